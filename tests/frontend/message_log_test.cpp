@@ -80,7 +80,9 @@ TEST_F(MessageLogTest, SwitchedOffLevelWritesNothingAndClearsTheFlag) {
     for (const LevelCase& c : all_levels) {
         SCOPED_TRACE(c.name);
         run_options.*(c.level) = 0;
-        screen_print("%s", "");   // leaves the flag at the screenprint switch, 1
+        ::testing::internal::CaptureStdout();
+        screen_print("x");   // leaves the flag at the screenprint switch, 1
+        ::testing::internal::GetCapturedStdout();
         ASSERT_EQ(get_last_level_flag(), 1);
         EXPECT_EQ(c.function("text %d\n", 1), 0);
         EXPECT_EQ(get_last_level_flag(), 0);
