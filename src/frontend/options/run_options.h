@@ -24,14 +24,14 @@ struct RunOptions {
     double scale;                 // scale factor; default 1000.0
     int32_t max_nerr;             // maximum number of errors (listing only); default 50
     int32_t confirm;              // confirm file number, 0 for none; default 0
-    char progress_file[KW_PATH_TEXT_SIZE];   // progress file path; default set at run start
+    char progress_file[KW_PATH_TEXT_SIZE];   // progress file path; named by init_program_code, not reset
     int32_t append_progress_file; // append to an existing progress file; default 0
     char env_file[KW_PATH_TEXT_SIZE];        // environment file (listing only); default empty
     char equip_id[KW_EQUIP_ID_SIZE];         // equipment identifier; default empty
     char* opts;                   // working copy of the configuration file in use
     char* opts_config;            // configuration file path reported as the translator's
     char* output_file;            // -o / -output_file; null when not given
-    char data_source[KW_DATA_SOURCE_SIZE];   // data source name; "CATIA" set by the driver
+    char data_source[KW_DATA_SOURCE_SIZE];   // data source name; "CATIA" set by the driver, not reset
     char* search_path;            // search path for referenced files; null when not given
     int32_t alt_messages_off;     // alternative message texts in use (1) or not (0); default 1
     char* alt_messages_dir;       // directory of the alternative message texts
@@ -65,6 +65,8 @@ struct RunOptions {
 extern RunOptions run_options;
 
 // Writes the default of every run-control and message field (texts released).
+// The progress file path and the data source name are left alone: the per-run
+// driver sets them before the option parser resets the record.
 void reset_run_control_options(RunOptions& options);
 
 #endif
