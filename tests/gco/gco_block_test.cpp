@@ -66,6 +66,17 @@ TEST(GrowGcoBlock, GrowsByAFifthOrTwiceTheRequest) {
     }
 }
 
+TEST(GrowGcoBlock, EmptyArrayGrowsAgainWithoutLoss) {
+    gco_block block{};
+    ASSERT_EQ(grow_gco_block(&block, 0), 0);
+    ASSERT_NE(block.gco_data, nullptr);
+    EXPECT_EQ(block.max_ents, 0);
+    ASSERT_EQ(grow_gco_block(&block, 500), 0);   // the empty array is reallocated, not dropped
+    EXPECT_EQ(block.max_ents, 1000);
+    expect_slot_state(block.gco_data[999], -1);
+    free_gco_block(&block);
+}
+
 TEST(GrowGcoBlock, RequestBeyond32BitCapacityFailsAndKeepsTheBlock) {
     gco_block block = make_block(1000);
     gco_data* before = block.gco_data;
