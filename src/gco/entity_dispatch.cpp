@@ -1,0 +1,81 @@
+// Dispatch by type: free, copy and print one entity's object.
+//
+// Object families add their cases here, one per type. A free case frees the
+// object and sets slot.entity to null, for example:
+//     case GCO_POINT: {
+//         auto object = static_cast<gco_point*>(slot.entity);
+//         free_point(&object);
+//         slot.entity = object;
+//         break;
+//     }
+// A copy case stores the copy in the target slot and returns -1 when it fails;
+// a print case calls the family's print function.
+#include "gco/entity_dispatch.h"
+
+#include "frontend/message_log.h"
+#include "gco/attribute_list.h"
+#include "gco/entity_header.h"
+#include "gco/gco_error.h"
+#include "gco/gco_types.h"
+#include "gco/relations.h"
+
+void free_gco_entity(gco_data* slots, int id) {
+    if (!slots || id < 0) return;
+    gco_data& slot = slots[id];
+    if (!slot.header || !slot.entity) return;
+    switch (slot.header->entity_type) {
+        // Object families add their free cases here.
+        default:
+            // Types without an object, and types whose family is not built yet.
+            break;
+    }
+}
+
+int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slots, int target_id) {
+    if (!source_slots || !target_slots || source_id < 0 || target_id < 0) return -1;
+    gco_data& source = source_slots[source_id];
+    gco_data& target = target_slots[target_id];
+
+    target.he_id = source.he_id;
+    target.tg_id = source.tg_id;
+    target.header = copy_entity_header(&source.header);
+    target.relations =
+        check_gco_pointer(GCO_STRUCT_RELATIONS, &source.relations) == 0 ? copy_relations(&source.relations) : nullptr;
+    target.attributes = check_gco_pointer(GCO_STRUCT_ATTRIBUTES, &source.attributes) == 0
+                            ? copy_attributes(&source.attributes)
+                            : nullptr;
+    if (!source.header) return -1;
+
+    const int type = source.header->entity_type;
+    switch (type) {
+        // Object families add their copy cases here: 1, 2, 3, 4, 6, 7, 8, 9, 10,
+        // 13, 16, 22, 23, 24, 25, 28, 29, 31 to 42, 44, 46, 47, 48, and 45 by
+        // copy_gco_group.
+        default:
+            // 11, 14, 15, 26, 27, 30, the types without an object, and the
+            // types whose family is not built yet.
+            log_error("Error in copy gco_data entity - unsupported type %d\n", type);
+            return -1;
+    }
+}
+
+void print_gco_data(const gco_data* slot) {
+    if (!slot) return;
+    log_info("----------- GCO_DATA OBJECT ----------- \n");
+    log_info(" \n<int>     he_id  %d\n \n", static_cast<int>(slot->he_id));
+    log_info(" \n<int>     tg_id  %d\n \n", static_cast<int>(slot->tg_id));
+    if (!slot->header) return;
+    print_entity_header(slot->header);
+    if (!slot->entity) {
+        log_info("gco_data.entity = NULL\n");
+        return;
+    }
+    switch (slot->header->entity_type) {
+        // Object families add their print cases here: 1, 2, 3, 4, 6, 7, 8, 9,
+        // 11, 14, 15, 16, 22 to 27, 28, 31 to 39, 44, 46, 47, 48.
+        default:
+            // 10, 13, 29, 30, 40, 41, 42, 45 have no dump; the families not
+            // built yet print nothing either.
+            break;
+    }
+}

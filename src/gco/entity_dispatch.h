@@ -1,0 +1,28 @@
+// Dispatch by type: free, copy and print the object of one entity slot by the
+// GCO type code in its header.
+//
+// Each object family adds one case per type it serves to the switch of each
+// dispatcher in entity_dispatch.cpp. Until its family exists, a type is left
+// alone by free_gco_entity and print_gco_data and refused by copy_gco_entity.
+#ifndef KW_GCO_ENTITY_DISPATCH_H
+#define KW_GCO_ENTITY_DISPATCH_H
+
+#include "gco/gco_block.h"
+
+// Frees the object of slot id by its type and sets the slot's entity to null.
+// Nothing happens when the slot has no header or no object, or for a type
+// without an object (5, 12, 17 to 21, 43, outside 1 to 48).
+void free_gco_entity(gco_data* slots, int id);
+
+// Copies slot source_id of source_slots into slot target_id of target_slots:
+// ids, header, relation and attribute lists, then the object by its type.
+// Stored GCO ids inside the object are copied unchanged. Returns 0, or -1 for a
+// type that is not copied here (logged "Error in copy gco_data entity -
+// unsupported type %d\n"; the ids, header and lists are copied by then), a
+// source slot without header, a null array or a negative id.
+int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slots, int target_id);
+
+// Writes the slot, its header and its object through log_info.
+void print_gco_data(const gco_data* slot);
+
+#endif

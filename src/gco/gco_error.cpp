@@ -1,0 +1,75 @@
+// GCO error report and the two structure checks of the object library.
+#include "gco/gco_error.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "gco/attribute_list.h"
+#include "gco/entity_header.h"
+#include "gco/gco_types.h"
+#include "gco/relations.h"
+
+static const char* const gco_error_texts[] = {
+    "NO ERROR FOUND",
+    "BAD OBJECT TYPE",
+    "BAD ARGUMENT SENT TO CREATELIB",
+    "BAD ARGUMENT SENT TO MODIFYLIB",
+    "BAD ARGUMENT SENT TO COPYLIB",
+    "BAD GCO POINTER FOUND",
+    "MALLOC / REALLOC RETURNED A NULL POINTER",
+    "NULL POINTER",
+};
+constexpr int gco_error_text_count = sizeof gco_error_texts / sizeof gco_error_texts[0];
+
+void gco_error(int code, const char* function_name) {
+    const char* text = (code >= 0 && code < gco_error_text_count) ? gco_error_texts[code] : "";
+    std::printf("\n%%GCO_ERR%% %d in Function [%s]\n [%s]\n", code, function_name ? function_name : "",
+                text);
+    std::fflush(stdout);
+}
+
+// The pointer a holder holds; null for a null holder. Holders are addresses of
+// typed object pointers, all of which share the representation of void*.
+static const void* held_pointer(const void* holder) {
+    if (!holder) return nullptr;
+    const void* object = nullptr;
+    std::memcpy(&object, holder, sizeof object);
+    return object;
+}
+
+int check_gco_pointer(int structure_code, const void* holder) {
+    bool checked_kind = (structure_code >= 1 && structure_code <= 10) ||
+                        (structure_code >= 12 && structure_code <= 21) || structure_code == GCO_VIEW_3D ||
+                        structure_code == GCO_MATERIAL;
+    if (!checked_kind) return -1;
+    return held_pointer(holder) ? 0 : -1;
+}
+
+int check_null_structure(int structure_code, const void* holder) {
+    const void* object = held_pointer(holder);
+    switch (structure_code) {
+        case GCO_POINT:
+            return -1;
+        case GCO_TEXT:
+            return object ? -1 : 0;
+        case GCO_STRUCT_HEADER: {
+            auto header = static_cast<const entity_header*>(object);
+            return (header && header->entity_type != 0) ? -1 : 0;
+        }
+        case GCO_STRUCT_RELATIONS: {
+            auto list = static_cast<const gco_relations*>(object);
+            return (list && list->num_relations > 0 && list->rows) ? -1 : 0;
+        }
+        case GCO_STRUCT_ATTRIBUTES: {
+            auto list = static_cast<const gco_attribute_list*>(object);
+            return (list && list->num_attributes > 0 && list->attributes) ? -1 : 0;
+        }
+        // The object families add one case per kind here: 2 conic, 3 string,
+        // 6 pcurve, 7 psurface, 8 tcylinder, 9 srevolution, 10 rsurface,
+        // 13 to 16 design, drawing, view, espace, 20 generator, 46 view_3d,
+        // 48 material. Until a family exists its code is answered as unknown.
+        default:
+            gco_error(GCO_ERR_BAD_OBJECT, "check_null_structure");
+            return 0;
+    }
+}

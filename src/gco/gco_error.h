@@ -1,0 +1,41 @@
+// GCO error report and structure checks.
+//
+// Every create, copy, modify and free function of the object library reports
+// misuse and exhausted memory through gco_error, with its own name, on standard
+// output (not the progress file), so the report shows on the run's console.
+// Copy and free functions guard their holders (the address of the pointer to an
+// object) with check_gco_pointer, and decide between copying the contents and
+// making an empty object with check_null_structure.
+#ifndef KW_GCO_GCO_ERROR_H
+#define KW_GCO_GCO_ERROR_H
+
+// Error codes; gco_error prints the text of the code.
+constexpr int GCO_ERR_NONE = 0;            // "NO ERROR FOUND" (never raised)
+constexpr int GCO_ERR_BAD_OBJECT = 1;      // "BAD OBJECT TYPE": holder check failed, sub-object copy failed, unknown structure code
+constexpr int GCO_ERR_BAD_CREATE = 2;      // "BAD ARGUMENT SENT TO CREATELIB": unknown creation code or count
+constexpr int GCO_ERR_BAD_MODIFY = 3;      // "BAD ARGUMENT SENT TO MODIFYLIB": unknown modification code
+constexpr int GCO_ERR_BAD_COPY = 4;        // "BAD ARGUMENT SENT TO COPYLIB": source of a sub-kind the copy does not handle
+constexpr int GCO_ERR_BAD_POINTER = 5;     // "BAD GCO POINTER FOUND" (never raised)
+constexpr int GCO_ERR_NO_MEMORY = 6;       // "MALLOC / REALLOC RETURNED A NULL POINTER"
+constexpr int GCO_ERR_NULL_POINTER = 7;    // "NULL POINTER": null where data is needed
+
+// Prints "\n%GCO_ERR% <code> in Function [<function_name>]\n [<text>]\n" to
+// standard output. A code outside 0 to 7 prints an empty text; a null name an
+// empty name. Changes no state.
+void gco_error(int code, const char* function_name);
+
+// 0 when structure_code is one of 1 to 10, 12 to 21, 46 or 48 and both the
+// holder and the pointer it holds are set; -1 otherwise. Every other code
+// (11, 22 to 45, 47) always answers -1: those kinds test their holders themselves.
+// holder: address of a pointer to an object (for example entity_header**).
+int check_gco_pointer(int structure_code, const void* holder);
+
+// -1 when the object in the holder carries its defining data, 0 when it is an
+// empty shell (or the holder is empty). Known codes: 1 point (never empty),
+// 4 text (empty only when the holder or object is null), 17 header (entity_type
+// 0), 18 relations and 19 attribute list (count 0 or no row array). The object
+// families add the codes of their kinds (2, 3, 6 to 10, 13 to 16, 20, 46, 48).
+// Any other code reports error 1 with "check_null_structure" and answers 0.
+int check_null_structure(int structure_code, const void* holder);
+
+#endif
