@@ -31,10 +31,14 @@ void set_row_name(gco_attribute& row, const char* name) {
 
 // Frees the texts of a 't' row and the value array; leaves num_values alone.
 // In a key-1 row only the mask cells (1 onwards) are owned; cell 0 is nbits.
+// The row a reader makes has type 'i' and its mask in cell 1: the list owns
+// that mask too, so it is freed here rather than leaked with every view.
 void free_row_cells(gco_attribute& row) {
     if (!row.values) return;
     if (row.value_type == 't') {
         for (int i = row.key == vis_mask_key ? 1 : 0; i < row.num_values; ++i) std::free(row.values[i].t);
+    } else if (row.key == vis_mask_key && row.value_type == 'i' && row.num_values >= 2) {
+        std::free(row.values[1].mask);
     }
     std::free(row.values);
     row.values = nullptr;

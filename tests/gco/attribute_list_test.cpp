@@ -229,7 +229,8 @@ TEST(CreateAttributes, Code1901DeepCopiesRowsWithTheFixedKeys) {
     EXPECT_EQ(std::memcmp(second->attributes[1].values[1].mask, mask, 3), 0);
     free_attributes(&second);
     free_attributes(&copy);
-    std::free(mask);   // the source row has type 'i': its mask stays its creator's
+    // The reader's 'i' row owns its mask as well: freeing the list frees it
+    // (the leak check of the sanitizer build catches a mask left behind).
     free_attributes(&source);
 }
 
