@@ -295,6 +295,32 @@ TEST(BsplineBasis, SpanSearchOnTheClampedCubic) {
     }
 }
 
+TEST(BsplineBasis, OnAKnotTheLeftHandDerivativesAreGiven) {
+    // quadratic with a double interior knot: only C0 at t = 1, so left and right
+    // first derivatives differ there
+    const std::vector<double> x = {0, 0, 1, 1, 2, 2};
+    std::vector<double> on(6), left(6), right(6);
+    int first = -1;
+    ASSERT_EQ(bspline_basis_values(6, 2, x.data(), 1.0, 1, on.data(), &first), 0);
+    EXPECT_EQ(first, 0);
+    ASSERT_EQ(bspline_basis_derivs(6, 2, x.data(), 1.0, 1, 0, left.data()), 0);
+    // the span between the two equal knots is empty and cannot be evaluated
+    EXPECT_EQ(bspline_basis_derivs(6, 2, x.data(), 1.0, 1, 1, right.data()), -1);
+    ASSERT_EQ(bspline_basis_derivs(6, 2, x.data(), 1.0, 1, 2, right.data()), 0);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(on[k], left[k]) << k;
+    // the curve passes through control point 2 from both sides ...
+    EXPECT_EQ(left[2], 1.0);
+    EXPECT_EQ(right[0], 1.0);
+    // ... arriving with slope 2 (P2 - P1) and leaving with 2 (P3 - P2)
+    EXPECT_DOUBLE_EQ(left[3 + 1], -2.0);
+    EXPECT_DOUBLE_EQ(left[3 + 2], 2.0);
+    EXPECT_DOUBLE_EQ(right[3 + 0], -2.0);
+    EXPECT_DOUBLE_EQ(right[3 + 1], 2.0);
+    // just above the knot (more than 1e-9 R) the right span is found
+    ASSERT_EQ(bspline_basis_values(6, 2, x.data(), 1.0 + 1e-8, 1, on.data(), &first), 0);
+    EXPECT_EQ(first, 2);
+}
+
 TEST(BsplineBasis, EndSnappingAndExtrapolation) {
     const std::vector<double> x = {0, 0, 0, 1, 2, 2, 2};
     const double R = 2.0;
