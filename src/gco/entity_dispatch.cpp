@@ -17,6 +17,7 @@
 #include "gco/entity_header.h"
 #include "gco/gco_error.h"
 #include "gco/gco_types.h"
+#include "gco/objects/drawings_views.h"
 #include "gco/relations.h"
 
 void free_gco_entity(gco_data* slots, int id) {
@@ -25,6 +26,27 @@ void free_gco_entity(gco_data* slots, int id) {
     if (!slot.header || !slot.entity) return;
     switch (slot.header->entity_type) {
         // Object families add their free cases here.
+        case GCO_DRAWING: {
+            auto object = static_cast<gco_drawing*>(slot.entity);
+            free_drawing(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_VIEW: {
+            auto object = static_cast<gco_view*>(slot.entity);
+            free_view(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_ESPACE: {
+            auto object = static_cast<gco_espace*>(slot.entity);
+            free_espace(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_VIEW_3D:
+            free_named_record(&slot.entity);
+            break;
         default:
             // Types without an object, and types whose family is not built yet.
             break;
@@ -51,6 +73,16 @@ int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slot
         // Object families add their copy cases here: 1, 2, 3, 4, 6, 7, 8, 9, 10,
         // 13, 16, 22, 23, 24, 25, 28, 29, 31 to 42, 44, 46, 47, 48, and 45 by
         // copy_gco_group.
+        case GCO_ESPACE: {
+            auto object = static_cast<gco_espace*>(source.entity);
+            target.entity = copy_espace(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_VIEW_3D: {
+            auto object = static_cast<gco_view_3d*>(source.entity);
+            target.entity = copy_view_3d(&object);
+            return target.entity ? 0 : -1;
+        }
         default:
             // 11, 14, 15, 26, 27, 30, the types without an object, and the
             // types whose family is not built yet.
@@ -73,6 +105,18 @@ void print_gco_data(const gco_data* slot) {
     switch (slot->header->entity_type) {
         // Object families add their print cases here: 1, 2, 3, 4, 6, 7, 8, 9,
         // 11, 14, 15, 16, 22 to 27, 28, 31 to 39, 44, 46, 47, 48.
+        case GCO_DRAWING:
+            print_drawing(static_cast<const gco_drawing*>(slot->entity));
+            break;
+        case GCO_VIEW:
+            print_view(static_cast<const gco_view*>(slot->entity));
+            break;
+        case GCO_ESPACE:
+            print_espace(static_cast<const gco_espace*>(slot->entity));
+            break;
+        case GCO_VIEW_3D:
+            print_view_3d(static_cast<const gco_view_3d*>(slot->entity));
+            break;
         default:
             // 10, 13, 29, 30, 40, 41, 42, 45 have no dump; the families not
             // built yet print nothing either.

@@ -7,6 +7,7 @@
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
+#include "gco/objects/drawings_views.h"
 #include "gco/relations.h"
 
 static const char* const gco_error_texts[] = {
@@ -64,6 +65,14 @@ int check_null_structure(int structure_code, const void* holder) {
             auto list = static_cast<const gco_attribute_list*>(object);
             return (list && list->num_attributes > 0 && list->attributes) ? -1 : 0;
         }
+        case GCO_DRAWING:
+            return (object && static_cast<const gco_drawing*>(object)->name) ? -1 : 0;
+        case GCO_VIEW:
+            return (object && static_cast<const gco_view*>(object)->name) ? -1 : 0;
+        case GCO_ESPACE:
+            return (object && static_cast<const gco_espace*>(object)->name) ? -1 : 0;
+        case GCO_VIEW_3D:
+            return (object && static_cast<const gco_view_3d*>(object)->name) ? -1 : 0;
         // The object families add one case per kind here: 2 conic, 3 string,
         // 6 pcurve, 7 psurface, 8 tcylinder, 9 srevolution, 10 rsurface,
         // 13 to 16 design, drawing, view, espace, 20 generator, 46 view_3d,
