@@ -17,6 +17,7 @@
 #include "gco/entity_header.h"
 #include "gco/gco_error.h"
 #include "gco/gco_types.h"
+#include "gco/objects/dimension2.h"
 #include "gco/objects/drawings_views.h"
 #include "gco/relations.h"
 
@@ -47,6 +48,12 @@ void free_gco_entity(gco_data* slots, int id) {
         case GCO_VIEW_3D:
             free_named_record(&slot.entity);
             break;
+        case GCO_DIMENSION2: {
+            auto object = static_cast<dimension2*>(slot.entity);
+            free_dimension2(&object);
+            slot.entity = object;
+            break;
+        }
         default:
             // Types without an object, and types whose family is not built yet.
             break;
@@ -83,6 +90,11 @@ int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slot
             target.entity = copy_view_3d(&object);
             return target.entity ? 0 : -1;
         }
+        case GCO_DIMENSION2: {
+            auto object = static_cast<dimension2*>(source.entity);
+            target.entity = copy_dimension2(&object);
+            return target.entity ? 0 : -1;
+        }
         default:
             // 11, 14, 15, 26, 27, 30, the types without an object, and the
             // types whose family is not built yet.
@@ -116,6 +128,9 @@ void print_gco_data(const gco_data* slot) {
             break;
         case GCO_VIEW_3D:
             print_view_3d(static_cast<const gco_view_3d*>(slot->entity));
+            break;
+        case GCO_DIMENSION2:
+            print_dimension2(static_cast<const dimension2*>(slot->entity));
             break;
         default:
             // 10, 13, 29, 30, 40, 41, 42, 45 have no dump; the families not
