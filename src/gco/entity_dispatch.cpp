@@ -18,6 +18,7 @@
 #include "gco/gco_error.h"
 #include "gco/gco_types.h"
 #include "gco/objects/dimension2.h"
+#include "gco/objects/dimensions_texts.h"
 #include "gco/objects/drawings_views.h"
 #include "gco/relations.h"
 
@@ -27,6 +28,18 @@ void free_gco_entity(gco_data* slots, int id) {
     if (!slot.header || !slot.entity) return;
     switch (slot.header->entity_type) {
         // Object families add their free cases here.
+        case GCO_TEXT: {
+            auto object = static_cast<Gco_char_block*>(slot.entity);
+            free_text(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_DIMENSION: {
+            auto object = static_cast<gco_dimension*>(slot.entity);
+            free_dimension(&object);
+            slot.entity = object;
+            break;
+        }
         case GCO_DRAWING: {
             auto object = static_cast<gco_drawing*>(slot.entity);
             free_drawing(&object);
@@ -80,6 +93,11 @@ int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slot
         // Object families add their copy cases here: 1, 2, 3, 4, 6, 7, 8, 9, 10,
         // 13, 16, 22, 23, 24, 25, 28, 29, 31 to 42, 44, 46, 47, 48, and 45 by
         // copy_gco_group.
+        case GCO_TEXT: {
+            auto object = static_cast<Gco_char_block*>(source.entity);
+            target.entity = copy_text(&object);
+            return target.entity ? 0 : -1;
+        }
         case GCO_ESPACE: {
             auto object = static_cast<gco_espace*>(source.entity);
             target.entity = copy_espace(&object);
@@ -117,6 +135,12 @@ void print_gco_data(const gco_data* slot) {
     switch (slot->header->entity_type) {
         // Object families add their print cases here: 1, 2, 3, 4, 6, 7, 8, 9,
         // 11, 14, 15, 16, 22 to 27, 28, 31 to 39, 44, 46, 47, 48.
+        case GCO_TEXT:
+            print_text_object(static_cast<const Gco_char_block*>(slot->entity));
+            break;
+        case GCO_DIMENSION:
+            print_dimension(static_cast<const gco_dimension*>(slot->entity));
+            break;
         case GCO_DRAWING:
             print_drawing(static_cast<const gco_drawing*>(slot->entity));
             break;
