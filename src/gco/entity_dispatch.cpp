@@ -20,6 +20,7 @@
 #include "gco/objects/dimension2.h"
 #include "gco/objects/dimensions_texts.h"
 #include "gco/objects/drawings_views.h"
+#include "gco/objects/sketch_objects.h"
 #include "gco/relations.h"
 
 void free_gco_entity(gco_data* slots, int id) {
@@ -59,8 +60,33 @@ void free_gco_entity(gco_data* slots, int id) {
             break;
         }
         case GCO_VIEW_3D:
+        case GCO_EXPRESSION:
             free_named_record(&slot.entity);
             break;
+        case GCO_XHATCH: {
+            auto object = static_cast<gco_xhatch*>(slot.entity);
+            free_xhatch(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_CST: {
+            auto object = static_cast<gco_cst*>(slot.entity);
+            free_cst(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_CONSTRAINT: {
+            auto object = static_cast<gco_constraint*>(slot.entity);
+            free_constraint(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_SKETCH: {
+            auto object = static_cast<gco_sketch*>(slot.entity);
+            free_sketch(&object);
+            slot.entity = object;
+            break;
+        }
         case GCO_DIMENSION2: {
             auto object = static_cast<dimension2*>(slot.entity);
             free_dimension2(&object);
@@ -113,6 +139,31 @@ int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slot
             target.entity = copy_dimension2(&object);
             return target.entity ? 0 : -1;
         }
+        case GCO_XHATCH: {
+            auto object = static_cast<gco_xhatch*>(source.entity);
+            target.entity = copy_xhatch(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_CST: {
+            auto object = static_cast<gco_cst*>(source.entity);
+            target.entity = copy_cst(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_CONSTRAINT: {
+            auto object = static_cast<gco_constraint*>(source.entity);
+            target.entity = copy_constraint(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_SKETCH: {
+            auto object = static_cast<gco_sketch*>(source.entity);
+            target.entity = copy_sketch(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_EXPRESSION: {
+            auto object = static_cast<gco_expression*>(source.entity);
+            target.entity = copy_expression(&object);
+            return target.entity ? 0 : -1;
+        }
         default:
             // 11, 14, 15, 26, 27, 30, the types without an object, and the
             // types whose family is not built yet.
@@ -155,6 +206,12 @@ void print_gco_data(const gco_data* slot) {
             break;
         case GCO_DIMENSION2:
             print_dimension2(static_cast<const dimension2*>(slot->entity));
+            break;
+        case GCO_XHATCH:
+            print_xhatch(static_cast<const gco_xhatch*>(slot->entity));
+            break;
+        case GCO_CST:
+            print_cst(static_cast<const gco_cst*>(slot->entity));
             break;
         default:
             // 10, 13, 29, 30, 40, 41, 42, 45 have no dump; the families not

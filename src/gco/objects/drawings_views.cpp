@@ -11,6 +11,7 @@
 #include "gco/gco_error.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
+#include "gco/objects/sketch_objects.h"
 
 namespace {
 
@@ -634,6 +635,11 @@ void free_named_record(void** holder) {
         case GCO_VIEW_3D: {
             auto view = static_cast<gco_view_3d*>(*holder);
             std::free(view->name);
+            break;
+        }
+        case GCO_EXPRESSION: {
+            auto expression = static_cast<gco_expression*>(*holder);
+            std::free(expression->expression_text);
             break;
         }
         default:
