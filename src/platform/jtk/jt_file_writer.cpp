@@ -364,6 +364,7 @@ class FileBuilder {
   std::map<const JtkHierarchy*, int> directs_;  // direct (child) appearances
   std::map<const JtkHierarchy*, int32_t> contentIds_;  // element of each node's content
   std::set<const JtkHierarchy*> inProgress_;    // nodes being emitted (cycle guard)
+  std::set<const JtkHierarchy*> boxStack_;      // nodes on the box walk (cycle guard)
   std::map<const JtkMaterial*, int32_t> materialIds_;  // material attribute elements
   std::map<const JtkShape*, size_t> shapeIndex_;       // shape -> index in shapes_
   std::vector<Bytes> elements_;        // element bytes, index = id - 1
@@ -512,7 +513,13 @@ void growBox(float* box, const float* shapeBox, const float* m) {
 // Box, area and counts of everything below n, in the coordinates of m.
 void FileBuilder::subtreeBox(const JtkHierarchy* n, const float* m, float* box, double& area, int& vertices,
                              int& nodes, int& triangles, int depth) {
-  if (!n || depth > 10000 || plan_.omitted.count(n)) return;
+  if (!n || depth > 10000 || plan_.omitted.count(n) || boxStack_.count(n)) return;
+  struct Guard {  // keeps n on the walk's stack while its subtree is walked
+    std::set<const JtkHierarchy*>& s;
+    const JtkHierarchy* n;
+    ~Guard() { s.erase(n); }
+  } guard{boxStack_, n};
+  boxStack_.insert(n);
   ++nodes;
   if (const JtkInstance* in = dynamic_cast<const JtkInstance*>(n)) {
     const JtkHierarchy* o = in->getOriginal();

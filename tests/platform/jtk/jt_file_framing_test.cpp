@@ -232,6 +232,27 @@ TEST_F(JtFramingTest, FailedPartFileRemovesTheFilesOfTheExport) {
   EXPECT_TRUE(sub.empty());
 }
 
+TEST_F(JtFramingTest, InstanceOfAnAncestorIsRefused) {
+  // An assembly holding an instance of itself would never end; the export
+  // fails with a fault instead of looping, also when it sits in a file of
+  // its own below the top file.
+  for (int structure : {JtkMONOLITHIC, JtkFULL_SHATTER}) {
+    std::string dir = testDir(std::to_string(structure));
+    JtkAssembly* root = JtkEntityFactory::createAssembly("loop_root");
+    JtkAssembly* sub = JtkEntityFactory::createAssembly("loop_sub");
+    root->addChild(sub);
+    ASSERT_EQ(1, sub->addChild(JtkEntityFactory::createInstance(sub)));
+    JtkCADExporter* ex = JtkEntityFactory::createCADExporter();
+    ex->setOutputPath(JtkString(dir));
+    ex->selectOption(structure);
+    JtkEntityList* faults = nullptr;
+    EXPECT_EQ(0, ex->exportJt(root, faults)) << structure;
+    ASSERT_GE(faults->numEntities(), 1);
+    EXPECT_EQ(JtkFAULT_ERROR, dynamic_cast<JtkFault*>(faults->getEntity(faults->numEntities() - 1))->getSeverity());
+    EXPECT_TRUE(dirEntries(dir).empty()) << structure;
+  }
+}
+
 TEST_F(JtFramingTest, LaterVersionIsWrittenAs81WithAnInformationFault) {
   std::string dir = testDir();
   JtkCADExporter* ex = JtkEntityFactory::createCADExporter();
