@@ -30,7 +30,6 @@
 #ifndef KW_FRONTEND_SIGNAL_RECOVERY_H
 #define KW_FRONTEND_SIGNAL_RECOVERY_H
 
-#include <csetjmp>
 #include <setjmp.h>
 
 // Exit status of a program ended by a fault without a recovery point; the

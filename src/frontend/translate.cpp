@@ -4,7 +4,6 @@
 // confirm step.
 #include "frontend/translate.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -190,7 +189,6 @@ namespace {
 // Decimal integer at the start of text as atoi reads it, held to 32 bits; 0
 // when the text does not start with a number.
 int32_t leading_integer(const char* text) {
-    errno = 0;
     char* end = nullptr;
     long value = std::strtol(text, &end, 10);
     if (end == text) return 0;

@@ -1,5 +1,5 @@
 // Output naming and the program name of the JT export driver's services; the
-// placeholders that write nothing report it through write_status.
+// services that cannot write a JT file yet report it through write_status.
 #include "jt/export_driver.h"
 
 #include <gtest/gtest.h>
