@@ -12,7 +12,7 @@
 
 #include "frontend/message_log.h"
 #include "frontend/options/run_options.h"
-#include "frontend/pending_run_options.h"
+#include "frontend/options/run_options.h"
 #include "frontend/run_status.h"
 #include "frontend/string_utils.h"
 #include "jt/export_driver.h"
@@ -90,7 +90,7 @@ void print_translator_banner(const char* read_name, const char* read_version,
                              const char* write_name, const char* write_version,
                              const char* version, int pair_count,
                              const char* const* labels, const char* const* values) {
-    const bool viewer = run_option_viewer() != 0;
+    const bool viewer = run_options.viewer != 0;
     std::string title;
     if (!viewer) {
         title = std::string(text_or_empty(read_name)) + text_or_empty(read_version) + " - " +
@@ -235,7 +235,7 @@ std::string footer_message(const char* output_type, const char* version, int sta
         break;
     }
     const bool qel = output_type && std::strcmp(output_type, "QEL") == 0;
-    if (read_status == 0 || (qel && run_option_viewer() == 0))
+    if (read_status == 0 || (qel && run_options.viewer == 0))
         return tv + " file successfully created";
     return tv + " file created - read errors in translation";
 }

@@ -14,27 +14,19 @@
 #include "frontend/file_utils.h"
 #include "frontend/message_log.h"
 #include "frontend/options/run_options.h"
-#include "frontend/pending_run_options.h"
+#include "frontend/options/run_options.h"
 #include "frontend/progress_file.h"
 #include "frontend/run_status.h"
 #include "gco/character_maps.h"
 #include "jt/export_driver.h"
 #include "postread/entity_listing.h"
 
-// The block record comes from the GCO library and the model close from the
-// CATIA model layer. While either is missing from the build, the step works on
-// no block (every reader then fails) or closes no model.
-#if __has_include("gco/gco_block.h") && __has_include("gco/entity_header.h") && \
-    __has_include("gco/attribute_list.h") && __has_include("gco/gco_types.h")
-#define KW_TRANSLATE_HAS_GCO_BLOCK 1
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
-#else
-#define KW_TRANSLATE_HAS_GCO_BLOCK 0
-#endif
 
+// The model close comes from the CATIA model layer.
 #if __has_include("catia4/model/model_file.h")
 #define KW_TRANSLATE_HAS_MODEL_FILE 1
 #include "catia4/model/model_file.h"
@@ -51,7 +43,6 @@ constexpr int TITLE_ATTRIBUTE_KEY = 33300003;
 const char* const TITLE_ATTRIBUTE_NAME = "TITLE";
 const char* const TITLE_ATTRIBUTE_TEXT = "Catia V4 to JT";
 
-#if KW_TRANSLATE_HAS_GCO_BLOCK
 
 // The block of one run: empty, source system 1 (CATIA V4); the reader
 // allocates the slot array.
@@ -73,19 +64,6 @@ struct RunBlock {
     void release() { free_gco_block(&record); }
 };
 
-#else
-
-struct RunBlock {
-    int32_t count = 0;   // entities read: none without the GCO library
-
-    gco_block* block() { return nullptr; }
-    gco_data* slots() { return nullptr; }
-    int32_t* entity_count() { return &count; }
-    void mark_design() {}
-    void release() {}
-};
-
-#endif
 
 void close_model() {
 #if KW_TRANSLATE_HAS_MODEL_FILE
@@ -238,15 +216,15 @@ void confirm_translation(int argc, const char* const* argv) {
     const bool extension_is_jt = has_extension && std::strcmp(extension, "jt") == 0;
 
     const char* expected = "jt";
-    if (run_option_write_stepbom())
+    if (run_options.write_stepbom)
         expected = "xml";
-    else if (run_option_write_plmxml() || run_option_plmxml_only())
+    else if (run_options.write_plmxml || run_options.plmxml_only)
         expected = "plmxml";
     const bool expect_jt = std::strcmp(expected, "jt") == 0;
 
     std::string first_name = base;
     if (expect_jt && has_extension && !extension_is_jt) first_name += std::string(".") + extension;
-    const bool jt_beside_plmxml = run_option_write_plmxml() && !run_option_plmxml_only();
+    const bool jt_beside_plmxml = run_options.write_plmxml && !run_options.plmxml_only;
     std::string second_name = base;
     if (has_extension && !extension_is_jt) second_name += std::string(".") + extension;
 

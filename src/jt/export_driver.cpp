@@ -11,7 +11,7 @@
 #include "frontend/file_utils.h"
 #include "frontend/message_log.h"
 #include "frontend/options/run_options.h"
-#include "frontend/pending_run_options.h"
+#include "frontend/options/run_options.h"
 #include "frontend/run_status.h"
 #include "frontend/string_utils.h"
 
@@ -37,7 +37,7 @@ void put_empty_jt_part(const char* output_name, JtkConfig* config, JtkCADExporte
     (void)output_name;
     (void)config;
     (void)exporter;
-    if (run_option_no_empty_parts()) {
+    if ((run_options.no_empty_parts == 0)) {
         log_info("\nNo data read, and \"no_empty_parts\" option is selected\n");
         log_info("so no output file created.\n\n");
         screen_print("\nNo data read, and \"no_empty_parts\" option is selected\n");
@@ -77,7 +77,7 @@ void get_output_name(const char* input_path, char** name) {
         result = base;
         log_debug("No output file specified : using input name %s\n", result.c_str());
     }
-    if (run_option_cad_extension() && recorded_cad_extension.empty() && has_extension &&
+    if (run_options.cad_extension && recorded_cad_extension.empty() && has_extension &&
         !extension.empty() && !strings_equal_nocase(extension.c_str(), "qel") &&
         !strings_equal_nocase(extension.c_str(), "gco")) {
         recorded_cad_extension = extension;

@@ -13,7 +13,7 @@
 
 #include "frontend/message_log.h"
 #include "frontend/options/run_options.h"
-#include "frontend/pending_run_options.h"
+#include "frontend/options/run_options.h"
 #include "frontend/progress_file.h"
 #include "frontend/run_status.h"
 
@@ -69,7 +69,9 @@ protected:
     void SetUp() override {
         reset_run_control_options(run_options);
         reset_message_log_state();
-        pending_run_options = PendingRunOptions{};
+        reset_run_options(run_options);
+        run_options.no_empty_parts = 1;  // kept between runs: back to its initial value
+        run_options.cad_extension = 0;
         read_status = 0;
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         path_ = std::string(KW_TEST_OUTPUT_DIR) + "/banner_" + info->name() + ".log";
@@ -80,7 +82,9 @@ protected:
         close_progress_file();
         reset_run_control_options(run_options);
         reset_message_log_state();
-        pending_run_options = PendingRunOptions{};
+        reset_run_options(run_options);
+        run_options.no_empty_parts = 1;  // kept between runs: back to its initial value
+        run_options.cad_extension = 0;
         read_status = 0;
         run_options.progress_file[0] = '\0';
     }
@@ -176,7 +180,7 @@ TEST_F(BannerTest, NoBannerWithoutBothPaths) {
 }
 
 TEST_F(BannerTest, ViewerTitlesAndLines) {
-    pending_run_options.viewer = 1;
+    run_options.viewer = 1;
     testing::internal::CaptureStdout();
     show_translator_banner("in.model", "out", "27.0.001");
     std::string console = mask_time(testing::internal::GetCapturedStdout());
@@ -314,7 +318,7 @@ TEST_F(BannerTest, FooterMessages) {
     };
     for (const Case& c : cases) {
         read_status = c.read;
-        pending_run_options.viewer = c.viewer;
+        run_options.viewer = c.viewer;
         EXPECT_EQ(footer_message(c.type, "", c.status), c.message)
             << c.status << " " << c.read << " " << c.type;
     }

@@ -17,7 +17,7 @@
 
 #include "frontend/message_log.h"
 #include "frontend/options/run_options.h"
-#include "frontend/pending_run_options.h"
+#include "frontend/options/run_options.h"
 #include "frontend/progress_file.h"
 #include "frontend/run_status.h"
 #include "gco/character_maps.h"
@@ -56,7 +56,9 @@ protected:
         for (int n : {1, 3, 4, 7}) unlink(confirm_file_path(n).c_str());
         reset_run_control_options(run_options);
         reset_message_log_state();
-        pending_run_options = PendingRunOptions{};
+        reset_run_options(run_options);
+        run_options.no_empty_parts = 1;  // kept between runs: back to its initial value
+        run_options.cad_extension = 0;
         reset_run_status();
     }
     void TearDown() override {
@@ -70,7 +72,9 @@ protected:
         }
         reset_run_control_options(run_options);
         reset_message_log_state();
-        pending_run_options = PendingRunOptions{};
+        reset_run_options(run_options);
+        run_options.no_empty_parts = 1;  // kept between runs: back to its initial value
+        run_options.cad_extension = 0;
         reset_run_status();
         run_options.progress_file[0] = '\0';
     }
@@ -134,9 +138,9 @@ TEST_F(ConfirmTest, EntriesForRecordedPath) {
     for (const Case& c : cases) {
         unlink(confirm_file_path(number).c_str());
         run_options.confirm = number;
-        pending_run_options.write_stepbom = c.stepbom;
-        pending_run_options.write_plmxml = c.plmxml;
-        pending_run_options.plmxml_only = c.plmxml_only;
+        run_options.write_stepbom = c.stepbom;
+        run_options.write_plmxml = c.plmxml;
+        run_options.plmxml_only = c.plmxml_only;
         recorded_output_path = c.recorded;
         confirm_translation(0, nullptr);
         EXPECT_EQ(confirm_text(number), c.entries) << c.recorded;

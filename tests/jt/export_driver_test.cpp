@@ -9,7 +9,7 @@
 #include <string>
 
 #include "frontend/options/run_options.h"
-#include "frontend/pending_run_options.h"
+#include "frontend/options/run_options.h"
 #include "frontend/run_status.h"
 
 namespace {
@@ -18,7 +18,9 @@ class ExportDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_run_control_options(run_options);
-        pending_run_options = PendingRunOptions{};
+        reset_run_options(run_options);
+        run_options.no_empty_parts = 1;  // kept between runs: back to its initial value
+        run_options.cad_extension = 0;
         read_status = 0;
         write_status = 0;
     }
@@ -61,7 +63,7 @@ TEST_F(ExportDriverTest, OutputNameFromOption) {
 }
 
 TEST_F(ExportDriverTest, CadExtensionOncePerProcess) {
-    pending_run_options.cad_extension = 1;
+    run_options.cad_extension = 1;
     // qel and gco (any case) are never appended and record nothing.
     EXPECT_EQ(output_name("part1.qel"), "part1");
     EXPECT_EQ(output_name("part1.GCO"), "part1");
@@ -111,7 +113,7 @@ TEST_F(ExportDriverTest, EmptyPartMessages) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "\nNo data read, an empty JT part will be created, this can\n"
               "be disabled using the  \"no_empty_parts\" option.\n\n");
-    pending_run_options.no_empty_parts = 1;
+    run_options.no_empty_parts = 0;
     testing::internal::CaptureStdout();
     put_empty_jt_part("part", nullptr, nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
