@@ -8,7 +8,7 @@ const ConfigOptionRow config_option_table[KW_CONFIG_OPTION_ROW_COUNT] = {
     {"bool", "AppendCADExtension", "cad_extension", "", "false"},  // 3
     {"list", "BrepType", "JT;XT;XTJT", "jt_brep;_;jt_xt_brep", "XT"},  // 4
     {"bool", "BrepWireframe", "", "no_brep_wire", "true"},  // 5
-    {"char", "CadPropertyMappingFile", "cad_prop_map_file", "", ""},  // 6
+    {"char", "CadPropertyMappingFile", "cad_prop_map_file", "", "\"\""},  // 6
     // 7
     {"list", "CollapseHierarchy",
      "false;SOLtoDetail;toSets;toPart;SURandFACtoDetail;toPartOptimized;expandPart",
@@ -16,11 +16,11 @@ const ConfigOptionRow config_option_table[KW_CONFIG_OPTION_ROW_COUNT] = {
      "collapse_hierarchy_SURandFACtoDetail;collapse_hierarchy_toPartOptimized;"
      "collapse_hierarchy_expandPart",
      "SOLtoDetail"},
-    {"char", "DefaultLayerFilter", "default_layer_filter", "", ""},  // 8
+    {"char", "DefaultLayerFilter", "default_layer_filter", "", "\"\""},  // 8
     {"bool", "EnhanceColour", "", "enhance_colour_off", "true"},  // 9
     {"bool", "ExpandPart", "expand_part", "", "false"},  // 10
     {"bool", "ExplodeSolidsToFaces", "split_brep", "", "false"},  // 11
-    {"char", "ExternalDetailNaming", "ext_detail_naming", "", ""},  // 12
+    {"char", "ExternalDetailNaming", "ext_detail_naming", "", "\"\""},  // 12
     {"double", "FaceEdgeTol", "face_edge_tol", "", "0.000006"},  // 13
     {"bool", "FixDegenerateEdges", "", "no_fix_degen", "true"},  // 14
     {"bool", "FixSmallFeaturesOpenSolids", "ps_fix_osol", "", "false"},  // 15
@@ -46,9 +46,9 @@ const ConfigOptionRow config_option_table[KW_CONFIG_OPTION_ROW_COUNT] = {
      "plmxml_prop_map_file",
      "",
      "\"%KW_INST%\\data\\jt\\plmxml_property_mapping.txt\""},
-    {"char", "PlmxmlAuthor", "plmxml_author", "", ""},  // 29
+    {"char", "PlmxmlAuthor", "plmxml_author", "", "\"\""},  // 29
     {"bool", "PmiAttributeMap", "pmi_attr_map", "", "false"},  // 30
-    {"char", "PmiAttributeMapFilename", "PMI_Attr_Map_Filename", "", ""},  // 31
+    {"char", "PmiAttributeMapFilename", "PMI_Attr_Map_Filename", "", "\"\""},  // 31
     {"bool", "PmiAttributeSplit", "pmi_attr_split", "", "false"},  // 32
     {"int", "PmiIfLevel", "pmi_if_level", "", ""},  // 33
     {"list", "PmiGlyphs", "2D;3D;off", "pmi_2D_glyphs;_;pmi_glyphs_off", "3D"},  // 34
@@ -75,11 +75,11 @@ const ConfigOptionRow config_option_table[KW_CONFIG_OPTION_ROW_COUNT] = {
     {"bool", "AddSolidNodes", "solid_nodes", "", "false"},  // 51
     {"bool", "WriteSubAssyFiles", "wr_sub_assy", "", "false"},  // 52
     {"bool", "create_cadid", "create_cadid", "", "false"},  // 53
-    {"char", "cadid_attr", "cadid_attr", "", ""},  // 54
-    {"char", "cadid_fname", "cadid_fname", "", ""},  // 55
+    {"char", "cadid_attr", "cadid_attr", "", "\"\""},  // 54
+    {"char", "cadid_fname", "cadid_fname", "", "\"\""},  // 55
     {"****", "Catia5Options", "", "", ""},  // 56
     {"bool", "ApplyTrimmingLimits", "", "dont_limit_surfaces", "false"},  // 57
-    {"char", "AssemblyReportFilename", "assy_report_file", "", ""},  // 58
+    {"char", "AssemblyReportFilename", "assy_report_file", "", "\"\""},  // 58
     // 59
     {"list", "ConvertSurfaceFaceLimits",
      "On;Off;Powerfill",
@@ -96,20 +96,20 @@ const ConfigOptionRow config_option_table[KW_CONFIG_OPTION_ROW_COUNT] = {
      "None"},
     {"double", "ConvertSurfacesToNurbsTol", "convert_surface_tol", "", "0.00001"},  // 64
     {"list", "DecimalSeparator", "dot;comma", "_;decimal_separator ,", "dot"},  // 65
-    {"char", "ExcludeList", "exclude_list", "", ""},  // 66
-    {"char", "ExcludeDisplayNameList", "exclude_displayname_list", "", ""},  // 67
+    {"char", "ExcludeList", "exclude_list", "", "\"\""},  // 66
+    {"char", "ExcludeDisplayNameList", "exclude_displayname_list", "", "\"\""},  // 67
     {"bool", "FaceOpacity", "face_opacity", "", "true"},  // 68
     {"bool", "FeatureName", "feature_name", "", "false"},  // 69
     {"bool", "GenerateEmptyPart", "-generate_empty_part", "", "false"},  // 70
     {"bool", "HybridJT", "hybrid_jt", "", "false"},  // 71
-    {"char", "IncludeList", "include_list", "", ""},  // 72
-    {"char", "IncludeDisplayNameList", "include_displayname_list", "", ""},  // 73
-    {"char", "InstanceNaming", "instance_naming", "", ""},  // 74
+    {"char", "IncludeList", "include_list", "", "\"\""},  // 72
+    {"char", "IncludeDisplayNameList", "include_displayname_list", "", "\"\""},  // 73
+    {"char", "InstanceNaming", "instance_naming", "", "\"\""},  // 74
     {"int", "MaximumNurbsDegree", "convert_surface_deg", "", "5"},  // 75
-    {"char", "MergeList", "merge_list", "", ""},  // 76
+    {"char", "MergeList", "merge_list", "", "\"\""},  // 76
     {"bool", "MergeCGRVertices", "merge_cgr_vertices", "dont_merge_cgr_vertices", "false"},  // 77
     {"bool", "NonManifold", "remove_adds", "", "false"},  // 78
-    {"char", "NoShowList", "noshow_list", "", ""},  // 79
+    {"char", "NoShowList", "noshow_list", "", "\"\""},  // 79
     {"double", "OpacityZero", "opacity_zero", "", "0.1"},  // 80
     {"bool", "OutputMBD", "output_mbd", "", "false"},  // 81
     {"bool", "OutputMBDLeafNodes", "output_mbd_leaf_nodes", "", "false"},  // 82
@@ -181,7 +181,7 @@ const ConfigOptionRow config_option_table[KW_CONFIG_OPTION_ROW_COUNT] = {
     {"bool", "UDFAxisSystems", "udf_axis", "", "false"},  // 125
     {"list", "ViewContext", "Default3D;Unfolded", "_;view_context Unfolded", "Default3D"},  // 126
     {"****", "Catia4Options", "", "", ""},  // 127
-    {"char", "CatiaAssemblyPartsPath", "search_path", "", ""},  // 128
+    {"char", "CatiaAssemblyPartsPath", "search_path", "", "\"\""},  // 128
     // 129
     {"list", "ColourVisualizationMode",
      "ASIS;SET;LAYER;ENTITYTYPE;VIEW",
@@ -271,7 +271,7 @@ const ConfigOptionRow config_option_table[KW_CONFIG_OPTION_ROW_COUNT] = {
     {"bool", "DisplayStateColour", "", "off_read_colour", "true"},  // 189
     {"bool", "DisplayEnvelopes", "", "envelopes_off", "true"},  // 190
     {"****", "CaddsOptions", "", "", ""},  // 191
-    {"char", "CaddsSearchPath", "search_path", "", ""},  // 192
+    {"char", "CaddsSearchPath", "search_path", "", "\"\""},  // 192
     // 193
     {"kmask", "ProcessLayers",
      "ALL_LAYERS;"
@@ -289,6 +289,6 @@ const ConfigOptionRow config_option_table[KW_CONFIG_OPTION_ROW_COUNT] = {
     {"bool", "ProgressFileInformation", "", "noinfo", "true"},  // 202
     {"bool", "ProgressFileWarnings", "", "nowarnings", "true"},  // 203
     {"char", "ReportFilename", "progress_file", "", ""},  // 204
-    {"aopt", "AdvancedOptions", "", "", ""},  // 205
+    {"aopt", "AdvancedOptions", "", "", "\"\""},  // 205
     {"end", "endflag", "", "", ""},  // 206
 };
