@@ -21,8 +21,8 @@ int Eai_ConfigFile::commandLineName(int32_t argc, const char* const* argv, TextS
             const char* arg = argv[i];
             if (!arg || (std::strcmp(arg, "-config") != 0 && std::strcmp(arg, "-z") != 0)) continue;
             if (i + 1 >= argc || !argv[i + 1]) {
-                addMessage(KW_CONFIG_LOG_ERROR, "config <file> option specified with no file value",
-                           nullptr, nullptr);
+                addMessage(KW_CONFIG_LOG_ERROR, "config <file> option specified with no file value", nullptr,
+                           nullptr);
                 continue;
             }
             const char* value = argv[i + 1];
@@ -56,10 +56,9 @@ int Eai_ConfigFile::installDirectory(const char* search_name, TextString& result
     // empty value counts as unset, as it would not name a directory.
     const char* install = std::getenv("KW_INST");
     if (!install || !install[0]) {
-        addMessage(KW_CONFIG_LOG_INFO, "KW_INST (environment variable) has not been set :", nullptr,
+        addMessage(KW_CONFIG_LOG_INFO, "KW_INST (environment variable) has not been set :", nullptr, nullptr);
+        addMessage(KW_CONFIG_LOG_INFO, "If set then KW_INST\\etc is search for configuration files.", nullptr,
                    nullptr);
-        addMessage(KW_CONFIG_LOG_INFO, "If set then KW_INST\\etc is search for configuration files.",
-                   nullptr, nullptr);
         return 0;
     }
     TextString directory(install);

@@ -19,9 +19,9 @@
 
 // Names of the option blocks; the working copy ends before the first line
 // that holds one of them (case-sensitive, anywhere in the line).
-static const char* const option_block_names[] = {
-    "JtOptions",      "Catia5Options", "Catia5xcadOptions", "Catia6Options",
-    "Catia5iOptions", "Catia4Options", "GcoOptions",        "SolidWorksOptions"};
+static const char* const option_block_names[] = {"JtOptions",     "Catia5Options",    "Catia5xcadOptions",
+                                                 "Catia6Options", "Catia5iOptions",   "Catia4Options",
+                                                 "GcoOptions",    "SolidWorksOptions"};
 
 static char* copy_text(const char* text) {
     if (!text) return nullptr;
@@ -37,8 +37,8 @@ namespace {
 
 // What a walk over one block of a file found.
 struct BlockWalk {
-    bool found;   // a line naming the block was seen
-    bool ended;   // the block's closing "}" was seen
+    bool found;  // a line naming the block was seen
+    bool ended;  // the block's closing "}" was seen
 };
 
 // Reads file from its current position, finds the block block_name and hands
@@ -52,7 +52,7 @@ BlockWalk walk_config_block(FILE* file, const char* block_name, Eai_Logger* log,
     std::string filtered;
     std::vector<std::string> tokens;
     int32_t line_number = 0;
-    bool line_start = true;   // the piece begins a line of the file
+    bool line_start = true;  // the piece begins a line of the file
     bool complete = true;
     while (read_config_piece(file, piece, &complete)) {
         ++line_number;
@@ -179,8 +179,7 @@ int Eai_ConfigFile_IO::makeCopy() {
     return taken;
 }
 
-int Eai_ConfigFile_IO::readBlock(const char* block_name, Generic_CharChar_Hash& map,
-                                 int32_t from_source) {
+int Eai_ConfigFile_IO::readBlock(const char* block_name, Generic_CharChar_Hash& map, int32_t from_source) {
     if (!block_name) return 0;
     int32_t which = from_source ? KW_CONFIG_SOURCE_FILE : KW_CONFIG_WORKING_COPY;
     if (!openFile(KW_CONFIG_OPEN_READ, which)) return 0;
@@ -227,9 +226,13 @@ int Eai_ConfigFile_IO::isValid() {
     return valid;
 }
 
-const char* Eai_ConfigFile_IO::fileName() const { return path; }
+const char* Eai_ConfigFile_IO::fileName() const {
+    return path;
+}
 
-const char* Eai_ConfigFile_IO::copyName() const { return copy_name; }
+const char* Eai_ConfigFile_IO::copyName() const {
+    return copy_name;
+}
 
 int Eai_ConfigFile_IO::openFile(int32_t mode, int32_t which) {
     if (which == KW_CONFIG_SOURCE_FILE) {
@@ -278,8 +281,7 @@ void Eai_ConfigFile_IO::addKey(Generic_CharChar_Hash& map, const char* key, cons
 
 // ---- Single values -----------------------------------------------------------
 
-void read_config_block_value(const char* path, const char* block_name, const char* key,
-                             StringList* result) {
+void read_config_block_value(const char* path, const char* block_name, const char* key, StringList* result) {
     if (!path || !block_name || !key || !result) return;
     FILE* file = is_directory(path) ? nullptr : std::fopen(path, "r");
     if (!file) {

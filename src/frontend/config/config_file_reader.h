@@ -48,11 +48,11 @@ constexpr int32_t KW_CONFIG_OPEN_READ = 1;
 constexpr int32_t KW_CONFIG_OPEN_WRITE = 2;
 
 struct Eai_ConfigFile_IO : Eai_Logger {
-    char* path;          // configuration file path (heap); null when none was given or it cannot be opened
-    char* copy_name;     // working copy path (heap); null until named
-    FILE* source;        // the configuration file while it is open, else null
-    FILE* copy;          // the working copy while it is open, else null
-    int32_t valid;       // 1 once a line of the file was taken into the working copy, else 0
+    char* path;       // configuration file path (heap); null when none was given or it cannot be opened
+    char* copy_name;  // working copy path (heap); null until named
+    FILE* source;     // the configuration file while it is open, else null
+    FILE* copy;       // the working copy while it is open, else null
+    int32_t valid;    // 1 once a line of the file was taken into the working copy, else 0
 
     // Without a path nothing happens (valid 0). Otherwise opens the file
     // (error "Unable to open file" with the path when it cannot), makes the
@@ -72,8 +72,8 @@ struct Eai_ConfigFile_IO : Eai_Logger {
     // The valid flag; when it is 0 the explanation of possible reasons is
     // printed on standard output first.
     int isValid();
-    const char* fileName() const;   // the configuration file path, or null
-    const char* copyName() const;   // the working copy path, or null
+    const char* fileName() const;  // the configuration file path, or null
+    const char* copyName() const;  // the working copy path, or null
     // Opens the configuration file (always for reading) or the working copy
     // (mode KW_CONFIG_OPEN_APPEND, _READ or _WRITE) unless it is open, and
     // positions it at its start for reading and writing. 1 when the file is
@@ -94,7 +94,6 @@ struct Eai_ConfigFile_IO : Eai_Logger {
 // result, so the last occurrence comes first. A file that cannot be opened
 // logs the error "Failed to open file" through the message log and leaves
 // result unchanged. Lines of another form inside the block are ignored.
-void read_config_block_value(const char* path, const char* block_name, const char* key,
-                             StringList* result);
+void read_config_block_value(const char* path, const char* block_name, const char* key, StringList* result);
 
 #endif

@@ -19,11 +19,11 @@ constexpr int32_t KW_CONFIG_LOG_WARNING = 1;
 constexpr int32_t KW_CONFIG_LOG_INFO = 2;
 
 struct Eai_Logger {
-    FILE* output;           // progress file last handed over; null until one is given
-    StringList messages;    // formatted lines in the order they were added
+    FILE* output;         // progress file last handed over; null until one is given
+    StringList messages;  // formatted lines in the order they were added
 
     Eai_Logger();
-    ~Eai_Logger();          // releases the collected lines (nothing is written)
+    ~Eai_Logger();  // releases the collected lines (nothing is written)
     Eai_Logger(const Eai_Logger&) = delete;
     Eai_Logger& operator=(const Eai_Logger&) = delete;
 

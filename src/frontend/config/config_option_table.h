@@ -21,11 +21,11 @@
 #include <cstdint>
 
 struct ConfigOptionRow {
-    const char* type;            // "****" header, "end" end row, else the kind of setting
-    const char* key;             // configuration key (block name in a header row)
-    const char* column2;         // see the table of column meanings above
-    const char* column3;         // see the table of column meanings above
-    const char* default_value;   // see the table of column meanings above
+    const char* type;           // "****" header, "end" end row, else the kind of setting
+    const char* key;            // configuration key (block name in a header row)
+    const char* column2;        // see the table of column meanings above
+    const char* column3;        // see the table of column meanings above
+    const char* default_value;  // see the table of column meanings above
 };
 
 // Number of rows including the eight header rows and the end row.

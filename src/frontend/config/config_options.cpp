@@ -64,25 +64,40 @@ Eai_ConfigOptions::~Eai_ConfigOptions() = default;
 
 const char* Eai_ConfigOptions::cadBlockName() const {
     switch (cad_code) {
-        case 0: return "Catia4Options";
-        case 1: return "Catia5Options";
-        case 2: return "PROTKOptions";
-        case 3: return "InventorOptions";
-        case 4: return "CaddsOptions";
-        case 5: return "SolidWorksOptions";
-        default: return "BorvaneOptions";
+        case 0:
+            return "Catia4Options";
+        case 1:
+            return "Catia5Options";
+        case 2:
+            return "PROTKOptions";
+        case 3:
+            return "InventorOptions";
+        case 4:
+            return "CaddsOptions";
+        case 5:
+            return "SolidWorksOptions";
+        default:
+            return "BorvaneOptions";
     }
 }
 
 int Eai_ConfigOptions::assemblyOnly(int32_t* flag) {
     const char* value = translator_block.getValue("writewhichfiles");
-    int32_t on = strings_equal_nocase(value, "ASSEMBLY_ONLY") ||
-                 strings_equal_nocase(value, "\"ASSEMBLY_ONLY\"");
+    int32_t on =
+        strings_equal_nocase(value, "ASSEMBLY_ONLY") || strings_equal_nocase(value, "\"ASSEMBLY_ONLY\"");
     if (flag) *flag = on;
     return 1;
 }
 
 // ---- Argument list -------------------------------------------------------------
+
+void convert_decimal_separator(char* text, char decimal_point) {
+    if (!text) return;
+    char from = decimal_point == ',' ? '.' : (decimal_point == '.' ? ',' : '\0');
+    if (!from) return;
+    char* found = std::strchr(text, from);
+    if (found) *found = decimal_point;
+}
 
 void free_config_args(int32_t* argc, char*** argv) {
     if (argv && *argv) {
@@ -98,11 +113,11 @@ namespace {
 
 // The merged argument list of a conversion, with the trace of what is added.
 struct MergedArgs {
-    int32_t* count;   // the caller's argument count
-    char*** argv;     // the caller's argument array (malloc'd, null-terminated)
-    bool trace;       // print "Added ARG" lines
-    bool failed;      // memory ran out on some append
-    int32_t added;    // arguments appended by this conversion
+    int32_t* count;  // the caller's argument count
+    char*** argv;    // the caller's argument array (malloc'd, null-terminated)
+    bool trace;      // print "Added ARG" lines
+    bool failed;     // memory ran out on some append
+    int32_t added;   // arguments appended by this conversion
 
     // Appends a copy of text; false when memory runs out (list unchanged).
     bool append(const char* text, bool counted) {
@@ -175,15 +190,11 @@ std::vector<std::string> split_at_blanks(const std::string& text) {
     return pieces;
 }
 
-// Gives a number the decimal point of the current locale: with "." the first
-// "," becomes "."; with "," the first "." becomes ",".
-void convert_decimal_separator(char* text) {
+// The decimal separator for the number texts of the current locale.
+void convert_to_locale_decimal(char* text) {
     const struct lconv* conventions = std::localeconv();
     char point = conventions && conventions->decimal_point ? conventions->decimal_point[0] : '.';
-    char from = point == ',' ? '.' : (point == '.' ? ',' : '\0');
-    if (!from) return;
-    char* found = std::strchr(text, from);
-    if (found) *found = point;
+    ::convert_decimal_separator(text, point);
 }
 
 // True when text is made only of digits, "." and "," (and is not empty).
@@ -225,7 +236,7 @@ std::vector<std::string> split_advanced_options(const char* value) {
         if (is_number_text(token)) {
             std::vector<char> buffer(token.begin(), token.end());
             buffer.push_back('\0');
-            convert_decimal_separator(buffer.data());
+            convert_to_locale_decimal(buffer.data());
             token = buffer.data();
         }
         tokens.push_back(token);
@@ -270,14 +281,13 @@ static void apply_value_row(const ConfigOptionRow& row, const char* value, Merge
     if (merged.append(row.column2, true)) merged.append(value, true);
 }
 
-int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
-                                       const char* const* run_argv, int32_t* merged_argc,
-                                       char*** merged_argv) {
+int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc, const char* const* run_argv,
+                                       int32_t* merged_argc, char*** merged_argv) {
     if (!merged_argc || !merged_argv) return -1;
     MergedArgs merged = {merged_argc, merged_argv, false, false, 0};
     for (int32_t i = 1; run_argv && i < run_argc; ++i) {
-        if (run_argv[i] && (std::strcmp(run_argv[i], "PRINT_ARGS") == 0 ||
-                            std::strcmp(run_argv[i], "print_args") == 0)) {
+        if (run_argv[i] &&
+            (std::strcmp(run_argv[i], "PRINT_ARGS") == 0 || std::strcmp(run_argv[i], "print_args") == 0)) {
             merged.trace = true;
         }
     }
@@ -301,7 +311,7 @@ int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
     }
 
     int32_t first = 0;
-    int32_t end = KW_CONFIG_OPTION_ROW_COUNT - 1;   // the end row
+    int32_t end = KW_CONFIG_OPTION_ROW_COUNT - 1;  // the end row
     if (has_jt_block) {
         int32_t header = -1;
         for (int32_t i = 0; i < end; ++i) {
@@ -363,7 +373,7 @@ int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
                     break;
                 }
                 case 'd':
-                    convert_decimal_separator(value);
+                    convert_to_locale_decimal(value);
                     apply_value_row(row, value, merged);
                     break;
                 case 'i':
@@ -420,8 +430,8 @@ enum ConfigMaskEntry {
     MASK_ENTRY_LINE = 2,
     MASK_ENTRY_ARC = 3,
     MASK_ENTRY_CONIC = 4,
-    MASK_ENTRY_CURVE = 5,     // bit set: 1 curves, 2 B-spline, 4 NURBS
-    MASK_ENTRY_SURFACE = 6,   // bit set: 1 surfaces, 2 B-spline, 4 NURBS
+    MASK_ENTRY_CURVE = 5,    // bit set: 1 curves, 2 B-spline, 4 NURBS
+    MASK_ENTRY_SURFACE = 6,  // bit set: 1 surfaces, 2 B-spline, 4 NURBS
     MASK_ENTRY_FACE = 7,
     MASK_ENTRY_SOLID = 8,
     MASK_ENTRY_CSG = 9,
@@ -547,8 +557,8 @@ static void set_all_flags(int32_t* flags, int32_t count, int32_t value) {
     for (int32_t i = 0; i < count; ++i) flags[i] = value;
 }
 
-void Eai_ConfigOptions::processLayerSetting(int32_t* flags, int32_t count, const char* value,
-                                            int32_t* mode, std::string* name) {
+void Eai_ConfigOptions::processLayerSetting(int32_t* flags, int32_t count, const char* value, int32_t* mode,
+                                            std::string* name) {
     if (mode) *mode = -1;
     if (!flags || count <= 0) return;
     if (!value) value = "";

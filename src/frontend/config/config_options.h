@@ -38,14 +38,14 @@ constexpr int32_t KW_CAD_SYSTEM_CATIA4 = 0;
 extern char* config_output_directory;
 
 struct Eai_ConfigOptions : Eai_ConfigFile_IO {
-    Generic_CharChar_Hash cad_block;          // the block named by the CAD system code
-    Generic_CharChar_Hash jt_block;           // the "JtOptions" block
-    Generic_CharChar_Hash general_block;      // the "GeneralOptions" block (read only with a JtOptions block)
-    Generic_CharChar_Hash translator_block;   // the "EAITranslator" block
-    int32_t cad_code;                         // CAD system code given at construction; 0 CATIA V4
-    int32_t has_jt_block;                     // 1 when the file has a "JtOptions" block, else 0
-    StringList set_names;                     // names of the last ProcessSetNames setting
-    StringList entity_names;                  // names of the last ProcessEntityNames setting
+    Generic_CharChar_Hash cad_block;         // the block named by the CAD system code
+    Generic_CharChar_Hash jt_block;          // the "JtOptions" block
+    Generic_CharChar_Hash general_block;     // the "GeneralOptions" block (read only with a JtOptions block)
+    Generic_CharChar_Hash translator_block;  // the "EAITranslator" block
+    int32_t cad_code;                        // CAD system code given at construction; 0 CATIA V4
+    int32_t has_jt_block;                    // 1 when the file has a "JtOptions" block, else 0
+    StringList set_names;                    // names of the last ProcessSetNames setting
+    StringList entity_names;                 // names of the last ProcessEntityNames setting
 
     // Loads the configuration at config_path (null: none; the object then
     // converts nothing). Records "Failed to find [%s] in" with the path for a
@@ -117,6 +117,10 @@ int layer_numbers_valid(const char* text);
 // The set flags of count layers as text: each run of consecutive layers as
 // "first-last", each single layer as its number, joined by commas ("1,3-5").
 std::string layer_ranges_text(const int32_t* flags, int32_t count);
+// Gives a number text the decimal point decimal_point: with '.' the first ','
+// becomes '.'; with ',' the first '.' becomes ','; other points change nothing.
+// The conversion uses the decimal point of the current locale.
+void convert_decimal_separator(char* text, char decimal_point);
 // Releases a merged argument list (every string and the array); the count
 // becomes 0 and the array null.
 void free_config_args(int32_t* argc, char*** argv);

@@ -18,9 +18,9 @@ void ignore_state(int32_t) {}
 void ignore_named_state(char*, int32_t) {}
 
 const ConfigSelectionTargets default_targets = {
-    standin_entity_mask, standin_layer_mask, &standin_layer_filter_mode, ignore_name,
-    &standin_noshow,     ignore_state,       ignore_named_state,         ignore_state,
-    ignore_named_state};
+    standin_entity_mask, standin_layer_mask, &standin_layer_filter_mode,
+    ignore_name,         &standin_noshow,    ignore_state,
+    ignore_named_state,  ignore_state,       ignore_named_state};
 
 ConfigSelectionTargets installed_targets;
 bool targets_installed = false;

@@ -52,13 +52,13 @@ namespace {
 // One inserted value that the scan has not yet left: the variable it came from
 // and the offset just past it in the text being expanded.
 struct ActiveReference {
-    size_t end;         // offset just past the inserted value
-    std::string name;   // variable whose value was inserted
+    size_t end;        // offset just past the inserted value
+    std::string name;  // variable whose value was inserted
 };
 
 // Reports a reference left unexpanded because of a fault of the references.
-void report_expansion_fault(const char* console_format, const char* log_message,
-                            const std::string& name, Eai_Logger* log) {
+void report_expansion_fault(const char* console_format, const char* log_message, const std::string& name,
+                            Eai_Logger* log) {
     screen_print(console_format, name.c_str());
     if (log) log->addMessage(KW_CONFIG_LOG_ERROR, log_message, name.c_str(), nullptr);
 }
@@ -148,7 +148,7 @@ void tokenize_config_line(const std::string& line, std::vector<std::string>& tok
                 }
                 token.append(line, i, last - i + 1);
                 finish_token();
-                i = last + 1;   // the character after the closing quote is dropped
+                i = last + 1;  // the character after the closing quote is dropped
                 continue;
             }
             quoted = !quoted;
@@ -181,8 +181,8 @@ bool has_letter_or_mark(const char* text) {
     return false;
 }
 
-bool prepare_config_line(const std::string& piece, std::string& filtered,
-                         std::vector<std::string>& tokens, Eai_Logger* log) {
+bool prepare_config_line(const std::string& piece, std::string& filtered, std::vector<std::string>& tokens,
+                         Eai_Logger* log) {
     tokens.clear();
     filtered = piece;
     strip_control_characters(filtered);

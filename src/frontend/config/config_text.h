@@ -72,7 +72,7 @@ bool has_letter_or_mark(const char* text);
 // test, reference expansion (expansion errors go to log when given). false
 // when the line is to be ignored; otherwise filtered holds the filtered line and
 // tokens its tokens.
-bool prepare_config_line(const std::string& piece, std::string& filtered,
-                         std::vector<std::string>& tokens, Eai_Logger* log);
+bool prepare_config_line(const std::string& piece, std::string& filtered, std::vector<std::string>& tokens,
+                         Eai_Logger* log);
 
 #endif

@@ -29,39 +29,50 @@ protected:
         config_test::make_dir(install_);
         config_test::make_dir(install_ + "/etc");
     }
-    std::string dir_;       // the test's directory
-    std::string work_;      // working directory of the search
-    std::string install_;   // KW_INST of the search
+    std::string dir_;      // the test's directory
+    std::string work_;     // working directory of the search
+    std::string install_;  // KW_INST of the search
 };
 
 // Which files exist before a search, and which one it must find.
 struct LocationCase {
-    const char* name;                 // what the case shows
-    std::vector<std::string> files;   // files made, relative to the test directory
-    bool install_set;                 // KW_INST set to the test's inst directory
-    const char* search_name;          // name searched
-    const char* expected;             // file found, relative to the test directory; "" none
+    const char* name;                // what the case shows
+    std::vector<std::string> files;  // files made, relative to the test directory
+    bool install_set;                // KW_INST set to the test's inst directory
+    const char* search_name;         // name searched
+    const char* expected;            // file found, relative to the test directory; "" none
 };
 
 TEST_F(ConfigFileLocationTest, SearchOrder) {
     const LocationCase cases[] = {
-        {"working directory first", {"work/tess.config", "work/etc/tess.config", "inst/etc/tess.config"}, true,
-         "tess.config", "work/tess.config"},
-        {"then its etc", {"work/etc/tess.config", "inst/etc/tess.config"}, true, "tess.config",
+        {"working directory first",
+         {"work/tess.config", "work/etc/tess.config", "inst/etc/tess.config"},
+         true,
+         "tess.config",
+         "work/tess.config"},
+        {"then its etc",
+         {"work/etc/tess.config", "inst/etc/tess.config"},
+         true,
+         "tess.config",
          "work/etc/tess.config"},
         {"then KW_INST/etc", {"inst/etc/tess.config"}, true, "tess.config", "inst/etc/tess.config"},
         {"KW_INST unset finds nothing", {"inst/etc/tess.config"}, false, "tess.config", ""},
-        {"search name before tess.config", {"work/tess.config", "work/CATIA4"}, false, "CATIA4", "work/CATIA4"},
+        {"search name before tess.config",
+         {"work/tess.config", "work/CATIA4"},
+         false,
+         "CATIA4",
+         "work/CATIA4"},
         {"tess.config after the search name", {"work/tess.config"}, false, "CATIA4", "work/tess.config"},
         {"search name in etc", {"work/etc/CATIA4", "inst/etc/CATIA4"}, true, "CATIA4", "work/etc/CATIA4"},
         {"a directory is not a file", {}, false, "etc", ""},
     };
     for (const LocationCase& c : cases) {
-        for (const char* stale : {"work/tess.config", "work/etc/tess.config", "inst/etc/tess.config", "work/CATIA4",
-                                  "work/etc/CATIA4", "inst/etc/CATIA4"}) {
+        for (const char* stale : {"work/tess.config", "work/etc/tess.config", "inst/etc/tess.config",
+                                  "work/CATIA4", "work/etc/CATIA4", "inst/etc/CATIA4"}) {
             std::remove((dir_ + "/" + stale).c_str());
         }
-        for (const std::string& file : c.files) config_test::write_file(dir_ + "/" + file, "EAITranslator {\n}\n");
+        for (const std::string& file : c.files)
+            config_test::write_file(dir_ + "/" + file, "EAITranslator {\n}\n");
         CwdGuard cwd(work_);
         EnvGuard inst("KW_INST", c.install_set ? install_.c_str() : nullptr);
         const char* argv[] = {"catia4jt", "a.model", "out"};
@@ -87,7 +98,9 @@ TEST_F(ConfigFileLocationTest, CommandLineOptionWinsAndIsNotTested) {
         // Options are case-sensitive.
         {{"catia4jt", "-CONFIG", "x"}, "", {}},
         // An option as the last argument is an error and the scan goes on.
-        {{"catia4jt", "a.model", "-config"}, "", {"ERROR : config <file> option specified with no file value \n"}},
+        {{"catia4jt", "a.model", "-config"},
+         "",
+         {"ERROR : config <file> option specified with no file value \n"}},
     };
     for (const ArgCase& c : cases) {
         TextString result;
@@ -139,7 +152,8 @@ TEST_F(ConfigFileLocationTest, InstallDirectoryMessagesAndForms) {
         std::vector<std::string> lines = lines_of(locator);
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[lines.size() - 2], "INFO : KW_INST (environment variable) has not been set : \n");
-        EXPECT_EQ(lines[lines.size() - 1], "INFO : If set then KW_INST\\etc is search for configuration files. \n");
+        EXPECT_EQ(lines[lines.size() - 1],
+                  "INFO : If set then KW_INST\\etc is search for configuration files. \n");
     }
     // A KW_INST that ends in a separator gets no second one.
     config_test::write_file(install_ + "/etc/tess.config", "EAITranslator {\n}\n");

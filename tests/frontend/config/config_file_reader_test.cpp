@@ -140,15 +140,17 @@ const char* const validity_explanation =
     "***************************************************************\n";
 
 struct InvalidCase {
-    const char* name;                    // what the file is
-    const char* text;                    // its contents; null: no file
-    std::vector<std::string> messages;   // expected logger lines (%s: the path)
+    const char* name;                   // what the file is
+    const char* text;                   // its contents; null: no file
+    std::vector<std::string> messages;  // expected logger lines (%s: the path)
 };
 
 TEST_F(ConfigFileReaderTest, InvalidFilesAreReportedAndNotValid) {
     const InvalidCase cases[] = {
         {"empty", "", {"ERROR : Failed to create copy file \n"}},
-        {"first line opens JtOptions", "JtOptions {\nBrepType = JT\n}\n", {"ERROR : Failed to create copy file \n"}},
+        {"first line opens JtOptions",
+         "JtOptions {\nBrepType = JT\n}\n",
+         {"ERROR : Failed to create copy file \n"}},
         {"missing", nullptr, {"ERROR : Unable to open file : %s \n"}},
     };
     for (const InvalidCase& c : cases) {
@@ -188,8 +190,9 @@ TEST_F(ConfigFileReaderTest, MissingTempDirectoryLeavesNoCopy) {
     std::string path = config("EAITranslator {\n}\n");
     Eai_ConfigFile_IO io(path.c_str());
     std::string copy_name = missing + "/eai_borvane_tess_file_config_file_" + std::to_string(getpid());
-    EXPECT_EQ(lines_of(io), (std::vector<std::string>{"ERROR : Failed to open copy file : " + copy_name + " \n",
-                                                     "ERROR : Failed to create copy file \n"}));
+    EXPECT_EQ(lines_of(io),
+              (std::vector<std::string>{"ERROR : Failed to open copy file : " + copy_name + " \n",
+                                        "ERROR : Failed to create copy file \n"}));
     EXPECT_EQ(io.valid, 0);
 }
 
@@ -208,23 +211,23 @@ TEST_F(ConfigFileReaderTest, WorkingCopyIsNotWrittenThroughALink) {
 
 TEST_F(ConfigFileReaderTest, LineFormsInsideABlock) {
     std::string path = config(
-        "# comment 1\n"                        // 1
-        "eaitranslator\n"                       // 2  name on its own line
-        "{\n"                                   // 3  brace on the next
-        "  Key = value\n"                       // 4
-        "  KEY = other\n"                       // 5  same key in another case
-        "  spaced=nothing\n"                    // 6  no blanks around "="
-        "  ends =\n"                            // 7  nothing after "="
-        "  words = two words\n"                 // 8  unquoted blanks
-        "  quoted = \"two words\"\n"            // 9
-        "  inner = \"a \"b\" c\"\n"             // 10
+        "# comment 1\n"                           // 1
+        "eaitranslator\n"                         // 2  name on its own line
+        "{\n"                                     // 3  brace on the next
+        "  Key = value\n"                         // 4
+        "  KEY = other\n"                         // 5  same key in another case
+        "  spaced=nothing\n"                      // 6  no blanks around "="
+        "  ends =\n"                              // 7  nothing after "="
+        "  words = two words\n"                   // 8  unquoted blanks
+        "  quoted = \"two words\"\n"              // 9
+        "  inner = \"a \"b\" c\"\n"               // 10
         "  path = C:\\kw\\etc # not a comment\n"  // 11 four tokens
-        "\n"                                    // 12
-        "  \t# indented comment\n"              // 13
-        "  key = third\n"                       // 14
-        "  last = x\xe9y\n"                     // 15 byte 233 removed
-        "}\n"                                   // 16
-        "EAITranslator {\n"                     // only the first block counts
+        "\n"                                      // 12
+        "  \t# indented comment\n"                // 13
+        "  key = third\n"                         // 14
+        "  last = x\xe9y\n"                       // 15 byte 233 removed
+        "}\n"                                     // 16
+        "EAITranslator {\n"                       // only the first block counts
         "  second = block\n"
         "}\n");
     Eai_ConfigFile_IO io(path.c_str());
@@ -236,14 +239,15 @@ TEST_F(ConfigFileReaderTest, LineFormsInsideABlock) {
     EXPECT_STREQ(map.getValue("last"), "xy");
     EXPECT_EQ(map.getValue("second"), nullptr);
     EXPECT_EQ(map.getCount(), 4u);
-    EXPECT_EQ(lines_of(io), (std::vector<std::string>{
-                                "WARNING : Duplicate config file key (first value used) : KEY \n",
-                                "ERROR : Line Number [6] Unexpected format :   spaced=nothing \n",
-                                "ERROR : Line Number [7] Unexpected format :   ends = \n",
-                                "ERROR : Line Number [8] Unexpected format :   words = two words \n",
-                                "ERROR : Line Number [11] Unexpected format :   path = C:\\kw\\etc # not a comment \n",
-                                "WARNING : Duplicate config file key (first value used) : key \n",
-                            }));
+    EXPECT_EQ(lines_of(io),
+              (std::vector<std::string>{
+                  "WARNING : Duplicate config file key (first value used) : KEY \n",
+                  "ERROR : Line Number [6] Unexpected format :   spaced=nothing \n",
+                  "ERROR : Line Number [7] Unexpected format :   ends = \n",
+                  "ERROR : Line Number [8] Unexpected format :   words = two words \n",
+                  "ERROR : Line Number [11] Unexpected format :   path = C:\\kw\\etc # not a comment \n",
+                  "WARNING : Duplicate config file key (first value used) : key \n",
+              }));
 }
 
 TEST_F(ConfigFileReaderTest, BlockWithoutEndRunsToTheEndOfTheFileWithAWarning) {
@@ -260,11 +264,11 @@ TEST_F(ConfigFileReaderTest, BlockWithoutEndRunsToTheEndOfTheFileWithAWarning) {
     EXPECT_EQ(io.readBlock("Catia4Options", map, KW_CONFIG_SOURCE_FILE), 1);
     EXPECT_STREQ(map.getValue("processsol"), "false");
     EXPECT_STREQ(map.getValue("breptype"), "JT");
-    EXPECT_EQ(lines_of(io), (std::vector<std::string>{
-                                "ERROR : Line Number [6] Unexpected format : JtOptions { \n",
-                                "WARNING : No closing } for block [Catia4Options], read to the end of : " +
-                                    path + " \n",
-                            }));
+    EXPECT_EQ(lines_of(io),
+              (std::vector<std::string>{
+                  "ERROR : Line Number [6] Unexpected format : JtOptions { \n",
+                  "WARNING : No closing } for block [Catia4Options], read to the end of : " + path + " \n",
+              }));
 }
 
 TEST_F(ConfigFileReaderTest, LongLineInsideABlockIsReadInPiecesWithAWarning) {
@@ -292,6 +296,18 @@ TEST_F(ConfigFileReaderTest, BlockNameIsAnyTokenOfALineIgnoringCase) {
     Generic_CharChar_Hash map;
     EXPECT_EQ(io.readBlock("GeneralOptions", map, KW_CONFIG_SOURCE_FILE), 1);
     EXPECT_STREQ(map.getValue("k"), "v");
+}
+
+TEST_F(ConfigFileReaderTest, NameInACommentOpensNoBlock) {
+    std::string path = config(
+        "EAITranslator {\n  a = 1\n}\n"
+        "  # JtOptions {\n"
+        "  b = 2\n");
+    Eai_ConfigFile_IO io(path.c_str());
+    Generic_CharChar_Hash map;
+    EXPECT_EQ(io.readBlock("JtOptions", map, KW_CONFIG_SOURCE_FILE), 0);
+    EXPECT_EQ(map.getCount(), 0u);
+    EXPECT_TRUE(lines_of(io).empty());
 }
 
 TEST_F(ConfigFileReaderTest, ReadBlockValueGivesEveryValueLastFirst) {

@@ -30,12 +30,13 @@ struct MessageCase {
     const char* message;
     const char* detail;
     const char* second;
-    const char* line;   // expected line; null: no line
+    const char* line;  // expected line; null: no line
 };
 
 TEST_F(ConfigLoggerTest, LinesAreFormattedCharacterForCharacter) {
     const MessageCase cases[] = {
-        {0, "Unable to open file", "/x/tess.config", nullptr, "ERROR : Unable to open file : /x/tess.config \n"},
+        {0, "Unable to open file", "/x/tess.config", nullptr,
+         "ERROR : Unable to open file : /x/tess.config \n"},
         {1, "Duplicate config file key (first value used)", "brepType", nullptr,
          "WARNING : Duplicate config file key (first value used) : brepType \n"},
         {2, "No config file found on command line", nullptr, nullptr,
@@ -59,7 +60,7 @@ TEST_F(ConfigLoggerTest, LinesAreFormattedCharacterForCharacter) {
 TEST_F(ConfigLoggerTest, FlushWithoutFilePrintsOnTheConsoleOnly) {
     Eai_Logger log;
     log.addMessage(0, "first", "a", nullptr);
-    log.addMessage(2, "100% sure", nullptr, nullptr);   // printed as text, never as a format
+    log.addMessage(2, "100% sure", nullptr, nullptr);  // printed as text, never as a format
     testing::internal::CaptureStdout();
     log.flush(nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR : first : a \nINFO : 100% sure \n");
@@ -72,7 +73,7 @@ TEST_F(ConfigLoggerTest, FlushWritesEachLevelUnderItsSwitch) {
     FILE* progress = std::fopen(path.c_str(), "w");
     ASSERT_NE(progress, nullptr);
     set_progress_stream(progress);
-    run_options.classify = 1;   // switched off while the lines are written
+    run_options.classify = 1;  // switched off while the lines are written
     run_options.info = 0;
     run_options.warnings = 1;
     run_options.errors = 1;

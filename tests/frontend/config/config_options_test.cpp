@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "config_test_support.h"
+#include "frontend/config/config_file_location.h"
 #include "frontend/config/config_option_table.h"
 #include "frontend/config/config_selection.h"
+#include "frontend/containers/text_string.h"
 #include "frontend/message_log.h"
 #include "frontend/options/run_options.h"
 
@@ -28,13 +30,19 @@ int32_t test_layer_filter_mode;
 int32_t test_noshow;
 std::vector<std::string> mask_calls;
 
-void record_filter_name(const char* name) { mask_calls.push_back(std::string("filter ") + name); }
-void record_set_default(int32_t state) { mask_calls.push_back("set default " + std::to_string(state)); }
+void record_filter_name(const char* name) {
+    mask_calls.push_back(std::string("filter ") + name);
+}
+void record_set_default(int32_t state) {
+    mask_calls.push_back("set default " + std::to_string(state));
+}
 void record_set(char* name, int32_t state) {
     mask_calls.push_back(std::string("set ") + name + " " + std::to_string(state));
-    name[0] = '#';   // the service may change the name in place
+    name[0] = '#';  // the service may change the name in place
 }
-void record_tag_default(int32_t state) { mask_calls.push_back("tag default " + std::to_string(state)); }
+void record_tag_default(int32_t state) {
+    mask_calls.push_back("tag default " + std::to_string(state));
+}
 void record_tag(char* name, int32_t state) {
     mask_calls.push_back(std::string("tag ") + name + " " + std::to_string(state));
 }
@@ -51,8 +59,8 @@ protected:
         test_layer_filter_mode = -1;
         test_noshow = 0;
         mask_calls.clear();
-        ConfigSelectionTargets targets = {test_entmask,       test_laymask, &test_layer_filter_mode,
-                                          record_filter_name, &test_noshow, record_set_default,
+        ConfigSelectionTargets targets = {test_entmask,       test_laymask,       &test_layer_filter_mode,
+                                          record_filter_name, &test_noshow,       record_set_default,
                                           record_set,         record_tag_default, record_tag};
         set_config_selection_targets(&targets);
         std::setlocale(LC_NUMERIC, "C");
@@ -75,7 +83,8 @@ protected:
 };
 
 // Runs one conversion from an empty merged list and gives what it appended.
-std::vector<std::string> convert(Eai_ConfigOptions& options, const char* block, std::vector<const char*> argv) {
+std::vector<std::string> convert(Eai_ConfigOptions& options, const char* block,
+                                 std::vector<const char*> argv) {
     int32_t merged_argc = 0;
     char** merged_argv = nullptr;
     int32_t added = options.blockToArgs(block, static_cast<int32_t>(argv.size()), argv.data(), &merged_argc,
@@ -85,7 +94,8 @@ std::vector<std::string> convert(Eai_ConfigOptions& options, const char* block, 
     for (size_t i = 0; i < argv.size() && i < static_cast<size_t>(merged_argc); ++i) {
         EXPECT_STREQ(merged_argv[i], argv[i]);
     }
-    for (int32_t i = static_cast<int32_t>(argv.size()); i < merged_argc; ++i) appended.push_back(merged_argv[i]);
+    for (int32_t i = static_cast<int32_t>(argv.size()); i < merged_argc; ++i)
+        appended.push_back(merged_argv[i]);
     EXPECT_EQ(added, static_cast<int32_t>(appended.size()));
     if (merged_argv) {
         EXPECT_EQ(merged_argv[merged_argc], nullptr);
@@ -153,33 +163,37 @@ TEST_F(ConfigOptionsTest, JtBlockConversion) {
     // Rows in table order; defaults, capitals and "_" add nothing; a list
     // value is case-sensitive (ViewCalcs on); an empty char value adds nothing.
     EXPECT_EQ(convert(options, "jtoptions", {"catia4jt", "a.model", "out"}),
-              (Args{"extended_pmi_off", "jt_xt_brep", "collapse_hierarchy_toPart", "fixup", "output_units", "mm",
-                    "saved_views_name", "MyViews", "pssew", "0.05", "shine_setting", "40"}));
+              (Args{"extended_pmi_off", "jt_xt_brep", "collapse_hierarchy_toPart", "fixup", "output_units",
+                    "mm", "saved_views_name", "MyViews", "pssew", "0.05", "shine_setting", "40"}));
     // Block names ignore case.
     EXPECT_EQ(convert(options, "JTOPTIONS", {"catia4jt"}).size(), 12u);
 }
 
 struct WinCase {
-    const char* name;                 // what the case shows
-    std::vector<const char*> argv;    // run arguments
-    Args appended;                    // what the JT block conversion appends
+    const char* name;               // what the case shows
+    std::vector<const char*> argv;  // run arguments
+    Args appended;                  // what the JT block conversion appends
 };
 
 TEST_F(ConfigOptionsTest, CommandLineArgumentsWin) {
     std::string path = config(full_file);
     Eai_ConfigOptions options(path.c_str(), KW_CAD_SYSTEM_CATIA4);
     const WinCase cases[] = {
-        {"list argument on the command line", {"catia4jt", "a.model", "jt_brep"},
+        {"list argument on the command line",
+         {"catia4jt", "a.model", "jt_brep"},
          {"extended_pmi_off", "collapse_hierarchy_toPart", "fixup", "output_units", "mm", "saved_views_name",
           "MyViews", "pssew", "0.05", "shine_setting", "40"}},
-        {"other argument of the list row", {"catia4jt", "a.model", "collapse_hierarchy_false"},
-         {"extended_pmi_off", "jt_xt_brep", "fixup", "output_units", "mm", "saved_views_name", "MyViews", "pssew",
-          "0.05", "shine_setting", "40"}},
+        {"other argument of the list row",
+         {"catia4jt", "a.model", "collapse_hierarchy_false"},
+         {"extended_pmi_off", "jt_xt_brep", "fixup", "output_units", "mm", "saved_views_name", "MyViews",
+          "pssew", "0.05", "shine_setting", "40"}},
         // Either argument of a bool row blocks it; keywords of value rows too.
-        {"bool and value keywords", {"catia4jt", "no_fixup", "pssew", "0.1", "saved_views_name", "x", "extended_pmi_off"},
+        {"bool and value keywords",
+         {"catia4jt", "no_fixup", "pssew", "0.1", "saved_views_name", "x", "extended_pmi_off"},
          {"jt_xt_brep", "collapse_hierarchy_toPart", "output_units", "mm", "shine_setting", "40"}},
         // Two-word argument texts never match: OutputUnits is appended anyway.
-        {"two-word list arguments", {"catia4jt", "a.model", "output_units", "cm"},
+        {"two-word list arguments",
+         {"catia4jt", "a.model", "output_units", "cm"},
          {"extended_pmi_off", "jt_xt_brep", "collapse_hierarchy_toPart", "fixup", "output_units", "mm",
           "saved_views_name", "MyViews", "pssew", "0.05", "shine_setting", "40"}},
     };
@@ -189,7 +203,8 @@ TEST_F(ConfigOptionsTest, CommandLineArgumentsWin) {
 TEST_F(ConfigOptionsTest, CadAndGeneralBlocks) {
     std::string path = config(full_file);
     Eai_ConfigOptions options(path.c_str(), KW_CAD_SYSTEM_CATIA4);
-    EXPECT_EQ(convert(options, "catia4options", {"catia4jt", "a.model"}), (Args{"model", "2", "cvm", "layer"}));
+    EXPECT_EQ(convert(options, "catia4options", {"catia4jt", "a.model"}),
+              (Args{"model", "2", "cvm", "layer"}));
     EXPECT_EQ(convert(options, "generaloptions", {"catia4jt", "a.model"}),
               (Args{"mprops", "word", "two words", "3.5"}));
     // A header the table does not have, or an unknown name, adds nothing.
@@ -211,8 +226,8 @@ TEST_F(ConfigOptionsTest, EarlierBlockWinsInOneMergedList) {
     EXPECT_EQ(options.blockToArgs("jtoptions", 4, argv, &merged_argc, &merged_argv), 2);
     EXPECT_EQ(options.blockToArgs("generaloptions", 4, argv, &merged_argc, &merged_argv), 3);
     std::vector<std::string> merged(merged_argv, merged_argv + merged_argc);
-    EXPECT_EQ(merged, (Args{"catia4jt", "a.model", "progress_file", "cmd.log", "model", "3", "shine_setting", "10",
-                            "model", "9", "shine_setting"}));
+    EXPECT_EQ(merged, (Args{"catia4jt", "a.model", "progress_file", "cmd.log", "model", "3", "shine_setting",
+                            "10", "model", "9", "shine_setting"}));
     free_config_args(&merged_argc, &merged_argv);
 }
 
@@ -261,6 +276,23 @@ TEST_F(ConfigOptionsTest, DecimalCommaFollowsTheLocale) {
     EXPECT_EQ(convert(options, "generaloptions", {"catia4jt"}), (Args{"1,5", "a.b"}));
 }
 
+TEST(ConfigDecimalSeparatorTest, FirstSeparatorOnly) {
+    struct SeparatorCase {
+        const char* text;      // number text
+        char point;            // decimal point of the locale
+        const char* expected;  // text afterwards
+    };
+    const SeparatorCase cases[] = {
+        {"0,000006", '.', "0.000006"}, {"1,234,5", '.', "1.234,5"}, {"0.5", '.', "0.5"},  {"0.5", ',', "0,5"},
+        {"1.2.3", ',', "1,2.3"},       {"0,5", ',', "0,5"},         {"0,5", '\'', "0,5"},
+    };
+    for (const SeparatorCase& c : cases) {
+        std::vector<char> text(c.text, c.text + std::strlen(c.text) + 1);
+        convert_decimal_separator(text.data(), c.point);
+        EXPECT_STREQ(text.data(), c.expected) << c.text << " " << c.point;
+    }
+}
+
 TEST_F(ConfigOptionsTest, TraceLines) {
     std::string path = config(
         "EAITranslator {\n}\n"
@@ -271,7 +303,7 @@ TEST_F(ConfigOptionsTest, TraceLines) {
     convert(options, "catia4options", {"catia4jt", "PRINT_ARGS"});
     convert(options, "solidworksoptions", {"catia4jt", "PRINT_ARGS"});
     convert(options, "nosuchoptions", {"catia4jt", "PRINT_ARGS"});
-    convert(options, "generaloptions", {"PRINT_ARGS"});   // the program's own name does not count
+    convert(options, "generaloptions", {"PRINT_ARGS"});  // the program's own name does not count
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "JT Options Size 2\n"
               "Processing config option namerootnode type bool Value true\n"
@@ -286,20 +318,25 @@ TEST_F(ConfigOptionsTest, TraceLines) {
 
 TEST_F(ConfigOptionsTest, MissingBlocksAreRecorded) {
     struct MissingCase {
-        const char* name;                  // what the file lacks
-        const char* text;                  // the file
-        std::vector<std::string> lines;    // expected logger lines (%s the path)
-        int32_t has_jt;                    // JtOptions block read
+        const char* name;                // what the file lacks
+        const char* text;                // the file
+        std::vector<std::string> lines;  // expected logger lines (%s the path)
+        int32_t has_jt;                  // JtOptions block read
     };
     const MissingCase cases[] = {
         {"translator block after the option blocks",
          "# settings\nCatia4Options {\n  ProcessModelNumber = 2\n}\nEAITranslator {\n}\n",
-         {"ERROR : Failed to find [EAITranslator] in : %s \n"}, 0},
+         {"ERROR : Failed to find [EAITranslator] in : %s \n"},
+         0},
         {"no translator block", "Other {\n}\n", {"ERROR : Failed to find [EAITranslator] in : %s \n"}, 0},
-        {"no CAD block", "EAITranslator {\n}\nJtOptions {\n}\nGeneralOptions {\n}\n",
-         {"ERROR : Failed to find [Catia4Options] in : %s \n"}, 1},
-        {"no general block", "EAITranslator {\n}\nJtOptions {\n}\nCatia4Options {\n}\n",
-         {"ERROR : Failed to find [GeneralOptions] in : %s \n"}, 1},
+        {"no CAD block",
+         "EAITranslator {\n}\nJtOptions {\n}\nGeneralOptions {\n}\n",
+         {"ERROR : Failed to find [Catia4Options] in : %s \n"},
+         1},
+        {"no general block",
+         "EAITranslator {\n}\nJtOptions {\n}\nCatia4Options {\n}\n",
+         {"ERROR : Failed to find [GeneralOptions] in : %s \n"},
+         1},
         {"general block needs no JT block", "EAITranslator {\n}\nCatia4Options {\n}\n", {}, 0},
     };
     for (const MissingCase& c : cases) {
@@ -311,6 +348,50 @@ TEST_F(ConfigOptionsTest, MissingBlocksAreRecorded) {
         EXPECT_EQ(options.hasJtBlock(), c.has_jt) << c.name;
         EXPECT_TRUE(convert(options, "catia4options", {"catia4jt", "a.model"}).empty()) << c.name;
     }
+}
+
+TEST_F(ConfigOptionsTest, LocatedAndLoadedAsARunDoes) {
+    std::string path = config(full_file);
+    const char* argv[] = {"catia4jt", "a.model", "out", "-config", path.c_str(), "jt_brep"};
+    TextString found;
+    Eai_ConfigFile locator(6, argv, KW_CONFIG_DEFAULT_NAME, found);
+    ASSERT_STREQ(found.c_str(), path.c_str());
+    Eai_ConfigOptions options(found.c_str(), KW_CAD_SYSTEM_CATIA4);
+    EXPECT_EQ(options.isValid(), 1);
+    EXPECT_STREQ(options.fileName(), path.c_str());
+    ASSERT_NE(options.copyName(), nullptr);
+    int32_t merged_argc = 0;
+    char** merged_argv = nullptr;
+    options.blockToArgs("catia4options", 6, argv, &merged_argc, &merged_argv);
+    options.blockToArgs("jtoptions", 6, argv, &merged_argc, &merged_argv);
+    options.blockToArgs("generaloptions", 6, argv, &merged_argc, &merged_argv);
+    std::vector<std::string> merged(merged_argv, merged_argv + merged_argc);
+    free_config_args(&merged_argc, &merged_argv);
+    EXPECT_EQ(merged, (Args{"catia4jt",
+                            "a.model",
+                            "out",
+                            "-config",
+                            path,
+                            "jt_brep",
+                            "model",
+                            "2",
+                            "cvm",
+                            "layer",
+                            "extended_pmi_off",
+                            "collapse_hierarchy_toPart",
+                            "fixup",
+                            "output_units",
+                            "mm",
+                            "saved_views_name",
+                            "MyViews",
+                            "pssew",
+                            "0.05",
+                            "shine_setting",
+                            "40",
+                            "mprops",
+                            "word",
+                            "two words",
+                            "3.5"}));
 }
 
 TEST_F(ConfigOptionsTest, NoConfigurationConvertsNothing) {
@@ -326,8 +407,8 @@ TEST_F(ConfigOptionsTest, NoConfigurationConvertsNothing) {
 
 TEST_F(ConfigOptionsTest, AssemblyOnly) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"ASSEMBLY_ONLY", 1},       {"assembly_only", 1}, {"\"ASSEMBLY_ONLY\"", 1},
-        {"\"\"Assembly_Only\"\"", 1}, {"ALL", 0},          {"ASSEMBLY_ONLY_X", 0},
+        {"ASSEMBLY_ONLY", 1},         {"assembly_only", 1}, {"\"ASSEMBLY_ONLY\"", 1},
+        {"\"\"Assembly_Only\"\"", 1}, {"ALL", 0},           {"ASSEMBLY_ONLY_X", 0},
     };
     for (const auto& c : cases) {
         std::string path = config(std::string("EAITranslator {\n  WriteWhichFiles = ") + c.first + "\n}\n");
@@ -340,11 +421,11 @@ TEST_F(ConfigOptionsTest, AssemblyOnly) {
 
 TEST_F(ConfigOptionsTest, EntityTypeSettings) {
     struct MaskCase {
-        const char* key;      // lower-case key
-        const char* value;    // setting
-        int32_t curve;        // entry 5 before
-        int32_t surface;      // entry 6 before
-        std::vector<std::pair<int, int32_t>> entries;   // expected entries afterwards
+        const char* key;                               // lower-case key
+        const char* value;                             // setting
+        int32_t curve;                                 // entry 5 before
+        int32_t surface;                               // entry 6 before
+        std::vector<std::pair<int, int32_t>> entries;  // expected entries afterwards
     };
     const MaskCase cases[] = {
         {"processpoi", "FALSE", 7, 7, {{1, 0}}},
@@ -373,7 +454,8 @@ TEST_F(ConfigOptionsTest, EntityTypeSettings) {
         test_entmask[9] = 1;
         EXPECT_EQ(options.processMaskKey(c.key, c.value), 1) << c.key;
         for (const auto& entry : c.entries) {
-            EXPECT_EQ(test_entmask[entry.first], entry.second) << c.key << " " << c.value << " entry " << entry.first;
+            EXPECT_EQ(test_entmask[entry.first], entry.second)
+                << c.key << " " << c.value << " entry " << entry.first;
         }
     }
     EXPECT_TRUE(lines_of(options).empty());
@@ -419,17 +501,18 @@ TEST_F(ConfigOptionsTest, MaskRowsAddNoArguments) {
     EXPECT_EQ(layers, (std::vector<int32_t>{1, 3, 4, 5}));
     // Without a JtOptions block all four ProcessLayers rows of the table apply
     // the same value; the set and entity rows apply once each.
-    EXPECT_EQ(mask_calls, (std::vector<std::string>{"tag default 1", "set default 0", "set SetA 1", "set setB 1"}));
+    EXPECT_EQ(mask_calls,
+              (std::vector<std::string>{"tag default 1", "set default 0", "set SetA 1", "set setB 1"}));
     EXPECT_EQ(options.set_names.count, 2u);
     EXPECT_STREQ(options.set_names.get(0), "SetA");
 }
 
 struct LayerCase {
-    const char* value;                 // ProcessLayers value
-    std::vector<int32_t> selected;     // layers selected afterwards; {-1}: every layer
-    int32_t mode;                      // layer filter mode
-    const char* name;                  // filter name; null: not set
-    std::vector<std::string> lines;    // logger lines
+    const char* value;               // ProcessLayers value
+    std::vector<int32_t> selected;   // layers selected afterwards; {-1}: every layer
+    int32_t mode;                    // layer filter mode
+    const char* name;                // filter name; null: not set
+    std::vector<std::string> lines;  // logger lines
 };
 
 TEST_F(ConfigOptionsTest, LayerSettings) {
@@ -441,7 +524,11 @@ TEST_F(ConfigOptionsTest, LayerSettings) {
         {"255", {255}, -1, nullptr, {}},
         {"300", {}, -1, nullptr, {"WARNING : Invalid process layers setting  : 300 \n"}},
         {"1,256", {}, -1, nullptr, {"WARNING : Invalid process layers setting  : 1,256 \n"}},
-        {"99999999999999999999", {}, -1, nullptr, {"WARNING : Invalid process layers setting  : 99999999999999999999 \n"}},
+        {"99999999999999999999",
+         {},
+         -1,
+         nullptr,
+         {"WARNING : Invalid process layers setting  : 99999999999999999999 \n"}},
         // Falling ranges select nothing: every layer again, with a warning.
         {"5-3", {-1}, -1, nullptr, {"WARNING : Invalid text in ProcessLayers, will default. \n"}},
         {",", {-1}, -1, nullptr, {"WARNING : Invalid text in ProcessLayers, will default. \n"}},
@@ -478,8 +565,8 @@ TEST_F(ConfigOptionsTest, LayerTextHelpers) {
     EXPECT_EQ(layer_ranges_text(flags, 12), "1,3-5,8,10-11");
     int32_t none[3] = {0, 0, 0};
     EXPECT_EQ(layer_ranges_text(none, 3), "");
-    const std::pair<const char*, int> valid_cases[] = {
-        {"0,255", 1}, {"256", 0}, {"0255", 1}, {"00256", 0}, {"a1b2", 1}, {"", 1}};
+    const std::pair<const char*, int> valid_cases[] = {{"0,255", 1}, {"256", 0},  {"0255", 1},
+                                                       {"00256", 0}, {"a1b2", 1}, {"", 1}};
     for (const auto& c : valid_cases) EXPECT_EQ(layer_numbers_valid(c.first), c.second) << c.first;
 }
 
@@ -489,12 +576,13 @@ TEST_F(ConfigOptionsTest, SetAndEntityNames) {
     options.processEntityNames("E1,e2");
     options.processSetNames("all_sets");
     options.processEntityNames("ALL_ENTITIES");
-    EXPECT_EQ(mask_calls, (std::vector<std::string>{"set default 0", "set one 1", "set two 1", "tag default 0",
-                                                    "tag E1 1", "tag e2 1", "set default 1", "tag default 1"}));
+    EXPECT_EQ(mask_calls,
+              (std::vector<std::string>{"set default 0", "set one 1", "set two 1", "tag default 0",
+                                        "tag E1 1", "tag e2 1", "set default 1", "tag default 1"}));
     EXPECT_EQ(options.set_names.count, 0u);
     EXPECT_EQ(options.entity_names.count, 0u);
     options.processSetNames("kept");
-    EXPECT_STREQ(options.set_names.get(0), "kept");   // the list keeps its own copy
+    EXPECT_STREQ(options.set_names.get(0), "kept");  // the list keeps its own copy
 }
 
 TEST_F(ConfigOptionsTest, PrintConfigFile) {
@@ -517,8 +605,8 @@ TEST_F(ConfigOptionsTest, PrintConfigFile) {
     EXPECT_EQ(run_options.info, 0);
     set_progress_stream(nullptr);
     std::fclose(progress);
-    EXPECT_EQ(config_test::read_file(log_path), "    Config File     : " + path + "\n    Copied Config   : " +
-                                                    options.copyName() + "\n");
+    EXPECT_EQ(config_test::read_file(log_path),
+              "    Config File     : " + path + "\n    Copied Config   : " + options.copyName() + "\n");
 
     Eai_ConfigOptions none(nullptr, KW_CAD_SYSTEM_CATIA4);
     testing::internal::CaptureStdout();
@@ -528,8 +616,8 @@ TEST_F(ConfigOptionsTest, PrintConfigFile) {
 
 TEST_F(ConfigOptionsTest, CadBlockNames) {
     const std::pair<int32_t, const char*> cases[] = {
-        {0, "Catia4Options"},   {1, "Catia5Options"},     {2, "PROTKOptions"},   {3, "InventorOptions"},
-        {4, "CaddsOptions"},    {5, "SolidWorksOptions"}, {6, "BorvaneOptions"}, {-1, "BorvaneOptions"},
+        {0, "Catia4Options"}, {1, "Catia5Options"},     {2, "PROTKOptions"},   {3, "InventorOptions"},
+        {4, "CaddsOptions"},  {5, "SolidWorksOptions"}, {6, "BorvaneOptions"}, {-1, "BorvaneOptions"},
     };
     for (const auto& c : cases) {
         Eai_ConfigOptions options(nullptr, c.first);
@@ -569,15 +657,26 @@ TEST(ConfigOptionTableTest, ShapeOfTheTable) {
             }
         }
         if (std::strcmp(row.type, "bool") == 0) {
-            EXPECT_TRUE(std::strcmp(row.default_value, "true") == 0 || std::strcmp(row.default_value, "false") == 0)
+            EXPECT_TRUE(std::strcmp(row.default_value, "true") == 0 ||
+                        std::strcmp(row.default_value, "false") == 0)
                 << row.key;
         }
     }
     EXPECT_EQ(unquoted_char_defaults, 4);
-    EXPECT_EQ(kinds, (std::map<std::string, int>{{"****", 8},  {"end", 1},    {"bool", 107}, {"char", 24},
-                                                 {"double", 9}, {"int", 8},     {"list", 18},  {"mask", 25},
-                                                 {"kmask", 4},  {"smask", 1},   {"tmask", 1},  {"aopt", 1}}));
-    EXPECT_STREQ(config_option_table[28].default_value, "\"%KW_INST%\\data\\jt\\plmxml_property_mapping.txt\"");
+    EXPECT_EQ(kinds, (std::map<std::string, int>{{"****", 8},
+                                                 {"end", 1},
+                                                 {"bool", 107},
+                                                 {"char", 24},
+                                                 {"double", 9},
+                                                 {"int", 8},
+                                                 {"list", 18},
+                                                 {"mask", 25},
+                                                 {"kmask", 4},
+                                                 {"smask", 1},
+                                                 {"tmask", 1},
+                                                 {"aopt", 1}}));
+    EXPECT_STREQ(config_option_table[28].default_value,
+                 "\"%KW_INST%\\data\\jt\\plmxml_property_mapping.txt\"");
     EXPECT_STREQ(config_option_table[65].column3, "_;decimal_separator ,");
 }
 

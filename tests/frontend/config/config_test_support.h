@@ -29,7 +29,9 @@ inline std::string test_directory() {
     return dir;
 }
 
-inline void make_dir(const std::string& path) { mkdir(path.c_str(), 0755); }
+inline void make_dir(const std::string& path) {
+    mkdir(path.c_str(), 0755);
+}
 
 inline void write_file(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

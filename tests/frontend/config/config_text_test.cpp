@@ -23,8 +23,8 @@ protected:
 };
 
 struct TokenCase {
-    const char* line;                  // prepared line
-    std::vector<std::string> tokens;   // expected tokens
+    const char* line;                 // prepared line
+    std::vector<std::string> tokens;  // expected tokens
 };
 
 TEST_F(ConfigTextTest, TokensFollowBlanksQuotesAndTheValueRule) {
@@ -58,9 +58,8 @@ TEST_F(ConfigTextTest, TokensFollowBlanksQuotesAndTheValueRule) {
 
 TEST_F(ConfigTextTest, StripQuotesRemovesOnePairOnly) {
     const std::pair<const char*, const char*> cases[] = {
-        {"\"abc\"", "abc"}, {"\"\"abc\"\"", "\"abc\""}, {"\"abc", "\"abc"},
-        {"abc\"", "abc\""}, {"\"", "\""},               {"\"\"", ""},
-        {"a\"b\"c", "a\"b\"c"},
+        {"\"abc\"", "abc"}, {"\"\"abc\"\"", "\"abc\""}, {"\"abc", "\"abc"}, {"abc\"", "abc\""}, {"\"", "\""},
+        {"\"\"", ""},       {"a\"b\"c", "a\"b\"c"},
     };
     for (const auto& c : cases) {
         std::string text = c.first;
@@ -70,23 +69,28 @@ TEST_F(ConfigTextTest, StripQuotesRemovesOnePairOnly) {
 }
 
 TEST_F(ConfigTextTest, FilterKeepsPrintableAsciiAndTab) {
-    std::string line = "a\tb\r\n\x01" "c\x7f\x80\xe9\xff" "d";
+    std::string line =
+        "a\tb\r\n\x01"
+        "c\x7f\x80\xe9\xff"
+        "d";
     strip_control_characters(line);
-    EXPECT_EQ(line, "a\tbc\x7f" "d");
+    EXPECT_EQ(line,
+              "a\tbc\x7f"
+              "d");
 }
 
 TEST_F(ConfigTextTest, CommentAndEmptyLines) {
     const std::pair<const char*, int> cases[] = {
-        {"# comment", 0},        {"   \t# JtOptions", 0}, {"", 0},       {"  \t \r\n", 0},
-        {"key = a # b", 1},      {"x#", 1},                {"}", 1},
+        {"# comment", 0}, {"   \t# JtOptions", 0}, {"", 0}, {"  \t \r\n", 0}, {"key = a # b", 1}, {"x#", 1},
+        {"}", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(strip_comment_line(c.first), c.second) << c.first;
 }
 
 TEST_F(ConfigTextTest, LetterOrMark) {
     const std::pair<const char*, bool> cases[] = {
-        {"1,3-5", false}, {"1 3 - 5", false}, {"", false},      {"12", false},
-        {"MyFilter", true}, {"1;3", true},      {"1.5", true},  {"_", true},
+        {"1,3-5", false},   {"1 3 - 5", false}, {"", false},   {"12", false},
+        {"MyFilter", true}, {"1;3", true},      {"1.5", true}, {"_", true},
     };
     for (const auto& c : cases) EXPECT_EQ(has_letter_or_mark(c.first), c.second) << c.first;
 }
@@ -110,10 +114,10 @@ TEST_F(ConfigTextTest, LongLineIsReadInPiecesOf1022) {
 }
 
 struct ExpandCase {
-    const char* text;       // input text
-    const char* expected;   // expanded text
-    int status;             // expected result
-    const char* console;    // expected console output
+    const char* text;      // input text
+    const char* expected;  // expanded text
+    int status;            // expected result
+    const char* console;   // expected console output
 };
 
 TEST_F(ConfigTextTest, ReferencesExpandFromEnvironment) {
