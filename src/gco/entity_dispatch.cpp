@@ -19,6 +19,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
 #include "gco/objects/facetted_solids.h"
+#include "gco/objects/materials.h"
 #include "gco/relations.h"
 
 void free_gco_entity(gco_data* slots, int id) {
@@ -55,6 +56,12 @@ void free_gco_entity(gco_data* slots, int id) {
         case GCO_FSOL2: {
             auto object = static_cast<fsol2*>(slot.entity);
             free_fsol2(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_MATERIAL: {
+            auto object = static_cast<material*>(slot.entity);
+            free_material(&object);
             slot.entity = object;
             break;
         }
@@ -113,6 +120,11 @@ int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slot
             target.entity = copy_fsol2(&object);
             return target.entity ? 0 : -1;
         }
+        case GCO_MATERIAL: {
+            auto object = static_cast<material*>(source.entity);
+            target.entity = copy_material(&object);
+            return target.entity ? 0 : -1;
+        }
         default:
             // 11, 14, 15, 26, 27, 30, the types without an object, and the
             // types whose family is not built yet.
@@ -146,6 +158,9 @@ void print_gco_data(const gco_data* slot) {
             break;
         case GCO_FSOL2:
             print_fsol2(static_cast<const fsol2*>(slot->entity));
+            break;
+        case GCO_MATERIAL:
+            print_material(static_cast<const material*>(slot->entity));
             break;
         default:
             // 10, 13, 29, 30, 40, 41, 42, 45 have no dump; the families not

@@ -8,6 +8,7 @@
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
+#include "gco/objects/materials.h"
 #include "gco/relations.h"
 
 static const char* const gco_error_texts[] = {
@@ -68,6 +69,10 @@ int check_null_structure(int structure_code, const void* holder) {
         case GCO_DESIGN: {
             auto held_design = static_cast<const design*>(object);
             return (held_design && held_design->name) ? -1 : 0;
+        }
+        case GCO_MATERIAL: {
+            auto held_material = static_cast<const material*>(object);
+            return (held_material && held_material->name) ? -1 : 0;
         }
         // The object families add one case per kind here: 2 conic, 3 string,
         // 6 pcurve, 7 psurface, 8 tcylinder, 9 srevolution, 10 rsurface,
