@@ -1,0 +1,104 @@
+// Named tolerances of the geometry library's numerical base, in one place.
+//
+// Each value says what it bounds and whether it is absolute or a fraction of a
+// range. They are not interchangeable: an absolute length test, a sine or
+// cosine test, a pivot test and a fraction of a knot range answer different
+// questions even where the numbers coincide. None is divided by the unit scale.
+//
+// Every comparison against these values is written so that a NaN operand fails
+// the test that would let a computation go on (`!(x >= tol)` means "too small or
+// not a number").
+#ifndef KW_GEOMETRY_GEOMETRY_TOLERANCES_H
+#define KW_GEOMETRY_GEOMETRY_TOLERANCES_H
+
+namespace geom_tol {
+
+// ---- Vectors and matrices (absolute values) --------------------------------
+
+// normalise_vector: a vector whose squared length is below this is not scaled.
+constexpr double normalise_min_squared_length = 1e-10;
+// normalise_vector_or_zero: a vector shorter than this becomes (0, 0, 0).
+constexpr double normalise_or_zero_min_length = 1e-5;
+// angle_between_vectors: product of the two lengths below this gives angle 0.
+constexpr double angle_min_length_product = 1e-6;
+// angle_between_vectors: a cosine above this is taken as exactly 1 (largest
+// double below 1), below its negative as exactly -1.
+constexpr double angle_cosine_one = 0.9999999999999999;
+// angle_between_vectors: a cosine strictly within +-this is taken as 0.
+constexpr double angle_cosine_zero = 1e-16;
+// estimate_segment_length: chords shorter than this give length 0.
+constexpr double segment_min_chord = 1e-6;
+// estimate_segment_length: tangent cosines at least this (in magnitude) count
+// as straight (factor 1).
+constexpr double segment_straight_cosine = 0.9999;
+// make_axis_frame: length and sine tolerance of its unit cross products.
+constexpr double axis_frame_tol = 1e-9;
+
+// ---- Lines and planes ------------------------------------------------------
+
+// point_line_projection: a segment whose squared length is below this is a point.
+constexpr double projection_min_squared_length = 1e-13;
+// line_intersection_2d / _3d: directions shorter than this are degenerate.
+constexpr double line_min_direction_length = 1e-6;
+// line_intersection_2d: |sine| of the angle between the lines below this: parallel.
+constexpr double line2d_min_sine = 1e-4;
+// line_intersection_3d: tolerance of the unit cross products of its frame.
+constexpr double line3d_frame_tol = 1e-6;
+// line_intersection_3d: determinant (absolute, frame branch) or determinant over
+// |D1| |D2| (coordinate-plane branch) below this: parallel.
+constexpr double line3d_min_determinant = 1e-8;
+// line_plane_intersect: squared length of line direction or plane normal below
+// this is degenerate.
+constexpr double plane_min_squared_length = 1e-8;
+// line_plane_intersect: |cosine| between line and normal below this: parallel.
+constexpr double plane_min_cosine = 1e-8;
+// intersect_three_planes: | |Na . Nb| - 1 | below this: two normals parallel.
+constexpr double plane_parallel_cosine = 5e-5;
+// intersect_three_planes: second pivot of the hand ordering below this makes
+// the second and third planes change places.
+constexpr double plane_order_min_pivot = 1e-6;
+
+// ---- Small dense linear systems --------------------------------------------
+
+// Pivot magnitude below this fails invert_matrix and the first column of
+// solve_linear_system (absolute).
+constexpr double pivot_min = 1e-7;
+// solve_linear_system, columns after the first: a pivot below pivot_min but at
+// least this is accepted (after rescaling the remaining rows) when the entry to
+// its right is at most 1 in magnitude.
+constexpr double pivot_absolute_min = 1e-11;
+// solve_linear_system: factor applied to the remaining rows for such a pivot.
+constexpr double pivot_rescale = 1e4;
+// Both solvers: a pivot at most this fraction of the largest coefficient of the
+// input matrix means the matrix is singular to working precision, whatever its
+// absolute size.
+constexpr double pivot_relative_min = 1e-12;
+
+// ---- B-spline knots and Bezier spans ---------------------------------------
+
+// Knot tolerance eps: this fraction of the knot range (relative).
+constexpr double knot_fraction = 1e-7;
+// Span search: parameters are lowered by this fraction of eps (1e-9 of the range)
+// so that a parameter on an interior knot belongs to the span on its left.
+constexpr double span_shift_fraction = 0.01;
+// Basis evaluation: a parameter within this fraction of eps (1e-10 of the range)
+// of an end knot is moved onto that knot.
+constexpr double end_snap_fraction = 0.001;
+// Basis evaluation accepts parameters strictly within this many knot ranges
+// outside the knot vector (extrapolating the end spans).
+constexpr double parameter_margin_ranges = 2.0;
+// rational_bezier_point: the point is divided by its weight only when |W| is
+// above this.
+constexpr double rational_min_weight = 1e-4;
+// wrap_parameter_to_range: ranges narrower than this give their midpoint.
+constexpr double wrap_min_width = 1e-4;
+// wrap_parameter_to_range: at most this many additions or subtractions.
+constexpr int wrap_max_steps = 100000;
+
+}  // namespace geom_tol
+
+// The knot tolerance eps of a knot vector whose range (last stored knot minus
+// first) is knot_range.
+inline double knot_tolerance(double knot_range) { return geom_tol::knot_fraction * knot_range; }
+
+#endif
