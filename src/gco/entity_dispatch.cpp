@@ -17,6 +17,9 @@
 #include "gco/entity_header.h"
 #include "gco/gco_error.h"
 #include "gco/gco_types.h"
+#include "gco/objects/assembly_objects.h"
+#include "gco/objects/facetted_solids.h"
+#include "gco/objects/materials.h"
 #include "gco/relations.h"
 
 void free_gco_entity(gco_data* slots, int id) {
@@ -25,6 +28,43 @@ void free_gco_entity(gco_data* slots, int id) {
     if (!slot.header || !slot.entity) return;
     switch (slot.header->entity_type) {
         // Object families add their free cases here.
+        case GCO_DESIGN: {
+            auto object = static_cast<design*>(slot.entity);
+            free_design(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_DETAIL:
+        case GCO_GROUP: {
+            auto object = static_cast<detail*>(slot.entity);
+            free_detail(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_DITTO: {
+            auto object = static_cast<ditto*>(slot.entity);
+            free_ditto(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_FSOL: {
+            auto object = static_cast<fsol*>(slot.entity);
+            free_fsol(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_FSOL2: {
+            auto object = static_cast<fsol2*>(slot.entity);
+            free_fsol2(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_MATERIAL: {
+            auto object = static_cast<material*>(slot.entity);
+            free_material(&object);
+            slot.entity = object;
+            break;
+        }
         default:
             // Types without an object, and types whose family is not built yet.
             break;
@@ -51,6 +91,40 @@ int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slot
         // Object families add their copy cases here: 1, 2, 3, 4, 6, 7, 8, 9, 10,
         // 13, 16, 22, 23, 24, 25, 28, 29, 31 to 42, 44, 46, 47, 48, and 45 by
         // copy_gco_group.
+        case GCO_DESIGN: {
+            auto object = static_cast<design*>(source.entity);
+            target.entity = copy_design(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_DETAIL: {
+            auto object = static_cast<detail*>(source.entity);
+            target.entity = copy_detail(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_GROUP: {
+            auto object = static_cast<detail*>(source.entity);
+            return copy_gco_group(target_slots, target_id, &object);
+        }
+        case GCO_DITTO: {
+            auto object = static_cast<ditto*>(source.entity);
+            target.entity = copy_ditto(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_FSOL: {
+            auto object = static_cast<fsol*>(source.entity);
+            target.entity = copy_fsol(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_FSOL2: {
+            auto object = static_cast<fsol2*>(source.entity);
+            target.entity = copy_fsol2(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_MATERIAL: {
+            auto object = static_cast<material*>(source.entity);
+            target.entity = copy_material(&object);
+            return target.entity ? 0 : -1;
+        }
         default:
             // 11, 14, 15, 26, 27, 30, the types without an object, and the
             // types whose family is not built yet.
@@ -73,6 +147,21 @@ void print_gco_data(const gco_data* slot) {
     switch (slot->header->entity_type) {
         // Object families add their print cases here: 1, 2, 3, 4, 6, 7, 8, 9,
         // 11, 14, 15, 16, 22 to 27, 28, 31 to 39, 44, 46, 47, 48.
+        case GCO_DETAIL:
+            print_detail(static_cast<const detail*>(slot->entity));
+            break;
+        case GCO_DITTO:
+            print_ditto(static_cast<const ditto*>(slot->entity));
+            break;
+        case GCO_FSOL:
+            print_fsol(slot);
+            break;
+        case GCO_FSOL2:
+            print_fsol2(static_cast<const fsol2*>(slot->entity));
+            break;
+        case GCO_MATERIAL:
+            print_material(static_cast<const material*>(slot->entity));
+            break;
         default:
             // 10, 13, 29, 30, 40, 41, 42, 45 have no dump; the families not
             // built yet print nothing either.
