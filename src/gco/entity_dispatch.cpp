@@ -17,9 +17,12 @@
 #include "gco/entity_header.h"
 #include "gco/gco_error.h"
 #include "gco/gco_types.h"
+#include "gco/objects/assembly_objects.h"
 #include "gco/objects/dimension2.h"
 #include "gco/objects/dimensions_texts.h"
 #include "gco/objects/drawings_views.h"
+#include "gco/objects/facetted_solids.h"
+#include "gco/objects/materials.h"
 #include "gco/objects/sketch_objects.h"
 #include "gco/relations.h"
 
@@ -90,6 +93,43 @@ void free_gco_entity(gco_data* slots, int id) {
         case GCO_DIMENSION2: {
             auto object = static_cast<dimension2*>(slot.entity);
             free_dimension2(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_DESIGN: {
+            auto object = static_cast<design*>(slot.entity);
+            free_design(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_DETAIL:
+        case GCO_GROUP: {
+            auto object = static_cast<detail*>(slot.entity);
+            free_detail(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_DITTO: {
+            auto object = static_cast<ditto*>(slot.entity);
+            free_ditto(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_FSOL: {
+            auto object = static_cast<fsol*>(slot.entity);
+            free_fsol(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_FSOL2: {
+            auto object = static_cast<fsol2*>(slot.entity);
+            free_fsol2(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_MATERIAL: {
+            auto object = static_cast<material*>(slot.entity);
+            free_material(&object);
             slot.entity = object;
             break;
         }
@@ -164,6 +204,40 @@ int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slot
             target.entity = copy_expression(&object);
             return target.entity ? 0 : -1;
         }
+        case GCO_DESIGN: {
+            auto object = static_cast<design*>(source.entity);
+            target.entity = copy_design(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_DETAIL: {
+            auto object = static_cast<detail*>(source.entity);
+            target.entity = copy_detail(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_GROUP: {
+            auto object = static_cast<detail*>(source.entity);
+            return copy_gco_group(target_slots, target_id, &object);
+        }
+        case GCO_DITTO: {
+            auto object = static_cast<ditto*>(source.entity);
+            target.entity = copy_ditto(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_FSOL: {
+            auto object = static_cast<fsol*>(source.entity);
+            target.entity = copy_fsol(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_FSOL2: {
+            auto object = static_cast<fsol2*>(source.entity);
+            target.entity = copy_fsol2(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_MATERIAL: {
+            auto object = static_cast<material*>(source.entity);
+            target.entity = copy_material(&object);
+            return target.entity ? 0 : -1;
+        }
         default:
             // 11, 14, 15, 26, 27, 30, the types without an object, and the
             // types whose family is not built yet.
@@ -212,6 +286,21 @@ void print_gco_data(const gco_data* slot) {
             break;
         case GCO_CST:
             print_cst(static_cast<const gco_cst*>(slot->entity));
+            break;
+        case GCO_DETAIL:
+            print_detail(static_cast<const detail*>(slot->entity));
+            break;
+        case GCO_DITTO:
+            print_ditto(static_cast<const ditto*>(slot->entity));
+            break;
+        case GCO_FSOL:
+            print_fsol(slot);
+            break;
+        case GCO_FSOL2:
+            print_fsol2(static_cast<const fsol2*>(slot->entity));
+            break;
+        case GCO_MATERIAL:
+            print_material(static_cast<const material*>(slot->entity));
             break;
         default:
             // 10, 13, 29, 30, 40, 41, 42, 45 have no dump; the families not

@@ -7,7 +7,9 @@
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
+#include "gco/objects/assembly_objects.h"
 #include "gco/objects/drawings_views.h"
+#include "gco/objects/materials.h"
 #include "gco/relations.h"
 
 static const char* const gco_error_texts[] = {
@@ -73,6 +75,14 @@ int check_null_structure(int structure_code, const void* holder) {
             return (object && static_cast<const gco_espace*>(object)->name) ? -1 : 0;
         case GCO_VIEW_3D:
             return (object && static_cast<const gco_view_3d*>(object)->name) ? -1 : 0;
+        case GCO_DESIGN: {
+            auto held_design = static_cast<const design*>(object);
+            return (held_design && held_design->name) ? -1 : 0;
+        }
+        case GCO_MATERIAL: {
+            auto held_material = static_cast<const material*>(object);
+            return (held_material && held_material->name) ? -1 : 0;
+        }
         // The object families add one case per kind here: 2 conic, 3 string,
         // 6 pcurve, 7 psurface, 8 tcylinder, 9 srevolution, 10 rsurface,
         // 13 to 16 design, drawing, view, espace, 20 generator, 46 view_3d,
