@@ -24,6 +24,9 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
+#include "gco/objects/assembly_objects.h"
+#include "gco/objects/facetted_solids.h"
+#include "gco/objects/materials.h"
 #include "gco/relations.h"
 
 // Frees slot.entity as a T with the family's free function.
@@ -68,6 +71,43 @@ void free_gco_entity(gco_data* slots, int id) {
         case GCO_SPHERE: free_object_as(slot, free_sphere); break;
         case GCO_TORUS: free_object_as(slot, free_torus); break;
         case GCO_COMP_CRV: free_object_as(slot, free_comp_crv); break;
+        case GCO_DESIGN: {
+            auto object = static_cast<design*>(slot.entity);
+            free_design(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_DETAIL:
+        case GCO_GROUP: {
+            auto object = static_cast<detail*>(slot.entity);
+            free_detail(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_DITTO: {
+            auto object = static_cast<ditto*>(slot.entity);
+            free_ditto(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_FSOL: {
+            auto object = static_cast<fsol*>(slot.entity);
+            free_fsol(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_FSOL2: {
+            auto object = static_cast<fsol2*>(slot.entity);
+            free_fsol2(&object);
+            slot.entity = object;
+            break;
+        }
+        case GCO_MATERIAL: {
+            auto object = static_cast<material*>(slot.entity);
+            free_material(&object);
+            slot.entity = object;
+            break;
+        }
         default:
             // Types without an object, and types whose family is not built yet.
             break;
@@ -111,6 +151,40 @@ int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slot
         case GCO_SPHERE: return copy_object_as(source, target, copy_sphere);
         case GCO_TORUS: return copy_object_as(source, target, copy_torus);
         case GCO_COMP_CRV: return copy_object_as(source, target, copy_comp_crv);
+        case GCO_DESIGN: {
+            auto object = static_cast<design*>(source.entity);
+            target.entity = copy_design(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_DETAIL: {
+            auto object = static_cast<detail*>(source.entity);
+            target.entity = copy_detail(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_GROUP: {
+            auto object = static_cast<detail*>(source.entity);
+            return copy_gco_group(target_slots, target_id, &object);
+        }
+        case GCO_DITTO: {
+            auto object = static_cast<ditto*>(source.entity);
+            target.entity = copy_ditto(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_FSOL: {
+            auto object = static_cast<fsol*>(source.entity);
+            target.entity = copy_fsol(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_FSOL2: {
+            auto object = static_cast<fsol2*>(source.entity);
+            target.entity = copy_fsol2(&object);
+            return target.entity ? 0 : -1;
+        }
+        case GCO_MATERIAL: {
+            auto object = static_cast<material*>(source.entity);
+            target.entity = copy_material(&object);
+            return target.entity ? 0 : -1;
+        }
         default:
             // 11, 14, 15, 26, 27, 30, the types without an object, and the
             // types whose family is not built yet.
@@ -151,6 +225,21 @@ void print_gco_data(const gco_data* slot) {
         case GCO_SPHERE: print_sphere(static_cast<const gco_sphere*>(slot->entity)); break;
         case GCO_TORUS: print_torus(static_cast<const gco_torus*>(slot->entity)); break;
         case GCO_COMP_CRV: print_comp_crv(static_cast<const gco_comp_crv*>(slot->entity)); break;
+        case GCO_DETAIL:
+            print_detail(static_cast<const detail*>(slot->entity));
+            break;
+        case GCO_DITTO:
+            print_ditto(static_cast<const ditto*>(slot->entity));
+            break;
+        case GCO_FSOL:
+            print_fsol(slot);
+            break;
+        case GCO_FSOL2:
+            print_fsol2(static_cast<const fsol2*>(slot->entity));
+            break;
+        case GCO_MATERIAL:
+            print_material(static_cast<const material*>(slot->entity));
+            break;
         default:
             // 10, 13, 29, 30, 40, 41, 42, 45 have no dump; the families not
             // built yet print nothing either.

@@ -11,6 +11,8 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
+#include "gco/objects/assembly_objects.h"
+#include "gco/objects/materials.h"
 #include "gco/relations.h"
 
 static const char* const gco_error_texts[] = {
@@ -99,6 +101,14 @@ int check_null_structure(int structure_code, const void* holder) {
         case GCO_STRUCT_GENERATOR: {
             auto generator = static_cast<const gco_generator*>(object);
             return (generator && generator->kind != 0 && generator->object) ? -1 : 0;
+        }
+        case GCO_DESIGN: {
+            auto held_design = static_cast<const design*>(object);
+            return (held_design && held_design->name) ? -1 : 0;
+        }
+        case GCO_MATERIAL: {
+            auto held_material = static_cast<const material*>(object);
+            return (held_material && held_material->name) ? -1 : 0;
         }
         // The object families add one case per kind here: 2 conic, 3 string,
         // 6 pcurve, 7 psurface, 8 tcylinder, 9 srevolution, 10 rsurface,

@@ -1,0 +1,23 @@
+// Reading a CATIA V4 input into a gco_block: the entry points the translate
+// step calls for an assembly file, a session file and the model file that the
+// per-run driver has opened.
+//
+// Each fills the empty block it is given (the reader allocates the slot
+// array). 0 means the read succeeded; any other value is a failure, and the
+// reader has set read_status. In this first form nothing can be read yet:
+// every entry point fails.
+#ifndef KW_CATIA4_MODEL_CATIA_INPUT_H
+#define KW_CATIA4_MODEL_CATIA_INPUT_H
+
+struct gco_block;
+
+// Reads the assembly file at path into block.
+int get_catasm_gco(const char* path, gco_block* block);
+
+// Reads the session file at path into block.
+int get_catses_gco(const char* path, gco_block* block);
+
+// Reads the model opened by open_cat_model into block.
+int get_cat_gco(gco_block* block);
+
+#endif

@@ -1,0 +1,72 @@
+// Translate step, run status and confirm file.
+//
+// translate_model is the middle of one run: it reads the input into a new
+// gco_block, lists what was read, marks the design, hands the block to the JT
+// export driver and frees it. Every stage may raise read_status or
+// write_status (frontend/run_status.h). confirm_translation, the last action
+// of every run, turns them into a confirm code and appends it, with the name
+// of the file written, to the confirm file that a calling process reads:
+//
+//   <temporary directory>/kw_confirm<number>      one line per entry:
+//   <code>            or     <code>,<file name>
+//
+// The temporary directory is the TEMP variable, else TMPDIR, else /tmp. The
+// file is opened for appending for each entry, so one file collects the
+// entries of every run and process that uses the same number.
+//
+// Confirm code, tested in this order:
+//   11  write_status -999 (the JT exporter failed)
+//   12  write_status -998 (the exporter produced no tessellation)
+//    2  any other non-zero write_status
+//    1  non-zero read_status
+//    1  no output recorded for this run (it stopped before the JT export
+//       driver, or the driver wrote nothing): a run that produced nothing is
+//       never confirmed as a success
+//    0  otherwise
+#ifndef KW_FRONTEND_TRANSLATE_H
+#define KW_FRONTEND_TRANSLATE_H
+
+#include <cstdint>
+#include <string>
+
+class JtkConfig;
+class JtkCADExporter;
+
+// Longest file name written into a confirm entry; a longer one is left out.
+constexpr size_t KW_CONFIRM_NAME_MAX = 1000;
+
+// Start of a run: read_status and write_status become 0 and the recorded
+// output path is emptied, so that the confirm entry can only name a file that
+// this run wrote.
+void reset_run_status();
+
+// Reads the input into a new block and writes it out. input_kind: 1 assembly
+// file (read from input_path), 2 session file (read from input_path), any
+// other value the model file the driver has opened. A failed read, or a read
+// that found no entity, writes the empty JT part instead. The read leg of the
+// progress file is opened and closed here; the write leg is opened here and
+// closed by the driver. 0 when the read succeeded, -1 when it failed.
+int translate_model(const char* input_path, const char* output_name, JtkConfig* config,
+                    JtkCADExporter* exporter, int input_kind, const char* version);
+
+// The confirm code of the current run (table above).
+int confirm_code();
+
+// Path of the confirm file with the given number (see above).
+std::string confirm_file_path(int32_t number);
+
+// Appends one entry to the confirm file of the run option confirm: the code
+// alone when name is null, else the code, a comma and the name; a name longer
+// than KW_CONFIRM_NAME_MAX prints "KW Confirm file name too long !\n" and the
+// code is written alone. 0, also when the confirm number is not positive (then
+// nothing is written); -1 when the file cannot be opened or closed.
+int write_confirm_file(const char* name);
+
+// The confirm step. When the run option confirm is 0, the first argument
+// "confirm" followed by another argument gives the number (taken unchanged).
+// With a number, appends the entry for the recorded output path (a second
+// entry for the JT file when a PLM XML file is written beside it); a run with
+// no recorded output gets the code alone.
+void confirm_translation(int argc, const char* const* argv);
+
+#endif

@@ -1,0 +1,131 @@
+// JT export driver and output organisation: first, minimal form of the
+// services the front end calls (see the header). Output naming and the program
+// name are complete; the services that need the JT toolkit write nothing.
+#include "jt/export_driver.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "frontend/banner.h"
+#include "frontend/file_utils.h"
+#include "frontend/message_log.h"
+#include "frontend/options/run_options.h"
+#include "frontend/options/run_options.h"
+#include "frontend/run_status.h"
+#include "frontend/string_utils.h"
+
+std::string recorded_output_path;
+
+// CAD extension recorded by the first run that appended one; kept for the process.
+static std::string recorded_cad_extension;
+
+int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* config,
+                       JtkCADExporter* exporter, int32_t* status, int flag) {
+    (void)block;
+    (void)output_name;
+    (void)config;
+    (void)exporter;
+    (void)flag;
+    if (write_status == 0) write_status = 1;
+    print_translator_footer("JT", "", nullptr, 1, FOOTER_NO_DATA);
+    if (status) *status = write_status;
+    return write_status;
+}
+
+void put_empty_jt_part(const char* output_name, JtkConfig* config, JtkCADExporter* exporter) {
+    (void)output_name;
+    (void)config;
+    (void)exporter;
+    if ((run_options.no_empty_parts == 0)) {
+        log_info("\nNo data read, and \"no_empty_parts\" option is selected\n");
+        log_info("so no output file created.\n\n");
+        screen_print("\nNo data read, and \"no_empty_parts\" option is selected\n");
+        screen_print("so no output file created.\n\n");
+        return;
+    }
+    log_info("\nNo data read, an empty JT part will be created, this can\n");
+    log_info("be disabled using the  \"no_empty_parts\" option.\n\n");
+    screen_print("\nNo data read, an empty JT part will be created, this can\n");
+    screen_print("be disabled using the  \"no_empty_parts\" option.\n\n");
+}
+
+void get_output_name(const char* input_path, char** name) {
+    if (!name) return;
+    *name = nullptr;
+    std::string input = input_path ? input_path : "";
+    std::string base;
+    std::string extension;
+    bool has_extension = false;
+    if (!input.empty()) {
+        std::string copy = input;
+        char* directory_part = nullptr;
+        char* base_part = nullptr;
+        char* extension_part = nullptr;
+        split_path(&copy[0], &directory_part, &base_part, &extension_part);
+        if (base_part) base = base_part;
+        if (extension_part) {
+            extension = extension_part;
+            has_extension = true;
+        }
+    }
+    std::string result;
+    if (run_options.output_file) {
+        result = run_options.output_file;
+        log_debug("Using output name %s\n", result.c_str());
+    } else {
+        result = base;
+        log_debug("No output file specified : using input name %s\n", result.c_str());
+    }
+    if (run_options.cad_extension && recorded_cad_extension.empty() && has_extension &&
+        !extension.empty() && !strings_equal_nocase(extension.c_str(), "qel") &&
+        !strings_equal_nocase(extension.c_str(), "gco")) {
+        recorded_cad_extension = extension;
+        result += "." + extension;
+        log_debug("CAD extension added to name : %s\n", result.c_str());
+    }
+    *name = strdup(result.c_str());
+}
+
+int sanitize_name(char* name) {
+    (void)name;
+    return 0;
+}
+
+int create_jt_exporter(JtkConfig** config, JtkCADExporter** exporter, const char* version) {
+    (void)version;
+    if (config) *config = nullptr;
+    if (exporter) *exporter = nullptr;
+    return 0;
+}
+
+ProgramName::ProgramName(const char* path) : name(nullptr) {
+    if (!path) return;
+    const char* end = path + std::strlen(path);
+    // Trailing separators belong to no component.
+    const char* last = end;
+    while (last > path && (last[-1] == '/' || last[-1] == '\\')) --last;
+    const char* first = last;
+    while (first > path && first[-1] != '/' && first[-1] != '\\') --first;
+    if (first == last) {
+        name = strdup(path);   // empty, or nothing but separators: the whole path
+    } else {
+        name = strndup(first, static_cast<size_t>(last - first));
+    }
+}
+
+ProgramName::~ProgramName() { std::free(name); }
+
+PutPartScript* PutPartScript::instance(int create) {
+    static PutPartScript* script = nullptr;
+    if (!script && create) {
+        script = new PutPartScript;
+        script->state = uninitialised;
+    }
+    return script;
+}
+
+void PutPartScript::finishScript() {
+    // Nothing to complete until the script writer exists: a script can only
+    // reach initialisedOK through it.
+}

@@ -1,0 +1,6 @@
+# Outside libraries of the platform layers. Included by src/CMakeLists.txt
+# after the platform libraries are defined.
+
+# zlib compresses the JT segments that the JT toolkit layer writes.
+find_package(ZLIB REQUIRED)
+target_link_libraries(kwc_jtk PUBLIC ZLIB::ZLIB)

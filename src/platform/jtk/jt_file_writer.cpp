@@ -1,0 +1,1312 @@
+// JT 8.1 file writer (see jt_file_writer.h).
+//
+// Divisions: byte buffer and file sink; GUIDs; element type GUIDs; paths;
+// shape statistics; the per-file LSG builder; segment writers; the file
+// writer; planning the export.
+#include "platform/jtk/jt_file_writer.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "platform/jtk/jtk_shape.h"
+
+namespace {
+
+// ------------------------------------------------------------ byte buffer ---
+
+// Little-endian byte buffer.
+class Bytes {
+ public:
+  void u8(uint8_t v) { b_.push_back(v); }
+  void u16(uint16_t v) {
+    b_.push_back(static_cast<uint8_t>(v));
+    b_.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  void u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
+  void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
+  void f32(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    u32(bits);
+  }
+  void raw(const void* p, size_t n) {
+    const uint8_t* q = static_cast<const uint8_t*>(p);
+    b_.insert(b_.end(), q, q + n);
+  }
+  void mbString(const JtkString& s) {
+    std::vector<uint16_t> units = s.toUtf16();
+    i32(static_cast<int32_t>(units.size()));
+    for (uint16_t u : units) u16(u);
+  }
+  void patch32(size_t at, int32_t v) {
+    for (int i = 0; i < 4; ++i) b_[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+  }
+  size_t size() const { return b_.size(); }
+  const std::vector<uint8_t>& data() const { return b_; }
+  void append(const Bytes& o) { b_.insert(b_.end(), o.b_.begin(), o.b_.end()); }
+
+ private:
+  std::vector<uint8_t> b_;  // the bytes
+};
+
+// A file being written, with its first error kept.
+class FileSink {
+ public:
+  explicit FileSink(FILE* f) : f_(f) {}
+  bool ok() const { return ok_; }
+  void write(const void* p, size_t n) {
+    if (!ok_ || n == 0) return;
+    if (std::fwrite(p, 1, n, f_) != n) ok_ = false;
+    pos_ += n;
+  }
+  void write(const Bytes& b) { write(b.data().data(), b.size()); }
+  uint64_t pos() const { return pos_; }
+  // Writes a 32-bit value at an earlier offset and comes back to the end.
+  void patch32(uint64_t at, int32_t v) {
+    if (!ok_) return;
+    uint8_t buf[4];
+    for (int i = 0; i < 4; ++i) buf[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+    if (fseeko(f_, static_cast<off_t>(at), SEEK_SET) != 0 || std::fwrite(buf, 1, 4, f_) != 4 ||
+        fseeko(f_, static_cast<off_t>(pos_), SEEK_SET) != 0)
+      ok_ = false;
+  }
+  void patch(uint64_t at, const Bytes& b) {
+    if (!ok_) return;
+    if (fseeko(f_, static_cast<off_t>(at), SEEK_SET) != 0 || std::fwrite(b.data().data(), 1, b.size(), f_) != b.size() ||
+        fseeko(f_, static_cast<off_t>(pos_), SEEK_SET) != 0)
+      ok_ = false;
+  }
+
+ private:
+  FILE* f_;           // open file
+  uint64_t pos_ = 0;  // bytes written so far (end of file)
+  bool ok_ = true;    // no error yet
+};
+
+// ------------------------------------------------------------------ GUIDs ---
+
+struct Guid {
+  uint8_t bytes[16];  // in file order: U32, U16, U16 little-endian, then 8 bytes
+};
+
+void putGuid(Bytes& b, uint32_t a, uint16_t b16, uint16_t c16, const uint8_t* d) {
+  b.u32(a);
+  b.u16(b16);
+  b.u16(c16);
+  b.raw(d, 8);
+}
+
+// Element type GUIDs.
+const uint8_t kTail9b6b[8] = {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97};
+const uint8_t kTailA506[8] = {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1};
+
+void typeGuid2ac8(Bytes& b, uint32_t first) { putGuid(b, first, 0x2ac8, 0x11d1, kTail9b6b); }
+void typeGuid38fb(Bytes& b, uint32_t first) { putGuid(b, first, 0x38fb, 0x11d1, kTailA506); }
+void typeGuidLateLoaded(Bytes& b) {
+  const uint8_t tail[8] = {0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54};
+  putGuid(b, 0xe0b05be5, 0xfbbd, 0x11d1, tail);
+}
+void endMarker(Bytes& b) {
+  b.i32(16);
+  for (int i = 0; i < 16; ++i) b.u8(0xFF);
+}
+
+enum : uint32_t {
+  kPartitionGuid = 0x10dd103e,
+  kGroupGuid = 0x10dd101b,
+  kInstanceGuid = 0x10dd102a,
+  kRangeLodGuid = 0x10dd104c,
+  kTriStripGuid = 0x10dd1077,
+  kMaterialGuid = 0x10dd1030,
+  kTransformGuid = 0x10dd1083,
+  kStringPropGuid = 0x10dd106e,
+  kIntPropGuid = 0x10dd102b,
+  kFloatPropGuid = 0x10dd1019,
+  kTriStripLodGuid = 0x10dd10ab,
+  kPartGuid = 0xce357244,
+  kMetaDataNodeGuid = 0xce357245,
+  kPropertyProxyGuid = 0xce357247
+};
+
+uint64_t fnv1a(const std::string& s, uint64_t seed) {
+  uint64_t h = 1469598103934665603ull ^ seed;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  // Final mix so that neighbouring ordinals differ in every byte.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
+}
+
+// Segment GUID derived from the file's name and the segment's place.
+Guid segmentGuid(const std::string& fileName, int ordinal) {
+  std::string key = "kwc-jt81|" + fileName + "|" + std::to_string(ordinal);
+  uint64_t h1 = fnv1a(key, 0x5bd1e995u), h2 = fnv1a(key, 0x27d4eb2fu);
+  Guid g;
+  for (int i = 0; i < 8; ++i) {
+    g.bytes[i] = static_cast<uint8_t>(h1 >> (8 * i));
+    g.bytes[8 + i] = static_cast<uint8_t>(h2 >> (8 * i));
+  }
+  // Mark it as a name-based GUID (version 5, variant 1) so it is neither all
+  // zero nor the end marker.
+  g.bytes[7] = static_cast<uint8_t>((g.bytes[7] & 0x0F) | 0x50);
+  g.bytes[8] = static_cast<uint8_t>((g.bytes[8] & 0x3F) | 0x80);
+  return g;
+}
+
+// ------------------------------------------------------------------ paths ---
+
+std::string normaliseSeparators(std::string p) {
+  std::replace(p.begin(), p.end(), '\\', '/');
+  return p;
+}
+
+std::string dirName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string baseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool endsWithJt(const std::string& s) {
+  if (s.size() < 4) return false;
+  std::string e = s.substr(s.size() - 3);
+  return e[0] == '.' && (e[1] == 'j' || e[1] == 'J') && (e[2] == 't' || e[2] == 'T');
+}
+
+std::string stemOf(const std::string& path) {
+  std::string b = baseName(path);
+  return endsWithJt(b) ? b.substr(0, b.size() - 3) : b;
+}
+
+std::string sanitisedFileName(const JtkString& name, const std::string& fallback) {
+  JtkString s = name.isEmpty() ? JtkString(fallback) : name;
+  JtkSanitizeString::GetSanitizedFileName(s);
+  std::string out = s.str();
+  if (out == "." || out == "..") out = "_" + out;
+  return out;
+}
+
+// Makes every missing directory of path. Returns true when it exists then.
+bool makeDirectories(const std::string& path) {
+  if (path.empty() || path == "." || path == "/") return true;
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  std::string parent = dirName(path);
+  if (parent != path && !makeDirectories(parent)) return false;
+  if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ------------------------------------------------------- shape statistics ---
+
+// Vertex order of primitive p of a shape in the file: strips as they are,
+// polygons as one strip that zigzags v0, v1, vn-1, v2, vn-2, ...
+int fileVertex(const JtkShape* shape, int first, int count, int k) {
+  if (shape->typeID() != JtkPOLYGONSET) return first + k;
+  if (k == 0) return first;
+  int half = (k + 1) / 2;
+  return (k % 2 == 1) ? first + half : first + count - half;
+}
+
+struct ShapeStats {
+  float box[6];          // min x, y, z, max x, y, z
+  double area = 0.0;     // surface area of the triangles
+  int vertices = 0;      // vertex records
+  int triangles = 0;     // triangles of the strips
+  bool normals = false;  // normals written per vertex
+};
+
+ShapeStats shapeStats(const JtkShape* shape) {
+  ShapeStats s;
+  const std::vector<float>& p = shape->positions();
+  s.vertices = shape->numVertices();
+  s.normals = !shape->normals().empty() && shape->normals().size() == p.size();
+  for (int i = 0; i < 3; ++i) {
+    s.box[i] = std::numeric_limits<float>::max();
+    s.box[3 + i] = -std::numeric_limits<float>::max();
+  }
+  for (size_t v = 0; v + 2 < p.size(); v += 3) {
+    for (int i = 0; i < 3; ++i) {
+      s.box[i] = std::min(s.box[i], p[v + static_cast<size_t>(i)]);
+      s.box[3 + i] = std::max(s.box[3 + i], p[v + static_cast<size_t>(i)]);
+    }
+  }
+  if (s.vertices == 0) std::fill(s.box, s.box + 6, 0.0f);
+  for (int prim = 0; prim < shape->numPrimitives(); ++prim) {
+    int first = shape->primitiveStart(prim);
+    int count = shape->primitiveStart(prim + 1) - first;
+    if (count < 3) continue;
+    s.triangles += count - 2;
+    for (int k = 0; k + 2 < count; ++k) {
+      const float* a = &p[3 * static_cast<size_t>(fileVertex(shape, first, count, k))];
+      const float* b = &p[3 * static_cast<size_t>(fileVertex(shape, first, count, k + 1))];
+      const float* c = &p[3 * static_cast<size_t>(fileVertex(shape, first, count, k + 2))];
+      double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+      double w[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+      double x = u[1] * w[2] - u[2] * w[1], y = u[2] * w[0] - u[0] * w[2], z = u[0] * w[1] - u[1] * w[0];
+      s.area += 0.5 * std::sqrt(x * x + y * y + z * z);
+    }
+  }
+  return s;
+}
+
+bool writableShape(const JtkShape* shape) {
+  return shape && (shape->typeID() == JtkTRISTRIPSET || shape->typeID() == JtkPOLYGONSET) &&
+         shape->numVertices() > 0;
+}
+
+// --------------------------------------------------------- per-file build ---
+
+// One value of a property to be written.
+struct PropValue {
+  enum Kind { TEXT, INT, FLOAT, LATE } kind = TEXT;  // atom kind
+  JtkString text;      // TEXT
+  int32_t i = 0;       // INT; LATE: segment type
+  float f = 0.0f;      // FLOAT
+  Guid guid{};         // LATE: segment GUID
+};
+
+struct PropEntry {
+  int32_t object;   // object id
+  JtkString key;    // key text
+  PropValue value;  // value
+};
+
+struct MetaJob {
+  Guid guid;                                // segment GUID
+  std::vector<const JtkProperty*> props;    // properties to write
+};
+
+struct ShapeJob {
+  Guid guid;                // segment GUID
+  const JtkShape* shape;    // the shape
+  ShapeStats stats;         // its statistics
+};
+
+// What the planner tells a file builder about other nodes.
+struct PlanView {
+  std::map<const JtkHierarchy*, std::string> shatterPaths;  // nodes in files of their own
+  std::set<const JtkHierarchy*> omitted;                    // nodes left out of every file
+  std::map<const JtkShape*, ShapeStats>* stats;             // shape statistics cache
+};
+
+class FileBuilder {
+ public:
+  FileBuilder(const PlanView& plan, const std::string& path, JtWriteResult& result)
+      : plan_(plan), path_(path), name_(baseName(path)), result_(result) {}
+
+  // Builds the LSG payload for the file whose top node is top.
+  bool build(JtkHierarchy* top, bool keepTopTransform);
+  const Bytes& lsg() const { return lsg_; }
+  const std::vector<ShapeJob>& shapes() const { return shapes_; }
+  const std::vector<MetaJob>& metas() const { return metas_; }
+  Guid lsgGuid() const { return segmentGuid(name_, 0); }
+
+ private:
+  void count(const JtkHierarchy* n, bool direct, int depth);
+  int32_t newSlot() {
+    elements_.emplace_back();
+    return static_cast<int32_t>(elements_.size());
+  }
+  void setElement(int32_t id, uint32_t typeFirst, bool guid38fb, uint8_t base, const Bytes& data);
+  int32_t directRef(JtkHierarchy* n);
+  int32_t content(JtkHierarchy* n);
+  bool inlineWithTransform(const JtkHierarchy* n) const;
+  void attributesOf(JtkHierarchy* n, bool withTransform, std::vector<int32_t>& ids);
+  int32_t transformElement(const JtkTransform* t);
+  int32_t materialElement(const JtkMaterial* m);
+  int32_t partitionElement(JtkHierarchy* n, const std::string& fileName, bool withTransform,
+                           const std::vector<int32_t>& children, const float* box, double area, int vertices,
+                           int nodes, int triangles);
+  int32_t partContent(JtkPart* part, bool withTransform);
+  void nameAndUnits(int32_t id, const JtkHierarchy* n);
+  void addProp(int32_t object, const char* key, const PropValue& v) {
+    props_.push_back(PropEntry{object, JtkString(key), v});
+  }
+  void subtreeBox(const JtkHierarchy* n, const float* m, float* box, double& area, int& vertices,
+                  int& nodes, int& triangles, int depth);
+  const ShapeStats& statsOf(const JtkShape* s);
+  void fault(int code, int severity, const std::string& msg, JtkEntity* e) {
+    result_.faults.push_back(JtWriteFault{code, severity, msg, path_, e});
+  }
+
+  const PlanView& plan_;
+  std::string path_;   // full path of the file
+  std::string name_;   // file name without directory
+  JtWriteResult& result_;
+  const JtkHierarchy* top_ = nullptr;   // top node of the file
+  bool keepTopTransform_ = true;        // the top node keeps its transform
+  std::map<const JtkHierarchy*, int> refs_;     // appearances of each node
+  std::map<const JtkHierarchy*, int> directs_;  // direct (child) appearances
+  std::map<const JtkHierarchy*, int32_t> contentIds_;  // element of each node's content
+  std::set<const JtkHierarchy*> inProgress_;    // nodes being emitted (cycle guard)
+  std::set<const JtkHierarchy*> boxStack_;      // nodes on the box walk (cycle guard)
+  std::map<const JtkMaterial*, int32_t> materialIds_;  // material attribute elements
+  std::map<const JtkShape*, size_t> shapeIndex_;       // shape -> index in shapes_
+  std::vector<Bytes> elements_;        // element bytes, index = id - 1
+  std::vector<PropEntry> props_;       // properties in emission order
+  std::vector<ShapeJob> shapes_;       // shape LOD segments
+  std::vector<MetaJob> metas_;         // meta data segments
+  Bytes lsg_;                          // finished LSG payload
+  int segmentOrdinal_ = 1;             // next segment place (0 is the LSG)
+};
+
+void FileBuilder::count(const JtkHierarchy* n, bool direct, int depth) {
+  if (!n || plan_.omitted.count(n)) return;
+  if (depth > 10000 || inProgress_.count(n)) {
+    fault(JtkFAULT_WRITE_FAILED, JtkFAULT_ERROR, "node hierarchy holds a cycle", const_cast<JtkHierarchy*>(n));
+    return;
+  }
+  int seen = refs_[n]++;
+  if (direct) directs_[n]++;
+  if (seen > 0) return;
+  if (n != top_ && plan_.shatterPaths.count(n)) return;  // content lives in another file
+  inProgress_.insert(n);
+  if (const JtkInstance* in = dynamic_cast<const JtkInstance*>(n)) {
+    count(in->getOriginal(), false, depth + 1);
+  } else {
+    for (int i = 0; i < n->numChildren(); ++i) count(n->getChild(i), true, depth + 1);
+  }
+  inProgress_.erase(n);
+}
+
+bool FileBuilder::inlineWithTransform(const JtkHierarchy* n) const {
+  auto r = refs_.find(n);
+  auto d = directs_.find(n);
+  return r != refs_.end() && r->second == 1 && d != directs_.end() && d->second == 1;
+}
+
+void FileBuilder::setElement(int32_t id, uint32_t typeFirst, bool guid38fb, uint8_t base, const Bytes& data) {
+  Bytes e;
+  e.i32(static_cast<int32_t>(16 + 1 + 4 + data.size()));
+  if (guid38fb) typeGuid38fb(e, typeFirst);
+  else typeGuid2ac8(e, typeFirst);
+  e.u8(base);
+  e.i32(id);
+  e.append(data);
+  elements_[static_cast<size_t>(id - 1)] = std::move(e);
+}
+
+int32_t FileBuilder::transformElement(const JtkTransform* t) {
+  const float* m = t->elements();
+  uint16_t mask = 0;
+  for (int i = 0; i < 16; ++i)
+    if (m[i] != ((i % 5 == 0) ? 1.0f : 0.0f)) mask = static_cast<uint16_t>(mask | (0x8000u >> i));
+  int32_t id = newSlot();
+  Bytes d;
+  d.u8(0);   // state flags
+  d.u32(0);  // field-inhibit flags
+  d.u16(mask);
+  for (int i = 0; i < 16; ++i)
+    if (mask & (0x8000u >> i)) d.f32(m[i]);
+  setElement(id, kTransformGuid, false, 3, d);
+  return id;
+}
+
+int32_t FileBuilder::materialElement(const JtkMaterial* m) {
+  auto it = materialIds_.find(m);
+  if (it != materialIds_.end()) return it->second;
+  int32_t id = newSlot();
+  materialIds_[m] = id;
+  Bytes d;
+  d.u8(0);
+  d.u32(0);
+  d.u16(0);  // data flags
+  float c[4];
+  m->getAmbientColor(c);
+  for (float v : c) d.f32(v);
+  m->getDiffuseColor(c);
+  for (float v : c) d.f32(v);
+  m->getSpecularColor(c);
+  for (float v : c) d.f32(v);
+  m->getEmissionColor(c);
+  for (float v : c) d.f32(v);
+  d.f32(m->getShininess());
+  setElement(id, kMaterialGuid, false, 3, d);
+  if (!m->getName().isEmpty()) addProp(id, "JT_PROP_NAME", PropValue{PropValue::TEXT, m->getName()});
+  return id;
+}
+
+void FileBuilder::attributesOf(JtkHierarchy* n, bool withTransform, std::vector<int32_t>& ids) {
+  if (withTransform && n->getTransform() && !n->getTransform()->isIdentity())
+    ids.push_back(transformElement(n->getTransform()));
+  if (n->getMaterial()) ids.push_back(materialElement(n->getMaterial()));
+}
+
+void putBaseNode(Bytes& d, const std::vector<int32_t>& attributes) {
+  d.u32(0);  // node flags
+  d.i32(static_cast<int32_t>(attributes.size()));
+  for (int32_t a : attributes) d.i32(a);
+}
+
+void putGroupNode(Bytes& d, const std::vector<int32_t>& attributes, const std::vector<int32_t>& children) {
+  putBaseNode(d, attributes);
+  d.i32(static_cast<int32_t>(children.size()));
+  for (int32_t c : children) d.i32(c);
+}
+
+void putBox(Bytes& d, const float* box) {
+  for (int i = 0; i < 6; ++i) d.f32(box[i]);
+}
+
+void putRanges(Bytes& d, int vertices, int nodes, int polygons) {
+  d.i32(vertices);
+  d.i32(vertices);
+  d.i32(nodes);
+  d.i32(nodes);
+  d.i32(polygons);
+  d.i32(polygons);
+}
+
+const ShapeStats& FileBuilder::statsOf(const JtkShape* s) {
+  auto it = plan_.stats->find(s);
+  if (it == plan_.stats->end()) it = plan_.stats->emplace(s, shapeStats(s)).first;
+  return it->second;
+}
+
+void multiply(const float* a, const float* b, float* out) {  // out = a * b, row vectors
+  float r[16];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      float s = 0;
+      for (int k = 0; k < 4; ++k) s += a[4 * i + k] * b[4 * k + j];
+      r[4 * i + j] = s;
+    }
+  std::memcpy(out, r, sizeof r);
+}
+
+void growBox(float* box, const float* shapeBox, const float* m) {
+  for (int c = 0; c < 8; ++c) {
+    float p[3] = {shapeBox[(c & 1) ? 3 : 0], shapeBox[(c & 2) ? 4 : 1], shapeBox[(c & 4) ? 5 : 2]};
+    for (int j = 0; j < 3; ++j) {
+      float v = p[0] * m[j] + p[1] * m[4 + j] + p[2] * m[8 + j] + m[12 + j];
+      box[j] = std::min(box[j], v);
+      box[3 + j] = std::max(box[3 + j], v);
+    }
+  }
+}
+
+// Box, area and counts of everything below n, in the coordinates of m.
+void FileBuilder::subtreeBox(const JtkHierarchy* n, const float* m, float* box, double& area, int& vertices,
+                             int& nodes, int& triangles, int depth) {
+  if (!n || depth > 10000 || plan_.omitted.count(n) || boxStack_.count(n)) return;
+  struct Guard {  // keeps n on the walk's stack while its subtree is walked
+    std::set<const JtkHierarchy*>& s;
+    const JtkHierarchy* n;
+    ~Guard() { s.erase(n); }
+  } guard{boxStack_, n};
+  boxStack_.insert(n);
+  ++nodes;
+  if (const JtkInstance* in = dynamic_cast<const JtkInstance*>(n)) {
+    const JtkHierarchy* o = in->getOriginal();
+    float local[16];
+    if (in->getTransform()) multiply(in->getTransform()->elements(), m, local);
+    else std::memcpy(local, m, sizeof local);
+    if (o) {
+      // The original is placed by the instance, not by its own transform.
+      for (int i = 0; i < o->numChildren(); ++i) {
+        const JtkHierarchy* c = o->getChild(i);
+        float cm[16];
+        if (c->getTransform()) multiply(c->getTransform()->elements(), local, cm);
+        else std::memcpy(cm, local, sizeof cm);
+        subtreeBox(c, cm, box, area, vertices, nodes, triangles, depth + 1);
+      }
+      if (const JtkPart* p = dynamic_cast<const JtkPart*>(o)) {
+        for (int i = 0; i < p->numShapes(); ++i) {
+          const JtkShape* s = p->getShape(i);
+          if (!writableShape(s)) continue;
+          const ShapeStats& st = statsOf(s);
+          growBox(box, st.box, local);
+          area += st.area;
+          vertices += st.vertices;
+          triangles += st.triangles;
+        }
+      }
+    }
+    return;
+  }
+  for (int i = 0; i < n->numChildren(); ++i) {
+    const JtkHierarchy* c = n->getChild(i);
+    float cm[16];
+    if (c->getTransform() && !dynamic_cast<const JtkInstance*>(c)) multiply(c->getTransform()->elements(), m, cm);
+    else std::memcpy(cm, m, sizeof cm);
+    subtreeBox(c, cm, box, area, vertices, nodes, triangles, depth + 1);
+  }
+  if (const JtkPart* p = dynamic_cast<const JtkPart*>(n)) {
+    for (int i = 0; i < p->numShapes(); ++i) {
+      const JtkShape* s = p->getShape(i);
+      if (!writableShape(s)) continue;
+      const ShapeStats& st = statsOf(s);
+      growBox(box, st.box, m);
+      area += st.area;
+      vertices += st.vertices;
+      triangles += st.triangles;
+    }
+  }
+}
+
+int32_t FileBuilder::partitionElement(JtkHierarchy* n, const std::string& fileName, bool withTransform,
+                                      const std::vector<int32_t>& children, const float* box, double area,
+                                      int vertices, int nodes, int triangles) {
+  int32_t id = newSlot();
+  std::vector<int32_t> attributes;
+  if (n) attributesOf(n, withTransform, attributes);
+  Bytes d;
+  putGroupNode(d, attributes, children);
+  d.i32(0);  // partition flags: no untransformed box
+  d.mbString(JtkString(fileName));
+  putBox(d, box);
+  d.f32(static_cast<float>(area));
+  putRanges(d, vertices, nodes, triangles);
+  setElement(id, kPartitionGuid, false, 1, d);
+  return id;
+}
+
+void FileBuilder::nameAndUnits(int32_t id, const JtkHierarchy* n) {
+  if (!n->name().isEmpty()) addProp(id, "JT_PROP_NAME", PropValue{PropValue::TEXT, n->name()});
+  if (const JtkUnitHierarchy* u = dynamic_cast<const JtkUnitHierarchy*>(n)) {
+    int code = 0;
+    if (u->getUnits(code) && jtkUnitsName(code))
+      addProp(id, "JT_PROP_MEASUREMENT_UNITS", PropValue{PropValue::TEXT, JtkString(jtkUnitsName(code))});
+  }
+}
+
+int32_t FileBuilder::partContent(JtkPart* part, bool withTransform) {
+  int32_t id = newSlot();
+  contentIds_[part] = id;
+  std::vector<int32_t> attributes;
+  attributesOf(part, withTransform, attributes);
+  std::vector<int32_t> children;
+  std::vector<const JtkShape*> shapes;
+  for (int i = 0; i < part->numShapes(); ++i) {
+    const JtkShape* s = part->getShape(i);
+    if (writableShape(s)) {
+      shapes.push_back(s);
+    } else if (s && (s->typeID() == JtkTRISTRIPSET || s->typeID() == JtkPOLYGONSET)) {
+      fault(JtkFAULT_SHAPE_NOT_WRITTEN, JtkFAULT_INFO, "shape without vertices left out", part);
+    }
+  }
+  if (!shapes.empty()) {
+    int32_t lodId = newSlot();
+    int32_t groupId = newSlot();
+    children.push_back(lodId);
+    std::vector<int32_t> shapeIds;
+    float box[6] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                    std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                    -std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    for (const JtkShape* s : shapes) {
+      const ShapeStats& st = statsOf(s);
+      for (int j = 0; j < 3; ++j) {
+        box[j] = std::min(box[j], st.box[j]);
+        box[3 + j] = std::max(box[3 + j], st.box[3 + j]);
+      }
+      auto si = shapeIndex_.find(s);
+      if (si == shapeIndex_.end()) {
+        si = shapeIndex_.emplace(s, shapes_.size()).first;
+        shapes_.push_back(ShapeJob{segmentGuid(name_, segmentOrdinal_++), s, st});
+      }
+      int32_t sid = newSlot();
+      shapeIds.push_back(sid);
+      std::vector<int32_t> sattr;
+      if (s->getMaterial()) sattr.push_back(materialElement(s->getMaterial()));
+      Bytes d;
+      putBaseNode(d, sattr);
+      float none[6] = {0, 0, 0, 0, 0, 0};
+      putBox(d, none);       // reserved box
+      putBox(d, st.box);     // untransformed box
+      d.f32(static_cast<float>(st.area));
+      putRanges(d, st.vertices, 1, st.triangles);
+      d.i32(st.vertices);    // size
+      d.f32(0.0f);           // compression level: lossless
+      d.i32(st.normals ? 1 : 0);  // normal binding: per vertex
+      d.i32(0);              // texture coordinate binding
+      d.i32(0);              // colour binding
+      for (int q = 0; q < 4; ++q) d.u8(0);  // quantisation off
+      setElement(sid, kTriStripGuid, false, 2, d);
+      PropValue late;
+      late.kind = PropValue::LATE;
+      late.guid = shapes_[si->second].guid;
+      late.i = 7;  // shape LOD0 segment
+      addProp(sid, "JT_LLPROP_SHAPEIMPL", late);
+    }
+    Bytes g;
+    putGroupNode(g, {}, shapeIds);
+    setElement(groupId, kGroupGuid, false, 1, g);
+    Bytes r;
+    putGroupNode(r, {}, {groupId});
+    r.i32(0);  // LOD reserved vector: empty
+    r.i32(0);  // LOD reserved
+    r.i32(0);  // range limits: none for a single level
+    r.f32((box[0] + box[3]) / 2);
+    r.f32((box[1] + box[4]) / 2);
+    r.f32((box[2] + box[5]) / 2);
+    setElement(lodId, kRangeLodGuid, false, 1, r);
+  }
+  Bytes d;
+  putGroupNode(d, attributes, children);
+  d.i16(1);  // meta data node version
+  d.i16(1);  // part node version
+  d.i32(0);  // reserved
+  setElement(id, kPartGuid, true, 1, d);
+  nameAndUnits(id, part);
+  // The part's own properties go to a meta data segment of their own.
+  MetaJob meta;
+  for (const JtkProperty* p : part->properties())
+    if (!p->getKey().isEmpty()) meta.props.push_back(p);
+  if (!meta.props.empty()) {
+    meta.guid = segmentGuid(name_, 1000000 + static_cast<int>(metas_.size()));
+    PropValue late;
+    late.kind = PropValue::LATE;
+    late.guid = meta.guid;
+    late.i = 4;
+    addProp(id, "JT_LLPROP_METADATA", late);
+    metas_.push_back(std::move(meta));
+  }
+  return id;
+}
+
+int32_t FileBuilder::content(JtkHierarchy* n) {
+  auto known = contentIds_.find(n);
+  if (known != contentIds_.end()) return known->second;
+  if (!n || plan_.omitted.count(n) || inProgress_.count(n)) return 0;
+  bool withTransform = (n == top_) ? keepTopTransform_ : inlineWithTransform(n);
+  inProgress_.insert(n);
+  int32_t id = 0;
+  auto shatter = plan_.shatterPaths.find(n);
+  if (n != top_ && shatter != plan_.shatterPaths.end()) {
+    // A node in a file of its own: a partition node naming that file.
+    std::string dir = dirName(path_);
+    std::string ref = shatter->second;
+    if (dir != "." && ref.compare(0, dir.size() + 1, dir + "/") == 0) ref = ref.substr(dir.size() + 1);
+    float box[6] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                    std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                    -std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    double area = 0;
+    int vertices = 0, nodes = 0, triangles = 0;
+    float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    subtreeBox(n, identity, box, area, vertices, nodes, triangles, 0);
+    if (vertices == 0) std::fill(box, box + 6, 0.0f);
+    id = partitionElement(n, ref, withTransform, {}, box, area, vertices, nodes, triangles);
+    contentIds_[n] = id;
+    nameAndUnits(id, n);
+  } else if (JtkInstance* in = dynamic_cast<JtkInstance*>(n)) {
+    int32_t child = in->getOriginal() ? content(in->getOriginal()) : 0;
+    if (child != 0) {
+      id = newSlot();
+      contentIds_[n] = id;
+      std::vector<int32_t> attributes;
+      attributesOf(n, withTransform, attributes);
+      Bytes d;
+      putBaseNode(d, attributes);
+      d.i32(child);
+      setElement(id, kInstanceGuid, false, 0, d);
+      if (!n->name().isEmpty()) addProp(id, "JT_PROP_NAME", PropValue{PropValue::TEXT, n->name()});
+      for (const JtkProperty* p : n->properties()) {
+        if (p->getKey().isEmpty()) continue;
+        PropValue v;
+        if (p->getValueKind() == JtkProperty::INTEGER) { v.kind = PropValue::INT; v.i = p->getIntValue(); }
+        else if (p->getValueKind() == JtkProperty::FLOAT) { v.kind = PropValue::FLOAT; v.f = p->getFloatValue(); }
+        else v.text = p->getTextValue();
+        props_.push_back(PropEntry{id, p->getKey(), v});
+      }
+    }
+  } else if (JtkPart* part = dynamic_cast<JtkPart*>(n)) {
+    id = partContent(part, withTransform);
+  } else {
+    id = newSlot();
+    contentIds_[n] = id;
+    std::vector<int32_t> attributes;
+    attributesOf(n, withTransform, attributes);
+    std::vector<int32_t> children;
+    for (int i = 0; i < n->numChildren(); ++i) {
+      int32_t c = directRef(n->getChild(i));
+      if (c != 0) children.push_back(c);
+    }
+    Bytes d;
+    putGroupNode(d, attributes, children);
+    d.i16(1);  // meta data node version
+    setElement(id, kMetaDataNodeGuid, true, 1, d);
+    nameAndUnits(id, n);
+    for (const JtkProperty* p : n->properties()) {
+      if (p->getKey().isEmpty()) continue;
+      PropValue v;
+      if (p->getValueKind() == JtkProperty::INTEGER) { v.kind = PropValue::INT; v.i = p->getIntValue(); }
+      else if (p->getValueKind() == JtkProperty::FLOAT) { v.kind = PropValue::FLOAT; v.f = p->getFloatValue(); }
+      else v.text = p->getTextValue();
+      props_.push_back(PropEntry{id, p->getKey(), v});
+    }
+  }
+  inProgress_.erase(n);
+  return id;
+}
+
+// A child slot: the node itself when it appears once, else an instance node
+// carrying its placement and naming its shared content.
+int32_t FileBuilder::directRef(JtkHierarchy* n) {
+  if (!n || plan_.omitted.count(n)) return 0;
+  if (inlineWithTransform(n) || dynamic_cast<JtkInstance*>(n)) return content(n);
+  int32_t c = content(n);
+  if (c == 0) return 0;
+  int32_t id = newSlot();
+  std::vector<int32_t> attributes;
+  if (n->getTransform() && !n->getTransform()->isIdentity()) attributes.push_back(transformElement(n->getTransform()));
+  Bytes d;
+  putBaseNode(d, attributes);
+  d.i32(c);
+  setElement(id, kInstanceGuid, false, 0, d);
+  return id;
+}
+
+bool FileBuilder::build(JtkHierarchy* top, bool keepTopTransform) {
+  top_ = top;
+  keepTopTransform_ = keepTopTransform;
+  count(top, true, 0);
+  inProgress_.clear();
+  for (const auto& f : result_.faults)
+    if (f.severity == JtkFAULT_ERROR) return false;
+  // The file's own partition node comes first; its child is the top node.
+  int32_t rootId = newSlot();
+  int32_t topId = content(top);
+  float box[6] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                  std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                  -std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+  double area = 0;
+  int vertices = 0, nodes = 0, triangles = 0;
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  if (keepTopTransform && top->getTransform() && !dynamic_cast<JtkInstance*>(top))
+    std::memcpy(m, top->getTransform()->elements(), sizeof m);
+  if (topId != 0)
+    subtreeBox(top, m, box, area, vertices, nodes, triangles, 0);
+  if (vertices == 0) std::fill(box, box + 6, 0.0f);
+  {
+    std::vector<int32_t> children;
+    if (topId != 0) children.push_back(topId);
+    Bytes d;
+    putGroupNode(d, {}, children);
+    d.i32(0);
+    d.mbString(JtkString(name_));
+    putBox(d, box);
+    d.f32(static_cast<float>(area));
+    putRanges(d, vertices, nodes, triangles);
+    setElement(rootId, kPartitionGuid, false, 1, d);
+  }
+
+  // Graph elements, end marker.
+  for (const Bytes& e : elements_) lsg_.append(e);
+  endMarker(lsg_);
+  // Property atoms: keys and text values shared when equal.
+  int32_t nextId = static_cast<int32_t>(elements_.size()) + 1;
+  std::map<std::string, int32_t> textAtoms;
+  Bytes atoms;
+  auto textAtom = [&](const JtkString& s) -> int32_t {
+    auto it = textAtoms.find(s.str());
+    if (it != textAtoms.end()) return it->second;
+    int32_t id = nextId++;
+    textAtoms[s.str()] = id;
+    Bytes d;
+    d.u32(0x40000000u);
+    d.mbString(s);
+    atoms.i32(static_cast<int32_t>(16 + 1 + 4 + d.size()));
+    typeGuid2ac8(atoms, kStringPropGuid);
+    atoms.u8(5);
+    atoms.i32(id);
+    atoms.append(d);
+    return id;
+  };
+  std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> table;
+  for (const PropEntry& p : props_) {
+    int32_t key = textAtom(p.key);
+    int32_t value = 0;
+    if (p.value.kind == PropValue::TEXT) {
+      value = textAtom(p.value.text);
+    } else {
+      value = nextId++;
+      Bytes d;
+      d.u32(0x40000000u);
+      uint32_t guidFirst = kIntPropGuid;
+      uint8_t base = 5;
+      if (p.value.kind == PropValue::INT) {
+        d.i32(p.value.i);
+      } else if (p.value.kind == PropValue::FLOAT) {
+        guidFirst = kFloatPropGuid;
+        d.f32(p.value.f);
+      } else {
+        base = 8;
+        d.raw(p.value.guid.bytes, 16);
+        d.i32(p.value.i);
+      }
+      atoms.i32(static_cast<int32_t>(16 + 1 + 4 + d.size()));
+      if (p.value.kind == PropValue::LATE) typeGuidLateLoaded(atoms);
+      else typeGuid2ac8(atoms, guidFirst);
+      atoms.u8(base);
+      atoms.i32(value);
+      atoms.append(d);
+    }
+    table[p.object].emplace_back(key, value);
+  }
+  lsg_.append(atoms);
+  endMarker(lsg_);
+  lsg_.i16(1);
+  lsg_.i32(static_cast<int32_t>(table.size()));
+  for (const auto& entry : table) {
+    lsg_.i32(entry.first);
+    for (const auto& kv : entry.second) {
+      lsg_.i32(kv.first);
+      lsg_.i32(kv.second);
+    }
+    lsg_.i32(0);
+  }
+  return true;
+}
+
+// -------------------------------------------------------- segment writers ---
+
+bool deflateBytes(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+  uLongf bound = compressBound(static_cast<uLong>(in.size()));
+  out.resize(bound);
+  if (compress2(out.data(), &bound, in.data(), static_cast<uLong>(in.size()), kJtZlibLevel) != Z_OK) return false;
+  out.resize(bound);
+  return true;
+}
+
+// A segment of a zlib-capable type: header, compression header, stream.
+bool writeCompressedSegment(FileSink& sink, const Guid& guid, int32_t type, const Bytes& payload,
+                            int32_t& length) {
+  std::vector<uint8_t> packed;
+  if (!deflateBytes(payload.data(), packed)) return false;
+  uint64_t total = 24 + 9 + packed.size();
+  if (total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+  Bytes h;
+  h.raw(guid.bytes, 16);
+  h.i32(type);
+  h.i32(static_cast<int32_t>(total));
+  h.i32(2);                                          // compression flag
+  h.i32(static_cast<int32_t>(packed.size() + 1));    // compressed length with the algorithm byte
+  h.u8(2);                                           // zlib
+  sink.write(h);
+  sink.write(packed.data(), packed.size());
+  length = static_cast<int32_t>(total);
+  return sink.ok();
+}
+
+// Streams the vertex records of a shape through deflate into the sink.
+class VertexStreamer {
+ public:
+  explicit VertexStreamer(FileSink& sink) : sink_(sink) {
+    std::memset(&z_, 0, sizeof z_);
+    ok_ = deflateInit(&z_, kJtZlibLevel) == Z_OK;
+    out_.resize(1 << 18);
+  }
+  ~VertexStreamer() { deflateEnd(&z_); }
+  bool feed(const uint8_t* data, size_t n, bool finish) {
+    if (!ok_) return false;
+    z_.next_in = const_cast<Bytef*>(data);
+    z_.avail_in = static_cast<uInt>(n);
+    int flush = finish ? Z_FINISH : Z_NO_FLUSH;
+    for (;;) {
+      z_.next_out = out_.data();
+      z_.avail_out = static_cast<uInt>(out_.size());
+      int rc = deflate(&z_, flush);
+      if (rc == Z_STREAM_ERROR) return ok_ = false;
+      size_t produced = out_.size() - z_.avail_out;
+      sink_.write(out_.data(), produced);
+      written_ += produced;
+      if (finish ? rc == Z_STREAM_END : z_.avail_in == 0) break;
+    }
+    return ok_ && sink_.ok();
+  }
+  uint64_t written() const { return written_; }
+
+ private:
+  FileSink& sink_;
+  z_stream z_;                // deflate state
+  bool ok_;                   // deflate usable
+  std::vector<uint8_t> out_;  // output chunk
+  uint64_t written_ = 0;      // compressed bytes written
+};
+
+bool writeShapeSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
+  const JtkShape* s = job.shape;
+  bool normals = job.stats.normals;
+  size_t floats = normals ? 6 : 3;
+  uint64_t rawSize = static_cast<uint64_t>(s->numVertices()) * floats * 4;
+  if (rawSize > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+  uint64_t segStart = sink.pos();
+  Bytes h;
+  h.raw(job.guid.bytes, 16);
+  h.i32(7);  // shape LOD0
+  h.i32(0);  // length, patched below
+  size_t elementLengthAt = h.size();
+  h.i32(0);  // element length, patched below
+  typeGuid2ac8(h, kTriStripLodGuid);
+  h.u8(4);   // base type: shape LOD
+  h.i16(1);
+  h.u8(normals ? 1 : 0);
+  h.u8(0);
+  h.u8(0);
+  h.u8(0);
+  for (int q = 0; q < 4; ++q) h.u8(0);
+  h.i16(1);
+  h.i16(1);  // vertex shape data
+  h.u8(normals ? 1 : 0);
+  h.u8(0);
+  h.u8(0);
+  for (int q = 0; q < 4; ++q) h.u8(0);  // bits per vertex 0: lossless raw data
+  // Primitive list indices, stride-1 predicted, null codec.
+  int prims = s->numPrimitives();
+  h.u8(0);
+  h.i32(prims + 1);
+  for (int i = 0; i <= prims; ++i) {
+    int64_t v = s->primitiveStart(i);
+    if (i >= 4) v -= 2 * int64_t(s->primitiveStart(i - 1)) - s->primitiveStart(i - 2);
+    h.i32(static_cast<int32_t>(v));
+  }
+  h.i32(static_cast<int32_t>(rawSize));
+  size_t packedAt = h.size();
+  h.i32(0);  // compressed size, patched below
+  sink.write(h);
+  uint64_t packedPos = segStart + packedAt;
+  uint64_t elementPos = segStart + elementLengthAt;
+
+  VertexStreamer z(sink);
+  const std::vector<float>& p = s->positions();
+  const std::vector<float>& n = s->normals();
+  std::vector<float> chunk;
+  const size_t chunkFloats = 1 << 16;
+  chunk.reserve(chunkFloats + 6);
+  for (int prim = 0; prim < prims; ++prim) {
+    int first = s->primitiveStart(prim);
+    int count = s->primitiveStart(prim + 1) - first;
+    for (int k = 0; k < count; ++k) {
+      size_t v = 3 * static_cast<size_t>(fileVertex(s, first, count, k));
+      if (normals) chunk.insert(chunk.end(), n.begin() + static_cast<long>(v), n.begin() + static_cast<long>(v) + 3);
+      chunk.insert(chunk.end(), p.begin() + static_cast<long>(v), p.begin() + static_cast<long>(v) + 3);
+      if (chunk.size() >= chunkFloats) {
+        if (!z.feed(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size() * 4, false)) return false;
+        chunk.clear();
+      }
+    }
+  }
+  if (!z.feed(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size() * 4, true)) return false;
+  uint64_t end = sink.pos();
+  if (end - segStart > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ||
+      z.written() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+    return false;
+  sink.patch32(packedPos, static_cast<int32_t>(z.written()));
+  sink.patch32(elementPos, static_cast<int32_t>(end - elementPos - 4));
+  sink.patch32(segStart + 20, static_cast<int32_t>(end - segStart));
+  length = static_cast<int32_t>(end - segStart);
+  return sink.ok();
+}
+
+Bytes metaPayload(const MetaJob& job) {
+  Bytes d;
+  for (const JtkProperty* p : job.props) {
+    d.mbString(p->getKey());
+    switch (p->getValueKind()) {
+      case JtkProperty::INTEGER:
+        d.u8(2);
+        d.i32(p->getIntValue());
+        break;
+      case JtkProperty::FLOAT:
+        d.u8(3);
+        d.f32(p->getFloatValue());
+        break;
+      default:
+        d.u8(1);
+        d.mbString(p->getTextValue());
+    }
+  }
+  d.i32(0);  // empty key ends the list
+  Bytes e;
+  e.i32(static_cast<int32_t>(16 + 1 + d.size()));
+  typeGuid38fb(e, kPropertyProxyGuid);
+  e.u8(9);
+  e.append(d);
+  return e;
+}
+
+// ------------------------------------------------------------ file writer ---
+
+struct TocEntry {
+  Guid guid;       // segment GUID
+  int32_t type;    // segment type
+  uint64_t offset; // file offset
+  int32_t length;  // segment length
+};
+
+// Writes one file to a temporary name beside path. On success tempPath
+// names the finished file.
+bool writeFile(FileBuilder& b, const std::string& path, std::string& tempPath, JtWriteResult& result,
+               JtkEntity* node) {
+  auto fail = [&](int code, const std::string& msg) {
+    result.faults.push_back(JtWriteFault{code, JtkFAULT_ERROR, msg, path, node});
+    return false;
+  };
+  std::string dir = dirName(path);
+  if (!makeDirectories(dir)) return fail(JtkFAULT_CANNOT_CREATE_FILE, "cannot create the directory " + dir);
+  std::string pattern = path + ".tmp-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) return fail(JtkFAULT_CANNOT_CREATE_FILE, std::string("cannot create the file: ") + std::strerror(errno));
+  tempPath = name.data();
+  fchmod(fd, 0644);
+  FILE* f = fdopen(fd, "wb");
+  if (!f) {
+    close(fd);
+    unlink(tempPath.c_str());
+    return fail(JtkFAULT_CANNOT_CREATE_FILE, "cannot open the file for writing");
+  }
+  std::vector<char> buffer(1 << 20);
+  setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+  FileSink sink(f);
+
+  size_t segments = 1 + b.shapes().size() + b.metas().size();
+  // Header.
+  Bytes h;
+  std::string version = "Version 8.1 JT";
+  version.resize(75, ' ');
+  h.raw(version.data(), 75);
+  const uint8_t tail[5] = {0x20, 0x0A, 0x0D, 0x0A, 0x20};
+  h.raw(tail, 5);
+  h.u8(0);      // little-endian
+  h.i32(0);     // reserved
+  h.i32(105);   // TOC right after the header
+  Guid lsgGuid = b.lsgGuid();
+  h.raw(lsgGuid.bytes, 16);
+  sink.write(h);
+  uint64_t tocAt = sink.pos();
+  Bytes tocSpace;
+  tocSpace.i32(static_cast<int32_t>(segments));
+  for (size_t i = 0; i < segments * 28; ++i) tocSpace.u8(0);
+  sink.write(tocSpace);
+
+  std::vector<TocEntry> toc;
+  bool ok = true;
+  int code = JtkFAULT_WRITE_FAILED;
+  {
+    TocEntry t{lsgGuid, 1, sink.pos(), 0};
+    ok = writeCompressedSegment(sink, lsgGuid, 1, b.lsg(), t.length);
+    toc.push_back(t);
+  }
+  for (const ShapeJob& s : b.shapes()) {
+    if (!ok) break;
+    TocEntry t{s.guid, 7, sink.pos(), 0};
+    ok = writeShapeSegment(sink, s, t.length);
+    toc.push_back(t);
+  }
+  for (const MetaJob& m : b.metas()) {
+    if (!ok) break;
+    TocEntry t{m.guid, 4, sink.pos(), 0};
+    ok = writeCompressedSegment(sink, m.guid, 4, metaPayload(m), t.length);
+    toc.push_back(t);
+  }
+  if (ok && sink.pos() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+    ok = false;
+    code = JtkFAULT_FILE_TOO_LARGE;
+  }
+  if (ok) {
+    Bytes t;
+    t.i32(static_cast<int32_t>(toc.size()));
+    for (const TocEntry& e : toc) {
+      t.raw(e.guid.bytes, 16);
+      t.i32(static_cast<int32_t>(e.offset));
+      t.i32(e.length);
+      t.u32(static_cast<uint32_t>(e.type) << 24);
+    }
+    sink.patch(tocAt, t);
+  }
+  ok = ok && sink.ok();
+  if (std::fflush(f) != 0) ok = false;
+  if (std::fclose(f) != 0) ok = false;
+  if (!ok) {
+    unlink(tempPath.c_str());
+    tempPath.clear();
+    return fail(code, code == JtkFAULT_FILE_TOO_LARGE ? "file is larger than JT 8.1 offsets can address"
+                                                       : "writing the file failed");
+  }
+  return true;
+}
+
+}  // namespace
+
+// --------------------------------------------------------------- planning ---
+
+int writeJtFiles(const JtWriteRequest& request, JtWriteResult& result) {
+  result = JtWriteResult();
+  auto fault = [&](int code, int severity, const std::string& msg, const std::string& ctx, JtkEntity* e) {
+    result.faults.push_back(JtWriteFault{code, severity, msg, ctx, e});
+  };
+  JtkHierarchy* top = request.top;
+  if (!top) {
+    fault(JtkFAULT_NOTHING_TO_EXPORT, JtkFAULT_ERROR, "no node to export", "", nullptr);
+    return 0;
+  }
+  std::string outDir = normaliseSeparators(request.outputDir);
+  while (outDir.size() > 1 && outDir.back() == '/') outDir.pop_back();
+  if (outDir.empty()) outDir = ".";
+
+  // Resolves a file name set on a node: a bare name lies in the output
+  // directory, a relative path with directories lies below it unless it
+  // already starts with it, an absolute path is kept.
+  auto resolve = [&](const JtkString& fileName) {
+    std::string f = normaliseSeparators(fileName.str());
+    if (!endsWithJt(f)) f += ".jt";
+    if (!f.empty() && f[0] == '/') return f;
+    if (f.find('/') != std::string::npos &&
+        (outDir == "." || f.compare(0, outDir.size() + 1, outDir + "/") == 0))
+      return f;
+    return outDir + "/" + f;
+  };
+
+  JtkHierarchy* root = top;
+  // A lone part below the top assembly is written without its assembly.
+  if (request.singlePart && top->numChildren() == 1 && dynamic_cast<JtkPart*>(top->getChild(0))) {
+    root = top->getChild(0);
+  }
+  std::string topPath = !top->filename().isEmpty() ? resolve(top->filename())
+                                                    : outDir + "/" + sanitisedFileName(top->name(), "model") + ".jt";
+
+  auto shatters = [&](const JtkHierarchy* n) {
+    if (n == root) return false;
+    bool explicitName = !n->filename().isEmpty();
+    if (dynamic_cast<const JtkPart*>(n)) {
+      if (request.whatToWrite == 1 || request.whatToWrite == 2) return true;
+      if (request.structure == JtkPER_PART || request.structure == JtkFULL_SHATTER) return true;
+      return (request.structure == JtkCUSTOM || request.structure == JtkPER_NODE) && explicitName;
+    }
+    if (dynamic_cast<const JtkAssembly*>(n)) {
+      if (request.structure == JtkFULL_SHATTER) return true;
+      return (request.structure == JtkCUSTOM || request.structure == JtkPER_NODE) && explicitName;
+    }
+    return false;
+  };
+
+  // Walk the tree once: find the nodes in files of their own, ask about
+  // every part, and give each file its path.
+  PlanView plan;
+  std::map<const JtkShape*, ShapeStats> stats;
+  plan.stats = &stats;
+  std::vector<JtkHierarchy*> units{root};
+  std::set<const JtkHierarchy*> seen;
+  std::set<std::string> usedPaths{topPath};
+  std::set<const JtkHierarchy*> skippedParts;
+  std::vector<JtkHierarchy*> stack{root};
+  int ordinal = 0;
+  while (!stack.empty()) {
+    JtkHierarchy* n = stack.back();
+    stack.pop_back();
+    if (!n || !seen.insert(n).second) continue;
+    if (JtkPart* part = dynamic_cast<JtkPart*>(n)) {
+      bool written = !(request.whatToWrite == 1 && n != root);
+      if (written && request.callback &&
+          request.callback(request.exporter, part, ordinal++, 0) == JtkSKIP_PART)
+        skippedParts.insert(n);
+    }
+    if (shatters(n)) {
+      std::string path;
+      if (!n->filename().isEmpty()) {
+        path = resolve(n->filename());
+      } else {
+        std::string dir = request.structure == JtkPER_PART ? dirName(topPath) + "/" + stemOf(topPath) : dirName(topPath);
+        path = dir + "/" + sanitisedFileName(n->name(), "node") + ".jt";
+      }
+      if (usedPaths.count(path)) {
+        std::string renamed = path.substr(0, path.size() - 3) + "_" + std::to_string(n->getNumber()) + ".jt";
+        fault(JtkFAULT_FILE_NAME_CHANGED, JtkFAULT_WARNING, "file name already taken; written as " + renamed, path, n);
+        path = renamed;
+      }
+      usedPaths.insert(path);
+      plan.shatterPaths[n] = path;
+      if (skippedParts.count(n) && n->filename().isEmpty()) plan.omitted.insert(n);
+      else if (!skippedParts.count(n)) units.push_back(n);
+    } else if (skippedParts.count(n)) {
+      plan.omitted.insert(n);
+    }
+    if (JtkInstance* in = dynamic_cast<JtkInstance*>(n)) {
+      stack.push_back(in->getOriginal());
+    } else {
+      for (int i = n->numChildren() - 1; i >= 0; --i) stack.push_back(n->getChild(i));
+    }
+  }
+  // Instances of left-out nodes are left out too.
+  for (const JtkHierarchy* n : seen)
+    if (const JtkInstance* in = dynamic_cast<const JtkInstance*>(n))
+      if (plan.omitted.count(in->getOriginal())) plan.omitted.insert(n);
+
+  // Which files are written.
+  std::vector<std::pair<JtkHierarchy*, std::string>> files;
+  for (JtkHierarchy* u : units) {
+    bool isPart = dynamic_cast<JtkPart*>(u) != nullptr;
+    if (u == root) {
+      if (skippedParts.count(u)) continue;
+      if (request.whatToWrite == 2 && !isPart) continue;
+      files.emplace_back(u, topPath);
+    } else {
+      if (isPart && request.whatToWrite == 1) continue;
+      if (!isPart && request.whatToWrite == 2) continue;
+      files.emplace_back(u, plan.shatterPaths[u]);
+    }
+  }
+  if (files.empty()) {
+    fault(JtkFAULT_NOTHING_TO_EXPORT, JtkFAULT_ERROR, "nothing left to write", topPath, top);
+    return 0;
+  }
+
+  // Write every file under a temporary name, then rename them all.
+  std::vector<std::pair<std::string, std::string>> finished;  // temporary, final
+  bool ok = true;
+  for (const auto& f : files) {
+    FileBuilder b(plan, f.second, result);
+    if (!b.build(f.first, f.first == root)) {
+      ok = false;
+      break;
+    }
+    std::string temp;
+    if (!writeFile(b, f.second, temp, result, f.first)) {
+      ok = false;
+      break;
+    }
+    finished.emplace_back(temp, f.second);
+  }
+  if (ok) {
+    for (const auto& f : finished) {
+      if (ok && std::rename(f.first.c_str(), f.second.c_str()) == 0) {
+        result.files.push_back(f.second);
+      } else {
+        if (ok) fault(JtkFAULT_WRITE_FAILED, JtkFAULT_ERROR, std::string("cannot rename the finished file: ") +
+                          std::strerror(errno), f.second, nullptr);
+        ok = false;
+        unlink(f.first.c_str());
+      }
+    }
+  } else {
+    for (const auto& f : finished) unlink(f.first.c_str());
+  }
+  return ok ? 1 : 0;
+}

@@ -1,0 +1,62 @@
+// The JT 8.1 file writer behind JtkCADExporter::exportJt. It plans which
+// files an export writes (one monolithic file, or an assembly file whose
+// partition nodes name the part files), asks the part-export pre-callback
+// about every part, and writes each file as JT 8.1, little-endian:
+//
+//   header (105 bytes) and TOC right after it;
+//   LSG segment (zlib): partition, meta data (assembly), part, range LOD,
+//     group, instance and tri-strip set shape nodes, material and geometric
+//     transform attributes, then string / integer / float / late-loaded
+//     property atoms and the property table;
+//   one shape LOD segment (LOD0) per tri-strip or polygon set: lossless raw
+//     vertex records (normal, position) as one zlib stream, strip starts as a
+//     null-codec Int32 packet, linked from the shape node by the late-loaded
+//     property JT_LLPROP_SHAPEIMPL;
+//   one meta data segment (zlib) per part that has properties of its own,
+//     linked by JT_LLPROP_METADATA.
+//
+// Every file is written under a temporary name in its directory and renamed
+// when the whole export succeeded. Segment GUIDs derive from the file name
+// and the segment's place, so the same scene gives the same bytes.
+#ifndef KW_PLATFORM_JTK_JT_FILE_WRITER_H
+#define KW_PLATFORM_JTK_JT_FILE_WRITER_H
+
+#include <string>
+#include <vector>
+
+#include "platform/jtk/jtk_exporter.h"
+
+// zlib level of every compressed segment and of the vertex data.
+constexpr int kJtZlibLevel = 6;
+
+// What one export asks of the writer.
+struct JtWriteRequest {
+  JtkHierarchy* top = nullptr;          // node to export
+  std::string outputDir;                // directory of the files ("." when empty)
+  int structure = JtkMONOLITHIC;        // JtkStructureOption
+  int whatToWrite = 3;                  // 1 assembly only, 2 parts only, 3 both
+  bool singlePart = false;              // a lone part is written without its assembly
+  JtkCADExporter* exporter = nullptr;   // passed to the callback
+  JtkPartExportPreCallback callback = nullptr;  // may be null
+};
+
+// One fault met by the writer.
+struct JtWriteFault {
+  int code;             // JtkFaultCode
+  int severity;         // JtkFaultSeverity
+  std::string message;  // what happened
+  std::string context;  // file or node concerned
+  JtkEntity* entity;    // node concerned, may be null
+};
+
+struct JtWriteResult {
+  std::vector<JtWriteFault> faults;  // in the order met
+  std::vector<std::string> files;    // files written, top file first
+};
+
+// Writes the request. Returns 1 when every planned file was written, else
+// 0 (and no planned file is left under its final name except those renamed
+// before a later rename failed, which are complete).
+int writeJtFiles(const JtWriteRequest& request, JtWriteResult& result);
+
+#endif

@@ -1,0 +1,190 @@
+// Configuration, CAD exporter, faults, importer and motion exporter (see
+// jtk_exporter.h).
+#include "platform/jtk/jtk_exporter.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/jtk/jt_file_writer.h"
+
+namespace {
+
+// Setting group of an option code, 0 for a plain switch, -1 when unknown.
+int groupOf(int code) {
+  if (code >= 1 && code <= 3) return JtkWHAT_TO_WRITE;
+  if (code >= 4 && code <= 8) return JtkSTRUCTURE;
+  if (code == 40 || code == 41) return JtkSINGLE_PART;
+  if (code >= 12 && code <= 28) return JtkJT_VERSION;
+  if (code == 44 || code == 45) return JtkNAME_SANITIZE;
+  switch (code) {
+    case 9: case 11: case 32: case 33: case 46: case 48: case 52: case 57: case 59:
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+// JT version text of a version code (12 is 8.1).
+std::string versionText(int code) {
+  if (code <= 12) return "8.1";
+  if (code <= 18) return "9." + std::to_string(code - 13);
+  return "10." + std::to_string(code - 19);
+}
+
+std::string trim(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ fault ---
+
+JtkFault::JtkFault(int category, int code, int severity, const JtkString& message, const JtkString& context,
+                   JtkEntity* contextEntity)
+    : JtkEntity(JtkFAULT),
+      category_(category),
+      code_(code),
+      severity_(severity),
+      message_(message),
+      context_(context),
+      entity_(contextEntity) {}
+
+// ----------------------------------------------------------------- config ---
+
+int JtkConfig::load(const JtkString& path) {
+  error_.clear();
+  std::ifstream in(path.str());
+  if (path.isEmpty() || !in) {
+    error_ = JtkString("cannot read the configuration file " + path.str());
+    return 0;
+  }
+  std::vector<int> codes;
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    std::string t = trim(line);
+    if (t.empty() || t[0] == '#' || t[0] == ';') continue;
+    bool good = false;
+    if (t.compare(0, 6, "option") == 0) {
+      std::string rest = trim(t.substr(6));
+      if (!rest.empty() && rest[0] == '=') rest = trim(rest.substr(1));
+      char* end = nullptr;
+      long code = std::strtol(rest.c_str(), &end, 10);
+      if (!rest.empty() && end && *end == '\0' && groupOf(static_cast<int>(code)) >= 0 && code >= 0 && code < 1000) {
+        codes.push_back(static_cast<int>(code));
+        good = true;
+      }
+    }
+    if (!good) {
+      error_ = JtkString(path.str() + " line " + std::to_string(lineNo) + " is not a setting: " + t);
+      return 0;
+    }
+  }
+  codes_ = codes;
+  return 1;
+}
+
+int JtkConfig::apply(JtkCADExporter* exporter) const {
+  if (!exporter) return 0;
+  for (int code : codes_) exporter->selectOption(code);
+  return 1;
+}
+
+// --------------------------------------------------------------- exporter ---
+
+JtkCADExporter::JtkCADExporter() : JtkEntity(JtkCADEXPORTER) {
+  groups_[JtkWHAT_TO_WRITE] = 3;
+  groups_[JtkSTRUCTURE] = JtkMONOLITHIC;
+  groups_[JtkSINGLE_PART] = 40;
+  groups_[JtkJT_VERSION] = 12;
+  groups_[JtkNAME_SANITIZE] = 44;
+}
+
+int JtkCADExporter::selectOption(int code) {
+  int group = groupOf(code);
+  if (group < 0) return 0;
+  if (group == 0) switches_.insert(code);
+  else groups_[group] = code;
+  return 1;
+}
+
+int JtkCADExporter::isOptionSelected(int code) const {
+  int group = groupOf(code);
+  if (group < 0) return 0;
+  if (group == 0) return switches_.count(code) ? 1 : 0;
+  auto it = groups_.find(group);
+  return (it != groups_.end() && it->second == code) ? 1 : 0;
+}
+
+int JtkCADExporter::getSetting(int group, int& value) const {
+  auto it = groups_.find(group);
+  if (it == groups_.end()) return 0;
+  value = it->second;
+  return 1;
+}
+
+int JtkCADExporter::setOutputPath(const JtkString& path) {
+  if (path.isEmpty() || !path.isUTF8Encoded()) return 0;
+  for (char c : path.str())
+    if (static_cast<unsigned char>(c) < 32) return 0;
+  outputPath_ = path;
+  return 1;
+}
+
+int JtkCADExporter::exportJt(JtkHierarchy* node) {
+  JtkEntityList* faults = nullptr;
+  return exportJt(node, faults);
+}
+
+int JtkCADExporter::exportJt(JtkHierarchy* node, JtkEntityList*& faults) {
+  faults = jtkMake<JtkEntityList>();
+  written_.clear();
+  int version = 12;
+  getSetting(JtkJT_VERSION, version);
+  if (version > 12) {
+    faults->addEntity(jtkMake<JtkFault>(
+        1, JtkFAULT_VERSION_WRITTEN_AS_81, JtkFAULT_INFO,
+        JtkString("JT " + versionText(version) +
+                  " requested; written as JT 8.1 (later versions need the topological mesh coder)"),
+        JtkString(outputPath_), node));
+  }
+  JtWriteRequest request;
+  request.top = node;
+  request.outputDir = outputPath_.str();
+  getSetting(JtkSTRUCTURE, request.structure);
+  getSetting(JtkWHAT_TO_WRITE, request.whatToWrite);
+  request.singlePart = isOptionSelected(41) != 0;
+  request.exporter = this;
+  request.callback = callback_;
+  JtWriteResult result;
+  int ok = writeJtFiles(request, result);
+  for (const JtWriteFault& f : result.faults)
+    faults->addEntity(jtkMake<JtkFault>(1, f.code, f.severity, JtkString(f.message), JtkString(f.context), f.entity));
+  written_ = result.files;
+  return ok;
+}
+
+// --------------------------------------------------------------- importer ---
+
+JtkHierarchy* JtkCADImporter::import(const JtkString&) { return nullptr; }
+
+// ------------------------------------------------------- motion exporter ---
+
+int JtkMotionExporter::setNode(JtkHierarchy* node) {
+  if (!node) return 0;
+  nodes_.push_back(node);
+  return 1;
+}
+
+int JtkMotionExporter::setFrames(JtkHierarchy* node, JtkTransform** frames, int count) {
+  if (!node || count < 0 || (count > 0 && !frames)) return 0;
+  frames_.emplace_back(node, std::vector<JtkTransform*>(frames, frames + count));
+  return 1;
+}
+
+int JtkMotionExporter::exportMotion(int, const JtkString&) { return 0; }

@@ -1,0 +1,290 @@
+// Hierarchy nodes, references and reference sets (see jtk_hierarchy.h).
+#include "platform/jtk/jtk_hierarchy.h"
+
+#include "platform/jtk/jtk_pmi.h"
+#include "platform/jtk/jtk_shape.h"
+
+namespace {
+
+int nextNodeNumber = 1;  // creation number of the next hierarchy node
+
+bool hasControlCharacter(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 32) return true;
+  return false;
+}
+
+}  // namespace
+
+const char* jtkUnitsName(int code) {
+  switch (code) {
+    case JtkMICROMETERS: return "Micrometers";
+    case JtkMILLIMETERS: return "Millimeters";
+    case JtkCENTIMETERS: return "Centimeters";
+    case JtkDECIMETERS: return "Decimeters";
+    case JtkMETERS: return "Meters";
+    case JtkKILOMETERS: return "Kilometers";
+    case JtkINCHES: return "Inches";
+    case JtkFEET: return "Feet";
+    case JtkYARDS: return "Yards";
+    case JtkMILES: return "Miles";
+    case JtkMILS: return "Mils";
+    default: return nullptr;
+  }
+}
+
+// ------------------------------------------------------------- hierarchy ---
+
+JtkHierarchy::JtkHierarchy(int type, const JtkString& name)
+    : JtkEntity(type), name_(name), number_(nextNodeNumber++) {}
+
+int JtkHierarchy::setName(const JtkString& name) {
+  name_ = name;
+  return 1;
+}
+
+int JtkHierarchy::getName(JtkString& name) const {
+  name = name_;
+  return name_.isEmpty() ? 0 : 1;
+}
+
+int JtkHierarchy::setId(int id) {
+  id_ = id;
+  hasId_ = true;
+  return 1;
+}
+
+int JtkHierarchy::getId(int& id) const {
+  if (!hasId_) return 0;
+  id = id_;
+  return 1;
+}
+
+int JtkHierarchy::setFilename(const JtkString& fileName) {
+  if (fileName.isEmpty() || hasControlCharacter(fileName.str())) return 0;
+  file_ = fileName;
+  return 1;
+}
+
+int JtkHierarchy::getFilename(JtkString& fileName) const {
+  fileName = file_;
+  return file_.isEmpty() ? 0 : 1;
+}
+
+int JtkHierarchy::setTransform(JtkTransform* transform) {
+  transform_ = transform;
+  return 1;
+}
+
+int JtkHierarchy::getTransform(JtkTransform*& transform) const {
+  transform = transform_;
+  return transform_ ? 1 : 0;
+}
+
+int JtkHierarchy::attachMaterial(JtkMaterial* material) {
+  if (!material) return 0;
+  material_ = material;
+  return 1;
+}
+
+int JtkHierarchy::addChild(JtkHierarchy*) { return 0; }
+
+JtkHierarchy* JtkHierarchy::getChild(int) const { return nullptr; }
+
+int JtkHierarchy::getChild(int index, JtkHierarchy*& child) const {
+  child = getChild(index);
+  return child ? 1 : 0;
+}
+
+// --------------------------------------------------------- unit hierarchy ---
+
+struct JtkUnitHierarchy::Relationship {
+  int kind;                                 // relationship kind
+  std::shared_ptr<JtkPMIReference> first;   // from
+  std::shared_ptr<JtkPMIReference> second;  // to
+};
+
+JtkUnitHierarchy::JtkUnitHierarchy(int type, const JtkString& name, int mtime)
+    : JtkHierarchy(type, name), mtime_(mtime) {}
+
+int JtkUnitHierarchy::setUnits(int code) {
+  if (!jtkUnitsName(code)) return 0;
+  units_ = code;
+  hasUnits_ = true;
+  return 1;
+}
+
+int JtkUnitHierarchy::getUnits(int& code) const {
+  if (!hasUnits_) return 0;
+  code = units_;
+  return 1;
+}
+
+int JtkUnitHierarchy::numEntities(int type) const {
+  int n = 0;
+  for (const JtkPMIEntity* e : pmi_)
+    if (e->isOfType(type)) ++n;
+  return n;
+}
+
+JtkEntity* JtkUnitHierarchy::getEntity(int type, int index) const {
+  if (index < 0) return nullptr;
+  int n = 0;
+  for (JtkPMIEntity* e : pmi_) {
+    if (!e->isOfType(type)) continue;
+    if (n == index) return e;
+    ++n;
+  }
+  return nullptr;
+}
+
+void JtkUnitHierarchy::addPMIEntity(JtkPMIEntity* entity) {
+  if (entity) pmi_.push_back(entity);
+}
+
+int JtkUnitHierarchy::addRelationship(int kind, const JtkPMIReference& first, const JtkPMIReference& second) {
+  auto r = std::make_shared<Relationship>();
+  r->kind = kind;
+  r->first = std::make_shared<JtkPMIReference>(first);
+  r->second = std::make_shared<JtkPMIReference>(second);
+  relations_.push_back(r);
+  return 1;
+}
+
+int JtkUnitHierarchy::addUserAttribute(const JtkString& name, const JtkString& value) {
+  if (name.isEmpty()) return 0;
+  userAttrs_.emplace_back(name, value);
+  return 1;
+}
+
+// --------------------------------------------------------------- assembly ---
+
+static bool holdsBelow(const JtkHierarchy* node, const JtkHierarchy* target, int depth) {
+  // Depth bound: the tree was built without cycles, so this only guards
+  // against runaway recursion on absurdly deep trees.
+  if (depth > 100000) return true;
+  for (int i = 0; i < node->numChildren(); ++i) {
+    const JtkHierarchy* c = node->getChild(i);
+    if (c == target) return true;
+    if (holdsBelow(c, target, depth + 1)) return true;
+  }
+  return false;
+}
+
+int JtkAssembly::addChild(JtkHierarchy* child) {
+  if (!child || child == this) return 0;
+  for (JtkHierarchy* c : children_)
+    if (c == child) return 0;
+  if (holdsBelow(child, this, 0)) return 0;
+  children_.push_back(child);
+  child->setParent(this);
+  return 1;
+}
+
+JtkHierarchy* JtkAssembly::getChild(int index) const {
+  if (index < 0 || index >= numChildren()) return nullptr;
+  return children_[static_cast<size_t>(index)];
+}
+
+// ------------------------------------------------------------------- part ---
+
+int JtkPart::addBrep(JtkBrep* brep) {
+  if (!brep) return 0;
+  brep_ = brep;
+  return 1;
+}
+
+int JtkPart::getBrep(JtkBrep*& brep) const {
+  brep = brep_;
+  return brep_ ? 1 : 0;
+}
+
+int JtkPart::addShape(JtkShape* shape, int lod) {
+  if (!shape || lod < 0 || lod > 9) return 0;
+  if (shapes_.size() <= static_cast<size_t>(lod)) shapes_.resize(static_cast<size_t>(lod) + 1);
+  for (JtkShape* s : shapes_[static_cast<size_t>(lod)])
+    if (s == shape) return 1;
+  shapes_[static_cast<size_t>(lod)].push_back(shape);
+  return 1;
+}
+
+int JtkPart::numShapes(int lod) const {
+  if (lod < 0 || static_cast<size_t>(lod) >= shapes_.size()) return 0;
+  return static_cast<int>(shapes_[static_cast<size_t>(lod)].size());
+}
+
+JtkShape* JtkPart::getShape(int index, int lod) const {
+  if (index < 0 || index >= numShapes(lod)) return nullptr;
+  return shapes_[static_cast<size_t>(lod)][static_cast<size_t>(index)];
+}
+
+int JtkPart::addXTBody(int tag) {
+  bodies_.push_back(tag);
+  return 1;
+}
+
+int JtkPart::getXTBody(int index) const {
+  if (index < 0 || index >= numXTBodies()) return 0;
+  return bodies_[static_cast<size_t>(index)];
+}
+
+void JtkPart::addTessAssociation(JtkTessAssociation* a) {
+  if (a) associations_.push_back(a);
+}
+
+// --------------------------------------------------------------- instance ---
+
+JtkInstance::JtkInstance(JtkHierarchy* original)
+    : JtkHierarchy(JtkINSTANCE, original ? original->name() : JtkString()), original_(original) {}
+
+// ------------------------------------------------------------- references ---
+
+int JtkReferenceLink::setNode(JtkHierarchy* node) {
+  if (!node) return 0;
+  node_ = node;
+  return 1;
+}
+
+JtkReferenceLink* JtkReference::addLink() {
+  links_.push_back(std::make_shared<JtkReferenceLink>());
+  return links_.back().get();
+}
+
+JtkReferenceLink* JtkReference::getLink(int index) const {
+  if (index < 0 || index >= numLinks()) return nullptr;
+  return links_[static_cast<size_t>(index)].get();
+}
+
+int JtkReference::getPath(JtkString& path) const {
+  path.clear();
+  for (size_t i = 0; i < links_.size(); ++i) {
+    if (i > 0) path += "/";
+    if (links_[i]->getNode()) path += links_[i]->getNode()->name();
+  }
+  return links_.empty() ? 0 : 1;
+}
+
+int JtkReferenceSet::getName(JtkString& name) const {
+  name = name_;
+  return 1;
+}
+
+int JtkReferenceSet::addNode(JtkHierarchy* node) {
+  if (!node) return 0;
+  for (JtkHierarchy* m : members_)
+    if (m == node) return 0;
+  members_.push_back(node);
+  return 1;
+}
+
+int JtkReferenceSet::show(int on) {
+  shown_ = on;
+  return 1;
+}
+
+JtkReferenceSet* JtkReferenceSetManager::createReferenceSet(const JtkString& name, JtkHierarchy* node) {
+  if (!node || name.isEmpty()) return nullptr;
+  JtkReferenceSet* set = jtkMake<JtkReferenceSet>(name, node);
+  sets_.push_back(set);
+  return set;
+}

@@ -1,0 +1,230 @@
+// Hierarchy nodes of the JT toolkit layer: assemblies, parts and instances,
+// with their names, ids, JT file names, units, transforms, properties and
+// materials; node references and reference links; reference sets.
+//
+// A node becomes a child of an assembly with addChild; an instance stands
+// for another node (its original) placed again with its own transform. A
+// node that was attached to one parent and is attached to another is the
+// same node shown twice; the file writer writes it once and refers to it.
+#ifndef KW_PLATFORM_JTK_JTK_HIERARCHY_H
+#define KW_PLATFORM_JTK_JTK_HIERARCHY_H
+
+#include <memory>
+#include <vector>
+
+#include "platform/jtk/jtk_entity.h"
+
+class JtkBrep;
+class JtkShape;
+class JtkTessAssociation;
+class JtkPMIEntity;
+class JtkPMIReference;
+
+// JT units codes (JtkUnitHierarchy::setUnits).
+enum JtkUnits {
+  JtkUNKNOWN_UNITS = 0,
+  JtkMICROMETERS = 1,
+  JtkMILLIMETERS = 2,
+  JtkCENTIMETERS = 3,
+  JtkDECIMETERS = 4,
+  JtkMETERS = 5,
+  JtkKILOMETERS = 6,
+  JtkINCHES = 7,
+  JtkFEET = 8,
+  JtkYARDS = 9,
+  JtkMILES = 10,
+  JtkMILS = 11
+};
+
+// Text of a units code as JT files name it ("Millimeters", ...); null for
+// an unknown code.
+const char* jtkUnitsName(int code);
+
+class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
+ public:
+  JtkHierarchy(int type, const JtkString& name);
+
+  int setName(const JtkString& name);
+  int getName(JtkString& name) const;  // 1 when the node has a name
+  const JtkString& name() const { return name_; }
+  int setId(int id);
+  int getId(int& id) const;  // 1 when the node was given an id, else 0
+  int getNumber() const { return number_; }  // toolkit's creation number, 1 upwards
+  JtkHierarchy* getParent() const { return parent_; }
+
+  // JT file name of the node: the file that holds it in a shattered export
+  // or that it refers to. Refused (0) when empty or holding a control
+  // character.
+  int setFilename(const JtkString& fileName);
+  int getFilename(JtkString& fileName) const;  // 1 when one is stored
+  const JtkString& filename() const { return file_; }
+
+  // The node's transform; null restores the identity. The node keeps the
+  // object, so a later change of it moves the node.
+  int setTransform(JtkTransform* transform);
+  JtkTransform* getTransform() const { return transform_; }
+  int getTransform(JtkTransform*& transform) const;  // 1 when the node has one
+
+  int attachMaterial(JtkMaterial* material);  // 1, or 0 for null
+  JtkMaterial* getMaterial() const { return material_; }
+
+  // Children (assemblies only; other nodes have none and refuse them).
+  virtual int addChild(JtkHierarchy* child);
+  virtual int numChildren() const { return 0; }
+  virtual JtkHierarchy* getChild(int index) const;
+  int getChild(int index, JtkHierarchy*& child) const;
+
+  void setVisible(int on) { visible_ = on; }  // kept; not written
+  int getVisible() const { return visible_; }
+
+ private:
+  friend class JtkAssembly;
+  void setParent(JtkHierarchy* parent) { parent_ = parent; }
+
+ private:
+  JtkString name_;                   // node name
+  int id_ = 0;                       // writer's id
+  bool hasId_ = false;               // an id was given
+  int number_;                       // creation number
+  JtkHierarchy* parent_ = nullptr;   // assembly it was last attached to
+  JtkString file_;                   // JT file name, empty when none
+  JtkTransform* transform_ = nullptr;  // placement, null for the identity
+  JtkMaterial* material_ = nullptr;  // node material, may be null
+  int visible_ = 1;                  // visibility mark
+};
+
+// A node with units: assemblies and parts.
+class JtkUnitHierarchy : public JtkHierarchy {
+ public:
+  JtkUnitHierarchy(int type, const JtkString& name, int mtime);
+  int setUnits(int code);            // 1 for a known units code, else 0
+  int getUnits(int& code) const;     // 1 when units were set
+  int units() const { return units_; }
+  void setMassUnits(int code) { massUnits_ = code; }
+  int getMassUnits() const { return massUnits_; }
+  int getMTime() const { return mtime_; }
+
+  // PMI entities made on this node and the relationships between them.
+  int numEntities(int type) const;                   // count of entities of a type (117: PMI)
+  JtkEntity* getEntity(int type, int index) const;   // null outside the range
+  void addPMIEntity(JtkPMIEntity* entity);
+  int addRelationship(int kind, const JtkPMIReference& first, const JtkPMIReference& second);
+  int numRelationships() const { return static_cast<int>(relations_.size()); }
+  int addUserAttribute(const JtkString& name, const JtkString& value);
+  const std::vector<std::pair<JtkString, JtkString>>& userAttributes() const { return userAttrs_; }
+
+ private:
+  struct Relationship;
+  int units_ = 0;                        // JT units code, 0 when not set
+  bool hasUnits_ = false;                // units were set
+  int massUnits_ = 0;                    // mass units code
+  int mtime_;                            // modification time given at creation
+  std::vector<JtkPMIEntity*> pmi_;       // PMI entities in creation order
+  std::vector<std::shared_ptr<Relationship>> relations_;  // PMI relationships
+  std::vector<std::pair<JtkString, JtkString>> userAttrs_;  // name, value
+};
+
+class JtkAssembly : public JtkUnitHierarchy {
+ public:
+  JtkAssembly(const JtkString& name, int mtime) : JtkUnitHierarchy(JtkASSEMBLY, name, mtime) {}
+  // Adds a child at the end. Refused (0) for null, for the assembly itself,
+  // for a child already listed here, and for an assembly that holds this one
+  // below it (no cycles).
+  int addChild(JtkHierarchy* child) override;
+  int numChildren() const override { return static_cast<int>(children_.size()); }
+  JtkHierarchy* getChild(int index) const override;
+  using JtkHierarchy::getChild;
+
+ private:
+  std::vector<JtkHierarchy*> children_;  // children in order
+};
+
+class JtkPart : public JtkUnitHierarchy {
+ public:
+  JtkPart(const JtkString& name, int mtime) : JtkUnitHierarchy(JtkPART, name, mtime) {}
+  int addBrep(JtkBrep* brep);            // replaces an earlier B-rep
+  JtkBrep* getBrep() const { return brep_; }
+  int getBrep(JtkBrep*& brep) const;     // 1 when the part has one
+  // Shapes at a level of detail (0 the finest; only level 0 is written).
+  int addShape(JtkShape* shape, int lod = 0);
+  int numShapes(int lod = 0) const;
+  JtkShape* getShape(int index, int lod = 0) const;
+  // Parasolid bodies by kernel tag (kept in memory only).
+  int addXTBody(int tag);
+  int numXTBodies() const { return static_cast<int>(bodies_.size()); }
+  int getXTBody(int index) const;  // 0 outside the range
+  void addTessAssociation(JtkTessAssociation* a);
+
+ private:
+  JtkBrep* brep_ = nullptr;                          // exact geometry, may be null
+  std::vector<std::vector<JtkShape*>> shapes_;       // shapes per level of detail
+  std::vector<int> bodies_;                          // Parasolid body tags
+  std::vector<JtkTessAssociation*> associations_;    // tessellation associations
+};
+
+class JtkInstance : public JtkHierarchy {
+ public:
+  explicit JtkInstance(JtkHierarchy* original);
+  JtkHierarchy* getOriginal() const { return original_; }
+
+ private:
+  JtkHierarchy* original_;  // the node placed again (never an instance chain loop)
+};
+
+// One step of a node path.
+class JtkReferenceLink {
+ public:
+  int setNode(JtkHierarchy* node);
+  JtkHierarchy* getNode() const { return node_; }
+
+ private:
+  JtkHierarchy* node_ = nullptr;  // node of this step
+};
+
+// A path of links from below the root down to a node.
+class JtkReference {
+ public:
+  JtkReferenceLink* addLink();  // a new empty link at the end
+  int numLinks() const { return static_cast<int>(links_.size()); }
+  JtkReferenceLink* getLink(int index) const;
+  // The node names of the links joined by "/"; 1 when there is a link.
+  int getPath(JtkString& path) const;
+
+ protected:
+  void clearLinks() { links_.clear(); }
+
+ private:
+  std::vector<std::shared_ptr<JtkReferenceLink>> links_;  // links top-down
+};
+
+// A named selection of parts on a node. Kept in memory only.
+class JtkReferenceSet : public JtkEntity {
+ public:
+  JtkReferenceSet(const JtkString& name, JtkHierarchy* node)
+      : JtkEntity(JtkREFERENCESET), name_(name), node_(node) {}
+  int getName(JtkString& name) const;
+  int numMembers() const { return static_cast<int>(members_.size()); }
+  int addNode(JtkHierarchy* node);  // 1; 0 for null or a node already held
+  int show(int on);
+  int isShown() const { return shown_; }
+  JtkHierarchy* getNode() const { return node_; }
+
+ private:
+  JtkString name_;                      // set name
+  JtkHierarchy* node_;                  // node the set is made on
+  std::vector<JtkHierarchy*> members_;  // member nodes
+  int shown_ = 0;                       // shown switch
+};
+
+class JtkReferenceSetManager : public JtkEntity {
+ public:
+  JtkReferenceSetManager() : JtkEntity(JtkREFERENCESETMANAGER) {}
+  JtkReferenceSet* createReferenceSet(const JtkString& name, JtkHierarchy* node);  // null for null node or empty name
+  int numReferenceSets() const { return static_cast<int>(sets_.size()); }
+  void reset() { sets_.clear(); }
+
+ private:
+  std::vector<JtkReferenceSet*> sets_;  // sets made
+};
+
+#endif

@@ -1,0 +1,235 @@
+// Shapes, vertex pools and tessellation groups (see jtk_shape.h).
+#include "platform/jtk/jtk_shape.h"
+
+#include <cstring>
+#include <limits>
+
+#include "platform/jtk/jtk_hierarchy.h"
+
+namespace {
+
+// Most vertices one shape may hold: the file indexes vertices and their
+// bytes with 32-bit integers (6 floats of 4 bytes a vertex at most).
+constexpr size_t kMaxShapeVertices = static_cast<size_t>(std::numeric_limits<int>::max()) / 24;
+
+}  // namespace
+
+// ------------------------------------------------------------------ shape ---
+
+JtkShape::JtkShape(int type, int normalBinding, int colourBinding, int textureBinding, int flagBinding)
+    : JtkEntity(type),
+      normalBinding_(normalBinding),
+      colourBinding_(colourBinding),
+      textureBinding_(textureBinding),
+      flagBinding_(flagBinding) {}
+
+void JtkShape::getBindings(int& normal, int& colour, int& texture) const {
+  normal = normalBinding_;
+  colour = colourBinding_;
+  texture = textureBinding_;
+}
+
+int JtkShape::attachMaterial(JtkMaterial* material) {
+  if (!material) return 0;
+  material_ = material;
+  return 1;
+}
+
+int JtkShape::addTexImage(JtkTexImage* image) {
+  if (!image) return 0;
+  images_.push_back(image);
+  return 1;
+}
+
+JtkTexImage* JtkShape::getTexImage(int index) const {
+  if (index < 0 || index >= numTexImages()) return nullptr;
+  return images_[static_cast<size_t>(index)];
+}
+
+void JtkShape::setLineStyle(int style, int widthCode, float width) {
+  lineStyle_ = style;
+  lineWidthCode_ = widthCode;
+  lineWidth_ = width;
+}
+
+int JtkShape::minimumVertices() const {
+  return (typeID() == JtkTRISTRIPSET || typeID() == JtkPOLYGONSET) ? 3 : 1;
+}
+
+int JtkShape::primitiveStart(int index) const {
+  if (index < 0 || index >= static_cast<int>(starts_.size())) return -1;
+  return starts_[static_cast<size_t>(index)];
+}
+
+int JtkShape::addPrimitive(const float* vertices, int count, const float* normals, int normalCount,
+                           const float* colours, int colourCount, const float* texCoords, int texCount,
+                           int channel) {
+  return addPrimitive(vertices, count, nullptr, 0, normals, normalCount, colours, colourCount, texCoords,
+                      texCount, channel);
+}
+
+int JtkShape::addPrimitive(const float* vertices, int count, const int* flags, int flagCount,
+                           const float* normals, int normalCount, const float* colours, int colourCount,
+                           const float* texCoords, int texCount, int channel) {
+  if (!vertices || count < minimumVertices()) return 0;
+  if (normalCount < 0 || colourCount < 0 || texCount < 0 || flagCount < 0) return 0;
+  if ((normalCount > 0 && !normals) || (colourCount > 0 && !colours) || (texCount > 0 && !texCoords) ||
+      (flagCount > 0 && !flags))
+    return 0;
+  if (normalCount > 1 && normalCount != count) return 0;
+  if (flagCount > 0 && flagCount != count) return 0;
+  size_t n = static_cast<size_t>(count);
+  if (positions_.size() / 3 + n > kMaxShapeVertices) return 0;
+  if (colours_.size() / 3 + static_cast<size_t>(colourCount) > kMaxShapeVertices ||
+      texCoords_.size() / 2 + static_cast<size_t>(texCount) > kMaxShapeVertices)
+    return 0;
+
+  size_t first = positions_.size();
+  positions_.insert(positions_.end(), vertices, vertices + 3 * n);
+  if (normalBinding_ != JtkNONE_BINDING) {
+    if (normalCount == 0) {
+      // A primitive without normals: the shape keeps no normals at all, so
+      // the file never carries zero normals for part of a shape.
+      normalsComplete_ = false;
+      normals_.clear();
+      normals_.shrink_to_fit();
+    } else if (normalsComplete_) {
+      normals_.resize(first);
+      if (normalCount == count) {
+        normals_.insert(normals_.end(), normals, normals + 3 * n);
+      } else {
+        for (size_t v = 0; v < n; ++v) normals_.insert(normals_.end(), normals, normals + 3);
+      }
+    }
+  }
+  if (colourCount > 0) colours_.insert(colours_.end(), colours, colours + 3 * static_cast<size_t>(colourCount));
+  if (texCount > 0) texCoords_.insert(texCoords_.end(), texCoords, texCoords + 2 * static_cast<size_t>(texCount));
+  if (flagCount > 0) {
+    flags_.resize(first / 3, 0);
+    flags_.insert(flags_.end(), flags, flags + n);
+  } else if (!flags_.empty()) {
+    flags_.resize(first / 3 + n, 0);
+  }
+  starts_.push_back(static_cast<int>(positions_.size() / 3));
+  channels_.push_back(channel);
+  return 1;
+}
+
+int JtkShape::addPrimitive(const int* poolIndices, int count) {
+  if (!pool_ || !poolIndices || count < minimumVertices()) return 0;
+  std::vector<float> v, n;
+  v.reserve(3 * static_cast<size_t>(count));
+  bool allNormals = true;
+  for (int i = 0; i < count; ++i) {
+    const float* p = pool_->position(poolIndices[i]);
+    if (!p) return 0;
+    v.insert(v.end(), p, p + 3);
+    const float* nn = pool_->normal(poolIndices[i]);
+    if (nn) n.insert(n.end(), nn, nn + 3);
+    else allNormals = false;
+  }
+  return addPrimitive(v.data(), count, allNormals ? n.data() : nullptr, allNormals ? count : 0, nullptr, 0,
+                      nullptr, 0, 0);
+}
+
+int JtkCylinderSet::addPrimitive(const float* origin, int originCount, const float* axisRadii,
+                                 int axisCount, const float* colour, int colourCount) {
+  if (!origin || originCount != 3 || !axisRadii || axisCount != 5) return 0;
+  if (colourCount != 0 && (colourCount != 3 || !colour)) return 0;
+  cylinders_.insert(cylinders_.end(), origin, origin + 3);
+  cylinders_.insert(cylinders_.end(), axisRadii, axisRadii + 5);
+  if (colourCount == 3) {
+    cylinders_.insert(cylinders_.end(), colour, colour + 3);
+  } else {
+    cylinders_.insert(cylinders_.end(), {-1.0f, -1.0f, -1.0f});
+  }
+  return 1;
+}
+
+// ------------------------------------------------------------ vertex pool ---
+
+JtkVertexPool::JtkVertexPool(int normalBinding, int colourBinding, const int* textureBindings)
+    : JtkEntity(JtkVERTEXPOOL), normalBinding_(normalBinding), colourBinding_(colourBinding) {
+  for (int i = 0; i < 8; ++i) textureBindings_[i] = textureBindings ? textureBindings[i] : 0;
+}
+
+int JtkVertexPool::addVertices(const float* vertices, int count, const float* normals, int normalCount,
+                               const float* colours, int colourCount, const float* const* texChannels,
+                               const int* texCounts) {
+  if (!vertices || count < 1) return -1;
+  if (normalCount != 0 && (normalCount != count || !normals)) return -1;
+  if (colourCount != 0 && ((colourCount != 1 && colourCount != count) || !colours)) return -1;
+  size_t n = static_cast<size_t>(count);
+  if (positions_.size() / 3 + n > kMaxShapeVertices) return -1;
+  int first = numVertices();
+  positions_.insert(positions_.end(), vertices, vertices + 3 * n);
+  for (size_t v = 0; v < n; ++v) {
+    if (normalCount > 0) normals_.insert(normals_.end(), normals + 3 * v, normals + 3 * v + 3);
+    else normals_.insert(normals_.end(), {0.0f, 0.0f, 0.0f});
+    hasNormal_.push_back(normalCount > 0 ? 1 : 0);
+    const float* c = colourCount == 1 ? colours : (colourCount > 1 ? colours + 3 * v : nullptr);
+    if (c) colours_.insert(colours_.end(), c, c + 3);
+    else colours_.insert(colours_.end(), {0.0f, 0.0f, 0.0f});
+    hasColour_.push_back(c ? 1 : 0);
+  }
+  if (texChannels && texCounts) {
+    for (int ch = 0; ch < 8; ++ch) {
+      if (texChannels[ch] && texCounts[ch] > 0)
+        texCoords_[ch].insert(texCoords_[ch].end(), texChannels[ch],
+                              texChannels[ch] + 2 * static_cast<size_t>(texCounts[ch]));
+    }
+  }
+  return first;
+}
+
+const float* JtkVertexPool::position(int index) const {
+  if (index < 0 || index >= numVertices()) return nullptr;
+  return positions_.data() + 3 * static_cast<size_t>(index);
+}
+
+const float* JtkVertexPool::normal(int index) const {
+  if (index < 0 || index >= numVertices() || !hasNormal_[static_cast<size_t>(index)]) return nullptr;
+  return normals_.data() + 3 * static_cast<size_t>(index);
+}
+
+const float* JtkVertexPool::colour(int index) const {
+  if (index < 0 || index >= numVertices() || !hasColour_[static_cast<size_t>(index)]) return nullptr;
+  return colours_.data() + 3 * static_cast<size_t>(index);
+}
+
+// ------------------------------------------------------ tessellation groups ---
+
+int JtkTessGroup::setShape(JtkShape* shape) {
+  if (!shape) return 0;
+  shape_ = shape;
+  return 1;
+}
+
+int JtkTessGroup::addPrimitive(int index) {
+  if (index < 0) return 0;
+  primitives_.push_back(index);
+  return 1;
+}
+
+int JtkTessAssociation::addGroup(JtkTessGroup* group) {
+  if (!group) return 0;
+  groups_.push_back(group);
+  return 1;
+}
+
+JtkTessGroup* JtkTessAssociation::getGroup(int index) const {
+  if (index < 0 || index >= numGroups()) return nullptr;
+  return groups_[static_cast<size_t>(index)];
+}
+
+int JtkTessAssociation::apply(JtkPart* part) {
+  if (!part) return 0;
+  part->addTessAssociation(this);
+  for (JtkTessGroup* g : groups_) {
+    bool found = false;
+    for (int i = 0; i < part->numShapes(); ++i)
+      if (part->getShape(i) == g->getShape()) found = true;
+    if (!found) return 0;
+  }
+  return 1;
+}

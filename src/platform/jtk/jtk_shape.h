@@ -1,0 +1,193 @@
+// Shapes of the JT toolkit layer: tri-strip, polygon, line-strip, point and
+// cylinder sets, the vertex pool, and the tessellation groups that tie a
+// shape's primitives to faces.
+//
+// A shape keeps its primitives in flat arrays (3 floats a vertex), so a part
+// of a million triangles costs little more than its vertex data. The file
+// writer writes tri-strip sets and polygon sets (each polygon as one strip)
+// as JT tri-strip set shapes; the other kinds are kept in memory only.
+//
+// Binding codes (JtkBinding): 0 none, 1 per vertex, 2 per primitive, 3 per
+// shape. Counts passed with the data count items: vertices and normals of 3
+// floats, colours of 3 floats, texture coordinates of 2 floats.
+#ifndef KW_PLATFORM_JTK_JTK_SHAPE_H
+#define KW_PLATFORM_JTK_JTK_SHAPE_H
+
+#include <vector>
+
+#include "platform/jtk/jtk_entity.h"
+
+class JtkVertexPool;
+
+class JtkShape : public JtkEntity {
+ public:
+  JtkShape(int type, int normalBinding, int colourBinding, int textureBinding, int flagBinding);
+
+  void getBindings(int& normal, int& colour, int& texture) const;
+  int getVertexFlagBinding() const { return flagBinding_; }
+  int attachMaterial(JtkMaterial* material);  // 1, or 0 for null
+  JtkMaterial* getMaterial() const { return material_; }
+  int addTexImage(JtkTexImage* image);         // kept in memory only
+  int numTexImages() const { return static_cast<int>(images_.size()); }
+  JtkTexImage* getTexImage(int index) const;
+  // Line style (line-strip sets and wires): style code, width code, width.
+  void setLineStyle(int style, int widthCode = 0, float width = 0.0f);
+  int getLineStyle() const { return lineStyle_; }
+  float getLineWidth() const { return lineWidth_; }
+
+  // Adds one primitive (a strip, polygon, line strip or point group):
+  // vertices (count), normals (normalCount: 0, 1 or count), colours
+  // (colourCount), texture coordinates (texCount) and a texture channel.
+  // Returns 1, or 0 when the data is refused (no vertices, too few for the
+  // kind, counts that do not fit, or more data than a JT file can index).
+  int addPrimitive(const float* vertices, int count, const float* normals, int normalCount,
+                   const float* colours, int colourCount, const float* texCoords, int texCount,
+                   int channel = 0);
+  // The same with one vertex flag per vertex (flagCount equal to count).
+  int addPrimitive(const float* vertices, int count, const int* flags, int flagCount,
+                   const float* normals, int normalCount, const float* colours, int colourCount,
+                   const float* texCoords, int texCount, int channel = 0);
+  // A strip of vertex-pool indices (shapes made on a pool).
+  int addPrimitive(const int* poolIndices, int count);
+
+  int numPrimitives() const { return static_cast<int>(starts_.size()) - 1; }
+  int numVertices() const { return static_cast<int>(positions_.size() / 3); }
+  // Primitive i spans vertices [primitiveStart(i), primitiveStart(i + 1)).
+  int primitiveStart(int index) const;
+  const std::vector<float>& positions() const { return positions_; }
+  // Per-vertex normals, as long as positions, or empty when the shape has
+  // none or some primitive came without normals.
+  const std::vector<float>& normals() const { return normals_; }
+  const std::vector<float>& colours() const { return colours_; }
+  const std::vector<float>& texCoords() const { return texCoords_; }
+  const std::vector<int>& vertexFlags() const { return flags_; }
+  void setVertexPool(JtkVertexPool* pool) { pool_ = pool; }
+  JtkVertexPool* getVertexPool() const { return pool_; }
+
+ protected:
+  int minimumVertices() const;  // fewest vertices a primitive of this kind may have
+
+ private:
+  int normalBinding_;           // JtkBinding of normals
+  int colourBinding_;           // JtkBinding of colours
+  int textureBinding_;          // JtkBinding of texture coordinates
+  int flagBinding_;             // binding of vertex flags (0 none)
+  JtkMaterial* material_ = nullptr;    // attached material, may be null
+  std::vector<JtkTexImage*> images_;   // attached texture images
+  int lineStyle_ = 0;           // line style code
+  int lineWidthCode_ = 0;       // line width code
+  float lineWidth_ = 0.0f;      // line width
+  JtkVertexPool* pool_ = nullptr;      // pool of a pool-indexed shape, may be null
+  std::vector<float> positions_;       // x, y, z per vertex
+  std::vector<float> normals_;         // x, y, z per vertex (see normals())
+  bool normalsComplete_ = true;        // every primitive so far had normals
+  std::vector<float> colours_;         // r, g, b per colour, as given
+  std::vector<float> texCoords_;       // u, v per coordinate, as given
+  std::vector<int> flags_;             // vertex flags, one per vertex when given
+  std::vector<int> starts_{0};         // first vertex of each primitive, then the end
+  std::vector<int> channels_;          // texture channel per primitive
+};
+
+class JtkTriStripSet : public JtkShape {
+ public:
+  JtkTriStripSet(int normal, int colour, int texture, int flag = 0)
+      : JtkShape(JtkTRISTRIPSET, normal, colour, texture, flag) {}
+};
+
+class JtkPolygonSet : public JtkShape {
+ public:
+  JtkPolygonSet(int normal, int colour, int texture)
+      : JtkShape(JtkPOLYGONSET, normal, colour, texture, 0) {}
+};
+
+class JtkLineStripSet : public JtkShape {
+ public:
+  JtkLineStripSet(int normal, int colour, int texture)
+      : JtkShape(JtkLINESTRIPSET, normal, colour, texture, 0) {}
+};
+
+class JtkPointSet : public JtkShape {
+ public:
+  JtkPointSet(int normal, int colour) : JtkShape(JtkPOINTSET, normal, colour, 0, 0) {}
+};
+
+// Cylinders and cones: origin, axis (not normalised) and two radii, with an
+// optional colour. Kept in memory only.
+class JtkCylinderSet : public JtkShape {
+ public:
+  JtkCylinderSet(int colourBinding, int otherBinding)
+      : JtkShape(JtkCYLINDERSET, 0, colourBinding, 0, 0), otherBinding_(otherBinding) {}
+  // origin (3 floats, originCount 3), axis and radii (5 floats, count 5),
+  // colour (3 floats, colourCount 3, or null and 0). Returns 1, or 0.
+  int addPrimitive(const float* origin, int originCount, const float* axisRadii, int axisCount,
+                   const float* colour, int colourCount);
+  int numCylinders() const { return static_cast<int>(cylinders_.size() / 11); }
+  // Cylinder i: origin x, y, z, axis x, y, z, base radius, top radius, r, g, b
+  // (colour -1 when none given).
+  const std::vector<float>& cylinders() const { return cylinders_; }
+  int getOtherBinding() const { return otherBinding_; }
+
+ private:
+  int otherBinding_;              // second binding given at creation
+  std::vector<float> cylinders_;  // 11 floats per cylinder
+};
+
+// Shared vertices that pool-indexed strips refer to.
+class JtkVertexPool : public JtkEntity {
+ public:
+  JtkVertexPool(int normalBinding, int colourBinding, const int* textureBindings /* 8 or null */);
+  // Adds count vertices with their normals (normalCount 0 or count), a colour
+  // (colourCount 0, 1 or count) and up to eight texture channels (kept).
+  // Returns the pool index of the first vertex added, or -1 when refused.
+  int addVertices(const float* vertices, int count, const float* normals, int normalCount,
+                  const float* colours, int colourCount, const float* const* texChannels = nullptr,
+                  const int* texCounts = nullptr);
+  int numVertices() const { return static_cast<int>(positions_.size() / 3); }
+  const float* position(int index) const;  // null outside the pool
+  const float* normal(int index) const;    // null when the vertex has none
+  const float* colour(int index) const;    // null when the vertex has none
+
+ private:
+  int normalBinding_;               // binding of normals
+  int colourBinding_;               // binding of colours
+  int textureBindings_[8];          // bindings of the texture channels
+  std::vector<float> positions_;    // x, y, z per vertex
+  std::vector<float> normals_;      // x, y, z per vertex (0 when none given)
+  std::vector<char> hasNormal_;     // 1 when the vertex came with a normal
+  std::vector<float> colours_;      // r, g, b per vertex (0 when none given)
+  std::vector<char> hasColour_;     // 1 when the vertex came with a colour
+  std::vector<float> texCoords_[8]; // u, v per vertex and channel, as given
+};
+
+// A group of primitive indices of one shape (one face of a facetted solid).
+class JtkTessGroup : public JtkEntity {
+ public:
+  JtkTessGroup() : JtkEntity(JtkTESSGROUP) {}
+  int setShape(JtkShape* shape);
+  JtkShape* getShape() const { return shape_; }
+  int addPrimitive(int index);  // 1, or 0 for a negative index
+  const std::vector<int>& primitives() const { return primitives_; }
+
+ private:
+  JtkShape* shape_ = nullptr;   // shape whose primitives are grouped
+  std::vector<int> primitives_; // primitive indices
+};
+
+class JtkPart;
+
+// Tessellation groups applied together to a part. Kept in memory only.
+class JtkTessAssociation : public JtkEntity {
+ public:
+  JtkTessAssociation() : JtkEntity(JtkTESSASSOCIATION) {}
+  int addGroup(JtkTessGroup* group);
+  int numGroups() const { return static_cast<int>(groups_.size()); }
+  JtkTessGroup* getGroup(int index) const;
+  // Records the association on the part; 1 when every group's shape is
+  // attached to that part, else 0.
+  int apply(JtkPart* part);
+
+ private:
+  std::vector<JtkTessGroup*> groups_;  // groups in order
+};
+
+#endif

@@ -1,0 +1,448 @@
+// The toolkit layer's object model: strings and name sanitising, exporter
+// options and configuration, hierarchy rules, tables, shapes and B-rep
+// bookkeeping.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "platform/jtk/jtk_entity_factory.h"
+
+namespace {
+
+class JtkSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    JtkEntityFactory::init(1, 0, nullptr);
+    JtkEntityFactory::init(0, 0, nullptr);
+    JtkEnvironment::setOption(28, 1);
+  }
+  void TearDown() override { JtkEntityFactory::fini(); }
+};
+
+// ---------------------------------------------------------------- strings ---
+
+TEST_F(JtkSceneTest, Utf8Check) {
+  struct Case {
+    const char* text;
+    int utf8;
+  };
+  const Case cases[] = {
+      {"", 1},
+      {"plain ascii", 1},
+      {"Gr\xC3\xBC\xC3\x9F" "e", 1},        // two-byte sequences
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 1},      // three-byte
+      {"\xF0\x9F\x94\xA9", 1},              // four-byte
+      {"M\xFCller", 0},                     // Latin-1
+      {"\xC0\xAF", 0},                      // overlong '/'
+      {"\xED\xA0\x80", 0},                  // surrogate
+      {"\xF4\x90\x80\x80", 0},              // above U+10FFFF
+      {"\xE6\x97", 0},                      // cut sequence
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.utf8, JtkString::isUTF8Encoded(c.text)) << c.text;
+  EXPECT_EQ(1, JtkString::isUTF8Encoded(nullptr));
+}
+
+TEST_F(JtkSceneTest, StringOperationsAndHandedOutBuffers) {
+  JtkString s("abc");
+  s += "def";
+  s += JtkString("!");
+  EXPECT_EQ(JtkString("abcdef!"), s);
+  char* text = nullptr;
+  int length = -1;
+  s.getString(text, length);
+  ASSERT_NE(nullptr, text);
+  EXPECT_EQ(7, length);
+  EXPECT_STREQ("abcdef!", text);
+  JtkEntityFactory::deleteMemory(text);
+  s.clear();
+  EXPECT_EQ(1, s.isEmpty());
+  s = "x";
+  EXPECT_EQ(0, s.isEmpty());
+  JtkString fromNull(static_cast<const char*>(nullptr));
+  EXPECT_EQ(1, fromNull.isEmpty());
+}
+
+TEST_F(JtkSceneTest, Utf16OfNamesKeepsLatin1Bytes) {
+  EXPECT_EQ((std::vector<uint16_t>{'M', 0xFC, 'l'}), JtkString("M\xFCl").toUtf16());
+  EXPECT_EQ((std::vector<uint16_t>{0xD83D, 0xDD29}), JtkString("\xF0\x9F\x94\xA9").toUtf16());
+}
+
+TEST_F(JtkSceneTest, Sanitising) {
+  JtkString chars;
+  ASSERT_EQ(1, JtkSanitizeString::GetCharactersToBeSanitized(chars));
+  EXPECT_FALSE(chars.isEmpty());
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {"a/b\\c", "a_b_c"},
+      {"x:y*z?\"<>|", "x_y_z_____"},
+      {"tab\there", "tab_here"},
+      {"Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},  // non-ASCII letters stay
+  };
+  for (const Case& c : cases) {
+    JtkString name(c.in);
+    EXPECT_EQ(1, JtkSanitizeString::GetSanitizedFileName(name));
+    EXPECT_EQ(std::string(c.out), name.str());
+  }
+  JtkString empty;
+  EXPECT_EQ(0, JtkSanitizeString::GetSanitizedFileName(empty));
+}
+
+// ------------------------------------------------------ exporter settings ---
+
+TEST_F(JtkSceneTest, OptionsAndSettingGroups) {
+  JtkCADExporter* ex = JtkEntityFactory::createCADExporter();
+  ASSERT_NE(nullptr, ex);
+  struct Case {
+    int group;
+    int defaultValue;
+  };
+  const Case defaults[] = {{JtkWHAT_TO_WRITE, 3}, {JtkSTRUCTURE, JtkMONOLITHIC}, {JtkJT_VERSION, 12}};
+  for (const Case& c : defaults) {
+    int v = -1;
+    ASSERT_EQ(1, ex->getSetting(c.group, v));
+    EXPECT_EQ(c.defaultValue, v);
+  }
+  int v = 0;
+  EXPECT_EQ(0, ex->getSetting(99, v));
+
+  EXPECT_EQ(1, ex->selectOption(JtkCUSTOM));
+  ex->getSetting(JtkSTRUCTURE, v);
+  EXPECT_EQ(JtkCUSTOM, v);
+  EXPECT_EQ(1, ex->isOptionSelected(8));
+  EXPECT_EQ(0, ex->isOptionSelected(7));
+
+  EXPECT_EQ(0, ex->isOptionSelected(45));
+  EXPECT_EQ(1, ex->selectOption(45));
+  EXPECT_EQ(1, ex->isOptionSelected(45));
+  EXPECT_EQ(1, ex->selectOption(41));
+  EXPECT_EQ(1, ex->selectOption(40));  // 40 replaces 41
+  EXPECT_EQ(0, ex->isOptionSelected(41));
+  EXPECT_EQ(1, ex->selectOption(59));
+  EXPECT_EQ(1, ex->isOptionSelected(59));
+  EXPECT_EQ(0, ex->selectOption(999));
+  EXPECT_EQ(0, ex->isOptionSelected(999));
+  EXPECT_EQ(1, ex->selectOption(28));
+  ex->getSetting(JtkJT_VERSION, v);
+  EXPECT_EQ(28, v);
+}
+
+TEST_F(JtkSceneTest, OutputPathAcceptance) {
+  JtkCADExporter* ex = JtkEntityFactory::createCADExporter();
+  EXPECT_NE(0, ex->setOutputPath(JtkString("out/dir")));
+  EXPECT_EQ(0, ex->setOutputPath(JtkString("")));
+  EXPECT_EQ(0, ex->setOutputPath(JtkString("bad\x01path")));
+  EXPECT_EQ(0, ex->setOutputPath(JtkString("Latin-1 \xE9")));
+  EXPECT_EQ(std::string("out/dir"), ex->getOutputPath().str());
+}
+
+TEST_F(JtkSceneTest, ConfigurationFile) {
+  std::string dir = std::string(KW_TEST_OUTPUT_DIR) + "/jtk";
+  mkdir(dir.c_str(), 0777);
+  std::string good = dir + "/good.config", bad = dir + "/bad.config";
+  { std::ofstream(good) << "# structure\noption = 4\n\n; sanitising\noption 45\n"; }
+  { std::ofstream(bad) << "option = 4\nstructure per part\n"; }
+  JtkConfig* config = JtkEntityFactory::createConfig();
+  ASSERT_EQ(1, config->load(JtkString(good)));
+  JtkCADExporter* ex = JtkEntityFactory::createCADExporter();
+  ASSERT_EQ(1, config->apply(ex));
+  int v = 0;
+  ex->getSetting(JtkSTRUCTURE, v);
+  EXPECT_EQ(JtkPER_PART, v);
+  EXPECT_EQ(1, ex->isOptionSelected(45));
+
+  JtkConfig* other = JtkEntityFactory::createConfig();
+  EXPECT_EQ(0, other->load(JtkString(bad)));
+  EXPECT_TRUE(other->options().empty());
+  EXPECT_NE(std::string::npos, other->lastError().str().find("line 2"));
+  EXPECT_EQ(0, other->load(JtkString(dir + "/missing.config")));
+}
+
+// -------------------------------------------------------------- hierarchy ---
+
+TEST_F(JtkSceneTest, ChildrenRefuseCyclesAndRepeats) {
+  JtkAssembly* a = JtkEntityFactory::createAssembly("a");
+  JtkAssembly* b = JtkEntityFactory::createAssembly("b");
+  JtkPart* p = JtkEntityFactory::createPart("p");
+  EXPECT_EQ(1, a->addChild(b));
+  EXPECT_EQ(1, b->addChild(p));
+  EXPECT_EQ(0, b->addChild(a));   // a holds b
+  EXPECT_EQ(0, a->addChild(a));   // itself
+  EXPECT_EQ(0, a->addChild(b));   // already listed
+  EXPECT_EQ(0, a->addChild(nullptr));
+  EXPECT_EQ(0, p->addChild(a));   // parts have no children
+  EXPECT_EQ(1, a->numChildren());
+  EXPECT_EQ(a, b->getParent());
+  EXPECT_EQ(b, p->getParent());
+  JtkHierarchy* child = nullptr;
+  EXPECT_EQ(1, a->getChild(0, child));
+  EXPECT_EQ(b, child);
+  EXPECT_EQ(0, a->getChild(1, child));
+  EXPECT_EQ(nullptr, child);
+}
+
+TEST_F(JtkSceneTest, NodeAttributes) {
+  JtkPart* p = JtkEntityFactory::createPart("wheel", 1234, 77);
+  int id = 0;
+  EXPECT_EQ(1, p->getId(id));
+  EXPECT_EQ(77, id);
+  EXPECT_EQ(1234, p->getMTime());
+  JtkAssembly* a = JtkEntityFactory::createAssembly("asm");
+  EXPECT_EQ(0, a->getId(id));
+  EXPECT_EQ(JtkPART, p->typeID());
+  EXPECT_EQ(1, p->isOfType(36));
+  EXPECT_EQ(1, p->isOfType(JtkHIERARCHY));
+  EXPECT_EQ(0, p->isOfType(JtkASSEMBLY));
+
+  int units = 0;
+  EXPECT_EQ(0, p->getUnits(units));
+  EXPECT_EQ(1, p->setUnits(JtkINCHES));
+  EXPECT_EQ(1, p->getUnits(units));
+  EXPECT_EQ(JtkINCHES, units);
+  EXPECT_EQ(0, p->setUnits(0));   // unknown code refused
+  EXPECT_EQ(0, p->setUnits(42));
+
+  JtkString file;
+  EXPECT_EQ(0, p->getFilename(file));
+  EXPECT_EQ(1, p->setFilename("asm\\wheel.jt"));
+  EXPECT_EQ(1, p->getFilename(file));
+  EXPECT_EQ(0, p->setFilename(""));
+  EXPECT_EQ(0, p->setFilename("bad\nname"));
+  EXPECT_EQ(std::string("asm\\wheel.jt"), p->filename().str());
+
+  JtkInstance* in = JtkEntityFactory::createInstance(p);
+  ASSERT_NE(nullptr, in);
+  EXPECT_EQ(p, in->getOriginal());
+  EXPECT_EQ(JtkString("wheel"), in->name());
+  EXPECT_EQ(nullptr, JtkEntityFactory::createInstance(nullptr));
+
+  JtkTransform* t = nullptr;
+  EXPECT_EQ(0, p->getTransform(t));
+  float m[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
+  p->setTransform(JtkEntityFactory::createTransform(m));
+  EXPECT_EQ(1, p->getTransform(t));
+  float back[16];
+  t->getTElements(back);
+  EXPECT_EQ(0, std::memcmp(m, back, sizeof m));
+  EXPECT_TRUE(JtkEntityFactory::createTransform()->isIdentity());
+}
+
+TEST_F(JtkSceneTest, PropertiesKeepKindAndStateCode) {
+  JtkProperty* text = JtkEntityFactory::createProperty("SUBNODE", "1", 0, 1);
+  JtkProperty* whole = JtkEntityFactory::createProperty("Count", 12, 1, 1);
+  JtkProperty* real = JtkEntityFactory::createProperty("Mass", 2.5, 1, 1);
+  EXPECT_EQ(JtkProperty::TEXT, text->getValueKind());
+  EXPECT_EQ(JtkProperty::INTEGER, whole->getValueKind());
+  EXPECT_EQ(JtkProperty::FLOAT, real->getValueKind());
+  EXPECT_EQ(std::string("12"), whole->getValueText().str());
+  EXPECT_EQ(std::string("2.5"), real->getValueText().str());
+  text->setStateCode(2);
+  EXPECT_EQ(2, text->getStateCode());
+  JtkAssembly* a = JtkEntityFactory::createAssembly("a");
+  EXPECT_EQ(1, a->attachProperty(text));
+  EXPECT_EQ(0, a->attachProperty(nullptr));
+  EXPECT_EQ(1, a->numProperties());
+  EXPECT_EQ(text, a->getProperty(0));
+  EXPECT_EQ(nullptr, a->getProperty(1));
+}
+
+TEST_F(JtkSceneTest, PartTableFindsByName) {
+  JtkPartTable* table = JtkEntityFactory::createPartTable();
+  JtkPart* p1 = JtkEntityFactory::createPart("BOLT");
+  JtkPart* p2 = JtkEntityFactory::createPart("NUT");
+  EXPECT_EQ(1, table->addPart(p1));
+  EXPECT_EQ(1, table->addPart(p2));
+  EXPECT_EQ(0, table->addPart(nullptr));
+  EXPECT_EQ(p1, table->findPart("BOLT"));
+  EXPECT_EQ(p2, table->findPart("NUT"));
+  EXPECT_EQ(nullptr, table->findPart("bolt"));
+  JtkPart* p3 = JtkEntityFactory::createPart("BOLT");
+  table->addPart(p3);
+  EXPECT_EQ(p3, table->findPart("BOLT"));
+  EXPECT_EQ(2, table->numParts());
+}
+
+TEST_F(JtkSceneTest, LayersAndFilters) {
+  JtkLayerManager* lm = JtkEntityFactory::getLayerManager();
+  ASSERT_EQ(lm, JtkEntityFactory::getLayerManager());
+  JtkAssembly* root = JtkEntityFactory::createAssembly("root");
+  JtkLayer* layer = lm->createLayer(15);
+  EXPECT_EQ(layer, lm->createLayer(15));
+  JtkLayerFilter* visible = lm->getLayerFilter(root, "VISIBLE");
+  EXPECT_EQ(visible, lm->getLayerFilter(root, "VISIBLE"));
+  EXPECT_NE(visible, lm->getLayerFilter(root, "HIDDEN"));
+  EXPECT_EQ(1, visible->addLayer(layer));
+  EXPECT_EQ(1, visible->addLayer(layer));
+  EXPECT_EQ(1, visible->numLayers());
+  EXPECT_EQ(1, lm->setDefaultFilter(visible));
+  EXPECT_EQ(visible, lm->getDefaultFilter());
+  EXPECT_EQ(1, layer->addNode(root));
+}
+
+// ----------------------------------------------------------------- shapes ---
+
+TEST_F(JtkSceneTest, ShapePrimitivesAreChecked) {
+  JtkTriStripSet* s = JtkEntityFactory::createTriStripSet(JtkPER_VERTEX, 0, 0, 1);
+  const float v[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+  const float n[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  const int flags[4] = {0, 0, 0, 0};
+  const float red[3] = {1, 0, 0};
+  EXPECT_EQ(0, s->addPrimitive(v, 2, n, 2, nullptr, 0, nullptr, 0, 0));        // too few for a strip
+  EXPECT_EQ(0, s->addPrimitive(nullptr, 4, n, 4, nullptr, 0, nullptr, 0, 0));  // no vertices
+  EXPECT_EQ(0, s->addPrimitive(v, 4, n, 3, nullptr, 0, nullptr, 0, 0));        // normal count
+  EXPECT_EQ(0, s->addPrimitive(v, 4, nullptr, 4, nullptr, 0, nullptr, 0, 0));  // count without data
+  EXPECT_EQ(1, s->addPrimitive(v, 4, flags, 4, n, 4, red, 1, nullptr, 0, 0));
+  EXPECT_EQ(1, s->addPrimitive(v, 4, n, 1, red, 1, nullptr, 0, 0));
+  EXPECT_EQ(2, s->numPrimitives());
+  EXPECT_EQ(8, s->numVertices());
+  EXPECT_EQ(4, s->primitiveStart(1));
+  EXPECT_EQ(24u, s->normals().size());
+  EXPECT_EQ(6u, s->colours().size());
+  // A primitive without normals drops the shape's normals.
+  EXPECT_EQ(1, s->addPrimitive(v, 4, nullptr, 0, nullptr, 0, nullptr, 0, 0));
+  EXPECT_TRUE(s->normals().empty());
+
+  JtkPointSet* points = JtkEntityFactory::createPointSet(0, 1);
+  int nb, cb, tb;
+  points->getBindings(nb, cb, tb);
+  EXPECT_EQ(0, nb);
+  EXPECT_EQ(1, cb);
+  EXPECT_EQ(1, points->addPrimitive(v, 1, nullptr, 0, red, 1, nullptr, 0, 0));
+  EXPECT_EQ(1, points->isOfType(JtkPOINTSET));
+  EXPECT_EQ(1, points->isOfType(JtkSHAPE));
+}
+
+TEST_F(JtkSceneTest, VertexPoolStrips) {
+  JtkVertexPool* pool = JtkEntityFactory::createVertexPool(1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const float v[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+  const float n[12] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+  const float grey[3] = {0.5f, 0.5f, 0.5f};
+  EXPECT_EQ(0, pool->addVertices(v, 4, n, 4, grey, 1));
+  EXPECT_EQ(4, pool->addVertices(v, 4, n, 4, nullptr, 0));
+  EXPECT_EQ(-1, pool->addVertices(v, 4, n, 2, nullptr, 0));
+  JtkTriStripSet* s = JtkEntityFactory::createTriStripSet(pool);
+  const int idx[4] = {4, 5, 6, 7};
+  EXPECT_EQ(1, s->addPrimitive(idx, 4));
+  const int outside[3] = {0, 1, 99};
+  EXPECT_EQ(0, s->addPrimitive(outside, 3));
+  EXPECT_EQ(4, s->numVertices());
+  EXPECT_EQ(12u, s->normals().size());
+}
+
+TEST_F(JtkSceneTest, TessellationGroupsApplyToTheirPart) {
+  JtkPart* part = JtkEntityFactory::createPart("fsol2");
+  JtkTriStripSet* s = JtkEntityFactory::createTriStripSet(1, 1, 1, 0);
+  JtkTessGroup* g = JtkEntityFactory::createTessGroup();
+  g->setShape(s);
+  g->addPrimitive(0);
+  EXPECT_EQ(0, g->addPrimitive(-1));
+  JtkTessAssociation* a = JtkEntityFactory::createTessAssociation();
+  a->addGroup(g);
+  EXPECT_EQ(0, a->apply(part));  // shape not on the part yet
+  part->addShape(s);
+  EXPECT_EQ(1, a->apply(part));
+}
+
+TEST_F(JtkSceneTest, BrepCountsEntitiesByType) {
+  JtkBrep* brep = JtkEntityFactory::createBrep(-1);
+  JtkRegion* region = JtkEntityFactory::createRegion(-1);
+  JtkShell* shell = JtkEntityFactory::createShell(-1);
+  JtkEdge* shared = JtkEntityFactory::createEdge(5);
+  for (int f = 0; f < 2; ++f) {
+    JtkFace* face = JtkEntityFactory::createFace(f);
+    JtkLoop* loop = JtkEntityFactory::createLoop(-1);
+    for (int c = 0; c < 3; ++c) {
+      JtkCoedge* co = JtkEntityFactory::createCoedge(-1);
+      co->setEdge(c == 0 ? shared : JtkEntityFactory::createEdge(10 * f + c), f == 0 ? 1 : 0);
+      loop->addCoedge(co);
+    }
+    face->addLoop(loop, 0);
+    shell->addFace(face);
+  }
+  region->addShell(shell);
+  brep->addRegion(region);
+  brep->addWire(JtkEntityFactory::createWire(9));
+  EXPECT_EQ(1, brep->numEntities(JtkREGION));
+  EXPECT_EQ(1, brep->numEntities(JtkSHELL));
+  EXPECT_EQ(2, brep->numEntities(JtkFACE));
+  EXPECT_EQ(2, brep->numEntities(JtkLOOP));
+  EXPECT_EQ(6, brep->numEntities(JtkCOEDGE));
+  EXPECT_EQ(5, brep->numEntities(JtkEDGE));
+  EXPECT_EQ(1, brep->numEntities(JtkWIRE));
+  EXPECT_EQ(0, brep->numEntities(JtkPOINTSET));
+
+  JtkXYZCurve* curve = JtkEntityFactory::createXYZCurve(2, 3);
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  const double pts[9] = {0, 0, 0, 1, 1, 0, 2, 0, 0};
+  EXPECT_EQ(0, curve->setKnotVector(knots, 5));
+  EXPECT_EQ(1, curve->setKnotVector(knots, 6));
+  EXPECT_EQ(1, curve->setControlPoints(pts, 3, 3));
+  EXPECT_EQ(0, curve->setControlPoints(pts, 2, 3));
+  JtkNURBSSurface* surface = JtkEntityFactory::createNURBSSurface(1, 1, 2, 2);
+  const double k[4] = {0, 0, 1, 1};
+  EXPECT_EQ(1, surface->setKnotVectors(k, 4, k, 4));
+  EXPECT_EQ(0, surface->setKnotVectors(k, 3, k, 4));
+}
+
+// -------------------------------------------------------------------- PMI ---
+
+TEST_F(JtkSceneTest, PmiEntitiesBelongToTheirPart) {
+  JtkPart* part = JtkEntityFactory::createPart("annotated");
+  JtkPMIEntity* note = JtkEntityFactory::createPMI(JtkPMI_NOTE, part);
+  JtkPMIEntity* view = JtkEntityFactory::createPMI(JtkPMI_MODEL_VIEW, part);
+  JtkPMIEntity* ordinate = JtkEntityFactory::createPMI(JtkPMI_ORDINATE, part);
+  ASSERT_NE(nullptr, note);
+  ASSERT_NE(nullptr, view);
+  ASSERT_NE(nullptr, ordinate);
+  EXPECT_NE(nullptr, dynamic_cast<JtkPMINote*>(note));
+  EXPECT_NE(nullptr, dynamic_cast<JtkPMIModelView*>(view));
+  EXPECT_EQ(JtkPMI_NOTE, note->getCadType());
+  EXPECT_EQ(3, part->numEntities(JtkPMI_ENTITY));
+  EXPECT_EQ(view, part->getEntity(JtkPMI_ENTITY, 1));
+  EXPECT_EQ(nullptr, part->getEntity(JtkPMI_ENTITY, 3));
+  EXPECT_EQ(0, note->validate());
+  note->setId(4);
+  EXPECT_EQ(1, note->validate());
+  JtkPMINote* n = dynamic_cast<JtkPMINote*>(note);
+  JtkPMIText* t = n->addText(nullptr);
+  ASSERT_NE(nullptr, t);
+  t->setName("note text", 0);
+  EXPECT_EQ(0, t->addItem("line"));
+  n->addText(t);
+  EXPECT_EQ(1, n->numTexts());
+  n->addAttrProperty("CAD_PMI_KIND", "note", 1);
+  EXPECT_EQ(1, n->numProperties());
+
+  JtkPMIReference first, second;
+  first.setEntityId(4);
+  first.setEntityType(136);
+  second.addLink()->setNode(part);
+  EXPECT_EQ(1, part->addRelationship(10, first, second));
+  JtkString path;
+  EXPECT_EQ(1, second.getPath(path));
+  EXPECT_EQ(std::string("annotated"), path.str());
+  second.clear();
+  EXPECT_EQ(0, second.numLinks());
+}
+
+TEST_F(JtkSceneTest, ReferenceSets) {
+  JtkReferenceSetManager* m = JtkEntityFactory::getReferenceSetManager();
+  JtkAssembly* a = JtkEntityFactory::createAssembly("asm");
+  JtkPart* p = JtkEntityFactory::createPart("p");
+  JtkReferenceSet* set = m->createReferenceSet("SHOW_ALL", a);
+  ASSERT_NE(nullptr, set);
+  EXPECT_EQ(nullptr, m->createReferenceSet("SHOW_ALL", nullptr));
+  EXPECT_EQ(1, set->addNode(p));
+  EXPECT_EQ(0, set->addNode(p));
+  EXPECT_EQ(1, set->numMembers());
+  EXPECT_EQ(1, set->show(1));
+  EXPECT_EQ(1, set->isShown());
+}
+
+}  // namespace

@@ -1,0 +1,738 @@
+// Test-only JT 8.1 reader (see jt_reader.h). Layout, in file order:
+//
+//   OFFSET  SIZE  DESCRIPTION
+//   0       80    version text "Version 8.1 JT", blanks, last five 20 0A 0D 0A 20
+//   80      1     byte order (0 little-endian)
+//   81      4     reserved I32
+//   85      4     TOC offset I32
+//   89      16    LSG segment GUID
+//   TOC: I32 count, then per entry GUID, I32 offset, I32 length, U32 attributes
+//   segment: GUID, I32 type, I32 length (with this 24-byte header), data
+//
+// Sections: cursor over bytes; GUID helpers; element decoding; segments; file.
+#include "support/jt_reader.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace jtread {
+
+// ---------------------------------------------------------------- cursor ---
+
+namespace {
+
+// Little-endian reader over a byte range; every read checks the bytes left
+// and sets the error once.
+class Cursor {
+ public:
+  Cursor(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  size_t pos() const { return pos_; }
+  size_t left() const { return pos_ <= size_ ? size_ - pos_ : 0; }
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  void fail(const std::string& what) {
+    if (error_.empty()) error_ = what + " at offset " + std::to_string(pos_);
+  }
+  bool need(size_t n, const char* what) {
+    if (!ok()) return false;
+    if (n > left()) {
+      fail(std::string("truncated ") + what);
+      return false;
+    }
+    return true;
+  }
+  void seek(size_t p) {
+    if (p > size_) fail("seek past end");
+    else pos_ = p;
+  }
+  uint8_t u8(const char* what = "U8") {
+    if (!need(1, what)) return 0;
+    return data_[pos_++];
+  }
+  uint16_t u16(const char* what = "U16") {
+    if (!need(2, what)) return 0;
+    uint16_t v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
+    pos_ += 2;
+    return v;
+  }
+  uint32_t u32(const char* what = "U32") {
+    if (!need(4, what)) return 0;
+    uint32_t v = static_cast<uint32_t>(data_[pos_]) | (static_cast<uint32_t>(data_[pos_ + 1]) << 8) |
+                 (static_cast<uint32_t>(data_[pos_ + 2]) << 16) |
+                 (static_cast<uint32_t>(data_[pos_ + 3]) << 24);
+    pos_ += 4;
+    return v;
+  }
+  int16_t i16(const char* what = "I16") { return static_cast<int16_t>(u16(what)); }
+  int32_t i32(const char* what = "I32") { return static_cast<int32_t>(u32(what)); }
+  float f32(const char* what = "F32") {
+    uint32_t bits = u32(what);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+  }
+  Guid guid() {
+    Guid g;
+    g.a = u32("GUID");
+    g.b = u16("GUID");
+    g.c = u16("GUID");
+    for (int i = 0; i < 8; ++i) g.d[i] = u8("GUID");
+    return g;
+  }
+  // MbString: I32 count of UTF-16 units, then the units; returned as UTF-8.
+  std::string mbString() {
+    int32_t count = i32("MbString count");
+    if (!ok()) return std::string();
+    if (count < 0 || static_cast<size_t>(count) > left() / 2) {
+      fail("bad MbString count " + std::to_string(count));
+      return std::string();
+    }
+    std::vector<uint16_t> units(static_cast<size_t>(count));
+    for (auto& u : units) u = u16();
+    std::string out;
+    for (size_t i = 0; i < units.size(); ++i) {
+      uint32_t cp = units[i];
+      if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+          units[i + 1] <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+        ++i;
+      }
+      if (cp < 0x80) {
+        out += static_cast<char>(cp);
+      } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+      } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+      } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+      }
+    }
+    return out;
+  }
+  // I32 count then that many I32 values, the count checked against the bytes left.
+  std::vector<int32_t> i32Vec(const char* what) {
+    int32_t count = i32(what);
+    std::vector<int32_t> v;
+    if (!ok()) return v;
+    if (count < 0 || static_cast<size_t>(count) > left() / 4) {
+      fail(std::string("bad count for ") + what + ": " + std::to_string(count));
+      return v;
+    }
+    v.resize(static_cast<size_t>(count));
+    for (auto& x : v) x = i32(what);
+    return v;
+  }
+  std::vector<float> f32Vec(const char* what) {
+    int32_t count = i32(what);
+    std::vector<float> v;
+    if (!ok()) return v;
+    if (count < 0 || static_cast<size_t>(count) > left() / 4) {
+      fail(std::string("bad count for ") + what + ": " + std::to_string(count));
+      return v;
+    }
+    v.resize(static_cast<size_t>(count));
+    for (auto& x : v) x = f32(what);
+    return v;
+  }
+  const uint8_t* here() const { return data_ + pos_; }
+  void skip(size_t n) {
+    if (need(n, "skip")) pos_ += n;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  std::string error_;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------ GUID ---
+
+bool Guid::operator==(const Guid& o) const {
+  return a == o.a && b == o.b && c == o.c && std::memcmp(d, o.d, 8) == 0;
+}
+
+bool Guid::operator<(const Guid& o) const { return text() < o.text(); }
+
+std::string Guid::text() const {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+                static_cast<unsigned>(a), static_cast<unsigned>(b), static_cast<unsigned>(c), d[0],
+                d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
+  return buf;
+}
+
+bool Guid::isEnd() const {
+  if (a != 0xFFFFFFFFu || b != 0xFFFF || c != 0xFFFF) return false;
+  for (uint8_t x : d)
+    if (x != 0xFF) return false;
+  return true;
+}
+
+Guid guidFromText(const std::string& text) {
+  Guid g;
+  unsigned a, b, c, d[8];
+  if (std::sscanf(text.c_str(), "%8x-%4x-%4x-%2x%2x-%2x%2x%2x%2x%2x%2x", &a, &b, &c, &d[0], &d[1],
+                  &d[2], &d[3], &d[4], &d[5], &d[6], &d[7]) != 11)
+    return Guid();
+  g.a = a;
+  g.b = static_cast<uint16_t>(b);
+  g.c = static_cast<uint16_t>(c);
+  for (int i = 0; i < 8; ++i) g.d[i] = static_cast<uint8_t>(d[i]);
+  return g;
+}
+
+// ---------------------------------------------------- element decoding ---
+
+namespace {
+
+Kind kindOf(const Guid& g) {
+  static const std::map<std::string, Kind> kinds = {
+      {"10dd103e-2ac8-11d1-9b6b-0080c7bb5997", Kind::Partition},
+      {"10dd101b-2ac8-11d1-9b6b-0080c7bb5997", Kind::Group},
+      {"10dd102a-2ac8-11d1-9b6b-0080c7bb5997", Kind::Instance},
+      {"10dd102c-2ac8-11d1-9b6b-0080c7bb5997", Kind::Lod},
+      {"10dd104c-2ac8-11d1-9b6b-0080c7bb5997", Kind::RangeLod},
+      {"ce357245-38fb-11d1-a506-006097bdc6e1", Kind::MetaDataNode},
+      {"ce357244-38fb-11d1-a506-006097bdc6e1", Kind::Part},
+      {"10dd1077-2ac8-11d1-9b6b-0080c7bb5997", Kind::TriStripShape},
+      {"10dd1030-2ac8-11d1-9b6b-0080c7bb5997", Kind::Material},
+      {"10dd1083-2ac8-11d1-9b6b-0080c7bb5997", Kind::Transform},
+      {"10dd106e-2ac8-11d1-9b6b-0080c7bb5997", Kind::StringProp},
+      {"10dd102b-2ac8-11d1-9b6b-0080c7bb5997", Kind::IntProp},
+      {"10dd1019-2ac8-11d1-9b6b-0080c7bb5997", Kind::FloatProp},
+      {"e0b05be5-fbbd-11d1-a3a7-00aa00d10954", Kind::LateLoadedProp},
+      {"10dd10ab-2ac8-11d1-9b6b-0080c7bb5997", Kind::TriStripLod},
+      {"ce357247-38fb-11d1-a506-006097bdc6e1", Kind::PropertyProxy},
+  };
+  auto it = kinds.find(g.text());
+  return it == kinds.end() ? Kind::Unknown : it->second;
+}
+
+BBox readBox(Cursor& c) {
+  BBox b;
+  for (float& v : b.v) v = c.f32("BBoxF32");
+  return b;
+}
+
+void readRanges(Cursor& c, Element& e) {
+  e.vertexCount.min = c.i32();
+  e.vertexCount.max = c.i32();
+  e.nodeCount.min = c.i32();
+  e.nodeCount.max = c.i32();
+  e.polygonCount.min = c.i32();
+  e.polygonCount.max = c.i32();
+}
+
+void readBaseNode(Cursor& c, Element& e) {
+  e.nodeFlags = c.u32("node flags");
+  e.attributes = c.i32Vec("attribute count");
+}
+
+void readGroupNode(Cursor& c, Element& e) {
+  readBaseNode(c, e);
+  e.children = c.i32Vec("child count");
+}
+
+void readBaseAttribute(Cursor& c, Element& e) {
+  e.stateFlags = c.u8("attribute state flags");
+  e.inhibitFlags = c.u32("field inhibit flags");
+}
+
+// Decodes the data of one LSG graph element of a known kind.
+void readGraphData(Cursor& c, Element& e) {
+  switch (e.kind) {
+    case Kind::Partition:
+      readGroupNode(c, e);
+      e.partitionFlags = c.i32("partition flags");
+      e.fileName = c.mbString();
+      e.box = readBox(c);
+      e.area = c.f32();
+      readRanges(c, e);
+      if (e.partitionFlags & 1) e.untransformedBox = readBox(c);
+      break;
+    case Kind::Group:
+      readGroupNode(c, e);
+      break;
+    case Kind::MetaDataNode:
+      readGroupNode(c, e);
+      e.metaVersion = c.i16();
+      break;
+    case Kind::Part:
+      readGroupNode(c, e);
+      e.metaVersion = c.i16();
+      e.partVersion = c.i16();
+      e.partReserved = c.i32();
+      break;
+    case Kind::Lod:
+      readGroupNode(c, e);
+      e.lodReserved = c.f32Vec("LOD reserved");
+      e.lodReservedInt = c.i32();
+      break;
+    case Kind::RangeLod:
+      readGroupNode(c, e);
+      e.lodReserved = c.f32Vec("LOD reserved");
+      e.lodReservedInt = c.i32();
+      e.rangeLimits = c.f32Vec("range limits");
+      for (float& v : e.centre) v = c.f32();
+      break;
+    case Kind::Instance:
+      readBaseNode(c, e);
+      e.instanceChild = c.i32("instance child");
+      break;
+    case Kind::TriStripShape:
+      readBaseNode(c, e);
+      e.reservedBox = readBox(c);
+      e.untransformedBox = readBox(c);
+      e.area = c.f32();
+      readRanges(c, e);
+      e.size = c.i32();
+      e.compressionLevel = c.f32();
+      e.normalBinding = c.i32();
+      e.textureBinding = c.i32();
+      e.colourBinding = c.i32();
+      for (uint8_t& q : e.quantisation) q = c.u8();
+      break;
+    case Kind::Material:
+      readBaseAttribute(c, e);
+      e.materialFlags = c.u16();
+      for (float& v : e.ambient) v = c.f32();
+      for (float& v : e.diffuse) v = c.f32();
+      for (float& v : e.specular) v = c.f32();
+      for (float& v : e.emission) v = c.f32();
+      e.shininess = c.f32();
+      break;
+    case Kind::Transform:
+      readBaseAttribute(c, e);
+      e.transformMask = c.u16("transform mask");
+      for (int i = 0; i < 16; ++i)
+        if (e.transformMask & (0x8000u >> i)) e.matrix[i] = c.f32("transform element");
+      break;
+    default:
+      c.fail("unknown graph element type " + e.type.text());
+  }
+}
+
+void readAtomData(Cursor& c, Atom& a) {
+  a.stateFlags = c.u32("atom state flags");
+  switch (a.kind) {
+    case Kind::StringProp:
+      a.text = c.mbString();
+      break;
+    case Kind::IntProp:
+      a.intValue = c.i32();
+      break;
+    case Kind::FloatProp:
+      a.floatValue = c.f32();
+      break;
+    case Kind::LateLoadedProp:
+      a.segment = c.guid();
+      a.intValue = c.i32("late-loaded segment type");
+      break;
+    default:
+      c.fail("unknown property atom type");
+  }
+}
+
+// Reads one element header: I32 length, GUID, and (unless the end marker)
+// U8 base type and, when withId, I32 object id. Sets end when the marker.
+bool readElementHead(Cursor& c, bool withId, Guid& type, uint8_t& base, int32_t& id, size_t& end,
+                     bool& isEnd) {
+  int32_t length = c.i32("element length");
+  size_t start = c.pos();
+  if (!c.ok()) return false;
+  if (length < 16 || static_cast<size_t>(length) > c.left()) {
+    c.fail("bad element length " + std::to_string(length));
+    return false;
+  }
+  end = start + static_cast<size_t>(length);
+  type = c.guid();
+  isEnd = type.isEnd();
+  if (isEnd) {
+    if (length != 16) c.fail("end marker with length " + std::to_string(length));
+    return c.ok();
+  }
+  base = c.u8("base type");
+  id = withId ? c.i32("object id") : 0;
+  return c.ok();
+}
+
+void checkEnd(Cursor& c, size_t end, const std::string& what) {
+  if (!c.ok()) return;
+  if (c.pos() != end)
+    c.fail(what + " decoded to " + std::to_string(c.pos()) + " but its length ends at " +
+           std::to_string(end));
+}
+
+std::string inflateAll(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+  z_stream z;
+  std::memset(&z, 0, sizeof z);
+  if (inflateInit(&z) != Z_OK) return "inflateInit failed";
+  z.next_in = const_cast<Bytef*>(data);
+  z.avail_in = static_cast<uInt>(size);
+  out.clear();
+  std::vector<uint8_t> chunk(1 << 16);
+  int rc = Z_OK;
+  while (rc != Z_STREAM_END) {
+    z.next_out = chunk.data();
+    z.avail_out = static_cast<uInt>(chunk.size());
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END) {
+      inflateEnd(&z);
+      return "zlib stream is damaged (" + std::to_string(rc) + ")";
+    }
+    out.insert(out.end(), chunk.data(), chunk.data() + (chunk.size() - z.avail_out));
+    if (rc == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
+      inflateEnd(&z);
+      return "zlib stream is truncated";
+    }
+  }
+  size_t unused = z.avail_in;
+  inflateEnd(&z);
+  if (unused != 0) return "bytes after the zlib stream";
+  return std::string();
+}
+
+std::string readLsg(const Segment& s, File& f) {
+  Cursor c(s.data.data(), s.data.size());
+  // Graph elements, then the end marker.
+  for (;;) {
+    Element e;
+    size_t end = 0;
+    bool isEnd = false;
+    if (!readElementHead(c, true, e.type, e.baseType, e.id, end, isEnd)) break;
+    if (isEnd) break;
+    e.kind = kindOf(e.type);
+    readGraphData(c, e);
+    checkEnd(c, end, "graph element " + e.type.text());
+    if (!c.ok()) break;
+    f.elements.push_back(e);
+  }
+  // Property atoms, then the end marker.
+  while (c.ok()) {
+    Atom a;
+    Guid type;
+    uint8_t base = 0;
+    size_t end = 0;
+    bool isEnd = false;
+    if (!readElementHead(c, true, type, base, a.id, end, isEnd)) break;
+    if (isEnd) break;
+    a.kind = kindOf(type);
+    if ((a.kind == Kind::LateLoadedProp) != (base == 8) || (a.kind != Kind::LateLoadedProp && base != 5))
+      c.fail("property atom with base type " + std::to_string(base));
+    readAtomData(c, a);
+    checkEnd(c, end, "property atom " + type.text());
+    if (!c.ok()) break;
+    f.atoms.push_back(a);
+  }
+  // Property table.
+  if (c.ok()) {
+    f.propertyTableVersion = c.i16("property table version");
+    int32_t count = c.i32("property table count");
+    if (c.ok() && (count < 0 || static_cast<size_t>(count) > c.left() / 8))
+      c.fail("bad property table count " + std::to_string(count));
+    for (int32_t i = 0; c.ok() && i < count; ++i) {
+      int32_t object = c.i32("property table object id");
+      auto& pairs = f.properties[object];
+      for (;;) {
+        int32_t key = c.i32("property key id");
+        if (!c.ok() || key == 0) break;
+        int32_t value = c.i32("property value id");
+        pairs.emplace_back(key, value);
+      }
+    }
+    if (c.ok() && c.left() != 0) c.fail(std::to_string(c.left()) + " bytes after the property table");
+  }
+  return c.error();
+}
+
+std::string readShapeLod(const Segment& s, File& f) {
+  Cursor c(s.data.data(), s.data.size());
+  Guid type;
+  uint8_t base = 0;
+  int32_t id = 0;
+  size_t end = 0;
+  bool isEnd = false;
+  if (!readElementHead(c, false, type, base, id, end, isEnd)) return c.error();
+  if (isEnd || kindOf(type) != Kind::TriStripLod) return "shape LOD segment without a tri-strip LOD";
+  if (base != 4) return "tri-strip LOD with base type " + std::to_string(base);
+  TriStripLod lod;
+  c.i16("LOD version");
+  for (uint8_t& b : lod.bindings) b = c.u8();
+  for (uint8_t& q : lod.quantisation) q = c.u8();
+  c.i16("LOD version");
+  c.i16("vertex shape version");
+  for (uint8_t& b : lod.vertexBindings) b = c.u8();
+  for (uint8_t& q : lod.vertexQuantisation) q = c.u8();
+  // Primitive list indices: Int32 compressed data packet, null codec only.
+  uint8_t codec = c.u8("codec");
+  if (c.ok() && codec != 0) return "unsupported Int32 codec " + std::to_string(codec);
+  std::vector<int32_t> stored = c.i32Vec("primitive index count");
+  lod.stripStarts.resize(stored.size());
+  for (size_t i = 0; i < stored.size(); ++i)
+    lod.stripStarts[i] =
+        i < 4 ? stored[i] : stored[i] + (2 * lod.stripStarts[i - 1] - lod.stripStarts[i - 2]);
+  if (!c.ok()) return c.error();
+  if (lod.vertexQuantisation[0] != 0) return "quantised vertices are not supported";
+  int32_t rawSize = c.i32("uncompressed vertex size");
+  int32_t packedSize = c.i32("compressed vertex size");
+  if (!c.ok()) return c.error();
+  if (rawSize < 0) return "negative vertex data size";
+  std::vector<uint8_t> raw;
+  if (packedSize > 0) {
+    if (static_cast<size_t>(packedSize) > c.left()) return "compressed vertex data past the element";
+    std::string err = inflateAll(c.here(), static_cast<size_t>(packedSize), raw);
+    if (!err.empty()) return "vertex data: " + err;
+    c.skip(static_cast<size_t>(packedSize));
+    lod.compressedVertices = true;
+  } else {
+    if (static_cast<size_t>(rawSize) > c.left()) return "raw vertex data past the element";
+    raw.assign(c.here(), c.here() + rawSize);
+    c.skip(static_cast<size_t>(rawSize));
+  }
+  if (raw.size() != static_cast<size_t>(rawSize)) return "vertex data size differs from its header";
+  checkEnd(c, end, "tri-strip LOD element");
+  if (!c.ok()) return c.error();
+  if (c.left() != 0) return "bytes after the tri-strip LOD element";
+  if (lod.vertexBindings[1] != 0 || lod.vertexBindings[2] != 0)
+    return "texture or colour vertex data is not supported by this reader";
+  size_t floats = lod.vertexBindings[0] != 0 ? 6 : 3;
+  if (raw.size() % (floats * 4) != 0) return "vertex data is not a whole number of records";
+  size_t count = raw.size() / (floats * 4);
+  for (size_t v = 0; v < count; ++v) {
+    float rec[6];
+    std::memcpy(rec, raw.data() + v * floats * 4, floats * 4);
+    if (floats == 6) {
+      lod.normals.insert(lod.normals.end(), rec, rec + 3);
+      lod.positions.insert(lod.positions.end(), rec + 3, rec + 6);
+    } else {
+      lod.positions.insert(lod.positions.end(), rec, rec + 3);
+    }
+  }
+  if (!lod.stripStarts.empty()) {
+    if (lod.stripStarts.front() != 0) return "first strip does not start at vertex 0";
+    for (size_t i = 1; i < lod.stripStarts.size(); ++i)
+      if (lod.stripStarts[i] < lod.stripStarts[i - 1]) return "strip starts go backwards";
+    if (static_cast<size_t>(lod.stripStarts.back()) != count)
+      return "strip end " + std::to_string(lod.stripStarts.back()) + " differs from vertex count " +
+             std::to_string(count);
+  }
+  f.shapeLods[s.id.text()] = lod;
+  return std::string();
+}
+
+std::string readMetaData(const Segment& s, File& f) {
+  Cursor c(s.data.data(), s.data.size());
+  Guid type;
+  uint8_t base = 0;
+  int32_t id = 0;
+  size_t end = 0;
+  bool isEnd = false;
+  if (!readElementHead(c, false, type, base, id, end, isEnd)) return c.error();
+  if (isEnd || kindOf(type) != Kind::PropertyProxy) return "meta data segment without a property proxy";
+  if (base != 9) return "property proxy with base type " + std::to_string(base);
+  std::vector<MetaValue> values;
+  for (;;) {
+    MetaValue v;
+    v.key = c.mbString();
+    if (!c.ok() || v.key.empty()) break;
+    v.type = c.u8("value type");
+    switch (v.type) {
+      case 1: v.text = c.mbString(); break;
+      case 2: v.intValue = c.i32(); break;
+      case 3: v.floatValue = c.f32(); break;
+      case 4:
+        for (int16_t& d : v.date) d = c.i16();
+        break;
+      default: c.fail("bad meta data value type " + std::to_string(v.type));
+    }
+    if (!c.ok()) break;
+    values.push_back(v);
+  }
+  checkEnd(c, end, "property proxy element");
+  if (!c.ok()) return c.error();
+  if (c.left() != 0) return "bytes after the property proxy element";
+  f.metaData[s.id.text()] = values;
+  return std::string();
+}
+
+bool segmentIsZlibCapable(int32_t type) {
+  return type == 1 || type == 2 || type == 3 || type == 4 || type == 17 || type == 18;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------- file ---
+
+const Element* File::element(int32_t id) const {
+  for (const auto& e : elements)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+const Atom* File::atom(int32_t id) const {
+  for (const auto& a : atoms)
+    if (a.id == id) return &a;
+  return nullptr;
+}
+
+static std::string atomText(const Atom* a) {
+  if (!a) return std::string();
+  switch (a->kind) {
+    case Kind::StringProp: return a->text;
+    case Kind::IntProp: return std::to_string(a->intValue);
+    case Kind::FloatProp: {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%g", a->floatValue);
+      return buf;
+    }
+    case Kind::LateLoadedProp: return a->segment.text();
+    default: return std::string();
+  }
+}
+
+std::string File::property(int32_t objectId, const std::string& key) const {
+  auto it = properties.find(objectId);
+  if (it == properties.end()) return std::string();
+  for (const auto& kv : it->second) {
+    const Atom* k = atom(kv.first);
+    if (k && k->kind == Kind::StringProp && k->text == key) return atomText(atom(kv.second));
+  }
+  return std::string();
+}
+
+bool File::hasProperty(int32_t objectId, const std::string& key) const {
+  auto it = properties.find(objectId);
+  if (it == properties.end()) return false;
+  for (const auto& kv : it->second) {
+    const Atom* k = atom(kv.first);
+    if (k && k->kind == Kind::StringProp && k->text == key) return true;
+  }
+  return false;
+}
+
+std::string File::lateLoaded(int32_t objectId, const std::string& key) const {
+  auto it = properties.find(objectId);
+  if (it == properties.end()) return std::string();
+  for (const auto& kv : it->second) {
+    const Atom* k = atom(kv.first);
+    const Atom* v = atom(kv.second);
+    if (k && v && k->kind == Kind::StringProp && k->text == key && v->kind == Kind::LateLoadedProp)
+      return v->segment.text();
+  }
+  return std::string();
+}
+
+const Segment* File::segment(const std::string& guidText) const {
+  for (const auto& s : segments)
+    if (s.id.text() == guidText) return &s;
+  return nullptr;
+}
+
+std::string readBytes(const std::vector<uint8_t>& bytes, File& out) {
+  out = File();
+  Cursor c(bytes.data(), bytes.size());
+  if (!c.need(105, "file header")) return c.error();
+  out.versionText.assign(reinterpret_cast<const char*>(bytes.data()), 80);
+  if (out.versionText.compare(0, 14, "Version 8.1 JT") != 0) return "version text is not Version 8.1 JT";
+  static const uint8_t tail[5] = {0x20, 0x0A, 0x0D, 0x0A, 0x20};
+  if (std::memcmp(bytes.data() + 75, tail, 5) != 0) return "version text does not end 20 0A 0D 0A 20";
+  for (size_t i = 14; i < 75; ++i)
+    if (bytes[i] != ' ') return "version text is not padded with blanks";
+  c.seek(80);
+  out.byteOrder = c.u8();
+  out.reserved = c.i32();
+  out.tocOffset = c.i32();
+  out.lsgId = c.guid();
+  if (out.byteOrder != 0) return "byte order is not little-endian";
+  if (out.tocOffset < 105 || static_cast<size_t>(out.tocOffset) >= bytes.size()) return "TOC offset out of the file";
+  c.seek(static_cast<size_t>(out.tocOffset));
+  int32_t count = c.i32("TOC count");
+  if (!c.ok()) return c.error();
+  if (count < 0 || static_cast<size_t>(count) > c.left() / 28) return "bad TOC entry count";
+  for (int32_t i = 0; i < count; ++i) {
+    TocEntry t;
+    t.id = c.guid();
+    t.offset = c.i32();
+    t.length = c.i32();
+    t.attributes = c.u32();
+    out.toc.push_back(t);
+  }
+  if (!c.ok()) return c.error();
+  bool lsgListed = false;
+  for (const auto& t : out.toc) {
+    if (t.offset < 0 || t.length < 24 || static_cast<size_t>(t.offset) > bytes.size() ||
+        static_cast<size_t>(t.length) > bytes.size() - static_cast<size_t>(t.offset))
+      return "TOC entry " + t.id.text() + " lies outside the file";
+    Segment s;
+    s.offset = t.offset;
+    Cursor sc(bytes.data() + t.offset, static_cast<size_t>(t.length));
+    s.id = sc.guid();
+    s.type = sc.i32();
+    s.length = sc.i32();
+    if (s.id != t.id) return "segment header GUID differs from its TOC entry";
+    if (s.length != t.length) return "segment length differs from its TOC entry";
+    if (static_cast<uint32_t>(s.type) != (t.attributes >> 24)) return "segment type differs from the TOC attributes";
+    if (segmentIsZlibCapable(s.type)) {
+      int32_t flag = sc.i32("compression flag");
+      int32_t packed = sc.i32("compressed length");
+      uint8_t algorithm = sc.u8("compression algorithm");
+      if (!sc.ok()) return sc.error();
+      if (flag == 2 && algorithm == 2) {
+        if (packed < 1 || static_cast<size_t>(packed - 1) != sc.left())
+          return "compressed length does not match the segment";
+        std::string err = inflateAll(sc.here(), sc.left(), s.data);
+        if (!err.empty()) return "segment " + s.id.text() + ": " + err;
+        s.compressed = true;
+      } else {
+        s.data.assign(sc.here(), sc.here() + sc.left());
+      }
+    } else {
+      s.data.assign(sc.here(), sc.here() + sc.left());
+    }
+    if (s.id == out.lsgId) lsgListed = true;
+    out.segments.push_back(std::move(s));
+  }
+  if (!lsgListed) return "the LSG segment of the header is not in the TOC";
+  for (const auto& s : out.segments) {
+    std::string err;
+    if (s.type == 1) err = readLsg(s, out);
+    else if (s.type >= 7 && s.type <= 16) err = readShapeLod(s, out);
+    else if (s.type == 4) err = readMetaData(s, out);
+    if (!err.empty()) return "segment " + s.id.text() + " (type " + std::to_string(s.type) + "): " + err;
+  }
+  // Every child, attribute and instance target must name an element; every
+  // property entry an atom.
+  for (const auto& e : out.elements) {
+    for (int32_t id : e.children)
+      if (!out.element(id)) return "child id " + std::to_string(id) + " names no element";
+    for (int32_t id : e.attributes)
+      if (!out.element(id)) return "attribute id " + std::to_string(id) + " names no element";
+    if (e.kind == Kind::Instance && !out.element(e.instanceChild)) return "instance child names no element";
+  }
+  for (const auto& p : out.properties)
+    for (const auto& kv : p.second)
+      if (!out.atom(kv.first) || !out.atom(kv.second)) return "property table names a missing atom";
+  return std::string();
+}
+
+std::string readFile(const std::string& path, File& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "cannot open " + path;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return readBytes(bytes, out);
+}
+
+}  // namespace jtread

@@ -1,0 +1,181 @@
+// Test-only reader of JT 8.1 files. It decodes the header, the TOC, every
+// segment (inflating zlib segments), every element of the LSG, shape LOD and
+// meta data segments, the property atoms and the property table, and the
+// vertex and primitive index data of tri-strip set LODs.
+//
+// It is written from the JT format facts kept beside the project
+// (formats/jt-8.1.md), independently of the writer in platform/jtk, so that a
+// misreading of the layout shows up as a failing test instead of being
+// copied into both sides. It is strict: every element must be consumed to its
+// declared length and every count must fit the bytes left.
+//
+// Sections: basic values (GUID, strings); decoded records; the file; entry.
+#ifndef KW_TESTS_SUPPORT_JT_READER_H
+#define KW_TESTS_SUPPORT_JT_READER_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace jtread {
+
+// A GUID as stored: U32, U16, U16, then 8 single bytes.
+struct Guid {
+  uint32_t a = 0;   // first 32 bits
+  uint16_t b = 0;   // next 16 bits
+  uint16_t c = 0;   // next 16 bits
+  uint8_t d[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // last 8 bytes
+  bool operator==(const Guid& o) const;
+  bool operator!=(const Guid& o) const { return !(*this == o); }
+  bool operator<(const Guid& o) const;
+  std::string text() const;   // "10dd1077-2ac8-11d1-9b6b-0080c7bb5997" form
+  bool isEnd() const;         // all bytes 0xFF
+};
+
+// Parses "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx"; all zero on a bad text.
+Guid guidFromText(const std::string& text);
+
+// Element kinds the reader knows by their type GUID.
+enum class Kind {
+  Unknown, Partition, Group, Instance, Lod, RangeLod, MetaDataNode, Part,
+  TriStripShape, Material, Transform, StringProp, IntProp, FloatProp,
+  LateLoadedProp, TriStripLod, PropertyProxy
+};
+
+struct BBox {
+  float v[6] = {0, 0, 0, 0, 0, 0};  // min x, y, z, max x, y, z
+};
+
+struct CountRange {
+  int32_t min = 0;  // smallest count
+  int32_t max = 0;  // largest count
+};
+
+// One element of the LSG graph list (nodes and attributes).
+struct Element {
+  Kind kind = Kind::Unknown;        // decoded from the type GUID
+  Guid type;                        // element type GUID
+  uint8_t baseType = 0;             // object base type byte
+  int32_t id = 0;                   // object id
+  uint32_t nodeFlags = 0;           // base node flags
+  std::vector<int32_t> attributes;  // attribute object ids (nodes)
+  std::vector<int32_t> children;    // child object ids (group-like nodes)
+  int32_t instanceChild = 0;        // instance nodes: the node it stands for
+  // partition node
+  int32_t partitionFlags = 0;       // bit 0: untransformed box follows
+  std::string fileName;             // UTF-8 of the MbString file name
+  BBox box;                         // transformed box
+  float area = 0;                   // surface area
+  CountRange vertexCount, nodeCount, polygonCount;  // count ranges
+  // meta data / part node
+  int16_t metaVersion = 0;          // the I16 of the meta data node
+  int16_t partVersion = 0;          // the I16 of the part node
+  int32_t partReserved = 0;         // the reserved I32 of the part node
+  // LOD nodes
+  std::vector<float> lodReserved;   // LOD node VecF32
+  int32_t lodReservedInt = 0;       // LOD node reserved I32
+  std::vector<float> rangeLimits;   // range LOD limits
+  float centre[3] = {0, 0, 0};      // range LOD centre
+  // tri-strip shape node
+  BBox reservedBox, untransformedBox;  // the two boxes
+  int32_t size = 0;                 // size field
+  float compressionLevel = 0;       // compression level field
+  int32_t normalBinding = 0, textureBinding = 0, colourBinding = 0;  // bindings
+  uint8_t quantisation[4] = {0, 0, 0, 0};  // quantisation bytes
+  // attributes
+  uint8_t stateFlags = 0;           // base attribute state flags
+  uint32_t inhibitFlags = 0;        // base attribute field-inhibit flags
+  uint16_t materialFlags = 0;       // material data flags
+  float ambient[4] = {0, 0, 0, 0}, diffuse[4] = {0, 0, 0, 0};   // RGBA
+  float specular[4] = {0, 0, 0, 0}, emission[4] = {0, 0, 0, 0}; // RGBA
+  float shininess = 0;              // material shininess
+  uint16_t transformMask = 0;       // geometric transform element mask
+  float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // row by row
+};
+
+// One property atom of the LSG.
+struct Atom {
+  Kind kind = Kind::Unknown;  // StringProp, IntProp, FloatProp, LateLoadedProp
+  int32_t id = 0;             // object id
+  uint32_t stateFlags = 0;    // atom state flags
+  std::string text;           // string atoms (UTF-8)
+  int32_t intValue = 0;       // integer atoms; late-loaded: segment type
+  float floatValue = 0;       // float atoms
+  Guid segment;               // late-loaded atoms: the segment GUID
+};
+
+// A tri-strip set LOD decoded from a shape LOD segment.
+struct TriStripLod {
+  uint8_t bindings[4] = {0, 0, 0, 0};      // normal, texture, colour, 0
+  uint8_t quantisation[4] = {0, 0, 0, 0};  // first quantisation bytes
+  uint8_t vertexBindings[3] = {0, 0, 0};   // normal, texture, colour (vertex shape data)
+  uint8_t vertexQuantisation[4] = {0, 0, 0, 0};  // second quantisation bytes
+  std::vector<int32_t> stripStarts;        // decoded primitive list indices (starts then end)
+  std::vector<float> positions;            // x, y, z per vertex
+  std::vector<float> normals;              // x, y, z per vertex when bound
+  bool compressedVertices = false;         // vertex bytes were a zlib stream
+};
+
+// One value of a property proxy meta data element.
+struct MetaValue {
+  std::string key;       // UTF-8 key
+  uint8_t type = 0;      // 1 string, 2 I32, 3 F32, 4 date
+  std::string text;      // string value
+  int32_t intValue = 0;  // integer value
+  float floatValue = 0;  // float value
+  int16_t date[6] = {0, 0, 0, 0, 0, 0};  // year, month, day, hour, minute, second
+};
+
+struct TocEntry {
+  Guid id;                // segment id
+  int32_t offset = 0;     // segment offset
+  int32_t length = 0;     // segment length
+  uint32_t attributes = 0;  // segment type in bits 24-31
+};
+
+struct Segment {
+  Guid id;                     // segment id from its header
+  int32_t type = 0;            // segment type from its header
+  int32_t length = 0;          // length including the 24-byte header
+  int32_t offset = 0;          // file offset
+  bool compressed = false;     // had a zlib compression header
+  std::vector<uint8_t> data;   // payload after inflation
+};
+
+// A whole decoded file.
+struct File {
+  std::string versionText;        // the 80-byte version text, trailing bytes included
+  uint8_t byteOrder = 0xFF;       // 0 little-endian
+  int32_t reserved = -1;          // reserved I32
+  int32_t tocOffset = 0;          // TOC offset
+  Guid lsgId;                     // LSG segment id from the header
+  std::vector<TocEntry> toc;      // TOC entries
+  std::vector<Segment> segments;  // segments in TOC order
+  std::vector<Element> elements;  // LSG graph elements in file order
+  std::vector<Atom> atoms;        // LSG property atoms in file order
+  int16_t propertyTableVersion = 0;  // property table version
+  std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> properties;  // object id -> (key, value) atom ids
+  std::map<std::string, TriStripLod> shapeLods;        // segment GUID text -> LOD
+  std::map<std::string, std::vector<MetaValue>> metaData;  // segment GUID text -> values
+
+  const Element* element(int32_t id) const;  // graph element by object id
+  const Atom* atom(int32_t id) const;        // property atom by object id
+  // Property value text of an object for a key (string atoms; int and float
+  // atoms as decimal text); empty when absent.
+  std::string property(int32_t objectId, const std::string& key) const;
+  bool hasProperty(int32_t objectId, const std::string& key) const;
+  // The late-loaded segment GUID text of an object for a key; empty when absent.
+  std::string lateLoaded(int32_t objectId, const std::string& key) const;
+  const Segment* segment(const std::string& guidText) const;
+};
+
+// Reads and decodes the file at path. Returns an empty text on success, else
+// a description of the first problem met.
+std::string readFile(const std::string& path, File& out);
+// The same for bytes already in memory.
+std::string readBytes(const std::vector<uint8_t>& bytes, File& out);
+
+}  // namespace jtread
+
+#endif
