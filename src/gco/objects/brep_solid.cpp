@@ -1,4 +1,5 @@
-// B-rep and open solid object: create, free and dump.
+// B-rep and open solid object: create, free and dump, and the colouring of a
+// solid's faces, surfaces, edges and curves.
 #include "gco/objects/brep_solid.h"
 
 #include <cstdarg>
@@ -6,9 +7,12 @@
 #include <cstring>
 
 #include "frontend/message_log.h"
+#include "gco/entity_header.h"
 #include "gco/gco_error.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
+#include "gco/objects/topology.h"
+#include "gco/well_known_attributes.h"
 
 // Total face count F of a solid (sum of nfaces), or -1 when a count is
 // negative, the counts are missing or the total passes 32 bits.
@@ -89,4 +93,52 @@ void print_brep(const gco_brep* brep) {
     for (int64_t i = 0; brep->faceid && i < total; ++i)
         log_info("<int>   brep->faceid[%3d]  = %d\n", static_cast<int>(i), static_cast<int>(brep->faceid[i]));
     log_info("-------------------------------------------------\n");
+}
+
+// Adds the COLOUR attribute to entity id, or overwrites the one it has. A slot
+// without an entity is left alone.
+static void colour_entity(gco_data* slots, int id, int32_t value0, int32_t value1) {
+    if (id < 0 || !slots[id].header || !slots[id].entity) return;
+    int32_t old0 = 0, old1 = 0;
+    if (get_colour_attribute(slots, id, &old0, &old1) != 0)
+        set_colour_attribute(slots, id, value0, value1);
+    else
+        update_colour_attribute(slots, id, value0, value1);
+}
+
+// The object of slot id when it holds an entity of type type_code, else null.
+static void* entity_of_type(gco_data* slots, int id, int type_code) {
+    if (id < 0) return nullptr;
+    const gco_data& slot = slots[id];
+    if (!slot.header || !slot.entity || slot.header->entity_type != type_code) return nullptr;
+    return slot.entity;
+}
+
+void set_solid_faces_colour(gco_data* slots, int solid_id, int32_t value0, int32_t value1) {
+    if (!slots || solid_id < 0) return;
+    const gco_data& solid_slot = slots[solid_id];
+    if (!solid_slot.header || !solid_slot.entity) return;
+    const int type = solid_slot.header->entity_type;
+    if (type != GCO_BREP && type != GCO_OPEN_SOLID) return;
+    auto brep = static_cast<const gco_brep*>(solid_slot.entity);
+    const int64_t total = brep_face_total(brep->nshells, brep->nfaces);
+    for (int64_t f = 0; brep->faceid && f < total; ++f) {
+        const int face_id = brep->faceid[f];
+        auto face = static_cast<const gco_face*>(entity_of_type(slots, face_id, GCO_FACE));
+        if (!face) continue;
+        colour_entity(slots, face_id, value0, value1);
+        colour_entity(slots, face->surfid, value0, value1);
+        int64_t use = 0;
+        for (int32_t d = 0; face->nedges && face->edgeptr && d < face->ndom; ++d) {
+            if (face->nedges[d] < 0) break;
+            for (int32_t k = 0; k < face->nedges[d]; ++k, ++use) {
+                const int edge_id = face->edgeptr[use];
+                if (edge_id <= 0) continue;
+                auto edge = static_cast<const gco_edge*>(entity_of_type(slots, edge_id, GCO_EDGE));
+                if (!edge) continue;
+                colour_entity(slots, edge_id, value0, value1);
+                colour_entity(slots, edge->curvid, value0, value1);
+            }
+        }
+    }
 }

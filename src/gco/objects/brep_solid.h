@@ -35,4 +35,12 @@ void free_bsolid(gco_brep** holder);
 // Dump through log_info; a null object writes nothing.
 void print_brep(const gco_brep* brep);
 
+// Gives the faces of solid solid_id (type 26 or 27), their surfaces, the edges
+// of their edge uses (positive edgeptr entries) and those edges' curves the
+// COLOUR attribute (value0, value1): added where there is none, overwritten
+// where there is one. Vertex loops, null geometry edges and vertices are left
+// alone. Nothing happens for an entity that is not such a solid; face or edge
+// ids that name no face or edge are skipped.
+void set_solid_faces_colour(gco_data* slots, int solid_id, int32_t value0, int32_t value1);
+
 #endif
