@@ -17,6 +17,13 @@
 #include "gco/entity_header.h"
 #include "gco/gco_error.h"
 #include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/geometry_dumps.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/psurface.h"
+#include "gco/objects/surfaces.h"
+#include "gco/objects/topology.h"
 #include "gco/objects/assembly_objects.h"
 #include "gco/objects/dimension2.h"
 #include "gco/objects/dimensions_texts.h"
@@ -25,6 +32,23 @@
 #include "gco/objects/materials.h"
 #include "gco/objects/sketch_objects.h"
 #include "gco/relations.h"
+
+// Frees slot.entity as a T with the family's free function.
+template <typename T>
+static void free_object_as(gco_data& slot, void (*free_function)(T**)) {
+    auto object = static_cast<T*>(slot.entity);
+    free_function(&object);
+    slot.entity = object;
+}
+
+// Stores a copy of source.entity, made as a T with the family's copy function,
+// in target.entity; 0, or -1 when the copy failed.
+template <typename T>
+static int copy_object_as(const gco_data& source, gco_data& target, T* (*copy_function)(T**)) {
+    auto object = static_cast<T*>(source.entity);
+    target.entity = copy_function(&object);
+    return target.entity ? 0 : -1;
+}
 
 void free_gco_entity(gco_data* slots, int id) {
     if (!slots || id < 0) return;
@@ -96,6 +120,25 @@ void free_gco_entity(gco_data* slots, int id) {
             slot.entity = object;
             break;
         }
+        case GCO_POINT: free_object_as(slot, free_point); break;
+        case GCO_CONIC: free_object_as(slot, free_conic); break;
+        case GCO_STRING: free_object_as(slot, free_string); break;
+        case GCO_PCURVE: free_object_as(slot, free_pcurve); break;
+        case GCO_PSURFACE: free_object_as(slot, free_psurface); break;
+        case GCO_TCYLINDER: free_object_as(slot, free_tcylinder); break;
+        case GCO_SREVOLUTION: free_object_as(slot, free_srevolution); break;
+        case GCO_RSURFACE: free_object_as(slot, free_rsurface); break;
+        case GCO_PLANE: free_plain_object(&slot.entity); break;
+        case GCO_VERTEX: free_object_as(slot, free_vertex); break;
+        case GCO_EDGE: free_plain_object(&slot.entity); break;
+        case GCO_FACE: free_object_as(slot, free_face); break;
+        case GCO_BREP: free_object_as(slot, free_bsolid); break;
+        case GCO_OPEN_SOLID: free_object_as(slot, free_bsolid); break;
+        case GCO_CYLINDER: free_object_as(slot, free_cylinder); break;
+        case GCO_CONE: free_object_as(slot, free_cone); break;
+        case GCO_SPHERE: free_object_as(slot, free_sphere); break;
+        case GCO_TORUS: free_object_as(slot, free_torus); break;
+        case GCO_COMP_CRV: free_object_as(slot, free_comp_crv); break;
         case GCO_DESIGN: {
             auto object = static_cast<design*>(slot.entity);
             free_design(&object);
@@ -204,6 +247,23 @@ int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slot
             target.entity = copy_expression(&object);
             return target.entity ? 0 : -1;
         }
+        case GCO_POINT: return copy_object_as(source, target, kw_copy_point);
+        case GCO_CONIC: return copy_object_as(source, target, copy_conic);
+        case GCO_STRING: return copy_object_as(source, target, copy_string);
+        case GCO_PCURVE: return copy_object_as(source, target, copy_pcurve);
+        case GCO_PSURFACE: return copy_object_as(source, target, copy_psurface);
+        case GCO_TCYLINDER: return copy_object_as(source, target, copy_tcylinder);
+        case GCO_SREVOLUTION: return copy_object_as(source, target, copy_srevolution);
+        case GCO_RSURFACE: return copy_object_as(source, target, copy_rsurface);
+        case GCO_PLANE: return copy_object_as(source, target, copy_plane);
+        case GCO_VERTEX: return copy_object_as(source, target, copy_vertex);
+        case GCO_EDGE: return copy_object_as(source, target, copy_edge);
+        case GCO_FACE: return copy_object_as(source, target, copy_face);
+        case GCO_CYLINDER: return copy_object_as(source, target, copy_cylinder);
+        case GCO_CONE: return copy_object_as(source, target, copy_cone);
+        case GCO_SPHERE: return copy_object_as(source, target, copy_sphere);
+        case GCO_TORUS: return copy_object_as(source, target, copy_torus);
+        case GCO_COMP_CRV: return copy_object_as(source, target, copy_comp_crv);
         case GCO_DESIGN: {
             auto object = static_cast<design*>(source.entity);
             target.entity = copy_design(&object);
@@ -287,6 +347,24 @@ void print_gco_data(const gco_data* slot) {
         case GCO_CST:
             print_cst(static_cast<const gco_cst*>(slot->entity));
             break;
+        case GCO_POINT: print_point(static_cast<const gco_point*>(slot->entity)); break;
+        case GCO_CONIC: print_conic(static_cast<const gco_conic*>(slot->entity)); break;
+        case GCO_STRING: print_string(static_cast<const gco_string*>(slot->entity)); break;
+        case GCO_PCURVE: print_pcurve(static_cast<const gco_pcurve*>(slot->entity)); break;
+        case GCO_PSURFACE: print_psurface(static_cast<const gco_psurface*>(slot->entity)); break;
+        case GCO_TCYLINDER: print_tcyl(static_cast<const gco_tcylinder*>(slot->entity)); break;
+        case GCO_SREVOLUTION: print_srev(static_cast<const gco_srevolution*>(slot->entity)); break;
+        case GCO_PLANE: print_plane(static_cast<const gco_plane*>(slot->entity)); break;
+        case GCO_VERTEX: print_vertex(static_cast<const gco_vertex*>(slot->entity)); break;
+        case GCO_EDGE: print_edge(static_cast<const gco_edge*>(slot->entity)); break;
+        case GCO_FACE: print_face(static_cast<const gco_face*>(slot->entity)); break;
+        case GCO_BREP: print_brep(static_cast<const gco_brep*>(slot->entity)); break;
+        case GCO_OPEN_SOLID: print_brep(static_cast<const gco_brep*>(slot->entity)); break;
+        case GCO_CYLINDER: print_cylinder(static_cast<const gco_cylinder*>(slot->entity)); break;
+        case GCO_CONE: print_cone(static_cast<const gco_cone*>(slot->entity)); break;
+        case GCO_SPHERE: print_sphere(static_cast<const gco_sphere*>(slot->entity)); break;
+        case GCO_TORUS: print_torus(static_cast<const gco_torus*>(slot->entity)); break;
+        case GCO_COMP_CRV: print_comp_crv(static_cast<const gco_comp_crv*>(slot->entity)); break;
         case GCO_DETAIL:
             print_detail(static_cast<const detail*>(slot->entity));
             break;
