@@ -58,6 +58,15 @@ struct RunOptions {
     int32_t dev_debug;            // print the current routine's name; default 0
     int32_t print_face;           // face information: -1 none, 0 every face, >1 one face; default -1
     int32_t progress_bar;         // progress-bar mode: 0 none, 1 both, 11 read, 21 write; default 0
+
+    // ---- CATIA reading (fields used by the model access) ----
+    int32_t model;                // number of the model to read from a model file (1 = first); default 1
+    int32_t mvs;                  // model written on an MVS host: IBM doubles, EBCDIC texts before identification; default 0
+    int32_t csg_entity;           // 0 normal, -1 CSG history as detail tree, >0 one entity for the solid passes; default 0
+    double catia_curve_tol;       // identical curve tolerance of the model (model units); default 0.1, replaced from the model
+    double catia_point_tol;       // identical point tolerance of the model (model units); default 0.001, replaced from the model
+    double catia_model_dimension; // model dimension of the model (model units); default 10000, replaced from the model
+    // ---- end of CATIA reading ----
 };
 
 // The process's one record. Zero at program start apart from the "initially"
