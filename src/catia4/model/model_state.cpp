@@ -1,6 +1,7 @@
 // Model state of the open CATIA V4 model (header fields in model_state.h).
 #include "catia4/model/model_state.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -149,6 +150,22 @@ void get_colour_visu_mode(int /*handle*/, int32_t* mode) {
 
 const char* get_current_model_file_name() { return current_model_file.c_str(); }
 void set_current_model_file_name(const char* path) { current_model_file = path ? path : ""; }
+
+static ModelEnvironment environment = {0, 0, 0, 0};
+
+static int environment_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? 1 : 0;
+}
+
+void refresh_model_environment() {
+    environment.full_dra = environment_set("KW_QOM_FULL_DRA");
+    environment.allow_pol = environment_set("KW_ALLOW_CATIA_POL_ENT");
+    environment.catia4_5_faces = environment_set("KW_CATIA4_CATIA5_FACES");
+    environment.catia5_4 = environment_set("KW_CATIA5_CATIA4");
+}
+
+const ModelEnvironment& model_environment() { return environment; }
 
 void reset_model_state() {
     unit_words[0] = 0;

@@ -81,6 +81,17 @@ void get_colour_visu_mode(int handle, int32_t* mode);
 const char* get_current_model_file_name();
 void set_current_model_file_name(const char* path);
 
+// Environment switches of the model access, read by refresh_model_environment
+// (at every model open; tests call it after changing the environment).
+struct ModelEnvironment {
+    int full_dra;          // KW_QOM_FULL_DRA set: data addresses use the low 24 bits only
+    int allow_pol;         // KW_ALLOW_CATIA_POL_ENT set: polyhedral entities read as facetted solids
+    int catia4_5_faces;    // KW_CATIA4_CATIA5_FACES set: faces with colour 125-127 keep their flags
+    int catia5_4;          // KW_CATIA5_CATIA4 set: colour 127 keeps the flags of any entity
+};
+void refresh_model_environment();
+const ModelEnvironment& model_environment();
+
 // Closes the model: state to its reset values, per-model caches freed, model
 // file closed and blocks freed.
 void reset_model_state();
