@@ -332,16 +332,24 @@ void write_one_model(const CatiaWriterModel& model, std::vector<unsigned char>& 
         }
     }
 
-    // Rings: the root's own ring is empty; ring heads chain through link 11.
+    // Rings: the root's own ring (entities of ring -2, usually none); ring
+    // heads chain through link 11.
     int32_t first_head = layout.ring_heads.empty() ? layout.root_record : layout.ring_heads.front();
     set_ring_head(index, layout.root_record, layout.root_record, first_head);
+    int32_t previous_on_root = layout.root_record;
+    for (size_t i = 0; i < count; ++i) {
+        if (model.entities[i].ring != -2) continue;
+        index.word(previous_on_root, 7, layout.index_records[i]);
+        previous_on_root = layout.index_records[i];
+    }
+    if (previous_on_root != layout.root_record) index.word(previous_on_root, 7, layout.root_record);
     for (size_t h = 0; h < layout.ring_heads.size(); ++h) {
         int32_t head = layout.ring_heads[h];
         int32_t next_head = h + 1 < layout.ring_heads.size() ? layout.ring_heads[h + 1] : layout.root_record;
         int32_t previous = head;
         for (size_t i = 0; i < count; ++i) {
             if (model.entities[i].ring != static_cast<int>(h)) continue;
-            index.word(previous == head ? head : previous, 7, layout.index_records[i]);
+            index.word(previous, 7, layout.index_records[i]);
             previous = layout.index_records[i];
         }
         if (previous == head) {

@@ -107,7 +107,7 @@ struct CatiaWriterEntity {
     bool blanked = false;      // blanked bit (bit 7 of byte 13)
     int thickness = 1;         // line thickness byte
     int line_type = 1;         // line type 1 to 16 (stored minus 1 in bits 4-7 of byte 15)
-    int ring = 0;              // ring of the master workspace (0 first); -1 on no ring
+    int ring = 0;              // ring of the master workspace (0 first); -1 on no ring; -2 the root's own ring
     bool has_data = true;      // false: no Data record, link 5 = 0
     int pointer_count = -1;    // >= 0: stored pointer count; else counted from the links from word 10
     int index_length = 0;      // > 0: the Index record's length L in units (at least what the links need)

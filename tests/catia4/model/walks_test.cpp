@@ -256,14 +256,35 @@ TEST_F(Walks, LayerFilterClasses) {
 
 TEST_F(Walks, BackplanesOnTheRootRing) {
     CatiaWriterModel m;
-    m.rings = 0;   // the entities sit on the root's own ring
+    for (int number : {2, 0, 5}) {
+        CatiaWriterEntity bp;
+        bp.type_byte = 83;
+        bp.subtype = number == 0 ? 129 : 128;
+        bp.view = number;
+        bp.ring = -2;
+        m.entities.push_back(bp);
+    }
+    CatiaWriterEntity other = catia_point(0, 0, 0);
+    other.ring = -2;
+    m.entities.push_back(other);
     ASSERT_EQ(open_written(m), 0);
-    // The writer's root ring is empty: no backplane, the walk ends.
-    int32_t model = 1, previous = 0, next = -1, end = 0, status = 0;
-    cisbpl(&model, &previous, &next, &end, &status);
+    struct Step {
+        int32_t previous, next, end;
+    };
+    // A backplane numbered 0 does not stop the walk.
+    const Step steps[] = {{0, 2, 0}, {2, 5, 0}, {5, 0, 1}};
+    for (const Step& s : steps) {
+        int32_t model = 1, previous = s.previous, next = -1, end = -1, status = -1;
+        cisbpl(&model, &previous, &next, &end, &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(next, s.next) << s.previous;
+        EXPECT_EQ(end, s.end) << s.previous;
+    }
+    // The entities of the root ring are walked too.
+    int status = 0;
+    std::vector<WalkRow> rows = walk_all({1}, &status);
+    EXPECT_EQ(rows.size(), 1u);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(end, 1);
-    EXPECT_EQ(next, 0);
 }
 
 TEST_F(Walks, DefaultEntityTypes) {
