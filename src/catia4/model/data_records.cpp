@@ -1,6 +1,7 @@
 // Data records of a CATIA V4 model (layout in data_records.h).
 #include "catia4/model/data_records.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -38,6 +39,11 @@ static bool sub_record_header(int64_t h, int32_t* type, int64_t* units) {
         return false;
     }
     return true;
+}
+
+int32_t entity_data_offset(int32_t entity) {
+    int64_t d = (static_cast<int64_t>(entity) - 1) * 8;
+    return (entity < 1 || d > INT32_MAX) ? -1 : static_cast<int32_t>(d);
 }
 
 int find_sub_record(int32_t d, int t, int n, int32_t* address, int32_t* length) {
@@ -142,12 +148,12 @@ void read_ident_sub_record(int /*handle*/, int32_t entity, std::string& ident, i
     *status = 0;
     int32_t address = 0;
     int32_t length = 0;
-    int64_t d = (static_cast<int64_t>(entity) - 1) * 8;
-    if (d < 0 || d > INT32_MAX) {
+    int32_t d = entity_data_offset(entity);
+    if (d < 0) {
         *status = 1992;
         return;
     }
-    int r = find_sub_record(static_cast<int32_t>(d), 1, 1, &address, &length);
+    int r = find_sub_record(d, 1, 1, &address, &length);
     if (r == -5 || r == -6) return;
     const unsigned char* p = r == 0 ? block_bytes_at(KW_DATA_BLOCK, address, length) : nullptr;
     if (!p) {
@@ -173,14 +179,14 @@ void read_sub_record_into(const int32_t* d, int /*handle*/, int t, void* destina
 }
 
 void get_sub75_count(int /*handle*/, int32_t entity, int32_t* count, int32_t* status) {
-    int64_t d = (static_cast<int64_t>(entity) - 1) * 8;
-    if (d < 0 || d > INT32_MAX) {
+    int32_t d = entity_data_offset(entity);
+    if (d < 0) {
         *status = -3;
         return;
     }
     int32_t address = 0;
     int32_t length = 0;
-    *status = find_sub_record(static_cast<int32_t>(d), 75, 1, &address, &length);
+    *status = find_sub_record(d, 75, 1, &address, &length);
     if (*status != 0) return;
     const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, address, 2);
     if (!p) {
@@ -223,15 +229,16 @@ int32_t get_curve_data_kind(int32_t w) {
 }
 
 int find_misc_entity(int subtype, int32_t* d) {
-    int32_t start = get_model_ira(0);
-    if (start < 0) return 254;
-    int32_t a = start * 8;
+    int32_t start_word = index_record_word(static_cast<int64_t>(get_model_ira(0)) + 1);
+    if (start_word < 0) return 254;
+    const int32_t start = start_word * 4;
+    int32_t a = start;
     int32_t limit = 0;
     get_entity_limit(&limit);
     for (int32_t step = 0; step <= limit; ++step) {
         a = next_index_record(a);
         if (a < 0) return 254;
-        if (a == start * 8) return 253;
+        if (a == start) return 253;
         if (get_entity_type_at(a) == -54 && get_entity_subtype_at(a) == subtype) {
             int32_t offset = get_index_data_pointer(a);
             if (offset < 0) return -2;
@@ -239,7 +246,7 @@ int find_misc_entity(int subtype, int32_t* d) {
             return 0;
         }
     }
-    report_model_damage(KW_INDEX_BLOCK, static_cast<int64_t>(start) * 8, "the misc ring does not close within %d steps",
+    report_model_damage(KW_INDEX_BLOCK, start, "the misc ring does not close within %d steps",
                         limit);
     return 254;
 }

@@ -31,6 +31,10 @@
 #include <string>
 #include <vector>
 
+// Data byte offset (n-1)*8 of entity n's first Data record; -1 when n is
+// below 1 or the offset does not fit a 32-bit offset.
+int32_t entity_data_offset(int32_t entity);
+
 // 0 with the Data byte address and data length in bytes of the n-th
 // sub-record of type t; -3 for d < 0, -4 for n <= 0, -2 when a read fails,
 // -5 when none was found, -6 when fewer than n were found.

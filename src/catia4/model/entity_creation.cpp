@@ -34,6 +34,10 @@ void make_entity_from_sub_curve(const int32_t* m, int32_t* entity, int32_t* stat
         *status = 1992;
         return;
     }
+    if (!index_record_inside(*m)) {
+        *status = 1997;
+        return;
+    }
     int32_t t = get_entity_type(*m);
     if (t != -8 && t != -9 && t != -10) {
         *status = 1997;

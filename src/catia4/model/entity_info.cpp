@@ -126,7 +126,7 @@ void circfi(const int32_t* /*model*/, const int32_t* filter, int32_t* filter_cla
     filter_view = entity_index_word6(w * 4);
     int32_t address = 0;
     int32_t length = 0;
-    *status = find_sub_record((*filter - 1) * 8, 21, 1, &address, &length);
+    *status = find_sub_record(entity_data_offset(*filter), 21, 1, &address, &length);
     if (*status != 0) return;
     // A sub-record shorter than the 32 filter bytes leaves the missing
     // layers visible.

@@ -35,7 +35,7 @@ static int32_t walk_limit() {
 static int32_t root_word() {
     int32_t root = 0;
     get_model_root_record(&root);
-    return (root - 1) * 2;
+    return index_record_word(root);
 }
 
 // The Index record (word index) of an entity: the first word of its Data
@@ -205,7 +205,7 @@ void next_workspace(const int32_t* model, int32_t* previous, int32_t* workspace,
             }
         } else {
             workspace_steps = 0;
-            start = get_model_ira(1) * 2;
+            start = index_record_word(static_cast<int64_t>(get_model_ira(1)) + 1);
         }
         int32_t w = get_index_link(start, 7);
         if (w < 0) {
@@ -397,6 +397,10 @@ void cisbpl(const int32_t* /*model*/, const int32_t* previous, int32_t* next, in
     *status = 0;
     bool searching = *previous == 0;
     const int32_t root = root_word() * 4;
+    if (root < 0) {
+        *status = 1992;
+        return;
+    }
     int32_t w = root;
     const int32_t limit = walk_limit();
     for (int32_t step = 0; *next == 0 && *end == 0; ++step) {
@@ -428,8 +432,8 @@ void cisbpl(const int32_t* /*model*/, const int32_t* previous, int32_t* next, in
 
 void find_workspace_view(int32_t workspace_record, int32_t* view) {
     *view = 0;
-    int32_t w = (workspace_record - 1) * 2;
-    if (workspace_record < 1 || !index_record_inside(w) || get_entity_type(w) != 0) return;
+    int32_t w = index_record_word(workspace_record);
+    if (w < 0 || get_entity_type(w) != 0) return;
     const int32_t limit = walk_limit();
     for (int32_t step = 0; step < limit; ++step) {
         w = get_index_link(w, 7);

@@ -32,6 +32,11 @@ bool index_word(int32_t w, int n, int32_t* value) {
 
 bool index_record_inside(int64_t w) { return w >= 0 && 4 * w + 8 <= get_block_size(KW_INDEX_BLOCK); }
 
+int32_t index_record_word(int64_t record) {
+    int64_t w = (record - 1) * 2;
+    return (record >= 1 && index_record_inside(w)) ? static_cast<int32_t>(w) : -1;
+}
+
 static bool record_length(int64_t a, int32_t* length) {
     const unsigned char* p = index_bytes(a, 2);
     if (!p) return false;

@@ -76,5 +76,7 @@ int32_t index_link_with_key(int32_t w, int key, int n);
 bool index_word(int32_t w, int n, int32_t* value);
 // Whether a word index names the start of a record inside the Index block.
 bool index_record_inside(int64_t w);
+// Word index (r-1)*2 of Index record r; -1 when the record is not inside the Index block.
+int32_t index_record_word(int64_t record);
 
 #endif

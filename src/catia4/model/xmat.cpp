@@ -138,6 +138,18 @@ bool chain_sub_record(int32_t jent, int32_t type, bool last, SubRecordView* out,
     return found && (r == 0 || last);
 }
 
+// A size in cells taken from a sub-record's stored length: 0 (after a
+// damage report) when that many bytes do not follow the data in the Data
+// block, so that no caller sizes an array from a corrupt length.
+int64_t checked_size(const SubRecordView& s, int64_t bytes, int64_t cells) {
+    if (bytes < 0 || s.data + bytes > get_block_size(KW_DATA_BLOCK)) {
+        report_model_damage(KW_DATA_BLOCK, s.data, "sub-record %d claims %lld data bytes", s.type,
+                            static_cast<long long>(bytes));
+        return 0;
+    }
+    return cells;
+}
+
 // ---- Entity type and Index record of an entity ----
 
 bool entity_index_record(int32_t jent, int32_t* w) {
@@ -184,13 +196,13 @@ int64_t entity_size(int32_t jent, int32_t w, int32_t type, bool* handled, int32_
         case 203: {
             int32_t kind = get_curve_data_kind(w);
             if (kind == 103) return 16;
-            if (kind == 3) return chain_sub_record(jent, 2, false, &s, true) ? (s.short_bytes + 8) / 8 + 2 : 0;
+            if (kind == 3) return chain_sub_record(jent, 2, false, &s, true) ? checked_size(s, s.short_bytes, s.short_bytes / 8 + 3) : 0;
             return 0;
         }
         case 4: return 9;
-        case 5: return chain_sub_record(jent, 2, false, &s, false) ? s.full_bytes / 8 : 0;
+        case 5: return chain_sub_record(jent, 2, false, &s, false) ? checked_size(s, s.full_bytes, s.full_bytes / 8) : 0;
         case 6:
-        case 7: return chain_sub_record(jent, 2, false, &s, false) ? s.short_bytes / 8 : 0;
+        case 7: return chain_sub_record(jent, 2, false, &s, false) ? checked_size(s, s.short_bytes, s.short_bytes / 8) : 0;
         case 8: return 12;
         case 12: {
             int64_t b = sub_record_bytes(jent, 2);
@@ -201,9 +213,9 @@ int64_t entity_size(int32_t jent, int32_t w, int32_t type, bool* handled, int32_
             return b < 0 ? 0 : b / 8;
         }
         case 18: return sweep18_size(jent);
-        case -2: return chain_sub_record(jent, 59, false, &s, false) ? s.short_bytes / 8 : 0;
+        case -2: return chain_sub_record(jent, 59, false, &s, false) ? checked_size(s, s.short_bytes, s.short_bytes / 8) : 0;
         case 117:
-        case 217: return chain_sub_record(jent, 2, true, &s, true) ? s.full_bytes / 8 : 0;
+        case 217: return chain_sub_record(jent, 2, true, &s, true) ? checked_size(s, s.full_bytes, s.full_bytes / 8) : 0;
         case 163:
         case 164:
             // The pipe and gpr sizes come from the pipe segment walk, which
@@ -493,7 +505,8 @@ void get_entity_data_address(int /*handle*/, const int32_t* n, int32_t* result, 
         return;
     }
     int32_t word = 0;
-    if (!index_word((*n - 1) * 2, 5, &word)) {
+    int32_t w = index_record_word(*n);
+    if (w < 0 || !index_word(w, 5, &word)) {
         *ier = KW_XMAT_NOT_FOUND;
         return;
     }
