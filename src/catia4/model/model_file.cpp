@@ -180,6 +180,9 @@ int open_cat_model(char* title, const char* path, int /*handle*/, int verbose) {
     if (loaded != 0 || *get_open_model_file_name() != '\0') reset_model_state();
     reset_model_damage_count();
     refresh_model_environment();
+    // Until the identification record says otherwise, the number form is
+    // the one the "mvs" option gives.
+    store_mvs_flag(run_options.mvs);
     int32_t status = load_cat_model("MODEL   ", title, path, run_options.model);
     if (status != 0) {
         if (verbose) print_open_failure(status, title, path);

@@ -88,11 +88,11 @@ TEST_F(ModelOpen, BothFormsGiveTitleToleranceUnitAndLengths) {
 }
 
 TEST_F(ModelOpen, IdentificationOverridesTheMvsOption) {
-    store_mvs_flag(1);
+    run_options.mvs = 1;
     ASSERT_EQ(open_written(small_model(CatiaForm::aix)), 0);
     EXPECT_EQ(get_mvs_flag(), 0);
     reset_model_state();
-    store_mvs_flag(0);
+    run_options.mvs = 0;
     ASSERT_EQ(open_written(small_model(CatiaForm::mvs)), 0);
     EXPECT_EQ(get_mvs_flag(), 1);
 }
@@ -103,7 +103,7 @@ TEST_F(ModelOpen, UnrecognisedIdentificationKeepsTheFlag) {
     // "CATIA" is found by the model search, but the record is neither form.
     std::memcpy(&bytes[static_cast<size_t>(layout.title_offset + 80)], "CATIAXYZ", 8);
     path_ = save_model_bytes(bytes);
-    store_mvs_flag(1);
+    run_options.mvs = 1;
     char title[81] = "";
     ASSERT_EQ(open_cat_model(title, path_.c_str(), 0, 0), 0);
     EXPECT_EQ(get_mvs_flag(), 1);
