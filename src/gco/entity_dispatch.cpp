@@ -30,6 +30,7 @@
 #include "gco/objects/drawings_views.h"
 #include "gco/objects/facetted_solids.h"
 #include "gco/objects/materials.h"
+#include "gco/objects/primitive_solids.h"
 #include "gco/objects/sketch_objects.h"
 #include "gco/relations.h"
 
@@ -139,6 +140,8 @@ void free_gco_entity(gco_data* slots, int id) {
         case GCO_SPHERE: free_object_as(slot, free_sphere); break;
         case GCO_TORUS: free_object_as(slot, free_torus); break;
         case GCO_COMP_CRV: free_object_as(slot, free_comp_crv); break;
+        case GCO_PSOL: free_object_as(slot, free_psol); break;
+        case GCO_CSOL: free_object_as(slot, free_csol); break;
         case GCO_DESIGN: {
             auto object = static_cast<design*>(slot.entity);
             free_design(&object);
@@ -177,7 +180,7 @@ void free_gco_entity(gco_data* slots, int id) {
             break;
         }
         default:
-            // Types without an object, and types whose family is not built yet.
+            // Types without an object (5, 12, 17 to 21, 43, outside 1 to 48).
             break;
     }
 }
@@ -264,6 +267,7 @@ int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slot
         case GCO_SPHERE: return copy_object_as(source, target, copy_sphere);
         case GCO_TORUS: return copy_object_as(source, target, copy_torus);
         case GCO_COMP_CRV: return copy_object_as(source, target, copy_comp_crv);
+        case GCO_PSOL: return copy_object_as(source, target, copy_psol);
         case GCO_DESIGN: {
             auto object = static_cast<design*>(source.entity);
             target.entity = copy_design(&object);
@@ -299,8 +303,7 @@ int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slot
             return target.entity ? 0 : -1;
         }
         default:
-            // 11, 14, 15, 26, 27, 30, the types without an object, and the
-            // types whose family is not built yet.
+            // 11, 14, 15, 26, 27, 30 and the types without an object.
             log_error("Error in copy gco_data entity - unsupported type %d\n", type);
             return -1;
     }
@@ -381,8 +384,8 @@ void print_gco_data(const gco_data* slot) {
             print_material(static_cast<const material*>(slot->entity));
             break;
         default:
-            // 10, 13, 29, 30, 40, 41, 42, 45 have no dump; the families not
-            // built yet print nothing either.
+            // 10, 13, 29, 30, 40, 41, 42, 45 and the types without an object
+            // have no dump.
             break;
     }
 }

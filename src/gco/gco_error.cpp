@@ -119,10 +119,7 @@ int check_null_structure(int structure_code, const void* holder) {
             auto held_material = static_cast<const material*>(object);
             return (held_material && held_material->name) ? -1 : 0;
         }
-        // The object families add one case per kind here: 2 conic, 3 string,
-        // 6 pcurve, 7 psurface, 8 tcylinder, 9 srevolution, 10 rsurface,
-        // 13 to 16 design, drawing, view, espace, 20 generator, 46 view_3d,
-        // 48 material. Until a family exists its code is answered as unknown.
+        // Every other kind tests its objects itself; its code is unknown here.
         default:
             gco_error(GCO_ERR_BAD_OBJECT, "check_null_structure");
             return 0;

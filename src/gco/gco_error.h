@@ -31,11 +31,24 @@ void gco_error(int code, const char* function_name);
 int check_gco_pointer(int structure_code, const void* holder);
 
 // -1 when the object in the holder carries its defining data, 0 when it is an
-// empty shell (or the holder is empty). Known codes: 1 point (never empty),
-// 4 text (empty only when the holder or object is null), 17 header (entity_type
-// 0), 18 relations and 19 attribute list (count 0 or no row array). The object
-// families add the codes of their kinds (2, 3, 6 to 10, 13 to 16, 20, 46, 48).
-// Any other code reports error 1 with "check_null_structure" and answers 0.
+// empty shell (or the holder is empty). Codes handled, with what makes the
+// object empty:
+//   1 point                never empty
+//   2 conic                type character 0
+//   3 string               no sections
+//   4 text                 only a null holder or object
+//   6 pcurve               no control points
+//   7 psurface             no control-point rows
+//   8 tcylinder            no directrix or no generator
+//   9 srevolution          no generator curve or no axis
+//   10 rsurface            either defining curve absent
+//   13 design, 14 drawing, 15 view, 16 espace, 46 view_3d, 48 material: no name
+//   17 header              entity_type 0
+//   18 relations, 19 attribute list: count 0 or no row array
+//   20 generator           curve kind 0 or no curve
+// Any other code (among them 22 and the solids, primitives, details and
+// annotations, which test their objects themselves) reports error 1 with
+// "check_null_structure" and answers 0.
 int check_null_structure(int structure_code, const void* holder);
 
 #endif
