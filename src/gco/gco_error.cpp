@@ -7,7 +7,12 @@
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/psurface.h"
+#include "gco/objects/surfaces.h"
 #include "gco/objects/assembly_objects.h"
+#include "gco/objects/drawings_views.h"
 #include "gco/objects/materials.h"
 #include "gco/relations.h"
 
@@ -65,6 +70,46 @@ int check_null_structure(int structure_code, const void* holder) {
         case GCO_STRUCT_ATTRIBUTES: {
             auto list = static_cast<const gco_attribute_list*>(object);
             return (list && list->num_attributes > 0 && list->attributes) ? -1 : 0;
+        }
+        case GCO_DRAWING:
+            return (object && static_cast<const gco_drawing*>(object)->name) ? -1 : 0;
+        case GCO_VIEW:
+            return (object && static_cast<const gco_view*>(object)->name) ? -1 : 0;
+        case GCO_ESPACE:
+            return (object && static_cast<const gco_espace*>(object)->name) ? -1 : 0;
+        case GCO_VIEW_3D:
+            return (object && static_cast<const gco_view_3d*>(object)->name) ? -1 : 0;
+        case GCO_CONIC: {
+            auto conic = static_cast<const gco_conic*>(object);
+            return (conic && conic->type != 0) ? -1 : 0;
+        }
+        case GCO_STRING: {
+            auto string = static_cast<const gco_string*>(object);
+            return (string && string->num_sections != 0) ? -1 : 0;
+        }
+        case GCO_PCURVE: {
+            auto curve = static_cast<const gco_pcurve*>(object);
+            return (curve && curve->points) ? -1 : 0;
+        }
+        case GCO_PSURFACE: {
+            auto surface = static_cast<const gco_psurface*>(object);
+            return (surface && surface->rows) ? -1 : 0;
+        }
+        case GCO_TCYLINDER: {
+            auto surface = static_cast<const gco_tcylinder*>(object);
+            return (surface && surface->directrix && surface->generator) ? -1 : 0;
+        }
+        case GCO_SREVOLUTION: {
+            auto surface = static_cast<const gco_srevolution*>(object);
+            return (surface && surface->generator && surface->axis) ? -1 : 0;
+        }
+        case GCO_RSURFACE: {
+            auto surface = static_cast<const gco_rsurface*>(object);
+            return (surface && surface->curves && surface->curves[0] && surface->curves[1]) ? -1 : 0;
+        }
+        case GCO_STRUCT_GENERATOR: {
+            auto generator = static_cast<const gco_generator*>(object);
+            return (generator && generator->kind != 0 && generator->object) ? -1 : 0;
         }
         case GCO_DESIGN: {
             auto held_design = static_cast<const design*>(object);
