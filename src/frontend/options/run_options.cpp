@@ -1,5 +1,7 @@
 #include "frontend/options/run_options.h"
 
+#include "frontend/options/catia_reading_options.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -356,4 +358,5 @@ void reset_run_options(RunOptions& o) {
     reset_jt_output_options(o);
     reset_pmi_assembly_options(o);
     reset_check_repair_options(o);
+    reset_catia_reading_options(o);
 }

@@ -375,6 +375,10 @@ struct RunOptions {
     int32_t gco_tag_map;          // GCO_TAG_MAP lines added to the log; default 0
     int32_t group_and_sew;        // group single-face solids and sew them; default 0
     int32_t osol_2_brep;          // read open solids as B-rep (diagnostic); default 0
+    // ---- CATIA model values (set by the model open) ----
+    double catia_curve_tol;       // identical curve tolerance of the model (model units); default 0.1, replaced from the model
+    double catia_point_tol;       // identical point tolerance of the model (model units); default 0.001, replaced from the model
+    double catia_model_dimension; // model dimension of the model (model units); default 10000, replaced from the model
 };
 
 // The process's one record. Zero at program start apart from the "initially"

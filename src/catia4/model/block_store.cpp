@@ -1,0 +1,294 @@
+// Block store of the open CATIA V4 model file: the file, its three in-memory
+// blocks and the checked element access (layout in block_store.h).
+#include "catia4/model/block_store.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "catia4/model/codecs.h"
+#include "catia4/model/model_damage.h"
+#include "frontend/message_log.h"
+
+struct ModelBlock {
+    std::vector<unsigned char> bytes;   // the section's records as stored
+    bool exists = false;                // false: the block "does not exist"
+};
+
+static std::FILE* model_file = nullptr;      // the open model file, or null
+static int64_t model_file_size = 0;          // its size in bytes
+static std::string model_file_name;          // its name as opened
+static ModelBlock blocks[4];                 // index 1 Model, 2 Data, 3 Index
+
+static const char* block_name(int block) {
+    static const char* names[4] = {"", "Model", "Data", "Index"};
+    return (block >= 1 && block <= 3) ? names[block] : "";
+}
+
+static ModelBlock* find_block(int block) {
+    if (block < 1 || block > 3) return nullptr;
+    return &blocks[block];
+}
+
+static void free_block(int block) {
+    ModelBlock* b = find_block(block);
+    if (!b) return;
+    std::vector<unsigned char>().swap(b->bytes);
+    b->exists = false;
+}
+
+// ---- The model file ----
+
+int open_model_file(const char* name) {
+    if (!name) return 2;
+    if (model_file) close_model_file();
+    std::FILE* f = std::fopen(name, "rb");
+    if (!f) {
+        if (get_cat_debug_level() >= 4) log_error("Error: Opeining catia model file %s\n", name);
+        return 1;
+    }
+    model_file = f;
+    model_file_name = name;
+    model_file_size = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long end = std::ftell(f);
+        if (end > 0) model_file_size = end;
+    }
+    std::fseek(f, 0, SEEK_SET);
+    return 0;
+}
+
+int close_model_file() {
+    if (!model_file) return KW_CAT_NO_FILE;
+    std::fclose(model_file);
+    model_file = nullptr;
+    model_file_size = 0;
+    free_block(KW_DATA_BLOCK);
+    free_block(KW_INDEX_BLOCK);
+    free_block(KW_MODEL_BLOCK);
+    return 0;
+}
+
+int64_t get_model_file_size() { return model_file ? model_file_size : 0; }
+
+const char* get_open_model_file_name() { return model_file ? model_file_name.c_str() : ""; }
+
+int read_model_bytes(int64_t offset, int64_t length, void* destination) {
+    if (!model_file || offset < 0 || length < 0) {
+        if (get_cat_debug_level() >= 4) log_error("Error: catia model file access error occured\n");
+        return -2;
+    }
+    if (length == 0) return 0;
+    if (std::fseek(model_file, static_cast<long>(offset), SEEK_SET) != 0) {
+        if (get_cat_debug_level() >= 4) log_error("Error: catia model file access error occured\n");
+        return -2;
+    }
+    size_t got = std::fread(destination, 1, static_cast<size_t>(length), model_file);
+    if (got == static_cast<size_t>(length)) return 0;
+    if (std::feof(model_file)) {
+        std::clearerr(model_file);
+        if (get_cat_debug_level() >= 4) log_error("Error: catia model end of file found\n");
+        return -1;
+    }
+    if (std::ferror(model_file)) {
+        std::clearerr(model_file);
+        if (get_cat_debug_level() >= 4) log_error("Error: catia model file access error occured\n");
+        return -2;
+    }
+    return 0;
+}
+
+int read_model_record(int64_t record, unsigned char* destination) {
+    if (record < 1) return KW_CAT_RECORD_ACCESS;
+    int r = read_model_bytes((record - 1) * KW_MODEL_RECORD_SIZE, KW_MODEL_RECORD_SIZE, destination);
+    if (r == -1) return KW_CAT_END_OF_FILE;
+    if (r == -2) return KW_CAT_RECORD_ACCESS;
+    return 0;
+}
+
+int check_section_length(const unsigned char* record, int32_t* count) {
+    *count = 0;
+    int32_t length = static_cast<int32_t>(load_be32(record));
+    if (length < 0) return KW_CAT_NEGATIVE_SECTION;
+    if (length % 4 != 0) return KW_CAT_SECTION_NOT_BY_4;
+    for (int k = 1; k < 20; ++k) {
+        uint32_t w = load_be32(record + 4 * k);
+        if (w != 0x40404040u && w != 0) return KW_CAT_BAD_SECTION_TEXT;
+    }
+    int32_t n = length / KW_MODEL_RECORD_SIZE;
+    if (length / 4 != n * 20) n += 1;
+    *count = n;
+    return 0;
+}
+
+int load_model_block(int block, int64_t position, int64_t count) {
+    ModelBlock* b = find_block(block);
+    if (!b || count < 0 || position < 0) return -2;
+    if (b->exists) {
+        if (get_cat_debug_level() >= 20) log_debug("Debug: %s block already exists\n", block_name(block));
+        free_block(block);
+    }
+    if (!model_file) {
+        if (get_cat_debug_level() >= 4) log_error("Error: catia model file not opened\n");
+        return KW_CAT_NO_FILE;
+    }
+    int64_t size = count * KW_MODEL_RECORD_SIZE;
+    int64_t start = position * KW_MODEL_RECORD_SIZE;
+    // A section that claims more records than the file holds is read no
+    // further than the file: nothing is allocated for it and the result is
+    // the end-of-file status the read would have given.
+    // (The open reports it as "Model data too big" or "Model index too big".)
+    if (start > model_file_size || size > model_file_size - start) {
+        if (get_cat_debug_level() >= 4) log_error("Error: catia model end of file found\n");
+        return -1;
+    }
+    try {
+        b->bytes.assign(static_cast<size_t>(size), 0);
+    } catch (const std::bad_alloc&) {
+        if (get_cat_debug_level() >= 4) log_error("Error: failed to malloc memory for %s block\n", block_name(block));
+        return KW_CAT_NO_MEMORY;
+    }
+    if (get_cat_debug_level() >= 20) {
+        log_debug("Debug: %s block malloc'ed %dK ", block_name(block), static_cast<int>(size / 1024));
+        log_continue(" read start %lld, length %lld\n", static_cast<long long>(start), static_cast<long long>(size));
+    }
+    int r = read_model_bytes(start, size, b->bytes.data());
+    b->exists = true;
+    return r;
+}
+
+// ---- Element access ----
+
+int64_t get_block_size(int block) {
+    ModelBlock* b = find_block(block);
+    return (b && b->exists) ? static_cast<int64_t>(b->bytes.size()) : 0;
+}
+
+bool block_exists(int block) {
+    ModelBlock* b = find_block(block);
+    return b && b->exists;
+}
+
+const unsigned char* block_bytes_at(int block, int64_t offset, int64_t length) {
+    ModelBlock* b = find_block(block);
+    if (!b || !b->exists || offset < 0 || length < 0) return nullptr;
+    int64_t size = static_cast<int64_t>(b->bytes.size());
+    if (offset > size || length > size - offset) return nullptr;
+    return b->bytes.data() + offset;
+}
+
+static bool valid_element_size(int size) { return size == 1 || size == 2 || size == 4; }
+
+int block_read(int block, int size, int64_t first, int64_t count, void* destination) {
+    ModelBlock* b = find_block(block);
+    if (!b || !b->exists) return 4;
+    if (!valid_element_size(size)) return 3;
+    int64_t elements = static_cast<int64_t>(b->bytes.size()) / size;
+    if (first < 0 || first >= elements) {
+        if (get_cat_debug_level() >= 4) {
+            log_error("%s: Invalid index for %s block %lld size %lld\n",
+                      first == elements ? "Warning" : "Error", block_name(block),
+                      static_cast<long long>(first), static_cast<long long>(count));
+        }
+        return 3;
+    }
+    if (count < 0 || count > elements - first) return 3;
+    if (count > 0) std::memcpy(destination, b->bytes.data() + first * size, static_cast<size_t>(count * size));
+    return 0;
+}
+
+int32_t block_read_one(int block, int size, int64_t index) {
+    ModelBlock* b = find_block(block);
+    if (!b || !b->exists || !valid_element_size(size)) return -1;
+    int64_t elements = static_cast<int64_t>(b->bytes.size()) / size;
+    if (index < 0 || index >= elements) {
+        if (get_cat_debug_level() >= 4) {
+            log_error("Error: Invalid index for %s block %lld\n", block_name(block), static_cast<long long>(index));
+        }
+        return -1;
+    }
+    const unsigned char* p = b->bytes.data() + index * size;
+    if (size == 1) return *p;
+    if (size == 2) {
+        int16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+int block_write(int block, int size, int64_t first, int64_t count, const void* source) {
+    ModelBlock* b = find_block(block);
+    if (!b || !b->exists) return 4;
+    if (!valid_element_size(size) || count < 0) return 3;
+    int64_t elements = static_cast<int64_t>(b->bytes.size()) / size;
+    int64_t end = first + count;
+    if (first >= elements && end >= elements && elements + KW_BLOCK_GROWTH / size >= end) {
+        if (get_cat_debug_level() >= 20) {
+            log_debug("Debug: %s block index %lld or %lld + %lld are beyond bounds %lld\n", block_name(block),
+                      static_cast<long long>(first), static_cast<long long>(first),
+                      static_cast<long long>(count), static_cast<long long>(elements));
+        }
+        try {
+            b->bytes.resize(static_cast<size_t>(size * elements + KW_BLOCK_GROWTH), 0);
+        } catch (const std::bad_alloc&) {
+            return 4;
+        }
+        elements = static_cast<int64_t>(b->bytes.size()) / size;
+    }
+    if (first < 0 || end > elements) {
+        if (get_cat_debug_level() >= 4) {
+            log_error("Error: Invalid index for %s block %lld %lld %lld\n", block_name(block),
+                      static_cast<long long>(first), static_cast<long long>(count),
+                      static_cast<long long>(elements));
+        }
+        return 3;
+    }
+    if (count > 0) std::memcpy(b->bytes.data() + first * size, source, static_cast<size_t>(count * size));
+    if (get_cat_debug_level() >= 20) {
+        log_debug("Updated %s block %lld %lld %lld\n", block_name(block), static_cast<long long>(first),
+                  static_cast<long long>(count), static_cast<long long>(elements));
+    }
+    return 0;
+}
+
+int reserve_block_bytes(int block, int64_t size) {
+    ModelBlock* b = find_block(block);
+    if (!b || !b->exists || size < 0) return 4;
+    if (static_cast<int64_t>(b->bytes.size()) >= size) return 0;
+    try {
+        b->bytes.resize(static_cast<size_t>(size), 0);
+    } catch (const std::bad_alloc&) {
+        return 4;
+    }
+    return 0;
+}
+
+int model_block_read(int /*handle*/, int block, int64_t first_byte, int64_t count, void* destination) {
+    int r = block_read(block, 1, first_byte, count, destination);
+    if (r == 3) return -2;
+    if (r == 4) return -3;
+    return r;
+}
+
+int read_data_bytes(int64_t address, int64_t length, void* destination) {
+    if (address < 16) return -3;
+    if (model_block_read(0, KW_DATA_BLOCK, address, length, destination) != 0) return -2;
+    return 0;
+}
+
+void set_mvs_flag(int detected) {
+    if (get_cat_debug_level() >= 4) {
+        int current = get_mvs_flag();
+        if (detected == 0) {
+            log_debug(current ? "Debug: Part is AIX but MVS was selected\n" : "Debug: Part is AIX and MVS was not selected\n");
+        } else {
+            log_debug(current ? "Debug: Part is MVS and MVS was selected\n" : "Debug: Part is MVS and MVS was not selected\n");
+        }
+    }
+    store_mvs_flag(detected);
+}

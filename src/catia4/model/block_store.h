@@ -1,0 +1,101 @@
+// Block store of the open CATIA V4 model file.
+//
+// A model file is a sequence of 80-byte records. One model occupies
+// consecutive records:
+//
+//   RECORD        DESCRIPTION
+//   p+1           title (80 characters)
+//   p+2           identification: "CATIA   " (AIX) or EBCDIC C3 C1 E3 C9 (MVS)
+//   p+3           not read
+//   p+4           section 1 length record, then its records (global header)
+//   ...           section 2 length record, then its records (Data)
+//   ...           section 3 length record, then its records (Index)
+//   next          trailer (not read)
+//
+// Section length record, twenty big-endian 32-bit words:
+//   OFFSET  SIZE  DESCRIPTION
+//   0       4     section length L in bytes (signed); records n = ceil(L/80)
+//   4       76    words 1..19, each 0x40404040 (EBCDIC blanks) or 0
+//
+// A record whose first word is -1 ends the sequence of models in a file.
+//
+// The three sections are held in memory, unconverted, as the blocks
+// 1 "Model", 2 "Data" and 3 "Index". Every access names a block, an element
+// size (1, 2 or 4 bytes) and an element index and is bounds-checked; nothing
+// above this file touches the buffers except through these functions.
+//
+// Damage handling: a section is only loaded when its records lie inside the
+// file, so a corrupt length never causes an allocation larger than the file.
+#ifndef KW_CATIA4_MODEL_BLOCK_STORE_H
+#define KW_CATIA4_MODEL_BLOCK_STORE_H
+
+#include <cstdint>
+
+constexpr int KW_MODEL_RECORD_SIZE = 80;   // bytes per file record
+constexpr int KW_MODEL_BLOCK = 1;          // section 1, the global header
+constexpr int KW_DATA_BLOCK = 2;           // section 2, the Data records
+constexpr int KW_INDEX_BLOCK = 3;          // section 3, the Index records
+constexpr int KW_BLOCK_GROWTH = 800;       // bytes added by a write just past a block's end
+
+// Status codes of the model file access.
+constexpr int KW_CAT_NEGATIVE_SECTION = 4001;   // "Internal pointer not positive"
+constexpr int KW_CAT_SECTION_NOT_BY_4 = 4002;   // "Internal pointer not divisible by 4"
+constexpr int KW_CAT_BAD_SECTION_TEXT = 4003;   // "Invalid character in pointer record"
+constexpr int KW_CAT_END_OF_FILE = 4004;        // "Unexpected end of file found"
+constexpr int KW_CAT_RECORD_ACCESS = 61994;     // file access error while reading a record
+constexpr int KW_CAT_CANNOT_OPEN = 71994;       // the model file cannot be opened
+constexpr int KW_CAT_DATA_TOO_BIG = 203;        // "Model data too big"
+constexpr int KW_CAT_INDEX_TOO_BIG = 204;       // "Model index too big"
+constexpr int KW_CAT_END_OF_MODELS = 217;       // end of the models before model n
+constexpr int KW_CAT_NEGATIVE_MODEL = 220;      // a model number below 1
+constexpr int KW_CAT_NO_FILE = 99999;           // no model file open
+constexpr int KW_CAT_NO_MEMORY = 99997;         // no memory for a block
+
+// ---- The model file ----
+// 0 and the file open for binary reading; 1 when it cannot be opened; 2 for a null name.
+int open_model_file(const char* name);
+// 99999 when no file is open; else closes it, frees the blocks, 0.
+int close_model_file();
+// Reads length bytes at the offset: 0, -1 at end of file, -2 on an access error.
+int read_model_bytes(int64_t offset, int64_t length, void* destination);
+// Reads record k (from 1) into 80 bytes: 0, 4004 at end of file, 61994 on an access error.
+int read_model_record(int64_t record, unsigned char* destination);
+// Checks a section length record: status 0 with the record count, or 4001,
+// 4002, 4003 with count 0.
+int check_section_length(const unsigned char* record, int32_t* count);
+// Loads n records after record position p into the block: 0, -1, -2 (read
+// result), 99999 (no file), 99997 (no memory).
+int load_model_block(int block, int64_t position, int64_t count);
+// Size of the open file in bytes (0 when none is open).
+int64_t get_model_file_size();
+// Name of the file open in the block store ("" when none).
+const char* get_open_model_file_name();
+
+// ---- Element access ----
+// Copies c elements of size s from element f: 0, 3 out of range, 4 no block.
+int block_read(int block, int size, int64_t first, int64_t count, void* destination);
+// One element (1 byte unsigned, 2 bytes sign-extended as stored, 4 bytes as
+// stored); -1 when the block is absent or the index is out of range.
+int32_t block_read_one(int block, int size, int64_t index);
+// Writes c elements of size s at element f (growing the block by 800 bytes
+// for a write that starts at or past its end): 0, 3 out of range, 4 no block.
+int block_write(int block, int size, int64_t first, int64_t count, const void* source);
+// block_read of bytes: 0, -2 out of range, -3 no block. The handle is ignored.
+int model_block_read(int handle, int block, int64_t first_byte, int64_t count, void* destination);
+// Data bytes at address a: -3 for a below 16, -2 when the read fails, else 0.
+int read_data_bytes(int64_t address, int64_t length, void* destination);
+
+// Size of a block in bytes (0 when absent); whether it exists.
+int64_t get_block_size(int block);
+bool block_exists(int block);
+// Checked view of bytes [offset, offset+length) of a block; null when the
+// block is absent or the range is not inside it.
+const unsigned char* block_bytes_at(int block, int64_t offset, int64_t length);
+// Makes the block at least size bytes long (new bytes zero): 0, or 4 when the
+// block is absent or cannot grow. Used by the in-memory entity creation.
+int reserve_block_bytes(int block, int64_t size);
+
+// Sets the MVS flag to the form the identification record showed (0 AIX, 1 MVS).
+void set_mvs_flag(int detected);
+
+#endif

@@ -1,0 +1,69 @@
+// Entity walks over a CATIA V4 model in the manner of the CATIA V4
+// interface: the next entity of given types, workspaces, sets and their
+// members, volume members, children, backplanes, and the routines that make
+// a workspace or backplane current. Every argument is passed by address and
+// the status (CATIA-style error number) comes last.
+//
+// Ring structure: the root record (the master workspace, Model byte 648, or
+// the workspace made current) heads a chain of ring heads linked through
+// link 11; each ring head (Index record of type 0) heads a ring of entity
+// records linked through link 7 that comes back to a type-0 record.
+// Backplanes are records of type 83, subtype 128 or 129, on the root ring.
+//
+// Error numbers: 0 success; 406 negative type count; 1991 a walk reached its
+// step bound; 1992 a link could not be followed; 1997 no members or wrong
+// kind; 1999 no entity found and the walk did not end; 2061 previous volume
+// member not in the member list.
+//
+// Every walk is bounded by the entity limit. A walk continued call after
+// call (each call starting from the entity the previous one gave) is also
+// bounded as a whole: it cannot visit more records than the Index block
+// holds, so a ring made cyclic by damage ends with a status instead of
+// giving the same entities forever.
+#ifndef KW_CATIA4_MODEL_ENTITY_WALKS_H
+#define KW_CATIA4_MODEL_ENTITY_WALKS_H
+
+#include <cstdint>
+
+constexpr int KW_ENTITY_TYPE_LIST_SIZE = 59;   // entries of default_entity_types
+
+// Member walk mode of gisetl: entity E (0 = off) and the next pointer k.
+void set_member_walk(int32_t entity, int32_t next_pointer);
+
+// The next entity after `previous` (0 = first) whose type is in the list
+// (any type when the count is 0): next entity, end flag, status.
+void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* types, const int32_t* ignored,
+            const int32_t* previous, int32_t* next, int32_t* end, int32_t* status);
+// gisetl, then entity_info of the entity found. entity in/out (0 = first,
+// -1 at the end); result the status.
+int next_entity_type(const int32_t* model, int32_t* entity, const int32_t* types, int type_count, int32_t* type,
+                     int32_t* size, int32_t* layer, int32_t* shown, int32_t* colour);
+// The next workspace (record of type -5 on the workspace ring).
+void next_workspace(const int32_t* model, int32_t* previous, int32_t* workspace, int32_t* end, int32_t* status);
+// The next set along link 11 from the previous set (or the root record).
+void next_set_record(const int32_t* model, const int32_t* previous, int32_t* set, int32_t* end, int32_t* status);
+// The next member of a set along link 7.
+void next_set_member(int handle, const int32_t* set, const int32_t* previous, int32_t* member, int32_t* end,
+                     int32_t* status);
+// The next member of a volume, skin or solid from its pointer list.
+void next_volume_member(int handle, const int32_t* entity, const int32_t* previous, int32_t* member, int32_t* end,
+                        int32_t* status);
+// The child of a face: its link 10, link 12, then link 10 while the type is negative.
+void get_entity_child(int handle, const int32_t* entity, int32_t* child, int32_t* child_type, int32_t* status);
+// The member of an entity reached through link 11: kind 0 none, 1 member, 2 of type 24.
+void cirmnp(const int32_t* model, const int32_t* entity, int32_t* member, int32_t* kind, int32_t* status);
+// The next backplane number after `previous` (0 = first) on the root ring.
+void cisbpl(const int32_t* model, const int32_t* previous, int32_t* next, int32_t* end, int32_t* status);
+// The view of a workspace: the first type-83 record on its ring, 0 when none.
+void find_workspace_view(int32_t workspace_record, int32_t* view);
+// Makes a backplane the current view.
+void cicbpl(const int32_t* model, const int32_t* backplane, int32_t* status);
+// The root record becomes the master workspace (Model byte 648).
+void set_master_wsp(const int32_t* model, int32_t* status);
+// The root record becomes the workspace record; its view becomes current.
+void set_current_wsp(const int32_t* model, const int32_t* workspace_record, int32_t* status);
+// The fixed list of entity types of a full read (drawing types when the
+// switch is above 0): the count, 28 or 49; every flag and later entry 0.
+int default_entity_types(int drawing, int32_t* types, int32_t* flags);
+
+#endif

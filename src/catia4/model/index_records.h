@@ -1,0 +1,82 @@
+// Index records of a CATIA V4 model: field, link and pointer accessors and
+// the remapping of stored type bytes into the type codes the readers use.
+//
+// Records are addressed by record number r (from 1, in 8-byte units), by
+// byte offset (r-1)*8 or by word index (r-1)*2 (the record's first 32-bit
+// word in its block). Below, w is a word index and a a byte offset of an
+// Index record. A link or pointer word holds a record number in its low 24
+// bits; the top byte is a pointer's key.
+//
+// Index record (big-endian; 2L words, word n at byte 4n):
+//   OFFSET  SIZE  DESCRIPTION
+//   0       2     L, the record length in 8-byte units
+//   2       2     not interpreted (191 in records made in memory)
+//   4       1     type byte (above 128: the negative type byte-256)
+//   5       1     subtype
+//   6       2     view or backplane number (signed)
+//   10      1     layer
+//   12      1     display flags: bit 1 pickable, bit 2 shown (bit 6 for
+//                 types 13 and 163), bit 7 own colour present
+//   13      1     bit 7 blanked, bits 0-6 colour index
+//   14      1     line thickness
+//   15      1     bits 4-7 line type minus 1
+//   4n      4     link n (1 <= n <= 2L-1), record number in the low 24 bits
+//   20      4     link 5: the entity's Data record (its entity number)
+//   28      4     link 7: next record of the ring
+//   32      2     pointer count c
+//   36+4k   4     pointer k (1 <= k <= c): key in the top byte, record number
+//
+// Every accessor gives its stated negative value when a read falls outside
+// the loaded block; links are also refused when the record they name lies
+// outside the loaded block.
+#ifndef KW_CATIA4_MODEL_INDEX_RECORDS_H
+#define KW_CATIA4_MODEL_INDEX_RECORDS_H
+
+#include <cstdint>
+
+constexpr int32_t KW_TYPE_UNREADABLE = -9999;   // type of a record outside the Index block
+
+// ---- Types ----
+int32_t get_entity_type(int32_t w);        // remapped type code
+int32_t get_entity_subtype(int32_t w);     // subtype byte 0 to 255; -1 when unreadable
+int32_t get_entity_type_at(int32_t a);     // get_entity_type(a / 4)
+int32_t get_entity_subtype_at(int32_t a);  // -9999 for a negative a
+// Raw type byte, subtype and view at bytes 4 to 7: 0, or -2 / -3 (outputs untouched).
+int get_index_type_fields(int32_t a, int32_t* type, int32_t* subtype, int32_t* view);
+// Pipe ring of a type-131 record: 163, or a negative code (-1001 ... -1023).
+int32_t classify_pipe_ring(int32_t w);
+
+// Reader phases that change the remapping: a CSG solid being read (type
+// byte 232) and a skin being read (type byte 253).
+void set_csg_solid_reading(int on);
+void set_skin_reading(int on);
+int get_skin_reading();
+
+// ---- Links and pointers ----
+int32_t entity_index_word6(int32_t a);        // signed 16 bits at byte 6; -1 when unreadable
+int32_t get_index_link(int32_t w, int n);     // word index of the record link n names, or -1
+int32_t get_index_data_pointer(int32_t a);    // Data byte offset of link 5; 0 stays 0; -2 unreadable
+int32_t next_index_record(int32_t a);         // link 7 as a byte offset; -2 unreadable
+int32_t index_link6_offset(int32_t a);        // link 6 as a byte offset; -2 unreadable
+int32_t data_pointer_at(int32_t d);           // Data word at d, low 24 bits, as an Index byte offset
+int32_t index_word_count(int32_t a);          // pointer count at byte 32; -2 unreadable
+int32_t index_pointer_n(int32_t a, int k);    // byte offset of pointer k; 0, -1, -2
+// Pointer k with its key (top byte, sign-extended): the byte offset, -1 (no
+// such pointer or record number 0), -999 (read failed); key -1 first.
+int32_t index_pointer_with_key(int32_t a, int k, int32_t* key);
+// Byte offset of the n-th pointer carrying the key, or the negative result
+// that ended the list; 0 for n <= 0.
+int32_t find_nth_member_of_type(int32_t a, int key, int n);
+// Among words 10 to 2L-1, the n-th non-zero word whose top byte is the key:
+// its record as a word index, or -1.
+int32_t index_link_with_key(int32_t w, int key, int n);
+
+// Index record word n of record w as stored (big-endian decoded); false
+// when outside the block.
+bool index_word(int32_t w, int n, int32_t* value);
+// Whether a word index names the start of a record inside the Index block.
+bool index_record_inside(int64_t w);
+// Word index (r-1)*2 of Index record r; -1 when the record is not inside the Index block.
+int32_t index_record_word(int64_t record);
+
+#endif

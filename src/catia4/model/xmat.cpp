@@ -1,0 +1,514 @@
+// Entity data extraction into xmat (layouts in xmat.h).
+//
+// Divisions: decoding helpers; the data chain search; sizes (cirsiz); the
+// extractors by type; the entry points.
+#include "catia4/model/xmat.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <new>
+
+#include "catia4/model/block_store.h"
+#include "catia4/model/codecs.h"
+#include "catia4/model/data_records.h"
+#include "catia4/model/index_records.h"
+#include "catia4/model/model_damage.h"
+#include "catia4/model/model_state.h"
+
+// ---- Decoding helpers ----
+
+double xmat_double(const XmatCell* xmat, int64_t cell) { return read_buffer_double(xmat[cell].bytes); }
+
+int32_t xmat_word(const XmatCell* xmat, int64_t word) {
+    return static_cast<int32_t>(load_be32(xmat[word / 2].bytes + 4 * (word % 2)));
+}
+
+int32_t xmat_short(const XmatCell* xmat, int64_t half) {
+    return static_cast<int16_t>(load_be16(xmat[half / 4].bytes + 2 * (half % 4)));
+}
+
+// ---- Bounded output ----
+
+namespace {
+
+// The caller's array seen as bytes, with the number of bytes that may be
+// written (the size cirsiz announced).
+struct XmatSink {
+    unsigned char* bytes;   // the array
+    int64_t limit;          // writable bytes
+
+    // Copies n bytes to byte offset `at`, cut at the limit.
+    void put(int64_t at, const unsigned char* from, int64_t n) {
+        if (at < 0 || at >= limit || n <= 0) return;
+        n = std::min(n, limit - at);
+        std::memcpy(bytes + at, from, static_cast<size_t>(n));
+    }
+};
+
+// A sub-record found by a search: its data in the Data block.
+struct SubRecordView {
+    int32_t type;           // sub-record type
+    int64_t data;           // Data byte offset of its data
+    int64_t short_bytes;    // data bytes by the short (16-bit) length
+    int64_t full_bytes;     // data bytes by the full 32-bit length
+    int32_t index_record;   // byte offset of the Index record owning the Data record it is in
+};
+
+// Copies `count` data doubles from `first` of the sub-record into cells
+// from `cell`; false (damage) when the sub-record or block is too short.
+bool copy_doubles(XmatSink& sink, const SubRecordView& s, int first, int count, int64_t cell) {
+    int64_t need = static_cast<int64_t>(first + count) * 8;
+    const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, s.data + first * 8, count * 8);
+    if (need > s.full_bytes || !p) {
+        report_model_damage(KW_DATA_BLOCK, s.data, "sub-record %d holds %lld bytes, %lld are read", s.type,
+                            static_cast<long long>(s.full_bytes), static_cast<long long>(need));
+        return false;
+    }
+    sink.put(cell * 8, p, count * 8);
+    return true;
+}
+
+// Copies `bytes` data bytes of the sub-record to byte offset `at`, bounded by the block.
+bool copy_whole(XmatSink& sink, const SubRecordView& s, int64_t bytes, int64_t at) {
+    if (bytes <= 0) return true;
+    const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, s.data, bytes);
+    if (!p) {
+        report_model_damage(KW_DATA_BLOCK, s.data, "sub-record %d runs past the Data block", s.type);
+        return false;
+    }
+    sink.put(at, p, bytes);
+    return true;
+}
+
+// ---- The data chain search ----
+
+// Walks the entity's chain of Data records (the continuation through link
+// 11 to a record of negative type and its link 5) and hands every
+// sub-record to `visit`, which returns true when all it wants was found.
+// 0 found; 1992, 1999, 1991 as the status table says; `fail` set by visit
+// stops the search with 1992.
+int32_t search_data_chain(int32_t jent, bool zero_count_continues,
+                          const std::function<bool(const SubRecordView&, bool& fail)>& visit) {
+    int64_t record = (static_cast<int64_t>(jent) - 1) * 8;
+    int32_t limit = 0;
+    get_entity_limit(&limit);
+    for (int32_t step = 0; step < limit - 1; ++step) {
+        const unsigned char* head = block_bytes_at(KW_DATA_BLOCK, record, 16);
+        if (record < 0 || !head) return KW_XMAT_NOT_FOUND;
+        int32_t count = static_cast<int16_t>(load_be16(head + 10));
+        int32_t owner = static_cast<int32_t>(load_be32(head) & 0xFFFFFFu) * 8 - 8;
+        if (count < 0 || (count == 0 && !zero_count_continues)) return KW_XMAT_NOT_FOUND;
+        int64_t h = record + 16;
+        for (int32_t i = 0; i < count; ++i) {
+            const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, h, 8);
+            if (!p) return KW_XMAT_NOT_FOUND;
+            SubRecordView s;
+            s.type = static_cast<int16_t>(load_be16(p + 2));
+            uint32_t units = load_be32(p + 4);
+            int64_t short_units = units & 0xFFFFu;
+            s.data = h + 8;
+            s.short_bytes = short_units * 8 - 8;
+            s.full_bytes = static_cast<int64_t>(static_cast<int32_t>(units)) * 8 - 8;
+            s.index_record = owner;
+            bool fail = false;
+            if (visit(s, fail)) return 0;
+            if (fail) return KW_XMAT_NOT_FOUND;
+            h += short_units * 8;
+        }
+        if (owner < 0) return KW_XMAT_NOT_FOUND;
+        int32_t linked = get_index_link(owner / 4, 11);
+        if (linked < 0 || get_entity_type(linked) >= 0) return KW_XMAT_NOT_FOUND;
+        int32_t dw = get_index_link(linked, 5);
+        if (dw < 0) return KW_XMAT_BAD_CONTINUATION;
+        record = 4 * static_cast<int64_t>(dw);
+    }
+    return KW_XMAT_LIMIT;
+}
+
+// The first (or last) sub-record of a type along the chain; false when none.
+bool chain_sub_record(int32_t jent, int32_t type, bool last, SubRecordView* out, bool zero_continues) {
+    bool found = false;
+    int32_t r = search_data_chain(jent, zero_continues, [&](const SubRecordView& s, bool&) {
+        if (s.type != type) return false;
+        *out = s;
+        found = true;
+        return !last;
+    });
+    return found && (r == 0 || last);
+}
+
+// A size in cells taken from a sub-record's stored length: 0 (after a
+// damage report) when that many bytes do not follow the data in the Data
+// block, so that no caller sizes an array from a corrupt length.
+int64_t checked_size(const SubRecordView& s, int64_t bytes, int64_t cells) {
+    if (bytes < 0 || s.data + bytes > get_block_size(KW_DATA_BLOCK)) {
+        report_model_damage(KW_DATA_BLOCK, s.data, "sub-record %d claims %lld data bytes", s.type,
+                            static_cast<long long>(bytes));
+        return 0;
+    }
+    return cells;
+}
+
+// ---- Entity type and Index record of an entity ----
+
+bool entity_index_record(int32_t jent, int32_t* w) {
+    int64_t d = (static_cast<int64_t>(jent) - 1) * 8;
+    if (jent < 1 || d > INT32_MAX) return false;
+    int32_t a = data_pointer_at(static_cast<int32_t>(d));
+    if (a < 0 || !index_record_inside(a / 4)) return false;
+    *w = a / 4;
+    return true;
+}
+
+int32_t data_offset(int32_t jent) { return static_cast<int32_t>((static_cast<int64_t>(jent) - 1) * 8); }
+
+// Data bytes of the first sub-record of type t (find_sub_record), or -1.
+int64_t sub_record_bytes(int32_t jent, int t) {
+    int32_t address = 0;
+    int32_t length = 0;
+    if (find_sub_record(data_offset(jent), t, 1, &address, &length) != 0) return -1;
+    return length;
+}
+
+bool is_drawing_type(int32_t t) {
+    return t == 80 || t == 81 || t == 83 || t == 89 || t == 182 || t == 186 || t == 187 || t == 188;
+}
+
+// Size of type 18: 2n + 14 with n from sub-record 41; 0 when it cannot be read.
+int64_t sweep18_size(int32_t jent) {
+    std::vector<unsigned char> s41;
+    int32_t status = 0;
+    if (!get_entity_dra(data_offset(jent), 41, 1, s41, &status) || s41.size() < 34) return 0;
+    int n = static_cast<int16_t>(load_be16(&s41[32]));
+    return 2 * static_cast<int64_t>(n) + 14;
+}
+
+// The size table; `handled` false for a type outside it.
+int64_t entity_size(int32_t jent, int32_t w, int32_t type, bool* handled, int32_t* ier) {
+    *handled = true;
+    SubRecordView s{};
+    switch (type) {
+        case 1: return 3;
+        case 2:
+        case 202: return 8;
+        case 3:
+        case 203: {
+            int32_t kind = get_curve_data_kind(w);
+            if (kind == 103) return 16;
+            if (kind == 3) return chain_sub_record(jent, 2, false, &s, true) ? checked_size(s, s.short_bytes, s.short_bytes / 8 + 3) : 0;
+            return 0;
+        }
+        case 4: return 9;
+        case 5: return chain_sub_record(jent, 2, false, &s, false) ? checked_size(s, s.full_bytes, s.full_bytes / 8) : 0;
+        case 6:
+        case 7: return chain_sub_record(jent, 2, false, &s, false) ? checked_size(s, s.short_bytes, s.short_bytes / 8) : 0;
+        case 8: return 12;
+        case 12: {
+            int64_t b = sub_record_bytes(jent, 2);
+            return b < 0 ? 0 : b / 8 + 3;
+        }
+        case 14: {
+            int64_t b = sub_record_bytes(jent, 2);
+            return b < 0 ? 0 : b / 8;
+        }
+        case 18: return sweep18_size(jent);
+        case -2: return chain_sub_record(jent, 59, false, &s, false) ? checked_size(s, s.short_bytes, s.short_bytes / 8) : 0;
+        case 117:
+        case 217: return chain_sub_record(jent, 2, true, &s, true) ? checked_size(s, s.full_bytes, s.full_bytes / 8) : 0;
+        case 163:
+        case 164:
+            // The pipe and gpr sizes come from the pipe segment walk, which
+            // is not part of this extraction.
+            *ier = KW_XMAT_NO_SIZE;
+            return 0;
+        case 165: return 14;
+        case 80: return 2;
+        case 81: return 5;
+        case 83: return 6;
+        case 182: return 5;
+        case 186:
+        case 187:
+        case 188: return 7;
+        case 89: {
+            int64_t b = sub_record_bytes(jent, 2);
+            return b < 0 ? -1 : b / 8 + 3;
+        }
+        case 94: {
+            int64_t b = sub_record_bytes(jent, 49);
+            return b < 0 ? -1 : b / 8;
+        }
+        case 100: {
+            int64_t b2 = sub_record_bytes(jent, 2);
+            if (b2 < 0) return -1;
+            int64_t b194 = sub_record_bytes(jent, 194);
+            return b194 < 0 ? b2 / 8 + 1 : (b2 + b194) / 8;
+        }
+        case 102: {
+            int64_t b = sub_record_bytes(jent, 2);
+            return b < 0 ? -1 : b / 8 + 1;
+        }
+        default: *handled = false; return 0;
+    }
+}
+
+// ---- Extractors ----
+
+// Chain search wanting sub-records of the given types; each found one is
+// handed to `copy` (false: damage). Stops after `wanted` copies.
+int32_t chain_extract(int32_t jent, bool zero_continues, std::initializer_list<int32_t> types, int wanted,
+                      const std::function<bool(const SubRecordView&)>& copy) {
+    int copies = 0;
+    return search_data_chain(jent, zero_continues, [&](const SubRecordView& s, bool& fail) {
+        if (std::find(types.begin(), types.end(), s.type) == types.end()) return false;
+        if (!copy(s)) {
+            fail = true;
+            return false;
+        }
+        return ++copies >= wanted;
+    });
+}
+
+int32_t extract_conic(int32_t jent, XmatSink& sink) {
+    int32_t current = -1;
+    int32_t r = chain_extract(jent, true, {2}, 1, [&](const SubRecordView& s) {
+        current = s.index_record;
+        return copy_doubles(sink, s, 0, 7, 9);
+    });
+    if (r != 0) return r;
+    int32_t plane = current >= 0 ? get_index_link(current / 4, 14) : -1;
+    int32_t dw = plane >= 0 ? get_index_link(plane, 5) : -1;
+    if (dw < 0) return KW_XMAT_NOT_FOUND;
+    return chain_extract(dw / 2 + 1, false, {2}, 1, [&](const SubRecordView& s) { return copy_doubles(sink, s, 0, 9, 0); });
+}
+
+// Copies the first sub-record of type t found by find_sub_record, whole, to byte `at`.
+int32_t find_and_copy(int32_t jent, int t, XmatSink& sink, int64_t at, int64_t* bytes_out) {
+    int32_t address = 0;
+    int32_t length = 0;
+    if (find_sub_record(data_offset(jent), t, 1, &address, &length) != 0) return -2;
+    const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, address, length);
+    if (!p || address < 16) return -3;
+    sink.put(at, p, length);
+    if (bytes_out) *bytes_out = length;
+    return 0;
+}
+
+int32_t extract_sweep18(int32_t jent, XmatSink& sink) {
+    std::vector<unsigned char> s2;
+    std::vector<unsigned char> s41;
+    int32_t status = 0;
+    if (!get_entity_dra(data_offset(jent), 2, 1, s2, &status)) return status;
+    if (!get_entity_dra(data_offset(jent), 41, 1, s41, &status)) return status;
+    if (s41.size() < 34 || s2.size() < 21 * 8) {
+        report_model_damage(KW_DATA_BLOCK, data_offset(jent), "sweep data too short");
+        return -2;
+    }
+    int32_t n = static_cast<int16_t>(load_be16(&s41[32]));
+    if (n < 0 || s41.size() < static_cast<size_t>(40 + 16 * static_cast<int64_t>(n))) {
+        report_model_damage(KW_DATA_BLOCK, data_offset(jent), "sweep section of %d points too short", n);
+        return -2;
+    }
+    unsigned char host[4];
+    std::memcpy(host, &n, 4);
+    sink.put(0, host, 4);
+    sink.put(8, &s2[6 * 8], 9 * 8);
+    sink.put(10 * 8, &s2[17 * 8], 4 * 8);
+    for (int32_t i = 0; i < n; ++i) sink.put((14 + 2 * static_cast<int64_t>(i)) * 8, &s41[40 + 16 * static_cast<size_t>(i)], 16);
+    return 0;
+}
+
+int32_t extract_sweep165(int32_t jent, XmatSink& sink) {
+    std::vector<unsigned char> s;
+    int32_t status = 0;
+    int kind = 1;
+    if (!get_entity_dra(data_offset(jent), 11886, 1, s, &status)) {
+        kind = 2;
+        if (!get_entity_dra(data_offset(jent), 11915, 1, s, &status)) return status;
+    }
+    size_t need = (kind == 1 ? 14 : 15) * 8;
+    if (s.size() < need) {
+        report_model_damage(KW_DATA_BLOCK, data_offset(jent), "sweep data of %zu bytes, %zu needed", s.size(), need);
+        return -2;
+    }
+    unsigned char head[8] = {0, 0, 0, static_cast<unsigned char>(kind), 0, 0, 0, 0};
+    sink.put(0, head, 8);
+    sink.put(8, &s[16], 12 * 8);
+    unsigned char zeros[8] = {};
+    sink.put(13 * 8, kind == 2 ? &s[14 * 8] : zeros, 8);
+    return 0;
+}
+
+int32_t extract_parabola(int32_t jent, XmatSink& sink) {
+    int32_t address = 0;
+    int32_t length = 0;
+    if (find_sub_record(data_offset(jent), 2, 1, &address, &length) != 0) return -2;
+    int64_t doubles = std::min<int64_t>(length / 8, 7);
+    const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, address, doubles * 8);
+    if (!p || address < 16) return -3;
+    const int from[6] = {1, 2, 3, 4, 6, 5};
+    for (int c = 0; c < 6; ++c) {
+        if (from[c] < doubles) sink.put(c * 8, p + from[c] * 8, 8);
+    }
+    return 0;
+}
+
+int32_t extract(int32_t jent, int32_t type, int32_t w, XmatSink& sink) {
+    switch (type) {
+        case 1: return chain_extract(jent, false, {2}, 1, [&](const SubRecordView& s) { return copy_doubles(sink, s, 0, 3, 0); });
+        case 2:
+        case 202:
+            return chain_extract(jent, true, {2, 3}, 2, [&](const SubRecordView& s) {
+                return s.type == 3 ? copy_doubles(sink, s, 0, 2, 0) : copy_doubles(sink, s, 0, 6, 2);
+            });
+        case 3:
+        case 203: {
+            int32_t kind = get_curve_data_kind(w);
+            if (kind == 103) return extract_conic(jent, sink);
+            if (kind != 3) return KW_XMAT_NO_DATA;
+            return chain_extract(jent, true, {2, 3}, 2, [&](const SubRecordView& s) {
+                return s.type == 3 ? copy_doubles(sink, s, 0, 3, 0) : copy_whole(sink, s, s.short_bytes, 3 * 8);
+            });
+        }
+        case 4: return chain_extract(jent, false, {2}, 1, [&](const SubRecordView& s) { return copy_doubles(sink, s, 0, 9, 0); });
+        case 5: return chain_extract(jent, false, {2}, 1, [&](const SubRecordView& s) { return copy_whole(sink, s, s.full_bytes, 0); });
+        case 6:
+        case 7: return chain_extract(jent, false, {2}, 1, [&](const SubRecordView& s) { return copy_whole(sink, s, s.short_bytes, 0); });
+        case 8: return chain_extract(jent, false, {2}, 1, [&](const SubRecordView& s) { return copy_doubles(sink, s, 0, 12, 0); });
+        case 12:
+            return chain_extract(jent, false, {2, 3}, 2, [&](const SubRecordView& s) {
+                return s.type == 3 ? copy_doubles(sink, s, 0, 3, 0) : copy_whole(sink, s, s.short_bytes, 3 * 8);
+            });
+        case 14: return find_and_copy(jent, 2, sink, 0, nullptr) == 0 ? 0 : KW_XMAT_BAD_CONTINUATION;
+        case 18: return extract_sweep18(jent, sink);
+        case -2: return chain_extract(jent, false, {59}, 1, [&](const SubRecordView& s) { return copy_whole(sink, s, s.short_bytes, 0); });
+        case 165: return extract_sweep165(jent, sink);
+        case 80:
+        case 81:
+        case 83:
+        case 182:
+        case 186:
+        case 188:
+        case 102: return find_and_copy(jent, 2, sink, 0, nullptr);
+        case 94: return find_and_copy(jent, 49, sink, 0, nullptr);
+        case 187: return extract_parabola(jent, sink);
+        case 89: {
+            int32_t address = 0;
+            int32_t length = 0;
+            if (find_sub_record(data_offset(jent), 3, 1, &address, &length) != 0) return -2;
+            const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, address, std::min<int32_t>(length, 24));
+            if (!p || address < 16) return -3;
+            sink.put(0, p, std::min<int32_t>(length, 24));
+            return find_and_copy(jent, 2, sink, 3 * 8, nullptr);
+        }
+        case 100: {
+            int64_t b2 = 0;
+            int32_t r = find_and_copy(jent, 2, sink, 0, &b2);
+            if (r != 0) return r;
+            if (sub_record_bytes(jent, 194) < 0) {
+                unsigned char zeros[4] = {};
+                sink.put(b2, zeros, 4);
+                return 0;
+            }
+            return find_and_copy(jent, 194, sink, b2, nullptr) == 0 ? 0 : -5;
+        }
+        default:
+            // Facetted solids (117, 217) and pipes (163, 164) are repacked by
+            // their own extraction.
+            return KW_XMAT_TYPE_NOT_HANDLED;
+    }
+}
+
+// Size and type of an entity; false with ier when the size is not usable.
+bool entity_size_and_type(int32_t jent, int32_t* lmat, int32_t* type, int32_t* w, int32_t* ier) {
+    *ier = 0;
+    if (!entity_index_record(jent, w)) {
+        *ier = KW_XMAT_NOT_FOUND;
+        return false;
+    }
+    *type = get_entity_type(*w);
+    if (is_drawing_type(*type)) {
+        int32_t view = 0;
+        get_current_view(&view);
+        if (entity_index_word6(*w * 4) != view) {
+            *ier = KW_XMAT_OTHER_VIEW;
+            return false;
+        }
+    }
+    bool handled = true;
+    int64_t size = entity_size(jent, *w, *type, &handled, ier);
+    if (!handled) {
+        *ier = KW_XMAT_TYPE_NOT_HANDLED;
+    } else {
+        *lmat = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
+    }
+    if (*lmat == 0 && *ier != KW_XMAT_NO_SIZE) *ier = KW_XMAT_NO_DATA;
+    return *ier == 0;
+}
+
+}  // namespace
+
+// ---- Entry points ----
+
+void cirsiz(int /*handle*/, const int32_t* jent, int32_t* lmat, int32_t* ier) {
+    int32_t type = 0;
+    int32_t w = 0;
+    entity_size_and_type(*jent, lmat, &type, &w, ier);
+}
+
+void dr_cat_data(int handle, const int32_t* jent, int32_t* lmat, XmatCell* xmat, int32_t* ier) {
+    dr_cat_data_type(handle, jent, lmat, xmat, ier);
+}
+
+void dr_cat_data_type(int /*handle*/, const int32_t* jent, int32_t* lmat, XmatCell* xmat, int32_t* ier) {
+    int32_t capacity = *lmat;
+    int32_t type = 0;
+    int32_t w = 0;
+    if (!entity_size_and_type(*jent, lmat, &type, &w, ier)) return;
+    if (capacity > 0 && capacity < *lmat) {
+        *ier = KW_XMAT_TOO_SMALL;
+        return;
+    }
+    XmatSink sink{reinterpret_cast<unsigned char*>(xmat), std::max<int64_t>(*lmat, 0) * 8};
+    *ier = extract(*jent, type, w, sink);
+}
+
+int32_t dr_cat_data_buffer(int handle, int32_t jent, int32_t lmat, std::vector<XmatCell>& xmat) {
+    int32_t size = 0;
+    int32_t ier = 0;
+    int32_t type = 0;
+    int32_t w = 0;
+    try {
+        if (lmat > 0 && static_cast<size_t>(lmat) > xmat.size()) {
+            std::vector<XmatCell>(static_cast<size_t>(lmat)).swap(xmat);
+        }
+        // Without a size from the caller the capacity is not checked; the
+        // array then grows to the entity's size so that nothing is written
+        // past it.
+        if (lmat <= 0 && entity_size_and_type(jent, &size, &type, &w, &ier) && size > 0 &&
+            static_cast<size_t>(size) > xmat.size()) {
+            xmat.resize(static_cast<size_t>(size));
+        }
+    } catch (const std::bad_alloc&) {
+        return -9999;
+    }
+    int32_t n = lmat;
+    if (xmat.empty()) xmat.resize(1);
+    dr_cat_data_type(handle, &jent, &n, xmat.data(), &ier);
+    return ier;
+}
+
+void get_entity_data_address(int /*handle*/, const int32_t* n, int32_t* result, int32_t* ier) {
+    *ier = 0;
+    if (*n < 1) {
+        *ier = 8001;
+        return;
+    }
+    int32_t word = 0;
+    int32_t w = index_record_word(*n);
+    if (w < 0 || !index_word(w, 5, &word)) {
+        *ier = KW_XMAT_NOT_FOUND;
+        return;
+    }
+    *result = word;
+}

@@ -1,0 +1,75 @@
+// Entity data extraction: dr_cat_data copies one entity's data out of the
+// Data block into the caller's transfer array (xmat), and cirsiz tells
+// beforehand how many cells that takes.
+//
+// xmat is an array of 8-byte cells holding the data exactly as stored in the
+// model file (big-endian integers; IEEE or IBM doubles by the model's form).
+// The same storage is read as doubles (ddata, one per cell) or as 32-bit
+// words (sdata, two per cell: words 2k and 2k+1 are the halves of cell k);
+// the decoding helpers below apply the model's number form. lmat is a cell
+// count: the caller's capacity on entry (0 or less: not checked), the cells
+// of data on return.
+//
+// Layouts (cells; data double k = the k-th 8 bytes of a sub-record's data):
+//   type        size                          cells
+//   1 point     3                             0-2 sub-record 2 doubles 0-2
+//   2, 202      8                             0-1 sub 3 doubles 0-1; 2-7 sub 2 doubles 0-5
+//   3/203 (103) 16                            0-8 the plane of link 14; 9-15 sub 2 doubles 0-6
+//   3/203 (3)   short length of sub 2 + 2     0-2 sub 3 doubles 0-2; 3.. sub 2 whole
+//   4 plane     9                             0-8 sub 2 doubles 0-8
+//   5 surface   32-bit length of sub 2 - 1    sub 2 whole
+//   6, 7        short length of sub 2 - 1     sub 2 whole
+//   8 axis      12                            0-11 sub 2 doubles 0-11
+//   12 edge     bytes of sub 2 / 8 + 3        0-2 sub 3 doubles 0-2; 3.. sub 2 whole
+//   14          bytes of sub 2 / 8            sub 2 whole
+//   18          2n + 14                       n; sub 2 doubles 6-14, 17-20; sub 41 pairs
+//   -2          short length of sub 59 - 1    sub 59 whole
+//   165         14                            kind; doubles 2-13 (and 14)
+//   80..188     fixed (2, 5, 6, 5, 7, 7, 7)   sub 2 whole (187 reordered)
+//   89, 94, 100, 102                          sub 2 (89: sub 3 first), sub 49, sub 2 + 194
+// The extractions of facetted solids (117, 217) and pipes (163, 164) repack
+// their data and are done elsewhere; here they give status 153.
+//
+// Safety: no copy writes beyond the size cirsiz gives, nor reads beyond the
+// sub-record it copies from; a sub-record too short for its layout is damage.
+#ifndef KW_CATIA4_MODEL_XMAT_H
+#define KW_CATIA4_MODEL_XMAT_H
+
+#include <cstdint>
+#include <vector>
+
+// One 8-byte cell of the transfer array, as stored in the model file.
+struct XmatCell {
+    unsigned char bytes[8];   // the stored bytes
+};
+
+// Decoding helpers (by the model's MVS flag).
+double xmat_double(const XmatCell* xmat, int64_t cell);     // ddata: cell k as a double
+int32_t xmat_word(const XmatCell* xmat, int64_t word);      // sdata: 32-bit word, big-endian decoded
+int32_t xmat_short(const XmatCell* xmat, int64_t half);     // 16-bit word h (4 per cell), signed
+
+// Status codes of the extraction.
+constexpr int32_t KW_XMAT_TOO_SMALL = -1;        // the caller's capacity is below the size
+constexpr int32_t KW_XMAT_OTHER_VIEW = 14;       // a drawing entity of another view
+constexpr int32_t KW_XMAT_TYPE_NOT_HANDLED = 153;
+constexpr int32_t KW_XMAT_LIMIT = 1991;          // the chain reached the record limit
+constexpr int32_t KW_XMAT_NOT_FOUND = 1992;      // sub-record not found or damaged
+constexpr int32_t KW_XMAT_NO_DATA = 1997;        // size 0 or curve kind 0
+constexpr int32_t KW_XMAT_NO_SIZE = 1998;        // pipe or gpr size unknown
+constexpr int32_t KW_XMAT_BAD_CONTINUATION = 1999;
+
+// Size of the entity's data in cells (lmat out); ier 0, 14, 153, 1997, 1998.
+void cirsiz(int handle, const int32_t* jent, int32_t* lmat, int32_t* ier);
+// Extracts the entity's data into xmat (which must hold lmat cells when the
+// capacity is not checked, that is when lmat <= 0 on entry).
+void dr_cat_data(int handle, const int32_t* jent, int32_t* lmat, XmatCell* xmat, int32_t* ier);
+void dr_cat_data_type(int handle, const int32_t* jent, int32_t* lmat, XmatCell* xmat, int32_t* ier);
+// For readers that keep one growing array: the array is replaced by one of
+// lmat cells when lmat exceeds its size (and grown to the entity's size when
+// lmat does not give one), then the data is extracted; the result is ier
+// (-9999 when memory runs out).
+int32_t dr_cat_data_buffer(int handle, int32_t jent, int32_t lmat, std::vector<XmatCell>& xmat);
+// Link 5 of Index record n as stored; ier 8001 when n is below 1.
+void get_entity_data_address(int handle, const int32_t* n, int32_t* result, int32_t* ier);
+
+#endif

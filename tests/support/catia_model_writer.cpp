@@ -1,0 +1,529 @@
+// Test-only writer of CATIA V4 model files (layout in catia_model_writer.h).
+#include "support/catia_model_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+// ---- Encoders ----
+
+void writer_store_be16(unsigned char* out, int value) {
+    out[0] = static_cast<unsigned char>((value >> 8) & 0xFF);
+    out[1] = static_cast<unsigned char>(value & 0xFF);
+}
+
+void writer_store_be32(unsigned char* out, int64_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+}
+
+void writer_encode_ieee(double value, unsigned char* out) {
+    uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
+}
+
+void writer_encode_ibm(double value, unsigned char* out) {
+    std::memset(out, 0, 8);
+    if (value == 0.0) return;
+    bool negative = value < 0;
+    int e = 0;
+    double m = std::frexp(std::fabs(value), &e);   // |value| = m * 2^e, m in [0.5, 1)
+    int x = static_cast<int>(std::ceil(e / 4.0));    // |value| = f * 16^x, f in [1/16, 1)
+    double f = std::ldexp(m, e - 4 * x);
+    uint64_t fraction = static_cast<uint64_t>(std::ldexp(f, 56));
+    out[0] = static_cast<unsigned char>((x + 64) | (negative ? 0x80 : 0));
+    for (int i = 1; i < 8; ++i) out[i] = static_cast<unsigned char>(fraction >> (56 - 8 * i));
+}
+
+unsigned char writer_ascii_to_ebcdic(char c) {
+    if (c >= 'A' && c <= 'I') return static_cast<unsigned char>(0xC1 + (c - 'A'));
+    if (c >= 'J' && c <= 'R') return static_cast<unsigned char>(0xD1 + (c - 'J'));
+    if (c >= 'S' && c <= 'Z') return static_cast<unsigned char>(0xE2 + (c - 'S'));
+    if (c >= 'a' && c <= 'i') return static_cast<unsigned char>(0x81 + (c - 'a'));
+    if (c >= 'j' && c <= 'r') return static_cast<unsigned char>(0x91 + (c - 'j'));
+    if (c >= 's' && c <= 'z') return static_cast<unsigned char>(0xA2 + (c - 's'));
+    if (c >= '0' && c <= '9') return static_cast<unsigned char>(0xF0 + (c - '0'));
+    static const char signs[] = ".<(+&!$*);-/,%_>?:#@'=\"";
+    static const unsigned char codes[] = {0x4B, 0x4C, 0x4D, 0x4E, 0x50, 0x5A, 0x5B, 0x5C, 0x5D, 0x5E, 0x60, 0x61,
+                                          0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0x7A, 0x7B, 0x7C, 0x7D, 0x7E, 0x7F};
+    for (size_t i = 0; i < sizeof codes; ++i) {
+        if (signs[i] == c) return codes[i];
+    }
+    return 0x40;
+}
+
+// ---- Sub-record builder ----
+
+static CatiaWriterItem make_item(CatiaWriterItem::Kind kind) {
+    CatiaWriterItem item;
+    item.kind = kind;
+    return item;
+}
+
+CatiaWriterSubRecord& CatiaWriterSubRecord::add_double(double value) {
+    CatiaWriterItem item = make_item(CatiaWriterItem::number);
+    item.value = value;
+    items.push_back(item);
+    return *this;
+}
+
+CatiaWriterSubRecord& CatiaWriterSubRecord::add_doubles(const std::vector<double>& values) {
+    for (double v : values) add_double(v);
+    return *this;
+}
+
+CatiaWriterSubRecord& CatiaWriterSubRecord::add_int32(int32_t value) {
+    CatiaWriterItem item = make_item(CatiaWriterItem::int32);
+    item.integer = value;
+    items.push_back(item);
+    return *this;
+}
+
+CatiaWriterSubRecord& CatiaWriterSubRecord::add_int16(int value) {
+    CatiaWriterItem item = make_item(CatiaWriterItem::int16);
+    item.integer = value;
+    items.push_back(item);
+    return *this;
+}
+
+CatiaWriterSubRecord& CatiaWriterSubRecord::add_text(const std::string& text) {
+    CatiaWriterItem item = make_item(CatiaWriterItem::text);
+    item.characters = text;
+    items.push_back(item);
+    return *this;
+}
+
+CatiaWriterSubRecord& CatiaWriterSubRecord::add_raw(const std::vector<unsigned char>& bytes) {
+    CatiaWriterItem item = make_item(CatiaWriterItem::raw);
+    item.bytes = bytes;
+    items.push_back(item);
+    return *this;
+}
+
+CatiaWriterSubRecord& CatiaWriterSubRecord::add_zeros(int count) {
+    CatiaWriterItem item = make_item(CatiaWriterItem::zeros);
+    item.integer = count;
+    items.push_back(item);
+    return *this;
+}
+
+static size_t item_size(const CatiaWriterItem& item) {
+    switch (item.kind) {
+        case CatiaWriterItem::number: return 8;
+        case CatiaWriterItem::int32: return 4;
+        case CatiaWriterItem::int16: return 2;
+        case CatiaWriterItem::text: return item.characters.size();
+        case CatiaWriterItem::raw: return item.bytes.size();
+        case CatiaWriterItem::zeros: return static_cast<size_t>(item.integer);
+    }
+    return 0;
+}
+
+CatiaWriterSubRecord& CatiaWriterSubRecord::pad_to_cell() {
+    size_t n = 0;
+    for (const CatiaWriterItem& item : items) n += item_size(item);
+    if (n % 8) add_zeros(static_cast<int>(8 - n % 8));
+    return *this;
+}
+
+static std::vector<unsigned char> encode_items(const std::vector<CatiaWriterItem>& items, CatiaForm form) {
+    std::vector<unsigned char> out;
+    for (const CatiaWriterItem& item : items) {
+        size_t at = out.size();
+        out.resize(at + item_size(item), 0);
+        unsigned char* p = out.data() + at;
+        switch (item.kind) {
+            case CatiaWriterItem::number:
+                if (form == CatiaForm::mvs) {
+                    writer_encode_ibm(item.value, p);
+                } else {
+                    writer_encode_ieee(item.value, p);
+                }
+                break;
+            case CatiaWriterItem::int32: writer_store_be32(p, item.integer); break;
+            case CatiaWriterItem::int16: writer_store_be16(p, static_cast<int>(item.integer)); break;
+            case CatiaWriterItem::text:
+                for (size_t i = 0; i < item.characters.size(); ++i) {
+                    p[i] = form == CatiaForm::mvs ? writer_ascii_to_ebcdic(item.characters[i])
+                                                  : static_cast<unsigned char>(item.characters[i]);
+                }
+                break;
+            case CatiaWriterItem::raw:
+                if (!item.bytes.empty()) std::memcpy(p, item.bytes.data(), item.bytes.size());
+                break;
+            case CatiaWriterItem::zeros: break;
+        }
+    }
+    out.resize((out.size() + 7) / 8 * 8, 0);
+    return out;
+}
+
+// ---- Blocks under construction ----
+
+namespace {
+
+// A block of 8-byte units addressed by record number (from 1).
+struct UnitBlock {
+    std::vector<unsigned char> bytes;   // the block's bytes
+
+    int32_t next_record() const { return static_cast<int32_t>(bytes.size() / 8 + 1); }
+    int32_t append(size_t size) {
+        int32_t r = next_record();
+        bytes.resize(bytes.size() + (size + 7) / 8 * 8, 0);
+        return r;
+    }
+    unsigned char* at(int32_t record, int byte) { return bytes.data() + (record - 1) * 8 + byte; }
+    void word(int32_t record, int n, int64_t value) { writer_store_be32(at(record, 4 * n), value); }
+};
+
+// Index record with the common fields and length L units.
+int32_t add_index_record(UnitBlock& index, int length) {
+    int32_t r = index.append(static_cast<size_t>(length) * 8);
+    writer_store_be16(index.at(r, 0), length);
+    return r;
+}
+
+void set_ring_head(UnitBlock& index, int32_t record, int32_t next_in_ring, int32_t next_head) {
+    index.at(record, 4)[0] = 0;   // type 0
+    index.word(record, 7, next_in_ring);
+    index.word(record, 11, next_head);
+}
+
+std::vector<unsigned char> encode_data_record(int32_t owner, const std::vector<CatiaWriterSubRecord>& subs,
+                                              CatiaForm form) {
+    std::vector<unsigned char> rec(16, 0);
+    writer_store_be32(rec.data(), owner);
+    writer_store_be16(rec.data() + 8, 1);
+    writer_store_be16(rec.data() + 10, static_cast<int>(subs.size()));
+    for (const CatiaWriterSubRecord& s : subs) {
+        std::vector<unsigned char> data = encode_items(s.items, form);
+        unsigned char header[8] = {};
+        writer_store_be16(header + 2, s.type);
+        int64_t units = static_cast<int64_t>(data.size() / 8 + 1);
+        writer_store_be32(header + 4, s.length_override > 0 ? s.length_override : units);
+        rec.insert(rec.end(), header, header + 8);
+        rec.insert(rec.end(), data.begin(), data.end());
+    }
+    writer_store_be32(rec.data() + 4, static_cast<int64_t>(rec.size() / 8));
+    return rec;
+}
+
+void append_record(std::vector<unsigned char>& file, const unsigned char* bytes, size_t size) {
+    size_t at = file.size();
+    file.resize(at + (size + 79) / 80 * 80, 0);
+    if (size) std::memcpy(file.data() + at, bytes, size);
+}
+
+void append_text_record(std::vector<unsigned char>& file, const std::string& text, CatiaForm form) {
+    unsigned char rec[80];
+    for (int i = 0; i < 80; ++i) {
+        char c = i < static_cast<int>(text.size()) ? text[static_cast<size_t>(i)] : ' ';
+        rec[i] = form == CatiaForm::mvs ? writer_ascii_to_ebcdic(c) : static_cast<unsigned char>(c);
+    }
+    append_record(file, rec, 80);
+}
+
+void append_section(std::vector<unsigned char>& file, const std::vector<unsigned char>& bytes, bool zero_fill,
+                    int64_t* length_offset, int64_t* section_offset) {
+    unsigned char rec[80];
+    std::memset(rec, zero_fill ? 0x00 : 0x40, sizeof rec);
+    writer_store_be32(rec, static_cast<int64_t>(bytes.size()));
+    *length_offset = static_cast<int64_t>(file.size());
+    append_record(file, rec, 80);
+    *section_offset = static_cast<int64_t>(file.size());
+    append_record(file, bytes.data(), bytes.size());
+}
+
+void write_one_model(const CatiaWriterModel& model, std::vector<unsigned char>& file, CatiaWriterLayout& layout) {
+    const CatiaForm form = model.form;
+    const size_t count = model.entities.size();
+    UnitBlock index;
+    UnitBlock data;
+    data.bytes.assign(16, 0);
+
+    layout.workspace_ring_record = add_index_record(index, 6);
+    layout.root_record = add_index_record(index, 6);
+    layout.ring_heads.clear();
+    for (int r = 0; r < std::max(model.rings, 0); ++r) layout.ring_heads.push_back(add_index_record(index, 6));
+    layout.misc_record = add_index_record(index, 6);
+    layout.view_record = add_index_record(index, 6);
+
+    // Index records of the entities, then of their continuations.
+    layout.index_records.assign(count, 0);
+    layout.entity_numbers.assign(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const CatiaWriterEntity& e = model.entities[i];
+        int top_word = 11;
+        for (const CatiaWriterLink& l : e.links) top_word = std::max(top_word, l.word);
+        int length = std::max(top_word / 2 + 1, e.index_length);
+        layout.index_records[i] = add_index_record(index, length);
+    }
+    std::vector<std::vector<int32_t>> continuation_records(count);
+    for (size_t i = 0; i < count; ++i) {
+        for (size_t c = 0; c < model.entities[i].continuations.size(); ++c) {
+            continuation_records[i].push_back(add_index_record(index, 6));
+        }
+    }
+
+    // Data records.
+    for (size_t i = 0; i < count; ++i) {
+        const CatiaWriterEntity& e = model.entities[i];
+        if (!e.has_data) continue;
+        std::vector<unsigned char> rec = encode_data_record(layout.index_records[i], e.subrecords, form);
+        int32_t r = data.append(rec.size());
+        std::memcpy(data.at(r, 0), rec.data(), rec.size());
+        layout.entity_numbers[i] = r;
+    }
+
+    // Fields of the entities' Index records.
+    for (size_t i = 0; i < count; ++i) {
+        const CatiaWriterEntity& e = model.entities[i];
+        int32_t r = layout.index_records[i];
+        unsigned char* p = index.at(r, 0);
+        p[4] = static_cast<unsigned char>(e.type_byte);
+        p[5] = static_cast<unsigned char>(e.subtype);
+        writer_store_be16(p + 6, e.view);
+        p[10] = static_cast<unsigned char>(e.layer);
+        bool shown_in_bit6 = e.type_byte == 131 || e.type_byte == 253;
+        unsigned char flags = 0;
+        if (e.pickable) flags |= 0x02;
+        if (e.shown) flags |= shown_in_bit6 ? 0x40 : 0x04;
+        unsigned char colour = 0;
+        if (e.colour_byte >= 0) {
+            flags |= 0x80;
+            colour = static_cast<unsigned char>(e.colour_byte & 0x7F);
+        } else if (e.colour > 0) {
+            flags |= 0x80;
+            colour = static_cast<unsigned char>((e.colour - 1) & 0x7F);
+        }
+        if (e.blanked) colour |= 0x80;
+        p[12] = flags;
+        p[13] = colour;
+        p[14] = static_cast<unsigned char>(e.thickness);
+        p[15] = static_cast<unsigned char>(((e.line_type - 1) & 0x0F) << 4);
+        index.word(r, 5, layout.entity_numbers[i]);
+        int top_pointer = 0;
+        for (const CatiaWriterLink& l : e.links) {
+            int32_t target = l.target;
+            if (l.what == CatiaLinkTarget::index_record) target = layout.index_records.at(static_cast<size_t>(l.target));
+            if (l.what == CatiaLinkTarget::data_record) target = layout.entity_numbers.at(static_cast<size_t>(l.target));
+            index.word(r, l.word, (static_cast<int64_t>(l.key & 0xFF) << 24) | (target & 0xFFFFFF));
+            if (l.word >= 10) top_pointer = std::max(top_pointer, l.word - 9);
+        }
+        writer_store_be16(p + 32, e.pointer_count >= 0 ? e.pointer_count : top_pointer);
+    }
+
+    // Continuation records: type byte 254, link 5 their Data record, link 11
+    // the next continuation; the entity's link 11 the first one.
+    for (size_t i = 0; i < count; ++i) {
+        const CatiaWriterEntity& e = model.entities[i];
+        int32_t previous = layout.index_records[i];
+        for (size_t c = 0; c < e.continuations.size(); ++c) {
+            int32_t r = continuation_records[i][c];
+            std::vector<unsigned char> rec = encode_data_record(r, e.continuations[c], form);
+            int32_t d = data.append(rec.size());
+            std::memcpy(data.at(d, 0), rec.data(), rec.size());
+            index.at(r, 0)[4] = 254;
+            index.word(r, 5, d);
+            index.word(previous, 11, r);
+            previous = r;
+        }
+    }
+
+    // Rings: the root's own ring (entities of ring -2, usually none); ring
+    // heads chain through link 11.
+    int32_t first_head = layout.ring_heads.empty() ? layout.root_record : layout.ring_heads.front();
+    set_ring_head(index, layout.root_record, layout.root_record, first_head);
+    int32_t previous_on_root = layout.root_record;
+    for (size_t i = 0; i < count; ++i) {
+        if (model.entities[i].ring != -2) continue;
+        index.word(previous_on_root, 7, layout.index_records[i]);
+        previous_on_root = layout.index_records[i];
+    }
+    if (previous_on_root != layout.root_record) index.word(previous_on_root, 7, layout.root_record);
+    for (size_t h = 0; h < layout.ring_heads.size(); ++h) {
+        int32_t head = layout.ring_heads[h];
+        int32_t next_head = h + 1 < layout.ring_heads.size() ? layout.ring_heads[h + 1] : layout.root_record;
+        int32_t previous = head;
+        for (size_t i = 0; i < count; ++i) {
+            if (model.entities[i].ring != static_cast<int>(h)) continue;
+            index.word(previous, 7, layout.index_records[i]);
+            previous = layout.index_records[i];
+        }
+        if (previous == head) {
+            set_ring_head(index, head, head, next_head);
+        } else {
+            index.word(previous, 7, head);
+            index.at(head, 4)[0] = 0;
+            index.word(head, 11, next_head);
+        }
+    }
+    set_ring_head(index, layout.workspace_ring_record, layout.workspace_ring_record, layout.workspace_ring_record);
+    set_ring_head(index, layout.misc_record, layout.misc_record, layout.misc_record);
+    index.at(layout.view_record, 4)[0] = 83;
+    writer_store_be16(index.at(layout.view_record, 10), model.current_view);
+
+    // Lengths: the Data block reaches at least as far as the Index block.
+    layout.index_length = index.next_record();
+    if (data.next_record() < layout.index_length) data.append(static_cast<size_t>(layout.index_length - data.next_record()) * 8);
+    layout.data_length = data.next_record();
+
+    // Global header.
+    std::vector<unsigned char> header(1280, 0);
+    writer_store_be32(&header[40], layout.data_length);
+    writer_store_be32(&header[44], layout.index_length);
+    writer_store_be32(&header[584], layout.misc_record);
+    writer_store_be32(&header[872], layout.workspace_ring_record);
+    writer_store_be32(&header[648], layout.root_record);
+    writer_store_be32(&header[612], layout.view_record);
+    writer_store_be32(&header[888], model.current_layer);
+    header[923] = static_cast<unsigned char>(model.visualisation_mode - 1);
+    std::memcpy(&header[1024], model.layer_filter.data(), 32);
+    auto put_double = [&](size_t offset, double v) {
+        if (form == CatiaForm::mvs) {
+            writer_encode_ibm(v, &header[offset]);
+        } else {
+            writer_encode_ieee(v, &header[offset]);
+        }
+    };
+    put_double(1104, model.curve_tolerance);
+    put_double(1112, model.point_tolerance);
+    put_double(1208, model.unit);
+    put_double(1216, model.dimension);
+
+    // The file.
+    layout.title_offset = static_cast<int64_t>(file.size());
+    append_text_record(file, model.title, form);
+    append_text_record(file, "CATIA", form);
+    append_text_record(file, "", form);
+    append_section(file, header, model.zero_filled_length_records, &layout.length_record_offsets[0],
+                   &layout.section_offsets[0]);
+    append_section(file, data.bytes, model.zero_filled_length_records, &layout.length_record_offsets[1],
+                   &layout.section_offsets[1]);
+    append_section(file, index.bytes, model.zero_filled_length_records, &layout.length_record_offsets[2],
+                   &layout.section_offsets[2]);
+    append_text_record(file, "", form);
+}
+
+}  // namespace
+
+std::vector<unsigned char> write_catia_models(const std::vector<CatiaWriterModel>& models,
+                                              std::vector<CatiaWriterLayout>* layouts) {
+    std::vector<unsigned char> file;
+    if (layouts) layouts->clear();
+    for (const CatiaWriterModel& m : models) {
+        CatiaWriterLayout layout;
+        write_one_model(m, file, layout);
+        if (layouts) layouts->push_back(layout);
+    }
+    unsigned char end[80] = {0xFF, 0xFF, 0xFF, 0xFF};
+    append_record(file, end, 80);
+    return file;
+}
+
+std::vector<unsigned char> write_catia_model(const CatiaWriterModel& model, CatiaWriterLayout* layout) {
+    std::vector<CatiaWriterLayout> layouts;
+    std::vector<unsigned char> file = write_catia_models({model}, &layouts);
+    if (layout) *layout = layouts.front();
+    return file;
+}
+
+bool save_catia_file(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// ---- Entities ----
+
+CatiaWriterEntity catia_point(double x, double y, double z) {
+    CatiaWriterEntity e;
+    e.type_byte = 1;
+    CatiaWriterSubRecord s;
+    s.type = 2;
+    s.add_doubles({x, y, z});
+    e.subrecords.push_back(s);
+    return e;
+}
+
+CatiaWriterEntity catia_line(const std::array<double, 3>& start, const std::array<double, 3>& end) {
+    CatiaWriterEntity e;
+    e.type_byte = 2;
+    CatiaWriterSubRecord limits;
+    limits.type = 3;
+    limits.add_doubles({0.0, 1.0});
+    CatiaWriterSubRecord line;
+    line.type = 2;
+    line.add_doubles({end[0] - start[0], end[1] - start[1], end[2] - start[2], start[0], start[1], start[2]});
+    e.subrecords = {limits, line};
+    return e;
+}
+
+CatiaWriterEntity catia_plane(const std::array<double, 3>& origin, const std::array<double, 3>& u,
+                              const std::array<double, 3>& v) {
+    CatiaWriterEntity e;
+    e.type_byte = 4;
+    CatiaWriterSubRecord s;
+    s.type = 2;
+    for (int i = 0; i < 3; ++i) s.add_doubles({origin[i], u[i], v[i]});
+    e.subrecords.push_back(s);
+    return e;
+}
+
+CatiaWriterEntity catia_curve(const std::vector<CatiaWriterSegment>& segments, double t0, double t1) {
+    CatiaWriterEntity e;
+    e.type_byte = 3;
+    CatiaWriterSubRecord limits;
+    limits.type = 3;
+    limits.add_int16(1).add_int16(static_cast<int>(segments.size())).add_zeros(4).add_doubles({t0, t1});
+    CatiaWriterSubRecord curve;
+    curve.type = 2;
+    curve.add_int16(static_cast<int>(segments.size())).add_zeros(6);
+    for (const CatiaWriterSegment& s : segments) {
+        int n = static_cast<int>(s.x.size());
+        curve.add_int16(1 + 3 * n).add_int16(n).add_zeros(4);
+        curve.add_doubles(s.x).add_doubles(s.y).add_doubles(s.z);
+    }
+    e.subrecords = {limits, curve};
+    return e;
+}
+
+CatiaWriterEntity catia_conic(const std::array<double, 7>& values, int plane_entity) {
+    CatiaWriterEntity e;
+    e.type_byte = 3;
+    CatiaWriterSubRecord s;
+    s.type = 2;
+    s.add_doubles(std::vector<double>(values.begin(), values.end()));
+    e.subrecords.push_back(s);
+    CatiaWriterLink plane;
+    plane.word = 14;
+    plane.target = plane_entity;
+    e.links.push_back(plane);
+    e.pointer_count = 0;
+    return e;
+}
+
+CatiaWriterEntity catia_surface(int patches_u, int patches_v, const std::vector<CatiaWriterPatch>& patches) {
+    CatiaWriterEntity e;
+    e.type_byte = 5;
+    CatiaWriterSubRecord s;
+    s.type = 2;
+    s.add_int16(patches_u).add_int16(patches_v).add_zeros(4).add_zeros(24);
+    for (const CatiaWriterPatch& p : patches) {
+        int n = p.mu * p.mv;
+        s.add_int16(5 + 3 * n).add_int16(p.mu).add_int16(p.mv).add_zeros(2).add_zeros(32);
+        s.add_doubles(p.x).add_doubles(p.y).add_doubles(p.z);
+    }
+    e.subrecords.push_back(s);
+    return e;
+}
+
+void catia_set_identifier(CatiaWriterEntity& entity, const std::string& identifier) {
+    CatiaWriterSubRecord s;
+    s.type = 1;
+    s.add_text(identifier).pad_to_cell();
+    entity.subrecords.insert(entity.subrecords.begin(), s);
+}

@@ -1,0 +1,203 @@
+// Test-only writer of CATIA V4 model files.
+//
+// No real model files are available, so tests build them here from a list of
+// entities. The writer follows the file layout on its own (records of 80
+// bytes, section length records, global header, Index and Data records,
+// rings and links) and shares no code with the reader, so a misreading of
+// the layout shows up as a failing test instead of being copied into both.
+// It has its own big-endian, IEEE-to-IBM and ASCII-to-EBCDIC encoders.
+//
+// File written for each model:
+//   RECORD   CONTENT
+//   1        title (80 characters, ASCII or EBCDIC)
+//   2        identification "CATIA   " (ASCII for AIX, EBCDIC for MVS)
+//   3        blanks (not read)
+//   4        section 1 length record, then the global header records
+//   ...      section 2 length record, then the Data records
+//   ...      section 3 length record, then the Index records
+//   last     trailer (blanks)
+// and after the last model one record whose first word is -1.
+//
+// Index block made by the writer (record numbers in 8-byte units from 1):
+//   1        workspace ring head (type 0; its ring is empty: link 7 = 1)
+//   7        root record, the master workspace (type 0, empty own ring,
+//            link 11 to the first ring head)
+//   13 ...   one ring head per ring (type 0; link 7 to its first entity,
+//            the last entity's link 7 back to the head; link 11 to the next
+//            head, the last head's link 11 back to the root)
+//   then     the misc ring head (Model kind 0), the current view record
+//            (Model kind 4, view number at bytes 10-11), then the entities'
+//            Index records and the continuation records (type byte 254).
+// Data block: bytes 0-15 unused; entity numbers start at 3. The Data block is
+// padded so that the Data length is at least the Index length, because the
+// reader bounds Index links by the Data length too.
+//
+// Entity Index record (16-bit at 0: length L in 8-byte units; byte 4 type,
+// 5 subtype, 6-7 view, 10 layer, 12 display flags, 13 blanked bit and colour
+// index, 14 thickness, 15 line type; word n = link n; link 5 the entity
+// number; link 7 the next record of the ring; 16-bit at 32 the pointer
+// count; word 9+k pointer k). Data record: word 0 the Index record number,
+// word 1 its length in units, 16-bit 1 at 8, 16-bit sub-record count at 10,
+// sub-records from byte 16 (16-bit 0, 16-bit type, 32-bit length in units
+// including the 8-byte header, then the data padded to 8 bytes).
+#ifndef KW_TESTS_SUPPORT_CATIA_MODEL_WRITER_H
+#define KW_TESTS_SUPPORT_CATIA_MODEL_WRITER_H
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Number and text form of a model.
+enum class CatiaForm {
+    aix,   // IEEE doubles, ASCII texts
+    mvs,   // IBM hexadecimal doubles, EBCDIC texts
+};
+
+// One value of a sub-record's data, encoded in the model's form when written.
+struct CatiaWriterItem {
+    enum Kind { number, int32, int16, text, raw, zeros } kind = number;   // what the value is
+    double value = 0.0;                  // number: a double (8 bytes)
+    int64_t integer = 0;                 // int32 / int16: the integer; zeros: byte count
+    std::string characters;              // text: ASCII characters (EBCDIC in an MVS model)
+    std::vector<unsigned char> bytes;    // raw: bytes written unchanged
+};
+
+// One typed sub-record of a Data record.
+struct CatiaWriterSubRecord {
+    int type = 2;                        // sub-record type (1 identifier, 2 main data, 3 curve data, ...)
+    std::vector<CatiaWriterItem> items;  // data, padded with zeros to a multiple of 8 bytes
+    int32_t length_override = 0;         // > 0: stored length in units instead of the true one
+
+    CatiaWriterSubRecord& add_double(double value);
+    CatiaWriterSubRecord& add_doubles(const std::vector<double>& values);
+    CatiaWriterSubRecord& add_int32(int32_t value);
+    CatiaWriterSubRecord& add_int16(int value);
+    CatiaWriterSubRecord& add_text(const std::string& text);
+    CatiaWriterSubRecord& add_raw(const std::vector<unsigned char>& bytes);
+    CatiaWriterSubRecord& add_zeros(int count);
+    CatiaWriterSubRecord& pad_to_cell();   // zeros up to the next multiple of 8 bytes
+};
+
+// What a link word of an entity's Index record names.
+enum class CatiaLinkTarget {
+    index_record,   // the target entity's Index record number
+    data_record,    // the target entity's number (its Data record)
+    value,          // the raw value given as target
+};
+
+// One link or pointer word of an entity's Index record.
+struct CatiaWriterLink {
+    int word = 10;                                        // word of the Index record (link n = word n)
+    int target = 0;                                       // index of the target in the model's entity list, or the value
+    int key = 0;                                          // top byte of the word (pointer key), 0 for a plain link
+    CatiaLinkTarget what = CatiaLinkTarget::index_record; // what the low 24 bits name
+};
+
+// One entity of a model.
+struct CatiaWriterEntity {
+    int type_byte = 1;         // stored type byte (1 point, 2 line, 3 curve, 4 plane, 5 surface, ...)
+    int subtype = 0;           // stored subtype byte
+    int view = 0;              // 16-bit view or backplane number at bytes 6-7
+    int layer = 0;             // layer 0 to 255
+    int colour = 0;            // colour index 1 to 125 (stored minus 1 with the own-colour bit); 0 none
+    int colour_byte = -1;      // >= 0: bits 0-6 of byte 13 stored as given, with the own-colour bit
+    bool shown = true;         // shown bit (bit 2; bit 6 for type bytes 131 and 253)
+    bool pickable = true;      // pickable bit (bit 1)
+    bool blanked = false;      // blanked bit (bit 7 of byte 13)
+    int thickness = 1;         // line thickness byte
+    int line_type = 1;         // line type 1 to 16 (stored minus 1 in bits 4-7 of byte 15)
+    int ring = 0;              // ring of the master workspace (0 first); -1 on no ring; -2 the root's own ring
+    bool has_data = true;      // false: no Data record, link 5 = 0
+    int pointer_count = -1;    // >= 0: stored pointer count; else counted from the links from word 10
+    int index_length = 0;      // > 0: the Index record's length L in units (at least what the links need)
+    std::vector<CatiaWriterSubRecord> subrecords;   // sub-records of the entity's own Data record
+    // Sub-records of continuation Data records, one list per record, reached
+    // through link 11 of the entity's Index record and of each continuation
+    // record (type byte 254, not on a ring).
+    std::vector<std::vector<CatiaWriterSubRecord>> continuations;
+    std::vector<CatiaWriterLink> links;             // further link and pointer words
+};
+
+// One model of a file.
+struct CatiaWriterModel {
+    std::string title = "WRITER TEST MODEL";   // title text (at most 80 characters)
+    CatiaForm form = CatiaForm::aix;           // number and text form
+    double unit = 1.0;                         // model unit in millimetres
+    double curve_tolerance = 0.1;              // identical curve tolerance
+    double point_tolerance = 0.001;            // identical point tolerance
+    double dimension = 10000.0;                // model dimension
+    int current_layer = 0;                     // current layer (Model byte 888)
+    int current_view = 0;                      // number in the current view record
+    int visualisation_mode = 1;                // colour visualisation mode (stored minus 1)
+    std::array<unsigned char, 32> layer_filter{};   // bit set = layer filtered (Model bytes 1024-1055)
+    int rings = 1;                             // rings of the master workspace
+    bool zero_filled_length_records = false;   // words 1-19 of section length records 0 instead of blanks
+    std::vector<CatiaWriterEntity> entities;   // the entities, in ring order
+};
+
+// Where the writer put things (record numbers from 1 in 8-byte units; file
+// offsets in bytes from the start of the file).
+struct CatiaWriterLayout {
+    std::vector<int32_t> entity_numbers;   // per entity: its number (first Data record), 0 without data
+    std::vector<int32_t> index_records;    // per entity: its Index record number
+    int32_t workspace_ring_record = 0;     // Model kind 1
+    int32_t root_record = 0;               // Model kind 2 (byte 648)
+    int32_t misc_record = 0;               // Model kind 0
+    int32_t view_record = 0;               // Model kind 4
+    std::vector<int32_t> ring_heads;       // one per ring
+    int32_t data_length = 0;               // stored Data length
+    int32_t index_length = 0;              // stored Index length
+    int64_t title_offset = 0;              // file offset of the title record
+    std::array<int64_t, 3> length_record_offsets{};   // file offsets of the three section length records
+    std::array<int64_t, 3> section_offsets{};         // file offsets of the three sections' first records
+};
+
+// Encoders of the writer (independent of the reader's codecs).
+void writer_store_be16(unsigned char* out, int value);
+void writer_store_be32(unsigned char* out, int64_t value);
+void writer_encode_ieee(double value, unsigned char* out);   // big-endian IEEE
+void writer_encode_ibm(double value, unsigned char* out);    // big-endian IBM hexadecimal
+unsigned char writer_ascii_to_ebcdic(char c);                // letters, digits, blank and common signs
+
+// Writes a file holding the models one after another; layouts (optional)
+// receives one layout per model.
+std::vector<unsigned char> write_catia_models(const std::vector<CatiaWriterModel>& models,
+                                              std::vector<CatiaWriterLayout>* layouts = nullptr);
+// Writes a file holding one model.
+std::vector<unsigned char> write_catia_model(const CatiaWriterModel& model, CatiaWriterLayout* layout = nullptr);
+// Saves bytes as a file; true on success.
+bool save_catia_file(const std::string& path, const std::vector<unsigned char>& bytes);
+
+// ---- Entities as the element layouts lay them out ----
+// Point: sub-record 2 with x, y, z.
+CatiaWriterEntity catia_point(double x, double y, double z);
+// Line: sub-record 3 with the parameters t0, t1; sub-record 2 with the
+// direction D and the origin O; the line runs from O + t0 D to O + t1 D.
+CatiaWriterEntity catia_line(const std::array<double, 3>& start, const std::array<double, 3>& end);
+// Plane: sub-record 2 with the origin O and the vectors U, V interleaved
+// (O_x, U_x, V_x, O_y, U_y, V_y, O_z, U_z, V_z).
+CatiaWriterEntity catia_plane(const std::array<double, 3>& origin, const std::array<double, 3>& u,
+                              const std::array<double, 3>& v);
+// One polynomial segment: coefficients lowest power first, n each.
+struct CatiaWriterSegment {
+    std::vector<double> x, y, z;   // n coefficients per coordinate
+};
+// Polynomial curve (type 3): sub-record 3 (first and last segment numbers,
+// t0, t1), then sub-record 2 (segment count, segments with one-cell headers).
+CatiaWriterEntity catia_curve(const std::vector<CatiaWriterSegment>& segments, double t0 = 0.0, double t1 = 1.0);
+// Conic (type 3 whose first sub-record is 2): seven doubles in sub-record 2;
+// link 14 names the Index record of the plane entity at plane_entity.
+CatiaWriterEntity catia_conic(const std::array<double, 7>& values, int plane_entity);
+// One polynomial patch: mu * mv coefficients per coordinate, u fastest.
+struct CatiaWriterPatch {
+    int mu = 2, mv = 2;            // coefficient counts in u and v
+    std::vector<double> x, y, z;   // mu * mv coefficients each
+};
+// Polynomial surface (type 5): sub-record 2 with Pu, Pv, three unused cells
+// and the patches (five-cell headers).
+CatiaWriterEntity catia_surface(int patches_u, int patches_v, const std::vector<CatiaWriterPatch>& patches);
+// Adds the identifier text as sub-record 1 in front of the entity's sub-records.
+void catia_set_identifier(CatiaWriterEntity& entity, const std::string& identifier);
+
+#endif
