@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "catia4/model/catia_input_placeholders.h"
+#include "catia4/model/model_file.h"
 #include "frontend/banner.h"
 #include "frontend/config/config_file_location.h"
 #include "frontend/config/config_file_reader.h"
