@@ -89,8 +89,21 @@ void get_output_name(const char* input_path, char** name) {
 }
 
 int sanitize_name(char* name) {
-    (void)name;
-    return 0;
+    if (!name || !*name) return 0;
+    JtkString text(name);
+    if (!JtkSanitizeString::GetSanitizedFileName(text)) return 0;
+    char* sanitized = text.getString();
+    if (!sanitized) return 0;
+    int changed = 0;
+    // The toolkit replaces characters one for one, so the name never grows;
+    // the length check keeps that promise for the caller's buffer.
+    if (std::strcmp(sanitized, name) != 0 && std::strlen(sanitized) <= std::strlen(name) + 9) {
+        log_debug("Name sanitized from [%s] to [%s]\n", name, sanitized);
+        std::strcpy(name, sanitized);
+        changed = 1;
+    }
+    JtkEntityFactory::deleteMemory(sanitized);
+    return changed;
 }
 
 int create_jt_exporter(JtkConfig** config, JtkCADExporter** exporter, const char* version) {

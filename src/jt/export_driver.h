@@ -48,8 +48,7 @@ void get_output_name(const char* input_path, char** name);
 
 // Applies the JT toolkit's file-name sanitizing to the name in place (the
 // buffer must have room for 9 more characters). 1 when the name changed
-// ("Name sanitized from [%s] to [%s]\n" at debug level), else 0. Without the
-// toolkit nothing changes.
+// ("Name sanitized from [%s] to [%s]\n" at debug level), else 0.
 int sanitize_name(char* name);
 
 // Creates the JT configuration (JtkEntityFactory::createConfig) and a JT CAD
