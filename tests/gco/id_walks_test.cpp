@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/containers/string_list.h"
+#include "frontend/options/run_options.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
 #include "gco/gco_test_support.h"
@@ -776,4 +777,23 @@ TEST(FacetPoints, CollectsThePointsOfTheFace) {
     EXPECT_EQ(min_facet_point_distance(1, pts, &distance, pair), 0);
     EXPECT_EQ(distance, 1000000.0);
     EXPECT_EQ(pair[0], -1);
+}
+
+TEST(FacetPoints, DebugRunWritesStartAndEndTimes) {
+    const int32_t saved = run_options.debug;
+    run_options.debug = 1;
+    ProgressCapture capture;
+    const double pts[6] = {0, 0, 0, 0, 2, 0};
+    double distance = 0;
+    int32_t pair[2] = {0, 0};
+    EXPECT_EQ(min_facet_point_distance(2, pts, &distance, pair), 0);
+    run_options.debug = saved;
+    const std::string text = capture.text();
+    EXPECT_NE(text.find("Face pts (2) Start time :"), std::string::npos);
+    EXPECT_NE(text.find(" (Min dist = 2.000000) End :"), std::string::npos);
+    // Each time is "  " and the 24-character date with its line feed.
+    const size_t start = text.find("Start time :") + std::string("Start time :").size();
+    ASSERT_LT(start + 27, text.size());
+    EXPECT_EQ(text.substr(start, 2), "  ");
+    EXPECT_EQ(text[start + 2 + 24], '\n');
 }
