@@ -6,8 +6,10 @@
 #include "gco/id_walks.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
+#include <type_traits>
 
 #include "frontend/containers/string_list.h"
 #include "frontend/message_log.h"
@@ -228,6 +230,30 @@ void walk_contour(id_walk& w, const cont_def* contour) {
     }
 }
 
+static_assert(std::is_standard_layout<prot>::value && offsetof(prot, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<ppipd>::value && offsetof(ppipd, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<prswp>::value && offsetof(prswp, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<ppipe>::value && offsetof(ppipe, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<plswp>::value && offsetof(plswp, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<pprmd>::value && offsetof(pprmd, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<pclos>::value && offsetof(pclos, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<pofst>::value && offsetof(pofst, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<pproj>::value && offsetof(pproj, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<phole>::value && offsetof(phole, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<pgrve>::value && offsetof(pgrve, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<ppock>::value && offsetof(ppock, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<pboss>::value && offsetof(pboss, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<ppad>::value && offsetof(ppad, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<puser>::value && offsetof(puser, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<pfill>::value && offsetof(pfill, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<pdrft>::value && offsetof(pdrft, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<pshll>::value && offsetof(pshll, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<pswgd>::value && offsetof(pswgd, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<pinst>::value && offsetof(pinst, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<ptransf>::value && offsetof(ptransf, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<pvfll>::value && offsetof(pvfll, finfo) == 0, "finfo first");
+static_assert(std::is_standard_layout<pthck>::value && offsetof(pthck, finfo) == 0, "finfo first");
+
 // The feature information of a psol's record; null for the subtypes without
 // one (10, 14, 15, unknown) and for an absent record. Every record kind begins
 // with its finfo.
@@ -240,7 +266,9 @@ const feature_info* record_feature_info(const psol* object) {
             return nullptr;
         default:
             if (object->subtype < PSOL_SPHERE || object->subtype > PSOL_THICKNESS || !record) return nullptr;
-            return static_cast<const prot*>(record)->finfo;   // shared first field
+            // Every record kind is a plain struct whose first field is its
+            // finfo pointer, so the record's address is that field's address.
+            return *static_cast<feature_info* const*>(record);
     }
 }
 
