@@ -1,9 +1,11 @@
 // Dispatch by type: free, copy and print the object of one entity slot by the
 // GCO type code in its header.
 //
-// Each object family adds one case per type it serves to the switch of each
-// dispatcher in entity_dispatch.cpp. Until its family exists, a type is left
-// alone by free_gco_entity and print_gco_data and refused by copy_gco_entity.
+// Each object family has one case per type it serves in the switch of each
+// dispatcher in entity_dispatch.cpp. Types without an object (5, 12, 17 to 21,
+// 43) and codes outside 1 to 48 are left alone by free_gco_entity and
+// print_gco_data and refused by copy_gco_entity, as are the types that are
+// copied with their sub-entities elsewhere (11, 14, 15, 26, 27, 30).
 #ifndef KW_GCO_ENTITY_DISPATCH_H
 #define KW_GCO_ENTITY_DISPATCH_H
 
