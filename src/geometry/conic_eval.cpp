@@ -13,6 +13,7 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
+#include "geometry/geometry_tolerances.h"
 #include "geometry/slot_entity_copy.h"
 #include "geometry/vector_math.h"
 
@@ -300,7 +301,7 @@ int conic_length(const gco_conic* conic, double* length) {
     }
     if (conic->type != 'e' && conic->type != 'h' && conic->type != 'p') return -1;
     // 10 samples per radian (or per unit of length for the parabola), plus 2.
-    const double count = (end - start) * 10.0 + 2.0;
+    const double count = (end - start) * geom_tol::conic_length_samples_per_unit + 2.0;
     if (!std::isfinite(count) || !(end >= start) || count >= static_cast<double>(INT32_MAX)) return -1;
     const int32_t n = static_cast<int32_t>(count);
     const double step = (end - start) / (n - 1);

@@ -28,7 +28,7 @@ constexpr std::size_t kStackBasis = 96;
 
 // Weights within this of the first weight make a curve polynomial (the
 // derivative evaluators of form 'n' then clear its rational flag).
-constexpr double kEqualWeights = 1e-8;
+constexpr double kEqualWeights = geom_tol::equal_weights;
 
 // Polynomial case: row d = sum over i of basis(d, i) P(first + i).
 void combine_polynomial(const double* points, int32_t p, int32_t dim, int32_t rows, const double* basis,
@@ -192,7 +192,7 @@ int rational_bezier_point_and_tangent(const double* hctrl, int32_t dim, int32_t 
     for (std::size_t k = 0; k < dd; ++k) {
         const double C = divide ? P[k] / W : P[k];
         double tangent;
-        if (t < 0.95) {
+        if (t < geom_tol::rational_tangent_split) {
             tangent = divide ? p * (Q1[k] - C * Q1[dd]) / (W * (1.0 - t)) : p * (Q1[k] - P[k]) / (1.0 - t);
         } else {
             tangent = divide ? p * (C * Q0[dd] - Q0[k]) / (W * t) : p * (P[k] - Q0[k]) / t;

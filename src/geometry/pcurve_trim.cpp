@@ -33,12 +33,12 @@ namespace {
 
 // ---- Cut of plain arrays at one value ------------------------------------------------
 
-// Fractions of the knot range used by the trims (relative).
-constexpr double kCutFraction = 1e-7;      // an end further than this from its knot is cut
-constexpr double kShortFraction = 1e-6;    // d: a kept piece shorter than this is checked for length
-constexpr double kNudgeFraction = 1e-10;   // an end nearer than this needs nothing
-constexpr double kNearKnotFactor = 10.0;   // the cut moves to a knot this many h away on the kept side
-constexpr double kMinKeptLengthMm = 0.001; // shortest kept length, in millimetres
+// Fractions of the knot range used by the trims (geometry_tolerances.h).
+constexpr double kCutFraction = geom_tol::trim_cut_fraction;
+constexpr double kShortFraction = geom_tol::trim_short_fraction;
+constexpr double kNudgeFraction = geom_tol::trim_nudge_fraction;
+constexpr double kNearKnotFactor = geom_tol::trim_near_knot_factor;
+constexpr double kMinKeptLengthMm = geom_tol::trim_min_kept_length_mm;
 
 // A B-spline in working arrays: dim doubles per point, one weight per point,
 // m + p - 1 stored knots.
