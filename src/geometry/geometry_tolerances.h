@@ -3,7 +3,9 @@
 // Each value says what it bounds and whether it is absolute or a fraction of a
 // range. They are not interchangeable: an absolute length test, a sine or
 // cosine test, a pivot test and a fraction of a knot range answer different
-// questions even where the numbers coincide. None is divided by the unit scale.
+// questions even where the numbers coincide. None is divided by the unit scale
+// except the one given in millimetres (trim_min_kept_length_mm), which its user
+// divides by the run's unit scale.
 //
 // Every comparison against these values is written so that a NaN operand fails
 // the test that would let a computation go on (`!(x >= tol)` means "too small or
@@ -94,6 +96,34 @@ constexpr double rational_min_weight = 1e-4;
 constexpr double wrap_min_width = 1e-4;
 // wrap_parameter_to_range: at most this many additions or subtractions.
 constexpr int wrap_max_steps = 100000;
+
+// ---- Curve evaluation --------------------------------------------------------
+
+// conic_length: samples per radian of range (per unit of length for a
+// parabola), plus two.
+constexpr double conic_length_samples_per_unit = 10.0;
+// rational_bezier_point_and_tangent: below this t the tangent comes from the
+// last two de Casteljau points (divisor 1 - t), from it on from the first two
+// (divisor t).
+constexpr double rational_tangent_split = 0.95;
+// Form 'n' derivative evaluation: weights all within this of the first weight
+// (absolute) make a curve polynomial.
+constexpr double equal_weights = 1e-8;
+
+// ---- Pcurve trimming (fractions of the knot range R, relative) ----------------
+
+// An end further than this from its end knot is cut (also the cut tolerance h
+// that snaps a cut value onto a nearby interior knot).
+constexpr double trim_cut_fraction = 1e-7;
+// d: a kept piece shorter than this fraction is checked for its length.
+constexpr double trim_short_fraction = 1e-6;
+// An end nearer than this to its end knot needs nothing.
+constexpr double trim_nudge_fraction = 1e-10;
+// A cut value within this many h of an interior knot on the kept side moves to
+// the knot; the end span is then extended back to the value.
+constexpr double trim_near_knot_factor = 10.0;
+// Shortest length a trim may keep, in millimetres (divided by the unit scale).
+constexpr double trim_min_kept_length_mm = 0.001;
 
 }  // namespace geom_tol
 

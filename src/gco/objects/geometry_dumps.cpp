@@ -14,6 +14,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
+#include "geometry/conic_eval.h"
 
 static const char* const end_line = "---------------------- END ---------------------------\n";
 
@@ -375,11 +376,16 @@ void print_pcurve_points(const gco_pcurve* curve) {
 void print_gco_curve_points(const gco_data* slots, int id) {
     const void* object = (slots && id >= 0) ? slots[id].entity : nullptr;
     switch (entity_type_of(slots, id)) {
-        case GCO_CONIC:
-            // The five evaluated points (parameters 0, 0.05, 0.5, 0.95, 1 of the
-            // normalised range) follow once the conic evaluator is available.
+        case GCO_CONIC: {
+            // Five points at 0, 0.05, 0.5, 0.95 and 1 of the normalised range.
+            static const double fractions[5] = {0.0, 0.05, 0.5, 0.95, 1.0};
+            double points[15];
+            int status = eval_conic(static_cast<const gco_conic*>(object), 5, fractions, 1, points);
             log_info("----------- GCO CONIC EVALUATED POINTS ------------\n");
+            for (int i = 0; status == 0 && i < 5; ++i)
+                log_info("     X %.9f Y %.9f Z %.9f,\n", points[3 * i], points[3 * i + 1], points[3 * i + 2]);
             break;
+        }
         case GCO_STRING: {
             auto string = static_cast<const gco_string*>(object);
             log_info("----------- GCO STRING CONTROL POINTS   -----------\n");
