@@ -138,11 +138,15 @@ KW_WORDED_LEVEL_FUNCTION(log_debug, debug, debug_form)
 
 // Progress-bar signals: mode 1 or 11 gives the read signal, 2 or 21 the write
 // signal; each moves the mode on by one, so each is given once per run.
-int log_read(const char* format, ...) {
-    if (run_options.progress_bar == 1 || run_options.progress_bar == 11) {
-        std::fputs("KW_Translation_Read\n", stderr);
+static void give_progress_signal(int mode_a, int mode_b, const char* signal) {
+    if (run_options.progress_bar == mode_a || run_options.progress_bar == mode_b) {
+        std::fputs(signal, stderr);
         run_options.progress_bar += 1;
     }
+}
+
+int log_read(const char* format, ...) {
+    give_progress_signal(1, 11, "KW_Translation_Read\n");
     va_list args;
     va_start(args, format);
     int r = write_worded_level(run_options.readents, read_form, format, args);
@@ -151,10 +155,7 @@ int log_read(const char* format, ...) {
 }
 
 int print_write_message(const char* format, ...) {
-    if (run_options.progress_bar == 2 || run_options.progress_bar == 21) {
-        std::fputs("KW_Translation_Write\n", stderr);
-        run_options.progress_bar += 1;
-    }
+    give_progress_signal(2, 21, "KW_Translation_Write\n");
     va_list args;
     va_start(args, format);
     int r = write_worded_level(run_options.writeents, write_form, format, args);
