@@ -355,9 +355,9 @@ int32_t count_entity(const int32_t* model, int32_t entity, int32_t type, int32_t
 }
 
 // Debug line of a counting walk.
-void debug_walk_line(const char* who, int32_t previous, int32_t entity, int32_t status, int32_t count, int32_t type,
-                     int32_t subtype) {
-    if (get_cat_debug_level() >= 5)
+void debug_walk_line(int debug, const char* who, int32_t previous, int32_t entity, int32_t status, int32_t count,
+                     int32_t type, int32_t subtype) {
+    if (debug >= 5)
         log_debug("Debug: %s jadp %d jadf %d ier %d count %d ptype %d stype %d\n", who, previous, entity, status, count,
                   type, subtype);
 }
@@ -387,7 +387,8 @@ int32_t count_ents_ditto(const int32_t* model, int32_t* highest, int32_t ditto, 
         --nesting;
         return -1;
     }
-    if (get_cat_debug_level() >= 5) log_debug("Debug: count_ents_ditto detail wsp %d\n", workspace);
+    const int debug = get_cat_debug_level();
+    if (debug >= 5) log_debug("Debug: count_ents_ditto detail wsp %d\n", workspace);
 
     int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
     int32_t flags[KW_ENTITY_TYPE_LIST_SIZE];
@@ -405,7 +406,7 @@ int32_t count_ents_ditto(const int32_t* model, int32_t* highest, int32_t ditto, 
         } else {
             status = count_entity(model, entity, type, workspace, false, &count);
         }
-        debug_walk_line("count_ents_ditto", previous, entity, status, count, type, subtype);
+        debug_walk_line(debug, "count_ents_ditto", previous, entity, status, count, type, subtype);
         if (status != 0) break;
     }
     if (status != 0) log_error("Error: unexpected end of entity count - ier %d\n", status);
@@ -475,7 +476,8 @@ int32_t count_ents_catia(const int32_t* model, int32_t* highest) {
     int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
     int32_t flags[KW_ENTITY_TYPE_LIST_SIZE];
     const int32_t n = default_entity_types(run_options.draft > 0 ? 1 : 0, types, flags);
-    if (get_cat_debug_level() >= 5) log_debug("Debug: in count_ents_catia ntyp %d\n", n);
+    const int debug = get_cat_debug_level();
+    if (debug >= 5) log_debug("Debug: in count_ents_catia ntyp %d\n", n);
     const bool structure_kept = run_options.offditto != 0;
     std::vector<int32_t> counted_workspaces;
     int32_t count = 0;
@@ -506,7 +508,7 @@ int32_t count_ents_catia(const int32_t* model, int32_t* highest) {
         } else {
             status = count_entity(model, entity, type, 0, true, &count);
         }
-        debug_walk_line("count_ents_catia", previous, entity, status, count, type, subtype);
+        debug_walk_line(debug, "count_ents_catia", previous, entity, status, count, type, subtype);
         if (status != 0) break;
     }
     if (status != 0) {
