@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "catia4/model/entity_count.h"
+#include "catia4/model/entity_masks.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_file.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/set_tag_masks.h"
 #include "catia4/model/xmat.h"
 #include "frontend/options/run_options.h"
 #include "frontend/options/selection_masks.h"
@@ -60,6 +62,10 @@ void walk_entities(int drawing) {
         dr_cat_data_buffer(0, entity, 0, xmat);
         int32_t member = 0, kind = 0;
         cirmnp(&model, &entity, &member, &kind, &ier);
+        // The selection tests of the main loop (set search, identifiers).
+        gcheck_mask_cat(type, 1, &layer, shown);
+        check_set_mask(&model, &entity);
+        check_ent_tag_mask(&model, &entity);
     }
 }
 
@@ -98,6 +104,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     reset_run_options(run_options);
     run_options.screenprint = 0;
     select_all_entity_types();
+    // Non-empty set and tag lists, so that the selection tests search.
+    char set[] = "BRACKET%";
+    add_set_mask(set, 0);
+    char tag[] = "PAD.1";
+    add_ent_tag_mask(tag, 0);
     return 0;
 }
 

@@ -258,6 +258,42 @@ TEST_F(EntityCountTest, Sub2CountStatuses) {
     }
 }
 
+TEST_F(EntityCountTest, DamagedDittoAndCompositeRecordsEndTheCount) {
+    struct Case {
+        const char* what;   // the damage
+        int32_t status;     // status that ends the count
+    };
+    const Case cases[] = {{"ditto data shorter than twelve doubles", 1992},
+                          {"composite sub-record claims more than the Data block", 1992}};
+    for (int k = 0; k < 2; ++k) {
+        CatiaWriterModel m;
+        const int w = add_workspace(m, 2);
+        m.entities.push_back(catia_point(0, 0, 0));
+        if (k == 0) {
+            CatiaWriterEntity d = entity_with_data(28, {1, 0, 0});
+            d.links = {{10, w, 0}};
+            m.entities.push_back(d);
+        } else {
+            CatiaWriterEntity ccv;
+            ccv.type_byte = 12;
+            CatiaWriterSubRecord members;
+            members.type = 2;
+            members.add_int16(2).pad_to_cell();
+            members.length_override = 1000000;
+            ccv.subrecords.push_back(members);
+            m.entities.push_back(ccv);
+        }
+        ASSERT_EQ(open_written(m), 0);
+        LogCapture log;
+        read_status = 0;
+        EXPECT_EQ(count(), 1) << cases[k].what;
+        std::string expected = "Error: unexpected end of entity count - ier " + std::to_string(cases[k].status) + "\n";
+        EXPECT_NE(log.text().find(expected), std::string::npos) << cases[k].what << log.text();
+        EXPECT_EQ(read_status, 1);
+        reset_model_state();
+    }
+}
+
 // A pipe (type 163) with `segments` segments; the first has a node.
 CatiaWriterModel pipe_model(int segments, bool first_shown, bool node_shown) {
     CatiaWriterModel m;
