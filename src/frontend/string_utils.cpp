@@ -236,3 +236,13 @@ int split_lines_to_list(const char* text, StringList* list) {
     return split_into_list(
         text, list, [](char c) { return c == '\n'; }, [](char) { return true; });
 }
+
+int32_t leading_integer(const char* text) {
+    if (!text) return 0;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end == text) return 0;
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}

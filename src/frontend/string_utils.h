@@ -58,6 +58,11 @@ char* to_utf8(const char* text);
 int is_utf8_string(const char* text);
 int is_utf8_text(const char* text);
 
+// Decimal integer at the start of text as atoi reads it (leading blanks and a
+// sign allowed, anything after the digits ignored), held to the 32-bit range;
+// 0 when the text does not start with a number.
+int32_t leading_integer(const char* text);
+
 // Sets flags[0..n-1] to 0, then to 1 for every listed number and every range
 // a-b (both ends included) that lies in 0..n-1: "1,3-5" and "1 3 - 5" both set
 // 1, 3, 4 and 5. Numbers outside 0..n-1 and falling ranges set nothing.

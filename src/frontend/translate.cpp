@@ -14,6 +14,7 @@
 #include "frontend/file_utils.h"
 #include "frontend/message_log.h"
 #include "frontend/options/run_options.h"
+#include "frontend/string_utils.h"
 #include "frontend/options/run_options.h"
 #include "frontend/progress_file.h"
 #include "frontend/run_status.h"
@@ -164,16 +165,6 @@ int write_confirm_file(const char* name) {
 
 namespace {
 
-// Decimal integer at the start of text as atoi reads it, held to 32 bits; 0
-// when the text does not start with a number.
-int32_t leading_integer(const char* text) {
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (end == text) return 0;
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 // Passes name through the JT file-name sanitizer in a buffer with the room the
 // sanitizer may need.

@@ -1,6 +1,7 @@
 // JT export driver and output organisation: first, minimal form of the
-// services the front end calls (see the header). Output naming and the program
-// name are complete; the services that need the JT toolkit write nothing.
+// services the front end calls (see the header). Output naming, the program
+// name and the making of the exporter are complete; the services that write
+// JT files write nothing yet.
 #include "jt/export_driver.h"
 
 #include <cstdlib>
@@ -11,9 +12,9 @@
 #include "frontend/file_utils.h"
 #include "frontend/message_log.h"
 #include "frontend/options/run_options.h"
-#include "frontend/options/run_options.h"
 #include "frontend/run_status.h"
 #include "frontend/string_utils.h"
+#include "platform/jtk/jtk_entity_factory.h"
 
 std::string recorded_output_path;
 
@@ -88,14 +89,41 @@ void get_output_name(const char* input_path, char** name) {
 }
 
 int sanitize_name(char* name) {
-    (void)name;
-    return 0;
+    if (!name || !*name) return 0;
+    JtkString text(name);
+    if (!JtkSanitizeString::GetSanitizedFileName(text)) return 0;
+    char* sanitized = text.getString();
+    if (!sanitized) return 0;
+    int changed = 0;
+    // The toolkit replaces characters one for one, so the name never grows;
+    // the length check keeps that promise for the caller's buffer.
+    if (std::strcmp(sanitized, name) != 0 && std::strlen(sanitized) <= std::strlen(name) + 9) {
+        log_debug("Name sanitized from [%s] to [%s]\n", name, sanitized);
+        std::strcpy(name, sanitized);
+        changed = 1;
+    }
+    JtkEntityFactory::deleteMemory(sanitized);
+    return changed;
 }
 
 int create_jt_exporter(JtkConfig** config, JtkCADExporter** exporter, const char* version) {
     (void)version;
-    if (config) *config = nullptr;
+    JtkConfig* made_config = JtkEntityFactory::createConfig();
+    if (config) *config = made_config;
     if (exporter) *exporter = nullptr;
+    if (!made_config) {
+        log_error("Failed to open a JtTk API Config\n");
+        screen_print("Failed to open a JtTk API Config\n");
+        return 1;
+    }
+    JtkCADExporter* made_exporter = JtkEntityFactory::createCADExporter();
+    if (!made_exporter) {
+        log_error("Failed to open a JtTK API Exporter\n");
+        screen_print("Failed to open a JtTk API Exporter\n");
+        return 1;
+    }
+    made_exporter->ref();
+    if (exporter) *exporter = made_exporter;
     return 0;
 }
 
@@ -123,6 +151,17 @@ PutPartScript* PutPartScript::instance(int create) {
         script->state = uninitialised;
     }
     return script;
+}
+
+void init_part_script_with_config(PutPartScript* script, int argc, const char* const* argv,
+                                  Generic_CharChar_Hash* block_map, const char* config_path,
+                                  int cad_code) {
+    (void)argc;
+    (void)argv;
+    (void)block_map;
+    (void)config_path;
+    (void)cad_code;
+    if (script) script->state = PutPartScript::scriptNotRequested;
 }
 
 void PutPartScript::finishScript() {

@@ -4,7 +4,8 @@
 // This file holds their first, minimal form: the names and signatures the
 // front end relies on, doing only what can be done before the JT writer
 // exists. No JT file is written yet: the export driver and the empty part
-// report that nothing was written, and the exporter handles stay null.
+// report that nothing was written; the exporter handles are made by the JT
+// toolkit layer.
 #ifndef KW_JT_EXPORT_DRIVER_H
 #define KW_JT_EXPORT_DRIVER_H
 
@@ -47,14 +48,17 @@ void get_output_name(const char* input_path, char** name);
 
 // Applies the JT toolkit's file-name sanitizing to the name in place (the
 // buffer must have room for 9 more characters). 1 when the name changed
-// ("Name sanitized from [%s] to [%s]\n" at debug level), else 0. Without the
-// toolkit nothing changes.
+// ("Name sanitized from [%s] to [%s]\n" at debug level), else 0.
 int sanitize_name(char* name);
 
-// Creates the JT configuration and a referenced JT CAD exporter and applies
-// the run's exporter settings. 0 on success; 1 after "Failed to open a JtTk
-// API Config\n" or "Failed to open a JtTk API Exporter\n" when one cannot be
-// created. Without the toolkit both handles are set to null and 0 is returned.
+// Creates the JT configuration (JtkEntityFactory::createConfig) and a JT CAD
+// exporter (JtkEntityFactory::createCADExporter) that it references once.
+// 0 on success. When the configuration cannot be made: "Failed to open a
+// JtTk API Config\n" as an error and on the console; when the exporter cannot
+// be made: "Failed to open a JtTK API Exporter\n" as an error and "Failed to
+// open a JtTk API Exporter\n" on the console; then 1, with the handles that
+// could not be made null. The exporter settings of the run are not applied
+// yet. The handles belong to the toolkit (released at its fini).
 int create_jt_exporter(JtkConfig** config, JtkCADExporter** exporter, const char* version);
 
 // The program's own file name: the last non-empty component of a path, '/'
@@ -92,5 +96,16 @@ public:
 
     State state;   // where the script stands; uninitialised after creation
 };
+
+struct Generic_CharChar_Hash;
+
+// Adds the assembly-script options found in the configuration block map (may
+// be null) to the run's arguments and initialises the script, which sets its
+// state. cad_code names the calling translator (49 for this one). Without
+// the script writer no script can be asked for: the state becomes
+// scriptNotRequested. Nothing for a null script.
+void init_part_script_with_config(PutPartScript* script, int argc, const char* const* argv,
+                                  Generic_CharChar_Hash* block_map, const char* config_path,
+                                  int cad_code);
 
 #endif

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "frontend/options/run_options.h"
-#include "frontend/options/run_options.h"
 #include "frontend/run_status.h"
 
 namespace {
@@ -17,7 +16,6 @@ namespace {
 class ExportDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        reset_run_control_options(run_options);
         reset_run_options(run_options);
         run_options.no_empty_parts = 1;  // kept between runs: back to its initial value
         run_options.cad_extension = 0;
@@ -128,4 +126,21 @@ TEST(PutPartScriptTest, InstanceMadeOnRequest) {
     EXPECT_EQ(script->state, PutPartScript::uninitialised);
     EXPECT_EQ(PutPartScript::instance(0), script);
     EXPECT_EQ(PutPartScript::instance(1), script);
+}
+
+TEST_F(ExportDriverTest, SanitizeNameReplacesWhatAJtFileNameMayNotHold) {
+    struct Case { const char* in; const char* out; int changed; } cases[] = {
+        {"part_1", "part_1", 0},
+        {"a/b:c", "a_b_c", 1},
+        {"x*y?\"z\"<1>|2\\3", "x_y__z__1__2_3", 1},
+        {"r\xC3\xA9sum\xC3\xA9", "r\xC3\xA9sum\xC3\xA9", 0},   // UTF-8 letters stay
+        {"", "", 0},
+    };
+    for (const Case& c : cases) {
+        char buffer[64];
+        std::strcpy(buffer, c.in);
+        EXPECT_EQ(sanitize_name(buffer), c.changed) << c.in;
+        EXPECT_STREQ(buffer, c.out) << c.in;
+    }
+    EXPECT_EQ(sanitize_name(nullptr), 0);
 }

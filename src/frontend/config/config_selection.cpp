@@ -1,26 +1,21 @@
-// Default targets of the configuration's selection settings.
-//
-// Stand-ins until the selection tables (entmask, laymask, the layer filter
-// state and name), the run option noshow and the CATIA reader's set and
-// entity-tag mask services are linked in: then the defaults below point at
-// them instead, and nothing else changes.
+// Default targets of the configuration's selection settings: the run's
+// entity-type and layer tables with the layer filter (selection_masks.h), the
+// run option noshow, and the set and entity-tag masks of the CATIA reader.
 #include "frontend/config/config_selection.h"
+
+#include "catia4/model/set_tag_masks.h"
+#include "frontend/options/run_options.h"
+#include "frontend/options/selection_masks.h"
+
+static_assert(KW_CONFIG_ENTITY_MASK_SIZE == KW_ENTMASK_SIZE, "entity table sizes agree");
+static_assert(KW_CONFIG_LAYER_MASK_SIZE == KW_LAYMASK_SIZE, "layer table sizes agree");
 
 namespace {
 
-int32_t standin_entity_mask[KW_CONFIG_ENTITY_MASK_SIZE];
-int32_t standin_layer_mask[KW_CONFIG_LAYER_MASK_SIZE];
-int32_t standin_layer_filter_mode = -1;
-int32_t standin_noshow = 0;
-
-void ignore_name(const char*) {}
-void ignore_state(int32_t) {}
-void ignore_named_state(char*, int32_t) {}
-
 const ConfigSelectionTargets default_targets = {
-    standin_entity_mask, standin_layer_mask, &standin_layer_filter_mode,
-    ignore_name,         &standin_noshow,    ignore_state,
-    ignore_named_state,  ignore_state,       ignore_named_state};
+    entmask,          laymask,           &layer_filter_state,
+    set_layer_filter_name, &run_options.noshow, set_set_mask_default,
+    add_set_mask,     set_ent_tag_mask_default, add_ent_tag_mask};
 
 ConfigSelectionTargets installed_targets;
 bool targets_installed = false;

@@ -7,9 +7,8 @@
 // noshow and the set and entity-tag masks of the CATIA reader. The
 // configuration code reaches them only through config_selection_targets().
 //
-// Until those tables and services are linked in, the defaults are the stand-in
-// tables and recorders of config_selection.cpp; replacing them there is the
-// whole wiring. Tests install their own targets.
+// The defaults point at the run's own tables and services; tests install
+// their own targets.
 #ifndef KW_FRONTEND_CONFIG_CONFIG_SELECTION_H
 #define KW_FRONTEND_CONFIG_CONFIG_SELECTION_H
 

@@ -23,6 +23,7 @@
 #include "frontend/message_log.h"
 #include "frontend/options/option_parser_config.h"
 #include "frontend/options/run_options.h"
+#include "frontend/string_utils.h"
 #include "frontend/options/selection_masks.h"
 #include "frontend/run_status.h"
 
@@ -32,17 +33,6 @@ namespace {
 
 // ---- Argument conversion ---------------------------------------------------
 
-// Decimal integer at the start of text, as the options read it: leading blanks
-// and a sign allowed, anything after the digits ignored, a text that is no
-// number gives 0, values beyond the 32-bit range are held at its ends.
-int32_t to_int(const char* text) {
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (end == text) return 0;
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
 
 // Decimal number at the start of text: a text that is no number gives 0, and
 // so do infinities and NaN, which no option can use.
@@ -226,7 +216,7 @@ int take_int(const Scan& s, int32_t& field, const NumberRule& rule) {
         if (rule.missing_read_status) read_status = 1;
         return 0;
     }
-    int32_t v = to_int(s.next());
+    int32_t v = leading_integer(s.next());
     if (!rule.valid(static_cast<double>(v))) {
         if (rule.invalid) option_message_arg(rule.invalid, s.next());
         return 0;
@@ -288,7 +278,7 @@ int group_general_run_control(const Scan& s, RunOptions& o) {
             o.max_nerr = 50;
             return 0;
         }
-        o.max_nerr = to_int(s.next());
+        o.max_nerr = leading_integer(s.next());
         return 1;
     }
     if (is(a, {"confirm", "CONFIRM"})) {
@@ -296,7 +286,7 @@ int group_general_run_control(const Scan& s, RunOptions& o) {
             o.confirm = 1;
             return 0;
         }
-        int32_t v = to_int(s.next());
+        int32_t v = leading_integer(s.next());
         o.confirm = v < 1 ? 1 : v;
         return 1;
     }
@@ -457,7 +447,7 @@ int group_general_output(const Scan& s, RunOptions& o) {
                            "args [0-255] - ignored");
             return 0;
         }
-        for (size_t i = 0; i < 3; ++i) o.entity_colour[i] = to_int(s.next(i + 1));
+        for (size_t i = 0; i < 3; ++i) o.entity_colour[i] = leading_integer(s.next(i + 1));
         return 3;
     }
     if (is(a, {"material_mapping_file"})) return take_text(s, o.material_mapping_file);
@@ -688,7 +678,7 @@ int group_messages(const Scan& s, RunOptions& o) {
             o.debug_level = 10;
             return 0;
         }
-        int32_t v = to_int(s.next());
+        int32_t v = leading_integer(s.next());
         o.debug_level = v == 0 ? 10 : v;
         o.debug = 1;
         return 1;
@@ -724,7 +714,7 @@ int group_catia_reading(const Scan& s, RunOptions& o) {
             option_message("  Default model 1 assumed\n");
             return 0;
         }
-        int32_t v = to_int(s.next());
+        int32_t v = leading_integer(s.next());
         if (v == 0) {
             o.model = 1;
             return 0;
@@ -753,7 +743,7 @@ int group_catia_reading(const Scan& s, RunOptions& o) {
         return 0;
     }
     if (begins(a, {"prop", "PROP"})) {
-        int32_t v = s.has(1) ? to_int(s.next()) : 0;
+        int32_t v = s.has(1) ? leading_integer(s.next()) : 0;
         o.prop = v;
         return v != 0 ? 1 : 0;
     }
@@ -782,7 +772,7 @@ int group_catia_reading(const Scan& s, RunOptions& o) {
         else if (is(v, {"ETYPE", "etype"})) o.cvm = 3;
         else if (is(v, {"VIEW", "view"})) o.cvm = 4;
         else {
-            int32_t n = to_int(v);
+            int32_t n = leading_integer(v);
             o.cvm = n > 4 ? 0 : n;
         }
         return 1;
@@ -818,7 +808,7 @@ int group_catia_reading(const Scan& s, RunOptions& o) {
     if (is(a, {"convert_cntr_form", "CONVERT_CNTR_FORM"})) { o.keep_cntr_form = 0; return 0; }
     if (is(a, {"csg_entity", "CSG_ENTITY"})) {
         if (!s.has(1)) return 0;
-        int32_t v = to_int(s.next());
+        int32_t v = leading_integer(s.next());
         if (v == 0) return 0;
         o.csg_entity = v;
         return 1;
@@ -963,7 +953,7 @@ int group_structure_output(const Scan& s, RunOptions& o) {
             }
             return 0;
         }
-        int32_t v = to_int(s.next());
+        int32_t v = leading_integer(s.next());
         if (v > 2) {
             option_message(
                 "PMI fidelity levels above 2 are not yet supported. Fidelity level set to 2\n");
@@ -1200,7 +1190,7 @@ int group_parasolid(const Scan& s, RunOptions& o) {
     }
     if (is(a, {"pstolmodel", "PSTOLMODEL"})) {
         if (s.has(1)) {
-            int32_t v = to_int(s.next());
+            int32_t v = leading_integer(s.next());
             if (v >= 1) {
                 o.pstolmodel = v;
                 return 1;
@@ -1245,7 +1235,7 @@ int group_parasolid(const Scan& s, RunOptions& o) {
             o.sew_increm = -1;
             return 0;
         }
-        int32_t v = to_int(s.next());
+        int32_t v = leading_integer(s.next());
         if (v > 1) {
             o.sew_increm = v;
             return 1;
@@ -1294,7 +1284,7 @@ int group_parasolid(const Scan& s, RunOptions& o) {
     if (is(a, {"timing_file"})) return take_text(s, o.timing_file);
     if (is(a, {"isolate_face"})) {
         if (!s.has(1)) return 0;
-        o.isolate_face = to_int(s.next());
+        o.isolate_face = leading_integer(s.next());
         return o.isolate_face > 0 ? 1 : 0;
     }
     if (is(a, {"gco_tag_map"})) { o.gco_tag_map = 1; return 0; }

@@ -4,10 +4,9 @@
 // The parser reaches the loaded configuration (Eai_ConfigOptions) and the
 // usage text only through these functions. Their definitions live in
 // option_parser_config.cpp, which forwards to the configuration classes and
-// to show_translator_usage; while those are not part of the build it
-// behaves as a run without a configuration: no file names, no
-// "writewhichfiles" setting, no JtOptions block, no settings to append, and
-// a usage call that prints nothing.
+// to show_translator_usage. A null configuration behaves as a run without
+// one: no file names, no "writewhichfiles" setting, no JtOptions block and
+// no settings to append.
 #ifndef KW_FRONTEND_OPTIONS_OPTION_PARSER_CONFIG_H
 #define KW_FRONTEND_OPTIONS_OPTION_PARSER_CONFIG_H
 

@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <string>
 
+#include "catia4/model/catia_input_placeholders.h"
 #include "frontend/message_log.h"
 #include "frontend/options/run_options.h"
 
 int32_t entmask[KW_ENTMASK_SIZE];
 int32_t laymask[KW_LAYMASK_SIZE];
 int32_t layer_filter_state = -1;
+
+// Name of the CATIA layer filter that layer_filter_state applies to.
+static std::string layer_filter_name;
 
 void select_all_entity_types() {
     for (int32_t& e : entmask) e = 1;
@@ -21,6 +25,23 @@ void select_all_entity_types() {
     entmask[MASK_TEXT] = 0;
     entmask[MASK_CST] = 0;
     layer_filter_state = -1;
+}
+
+void set_layer_filter_name(const char* name) { layer_filter_name = name ? name : ""; }
+
+const char* get_layer_filter_name() { return layer_filter_name.c_str(); }
+
+int apply_mask_file(const char* path) {
+    if (!path || !path[0]) return 1;
+    log_debug("Using mask file [%s]\n", path);
+    screen_print("Using mask file [%s]\n", path);
+    select_all_entity_types();
+    run_options.noshow = 0;
+    entmask[MASK_ISOL] = 1;
+    int result = read_mask_file(path);
+    if (result != 1) return result;
+    entmask[MASK_ISOL] = 1;
+    return 0;
 }
 
 // ---- Printed form ----------------------------------------------------------

@@ -67,6 +67,20 @@ extern int32_t layer_filter_state;         // -1 no named layer filter, else its
 // Dimension, Text and CST; no named layer filter.
 void select_all_entity_types();
 
+// Name of the CATIA layer filter whose layers layer_filter_state applies to
+// (a mask file's or the configuration's layer filter line names it). A null
+// name empties it. The text is kept until it is set again.
+void set_layer_filter_name(const char* name);
+const char* get_layer_filter_name();   // "" when none was named
+
+// Applies the run's mask file: 1 when path is null or empty (the selection
+// stays as the option parser left it); otherwise "Using mask file [%s]\n"
+// (debug level and console), the default selection with noshow off, then the
+// mask file's lines (read_mask_file). 0 after a successful read (Isol is
+// selected again whatever the file said), else the reader's failure result
+// (-1 when the file cannot be opened).
+int apply_mask_file(const char* path);
+
 // Writes the entity-kind table through log_option and, when the run option
 // print_mask is 2 (print_mask_layer), the layer table after it.
 void print_mask_table();

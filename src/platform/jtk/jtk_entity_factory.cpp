@@ -6,6 +6,7 @@
 namespace {
 
 int initCount = 0;                              // init calls since the last fini
+int creationFault = JtkEntityFactory::JtkFAULT_CREATE_NONE;  // test switch of setCreationFault
 JtkLayerManager* layerManager = nullptr;        // made at the first request
 JtkReferenceSetManager* refSetManager = nullptr;  // made at the first request
 
@@ -115,8 +116,16 @@ JtkPMIPolygonGlyph* JtkEntityFactory::createGlyph(int, int dimension) {
   return jtkMake<JtkPMIPolygonGlyph>(dimension);
 }
 
-JtkConfig* JtkEntityFactory::createConfig() { return jtkMake<JtkConfig>(); }
-JtkCADExporter* JtkEntityFactory::createCADExporter() { return jtkMake<JtkCADExporter>(); }
+JtkConfig* JtkEntityFactory::createConfig() {
+  if (creationFault == JtkFAULT_CREATE_CONFIG) return nullptr;
+  return jtkMake<JtkConfig>();
+}
+JtkCADExporter* JtkEntityFactory::createCADExporter() {
+  if (creationFault == JtkFAULT_CREATE_EXPORTER) return nullptr;
+  return jtkMake<JtkCADExporter>();
+}
+
+void JtkEntityFactory::setCreationFault(int fault) { creationFault = fault; }
 JtkCADImporter* JtkEntityFactory::createCADImporter() { return jtkMake<JtkCADImporter>(); }
 JtkMotionExporter* JtkEntityFactory::createMotionExporter() { return jtkMake<JtkMotionExporter>(); }
 

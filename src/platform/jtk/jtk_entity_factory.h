@@ -84,6 +84,13 @@ class JtkEntityFactory {
 
   // Releases a buffer the toolkit handed out (JtkString::getString).
   static void deleteMemory(void* memory);
+
+  // Test switch: with JtkFAULT_CREATE_CONFIG createConfig, with
+  // JtkFAULT_CREATE_EXPORTER createCADExporter answers null, as a toolkit
+  // that cannot make the object would; JtkFAULT_CREATE_NONE (the start
+  // value) makes both again. Kept across fini.
+  enum CreationFault { JtkFAULT_CREATE_NONE = 0, JtkFAULT_CREATE_CONFIG = 1, JtkFAULT_CREATE_EXPORTER = 2 };
+  static void setCreationFault(int fault);
 };
 
 #endif

@@ -1,0 +1,246 @@
+// Per-run driver: the banner path, every early stop with its console message
+// and confirm entry, the configuration merged under the command line, and
+// the selection settings of the configuration reaching the run's tables.
+#include "frontend/run_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "catia4/model/set_tag_masks.h"
+#include "frontend/config/config_selection.h"
+#include "frontend/options/run_options.h"
+#include "frontend/options/selection_masks.h"
+#include "frontend/program_entry.h"
+#include "frontend/run_status.h"
+#include "frontend/run_test_support.h"
+#include "jt/export_driver.h"
+#include "platform/jtk/jtk_entity_factory.h"
+
+namespace {
+
+using run_test::ArgvView;
+using run_test::expand;
+using run_test::write_file;
+
+class RunDriverTest : public run_test::RunFixture {
+protected:
+    // Runs one translation with args ($D the test directory); the console
+    // output goes to console.
+    int run(const std::vector<std::string>& args) {
+        ArgvView view(expand(args, dir));
+        testing::internal::CaptureStdout();
+        int result = run_translation(view.argc(), view.argv(), KW_TRANSLATOR_VERSION);
+        console = testing::internal::GetCapturedStdout();
+        return result;
+    }
+    std::string console;   // what the last run printed
+};
+
+struct BannerCase {
+    const char* config;        // "" none, "dir" with OutputDirectory D, "plain" without
+    const char* output_name;
+    const char* expected;      // null: nothing; $D the test directory
+};
+
+TEST_F(RunDriverTest, BannerPathTable) {
+    std::string with_dir = write_config("with_dir.config", "D");
+    std::string plain = write_config("plain.config", "");
+    const std::vector<BannerCase> cases = {
+        {"", "part", nullptr},
+        {"dir", "part", "D/part.jt"},
+        {"dir", "part.jt", "D/part.jt"},
+        {"dir", "part.plmxml", "D/part.plmxml"},
+        {"dir", "part.JT", "D/part.JT.jt"},
+        {"dir", "part.v1", "D/part.v1.jt"},
+        {"dir", "out/part", "out/part.jt"},
+        {"plain", "part", "part.jt"},
+    };
+    for (const BannerCase& c : cases) {
+        SCOPED_TRACE(std::string(c.config) + " " + c.output_name);
+        std::string config = std::string(c.config) == "dir" ? with_dir : std::string(c.config) == "plain" ? plain : "";
+        char* path = banner_output_path(config.c_str(), c.output_name);
+        if (!c.expected) {
+            EXPECT_EQ(path, nullptr);
+        } else {
+            ASSERT_NE(path, nullptr);
+            EXPECT_STREQ(path, c.expected);
+        }
+        std::free(path);
+    }
+}
+
+struct StopCase {
+    const char* what;
+    bool config;                      // a valid tess.config in the working directory
+    int fault;                        // JT layer creation fault
+    std::vector<std::string> args;    // $D the test directory
+    int result;                       // run_translation's result
+    const char* console;              // text the console must show ($D expanded)
+    bool progress_file;               // the run's progress file $D/p.log exists afterwards
+};
+
+// Every run ends with its confirm entry, and a run that wrote nothing never
+// confirms success, even when the previous run left a write failure behind.
+TEST_F(RunDriverTest, EarlyStopsConfirmWithoutSuccess) {
+    write_non_catia("plain.model");
+    write_session("s.session");
+    const std::vector<StopCase> cases = {
+        {"help", true, 0, {"P", "$D/s.session", "-help", "confirm", "5"}, 0, "Usage: \n", false},
+        {"no arguments besides the program", true, 0, {"P"}, 0, "Usage: \n", false},
+        {"no configuration file",
+         false, 0,
+         {"P", "$D/s.session", "progress_file", "$D/p.log", "confirm", "5"},
+         0, "ERROR : Translator Terminated. No Valid Config File Found\n", true},
+        {"progress file cannot be opened",
+         true, 0,
+         {"P", "$D/s.session", "progress_file", "$D/no/dir/p.log", "confirm", "5"},
+         0, "Error : Unable to open progress file $D/no/dir/p.log, check permissions\n", false},
+        {"input file missing",
+         true, 0,
+         {"P", "$D/missing.model", "progress_file", "$D/p.log", "confirm", "5"},
+         0, "  Error in accessing file - check file name $D/missing.model\n", true},
+        {"not a CATIA file",
+         true, 0,
+         {"P", "$D/plain.model", "progress_file", "$D/p.log", "confirm", "5"},
+         0, "  Error opening the required CATIA model file\n   $D/plain.model\n", true},
+        {"JT configuration cannot be made",
+         true, JtkEntityFactory::JtkFAULT_CREATE_CONFIG,
+         {"P", "$D/s.session", "progress_file", "$D/p.log", "confirm", "5"},
+         1, "Failed to open a JtTk API Config\n", true},
+        {"JT exporter cannot be made",
+         true, JtkEntityFactory::JtkFAULT_CREATE_EXPORTER,
+         {"P", "$D/s.session", "progress_file", "$D/p.log", "confirm", "5"},
+         1, "Failed to open a JtTk API Exporter\n", true},
+        {"read fails after the exporter is made",
+         true, 0,
+         {"P", "$D/s.session", "progress_file", "$D/p.log", "confirm", "5"},
+         0, "No data read", true},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(confirm_file_path(5).c_str());
+        std::remove(path("p.log").c_str());
+        std::remove(path("tess.config").c_str());
+        if (c.config) write_config("tess.config", "");
+        JtkEntityFactory::setCreationFault(c.fault);
+        run_options.confirm = 0;
+        // What an earlier run may leave behind.
+        write_status = -999;
+        read_status = 0;
+        recorded_output_path = path("earlier.jt");
+
+        EXPECT_EQ(run(c.args), c.result);
+        EXPECT_NE(console.find(expand(c.console, dir)), std::string::npos) << console;
+        EXPECT_EQ(run_test::exists(path("p.log")), c.progress_file);
+        if (c.args.size() > 1) {
+            // Code 1: no output was recorded for the run; never 0, and the
+            // earlier write failure is gone.
+            EXPECT_EQ(confirm_lines(5), std::vector<std::string>{"1"});
+        }
+        EXPECT_TRUE(recorded_output_path.empty());
+    }
+}
+
+TEST_F(RunDriverTest, ProgressFileOfAnUnreadableInputHoldsTheBanner) {
+    write_config("tess.config", "");
+    EXPECT_EQ(run({"P", "$D/missing.model", "out.jt", "progress_file", "$D/p.log"}), 0);
+    std::string progress = run_test::read_file(path("p.log"));
+    EXPECT_NE(progress.find("CATIA Model   : " + path("missing.model")), std::string::npos) << progress;
+    EXPECT_NE(progress.find("Config File     : " + path("tess.config")), std::string::npos) << progress;
+}
+
+TEST_F(RunDriverTest, OutputNameOfTheCommandLineReachesTheRun) {
+    write_config("tess.config", "");
+    // The batch object puts "-output_file" in front of a bare output name.
+    run({"P", "$D/missing.model", "-output_file", "$D/out/r\xC3\xA9sum\xC3\xA9.jt", "progress_file", "$D/p.log"});
+    EXPECT_NE(console.find("JT File       : " + path("out/r\xC3\xA9sum\xC3\xA9.jt")), std::string::npos) << console;
+    run({"P", "$D/missing.model", "progress_file", "$D/p.log"});
+    EXPECT_NE(console.find("JT File       : missing.jt"), std::string::npos) << console;
+}
+
+struct MergeCase {
+    const char* what;
+    std::vector<std::string> extra;   // arguments after the input
+    int32_t model;                    // run option model afterwards
+    int32_t shine;                    // run option shine_setting afterwards
+};
+
+TEST_F(RunDriverTest, CommandLineWinsOverTheConfigurationFile) {
+    write_config("tess.config", "", "    ProcessModelNumber = 3\n");
+    // A JtOptions block in a second file: its rows are converted after the CAD block.
+    write_file(path("jt.config"),
+               "EAITranslator {\n}\nJtOptions {\n    ShineSetting = 12\n}\nCatia4Options {\n"
+               "    ProcessModelNumber = 4\n}\nGeneralOptions {\n}\n");
+    const std::vector<MergeCase> cases = {
+        {"configuration alone", {}, 3, -1},
+        {"command line value", {"model", "7"}, 7, -1},
+        {"upper-case keyword", {"MODEL", "8"}, 3, -1},
+        {"named configuration with a JtOptions block", {"-config", "$D/jt.config"}, 4, 12},
+        {"command line over the JtOptions block", {"-z", "$D/jt.config", "shine_setting", "40", "model", "2"}, 2, 40},
+    };
+    for (const MergeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {"P", "$D/missing.model", "progress_file", "$D/p.log"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        run(args);
+        EXPECT_EQ(run_options.model, c.model);
+        if (c.shine >= 0) {
+            EXPECT_EQ(run_options.shine_setting, c.shine);
+        }
+    }
+}
+
+TEST_F(RunDriverTest, SelectionSettingsOfTheConfigurationReachTheRunTables) {
+    const ConfigSelectionTargets& targets = config_selection_targets();
+    EXPECT_EQ(targets.entity_mask, entmask);
+    EXPECT_EQ(targets.layer_mask, laymask);
+    EXPECT_EQ(targets.layer_filter_mode, &layer_filter_state);
+    EXPECT_EQ(targets.noshow, &run_options.noshow);
+
+    write_config("tess.config", "",
+                 "    ProcessNOSHOW = true\n    ProcessLayers = 1,3-5\n    ProcessSetNames = seta,SETB\n"
+                 "    ProcessPOI = false\n");
+    run({"P", "$D/missing.model", "progress_file", "$D/p.log"});
+    EXPECT_EQ(run_options.noshow, 1);
+    EXPECT_EQ(laymask[1], 1);
+    EXPECT_EQ(laymask[2], 0);
+    EXPECT_EQ(laymask[5], 1);
+    EXPECT_EQ(laymask[6], 0);
+    EXPECT_EQ(entmask[MASK_POINT], 0);
+    EXPECT_EQ(get_set_mask_default(), 0);
+    std::vector<std::string> sets;
+    for (const MaskName& m : get_set_mask_list()) sets.push_back(m.name + (m.state ? "+" : "-"));
+    EXPECT_EQ(sets, (std::vector<std::string>{"SETA+", "SETB+"}));
+
+    write_config("tess.config", "", "    ProcessLayers = CURRENT_LAYER_FILTER\n");
+    run({"P", "$D/missing.model", "progress_file", "$D/p.log"});
+    EXPECT_EQ(layer_filter_state, 1);
+    EXPECT_STREQ(get_layer_filter_name(), "CURRENT_LAYER_FILTER");
+}
+
+TEST_F(RunDriverTest, AssemblyScriptIsSetUpByTheFirstRunOnly) {
+    write_config("tess.config", "");
+    write_session("s.session");
+    run({"P", "$D/s.session", "progress_file", "$D/p.log"});
+    PutPartScript* script = PutPartScript::instance(0);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->state, PutPartScript::scriptNotRequested);
+    // A later run of the process leaves the script alone.
+    script->state = PutPartScript::completedScript;
+    run({"P", "$D/s.session", "progress_file", "$D/p.log"});
+    EXPECT_EQ(script->state, PutPartScript::completedScript);
+}
+
+TEST_F(RunDriverTest, DataSourceAndProgramCodeAreSetForEveryRun) {
+    write_config("tess.config", "");
+    std::snprintf(run_options.data_source, sizeof run_options.data_source, "%s", "OTHER");
+    run({"P", "$D/missing.model", "progress_file", "$D/p.log"});
+    EXPECT_STREQ(run_options.data_source, "CATIA");
+    run({"P", "$D/missing.model", "progress_file", "$D/p.log", "data_source", "MINE"});
+    EXPECT_STREQ(run_options.data_source, "MINE");
+}
+
+}  // namespace
