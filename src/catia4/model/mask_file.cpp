@@ -16,9 +16,6 @@
 
 namespace {
 
-char layer_filter_name[KW_LAYER_FILTER_NAME_SIZE + 1] =
-    "                                                                                ";
-
 constexpr int piece_size = 80;   // a read takes at most piece_size - 1 characters
 
 // One token of a line: its text without the line end and where it starts.
@@ -202,7 +199,9 @@ void apply_mask_line(const std::string& line) {
         }
     }
     if (keyword(second, "FILTER", 6) && n == 3) {
-        set_layer_filter_name(tokens[2].text.c_str());
+        std::string name = tokens[2].text.substr(0, KW_LAYER_FILTER_NAME_SIZE);
+        name.resize(KW_LAYER_FILTER_NAME_SIZE, ' ');
+        set_layer_filter_name(name.c_str());
         layer_filter_state = state;
         return;
     }
@@ -229,13 +228,3 @@ int read_mask_file(const char* path) {
     std::fclose(file);
     return 1;
 }
-
-void set_layer_filter_name(const char* name) {
-    size_t n = name ? std::strlen(name) : 0;
-    if (n > KW_LAYER_FILTER_NAME_SIZE) n = KW_LAYER_FILTER_NAME_SIZE;
-    std::memset(layer_filter_name, ' ', KW_LAYER_FILTER_NAME_SIZE);
-    if (n) std::memcpy(layer_filter_name, name, n);
-    layer_filter_name[KW_LAYER_FILTER_NAME_SIZE] = '\0';
-}
-
-const char* get_layer_filter_name() { return layer_filter_name; }

@@ -1,7 +1,8 @@
 // The mask file: a text file of selection lines, read once per run before
 // the translation, that refines the entity category flags, the layer flags,
 // the no-show rule, the set, tag and draft-name masks and the named layer
-// filter.
+// filter (its name and state in frontend/options/selection_masks.h: a FILTER
+// line names it as 80 characters padded with blanks).
 //
 // Line form: a state word, a keyword and its arguments, separated by blanks.
 //   ON | OFF | ONLY      state 1, 0, 2 (a line starting with # is a comment)
@@ -15,17 +16,11 @@
 #ifndef KW_CATIA4_MODEL_MASK_FILE_H
 #define KW_CATIA4_MODEL_MASK_FILE_H
 
-constexpr int KW_LAYER_FILTER_NAME_SIZE = 80;   // characters of the layer filter name (blank padded)
+constexpr int KW_LAYER_FILTER_NAME_SIZE = 80;   // characters of the layer filter name a FILTER line sets (blank padded)
 
 // 0 and nothing read for a null or empty path; -1 when the file cannot be
 // opened (console "    Mask file defined - cannot be opened => %s\n");
 // otherwise applies every line and gives 1.
 int read_mask_file(const char* path);
-
-// The named layer filter of the run: the name is kept as 80 characters
-// padded with blanks (a longer name is cut); get gives it with its padding
-// and a terminator. Its state is layer_filter_state (selection_masks.h).
-void set_layer_filter_name(const char* name);
-const char* get_layer_filter_name();
 
 #endif
