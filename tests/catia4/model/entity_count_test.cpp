@@ -504,4 +504,40 @@ TEST_F(EntityCountTest, SetAndTagMasks) {
     }
 }
 
+TEST_F(EntityCountTest, SetFoundThroughTheRingHeadsPointerChain) {
+    CatiaWriterModel m;
+    // 0: ring head (subtype 0) whose pointer 1 names the set record 2; 1: the
+    // entity on its ring; 2: set record (subtype 36) "GROUP A".
+    CatiaWriterEntity head = bare_record(0, {{7, 1}, {10, 2}});
+    head.pointer_count = 1;
+    m.entities.push_back(head);
+    CatiaWriterEntity e = catia_point(1, 2, 3);
+    e.ring = -1;
+    e.view = 7;
+    e.links = {{7, 0}};
+    m.entities.push_back(e);
+    CatiaWriterEntity set;
+    set.type_byte = 0;
+    set.subtype = 36;
+    set.ring = -1;
+    catia_set_identifier(set, "GROUP A");
+    set.links = {{7, 2}, {10, 0}};
+    set.pointer_count = 1;
+    m.entities.push_back(set);
+    CatiaWriterLayout layout;
+    ASSERT_EQ(open_written(m, &layout), 0);
+    int32_t entity = layout.entity_numbers[1];
+    int32_t set_number = 0, mode = 0, head_entity = 0, aux = 0, status = -1;
+    find_entity_set(0, &entity, &set_number, &mode, &head_entity, &aux, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(set_number, layout.index_records[2]);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(head_entity, 0);   // the head has no data
+    EXPECT_EQ(aux, 7);
+    int32_t model = 1;
+    char name[] = "GROUP A";
+    add_set_mask(name, 0);
+    EXPECT_EQ(check_set_mask(&model, &entity), 0);
+}
+
 }  // namespace
