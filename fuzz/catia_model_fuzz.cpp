@@ -122,11 +122,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         walk_workspaces_and_sets();
         int32_t model = 1;
         int32_t highest = 0;
+        // Structure kept without drafts, then exploded with drafts (draw
+        // dittos) and entities that are not shown.
         run_options.offditto = 1;
         count_ents_catia(&model, &highest);
         run_options.offditto = 0;
+        run_options.draft = 2;
+        run_options.noshow = 1;
         count_ents_catia(&model, &highest);
         run_options.offditto = 1;
+        run_options.draft = -1;
+        run_options.noshow = 0;
     }
     close_cat_model(0);
     return 0;
