@@ -106,7 +106,10 @@ const BenchFile& bench_file() {
         const char* mb = std::getenv("KW_BENCH_MODEL_MB");
         int64_t target = (mb && std::atoll(mb) > 0 ? std::atoll(mb) : 100) * 1000 * 1000;
         f.size = write_bench_model(f.path, target);
-        std::atexit([] { std::remove(bench_file().path.c_str()); });
+        // Removed at exit through a copy: the static's string is gone by then.
+        static char written[4096];
+        std::snprintf(written, sizeof written, "%s", f.path.c_str());
+        std::atexit([] { std::remove(written); });
         return f;
     }();
     return file;
