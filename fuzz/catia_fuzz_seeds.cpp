@@ -1,0 +1,209 @@
+// Writes the seed files of the model reader's fuzzer: small whole model files
+// from the test-only writer, in both number forms, holding every kind of
+// entity and link the reader follows (elements, continuation records, a
+// detail workspace with dittos, a pipe with segments and a node, a set ring).
+//
+// Usage: catia_fuzz_seeds DIRECTORY
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/catia_model_writer.h"
+
+namespace {
+
+CatiaWriterModel elements(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    m.rings = 2;
+    CatiaWriterEntity p = catia_point(1, 2, 3);
+    p.layer = 5;
+    p.colour = 4;
+    catia_set_identifier(p, "POINT.1");
+    m.entities.push_back(p);
+    CatiaWriterEntity l = catia_line({0, 0, 0}, {1, 1, 1});
+    l.shown = false;
+    m.entities.push_back(l);
+    CatiaWriterEntity pl = catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    pl.ring = 1;
+    m.entities.push_back(pl);
+    CatiaWriterSegment seg{{0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+    CatiaWriterEntity c = catia_curve({seg, seg});
+    c.ring = 1;
+    m.entities.push_back(c);
+    m.entities.push_back(catia_conic({1, 0, 1, 0, 0, 0, -1}, 2));
+    CatiaWriterPatch patch;
+    patch.x = {0, 1, 0, 1};
+    patch.y = {0, 0, 1, 1};
+    patch.z = {0, 0, 0, 1};
+    m.entities.push_back(catia_surface(1, 1, {patch}));
+    // An axis system, a face and an edge with data only in sub-record 2.
+    CatiaWriterEntity axis;
+    axis.type_byte = 8;
+    CatiaWriterSubRecord axis_data;
+    axis_data.type = 2;
+    axis_data.add_doubles({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+    axis.subrecords.push_back(axis_data);
+    m.entities.push_back(axis);
+    CatiaWriterEntity edge;
+    edge.type_byte = 12;
+    CatiaWriterSubRecord e3;
+    e3.type = 3;
+    e3.add_doubles({0, 1, 2});
+    CatiaWriterSubRecord e2;
+    e2.type = 2;
+    e2.add_doubles({1, 2, 3, 4});
+    edge.subrecords = {e3, e2};
+    m.entities.push_back(edge);
+    return m;
+}
+
+// A composite curve whose member count sits in a continuation record.
+CatiaWriterModel composite(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    m.entities.push_back(catia_point(0, 0, 0));
+    CatiaWriterEntity ccv;
+    ccv.type_byte = 24;
+    CatiaWriterSubRecord ident;
+    ident.type = 1;
+    ident.add_text("CCV.1   ");
+    ccv.subrecords.push_back(ident);
+    CatiaWriterSubRecord members;
+    members.type = 2;
+    members.add_int16(3).pad_to_cell();
+    ccv.continuations.push_back({members});
+    m.entities.push_back(ccv);
+    return m;
+}
+
+// A detail workspace of three points placed by two dittos, and a set ring.
+CatiaWriterModel dittos(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    // 0: workspace record, 1: its ring head, 2-4: its points.
+    CatiaWriterEntity wsp;
+    wsp.type_byte = 0;
+    wsp.ring = -1;
+    wsp.has_data = false;
+    wsp.links = {{7, 0}, {11, 1}};
+    wsp.pointer_count = 0;
+    m.entities.push_back(wsp);
+    CatiaWriterEntity head;
+    head.type_byte = 0;
+    head.ring = -1;
+    head.has_data = false;
+    head.links = {{7, 2}, {11, 0}};
+    head.pointer_count = 0;
+    m.entities.push_back(head);
+    for (int i = 0; i < 3; ++i) {
+        CatiaWriterEntity p = catia_point(i, 0, 0);
+        p.ring = -1;
+        p.links = {{7, i < 2 ? 3 + i : 1}};
+        m.entities.push_back(p);
+    }
+    for (int i = 0; i < 2; ++i) {
+        CatiaWriterEntity d;
+        d.type_byte = 28;
+        CatiaWriterSubRecord values;
+        values.type = 2;
+        values.add_doubles({1, 0, 0, 0, 1, 0, 0, 0, 1, 10.0 * i, 0, 0});
+        d.subrecords.push_back(values);
+        d.links = {{10, 0, 0}};
+        m.entities.push_back(d);
+    }
+    // 7: set record (subtype 35) with one member on its ring.
+    CatiaWriterEntity set;
+    set.type_byte = 0;
+    set.subtype = 35;
+    set.ring = -1;
+    catia_set_identifier(set, "BRACKET-1");
+    set.links = {{7, 8}};
+    set.pointer_count = 0;
+    m.entities.push_back(set);
+    CatiaWriterEntity member = catia_point(5, 5, 5);
+    member.ring = -1;
+    member.links = {{7, 7}};
+    m.entities.push_back(member);
+    m.entities.push_back(catia_point(9, 9, 9));
+    return m;
+}
+
+// A pipe (type 131 record read as 163) whose ring holds two segments, the
+// first with a node.
+CatiaWriterModel pipe(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    // 0: pipe, 1: its ring head (type -23), 2, 3: segments (type -24,
+    // subtypes 1 and 2), 4: node (type -24, subtype 4), 5: joint (type -21).
+    CatiaWriterEntity p;
+    p.type_byte = 131;
+    CatiaWriterSubRecord data;
+    data.type = 2;
+    data.add_doubles({1, 2, 3});
+    p.subrecords.push_back(data);
+    p.links = {{10, 1}, {11, 1}, {12, 1}};
+    m.entities.push_back(p);
+    CatiaWriterEntity head;
+    head.type_byte = 23;
+    head.ring = -1;
+    head.has_data = false;
+    head.links = {{11, 2}};
+    head.pointer_count = 0;
+    m.entities.push_back(head);
+    for (int i = 0; i < 2; ++i) {
+        CatiaWriterEntity s;
+        s.type_byte = 24;
+        s.subtype = 1 + i;
+        s.ring = -1;
+        CatiaWriterSubRecord sd;
+        sd.type = 2;
+        sd.add_doubles({0, 0, 0, 1, 1, 1});
+        s.subrecords.push_back(sd);
+        s.links = {{11, i == 0 ? 3 : 1}, {12, 5}, {13, 5}};
+        if (i == 0) s.links.push_back({14, 4});
+        m.entities.push_back(s);
+    }
+    CatiaWriterEntity node;
+    node.type_byte = 24;
+    node.subtype = 4;
+    node.ring = -1;
+    CatiaWriterSubRecord nd;
+    nd.type = 2;
+    nd.add_doubles({0, 0, 0});
+    node.subrecords.push_back(nd);
+    m.entities.push_back(node);
+    CatiaWriterEntity joint;
+    joint.type_byte = 21;
+    joint.ring = -1;
+    joint.has_data = false;
+    m.entities.push_back(joint);
+    return m;
+}
+
+bool save(const std::string& dir, const std::string& name, const std::vector<unsigned char>& bytes) {
+    std::string path = dir + "/" + name;
+    if (save_catia_file(path, bytes)) return true;
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: catia_fuzz_seeds DIRECTORY\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    bool ok = true;
+    for (CatiaForm form : {CatiaForm::aix, CatiaForm::mvs}) {
+        const std::string suffix = form == CatiaForm::aix ? "_aix.cat" : "_mvs.cat";
+        ok = save(dir, "elements" + suffix, write_catia_model(elements(form))) && ok;
+        ok = save(dir, "composite" + suffix, write_catia_model(composite(form))) && ok;
+        ok = save(dir, "dittos" + suffix, write_catia_model(dittos(form))) && ok;
+        ok = save(dir, "pipe" + suffix, write_catia_model(pipe(form))) && ok;
+    }
+    ok = save(dir, "two_models.cat", write_catia_models({elements(CatiaForm::aix), dittos(CatiaForm::mvs)})) && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,139 @@
+// libFuzzer target over the CATIA V4 model reader: every input is taken as a
+// model file, classified, opened, walked entity by entity with each entity's
+// information and data extraction (xmat), walked by workspaces and sets, and
+// counted, then closed. Whatever the bytes, the reader must end each step
+// with a status: no crash, no overrun, no hang, no allocation of a size the
+// file claims.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "catia4/model/entity_count.h"
+#include "catia4/model/entity_masks.h"
+#include "catia4/model/entity_info.h"
+#include "catia4/model/entity_walks.h"
+#include "catia4/model/model_file.h"
+#include "catia4/model/model_state.h"
+#include "catia4/model/set_tag_masks.h"
+#include "catia4/model/xmat.h"
+#include "frontend/options/run_options.h"
+#include "frontend/options/selection_masks.h"
+
+namespace {
+
+// The file every input is written to: one per fuzzing process.
+const std::string& input_path() {
+    static const std::string path = [] {
+        const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+        return std::string(dir) + "/catia_model_fuzz_" + std::to_string(getpid()) + ".cat";
+    }();
+    return path;
+}
+
+bool write_input(const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(input_path().c_str(), "wb");
+    if (!f) return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+// Every entity of the current workspace with its information and data.
+void walk_entities(int drawing) {
+    int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
+    int32_t flags[KW_ENTITY_TYPE_LIST_SIZE];
+    int n = default_entity_types(drawing, types, flags);
+    int32_t model = 1;
+    int32_t entity = 0;
+    std::vector<XmatCell> xmat(16);
+    for (int step = 0; step < 5000 && entity >= 0; ++step) {
+        int32_t type = 0, size = 0, layer = 0, shown = 0, colour = 0;
+        int status = next_entity_type(&model, &entity, types, n, &type, &size, &layer, &shown, &colour);
+        if (status != 0 && status != 14) break;
+        if (entity <= 0) break;
+        int32_t lmat = 0, ier = 0;
+        cirsiz(0, &entity, &lmat, &ier);
+        // Extraction with a size from cirsiz (checked capacity) and without
+        // one (the buffer grows to the entity's size).
+        if (ier == 0 && lmat > 0 && lmat < (1 << 20)) dr_cat_data_buffer(0, entity, lmat, xmat);
+        dr_cat_data_buffer(0, entity, 0, xmat);
+        int32_t member = 0, kind = 0;
+        cirmnp(&model, &entity, &member, &kind, &ier);
+        // The selection tests of the main loop (set search, identifiers).
+        gcheck_mask_cat(type, 1, &layer, shown);
+        check_set_mask(&model, &entity);
+        check_ent_tag_mask(&model, &entity);
+    }
+}
+
+void walk_workspaces_and_sets() {
+    int32_t model = 1;
+    int32_t previous = 0, workspace = 0, end = 0, status = 0;
+    for (int step = 0; step < 200; ++step) {
+        next_workspace(&model, &previous, &workspace, &end, &status);
+        if (status != 0 || end) break;
+        previous = workspace;
+    }
+    int32_t set = 0;
+    previous = 0;
+    for (int step = 0; step < 200; ++step) {
+        next_set_record(&model, &previous, &set, &end, &status);
+        if (status != 0 || end) break;
+        int32_t member_previous = 0, member = 0, member_end = 0;
+        for (int m = 0; m < 200; ++m) {
+            next_set_member(0, &set, &member_previous, &member, &member_end, &status);
+            if (status != 0 || member_end) break;
+            member_previous = member;
+        }
+        previous = set;
+    }
+    int32_t plane = 0, next = 0;
+    for (int step = 0; step < 50; ++step) {
+        cisbpl(&model, &plane, &next, &end, &status);
+        if (status != 0 || end) break;
+        plane = next;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    reset_run_options(run_options);
+    run_options.screenprint = 0;
+    select_all_entity_types();
+    // Non-empty set and tag lists, so that the selection tests search.
+    char set[] = "BRACKET%";
+    add_set_mask(set, 0);
+    char tag[] = "PAD.1";
+    add_ent_tag_mask(tag, 0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (!write_input(data, size)) return 0;
+    const char* path = input_path().c_str();
+    get_cat_file_kind(path, 0);
+    char title[81] = "";
+    if (open_cat_model(title, path, 0, 0) == 0) {
+        walk_entities(1);
+        walk_workspaces_and_sets();
+        int32_t model = 1;
+        int32_t highest = 0;
+        // Structure kept without drafts, then exploded with drafts (draw
+        // dittos) and entities that are not shown.
+        run_options.offditto = 1;
+        count_ents_catia(&model, &highest);
+        run_options.offditto = 0;
+        run_options.draft = 2;
+        run_options.noshow = 1;
+        count_ents_catia(&model, &highest);
+        run_options.offditto = 1;
+        run_options.draft = -1;
+        run_options.noshow = 0;
+    }
+    close_cat_model(0);
+    return 0;
+}
