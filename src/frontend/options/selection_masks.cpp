@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "catia4/model/catia_input_placeholders.h"
+#include "catia4/model/mask_file.h"
 #include "frontend/message_log.h"
 #include "frontend/options/run_options.h"
 
