@@ -29,14 +29,6 @@ int get_short_field(int32_t value, int half) {
     return static_cast<int16_t>(h);
 }
 
-uint16_t load_be16(const unsigned char* b) {
-    return static_cast<uint16_t>((b[0] << 8) | b[1]);
-}
-
-uint32_t load_be32(const unsigned char* b) {
-    return (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
-           (static_cast<uint32_t>(b[2]) << 8) | static_cast<uint32_t>(b[3]);
-}
 
 void store_be16(unsigned char* b, uint16_t v) {
     b[0] = static_cast<unsigned char>(v >> 8);

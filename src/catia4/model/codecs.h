@@ -35,8 +35,14 @@ double swap_double_value(double value);            // the double with its 8 byte
 void swap_int64_in_place(unsigned char* bytes);    // reverses 8 bytes in place
 
 // Host-independent loads of big-endian integers (used by the accessors).
-uint16_t load_be16(const unsigned char* bytes);
-uint32_t load_be32(const unsigned char* bytes);
+// Inline: every record access of the walks goes through them.
+inline uint16_t load_be16(const unsigned char* b) {
+    return static_cast<uint16_t>((b[0] << 8) | b[1]);
+}
+inline uint32_t load_be32(const unsigned char* b) {
+    return (static_cast<uint32_t>(b[0]) << 24) | (static_cast<uint32_t>(b[1]) << 16) |
+           (static_cast<uint32_t>(b[2]) << 8) | static_cast<uint32_t>(b[3]);
+}
 void store_be16(unsigned char* bytes, uint16_t value);
 void store_be32(unsigned char* bytes, uint32_t value);
 

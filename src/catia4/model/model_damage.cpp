@@ -1,6 +1,8 @@
 // Damage reports of the CATIA V4 model access and the reader's debug level.
 #include "catia4/model/model_damage.h"
 
+#include "catia4/model/model_state.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -42,9 +44,9 @@ int report_model_damage(int block, int64_t offset, const char* format, ...) {
 int get_model_damage_count() { return damage_count; }
 void reset_model_damage_count() { damage_count = 0; }
 
+// Asked on every walk step: GETCATDEBUG is read once per model open with the
+// other environment switches, not here.
 int get_cat_debug_level() {
     if (run_options.debug_level != 0) return run_options.debug_level;
-    const char* env = std::getenv("GETCATDEBUG");
-    if (!env || !*env) return 0;
-    return std::atoi(env);
+    return model_environment().catdebug;
 }

@@ -26,7 +26,7 @@ int get_model_damage_count();      // reports since the last reset
 void reset_model_damage_count();   // at model open and close
 
 // The reader's debug level: the run option debug_level, or the environment
-// variable GETCATDEBUG when the option is 0.
+// variable GETCATDEBUG (as read at the model's open) when the option is 0.
 int get_cat_debug_level();
 
 #endif

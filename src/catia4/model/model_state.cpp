@@ -151,7 +151,7 @@ void get_colour_visu_mode(int /*handle*/, int32_t* mode) {
 const char* get_current_model_file_name() { return current_model_file.c_str(); }
 void set_current_model_file_name(const char* path) { current_model_file = path ? path : ""; }
 
-static ModelEnvironment environment = {0, 0, 0, 0};
+static ModelEnvironment environment = {0, 0, 0, 0, 0};
 
 static int environment_set(const char* name) {
     const char* v = std::getenv(name);
@@ -163,6 +163,8 @@ void refresh_model_environment() {
     environment.allow_pol = environment_set("KW_ALLOW_CATIA_POL_ENT");
     environment.catia4_5_faces = environment_set("KW_CATIA4_CATIA5_FACES");
     environment.catia5_4 = environment_set("KW_CATIA5_CATIA4");
+    const char* catdebug = std::getenv("GETCATDEBUG");
+    environment.catdebug = (catdebug && *catdebug) ? std::atoi(catdebug) : 0;
 }
 
 const ModelEnvironment& model_environment() { return environment; }

@@ -88,6 +88,7 @@ struct ModelEnvironment {
     int allow_pol;         // KW_ALLOW_CATIA_POL_ENT set: polyhedral entities read as facetted solids
     int catia4_5_faces;    // KW_CATIA4_CATIA5_FACES set: faces with colour 125-127 keep their flags
     int catia5_4;          // KW_CATIA5_CATIA4 set: colour 127 keeps the flags of any entity
+    int catdebug;          // GETCATDEBUG as a number, 0 when unset: the debug level when the option is 0
 };
 void refresh_model_environment();
 const ModelEnvironment& model_environment();
