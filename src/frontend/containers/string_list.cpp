@@ -31,6 +31,21 @@ static void link_at_tail(List& list, Node* node) {
     ++list.count;
 }
 
+// Releases every node of a list header (not what the nodes point to) and
+// leaves the header empty.
+template <class List>
+static void free_all_nodes(List& list) {
+    auto node = list.head;
+    while (node) {
+        auto next = node->next;
+        std::free(node);
+        node = next;
+    }
+    list.count = 0;
+    list.head = nullptr;
+    list.tail = nullptr;
+}
+
 // ---- StringList -------------------------------------------------------------
 
 // Result of the last StringList::join, for any list; released at the next call.
@@ -142,17 +157,7 @@ int PointerList::append(void* pointer) {
     return 1;
 }
 
-void PointerList::clear() {
-    PointerListNode* node = head;
-    while (node) {
-        PointerListNode* next = node->next;
-        std::free(node);
-        node = next;
-    }
-    count = 0;
-    head = nullptr;
-    tail = nullptr;
-}
+void PointerList::clear() { free_all_nodes(*this); }
 
 // ---- Generic_Int_List -------------------------------------------------------
 
@@ -189,33 +194,13 @@ int Generic_Int_List::contains(int32_t value) const {
     return 0;
 }
 
-void Generic_Int_List::clear() {
-    IntListNode* node = head;
-    while (node) {
-        IntListNode* next = node->next;
-        std::free(node);
-        node = next;
-    }
-    count = 0;
-    head = nullptr;
-    tail = nullptr;
-}
+void Generic_Int_List::clear() { free_all_nodes(*this); }
 
 // ---- Generic_Short_Buffer ---------------------------------------------------
 
 Generic_Short_Buffer::Generic_Short_Buffer() : count(0), head(nullptr), tail(nullptr) {}
 
-Generic_Short_Buffer::~Generic_Short_Buffer() {
-    ShortBufferNode* node = head;
-    while (node) {
-        ShortBufferNode* next = node->next;
-        std::free(node);
-        node = next;
-    }
-    count = 0;
-    head = nullptr;
-    tail = nullptr;
-}
+Generic_Short_Buffer::~Generic_Short_Buffer() { free_all_nodes(*this); }
 
 int Generic_Short_Buffer::append(int16_t value) {
     if (count == UINT16_MAX) return 0;   // the 16-bit count is full
