@@ -160,82 +160,72 @@ void parabola_local_derivs(const double vertex[3], double a, double start, doubl
 
 // ---- Per-type evaluators and dispatchers --------------------------------------------
 
-int eval_arc_points(const gco_conic* conic, int32_t n, const double* params, int32_t flag, double* out) {
+// Every per-type evaluator: check the arguments, evaluate in the conic's own
+// frame from its vertex, then move the rows (n points, or 2n point and
+// derivative rows) into model space.
+template <class LocalEvaluation>
+static int eval_in_conic_frame(const gco_conic* conic, int32_t n, const double* params, double* out,
+                               int32_t rows_per_param, LocalEvaluation local) {
     if (!eval_args_ok(conic, n, params, out)) return -1;
     double vertex[3];
     vertex_of(conic, vertex);
-    arc_local_points(vertex, conic->hmajor, conic->start_angle, conic->end_angle, n, params, flag, out);
-    to_model(conic, n, out);
+    local(vertex);
+    to_model(conic, rows_per_param * n, out);
     return 0;
+}
+
+int eval_arc_points(const gco_conic* conic, int32_t n, const double* params, int32_t flag, double* out) {
+    return eval_in_conic_frame(conic, n, params, out, 1, [&](const double* vertex) {
+        arc_local_points(vertex, conic->hmajor, conic->start_angle, conic->end_angle, n, params, flag, out);
+    });
 }
 
 int eval_ellipse_points(const gco_conic* conic, int32_t n, const double* params, int32_t flag, double* out) {
-    if (!eval_args_ok(conic, n, params, out)) return -1;
-    double vertex[3];
-    vertex_of(conic, vertex);
-    ellipse_local_points(vertex, conic->hmajor, conic->hminor, conic->start_angle, conic->end_angle, conic->theta,
-                         n, params, flag, out);
-    to_model(conic, n, out);
-    return 0;
+    return eval_in_conic_frame(conic, n, params, out, 1, [&](const double* vertex) {
+        ellipse_local_points(vertex, conic->hmajor, conic->hminor, conic->start_angle, conic->end_angle,
+                             conic->theta, n, params, flag, out);
+    });
 }
 
 int eval_hyperbola_points(const gco_conic* conic, int32_t n, const double* params, int32_t flag, double* out) {
-    if (!eval_args_ok(conic, n, params, out)) return -1;
-    double vertex[3];
-    vertex_of(conic, vertex);
-    hyperbola_local_points(vertex, conic->hmajor, conic->hminor, conic->start_angle, conic->end_angle,
-                           conic->theta, n, params, flag, out);
-    to_model(conic, n, out);
-    return 0;
+    return eval_in_conic_frame(conic, n, params, out, 1, [&](const double* vertex) {
+        hyperbola_local_points(vertex, conic->hmajor, conic->hminor, conic->start_angle, conic->end_angle,
+                               conic->theta, n, params, flag, out);
+    });
 }
 
 int eval_parabola_points(const gco_conic* conic, int32_t n, const double* params, int32_t flag, double* out) {
-    if (!eval_args_ok(conic, n, params, out)) return -1;
-    double vertex[3];
-    vertex_of(conic, vertex);
-    parabola_local_points(vertex, conic->hmajor, conic->start_angle, conic->end_angle, conic->theta, n, params,
-                          flag, out);
-    to_model(conic, n, out);
-    return 0;
+    return eval_in_conic_frame(conic, n, params, out, 1, [&](const double* vertex) {
+        parabola_local_points(vertex, conic->hmajor, conic->start_angle, conic->end_angle, conic->theta, n, params,
+                              flag, out);
+    });
 }
 
 int eval_arc_derivs(const gco_conic* conic, int32_t n, const double* params, int32_t flag, double* out) {
-    if (!eval_args_ok(conic, n, params, out)) return -1;
-    double vertex[3];
-    vertex_of(conic, vertex);
-    arc_local_derivs(vertex, conic->hmajor, conic->start_angle, conic->end_angle, n, params, flag, out);
-    to_model(conic, 2 * n, out);
-    return 0;
+    return eval_in_conic_frame(conic, n, params, out, 2, [&](const double* vertex) {
+        arc_local_derivs(vertex, conic->hmajor, conic->start_angle, conic->end_angle, n, params, flag, out);
+    });
 }
 
 int eval_ellipse_derivs(const gco_conic* conic, int32_t n, const double* params, int32_t flag, double* out) {
-    if (!eval_args_ok(conic, n, params, out)) return -1;
-    double vertex[3];
-    vertex_of(conic, vertex);
-    ellipse_local_derivs(vertex, conic->hmajor, conic->hminor, conic->start_angle, conic->end_angle, conic->theta,
-                         n, params, flag, out);
-    to_model(conic, 2 * n, out);
-    return 0;
+    return eval_in_conic_frame(conic, n, params, out, 2, [&](const double* vertex) {
+        ellipse_local_derivs(vertex, conic->hmajor, conic->hminor, conic->start_angle, conic->end_angle,
+                             conic->theta, n, params, flag, out);
+    });
 }
 
 int eval_hyperbola_derivs(const gco_conic* conic, int32_t n, const double* params, int32_t flag, double* out) {
-    if (!eval_args_ok(conic, n, params, out)) return -1;
-    double vertex[3];
-    vertex_of(conic, vertex);
-    hyperbola_local_derivs(vertex, conic->hmajor, conic->hminor, conic->start_angle, conic->end_angle,
-                           conic->theta, n, params, flag, out);
-    to_model(conic, 2 * n, out);
-    return 0;
+    return eval_in_conic_frame(conic, n, params, out, 2, [&](const double* vertex) {
+        hyperbola_local_derivs(vertex, conic->hmajor, conic->hminor, conic->start_angle, conic->end_angle,
+                               conic->theta, n, params, flag, out);
+    });
 }
 
 int eval_parabola_derivs(const gco_conic* conic, int32_t n, const double* params, int32_t flag, double* out) {
-    if (!eval_args_ok(conic, n, params, out)) return -1;
-    double vertex[3];
-    vertex_of(conic, vertex);
-    parabola_local_derivs(vertex, conic->hmajor, conic->start_angle, conic->end_angle, conic->theta, n, params,
-                          flag, out);
-    to_model(conic, 2 * n, out);
-    return 0;
+    return eval_in_conic_frame(conic, n, params, out, 2, [&](const double* vertex) {
+        parabola_local_derivs(vertex, conic->hmajor, conic->start_angle, conic->end_angle, conic->theta, n, params,
+                              flag, out);
+    });
 }
 
 int eval_conic(const gco_conic* conic, int32_t n, const double* params, int32_t flag, double* out) {
