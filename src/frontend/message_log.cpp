@@ -211,6 +211,14 @@ int log_info(const char* format, ...) {
 
 // ---- Header, footer --------------------------------------------------------
 
+// Plain and classify forms of the levels without caller words: the message as
+// formatted, behind the level's classify prefix in classify form (an empty
+// format gets none when empty_unprefixed is set).
+static void write_prefixed_form(const char* prefix, bool empty_unprefixed, const char* format, va_list args) {
+    if (classify_form() && !(empty_unprefixed && format[0] == '\0')) std::fputs(prefix, progress_stream);
+    std::vfprintf(progress_stream, format, args);
+}
+
 int log_header(const char* format, ...) {
     int level_switch = run_options.header;
     last_level_flag = level_switch;
@@ -220,11 +228,8 @@ int log_header(const char* format, ...) {
     if (xml_form()) {
         write_progress_xml_element(xml_section_state == 1 ? "head" : "info",
                                    format_message(format, args).c_str());
-    } else if (classify_form()) {
-        if (format[0] != '\0') std::fputs("HDR : ", progress_stream);
-        std::vfprintf(progress_stream, format, args);
     } else {
-        std::vfprintf(progress_stream, format, args);
+        write_prefixed_form("HDR : ", true, format, args);
     }
     va_end(args);
     std::fflush(progress_stream);
@@ -239,11 +244,8 @@ int print_footer_message(const char* format, ...) {
     va_start(args, format);
     if (xml_form()) {
         write_progress_xml_element("footer", format_message(format, args).c_str());
-    } else if (classify_form()) {
-        std::fputs("FTR  : ", progress_stream);
-        std::vfprintf(progress_stream, format, args);
     } else {
-        std::vfprintf(progress_stream, format, args);
+        write_prefixed_form("FTR  : ", false, format, args);
     }
     va_end(args);
     std::fflush(progress_stream);
@@ -297,11 +299,8 @@ int log_option(const char* format, ...) {
     va_start(args, format);
     if (xml_form()) {
         if (xml_section_state != 0) write_option_xml(format, args);
-    } else if (classify_form()) {
-        if (format[0] != '\0') std::fputs("OPTS : ", progress_stream);
-        std::vfprintf(progress_stream, format, args);
     } else {
-        std::vfprintf(progress_stream, format, args);
+        write_prefixed_form("OPTS : ", true, format, args);
     }
     va_end(args);
     std::fflush(progress_stream);
