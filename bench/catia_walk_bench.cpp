@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "base/run_options.h"
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_file.h"
 #include "catia4/model/model_state.h"
 #include "catia4/model/xmat.h"
-#include "frontend/options/run_options.h"
 #include "support/catia_model_writer.h"
 
 namespace {

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "base/run_options.h"
+#include "base/selection_masks.h"
 #include "catia4/model/entity_count.h"
-#include "catia4/model/entity_masks.h"
 #include "catia4/model/entity_info.h"
+#include "catia4/model/entity_masks.h"
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_file.h"
 #include "catia4/model/model_state.h"
 #include "catia4/model/set_tag_masks.h"
 #include "catia4/model/xmat.h"
-#include "frontend/options/run_options.h"
-#include "frontend/options/selection_masks.h"
 
 namespace {
 

@@ -1,36 +1,23 @@
-// Banner, usage text and footer.
+// Banner and usage text.
 //
-// Sections: the box helpers; the banner; the usage text; the footer.
+// Sections: the banner; the usage text.
 #include "frontend/banner.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
-#include "frontend/options/run_options.h"
-#include "frontend/run_status.h"
-#include "frontend/string_utils.h"
+#include "base/message_log.h"
+#include "base/output_footer.h"
+#include "base/run_options.h"
+#include "base/run_status.h"
+#include "base/string_utils.h"
 #include "jt/export_driver.h"
 
 namespace {
 
 const char* text_or_empty(const char* text) { return text ? text : ""; }
-
-// ---- Box helpers -----------------------------------------------------------
-
-// "  " + a rule of width + 4 asterisks + "\n".
-std::string rule_line(size_t width) { return "  " + std::string(width + 4, '*') + "\n"; }
-
-// "  * " + text padded with blanks to width + " *\n".
-std::string boxed_line(const std::string& text, size_t width) {
-    size_t pad = width > text.size() ? width - text.size() : 0;
-    return "  * " + text + std::string(pad + 1, ' ') + "*\n";
-}
 
 bool xml_form() { return run_options.progress_xml != 0; }
 
@@ -43,31 +30,6 @@ std::string local_time_text() {
         std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &parts) == 0)
         return std::string();
     return text;
-}
-
-// Attribute value of an element written straight into the progress file: the
-// five reserved characters become entities and control characters other than
-// tab, line feed and carriage return become blanks, so that a file name
-// holding '&' or '"' keeps the document well formed. Bytes of 128 and above
-// (UTF-8) stay as they are.
-std::string attribute_text(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default:
-            if (c < 32 && c != '\t' && c != '\n' && c != '\r')
-                out += ' ';
-            else
-                out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 void to_console_and_header(const std::string& line) {
@@ -103,8 +65,8 @@ void print_translator_banner(const char* read_name, const char* read_version,
         title = std::string(text_or_empty(read_name)) + text_or_empty(read_version) +
                 " Read Version " + text_or_empty(version);
     }
-    const std::string rule = rule_line(title.size());
-    const std::string title_line = boxed_line(title, title.size());
+    const std::string rule = box_rule_line(title.size());
+    const std::string title_line = box_text_line(title, title.size());
 
     screen_print("\n");
     screen_print("%s", rule.c_str());
@@ -124,7 +86,7 @@ void print_translator_banner(const char* read_name, const char* read_version,
         set_xml_section_state(1);
         if (progress) {
             std::fprintf(progress, "<kw_header Translator=\"%s\" Time=\"%s\">\n",
-                         attribute_text(title).c_str(), time_text.c_str());
+                         progress_attribute_text(title).c_str(), time_text.c_str());
             std::fflush(progress);
         }
     }
@@ -215,68 +177,4 @@ void print_usage(const char* program_name, const char* cad_kind_name) {
     std::printf("    See this help page\n");
     std::printf("\n");
     std::fflush(stdout);
-}
-
-// ---- Footer ----------------------------------------------------------------
-
-std::string footer_message(const char* output_type, const char* version, int status) {
-    const std::string tv = std::string(text_or_empty(output_type)) + text_or_empty(version);
-    switch (status) {
-    case FOOTER_INCOMPLETE: return "Incomplete " + tv + " file created";
-    case FOOTER_NO_DATA: return "No data written to " + tv + " file";
-    case FOOTER_WRITE_FAILED: return "Failure to write file data to " + tv;
-    case FOOTER_OPEN_SOLIDS: return "Complete " + tv + " file created but some solids may be open";
-    case FOOTER_UPDATED:
-        return read_status == 0 ? tv + " file successfully updated"
-                                : tv + " file updated - read errors in translation";
-    case FOOTER_INCOMPLETE_UPDATE: return "Incomplete " + tv + " file updated";
-    case FOOTER_WITH_ERRORS: return tv + " file output with errors found";
-    default:
-        break;
-    }
-    const bool qel = output_type && std::strcmp(output_type, "QEL") == 0;
-    if (read_status == 0 || (qel && run_options.viewer == 0))
-        return tv + " file successfully created";
-    return tv + " file created - read errors in translation";
-}
-
-int print_translator_footer(const char* output_type, const char* version, const char* name,
-                            int part_count, int status) {
-    (void)part_count;
-    const std::string message = footer_message(output_type, version, status);
-    const bool name_shown = name && status != FOOTER_NO_DATA && status != FOOTER_WRITE_FAILED;
-    size_t width = message.size();
-    if (name_shown) width = std::max(width, std::strlen(name));
-
-    std::vector<std::string> lines;
-    lines.push_back(rule_line(width));
-    lines.push_back(boxed_line(message, width));
-    if (name_shown) lines.push_back(boxed_line(name, width));
-    lines.push_back(rule_line(width));
-
-    for (const std::string& line : lines) screen_print("%s", line.c_str());
-
-    FILE* progress = get_progress_stream();
-    if (!xml_form()) {
-        for (const std::string& line : lines) print_footer_message("%s", line.c_str());
-    } else if (run_options.footer && progress) {
-        std::fprintf(progress, "<kw_foot Output_type=\"%s\" Version=\"%s\" \n",
-                     attribute_text(text_or_empty(output_type)).c_str(),
-                     attribute_text(text_or_empty(version)).c_str());
-        if (name) {
-            std::string utf8_name;
-            if (is_utf8_string(name)) {
-                utf8_name = name;
-            } else {
-                char* converted = to_utf8(name);
-                utf8_name = converted ? converted : name;
-                std::free(converted);
-            }
-            std::fprintf(progress, "  Name=\"%s\"\n", attribute_text(utf8_name).c_str());
-        }
-        std::fprintf(progress, "  Message=\"%s\"/>\n", attribute_text(message).c_str());
-        std::fflush(progress);
-    }
-    std::fflush(stdout);
-    return 0;
 }

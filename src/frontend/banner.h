@@ -1,15 +1,13 @@
-// Banner, usage text and footer: the fixed pieces of output that frame a run.
+// Banner and usage text: the fixed pieces of output that open a run.
 //
 // The banner, printed by the per-run driver once the progress file is open,
 // names the translation, the time, the input and output files and the
 // progress file, in a box of asterisks on the console and in the progress file
 // (a kw_header element in XML form). The usage text is printed when help is
-// asked for or the command line is unusable. The footer, printed by each
-// writer of an output file when it has finished, gives the outcome for that
-// file in a box, on the console and in the progress file (a kw_foot element in
-// XML form).
+// asked for or the command line is unusable. The footer that closes each
+// output file is in base/output_footer.h.
 //
-// Console output of the banner and footer goes through screen_print; the usage
+// Console output of the banner goes through screen_print; the usage
 // text goes straight to standard output, since it may be printed before any
 // run has set the console switch.
 #ifndef KW_FRONTEND_BANNER_H
@@ -38,28 +36,5 @@ void show_translator_usage(int argc, const char* const* argv);
 // Prints the usage text with program_name ("exe" when null) and the CAD kind
 // name filled in.
 void print_usage(const char* program_name, const char* cad_kind_name);
-
-// Footer status types chosen by the writers.
-enum {
-    FOOTER_INCOMPLETE = 0,        // incomplete file created
-    FOOTER_CREATED = 1,           // file created (read errors noted when read_status is set)
-    FOOTER_NO_DATA = 2,           // nothing written
-    FOOTER_WRITE_FAILED = 3,      // file data could not be written
-    FOOTER_OPEN_SOLIDS = 4,       // complete, but some solids may be open
-    FOOTER_UPDATED = -1,          // existing file updated
-    FOOTER_INCOMPLETE_UPDATE = -2,// incomplete update
-    FOOTER_WITH_ERRORS = -3       // file written with errors found
-};
-
-// Prints the footer box for one output file of type output_type ("JT",
-// "PLMXML", "QEL") with the version text (may be empty), the file name (null
-// for none; not shown for status 2 and 3) and the status type. part_count is
-// not shown. Returns 0.
-int print_translator_footer(const char* output_type, const char* version, const char* name,
-                            int part_count, int status);
-
-// The footer message for a status type, as print_translator_footer shows it
-// (it depends on read_status and the viewer option).
-std::string footer_message(const char* output_type, const char* version, int status);
 
 #endif

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/containers/text_string.h"
+#include "base/file_utils.h"
 #include "frontend/banner.h"
 #include "frontend/config/config_file_location.h"
 #include "frontend/config/config_file_reader.h"
-#include "frontend/containers/text_string.h"
-#include "frontend/file_utils.h"
 #include "jt/export_driver.h"
 
 namespace {

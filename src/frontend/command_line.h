@@ -35,8 +35,8 @@
 #include <string>
 #include <vector>
 
+#include "base/containers/string_list.h"
 #include "frontend/config/config_logger.h"
-#include "frontend/containers/string_list.h"
 
 // Placeholders of the template: where the input file and the output base
 // path of each run go.

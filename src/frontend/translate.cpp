@@ -10,14 +10,13 @@
 #include <cstring>
 #include <vector>
 
+#include "base/file_utils.h"
+#include "base/message_log.h"
+#include "base/progress_file.h"
+#include "base/run_options.h"
+#include "base/run_status.h"
+#include "base/string_utils.h"
 #include "catia4/model/catia_input.h"
-#include "frontend/file_utils.h"
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
-#include "frontend/string_utils.h"
-#include "frontend/options/run_options.h"
-#include "frontend/progress_file.h"
-#include "frontend/run_status.h"
 #include "gco/character_maps.h"
 #include "jt/export_driver.h"
 #include "postread/entity_listing.h"

@@ -3,7 +3,7 @@
 // translate_model is the middle of one run: it reads the input into a new
 // gco_block, lists what was read, marks the design, hands the block to the JT
 // export driver and frees it. Every stage may raise read_status or
-// write_status (frontend/run_status.h). confirm_translation, the last action
+// write_status (base/run_status.h). confirm_translation, the last action
 // of every run, turns them into a confirm code and appends it, with the name
 // of the file written, to the confirm file that a calling process reads:
 //

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frontend/message_log.h"
+#include "base/message_log.h"
 #include "gco/gco_error.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"

@@ -11,9 +11,9 @@
 #include <ctime>
 #include <type_traits>
 
-#include "frontend/containers/string_list.h"
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
+#include "base/containers/string_list.h"
+#include "base/message_log.h"
+#include "base/run_options.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "frontend/file_utils.h"
-#include "frontend/message_log.h"
+#include "base/file_utils.h"
+#include "base/message_log.h"
 #include "gco/entity_header.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"

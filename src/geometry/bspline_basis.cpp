@@ -24,7 +24,7 @@
 //   j = 2    N(s+1,0) N(s+1, 1)  N(s+1, 2)
 #include "geometry/bspline_basis.h"
 
-#include "frontend/message_log.h"
+#include "base/message_log.h"
 #include "geometry/geometry_tolerances.h"
 
 #include <cmath>

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontend/message_log.h"
+#include "base/message_log.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/bspline_basis.h"
 #include "geometry/geometry_tolerances.h"

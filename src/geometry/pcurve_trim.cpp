@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
+#include "base/message_log.h"
+#include "base/run_options.h"
 #include "gco/gco_memory.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/bspline_basis.h"

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "frontend/message_log.h"
+#include "base/message_log.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/banner.h"
-#include "frontend/file_utils.h"
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
-#include "frontend/run_status.h"
-#include "frontend/string_utils.h"
+#include "base/file_utils.h"
+#include "base/message_log.h"
+#include "base/output_footer.h"
+#include "base/run_options.h"
+#include "base/run_status.h"
+#include "base/string_utils.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
 std::string recorded_output_path;

@@ -2,7 +2,7 @@
 // entities the block holds.
 #include "postread/entity_listing.h"
 
-#include "frontend/message_log.h"
+#include "base/message_log.h"
 
 void list_gco_entities(gco_data* slots, int32_t* entity_count) {
     if (!entity_count) return;

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
-#include "frontend/options/run_options.h"
-#include "frontend/progress_file.h"
-#include "frontend/run_status.h"
+#include "base/message_log.h"
+#include "base/output_footer.h"
+#include "base/progress_file.h"
+#include "base/run_options.h"
+#include "base/run_status.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "base/run_options.h"
+#include "base/run_status.h"
+#include "base/selection_masks.h"
 #include "catia4/model/set_tag_masks.h"
 #include "frontend/config/config_selection.h"
-#include "frontend/options/run_options.h"
-#include "frontend/options/selection_masks.h"
 #include "frontend/program_entry.h"
-#include "frontend/run_status.h"
 #include "frontend/run_test_support.h"
 #include "jt/export_driver.h"
 #include "platform/jtk/jtk_entity_factory.h"

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "base/run_options.h"
+#include "base/run_status.h"
 #include "catia4/model/set_tag_masks.h"
 #include "frontend/config/config_test_support.h"
-#include "frontend/options/run_options.h"
 #include "frontend/run_driver.h"
-#include "frontend/run_status.h"
 #include "frontend/translate.h"
 #include "platform/jtk/jtk_entity_factory.h"
 

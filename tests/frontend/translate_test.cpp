@@ -15,11 +15,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
-#include "frontend/options/run_options.h"
-#include "frontend/progress_file.h"
-#include "frontend/run_status.h"
+#include "base/message_log.h"
+#include "base/progress_file.h"
+#include "base/run_options.h"
+#include "base/run_status.h"
 #include "gco/character_maps.h"
 #include "jt/export_driver.h"
 

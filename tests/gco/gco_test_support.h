@@ -11,8 +11,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
+#include "base/message_log.h"
+#include "base/run_options.h"
 #include "gco/gco_memory.h"
 
 // While alive, the error and info levels of the message log are on and write

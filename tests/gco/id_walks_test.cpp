@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/containers/string_list.h"
-#include "frontend/options/run_options.h"
+#include "base/containers/string_list.h"
+#include "base/run_options.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
 #include "gco/gco_test_support.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/options/run_options.h"
+#include "base/run_options.h"
 #include "gco/gco_test_support.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/bspline_basis.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/options/run_options.h"
-#include "frontend/run_status.h"
+#include "base/run_options.h"
+#include "base/run_status.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
+#include "base/message_log.h"
+#include "base/run_options.h"
 #include "jt/export_driver.h"
 #include "platform/jtk/jtk_entity_factory.h"
 

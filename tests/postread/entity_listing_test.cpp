@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "frontend/options/run_options.h"
+#include "base/run_options.h"
 
 TEST(EntityListingTest, NothingFoundSetsCountToZero) {
     reset_run_control_options(run_options);

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/message_log.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/model_damage.h"
-#include "frontend/message_log.h"
 
 struct ModelBlock {
     std::vector<unsigned char> bytes;   // the section's records as stored

@@ -2,7 +2,7 @@
 // exists yet, so every read fails and marks the run's read status.
 #include "catia4/model/catia_input.h"
 
-#include "frontend/run_status.h"
+#include "base/run_status.h"
 
 static int fail_read() {
     read_status = 1;

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <new>
 
+#include "base/message_log.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
-#include "frontend/message_log.h"
 
 // The data-record context.
 static int32_t context_type = 0;                        // entity type (98 for an annotation)

@@ -9,6 +9,10 @@
 #include <new>
 #include <vector>
 
+#include "base/message_log.h"
+#include "base/run_options.h"
+#include "base/run_status.h"
+#include "base/selection_masks.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/csg_count_placeholders.h"
@@ -19,10 +23,6 @@
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
-#include "frontend/options/selection_masks.h"
-#include "frontend/run_status.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Entity information in the manner of the CATIA V4 interface (see entity_info.h).
 #include "catia4/model/entity_info.h"
 
+#include "base/message_log.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
@@ -8,7 +9,6 @@
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
 #include "catia4/model/xmat.h"
-#include "frontend/message_log.h"
 
 // The Index record (word index) named by the first word of the entity's
 // Data record, taken whole; -1 when it names none inside the Index block.

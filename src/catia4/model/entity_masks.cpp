@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/message_log.h"
+#include "base/run_options.h"
+#include "base/selection_masks.h"
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
-#include "frontend/options/selection_masks.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // draft-name mask.
 //
 // The tables they read live elsewhere: entmask, laymask and the layer
-// filter state in frontend/options/selection_masks.h, the no-show rule in
+// filter state in base/selection_masks.h, the no-show rule in
 // run_options.noshow, the set and tag lists in set_tag_masks.h.
 //
 // No-show rule (run_options.noshow): 0 entities that are not shown are not

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/message_log.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
@@ -11,7 +12,6 @@
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_sequencer.h"
 #include "catia4/model/model_state.h"
-#include "frontend/message_log.h"
 
 static int32_t member_walk_entity = 0;    // gisetl member walk: entity (0 off)
 static int32_t member_walk_pointer = 3;   // gisetl member walk: next pointer to give

@@ -3,12 +3,12 @@
 
 #include <climits>
 
+#include "base/run_options.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/entity_creation.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
-#include "frontend/options/run_options.h"
 
 static int csg_solid_reading = 0;   // 1 while a CSG solid is being read
 static int skin_reading = 0;        // 1 while a skin is being read

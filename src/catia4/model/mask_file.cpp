@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/message_log.h"
+#include "base/run_options.h"
+#include "base/selection_masks.h"
+#include "base/string_utils.h"
 #include "catia4/model/entity_masks.h"
 #include "catia4/model/set_tag_masks.h"
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
-#include "frontend/options/selection_masks.h"
-#include "frontend/string_utils.h"
 
 namespace {
 

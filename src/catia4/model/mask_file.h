@@ -1,7 +1,7 @@
 // The mask file: a text file of selection lines, read once per run before
 // the translation, that refines the entity category flags, the layer flags,
 // the no-show rule, the set, tag and draft-name masks and the named layer
-// filter (its name and state in frontend/options/selection_masks.h: a FILTER
+// filter (its name and state in base/selection_masks.h: a FILTER
 // line names it as 80 characters padded with blanks).
 //
 // Line form: a state word, a keyword and its arguments, separated by blanks.

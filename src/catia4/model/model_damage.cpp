@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/run_options.h"
 #include "catia4/model/block_store.h"
-#include "frontend/options/run_options.h"
 
 static int damage_count = 0;
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "frontend/message_log.h"
+#include "base/message_log.h"
 
 // Reports damage in block `block` (1 Model, 2 Data, 3 Index, 0 the file
 // itself) at byte `offset` with a printf-style description. At most

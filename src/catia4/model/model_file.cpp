@@ -7,15 +7,15 @@
 #include <cstring>
 #include <string>
 
+#include "base/message_log.h"
+#include "base/run_options.h"
+#include "base/run_status.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/emulated_calls.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_sequencer.h"
 #include "catia4/model/model_state.h"
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
-#include "frontend/run_status.h"
 
 static bool read_file_bytes(std::FILE* f, long offset, void* destination, size_t length) {
     if (offset < 0 || std::fseek(f, offset, SEEK_SET) != 0) return false;

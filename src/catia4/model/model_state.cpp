@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/message_log.h"
+#include "base/run_options.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/model_damage.h"
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
 
 // The state; reset values in the comments.
 static int32_t unit_words[2] = {0, 0};     // stored model unit words (bytes 1212, 1208) [0, 0]

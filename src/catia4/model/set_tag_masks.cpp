@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "frontend/message_log.h"
+#include "base/message_log.h"
 
 namespace {
 

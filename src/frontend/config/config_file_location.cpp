@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/containers/text_string.h"
-#include "frontend/file_utils.h"
+#include "base/containers/text_string.h"
+#include "base/file_utils.h"
 
 Eai_ConfigFile::Eai_ConfigFile(int32_t argc, const char* const* argv, const char* search_name,
                                TextString& result) {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/containers/char_char_hash.h"
+#include "base/containers/string_list.h"
+#include "base/file_utils.h"
+#include "base/message_log.h"
+#include "base/string_utils.h"
 #include "frontend/config/config_text.h"
-#include "frontend/containers/char_char_hash.h"
-#include "frontend/containers/string_list.h"
-#include "frontend/file_utils.h"
-#include "frontend/message_log.h"
-#include "frontend/string_utils.h"
 
 // Names of the option blocks; the working copy ends before the first line
 // that holds one of them (case-sensitive, anywhere in the line).

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
+#include "base/message_log.h"
+#include "base/run_options.h"
 
 Eai_Logger::Eai_Logger() : output(nullptr) {}
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "frontend/containers/string_list.h"
+#include "base/containers/string_list.h"
 
 // Message levels of Eai_Logger::addMessage; any other value is information.
 constexpr int32_t KW_CONFIG_LOG_ERROR = 0;

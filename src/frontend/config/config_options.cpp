@@ -10,12 +10,12 @@
 #include <cstring>
 #include <vector>
 
+#include "base/message_log.h"
+#include "base/run_options.h"
+#include "base/string_utils.h"
 #include "frontend/config/config_option_table.h"
 #include "frontend/config/config_selection.h"
 #include "frontend/config/config_text.h"
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
-#include "frontend/string_utils.h"
 
 char* config_output_directory = nullptr;
 

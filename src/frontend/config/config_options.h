@@ -25,9 +25,9 @@
 #include <cstdint>
 #include <string>
 
+#include "base/containers/char_char_hash.h"
+#include "base/containers/string_list.h"
 #include "frontend/config/config_file_reader.h"
-#include "frontend/containers/char_char_hash.h"
-#include "frontend/containers/string_list.h"
 
 // CAD system code of this translator (CATIA V4, block "Catia4Options").
 constexpr int32_t KW_CAD_SYSTEM_CATIA4 = 0;

@@ -3,9 +3,9 @@
 // run option noshow, and the set and entity-tag masks of the CATIA reader.
 #include "frontend/config/config_selection.h"
 
+#include "base/run_options.h"
+#include "base/selection_masks.h"
 #include "catia4/model/set_tag_masks.h"
-#include "frontend/options/run_options.h"
-#include "frontend/options/selection_masks.h"
 
 static_assert(KW_CONFIG_ENTITY_MASK_SIZE == KW_ENTMASK_SIZE, "entity table sizes agree");
 static_assert(KW_CONFIG_LAYER_MASK_SIZE == KW_LAYMASK_SIZE, "layer table sizes agree");

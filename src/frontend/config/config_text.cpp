@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/message_log.h"
 #include "frontend/config/config_logger.h"
-#include "frontend/message_log.h"
 
 bool read_config_piece(FILE* file, std::string& piece, bool* complete) {
     piece.clear();

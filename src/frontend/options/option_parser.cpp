@@ -19,13 +19,13 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "base/message_log.h"
+#include "base/run_options.h"
+#include "base/run_status.h"
+#include "base/selection_masks.h"
+#include "base/string_utils.h"
 #include "catia4/model/set_tag_masks.h"
-#include "frontend/message_log.h"
 #include "frontend/options/option_parser_config.h"
-#include "frontend/options/run_options.h"
-#include "frontend/string_utils.h"
-#include "frontend/options/selection_masks.h"
-#include "frontend/run_status.h"
 
 int32_t config_assembly_only_request = 0;
 

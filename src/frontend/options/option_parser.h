@@ -26,7 +26,7 @@
 #include <cstdint>
 #include <string>
 
-class Eai_ConfigOptions;
+struct Eai_ConfigOptions;
 
 // Assembly-only request of the configuration ("writewhichfiles" is
 // ASSEMBLY_ONLY): 1 or 0, written by every parse; the assembly-writer script

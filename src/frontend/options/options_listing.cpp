@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/message_log.h"
+#include "base/run_options.h"
+#include "base/selection_masks.h"
 #include "catia4/model/set_tag_masks.h"
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
-#include "frontend/options/selection_masks.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "frontend/message_log.h"
+#include "base/message_log.h"
 #include "gco/gco_error.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"

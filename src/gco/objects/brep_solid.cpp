@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/message_log.h"
+#include "base/message_log.h"
 #include "gco/entity_header.h"
 #include "gco/gco_error.h"
 #include "gco/gco_memory.h"

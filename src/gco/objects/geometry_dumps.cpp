@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "frontend/message_log.h"
+#include "base/message_log.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <string>
 
+#include "base/run_status.h"
+#include "base/selection_masks.h"
 #include "catia4/model/ditto_lookup.h"
 #include "catia4/model/entity_count.h"
 #include "catia4/model/entity_masks.h"
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/set_tag_masks.h"
-#include "frontend/options/selection_masks.h"
-#include "frontend/run_status.h"
 #include "model_test_support.h"
 
 namespace {

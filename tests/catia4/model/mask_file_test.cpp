@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "base/selection_masks.h"
 #include "catia4/model/entity_masks.h"
 #include "catia4/model/mask_file.h"
 #include "catia4/model/set_tag_masks.h"
-#include "frontend/options/selection_masks.h"
 #include "model_test_support.h"
 
 namespace {

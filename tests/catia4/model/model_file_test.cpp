@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "base/run_status.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/model_sequencer.h"
-#include "frontend/run_status.h"
 #include "model_test_support.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "base/catia_reading_options.h"
+#include "base/message_log.h"
+#include "base/run_options.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/model_file.h"
 #include "catia4/model/model_state.h"
 #include "support/catia_model_writer.h"
-#include "frontend/message_log.h"
-#include "frontend/options/catia_reading_options.h"
-#include "frontend/options/run_options.h"
 
 // A unique file name under the test output directory.
 inline std::string model_test_path(const std::string& stem) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/containers/text_string.h"
+#include "base/run_options.h"
 #include "config_test_support.h"
-#include "frontend/containers/text_string.h"
-#include "frontend/options/run_options.h"
 
 using config_test::CwdGuard;
 using config_test::EnvGuard;

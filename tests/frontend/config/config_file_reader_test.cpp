@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/containers/char_char_hash.h"
+#include "base/containers/string_list.h"
+#include "base/message_log.h"
+#include "base/run_options.h"
 #include "config_test_support.h"
-#include "frontend/containers/char_char_hash.h"
-#include "frontend/containers/string_list.h"
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
 
 using config_test::EnvGuard;
 using config_test::lines_of;

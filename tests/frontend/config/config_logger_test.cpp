@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/message_log.h"
+#include "base/run_options.h"
 #include "config_test_support.h"
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
 
 namespace {
 

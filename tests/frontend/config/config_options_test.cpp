@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "base/containers/text_string.h"
+#include "base/message_log.h"
+#include "base/run_options.h"
 #include "config_test_support.h"
 #include "frontend/config/config_file_location.h"
 #include "frontend/config/config_option_table.h"
 #include "frontend/config/config_selection.h"
-#include "frontend/containers/text_string.h"
-#include "frontend/message_log.h"
-#include "frontend/options/run_options.h"
 
 using config_test::EnvGuard;
 using config_test::lines_of;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/run_options.h"
 #include "config_test_support.h"
 #include "frontend/config/config_logger.h"
-#include "frontend/options/run_options.h"
 
 using config_test::EnvGuard;
 

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "frontend/options/run_options.h"
-#include "frontend/options/selection_masks.h"
+#include "base/run_options.h"
+#include "base/selection_masks.h"
+#include "frontend/options/mask_file_step.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/run_options.h"
+#include "base/run_status.h"
+#include "base/selection_masks.h"
 #include "catia4/model/set_tag_masks.h"
-#include "frontend/options/run_options.h"
-#include "frontend/options/selection_masks.h"
-#include "frontend/run_status.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/message_log.h"
+#include "base/run_options.h"
 #include "catia4/model/set_tag_masks.h"
-#include "frontend/message_log.h"
 #include "frontend/options/option_parser.h"
-#include "frontend/options/run_options.h"
 
 namespace {
 

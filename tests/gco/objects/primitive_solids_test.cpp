@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/options/run_options.h"
+#include "base/run_options.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/gco_error.h"

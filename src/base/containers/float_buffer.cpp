@@ -1,0 +1,93 @@
+// Generic_Float_Buffer: floats in blocks of 1000.
+#include "base/containers/float_buffer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+Generic_Float_Buffer::ListBlock::ListBlock(uint32_t blockSize)
+    : values(static_cast<float*>(std::malloc(sizeof(float) * (blockSize ? blockSize : 1)))),
+      next(nullptr),
+      full(0) {
+    if (!values) {
+        std::printf("ERROR : Generic_Float_Buffer::ListBlock() malloc failed\n");
+        return;
+    }
+    for (uint32_t i = 0; i < blockSize; ++i) values[i] = -1.0f;
+}
+
+Generic_Float_Buffer::ListBlock::~ListBlock() { std::free(values); }
+
+// New block with its values array; null (and nothing left behind) when either
+// allocation fails.
+static Generic_Float_Buffer::ListBlock* make_float_block(uint32_t block_size) {
+    Generic_Float_Buffer::ListBlock* block = new (std::nothrow) Generic_Float_Buffer::ListBlock(block_size);
+    if (block && !block->values) {
+        delete block;
+        block = nullptr;
+    }
+    return block;
+}
+
+Generic_Float_Buffer::Generic_Float_Buffer() : count(0), blockSize(1000), head(nullptr) {
+    addFirstBlock();
+}
+
+Generic_Float_Buffer::~Generic_Float_Buffer() {
+    ListBlock* block = head;
+    while (block) {
+        ListBlock* next = block->next;
+        delete block;
+        block = next;
+    }
+    head = nullptr;
+    count = 0;
+}
+
+int Generic_Float_Buffer::addFirstBlock() {
+    head = make_float_block(blockSize);
+    if (!head) {
+        std::printf("ERROR : Generic_Float_Buffer() malloc failed\n");
+        return -1;
+    }
+    return 0;
+}
+
+int Generic_Float_Buffer::add(float value) {
+    if (count == UINT32_MAX || blockSize == 0) return 0;
+    // Walk the blocks keeping the position of each block's slot 0; a block
+    // not marked full takes the value when position count falls inside it.
+    uint64_t position = 0;
+    ListBlock* last = nullptr;
+    for (ListBlock* block = head; block; block = block->next) {
+        last = block;
+        if (!block->full) {
+            if (count >= position && count - position < blockSize) {
+                block->values[count - position] = value;
+                ++count;
+                return 1;
+            }
+        }
+        position += blockSize;
+    }
+    // No free slot: the last block is exhausted, link a new one.
+    ListBlock* block = make_float_block(blockSize);
+    if (!block) return 0;
+    if (last) {
+        last->full = 1;
+        last->next = block;
+    } else {
+        head = block;
+    }
+    block->values[0] = value;
+    ++count;
+    return 1;
+}
+
+float Generic_Float_Buffer::get(uint32_t index) const {
+    if (index >= count || blockSize == 0) return -1.0f;
+    const ListBlock* block = head;
+    for (uint32_t i = 0; block && i < index / blockSize; ++i) block = block->next;
+    if (!block) return -1.0f;
+    return block->values[index % blockSize];
+}

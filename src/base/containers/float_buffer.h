@@ -1,0 +1,41 @@
+// Generic_Float_Buffer: a growable buffer of single-precision floats in blocks
+// of 1000 (the PMI writer's polyline coordinates).
+//
+// Each block's values array is allocated separately and starts with every slot
+// at -1.0. A block is marked full when an add finds no free slot in it; the
+// add then links a new block. The count is the first field (list_count reads
+// it). Prints a fixed message on standard output when memory runs out.
+#ifndef KW_BASE_CONTAINERS_FLOAT_BUFFER_H
+#define KW_BASE_CONTAINERS_FLOAT_BUFFER_H
+
+#include <cstdint>
+
+#include "base/containers/list_count.h"
+
+struct Generic_Float_Buffer {
+    struct ListBlock {
+        float* values;      // blockSize floats, all -1.0 when made; null when memory ran out
+        ListBlock* next;    // following block; null for the last
+        int32_t full;       // 1 once an add found no free slot here, else 0
+
+        explicit ListBlock(uint32_t blockSize);
+        ~ListBlock();       // releases the values array
+        ListBlock(const ListBlock&) = delete;
+        ListBlock& operator=(const ListBlock&) = delete;
+    };
+
+    uint32_t count;         // number of floats stored
+    uint32_t blockSize;     // floats per block, 1000
+    ListBlock* head;        // first block; null only when memory ran out
+
+    Generic_Float_Buffer();    // blockSize 1000, count 0, first block made
+    ~Generic_Float_Buffer();   // releases every block and its values
+    Generic_Float_Buffer(const Generic_Float_Buffer&) = delete;
+    Generic_Float_Buffer& operator=(const Generic_Float_Buffer&) = delete;
+
+    int addFirstBlock();                 // 0, or -1 when the block cannot be made
+    int add(float value);                // stores value at position count; 1, or 0 when no memory
+    float get(uint32_t index) const;     // float at index; -1.0 when index >= count
+};
+
+#endif

@@ -1,0 +1,82 @@
+// Message log: one printf-style function per message level, plus the console.
+//
+// Every stage reports through these functions. Each level is switched by a run
+// option (base/run_options.h); messages go to the run's progress
+// file (base/progress_file.h), which is plain text, classify form (one fixed
+// prefix per level) or XML (one kw_<level> element per message). No level
+// function writes while no progress file is open; the console functions still
+// print. The level functions return the value of their level switch and store
+// it as the last-level flag, which log_continue follows.
+//
+// Forms:
+//   plain     the message exactly as the caller formatted it.
+//   classify  the caller's own level words ("ERROR : ", "Warning - ", ...) are
+//             taken off the start of the format and the level's fixed prefix
+//             ("ERROR: ", "WARN : ", ...) is written in their place.
+//   XML       the formatted message, level words taken off, becomes one escaped
+//             element <kw_word> text </kw_word>. XML wins over classify.
+//
+// Every message is flushed to the progress file as soon as it is written.
+#ifndef KW_BASE_MESSAGE_LOG_H
+#define KW_BASE_MESSAGE_LOG_H
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+
+#if defined(__GNUC__)
+#define KW_PRINTF_LIKE(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
+#else
+#define KW_PRINTF_LIKE(fmt_index, first_arg)
+#endif
+
+// Level functions (switch, classify prefix, XML element word):
+//   log_error (errors, "ERROR: ", error)      log_warn (warnings, "WARN : ", warn)
+//   log_info (info, "INFO : ", info)          log_debug (debug, "DEBUG: ", debug)
+//   log_read (readents, "READ : ", read)      print_write_message (writeents, "WRITE: ", write)
+//   log_header (header, "HDR : ", head inside the banner header, else info)
+//   print_footer_message (footer, "FTR  : ", footer)
+//   log_option (options, "OPTS : ", kw_opt rows of the options table)
+// log_read and print_write_message also give the progress-bar signals on
+// standard error ("KW_Translation_Read", "KW_Translation_Write"), once per run.
+int log_error(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+int log_warn(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+int log_info(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+int log_debug(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+int log_read(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+int print_write_message(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+int log_header(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+int print_footer_message(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+int log_option(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+
+// Continuation line: written (XML element word "blank") only when the previous
+// message was written, i.e. while the last-level flag is non-zero. Returns the
+// flag, which it leaves unchanged.
+int log_continue(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+
+// Console output under the screenprint switch; a write of no characters (an
+// empty format included) is reported with "ERROR: using vprintf, return val %d".
+int screen_print(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+
+// Formatted write to a stream: the number of characters, negative on error or
+// for a null stream or format.
+int log_vprintf(FILE* stream, const char* format, va_list args);
+
+// Formatted write into buffer of buffer_size bytes (>= 1), always terminated;
+// a longer message is cut at buffer_size - 1 characters. Returns the number of
+// characters stored, -1 on a formatting error or a null buffer or format.
+int log_vsprintf(char* buffer, size_t buffer_size, const char* format, va_list args);
+
+// Writes the system information lines through log_info (the info switch on
+// for the duration) or, without a progress file, through screen_print.
+void print_system_information();
+
+// Process-wide log state.
+FILE* get_progress_stream();              // the open progress file, or null
+void set_progress_stream(FILE* stream);   // set by the progress file functions
+int get_xml_section_state();              // 0 none, 1 banner, 3 options, 4 read leg, 6 write leg
+void set_xml_section_state(int state);
+int get_last_level_flag();
+void reset_message_log_state();           // last-level flag and section state to 0
+
+#endif

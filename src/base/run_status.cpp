@@ -1,0 +1,4 @@
+#include "base/run_status.h"
+
+int32_t read_status = 0;
+int32_t write_status = 0;

@@ -1,0 +1,15 @@
+// Run status: the read and write outcome of the current run.
+//
+// 0 means no problem. Stages set them non-zero (mostly 1); the JT export driver
+// sets write_status to -999 (exporter failure) or -998 (no tessellation). The
+// per-run driver resets both at the start of each run; the confirm step turns
+// them into the run's confirm code.
+#ifndef KW_BASE_RUN_STATUS_H
+#define KW_BASE_RUN_STATUS_H
+
+#include <cstdint>
+
+extern int32_t read_status;
+extern int32_t write_status;
+
+#endif

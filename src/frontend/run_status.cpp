@@ -1,4 +1,0 @@
-#include "frontend/run_status.h"
-
-int32_t read_status = 0;
-int32_t write_status = 0;

@@ -1,0 +1,370 @@
+// Message log: the text of every level in plain, classify and XML form, the
+// continuation line, the console and the progress-bar signals.
+#include "base/message_log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "base/run_options.h"
+
+namespace {
+
+using LevelFunction = int (*)(const char*, ...);
+
+// A progress file of its own for each test, with every option at its default.
+class MessageLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_run_control_options(run_options);
+        reset_message_log_state();
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path_ = std::string(KW_TEST_OUTPUT_DIR) + "/message_log_" + name + ".log";
+        stream_ = std::fopen(path_.c_str(), "w");
+        ASSERT_NE(stream_, nullptr);
+        set_progress_stream(stream_);
+    }
+    void TearDown() override {
+        set_progress_stream(nullptr);
+        if (stream_) std::fclose(stream_);
+        reset_run_control_options(run_options);
+        reset_message_log_state();
+    }
+    // Everything written to the progress file so far.
+    std::string written() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string path_;
+    FILE* stream_ = nullptr;
+};
+
+struct LevelCase {
+    const char* name;            // function under test
+    LevelFunction function;      // the level function
+    int32_t RunOptions::*level;  // its switch
+};
+
+const LevelCase all_levels[] = {
+    {"log_error", log_error, &RunOptions::errors},
+    {"log_warn", log_warn, &RunOptions::warnings},
+    {"log_info", log_info, &RunOptions::info},
+    {"log_debug", log_debug, &RunOptions::debug},
+    {"log_read", log_read, &RunOptions::readents},
+    {"print_write_message", print_write_message, &RunOptions::writeents},
+    {"log_header", log_header, &RunOptions::header},
+    {"print_footer_message", print_footer_message, &RunOptions::footer},
+    {"log_option", log_option, &RunOptions::options},
+};
+
+TEST_F(MessageLogTest, PlainFormWritesEveryLevelAsFormatted) {
+    for (const LevelCase& c : all_levels) {
+        SCOPED_TRACE(c.name);
+        run_options.*(c.level) = 1;
+        std::string before = written();
+        EXPECT_EQ(c.function("ERROR : value %d | <x>\n", 7), 1);
+        EXPECT_EQ(get_last_level_flag(), 1);
+        EXPECT_EQ(written(), before + "ERROR : value 7 | <x>\n");
+    }
+}
+
+TEST_F(MessageLogTest, SwitchedOffLevelWritesNothingAndClearsTheFlag) {
+    for (const LevelCase& c : all_levels) {
+        SCOPED_TRACE(c.name);
+        run_options.*(c.level) = 0;
+        ::testing::internal::CaptureStdout();
+        screen_print("x");   // leaves the flag at the screenprint switch, 1
+        ::testing::internal::GetCapturedStdout();
+        ASSERT_EQ(get_last_level_flag(), 1);
+        EXPECT_EQ(c.function("text %d\n", 1), 0);
+        EXPECT_EQ(get_last_level_flag(), 0);
+    }
+    EXPECT_EQ(written(), "");
+}
+
+TEST_F(MessageLogTest, WithoutProgressFileTheSwitchIsStillStoredAndReturned) {
+    set_progress_stream(nullptr);
+    for (const LevelCase& c : all_levels) {
+        SCOPED_TRACE(c.name);
+        run_options.*(c.level) = 1;
+        EXPECT_EQ(c.function("text %d\n", 1), 1);
+        EXPECT_EQ(get_last_level_flag(), 1);
+        EXPECT_EQ(log_continue("more\n"), 1);
+    }
+    EXPECT_EQ(log_error(nullptr), 1);
+    set_progress_stream(stream_);
+    EXPECT_EQ(written(), "");
+}
+
+struct FormCase {
+    LevelFunction function;   // level function, its switch on
+    const char* format;       // format, given the argument 1
+    const char* expected;     // what the progress file receives
+};
+
+TEST_F(MessageLogTest, ClassifyFormReplacesLevelWordsByThePrefix) {
+    const FormCase cases[] = {
+        {log_warn, "Warning - gap %d\n", "WARN : gap 1\n"},
+        {log_error, "<INFO> - Error - bad %d\n", "ERROR: bad 1\n"},
+        {log_error, "error : lower case %d\n", "ERROR: lower case 1\n"},
+        {log_error, "ERROR: short\n", "ERROR: short\n"},
+        {log_error, "<DIM_INFO> - Error - dim\n", "ERROR: dim\n"},
+        {log_error, "no words %d\n", "ERROR: no words 1\n"},
+        {log_warn, "WARNING FAIL x\n", "WARN :  x\n"},
+        {log_warn, "WARN- x\n", "WARN : x\n"},
+        {log_warn, "INFO : Warning - x\n", "WARN : x\n"},
+        {log_warn, "<INFO> - Warning - x\n", "WARN : x\n"},
+        {log_debug, "INFO : ", ""},
+        {log_debug, "DEBUG x\n", "DEBUG: x\n"},
+        {log_debug, "<PATTERN_INFO> - p %d\n", "DEBUG: p 1\n"},
+        {log_debug, "<surf_chck> : s\n", "DEBUG: s\n"},
+        {log_read, "<FEAT> - f %d\n", "READ : f 1\n"},
+        {log_read, "read\n", "READ : read\n"},
+        {print_write_message, "INFO : w\n", "WRITE: w\n"},
+        {log_info, "INFO : i %d\n", "INFO : i 1\n"},
+        {log_info, "<DIM_INFO> : d\n", "INFO : d\n"},
+        {log_info, "Info  - x\n", "INFO : x\n"},
+        {log_info, "INFO : ", "INFO : "},
+        {log_info, "", ""},
+        {log_info, "\nINFO : x\n", "INFO : \nINFO : x\n"},
+        {log_header, "Title %d\n", "HDR : Title 1\n"},
+        {log_header, "", ""},
+        {print_footer_message, "End %d\n", "FTR  : End 1\n"},
+        {log_option, "| units | %d |\n", "OPTS : | units | 1 |\n"},
+        {log_option, "", ""},
+        {log_continue, "after %d\n", "after 1\n"},
+    };
+    run_options.classify = 1;
+    run_options.info = run_options.debug = run_options.readents = run_options.writeents = 1;
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::string before = written();
+        c.function(c.format, 1);
+        EXPECT_EQ(written(), before + c.expected);
+    }
+}
+
+TEST_F(MessageLogTest, XmlFormWritesOneEscapedElementPerMessage) {
+    const FormCase cases[] = {
+        {log_error, "ERROR : a < b %d\n", "<kw_error> a &lt; b 1 </kw_error>\n"},
+        {log_error, "quote \"%d\"\n", "<kw_error> quote &quot;1&quot;</kw_error>\n"},
+        {log_error, "ERROR : ", ""},
+        {log_warn, "Warning - x & y\n", "<kw_warn> x &amp; y </kw_warn>\n"},
+        {log_debug, "DEBUG: it's\n", "<kw_debug> it&apos;s </kw_debug>\n"},
+        {log_read, "INFO : r %d\n", "<kw_read> r 1 </kw_read>\n"},
+        {print_write_message, "INFO : w>\n", "<kw_write> w&gt;</kw_write>\n"},
+        {log_info, "\nINFO : i\n", "<kw_info> i </kw_info>\n"},
+        {log_info, "\n", "<kw_info>  </kw_info>\n"},
+        {log_info, "\n\n", "<kw_info>  </kw_info>\n"},
+        {log_info, "plain %d\n", "<kw_info> plain 1 </kw_info>\n"},
+        {log_info, "<INFO> - ", "&lt;INFO&gt; - "},
+        {log_info, "a\tb\n", "<kw_info> a\tb </kw_info>\n"},
+        {log_info, "caf\xe9\n", "<kw_info> caf\xc3\xa9 </kw_info>\n"},
+        {log_info, "two\nlines\n", "<kw_info> two\nlines </kw_info>\n"},
+        {print_footer_message, "Footer %d\n", "<kw_footer> Footer 1 </kw_footer>\n"},
+        {log_continue, "WARN : kept %d\n", "<kw_blank> WARN : kept 1 </kw_blank>\n"},
+        {log_option, "+-----+\n", "<kw_info> +-----+ </kw_info>\n"},
+        {log_option, "\n", "<kw_info>  </kw_info>\n"},
+    };
+    run_options.progress_xml = 1;
+    run_options.classify = 1;   // XML wins
+    run_options.info = run_options.debug = run_options.readents = run_options.writeents = 1;
+    set_xml_section_state(4);
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.format);
+        std::string before = written();
+        c.function(c.format, 1);
+        EXPECT_EQ(written(), before + c.expected);
+    }
+}
+
+TEST_F(MessageLogTest, XmlControlCharacterIsReportedAndWrittenAsBlank) {
+    run_options.progress_xml = 1;
+    set_xml_section_state(4);
+    ::testing::internal::CaptureStdout();
+    log_error("bell\a here\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Invalid character code \"7\" found in bell\a here\n");
+    EXPECT_EQ(written(), "<kw_error> bell  here </kw_error>\n");
+}
+
+TEST_F(MessageLogTest, XmlMessageLongerThanAnyFixedBufferIsWrittenWhole) {
+    run_options.progress_xml = 1;
+    set_xml_section_state(6);
+    std::string long_text(10000, 'x');
+    log_warn("WARNING : %s\n", long_text.c_str());
+    EXPECT_EQ(written(), "<kw_warn> " + long_text + " </kw_warn>\n");
+}
+
+TEST_F(MessageLogTest, XmlInfoOutsideSectionsIsDroppedButItsContinuationIsNot) {
+    run_options.progress_xml = 1;
+    run_options.info = 1;
+    EXPECT_EQ(log_info("INFO : dropped\n"), 1);
+    EXPECT_EQ(written(), "");
+    EXPECT_EQ(get_last_level_flag(), 1);
+    log_continue("continued\n");
+    EXPECT_EQ(written(), "<kw_blank> continued </kw_blank>\n");
+}
+
+TEST_F(MessageLogTest, XmlHeaderElementDependsOnTheSection) {
+    run_options.progress_xml = 1;
+    set_xml_section_state(1);
+    log_header("Banner %d\n", 1);
+    set_xml_section_state(0);
+    log_header("Later\n");
+    EXPECT_EQ(written(), "<kw_head> Banner 1 </kw_head>\n<kw_info> Later </kw_info>\n");
+}
+
+TEST_F(MessageLogTest, XmlOptionRowsBecomeKwOptElements) {
+    run_options.progress_xml = 1;
+    set_xml_section_state(3);
+    log_option("| units         | %-7g            | Units Factor (1.0 = mm.)         |\n", 25.4);
+    std::string expected =
+        std::string("<kw_opt Name=\" units         \"  Description=\" Units Factor (1.0 = mm.)        \">"
+        " 25.4") + std::string(15, ' ') + "</kw_opt>\n";
+    EXPECT_EQ(written(), expected);
+
+    // Three pieces: no description; the value is escaped element text.
+    log_option("| mask          | %-53s |\n", "a<b");
+    expected += "<kw_opt Name=\" mask          \" > a&lt;b" + std::string(50, ' ') + " </kw_opt>\n";
+    EXPECT_EQ(written(), expected);
+
+    // Reserved characters in the name and the description are escaped.
+    log_option("| max no. err's | %-18d | Maximnum number of err's         |\n", 60);
+    expected += "<kw_opt Name=\" max no. err&apos;s \"  Description=\" Maximnum number of "
+                "err&apos;s        \"> 60                 </kw_opt>\n";
+    EXPECT_EQ(written(), expected);
+
+    // Outside every section no option is written.
+    set_xml_section_state(0);
+    EXPECT_EQ(log_option("| units | %d | x |\n", 1), 1);
+    EXPECT_EQ(written(), expected);
+}
+
+TEST_F(MessageLogTest, XmlOptionDescriptionReplacesInvalidBytes) {
+    run_options.progress_xml = 1;
+    set_xml_section_state(3);
+    ::testing::internal::CaptureStdout();
+    log_option("| name | %d | caf\xe9s |\n", 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Invalid character code \"-23\" found\n");
+    EXPECT_EQ(written(), "<kw_opt Name=\" name \"  Description=\" caf s\"> 1 </kw_opt>\n");
+}
+
+struct ContinueCase {
+    const char* name;             // what precedes the continuation
+    LevelFunction previous;       // message before the continuation
+    int32_t RunOptions::*level;   // its switch
+    int level_value;              // value of that switch
+    const char* expected;         // progress file afterwards
+};
+
+TEST_F(MessageLogTest, ContinuationFollowsThePreviousMessage) {
+    const ContinueCase cases[] = {
+        {"debug off", log_debug, &RunOptions::debug, 0, ""},
+        {"debug on", log_debug, &RunOptions::debug, 1, "first\n  second\n  third\n"},
+        {"error on", log_error, &RunOptions::errors, 1, "first\n  second\n  third\n"},
+        {"warnings off", log_warn, &RunOptions::warnings, 0, ""},
+    };
+    for (const ContinueCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_run_control_options(run_options);
+        run_options.*(c.level) = c.level_value;
+        std::string before = written();
+        c.previous("first\n");
+        EXPECT_EQ(log_continue("  second\n"), c.level_value);
+        EXPECT_EQ(log_continue("  third\n"), c.level_value);
+        EXPECT_EQ(get_last_level_flag(), c.level_value);
+        EXPECT_EQ(written(), before + c.expected);
+    }
+}
+
+struct ProgressBarCase {
+    int mode;                     // progress_bar at run start
+    const char* expected;         // standard error after two reads and two writes
+    int final_mode;               // progress_bar afterwards
+};
+
+TEST_F(MessageLogTest, ProgressBarSignalsAreGivenOncePerRun) {
+    const ProgressBarCase cases[] = {
+        {0, "", 0},
+        {1, "KW_Translation_Read\nKW_Translation_Write\n", 3},
+        {11, "KW_Translation_Read\n", 12},
+        {21, "KW_Translation_Write\n", 22},
+    };
+    set_progress_stream(nullptr);   // signals come without a progress file
+    for (const ProgressBarCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        run_options.progress_bar = c.mode;
+        run_options.readents = 0;
+        ::testing::internal::CaptureStderr();
+        log_read("INFO : read %d\n", 1);
+        log_read("INFO : read %d\n", 2);
+        print_write_message("INFO : write %d\n", 1);
+        print_write_message("INFO : write %d\n", 2);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.expected);
+        EXPECT_EQ(run_options.progress_bar, c.final_mode);
+    }
+}
+
+TEST_F(MessageLogTest, ScreenPrintWritesToTheConsole) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(screen_print("hello %d\n", 5), 1);
+    EXPECT_EQ(screen_print("%s", ""), 1);
+    run_options.screenprint = 0;
+    EXPECT_EQ(screen_print("hidden\n"), 0);
+    EXPECT_EQ(get_last_level_flag(), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "hello 5\nERROR: using vprintf, return val 0\n");
+    EXPECT_EQ(written(), "");
+}
+
+TEST_F(MessageLogTest, SystemInformationGoesToTheProgressFileWithInfoOff) {
+    run_options.info = 0;
+    print_system_information();
+    EXPECT_EQ(run_options.info, 0);
+    EXPECT_EQ(written(), "\n  System Information   : Windows\n");
+}
+
+TEST_F(MessageLogTest, SystemInformationGoesToTheConsoleWithoutProgressFile) {
+    set_progress_stream(nullptr);
+    ::testing::internal::CaptureStdout();
+    print_system_information();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\n  System Information   : Windows\n");
+}
+
+int call_log_vsprintf(char* buffer, size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int n = log_vsprintf(buffer, size, format, args);
+    va_end(args);
+    return n;
+}
+
+int call_log_vprintf(FILE* stream, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int n = log_vprintf(stream, format, args);
+    va_end(args);
+    return n;
+}
+
+TEST(MessageLogFormatting, VsprintfStaysInsideTheBuffer) {
+    char buffer[8];
+    EXPECT_EQ(call_log_vsprintf(buffer, sizeof buffer, "%d-%s", 12, "ab"), 5);
+    EXPECT_STREQ(buffer, "12-ab");
+    EXPECT_EQ(call_log_vsprintf(buffer, sizeof buffer, "%s", "0123456789"), 7);
+    EXPECT_STREQ(buffer, "0123456");
+    EXPECT_EQ(call_log_vsprintf(buffer, 0, "%s", "x"), -1);
+    EXPECT_EQ(call_log_vsprintf(nullptr, 4, "%s", "x"), -1);
+    EXPECT_EQ(call_log_vprintf(nullptr, "%s", "x"), -1);
+}
+
+}  // namespace
