@@ -1,0 +1,24 @@
+// Named tolerances of the geometry library's surface routines, in one place
+// (the numerical base keeps its own in geometry_tolerances.h).
+//
+// Each value says what it bounds and whether it is absolute or a fraction of a
+// range; they are not interchangeable. Comparisons against them are written so
+// that a NaN operand fails the test that would let a computation go on.
+#ifndef KW_GEOMETRY_SURFACE_TOLERANCES_H
+#define KW_GEOMETRY_SURFACE_TOLERANCES_H
+
+namespace surf_tol {
+
+// ---- Surface evaluation ---------------------------------------------------------
+
+// Psurface points: a direction's basis is kept while its parameter moves by no
+// more than this fraction of the direction's knot range.
+constexpr double basis_reuse_points = 1e-9;
+// Psurface points with derivatives: the same fraction.
+constexpr double basis_reuse_derivs = 1e-7;
+// Quadrics: tolerance of unit(centre_vector x reference_axis) (lengths and sine).
+constexpr double quadric_frame = 1e-6;
+
+}  // namespace surf_tol
+
+#endif
