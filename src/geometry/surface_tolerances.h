@@ -19,6 +19,19 @@ constexpr double basis_reuse_derivs = 1e-7;
 // Quadrics: tolerance of unit(centre_vector x reference_axis) (lengths and sine).
 constexpr double quadric_frame = 1e-6;
 
+// ---- Polynomial patches to a B-spline net ---------------------------------------
+
+// Joint continuity: rows whose end derivative has a squared length at most this
+// (absolute, a length of 1e-3) are skipped.
+constexpr double patch_min_derivative_squared = 1e-6;
+// Collocation: pieces after the first start this fraction of a collocation
+// step after their joint, so that the point lies on the piece's own span.
+constexpr double patch_collocation_offset = 0.1;
+// Pole solve: a pole whose summed column weights are below this has no support.
+constexpr double patch_pole_min_weight = 0.001;
+// Largest number of patch samples (nu (p + 1) nv (q + 1)) a merge takes on.
+constexpr long long patch_max_samples = 1LL << 24;
+
 }  // namespace surf_tol
 
 #endif
