@@ -80,8 +80,8 @@ void eval_patch_grid_at_collocation(int32_t nu, int32_t nv, int32_t pu, int32_t 
 
 // Per piece: the inverse of its collocation matrix ((d + 1)^2 doubles, pieces
 // one after another), the matrix's column sums (d + 1 per piece) and the first
-// basis index. -1 with the warnings when a matrix is singular or the basis
-// cannot be evaluated.
+// basis index. -1 with the warnings when a matrix is singular; -1 without them
+// when the basis cannot be evaluated at a collocation parameter.
 int invert_span_collocation_matrices(int32_t P, int32_t d, int32_t nknots, const double* knots,
                                      const double* global, double* inverses, double* column_sums,
                                      int32_t* first);
