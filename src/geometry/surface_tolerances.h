@@ -19,6 +19,33 @@ constexpr double basis_reuse_derivs = 1e-7;
 // Quadrics: tolerance of unit(centre_vector x reference_axis) (lengths and sine).
 constexpr double quadric_frame = 1e-6;
 
+// ---- Ranges, closure and degenerate sides ----------------------------------------
+
+// Stands for an unbounded side of a plane, cylinder or cone range (a parameter
+// value, not a tolerance).
+constexpr double unbounded_parameter = 10000.0;
+// Psurface poles: a direction whose other columns (rows) all lie within this
+// many times the pole tolerance of their first point is a curve, not poles.
+constexpr double whole_net_factor = 5.0;
+// Absolute pole tolerance of get_psurface_degenerate_sides_1e6.
+constexpr double psurface_pole_1e6 = 1e-6;
+// Absolute closure tolerance of psurface_param_range.
+constexpr double psurface_closure = 0.001;
+// Closure: an inner point more than this many end gaps (|dx| + |dy| + |dz|)
+// from the first point shows that a line of the net is not collapsed.
+constexpr double closure_inner_factor = 10.0;
+// Swept surfaces: closure tolerance of a surface of revolution (angles in
+// radians and control point coordinates alike).
+constexpr double srevolution_closure = 1e-4;
+// Swept surfaces: closure tolerance of a tabulated cylinder.
+constexpr double tcylinder_closure = 0.001;
+// Cone: an angle (radians) below this in magnitude makes it a cylinder.
+constexpr double cone_min_angle = 1e-7;
+// Cone: an apex parameter below this in magnitude lies on the reference circle.
+constexpr double cone_apex_on_circle = 1e-11;
+// Torus: |R - r| below this fraction of R makes the tube touch the axis.
+constexpr double torus_touch = 1e-6;
+
 // ---- Polynomial patches to a B-spline net ---------------------------------------
 
 // Joint continuity: rows whose end derivative has a squared length at most this
