@@ -46,6 +46,13 @@ constexpr double cone_apex_on_circle = 1e-11;
 // Torus: |R - r| below this fraction of R makes the tube touch the axis.
 constexpr double torus_touch = 1e-6;
 
+// ---- Psurface trimming (factors of the knot tolerance w = 1e-7 of the range) ------
+
+// A trim must keep at least this many w (1e-4 of the knot range).
+constexpr double trim_min_kept_factor = 1000.0;
+// Start and end within this many w of the ends change nothing.
+constexpr double trim_unchanged_factor = 0.1;
+
 // ---- Polynomial patches to a B-spline net ---------------------------------------
 
 // Joint continuity: rows whose end derivative has a squared length at most this
