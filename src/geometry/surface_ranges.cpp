@@ -126,12 +126,8 @@ void torus_u(const gco_torus* s, double t, double* hi, double* lo, int32_t* code
         *closed = 1;
     } else {
         // The tube crosses the axis; the part beyond it is cut off at the angle
-        // where the tube meets the axis. A cosine outside [-1, 1] (no tube, or a
-        // negative major radius beyond the tube) is clamped.
-        double c = r > 0.0 ? -R / r : -1.0;
-        if (!(c >= -1.0)) c = -1.0;
-        if (c > 1.0) c = 1.0;
-        const double theta = std::acos(c);
+        // where the tube meets the axis.
+        const double theta = torus_cut_angle(R, r);
         *lo = -theta;
         *hi = theta;
         *code = 3;
@@ -140,6 +136,15 @@ void torus_u(const gco_torus* s, double t, double* hi, double* lo, int32_t* code
 }
 
 }  // namespace
+
+double torus_cut_angle(double R, double r) {
+    // A cosine outside [-1, 1] (no tube, or a negative major radius beyond the
+    // tube) is clamped, so the angle is always a number.
+    double c = r > 0.0 ? -R / r : -1.0;
+    if (!(c >= -1.0)) c = -1.0;
+    if (c > 1.0) c = 1.0;
+    return std::acos(c);
+}
 
 // ---- Psurfaces ---------------------------------------------------------------------------
 

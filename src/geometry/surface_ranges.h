@@ -97,6 +97,10 @@ void cone_param_range(const gco_cone* surface, double range[4]);
 void get_torus_degenerate_sides(const gco_torus* surface, double t, int32_t* u_code, int32_t* v_code,
                                 double range[4]);
 
+// Half angle theta of the u range of a torus whose tube reaches its axis:
+// acos(-R / r) with the cosine clamped to [-1, 1]; pi when r <= 0.
+double torus_cut_angle(double major_radius, double minor_radius);
+
 // The range of get_torus_degenerate_sides with t = 1e-6.
 void torus_param_range(const gco_torus* surface, double range[4]);
 

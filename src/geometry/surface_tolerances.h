@@ -19,6 +19,9 @@ constexpr double basis_reuse_derivs = 1e-7;
 // Quadrics: tolerance of unit(centre_vector x reference_axis) (lengths and sine).
 constexpr double quadric_frame = 1e-6;
 
+// Quadric iso curves: tolerance of unit(centre_vector x reference_axis).
+constexpr double quadric_iso_frame = 1e-7;
+
 // ---- Ranges, closure and degenerate sides ----------------------------------------
 
 // Stands for an unbounded side of a plane, cylinder or cone range (a parameter
