@@ -1,16 +1,13 @@
 // Parametric trimming of psurfaces (forms in psurface_trim.h).
 //
-// Sections, in order: the working net; Boehm insertion; the cut; the net
+// Sections, in order: the working net; knot insertion; the cut; the net
 // entry points; the psurface trims.
 //
-// Boehm insertion in stored-knot indices (t[k] is the textbook knot U[k + 1]):
-// inserting value into the span whose first knot not below it has index idx,
-// for the r-th time, the points g = idx down to idx + r - p + 1 become
-//     P_g <- (1 - a) P_g + a P_(g-1),  a = (t[g-1+p] - value) / (t[g-1+p] - t[g-1]),
-// after the points from idx on have moved up one place; then value takes
-// index idx in the knots (The NURBS Book, A5.1, written for stored knots).
-// For a value outside the knot range a exceeds 1 and the end span's
-// polynomial is extrapolated.
+// The net is worked on as one B-spline curve along the trimmed direction whose
+// "points" are whole lines across it (every control point of a column, or of
+// a row, in homogeneous form), so knot insertion is knot_insert's Boehm
+// insertion on points of 4 m coordinates; a value outside the knot range
+// extrapolates the end span's polynomial.
 #include "geometry/psurface_trim.h"
 
 #include <algorithm>
@@ -32,30 +29,23 @@ namespace {
 
 // ---- The working net --------------------------------------------------------------
 
-// A control net held for one direction: n points along the direction worked
-// on, m across it. Point (i along, j across) is row-major in the surface's
-// order: along u it is row j, column i (index j n + i); along v row i,
-// column j (index i m + j).
+// A control net held along one direction: n lines of m points each. Line i
+// holds the points whose index along the worked direction is i (a column when
+// working along u, a row along v), as x, y, z, w (not weighted).
 struct WorkNet {
     bool along_u = true;
-    int32_t n = 0;                 // points along the worked direction
-    int32_t m = 0;                 // points across it
+    int32_t n = 0;                 // lines along the worked direction
+    int32_t m = 0;                 // points per line
     int32_t p = 1;                 // degree of the worked direction
-    std::vector<double> xyz;       // 3 doubles per point
-    std::vector<double> w;         // one weight per point (1 when not rational)
+    std::vector<double> lines;     // n x m x 4 doubles
     std::vector<double> knots;     // n + p - 1 stored knots of the worked direction
 
-    std::size_t at(int32_t i, int32_t j) const {
+    double* at(int32_t i, int32_t j) { return &lines[4 * (static_cast<std::size_t>(i) * m + j)]; }
+    // Index of the point (line i, point j) in the surface's row-major order.
+    std::size_t net_index(int32_t i, int32_t j) const {
         return along_u ? static_cast<std::size_t>(j) * n + i : static_cast<std::size_t>(i) * m + j;
     }
 };
-
-bool weights_positive(const std::vector<double>& w) {
-    for (double x : w) {
-        if (!(x > 0.0) || !std::isfinite(x)) return false;
-    }
-    return true;
-}
 
 bool knots_sound(const double* knots, int32_t count) {
     for (int32_t k = 0; k < count; ++k) {
@@ -65,7 +55,15 @@ bool knots_sound(const double* knots, int32_t count) {
     return count >= 2 && knots[count - 1] > knots[0];
 }
 
-// Loads a net of ncols x nrows points from arrays (weights only when rational).
+bool weights_positive(const WorkNet& a) {
+    for (std::size_t q = 3; q < a.lines.size(); q += 4) {
+        if (!(a.lines[q] > 0.0) || !std::isfinite(a.lines[q])) return false;
+    }
+    return true;
+}
+
+// Loads a net of ncols x nrows points from the working arrays (weights 1 when
+// not rational).
 bool load(WorkNet& a, bool along_u, const double* net, int32_t ncols, int32_t nrows, int32_t p,
           const double* knots, bool rational, const double* weights) {
     if (net == nullptr || knots == nullptr || p < 1 || ncols < 1 || nrows < 1) return false;
@@ -75,99 +73,59 @@ bool load(WorkNet& a, bool along_u, const double* net, int32_t ncols, int32_t nr
     a.m = along_u ? nrows : ncols;
     a.p = p;
     if (a.n < p + 1) return false;
-    const std::size_t count = static_cast<std::size_t>(ncols) * static_cast<std::size_t>(nrows);
-    a.xyz.assign(net, net + 3 * count);
-    a.w = rational ? std::vector<double>(weights, weights + count) : std::vector<double>(count, 1.0);
-    if (rational && !weights_positive(a.w)) return false;
+    a.lines.resize(4 * static_cast<std::size_t>(ncols) * nrows);
+    for (int32_t i = 0; i < a.n; ++i) {
+        for (int32_t j = 0; j < a.m; ++j) {
+            const std::size_t q = a.net_index(i, j);
+            double* P = a.at(i, j);
+            for (int k = 0; k < 3; ++k) P[k] = net[3 * q + k];
+            P[3] = rational ? weights[q] : 1.0;
+        }
+    }
+    if (rational && !weights_positive(a)) return false;
     const int32_t nk = a.n + p - 1;
     if (!knots_sound(knots, nk)) return false;
     a.knots.assign(knots, knots + nk);
     return true;
 }
 
-// Keeps count points along the worked direction from index first on.
-void keep_range(WorkNet& a, int32_t first, int32_t count) {
-    std::vector<double> xyz(3 * static_cast<std::size_t>(count) * a.m), w(static_cast<std::size_t>(count) * a.m);
-    WorkNet kept;
-    kept.along_u = a.along_u;
-    kept.n = count;
-    kept.m = a.m;
-    for (int32_t i = 0; i < count; ++i) {
+// Writes the net back into the working arrays (weights only when rational is 1).
+void store(const WorkNet& a, double* net, int32_t rational, double* weights, double* knots) {
+    for (int32_t i = 0; i < a.n; ++i) {
         for (int32_t j = 0; j < a.m; ++j) {
-            const std::size_t from = a.at(first + i, j), to = kept.at(i, j);
-            for (int k = 0; k < 3; ++k) xyz[3 * to + k] = a.xyz[3 * from + k];
-            w[to] = a.w[from];
+            const std::size_t q = a.net_index(i, j);
+            const double* P = &a.lines[4 * (static_cast<std::size_t>(i) * a.m + j)];
+            for (int k = 0; k < 3; ++k) net[3 * q + k] = P[k];
+            if (rational == 1) weights[q] = P[3];
         }
     }
-    a.xyz.swap(xyz);
-    a.w.swap(w);
-    a.n = count;
+    std::copy(a.knots.begin(), a.knots.end(), knots);
 }
 
-// ---- Boehm insertion ------------------------------------------------------------------
+// ---- Knot insertion ----------------------------------------------------------------------
 
-// Inserts value `times` times (see the file comment). Rational nets work in
-// weighted coordinates; -1 with the net unchanged when a weight is not positive
-// before or after (no unweighted point then).
+// Inserts value `times` times. Rational nets are worked in weighted
+// coordinates; -1 with the net unchanged when a weight is not positive before
+// or after (no unweighted point then).
 int insert_knot(WorkNet& a, bool rational, double value, int32_t times) {
     if (times <= 0) return 0;
-    const int32_t p = a.p;
-    const int32_t nk = a.n + p - 1;
-    const double tiny = knot_tolerance(a.knots[static_cast<std::size_t>(nk - 1)] - a.knots[0]);
-
-    // Span: bisection keeps knots[lo] < value <= knots[hi] where it can.
-    int32_t lo = p - 1, hi = a.n - 1;
-    while (hi - lo > 1) {
-        const int32_t mid = (lo + hi) / 2;
-        if (value > a.knots[static_cast<std::size_t>(mid)]) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
-    }
-    const int32_t idx = hi;
-
-    WorkNet b = a;   // worked on, committed on success
+    if (rational && !weights_positive(a)) return -1;
+    WorkNet b = a;
+    const std::size_t dim = 4 * static_cast<std::size_t>(b.m);
     if (rational) {
-        for (std::size_t q = 0; q < b.w.size(); ++q)
-            for (int k = 0; k < 3; ++k) b.xyz[3 * q + k] *= b.w[q];
+        for (std::size_t q = 0; q < b.lines.size(); q += 4)
+            for (int k = 0; k < 3; ++k) b.lines[q + k] *= b.lines[q + 3];
     }
-    for (int32_t r = 0; r < times; ++r) {
-        // Room: points from idx on move up one place along the direction.
-        WorkNet grown;
-        grown.along_u = b.along_u;
-        grown.n = b.n + 1;
-        grown.m = b.m;
-        grown.xyz.resize(3 * static_cast<std::size_t>(grown.n) * grown.m);
-        grown.w.resize(static_cast<std::size_t>(grown.n) * grown.m);
-        for (int32_t i = 0; i < grown.n; ++i) {
-            const int32_t from_i = i <= idx ? i : i - 1;
-            for (int32_t j = 0; j < b.m; ++j) {
-                const std::size_t from = b.at(from_i, j), to = grown.at(i, j);
-                for (int k = 0; k < 3; ++k) grown.xyz[3 * to + k] = b.xyz[3 * from + k];
-                grown.w[to] = b.w[from];
-            }
-        }
-        for (int32_t g = idx; g >= idx + r - p + 1; --g) {
-            const double den = b.knots[static_cast<std::size_t>(g - 1 + p)] - b.knots[static_cast<std::size_t>(g - 1)];
-            const double alpha =
-                den >= tiny && den > 0.0 ? (b.knots[static_cast<std::size_t>(g - 1 + p)] - value) / den : 0.0;
-            for (int32_t j = 0; j < b.m; ++j) {
-                const std::size_t to = grown.at(g, j), prev = grown.at(g - 1, j);
-                for (int k = 0; k < 3; ++k)
-                    grown.xyz[3 * to + k] += alpha * (grown.xyz[3 * prev + k] - grown.xyz[3 * to + k]);
-                grown.w[to] += alpha * (grown.w[prev] - grown.w[to]);
-            }
-        }
-        grown.p = p;
-        grown.knots = b.knots;
-        grown.knots.insert(grown.knots.begin() + idx, value);
-        b = std::move(grown);
-    }
+    const int32_t capacity = b.n + times;
+    b.lines.resize(dim * static_cast<std::size_t>(capacity));
+    b.knots.resize(static_cast<std::size_t>(capacity + b.p - 1));
+    if (knot_insert(b.lines.data(), &b.n, b.p, b.knots.data(), 0, nullptr, static_cast<int32_t>(dim), value, times,
+                    capacity) != 0)
+        return -1;
     if (rational) {
-        if (!weights_positive(b.w)) return -1;
-        for (std::size_t q = 0; q < b.w.size(); ++q)
-            for (int k = 0; k < 3; ++k) b.xyz[3 * q + k] /= b.w[q];
+        if (!weights_positive(b)) return -1;
+        for (std::size_t q = 0; q < b.lines.size(); q += 4)
+            for (int k = 0; k < 3; ++k) b.lines[q + k] /= b.lines[q + 3];
     }
     a = std::move(b);
     return 0;
@@ -205,9 +163,11 @@ int cut_net(WorkNet& a, bool rational, double value, int32_t side) {
     const int32_t first = side == 1 ? 0 : j + p;
     const int32_t count = side == 1 ? j + p + 1 : n2 - j - p;
     if (count < p + 1 || first + count > n2) return -1;
-    keep_range(b, first, count);
-    std::vector<double> knots(b.knots.begin() + first, b.knots.begin() + first + count + p - 1);
-    b.knots.swap(knots);
+    const std::size_t line = 4 * static_cast<std::size_t>(b.m);
+    b.lines = std::vector<double>(b.lines.begin() + static_cast<std::ptrdiff_t>(line * first),
+                                  b.lines.begin() + static_cast<std::ptrdiff_t>(line * (first + count)));
+    b.knots = std::vector<double>(b.knots.begin() + first, b.knots.begin() + first + count + p - 1);
+    b.n = count;
 
     if (k > 0) {
         // Carry the cut from the knot to the requested value by a first-order
@@ -220,11 +180,9 @@ int cut_net(WorkNet& a, bool rational, double value, int32_t side) {
         if (span > 0.0) {
             const double f = p * t / span;
             for (int32_t jj = 0; jj < b.m; ++jj) {
-                const std::size_t e = b.at(end, jj), q = b.at(inner, jj);
-                for (int c = 0; c < 3; ++c) {
-                    const double d = at_end ? b.xyz[3 * e + c] - b.xyz[3 * q + c] : b.xyz[3 * q + c] - b.xyz[3 * e + c];
-                    b.xyz[3 * e + c] += f * d;
-                }
+                double* E = b.at(end, jj);
+                const double* Q = b.at(inner, jj);
+                for (int c = 0; c < 3; ++c) E[c] += f * (at_end ? E[c] - Q[c] : Q[c] - E[c]);
             }
         }
         for (int32_t q = 0; q < p; ++q) b.knots[static_cast<std::size_t>(at_end ? K - 1 - q : q)] = requested;
@@ -233,30 +191,20 @@ int cut_net(WorkNet& a, bool rational, double value, int32_t side) {
     return 0;
 }
 
-// Writes the net back into caller arrays (weights only when rational is 1).
-void store(const WorkNet& a, double* net, int32_t rational, double* weights, double* knots) {
-    std::copy(a.xyz.begin(), a.xyz.end(), net);
-    if (rational == 1) std::copy(a.w.begin(), a.w.end(), weights);
-    std::copy(a.knots.begin(), a.knots.end(), knots);
-}
-
 // ---- The psurface trims ------------------------------------------------------------------------
 
 // Loads the psurface's net for one direction on the given knots.
 void load_surface(WorkNet& a, const gco_psurface* s, bool along_u, const double* knots) {
-    const int32_t nc = s->ncols, nr = s->nrows;
     a.along_u = along_u;
-    a.n = along_u ? nc : nr;
-    a.m = along_u ? nr : nc;
+    a.n = along_u ? s->ncols : s->nrows;
+    a.m = along_u ? s->nrows : s->ncols;
     a.p = along_u ? s->udegree : s->vdegree;
-    a.xyz.resize(3 * static_cast<std::size_t>(nc) * nr);
-    a.w.resize(static_cast<std::size_t>(nc) * nr);
-    for (int32_t r = 0; r < nr; ++r) {
-        for (int32_t c = 0; c < nc; ++c) {
-            const double* P = s->rows[r] + 4 * static_cast<std::size_t>(c);
-            const std::size_t q = static_cast<std::size_t>(r) * nc + c;
-            for (int k = 0; k < 3; ++k) a.xyz[3 * q + k] = P[k];
-            a.w[q] = P[3];
+    a.lines.resize(4 * static_cast<std::size_t>(a.n) * a.m);
+    for (int32_t i = 0; i < a.n; ++i) {
+        for (int32_t j = 0; j < a.m; ++j) {
+            const double* P = along_u ? s->rows[j] + 4 * static_cast<std::size_t>(i)
+                                      : s->rows[i] + 4 * static_cast<std::size_t>(j);
+            std::copy(P, P + 4, a.at(i, j));
         }
     }
     a.knots.assign(knots, knots + (a.n + a.p - 1));
@@ -295,7 +243,7 @@ int trim_psurface(gco_psurface* s, double start, double end, bool along_u, bool 
     WorkNet a;
     load_surface(a, s, along_u, knots);
     const bool rational = s->rational != 0;
-    if (rational && !weights_positive(a.w)) {
+    if (rational && !weights_positive(a)) {
         log_error("Error in parametric trimming of surface\n");
         return -1;
     }
@@ -342,10 +290,8 @@ int trim_psurface(gco_psurface* s, double start, double end, bool along_u, bool 
     for (int32_t r = 0; r < nr; ++r) {
         s->rows[r] = block + 4 * static_cast<std::size_t>(r) * nc;
         for (int32_t c = 0; c < nc; ++c) {
-            const std::size_t q = static_cast<std::size_t>(r) * nc + c;
-            double* P = s->rows[r] + 4 * static_cast<std::size_t>(c);
-            for (int k = 0; k < 3; ++k) P[k] = a.xyz[3 * q + k];
-            P[3] = a.w[q];
+            const double* P = along_u ? a.at(c, r) : a.at(r, c);
+            std::copy(P, P + 4, s->rows[r] + 4 * static_cast<std::size_t>(c));
         }
     }
     if (along_u) {

@@ -59,14 +59,14 @@ int trim_net_in_v(double* net, int32_t ncols, int32_t* nrows, int32_t degree, do
                   double* weights, double value, int32_t side);
 
 // Boehm insertion of value, `times` times, into the u (v) knots of the whole
-// working net. The arrays must have room for the grown net (one more column
-// per row, or one more row, per insertion) and one more knot per insertion;
-// the count grows by times. The span is the first stored index from degree on
-// whose knot is not below value (degree for values at or before the first
-// knot, n - 1 after the last), so a value outside the range extrapolates the
-// end span. Rational nets are processed in weighted coordinates. Returns 0;
-// -1 with nothing changed for unusable arguments or, on a rational net, a
-// weight that is not positive (its coordinates could not be unweighted).
+// working net (knot_insert on the lines across the direction). The arrays
+// must have room for the grown net (one more column per row, or one more row,
+// per insertion) and one more knot per insertion; the count grows by times. A
+// value outside the knot range extrapolates the end span; one within 1e-7 of
+// the range above a knot goes in just before it. Rational nets are processed
+// in weighted coordinates. Returns 0; -1 with nothing changed for unusable
+// arguments or, on a rational net, a weight that is not positive before or
+// after (its coordinates could not be unweighted).
 int net_knot_insert_u(double* net, int32_t* ncols, int32_t nrows, int32_t degree, double* knots, int32_t rational,
                       double* weights, double value, int32_t times);
 int net_knot_insert_v(double* net, int32_t ncols, int32_t* nrows, int32_t degree, double* knots, int32_t rational,
