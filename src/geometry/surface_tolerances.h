@@ -56,6 +56,12 @@ constexpr double trim_min_kept_factor = 1000.0;
 // Start and end within this many w of the ends change nothing.
 constexpr double trim_unchanged_factor = 0.1;
 
+// ---- Ruled surfaces ---------------------------------------------------------------
+
+// Knot ranges (last minus first knot) below this cannot be merged; merged
+// knots are scaled onto 0 .. 1 only when their range exceeds it.
+constexpr double ruling_min_knot_range = 1e-5;
+
 // ---- Polynomial patches to a B-spline net ---------------------------------------
 
 // Joint continuity: rows whose end derivative has a squared length at most this
