@@ -62,6 +62,23 @@ constexpr double trim_unchanged_factor = 0.1;
 // knots are scaled onto 0 .. 1 only when their range exceeds it.
 constexpr double ruling_min_knot_range = 1e-5;
 
+// ---- Edge curves fitted to surface samples -------------------------------------
+
+// Chord parameters: a neighbour chord whose squared length is at most this
+// (absolute) takes the deviation from the point itself.
+constexpr double chord_min_squared = 1e-11;
+// Degree search: parameter corrections continue while the largest step exceeds
+// this (a fraction of the span's 0 .. 1 parameter range).
+constexpr double fit_parameter_step = 0.02;
+// Degree search: a squared deviation below this fraction of tol^2 ends it.
+constexpr double fit_good_fraction = 0.01;
+// Degree search: above this many tol^2 an order is skipped.
+constexpr double fit_poor_factor = 100.0;
+// Cubic breaks: positions on a grid of this many steps over 0 .. 1.
+constexpr int break_grid_steps = 100;
+// Largest number of surface samples an edge fit takes on.
+constexpr long long edge_fit_max_samples = 1LL << 22;
+
 // ---- Polynomial patches to a B-spline net ---------------------------------------
 
 // Joint continuity: rows whose end derivative has a squared length at most this
