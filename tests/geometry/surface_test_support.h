@@ -35,7 +35,7 @@ struct OneSlot {
         slot.header = create_entity_header(601, type);
         slot.entity = object;
     }
-    ~OneSlot() { free_gco_entity(&slot, 0); }
+    ~OneSlot() { free_gco_entity_slot(&slot, 0); }
     OneSlot(const OneSlot&) = delete;
     OneSlot& operator=(const OneSlot&) = delete;
     gco_data* slots() { return &slot; }
