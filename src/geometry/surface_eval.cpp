@@ -28,6 +28,7 @@
 #include "geometry/bspline_basis.h"
 #include "geometry/conic_eval.h"
 #include "geometry/pcurve_eval.h"
+#include "geometry/quadric_frame.h"
 #include "geometry/psurface_knots.h"
 #include "geometry/string_eval.h"
 #include "geometry/surface_tolerances.h"
@@ -425,44 +426,19 @@ int eval_plane(const gco_plane* p, int32_t count, const double* uv, double* out)
     return 0;
 }
 
-// The frame of a quadric: centre c, reference axis a, centre vector n and
-// W = unit(n x a).
-struct QuadricFrame {
-    const double* c;
-    const double* a;
-    const double* n;
-    double W[3];
-};
-
-bool quadric_frame(const double* c, const double* a, const double* n, QuadricFrame& f) {
-    f.c = c;
-    f.a = a;
-    f.n = n;
-    return unit_cross_product(n, a, f.W, surf_tol::quadric_frame) == 0;
-}
-
-// Radial direction at angle v (cos v a + sin v W) and its derivative in v.
-inline void radial(const QuadricFrame& f, double v, double dir[3], double ddir[3]) {
-    const double cv = std::cos(v), sv = std::sin(v);
-    for (int k = 0; k < 3; ++k) {
-        dir[k] = cv * f.a[k] + sv * f.W[k];
-        ddir[k] = cv * f.W[k] - sv * f.a[k];
-    }
-}
-
 // Writes a quadric point c + rho dir + h n and, with derivatives, d/du =
 // drho dir + dh n and d/dv = rho ddir, for each pair; geometry(u) gives rho,
 // h, drho and dh.
 template <bool kDerivs, typename Geometry>
-int eval_quadric(const QuadricFrame& f, int32_t count, const double* uv, double* out, Geometry geometry) {
+int eval_quadric(const quadric_frame& f, int32_t count, const double* uv, double* out, Geometry geometry) {
     for (int32_t i = 0; i < count; ++i) {
         if (!pair_finite(uv + 2 * i)) return -1;
         double rho, h, drho, dh;
         geometry(uv[2 * i], &rho, &h, &drho, &dh);
         double dir[3], ddir[3];
-        radial(f, uv[2 * i + 1], dir, ddir);
+        quadric_radial(f, uv[2 * i + 1], dir, ddir);
         double* o = out + (kDerivs ? 9 : 3) * static_cast<std::size_t>(i);
-        for (int k = 0; k < 3; ++k) o[k] = f.c[k] + rho * dir[k] + h * f.n[k];
+        quadric_point(f, h, rho, dir, o);
         if (kDerivs) {
             for (int k = 0; k < 3; ++k) {
                 o[3 + k] = drho * dir[k] + dh * f.n[k];
@@ -475,10 +451,8 @@ int eval_quadric(const QuadricFrame& f, int32_t count, const double* uv, double*
 
 template <bool kDerivs>
 int eval_cylinder(const gco_cylinder* s, int32_t count, const double* uv, double* out) {
-    QuadricFrame f;
-    if (s == nullptr || !list_ok(count, uv, out) ||
-        !quadric_frame(s->centre_point, s->reference_axis, s->centre_vector, f))
-        return -1;
+    quadric_frame f;
+    if (s == nullptr || !list_ok(count, uv, out) || !make_quadric_frame(s, surf_tol::quadric_frame, f)) return -1;
     const double R = s->radius;
     return eval_quadric<kDerivs>(f, count, uv, out, [R](double u, double* rho, double* h, double* dr, double* dh) {
         *rho = R;
@@ -490,10 +464,8 @@ int eval_cylinder(const gco_cylinder* s, int32_t count, const double* uv, double
 
 template <bool kDerivs>
 int eval_cone(const gco_cone* s, int32_t count, const double* uv, double* out) {
-    QuadricFrame f;
-    if (s == nullptr || !list_ok(count, uv, out) ||
-        !quadric_frame(s->centre_point, s->reference_axis, s->centre_vector, f))
-        return -1;
+    quadric_frame f;
+    if (s == nullptr || !list_ok(count, uv, out) || !make_quadric_frame(s, surf_tol::quadric_frame, f)) return -1;
     const double R = s->radius, sa = std::sin(s->cone_angle), ca = std::cos(s->cone_angle);
     return eval_quadric<kDerivs>(f, count, uv, out,
                                  [R, sa, ca](double u, double* rho, double* h, double* dr, double* dh) {
@@ -506,10 +478,8 @@ int eval_cone(const gco_cone* s, int32_t count, const double* uv, double* out) {
 
 template <bool kDerivs>
 int eval_sphere(const gco_sphere* s, int32_t count, const double* uv, double* out) {
-    QuadricFrame f;
-    if (s == nullptr || !list_ok(count, uv, out) ||
-        !quadric_frame(s->centre_point, s->reference_axis, s->centre_vector, f))
-        return -1;
+    quadric_frame f;
+    if (s == nullptr || !list_ok(count, uv, out) || !make_quadric_frame(s, surf_tol::quadric_frame, f)) return -1;
     const double R = s->radius;
     return eval_quadric<kDerivs>(f, count, uv, out, [R](double u, double* rho, double* h, double* dr, double* dh) {
         const double cu = std::cos(u), su = std::sin(u);
@@ -522,10 +492,8 @@ int eval_sphere(const gco_sphere* s, int32_t count, const double* uv, double* ou
 
 template <bool kDerivs>
 int eval_torus(const gco_torus* s, int32_t count, const double* uv, double* out) {
-    QuadricFrame f;
-    if (s == nullptr || !list_ok(count, uv, out) ||
-        !quadric_frame(s->centre_point, s->reference_axis, s->centre_vector, f))
-        return -1;
+    quadric_frame f;
+    if (s == nullptr || !list_ok(count, uv, out) || !make_quadric_frame(s, surf_tol::quadric_frame, f)) return -1;
     const double R = s->major_radius, r = s->minor_radius;
     return eval_quadric<kDerivs>(f, count, uv, out,
                                  [R, r](double u, double* rho, double* h, double* dr, double* dh) {

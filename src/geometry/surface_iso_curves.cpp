@@ -12,6 +12,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "gco/transform/curve_transforms.h"
+#include "geometry/quadric_frame.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_tolerances.h"
@@ -87,37 +88,12 @@ int moved_generator_copy(const gco_generator* g, const double T[3], int32_t* typ
 
 // ---- Quadrics -----------------------------------------------------------------------
 
-// Frame of a quadric: c, e, n and C = unit(n x e), tolerance 1e-7.
-struct Frame {
-    const double* c;
-    const double* e;
-    const double* n;
-    double C[3];
-};
-
-bool quadric_frame(const double* c, const double* e, const double* n, Frame& f) {
-    f.c = c;
-    f.e = e;
-    f.n = n;
-    return unit_cross_product(n, e, f.C, surf_tol::quadric_iso_frame) == 0;
-}
-
-// D = cos v e + sin v C.
-void radial(const Frame& f, double v, double D[3]) {
-    for (int k = 0; k < 3; ++k) D[k] = std::cos(v) * f.e[k] + std::sin(v) * f.C[k];
-}
-
-// Point c + h n + rho D.
-void frame_point(const Frame& f, double h, double rho, const double D[3], double out[3]) {
-    for (int k = 0; k < 3; ++k) out[k] = f.c[k] + h * f.n[k] + rho * D[k];
-}
-
 // Circle of a held u: centre c + h n, radius rho, axes e and C, 0 .. 2 pi.
-int u_circle(const Frame& f, double h, double rho, int32_t* type, void** curve) {
+int u_circle(const quadric_frame& f, double h, double rho, int32_t* type, void** curve) {
     double centre[3];
     const double zero[3] = {0.0, 0.0, 0.0};
-    frame_point(f, h, 0.0, zero, centre);
-    return make_arc(centre, f.e, f.C, rho, 0.0, 2 * kPi, type, curve);
+    quadric_point(f, h, 0.0, zero, centre);
+    return make_arc(centre, f.e, f.W, rho, 0.0, 2 * kPi, type, curve);
 }
 
 }  // namespace
@@ -157,40 +133,37 @@ int tcylinder_iso_curve(gco_tcylinder* s, int32_t direction, double value, int32
 
 int cylinder_iso_curve(const gco_cylinder* s, int32_t direction, double value, int32_t relative, int32_t* type,
                        void** curve) {
-    Frame f;
-    if (s == nullptr || type == nullptr || curve == nullptr ||
-        !quadric_frame(s->centre_point, s->reference_axis, s->centre_vector, f))
+    quadric_frame f;
+    if (s == nullptr || type == nullptr || curve == nullptr || !make_quadric_frame(s, surf_tol::quadric_iso_frame, f))
         return -1;
     if (direction == 1) return u_circle(f, value, s->radius, type, curve);
     const double v = relative == 1 ? 2 * kPi * value : value;
     double D[3], a[3], b[3];
-    radial(f, v, D);
-    frame_point(f, 0.0, s->radius, D, a);
-    frame_point(f, 1.0, s->radius, D, b);
+    quadric_radial(f, v, D, nullptr);
+    quadric_point(f, 0.0, s->radius, D, a);
+    quadric_point(f, 1.0, s->radius, D, b);
     return make_segment(a, b, type, curve);
 }
 
 int cone_iso_curve(const gco_cone* s, int32_t direction, double value, int32_t relative, int32_t* type,
                    void** curve) {
-    Frame f;
-    if (s == nullptr || type == nullptr || curve == nullptr ||
-        !quadric_frame(s->centre_point, s->reference_axis, s->centre_vector, f))
+    quadric_frame f;
+    if (s == nullptr || type == nullptr || curve == nullptr || !make_quadric_frame(s, surf_tol::quadric_iso_frame, f))
         return -1;
     const double sa = std::sin(s->cone_angle), ca = std::cos(s->cone_angle);
     if (direction == 1) return u_circle(f, value * ca, std::fabs(s->radius + value * sa), type, curve);
     const double v = relative == 1 ? 2 * kPi * value : value;
     double D[3], a[3], b[3];
-    radial(f, v, D);
-    frame_point(f, 0.0, s->radius, D, a);
-    frame_point(f, ca, s->radius + sa, D, b);
+    quadric_radial(f, v, D, nullptr);
+    quadric_point(f, 0.0, s->radius, D, a);
+    quadric_point(f, ca, s->radius + sa, D, b);
     return make_segment(a, b, type, curve);
 }
 
 int sphere_iso_curve(const gco_sphere* s, int32_t direction, double value, int32_t relative, int32_t* type,
                      void** curve) {
-    Frame f;
-    if (s == nullptr || type == nullptr || curve == nullptr ||
-        !quadric_frame(s->centre_point, s->reference_axis, s->centre_vector, f))
+    quadric_frame f;
+    if (s == nullptr || type == nullptr || curve == nullptr || !make_quadric_frame(s, surf_tol::quadric_iso_frame, f))
         return -1;
     const double r = s->radius;
     if (direction == 1) {
@@ -199,15 +172,14 @@ int sphere_iso_curve(const gco_sphere* s, int32_t direction, double value, int32
     }
     const double v = relative == 1 ? 2 * kPi * value : value;
     double D[3];
-    radial(f, v, D);
+    quadric_radial(f, v, D, nullptr);
     return make_arc(f.c, D, f.n, r, -kPi / 2, kPi / 2, type, curve);
 }
 
 int torus_iso_curve(const gco_torus* s, int32_t direction, double value, int32_t relative, int32_t* type,
                     void** curve) {
-    Frame f;
-    if (s == nullptr || type == nullptr || curve == nullptr ||
-        !quadric_frame(s->centre_point, s->reference_axis, s->centre_vector, f))
+    quadric_frame f;
+    if (s == nullptr || type == nullptr || curve == nullptr || !make_quadric_frame(s, surf_tol::quadric_iso_frame, f))
         return -1;
     const double R = s->major_radius, r = s->minor_radius;
     double lo = 0.0, hi = 2 * kPi;
@@ -221,7 +193,7 @@ int torus_iso_curve(const gco_torus* s, int32_t direction, double value, int32_t
     }
     const double v = relative == 1 ? 2 * kPi * value : value;
     double D[3], centre[3];
-    radial(f, v, D);
-    frame_point(f, 0.0, R, D, centre);
+    quadric_radial(f, v, D, nullptr);
+    quadric_point(f, 0.0, R, D, centre);
     return make_arc(centre, D, f.n, r, lo, hi, type, curve);
 }
