@@ -10,6 +10,7 @@
 
 #include "gco/objects/curves.h"
 #include "geometry/conic_eval.h"
+#include "geometry/curve_inversion_support.h"
 #include "geometry/geometry_tolerances.h"
 #include "geometry/vector_math.h"
 #include "repair/curve_projection_helpers.h"
@@ -57,28 +58,16 @@ void plane_to_model(const gco_conic* conic, double x, double y, double z, double
 
 // ---- Iterative inversion ----------------------------------------------------------------
 
-struct Record {
-    double C[3];   // curve point
-    double D[3];   // first derivative
-};
-
-double g_of(const double P[3], const Record& r) {
-    return (P[0] - r.C[0]) * r.D[0] + (P[1] - r.C[1]) * r.D[1] + (P[2] - r.C[2]) * r.D[2];
-}
-
 double length(const double a[3], const double b[3]) {
     double d = 0.0;
     point_distance(a, b, &d);
     return d;
 }
 
-int eval_at(const gco_conic* conic, double t, Record& r) {
+int eval_at(const gco_conic* conic, double t, curve_point& r) {
     double out[6];
     if (eval_conic_derivs(conic, 1, &t, 0, out) != 0) return -1;
-    for (int k = 0; k < 3; ++k) {
-        r.C[k] = out[k];
-        r.D[k] = out[3 + k];
-    }
+    set_curve_point(out, r);
     return 0;
 }
 
@@ -130,14 +119,11 @@ int iterate(const gco_conic* conic, const double P[3], double tol, const Variant
     for (int i = 1; i < kSamples - 1; ++i) s[i] = s[0] + i * step;
     double buffer[6 * kSamples];
     if (eval_conic_derivs(conic, kSamples, s, 0, buffer) != 0) return -1;
-    Record rec[kSamples];
+    curve_point rec[kSamples];
     double g[kSamples];
     for (int i = 0; i < kSamples; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            rec[i].C[k] = buffer[6 * i + k];
-            rec[i].D[k] = buffer[6 * i + 3 + k];
-        }
-        g[i] = g_of(P, rec[i]);
+        set_curve_point(buffer + 6 * i, rec[i]);
+        g[i] = foot_offset(P, rec[i].C, rec[i].T);
     }
 
     // Bracket: the nearest chord among the candidate segments, the earlier
@@ -160,15 +146,15 @@ int iterate(const gco_conic* conic, const double P[3], double tol, const Variant
     if (b < 0) return -1;
 
     double ta = s[b - 1], tb = s[b], ga = g[b - 1], gb = g[b];
-    double fa = ga / dot3(rec[b - 1].D, rec[b - 1].D);
-    double fb = gb / dot3(rec[b].D, rec[b].D);
+    double fa = ga / dot3(rec[b - 1].T, rec[b - 1].T);
+    double fb = gb / dot3(rec[b].T, rec[b].T);
     double t = ta + (tb - ta) * clamp_fraction(fa / (fa - fb));
     double previous[3];
     copy_vector3(rec[b - 1].C, previous);
 
     const bool full_ellipse = std::fabs(end - start - kTwoPi) < kFullTurnTol;
     for (int iteration = 0; iteration < geom_tol::inversion_max_steps; ++iteration) {
-        Record r;
+        curve_point r;
         if (eval_at(conic, t, r) != 0) return -1;
         if (length(r.C, previous) < geom_tol::inversion_step_fraction * tol) {
             copy_vector3(r.C, foot);
@@ -176,7 +162,7 @@ int iterate(const gco_conic* conic, const double P[3], double tol, const Variant
             *t_out = t;
             return 0;
         }
-        const double gt = g_of(P, r), n = dot3(r.D, r.D);
+        const double gt = foot_offset(P, r.C, r.T), n = dot3(r.T, r.T);
         copy_vector3(r.C, previous);
         const bool high = v.fixed_tol ? (ga <= 0.0 || ga * gt < 0.0) : (ga * gt < 0.0);
         if (high) {

@@ -1,4 +1,4 @@
-// Point inversion onto pcurves (see pcurve_inversion.h).
+// curve_point inversion onto pcurves (see pcurve_inversion.h).
 //
 // Sections, in order: helpers; the fine sample list; the turning span; moving
 // and extending the bracket; the first estimate; the iteration; the entry
@@ -22,10 +22,10 @@
 #include "gco/objects/pcurve.h"
 #include "geometry/bspline_basis.h"
 #include "geometry/conic_inversion.h"
+#include "geometry/curve_inversion_support.h"
 #include "geometry/geometry_tolerances.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_inversion_start.h"
-#include "geometry/sample_list_view.h"
 #include "geometry/string_eval.h"
 #include "geometry/vector_math.h"
 #include "repair/curve_closure.h"
@@ -59,24 +59,6 @@ constexpr double kSecantGuard = 1e-4;
 constexpr int kLateConvergence = 45;
 constexpr int kPullEndsFrom = 15;
 constexpr int kProbeFrom = 30;
-
-struct Point {
-    double C[3];   // curve point
-    double T[3];   // first derivative
-};
-
-double g_of(const double P[3], const Point& x) {
-    return (P[0] - x.C[0]) * x.T[0] + (P[1] - x.C[1]) * x.T[1] + (P[2] - x.C[2]) * x.T[2];
-}
-
-// Point and first derivative at t in model space (origin included).
-int eval_model(gco_pcurve* curve, double t, Point& x) {
-    double out[6];
-    if (eval_nurbs_pcurve_derivs(curve, 1, &t, 0, out) != 0) return -1;
-    copy_vector3(out, x.C);
-    copy_vector3(out + 3, x.T);
-    return 0;
-}
 
 // One end of the bracket: parameter, g and |C'|^2.
 struct End {
@@ -187,9 +169,9 @@ Descent descend(gco_pcurve* curve, const double P[3], double tol, double s, cons
     bool have_step = false;
     double last_g = 0.0, last_w = 0.0;
     for (int step = 1; step <= kTurnSteps; ++step) {
-        Point x;
-        if (eval_model(curve, s, x) != 0) continue;
-        const double g = g_of(P, x), w = dot3(x.T, x.T);
+        curve_point x;
+        if (eval_pcurve_point(curve, s, x) != 0) continue;
+        const double g = foot_offset(P, x.C, x.T), w = dot3(x.T, x.T);
         d.q = squared_distance(x.C, previous);
         d.d2 = squared_distance(x.C, P);
         copy_vector3(x.C, previous);
@@ -210,10 +192,10 @@ Descent descend(gco_pcurve* curve, const double P[3], double tol, double s, cons
     }
     // Fill a missing record a few Newton steps further, else from the bracket.
     if (!d.has_positive || !d.has_negative) {
-        Point x;
+        curve_point x;
         const double probe = d.s + kTurnReach * last_g / last_w;
-        const bool probed = have_step && eval_model(curve, probe, x) == 0;
-        const double gp = probed ? g_of(P, x) : 0.0;
+        const bool probed = have_step && eval_pcurve_point(curve, probe, x) == 0;
+        const double gp = probed ? foot_offset(P, x.C, x.T) : 0.0;
         if (!d.has_positive) d.positive = (probed && gp > 0.0) ? End{probe, gp, dot3(x.T, x.T)} : b.lo;
         if (!d.has_negative) d.negative = (probed && gp < 0.0) ? End{probe, gp, dot3(x.T, x.T)} : b.hi;
     }
@@ -285,10 +267,10 @@ Stage extend_bracket(gco_pcurve* curve, const double P[3], const sample_list_vie
         b.extended = true;
         for (int i = 0; i < kExtensionSteps; ++i) {
             const End before = b.hi;
-            Point x;
+            curve_point x;
             const double t = b.hi.t + extension_step(i, d, R);
-            if (eval_model(curve, t, x) != 0) return Stage::failed;
-            b.hi = End{t, g_of(P, x), dot3(x.T, x.T)};
+            if (eval_pcurve_point(curve, t, x) != 0) return Stage::failed;
+            b.hi = End{t, foot_offset(P, x.C, x.T), dot3(x.T, x.T)};
             if (b.hi.g <= 0.0) {
                 b.lo = before;
                 break;
@@ -299,10 +281,10 @@ Stage extend_bracket(gco_pcurve* curve, const double P[3], const sample_list_vie
         bool found = false;
         for (int i = 0; i < kExtensionSteps && !found; ++i) {
             const End before = b.lo;
-            Point x;
+            curve_point x;
             const double t = b.lo.t - extension_step(i, d, R);
-            if (eval_model(curve, t, x) != 0) return Stage::failed;
-            b.lo = End{t, g_of(P, x), dot3(x.T, x.T)};
+            if (eval_pcurve_point(curve, t, x) != 0) return Stage::failed;
+            b.lo = End{t, foot_offset(P, x.C, x.T), dot3(x.T, x.T)};
             if (b.lo.g >= 0.0) {
                 b.hi = before;
                 found = true;
@@ -337,9 +319,9 @@ Stage first_estimate(gco_pcurve* curve, const double P[3], double tol, const sam
         b.newton = false;
         if (b.lo.g < 0.0 && !b.extended && k >= 1) {
             const double t = k > 1 ? (v.u[k - 2] + b.lo.t) / 2 : v.u[0] - kBeyondEnds * R;
-            Point x;
-            if (eval_model(curve, t, x) != 0) return Stage::failed;
-            b.lo = End{t, g_of(P, x), dot3(x.T, x.T)};
+            curve_point x;
+            if (eval_pcurve_point(curve, t, x) != 0) return Stage::failed;
+            b.lo = End{t, foot_offset(P, x.C, x.T), dot3(x.T, x.T)};
             *fa = b.lo.g / b.lo.n;
             copy_vector3(x.C, b.prev);
             if (b.t < b.lo.t) b.t = 0.99 * b.lo.t + 0.01 * b.hi.t;
@@ -350,9 +332,9 @@ Stage first_estimate(gco_pcurve* curve, const double P[3], double tol, const sam
         b.newton = false;
         if (b.hi.g > 0.0 && !b.extended && k < n) {
             const double t = k < n - 1 ? (b.hi.t + v.u[k + 1]) / 2 : v.u[n - 1] + kBeyondEnds * R;
-            Point x;
-            if (eval_model(curve, t, x) != 0) return Stage::failed;
-            b.hi = End{t, g_of(P, x), dot3(x.T, x.T)};
+            curve_point x;
+            if (eval_pcurve_point(curve, t, x) != 0) return Stage::failed;
+            b.hi = End{t, foot_offset(P, x.C, x.T), dot3(x.T, x.T)};
             *fb = b.hi.g / b.hi.n;
             if (b.t > b.hi.t) b.t = 0.01 * b.lo.t + 0.99 * b.hi.t;
         } else {
@@ -385,7 +367,7 @@ public:
         }
     }
 
-    int eval(double t, Point& x) {
+    int eval(double t, curve_point& x) {
         double out[6];
         const double* knots = curve_->knots;
         if (!(find_knot_span_hint(nknots_, p_, knots, t, &hint_) == 0 &&
@@ -425,7 +407,7 @@ Stage iterate(gco_pcurve* curve, const double P_model[3], double tol, Bracket& b
     double& t = b.t;
 
     for (int j = 0; j < geom_tol::inversion_max_steps; ++j) {
-        Point x;
+        curve_point x;
         if (local.eval(t, x) != 0) return Stage::failed;
         const double moved = std::sqrt(squared_distance(x.C, prev));
         const bool settled = (moved < geom_tol::inversion_step_fraction * tol && j > 0 &&
@@ -437,7 +419,7 @@ Stage iterate(gco_pcurve* curve, const double P_model[3], double tol, Bracket& b
             res.t = t;
             return Stage::settled;
         }
-        const double g = g_of(P, x), w = dot3(x.T, x.T);
+        const double g = foot_offset(P, x.C, x.T), w = dot3(x.T, x.T);
         copy_vector3(x.C, prev);
         const double told = t;
 
@@ -515,12 +497,12 @@ Stage iterate(gco_pcurve* curve, const double P_model[3], double tol, Bracket& b
 
         // Late steps: pull in ends that have not moved, probe inside.
         if (j > kPullEndsFrom) {
-            Point y;
+            curve_point y;
             if (std::fabs(tlo - tlo0) < tol && t - tlo > 0.5 * (thi - tlo)) {
                 const double moved_lo = 0.99 * tlo + 0.01 * thi;
                 if (local.eval(moved_lo, y) == 0) {
                     tlo = moved_lo;
-                    ga = g_of(P, y);
+                    ga = foot_offset(P, y.C, y.T);
                     b.lo.n = dot3(y.T, y.T);
                     fa = ga / b.lo.n;
                 }
@@ -528,14 +510,14 @@ Stage iterate(gco_pcurve* curve, const double P_model[3], double tol, Bracket& b
                 const double moved_hi = 0.01 * tlo + 0.99 * thi;
                 if (local.eval(moved_hi, y) == 0) {
                     thi = moved_hi;
-                    gb = g_of(P, y);
+                    gb = foot_offset(P, y.C, y.T);
                     b.hi.n = dot3(y.T, y.T);
                     fb = gb / b.hi.n;
                 }
             } else if (j > kProbeFrom && t - tlo > 0.85 * (thi - tlo)) {
                 const double m = 0.8 * tlo + 0.2 * thi;
                 if (local.eval(m, y) == 0) {
-                    const double gm = g_of(P, y);
+                    const double gm = foot_offset(P, y.C, y.T);
                     if (gm * g < 0.0) {
                         tlo = m;
                         ga = gm;
@@ -549,7 +531,7 @@ Stage iterate(gco_pcurve* curve, const double P_model[3], double tol, Bracket& b
             } else if (j > kProbeFrom && thi - t > 0.85 * (thi - tlo)) {
                 const double m = 0.2 * tlo + 0.8 * thi;
                 if (local.eval(m, y) == 0) {
-                    const double gm = g_of(P, y);
+                    const double gm = foot_offset(P, y.C, y.T);
                     if (gm * g < 0.0) {
                         thi = m;
                         gb = gm;

@@ -9,11 +9,11 @@
 #include <cmath>
 
 #include "gco/objects/pcurve.h"
+#include "geometry/curve_inversion_support.h"
 #include "geometry/geometry_tolerances.h"
 #include "geometry/lines_planes.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_sample_table.h"
-#include "geometry/sample_list_view.h"
 #include "geometry/vector_math.h"
 #include "repair/curve_closure.h"
 #include "repair/curve_projection_helpers.h"
@@ -51,15 +51,6 @@ sample_list_view table_view(const gco_pcurve* curve) {
     return v;
 }
 
-// Point and first derivative at t, origin included.
-int eval_point(gco_pcurve* curve, double t, double C[3], double D[3]) {
-    double out[6];
-    if (eval_nurbs_pcurve_derivs(curve, 1, &t, 0, out) != 0) return -1;
-    copy_vector3(out, C);
-    copy_vector3(out + 3, D);
-    return 0;
-}
-
 // S + (g / w) T with the parameter u + g / w and the distance to P: the foot on
 // the tangent line at a sample.
 void step_along_tangent(const double S[3], const double T[3], double u, double g, double w, const double P[3],
@@ -94,18 +85,19 @@ int refine_foot_in_sample_span(gco_pcurve* curve, const double P[3], int32_t j, 
     double ga = v.g(P, j - 1), gb = v.g(P, j);
     double na = v.tangent_squared(j - 1), nb = v.tangent_squared(j);
     const bool uneven = na > kUnevenTangents * nb || nb > kUnevenTangents * na;
-    double C[3], D[3];
+    curve_point x;
     if (uneven) {
         const double probe = tb - kUnevenProbe * (tb - ta);
-        if (eval_point(curve, probe, C, D) != 0) return -1;
-        const double gp = (P[0] - C[0]) * D[0] + (P[1] - C[1]) * D[1] + (P[2] - C[2]) * D[2];
+        if (eval_pcurve_point(curve, probe, x) != 0) return -1;
+        const double gp = foot_offset(P, x.C, x.T);
         if (gp < 0.0) {
             tb = probe;
             gb = gp;
-            nb = dot3(D, D);
+            nb = dot3(x.T, x.T);
         }
     }
     double fa = ga / na, fb = gb / nb;
+    auto secant = [&] { return ta + (tb - ta) * fa / (fa - fb); };
     double u;
     if (gb >= 0.0) {
         u = ta + fa;
@@ -114,18 +106,17 @@ int refine_foot_in_sample_span(gco_pcurve* curve, const double P[3], int32_t j, 
     } else if (uneven) {
         u = (ta + tb) / 2;
     } else {
-        u = ta + (tb - ta) * fa / (fa - fb);
+        u = secant();
     }
-    auto secant = [&] { return ta + (tb - ta) * fa / (fa - fb); };
 
     double d2 = 0.0, evaluated = u;
     int limit = kRefineSteps;
     for (int it = 0; it < limit; ++it) {
-        if (eval_point(curve, u, C, D) != 0) return -1;
+        if (eval_pcurve_point(curve, u, x) != 0) return -1;
         evaluated = u;
-        const double gt = (P[0] - C[0]) * D[0] + (P[1] - C[1]) * D[1] + (P[2] - C[2]) * D[2];
-        const double nt = dot3(D, D);
-        d2 = squared_distance(P, C);
+        const double gt = foot_offset(P, x.C, x.T);
+        const double nt = dot3(x.T, x.T);
+        d2 = squared_distance(P, x.C);
         if (d2 < kRefineEarlyStop * r * r && it < 2 && it + 2 < limit) limit = it + 2;
         if (ga * gb < 0.0) {
             if (ga * gt < 0.0) {
@@ -156,7 +147,7 @@ int refine_foot_in_sample_span(gco_pcurve* curve, const double P[3], int32_t j, 
         }
     }
     if (d2 > r * r) return 0;
-    copy_vector3(C, foot);
+    copy_vector3(x.C, foot);
     *dist = std::sqrt(d2);
     // The estimate one step further; the evaluated parameter when that step
     // gave no number.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -69,25 +70,31 @@ TEST(CurveDispatch, EvaluationReachesEachType) {
     gco_data* s = block.slots();
     const double params[3] = {0.0, 0.3, 1.0};
     double got[18], want[18];
-
-    ASSERT_EQ(eval_gco_curve(s, kArc, 3, params, 1, got), 0);
-    ASSERT_EQ(eval_conic(static_cast<gco_conic*>(block[kArc].entity), 3, params, 1, want), 0);
-    expect_vec(got, want, 9);
-    ASSERT_EQ(eval_gco_curve(s, kString, 3, params, 1, got), 0);
-    ASSERT_EQ(eval_string(static_cast<gco_string*>(block[kString].entity), 3, params, 1, want), 0);
-    expect_vec(got, want, 9);
-    ASSERT_EQ(eval_gco_curve(s, kPcurve, 3, params, 0, got), 0);
-    ASSERT_EQ(eval_pcurve(static_cast<gco_pcurve*>(block[kPcurve].entity), 3, params, 0, want), 0);
-    expect_vec(got, want, 9);
-    ASSERT_EQ(eval_gco_curve_derivs(s, kArc, 3, params, 0, got), 0);
-    ASSERT_EQ(eval_conic_derivs(static_cast<gco_conic*>(block[kArc].entity), 3, params, 0, want), 0);
-    expect_vec(got, want, 18);
-    ASSERT_EQ(eval_gco_curve_derivs(s, kString, 3, params, 0, got), 0);
-    ASSERT_EQ(eval_string_derivs(static_cast<gco_string*>(block[kString].entity), 3, params, 0, want), 0);
-    expect_vec(got, want, 18);
-    ASSERT_EQ(eval_gco_curve_derivs(s, kPcurve, 3, params, 1, got), 0);
-    ASSERT_EQ(eval_pcurve_derivs(static_cast<gco_pcurve*>(block[kPcurve].entity), 3, params, 1, want), 0);
-    expect_vec(got, want, 18);
+    auto conic = static_cast<gco_conic*>(block[kArc].entity);
+    auto string = static_cast<gco_string*>(block[kString].entity);
+    auto pcurve = static_cast<gco_pcurve*>(block[kPcurve].entity);
+    // Each dispatcher against the per-type routine, 3 parameters.
+    struct Row {
+        int id, flag;
+        bool derivs;
+        std::function<int(double*)> reference;
+    };
+    const Row rows[] = {
+        {kArc, 1, false, [&](double* o) { return eval_conic(conic, 3, params, 1, o); }},
+        {kString, 1, false, [&](double* o) { return eval_string(string, 3, params, 1, o); }},
+        {kPcurve, 0, false, [&](double* o) { return eval_pcurve(pcurve, 3, params, 0, o); }},
+        {kArc, 0, true, [&](double* o) { return eval_conic_derivs(conic, 3, params, 0, o); }},
+        {kString, 0, true, [&](double* o) { return eval_string_derivs(string, 3, params, 0, o); }},
+        {kPcurve, 1, true, [&](double* o) { return eval_pcurve_derivs(pcurve, 3, params, 1, o); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        const int status = r.derivs ? eval_gco_curve_derivs(s, r.id, 3, params, r.flag, got)
+                                    : eval_gco_curve(s, r.id, 3, params, r.flag, got);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(r.reference(want), 0);
+        expect_vec(got, want, r.derivs ? 18 : 9);
+    }
 
     // Not curves: the plane, an empty slot, a negative id, no slots.
     for (int id : {static_cast<int>(kPlane), static_cast<int>(kFree), -1}) {
