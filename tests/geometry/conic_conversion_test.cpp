@@ -126,7 +126,9 @@ TEST(ConicConversion, SpanCountsOfArcsAndEllipses) {
             }
             const std::vector<double> knots = knots_of(p);
             EXPECT_EQ(knots.front(), 0.4);
-            if (k.sweep > 6.283184) EXPECT_EQ(knots.back(), 0.4 + 6.283185307179586);
+            if (k.sweep > 6.283184) {
+                EXPECT_EQ(knots.back(), 0.4 + 6.283185307179586);
+            }
             expect_exact(c, p);
             free_pcurve(&p);
         }
@@ -271,6 +273,28 @@ TEST(ConicConversion, RefusedConics) {
     EXPECT_EQ(conic_to_pcurve_by_degree(&arc, 40, &p), -1);
     EXPECT_EQ(conic_to_nurbs_pcurve(nullptr, &p), -1);
     EXPECT_EQ(conic_to_nurbs_pcurve(&arc, nullptr), -1);
+
+    // A pcurve that cannot be made is a failure, not a success without a curve.
+    for (int fail_at = 0; fail_at < 4; ++fail_at) {
+        p = nullptr;
+        int exact, fitted;
+        gco_pcurve* q = nullptr;
+        {
+            AllocationFailure failure(fail_at);
+            exact = conic_to_nurbs_pcurve(&arc, &p);
+        }
+        {
+            AllocationFailure failure(fail_at);
+            fitted = conic_to_pcurve_by_tol(&arc, 1e-3, &q);
+        }
+        EXPECT_EQ(exact == 0, p != nullptr) << fail_at;
+        EXPECT_EQ(fitted == 0, q != nullptr) << fail_at;
+        if (fail_at == 0) {
+            EXPECT_EQ(exact, -1);
+        }
+        if (p) free_pcurve(&p);
+        if (q) free_pcurve(&q);
+    }
 }
 
 TEST(ConicConversion, PolynomialFitByTolerance) {
@@ -315,7 +339,9 @@ TEST(ConicConversion, PolynomialFitByTolerance) {
                 ASSERT_EQ(eval_pcurve(p, 1, &f, 1, b), 0);
                 const double d = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
                                            (a[2] - b[2]) * (a[2] - b[2]));
-                if (p->degree < 9) EXPECT_LE(d, tol * (1 + 1e-9)) << "sample " << i;
+                if (p->degree < 9) {
+                    EXPECT_LE(d, tol * (1 + 1e-9)) << "sample " << i;
+                }
                 EXPECT_LT(d, 20 * tol) << "sample " << i;
             }
             free_pcurve(&p);

@@ -55,7 +55,9 @@ void check_kind(const Kind& kind, std::mt19937& rng, int points) {
         double foot[3], t = 0, dist = 0;
         ASSERT_EQ(project_point_on_curve(kind.object, kind.type, P, 1e-7, foot, &t, &dist), 0) << "point " << i;
         expect_foot(kind.eval, kind.start, kind.end, P, foot, t, dist, 1e-8, 1e-6, kind.end_slack);
-        if (kind.nearest) EXPECT_LE(dist, nearest_distance(kind.eval, kind.start, kind.end, P) + 1e-8) << "point " << i;
+        if (kind.nearest) {
+            EXPECT_LE(dist, nearest_distance(kind.eval, kind.start, kind.end, P) + 1e-8) << "point " << i;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "gco/gco_types.h"
@@ -122,6 +123,33 @@ TEST(PcurveInversionStart, ClosedCurveBehindItsStartSettlesAtTheEnd) {
     ASSERT_EQ(pcurve_closest_param(c, P, ff, &ft, &fd), 0);
     EXPECT_NEAR(ft, t, 1e-15);
     free_pcurve(&c);
+}
+
+TEST(PcurveInversionStart, RecordedDistanceIsThatOfTheRecordedFoot) {
+    // Random curves of few, strongly bent spans and points all about them:
+    // whatever the start search records (the corner refinement of the span
+    // recorded before included), its distance is that of its foot.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (int trial = 0; trial < 20; ++trial) {
+        const int p = 2 + trial % 4, m = p + 1 + trial % 3;
+        std::vector<double> pts, knots(static_cast<size_t>(p), 0.0);
+        for (int i = 0; i < m - p - 1; ++i) knots.push_back(i + 1);
+        knots.insert(knots.end(), static_cast<size_t>(p), m - p);
+        for (int i = 0; i < m; ++i) pts.insert(pts.end(), {10 * u(rng), 10 * u(rng), 2 * u(rng), 1});
+        gco_pcurve* c = nurbs(p, pts, knots);
+        for (int q = 0; q < 200; ++q) {
+            const double P[3] = {12 * u(rng), 12 * u(rng), 2 * u(rng)};
+            double foot[3], t = 0, dist = 0;
+            int32_t k = 0;
+            ASSERT_EQ(pcurve_inversion_start(c, P, 1e-6, foot, &t, &dist, &k), 0);
+            if (k < 0) continue;
+            const double d = std::sqrt((P[0] - foot[0]) * (P[0] - foot[0]) + (P[1] - foot[1]) * (P[1] - foot[1]) +
+                                       (P[2] - foot[2]) * (P[2] - foot[2]));
+            EXPECT_NEAR(dist, d, 1e-9 * (1 + d)) << "trial " << trial << " point " << q << " span " << k;
+        }
+        free_pcurve(&c);
+    }
 }
 
 TEST(PcurveInversion, CuspPicksTheNearerFoot) {
