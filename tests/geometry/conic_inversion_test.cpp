@@ -166,6 +166,14 @@ TEST(ConicInversion, PointsBeyondTheEndsAndAcrossTheSeam) {
     expect_foot(conic_eval(&arc), 0.0, 1.0, beyond, foot, t, dist);
     EXPECT_NEAR(t, 1.02, 1e-7);
 
+    // Far off, facing the arc: the foot where the normal points at it.
+    const double m[2] = {std::cos(0.5), 3.0 * std::sin(0.5)};   // normal at 0.5
+    const double ml = std::hypot(m[0], m[1]);
+    const double far[3] = {3.0 * std::cos(0.5) + 80 * m[0] / ml, std::sin(0.5) + 80 * m[1] / ml, 0.0};
+    ASSERT_EQ(project_point_on_conic(&arc, far, foot, &t, &dist), 0);
+    EXPECT_NEAR(t, 0.5, 1e-7);
+    EXPECT_NEAR(dist, 80.0, 1e-7);
+
     // Full ellipse: a point just before its start across the seam finds the
     // end of the range.
     gco_conic full = conic('e', vertex, 0.0, 3.0, 1.0, 0.0, 2 * kPi, kIdentity);

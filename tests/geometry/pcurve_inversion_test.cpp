@@ -190,6 +190,11 @@ TEST(PcurveInversion, BeyondTheWholeRangeTheBracketIsExtended) {
     ASSERT_EQ(pcurve_closest_param(line, before, foot, &t, &dist), 0);
     EXPECT_NEAR(t, -0.7, 1e-7);
     EXPECT_NEAR(dist, std::hypot(0.3, 0.1), 1e-9);
+    // Far off the curve, facing its interior.
+    const double far[3] = {1.3, 50, -20};
+    ASSERT_EQ(pcurve_closest_param(line, far, foot, &t, &dist), 0);
+    EXPECT_NEAR(t, 1.3, 1e-7);
+    EXPECT_NEAR(dist, std::hypot(50.0, 20.0), 1e-9);
     free_pcurve(&line);
 }
 
