@@ -252,6 +252,11 @@ int transform_psol(const gco_transform* record, const gco_transform* unit, doubl
         log_error(" type %d\n", subtype);
         return -1;
     }
+    if (subtype >= PSOL_HOLE) {
+        // Feature primitives keep their parameters; only their axis system moves.
+        log_warn("WARNING : Transformation of Feature Primitives not supported\n");
+        log_warn(" type %d\n", subtype);
+    }
     if (!prim) return 0;
     if (feature_info* info = *static_cast<feature_info**>(prim)) {
         transform_position(*record, info->vector_a);
@@ -350,8 +355,6 @@ int transform_psol(const gco_transform* record, const gco_transform* unit, doubl
             break;
         }
         default:
-            log_warn("WARNING : Transformation of Feature Primitives not supported\n");
-            log_warn(" type %d\n", subtype);
             break;
     }
     return 0;
