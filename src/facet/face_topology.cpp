@@ -32,26 +32,13 @@ int32_t max_solid_entity_id(gco_data* slots, int num_ents, int solid_id) {
     return hi;
 }
 
-namespace {
-
-// Calls setter on the slot's object through a holder of its own type.
-template <typename T>
-int set_end_as(void*& object, int (*setter)(T**, const double*, int), const double point[3], int end) {
-    auto typed = static_cast<T*>(object);
-    const int status = setter(&typed, point, end);
-    object = typed;
-    return status;
-}
-
-}  // namespace
-
 int set_curve_end_point(gco_data* slots, int curve_id, const double point[3], int end) {
     if (!slots || curve_id < 0 || !slots[curve_id].header || !slots[curve_id].entity) return -1;
     void*& object = slots[curve_id].entity;
     switch (slots[curve_id].header->entity_type) {
-        case GCO_CONIC: return set_end_as(object, set_conic_end_point, point, end);
-        case GCO_STRING: return set_end_as(object, set_string_end_point, point, end);
-        case GCO_PCURVE: return set_end_as(object, set_pcurve_end_point, point, end);
+        case GCO_CONIC: return with_holder<gco_conic>(object, [&](gco_conic** h) { return set_conic_end_point(h, point, end); });
+        case GCO_STRING: return with_holder<gco_string>(object, [&](gco_string** h) { return set_string_end_point(h, point, end); });
+        case GCO_PCURVE: return with_holder<gco_pcurve>(object, [&](gco_pcurve** h) { return set_pcurve_end_point(h, point, end); });
         default: return -1;
     }
 }

@@ -76,6 +76,20 @@ void clean_vertex_edge_list(gco_vertex* vertex, int32_t num_ents) {
     vertex->ncurves = kept;
 }
 
+// The copied set, numbered after target's last entity, with its types checked
+// and room made in target. false (nothing changed) when a type is refused
+// (logged with message) or target cannot grow.
+bool prepare_carry(gco_block* source, gco_block* target, const char* message, std::vector<int32_t>* map,
+                   int32_t* copies) {
+    *map = number_copied_set(*source, target->num_ents, copies);
+    const int32_t refused = first_uncarried(*source, *map);
+    if (refused >= 0) {
+        log_error(message, source->gco_data[refused].header->entity_type);
+        return false;
+    }
+    return make_room(target, *copies) == 0;
+}
+
 gco_id_map make_map(const std::vector<int32_t>& entries, gco_block* target) {
     return gco_id_map{entries.data(), 0, static_cast<int32_t>(entries.size()), target->gco_data, target->max_ents,
                       false};
@@ -138,13 +152,8 @@ int copy_gco_block(gco_block* source, gco_block* target) {
     const int32_t n = source->num_ents;
     const int32_t first = target->num_ents;
     int32_t copies = 0;
-    std::vector<int32_t> map = number_copied_set(*source, first, &copies);
-    const int32_t refused = first_uncarried(*source, map);
-    if (refused >= 0) {
-        log_error("Error in copy block - unsupported type %d\n", source->gco_data[refused].header->entity_type);
-        return -1;
-    }
-    if (make_room(target, copies) != 0) return -1;
+    std::vector<int32_t> map;
+    if (!prepare_carry(source, target, "Error in copy block - unsupported type %d\n", &map, &copies)) return -1;
     // The target may be the source itself: read its slots only after growing.
     gco_data* from = source->gco_data;
     gco_data* to = target->gco_data;
@@ -184,13 +193,8 @@ int move_gco_block(gco_block* source, gco_block* target) {
     const int32_t n = source->num_ents;
     const int32_t first = target->num_ents;
     int32_t copies = 0;
-    std::vector<int32_t> map = number_copied_set(*source, first, &copies);
-    const int32_t refused = first_uncarried(*source, map);
-    if (refused >= 0) {
-        log_error("Error in move block - unsupported type %d\n", source->gco_data[refused].header->entity_type);
-        return -1;
-    }
-    if (make_room(target, copies) != 0) return -1;
+    std::vector<int32_t> map;
+    if (!prepare_carry(source, target, "Error in move block - unsupported type %d\n", &map, &copies)) return -1;
     gco_data* from = source->gco_data;
     gco_data* to = target->gco_data;
     for (int32_t i = 0; i < n; ++i) {

@@ -58,6 +58,21 @@ void warn_unmoved(int sub_type) {
     if (sub_type == 3) log_debug("DEBUG Warning pcurve not moved to drawing\n");
 }
 
+// A line's ends and an arc's centre mapped as 2D points, the arc's radius
+// times radius_scale; conic and pcurve graphics are not moved.
+void move_2d_graphic(const gco_transform* record, dim2_graphic* graphic, double radius_scale) {
+    if (!graphic) return;
+    if (graphic->sub_type == 0) {
+        map_2d(record, &graphic->dim_graphics.dim_line.start);
+        map_2d(record, &graphic->dim_graphics.dim_line.end);
+    } else if (graphic->sub_type == 1) {
+        map_2d(record, &graphic->dim_graphics.dim_arc.origin);
+        graphic->dim_graphics.dim_arc.radius *= radius_scale;
+    } else {
+        warn_unmoved(graphic->sub_type);
+    }
+}
+
 // The block's model-space origin P = O origin is mapped as a point; the new
 // frame is M^T O (divided by s when asked); the origin is P' in the new frame.
 void transform_block_3d(const gco_transform* record, Gco_char_block2* block, double scale, bool divide) {
@@ -281,19 +296,8 @@ int transform_dimension(const gco_transform* record, gco_data* slot, int flag) {
         if (object->text[b]) transform_text_block(record, object, object->text[b], factors.scale, false);
     object->dim_angle = apply_angle_rule_a(object->dim_angle, 0.0);
     object->proj_angle = apply_angle_rule_a(object->proj_angle, 0.0);
-    for (int32_t g = 0; object->graphics && g < object->ngraphics; ++g) {
-        dim2_graphic* graphic = object->graphics[g];
-        if (!graphic) continue;
-        if (graphic->sub_type == 0) {
-            map_2d(record, &graphic->dim_graphics.dim_line.start);
-            map_2d(record, &graphic->dim_graphics.dim_line.end);
-        } else if (graphic->sub_type == 1) {
-            map_2d(record, &graphic->dim_graphics.dim_arc.origin);
-            graphic->dim_graphics.dim_arc.radius *= factors.scale;
-        } else {
-            warn_unmoved(graphic->sub_type);
-        }
-    }
+    for (int32_t g = 0; object->graphics && g < object->ngraphics; ++g)
+        move_2d_graphic(record, object->graphics[g], factors.scale);
     transform_symbols(record, object, factors.scale);
     if (run_options.debug_level > 20) print_dimension2(object);
     return 0;
@@ -314,19 +318,8 @@ int transform_xhatch(const gco_transform* record, gco_data* slot) {
     double theta = 0.0;
     rotation_angle_from_matrix(factors.unit.matrix, &theta);
     hatch->angle = apply_angle_rule_a(hatch->angle, theta);
-    for (int32_t g = 0; hatch->graphics && g < hatch->ngraphics; ++g) {
-        dim2_graphic* graphic = hatch->graphics[g];
-        if (!graphic) continue;
-        if (graphic->sub_type == 0) {
-            map_2d(record, &graphic->dim_graphics.dim_line.start);
-            map_2d(record, &graphic->dim_graphics.dim_line.end);
-        } else if (graphic->sub_type == 1) {
-            // The arc's angles are left alone: they are not coordinates.
-            map_2d(record, &graphic->dim_graphics.dim_arc.origin);
-        } else {
-            warn_unmoved(graphic->sub_type);
-        }
-    }
+    // Boundary arcs keep their radius and angles (the angles are not coordinates).
+    for (int32_t g = 0; hatch->graphics && g < hatch->ngraphics; ++g) move_2d_graphic(record, hatch->graphics[g], 1.0);
     for (int32_t k = 0; hatch->lines && k < hatch->nlines; ++k)
         if (hatch->lines[k]) {
             map_2d(record, &hatch->lines[k]->start);

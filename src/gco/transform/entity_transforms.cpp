@@ -51,15 +51,6 @@ struct Context {
     bool mirrors() const { return determinant < 0.0; }
 };
 
-// Calls f with a holder of the object's own type and writes the holder back.
-template <typename T, typename F>
-int with_holder(void*& object, F f) {
-    auto typed = static_cast<T*>(object);
-    const int status = f(&typed);
-    object = typed;
-    return status;
-}
-
 bool slot_in_block(const gco_data* slots, int num_ents, int id) { return slots && id >= 0 && id < num_ents; }
 
 int entity_type(const gco_data& slot) { return slot.header ? slot.header->entity_type : -1; }

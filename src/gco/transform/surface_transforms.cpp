@@ -17,14 +17,6 @@
 
 namespace {
 
-template <typename T, typename F>
-int with_holder(void*& object, F f) {
-    auto typed = static_cast<T*>(object);
-    const int status = f(&typed);
-    object = typed;
-    return status;
-}
-
 // The generator's curve by its kind: conic with the entry operation's scale
 // handling (or rigidly), string, pcurve; other kinds are left alone.
 void transform_generator_curve(gco_generator* generator, const gco_transform* record, const gco_transform* unit,

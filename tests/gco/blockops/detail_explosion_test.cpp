@@ -143,9 +143,11 @@ TEST(SolidBlocks, BrepBlockHoldsTheSolidInSlotZeroAndItsMembers) {
     EXPECT_EQ(out.source_system, 0xffffffffu);
     EXPECT_EQ(out.gco_data[0].header->entity_type, GCO_BREP);
     for (const std::string& line : check_block_references(out)) ADD_FAILURE() << line;
-    for (int i = 1; i < out.num_ents; ++i)
-        if (out.gco_data[i].header->entity_type == GCO_FACE)
+    for (int i = 1; i < out.num_ents; ++i) {
+        if (out.gco_data[i].header->entity_type == GCO_FACE) {
             EXPECT_EQ(static_cast<gco_face*>(out.gco_data[i].entity)->solid, 0);
+        }
+    }
     free_gco_block(&out);
 
     ProgressCapture log;
