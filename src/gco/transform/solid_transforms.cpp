@@ -139,9 +139,11 @@ int transform_fsol_points(int kind, const gco_transform* record, fsol** holder) 
     if (object->npts < 0 || (object->npts > 0 && !object->points)) return -1;
     const int32_t npts = object->npts;
     const int32_t n = kind == 1 ? npts / 2 : kind == 2 ? npts / 3 : npts;
-    double* points = &object->points[0][0];
-    for (int32_t i = 0; i < 3 * n; ++i) points[i] *= factors.scale;
-    transform_point_array(points, kind == 2 ? 2 * n : npts, factors.unit.matrix);
+    if (npts > 0) {
+        double* points = object->points[0];
+        for (int32_t i = 0; i < 3 * n; ++i) points[i] *= factors.scale;
+        transform_point_array(points, kind == 2 ? 2 * n : npts, factors.unit.matrix);
+    }
     for (int32_t f = 0; object->facets && f < object->nfac; ++f)
         rotate_vector(object->facets[f].normal, factors.unit.matrix);
     for (int32_t i = 0; i < n; ++i)
@@ -192,8 +194,8 @@ int transform_fsol2(const gco_transform* record, fsol2** holder) {
     if (!holder || !*holder || !record) return -1;
     fsol2* object = *holder;
     if (object->npts < 0) return -1;
-    if (object->points) transform_point_array(&object->points[0][0], object->npts, record->matrix);
-    if (object->normals) transform_point_array(&object->normals[0][0], object->npts, record->matrix);
+    if (object->points) transform_point_array(object->points[0], object->npts, record->matrix);
+    if (object->normals) transform_point_array(object->normals[0], object->npts, record->matrix);
     for (int32_t i = 0; object->points && i < object->npts; ++i)
         for (int k = 0; k < 3; ++k) object->points[i][k] += record->translation[k];
     return 0;
