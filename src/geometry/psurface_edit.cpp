@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <vector>
 
+#include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
+#include "gco/objects/topology.h"
+#include "geometry/pcurve_edit.h"
 #include "geometry/psurface_knots.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_tolerances.h"
@@ -174,4 +177,30 @@ void reverse_plane(gco_plane* plane) {
     plane->c = -plane->c;
     plane->d = -plane->d;
     for (double& x : plane->vvec) x = -x;
+}
+
+int reverse_face(gco_face* face) {
+    if (face == nullptr || face->ndom < 0 || (face->ndom > 0 && face->nedges == nullptr)) return -1;
+    int64_t total = 0;
+    for (int32_t d = 0; d < face->ndom; ++d) {
+        if (face->nedges[d] < 0) return -1;
+        total += face->nedges[d];
+    }
+    if (total > 0 && (face->edgeptr == nullptr || face->direction == nullptr)) return -1;
+    face->dirn = -face->dirn;
+    for (int64_t e = 0; e < total; ++e) {
+        face->direction[e] = -face->direction[e];
+        if (face->curvelist != nullptr && face->curvelist[e] != nullptr) reverse_pcurve(&face->curvelist[e]);
+    }
+    int64_t first = 0;
+    for (int32_t d = 0; d < face->ndom; ++d) {
+        const int64_t last = first + face->nedges[d] - 1;
+        for (int64_t a = first, b = last; a < b; ++a, --b) {
+            std::swap(face->edgeptr[a], face->edgeptr[b]);
+            std::swap(face->direction[a], face->direction[b]);
+            if (face->curvelist != nullptr) std::swap(face->curvelist[a], face->curvelist[b]);
+        }
+        first = last + 1;
+    }
+    return 0;
 }

@@ -20,6 +20,7 @@
 
 struct gco_psurface;
 struct gco_plane;
+struct gco_face;
 
 // Closure flags and range. While uclosed + vclosed > 0 the stored pair is
 // returned. Otherwise u is closed when ncols >= 3, every row's first and last
@@ -58,5 +59,13 @@ void reverse_psurface_u(gco_psurface* surface);
 
 // Reverses the plane's normal: a, b, c, d and vvec change sign.
 void reverse_plane(gco_plane* plane);
+
+// Reverses the face: dirn changes sign; every edge entry's direction changes
+// sign and its (u,v) pcurve, when present, is reversed (reverse_pcurve); and
+// within each domain the entries (edge id, direction and pcurve together) run
+// in the opposite order. Returns 0; -1 with the face unchanged when it is
+// null or its counts and arrays do not agree (a negative count, a missing
+// array).
+int reverse_face(gco_face* face);
 
 #endif

@@ -15,8 +15,11 @@
 #include "gco/gco_memory.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
+#include "gco/objects/surfaces.h"
 #include "geometry/bspline_basis.h"
+#include "geometry/curve_dispatch.h"
 #include "geometry/geometry_tolerances.h"
+#include "geometry/pcurve_edit.h"
 #include "geometry/surface_tolerances.h"
 
 namespace {
@@ -378,5 +381,25 @@ int ruled_to_psurface(gco_pcurve* c1, gco_pcurve* c2, gco_psurface** result) {
                                             merged.data(), vknots, origin, 0, 0, rational ? 1 : 0, 0, 0, 0, 0);
     if (surface == nullptr) return RULED_NO_SURFACE;
     *result = surface;
+    return 0;
+}
+
+int rsurface_to_psurface(const gco_rsurface* s, gco_psurface** result) {
+    if (s == nullptr || result == nullptr || s->curves == nullptr) return -1;
+    gco_pcurve* c2 = nullptr;
+    if (generator_to_pcurve(s->curves[1], &c2) != 0) return -1;
+    gco_pcurve* c1 = nullptr;
+    if (generator_to_pcurve(s->curves[0], &c1) != 0) {
+        free_pcurve(&c2);
+        return -1;
+    }
+    if (s->jdir == 1) reverse_pcurve(&c1);
+    const int status = ruled_to_psurface(c1, c2, result);
+    free_pcurve(&c1);
+    free_pcurve(&c2);
+    if (status != 0) {
+        log_error("Error in conversion of ruled surface to psurface %d\n", status);
+        return -1;
+    }
     return 0;
 }

@@ -24,6 +24,7 @@
 
 struct gco_pcurve;
 struct gco_psurface;
+struct gco_rsurface;
 
 // Codes of ruled_to_psurface besides 0.
 constexpr int RULED_NO_SURFACE = -1;       // the psurface could not be made
@@ -31,6 +32,14 @@ constexpr int RULED_DEGREE_FAILED = -2;    // raising a degree failed
 constexpr int RULED_KNOTS_FAILED = -3;     // a knot range below 1e-5
 constexpr int RULED_INSERT_FAILED = -4;    // a knot insertion failed
 constexpr int RULED_COUNT_MISMATCH = -5;   // a curve did not end with the expected point count
+
+// Psurface of the ruled surface in *result: both generators become pcurves
+// (generator_to_pcurve, curve 2 first), curve 1 is reversed when jdir is 1,
+// and ruled_to_psurface joins them. Returns 0; -1 when a generator cannot be
+// converted (no message) or the join fails ("Error in conversion of ruled
+// surface to psurface %d\n" with its code at the error level). The pcurves
+// made on the way are freed.
+int rsurface_to_psurface(const gco_rsurface* surface, gco_psurface** result);
 
 // Psurface of the ruled surface between the two pcurves (see the forms
 // above), in *result. Degrees: a degree-1 curve of two points is raised to

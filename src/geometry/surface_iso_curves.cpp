@@ -1,7 +1,15 @@
 // Iso-parameter curves of swept and quadric surfaces (forms in
 // surface_iso_curves.h).
 //
-// Sections, in order: curve makers; tabulated cylinder; quadrics.
+// Sections, in order: curve makers; surface of revolution; tabulated
+// cylinder; quadrics.
+//
+// Turning a curve about an axis line through F with unit direction A by the
+// angle v (right-handed): with M the matrix whose rows are an orthonormal
+// frame R, C = A x R, A, and Q the rotation by v in the frame's first two
+// coordinates (rows (cos v, sin v, 0), (-sin v, cos v, 0), (0, 0, 1)),
+// S = M^T Q M turns a point given as a row vector: p' = F + (p - F) S. In
+// column form that is S^T, which is how a conic's frame and centre turn.
 #include "geometry/surface_iso_curves.h"
 
 #include <cmath>
@@ -12,7 +20,9 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "gco/transform/curve_transforms.h"
+#include "geometry/curve_dispatch.h"
 #include "geometry/quadric_frame.h"
+#include "geometry/string_eval.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_tolerances.h"
@@ -97,6 +107,148 @@ int u_circle(const quadric_frame& f, double h, double rho, int32_t* type, void**
 }
 
 }  // namespace
+
+// ---- Surface of revolution --------------------------------------------------------------------
+
+namespace {
+
+// First two points of the axis string and its unit direction; false when the
+// axis has fewer than two points or no direction.
+bool revolution_axis(const gco_srevolution* s, double A[3]) {
+    const gco_string* axis = s->axis;
+    if (axis == nullptr || axis->num_sections < 1 || axis->sections == nullptr ||
+        axis->sections[0].num_points < 2 || axis->sections[0].points == nullptr)
+        return false;
+    const double* p = axis->sections[0].points;
+    for (int k = 0; k < 3; ++k) A[k] = p[3 + k] - p[k];
+    return normalise_vector(A) == 0;
+}
+
+// Foot F of P on the axis and the distance of P from it.
+bool axis_foot(const gco_srevolution* s, const double P[3], double F[3], double* distance) {
+    double param = 0.0;
+    return string_closest_param(s->axis, P, F, &param, distance) == 0;
+}
+
+// Turns the copy of a conic by S about the axis (see the file comment).
+int turn_conic(const gco_srevolution* s, gco_conic* c, const double S[9]) {
+    const double* orient = &c->orient[0][0];
+    const double vertex[3] = {c->vertex.x, c->vertex.y, c->vertex.z};
+    double W[3], St[9], turned[9];
+    rotate_point_by_matrix(orient, vertex, W);   // model-space centre
+    for (int k = 0; k < 9; ++k) St[k] = S[k];
+    swap_doubles(&St[1], &St[3]);
+    swap_doubles(&St[2], &St[6]);
+    swap_doubles(&St[5], &St[7]);
+    multiply_matrix3(St, orient, turned);
+    double F[3], d = 0.0;
+    if (!axis_foot(s, W, F, &d)) return -1;
+    const double WF[3] = {W[0] - F[0], W[1] - F[1], W[2] - F[2]};
+    double turned_centre[3];
+    rotate_point_by_matrix(St, WF, turned_centre);
+    for (int k = 0; k < 3; ++k) turned_centre[k] += F[k];
+    // New vertex: the turned frame transposed times the turned centre.
+    double local[3];
+    rotate_vector(turned_centre, turned);   // row form: p M = M^T p
+    for (int k = 0; k < 3; ++k) local[k] = turned_centre[k];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) c->orient[i][j] = turned[3 * i + j];
+    c->vertex.x = local[0];
+    c->vertex.y = local[1];
+    c->vertex.z = local[2];
+    return 0;
+}
+
+// A copy of the generator's curve turned by v about the axis line through F.
+int turned_generator_copy(const gco_srevolution* s, const double F[3], const double S[9], int32_t* type,
+                          void** curve) {
+    const gco_generator* g = s->generator;
+    if (g == nullptr || g->object == nullptr) return -1;
+    void* holder = g->object;
+    const double back[3] = {-F[0], -F[1], -F[2]};
+    switch (g->kind) {
+        case GCO_PCURVE: {
+            gco_pcurve* p = copy_pcurve(reinterpret_cast<gco_pcurve**>(&holder));
+            if (p == nullptr) return -1;
+            if (translate_pcurve(back, &p) != 0 || rotate_pcurve(S, &p) != 0 || translate_pcurve(F, &p) != 0) {
+                free_pcurve(&p);
+                return -1;
+            }
+            *curve = p;
+            break;
+        }
+        case GCO_STRING: {
+            gco_string* c = copy_string(reinterpret_cast<gco_string**>(&holder));
+            if (c == nullptr) return -1;
+            if (translate_string(back, &c) != 0 || transform_string_points(S, &c) != 0 ||
+                translate_string(F, &c) != 0) {
+                free_string(&c);
+                return -1;
+            }
+            *curve = c;
+            break;
+        }
+        case GCO_CONIC: {
+            gco_conic* c = copy_conic(reinterpret_cast<gco_conic**>(&holder));
+            if (c == nullptr) return -1;
+            if (turn_conic(s, c, S) != 0) {
+                free_conic(&c);
+                return -1;
+            }
+            *curve = c;
+            break;
+        }
+        default: return -1;
+    }
+    *type = g->kind;
+    return 0;
+}
+
+}  // namespace
+
+int srevolution_iso_curve(gco_srevolution* s, int32_t direction, double value, int32_t relative, int32_t* type,
+                          void** curve) {
+    if (s == nullptr || type == nullptr || curve == nullptr) return -1;
+    const bool u_held = direction == 1;
+    if (relative == 1) {
+        double range[4];
+        srevolution_range(s, range);
+        value = u_held ? range[0] + value * (range[2] - range[0]) : range[1] + value * (range[3] - range[1]);
+    }
+    double A[3];
+    if (!revolution_axis(s, A)) return -1;
+    if (u_held) {
+        // The circle through S(u, 0) about the axis.
+        const double uv[2] = {value, 0.0};
+        double P[3], F[3], d = 0.0;
+        if (eval_srev_points(s, 1, uv, P) != 0 || !axis_foot(s, P, F, &d)) return -1;
+        double R[3], C[3];
+        for (int k = 0; k < 3; ++k) R[k] = (P[k] - F[k]) * surf_tol::srev_iso_radial_scale;
+        if (normalise_vector(R) != 0 || unit_cross_product(A, R, C, surf_tol::srev_iso_frame) != 0) return -1;
+        const double vertex[3] = {dot3(F, R), dot3(F, C), dot3(F, A)};
+        const double orient[9] = {R[0], C[0], A[0], R[1], C[1], A[1], R[2], C[2], A[2]};
+        gco_conic* arc = create_conic(200, vertex, d, s->start_angle, s->end_angle, orient);
+        if (arc == nullptr) return -1;
+        *type = GCO_CONIC;
+        *curve = arc;
+        return 0;
+    }
+    // The generator turned by v about the axis line through its middle point's foot.
+    const double middle = 0.5;
+    double P[3], F[3], d = 0.0;
+    if (generator_eval(s->generator, 1, &middle, 1, P) != 0 || !axis_foot(s, P, F, &d)) return -1;
+    double R[3] = {P[0] - F[0], P[1] - F[1], P[2] - F[2]}, C[3];
+    if (normalise_vector(R) != 0 || unit_cross_product(A, R, C, surf_tol::srev_iso_frame) != 0) return -1;
+    const double M[9] = {R[0], R[1], R[2], C[0], C[1], C[2], A[0], A[1], A[2]};
+    const double cv = std::cos(value), sv = std::sin(value);
+    const double Q[9] = {cv, sv, 0.0, -sv, cv, 0.0, 0.0, 0.0, 1.0};
+    double Mt[9], QM[9], S[9];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) Mt[3 * i + j] = M[3 * j + i];
+    multiply_matrix3(Q, M, QM);
+    multiply_matrix3(Mt, QM, S);
+    return turned_generator_copy(s, F, S, type, curve);
+}
 
 // ---- Tabulated cylinder ---------------------------------------------------------------------
 

@@ -42,10 +42,21 @@
 #include <cstdint>
 
 struct gco_tcylinder;
+struct gco_srevolution;
 struct gco_cylinder;
 struct gco_cone;
 struct gco_sphere;
 struct gco_torus;
+
+// The axis line runs through the first two points of the axis string (A its
+// direction); feet on it come from string_closest_param. u held: the circle
+// through S(u, 0) about the axis, with x axis towards that point, normal A,
+// over the surface's angles; fails when the point lies within 1e-8 of the
+// axis. v held: a copy of the generator curve turned by v about the axis line
+// through the foot of the generator's middle point (relative 0.5), which must
+// lie more than 1e-5 off the axis.
+int srevolution_iso_curve(gco_srevolution* surface, int32_t direction, double value, int32_t relative,
+                          int32_t* type, void** curve);
 
 int tcylinder_iso_curve(gco_tcylinder* surface, int32_t direction, double value, int32_t relative, int32_t* type,
                         void** curve);

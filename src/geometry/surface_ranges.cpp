@@ -1,22 +1,31 @@
 // Surface parameter ranges, closure and degenerate sides (forms in
 // surface_ranges.h).
 //
-// Sections, in order: helpers; psurfaces; generator ranges and swept surfaces;
-// quadrics.
+// Sections, in order: helpers; psurfaces; generator ranges and swept
+// surfaces; ruled surfaces; quadrics; the dispatcher.
 #include "geometry/surface_ranges.h"
 
 #include <cmath>
 #include <cstddef>
 
+#include "gco/entity_header.h"
+#include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/generator.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
+#include "geometry/conic_eval.h"
+#include "geometry/curve_dispatch.h"
+#include "geometry/lines_planes.h"
+#include "geometry/pcurve_edit.h"
 #include "geometry/psurface_edit.h"
 #include "geometry/psurface_knots.h"
+#include "geometry/string_eval.h"
+#include "geometry/surface_eval.h"
 #include "geometry/surface_tolerances.h"
+#include "geometry/vector_math.h"
 
 namespace {
 
@@ -219,6 +228,28 @@ void srevolution_range_info(const gco_srevolution* s, int32_t* uclosed, int32_t*
     *vclosed = std::fabs(s->end_angle - s->start_angle - 2 * kPi) < surf_tol::srevolution_closure ? 1 : 0;
 }
 
+void get_srevolution_degenerate_sides(const gco_srevolution* s, double t, int32_t* u_code, int32_t* v_code,
+                                      double range[4]) {
+    if (s == nullptr || u_code == nullptr || v_code == nullptr || range == nullptr) return;
+    *u_code = 0;
+    *v_code = 0;
+    srevolution_range(s, range);
+    const gco_string* axis = s->axis;
+    if (axis == nullptr || axis->num_sections < 1 || axis->sections == nullptr ||
+        axis->sections[0].num_points < 2 || axis->sections[0].points == nullptr)
+        return;
+    const double* A = axis->sections[0].points;
+    const double* B = A + 3;
+    const double params[2] = {range[0], range[2]};
+    double ends[6];
+    if (generator_eval(s->generator, 2, params, 0, ends) != 0) return;
+    for (int e = 0; e < 2; ++e) {
+        double foot[3], at = 0.0, distance = 0.0;
+        if (point_line_projection(A, B, ends + 3 * e, 3, foot, &at, &distance) != 0) continue;
+        if (distance < t) *u_code += e == 0 ? 1 : 2;
+    }
+}
+
 void tcyl_param_range(const gco_tcylinder* s, double range[4]) {
     if (s == nullptr || range == nullptr) return;
     double lo, hi;
@@ -231,6 +262,45 @@ void tcyl_range_info(const gco_tcylinder* s, int32_t* uclosed, double range[4]) 
     double lo, hi;
     generator_closure(s->generator, surf_tol::tcylinder_closure, uclosed, &lo, &hi);
     set_range(range, lo, s->low_bound, hi, s->high_bound);
+}
+
+// ---- Ruled surfaces ------------------------------------------------------------------------------
+
+namespace {
+
+// Length of a generator's curve; 1 when it cannot be measured.
+double generator_length(const gco_generator* g) {
+    double length = 1.0;
+    if (g == nullptr || g->object == nullptr) return length;
+    int status = -1;
+    switch (g->kind) {
+        case GCO_CONIC: status = conic_length(static_cast<const gco_conic*>(g->object), &length); break;
+        case GCO_STRING: status = string_length(static_cast<const gco_string*>(g->object), &length); break;
+        case GCO_PCURVE: status = pcurve_length(static_cast<gco_pcurve*>(g->object), &length); break;
+        default: break;
+    }
+    return status == 0 ? length : 1.0;
+}
+
+}  // namespace
+
+void get_rsurface_degenerate_sides(gco_rsurface* s, double t, int32_t* u_code, int32_t* v_code, double range[4]) {
+    if (s == nullptr || u_code == nullptr || v_code == nullptr || range == nullptr) return;
+    set_range(range, 0.0, 0.0, 1.0, 1.0);
+    *u_code = 0;
+    *v_code = 0;
+    const gco_generator* g1 = s->curves != nullptr ? s->curves[0] : nullptr;
+    const gco_generator* g2 = s->curves != nullptr ? s->curves[1] : nullptr;
+    if (generator_length(g1) < t) *v_code += 1;
+    if (generator_length(g2) < t) *v_code += 2;
+    const double corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
+    double p[12];
+    if (eval_rsurface_points(s, 4, corners, p) != 0) return;
+    double d0 = 0.0, d1 = 0.0;
+    point_distance(p, p + 6, &d0);
+    point_distance(p + 3, p + 9, &d1);
+    if (d0 < t) *u_code += 1;
+    if (d1 < t) *u_code += 2;
 }
 
 // ---- Quadrics -----------------------------------------------------------------------------------
@@ -299,4 +369,32 @@ void torus_range_info(const gco_torus* s, int32_t* uclosed, int32_t* vclosed, do
     torus_u(s, surf_tol::torus_touch, &hi, &lo, &code, uclosed);
     *vclosed = 1;
     set_range(range, lo, 0.0, hi, 2 * kPi);
+}
+
+// ---- The dispatcher ------------------------------------------------------------------------------
+
+void get_surface_degenerate_sides(gco_data* slots, int32_t id, double t, int32_t* u_code, int32_t* v_code,
+                                  double range[4]) {
+    if (u_code == nullptr || v_code == nullptr || range == nullptr) return;
+    *u_code = 0;
+    *v_code = 0;
+    if (slots == nullptr || id < 0 || slots[id].header == nullptr || slots[id].entity == nullptr) return;
+    void* e = slots[id].entity;
+    switch (slots[id].header->entity_type) {
+        case GCO_PSURFACE: get_psurface_degenerate_sides(static_cast<gco_psurface*>(e), t, u_code, v_code, range); break;
+        case GCO_TCYLINDER: tcyl_param_range(static_cast<gco_tcylinder*>(e), range); break;
+        case GCO_SREVOLUTION:
+            get_srevolution_degenerate_sides(static_cast<gco_srevolution*>(e), t, u_code, v_code, range);
+            break;
+        case GCO_RSURFACE: get_rsurface_degenerate_sides(static_cast<gco_rsurface*>(e), t, u_code, v_code, range); break;
+        case GCO_PLANE: set_range(range, -kUnbounded, -kUnbounded, kUnbounded, kUnbounded); break;
+        case GCO_CYLINDER: set_range(range, -kUnbounded, 0.0, kUnbounded, 2 * kPi); break;
+        case GCO_CONE: get_cone_degenerate_sides(static_cast<gco_cone*>(e), u_code, v_code, range); break;
+        case GCO_SPHERE:
+            *u_code = 3;
+            set_range(range, -kPi / 2, 0.0, kPi / 2, 2 * kPi);
+            break;
+        case GCO_TORUS: get_torus_degenerate_sides(static_cast<gco_torus*>(e), t, u_code, v_code, range); break;
+        default: break;
+    }
 }

@@ -33,11 +33,25 @@
 
 #include <cstdint>
 
+struct gco_data;
 struct gco_psurface;
 struct gco_tcylinder;
 struct gco_srevolution;
+struct gco_rsurface;
 struct gco_cone;
 struct gco_torus;
+
+// ---- Dispatcher -------------------------------------------------------------------------
+
+// Pole codes and range of the surface entity in slot id with tolerance t:
+// psurface, surface of revolution, ruled surface, cone and torus by their own
+// routines below; tabulated cylinder no poles, tcyl_param_range; plane no
+// poles, u and v from -10000 to 10000; cylinder no poles, u from -10000 to
+// 10000, v from 0 to 2 pi; sphere u code 3, v code 0, u from -pi/2 to pi/2, v
+// from 0 to 2 pi. Any other type (or an empty slot): both codes 0, the range
+// not written.
+void get_surface_degenerate_sides(gco_data* slots, int32_t id, double t, int32_t* u_code, int32_t* v_code,
+                                  double range[4]);
 
 // ---- Psurfaces ----------------------------------------------------------------------
 
@@ -67,12 +81,29 @@ void srevolution_range(const gco_srevolution* surface, double range[4]);
 // span 2 pi within 1e-4.
 void srevolution_range_info(const gco_srevolution* surface, int32_t* uclosed, int32_t* vclosed, double range[4]);
 
+// Pole codes and range (srevolution_range) with tolerance t: the u code has 1
+// when the generator's start point (at u_min) lies closer than t to the axis
+// line through the first two points of the axis string, 2 when its end point
+// does; the v code is 0. A generator that cannot be evaluated, or an axis of
+// fewer than two points, gives no poles.
+void get_srevolution_degenerate_sides(const gco_srevolution* surface, double t, int32_t* u_code, int32_t* v_code,
+                                      double range[4]);
+
 // u: the generator range; v: low_bound to high_bound.
 void tcyl_param_range(const gco_tcylinder* surface, double range[4]);
 
 // Range and u closure as srevolution_range_info with the tolerance 0.001; a
 // tabulated cylinder is never closed in v.
 void tcyl_range_info(const gco_tcylinder* surface, int32_t* uclosed, double range[4]);
+
+// Pole codes of a ruled surface with tolerance t; u and v run from 0 to 1.
+// The v code has 1 when curve 1 is shorter than t (the side v = 0 is a
+// point), 2 when curve 2 is (a length that cannot be measured counts as 1).
+// The u code has 1 when the corners (0, 0) and (0, 1) are closer than t (the
+// ruling at u = 0 is a point), 2 when (1, 0) and (1, 1) are; it stays 0 when
+// the corners cannot be evaluated.
+void get_rsurface_degenerate_sides(gco_rsurface* surface, double t, int32_t* u_code, int32_t* v_code,
+                                   double range[4]);
 
 // ---- Quadrics ---------------------------------------------------------------------------------
 

@@ -22,6 +22,40 @@ constexpr double quadric_frame = 1e-6;
 // Quadric iso curves: tolerance of unit(centre_vector x reference_axis).
 constexpr double quadric_iso_frame = 1e-7;
 
+// Surface of revolution iso circles: the radial vector is scaled by this before
+// it is normalised, so that only a point within 1e-8 of the axis has none.
+constexpr double srev_iso_radial_scale = 1000.0;
+// Surface of revolution iso curves: tolerance of unit(A x R).
+constexpr double srev_iso_frame = 1e-8;
+
+// ---- Surface normal ---------------------------------------------------------------
+
+// Tolerance of the normal's unit cross product (lengths and sine).
+constexpr double normal_cross = 0.001;
+// Pole codes for the normal's fallback are asked with this tolerance.
+constexpr double normal_pole_tol = 0.001;
+// A parameter within this fraction of its range from a pole side is on it.
+constexpr double normal_pole_closeness = 0.001;
+// The fallback takes derivatives this fraction of the other range apart.
+constexpr double normal_pole_step = 0.1;
+
+// ---- Curve intersection near a point -------------------------------------------
+
+// Projections onto a curve use this fraction of the routine's tolerance.
+constexpr double intersect_projection_fraction = 0.1;
+// A line direction's squared length must exceed this to divide by it.
+constexpr double intersect_min_direction_squared = 1e-7;
+// A tangent whose cosine with the line is within this of 1 runs parallel.
+constexpr double intersect_parallel = 1e-5;
+// Rounds of the curve-with-line iteration.
+constexpr int intersect_line_rounds = 10;
+// Rounds of the curve-with-curve iterations.
+constexpr int intersect_rounds = 25;
+// The pcurve iteration's working tolerance starts at this many tol and is
+// lowered tenfold this many times.
+constexpr double intersect_start_factor = 1000.0;
+constexpr int intersect_levels = 3;
+
 // ---- Ranges, closure and degenerate sides ----------------------------------------
 
 // Stands for an unbounded side of a plane, cylinder or cone range (a parameter
@@ -78,6 +112,17 @@ constexpr double fit_poor_factor = 100.0;
 constexpr int break_grid_steps = 100;
 // Largest number of surface samples an edge fit takes on.
 constexpr long long edge_fit_max_samples = 1LL << 22;
+
+// Iso curves of ruled surfaces: a u-held iso pcurve within this of its chord
+// (absolute) is a straight two-point string.
+constexpr double ruling_straight = 1e-5;
+
+// ---- Edge curves from (u,v) curves ------------------------------------------------
+
+// A held value within this (absolute, parameter units) of a pole side lies on it.
+constexpr double edge_pole_closeness = 1e-4;
+// Pole codes of surfaces other than psurfaces are asked with this tolerance.
+constexpr double edge_surface_pole_tol = 0.001;
 
 // ---- Polynomial patches to a B-spline net ---------------------------------------
 

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "gco/objects/topology.h"
+#include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_test_support.h"
@@ -204,4 +206,38 @@ TEST(PsurfaceEdit, ReversePlaneFlipsNormalAndV) {
     EXPECT_EQ(p->org[2], 3.0);
     void* holder = p;
     free_plain_object(&holder);
+}
+
+TEST(PsurfaceEdit, ReverseFaceTurnsEveryLoop) {
+    // Two domains: e1, e2, e3 with directions 1, 1, -1; then e4, e5 with 1, 1.
+    gco_face* f = create_face(2100, 1, 2, 2, 5, 1);
+    f->nedges[0] = 3;
+    f->nedges[1] = 2;
+    const int32_t ids[5] = {11, 12, 13, 14, 15}, dirs[5] = {1, 1, -1, 1, 1};
+    for (int i = 0; i < 5; ++i) {
+        f->edgeptr[i] = ids[i];
+        f->direction[i] = dirs[i];
+    }
+    f->curvelist[0] = create_uv_line(0.0, 0.0, 1.0, 0.5, nullptr);
+    f->curvelist[4] = create_uv_line(0.2, 0.2, 0.2, 0.9, nullptr);
+    ASSERT_EQ(reverse_face(f), 0);
+    EXPECT_EQ(f->dirn, -1);
+    EXPECT_EQ(std::vector<int32_t>(f->edgeptr, f->edgeptr + 5), (std::vector<int32_t>{13, 12, 11, 15, 14}));
+    EXPECT_EQ(std::vector<int32_t>(f->direction, f->direction + 5), (std::vector<int32_t>{1, -1, -1, -1, -1}));
+    ASSERT_NE(f->curvelist[2], nullptr);   // e1's curve went with it, reversed
+    EXPECT_EQ(f->curvelist[0], nullptr);
+    const double t = 0.0;
+    double p[3];
+    ASSERT_EQ(eval_pcurve(f->curvelist[2], 1, &t, 0, p), 0);
+    EXPECT_DOUBLE_EQ(p[0], 1.0);
+    EXPECT_DOUBLE_EQ(p[1], 0.5);
+    ASSERT_NE(f->curvelist[3], nullptr);
+    ASSERT_EQ(eval_pcurve(f->curvelist[3], 1, &t, 0, p), 0);
+    EXPECT_DOUBLE_EQ(p[1], 0.9);
+    // A face whose counts do not agree with its arrays is left alone.
+    f->nedges[1] = -2;
+    EXPECT_EQ(reverse_face(f), -1);
+    EXPECT_EQ(f->dirn, -1);
+    f->nedges[1] = 2;
+    free_face(&f);
 }

@@ -14,6 +14,7 @@
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_test_support.h"
+#include "geometry/vector_math.h"
 
 using namespace surftest;
 
@@ -203,6 +204,16 @@ TEST(RuledSurface, PsurfaceFollowsBothCurvesAndStraightRulings) {
                     EXPECT_NEAR(sm[k], 0.7 * a[k] + 0.3 * b[k], 1e-11) << f;
                 }
             }
+            // Rational or not, the point lies on the ruling from a to b.
+            double ab[3], am[3], cr[3];
+            for (int k = 0; k < 3; ++k) {
+                ab[k] = b[k] - a[k];
+                am[k] = sm[k] - a[k];
+            }
+            cross_product(ab, am, cr);
+            EXPECT_NEAR(std::sqrt(dot3(cr, cr)) / std::sqrt(dot3(ab, ab)), 0.0, 1e-10) << f;
+            EXPECT_GE(dot3(ab, am), 0.0);
+            EXPECT_LE(dot3(ab, am), dot3(ab, ab));
         }
         free_psurface(&s);
         free_pcurve(&c1);
@@ -223,4 +234,76 @@ TEST(RuledSurface, FailureCodes) {
     free_pcurve(&poly);
     free_pcurve(&cubic);
     free_pcurve(&flat);
+}
+
+namespace {
+
+gco_rsurface* ruled(int jdir, int kind1, void* c1, int kind2, void* c2) {
+    gco_string* s = string_through({0, 0, 0, 1, 0, 0});
+    gco_generator* g1 = generator_of(kind1, &c1);
+    gco_generator* g2 = generator_of(kind2, &c2);
+    gco_rsurface* r = create_rsurface(1400, jdir, 0, 0.0, 1.0, &s, &g1, &g2);
+    free_generator(&g1);
+    free_generator(&g2);
+    free_string(&s);
+    return r;
+}
+
+}  // namespace
+
+TEST(RuledSurface, RuledSurfaceAsPsurfaceMatchesItsEvaluation) {
+    // Polynomial curves: the psurface is the ruled surface point for point.
+    // (A rational curve weights its row, which moves points along the rulings
+    // but not off them: see PsurfaceFollowsBothCurvesAndStraightRulings.)
+    for (int jdir : {0, 1}) {
+        SCOPED_TRACE(jdir);
+        gco_pcurve* a = random_pcurve(3, {0, 0, 0, 0.3, 1, 1, 1}, false, 21);
+        gco_string* b = string_through({0, 5, 0, 4, 6, 2});
+        gco_rsurface* r = ruled(jdir, GCO_PCURVE, a, GCO_STRING, b);
+        gco_psurface* s = nullptr;
+        ASSERT_EQ(rsurface_to_psurface(r, &s), 0);
+        ASSERT_NE(s, nullptr);
+        // With jdir 1 curve 1 runs backwards: its old last point is the origin.
+        double first[3];
+        at_fraction(a, jdir == 1 ? 1.0 : 0.0, first);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(s->origin[k], first[k], 1e-12);
+        for (int i = 0; i <= 10; ++i)
+            for (int j = 0; j <= 4; ++j) {
+                const double uv[2] = {i / 10.0, j / 4.0};
+                double p[3], q[3];
+                ASSERT_EQ(eval_rsurface_points(r, 1, uv, p), 0);
+                ASSERT_EQ(eval_psurface_points(s, 1, uv, q), 0);
+                for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], q[k], 1e-11) << uv[0] << " " << uv[1];
+            }
+        free_psurface(&s);
+        free_rsurface(&r);
+        free_pcurve(&a);
+        free_string(&b);
+    }
+}
+
+TEST(RuledSurface, RuledSurfaceConversionFailureIsReported) {
+    gco_string* poly = string_through({0, 0, 0, 1, 0, 0, 2, 1, 0});
+    gco_pcurve* cubic = random_pcurve(3, {0, 0, 0, 1, 1, 1}, false, 2);
+    gco_rsurface* r = ruled(0, GCO_STRING, poly, GCO_PCURVE, cubic);
+    gco_psurface* s = nullptr;
+    {
+        ProgressCapture capture;
+        EXPECT_EQ(rsurface_to_psurface(r, &s), -1);
+        EXPECT_EQ(capture.text(), "Error in conversion of ruled surface to psurface -2\n");
+    }
+    EXPECT_EQ(s, nullptr);
+    free_rsurface(&r);
+    // A generator that is not a curve: -1 without a message.
+    gco_rsurface* point = create_rsurface(-1);
+    free_generator(&point->curves[1]);
+    point->curves[1] = create_generator(-1);
+    {
+        ProgressCapture capture;
+        EXPECT_EQ(rsurface_to_psurface(point, &s), -1);
+        EXPECT_EQ(capture.text(), "");
+    }
+    free_rsurface(&point);
+    free_string(&poly);
+    free_pcurve(&cubic);
 }

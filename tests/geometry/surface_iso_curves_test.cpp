@@ -242,3 +242,87 @@ TEST(SurfaceIsoCurves, TabulatedCylinderFailures) {
     free_conic(&c);
     free_string(&d);
 }
+
+namespace {
+
+gco_srevolution* revolution(int kind, void* generator_curve, const std::vector<double>& axis, double a0, double a1) {
+    gco_string* a = string_through(axis);
+    gco_generator* g = generator_of(kind, &generator_curve);
+    gco_srevolution* s = create_srevolution(1300, a0, a1, &a, &g);
+    free_string(&a);
+    free_generator(&g);
+    return s;
+}
+
+}  // namespace
+
+TEST(SurfaceIsoCurves, RevolutionCurvesLieOnTheSurface) {
+    const std::vector<std::pair<int, std::function<void*()>>> generators = {
+        {GCO_PCURVE, [] {
+             return static_cast<void*>(cubic_pcurve({2, 0, 1, 1, 3, 1, 2, 0.5, 4, -1, 3, 1, 3, 0.5, 4, 1}, 0, 2, true));
+         }},
+        {GCO_STRING, [] { return static_cast<void*>(string_through({2, 1, 0, 4, 0, 2, 3, 2, 5})); }},
+        {GCO_CONIC, [] {
+             // An ellipse beside the axis, in a tilted plane.
+             const double vertex[3] = {3, 0, 1};
+             const double orient[9] = {0.8, 0, 0.6, 0, 1, 0, -0.6, 0, 0.8};
+             return static_cast<void*>(create_conic(204, vertex, 0.3, 1.0, 0.5, 0.2, 2.5, orient));
+         }},
+    };
+    const std::vector<double> axis = {0.5, -1, 0, 0.9, -0.7, 2};
+    for (const auto& g : generators) {
+        SCOPED_TRACE(g.first);
+        void* object = g.second();
+        gco_srevolution* s = revolution(g.first, object, axis, 0.4, 5.5);
+        free_curve(g.first, object);
+        OneSlot slot(GCO_SREVOLUTION, s);
+        double range[4];
+        srevolution_range(s, range);
+        int32_t type;
+        void* curve = nullptr;
+        const double u = range[0] + 0.37 * (range[2] - range[0]);
+        ASSERT_EQ(srevolution_iso_curve(s, 1, 0.37, 1, &type, &curve), 0);
+        EXPECT_EQ(type, GCO_CONIC);
+        EXPECT_EQ(static_cast<gco_conic*>(curve)->start_angle, 0.4);
+        EXPECT_EQ(static_cast<gco_conic*>(curve)->end_angle, 5.5);
+        expect_on_surface(slot.slots(), type, curve, 0.4, 5.5, [&](double t, double* uv) {
+            uv[0] = u;
+            uv[1] = t;
+        }, 1e-11);
+        free_curve(type, curve);
+
+        for (double v : {0.4, 2.0, 5.5}) {
+            ASSERT_EQ(srevolution_iso_curve(s, 2, v, 0, &type, &curve), 0);
+            EXPECT_EQ(type, g.first);
+            expect_on_surface(slot.slots(), type, curve, range[0], range[2], [&](double t, double* uv) {
+                uv[0] = t;
+                uv[1] = v;
+            }, 1e-11);
+            free_curve(type, curve);
+        }
+    }
+}
+
+TEST(SurfaceIsoCurves, RevolutionCurvesNearTheAxisFail) {
+    // A generator starting on the axis has no circle there; one whose middle
+    // point lies on the axis cannot be turned.
+    gco_string* g = string_through({0, 0, 1, 2, 0, 1});
+    gco_srevolution* s = revolution(GCO_STRING, g, {0, 0, 0, 0, 0, 1}, 0, kPi);
+    free_string(&g);
+    int32_t type = -5;
+    void* curve = nullptr;
+    EXPECT_EQ(srevolution_iso_curve(s, 1, 0.0, 0, &type, &curve), -1);
+    ASSERT_EQ(srevolution_iso_curve(s, 1, 0.5, 0, &type, &curve), 0);
+    EXPECT_NEAR(static_cast<gco_conic*>(curve)->hmajor, 1.0, 1e-15);
+    free_curve(type, curve);
+    curve = nullptr;
+    type = -5;
+    g = string_through({-1, 0, 1, 1, 0, 1});
+    gco_srevolution* t = revolution(GCO_STRING, g, {0, 0, 0, 0, 0, 1}, 0, kPi);
+    free_string(&g);
+    EXPECT_EQ(srevolution_iso_curve(t, 2, 1.0, 0, &type, &curve), -1);
+    EXPECT_EQ(type, -5);
+    EXPECT_EQ(curve, nullptr);
+    free_srevolution(&s);
+    free_srevolution(&t);
+}

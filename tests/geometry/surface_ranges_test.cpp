@@ -316,3 +316,105 @@ TEST(SurfaceRanges, SweptSurfaceRangesFollowTheirGenerator) {
     free_string(&dir);
     free_string(&axis);
 }
+
+TEST(SurfaceRanges, RevolutionPolesWhereTheGeneratorMeetsTheAxis) {
+    struct Case {
+        std::vector<double> generator;   // string points
+        int u;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 1, 2, 0, 3}, 1},    // starts on the axis
+        {{2, 0, 1, 0, 0, 3}, 2},    // ends on it
+        {{0, 0, 1, 0, 0, 3}, 3},    // lies along it
+        {{2, 0, 1, 3, 0, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        gco_string* axis = string_through({0, 0, 0, 0, 0, 5});
+        gco_string* g = string_through(c.generator);
+        gco_generator* gen = generator_of(GCO_STRING, &g);
+        gco_srevolution* s = create_srevolution(1300, 0.0, kPi, &axis, &gen);
+        int32_t u = -1, v = -1;
+        double range[4];
+        get_srevolution_degenerate_sides(s, 1e-6, &u, &v, range);
+        EXPECT_EQ(u, c.u);
+        EXPECT_EQ(v, 0);
+        EXPECT_EQ(range[2], 1.0);
+        EXPECT_DOUBLE_EQ(range[3], kPi);
+        free_srevolution(&s);
+        free_generator(&gen);
+        free_string(&g);
+        free_string(&axis);
+    }
+}
+
+TEST(SurfaceRanges, RuledSurfacePoles) {
+    struct Case {
+        const char* name;
+        int jdir;
+        std::vector<double> c1, c2;
+        int u, v;
+    };
+    const std::vector<Case> cases = {
+        {"curve 1 a point", 0, {1, 1, 0, 1, 1, 0}, {0, 1, 0, 2, 1, 0}, 0, 1},
+        {"common start", 0, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 1, 1, 0}, 1, 0},
+        {"start of 1 at end of 2 (jdir 1)", 1, {0, 0, 0, 1, 0, 0}, {1, 1, 0, 0, 0, 0}, 2, 0},
+        {"plain", 0, {0, 0, 0, 1, 0, 0}, {0, 1, 0, 1, 1, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gco_string* s = string_through({0, 0, 0, 1, 0, 0});
+        gco_string* a = string_through(c.c1);
+        gco_string* b = string_through(c.c2);
+        gco_generator* g1 = generator_of(GCO_STRING, &a);
+        gco_generator* g2 = generator_of(GCO_STRING, &b);
+        gco_rsurface* r = create_rsurface(1400, c.jdir, 0, 0.0, 1.0, &s, &g1, &g2);
+        int32_t u = -1, v = -1;
+        double range[4];
+        get_rsurface_degenerate_sides(r, 1e-6, &u, &v, range);
+        EXPECT_EQ(u, c.u);
+        EXPECT_EQ(v, c.v);
+        EXPECT_EQ(range[2], 1.0);
+        free_rsurface(&r);
+        free_generator(&g1);
+        free_generator(&g2);
+        free_string(&a);
+        free_string(&b);
+        free_string(&s);
+    }
+}
+
+TEST(SurfaceRanges, DispatcherByType) {
+    const double c[3] = {0, 0, 0}, a[3] = {1, 0, 0}, n[3] = {0, 0, 1};
+    struct Case {
+        const char* name;
+        int type;
+        std::function<void*()> make;
+        int u, v;
+        std::vector<double> range;   // empty: left unwritten
+    };
+    const std::vector<Case> cases = {
+        {"sphere", GCO_SPHERE, [&] { return static_cast<void*>(create_sphere(3200, 2.0, c, a, n)); }, 3, 0,
+         {-kPi / 2, 0, kPi / 2, 2 * kPi}},
+        {"plane", GCO_PLANE, [] { return static_cast<void*>(create_plane(-1)); }, 0, 0, {-10000, -10000, 10000, 10000}},
+        {"cylinder", GCO_CYLINDER, [&] { return static_cast<void*>(create_cylinder(3000, 2.0, c, a, n)); }, 0, 0,
+         {-10000, 0, 10000, 2 * kPi}},
+        {"cone", GCO_CONE, [&] { return static_cast<void*>(create_cone(3100, 0.0, 0.5, c, a, n)); }, 1, 0,
+         {0, 0, 10000, 2 * kPi}},
+        {"torus", GCO_TORUS, [&] { return static_cast<void*>(create_torus(3300, 2.0, 2.0, c, a, n)); }, 3, 0,
+         {-kPi, 0, kPi, 2 * kPi}},
+        {"tabulated cylinder", GCO_TCYLINDER, [] { return static_cast<void*>(create_tcylinder(-1)); }, 0, 0,
+         {0, 0, 2 * kPi, 1}},
+        {"psurface", GCO_PSURFACE, [] { return static_cast<void*>(fan(4, 3, true, false)); }, 1, 0, {0, 0, 3, 2}},
+        {"not a surface", GCO_PCURVE, [] { return static_cast<void*>(create_pcurve(-1)); }, 0, 0, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        OneSlot slot(k.type, k.make());
+        int32_t u = -1, v = -1;
+        double range[4] = {7, 7, 7, 7};
+        get_surface_degenerate_sides(slot.slots(), 0, 0.001, &u, &v, range);
+        EXPECT_EQ(u, k.u);
+        EXPECT_EQ(v, k.v);
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(range[i], k.range.empty() ? 7.0 : k.range[i], 1e-14) << i;
+    }
+}
