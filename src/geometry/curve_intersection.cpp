@@ -3,14 +3,13 @@
 
 #include <cmath>
 
-#include "gco/entity_header.h"
-#include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/conic_eval.h"
 #include "geometry/conic_inversion.h"
 #include "geometry/curve_dispatch.h"
+#include "geometry/curve_object.h"
 #include "geometry/lines_planes.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_inversion.h"
@@ -72,18 +71,16 @@ int round_on_curve(void* curve1, int32_t type1, void* curve2, Linearise linearis
 int intersect_curve_with_line(void* curve, int32_t type, const double P[3], const double D[3], double X[3],
                               double tol, double* param) {
     if (curve == nullptr || P == nullptr || D == nullptr || X == nullptr || param == nullptr) return -1;
-    entity_header header{};
-    header.entity_type = static_cast<uint8_t>(type);
-    gco_data slot{};
-    slot.header = &header;
-    slot.entity = curve;
+    curve_object_slot view;
+    make_curve_object_slot(type, curve, &view);
+    gco_data* slot = &view.slot;
     const double tol2 = tol * tol;
     for (int round = 0; round < surf_tol::intersect_line_rounds; ++round) {
         double foot[3], dist = 0.0, ct[6];
-        if (project_point_on_curve_entity(&slot, 0, X, surf_tol::intersect_projection_fraction * tol, foot, param,
+        if (project_point_on_curve_entity(slot, 0, X, surf_tol::intersect_projection_fraction * tol, foot, param,
                                           &dist) != 0)
             return -1;
-        if (eval_gco_curve_derivs(&slot, 0, 1, param, 0, ct) != 0) return -1;
+        if (eval_gco_curve_derivs(slot, 0, 1, param, 0, ct) != 0) return -1;
         const double* C = ct;
         double T[3] = {ct[3], ct[4], ct[5]};
         double e = 0.0;

@@ -15,6 +15,7 @@
 #include "gco/objects/surfaces.h"
 #include "geometry/conic_conversion.h"
 #include "geometry/conic_eval.h"
+#include "geometry/curve_object.h"
 #include "geometry/edge_curve_fit.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_trim.h"
@@ -50,19 +51,6 @@ bool on_degenerate_side(const IsoEdge& e, int32_t cu, int32_t cv, const double r
     const double lo = e.direction == 1 ? range[0] : range[1], hi = e.direction == 1 ? range[2] : range[3];
     return (std::fabs(e.value - lo) < near && (code == 1 || code == 3)) ||
            (std::fabs(e.value - hi) < near && (code == 2 || code == 3));
-}
-
-void free_curve(int32_t type, void* curve) {
-    if (type == GCO_CONIC) {
-        gco_conic* c = static_cast<gco_conic*>(curve);
-        free_conic(&c);
-    } else if (type == GCO_STRING) {
-        gco_string* s = static_cast<gco_string*>(curve);
-        free_string(&s);
-    } else if (type == GCO_PCURVE) {
-        gco_pcurve* p = static_cast<gco_pcurve*>(curve);
-        free_pcurve(&p);
-    }
 }
 
 // Cuts an iso curve to [lo, hi] and turns it to run backwards when asked.
@@ -176,7 +164,7 @@ int edge_curve_from_iso_uv(gco_data* slots, int32_t index, const gco_pcurve* uv,
     }
     const int status = cut_iso_curve(iso_type, iso, lo, hi, e.backwards());
     if (status != 0) {
-        free_curve(iso_type, iso);
+        free_curve_object(iso_type, iso);
         return status;
     }
     *curve = iso;

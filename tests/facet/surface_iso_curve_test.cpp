@@ -8,36 +8,12 @@
 #include <functional>
 #include <vector>
 
-#include "geometry/conic_eval.h"
-#include "geometry/pcurve_eval.h"
-#include "geometry/string_eval.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_test_support.h"
 
 using namespace surftest;
 
 namespace {
-
-void curve_point(int32_t type, void* curve, double t, double out[3]) {
-    int status = -1;
-    if (type == GCO_CONIC) status = eval_conic(static_cast<gco_conic*>(curve), 1, &t, 1, out);
-    if (type == GCO_STRING) status = eval_string(static_cast<gco_string*>(curve), 1, &t, 1, out);
-    if (type == GCO_PCURVE) status = eval_pcurve(static_cast<gco_pcurve*>(curve), 1, &t, 1, out);
-    ASSERT_EQ(status, 0);
-}
-
-void free_curve(int32_t type, void* curve) {
-    if (type == GCO_CONIC) {
-        gco_conic* c = static_cast<gco_conic*>(curve);
-        free_conic(&c);
-    } else if (type == GCO_STRING) {
-        gco_string* s = static_cast<gco_string*>(curve);
-        free_string(&s);
-    } else if (type == GCO_PCURVE) {
-        gco_pcurve* p = static_cast<gco_pcurve*>(curve);
-        free_pcurve(&p);
-    }
-}
 
 gco_rsurface* ruled_between_cubics() {
     gco_pcurve* a = cubic_pcurve({0, 0, 0, 1, 1, 1, 0, 1, 2, 1, 1, 1, 3, 0, 0, 1});
@@ -99,7 +75,7 @@ TEST(SurfaceIsoCurve, EveryTypeGivesACurveOnItsSurface) {
             // Each curve point lies on the surface: the nearest of dense
             // surface samples along the running parameter is close.
             double p[3];
-            curve_point(type, curve, 0.5, p);
+            ASSERT_EQ(curve_point(type, curve, 0.5, 1, p), 0);
             double best = 1e300;
             for (int i = 0; i <= 20000; ++i) {
                 double lo = 0, hi = 1;
@@ -121,7 +97,7 @@ TEST(SurfaceIsoCurve, EveryTypeGivesACurveOnItsSurface) {
                 best = std::min(best, d);
             }
             EXPECT_LT(std::sqrt(best), 2e-3) << direction;
-            free_curve(type, curve);
+            free_curve_object(type, curve);
         }
     }
 }

@@ -9,25 +9,10 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/conic_eval.h"
-#include "geometry/pcurve_eval.h"
-#include "geometry/string_eval.h"
 #include "geometry/surface_test_support.h"
 
 using namespace surftest;
 
-namespace {
-
-// Point of curve 1 at its native parameter.
-void curve1_point(int type, void* c, double t, double out[3]) {
-    int status = -1;
-    if (type == GCO_CONIC) status = eval_conic(static_cast<gco_conic*>(c), 1, &t, 0, out);
-    if (type == GCO_STRING) status = eval_string(static_cast<gco_string*>(c), 1, &t, 0, out);
-    if (type == GCO_PCURVE) status = eval_pcurve(static_cast<gco_pcurve*>(c), 1, &t, 0, out);
-    ASSERT_EQ(status, 0);
-}
-
-}  // namespace
 
 TEST(CurveIntersection, CircleAndLineFromNearby) {
     gco_conic* circle = arc(0, 0, 0, 5, 0, 2 * kPi);
@@ -37,7 +22,7 @@ TEST(CurveIntersection, CircleAndLineFromNearby) {
     EXPECT_NEAR(X[0], 5.0, 1e-7);
     EXPECT_NEAR(X[1], 0.0, 1e-7);
     double p[3];
-    curve1_point(GCO_CONIC, circle, param, p);
+    ASSERT_EQ(curve_point(GCO_CONIC, circle, param, 0, p), 0);
     EXPECT_NEAR(p[0], 5.0, 1e-7);
     EXPECT_NEAR(std::fabs(std::sin(param)), 0.0, 1e-7);
     free_conic(&circle);
@@ -70,7 +55,7 @@ TEST(CurveIntersection, CrossingsByCurveTwoType) {
         EXPECT_NEAR(X[1], 4.0, 1e-7);
         EXPECT_NEAR(X[2], 0.0, 1e-7);
         double p[3];
-        curve1_point(GCO_CONIC, circle, param, p);
+        ASSERT_EQ(curve_point(GCO_CONIC, circle, param, 0, p), 0);
         EXPECT_NEAR(p[0], 3.0, 1e-7);
         EXPECT_NEAR(p[1], 4.0, 1e-7);
     }

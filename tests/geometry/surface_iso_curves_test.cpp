@@ -27,28 +27,6 @@ const double kN[3] = {0.36, 0.48, 0.8};
 const double kE[3] = {0.8, -0.6, 0.0};
 const double kC[3] = {1, -2, 0.5};
 
-// Curve point at native parameter t by type.
-void curve_point(int32_t type, void* curve, double t, double out[3]) {
-    int status = -1;
-    if (type == GCO_CONIC) status = eval_conic(static_cast<gco_conic*>(curve), 1, &t, 0, out);
-    if (type == GCO_STRING) status = eval_string(static_cast<gco_string*>(curve), 1, &t, 0, out);
-    if (type == GCO_PCURVE) status = eval_pcurve(static_cast<gco_pcurve*>(curve), 1, &t, 0, out);
-    ASSERT_EQ(status, 0);
-}
-
-void free_curve(int32_t type, void* curve) {
-    if (type == GCO_CONIC) {
-        gco_conic* c = static_cast<gco_conic*>(curve);
-        free_conic(&c);
-    } else if (type == GCO_STRING) {
-        gco_string* s = static_cast<gco_string*>(curve);
-        free_string(&s);
-    } else if (type == GCO_PCURVE) {
-        gco_pcurve* p = static_cast<gco_pcurve*>(curve);
-        free_pcurve(&p);
-    }
-}
-
 // The curve at t in [t0, t1] equals the surface at uv(t).
 void expect_on_surface(gco_data* slot, int32_t type, void* curve, double t0, double t1,
                        const std::function<void(double, double*)>& uv_of, double tol = 1e-12) {
@@ -56,7 +34,7 @@ void expect_on_surface(gco_data* slot, int32_t type, void* curve, double t0, dou
         const double t = t0 + (t1 - t0) * i / 24.0;
         double uv[2], c[3], s[3];
         uv_of(t, uv);
-        curve_point(type, curve, t, c);
+        ASSERT_EQ(curve_point(type, curve, t, 0, c), 0);
         ASSERT_EQ(eval_gco_surface(slot, 0, 1, uv, s), 0);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], s[k], tol) << "t " << t;
     }
@@ -126,7 +104,7 @@ TEST(SurfaceIsoCurves, QuadricCurvesLieOnTheirSurfaces) {
             if (c.type == GCO_CONE && 2.0 + c.u * std::sin(0.4) < 0) uv[1] = t + kPi;   // beyond the apex
         });
         EXPECT_GT(static_cast<gco_conic*>(curve)->hmajor, 0.0);
-        free_curve(type, curve);
+        free_curve_object(type, curve);
 
         ASSERT_EQ(c.iso(object, 2, c.v, 0, &type, &curve), 0);
         EXPECT_EQ(type, c.v_type);
@@ -134,7 +112,7 @@ TEST(SurfaceIsoCurves, QuadricCurvesLieOnTheirSurfaces) {
             uv[0] = t;
             uv[1] = c.v;
         });
-        free_curve(type, curve);
+        free_curve_object(type, curve);
 
         // Relative v: a fraction of 2 pi.
         ASSERT_EQ(c.iso(object, 2, c.v / (2 * kPi), 1, &type, &curve), 0);
@@ -142,7 +120,7 @@ TEST(SurfaceIsoCurves, QuadricCurvesLieOnTheirSurfaces) {
             uv[0] = t;
             uv[1] = c.v;
         }, 1e-11);
-        free_curve(type, curve);
+        free_curve_object(type, curve);
         EXPECT_EQ(std::memcmp(before.data(), object, before.size()), 0);   // surface untouched
     }
 }
@@ -157,20 +135,20 @@ TEST(SurfaceIsoCurves, RelativeUByType) {
     ASSERT_EQ(cylinder_iso_curve(cyl, 1, 0.25, 1, &ta, &a), 0);
     ASSERT_EQ(cylinder_iso_curve(cyl, 1, 0.25, 0, &tb, &b), 0);
     EXPECT_EQ(std::memcmp(a, b, sizeof(gco_conic)), 0);
-    free_curve(ta, a);
-    free_curve(tb, b);
+    free_curve_object(ta, a);
+    free_curve_object(tb, b);
     ASSERT_EQ(sphere_iso_curve(sph, 1, 0.75, 1, &ta, &a), 0);
     ASSERT_EQ(sphere_iso_curve(sph, 1, kPi / 4, 0, &tb, &b), 0);
     EXPECT_NEAR(static_cast<gco_conic*>(a)->hmajor, static_cast<gco_conic*>(b)->hmajor, 1e-15);
-    free_curve(ta, a);
-    free_curve(tb, b);
+    free_curve_object(ta, a);
+    free_curve_object(tb, b);
     ASSERT_EQ(torus_iso_curve(tor, 1, 0.0, 1, &ta, &a), 0);   // u = lo = -2 pi / 3
     EXPECT_NEAR(static_cast<gco_conic*>(a)->hmajor, 1.0 + 2.0 * std::cos(2 * kPi / 3), 1e-14);
-    free_curve(ta, a);
+    free_curve_object(ta, a);
     ASSERT_EQ(torus_iso_curve(tor, 2, 0.0, 0, &ta, &a), 0);
     EXPECT_NEAR(static_cast<gco_conic*>(a)->start_angle, -2 * kPi / 3, 1e-14);
     EXPECT_NEAR(static_cast<gco_conic*>(a)->end_angle, 2 * kPi / 3, 1e-14);
-    free_curve(ta, a);
+    free_curve_object(ta, a);
     // A frame without a direction fails.
     for (int k = 0; k < 3; ++k) cyl->centre_vector[k] = cyl->reference_axis[k];
     a = nullptr;
@@ -196,7 +174,7 @@ TEST(SurfaceIsoCurves, TabulatedCylinderCurves) {
         gco_tcylinder* t = create_tcylinder(1100, -1.0, 3.0, GCO_STRING, static_cast<void*>(&d), g.first,
                                             static_cast<void*>(&curve_object));
         free_string(&d);
-        free_curve(g.first, curve_object);
+        free_curve_object(g.first, curve_object);
         OneSlot slot(GCO_TCYLINDER, t);
         double range[4];
         tcyl_param_range(t, range);
@@ -210,7 +188,7 @@ TEST(SurfaceIsoCurves, TabulatedCylinderCurves) {
             uv[0] = u;
             uv[1] = -1.0 + 4.0 * s;
         }, 1e-11);
-        free_curve(type, curve);
+        free_curve_object(type, curve);
 
         for (double v : {-1.0, 0.7}) {
             ASSERT_EQ(tcylinder_iso_curve(t, 2, v, 0, &type, &curve), 0);
@@ -219,7 +197,7 @@ TEST(SurfaceIsoCurves, TabulatedCylinderCurves) {
                 uv[0] = s;
                 uv[1] = v;
             });
-            free_curve(type, curve);
+            free_curve_object(type, curve);
         }
     }
 }
@@ -274,7 +252,7 @@ TEST(SurfaceIsoCurves, RevolutionCurvesLieOnTheSurface) {
         SCOPED_TRACE(g.first);
         void* object = g.second();
         gco_srevolution* s = revolution(g.first, object, axis, 0.4, 5.5);
-        free_curve(g.first, object);
+        free_curve_object(g.first, object);
         OneSlot slot(GCO_SREVOLUTION, s);
         double range[4];
         srevolution_range(s, range);
@@ -289,7 +267,7 @@ TEST(SurfaceIsoCurves, RevolutionCurvesLieOnTheSurface) {
             uv[0] = u;
             uv[1] = t;
         }, 1e-11);
-        free_curve(type, curve);
+        free_curve_object(type, curve);
 
         for (double v : {0.4, 2.0, 5.5}) {
             ASSERT_EQ(srevolution_iso_curve(s, 2, v, 0, &type, &curve), 0);
@@ -298,7 +276,7 @@ TEST(SurfaceIsoCurves, RevolutionCurvesLieOnTheSurface) {
                 uv[0] = t;
                 uv[1] = v;
             }, 1e-11);
-            free_curve(type, curve);
+            free_curve_object(type, curve);
         }
     }
 }
@@ -314,7 +292,7 @@ TEST(SurfaceIsoCurves, RevolutionCurvesNearTheAxisFail) {
     EXPECT_EQ(srevolution_iso_curve(s, 1, 0.0, 0, &type, &curve), -1);
     ASSERT_EQ(srevolution_iso_curve(s, 1, 0.5, 0, &type, &curve), 0);
     EXPECT_NEAR(static_cast<gco_conic*>(curve)->hmajor, 1.0, 1e-15);
-    free_curve(type, curve);
+    free_curve_object(type, curve);
     curve = nullptr;
     type = -5;
     g = string_through({-1, 0, 1, 1, 0, 1});

@@ -21,6 +21,8 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
+#include "geometry/curve_dispatch.h"
+#include "geometry/curve_object.h"
 
 namespace surftest {
 
@@ -167,6 +169,14 @@ inline gco_pcurve* cubic_pcurve(const std::vector<double>& xyzw, double a = 0.0,
     const double knots[6] = {a, a, a, b, b, b};
     const double origin[3] = {0, 0, 0};
     return create_pcurve(702, 3, 4, xyzw.data(), knots, origin, 0, nullptr, 0, rational ? 1 : 0, 0, 0, 0);
+}
+
+// Point of a curve object (conic, string or pcurve) at t through the curve
+// dispatcher (flag 1: t is a fraction of the range). 0 or -1.
+inline int curve_point(int type, void* curve, double t, int flag, double out[3]) {
+    curve_object_slot view;
+    make_curve_object_slot(type, curve, &view);
+    return eval_gco_curve(&view.slot, 0, 1, &t, flag, out);
 }
 
 }  // namespace surftest
