@@ -23,9 +23,9 @@
 #include "gco/objects/geometry_dumps.h"
 #include "gco/objects/pcurve.h"
 #include "gco/transform/curve_transforms.h"
+#include "geometry/bezier_span_fit.h"
 #include "geometry/bspline_basis.h"
 #include "geometry/conic_eval.h"
-#include "geometry/linear_systems.h"
 #include "geometry/lines_planes.h"
 
 namespace {
@@ -358,30 +358,7 @@ int conic_to_pcurve_by_degree(const gco_conic* conic, int32_t degree, gco_pcurve
 
 void bezier_tangent_fit_matrix(int32_t n, const double* params, int32_t order, double* matrix, double* power_t,
                                double* power_1mt) {
-    if (n < 1 || params == nullptr || order < 1 || power_t == nullptr || power_1mt == nullptr) return;
-    const std::size_t cols = static_cast<std::size_t>(n);
-    for (std::size_t l = 0; l < cols; ++l) {
-        power_t[l] = 1.0;
-        power_1mt[l] = 1.0;
-    }
-    for (int32_t k = 1; k < order; ++k) {
-        for (std::size_t l = 0; l < cols; ++l) {
-            power_t[k * cols + l] = power_t[(k - 1) * cols + l] * params[l];
-            power_1mt[k * cols + l] = power_1mt[(k - 1) * cols + l] * (1.0 - params[l]);
-        }
-    }
-    if (matrix == nullptr) return;
-    const int32_t d = order - 1;
-    for (int32_t r = 2; r <= order - 3; ++r) {
-        for (int32_t k = 0; k < order; ++k) {
-            double sum = 0.0;
-            for (int32_t l = 1; l <= n - 2; ++l) {
-                sum += power_t[r * cols + l] * power_1mt[(d - r) * cols + l] * power_t[k * cols + l] *
-                       power_1mt[(d - k) * cols + l];
-            }
-            matrix[static_cast<std::size_t>(r - 2) * order + k] = binomial_coefficient(d, k) * sum;
-        }
-    }
+    bezier_fit_normal_matrix(n, params, order, 2, matrix, power_t, power_1mt);
 }
 
 int fit_bezier_span_tangents(const double* points, int32_t n, const double* params, const double* start_tangent,
@@ -401,31 +378,7 @@ int fit_bezier_span_tangents(const double* points, int32_t n, const double* para
     }
     if (order == 4) return 0;
     if (n < order) return -1;
-
-    const int32_t inner = order - 4;
-    const std::size_t cols = static_cast<std::size_t>(n);
-    std::vector<double> matrix(static_cast<std::size_t>(inner) * order);
-    std::vector<double> power_t(static_cast<std::size_t>(order) * cols), power_1mt(power_t.size());
-    bezier_tangent_fit_matrix(n, params, order, matrix.data(), power_t.data(), power_1mt.data());
-    const int32_t fixed[4] = {0, 1, order - 2, order - 1};
-    std::vector<double> system(static_cast<std::size_t>(inner) * (inner + 1));
-    std::vector<double> solution(static_cast<std::size_t>(inner));
-    for (std::size_t c = 0; c < dd; ++c) {
-        for (int32_t row = 0; row < inner; ++row) {
-            const int32_t r = row + 2;
-            const double* M = &matrix[static_cast<std::size_t>(row) * order];
-            double* a = &system[static_cast<std::size_t>(row) * (inner + 1)];
-            for (int32_t col = 0; col < inner; ++col) a[col] = M[col + 2];
-            double rhs = 0.0;
-            for (int32_t l = 1; l <= n - 2; ++l)
-                rhs += power_t[r * cols + l] * power_1mt[(d - r) * cols + l] * points[l * dd + c];
-            for (int32_t f : fixed) rhs -= M[f] * control[f * dd + c];
-            a[inner] = rhs;
-        }
-        if (solve_linear_system(system.data(), inner, solution.data()) != 0) return -1;
-        for (int32_t col = 0; col < inner; ++col) control[(col + 2) * dd + c] = solution[col];
-    }
-    return 0;
+    return solve_bezier_inner_points(points, n, params, dim, order, 2, control);
 }
 
 int bezier_fit_max_error(const double* points, int32_t n, const double* params, int32_t dim, int32_t order,

@@ -4,12 +4,8 @@
 // Sections, in order: helpers; parameters; Bezier spans; cubic breaks;
 // B-spline least squares; the edge curve.
 //
-// Least-squares Bezier span with fixed end points (samples X_l at t_l,
-// l = 1 .. n - 2; Bernstein basis B_k t^k (1 - t)^(d - k)): the normal equation
-// of inner point r, divided by its binomial factor B_r, is
-//     sum over k of B_k S(r, k) C_k = sum over l of t_l^r (1 - t_l)^(d - r) X_l,
-//     S(r, k) = sum over l of t_l^(r + k) (1 - t_l)^(2d - r - k),
-// with the fixed C_0 and C_d moved to the right-hand side.
+// The least-squares Bezier spans are those of bezier_span_fit.h with one fixed
+// control point at each end.
 #include "geometry/edge_curve_fit.h"
 
 #include <algorithm>
@@ -24,6 +20,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
+#include "geometry/bezier_span_fit.h"
 #include "geometry/bspline_basis.h"
 #include "geometry/linear_systems.h"
 #include "geometry/pcurve_eval.h"
@@ -79,54 +76,17 @@ void chord_deviation_parameters(int32_t n, const double* P, int32_t dim, double*
 
 void bezier_end_fit_matrix(int32_t n, const double* t, int32_t order, double* matrix, double* power_t,
                            double* power_1t) {
-    const int32_t d = order - 1;
-    for (int32_t l = 0; l < n; ++l) {
-        double a = 1.0, b = 1.0;
-        for (int32_t k = 0; k < order; ++k) {
-            power_t[sz(k) * sz(n) + sz(l)] = a;
-            power_1t[sz(k) * sz(n) + sz(l)] = b;
-            a *= t[l];
-            b *= 1.0 - t[l];
-        }
-    }
-    auto T = [&](int32_t k, int32_t l) { return power_t[sz(k) * sz(n) + sz(l)]; };
-    auto U = [&](int32_t k, int32_t l) { return power_1t[sz(k) * sz(n) + sz(l)]; };
-    for (int32_t r = 1; r <= order - 2; ++r) {
-        for (int32_t k = 0; k < order; ++k) {
-            double s = 0.0;
-            for (int32_t l = 1; l <= n - 2; ++l) s += T(r, l) * U(d - r, l) * T(k, l) * U(d - k, l);
-            matrix[sz(r - 1) * sz(order) + sz(k)] = choose(d, k) * s;
-        }
-    }
+    bezier_fit_normal_matrix(n, t, order, 1, matrix, power_t, power_1t);
 }
 
 int fit_bezier_span_ends(const double* X, int32_t n, const double* t, int32_t dim, int32_t order, double* C) {
     if (X == nullptr || t == nullptr || C == nullptr || dim < 1 || order < 2 || n < 2) return -1;
     const std::size_t D = sz(dim);
-    const int32_t d = order - 1;
     std::copy(X, X + D, C);
-    std::copy(X + sz(n - 1) * D, X + sz(n) * D, C + sz(d) * D);
+    std::copy(X + sz(n - 1) * D, X + sz(n) * D, C + sz(order - 1) * D);
     if (order == 2) return 0;
     if (n < order) return -1;
-    const int32_t u = order - 2;   // unknowns C_1 .. C_(o-2)
-    std::vector<double> M(sz(u) * sz(order)), pt(sz(order) * sz(n)), p1t(pt.size());
-    bezier_end_fit_matrix(n, t, order, M.data(), pt.data(), p1t.data());
-    std::vector<double> system(sz(u) * sz(u + 1)), x(sz(u));
-    for (std::size_t c = 0; c < D; ++c) {
-        for (int32_t r = 1; r <= u; ++r) {
-            double* row = &system[sz(r - 1) * sz(u + 1)];
-            const double* m = &M[sz(r - 1) * sz(order)];
-            for (int32_t k = 1; k <= u; ++k) row[k - 1] = m[k];
-            double rhs = 0.0;
-            for (int32_t l = 1; l <= n - 2; ++l)
-                rhs += pt[sz(r) * sz(n) + sz(l)] * p1t[sz(d - r) * sz(n) + sz(l)] * X[sz(l) * D + c];
-            rhs -= m[0] * C[c] + m[d] * C[sz(d) * D + c];
-            row[u] = rhs;
-        }
-        if (solve_linear_system(system.data(), u, x.data()) < 0) return -1;
-        for (int32_t k = 1; k <= u; ++k) C[sz(k) * D + c] = x[sz(k - 1)];
-    }
-    return 0;
+    return solve_bezier_inner_points(X, n, t, dim, order, 1, C);
 }
 
 void correct_bezier_parameters(const double* C, int32_t order, int32_t n, const double* X, int32_t dim, double* t,

@@ -28,14 +28,6 @@ constexpr int kDim = 4;   // homogeneous points: x w, y w, z w, w
 
 inline std::size_t sz(int64_t n) { return static_cast<std::size_t>(n); }
 
-// n over k for the elevation coefficients (binomial_coefficient gives 0 for
-// n = 0, where this needs 1).
-double choose(int32_t n, int32_t k) {
-    if (k < 0 || k > n) return 0.0;
-    if (k == 0 || k == n) return 1.0;
-    return binomial_coefficient(n, k);
-}
-
 double* new_doubles(std::size_t count) { return static_cast<double*>(gco_calloc(count, sizeof(double))); }
 
 }  // namespace
@@ -66,9 +58,9 @@ int degree_elevate_curve(int32_t count, const double* points, int32_t p, const d
     std::vector<std::vector<double>> bezalfs(sz(ph + 1), std::vector<double>(sz(p + 1), 0.0));
     bezalfs[0][0] = bezalfs[sz(ph)][sz(p)] = 1.0;
     for (int32_t i = 1; i <= ph2; ++i) {
-        const double inv = 1.0 / choose(ph, i);
+        const double inv = 1.0 / binomial_coefficient(ph, i);
         for (int32_t j = std::max(0, i - t); j <= std::min(p, i); ++j)
-            bezalfs[sz(i)][sz(j)] = inv * choose(p, j) * choose(t, i - j);
+            bezalfs[sz(i)][sz(j)] = inv * binomial_coefficient(p, j) * binomial_coefficient(t, i - j);
     }
     for (int32_t i = ph2 + 1; i <= ph - 1; ++i) {
         for (int32_t j = std::max(0, i - t); j <= std::min(p, i); ++j) bezalfs[sz(i)][sz(j)] = bezalfs[sz(ph - i)][sz(p - j)];

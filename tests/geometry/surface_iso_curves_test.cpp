@@ -12,9 +12,6 @@
 #include <functional>
 #include <vector>
 
-#include "geometry/conic_eval.h"
-#include "geometry/pcurve_eval.h"
-#include "geometry/string_eval.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_test_support.h"
