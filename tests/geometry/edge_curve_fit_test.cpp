@@ -31,15 +31,6 @@ std::vector<double> bezier_at(const std::vector<double>& C, int d, int dim, doub
     return std::vector<double>(w.begin(), w.begin() + dim);
 }
 
-// A (u,v) pcurve of form 'n' from (u, v) control points and stored knots.
-gco_pcurve* uv_curve(int p, const std::vector<double>& uv, const std::vector<double>& knots) {
-    std::vector<double> pts;
-    for (size_t i = 0; i < uv.size() / 2; ++i) pts.insert(pts.end(), {uv[2 * i], uv[2 * i + 1], 0.0, 1.0});
-    const double origin[3] = {0, 0, 0};
-    return create_pcurve(702, p, static_cast<int>(uv.size() / 2), pts.data(), knots.data(), origin, 0, nullptr, 0, 0,
-                         0, 0, 0);
-}
-
 gco_plane* xy_plane() {
     const double org[3] = {1, 2, 3}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
     const double *po = org, *pu = u, *pv = v;

@@ -18,14 +18,6 @@ using namespace surftest;
 
 namespace {
 
-gco_pcurve* uv_curve(int p, const std::vector<double>& uv, const std::vector<double>& knots) {
-    std::vector<double> pts;
-    for (size_t i = 0; i < uv.size() / 2; ++i) pts.insert(pts.end(), {uv[2 * i], uv[2 * i + 1], 0.0, 1.0});
-    const double origin[3] = {0, 0, 0};
-    return create_pcurve(702, p, static_cast<int>(uv.size() / 2), pts.data(), knots.data(), origin, 0, nullptr, 0, 0,
-                         0, 0, 0);
-}
-
 // The edge curve at the fraction f of its range equals the surface at the
 // (u,v) curve's point at the fraction f (the same parametrisation), or at 1 - f.
 void expect_follows(gco_data* slot, gco_pcurve* uv, gco_pcurve* edge, double tol, bool same_speed = true) {

@@ -158,25 +158,19 @@ TEST(SurfaceRanges, PsurfaceClosureAndItsCache) {
     EXPECT_EQ(uc, 1);
     free_psurface(&s);
 
-    // Two columns are never closed in u, whatever their points.
-    s = net_surface(2, 3, [](int r, int, double* p) {
-        p[0] = 0;
-        p[1] = 0;
-        p[2] = r;
-    });
-    psurface_param_range(s, &uc, &vc, range);
-    EXPECT_EQ(uc, 0);
-    free_psurface(&s);
-
-    // Collapsed rows (every point of a row the same) are not closed.
-    s = net_surface(4, 3, [](int r, int, double* p) {
-        p[0] = 0;
-        p[1] = 0;
-        p[2] = r;
-    });
-    psurface_param_range(s, &uc, &vc, range);
-    EXPECT_EQ(uc, 0);
-    free_psurface(&s);
+    // Rows whose points all coincide are not closed in u: with two columns
+    // (never closed, whatever the points) or with four (no inner point
+    // stands away from the seam).
+    for (int ncols : {2, 4}) {
+        s = net_surface(ncols, 3, [](int r, int, double* p) {
+            p[0] = 0;
+            p[1] = 0;
+            p[2] = r;
+        });
+        psurface_param_range(s, &uc, &vc, range);
+        EXPECT_EQ(uc, 0) << ncols;
+        free_psurface(&s);
+    }
 }
 
 TEST(SurfaceRanges, ConeRanges) {

@@ -171,6 +171,16 @@ inline gco_pcurve* cubic_pcurve(const std::vector<double>& xyzw, double a = 0.0,
     return create_pcurve(702, 3, 4, xyzw.data(), knots, origin, 0, nullptr, 0, rational ? 1 : 0, 0, 0, 0);
 }
 
+// A (u,v) pcurve of form 'n' of degree p from (u, v) control points and its
+// stored knots (origin 0, weights 1).
+inline gco_pcurve* uv_curve(int p, const std::vector<double>& uv, const std::vector<double>& knots) {
+    std::vector<double> pts;
+    for (size_t i = 0; i < uv.size() / 2; ++i) pts.insert(pts.end(), {uv[2 * i], uv[2 * i + 1], 0.0, 1.0});
+    const double origin[3] = {0, 0, 0};
+    return create_pcurve(702, p, static_cast<int>(uv.size() / 2), pts.data(), knots.data(), origin, 0, nullptr, 0, 0,
+                         0, 0, 0);
+}
+
 // Point of a curve object (conic, string or pcurve) at t through the curve
 // dispatcher (flag 1: t is a fraction of the range). 0 or -1.
 inline int curve_point(int type, void* curve, double t, int flag, double out[3]) {
