@@ -257,6 +257,13 @@ int elevate_pcurve_degree(gco_pcurve* c, int32_t amount) {
     c->knots = knots;
     c->degree = static_cast<int16_t>(new_degree);
     c->npoints = static_cast<int16_t>(nh);
+    if (c->type != 'n') {
+        // The raised knots are no longer the implied clamped ones: the curve
+        // keeps them as form 'n' (which adds an origin the other forms leave
+        // out, so that goes to zero).
+        c->type = 'n';
+        c->origin[0] = c->origin[1] = c->origin[2] = 0.0;
+    }
     free_pcurve_data(&c->samples);
     return 0;
 }

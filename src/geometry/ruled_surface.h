@@ -57,7 +57,8 @@ int raise_line_pcurve_degree(gco_pcurve** holder, int32_t degree);
 
 // Raises the degree of a pcurve by amount (>= 1) without changing its shape
 // (degree_elevate_curve on its homogeneous points). The sample table is
-// released. Returns 0; -1 with the pcurve unchanged for a pcurve without
+// released. A curve of form 's' or 'z' becomes form 'n' with the raised knots
+// (its origin, which those forms do not add, set to zero). Returns 0; -1 with the pcurve unchanged for a pcurve without
 // knots, an amount below 1, a weight that is not positive, more points than a
 // pcurve holds, or memory exhausted.
 int elevate_pcurve_degree(gco_pcurve* curve, int32_t amount);

@@ -79,6 +79,19 @@ TEST(RuledSurface, DegreeElevationKeepsTheCurve) {
             free_pcurve(&original);
         }
     }
+    // A clamped-form curve raised keeps its shape as form 'n'.
+    {
+        gco_pcurve* n = random_pcurve(3, {0, 0, 0, 1, 2, 2, 2}, false, 8);
+        gco_pcurve* s = create_pcurve(700, 3, 5, n->points);
+        gco_pcurve* original = copy_pcurve(&s);
+        ASSERT_EQ(elevate_pcurve_degree(s, 1), 0);
+        EXPECT_EQ(s->type, 'n');
+        EXPECT_EQ(s->npoints, 5 + 2);
+        expect_same_curve(original, s);
+        free_pcurve(&s);
+        free_pcurve(&original);
+        free_pcurve(&n);
+    }
     // Unusable input: nothing changes.
     gco_pcurve* c = random_pcurve(2, {0, 0, 1, 1}, false, 3);
     EXPECT_EQ(elevate_pcurve_degree(c, 0), -1);
