@@ -70,17 +70,7 @@ struct BenchCurve {
 
     const TColStd_Array1OfReal* weights_or_null() const { return rational ? occt_weights.get() : nullptr; }
     bspline_curve_view view() const {
-        bspline_curve_view v{};
-        v.points = xyz.data();
-        v.weights = weights.data();
-        v.knots = knots.data();
-        v.npoints = kPoints;
-        v.p = degree;
-        v.dim = 3;
-        v.point_stride = 3;
-        v.weight_stride = 1;
-        v.rational = rational ? 1 : 0;
-        return v;
+        return bspline_curve_view{xyz.data(), weights.data(), knots.data(), kPoints, degree, 3, 3, 1, rational ? 1 : 0};
     }
 };
 
@@ -155,6 +145,18 @@ inline void store(const gp_Pnt& P, const gp_Vec& V1, const gp_Vec& V2, double ou
     out[6] = V2.X(), out[7] = V2.Y(), out[8] = V2.Z();
 }
 
+// D0, D1 or D2 of an Open CASCADE evaluator that has them as members (a
+// Geom_BSplineCurve, a BSplCLib_Cache, a GeomAdaptor_Curve), into 9 doubles.
+template <int Order, class Target>
+void occt_eval(Target& target, double t, double out[9]) {
+    gp_Pnt P;
+    gp_Vec V1, V2;
+    if (Order == 0) target.D0(t, P);
+    if (Order == 1) target.D1(t, P, V1);
+    if (Order == 2) target.D2(t, P, V1, V2);
+    store(P, V1, V2, out);
+}
+
 struct OursCached {
     bspline_curve_view v;
     bspline_span_cache cache;
@@ -165,15 +167,10 @@ struct OursCached {
     }
 };
 
-// Marks the paths that take the whole list in one call.
-struct OursList {
-    bspline_curve_view v;
-    bspline_span_cache cache;
-    explicit OursList(const BenchCurve& c) : v(c.view()) { reset_bspline_span_cache(&cache); }
-    template <int Order>
-    void eval(double t, double out[9]) {
-        eval_bspline_curve_list(&v, &cache, Order, 1, &t, out);
-    }
+// Our list evaluation: the whole list in one call (one parameter alone as
+// OursCached).
+struct OursList : OursCached {
+    using OursCached::OursCached;
     template <int Order>
     void eval_all(const std::vector<double>& params, double* out) {
         eval_bspline_curve_list(&v, &cache, Order, static_cast<int32_t>(params.size()), params.data(), out);
@@ -195,12 +192,7 @@ struct OcctGeom {
     explicit OcctGeom(const BenchCurve& curve) : c(curve) {}
     template <int Order>
     void eval(double t, double out[9]) {
-        gp_Pnt P;
-        gp_Vec V1, V2;
-        if (Order == 0) c.occt->D0(t, P);
-        if (Order == 1) c.occt->D1(t, P, V1);
-        if (Order == 2) c.occt->D2(t, P, V1, V2);
-        store(P, V1, V2, out);
+        occt_eval<Order>(*c.occt, t, out);
     }
 };
 
@@ -234,13 +226,8 @@ struct OcctCache {
     }
     template <int Order>
     void eval(double t, double out[9]) {
-        gp_Pnt P;
-        gp_Vec V1, V2;
         if (!cache->IsCacheValid(t)) cache->BuildCache(t, *c.flat, *c.poles, c.weights_or_null());
-        if (Order == 0) cache->D0(t, P);
-        if (Order == 1) cache->D1(t, P, V1);
-        if (Order == 2) cache->D2(t, P, V1, V2);
-        store(P, V1, V2, out);
+        occt_eval<Order>(*cache, t, out);
     }
 };
 
@@ -249,14 +236,18 @@ struct OcctAdaptor {
     explicit OcctAdaptor(const BenchCurve& curve) : adaptor(curve.occt) {}
     template <int Order>
     void eval(double t, double out[9]) {
-        gp_Pnt P;
-        gp_Vec V1, V2;
-        if (Order == 0) adaptor.D0(t, P);
-        if (Order == 1) adaptor.D1(t, P, V1);
-        if (Order == 2) adaptor.D2(t, P, V1, V2);
-        store(P, V1, V2, out);
+        occt_eval<Order>(adaptor, t, out);
     }
 };
+
+// True when the n values of another evaluator are those of our plain kernel
+// within 1e-10 relative.
+bool close_to_kernel(const double* kernel, const double* theirs, int n) {
+    for (int k = 0; k < n; ++k) {
+        if (!(std::fabs(kernel[k] - theirs[k]) <= 1e-10 * (1.0 + std::fabs(kernel[k])))) return false;
+    }
+    return true;
+}
 
 // True when the evaluator agrees with our plain kernel at every parameter.
 template <class Evaluator, int Order>
@@ -267,9 +258,7 @@ bool agrees(const BenchCurve& c, const std::vector<double>& params) {
         double theirs[9] = {0}, ours[9] = {0};
         e.template eval<Order>(t, theirs);
         reference.template eval<Order>(t, ours);
-        for (int k = 0; k < 3 * (Order + 1); ++k) {
-            if (!(std::fabs(ours[k] - theirs[k]) <= 1e-10 * (1.0 + std::fabs(ours[k])))) return false;
-        }
+        if (!close_to_kernel(ours, theirs, 3 * (Order + 1))) return false;
     }
     return true;
 }
@@ -281,14 +270,22 @@ void count_evaluations(benchmark::State& state, double evals) {
         benchmark::Counter(evals, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The parameters of a benchmark, once the evaluator is seen to agree with our
+// plain kernel on all of them; null (and the benchmark skipped) otherwise.
+template <class Evaluator, int Order>
+const std::vector<double>* checked_params(benchmark::State& state, const BenchCurve& c, bool sorted) {
+    const std::vector<double>& params = sorted ? c.sorted : c.random;
+    if (agrees<Evaluator, Order>(c, params)) return &params;
+    state.SkipWithError("the evaluations differ");
+    return nullptr;
+}
+
 template <class Evaluator, int Order>
 void run(benchmark::State& state, int degree, bool rational, bool sorted) {
     const BenchCurve& c = curve(degree, rational);
-    const std::vector<double>& params = sorted ? c.sorted : c.random;
-    if (!agrees<Evaluator, Order>(c, params)) {
-        state.SkipWithError("the evaluations differ");
-        return;
-    }
+    const std::vector<double>* checked = checked_params<Evaluator, Order>(state, c, sorted);
+    if (checked == nullptr) return;
+    const std::vector<double>& params = *checked;
     Evaluator e(c);
     size_t i = 0;
     double out[9];
@@ -303,11 +300,9 @@ void run(benchmark::State& state, int degree, bool rational, bool sorted) {
 template <int Order>
 void run_list(benchmark::State& state, int degree, bool rational, bool sorted) {
     const BenchCurve& c = curve(degree, rational);
-    const std::vector<double>& params = sorted ? c.sorted : c.random;
-    if (!agrees<OursList, Order>(c, params)) {
-        state.SkipWithError("the evaluations differ");
-        return;
-    }
+    const std::vector<double>* checked = checked_params<OursList, Order>(state, c, sorted);
+    if (checked == nullptr) return;
+    const std::vector<double>& params = *checked;
     // The list call must give what one call per parameter gives.
     OursList e(c);
     std::vector<double> all(params.size() * 3 * (Order + 1));
@@ -316,12 +311,9 @@ void run_list(benchmark::State& state, int degree, bool rational, bool sorted) {
     for (size_t i = 0; i < params.size(); ++i) {
         double ours[9];
         reference.template eval<Order>(params[i], ours);
-        for (int k = 0; k < 3 * (Order + 1); ++k) {
-            const double theirs = all[i * 3 * (Order + 1) + k];
-            if (!(std::fabs(ours[k] - theirs) <= 1e-10 * (1.0 + std::fabs(ours[k])))) {
-                state.SkipWithError("the list evaluation differs");
-                return;
-            }
+        if (!close_to_kernel(ours, &all[i * 3 * (Order + 1)], 3 * (Order + 1))) {
+            state.SkipWithError("the list evaluation differs");
+            return;
         }
     }
     for (auto _ : state) {

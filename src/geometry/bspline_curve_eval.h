@@ -68,32 +68,38 @@ int eval_bspline_from_basis(const bspline_curve_view* curve, int32_t nderiv, con
 // the basis recurrence (with its divisions) and the sums over the control
 // points.
 //
-// Keying: the cache keeps a copy of every number its coefficients were made
-// from (degree, point count, dimension, rational flag, strides, and the
-// span's 2p knots, p + 1 control points and their weights) and no pointer. It
-// serves a parameter only when the span search, on the caller's current knots
-// and starting from the kept span, places it on the kept span and the
-// caller's arrays still hold the kept numbers bit for bit. A changed curve,
-// another curve at the same address or a new model is therefore never
-// answered from stale coefficients: what changed either does not enter the
-// span's polynomial or fails the comparison, and the span is built again.
+// Keying: the cache keeps a copy of every number its answers depend on and
+// no pointer: the degree, point count, dimension, rational flag and strides;
+// the span's 2p knots, p + 1 control points and their weights, which make its
+// polynomial; and the six end knots (the first and last knot, and the two
+// knots of the first and of the last span) that fix the search's tolerance
+// and which spans count, from which the window of parameters the span serves
+// is worked out once. A parameter is answered from the coefficients only when
+// it lies in that window and the caller's arrays still hold all the kept
+// numbers bit for bit. A changed curve, another curve at the same address or a
+// new model is therefore never answered from stale coefficients: what changed
+// either does not enter the answer or fails the comparison, and the span is
+// built again. Within one list call (eval_bspline_curve_list) the arrays
+// cannot change, so the comparison is made once per call.
 //
 // Use: a miss is evaluated directly, and its span noted. A span is built when
 // a parameter falls on the noted span again, or on a neighbour of a held one:
 // a caller walking along the curve builds each span once as it enters it,
-// while one that jumps about pays no build it would not use. Parameters that extrapolate an end span are evaluated
-// directly. Answers from the coefficients agree with the direct evaluation to
-// rounding (a few units of 1e-16 relative), and depend only on the span: not
-// on the parameter that built it, nor on what the cache held before.
+// while one that jumps about pays no build it would not use. Parameters that
+// extrapolate an end span are evaluated directly, and so are curves whose
+// first or last span is no longer than eps (their window depends on more
+// knots). Answers from the coefficients agree with the direct evaluation to
+// rounding (within 1e-13 relative up to degree 9), and depend only on the
+// span: not on the parameter that built it, nor on what the cache held before.
 //
 // The cache serves degrees up to kSpanCacheMaxDegree, dim up to 3, a point
 // stride up to 4 and nderiv up to 2; other calls are evaluated directly. It
 // holds no heap memory: a caller keeps one on the stack or in its own state,
 // one per curve it walks.
 
-// Highest degree whose spans the cache keeps. Above it the Taylor form of a
-// span can lose more than 1e-13 of the curve's size, and curves of such degree
-// are rare.
+// Highest degree whose spans the cache keeps: the Taylor form of a span loses
+// accuracy as the degree grows (degree 9 stays within 1e-13 relative of the
+// direct evaluation), and curves of higher degree are rare.
 constexpr int32_t kSpanCacheMaxDegree = 9;
 
 // Knots at the ends of a knot vector that decide which spans the search counts:

@@ -29,17 +29,7 @@ constexpr double kEqualWeights = geom_tol::equal_weights;
 // View of plain kernel arrays: dim doubles per point, one weight per point.
 bspline_curve_view plain_view(const double* points, int32_t npoints, int32_t p, const double* knots,
                               int32_t rational, const double* weights, int32_t dim) {
-    bspline_curve_view v{};
-    v.points = points;
-    v.weights = weights;
-    v.knots = knots;
-    v.npoints = npoints;
-    v.p = p;
-    v.dim = dim;
-    v.point_stride = dim;
-    v.weight_stride = 1;
-    v.rational = rational;
-    return v;
+    return bspline_curve_view{points, weights, knots, npoints, p, dim, dim, 1, rational};
 }
 
 }  // namespace
@@ -134,17 +124,8 @@ int32_t knot_count(const gco_pcurve* curve) { return curve->npoints + curve->deg
 
 // View of a pcurve's (x, y, z, w) points on the given knots.
 bspline_curve_view pcurve_view(const gco_pcurve* curve, const double* knots, int32_t rational) {
-    bspline_curve_view v{};
-    v.points = curve->points;
-    v.weights = curve->points + 3;
-    v.knots = knots;
-    v.npoints = curve->npoints;
-    v.p = curve->degree;
-    v.dim = 3;
-    v.point_stride = 4;
-    v.weight_stride = 4;
-    v.rational = rational;
-    return v;
+    return bspline_curve_view{curve->points, curve->points + 3, knots, curve->npoints, curve->degree, 3, 4, 4,
+                              rational};
 }
 
 inline void add_origin(const double* origin, double* point) {
