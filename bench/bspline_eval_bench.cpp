@@ -1,5 +1,5 @@
-// B-spline curve evaluation, one parameter per call, side by side with the
-// entry points of Open CASCADE that fit each access pattern.
+// B-spline curve evaluation side by side with the entry points of Open
+// CASCADE that fit each access pattern.
 //
 // Curves: degree 3 and 5, 200 control points in a box, clamped, with uneven
 // knot gaps; each has a rational twin with weights 0.5 to 2. Parameters: 4096
@@ -24,7 +24,10 @@
 // our plain kernel; a difference above 1e-10 relative stops the benchmark with
 // an error. Each benchmark name reads order/degree/kind/access/path; the
 // counter eval_time is the time per evaluation (for list, the time of a call
-// over the number of parameters).
+// over the number of parameters). On a shared machine, pin the program to one
+// core and compare medians of repetitions run in random order (for instance
+// taskset -c 1 with --benchmark_repetitions=5 and
+// --benchmark_enable_random_interleaving=true).
 #include <benchmark/benchmark.h>
 
 #include <BSplCLib.hxx>

@@ -268,15 +268,18 @@ void note_shape(const bspline_curve_view& c, bspline_span_cache* cache) {
     cache->weight_stride = c.rational ? c.weight_stride : 0;
 }
 
-// Indices of the end knots that decide which spans count (span_window): the
-// two ends and the knots of the first and of the last span.
-void end_knot_indices(int32_t nknots, int32_t p, int32_t idx[kSpanCacheEndKnots]) {
-    idx[0] = 0;
-    idx[1] = p - 1;
-    idx[2] = p;
-    idx[3] = nknots - p - 1;
-    idx[4] = nknots - p;
-    idx[5] = nknots - 1;
+// The end knots that decide which spans count (span_window): the two ends and
+// the knots of the first and of the last span, into e.
+inline void end_knots_of(const bspline_curve_view& c, double e[kSpanCacheEndKnots]) {
+    const double* x = c.knots;
+    const int32_t p = c.p;
+    const int32_t nknots = knot_count(c);
+    e[0] = x[0];
+    e[1] = x[p - 1];
+    e[2] = x[p];
+    e[3] = x[nknots - p - 1];
+    e[4] = x[nknots - p];
+    e[5] = x[nknots - 1];
 }
 
 // Taylor coefficients at the midpoint of the span of control points first ..
@@ -357,9 +360,7 @@ bool build_span(const bspline_curve_view& c, int32_t s, bspline_span_cache* cach
     cache->last_span = win.last_span ? 1 : 0;
     cache->use_low = use_low;
     cache->use_high = use_high;
-    int32_t idx[kSpanCacheEndKnots];
-    end_knot_indices(nknots, p, idx);
-    for (int32_t k = 0; k < kSpanCacheEndKnots; ++k) cache->end_knots[k] = x[idx[k]];
+    end_knots_of(c, cache->end_knots);
     const std::size_t w = static_cast<std::size_t>(p) + 1;
     std::memcpy(cache->knots, x + first, sizeof(double) * 2 * static_cast<std::size_t>(p));
     std::memcpy(cache->points, point_at(c, first), sizeof(double) * point_block(c));
@@ -418,10 +419,9 @@ inline uint64_t bit_difference(const double* a, const double* b, std::size_t n) 
 bool key_matches(const bspline_curve_view& c, const bspline_span_cache& cache) {
     const double* x = c.knots;
     const int32_t p = c.p;
-    int32_t idx[kSpanCacheEndKnots];
-    end_knot_indices(knot_count(c), p, idx);
-    uint64_t diff = 0;
-    for (int32_t k = 0; k < kSpanCacheEndKnots; ++k) diff |= bits_of(x[idx[k]]) ^ bits_of(cache.end_knots[k]);
+    double ends[kSpanCacheEndKnots];
+    end_knots_of(c, ends);
+    uint64_t diff = bit_difference(ends, cache.end_knots, kSpanCacheEndKnots);
     diff |= bit_difference(x + cache.first, cache.knots, 2 * static_cast<std::size_t>(p));
     diff |= bit_difference(point_at(c, cache.first), cache.points, point_block(c));
     if (c.rational) {
@@ -544,8 +544,8 @@ bool on_span_itself(const double* x, const SpanFound& found, double t) {
 // only when not trusted) and, snapped as the direct evaluation snaps it, it
 // lies on the span.
 int eval_one(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t, double* out,
-             bool* trusted) {
-    if (cache->state == kHeld && same_curve_shape(c, *cache)) {
+             bool* trusted, bool held_shape_checked = false) {
+    if (held_shape_checked || (cache->state == kHeld && same_curve_shape(c, *cache))) {
         const double tp = t - cache->shift;
         if (cache->tp_low <= tp && tp < cache->tp_high && (*trusted || key_matches(c, *cache))) {
             *trusted = true;
@@ -598,7 +598,7 @@ int eval_bspline_curve_cached(const bspline_curve_view* curve, bspline_span_cach
     if (cache->state == kHeld && curve != nullptr && out != nullptr && nderiv >= 0 && nderiv <= 2 &&
         same_curve_shape(*curve, *cache) && curve->points != nullptr && curve->knots != nullptr &&
         (!curve->rational || curve->weights != nullptr)) {
-        return eval_one(*curve, cache, nderiv, t, out, &trusted);
+        return eval_one(*curve, cache, nderiv, t, out, &trusted, true);
     }
     if (!cached_call_ok(curve, nderiv, out)) return -1;
     if (!cacheable(*curve, nderiv)) return eval_bspline_curve(curve, nderiv, t, out);
