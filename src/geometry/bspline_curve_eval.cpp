@@ -18,6 +18,7 @@
 namespace {
 
 using bspline_detail::fill_basis;
+using bspline_detail::level_reciprocals;
 using bspline_detail::parameter_accepted;
 using bspline_detail::placed_parameter;
 using bspline_detail::raise_level;
@@ -373,7 +374,12 @@ bool build_span(const bspline_curve_view& c, int32_t s, bspline_span_cache* cach
     constexpr std::size_t kMaxW = static_cast<std::size_t>(kSpanCacheMaxDegree) + 1;
     double levels[kMaxW * (kMaxW + 1) / 2];
     double inv[kMaxW * (kMaxW + 1) / 2];
+    // The divisions first, all at once: they depend on the knots only, and so
+    // do not wait on one another.
     const double* xr = x + s + 1;
+    for (int32_t j = 1; j <= p; ++j) {
+        level_reciprocals(xr, j, inv + static_cast<std::size_t>(j) * static_cast<std::size_t>(j - 1) / 2);
+    }
     levels[0] = 1.0;
     for (int32_t j = 1; j <= p; ++j) {
         const std::size_t at = static_cast<std::size_t>(j) * static_cast<std::size_t>(j + 1) / 2;

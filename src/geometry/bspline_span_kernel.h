@@ -225,15 +225,20 @@ inline bool span_window(int32_t nknots, int32_t p, const double* x, int32_t s, S
     return true;
 }
 
+// D(j, r) for r = 0 .. j - 1 into d, xr[r] = x[s + r + 1] on a usable span.
+inline void level_reciprocals(const double* xr, int32_t j, double* d) {
+    for (int32_t r = 0; r < j; ++r) d[r] = 1.0 / (xr[r] - xr[r - j]);
+}
+
 // One level of the value recurrence on a usable span: from level j - 1 in
 // prev[0 .. j - 1] to level j in next[0 .. j], xr[r] = x[s + r + 1]; prev and
-// next may be the same array. When inv is set, inv[r] gets D(j, r),
-// r = 0 .. j - 1.
-inline void raise_level(const double* xr, double t, int32_t j, const double* prev, double* next, double* inv) {
+// next may be the same array. known, when set, holds D(j, .) already (from
+// level_reciprocals: the same numbers); otherwise they are formed here.
+inline void raise_level(const double* xr, double t, int32_t j, const double* prev, double* next,
+                        const double* known) {
     double carried = 0.0;   // T(r - 1) times its factor
     for (int32_t r = 0; r < j; ++r) {
-        const double d = 1.0 / (xr[r] - xr[r - j]);
-        if (inv != nullptr) inv[r] = d;
+        const double d = known != nullptr ? known[r] : 1.0 / (xr[r] - xr[r - j]);
         const double tr = prev[r] * d;
         next[r] = carried + (xr[r] - t) * tr;
         carried = (t - xr[r - j]) * tr;
