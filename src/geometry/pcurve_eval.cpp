@@ -135,6 +135,9 @@ inline void add_origin(const double* origin, double* point) {
     point[2] += origin[2];
 }
 
+// Implied knots of form 's' up to this many live on the stack.
+constexpr int32_t kStackKnots = 128;
+
 // Parameters mapped and evaluated at a time: a block of them lives on the
 // stack, and one span cache serves the whole list.
 constexpr int32_t kParamBlock = 64;
@@ -190,10 +193,18 @@ int eval_nurbs_list(gco_pcurve* writable, const gco_pcurve* curve, int32_t nderi
 int eval_bspline_list(const gco_pcurve* curve, int32_t nderiv, int32_t n, const double* params, int32_t flag,
                       double* out) {
     if (!curve_shape_ok(curve) || !list_args_ok(n, params, out)) return -1;
-    std::vector<double> clamped(static_cast<std::size_t>(knot_count(curve)));
-    make_clamped_knots(curve->degree, knot_count(curve), clamped.data());
+    // The implied knots, on the stack for the usual sizes.
+    const int32_t nknots = knot_count(curve);
+    double stack_knots[kStackKnots];
+    std::vector<double> heap_knots;
+    double* clamped = stack_knots;
+    if (nknots > kStackKnots) {
+        heap_knots.resize(static_cast<std::size_t>(nknots));
+        clamped = heap_knots.data();
+    }
+    make_clamped_knots(curve->degree, nknots, clamped);
     // Unit weights: the weights are never read.
-    const bspline_curve_view view = pcurve_view(curve, clamped.data(), 0);
+    const bspline_curve_view view = pcurve_view(curve, clamped, 0);
     return eval_spline_list(curve, view, nderiv, nullptr, n, params, flag, out);
 }
 

@@ -435,7 +435,11 @@ TEST(BsplineCurveEval, TheEvaluationsAllocateNothing) {
     const double origin[3] = {1.0, 2.0, 3.0}, ext[2] = {0.0, 0.0};
     gco_pcurve* curve =
         create_pcurve(702, s.p, s.m, pts.data(), s.knots.data(), origin, 0, ext, 0, 1, 0, 0, 0);
+    gco_pcurve* implied = create_pcurve(700, s.p, s.m, pts.data());   // form 's', on its implied knots
     ASSERT_NE(curve, nullptr);
+    ASSERT_NE(implied, nullptr);
+    std::vector<double> fractions;
+    for (int i = 0; i <= 100; ++i) fractions.push_back(i / 100.0);
     std::vector<double> out(9 * ts.size());
     bspline_span_cache cache;
     reset_bspline_span_cache(&cache);
@@ -450,7 +454,9 @@ TEST(BsplineCurveEval, TheEvaluationsAllocateNothing) {
     eval_bspline_curve_list(&v, nullptr, 2, static_cast<int>(ts.size()), ts.data(), out.data());
     eval_pcurve(curve, static_cast<int>(ts.size()), ts.data(), 0, out.data());
     eval_pcurve_derivs(curve, static_cast<int>(ts.size()), ts.data(), 0, out.data());
+    eval_pcurve_derivs(implied, static_cast<int>(fractions.size()), fractions.data(), 1, out.data());
     g_count_allocations = false;
     EXPECT_EQ(g_allocations, 0);
     free_pcurve(&curve);
+    free_pcurve(&implied);
 }
