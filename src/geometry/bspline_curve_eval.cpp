@@ -164,7 +164,7 @@ void sum_homogeneous(const bspline_curve_view& c, int32_t rows, const double* ba
 // more. Returns the number of rows the sums are needed for.
 int32_t rational_row_count(int32_t nderiv) {
     if (nderiv + 1 <= kRationalRows) return nderiv + 1;
-    screen_print("Warning - request for %d derivatives of rational curve not supported\n", nderiv);
+    screen_warn("Warning - request for %d derivatives of rational curve not supported\n", nderiv);
     return kRationalRows;
 }
 
