@@ -107,6 +107,13 @@ int32_t search_data_chain(int32_t jent, bool zero_count_continues,
             s.type = static_cast<int16_t>(load_be16(p + 2));
             uint32_t units = load_be32(p + 4);
             int64_t short_units = units & 0xFFFFu;
+            // The walk steps by the short length: a length below one unit
+            // would not move it on (the next header would be this one).
+            if (short_units < 1) {
+                report_model_damage(KW_DATA_BLOCK, h, "sub-record of type %d claims %lld units",
+                                    s.type, static_cast<long long>(short_units));
+                return KW_XMAT_NOT_FOUND;
+            }
             s.data = h + 8;
             s.short_bytes = short_units * 8 - 8;
             s.full_bytes = static_cast<int64_t>(static_cast<int32_t>(units)) * 8 - 8;
