@@ -90,10 +90,18 @@ void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* type
     const int32_t n = *type_count;
     if (*status == 0 && n < 0) *status = 406;
     if (*status == 0) {
-        bool check_kinds = false;
-        for (int32_t i = 0; i < n; ++i) {
-            if (types[i] == 3 || (types[i] >= 20 && types[i] <= 23)) check_kinds = true;
-        }
+        // Curve kinds are checked when the list holds 3 or 20 to 23; the
+        // list is looked at when the first record of type 3 is met.
+        int check_kinds = -1;
+        auto kinds_checked = [&] {
+            if (check_kinds < 0) {
+                check_kinds = 0;
+                for (int32_t i = 0; i < n && check_kinds == 0; ++i) {
+                    check_kinds = types[i] == 3 || (types[i] >= 20 && types[i] <= 23);
+                }
+            }
+            return check_kinds == 1;
+        };
         // A walk continued from the entity the last call gave keeps counting
         // its visits; any other start begins a new count.
         if (*previous == 0 || *previous != walk->last_entity) walk->visits = 0;
@@ -138,7 +146,7 @@ void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* type
                 }
                 set_current_ring_head(w);
             } else if (t > 0 && !(t == 4 && s == 24)) {
-                if (check_kinds && t == 3) t = get_curve_data_kind(w);
+                if (t == 3 && kinds_checked()) t = get_curve_data_kind(w);
                 if (t > 0 && (n == 0 || in_list(t, types, n))) {
                     *next = link5_word(w);
                     if (*next != 0) break;

@@ -179,7 +179,7 @@ int64_t sub_record_bytes(int32_t jent, int t) {
 }
 
 bool is_drawing_type(int32_t t) {
-    return t == 80 || t == 81 || t == 83 || t == 89 || t == 182 || t == 186 || t == 187 || t == 188;
+    return t >= 80 && (t == 80 || t == 81 || t == 83 || t == 89 || t == 182 || t == 186 || t == 187 || t == 188);
 }
 
 // Size of type 18: 2n + 14 with n from sub-record 41; 0 when it cannot be read.
@@ -426,24 +426,20 @@ int32_t extract(int32_t jent, int32_t type, int32_t w, XmatSink& sink) {
     }
 }
 
-// Size and type of an entity; false with ier when the size is not usable.
-bool entity_size_and_type(int32_t jent, int32_t* lmat, int32_t* type, int32_t* w, int32_t* ier) {
+// Size of an entity whose Index record w and type are known; false with
+// ier when the size is not usable.
+bool record_size(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* ier) {
     *ier = 0;
-    if (!entity_index_record(jent, w)) {
-        *ier = KW_XMAT_NOT_FOUND;
-        return false;
-    }
-    *type = get_entity_type(*w);
-    if (is_drawing_type(*type)) {
+    if (is_drawing_type(type)) {
         int32_t view = 0;
         get_current_view(&view);
-        if (entity_index_word6(*w * 4) != view) {
+        if (entity_index_word6(w * 4) != view) {
             *ier = KW_XMAT_OTHER_VIEW;
             return false;
         }
     }
     bool handled = true;
-    int64_t size = entity_size(jent, *w, *type, &handled, ier);
+    int64_t size = entity_size(jent, w, type, &handled, ier);
     if (!handled) {
         *ier = KW_XMAT_TYPE_NOT_HANDLED;
     } else {
@@ -451,6 +447,16 @@ bool entity_size_and_type(int32_t jent, int32_t* lmat, int32_t* type, int32_t* w
     }
     if (*lmat == 0 && *ier != KW_XMAT_NO_SIZE) *ier = KW_XMAT_NO_DATA;
     return *ier == 0;
+}
+
+// Size and type of an entity; false with ier when the size is not usable.
+bool entity_size_and_type(int32_t jent, int32_t* lmat, int32_t* type, int32_t* w, int32_t* ier) {
+    if (!entity_index_record(jent, w)) {
+        *ier = KW_XMAT_NOT_FOUND;
+        return false;
+    }
+    *type = get_entity_type(*w);
+    return record_size(jent, *w, *type, lmat, ier);
 }
 
 }  // namespace
@@ -461,6 +467,10 @@ void cirsiz(int /*handle*/, const int32_t* jent, int32_t* lmat, int32_t* ier) {
     int32_t type = 0;
     int32_t w = 0;
     entity_size_and_type(*jent, lmat, &type, &w, ier);
+}
+
+void cirsiz_of_record(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* ier) {
+    record_size(jent, w, type, lmat, ier);
 }
 
 void dr_cat_data(int handle, const int32_t* jent, int32_t* lmat, XmatCell* xmat, int32_t* ier) {
