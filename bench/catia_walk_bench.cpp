@@ -23,7 +23,9 @@
 // into one buffer reused, 3 a private writable mapping swapped in place.
 //
 // Counters of the walk: entities walked, the file size, the resident memory
-// the open model adds (model_rss_MB) and its ratio to the file size.
+// the open model adds (model_rss_MB) and its ratio to the file size, and
+// the part of it that is the process's own memory rather than pages of the
+// file (model_anon_MB, from RssAnon).
 //
 // The files are written by a child process (so that the writer's memory does
 // not count) into $KW_BENCH_DIR or the temporary directory, and removed at
@@ -197,6 +199,19 @@ int64_t resident_bytes() {
     return n == 2 ? static_cast<int64_t>(resident) * sysconf(_SC_PAGESIZE) : 0;
 }
 
+// Resident memory of the process that is its own (not pages of mapped files), in bytes.
+int64_t resident_anonymous_bytes() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
+    }
+    std::fclose(f);
+    return static_cast<int64_t>(kb) * 1024;
+}
+
 // Drops the file's pages from the page cache (the file was flushed when written).
 void drop_from_page_cache(const BenchFile& file) {
     int fd = open(file.path.c_str(), O_RDONLY);
@@ -339,9 +354,10 @@ void BM_PlainReadAndSwap(benchmark::State& state) {
 
 // Opens the model and walks every entity; with extract, also copies each
 // entity's data out. The number of entities walked (-1 on failure).
-int64_t open_and_walk(const BenchFile& file, bool extract, int64_t* model_rss) {
+int64_t open_and_walk(const BenchFile& file, bool extract, int64_t* model_rss, int64_t* model_anon) {
     char title[81] = "";
-    int64_t before = resident_bytes();
+    const int64_t before = resident_bytes();
+    const int64_t anon_before = resident_anonymous_bytes();
     if (open_cat_model(title, file.path.c_str(), 0, 0) != 0) return -1;
     int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
     int32_t flags[KW_ENTITY_TYPE_LIST_SIZE];
@@ -358,7 +374,8 @@ int64_t open_and_walk(const BenchFile& file, bool extract, int64_t* model_rss) {
         ++walked;
         if (extract && size > 0 && dr_cat_data_buffer(0, entity, size, xmat) != 0) return -1;
     }
-    if (model_rss) *model_rss = resident_bytes() - before;
+    *model_rss = resident_bytes() - before;
+    *model_anon = resident_anonymous_bytes() - anon_before;
     close_cat_model(0);
     return walked;
 }
@@ -370,8 +387,9 @@ void walk_benchmark(benchmark::State& state, bool extract) {
     run_options.screenprint = 0;
     int64_t walked = 0;
     int64_t model_rss = 0;
+    int64_t model_anon = 0;
     bool ok = run_timed(state, *file, state.range(1) != 0, [&] {
-        walked = open_and_walk(*file, extract, &model_rss);
+        walked = open_and_walk(*file, extract, &model_rss, &model_anon);
         return walked > 0;
     });
     if (!ok) {
@@ -381,6 +399,7 @@ void walk_benchmark(benchmark::State& state, bool extract) {
     state.counters["entities"] = static_cast<double>(walked);
     state.counters["model_rss_MB"] = static_cast<double>(model_rss) / 1e6;
     state.counters["rss_per_file_byte"] = static_cast<double>(model_rss) / static_cast<double>(file->size);
+    state.counters["model_anon_MB"] = static_cast<double>(model_anon) / 1e6;
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;

@@ -28,9 +28,9 @@
 // is then a view of its section in the mapping: loading costs neither a copy
 // nor cleared memory, and only the pages the readers touch are brought in.
 // A block written to (the in-memory entity creation) first becomes a copy of
-// its own. A file that cannot be mapped is read into memory, one section per
-// block, as before. The mapping is private and read-only: a file cut shorter
-// by another program while it is open cannot be read through it.
+// its own. A file that cannot be mapped is read into memory, one buffer per
+// block. The mapping is private and read-only: a file cut shorter by another
+// program while it is open cannot be read through it.
 //
 // Damage handling: a section is only loaded when its records lie inside the
 // file, so a corrupt length never causes an allocation or a view larger than
