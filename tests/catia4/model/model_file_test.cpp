@@ -3,10 +3,12 @@
 // banner and the close.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "base/run_status.h"
 #include "catia4/model/block_store.h"
+#include "catia4/model/entity_walks.h"
 #include "catia4/model/model_sequencer.h"
 #include "model_test_support.h"
 
@@ -129,6 +131,32 @@ TEST_F(ModelOpen, InvalidIraKind) {
     LogCapture log;
     EXPECT_EQ(get_model_ira(9), -1);
     EXPECT_EQ(log.text(), "Error: Invalid ira type 9\n");
+}
+
+TEST_F(ModelOpen, IraOfStoredAddressesBelowOne) {
+    // The workspace ring's address (Model byte 872) as stored; an address
+    // below 1 names no record, down to the smallest 32-bit value.
+    struct Case {
+        int64_t stored;     // the stored word
+        int32_t ira;        // get_model_ira(1)
+    };
+    const Case cases[] = {{1, 0}, {7, 6}, {0, -1}, {-5, -1}, {INT32_MIN, -1}};
+    for (const Case& c : cases) {
+        CatiaWriterLayout layout;
+        std::vector<unsigned char> bytes = write_catia_model(small_model(CatiaForm::aix), &layout);
+        writer_store_be32(&bytes[static_cast<size_t>(layout.section_offsets[0]) + 872], c.stored);
+        path_ = save_model_bytes(bytes);
+        char title[81] = "";
+        ASSERT_EQ(open_cat_model(title, path_.c_str(), 0, 0), 0);
+        EXPECT_EQ(get_model_ira(1), c.ira) << c.stored;
+        if (c.ira < 0) {
+            // The workspace walk then has no start.
+            int32_t model = 1, previous = 0, workspace = 0, end = 0, status = 0;
+            next_workspace(&model, &previous, &workspace, &end, &status);
+            EXPECT_EQ(status, 1992) << c.stored;
+        }
+        reset_model_state();
+    }
 }
 
 // ---- Several models in one file ----
