@@ -5,7 +5,7 @@
 // Each fills the empty block it is given (the reader allocates the slot
 // array). 0 means the read succeeded; any other value is a failure, and the
 // reader has set read_status. In this first form nothing can be read yet:
-// every entry point fails.
+// every entry point fails with an error naming the input.
 #ifndef KW_CATIA4_MODEL_CATIA_INPUT_H
 #define KW_CATIA4_MODEL_CATIA_INPUT_H
 
