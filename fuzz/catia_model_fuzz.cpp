@@ -49,9 +49,10 @@ void walk_entities(int drawing) {
     int32_t model = 1;
     int32_t entity = 0;
     std::vector<XmatCell> xmat(16);
+    EntityWalk walk;
     for (int step = 0; step < 5000 && entity >= 0; ++step) {
         int32_t type = 0, size = 0, layer = 0, shown = 0, colour = 0;
-        int status = next_entity_type(&model, &entity, types, n, &type, &size, &layer, &shown, &colour);
+        int status = next_entity_type(&model, &entity, types, n, &type, &size, &layer, &shown, &colour, &walk);
         if (status != 0 && status != 14) break;
         if (entity <= 0) break;
         int32_t lmat = 0, ier = 0;

@@ -202,7 +202,7 @@ std::vector<unsigned char> encode_data_record(int32_t owner, const std::vector<C
         unsigned char header[8] = {};
         writer_store_be16(header + 2, s.type);
         int64_t units = static_cast<int64_t>(data.size() / 8 + 1);
-        writer_store_be32(header + 4, s.length_override > 0 ? s.length_override : units);
+        writer_store_be32(header + 4, s.length_override >= 0 ? s.length_override : units);
         rec.insert(rec.end(), header, header + 8);
         rec.insert(rec.end(), data.begin(), data.end());
     }
@@ -272,6 +272,7 @@ void write_one_model(const CatiaWriterModel& model, std::vector<unsigned char>& 
         const CatiaWriterEntity& e = model.entities[i];
         if (!e.has_data) continue;
         std::vector<unsigned char> rec = encode_data_record(layout.index_records[i], e.subrecords, form);
+        if (e.subrecord_count >= 0) writer_store_be16(rec.data() + 10, e.subrecord_count);
         int32_t r = data.append(rec.size());
         std::memcpy(data.at(r, 0), rec.data(), rec.size());
         layout.entity_numbers[i] = r;
@@ -359,6 +360,11 @@ void write_one_model(const CatiaWriterModel& model, std::vector<unsigned char>& 
             index.at(head, 4)[0] = 0;
             index.word(head, 11, next_head);
         }
+    }
+    // Links 7 made to name another entity (a ring damaged into a loop).
+    for (size_t i = 0; i < count; ++i) {
+        const int next = model.entities[i].ring_next;
+        if (next >= 0) index.word(layout.index_records[i], 7, layout.index_records.at(static_cast<size_t>(next)));
     }
     set_ring_head(index, layout.workspace_ring_record, layout.workspace_ring_record, layout.workspace_ring_record);
     set_ring_head(index, layout.misc_record, layout.misc_record, layout.misc_record);

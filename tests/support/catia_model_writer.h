@@ -67,7 +67,7 @@ struct CatiaWriterItem {
 struct CatiaWriterSubRecord {
     int type = 2;                        // sub-record type (1 identifier, 2 main data, 3 curve data, ...)
     std::vector<CatiaWriterItem> items;  // data, padded with zeros to a multiple of 8 bytes
-    int32_t length_override = 0;         // > 0: stored length in units instead of the true one
+    int32_t length_override = -1;        // >= 0: stored length in units instead of the true one
 
     CatiaWriterSubRecord& add_double(double value);
     CatiaWriterSubRecord& add_doubles(const std::vector<double>& values);
@@ -112,6 +112,8 @@ struct CatiaWriterEntity {
     int pointer_count = -1;    // >= 0: stored pointer count; else counted from the links from word 10
     int index_length = 0;      // > 0: the Index record's length L in units (at least what the links need)
     std::vector<CatiaWriterSubRecord> subrecords;   // sub-records of the entity's own Data record
+    int subrecord_count = -1;  // >= 0: stored sub-record count of its own Data record instead of the true one
+    int ring_next = -1;        // >= 0: link 7 names the Index record of this entity instead of the ring's next
     // Sub-records of continuation Data records, one list per record, reached
     // through link 11 of the entity's Index record and of each continuation
     // record (type byte 254, not on a ring).

@@ -140,7 +140,10 @@ int32_t get_model_ira(int kind) {
     }
     int32_t address = 0;
     if (!model_word(offsets[kind], &address)) return -1;
-    return address - 1;
+    // Record numbers start at 1: an address below names no record (its
+    // callers add the 1 back and find none), and the smallest stored
+    // value minus 1 would not fit.
+    return address < 1 ? -1 : address - 1;
 }
 
 void get_colour_visu_mode(int /*handle*/, int32_t* mode) {
