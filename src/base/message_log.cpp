@@ -308,6 +308,62 @@ int log_option(const char* format, ...) {
     return level_switch;
 }
 
+// ---- List -------------------------------------------------------------------
+
+// Characters first to last of line (as far as it reaches), trailing blanks
+// and line ends removed.
+static std::string list_column(const std::string& line, size_t first, size_t last) {
+    if (first >= line.size()) return std::string();
+    std::string column = line.substr(first, last - first + 1);
+    while (!column.empty() && (column.back() == ' ' || column.back() == '\n' || column.back() == '\r'))
+        column.pop_back();
+    return column;
+}
+
+// A summary row: two blanks, a name at character 2 and a digit where the
+// total begins.
+static bool is_summary_row(const std::string& line) {
+    return line.size() > 16 && line[0] == ' ' && line[1] == ' ' && line[2] != ' ' &&
+           line[16] >= '0' && line[16] <= '9';
+}
+
+static void write_list_xml(const char* format, va_list args) {
+    std::string line = format_message(format, args);
+    const size_t limit = std::strlen(format) + 49;
+    if (line.size() > limit) line.resize(limit);
+    if (!is_summary_row(line)) {
+        write_progress_xml_element("list", line.c_str());
+        return;
+    }
+    std::string standalone = line.size() <= 25 ? std::string() : list_column(line, 25, 32);
+    if (standalone.find_first_not_of(' ') == std::string::npos) standalone = "0";
+    std::string subordinate = line.size() <= 37 ? std::string("0") : list_column(line, 37, 44);
+    std::string element = "<kw_list Type=\"" + escape_xml_attribute(list_column(line, 2, 15).c_str()) +
+                          "\" Total=\"" + escape_xml_attribute(list_column(line, 16, 23).c_str()) +
+                          "\" Standalone=\"" + escape_xml_attribute(standalone.c_str()) +
+                          "\" Subordinate=\"" + escape_xml_attribute(subordinate.c_str()) + "\" />\n";
+    std::fputs(element.c_str(), progress_stream);
+}
+
+int log_list(const char* format, ...) {
+    int level_switch = run_options.listents;
+    last_level_flag = level_switch;
+    if (!level_switch || !progress_stream || !format) return level_switch;
+    va_list args;
+    va_start(args, format);
+    if (classify_form()) {
+        std::fputs("LIST : ", progress_stream);
+        std::vfprintf(progress_stream, format, args);
+    } else if (xml_form()) {
+        write_list_xml(format, args);
+    } else {
+        std::vfprintf(progress_stream, format, args);
+    }
+    va_end(args);
+    std::fflush(progress_stream);
+    return level_switch;
+}
+
 // ---- Continuation and console ---------------------------------------------
 
 int log_continue(const char* format, ...) {

@@ -49,6 +49,21 @@ int log_header(const char* format, ...) KW_PRINTF_LIKE(1, 2);
 int print_footer_message(const char* format, ...) KW_PRINTF_LIKE(1, 2);
 int log_option(const char* format, ...) KW_PRINTF_LIKE(1, 2);
 
+// LIST level (switch listents): the entity summary and detail listings. Plain
+// form: the line as formatted; classify form: behind "LIST : "; XML form: the
+// line is formatted (cut to the format's length plus 49 characters) and
+// written as one empty element
+//   <kw_list Type="t" Total="n" Standalone="n" Subordinate="n" />
+// from the columns of a summary row: Type characters 2 to 15, Total 16 to 23,
+// Standalone 25 to 32, Subordinate 37 to 44, trailing blanks removed;
+// Standalone is "0" when its columns are blank or the line (newline included)
+// is at most 25 characters long, Subordinate "0" when the line is at most 37
+// characters long. A line that is not a summary row (it does not start with
+// two blanks followed by a name, or has no number where the total stands)
+// becomes <kw_list> text </kw_list>. Stores the switch as the last-level flag
+// and returns it.
+int log_list(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+
 // Continuation line: written (XML element word "blank") only when the previous
 // message was written, i.e. while the last-level flag is non-zero. Returns the
 // flag, which it leaves unchanged.

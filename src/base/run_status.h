@@ -10,6 +10,9 @@
 #include <cstdint>
 
 extern int32_t read_status;
+// Set non-zero by a reader that reported a warning; reset with read_status.
+// The entity summary tells the user to look at the progress file.
+extern int32_t read_warning_status;
 extern int32_t write_status;
 
 #endif

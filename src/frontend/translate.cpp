@@ -75,6 +75,7 @@ void close_model() {
 
 void reset_run_status() {
     read_status = 0;
+    read_warning_status = 0;
     write_status = 0;
     recorded_output_path.clear();
 }
