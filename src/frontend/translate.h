@@ -35,9 +35,9 @@ class JtkCADExporter;
 // Longest file name written into a confirm entry; a longer one is left out.
 constexpr size_t KW_CONFIRM_NAME_MAX = 1000;
 
-// Start of a run: read_status and write_status become 0 and the recorded
-// output path is emptied, so that the confirm entry can only name a file that
-// this run wrote.
+// Start of a run: read_status, read_warning_status and write_status become 0
+// and the recorded output path is emptied, so that the confirm entry can only
+// name a file that this run wrote.
 void reset_run_status();
 
 // Reads the input into a new block and writes it out. input_kind: 1 assembly

@@ -418,4 +418,48 @@ TEST(MessageLogFormatting, VsprintfStaysInsideTheBuffer) {
     EXPECT_EQ(call_log_vprintf(nullptr, "%s", "x"), -1);
 }
 
+// ---- LIST level ---------------------------------------------------------------
+
+TEST_F(MessageLogTest, ListLinesInPlainAndClassifyForm) {
+    EXPECT_EQ(log_list("  %-14s%-8d %-8d\n", "Points", 3, 3), 1);
+    EXPECT_EQ(get_last_level_flag(), 1);
+    run_options.classify = 1;
+    log_list("No entities found\n");
+    run_options.listents = 0;
+    EXPECT_EQ(log_list("hidden\n"), 0);
+    EXPECT_EQ(get_last_level_flag(), 0);
+    EXPECT_EQ(written(), "  Points        3        3       \nLIST : No entities found\n");
+}
+
+struct ListXmlCase {
+    const char* line;       // the formatted line
+    const char* expected;   // what the progress file receives
+};
+
+TEST_F(MessageLogTest, ListLinesInXmlFormTakeTheirColumns) {
+    run_options.progress_xml = 1;
+    const ListXmlCase cases[] = {
+        {"  Points        3        2           1       \n",
+         "<kw_list Type=\"Points\" Total=\"3\" Standalone=\"2\" Subordinate=\"1\" />\n"},
+        {"  Points        3                    3       \n",
+         "<kw_list Type=\"Points\" Total=\"3\" Standalone=\"0\" Subordinate=\"3\" />\n"},
+        {"  Points        3        3       \n",
+         "<kw_list Type=\"Points\" Total=\"3\" Standalone=\"3\" Subordinate=\"0\" />\n"},
+        {"  Details       2       \n",
+         "<kw_list Type=\"Details\" Total=\"2\" Standalone=\"0\" Subordinate=\"0\" />\n"},
+        {"  Dittos        12345678 12345678 \n",
+         "<kw_list Type=\"Dittos\" Total=\"12345678\" Standalone=\"12345678\" Subordinate=\"0\" />\n"},
+        {"  A&B <x>       1        1       \n",
+         "<kw_list Type=\"A&amp;B &lt;x&gt;\" Total=\"1\" Standalone=\"1\" Subordinate=\"0\" />\n"},
+        // Lines that are not summary rows keep their text.
+        {"No entities found\n", "<kw_list> No entities found </kw_list>\n"},
+        {"  Error in reading model\n", "<kw_list>   Error in reading model </kw_list>\n"},
+    };
+    for (const ListXmlCase& c : cases) {
+        const long before = std::ftell(stream_);
+        log_list("%s", c.line);
+        EXPECT_EQ(written().substr(static_cast<size_t>(before)), c.expected) << c.line;
+    }
+}
+
 }  // namespace
