@@ -1,5 +1,6 @@
-// Reading a CATIA V4 input into a gco_block: first form, in which no reader
-// exists yet, so every read fails and marks the run's read status.
+// Reading a CATIA V4 input into a gco_block: the assembly and session
+// readers, which do not exist yet, so their reads fail and mark the run's
+// read status. The model read (get_cat_gco) is the model reading driver's.
 #include "catia4/model/catia_input.h"
 
 #include "base/run_status.h"
@@ -21,7 +22,3 @@ int get_catses_gco(const char* path, gco_block* block) {
     return fail_read();
 }
 
-int get_cat_gco(gco_block* block) {
-    (void)block;
-    return fail_read();
-}
