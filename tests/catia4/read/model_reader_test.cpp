@@ -1,0 +1,157 @@
+// The model reading driver end to end: models written by the test-only
+// writer are read into a gco_block, in both number forms.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "catia4/read/read_test_support.h"
+#include "gco/gco_types.h"
+#include "gco/objects/assembly_objects.h"
+#include "gco/objects/curves.h"
+
+namespace {
+
+CatiaWriterModel three_points(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    for (int i = 0; i < 3; ++i) {
+        CatiaWriterEntity p = catia_point(i, 2.0 * i, -1.5);
+        p.layer = 5;
+        p.colour = 2;
+        m.entities.push_back(p);
+    }
+    return m;
+}
+
+std::string base_name(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    return name.substr(0, name.find_last_of('.'));
+}
+
+TEST_F(ReadTest, ThreePointsBecomeTheDesignAndThreePointEntities) {
+    reset_colour_warning_for_tests();
+    for (CatiaForm form : {CatiaForm::aix, CatiaForm::mvs}) {
+        SCOPED_TRACE(form == CatiaForm::aix ? "aix" : "mvs");
+        CatiaWriterLayout layout;
+        ASSERT_EQ(read_model(three_points(form), &layout), 0);
+        EXPECT_EQ(read_status, 0);
+        ASSERT_EQ(block_.num_ents, 4);
+        const gco_data& slot0 = block_.gco_data[0];
+        ASSERT_NE(slot0.header, nullptr);
+        EXPECT_EQ(slot0.header->entity_type, GCO_DESIGN);
+        EXPECT_EQ(slot0.he_id, 10);
+        char tag[100] = "";
+        ASSERT_EQ(get_tag_attribute(block_.gco_data, 0, tag, sizeof tag), 0);
+        EXPECT_EQ(std::string(tag), base_name(path_));
+        EXPECT_EQ(std::string(static_cast<design*>(slot0.entity)->name), base_name(path_));
+        for (int i = 0; i < 3; ++i) {
+            const gco_data& s = block_.gco_data[i + 1];
+            EXPECT_EQ(s.he_id, layout.entity_numbers[static_cast<size_t>(i)]);
+            EXPECT_EQ(s.tg_id, 0);
+            ASSERT_NE(s.header, nullptr);
+            EXPECT_EQ(s.header->entity_type, GCO_POINT);
+            EXPECT_EQ(s.header->layer_number, 5);
+            EXPECT_EQ(s.header->usage, 'n');
+            const auto* p = static_cast<const gco_point*>(s.entity);
+            EXPECT_EQ(p->x, i);
+            EXPECT_EQ(p->y, 2.0 * i);
+            EXPECT_EQ(p->z, -1.5);
+            int32_t v0 = 0, v1 = 0;
+            ASSERT_EQ(get_colour_attribute(block_.gco_data, i + 1, &v0, &v1), 0);
+            EXPECT_EQ(v0, 100);
+            EXPECT_EQ(v1, 0xFF0000);
+            const std::string line = "point catia id " + std::to_string(s.he_id) + " layer 5 processed - gco id " +
+                                     std::to_string(i + 1);
+            EXPECT_EQ(count(line), 1) << log_text_;
+        }
+        EXPECT_EQ(count("Model dimension           10000"), 1) << log_text_;
+        EXPECT_EQ(count("Identical Curve Tolerance 0.1 "), 1);
+        EXPECT_EQ(count("(Non recommended)"), 0);
+        // The missing colour table is reported once per process.
+        EXPECT_EQ(count("Warning: No colour table saved in model using default RGB values\n"),
+                  form == CatiaForm::aix ? 1 : 0);
+    }
+}
+
+TEST_F(ReadTest, CurveToleranceOtherThanDimensionOver100000IsNotRecommended) {
+    CatiaWriterModel m = three_points(CatiaForm::aix);
+    m.curve_tolerance = 0.2;
+    ASSERT_EQ(read_model(m), 0);
+    EXPECT_EQ(count("Identical Curve Tolerance 0.2                (Non recommended)"), 1) << log_text_;
+    EXPECT_EQ(count("Identical Point Tolerance 0.001"), 1);
+}
+
+TEST_F(ReadTest, ModelWithoutEntitiesReadsNothing) {
+    CatiaWriterModel m;
+    EXPECT_EQ(read_model(m), -1);
+    EXPECT_EQ(block_.num_ents, 0);
+    EXPECT_EQ(block_.gco_data, nullptr);
+}
+
+TEST_F(ReadTest, SlotCountFollowsQomKwCount) {
+    CatiaWriterModel m;
+    for (int i = 0; i < 10; ++i) m.entities.push_back(catia_point(i, 0, 0));
+    struct Case {
+        const char* value;   // QOM_KW_COUNT, null for unset
+        int32_t slots;
+    } cases[] = {{nullptr, 130}, {"5", 150}, {"0", 130}, {"many", 130}};
+    for (const Case& c : cases) {
+        if (c.value) {
+            setenv("QOM_KW_COUNT", c.value, 1);
+        } else {
+            unsetenv("QOM_KW_COUNT");
+        }
+        ASSERT_EQ(read_model(m), 0);
+        EXPECT_EQ(block_.max_ents, c.slots) << (c.value ? c.value : "unset");
+        EXPECT_EQ(block_.num_ents, 11);
+    }
+    unsetenv("QOM_KW_COUNT");
+}
+
+TEST_F(ReadTest, CommentPageBecomesTheCatiaCommentAttribute) {
+    CatiaWriterModel m = three_points(CatiaForm::aix);
+    std::string page;
+    for (const char* text : {"FIRST LINE", "SECOND LINE"}) {
+        std::string line = std::string("LABEL    ") + " " + text;
+        line.resize(80, ' ');
+        page += line;
+    }
+    CatiaWriterSubRecord comment;
+    comment.type = 48;
+    comment.add_text(page);
+    m.misc_subrecords = {comment};
+    ASSERT_EQ(read_model(m), 0);
+    EXPECT_EQ(count("Info: Catia Comment Page\n"), 1);
+    EXPECT_EQ(count("LABEL     FIRST LINE"), 1) << log_text_;
+    char* text = copy_text_attribute_by_key(block_.gco_data, 0, 11002);
+    ASSERT_NE(text, nullptr);
+    std::string value(text);
+    std::free(text);
+    EXPECT_EQ(value.substr(0, 10), "FIRST LINE");
+    EXPECT_EQ(value.size(), 2u * 71);
+    // A page shorter than a line: the banner, no attribute.
+    comment.items.clear();
+    comment.add_text("SHORT");
+    m.misc_subrecords = {comment};
+    ASSERT_EQ(read_model(m), 0);
+    EXPECT_EQ(count("Info: Catia Comment Page\n"), 1);
+    EXPECT_EQ(copy_text_attribute_by_key(block_.gco_data, 0, 11002), nullptr);
+}
+
+TEST_F(ReadTest, CurrentLayerFilterSetsTheLayerMask) {
+    CatiaWriterModel m = three_points(CatiaForm::aix);
+    m.layer_filter.fill(0xFF);
+    m.layer_filter[0] = 0x3F;   // layers 0 and 1 visible
+    set_layer_filter_name("CURRENT_LAYER_FILTER");
+    layer_filter_state = 0;
+    ASSERT_EQ(read_model(m), 0);
+    EXPECT_EQ(count("Layer filter CURRENT WORK SPACE applied\n"), 1) << log_text_;
+    EXPECT_EQ(count("Off layers\n"), 1);
+    EXPECT_EQ(laymask[0], 0);
+    EXPECT_EQ(laymask[1], 0);
+    EXPECT_EQ(laymask[5], 1);
+    set_layer_filter_name(nullptr);
+    select_all_entity_types();
+}
+
+}  // namespace
