@@ -109,6 +109,11 @@ int get_curve_span(const XmatCell* xmat, int32_t cells, const std::vector<int32_
 
 // ---- Bezier conversion ----
 
+double bezier_weight(int32_t j, int32_t k, int32_t p) {
+    // C(j, 0) / C(p, 0) is 1; the library's binomial gives 0 for C(0, 0).
+    return k == 0 ? 1.0 : binomial_coefficient(j, k) / binomial_coefficient(p, k);
+}
+
 void power_to_bezier_poles(const double* x, const double* y, const double* z, int32_t p, const double origin[3],
                            double* out) {
     const double* coefficients[3] = {x, y, z};
@@ -117,7 +122,7 @@ void power_to_bezier_poles(const double* x, const double* y, const double* z, in
             double sum = 0.0;
             for (int32_t k = 0; k <= j; ++k) {
                 const double a = k == 0 ? coefficients[c][0] - origin[c] : coefficients[c][k];
-                sum += binomial_coefficient(j, k) / binomial_coefficient(p, k) * a;
+                sum += bezier_weight(j, k, p) * a;
             }
             out[j * 3 + c] = sum;
         }

@@ -69,6 +69,9 @@ int poly_segments_to_poles(int32_t H, int32_t p, const double* x, const double* 
 void power_to_bezier_poles(const double* x, const double* y, const double* z, int32_t p, const double origin[3],
                            double* out);
 
+// C(j, k) / C(p, k), the weight of power k in Bezier control point j (k <= j <= p).
+double bezier_weight(int32_t j, int32_t k, int32_t p);
+
 // The B-spline description of an entity (data sub-record 75): its cells in
 // file form (LEN cells, the header words exchanged when the description was
 // stored in the other byte order). Status 0, or non-zero when it is missing or

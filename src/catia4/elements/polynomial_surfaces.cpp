@@ -101,8 +101,7 @@ void power_to_bezier_patch(const double* x, const double* y, const double* z, in
                     for (int32_t b = 0; b <= k; ++b) {
                         double coefficient = in[c][b * Mu + a];
                         if (a == 0 && b == 0) coefficient -= origin[c];
-                        sum += binomial_coefficient(j, a) / binomial_coefficient(du, a) * binomial_coefficient(k, b) /
-                               binomial_coefficient(dv, b) * coefficient;
+                        sum += bezier_weight(j, a, du) * bezier_weight(k, b, dv) * coefficient;
                     }
                 }
                 out[(k * Mu + j) * 3 + c] = sum;
