@@ -25,10 +25,10 @@ int read_skins_gco(int32_t model, int32_t* gco_ids, gco_block*, const DrawingLis
     return 0;
 }
 
-int read_fac_gco_block(int32_t, int32_t*, gco_block*, const DrawingList&) {
-    // Faces left unread meet the element dispatcher in the walk, which
-    // reports each of them as an entity it cannot read.
+int read_fac_gco_block(int32_t model, int32_t* gco_ids, gco_block*, const DrawingList&) {
     log_reader_not_built("read_fac_gco_block");
+    const int32_t types[] = {6};
+    report_unread_entities(model, types, 1, gco_ids, "face");
     return 0;
 }
 
