@@ -141,8 +141,7 @@ int make_directory(const char* path) {
 int list_directory(const char* directory, StringList* list) {
     DIR* dir = directory ? opendir(directory) : nullptr;
     if (!dir) {
-        std::printf("ERROR : Unable to open Directory [%s]\n", directory ? directory : "");
-        std::fflush(stdout);
+        console_print(KW_CONSOLE_ERROR, "ERROR : Unable to open Directory [%s]\n", directory ? directory : "");
         return 0;
     }
     while (struct dirent* entry = readdir(dir)) {

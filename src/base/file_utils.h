@@ -41,7 +41,7 @@ int is_drive_spec(const char* text);
 int make_directory(const char* path);
 // Appends the names of all entries of directory ("." and ".." included) to
 // list and returns 1; when the directory cannot be read prints
-// "ERROR : Unable to open Directory [%s]\n" on standard output and returns 0.
+// "ERROR : Unable to open Directory [%s]\n" on standard error and returns 0.
 int list_directory(const char* directory, StringList* list);
 // Empties list; when the file has a size above 0 and opens, appends each piece
 // that a line read of up to 1,022 characters gives (line end included).

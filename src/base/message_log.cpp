@@ -11,6 +11,7 @@
 
 #include "base/progress_file.h"
 #include "base/run_options.h"
+#include "platform/os/system_info.h"
 
 static FILE* progress_stream = nullptr;   // open progress file, or null
 static int xml_section_state = 0;         // 0 none, 1 banner, 3 options, 4 read leg, 6 write leg
@@ -323,18 +324,46 @@ int log_continue(const char* format, ...) {
     return last_level_flag;
 }
 
-int screen_print(const char* format, ...) {
-    last_level_flag = run_options.screenprint;
-    if (!run_options.screenprint || !format) return last_level_flag;
-    std::fflush(stdout);
+FILE* console_stream(ConsoleClass line_class) {
+    FILE* stream = line_class == KW_CONSOLE_PLAIN ? stdout : stderr;
+    std::fflush(stream == stdout ? stderr : stdout);
+    return stream;
+}
+
+int console_print(ConsoleClass line_class, const char* format, ...) {
+    if (!format) return -1;
+    FILE* stream = console_stream(line_class);
     va_list args;
     va_start(args, format);
-    int written = std::vprintf(format, args);
+    int written = std::vfprintf(stream, format, args);
     va_end(args);
-    if (written <= 0) std::printf("ERROR: using vprintf, return val %d\n", written);
-    std::fflush(stdout);
+    std::fflush(stream);
+    return written;
+}
+
+// The console functions under the screenprint switch.
+static int write_screen(ConsoleClass line_class, const char* format, va_list args) {
+    last_level_flag = run_options.screenprint;
+    if (!run_options.screenprint || !format) return last_level_flag;
+    FILE* stream = console_stream(line_class);
+    int written = std::vfprintf(stream, format, args);
+    std::fflush(stream);
+    if (written <= 0) console_print(KW_CONSOLE_ERROR, "ERROR: using vprintf, return val %d\n", written);
     return last_level_flag;
 }
+
+#define KW_SCREEN_FUNCTION(name, line_class)                   \
+    int name(const char* format, ...) {                        \
+        va_list args;                                          \
+        va_start(args, format);                                \
+        int r = write_screen(line_class, format, args);        \
+        va_end(args);                                          \
+        return r;                                              \
+    }
+
+KW_SCREEN_FUNCTION(screen_print, KW_CONSOLE_PLAIN)
+KW_SCREEN_FUNCTION(screen_warn, KW_CONSOLE_WARNING)
+KW_SCREEN_FUNCTION(screen_error, KW_CONSOLE_ERROR)
 
 int log_vprintf(FILE* stream, const char* format, va_list args) {
     if (!stream || !format) return -1;
@@ -353,14 +382,15 @@ int log_vsprintf(char* buffer, size_t buffer_size, const char* format, va_list a
 }
 
 void print_system_information() {
+    const std::string system = operating_system_name();
     if (progress_stream) {
         int saved_info = run_options.info;
         run_options.info = 1;
         log_info("\n");
-        log_info("  System Information   : Windows\n");
+        log_info("  System Information   : %s\n", system.c_str());
         run_options.info = saved_info;
     } else {
         screen_print("\n");
-        screen_print("  System Information   : Windows\n");
+        screen_print("  System Information   : %s\n", system.c_str());
     }
 }

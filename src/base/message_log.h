@@ -54,9 +54,32 @@ int log_option(const char* format, ...) KW_PRINTF_LIKE(1, 2);
 // flag, which it leaves unchanged.
 int log_continue(const char* format, ...) KW_PRINTF_LIKE(1, 2);
 
-// Console output under the screenprint switch; a write of no characters (an
-// empty format included) is reported with "ERROR: using vprintf, return val %d".
+// Console classes. Lines of the error and warning classes go to standard
+// error, all others to standard output; the texts are the same either way.
+enum ConsoleClass {
+    KW_CONSOLE_PLAIN,     // information, banners, listings: standard output
+    KW_CONSOLE_WARNING,   // warnings: standard error
+    KW_CONSOLE_ERROR      // errors: standard error
+};
+
+// The stream of a console line of line_class. The other console stream is
+// flushed first, so that the lines keep the order in which they are made.
+FILE* console_stream(ConsoleClass line_class);
+
+// Writes a console line of line_class whatever the screenprint switch, and
+// flushes it. For the few lines that must be seen however the run is set
+// (option messages, failures before the run options exist). Returns the
+// number of characters written, negative on error.
+int console_print(ConsoleClass line_class, const char* format, ...) KW_PRINTF_LIKE(2, 3);
+
+// Console output under the screenprint switch: screen_print for plain lines
+// (standard output), screen_warn and screen_error for the warning and error
+// classes (standard error). A write of no characters (an empty format
+// included) is reported with "ERROR: using vprintf, return val %d" on
+// standard error.
 int screen_print(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+int screen_warn(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+int screen_error(const char* format, ...) KW_PRINTF_LIKE(1, 2);
 
 // Formatted write to a stream: the number of characters, negative on error or
 // for a null stream or format.
@@ -68,7 +91,8 @@ int log_vprintf(FILE* stream, const char* format, va_list args);
 int log_vsprintf(char* buffer, size_t buffer_size, const char* format, va_list args);
 
 // Writes the system information lines through log_info (the info switch on
-// for the duration) or, without a progress file, through screen_print.
+// for the duration) or, without a progress file, through screen_print. The
+// line names this operating system (its uname name, e.g. "Linux").
 void print_system_information();
 
 // Process-wide log state.

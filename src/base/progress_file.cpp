@@ -80,12 +80,12 @@ int open_progress_file() {
 
     if (run_options.append_progress_file) {
         if (!exists) {
-            std::printf("Failed To Append Progress File [%s] (dosnt exists)\n", path);
+            console_print(KW_CONSOLE_ERROR, "Failed To Append Progress File [%s] (dosnt exists)\n", path);
             return -1;
         }
         FILE* stream = std::fopen(path, "a");
         if (!stream) {
-            std::printf("Failed To Append Progress File [%s] (permissions ?)\n", path);
+            console_print(KW_CONSOLE_ERROR, "Failed To Append Progress File [%s] (permissions ?)\n", path);
             return -1;
         }
         set_progress_stream(stream);
@@ -94,8 +94,8 @@ int open_progress_file() {
 
     FILE* stream = std::fopen(path, "w");
     if (!stream) {
-        std::printf("Failed To Open %s Progress File\n", exists ? "Existing" : "New");
-        std::printf("Check permissions on file [%s]\n", path);
+        console_print(KW_CONSOLE_ERROR, "Failed To Open %s Progress File\n", exists ? "Existing" : "New");
+        console_print(KW_CONSOLE_ERROR, "Check permissions on file [%s]\n", path);
         return -1;
     }
     set_progress_stream(stream);
@@ -188,7 +188,7 @@ std::string escape_xml_element_text(const char* text, bool* ends_with_entity) {
         }
         last_entity = false;
         if (u < 32 && !is_allowed_control(u)) {
-            std::printf("Invalid character code \"%d\" found in %s\n", static_cast<int>(u), text);
+            console_print(KW_CONSOLE_WARNING, "Invalid character code \"%d\" found in %s\n", static_cast<int>(u), text);
             out += ' ';
         } else {
             out += *p;
@@ -206,7 +206,8 @@ std::string escape_xml_attribute(const char* text) {
         if (const char* entity = xml_entity(*p)) {
             out += entity;
         } else if ((u < 32 && !is_allowed_control(u)) || u >= 128) {
-            std::printf("Invalid character code \"%d\" found\n", static_cast<int>(static_cast<signed char>(u)));
+            console_print(KW_CONSOLE_WARNING, "Invalid character code \"%d\" found\n",
+                          static_cast<int>(static_cast<signed char>(u)));
             out += ' ';
         } else {
             out += *p;

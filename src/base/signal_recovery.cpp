@@ -152,11 +152,12 @@ void on_signal(int signal_number) {
         siglongjmp(resume, signal_number);
     }
     // No recovery point: end the program. Pending console output goes first
-    // so that the message follows what was printed before the fault.
+    // so that the message, an error on standard error, follows what was
+    // printed before the fault.
     char message[128];
     int length = format_termination_message(signal_number, message, sizeof message);
     std::fflush(stdout);
-    ssize_t written = write(STDOUT_FILENO, message, static_cast<size_t>(length));
+    ssize_t written = write(STDERR_FILENO, message, static_cast<size_t>(length));
     (void)written;
     _exit(KW_FAULT_EXIT_STATUS);
 }

@@ -10,6 +10,7 @@
 
 #include "base/containers/text_string.h"
 #include "base/file_utils.h"
+#include "base/message_log.h"
 #include "frontend/banner.h"
 #include "frontend/config/config_file_location.h"
 #include "frontend/config/config_file_reader.h"
@@ -146,12 +147,11 @@ const char* CommandLineArgs::cadKindName() const {
 
 int CommandLineArgs::showUsageIfBad() {
     if (!bad) return 0;
-    // Straight to standard output: the console switch of the run options is
-    // not set before the first run, and these lines must be seen.
+    // Straight to the console: the console switch of the run options is not
+    // set before the first run, and these lines must be seen.
     for (const StringListNode* node = log.messages.head; node; node = node->next) {
-        std::fputs(node->text, stdout);
+        console_print(config_line_class(node->text), "%s", node->text);
     }
-    std::fflush(stdout);
     log.messages.clear();
     print_usage(program_name, cadKindName());
     std::fflush(stdout);

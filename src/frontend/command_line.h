@@ -72,8 +72,9 @@ struct CommandLineArgs {
     CommandLineArgs& operator=(const CommandLineArgs&) = delete;
 
     // The bad flag. When it is set, first prints the collected messages on
-    // standard output (the log is empty afterwards) and the usage text for
-    // the program name and the CAD kind name.
+    // the console (errors and warnings on standard error, the rest on
+    // standard output; the log is empty afterwards) and the usage text for
+    // the program name and the CAD kind name on standard output.
     int showUsageIfBad();
 
     // Fills *count and *list with the next single-run argument list and

@@ -103,7 +103,7 @@ int run_translation(int argc, const char* const* argv, const char* version) {
 
             // 6. Progress file.
             if (open_progress_file() != 0) {
-                screen_print("Error : Unable to open progress file %s, check permissions\n",
+                screen_error("Error : Unable to open progress file %s, check permissions\n",
                              run_options.progress_file);
                 break;
             }
@@ -122,7 +122,7 @@ int run_translation(int argc, const char* const* argv, const char* version) {
             if (!config.isValid()) {
                 locator.flush(get_progress_stream());
                 config.flush(get_progress_stream());
-                screen_print("ERROR : Translator Terminated. No Valid Config File Found\n");
+                screen_error("ERROR : Translator Terminated. No Valid Config File Found\n");
                 log_error("Translator Terminated. No Valid Config File Found\n");
                 break;
             }
@@ -140,7 +140,7 @@ int run_translation(int argc, const char* const* argv, const char* version) {
                                              KW_SCRIPT_CAD_CODE);
                 if (script && script->state == PutPartScript::abort) {
                     assembly_script_invalid = true;
-                    screen_print("ERROR : Translator Terminated : Invalid -writeAssemblyScript Options\n");
+                    screen_error("ERROR : Translator Terminated : Invalid -writeAssemblyScript Options\n");
                     log_error("Translator Terminated : Invalid -writeAssemblyScript Options\n");
                 } else if (script && script->state == PutPartScript::initialisedOK) {
                     run_options.add_refassyname = 1;

@@ -148,7 +148,7 @@ int write_confirm_file(const char* name) {
             line += ",";
             line += name;
         } else {
-            screen_print("KW Confirm file name too long !\n");
+            screen_warn("KW Confirm file name too long !\n");
         }
     }
     line += "\n";
@@ -198,7 +198,7 @@ void confirm_translation(int argc, const char* const* argv) {
     char* base = nullptr;
     char* extension = nullptr;
     if (split_path(&path[0], &directory, &base, &extension) != 0 || !base || !*base) {
-        screen_print("ERROR: Unrecognised file name format for confirm file \n");
+        screen_error("ERROR: Unrecognised file name format for confirm file \n");
         write_confirm_file(nullptr);
         return;
     }

@@ -199,7 +199,14 @@ int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slot
                             ? copy_attributes(&source.attributes)
                             : nullptr;
     if (!source.header) return -1;
+    const int status = copy_gco_object(source, target_slots, target_id);
+    if (status == -2) log_error("Error in copy gco_data entity - unsupported type %d\n", source.header->entity_type);
+    return status < 0 ? -1 : 0;
+}
 
+int copy_gco_object(const gco_data& source, gco_data* target_slots, int target_id) {
+    if (!source.header || !target_slots || target_id < 0) return -1;
+    gco_data& target = target_slots[target_id];
     const int type = source.header->entity_type;
     switch (type) {
         // Object families add their copy cases here: 1, 2, 3, 4, 6, 7, 8, 9, 10,
@@ -304,8 +311,7 @@ int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slot
         }
         default:
             // 11, 14, 15, 26, 27, 30 and the types without an object.
-            log_error("Error in copy gco_data entity - unsupported type %d\n", type);
-            return -1;
+            return -2;
     }
 }
 

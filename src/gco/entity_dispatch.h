@@ -24,6 +24,13 @@ void free_gco_entity(gco_data* slots, int id);
 // source slot without header, a null array or a negative id.
 int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slots, int target_id);
 
+// The object part of copy_gco_entity: stores a copy of source's object, made
+// by the type in source's header, in target_slots[target_id].entity (a group
+// through copy_gco_group, which also sets the target's NUM_ALLOC). Stored GCO
+// ids are copied unchanged. 0; -1 when the copy failed or an argument is
+// missing; -2, without a message, for a type that is not copied here.
+int copy_gco_object(const gco_data& source, gco_data* target_slots, int target_id);
+
 // Writes the slot, its header and its object through log_info.
 void print_gco_data(const gco_data* slot);
 

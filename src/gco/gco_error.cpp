@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/message_log.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
@@ -30,9 +31,8 @@ constexpr int gco_error_text_count = sizeof gco_error_texts / sizeof gco_error_t
 
 void gco_error(int code, const char* function_name) {
     const char* text = (code >= 0 && code < gco_error_text_count) ? gco_error_texts[code] : "";
-    std::printf("\n%%GCO_ERR%% %d in Function [%s]\n [%s]\n", code, function_name ? function_name : "",
-                text);
-    std::fflush(stdout);
+    console_print(KW_CONSOLE_ERROR, "\n%%GCO_ERR%% %d in Function [%s]\n [%s]\n", code,
+                  function_name ? function_name : "", text);
 }
 
 // The pointer a holder holds; null for a null holder. Holders are addresses of

@@ -1,8 +1,9 @@
 // GCO error report and structure checks.
 //
 // Every create, copy, modify and free function of the object library reports
-// misuse and exhausted memory through gco_error, with its own name, on standard
-// output (not the progress file), so the report shows on the run's console.
+// misuse and exhausted memory through gco_error, with its own name, on the
+// console (standard error, not the progress file), so the report shows on the
+// run's console.
 // Copy and free functions guard their holders (the address of the pointer to an
 // object) with check_gco_pointer, and decide between copying the contents and
 // making an empty object with check_null_structure.
@@ -20,8 +21,8 @@ constexpr int GCO_ERR_NO_MEMORY = 6;       // "MALLOC / REALLOC RETURNED A NULL 
 constexpr int GCO_ERR_NULL_POINTER = 7;    // "NULL POINTER": null where data is needed
 
 // Prints "\n%GCO_ERR% <code> in Function [<function_name>]\n [<text>]\n" to
-// standard output. A code outside 0 to 7 prints an empty text; a null name an
-// empty name. Changes no state.
+// standard error, the console stream of errors. A code outside 0 to 7 prints
+// an empty text; a null name an empty name. Changes no state.
 void gco_error(int code, const char* function_name);
 
 // 0 when structure_code is one of 1 to 10, 12 to 21, 46 or 48 and both the

@@ -109,7 +109,7 @@ int combine(const double* points, const double* weights, int32_t p, int32_t rati
     }
     int32_t rows = nderiv + 1;
     if (nderiv > 2) {
-        screen_print("Warning - request for %d derivatives of rational curve not supported\n", nderiv);
+        screen_warn("Warning - request for %d derivatives of rational curve not supported\n", nderiv);
         rows = 3;
     }
     double head[9];

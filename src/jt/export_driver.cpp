@@ -113,13 +113,13 @@ int create_jt_exporter(JtkConfig** config, JtkCADExporter** exporter, const char
     if (exporter) *exporter = nullptr;
     if (!made_config) {
         log_error("Failed to open a JtTk API Config\n");
-        screen_print("Failed to open a JtTk API Config\n");
+        screen_error("Failed to open a JtTk API Config\n");
         return 1;
     }
     JtkCADExporter* made_exporter = JtkEntityFactory::createCADExporter();
     if (!made_exporter) {
         log_error("Failed to open a JtTK API Exporter\n");
-        screen_print("Failed to open a JtTk API Exporter\n");
+        screen_error("Failed to open a JtTk API Exporter\n");
         return 1;
     }
     made_exporter->ref();

@@ -185,9 +185,9 @@ TEST(FileUtils, ListDirectory) {
     EXPECT_EQ(names, (std::set<std::string>{".", "..", "one.model", "two words.model", "sub"}));
 
     std::string missing = dir + "/missing";
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(list_directory(missing.c_str(), &list), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "ERROR : Unable to open Directory [" + missing + "]\n");
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "base/run_options.h"
+#include "platform/os/system_info.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -189,9 +191,9 @@ TEST_F(MessageLogTest, XmlFormWritesOneEscapedElementPerMessage) {
 TEST_F(MessageLogTest, XmlControlCharacterIsReportedAndWrittenAsBlank) {
     run_options.progress_xml = 1;
     set_xml_section_state(4);
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     log_error("bell\a here\n");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Invalid character code \"7\" found in bell\a here\n");
     EXPECT_EQ(written(), "<kw_error> bell  here </kw_error>\n");
 }
@@ -252,9 +254,9 @@ TEST_F(MessageLogTest, XmlOptionRowsBecomeKwOptElements) {
 TEST_F(MessageLogTest, XmlOptionDescriptionReplacesInvalidBytes) {
     run_options.progress_xml = 1;
     set_xml_section_state(3);
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     log_option("| name | %d | caf\xe9s |\n", 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Invalid character code \"-23\" found\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Invalid character code \"-23\" found\n");
     EXPECT_EQ(written(), "<kw_opt Name=\" name \"  Description=\" caf s\"> 1 </kw_opt>\n");
 }
 
@@ -316,28 +318,77 @@ TEST_F(MessageLogTest, ProgressBarSignalsAreGivenOncePerRun) {
 
 TEST_F(MessageLogTest, ScreenPrintWritesToTheConsole) {
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(screen_print("hello %d\n", 5), 1);
     EXPECT_EQ(screen_print("%s", ""), 1);
     run_options.screenprint = 0;
     EXPECT_EQ(screen_print("hidden\n"), 0);
     EXPECT_EQ(get_last_level_flag(), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "hello 5\nERROR: using vprintf, return val 0\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR: using vprintf, return val 0\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "hello 5\n");
     EXPECT_EQ(written(), "");
+}
+
+// Which stream each console function writes to, under which switch.
+struct ConsoleCase {
+    const char* name;      // the function
+    int (*write)();        // writes "line\n" through it
+    bool follows_switch;   // silent with noscreenprint
+    bool on_stderr;        // standard error, else standard output
+};
+
+TEST_F(MessageLogTest, ErrorAndWarningLinesGoToStandardError) {
+    const ConsoleCase cases[] = {
+        {"screen_print", [] { return screen_print("line\n"); }, true, false},
+        {"screen_warn", [] { return screen_warn("line\n"); }, true, true},
+        {"screen_error", [] { return screen_error("line\n"); }, true, true},
+        {"console_print plain", [] { return console_print(KW_CONSOLE_PLAIN, "line\n"); }, false, false},
+        {"console_print warning", [] { return console_print(KW_CONSOLE_WARNING, "line\n"); }, false, true},
+        {"console_print error", [] { return console_print(KW_CONSOLE_ERROR, "line\n"); }, false, true},
+    };
+    for (const ConsoleCase& c : cases) {
+        for (int screenprint : {1, 0}) {
+            SCOPED_TRACE(std::string(c.name) + (screenprint ? " screenprint" : " noscreenprint"));
+            run_options.screenprint = screenprint;
+            ::testing::internal::CaptureStdout();
+            ::testing::internal::CaptureStderr();
+            c.write();
+            std::string err = ::testing::internal::GetCapturedStderr();
+            std::string out = ::testing::internal::GetCapturedStdout();
+            std::string expected = screenprint || !c.follows_switch ? "line\n" : "";
+            EXPECT_EQ(err, c.on_stderr ? expected : "");
+            EXPECT_EQ(out, c.on_stderr ? "" : expected);
+        }
+    }
+    EXPECT_EQ(written(), "");
+}
+
+TEST_F(MessageLogTest, ConsoleLinesKeepTheOrderInWhichTheyAreMade) {
+    ConsoleCapture console;
+    screen_print("1 plain\n");
+    screen_error("2 error\n");
+    screen_print("3 plain, ");
+    screen_print("still 3\n");
+    screen_warn("4 warning\n");
+    console_print(KW_CONSOLE_PLAIN, "5 plain\n");
+    console_print(KW_CONSOLE_ERROR, "6 error\n");
+    screen_print("7 plain\n");
+    EXPECT_EQ(console.text(), "1 plain\n2 error\n3 plain, still 3\n4 warning\n5 plain\n6 error\n7 plain\n");
 }
 
 TEST_F(MessageLogTest, SystemInformationGoesToTheProgressFileWithInfoOff) {
     run_options.info = 0;
     print_system_information();
     EXPECT_EQ(run_options.info, 0);
-    EXPECT_EQ(written(), "\n  System Information   : Windows\n");
+    EXPECT_EQ(written(), "\n  System Information   : " + operating_system_name() + "\n");
 }
 
 TEST_F(MessageLogTest, SystemInformationGoesToTheConsoleWithoutProgressFile) {
     set_progress_stream(nullptr);
     ::testing::internal::CaptureStdout();
     print_system_information();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\n  System Information   : Windows\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "\n  System Information   : " + operating_system_name() + "\n");
 }
 
 int call_log_vsprintf(char* buffer, size_t size, const char* format, ...) {

@@ -176,11 +176,11 @@ TEST_F(ProgressFileTest, OpenFailuresAreReportedAndGiveMinusOne) {
         std::string path = c.existing ? directory : directory + "/missing/progress.log";
         set_path(path);
         run_options.append_progress_file = c.append;
-        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(open_progress_file(), -1);
         std::string expected = c.expected;
         expected.replace(expected.find("%s"), 2, path);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), expected);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), expected);
         EXPECT_EQ(get_progress_stream(), nullptr);
     }
 }

@@ -16,12 +16,13 @@
 
 namespace {
 
-// Outcome of a function run in a child process with its standard output captured.
+// Outcome of a function run in a child process with its standard output and
+// standard error captured together, in the order they were written.
 struct ChildOutcome {
     bool exited = false;   // ended through exit or _exit
     int exit_status = -1;  // the 8-bit status when exited
     int end_signal = 0;    // the signal that ended it otherwise
-    std::string output;    // everything written to standard output
+    std::string output;    // everything written to standard output and standard error
 };
 
 ChildOutcome run_in_child(const std::function<void()>& body) {
@@ -40,6 +41,7 @@ ChildOutcome run_in_child(const std::function<void()>& body) {
     if (child == 0) {
         close(pipe_ends[0]);
         dup2(pipe_ends[1], STDOUT_FILENO);
+        dup2(pipe_ends[1], STDERR_FILENO);
         close(pipe_ends[1]);
         body();
         std::fflush(stdout);

@@ -11,6 +11,7 @@
 
 #include "frontend/banner.h"
 #include "frontend/run_test_support.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -35,10 +36,11 @@ Lists all_lists(CommandLineArgs& batch) {
 }
 
 // What showUsageIfBad prints.
+// The whole console of showUsageIfBad, both streams in the order written.
 std::string shown_usage(CommandLineArgs& batch) {
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     batch.showUsageIfBad();
-    return testing::internal::GetCapturedStdout();
+    return console.text();
 }
 
 std::string usage_text(const char* program) {
@@ -165,9 +167,9 @@ TEST_F(CommandLineTest, DirectoryBatchKeepsCatiaNamesAnywhereInTheName) {
 
 TEST_F(CommandLineTest, MissingDirectoryGivesNoRun) {
     ArgvView view({"P", "-input_dir", path("none"), "-output_dir", "O"});
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CommandLineArgs batch(view.argc(), view.argv(), KW_CAD_KIND_CATIA4);
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("ERROR : Unable to open Directory [" + path("none") + "]"), std::string::npos) << out;
     EXPECT_TRUE(all_lists(batch).empty());
 }
@@ -213,9 +215,9 @@ TEST_F(CommandLineTest, BadCommandLinesShowTheirMessagesAndTheUsage) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> args = expand(c.args, dir);
         ArgvView view(args);
-        testing::internal::CaptureStdout();
+        ConsoleCapture construction;
         CommandLineArgs batch(view.argc(), view.argv(), KW_CAD_KIND_CATIA4);
-        testing::internal::GetCapturedStdout();
+        construction.text();
         std::string expected;
         for (const std::string& m : c.messages) expected += expand(m, dir);
         expected += usage_text("P");
@@ -224,6 +226,23 @@ TEST_F(CommandLineTest, BadCommandLinesShowTheirMessagesAndTheUsage) {
         // Shown once: the messages are gone, the usage comes again.
         EXPECT_EQ(shown_usage(batch), usage_text("P"));
     }
+}
+
+TEST_F(CommandLineTest, MessagesGoToStandardErrorAndTheUsageToStandardOutput) {
+    ArgvView view({"P", "-input_dir"});
+    ConsoleCapture construction;
+    CommandLineArgs batch(view.argc(), view.argv(), KW_CAD_KIND_CATIA4);
+    construction.text();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    batch.showUsageIfBad();
+    std::string err = testing::internal::GetCapturedStderr();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(err,
+              "ERROR : Missing option value : -input_dir \n"
+              "ERROR : Require -output_dir or OutputDirectory in config file, if either -input_dir or "
+              "-input_file_list (-l) are specified\n \n");
+    EXPECT_EQ(out, usage_text("P"));
 }
 
 TEST_F(CommandLineTest, NoArgumentsAtAllIsBadWithTheDefaultProgramName) {

@@ -1,6 +1,7 @@
 // Program entry: the whole program run in a child process (program_main as
-// main would call it), with its console output, exit status, confirm
-// entries and per-input progress files.
+// main would call it), with its console output (errors on standard error,
+// the rest on standard output), exit status, confirm entries and per-input
+// progress files.
 #include "frontend/program_entry.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ using run_test::write_file;
 // Outcome of one program run in a child process.
 struct ProgramRun {
     int exit_status = -1;   // as a calling process sees it; -1 when the child did not exit
-    std::string console;    // its standard output
+    std::string output;     // its standard output
+    std::string errors;     // its standard error
 };
 
 class ProgramEntryTest : public run_test::RunFixture {
@@ -35,23 +37,28 @@ protected:
     // with the JT layer creation fault given.
     ProgramRun run_program(const std::vector<std::string>& args, int fault = 0) {
         ProgramRun outcome;
-        const std::string console_path = path("console_" + std::to_string(++runs) + ".txt");
+        const std::string run = std::to_string(++runs);
+        const std::string output_path = path("console_" + run + ".txt");
+        const std::string errors_path = path("errors_" + run + ".txt");
         ArgvView view(expand(args, dir));
         std::fflush(stdout);
+        std::fflush(stderr);
         pid_t child = fork();
         if (child == 0) {
-            FILE* console = std::freopen(console_path.c_str(), "w", stdout);
-            if (!console) _exit(99);
+            if (!std::freopen(output_path.c_str(), "w", stdout)) _exit(99);
+            if (!std::freopen(errors_path.c_str(), "w", stderr)) _exit(98);
             JtkEntityFactory::setCreationFault(fault);
             int status = program_main(view.argc(), view.argv());
             std::fflush(stdout);
+            std::fflush(stderr);
             _exit(status);
         }
         EXPECT_GT(child, 0);
         int wait_status = 0;
         if (child > 0 && waitpid(child, &wait_status, 0) == child && WIFEXITED(wait_status))
             outcome.exit_status = WEXITSTATUS(wait_status);
-        outcome.console = read_file(console_path);
+        outcome.output = read_file(output_path);
+        outcome.errors = read_file(errors_path);
         return outcome;
     }
 
@@ -77,7 +84,8 @@ TEST_F(ProgramEntryTest, UsageCasesPrintTheUsageAndExitWithZero) {
         SCOPED_TRACE(args.size() > 1 ? args[1] : args[0]);
         ProgramRun outcome = run_program(args);
         EXPECT_EQ(outcome.exit_status, 0);
-        EXPECT_EQ(outcome.console, usage("catia4jt"));
+        EXPECT_EQ(outcome.output, usage("catia4jt"));
+        EXPECT_EQ(outcome.errors, "");
     }
     EXPECT_FALSE(exists(path("kwcprogress4k.log")));
 }
@@ -85,7 +93,8 @@ TEST_F(ProgramEntryTest, UsageCasesPrintTheUsageAndExitWithZero) {
 TEST_F(ProgramEntryTest, MissingListFileIsExplainedBeforeTheUsage) {
     ProgramRun outcome = run_program({"catia4jt", "-l", "$D/none.txt", "-output_dir", "$D"});
     EXPECT_EQ(outcome.exit_status, 0);
-    EXPECT_EQ(outcome.console, "ERROR : Unable open file : " + path("none.txt") + " \n" + usage("catia4jt"));
+    EXPECT_EQ(outcome.errors, "ERROR : Unable open file : " + path("none.txt") + " \n");
+    EXPECT_EQ(outcome.output, usage("catia4jt"));
 }
 
 struct EndToEndCase {
@@ -93,7 +102,7 @@ struct EndToEndCase {
     std::vector<std::string> args;   // $D the test directory
     int fault;                       // JT layer creation fault
     int exit_status;
-    const char* console;             // text the console must show
+    const char* errors;              // text standard error must show
 };
 
 TEST_F(ProgramEntryTest, SingleRunsEndWithTheirConfirmEntryAndStatus) {
@@ -115,7 +124,9 @@ TEST_F(ProgramEntryTest, SingleRunsEndWithTheirConfirmEntryAndStatus) {
         std::remove(confirm_file_path(6).c_str());
         ProgramRun outcome = run_program(c.args, c.fault);
         EXPECT_EQ(outcome.exit_status, c.exit_status);
-        EXPECT_NE(outcome.console.find(expand(c.console, dir)), std::string::npos) << outcome.console;
+        EXPECT_NE(outcome.errors.find(expand(c.errors, dir)), std::string::npos) << outcome.errors;
+        EXPECT_EQ(outcome.output.find("Error"), std::string::npos) << outcome.output;
+        EXPECT_EQ(outcome.output.find("ERROR"), std::string::npos) << outcome.output;
         EXPECT_EQ(confirm_lines(6), std::vector<std::string>{"1"});
     }
 }
@@ -140,10 +151,11 @@ TEST_F(ProgramEntryTest, ListBatchRunsEveryInputWithItsOwnProgressFile) {
         EXPECT_NE(progress.find("JT File       : " + path("out/" + base + ".jt")), std::string::npos) << progress;
     }
     // The UTF-8 name reached the run intact.
-    EXPECT_NE(outcome.console.find("  Error opening the required CATIA model file\n   " + path(utf8 + ".model")),
+    EXPECT_NE(outcome.errors.find("  Error opening the required CATIA model file\n   " + path(utf8 + ".model")),
               std::string::npos)
-        << outcome.console;
-    EXPECT_LT(outcome.console.find(path("first.model")), outcome.console.find(path("missing.model")));
+        << outcome.errors;
+    EXPECT_LT(outcome.errors.find(path("first.model")), outcome.errors.find(path("missing.model")));
+    EXPECT_LT(outcome.output.find(path("first.model")), outcome.output.find(path("missing.model")));
 }
 
 TEST_F(ProgramEntryTest, ExitStatusIsThatOfTheLastRun) {
@@ -154,7 +166,7 @@ TEST_F(ProgramEntryTest, ExitStatusIsThatOfTheLastRun) {
     // The exporter fails in the first run only; the second stops before it.
     ProgramRun outcome = run_program({"catia4jt", "-l", "$D/list.txt", "-output_dir", "$D/out"},
                                      JtkEntityFactory::JtkFAULT_CREATE_EXPORTER);
-    EXPECT_NE(outcome.console.find("Failed to open a JtTk API Exporter\n"), std::string::npos);
+    EXPECT_NE(outcome.errors.find("Failed to open a JtTk API Exporter\n"), std::string::npos);
     EXPECT_EQ(outcome.exit_status, 0);
 
     write_file(path("list.txt"), path("missing.model") + "\n" + path("a.session") + "\n");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "frontend/run_test_support.h"
 #include "jt/export_driver.h"
 #include "platform/jtk/jtk_entity_factory.h"
+#include "support/catia_model_writer.h"
 
 namespace {
 
@@ -27,16 +29,19 @@ using run_test::write_file;
 
 class RunDriverTest : public run_test::RunFixture {
 protected:
-    // Runs one translation with args ($D the test directory); the console
-    // output goes to console.
+    // Runs one translation with args ($D the test directory); what it
+    // printed goes to console (standard output) and errors (standard error).
     int run(const std::vector<std::string>& args) {
         ArgvView view(expand(args, dir));
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         int result = run_translation(view.argc(), view.argv(), KW_TRANSLATOR_VERSION);
+        errors = testing::internal::GetCapturedStderr();
         console = testing::internal::GetCapturedStdout();
         return result;
     }
-    std::string console;   // what the last run printed
+    std::string console;   // what the last run printed on standard output
+    std::string errors;    // what the last run printed on standard error
 };
 
 struct BannerCase {
@@ -79,6 +84,7 @@ struct StopCase {
     std::vector<std::string> args;    // $D the test directory
     int result;                       // run_translation's result
     const char* console;              // text the console must show ($D expanded)
+    bool error;                       // that text is an error, on standard error
     bool progress_file;               // the run's progress file $D/p.log exists afterwards
 };
 
@@ -88,36 +94,36 @@ TEST_F(RunDriverTest, EarlyStopsConfirmWithoutSuccess) {
     write_non_catia("plain.model");
     write_session("s.session");
     const std::vector<StopCase> cases = {
-        {"help", true, 0, {"P", "$D/s.session", "-help", "confirm", "5"}, 0, "Usage: \n", false},
-        {"no arguments besides the program", true, 0, {"P"}, 0, "Usage: \n", false},
+        {"help", true, 0, {"P", "$D/s.session", "-help", "confirm", "5"}, 0, "Usage: \n", false, false},
+        {"no arguments besides the program", true, 0, {"P"}, 0, "Usage: \n", false, false},
         {"no configuration file",
          false, 0,
          {"P", "$D/s.session", "progress_file", "$D/p.log", "confirm", "5"},
-         0, "ERROR : Translator Terminated. No Valid Config File Found\n", true},
+         0, "ERROR : Translator Terminated. No Valid Config File Found\n", true, true},
         {"progress file cannot be opened",
          true, 0,
          {"P", "$D/s.session", "progress_file", "$D/no/dir/p.log", "confirm", "5"},
-         0, "Error : Unable to open progress file $D/no/dir/p.log, check permissions\n", false},
+         0, "Error : Unable to open progress file $D/no/dir/p.log, check permissions\n", true, false},
         {"input file missing",
          true, 0,
          {"P", "$D/missing.model", "progress_file", "$D/p.log", "confirm", "5"},
-         0, "  Error in accessing file - check file name $D/missing.model\n", true},
+         0, "  Error in accessing file - check file name $D/missing.model\n", true, true},
         {"not a CATIA file",
          true, 0,
          {"P", "$D/plain.model", "progress_file", "$D/p.log", "confirm", "5"},
-         0, "  Error opening the required CATIA model file\n   $D/plain.model\n", true},
+         0, "  Error opening the required CATIA model file\n   $D/plain.model\n", true, true},
         {"JT configuration cannot be made",
          true, JtkEntityFactory::JtkFAULT_CREATE_CONFIG,
          {"P", "$D/s.session", "progress_file", "$D/p.log", "confirm", "5"},
-         1, "Failed to open a JtTk API Config\n", true},
+         1, "Failed to open a JtTk API Config\n", true, true},
         {"JT exporter cannot be made",
          true, JtkEntityFactory::JtkFAULT_CREATE_EXPORTER,
          {"P", "$D/s.session", "progress_file", "$D/p.log", "confirm", "5"},
-         1, "Failed to open a JtTk API Exporter\n", true},
+         1, "Failed to open a JtTk API Exporter\n", true, true},
         {"read fails after the exporter is made",
          true, 0,
          {"P", "$D/s.session", "progress_file", "$D/p.log", "confirm", "5"},
-         0, "No data read", true},
+         0, "No data read", false, true},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,7 +139,8 @@ TEST_F(RunDriverTest, EarlyStopsConfirmWithoutSuccess) {
         recorded_output_path = path("earlier.jt");
 
         EXPECT_EQ(run(c.args), c.result);
-        EXPECT_NE(console.find(expand(c.console, dir)), std::string::npos) << console;
+        const std::string& stream = c.error ? errors : console;
+        EXPECT_NE(stream.find(expand(c.console, dir)), std::string::npos) << stream;
         EXPECT_EQ(run_test::exists(path("p.log")), c.progress_file);
         if (c.args.size() > 1) {
             // Code 1: no output was recorded for the run; never 0, and the
@@ -150,6 +157,45 @@ TEST_F(RunDriverTest, ProgressFileOfAnUnreadableInputHoldsTheBanner) {
     std::string progress = run_test::read_file(path("p.log"));
     EXPECT_NE(progress.find("CATIA Model   : " + path("missing.model")), std::string::npos) << progress;
     EXPECT_NE(progress.find("Config File     : " + path("tess.config")), std::string::npos) << progress;
+}
+
+// Every input that is not read says why on standard error and in the
+// progress file, naming the file, and confirms code 1.
+TEST_F(RunDriverTest, EveryUnreadInputSaysWhy) {
+    write_config("tess.config", "");
+    std::vector<std::string> inputs;
+    std::mt19937 random(11);
+    auto random_file = [&](const std::string& name, size_t size) {
+        std::string bytes(size, '\0');
+        for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
+        write_file(path(name), bytes);
+        inputs.push_back(path(name));
+    };
+    for (int i = 0; i < 40; ++i) random_file("random100_" + std::to_string(i) + ".model", 100);
+    for (int i = 0; i < 4; ++i) random_file("random1m_" + std::to_string(i) + ".model", 1 << 20);
+    write_file(path("empty.model"), "");
+    inputs.push_back(path("empty.model"));
+    config_test::make_dir(path("a_directory"));
+    inputs.push_back(path("a_directory"));
+    inputs.push_back(write_session("s.session"));
+    CatiaWriterModel model;
+    ASSERT_TRUE(save_catia_file(path("valid.model"), write_catia_model(model)));
+    inputs.push_back(path("valid.model"));
+
+    for (const std::string& input : inputs) {
+        SCOPED_TRACE(input);
+        std::remove(confirm_file_path(5).c_str());
+        run_options.confirm = 0;
+        EXPECT_EQ(run({"P", input, "progress_file", "$D/p.log", "confirm", "5"}), 0);
+        EXPECT_NE(errors.find(input), std::string::npos) << errors;
+        std::string progress = run_test::read_file(path("p.log"));
+        // The banner names the input too: the reason must come after it.
+        const std::string banner_line = "CATIA Model   : " + input;
+        size_t banner = progress.find(banner_line);
+        ASSERT_NE(banner, std::string::npos) << progress;
+        EXPECT_NE(progress.find(input, banner + banner_line.size()), std::string::npos) << progress;
+        EXPECT_EQ(confirm_lines(5), std::vector<std::string>{"1"});
+    }
 }
 
 TEST_F(RunDriverTest, OutputNameOfTheCommandLineReachesTheRun) {

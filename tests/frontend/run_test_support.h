@@ -1,7 +1,8 @@
 // Helpers of the batch, driver and entry tests: a fixture that gives each
 // test its own directory as working and temporary directory with the
-// configuration search variables cleared, small input files, configuration
-// files and the confirm file of a number.
+// configuration search variables cleared and an install directory of its own
+// (install/ in the test directory, with no configuration), small input
+// files, configuration files and the confirm file of a number.
 #ifndef KW_TESTS_FRONTEND_RUN_TEST_SUPPORT_H
 #define KW_TESTS_FRONTEND_RUN_TEST_SUPPORT_H
 
@@ -39,6 +40,7 @@ protected:
         env.push_back(std::make_unique<config_test::EnvGuard>("TEMP", dir.c_str()));
         env.push_back(std::make_unique<config_test::EnvGuard>("TMPDIR", dir.c_str()));
         cwd = std::make_unique<config_test::CwdGuard>(dir);
+        program = std::make_unique<config_test::ProgramPathGuard>(path("install/bin/catia4jt"));
         run_options.confirm = 0;
         run_options.noshow = 0;
         reset_assembly_script_state();
@@ -47,6 +49,7 @@ protected:
     }
     void TearDown() override {
         JtkEntityFactory::setCreationFault(JtkEntityFactory::JtkFAULT_CREATE_NONE);
+        program.reset();
         cwd.reset();
         env.clear();
     }
@@ -97,6 +100,7 @@ protected:
     std::string dir;   // the test's own directory
     std::vector<std::unique_ptr<config_test::EnvGuard>> env;
     std::unique_ptr<config_test::CwdGuard> cwd;
+    std::unique_ptr<config_test::ProgramPathGuard> program;
 };
 
 // An argument list and its argv form (null-terminated); owns the strings.

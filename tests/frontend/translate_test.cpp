@@ -209,12 +209,12 @@ TEST_F(ConfirmTest, NameLengthLimit) {
     recorded_output_path = "/out/p.jt";
     const std::string longest(KW_CONFIRM_NAME_MAX, 'n');
     const std::string too_long(KW_CONFIRM_NAME_MAX + 1, 'n');
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(write_confirm_file(longest.c_str()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    testing::internal::CaptureStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(write_confirm_file(too_long.c_str()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "KW Confirm file name too long !\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "KW Confirm file name too long !\n");
     EXPECT_EQ(write_confirm_file(nullptr), 0);
     EXPECT_EQ(confirm_text(1), "0," + longest + "\n0\n0\n");
 }
@@ -240,9 +240,9 @@ TEST_F(ConfirmTest, UnopenableFileIsSkipped) {
 TEST_F(ConfirmTest, UnusableRecordedName) {
     run_options.confirm = 1;
     recorded_output_path = "/out/";
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     confirm_translation(0, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "ERROR: Unrecognised file name format for confirm file \n");
     EXPECT_EQ(confirm_text(1), "0\n");
 }

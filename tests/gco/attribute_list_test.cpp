@@ -175,7 +175,7 @@ TEST(CreateAttributes, EmptyCodesAndRefusedArguments) {
     };
     for (const auto& c : cases) {
         gco_attribute_list* list = reinterpret_cast<gco_attribute_list*>(1);
-        std::string out = stdout_of([&] { list = c.make(); });
+        std::string out = stderr_of([&] { list = c.make(); });
         EXPECT_EQ(list, nullptr) << c.what;
         EXPECT_EQ(out, c.report) << c.what;
     }
@@ -239,7 +239,7 @@ TEST(CreateAttributes, NoMemoryAtAnyStepGivesNullWithoutLeak) {
     for (int fail_at = 0;; ++fail_at) {
         gco_attribute_list* list = nullptr;
         bool failed = false;
-        std::string out = stdout_of([&] {
+        std::string out = stderr_of([&] {
             AllocationFailure failure(fail_at);
             list = create_attributes(1902, 2, 3, 'u', "x", 't', 2, texts, 2, 'u', "y", 't', 2, texts);
             failed = failure.failed();
@@ -279,7 +279,7 @@ TEST(ModifyAttributes, Code61ReplacesByACopy) {
     // No list in the other holder: reported, list unchanged.
     gco_attribute_list* empty = nullptr;
     gco_attribute_list* before = list;
-    std::string out = stdout_of([&] { modify_attributes(&list, 61, &empty); });
+    std::string out = stderr_of([&] { modify_attributes(&list, 61, &empty); });
     EXPECT_EQ(out, gco_report(1, "modify_attributes", "BAD OBJECT TYPE"));
     EXPECT_EQ(list, before);
 
@@ -303,11 +303,11 @@ TEST(ModifyAttributes, Code99AppendsEveryRow) {
     modify_attributes(&list, 99, &blank);
     EXPECT_EQ(list->num_attributes, 4);
     gco_attribute_list* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { modify_attributes(&list, 99, &none); }),
+    EXPECT_EQ(stderr_of([&] { modify_attributes(&list, 99, &none); }),
               gco_report(7, "modify_attributes", "NULL POINTER"));
     EXPECT_EQ(list->num_attributes, 4);
     // No target list.
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(modify_attributes(&none, 99, &list), nullptr); }),
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(modify_attributes(&none, 99, &list), nullptr); }),
               gco_report(1, "modify_attributes", "BAD OBJECT TYPE"));
 
     free_attributes(&blank);
@@ -325,7 +325,7 @@ TEST(ModifyAttributes, Code101AppendsOneRow) {
     EXPECT_EQ(list->num_attributes, 5);
     EXPECT_STREQ(list->attributes[4].values[0].t, "bee");
     EXPECT_NE(list->attributes[4].values[0].t, list->attributes[1].values[0].t);
-    EXPECT_EQ(stdout_of([&] { modify_attributes(&list, 101, nullptr); }),
+    EXPECT_EQ(stderr_of([&] { modify_attributes(&list, 101, nullptr); }),
               gco_report(7, "modify_attributes", "NULL POINTER"));
     EXPECT_EQ(list->num_attributes, 5);
     free_attributes(&source);
@@ -351,16 +351,16 @@ TEST(ModifyAttributes, Code103RemovesEveryRowWithTheKey) {
     free_attributes(&same);
 
     gco_attribute_list* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(modify_attributes(&none, 103, 4), nullptr); }),
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(modify_attributes(&none, 103, 4), nullptr); }),
               gco_report(1, "modify_attributes", "BAD OBJECT TYPE"));
 }
 
 TEST(ModifyAttributes, UnknownCodeAndNullHolder) {
     gco_attribute_list* list = three_rows();
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(modify_attributes(&list, 100, 0), list); }),
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(modify_attributes(&list, 100, 0), list); }),
               gco_report(3, "modify_attributes", "BAD ARGUMENT SENT TO MODIFYLIB"));
     EXPECT_EQ(describe(list), three_rows_text);
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(modify_attributes(nullptr, 61, &list), nullptr); }),
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(modify_attributes(nullptr, 61, &list), nullptr); }),
               gco_report(1, "modify_attributes", "BAD OBJECT TYPE"));
     free_attributes(&list);
 }
@@ -381,7 +381,7 @@ TEST(ModifyAttributes, NoMemoryLeavesTheListAsItWas) {
             if (c.code == 103) modify_attributes(&list, 99, &other);
             const std::string before = describe(list);
             bool failed = false;
-            std::string out = stdout_of([&] {
+            std::string out = stderr_of([&] {
                 AllocationFailure failure(fail_at);
                 switch (c.code) {
                     case 61: modify_attributes(&list, 61, &other); break;
@@ -417,9 +417,9 @@ TEST(ModifyAttributes, AppendPastTheRowLimitIsRefused) {
     ASSERT_EQ(full->num_attributes, 32767);
     gco_attribute_list* one = create_attributes(1900, 1, 4, 'u', "extra", 'i', 1, 1);
     const std::string refused = gco_report(3, "modify_attributes", "BAD ARGUMENT SENT TO MODIFYLIB");
-    EXPECT_EQ(stdout_of([&] { modify_attributes(&full, 99, &one); }), refused);
-    EXPECT_EQ(stdout_of([&] { modify_attributes(&full, 101, &one->attributes[0]); }), refused);
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(merge_attributes(&full, &one), -1); }),
+    EXPECT_EQ(stderr_of([&] { modify_attributes(&full, 99, &one); }), refused);
+    EXPECT_EQ(stderr_of([&] { modify_attributes(&full, 101, &one->attributes[0]); }), refused);
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(merge_attributes(&full, &one), -1); }),
               gco_report(3, "merge_attributes", "BAD ARGUMENT SENT TO MODIFYLIB"));
     EXPECT_EQ(full->num_attributes, 32767);
     free_attributes(&one);
@@ -445,14 +445,14 @@ TEST(CopyAttributes, EmptyListsGiveANewEmptyList) {
     free_attributes(&copy);
 
     gco_attribute_list* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_attributes(&none), nullptr); }),
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_attributes(&none), nullptr); }),
               gco_report(1, "copy_attributes", "BAD OBJECT TYPE"));
 }
 
 TEST(CopyAttributes, FailedCopyReportsBothCodes) {
     gco_attribute_list* list = three_rows();
     gco_attribute_list* copy = nullptr;
-    std::string out = stdout_of([&] {
+    std::string out = stderr_of([&] {
         AllocationFailure failure(2);
         copy = copy_attributes(&list);
     });
@@ -479,8 +479,8 @@ TEST(MergeAttributes, SkipsRowsWithTheSameKeyAndName) {
 
     gco_attribute_list* none = nullptr;
     const std::string report = gco_report(1, "merge_attributes", "BAD OBJECT TYPE");
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(merge_attributes(&none, &source), -1); }), report);
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(merge_attributes(&target, &none), -1); }), report);
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(merge_attributes(&none, &source), -1); }), report);
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(merge_attributes(&target, &none), -1); }), report);
     free_attributes(&source);
     free_attributes(&target);
 }
@@ -491,7 +491,7 @@ TEST(MergeAttributes, NoMemoryFailsAndKeepsTheTarget) {
         gco_attribute_list* source = three_rows();
         int result = 0;
         bool failed = false;
-        std::string out = stdout_of([&] {
+        std::string out = stderr_of([&] {
             AllocationFailure failure(fail_at);
             result = merge_attributes(&target, &source);
             failed = failure.failed();
@@ -513,9 +513,9 @@ TEST(MergeAttributes, NoMemoryFailsAndKeepsTheTarget) {
 
 TEST(FreeAttributes, HoldersAndRows) {
     gco_attribute_list* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { free_attributes(&none); }), gco_report(1, "free_attributes", "BAD OBJECT TYPE"));
-    EXPECT_EQ(stdout_of([&] { free_attributes(nullptr); }), gco_report(1, "free_attributes", "BAD OBJECT TYPE"));
-    EXPECT_EQ(stdout_of([&] { free_attribute(nullptr); }), gco_report(1, "free_attribute", "BAD OBJECT TYPE"));
+    EXPECT_EQ(stderr_of([&] { free_attributes(&none); }), gco_report(1, "free_attributes", "BAD OBJECT TYPE"));
+    EXPECT_EQ(stderr_of([&] { free_attributes(nullptr); }), gco_report(1, "free_attributes", "BAD OBJECT TYPE"));
+    EXPECT_EQ(stderr_of([&] { free_attribute(nullptr); }), gco_report(1, "free_attribute", "BAD OBJECT TYPE"));
 
     gco_attribute_list* list = three_rows();
     free_attribute(&list->attributes[1]);
@@ -535,14 +535,14 @@ TEST_F(SlotsFixture, AddEntityAttributesCopiesOrAppends) {
     EXPECT_EQ(add_entity_attributes(slots(), 1, rows), 0);
     EXPECT_EQ(describe(list(1)), std::string(three_rows_text) + three_rows_text);
     // The given holder holds nothing, and the entity is left without a list: two reports.
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(add_entity_attributes(slots(), 2, nullptr), -1); }),
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(add_entity_attributes(slots(), 2, nullptr), -1); }),
               gco_report(1, "modify_attributes", "BAD OBJECT TYPE") +
                   gco_report(1, "modify_attributes", "BAD OBJECT TYPE"));
     EXPECT_EQ(list(2), nullptr);
     EXPECT_EQ(add_entity_attributes(slots(), -1, rows), -1);
     {
         AllocationFailure failure(0);   // the append fails: reported as a failure
-        std::string out = stdout_of([&] { EXPECT_EQ(add_entity_attributes(slots(), 1, rows), -1); });
+        std::string out = stderr_of([&] { EXPECT_EQ(add_entity_attributes(slots(), 1, rows), -1); });
     }
     EXPECT_EQ(list(1)->num_attributes, 6);
     free_attributes(&rows);
@@ -735,7 +735,7 @@ TEST_F(SlotsFixture, TypedAddersAddOneRowEach) {
               "14 u 'KI' i [10]\n");
     EXPECT_EQ(attach_int_attribute(nullptr, 0, 1, "x", 1), -1);
     EXPECT_EQ(attach_text_attribute(slots(), -1, 1, "x", "y"), -1);
-    std::string out = stdout_of([&] { EXPECT_EQ(attach_double_attribute(slots(), 1, 1, "x", 40000, doubles), -1); });
+    std::string out = stderr_of([&] { EXPECT_EQ(attach_double_attribute(slots(), 1, 1, "x", 40000, doubles), -1); });
     EXPECT_EQ(list(1), nullptr);
 }
 
@@ -770,7 +770,7 @@ TEST(FreeFilletPoint, FreesTextAndRecordAndClearsTheHolder) {
     std::strcpy(with_text->radius_expression, "2.5");
     auto without_text = static_cast<fillet_point*>(std::calloc(1, sizeof(fillet_point)));
     fillet_point* empty = nullptr;
-    std::string out = stdout_of([&] {
+    std::string out = stderr_of([&] {
         free_fillet_point(&with_text);
         free_fillet_point(&without_text);
         free_fillet_point(&empty);

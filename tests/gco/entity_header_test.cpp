@@ -52,7 +52,7 @@ TEST(CreateEntityHeader, ByCreationCode) {
     }
 
     entity_header* bad = nullptr;
-    out = stdout_of([&] { bad = create_entity_header(602, 25); });
+    out = stderr_of([&] { bad = create_entity_header(602, 25); });
     EXPECT_EQ(out, gco_report(2, "create_entity_header", "BAD ARGUMENT SENT TO CREATELIB"));
     expect_header(bad, {17, 0, 0, 0, 0, 0, 0}, "bad code");
     free_entity_header(&bad);
@@ -60,7 +60,7 @@ TEST(CreateEntityHeader, ByCreationCode) {
 
 TEST(CreateEntityHeader, NoMemoryGivesNullAndReport) {
     entity_header* header = nullptr;
-    std::string out = stdout_of([&] {
+    std::string out = stderr_of([&] {
         AllocationFailure failure(0);
         header = create_entity_header(-1);
     });
@@ -89,14 +89,14 @@ TEST(CopyEntityHeader, CopiesFieldsAndRealmId) {
 TEST(EntityHeaderHolders, EmptyHoldersReportCode1) {
     entity_header* empty = nullptr;
     entity_header* result = reinterpret_cast<entity_header*>(1);
-    EXPECT_EQ(stdout_of([&] { result = copy_entity_header(&empty); }),
+    EXPECT_EQ(stderr_of([&] { result = copy_entity_header(&empty); }),
               gco_report(1, "copy_entity_header", "BAD OBJECT TYPE"));
     EXPECT_EQ(result, nullptr);
-    EXPECT_EQ(stdout_of([&] { result = copy_entity_header(nullptr); }),
+    EXPECT_EQ(stderr_of([&] { result = copy_entity_header(nullptr); }),
               gco_report(1, "copy_entity_header", "BAD OBJECT TYPE"));
-    EXPECT_EQ(stdout_of([&] { free_entity_header(&empty); }), gco_report(1, "free_entity_header", "BAD OBJECT TYPE"));
+    EXPECT_EQ(stderr_of([&] { free_entity_header(&empty); }), gco_report(1, "free_entity_header", "BAD OBJECT TYPE"));
     EXPECT_EQ(empty, nullptr);
-    EXPECT_EQ(stdout_of([&] { free_entity_header(nullptr); }), gco_report(1, "free_entity_header", "BAD OBJECT TYPE"));
+    EXPECT_EQ(stderr_of([&] { free_entity_header(nullptr); }), gco_report(1, "free_entity_header", "BAD OBJECT TYPE"));
 }
 
 TEST(PrintEntityHeader, WritesEveryFieldThroughTheInfoLevel) {
@@ -183,7 +183,7 @@ TEST(CopyGcoEntity, SlotWithoutListsOrHeader) {
     gco_data source = empty_slot();
     source.he_id = 5;
     gco_data target = empty_slot();
-    std::string out = stdout_of([&] { EXPECT_EQ(copy_gco_entity(&source, 0, &target, 0), -1); });
+    std::string out = stderr_of([&] { EXPECT_EQ(copy_gco_entity(&source, 0, &target, 0), -1); });
     EXPECT_EQ(out, gco_report(1, "copy_entity_header", "BAD OBJECT TYPE"));
     EXPECT_EQ(target.he_id, 5);
     EXPECT_EQ(target.header, nullptr);

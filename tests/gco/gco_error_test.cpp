@@ -22,15 +22,15 @@ TEST(GcoError, PrintsTheExactReportForEveryCode) {
         {7, "NULL POINTER"},
     };
     for (const auto& c : cases) {
-        std::string out = stdout_of([&] { gco_error(c.code, "create_psol"); });
+        std::string out = stderr_of([&] { gco_error(c.code, "create_psol"); });
         EXPECT_EQ(out, "\n%GCO_ERR% " + std::to_string(c.code) + " in Function [create_psol]\n [" + c.text + "]\n");
     }
 }
 
 TEST(GcoError, CodeOutsideTheTableAndNullNamePrintEmptyTexts) {
-    EXPECT_EQ(stdout_of([] { gco_error(8, "f"); }), "\n%GCO_ERR% 8 in Function [f]\n []\n");
-    EXPECT_EQ(stdout_of([] { gco_error(-1, "f"); }), "\n%GCO_ERR% -1 in Function [f]\n []\n");
-    EXPECT_EQ(stdout_of([] { gco_error(6, nullptr); }), gco_report(6, "", "MALLOC / REALLOC RETURNED A NULL POINTER"));
+    EXPECT_EQ(stderr_of([] { gco_error(8, "f"); }), "\n%GCO_ERR% 8 in Function [f]\n []\n");
+    EXPECT_EQ(stderr_of([] { gco_error(-1, "f"); }), "\n%GCO_ERR% -1 in Function [f]\n []\n");
+    EXPECT_EQ(stderr_of([] { gco_error(6, nullptr); }), gco_report(6, "", "MALLOC / REALLOC RETURNED A NULL POINTER"));
 }
 
 TEST(CheckGcoPointer, AnswersByStructureCodeAndHolder) {
@@ -95,7 +95,7 @@ TEST(CheckNullStructure, TableOfRecords) {
         {"text holder null", GCO_TEXT, nullptr, 0},
     };
     for (const auto& c : cases) {
-        std::string out = stdout_of([&] { EXPECT_EQ(check_null_structure(c.code, c.holder), c.expected) << c.what; });
+        std::string out = stderr_of([&] { EXPECT_EQ(check_null_structure(c.code, c.holder), c.expected) << c.what; });
         EXPECT_EQ(out, "") << c.what;
     }
 }
@@ -105,7 +105,7 @@ TEST(CheckNullStructure, UnknownCodeReportsAndAnswersEmpty) {
     void* held = &object;
     for (int code : {22, 0, 49, 26}) {
         int answer = 1;
-        std::string out = stdout_of([&] { answer = check_null_structure(code, &held); });
+        std::string out = stderr_of([&] { answer = check_null_structure(code, &held); });
         EXPECT_EQ(answer, 0) << code;
         EXPECT_EQ(out, gco_report(1, "check_null_structure", "BAD OBJECT TYPE")) << code;
     }

@@ -62,12 +62,13 @@ private:
     int saved_info_ = 0;
 };
 
-// Runs f while capturing standard output (where gco_error writes) and returns it.
+// Runs f while capturing standard error (where gco_error and the other
+// console errors and warnings go) and returns it.
 template <typename F>
-std::string stdout_of(F&& f) {
-    testing::internal::CaptureStdout();
+std::string stderr_of(F&& f) {
+    testing::internal::CaptureStderr();
     f();
-    return testing::internal::GetCapturedStdout();
+    return testing::internal::GetCapturedStderr();
 }
 
 // The report gco_error prints for a code, a function and its text.

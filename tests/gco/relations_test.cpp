@@ -66,7 +66,7 @@ TEST(CreateRelations, RefusedCodesCountsAndSources) {
     };
     for (const auto& c : cases) {
         gco_relations* list = reinterpret_cast<gco_relations*>(1);
-        std::string out = stdout_of([&] {
+        std::string out = stderr_of([&] {
             list = c.code == 1703 ? create_relations(c.code, c.count, 1, 'r', nullptr)
                                   : create_relations(c.code, c.count, nullptr);
         });
@@ -75,7 +75,7 @@ TEST(CreateRelations, RefusedCodesCountsAndSources) {
     }
     const int32_t values[] = {1};
     gco_relations* list = nullptr;
-    EXPECT_EQ(stdout_of([&] { list = create_relations(1703, 2, 1, 'r', nullptr); }),
+    EXPECT_EQ(stderr_of([&] { list = create_relations(1703, 2, 1, 'r', nullptr); }),
               gco_report(7, "create_relations", "NULL POINTER"));
     EXPECT_EQ(list, nullptr);
     list = create_relations(1703, 1, 1, 'r', values);
@@ -93,7 +93,7 @@ TEST(CreateRelations, RefusedCodesCountsAndSources) {
 
 TEST(CreateRelations, NoMemory) {
     gco_relations* list = nullptr;
-    std::string out = stdout_of([&] {
+    std::string out = stderr_of([&] {
         AllocationFailure failure(0);
         list = create_relations(1700, 1, 1, 'a', 2);
     });
@@ -101,7 +101,7 @@ TEST(CreateRelations, NoMemory) {
     EXPECT_EQ(out, gco_report(6, "create_relations", "MALLOC / REALLOC RETURNED A NULL POINTER"));
 
     // The rows cannot be had: the list comes back empty, never with a count and no rows.
-    out = stdout_of([&] {
+    out = stderr_of([&] {
         AllocationFailure failure(1);
         list = create_relations(1700, 2, 1, 'a', 2, 3, 'b', 4);
     });
@@ -128,9 +128,9 @@ TEST(CopyRelations, CopiesRowsOrGivesAnEmptyList) {
 TEST(RelationHolders, EmptyHoldersReportCode1) {
     gco_relations* empty = nullptr;
     gco_relations* result = reinterpret_cast<gco_relations*>(1);
-    EXPECT_EQ(stdout_of([&] { result = copy_relations(&empty); }), gco_report(1, "copy_relations", "BAD OBJECT TYPE"));
+    EXPECT_EQ(stderr_of([&] { result = copy_relations(&empty); }), gco_report(1, "copy_relations", "BAD OBJECT TYPE"));
     EXPECT_EQ(result, nullptr);
-    EXPECT_EQ(stdout_of([&] { free_relations(&empty); }), gco_report(1, "free_relations", "BAD OBJECT TYPE"));
+    EXPECT_EQ(stderr_of([&] { free_relations(&empty); }), gco_report(1, "free_relations", "BAD OBJECT TYPE"));
     EXPECT_EQ(empty, nullptr);
-    EXPECT_EQ(stdout_of([&] { free_relations(nullptr); }), gco_report(1, "free_relations", "BAD OBJECT TYPE"));
+    EXPECT_EQ(stderr_of([&] { free_relations(nullptr); }), gco_report(1, "free_relations", "BAD OBJECT TYPE"));
 }

@@ -365,7 +365,7 @@ TEST(PcurveEval, RationalKernelStopsAtTwoDerivativesWithAWarning) {
     for (double& x : rows) x = 123.0;
     const int saved = run_options.screenprint;
     run_options.screenprint = 1;
-    std::string printed = stdout_of([&] { ASSERT_TRUE(kernel(s, t, 4, rows)); });
+    std::string printed = stderr_of([&] { ASSERT_TRUE(kernel(s, t, 4, rows)); });
     run_options.screenprint = saved;
     EXPECT_EQ(printed, "Warning - request for 4 derivatives of rational curve not supported\n");
     ASSERT_TRUE(kernel(s, t, 2, two));

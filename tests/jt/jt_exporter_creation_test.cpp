@@ -43,9 +43,9 @@ TEST(JtExporterCreation, HandlesOrMessages) {
 
         JtkConfig* config = reinterpret_cast<JtkConfig*>(&log);          // any non-null value
         JtkCADExporter* exporter = reinterpret_cast<JtkCADExporter*>(&log);
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(create_jt_exporter(&config, &exporter, "27.0.001"), c.result);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.console);
         EXPECT_EQ(config != nullptr, c.config_made);
         EXPECT_EQ(exporter != nullptr, c.exporter_made);
         if (exporter) {

@@ -437,7 +437,8 @@ void write_one_model(const CatiaWriterModel& model, std::vector<unsigned char>& 
 
     // The file.
     layout.title_offset = static_cast<int64_t>(file.size());
-    append_text_record(file, model.title, form);
+    const CatiaForm other_form = form == CatiaForm::mvs ? CatiaForm::aix : CatiaForm::mvs;
+    append_text_record(file, model.title, model.title_in_other_form ? other_form : form);
     append_text_record(file, "CATIA", form);
     append_text_record(file, "", form);
     append_section(file, header, model.zero_filled_length_records, &layout.length_record_offsets[0],

@@ -123,6 +123,7 @@ struct CatiaWriterEntity {
 struct CatiaWriterModel {
     std::string title = "WRITER TEST MODEL";   // title text (at most 80 characters)
     CatiaForm form = CatiaForm::aix;           // number and text form
+    bool title_in_other_form = false;          // title stored in the other text form than the model's
     double unit = 1.0;                         // model unit in millimetres
     double curve_tolerance = 0.1;              // identical curve tolerance
     double point_tolerance = 0.001;            // identical point tolerance

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/message_log.h"
+
 // New block with every slot free; null when memory runs out.
 static CharListBlock* make_char_block() {
     CharListBlock* block = static_cast<CharListBlock*>(std::calloc(1, sizeof(CharListBlock)));
@@ -21,7 +23,7 @@ static void release_char_blocks(CharListBlock* block) {
 }
 
 Generic_Char_List::Generic_Char_List() : count(0), head(make_char_block()) {
-    if (!head) std::printf("ERROR : Generic_Char_List() malloc failed\n");
+    if (!head) console_print(KW_CONSOLE_ERROR, "ERROR : Generic_Char_List() malloc failed\n");
 }
 
 Generic_Char_List::~Generic_Char_List() {
@@ -35,7 +37,7 @@ int Generic_Char_List::addTo(const char* text) {
     size_t n = std::strlen(text) + 1;
     char* copy = static_cast<char*>(std::malloc(n));
     if (!copy) {
-        std::printf("ERROR Generic_Char_List::addTo malloc failed\n");
+        console_print(KW_CONSOLE_ERROR, "ERROR Generic_Char_List::addTo malloc failed\n");
         return 0;
     }
     std::memcpy(copy, text, n);
@@ -94,6 +96,6 @@ int Generic_Char_List::clear() {
     release_char_blocks(head);
     count = 0;
     head = make_char_block();
-    if (!head) std::printf("ERROR : Generic_Char_List() malloc failed\n");
+    if (!head) console_print(KW_CONSOLE_ERROR, "ERROR : Generic_Char_List() malloc failed\n");
     return 1;
 }

@@ -4,7 +4,7 @@
 // Strings are never removed one by one, so slots fill in order and the
 // position of a string (block number * 20 + slot) is also its index for get;
 // callers keep parallel Generic_Int_Lists indexed by it. The count is the
-// first field (list_count reads it). Prints a fixed message on standard output
+// first field (list_count reads it). Prints a fixed message on standard error
 // when a string cannot be copied.
 #ifndef KW_BASE_CONTAINERS_CHAR_LIST_H
 #define KW_BASE_CONTAINERS_CHAR_LIST_H

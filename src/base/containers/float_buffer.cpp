@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <new>
 
+#include "base/message_log.h"
+
 Generic_Float_Buffer::ListBlock::ListBlock(uint32_t blockSize)
     : values(static_cast<float*>(std::malloc(sizeof(float) * (blockSize ? blockSize : 1)))),
       next(nullptr),
       full(0) {
     if (!values) {
-        std::printf("ERROR : Generic_Float_Buffer::ListBlock() malloc failed\n");
+        console_print(KW_CONSOLE_ERROR, "ERROR : Generic_Float_Buffer::ListBlock() malloc failed\n");
         return;
     }
     for (uint32_t i = 0; i < blockSize; ++i) values[i] = -1.0f;
@@ -47,7 +49,7 @@ Generic_Float_Buffer::~Generic_Float_Buffer() {
 int Generic_Float_Buffer::addFirstBlock() {
     head = make_float_block(blockSize);
     if (!head) {
-        std::printf("ERROR : Generic_Float_Buffer() malloc failed\n");
+        console_print(KW_CONSOLE_ERROR, "ERROR : Generic_Float_Buffer() malloc failed\n");
         return -1;
     }
     return 0;

@@ -4,7 +4,7 @@
 // Each block's values array is allocated separately and starts with every slot
 // at -1.0. A block is marked full when an add finds no free slot in it; the
 // add then links a new block. The count is the first field (list_count reads
-// it). Prints a fixed message on standard output when memory runs out.
+// it). Prints a fixed message on standard error when memory runs out.
 #ifndef KW_BASE_CONTAINERS_FLOAT_BUFFER_H
 #define KW_BASE_CONTAINERS_FLOAT_BUFFER_H
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/message_log.h"
+
 static IntGraphBlock* make_graph_block() {
     IntGraphBlock* block = static_cast<IntGraphBlock*>(std::malloc(sizeof(IntGraphBlock)));
     if (block) {
@@ -14,7 +16,7 @@ static IntGraphBlock* make_graph_block() {
 }
 
 Generic_Int_Graph::Generic_Int_Graph() : count(0), first(make_graph_block()), last(first) {
-    if (!first) std::printf("ERROR : Generic_Int_Graph() malloc failed\n");
+    if (!first) console_print(KW_CONSOLE_ERROR, "ERROR : Generic_Int_Graph() malloc failed\n");
 }
 
 Generic_Int_Graph::~Generic_Int_Graph() {
@@ -34,7 +36,7 @@ int Generic_Int_Graph::addTo(int32_t id, int32_t value) {
     if (!last || last->used >= KW_INT_GRAPH_BLOCK_SIZE) {
         IntGraphBlock* block = make_graph_block();
         if (!block) {
-            std::printf("ERROR : Generic_Int_Graph::addTo - failed to malloc space\n");
+            console_print(KW_CONSOLE_ERROR, "ERROR : Generic_Int_Graph::addTo - failed to malloc space\n");
             return 0;
         }
         if (last) last->next = block;

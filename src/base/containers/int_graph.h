@@ -2,7 +2,7 @@
 // id. Pairs keep the order they were added in; an id may occur more than once
 // and a look-up gives the first. One process-wide instance maps entity ids to
 // the numbers of the JT objects made from them. Prints a fixed message on
-// standard output when a block cannot be made.
+// standard error when a block cannot be made.
 #ifndef KW_BASE_CONTAINERS_INT_GRAPH_H
 #define KW_BASE_CONTAINERS_INT_GRAPH_H
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/message_log.h"
+
 static UIntListBlock* make_uint_block() {
     UIntListBlock* block = static_cast<UIntListBlock*>(std::malloc(sizeof(UIntListBlock)));
     if (block) {
@@ -15,7 +17,7 @@ static UIntListBlock* make_uint_block() {
 
 Generic_UInt_List::Generic_UInt_List()
     : max(0), min(UINT32_MAX), count(0), first(make_uint_block()), last(first) {
-    if (!first) std::printf("ERROR : Generic_UInt_List() malloc failed\n");
+    if (!first) console_print(KW_CONSOLE_ERROR, "ERROR : Generic_UInt_List() malloc failed\n");
 }
 
 Generic_UInt_List::~Generic_UInt_List() {
@@ -40,7 +42,7 @@ int Generic_UInt_List::addTo(uint32_t value) {
     if (!last || last->used >= KW_UINT_LIST_BLOCK_SIZE) {
         UIntListBlock* block = make_uint_block();
         if (!block) {
-            std::printf("ERROR : Generic_UInt_List::addTo - failed to malloc space\n");
+            console_print(KW_CONSOLE_ERROR, "ERROR : Generic_UInt_List::addTo - failed to malloc space\n");
             return 0;
         }
         if (last) last->next = block;

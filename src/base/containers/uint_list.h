@@ -4,7 +4,7 @@
 // Value i lives in block i / 1000, slot i % 1000. Once three or more values
 // are held, a value outside [min, max] is known to be absent without a scan;
 // this spares the scan for most absent ids in the entity-id lists it serves.
-// Prints a fixed message on standard output when a block cannot be made.
+// Prints a fixed message on standard error when a block cannot be made.
 #ifndef KW_BASE_CONTAINERS_UINT_LIST_H
 #define KW_BASE_CONTAINERS_UINT_LIST_H
 

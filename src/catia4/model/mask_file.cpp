@@ -216,7 +216,7 @@ int read_mask_file(const char* path) {
     if (!path || !path[0]) return 0;
     std::FILE* file = std::fopen(path, "r");
     if (!file) {
-        screen_print("    Mask file defined - cannot be opened => %s\n", path);
+        screen_warn("    Mask file defined - cannot be opened => %s\n", path);
         return -1;
     }
     char piece[piece_size];

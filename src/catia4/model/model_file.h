@@ -28,8 +28,9 @@ int open_cat_model(char* title, const char* path, int handle, int verbose);
 int load_cat_model(const char* kind, char* title, const char* path, int32_t model);
 // Ensures model n is loaded and gives the 8 stored bytes of its unit.
 void get_model_unit_raw(int32_t model, unsigned char* destination, int32_t* status);
-// Trims the title (80 characters, changed in place), translates an MVS title
-// to ASCII and prints the banner.
+// Trims the title (80 characters, changed in place), translates it to ASCII
+// when its bytes are EBCDIC text (kept when they are printable ASCII; a title
+// that is neither is translated in an MVS model only) and prints the banner.
 void print_catia_title(char* title);
 // Closes the model (reset_model_state).
 void close_cat_model(int handle);

@@ -2,7 +2,9 @@
 // the options listing.
 #include "catia4/model/set_tag_masks.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/message_log.h"
 
@@ -61,17 +63,19 @@ void print_set_mask() {
     }
 }
 
-void print_ent_tag_mask(FILE* file) {
-    if (!file) return;
+void print_ent_tag_mask() {
     if (ent_tag_mask.default_state == 0)
-        std::fprintf(file,
-                     "| Ent Tag Mask  | %s                | Mask for ents                    |\n",
-                     "Off");
-    for (size_t i = 0; i < ent_tag_mask.names.size(); ++i)
-        std::fprintf(file, "| Ent Tag %5d | %-18s | %s                              |\n",
-                     static_cast<int>(i), ent_tag_mask.names[i].name.c_str(),
-                     state_text(ent_tag_mask.names[i].state));
-    std::fflush(file);
+        log_option("| Ent Tag Mask  | %s                | Mask for ents                    |\n", "Off");
+    for (size_t i = 0; i < ent_tag_mask.names.size(); ++i) {
+        // The index and the state are part of the row's fixed text, so that
+        // the XML form names the row after the index, takes the tag as the
+        // value and keeps the state in the description.
+        char head[24];
+        std::snprintf(head, sizeof head, "| Ent Tag %5d |", static_cast<int>(i));
+        std::string format = std::string(head) + " %-18s | " + state_text(ent_tag_mask.names[i].state) +
+                             "                              |\n";
+        log_option(format.c_str(), ent_tag_mask.names[i].name.c_str());
+    }
 }
 
 void set_mask_draft_name(const char* name) { mask_draft_name = name ? name : ""; }

@@ -12,7 +12,6 @@
 #define KW_CATIA4_MODEL_SET_TAG_MASKS_H
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,12 +36,13 @@ int32_t get_ent_tag_mask_default();
 const std::vector<MaskName>& get_set_mask_list();
 const std::vector<MaskName>& get_ent_tag_mask_list();
 
-// Options listing rows. print_set_mask writes through log_option: the row
+// Options listing rows, written through log_option. print_set_mask: the row
 // "| Set Mask      | Off ..." when the default state is off, then one row
-// "| Set %3d       | %-50s %3s |" per listed set. print_ent_tag_mask writes
-// the same for the tag list straight into file (nothing for a null file).
+// "| Set %3d       | %-50s %3s |" per listed set. print_ent_tag_mask: the
+// row "| Ent Tag Mask  | Off ..." when the default state is off, then one
+// row "| Ent Tag %5d | %-18s | %s ... |" per listed tag (its state last).
 void print_set_mask();
-void print_ent_tag_mask(FILE* file);
+void print_ent_tag_mask();
 
 // Name of the one draft a mask file chooses (run option draft 1); empty when
 // none. The mask file reader sets it; the options listing prints it.

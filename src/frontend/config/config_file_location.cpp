@@ -3,9 +3,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/containers/text_string.h"
 #include "base/file_utils.h"
+#include "platform/os/system_info.h"
 
 Eai_ConfigFile::Eai_ConfigFile(int32_t argc, const char* const* argv, const char* search_name,
                                TextString& result) {
@@ -52,8 +54,20 @@ int Eai_ConfigFile::workingEtcDirectory(const char* search_name, TextString& res
 }
 
 int Eai_ConfigFile::installDirectory(const char* search_name, TextString& result) {
-    // The install directory has no system record here; KW_INST names it. An
-    // empty value counts as unset, as it would not name a directory.
+    // The program's own install directory first: the directory above the one
+    // that holds the program. A search there that finds nothing leaves the
+    // result as it was.
+    const std::string program_install = program_install_directory();
+    if (!program_install.empty()) {
+        addMessage(KW_CONFIG_LOG_INFO, "Install directory of the program", program_install.c_str(), nullptr);
+        std::string etc = program_install;
+        if (etc.back() != '/') etc += '/';
+        etc += "etc/";
+        if (searchDirectory(TextString(etc.c_str()), search_name, result)) return 1;
+    }
+
+    // Then KW_INST. An empty value counts as unset, as it would not name a
+    // directory.
     const char* install = std::getenv("KW_INST");
     if (!install || !install[0]) {
         addMessage(KW_CONFIG_LOG_INFO, "KW_INST (environment variable) has not been set :", nullptr, nullptr);

@@ -1,12 +1,13 @@
 // Eai_ConfigFile: finds the configuration file of a run.
 //
 // The search tries, in order, a file named on the command line ("-config" or
-// "-z"), the working directory, its "etc" subdirectory and the "etc" directory
-// under the environment variable KW_INST, and stops at the first that gives a
-// file that opens for reading. In a directory it tries the search name first
-// and then "tess.config". There is no install directory record on this
-// platform other than KW_INST. The locator reads nothing from the file; every
-// step records what it found as lines of its Eai_Logger.
+// "-z"), the working directory, its "etc" subdirectory, the "etc" directory of
+// the program's install directory (the directory above the one that holds the
+// program, so that <prefix>/bin/catia4jt finds <prefix>/etc/tess.config) and
+// the "etc" directory under the environment variable KW_INST, and stops at
+// the first that gives a file that opens for reading. In a directory it tries
+// the search name first and then "tess.config". The locator reads nothing
+// from the file; every step records what it found as lines of its Eai_Logger.
 #ifndef KW_FRONTEND_CONFIG_CONFIG_FILE_LOCATION_H
 #define KW_FRONTEND_CONFIG_CONFIG_FILE_LOCATION_H
 
@@ -35,8 +36,10 @@ struct Eai_ConfigFile : Eai_Logger {
     int workingDirectory(const char* search_name, TextString& result);
     // 1 when the working directory's etc subdirectory holds it.
     int workingEtcDirectory(const char* search_name, TextString& result);
-    // 1 when KW_INST/etc holds it; KW_INST unset (or empty) gives 0 and two
-    // information lines.
+    // 1 when the etc directory of the program's install directory holds it
+    // (first the information line "Install directory of the program" with
+    // that directory), or else KW_INST/etc; KW_INST unset (or empty) gives 0
+    // and two information lines. Nothing found leaves the result empty.
     int installDirectory(const char* search_name, TextString& result);
     // 1 when directory (a path ending in '/') followed by the search name, or
     // else by "tess.config", is a file that opens for reading; that path

@@ -219,9 +219,7 @@ int Eai_ConfigFile_IO::isValid() {
             "   envirionment settings : KW_TEMP_DIR, KWC_TEMP_DIR, TEMP, TMP\n",
             "***************************************************************\n",
             "***************************************************************\n"};
-        std::fflush(stdout);
-        for (const char* line : lines) std::fputs(line, stdout);
-        std::fflush(stdout);
+        for (const char* line : lines) console_print(KW_CONSOLE_ERROR, "%s", line);
     }
     return valid;
 }

@@ -70,7 +70,7 @@ struct Eai_ConfigFile_IO : Eai_Logger {
     // closing "}" runs to the end of the file and is reported.
     int readBlock(const char* block_name, Generic_CharChar_Hash& map, int32_t from_source);
     // The valid flag; when it is 0 the explanation of possible reasons is
-    // printed on standard output first.
+    // printed on standard error first.
     int isValid();
     const char* fileName() const;  // the configuration file path, or null
     const char* copyName() const;  // the working copy path, or null

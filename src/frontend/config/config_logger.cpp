@@ -48,6 +48,12 @@ static bool starts_with_word(const char* line, const char* word) {
     return std::strncmp(line, word, n) == 0 && line[n] == ' ';
 }
 
+ConsoleClass config_line_class(const char* line) {
+    if (starts_with_word(line, "ERROR")) return KW_CONSOLE_ERROR;
+    if (starts_with_word(line, "WARNING")) return KW_CONSOLE_WARNING;
+    return KW_CONSOLE_PLAIN;
+}
+
 void Eai_Logger::flush(FILE* file) {
     setOutput(file);
     // The lines carry their own level words; the classify form would replace
@@ -56,13 +62,16 @@ void Eai_Logger::flush(FILE* file) {
     run_options.classify = 0;
     for (const StringListNode* node = messages.head; node; node = node->next) {
         const char* line = node->text;
-        screen_print("%s", line);
+        const ConsoleClass line_class = config_line_class(line);
+        if (line_class == KW_CONSOLE_ERROR) screen_error("%s", line);
+        else if (line_class == KW_CONSOLE_WARNING) screen_warn("%s", line);
+        else screen_print("%s", line);
         if (!output) continue;
         if (starts_with_word(line, "INFO")) {
             if (run_options.info) log_info("%s", line);
-        } else if (starts_with_word(line, "WARNING")) {
+        } else if (line_class == KW_CONSOLE_WARNING) {
             if (run_options.warnings) log_warn("%s", line);
-        } else if (starts_with_word(line, "ERROR")) {
+        } else if (line_class == KW_CONSOLE_ERROR) {
             if (run_options.errors) log_error("%s", line);
         }
     }

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "base/containers/string_list.h"
+#include "base/message_log.h"
 
 // Message levels of Eai_Logger::addMessage; any other value is information.
 constexpr int32_t KW_CONFIG_LOG_ERROR = 0;
@@ -36,12 +37,17 @@ struct Eai_Logger {
     // Records file as the output when it is not null.
     void setOutput(FILE* file);
     // Records a non-null file as the output, then prints every line on the
-    // console (screen_print, the line as text, classify form off for the
-    // duration) and, while an output is recorded, also writes it through the
+    // console (under the screenprint switch, in the console class its first
+    // word names, the line as text, classify form off for the duration)
+    // and, while an output is recorded, also writes it through the
     // message log level its first word names (INFO: log_info when info is on,
     // WARNING: log_warn when warnings is on, ERROR: log_error when errors is
     // on). The list is empty afterwards.
     void flush(FILE* file);
 };
+
+// The console class of a collected line by its first word: ERROR and
+// WARNING lines are errors and warnings, every other line is plain.
+ConsoleClass config_line_class(const char* line);
 
 #endif

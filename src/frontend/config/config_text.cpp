@@ -59,7 +59,7 @@ struct ActiveReference {
 // Reports a reference left unexpanded because of a fault of the references.
 void report_expansion_fault(const char* console_format, const char* log_message, const std::string& name,
                             Eai_Logger* log) {
-    screen_print(console_format, name.c_str());
+    screen_error(console_format, name.c_str());
     if (log) log->addMessage(KW_CONFIG_LOG_ERROR, log_message, name.c_str(), nullptr);
 }
 
@@ -84,7 +84,7 @@ int expand_config_variables(const char* text, std::string& result, Eai_Logger* l
         std::string name = result.substr(open + 1, close - open - 1);
         const char* value = name.size() <= KW_CONFIG_VARIABLE_NAME_MAX ? std::getenv(name.c_str()) : nullptr;
         if (!value) {
-            screen_print("Config file has unresolved env var : [%s]\n", name.c_str());
+            screen_warn("Config file has unresolved env var : [%s]\n", name.c_str());
             pos = close + 1;
             continue;
         }

@@ -79,12 +79,10 @@ bool any_number(double) { return true; }
 
 // ---- Messages --------------------------------------------------------------
 
-// Option messages go to standard output as they stand, whatever the
-// screenprint switch says.
-void option_message(const char* text) {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
-}
+// Option messages report options that were refused or completed: console
+// lines of the error class, written as they stand whatever the screenprint
+// switch says.
+void option_message(const char* text) { console_print(KW_CONSOLE_ERROR, "%s", text); }
 
 // A message with the refused argument in place of its one "%s".
 void option_message_arg(const char* format, const char* argument) {
@@ -93,10 +91,7 @@ void option_message_arg(const char* format, const char* argument) {
         option_message(format);
         return;
     }
-    std::fwrite(format, 1, static_cast<size_t>(at - format), stdout);
-    std::fputs(argument, stdout);
-    std::fputs(at + 2, stdout);
-    std::fflush(stdout);
+    console_print(KW_CONSOLE_ERROR, "%.*s%s%s", static_cast<int>(at - format), format, argument, at + 2);
 }
 
 // A message for a missing value that also marks the run as having a read

@@ -18,7 +18,7 @@
 // not asked; otherwise the same argument goes on to the next group, so a few
 // keywords act in two groups (verbose, -v, off_ditto, use_parts, check_tol).
 // Arguments no keyword matches are ignored. Option errors never stop the
-// scan: the option keeps its value, a message goes to standard output, and a
+// scan: the option keeps its value, a message goes to standard error, and a
 // missing required value of some options sets read_status to 1.
 #ifndef KW_FRONTEND_OPTIONS_OPTION_PARSER_H
 #define KW_FRONTEND_OPTIONS_OPTION_PARSER_H

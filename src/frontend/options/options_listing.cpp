@@ -267,7 +267,7 @@ void print_reader_rows(const RunOptions& o) {
     }
     log_option("| facet_colour  | %s                | Read facet colour on SOLIDM's    |\n", on_off(o.facet_colour));
     print_set_mask();
-    print_ent_tag_mask(get_progress_stream());
+    print_ent_tag_mask();
 }
 
 // JT structure, nodes and geometry.
@@ -290,19 +290,17 @@ void print_structure_rows(const RunOptions& o) {
     if (o.split_master_geom > 0) log_option("| split_master_geom | ON               | split _geom node into many nodes |\n");
     if (o.use_instance_names > 0) log_option("| use_instance_names | ON              | Instance names used for JT Nodes |\n");
     if (o.hybrid_jt > 0) log_option("| hybrid        | ON                 | Process assemblies with JT Refs  |\n");
-    const char* face_row = o.fixup_face == 1
-        ? "| fixup_face    | ON                 | face fixup phase on              |\n"
-        : "| no_fixup_face | ON                 | face fixup phase off             |\n";
     if (o.no_fixup == 0 && o.fixup_face == 1) {
         log_option("| fixup         | ON                 | All JT fixup phases enabled      |\n");
     } else if (o.no_fixup == 1 && o.fixup_face == 0) {
         log_option("| no_fixup      | ON                 | All JT fixup phases disabled     |\n");
-    } else if (o.no_fixup == 1) {
-        log_option("| no_fixup      | ON                 | solid fixup phase off            |\n");
-        log_option("%s", face_row);
     } else {
-        log_option("| fixup         | ON                 | solid fixup phase on             |\n");
-        log_option("%s", face_row);
+        if (o.no_fixup == 1) log_option("| no_fixup      | ON                 | solid fixup phase off            |\n");
+        else log_option("| fixup         | ON                 | solid fixup phase on             |\n");
+        // Each row is its own format: the XML form reads a row's cells from
+        // the format, so a row passed as an argument would lose them.
+        if (o.fixup_face == 1) log_option("| fixup_face    | ON                 | face fixup phase on              |\n");
+        else log_option("| no_fixup_face | ON                 | face fixup phase off             |\n");
     }
     if (o.expand_part == 1) log_option("| expand_part   | ON                 | Create an assembly from part     |\n");
     else if (o.auto_expand_part > 0) log_option("| auto_expand_part | %6d         | Solid count to trigger expand part|\n", o.auto_expand_part);
@@ -370,15 +368,11 @@ void print_pmi_rows(const RunOptions& o) {
         log_option("| Subnode       | ON                 | Apply SUBNODE attribute to nodes |\n");
         if (o.export_subnodes) log_option("| Export Subnode| ON                 | Export subnode at creation time  |\n");
     }
-    const char* ref_row = o.use_ref_jt == 1
-        ? "| use_ref_jt    | ON                 | Use Referenced JT file paths     |\n"
-        : "| use_ref_jt    | OFF                | Use local relative JT files      |\n";
-    if (o.write_plmxml && !o.plmxml_only) {
-        log_option("| Write PLMXML  | ON                 | Also write PLMXML assembly file  |\n");
-        log_option("%s", ref_row);
-    } else if (o.plmxml_only) {
-        log_option("| PLMXML Only   | ON                 | Write PLMXML assy file           |\n");
-        log_option("%s", ref_row);
+    if (o.write_plmxml || o.plmxml_only) {
+        if (o.plmxml_only) log_option("| PLMXML Only   | ON                 | Write PLMXML assy file           |\n");
+        else log_option("| Write PLMXML  | ON                 | Also write PLMXML assembly file  |\n");
+        if (o.use_ref_jt == 1) log_option("| use_ref_jt    | ON                 | Use Referenced JT file paths     |\n");
+        else log_option("| use_ref_jt    | OFF                | Use local relative JT files      |\n");
     }
     if (o.write_stepbom == 1) log_option("| STEP BOM ED1  | ON                 | Write STEP AP 242 BOM Edition 1  |\n");
     else if (o.write_stepbom == 2) log_option("| STEP BOM ED2  | ON                 | Write STEP AP 242 BOM Edition 2  |\n");

@@ -156,7 +156,7 @@ psol* copy_psol(psol** holder) {
         return copy;
     }
     if (subtype < PSOL_SPHERE || subtype > PSOL_THICKNESS) {
-        screen_print("ERROR: Primitive not set\n");
+        screen_error("ERROR: Primitive not set\n");
         return copy;
     }
     if (!source->prim.record) return copy;   // nothing stored yet: nothing to carry over

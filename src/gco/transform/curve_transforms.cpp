@@ -1,7 +1,16 @@
 #include "gco/transform/curve_transforms.h"
 
+#include <cstring>
+
+#include "gco/entity_header.h"
+#include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "gco/transform/entity_transforms.h"
+#include "geometry/conic_eval.h"
+#include "geometry/pcurve_eval.h"
+#include "geometry/vector_math.h"
+#include "repair/arc_construction.h"
 
 namespace {
 
@@ -76,13 +85,174 @@ int translate_pcurve(const double translation[3], gco_pcurve** holder) {
 int translate_conic_in_local_axes(const double translation[3], gco_conic** holder) {
     if (!holder || !*holder) return -1;
     gco_conic* c = *holder;
-    // vertex[i] += sum over k of orient[k][i] t[k]: t in the conic's axes.
-    double local[3];
+    double local[3] = {c->vertex.x, c->vertex.y, c->vertex.z};
+    add_in_frame(translation, c->orient, local);
+    c->vertex = {local[0], local[1], local[2]};
+    return 0;
+}
+
+void rotate_frame_columns(const double m[9], double frame[3][3]) {
+    double rotated[3][3];
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            rotated[j][i] = m[j] * frame[0][i] + m[3 + j] * frame[1][i] + m[6 + j] * frame[2][i];
+    std::memcpy(frame, rotated, sizeof rotated);
+}
+
+void add_in_frame(const double translation[3], const double frame[3][3], double local[3]) {
     for (int i = 0; i < 3; ++i)
-        local[i] = c->orient[0][i] * translation[0] + c->orient[1][i] * translation[1] +
-                   c->orient[2][i] * translation[2];
-    c->vertex.x += local[0];
-    c->vertex.y += local[1];
-    c->vertex.z += local[2];
+        local[i] += frame[0][i] * translation[0] + frame[1][i] * translation[1] + frame[2][i] * translation[2];
+}
+
+// ---------------------------------------------------------------- points
+
+int rotate_point(const double m[9], gco_point** holder) {
+    if (!holder || !*holder) return -1;
+    double p[3] = {(*holder)->x, (*holder)->y, (*holder)->z};
+    row_times_matrix(p, m);
+    (*holder)->x = p[0];
+    (*holder)->y = p[1];
+    (*holder)->z = p[2];
+    return 0;
+}
+
+int translate_point(const double translation[3], gco_point** holder) {
+    if (!holder || !*holder) return -1;
+    (*holder)->x += translation[0];
+    (*holder)->y += translation[1];
+    (*holder)->z += translation[2];
+    return 0;
+}
+
+int transform_point(const gco_transform* record, gco_point** holder) {
+    if (!record || rotate_point(record->matrix, holder) != 0) return -1;
+    return translate_point(record->translation, holder);
+}
+
+// ------------------------------------------------------- strings, pcurves
+
+int transform_string(const gco_transform* record, gco_string** holder) {
+    if (!record || transform_string_points(record->matrix, holder) != 0) return -1;
+    return translate_string(record->translation, holder);
+}
+
+int transform_pcurve(const gco_transform* record, gco_pcurve** holder) {
+    if (!record || !holder || !*holder) return -1;
+    free_pcurve_data(&(*holder)->samples);
+    rotate_pcurve(record->matrix, holder);
+    return translate_pcurve(record->translation, holder);
+}
+
+// ----------------------------------------------------------------- conics
+
+int rotate_conic_axes(const gco_transform* record, gco_conic** holder) {
+    if (!record || !holder || !*holder) return -1;
+    rotate_frame_columns(record->matrix, (*holder)->orient);
+    return 0;
+}
+
+int transform_conic(const gco_transform* record, gco_conic** holder) {
+    if (rotate_conic_axes(record, holder) != 0) return -1;
+    return translate_conic_in_local_axes(record->translation, holder);
+}
+
+int transform_conic_with_scale(gco_conic** holder, const gco_transform* record, const gco_transform* unit,
+                               double scale, double determinant) {
+    if (!holder || !*holder || (*holder)->gco_type != GCO_CONIC || !record || !unit) return -1;
+    const int status = transform_conic(unit, holder);
+    gco_conic* c = *holder;
+    if (determinant < 0.0) {
+        // The mirrored frame is left-handed: rebuild a right-handed one from
+        // its x and y axes about the same centre, so the points stay put and
+        // only the local z axis turns over.
+        const double vertex[3] = {c->vertex.x, c->vertex.y, c->vertex.z};
+        double centre[3], x_axis[3], y_axis[3], local[3], frame[9];
+        matrix_times_vector3(vertex, &c->orient[0][0], centre, x_axis, y_axis, nullptr);
+        if (make_axis_frame(centre, x_axis, y_axis, local, frame) == 0) {
+            std::memcpy(c->orient, frame, sizeof frame);
+            c->vertex = {local[0], local[1], local[2]};
+        }
+    }
+    c->vertex.x *= scale;
+    c->vertex.y *= scale;
+    c->vertex.z *= scale;
+    translate_conic_in_local_axes(record->translation, holder);
+    c->hmajor *= scale;
+    c->hminor *= scale;
+    if (c->type == 'p') {
+        c->start_angle *= scale;
+        c->end_angle *= scale;
+    }
+    return status;
+}
+
+// --------------------------------------------------------- composite curve
+
+int transform_comp_crv(gco_data* slots, int num_ents, int id, const gco_transform* record,
+                       const gco_transform* unit, double scale, double determinant) {
+    if (!slots || id < 0 || id >= num_ents || !slots[id].header || slots[id].header->entity_type != GCO_COMP_CRV || !slots[id].entity)
+        return -1;
+    auto curve = static_cast<gco_comp_crv*>(slots[id].entity);
+    curve->tolerance *= scale;
+    int sum = 0;
+    for (int32_t k = 0; curve->curve_ids && k < curve->ncurves; ++k)
+        sum += transform_gco_entity(slots, num_ents, curve->curve_ids[k], record, unit, scale, determinant);
+    return sum;
+}
+
+// ------------------------------------------------------ end-point setters
+
+int set_conic_end_point(gco_conic** holder, const double point[3], int end) {
+    if (!holder || !*holder || !point || (end != 0 && end != 1)) return -1;
+    gco_conic* c = *holder;
+    if (c->type != 'a') {
+        const double t = end;
+        double at[3];
+        if (eval_conic(c, 1, &t, 1, at) != 0) return -1;
+        const double dx = at[0] - point[0], dy = at[1] - point[1], dz = at[2] - point[2];
+        return dx * dx + dy * dy + dz * dz < 1e-7 ? 0 : -1;
+    }
+    const double params[3] = {0.0, 0.5, 1.0};
+    double points[9];
+    if (eval_conic(c, 3, params, 1, points) != 0) return -1;
+    std::memcpy(points + (end == 0 ? 0 : 6), point, 3 * sizeof(double));
+    gco_conic* arc = nullptr;
+    const int status = arc_through_three_points(points, points + 3, points + 6, &arc);
+    if (status != 0 || !arc) return status != 0 ? status : -1;
+    c->vertex = arc->vertex;
+    c->hmajor = arc->hmajor;
+    c->start_angle = arc->start_angle;
+    c->end_angle = arc->end_angle;
+    std::memcpy(c->orient, arc->orient, sizeof c->orient);
+    free_conic(&arc);
+    return 0;
+}
+
+int set_string_end_point(gco_string** holder, const double point[3], int end) {
+    if (!holder || !*holder || !point || (end != 0 && end != 1)) return -1;
+    gco_string* s = *holder;
+    if (s->num_sections <= 0 || !s->sections) return -1;
+    gco_string_section& section = s->sections[end == 0 ? 0 : s->num_sections - 1];
+    if (section.num_points <= 0 || !section.points) return -1;
+    std::memcpy(section.points + (end == 0 ? 0 : 3 * (section.num_points - 1)), point, 3 * sizeof(double));
+    return 0;
+}
+
+int set_pcurve_end_point(gco_pcurve** holder, const double point[3], int end) {
+    if (!holder || !*holder || !point || (end != 0 && end != 1)) return -1;
+    gco_pcurve* c = *holder;
+    if (c->npoints <= 0 || !c->points) return -1;
+    double* control = c->points + 4 * (end == 0 ? 0 : c->npoints - 1);
+    for (int k = 0; k < 3; ++k) control[k] = point[k] - c->origin[k];
+    pcurve_sample_table* table = c->samples;
+    if (!table) return 0;
+    const double t = end;
+    double record[6];
+    if (!table->extra || table->refined_count <= 0 || eval_nurbs_pcurve_derivs(c, 1, &t, 1, record) != 0) {
+        free_pcurve_data(&c->samples);
+        return 0;
+    }
+    std::memcpy(table->extra + (end == 0 ? 0 : 6 * static_cast<size_t>(table->refined_count - 1)), record,
+                sizeof record);
     return 0;
 }

@@ -1,7 +1,15 @@
-// Matrix and translation helpers for the curve objects: the moves that the
-// geometry library applies to strings, pcurves and conics when it builds
-// swept iso curves and converts conics, and that the transform entry
-// operations build on.
+// Point and curve transforms: the moves of points (type 1), strings (3),
+// pcurves (6), conics (2) and composite curves (44) by a transform record
+// (gco/transform/transform_record.h), the helpers the geometry library also
+// applies when it builds swept iso curves and converts conics, and the
+// setters that move a curve's start or end point.
+//
+// Pcurve geometry is every control point plus origin (a control point is
+// stored relative to origin): a rotation maps both, a translation moves the
+// control points only. A conic's orient has the local axes as its columns and
+// vertex is in local coordinates, so its model centre is orient vertex.
+// Transforms drop a pcurve's sample table; generators (type 20) have no
+// transform.
 //
 // Matrices are 3 x 3 doubles stored row by row. A point is a row vector: a
 // rotation maps p to p M. Every function works on the object through its
@@ -10,8 +18,12 @@
 #ifndef KW_GCO_TRANSFORM_CURVE_TRANSFORMS_H
 #define KW_GCO_TRANSFORM_CURVE_TRANSFORMS_H
 
+#include "gco/gco_block.h"
+#include "gco/transform/transform_record.h"
+
 struct gco_conic;
 struct gco_pcurve;
+struct gco_point;
 struct gco_string;
 
 // out = A v (out[i] = row i of A dotted with v), and the three columns of A
@@ -41,5 +53,71 @@ int translate_pcurve(const double translation[3], gco_pcurve** holder);
 // Moves the conic by a model-space vector: the vector expressed in the
 // conic's axes (orient transposed times the vector) is added to vertex.
 int translate_conic_in_local_axes(const double translation[3], gco_conic** holder);
+
+// A frame whose columns are local axes, turned by the matrix: frame becomes
+// M^T frame (frame[j][i] = sum over k of M[k][j] frame[k][i]).
+void rotate_frame_columns(const double m[9], double frame[3][3]);
+
+// Adds a model-space vector, expressed in the frame's axes, to local
+// coordinates: local[i] += sum over k of frame[k][i] t[k].
+void add_in_frame(const double translation[3], const double frame[3][3], double local[3]);
+
+// ---- Point ----
+
+// (x, y, z) becomes (x, y, z) M.
+int rotate_point(const double m[9], gco_point** holder);
+// (x, y, z) plus the vector.
+int translate_point(const double translation[3], gco_point** holder);
+// rotate_point with M, then translate_point with t.
+int transform_point(const gco_transform* record, gco_point** holder);
+
+// ---- String and pcurve ----
+
+// transform_string_points with M, then translate_string with t.
+int transform_string(const gco_transform* record, gco_string** holder);
+
+// Drops the sample table, rotate_pcurve with M, translate_pcurve with t.
+int transform_pcurve(const gco_transform* record, gco_pcurve** holder);
+
+// ---- Conic ----
+
+// Rigid conic transform, no scale or mirror handling: orient becomes
+// M^T orient, then vertex gains t in the new axes.
+int transform_conic(const gco_transform* record, gco_conic** holder);
+
+// The rotational half of transform_conic: orient becomes M^T orient.
+int rotate_conic_axes(const gco_transform* record, gco_conic** holder);
+
+// The conic transform of the entry operations: orient rotated by R; when the
+// transform mirrors (d < 0) a right-handed frame is rebuilt from the mirrored
+// x and y axes with the centre kept; vertex times s; t added in the new axes;
+// hmajor and hminor times s (a parabola's angles too, they are lengths).
+// -1 for an empty holder or an object whose type code is not 2.
+int transform_conic_with_scale(gco_conic** holder, const gco_transform* record, const gco_transform* unit,
+                               double scale, double determinant);
+
+// ---- Composite curve ----
+
+// tolerance times s, then transform_gco_entity on every member curve; the sum
+// of the members' statuses. -1 when slot id holds no composite curve.
+int transform_comp_crv(gco_data* slots, int num_ents, int id, const gco_transform* record,
+                       const gco_transform* unit, double scale, double determinant);
+
+// ---- End-point setters (end 0 start, 1 end; any other end gives -1) ----
+
+// An arc is rebuilt through the new end point, its middle and its other end
+// (the status of arc_through_three_points when that fails, the arc then
+// unchanged). Other conics do not move: 0 when the point lies within 1e-7
+// (squared distance) of that end, else -1.
+int set_conic_end_point(gco_conic** holder, const double point[3], int end);
+
+// First point of the first section, or last point of the last section. -1 for
+// a string without points there.
+int set_string_end_point(gco_string** holder, const double point[3], int end);
+
+// First or last control point becomes point minus origin (weight kept). A
+// sample table gets that end's point and derivative evaluated again, or is
+// dropped when that fails.
+int set_pcurve_end_point(gco_pcurve** holder, const double point[3], int end);
 
 #endif

@@ -3,6 +3,9 @@
 // banner and the close.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "base/run_status.h"
@@ -228,10 +231,10 @@ TEST_F(ModelOpen, FailureMessagesCharacterForCharacter) {
         run_options.screenprint = 1;
         read_status = 0;
         LogCapture log;
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         char title2[81] = "";
         EXPECT_EQ(open_cat_model(title2, path_.c_str(), 0, 1), -1);
-        std::string screen = testing::internal::GetCapturedStdout();
+        std::string screen = testing::internal::GetCapturedStderr();
         run_options.screenprint = 0;
         std::string expected_screen = std::string("  Error opening the required CATIA model file\n   ") + path_ + "\n" +
                                       c.screen;
@@ -251,10 +254,10 @@ TEST_F(ModelOpen, OtherStatusPrintsTheCode) {
     path_ = save_model_bytes(bytes);
     run_options.screenprint = 1;
     LogCapture log;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     char title[81] = "";
     EXPECT_EQ(open_cat_model(title, path_.c_str(), 0, 1), -1);
-    std::string screen = testing::internal::GetCapturedStdout();
+    std::string screen = testing::internal::GetCapturedStderr();
     EXPECT_EQ(screen, "  Error opening the required CATIA model file\n   " + path_ + "\n  Error code -1\n");
     EXPECT_NE(log.text().find("Error: code -1\n"), std::string::npos);
 }
@@ -262,15 +265,15 @@ TEST_F(ModelOpen, OtherStatusPrintsTheCode) {
 TEST_F(ModelOpen, MissingFileAndSilentFailure) {
     run_options.screenprint = 1;
     LogCapture log;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     char title[81] = "";
     EXPECT_EQ(open_cat_model(title, "/nonexistent/model.cat", 0, 1), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "  Error in accessing file - check file name\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "  Error in accessing file - check file name\n");
     EXPECT_EQ(log.text(), "Error: in accessing file - check file name\n/nonexistent/model.cat\n");
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(open_cat_model(title, "/nonexistent/model.cat", 0, 0), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(ModelOpen, NotAModelReports4003) {
@@ -318,6 +321,70 @@ TEST_F(ModelOpen, InputKinds) {
     EXPECT_EQ(get_cat_file_kind(path_.c_str(), 1), -1);
 }
 
+struct UnreadableCase {
+    const char* name;           // what the input is
+    std::string bytes;          // its content ("" with directory: none)
+    bool directory;             // a directory instead of a file
+    std::string screen;         // standard error, $P the path
+    std::string log;            // message log, $P the path
+};
+
+// Replaces every "$P" in text by path.
+std::string with_path(std::string text, const std::string& path) {
+    for (size_t at; (at = text.find("$P")) != std::string::npos;) text.replace(at, 2, path);
+    return text;
+}
+
+TEST_F(ModelOpen, EveryUnreadableInputSaysWhy) {
+    std::string negative(400, ' ');
+    writer_store_be32(reinterpret_cast<unsigned char*>(&negative[32]), -1000);
+    std::string short_probe(100, ' ');
+    writer_store_be32(reinterpret_cast<unsigned char*>(&short_probe[32]), 50);
+    const std::string not_catia_eof =
+        "  Error opening the required CATIA model file\n   $P\n"
+        "  The binary file is not a valid CATIA file\n  Unexpected end of file found\n";
+    const std::string not_catia_eof_log =
+        "Error: opening the required CATIA model file\n    $P\n"
+        "Error: Unexpected end of file found\n\n\nNote : This can be caused by ascii FTP to a PC\n";
+    const UnreadableCase cases[] = {
+        {"directory", "", true, "  Error in opening file - check file name $P\n",
+         "  Error in opening file - check file name $P\n"},
+        {"empty file", "", false, "  Error failed to read\n" + not_catia_eof,
+         "  Error failed to read\n" + not_catia_eof_log},
+        {"no word at byte 32", std::string(20, 'x'), false, "  Error failed to read\n" + not_catia_eof,
+         "  Error failed to read\n" + not_catia_eof_log},
+        {"probe past the end", short_probe, false, not_catia_eof, not_catia_eof_log},
+        {"probe before the start", negative, false,
+         "  Error opening the required CATIA model file\n   $P\n"
+         "  The binary file is not a valid CATIA file\n  Internal pointer not positive\n",
+         "Error: opening the required CATIA model file\n    $P\n"
+         "Error: Internal pointer not positive\n\n\nNote : This can be caused by ascii FTP to a PC\n"},
+    };
+    run_options.screenprint = 1;
+    for (const UnreadableCase& c : cases) {
+        std::string path = model_test_path(c.name);
+        if (c.directory) {
+            ASSERT_EQ(mkdir(path.c_str(), 0755), 0) << path;
+        } else {
+            std::vector<unsigned char> bytes(c.bytes.begin(), c.bytes.end());
+            ASSERT_TRUE(save_catia_file(path, bytes));
+        }
+        LogCapture log;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(get_cat_file_kind(path.c_str(), 1), KW_CAT_KIND_UNREADABLE) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), with_path(c.screen, path)) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
+        EXPECT_EQ(log.text(), with_path(c.log, path)) << c.name;
+        // Without the verbose flag only the unread word at byte 32 is reported.
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(get_cat_file_kind(path.c_str(), 0), KW_CAT_KIND_UNREADABLE) << c.name;
+        std::string quiet = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(quiet.empty() || quiet == "  Error failed to read\n") << c.name << ": " << quiet;
+        if (c.directory) rmdir(path.c_str());
+    }
+}
+
 // ---- Title banner ----
 
 struct TitleCase {
@@ -336,6 +403,17 @@ TEST_F(ModelOpen, TitleBanner) {
         {std::string(56, 'B'), 0, std::string(56, 'B'), "    CATIA title   : " + std::string(56, 'B') + "\n \n"},
         {std::string(80, ' '), 0, "", ""},
         {"\x40\x40\x20", 1, "", ""},
+        // Each title is translated when its bytes are EBCDIC text and kept
+        // when they are printable ASCII, whatever the model's form.
+        {"\xC2\xD9\xC1\xC3\xD2\xC5\x40\x40\x40", 0, "BRACKE", "    CATIA title   : BRACKE\n \n"},
+        {"\xC2\xD9\xC1\xC3\xD2\xC5\xE3\x60\xF1\xF2\x40\x4D\xD9\xC5\xE5\x40\xC2\x5D", 0,
+         "BRACKET-12 (REV B)", "    CATIA title   : BRACKET-12 (REV B)\n \n"},
+        {"\x82\x99\x81\x83\x92\x85\xa3\x4B\xF1", 0, "bracket.1", "    CATIA title   : bracket.1\n \n"},
+        {"BRACKET-12 (REV B)", 1, "BRACKET-12 (REV B)", "    CATIA title   : BRACKET-12 (REV B)\n \n"},
+        {"part@home", 1, "part@home", "    CATIA title   : part@home\n \n"},
+        // Neither form: the model's form decides.
+        {"\xC2\x8A\xC1", 0, "\xC2\x8A\xC1", "    CATIA title   : \xC2\x8A\xC1\n \n"},
+        {"\xC2\x8A\xC1", 1, "B A", "    CATIA title   : B A\n \n"},
     };
     for (const TitleCase& c : cases) {
         store_mvs_flag(c.mvs);
@@ -351,6 +429,27 @@ TEST_F(ModelOpen, TitleBanner) {
         EXPECT_EQ(std::string(title), c.kept);
     }
     store_mvs_flag(0);
+}
+
+TEST_F(ModelOpen, TitlesOfEitherFormPrintInBothModelForms) {
+    for (CatiaForm form : {CatiaForm::aix, CatiaForm::mvs}) {
+        for (bool other : {false, true}) {
+            SCOPED_TRACE(std::string(form == CatiaForm::mvs ? "MVS" : "AIX") + (other ? ", other form" : ""));
+            reset_model_state();
+            CatiaWriterModel m = small_model(form);
+            m.title = "Pump housing 7-B (left)";
+            m.title_in_other_form = other;
+            path_ = save_model_bytes(write_catia_model(m));
+            char title[81] = "";
+            ASSERT_EQ(open_cat_model(title, path_.c_str(), 0, 0), 0);
+            EXPECT_EQ(get_mvs_flag(), form == CatiaForm::mvs ? 1 : 0);
+            run_options.screenprint = 1;
+            testing::internal::CaptureStdout();
+            print_catia_title(title);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "    CATIA title   : Pump housing 7-B (left)\n \n");
+            run_options.screenprint = 0;
+        }
+    }
 }
 
 // ---- Block store ----

@@ -65,8 +65,8 @@ TEST_F(SetTagMasks, Rows) {
     print_set_mask();
     char tag[] = "t1";
     add_ent_tag_mask(tag, 1);
-    print_ent_tag_mask(f);
-    print_ent_tag_mask(nullptr);
+    set_ent_tag_mask_default(0);
+    print_ent_tag_mask();
 
     set_progress_stream(nullptr);
     run_options.options = saved_options;
@@ -75,6 +75,7 @@ TEST_F(SetTagMasks, Rows) {
               "| Set Mask      | Off                | Mask for sets                    |\n"
               "| Set   0       | A                                                  On  |\n"
               "| Set   1       | B%S                                                Off |\n"
+              "| Ent Tag Mask  | Off                | Mask for ents                    |\n"
               "| Ent Tag     0 | T1                 | On                               |\n");
     std::fclose(f);
     std::remove(path.c_str());

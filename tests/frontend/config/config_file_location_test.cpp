@@ -1,9 +1,11 @@
 // Eai_ConfigFile: the order of the search (command line, working directory,
-// its etc, KW_INST/etc) and the messages of each step.
+// its etc, the program's install directory's etc, KW_INST/etc) and the
+// messages of each step.
 #include "frontend/config/config_file_location.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 using config_test::CwdGuard;
 using config_test::EnvGuard;
 using config_test::lines_of;
+using config_test::ProgramPathGuard;
 
 namespace {
 
@@ -24,14 +27,22 @@ protected:
         dir_ = config_test::test_directory();
         work_ = dir_ + "/work";
         install_ = dir_ + "/inst";
+        program_ = dir_ + "/prog";
         config_test::make_dir(work_);
         config_test::make_dir(work_ + "/etc");
         config_test::make_dir(install_);
         config_test::make_dir(install_ + "/etc");
+        config_test::make_dir(program_);
+        config_test::make_dir(program_ + "/bin");
+        config_test::make_dir(program_ + "/etc");
+        program_path_ = std::make_unique<ProgramPathGuard>(program_ + "/bin/catia4jt");
     }
+    void TearDown() override { program_path_.reset(); }
     std::string dir_;      // the test's directory
     std::string work_;     // working directory of the search
     std::string install_;  // KW_INST of the search
+    std::string program_;  // the program's install directory (the program is in its bin)
+    std::unique_ptr<ProgramPathGuard> program_path_;
 };
 
 // Which files exist before a search, and which one it must find.
@@ -55,8 +66,17 @@ TEST_F(ConfigFileLocationTest, SearchOrder) {
          true,
          "tess.config",
          "work/etc/tess.config"},
+        {"then the program's install directory",
+         {"prog/etc/tess.config", "inst/etc/tess.config"},
+         true,
+         "tess.config",
+         "prog/etc/tess.config"},
         {"then KW_INST/etc", {"inst/etc/tess.config"}, true, "tess.config", "inst/etc/tess.config"},
         {"KW_INST unset finds nothing", {"inst/etc/tess.config"}, false, "tess.config", ""},
+        {"the install directory without KW_INST", {"prog/etc/tess.config"}, false, "tess.config",
+         "prog/etc/tess.config"},
+        {"search name in the install directory", {"prog/etc/CATIA4", "inst/etc/CATIA4"}, true, "CATIA4",
+         "prog/etc/CATIA4"},
         {"search name before tess.config",
          {"work/tess.config", "work/CATIA4"},
          false,
@@ -68,7 +88,8 @@ TEST_F(ConfigFileLocationTest, SearchOrder) {
     };
     for (const LocationCase& c : cases) {
         for (const char* stale : {"work/tess.config", "work/etc/tess.config", "inst/etc/tess.config",
-                                  "work/CATIA4", "work/etc/CATIA4", "inst/etc/CATIA4"}) {
+                                  "prog/etc/tess.config", "work/CATIA4", "work/etc/CATIA4",
+                                  "inst/etc/CATIA4", "prog/etc/CATIA4"}) {
             std::remove((dir_ + "/" + stale).c_str());
         }
         for (const std::string& file : c.files)
@@ -137,6 +158,9 @@ TEST_F(ConfigFileLocationTest, NothingFoundRecordsEveryPlaceSearched) {
                                      "INFO : No config file found in : " + work_ + "/tess.config \n",
                                      "INFO : No config file found in : " + work_ + "/etc/CATIA4 \n",
                                      "INFO : No config file found in : " + work_ + "/etc/tess.config \n",
+                                     "INFO : Install directory of the program : " + program_ + " \n",
+                                     "INFO : No config file found in : " + program_ + "/etc/CATIA4 \n",
+                                     "INFO : No config file found in : " + program_ + "/etc/tess.config \n",
                                      "INFO : No config file found in : " + install_ + "/etc/CATIA4 \n",
                                      "INFO : No config file found in : " + install_ + "/etc/tess.config \n",
                                  }));
@@ -162,6 +186,23 @@ TEST_F(ConfigFileLocationTest, InstallDirectoryMessagesAndForms) {
     TextString result;
     Eai_ConfigFile locator(0, nullptr, "tess.config", result);
     EXPECT_EQ(std::string(result.c_str()), install_ + "/etc/tess.config");
+}
+
+TEST_F(ConfigFileLocationTest, ProgramWithoutKnownPathGoesOnToKwInst) {
+    // Without the program's path there is no install directory and no line
+    // for it; KW_INST is searched next.
+    ProgramPathGuard unknown("");
+    CwdGuard cwd(work_);
+    config_test::write_file(program_ + "/etc/tess.config", "EAITranslator {\n}\n");
+    EnvGuard inst("KW_INST", nullptr);
+    const char* argv[] = {"catia4jt"};
+    TextString result;
+    Eai_ConfigFile locator(1, argv, "tess.config", result);
+    EXPECT_TRUE(result.isEmpty());
+    std::vector<std::string> lines = lines_of(locator);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[4], "INFO : No config file found in : " + work_ + "/etc/tess.config \n");
+    EXPECT_EQ(lines[5], "INFO : KW_INST (environment variable) has not been set : \n");
 }
 
 TEST_F(ConfigFileLocationTest, NullSearchNameIsAnError) {

@@ -165,9 +165,9 @@ TEST_F(ConfigFileReaderTest, InvalidFilesAreReportedAndNotValid) {
             expected.push_back(line);
         }
         EXPECT_EQ(lines_of(io), expected) << c.name;
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(io.isValid(), 0) << c.name;
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), validity_explanation) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), validity_explanation) << c.name;
     }
 }
 

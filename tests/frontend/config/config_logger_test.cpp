@@ -9,6 +9,7 @@
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "config_test_support.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -62,8 +63,10 @@ TEST_F(ConfigLoggerTest, FlushWithoutFilePrintsOnTheConsoleOnly) {
     log.addMessage(0, "first", "a", nullptr);
     log.addMessage(2, "100% sure", nullptr, nullptr);  // printed as text, never as a format
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     log.flush(nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR : first : a \nINFO : 100% sure \n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR : first : a \n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "INFO : 100% sure \n");
     EXPECT_EQ(log.messages.count, 0u);
     EXPECT_EQ(log.output, nullptr);
 }
@@ -82,9 +85,10 @@ TEST_F(ConfigLoggerTest, FlushWritesEachLevelUnderItsSwitch) {
     log.addMessage(2, "hidden info", nullptr, nullptr);
     log.addMessage(1, "a warning", "w", nullptr);
     log.addMessage(0, "an error", "e", nullptr);
-    testing::internal::CaptureStdout();
+    ConsoleCapture capture;
     log.flush(progress);
-    std::string console = testing::internal::GetCapturedStdout();
+    std::string console = capture.text();
+    // Errors and warnings on standard error, in order with the rest.
     EXPECT_EQ(console, "INFO : hidden info \nWARNING : a warning : w \nERROR : an error : e \n");
     EXPECT_EQ(log.output, progress);
     EXPECT_EQ(run_options.classify, 1);
@@ -93,9 +97,9 @@ TEST_F(ConfigLoggerTest, FlushWritesEachLevelUnderItsSwitch) {
     run_options.errors = 0;
     log.addMessage(0, "not written", nullptr, nullptr);
     log.addMessage(1, "second warning", nullptr, nullptr);
-    testing::internal::CaptureStdout();
+    ConsoleCapture second;
     log.flush(nullptr);
-    testing::internal::GetCapturedStdout();
+    second.text();
 
     set_progress_stream(nullptr);
     std::fclose(progress);

@@ -1,6 +1,7 @@
 // Helpers of the configuration tests: fixture files with unique names under
-// KW_TEST_OUTPUT_DIR, environment variables and the working directory set for
-// one test and restored after it, the console captured.
+// KW_TEST_OUTPUT_DIR, environment variables, the working directory and the
+// program's path set for one test and restored after it, the console
+// captured.
 #ifndef KW_TESTS_FRONTEND_CONFIG_CONFIG_TEST_SUPPORT_H
 #define KW_TESTS_FRONTEND_CONFIG_CONFIG_TEST_SUPPORT_H
 
@@ -13,6 +14,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/os/system_info.h"
 
 namespace config_test {
 
@@ -95,6 +98,17 @@ public:
 
 private:
     std::string old_;
+};
+
+// Stands in path for the program's path until the end of the scope, so that
+// the program's install directory is the one the test chooses (the test
+// programs themselves lie in the build directory, beside its etc/).
+class ProgramPathGuard {
+public:
+    explicit ProgramPathGuard(const std::string& path) { set_program_path_stand_in(path.c_str()); }
+    ~ProgramPathGuard() { set_program_path_stand_in(nullptr); }
+    ProgramPathGuard(const ProgramPathGuard&) = delete;
+    ProgramPathGuard& operator=(const ProgramPathGuard&) = delete;
 };
 
 // Collected lines of a logger, in order.

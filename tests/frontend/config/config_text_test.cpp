@@ -152,9 +152,9 @@ TEST_F(ConfigTextTest, ReferencesExpandFromEnvironment) {
     };
     for (const ExpandCase& c : cases) {
         std::string result;
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         int status = expand_config_variables(c.text, result, nullptr);
-        std::string console = testing::internal::GetCapturedStdout();
+        std::string console = testing::internal::GetCapturedStderr();
         EXPECT_EQ(result, c.expected) << c.text;
         EXPECT_EQ(status, c.status) << c.text;
         EXPECT_EQ(console, c.console) << c.text;
@@ -166,9 +166,9 @@ TEST_F(ConfigTextTest, SelfReferenceIsRecordedInTheLogger) {
     EnvGuard pong("KWCT_PONG", "%KWCT_PING%");
     Eai_Logger log;
     std::string result;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(expand_config_variables("v = %KWCT_PING%", result, &log), -1);
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, "v = %KWCT_PING%");
     EXPECT_EQ(config_test::lines_of(log),
               std::vector<std::string>{"ERROR : Config file env var refers to itself : KWCT_PING \n"});
@@ -184,9 +184,9 @@ TEST_F(ConfigTextTest, ExpansionLengthIsBounded) {
         guards.push_back(std::make_unique<EnvGuard>(name.c_str(), (inner + inner).c_str()));
     }
     std::string result;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int status = expand_config_variables("%KWCT_D20%", result, nullptr);
-    std::string console = testing::internal::GetCapturedStdout();
+    std::string console = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, -2);
     EXPECT_LE(result.size(), KW_CONFIG_EXPANDED_MAX);
     EXPECT_NE(console.find("Config file env var expansion too long : [KWCT_D"), std::string::npos);
@@ -197,9 +197,9 @@ TEST_F(ConfigTextTest, OverlongVariableNameIsNotLookedUp) {
     EnvGuard longname(name.c_str(), "set");
     std::string text = "%" + name + "%";
     std::string result;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(expand_config_variables(text.c_str(), result, nullptr), 0);
-    std::string console = testing::internal::GetCapturedStdout();
+    std::string console = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, text);
     EXPECT_EQ(console, "Config file has unresolved env var : [" + name + "]\n");
 

@@ -36,9 +36,10 @@ TEST(ApplyMaskFile, UnreadableFileResetsTheSelectionAndSaysSo) {
     const std::string path = std::string(KW_TEST_OUTPUT_DIR) + "/apply_mask_none/mask.txt";
     disturb_selection();
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(apply_mask_file(path.c_str()), -1);
-    std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(console, "Using mask file [" + path + "]\n    Mask file defined - cannot be opened => " + path + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "    Mask file defined - cannot be opened => " + path + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Using mask file [" + path + "]\n");
     EXPECT_EQ(entmask[MASK_POINT], 1);
     EXPECT_EQ(entmask[MASK_CSG], 0);
     EXPECT_EQ(laymask[7], 1);

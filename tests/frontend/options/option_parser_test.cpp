@@ -19,7 +19,8 @@ namespace {
 
 struct ParseResult {
     int32_t result;        // parser result
-    std::string console;   // what it printed on standard output
+    std::string console;   // what it printed on standard error (option messages)
+    std::string output;    // what it printed on standard output
 };
 
 // Runs the parser over "catia4jt in.model" followed by options, without a
@@ -29,9 +30,11 @@ ParseResult parse(std::vector<const char*> options, std::string* mask = nullptr)
     argv.insert(argv.end(), options.begin(), options.end());
     std::string mask_file;
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     int32_t r = parse_translator_options(static_cast<int>(argv.size()), argv.data(),
                                          mask ? *mask : mask_file, nullptr, "1.0", 0);
-    return {r, testing::internal::GetCapturedStdout()};
+    std::string errors = testing::internal::GetCapturedStderr();
+    return {r, errors, testing::internal::GetCapturedStdout()};
 }
 
 // Puts the options that carry over between runs back to their values at
@@ -258,9 +261,10 @@ TEST_F(OptionParser, OnlyTheProgramNamePrintsUsageUnlessAsked) {
 
 TEST_F(OptionParser, PrintArgsListsTheOriginalArguments) {
     ParseResult r = parse({"PRINT_ARGS"});
-    EXPECT_EQ(r.console,
+    EXPECT_EQ(r.output,
               "ORIGINAL ARG[0] = catia4jt\nORIGINAL ARG[1] = in.model\n"
               "ORIGINAL ARG[2] = PRINT_ARGS\n");
+    EXPECT_EQ(r.console, "");
 }
 
 // ---- Switches and modes ----------------------------------------------------

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "catia4/model/set_tag_masks.h"
 #include "frontend/options/option_parser.h"
+#include "platform/os/system_info.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -19,9 +23,9 @@ void parse_quietly(std::vector<const char*> options) {
     std::vector<const char*> argv = {"catia4jt", "in.model"};
     argv.insert(argv.end(), options.begin(), options.end());
     std::string mask;
-    testing::internal::CaptureStdout();
+    ConsoleCapture console;
     parse_translator_options(static_cast<int>(argv.size()), argv.data(), mask, nullptr, "1.0", 0);
-    testing::internal::GetCapturedStdout();
+    console.text();
 }
 
 // Runs the listing for a run with the given options into a fresh progress
@@ -56,9 +60,9 @@ protected:
     }
 };
 
-const char* const table_head =
+const std::string table_head =
     "\n"
-    "  System Information   : Windows\n"
+    "  System Information   : " + operating_system_name() + "\n"
     "\n"
     "+-----------------------------------------------------------------------+\n"
     "|     Print of Selected and Default Options                             |\n"
@@ -122,7 +126,7 @@ const char* const table_tail =
     "+---------------+--------------------+----------------------------------+\n\n";
 
 TEST_F(OptionsListing, RunWithoutOptionsPrintsTheFixedRows) {
-    EXPECT_EQ(listing({}), std::string(table_head) + default_rows + table_tail);
+    EXPECT_EQ(listing({}), table_head + default_rows + table_tail);
 }
 
 TEST_F(OptionsListing, EveryRowIsSeventyThreeCharactersWide) {
@@ -130,7 +134,7 @@ TEST_F(OptionsListing, EveryRowIsSeventyThreeCharactersWide) {
                                 "0.5", "surf_check", "surf_check_diags", "entity_colour", "1",
                                 "2", "3", "create_quads", "cvm", "2", "psversion", "28",
                                 "jtversion", "95", "validate_sol", "fixup", "reuse_parts"});
-    size_t start = std::string(table_head).size();
+    size_t start = table_head.size();
     size_t rows = 0;
     for (size_t at = start; at < text.size();) {
         size_t end = text.find('\n', at);
@@ -262,10 +266,90 @@ TEST_F(OptionsListing, XmlFormWritesOneElementPerRow) {
                         "from     \"> 5                  </kw_opt>\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("System Information   : Windows"), std::string::npos) << text;
+    EXPECT_NE(text.find("System Information   : " + operating_system_name()), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - 14), "</kw_options>\n");
     EXPECT_EQ(text.find("+---"), std::string::npos);
     EXPECT_EQ(get_xml_section_state(), 0);
+}
+
+// The lines of text.
+std::vector<std::string> lines_of_text(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// text with the five predefined XML entities replaced by their characters.
+std::string xml_unescaped(std::string text) {
+    const std::pair<const char*, const char*> entities[] = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&apos;", "'"}, {"&quot;", "\""}, {"&amp;", "&"}};
+    for (const auto& e : entities) {
+        for (size_t at = 0; (at = text.find(e.first, at)) != std::string::npos; ++at)
+            text.replace(at, std::strlen(e.first), e.second);
+    }
+    return text;
+}
+
+// Every row of the plain table is one kw_opt element of the XML table, in
+// the same order and with the row's first cell as its name; no row of the
+// table is left as an info line.
+TEST_F(OptionsListing, EveryRowIsAnOptionElementInXmlForm) {
+    const std::vector<std::vector<const char*>> runs = {
+        {},
+        {"write_plmxml"},
+        {"plmxml_only", "use_ref_jt"},
+        {"no_fixup"},
+        {"fixup"},
+        {"no_fixup_face"},
+        {"read_set", "body", "read_tag", "12", "print_mask"},
+        {"from", "3", "units", "inches", "smart", "csg_brep", "analyse", "0.5", "surf_check",
+         "surf_check_diags", "entity_colour", "1", "2", "3", "create_quads", "cvm", "2", "psversion", "28",
+         "jtversion", "95", "validate_sol", "reuse_parts", "max_nerr", "7", "search_path", "/a/b",
+         "cops_data", "c.dat", "check_tol", "pmi_attr_width", "80"},
+    };
+    for (const std::vector<const char*>& options : runs) {
+        std::string trace;
+        for (const char* o : options) trace += std::string(o) + " ";
+        SCOPED_TRACE(trace);
+
+        // The plain table's two heading rows have no element: the XML table
+        // names its columns in its own start tag.
+        std::vector<std::string> names;   // first cell of every plain row
+        bool heading = true;
+        for (const std::string& line : lines_of_text(listing(options))) {
+            if (heading) {
+                heading = line.rfind("| Option        | Value", 0) != 0;
+                continue;
+            }
+            if (line.empty() || line[0] != '|') continue;
+            size_t bar = line.find('|', 1);
+            ASSERT_NE(bar, std::string::npos) << line;
+            names.push_back(line.substr(1, bar - 1));
+        }
+        ASSERT_FALSE(names.empty());
+
+        std::vector<const char*> xml_options = options;
+        xml_options.push_back("progress_xml");
+        std::vector<std::string> elements;   // name of every kw_opt element
+        for (const std::string& line : lines_of_text(listing(xml_options))) {
+            const std::string start = "<kw_opt Name=\"";
+            if (line.rfind(start, 0) == 0) {
+                size_t end = line.find('"', start.size());
+                ASSERT_NE(end, std::string::npos) << line;
+                elements.push_back(xml_unescaped(line.substr(start.size(), end - start.size())));
+                EXPECT_NE(line.find("</kw_opt>"), std::string::npos) << line;
+            } else {
+                EXPECT_EQ(line.find('|'), std::string::npos) << "a row left out of kw_opt: " << line;
+            }
+        }
+        EXPECT_EQ(elements, names);
+    }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(CreateDesign, CodesEmptyDefaultAndFull) {
     free_design(&full);
 
     design* bad = nullptr;
-    EXPECT_EQ(stdout_of([&] { bad = create_design(901, "X", 1, 2, 3, 4.0); }),
+    EXPECT_EQ(stderr_of([&] { bad = create_design(901, "X", 1, 2, 3, 4.0); }),
               gco_report(2, "create_design", bad_create));
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->type, GCO_DESIGN);
@@ -81,7 +81,7 @@ TEST(CreateDesign, NoMemoryForObjectOrName) {
             SCOPED_TRACE(std::to_string(code) + " at " + std::to_string(fail_at));
             AllocationFailure failure(fail_at);
             design* object = reinterpret_cast<design*>(1);
-            EXPECT_EQ(stdout_of([&] { object = create_design(code, "N", 0, 0, 0, 1.0); }),
+            EXPECT_EQ(stderr_of([&] { object = create_design(code, "N", 0, 0, 0, 1.0); }),
                       gco_report(6, "create_design", no_memory));
             EXPECT_EQ(object, nullptr);
         }
@@ -118,17 +118,17 @@ TEST(CopyDesign, DesignWithoutNameGivesEmptyDesign) {
 TEST(CopyDesign, EmptyHoldersAreReported) {
     design* none = nullptr;
     design* copy = reinterpret_cast<design*>(1);
-    EXPECT_EQ(stdout_of([&] { copy = copy_design(&none); }), gco_report(1, "copy_design", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_design(&none); }), gco_report(1, "copy_design", bad_object));
     EXPECT_EQ(copy, nullptr);
-    EXPECT_EQ(stdout_of([&] { copy = copy_design(nullptr); }), gco_report(1, "copy_design", bad_object));
-    EXPECT_EQ(stdout_of([&] { free_design(&none); }), gco_report(1, "free_design", bad_object));
-    EXPECT_EQ(stdout_of([&] { free_design(nullptr); }), gco_report(1, "free_design", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_design(nullptr); }), gco_report(1, "copy_design", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_design(&none); }), gco_report(1, "free_design", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_design(nullptr); }), gco_report(1, "free_design", bad_object));
 
     // No memory for the copy: the copy's own report and then copy_design's.
     design* source = create_design(900, "M", 0, 0, 0, 1.0);
     {
         AllocationFailure failure(0);
-        EXPECT_EQ(stdout_of([&] { copy = copy_design(&source); }),
+        EXPECT_EQ(stderr_of([&] { copy = copy_design(&source); }),
                   gco_report(6, "create_design", no_memory) + gco_report(1, "copy_design", bad_object));
         EXPECT_EQ(copy, nullptr);
     }
@@ -142,7 +142,7 @@ TEST(DesignNullStructure, NameDecides) {
     EXPECT_EQ(check_null_structure(GCO_DESIGN, &named), -1);
     EXPECT_EQ(check_null_structure(GCO_DESIGN, &unnamed), 0);
     EXPECT_EQ(check_null_structure(GCO_DESIGN, &none), 0);
-    EXPECT_EQ(stdout_of([&] { check_null_structure(GCO_DESIGN, nullptr); }), "");
+    EXPECT_EQ(stderr_of([&] { check_null_structure(GCO_DESIGN, nullptr); }), "");
     free_design(&named);
     free_design(&unnamed);
 }
@@ -169,7 +169,7 @@ TEST(CreateDetail, CodesGiveDetailsAndGroups) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.code) + " count " + std::to_string(c.count));
         detail* object = nullptr;
-        EXPECT_EQ(stdout_of([&] { object = create_detail(c.code, c.count, ids); }),
+        EXPECT_EQ(stderr_of([&] { object = create_detail(c.code, c.count, ids); }),
                   c.report ? gco_report(2, "create_detail", bad_create) : "");
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->type, c.type);
@@ -184,14 +184,14 @@ TEST(CreateDetail, CodesGiveDetailsAndGroups) {
 
 TEST(CreateDetail, CountWithoutMembersOrMemory) {
     detail* object = reinterpret_cast<detail*>(1);
-    EXPECT_EQ(stdout_of([&] { object = create_detail(2700, 2, nullptr); }),
+    EXPECT_EQ(stderr_of([&] { object = create_detail(2700, 2, nullptr); }),
               gco_report(7, "create_detail", null_pointer));
     EXPECT_EQ(object, nullptr);
 
     const int32_t ids[2] = {1, 2};
     for (int fail_at = 0; fail_at < 2; ++fail_at) {
         AllocationFailure failure(fail_at);
-        EXPECT_EQ(stdout_of([&] { object = create_detail(2701, 2, ids); }),
+        EXPECT_EQ(stderr_of([&] { object = create_detail(2701, 2, ids); }),
                   gco_report(6, "create_detail", no_memory));
         EXPECT_EQ(object, nullptr);
     }
@@ -210,12 +210,12 @@ TEST(CopyDetail, GroupBecomesDetail) {
     free_detail(&copy);
 
     detail* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy = copy_detail(&none); }), gco_report(1, "copy_detail", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_detail(&none); }), gco_report(1, "copy_detail", bad_object));
     EXPECT_EQ(copy, nullptr);
 
     detail* broken = create_detail(0);
     broken->num_ents = 2;   // a count without its member array
-    EXPECT_EQ(stdout_of([&] { copy = copy_detail(&broken); }),
+    EXPECT_EQ(stderr_of([&] { copy = copy_detail(&broken); }),
               gco_report(7, "create_detail", null_pointer) + gco_report(1, "copy_detail", bad_object));
     EXPECT_EQ(copy, nullptr);
     free_detail(&broken);
@@ -244,7 +244,7 @@ TEST(CopyGcoGroup, KeepsGroupAndSetsNumAlloc) {
     EXPECT_EQ(slots[1].attributes->num_attributes, 1);
 
     detail* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_gco_group(slots, 0, &none), -1); }),
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_gco_group(slots, 0, &none), -1); }),
               gco_report(1, "copy_gco_group", bad_object));
     EXPECT_EQ(copy_gco_group(nullptr, 0, &group), -1);
     EXPECT_EQ(copy_gco_group(slots, -1, &group), -1);
@@ -259,7 +259,7 @@ TEST(CopyGcoGroup, KeepsGroupAndSetsNumAlloc) {
 TEST(FreeDetailAndDitto, EmptyHoldersAreQuiet) {
     detail* d = nullptr;
     ditto* t = nullptr;
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(stderr_of([&] {
                   free_detail(&d);
                   free_detail(nullptr);
                   free_ditto(&t);
@@ -319,21 +319,21 @@ TEST(CreateDitto, DefaultsAndFullCode) {
     free_ditto(&copy);
 
     ditto* bad = nullptr;
-    EXPECT_EQ(stdout_of([&] { bad = create_ditto(2711, 4, 2.5, placement); }),
+    EXPECT_EQ(stderr_of([&] { bad = create_ditto(2711, 4, 2.5, placement); }),
               gco_report(2, "create_ditto", bad_create));
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->type, GCO_DITTO);
     free_ditto(&bad);
-    EXPECT_EQ(stdout_of([&] { bad = create_ditto(2710, 4, 2.5, nullptr); }),
+    EXPECT_EQ(stderr_of([&] { bad = create_ditto(2710, 4, 2.5, nullptr); }),
               gco_report(7, "create_ditto", null_pointer));
     EXPECT_EQ(bad, nullptr);
     {
         AllocationFailure failure(0);
-        EXPECT_EQ(stdout_of([&] { bad = create_ditto(0); }), gco_report(6, "create_ditto", no_memory));
+        EXPECT_EQ(stderr_of([&] { bad = create_ditto(0); }), gco_report(6, "create_ditto", no_memory));
         EXPECT_EQ(bad, nullptr);
     }
     ditto* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { bad = copy_ditto(&none); }), gco_report(1, "copy_ditto", bad_object));
+    EXPECT_EQ(stderr_of([&] { bad = copy_ditto(&none); }), gco_report(1, "copy_ditto", bad_object));
     EXPECT_EQ(bad, nullptr);
 }
 

@@ -78,7 +78,7 @@ TEST(Brep, EmptyForms) {
     free_bsolid(&none);
     for (int code : {5, -2, 2401}) {
         gco_brep* bad = nullptr;
-        EXPECT_EQ(stdout_of([&] { bad = create_bsolid(code); }), gco_report(2, "create_bsolid", bad_create)) << code;
+        EXPECT_EQ(stderr_of([&] { bad = create_bsolid(code); }), gco_report(2, "create_bsolid", bad_create)) << code;
         ASSERT_NE(bad, nullptr);
         EXPECT_EQ(bad->nshells, 0);
         free_bsolid(&bad);
@@ -107,7 +107,7 @@ TEST(Brep, BadCountsAndNullArraysGiveNull) {
     };
     for (auto& c : cases) {
         gco_brep* brep = reinterpret_cast<gco_brep*>(1);
-        EXPECT_EQ(stdout_of([&] { brep = c.create(); }), c.report) << c.name;
+        EXPECT_EQ(stderr_of([&] { brep = c.create(); }), c.report) << c.name;
         EXPECT_EQ(brep, nullptr) << c.name;
     }
 }
@@ -118,7 +118,7 @@ TEST(Brep, FailedAllocationsAreReportedAndLeakNothing) {
     for (int fail_at = 0; fail_at < 5; ++fail_at) {
         gco_brep* brep = nullptr;
         bool failed = false;
-        std::string out = stdout_of([&] {
+        std::string out = stderr_of([&] {
             AllocationFailure failure(fail_at);
             brep = create_bsolid(2400, 0, 2, nfaces, faceid);
             failed = failure.failed();
@@ -211,7 +211,7 @@ TEST(SetSolidFacesColour, OnlySolidsAreColoured) {
     EXPECT_TRUE(block.coloured(1, 1, 2));
 
     ColourFixture other;
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(stderr_of([&] {
                   set_solid_faces_colour(other.slots, 1, 1, 2);    // a face
                   set_solid_faces_colour(other.slots, -1, 1, 2);   // no entity
                   set_solid_faces_colour(nullptr, 0, 1, 2);

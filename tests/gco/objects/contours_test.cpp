@@ -66,19 +66,19 @@ TEST(ContourRecords, BadCodesReportAndGiveEmptyRecords) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);
         cont_def* def = nullptr;
-        std::string out = stdout_of([&] { def = create_cont_def(row.code, 0, nullptr, frame9); });
+        std::string out = stderr_of([&] { def = create_cont_def(row.code, 0, nullptr, frame9); });
         ASSERT_NE(def, nullptr);
         EXPECT_EQ(out, row.reported ? gco_report(2, "create_cont_def", bad_create) : "");
         free_cont_def(&def);
 
         cont_dom* dom = nullptr;
-        out = stdout_of([&] { dom = create_cont_dom(row.code); });
+        out = stderr_of([&] { dom = create_cont_dom(row.code); });
         ASSERT_NE(dom, nullptr);
         EXPECT_EQ(out, row.reported ? gco_report(2, "create_cont_dom", bad_create) : "");
         free_cont_dom(&dom);
 
         cont_sol* sol = nullptr;
-        out = stdout_of([&] { sol = create_cont_sol(row.code); });
+        out = stderr_of([&] { sol = create_cont_sol(row.code); });
         ASSERT_NE(sol, nullptr);
         EXPECT_EQ(out, row.reported ? gco_report(2, "create_cont_sol", bad_create) : "");
         free_cont_sol(&sol);
@@ -158,7 +158,7 @@ TEST(ContourRecords, MissingSourcesReportNullPointer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         cont_dom* dom = reinterpret_cast<cont_dom*>(1);
-        std::string out = stdout_of([&] { dom = create_cont_dom(2600, 2, c.ids, c.values, c.exprs); });
+        std::string out = stderr_of([&] { dom = create_cont_dom(2600, 2, c.ids, c.values, c.exprs); });
         EXPECT_EQ(dom, nullptr);
         EXPECT_EQ(out, gco_report(7, "create_cont_dom", null_pointer));
     }
@@ -170,13 +170,13 @@ TEST(ContourRecords, MissingSourcesReportNullPointer) {
     EXPECT_EQ(dom->curve_exprs[1], nullptr);
 
     cont_def* def = reinterpret_cast<cont_def*>(1);
-    std::string out = stdout_of([&] { def = create_cont_def(2600, 0, nullptr, nullptr); });
+    std::string out = stderr_of([&] { def = create_cont_def(2600, 0, nullptr, nullptr); });
     EXPECT_EQ(def, nullptr);
     EXPECT_EQ(out, gco_report(7, "create_cont_def", null_pointer));
 
     const cont_dom* doms[2] = {dom, nullptr};
     cont_sol* sol = reinterpret_cast<cont_sol*>(1);
-    out = stdout_of([&] { sol = create_cont_sol(2600, 2, doms, 1); });
+    out = stderr_of([&] { sol = create_cont_sol(2600, 2, doms, 1); });
     EXPECT_EQ(sol, nullptr);
     EXPECT_EQ(out, gco_report(7, "create_cont_sol", null_pointer));
     free_cont_dom(&dom);
@@ -202,7 +202,7 @@ TEST(ContourRecords, EveryFailedAllocationGivesNullWithoutLeaks) {
         SCOPED_TRACE(fail_at);
         cont_def* def = nullptr;
         bool failed = false;
-        std::string out = stdout_of([&] {
+        std::string out = stderr_of([&] {
             AllocationFailure failure(fail_at);
             def = create_cont_def(2600, 1, sols, frame9);
             failed = failure.failed();

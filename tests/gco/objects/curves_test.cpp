@@ -48,7 +48,7 @@ TEST(Point, CreationCodes) {
     };
     for (auto& c : cases) {
         gco_point* point = nullptr;
-        EXPECT_EQ(stdout_of([&] { point = c.create(); }), c.report) << c.name;
+        EXPECT_EQ(stderr_of([&] { point = c.create(); }), c.report) << c.name;
         ASSERT_NE(point, nullptr) << c.name;
         EXPECT_EQ(point->gco_type, GCO_POINT);
         EXPECT_EQ(point->x, c.x) << c.name;
@@ -61,13 +61,13 @@ TEST(Point, CreationCodes) {
 
 TEST(Point, NullPointerAndHolderChecks) {
     gco_point* point = nullptr;
-    EXPECT_EQ(stdout_of([&] { point = create_point(101, static_cast<const double*>(nullptr)); }),
+    EXPECT_EQ(stderr_of([&] { point = create_point(101, static_cast<const double*>(nullptr)); }),
               gco_report(7, "create_point", null_pointer));
     EXPECT_EQ(point, nullptr);
-    EXPECT_EQ(stdout_of([&] { point = kw_copy_point(&point); }), gco_report(1, "kw_copy_point", bad_object));
-    EXPECT_EQ(stdout_of([] { kw_copy_point(nullptr); }), gco_report(1, "kw_copy_point", bad_object));
-    EXPECT_EQ(stdout_of([&] { free_point(&point); }), gco_report(1, "free_point", bad_object));
-    EXPECT_EQ(stdout_of([] { free_point(nullptr); }), gco_report(1, "free_point", bad_object));
+    EXPECT_EQ(stderr_of([&] { point = kw_copy_point(&point); }), gco_report(1, "kw_copy_point", bad_object));
+    EXPECT_EQ(stderr_of([] { kw_copy_point(nullptr); }), gco_report(1, "kw_copy_point", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_point(&point); }), gco_report(1, "free_point", bad_object));
+    EXPECT_EQ(stderr_of([] { free_point(nullptr); }), gco_report(1, "free_point", bad_object));
 }
 
 TEST(Point, CopyIsIndependent) {
@@ -163,7 +163,7 @@ TEST(Conic, DegenerateFrameGivesNullWithoutMessage) {
     const double zero_x[9] = {0, 0, 0, 0, 1, 0, 0, 0, 1};
     for (const double* orient : {parallel, zero_x}) {
         gco_conic* conic = reinterpret_cast<gco_conic*>(1);
-        EXPECT_EQ(stdout_of([&] { conic = create_conic(200, vertex, 1.0, 0.0, 1.0, orient); }), "");
+        EXPECT_EQ(stderr_of([&] { conic = create_conic(200, vertex, 1.0, 0.0, 1.0, orient); }), "");
         EXPECT_EQ(conic, nullptr);
     }
 }
@@ -171,9 +171,9 @@ TEST(Conic, DegenerateFrameGivesNullWithoutMessage) {
 TEST(Conic, BadCodeAndNullPointers) {
     const double vertex[3] = {0, 0, 0};
     gco_conic* conic = reinterpret_cast<gco_conic*>(1);
-    EXPECT_EQ(stdout_of([&] { conic = create_conic(201); }), gco_report(2, "create_conic", bad_create));
+    EXPECT_EQ(stderr_of([&] { conic = create_conic(201); }), gco_report(2, "create_conic", bad_create));
     EXPECT_EQ(conic, nullptr);
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(stderr_of([&] {
                   conic = create_conic(200, vertex, 1.0, 0.0, 1.0, static_cast<const double*>(nullptr));
               }),
               gco_report(7, "create_conic", null_pointer));
@@ -208,11 +208,11 @@ TEST(Conic, CopyByTypeLetter) {
     free_conic(&copy);
 
     arc->type = 'q';
-    EXPECT_EQ(stdout_of([&] { copy = copy_conic(&arc); }), gco_report(4, "copy_conic", bad_copy));
+    EXPECT_EQ(stderr_of([&] { copy = copy_conic(&arc); }), gco_report(4, "copy_conic", bad_copy));
     EXPECT_EQ(copy, nullptr);
     gco_conic* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy_conic(&none); }), gco_report(1, "copy_conic", bad_object));
-    EXPECT_EQ(stdout_of([&] { free_conic(&none); }), gco_report(1, "free_conic", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy_conic(&none); }), gco_report(1, "copy_conic", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_conic(&none); }), gco_report(1, "free_conic", bad_object));
     free_conic(&ellipse);
     free_conic(&arc);
     free_conic(&empty);
@@ -257,7 +257,7 @@ TEST(String, EmptyDefaultAndUnknownCommand) {
 
     // The unknown word 999 is skipped and the next argument read as a command.
     gco_string* skipped = nullptr;
-    EXPECT_EQ(stdout_of([&] { skipped = create_string(999, 302, 1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 304); }),
+    EXPECT_EQ(stderr_of([&] { skipped = create_string(999, 302, 1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 304); }),
               gco_report(2, "create_string", bad_create));
     ASSERT_NE(skipped, nullptr);
     EXPECT_EQ(skipped->num_sections, 1);
@@ -284,7 +284,7 @@ TEST(String, BadCountsAndNullPointsGiveNull) {
     };
     for (auto& c : cases) {
         gco_string* string = reinterpret_cast<gco_string*>(1);
-        EXPECT_EQ(stdout_of([&] { string = c.create(); }), c.report) << c.name;
+        EXPECT_EQ(stderr_of([&] { string = c.create(); }), c.report) << c.name;
         EXPECT_EQ(string, nullptr) << c.name;
     }
 }
@@ -296,11 +296,11 @@ TEST(String, ModifyAppendsAndReplaces) {
     ASSERT_EQ(string->num_sections, 2);
     EXPECT_EQ(section_points(string, 1), std::vector<double>(three, three + 9));
 
-    EXPECT_EQ(stdout_of([&] { modify_string(&string, 1, 2, static_cast<const double*>(nullptr)); }),
+    EXPECT_EQ(stderr_of([&] { modify_string(&string, 1, 2, static_cast<const double*>(nullptr)); }),
               gco_report(7, "modify_string", null_pointer));
-    EXPECT_EQ(stdout_of([&] { modify_string(&string, 1, -2, three); }),
+    EXPECT_EQ(stderr_of([&] { modify_string(&string, 1, -2, three); }),
               gco_report(3, "modify_string", bad_modify));
-    EXPECT_EQ(stdout_of([&] { modify_string(&string, 5); }), gco_report(3, "modify_string", bad_modify));
+    EXPECT_EQ(stderr_of([&] { modify_string(&string, 5); }), gco_report(3, "modify_string", bad_modify));
     EXPECT_EQ(string->num_sections, 2);
 
     gco_string* other = create_string(303, three, 304);
@@ -310,7 +310,7 @@ TEST(String, ModifyAppendsAndReplaces) {
     EXPECT_NE(string->sections[0].points, other->sections[0].points);
 
     gco_string* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { modify_string(&string, 61, &none); }), gco_report(1, "modify_string", bad_object));
+    EXPECT_EQ(stderr_of([&] { modify_string(&string, 61, &none); }), gco_report(1, "modify_string", bad_object));
     EXPECT_EQ(string->num_sections, 1);
     EXPECT_EQ(modify_string(&none, 1, 3, three), nullptr);
     free_string(&string);
@@ -339,13 +339,13 @@ TEST(String, CopyIsDeep) {
     free_string(&copy);
 
     empty->num_sections = -1;
-    EXPECT_EQ(stdout_of([&] { copy = copy_string(&empty); }), gco_report(1, "copy_string", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_string(&empty); }), gco_report(1, "copy_string", bad_object));
     EXPECT_EQ(copy, nullptr);
     empty->num_sections = 0;
     free_string(&empty);
     gco_string* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy_string(&none); }), gco_report(1, "copy_string", bad_object));
-    EXPECT_EQ(stdout_of([&] { free_string(&none); }), gco_report(1, "free_string", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy_string(&none); }), gco_report(1, "copy_string", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_string(&none); }), gco_report(1, "free_string", bad_object));
 }
 
 // -------------------------------------------------------------- comp_crv
@@ -376,10 +376,10 @@ TEST(CompCrv, CreationCodes) {
     EXPECT_NE(none->curve_ids, nullptr);   // one unused entry
 
     gco_comp_crv* bad = nullptr;
-    EXPECT_EQ(stdout_of([&] { bad = create_comp_crv(3701); }), gco_report(2, "create_comp_crv", bad_create));
+    EXPECT_EQ(stderr_of([&] { bad = create_comp_crv(3701); }), gco_report(2, "create_comp_crv", bad_create));
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->gco_type, GCO_COMP_CRV);
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(stderr_of([&] {
                   EXPECT_EQ(create_comp_crv(3700, 2, ids, static_cast<const int32_t*>(nullptr), cont, 0, 0.0),
                             nullptr);
               }),
@@ -394,7 +394,7 @@ TEST(CompCrv, CreationCodes) {
         free_comp_crv(c);
         EXPECT_EQ(*c, nullptr);
     }
-    EXPECT_EQ(stdout_of([&] { free_comp_crv(&curve); }), "");   // an empty holder is left alone
+    EXPECT_EQ(stderr_of([&] { free_comp_crv(&curve); }), "");   // an empty holder is left alone
 }
 
 // ----------------------------------------------------------- fillet point
@@ -418,7 +418,7 @@ TEST(FilletPoint, CreationCodes) {
         EXPECT_EQ(point->radius_expression, nullptr);
         free_fillet_point(&point);
     }
-    EXPECT_EQ(stdout_of([&] { point = create_fillet_point(2601); }),
+    EXPECT_EQ(stderr_of([&] { point = create_fillet_point(2601); }),
               gco_report(2, "create_fillet_point", bad_create));
     ASSERT_NE(point, nullptr);
     free_fillet_point(&point);
@@ -452,7 +452,7 @@ TEST(CurveObjects, EachFailedAllocationIsReportedAndLeaksNothing) {
         for (int fail_at = 0; fail_at < 20; ++fail_at) {
             void* object = nullptr;
             bool failed = false;
-            std::string out = stdout_of([&] {
+            std::string out = stderr_of([&] {
                 AllocationFailure failure(fail_at);
                 object = c.make();
                 failed = failure.failed();
@@ -474,7 +474,7 @@ TEST(CurveObjects, FailedCopyOfAStringLeaksNothing) {
     for (int fail_at = 0; fail_at < 20; ++fail_at) {
         gco_string* copy = nullptr;
         bool failed = false;
-        std::string out = stdout_of([&] {
+        std::string out = stderr_of([&] {
             AllocationFailure failure(fail_at);
             copy = copy_string(&source);
             failed = failure.failed();

@@ -270,7 +270,7 @@ TEST(CreateDimension2, ByCode) {
     }
     for (int code : {2, -3, 37}) {
         dimension2* d = nullptr;
-        EXPECT_EQ(stdout_of([&] { d = create_dimension2(code); }),
+        EXPECT_EQ(stderr_of([&] { d = create_dimension2(code); }),
                   gco_report(2, "create_dimension2", "BAD ARGUMENT SENT TO CREATELIB"));
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->type, GCO_DIMENSION2);
@@ -283,7 +283,7 @@ TEST(CreateDimension2, ByCode) {
 TEST(CreateDimension2, NoMemoryFreesWhatWasMade) {
     for (int fail_at = 0; fail_at < 3; ++fail_at) {
         dimension2* d = reinterpret_cast<dimension2*>(1);
-        std::string out = stdout_of([&] {
+        std::string out = stderr_of([&] {
             AllocationFailure failure(fail_at);
             d = create_dimension2(-2);
         });
@@ -292,7 +292,7 @@ TEST(CreateDimension2, NoMemoryFreesWhatWasMade) {
     }
     Gco_char_block2* block = reinterpret_cast<Gco_char_block2*>(1);
     dim2_text_line* line = reinterpret_cast<dim2_text_line*>(1);
-    std::string out = stdout_of([&] {
+    std::string out = stderr_of([&] {
         {
             AllocationFailure failure(0);
             block = create_dimension2_text(0);
@@ -336,7 +336,7 @@ TEST(CreateDimension2Text, EmptyBlockAndLine) {
     free_dimension2_text(&block);
 
     const std::string bad = gco_report(2, "create_dimension2", "BAD ARGUMENT SENT TO CREATELIB");
-    EXPECT_EQ(stdout_of([&] { block = create_dimension2_text(1); }), bad);
+    EXPECT_EQ(stderr_of([&] { block = create_dimension2_text(1); }), bad);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->params.proportional, '\0');
     free_dimension2_text(&block);
@@ -426,7 +426,7 @@ TEST(CopyDimension2, FailedAllocationsLeavePartsOutConsistently) {
     for (int fail_at = 0; fail_at < 500; ++fail_at) {
         dimension2* copy = nullptr;
         bool failed = false;
-        std::string out = stdout_of([&] {
+        std::string out = stderr_of([&] {
             AllocationFailure failure(fail_at);
             copy = copy_dimension2(&source);
             failed = failure.failed();
@@ -455,18 +455,18 @@ TEST(CopyDimension2, FailedAllocationsLeavePartsOutConsistently) {
 
 TEST(CopyDimension2, Holders) {
     dimension2* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_dimension2(&none), nullptr); }), "");
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_dimension2(nullptr), nullptr); }), "");
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_dimension2(&none), nullptr); }), "");
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_dimension2(nullptr), nullptr); }), "");
     const std::string bad = gco_report(1, "free_dimension2", "BAD OBJECT TYPE");
-    EXPECT_EQ(stdout_of([&] { free_dimension2(&none); }), bad);
-    EXPECT_EQ(stdout_of([&] { free_dimension2(nullptr); }), bad);
+    EXPECT_EQ(stderr_of([&] { free_dimension2(&none); }), bad);
+    EXPECT_EQ(stderr_of([&] { free_dimension2(nullptr); }), bad);
 
     dimension2 wrong{};
     wrong.type = GCO_DIMENSION;
     dimension2* held = &wrong;
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_dimension2(&held), nullptr); }),
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_dimension2(&held), nullptr); }),
               gco_report(1, "copy_dimension2", "BAD OBJECT TYPE"));
-    EXPECT_EQ(stdout_of([&] { free_dimension2(&held); }), bad);
+    EXPECT_EQ(stderr_of([&] { free_dimension2(&held); }), bad);
     EXPECT_EQ(held, &wrong);
 
     EXPECT_EQ(copy_dim2_graphic(nullptr), nullptr);

@@ -184,19 +184,19 @@ TEST(CreateText, ByCode) {
         free_text(&text);
     }
 
-    EXPECT_EQ(stdout_of([&] { text = create_text(501); }),
+    EXPECT_EQ(stderr_of([&] { text = create_text(501); }),
               gco_report(2, "create_text", "BAD ARGUMENT SENT TO CREATELIB"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->type, GCO_TEXT);
     EXPECT_EQ(text->params.mirror, '\0');
     free_text(&text);
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(stderr_of([&] {
                   text = create_text(500, -1, 0.0, 0.0, 0.0, 'l', 'b', 'n', 'n', 1.0, 1.0, 0.0, 1.0, 0.0, 1.0, 0.0, 0,
                                      "F");
               }),
               gco_report(2, "create_text", "BAD ARGUMENT SENT TO CREATELIB"));
     EXPECT_EQ(text, nullptr);
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(stderr_of([&] {
                   AllocationFailure failure(0);
                   text = create_text(-1);
               }),
@@ -239,13 +239,13 @@ TEST(CopyText, HoldersAndFailedAllocations) {
     Gco_char_block* none = nullptr;
     Gco_char_block* copy = nullptr;
     const std::string bad = gco_report(1, "copy_text", "BAD OBJECT TYPE");
-    EXPECT_EQ(stdout_of([&] { copy = copy_text(&none); }), bad);
+    EXPECT_EQ(stderr_of([&] { copy = copy_text(&none); }), bad);
     EXPECT_EQ(copy, nullptr);
-    EXPECT_EQ(stdout_of([&] { copy = copy_text(nullptr); }), bad);
+    EXPECT_EQ(stderr_of([&] { copy = copy_text(nullptr); }), bad);
     gco_dimension wrong{};
     wrong.type = GCO_DIMENSION;
     auto held = reinterpret_cast<Gco_char_block*>(&wrong);
-    EXPECT_EQ(stdout_of([&] { copy = copy_text(&held); }), bad);
+    EXPECT_EQ(stderr_of([&] { copy = copy_text(&held); }), bad);
     EXPECT_EQ(copy, nullptr);
     free_text(&held);   // another type is left alone
     EXPECT_EQ(held, reinterpret_cast<Gco_char_block*>(&wrong));
@@ -265,7 +265,7 @@ TEST(CopyText, HoldersAndFailedAllocations) {
     Gco_char_block* source = text_with_lines({{'A'}, {'B', 'C'}});
     for (int fail_at = 0;; ++fail_at) {
         bool failed = false;
-        std::string out = stdout_of([&] {
+        std::string out = stderr_of([&] {
             AllocationFailure failure(fail_at);
             copy = copy_text(&source);
             failed = failure.failed();

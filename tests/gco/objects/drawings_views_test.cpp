@@ -47,13 +47,13 @@ void sweep_allocation_failures(const std::function<T*()>& make, const std::funct
     for (int fail_at = 0; fail_at < 200; ++fail_at) {
         T* object = nullptr;
         bool failed = false;
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         {
             AllocationFailure failure(fail_at);
             object = make();
             failed = failure.failed();
         }
-        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
         if (!failed) {
             ASSERT_NE(object, nullptr) << what;
             release(&object);
@@ -142,7 +142,7 @@ TEST(CreateDrawing, FullCodeCopiesArraysAndMasks) {
 
 TEST(CreateDrawing, BadInput) {
     gco_drawing* drawing = nullptr;
-    EXPECT_EQ(stdout_of([&] { drawing = create_drawing(7); }), bad_create("create_drawing"));
+    EXPECT_EQ(stderr_of([&] { drawing = create_drawing(7); }), bad_create("create_drawing"));
     ASSERT_NE(drawing, nullptr);
     EXPECT_EQ(drawing->type, GCO_DRAWING);
     EXPECT_EQ(drawing->name, nullptr);
@@ -154,7 +154,7 @@ TEST(CreateDrawing, BadInput) {
         {"layer count without words", 0, 32, nullptr},
     };
     for (const auto& c : cases) {
-        std::string out = stdout_of([&] {
+        std::string out = stderr_of([&] {
             drawing = create_drawing(1000, "D", 1, 1.0, 0.0, 0.0, 1.0, 1.0, 1.0, c.views, nullptr, c.layers,
                                      c.layer_words, 16, mask, 0, 0);
         });
@@ -166,7 +166,7 @@ TEST(CreateDrawing, BadInput) {
 TEST(CreateDrawing, NoMemoryWritesTheFieldMessage) {
     ProgressCapture capture;
     gco_drawing* drawing = nullptr;
-    std::string out = stdout_of([&] {
+    std::string out = stderr_of([&] {
         AllocationFailure failure(2);   // object, name, layer mask
         drawing = create_drawing(-1);
     });
@@ -211,17 +211,17 @@ TEST(CopyDrawing, DeepAndIndependent) {
 TEST(DrawingHolders, EmptyOrWrongHolders) {
     gco_drawing* none = nullptr;
     gco_drawing* copy = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy = copy_drawing(&none); }), bad_object("copy_drawing"));
+    EXPECT_EQ(stderr_of([&] { copy = copy_drawing(&none); }), bad_object("copy_drawing"));
     EXPECT_EQ(copy, nullptr);
-    EXPECT_EQ(stdout_of([&] { copy = copy_drawing(nullptr); }), bad_object("copy_drawing"));
-    EXPECT_EQ(stdout_of([&] { free_drawing(&none); }), bad_object("free_drawing"));
+    EXPECT_EQ(stderr_of([&] { copy = copy_drawing(nullptr); }), bad_object("copy_drawing"));
+    EXPECT_EQ(stderr_of([&] { free_drawing(&none); }), bad_object("free_drawing"));
 
     // A view held as a drawing is neither copied nor freed as one.
     gco_view* view = create_view(-1);
     auto wrong = reinterpret_cast<gco_drawing*>(view);
-    EXPECT_EQ(stdout_of([&] { copy = copy_drawing(&wrong); }), bad_object("copy_drawing"));
+    EXPECT_EQ(stderr_of([&] { copy = copy_drawing(&wrong); }), bad_object("copy_drawing"));
     EXPECT_EQ(copy, nullptr);
-    EXPECT_EQ(stdout_of([&] { free_drawing(&wrong); }), "");
+    EXPECT_EQ(stderr_of([&] { free_drawing(&wrong); }), "");
     EXPECT_EQ(wrong, reinterpret_cast<gco_drawing*>(view));
     free_view(&view);
 }
@@ -308,7 +308,7 @@ TEST(CreateView, DefaultsAndEmpty) {
     EXPECT_EQ(view->parent_view, -1);
     free_view(&view);
 
-    EXPECT_EQ(stdout_of([&] { view = create_view(1603); }), bad_create("create_view"));
+    EXPECT_EQ(stderr_of([&] { view = create_view(1603); }), bad_create("create_view"));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->type, GCO_VIEW);
     EXPECT_EQ(view->model_to_draw[0][0], 0.0);
@@ -370,13 +370,13 @@ TEST(CreateView, FullCodesAndMasks) {
 
 TEST(CreateView, MissingDataAndNoMemory) {
     gco_view* view = nullptr;
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(stderr_of([&] {
                   view = create_view(1600, "A", 1, 1, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, nullptr, 0,
                                      nullptr, 0, nullptr);
               }),
               null_pointer("create_view"));
     EXPECT_EQ(view, nullptr);
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(stderr_of([&] {
                   view = create_view(1600, "A", 1, 1, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, identity, 16,
                                      nullptr, 0, nullptr);
               }),
@@ -416,9 +416,9 @@ TEST(CopyView, DeepCopyKeepsEveryField) {
     free_view(&source);
 
     gco_view* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy = copy_view(&none); }), bad_object("copy_view"));
+    EXPECT_EQ(stderr_of([&] { copy = copy_view(&none); }), bad_object("copy_view"));
     EXPECT_EQ(copy, nullptr);
-    EXPECT_EQ(stdout_of([&] { free_view(&none); }), bad_object("free_view"));
+    EXPECT_EQ(stderr_of([&] { free_view(&none); }), bad_object("free_view"));
     source = full_view();
     sweep_allocation_failures<gco_view>([&] { return copy_view(&source); }, free_view, "copy_view");
     free_view(&source);
@@ -587,12 +587,12 @@ TEST(CreateView3d, ByCode) {
     held = view;
     free_named_record(&held);
 
-    EXPECT_EQ(stdout_of([&] { view = create_view_3d(3400); }), bad_create("create_view_3d"));
+    EXPECT_EQ(stderr_of([&] { view = create_view_3d(3400); }), bad_create("create_view_3d"));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->name, nullptr);
     held = view;
     free_named_record(&held);
-    EXPECT_EQ(stdout_of([&] { view = create_view_3d(3401, "X", origin, nullptr, yvec); }),
+    EXPECT_EQ(stderr_of([&] { view = create_view_3d(3401, "X", origin, nullptr, yvec); }),
               null_pointer("create_view_3d"));
     EXPECT_EQ(view, nullptr);
 }
@@ -614,7 +614,7 @@ TEST(CopyView3d, FullRecordCopiesIdentically) {
 
     gco_view_3d* none = nullptr;
     gco_view_3d* result = nullptr;
-    EXPECT_EQ(stdout_of([&] { result = copy_view_3d(&none); }), bad_object("copy_view_3d"));
+    EXPECT_EQ(stderr_of([&] { result = copy_view_3d(&none); }), bad_object("copy_view_3d"));
     EXPECT_EQ(result, nullptr);
     sweep_allocation_failures<gco_view_3d>(
         [&] { return copy_view_3d(&source); },
@@ -654,7 +654,7 @@ TEST(CopyView3d, FullRecordCopiesIdentically) {
 TEST(FreeNamedRecord, OtherTypesAreLeftAlone) {
     gco_espace* espace = create_espace(-1);
     void* held = espace;
-    EXPECT_EQ(stdout_of([&] { free_named_record(&held); }), bad_object("free_named_record"));
+    EXPECT_EQ(stderr_of([&] { free_named_record(&held); }), bad_object("free_named_record"));
     EXPECT_EQ(held, espace);
     free_espace(&espace);
     held = nullptr;
@@ -729,16 +729,16 @@ TEST(CreateEspace, ByCode) {
 
 TEST(CreateEspace, BadInput) {
     gco_espace* espace = nullptr;
-    EXPECT_EQ(stdout_of([&] { espace = create_espace(1801); }), bad_create("create_espace"));
+    EXPECT_EQ(stderr_of([&] { espace = create_espace(1801); }), bad_create("create_espace"));
     ASSERT_NE(espace, nullptr);
     EXPECT_EQ(espace->mapping[0][0], 0.0);
     free_espace(&espace);
-    EXPECT_EQ(stdout_of([&] { espace = create_espace(1800, "A", 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, nullptr); }),
+    EXPECT_EQ(stderr_of([&] { espace = create_espace(1800, "A", 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, nullptr); }),
               null_pointer("create_espace"));
     EXPECT_EQ(espace, nullptr);
-    EXPECT_EQ(stdout_of([&] { free_espace(&espace); }), bad_object("free_espace"));
+    EXPECT_EQ(stderr_of([&] { free_espace(&espace); }), bad_object("free_espace"));
     gco_espace* copy = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy = copy_espace(nullptr); }), bad_object("copy_espace"));
+    EXPECT_EQ(stderr_of([&] { copy = copy_espace(nullptr); }), bad_object("copy_espace"));
     EXPECT_EQ(copy, nullptr);
 }
 
@@ -758,7 +758,7 @@ TEST(DrawingKinds, NullStructureCheckLooksAtTheName) {
         {GCO_VIEW_3D, &view_3d, -1},
     };
     for (const auto& c : cases) {
-        std::string out = stdout_of([&] { EXPECT_EQ(check_null_structure(c.code, c.holder), c.expected) << c.code; });
+        std::string out = stderr_of([&] { EXPECT_EQ(check_null_structure(c.code, c.holder), c.expected) << c.code; });
         EXPECT_EQ(out, "");
     }
     free_drawing(&drawing);

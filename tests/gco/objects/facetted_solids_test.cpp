@@ -84,7 +84,7 @@ TEST(CreateFsol, CodesGiveEmptyOrFilledObjects) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         fsol* object = nullptr;
-        std::string out = stdout_of([&] { object = create_fsol(c.code, c.npts, c.nfac); });
+        std::string out = stderr_of([&] { object = create_fsol(c.code, c.npts, c.nfac); });
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(out, c.report ? gco_report(2, "create_fsol", bad_create) : "");
         EXPECT_EQ(object->type, GCO_FSOL);
@@ -105,7 +105,7 @@ TEST(CreateFsol, CodesGiveEmptyOrFilledObjects) {
 TEST(CreateFsol, NegativeCountsAreRefused) {
     for (auto counts : {std::pair<int, int>{-1, 2}, {2, -1}}) {
         fsol* object = reinterpret_cast<fsol*>(1);
-        std::string out = stdout_of([&] { object = create_fsol(2851, counts.first, counts.second); });
+        std::string out = stderr_of([&] { object = create_fsol(2851, counts.first, counts.second); });
         EXPECT_EQ(object, nullptr);
         EXPECT_EQ(out, gco_report(2, "create_fsol", bad_create));
     }
@@ -116,7 +116,7 @@ TEST(CreateFsol, NoMemoryAtEachAllocation) {
         SCOPED_TRACE(fail_at);
         AllocationFailure failure(fail_at);
         fsol* object = nullptr;
-        std::string out = stdout_of([&] { object = create_fsol(2851, 3, 2); });
+        std::string out = stderr_of([&] { object = create_fsol(2851, 3, 2); });
         EXPECT_EQ(object, nullptr);
         EXPECT_EQ(out, gco_report(6, "create_fsol", no_memory));
     }
@@ -163,14 +163,14 @@ TEST(CopyFsol, NegativePolygonCountIsWalkedByItsSize) {
 TEST(CopyFsol, BadSourcesGiveNullAndReport) {
     fsol* empty = nullptr;
     fsol* copy = reinterpret_cast<fsol*>(1);
-    EXPECT_EQ(stdout_of([&] { copy = copy_fsol(&empty); }), gco_report(1, "copy_fsol", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_fsol(&empty); }), gco_report(1, "copy_fsol", bad_object));
     EXPECT_EQ(copy, nullptr);
-    EXPECT_EQ(stdout_of([&] { copy = copy_fsol(nullptr); }), gco_report(1, "copy_fsol", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_fsol(nullptr); }), gco_report(1, "copy_fsol", bad_object));
 
     // A count without its array, and a polygon with a negative vertex count.
     fsol* no_points = create_fsol(0);
     no_points->npts = 3;
-    EXPECT_EQ(stdout_of([&] { copy = copy_fsol(&no_points); }), gco_report(1, "copy_fsol", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_fsol(&no_points); }), gco_report(1, "copy_fsol", bad_object));
     EXPECT_EQ(copy, nullptr);
     no_points->npts = 0;
     free_fsol(&no_points);
@@ -178,7 +178,7 @@ TEST(CopyFsol, BadSourcesGiveNullAndReport) {
     fsol* malformed = create_fsol(2851, 2, 1);
     malformed->facets[0].npoly = 2;
     malformed->facets[0].polys = int_array({2, 0, 1, -4});
-    EXPECT_EQ(stdout_of([&] { copy = copy_fsol(&malformed); }), gco_report(1, "copy_fsol", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_fsol(&malformed); }), gco_report(1, "copy_fsol", bad_object));
     EXPECT_EQ(copy, nullptr);
     free_fsol(&malformed);
 }
@@ -189,7 +189,7 @@ TEST(CopyFsol, NoMemoryLeavesNothingBehind) {
         SCOPED_TRACE(fail_at);
         AllocationFailure failure(fail_at);
         fsol* copy = nullptr;
-        std::string out = stdout_of([&] { copy = copy_fsol(&source); });
+        std::string out = stderr_of([&] { copy = copy_fsol(&source); });
         if (!failure.failed()) {
             ASSERT_NE(copy, nullptr);
             free_fsol(&copy);
@@ -204,10 +204,10 @@ TEST(CopyFsol, NoMemoryLeavesNothingBehind) {
 
 TEST(FreeFsol, EmptyHolderIsReported) {
     fsol* empty = nullptr;
-    EXPECT_EQ(stdout_of([&] { free_fsol(&empty); }), gco_report(1, "free_fsol", bad_object));
-    EXPECT_EQ(stdout_of([&] { free_fsol(nullptr); }), gco_report(1, "free_fsol", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_fsol(&empty); }), gco_report(1, "free_fsol", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_fsol(nullptr); }), gco_report(1, "free_fsol", bad_object));
     fsol2* empty2 = nullptr;
-    EXPECT_EQ(stdout_of([&] { free_fsol2(&empty2); }), gco_report(1, "free_fsol2", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_fsol2(&empty2); }), gco_report(1, "free_fsol2", bad_object));
 }
 
 TEST(FsolColour, EveryGroupOrFacetIsRepainted) {
@@ -321,14 +321,14 @@ TEST(CreateFsol2, CodesGiveEmptyOrFilledObjects) {
     for (int code : {1, -2, 2851}) {
         SCOPED_TRACE(code);
         fsol2* bad = nullptr;
-        EXPECT_EQ(stdout_of([&] { bad = create_fsol2(code, 3, 2); }), gco_report(2, "create_fsol2", bad_create));
+        EXPECT_EQ(stderr_of([&] { bad = create_fsol2(code, 3, 2); }), gco_report(2, "create_fsol2", bad_create));
         ASSERT_NE(bad, nullptr);
         EXPECT_EQ(bad->npts, 0);
         EXPECT_EQ(bad->facets, nullptr);
         free_fsol2(&bad);
     }
     fsol2* negative = nullptr;
-    EXPECT_EQ(stdout_of([&] { negative = create_fsol2(2861, -3, 2); }), gco_report(2, "create_fsol2", bad_create));
+    EXPECT_EQ(stderr_of([&] { negative = create_fsol2(2861, -3, 2); }), gco_report(2, "create_fsol2", bad_create));
     EXPECT_EQ(negative, nullptr);
 }
 
@@ -373,12 +373,12 @@ TEST(CopyFsol2, DeepCopyWithFaces) {
 TEST(CopyFsol2, BadSourcesGiveNullAndReport) {
     fsol2* empty = nullptr;
     fsol2* copy = reinterpret_cast<fsol2*>(1);
-    EXPECT_EQ(stdout_of([&] { copy = copy_fsol2(&empty); }), gco_report(1, "copy_fsol2", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_fsol2(&empty); }), gco_report(1, "copy_fsol2", bad_object));
     EXPECT_EQ(copy, nullptr);
 
     fsol2* faces_missing = create_fsol2(2861, 1, 1);
     faces_missing->nfaces = 2;   // no ffac array
-    EXPECT_EQ(stdout_of([&] { copy = copy_fsol2(&faces_missing); }), gco_report(1, "copy_fsol2", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_fsol2(&faces_missing); }), gco_report(1, "copy_fsol2", bad_object));
     EXPECT_EQ(copy, nullptr);
     faces_missing->nfaces = 0;
     free_fsol2(&faces_missing);
@@ -386,7 +386,7 @@ TEST(CopyFsol2, BadSourcesGiveNullAndReport) {
     fsol2* face_list_missing = sample_fsol2();
     std::free(face_list_missing->ffac[2]->facets);
     face_list_missing->ffac[2]->facets = nullptr;   // count 1 without its list
-    EXPECT_EQ(stdout_of([&] { copy = copy_fsol2(&face_list_missing); }), gco_report(1, "copy_fsol2", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_fsol2(&face_list_missing); }), gco_report(1, "copy_fsol2", bad_object));
     EXPECT_EQ(copy, nullptr);
     free_fsol2(&face_list_missing);
 }
@@ -397,7 +397,7 @@ TEST(CopyFsol2, NoMemoryLeavesNothingBehind) {
         SCOPED_TRACE(fail_at);
         AllocationFailure failure(fail_at);
         fsol2* copy = nullptr;
-        std::string out = stdout_of([&] { copy = copy_fsol2(&source); });
+        std::string out = stderr_of([&] { copy = copy_fsol2(&source); });
         if (!failure.failed()) {
             ASSERT_NE(copy, nullptr);
             free_fsol2(&copy);

@@ -397,7 +397,7 @@ TEST(FeaturePrimitives, EveryKindCopiesDeeplyThroughItsPsol) {
         object->prim.record = kind.make(info);
         ASSERT_NE(object->prim.record, nullptr);
         psol* copy = nullptr;
-        const std::string out = stdout_of([&] { copy = copy_psol(&object); });
+        const std::string out = stderr_of([&] { copy = copy_psol(&object); });
         EXPECT_EQ(out, "");
         ASSERT_NE(copy, nullptr);
         ASSERT_NE(copy->prim.record, nullptr);
@@ -422,7 +422,7 @@ TEST(FeaturePrimitives, EveryFailedAllocationOfACopyGivesNull) {
         for (int fail_at = 0; fail_at < 80 && !reached_end; ++fail_at) {
             psol* copy = nullptr;
             bool failed = false;
-            stdout_of([&] {
+            stderr_of([&] {
                 AllocationFailure failure(fail_at);
                 copy = copy_psol(&object);
                 failed = failure.failed();
@@ -482,7 +482,7 @@ TEST(FeaturePrimitives, EmptyRecordsAndTheirDefaults) {
 TEST(FeaturePrimitives, BadCodeReportsAndGivesTheEmptyRecord) {
     feature_info* info = make_template_info();
     prot* rot = nullptr;
-    std::string out = stdout_of([&] { rot = create_prot(2601, info, p3a, p3b, 5, "5", 5, "5", 5, "5"); });
+    std::string out = stderr_of([&] { rot = create_prot(2601, info, p3a, p3b, 5, "5", 5, "5", 5, "5"); });
     ASSERT_NE(rot, nullptr);
     EXPECT_EQ(out, gco_report(2, "create_prot", bad_create));
     EXPECT_EQ(rot->finfo, nullptr);
@@ -491,14 +491,14 @@ TEST(FeaturePrimitives, BadCodeReportsAndGivesTheEmptyRecord) {
     free_prot(&rot);
 
     pprmd* pyramid = nullptr;
-    out = stdout_of([&] { pyramid = create_prmd(-2, info, 2, curve_ids, p3a, f9a); });
+    out = stderr_of([&] { pyramid = create_prmd(-2, info, 2, curve_ids, p3a, f9a); });
     ASSERT_NE(pyramid, nullptr);
     EXPECT_EQ(out, gco_report(2, "create_prmd", bad_create));
     EXPECT_EQ(pyramid->curve_count, 0);
     free_pprmd(&pyramid);
 
     fillet_edge* edge = nullptr;
-    out = stdout_of([&] { edge = create_fillet_edge(7); });
+    out = stderr_of([&] { edge = create_fillet_edge(7); });
     ASSERT_NE(edge, nullptr);
     EXPECT_EQ(out, gco_report(2, "create_fillet_edge", bad_create));
     free_fillet_edge(&edge);
@@ -567,15 +567,15 @@ TEST(FeaturePrimitives, EmptySourcesCopyAsEmptyRecords) {
 
 TEST(FeaturePrimitives, CopyOfEmptyHolderReports) {
     prot* none = nullptr;
-    std::string out = stdout_of([&] { EXPECT_EQ(copy_prot(&none), nullptr); });
+    std::string out = stderr_of([&] { EXPECT_EQ(copy_prot(&none), nullptr); });
     EXPECT_EQ(out, gco_report(1, "copy_prot", bad_object));
     pthck* no_thickness = nullptr;
-    out = stdout_of([&] { EXPECT_EQ(copy_pthck(&no_thickness), nullptr); });
+    out = stderr_of([&] { EXPECT_EQ(copy_pthck(&no_thickness), nullptr); });
     EXPECT_EQ(out, gco_report(1, "copy_pthck", bad_object));
     pchmf* no_chamfer = nullptr;
-    out = stdout_of([&] { EXPECT_EQ(copy_pchmf(&no_chamfer), nullptr); });
+    out = stderr_of([&] { EXPECT_EQ(copy_pchmf(&no_chamfer), nullptr); });
     EXPECT_EQ(out, gco_report(1, "copy_pchmf", bad_object));
-    out = stdout_of([&] { EXPECT_EQ(copy_pprmd(nullptr), nullptr); });
+    out = stderr_of([&] { EXPECT_EQ(copy_pprmd(nullptr), nullptr); });
     EXPECT_EQ(out, gco_report(1, "copy_pprmd", bad_object));
     // Frees of empty holders do nothing.
     free_prot(&none);
@@ -605,7 +605,7 @@ TEST(FeaturePrimitives, ThicknessListsFollowTheFacesOfItsFeatureInformation) {
     free_pthck(&thickness);
 
     // Without values for three faces: missing data.
-    std::string out = stdout_of([&] { thickness = create_pthck(2600, three, values, nullptr); });
+    std::string out = stderr_of([&] { thickness = create_pthck(2600, three, values, nullptr); });
     EXPECT_EQ(thickness, nullptr);
     EXPECT_EQ(out, gco_report(7, "create_pthck", null_pointer));
     free_feature_info(&none);
@@ -645,7 +645,7 @@ TEST(FeaturePrimitives, MissingPointersReportNullPointer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);
         void* record = reinterpret_cast<void*>(1);
-        const std::string out = stdout_of([&] { record = c.make(); });
+        const std::string out = stderr_of([&] { record = c.make(); });
         EXPECT_EQ(record, nullptr);
         EXPECT_EQ(out, gco_report(7, c.function, null_pointer));
     }
@@ -656,7 +656,7 @@ TEST(FeaturePrimitives, PipeCurveListThatCannotBeHadIsReportedAsMissing) {
     feature_info* info = make_template_info();
     // Allocations: record, feature information and its five lists, then the curve list.
     ppipe* pipe = reinterpret_cast<ppipe*>(1);
-    std::string out = stdout_of([&] {
+    std::string out = stderr_of([&] {
         AllocationFailure failure(7);
         pipe = create_ppipe(2600, info, 3, curve_ids, 1, "1", 0, "0", 0);
     });

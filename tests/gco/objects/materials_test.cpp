@@ -66,7 +66,7 @@ TEST(CreateMaterial, DefaultMaterialDump) {
 
 TEST(CreateMaterial, BadCodeGivesTypeCodeOnly) {
     material* object = nullptr;
-    EXPECT_EQ(stdout_of([&] { object = create_material(3503, "N", "F", 2); }),
+    EXPECT_EQ(stderr_of([&] { object = create_material(3503, "N", "F", 2); }),
               gco_report(2, "create_material", bad_create));
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->object_type, GCO_MATERIAL);
@@ -144,21 +144,21 @@ TEST(MaterialParameter, DefaultsAndBadInput) {
     EXPECT_EQ(p->item, nullptr);
     free_material_parameter(&p);
 
-    EXPECT_EQ(stdout_of([&] { p = create_material_parameter(3600); }),
+    EXPECT_EQ(stderr_of([&] { p = create_material_parameter(3600); }),
               gco_report(2, "create_material_parameter", bad_create));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->ctype, nullptr);
     free_material_parameter(&p);
 
     for (int count : {-1, 32768}) {
-        EXPECT_EQ(stdout_of([&] { p = create_material_parameter(3601, 'u', 0, "N", 'i', count, "abcd"); }),
+        EXPECT_EQ(stderr_of([&] { p = create_material_parameter(3601, 'u', 0, "N", 'i', count, "abcd"); }),
                   gco_report(2, "create_material_parameter", bad_create));
         EXPECT_EQ(p, nullptr);
     }
-    EXPECT_EQ(stdout_of([&] { p = create_material_parameter(3601, 'u', 0, "N", 'i', 2, nullptr); }),
+    EXPECT_EQ(stderr_of([&] { p = create_material_parameter(3601, 'u', 0, "N", 'i', 2, nullptr); }),
               gco_report(7, "create_material_parameter", null_pointer));
     EXPECT_EQ(p, nullptr);
-    EXPECT_EQ(stdout_of([&] { p = create_material_parameter(3602, nullptr); }),
+    EXPECT_EQ(stderr_of([&] { p = create_material_parameter(3602, nullptr); }),
               gco_report(7, "create_material_parameter", null_pointer));
     EXPECT_EQ(p, nullptr);
 
@@ -219,14 +219,14 @@ TEST(CreateMaterial, TakeOverCodeOwnsGivenRecords) {
 TEST(CreateMaterial, CountsThatDoNotMatchTheirArrays) {
     material_parameter* given[2] = {short_parameter(), nullptr};
     material* object = reinterpret_cast<material*>(1);
-    EXPECT_EQ(stdout_of([&] { object = create_material(3501, "M", "F", 0, -1, nullptr, 0, nullptr); }),
+    EXPECT_EQ(stderr_of([&] { object = create_material(3501, "M", "F", 0, -1, nullptr, 0, nullptr); }),
               gco_report(2, "create_material", bad_create));
     EXPECT_EQ(object, nullptr);
-    EXPECT_EQ(stdout_of([&] { object = create_material(3501, "M", "F", 0, 0, nullptr, 2, nullptr); }),
+    EXPECT_EQ(stderr_of([&] { object = create_material(3501, "M", "F", 0, 0, nullptr, 2, nullptr); }),
               gco_report(7, "create_material", null_pointer));
     EXPECT_EQ(object, nullptr);
     for (int code : {3501, 3502}) {
-        EXPECT_EQ(stdout_of([&] { object = create_material(code, "M", "F", 0, 2, given, 0, nullptr); }),
+        EXPECT_EQ(stderr_of([&] { object = create_material(code, "M", "F", 0, 2, given, 0, nullptr); }),
                   gco_report(7, "create_material", null_pointer));
         EXPECT_EQ(object, nullptr);
     }
@@ -244,7 +244,7 @@ TEST(CreateMaterial, NoMemoryLeavesGivenRecordsWithTheCaller) {
             {
                 AllocationFailure failure(fail_at);
                 std::string out =
-                    stdout_of([&] { object = create_material(code, "M", "F", 0, 1, analysis, 2, render); });
+                    stderr_of([&] { object = create_material(code, "M", "F", 0, 1, analysis, 2, render); });
                 reached = failure.failed();
                 if (reached) {
                     EXPECT_EQ(object, nullptr);
@@ -269,16 +269,16 @@ TEST(CreateMaterial, NoMemoryLeavesGivenRecordsWithTheCaller) {
 TEST(CopyMaterial, EmptyHolderAndNoMemory) {
     material* none = nullptr;
     material* copy = reinterpret_cast<material*>(1);
-    EXPECT_EQ(stdout_of([&] { copy = copy_material(&none); }), gco_report(1, "copy_material", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_material(&none); }), gco_report(1, "copy_material", bad_object));
     EXPECT_EQ(copy, nullptr);
-    EXPECT_EQ(stdout_of([&] { copy = copy_material(nullptr); }), gco_report(1, "copy_material", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_material(nullptr); }), gco_report(1, "copy_material", bad_object));
 
     material_parameter* render[1] = {text_parameter()};
     material* source = create_material(3502, "M", "F", 0, 0, nullptr, 1, render);
     for (int fail_at = 0;; ++fail_at) {
         SCOPED_TRACE(fail_at);
         AllocationFailure failure(fail_at);
-        std::string out = stdout_of([&] { copy = copy_material(&source); });
+        std::string out = stderr_of([&] { copy = copy_material(&source); });
         if (!failure.failed()) {
             ASSERT_NE(copy, nullptr);
             free_material(&copy);

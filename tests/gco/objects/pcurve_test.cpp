@@ -113,7 +113,7 @@ TEST(Pcurve, EmptyDefaultAndBadCode) {
     EXPECT_EQ(check_null_structure(GCO_PCURVE, &bezier), -1);
 
     gco_pcurve* bad = nullptr;
-    EXPECT_EQ(stdout_of([&] { bad = create_pcurve(703); }), gco_report(2, "create_pcurve", bad_create));
+    EXPECT_EQ(stderr_of([&] { bad = create_pcurve(703); }), gco_report(2, "create_pcurve", bad_create));
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->type, 0);
     EXPECT_EQ(bad->points, nullptr);
@@ -151,7 +151,7 @@ TEST(Pcurve, BadArgumentsGiveNull) {
     };
     for (auto& c : cases) {
         gco_pcurve* curve = reinterpret_cast<gco_pcurve*>(1);
-        EXPECT_EQ(stdout_of([&] { curve = c.create(); }), c.report) << c.name;
+        EXPECT_EQ(stderr_of([&] { curve = c.create(); }), c.report) << c.name;
         EXPECT_EQ(curve, nullptr) << c.name;
     }
 }
@@ -227,11 +227,11 @@ TEST(Pcurve, CopyRebuildsBsplineAndKeepsNurbs) {
     free_pcurve(&copy);
 
     nurbs->type = 'x';
-    EXPECT_EQ(stdout_of([&] { copy = copy_pcurve(&nurbs); }), gco_report(4, "copy_pcurve", bad_copy));
+    EXPECT_EQ(stderr_of([&] { copy = copy_pcurve(&nurbs); }), gco_report(4, "copy_pcurve", bad_copy));
     EXPECT_EQ(copy, nullptr);
     gco_pcurve* nothing = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy_pcurve(&nothing); }), gco_report(1, "copy_pcurve", bad_object));
-    EXPECT_EQ(stdout_of([&] { free_pcurve(&nothing); }), gco_report(1, "free_pcurve", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy_pcurve(&nothing); }), gco_report(1, "copy_pcurve", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_pcurve(&nothing); }), gco_report(1, "free_pcurve", bad_object));
     free_pcurve(&bspline);
     free_pcurve(&nurbs);
     free_pcurve(&empty);
@@ -271,7 +271,7 @@ TEST(Pcurve, EachFailedAllocationIsReportedAndLeaksNothing) {
         for (int fail_at = 0; fail_at < 10; ++fail_at) {
             gco_pcurve* curve = nullptr;
             bool failed = false;
-            std::string out = stdout_of([&] {
+            std::string out = stderr_of([&] {
                 AllocationFailure failure(fail_at);
                 curve = make();
                 failed = failure.failed();

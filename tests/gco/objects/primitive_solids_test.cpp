@@ -55,7 +55,7 @@ TEST(CreatePsol, CodesSetTheSubtype) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.code);
         psol* object = nullptr;
-        std::string out = stdout_of([&] { object = create_psol(row.code, row.subtype); });
+        std::string out = stderr_of([&] { object = create_psol(row.code, row.subtype); });
         ASSERT_NE(object, nullptr);
         EXPECT_EQ(object->type, GCO_PSOL);
         EXPECT_EQ(object->subtype, row.expected);
@@ -86,7 +86,7 @@ TEST(CopyPsol, UnknownSubtypeIsCopiedWithoutRecord) {
         SCOPED_TRACE(subtype);
         psol* object = create_psol(2600, subtype);
         psol* copy = nullptr;
-        std::string out = stdout_of([&] { copy = copy_psol(&object); });
+        std::string out = stderr_of([&] { copy = copy_psol(&object); });
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->subtype, subtype);
         EXPECT_EQ(copy->prim.record, nullptr);
@@ -130,7 +130,7 @@ TEST(CopyPsol, PlaneAndRecordAreDeepCopies) {
 TEST(CopyPsol, WithoutRecordCopiesWithoutRecord) {
     psol* object = create_psol(2600, PSOL_PIPE);
     psol* copy = nullptr;
-    std::string out = stdout_of([&] { copy = copy_psol(&object); });
+    std::string out = stderr_of([&] { copy = copy_psol(&object); });
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->subtype, PSOL_PIPE);
     EXPECT_EQ(copy->prim.record, nullptr);
@@ -148,7 +148,7 @@ TEST(CopyPsol, FailedRecordCopyGivesNull) {
     for (int fail_at = 0; fail_at < 4; ++fail_at) {
         SCOPED_TRACE(fail_at);
         psol* copy = nullptr;
-        std::string out = stdout_of([&] {
+        std::string out = stderr_of([&] {
             AllocationFailure failure(fail_at);
             copy = copy_psol(&object);
         });
@@ -160,9 +160,9 @@ TEST(CopyPsol, FailedRecordCopyGivesNull) {
 
 TEST(CopyPsol, EmptyHolderReports) {
     psol* none = nullptr;
-    std::string out = stdout_of([&] { EXPECT_EQ(copy_psol(&none), nullptr); });
+    std::string out = stderr_of([&] { EXPECT_EQ(copy_psol(&none), nullptr); });
     EXPECT_EQ(out, gco_report(1, "copy_psol", bad_object));
-    out = stdout_of([&] { EXPECT_EQ(copy_psol(nullptr), nullptr); });
+    out = stderr_of([&] { EXPECT_EQ(copy_psol(nullptr), nullptr); });
     EXPECT_EQ(out, gco_report(1, "copy_psol", bad_object));
     free_psol(&none);
     free_psol(nullptr);
@@ -182,7 +182,7 @@ TEST(CreateFeatureInfo, EmptyCodes) {
         EXPECT_EQ(info, nullptr);
     }
     feature_info* info = nullptr;
-    std::string out = stdout_of([&] { info = create_feature_info(-2); });
+    std::string out = stderr_of([&] { info = create_feature_info(-2); });
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(out, gco_report(2, "create_feature_info", bad_create));
     free_feature_info(&info);
@@ -250,7 +250,7 @@ TEST(CreateFeatureInfo, MissingSourcesReportNullPointer) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         feature_info* info = reinterpret_cast<feature_info*>(1);
-        std::string out = stdout_of([&] {
+        std::string out = stderr_of([&] {
             info = create_feature_info(2600, 0, row.n_a, row.a, row.n_b, row.b, row.vb, row.va, row.vb3, row.vc,
                                        row.n_c, row.c, row.n_d, row.d);
         });
@@ -308,25 +308,25 @@ TEST(Csol, BadInputReports) {
     const int32_t ops[1][3] = {{1, 2, 3}};
     const int32_t states[1] = {0};
     csol* object = reinterpret_cast<csol*>(1);
-    std::string out = stdout_of([&] { object = create_csol(2800, -2, ops, states, 0, nullptr); });
+    std::string out = stderr_of([&] { object = create_csol(2800, -2, ops, states, 0, nullptr); });
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(out, gco_report(2, "create_csol", bad_create));
 
-    out = stdout_of([&] { object = create_csol(2800, 1, nullptr, states, 0, nullptr); });
+    out = stderr_of([&] { object = create_csol(2800, 1, nullptr, states, 0, nullptr); });
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(out, gco_report(7, "create_csol", null_pointer));
 
-    out = stdout_of([&] { object = create_csol(2800, 1, ops, states, 2, nullptr); });
+    out = stderr_of([&] { object = create_csol(2800, 1, ops, states, 2, nullptr); });
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(out, gco_report(7, "create_csol", null_pointer));
 
-    out = stdout_of([&] { object = create_csol(2801); });
+    out = stderr_of([&] { object = create_csol(2801); });
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(out, gco_report(2, "create_csol", bad_create));
     free_csol(&object);
 
     csol* none = nullptr;
-    out = stdout_of([&] { EXPECT_EQ(copy_csol(&none), nullptr); });
+    out = stderr_of([&] { EXPECT_EQ(copy_csol(&none), nullptr); });
     EXPECT_EQ(out, gco_report(1, "copy_csol", bad_object));
 }
 

@@ -35,7 +35,7 @@ void sweep(const std::function<T*()>& make, const std::function<void(T**)>& rele
     for (int fail_at = 0; fail_at < 100; ++fail_at) {
         T* object = nullptr;
         bool failed = false;
-        stdout_of([&] {
+        stderr_of([&] {
             AllocationFailure failure(fail_at);
             object = make();
             failed = failure.failed();
@@ -116,7 +116,7 @@ TEST(CreateXhatch, ByCode) {
     EXPECT_EQ(x->hatch_type, -1);
     free_xhatch(&x);
     // An unknown code still gives a cross-hatch (a CST gives null).
-    EXPECT_EQ(stdout_of([&] { x = create_xhatch(5); }), bad_create("create_xhatch"));
+    EXPECT_EQ(stderr_of([&] { x = create_xhatch(5); }), bad_create("create_xhatch"));
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->hatch_type, 0);
     free_xhatch(&x);
@@ -155,13 +155,13 @@ TEST(CopyXhatch, DeepCopy) {
     free_xhatch(&copy);
 
     gco_xhatch* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_xhatch(&none), nullptr); }), "");
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_xhatch(nullptr), nullptr); }), "");
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_xhatch(&none), nullptr); }), "");
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_xhatch(nullptr), nullptr); }), "");
     free_xhatch(&none);
     gco_cst* cst = create_cst(0);
     auto wrong = reinterpret_cast<gco_xhatch*>(cst);
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_xhatch(&wrong), nullptr); }), bad_object("copy_xhatch"));
-    EXPECT_EQ(stdout_of([&] { free_xhatch(&wrong); }), bad_object("free_xhatch"));
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_xhatch(&wrong), nullptr); }), bad_object("copy_xhatch"));
+    EXPECT_EQ(stderr_of([&] { free_xhatch(&wrong); }), bad_object("free_xhatch"));
     free_cst(&cst);
 
     source = make_xhatch();
@@ -360,7 +360,7 @@ TEST(CreateCst, BadInput) {
     };
     for (const auto& c : cases) {
         gco_cst* cst = reinterpret_cast<gco_cst*>(1);
-        EXPECT_EQ(stdout_of([&] { cst = create_cst(c.code, c.points, 0, c.pairs, c.values); }), c.report) << c.what;
+        EXPECT_EQ(stderr_of([&] { cst = create_cst(c.code, c.points, 0, c.pairs, c.values); }), c.report) << c.what;
         EXPECT_EQ(cst, nullptr) << c.what;
     }
     for (int code : {0, -1}) {
@@ -375,7 +375,7 @@ TEST(CreateCst, BadInput) {
         free_cst(&cst);
     }
     gco_cst* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_cst(&none), nullptr); }), "");
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_cst(&none), nullptr); }), "");
     free_cst(&none);
     free_cst(nullptr);
 }
@@ -429,7 +429,7 @@ TEST(CreateSketch, BadInput) {
     const double plane[9] = {};
     const int32_t ids[] = {1};
     gco_sketch* sketch = nullptr;
-    EXPECT_EQ(stdout_of([&] { sketch = create_sketch(3401); }), bad_create("create_sketch"));
+    EXPECT_EQ(stderr_of([&] { sketch = create_sketch(3401); }), bad_create("create_sketch"));
     ASSERT_NE(sketch, nullptr);   // the empty sketch
     EXPECT_EQ(sketch->sketch_plane[3], 1.0);
     free_sketch(&sketch);
@@ -441,7 +441,7 @@ TEST(CreateSketch, BadInput) {
         {"negative count", plane, -1, ids, 0, nullptr, bad_create("create_sketch")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(stdout_of([&] {
+        EXPECT_EQ(stderr_of([&] {
                       sketch = create_sketch(3400, c.plane, c.n1, c.l1, 0, nullptr, c.npairs, ids, c.second, 0, nullptr);
                   }),
                   c.report)
@@ -449,11 +449,11 @@ TEST(CreateSketch, BadInput) {
         EXPECT_EQ(sketch, nullptr) << c.what;
     }
     gco_sketch* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_sketch(&none), nullptr); }), bad_object("copy_sketch"));
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_sketch(&none), nullptr); }), bad_object("copy_sketch"));
     gco_expression* expression = create_expression(0);
     auto wrong = reinterpret_cast<gco_sketch*>(expression);
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_sketch(&wrong), nullptr); }), bad_object("copy_sketch"));
-    EXPECT_EQ(stdout_of([&] { free_sketch(&wrong); }), bad_object("free_sketch"));
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_sketch(&wrong), nullptr); }), bad_object("copy_sketch"));
+    EXPECT_EQ(stderr_of([&] { free_sketch(&wrong); }), bad_object("free_sketch"));
     void* held = expression;
     free_named_record(&held);
 }
@@ -508,28 +508,28 @@ TEST(CreateConstraint, GeometryRecordsAreCopied) {
 TEST(CreateConstraint, BadInput) {
     constraint_geometry* one[1] = {nullptr};
     gco_constraint* constraint = nullptr;
-    EXPECT_EQ(stdout_of([&] { constraint = create_gco_constraint(3500, 1, 2, nullptr); }),
+    EXPECT_EQ(stderr_of([&] { constraint = create_gco_constraint(3500, 1, 2, nullptr); }),
               null_pointer("create_gco_constraint"));
     EXPECT_EQ(constraint, nullptr);
-    EXPECT_EQ(stdout_of([&] { constraint = create_gco_constraint(3500, 1, 1, one); }),
+    EXPECT_EQ(stderr_of([&] { constraint = create_gco_constraint(3500, 1, 1, one); }),
               null_pointer("create_gco_constraint"));
     EXPECT_EQ(constraint, nullptr);
-    EXPECT_EQ(stdout_of([&] { constraint = create_gco_constraint(3500, 1, -2, one); }),
+    EXPECT_EQ(stderr_of([&] { constraint = create_gco_constraint(3500, 1, -2, one); }),
               bad_create("create_gco_constraint"));
     EXPECT_EQ(constraint, nullptr);
-    EXPECT_EQ(stdout_of([&] { constraint = create_gco_constraint(3501); }), bad_create("create_gco_constraint"));
+    EXPECT_EQ(stderr_of([&] { constraint = create_gco_constraint(3501); }), bad_create("create_gco_constraint"));
     ASSERT_NE(constraint, nullptr);
     EXPECT_EQ(constraint->ngeometry, 0);
     free_constraint(&constraint);
     constraint_geometry* record = nullptr;
-    EXPECT_EQ(stdout_of([&] { record = create_constraint_geometry(3500, 1, 2, 3, 4, nullptr, 1.0); }),
+    EXPECT_EQ(stderr_of([&] { record = create_constraint_geometry(3500, 1, 2, 3, 4, nullptr, 1.0); }),
               null_pointer("create_constraint_geometry"));
     EXPECT_EQ(record, nullptr);
-    EXPECT_EQ(stdout_of([&] { record = create_constraint_geometry(9); }), bad_create("create_constraint_geometry"));
+    EXPECT_EQ(stderr_of([&] { record = create_constraint_geometry(9); }), bad_create("create_constraint_geometry"));
     ASSERT_NE(record, nullptr);
     free_constraint_geometry(&record);
     gco_constraint* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_constraint(&none), nullptr); }), bad_object("copy_constraint"));
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_constraint(&none), nullptr); }), bad_object("copy_constraint"));
     free_constraint(&none);
 }
 
@@ -557,20 +557,20 @@ TEST(CreateExpression, TextAndValues) {
     e = create_expression(0);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->expression_text, nullptr);
-    EXPECT_EQ(stdout_of([&] { copy = copy_expression(&e); }), null_pointer("create_expression"));
+    EXPECT_EQ(stderr_of([&] { copy = copy_expression(&e); }), null_pointer("create_expression"));
     EXPECT_EQ(copy, nullptr);
     held = e;
     free_named_record(&held);
 
-    EXPECT_EQ(stdout_of([&] { e = create_expression(3600, 1, nullptr, 0.0, 0.0, 0.0); }),
+    EXPECT_EQ(stderr_of([&] { e = create_expression(3600, 1, nullptr, 0.0, 0.0, 0.0); }),
               null_pointer("create_expression"));
     EXPECT_EQ(e, nullptr);
-    EXPECT_EQ(stdout_of([&] { e = create_expression(7); }), bad_create("create_expression"));
+    EXPECT_EQ(stderr_of([&] { e = create_expression(7); }), bad_create("create_expression"));
     ASSERT_NE(e, nullptr);
     held = e;
     free_named_record(&held);
     gco_expression* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_expression(&none), nullptr); }), bad_object("copy_expression"));
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_expression(&none), nullptr); }), bad_object("copy_expression"));
     sweep<gco_expression>([] { return create_expression(3600, 1, "X", 0.0, 0.0, 0.0); },
                           [](gco_expression** h) {
                               void* object = *h;

@@ -66,7 +66,7 @@ TEST(Psurface, DefaultPatchAndEmpty) {
     EXPECT_EQ(check_null_structure(GCO_PSURFACE, &empty), 0);
 
     gco_psurface* bad = nullptr;
-    EXPECT_EQ(stdout_of([&] { bad = create_psurface(803); }), gco_report(2, "create_psurface", bad_create));
+    EXPECT_EQ(stderr_of([&] { bad = create_psurface(803); }), gco_report(2, "create_psurface", bad_create));
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->rows, nullptr);
     free_psurface(&patch);
@@ -136,7 +136,7 @@ TEST(Psurface, NullArraysAndBadCounts) {
     };
     for (auto& c : cases) {
         gco_psurface* surface = reinterpret_cast<gco_psurface*>(1);
-        EXPECT_EQ(stdout_of([&] { surface = c.create(); }), c.report) << c.name;
+        EXPECT_EQ(stderr_of([&] { surface = c.create(); }), c.report) << c.name;
         EXPECT_EQ(surface, nullptr) << c.name;
     }
 }
@@ -159,11 +159,11 @@ TEST(Psurface, CopyOfBsplineKeepsNoKnotsAndNoCache) {
 
     surface->type = 'q';
     gco_psurface* bad = nullptr;
-    EXPECT_EQ(stdout_of([&] { bad = copy_psurface(&surface); }), gco_report(4, "copy_psurface", bad_copy));
+    EXPECT_EQ(stderr_of([&] { bad = copy_psurface(&surface); }), gco_report(4, "copy_psurface", bad_copy));
     EXPECT_EQ(bad, nullptr);
     gco_psurface* nothing = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy_psurface(&nothing); }), gco_report(1, "copy_psurface", bad_object));
-    EXPECT_EQ(stdout_of([&] { free_psurface(&nothing); }), gco_report(1, "free_psurface", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy_psurface(&nothing); }), gco_report(1, "copy_psurface", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_psurface(&nothing); }), gco_report(1, "free_psurface", bad_object));
     free_psurface(&surface);
     free_psurface(&copy);
 }
@@ -261,26 +261,26 @@ TEST(Generator, KindsCopiesAndBadKind) {
     free_generator(&empty);
 
     gco_generator* bad = reinterpret_cast<gco_generator*>(1);
-    EXPECT_EQ(stdout_of([&] { bad = create_generator(1200, 4, static_cast<void*>(&string)); }),
+    EXPECT_EQ(stderr_of([&] { bad = create_generator(1200, 4, static_cast<void*>(&string)); }),
               gco_report(2, "create_generator", bad_create));
     EXPECT_EQ(bad, nullptr);
-    EXPECT_EQ(stdout_of([&] { bad = create_generator(1201); }), gco_report(2, "create_generator", bad_create));
+    EXPECT_EQ(stderr_of([&] { bad = create_generator(1201); }), gco_report(2, "create_generator", bad_create));
     EXPECT_EQ(bad, nullptr);
 
     // A kind whose holder holds nothing: reported by the copy and by the generator.
     gco_conic* no_conic = nullptr;
     gco_generator* hollow = nullptr;
-    EXPECT_EQ(stdout_of([&] { hollow = create_generator(1200, GCO_CONIC, static_cast<void*>(&no_conic)); }),
+    EXPECT_EQ(stderr_of([&] { hollow = create_generator(1200, GCO_CONIC, static_cast<void*>(&no_conic)); }),
               gco_report(1, "copy_conic", bad_object) + gco_report(1, "create_generator", bad_object));
     ASSERT_NE(hollow, nullptr);
     EXPECT_EQ(hollow->object, nullptr);
-    EXPECT_EQ(stdout_of([&] { copy = copy_generator(&hollow); }), gco_report(1, "copy_generator", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_generator(&hollow); }), gco_report(1, "copy_generator", bad_object));
     EXPECT_EQ(copy, nullptr);
     free_generator(&hollow);
 
     gco_generator* nothing = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy_generator(&nothing); }), gco_report(1, "copy_generator", bad_object));
-    EXPECT_EQ(stdout_of([&] { free_generator(&nothing); }), gco_report(1, "free_generator", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy_generator(&nothing); }), gco_report(1, "copy_generator", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_generator(&nothing); }), gco_report(1, "free_generator", bad_object));
     free_generator(&generator);
     free_string(&string);
 }
@@ -341,7 +341,7 @@ TEST(Tcylinder, FullCodeAndBadKind) {
     free_tcylinder(&cylinder);
 
     gco_tcylinder* bad = nullptr;
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(stderr_of([&] {
                   bad = create_tcylinder(1100, 0.5, 2.0, GCO_STRING, static_cast<void*>(&line), 9,
                                          static_cast<void*>(&circle));
               }),
@@ -350,7 +350,7 @@ TEST(Tcylinder, FullCodeAndBadKind) {
     EXPECT_NE(bad->directrix, nullptr);
     EXPECT_EQ(bad->generator, nullptr);
     free_tcylinder(&bad);
-    EXPECT_EQ(stdout_of([&] { bad = create_tcylinder(1101); }), gco_report(2, "create_tcylinder", bad_create));
+    EXPECT_EQ(stderr_of([&] { bad = create_tcylinder(1101); }), gco_report(2, "create_tcylinder", bad_create));
     free_tcylinder(&bad);
     free_string(&line);
     free_conic(&circle);
@@ -397,7 +397,7 @@ TEST(Srevolution, DefaultFullCopyAndCache) {
     EXPECT_EQ(copy->axis, nullptr);
     free_srevolution(&copy);
     free_srevolution(&empty);
-    EXPECT_EQ(stdout_of([&] { empty = create_srevolution(5); }), gco_report(2, "create_srevolution", bad_create));
+    EXPECT_EQ(stderr_of([&] { empty = create_srevolution(5); }), gco_report(2, "create_srevolution", bad_create));
     free_srevolution(&empty);
 }
 
@@ -436,10 +436,10 @@ TEST(Rsurface, DefaultFullAndCopy) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->curves, nullptr);
     free_rsurface(&copy);
-    EXPECT_EQ(stdout_of([&] { copy = create_rsurface(1401); }), gco_report(2, "create_rsurface", bad_create));
+    EXPECT_EQ(stderr_of([&] { copy = create_rsurface(1401); }), gco_report(2, "create_rsurface", bad_create));
     free_rsurface(&copy);
     gco_rsurface* nothing = nullptr;
-    EXPECT_EQ(stdout_of([&] { free_rsurface(&nothing); }), gco_report(1, "free_rsurface", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_rsurface(&nothing); }), gco_report(1, "free_rsurface", bad_object));
     free_rsurface(&empty);
     free_rsurface(&full);
     free_rsurface(&surface);
@@ -485,17 +485,17 @@ TEST(Plane, DefaultBadCodeAndFailure) {
         free_plain_object(&object);
     }
     gco_plane* plane = nullptr;
-    EXPECT_EQ(stdout_of([&] { plane = create_plane(-2); }), gco_report(2, "create_plane", bad_create));
+    EXPECT_EQ(stderr_of([&] { plane = create_plane(-2); }), gco_report(2, "create_plane", bad_create));
     ASSERT_NE(plane, nullptr);
     EXPECT_EQ(plane->c, 1.0);
     void* object = plane;
     free_plain_object(&object);
 
     const double zero[3] = {0, 0, 0};
-    EXPECT_EQ(stdout_of([&] { plane = create_plane(2500, 0.0, 0.0, 0.0, 0.0, zero, zero, zero); }),
+    EXPECT_EQ(stderr_of([&] { plane = create_plane(2500, 0.0, 0.0, 0.0, 0.0, zero, zero, zero); }),
               gco_report(2, "create_plane", bad_create));
     EXPECT_EQ(plane, nullptr);
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(stderr_of([&] {
                   plane = create_plane(2500, 0.0, 0.0, 1.0, 0.0, zero, static_cast<const double*>(nullptr), zero);
               }),
               gco_report(7, "create_plane", null_pointer));
@@ -511,7 +511,7 @@ TEST(Plane, CopyAndEmptyHolders) {
     EXPECT_EQ(copy->a, 1.0);
     EXPECT_EQ(vec3(copy->uvec), vec3(u));
     gco_plane* nothing = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy_plane(&nothing); }), gco_report(1, "copy_plane", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy_plane(&nothing); }), gco_report(1, "copy_plane", bad_object));
     void* empty = nullptr;
     free_plain_object(&empty);
     free_plain_object(nullptr);
@@ -568,7 +568,7 @@ TEST(AnalyticSurfaces, ParallelOrZeroVectorsGiveNullSilently) {
     };
     for (auto& make : makers) {
         void* object = reinterpret_cast<void*>(1);
-        EXPECT_EQ(stdout_of([&] { object = make(); }), "");
+        EXPECT_EQ(stderr_of([&] { object = make(); }), "");
         EXPECT_EQ(object, nullptr);
     }
 }
@@ -604,11 +604,11 @@ TEST(AnalyticSurfaces, DefaultsAndCodesWithoutVectors) {
     EXPECT_EQ(placed_cone->centre_point[2], 6.0);
 
     gco_sphere* bad = nullptr;
-    EXPECT_EQ(stdout_of([&] { bad = create_sphere(3201); }), gco_report(2, "create_sphere", bad_create));
+    EXPECT_EQ(stderr_of([&] { bad = create_sphere(3201); }), gco_report(2, "create_sphere", bad_create));
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->gco_type, GCO_SPHERE);
     EXPECT_EQ(bad->radius, 0.0);
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(stderr_of([&] {
                   EXPECT_EQ(create_cylinder(3002, 1.0, static_cast<const double*>(nullptr)), nullptr);
               }),
               gco_report(7, "create_cylinder", null_pointer));
@@ -632,14 +632,14 @@ TEST(AnalyticSurfaces, CopiesAndEmptyHolders) {
     gco_cylinder* no_cylinder = nullptr;
     gco_cone* no_cone = nullptr;
     gco_sphere* no_sphere = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy_cylinder(&no_cylinder); }), gco_report(1, "copy_cylinder", bad_object));
-    EXPECT_EQ(stdout_of([&] { copy_cone(&no_cone); }), gco_report(1, "copy_cone", bad_object));
-    EXPECT_EQ(stdout_of([&] { copy_sphere(&no_sphere); }), gco_report(1, "copy_sphere", bad_object));
-    EXPECT_EQ(stdout_of([&] { copy_torus(&torus); }), gco_report(1, "copy_torus", bad_object));
-    EXPECT_EQ(stdout_of([&] { free_cylinder(&no_cylinder); }), gco_report(1, "free_cylinder", bad_object));
-    EXPECT_EQ(stdout_of([&] { free_cone(&no_cone); }), gco_report(1, "free_cone", bad_object));
-    EXPECT_EQ(stdout_of([&] { free_sphere(&no_sphere); }), gco_report(1, "free_sphere", bad_object));
-    EXPECT_EQ(stdout_of([&] { free_torus(nullptr); }), gco_report(1, "free_torus", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy_cylinder(&no_cylinder); }), gco_report(1, "copy_cylinder", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy_cone(&no_cone); }), gco_report(1, "copy_cone", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy_sphere(&no_sphere); }), gco_report(1, "copy_sphere", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy_torus(&torus); }), gco_report(1, "copy_torus", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_cylinder(&no_cylinder); }), gco_report(1, "free_cylinder", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_cone(&no_cone); }), gco_report(1, "free_cone", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_sphere(&no_sphere); }), gco_report(1, "free_sphere", bad_object));
+    EXPECT_EQ(stderr_of([&] { free_torus(nullptr); }), gco_report(1, "free_torus", bad_object));
 }
 
 // ------------------------------------------------------- out of memory
@@ -677,7 +677,7 @@ TEST(SurfaceObjects, EachFailedAllocationLeavesNothingBehind) {
         for (int fail_at = 0; fail_at < 40; ++fail_at) {
             void* object = nullptr;
             bool failed = false;
-            std::string out = stdout_of([&] {
+            std::string out = stderr_of([&] {
                 AllocationFailure failure(fail_at);
                 object = c.make();
                 failed = failure.failed();

@@ -85,31 +85,31 @@ TEST(Vertex, CreationCodes) {
         free_vertex(&empty);
     }
     gco_vertex* bad = nullptr;
-    EXPECT_EQ(stdout_of([&] { bad = create_vertex(5); }), gco_report(2, "create_vertex", bad_create));
+    EXPECT_EQ(stderr_of([&] { bad = create_vertex(5); }), gco_report(2, "create_vertex", bad_create));
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->gco_type, GCO_VERTEX);
     EXPECT_EQ(bad->ncurves, 0);
     free_vertex(&bad);
-    EXPECT_EQ(stdout_of([&] { bad = create_vertex(-2); }), gco_report(2, "create_vertex", bad_create));
+    EXPECT_EQ(stderr_of([&] { bad = create_vertex(-2); }), gco_report(2, "create_vertex", bad_create));
     free_vertex(&bad);
 
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(create_vertex(2300, org, 0, -1, edges), nullptr); }),
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(create_vertex(2300, org, 0, -1, edges), nullptr); }),
               gco_report(2, "create_vertex", bad_create));
-    EXPECT_EQ(stdout_of([&] {
+    EXPECT_EQ(stderr_of([&] {
                   EXPECT_EQ(create_vertex(2300, org, 0, 2, static_cast<const int32_t*>(nullptr)), nullptr);
               }),
               gco_report(7, "create_vertex", null_pointer));
     gco_vertex* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy_vertex(&none); }), gco_report(1, "copy_vertex", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy_vertex(&none); }), gco_report(1, "copy_vertex", bad_object));
     free_vertex(&none);
 }
 
 TEST(Vertex, CopyRefusesAnObjectOfAnotherType) {
     gco_face* face = create_face(0);
     auto pretend = reinterpret_cast<gco_vertex*>(face);
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_vertex(&pretend), nullptr); }), gco_report(1, "copy_vertex", bad_object));
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_vertex(&pretend), nullptr); }), gco_report(1, "copy_vertex", bad_object));
     auto pretend_edge = reinterpret_cast<gco_edge*>(face);
-    EXPECT_EQ(stdout_of([&] { EXPECT_EQ(copy_edge(&pretend_edge), nullptr); }), gco_report(1, "copy_edge", bad_object));
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_edge(&pretend_edge), nullptr); }), gco_report(1, "copy_edge", bad_object));
     free_face(&face);
 }
 
@@ -165,17 +165,17 @@ TEST(Edge, CopyClearsReservedWordsAndBadInputIsRefused) {
     };
     for (auto& c : cases) {
         gco_edge* result = reinterpret_cast<gco_edge*>(1);
-        EXPECT_EQ(stdout_of([&] { result = c.create(); }), c.report) << c.name;
+        EXPECT_EQ(stderr_of([&] { result = c.create(); }), c.report) << c.name;
         EXPECT_EQ(result, nullptr) << c.name;
     }
     gco_edge* bad = nullptr;
-    EXPECT_EQ(stdout_of([&] { bad = create_edge(5); }), gco_report(2, "create_edge", bad_create));
+    EXPECT_EQ(stderr_of([&] { bad = create_edge(5); }), gco_report(2, "create_edge", bad_create));
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->curvid, 0);
     EXPECT_EQ(bad->faceid[0], 0);
     free_edge(&bad);
     gco_edge* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy_edge(&none); }), gco_report(1, "copy_edge", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy_edge(&none); }), gco_report(1, "copy_edge", bad_object));
 }
 
 // -------------------------------------------------------------------- face
@@ -193,7 +193,7 @@ TEST(Face, EmptyAndMinimalFaces) {
         EXPECT_EQ(face, nullptr);
     }
     gco_face* bad = nullptr;
-    EXPECT_EQ(stdout_of([&] { bad = create_face(5); }), gco_report(2, "create_face", bad_create));
+    EXPECT_EQ(stderr_of([&] { bad = create_face(5); }), gco_report(2, "create_face", bad_create));
     ASSERT_NE(bad, nullptr);
     EXPECT_EQ(bad->dirn, 1);
     EXPECT_EQ(bad->edgeptr, nullptr);
@@ -259,11 +259,11 @@ TEST(Face, DamagedCountsAreRefusedByCopy) {
     face->nedges[0] = 1;
     face->nedges[1] = -1;
     gco_face* copy = reinterpret_cast<gco_face*>(1);
-    EXPECT_EQ(stdout_of([&] { copy = copy_face(&face); }), gco_report(1, "copy_face", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy = copy_face(&face); }), gco_report(1, "copy_face", bad_object));
     EXPECT_EQ(copy, nullptr);
     free_face(&face);   // frees without walking past the arrays
     gco_face* none = nullptr;
-    EXPECT_EQ(stdout_of([&] { copy_face(&none); }), gco_report(1, "copy_face", bad_object));
+    EXPECT_EQ(stderr_of([&] { copy_face(&none); }), gco_report(1, "copy_face", bad_object));
     free_face(&none);
 }
 
@@ -277,7 +277,7 @@ TEST(Face, FailedAllocationsAreReportedAndLeakNothing) {
         for (int fail_at = 0; fail_at < 20; ++fail_at) {
             gco_face* face = nullptr;
             bool failed = false;
-            std::string out = stdout_of([&] {
+            std::string out = stderr_of([&] {
                 AllocationFailure failure(fail_at);
                 face = make();
                 failed = failure.failed();
@@ -475,7 +475,7 @@ TEST(SplitEdgeAtPoint, BadArgumentsChangeNothing) {
         {"null point", 2, 5, 6, nullptr, gco_report(7, "split_edge_at_point", null_pointer)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(stdout_of([&] { split_edge_at_point(block.slots, c.edge_id, 7, c.point, c.new_edge_id,
+        EXPECT_EQ(stderr_of([&] { split_edge_at_point(block.slots, c.edge_id, 7, c.point, c.new_edge_id,
                                                       c.new_vertex_id); }),
                   c.report)
             << c.name;
@@ -485,10 +485,10 @@ TEST(SplitEdgeAtPoint, BadArgumentsChangeNothing) {
     }
     // A vertex id of the edge that names no vertex.
     block.edge(2)->vertid[1] = 4;
-    EXPECT_EQ(stdout_of([&] { split_edge_at_point(block.slots, 2, 7, point, 5, 6); }),
+    EXPECT_EQ(stderr_of([&] { split_edge_at_point(block.slots, 2, 7, point, 5, 6); }),
               gco_report(1, "split_edge_at_point", bad_object));
     EXPECT_EQ(block.slots[6].entity, nullptr);
-    EXPECT_EQ(stdout_of([&] { split_edge_at_point(nullptr, 2, 7, point, 5, 6); }),
+    EXPECT_EQ(stderr_of([&] { split_edge_at_point(nullptr, 2, 7, point, 5, 6); }),
               gco_report(7, "split_edge_at_point", null_pointer));
 }
 
