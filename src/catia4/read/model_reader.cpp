@@ -247,6 +247,15 @@ void settle_read_settings() {
     if (run_options.pdegen && run_options.pdegen_tol < 0.0) run_options.pdegen_tol = 0.001 / unit;
 }
 
+// A model that cannot be read at all says why, on the console and in the
+// progress file, naming the file; the result of the read is then -1.
+int not_read(const char* reason) {
+    const char* path = get_current_model_file_name();
+    screen_error("  Error: the model %s is not read - %s\n", path, reason);
+    log_error("Error: the model %s is not read - %s\n", path, reason);
+    return -1;
+}
+
 void close_read_files() {
     close_feature_audit_file();
     close_surface_check_file();
@@ -285,10 +294,10 @@ int get_cat_gco(gco_block* block) {
     int32_t highest = 0;
     const int32_t count = count_ents_catia(&model, &highest);
     if (get_cat_debug_level() >= 5) log_debug("Debug: count_ents_catia() final count = %d\n", count);
-    if (count <= 0) return -1;
+    if (count <= 0) return not_read("it holds no entity to read");
     int32_t ier = 0;
     dr_cat_filter(model, count, &ier);
-    if (ier != 0) return -1;
+    if (ier != 0) return not_read("its layer filter cannot be read");
     if (get_cat_debug_level() >= 4) log_debug("Debug: in get_cat_gco after dr_cat_filter()\n");
     int32_t limit = 0;
     get_data_length(&limit);
@@ -319,7 +328,7 @@ int get_cat_gco(gco_block* block) {
     }
     if (!slots) {
         log_error("Error: in memory allocation for gco read - insufficient memory\n");
-        return -1;
+        return not_read("there is no memory for its entities");
     }
     if (get_cat_debug_level() >= 20) {
         log_debug("Malloc: gco_block->gco_data %d\n", static_cast<int>(allocated * static_cast<int64_t>(sizeof(gco_data))));
