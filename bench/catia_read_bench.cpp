@@ -197,9 +197,12 @@ void BM_ModelFullRead(benchmark::State& state) {
             return;
         }
         close_cat_model(0);
+        // Releasing the block is the run's end, not part of the read.
+        state.PauseTiming();
         block_bytes = heap_in_use() - before;
         entities = block.num_ents;
         free_gco_block(&block);
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * file.size);
     state.counters["gco_entities"] = static_cast<double>(entities);

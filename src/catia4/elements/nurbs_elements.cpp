@@ -225,10 +225,9 @@ void read_nurbs_surface_data(int32_t jent, NurbsData* data, int32_t* status) {
 int dr_cat_nurbs_curve(int32_t model, int32_t jent, int32_t, int32_t layer, int32_t colour, int32_t shown,
                        int32_t* gco_ids, int32_t* count, gco_data* slots) {
     if ((entmask[MASK_CURVE] & 3) == 0) return 0;
+    // The data read checks the header fields first (read_nurbs_curve_header).
     NurbsData n;
     int32_t status = 0;
-    read_nurbs_curve_header(jent, &n, &status);
-    if (status != 0) return -1;
     read_nurbs_curve_data(jent, &n, &status);
     if (status != 0) return -1;
     const bool debug = get_cat_debug_level() == 19;
@@ -278,8 +277,7 @@ int dr_cat_nurbs_surface(int32_t model, int32_t jent, int32_t, int32_t layer, in
     if ((entmask[MASK_SURFACE] & 3) == 0) return 0;
     NurbsData n;
     int32_t status = 0;
-    read_nurbs_surface_header(jent, &n, &status);
-    if (status == 0) read_nurbs_surface_data(jent, &n, &status);
+    read_nurbs_surface_data(jent, &n, &status);
     if (status == KW_NURBS_INVALID) log_error("Error: Invalid mathematical description\n");
     if (status != 0) return -1;
     const bool debug = get_cat_debug_level() == 19;

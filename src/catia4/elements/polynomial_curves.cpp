@@ -4,6 +4,7 @@
 // joining; B-spline description; the curve converter.
 #include "catia4/elements/polynomial_curves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -22,6 +23,13 @@
 
 // ---- Segment layout and limits ----
 
+double* scratch_array(int k, size_t n) {
+    static std::vector<double> arrays[16];
+    std::vector<double>& a = arrays[k];
+    a.resize(n);
+    return a.data();
+}
+
 bool locate_segments(const XmatCell* xmat, int32_t cells, int header_cells, std::vector<int32_t>* headers,
                      int32_t* max_count) {
     headers->clear();
@@ -36,7 +44,8 @@ bool locate_segments(const XmatCell* xmat, int32_t cells, int header_cells, std:
         if (at + header_cells > cells) return false;
         const int32_t length = xmat_short(xmat, at * 4);
         const int32_t n = xmat_short(xmat, at * 4 + 1);
-        if (n < 1 || length < header_cells || at + header_cells + static_cast<int64_t>(coordinates) * n > cells) {
+        if (n < 1 || n > KW_MAX_COEFFICIENTS || length < header_cells ||
+            at + header_cells + static_cast<int64_t>(coordinates) * n > cells) {
             return false;
         }
         headers->push_back(static_cast<int32_t>(at));
@@ -114,16 +123,32 @@ double bezier_weight(int32_t j, int32_t k, int32_t p) {
     return k == 0 ? 1.0 : binomial_coefficient(j, k) / binomial_coefficient(p, k);
 }
 
+void bezier_weights(int32_t p, double* weights) {
+    // The table of the last degree asked for is kept: elements come in runs
+    // of one degree.
+    static int32_t cached_p = -1;
+    static double cached[KW_MAX_COEFFICIENTS * KW_MAX_COEFFICIENTS];
+    if (p < 0 || p >= KW_MAX_COEFFICIENTS) return;
+    const int32_t n = (p + 1) * (p + 1);
+    if (p != cached_p) {
+        for (int32_t j = 0; j <= p; ++j) {
+            for (int32_t k = 0; k <= p; ++k) cached[j * (p + 1) + k] = k <= j ? bezier_weight(j, k, p) : 0.0;
+        }
+        cached_p = p;
+    }
+    std::copy(cached, cached + n, weights);
+}
+
 void power_to_bezier_poles(const double* x, const double* y, const double* z, int32_t p, const double origin[3],
                            double* out) {
+    double weights[KW_MAX_COEFFICIENTS * KW_MAX_COEFFICIENTS];
+    bezier_weights(p, weights);
     const double* coefficients[3] = {x, y, z};
     for (int c = 0; c < 3; ++c) {
         for (int32_t j = 0; j <= p; ++j) {
-            double sum = 0.0;
-            for (int32_t k = 0; k <= j; ++k) {
-                const double a = k == 0 ? coefficients[c][0] - origin[c] : coefficients[c][k];
-                sum += bezier_weight(j, k, p) * a;
-            }
+            const double* w = weights + j * (p + 1);
+            double sum = w[0] * (coefficients[c][0] - origin[c]);
+            for (int32_t k = 1; k <= j; ++k) sum += w[k] * coefficients[c][k];
             out[j * 3 + c] = sum;
         }
     }
@@ -307,42 +332,41 @@ int dr_cat_curve(int32_t model, int32_t jent, const XmatCell* xmat, int32_t cell
     const int32_t H = limited == 1 && e >= S ? e : S;
     if (static_cast<int64_t>(p) * H + 1 > KW_MAX_POLES) return -1;
     // 5. Coefficients, the wrapped slots repeating the first segments.
-    std::vector<double> x, y, z, poles, knots;
+    double *x = nullptr, *y = nullptr, *z = nullptr, *poles = nullptr, *knots = nullptr;
     try {
         const size_t size = static_cast<size_t>(H) * static_cast<size_t>(m);
-        x.assign(size, 0.0);
-        y.assign(size, 0.0);
-        z.assign(size, 0.0);
-        poles.assign((static_cast<size_t>(p) * static_cast<size_t>(H) + 1) * 3, 0.0);
-        knots.assign(static_cast<size_t>(p) * static_cast<size_t>(H + 1), 0.0);
+        x = scratch_array(0, size);
+        y = scratch_array(1, size);
+        z = scratch_array(2, size);
+        poles = scratch_array(3, (static_cast<size_t>(p) * static_cast<size_t>(H) + 1) * 3);
+        knots = scratch_array(4, static_cast<size_t>(p) * static_cast<size_t>(H + 1));
     } catch (const std::bad_alloc&) {
         log_error("Error: Malloc failed for curve\n");
         return -1;
     }
-    copy_curve_coefficients(xmat, headers, m, x.data(), y.data(), z.data());
+    copy_curve_coefficients(xmat, headers, m, x, y, z);
     for (int32_t j = S; j < H; ++j) {
         for (int32_t k = 0; k < m; ++k) {
-            x[static_cast<size_t>(j * m + k)] = x[static_cast<size_t>((j - S) * m + k)];
-            y[static_cast<size_t>(j * m + k)] = y[static_cast<size_t>((j - S) * m + k)];
-            z[static_cast<size_t>(j * m + k)] = z[static_cast<size_t>((j - S) * m + k)];
+            x[j * m + k] = x[(j - S) * m + k];
+            y[j * m + k] = y[(j - S) * m + k];
+            z[j * m + k] = z[(j - S) * m + k];
         }
     }
     // 6. Control points and knots (the plain conversion).
     int32_t npoles = 0;
     double origin[3];
-    poly_segments_to_poles(H, p, x.data(), y.data(), z.data(), &t0, &t1, b + 1, e - 1, &npoles, poles.data(), origin,
-                           knots.data());
+    poly_segments_to_poles(H, p, x, y, z, &t0, &t1, b + 1, e - 1, &npoles, poles, origin, knots);
     // 7. The stored knot vector, when the description agrees.
     int trim_flag = limited;
     double extents[2] = {t0, t1};
-    std::vector<double> stored(static_cast<size_t>(npoles + p - 1), 0.0);
+    double* stored = scratch_array(5, static_cast<size_t>(npoles + p - 1));
     bool use_stored = false;
     if (described) {
         if (get_cat_debug_level() == 19) debug_description(description);
         if (npoles + p == description.npt + description.ndeg) {
             if (check_clamped_knots(description.ndeg, description.npt, description.vdeb, description.vfin,
                                     description.knots.empty() ? nullptr : description.knots.data(),
-                                    stored.data()) == 0) {
+                                    stored) == 0) {
                 use_stored = true;
                 trim_flag = 1;
                 extents[0] = description.vdeb;
@@ -356,11 +380,12 @@ int dr_cat_curve(int32_t model, int32_t jent, const XmatCell* xmat, int32_t cell
         }
     }
     // 8. The pcurve.
-    std::vector<double> points(static_cast<size_t>(npoles) * 4, 1.0);
+    double* points = scratch_array(6, static_cast<size_t>(npoles) * 4);
     for (int32_t i = 0; i < npoles; ++i) {
-        for (int c = 0; c < 3; ++c) points[static_cast<size_t>(i * 4 + c)] = poles[static_cast<size_t>(i * 3 + c)];
+        for (int c = 0; c < 3; ++c) points[i * 4 + c] = poles[i * 3 + c];
+        points[i * 4 + 3] = 1.0;
     }
-    gco_pcurve* curve = create_pcurve(702, p, npoles, points.data(), use_stored ? stored.data() : knots.data(), origin,
+    gco_pcurve* curve = create_pcurve(702, p, npoles, points, use_stored ? stored : knots, origin,
                                       trim_flag, extents, 0, 0, 0, 0, 0);
     if (!curve) return -1;
     *object = curve;

@@ -24,6 +24,7 @@
 #ifndef KW_CATIA4_ELEMENTS_POLYNOMIAL_CURVES_H
 #define KW_CATIA4_ELEMENTS_POLYNOMIAL_CURVES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,16 @@
 
 // Largest control point count of a GCO pcurve and psurface direction.
 constexpr int32_t KW_MAX_POLES = 32767;
+// Largest coefficient count of a segment or patch direction: the conversion
+// to Bezier form grows with the cube of the degree, so a larger count (a
+// damaged record) is refused.
+constexpr int32_t KW_MAX_COEFFICIENTS = 64;
+
+// Working arrays of the converters, kept from one element to the next (the
+// readers run in one thread): array k (0 to 15) resized to n doubles, whose
+// values are left over from earlier use (the caller writes every one).
+// Throws std::bad_alloc when memory runs out.
+double* scratch_array(int k, size_t n);
 
 // The curve converter: model number (0: the B-spline description is not
 // read), entity number, cells and the object place. 0, the result of
@@ -71,6 +82,9 @@ void power_to_bezier_poles(const double* x, const double* y, const double* z, in
 
 // C(j, k) / C(p, k), the weight of power k in Bezier control point j (k <= j <= p).
 double bezier_weight(int32_t j, int32_t k, int32_t p);
+// The (p+1) x (p+1) table of those weights, row j, 0 above the diagonal
+// (degree p below KW_MAX_COEFFICIENTS).
+void bezier_weights(int32_t p, double* weights);
 
 // The B-spline description of an entity (data sub-record 75): its cells in
 // file form (LEN cells, the header words exchanged when the description was

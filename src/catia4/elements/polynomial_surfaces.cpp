@@ -32,7 +32,7 @@ bool locate_patches(const XmatCell* xmat, int32_t cells, int32_t Pu, int32_t Pv,
         const int32_t length = xmat_short(xmat, at * 4);
         const int32_t mu = xmat_short(xmat, at * 4 + 1);
         const int32_t mv = xmat_short(xmat, at * 4 + 2);
-        if (mu < 1 || mv < 1 || length < kPatchHeaderCells ||
+        if (mu < 1 || mv < 1 || mu > KW_MAX_COEFFICIENTS || mv > KW_MAX_COEFFICIENTS || length < kPatchHeaderCells ||
             at + kPatchHeaderCells + 3 * static_cast<int64_t>(mu) * mv > cells) {
             return false;
         }
@@ -91,19 +91,31 @@ void copy_patch_coefficients(const XmatCell* xmat, const std::vector<int32_t>& h
 
 void power_to_bezier_patch(const double* x, const double* y, const double* z, int32_t du, int32_t dv,
                            const double origin[3], double* out) {
+    // The tensor-product weights apply one direction after the other:
+    // first along v for every power of u, then along u.
+    const int32_t Mu = du + 1, Mv = dv + 1;
+    double* wu = scratch_array(7, static_cast<size_t>(Mu * Mu));
+    double* wv = scratch_array(8, static_cast<size_t>(Mv * Mv));
+    bezier_weights(du, wu);
+    bezier_weights(dv, wv);
+    double* along_v = scratch_array(9, static_cast<size_t>(Mu * Mv));
     const double* in[3] = {x, y, z};
-    const int32_t Mu = du + 1;
-    for (int32_t k = 0; k <= dv; ++k) {
-        for (int32_t j = 0; j <= du; ++j) {
-            for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < 3; ++c) {
+        for (int32_t a = 0; a < Mu; ++a) {
+            for (int32_t k = 0; k < Mv; ++k) {
                 double sum = 0.0;
-                for (int32_t a = 0; a <= j; ++a) {
-                    for (int32_t b = 0; b <= k; ++b) {
-                        double coefficient = in[c][b * Mu + a];
-                        if (a == 0 && b == 0) coefficient -= origin[c];
-                        sum += bezier_weight(j, a, du) * bezier_weight(k, b, dv) * coefficient;
-                    }
+                for (int32_t b = 0; b <= k; ++b) {
+                    double coefficient = in[c][b * Mu + a];
+                    if (a == 0 && b == 0) coefficient -= origin[c];
+                    sum += wv[static_cast<size_t>(k * Mv + b)] * coefficient;
                 }
+                along_v[static_cast<size_t>(k * Mu + a)] = sum;
+            }
+        }
+        for (int32_t k = 0; k < Mv; ++k) {
+            for (int32_t j = 0; j < Mu; ++j) {
+                double sum = 0.0;
+                for (int32_t a = 0; a <= j; ++a) sum += wu[static_cast<size_t>(j * Mu + a)] * along_v[static_cast<size_t>(k * Mu + a)];
                 out[(k * Mu + j) * 3 + c] = sum;
             }
         }
@@ -114,11 +126,11 @@ int poly_patches_to_poles(int32_t Pu, int32_t Pv, int32_t du, int32_t dv, const 
                           const double* z, const double origin[3], double* net, double* uknots, double* vknots) {
     const int32_t ncols = du * Pu + 1;
     const int32_t Mu = du + 1, Mv = dv + 1;
-    std::vector<double> patch(static_cast<size_t>(Mu * Mv) * 3);
+    double* patch = scratch_array(10, static_cast<size_t>(Mu * Mv) * 3);
     for (int32_t j = 0; j < Pv; ++j) {
         for (int32_t i = 0; i < Pu; ++i) {
             const size_t block = static_cast<size_t>(j * Pu + i) * static_cast<size_t>(Mu * Mv);
-            power_to_bezier_patch(x + block, y + block, z + block, du, dv, origin, patch.data());
+            power_to_bezier_patch(x + block, y + block, z + block, du, dv, origin, patch);
             for (int32_t b = 0; b < Mv; ++b) {
                 for (int32_t a = 0; a < Mu; ++a) {
                     const size_t to = static_cast<size_t>((j * dv + b) * ncols + i * du + a) * 3;
@@ -241,13 +253,14 @@ int dr_cat_surface(int32_t model, int32_t jent, const XmatCell* xmat, int32_t ce
     const int32_t mn = xmat_short(xmat, static_cast<int64_t>(headers[0]) * 4 + 1) *
                        xmat_short(xmat, static_cast<int64_t>(headers[0]) * 4 + 2);
     const double origin[3] = {xmat_double(xmat, 9), xmat_double(xmat, 9 + mn), xmat_double(xmat, 9 + 2 * mn)};
-    std::vector<double> x, y, z, net, uknots, vknots;
+    double *x = nullptr, *y = nullptr, *z = nullptr, *net = nullptr;
+    std::vector<double> uknots, vknots;
     try {
         const size_t size = static_cast<size_t>(Pu) * static_cast<size_t>(Pv) * static_cast<size_t>(Mu * Mv);
-        x.assign(size, 0.0);
-        y.assign(size, 0.0);
-        z.assign(size, 0.0);
-        net.assign(static_cast<size_t>(ncols) * static_cast<size_t>(nrows) * 3, 0.0);
+        x = scratch_array(0, size);
+        y = scratch_array(1, size);
+        z = scratch_array(2, size);
+        net = scratch_array(3, static_cast<size_t>(ncols) * static_cast<size_t>(nrows) * 3);
         uknots.assign(static_cast<size_t>(ncols + du - 1), 0.0);
         vknots.assign(static_cast<size_t>(nrows + dv - 1), 0.0);
     } catch (const std::bad_alloc&) {
@@ -255,9 +268,8 @@ int dr_cat_surface(int32_t model, int32_t jent, const XmatCell* xmat, int32_t ce
         return -1;
     }
     // 4-5. Coefficients and the plain joining of the patches.
-    copy_patch_coefficients(xmat, headers, Mu, Mv, Pu, Pv, x.data(), y.data(), z.data());
-    poly_patches_to_poles(Pu, Pv, du, dv, x.data(), y.data(), z.data(), origin, net.data(), uknots.data(),
-                          vknots.data());
+    copy_patch_coefficients(xmat, headers, Mu, Mv, Pu, Pv, x, y, z);
+    poly_patches_to_poles(Pu, Pv, du, dv, x, y, z, origin, net, uknots.data(), vknots.data());
     // 6. Knots of the description.
     if (described) {
         if (get_cat_debug_level() == 19) {
@@ -296,11 +308,12 @@ int dr_cat_surface(int32_t model, int32_t jent, const XmatCell* xmat, int32_t ce
         }
     }
     // 7. The psurface, weights 1.
-    std::vector<double> points(static_cast<size_t>(ncols) * static_cast<size_t>(nrows) * 4, 1.0);
+    double* points = scratch_array(4, static_cast<size_t>(ncols) * static_cast<size_t>(nrows) * 4);
     for (size_t i = 0; i < static_cast<size_t>(ncols) * static_cast<size_t>(nrows); ++i) {
         for (int c = 0; c < 3; ++c) points[i * 4 + static_cast<size_t>(c)] = net[i * 3 + static_cast<size_t>(c)];
+        points[i * 4 + 3] = 1.0;
     }
-    gco_psurface* surface = create_psurface(802, du, dv, ncols, nrows, points.data(), 0.0, uknots.data(),
+    gco_psurface* surface = create_psurface(802, du, dv, ncols, nrows, points, 0.0, uknots.data(),
                                             vknots.data(), origin, 0, 0, 0, 0, 0, 0, 0);
     if (!surface) return -1;
     *object = surface;

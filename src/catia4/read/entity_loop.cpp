@@ -42,9 +42,17 @@
 // ---- The entity walk and the READ line ----
 
 int next_entity(int32_t model, int32_t* jent, EntityRecord* record) {
-    int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
-    int32_t flags[KW_ENTITY_TYPE_LIST_SIZE];
-    int32_t count = default_entity_types(run_options.draft > 0 ? 1 : 0, types, flags);
+    // The type list of the run, made again only when the draft switch changes.
+    static int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
+    static int32_t flags[KW_ENTITY_TYPE_LIST_SIZE];
+    static int list_drafts = -1;
+    static int32_t list_count = 0;
+    const int drafts = run_options.draft > 0 ? 1 : 0;
+    if (drafts != list_drafts) {
+        list_count = default_entity_types(drafts, types, flags);
+        list_drafts = drafts;
+    }
+    int32_t count = list_count;
     int32_t next = 0, end = 0, status = 0;
     gisetl(&model, &count, types, nullptr, jent, &next, &end, &status);
     if (get_cat_debug_level() >= 25) {
@@ -70,6 +78,7 @@ int next_entity(int32_t model, int32_t* jent, EntityRecord* record) {
 }
 
 void print_entity_processed(int32_t, int32_t jent, int32_t layer, const char* name, int32_t gco_id) {
+    if (run_options.readents == 0) return;   // the READ level is off: nothing to write
     char ident[KW_IDENT_TEXT_SIZE];
     int32_t length = 0, status = 0;
     get_entity_ident(0, &jent, &length, ident, &status);
