@@ -1,6 +1,7 @@
 // Model state of the open CATIA V4 model (header fields in model_state.h).
 #include "catia4/model/model_state.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -141,6 +142,8 @@ int32_t get_model_ira(int kind) {
     }
     int32_t address = 0;
     if (!model_word(offsets[kind], &address)) return -1;
+    // The lowest 32-bit value has no predecessor: a damaged address.
+    if (address == INT32_MIN) return -1;
     return address - 1;
 }
 

@@ -138,6 +138,26 @@ TEST_F(ReadTest, CommentPageBecomesTheCatiaCommentAttribute) {
     EXPECT_EQ(copy_text_attribute_by_key(block_.gco_data, 0, 11002), nullptr);
 }
 
+TEST_F(ReadTest, DamagedRingAddressesOfTheHeaderStillReadTheEntities) {
+    // The lowest 32-bit value in the misc ring address (Model byte 584) and
+    // the workspace ring address (872): no comment page, no misc entity.
+    for (int offset : {584, 872}) {
+        CatiaWriterLayout layout;
+        std::vector<unsigned char> bytes = write_catia_model(three_points(CatiaForm::aix), &layout);
+        unsigned char* word = &bytes[static_cast<size_t>(layout.section_offsets[0] + offset)];
+        word[0] = 0x80;
+        word[1] = word[2] = word[3] = 0;
+        path_ = save_model_bytes(bytes);
+        char title[81] = "";
+        ASSERT_EQ(open_cat_model(title, path_.c_str(), 0, 0), 0);
+        free_gco_block(&block_);
+        block_ = gco_block{nullptr, 0, 0, 1};
+        EXPECT_EQ(get_cat_gco(&block_), 0);
+        EXPECT_EQ(block_.num_ents, 4) << offset;
+        reset_model_state();
+    }
+}
+
 TEST_F(ReadTest, CurrentLayerFilterSetsTheLayerMask) {
     CatiaWriterModel m = three_points(CatiaForm::aix);
     m.layer_filter.fill(0xFF);
