@@ -123,26 +123,23 @@ double bezier_weight(int32_t j, int32_t k, int32_t p) {
     return k == 0 ? 1.0 : binomial_coefficient(j, k) / binomial_coefficient(p, k);
 }
 
-void bezier_weights(int32_t p, double* weights) {
-    // The table of the last degree asked for is kept: elements come in runs
-    // of one degree.
-    static int32_t cached_p = -1;
-    static double cached[KW_MAX_COEFFICIENTS * KW_MAX_COEFFICIENTS];
-    if (p < 0 || p >= KW_MAX_COEFFICIENTS) return;
-    const int32_t n = (p + 1) * (p + 1);
-    if (p != cached_p) {
+const double* bezier_weights(int32_t p) {
+    // One table per degree, made on first use and kept.
+    static std::vector<double> tables[KW_MAX_COEFFICIENTS];
+    if (p < 0 || p >= KW_MAX_COEFFICIENTS) return nullptr;
+    std::vector<double>& t = tables[p];
+    if (t.empty()) {
+        t.assign(static_cast<size_t>((p + 1) * (p + 1)), 0.0);
         for (int32_t j = 0; j <= p; ++j) {
-            for (int32_t k = 0; k <= p; ++k) cached[j * (p + 1) + k] = k <= j ? bezier_weight(j, k, p) : 0.0;
+            for (int32_t k = 0; k <= j; ++k) t[static_cast<size_t>(j * (p + 1) + k)] = bezier_weight(j, k, p);
         }
-        cached_p = p;
     }
-    std::copy(cached, cached + n, weights);
+    return t.data();
 }
 
 void power_to_bezier_poles(const double* x, const double* y, const double* z, int32_t p, const double origin[3],
                            double* out) {
-    double weights[KW_MAX_COEFFICIENTS * KW_MAX_COEFFICIENTS];
-    bezier_weights(p, weights);
+    const double* weights = bezier_weights(p);
     const double* coefficients[3] = {x, y, z};
     for (int c = 0; c < 3; ++c) {
         for (int32_t j = 0; j <= p; ++j) {

@@ -82,9 +82,9 @@ void power_to_bezier_poles(const double* x, const double* y, const double* z, in
 
 // C(j, k) / C(p, k), the weight of power k in Bezier control point j (k <= j <= p).
 double bezier_weight(int32_t j, int32_t k, int32_t p);
-// The (p+1) x (p+1) table of those weights, row j, 0 above the diagonal
-// (degree p below KW_MAX_COEFFICIENTS).
-void bezier_weights(int32_t p, double* weights);
+// The (p+1) x (p+1) table of those weights, row j, 0 above the diagonal,
+// kept for the run; null for a degree p outside 0 to KW_MAX_COEFFICIENTS - 1.
+const double* bezier_weights(int32_t p);
 
 // The B-spline description of an entity (data sub-record 75): its cells in
 // file form (LEN cells, the header words exchanged when the description was

@@ -94,11 +94,9 @@ void power_to_bezier_patch(const double* x, const double* y, const double* z, in
     // The tensor-product weights apply one direction after the other:
     // first along v for every power of u, then along u.
     const int32_t Mu = du + 1, Mv = dv + 1;
-    double* wu = scratch_array(7, static_cast<size_t>(Mu * Mu));
-    double* wv = scratch_array(8, static_cast<size_t>(Mv * Mv));
-    bezier_weights(du, wu);
-    bezier_weights(dv, wv);
-    double* along_v = scratch_array(9, static_cast<size_t>(Mu * Mv));
+    const double* wu = bezier_weights(du);
+    const double* wv = bezier_weights(dv);
+    static double along_v[KW_MAX_COEFFICIENTS * KW_MAX_COEFFICIENTS];
     const double* in[3] = {x, y, z};
     for (int c = 0; c < 3; ++c) {
         for (int32_t a = 0; a < Mu; ++a) {

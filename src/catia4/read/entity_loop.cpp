@@ -273,12 +273,9 @@ void read_generic_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
         failed(w, e);
         return;
     }
-    int32_t cells = 0;
-    int32_t size_status = 0;
-    cirsiz(0, &jent, &cells, &size_status);
-    if (size_status != 0 || cells <= 0 || cells > static_cast<int32_t>(w.xmat->size())) {
-        cells = static_cast<int32_t>(w.xmat->size());
-    }
+    // The extraction filled lmat cells (the entity's size as the walk gave it).
+    int32_t cells = e.lmat;
+    if (cells <= 0 || cells > static_cast<int32_t>(w.xmat->size())) cells = static_cast<int32_t>(w.xmat->size());
     if (e.type == 18 || e.type == 163 || e.type == 164 || e.type == 165) {
         read_swept_entity(w, e, cells, name);
         return;
