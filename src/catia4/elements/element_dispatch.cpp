@@ -13,6 +13,7 @@
 #include "catia4/read/project_attributes.h"
 #include "catia4/read/unread_entities.h"
 #include "gco/attribute_list.h"
+#include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
@@ -116,6 +117,16 @@ int dr_cat_ent(int32_t model, int32_t jent, XmatCell* xmat, int32_t cells, int32
     if (r == KW_READER_NOT_BUILT) return r;
     if (r < 0) {
         log_error("%s", kind.message);
+        // A converter may have stored an object before it failed: the slot
+        // is left empty for the caller.
+        if (slot->entity) {
+            gco_data made{0, 0, create_entity_header(601, kind.gco_type), nullptr, nullptr, slot->entity};
+            if (made.header) {
+                free_gco_entity(&made, 0);
+                free_entity_header(&made.header);
+            }
+            slot->entity = nullptr;
+        }
         return -1;
     }
     slot->header = create_entity_header(600, kind.gco_type, layer, 'm', 'y', 'y', usage);

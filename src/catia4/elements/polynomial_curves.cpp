@@ -281,6 +281,26 @@ bool decode_bspline_description(const std::vector<unsigned char>& block, int64_t
 
 namespace {
 
+}  // namespace
+
+bool read_bspline_descriptions(int32_t jent, BsplineDescription* parts, int count) {
+    if (jent <= 0) return false;
+    int32_t length = 0, status = 0;
+    get_sub75_count(0, jent, &length, &status);
+    if (status != 0 || length <= 0) return false;
+    std::vector<unsigned char> block;
+    read_bspline_block(jent, &block, &status);
+    if (status != 0) return false;
+    int64_t cell = 0;
+    for (int k = 0; k < count; ++k) {
+        if (!decode_bspline_description(block, cell, &parts[k])) return false;
+        cell += 5 + static_cast<int64_t>(parts[k].knots.size());
+    }
+    return true;
+}
+
+namespace {
+
 void debug_description(const BsplineDescription& d) {
     log_debug("Debug: Length of B-Spline block LEN   %d\n", d.len);
     log_debug("Debug: Number of control points npt   %d\n", d.npt);
@@ -304,16 +324,7 @@ int dr_cat_curve(int32_t model, int32_t jent, const XmatCell* xmat, int32_t cell
     *object = nullptr;
     // 1. The B-spline description, when the entity carries one.
     BsplineDescription description;
-    bool described = false;
-    if (model > 0 && jent > 0) {
-        int32_t count = 0, status = 0;
-        get_sub75_count(0, jent, &count, &status);
-        if (status == 0 && count > 0) {
-            std::vector<unsigned char> block;
-            read_bspline_block(jent, &block, &status);
-            described = status == 0 && decode_bspline_description(block, 0, &description);
-        }
-    }
+    const bool described = model > 0 && read_bspline_descriptions(jent, &description, 1);
     // 2-3. Segments, degree and origin.
     std::vector<int32_t> headers;
     int32_t m = 0;

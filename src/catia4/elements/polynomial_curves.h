@@ -103,6 +103,11 @@ struct BsplineDescription {
 // the knots run past the block.
 bool decode_bspline_description(const std::vector<unsigned char>& block, int64_t cell, BsplineDescription* d);
 
+// The entity's description parts (1 for a curve; U then V for a surface),
+// each part following the knots of the one before. False when the entity has
+// none or it cannot be decoded.
+bool read_bspline_descriptions(int32_t jent, BsplineDescription* parts, int count);
+
 // Every segment's coefficients into slot s m + k of the three arrays
 // (m the largest count; missing powers 0).
 void copy_curve_coefficients(const XmatCell* xmat, const std::vector<int32_t>& headers, int32_t m, double* x,

@@ -226,18 +226,10 @@ void check_psurface_partial_degeneracy(gco_psurface* surface, double x) {
 int dr_cat_surface(int32_t model, int32_t jent, const XmatCell* xmat, int32_t cells, void** object) {
     *object = nullptr;
     // 1. The B-spline description (U part, then V part).
-    BsplineDescription du_desc, dv_desc;
-    bool described = false;
-    if (model > 0 && jent > 0) {
-        int32_t count = 0, status = 0;
-        get_sub75_count(0, jent, &count, &status);
-        if (status == 0 && count > 0) {
-            std::vector<unsigned char> block;
-            read_bspline_block(jent, &block, &status);
-            described = status == 0 && decode_bspline_description(block, 0, &du_desc) &&
-                        decode_bspline_description(block, 5 + static_cast<int64_t>(du_desc.knots.size()), &dv_desc);
-        }
-    }
+    BsplineDescription parts[2];
+    const bool described = model > 0 && read_bspline_descriptions(jent, parts, 2);
+    const BsplineDescription& du_desc = parts[0];
+    const BsplineDescription& dv_desc = parts[1];
     // 2-3. Patches, degrees and origin.
     if (cells < 4) return -1;
     const int32_t Pu = xmat_short(xmat, 0), Pv = xmat_short(xmat, 1);

@@ -102,14 +102,8 @@ namespace {
 // Frees whatever a failed reader left in a slot beyond the block's entities
 // and makes it unused again.
 void discard_slot(gco_data* slot) {
-    if (slot->header) {
-        free_gco_entity(slot, 0);
-        free_entity_header(&slot->header);
-    }
-    if (slot->attributes) free_attributes(&slot->attributes);
-    slot->entity = nullptr;
-    slot->he_id = GCO_SLOT_UNUSED;
-    slot->tg_id = GCO_SLOT_UNUSED;
+    free_gco_entity_slot(slot, 0);
+    set_unused_slot(*slot);
 }
 
 // The identifier of the entity as its "TAG" (run options cnode and ppoint).

@@ -46,15 +46,6 @@ constexpr int kViewMaskKey = 1;           // "VIEW ENT VIS BITMASK" of a view
 constexpr int kCommentLine = 80;          // bytes of one comment line
 constexpr int32_t kDesignHeId = 10;       // he_id of the design in slot 0
 
-void set_unused(gco_data& slot) {
-    slot.he_id = GCO_SLOT_UNUSED;
-    slot.tg_id = GCO_SLOT_UNUSED;
-    slot.header = nullptr;
-    slot.relations = nullptr;
-    slot.attributes = nullptr;
-    slot.entity = nullptr;
-}
-
 // The slot count for an entity count and the model's entity-number limit.
 int64_t slot_count(int32_t count, int32_t limit) {
     int64_t factor = 3;
@@ -85,7 +76,7 @@ void realloc_gco_data(gco_block* block, int32_t n, const DrawingList& drawings) 
         log_error("Error: realloc gco_data failed for %d to %d\n", old, n);
         return;
     }
-    for (int32_t i = old; i < n; ++i) set_unused(slots[i]);
+    for (int32_t i = old; i < n; ++i) set_unused_slot(slots[i]);
     block->gco_data = slots;
     block->max_ents = n;
     if (get_cat_debug_level() >= 4) log_debug("Debug: realloc gco_data nalloc %d\n", n);
@@ -333,7 +324,7 @@ int get_cat_gco(gco_block* block) {
     if (get_cat_debug_level() >= 20) {
         log_debug("Malloc: gco_block->gco_data %d\n", static_cast<int>(allocated * static_cast<int64_t>(sizeof(gco_data))));
     }
-    for (int64_t i = 0; i < allocated; ++i) set_unused(slots[i]);
+    for (int64_t i = 0; i < allocated; ++i) set_unused_slot(slots[i]);
     block->gco_data = slots;
     block->max_ents = static_cast<int32_t>(allocated);
     block->num_ents = 0;

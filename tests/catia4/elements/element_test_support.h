@@ -11,6 +11,7 @@
 #include "base/run_status.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/model_test_support.h"
 #include "catia4/model/xmat.h"
 #include "support/catia_model_writer.h"
 
@@ -44,16 +45,12 @@ struct TestCells {
     int32_t size() const { return static_cast<int32_t>(cells.size()); }
 };
 
-class ElementTest : public ::testing::Test {
+class ElementTest : public ModelTest {
 protected:
     void SetUp() override {
-        reset_run_options(run_options);
-        run_options.screenprint = 0;
-        store_mvs_flag(0);
-        reset_model_state();
+        ModelTest::SetUp();
         read_status = 0;
     }
-    void TearDown() override { reset_model_state(); }
 };
 
 #endif
