@@ -37,6 +37,8 @@
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/primitive_solids.h"
+#include "gco/transform/entity_transforms.h"
+#include "gco/transform/transform_record.h"
 #include "gco/well_known_attributes.h"
 
 // ---- The entity walk and the READ line ----
@@ -169,14 +171,36 @@ void read_structure_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
             log_error("Error: in %s processing %d\n", name, r);
             raise_read_error();
         }
-        // Contents of draw dittos and symbols belong to a drawing or a view.
+        // Contents of draw dittos and symbols belong to a drawing, or are
+        // placed in their view by the background plane's transform (texts,
+        // dimension2s and cross-hatches, and a symbol's dimensions, are
+        // placed by their own readers).
         if (e.type != 28) {
-            const char realm = find_drawing_by_bpln(w.block->gco_data, w.block->num_ents, plane) ? 'd' : 'v';
+            const bool in_drawing = find_drawing_by_bpln(w.block->gco_data, w.block->num_ents, plane);
+            double values[12] = {};
+            const bool placed = !in_drawing && get_bpln_transform(w.model, plane, values) == 0;
+            if (placed && get_cat_debug_level() >= 4) {
+                log_debug("Debug: %s in VIEW bpln %d\n", name, plane);
+                for (int row = 0; row < 4; ++row) {
+                    log_debug("Debug: transform [%f,%f,%f]\n", values[3 * row], values[3 * row + 1], values[3 * row + 2]);
+                }
+            }
+            const gco_transform transform = transform_from_values(values);
             for (int32_t id = first; id < w.block->num_ents; ++id) {
                 entity_header* h = w.block->gco_data[id].header;
                 if (!h) continue;
-                h->realm = realm;
+                const int t = h->entity_type;
+                if (placed && t != GCO_DIMENSION2 && t != GCO_TEXT && t != GCO_XHATCH &&
+                    !(e.type == 95 && t == GCO_DIMENSION)) {
+                    gco_data record = w.block->gco_data[id];
+                    transform_entity(&record, &transform);
+                }
+                h->realm = in_drawing ? 'd' : 'v';
                 h->realm_id = plane;
+            }
+            if (placed && get_cat_debug_level() >= 20) {
+                log_debug("Debug: after translation onto drawing\n");
+                for (int32_t id = first; id < w.block->num_ents; ++id) print_gco_data(&w.block->gco_data[id]);
             }
         }
         if (w.block->num_ents > first && (run_options.offditto == 0 || e.type == 95)) {
@@ -304,8 +328,18 @@ void read_generic_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
         slot->header->realm = 'd';
         slot->header->realm_id = plane;
         if (!find_drawing_by_bpln(block->gco_data, block->num_ents, plane)) {
-            double transform[12];
-            r = get_bpln_transform(w.model, plane, transform);
+            double values[12] = {};
+            r = get_bpln_transform(w.model, plane, values);
+            if (r == 0 && get_cat_debug_level() >= 4) {
+                for (int row = 0; row < 4; ++row) {
+                    log_debug("Debug: transform1 %f,%f,%f..\n", values[3 * row], values[3 * row + 1], values[3 * row + 2]);
+                }
+            }
+            if (r == 0) {
+                const gco_transform transform = transform_from_values(values);
+                gco_data record = *slot;
+                r = transform_entity(&record, &transform);
+            }
             if (r == 0) slot->header->realm = 'v';
         }
     } else if (r == 0) {
