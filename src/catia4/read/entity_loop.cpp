@@ -84,7 +84,9 @@ void print_entity_processed(int32_t, int32_t jent, int32_t layer, const char* na
     char ident[KW_IDENT_TEXT_SIZE];
     int32_t length = 0, status = 0;
     get_entity_ident(0, &jent, &length, ident, &status);
-    // Trailing blanks go, but never within the first six characters.
+    // The text ends at its first zero byte; trailing blanks go, but never
+    // within the first six characters.
+    length = static_cast<int32_t>(strnlen(ident, static_cast<size_t>(length)));
     while (length > 6 && ident[length - 1] == ' ') ident[--length] = '\0';
     std::string line = name;
     line += " catia id " + std::to_string(jent);

@@ -338,4 +338,34 @@ TEST_F(ReadTest, StoredColourTableAndLayerColours) {
     EXPECT_EQ(count("Warning: No colour table saved"), 0);
 }
 
+TEST_F(ReadTest, ElementTypeModeColours) {
+    // Element type 17 at byte 255 + 17; type 1 (points) at byte 256.
+    std::vector<int> modes(383, -1);
+    modes[256] = 36;    // points: colour index 37
+    modes[272] = 50;    // type 17, also used for 317
+    CatiaWriterModel m = CatiaWriterModel();
+    m.misc_entities = {catia_colour_entity({}, modes)};
+    m.visualisation_mode = 3;
+    m.entities.push_back(catia_point(0, 0, 0));
+    path_ = save_model_bytes(write_catia_model(m));
+    char title[81] = "";
+    ASSERT_EQ(open_cat_model(title, path_.c_str(), 0, 0), 0);
+    LogCapture log;
+    int32_t colour = 0, status = 0;
+    get_mode_colour_index(0, 317, 3, &colour, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(colour, 51);
+    colour = 0;
+    get_mode_colour_index(0, 128, 3, &colour, &status);
+    EXPECT_EQ(status, KW_COLOUR_BAD_TYPE);
+    EXPECT_EQ(colour, 0);
+    get_mode_colour_index(0, 300, 2, &colour, &status);
+    EXPECT_EQ(status, KW_COLOUR_BAD_LAYER);
+    get_mode_colour_index(0, 1, 7, &colour, &status);
+    EXPECT_EQ(status, KW_COLOUR_BAD_MODE);
+    EXPECT_EQ(get_visualisation_colour(1, 3, 1), 37);
+    EXPECT_EQ(run_options.cvm, 3);
+    EXPECT_NE(log.text().find("Info: Colour visualisation mode: Element Type\n"), std::string::npos) << log.text();
+}
+
 }  // namespace

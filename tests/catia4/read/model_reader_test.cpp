@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "catia4/read/model_reader.h"
 #include "catia4/read/read_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
@@ -172,6 +173,60 @@ TEST_F(ReadTest, CurrentLayerFilterSetsTheLayerMask) {
     EXPECT_EQ(laymask[5], 1);
     set_layer_filter_name(nullptr);
     select_all_entity_types();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReadTest, GetcatdebugAbove20000IsAnnouncedAndReducedByIt) {
+    run_options.debug = 1;
+    setenv("GETCATDEBUG", "20004", 1);
+    ASSERT_EQ(read_model(three_points(CatiaForm::aix)), 0);
+    EXPECT_EQ(count("Debug: get catia debug level 20004\n"), 1) << log_text_;
+    EXPECT_EQ(count("Debug: in get_cat_gco after dr_cat_filter()\n"), 1);
+    // Given as a run option, the variable is not looked at.
+    run_options.debug_level = 1;
+    ASSERT_EQ(read_model(three_points(CatiaForm::aix)), 0);
+    EXPECT_EQ(count("Debug: get catia debug level"), 0);
+    unsetenv("GETCATDEBUG");
+}
+
+TEST_F(ReadTest, SlotArrayGrowsToTheRequestedCountWithUnusedSlots) {
+    gco_block b{nullptr, 0, 0, 1};
+    ASSERT_EQ(grow_gco_block(&b, 4), 0);
+    const int32_t before = b.max_ents;
+    DrawingList none;
+    realloc_gco_data(&b, before + 50, none);
+    ASSERT_EQ(b.max_ents, before + 50);
+    for (int32_t i = before; i < b.max_ents; ++i) {
+        EXPECT_EQ(b.gco_data[i].he_id, -1);
+        EXPECT_EQ(b.gco_data[i].header, nullptr);
+    }
+    realloc_gco_data(&b, 3, none);   // never shrinks
+    EXPECT_EQ(b.max_ents, before + 50);
+    free_gco_block(&b);
+}
+
+TEST_F(ReadTest, ReadLinesNameTheIdentifierWithoutTrailingBlanks) {
+    CatiaWriterModel m;
+    CatiaWriterEntity a = catia_point(0, 0, 0);
+    catia_set_identifier(a, "POINT.1   ");
+    CatiaWriterEntity b = catia_point(1, 0, 0);
+    catia_set_identifier(b, "AB      ");
+    m.entities = {a, b};
+    CatiaWriterLayout layout;
+    ASSERT_EQ(read_model(m, &layout), 0);
+    const std::string na = std::to_string(layout.entity_numbers[0]), nb = std::to_string(layout.entity_numbers[1]);
+    EXPECT_EQ(count("point catia id " + na + " ident POINT.1 layer 0 processed - gco id 1\n"), 1) << log_text_;
+    // Blanks within the first six characters stay.
+    EXPECT_EQ(count("point catia id " + nb + " ident AB     layer 0 processed - gco id 2\n"), 1) << log_text_;
+    // With cnode the identifier is the TAG.
+    run_options.cnode = 51095;
+    ASSERT_EQ(read_model(m, &layout), 0);
+    char tag[100] = "";
+    ASSERT_EQ(get_tag_attribute(block_.gco_data, 1, tag, sizeof tag), 0);
+    EXPECT_EQ(std::string(tag), "POINT.1   ");
 }
 
 }  // namespace
