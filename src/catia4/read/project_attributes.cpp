@@ -300,6 +300,7 @@ int read_cat_sets(int32_t, gco_block* block, int32_t count) {
         char name[KW_IDENT_TEXT_SIZE];
         int32_t length = 0, status = 0;
         get_entity_ident(0, &set_entity, &length, name, &status);
+        length = static_cast<int32_t>(strnlen(name, static_cast<size_t>(length)));
         while (length > 0 && name[length - 1] == ' ') name[--length] = '\0';
         if (length < 2 || std::strcmp(name, "*MASTER") == 0) continue;
         int32_t member = record;
