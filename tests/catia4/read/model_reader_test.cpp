@@ -9,6 +9,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/drawings_views.h"
 
 namespace {
 
@@ -227,6 +228,49 @@ TEST_F(ReadTest, ReadLinesNameTheIdentifierWithoutTrailingBlanks) {
     char tag[100] = "";
     ASSERT_EQ(get_tag_attribute(block_.gco_data, 1, tag, sizeof tag), 0);
     EXPECT_EQ(std::string(tag), "POINT.1   ");
+}
+
+TEST_F(ReadTest, ViewVisibilityMasksGrowWithTheSlots) {
+    // Slot 0 a drawing whose view list names views 77 and 78; slots 1 and 2
+    // those views (77 shown, 78 hidden), each with a mask of 16 bits all set.
+    gco_block b{nullptr, 0, 0, 1};
+    ASSERT_EQ(grow_gco_block(&b, 4), 0);
+    auto* drawing = static_cast<gco_drawing*>(std::calloc(1, sizeof(gco_drawing)));
+    drawing->type = GCO_DRAWING;
+    drawing->view_count = 2;
+    drawing->view_ids = static_cast<int32_t*>(std::malloc(2 * sizeof(int32_t)));
+    drawing->view_ids[0] = 77;
+    drawing->view_ids[1] = 78;
+    b.gco_data[0].header = create_entity_header(600, GCO_DRAWING, 0, 'm', 'y', 'y', 'n');
+    b.gco_data[0].entity = drawing;
+    b.gco_data[0].he_id = 5;
+    for (int k = 1; k <= 2; ++k) {
+        b.gco_data[k].header = create_entity_header(600, GCO_VIEW, 0, 'm', 'y', k == 1 ? 'y' : 'n', 'n');
+        b.gco_data[k].he_id = 76 + k;
+        const int32_t values[2] = {16, 0};
+        b.gco_data[k].attributes = create_attributes(1902, 1, 1, 'k', "VIEW ENT VIS BITMASK", 'i', 2, values);
+        auto* mask = static_cast<unsigned char*>(std::malloc(3));
+        mask[0] = mask[1] = mask[2] = 0xFF;
+        b.gco_data[k].attributes->attributes[0].values[1].mask = mask;
+    }
+    b.num_ents = 3;
+    DrawingList drawings;
+    drawings.ids = {0};
+    const int32_t n = b.max_ents + 40;
+    realloc_gco_data(&b, n, drawings);
+    // New bytes from (16 + 8) / 8 on: set for the shown view, clear for the hidden one.
+    for (int k = 1; k <= 2; ++k) {
+        const gco_attribute& grown = b.gco_data[k].attributes->attributes[0];
+        EXPECT_EQ(grown.values[0].i, n);
+        for (int i = 0; i < (n + 8) / 8; ++i) {
+            EXPECT_EQ(grown.values[1].mask[i], i < 3 || k == 1 ? 0xFF : 0x00) << k << " " << i;
+        }
+    }
+    for (int k = 1; k <= 2; ++k) {
+        std::free(b.gco_data[k].attributes->attributes[0].values[1].mask);
+        b.gco_data[k].attributes->attributes[0].values[1].mask = nullptr;
+    }
+    free_gco_block(&b);
 }
 
 }  // namespace
