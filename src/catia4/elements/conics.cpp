@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/message_log.h"
+#include "catia4/elements/element_dispatch.h"
 #include "catia4/model/model_damage.h"
 #include "gco/objects/curves.h"
 #include "geometry/vector_math.h"
@@ -53,6 +54,15 @@ double hyperbolic_angle(double v) {
 }
 
 int store(gco_conic* conic, void** object) {
+    // Shape values that are not finite numbers (damaged cells) make no conic.
+    if (conic) {
+        const double values[8] = {conic->vertex.x, conic->vertex.y, conic->vertex.z, conic->theta,
+                                  conic->hmajor,   conic->hminor,   conic->start_angle, conic->end_angle};
+        if (!all_finite(values, 8)) {
+            free_conic(&conic);
+            return -1;
+        }
+    }
     *object = conic;
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "catia4/elements/element_dispatch.h"
 #include "catia4/elements/polynomial_curves.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/sketch_objects.h"
@@ -151,6 +152,10 @@ int dr_cat_edge(const XmatCell* xmat, int32_t cells, void** object) {
         for (int c = 0; c < 3; ++c) points[static_cast<size_t>(i * 4 + c)] = poles[static_cast<size_t>(i * 3 + c)];
     }
     const double extents[2] = {t0, t1};
+    if (!all_finite(points.data(), points.size()) || !all_finite(origin, 3) || !all_finite(extents, 2) ||
+        !all_finite(knots.data(), static_cast<size_t>(npoles + p - 1))) {
+        return -1;
+    }
     *object = create_pcurve(702, p, npoles, points.data(), knots.data(), origin, limited, extents, 0, 0, 0, 0, 0);
     return *object ? 0 : -1;
 }
@@ -216,6 +221,7 @@ int dr_cat_cst(const XmatCell* xmat, int32_t cells, void** object) {
         }
         if (code > 0 && !take(1)) return -1;
     }
+    if (!all_finite(values.data(), values.size())) return -1;
     *object = create_cst(2900, N, static_cast<int>(inv_dir), pairs.data(), values.data());
     return *object ? 0 : -1;
 }

@@ -156,9 +156,17 @@ void report_entity_error(int32_t, int32_t jent, int32_t type) {
     }
 }
 
+bool all_finite(const double* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(values[i])) return false;
+    }
+    return true;
+}
+
 int dr_cat_point(const XmatCell* xmat, int32_t cells, void** object) {
     if (cells < 3) return -1;
     const double xyz[3] = {xmat_double(xmat, 0), xmat_double(xmat, 1), xmat_double(xmat, 2)};
+    if (!all_finite(xyz, 3)) return -1;
     *object = create_point(101, xyz);
     return *object ? 0 : -1;
 }
@@ -174,6 +182,7 @@ int dr_cat_line(const XmatCell* xmat, int32_t cells, void** object) {
         ends[i] = o + t0 * d;
         ends[3 + i] = o + t1 * d;
     }
+    if (!all_finite(ends, 6)) return -1;
     *object = create_string(303, ends, 304);
     return *object ? 0 : -1;
 }
@@ -191,6 +200,7 @@ int dr_cat_plane(const XmatCell* xmat, int32_t cells, void** object) {
     }
     const double uu = u[0] * u[0] + u[1] * u[1] + u[2] * u[2];
     const double vv = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+    if (!all_finite(o, 3) || !std::isfinite(uu) || !std::isfinite(vv)) return -1;
     if (!(uu >= 1e-4) || !(vv >= 1e-4)) {
         log_info("Plane data invalid vector definition\n");
         log_info("Plane origin  %f %f %f\n", o[0], o[1], o[2]);

@@ -8,6 +8,7 @@
 #include "base/run_options.h"
 #include "base/selection_masks.h"
 #include "catia4/elements/colours.h"
+#include "catia4/elements/element_dispatch.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/entity_sets.h"
@@ -127,6 +128,13 @@ void parse_data(const std::vector<unsigned char>& d, bool surface, NurbsData* n,
     for (int64_t i = 0; i < points; ++i) n->weights[static_cast<size_t>(i)] = read_buffer_double(d.data() + at + 8 * i);
 }
 
+// Points, weights, knots and range must be finite numbers.
+bool finite_description(const NurbsData& n) {
+    return all_finite(n.points.data(), n.points.size()) && all_finite(n.weights.data(), n.weights.size()) &&
+           all_finite(n.knots_u.data(), n.knots_u.size()) && all_finite(n.knots_v.data(), n.knots_v.size()) &&
+           all_finite(n.range, 4);
+}
+
 void parse_range(int32_t jent, int values, NurbsData* n, int32_t* status) {
     std::vector<unsigned char> d;
     if (!read_sub(jent, 3, &d, status)) return;
@@ -208,6 +216,7 @@ void read_nurbs_curve_data(int32_t jent, NurbsData* data, int32_t* status) {
     if (!read_sub(jent, 2, &d, status)) return;
     parse_data(d, false, data, status);
     if (*status == 0) parse_range(jent, 2, data, status);
+    if (*status == 0 && !finite_description(*data)) *status = kCountMismatch;
 }
 
 void read_nurbs_surface_header(int32_t jent, NurbsData* data, int32_t* status) {
@@ -220,6 +229,7 @@ void read_nurbs_surface_data(int32_t jent, NurbsData* data, int32_t* status) {
     if (!read_sub(jent, 2, &d, status)) return;
     parse_data(d, true, data, status);
     if (*status == 0) parse_range(jent, 4, data, status);
+    if (*status == 0 && !finite_description(*data)) *status = kCountMismatch;
 }
 
 int dr_cat_nurbs_curve(int32_t model, int32_t jent, int32_t, int32_t layer, int32_t colour, int32_t shown,

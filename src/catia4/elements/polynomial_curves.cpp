@@ -11,6 +11,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "catia4/elements/element_dispatch.h"
 #include "catia4/elements/nurbs_elements.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
@@ -392,6 +393,10 @@ int dr_cat_curve(int32_t model, int32_t jent, const XmatCell* xmat, int32_t cell
     for (int32_t i = 0; i < npoles; ++i) {
         for (int c = 0; c < 3; ++c) points[i * 4 + c] = poles[i * 3 + c];
         points[i * 4 + 3] = 1.0;
+    }
+    if (!all_finite(points, static_cast<size_t>(npoles) * 4) || !all_finite(origin, 3) || !all_finite(extents, 2) ||
+        !all_finite(use_stored ? stored : knots, static_cast<size_t>(npoles + p - 1))) {
+        return -1;
     }
     gco_pcurve* curve = create_pcurve(702, p, npoles, points, use_stored ? stored : knots, origin,
                                       trim_flag, extents, 0, 0, 0, 0, 0);

@@ -6,6 +6,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "catia4/elements/element_dispatch.h"
 #include "catia4/elements/nurbs_elements.h"
 #include "catia4/elements/polynomial_curves.h"
 #include "catia4/model/data_records.h"
@@ -302,6 +303,10 @@ int dr_cat_surface(int32_t model, int32_t jent, const XmatCell* xmat, int32_t ce
     for (size_t i = 0; i < static_cast<size_t>(ncols) * static_cast<size_t>(nrows); ++i) {
         for (int c = 0; c < 3; ++c) points[i * 4 + static_cast<size_t>(c)] = net[i * 3 + static_cast<size_t>(c)];
         points[i * 4 + 3] = 1.0;
+    }
+    if (!all_finite(points, static_cast<size_t>(ncols) * static_cast<size_t>(nrows) * 4) || !all_finite(origin, 3) ||
+        !all_finite(uknots.data(), uknots.size()) || !all_finite(vknots.data(), vknots.size())) {
+        return -1;
     }
     gco_psurface* surface = create_psurface(802, du, dv, ncols, nrows, points, 0.0, uknots.data(),
                                             vknots.data(), origin, 0, 0, 0, 0, 0, 0, 0);

@@ -220,4 +220,28 @@ TEST_F(Converters, DefaultColoursWithoutAModelTable) {
     }
 }
 
+TEST_F(Converters, ValuesThatAreNotNumbersMakeNoObject) {
+    const double bad[3] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (double v : bad) {
+        TestCells point{1, v, 3};
+        Converted p;
+        EXPECT_EQ(dr_cat_point(point.data(), point.size(), &p.object), -1);
+        TestCells line{0, 1, 0, 0, v, 1, 1, 1};
+        Converted l;
+        EXPECT_EQ(dr_cat_line(line.data(), line.size(), &l.object), -1);
+        const double o[3] = {0, 0, 0}, u[3] = {1, 0, 0}, w[3] = {0, 1, 0};
+        TestCells arc = plane_cells(o, u, w);
+        arc.add({0, 0, 0, v, 0, 90});
+        Converted a;
+        EXPECT_EQ(dr_cat_arc(arc.data(), arc.size(), &a.object), -1);
+        EXPECT_EQ(a.object, nullptr);
+        // A hyperbolic parameter whose exponential overflows gives no angle.
+        TestCells hyperbola = plane_cells(o, u, w);
+        hyperbola.add({0, 0, 0, 1, 45, 0, 0, 1e6});
+        Converted h;
+        EXPECT_EQ(dr_cat_hyperbola(hyperbola.data(), hyperbola.size(), &h.object), -1);
+        EXPECT_EQ(h.object, nullptr);
+    }
+}
+
 }  // namespace
