@@ -53,7 +53,8 @@ int64_t slot_count(int32_t count, int32_t limit) {
     if (env) {
         char* end = nullptr;
         const long k = std::strtol(env, &end, 10);
-        if (end != env && *end == '\0' && k > 0 && k <= 1000) factor = k;
+        // A factor too large for any allocation falls to the smaller tries.
+        if (end != env && *end == '\0' && k > 0) factor = k < INT32_MAX ? k : INT32_MAX;
     } else if (limit > 15000000) {
         factor = 8;
     } else if (limit > 10000000) {
