@@ -184,7 +184,10 @@ void BM_ModelFullRead(benchmark::State& state) {
     int64_t block_bytes = 0;
     for (auto _ : state) {
         char title[81] = "";
+        // The heap census walks the allocator's lists: not part of the read.
+        state.PauseTiming();
         const int64_t before = heap_in_use();
+        state.ResumeTiming();
         if (open_cat_model(title, file.path.c_str(), 0, 0) != 0) {
             state.SkipWithError("the model could not be opened");
             return;

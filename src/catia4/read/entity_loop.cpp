@@ -487,6 +487,7 @@ int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t coun
     }
     reset_solid_reader_flags();
     reset_csg_reader_flags();
+    reset_unread_scan();
     int32_t saved[KW_ENTMASK_SIZE];
     std::copy(entmask, entmask + KW_ENTMASK_SIZE, saved);
     const bool component_set = run_options.component != 0 && run_options.component_name != nullptr;

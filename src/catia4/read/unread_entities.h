@@ -21,11 +21,15 @@ void log_reader_not_built(const char* reader);
 // Logs "Warning: %s catia id %d not yet read\n" and raises the read error flag.
 void report_entity_not_read(int32_t jent, const char* name);
 
-// Walks the current workspace for the listed CATIA types and reports every
-// entity that is not yet mapped in gco_ids (null: none is) and that the
-// entity category, layer and no-show masks select. The walk is bounded by the
-// entity limit.
+// Reports every entity of the listed CATIA types in the current workspace
+// that is not yet mapped in gco_ids (null: none is) and that the entity
+// category, layer and no-show masks select. One walk of the workspace (bounded
+// by the entity limit) serves every pass of a read that asks for the types
+// of the passes not built yet (solids, volumes, skins, faces, annotations);
+// other types get a walk of their own.
 void report_unread_entities(int32_t model, const int32_t* types, int type_count, const int32_t* gco_ids,
                             const char* name);
+// Forgets the walk kept for the passes: called at the start of each read.
+void reset_unread_scan();
 
 #endif
