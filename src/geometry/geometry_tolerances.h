@@ -125,6 +125,39 @@ constexpr double trim_near_knot_factor = 10.0;
 // Shortest length a trim may keep, in millimetres (divided by the unit scale).
 constexpr double trim_min_kept_length_mm = 0.001;
 
+
+// ---- Point inversion onto curves (absolute lengths unless stated) -------------
+
+// Fixed tolerance of project_point_on_conic and pcurve_closest_param.
+constexpr double curve_inversion_tol = 1e-6;
+// Iterative curve inversions stop when successive points are closer than this
+// fraction of their tolerance.
+constexpr double inversion_step_fraction = 0.01;
+// Iterative curve inversions give up after this many steps.
+constexpr int inversion_max_steps = 50;
+// Arc inversion: a point within this of the centre (in the plane) takes the
+// start angle; lowered to arc_centre_radius_fraction of the radius for tiny arcs.
+constexpr double arc_centre_tol = 1e-6;
+constexpr double arc_centre_radius_fraction = 0.01;
+// Arc inversion: angular slack of the range test (radians) for points away
+// from the circle.
+constexpr double arc_angle_tol = 1e-6;
+// Arc inversion: |d^2 - r^2| below this fraction of r^2 is near the circle
+// (the angular slack then follows the sweep)...
+constexpr double arc_near_circle_fraction = 0.1;
+// ...and below this fraction on the circle (accepted outside the range).
+constexpr double arc_on_circle_fraction = 0.01;
+// Pcurve inversion start: a squared distance below this is "near" (0.001).
+constexpr double inversion_near_squared = 1e-6;
+// Pcurve inversion: a point within this of the first or last sample settles
+// there when the start search found nothing.
+constexpr double inversion_end_snap = 0.001;
+// Pcurve inversion: parameters compared through this fraction of the knot range.
+constexpr double inversion_knot_fraction = 1e-7;
+// Closed pcurves: a parameter this fraction of the trimmed range below its
+// start may be wrapped by one period.
+constexpr double wrap_slack_fraction = 1e-4;
+
 }  // namespace geom_tol
 
 // The knot tolerance eps of a knot vector whose range (last stored knot minus

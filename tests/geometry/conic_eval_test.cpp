@@ -18,43 +18,22 @@
 #include "gco/objects/curves.h"
 #include "gco/objects/geometry_dumps.h"
 #include "gco/relations.h"
+#include "geometry/curve_test_support.h"
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-const double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+using curve_test::kIdentity;
+using curve_test::kPi;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A conic of any type letter with the given fields; orient rows as given.
 gco_conic make_conic(char type, const double vertex[3], double theta, double a, double b, double start,
                      double end, const double orient[9]) {
-    gco_conic c{};
-    c.gco_type = 2;
-    c.type = type;
-    c.vertex = {vertex[0], vertex[1], vertex[2]};
-    c.theta = theta;
-    c.hmajor = a;
-    c.hminor = b;
-    c.start_angle = start;
-    c.end_angle = end;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) c.orient[i][j] = orient[3 * i + j];
-    return c;
+    return curve_test::conic(type, vertex, theta, a, b, start, end, orient);
 }
 
 // A proper rotation (rows), columns orthonormal: about the axis (1, 2, 2)/3 by 0.7.
-void general_orient(double m[9]) {
-    const double k[3] = {1.0 / 3, 2.0 / 3, 2.0 / 3};
-    const double c = std::cos(0.7), s = std::sin(0.7);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) m[3 * i + j] = (i == j ? c : 0.0) + (1 - c) * k[i] * k[j];
-    m[1] -= s * k[2];
-    m[2] += s * k[1];
-    m[3] += s * k[2];
-    m[5] -= s * k[0];
-    m[6] -= s * k[1];
-    m[7] += s * k[0];
-}
+void general_orient(double m[9]) { curve_test::rotation(m, 0.7); }
 
 void expect_vec(const double* got, double x, double y, double z, double tol = 1e-12) {
     EXPECT_NEAR(got[0], x, tol);

@@ -181,10 +181,10 @@ void free_pcurve(gco_pcurve** holder) {
 void free_pcurve_data(pcurve_sample_table** table) {
     if (!table || !*table) return;
     pcurve_sample_table* t = *table;
-    if (t->refined_params != t->params) std::free(t->refined_params);
-    std::free(t->params);
-    std::free(t->spans);
-    std::free(t->extra);
+    if (t->sample_params != t->distinct_knots) std::free(t->sample_params);
+    std::free(t->distinct_knots);
+    std::free(t->knot_mults);
+    std::free(t->samples);
     std::free(t);
     *table = nullptr;
 }

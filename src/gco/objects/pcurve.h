@@ -18,15 +18,17 @@
 
 #include <cstdint>
 
-// Parameter sample table of a pcurve. Its contents are the geometry library's;
-// this library only frees it.
+// Sample table of a pcurve: points and first derivatives at the distinct knots
+// and at refining parameters between them, which the point inversion of the
+// geometry library starts from (geometry/pcurve_sample_table.h builds it).
+// This library only frees it.
 struct pcurve_sample_table {
-    int32_t count;             // number of entries of params and spans
-    double* params;            // owned sample parameters
-    int32_t* spans;            // owned knot-span index of each sample
-    int32_t refined_count;     // number of entries of refined_params
-    double* refined_params;    // owned refined parameters; may be the same array as params
-    double* extra;             // owned further array of the builder; may be null
+    int32_t ndistinct;          // number of distinct knot values
+    double* distinct_knots;     // owned, ndistinct distinct knot values, ascending
+    int32_t* knot_mults;        // owned, ndistinct multiplicities within the stored knots
+    int32_t nsamples;           // number of samples
+    double* sample_params;      // owned, nsamples sample parameters, ascending; may be distinct_knots itself
+    double* samples;            // owned, 6 doubles per sample: point (origin included), first derivative
 };
 
 struct gco_pcurve {
@@ -83,8 +85,8 @@ gco_pcurve* copy_pcurve(gco_pcurve** holder);
 // the holder to null. gco_error 1 on an empty holder.
 void free_pcurve(gco_pcurve** holder);
 
-// Frees a sample table's arrays (the refined parameters only when they are not
-// the params array) and the table, and sets *table to null. A null table is
+// Frees a sample table's arrays (the sample parameters only when they are not
+// the distinct knots array) and the table, and sets *table to null. A null table is
 // left alone.
 void free_pcurve_data(pcurve_sample_table** table);
 

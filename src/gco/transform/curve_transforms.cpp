@@ -248,11 +248,11 @@ int set_pcurve_end_point(gco_pcurve** holder, const double point[3], int end) {
     if (!table) return 0;
     const double t = end;
     double record[6];
-    if (!table->extra || table->refined_count <= 0 || eval_nurbs_pcurve_derivs(c, 1, &t, 1, record) != 0) {
+    if (!table->samples || table->nsamples <= 0 || eval_nurbs_pcurve_derivs(c, 1, &t, 1, record) != 0) {
         free_pcurve_data(&c->samples);
         return 0;
     }
-    std::memcpy(table->extra + (end == 0 ? 0 : 6 * static_cast<size_t>(table->refined_count - 1)), record,
+    std::memcpy(table->samples + (end == 0 ? 0 : 6 * static_cast<size_t>(table->nsamples - 1)), record,
                 sizeof record);
     return 0;
 }

@@ -242,12 +242,12 @@ TEST(Pcurve, SampleTableIsFreedWithSharedOrSeparateArrays) {
         std::vector<double> points = control_points(3);
         gco_pcurve* curve = create_pcurve(700, 2, 3, points.data());
         auto table = static_cast<pcurve_sample_table*>(gco_calloc(1, sizeof(pcurve_sample_table)));
-        table->count = 4;
-        table->params = static_cast<double*>(gco_calloc(4, sizeof(double)));
-        table->spans = static_cast<int32_t*>(gco_calloc(4, sizeof(int32_t)));
-        table->refined_count = 4;
-        table->refined_params = shared ? table->params : static_cast<double*>(gco_calloc(8, sizeof(double)));
-        table->extra = static_cast<double*>(gco_calloc(2, sizeof(double)));
+        table->ndistinct = 4;
+        table->distinct_knots = static_cast<double*>(gco_calloc(4, sizeof(double)));
+        table->knot_mults = static_cast<int32_t*>(gco_calloc(4, sizeof(int32_t)));
+        table->nsamples = 4;
+        table->sample_params = shared ? table->distinct_knots : static_cast<double*>(gco_calloc(8, sizeof(double)));
+        table->samples = static_cast<double*>(gco_calloc(24, sizeof(double)));
         curve->samples = table;
         free_pcurve(&curve);   // the sanitizer build reports a double free or a leak
         EXPECT_EQ(curve, nullptr);

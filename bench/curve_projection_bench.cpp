@@ -1,0 +1,204 @@
+// Projection of points onto a cubic B-spline curve, side by side with Open
+// CASCADE's GeomAPI_ProjectPointOnCurve and its Extrema_ExtPC on the same curve
+// and the same points.
+//
+// The curve: 40 control points along a winding path (x advancing, y and z
+// swinging), clamped, with uneven knot gaps. The points: 10,000 of them near
+// the curve, each a curve point at a random parameter (away from the ends)
+// moved off by up to 2 units in every direction (the control points are about
+// 10 units apart).
+// Before timing, every point is projected all three ways; the feet must agree
+// within 1e-7, or the benchmark stops with an error. Our sample table (one per
+// curve) and Open CASCADE's curve adaptor are made before the timing starts;
+// each timed iteration projects all 10,000 points.
+#include <benchmark/benchmark.h>
+
+#include <Extrema_ExtPC.hxx>
+#include <Extrema_POnCurv.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <gp_Pnt.hxx>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "gco/objects/pcurve.h"
+#include "geometry/pcurve_eval.h"
+#include "geometry/pcurve_inversion.h"
+#include "geometry/pcurve_sample_table.h"
+
+namespace {
+
+constexpr int kDegree = 3;
+constexpr int kPoints = 40;
+constexpr int kQueries = 10000;
+// Our inversion tolerance (a length), and the agreement asked of the feet.
+constexpr double kTol = 1e-8;
+constexpr double kSameFoot = 1e-7;
+
+struct Setup {
+    gco_pcurve* ours = nullptr;          // form 'n' pcurve with its sample table
+    Handle(Geom_BSplineCurve) occt;      // the same curve in Open CASCADE
+    GeomAdaptor_Curve adaptor;           // for Extrema_ExtPC
+    std::vector<gp_Pnt> queries;         // the points
+    bool agree = false;                  // all three gave the same feet
+};
+
+Setup make_setup() {
+    Setup s;
+    std::mt19937 rng(4321);
+    std::uniform_real_distribution<double> gap(0.5, 2.0), jitter(-2.0, 2.0), off(-2.0, 2.0);
+    std::vector<double> knots(kDegree, 0.0);
+    double k = 0.0;
+    for (int i = 0; i < kPoints - kDegree - 1; ++i) knots.push_back(k += gap(rng));
+    knots.insert(knots.end(), kDegree, k + gap(rng));
+    std::vector<double> points;
+    for (int i = 0; i < kPoints; ++i) {
+        points.insert(points.end(), {10.0 * i + jitter(rng), 30.0 * std::sin(0.3 * i) + jitter(rng),
+                                     20.0 * std::cos(0.21 * i) + jitter(rng), 1.0});
+    }
+    const double origin[3] = {0, 0, 0};
+    const double extents[2] = {knots.front(), knots.back()};
+    s.ours = create_pcurve(702, kDegree, kPoints, points.data(), knots.data(), origin, 0, extents, 0, 0, 0, 0, 0);
+    build_pcurve_sample_table(s.ours);
+
+    // Open CASCADE: distinct knots with multiplicities over the full vector,
+    // one more copy of each end knot than the stored one.
+    std::vector<double> distinct;
+    std::vector<int> mults;
+    for (double x : knots) {
+        if (!distinct.empty() && distinct.back() == x) {
+            ++mults.back();
+        } else {
+            distinct.push_back(x);
+            mults.push_back(1);
+        }
+    }
+    ++mults.front();
+    ++mults.back();
+    TColgp_Array1OfPnt poles(1, kPoints);
+    for (int i = 0; i < kPoints; ++i) poles.SetValue(i + 1, gp_Pnt(points[4 * i], points[4 * i + 1], points[4 * i + 2]));
+    TColStd_Array1OfReal occt_knots(1, static_cast<int>(distinct.size()));
+    TColStd_Array1OfInteger occt_mults(1, static_cast<int>(mults.size()));
+    for (size_t i = 0; i < distinct.size(); ++i) {
+        occt_knots.SetValue(static_cast<int>(i) + 1, distinct[i]);
+        occt_mults.SetValue(static_cast<int>(i) + 1, mults[i]);
+    }
+    s.occt = new Geom_BSplineCurve(poles, occt_knots, occt_mults, kDegree);
+    s.adaptor.Load(s.occt);
+
+    // Away from the ends, where every method finds an interior foot (Open
+    // CASCADE reports no extremum for a foot beyond an end).
+    const double R = knots.back() - knots.front();
+    std::uniform_real_distribution<double> where(knots.front() + 0.05 * R, knots.back() - 0.05 * R);
+    for (int i = 0; i < kQueries; ++i) {
+        double t = where(rng), p[3];
+        eval_nurbs_pcurve(s.ours, 1, &t, 0, p);
+        s.queries.emplace_back(p[0] + off(rng), p[1] + off(rng), p[2] + off(rng));
+    }
+    return s;
+}
+
+// Nearest foot by Extrema_ExtPC on the adaptor; false when it finds none.
+bool extrema_foot(const GeomAdaptor_Curve& adaptor, const gp_Pnt& P, gp_Pnt* foot) {
+    Extrema_ExtPC ext(P, adaptor);
+    if (!ext.IsDone() || ext.NbExt() < 1) return false;
+    int best = 1;
+    for (int i = 2; i <= ext.NbExt(); ++i) {
+        if (ext.SquareDistance(i) < ext.SquareDistance(best)) best = i;
+    }
+    *foot = ext.Point(best).Value();
+    return true;
+}
+
+bool check_agreement(Setup& s) {
+    int differ = 0;
+    double worst = 0.0;
+    for (const gp_Pnt& P : s.queries) {
+        const double q[3] = {P.X(), P.Y(), P.Z()};
+        double foot[3], t = 0, d = 0;
+        if (project_point_on_pcurve(s.ours, q, kTol, foot, &t, &d) != 0) {
+            std::fprintf(stderr, "ours failed at %.17g %.17g %.17g\n", q[0], q[1], q[2]);
+            ++differ;
+            continue;
+        }
+        GeomAPI_ProjectPointOnCurve api(P, s.occt);
+        gp_Pnt ext_foot;
+        if (api.NbPoints() < 1 || !extrema_foot(s.adaptor, P, &ext_foot)) {
+            std::fprintf(stderr, "theirs failed at %.17g %.17g %.17g\n", q[0], q[1], q[2]);
+            ++differ;
+            continue;
+        }
+        const gp_Pnt ours(foot[0], foot[1], foot[2]);
+        const double a = ours.Distance(api.NearestPoint()), b = ours.Distance(ext_foot);
+        worst = std::fmax(worst, std::fmax(a, b));
+        if (!(a <= kSameFoot && b <= kSameFoot)) ++differ;
+    }
+    std::fprintf(stderr, "feet compared: %d points, %d differ by more than %g, largest difference %.3g\n", kQueries,
+                 differ, kSameFoot, worst);
+    return differ == 0;
+}
+
+Setup& setup() {
+    static Setup s = [] {
+        Setup made = make_setup();
+        made.agree = check_agreement(made);
+        return made;
+    }();
+    return s;
+}
+
+void BM_ProjectPoints_Ours(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.agree) {
+        state.SkipWithError("our feet differ from Open CASCADE's");
+        return;
+    }
+    double foot[3], t, d;
+    for (auto _ : state) {
+        for (const gp_Pnt& P : s.queries) {
+            const double q[3] = {P.X(), P.Y(), P.Z()};
+            project_point_on_pcurve(s.ours, q, kTol, foot, &t, &d);
+            benchmark::DoNotOptimize(foot);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kQueries);
+}
+
+void BM_ProjectPoints_GeomAPI(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        for (const gp_Pnt& P : s.queries) {
+            GeomAPI_ProjectPointOnCurve api(P, s.occt);
+            if (api.NbPoints() > 0) {
+                gp_Pnt foot = api.NearestPoint();
+                benchmark::DoNotOptimize(foot);
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kQueries);
+}
+
+void BM_ProjectPoints_ExtremaExtPC(benchmark::State& state) {
+    Setup& s = setup();
+    gp_Pnt foot;
+    for (auto _ : state) {
+        for (const gp_Pnt& P : s.queries) {
+            extrema_foot(s.adaptor, P, &foot);
+            benchmark::DoNotOptimize(foot);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kQueries);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ProjectPoints_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectPoints_GeomAPI)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectPoints_ExtremaExtPC)->Unit(benchmark::kMillisecond);

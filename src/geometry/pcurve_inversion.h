@@ -1,0 +1,59 @@
+// Point inversion onto pcurves (GCO type 6), and onto any curve object by its
+// GCO type: the parameter of the curve point nearest to a given point (the
+// foot), the foot and the distance.
+//
+// Every routine takes the point P (3 doubles, model space) and writes the foot
+// (3 doubles, model space), the absolute curve parameter t (not normalised)
+// and the distance |P - foot|; the result is 0 when a foot was found and -1
+// otherwise, the outputs then carrying no meaning. Nothing is printed.
+//
+// The pcurve inversion runs in three stages:
+//   1. the start search on the sample table (pcurve_inversion_start.h), which
+//      settles the result or names a span; when it finds nothing, a finer list
+//      of p samples per table span is searched for a sign change of
+//      g = (P - C) . C' instead;
+//   2. the bracket: a span where the tangent turns back gets two short Newton
+//      descents from its ends; a bracket without a sign change of g moves to
+//      the first later (or earlier) sample where g changes sign, or is extended
+//      beyond the samples in growing steps; a first estimate inside it;
+//   3. at most 50 safeguarded steps mixing Newton steps, secant steps on the
+//      corrections f = g / |C'|^2 and bisection, in the pcurve's own frame, with
+//      one span search and one basis evaluation per step. They stop when two
+//      successive points are closer than 0.01 tol and the last tangential
+//      distance is below 0.1 tol (or the bracket is narrower than 1e-7 of the
+//      knot range).
+// A closed, trimmed pcurve finally has its parameter wrapped into the trimmed
+// range (wrap_closed_pcurve_param).
+//
+// The only lasting effects on the pcurve are the sample table built on first
+// use and the clearing of `rational` when all weights agree within 1e-8.
+#ifndef KW_GEOMETRY_PCURVE_INVERSION_H
+#define KW_GEOMETRY_PCURVE_INVERSION_H
+
+struct gco_pcurve;
+
+// Foot of P on the pcurve with tol (a length). A pcurve without a knot array,
+// with a degree below 1 or fewer than degree + 1 points gives -1.
+int project_point_on_pcurve(gco_pcurve* curve, const double P[3], double tol, double foot[3], double* t,
+                            double* dist);
+
+// project_point_on_pcurve with tol = 1e-6.
+int pcurve_closest_param(gco_pcurve* curve, const double P[3], double foot[3], double* t, double* dist);
+
+// By GCO type: conic (2) of type 'a' conic_parameter_of_point (tol not used),
+// 'e', 'h', 'p' project_point_on_conic_tol with tol, any other conic type -1;
+// string (3) project_point_on_string (tol not used); pcurve (6)
+// project_point_on_pcurve with tol; any other type -1.
+int project_point_on_curve(void* object, int type, const double P[3], double tol, double foot[3], double* t,
+                           double* dist);
+
+// Moves a parameter found below the start of a closed, trimmed pcurve by one
+// period of the untrimmed curve into the trimmed range. Acts only when
+// trim_flag is set and *t < extents[0]: with e = 1e-4 (extents[1] -
+// extents[0]), when the untrimmed curve is closed (bspline_curve_sample_check
+// on its control points) and *t < extents[0] - e, *t becomes *t + (k1 - k0)
+// (k0, k1 its first and last stored knots) if that lies within
+// [extents[0] - e, extents[1] + e]. The pcurve is not changed.
+void wrap_closed_pcurve_param(const gco_pcurve* curve, double* t);
+
+#endif

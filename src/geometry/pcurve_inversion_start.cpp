@@ -1,0 +1,338 @@
+// Start of the point inversion onto a pcurve (see pcurve_inversion_start.h).
+//
+// Sections, in order: small helpers; the refinement inside one table span; the
+// start search (coarse length, start of the curve, scan of the spans with the
+// corner refinement, end of the curve, nothing found).
+#include "geometry/pcurve_inversion_start.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "gco/objects/pcurve.h"
+#include "geometry/curve_inversion_support.h"
+#include "geometry/geometry_tolerances.h"
+#include "geometry/lines_planes.h"
+#include "geometry/pcurve_eval.h"
+#include "geometry/pcurve_sample_table.h"
+#include "geometry/vector_math.h"
+#include "repair/curve_closure.h"
+#include "repair/curve_projection_helpers.h"
+
+namespace {
+
+constexpr double kNear = geom_tol::inversion_near_squared;
+// A start tangent with |T|^2 below this takes no tangential step when |g| is
+// at least |T|^2.
+constexpr double kStartMinTangent = 1e-6;
+// At a sample or the end: |T|^2 below this and at most kTinyTangentRatio of |g|
+// takes no tangential step.
+constexpr double kMinTangent = 1e-10;
+constexpr double kTinyTangentRatio = 1e-4;
+// Coarse length: one step in this many samples (from 10 samples on).
+constexpr int32_t kCoarseParts = 5;
+// lim = kNearLengthFraction L^2: "near" points also lie within a tenth of L.
+constexpr double kNearLengthFraction = 0.01;
+// Corner refinement only while the best squared distance exceeds this.
+constexpr double kCornerMinBest = 0.01;
+// refine_foot_in_sample_span: tangent lengths differing more than tenfold.
+constexpr double kUnevenTangents = 10.0;
+constexpr double kUnevenProbe = 0.001;
+constexpr int kRefineSteps = 4;
+constexpr double kRefineEarlyStop = 0.01;
+
+sample_list_view table_view(const gco_pcurve* curve) {
+    sample_list_view v;
+    const pcurve_sample_table* table = curve->samples;
+    if (table != nullptr && table->sample_params != nullptr && table->samples != nullptr) {
+        v.n = table->nsamples;
+        v.u = table->sample_params;
+        v.records = table->samples;
+    }
+    return v;
+}
+
+// S + (g / w) T with the parameter u + g / w and the distance to P: the foot on
+// the tangent line at a sample.
+void step_along_tangent(const double S[3], const double T[3], double u, double g, double w, const double P[3],
+                        double foot[3], double* t, double* dist) {
+    const double s = g / w;
+    for (int c = 0; c < 3; ++c) foot[c] = S[c] + s * T[c];
+    *t = u + s;
+    *dist = std::sqrt(squared_distance(foot, P));
+}
+
+// Distance from the meeting point of the tangent lines at samples j - 1 and j
+// to the chord between them; -1 when the tangent lines are parallel.
+double tangent_meet_height(const sample_list_view& v, int32_t j) {
+    double t1 = 0.0, t2 = 0.0, meet[3];
+    if (line_intersection_3d(v.S(j - 1), v.T(j - 1), v.S(j), v.T(j), &t1, &t2, meet) != 1) return -1.0;
+    double foot[3], f = 0.0, d = 0.0;
+    if (closest_point_on_segment_clamped(v.S(j - 1), v.S(j), meet, 3, foot, &f, &d) != 0) return -1.0;
+    return d;
+}
+
+}  // namespace
+
+// ---- Refinement inside one table span ------------------------------------------------------
+
+int refine_foot_in_sample_span(gco_pcurve* curve, const double P[3], int32_t j, double foot[3], double* t,
+                               double* dist) {
+    if (curve == nullptr || P == nullptr || foot == nullptr || t == nullptr || dist == nullptr) return -1;
+    const sample_list_view v = table_view(curve);
+    if (j < 1 || j >= v.n) return -1;
+    const double r = *dist;
+    double ta = v.u[j - 1], tb = v.u[j];
+    double ga = v.g(P, j - 1), gb = v.g(P, j);
+    double na = v.tangent_squared(j - 1), nb = v.tangent_squared(j);
+    const bool uneven = na > kUnevenTangents * nb || nb > kUnevenTangents * na;
+    curve_point x;
+    if (uneven) {
+        const double probe = tb - kUnevenProbe * (tb - ta);
+        if (eval_pcurve_point(curve, probe, x) != 0) return -1;
+        const double gp = foot_offset(P, x.C, x.T);
+        if (gp < 0.0) {
+            tb = probe;
+            gb = gp;
+            nb = dot3(x.T, x.T);
+        }
+    }
+    double fa = ga / na, fb = gb / nb;
+    auto secant = [&] { return ta + (tb - ta) * fa / (fa - fb); };
+    double u;
+    if (gb >= 0.0) {
+        u = ta + fa;
+    } else if (ga <= 0.0) {
+        u = tb + fb;
+    } else if (uneven) {
+        u = (ta + tb) / 2;
+    } else {
+        u = secant();
+    }
+
+    double d2 = 0.0, evaluated = u;
+    int limit = kRefineSteps;
+    for (int it = 0; it < limit; ++it) {
+        if (eval_pcurve_point(curve, u, x) != 0) return -1;
+        evaluated = u;
+        const double gt = foot_offset(P, x.C, x.T);
+        const double nt = dot3(x.T, x.T);
+        d2 = squared_distance(P, x.C);
+        if (d2 < kRefineEarlyStop * r * r && it < 2 && it + 2 < limit) limit = it + 2;
+        if (ga * gb < 0.0) {
+            if (ga * gt < 0.0) {
+                tb = u;
+                gb = gt;
+                fb = gt / nt;
+            } else {
+                ta = u;
+                ga = gt;
+                fa = gt / nt;
+            }
+            u = secant();
+        } else if (ga > 0.0) {
+            if (gt < 0.0) {
+                tb = u;
+                gb = gt;
+                fb = gt / nt;
+                u = secant();
+            } else {
+                u += gt / nt;
+            }
+        } else if (gt > 0.0) {
+            ta = u;
+            ga = gt;
+            fa = gt / nt;
+        } else {
+            u += gt / nt;
+        }
+    }
+    if (d2 > r * r) return 0;
+    copy_vector3(x.C, foot);
+    *dist = std::sqrt(d2);
+    // The estimate one step further; the evaluated parameter when that step
+    // gave no number.
+    *t = std::isfinite(u) ? u : evaluated;
+    return 0;
+}
+
+// ---- The start search -------------------------------------------------------------------------
+
+int pcurve_inversion_start(gco_pcurve* curve, const double P[3], double tol, double foot[3], double* t,
+                           double* dist, int32_t* k_out) {
+    if (curve == nullptr || P == nullptr || foot == nullptr || t == nullptr || dist == nullptr || k_out == nullptr)
+        return -1;
+    if (curve->samples == nullptr && build_pcurve_sample_table(curve) != 0) return -1;
+    const sample_list_view v = table_view(curve);
+    const int32_t n = v.n;
+    if (n < 2) return -1;
+
+    double best = DBL_MAX;
+    int32_t k = -1;
+    copy_vector3(v.S(0), foot);
+    *t = v.u[0];
+
+    // Coarse length over every s-th sample, and the "near" limit from it.
+    const int32_t s = n >= 10 ? n / kCoarseParts : 1;
+    double L = 0.0;
+    int32_t last = 0;
+    for (int32_t i = s; i < n; i += s) {
+        L += std::sqrt(squared_distance(v.S(i - s), v.S(i)));
+        last = i;
+    }
+    if (last != n - 1) L += std::sqrt(squared_distance(v.S(last), v.S(n - 1)));
+    const double lim = kNearLengthFraction * L * L;
+
+    // Start of the curve.
+    const double g0 = v.g(P, 0);
+    if (g0 < tol) {
+        best = squared_distance(P, v.S(0));
+        if (best < tol * tol || (g0 < 0.0 && best < kNear && best < lim)) {
+            double g = g0, w = v.tangent_squared(0);
+            if (w < kStartMinTangent && std::fabs(g) >= w) {
+                g = 0.0;
+                w = 1.0;
+            }
+            step_along_tangent(v.S(0), v.T(0), v.u[0], g, w, P, foot, t, dist);
+            *k_out = 0;
+            const double dE = squared_distance(P, v.S(n - 1));
+            if (g0 < 0.0 && dE < kNear) {
+                int32_t closed = 0;
+                double range[2];
+                bspline_curve_sample_check(curve, &closed, range);
+                const double gE = v.g(P, n - 1);
+                if (closed == 1 && (gE <= 0.0 || best > dE)) {
+                    double ge = gE, we = v.tangent_squared(n - 1);
+                    if (we < kStartMinTangent && std::fabs(ge) >= we) {
+                        ge = 0.0;
+                        we = 1.0;
+                    }
+                    step_along_tangent(v.S(n - 1), v.T(n - 1), v.u[n - 1], ge, we, P, foot, t, dist);
+                    *k_out = n;
+                }
+            }
+            return 0;
+        }
+        k = 1;
+    }
+
+    // Scan of the spans.
+    auto param = [&](int32_t i, double f) {
+        if (f < 0.0) return v.u[i - 1];
+        if (f > 1.0) return v.u[i];
+        return v.u[i - 1] + f * (v.u[i] - v.u[i - 1]);
+    };
+    double g_prev = g0;
+    int corner = 0;
+    for (int32_t i = 1; i < n; ++i) {
+        double g = v.g(P, i);
+        const double* A = v.S(i - 1);
+        const double* B = v.S(i);
+        const double c1 = (P[0] - A[0]) * (B[0] - A[0]) + (P[1] - A[1]) * (B[1] - A[1]) + (P[2] - A[2]) * (B[2] - A[2]);
+        const double c2 = (P[0] - B[0]) * (A[0] - B[0]) + (P[1] - B[1]) * (A[1] - B[1]) + (P[2] - B[2]) * (A[2] - B[2]);
+        if (std::fabs(g) < tol) {
+            const double d2 = squared_distance(P, B);
+            if (d2 < tol * tol || (i == n - 1 && g > 0.0 && d2 < kNear && d2 < lim)) {
+                double w = v.tangent_squared(i);
+                if (w < kMinTangent && w <= kTinyTangentRatio * std::fabs(g_prev)) {
+                    g = 0.0;
+                    w = 1.0;
+                }
+                step_along_tangent(B, v.T(i), v.u[i], g, w, P, foot, t, dist);
+                *k_out = n;
+                return 0;
+            }
+            if (g_prev > 0.0) {
+                double F[3], f = 0.0, d = 0.0;
+                if (closest_point_on_segment_clamped(A, B, P, 3, F, &f, &d) == 0 && d * d < best) {
+                    best = d * d;
+                    k = i;
+                    *t = param(i, f);
+                    copy_vector3(F, foot);
+                }
+            }
+            if (i != n - 1) g = tol;
+        } else if ((g_prev > 0.0 && g < 0.0) || (c1 > 0.0 && c2 > 0.0)) {
+            double F[3], f = 0.0, d = 0.0;
+            if (closest_point_on_segment_clamped(A, B, P, 3, F, &f, &d) != 0) {
+                g_prev = g;
+                continue;
+            }
+            if (corner > 0 && f >= 0.0 && f <= 1.0 && g_prev * g < 0.0 && best > kCornerMinBest) {
+                const double width = v.u[i] - v.u[i - 1];
+                if (corner == 1) {
+                    // The span recorded before this one, where the curve may
+                    // bulge far from its chord.
+                    const int32_t j = k;
+                    const double h = tangent_meet_height(v, j);
+                    const double recorded = std::sqrt(best);
+                    double rf[3], rt = 0.0, rd = h;
+                    if (h > recorded && refine_foot_in_sample_span(curve, P, j, rf, &rt, &rd) == 0 &&
+                        rd < recorded) {
+                        best = rd * rd;
+                        // The record keeps the refined foot with its distance.
+                        *t = rt;
+                        copy_vector3(rf, foot);
+                        copy_vector3(rf, F);
+                        if (width > 0.0) f = (rt - v.u[i - 1]) / width;
+                        ++corner;
+                    }
+                }
+                const double h = tangent_meet_height(v, i);
+                double rf[3], rt = 0.0, rd = h;
+                if (h > d && refine_foot_in_sample_span(curve, P, i, rf, &rt, &rd) == 0 && rd < d) {
+                    d = rd;
+                    copy_vector3(rf, F);
+                    if (width > 0.0) f = (rt - v.u[i - 1]) / width;
+                }
+            }
+            if (d * d < best && ((f >= 0.0 && f <= 1.0) || k < 0)) {
+                best = d * d;
+                k = i;
+                *t = param(i, f);
+                copy_vector3(F, foot);
+                corner = (g_prev > 0.0 && g < 0.0) ? corner + 1 : 0;
+            }
+        }
+        g_prev = g;
+    }
+
+    // End of the curve.
+    if (g_prev > -tol) {
+        const double d2 = squared_distance(P, v.S(n - 1));
+        if (d2 < kNear && d2 < best) {
+            double g = g_prev, w = v.tangent_squared(n - 1);
+            if (w < kMinTangent && w <= kTinyTangentRatio * std::fabs(g)) {
+                g = 0.0;
+                w = 1.0;
+            }
+            double d = 0.0;
+            step_along_tangent(v.S(n - 1), v.T(n - 1), v.u[n - 1], g, w, P, foot, t, &d);
+            best = d * d;
+            k = n;
+        } else if (d2 < best) {
+            k = n - 1;
+            best = d2;
+            *t = v.u[n - 1];
+            copy_vector3(v.S(n - 1), foot);
+        }
+    }
+
+    // Nothing recorded: a point near either end settles there.
+    if (k < 0) {
+        const double dS = squared_distance(P, v.S(0)), dE = squared_distance(P, v.S(n - 1));
+        if (dS < kNear && dS < dE) {
+            k = 0;
+            *t = v.u[0];
+            copy_vector3(v.S(0), foot);
+            best = dS;
+        } else if (dE < kNear && dE < dS) {
+            k = n;
+            *t = v.u[n - 1];
+            copy_vector3(v.S(n - 1), foot);
+            best = dE;
+        }
+    }
+    *k_out = k;
+    *dist = std::sqrt(best);
+    return 0;
+}

@@ -1,0 +1,612 @@
+// Surface evaluation by type (forms in surface_eval.h).
+//
+// Sections, in order: argument checks and the held-curve evaluation; psurface;
+// tabulated cylinder, surface of revolution and ruled surface; plane and
+// quadrics; dispatchers.
+//
+// Rational psurface derivatives: with A = sum Nu Nv w P and W = sum Nu Nv w,
+// S = A / W and, differentiating A = W S,
+//     dS/du = (A_u - S W_u) / W,   dS/dv = (A_v - S W_v) / W
+// (The NURBS Book, 4.5). The sums are formed row by row: each row of the v
+// span is first blended along u (with the u basis and its derivative), then
+// the rows are blended along v, so a bicubic point costs 4 row blends.
+#include "geometry/surface_eval.h"
+
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "base/message_log.h"
+#include "gco/entity_header.h"
+#include "gco/gco_block.h"
+#include "gco/gco_types.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/generator.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/psurface.h"
+#include "gco/objects/surfaces.h"
+#include "geometry/bspline_basis.h"
+#include "geometry/conic_eval.h"
+#include "geometry/pcurve_eval.h"
+#include "geometry/quadric_frame.h"
+#include "geometry/psurface_knots.h"
+#include "geometry/string_eval.h"
+#include "geometry/surface_tolerances.h"
+#include "geometry/vector_math.h"
+
+namespace {
+
+// ---- Argument checks and the held-curve evaluation -----------------------------------
+
+bool list_ok(int32_t count, const double* uv, const double* out) {
+    return count >= 0 && (count == 0 || (uv != nullptr && out != nullptr));
+}
+
+bool pair_finite(const double* uv) { return std::isfinite(uv[0]) && std::isfinite(uv[1]); }
+
+// Result of evaluating the curve a generator holds.
+enum HeldCurveStatus { kHeldOk = 0, kHeldFailed = -1, kHeldUnsupported = -2 };
+
+// Evaluates the conic, string or pcurve that the generator holds at n
+// parameters (flag as the curve evaluators read it), 3 doubles per parameter
+// or 6 with derivatives.
+HeldCurveStatus eval_held_curve(const gco_generator* generator, int32_t n, const double* params, int32_t flag,
+                                bool derivs, double* out) {
+    if (generator == nullptr || generator->object == nullptr) return kHeldUnsupported;
+    int status;
+    switch (generator->kind) {
+        case GCO_CONIC: {
+            const gco_conic* c = static_cast<const gco_conic*>(generator->object);
+            status = derivs ? eval_conic_derivs(c, n, params, flag, out) : eval_conic(c, n, params, flag, out);
+            break;
+        }
+        case GCO_STRING: {
+            const gco_string* s = static_cast<const gco_string*>(generator->object);
+            status = derivs ? eval_string_derivs(s, n, params, flag, out) : eval_string(s, n, params, flag, out);
+            break;
+        }
+        case GCO_PCURVE: {
+            gco_pcurve* p = static_cast<gco_pcurve*>(generator->object);
+            status = derivs ? eval_pcurve_derivs(p, n, params, flag, out) : eval_pcurve(p, n, params, flag, out);
+            break;
+        }
+        default: return kHeldUnsupported;
+    }
+    return status == 0 ? kHeldOk : kHeldFailed;
+}
+
+// The u values of the pairs (one array for the curve evaluators); false when a
+// pair is not finite.
+bool u_values(int32_t count, const double* uv, std::vector<double>& u) {
+    u.resize(static_cast<std::size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        if (!pair_finite(uv + 2 * i)) return false;
+        u[static_cast<std::size_t>(i)] = uv[2 * i];
+    }
+    return true;
+}
+
+// Section count and first-section point count of a string, for the messages.
+void string_counts(const gco_string* s, int* nsegs, int* nlocs) {
+    *nsegs = s != nullptr ? s->num_sections : 0;
+    *nlocs = (s != nullptr && s->num_sections > 0 && s->sections != nullptr) ? s->sections[0].num_points : 0;
+}
+
+// The two points of a string of one section of exactly two points, else false.
+bool two_point_string(const gco_string* s, const double** points) {
+    if (s == nullptr || s->num_sections != 1 || s->sections == nullptr) return false;
+    if (s->sections[0].num_points != 2 || s->sections[0].points == nullptr) return false;
+    *points = s->sections[0].points;
+    return true;
+}
+
+// ---- Psurface ------------------------------------------------------------------------------
+
+// Basis values of one direction, kept while the parameter stays within
+// reuse_fraction of the knot range of the last one computed.
+struct DirectionBasis {
+    const double* knots = nullptr;   // knots of the direction
+    int32_t nknots = 0;              // their count
+    int32_t degree = 0;              // degree of the direction
+    double reuse = 0.0;              // largest parameter move that keeps the basis
+    bool valid = false;              // a basis has been computed
+    double last = 0.0;               // parameter of the basis held
+    int32_t first = 0;               // first control point it weights
+    std::vector<double> values;      // degree + 1 values, then degree + 1 derivatives
+};
+
+void init_direction(DirectionBasis& b, const double* knots, int32_t nknots, int32_t degree, double fraction,
+                    int32_t nderiv) {
+    b.knots = knots;
+    b.nknots = nknots;
+    b.degree = degree;
+    b.reuse = fraction * (knots[nknots - 1] - knots[0]);
+    b.values.assign(static_cast<std::size_t>(degree + 1) * static_cast<std::size_t>(nderiv + 1), 0.0);
+}
+
+// Brings the basis to t; false when the basis cannot be evaluated there.
+bool update_direction(DirectionBasis& b, double t, int32_t nderiv) {
+    if (b.valid && std::fabs(t - b.last) <= b.reuse) return true;
+    if (bspline_basis_values(b.nknots, b.degree, b.knots, t, nderiv, b.values.data(), &b.first) != 0) {
+        b.valid = false;
+        return false;
+    }
+    b.valid = true;
+    b.last = t;
+    return true;
+}
+
+// Sums of one pair. Point only: A (and W); with derivatives also A_u, W_u, A_v, W_v.
+struct PairSums {
+    double A[3] = {0.0, 0.0, 0.0};
+    double W = 0.0;
+    double Au[3] = {0.0, 0.0, 0.0};
+    double Wu = 0.0;
+    double Av[3] = {0.0, 0.0, 0.0};
+    double Wv = 0.0;
+};
+
+// Row-by-row blend over the (p + 1) x (q + 1) control points of the span.
+// rational: weights enter the sums; otherwise W stays 0.
+template <bool kDerivs, bool kRational>
+void blend_span(const gco_psurface* s, const DirectionBasis& bu, const DirectionBasis& bv, PairSums& sums) {
+    const int32_t p = bu.degree, q = bv.degree;
+    const double* Nu = bu.values.data();
+    const double* dNu = Nu + (p + 1);
+    const double* Nv = bv.values.data();
+    const double* dNv = Nv + (q + 1);
+    for (int32_t j = 0; j <= q; ++j) {
+        const double* row = s->rows[bv.first + j] + 4 * static_cast<std::size_t>(bu.first);
+        double a0 = 0.0, a1 = 0.0, a2 = 0.0, aw = 0.0;
+        double b0 = 0.0, b1 = 0.0, b2 = 0.0, bw = 0.0;
+        for (int32_t i = 0; i <= p; ++i) {
+            const double* P = row + 4 * i;
+            double c = Nu[i];
+            double d = kDerivs ? dNu[i] : 0.0;
+            if (kRational) {
+                c *= P[3];
+                aw += c;
+                if (kDerivs) {
+                    d *= P[3];
+                    bw += d;
+                }
+            }
+            a0 += c * P[0];
+            a1 += c * P[1];
+            a2 += c * P[2];
+            if (kDerivs) {
+                b0 += d * P[0];
+                b1 += d * P[1];
+                b2 += d * P[2];
+            }
+        }
+        const double nv = Nv[j];
+        sums.A[0] += nv * a0;
+        sums.A[1] += nv * a1;
+        sums.A[2] += nv * a2;
+        if (kRational) sums.W += nv * aw;
+        if (kDerivs) {
+            const double dv = dNv[j];
+            sums.Au[0] += nv * b0;
+            sums.Au[1] += nv * b1;
+            sums.Au[2] += nv * b2;
+            sums.Av[0] += dv * a0;
+            sums.Av[1] += dv * a1;
+            sums.Av[2] += dv * a2;
+            if (kRational) {
+                sums.Wu += nv * bw;
+                sums.Wv += dv * aw;
+            }
+        }
+    }
+}
+
+// Writes the pair's record (3 or 9 doubles) from its sums; false when a
+// rational sum of weights is zero (no point).
+template <bool kDerivs, bool kRational>
+bool finish_pair(const PairSums& sums, const double origin[3], double* o) {
+    if (!kRational) {
+        for (int k = 0; k < 3; ++k) o[k] = sums.A[k] + origin[k];
+        if (kDerivs) {
+            for (int k = 0; k < 3; ++k) {
+                o[3 + k] = sums.Au[k];
+                o[6 + k] = sums.Av[k];
+            }
+        }
+        return true;
+    }
+    if (!(sums.W != 0.0)) return false;
+    const double inv = 1.0 / sums.W;
+    double S[3];
+    for (int k = 0; k < 3; ++k) S[k] = sums.A[k] * inv;
+    for (int k = 0; k < 3; ++k) o[k] = S[k] + origin[k];
+    if (kDerivs) {
+        for (int k = 0; k < 3; ++k) {
+            o[3 + k] = (sums.Au[k] - S[k] * sums.Wu) * inv;
+            o[6 + k] = (sums.Av[k] - S[k] * sums.Wv) * inv;
+        }
+    }
+    return true;
+}
+
+template <bool kDerivs, bool kRational>
+int eval_psurface_list(const gco_psurface* s, const psurface_knot_view& knots, DirectionBasis& bu,
+                       DirectionBasis& bv, int32_t count, const double* uv, double* out) {
+    constexpr int32_t nderiv = kDerivs ? 1 : 0;
+    constexpr std::size_t stride = kDerivs ? 9 : 3;
+    const double ulo = knots.u[0], uhi = knots.u[knots.nu - 1];
+    const double vlo = knots.v[0], vhi = knots.v[knots.nv - 1];
+    for (int32_t k = 0; k < count; ++k) {
+        double u = uv[2 * k], v = uv[2 * k + 1];
+        if (s->uclosed == 1) wrap_parameter_to_range(u, ulo, uhi, &u);
+        if (s->vclosed == 1) wrap_parameter_to_range(v, vlo, vhi, &v);
+        if (!update_direction(bu, u, nderiv)) {
+            log_error("  Failure to evaluate u basis values for u = %f, v = %f on nsurface\n", u, v);
+            log_error("  u limits for surface are %f, %f\n", ulo, uhi);
+            return -1;
+        }
+        if (!update_direction(bv, v, nderiv)) {
+            log_error("  Failure to evaluate v basis values for v = %f, u= %f on nsurface\n", v, u);
+            log_error("  v limits for surface are %f, %f\n", vlo, vhi);
+            return -1;
+        }
+        PairSums sums;
+        blend_span<kDerivs, kRational>(s, bu, bv, sums);
+        if (!finish_pair<kDerivs, kRational>(sums, s->origin, out + stride * static_cast<std::size_t>(k)))
+            return -1;
+    }
+    return 0;
+}
+
+// Shared body of the two psurface evaluators; fraction is the basis reuse
+// fraction of the knot range.
+template <bool kDerivs>
+int eval_psurface(const gco_psurface* s, int32_t count, const double* uv, double* out, double fraction) {
+    if (s == nullptr || !list_ok(count, uv, out)) return -1;
+    if (s->type != 'n' && s->type != 's' && s->type != 'z') {
+        log_error("  Unsupported surface\n");
+        return -1;
+    }
+    psurface_knot_view knots;
+    if (psurface_knot_view_init(s, false, &knots) != 0) return -1;
+    constexpr int32_t nderiv = kDerivs ? 1 : 0;
+    DirectionBasis bu, bv;
+    init_direction(bu, knots.u, knots.nu, s->udegree, fraction, nderiv);
+    init_direction(bv, knots.v, knots.nv, s->vdegree, fraction, nderiv);
+    if (s->rational != 0) return eval_psurface_list<kDerivs, true>(s, knots, bu, bv, count, uv, out);
+    return eval_psurface_list<kDerivs, false>(s, knots, bu, bv, count, uv, out);
+}
+
+// ---- Swept and ruled surfaces -----------------------------------------------------------------
+
+// Directrix points P0, P1 of a tabulated cylinder, with the message when its
+// directrix is not a two-point string.
+bool tcyl_directrix(const gco_tcylinder* s, const double** points) {
+    const gco_string* d = nullptr;
+    if (s->directrix != nullptr && s->directrix->kind == GCO_STRING)
+        d = static_cast<const gco_string*>(s->directrix->object);
+    if (two_point_string(d, points)) return true;
+    int nsegs, nlocs;
+    string_counts(d, &nsegs, &nlocs);
+    log_error("  Tcyl unsupported directrix definition nsegs %d nlocs %d\n", nsegs, nlocs);
+    return false;
+}
+
+template <bool kDerivs>
+int eval_tcyl(gco_tcylinder* s, int32_t count, const double* uv, double* out) {
+    if (s == nullptr || !list_ok(count, uv, out)) return -1;
+    const double* d = nullptr;
+    if (!tcyl_directrix(s, &d)) return -1;
+    const double extent = s->high_bound - s->low_bound;
+    if (!(extent != 0.0) || !std::isfinite(extent)) return -1;
+    std::vector<double> u;
+    if (!u_values(count, uv, u)) return -1;
+    const std::size_t cstride = kDerivs ? 6 : 3;
+    std::vector<double> curve(cstride * static_cast<std::size_t>(count));
+    HeldCurveStatus status = eval_held_curve(s->generator, count, u.data(), 0, kDerivs, curve.data());
+    if (status == kHeldUnsupported) log_error("  Unsupported Tcylinder generator\n");
+    if (status != kHeldOk) return -1;
+    const double D[3] = {d[3] - d[0], d[4] - d[1], d[5] - d[2]};
+    for (int32_t i = 0; i < count; ++i) {
+        const double* G = &curve[cstride * static_cast<std::size_t>(i)];
+        const double t = (uv[2 * i + 1] - s->low_bound) / extent;
+        double* o = out + (kDerivs ? 9 : 3) * static_cast<std::size_t>(i);
+        for (int k = 0; k < 3; ++k) o[k] = G[k] + d[k] + t * D[k];
+        if (kDerivs) {
+            for (int k = 0; k < 3; ++k) {
+                o[3 + k] = G[3 + k];
+                o[6 + k] = D[k] / extent;
+            }
+        }
+    }
+    return 0;
+}
+
+template <bool kDerivs>
+int eval_srev(gco_srevolution* s, int32_t count, const double* uv, double* out) {
+    if (s == nullptr || !list_ok(count, uv, out)) return -1;
+    const double* axis = nullptr;
+    if (!two_point_string(s->axis, &axis)) {
+        int nsegs, nlocs;
+        string_counts(s->axis, &nsegs, &nlocs);
+        log_error("  Srev unsupported axis definition nsegs %d nlocs %d\n", nsegs, nlocs);
+        return -1;
+    }
+    const double* A = axis;
+    double k[3] = {axis[3] - axis[0], axis[4] - axis[1], axis[5] - axis[2]};
+    if (normalise_vector(k) != 0) return -1;   // coincident axis points: no direction
+    std::vector<double> u;
+    if (!u_values(count, uv, u)) return -1;
+    const std::size_t cstride = kDerivs ? 6 : 3;
+    std::vector<double> curve(cstride * static_cast<std::size_t>(count));
+    HeldCurveStatus status = eval_held_curve(s->generator, count, u.data(), 0, kDerivs, curve.data());
+    if (status == kHeldUnsupported) log_error("  Unsupported Srevolution generator\n");
+    if (status != kHeldOk) return -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const double* P = &curve[cstride * static_cast<std::size_t>(i)];
+        const double v = uv[2 * i + 1];
+        const double cv = std::cos(v), sv = std::sin(v);
+        const double PA[3] = {P[0] - A[0], P[1] - A[1], P[2] - A[2]};
+        const double D = dot3(PA, k);
+        double F[3], rho[3], krho[3];
+        for (int j = 0; j < 3; ++j) {
+            F[j] = A[j] + D * k[j];
+            rho[j] = P[j] - F[j];
+        }
+        cross_product(k, rho, krho);
+        double* o = out + (kDerivs ? 9 : 3) * static_cast<std::size_t>(i);
+        for (int j = 0; j < 3; ++j) o[j] = F[j] + cv * rho[j] + sv * krho[j];
+        if (kDerivs) {
+            const double* T = P + 3;
+            const double Tk = dot3(T, k);
+            double Tperp[3], kT[3];
+            for (int j = 0; j < 3; ++j) Tperp[j] = T[j] - Tk * k[j];
+            cross_product(k, Tperp, kT);
+            for (int j = 0; j < 3; ++j) {
+                o[3 + j] = Tk * k[j] + cv * Tperp[j] + sv * kT[j];
+                o[6 + j] = cv * krho[j] - sv * rho[j];
+            }
+        }
+    }
+    return 0;
+}
+
+template <bool kDerivs>
+int eval_rsurface(gco_rsurface* s, int32_t count, const double* uv, double* out) {
+    if (s == nullptr || !list_ok(count, uv, out)) return -1;
+    const gco_generator* g1 = s->curves != nullptr ? s->curves[0] : nullptr;
+    const gco_generator* g2 = s->curves != nullptr ? s->curves[1] : nullptr;
+    std::vector<double> u2;
+    if (!u_values(count, uv, u2)) return -1;
+    const bool joined_to_end = s->jdir == 1;
+    std::vector<double> u1(u2);
+    if (joined_to_end) {
+        for (double& x : u1) x = 1.0 - x;
+    }
+    const std::size_t cstride = kDerivs ? 6 : 3;
+    std::vector<double> c1(cstride * static_cast<std::size_t>(count)), c2(c1.size());
+    HeldCurveStatus st1 = eval_held_curve(g1, count, u1.data(), 1, kDerivs, c1.data());
+    HeldCurveStatus st2 = st1 == kHeldOk ? eval_held_curve(g2, count, u2.data(), 1, kDerivs, c2.data()) : st1;
+    if (st2 == kHeldUnsupported) log_error("  Unsupported Rsurface generator\n");
+    if (st2 != kHeldOk) return -1;
+    const double sign = joined_to_end ? -1.0 : 1.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const double* C1 = &c1[cstride * static_cast<std::size_t>(i)];
+        const double* C2 = &c2[cstride * static_cast<std::size_t>(i)];
+        const double v = uv[2 * i + 1];
+        double* o = out + (kDerivs ? 9 : 3) * static_cast<std::size_t>(i);
+        for (int j = 0; j < 3; ++j) o[j] = C1[j] + v * (C2[j] - C1[j]);
+        if (kDerivs) {
+            for (int j = 0; j < 3; ++j) {
+                o[3 + j] = (1.0 - v) * sign * C1[3 + j] + v * C2[3 + j];
+                o[6 + j] = C2[j] - C1[j];
+            }
+        }
+    }
+    return 0;
+}
+
+// ---- Plane and quadrics ----------------------------------------------------------------------
+
+template <bool kDerivs>
+int eval_plane(const gco_plane* p, int32_t count, const double* uv, double* out) {
+    if (p == nullptr || !list_ok(count, uv, out)) return -1;
+    for (int32_t i = 0; i < count; ++i) {
+        const double u = uv[2 * i], v = uv[2 * i + 1];
+        if (!pair_finite(uv + 2 * i)) return -1;
+        double* o = out + (kDerivs ? 9 : 3) * static_cast<std::size_t>(i);
+        for (int k = 0; k < 3; ++k) o[k] = p->org[k] + u * p->uvec[k] + v * p->vvec[k];
+        if (kDerivs) {
+            for (int k = 0; k < 3; ++k) {
+                o[3 + k] = p->uvec[k];
+                o[6 + k] = p->vvec[k];
+            }
+        }
+    }
+    return 0;
+}
+
+// Writes a quadric point c + rho dir + h n and, with derivatives, d/du =
+// drho dir + dh n and d/dv = rho ddir, for each pair; geometry(u) gives rho,
+// h, drho and dh.
+template <bool kDerivs, typename Geometry>
+int eval_quadric(const quadric_frame& f, int32_t count, const double* uv, double* out, Geometry geometry) {
+    for (int32_t i = 0; i < count; ++i) {
+        if (!pair_finite(uv + 2 * i)) return -1;
+        double rho, h, drho, dh;
+        geometry(uv[2 * i], &rho, &h, &drho, &dh);
+        double dir[3], ddir[3];
+        quadric_radial(f, uv[2 * i + 1], dir, ddir);
+        double* o = out + (kDerivs ? 9 : 3) * static_cast<std::size_t>(i);
+        quadric_point(f, h, rho, dir, o);
+        if (kDerivs) {
+            for (int k = 0; k < 3; ++k) {
+                o[3 + k] = drho * dir[k] + dh * f.n[k];
+                o[6 + k] = rho * ddir[k];
+            }
+        }
+    }
+    return 0;
+}
+
+template <bool kDerivs>
+int eval_cylinder(const gco_cylinder* s, int32_t count, const double* uv, double* out) {
+    quadric_frame f;
+    if (s == nullptr || !list_ok(count, uv, out) || !make_quadric_frame(s, surf_tol::quadric_frame, f)) return -1;
+    const double R = s->radius;
+    return eval_quadric<kDerivs>(f, count, uv, out, [R](double u, double* rho, double* h, double* dr, double* dh) {
+        *rho = R;
+        *h = u;
+        *dr = 0.0;
+        *dh = 1.0;
+    });
+}
+
+template <bool kDerivs>
+int eval_cone(const gco_cone* s, int32_t count, const double* uv, double* out) {
+    quadric_frame f;
+    if (s == nullptr || !list_ok(count, uv, out) || !make_quadric_frame(s, surf_tol::quadric_frame, f)) return -1;
+    const double R = s->radius, sa = std::sin(s->cone_angle), ca = std::cos(s->cone_angle);
+    return eval_quadric<kDerivs>(f, count, uv, out,
+                                 [R, sa, ca](double u, double* rho, double* h, double* dr, double* dh) {
+                                     *rho = R + u * sa;
+                                     *h = u * ca;
+                                     *dr = sa;
+                                     *dh = ca;
+                                 });
+}
+
+template <bool kDerivs>
+int eval_sphere(const gco_sphere* s, int32_t count, const double* uv, double* out) {
+    quadric_frame f;
+    if (s == nullptr || !list_ok(count, uv, out) || !make_quadric_frame(s, surf_tol::quadric_frame, f)) return -1;
+    const double R = s->radius;
+    return eval_quadric<kDerivs>(f, count, uv, out, [R](double u, double* rho, double* h, double* dr, double* dh) {
+        const double cu = std::cos(u), su = std::sin(u);
+        *rho = R * cu;
+        *h = R * su;
+        *dr = -R * su;
+        *dh = R * cu;
+    });
+}
+
+template <bool kDerivs>
+int eval_torus(const gco_torus* s, int32_t count, const double* uv, double* out) {
+    quadric_frame f;
+    if (s == nullptr || !list_ok(count, uv, out) || !make_quadric_frame(s, surf_tol::quadric_frame, f)) return -1;
+    const double R = s->major_radius, r = s->minor_radius;
+    return eval_quadric<kDerivs>(f, count, uv, out,
+                                 [R, r](double u, double* rho, double* h, double* dr, double* dh) {
+                                     const double cu = std::cos(u), su = std::sin(u);
+                                     *rho = R + r * cu;
+                                     *h = r * su;
+                                     *dr = -r * su;
+                                     *dh = r * cu;
+                                 });
+}
+
+// ---- Dispatchers -------------------------------------------------------------------------------
+
+template <bool kDerivs>
+int eval_surface_entity(gco_data* slots, int32_t id, int32_t count, const double* uv, double* out) {
+    if (slots == nullptr || id < 0) return -1;
+    const gco_data& slot = slots[id];
+    if (slot.header == nullptr || slot.entity == nullptr) return -1;
+    void* e = slot.entity;
+    switch (slot.header->entity_type) {
+        case GCO_PSURFACE:
+            return eval_psurface<kDerivs>(static_cast<gco_psurface*>(e), count, uv, out,
+                                          kDerivs ? surf_tol::basis_reuse_derivs : surf_tol::basis_reuse_points);
+        case GCO_TCYLINDER: return eval_tcyl<kDerivs>(static_cast<gco_tcylinder*>(e), count, uv, out);
+        case GCO_SREVOLUTION: return eval_srev<kDerivs>(static_cast<gco_srevolution*>(e), count, uv, out);
+        case GCO_RSURFACE: return eval_rsurface<kDerivs>(static_cast<gco_rsurface*>(e), count, uv, out);
+        case GCO_PLANE: return eval_plane<kDerivs>(static_cast<gco_plane*>(e), count, uv, out);
+        case GCO_CYLINDER: return eval_cylinder<kDerivs>(static_cast<gco_cylinder*>(e), count, uv, out);
+        case GCO_CONE: return eval_cone<kDerivs>(static_cast<gco_cone*>(e), count, uv, out);
+        case GCO_SPHERE: return eval_sphere<kDerivs>(static_cast<gco_sphere*>(e), count, uv, out);
+        case GCO_TORUS: return eval_torus<kDerivs>(static_cast<gco_torus*>(e), count, uv, out);
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+int eval_psurface_points(const gco_psurface* surface, int32_t count, const double* uv, double* out) {
+    return eval_psurface<false>(surface, count, uv, out, surf_tol::basis_reuse_points);
+}
+
+int psurface_eval_batch(const gco_psurface* surface, int32_t count, const double* uv, double* out) {
+    return eval_psurface<true>(surface, count, uv, out, surf_tol::basis_reuse_derivs);
+}
+
+int eval_tcyl_points(gco_tcylinder* surface, int32_t count, const double* uv, double* out) {
+    return eval_tcyl<false>(surface, count, uv, out);
+}
+
+int eval_tcylinder_derivs(gco_tcylinder* surface, int32_t count, const double* uv, double* out) {
+    return eval_tcyl<true>(surface, count, uv, out);
+}
+
+int eval_srev_points(gco_srevolution* surface, int32_t count, const double* uv, double* out) {
+    return eval_srev<false>(surface, count, uv, out);
+}
+
+int eval_srevolution_derivs(gco_srevolution* surface, int32_t count, const double* uv, double* out) {
+    return eval_srev<true>(surface, count, uv, out);
+}
+
+int eval_rsurface_points(gco_rsurface* surface, int32_t count, const double* uv, double* out) {
+    return eval_rsurface<false>(surface, count, uv, out);
+}
+
+int eval_rsurface_derivs(gco_rsurface* surface, int32_t count, const double* uv, double* out) {
+    return eval_rsurface<true>(surface, count, uv, out);
+}
+
+int eval_plane_points(const gco_plane* plane, int32_t count, const double* uv, double* out) {
+    return eval_plane<false>(plane, count, uv, out);
+}
+
+int eval_plane_derivs(const gco_plane* plane, int32_t count, const double* uv, double* out) {
+    return eval_plane<true>(plane, count, uv, out);
+}
+
+int eval_cylinder_points(const gco_cylinder* surface, int32_t count, const double* uv, double* out) {
+    return eval_cylinder<false>(surface, count, uv, out);
+}
+
+int eval_cylinder_derivs(const gco_cylinder* surface, int32_t count, const double* uv, double* out) {
+    return eval_cylinder<true>(surface, count, uv, out);
+}
+
+int eval_cone_points(const gco_cone* surface, int32_t count, const double* uv, double* out) {
+    return eval_cone<false>(surface, count, uv, out);
+}
+
+int eval_cone_derivs(const gco_cone* surface, int32_t count, const double* uv, double* out) {
+    return eval_cone<true>(surface, count, uv, out);
+}
+
+int eval_sphere_points(const gco_sphere* surface, int32_t count, const double* uv, double* out) {
+    return eval_sphere<false>(surface, count, uv, out);
+}
+
+int eval_sphere_derivs(const gco_sphere* surface, int32_t count, const double* uv, double* out) {
+    return eval_sphere<true>(surface, count, uv, out);
+}
+
+int eval_torus_points(const gco_torus* surface, int32_t count, const double* uv, double* out) {
+    return eval_torus<false>(surface, count, uv, out);
+}
+
+int eval_torus_derivs(const gco_torus* surface, int32_t count, const double* uv, double* out) {
+    return eval_torus<true>(surface, count, uv, out);
+}
+
+int eval_gco_surface(gco_data* slots, int32_t id, int32_t count, const double* uv, double* out) {
+    return eval_surface_entity<false>(slots, id, count, uv, out);
+}
+
+int eval_gco_surface_derivs(gco_data* slots, int32_t id, int32_t count, const double* uv, double* out) {
+    return eval_surface_entity<true>(slots, id, count, uv, out);
+}

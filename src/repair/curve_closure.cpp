@@ -1,0 +1,61 @@
+// Closed test of a pcurve (see curve_closure.h).
+#include "repair/curve_closure.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "gco/objects/pcurve.h"
+#include "geometry/pcurve_eval.h"
+#include "geometry/pcurve_trim.h"
+
+namespace {
+
+// First tolerance of the closed test, and the number of tenfold smaller passes.
+constexpr double kFirstTolerance = 0.001;
+constexpr int kPasses = 4;
+
+// True when a and b differ by more than tol in some coordinate (or are not
+// numbers).
+bool differ(const double* a, const double* b, double tol) {
+    for (int k = 0; k < 3; ++k) {
+        if (!(std::fabs(a[k] - b[k]) <= tol)) return true;
+    }
+    return false;
+}
+
+int32_t trimmed_closure(const gco_pcurve* curve) {
+    const double fractions[3] = {0.0, 0.5, 1.0};
+    double p[9];
+    if (eval_pcurve(curve, 3, fractions, 1, p) != 0) return 0;
+    double tol = kFirstTolerance;
+    for (int pass = 0; pass < kPasses; ++pass, tol /= 10.0) {
+        if (differ(p, p + 6, tol)) return 0;
+        if (differ(p, p + 3, tol)) return 1;
+    }
+    return 0;
+}
+
+int32_t control_point_closure(const gco_pcurve* curve) {
+    const int32_t m = curve->npoints;
+    const double* first = curve->points;
+    const double* last = curve->points + 4 * static_cast<std::size_t>(m - 1);
+    double tol = kFirstTolerance;
+    for (int pass = 0; pass < kPasses; ++pass, tol /= 10.0) {
+        if (differ(first, last, tol)) return 0;
+        for (int32_t i = 1; i < m - 1; ++i) {
+            if (differ(curve->points + 4 * static_cast<std::size_t>(i), last, tol)) return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int bspline_curve_sample_check(const gco_pcurve* curve, int32_t* closed, double range[2]) {
+    if (closed != nullptr) *closed = 0;
+    if (curve == nullptr || closed == nullptr || range == nullptr) return -1;
+    const int status = get_pcurve_extents(curve, &range[0], &range[1]);
+    if (status != 0 || curve->npoints <= 2 || curve->points == nullptr) return status;
+    *closed = (curve->trim_flag == 1) ? trimmed_closure(curve) : control_point_closure(curve);
+    return status;
+}
