@@ -13,6 +13,7 @@
 #include "base/run_options.h"
 #include "catia4/elements/element_dispatch.h"
 #include "catia4/elements/nurbs_elements.h"
+#include "catia4/elements/segment_merge.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/model_damage.h"
@@ -361,10 +362,23 @@ int dr_cat_curve(int32_t model, int32_t jent, const XmatCell* xmat, int32_t cell
             z[j * m + k] = z[(j - S) * m + k];
         }
     }
-    // 6. Control points and knots (the plain conversion).
+    // 6. Control points and knots: the continuity-optimising merge in
+    // continuity mode (the run option, or a curve with its description),
+    // else or when it fails the plain conversion.
     int32_t npoles = 0;
     double origin[3];
-    poly_segments_to_poles(H, p, x, y, z, &t0, &t1, b + 1, e - 1, &npoles, poles, origin, knots);
+    bool merged = false;
+    if (run_options.cont != 0 || described) {
+        double start = t0, end = t1;
+        const double tol = continuity_tolerance(run_options.cont_tol, run_options.units);
+        merged = poly_segments_to_bspline(H, p, x, y, z, &start, &end, b + 1, e - 1, tol, &npoles, poles, origin,
+                                          knots) == 0;
+        if (merged) {
+            t0 = start;
+            t1 = end;
+        }
+    }
+    if (!merged) poly_segments_to_poles(H, p, x, y, z, &t0, &t1, b + 1, e - 1, &npoles, poles, origin, knots);
     // 7. The stored knot vector, when the description agrees.
     int trim_flag = limited;
     double extents[2] = {t0, t1};

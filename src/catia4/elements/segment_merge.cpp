@@ -2,7 +2,11 @@
 #include "catia4/elements/segment_merge.h"
 
 #include <cmath>
+#include <new>
 #include <vector>
+
+#include "base/message_log.h"
+#include "geometry/patch_merge.h"
 
 namespace {
 
@@ -127,4 +131,75 @@ void eval_segments_at_params(int32_t n, const double* params, int32_t S, int32_t
             out[i * 3 + c] = v;
         }
     }
+}
+
+int poly_segments_to_bspline(int32_t S, int32_t p, const double* x, const double* y, const double* z, double* start,
+                             double* end, int32_t first, int32_t last, double tol, int32_t* npoles, double* poles,
+                             double origin[3], double* knots) {
+    if (S < 1 || p < 1 || first < 0 || last >= S) return -1;
+    const int32_t m = p + 1;
+    origin[0] = x[0];
+    origin[1] = y[0];
+    origin[2] = z[0];
+    std::vector<double> t, local, global, samples, inverses, sums, pole_sums, weights;
+    std::vector<int32_t> continuity, first_basis;
+    try {
+        t.assign(static_cast<size_t>(S) + 1, 0.0);
+        continuity.assign(static_cast<size_t>(S), 0);
+        local.assign(static_cast<size_t>(S * m), 0.0);
+        global.assign(static_cast<size_t>(S * m), 0.0);
+        samples.assign(static_cast<size_t>(S * m) * 3, 0.0);
+        inverses.assign(static_cast<size_t>(S * m * m), 0.0);
+        sums.assign(static_cast<size_t>(S * m), 0.0);
+        first_basis.assign(static_cast<size_t>(S), 0);
+        pole_sums.assign((static_cast<size_t>(p) * static_cast<size_t>(S) + 1) * 3, 0.0);
+        weights.assign(static_cast<size_t>(p) * static_cast<size_t>(S) + 1, 0.0);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (analyse_segment_continuity(S, p, x, y, z, tol, t.data(), continuity.data()) != 0) return -1;
+    int32_t nknots = 0;
+    build_merged_knot_vector(S, p, continuity.data(), t.data(), knots, &nknots, local.data(), global.data());
+    eval_segments_at_params(S * m, local.data(), S, m, x, y, z, samples.data());
+    if (invert_span_collocation_matrices(S, p, nknots, knots, global.data(), inverses.data(), sums.data(),
+                                         first_basis.data()) != 0) {
+        return -1;
+    }
+    const int32_t count = nknots - p + 1;
+    if (count < 2 || count > p * S + 1) return -1;
+    // Each segment's estimate of its control points, weighted by how much
+    // each basis function counts in the segment.
+    for (int32_t s = 0; s < S; ++s) {
+        for (int32_t j = 0; j < m; ++j) {
+            const int32_t pole = first_basis[static_cast<size_t>(s)] + j;
+            if (pole < 0 || pole >= count) return -1;
+            const double* row = inverses.data() + static_cast<size_t>((s * m + j) * m);
+            const double w = sums[static_cast<size_t>(s * m + j)];
+            for (int c = 0; c < 3; ++c) {
+                double estimate = 0.0;
+                for (int32_t k = 0; k < m; ++k) estimate += row[k] * samples[static_cast<size_t>((s * m + k) * 3 + c)];
+                pole_sums[static_cast<size_t>(pole * 3 + c)] += w * estimate;
+            }
+            weights[static_cast<size_t>(pole)] += w;
+        }
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const double w = weights[static_cast<size_t>(i)];
+        if (!(w >= tol)) {
+            log_error("Pole not defined %d\n", i);
+            return -1;
+        }
+        for (int c = 0; c < 3; ++c) poles[i * 3 + c] = pole_sums[static_cast<size_t>(i * 3 + c)] / w - origin[c];
+    }
+    *start = t[static_cast<size_t>(first)] + *start * (t[static_cast<size_t>(first) + 1] - t[static_cast<size_t>(first)]);
+    *end = t[static_cast<size_t>(last)] + *end * (t[static_cast<size_t>(last) + 1] - t[static_cast<size_t>(last)]);
+    *npoles = count;
+    return 0;
+}
+
+double continuity_tolerance(double option, double unit) {
+    if (option > 0.0) return option;
+    if (std::fabs(unit - 25.4) <= 0.1) return 0.001;
+    if (std::fabs(unit - 1.0) <= 0.1) return 0.025;
+    return unit > 0.0 ? 0.025 / unit : 0.025;
 }

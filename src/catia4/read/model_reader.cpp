@@ -16,6 +16,7 @@
 #include "base/run_options.h"
 #include "base/selection_masks.h"
 #include "catia4/brep/brep_readers.h"
+#include "catia4/elements/segment_merge.h"
 #include "catia4/model/catia_input.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
@@ -227,15 +228,7 @@ void settle_read_settings() {
     }
     clear_face_layer_table();
     const double unit = run_options.units;
-    if (run_options.cont_tol < 0.0) {
-        if (std::fabs(unit - 25.4) <= 0.1) {
-            run_options.cont_tol = 0.001;
-        } else if (std::fabs(unit - 1.0) <= 0.1) {
-            run_options.cont_tol = 0.025;
-        } else {
-            run_options.cont_tol = 0.025 / unit;
-        }
-    }
+    if (run_options.cont_tol < 0.0) run_options.cont_tol = continuity_tolerance(run_options.cont_tol, unit);
     if (run_options.pdegen && run_options.pdegen_tol < 0.0) run_options.pdegen_tol = 0.001 / unit;
 }
 

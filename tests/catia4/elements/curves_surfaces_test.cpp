@@ -102,6 +102,29 @@ TEST_F(PolynomialCurves, LowerDegreeSegmentIsRaisedExactly) {
     }
 }
 
+TEST_F(PolynomialCurves, ContinuityModeMergesSmoothJoints) {
+    // y = x^3 - x cut at x = 1: in continuity mode one B-spline of five
+    // control points reproduces both segments.
+    Segment a{{0, 1, 0, 0}, {0, -1, 0, 1}, {0, 0, 0, 0}};
+    Segment b{{1, 1, 0, 0}, {0, 2, 3, 1}, {0, 0, 0, 0}};
+    TestCells c = curve_cells({a, b}, 1, 2, 0, 1);
+    run_options.cont = 1;
+    run_options.cont_tol = 1e-6;
+    Curve k;
+    ASSERT_EQ(dr_cat_curve(0, 0, c.data(), c.size(), k.place()), 0);
+    EXPECT_EQ(k.curve->npoints, 5);
+    for (double g : {0.0, 0.3, 1.0, 1.6, 2.0}) {
+        auto p = k.at(g);
+        const double xv = g;
+        EXPECT_NEAR(p[0], xv, 1e-9) << g;
+        EXPECT_NEAR(p[1], xv * xv * xv - xv, 1e-9) << g;
+    }
+    run_options.cont = 0;
+    Curve plain;
+    ASSERT_EQ(dr_cat_curve(0, 0, c.data(), c.size(), plain.place()), 0);
+    EXPECT_EQ(plain.curve->npoints, 7);
+}
+
 TEST_F(PolynomialCurves, CollinearSegmentsGetSpansInTheRatioOfTheirLegs) {
     Segment a{{0, 1}, {0, 0}, {0, 0}};
     Segment b{{1, 2}, {0, 0}, {0, 0}};
