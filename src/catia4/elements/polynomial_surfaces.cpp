@@ -14,7 +14,11 @@
 #include "catia4/read/read_context.h"
 #include "gco/objects/geometry_dumps.h"
 #include "gco/objects/psurface.h"
+#include "catia4/elements/segment_merge.h"
 #include "geometry/bspline_basis.h"
+#include "geometry/patch_merge.h"
+#include "geometry/psurface_edit.h"
+#include "geometry/surface_ranges.h"
 
 namespace {
 
@@ -239,7 +243,6 @@ int dr_cat_surface(int32_t model, int32_t jent, const XmatCell* xmat, int32_t ce
     if (!locate_patches(xmat, cells, Pu, Pv, &headers, &Mu, &Mv)) return -1;
     const int32_t du = Mu - 1, dv = Mv - 1;
     if (du < 1 || dv < 1) return -1;
-    const int32_t ncols = du * Pu + 1, nrows = dv * Pv + 1;
     if (static_cast<int64_t>(du) * Pu + 1 > KW_MAX_POLES || static_cast<int64_t>(dv) * Pv + 1 > KW_MAX_POLES) return -1;
     const int32_t mn = xmat_short(xmat, static_cast<int64_t>(headers[0]) * 4 + 1) *
                        xmat_short(xmat, static_cast<int64_t>(headers[0]) * 4 + 2);
@@ -251,16 +254,37 @@ int dr_cat_surface(int32_t model, int32_t jent, const XmatCell* xmat, int32_t ce
         x = scratch_array(0, size);
         y = scratch_array(1, size);
         z = scratch_array(2, size);
-        net = scratch_array(3, static_cast<size_t>(ncols) * static_cast<size_t>(nrows) * 3);
-        uknots.assign(static_cast<size_t>(ncols + du - 1), 0.0);
-        vknots.assign(static_cast<size_t>(nrows + dv - 1), 0.0);
+        const size_t most_cols = static_cast<size_t>(du * Pu + 1), most_rows = static_cast<size_t>(dv * Pv + 1);
+        net = scratch_array(3, most_cols * most_rows * 3);
+        uknots.assign(most_cols + static_cast<size_t>(du) - 1, 0.0);
+        vknots.assign(most_rows + static_cast<size_t>(dv) - 1, 0.0);
     } catch (const std::bad_alloc&) {
         log_error("Error: Malloc failed for surface\n");
         return -1;
     }
-    // 4-5. Coefficients and the plain joining of the patches.
+    // 4-5. Coefficients; in continuity mode (the run option, or a surface
+    // with its description) of two patches or more the merge that lowers
+    // the knot multiplicities, else or when it fails the plain joining.
     copy_patch_coefficients(xmat, headers, Mu, Mv, Pu, Pv, x, y, z);
-    poly_patches_to_poles(Pu, Pv, du, dv, x, y, z, origin, net, uknots.data(), vknots.data());
+    int32_t ncols = du * Pu + 1, nrows = dv * Pv + 1;
+    double merged_origin[3];
+    bool merged = false;
+    if ((run_options.cont != 0 || described) && Pu * Pv >= 2) {
+        const double tol = continuity_tolerance(run_options.cont_tol, run_options.units);
+        merged = merge_patches_to_bspline_surface(Pu, Pv, du, dv, x, y, z, merged_origin, tol, &ncols, &nrows, net,
+                                                  uknots.data(), vknots.data()) == 0 &&
+                 ncols >= du + 1 && nrows >= dv + 1 && ncols <= du * Pu + 1 && nrows <= dv * Pv + 1;
+    }
+    double base[3] = {origin[0], origin[1], origin[2]};
+    if (merged) {
+        uknots.resize(static_cast<size_t>(ncols + du - 1));
+        vknots.resize(static_cast<size_t>(nrows + dv - 1));
+        for (int c = 0; c < 3; ++c) base[c] = merged_origin[c];
+    } else {
+        ncols = du * Pu + 1;
+        nrows = dv * Pv + 1;
+        poly_patches_to_poles(Pu, Pv, du, dv, x, y, z, origin, net, uknots.data(), vknots.data());
+    }
     // 6. Knots of the description.
     if (described) {
         if (get_cat_debug_level() == 19) {
@@ -304,18 +328,45 @@ int dr_cat_surface(int32_t model, int32_t jent, const XmatCell* xmat, int32_t ce
         for (int c = 0; c < 3; ++c) points[i * 4 + static_cast<size_t>(c)] = net[i * 3 + static_cast<size_t>(c)];
         points[i * 4 + 3] = 1.0;
     }
-    if (!all_finite(points, static_cast<size_t>(ncols) * static_cast<size_t>(nrows) * 4) || !all_finite(origin, 3) ||
+    if (!all_finite(points, static_cast<size_t>(ncols) * static_cast<size_t>(nrows) * 4) || !all_finite(base, 3) ||
         !all_finite(uknots.data(), uknots.size()) || !all_finite(vknots.data(), vknots.size())) {
         return -1;
     }
     gco_psurface* surface = create_psurface(802, du, dv, ncols, nrows, points, 0.0, uknots.data(),
-                                            vknots.data(), origin, 0, 0, 0, 0, 0, 0, 0);
+                                            vknots.data(), base, 0, 0, 0, 0, 0, 0, 0);
     if (!surface) return -1;
     *object = surface;
-    // 11. Partially collapsed corners (collapsed sides are made exact by the
-    // net conditioning of the geometry library).
+    // 8. Closure and collapsed sides at 0.01 / unit; a closed net is made
+    // exactly closed.
     const double unit = run_options.units > 0.0 ? run_options.units : 1.0;
-    if (run_options.pdegen == 0) check_psurface_partial_degeneracy(surface, 0.0001 / unit);
+    const double t1 = 0.01 / unit, t2 = 0.001 / unit;
+    int32_t uclosed = 0, vclosed = 0, cu = 0, cv = 0;
+    double range[4];
+    get_psurface_closure_tol(surface, t1, &uclosed, &vclosed, range);
+    get_psurface_degenerate_sides(surface, t1, &cu, &cv, range);
+    if (uclosed == 1 || vclosed == 1) close_psurface_net(surface, uclosed, vclosed);
+    surface->uclosed = static_cast<int16_t>(uclosed);
+    surface->vclosed = static_cast<int16_t>(vclosed);
+    // 9. Both directions collapsed: looked at again with 0.001 / unit.
+    if (cu != 0 && cv != 0) {
+        surface->degenerate_sides = 0;
+        get_psurface_degenerate_sides(surface, t2, &cu, &cv, range);
+    }
+    // 10. Collapsed sides made exact: those still found at 0.001 / unit, or
+    // else those that are poles and not short edges.
+    if (cu != 0 || cv != 0) {
+        surface->degenerate_sides = 0;
+        int32_t au = 0, av = 0;
+        get_psurface_degenerate_sides(surface, t2, &au, &av, range);
+        if (au + av != 0) {
+            collapse_psurface_degenerate_sides(surface, au, av);
+        } else {
+            confirm_psurface_degenerate_sides(surface, &cu, &cv);
+            if (cu != 0 || cv != 0) collapse_psurface_degenerate_sides(surface, cu, cv);
+        }
+    }
+    // 11. Partially collapsed corners, unless the run repairs them after reading.
+    if (cu == 0 && cv == 0 && run_options.pdegen == 0) check_psurface_partial_degeneracy(surface, 0.0001 / unit);
     if (described && get_cat_debug_level() == 19) print_psurface(surface);
     return 0;
 }

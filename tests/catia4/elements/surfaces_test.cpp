@@ -164,4 +164,51 @@ TEST_F(PolynomialSurfaces, PartialDegeneracyCodes) {
     }
 }
 
+TEST_F(PolynomialSurfaces, ClosedNetIsClosedExactly) {
+    // Two bilinear patches in u around a band: the last column comes back
+    // to the first within 0.005 (below 0.01 / unit).
+    Patch a = flat_patch(2, 2, 0, 0), b = flat_patch(2, 2, 1, 0);
+    b.x = {1, -1 + 0.005, 0, 0};   // x from 1 back to 0.005
+    a.z = {0, 1, 0, 0};            // z up to 1 along a, back to 0 along b
+    b.z = {1, -1, 0, 0};
+    TestCells c = surface_cells(2, 1, {a, b});
+    Surface s;
+    ASSERT_EQ(dr_cat_surface(0, 0, c.data(), c.size(), s.place()), 0);
+    EXPECT_EQ(s.surface->uclosed, 1);
+    EXPECT_EQ(s.surface->vclosed, 0);
+    for (int row = 0; row < s.surface->nrows; ++row) {
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(s.pole(row, 2)[k], s.pole(row, 0)[k]) << row;
+    }
+}
+
+TEST_F(PolynomialSurfaces, PoleIsCollapsedAndNotReportedAsPartialDegeneracy) {
+    // A triangle-like patch: the side v = 0 shrinks to one point (x = u v).
+    Patch p{2, 2, {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 0, 0, 0}};
+    TestCells c = surface_cells(1, 1, {p});
+    LogCapture log;
+    Surface s;
+    ASSERT_EQ(dr_cat_surface(0, 0, c.data(), c.size(), s.place()), 0);
+    EXPECT_EQ(s.surface->pdegen_code, 0);
+    EXPECT_EQ(read_status, 0);
+    EXPECT_EQ(log.text().find("Surface partial degeneracy Error"), std::string::npos);
+    EXPECT_EQ(s.pole(0, 0)[0], s.pole(0, 1)[0]);
+    EXPECT_EQ(s.pole(0, 0)[1], s.pole(0, 1)[1]);
+}
+
+TEST_F(PolynomialSurfaces, ContinuityModeMergesSmoothPatches) {
+    // A flat grid of two bicubic patches that continue each other in u: one
+    // simple knot at the joint.
+    TestCells c = surface_cells(2, 1, {flat_patch(4, 4, 0, 0), flat_patch(4, 4, 1, 0)});
+    run_options.cont = 1;
+    run_options.cont_tol = 1e-6;
+    Surface merged;
+    ASSERT_EQ(dr_cat_surface(0, 0, c.data(), c.size(), merged.place()), 0);
+    EXPECT_EQ(merged.surface->ncols, 5);
+    EXPECT_EQ(merged.surface->nrows, 4);
+    run_options.cont = 0;
+    Surface plain;
+    ASSERT_EQ(dr_cat_surface(0, 0, c.data(), c.size(), plain.place()), 0);
+    EXPECT_EQ(plain.surface->ncols, 7);
+}
+
 }  // namespace
