@@ -136,6 +136,7 @@ bool is_drawing_element(int32_t type) {
 // ---- Dispatch of the walk ----
 
 struct WalkState {
+    int debug;   // the reader's debug level, read once per read
     int32_t model;
     int32_t* gco_ids;
     gco_block* block;
@@ -181,7 +182,7 @@ void read_structure_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
             const bool in_drawing = find_drawing_by_bpln(w.block->gco_data, w.block->num_ents, plane);
             double values[12] = {};
             const bool placed = !in_drawing && get_bpln_transform(w.model, plane, values) == 0;
-            if (placed && get_cat_debug_level() >= 4) {
+            if (placed && w.debug >= 4) {
                 log_debug("Debug: %s in VIEW bpln %d\n", name, plane);
                 for (int row = 0; row < 4; ++row) {
                     log_debug("Debug: transform [%f,%f,%f]\n", values[3 * row], values[3 * row + 1], values[3 * row + 2]);
@@ -200,7 +201,7 @@ void read_structure_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
                 h->realm = in_drawing ? 'd' : 'v';
                 h->realm_id = plane;
             }
-            if (placed && get_cat_debug_level() >= 20) {
+            if (placed && w.debug >= 20) {
                 log_debug("Debug: after translation onto drawing\n");
                 for (int32_t id = first; id < w.block->num_ents; ++id) print_gco_data(&w.block->gco_data[id]);
             }
@@ -242,7 +243,7 @@ void read_generic_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
     const int32_t mask = gcheck_mask_cat(e.type, e.subtype, &layer, e.shown);
     int32_t model = w.model, jent = e.jent;
     const int ichk = mask != 0 && check_set_mask(&model, &jent) != 0 ? 1 : 0;
-    if (get_cat_debug_level() >= 4) {
+    if (w.debug >= 4) {
         log_debug("Debug: jent %d type %d lay %d sho %d ichk %d\n", e.jent, e.type, e.layer, e.shown, ichk);
     }
     if (ichk != 1) return;
@@ -281,9 +282,9 @@ void read_generic_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
         case 165: name = ""; break;
         default: return;
     }
-    if (get_cat_debug_level() >= 4) log_debug("Debug: before dr_cat_data , lmat %d\n", e.lmat);
+    if (w.debug >= 4) log_debug("Debug: before dr_cat_data , lmat %d\n", e.lmat);
     const int32_t ier = dr_cat_data_buffer(0, e.jent, e.lmat, *w.xmat);
-    if (get_cat_debug_level() >= 4) log_debug("Debug: after dr_cat_data , ier %d\n", ier);
+    if (w.debug >= 4) log_debug("Debug: after dr_cat_data , ier %d\n", ier);
     if (ier == KW_XMAT_TYPE_NOT_HANDLED) {
         // The extraction of this kind belongs to its own reader, not built yet.
         report_entity_not_read(e.jent, name);
@@ -325,14 +326,14 @@ void read_generic_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
     }
     const bool drawing = is_drawing_element(e.type);
     if (r == 0 && drawing) {
-        if (get_cat_debug_level() >= 4) log_debug("Debug: at dr_cat_ent \n");
+        if (w.debug >= 4) log_debug("Debug: at dr_cat_ent \n");
         // Drawing elements outside a drawing are placed in their view.
         slot->header->realm = 'd';
         slot->header->realm_id = plane;
         if (!find_drawing_by_bpln(block->gco_data, block->num_ents, plane)) {
             double values[12] = {};
             r = get_bpln_transform(w.model, plane, values);
-            if (r == 0 && get_cat_debug_level() >= 4) {
+            if (r == 0 && w.debug >= 4) {
                 for (int row = 0; row < 4; ++row) {
                     log_debug("Debug: transform1 %f,%f,%f..\n", values[3 * row], values[3 * row + 1], values[3 * row + 2]);
                 }
@@ -354,7 +355,7 @@ void read_generic_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
         tag_with_identifier(block->gco_data, id, e.jent);
         const int32_t rgb = rgb_of(e.colour);
         set_colour_attribute(block->gco_data, id, 100, rgb);
-        if (get_cat_debug_level() >= 4) {
+        if (w.debug >= 4) {
             print_entity_header(slot->header);
             log_debug("Debug: before dr_vis_attr\n");
         }
@@ -391,7 +392,7 @@ void dispatch(WalkState& w, const EntityRecord& e, int32_t plane) {
         }
         case 17:
         case 117: {
-            if (get_cat_debug_level() >= 5) log_debug("Debug: in read_cat_gco SOLID type found\n");
+            if (w.debug >= 5) log_debug("Debug: in read_cat_gco SOLID type found\n");
             const int r = RD_isol_CATIA(w.model, e.jent, block->gco_data, w.gco_ids, &block->num_ents);
             if (r == KW_READER_NOT_BUILT) {
                 report_entity_not_read(e.jent, "solid");
@@ -409,7 +410,7 @@ void dispatch(WalkState& w, const EntityRecord& e, int32_t plane) {
                 dr_cat_space_text(w.model, e.jent, e.layer, rgb, block, e.type, *w.drawings);
                 dr_vis_attr(w.model, block->gco_data, last, last, e.jent, nullptr, 0, e.type, *w.drawings);
             }
-            if (get_cat_debug_level() >= 5) {
+            if (w.debug >= 5) {
                 log_debug("Debug: in read_cat_gco after RD_isol_CATIA()\n");
                 log_debug("Debug: in read_cat_gco gco_block->num_ents %d\n", block->num_ents);
             }
@@ -419,7 +420,7 @@ void dispatch(WalkState& w, const EntityRecord& e, int32_t plane) {
         case 47: {
             int32_t layer = e.layer;
             const int32_t ichk = gcheck_mask_cat(e.type, e.subtype, &layer, e.shown);
-            if (get_cat_debug_level() >= 4) {
+            if (w.debug >= 4) {
                 log_debug("Debug: jent %d type %d lay %d sho %d ichk %d\n", e.jent, e.type, e.layer, e.shown, ichk);
             }
             if ((ichk & MASK_BIT_NURBS) == 0) return;
@@ -566,7 +567,7 @@ int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t coun
             log_info(" \n");
         }
         // The walk.
-        WalkState w{model, gco_ids, block, &drawings, saved, &xmat};
+        WalkState w{get_cat_debug_level(), model, gco_ids, block, &drawings, saved, &xmat};
         int32_t data_length = 0;
         get_data_length(&data_length);
         int32_t jent = 0;
@@ -588,7 +589,7 @@ int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t coun
                     return -1;
                 }
             }
-            if (get_cat_debug_level() >= 5) log_debug("Debug: in read_cat_gco after next_entity(),jent %d\n", jent);
+            if (w.debug >= 5) log_debug("Debug: in read_cat_gco after next_entity(),jent %d\n", jent);
             if (jent <= 0 || jent > data_length) continue;
             int32_t layer = e.layer;
             int32_t m = model, j = jent;
@@ -600,7 +601,7 @@ int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t coun
                 entity_bpln(model, jent, e.type, e.subtype, &plane);
                 if (plane > 0 && !is_required_bpln(plane, block->gco_data, block->num_ents)) wanted = false;
             }
-            if (get_cat_debug_level() >= 4) log_debug("Debug: in read_cat_gco_block jent %d wanted %d\n", jent, wanted);
+            if (w.debug >= 4) log_debug("Debug: in read_cat_gco_block jent %d wanted %d\n", jent, wanted);
             if (wanted) dispatch(w, e, plane);
         }
         if (reads_drafts) {
