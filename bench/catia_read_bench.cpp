@@ -32,6 +32,7 @@
 #include "catia4/model/model_file.h"
 #include "catia4/model/model_state.h"
 #include "gco/gco_block.h"
+#include "bench_model_files.h"
 #include "support/catia_model_writer.h"
 
 namespace {
@@ -76,34 +77,6 @@ void add_group(CatiaWriterModel& m, int g) {
     m.entities.push_back(catia_line({x, 2, 0}, {x, 3, 1}));
 }
 
-// Writes the model in a child process; the file size, 0 on failure.
-int64_t write_bench_model(const std::string& path, int64_t target_bytes) {
-    pid_t child = fork();
-    if (child < 0) return 0;
-    if (child == 0) {
-        CatiaWriterModel one;
-        one.rings = 2;
-        add_group(one, 0);
-        CatiaWriterModel many = one;
-        for (int g = 1; g < 64; ++g) add_group(many, g);
-        const size_t per_group = (write_catia_model(many).size() - write_catia_model(one).size()) / 63;
-        CatiaWriterModel m;
-        m.rings = 2;
-        m.title = "READ BENCHMARK MODEL";
-        const int64_t groups = target_bytes / static_cast<int64_t>(per_group > 0 ? per_group : 1) + 1;
-        for (int64_t g = 0; g < groups; ++g) add_group(m, static_cast<int>(g));
-        _exit(save_catia_file(path, write_catia_model(m)) ? 0 : 1);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return 0;
-    std::fseek(f, 0, SEEK_END);
-    int64_t size = std::ftell(f);
-    std::fclose(f);
-    return size;
-}
-
 struct BenchFile {
     std::string path;   // the model file
     int64_t size = 0;   // its size in bytes
@@ -112,16 +85,10 @@ struct BenchFile {
 const BenchFile& bench_file() {
     static BenchFile file = [] {
         BenchFile f;
-        const char* dir = std::getenv("KW_BENCH_DIR");
-        if (!dir || !*dir) dir = std::getenv("TMPDIR");
-        if (!dir || !*dir) dir = "/tmp";
-        f.path = std::string(dir) + "/catia_read_bench_" + std::to_string(getpid()) + ".cat";
-        const char* mb = std::getenv("KW_BENCH_MODEL_MB");
-        int64_t target = (mb && std::atoll(mb) > 0 ? std::atoll(mb) : 100) * 1000 * 1000;
-        f.size = write_bench_model(f.path, target);
-        static char written[4096];
-        std::snprintf(written, sizeof written, "%s", f.path.c_str());
-        std::atexit([] { std::remove(written); });
+        f.path = bench_models::model_path("catia_read_bench");
+        const int64_t target = bench_models::env_number("KW_BENCH_MODEL_MB", 100) * 1000 * 1000;
+        f.size = bench_models::write_model(
+            f.path, [target] { return bench_models::sized_model(add_group, "READ BENCHMARK MODEL", target); });
         return f;
     }();
     return file;
