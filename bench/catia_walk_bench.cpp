@@ -50,6 +50,7 @@
 #include "catia4/model/model_file.h"
 #include "catia4/model/model_state.h"
 #include "catia4/model/xmat.h"
+#include "bench_model_files.h"
 #include "support/catia_model_writer.h"
 
 namespace {
@@ -89,19 +90,7 @@ void add_group(CatiaWriterModel& m, int g) {
 
 // The mixed model of about target_bytes.
 CatiaWriterModel mixed_model(int64_t target_bytes) {
-    // Measure 64 groups against one, then write enough groups for the target size.
-    CatiaWriterModel one;
-    one.rings = 2;
-    add_group(one, 0);
-    CatiaWriterModel many = one;
-    for (int g = 1; g < 64; ++g) add_group(many, g);
-    const size_t per_group = (write_catia_model(many).size() - write_catia_model(one).size()) / 63;
-    CatiaWriterModel m;
-    m.rings = 2;
-    m.title = "WALK BENCHMARK MODEL";
-    const int64_t groups = target_bytes / static_cast<int64_t>(per_group > 0 ? per_group : 1) + 1;
-    for (int64_t g = 0; g < groups; ++g) add_group(m, static_cast<int>(g));
-    return m;
+    return bench_models::sized_model(add_group, "WALK BENCHMARK MODEL", target_bytes);
 }
 
 // The model of n small entities: points and lines alternating in the file,
@@ -123,42 +112,10 @@ CatiaWriterModel small_entity_model(int64_t n) {
     return m;
 }
 
-// Writes the model that build makes in a child process and flushes it to
-// disk (so that its pages can be dropped for the cold runs); the file size,
-// 0 on failure.
-int64_t write_bench_model(const std::string& path, const std::function<CatiaWriterModel()>& build) {
-    pid_t child = fork();
-    if (child < 0) return 0;
-    if (child == 0) _exit(save_catia_file(path, write_catia_model(build())) ? 0 : 1);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) return 0;
-    fsync(fd);
-    int64_t size = lseek(fd, 0, SEEK_END);
-    close(fd);
-    return size;
-}
-
 struct BenchFile {
     std::string path;   // the model file
     int64_t size = 0;   // its size in bytes
 };
-
-int64_t env_number(const char* name, int64_t fallback) {
-    const char* v = std::getenv(name);
-    return v && std::atoll(v) > 0 ? std::atoll(v) : fallback;
-}
-
-// Paths of the files written, removed at exit (plain arrays: the statics'
-// strings are gone by then).
-char written[2][4096];
-
-void remove_written() {
-    for (const char* path : written) {
-        if (*path) std::remove(path);
-    }
-}
 
 // The file of kind 0 (mixed) or 1 (small entities), written on first use.
 const BenchFile& bench_file(int kind) {
@@ -168,22 +125,14 @@ const BenchFile& bench_file(int kind) {
     if (made[kind]) return files[kind];
     made[kind] = true;
     BenchFile& f = files[kind];
-    const char* dir = std::getenv("KW_BENCH_DIR");
-    if (!dir || !*dir) dir = std::getenv("TMPDIR");
-    if (!dir || !*dir) dir = "/tmp";
-    f.path = std::string(dir) + "/catia_walk_bench_" + (kind == 1 ? "small_" : "mixed_") + std::to_string(getpid()) +
-             ".cat";
+    f.path = bench_models::model_path(std::string("catia_walk_bench_") + (kind == 1 ? "small" : "mixed"));
     if (kind == 1) {
-        const int64_t n = env_number("KW_BENCH_SMALL_ENTITIES", 600000);
-        f.size = write_bench_model(f.path, [n] { return small_entity_model(n); });
+        const int64_t n = bench_models::env_number("KW_BENCH_SMALL_ENTITIES", 600000);
+        f.size = bench_models::write_model(f.path, [n] { return small_entity_model(n); });
     } else {
-        const int64_t target = env_number("KW_BENCH_MODEL_MB", 100) * 1000 * 1000;
-        f.size = write_bench_model(f.path, [target] { return mixed_model(target); });
+        const int64_t target = bench_models::env_number("KW_BENCH_MODEL_MB", 100) * 1000 * 1000;
+        f.size = bench_models::write_model(f.path, [target] { return mixed_model(target); });
     }
-    std::snprintf(written[kind], sizeof written[kind], "%s", f.path.c_str());
-    static bool registered = false;
-    if (!registered) std::atexit(remove_written);
-    registered = true;
     return f;
 }
 

@@ -2,6 +2,7 @@
 #include "catia4/model/entity_info.h"
 
 #include "base/message_log.h"
+#include "catia4/elements/colours.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
@@ -186,7 +187,7 @@ void read_layer_filter_bits(int /*handle*/, const int32_t* entity, int32_t* flag
     for (int64_t i = 0; i < n; ++i) flags[i] = (data[static_cast<size_t>(i / 8)] >> (7 - i % 8)) & 1 ? 0 : 1;
 }
 
-int entity_info(const int32_t* /*model*/, const int32_t* entity, int32_t* type, int32_t* subtype, int32_t* size,
+int entity_info(const int32_t* model, const int32_t* entity, int32_t* type, int32_t* subtype, int32_t* size,
                 int32_t* layer, int32_t* shown, int32_t* colour, int32_t* colour_from_mode) {
     // cirtps, cirlay and cirvis all read the Index record that the entity's
     // Data record names: it is found once here.
@@ -239,9 +240,12 @@ int entity_info(const int32_t* /*model*/, const int32_t* entity, int32_t* type, 
         if (p) record_visibility(stored_type, p, shown, &pickable, colour, &blanked, &thickness, &line_type);
     }
     // An entity without a colour of its own takes the visualisation colour
-    // of the model's colour mode; that colour comes from the colour reader,
-    // and until it answers the colour stays 0.
+    // of the model's colour mode (not dittos, draw dittos and pipes).
     *colour_from_mode = 0;
+    if (status == 0 && *colour == 0 && *type != 28 && *type != 90 && *type != 163) {
+        *colour = get_visualisation_colour(*model, *entity, *type);
+        *colour_from_mode = 1;
+    }
     if (debug >= 5) {
         log_debug("Debug: cirvis ent %d sho %d pic %d col %d blnk %d thk %d lng %d ier %d\n", *entity, *shown,
                   pickable, *colour, blanked, thickness, line_type, status);

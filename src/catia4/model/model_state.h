@@ -92,6 +92,8 @@ struct ModelEnvironment {
 };
 void refresh_model_environment();
 const ModelEnvironment& model_environment();
+// Replaces the GETCATDEBUG level (the model reader takes 20000 off a larger value).
+void set_model_debug_level(int level);
 
 // Closes the model: state to its reset values, per-model caches freed, model
 // file closed and blocks freed.
