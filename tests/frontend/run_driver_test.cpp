@@ -212,7 +212,9 @@ TEST_F(RunDriverTest, ModelOfPointsIsReadEndToEnd) {
                   std::string::npos)
             << progress;
     }
-    EXPECT_NE(console.find("Entities read : 4"), std::string::npos) << console;
+    // The summary counts the three points (the design is not counted).
+    EXPECT_NE(console.find("  Points        3        3       \n"), std::string::npos) << console;
+    EXPECT_NE(progress.find("  Points        3        3       \n"), std::string::npos) << progress;
     EXPECT_EQ(read_status, 0);
     // The run ends with the status the JT export gives: nothing written yet.
     EXPECT_NE(console.find("No data written to JT file"), std::string::npos) << console;
