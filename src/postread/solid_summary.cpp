@@ -12,39 +12,37 @@ namespace {
 const char* const kRule = "|------------------------------------------------|\n";
 const char* const kRow = "|%7d      |%7d           |%7d        |\n";
 
+// One element <tag Description="description"> value </tag> on its own line.
+void write_element(FILE* file, const char* indent, const char* tag, const char* description, int value) {
+    std::fprintf(file, "%s<%s Description=\"%s\"> %d </%s>\n", indent, tag, description, value, tag);
+}
+
 void print_xml(const std::vector<bsolid_result>& results, const open_solid_results& open, int successful) {
     FILE* file = get_progress_stream();
     if (!file) return;
     const int processed = static_cast<int>(results.size());
     std::fputs("<Solid_Processing_Summary>\n", file);
     if (!results.empty()) {
-        std::fprintf(file, "<B_Solid Description=\"Number of B Solids processed\"> %d </B_Solid>\n", processed);
-        std::fprintf(file, "<B_Solid Description=\"Number of B Solids successful\"> %d </B_Solid>\n", successful);
-        std::fprintf(file, "<B_Solid Description=\"Number of B Solids failed\"> %d </B_Solid>\n",
-                     processed - successful);
+        write_element(file, "", "B_Solid", "Number of B Solids processed", processed);
+        write_element(file, "", "B_Solid", "Number of B Solids successful", successful);
+        write_element(file, "", "B_Solid", "Number of B Solids failed", processed - successful);
     }
     if (processed > successful) {
         std::fputs("<Solid_Processing_Failure>\n", file);
         for (const bsolid_result& result : results) {
             if (result.success) continue;
-            std::fprintf(file, "  <B_Solid_Failure Description=\"B Solid GCO ID\"> %d </B_Solid_Failure>\n",
-                         result.gco_id);
-            std::fprintf(file, "  <B_Solid_Failure Description=\"Successful Faces\"> %d </B_Solid_Failure>\n",
-                         result.good_faces);
-            std::fprintf(file, "  <B_Solid_Failure Description=\"Failed Faces\"> %d </B_Solid_Failure>\n",
-                         result.failed_faces);
+            write_element(file, "  ", "B_Solid_Failure", "B Solid GCO ID", result.gco_id);
+            write_element(file, "  ", "B_Solid_Failure", "Successful Faces", result.good_faces);
+            write_element(file, "  ", "B_Solid_Failure", "Failed Faces", result.failed_faces);
         }
         std::fputs("</Solid_Processing_Failure>\n", file);
     }
     std::fputs("</Solid_Processing_Summary>\n", file);
     if (open.processed > 0) {
         std::fputs("<Open_Solid_Process_Status>\n", file);
-        std::fprintf(file, "<Open_Solid Description=\"Number of Open Solids processed\"> %d </Open_Solid>\n",
-                     open.processed);
-        std::fprintf(file, "<Open_Solid Description=\"Number of Successful Faces\"> %d </Open_Solid>\n",
-                     open.good_faces);
-        std::fprintf(file, "<Open_Solid Description=\"Number of Failed Faces\"> %d </Open_Solid>\n",
-                     open.failed_faces);
+        write_element(file, "", "Open_Solid", "Number of Open Solids processed", open.processed);
+        write_element(file, "", "Open_Solid", "Number of Successful Faces", open.good_faces);
+        write_element(file, "", "Open_Solid", "Number of Failed Faces", open.failed_faces);
         std::fputs("</Open_Solid_Process_Status>\n", file);
     }
     std::fflush(file);

@@ -12,6 +12,7 @@
 #include "base/run_options.h"
 #include "platform/os/system_info.h"
 #include "support/console_capture.h"
+#include "support/test_progress_file.h"
 
 namespace {
 
@@ -23,30 +24,18 @@ protected:
     void SetUp() override {
         reset_run_control_options(run_options);
         reset_message_log_state();
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = std::string(KW_TEST_OUTPUT_DIR) + "/message_log_" + name + ".log";
-        stream_ = std::fopen(path_.c_str(), "w");
-        ASSERT_NE(stream_, nullptr);
-        set_progress_stream(stream_);
+        ASSERT_TRUE(progress_.open("message_log_"));
+        stream_ = progress_.stream();
     }
     void TearDown() override {
-        set_progress_stream(nullptr);
-        if (stream_) std::fclose(stream_);
+        progress_.close();
         reset_run_control_options(run_options);
         reset_message_log_state();
     }
     // Everything written to the progress file so far.
-    std::string written() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::string path_;
-    FILE* stream_ = nullptr;
+    std::string written() const { return progress_.written(); }
+    TestProgressFile progress_;
+    FILE* stream_ = nullptr;   // the progress file's stream
 };
 
 struct LevelCase {

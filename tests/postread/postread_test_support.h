@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/message_log.h"
@@ -15,6 +12,7 @@
 #include "base/run_status.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
+#include "support/test_progress_file.h"
 
 // Every option at its default, the progress file open (plain form), and
 // LIST_ENTITIES unset; all restored afterwards.
@@ -26,18 +24,10 @@ protected:
         read_status = 0;
         read_warning_status = 0;
         unsetenv("LIST_ENTITIES");
-        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path_ = std::string(KW_TEST_OUTPUT_DIR) + "/postread_" + name + ".log";
-        stream_ = std::fopen(path_.c_str(), "w");
-        ASSERT_NE(stream_, nullptr);
-        set_progress_stream(stream_);
+        ASSERT_TRUE(progress_.open("postread_"));
     }
     void TearDown() override {
-        set_progress_stream(nullptr);
-        if (stream_) std::fclose(stream_);
+        progress_.close();
         reset_run_options(run_options);
         reset_message_log_state();
         read_status = 0;
@@ -45,15 +35,8 @@ protected:
         unsetenv("LIST_ENTITIES");
     }
     // Everything written to the progress file so far.
-    std::string written() const {
-        std::fflush(stream_);
-        std::ifstream in(path_, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    std::string path_;
-    FILE* stream_ = nullptr;
+    std::string written() const { return progress_.written(); }
+    TestProgressFile progress_;
 };
 
 // A block that owns what is appended to it.
