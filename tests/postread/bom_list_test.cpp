@@ -96,6 +96,27 @@ TEST_F(BomListTest, UnnamedDetailAndDetailInsideItself) {
               std::string::npos);
 }
 
+TEST_F(BomListTest, TreeWithTooManyOccurrencesIsCountedButNotListed) {
+    run_options.errors = 1;
+    run_options.debug = 0;
+    TestBlock block;
+    block.add(GCO_DESIGN, create_design(900, "DEEP", 6, 0, 0, 1.0));
+    // 21 levels of two instances each: 2^22 - 2 occurrences below the top,
+    // counted once per detail.
+    int32_t detail_id = add_named_detail(block, {}, "LEAF");
+    for (int level = 0; level < 21; ++level) {
+        const int32_t a = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentity), 'g');
+        const int32_t b = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentity), 'g');
+        detail_id = add_named_detail(block, {a, b}, "LEVEL");
+    }
+    const int32_t top = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentity));
+    EXPECT_EQ(count_nested_dittos(&block.block, top), (1 << 22) - 2);
+    EXPECT_EQ(list_ditto_occurrences(&block.block), 0);
+    EXPECT_EQ(bom_texts(block), (std::vector<std::string>{"BOM: Input: DEEP: Quantity 1"}));
+    EXPECT_NE(written().find("BOM list: 4194303 instance occurrences - more than 1000000, not listed\n"),
+              std::string::npos);
+}
+
 // ---- Colour change ---------------------------------------------------------------
 
 class ColourChangeTest : public PostReadTest {
