@@ -162,6 +162,57 @@ inline gco_conic* arc(double cx, double cy, double cz, double radius, double sta
     return create_conic(200, vertex, radius, start, end, orient);
 }
 
+// A generator holding a copy of the curve of the given kind; the curve itself
+// is freed (the generator takes its place).
+inline gco_generator* generator_taking(int kind, void* curve) {
+    gco_generator* g = generator_of(kind, &curve);
+    free_curve_object(kind, curve);
+    return g;
+}
+
+// A generator holding a string through the given points.
+inline gco_generator* string_generator(const std::vector<double>& xyz) {
+    return generator_taking(GCO_STRING, string_through(xyz));
+}
+
+// A generator holding the arc of radius 2.5 about (1, 2, 3) in the xy plane.
+inline gco_generator* arc_generator(double start, double end) {
+    return generator_taking(GCO_CONIC, arc(1, 2, 3, 2.5, start, end));
+}
+
+// The surfaces below take over the generators they are given (freed here).
+
+// Tabulated cylinder along the directrix string (two points) over low .. high.
+inline gco_tcylinder* tcylinder_with(gco_generator* g, double low, double high,
+                                     const std::vector<double>& directrix = {1, 0, -1, 2, 1, 3}) {
+    gco_string* d = string_through(directrix);
+    gco_tcylinder* t = create_tcylinder(1100, low, high, GCO_STRING, static_cast<void*>(&d),
+                                        static_cast<int>(g->kind), static_cast<void*>(&g->object));
+    free_string(&d);
+    free_generator(&g);
+    return t;
+}
+
+// Surface of revolution about the axis string over the angles a0 .. a1.
+inline gco_srevolution* srevolution_with(gco_generator* g, const std::vector<double>& axis, double a0 = 0.0,
+                                         double a1 = 2 * kPi) {
+    gco_string* a = string_through(axis);
+    gco_srevolution* s = create_srevolution(1300, a0, a1, &a, &g);
+    free_string(&a);
+    free_generator(&g);
+    return s;
+}
+
+// Ruled surface between the curves of g1 and g2.
+inline gco_rsurface* rsurface_with(int jdir, gco_generator* g1, gco_generator* g2) {
+    gco_string* s = string_through({0, 0, 0, 1, 0, 0});
+    gco_rsurface* r = create_rsurface(1400, jdir, 0, 0.0, 1.0, &s, &g1, &g2);
+    free_string(&s);
+    free_generator(&g1);
+    free_generator(&g2);
+    return r;
+}
+
 // Cubic Bezier span as a form 'n' pcurve on [a, b] from four control points
 // (x, y, z, w each); rational when asked.
 inline gco_pcurve* cubic_pcurve(const std::vector<double>& xyzw, double a = 0.0, double b = 1.0,
