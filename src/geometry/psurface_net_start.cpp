@@ -26,6 +26,9 @@ namespace {
 constexpr double kMinEdgeSquared = 1e-9;
 // Best squared distance before any candidate.
 constexpr double kNoStart = 1e7;
+// Largest net (control points) the search takes on: its four working arrays
+// hold 24 bytes per point.
+constexpr std::size_t kMaxNetPoints = std::size_t{1} << 24;
 
 struct Net {
     const gco_psurface* s;
@@ -238,6 +241,7 @@ int psurface_net_start_point(const double P[3], gco_psurface* s, double* u, doub
     n.Kv = K.v;
     for (int k = 0; k < 3; ++k) n.Q[k] = P[k] - s->origin[k];
     const std::size_t cells = static_cast<std::size_t>(n.ncols) * static_cast<std::size_t>(n.nrows);
+    if (cells > kMaxNetPoints) return -1;
     n.row_class.assign(cells, 0);
     n.row_t.assign(cells, 0.0);
     n.col_class.assign(cells, 0);

@@ -30,8 +30,8 @@ struct gco_psurface;
 // nets that are neither of degree 1 in both directions nor at least three
 // times as many points as their degree in each direction, are handed to
 // psurface_iso_start_point (its distance dropped). Returns 0 with a start; -1
-// when nothing lies within 1000 units, the net cannot be read or no working
-// state is open.
+// when nothing lies within 1000 units, the net cannot be read or has more
+// than 2^24 points (the search's working arrays), or no working state is open.
 int psurface_net_start_point(const double P[3], gco_psurface* surface, double* u, double* v);
 
 #endif

@@ -25,7 +25,11 @@
 //
 // Iterative surfaces go to their own routines (psurface, tcylinder,
 // srevolution and rsurface inversion); when one fails, the fallback searches
-// along iso-parameter curves instead.
+// along iso-parameter curves instead. The ruled surface's own routine gives
+// d/du by the relative parameter of its curves (rsurface_inversion.h), the
+// fallback the derivative of eval_gco_surface_derivs. Those routines do not
+// keep the parameters within the surface's range unless a side is a pole or
+// a seam: a foot on the surface's extension beyond a side is a foot too.
 #ifndef KW_GEOMETRY_SURFACE_INVERSION_H
 #define KW_GEOMETRY_SURFACE_INVERSION_H
 

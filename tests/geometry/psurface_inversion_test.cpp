@@ -82,6 +82,17 @@ gco_psurface* wavy_sheet(int p, int q, int ncols, int nrows) {
     });
 }
 
+// A tube closed in u: each row a closed cubic loop around the z axis, from
+// and back to (2, 0), rows at z = 0, 1, 2.
+gco_psurface* tube() {
+    const double loop[6][2] = {{2, 0}, {2, 2}, {-2, 2}, {-2, -2}, {2, -2}, {2, 0}};
+    return net_psurface(3, 1, 6, 3, [&](int c, int r, double* x) {
+        x[0] = loop[c][0];
+        x[1] = loop[c][1];
+        x[2] = r;
+    });
+}
+
 // Surface point S(u, v) moved by h along the unit normal.
 void off_surface(gco_psurface* s, double u, double v, double h, double P[3], double S[3]) {
     const double uv[2] = {u, v};
@@ -93,17 +104,6 @@ void off_surface(gco_psurface* s, double u, double v, double h, double P[3], dou
         S[k] = rec[k];
         P[k] = rec[k] + h * n[k];
     }
-}
-
-// The foot conditions: the record is the surface at uv and P - foot is normal
-// to both derivatives.
-void expect_foot(gco_psurface* s, const double P[3], const double rec[9], const double uv[2], double tol) {
-    double check[9];
-    ASSERT_EQ(psurface_eval_batch(s, 1, uv, check), 0);
-    for (int k = 0; k < 9; ++k) EXPECT_NEAR(rec[k], check[k], 1e-9) << k;
-    const double w[3] = {P[0] - rec[0], P[1] - rec[1], P[2] - rec[2]};
-    EXPECT_NEAR(dot3(w, rec + 3) / std::sqrt(dot3(rec + 3, rec + 3)), 0.0, tol);
-    EXPECT_NEAR(dot3(w, rec + 6) / std::sqrt(dot3(rec + 6, rec + 6)), 0.0, tol);
 }
 
 }  // namespace
@@ -137,16 +137,12 @@ TEST(PsurfaceInversion, EveryFormFindsTheFootOfOffsetPoints) {
         gco_psurface* s = c.make();
         double range[4];
         psurface_knot_range(s, range);
-        Random rnd(17);
-        for (int i = 0; i < 40; ++i) {
-            const double u = rnd(range[0], range[2]), v = rnd(range[1], range[3]), h = rnd(-0.1, 0.1);
-            double P[3], S[3];
-            off_surface(s, u, v, h, P, S);
-            double rec[9], uv[2] = {0, 0};
-            ASSERT_EQ(project_point_to_psurface(P, s, 1e-9, 0, 0, rec, uv), 0) << u << " " << v;
-            expect_foot(s, P, rec, uv, 1e-7);
-            EXPECT_LE(std::sqrt(squared_distance(P, rec)), std::fabs(h) + 1e-9);
-        }
+        check_offset_feet({[s](const double* uv, double* rec) { return psurface_eval_batch(s, 1, uv, rec); },
+                           [s](const double* P, double* uv, double* rec) {
+                               return project_point_to_psurface(P, s, 1e-9, 0, 0, rec, uv);
+                           },
+                           range[0], range[2], range[1], range[3], 0.1},
+                          40, 17);
         free_psurface(&s);
     }
 }
@@ -194,13 +190,7 @@ TEST(PsurfaceInversion, DegreeDecidesTheStartSearch) {
 }
 
 TEST(PsurfaceInversion, ClosedGuessOutsideTheRangeIsShiftedOnce) {
-    // A tube closed in u: each row a closed cubic loop around the z axis.
-    const double loop[7][2] = {{2, 0}, {2, 2}, {-2, 2}, {-2, -2}, {2, -2}, {2, 0}, {2, 0}};
-    gco_psurface* s = net_psurface(3, 1, 6, 3, [&](int c, int r, double* x) {
-        x[0] = loop[c][0];
-        x[1] = loop[c][1];
-        x[2] = r;
-    });
+    gco_psurface* s = tube();
     double range[4];
     int32_t uc = 0, vc = 0;
     psurface_param_range(s, &uc, &vc, range);
@@ -300,12 +290,7 @@ TEST(PsurfaceCornerSearch, PoleCornersAcceptFiftyTimesTheTolerance) {
 }
 
 TEST(PsurfaceCornerSearch, GuessOnAClosedDirectionKeepsItsSideOfTheSeam) {
-    const double loop[7][2] = {{2, 0}, {2, 2}, {-2, 2}, {-2, -2}, {2, -2}, {2, 0}};
-    gco_psurface* s = net_psurface(3, 1, 6, 3, [&](int c, int r, double* x) {
-        x[0] = loop[c][0];
-        x[1] = loop[c][1];
-        x[2] = r;
-    });
+    gco_psurface* s = tube();
     double range[4];
     int32_t uc = 0, vc = 0;
     psurface_param_range(s, &uc, &vc, range);

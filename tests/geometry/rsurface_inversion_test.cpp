@@ -155,21 +155,15 @@ TEST(RsurfaceInversion, FeetOfOffsetPoints) {
         SCOPED_TRACE(jdir);
         gco_rsurface* r = rsurface_with(jdir, cubic_generator({0, 0, 0, 1, 0, 1, 2, 0, -1, 3, 0, 0}, 0, 3),
                                         arc_generator(0.5, 2.0));
-        Random rnd(14);
-        for (int i = 0; i < 25; ++i) {
-            const double at[2] = {rnd(0.05, 0.95), rnd(0.05, 0.95)};
-            double rec0[9], n[3];
-            ASSERT_EQ(eval_rsurface_uv_derivs(at, r, rec0), 0);
-            cross_product(rec0 + 3, rec0 + 6, n);
-            ASSERT_EQ(normalise_vector(n), 0);
-            const double h = rnd(-0.1, 0.1);
-            const double P[3] = {rec0[0] + h * n[0], rec0[1] + h * n[1], rec0[2] + h * n[2]};
-            double rec[9], uv[2];
-            ASSERT_EQ(project_point_to_rsurface(P, r, 1e-9, 0, 0, rec, uv), 0);
-            EXPECT_NEAR(std::sqrt(squared_distance(rec, rec0)), 0.0, 1e-7);
-            EXPECT_NEAR(uv[0], at[0], 1e-6);
-            EXPECT_NEAR(uv[1], at[1], 1e-6);
-        }
+        // The surface twists between the wavy cubic and the arc: a point can
+        // have a nearer foot than the one it was drawn from.
+        OffsetFeet feet{[r](const double* uv, double* rec) { return eval_rsurface_uv_derivs(uv, r, rec); },
+                        [r](const double* P, double* uv, double* rec) {
+                            return project_point_to_rsurface(P, r, 1e-9, 0, 0, rec, uv);
+                        },
+                        0.05, 0.95, 0.05, 0.95, 0.1};
+        feet.same_foot = false;
+        check_offset_feet(feet);
         free_rsurface(&r);
     }
 }

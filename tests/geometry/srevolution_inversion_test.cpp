@@ -239,22 +239,12 @@ TEST(SrevolutionInversion, FeetOfOffsetPointsWithEveryGenerator) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Random rnd(8);
-        for (int i = 0; i < 25; ++i) {
-            const double u = rnd(c.u0, c.u1), v = rnd(0.1, 6.1);
-            double rec0[9], n[3];
-            const double at[2] = {u, v};
-            ASSERT_EQ(eval_srevolution_derivs(c.s, 1, at, rec0), 0);
-            cross_product(rec0 + 3, rec0 + 6, n);
-            ASSERT_EQ(normalise_vector(n), 0);
-            const double h = rnd(-0.2, 0.2);
-            const double P[3] = {rec0[0] + h * n[0], rec0[1] + h * n[1], rec0[2] + h * n[2]};
-            double rec[9], uv[2];
-            ASSERT_EQ(project_point_to_srevolution(P, c.s, 1e-9, 0, 1, rec, uv), 0);
-            EXPECT_NEAR(std::sqrt(squared_distance(rec, rec0)), 0.0, 1e-7);
-            EXPECT_NEAR(uv[0], u, 1e-6);
-            EXPECT_NEAR(uv[1], v, 1e-6);
-        }
+        gco_srevolution* s = c.s;
+        check_offset_feet({[s](const double* uv, double* rec) { return eval_srevolution_derivs(s, 1, uv, rec); },
+                           [s](const double* P, double* uv, double* rec) {
+                               return project_point_to_srevolution(P, s, 1e-9, 0, 1, rec, uv);
+                           },
+                           c.u0, c.u1, 0.1, 6.1, 0.2});
         free_srevolution(&c.s);
     }
 }

@@ -11,6 +11,7 @@
 #include "gco/gco_test_support.h"
 #include "geometry/curve_inversion_support.h"
 #include "geometry/surface_eval.h"
+#include "geometry/rsurface_inversion.h"
 #include "geometry/surface_newton.h"
 #include "geometry/surface_test_support.h"
 #include "geometry/vector_math.h"
@@ -56,41 +57,23 @@ TEST(SurfaceInversion, FeetOfRandomPointsNearEverySurfaceType) {
     for (const PropertyCase& c : property_cases()) {
         SCOPED_TRACE(c.name);
         auto made = c.make();
-        OneSlot slot(made.first, made.second);
-        Random rnd(42);
-        int failures = 0;
-        for (int i = 0; i < 100; ++i) {
-            const double uv0[2] = {rnd(c.u0, c.u1), rnd(c.v0, c.v1)};
-            double rec0[9];
-            ASSERT_EQ(eval_gco_surface_derivs(slot.slots(), 0, 1, uv0, rec0), 0);
-            double n[3];
-            cross_product(rec0 + 3, rec0 + 6, n);
-            if (normalise_vector(n) != 0) continue;
-            const double h = rnd(-c.h, c.h);
-            const double P[3] = {rec0[0] + h * n[0], rec0[1] + h * n[1], rec0[2] + h * n[2]};
-            double rec[9], uv[2] = {0, 0};
-            const int r = project_point_to_gco_surface(P, slot.slots(), 0, 1e-8, 0, 1, rec, uv);
-            double check[9];
-            bool ok = r == 0 && eval_gco_surface_derivs(slot.slots(), 0, 1, uv, check) == 0;
-            double dist = 0, gu = 0, gv = 0;
-            if (ok) {
-                const double w[3] = {P[0] - rec[0], P[1] - rec[1], P[2] - rec[2]};
-                dist = std::sqrt(dot3(w, w));
-                gu = dot3(w, rec + 3) / std::sqrt(dot3(rec + 3, rec + 3));
-                gv = dot3(w, rec + 6) / std::sqrt(dot3(rec + 6, rec + 6));
-                for (int k = 0; k < 3; ++k) ok = ok && std::fabs(check[k] - rec[k]) < 1e-9;
-                ok = ok && dist <= std::fabs(h) + 1e-7 && std::fabs(gu) < 1e-6 && std::fabs(gv) < 1e-6;
-            }
-            if (!ok) {
-                ++failures;
-                ADD_FAILURE() << "r " << r << " uv0 " << uv0[0] << " " << uv0[1] << " uv " << uv[0] << " " << uv[1]
-                              << " h " << h << " dist " << dist << " gu " << gu << " gv " << gv;
-            }
-        }
-        EXPECT_EQ(failures, 0);
+        auto slot = std::make_shared<OneSlot>(made.first, made.second);
+        // The ruled surface's inversion gives d/du by the relative parameter.
+        const bool ruled = made.first == GCO_RSURFACE;
+        OffsetFeet feet{[slot, ruled](const double* uv, double* rec) {
+                            if (ruled) return eval_rsurface_uv_derivs(uv, static_cast<gco_rsurface*>(slot->slots()->entity), rec);
+                            return eval_gco_surface_derivs(slot->slots(), 0, 1, uv, rec);
+                        },
+                        [slot](const double* P, double* uv, double* rec) {
+                            return project_point_to_gco_surface(P, slot->slots(), 0, 1e-8, 0, 1, rec, uv);
+                        },
+                        c.u0, c.u1, c.v0, c.v1, c.h};
+        // Angles come back in each surface's own range: the foot is checked,
+        // not the parameters.
+        feet.same_foot = false;
+        check_offset_feet(feet, 100);
     }
 }
-
 
 // ---- Closed forms --------------------------------------------------------------------------------
 

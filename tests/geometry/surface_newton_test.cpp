@@ -218,7 +218,9 @@ TEST(SurfaceNewton, DegenerateAndAnisotropicTangents) {
         }
         EXPECT_NEAR(du, c.du, 1e-12);
         EXPECT_NEAR(dv, c.dv, 1e-12);
-        if (std::string(c.name) == "S_u short") EXPECT_NEAR(len, 5.0, 1e-12);
+        if (std::string(c.name) == "S_u short") {
+            EXPECT_NEAR(len, 5.0, 1e-12);
+        }
     }
 }
 

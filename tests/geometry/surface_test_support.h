@@ -240,6 +240,59 @@ inline int curve_point(int type, void* curve, double t, int flag, double out[3])
     return eval_gco_curve(&view.slot, 0, 1, &t, flag, out);
 }
 
+// The foot checks of the inversion tests: feet are drawn at random in the
+// box [u0, u1] x [v0, v1] (seeded), each moved by up to hmax along the unit
+// normal d/du x d/dv, and the point inverted. invert(P, uv, record) must
+// return 0 with the record of the surface at uv (eval(uv, record) is the
+// surface's own evaluation), P - foot normal to both derivatives within
+// 1e-6, and the foot no farther than the drawn one; with same_foot, the foot
+// and the parameters must also be the drawn ones (within 1e-7 and 1e-6).
+struct OffsetFeet {
+    std::function<int(const double*, double*)> eval;           // (uv, record) -> status
+    std::function<int(const double*, double*, double*)> invert; // (P, uv, record) -> status
+    double u0, u1, v0, v1;                                      // box of the drawn feet
+    double hmax;                                                // largest offset
+    bool same_foot = true;                                      // the drawn foot must be found
+};
+
+inline void check_offset_feet(const OffsetFeet& c, int count = 25, unsigned seed = 42) {
+    Random rnd(seed);
+    for (int i = 0; i < count; ++i) {
+        const double at[2] = {rnd(c.u0, c.u1), rnd(c.v0, c.v1)};
+        double drawn[9], n[3];
+        ASSERT_EQ(c.eval(at, drawn), 0);
+        n[0] = drawn[4] * drawn[8] - drawn[5] * drawn[7];
+        n[1] = drawn[5] * drawn[6] - drawn[3] * drawn[8];
+        n[2] = drawn[3] * drawn[7] - drawn[4] * drawn[6];
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(len > 1e-9)) continue;
+        const double h = rnd(-c.hmax, c.hmax);
+        const double P[3] = {drawn[0] + h * n[0] / len, drawn[1] + h * n[1] / len, drawn[2] + h * n[2] / len};
+        double uv[2] = {0.0, 0.0}, rec[9], check[9];
+        SCOPED_TRACE(testing::Message() << "drawn at " << at[0] << ", " << at[1] << ", offset " << h);
+        ASSERT_EQ(c.invert(P, uv, rec), 0);
+        ASSERT_EQ(c.eval(uv, check), 0);
+        for (int k = 0; k < 9; ++k) EXPECT_NEAR(rec[k], check[k], 1e-9) << "record component " << k;
+        double w[3], dist2 = 0.0, gu = 0.0, gv = 0.0, nu = 0.0, nv = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            w[k] = P[k] - rec[k];
+            dist2 += w[k] * w[k];
+            gu += w[k] * rec[3 + k];
+            gv += w[k] * rec[6 + k];
+            nu += rec[3 + k] * rec[3 + k];
+            nv += rec[6 + k] * rec[6 + k];
+        }
+        EXPECT_NEAR(gu / std::sqrt(nu), 0.0, 1e-6);
+        EXPECT_NEAR(gv / std::sqrt(nv), 0.0, 1e-6);
+        EXPECT_LE(std::sqrt(dist2), std::fabs(h) + 1e-7);
+        if (c.same_foot) {
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(rec[k], drawn[k], 1e-7);
+            EXPECT_NEAR(uv[0], at[0], 1e-6);
+            EXPECT_NEAR(uv[1], at[1], 1e-6);
+        }
+    }
+}
+
 }  // namespace surftest
 
 #endif

@@ -140,21 +140,12 @@ TEST(TcylinderInversion, FeetOfOffsetPointsWithEveryGenerator) {
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Random rnd(12);
-        for (int i = 0; i < 25; ++i) {
-            const double at[2] = {rnd(c.u0, c.u1), rnd(0.1, 0.9)};
-            double rec0[9], n[3];
-            ASSERT_EQ(eval_tcylinder_derivs(c.t, 1, at, rec0), 0);
-            cross_product(rec0 + 3, rec0 + 6, n);
-            ASSERT_EQ(normalise_vector(n), 0);
-            const double h = rnd(-0.2, 0.2);
-            const double P[3] = {rec0[0] + h * n[0], rec0[1] + h * n[1], rec0[2] + h * n[2]};
-            double rec[9], uv[2];
-            ASSERT_EQ(project_point_to_tcylinder(P, c.t, 1e-9, 0, 1, rec, uv), 0);
-            EXPECT_NEAR(std::sqrt(squared_distance(rec, rec0)), 0.0, 1e-7);
-            EXPECT_NEAR(uv[0], at[0], 1e-6);
-            EXPECT_NEAR(uv[1], at[1], 1e-6);
-        }
+        gco_tcylinder* t = c.t;
+        check_offset_feet({[t](const double* uv, double* rec) { return eval_tcylinder_derivs(t, 1, uv, rec); },
+                           [t](const double* P, double* uv, double* rec) {
+                               return project_point_to_tcylinder(P, t, 1e-9, 0, 1, rec, uv);
+                           },
+                           c.u0, c.u1, 0.1, 0.9, 0.2});
         free_tcylinder(&c.t);
     }
 }
