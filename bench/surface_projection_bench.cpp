@@ -13,10 +13,12 @@
 // iso-curve cache is built by the check before the timing starts, as it is by
 // the first inversion of a run. Open CASCADE's projector is initialised with
 // the surface once (its sample grid built then) and performs point after
-// point; its per-point constructor, which builds the grid for every point, is
-// timed as well.
+// point, seeking every extremum (its default) or the minimum only; its
+// per-point constructor, which builds the grid for every point, is timed as
+// well.
 #include <benchmark/benchmark.h>
 
+#include <Extrema_ExtFlag.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <TColgp_Array2OfPnt.hxx>
@@ -96,9 +98,16 @@ void make_setup(Setup& s) {
     }
 }
 
-bool check_agreement(Setup& s) {
-    GeomAPI_ProjectPointOnSurf api;
+// Open CASCADE's projector on the surface, seeking every extremum or (min_only)
+// the minimum.
+void init_projector(const Setup& s, bool min_only, GeomAPI_ProjectPointOnSurf& api) {
     api.Init(s.occt, s.range[0], s.range[2], s.range[1], s.range[3]);
+    if (min_only) api.SetExtremaFlag(Extrema_ExtFlag_MIN);
+}
+
+bool check_agreement(Setup& s, bool min_only) {
+    GeomAPI_ProjectPointOnSurf api;
+    init_projector(s, min_only, api);
     int differ = 0;
     double worst = 0.0;
     for (const gp_Pnt& P : s.queries) {
@@ -119,8 +128,8 @@ bool check_agreement(Setup& s) {
         worst = std::fmax(worst, d);
         if (!(d <= kSameFoot)) ++differ;
     }
-    std::fprintf(stderr, "feet compared: %d points, %d differ by more than %g, largest difference %.3g\n", kQueries,
-                 differ, kSameFoot, worst);
+    std::fprintf(stderr, "feet compared (%s): %d points, %d differ by more than %g, largest difference %.3g\n",
+                 min_only ? "minimum only" : "every extremum", kQueries, differ, kSameFoot, worst);
     return differ == 0;
 }
 
@@ -128,7 +137,7 @@ Setup& setup() {
     static Setup s = [] {
         Setup made;
         make_setup(made);
-        made.agree = check_agreement(made);
+        made.agree = check_agreement(made, false) && check_agreement(made, true);
         return made;
     }();
     return s;
@@ -151,10 +160,10 @@ void BM_ProjectPointsOnSurface_Ours(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kQueries);
 }
 
-void BM_ProjectPointsOnSurface_GeomAPI(benchmark::State& state) {
+void run_geomapi(benchmark::State& state, bool min_only) {
     Setup& s = setup();
     GeomAPI_ProjectPointOnSurf api;
-    api.Init(s.occt, s.range[0], s.range[2], s.range[1], s.range[3]);
+    init_projector(s, min_only, api);
     for (auto _ : state) {
         for (const gp_Pnt& P : s.queries) {
             api.Perform(P);
@@ -166,6 +175,9 @@ void BM_ProjectPointsOnSurface_GeomAPI(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kQueries);
 }
+
+void BM_ProjectPointsOnSurface_GeomAPI(benchmark::State& state) { run_geomapi(state, false); }
+void BM_ProjectPointsOnSurface_GeomAPIMinimumOnly(benchmark::State& state) { run_geomapi(state, true); }
 
 void BM_ProjectPointsOnSurface_GeomAPIPerPoint(benchmark::State& state) {
     Setup& s = setup();
@@ -185,4 +197,5 @@ void BM_ProjectPointsOnSurface_GeomAPIPerPoint(benchmark::State& state) {
 
 BENCHMARK(BM_ProjectPointsOnSurface_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectPointsOnSurface_GeomAPI)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectPointsOnSurface_GeomAPIMinimumOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectPointsOnSurface_GeomAPIPerPoint)->Unit(benchmark::kMillisecond)->Iterations(1);
