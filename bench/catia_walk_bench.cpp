@@ -1,17 +1,39 @@
-// Throughput of the CATIA V4 model reader: open a model file of about 100 MB
-// written by the test-only writer and walk every entity (type, size, layer,
-// visibility, colour), side by side with the plain read of the same file
-// plus a byte swap of every 32-bit word. A second walk also extracts every
-// entity's data (xmat). Bytes per second are file bytes.
+// Throughput of the CATIA V4 model reader: open a model file written by the
+// test-only writer and walk every entity (type, size, layer, visibility,
+// colour), side by side with the plain ways of getting the same bytes into
+// memory and byte-swapping every 32-bit word. A second walk also extracts
+// every entity's data (xmat). Bytes per second are file bytes.
+//
+// Two files (first argument of every benchmark):
+//   0  mixed: about 100 MB of points, lines, planes, polynomial curves and
+//      surfaces (KW_BENCH_MODEL_MB chooses another size);
+//   1  small: 600,000 small entities, points and lines alternating, on two
+//      rings (KW_BENCH_SMALL_ENTITIES chooses another count).
+// Second argument: 0 warm (the file in the page cache), 1 cold (the file's
+// pages dropped from the page cache with posix_fadvise(POSIX_FADV_DONTNEED)
+// before every iteration, outside the timed part). cached_at_start is the
+// fraction of the file's pages in the page cache at the start of the last
+// iteration (mincore), which shows that cold runs really start cold.
+//
+// Plain ways of getting the file's bytes swapped in memory (third argument
+// of BM_PlainReadAndSwap), each ending with every 32-bit word of the file
+// byte-swapped in memory: 0 read into a new buffer each time (as a loader
+// that allocates per file) and swapped in place, 1 read into one buffer
+// reused and swapped in place, 2 a read-only mapping of the file swapped
+// into one buffer reused, 3 a private writable mapping swapped in place.
 //
 // Counters of the walk: entities walked, the file size, the resident memory
-// the open model adds (model_rss_MB) and its ratio to the file size.
+// the open model adds (model_rss_MB) and its ratio to the file size, and
+// the part of it that is the process's own memory rather than pages of the
+// file (model_anon_MB, from RssAnon).
 //
-// The file is written by a child process (so that the writer's memory does
+// The files are written by a child process (so that the writer's memory does
 // not count) into $KW_BENCH_DIR or the temporary directory, and removed at
-// the end. KW_BENCH_MODEL_MB chooses another size.
+// the end.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +41,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,9 +50,12 @@
 #include "catia4/model/model_file.h"
 #include "catia4/model/model_state.h"
 #include "catia4/model/xmat.h"
+#include "bench_model_files.h"
 #include "support/catia_model_writer.h"
 
 namespace {
+
+// ---- The model files ----
 
 // One group of eight entities: two points, two lines, a plane, two
 // polynomial curves and a polynomial surface, on two rings and several layers.
@@ -62,33 +88,28 @@ void add_group(CatiaWriterModel& m, int g) {
     m.entities.push_back(catia_surface(2, 2, std::vector<CatiaWriterPatch>(4, patch)));
 }
 
-// Writes the model in a child process; the file size, 0 on failure.
-int64_t write_bench_model(const std::string& path, int64_t target_bytes) {
-    pid_t child = fork();
-    if (child < 0) return 0;
-    if (child == 0) {
-        // Measure 64 groups against one, then write enough groups for the target size.
-        CatiaWriterModel one;
-        one.rings = 2;
-        add_group(one, 0);
-        CatiaWriterModel many = one;
-        for (int g = 1; g < 64; ++g) add_group(many, g);
-        const size_t per_group = (write_catia_model(many).size() - write_catia_model(one).size()) / 63;
-        CatiaWriterModel m;
-        m.rings = 2;
-        m.title = "WALK BENCHMARK MODEL";
-        const int64_t groups = target_bytes / static_cast<int64_t>(per_group > 0 ? per_group : 1) + 1;
-        for (int64_t g = 0; g < groups; ++g) add_group(m, static_cast<int>(g));
-        _exit(save_catia_file(path, write_catia_model(m)) ? 0 : 1);
+// The mixed model of about target_bytes.
+CatiaWriterModel mixed_model(int64_t target_bytes) {
+    return bench_models::sized_model(add_group, "WALK BENCHMARK MODEL", target_bytes);
+}
+
+// The model of n small entities: points and lines alternating in the file,
+// the points on ring 0 and the lines on ring 1 (as the mixed model keeps
+// its kinds on two rings).
+CatiaWriterModel small_entity_model(int64_t n) {
+    CatiaWriterModel m;
+    m.rings = 2;
+    m.title = "SMALL ENTITY BENCHMARK MODEL";
+    m.entities.reserve(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) {
+        const double x = static_cast<double>(i);
+        CatiaWriterEntity e = i % 2 == 0 ? catia_point(x, 1, 2) : catia_line({x, 0, 0}, {x, 1, 1});
+        e.ring = static_cast<int>(i % 2);
+        e.layer = static_cast<int>(i % 256);
+        e.colour = 1 + static_cast<int>(i % 125);
+        m.entities.push_back(e);
     }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return 0;
-    std::fseek(f, 0, SEEK_END);
-    int64_t size = std::ftell(f);
-    std::fclose(f);
-    return size;
+    return m;
 }
 
 struct BenchFile {
@@ -96,24 +117,26 @@ struct BenchFile {
     int64_t size = 0;   // its size in bytes
 };
 
-const BenchFile& bench_file() {
-    static BenchFile file = [] {
-        BenchFile f;
-        const char* dir = std::getenv("KW_BENCH_DIR");
-        if (!dir || !*dir) dir = std::getenv("TMPDIR");
-        if (!dir || !*dir) dir = "/tmp";
-        f.path = std::string(dir) + "/catia_walk_bench_" + std::to_string(getpid()) + ".cat";
-        const char* mb = std::getenv("KW_BENCH_MODEL_MB");
-        int64_t target = (mb && std::atoll(mb) > 0 ? std::atoll(mb) : 100) * 1000 * 1000;
-        f.size = write_bench_model(f.path, target);
-        // Removed at exit through a copy: the static's string is gone by then.
-        static char written[4096];
-        std::snprintf(written, sizeof written, "%s", f.path.c_str());
-        std::atexit([] { std::remove(written); });
-        return f;
-    }();
-    return file;
+// The file of kind 0 (mixed) or 1 (small entities), written on first use.
+const BenchFile& bench_file(int kind) {
+    static BenchFile files[2];
+    static bool made[2] = {false, false};
+    kind = kind == 1 ? 1 : 0;
+    if (made[kind]) return files[kind];
+    made[kind] = true;
+    BenchFile& f = files[kind];
+    f.path = bench_models::model_path(std::string("catia_walk_bench_") + (kind == 1 ? "small" : "mixed"));
+    if (kind == 1) {
+        const int64_t n = bench_models::env_number("KW_BENCH_SMALL_ENTITIES", 600000);
+        f.size = bench_models::write_model(f.path, [n] { return small_entity_model(n); });
+    } else {
+        const int64_t target = bench_models::env_number("KW_BENCH_MODEL_MB", 100) * 1000 * 1000;
+        f.size = bench_models::write_model(f.path, [target] { return mixed_model(target); });
+    }
+    return f;
 }
+
+// ---- Measuring helpers ----
 
 // Resident memory of the process in bytes.
 int64_t resident_bytes() {
@@ -125,47 +148,165 @@ int64_t resident_bytes() {
     return n == 2 ? static_cast<int64_t>(resident) * sysconf(_SC_PAGESIZE) : 0;
 }
 
-// The plain read into a new buffer each time (as the reader's load must
-// allocate its blocks), or into one buffer reused (reuse 1).
-void BM_PlainReadAndSwap(benchmark::State& state) {
-    const BenchFile& file = bench_file();
-    if (file.size <= 0) {
-        state.SkipWithError("the model file could not be written");
-        return;
+// Resident memory of the process that is its own (not pages of mapped files), in bytes.
+int64_t resident_anonymous_bytes() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
     }
-    std::vector<uint32_t> kept;
+    std::fclose(f);
+    return static_cast<int64_t>(kb) * 1024;
+}
+
+// Drops the file's pages from the page cache (the file was flushed when written).
+void drop_from_page_cache(const BenchFile& file) {
+    int fd = open(file.path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+}
+
+// Fraction of the file's pages in the page cache (-1 when it cannot be told).
+double cached_fraction(const BenchFile& file) {
+    int fd = open(file.path.c_str(), O_RDONLY);
+    if (fd < 0) return -1;
+    void* map = mmap(nullptr, static_cast<size_t>(file.size), PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return -1;
+    const long page = sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> pages(static_cast<size_t>((file.size + page - 1) / page));
+    double fraction = -1;
+    if (mincore(map, static_cast<size_t>(file.size), pages.data()) == 0) {
+        size_t in = 0;
+        for (unsigned char p : pages) in += p & 1;
+        fraction = pages.empty() ? 0.0 : static_cast<double>(in) / static_cast<double>(pages.size());
+    }
+    munmap(map, static_cast<size_t>(file.size));
+    return fraction;
+}
+
+// Runs the timed loop: before each iteration of a cold run the file's pages
+// are dropped outside the timing. Sets the byte rate, the page faults per
+// iteration and cached_at_start. False when an iteration failed.
+bool run_timed(benchmark::State& state, const BenchFile& file, bool cold, const std::function<bool()>& iteration) {
     struct rusage start {};
     getrusage(RUSAGE_SELF, &start);
+    double cached = 0;
     for (auto _ : state) {
-        std::vector<uint32_t> fresh;
-        std::vector<uint32_t>& words = state.range(0) ? kept : fresh;
-        words.resize(static_cast<size_t>(file.size + 3) / 4);
-        std::FILE* f = std::fopen(file.path.c_str(), "rb");
-        size_t got = f ? std::fread(words.data(), 1, static_cast<size_t>(file.size), f) : 0;
-        if (f) std::fclose(f);
-        if (got != static_cast<size_t>(file.size)) {
-            state.SkipWithError("short read");
-            return;
+        if (cold) {
+            state.PauseTiming();
+            drop_from_page_cache(file);
+            cached = cached_fraction(file);
+            state.ResumeTiming();
         }
-        uint32_t sum = 0;
-        for (uint32_t& w : words) {
-            w = __builtin_bswap32(w);
-            sum += w;
-        }
-        benchmark::DoNotOptimize(sum);
+        if (!iteration()) return false;
     }
+    if (!cold) cached = cached_fraction(file);
     state.SetBytesProcessed(state.iterations() * file.size);
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["page_faults"] = benchmark::Counter(static_cast<double>(usage.ru_minflt - start.ru_minflt),
                                                        benchmark::Counter::kAvgIterations);
+    state.counters["cached_at_start"] = cached;
+    state.counters["file_MB"] = static_cast<double>(file.size) / 1e6;
+    return true;
 }
+
+const BenchFile* file_or_skip(benchmark::State& state) {
+    const BenchFile& file = bench_file(static_cast<int>(state.range(0)));
+    if (file.size <= 0) {
+        state.SkipWithError("the model file could not be written");
+        return nullptr;
+    }
+    return &file;
+}
+
+// ---- Plain reads ----
+
+// Swaps every 32-bit word in place; their sum.
+uint32_t swap_words(uint32_t* words, size_t n) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        words[i] = __builtin_bswap32(words[i]);
+        sum += words[i];
+    }
+    return sum;
+}
+
+// Reads the file into words (sized to hold it); false on a short read.
+bool read_whole(const BenchFile& file, uint32_t* words) {
+    std::FILE* f = std::fopen(file.path.c_str(), "rb");
+    size_t got = f ? std::fread(words, 1, static_cast<size_t>(file.size), f) : 0;
+    if (f) std::fclose(f);
+    return got == static_cast<size_t>(file.size);
+}
+
+// Maps the file and swaps its words: from a read-only mapping into words
+// (sized to hold the file), or in place in a private writable mapping when
+// words is null. False when the file cannot be mapped.
+bool map_and_swap(const BenchFile& file, uint32_t* words) {
+    int fd = open(file.path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    const size_t size = static_cast<size_t>(file.size);
+    void* map = mmap(nullptr, size, words ? PROT_READ : PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return false;
+    const size_t n = size / 4;
+    if (words) {
+        const uint32_t* from = static_cast<const uint32_t*>(map);
+        uint32_t sum = 0;
+        for (size_t i = 0; i < n; ++i) {
+            words[i] = __builtin_bswap32(from[i]);
+            sum += words[i];
+        }
+        benchmark::DoNotOptimize(sum);
+    } else {
+        benchmark::DoNotOptimize(swap_words(static_cast<uint32_t*>(map), n));
+    }
+    benchmark::ClobberMemory();
+    munmap(map, size);
+    return true;
+}
+
+void BM_PlainReadAndSwap(benchmark::State& state) {
+    const BenchFile* file = file_or_skip(state);
+    if (!file) return;
+    const int way = static_cast<int>(state.range(2));
+    const size_t words = static_cast<size_t>(file->size + 3) / 4;
+    std::vector<uint32_t> kept;
+    bool ok = run_timed(state, *file, state.range(1) != 0, [&] {
+        switch (way) {
+            case 0: {
+                std::vector<uint32_t> fresh(words);
+                if (!read_whole(*file, fresh.data())) return false;
+                benchmark::DoNotOptimize(swap_words(fresh.data(), words));
+                return true;
+            }
+            case 1:
+                kept.resize(words);
+                if (!read_whole(*file, kept.data())) return false;
+                benchmark::DoNotOptimize(swap_words(kept.data(), words));
+                return true;
+            case 2:
+                kept.resize(words);
+                return map_and_swap(*file, kept.data());
+            default: return map_and_swap(*file, nullptr);
+        }
+    });
+    if (!ok) state.SkipWithError("the file could not be read");
+}
+
+// ---- The reader ----
 
 // Opens the model and walks every entity; with extract, also copies each
 // entity's data out. The number of entities walked (-1 on failure).
-int64_t open_and_walk(const BenchFile& file, bool extract, int64_t* model_rss) {
+int64_t open_and_walk(const BenchFile& file, bool extract, int64_t* model_rss, int64_t* model_anon) {
     char title[81] = "";
-    int64_t before = resident_bytes();
+    const int64_t before = resident_bytes();
+    const int64_t anon_before = resident_anonymous_bytes();
     if (open_cat_model(title, file.path.c_str(), 0, 0) != 0) return -1;
     int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
     int32_t flags[KW_ENTITY_TYPE_LIST_SIZE];
@@ -174,47 +315,43 @@ int64_t open_and_walk(const BenchFile& file, bool extract, int64_t* model_rss) {
     int32_t entity = 0;
     int64_t walked = 0;
     std::vector<XmatCell> xmat(5000);
+    EntityWalk walk;
     while (entity >= 0) {
         int32_t type = 0, size = 0, layer = 0, shown = 0, colour = 0;
-        if (next_entity_type(&model, &entity, types, n, &type, &size, &layer, &shown, &colour) != 0) break;
+        if (next_entity_type(&model, &entity, types, n, &type, &size, &layer, &shown, &colour, &walk) != 0) break;
         if (entity < 0) break;
         ++walked;
         if (extract && size > 0 && dr_cat_data_buffer(0, entity, size, xmat) != 0) return -1;
     }
-    if (model_rss) *model_rss = resident_bytes() - before;
+    *model_rss = resident_bytes() - before;
+    *model_anon = resident_anonymous_bytes() - anon_before;
     close_cat_model(0);
     return walked;
 }
 
 void walk_benchmark(benchmark::State& state, bool extract) {
-    const BenchFile& file = bench_file();
-    if (file.size <= 0) {
-        state.SkipWithError("the model file could not be written");
-        return;
-    }
+    const BenchFile* file = file_or_skip(state);
+    if (!file) return;
     reset_run_options(run_options);
     run_options.screenprint = 0;
     int64_t walked = 0;
     int64_t model_rss = 0;
-    struct rusage start {};
-    getrusage(RUSAGE_SELF, &start);
-    for (auto _ : state) {
-        walked = open_and_walk(file, extract, &model_rss);
-        if (walked <= 0) {
-            state.SkipWithError("the model could not be opened or walked");
-            return;
-        }
+    int64_t model_anon = 0;
+    bool ok = run_timed(state, *file, state.range(1) != 0, [&] {
+        walked = open_and_walk(*file, extract, &model_rss, &model_anon);
+        return walked > 0;
+    });
+    if (!ok) {
+        state.SkipWithError("the model could not be opened or walked");
+        return;
     }
-    state.SetBytesProcessed(state.iterations() * file.size);
     state.counters["entities"] = static_cast<double>(walked);
-    state.counters["file_MB"] = static_cast<double>(file.size) / 1e6;
     state.counters["model_rss_MB"] = static_cast<double>(model_rss) / 1e6;
-    state.counters["rss_per_file_byte"] = static_cast<double>(model_rss) / static_cast<double>(file.size);
+    state.counters["rss_per_file_byte"] = static_cast<double>(model_rss) / static_cast<double>(file->size);
+    state.counters["model_anon_MB"] = static_cast<double>(model_anon) / 1e6;
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
-    state.counters["page_faults"] = benchmark::Counter(static_cast<double>(usage.ru_minflt - start.ru_minflt),
-                                                       benchmark::Counter::kAvgIterations);
 }
 
 void BM_ModelOpenAndWalk(benchmark::State& state) { walk_benchmark(state, false); }
@@ -223,6 +360,25 @@ void BM_ModelOpenWalkAndExtract(benchmark::State& state) { walk_benchmark(state,
 }  // namespace
 
 // The walk first, so that its peak resident memory is not the plain read's.
-BENCHMARK(BM_ModelOpenAndWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_PlainReadAndSwap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ModelOpenWalkAndExtract)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Real time: a cold run waits for the disk.
+// Arguments: file (0 mixed, 1 small entities), cold (1) or warm (0), and for
+// the plain reads the way (0 fresh buffer, 1 reused buffer, 2 mapping into a
+// reused buffer, 3 writable mapping in place).
+BENCHMARK(BM_ModelOpenAndWalk)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"file", "cold"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK(BM_PlainReadAndSwap)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2, 3}})
+    ->ArgNames({"file", "cold", "way"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+BENCHMARK(BM_ModelOpenWalkAndExtract)
+    ->ArgsProduct({{0, 1}, {0}})
+    ->ArgNames({"file", "cold"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();

@@ -181,6 +181,54 @@ CatiaWriterModel pipe(CatiaForm form) {
     return m;
 }
 
+// The element kinds of the full read: edges, constraints, NURBS curves and
+// surfaces, a curve with its B-spline description, a stored colour table with
+// mode colours, a comment page, a project attribute table and a named set.
+CatiaWriterModel read_elements(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    m.rings = 2;
+    m.ring_names = {"", "BRACKET"};
+    m.colour_table = true;
+    m.visualisation_mode = 2;
+    m.misc_entities = {catia_colour_entity({{10, 3, 15}, {5, 5, 5}}, std::vector<int>(383, 3))};
+    CatiaWriterSubRecord comment;
+    comment.type = 48;
+    comment.add_text(std::string(160, 'C'));
+    m.misc_subrecords = {comment};
+    CatiaWriterSubRecord table;
+    table.type = 280;
+    table.add_zeros(128).add_int32(1).add_zeros(4).add_text("ADMIN   ").add_int32(7).add_zeros(4).add_int32(1);
+    table.add_zeros(4).add_text(std::string(96, 'A')).add_int32(0).add_zeros(4).add_int32(0).add_zeros(4);
+    table.add_int32(0).add_zeros(12).add_text(std::string(72, 'B'));
+    m.project_subrecords = {table};
+    CatiaWriterEntity p = catia_point(1, 2, 3);
+    CatiaWriterSubRecord discrete;
+    discrete.type = 52;
+    discrete.add_int32(7).add_zeros(4);
+    p.subrecords.push_back(discrete);
+    p.ring = 1;
+    m.entities.push_back(p);
+    m.entities.push_back(catia_edge({{{0.25, 0.5}, {0.5, 0}, 2, 3}, {{0.75, 0.25}, {0.5, 0.5}, 2, 3}}, 0.5, 0.5));
+    CatiaWriterConstraintPoint cp;
+    cp.first_kind = 2;
+    cp.has_curvature = true;
+    m.entities.push_back(catia_constraint({cp, cp}));
+    m.entities.push_back(catia_nurbs_curve(2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, {1, 0.5, 1}, {0, 1}, {3, 3}, 0, 1));
+    m.entities.push_back(catia_nurbs_surface(1, 1, 2, 2, {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}}, {1, 1, 1, 1},
+                                             {0, 1}, {2, 2}, {0, 1}, {2, 2}));
+    CatiaWriterSegment seg{{0, 1, 0, 1}, {0, 0, 1, 0}, {0, 0, 0, 0}};
+    CatiaWriterEntity c = catia_curve({seg, seg, seg}, 0.5, 0.5);
+    c.subtype = 2;
+    catia_add_bspline_description(c, {{7, 3, 3, 2, 0.0, 1.0, {0, 0, 0, 0, 0.25, 0.5, 0.75, 1, 1, 1, 1}}});
+    m.entities.push_back(c);
+    CatiaWriterPatch patch{3, 2, {0, 1, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 1, 0}};
+    CatiaWriterEntity s = catia_surface(2, 1, {patch, patch});
+    catia_add_bspline_description(s, {{5, 2, 3, 1, 0.0, 1.0, {}}, {2, 1, 3, 1, 0.0, 1.0, {}}});
+    m.entities.push_back(s);
+    return m;
+}
+
 bool save(const std::string& dir, const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = dir + "/" + name;
     if (save_catia_file(path, bytes)) return true;
@@ -203,6 +251,7 @@ int main(int argc, char** argv) {
         ok = save(dir, "composite" + suffix, write_catia_model(composite(form))) && ok;
         ok = save(dir, "dittos" + suffix, write_catia_model(dittos(form))) && ok;
         ok = save(dir, "pipe" + suffix, write_catia_model(pipe(form))) && ok;
+        ok = save(dir, "read_elements" + suffix, write_catia_model(read_elements(form))) && ok;
     }
     ok = save(dir, "two_models.cat", write_catia_models({elements(CatiaForm::aix), dittos(CatiaForm::mvs)})) && ok;
     return ok ? 0 : 1;

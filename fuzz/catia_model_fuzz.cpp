@@ -1,9 +1,10 @@
 // libFuzzer target over the CATIA V4 model reader: every input is taken as a
 // model file, classified, opened, walked entity by entity with each entity's
 // information and data extraction (xmat), walked by workspaces and sets, and
-// counted, then closed. Whatever the bytes, the reader must end each step
-// with a status: no crash, no overrun, no hang, no allocation of a size the
-// file claims.
+// counted, and then read whole into a gco_block (the reading driver with the
+// element readers, sets, project attributes and colours), then closed.
+// Whatever the bytes, the reader must end each step with a status: no crash,
+// no overrun, no hang, no allocation of a size the file claims.
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,6 +23,9 @@
 #include "catia4/model/model_state.h"
 #include "catia4/model/set_tag_masks.h"
 #include "catia4/model/xmat.h"
+#include "catia4/model/catia_input.h"
+#include "catia4/read/project_attributes.h"
+#include "gco/gco_block.h"
 
 namespace {
 
@@ -49,9 +53,10 @@ void walk_entities(int drawing) {
     int32_t model = 1;
     int32_t entity = 0;
     std::vector<XmatCell> xmat(16);
+    EntityWalk walk;
     for (int step = 0; step < 5000 && entity >= 0; ++step) {
         int32_t type = 0, size = 0, layer = 0, shown = 0, colour = 0;
-        int status = next_entity_type(&model, &entity, types, n, &type, &size, &layer, &shown, &colour);
+        int status = next_entity_type(&model, &entity, types, n, &type, &size, &layer, &shown, &colour, &walk);
         if (status != 0 && status != 14) break;
         if (entity <= 0) break;
         int32_t lmat = 0, ier = 0;
@@ -133,6 +138,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.offditto = 1;
         run_options.draft = -1;
         run_options.noshow = 0;
+        // The whole read, with every element kind selected, sets and project
+        // attributes, the continuity mode and the colour mode taken from the
+        // model.
+        select_all_entity_types();
+        entmask[MASK_CURVE] = MASK_BIT_PLAIN | MASK_BIT_BSPLINE | MASK_BIT_NURBS;
+        entmask[MASK_SURFACE] = MASK_BIT_PLAIN | MASK_BIT_BSPLINE | MASK_BIT_NURBS;
+        entmask[MASK_CST] = 1;
+        entmask[MASK_AXIS] = 1;
+        run_options.set_read = 1;
+        run_options.read_attr = 1;
+        run_options.cont = 1;
+        run_options.cont_tol = -1;
+        run_options.cvm = 0;
+        run_options.cnode = 51095;
+        forget_attribute_table();
+        gco_block block{nullptr, 0, 0, 1};
+        get_cat_gco(&block);
+        free_gco_block(&block);
     }
     close_cat_model(0);
     return 0;

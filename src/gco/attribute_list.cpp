@@ -593,6 +593,12 @@ namespace {
 // not be made or added.
 int add_single_row(gco_data* slots, int id, gco_attribute_list* row_list) {
     if (!row_list) return -1;
+    // An entity without a list takes the new one as it is: a copy would be
+    // the same rows.
+    if (slots && id >= 0 && !slots[id].attributes) {
+        slots[id].attributes = row_list;
+        return 0;
+    }
     int status = add_entity_attributes(slots, id, row_list);
     free_attributes(&row_list);
     return status;

@@ -8,7 +8,7 @@
 #include "gco/gco_memory.h"
 #include "gco/relations.h"
 
-static void set_unused_slot(gco_data& slot) {
+void set_unused_slot(gco_data& slot) {
     slot.he_id = GCO_SLOT_UNUSED;
     slot.tg_id = GCO_SLOT_UNUSED;
     slot.header = nullptr;

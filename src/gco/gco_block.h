@@ -48,6 +48,9 @@ struct gco_block {
     uint32_t source_system;      // 1 for the CATIA V4 reader's block, all bits set for temporary blocks; not interpreted here
 };
 
+// Makes a slot unused: ids -1, every pointer null (nothing is freed).
+void set_unused_slot(gco_data& slot);
+
 // Grows the slot array for a request of n slots: by a fifth of the capacity c
 // when n < c/5, else by 2n. New slots are unused. Returns 0, or -1 when the
 // array cannot be allocated or the new capacity would not fit in 32 bits; the

@@ -4,27 +4,13 @@
 // derivatives; clamped knots; knot insertion; distinct knots; Bezier spans;
 // binomial coefficient and periodic wrap.
 //
-// Basis recurrence (Cox-de Boor, with derivatives carried through the same
-// triangle by the Leibniz rule; Piegl and Tiller, The NURBS Book, 2.2-2.3).
-// In stored-knot indices x (x[k] = U[k + 1] of the textbook vector U), the
-// degree-r function of control point c is
-//     N(c, r) = (t - x[c-1]) / (x[c+r-1] - x[c-1]) N(c, r-1)
-//             + (x[c+r] - t) / (x[c+r] - x[c])     N(c+1, r-1).
-// Both factors are linear in t, so the d-th derivative of each product is the
-// factor times the function's d-th derivative plus d times the factor's slope
-// times its (d-1)-th derivative. Entry j of a basis row holds control point
-// s - p + 1 + j; at degree r only entries p - r .. p are nonzero. They are
-// updated in place from left to right (entry j reads entries j and j + 1 of the
-// previous degree) and within an entry from the highest row down (row d reads
-// row d - 1 of the previous degree), so no work array is needed.
-//
-//   degree:  0        1          2             (p = 2, span s)
-//   j = 0    .        .          N(s-1, 2)
-//   j = 1    .        N(s, 1)    N(s, 2)
-//   j = 2    N(s+1,0) N(s+1, 1)  N(s+1, 2)
+// The span search and the basis recurrence themselves are in
+// bspline_span_kernel.h, shared with the curve kernels; this file adds the
+// checks of the public routines around them.
 #include "geometry/bspline_basis.h"
 
 #include "base/message_log.h"
+#include "geometry/bspline_span_kernel.h"
 #include "geometry/geometry_tolerances.h"
 
 #include <cmath>
@@ -33,159 +19,23 @@
 #include <new>
 #include <vector>
 
-namespace {
+using bspline_detail::fill_basis;
+using bspline_detail::knot_vector_shape_ok;
+using bspline_detail::parameter_accepted;
+using bspline_detail::placed_parameter;
+using bspline_detail::search_span;
+using bspline_detail::span_is_usable;
+using bspline_detail::SpanFound;
 
-// ---- Span search and validation ----------------------------------------------
-
-// Result of the span search: the span and whether it is the first or the last
-// span that is longer than eps.
-struct SpanFound {
-    int32_t s;        // span index (stored knots); may be unusable, see span_is_usable
-    bool first_span;  // s is the first span longer than eps
-    bool last_span;   // s is the last span longer than eps
-};
-
-// Span of t on a stored knot vector of nknots >= 2p knots (p >= 1). Spans no
-// longer than eps at either end are skipped; t is lowered by 1e-9 R so that a t
-// on an interior knot belongs to the span on its left. The span found is not
-// checked here (span_is_usable does that): on a damaged knot vector it can lie
-// outside the usable range.
-SpanFound search_span(int32_t nknots, int32_t p, const double* x, double t) {
-    const double eps = knot_tolerance(x[nknots - 1] - x[0]);
-    const double tp = t - geom_tol::span_shift_fraction * eps;
-
-    // lo: upper index of the first span longer than eps (0 when there is none).
-    int32_t lo = 0;
-    if (x[p] - x[p - 1] > eps) {
-        lo = p;
-    } else {
-        for (int32_t j = p; j < nknots; ++j) {
-            if (x[j] > x[j - 1] + eps) {
-                lo = j;
-                break;
-            }
-        }
-    }
-    // hi: lower index of the last span longer than eps (stays when none).
-    int32_t hi = nknots - p - 1;
-    if (x[hi] + eps > x[hi + 1]) {
-        for (int32_t j = hi - 1; j >= lo; --j) {
-            if (x[j] + eps < x[j + 1]) {
-                hi = j;
-                break;
-            }
-        }
-    }
-
-    SpanFound found{0, false, false};
-    if (hi < lo || tp < x[lo]) {
-        found.s = lo - 1;
-        found.first_span = true;
-    } else if (tp >= x[hi]) {
-        found.s = hi;
-        found.last_span = true;
-    } else {
-        // Bisection keeps x[l] <= tp < x[h].
-        int32_t l = lo, h = hi;
-        for (int32_t rounds = 0; h - l > 2 && rounds < nknots; ++rounds) {
-            int32_t mid = (l + h) / 2;
-            if (tp < x[mid]) {
-                h = mid;
-            } else {
-                l = mid;
-            }
-        }
-        found.s = (tp >= x[l + 1]) ? l + 1 : l;
-    }
-    return found;
-}
-
-// A span can be evaluated when its p + 1 control points exist, it is not empty,
-// and the knots do not decrease over its support x[s-p+1] .. x[s+p]: then every
-// denominator of the recurrence is at least x[s+1] - x[s] > 0 and every knot
-// index stays within 0 .. nknots - 1.
-bool span_is_usable(int32_t nknots, int32_t p, const double* x, int32_t s) {
-    if (s < p - 1 || s > nknots - p - 1) return false;
-    if (!(x[s + 1] > x[s])) return false;
-    for (int32_t k = s - p + 1; k < s + p; ++k) {
-        if (!(x[k] <= x[k + 1])) return false;
-    }
-    return true;
-}
-
-bool knot_vector_shape_ok(int32_t nknots, int32_t p, const double* knots) {
-    // m = nknots - p + 1 control points, at least p + 1 of them.
-    return p >= 1 && knots != nullptr && nknots >= 2 * p;
-}
-
-// ---- Basis functions ------------------------------------------------------------
-
-// Basis array for span s (usable) at t; see the file comment.
-void fill_basis(int32_t p, const double* x, double t, int32_t nderiv, int32_t s, double* basis) {
-    const std::size_t w = static_cast<std::size_t>(p) + 1;
-    const std::size_t total = w * (static_cast<std::size_t>(nderiv) + 1);
-    for (std::size_t k = 0; k < total; ++k) basis[k] = 0.0;
-    basis[p] = 1.0;
-
-    for (int32_t r = 1; r <= p; ++r) {
-        const int32_t dmax = (nderiv < r) ? nderiv : r;  // rows above r stay zero
-        for (int32_t j = p - r; j <= p; ++j) {
-            const int32_t c = s - p + 1 + j;  // control point of entry j
-            // Left term: N(c, r-1) is nonzero only for j > p - r.
-            const bool left = j > p - r;
-            // Right term: N(c+1, r-1) exists only for j < p.
-            const bool right = j < p;
-            double fa = 0.0, sa = 0.0, fb = 0.0, sb = 0.0;
-            if (left) {
-                double den = x[c + r - 1] - x[c - 1];
-                fa = (t - x[c - 1]) / den;
-                sa = 1.0 / den;
-            }
-            if (right) {
-                double den = x[c + r] - x[c];
-                fb = (x[c + r] - t) / den;
-                sb = -1.0 / den;
-            }
-            for (int32_t d = dmax; d >= 0; --d) {
-                double* row = basis + static_cast<std::size_t>(d) * w;
-                const double* below = (d > 0) ? row - w : nullptr;
-                double v = 0.0;
-                if (left) {
-                    v += fa * row[j];
-                    if (d > 0) v += d * sa * below[j];
-                }
-                if (right) {
-                    v += fb * row[j + 1];
-                    if (d > 0) v += d * sb * below[j + 1];
-                }
-                row[j] = v;
-            }
-        }
-    }
-}
-
-}  // namespace
+// ---- Span search and basis functions -------------------------------------------------
 
 int bspline_basis_values(int32_t nknots, int32_t p, const double* knots, double t, int32_t nderiv,
                          double* basis, int32_t* first) {
     if (!knot_vector_shape_ok(nknots, p, knots) || nderiv < 0 || basis == nullptr || first == nullptr) return -1;
-    const double range = knots[nknots - 1] - knots[0];
-    if (!std::isfinite(range)) return -1;
-    const double margin = geom_tol::parameter_margin_ranges * range;
-    // Strict on both sides, so that R = 0 (or a NaN t) rejects.
-    if (!(knots[0] - margin < t && t < knots[nknots - 1] + margin)) return -1;
-
-    SpanFound found = search_span(nknots, p, knots, t);
+    if (!parameter_accepted(nknots, knots, t)) return -1;
+    const SpanFound found = search_span(nknots, p, knots, t);
     if (!span_is_usable(nknots, p, knots, found.s)) return -1;
-
-    const double snap = geom_tol::end_snap_fraction * knot_tolerance(range);
-    if (found.first_span && std::fabs(t - knots[0]) < snap) {
-        t = knots[0];
-    } else if (found.last_span && std::fabs(t - knots[nknots - 1]) < snap) {
-        t = knots[nknots - 1];
-    }
-
-    fill_basis(p, knots, t, nderiv, found.s, basis);
+    fill_basis(p, knots, placed_parameter(nknots, knots, t, found), nderiv, found.s, basis);
     *first = found.s - p + 1;
     return 0;
 }

@@ -1,13 +1,13 @@
 // Pcurve evaluation (forms in pcurve_eval.h).
 //
-// Sections, in order: B-spline kernels; rational Bezier point and tangent;
-// curve checks, working arrays and parameter mapping; form evaluators and the
-// dispatchers.
+// Sections, in order: B-spline kernels (on the curve kernels of
+// bspline_curve_eval.h); rational Bezier point and tangent; curve checks and
+// parameter mapping; form evaluators and the dispatchers.
 //
-// Rational curves (The NURBS Book, 4.2): with A(t) = sum N_i(t) w_i P_i and
-// W(t) = sum N_i(t) w_i, the curve is C = A / W and, differentiating A = W C,
-//     C'  = (A'  - W' C) / W
-//     C'' = (A'' - 2 W' C' - W'' C) / W.
+// The B-spline forms are evaluated on a view of the pcurve's own (x, y, z, w)
+// points, without copies, and through one span cache per call: a list of
+// parameters that walks along the curve evaluates each span's polynomial
+// instead of searching and recomputing the basis for every parameter.
 #include "geometry/pcurve_eval.h"
 
 #include <cmath>
@@ -15,118 +15,21 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/message_log.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/bspline_basis.h"
+#include "geometry/bspline_curve_eval.h"
 #include "geometry/geometry_tolerances.h"
 
 namespace {
-
-// Basis arrays up to this many doubles live on the stack (degree 15 with two
-// derivatives, degree 31 with one); larger ones on the heap.
-constexpr std::size_t kStackBasis = 96;
 
 // Weights within this of the first weight make a curve polynomial (the
 // derivative evaluators of form 'n' then clear its rational flag).
 constexpr double kEqualWeights = geom_tol::equal_weights;
 
-// Polynomial case: row d = sum over i of basis(d, i) P(first + i).
-void combine_polynomial(const double* points, int32_t p, int32_t dim, int32_t rows, const double* basis,
-                        int32_t first, double* out) {
-    const std::size_t w = static_cast<std::size_t>(p) + 1;
-    const std::size_t dd = static_cast<std::size_t>(dim);
-    const double* base = points + static_cast<std::size_t>(first) * dd;
-    if (dim == 3) {
-        // The usual case, written out so that the sums stay in registers.
-        for (int32_t d = 0; d < rows; ++d) {
-            const double* b = basis + static_cast<std::size_t>(d) * w;
-            double x = 0.0, y = 0.0, z = 0.0;
-            for (std::size_t i = 0; i < w; ++i) {
-                const double* q = base + 3 * i;
-                x += b[i] * q[0];
-                y += b[i] * q[1];
-                z += b[i] * q[2];
-            }
-            double* o = out + 3 * static_cast<std::size_t>(d);
-            o[0] = x;
-            o[1] = y;
-            o[2] = z;
-        }
-        return;
-    }
-    for (int32_t d = 0; d < rows; ++d) {
-        const double* b = basis + static_cast<std::size_t>(d) * w;
-        double* o = out + static_cast<std::size_t>(d) * dd;
-        for (std::size_t k = 0; k < dd; ++k) o[k] = 0.0;
-        for (std::size_t i = 0; i < w; ++i) {
-            const double* q = base + i * dd;
-            for (std::size_t k = 0; k < dd; ++k) o[k] += b[i] * q[k];
-        }
-    }
-}
-
-// Rational case for rows 0 .. rows - 1 (rows <= 3, dim <= 3). -1 when W is 0.
-int combine_rational(const double* points, const double* weights, int32_t p, int32_t dim, int32_t rows,
-                     const double* basis, int32_t first, double* out) {
-    const std::size_t w = static_cast<std::size_t>(p) + 1;
-    const std::size_t dd = static_cast<std::size_t>(dim);
-    double A[3][3] = {{0.0}};
-    double W[3] = {0.0, 0.0, 0.0};
-    for (int32_t d = 0; d < rows; ++d) {
-        const double* b = basis + static_cast<std::size_t>(d) * w;
-        for (std::size_t i = 0; i < w; ++i) {
-            const std::size_t c = static_cast<std::size_t>(first) + i;
-            const double bw = b[i] * weights[c];
-            const double* q = points + c * dd;
-            for (std::size_t k = 0; k < dd; ++k) A[d][k] += bw * q[k];
-            W[d] += bw;
-        }
-    }
-    if (!(W[0] != 0.0)) return -1;
-    const double inv = 1.0 / W[0];
-    double C[3], C1[3] = {0.0, 0.0, 0.0};
-    for (std::size_t k = 0; k < dd; ++k) C[k] = A[0][k] * inv;
-    if (rows > 1) {
-        for (std::size_t k = 0; k < dd; ++k) C1[k] = (A[1][k] - C[k] * W[1]) * inv;
-    }
-    for (std::size_t k = 0; k < dd; ++k) out[k] = C[k];
-    if (rows > 1) {
-        for (std::size_t k = 0; k < dd; ++k) out[dd + k] = C1[k];
-    }
-    if (rows > 2) {
-        for (std::size_t k = 0; k < dd; ++k) out[2 * dd + k] = (A[2][k] - 2.0 * W[1] * C1[k] - W[2] * C[k]) * inv;
-    }
-    return 0;
-}
-
-// Combines a basis array into out, handling the rational derivative limit.
-// The caller has checked every array and index.
-int combine(const double* points, const double* weights, int32_t p, int32_t rational, int32_t dim,
-            int32_t nderiv, const double* basis, int32_t first, double* out) {
-    if (!rational) {
-        combine_polynomial(points, p, dim, nderiv + 1, basis, first, out);
-        return 0;
-    }
-    int32_t rows = nderiv + 1;
-    if (nderiv > 2) {
-        screen_warn("Warning - request for %d derivatives of rational curve not supported\n", nderiv);
-        rows = 3;
-    }
-    double head[9];
-    if (combine_rational(points, weights, p, dim, rows, basis, first, head) != 0) return -1;
-    const std::size_t dd = static_cast<std::size_t>(dim);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(rows) * dd; ++k) out[k] = head[k];
-    for (std::size_t k = static_cast<std::size_t>(rows) * dd; k < (static_cast<std::size_t>(nderiv) + 1) * dd; ++k)
-        out[k] = 0.0;
-    return 0;
-}
-
-bool kernel_args_ok(const double* points, int32_t npoints, int32_t p, int32_t rational, const double* weights,
-                    int32_t dim, int32_t nderiv, const double* out) {
-    if (points == nullptr || out == nullptr || p < 1 || dim < 1 || nderiv < 0) return false;
-    if (npoints < p + 1) return false;
-    if (rational && (weights == nullptr || dim > 3)) return false;
-    return true;
+// View of plain kernel arrays: dim doubles per point, one weight per point.
+bspline_curve_view plain_view(const double* points, int32_t npoints, int32_t p, const double* knots,
+                              int32_t rational, const double* weights, int32_t dim) {
+    return bspline_curve_view{points, weights, knots, npoints, p, dim, dim, 1, rational};
 }
 
 }  // namespace
@@ -136,29 +39,15 @@ bool kernel_args_ok(const double* points, int32_t npoints, int32_t p, int32_t ra
 int eval_rational_bspline(const double* points, int32_t npoints, int32_t p, const double* knots,
                           int32_t rational, const double* weights, int32_t dim, int32_t nderiv, double t,
                           double* out) {
-    if (!kernel_args_ok(points, npoints, p, rational, weights, dim, nderiv, out) || knots == nullptr) return -1;
-    const int64_t nknots64 = static_cast<int64_t>(npoints) + p - 1;
-    if (nknots64 > INT32_MAX) return -1;
-    const int32_t nknots = static_cast<int32_t>(nknots64);
-    const std::size_t size = (static_cast<std::size_t>(p) + 1) * (static_cast<std::size_t>(nderiv) + 1);
-    double stack_basis[kStackBasis];
-    std::vector<double> heap_basis;
-    double* basis = stack_basis;
-    if (size > kStackBasis) {
-        heap_basis.resize(size);
-        basis = heap_basis.data();
-    }
-    int32_t first = 0;
-    if (bspline_basis_values(nknots, p, knots, t, nderiv, basis, &first) != 0) return -1;
-    return combine(points, weights, p, rational, dim, nderiv, basis, first, out);
+    const bspline_curve_view v = plain_view(points, npoints, p, knots, rational, weights, dim);
+    return eval_bspline_curve(&v, nderiv, t, out);
 }
 
 int eval_rational_bspline_derivs(const double* points, const double* weights, int32_t npoints, int32_t p,
                                  int32_t rational, int32_t dim, int32_t nderiv, const double* basis,
                                  int32_t first, const double* offset, double* out) {
-    if (!kernel_args_ok(points, npoints, p, rational, weights, dim, nderiv, out) || basis == nullptr) return -1;
-    if (first < 0 || first > npoints - p - 1) return -1;
-    if (combine(points, weights, p, rational, dim, nderiv, basis, first, out) != 0) return -1;
+    const bspline_curve_view v = plain_view(points, npoints, p, nullptr, rational, weights, dim);
+    if (eval_bspline_from_basis(&v, nderiv, basis, first, out) != 0) return -1;
     if (offset != nullptr) {
         for (int32_t k = 0; k < dim; ++k) out[k] += offset[k];
     }
@@ -203,7 +92,7 @@ int rational_bezier_point_and_tangent(const double* hctrl, int32_t dim, int32_t 
     return 0;
 }
 
-// ---- Curve checks, working arrays and parameter mapping -------------------------------------------
+// ---- Curve checks and parameter mapping -------------------------------------------
 
 namespace {
 
@@ -231,47 +120,54 @@ inline double mapped(double s, int32_t flag, double start, double end) {
     return flag == 1 ? start + s * (end - start) : s;
 }
 
-// Working arrays of a B-spline evaluation: x, y, z per point, the weights, and
-// the knots evaluated on (the curve's own, or clamped ones for form 's').
-struct SplineWork {
-    std::vector<double> xyz;             // 3 doubles per control point
-    std::vector<double> weights;         // one weight per control point
-    std::vector<double> clamped;         // implied knots of form 's'; empty for form 'n'
-    const double* knots = nullptr;       // knots used: the curve's or clamped.data()
-    int32_t nknots = 0;                  // npoints + degree - 1
-};
+int32_t knot_count(const gco_pcurve* curve) { return curve->npoints + curve->degree - 1; }
 
-void split_points(const gco_pcurve* curve, bool unit_weights, SplineWork& work) {
-    const std::size_t m = static_cast<std::size_t>(curve->npoints);
-    work.xyz.resize(3 * m);
-    work.weights.resize(m);
-    for (std::size_t i = 0; i < m; ++i) {
-        const double* q = curve->points + 4 * i;
-        work.xyz[3 * i] = q[0];
-        work.xyz[3 * i + 1] = q[1];
-        work.xyz[3 * i + 2] = q[2];
-        work.weights[i] = unit_weights ? 1.0 : q[3];
-    }
+// View of a pcurve's (x, y, z, w) points on the given knots.
+bspline_curve_view pcurve_view(const gco_pcurve* curve, const double* knots, int32_t rational) {
+    return bspline_curve_view{curve->points, curve->points + 3, knots, curve->npoints, curve->degree, 3, 4, 4,
+                              rational};
 }
 
-// Evaluates a list on a prepared B-spline: nderiv 0 (3 doubles per parameter)
-// or 1 (6 doubles), origin added to the points when given.
-int eval_spline_list(const gco_pcurve* curve, const SplineWork& work, int32_t rational, int32_t nderiv,
-                     const double* origin, int32_t n, const double* params, int32_t flag, double* out) {
+inline void add_origin(const double* origin, double* point) {
+    if (origin == nullptr) return;
+    point[0] += origin[0];
+    point[1] += origin[1];
+    point[2] += origin[2];
+}
+
+// Implied knots of form 's' up to this many live on the stack.
+constexpr int32_t kStackKnots = 128;
+
+// Parameters mapped and evaluated at a time: a block of them lives on the
+// stack, and one span cache serves the whole list.
+constexpr int32_t kParamBlock = 64;
+
+// Evaluates a list on a B-spline view: nderiv 0 (3 doubles per parameter) or
+// 1 (6 doubles), origin added to the points when given.
+int eval_spline_list(const gco_pcurve* curve, const bspline_curve_view& view, int32_t nderiv, const double* origin,
+                     int32_t n, const double* params, int32_t flag, double* out) {
     double start = 0.0, end = 0.0;
-    mapping_range(curve, work.knots, work.nknots, &start, &end);
+    mapping_range(curve, view.knots, knot_count(curve), &start, &end);
     const std::size_t stride = nderiv == 0 ? 3 : 6;
-    for (int32_t i = 0; i < n; ++i) {
-        double* o = out + stride * static_cast<std::size_t>(i);
-        double t = mapped(params[i], flag, start, end);
-        if (eval_rational_bspline(work.xyz.data(), curve->npoints, curve->degree, work.knots, rational,
-                                  work.weights.data(), 3, nderiv, t, o) != 0)
+    bspline_span_cache cache;
+    reset_bspline_span_cache(&cache);
+    double block[kParamBlock];
+    for (int32_t done = 0; done < n;) {
+        const int32_t count = (n - done < kParamBlock) ? n - done : kParamBlock;
+        for (int32_t i = 0; i < count; ++i) block[i] = mapped(params[done + i], flag, start, end);
+        double* o = out + stride * static_cast<std::size_t>(done);
+        if (eval_bspline_curve_list(&view, &cache, nderiv, count, block, o) != 0) {
+            // Once more one by one, to stop at the failing parameter with the
+            // results before it written, origin included.
+            for (int32_t i = 0; i < count; ++i) {
+                double* oi = o + stride * static_cast<std::size_t>(i);
+                if (eval_bspline_curve_cached(&view, &cache, nderiv, block[i], oi) != 0) return -1;
+                add_origin(origin, oi);
+            }
             return -1;
-        if (origin != nullptr) {
-            o[0] += origin[0];
-            o[1] += origin[1];
-            o[2] += origin[2];
         }
+        for (int32_t i = 0; i < count; ++i) add_origin(origin, o + stride * static_cast<std::size_t>(i));
+        done += count;
     }
     return 0;
 }
@@ -279,35 +175,37 @@ int eval_spline_list(const gco_pcurve* curve, const SplineWork& work, int32_t ra
 int eval_nurbs_list(gco_pcurve* writable, const gco_pcurve* curve, int32_t nderiv, bool add_origin, int32_t n,
                     const double* params, int32_t flag, double* out) {
     if (!curve_shape_ok(curve) || curve->knots == nullptr || !list_args_ok(n, params, out)) return -1;
-    SplineWork work;
-    split_points(curve, false, work);
-    work.knots = curve->knots;
-    work.nknots = curve->npoints + curve->degree - 1;
     if (writable != nullptr && writable->rational == 1) {
+        const double* pts = curve->points;
         bool equal = true;
-        for (double w : work.weights) {
-            if (!(std::fabs(w - work.weights[0]) <= kEqualWeights)) {
+        for (int32_t i = 0; i < curve->npoints; ++i) {
+            if (!(std::fabs(pts[4 * i + 3] - pts[3]) <= kEqualWeights)) {
                 equal = false;
                 break;
             }
         }
         if (equal) writable->rational = 0;
     }
-    return eval_spline_list(curve, work, curve->rational != 0, nderiv, add_origin ? curve->origin : nullptr, n,
-                            params, flag, out);
+    const bspline_curve_view view = pcurve_view(curve, curve->knots, curve->rational != 0 ? 1 : 0);
+    return eval_spline_list(curve, view, nderiv, add_origin ? curve->origin : nullptr, n, params, flag, out);
 }
 
 int eval_bspline_list(const gco_pcurve* curve, int32_t nderiv, int32_t n, const double* params, int32_t flag,
                       double* out) {
     if (!curve_shape_ok(curve) || !list_args_ok(n, params, out)) return -1;
-    SplineWork work;
-    split_points(curve, true, work);
-    work.nknots = curve->npoints + curve->degree - 1;
-    work.clamped.resize(static_cast<std::size_t>(work.nknots));
-    make_clamped_knots(curve->degree, work.nknots, work.clamped.data());
-    work.knots = work.clamped.data();
-    // Unit weights: the rational sums reduce to the polynomial ones.
-    return eval_spline_list(curve, work, 0, nderiv, nullptr, n, params, flag, out);
+    // The implied knots, on the stack for the usual sizes.
+    const int32_t nknots = knot_count(curve);
+    double stack_knots[kStackKnots];
+    std::vector<double> heap_knots;
+    double* clamped = stack_knots;
+    if (nknots > kStackKnots) {
+        heap_knots.resize(static_cast<std::size_t>(nknots));
+        clamped = heap_knots.data();
+    }
+    make_clamped_knots(curve->degree, nknots, clamped);
+    // Unit weights: the weights are never read.
+    const bspline_curve_view view = pcurve_view(curve, clamped, 0);
+    return eval_spline_list(curve, view, nderiv, nullptr, n, params, flag, out);
 }
 
 int eval_bezier_list(const gco_pcurve* curve, bool tangent, int32_t n, const double* params, int32_t flag,

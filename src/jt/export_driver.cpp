@@ -38,7 +38,7 @@ void put_empty_jt_part(const char* output_name, JtkConfig* config, JtkCADExporte
     (void)output_name;
     (void)config;
     (void)exporter;
-    if ((run_options.no_empty_parts == 0)) {
+    if (run_options.no_empty_parts == 0) {   // stored 0 when the option is given
         log_info("\nNo data read, and \"no_empty_parts\" option is selected\n");
         log_info("so no output file created.\n\n");
         screen_print("\nNo data read, and \"no_empty_parts\" option is selected\n");

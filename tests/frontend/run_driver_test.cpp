@@ -198,6 +198,28 @@ TEST_F(RunDriverTest, EveryUnreadInputSaysWhy) {
     }
 }
 
+TEST_F(RunDriverTest, ModelOfPointsIsReadEndToEnd) {
+    write_config("tess.config", "");
+    CatiaWriterModel model;
+    for (int i = 0; i < 3; ++i) model.entities.push_back(catia_point(i, 0, 0));
+    ASSERT_TRUE(save_catia_file(path("points.model"), write_catia_model(model)));
+    std::remove(confirm_file_path(5).c_str());
+    run_options.confirm = 0;
+    EXPECT_EQ(run({"P", "$D/points.model", "$D/points.jt", "readents", "progress_file", "$D/p.log", "confirm", "5"}), 0);
+    const std::string progress = run_test::read_file(path("p.log"));
+    for (int32_t jent : {3, 9, 15}) {
+        EXPECT_NE(progress.find("point catia id " + std::to_string(jent) + " layer 0 processed - gco id"),
+                  std::string::npos)
+            << progress;
+    }
+    EXPECT_NE(console.find("Entities read : 4"), std::string::npos) << console;
+    EXPECT_EQ(read_status, 0);
+    // The run ends with the status the JT export gives: nothing written yet.
+    EXPECT_NE(console.find("No data written to JT file"), std::string::npos) << console;
+    EXPECT_EQ(write_status, 1);
+    EXPECT_EQ(confirm_lines(5), std::vector<std::string>{"2"});
+}
+
 TEST_F(RunDriverTest, OutputNameOfTheCommandLineReachesTheRun) {
     write_config("tess.config", "");
     // The batch object puts "-output_file" in front of a bare output name.

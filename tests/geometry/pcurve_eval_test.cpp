@@ -19,52 +19,20 @@
 #include "gco/gco_test_support.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/bspline_basis.h"
+#include "geometry/bspline_reference.h"
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// ---- Reference: de Boor on the full knot vector ------------------------------------
+using test_bspline::norm3;
+using test_bspline::Spline;
 
-// A B-spline in the library's arrays: stored knots (m + p - 1), 3 doubles per
-// point, one weight per point.
-struct Spline {
-    int p = 0;
-    int m = 0;
-    bool rational = false;
-    std::vector<double> knots;    // stored
-    std::vector<double> xyz;      // 3 per point
-    std::vector<double> w;        // 1 per point
-};
-
-// Point at t by de Boor's algorithm in homogeneous form on the full vector
-// U = (stored[0], stored..., stored[last]); span k with U[k] <= t < U[k+1]
-// among the non-empty spans of p .. m - 1 (the end spans extrapolate).
+// Point at t by de Boor's algorithm (geometry/bspline_reference.h).
 void de_boor(const Spline& s, double t, double out[3]) {
-    std::vector<double> U;
-    U.push_back(s.knots.front());
-    U.insert(U.end(), s.knots.begin(), s.knots.end());
-    U.push_back(s.knots.back());
-    // The first and last non-empty spans serve the parameters beyond them.
-    int k_first = s.p, k_last = s.m - 1;
-    while (k_first < k_last && !(U[k_first + 1] > U[k_first])) ++k_first;
-    while (k_last > k_first && !(U[k_last + 1] > U[k_last])) --k_last;
-    int k = k_first;
-    while (k < k_last && !(t < U[k + 1])) ++k;
-    std::vector<std::vector<double>> d(s.p + 1, std::vector<double>(4));
-    for (int j = 0; j <= s.p; ++j) {
-        int i = j + k - s.p;
-        double w = s.rational ? s.w[i] : 1.0;
-        for (int c = 0; c < 3; ++c) d[j][c] = w * s.xyz[3 * i + c];
-        d[j][3] = w;
-    }
-    for (int r = 1; r <= s.p; ++r) {
-        for (int j = s.p; j >= r; --j) {
-            double a = (t - U[j + k - s.p]) / (U[j + 1 + k - r] - U[j + k - s.p]);
-            for (int c = 0; c < 4; ++c) d[j][c] = (1 - a) * d[j - 1][c] + a * d[j][c];
-        }
-    }
-    for (int c = 0; c < 3; ++c) out[c] = d[s.p][c] / d[s.p][3];
+    double rows[9];
+    test_bspline::de_boor_rows(s, t, 0, rows);
+    for (int c = 0; c < 3; ++c) out[c] = rows[c];
 }
 
 // A random spline: knots with random gaps, an inner knot doubled now and then
@@ -98,8 +66,6 @@ bool kernel(const Spline& s, double t, int nderiv, double* out) {
     return eval_rational_bspline(s.xyz.data(), s.m, s.p, s.knots.data(), s.rational ? 1 : 0, s.w.data(), 3, nderiv, t,
                                  out) == 0;
 }
-
-double norm3(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 // A pcurve of form 'n' from a spline (x, y, z, w points).
 gco_pcurve* to_pcurve(const Spline& s, const double origin[3]) {

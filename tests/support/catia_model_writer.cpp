@@ -202,7 +202,7 @@ std::vector<unsigned char> encode_data_record(int32_t owner, const std::vector<C
         unsigned char header[8] = {};
         writer_store_be16(header + 2, s.type);
         int64_t units = static_cast<int64_t>(data.size() / 8 + 1);
-        writer_store_be32(header + 4, s.length_override > 0 ? s.length_override : units);
+        writer_store_be32(header + 4, s.length_override >= 0 ? s.length_override : units);
         rec.insert(rec.end(), header, header + 8);
         rec.insert(rec.end(), data.begin(), data.end());
     }
@@ -249,6 +249,9 @@ void write_one_model(const CatiaWriterModel& model, std::vector<unsigned char>& 
     for (int r = 0; r < std::max(model.rings, 0); ++r) layout.ring_heads.push_back(add_index_record(index, 6));
     layout.misc_record = add_index_record(index, 6);
     layout.view_record = add_index_record(index, 6);
+    const int32_t project_record = model.project_subrecords.empty() ? 0 : add_index_record(index, 6);
+    std::vector<int32_t> misc_records;
+    for (size_t i = 0; i < model.misc_entities.size(); ++i) misc_records.push_back(add_index_record(index, 6));
 
     // Index records of the entities, then of their continuations.
     layout.index_records.assign(count, 0);
@@ -272,9 +275,38 @@ void write_one_model(const CatiaWriterModel& model, std::vector<unsigned char>& 
         const CatiaWriterEntity& e = model.entities[i];
         if (!e.has_data) continue;
         std::vector<unsigned char> rec = encode_data_record(layout.index_records[i], e.subrecords, form);
+        if (e.subrecord_count >= 0) writer_store_be16(rec.data() + 10, e.subrecord_count);
         int32_t r = data.append(rec.size());
         std::memcpy(data.at(r, 0), rec.data(), rec.size());
         layout.entity_numbers[i] = r;
+    }
+
+    // Data of the misc ring head, the misc entities, the project record and
+    // the named ring heads.
+    auto add_data = [&](int32_t owner, const std::vector<CatiaWriterSubRecord>& subs) {
+        std::vector<unsigned char> rec = encode_data_record(owner, subs, form);
+        int32_t r = data.append(rec.size());
+        std::memcpy(data.at(r, 0), rec.data(), rec.size());
+        index.word(owner, 5, r);
+        return r;
+    };
+    if (!model.misc_subrecords.empty()) add_data(layout.misc_record, model.misc_subrecords);
+    for (size_t i = 0; i < model.misc_entities.size(); ++i) {
+        const CatiaWriterEntity& e = model.misc_entities[i];
+        index.at(misc_records[i], 4)[0] = static_cast<unsigned char>(e.type_byte);
+        index.at(misc_records[i], 5)[0] = static_cast<unsigned char>(e.subtype);
+        add_data(misc_records[i], e.subrecords);
+    }
+    if (project_record) {
+        index.at(project_record, 4)[0] = 143;
+        add_data(project_record, model.project_subrecords);
+    }
+    for (size_t h = 0; h < model.ring_names.size() && h < layout.ring_heads.size(); ++h) {
+        if (model.ring_names[h].empty()) continue;
+        CatiaWriterSubRecord ident;
+        ident.type = 1;
+        ident.add_text(model.ring_names[h]).pad_to_cell();
+        add_data(layout.ring_heads[h], {ident});
     }
 
     // Fields of the entities' Index records.
@@ -360,8 +392,23 @@ void write_one_model(const CatiaWriterModel& model, std::vector<unsigned char>& 
             index.word(head, 11, next_head);
         }
     }
+    // Links 7 made to name another entity (a ring damaged into a loop).
+    for (size_t i = 0; i < count; ++i) {
+        const int next = model.entities[i].ring_next;
+        if (next >= 0) index.word(layout.index_records[i], 7, layout.index_records.at(static_cast<size_t>(next)));
+    }
     set_ring_head(index, layout.workspace_ring_record, layout.workspace_ring_record, layout.workspace_ring_record);
     set_ring_head(index, layout.misc_record, layout.misc_record, layout.misc_record);
+    if (!misc_records.empty()) {
+        index.word(layout.misc_record, 7, misc_records.front());
+        for (size_t i = 0; i < misc_records.size(); ++i) {
+            index.word(misc_records[i], 7, i + 1 < misc_records.size() ? misc_records[i + 1] : layout.misc_record);
+        }
+    }
+    if (project_record) index.word(layout.root_record, 6, project_record);
+    for (size_t h = 0; h < model.ring_names.size() && h < layout.ring_heads.size(); ++h) {
+        if (!model.ring_names[h].empty()) index.at(layout.ring_heads[h], 5)[0] = 35;
+    }
     index.at(layout.view_record, 4)[0] = 83;
     writer_store_be16(index.at(layout.view_record, 10), model.current_view);
 
@@ -380,6 +427,7 @@ void write_one_model(const CatiaWriterModel& model, std::vector<unsigned char>& 
     writer_store_be32(&header[612], layout.view_record);
     writer_store_be32(&header[888], model.current_layer);
     header[923] = static_cast<unsigned char>(model.visualisation_mode - 1);
+    if (model.colour_table) header[892] = header[893] = 1;
     std::memcpy(&header[1024], model.layer_filter.data(), 32);
     auto put_double = [&](size_t offset, double v) {
         if (form == CatiaForm::mvs) {
@@ -527,4 +575,138 @@ void catia_set_identifier(CatiaWriterEntity& entity, const std::string& identifi
     s.type = 1;
     s.add_text(identifier).pad_to_cell();
     entity.subrecords.insert(entity.subrecords.begin(), s);
+}
+
+CatiaWriterEntity catia_edge(const std::vector<CatiaWriterEdgeSegment>& segments, double t0, double t1, int first,
+                             int last) {
+    CatiaWriterEntity e;
+    e.type_byte = 249;
+    const int count = static_cast<int>(segments.size());
+    CatiaWriterSubRecord limits;
+    limits.type = 3;
+    limits.add_int16(first).add_int16(last < 0 ? count : last).add_zeros(4).add_doubles({t0, t1});
+    CatiaWriterSubRecord edge;
+    edge.type = 2;
+    edge.add_int16(count).add_zeros(6);
+    for (const CatiaWriterEdgeSegment& g : segments) {
+        int n = static_cast<int>(g.u.size());
+        edge.add_int16(2 + 2 * n).add_int16(n).add_zeros(4).add_int16(g.iu).add_int16(g.iv).add_zeros(4);
+        edge.add_doubles(g.u).add_doubles(g.v);
+    }
+    e.subrecords = {limits, edge};
+    return e;
+}
+
+CatiaWriterEntity catia_constraint(const std::vector<CatiaWriterConstraintPoint>& points) {
+    CatiaWriterEntity e;
+    e.type_byte = 14;
+    CatiaWriterSubRecord s;
+    s.type = 2;
+    s.add_int16(0).add_int16(static_cast<int>(points.size())).add_zeros(4);
+    for (const CatiaWriterConstraintPoint& p : points) {
+        int items = (p.first_kind ? 1 : 0) + (p.second_kind ? 1 : 0) + (p.has_curvature ? 1 : 0);
+        s.add_int16(items).add_int16(0).add_int16(p.lock).add_int16(0);
+        s.add_doubles({p.point[0], p.point[1], p.point[2]});
+        if (p.first_kind) s.add_int16(p.first_kind).add_zeros(6).add_doubles({p.first[0], p.first[1], p.first[2]});
+        if (p.second_kind) s.add_int16(p.second_kind).add_zeros(6).add_doubles({p.second[0], p.second[1], p.second[2]});
+        if (p.has_curvature) s.add_int16(5).add_zeros(6).add_double(p.curvature);
+    }
+    e.subrecords.push_back(s);
+    return e;
+}
+
+namespace {
+
+// Multiplicities (16-bit each, padded to 8 bytes), then the distinct knots.
+void add_knots(CatiaWriterSubRecord& s, const std::vector<double>& knots, const std::vector<int>& mults) {
+    for (int m : mults) s.add_int16(m);
+    s.pad_to_cell();
+    s.add_doubles(knots);
+}
+
+}  // namespace
+
+CatiaWriterEntity catia_nurbs_curve(int degree, const std::vector<std::array<double, 3>>& points,
+                                    const std::vector<double>& weights, const std::vector<double>& knots,
+                                    const std::vector<int>& multiplicities, double start, double end, int rational) {
+    CatiaWriterEntity e;
+    e.type_byte = 46;
+    CatiaWriterSubRecord s;
+    s.type = 2;
+    s.add_int16(0).add_int16(0).add_int16(degree).add_int16(static_cast<int>(knots.size()));
+    s.add_int16(static_cast<int>(points.size())).add_zeros(4).add_int16(rational);
+    for (const auto& p : points) s.add_doubles({p[0], p[1], p[2]});
+    add_knots(s, knots, multiplicities);
+    s.add_doubles(weights);
+    CatiaWriterSubRecord range;
+    range.type = 3;
+    range.add_zeros(8).add_doubles({start, end});
+    e.subrecords = {s, range};
+    return e;
+}
+
+CatiaWriterEntity catia_nurbs_surface(int degree_u, int degree_v, int nu, int nv,
+                                      const std::vector<std::array<double, 3>>& points,
+                                      const std::vector<double>& weights, const std::vector<double>& knots_u,
+                                      const std::vector<int>& mults_u, const std::vector<double>& knots_v,
+                                      const std::vector<int>& mults_v) {
+    CatiaWriterEntity e;
+    e.type_byte = 47;
+    CatiaWriterSubRecord s;
+    s.type = 2;
+    s.add_int16(0).add_int16(0).add_int16(degree_u).add_int16(degree_v);
+    s.add_int16(static_cast<int>(knots_u.size())).add_int16(static_cast<int>(knots_v.size()));
+    s.add_int16(nu).add_int16(nv).add_zeros(4).add_int16(1).add_zeros(2);
+    for (const auto& p : points) s.add_doubles({p[0], p[1], p[2]});
+    add_knots(s, knots_u, mults_u);
+    add_knots(s, knots_v, mults_v);
+    s.add_doubles(weights);
+    CatiaWriterSubRecord range;
+    range.type = 3;
+    range.add_zeros(8).add_doubles({knots_u.front(), knots_u.back(), knots_v.front(), knots_v.back()});
+    e.subrecords = {s, range};
+    return e;
+}
+
+void catia_add_bspline_description(CatiaWriterEntity& entity, const std::vector<CatiaWriterBsplinePart>& parts) {
+    CatiaWriterSubRecord s;
+    s.type = 75;
+    int total = 0;
+    for (const CatiaWriterBsplinePart& p : parts) total += 5 + (p.itype == 1 ? 0 : static_cast<int>(p.knots.size()));
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const CatiaWriterBsplinePart& p = parts[k];
+        s.add_int16(k == 0 ? total : 0).add_int16(p.npt).add_int16(p.ndeg).add_int16(0);
+        s.add_int16(0).add_int16(p.irat).add_int16(0).add_int16(0);
+        s.add_int16(p.itype).add_zeros(6);
+        s.add_doubles({p.start, p.end});
+        if (p.itype != 1) s.add_doubles(p.knots);
+    }
+    entity.subrecords.push_back(s);
+}
+
+CatiaWriterEntity catia_colour_entity(const std::vector<std::array<int, 3>>& rgb_levels,
+                                      const std::vector<int>& mode_colours) {
+    CatiaWriterEntity e;
+    e.type_byte = 202;
+    e.subtype = 1;
+    e.ring = -1;
+    std::vector<unsigned char> table(12 + 4 * 125, 0);
+    for (size_t k = 0; k < rgb_levels.size() && k + 6 <= 125; ++k) {
+        const size_t i = k + 6;
+        table[10 + 4 * i] = static_cast<unsigned char>(rgb_levels[k][2]);
+        table[11 + 4 * i] = static_cast<unsigned char>((rgb_levels[k][1] << 4) | (rgb_levels[k][0] & 0x0F));
+    }
+    CatiaWriterSubRecord colours;
+    colours.type = 17;
+    colours.add_raw(table);
+    e.subrecords.push_back(colours);
+    if (!mode_colours.empty()) {
+        CatiaWriterSubRecord modes;
+        modes.type = 15;
+        std::vector<unsigned char> bytes;
+        for (int m : mode_colours) bytes.push_back(static_cast<unsigned char>(m));
+        modes.add_raw(bytes);
+        e.subrecords.push_back(modes);
+    }
+    return e;
 }

@@ -67,7 +67,7 @@ struct CatiaWriterItem {
 struct CatiaWriterSubRecord {
     int type = 2;                        // sub-record type (1 identifier, 2 main data, 3 curve data, ...)
     std::vector<CatiaWriterItem> items;  // data, padded with zeros to a multiple of 8 bytes
-    int32_t length_override = 0;         // > 0: stored length in units instead of the true one
+    int32_t length_override = -1;        // >= 0: stored length in units instead of the true one
 
     CatiaWriterSubRecord& add_double(double value);
     CatiaWriterSubRecord& add_doubles(const std::vector<double>& values);
@@ -112,6 +112,8 @@ struct CatiaWriterEntity {
     int pointer_count = -1;    // >= 0: stored pointer count; else counted from the links from word 10
     int index_length = 0;      // > 0: the Index record's length L in units (at least what the links need)
     std::vector<CatiaWriterSubRecord> subrecords;   // sub-records of the entity's own Data record
+    int subrecord_count = -1;  // >= 0: stored sub-record count of its own Data record instead of the true one
+    int ring_next = -1;        // >= 0: link 7 names the Index record of this entity instead of the ring's next
     // Sub-records of continuation Data records, one list per record, reached
     // through link 11 of the entity's Index record and of each continuation
     // record (type byte 254, not on a ring).
@@ -135,6 +137,17 @@ struct CatiaWriterModel {
     int rings = 1;                             // rings of the master workspace
     bool zero_filled_length_records = false;   // words 1-19 of section length records 0 instead of blanks
     std::vector<CatiaWriterEntity> entities;   // the entities, in ring order
+    bool colour_table = false;                 // Model bytes 892 and 893 both 1 (a colour table is stored)
+    // Sub-records of the misc ring head's own Data record (48 the comment page).
+    std::vector<CatiaWriterSubRecord> misc_subrecords;
+    // Entities on the misc ring after its head (type byte 202 for misc1 entities).
+    std::vector<CatiaWriterEntity> misc_entities;
+    // Non-empty: a project record (type byte 143, that is -113) with these
+    // sub-records, named by link 6 of the root record.
+    std::vector<CatiaWriterSubRecord> project_subrecords;
+    // Ring h with a non-empty name: its head is a set record (subtype 35) with
+    // a Data record holding the name as identifier.
+    std::vector<std::string> ring_names;
 };
 
 // Where the writer put things (record numbers from 1 in 8-byte units; file
@@ -200,5 +213,56 @@ struct CatiaWriterPatch {
 CatiaWriterEntity catia_surface(int patches_u, int patches_v, const std::vector<CatiaWriterPatch>& patches);
 // Adds the identifier text as sub-record 1 in front of the entity's sub-records.
 void catia_set_identifier(CatiaWriterEntity& entity, const std::string& identifier);
+
+// One edge segment: n u and n v coefficients on patch (iu, iv), 1-based.
+struct CatiaWriterEdgeSegment {
+    std::vector<double> u, v;   // n coefficients each, lowest power first
+    int iu = 1, iv = 1;         // patch numbers of the segment
+};
+// Edge (type byte 249): sub-record 3 (segment numbers first and last, t0,
+// t1), sub-record 2 (segment count, segments with two-cell headers).
+CatiaWriterEntity catia_edge(const std::vector<CatiaWriterEdgeSegment>& segments, double t0 = 0.0, double t1 = 1.0,
+                             int first = 1, int last = -1);
+// One constraint point: the point, an optional first and second vector
+// (kinds 1 or 2, 3 or 4; 0 none) and an optional curvature.
+struct CatiaWriterConstraintPoint {
+    std::array<double, 3> point{};
+    int lock = 0;                       // lock code
+    int first_kind = 0;                 // 0, 1 or 2 (inverse)
+    std::array<double, 3> first{};
+    int second_kind = 0;                // 0, 3 or 4 (inverse)
+    std::array<double, 3> second{};
+    bool has_curvature = false;
+    double curvature = 0.0;
+};
+// Constraint (type 14): sub-record 2 with the point count and the points.
+CatiaWriterEntity catia_constraint(const std::vector<CatiaWriterConstraintPoint>& points);
+// NURBS curve (type 46): sub-record 2 (degree, distinct knots, points,
+// multiplicities, knots, weights) and sub-record 3 (parameter range).
+CatiaWriterEntity catia_nurbs_curve(int degree, const std::vector<std::array<double, 3>>& points,
+                                    const std::vector<double>& weights, const std::vector<double>& knots,
+                                    const std::vector<int>& multiplicities, double start, double end,
+                                    int rational = 1);
+// NURBS surface (type 47): points (i, j) at i * nv + j.
+CatiaWriterEntity catia_nurbs_surface(int degree_u, int degree_v, int nu, int nv,
+                                      const std::vector<std::array<double, 3>>& points,
+                                      const std::vector<double>& weights, const std::vector<double>& knots_u,
+                                      const std::vector<int>& mults_u, const std::vector<double>& knots_v,
+                                      const std::vector<int>& mults_v);
+// One part of a B-spline description: control points, degree, rationality
+// (3 polynomial), knot type (1 uniform: no knots), range and knots.
+struct CatiaWriterBsplinePart {
+    int npt = 0, ndeg = 0, irat = 3, itype = 2;
+    double start = 0.0, end = 1.0;
+    std::vector<double> knots;   // npt + ndeg + 1 values unless itype is 1
+};
+// Adds the B-spline description (sub-record 75: one part for a curve, U and V
+// for a surface) to the entity.
+void catia_add_bspline_description(CatiaWriterEntity& entity, const std::vector<CatiaWriterBsplinePart>& parts);
+// The misc1 colour table entity (type byte 202, subtype 1): sub-record 17
+// with colour i (6 to 125) given as a blue level and a green/red byte, and,
+// when mode_colours is not empty, sub-record 15 with those bytes.
+CatiaWriterEntity catia_colour_entity(const std::vector<std::array<int, 3>>& rgb_levels,
+                                      const std::vector<int>& mode_colours = {});
 
 #endif

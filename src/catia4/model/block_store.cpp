@@ -1,6 +1,12 @@
-// Block store of the open CATIA V4 model file: the file, its three in-memory
-// blocks and the checked element access (layout in block_store.h).
+// Block store of the open CATIA V4 model file: the file, its mapping, its
+// three in-memory blocks and the checked element access (layout in
+// block_store.h).
 #include "catia4/model/block_store.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,32 +18,88 @@
 #include "catia4/model/codecs.h"
 #include "catia4/model/model_damage.h"
 
-struct ModelBlock {
-    std::vector<unsigned char> bytes;   // the section's records as stored
-    bool exists = false;                // false: the block "does not exist"
-};
+namespace {
 
-static std::FILE* model_file = nullptr;      // the open model file, or null
-static int64_t model_file_size = 0;          // its size in bytes
-static std::string model_file_name;          // its name as opened
-static ModelBlock blocks[4];                 // index 1 Model, 2 Data, 3 Index
+// The bytes a block owns: a section read from a file that is not mapped, or
+// a block that was written to. A block that is a view of the mapping owns none.
+std::vector<unsigned char> owned[4];
+bool in_mapping[4] = {false, false, false, false};   // the block is a view of the mapping
 
-static const char* block_name(int block) {
+std::FILE* model_file = nullptr;             // the open model file, or null
+int64_t model_file_size = 0;                 // its size in bytes
+std::string model_file_name;                 // its name as opened
+const unsigned char* mapping = nullptr;      // the file mapped read-only, or null
+size_t mapping_length = 0;                   // bytes mapped
+
+const char* block_name(int block) {
     static const char* names[4] = {"", "Model", "Data", "Index"};
     return (block >= 1 && block <= 3) ? names[block] : "";
 }
 
-static ModelBlock* find_block(int block) {
+ModelBlockView* find_block(int block) {
     if (block < 1 || block > 3) return nullptr;
-    return &blocks[block];
+    return &block_store_detail::views[block];
 }
 
-static void free_block(int block) {
-    ModelBlock* b = find_block(block);
-    if (!b) return;
-    std::vector<unsigned char>().swap(b->bytes);
-    b->exists = false;
+// Points the block's view at its own bytes.
+void view_owned(int block) {
+    ModelBlockView& b = block_store_detail::views[block];
+    b.bytes = owned[block].empty() ? nullptr : owned[block].data();
+    b.size = static_cast<int64_t>(owned[block].size());
+    in_mapping[block] = false;
 }
+
+void free_block(int block) {
+    ModelBlockView* b = find_block(block);
+    if (!b) return;
+    std::vector<unsigned char>().swap(owned[block]);
+    in_mapping[block] = false;
+    *b = ModelBlockView();
+}
+
+// Makes the block's bytes its own (a copy of its view of the mapping) and
+// at least size bytes long, new bytes zero: false when no memory is left
+// (the block is then unchanged).
+bool own_block_bytes(int block, int64_t size) {
+    const ModelBlockView& b = block_store_detail::views[block];
+    std::vector<unsigned char>& bytes = owned[block];
+    if (!in_mapping[block] && static_cast<int64_t>(bytes.size()) >= size) return true;
+    try {
+        if (in_mapping[block]) {
+            std::vector<unsigned char> copy;
+            copy.reserve(static_cast<size_t>(size > b.size ? size : b.size));
+            copy.insert(copy.end(), b.bytes, b.bytes + b.size);
+            bytes.swap(copy);
+        }
+        if (static_cast<int64_t>(bytes.size()) < size) bytes.resize(static_cast<size_t>(size), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    view_owned(block);
+    return true;
+}
+
+// Maps the open file read-only when it is a regular file that is not empty.
+void map_model_file(std::FILE* f) {
+    struct stat st {};
+    int fd = fileno(f);
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+    if (static_cast<int64_t>(st.st_size) != model_file_size) return;
+    void* m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m == MAP_FAILED) return;
+    mapping = static_cast<const unsigned char*>(m);
+    mapping_length = static_cast<size_t>(st.st_size);
+}
+
+void unmap_model_file() {
+    if (mapping) munmap(const_cast<unsigned char*>(mapping), mapping_length);
+    mapping = nullptr;
+    mapping_length = 0;
+}
+
+}  // namespace
+
+ModelBlockView block_store_detail::views[4];
 
 // ---- The model file ----
 
@@ -57,6 +119,7 @@ int open_model_file(const char* name) {
         if (end > 0) model_file_size = end;
     }
     std::fseek(f, 0, SEEK_SET);
+    map_model_file(f);
     return 0;
 }
 
@@ -68,6 +131,7 @@ int close_model_file() {
     free_block(KW_DATA_BLOCK);
     free_block(KW_INDEX_BLOCK);
     free_block(KW_MODEL_BLOCK);
+    unmap_model_file();
     return 0;
 }
 
@@ -124,7 +188,7 @@ int check_section_length(const unsigned char* record, int32_t* count) {
 }
 
 int load_model_block(int block, int64_t position, int64_t count) {
-    ModelBlock* b = find_block(block);
+    ModelBlockView* b = find_block(block);
     if (!b || count < 0 || position < 0) return -2;
     if (b->exists) {
         if (get_cat_debug_level() >= 20) log_debug("Debug: %s block already exists\n", block_name(block));
@@ -144,48 +208,42 @@ int load_model_block(int block, int64_t position, int64_t count) {
         if (get_cat_debug_level() >= 4) log_error("Error: catia model end of file found\n");
         return -1;
     }
-    try {
-        b->bytes.assign(static_cast<size_t>(size), 0);
-    } catch (const std::bad_alloc&) {
-        if (get_cat_debug_level() >= 4) log_error("Error: failed to malloc memory for %s block\n", block_name(block));
-        return KW_CAT_NO_MEMORY;
+    // The section lies inside the file, so inside the mapping when there is one.
+    const bool mapped = mapping && start + size <= static_cast<int64_t>(mapping_length);
+    if (!mapped) {
+        try {
+            owned[block].assign(static_cast<size_t>(size), 0);
+        } catch (const std::bad_alloc&) {
+            if (get_cat_debug_level() >= 4) log_error("Error: failed to malloc memory for %s block\n", block_name(block));
+            return KW_CAT_NO_MEMORY;
+        }
     }
     if (get_cat_debug_level() >= 20) {
         log_debug("Debug: %s block malloc'ed %dK ", block_name(block), static_cast<int>(size / 1024));
         log_continue(" read start %lld, length %lld\n", static_cast<long long>(start), static_cast<long long>(size));
     }
-    int r = read_model_bytes(start, size, b->bytes.data());
+    if (mapped) {
+        b->bytes = size > 0 ? mapping + start : nullptr;
+        b->size = size;
+        b->exists = true;
+        in_mapping[block] = true;
+        return 0;
+    }
+    int r = read_model_bytes(start, size, owned[block].data());
+    view_owned(block);
     b->exists = true;
     return r;
 }
 
 // ---- Element access ----
 
-int64_t get_block_size(int block) {
-    ModelBlock* b = find_block(block);
-    return (b && b->exists) ? static_cast<int64_t>(b->bytes.size()) : 0;
-}
-
-bool block_exists(int block) {
-    ModelBlock* b = find_block(block);
-    return b && b->exists;
-}
-
-const unsigned char* block_bytes_at(int block, int64_t offset, int64_t length) {
-    ModelBlock* b = find_block(block);
-    if (!b || !b->exists || offset < 0 || length < 0) return nullptr;
-    int64_t size = static_cast<int64_t>(b->bytes.size());
-    if (offset > size || length > size - offset) return nullptr;
-    return b->bytes.data() + offset;
-}
-
 static bool valid_element_size(int size) { return size == 1 || size == 2 || size == 4; }
 
 int block_read(int block, int size, int64_t first, int64_t count, void* destination) {
-    ModelBlock* b = find_block(block);
+    const ModelBlockView* b = find_block(block);
     if (!b || !b->exists) return 4;
     if (!valid_element_size(size)) return 3;
-    int64_t elements = static_cast<int64_t>(b->bytes.size()) / size;
+    int64_t elements = b->size / size;
     if (first < 0 || first >= elements) {
         if (get_cat_debug_level() >= 4) {
             log_error("%s: Invalid index for %s block %lld size %lld\n",
@@ -195,21 +253,21 @@ int block_read(int block, int size, int64_t first, int64_t count, void* destinat
         return 3;
     }
     if (count < 0 || count > elements - first) return 3;
-    if (count > 0) std::memcpy(destination, b->bytes.data() + first * size, static_cast<size_t>(count * size));
+    if (count > 0) std::memcpy(destination, b->bytes + first * size, static_cast<size_t>(count * size));
     return 0;
 }
 
 int32_t block_read_one(int block, int size, int64_t index) {
-    ModelBlock* b = find_block(block);
+    const ModelBlockView* b = find_block(block);
     if (!b || !b->exists || !valid_element_size(size)) return -1;
-    int64_t elements = static_cast<int64_t>(b->bytes.size()) / size;
+    int64_t elements = b->size / size;
     if (index < 0 || index >= elements) {
         if (get_cat_debug_level() >= 4) {
             log_error("Error: Invalid index for %s block %lld\n", block_name(block), static_cast<long long>(index));
         }
         return -1;
     }
-    const unsigned char* p = b->bytes.data() + index * size;
+    const unsigned char* p = b->bytes + index * size;
     if (size == 1) return *p;
     if (size == 2) {
         int16_t v;
@@ -222,10 +280,10 @@ int32_t block_read_one(int block, int size, int64_t index) {
 }
 
 int block_write(int block, int size, int64_t first, int64_t count, const void* source) {
-    ModelBlock* b = find_block(block);
+    ModelBlockView* b = find_block(block);
     if (!b || !b->exists) return 4;
     if (!valid_element_size(size) || count < 0) return 3;
-    int64_t elements = static_cast<int64_t>(b->bytes.size()) / size;
+    int64_t elements = b->size / size;
     int64_t end = first + count;
     if (first >= elements && end >= elements && elements + KW_BLOCK_GROWTH / size >= end) {
         if (get_cat_debug_level() >= 20) {
@@ -233,12 +291,8 @@ int block_write(int block, int size, int64_t first, int64_t count, const void* s
                       static_cast<long long>(first), static_cast<long long>(first),
                       static_cast<long long>(count), static_cast<long long>(elements));
         }
-        try {
-            b->bytes.resize(static_cast<size_t>(size * elements + KW_BLOCK_GROWTH), 0);
-        } catch (const std::bad_alloc&) {
-            return 4;
-        }
-        elements = static_cast<int64_t>(b->bytes.size()) / size;
+        if (!own_block_bytes(block, size * elements + KW_BLOCK_GROWTH)) return 4;
+        elements = b->size / size;
     }
     if (first < 0 || end > elements) {
         if (get_cat_debug_level() >= 4) {
@@ -248,7 +302,10 @@ int block_write(int block, int size, int64_t first, int64_t count, const void* s
         }
         return 3;
     }
-    if (count > 0) std::memcpy(b->bytes.data() + first * size, source, static_cast<size_t>(count * size));
+    if (count > 0) {
+        if (!own_block_bytes(block, b->size)) return 4;
+        std::memcpy(owned[block].data() + first * size, source, static_cast<size_t>(count * size));
+    }
     if (get_cat_debug_level() >= 20) {
         log_debug("Updated %s block %lld %lld %lld\n", block_name(block), static_cast<long long>(first),
                   static_cast<long long>(count), static_cast<long long>(elements));
@@ -257,15 +314,10 @@ int block_write(int block, int size, int64_t first, int64_t count, const void* s
 }
 
 int reserve_block_bytes(int block, int64_t size) {
-    ModelBlock* b = find_block(block);
+    ModelBlockView* b = find_block(block);
     if (!b || !b->exists || size < 0) return 4;
-    if (static_cast<int64_t>(b->bytes.size()) >= size) return 0;
-    try {
-        b->bytes.resize(static_cast<size_t>(size), 0);
-    } catch (const std::bad_alloc&) {
-        return 4;
-    }
-    return 0;
+    if (b->size >= size) return 0;
+    return own_block_bytes(block, size) ? 0 : 4;
 }
 
 int model_block_read(int /*handle*/, int block, int64_t first_byte, int64_t count, void* destination) {

@@ -24,8 +24,17 @@
 // size (1, 2 or 4 bytes) and an element index and is bounds-checked; nothing
 // above this file touches the buffers except through these functions.
 //
+// Memory: a regular file is mapped read-only when it is opened, and a block
+// is then a view of its section in the mapping: loading costs neither a copy
+// nor cleared memory, and only the pages the readers touch are brought in.
+// A block written to (the in-memory entity creation) first becomes a copy of
+// its own. A file that cannot be mapped is read into memory, one buffer per
+// block. The mapping is private and read-only: a file cut shorter by another
+// program while it is open cannot be read through it.
+//
 // Damage handling: a section is only loaded when its records lie inside the
-// file, so a corrupt length never causes an allocation larger than the file.
+// file, so a corrupt length never causes an allocation or a view larger than
+// the file.
 #ifndef KW_CATIA4_MODEL_BLOCK_STORE_H
 #define KW_CATIA4_MODEL_BLOCK_STORE_H
 
@@ -85,12 +94,37 @@ int model_block_read(int handle, int block, int64_t first_byte, int64_t count, v
 // Data bytes at address a: -3 for a below 16, -2 when the read fails, else 0.
 int read_data_bytes(int64_t address, int64_t length, void* destination);
 
+// ---- Checked views (inline: the walks address millions of words) ----
+
+// What the block store shows of one block.
+struct ModelBlockView {
+    const unsigned char* bytes = nullptr;   // the block's first byte (in the mapping or a copy); null when absent
+    int64_t size = 0;                       // bytes in the block; 0 when absent
+    bool exists = false;                    // false: the block "does not exist"
+};
+
+namespace block_store_detail {
+// The views of blocks 1 to 3 (index 0 unused), kept by the block store alone.
+extern ModelBlockView views[4];
+}  // namespace block_store_detail
+
+// The view of a block; an absent one for a block number other than 1 to 3.
+inline const ModelBlockView& get_block_view(int block) {
+    static const ModelBlockView none;
+    return (block >= 1 && block <= 3) ? block_store_detail::views[block] : none;
+}
+
 // Size of a block in bytes (0 when absent); whether it exists.
-int64_t get_block_size(int block);
-bool block_exists(int block);
+inline int64_t get_block_size(int block) { return get_block_view(block).size; }
+inline bool block_exists(int block) { return get_block_view(block).exists; }
+
 // Checked view of bytes [offset, offset+length) of a block; null when the
 // block is absent or the range is not inside it.
-const unsigned char* block_bytes_at(int block, int64_t offset, int64_t length);
+inline const unsigned char* block_bytes_at(int block, int64_t offset, int64_t length) {
+    const ModelBlockView& b = get_block_view(block);
+    if (!b.exists || offset < 0 || length < 0 || offset > b.size || length > b.size - offset) return nullptr;
+    return b.bytes + offset;
+}
 // Makes the block at least size bytes long (new bytes zero): 0, or 4 when the
 // block is absent or cannot grow. Used by the in-memory entity creation.
 int reserve_block_bytes(int block, int64_t size);

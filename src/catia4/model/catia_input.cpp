@@ -1,10 +1,11 @@
-// Reading a CATIA V4 input into a gco_block: first form, in which no reader
-// exists yet, so every read fails, says so and marks the run's read status.
+// Reading a CATIA V4 input into a gco_block: the assembly and session
+// readers, which do not exist yet, so their reads fail, say so and mark the
+// run's read status. The model read (get_cat_gco) is the model reading
+// driver's (catia4/read/model_reader.cpp).
 #include "catia4/model/catia_input.h"
 
 #include "base/message_log.h"
 #include "base/run_status.h"
-#include "catia4/model/model_state.h"
 
 // Marks the read as failed and says why, naming the input (kind: "model",
 // "assembly file" or "session file").
@@ -26,7 +27,3 @@ int get_catses_gco(const char* path, gco_block* block) {
     return fail_read("session file", path);
 }
 
-int get_cat_gco(gco_block* block) {
-    (void)block;
-    return fail_read("model", get_current_model_file_name());
-}

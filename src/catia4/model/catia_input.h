@@ -4,8 +4,9 @@
 //
 // Each fills the empty block it is given (the reader allocates the slot
 // array). 0 means the read succeeded; any other value is a failure, and the
-// reader has set read_status. In this first form nothing can be read yet:
-// every entry point fails with an error naming the input.
+// reader has set read_status. The assembly and session readers do not exist
+// yet and fail with an error naming the input; get_cat_gco is defined by the
+// model reading driver (catia4/read/model_reader.cpp).
 #ifndef KW_CATIA4_MODEL_CATIA_INPUT_H
 #define KW_CATIA4_MODEL_CATIA_INPUT_H
 

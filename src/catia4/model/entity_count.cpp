@@ -5,6 +5,7 @@
 #include "catia4/model/entity_count.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -28,28 +29,59 @@ namespace {
 
 // ---- Walk steps and bounds ----
 
-int nesting = 0;           // nested ditto and draw ditto counts in progress
-int64_t steps_left = 0;    // walk steps left to the current top-level count
+int counts_running = 0;              // count functions in progress (the model count and the nested ones)
+int64_t steps_left = 0;              // walk steps left to the current top-level count
+int64_t step_budget = 0;             // walk steps the current top-level count began with
+// Workspaces (record numbers) of the walks in progress, outermost first: the
+// one the top-level caller walks, then one per nested count.
+std::array<int32_t, KW_COUNT_NESTING_LIMIT + 1> workspace_path;
+int path_length = 0;                 // entries of workspace_path in use
 
-// Starts the budget of a top-level count (no count in progress).
-void begin_count() {
-    if (nesting == 0) steps_left = KW_COUNT_STEP_BUDGET;
+// The walk steps one top-level count may take: a number per entity of the
+// model, so that the work a damaged model can cause grows with the model
+// instead of being a fixed amount that a small model spends on nothing.
+int64_t count_step_budget() {
+    int32_t limit = 0;
+    get_entity_limit(&limit);
+    return std::max<int64_t>(KW_COUNT_MIN_STEP_BUDGET, KW_COUNT_STEPS_PER_ENTITY * std::max<int32_t>(limit, 0));
 }
 
+// One count function in progress. The first of a top-level count starts the
+// step budget and the workspace path, which every nested count shares; the
+// path starts with the workspace its caller walks: parent, or the current
+// workspace for 0.
+class CountScope {
+public:
+    explicit CountScope(int32_t parent) {
+        if (counts_running++ == 0) {
+            step_budget = count_step_budget();
+            steps_left = step_budget;
+            int32_t walked = parent;
+            if (walked == 0) get_model_root_record(&walked);
+            workspace_path[0] = walked;
+            path_length = 1;
+        }
+    }
+    ~CountScope() { --counts_running; }
+    CountScope(const CountScope&) = delete;
+    CountScope& operator=(const CountScope&) = delete;
+};
+
 // One step of a counting walk from entity (0 = first): the next entity, its
-// type and subtype, or the end. The walk's status.
-int32_t count_step(const int32_t* model, const int32_t* types, int32_t n, int32_t* entity, int32_t* type,
-                   int32_t* subtype, int32_t* end) {
+// type and subtype, or the end. The walk's status. Each counting walk holds
+// its own walk state, so that the walks nested in it leave it intact.
+int32_t count_step(const int32_t* model, const int32_t* types, int32_t n, EntityWalk* walk, int32_t* entity,
+                   int32_t* type, int32_t* subtype, int32_t* end) {
     if (--steps_left < 0) {
         if (steps_left == -1) {
             report_model_damage(KW_INDEX_BLOCK, 0, "the entity count exceeds %lld walk steps",
-                                static_cast<long long>(KW_COUNT_STEP_BUDGET));
+                                static_cast<long long>(step_budget));
         }
         return 1991;
     }
     int32_t next = 0;
     int32_t status = 0;
-    gisetl(model, &n, types, nullptr, entity, &next, end, &status);
+    gisetl(model, &n, types, nullptr, entity, &next, end, &status, walk);
     if (status != 0 || *end) return status;
     cirtps(model, &next, type, subtype, nullptr, &status);
     *entity = next;
@@ -362,29 +394,41 @@ void debug_walk_line(int debug, const char* who, int32_t previous, int32_t entit
                   type, subtype);
 }
 
-// Whether another nested count may start; reports damage when not.
-bool enter_nested(int32_t entity) {
-    if (nesting >= KW_COUNT_NESTING_LIMIT) {
-        report_model_damage(KW_DATA_BLOCK, (static_cast<int64_t>(entity) - 1) * 8,
-                            "dittos nested more than %d deep", KW_COUNT_NESTING_LIMIT);
+// Whether the walk of the workspace that a ditto or draw ditto places may
+// start: not when the dittos nest too deep, nor when the workspace is one
+// whose walk is in progress (it would place itself inside itself, again and
+// again); damage is reported then. The workspace joins the path.
+bool enter_workspace(int32_t entity, int32_t workspace) {
+    const int64_t at = (static_cast<int64_t>(entity) - 1) * 8;
+    if (path_length > KW_COUNT_NESTING_LIMIT) {
+        report_model_damage(KW_DATA_BLOCK, at, "dittos nested more than %d deep", KW_COUNT_NESTING_LIMIT);
         return false;
     }
-    ++nesting;
+    const auto end = workspace_path.begin() + path_length;
+    if (std::find(workspace_path.begin(), end, workspace) != end) {
+        report_model_damage(KW_DATA_BLOCK, at, "ditto %d places workspace %d inside itself", entity, workspace);
+        return false;
+    }
+    workspace_path[static_cast<size_t>(path_length++)] = workspace;
     return true;
+}
+
+void leave_workspace() {
+    if (path_length > 1) --path_length;
 }
 
 }  // namespace
 
 int32_t count_ents_ditto(const int32_t* model, int32_t* highest, int32_t ditto, int32_t parent) {
-    begin_count();
+    CountScope scope(parent);
     int32_t workspace = 0, status = 0;
     unsigned char values[96];
     read_ditto_wsp(0, &ditto, &workspace, values, &status);
     if (status != 0) return -1;
-    if (!enter_nested(ditto)) return -1;
+    if (!enter_workspace(ditto, workspace)) return -1;
     set_current_wsp(model, &workspace, &status);
     if (status != 0) {
-        --nesting;
+        leave_workspace();
         return -1;
     }
     const int debug = get_cat_debug_level();
@@ -396,9 +440,10 @@ int32_t count_ents_ditto(const int32_t* model, int32_t* highest, int32_t ditto, 
     int32_t count = 1;
     *highest = 0;
     int32_t entity = 0;
+    EntityWalk walk;
     for (int32_t walked = 0; walked < KW_COUNT_WALK_LIMIT; ++walked) {
         int32_t previous = entity, type = 0, subtype = 0, end = 0;
-        status = count_step(model, types, n, &entity, &type, &subtype, &end);
+        status = count_step(model, types, n, &walk, &entity, &type, &subtype, &end);
         if (status != 0 || end) break;
         *highest = std::max(*highest, previous);
         if (type == 28) {
@@ -411,12 +456,12 @@ int32_t count_ents_ditto(const int32_t* model, int32_t* highest, int32_t ditto, 
     }
     if (status != 0) log_error("Error: unexpected end of entity count - ier %d\n", status);
     restore_workspace(model, parent);
-    --nesting;
+    leave_workspace();
     return count;
 }
 
 int32_t cnt_ents_dditto(const int32_t* model, int32_t* highest, int32_t draw_ditto, int32_t parent) {
-    begin_count();
+    CountScope scope(parent);
     const int debug = get_cat_debug_level();
     if (debug >= 25) log_debug("Debug: in cnt_ents_dditto\n");
     int32_t workspace = 0;
@@ -439,11 +484,11 @@ int32_t cnt_ents_dditto(const int32_t* model, int32_t* highest, int32_t draw_dit
         plane = next;
     }
     if (!found) return -1;
-    if (!enter_nested(draw_ditto)) return -1;
+    if (!enter_workspace(draw_ditto, workspace)) return -1;
     int32_t status = 0;
     set_current_wsp(model, &workspace, &status);
     if (status != 0) {
-        --nesting;
+        leave_workspace();
         return -1;
     }
     static const int32_t draw_types[] = {90, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 92, 93,
@@ -452,9 +497,10 @@ int32_t cnt_ents_dditto(const int32_t* model, int32_t* highest, int32_t draw_dit
     int32_t count = 1;
     *highest = 0;
     int32_t entity = 0;
+    EntityWalk walk;
     for (int32_t walked = 0; walked < KW_COUNT_WALK_LIMIT; ++walked) {
         int32_t previous = entity, type = 0, subtype = 0, end = 0;
-        status = count_step(model, draw_types, n, &entity, &type, &subtype, &end);
+        status = count_step(model, draw_types, n, &walk, &entity, &type, &subtype, &end);
         if (status != 0 || end) break;
         *highest = std::max(*highest, previous);
         if (type == 90) {
@@ -465,14 +511,14 @@ int32_t cnt_ents_dditto(const int32_t* model, int32_t* highest, int32_t draw_dit
     }
     if (status != 0) log_error("Error: unexpected end of entity count - ier %d\n", status);
     restore_workspace(model, parent);
-    --nesting;
+    leave_workspace();
     return count;
 }
 
 // ---- The model count ----
 
 int32_t count_ents_catia(const int32_t* model, int32_t* highest) {
-    begin_count();
+    CountScope scope(0);
     int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
     int32_t flags[KW_ENTITY_TYPE_LIST_SIZE];
     const int32_t n = default_entity_types(run_options.draft > 0 ? 1 : 0, types, flags);
@@ -484,9 +530,10 @@ int32_t count_ents_catia(const int32_t* model, int32_t* highest) {
     *highest = 0;
     int32_t entity = 0;
     int32_t status = 0;
+    EntityWalk walk;
     for (int32_t walked = 0; walked < KW_COUNT_WALK_LIMIT; ++walked) {
         int32_t previous = entity, type = 0, subtype = 0, end = 0;
-        status = count_step(model, types, n, &entity, &type, &subtype, &end);
+        status = count_step(model, types, n, &walk, &entity, &type, &subtype, &end);
         if (status != 0 || end) break;
         *highest = std::max(*highest, previous);
         if (type == 28) {

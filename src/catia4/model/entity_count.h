@@ -11,11 +11,14 @@
 // segments, an edge (12) 4, a face (6) 2, anything else 1.
 //
 // Bounds: each walk stops after KW_COUNT_WALK_LIMIT entities; dittos nest at
-// most KW_COUNT_NESTING_LIMIT deep (a workspace that holds a ditto of itself
-// would otherwise be counted forever); one top-level count takes at most
-// KW_COUNT_STEP_BUDGET walk steps over all its nested walks, so that dittos
-// of dittos cannot multiply the work beyond it. A walk stopped by a bound
-// ends as an error (1991).
+// most KW_COUNT_NESTING_LIMIT deep; a ditto that places a workspace whose
+// walk is in progress (a workspace that holds a ditto of itself, directly or
+// through others) is not counted again but reported as damage and counts
+// -1, as a ditto whose workspace cannot be found; one top-level count takes
+// at most KW_COUNT_STEPS_PER_ENTITY walk steps per entity of the model (the
+// entity limit), and never fewer than KW_COUNT_MIN_STEP_BUDGET, over all its
+// nested walks, so that dittos of dittos cannot multiply the work beyond it.
+// A walk stopped by a bound ends as an error (1991).
 //
 // Pipe segments (type 163): the pipe's ring head is link 10 of its Index
 // record; link 11 leads from record to record back to the head; a segment
@@ -28,7 +31,8 @@
 
 constexpr int32_t KW_COUNT_WALK_LIMIT = 50000;      // entities of one counting walk
 constexpr int KW_COUNT_NESTING_LIMIT = 64;          // nested ditto and draw ditto counts
-constexpr int64_t KW_COUNT_STEP_BUDGET = 1000000;   // walk steps of one top-level count
+constexpr int64_t KW_COUNT_STEPS_PER_ENTITY = 64;    // walk steps of one top-level count per entity of the model
+constexpr int64_t KW_COUNT_MIN_STEP_BUDGET = 4096;   // walk steps of one top-level count at least
 
 // The estimated GCO entity count of the current model (0 when nothing
 // counts); highest receives the highest entity number met (see

@@ -2,6 +2,7 @@
 #include "catia4/model/entity_info.h"
 
 #include "base/message_log.h"
+#include "catia4/elements/colours.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
@@ -12,9 +13,11 @@
 
 // The Index record (word index) named by the first word of the entity's
 // Data record, taken whole; -1 when it names none inside the Index block.
-static int32_t entity_record(int32_t entity) {
+// word (optional) receives that first word.
+static int32_t entity_record(int32_t entity, uint32_t* word = nullptr) {
     const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, (static_cast<int64_t>(entity) - 1) * 8, 4);
     if (entity < 1 || !p) return -1;
+    if (word) *word = load_be32(p);
     int64_t r = static_cast<int32_t>(load_be32(p));
     int64_t w = (r - 1) * 2;
     if (r < 1 || !index_record_inside(w)) return -1;
@@ -23,6 +26,57 @@ static int32_t entity_record(int32_t entity) {
 
 static const unsigned char* record_bytes(int32_t w) {
     return w < 0 ? nullptr : block_bytes_at(KW_INDEX_BLOCK, 4 * static_cast<int64_t>(w), 16);
+}
+
+// cirtps for an entity whose Index record w and its type t
+// (get_entity_type) are known.
+static void record_types(int32_t entity, int32_t w, int32_t t, int32_t* type, int32_t* subtype) {
+    *subtype = 1;
+    if (t == 3 || t == 203) {
+        int32_t kind = get_curve_data_kind(w);
+        if (t == 3) {
+            t = kind;
+        } else {
+            t = kind == 0 ? 0 : (kind == 103 ? 204 : 203);
+        }
+    }
+    if (t == 3 || t == 5) {
+        int32_t count = 0;
+        int32_t r = 0;
+        get_sub75_count(0, entity, &count, &r);
+        if (r == 0 && count > 0) *subtype = 2;
+    }
+    if (t == 98 || t == 100 || t == -123 || t == -3) {
+        *subtype = static_cast<int8_t>(get_entity_subtype(w));
+    }
+    *type = t;
+}
+
+// The visibility fields of cirvis from the first 16 bytes p of an Index
+// record and its type t (get_entity_type).
+static void record_visibility(int32_t t, const unsigned char* p, int32_t* shown, int32_t* pickable, int32_t* colour,
+                              int32_t* blanked, int32_t* thickness, int32_t* line_type) {
+    unsigned f = p[12];
+    *shown = (t == 13 || t == 163) ? (f >> 6) & 1 : (f >> 2) & 1;
+    *pickable = (f >> 1) & 1;
+    bool own_colour = (f >> 7) & 1;
+    unsigned h = p[13];
+    *blanked = (h >> 7) & 1;
+    unsigned index = h & 127;
+    *colour = own_colour ? static_cast<int32_t>(index) + 1 : 0;
+    if (index >= 125) {
+        const ModelEnvironment& env = model_environment();
+        bool keeps = t == 117 || t == 317 || t == 28 || t == 13 || t == 7 || (t == 6 && env.catia4_5_faces) ||
+                     (index == 127 && env.catia5_4);
+        if (keeps) {
+            *colour = t == -2 ? 127 : 0;
+        } else {
+            *shown = 0;
+            *pickable = 0;
+        }
+    }
+    *thickness = p[14];
+    *line_type = (p[15] >> 4) + 1;
 }
 
 void cirtps(const int32_t* /*model*/, const int32_t* entity, int32_t* type, int32_t* subtype, int32_t* scratch,
@@ -35,25 +89,7 @@ void cirtps(const int32_t* /*model*/, const int32_t* entity, int32_t* type, int3
         *status = 1992;
         return;
     }
-    int32_t t = get_entity_type(w);
-    if (t == 3 || t == 203) {
-        int32_t kind = get_curve_data_kind(w);
-        if (t == 3) {
-            t = kind;
-        } else {
-            t = kind == 0 ? 0 : (kind == 103 ? 204 : 203);
-        }
-    }
-    if (t == 3 || t == 5) {
-        int32_t count = 0;
-        int32_t r = 0;
-        get_sub75_count(0, *entity, &count, &r);
-        if (r == 0 && count > 0) *subtype = 2;
-    }
-    if (t == 98 || t == 100 || t == -123 || t == -3) {
-        *subtype = static_cast<int8_t>(get_entity_subtype(w));
-    }
-    *type = t;
+    record_types(*entity, w, get_entity_type(w), type, subtype);
 }
 
 void cirlay(const int32_t* /*model*/, const int32_t* entity, int32_t* layer, int32_t* status) {
@@ -79,28 +115,7 @@ void cirvis(const int32_t* /*model*/, const int32_t* entity, int32_t* shown, int
         return;
     }
     *status = 0;
-    int32_t t = get_entity_type(w);
-    unsigned f = p[12];
-    *shown = (t == 13 || t == 163) ? (f >> 6) & 1 : (f >> 2) & 1;
-    *pickable = (f >> 1) & 1;
-    bool own_colour = (f >> 7) & 1;
-    unsigned h = p[13];
-    *blanked = (h >> 7) & 1;
-    unsigned index = h & 127;
-    *colour = own_colour ? static_cast<int32_t>(index) + 1 : 0;
-    if (index >= 125) {
-        const ModelEnvironment& env = model_environment();
-        bool keeps = t == 117 || t == 317 || t == 28 || t == 13 || t == 7 || (t == 6 && env.catia4_5_faces) ||
-                     (index == 127 && env.catia5_4);
-        if (keeps) {
-            *colour = t == -2 ? 127 : 0;
-        } else {
-            *shown = 0;
-            *pickable = 0;
-        }
-    }
-    *thickness = p[14];
-    *line_type = (p[15] >> 4) + 1;
+    record_visibility(get_entity_type(w), p, shown, pickable, colour, blanked, thickness, line_type);
 }
 
 void circfi(const int32_t* /*model*/, const int32_t* filter, int32_t* filter_class, int32_t* flags, int32_t* status) {
@@ -174,40 +189,64 @@ void read_layer_filter_bits(int /*handle*/, const int32_t* entity, int32_t* flag
 
 int entity_info(const int32_t* model, const int32_t* entity, int32_t* type, int32_t* subtype, int32_t* size,
                 int32_t* layer, int32_t* shown, int32_t* colour, int32_t* colour_from_mode) {
+    // cirtps, cirlay and cirvis all read the Index record that the entity's
+    // Data record names: it is found once here.
+    const int debug = get_cat_debug_level();
     int32_t status = 0;
-    int32_t scratch = 0;
-    cirtps(model, entity, type, subtype, &scratch, &status);
-    if (get_cat_debug_level() >= 5) log_debug("Debug: cirtps ptype %d stype %d ier %d\n", *type, *subtype, status);
-    static const int32_t sizeless[] = {28, 24, 212, 317, 13, 35, -3, 91, 90, 95, 98, 99, 46, 47, 37};
-    bool no_size = status != 0 || (*type == 17 && *subtype == 2);
-    for (int32_t t : sizeless) {
-        if (*type == t) no_size = true;
-    }
-    if (no_size) {
-        *size = 0;
+    *subtype = 1;
+    uint32_t word = 0;
+    const int32_t w = entity_record(*entity, &word);
+    const int32_t stored_type = w < 0 ? 0 : get_entity_type(w);
+    if (w < 0) {
+        status = 1992;
     } else {
-        *size = 0;
-        cirsiz(0, entity, size, &status);
-        if (get_cat_debug_level() >= 5) log_debug("Debug: in entity_info cirsiz lmat %d ier %d\n", *size, status);
+        record_types(*entity, w, stored_type, type, subtype);
+    }
+    if (debug >= 5) log_debug("Debug: cirtps ptype %d stype %d ier %d\n", *type, *subtype, status);
+    bool no_size = status != 0 || (*type == 17 && *subtype == 2);
+    switch (*type) {
+        // Types without a size of their own.
+        case 28: case 24: case 212: case 317: case 13: case 35: case -3: case 91:
+        case 90: case 95: case 98: case 99: case 46: case 47: case 37: no_size = true; break;
+        default: break;
+    }
+    *size = 0;
+    if (!no_size) {
+        // cirsiz finds the record from the low 24 bits of the word: the
+        // same record when the top byte is clear.
+        if ((word >> 24) == 0 && (static_cast<int64_t>(*entity) - 1) * 8 <= INT32_MAX) {
+            cirsiz_of_record(*entity, w, stored_type, size, &status);
+        } else {
+            cirsiz(0, entity, size, &status);
+        }
+        if (debug >= 5) log_debug("Debug: in entity_info cirsiz lmat %d ier %d\n", *size, status);
         // A drawing entity of another view is sized again once its
         // backplane is made current; the backplane search belongs to the
         // draft reader.
     }
-    if (get_cat_debug_level() >= 5) log_debug("Debug: in entity_info lmat = %d ier = %d\n", *size, status);
+    if (debug >= 5) log_debug("Debug: in entity_info lmat = %d ier = %d\n", *size, status);
     int32_t pickable = 0;
     int32_t blanked = 0;
     int32_t thickness = 0;
     int32_t line_type = 0;
     if (status == 0) {
-        cirlay(model, entity, layer, &status);
-        if (get_cat_debug_level() >= 5) log_debug("Debug: cirlay lay %d ier %d\n", *layer, status);
-        cirvis(model, entity, shown, &pickable, colour, &blanked, &thickness, &line_type, &status);
+        const unsigned char* p = record_bytes(w);
+        if (p) {
+            *layer = p[10];
+        } else {
+            status = 1992;
+        }
+        if (debug >= 5) log_debug("Debug: cirlay lay %d ier %d\n", *layer, status);
+        if (p) record_visibility(stored_type, p, shown, &pickable, colour, &blanked, &thickness, &line_type);
     }
     // An entity without a colour of its own takes the visualisation colour
-    // of the model's colour mode; that colour comes from the colour reader,
-    // and until it answers the colour stays 0.
+    // of the model's colour mode (not dittos, draw dittos and pipes).
     *colour_from_mode = 0;
-    if (get_cat_debug_level() >= 5) {
+    if (status == 0 && *colour == 0 && *type != 28 && *type != 90 && *type != 163) {
+        *colour = get_visualisation_colour(*model, *entity, *type);
+        *colour_from_mode = 1;
+    }
+    if (debug >= 5) {
         log_debug("Debug: cirvis ent %d sho %d pic %d col %d blnk %d thk %d lng %d ier %d\n", *entity, *shown,
                   pickable, *colour, blanked, thickness, line_type, status);
     }

@@ -16,8 +16,7 @@
 static int32_t member_walk_entity = 0;    // gisetl member walk: entity (0 off)
 static int32_t member_walk_pointer = 3;   // gisetl member walk: next pointer to give
 static int32_t workspace_steps = 0;       // steps of the current next_workspace walk
-static int32_t walk_last_entity = 0;      // entity the last gisetl call gave
-static int64_t walk_visits = 0;           // records visited by the walk continued call after call
+static EntityWalk shared_walk;            // the walk of gisetl callers that hold none
 
 void set_member_walk(int32_t entity, int32_t next_pointer) {
     member_walk_entity = entity;
@@ -68,7 +67,8 @@ static void ensure_model_read(const int32_t* model, int32_t* status) {
 // ---- gisetl ----
 
 void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* types, const int32_t* /*ignored*/,
-            const int32_t* previous, int32_t* next, int32_t* end, int32_t* status) {
+            const int32_t* previous, int32_t* next, int32_t* end, int32_t* status, EntityWalk* walk) {
+    if (!walk) walk = &shared_walk;
     *next = -9999;
     *end = 0;
     *status = 0;
@@ -90,13 +90,21 @@ void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* type
     const int32_t n = *type_count;
     if (*status == 0 && n < 0) *status = 406;
     if (*status == 0) {
-        bool check_kinds = false;
-        for (int32_t i = 0; i < n; ++i) {
-            if (types[i] == 3 || (types[i] >= 20 && types[i] <= 23)) check_kinds = true;
-        }
+        // Curve kinds are checked when the list holds 3 or 20 to 23; the
+        // list is looked at when the first record of type 3 is met.
+        int check_kinds = -1;
+        auto kinds_checked = [&] {
+            if (check_kinds < 0) {
+                check_kinds = 0;
+                for (int32_t i = 0; i < n && check_kinds == 0; ++i) {
+                    check_kinds = types[i] == 3 || (types[i] >= 20 && types[i] <= 23);
+                }
+            }
+            return check_kinds == 1;
+        };
         // A walk continued from the entity the last call gave keeps counting
         // its visits; any other start begins a new count.
-        if (*previous == 0 || *previous != walk_last_entity) walk_visits = 0;
+        if (*previous == 0 || *previous != walk->last_entity) walk->visits = 0;
         const int64_t visit_bound = get_block_size(KW_INDEX_BLOCK) / 8 + 1;
         const int32_t root = root_word();
         int32_t w;
@@ -118,7 +126,7 @@ void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* type
         bool stopped = *status != 0;
         for (int32_t step = 0; !stopped && step < limit - 1; ++step) {
             stopped = true;
-            if (++walk_visits > visit_bound) {
+            if (++walk->visits > visit_bound) {
                 report_model_damage(KW_INDEX_BLOCK, 4 * static_cast<int64_t>(w),
                                     "the entity rings do not end within %lld records", static_cast<long long>(visit_bound));
                 *status = 1991;
@@ -138,7 +146,7 @@ void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* type
                 }
                 set_current_ring_head(w);
             } else if (t > 0 && !(t == 4 && s == 24)) {
-                if (check_kinds && t == 3) t = get_curve_data_kind(w);
+                if (t == 3 && kinds_checked()) t = get_curve_data_kind(w);
                 if (t > 0 && (n == 0 || in_list(t, types, n))) {
                     *next = link5_word(w);
                     if (*next != 0) break;
@@ -155,16 +163,16 @@ void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* type
         if (!stopped) *status = 1991;
     }
     if (*next == -9999 && *end == 0) *status = 1999;
-    walk_last_entity = (*status == 0 && *end == 0) ? *next : 0;
+    walk->last_entity = (*status == 0 && *end == 0) ? *next : 0;
 }
 
 int next_entity_type(const int32_t* model, int32_t* entity, const int32_t* types, int type_count, int32_t* type,
-                     int32_t* size, int32_t* layer, int32_t* shown, int32_t* colour) {
+                     int32_t* size, int32_t* layer, int32_t* shown, int32_t* colour, EntityWalk* walk) {
     int32_t next = 0;
     int32_t end = 0;
     int32_t status = 0;
     int32_t count = type_count;
-    gisetl(model, &count, types, nullptr, entity, &next, &end, &status);
+    gisetl(model, &count, types, nullptr, entity, &next, &end, &status, walk);
     if (get_cat_debug_level() >= 25) {
         log_debug("Debug: in next_entity_type() ntyp %d jadp %d jadf %d ier %d\n", type_count, *entity, next, status);
     }

@@ -19,7 +19,9 @@
 // call (each call starting from the entity the previous one gave) is also
 // bounded as a whole: it cannot visit more records than the Index block
 // holds, so a ring made cyclic by damage ends with a status instead of
-// giving the same entities forever.
+// giving the same entities forever. That count belongs to the walk (an
+// EntityWalk held by its caller), so that a walk nested between two of its
+// calls, such as the walk of a ditto's workspace, does not restart it.
 #ifndef KW_CATIA4_MODEL_ENTITY_WALKS_H
 #define KW_CATIA4_MODEL_ENTITY_WALKS_H
 
@@ -30,14 +32,22 @@ constexpr int KW_ENTITY_TYPE_LIST_SIZE = 59;   // entries of default_entity_type
 // Member walk mode of gisetl: entity E (0 = off) and the next pointer k.
 void set_member_walk(int32_t entity, int32_t next_pointer);
 
+// The state of one entity walk continued call after call.
+struct EntityWalk {
+    int32_t last_entity = 0;   // entity the walk's last call gave; 0 none (the next call starts a new count)
+    int64_t visits = 0;        // records visited since the walk began
+};
+
 // The next entity after `previous` (0 = first) whose type is in the list
-// (any type when the count is 0): next entity, end flag, status.
+// (any type when the count is 0): next entity, end flag, status. walk: the
+// caller's walk; null for the one walk kept here for callers that hold none
+// (right only while no other walk runs between two calls).
 void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* types, const int32_t* ignored,
-            const int32_t* previous, int32_t* next, int32_t* end, int32_t* status);
+            const int32_t* previous, int32_t* next, int32_t* end, int32_t* status, EntityWalk* walk = nullptr);
 // gisetl, then entity_info of the entity found. entity in/out (0 = first,
-// -1 at the end); result the status.
+// -1 at the end); result the status. walk as for gisetl.
 int next_entity_type(const int32_t* model, int32_t* entity, const int32_t* types, int type_count, int32_t* type,
-                     int32_t* size, int32_t* layer, int32_t* shown, int32_t* colour);
+                     int32_t* size, int32_t* layer, int32_t* shown, int32_t* colour, EntityWalk* walk = nullptr);
 // The next workspace (record of type -5 on the workspace ring).
 void next_workspace(const int32_t* model, int32_t* previous, int32_t* workspace, int32_t* end, int32_t* status);
 // The next set along link 11 from the previous set (or the root record).

@@ -23,20 +23,6 @@ static const unsigned char* index_bytes(int64_t offset, int64_t length) {
     return block_bytes_at(KW_INDEX_BLOCK, offset, length);
 }
 
-bool index_word(int32_t w, int n, int32_t* value) {
-    const unsigned char* p = index_bytes(4 * (static_cast<int64_t>(w) + n), 4);
-    if (!p) return false;
-    *value = static_cast<int32_t>(load_be32(p));
-    return true;
-}
-
-bool index_record_inside(int64_t w) { return w >= 0 && 4 * w + 8 <= get_block_size(KW_INDEX_BLOCK); }
-
-int32_t index_record_word(int64_t record) {
-    int64_t w = (record - 1) * 2;
-    return (record >= 1 && index_record_inside(w)) ? static_cast<int32_t>(w) : -1;
-}
-
 static bool record_length(int64_t a, int32_t* length) {
     const unsigned char* p = index_bytes(a, 2);
     if (!p) return false;
@@ -49,11 +35,6 @@ static int32_t record_offset(uint32_t word) { return static_cast<int32_t>(word &
 
 // ---- Types ----
 
-int32_t get_entity_subtype(int32_t w) {
-    const unsigned char* p = index_bytes(4 * static_cast<int64_t>(w) + 5, 1);
-    return p ? *p : -1;
-}
-
 static int32_t shallow_type(int32_t w);
 
 // The remapped type. `depth` 0 follows links (types 17 and 131); deeper
@@ -64,12 +45,11 @@ static int32_t remap_type(int32_t w, int depth) {
     if (!p) return KW_TYPE_UNREADABLE;
     int b = p[0];
     int s = p[1];
-    const ModelEnvironment& env = model_environment();
     switch (b) {
         case 12: return 24;
         case 14: return s == 2 ? 15 : 14;
         case 16:
-            if (!env.allow_pol) return 16;
+            if (!model_environment().allow_pol) return 16;
             [[fallthrough]];
         case 17: {
             if (depth > 0) return 117;
@@ -95,7 +75,7 @@ static int32_t remap_type(int32_t w, int depth) {
         case 232:
             if (csg_solid_reading) {
                 if (s >= 5 && s <= 7) return s;
-                if (s == 16 && env.allow_pol) return 117;
+                if (s == 16 && model_environment().allow_pol) return 117;
             }
             return 200 + static_cast<int8_t>(s);
         case 249: return 12;
@@ -210,11 +190,6 @@ int32_t next_index_record(int32_t a) {
 
 int32_t index_link6_offset(int32_t a) {
     const unsigned char* p = index_bytes(static_cast<int64_t>(a) + 24, 4);
-    return p ? record_offset(load_be32(p)) : -2;
-}
-
-int32_t data_pointer_at(int32_t d) {
-    const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, d, 4);
     return p ? record_offset(load_be32(p)) : -2;
 }
 

@@ -34,11 +34,18 @@
 
 #include <cstdint>
 
+#include "catia4/model/block_store.h"
+#include "catia4/model/codecs.h"
+
 constexpr int32_t KW_TYPE_UNREADABLE = -9999;   // type of a record outside the Index block
 
 // ---- Types ----
 int32_t get_entity_type(int32_t w);        // remapped type code
-int32_t get_entity_subtype(int32_t w);     // subtype byte 0 to 255; -1 when unreadable
+// Subtype byte 0 to 255; -1 when unreadable.
+inline int32_t get_entity_subtype(int32_t w) {
+    const unsigned char* p = block_bytes_at(KW_INDEX_BLOCK, 4 * static_cast<int64_t>(w) + 5, 1);
+    return p ? *p : -1;
+}
 int32_t get_entity_type_at(int32_t a);     // get_entity_type(a / 4)
 int32_t get_entity_subtype_at(int32_t a);  // -9999 for a negative a
 // Raw type byte, subtype and view at bytes 4 to 7: 0, or -2 / -3 (outputs untouched).
@@ -58,7 +65,11 @@ int32_t get_index_link(int32_t w, int n);     // word index of the record link n
 int32_t get_index_data_pointer(int32_t a);    // Data byte offset of link 5; 0 stays 0; -2 unreadable
 int32_t next_index_record(int32_t a);         // link 7 as a byte offset; -2 unreadable
 int32_t index_link6_offset(int32_t a);        // link 6 as a byte offset; -2 unreadable
-int32_t data_pointer_at(int32_t d);           // Data word at d, low 24 bits, as an Index byte offset
+// Data word at d, low 24 bits, as an Index byte offset (-8 for record 0); -2 unreadable.
+inline int32_t data_pointer_at(int32_t d) {
+    const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, d, 4);
+    return p ? static_cast<int32_t>(load_be32(p) & 0xFFFFFFu) * 8 - 8 : -2;
+}
 int32_t index_word_count(int32_t a);          // pointer count at byte 32; -2 unreadable
 int32_t index_pointer_n(int32_t a, int k);    // byte offset of pointer k; 0, -1, -2
 // Pointer k with its key (top byte, sign-extended): the byte offset, -1 (no
@@ -72,11 +83,19 @@ int32_t find_nth_member_of_type(int32_t a, int key, int n);
 int32_t index_link_with_key(int32_t w, int key, int n);
 
 // Index record word n of record w as stored (big-endian decoded); false
-// when outside the block.
-bool index_word(int32_t w, int n, int32_t* value);
+// when outside the block. (Inline, as the next one: every walk step asks.)
+inline bool index_word(int32_t w, int n, int32_t* value) {
+    const unsigned char* p = block_bytes_at(KW_INDEX_BLOCK, 4 * (static_cast<int64_t>(w) + n), 4);
+    if (!p) return false;
+    *value = static_cast<int32_t>(load_be32(p));
+    return true;
+}
 // Whether a word index names the start of a record inside the Index block.
-bool index_record_inside(int64_t w);
+inline bool index_record_inside(int64_t w) { return w >= 0 && 4 * w + 8 <= get_block_size(KW_INDEX_BLOCK); }
 // Word index (r-1)*2 of Index record r; -1 when the record is not inside the Index block.
-int32_t index_record_word(int64_t record);
+inline int32_t index_record_word(int64_t record) {
+    int64_t w = (record - 1) * 2;
+    return (record >= 1 && index_record_inside(w)) ? static_cast<int32_t>(w) : -1;
+}
 
 #endif

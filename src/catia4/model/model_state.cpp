@@ -1,12 +1,14 @@
 // Model state of the open CATIA V4 model (header fields in model_state.h).
 #include "catia4/model/model_state.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "catia4/elements/colours.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/model_damage.h"
@@ -140,7 +142,10 @@ int32_t get_model_ira(int kind) {
     }
     int32_t address = 0;
     if (!model_word(offsets[kind], &address)) return -1;
-    return address - 1;
+    // Record numbers start at 1: an address below names no record (its
+    // callers add the 1 back and find none), and the smallest stored
+    // value minus 1 would not fit.
+    return address < 1 ? -1 : address - 1;
 }
 
 void get_colour_visu_mode(int /*handle*/, int32_t* mode) {
@@ -169,6 +174,8 @@ void refresh_model_environment() {
 
 const ModelEnvironment& model_environment() { return environment; }
 
+void set_model_debug_level(int level) { environment.catdebug = level; }
+
 void reset_model_state() {
     unit_words[0] = 0;
     unit_words[1] = 0;
@@ -183,10 +190,13 @@ void reset_model_state() {
     current_view = 0;
     current_layer = 0;
     current_ring_head = 0;
-    // The per-model caches of the element and draft readers (colour index
-    // cache and colour table, graphism table, visualisation colour cache and
-    // views-per-backplane table, the drafting table) are freed here by their
-    // owners' reset functions once those readers exist.
+    // The per-model caches of the element readers: colour table, mode colour
+    // record, visualisation colour caches and views per backplane. (The
+    // graphism and drafting tables join them when their readers exist.)
+    free_colour_table();
+    free_colour_index_cache();
+    free_visu_colour_cache();
+    free_backplane_views();
     close_model_file();
     reset_model_damage_count();
 }

@@ -72,7 +72,7 @@ void get_model_title(char* title);
 void set_model_title(const char* title);
 
 // The index record address of kind 0 to 8 minus 1; -1 for another kind
-// (logging "Error: Invalid ira type %d\n").
+// (logging "Error: Invalid ira type %d\n") and for a stored address below 1.
 int32_t get_model_ira(int kind);
 // Byte 923 of the Model block plus 1.
 void get_colour_visu_mode(int handle, int32_t* mode);
@@ -92,6 +92,8 @@ struct ModelEnvironment {
 };
 void refresh_model_environment();
 const ModelEnvironment& model_environment();
+// Replaces the GETCATDEBUG level (the model reader takes 20000 off a larger value).
+void set_model_debug_level(int level);
 
 // Closes the model: state to its reset values, per-model caches freed, model
 // file closed and blocks freed.

@@ -107,6 +107,13 @@ int32_t search_data_chain(int32_t jent, bool zero_count_continues,
             s.type = static_cast<int16_t>(load_be16(p + 2));
             uint32_t units = load_be32(p + 4);
             int64_t short_units = units & 0xFFFFu;
+            // The walk steps by the short length: a length below one unit
+            // would not move it on (the next header would be this one).
+            if (short_units < 1) {
+                report_model_damage(KW_DATA_BLOCK, h, "sub-record of type %d claims %lld units",
+                                    s.type, static_cast<long long>(short_units));
+                return KW_XMAT_NOT_FOUND;
+            }
             s.data = h + 8;
             s.short_bytes = short_units * 8 - 8;
             s.full_bytes = static_cast<int64_t>(static_cast<int32_t>(units)) * 8 - 8;
@@ -172,7 +179,7 @@ int64_t sub_record_bytes(int32_t jent, int t) {
 }
 
 bool is_drawing_type(int32_t t) {
-    return t == 80 || t == 81 || t == 83 || t == 89 || t == 182 || t == 186 || t == 187 || t == 188;
+    return t >= 80 && (t == 80 || t == 81 || t == 83 || t == 89 || t == 182 || t == 186 || t == 187 || t == 188);
 }
 
 // Size of type 18: 2n + 14 with n from sub-record 41; 0 when it cannot be read.
@@ -419,24 +426,20 @@ int32_t extract(int32_t jent, int32_t type, int32_t w, XmatSink& sink) {
     }
 }
 
-// Size and type of an entity; false with ier when the size is not usable.
-bool entity_size_and_type(int32_t jent, int32_t* lmat, int32_t* type, int32_t* w, int32_t* ier) {
+// Size of an entity whose Index record w and type are known; false with
+// ier when the size is not usable.
+bool record_size(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* ier) {
     *ier = 0;
-    if (!entity_index_record(jent, w)) {
-        *ier = KW_XMAT_NOT_FOUND;
-        return false;
-    }
-    *type = get_entity_type(*w);
-    if (is_drawing_type(*type)) {
+    if (is_drawing_type(type)) {
         int32_t view = 0;
         get_current_view(&view);
-        if (entity_index_word6(*w * 4) != view) {
+        if (entity_index_word6(w * 4) != view) {
             *ier = KW_XMAT_OTHER_VIEW;
             return false;
         }
     }
     bool handled = true;
-    int64_t size = entity_size(jent, *w, *type, &handled, ier);
+    int64_t size = entity_size(jent, w, type, &handled, ier);
     if (!handled) {
         *ier = KW_XMAT_TYPE_NOT_HANDLED;
     } else {
@@ -444,6 +447,16 @@ bool entity_size_and_type(int32_t jent, int32_t* lmat, int32_t* type, int32_t* w
     }
     if (*lmat == 0 && *ier != KW_XMAT_NO_SIZE) *ier = KW_XMAT_NO_DATA;
     return *ier == 0;
+}
+
+// Size and type of an entity; false with ier when the size is not usable.
+bool entity_size_and_type(int32_t jent, int32_t* lmat, int32_t* type, int32_t* w, int32_t* ier) {
+    if (!entity_index_record(jent, w)) {
+        *ier = KW_XMAT_NOT_FOUND;
+        return false;
+    }
+    *type = get_entity_type(*w);
+    return record_size(jent, *w, *type, lmat, ier);
 }
 
 }  // namespace
@@ -454,6 +467,10 @@ void cirsiz(int /*handle*/, const int32_t* jent, int32_t* lmat, int32_t* ier) {
     int32_t type = 0;
     int32_t w = 0;
     entity_size_and_type(*jent, lmat, &type, &w, ier);
+}
+
+void cirsiz_of_record(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* ier) {
+    record_size(jent, w, type, lmat, ier);
 }
 
 void dr_cat_data(int handle, const int32_t* jent, int32_t* lmat, XmatCell* xmat, int32_t* ier) {

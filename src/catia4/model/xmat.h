@@ -60,6 +60,11 @@ constexpr int32_t KW_XMAT_BAD_CONTINUATION = 1999;
 
 // Size of the entity's data in cells (lmat out); ier 0, 14, 153, 1997, 1998.
 void cirsiz(int handle, const int32_t* jent, int32_t* lmat, int32_t* ier);
+// cirsiz for an entity whose Index record w (word index) the caller found
+// from the low 24 bits of the first word of the entity's Data record, with
+// its type (get_entity_type of w): the walk's entity information finds the
+// record once for all its questions.
+void cirsiz_of_record(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* ier);
 // Extracts the entity's data into xmat (which must hold lmat cells when the
 // capacity is not checked, that is when lmat <= 0 on entry).
 void dr_cat_data(int handle, const int32_t* jent, int32_t* lmat, XmatCell* xmat, int32_t* ier);

@@ -428,7 +428,7 @@ int group_general_output(const Scan& s, RunOptions& o) {
     }
     if (is(a, {"tess_output", "TESS_OUTPUT"})) { o.tess_output = 1; return 0; }
     if (is(a, {"create_quads"})) { o.create_quads = 1; return 0; }
-    if (is(a, {"n_threads"})) return take_int(s, o.n_threads, {any_number, nullptr, nullptr, false});
+    if (is(a, {"n_threads"})) return take_int(s, o.n_threads, any_real);
     if (is(a, {"quads_feature_angle"}))
         return take_real(s, o.quads_feature_angle,
                          {[](double v) { return v >= 0.0 && v < 90.0; }, nullptr, nullptr, false});

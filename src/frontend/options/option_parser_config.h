@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class Eai_ConfigOptions;
+struct Eai_ConfigOptions;
 
 // Path of the working copy of the configuration file (the one the JT
 // exporter's configuration loads), or null when the configuration has none.

@@ -55,6 +55,8 @@ struct gco_psurface {
     int16_t degenerate_sides;      // cached q * 4 + p + 1 for the degenerate sides p in u, q in v; 0 when not known
     int16_t cache_field2;          // second geometry cache field; 0 at creation
     int16_t cache_field3;          // third geometry cache field; 0 at creation
+    int16_t pdegen_code;           // partial-degeneracy code the CATIA surface reader sets and its dispatcher
+                                   // consumes: 0 none, 5 a collapsed end strip, 6 a partially collapsed corner
     knot_line_cache* knot_lines;   // owned knot-line cache; null until the geometry library builds one
 };
 

@@ -524,14 +524,11 @@ int transform_brep_solid(gco_data* slots, int num_ents, int capacity, const gco_
         const int32_t face_id = solid->faceid[f];
         if (!slot_in_block(slots, num_ents, face_id) || entity_type(slots[face_id]) != GCO_FACE || !slots[face_id].entity)
             continue;
-        auto face = static_cast<gco_face*>(slots[face_id].entity);
-        face->dirn = -face->dirn;
-        const int32_t surface = face->surfid;
+        const int32_t surface = static_cast<const gco_face*>(slots[face_id].entity)->surfid;
         const int surface_type = slot_in_block(slots, num_ents, surface) ? entity_type(slots[surface]) : -1;
-        if (surface_type >= GCO_CYLINDER && surface_type <= GCO_TORUS) {
-            sum += turn_face_over(&face);
+        sum += mirror_face(slots, num_ents, face_id);
+        if (surface_type >= GCO_CYLINDER && surface_type <= GCO_TORUS)
             sum += generate_face_topology(slots, face_id, tolerance, 1);
-        }
     }
     return sum;
 }

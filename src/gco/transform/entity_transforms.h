@@ -86,10 +86,11 @@ int transform_dditto(gco_data* slots, int num_ents, int first, int end, const gc
 
 // Rigid transform of B-rep solid solid_id: every surface, curve and vertex of
 // its faces by the full record, then, when the transform mirrors, every face
-// turned over. capacity bounds the id list (0 or less: the solid's largest
-// referenced id). -1 when a collected entity has a type it does not handle
-// (logged) or the slot is not a solid; otherwise the sum of the face-topology
-// statuses.
+// through mirror_face (surface_transforms.h) and the topology of the faces on
+// cylinders, cones, spheres and tori generated again. capacity bounds the id
+// list (0 or less: the solid's largest referenced id). -1 when a collected
+// entity has a type it does not handle (logged) or the slot is not a solid;
+// otherwise the sum of the face statuses.
 int transform_brep_solid(gco_data* slots, int num_ents, int capacity, const gco_transform* transform, int solid_id);
 
 // A conic (transform_conic), string or pcurve slot by the full record; -1 for

@@ -13,6 +13,12 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "gco/transform/curve_transforms.h"
+#include "facet/surface_uv_range.h"
+#include "geometry/curve_dispatch.h"
+#include "geometry/curve_object.h"
+#include "geometry/psurface_edit.h"
+#include "geometry/psurface_knots.h"
+#include "geometry/string_eval.h"
 #include "geometry/vector_math.h"
 
 namespace {
@@ -88,6 +94,102 @@ int translate_analytic(const double translation[3], void** holder, bool cone_lay
     if (!translation || !holder || !frame_of(*holder, cone_layout, &f)) return -1;
     for (int k = 0; k < 3; ++k) f.point[k] += translation[k];
     return 0;
+}
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// The face object of slot face_id, or null when the slot is not a face with an
+// object.
+gco_face* face_of(gco_data* slots, int num_ents, int face_id) {
+    if (!slots || face_id < 0 || face_id >= num_ents || !slots[face_id].header ||
+        slots[face_id].header->entity_type != GCO_FACE)
+        return nullptr;
+    return static_cast<gco_face*>(slots[face_id].entity);
+}
+
+// Type code of the surface in slot id; -1 for an id outside the block or a
+// slot without header or object.
+int surface_type_of(const gco_data* slots, int num_ents, int32_t id) {
+    if (!slots || id < 0 || id >= num_ents || !slots[id].header || !slots[id].entity) return -1;
+    return slots[id].header->entity_type;
+}
+
+// reverse_face, its failure (loops that cannot be walked) logged.
+int reverse_face_logged(gco_face* face, int face_id) {
+    if (reverse_face(face) == 0) return 0;
+    log_error("Error in face reversal - face %d has unusable loops\n", face_id);
+    return -1;
+}
+
+// An affine map a x + b of one parameter.
+struct parameter_map {
+    double a, b;
+};
+
+// Every (u, v) curve of the face's edge uses maps its model u and v (origin
+// plus control point) through the two maps: the origin is mapped, the control
+// points, stored relative to it, only scaled. Sample tables no longer match
+// and are dropped.
+void map_face_uv_curves(gco_face* face, parameter_map u, parameter_map v) {
+    if (!face || !face->curvelist || !face->nedges) return;
+    int64_t uses = 0;
+    for (int32_t d = 0; d < face->ndom; ++d) uses += std::max<int32_t>(face->nedges[d], 0);
+    for (int64_t k = 0; k < uses; ++k) {
+        gco_pcurve* curve = face->curvelist[k];
+        if (!curve) continue;
+        curve->origin[0] = u.a * curve->origin[0] + u.b;
+        curve->origin[1] = v.a * curve->origin[1] + v.b;
+        for (int16_t i = 0; curve->points && i < curve->npoints; ++i) {
+            curve->points[4 * i] *= u.a;
+            curve->points[4 * i + 1] *= v.a;
+        }
+        free_pcurve_data(&curve->samples);
+    }
+}
+
+bool reversible_generator(const gco_generator* generator) {
+    return generator && generator->object &&
+           (generator->kind == GCO_CONIC || generator->kind == GCO_STRING || generator->kind == GCO_PCURVE);
+}
+
+// The generator's curve reversed by its kind (conic, string or pcurve).
+void reverse_generator_curve(gco_generator* generator) {
+    if (!reversible_generator(generator)) return;
+    curve_object_slot view;
+    make_curve_object_slot(generator->kind, generator->object, &view);
+    reverse_gco_curve(&view.slot);
+}
+
+// The parameter range over which a face reversal maps u: the surface's range
+// (get_surface_uv_range), except that a swept surface's string generator is
+// evaluated at its native parameter, the point index 0 .. L, where the range
+// reports 0 .. 1; the two agree only for a string of two points.
+void reversal_range(gco_data* slots, int32_t surface, double range[4]) {
+    get_surface_uv_range(slots, surface, range);
+    const gco_data& slot = slots[surface];
+    const gco_generator* generator = nullptr;
+    if (slot.header->entity_type == GCO_TCYLINDER) generator = static_cast<const gco_tcylinder*>(slot.entity)->generator;
+    if (slot.header->entity_type == GCO_SREVOLUTION) generator = static_cast<const gco_srevolution*>(slot.entity)->generator;
+    if (!generator || generator->kind != GCO_STRING || !generator->object) return;
+    auto string = static_cast<const gco_string*>(generator->object);
+    if (string->num_sections < 1 || !string->sections || string->sections[0].num_points < 2) return;
+    range[0] = 0.0;
+    range[2] = string->sections[0].num_points - 1;
+}
+
+// True when reverse_surface can reverse the slot's surface.
+bool surface_reversible(const gco_data* slot) {
+    if (!slot || !slot->header || !slot->entity) return false;
+    switch (slot->header->entity_type) {
+        case GCO_PSURFACE: return psurface_net_ok(static_cast<const gco_psurface*>(slot->entity));
+        case GCO_TCYLINDER: return reversible_generator(static_cast<const gco_tcylinder*>(slot->entity)->generator);
+        case GCO_SREVOLUTION: {
+            auto r = static_cast<const gco_srevolution*>(slot->entity);
+            return r->axis && reversible_generator(r->generator);
+        }
+        case GCO_PLANE: return true;
+        default: return false;
+    }
 }
 
 }  // namespace
@@ -291,56 +393,97 @@ int transform_vertex(const gco_transform* record, gco_vertex** holder) {
 }
 
 int scale_face_uv_curves(gco_face* face, double su, double sv) {
-    if (!face || !face->curvelist || !face->nedges) return 0;
-    int64_t uses = 0;
-    for (int32_t d = 0; d < face->ndom; ++d) uses += std::max<int32_t>(face->nedges[d], 0);
-    for (int64_t k = 0; k < uses; ++k) {
-        gco_pcurve* curve = face->curvelist[k];
-        if (!curve) continue;
-        curve->origin[0] *= su;
-        curve->origin[1] *= sv;
-        for (int16_t i = 0; curve->points && i < curve->npoints; ++i) {
-            curve->points[4 * i] *= su;
-            curve->points[4 * i + 1] *= sv;
-        }
-    }
+    map_face_uv_curves(face, {su, 0.0}, {sv, 0.0});
     return 0;
-}
-
-int turn_face_over(gco_face** holder) {
-    (void)holder;
-    log_error("Error in transformation - face reversal is not available, mirrored face left as it was\n");
-    return -1;
 }
 
 int transform_face(gco_data* slots, int num_ents, int face_id, const gco_transform* record,
                    const gco_transform* unit, double scale, double determinant) {
     (void)record;
     (void)unit;
-    if (!slots || face_id < 0 || face_id >= num_ents || !slots[face_id].header ||
-        slots[face_id].header->entity_type != GCO_FACE || !slots[face_id].entity)
-        return -1;
-    auto face = static_cast<gco_face*>(slots[face_id].entity);
-    const int32_t surface = face->surfid;
-    const int surface_type = surface >= 0 && surface < num_ents && slots[surface].header && slots[surface].entity
-                                 ? slots[surface].header->entity_type
-                                 : -1;
+    gco_face* face = face_of(slots, num_ents, face_id);
+    if (!face) return -1;
     int sum = 0;
-    if (determinant < 0.0) {
-        face->dirn = -face->dirn;
-        if (surface_type >= GCO_CYLINDER && surface_type <= GCO_TORUS) sum += turn_face_over(&face);
-        else if (surface_type == GCO_SREVOLUTION) sum += reverse_face_surface(slots, num_ents, face_id);
-    }
+    if (determinant < 0.0) sum += mirror_face(slots, num_ents, face_id);
     if (std::fabs(scale - 1.0) > 1e-6) {
+        const int surface_type = surface_type_of(slots, num_ents, face->surfid);
         if (surface_type == GCO_PLANE) sum += scale_face_uv_curves(face, scale, scale);
         else if (surface_type == GCO_CYLINDER || surface_type == GCO_CONE) sum += scale_face_uv_curves(face, scale, 1.0);
     }
     return sum;
 }
 
+int mirror_face(gco_data* slots, int num_ents, int face_id) {
+    gco_face* face = face_of(slots, num_ents, face_id);
+    if (!face) return -1;
+    const int surface_type = surface_type_of(slots, num_ents, face->surfid);
+    face->dirn = -face->dirn;
+    int status = 0;
+    if (surface_type == GCO_SREVOLUTION) {
+        status = reverse_face_surface(slots, num_ents, face_id);
+    } else if (surface_type >= GCO_CYLINDER && surface_type <= GCO_TORUS) {
+        status = reverse_face_logged(face, face_id);
+        if (status == 0) map_face_uv_curves(face, {1.0, 0.0}, {-1.0, kTwoPi});
+    }
+    // Not turned over: the surface kept its outward sense, and so does the face.
+    if (status != 0) face->dirn = -face->dirn;
+    return status == 0 ? 0 : -1;
+}
+
+// ---------------------------------------------------------- surface reversal
+
+int reverse_surface(gco_data* slot) {
+    if (!surface_reversible(slot)) return -1;
+    switch (slot->header->entity_type) {
+        case GCO_PSURFACE: reverse_psurface_u(static_cast<gco_psurface*>(slot->entity)); break;
+        case GCO_TCYLINDER: {
+            auto t = static_cast<gco_tcylinder*>(slot->entity);
+            reverse_generator_curve(t->generator);
+            free_tcyl_eval_cache(&t->cache);
+            break;
+        }
+        case GCO_SREVOLUTION: {
+            auto r = static_cast<gco_srevolution*>(slot->entity);
+            reverse_generator_curve(r->generator);
+            reverse_string(&r->axis);
+            free_srev_eval_cache(&r->cache);
+            break;
+        }
+        case GCO_PLANE: reverse_plane(static_cast<gco_plane*>(slot->entity)); break;
+        default: return -1;
+    }
+    return 0;
+}
+
 int reverse_face_surface(gco_data* slots, int num_ents, int face_id) {
-    (void)slots;
-    (void)num_ents;
-    log_error("Error in transformation - surface reversal is not available, face %d left as it was\n", face_id);
-    return -1;
+    gco_face* face = face_of(slots, num_ents, face_id);
+    if (!face) {
+        log_error("Error in face reversal - entity %d is not a face\n", face_id);
+        return -1;
+    }
+    const int32_t surface = face->surfid;
+    if (surface_type_of(slots, num_ents, surface) < 0 || !surface_reversible(&slots[surface])) {
+        log_error("Error in face reversal - surface %d of face %d cannot be reversed\n", surface, face_id);
+        return -1;
+    }
+    const bool plane = slots[surface].header->entity_type == GCO_PLANE;
+    double before[4];
+    reversal_range(slots, surface, before);
+    const double width = before[2] - before[0];
+    if (!plane && !(width != 0.0 && std::isfinite(width))) {
+        log_error("Error in face reversal - surface %d of face %d has an empty u range\n", surface, face_id);
+        return -1;
+    }
+    if (reverse_face_logged(face, face_id) != 0) return -1;
+    reverse_surface(&slots[surface]);
+    if (plane) {
+        map_face_uv_curves(face, {1.0, 0.0}, {-1.0, 0.0});
+        return 0;
+    }
+    // Every reversal keeps the width of the range, so k is -1 up to rounding.
+    double after[4];
+    reversal_range(slots, surface, after);
+    const double k = width / (after[0] - after[2]);
+    map_face_uv_curves(face, {k, after[2] - before[0] * k}, {1.0, 0.0});
+    return 0;
 }

@@ -1,6 +1,7 @@
 // Surface, vertex and face transforms: psurfaces (7), tabulated cylinders (8),
 // surfaces of revolution (9), ruled surfaces (10), planes (22), cylinders,
-// cones, spheres and tori (31 to 34), vertices (23) and faces (25).
+// cones, spheres and tori (31 to 34), vertices (23) and faces (25); and the
+// reversal of a surface's parametrisation with the faces on it.
 //
 // Each works on the object through its holder and returns 0, or -1 for an
 // empty holder or a failed test named below. record, unit (R), scale (s) and
@@ -77,13 +78,6 @@ int transform_srevolution_rigid(const gco_transform* record, gco_srevolution** h
 // a generator of another kind (earlier steps stay done).
 int transform_rsurface_rigid(const gco_transform* record, gco_rsurface** holder);
 
-// Turns a mirrored face on a cylinder, cone, sphere or torus over (dirn and
-// every direction negated, uv curves and edge-use order reversed) through the
-// geometry library's face reversal. Until that is available it changes
-// nothing and returns -1 with an error, so a mirrored solid reports failure
-// instead of keeping faces that point the wrong way.
-int turn_face_over(gco_face** holder);
-
 // ---- Vertex and face ----
 int rotate_vertex(const double m[9], gco_vertex** holder);
 int translate_vertex(const double translation[3], gco_vertex** holder);
@@ -91,20 +85,51 @@ int translate_vertex(const double translation[3], gco_vertex** holder);
 int transform_vertex(const gco_transform* record, gco_vertex** holder);
 
 // Every (u, v) pcurve of the face's edge uses: origin and control points have
-// u times su and v times sv. 0, also for a face without uv curves.
+// u times su and v times sv; their sample tables are dropped. 0, also for a
+// face without uv curves.
 int scale_face_uv_curves(gco_face* face, double su, double sv);
 
-// Face step of the entry operations: when mirroring, dirn negated; when
+// Face step of the entry operations: when mirroring, mirror_face; when
 // |s - 1| > 1e-6 the uv curves of a face on a plane scale in u and v, on a
-// cylinder or cone in u only. The sum of the uv scaling statuses; -1 when the
-// slot is not a face with an object.
+// cylinder or cone in u only. The sum of the statuses; -1 when the slot is
+// not a face with an object.
 int transform_face(gco_data* slots, int num_ents, int face_id, const gco_transform* record,
                    const gco_transform* unit, double scale, double determinant);
 
-// Reverses the parametrisation of the face's surface (an srevolution: its
-// generator and axis) and rewrites the face's loops, uv curves and dirn to
-// match. Needs the geometry library's surface reversal and parameter ranges;
-// until they are available it changes nothing and returns -1 with an error.
+// What a face needs once its surface has been mirrored. dirn is negated, and
+// that is all for surfaces whose mirror keeps their parametrisation (the
+// surface normal turns, dirn turns with it). A cylinder, cone, sphere or torus
+// rebuilds its frame right-handed, so its angle v now runs backwards and its
+// normal keeps its outward sense: the face is turned over again (reverse_face:
+// dirn back as it was, every direction negated, uv curves and edge-use order
+// reversed) and every uv curve follows v -> 2 pi - v. A surface of
+// revolution's angle runs backwards too: the surface is reversed with the face
+// (reverse_face_surface). 0, or -1 when the face or its loops cannot be used
+// (logged).
+int mirror_face(gco_data* slots, int num_ents, int face_id);
+
+// ---- Surface reversal ----
+// Reverses the parametrisation of the surface in the slot in place: a
+// psurface in u (reverse_psurface_u); a tabulated cylinder its generator curve
+// (u); a surface of revolution its generator curve and its axis string, so u
+// and v both run backwards; a plane its normal and v direction
+// (reverse_plane). Evaluation caches are dropped. A second call gives the
+// same surface back (knots that did not start at 0 now do). 0; -1, nothing
+// changed, for an empty slot, any other type, a psurface whose net cannot be
+// read, a swept surface whose generator holds no conic, string or pcurve, or
+// a surface of revolution without an axis.
+int reverse_surface(gco_data* slot);
+
+// Reverses the face's surface (reverse_surface) and rewrites the face to
+// match: the face is turned over (reverse_face) and every uv curve is mapped
+// into the reversed parameters, u -> (u - umin) k + umax' with
+// k = (umax - umin) / (umin' - umax') from the ranges before and after
+// (get_surface_uv_range; a string generator of a swept surface over its point
+// indices 0 .. L, the parameter it is evaluated at), or v -> -v on a plane.
+// Every uv curve present follows, those of degenerate and vertex-loop uses
+// included, and drops its sample table. 0; -1, nothing changed, when the slot
+// is not a face with an object, its surface cannot be reversed or has an
+// empty u range, or its loops cannot be used (each logged).
 int reverse_face_surface(gco_data* slots, int num_ents, int face_id);
 
 #endif

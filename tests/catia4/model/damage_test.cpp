@@ -256,6 +256,48 @@ TEST_F(Damage, SubRecordOverrunsItsRecord) {
     EXPECT_NE(log_.text().find("sub-record of type 2 claims 5000 units"), std::string::npos);
 }
 
+TEST_F(Damage, ZeroLengthSubRecordsOnALoopingRing) {
+    // A Data record whose header claims 15,873 sub-records, the first of
+    // length 0, read by the extraction of an entity on a ring that links to
+    // itself (so the walk gives it again until its loop bound, here over
+    // 12,000 records): the conic whose plane holds the record, and a point
+    // whose own record holds it. The extraction stops at the first such
+    // header instead of visiting it again for every sub-record claimed.
+    struct Case {
+        const char* what;   // whose record is damaged
+        bool conic;         // the conic's plane (else a point's own record)
+    };
+    const Case cases[] = {{"the conic's plane", true}, {"a point", false}};
+    for (const Case& c : cases) {
+        CatiaWriterModel m;
+        CatiaWriterEntity damaged = c.conic ? catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}) : catia_point(1, 2, 3);
+        damaged.subrecords.insert(damaged.subrecords.begin(), CatiaWriterSubRecord{});
+        damaged.subrecords[0].type = 1;
+        damaged.subrecords[0].length_override = 0;
+        damaged.subrecord_count = 15873;
+        if (c.conic) {
+            damaged.ring = -1;
+            m.entities.push_back(damaged);
+            m.entities.push_back(catia_conic({1, 0, 0, 0, 1, 0, 2}, 0));
+        } else {
+            m.entities.push_back(damaged);
+        }
+        m.entities.back().ring_next = static_cast<int>(m.entities.size()) - 1;
+        // Records off every ring: a large Index block, so a large loop bound.
+        for (int i = 0; i < 2000; ++i) {
+            CatiaWriterEntity p = catia_point(i, 0, 0);
+            p.ring = -1;
+            m.entities.push_back(p);
+        }
+        std::string path = save_model_bytes(write_catia_model(m));
+        int walked = 0;
+        const double seconds = seconds_taken([&] { walked = exercise(path); });
+        EXPECT_LT(seconds, kHangBudgetSeconds) << c.what;
+        EXPECT_GT(walked, 0) << c.what;
+        EXPECT_NE(log_.text().find("sub-record of type 1 claims 0 units"), std::string::npos) << c.what;
+    }
+}
+
 TEST_F(Damage, SizeFromACorruptLengthIsRefused) {
     // A surface whose 32-bit sub-record length claims far more than the
     // file holds (its short length is sound): no size, so no caller sizes

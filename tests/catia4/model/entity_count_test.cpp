@@ -42,18 +42,28 @@ CatiaWriterEntity bare_record(int type_byte, std::vector<CatiaWriterLink> links,
     return e;
 }
 
-// Appends a detail workspace of `count` points; the index of its record.
-int add_workspace(CatiaWriterModel& m, int count) {
+// Appends a detail workspace whose ring holds the members in order; the
+// index of its record (members may name it: it is m.entities.size() before
+// the call).
+int add_workspace_of(CatiaWriterModel& m, const std::vector<CatiaWriterEntity>& members) {
     const int w = static_cast<int>(m.entities.size());
+    const int n = static_cast<int>(members.size());
     m.entities.push_back(bare_record(0, {{7, w}, {11, w + 1}}));
-    m.entities.push_back(bare_record(0, {{7, count > 0 ? w + 2 : w + 1}, {11, w}}));
-    for (int i = 0; i < count; ++i) {
-        CatiaWriterEntity p = catia_point(i, 1, 2);
-        p.ring = -1;
-        p.links = {{7, i + 1 < count ? w + 3 + i : w + 1}};
-        m.entities.push_back(p);
+    m.entities.push_back(bare_record(0, {{7, n > 0 ? w + 2 : w + 1}, {11, w}}));
+    for (int i = 0; i < n; ++i) {
+        CatiaWriterEntity e = members[static_cast<size_t>(i)];
+        e.ring = -1;
+        e.links.push_back({7, i + 1 < n ? w + 3 + i : w + 1});
+        m.entities.push_back(e);
     }
     return w;
+}
+
+// Appends a detail workspace of `count` points; the index of its record.
+int add_workspace(CatiaWriterModel& m, int count) {
+    std::vector<CatiaWriterEntity> points;
+    for (int i = 0; i < count; ++i) points.push_back(catia_point(i, 1, 2));
+    return add_workspace_of(m, points);
 }
 
 // A space ditto of the workspace record at index w, on the master ring.
@@ -166,22 +176,148 @@ TEST_F(EntityCountTest, NestedDittosAreCountedEachTime) {
     EXPECT_EQ(count(), 1 + 1 + 2 * 4);
 }
 
-TEST_F(EntityCountTest, WorkspaceHoldingADittoOfItselfIsBounded) {
+TEST_F(EntityCountTest, WorkspaceHoldingADittoOfItselfIsCountedOnce) {
+    // A workspace whose ring holds points and dittos of the workspace itself,
+    // placed by one ditto on the master ring. Each inner ditto is found on
+    // the walk's own path: it is reported and counts -1 instead of being
+    // counted again (with two or more of them the counts would otherwise
+    // multiply at every level).
+    struct Case {
+        int points;         // points of the workspace
+        int self_dittos;    // dittos of the workspace in its own ring
+        int32_t count;      // expected count
+    };
+    const Case cases[] = {{0, 1, 0}, {3, 1, 3}, {3, 2, 2}};
+    for (const Case& c : cases) {
+        for (int offditto : {0, 1}) {
+            CatiaWriterModel m;
+            const int w = static_cast<int>(m.entities.size());
+            std::vector<CatiaWriterEntity> members;
+            for (int i = 0; i < c.points; ++i) members.push_back(catia_point(i, 0, 0));
+            for (int i = 0; i < c.self_dittos; ++i) members.push_back(ditto_of(w));
+            add_workspace_of(m, members);
+            m.entities.push_back(ditto_of(w));
+            ASSERT_EQ(open_written(m), 0);
+            run_options.offditto = offditto;
+            LogCapture log;
+            int32_t n = 0;
+            const double seconds = seconds_taken([&] { n = count(); });
+            // The master ring's ditto: 1 + the points - 1 per inner ditto.
+            EXPECT_EQ(n, c.count) << c.points << " points, " << c.self_dittos << " dittos";
+            EXPECT_LT(seconds, kHangBudgetSeconds);
+            EXPECT_NE(log.text().find("inside itself"), std::string::npos) << log.text();
+            reset_model_state();
+        }
+    }
+}
+
+TEST_F(EntityCountTest, DittoOfTheWorkspaceBeingWalkedIsFound) {
+    // A ditto on the master ring that places the master workspace itself.
     CatiaWriterModel m;
-    // Workspace record 0 whose ring holds a ditto of workspace 0.
-    m.entities.push_back(bare_record(0, {{7, 0}, {11, 1}}));
-    m.entities.push_back(bare_record(0, {{7, 2}, {11, 0}}));
-    CatiaWriterEntity d = ditto_of(0);
-    d.ring = -1;
-    d.links.push_back({7, 1});
+    m.entities.push_back(catia_point(0, 0, 0));
+    CatiaWriterEntity d = entity_with_data(28, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});
+    d.links = {{10, 0, 0, CatiaLinkTarget::value}};
     m.entities.push_back(d);
-    m.entities.push_back(ditto_of(0));
+    CatiaWriterLayout layout;
+    std::vector<unsigned char> bytes = write_catia_model(m, &layout);
+    // The ditto's first key-0 pointer names the root record (word 10).
+    const size_t ditto = static_cast<size_t>(layout.section_offsets[2]) +
+                         static_cast<size_t>(layout.index_records[1] - 1) * 8;
+    writer_store_be32(&bytes[ditto + 40], layout.root_record);
+    path_ = save_model_bytes(bytes);
+    char title[81] = "";
+    ASSERT_EQ(open_cat_model(title, path_.c_str(), 0, 0), 0);
+    LogCapture log;
+    // The point, and -1 for the ditto that is not counted.
+    EXPECT_EQ(count(), 0);
+    EXPECT_NE(log.text().find("inside itself"), std::string::npos) << log.text();
+}
+
+TEST_F(EntityCountTest, DittosNestedTooDeepAreBounded) {
+    // Workspaces 0 to 69, each holding a ditto of the next; the last holds a
+    // point. The walk refuses the 65th nested workspace.
+    CatiaWriterModel m;
+    const int depth = KW_COUNT_NESTING_LIMIT + 6;
+    std::vector<int> workspaces;
+    for (int i = 0; i < depth; ++i) {
+        // Each workspace takes 3 records: its record, its ring head and its one member.
+        const int next = static_cast<int>(m.entities.size()) + 3;
+        workspaces.push_back(add_workspace_of(m, {i + 1 < depth ? ditto_of(next) : catia_point(0, 0, 0)}));
+    }
+    m.entities.push_back(ditto_of(workspaces.front()));
     ASSERT_EQ(open_written(m), 0);
     LogCapture log;
     int32_t n = count();
     EXPECT_GT(n, 0);
-    EXPECT_LE(n, KW_COUNT_NESTING_LIMIT + 2);
-    EXPECT_NE(log.text().find("nested more than"), std::string::npos) << log.text();
+    EXPECT_LE(n, depth);
+    EXPECT_NE(log.text().find("nested more than 64 deep"), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find("inside itself"), std::string::npos) << log.text();
+}
+
+TEST_F(EntityCountTest, StepBudgetGrowsWithTheModel) {
+    // Workspaces 0 to 19, each holding two dittos of the next; the last holds
+    // a point. Exploded, the count would walk about 2^20 entities: it stops
+    // at the budget, 64 steps per entity of the model.
+    CatiaWriterModel m;
+    const int depth = 20;
+    std::vector<int> workspaces;
+    for (int i = 0; i < depth; ++i) {
+        const int next = static_cast<int>(m.entities.size()) + 4;
+        if (i + 1 < depth) {
+            workspaces.push_back(add_workspace_of(m, {ditto_of(next), ditto_of(next, 1.0)}));
+        } else {
+            workspaces.push_back(add_workspace_of(m, {catia_point(0, 0, 0)}));
+        }
+    }
+    m.entities.push_back(ditto_of(workspaces.front()));
+    ASSERT_EQ(open_written(m), 0);
+    int32_t limit = 0;
+    get_entity_limit(&limit);
+    const int64_t budget = std::max<int64_t>(KW_COUNT_MIN_STEP_BUDGET, KW_COUNT_STEPS_PER_ENTITY * limit);
+    LogCapture log;
+    int32_t n = 0;
+    const double seconds = seconds_taken([&] { n = count(); });
+    EXPECT_LT(seconds, kHangBudgetSeconds);
+    EXPECT_GT(n, 0);
+    EXPECT_LE(n, budget);
+    EXPECT_NE(log.text().find("the entity count exceeds " + std::to_string(budget) + " walk steps"),
+              std::string::npos)
+        << log.text();
+    EXPECT_EQ(read_status, 1);
+    // Structure kept, each workspace is counted once from the master ring,
+    // but its nested dittos are counted each time: the budget ends it too.
+    read_status = 0;
+    run_options.offditto = 1;
+    EXPECT_GT(count(), 0);
+    EXPECT_EQ(read_status, 1);
+}
+
+TEST_F(EntityCountTest, LoopOfDittosOnTheMasterRingEnds) {
+    // The master ring ditto A -> ditto B -> point C -> A never comes back to
+    // its head; both dittos place a workspace of 10 points. Counted with the
+    // dittos exploded, every step of the master walk runs a nested walk: the
+    // master walk still meets its loop bound, which the nested walks leave
+    // alone (before the step budget ends the count).
+    CatiaWriterModel m;
+    const int w = add_workspace(m, 10);
+    const int a = static_cast<int>(m.entities.size());
+    m.entities.push_back(ditto_of(w));
+    m.entities.push_back(ditto_of(w, 5.0));
+    CatiaWriterEntity c = catia_point(0, 0, 0);
+    c.ring_next = a;
+    m.entities.push_back(c);
+    ASSERT_EQ(open_written(m), 0);
+    run_options.offditto = 0;
+    LogCapture log;
+    int32_t n = 0;
+    const double seconds = seconds_taken([&] { n = count(); });
+    EXPECT_LT(seconds, kHangBudgetSeconds);
+    EXPECT_GT(n, 0);
+    EXPECT_EQ(read_status, 1);
+    EXPECT_NE(log.text().find("the entity rings do not end"), std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find("walk steps"), std::string::npos) << log.text();
+    // The bound leaves no entity found: gisetl's 1999.
+    EXPECT_NE(log.text().find("Error: unexpected end of entity count - ier 1999"), std::string::npos) << log.text();
 }
 
 TEST_F(EntityCountTest, CompositeCurveMembersThroughContinuation) {

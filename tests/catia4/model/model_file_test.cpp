@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "base/run_status.h"
 #include "catia4/model/block_store.h"
+#include "catia4/model/entity_walks.h"
 #include "catia4/model/model_sequencer.h"
 #include "model_test_support.h"
 
@@ -132,6 +134,32 @@ TEST_F(ModelOpen, InvalidIraKind) {
     LogCapture log;
     EXPECT_EQ(get_model_ira(9), -1);
     EXPECT_EQ(log.text(), "Error: Invalid ira type 9\n");
+}
+
+TEST_F(ModelOpen, IraOfStoredAddressesBelowOne) {
+    // The workspace ring's address (Model byte 872) as stored; an address
+    // below 1 names no record, down to the smallest 32-bit value.
+    struct Case {
+        int64_t stored;     // the stored word
+        int32_t ira;        // get_model_ira(1)
+    };
+    const Case cases[] = {{1, 0}, {7, 6}, {0, -1}, {-5, -1}, {INT32_MIN, -1}};
+    for (const Case& c : cases) {
+        CatiaWriterLayout layout;
+        std::vector<unsigned char> bytes = write_catia_model(small_model(CatiaForm::aix), &layout);
+        writer_store_be32(&bytes[static_cast<size_t>(layout.section_offsets[0]) + 872], c.stored);
+        path_ = save_model_bytes(bytes);
+        char title[81] = "";
+        ASSERT_EQ(open_cat_model(title, path_.c_str(), 0, 0), 0);
+        EXPECT_EQ(get_model_ira(1), c.ira) << c.stored;
+        if (c.ira < 0) {
+            // The workspace walk then has no start.
+            int32_t model = 1, previous = 0, workspace = 0, end = 0, status = 0;
+            next_workspace(&model, &previous, &workspace, &end, &status);
+            EXPECT_EQ(status, 1992) << c.stored;
+        }
+        reset_model_state();
+    }
 }
 
 // ---- Several models in one file ----
@@ -481,6 +509,69 @@ TEST_F(ModelOpen, BlockWriteGrowthAndReadMessages) {
     EXPECT_EQ(model_block_read(0, KW_DATA_BLOCK, get_block_size(KW_DATA_BLOCK), 1, out), -2);
     EXPECT_EQ(read_data_bytes(8, 4, out), -3);
     run_options.debug_level = 0;
+}
+
+TEST_F(ModelOpen, BlocksHoldTheSectionsAsStoredAndWritesStayInMemory) {
+    CatiaWriterLayout layout;
+    const std::vector<unsigned char> file = write_catia_model(small_model(CatiaForm::mvs), &layout);
+    path_ = save_model_bytes(file);
+    char title[81] = "";
+    ASSERT_EQ(open_cat_model(title, path_.c_str(), 0, 0), 0);
+    // Each block is its section's records, byte for byte as in the file.
+    const int blocks[3] = {KW_MODEL_BLOCK, KW_DATA_BLOCK, KW_INDEX_BLOCK};
+    for (int k = 0; k < 3; ++k) {
+        const int64_t size = get_block_size(blocks[k]);
+        ASSERT_GT(size, 0);
+        const size_t from = static_cast<size_t>(layout.section_offsets[static_cast<size_t>(k)]);
+        ASSERT_LE(from + static_cast<size_t>(size), file.size());
+        const unsigned char* bytes = block_bytes_at(blocks[k], 0, size);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(std::memcmp(bytes, &file[from], static_cast<size_t>(size)), 0) << blocks[k];
+        EXPECT_EQ(block_bytes_at(blocks[k], 0, size + 1), nullptr);
+        EXPECT_EQ(block_bytes_at(blocks[k], size, 1), nullptr);
+    }
+    // A write inside the Data block, a write that grows the Index block and
+    // a reservation that grows the Model block: the blocks change, keep
+    // their other bytes, and the file does not change.
+    const int64_t data_size = get_block_size(KW_DATA_BLOCK);
+    const int32_t marker = 0x5A5A5A5A;
+    ASSERT_EQ(block_write(KW_DATA_BLOCK, 4, 5, 1, &marker), 0);
+    EXPECT_EQ(block_read_one(KW_DATA_BLOCK, 4, 5), marker);
+    EXPECT_EQ(get_block_size(KW_DATA_BLOCK), data_size);
+    const size_t data_from = static_cast<size_t>(layout.section_offsets[1]);
+    EXPECT_EQ(std::memcmp(block_bytes_at(KW_DATA_BLOCK, 0, 20), &file[data_from], 20), 0);
+    EXPECT_EQ(std::memcmp(block_bytes_at(KW_DATA_BLOCK, 24, data_size - 24), &file[data_from + 24],
+                          static_cast<size_t>(data_size - 24)),
+              0);
+    const int64_t index_size = get_block_size(KW_INDEX_BLOCK);
+    ASSERT_EQ(block_write(KW_INDEX_BLOCK, 4, index_size / 4, 1, &marker), 0);
+    EXPECT_EQ(get_block_size(KW_INDEX_BLOCK), index_size / 4 * 4 + KW_BLOCK_GROWTH);
+    EXPECT_EQ(block_read_one(KW_INDEX_BLOCK, 4, index_size / 4), marker);
+    EXPECT_EQ(block_read_one(KW_INDEX_BLOCK, 4, index_size / 4 + 1), 0);
+    const size_t index_from = static_cast<size_t>(layout.section_offsets[2]);
+    EXPECT_EQ(std::memcmp(block_bytes_at(KW_INDEX_BLOCK, 0, index_size), &file[index_from],
+                          static_cast<size_t>(index_size)),
+              0);
+    const int64_t model_size = get_block_size(KW_MODEL_BLOCK);
+    ASSERT_EQ(reserve_block_bytes(KW_MODEL_BLOCK, model_size + 16), 0);
+    EXPECT_EQ(get_block_size(KW_MODEL_BLOCK), model_size + 16);
+    EXPECT_EQ(block_read_one(KW_MODEL_BLOCK, 4, model_size / 4 + 3), 0);
+    const size_t model_from = static_cast<size_t>(layout.section_offsets[0]);
+    EXPECT_EQ(std::memcmp(block_bytes_at(KW_MODEL_BLOCK, 0, model_size), &file[model_from],
+                          static_cast<size_t>(model_size)),
+              0);
+    reset_model_state();
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<unsigned char> after(file.size() + 1);
+    EXPECT_EQ(std::fread(after.data(), 1, after.size(), f), file.size());
+    std::fclose(f);
+    after.resize(file.size());
+    EXPECT_TRUE(after == file);
+    // Opened again, the model is as written.
+    ASSERT_EQ(open_cat_model(title, path_.c_str(), 0, 0), 0);
+    EXPECT_NE(block_read_one(KW_DATA_BLOCK, 4, 5), marker);
+    EXPECT_EQ(get_block_size(KW_INDEX_BLOCK), index_size);
 }
 
 TEST_F(ModelOpen, ZeroLengthSectionGivesAnEmptyBlock) {

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -38,6 +39,19 @@ inline std::string save_model_bytes(const std::vector<unsigned char>& bytes, con
     std::string path = model_test_path(stem);
     EXPECT_TRUE(save_catia_file(path, bytes));
     return path;
+}
+
+// Bound in seconds of the tests made from inputs that once took seconds each
+// (walks that did not end until a large bound stopped them): far above what
+// those shapes take now, also in the sanitizer build.
+constexpr double kHangBudgetSeconds = 5.0;
+
+// Seconds that f takes.
+template <typename F>
+double seconds_taken(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Captures the progress file (message log) in a temporary file.

@@ -37,17 +37,13 @@
 #include "geometry/string_eval.h"
 #include "../gco_test_support.h"
 #include "support/mixed_block.h"
+#include "transform_test_support.h"
+
+using namespace transformtest;
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-
-gco_transform make_transform(std::initializer_list<double> m, std::initializer_list<double> t = {0, 0, 0}) {
-    gco_transform out{};
-    std::copy(m.begin(), m.end(), out.matrix);
-    std::copy(t.begin(), t.end(), out.translation);
-    return out;
-}
 
 const gco_transform kRotZ90 = make_transform({0, 1, 0, -1, 0, 0, 0, 0, 1});
 
@@ -354,21 +350,6 @@ TEST(AnnotationTransforms, AngleRuleA) {
 }
 
 // ---- Every curve type evaluates to the transformed points of the original ----
-
-const gco_transform kGeneral[] = {
-    make_transform({0, 1, 0, -1, 0, 0, 0, 0, 1}, {5, -2, 1}),                 // rotation
-    make_transform({-1, 0, 0, 0, 1, 0, 0, 0, 1}, {0, 3, 0}),                  // mirror
-    make_transform({0, 3, 0, 0, 0, 3, 3, 0, 0}, {1, 1, 1}),                   // scaled permutation
-    make_transform({0, -2.5, 0, 2.5, 0, 0, 0, 0, -2.5}, {-4, 0, 2}),          // scaled mirror
-};
-
-void expect_same_points(const double* a, const double* b, int n) {
-    for (int i = 0; i < 3 * n; ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << "coordinate " << i;
-}
-
-void map_points(const gco_transform& t, double* points, int n) {
-    for (int i = 0; i < n; ++i) transform_position(t, points + 3 * i);
-}
 
 TEST(CurveTransformProperty, ConicsOfEveryType) {
     std::mt19937 random(17);

@@ -1,0 +1,84 @@
+// Model files of the CATIA benchmarks: written by the test-only writer in a
+// child process (so that the writer's memory does not count), flushed to
+// disk (so that a cold run can drop their pages), placed in $KW_BENCH_DIR or
+// the temporary directory, and removed when the benchmark program ends.
+#ifndef KW_BENCH_BENCH_MODEL_FILES_H
+#define KW_BENCH_BENCH_MODEL_FILES_H
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "support/catia_model_writer.h"
+
+namespace bench_models {
+
+// The positive whole number in the environment variable, else fallback.
+inline int64_t env_number(const char* name, int64_t fallback) {
+    const char* v = std::getenv(name);
+    return v && std::atoll(v) > 0 ? std::atoll(v) : fallback;
+}
+
+// A model of about target_bytes made of groups that add_group appends
+// (group number g): 64 groups are measured against one, then enough groups
+// are written for the target size.
+inline CatiaWriterModel sized_model(const std::function<void(CatiaWriterModel&, int)>& add_group,
+                                    const char* title, int64_t target_bytes) {
+    CatiaWriterModel one;
+    one.rings = 2;
+    add_group(one, 0);
+    CatiaWriterModel many = one;
+    for (int g = 1; g < 64; ++g) add_group(many, g);
+    const size_t per_group = (write_catia_model(many).size() - write_catia_model(one).size()) / 63;
+    CatiaWriterModel m;
+    m.rings = 2;
+    m.title = title;
+    const int64_t groups = target_bytes / static_cast<int64_t>(per_group > 0 ? per_group : 1) + 1;
+    for (int64_t g = 0; g < groups; ++g) add_group(m, static_cast<int>(g));
+    return m;
+}
+
+// Writes the model that build makes in a child process and flushes it to
+// disk; the file size, 0 on failure.
+inline int64_t write_model(const std::string& path, const std::function<CatiaWriterModel()>& build) {
+    pid_t child = fork();
+    if (child < 0) return 0;
+    if (child == 0) _exit(save_catia_file(path, write_catia_model(build())) ? 0 : 1);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
+    int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return 0;
+    fsync(fd);
+    int64_t size = lseek(fd, 0, SEEK_END);
+    close(fd);
+    return size;
+}
+
+// <$KW_BENCH_DIR, else $TMPDIR, else /tmp>/<stem>_<pid>.cat, removed at exit.
+inline std::string model_path(const std::string& stem) {
+    const char* dir = std::getenv("KW_BENCH_DIR");
+    if (!dir || !*dir) dir = std::getenv("TMPDIR");
+    if (!dir || !*dir) dir = "/tmp";
+    const std::string path = std::string(dir) + "/" + stem + "_" + std::to_string(getpid()) + ".cat";
+    // Plain arrays: the strings of statics are gone when atexit handlers run.
+    static char written[4][4096];
+    static int count = 0;
+    if (count == 0) {
+        std::atexit([] {
+            for (const char* p : written)
+                if (*p) std::remove(p);
+        });
+    }
+    if (count < 4) std::snprintf(written[count++], sizeof written[0], "%s", path.c_str());
+    return path;
+}
+
+}  // namespace bench_models
+
+#endif

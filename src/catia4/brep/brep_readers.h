@@ -1,0 +1,35 @@
+// Readers of exact solids, volumes, skins, faces and isolated solids: the
+// whole-model passes the entity loop runs before its walk, and the
+// isolated-solid reader it calls per entity.
+//
+// Not built yet: each entry point has its final name and arguments; the
+// passes report every selected entity of their types as not yet read, the
+// isolated-solid reader answers KW_READER_NOT_BUILT.
+#ifndef KW_CATIA4_BREP_BREP_READERS_H
+#define KW_CATIA4_BREP_BREP_READERS_H
+
+#include <cstdint>
+
+#include "catia4/read/read_context.h"
+#include "gco/gco_block.h"
+
+// Exact solids (type 7) of the current workspace; 0 or an error number.
+int read_solide_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings);
+// Volumes (type 317); 0 or an error number.
+int read_volumes_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings);
+// Skins (types 13 and 35); model_level 1 at model level, 0 in a workspace.
+int read_skins_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings,
+                   int model_level);
+// Faces (type 6) of the model; 0 or an error number.
+int read_fac_gco_block(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings);
+// One isolated (facetted or multi-body) solid into new slots from *num_ents on.
+int RD_isol_CATIA(int32_t model, int32_t jent, gco_data* slots, int32_t* gco_ids, int32_t* num_ents);
+
+// Per-model state of these readers that the reading driver resets: the
+// solid readers' flags, the face reader's per-layer table of geometry
+// sub-layers, and the surface check file (closed at the end of a read).
+void reset_solid_reader_flags();
+void clear_face_layer_table();
+void close_surface_check_file();
+
+#endif

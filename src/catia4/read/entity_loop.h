@@ -1,0 +1,48 @@
+// Main entity loop of a model read: the whole-model passes (drafts, CSG and
+// exact solids, volumes, skins, faces) in their fixed order, then one walk of
+// the master workspace that tests every remaining entity against the
+// selection masks and hands it to the reader of its CATIA type, then the
+// drawing annotations, the set names and the partial-degeneracy repair.
+// Also the services every reader uses: the entity walk with each entity's
+// index data, and the per-entity READ line.
+//
+// Every reader stores the GCO id it makes for entity n in gco_ids[n]; the
+// walk skips entities already mapped. A reader that fails is reported with
+// report_entity_error and raises the read error flag; the walk goes on.
+// An entity whose reader is not built yet is reported as not yet read.
+#ifndef KW_CATIA4_READ_ENTITY_LOOP_H
+#define KW_CATIA4_READ_ENTITY_LOOP_H
+
+#include <cstdint>
+
+#include "catia4/read/read_context.h"
+#include "gco/gco_block.h"
+
+// One entity of the walk, with its index data.
+struct EntityRecord {
+    int32_t jent = 0;      // entity number
+    int32_t type = 0;      // CATIA type after remapping
+    int32_t subtype = 0;   // subtype
+    int32_t lmat = 0;      // data length in 8-byte cells (0 for types sized by their readers)
+    int32_t layer = 0;     // layer
+    int32_t shown = 0;     // 1 shown
+    int32_t colour = 0;    // colour index (from the visualisation mode when it has none), 0 none
+};
+
+// The next entity after *jent (0 to start) of the current workspace whose
+// type is in the run's type list (drawing types when the run reads drafts);
+// *jent -1 at the end. 0, the walk's error (jent unchanged), or the status of
+// entity_info (1998 of a pipe of subtype 1 counts as 0).
+int next_entity(int32_t model, int32_t* jent, EntityRecord* record);
+
+// Reads the model's entities into the block, whose slot 0 holds the design.
+// count: the entity count of the model. 0, or -1 when a whole-model pass or
+// the walk failed (the read error flag is then raised).
+int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t count);
+
+// The READ line of one entity: "%s catia id %d ident %s layer %d processed"
+// (without " ident %s" when the entity has no identifier), then
+// " - gco id %d\n" for a gco_id of 0 or more, else " \n".
+void print_entity_processed(int32_t model, int32_t jent, int32_t layer, const char* name, int32_t gco_id);
+
+#endif

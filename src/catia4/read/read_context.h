@@ -1,0 +1,24 @@
+// Values that travel through one model read: the drawing list that the draft
+// pass makes and every reader that adds entities passes on, the usage
+// characters of the entities the readers make, and the run's read error flag.
+#ifndef KW_CATIA4_READ_READ_CONTEXT_H
+#define KW_CATIA4_READ_READ_CONTEXT_H
+
+#include <cstdint>
+#include <vector>
+
+// The drawings that the draft pass made: their GCO ids, in the order made.
+// The views of these drawings carry one visibility bit per GCO id, which
+// grows with the block (realloc_gco_data).
+struct DrawingList {
+    std::vector<int32_t> ids;   // GCO ids of the drawings; empty when no draft was read
+};
+
+constexpr int KW_USAGE_STANDALONE = 'n';   // an entity made for the model
+constexpr int KW_USAGE_MEMBER = 'g';       // an entity that belongs to a higher entity
+
+// The run's read error flag: an entity or a pass failed. Raising it makes the
+// run's read status 1.
+void raise_read_error();
+
+#endif

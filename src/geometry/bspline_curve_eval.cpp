@@ -1,0 +1,638 @@
+// B-spline curve kernels (forms in bspline_curve_eval.h).
+//
+// Sections, in order: view checks; sums of basis values and control points;
+// direct evaluation; span cache (build, key comparison, Horner evaluation, the
+// cached evaluator).
+#include "geometry/bspline_curve_eval.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "base/message_log.h"
+#include "geometry/bspline_basis.h"
+#include "geometry/bspline_span_kernel.h"
+
+namespace {
+
+using bspline_detail::fill_basis;
+using bspline_detail::level_reciprocals;
+using bspline_detail::parameter_accepted;
+using bspline_detail::placed_parameter;
+using bspline_detail::raise_level;
+using bspline_detail::search_span;
+using bspline_detail::snapped;
+using bspline_detail::span_is_usable;
+using bspline_detail::span_window;
+using bspline_detail::SpanFound;
+using bspline_detail::SpanWindow;
+
+// Basis arrays up to this many doubles live on the stack (degree 31 with two
+// derivatives); larger ones on the heap.
+constexpr std::size_t kStackBasis = 96;
+
+// Rows of a rational evaluation: the point and two derivatives.
+constexpr int32_t kRationalRows = 3;
+
+// ---- View checks ------------------------------------------------------------------
+
+// A usable view; see the header. It also has a usable knot vector shape
+// (npoints + p - 1 >= 2p knots) wherever knots is set.
+bool view_ok(const bspline_curve_view* c) {
+    if (c == nullptr || c->points == nullptr || c->p < 1 || c->dim < 1 || c->point_stride < c->dim) return false;
+    if (c->npoints < c->p + 1) return false;
+    if (static_cast<int64_t>(c->npoints) + c->p - 1 > INT32_MAX) return false;
+    if (c->rational && (c->weights == nullptr || c->weight_stride < 1 || c->dim > 3)) return false;
+    return true;
+}
+
+int32_t knot_count(const bspline_curve_view& c) { return c.npoints + c.p - 1; }
+
+const double* point_at(const bspline_curve_view& c, int32_t i) {
+    return c.points + static_cast<std::size_t>(i) * static_cast<std::size_t>(c.point_stride);
+}
+
+const double& weight_at(const bspline_curve_view& c, int32_t i) {
+    return c.weights[static_cast<std::size_t>(i) * static_cast<std::size_t>(c.weight_stride)];
+}
+
+// ---- Sums of basis values and control points -------------------------------------------
+
+// Polynomial case: row d = sum over i of basis(d, i) P(first + i).
+void sum_polynomial(const bspline_curve_view& c, int32_t rows, const double* basis, int32_t first, double* out) {
+    const std::size_t w = static_cast<std::size_t>(c.p) + 1;
+    const std::size_t dd = static_cast<std::size_t>(c.dim);
+    const std::size_t stride = static_cast<std::size_t>(c.point_stride);
+    const double* base = point_at(c, first);
+    for (int32_t d = 0; d < rows; ++d) {
+        const double* b = basis + static_cast<std::size_t>(d) * w;
+        double* o = out + static_cast<std::size_t>(d) * dd;
+        for (std::size_t k = 0; k < dd; ++k) o[k] = 0.0;
+        for (std::size_t i = 0; i < w; ++i) {
+            const double* q = base + i * stride;
+            for (std::size_t k = 0; k < dd; ++k) o[k] += b[i] * q[k];
+        }
+    }
+}
+
+// The same sums for points of three coordinates, the usual case, with the
+// rows (1 .. 3) and the weighting fixed at compile time so that every sum
+// stays in a register: into h, Rows rows of x, y, z, and for a rational curve
+// the homogeneous sums A^(d) = sum basis(d, i) w_i P_i and W^(d) = sum
+// basis(d, i) w_i, rows of four.
+template <int Rows, bool Rational>
+void sum_xyz(const bspline_curve_view& c, const double* basis, int32_t first, double* h) {
+    const std::size_t w = static_cast<std::size_t>(c.p) + 1;
+    const std::size_t stride = static_cast<std::size_t>(c.point_stride);
+    const std::size_t wstride = static_cast<std::size_t>(c.weight_stride);
+    const double* q = point_at(c, first);
+    const double* wt = Rational ? &weight_at(c, first) : nullptr;
+    double x[Rows], y[Rows], z[Rows], W[Rows];
+    for (int d = 0; d < Rows; ++d) x[d] = y[d] = z[d] = W[d] = 0.0;
+    for (std::size_t i = 0; i < w; ++i, q += stride) {
+        const double wi = Rational ? wt[i * wstride] : 1.0;
+        for (int d = 0; d < Rows; ++d) {
+            const double b = Rational ? basis[static_cast<std::size_t>(d) * w + i] * wi
+                                      : basis[static_cast<std::size_t>(d) * w + i];
+            x[d] += b * q[0];
+            y[d] += b * q[1];
+            z[d] += b * q[2];
+            if (Rational) W[d] += b;
+        }
+    }
+    constexpr int kStride = Rational ? 4 : 3;
+    for (int d = 0; d < Rows; ++d) {
+        h[d * kStride] = x[d];
+        h[d * kStride + 1] = y[d];
+        h[d * kStride + 2] = z[d];
+        if (Rational) h[d * kStride + 3] = W[d];
+    }
+}
+
+// Rational rows 0 .. rows - 1 (rows <= 3) from homogeneous rows h: row d
+// holds A^(d) (Dim doubles) then W^(d). -1 (out not written) when W is zero.
+template <int Dim>
+int rational_rows_of(const double* h, int32_t rows, double* out) {
+    constexpr int hs = Dim + 1;
+    const double W0 = h[Dim];
+    if (!(W0 != 0.0)) return -1;
+    const double inv = 1.0 / W0;
+    double C[Dim], C1[Dim];
+    for (int k = 0; k < Dim; ++k) C[k] = h[k] * inv;
+    for (int k = 0; k < Dim; ++k) out[k] = C[k];
+    if (rows < 2) return 0;
+    const double W1 = h[hs + Dim];
+    for (int k = 0; k < Dim; ++k) C1[k] = (h[hs + k] - C[k] * W1) * inv;
+    for (int k = 0; k < Dim; ++k) out[Dim + k] = C1[k];
+    if (rows < 3) return 0;
+    const double W2 = h[2 * hs + Dim];
+    for (int k = 0; k < Dim; ++k) out[2 * Dim + k] = (h[2 * hs + k] - 2.0 * W1 * C1[k] - W2 * C[k]) * inv;
+    return 0;
+}
+
+int rational_rows(const double* h, int32_t rows, int32_t dim, double* out) {
+    switch (dim) {
+        case 1: return rational_rows_of<1>(h, rows, out);
+        case 2: return rational_rows_of<2>(h, rows, out);
+        default: return rational_rows_of<3>(h, rows, out);
+    }
+}
+
+// Homogeneous rows 0 .. rows - 1 (rows <= 3): A^(d) and W^(d) of the sums
+// A = sum N_i w_i P_i, W = sum N_i w_i, into h (rows of dim + 1 doubles).
+void sum_homogeneous(const bspline_curve_view& c, int32_t rows, const double* basis, int32_t first, double* h) {
+    const std::size_t w = static_cast<std::size_t>(c.p) + 1;
+    const std::size_t dd = static_cast<std::size_t>(c.dim);
+    const std::size_t hs = dd + 1;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(rows) * hs; ++k) h[k] = 0.0;
+    for (std::size_t i = 0; i < w; ++i) {
+        const int32_t cp = first + static_cast<int32_t>(i);
+        const double wt = weight_at(c, cp);
+        const double* q = point_at(c, cp);
+        for (int32_t d = 0; d < rows; ++d) {
+            const double bw = basis[static_cast<std::size_t>(d) * w + i] * wt;
+            double* row = h + static_cast<std::size_t>(d) * hs;
+            for (std::size_t k = 0; k < dd; ++k) row[k] += bw * q[k];
+            row[dd] += bw;
+        }
+    }
+}
+
+// Rows of a rational request: up to three, with the warning and zero rows for
+// more. Returns the number of rows the sums are needed for.
+int32_t rational_row_count(int32_t nderiv) {
+    if (nderiv + 1 <= kRationalRows) return nderiv + 1;
+    screen_warn("Warning - request for %d derivatives of rational curve not supported\n", nderiv);
+    return kRationalRows;
+}
+
+void zero_rows_from(int32_t rows, int32_t nderiv, int32_t dim, double* out) {
+    const std::size_t dd = static_cast<std::size_t>(dim);
+    for (std::size_t k = static_cast<std::size_t>(rows) * dd; k < (static_cast<std::size_t>(nderiv) + 1) * dd; ++k)
+        out[k] = 0.0;
+}
+
+// Combines a basis array into out. The caller has checked every array and index.
+int combine(const bspline_curve_view& c, int32_t nderiv, const double* basis, int32_t first, double* out) {
+    if (!c.rational) {
+        if (c.dim == 3 && nderiv <= 2) {
+            switch (nderiv) {
+                case 0: sum_xyz<1, false>(c, basis, first, out); break;
+                case 1: sum_xyz<2, false>(c, basis, first, out); break;
+                default: sum_xyz<3, false>(c, basis, first, out); break;
+            }
+        } else {
+            sum_polynomial(c, nderiv + 1, basis, first, out);
+        }
+        return 0;
+    }
+    const int32_t rows = rational_row_count(nderiv);
+    double h[kRationalRows * 4];
+    if (c.dim == 3) {
+        switch (rows) {
+            case 1: sum_xyz<1, true>(c, basis, first, h); break;
+            case 2: sum_xyz<2, true>(c, basis, first, h); break;
+            default: sum_xyz<3, true>(c, basis, first, h); break;
+        }
+    } else {
+        sum_homogeneous(c, rows, basis, first, h);
+    }
+    if (rows == nderiv + 1) return rational_rows(h, rows, c.dim, out);
+    double head[kRationalRows * 3];
+    if (rational_rows(h, rows, c.dim, head) != 0) return -1;
+    const std::size_t n = static_cast<std::size_t>(rows) * static_cast<std::size_t>(c.dim);
+    for (std::size_t k = 0; k < n; ++k) out[k] = head[k];
+    zero_rows_from(rows, nderiv, c.dim, out);
+    return 0;
+}
+
+// ---- Direct evaluation --------------------------------------------------------------
+
+// Calls fn with a basis array of (p + 1)(nderiv + 1) doubles: on the stack
+// when it fits, else on the heap (degrees far beyond the usual ones).
+template <class Fn>
+int with_basis_array(int32_t p, int32_t nderiv, Fn&& fn) {
+    const std::size_t size = (static_cast<std::size_t>(p) + 1) * (static_cast<std::size_t>(nderiv) + 1);
+    if (size <= kStackBasis) {
+        double stack[kStackBasis];
+        return fn(stack);
+    }
+    std::vector<double> heap(size);
+    return fn(heap.data());
+}
+
+// Direct evaluation at t on the usable span s.
+int eval_on_span(const bspline_curve_view& c, int32_t nderiv, int32_t s, double t, double* out) {
+    return with_basis_array(c.p, nderiv, [&](double* basis) {
+        fill_basis(c.p, c.knots, t, nderiv, s, basis);
+        return combine(c, nderiv, basis, s - c.p + 1, out);
+    });
+}
+
+// ---- Span cache: build ----------------------------------------------------------------
+
+enum CacheState : int32_t { kEmpty = 0, kNoted = 1, kHeld = 2 };
+
+// Largest point stride whose span block the cache copies.
+constexpr int32_t kCacheMaxStride = 4;
+
+// Components per coefficient row: the coordinates, and the weight when rational.
+int32_t components(const bspline_curve_view& c) { return c.rational ? c.dim + 1 : c.dim; }
+
+bool cacheable(const bspline_curve_view& c, int32_t nderiv) {
+    return c.p <= kSpanCacheMaxDegree && c.dim <= 3 && c.point_stride <= kCacheMaxStride && nderiv <= 2;
+}
+
+// The shape the kept span was found for: a view of the same shape is usable
+// (as that one was) once its arrays are set.
+bool same_curve_shape(const bspline_curve_view& c, const bspline_span_cache& cache) {
+    return cache.p == c.p && cache.npoints == c.npoints && cache.dim == c.dim &&
+           cache.rational == (c.rational ? 1 : 0) && cache.point_stride == c.point_stride &&
+           cache.weight_stride == (c.rational ? c.weight_stride : 0);
+}
+
+// Doubles of the point array that the span's p + 1 control points occupy, from
+// the first one's first coordinate to the last one's last.
+std::size_t point_block(const bspline_curve_view& c) {
+    return static_cast<std::size_t>(c.p) * static_cast<std::size_t>(c.point_stride) +
+           static_cast<std::size_t>(c.dim);
+}
+
+void note_shape(const bspline_curve_view& c, bspline_span_cache* cache) {
+    cache->p = c.p;
+    cache->npoints = c.npoints;
+    cache->dim = c.dim;
+    cache->rational = c.rational ? 1 : 0;
+    cache->point_stride = c.point_stride;
+    cache->weight_stride = c.rational ? c.weight_stride : 0;
+}
+
+// The end knots that decide which spans count (span_window): the two ends and
+// the knots of the first and of the last span, into e.
+inline void end_knots_of(const bspline_curve_view& c, double e[kSpanCacheEndKnots]) {
+    const double* x = c.knots;
+    const int32_t p = c.p;
+    const int32_t nknots = knot_count(c);
+    e[0] = x[0];
+    e[1] = x[p - 1];
+    e[2] = x[p];
+    e[3] = x[nknots - p - 1];
+    e[4] = x[nknots - p];
+    e[5] = x[nknots - 1];
+}
+
+// Taylor coefficients at the midpoint of the span of control points first ..
+// first + p, NC components a row (the coordinates, and the weight when
+// rational), from the basis values of every degree there (level j at levels
+// + j (j + 1) / 2) and the reciprocal knot differences D(j, r) (level j at inv
+// + j (j - 1) / 2). Derivative control points (The NURBS Book, 3.3): from the
+// homogeneous span points Q^0_r,
+//     Q^k_r = (p - k + 1) (Q^(k-1)_(r+1) - Q^(k-1)_r) D(p - k + 1, r),  r = 0 .. p - k,
+// whose divisors are those of level p - k + 1 of the recurrence; then
+// C^(k)(c) = sum over r of N(p - k)[r] Q^k_r, and row k is that over k!.
+template <int NC>
+void taylor_rows(const bspline_curve_view& c, int32_t first, int32_t p, const double* levels, const double* inv,
+                 double* coeffs) {
+    constexpr std::size_t kMaxW = static_cast<std::size_t>(kSpanCacheMaxDegree) + 1;
+    double q[kMaxW * NC];
+    const std::size_t w = static_cast<std::size_t>(p) + 1;
+    // Homogeneous points: (w x, w y, w z, w) when rational, else (x, y, z).
+    const int dd = c.rational ? NC - 1 : NC;
+    for (std::size_t i = 0; i < w; ++i) {
+        const double* pt = point_at(c, first + static_cast<int32_t>(i));
+        const double wt = c.rational ? weight_at(c, first + static_cast<int32_t>(i)) : 1.0;
+        double* qi = q + i * NC;
+        for (int m = 0; m < NC; ++m) qi[m] = m < dd ? wt * pt[m] : wt;
+    }
+    double inv_factorial = 1.0;
+    for (int32_t k = 0; k <= p; ++k) {
+        const int32_t j = p - k;   // degree of the basis that goes with Q^k
+        if (k > 0) {
+            inv_factorial /= static_cast<double>(k);
+            const double* d = inv + static_cast<std::size_t>(j + 1) * static_cast<std::size_t>(j) / 2;   // D(j + 1, .)
+            const double scale = static_cast<double>(j + 1);
+            for (int32_t r = 0; r <= j; ++r) {
+                const double f = scale * d[r];
+                double* qr = q + static_cast<std::size_t>(r) * NC;
+                for (int m = 0; m < NC; ++m) qr[m] = (qr[NC + m] - qr[m]) * f;
+            }
+        }
+        const double* level = levels + static_cast<std::size_t>(j) * static_cast<std::size_t>(j + 1) / 2;
+        double row[NC];
+        for (int m = 0; m < NC; ++m) row[m] = 0.0;
+        for (int32_t r = 0; r <= j; ++r) {
+            const double* qr = q + static_cast<std::size_t>(r) * NC;
+            for (int m = 0; m < NC; ++m) row[m] += level[r] * qr[m];
+        }
+        double* out = coeffs + static_cast<std::size_t>(k) * NC;
+        for (int m = 0; m < NC; ++m) out[m] = row[m] * inv_factorial;
+    }
+}
+
+// Makes the cache hold the usable span s of the curve: the key and the window
+// of parameters the span serves, then the Taylor coefficients at the midpoint.
+// False (cache unchanged) when the end knots alone do not decide the window,
+// or the span lies outside the accepted range (a damaged knot vector).
+bool build_span(const bspline_curve_view& c, int32_t s, bspline_span_cache* cache) {
+    const int32_t p = c.p;
+    const int32_t nknots = knot_count(c);
+    const int32_t first = s - p + 1;
+    const double* x = c.knots;
+    SpanWindow win;
+    if (!span_window(nknots, p, x, s, &win)) return false;
+    // The polynomial serves the span and a hair beyond (the search gives an
+    // interior span parameters up to shift above its end), not the
+    // extrapolation of an end span; all of it within the accepted range.
+    const double use_low = x[s] - win.shift;
+    const double use_high = x[s + 1] + win.shift;
+    if (!parameter_accepted(nknots, x, use_low) || !parameter_accepted(nknots, x, use_high)) return false;
+    const double centre = 0.5 * (x[s] + x[s + 1]);
+
+    note_shape(c, cache);
+    cache->first = first;
+    cache->centre = centre;
+    cache->shift = win.shift;
+    cache->tp_low = win.tp_low;
+    cache->tp_high = win.tp_high;
+    cache->snap = win.snap;
+    cache->first_span = win.first_span ? 1 : 0;
+    cache->last_span = win.last_span ? 1 : 0;
+    cache->use_low = use_low;
+    cache->use_high = use_high;
+    end_knots_of(c, cache->end_knots);
+    const std::size_t w = static_cast<std::size_t>(p) + 1;
+    std::memcpy(cache->knots, x + first, sizeof(double) * 2 * static_cast<std::size_t>(p));
+    std::memcpy(cache->points, point_at(c, first), sizeof(double) * point_block(c));
+    if (c.rational) {
+        for (std::size_t i = 0; i < w; ++i) cache->weights[i] = weight_at(c, first + static_cast<int32_t>(i));
+    }
+
+    // The basis values of every degree j = 0 .. p at the midpoint (level j at
+    // levels + j (j + 1) / 2), and the reciprocal knot differences D(j, r).
+    constexpr std::size_t kMaxW = static_cast<std::size_t>(kSpanCacheMaxDegree) + 1;
+    double levels[kMaxW * (kMaxW + 1) / 2];
+    double inv[kMaxW * (kMaxW + 1) / 2];
+    // The divisions first, all at once: they depend on the knots only, and so
+    // do not wait on one another.
+    const double* xr = x + s + 1;
+    for (int32_t j = 1; j <= p; ++j) {
+        level_reciprocals(xr, j, inv + static_cast<std::size_t>(j) * static_cast<std::size_t>(j - 1) / 2);
+    }
+    levels[0] = 1.0;
+    for (int32_t j = 1; j <= p; ++j) {
+        const std::size_t at = static_cast<std::size_t>(j) * static_cast<std::size_t>(j + 1) / 2;
+        const std::size_t below = at - static_cast<std::size_t>(j);   // level j - 1, and D(j, .)
+        raise_level(xr, centre, j, levels + below, levels + at, inv + below);
+    }
+
+    switch (components(c)) {
+        case 1: taylor_rows<1>(c, first, p, levels, inv, cache->coeffs); break;
+        case 2: taylor_rows<2>(c, first, p, levels, inv, cache->coeffs); break;
+        case 3: taylor_rows<3>(c, first, p, levels, inv, cache->coeffs); break;
+        default: taylor_rows<4>(c, first, p, levels, inv, cache->coeffs); break;
+    }
+    cache->state = kHeld;
+    return true;
+}
+
+// ---- Span cache: key comparison -------------------------------------------------------
+
+inline uint64_t bits_of(double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+// Zero when the n doubles at a and at b are the same bit patterns (so -0
+// differs from 0, and a NaN matches only the very same NaN). Written out
+// rather than a memcmp: the counts are small, and a call costs more than the
+// comparison.
+inline uint64_t bit_difference(const double* a, const double* b, std::size_t n) {
+    uint64_t d0 = 0, d1 = 0;
+    std::size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        d0 |= bits_of(a[i]) ^ bits_of(b[i]);
+        d1 |= bits_of(a[i + 1]) ^ bits_of(b[i + 1]);
+    }
+    if (i < n) d0 |= bits_of(a[i]) ^ bits_of(b[i]);
+    return d0 | d1;
+}
+
+// True when the caller's arrays still hold, bit for bit, the knots, points and
+// weights that the held coefficients were made from.
+bool key_matches(const bspline_curve_view& c, const bspline_span_cache& cache) {
+    const double* x = c.knots;
+    const int32_t p = c.p;
+    double ends[kSpanCacheEndKnots];
+    end_knots_of(c, ends);
+    uint64_t diff = bit_difference(ends, cache.end_knots, kSpanCacheEndKnots);
+    diff |= bit_difference(x + cache.first, cache.knots, 2 * static_cast<std::size_t>(p));
+    diff |= bit_difference(point_at(c, cache.first), cache.points, point_block(c));
+    if (c.rational) {
+        const std::size_t w = static_cast<std::size_t>(p) + 1;
+        if (c.weight_stride == 1) {
+            diff |= bit_difference(&weight_at(c, cache.first), cache.weights, w);
+        } else {
+            for (std::size_t i = 0; i < w; ++i)
+                diff |= bits_of(weight_at(c, cache.first + static_cast<int32_t>(i))) ^ bits_of(cache.weights[i]);
+        }
+    }
+    return diff == 0;
+}
+
+// ---- Span cache: evaluation ----------------------------------------------------------
+
+// Rows 0 .. Order of the polynomial sum a_k u^k (k = 0 .. p, rows of NC
+// components) at u, by Horner's rule carrying the derivatives along.
+template <int NC, int Order>
+void horner(const double* a, int32_t p, double u, double* rows) {
+    double v[NC], d1[NC], d2[NC];
+    for (int m = 0; m < NC; ++m) {
+        v[m] = a[static_cast<std::size_t>(p) * NC + m];
+        d1[m] = 0.0;
+        d2[m] = 0.0;
+    }
+    for (int32_t k = p - 1; k >= 0; --k) {
+        const double* ak = a + static_cast<std::size_t>(k) * NC;
+        for (int m = 0; m < NC; ++m) {
+            if (Order >= 2) d2[m] = d2[m] * u + d1[m];
+            if (Order >= 1) d1[m] = d1[m] * u + v[m];
+            v[m] = v[m] * u + ak[m];
+        }
+    }
+    for (int m = 0; m < NC; ++m) {
+        rows[m] = v[m];
+        if (Order >= 1) rows[NC + m] = d1[m];
+        if (Order >= 2) rows[2 * NC + m] = 2.0 * d2[m];
+    }
+}
+
+template <int NC>
+void eval_held_rows(const bspline_span_cache& cache, int32_t nderiv, double u, double* rows) {
+    switch (nderiv) {
+        case 0: horner<NC, 0>(cache.coeffs, cache.p, u, rows); break;
+        case 1: horner<NC, 1>(cache.coeffs, cache.p, u, rows); break;
+        default: horner<NC, 2>(cache.coeffs, cache.p, u, rows); break;
+    }
+}
+
+// Point and derivatives (nderiv <= 2) at t from the held coefficients.
+int eval_held(const bspline_span_cache& cache, int32_t nderiv, double t, double* out) {
+    const double u = t - cache.centre;
+    if (!cache.rational) {
+        // A polynomial curve's rows are its output rows.
+        switch (cache.dim) {
+            case 1: eval_held_rows<1>(cache, nderiv, u, out); break;
+            case 2: eval_held_rows<2>(cache, nderiv, u, out); break;
+            default: eval_held_rows<3>(cache, nderiv, u, out); break;
+        }
+        return 0;
+    }
+    double rows[3 * 4];
+    switch (cache.dim) {
+        case 1: eval_held_rows<2>(cache, nderiv, u, rows); break;
+        case 2: eval_held_rows<3>(cache, nderiv, u, rows); break;
+        default: eval_held_rows<4>(cache, nderiv, u, rows); break;
+    }
+    return rational_rows(rows, nderiv + 1, cache.dim, out);
+}
+
+// The held polynomial serves a parameter (placed on its span) on the span
+// itself; an end span also serves parameters beyond its end knot, which are
+// evaluated directly instead (the Taylor form loses accuracy far from its
+// midpoint).
+bool on_span_itself(const double* x, const SpanFound& found, double t) {
+    if (!found.first_span && !found.last_span) return true;
+    // An end span (a single span is the first one and also ends the curve).
+    return x[found.s] <= t && t <= x[found.s + 1];
+}
+
+// A parameter that the held coefficients did not serve: the search from the
+// kept span, then a build of the span found, or a direct evaluation and a note
+// of the span. Out of line, so that the path of a held parameter stays short.
+[[gnu::noinline]] int eval_missed(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t,
+                                  double* out, bool* trusted) {
+    const int32_t nknots = knot_count(c);
+    const double* x = c.knots;
+    if (!parameter_accepted(nknots, x, t)) return -1;
+    const bool kept = cache->state != kEmpty && same_curve_shape(c, *cache);
+    const int32_t kept_s = kept ? cache->first + c.p - 1 : -1;
+    const SpanFound found = search_span(nknots, c.p, x, t, kept_s);
+    if (!span_is_usable(nknots, c.p, x, found.s)) return -1;
+    const double tt = placed_parameter(nknots, x, t, found);
+    // Build when the parameter is on the kept span again (noted, or held but
+    // changed), or walks from a held span to a neighbour of it.
+    const bool build = kept && on_span_itself(x, found, tt) &&
+                       (found.s == kept_s || (cache->state == kHeld && (found.s == kept_s - 1 || found.s == kept_s + 1)));
+    if (build && build_span(c, found.s, cache)) {
+        *trusted = true;
+        return eval_held(*cache, nderiv, tt, out);
+    }
+    // Note the span, so that a second parameter on it or next to it builds it.
+    // Coefficients held for this very span stay when the parameter only
+    // extrapolates it (every use checks them).
+    if (build || found.s != kept_s) {
+        cache->state = kNoted;
+        note_shape(c, cache);
+        cache->first = found.s - c.p + 1;
+        *trusted = false;
+    }
+    return eval_on_span(c, nderiv, found.s, tt, out);
+}
+
+// One parameter through the cache, for a checked view (view_ok, knots set,
+// cacheable for nderiv, out set). *trusted says that the held coefficients are
+// known to match the caller's arrays: they were built or compared during the
+// current call, in which the arrays cannot change. The parameter is served by
+// them when their window places it on their span, the key matches (compared
+// only when not trusted) and, snapped as the direct evaluation snaps it, it
+// lies on the span.
+int eval_one(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t, double* out,
+             bool* trusted, bool held_shape_checked = false) {
+    if (held_shape_checked || (cache->state == kHeld && same_curve_shape(c, *cache))) {
+        const double tp = t - cache->shift;
+        if (cache->tp_low <= tp && tp < cache->tp_high && (*trusted || key_matches(c, *cache))) {
+            *trusted = true;
+            const double tt = snapped(t, cache->first_span != 0, cache->last_span != 0, cache->end_knots[0],
+                                      cache->end_knots[kSpanCacheEndKnots - 1], cache->snap);
+            if (cache->use_low <= tt && tt <= cache->use_high) return eval_held(*cache, nderiv, tt, out);
+        }
+    }
+    return eval_missed(c, cache, nderiv, t, out, trusted);
+}
+
+bool cached_call_ok(const bspline_curve_view* curve, int32_t nderiv, const double* out) {
+    return view_ok(curve) && curve->knots != nullptr && nderiv >= 0 && out != nullptr;
+}
+
+}  // namespace
+
+// ---- Direct evaluation --------------------------------------------------------------
+
+int eval_bspline_curve(const bspline_curve_view* curve, int32_t nderiv, double t, double* out) {
+    if (!view_ok(curve) || curve->knots == nullptr || nderiv < 0 || out == nullptr) return -1;
+    const bspline_curve_view& c = *curve;
+    return with_basis_array(c.p, nderiv, [&](double* basis) {
+        int32_t first = 0;
+        if (bspline_basis_values(knot_count(c), c.p, c.knots, t, nderiv, basis, &first) != 0) return -1;
+        return combine(c, nderiv, basis, first, out);
+    });
+}
+
+int eval_bspline_from_basis(const bspline_curve_view* curve, int32_t nderiv, const double* basis, int32_t first,
+                            double* out) {
+    if (!view_ok(curve) || nderiv < 0 || basis == nullptr || out == nullptr) return -1;
+    if (first < 0 || first > curve->npoints - curve->p - 1) return -1;
+    return combine(*curve, nderiv, basis, first, out);
+}
+
+// ---- Span cache ---------------------------------------------------------------------
+
+void reset_bspline_span_cache(bspline_span_cache* cache) {
+    if (cache != nullptr) cache->state = kEmpty;
+}
+
+int eval_bspline_curve_cached(const bspline_curve_view* curve, bspline_span_cache* cache, int32_t nderiv, double t,
+                              double* out) {
+    if (cache == nullptr) return eval_bspline_curve(curve, nderiv, t, out);
+    bool trusted = false;
+    // The usual call: coefficients held for a view of this very shape, which
+    // was usable and cacheable when they were built, so only its arrays need
+    // a look.
+    if (cache->state == kHeld && curve != nullptr && out != nullptr && nderiv >= 0 && nderiv <= 2 &&
+        same_curve_shape(*curve, *cache) && curve->points != nullptr && curve->knots != nullptr &&
+        (!curve->rational || curve->weights != nullptr)) {
+        return eval_one(*curve, cache, nderiv, t, out, &trusted, true);
+    }
+    if (!cached_call_ok(curve, nderiv, out)) return -1;
+    if (!cacheable(*curve, nderiv)) return eval_bspline_curve(curve, nderiv, t, out);
+    return eval_one(*curve, cache, nderiv, t, out, &trusted);
+}
+
+int eval_bspline_curve_list(const bspline_curve_view* curve, bspline_span_cache* cache, int32_t nderiv, int32_t n,
+                            const double* params, double* out) {
+    if (n < 0 || (n > 0 && params == nullptr)) return -1;
+    if (n == 0) return 0;
+    if (!cached_call_ok(curve, nderiv, out)) return -1;
+    const std::size_t stride = (static_cast<std::size_t>(nderiv) + 1) * static_cast<std::size_t>(curve->dim);
+    bspline_span_cache local;
+    if (cache == nullptr) {
+        reset_bspline_span_cache(&local);
+        cache = &local;
+    }
+    if (!cacheable(*curve, nderiv)) {
+        for (int32_t i = 0; i < n; ++i) {
+            if (eval_bspline_curve(curve, nderiv, params[i], out + stride * static_cast<std::size_t>(i)) != 0)
+                return -1;
+        }
+        return 0;
+    }
+    bool trusted = false;
+    for (int32_t i = 0; i < n; ++i) {
+        if (eval_one(*curve, cache, nderiv, params[i], out + stride * static_cast<std::size_t>(i), &trusted) != 0)
+            return -1;
+    }
+    return 0;
+}
