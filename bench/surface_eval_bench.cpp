@@ -12,8 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <Geom_BSplineSurface.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
 #include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Pnt.hxx>
@@ -23,6 +21,7 @@
 #include <random>
 #include <vector>
 
+#include "occt_bspline_support.h"
 #include "gco/objects/psurface.h"
 #include "geometry/surface_eval.h"
 
@@ -31,46 +30,6 @@ namespace {
 constexpr int kDegree = 3;
 constexpr int kPoints = 20;   // per direction
 constexpr int kGrid = 100;    // pairs per direction
-
-// Stored clamped knots with uneven gaps, and Open CASCADE's distinct knots and
-// multiplicities over the full vector (one more copy of each end knot).
-struct Knots {
-    std::vector<double> stored;
-    std::vector<double> distinct;
-    std::vector<int> mults;
-};
-
-Knots make_knots(std::mt19937& rng) {
-    std::uniform_real_distribution<double> gap(0.5, 2.0);
-    Knots k;
-    k.stored.assign(kDegree, 0.0);
-    double x = 0.0;
-    for (int i = 0; i < kPoints - kDegree - 1; ++i) k.stored.push_back(x += gap(rng));
-    k.stored.insert(k.stored.end(), kDegree, x + gap(rng));
-    for (double y : k.stored) {
-        if (!k.distinct.empty() && k.distinct.back() == y) {
-            ++k.mults.back();
-        } else {
-            k.distinct.push_back(y);
-            k.mults.push_back(1);
-        }
-    }
-    ++k.mults.front();
-    ++k.mults.back();
-    return k;
-}
-
-TColStd_Array1OfReal occt_reals(const std::vector<double>& v) {
-    TColStd_Array1OfReal a(1, static_cast<int>(v.size()));
-    for (size_t i = 0; i < v.size(); ++i) a.SetValue(static_cast<int>(i) + 1, v[i]);
-    return a;
-}
-
-TColStd_Array1OfInteger occt_ints(const std::vector<int>& v) {
-    TColStd_Array1OfInteger a(1, static_cast<int>(v.size()));
-    for (size_t i = 0; i < v.size(); ++i) a.SetValue(static_cast<int>(i) + 1, v[i]);
-    return a;
-}
 
 // One surface in both representations, and the grid.
 struct BenchSurface {
@@ -82,7 +41,7 @@ struct BenchSurface {
 BenchSurface make_surface(bool rational) {
     std::mt19937 rng(4321);
     std::uniform_real_distribution<double> coord(-50.0, 50.0), weight(0.5, 2.0);
-    Knots ku = make_knots(rng), kv = make_knots(rng);
+    BenchKnots ku = make_bench_knots(rng, kDegree, kPoints), kv = make_bench_knots(rng, kDegree, kPoints);
     std::vector<double> net;   // rows (v) of columns (u): x, y, z, w
     TColgp_Array2OfPnt poles(1, kPoints, 1, kPoints);
     TColStd_Array2OfReal weights(1, kPoints, 1, kPoints);

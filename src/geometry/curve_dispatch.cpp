@@ -76,6 +76,15 @@ int eval_points(const Curve& c, int32_t n, const double* params, int32_t flag, d
     }
 }
 
+int eval_derivs(const Curve& c, int32_t n, const double* params, int32_t flag, double* out) {
+    switch (c.type) {
+        case GCO_CONIC: return eval_conic_derivs(as_conic(c), n, params, flag, out) == 0 ? 0 : -1;
+        case GCO_STRING: return eval_string_derivs(as_string(c), n, params, flag, out);
+        case GCO_PCURVE: return eval_pcurve_derivs(as_pcurve(c), n, params, flag, out);
+        default: return kNotShared;
+    }
+}
+
 int closest_param(const Curve& c, const double P[3], double foot[3], double* param, double* distance) {
     switch (c.type) {
         case GCO_CONIC: return conic_closest_param(as_conic(c), P, foot, param, distance);
@@ -238,6 +247,16 @@ void reverse_gco_curve(gco_data* slot) {
 
 int generator_eval(const gco_generator* generator, int32_t n, const double* params, int32_t flag, double* out) {
     return eval_points(generator_curve(generator), n, params, flag, out) == 0 ? 0 : -1;
+}
+
+bool generator_holds_curve(const gco_generator* generator) {
+    const int type = generator_curve(generator).type;
+    return type == GCO_CONIC || type == GCO_STRING || type == GCO_PCURVE;
+}
+
+int generator_eval_derivs(const gco_generator* generator, int32_t n, const double* params, int32_t flag,
+                          double* out) {
+    return eval_derivs(generator_curve(generator), n, params, flag, out) == 0 ? 0 : -1;
 }
 
 int generator_closest_param(const gco_generator* generator, const double P[3], double foot[3], double* param,

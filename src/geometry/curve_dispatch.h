@@ -85,6 +85,14 @@ void reverse_gco_curve(gco_data* slot);
 // eval_conic, eval_string, eval_pcurve; -1 for any other kind.
 int generator_eval(const gco_generator* generator, int32_t n, const double* params, int32_t flag, double* out);
 
+// Points and first derivatives (6 doubles per parameter): eval_conic_derivs,
+// eval_string_derivs, eval_pcurve_derivs (by form); -1 for any other kind.
+int generator_eval_derivs(const gco_generator* generator, int32_t n, const double* params, int32_t flag,
+                          double* out);
+
+// True when the generator holds a conic, string or pcurve.
+bool generator_holds_curve(const gco_generator* generator);
+
 // conic_closest_param, string_closest_param, pcurve_closest_param; -1 for any
 // other kind.
 int generator_closest_param(const gco_generator* generator, const double P[3], double foot[3], double* param,

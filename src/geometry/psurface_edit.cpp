@@ -115,6 +115,7 @@ void get_psurface_closure_tol(gco_psurface* s, double tol, int32_t* uclosed, int
 
 void close_psurface_net(gco_psurface* s, int32_t u_flag, int32_t v_flag) {
     if (!psurface_net_ok(s)) return;
+    if (u_flag == 1 || v_flag == 1) free_knot_line_cache(&s->knot_lines);
     if (u_flag == 1) {
         for (int32_t r = 0; r < s->nrows; ++r) std::copy(P(s, r, 0), P(s, r, 0) + 3, P(s, r, s->ncols - 1));
     }
@@ -126,6 +127,7 @@ void close_psurface_net(gco_psurface* s, int32_t u_flag, int32_t v_flag) {
 void collapse_psurface_degenerate_sides(gco_psurface* s, int32_t cu, int32_t cv) {
     if (!psurface_net_ok(s) || cu < 0 || cu > 3 || cv < 0 || cv > 3) return;
     if ((cu == 3 && s->udegree == 1 && s->ncols == 2) || (cv == 3 && s->vdegree == 1 && s->nrows == 2)) return;
+    if ((cu != 0 || cv != 0) && !((cu == 3 || cv == 3) && cu != 0 && cv != 0)) free_knot_line_cache(&s->knot_lines);
     const NetLine first_column{s, true, 0}, last_column{s, true, s->ncols - 1};
     const NetLine first_row{s, false, 0}, last_row{s, false, s->nrows - 1};
     if (cu == 0 || cv == 0) {

@@ -33,6 +33,7 @@ void get_psurface_closure_tol(gco_psurface* surface, double tol, int32_t* uclose
 
 // u flag 1: every row's last point takes the x, y, z of its first; v flag 1:
 // the last row takes the x, y, z of the first. Other flag values do nothing.
+// A change releases the iso-curve cache.
 void close_psurface_net(gco_psurface* surface, int32_t u_flag, int32_t v_flag);
 
 // Collapses the sides the codes name to their mean point. With one code 0,
@@ -40,7 +41,8 @@ void close_psurface_net(gco_psurface* surface, int32_t u_flag, int32_t v_flag);
 // column and row become one point, the mean of their nrows + ncols points
 // (their corner counted twice). A code of 3 together with a nonzero other
 // code changes nothing, nor does a code of 3 on a degree-1 direction of two
-// points (the two sides are the whole net), nor a code outside 0 .. 3.
+// points (the two sides are the whole net), nor a code outside 0 .. 3. A
+// change releases the iso-curve cache.
 void collapse_psurface_degenerate_sides(gco_psurface* surface, int32_t u_code, int32_t v_code);
 
 // Lowers the codes of sides that are short edges rather than poles, testing u

@@ -1,15 +1,8 @@
 // Surface evaluation by type (forms in surface_eval.h).
 //
-// Sections, in order: argument checks and the held-curve evaluation; psurface;
-// tabulated cylinder, surface of revolution and ruled surface; plane and
-// quadrics; dispatchers.
-//
-// Rational psurface derivatives: with A = sum Nu Nv w P and W = sum Nu Nv w,
-// S = A / W and, differentiating A = W S,
-//     dS/du = (A_u - S W_u) / W,   dS/dv = (A_v - S W_v) / W
-// (The NURBS Book, 4.5). The sums are formed row by row: each row of the v
-// span is first blended along u (with the u basis and its derivative), then
-// the rows are blended along v, so a bicubic point costs 4 row blends.
+// Sections, in order: argument checks and the held-curve evaluation; psurface
+// (its span blend in psurface_blend.h); tabulated cylinder, surface of
+// revolution and ruled surface; plane and quadrics; dispatchers.
 #include "geometry/surface_eval.h"
 
 #include <cmath>
@@ -26,11 +19,10 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/bspline_basis.h"
-#include "geometry/conic_eval.h"
-#include "geometry/pcurve_eval.h"
+#include "geometry/curve_dispatch.h"
+#include "geometry/psurface_blend.h"
 #include "geometry/quadric_frame.h"
 #include "geometry/psurface_knots.h"
-#include "geometry/string_eval.h"
 #include "geometry/surface_tolerances.h"
 #include "geometry/vector_math.h"
 
@@ -52,26 +44,9 @@ enum HeldCurveStatus { kHeldOk = 0, kHeldFailed = -1, kHeldUnsupported = -2 };
 // or 6 with derivatives.
 HeldCurveStatus eval_held_curve(const gco_generator* generator, int32_t n, const double* params, int32_t flag,
                                 bool derivs, double* out) {
-    if (generator == nullptr || generator->object == nullptr) return kHeldUnsupported;
-    int status;
-    switch (generator->kind) {
-        case GCO_CONIC: {
-            const gco_conic* c = static_cast<const gco_conic*>(generator->object);
-            status = derivs ? eval_conic_derivs(c, n, params, flag, out) : eval_conic(c, n, params, flag, out);
-            break;
-        }
-        case GCO_STRING: {
-            const gco_string* s = static_cast<const gco_string*>(generator->object);
-            status = derivs ? eval_string_derivs(s, n, params, flag, out) : eval_string(s, n, params, flag, out);
-            break;
-        }
-        case GCO_PCURVE: {
-            gco_pcurve* p = static_cast<gco_pcurve*>(generator->object);
-            status = derivs ? eval_pcurve_derivs(p, n, params, flag, out) : eval_pcurve(p, n, params, flag, out);
-            break;
-        }
-        default: return kHeldUnsupported;
-    }
+    if (!generator_holds_curve(generator)) return kHeldUnsupported;
+    const int status = derivs ? generator_eval_derivs(generator, n, params, flag, out)
+                              : generator_eval(generator, n, params, flag, out);
     return status == 0 ? kHeldOk : kHeldFailed;
 }
 
@@ -136,99 +111,6 @@ bool update_direction(DirectionBasis& b, double t, int32_t nderiv) {
     return true;
 }
 
-// Sums of one pair. Point only: A (and W); with derivatives also A_u, W_u, A_v, W_v.
-struct PairSums {
-    double A[3] = {0.0, 0.0, 0.0};
-    double W = 0.0;
-    double Au[3] = {0.0, 0.0, 0.0};
-    double Wu = 0.0;
-    double Av[3] = {0.0, 0.0, 0.0};
-    double Wv = 0.0;
-};
-
-// Row-by-row blend over the (p + 1) x (q + 1) control points of the span.
-// rational: weights enter the sums; otherwise W stays 0.
-template <bool kDerivs, bool kRational>
-void blend_span(const gco_psurface* s, const DirectionBasis& bu, const DirectionBasis& bv, PairSums& sums) {
-    const int32_t p = bu.degree, q = bv.degree;
-    const double* Nu = bu.values.data();
-    const double* dNu = Nu + (p + 1);
-    const double* Nv = bv.values.data();
-    const double* dNv = Nv + (q + 1);
-    for (int32_t j = 0; j <= q; ++j) {
-        const double* row = s->rows[bv.first + j] + 4 * static_cast<std::size_t>(bu.first);
-        double a0 = 0.0, a1 = 0.0, a2 = 0.0, aw = 0.0;
-        double b0 = 0.0, b1 = 0.0, b2 = 0.0, bw = 0.0;
-        for (int32_t i = 0; i <= p; ++i) {
-            const double* P = row + 4 * i;
-            double c = Nu[i];
-            double d = kDerivs ? dNu[i] : 0.0;
-            if (kRational) {
-                c *= P[3];
-                aw += c;
-                if (kDerivs) {
-                    d *= P[3];
-                    bw += d;
-                }
-            }
-            a0 += c * P[0];
-            a1 += c * P[1];
-            a2 += c * P[2];
-            if (kDerivs) {
-                b0 += d * P[0];
-                b1 += d * P[1];
-                b2 += d * P[2];
-            }
-        }
-        const double nv = Nv[j];
-        sums.A[0] += nv * a0;
-        sums.A[1] += nv * a1;
-        sums.A[2] += nv * a2;
-        if (kRational) sums.W += nv * aw;
-        if (kDerivs) {
-            const double dv = dNv[j];
-            sums.Au[0] += nv * b0;
-            sums.Au[1] += nv * b1;
-            sums.Au[2] += nv * b2;
-            sums.Av[0] += dv * a0;
-            sums.Av[1] += dv * a1;
-            sums.Av[2] += dv * a2;
-            if (kRational) {
-                sums.Wu += nv * bw;
-                sums.Wv += dv * aw;
-            }
-        }
-    }
-}
-
-// Writes the pair's record (3 or 9 doubles) from its sums; false when a
-// rational sum of weights is zero (no point).
-template <bool kDerivs, bool kRational>
-bool finish_pair(const PairSums& sums, const double origin[3], double* o) {
-    if (!kRational) {
-        for (int k = 0; k < 3; ++k) o[k] = sums.A[k] + origin[k];
-        if (kDerivs) {
-            for (int k = 0; k < 3; ++k) {
-                o[3 + k] = sums.Au[k];
-                o[6 + k] = sums.Av[k];
-            }
-        }
-        return true;
-    }
-    if (!(sums.W != 0.0)) return false;
-    const double inv = 1.0 / sums.W;
-    double S[3];
-    for (int k = 0; k < 3; ++k) S[k] = sums.A[k] * inv;
-    for (int k = 0; k < 3; ++k) o[k] = S[k] + origin[k];
-    if (kDerivs) {
-        for (int k = 0; k < 3; ++k) {
-            o[3 + k] = (sums.Au[k] - S[k] * sums.Wu) * inv;
-            o[6 + k] = (sums.Av[k] - S[k] * sums.Wv) * inv;
-        }
-    }
-    return true;
-}
-
 template <bool kDerivs, bool kRational>
 int eval_psurface_list(const gco_psurface* s, const psurface_knot_view& knots, DirectionBasis& bu,
                        DirectionBasis& bv, int32_t count, const double* uv, double* out) {
@@ -250,9 +132,10 @@ int eval_psurface_list(const gco_psurface* s, const psurface_knot_view& knots, D
             log_error("  v limits for surface are %f, %f\n", vlo, vhi);
             return -1;
         }
-        PairSums sums;
-        blend_span<kDerivs, kRational>(s, bu, bv, sums);
-        if (!finish_pair<kDerivs, kRational>(sums, s->origin, out + stride * static_cast<std::size_t>(k)))
+        psurface_pair_sums sums;
+        blend_psurface_span<kDerivs, kRational>(s->rows, {bu.values.data(), bu.degree, bu.first},
+                                                {bv.values.data(), bv.degree, bv.first}, sums);
+        if (!finish_psurface_pair<kDerivs, kRational>(sums, s->origin, out + stride * static_cast<std::size_t>(k)))
             return -1;
     }
     return 0;
@@ -426,25 +309,14 @@ int eval_plane(const gco_plane* p, int32_t count, const double* uv, double* out)
     return 0;
 }
 
-// Writes a quadric point c + rho dir + h n and, with derivatives, d/du =
-// drho dir + dh n and d/dv = rho ddir, for each pair; geometry(u) gives rho,
-// h, drho and dh.
-template <bool kDerivs, typename Geometry>
-int eval_quadric(const quadric_frame& f, int32_t count, const double* uv, double* out, Geometry geometry) {
+// Writes the record of each pair (3 doubles, or 9 with derivatives);
+// profile(u) gives the quadric's profile at u (quadric_frame.h).
+template <bool kDerivs, typename Profile>
+int eval_quadric(const quadric_frame& f, int32_t count, const double* uv, double* out, Profile profile) {
     for (int32_t i = 0; i < count; ++i) {
         if (!pair_finite(uv + 2 * i)) return -1;
-        double rho, h, drho, dh;
-        geometry(uv[2 * i], &rho, &h, &drho, &dh);
-        double dir[3], ddir[3];
-        quadric_radial(f, uv[2 * i + 1], dir, ddir);
-        double* o = out + (kDerivs ? 9 : 3) * static_cast<std::size_t>(i);
-        quadric_point(f, h, rho, dir, o);
-        if (kDerivs) {
-            for (int k = 0; k < 3; ++k) {
-                o[3 + k] = drho * dir[k] + dh * f.n[k];
-                o[6 + k] = rho * ddir[k];
-            }
-        }
+        quadric_record(f, profile(uv[2 * i]), uv[2 * i + 1], kDerivs,
+                       out + (kDerivs ? 9 : 3) * static_cast<std::size_t>(i));
     }
     return 0;
 }
@@ -454,12 +326,7 @@ int eval_cylinder(const gco_cylinder* s, int32_t count, const double* uv, double
     quadric_frame f;
     if (s == nullptr || !list_ok(count, uv, out) || !make_quadric_frame(s, surf_tol::quadric_frame, f)) return -1;
     const double R = s->radius;
-    return eval_quadric<kDerivs>(f, count, uv, out, [R](double u, double* rho, double* h, double* dr, double* dh) {
-        *rho = R;
-        *h = u;
-        *dr = 0.0;
-        *dh = 1.0;
-    });
+    return eval_quadric<kDerivs>(f, count, uv, out, [R](double u) { return cylinder_profile(R, u); });
 }
 
 template <bool kDerivs>
@@ -467,13 +334,7 @@ int eval_cone(const gco_cone* s, int32_t count, const double* uv, double* out) {
     quadric_frame f;
     if (s == nullptr || !list_ok(count, uv, out) || !make_quadric_frame(s, surf_tol::quadric_frame, f)) return -1;
     const double R = s->radius, sa = std::sin(s->cone_angle), ca = std::cos(s->cone_angle);
-    return eval_quadric<kDerivs>(f, count, uv, out,
-                                 [R, sa, ca](double u, double* rho, double* h, double* dr, double* dh) {
-                                     *rho = R + u * sa;
-                                     *h = u * ca;
-                                     *dr = sa;
-                                     *dh = ca;
-                                 });
+    return eval_quadric<kDerivs>(f, count, uv, out, [R, sa, ca](double u) { return cone_profile(R, sa, ca, u); });
 }
 
 template <bool kDerivs>
@@ -481,13 +342,7 @@ int eval_sphere(const gco_sphere* s, int32_t count, const double* uv, double* ou
     quadric_frame f;
     if (s == nullptr || !list_ok(count, uv, out) || !make_quadric_frame(s, surf_tol::quadric_frame, f)) return -1;
     const double R = s->radius;
-    return eval_quadric<kDerivs>(f, count, uv, out, [R](double u, double* rho, double* h, double* dr, double* dh) {
-        const double cu = std::cos(u), su = std::sin(u);
-        *rho = R * cu;
-        *h = R * su;
-        *dr = -R * su;
-        *dh = R * cu;
-    });
+    return eval_quadric<kDerivs>(f, count, uv, out, [R](double u) { return sphere_profile(R, u); });
 }
 
 template <bool kDerivs>
@@ -495,14 +350,7 @@ int eval_torus(const gco_torus* s, int32_t count, const double* uv, double* out)
     quadric_frame f;
     if (s == nullptr || !list_ok(count, uv, out) || !make_quadric_frame(s, surf_tol::quadric_frame, f)) return -1;
     const double R = s->major_radius, r = s->minor_radius;
-    return eval_quadric<kDerivs>(f, count, uv, out,
-                                 [R, r](double u, double* rho, double* h, double* dr, double* dh) {
-                                     const double cu = std::cos(u), su = std::sin(u);
-                                     *rho = R + r * cu;
-                                     *h = r * su;
-                                     *dr = -r * su;
-                                     *dh = r * cu;
-                                 });
+    return eval_quadric<kDerivs>(f, count, uv, out, [R, r](double u) { return torus_profile(R, r, u); });
 }
 
 // ---- Dispatchers -------------------------------------------------------------------------------

@@ -137,6 +137,87 @@ constexpr double patch_pole_min_weight = 0.001;
 // Largest number of patch samples (nu (p + 1) nv (q + 1)) a merge takes on.
 constexpr long long patch_max_samples = 1LL << 24;
 
+// ---- Point inversion onto surfaces ----------------------------------------------------
+
+// Newton step: a first derivative shorter than this (absolute) is degenerate.
+constexpr double newton_min_derivative = 1e-7;
+// Newton step: one tangent more than this many times longer than the other...
+constexpr double newton_anisotropy = 50.0;
+// ...with |unit(S_u) x unit(S_v)| below this is nearly parallel to it.
+constexpr double newton_parallel_sine = 0.02;
+// Newton step: tolerance of unit(N x U), the in-plane normal of U.
+constexpr double newton_frame = 1e-7;
+// Reversal damping: the previous step counts when its squared length exceeds
+// this (psurfaces; parameter units squared)...
+constexpr double psurface_reversal_min = 1e-25;
+// ...and this (surfaces of revolution, tabulated cylinders, ruled surfaces).
+constexpr double swept_reversal_min = 1e-10;
+// Psurface span search: a parameter within this fraction of the knot range of
+// an end knot is evaluated at that knot (1e-10 of the range).
+constexpr double span_end_snap = 1e-10;
+// Psurface inversion: more than this many consecutive knot-crossing steps in
+// one direction is an oscillation across a knot.
+constexpr int psurface_oscillation_steps = 20;
+// Iterations of one Newton pass (every surface inversion).
+constexpr int inversion_max_iterations = 100;
+// Psurface inversion: a start nearer than this fraction of tol is the answer.
+constexpr double start_settles_fraction = 0.01;
+// Psurface inversion: pole codes are asked with this absolute tolerance
+// (get_psurface_degenerate_sides_1e6) and a parameter within this (parameter
+// units, not scaled) of a pole side is put on it as the last resort.
+constexpr double psurface_pole_side_reach = 0.001;
+// Psurface iso-curve fallback: a cross refinement whose distance exceeds this
+// (model units) is refined once more.
+constexpr double iso_fallback_refine_distance = 0.1;
+// Psurface corner search: a corner on a degenerate side accepts points within
+// this many tol; a descent starts within this many times a corner's own
+// tolerance; it takes at most this many steps.
+constexpr double corner_pole_factor = 50.0;
+constexpr double corner_descent_factor = 100.0;
+constexpr int corner_descent_steps = 10;
+// Psurface control-net start: squared distances at and above this (a distance
+// of 1000 model units) give no start.
+constexpr double net_start_max_squared = 1e6;
+// Column edges of the control-net start accept parameters this far outside
+// 0 .. 1 as on the edge.
+constexpr double net_start_edge_slack = 0.001;
+// Psurface iso-curve start: tolerance of its pcurve inversions (model units),
+// the good distance in millimetres (divided by the unit scale when that
+// exceeds 0.001), the windows beyond the knot range (a fraction of it) and
+// the number of refinement steps.
+constexpr double iso_start_inversion_tol = 1e-4;
+constexpr double iso_start_good_mm = 0.05;
+constexpr double iso_start_window = 0.01;
+constexpr int iso_start_refinements = 3;
+// Surfaces of revolution: pole codes are asked with this tolerance; a
+// parameter within these (parameter units) of a pole side is on it.
+constexpr double srev_pole_tol = 0.001;
+constexpr double srev_on_pole = 1e-4;
+constexpr double srev_on_pole_strict = 1e-6;
+// Surfaces of revolution: (S_u . S_v)^2 above this means the derivatives are
+// not orthogonal and the general Newton step is used.
+constexpr double srev_orthogonal = 1e-14;
+// Surfaces of revolution and tabulated cylinders: generator samples start
+// this fraction of the range inside its ends; a string generator crossing
+// the axis within this fraction of an end is cut there.
+constexpr double swept_sample_inset = 0.001;
+constexpr double srev_axis_end = 1e-4;
+// Tabulated cylinders: tolerance of unit(segment x directrix) and of the 2x2
+// solve of the start search.
+constexpr double tcyl_start_frame = 1e-4;
+// Tabulated cylinders: more than this many consecutive knot-crossing steps
+// snap onto the knot.
+constexpr int tcyl_crossing_steps = 10;
+// Ruled surfaces: closure, pole and straight-ruling tolerance (absolute).
+constexpr double rsurface_tol = 0.001;
+// Quadric closed forms: tolerance of unit(centre_vector x reference_axis).
+constexpr double inversion_quadric_frame = 1e-7;
+// Quadric closed forms: a point within this (absolute; for spheres and tori
+// times a radius) of the axis takes angle 0.
+constexpr double inversion_on_axis = 1e-6;
+// Fallback: refinement iterations.
+constexpr int fallback_refinements = 20;
+
 }  // namespace surf_tol
 
 #endif

@@ -252,14 +252,7 @@ TEST(RuledSurface, FailureCodes) {
 namespace {
 
 gco_rsurface* ruled(int jdir, int kind1, void* c1, int kind2, void* c2) {
-    gco_string* s = string_through({0, 0, 0, 1, 0, 0});
-    gco_generator* g1 = generator_of(kind1, &c1);
-    gco_generator* g2 = generator_of(kind2, &c2);
-    gco_rsurface* r = create_rsurface(1400, jdir, 0, 0.0, 1.0, &s, &g1, &g2);
-    free_generator(&g1);
-    free_generator(&g2);
-    free_string(&s);
-    return r;
+    return rsurface_with(jdir, generator_of(kind1, &c1), generator_of(kind2, &c2));
 }
 
 }  // namespace

@@ -34,50 +34,7 @@ struct SurfaceCase {
 };
 
 gco_generator* rational_cubic_generator(double a, double b) {
-    gco_pcurve* c = cubic_pcurve({0, 0, 1, 1, 1, 2, 0, 0.5, 2, 1, 1, 2, 3, 0.5, 2, 1}, a, b, true);
-    gco_generator* g = generator_of(GCO_PCURVE, &c);
-    free_pcurve(&c);
-    return g;
-}
-
-gco_generator* string_generator(const std::vector<double>& xyz) {
-    gco_string* s = string_through(xyz);
-    gco_generator* g = generator_of(GCO_STRING, &s);
-    free_string(&s);
-    return g;
-}
-
-gco_generator* arc_generator(double start, double end) {
-    gco_conic* c = arc(1, 2, 3, 2.5, start, end);
-    gco_generator* g = generator_of(GCO_CONIC, &c);
-    free_conic(&c);
-    return g;
-}
-
-gco_tcylinder* tcylinder_with(gco_generator* g, double low, double high) {
-    gco_string* d = string_through({1, 0, -1, 2, 1, 3});
-    gco_tcylinder* t = create_tcylinder(1100, low, high, GCO_STRING, static_cast<void*>(&d),
-                                        static_cast<int>(g->kind), static_cast<void*>(&g->object));
-    free_string(&d);
-    free_generator(&g);
-    return t;
-}
-
-gco_srevolution* srevolution_with(gco_generator* g, const std::vector<double>& axis) {
-    gco_string* a = string_through(axis);
-    gco_srevolution* s = create_srevolution(1300, 0.0, 2 * kPi, &a, &g);
-    free_string(&a);
-    free_generator(&g);
-    return s;
-}
-
-gco_rsurface* rsurface_with(int jdir, gco_generator* g1, gco_generator* g2) {
-    gco_string* s = string_through({0, 0, 0, 1, 0, 0});
-    gco_rsurface* r = create_rsurface(1400, jdir, 0, 0.0, 1.0, &s, &g1, &g2);
-    free_string(&s);
-    free_generator(&g1);
-    free_generator(&g2);
-    return r;
+    return generator_taking(GCO_PCURVE, cubic_pcurve({0, 0, 1, 1, 1, 2, 0, 0.5, 2, 1, 1, 2, 3, 0.5, 2, 1}, a, b, true));
 }
 
 const double kCentre[3] = {1, -2, 0.5};

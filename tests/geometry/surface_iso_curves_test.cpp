@@ -221,12 +221,7 @@ TEST(SurfaceIsoCurves, TabulatedCylinderFailures) {
 namespace {
 
 gco_srevolution* revolution(int kind, void* generator_curve, const std::vector<double>& axis, double a0, double a1) {
-    gco_string* a = string_through(axis);
-    gco_generator* g = generator_of(kind, &generator_curve);
-    gco_srevolution* s = create_srevolution(1300, a0, a1, &a, &g);
-    free_string(&a);
-    free_generator(&g);
-    return s;
+    return srevolution_with(generator_of(kind, &generator_curve), axis, a0, a1);
 }
 
 }  // namespace

@@ -162,6 +162,57 @@ inline gco_conic* arc(double cx, double cy, double cz, double radius, double sta
     return create_conic(200, vertex, radius, start, end, orient);
 }
 
+// A generator holding a copy of the curve of the given kind; the curve itself
+// is freed (the generator takes its place).
+inline gco_generator* generator_taking(int kind, void* curve) {
+    gco_generator* g = generator_of(kind, &curve);
+    free_curve_object(kind, curve);
+    return g;
+}
+
+// A generator holding a string through the given points.
+inline gco_generator* string_generator(const std::vector<double>& xyz) {
+    return generator_taking(GCO_STRING, string_through(xyz));
+}
+
+// A generator holding the arc of radius 2.5 about (1, 2, 3) in the xy plane.
+inline gco_generator* arc_generator(double start, double end) {
+    return generator_taking(GCO_CONIC, arc(1, 2, 3, 2.5, start, end));
+}
+
+// The surfaces below take over the generators they are given (freed here).
+
+// Tabulated cylinder along the directrix string (two points) over low .. high.
+inline gco_tcylinder* tcylinder_with(gco_generator* g, double low, double high,
+                                     const std::vector<double>& directrix = {1, 0, -1, 2, 1, 3}) {
+    gco_string* d = string_through(directrix);
+    gco_tcylinder* t = create_tcylinder(1100, low, high, GCO_STRING, static_cast<void*>(&d),
+                                        static_cast<int>(g->kind), static_cast<void*>(&g->object));
+    free_string(&d);
+    free_generator(&g);
+    return t;
+}
+
+// Surface of revolution about the axis string over the angles a0 .. a1.
+inline gco_srevolution* srevolution_with(gco_generator* g, const std::vector<double>& axis, double a0 = 0.0,
+                                         double a1 = 2 * kPi) {
+    gco_string* a = string_through(axis);
+    gco_srevolution* s = create_srevolution(1300, a0, a1, &a, &g);
+    free_string(&a);
+    free_generator(&g);
+    return s;
+}
+
+// Ruled surface between the curves of g1 and g2.
+inline gco_rsurface* rsurface_with(int jdir, gco_generator* g1, gco_generator* g2) {
+    gco_string* s = string_through({0, 0, 0, 1, 0, 0});
+    gco_rsurface* r = create_rsurface(1400, jdir, 0, 0.0, 1.0, &s, &g1, &g2);
+    free_string(&s);
+    free_generator(&g1);
+    free_generator(&g2);
+    return r;
+}
+
 // Cubic Bezier span as a form 'n' pcurve on [a, b] from four control points
 // (x, y, z, w each); rational when asked.
 inline gco_pcurve* cubic_pcurve(const std::vector<double>& xyzw, double a = 0.0, double b = 1.0,
@@ -187,6 +238,59 @@ inline int curve_point(int type, void* curve, double t, int flag, double out[3])
     curve_object_slot view;
     make_curve_object_slot(type, curve, &view);
     return eval_gco_curve(&view.slot, 0, 1, &t, flag, out);
+}
+
+// The foot checks of the inversion tests: feet are drawn at random in the
+// box [u0, u1] x [v0, v1] (seeded), each moved by up to hmax along the unit
+// normal d/du x d/dv, and the point inverted. invert(P, uv, record) must
+// return 0 with the record of the surface at uv (eval(uv, record) is the
+// surface's own evaluation), P - foot normal to both derivatives within
+// 1e-6, and the foot no farther than the drawn one; with same_foot, the foot
+// and the parameters must also be the drawn ones (within 1e-7 and 1e-6).
+struct OffsetFeet {
+    std::function<int(const double*, double*)> eval;           // (uv, record) -> status
+    std::function<int(const double*, double*, double*)> invert; // (P, uv, record) -> status
+    double u0, u1, v0, v1;                                      // box of the drawn feet
+    double hmax;                                                // largest offset
+    bool same_foot = true;                                      // the drawn foot must be found
+};
+
+inline void check_offset_feet(const OffsetFeet& c, int count = 25, unsigned seed = 42) {
+    Random rnd(seed);
+    for (int i = 0; i < count; ++i) {
+        const double at[2] = {rnd(c.u0, c.u1), rnd(c.v0, c.v1)};
+        double drawn[9], n[3];
+        ASSERT_EQ(c.eval(at, drawn), 0);
+        n[0] = drawn[4] * drawn[8] - drawn[5] * drawn[7];
+        n[1] = drawn[5] * drawn[6] - drawn[3] * drawn[8];
+        n[2] = drawn[3] * drawn[7] - drawn[4] * drawn[6];
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(len > 1e-9)) continue;
+        const double h = rnd(-c.hmax, c.hmax);
+        const double P[3] = {drawn[0] + h * n[0] / len, drawn[1] + h * n[1] / len, drawn[2] + h * n[2] / len};
+        double uv[2] = {0.0, 0.0}, rec[9], check[9];
+        SCOPED_TRACE(testing::Message() << "drawn at " << at[0] << ", " << at[1] << ", offset " << h);
+        ASSERT_EQ(c.invert(P, uv, rec), 0);
+        ASSERT_EQ(c.eval(uv, check), 0);
+        for (int k = 0; k < 9; ++k) EXPECT_NEAR(rec[k], check[k], 1e-9) << "record component " << k;
+        double w[3], dist2 = 0.0, gu = 0.0, gv = 0.0, nu = 0.0, nv = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            w[k] = P[k] - rec[k];
+            dist2 += w[k] * w[k];
+            gu += w[k] * rec[3 + k];
+            gv += w[k] * rec[6 + k];
+            nu += rec[3 + k] * rec[3 + k];
+            nv += rec[6 + k] * rec[6 + k];
+        }
+        EXPECT_NEAR(gu / std::sqrt(nu), 0.0, 1e-6);
+        EXPECT_NEAR(gv / std::sqrt(nv), 0.0, 1e-6);
+        EXPECT_LE(std::sqrt(dist2), std::fabs(h) + 1e-7);
+        if (c.same_foot) {
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(rec[k], drawn[k], 1e-7);
+            EXPECT_NEAR(uv[0], at[0], 1e-6);
+            EXPECT_NEAR(uv[1], at[1], 1e-6);
+        }
+    }
 }
 
 }  // namespace surftest

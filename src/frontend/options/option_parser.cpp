@@ -26,6 +26,7 @@
 #include "base/string_utils.h"
 #include "catia4/model/set_tag_masks.h"
 #include "frontend/options/option_parser_config.h"
+#include "geometry/surface_newton.h"
 
 int32_t config_assembly_only_request = 0;
 
@@ -1338,6 +1339,7 @@ int32_t parse_translator_options(int argc, const char* const* argv, std::string&
     read_status = 0;
     write_status = 0;
     reset_message_log_state();
+    reset_surface_inversion_state();
 
     std::vector<std::string> merged;
     for (int i = 0; i < argc; ++i) merged.emplace_back(argv[i] ? argv[i] : "");

@@ -14,6 +14,8 @@
 #include "base/run_status.h"
 #include "base/selection_masks.h"
 #include "catia4/model/set_tag_masks.h"
+#include "gco/objects/psurface.h"
+#include "geometry/surface_newton.h"
 
 namespace {
 
@@ -237,6 +239,19 @@ TEST_F(OptionParser, ResetClearsRunStatusAndSelection) {
     EXPECT_EQ(write_status, 0);
     EXPECT_EQ(entmask[MASK_CSG], 0);
     EXPECT_EQ(laymask[7], 1);
+}
+
+TEST_F(OptionParser, ResetClearsASurfaceInversionStateLeftOpen) {
+    // A psurface inversion that never returned (as after a signal recovery
+    // jump) leaves its working state open; the next run starts without it.
+    gco_psurface* s = create_psurface(-1);
+    auto* interrupted = new psurface_inversion_scope(s);
+    ASSERT_TRUE(interrupted->ok());
+    ASSERT_NE(inversion_knots().u, nullptr);
+    parse({});
+    EXPECT_EQ(inversion_knots().u, nullptr);
+    delete interrupted;
+    free_psurface(&s);
 }
 
 // ---- Help and the bare command line ----------------------------------------
