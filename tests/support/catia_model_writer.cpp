@@ -710,3 +710,120 @@ CatiaWriterEntity catia_colour_entity(const std::vector<std::array<int, 3>>& rgb
     }
     return e;
 }
+
+// ---- Facetted solids and pipes ----
+
+CatiaWriterEntity catia_facetted_solid(const std::vector<std::array<double, 3>>& points,
+                                       const std::vector<CatiaWriterFace>& faces,
+                                       const std::vector<std::array<int, 2>>& edges, std::array<int, 3> counts) {
+    CatiaWriterEntity e;
+    e.type_byte = 17;
+    CatiaWriterSubRecord s;
+    s.type = 2;
+    s.add_int16(counts[0] >= 0 ? counts[0] : static_cast<int>(points.size()));
+    s.add_int16(counts[1] >= 0 ? counts[1] : static_cast<int>(faces.size()));
+    s.add_int16(counts[2] >= 0 ? counts[2] : static_cast<int>(edges.size()));
+    s.add_int16(0).add_zeros(32);
+    for (const auto& p : points) s.add_doubles({p[0], p[1], p[2]});
+    for (const CatiaWriterFace& f : faces) {
+        s.add_int16(0).add_int16(f.facet_count >= 0 ? f.facet_count : static_cast<int>(f.facets.size()));
+        s.add_int16(f.colour_word).add_zeros(10);
+        for (const CatiaWriterFacet& facet : f.facets) {
+            int values = 0;
+            for (const auto& loop : facet.loops) values += 1 + static_cast<int>(loop.size());
+            const int length = 4 + (values + 3) / 4;
+            s.add_int16(facet.length >= 0 ? facet.length : length);
+            s.add_int16(facet.loop_count >= 0 ? facet.loop_count : static_cast<int>(facet.loops.size()));
+            s.add_zeros(4);
+            s.add_doubles({facet.normal[0], facet.normal[1], facet.normal[2]});
+            for (const auto& loop : facet.loops) {
+                s.add_int16(static_cast<int>(loop.size()));
+                for (int v : loop) s.add_int16(v);
+            }
+            s.pad_to_cell();
+        }
+    }
+    for (const auto& edge : edges) s.add_int16(edge[0]).add_int16(edge[1]).add_int16(0);
+    s.pad_to_cell();
+    e.subrecords.push_back(s);
+    return e;
+}
+
+int catia_add_pipe(CatiaWriterModel& model, const CatiaWriterPipe& pipe) {
+    const int base = static_cast<int>(model.entities.size());
+    const int head = base + 1;
+    const int first_segment = base + 2;
+    const int first_node = first_segment + static_cast<int>(pipe.segments.size());
+    const int first_end = first_node + static_cast<int>(pipe.nodes.size());
+    CatiaWriterEntity p;
+    p.type_byte = 131;
+    p.layer = pipe.layer;
+    if (!pipe.identifier.empty()) catia_set_identifier(p, pipe.identifier);
+    p.links = {{10, head}, {11, head}, {12, head}};
+    model.entities.push_back(p);
+    CatiaWriterEntity h;
+    h.type_byte = 23;
+    h.ring = -1;
+    h.has_data = false;
+    h.pointer_count = 0;
+    h.links = {{11, pipe.segments.empty() ? head : first_segment}};
+    model.entities.push_back(h);
+    for (size_t i = 0; i < pipe.segments.size(); ++i) {
+        const CatiaWriterPipeSegment& seg = pipe.segments[i];
+        CatiaWriterEntity s;
+        s.type_byte = 24;
+        s.subtype = seg.kind;
+        s.ring = -1;
+        s.colour = seg.colour;
+        s.subrecords = seg.subrecords;
+        if (!seg.identifier.empty()) catia_set_identifier(s, seg.identifier);
+        const int next = i + 1 < pipe.segments.size() ? first_segment + static_cast<int>(i) + 1 : head;
+        s.links = {{11, next}, {12, first_end + seg.first_end}, {13, first_end + seg.second_end}};
+        if (seg.node >= 0) s.links.push_back({14, first_node + seg.node});
+        model.entities.push_back(s);
+    }
+    for (size_t i = 0; i < pipe.nodes.size(); ++i) {
+        CatiaWriterEntity n;
+        n.type_byte = 24;
+        n.subtype = 4;
+        n.ring = -1;
+        if (i < pipe.node_colours.size()) n.colour = pipe.node_colours[i];
+        if (!pipe.nodes[i].empty()) catia_set_identifier(n, pipe.nodes[i]);
+        if (n.subrecords.empty()) {
+            CatiaWriterSubRecord d;
+            d.type = 5;
+            d.add_zeros(8);
+            n.subrecords.push_back(d);
+        }
+        model.entities.push_back(n);
+    }
+    for (const CatiaWriterPipeEnd& end : pipe.ends) {
+        CatiaWriterEntity r;
+        r.type_byte = 21;
+        r.ring = -1;
+        if (end.has_point) {
+            CatiaWriterSubRecord d;
+            d.type = 2;
+            d.add_doubles({end.point[0], end.point[1], end.point[2], end.direction[0], end.direction[1],
+                           end.direction[2]});
+            r.subrecords.push_back(d);
+        }
+        CatiaWriterSubRecord diameter;
+        diameter.type = 41;
+        diameter.add_doubles({0.0, 0.0, end.diameter, 0.0});
+        r.subrecords.push_back(diameter);
+        model.entities.push_back(r);
+    }
+    return base;
+}
+
+CatiaWriterEntity catia_gpr(const std::vector<CatiaWriterSegment>& segments, double diameter) {
+    CatiaWriterEntity e = catia_curve(segments);
+    e.type_byte = 24;
+    e.subtype = 103;
+    CatiaWriterSubRecord s;
+    s.type = 41;
+    s.add_doubles({0.0, diameter, 0.0});
+    e.subrecords.push_back(s);
+    return e;
+}

@@ -265,4 +265,71 @@ void catia_add_bspline_description(CatiaWriterEntity& entity, const std::vector<
 CatiaWriterEntity catia_colour_entity(const std::vector<std::array<int, 3>>& rgb_levels,
                                       const std::vector<int>& mode_colours = {});
 
+// ---- Facetted solids and pipes ----
+// One facet of a facetted solid: its normal and its loops, each written as
+// its 16-bit count (the number of values) and the values (edge numbers and
+// one spare entry in the edge form). The facet header holds the facet's
+// length in cells (header, normal and the loops padded to a cell) and its
+// loop count.
+struct CatiaWriterFacet {
+    std::array<double, 3> normal{};
+    std::vector<std::vector<int>> loops;   // values after each loop's count
+    int loop_count = -1;                   // >= 0: stored loop count instead of loops.size()
+    int length = -1;                       // >= 0: stored length in cells instead of the true one
+};
+// One face: colour word (bit 15 set for a colour, the index in bits 0-14)
+// and its facets (the stored facet count is facets.size() unless given).
+struct CatiaWriterFace {
+    int colour_word = 0;
+    std::vector<CatiaWriterFacet> facets;
+    int facet_count = -1;                  // >= 0: stored facet count instead of facets.size()
+};
+// Facetted solid (type byte 17, read as type 117; type_byte 232 with
+// subtype 17 for type 217): sub-record 2 with NV, NF, NT, a spare word, 32
+// unused bytes, the points, the faces and the edge table (end point numbers
+// A and B and a spare value per edge). counts: >= 0 values stored for NV,
+// NF and NT instead of the true ones.
+CatiaWriterEntity catia_facetted_solid(const std::vector<std::array<double, 3>>& points,
+                                       const std::vector<CatiaWriterFace>& faces,
+                                       const std::vector<std::array<int, 2>>& edges,
+                                       std::array<int, 3> counts = {-1, -1, -1});
+
+// One end record of pipe segments (type byte 21): sub-record 2 with the
+// point and the direction away from the segment, sub-record 41 with the
+// diameter as its data double 2.
+struct CatiaWriterPipeEnd {
+    std::array<double, 3> point{};
+    std::array<double, 3> direction{};
+    double diameter = 10.0;
+    bool has_point = true;                 // false: no sub-record 2
+};
+// One segment record (type byte 24, subtype kind 1 straight, 2 arc, 3
+// curve) on the pipe's ring, with its two end records (links 12 and 13)
+// and optionally a node (link 14, type byte 24 subtype 4).
+struct CatiaWriterPipeSegment {
+    int kind = 1;
+    int first_end = 0, second_end = 1;     // indexes into the pipe's ends
+    int node = -1;                         // index into the pipe's nodes; -1 none
+    int colour = 0;                        // colour index of the segment record
+    std::string identifier;                // identifier of the segment record
+    std::vector<CatiaWriterSubRecord> subrecords;   // own data: arc sub-record 2; curve sub-records 3 and 2
+};
+struct CatiaWriterPipe {
+    std::vector<CatiaWriterPipeEnd> ends;
+    std::vector<CatiaWriterPipeSegment> segments;
+    std::vector<std::string> nodes;        // one node record per entry, with this identifier (may be empty)
+    std::vector<int> node_colours;         // colour index per node (0 none), when given
+    std::string identifier;                // identifier of the pipe line
+    int layer = 0;                         // layer of the pipe record
+};
+// Appends a pipe line (type byte 131, read as 163) to the model: the pipe
+// record on ring 0, its ring head (type byte 23; links 10, 11 and 12 of the
+// pipe), the segment records on the head's ring (link 11), the nodes and
+// the end records. Returns the index of the pipe in model.entities; the
+// segments follow it at +2, then the nodes, then the ends.
+int catia_add_pipe(CatiaWriterModel& model, const CatiaWriterPipe& pipe);
+// A gpr (type byte 24, subtype 103, read as 164): the curve's sub-records
+// 3 and 2 and sub-record 41 whose second-to-last data double is the diameter.
+CatiaWriterEntity catia_gpr(const std::vector<CatiaWriterSegment>& segments, double diameter);
+
 #endif

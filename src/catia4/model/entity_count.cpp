@@ -88,18 +88,6 @@ int32_t count_step(const int32_t* model, const int32_t* types, int32_t n, Entity
     return status;
 }
 
-// The Index record (word index) that entity n's Data record names; -1 when none.
-int32_t entity_record(int32_t entity) {
-    int32_t d = entity_data_offset(entity);
-    int32_t a = d < 0 ? -1 : data_pointer_at(d);
-    return (a >= 0 && index_record_inside(a / 4)) ? a / 4 : -1;
-}
-
-// The entity number of a record (its data address / 8 + 1); 0 without data.
-int32_t record_entity(int32_t w) {
-    int32_t d = get_index_data_pointer(w * 4);
-    return d > 0 ? d / 8 + 1 : 0;
-}
 
 // Makes the parent workspace current again (the master workspace for 0).
 void restore_workspace(const int32_t* model, int32_t parent) {
@@ -168,6 +156,17 @@ int find_segment_node(int32_t segment, int32_t limit, int32_t* node) {
 }  // namespace
 
 // ---- Composite curves and pipes ----
+
+int32_t entity_record(int32_t entity) {
+    int32_t d = entity_data_offset(entity);
+    int32_t a = d < 0 ? -1 : data_pointer_at(d);
+    return (a >= 0 && index_record_inside(a / 4)) ? a / 4 : -1;
+}
+
+int32_t record_entity(int32_t w) {
+    int32_t d = get_index_data_pointer(w * 4);
+    return d > 0 ? d / 8 + 1 : 0;
+}
 
 void get_sub2_count(int /*handle*/, const int32_t* entity, int32_t* count, int32_t* status) {
     int64_t address = 0, length = 0;

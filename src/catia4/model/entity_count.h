@@ -51,6 +51,11 @@ int32_t cnt_ents_dditto(const int32_t* model, int32_t* highest, int32_t draw_dit
 // The count of a CSG solid's primitives (its bodies when it has no history).
 int32_t count_ents_csg(const int32_t* model, int32_t solid, int32_t workspace);
 
+// The Index record (word index) that entity n's Data record names; -1 when none.
+int32_t entity_record(int32_t entity);
+// The entity number of a record (its data address / 8 + 1); 0 without data.
+int32_t record_entity(int32_t w);
+
 // The 16-bit count at the start of the entity's data sub-record 2 (searched
 // through continuations of type 0 or below). Status 0, 1997 (count 0 or
 // negative), 1992 (a continuation missing or no continuation), 1999 (a

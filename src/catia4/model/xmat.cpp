@@ -11,10 +11,12 @@
 
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
+#include "catia4/model/data_chain.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/repacked_data.h"
 
 // ---- Decoding helpers ----
 
@@ -46,15 +48,6 @@ struct XmatSink {
     }
 };
 
-// A sub-record found by a search: its data in the Data block.
-struct SubRecordView {
-    int32_t type;           // sub-record type
-    int64_t data;           // Data byte offset of its data
-    int64_t short_bytes;    // data bytes by the short (16-bit) length
-    int64_t full_bytes;     // data bytes by the full 32-bit length
-    int32_t index_record;   // byte offset of the Index record owning the Data record it is in
-};
-
 // Copies `count` data doubles from `first` of the sub-record into cells
 // from `cell`; false (damage) when the sub-record or block is too short.
 bool copy_doubles(XmatSink& sink, const SubRecordView& s, int first, int count, int64_t cell) {
@@ -81,62 +74,10 @@ bool copy_whole(XmatSink& sink, const SubRecordView& s, int64_t bytes, int64_t a
     return true;
 }
 
-// ---- The data chain search ----
-
-// Walks the entity's chain of Data records (the continuation through link
-// 11 to a record of negative type and its link 5) and hands every
-// sub-record to `visit`, which returns true when all it wants was found.
-// 0 found; 1992, 1999, 1991 as the status table says; `fail` set by visit
-// stops the search with 1992.
-int32_t search_data_chain(int32_t jent, bool zero_count_continues,
-                          const std::function<bool(const SubRecordView&, bool& fail)>& visit) {
-    int64_t record = (static_cast<int64_t>(jent) - 1) * 8;
-    int32_t limit = 0;
-    get_entity_limit(&limit);
-    for (int32_t step = 0; step < limit - 1; ++step) {
-        const unsigned char* head = block_bytes_at(KW_DATA_BLOCK, record, 16);
-        if (record < 0 || !head) return KW_XMAT_NOT_FOUND;
-        int32_t count = static_cast<int16_t>(load_be16(head + 10));
-        int32_t owner = static_cast<int32_t>(load_be32(head) & 0xFFFFFFu) * 8 - 8;
-        if (count < 0 || (count == 0 && !zero_count_continues)) return KW_XMAT_NOT_FOUND;
-        int64_t h = record + 16;
-        for (int32_t i = 0; i < count; ++i) {
-            const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, h, 8);
-            if (!p) return KW_XMAT_NOT_FOUND;
-            SubRecordView s;
-            s.type = static_cast<int16_t>(load_be16(p + 2));
-            uint32_t units = load_be32(p + 4);
-            int64_t short_units = units & 0xFFFFu;
-            // The walk steps by the short length: a length below one unit
-            // would not move it on (the next header would be this one).
-            if (short_units < 1) {
-                report_model_damage(KW_DATA_BLOCK, h, "sub-record of type %d claims %lld units",
-                                    s.type, static_cast<long long>(short_units));
-                return KW_XMAT_NOT_FOUND;
-            }
-            s.data = h + 8;
-            s.short_bytes = short_units * 8 - 8;
-            s.full_bytes = static_cast<int64_t>(static_cast<int32_t>(units)) * 8 - 8;
-            s.index_record = owner;
-            bool fail = false;
-            if (visit(s, fail)) return 0;
-            if (fail) return KW_XMAT_NOT_FOUND;
-            h += short_units * 8;
-        }
-        if (owner < 0) return KW_XMAT_NOT_FOUND;
-        int32_t linked = get_index_link(owner / 4, 11);
-        if (linked < 0 || get_entity_type(linked) >= 0) return KW_XMAT_NOT_FOUND;
-        int32_t dw = get_index_link(linked, 5);
-        if (dw < 0) return KW_XMAT_BAD_CONTINUATION;
-        record = 4 * static_cast<int64_t>(dw);
-    }
-    return KW_XMAT_LIMIT;
-}
-
 // The first (or last) sub-record of a type along the chain; false when none.
 bool chain_sub_record(int32_t jent, int32_t type, bool last, SubRecordView* out, bool zero_continues) {
     bool found = false;
-    int32_t r = search_data_chain(jent, zero_continues, [&](const SubRecordView& s, bool&) {
+    int32_t r = search_data_chain(jent, DataChainRules{zero_continues, false, false}, [&](const SubRecordView& s, bool&) {
         if (s.type != type) return false;
         *out = s;
         found = true;
@@ -222,13 +163,13 @@ int64_t entity_size(int32_t jent, int32_t w, int32_t type, bool* handled, int32_
         case 18: return sweep18_size(jent);
         case -2: return chain_sub_record(jent, 59, false, &s, false) ? checked_size(s, s.short_bytes, s.short_bytes / 8) : 0;
         case 117:
-        case 217: return chain_sub_record(jent, 2, true, &s, true) ? checked_size(s, s.full_bytes, s.full_bytes / 8) : 0;
+        case 217: return fsol_data_size(jent);
         case 163:
-        case 164:
-            // The pipe and gpr sizes come from the pipe segment walk, which
-            // is not part of this extraction.
-            *ier = KW_XMAT_NO_SIZE;
-            return 0;
+        case 164: {
+            const int64_t size = pipe_size(jent, type);
+            if (size == 0) *ier = KW_XMAT_NO_SIZE;
+            return size;
+        }
         case 165: return 14;
         case 80: return 2;
         case 81: return 5;
@@ -266,7 +207,7 @@ int64_t entity_size(int32_t jent, int32_t w, int32_t type, bool* handled, int32_
 int32_t chain_extract(int32_t jent, bool zero_continues, std::initializer_list<int32_t> types, int wanted,
                       const std::function<bool(const SubRecordView&)>& copy) {
     int copies = 0;
-    return search_data_chain(jent, zero_continues, [&](const SubRecordView& s, bool& fail) {
+    return search_data_chain(jent, DataChainRules{zero_continues, false, false}, [&](const SubRecordView& s, bool& fail) {
         if (std::find(types.begin(), types.end(), s.type) == types.end()) return false;
         if (!copy(s)) {
             fail = true;
@@ -419,10 +360,13 @@ int32_t extract(int32_t jent, int32_t type, int32_t w, XmatSink& sink) {
             }
             return find_and_copy(jent, 194, sink, b2, nullptr) == 0 ? 0 : -5;
         }
-        default:
-            // Facetted solids (117, 217) and pipes (163, 164) are repacked by
-            // their own extraction.
-            return KW_XMAT_TYPE_NOT_HANDLED;
+        case 163:
+        case 164: {
+            int32_t ier = 0;
+            dr_cat_data_pipe(jent, type, reinterpret_cast<XmatCell*>(sink.bytes), sink.limit / 8, &ier);
+            return ier;
+        }
+        default: return KW_XMAT_TYPE_NOT_HANDLED;
     }
 }
 
@@ -461,6 +405,55 @@ bool entity_size_and_type(int32_t jent, int32_t* lmat, int32_t* type, int32_t* w
 
 }  // namespace
 
+// ---- The data chain search ----
+
+int32_t search_data_chain(int32_t jent, const DataChainRules& rules,
+                          const std::function<bool(const SubRecordView&, bool& fail)>& visit) {
+    int64_t record = (static_cast<int64_t>(jent) - 1) * 8;
+    int32_t limit = 0;
+    get_entity_limit(&limit);
+    for (int32_t step = 0; step < limit - 1; ++step) {
+        const unsigned char* head = block_bytes_at(KW_DATA_BLOCK, record, 16);
+        if (record < 0 || !head) return KW_XMAT_NOT_FOUND;
+        int32_t count = static_cast<int16_t>(load_be16(head + 10));
+        int32_t owner = static_cast<int32_t>(load_be32(head) & 0xFFFFFFu) * 8 - 8;
+        if (count < 0 || (count == 0 && !rules.zero_count_continues)) return KW_XMAT_NOT_FOUND;
+        int64_t h = record + 16;
+        for (int32_t i = 0; i < count; ++i) {
+            const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, h, 8);
+            if (!p) return KW_XMAT_NOT_FOUND;
+            SubRecordView s;
+            s.type = static_cast<int16_t>(load_be16(p + 2));
+            uint32_t units = load_be32(p + 4);
+            int64_t short_units = units & 0xFFFFu;
+            const int64_t step_units = rules.full_length_steps ? static_cast<int64_t>(static_cast<int32_t>(units)) : short_units;
+            // A length below one unit would not move the walk on (the next
+            // header would be this one).
+            if (step_units < 1) {
+                report_model_damage(KW_DATA_BLOCK, h, "sub-record of type %d claims %lld units",
+                                    s.type, static_cast<long long>(step_units));
+                return KW_XMAT_NOT_FOUND;
+            }
+            s.data = h + 8;
+            s.short_bytes = short_units * 8 - 8;
+            s.full_bytes = static_cast<int64_t>(static_cast<int32_t>(units)) * 8 - 8;
+            s.index_record = owner;
+            bool fail = false;
+            if (visit(s, fail)) return 0;
+            if (fail) return KW_XMAT_NOT_FOUND;
+            h += step_units * 8;
+        }
+        if (owner < 0) return KW_XMAT_NOT_FOUND;
+        int32_t linked = get_index_link(owner / 4, 11);
+        const int32_t linked_type = linked < 0 ? 0 : get_entity_type(linked);
+        if (linked < 0 || linked_type >= 0 || (rules.stop_at_minus_99 && linked_type == -99)) return KW_XMAT_NOT_FOUND;
+        int32_t dw = get_index_link(linked, 5);
+        if (dw < 0) return KW_XMAT_BAD_CONTINUATION;
+        record = 4 * static_cast<int64_t>(dw);
+    }
+    return KW_XMAT_LIMIT;
+}
+
 // ---- Entry points ----
 
 void cirsiz(int /*handle*/, const int32_t* jent, int32_t* lmat, int32_t* ier) {
@@ -484,6 +477,11 @@ void dr_cat_data_type(int /*handle*/, const int32_t* jent, int32_t* lmat, XmatCe
     if (!entity_size_and_type(*jent, lmat, &type, &w, ier)) return;
     if (capacity > 0 && capacity < *lmat) {
         *ier = KW_XMAT_TOO_SMALL;
+        return;
+    }
+    if (type == 117 || type == 217) {
+        // Repacked: lmat becomes the cells written.
+        dr_cat_data_fsol(*jent, xmat, lmat, ier);
         return;
     }
     XmatSink sink{reinterpret_cast<unsigned char*>(xmat), std::max<int64_t>(*lmat, 0) * 8};

@@ -27,8 +27,8 @@
 //   165         14                            kind; doubles 2-13 (and 14)
 //   80..188     fixed (2, 5, 6, 5, 7, 7, 7)   sub 2 whole (187 reordered)
 //   89, 94, 100, 102                          sub 2 (89: sub 3 first), sub 49, sub 2 + 194
-// The extractions of facetted solids (117, 217) and pipes (163, 164) repack
-// their data and are done elsewhere; here they give status 153.
+// Facetted solids (117, 217) and pipes and gprs (163, 164) are repacked
+// (repacked_data.h); for a facetted solid lmat returns the cells written.
 //
 // Safety: no copy writes beyond the size cirsiz gives, nor reads beyond the
 // sub-record it copies from; a sub-record too short for its layout is damage.

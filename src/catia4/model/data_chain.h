@@ -1,0 +1,37 @@
+// The chain search of the entity data extraction: an entity's data can be
+// spread over a chain of Data records, the continuation of a record being
+// found through link 11 of its Index record (a record of negative type)
+// and that record's link 5. The search hands every sub-record of the chain
+// to a visitor until the visitor has all it wants.
+#ifndef KW_CATIA4_MODEL_DATA_CHAIN_H
+#define KW_CATIA4_MODEL_DATA_CHAIN_H
+
+#include <cstdint>
+#include <functional>
+
+// A sub-record found by a search: its data in the Data block.
+struct SubRecordView {
+    int32_t type;           // sub-record type
+    int64_t data;           // Data byte offset of its data
+    int64_t short_bytes;    // data bytes by the short (16-bit) length
+    int64_t full_bytes;     // data bytes by the full 32-bit length
+    int32_t index_record;   // byte offset of the Index record owning the Data record it is in
+};
+
+// How the search walks a chain.
+struct DataChainRules {
+    bool zero_count_continues = false;   // a record without sub-records goes on to its continuation
+    bool full_length_steps = false;      // step over sub-records by the 32-bit length (else the 16-bit one)
+    bool stop_at_minus_99 = false;       // a continuation of type -99 ends the chain
+};
+
+// Walks the chain of entity jent and hands every sub-record to `visit`,
+// which returns true when all it wants was found (the search then answers
+// 0) and sets `fail` to stop it with 1992. Otherwise 1992 (a negative or,
+// unless the rules continue, zero sub-record count; a damaged sub-record;
+// no further continuation), 1999 (a continuation without a valid Data
+// address) or 1991 (the entity limit reached).
+int32_t search_data_chain(int32_t jent, const DataChainRules& rules,
+                          const std::function<bool(const SubRecordView&, bool& fail)>& visit);
+
+#endif
