@@ -17,8 +17,6 @@ int not_built_status(const char* reader, int32_t* status) {
 
 }  // namespace
 
-int dr_cat_fsol(int32_t, XmatCell*, int32_t, void**) { return not_built("dr_cat_fsol"); }
-int dr_cat_fsol_edges(int32_t, XmatCell*, int32_t, void**) { return not_built("dr_cat_fsol_edges"); }
 int dr_cat_dpoint(const XmatCell*, int32_t, void**) { return not_built("dr_cat_dpoint"); }
 int dr_cat_dline(const XmatCell*, int32_t, void**) { return not_built("dr_cat_dline"); }
 int dr_cat_dcircle(const XmatCell*, int32_t, void**) { return not_built("dr_cat_dcircle"); }

@@ -1,6 +1,6 @@
 // Element readers that the entity loop and the element dispatcher call but
-// that are not built yet: facetted solids, drawing elements, space texts,
-// composite curves, axis systems, pipes and sweep entities.
+// that are not built yet: drawing elements, space texts, composite curves,
+// axis systems, pipes and sweep entities.
 //
 // Each has its final name and arguments and answers KW_READER_NOT_BUILT
 // (unread_entities.h) without reading anything, so that its callers report
@@ -17,8 +17,6 @@
 #include "gco/gco_block.h"
 
 // ---- Converters of the element dispatcher (xmat data into one object) ----
-int dr_cat_fsol(int32_t model, XmatCell* xmat, int32_t cells, void** object);
-int dr_cat_fsol_edges(int32_t model, XmatCell* xmat, int32_t cells, void** object);
 int dr_cat_dpoint(const XmatCell* xmat, int32_t cells, void** object);
 int dr_cat_dline(const XmatCell* xmat, int32_t cells, void** object);
 int dr_cat_dcircle(const XmatCell* xmat, int32_t cells, void** object);
