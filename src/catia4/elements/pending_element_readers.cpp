@@ -38,14 +38,6 @@ int dr_cat_axis(int32_t, int32_t, const XmatCell*, int32_t, int32_t, int, gco_da
     return not_built("dr_cat_axis");
 }
 
-int dr_cat_pipe(int32_t, const XmatCell*, int32_t, int32_t, int32_t, int32_t, gco_block*, int32_t* status) {
-    return not_built_status("dr_cat_pipe", status);
-}
-
-int dr_cat_pipe_group(int32_t, const XmatCell*, int32_t, int32_t, int32_t, int32_t, gco_block*, int32_t* status) {
-    return not_built_status("dr_cat_pipe_group", status);
-}
-
 int dr_cat_str_sweep(int32_t, const XmatCell*, int32_t, int32_t, int32_t, int32_t, gco_block*, int32_t* status) {
     return not_built_status("dr_cat_str_sweep", status);
 }

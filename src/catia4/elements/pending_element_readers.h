@@ -1,6 +1,6 @@
 // Element readers that the entity loop and the element dispatcher call but
 // that are not built yet: drawing elements, space texts, composite curves,
-// axis systems, pipes and sweep entities.
+// axis systems and sweep entities.
 //
 // Each has its final name and arguments and answers KW_READER_NOT_BUILT
 // (unread_entities.h) without reading anything, so that its callers report
@@ -35,12 +35,7 @@ int dr_cat_composite_curve(int32_t model, int32_t jent, int32_t layer, int32_t c
 // An axis system (type 8) into one slot; 0, -1, or another value to skip it.
 int dr_cat_axis(int32_t model, int32_t jent, const XmatCell* xmat, int32_t cells, int32_t layer, int usage,
                 gco_data* slot);
-// Pipes (163, 164), 'str' sweeps (18) and gpr sweeps (165) into new slots;
-// status 0 when read.
-int dr_cat_pipe(int32_t model, const XmatCell* xmat, int32_t cells, int32_t jent, int32_t layer, int32_t colour,
-                gco_block* block, int32_t* status);
-int dr_cat_pipe_group(int32_t model, const XmatCell* xmat, int32_t cells, int32_t jent, int32_t layer,
-                      int32_t colour, gco_block* block, int32_t* status);
+// 'str' sweeps (18) and gpr sweeps (165) into new slots; status 0 when read.
 int dr_cat_str_sweep(int32_t model, const XmatCell* xmat, int32_t cells, int32_t jent, int32_t layer, int32_t colour,
                      gco_block* block, int32_t* status);
 int dr_cat_gpr_sweep(int32_t model, const XmatCell* xmat, int32_t cells, int32_t jent, int32_t layer, int32_t colour,

@@ -4,6 +4,7 @@
 // walk; the whole-model passes and the walk (read_cat_gco).
 #include "catia4/read/entity_loop.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,6 +21,7 @@
 #include "catia4/elements/element_dispatch.h"
 #include "catia4/elements/nurbs_elements.h"
 #include "catia4/elements/pending_element_readers.h"
+#include "catia4/elements/pipes.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/entity_masks.h"
 #include "catia4/model/entity_sets.h"
@@ -218,9 +220,16 @@ void read_structure_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
 void read_swept_entity(WalkState& w, const EntityRecord& e, int32_t cells, const char* name) {
     const XmatCell* x = w.xmat->data();
     int32_t status = 0;
+    if (e.type == 163 || e.type == 164) {
+        // A pipe makes several slots per segment: room for them first.
+        const int64_t need = static_cast<int64_t>(w.block->num_ents) + pipe_slots_needed(x, cells) + 1;
+        if (need > w.block->max_ents && need <= INT32_MAX) {
+            realloc_gco_data(w.block, static_cast<int32_t>(need), *w.drawings);
+        }
+    }
     if (e.type == 18) {
         dr_cat_str_sweep(w.model, x, cells, e.jent, e.layer, e.colour, w.block, &status);
-    } else if (e.type == 163 && run_options.group_pipes == 1) {
+    } else if (e.type == 163 && run_options.group_pipes == 2) {
         dr_cat_pipe_group(w.model, x, cells, e.jent, e.layer, e.colour, w.block, &status);
     } else if (e.type == 163 || e.type == 164) {
         dr_cat_pipe(w.model, x, cells, e.jent, e.layer, e.colour, w.block, &status);
