@@ -1,7 +1,8 @@
 // Writes the seed files of the model reader's fuzzer: small whole model files
 // from the test-only writer, in both number forms, holding every kind of
 // entity and link the reader follows (elements, continuation records, a
-// detail workspace with dittos, a pipe with segments and a node, a set ring).
+// detail workspace with dittos, a pipe with segments and a node, a set ring;
+// facetted solids and pipe lines of every segment kind).
 //
 // Usage: catia_fuzz_seeds DIRECTORY
 #include <cstdio>
@@ -229,6 +230,58 @@ CatiaWriterModel read_elements(CatiaForm form) {
     return m;
 }
 
+// Facetted solids (types 117 and 217, one with coloured faces) and pipes:
+// a pipe line of straight, arc, bend and curve segments under two nodes with
+// identifiers, and a gpr.
+CatiaWriterModel solids_and_pipes(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    const std::vector<std::array<double, 3>> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const std::vector<std::array<int, 2>> edges = {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}};
+    auto facet = [](std::vector<int> loop) {
+        CatiaWriterFacet f;
+        f.normal = {0, 0, 1};
+        f.loops = {loop};
+        return f;
+    };
+    const std::vector<CatiaWriterFace> faces = {{0x8000 | 4, {facet({1, 2, 3, 0}), facet({1, 5, 4, 0})}},
+                                                {0, {facet({2, 6, 5, 0}), facet({3, 6, 4, 0})}}};
+    m.entities.push_back(catia_facetted_solid(points, faces, edges));
+    CatiaWriterEntity other_form = catia_facetted_solid(points, faces, edges);
+    other_form.type_byte = 232;
+    other_form.subtype = 17;
+    m.entities.push_back(other_form);
+    CatiaWriterPipe p;
+    p.identifier = "PIPE-LINE";
+    p.ends = {{{0, 0, 0}, {1, 0, 0}, 8.0}, {{10, 0, 0}, {-1, 0, 0}, 8.0}, {{11, 1, 0}, {0, -1, 0}, 8.0},
+              {{11, 5, 0}, {0, 1, 0}, 8.0}};
+    CatiaWriterPipeSegment straight;
+    straight.identifier = "SEG-1";
+    straight.node = 0;
+    CatiaWriterPipeSegment bend = catia_pipe_bend_segment(1, 2);
+    bend.node = 0;
+    CatiaWriterPipeSegment arc = bend;
+    CatiaWriterSubRecord arc_data;
+    arc_data.type = 2;
+    arc_data.add_doubles({0, 0.5, 0, 1, 1, 0, 1.5707963, 0, 0, 11, 0, 1, 1, 1, 0, 0, 0, 1});
+    arc.subrecords = {arc_data};
+    arc.node = 1;
+    CatiaWriterPipeSegment curve;
+    curve.kind = 3;
+    curve.first_end = 2;
+    curve.second_end = 3;
+    curve.node = 1;
+    CatiaWriterEntity c = catia_curve({{{11, 0}, {1, 4}, {0, 0}}});
+    curve.subrecords = c.subrecords;
+    p.segments = {straight, bend, arc, curve};
+    p.nodes = {"NODE-1", "NODE-2"};
+    p.node_colours = {3, 0};
+    catia_add_pipe(m, p);
+    m.entities.push_back(catia_gpr({{{0, 4}, {0, 0}, {0, 0}}}, 6.0));
+    m.entities.push_back(catia_point(1, 2, 3));
+    return m;
+}
+
 bool save(const std::string& dir, const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = dir + "/" + name;
     if (save_catia_file(path, bytes)) return true;
@@ -252,6 +305,7 @@ int main(int argc, char** argv) {
         ok = save(dir, "dittos" + suffix, write_catia_model(dittos(form))) && ok;
         ok = save(dir, "pipe" + suffix, write_catia_model(pipe(form))) && ok;
         ok = save(dir, "read_elements" + suffix, write_catia_model(read_elements(form))) && ok;
+        ok = save(dir, "solids_and_pipes" + suffix, write_catia_model(solids_and_pipes(form))) && ok;
     }
     ok = save(dir, "two_models.cat", write_catia_models({elements(CatiaForm::aix), dittos(CatiaForm::mvs)})) && ok;
     return ok ? 0 : 1;

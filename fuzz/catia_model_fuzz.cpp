@@ -3,10 +3,12 @@
 // information and data extraction (xmat), walked by workspaces and sets, and
 // counted, and then read whole into a gco_block (the reading driver with the
 // element readers, sets, project attributes and colours), then closed.
+// Facetted solids met by the walk are also read by their element reader.
 // Whatever the bytes, the reader must end each step with a status: no crash,
 // no overrun, no hang, no allocation of a size the file claims.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,8 @@
 #include "catia4/model/set_tag_masks.h"
 #include "catia4/model/xmat.h"
 #include "catia4/model/catia_input.h"
+#include "catia4/model/repacked_data.h"
+#include "catia4/elements/element_dispatch.h"
 #include "catia4/read/project_attributes.h"
 #include "gco/gco_block.h"
 
@@ -64,7 +68,17 @@ void walk_entities(int drawing) {
         // Extraction with a size from cirsiz (checked capacity) and without
         // one (the buffer grows to the entity's size).
         if (ier == 0 && lmat > 0 && lmat < (1 << 20)) dr_cat_data_buffer(0, entity, lmat, xmat);
-        dr_cat_data_buffer(0, entity, 0, xmat);
+        const int32_t extracted = dr_cat_data_buffer(0, entity, 0, xmat);
+        // Facetted solids reach their reader through the isolated solids;
+        // here the element dispatcher reads them from the walk directly.
+        if (extracted == 0 && (type == 117 || type == 217) && lmat > 0) {
+            gco_data slot{};
+            const int32_t cells = std::min<int32_t>(lmat, static_cast<int32_t>(xmat.size()));
+            if (dr_cat_ent(0, entity, xmat.data(), cells, type, 0, 0, 'n', &slot) == 0) {
+                free_gco_entity_slot(&slot, 0);
+            }
+            free_facet_colour_buffer();
+        }
         int32_t member = 0, kind = 0;
         cirmnp(&model, &entity, &member, &kind, &ier);
         // The selection tests of the main loop (set search, identifiers).
@@ -152,6 +166,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.cont_tol = -1;
         run_options.cvm = 0;
         run_options.cnode = 51095;
+        // Facet colours on, and the three pipe grouping modes by input.
+        run_options.facet_colour = 1;
+        run_options.group_pipes = static_cast<int32_t>(size % 3);
         forget_attribute_table();
         gco_block block{nullptr, 0, 0, 1};
         get_cat_gco(&block);

@@ -749,6 +749,18 @@ CatiaWriterEntity catia_facetted_solid(const std::vector<std::array<double, 3>>&
     return e;
 }
 
+CatiaWriterPipeSegment catia_pipe_bend_segment(int first_end, int second_end) {
+    CatiaWriterPipeSegment s;
+    s.kind = 2;
+    s.first_end = first_end;
+    s.second_end = second_end;
+    CatiaWriterSubRecord other;
+    other.type = 7;
+    other.add_zeros(8);
+    s.subrecords = {other};
+    return s;
+}
+
 int catia_add_pipe(CatiaWriterModel& model, const CatiaWriterPipe& pipe) {
     const int base = static_cast<int>(model.entities.size());
     const int head = base + 1;

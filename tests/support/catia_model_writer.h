@@ -314,6 +314,9 @@ struct CatiaWriterPipeSegment {
     std::string identifier;                // identifier of the segment record
     std::vector<CatiaWriterSubRecord> subrecords;   // own data: arc sub-record 2; curve sub-records 3 and 2
 };
+// An arc segment without its own sub-record 2 (it holds only a sub-record
+// of type 7), so that the arc is taken from its end records.
+CatiaWriterPipeSegment catia_pipe_bend_segment(int first_end = 0, int second_end = 1);
 struct CatiaWriterPipe {
     std::vector<CatiaWriterPipeEnd> ends;
     std::vector<CatiaWriterPipeSegment> segments;

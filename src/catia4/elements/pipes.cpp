@@ -61,6 +61,23 @@ int32_t segment_count(const XmatCell* xmat, int32_t cells) {
     return (n < 0 || 1 + 4 * static_cast<int64_t>(n) > cells) ? -1 : n;
 }
 
+// The segment count of usable pipe data with room for its slots; -1 (and
+// status -1) after a message otherwise.
+int32_t usable_segment_count(const XmatCell* xmat, int32_t cells, int32_t jent, const gco_block* block,
+                             int32_t* status) {
+    *status = 0;
+    const int32_t n = segment_count(xmat, cells);
+    if (n < 0) {
+        log_error("Error: pipe %d: segment count larger than its data of %d cells\n", jent, cells);
+    } else if (block->num_ents + static_cast<int64_t>(pipe_slots_needed(xmat, cells)) > block->max_ents) {
+        log_error("Error: no room for the %d segments of pipe %d\n", n, jent);
+    } else {
+        return n;
+    }
+    *status = -1;
+    return -1;
+}
+
 PipeSegment segment_record(const XmatCell* xmat, int32_t i, int64_t area) {
     const int64_t w = 2 + 8 * static_cast<int64_t>(i);
     PipeSegment s;
@@ -274,18 +291,8 @@ int convert_pipe_bend(XmatCell* area) {
 
 int dr_cat_pipe(int32_t, const XmatCell* xmat, int32_t cells, int32_t jent, int32_t layer, int32_t colour,
                 gco_block* block, int32_t* status) {
-    *status = 0;
-    const int32_t n = segment_count(xmat, cells);
-    if (n < 0) {
-        log_error("Error: pipe %d: segment count larger than its data of %d cells\n", jent, cells);
-        *status = -1;
-        return -1;
-    }
-    if (block->num_ents + static_cast<int64_t>(pipe_slots_needed(xmat, cells)) > block->max_ents) {
-        log_error("Error: no room for the %d segments of pipe %d\n", n, jent);
-        *status = -1;
-        return -1;
-    }
+    const int32_t n = usable_segment_count(xmat, cells, jent, block, status);
+    if (n < 0) return -1;
     std::string ident;
     if (reads_identifiers()) {
         bool read = false;
@@ -482,18 +489,8 @@ void conic_to_pcurve_slot(gco_data* slot) {
 
 int dr_cat_pipe_group(int32_t, const XmatCell* xmat, int32_t cells, int32_t jent, int32_t layer, int32_t colour,
                       gco_block* block, int32_t* status) {
-    *status = 0;
-    const int32_t n = segment_count(xmat, cells);
-    if (n < 0) {
-        log_error("Error: pipe %d: segment count larger than its data of %d cells\n", jent, cells);
-        *status = -1;
-        return -1;
-    }
-    if (block->num_ents + static_cast<int64_t>(pipe_slots_needed(xmat, cells)) > block->max_ents) {
-        log_error("Error: no room for the %d segments of pipe %d\n", n, jent);
-        *status = -1;
-        return -1;
-    }
+    const int32_t n = usable_segment_count(xmat, cells, jent, block, status);
+    if (n < 0) return -1;
     const int debug = get_cat_debug_level();
     const double unit = run_options.units > 0.0 ? run_options.units : 1.0;
     const double tol = 0.001 / unit;

@@ -264,13 +264,7 @@ TEST_F(RepackedData, ArcWithoutOwnDataIsTakenFromItsEnds) {
     CatiaWriterModel m;
     CatiaWriterPipe p;
     p.ends = {{{1, 0, 0}, {0, -1, 0}, 4.0}, {{0, 1, 0}, {-1, 0, 0}, 4.0}};
-    CatiaWriterPipeSegment arc;
-    arc.kind = 2;
-    CatiaWriterSubRecord other;   // a sub-record, but no sub-record 2
-    other.type = 7;
-    other.add_zeros(8);
-    arc.subrecords = {other};
-    p.segments = {arc};
+    p.segments = {catia_pipe_bend_segment()};
     catia_add_pipe(m, p);
     CatiaWriterLayout layout;
     ASSERT_EQ(open_written(m, &layout), 0);
@@ -315,12 +309,8 @@ TEST_F(RepackedData, PipeSegmentFailures) {
         CatiaWriterModel m;
         CatiaWriterPipe p;
         p.ends = {{{0, 0, 0}, {}, 10.0}, {{10, 0, 0}, {}, 10.0}};
-        CatiaWriterPipeSegment curve;
+        CatiaWriterPipeSegment curve = catia_pipe_bend_segment();
         curve.kind = 3;
-        CatiaWriterSubRecord other;
-        other.type = 7;
-        other.add_zeros(8);
-        curve.subrecords = {other};
         p.segments = {curve};
         catia_add_pipe(m, p);
         CatiaWriterLayout layout;

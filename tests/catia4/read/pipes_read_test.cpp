@@ -140,13 +140,7 @@ TEST_F(PipeRead, GprAndBendCentreLines) {
     m.entities.push_back(catia_gpr({{{0, 4}, {0, 0}, {0, 0}}}, 6.0));
     CatiaWriterPipe p;
     p.ends = {{{1, 0, 0}, {0, -1, 0}, 2.0}, {{0, 1, 0}, {-1, 0, 0}, 2.0}};
-    CatiaWriterPipeSegment bend;
-    bend.kind = 2;
-    CatiaWriterSubRecord other;
-    other.type = 7;
-    other.add_zeros(8);
-    bend.subrecords = {other};
-    p.segments = {bend};
+    p.segments = {catia_pipe_bend_segment()};
     catia_add_pipe(m, p);
     ASSERT_EQ(read_model(m), 0);
     EXPECT_EQ(read_status, 0) << log_text_;
@@ -211,13 +205,7 @@ TEST_F(PipeRead, DamagedPipesAreReportedAndTheRestIsRead) {
     // A bend whose end directions are opposite: reported, nothing made for it.
     CatiaWriterPipe bad_bend;
     bad_bend.ends = {{{1, 0, 0}, {0, -1, 0}, 2.0}, {{0, 1, 0}, {0, 1, 0}, 2.0}};
-    CatiaWriterPipeSegment bend;
-    bend.kind = 2;
-    CatiaWriterSubRecord other;
-    other.type = 7;
-    other.add_zeros(8);
-    bend.subrecords = {other};
-    bad_bend.segments = {bend};
+    bad_bend.segments = {catia_pipe_bend_segment()};
     catia_add_pipe(m, bad_bend);
     m.entities.push_back(catia_point(1, 2, 3));
     CatiaWriterLayout layout;
