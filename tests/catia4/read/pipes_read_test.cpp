@@ -207,10 +207,18 @@ TEST_F(PipeRead, DamagedPipesAreReportedAndTheRestIsRead) {
     bad_bend.ends = {{{1, 0, 0}, {0, -1, 0}, 2.0}, {{0, 1, 0}, {0, 1, 0}, 2.0}};
     bad_bend.segments = {catia_pipe_bend_segment()};
     catia_add_pipe(m, bad_bend);
+    // A curve segment without its curve data: the pipe's size is unknown.
+    CatiaWriterPipe no_curve = short_pipe;
+    no_curve.ends[1].point = {10, 0, 0};
+    no_curve.segments[0] = catia_pipe_bend_segment();
+    no_curve.segments[0].kind = 3;
+    const int third = catia_add_pipe(m, no_curve);
     m.entities.push_back(catia_point(1, 2, 3));
     CatiaWriterLayout layout;
     ASSERT_EQ(read_model(m, &layout), 0);
     EXPECT_EQ(read_status, 1);
+    EXPECT_EQ(count("Error: for catia id " + std::to_string(layout.entity_numbers[third]) + " type 163\n"), 1)
+        << log_text_;
     EXPECT_EQ(count("Error: for catia id " + std::to_string(layout.entity_numbers[first]) + " type 163\n"), 1)
         << log_text_;
     EXPECT_EQ(count("Error: processing segment 1 of pipe with 1 sections\n"), 1);
