@@ -4,6 +4,7 @@
 // skipped while the rest of the model is read.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "catia4/read/read_test_support.h"
@@ -103,6 +104,21 @@ TEST_F(PipeRead, GroupedPipeLineArrivesUnderADetail) {
     EXPECT_EQ(count("pipe segment 3 catia id " + std::to_string(layout.entity_numbers[4])), 1);
     EXPECT_EQ(count("pipe line catia id " + std::to_string(layout.entity_numbers[0]) + " ident PIPE-A\n"), 1);
     EXPECT_EQ(of_type(GCO_POINT).size(), 1u);
+}
+
+TEST_F(PipeRead, LongPipeLineGetsTheSlotsItNeeds) {
+    // The entity count gives a pipe one slot per segment; it makes two per
+    // segment and two more. The block is sized by the count alone.
+    CatiaWriterModel m;
+    catia_add_pipe(m, straight_pipe(40));
+    setenv("QOM_KW_COUNT", "1", 1);
+    const int r = read_model(m);
+    unsetenv("QOM_KW_COUNT");
+    ASSERT_EQ(r, 0);
+    EXPECT_EQ(read_status, 0) << log_text_;
+    EXPECT_EQ(of_type(GCO_PSOL).size(), 40u);
+    EXPECT_EQ(of_type(GCO_STRING).size(), 40u);
+    EXPECT_EQ(of_type(GCO_DITTO).size(), 1u);
 }
 
 TEST_F(PipeRead, UngroupedPipeLineJoinsTheIdentifiers) {
