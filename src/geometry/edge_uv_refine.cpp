@@ -15,17 +15,18 @@
 #include "gco/objects/geometry_dumps.h"
 #include "gco/objects/psurface.h"
 #include "geometry/curve_dispatch.h"
+#include "geometry/edge_uv_fit_tolerances.h"
 #include "geometry/surface_c0_lines.h"
 #include "geometry/surface_inversion.h"
 
 namespace {
 
-constexpr double kRefineProjectionTol = 5e-6;   // per unit: projection of new samples
-constexpr double kCrossingProjectionTol = 1e-6; // projection of the crossing search
-constexpr double kLineHitFraction = 5e-8;       // of the range: a value on a line
-constexpr double kLineNearFactor = 10.0;        // after the last step: within 10 times that
-constexpr int kCrossingSteps = 10;
-constexpr double kCrossingMargin = 0.01;        // of an interval: a crossing this near an end is not taken
+constexpr double kRefineProjectionTol = uvfit_tol::refine_projection;
+constexpr double kCrossingProjectionTol = uvfit_tol::crossing_projection;
+constexpr double kLineHitFraction = uvfit_tol::line_hit_fraction;
+constexpr double kLineNearFactor = uvfit_tol::line_near_factor;
+constexpr int kCrossingSteps = uvfit_tol::crossing_steps;
+constexpr double kCrossingMargin = uvfit_tol::crossing_margin;
 
 bool finite_values(const double* v, int count) {
     for (int i = 0; i < count; ++i)
@@ -61,6 +62,7 @@ int crossing_in_direction(gco_data* slots, int32_t surface_id, int32_t curve_id,
     const int o = 1 - dir;
     const double h = kLineHitFraction * (lines->uv_range[dir + 2] - lines->uv_range[dir]);
     const double xa = ends[dir], ya = ends[o], xb = ends[2 + dir], yb = ends[2 + o];
+    if (!finite_values(ends, 4) || !finite_values(t_ab, 2)) return 2;
     const double pa = line_position(xa, L, N, h), pb = line_position(xb, L, N, h);
     const double up = std::ceil(pa + 0.1), down = std::floor(pa - 0.1);
     double target;

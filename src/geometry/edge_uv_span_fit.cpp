@@ -14,6 +14,7 @@
 #include "base/run_options.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/bspline_basis.h"
+#include "geometry/edge_uv_fit_tolerances.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
@@ -23,22 +24,22 @@ namespace {
 
 // ---- Constants of the span fits ------------------------------------------------------------
 
-constexpr double kLineTol = 1e-5;               // straight-line test: chord distance, coinciding points
-constexpr double kJumpRatio = 2.0;              // tangent jump: first difference more than twice the next
-constexpr double kJumpFraction = 0.1;           // ... and more than a tenth of the tangent
-constexpr double kMagnitudeLow = 0.5;           // magnitude test of passes 0 and 1: end versus two samples in
-constexpr double kMagnitudeHigh = 2.0;
-constexpr double kCornerCosine = 0.9985;        // replaced end tangent turning more than this makes a corner
-constexpr double kLateLowestTol = 1e-4;         // lowest tolerance from pass 6 on, once a tangent was replaced
-constexpr double kFootDistanceFactor = 0.01;    // late passes: tol^2 at least this times |S - C|^2
-constexpr double kTangentGuard = 0.001;         // guard on |T|^2 relative to tol^2
-constexpr double kMisplacedOffset = 0.01;       // parameter offset below which a sample is taken as misplaced
-constexpr double kUnusableOffset = 0.02;        // offset assumed when the tangent is unusable
-constexpr int kCorrectionSteps = 2;             // correction steps of a misplaced sample
-constexpr double kForcedTol = 100000.0;         // tolerance while both forcing switches are 1
-constexpr int32_t kMaxBezierDegree = 20;
-constexpr double kWeightFloor = 1e-4;           // eval_2d_bezier divides by w only above this
-constexpr double kProjectionFraction = 0.01;    // 3D check and report: projection tolerance c / 100
+constexpr double kLineTol = uvfit_tol::straight_line;
+constexpr double kJumpRatio = uvfit_tol::tangent_jump_ratio;
+constexpr double kJumpFraction = uvfit_tol::tangent_jump_fraction;
+constexpr double kMagnitudeLow = uvfit_tol::tangent_size_low;
+constexpr double kMagnitudeHigh = uvfit_tol::tangent_size_high;
+constexpr double kCornerCosine = uvfit_tol::corner_cosine;
+constexpr double kLateLowestTol = uvfit_tol::late_lowest_tolerance;
+constexpr double kFootDistanceFactor = uvfit_tol::foot_distance_factor;
+constexpr double kTangentGuard = uvfit_tol::tangent_guard;
+constexpr double kMisplacedOffset = uvfit_tol::misplaced_offset;
+constexpr double kUnusableOffset = uvfit_tol::unusable_offset;
+constexpr int kCorrectionSteps = uvfit_tol::correction_steps;
+constexpr double kForcedTol = uvfit_tol::forced_tolerance;
+constexpr int32_t kMaxBezierDegree = uvfit_tol::max_bezier_degree;
+constexpr double kWeightFloor = uvfit_tol::bezier_weight_floor;
+constexpr double kProjectionFraction = uvfit_tol::projection_fraction;
 
 bool forcing_on() { return run_options.make_face_force == 1 && run_options.make_face_force_pass == 1; }
 

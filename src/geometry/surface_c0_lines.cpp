@@ -13,6 +13,7 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/bspline_basis.h"
+#include "geometry/edge_uv_fit_tolerances.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_tolerances.h"
 #include "repair/uniform_knots.h"
@@ -21,8 +22,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kUnbounded = surf_tol::unbounded_parameter;
-// Tolerance of a line value, as a fraction of its direction's knot range.
-constexpr double kLineTolFraction = 2e-7;
+constexpr double kLineTolFraction = uvfit_tol::c0_line_fraction;
 
 void set_range(double range[4], double u0, double v0, double u1, double v1) {
     range[0] = u0;
