@@ -294,6 +294,41 @@ TEST(EdgeUvSpanFit, TangentMagnitudeTestFailsEvenWhenForced) {
     }
 }
 
+TEST(EdgeUvSpanFit, ReplacedTangentRaisesTheToleranceFromPassSixOn) {
+    // (t, t^2) over two spans; one sample of each span lies 5e-5 off the
+    // curve, above the tolerance 1e-5 but below the lowest late tolerance
+    // 1e-4. A tangent jump at one end is replaced (the extrapolation is the
+    // true tangent here); from pass 6 on that raises the tolerance for its
+    // span and every span after it.
+    struct Case {
+        const char* what;
+        int jump_sample;
+        int pass;
+        std::vector<int32_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"pass 5: not raised", 8, 5, {-1, -1}},
+        {"pass 6, jump at the end: the last span only", 8, 6, {-1, 0}},
+        {"pass 6, jump at the start: every span", 0, 6, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Samples s(9, 0.0, 2.0, [](double t, double* p, double* d) { p[0] = t, p[1] = t * t, d[0] = 1, d[1] = 2 * t; });
+        for (int j : {2, 6}) {
+            const double t = s.params[j], len = std::sqrt(1 + 4 * t * t);
+            s.shift(j, -5e-5 * 2 * t / len, 5e-5 / len);
+        }
+        s.tangents[2 * c.jump_sample] = 10.0;
+        gco_pcurve* out = nullptr;
+        std::vector<int32_t> flags;
+        const bool all_pass = c.expected[0] == 0 && c.expected[1] == 0;
+        EXPECT_EQ(s.fit(4, 1e-5, c.pass, &out, flags), all_pass ? 0 : -1);
+        EXPECT_EQ(flags[0], c.expected[0]);
+        EXPECT_EQ(flags[1], c.expected[1]);
+        release(out);
+    }
+}
+
 TEST(EdgeUvSpanFit, LatePassToleranceFollowsTheFootDistance) {
     Samples s(9, 0.0, 1.0, quarter_circle);
     s.shift(6, 3e-3 * std::cos(s.params[6]), 3e-3 * std::sin(s.params[6]));
