@@ -282,6 +282,7 @@ static void reset_check_repair_options(RunOptions& o) {
     release_text(o.surf_check_file);
     o.merge_sewn_edges = 1;
     o.make_face_force = 0;
+    o.make_face_force_pass = 0;
     o.mfclt_check = 0;
     o.simplify_faces = 0;
     o.simplify_faces_tol = -1.0;

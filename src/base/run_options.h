@@ -300,6 +300,7 @@ struct RunOptions {
     char* surf_check_file;        // surface check file; null when none
     int32_t merge_sewn_edges;     // merge sewn edges; default 1
     int32_t make_face_force;      // force the edge calculations to converge; default 0
+    int32_t make_face_force_pass; // 1 while the edge (u,v) curve code makes a forced attempt, else 0; default 0
     int32_t mfclt_check;          // special check on faces; default 0
     int32_t simplify_faces;       // simplify faces: 0 no, 1 to analytic, 2 srev and tcyl, 3 srev; default 0
     double simplify_faces_tol;    // simplify faces tolerance in (0, 10), -1 not given; default -1
