@@ -258,6 +258,38 @@ TEST_F(ReadTest, DamagedTextRecordsEndTheTextsOfTheirEntity) {
     EXPECT_EQ(count("Error: damaged CATIA model file"), 1) << log_text_;
 }
 
+TEST_F(ReadTest, ManyTextsGrowTheBlock) {
+    entmask[MASK_TEXT] = 1;
+    CatiaWriterModel m;
+    CatiaWriterEntity p = catia_point(1, 1, 1);
+    CatiaWriterText t;
+    t.chars = "T";
+    catia_add_texts(p, std::vector<CatiaWriterText>(300, t));
+    m.entities.push_back(p);
+    m.entities.push_back(catia_point(2, 2, 2));
+    CatiaWriterLayout layout;
+    ASSERT_EQ(read_model(m, &layout), 0);
+    EXPECT_EQ(slots_of(block_, layout.entity_numbers[0], GCO_DIMENSION2).size(), 300u);
+    EXPECT_GE(slot_of(layout.entity_numbers[1]), 0);
+    EXPECT_EQ(block_.num_ents, 303);
+    EXPECT_EQ(read_status, 0) << log_text_;
+}
+
+TEST_F(ReadTest, FailedCompositeLeavesNothingBehind) {
+    CatiaWriterModel m;
+    // A line member, then a curve member whose coefficient is not a number.
+    catia_add_composite(m, {catia_line({0, 0, 0}, {1, 0, 0}), catia_curve({{{NAN, 1}, {0, 0}, {0, 0}}})});
+    m.entities.push_back(catia_point(5, 5, 5));
+    CatiaWriterLayout layout;
+    ASSERT_EQ(read_model(m, &layout), 0);
+    EXPECT_EQ(slot_of(layout.entity_numbers[0]), -1);
+    EXPECT_EQ(block_.num_ents, 2);
+    EXPECT_GE(slot_of(layout.entity_numbers[3]), 0);
+    EXPECT_EQ(count("Error: in curve read - catia id "), 1) << log_text_;
+    EXPECT_EQ(count("Error: for catia id " + std::to_string(layout.entity_numbers[0]) + " type 24\n"), 1);
+    EXPECT_EQ(read_status, 1);
+}
+
 // Drawing elements of the current view, extracted from a written model and
 // converted: the file layout of each kind against the converter's cells.
 TEST_F(ReadTest, DrawingElementsFromTheFile) {
