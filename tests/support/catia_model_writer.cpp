@@ -577,14 +577,21 @@ void catia_set_identifier(CatiaWriterEntity& entity, const std::string& identifi
     entity.subrecords.insert(entity.subrecords.begin(), s);
 }
 
+// Sub-record 3 of a chain of segments: first and last segment numbers (last
+// below 0: the count), t0 and t1.
+static CatiaWriterSubRecord segment_limits(int first, int last, int count, double t0, double t1) {
+    CatiaWriterSubRecord limits;
+    limits.type = 3;
+    limits.add_int16(first).add_int16(last < 0 ? count : last).add_zeros(4).add_doubles({t0, t1});
+    return limits;
+}
+
 CatiaWriterEntity catia_edge(const std::vector<CatiaWriterEdgeSegment>& segments, double t0, double t1, int first,
                              int last) {
     CatiaWriterEntity e;
     e.type_byte = 249;
     const int count = static_cast<int>(segments.size());
-    CatiaWriterSubRecord limits;
-    limits.type = 3;
-    limits.add_int16(first).add_int16(last < 0 ? count : last).add_zeros(4).add_doubles({t0, t1});
+    CatiaWriterSubRecord limits = segment_limits(first, last, count, t0, t1);
     CatiaWriterSubRecord edge;
     edge.type = 2;
     edge.add_int16(count).add_zeros(6);
@@ -838,4 +845,144 @@ CatiaWriterEntity catia_gpr(const std::vector<CatiaWriterSegment>& segments, dou
     s.add_doubles({0.0, diameter, 0.0});
     e.subrecords.push_back(s);
     return e;
+}
+
+// ---- Drawing elements, space texts, composite curves and axis systems ----
+
+CatiaWriterEntity catia_data_entity(int type_byte, const std::vector<double>& values) {
+    CatiaWriterEntity e;
+    e.type_byte = type_byte;
+    CatiaWriterSubRecord s;
+    s.type = 2;
+    s.add_doubles(values);
+    e.subrecords = {s};
+    return e;
+}
+
+static CatiaWriterEntity draw_element(int type_byte, const std::vector<double>& values, int view) {
+    CatiaWriterEntity e = catia_data_entity(type_byte, values);
+    e.view = view;
+    return e;
+}
+
+CatiaWriterEntity catia_draw_point(double x, double y, int view) { return draw_element(80, {x, y}, view); }
+
+CatiaWriterEntity catia_draw_line(double a, double b, double c, double t0, double t1, int view) {
+    return draw_element(81, {a, b, c, t0, t1}, view);
+}
+
+CatiaWriterEntity catia_draw_circle(double x, double y, double radius, double start, double end, int view) {
+    return draw_element(82, {x, y, radius, start, end}, view);
+}
+
+CatiaWriterEntity catia_draw_ellipse(double e, double x, double y, double a, double axis, double start, double end,
+                                     int view) {
+    return draw_element(86, {e, x, y, a, axis, start, end}, view);
+}
+
+CatiaWriterEntity catia_draw_parabola(double x, double y, double p, double axis, double start, double end, int view) {
+    return draw_element(87, {0.0, x, y, p, axis, start, end}, view);
+}
+
+CatiaWriterEntity catia_draw_hyperbola(double e, double x, double y, double a, double axis, double v0, double v1,
+                                       int view) {
+    return draw_element(88, {e, x, y, a, axis, v0, v1}, view);
+}
+
+CatiaWriterEntity catia_draw_curve(const std::vector<CatiaWriterSegment2>& segments, int first, int last, double t0,
+                                   double t1, int view) {
+    CatiaWriterEntity e;
+    e.type_byte = 89;
+    e.view = view;
+    const int count = static_cast<int>(segments.size());
+    CatiaWriterSubRecord limits = segment_limits(first, last, count, t0, t1);
+    CatiaWriterSubRecord curve;
+    curve.type = 2;
+    curve.add_int16(count).add_zeros(6);
+    for (const CatiaWriterSegment2& s : segments) {
+        const int n = static_cast<int>(s.x.size());
+        curve.add_int16(1 + 2 * n).add_int16(n).add_zeros(4);
+        curve.add_doubles(s.x).add_doubles(s.y);
+    }
+    e.subrecords = {limits, curve};
+    return e;
+}
+
+void catia_add_texts(CatiaWriterEntity& entity, const std::vector<CatiaWriterText>& texts) {
+    CatiaWriterSubRecord s;
+    s.type = 4;
+    for (const CatiaWriterText& t : texts) {
+        const int q = static_cast<int>(t.chars.size());
+        const int char_cells = (q + 7) / 8;
+        const int units = 5 + char_cells + (t.attributes ? 8 : 0);
+        s.add_int16(0).add_int16(t.length_override >= 0 ? t.length_override : units).add_zeros(4);
+        s.add_doubles({t.position[0], t.position[1], t.position[2]});
+        s.add_int16(0).add_int16(t.count_override >= 0 ? t.count_override : q).add_int32(t.angle);
+        if (t.raw) {
+            s.add_raw(std::vector<unsigned char>(t.chars.begin(), t.chars.end()));
+        } else {
+            s.add_text(t.chars);
+        }
+        s.pad_to_cell();
+        if (!t.attributes) continue;
+        const int colour_byte = t.colour_byte >= 0 ? t.colour_byte : (t.colour > 0 ? t.colour - 1 : 0);
+        const unsigned char flags4 = static_cast<unsigned char>((t.colour == 0 ? 0x80 : 0) | (t.centred ? 1 : 0));
+        const unsigned char flags6 = static_cast<unsigned char>((t.fixed ? 1 : 0) | (t.shown ? 2 : 0));
+        s.add_raw({0, static_cast<unsigned char>(colour_byte), static_cast<unsigned char>(t.size - 1),
+                   static_cast<unsigned char>(t.thickness - 1), flags4, 0, flags6,
+                   static_cast<unsigned char>(t.italic ? 1 : 0)});
+        std::string font = t.font;
+        font.resize(8, ' ');
+        s.add_text(font);
+        s.add_doubles({t.base[0], t.base[1], t.base[2], t.up[0], t.up[1], t.up[2]});
+    }
+    entity.subrecords.push_back(s);
+}
+
+CatiaWriterEntity catia_axis_system(const std::array<double, 3>& x, const std::array<double, 3>& y,
+                                    const std::array<double, 3>& z, const std::array<double, 3>& origin) {
+    return catia_data_entity(8, {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2], origin[0], origin[1], origin[2]});
+}
+
+CatiaWriterEntity catia_composite_curve(const std::vector<int>& members, int count_override) {
+    CatiaWriterEntity e;
+    e.type_byte = 12;
+    CatiaWriterSubRecord s;
+    s.type = 2;
+    s.add_int16(count_override >= 0 ? count_override : static_cast<int>(members.size())).add_zeros(6);
+    e.subrecords = {s};
+    if (!members.empty()) {
+        CatiaWriterLink first;
+        first.word = 11;
+        first.target = members[0];
+        e.links.push_back(first);
+    }
+    e.pointer_count = 0;
+    return e;
+}
+
+CatiaWriterEntity catia_composite_member(CatiaWriterEntity curve) {
+    curve.type_byte = curve.type_byte == 2 ? 246 : 247;   // -10 line, -9 curve
+    curve.ring = -1;
+    curve.pointer_count = 0;
+    return curve;
+}
+
+void catia_chain_composite(CatiaWriterModel& model, const std::vector<int>& members) {
+    for (size_t i = 0; i + 1 < members.size(); ++i) {
+        CatiaWriterLink next;
+        next.word = 11;
+        next.target = members[i + 1];
+        model.entities[static_cast<size_t>(members[i])].links.push_back(next);
+    }
+}
+
+int catia_add_composite(CatiaWriterModel& model, const std::vector<CatiaWriterEntity>& members) {
+    const int composite = static_cast<int>(model.entities.size());
+    std::vector<int> indexes;
+    for (size_t k = 0; k < members.size(); ++k) indexes.push_back(composite + 1 + static_cast<int>(k));
+    model.entities.push_back(catia_composite_curve(indexes));
+    for (const CatiaWriterEntity& m : members) model.entities.push_back(catia_composite_member(m));
+    catia_chain_composite(model, indexes);
+    return composite;
 }

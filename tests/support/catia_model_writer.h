@@ -335,4 +335,78 @@ int catia_add_pipe(CatiaWriterModel& model, const CatiaWriterPipe& pipe);
 // 3 and 2 and sub-record 41 whose second-to-last data double is the diameter.
 CatiaWriterEntity catia_gpr(const std::vector<CatiaWriterSegment>& segments, double diameter);
 
+// ---- Drawing elements, space texts, composite curves and axis systems ----
+// Drawing elements: sub-record 2 holds the values as the file lays them out;
+// the Index record's view word (bytes 6-7) is `view` (the reader extracts
+// only the elements of its current view).
+// Draw point (type byte 80): x, y.
+CatiaWriterEntity catia_draw_point(double x, double y, int view = 0);
+// Draw line (81): unit normal (a, b), distance c, parameters t0, t1 along (b, -a).
+CatiaWriterEntity catia_draw_line(double a, double b, double c, double t0, double t1, int view = 0);
+// Draw circle (82): centre, radius, start and end angle (radians).
+CatiaWriterEntity catia_draw_circle(double x, double y, double radius, double start, double end, int view = 0);
+// Draw ellipse (86): eccentricity, centre, semi-major axis, axis angle, start, end.
+CatiaWriterEntity catia_draw_ellipse(double e, double x, double y, double a, double axis, double start, double end,
+                                     int view = 0);
+// Draw parabola (87): data doubles 0 (not read), 1-2 the vertex, 3 p, 4 the
+// axis angle, 5 the start and 6 the end parameter.
+CatiaWriterEntity catia_draw_parabola(double x, double y, double p, double axis, double start, double end,
+                                      int view = 0);
+// Draw hyperbola (88): eccentricity, centre, semi-major axis, axis angle,
+// hyperbolic start and end parameters.
+CatiaWriterEntity catia_draw_hyperbola(double e, double x, double y, double a, double axis, double v0, double v1,
+                                       int view = 0);
+// One draw-curve segment: n x and n y coefficients, lowest power first.
+struct CatiaWriterSegment2 {
+    std::vector<double> x, y;
+};
+// Draw curve (89): sub-record 3 (first and last segment numbers, t0, t1),
+// sub-record 2 (segment count, segments with one-cell headers and two
+// coefficient blocks).
+CatiaWriterEntity catia_draw_curve(const std::vector<CatiaWriterSegment2>& segments, int first = 1, int last = -1,
+                                   double t0 = 0.0, double t1 = 1.0, int view = 0);
+
+// One space text record of sub-record 4.
+struct CatiaWriterText {
+    std::string chars;                  // characters (ASCII, EBCDIC in an MVS model unless raw)
+    bool raw = false;                   // chars written unchanged (host double-byte codes)
+    std::array<double, 3> position{};
+    int angle = 0;                      // whole degrees
+    int count_override = -1;            // >= 0: stored character count instead of the true one
+    bool attributes = true;             // false: no attribute block (the defaults apply)
+    int colour = 0;                     // colour index 1 to 125, 0 none
+    int colour_byte = -1;               // >= 0: byte 1 as given (with `colour` 0 the no-colour bit is set)
+    int size = 1, thickness = 1;
+    bool centred = false, fixed = false, shown = true, italic = false;
+    std::string font = "CHR_DSUS";      // 8 characters, blank padded
+    std::array<double, 3> base{{1, 0, 0}};
+    std::array<double, 3> up{{0, 1, 0}};
+    int length_override = -1;           // >= 0: stored record length in units instead of the true one
+};
+// Adds sub-record 4 with the text records to the entity.
+void catia_add_texts(CatiaWriterEntity& entity, const std::vector<CatiaWriterText>& texts);
+
+// Axis system (type 8): sub-record 2 with X, Y, Z and the origin.
+CatiaWriterEntity catia_axis_system(const std::array<double, 3>& x, const std::array<double, 3>& y,
+                                    const std::array<double, 3>& z, const std::array<double, 3>& origin);
+
+// A composite curve (type byte 12) whose members are the entities at the
+// given indexes of the model's entity list (made with catia_composite_member,
+// off every ring): sub-record 2 holds the member count (or count_override);
+// link 11 of the composite names the first member (catia_chain_composite
+// links the others).
+CatiaWriterEntity catia_composite_curve(const std::vector<int>& members, int count_override = -1);
+// Makes a line (catia_line) or curve (catia_curve) a member of a composite:
+// type byte -10 (line) or -9 (curve), on no ring.
+CatiaWriterEntity catia_composite_member(CatiaWriterEntity curve);
+// Chains the members of a composite: link 11 of each member entity (indexes
+// of the model's entity list) names the next one.
+void catia_chain_composite(CatiaWriterModel& model, const std::vector<int>& members);
+// Appends a composite curve of the given lines and curves, made members and
+// chained after it; the composite's index in the entity list.
+int catia_add_composite(CatiaWriterModel& model, const std::vector<CatiaWriterEntity>& members);
+
+// An entity of the given type byte with one sub-record 2 of the doubles.
+CatiaWriterEntity catia_data_entity(int type_byte, const std::vector<double>& values);
+
 #endif

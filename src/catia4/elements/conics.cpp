@@ -47,13 +47,14 @@ bool conic_frame(const XmatCell* xmat, int32_t cells, int32_t minimum, bool gene
     return make_axis_frame(centre, u, v, vertex, orient) == 0;
 }
 
-// sinh v as (x x - 1) / 2 x with x = exp v, and the angle t with tan t = sinh v.
+}  // namespace
+
 double hyperbolic_angle(double v) {
     const double x = std::exp(v);
     return std::atan((x * x - 1.0) * 0.5 / x);
 }
 
-int store(gco_conic* conic, void** object) {
+int store_conic(gco_conic* conic, void** object) {
     // Shape values that are not finite numbers (damaged cells) make no conic.
     if (conic) {
         const double values[8] = {conic->vertex.x, conic->vertex.y, conic->vertex.z, conic->theta,
@@ -67,8 +68,6 @@ int store(gco_conic* conic, void** object) {
     return 0;
 }
 
-}  // namespace
-
 int dr_cat_arc(const XmatCell* xmat, int32_t cells, void** object) {
     if (get_cat_debug_level() == 4) {
         for (int i = 0; i < 15 && i < cells; ++i) {
@@ -79,7 +78,7 @@ int dr_cat_arc(const XmatCell* xmat, int32_t cells, void** object) {
     }
     double vertex[3], orient[9];
     if (!conic_frame(xmat, cells, 15, false, vertex, orient)) return -1;
-    return store(create_conic(200, vertex, xmat_double(xmat, 12), radians(xmat_double(xmat, 13)),
+    return store_conic(create_conic(200, vertex, xmat_double(xmat, 12), radians(xmat_double(xmat, 13)),
                               radians(xmat_double(xmat, 14)), orient),
                  object);
 }
@@ -87,7 +86,7 @@ int dr_cat_arc(const XmatCell* xmat, int32_t cells, void** object) {
 int dr_cat_ellipse(const XmatCell* xmat, int32_t cells, void** object) {
     double vertex[3], orient[9];
     if (!conic_frame(xmat, cells, 17, false, vertex, orient)) return -1;
-    return store(create_conic(204, vertex, radians(xmat_double(xmat, 14)), xmat_double(xmat, 12),
+    return store_conic(create_conic(204, vertex, radians(xmat_double(xmat, 14)), xmat_double(xmat, 12),
                               xmat_double(xmat, 13), radians(xmat_double(xmat, 15)), radians(xmat_double(xmat, 16)),
                               orient),
                  object);
@@ -98,7 +97,7 @@ int dr_cat_parabola(const XmatCell* xmat, int32_t cells, void** object) {
     if (!conic_frame(xmat, cells, 16, false, vertex, orient)) return -1;
     const double p = xmat_double(xmat, 12);
     // Both parameters negated and scaled by p, which also swaps their order.
-    return store(create_conic(208, vertex, radians(xmat_double(xmat, 13)), p, -xmat_double(xmat, 15) * p,
+    return store_conic(create_conic(208, vertex, radians(xmat_double(xmat, 13)), p, -xmat_double(xmat, 15) * p,
                               -xmat_double(xmat, 14) * p, orient),
                  object);
 }
@@ -107,7 +106,7 @@ int dr_cat_hyperbola(const XmatCell* xmat, int32_t cells, void** object) {
     double vertex[3], orient[9];
     if (!conic_frame(xmat, cells, 17, false, vertex, orient)) return -1;
     const double a = xmat_double(xmat, 12);
-    return store(create_conic(206, vertex, radians(xmat_double(xmat, 14)), a, a * std::tan(radians(xmat_double(xmat, 13))),
+    return store_conic(create_conic(206, vertex, radians(xmat_double(xmat, 14)), a, a * std::tan(radians(xmat_double(xmat, 13))),
                               hyperbolic_angle(xmat_double(xmat, 15)), hyperbolic_angle(xmat_double(xmat, 16)), orient),
                  object);
 }
@@ -125,7 +124,7 @@ int dr_cat_conic(const XmatCell* xmat, int32_t cells, void** object) {
 int dr_cat_conic_circle(const XmatCell* xmat, int32_t cells, void** object) {
     double vertex[3], orient[9];
     if (!conic_frame(xmat, cells, 16, true, vertex, orient)) return -1;
-    return store(create_conic(200, vertex, xmat_double(xmat, 12), xmat_double(xmat, 14), xmat_double(xmat, 15), orient),
+    return store_conic(create_conic(200, vertex, xmat_double(xmat, 12), xmat_double(xmat, 14), xmat_double(xmat, 15), orient),
                  object);
 }
 
@@ -134,7 +133,7 @@ int dr_cat_conic_ellipse(const XmatCell* xmat, int32_t cells, void** object) {
     if (!conic_frame(xmat, cells, 16, true, vertex, orient)) return -1;
     const double e = xmat_double(xmat, 9);
     const double a = xmat_double(xmat, 12);
-    return store(create_conic(204, vertex, xmat_double(xmat, 13), a, std::sqrt(a * a * (1.0 - e * e)),
+    return store_conic(create_conic(204, vertex, xmat_double(xmat, 13), a, std::sqrt(a * a * (1.0 - e * e)),
                               xmat_double(xmat, 14), xmat_double(xmat, 15), orient),
                  object);
 }
@@ -143,7 +142,7 @@ int dr_cat_conic_parabola(const XmatCell* xmat, int32_t cells, void** object) {
     double vertex[3], orient[9];
     if (!conic_frame(xmat, cells, 16, true, vertex, orient)) return -1;
     const double p = xmat_double(xmat, 12);
-    return store(create_conic(208, vertex, xmat_double(xmat, 13), p, xmat_double(xmat, 14) * p,
+    return store_conic(create_conic(208, vertex, xmat_double(xmat, 13), p, xmat_double(xmat, 14) * p,
                               xmat_double(xmat, 15) * p, orient),
                  object);
 }
@@ -153,7 +152,7 @@ int dr_cat_conic_hyperbola(const XmatCell* xmat, int32_t cells, void** object) {
     if (!conic_frame(xmat, cells, 16, true, vertex, orient)) return -1;
     const double e = xmat_double(xmat, 9);
     const double a = xmat_double(xmat, 12);
-    return store(create_conic(206, vertex, xmat_double(xmat, 13), a, std::sqrt(e * e - 1.0) * std::fabs(a),
+    return store_conic(create_conic(206, vertex, xmat_double(xmat, 13), a, std::sqrt(e * e - 1.0) * std::fabs(a),
                               hyperbolic_angle(xmat_double(xmat, 14)), hyperbolic_angle(xmat_double(xmat, 15)),
                               orient),
                  object);

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "catia4/model/xmat.h"
+#include "gco/objects/curves.h"
 
 // The converter contract of the element dispatcher: 0 with the conic in
 // *object (a conic the library refused stays null), or -1.
@@ -34,5 +35,13 @@ int dr_cat_conic_circle(const XmatCell* xmat, int32_t cells, void** object);
 int dr_cat_conic_ellipse(const XmatCell* xmat, int32_t cells, void** object);
 int dr_cat_conic_parabola(const XmatCell* xmat, int32_t cells, void** object);
 int dr_cat_conic_hyperbola(const XmatCell* xmat, int32_t cells, void** object);
+
+// The angle t with tan t = sinh v (sinh v computed as (x x - 1) / 2 x with
+// x = exp v): a hyperbola's parameter as a conic angle.
+double hyperbolic_angle(double v);
+// Stores a new conic in *object: 0; -1 (the conic freed) when one of its
+// shape values is not a finite number. A null conic (refused by the
+// library) is stored as null with 0.
+int store_conic(gco_conic* conic, void** object);
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "base/message_log.h"
 #include "catia4/elements/conics.h"
+#include "catia4/elements/drawing_elements.h"
 #include "catia4/elements/edges_constraints.h"
 #include "catia4/elements/facetted_solids.h"
 #include "catia4/elements/pending_element_readers.h"

@@ -33,14 +33,14 @@ double* scratch_array(int k, size_t n) {
 }
 
 bool locate_segments(const XmatCell* xmat, int32_t cells, int header_cells, std::vector<int32_t>* headers,
-                     int32_t* max_count) {
+                     int32_t* max_count, int coordinates) {
     headers->clear();
     *max_count = 0;
     if (cells < 4) return false;
     const int32_t count = xmat_short(xmat, 12);
     // Each segment takes at least its header and one cell per coordinate.
     if (count < 1 || count > cells) return false;
-    const int32_t coordinates = header_cells == 1 ? 3 : 2;
+    if (coordinates == 0) coordinates = header_cells == 1 ? 3 : 2;
     int64_t at = 4;
     for (int32_t s = 0; s < count; ++s) {
         if (at + header_cells > cells) return false;
@@ -217,6 +217,62 @@ int poly_segments_to_poles(int32_t H, int32_t p, const double* x, const double* 
     return 0;
 }
 
+bool segment_arrays(const XmatCell* xmat, const std::vector<int32_t>& headers, int coordinates, int32_t H,
+                    int32_t m, SegmentArrays* a) {
+    const int32_t S = static_cast<int32_t>(headers.size());
+    const int32_t p = m - 1;
+    try {
+        const size_t size = static_cast<size_t>(H) * static_cast<size_t>(m);
+        a->x = scratch_array(0, size);
+        a->y = scratch_array(1, size);
+        a->z = scratch_array(2, size);
+        a->poles = scratch_array(3, (static_cast<size_t>(p) * static_cast<size_t>(H) + 1) * 3);
+        a->knots = scratch_array(4, static_cast<size_t>(p) * static_cast<size_t>(H + 1));
+    } catch (const std::bad_alloc&) {
+        log_error("Error: Malloc failed for curve\n");
+        return false;
+    }
+    copy_segment_coefficients(xmat, headers, m, coordinates, a->x, a->y, a->z);
+    for (int32_t j = S; j < H; ++j) {
+        for (int32_t k = 0; k < m; ++k) {
+            a->x[j * m + k] = a->x[(j - S) * m + k];
+            a->y[j * m + k] = a->y[(j - S) * m + k];
+            a->z[j * m + k] = a->z[(j - S) * m + k];
+        }
+    }
+    return true;
+}
+
+void join_segments(int32_t H, int32_t p, const double* x, const double* y, const double* z, double* t0, double* t1,
+                   int32_t first, int32_t last, bool continuity, int32_t* npoles, double* poles, double origin[3],
+                   double* knots) {
+    if (continuity) {
+        double start = *t0, end = *t1;
+        const double tol = continuity_tolerance(run_options.cont_tol, run_options.units);
+        if (poly_segments_to_bspline(H, p, x, y, z, &start, &end, first, last, tol, npoles, poles, origin, knots) ==
+            0) {
+            *t0 = start;
+            *t1 = end;
+            return;
+        }
+    }
+    poly_segments_to_poles(H, p, x, y, z, t0, t1, first, last, npoles, poles, origin, knots);
+}
+
+gco_pcurve* make_joined_pcurve(int32_t p, int32_t npoles, const double* poles, const double* knots,
+                               const double origin[3], int trim_flag, const double extents[2]) {
+    double* points = scratch_array(6, static_cast<size_t>(npoles) * 4);
+    for (int32_t i = 0; i < npoles; ++i) {
+        for (int c = 0; c < 3; ++c) points[i * 4 + c] = poles[i * 3 + c];
+        points[i * 4 + 3] = 1.0;
+    }
+    if (!all_finite(points, static_cast<size_t>(npoles) * 4) || !all_finite(origin, 3) || !all_finite(extents, 2) ||
+        !all_finite(knots, static_cast<size_t>(npoles + p - 1))) {
+        return nullptr;
+    }
+    return create_pcurve(702, p, npoles, points, knots, origin, trim_flag, extents, 0, 0, 0, 0, 0);
+}
+
 // ---- B-spline description ----
 
 void read_bspline_block(int32_t jent, std::vector<unsigned char>* block, int32_t* status) {
@@ -243,8 +299,8 @@ void read_bspline_block(int32_t jent, std::vector<unsigned char>* block, int32_t
     block->assign(data.begin(), data.begin() + 8 * len);
 }
 
-void copy_curve_coefficients(const XmatCell* xmat, const std::vector<int32_t>& headers, int32_t m, double* x,
-                             double* y, double* z) {
+void copy_segment_coefficients(const XmatCell* xmat, const std::vector<int32_t>& headers, int32_t m,
+                               int coordinates, double* x, double* y, double* z) {
     for (size_t s = 0; s < headers.size(); ++s) {
         const int32_t n = xmat_short(xmat, static_cast<int64_t>(headers[s]) * 4 + 1);
         const int64_t base = headers[s] + 1;
@@ -252,9 +308,14 @@ void copy_curve_coefficients(const XmatCell* xmat, const std::vector<int32_t>& h
             const size_t at = s * static_cast<size_t>(m) + static_cast<size_t>(k);
             x[at] = k < n ? xmat_double(xmat, base + k) : 0.0;
             y[at] = k < n ? xmat_double(xmat, base + n + k) : 0.0;
-            z[at] = k < n ? xmat_double(xmat, base + 2 * n + k) : 0.0;
+            z[at] = k < n && coordinates == 3 ? xmat_double(xmat, base + 2 * n + k) : 0.0;
         }
     }
+}
+
+void copy_curve_coefficients(const XmatCell* xmat, const std::vector<int32_t>& headers, int32_t m, double* x,
+                             double* y, double* z) {
+    copy_segment_coefficients(xmat, headers, m, 3, x, y, z);
 }
 
 // ---- The curve converter ----
@@ -342,43 +403,16 @@ int dr_cat_curve(int32_t model, int32_t jent, const XmatCell* xmat, int32_t cell
     const int32_t H = limited == 1 && e >= S ? e : S;
     if (static_cast<int64_t>(p) * H + 1 > KW_MAX_POLES) return -1;
     // 5. Coefficients, the wrapped slots repeating the first segments.
-    double *x = nullptr, *y = nullptr, *z = nullptr, *poles = nullptr, *knots = nullptr;
-    try {
-        const size_t size = static_cast<size_t>(H) * static_cast<size_t>(m);
-        x = scratch_array(0, size);
-        y = scratch_array(1, size);
-        z = scratch_array(2, size);
-        poles = scratch_array(3, (static_cast<size_t>(p) * static_cast<size_t>(H) + 1) * 3);
-        knots = scratch_array(4, static_cast<size_t>(p) * static_cast<size_t>(H + 1));
-    } catch (const std::bad_alloc&) {
-        log_error("Error: Malloc failed for curve\n");
-        return -1;
-    }
-    copy_curve_coefficients(xmat, headers, m, x, y, z);
-    for (int32_t j = S; j < H; ++j) {
-        for (int32_t k = 0; k < m; ++k) {
-            x[j * m + k] = x[(j - S) * m + k];
-            y[j * m + k] = y[(j - S) * m + k];
-            z[j * m + k] = z[(j - S) * m + k];
-        }
-    }
+    SegmentArrays arrays;
+    if (!segment_arrays(xmat, headers, 3, H, m, &arrays)) return -1;
+    double *x = arrays.x, *y = arrays.y, *z = arrays.z, *poles = arrays.poles, *knots = arrays.knots;
     // 6. Control points and knots: the continuity-optimising merge in
     // continuity mode (the run option, or a curve with its description),
     // else or when it fails the plain conversion.
     int32_t npoles = 0;
     double origin[3];
-    bool merged = false;
-    if (run_options.cont != 0 || described) {
-        double start = t0, end = t1;
-        const double tol = continuity_tolerance(run_options.cont_tol, run_options.units);
-        merged = poly_segments_to_bspline(H, p, x, y, z, &start, &end, b + 1, e - 1, tol, &npoles, poles, origin,
-                                          knots) == 0;
-        if (merged) {
-            t0 = start;
-            t1 = end;
-        }
-    }
-    if (!merged) poly_segments_to_poles(H, p, x, y, z, &t0, &t1, b + 1, e - 1, &npoles, poles, origin, knots);
+    join_segments(H, p, x, y, z, &t0, &t1, b + 1, e - 1, run_options.cont != 0 || described, &npoles, poles, origin,
+                  knots);
     // 7. The stored knot vector, when the description agrees.
     int trim_flag = limited;
     double extents[2] = {t0, t1};
@@ -403,17 +437,7 @@ int dr_cat_curve(int32_t model, int32_t jent, const XmatCell* xmat, int32_t cell
         }
     }
     // 8. The pcurve.
-    double* points = scratch_array(6, static_cast<size_t>(npoles) * 4);
-    for (int32_t i = 0; i < npoles; ++i) {
-        for (int c = 0; c < 3; ++c) points[i * 4 + c] = poles[i * 3 + c];
-        points[i * 4 + 3] = 1.0;
-    }
-    if (!all_finite(points, static_cast<size_t>(npoles) * 4) || !all_finite(origin, 3) || !all_finite(extents, 2) ||
-        !all_finite(use_stored ? stored : knots, static_cast<size_t>(npoles + p - 1))) {
-        return -1;
-    }
-    gco_pcurve* curve = create_pcurve(702, p, npoles, points, use_stored ? stored : knots, origin,
-                                      trim_flag, extents, 0, 0, 0, 0, 0);
+    gco_pcurve* curve = make_joined_pcurve(p, npoles, poles, use_stored ? stored : knots, origin, trim_flag, extents);
     if (!curve) return -1;
     *object = curve;
     if (described && get_cat_debug_level() == 19) print_pcurve(curve);

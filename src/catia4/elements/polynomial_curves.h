@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "catia4/model/xmat.h"
+#include "gco/objects/pcurve.h"
 
 // Largest control point count of a GCO pcurve and psurface direction.
 constexpr int32_t KW_MAX_POLES = 32767;
@@ -51,9 +52,11 @@ int dr_cat_curve(int32_t model, int32_t jent, const XmatCell* xmat, int32_t cell
 // The cell of every segment header of a curve (header_cells 1) or edge
 // (header_cells 2) layout, checked against the cells: false when S is not
 // positive or a segment does not fit. max_count receives the largest
-// coefficient count.
+// coefficient count. coordinates: coefficient blocks per segment (0: 3 for
+// the curve layout, 2 for the edge layout; a draw curve has 2 with one-cell
+// headers).
 bool locate_segments(const XmatCell* xmat, int32_t cells, int header_cells, std::vector<int32_t>* headers,
-                     int32_t* max_count);
+                     int32_t* max_count, int coordinates = 0);
 
 // Limits of a curve or edge: b the 0-based index of the segment before the
 // first one used, e the 1-based number of the last one used, t0 and t1.
@@ -112,5 +115,34 @@ bool read_bspline_descriptions(int32_t jent, BsplineDescription* parts, int coun
 // (m the largest count; missing powers 0).
 void copy_curve_coefficients(const XmatCell* xmat, const std::vector<int32_t>& headers, int32_t m, double* x,
                              double* y, double* z);
+// The same for segments of 2 or 3 coefficient blocks (one-cell headers); z
+// is 0 for 2.
+void copy_segment_coefficients(const XmatCell* xmat, const std::vector<int32_t>& headers, int32_t m,
+                               int coordinates, double* x, double* y, double* z);
+
+// Working arrays of a join of H segment slots of m coefficients (degree
+// p = m - 1), in the scratch arrays 0 to 4: x, y and z hold the stored
+// segments' coefficients (2 or 3 coordinates, copy_segment_coefficients),
+// the slots past them repeating the first segments (a closed curve counted
+// past its last segment); poles and knots have the room the joins need.
+struct SegmentArrays {
+    double *x = nullptr, *y = nullptr, *z = nullptr, *poles = nullptr, *knots = nullptr;
+};
+// False (logged) when memory runs out.
+bool segment_arrays(const XmatCell* xmat, const std::vector<int32_t>& headers, int coordinates, int32_t H,
+                    int32_t m, SegmentArrays* arrays);
+
+// Control points and knots of H segment slots of degree p, t0 (in slot
+// first) and t1 (in slot last) mapped into knot space: the
+// continuity-optimising merge when `continuity` is set, else, or when the
+// merge fails, poly_segments_to_poles.
+void join_segments(int32_t H, int32_t p, const double* x, const double* y, const double* z, double* t0, double* t1,
+                   int32_t first, int32_t last, bool continuity, int32_t* npoles, double* poles, double origin[3],
+                   double* knots);
+// The NURBS pcurve (code 702) of joined control points (weight 1) and knots
+// (npoles + p - 1 values); null when a value is not a finite number or the
+// pcurve cannot be made.
+gco_pcurve* make_joined_pcurve(int32_t p, int32_t npoles, const double* poles, const double* knots,
+                               const double origin[3], int trim_flag, const double extents[2]);
 
 #endif

@@ -9,6 +9,7 @@
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "catia4/elements/colours.h"
+#include "catia4/elements/fonts_graphisms.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/model_damage.h"
@@ -191,12 +192,14 @@ void reset_model_state() {
     current_layer = 0;
     current_ring_head = 0;
     // The per-model caches of the element readers: colour table, mode colour
-    // record, visualisation colour caches and views per backplane. (The
-    // graphism and drafting tables join them when their readers exist.)
+    // record, visualisation colour caches, views per backplane and the
+    // graphism table. (The drafting tables join them when their readers
+    // exist.)
     free_colour_table();
     free_colour_index_cache();
     free_visu_colour_cache();
     free_backplane_views();
+    free_graphism_table();
     close_model_file();
     reset_model_damage_count();
 }

@@ -527,3 +527,23 @@ void get_entity_data_address(int /*handle*/, const int32_t* n, int32_t* result, 
     }
     *result = word;
 }
+
+// ---- Sub-records along the chain ----
+
+int32_t chain_sub_record_data(int32_t jent, int32_t t, std::vector<unsigned char>* data) {
+    data->clear();
+    SubRecordView s{};
+    int32_t r = search_data_chain(jent, true, [&](const SubRecordView& v, bool&) {
+        if (v.type != t) return false;
+        s = v;
+        return true;
+    });
+    if (r != 0) return r;
+    const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, s.data, s.short_bytes);
+    if (!p) {
+        report_model_damage(KW_DATA_BLOCK, s.data, "sub-record %d runs past the Data block", s.type);
+        return KW_XMAT_NOT_FOUND;
+    }
+    data->assign(p, p + s.short_bytes);
+    return 0;
+}

@@ -77,4 +77,11 @@ int32_t dr_cat_data_buffer(int handle, int32_t jent, int32_t lmat, std::vector<X
 // Link 5 of Index record n as stored; ier 8001 when n is below 1.
 void get_entity_data_address(int handle, const int32_t* n, int32_t* result, int32_t* ier);
 
+// ---- Sub-records along the chain (readers of attached texts) ----
+// The data of the first sub-record of type t along the entity's chain of
+// Data records (the chain search of the extraction, whose records may hold
+// no sub-record at all): 0, or the search's status (1992 not found or
+// damaged, 1999, 1991).
+int32_t chain_sub_record_data(int32_t jent, int32_t t, std::vector<unsigned char>* data);
+
 #endif

@@ -17,11 +17,14 @@
 #include "catia4/brep/brep_readers.h"
 #include "catia4/csg/csg_reader.h"
 #include "catia4/drafts/draft_readers.h"
+#include "catia4/elements/axis_systems.h"
 #include "catia4/elements/colours.h"
+#include "catia4/elements/composite_curves.h"
 #include "catia4/elements/element_dispatch.h"
 #include "catia4/elements/nurbs_elements.h"
 #include "catia4/elements/pending_element_readers.h"
 #include "catia4/elements/pipes.h"
+#include "catia4/elements/space_texts.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/entity_masks.h"
 #include "catia4/model/entity_sets.h"
@@ -315,9 +318,7 @@ void read_generic_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
     gco_data* slot = &block->gco_data[id];
     if (e.type == 8) {
         const int r = dr_cat_axis(w.model, e.jent, w.xmat->data(), cells, e.layer, KW_USAGE_STANDALONE, slot);
-        if (r == KW_READER_NOT_BUILT) {
-            report_entity_not_read(e.jent, name);
-        } else if (r == 0) {
+        if (r == 0) {
             w.gco_ids[e.jent] = id;
             slot->he_id = e.jent;
             print_entity_processed(w.model, e.jent, e.layer, name, id);
@@ -388,10 +389,8 @@ void dispatch(WalkState& w, const EntityRecord& e, int32_t plane) {
         case 95: read_structure_entity(w, e, plane); return;
         case 24: {
             const int r = dr_cat_composite_curve(w.model, e.jent, e.layer, e.colour, KW_USAGE_STANDALONE, w.gco_ids,
-                                                 block);
-            if (r == KW_READER_NOT_BUILT) {
-                report_entity_not_read(e.jent, "composite curve");
-            } else if (r == 0) {
+                                                 block, *w.drawings);
+            if (r == 0) {
                 print_entity_processed(w.model, e.jent, e.layer, "composite curve", -1);
                 dr_cat_space_text(w.model, e.jent, e.layer, rgb_of(e.colour), block, e.type, *w.drawings);
             } else {

@@ -20,13 +20,8 @@ namespace {
 
 // An entity with one sub-record 2 of the given doubles.
 CatiaWriterEntity entity_with_data(int type_byte, const std::vector<double>& values, int subtype = 0) {
-    CatiaWriterEntity e;
-    e.type_byte = type_byte;
+    CatiaWriterEntity e = catia_data_entity(type_byte, values);
     e.subtype = subtype;
-    CatiaWriterSubRecord s;
-    s.type = 2;
-    s.add_doubles(values);
-    e.subrecords.push_back(s);
     return e;
 }
 
