@@ -22,6 +22,7 @@ void set_progress_stream(FILE* stream) { progress_stream = stream; }
 int get_xml_section_state() { return xml_section_state; }
 void set_xml_section_state(int state) { xml_section_state = state; }
 int get_last_level_flag() { return last_level_flag; }
+void set_last_level_flag(int flag) { last_level_flag = flag; }
 void reset_message_log_state() {
     last_level_flag = 0;
     xml_section_state = 0;

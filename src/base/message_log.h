@@ -116,6 +116,9 @@ void set_progress_stream(FILE* stream);   // set by the progress file functions
 int get_xml_section_state();              // 0 none, 1 banner, 3 options, 4 read leg, 6 write leg
 void set_xml_section_state(int state);
 int get_last_level_flag();
+// Sets the last-level flag; a caller forces a group of log_continue lines on
+// with 1 and puts the value it read back afterwards.
+void set_last_level_flag(int flag);
 void reset_message_log_state();           // last-level flag and section state to 0
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstring>
 
 RunOptions run_options{};
+char* config_output_directory = nullptr;
 
 static void release_text(char*& text) {
     std::free(text);

@@ -386,6 +386,12 @@ struct RunOptions {
 // values of kept fields.
 extern RunOptions run_options;
 
+// Heap copy of the "OutputDirectory" value of the last configuration that had
+// a non-empty one; null when none has. Set by the configuration loader, read
+// by the JT output. Kept after the configuration is gone, replaced by the next
+// one that sets it.
+extern char* config_output_directory;
+
 // Writes the default of every run-control and message field (texts released).
 // The progress file path and the data source name are left alone: the per-run
 // driver sets them before the option parser resets the record.

@@ -15,4 +15,10 @@ extern int32_t read_status;
 extern int32_t read_warning_status;
 extern int32_t write_status;
 
+// Counted errors and warnings of the run: raised by the stages whose messages
+// count as a problem (not every ERROR or WARN line does); reset with the
+// read and write status.
+extern int32_t error_counter;
+extern int32_t warning_counter;
+
 #endif

@@ -77,6 +77,8 @@ void reset_run_status() {
     read_status = 0;
     read_warning_status = 0;
     write_status = 0;
+    error_counter = 0;
+    warning_counter = 0;
     recorded_output_path.clear();
 }
 

@@ -1,16 +1,16 @@
 // JT export driver and output organisation: the services the front end calls
 // around one run's JT output.
 //
-// This file holds their first, minimal form: the names and signatures the
-// front end relies on, doing only what can be done before the JT writer
-// exists. No JT file is written yet: the export driver and the empty part
-// report that nothing was written; the exporter handles are made by the JT
-// toolkit layer.
+// The export driver itself is still in its first, minimal form: it writes no
+// JT file and reports that nothing was written. The exporter handles are made
+// by the JT toolkit layer.
 #ifndef KW_JT_EXPORT_DRIVER_H
 #define KW_JT_EXPORT_DRIVER_H
 
 #include <cstdint>
 #include <string>
+
+#include "jt/name_sanitizer.h"
 
 class JtkConfig;
 class JtkCADExporter;
@@ -33,9 +33,22 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
                        JtkCADExporter* exporter, int32_t* status, int flag);
 
 // Called when nothing was read. With the no_empty_parts option prints that no
-// output file is made; otherwise that an empty JT part is created, and makes
-// it. Without a JT writer no part file appears.
+// output file is made; otherwise that an empty JT part is created, and writes
+// it: a JT file holding one part without geometry, named after the External
+// Detail Naming name of the input (ext_detail_naming) or the output base name
+// (with its extension unless that is "jt"), in the output path's directory,
+// else the configured output directory, else ".". The exporter may be null (one
+// is made); config is not used. A name the JT toolkit would have to change, an
+// output that is a directory, or an export that fails is reported, counts as
+// a write problem (write_status raised by one) and leaves no file under the
+// final name.
 void put_empty_jt_part(const char* output_name, JtkConfig* config, JtkCADExporter* exporter);
+
+// External Detail Naming name of the run's input: the name after the last
+// '/' or '\' of the progress file's first line holding "Input file", looked
+// up in the ext_detail_naming file. Null when there is none. The text stays
+// valid until the next call.
+const char* get_edn_name_for_input();
 
 // Sets *name to a new heap string (free()) with the run's output base name:
 // the -o / -output_file option when given ("Using output name %s\n" at debug
@@ -46,19 +59,14 @@ void put_empty_jt_part(const char* output_name, JtkConfig* config, JtkCADExporte
 // ("CAD extension added to name : %s\n"). *name is null when memory runs out.
 void get_output_name(const char* input_path, char** name);
 
-// Applies the JT toolkit's file-name sanitizing to the name in place (the
-// buffer must have room for 9 more characters). 1 when the name changed
-// ("Name sanitized from [%s] to [%s]\n" at debug level), else 0.
-int sanitize_name(char* name);
-
 // Creates the JT configuration (JtkEntityFactory::createConfig) and a JT CAD
 // exporter (JtkEntityFactory::createCADExporter) that it references once.
 // 0 on success. When the configuration cannot be made: "Failed to open a
 // JtTk API Config\n" as an error and on the console; when the exporter cannot
 // be made: "Failed to open a JtTK API Exporter\n" as an error and "Failed to
 // open a JtTk API Exporter\n" on the console; then 1, with the handles that
-// could not be made null. The exporter settings of the run are not applied
-// yet. The handles belong to the toolkit (released at its fini).
+// could not be made null. The exporter is configured with
+// configure_jt_exporter. The handles belong to the toolkit (released at its fini).
 int create_jt_exporter(JtkConfig** config, JtkCADExporter** exporter, const char* version);
 
 // The program's own file name: the last non-empty component of a path, '/'
@@ -94,6 +102,12 @@ public:
     // and runs it when automatic running was asked for; otherwise nothing.
     void finishScript();
 
+    // True when an argument (argv[0] included) is "-writeAssemblyScript" in any case.
+    static bool isScriptRequested(int argc, const char* const* argv);
+    bool isInitialisedOK() const { return state == initialisedOK; }
+    // "status   : <state name>\n" at debug level; an unknown state as an error.
+    void printStatus() const;
+
     State state;   // where the script stands; uninitialised after creation
 };
 
@@ -101,9 +115,10 @@ struct Generic_CharChar_Hash;
 
 // Adds the assembly-script options found in the configuration block map (may
 // be null) to the run's arguments and initialises the script, which sets its
-// state. cad_code names the calling translator (49 for this one). Without
-// the script writer no script can be asked for: the state becomes
-// scriptNotRequested. Nothing for a null script.
+// state. cad_code names the calling translator (49 for this one). Until the
+// script writer exists the state becomes scriptNotRequested, and a
+// -writeAssemblyScript request is reported at debug level as not acted on.
+// Nothing for a null script.
 void init_part_script_with_config(PutPartScript* script, int argc, const char* const* argv,
                                   Generic_CharChar_Hash* block_map, const char* config_path,
                                   int cad_code);

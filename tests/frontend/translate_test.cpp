@@ -266,8 +266,10 @@ TEST_F(ConfirmTest, FailedReadWritesEmptyPart) {
         reset_run_status();
         gco_char_maps = nullptr;
         testing::internal::CaptureStdout();
-        EXPECT_EQ(translate_model("in.model", "part", nullptr, nullptr, kind, "27.0.001"), -1);
+        const std::string output = dir_ + "/part" + std::to_string(kind);
+        EXPECT_EQ(translate_model("in.model", output.c_str(), nullptr, nullptr, kind, "27.0.001"), -1);
         std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(std::ifstream(output + ".jt").good()) << kind;   // the empty part
         EXPECT_EQ(read_status, 1) << kind;
         EXPECT_EQ(gco_char_maps, builtin_gco_char_maps());
         EXPECT_NE(console.find("No data read, an empty JT part will be created"), std::string::npos);
@@ -284,7 +286,7 @@ TEST_F(ConfirmTest, TranslateKeepsScaleAndOpensLegs) {
     ASSERT_EQ(open_progress_file(), 0);
     run_options.scale = 25.4;
     testing::internal::CaptureStdout();
-    translate_model("in.session", "part", nullptr, nullptr, 2, "27.0.001");
+    translate_model("in.session", (dir_ + "/part").c_str(), nullptr, nullptr, 2, "27.0.001");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(run_options.scale, 25.4);
     EXPECT_EQ(get_xml_section_state(), 6);   // the write leg stays open for the driver
@@ -304,7 +306,7 @@ TEST_F(ConfirmTest, TranslateKeepsScaleAndOpensLegs) {
 TEST_F(ConfirmTest, FailedRunConfirmsReadProblem) {
     run_options.confirm = 4;
     testing::internal::CaptureStdout();
-    translate_model("in.model", "part", nullptr, nullptr, -1, "27.0.001");
+    translate_model("in.model", (dir_ + "/part").c_str(), nullptr, nullptr, -1, "27.0.001");
     testing::internal::GetCapturedStdout();
     const char* args[] = {"prog", "in.model"};
     confirm_translation(2, args);

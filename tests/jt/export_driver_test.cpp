@@ -105,19 +105,6 @@ TEST_F(ExportDriverTest, ExportWithoutWriterReportsWriteProblem) {
     EXPECT_NE(console.find("No data written to JT file"), std::string::npos);
 }
 
-TEST_F(ExportDriverTest, EmptyPartMessages) {
-    testing::internal::CaptureStdout();
-    put_empty_jt_part("part", nullptr, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\nNo data read, an empty JT part will be created, this can\n"
-              "be disabled using the  \"no_empty_parts\" option.\n\n");
-    run_options.no_empty_parts = 0;
-    testing::internal::CaptureStdout();
-    put_empty_jt_part("part", nullptr, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\nNo data read, and \"no_empty_parts\" option is selected\n"
-              "so no output file created.\n\n");
-}
 
 TEST(PutPartScriptTest, InstanceMadeOnRequest) {
     EXPECT_EQ(PutPartScript::instance(0), nullptr);
@@ -128,19 +115,3 @@ TEST(PutPartScriptTest, InstanceMadeOnRequest) {
     EXPECT_EQ(PutPartScript::instance(1), script);
 }
 
-TEST_F(ExportDriverTest, SanitizeNameReplacesWhatAJtFileNameMayNotHold) {
-    struct Case { const char* in; const char* out; int changed; } cases[] = {
-        {"part_1", "part_1", 0},
-        {"a/b:c", "a_b_c", 1},
-        {"x*y?\"z\"<1>|2\\3", "x_y__z__1__2_3", 1},
-        {"r\xC3\xA9sum\xC3\xA9", "r\xC3\xA9sum\xC3\xA9", 0},   // UTF-8 letters stay
-        {"", "", 0},
-    };
-    for (const Case& c : cases) {
-        char buffer[64];
-        std::strcpy(buffer, c.in);
-        EXPECT_EQ(sanitize_name(buffer), c.changed) << c.in;
-        EXPECT_STREQ(buffer, c.out) << c.in;
-    }
-    EXPECT_EQ(sanitize_name(nullptr), 0);
-}

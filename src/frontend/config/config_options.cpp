@@ -17,8 +17,6 @@
 #include "frontend/config/config_selection.h"
 #include "frontend/config/config_text.h"
 
-char* config_output_directory = nullptr;
-
 static const char* const translator_block_name = "EAITranslator";
 static const char* const jt_block_name = "JtOptions";
 static const char* const general_block_name = "GeneralOptions";

@@ -26,16 +26,15 @@
 #include <string>
 
 #include "base/containers/char_char_hash.h"
+#include "base/run_options.h"
 #include "base/containers/string_list.h"
 #include "frontend/config/config_file_reader.h"
 
 // CAD system code of this translator (CATIA V4, block "Catia4Options").
 constexpr int32_t KW_CAD_SYSTEM_CATIA4 = 0;
 
-// Heap copy of the "OutputDirectory" value of the last configuration that had
-// a non-empty one; null when none has. Read by the JT export driver. Kept
-// after the configuration is gone, replaced by the next one that sets it.
-extern char* config_output_directory;
+// config_output_directory (base/run_options.h) is set from the
+// "OutputDirectory" value of the "EAITranslator" block.
 
 struct Eai_ConfigOptions : Eai_ConfigFile_IO {
     Generic_CharChar_Hash cad_block;         // the block named by the CAD system code

@@ -141,9 +141,27 @@ int JtkCADExporter::exportJt(JtkHierarchy* node) {
   return exportJt(node, faults);
 }
 
+namespace {
+int exportFault = JtkCADExporter::JtkFAULT_EXPORT_NONE;  // test switch of setExportFault
+}  // namespace
+
+void JtkCADExporter::setExportFault(int fault) { exportFault = fault; }
+
 int JtkCADExporter::exportJt(JtkHierarchy* node, JtkEntityList*& faults) {
   faults = jtkMake<JtkEntityList>();
   written_.clear();
+  if (exportFault == JtkFAULT_EXPORT_TESSELLATION) {
+    faults->addEntity(jtkMake<JtkFault>(1, JtkFAULT_TESSELLATION_FAILED, JtkFAULT_GEOMETRY,
+                                        JtkString("shapes could not be tessellated"), JtkString(outputPath_), node));
+    faults->addEntity(jtkMake<JtkFault>(1, JtkFAULT_WRITE_FAILED, JtkFAULT_ERROR, JtkString("export abandoned"),
+                                        JtkString(outputPath_), node));
+    return 0;
+  }
+  if (exportFault == JtkFAULT_EXPORT_FAIL) {
+    faults->addEntity(jtkMake<JtkFault>(1, JtkFAULT_WRITE_FAILED, JtkFAULT_ERROR, JtkString("export failed"),
+                                        JtkString(outputPath_), node));
+    return 0;
+  }
   int version = 12;
   getSetting(JtkJT_VERSION, version);
   if (version > 12) {

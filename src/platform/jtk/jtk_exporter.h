@@ -75,7 +75,8 @@ enum JtkFaultCode {
   JtkFAULT_SHAPE_NOT_WRITTEN = 6,   // a shape without vertices or too large
   JtkFAULT_COMPRESSION_FAILED = 7,  // zlib refused
   JtkFAULT_FILE_NAME_CHANGED = 8,   // two nodes wanted the same file
-  JtkFAULT_BAD_OPTION = 9           // an unknown option code or a bad configuration line
+  JtkFAULT_BAD_OPTION = 9,          // an unknown option code or a bad configuration line
+  JtkFAULT_TESSELLATION_FAILED = 10 // shapes could not be tessellated
 };
 
 class JtkFault : public JtkEntity {
@@ -136,6 +137,15 @@ class JtkCADExporter : public JtkEntity {
   int exportJt(JtkHierarchy* node);
   // Files written by the last export, top file first.
   const std::vector<std::string>& writtenFiles() const { return written_; }
+
+  // Test switch of every exporter: with JtkFAULT_EXPORT_FAIL an export
+  // answers 0 with one fault of severity JtkFAULT_ERROR, as a toolkit that
+  // cannot write would; with JtkFAULT_EXPORT_TESSELLATION it answers 0 and
+  // its first fault has severity JtkFAULT_GEOMETRY, as a toolkit whose
+  // tessellator failed would. Neither writes a file. JtkFAULT_EXPORT_NONE
+  // (the start value) exports again. Kept across fini.
+  enum ExportFault { JtkFAULT_EXPORT_NONE = 0, JtkFAULT_EXPORT_FAIL = 1, JtkFAULT_EXPORT_TESSELLATION = 2 };
+  static void setExportFault(int fault);
 
  private:
   std::map<int, int> groups_;  // setting group -> selected code

@@ -1,0 +1,70 @@
+// libFuzzer target over the External Detail Naming file reader: every input
+// is taken as a mapping file, loaded (line reading, header, empty and invalid
+// lines, the status report), and looked up with keys taken from its own
+// lines, with and without an extension, and turned into custom-mode file
+// names. Whatever the bytes, loading must end with a status and every lookup
+// with a name or none: no crash, no overrun, no hang.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/message_log.h"
+#include "base/run_options.h"
+#include "jt/external_detail_naming.h"
+
+namespace {
+
+// The file every input is written to: one per fuzzing process.
+const std::string& input_path() {
+    static const std::string path = [] {
+        const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+        return std::string(dir) + "/edn_fuzz_" + std::to_string(getpid()) + ".edn";
+    }();
+    return path;
+}
+
+// Every message is formatted and written, to a sink.
+void open_sinks() {
+    static FILE* sink = std::fopen("/dev/null", "w");
+    reset_run_options(run_options);
+    run_options.info = 1;
+    run_options.debug = 1;
+    set_progress_stream(sink);
+    std::freopen("/dev/null", "w", stdout);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool ready = (open_sinks(), true);
+    (void)ready;
+    FILE* file = std::fopen(input_path().c_str(), "wb");
+    if (!file) return 0;
+    if (size) std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    ExternalDetailNaming edn(input_path().c_str());
+    // Keys: the start of each line up to the first ';' (what a valid line maps).
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    size_t start = 0;
+    for (int n = 0; n < 8 && start <= text.size(); ++n) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        const std::string key = line.substr(0, line.find(';'));
+        const char* name = edn.lookup(key.c_str());
+        edn.lookupQuiet(key.c_str());
+        edn_lookup_with_extension(&edn, key.c_str(), "model");
+        if (name) {
+            edn.setCustomRoot("/out", n % 2 ? name : nullptr);
+            if (n % 3 == 0) edn.setPerPartNaming(); else edn.setFullShatterNaming();
+            edn.makeFileName(name, n % 2);
+        }
+        start = end + 1;
+    }
+    edn.lookup(nullptr);
+    return 0;
+}

@@ -1,0 +1,129 @@
+// The JT export call and its fault report (see the header).
+#include "jt/jt_export.h"
+
+#include <cstdio>
+#include <string>
+
+#include "base/message_log.h"
+#include "base/output_footer.h"
+#include "base/run_options.h"
+#include "base/run_status.h"
+#include "platform/jtk/jtk_entity_factory.h"
+
+JtkPartTable* jt_export_part_table = nullptr;
+
+namespace {
+
+constexpr int kWriteStatusExportFailed = -999;
+constexpr int kWriteStatusNoTessellation = -998;
+
+void say(const char* text) {
+    screen_print("%s", text);
+    log_continue("%s", text);
+}
+
+const char* text_or_null(const JtkString* text) { return text ? text->c_str() : "NULL"; }
+
+}  // namespace
+
+void export_jt_tree(JtkCADExporter* exporter, JtkConfig* config, JtkHierarchy* root) {
+    (void)config;
+    if (!exporter) return;
+    int what = 3;
+    exporter->getSetting(JtkWHAT_TO_WRITE, what);
+    if (what == 1)
+        say("Translation Complete...\n      Exporting Assembly to JT Files\n\n");
+    else if (what == 2)
+        say("Translation Complete...\n      Exporting Parts to JT Files\n\n");
+    else
+        say("Translation Complete...\n      Exporting Parts and Assembly to JT Files\n\n");
+
+    // no_empty_parts is stored 0 when the option is given.
+    if (run_options.hybrid_jt || run_options.no_empty_parts == 0)
+        exporter->setPartExportPreCallback(part_export_pre_callback);
+
+    JtkEntityList* faults = nullptr;
+    int result;
+    if (run_options.part_root) {
+        JtkHierarchy* only = (root && root->numChildren() == 1) ? root->getChild(0) : nullptr;
+        if (only && only->isOfType(JtkPART)) {
+            only->setFilename(root->filename());
+            result = exporter->exportJt(only, faults);
+            log_info("Exported JT as a PART\n");
+        } else {
+            log_info("Exported JT as a ASSY - 'part_root' ignored\n");
+            result = exporter->exportJt(root, faults);
+        }
+    } else {
+        result = exporter->exportJt(root, faults);
+    }
+
+    if (result != 1) {
+        write_status = kWriteStatusExportFailed;
+        screen_print("Error : JT Exporter failed\n");
+        log_error("JT Exporter failed\n");
+    }
+    const int count = faults ? faults->numEntities() : 0;
+    for (int i = 0; i < count; ++i) {
+        JtkEntity* entity = faults->getEntity(i);
+        if (!entity || !entity->isOfType(JtkFAULT)) continue;
+        const JtkFault* fault = static_cast<const JtkFault*>(entity);
+        log_info("Fault Code %d (%s) context (%s)\n", fault->getCode(), text_or_null(fault->getMessage()),
+                 text_or_null(fault->getContextString()));
+        if (i == 0 && fault->getSeverity() == JtkFAULT_GEOMETRY) {
+            write_status = kWriteStatusNoTessellation;
+            screen_print("ERROR : JT Exporter failed to produce tessellation\n");
+            log_error("ERROR : JT Exporter failed to produce tessellation\n");
+        }
+    }
+    std::fflush(stdout);
+    if (FILE* progress = get_progress_stream()) std::fflush(progress);
+}
+
+void report_no_export() { say("Translation Complete...\n      No export required\n"); }
+
+int part_export_pre_callback(JtkCADExporter* exporter, JtkPart* part, int ordinal, int reserved) {
+    (void)exporter;
+    (void)ordinal;
+    (void)reserved;
+    if (!part) return JtkSKIP_PART;
+    const std::string name = part->name().str();
+    if (!JtkString::isUTF8Encoded(name.c_str())) log_info("Name of part is NOT UTF8 encoded \n");
+    log_debug("PRE CALLBACK CALLED FOR [%s]\n", name.c_str());
+    int response = JtkWRITE_PART;
+    if (run_options.hybrid_jt && jt_export_part_table && jt_export_part_table->findPart(part->name())) {
+        log_debug("PRE CALLBACK Process as External Ref (Skip) [%s]\n", name.c_str());
+        response = JtkSKIP_PART;
+    }
+    if (response == JtkSKIP_PART || run_options.no_empty_parts != 0) return response;
+
+    JtkBrep* brep = part->getBrep();
+    if (!brep) {
+        log_debug("omit empty part %s\n", name.c_str());
+        return JtkSKIP_PART;
+    }
+    const int counts[7] = {part->numShapes(),
+                           brep->numEntities(JtkPOLYGONSET),
+                           brep->numEntities(JtkLINESTRIPSET),
+                           brep->numEntities(JtkPOINTSET),
+                           brep->numEntities(JtkFACE),
+                           brep->numEntities(JtkREGION),
+                           brep->numEntities(JtkWIRE)};
+    log_debug("JT PART POLY SHAPES     %d\n", counts[0]);
+    log_debug("JT PART JtkPOLYGONSET   %d\n", counts[1]);
+    log_debug("JT PART JtkLINESTRIPSET %d\n", counts[2]);
+    log_debug("JT PART JtkPOINTSET     %d\n", counts[3]);
+    log_debug("JT PART JtkFACE         %d\n", counts[4]);
+    log_debug("JT PART JtkREGION       %d\n", counts[5]);
+    log_debug("JT PART JtkWIRE         %d\n", counts[6]);
+    for (int c : counts)
+        if (c != 0) return JtkWRITE_PART;
+    log_debug("omit empty part %s\n", name.c_str());
+    return JtkSKIP_PART;
+}
+
+int jt_footer_status(int status, int xt_brep_mode, int failed_faces) {
+    if (status > 0 && xt_brep_mode == 2 && failed_faces == 0) return FOOTER_OPEN_SOLIDS;
+    if (status == 0) return FOOTER_CREATED;
+    return FOOTER_INCOMPLETE;
+}
