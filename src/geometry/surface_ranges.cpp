@@ -303,6 +303,19 @@ void get_rsurface_degenerate_sides(gco_rsurface* s, double t, int32_t* u_code, i
     if (d1 < t) *u_code += 2;
 }
 
+void rsurface_range_info(const gco_rsurface* s, int32_t* uclosed, int32_t* vclosed, double range[4]) {
+    if (s == nullptr || uclosed == nullptr || vclosed == nullptr || range == nullptr) return;
+    set_range(range, 0.0, 0.0, 1.0, 1.0);
+    *uclosed = 0;
+    *vclosed = 0;
+    if (s->curves == nullptr) return;
+    int32_t c1 = 0, c2 = 0;
+    double lo, hi;
+    generator_closure(s->curves[0], surf_tol::rsurface_tol, &c1, &lo, &hi);
+    generator_closure(s->curves[1], surf_tol::rsurface_tol, &c2, &lo, &hi);
+    *uclosed = (c1 == 1 && c2 == 1) ? 1 : 0;
+}
+
 // ---- Quadrics -----------------------------------------------------------------------------------
 
 void get_cone_degenerate_sides(const gco_cone* s, int32_t* u_code, int32_t* v_code, double range[4]) {

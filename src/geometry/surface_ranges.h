@@ -105,6 +105,12 @@ void tcyl_range_info(const gco_tcylinder* surface, int32_t* uclosed, double rang
 void get_rsurface_degenerate_sides(gco_rsurface* surface, double t, int32_t* u_code, int32_t* v_code,
                                    double range[4]);
 
+// Closure and range of a ruled surface: u closed when both curves are closed
+// (an arc or ellipse spanning 2 pi within 0.001, or an untrimmed pcurve whose
+// first and last control points agree within 0.001); never closed in v; u and
+// v from 0 to 1.
+void rsurface_range_info(const gco_rsurface* surface, int32_t* uclosed, int32_t* vclosed, double range[4]);
+
 // ---- Quadrics ---------------------------------------------------------------------------------
 
 // v from 0 to 2 pi, v code 0. A cone angle below 1e-7 in magnitude is a

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstddef>
 
+#include "base/message_log.h"
+#include "gco/entity_header.h"
+#include "gco/gco_block.h"
+#include "gco/gco_types.h"
+#include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_trim.h"
@@ -13,6 +18,9 @@ namespace {
 // First tolerance of the closed test, and the number of tenfold smaller passes.
 constexpr double kFirstTolerance = 0.001;
 constexpr int kPasses = 4;
+// A conic closes when its sweep is within this of 2 pi.
+constexpr double kConicClosure = 1e-5;
+constexpr double kTwoPi = 2 * 3.14159265358979323846;
 
 // True when a and b differ by more than tol in some coordinate (or are not
 // numbers).
@@ -58,4 +66,31 @@ int bspline_curve_sample_check(const gco_pcurve* curve, int32_t* closed, double 
     if (status != 0 || curve->npoints <= 2 || curve->points == nullptr) return status;
     *closed = (curve->trim_flag == 1) ? trimmed_closure(curve) : control_point_closure(curve);
     return status;
+}
+
+int check_curve_closed(gco_data* slot, int32_t* closed, double range[2]) {
+    if (closed == nullptr || range == nullptr) return -1;
+    *closed = 0;
+    const int type = (slot != nullptr && slot->header != nullptr && slot->entity != nullptr)
+                         ? slot->header->entity_type
+                         : 0;
+    if (type == GCO_CONIC) {
+        const gco_conic* c = static_cast<const gco_conic*>(slot->entity);
+        range[0] = c->start_angle;
+        range[1] = c->end_angle;
+        if ((c->type == 'a' || c->type == 'e') &&
+            std::fabs(std::fabs(c->end_angle - c->start_angle) - kTwoPi) < kConicClosure)
+            *closed = 1;
+        return 0;
+    }
+    if (type == GCO_STRING) {
+        range[0] = 0.0;
+        range[1] = 1.0;
+        return 0;
+    }
+    if (type == GCO_PCURVE &&
+        bspline_curve_sample_check(static_cast<const gco_pcurve*>(slot->entity), closed, range) == 0)
+        return 0;
+    log_error("Error in checking of curve for closed condition\n");
+    return -1;
 }
