@@ -533,7 +533,7 @@ void get_entity_data_address(int /*handle*/, const int32_t* n, int32_t* result, 
 int32_t chain_sub_record_data(int32_t jent, int32_t t, std::vector<unsigned char>* data) {
     data->clear();
     SubRecordView s{};
-    int32_t r = search_data_chain(jent, true, [&](const SubRecordView& v, bool&) {
+    int32_t r = search_data_chain(jent, DataChainRules{true, false, false}, [&](const SubRecordView& v, bool&) {
         if (v.type != t) return false;
         s = v;
         return true;
