@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,11 +133,29 @@ int32_t rgb_of(int32_t colour) {
 
 // ---- Objects made per primitive and per detail ----
 
+// The object that make() creates, with its header, in the next slot (he_id
+// jent); its id, or -1 with the slot left unused when either cannot be made.
+int32_t place_entity(gco_block* block, int type, int32_t layer, int usage, int32_t jent,
+                     const std::function<void*()>& make) {
+    const int32_t id = block->num_ents;
+    gco_data* slot = &block->gco_data[id];
+    slot->header = create_entity_header(600, type, layer, 'm', 'y', 'y', usage);
+    if (!slot->header) return -1;
+    slot->entity = make();
+    if (!slot->entity) {
+        free_entity_header(&slot->header);
+        set_unused_slot(*slot);
+        return -1;
+    }
+    slot->he_id = jent;
+    slot->tg_id = 0;
+    block->num_ents += 1;
+    return id;
+}
+
 // The pipe primitive on the curves in the next slot: its id, or -1.
 int32_t make_pipe_primitive(gco_block* block, const std::vector<int32_t>& curves, double radius, int32_t layer,
                             int32_t jent, int32_t colour) {
-    const int32_t id = block->num_ents;
-    gco_data* slot = &block->gco_data[id];
     char text[64];
     std::snprintf(text, sizeof text, "%.15g", radius);
     feature_info* info = create_feature_info(0);
@@ -144,22 +163,15 @@ int32_t make_pipe_primitive(gco_block* block, const std::vector<int32_t>& curves
                                         "0.0", kPipeChordTolerance)
                          : nullptr;
     free_feature_info(&info);
-    psol* solid = record ? create_psol(2600, PSOL_PIPE) : nullptr;
-    if (!solid) {
+    const int32_t id = place_entity(block, GCO_PSOL, layer, KW_USAGE_STANDALONE, jent, [&]() -> void* {
+        psol* solid = record ? create_psol(2600, PSOL_PIPE) : nullptr;
+        if (solid) solid->prim.record = record;
+        return solid;
+    });
+    if (id < 0) {
         free_ppipe(&record);
         return -1;
     }
-    solid->prim.record = record;
-    slot->entity = solid;
-    slot->header = create_entity_header(600, GCO_PSOL, layer, 'm', 'y', 'y', KW_USAGE_STANDALONE);
-    if (!slot->header) {
-        free_gco_entity_slot(slot, 0);
-        set_unused_slot(*slot);
-        return -1;
-    }
-    slot->he_id = jent;
-    slot->tg_id = 0;
-    block->num_ents += 1;
     set_colour_attribute(block->gco_data, id, 100, rgb_of(colour));
     return id;
 }
@@ -169,37 +181,20 @@ int32_t make_pipe_primitive(gco_block* block, const std::vector<int32_t>& curves
 int32_t make_pipe_detail(gco_block* block, const std::vector<int32_t>& members, int32_t layer, int32_t jent,
                          const std::string& ident, const char* message) {
     if (get_cat_debug_level() != 0) log_debug("DEBUG: Created pipeline detail %d\n", block->num_ents);
-    const int32_t id = block->num_ents;
+    const int32_t id = place_entity(block, GCO_DETAIL, layer, KW_USAGE_MEMBER, jent, [&]() -> void* {
+        return create_detail(2700, static_cast<int>(members.size()), members.data());
+    });
+    if (id < 0) return -1;
     gco_data* slots = block->gco_data;
-    slots[id].entity = create_detail(2700, static_cast<int>(members.size()), members.data());
-    slots[id].header = slots[id].entity
-                           ? create_entity_header(600, GCO_DETAIL, layer, 'm', 'y', 'y', KW_USAGE_MEMBER)
-                           : nullptr;
-    if (!slots[id].header) {
-        free_gco_entity_slot(&slots[id], 0);
-        set_unused_slot(slots[id]);
-        return -1;
-    }
-    slots[id].he_id = jent;
-    block->num_ents += 1;
     log_info(message, id, ident.c_str());
     log_info("   containing %d entities\n", static_cast<int>(members.size()));
     log_info("\n");
     if (!ident.empty()) set_tag_attribute(slots, id, ident.c_str());
     for (int32_t m : members) slots[m].header->usage = KW_USAGE_MEMBER;
-    const int32_t instance = block->num_ents;
     const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    slots[instance].entity = create_ditto(2710, id, 1.0, identity);
-    slots[instance].header = slots[instance].entity
-                                 ? create_entity_header(600, GCO_DITTO, layer, 'm', 'y', 'y', KW_USAGE_STANDALONE)
-                                 : nullptr;
-    if (!slots[instance].header) {
-        free_gco_entity_slot(&slots[instance], 0);
-        set_unused_slot(slots[instance]);
-        return -1;
-    }
-    slots[instance].he_id = jent;
-    block->num_ents += 1;
+    const int32_t instance = place_entity(block, GCO_DITTO, layer, KW_USAGE_STANDALONE, jent,
+                                          [&]() -> void* { return create_ditto(2710, id, 1.0, identity); });
+    if (instance < 0) return -1;
     set_tag_attribute(slots, instance, ident.c_str());
     return instance;
 }

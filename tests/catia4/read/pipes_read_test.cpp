@@ -81,7 +81,9 @@ TEST_F(PipeRead, GroupedPipeLineArrivesUnderADetail) {
         EXPECT_EQ(tag(prims[k]), tags[k]);
         int index = 0;
         ASSERT_EQ(find_attribute_by_key(block_.gco_data, prims[k], 21104, &index), 0);
-        EXPECT_STREQ(copy_text_attribute_by_key(block_.gco_data, prims[k], 21104), "PIPE-A");
+        char* pipeline = copy_text_attribute_by_key(block_.gco_data, prims[k], 21104);
+        EXPECT_STREQ(pipeline, "PIPE-A");
+        std::free(pipeline);
     }
     // Segment 2 runs from (10, 0, 0) to (20, 0, 0).
     const auto* line = static_cast<const gco_string*>(block_.gco_data[curves[1]].entity);
