@@ -13,6 +13,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "geometry/pcurve_edit.h"
+#include "geometry/surface_ranges.h"
 
 namespace {
 
@@ -27,9 +28,6 @@ constexpr double kOnPole = 0.01;
 constexpr double kNoGap = 0.001;
 // Loops count as inside when a value lies this fraction of the width within.
 constexpr double kInsideMargin = 0.001;
-
-bool names_start(int32_t code) { return code == 1 || code == 3; }
-bool names_end(int32_t code) { return code == 2 || code == 3; }
 
 // Control point i of a (u, v) curve with its origin, coordinate k.
 double cp(const gco_pcurve* c, int32_t i, int k) {
@@ -78,9 +76,9 @@ bool align_step(const Direction& d, gco_pcurve* prev, gco_pcurve* cur, bool both
     const double prev_o = cp(prev, prev->npoints - 2, o), cur_o = cp(cur, 1, o);
     const bool arrives_from_above = prev_o > E[o], arrives_from_below = prev_o < E[o];
     const bool leaves_up = cur_o > S[o], leaves_down = cur_o < S[o];
-    const bool at_lo_pole = names_start(d.across) && std::fabs(S[o] - other_lo) < kOnPole &&
+    const bool at_lo_pole = pole_code_names_start(d.across) && std::fabs(S[o] - other_lo) < kOnPole &&
                             std::fabs(E[o] - other_lo) < kOnPole && both_edges;
-    const bool at_hi_pole = names_end(d.across) && std::fabs(S[o] - other_hi) < kOnPole &&
+    const bool at_hi_pole = pole_code_names_end(d.across) && std::fabs(S[o] - other_hi) < kOnPole &&
                             std::fabs(E[o] - other_hi) < kOnPole && both_edges;
     if (std::fabs(aD - n * d.P) < d.T) {
         shift_curve(cur, k, D);

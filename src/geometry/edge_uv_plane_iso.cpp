@@ -21,29 +21,17 @@
 #include "geometry/conic_conversion.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/edge_uv_projection.h"
+#include "geometry/edge_uv_tolerances.h"
 #include "geometry/lines_planes.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_trim.h"
 #include "geometry/string_eval.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
+#include "geometry/surface_ranges.h"
 #include "repair/curve_closure.h"
 
 namespace {
-
-// Two (u, v) values agree within this.
-constexpr double kAgree = 1e-5;
-// Samples of a line between ends must hold its value within this.
-constexpr double kHeldSpread = 0.01;
-// Samples of a line at a value must hold it within this.
-constexpr double kValueSpread = 0.1;
-// A last sample this near a u pole side is not checked.
-constexpr double kPoleSide = 1e-4;
-// The pole line is checked at kChecks + 1 points, the end ones kInset steps in.
-constexpr int kChecks = 10;
-constexpr double kInset = 0.2;
-// Inversions of the pole line run with this fraction of its tolerance.
-constexpr double kPoleInversion = 0.01;
 
 double distance3(const double* a, const double* b) {
     const double d0 = a[0] - b[0], d1 = a[1] - b[1], d2 = a[2] - b[2];
@@ -74,9 +62,6 @@ void swap_ends(double ends[6]) { std::swap_ranges(ends, ends + 3, ends + 3); }
 gco_pcurve* running_line(int run, double b0, double b1, double fixed, gco_pcurve** out) {
     return run == 0 ? create_uv_line(b0, fixed, b1, fixed, out) : create_uv_line(fixed, b0, fixed, b1, out);
 }
-
-bool names_start(int32_t code) { return code == 1 || code == 3; }
-bool names_end(int32_t code) { return code == 2 || code == 3; }
 
 }  // namespace
 
@@ -184,7 +169,7 @@ struct PoleLine {
                 std::copy(C + 3 * which, C + 3 * which + 3, P);
             }
             uv[which][0] = uv[which][1] = 0.0;
-            status[which] = project_point_to_gco_surface(P, slots, surf, kPoleInversion * tol, 0, 1, sd,
+            status[which] = project_point_to_gco_surface(P, slots, surf, uv_tol::kPoleInversion * tol, 0, 1, sd,
                                                          uv[which]) == 0 &&
                                     is_finite(uv[which][0]) && is_finite(uv[which][1])
                                 ? 0
@@ -203,7 +188,7 @@ int pole_line_case(PoleLine& L, int32_t code, int r, const bool A[2][2], double*
     const double lo = L.range[r], hi = L.range[2 + r];
     const double* p = nullptr;
     const double* mid = nullptr;
-    if (names_start(code) && A[0][0]) {
+    if (pole_code_names_start(code) && A[0][0]) {
         if (code == 3 && A[1][1]) {
             if (L.projected(2, &mid) != 0) return -1;
             *b0 = lo, *b1 = hi, *fixed = mid[f];
@@ -214,7 +199,7 @@ int pole_line_case(PoleLine& L, int32_t code, int r, const bool A[2][2], double*
         if (A[1][0] && code == 3 && L.projected(2, &mid) == 0 && mid[r] > p[r]) *b0 = hi;
         return 0;
     }
-    if (names_start(code) && A[0][1]) {
+    if (pole_code_names_start(code) && A[0][1]) {
         if (code == 3 && A[1][0]) {
             if (L.projected(2, &mid) != 0) return -1;
             *b0 = hi, *b1 = lo, *fixed = mid[f];
@@ -226,7 +211,7 @@ int pole_line_case(PoleLine& L, int32_t code, int r, const bool A[2][2], double*
         return 0;
     }
     // The end side (code 2, or code 3 without a match at the start corner).
-    if (!names_end(code)) return -1;
+    if (!pole_code_names_end(code)) return -1;
     if (A[1][0]) {
         if (A[1][1] || L.projected(1, &p) != 0) return -1;
         *b0 = hi, *b1 = p[r], *fixed = p[f];
@@ -278,25 +263,25 @@ int edge_uv_iso_line_at_pole(gco_data* slots, int32_t surf, int32_t curve, int32
     if (!is_finite(b0) || !is_finite(b1) || !is_finite(fixed)) return -1;
 
     // Check at 11 points, never at the pole itself.
-    const double step = (b1 - b0) / kChecks;
-    double check_uv[2 * (kChecks + 1)], S[3 * (kChecks + 1)];
-    for (int i = 0; i <= kChecks; ++i) {
+    const double step = (b1 - b0) / uv_tol::kChecks;
+    double check_uv[2 * (uv_tol::kChecks + 1)], S[3 * (uv_tol::kChecks + 1)];
+    for (int i = 0; i <= uv_tol::kChecks; ++i) {
         double x = b0 + i * step;
-        if (i == 0) x = b0 + kInset * step;
-        if (i == kChecks) x = b1 - kInset * step;
+        if (i == 0) x = b0 + uv_tol::kInset * step;
+        if (i == uv_tol::kChecks) x = b1 - uv_tol::kInset * step;
         check_uv[2 * i + r] = x;
         check_uv[2 * i + 1 - r] = fixed;
     }
-    if (eval_gco_surface(slots, surf, kChecks + 1, check_uv, S) != 0) return -1;
+    if (eval_gco_surface(slots, surf, uv_tol::kChecks + 1, check_uv, S) != 0) return -1;
     int decreasing = 0;
     double previous = 0.0;
-    for (int i = 0; i <= kChecks; ++i) {
+    for (int i = 0; i <= uv_tol::kChecks; ++i) {
         double foot[3], t = 0.0, d = 0.0;
         if (project_point_to_gco_curve(slots, curve, S + 3 * i, foot, &t, &d) != 0 || !(d <= tol)) return -1;
         if (i > 0 && t < previous) ++decreasing;
         previous = t;
     }
-    if (decreasing == kChecks) {
+    if (decreasing == uv_tol::kChecks) {
         int32_t closed = 0;
         double crange[2];
         if (check_curve_closed(slots + curve, &closed, crange) == 0 && closed == 1) std::swap(b0, b1);
@@ -345,10 +330,10 @@ int const_between_ends(gco_data* slots, int32_t surf, int32_t curve, const doubl
                        double tol, int k, gco_pcurve** out) {
     if (slots == nullptr || F == nullptr || uv == nullptr || out == nullptr || n < 2) return -1;
     const double held = uv[k], last_held = uv[2 * (n - 1) + k];
-    if (!(std::fabs(held - last_held) < kAgree)) return -1;
+    if (!(std::fabs(held - last_held) < uv_tol::kAgree)) return -1;
     std::vector<double> w(uv, uv + 2 * static_cast<std::size_t>(n));
     for (int32_t i = 0; i < n; ++i) {
-        if (!(std::fabs(w[2 * i + k] - held) <= kHeldSpread)) return -1;
+        if (!(std::fabs(w[2 * i + k] - held) <= uv_tol::kHeldSpread)) return -1;
         w[2 * i + k] = held;
     }
     int32_t last = n - 1;
@@ -357,8 +342,8 @@ int const_between_ends(gco_data* slots, int32_t surf, int32_t curve, const doubl
         double R[4] = {0.0, 0.0, 1.0, 1.0};
         surface_param_range(slots, surf, &pu, &pv, R);
         const double u_last = uv[2 * (n - 1)];
-        if ((names_start(pu) && std::fabs(u_last - R[0]) < kPoleSide) ||
-            (names_end(pu) && std::fabs(u_last - R[2]) < kPoleSide))
+        if ((pole_code_names_start(pu) && std::fabs(u_last - R[0]) < uv_tol::kPoleSide) ||
+            (pole_code_names_end(pu) && std::fabs(u_last - R[2]) < uv_tol::kPoleSide))
             last = n - 2;
     }
     auto to_curve = [&](int32_t i, const double* S, double* d) {
@@ -395,7 +380,7 @@ int iso_line_at_value(gco_data* slots, int32_t surf, int32_t curve, const double
     const int k = which == 1 ? 0 : 1;
     std::vector<double> w(uv, uv + 2 * static_cast<std::size_t>(n));
     for (int32_t i = 1; i <= n - 2; ++i) {
-        if (!(std::fabs(w[2 * i + k] - value) <= kValueSpread)) return -1;
+        if (!(std::fabs(w[2 * i + k] - value) <= uv_tol::kValueSpread)) return -1;
     }
     for (int32_t i = 0; i < n; ++i) w[2 * i + k] = value;
     auto to_chord = [&](int32_t i, const double* S, double* d) {
@@ -425,9 +410,9 @@ int make_iso_uv_curve(gco_data* slots, int32_t surf, int32_t curve, const double
     const double* a = uv;
     const double* z = uv + 2 * static_cast<std::size_t>(n - 1);
     const double du = std::fabs(a[0] - z[0]), dv = std::fabs(a[1] - z[1]);
-    auto agree = [](double x, double y) { return std::fabs(x - y) < kAgree; };
+    auto agree = [](double x, double y) { return std::fabs(x - y) < uv_tol::kAgree; };
     bool v_line_failed = false;
-    if (du < kAgree) {
+    if (du < uv_tol::kAgree) {
         if (dv < du) {
             if (iso_line_const_v_between_ends(slots, surf, curve, F, uv, n, tol, out) == 0) return 0;
             v_line_failed = true;
@@ -460,7 +445,7 @@ int make_iso_uv_curve(gco_data* slots, int32_t surf, int32_t curve, const double
         }
     }
     if (v_line_failed) return -1;
-    if (dv < kAgree) return iso_line_const_v_between_ends(slots, surf, curve, F, uv, n, tol, out);
+    if (dv < uv_tol::kAgree) return iso_line_const_v_between_ends(slots, surf, curve, F, uv, n, tol, out);
     double value;
     if (agree(uv[1], uv[3])) value = uv[3];
     else if (agree(uv[2 * (n - 2) + 1], z[1])) value = uv[2 * (n - 2) + 1];

@@ -17,32 +17,13 @@
 #include "gco/gco_types.h"
 #include "gco/objects/psurface.h"
 #include "geometry/curve_dispatch.h"
+#include "geometry/edge_uv_tolerances.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
 #include "geometry/surface_ranges.h"
 #include "repair/curve_projection_helpers.h"
 
 namespace {
-
-// A start guess moves on from the previous sample only while the previous step
-// stayed below this fraction of the range width (a larger one crossed a seam).
-constexpr double kGuessStepFraction = 0.25;
-// The margins widen the range by this fraction of its width on each side.
-constexpr double kMarginFraction = 0.05;
-// Sheet jump: a distance above kJumpFar times the reference and above
-// kJumpFarMin, or above kJumpNear times it and above kJumpNearMin.
-constexpr double kJumpFar = 1e4;
-constexpr double kJumpFarMin = 1e-6;
-constexpr double kJumpNear = 100.0;
-constexpr double kJumpNearMin = 0.01;
-// A flipped normal makes the distance this many reference distances (1.0 when
-// the reference is below kTinyDistance).
-constexpr double kFlipFactor = 1e5;
-constexpr double kTinyDistance = 1e-9;
-// Extrapolation ratio: steps shorter than this (squared) give no ratio, and
-// the ratio never exceeds kMaxRatio.
-constexpr double kMinStepSquared = 1e-7;
-constexpr double kMaxRatio = 2.0;
 
 struct Range {
     double r[4];   // u_min, v_min, u_max, v_max
@@ -92,15 +73,15 @@ int report_point_failure(int32_t i, const double P[3]) {
 }
 
 // The distance a flipped normal or a crossing stands for.
-double inflated(double reference) { return reference <= kTinyDistance ? 1.0 : kFlipFactor * reference; }
+double inflated(double reference) { return reference <= uv_tol::kTinyDistance ? 1.0 : uv_tol::kFlipFactor * reference; }
 
 bool is_jump(double d, double reference) {
-    return (d > kJumpFar * reference && d > kJumpFarMin) || (d > kJumpNear * reference && d > kJumpNearMin);
+    return (d > uv_tol::kJumpFar * reference && d > uv_tol::kJumpFarMin) || (d > uv_tol::kJumpNear * reference && d > uv_tol::kJumpNearMin);
 }
 
 // The new value crossed a margin away from the previous value (direction k).
 bool crosses_margin(double now, double before, const Range& range, int k) {
-    const double w = kMarginFraction * range.width(k);
+    const double w = uv_tol::kMarginFraction * range.width(k);
     const double lo = range.r[k] - w, hi = range.r[2 + k] + w;
     return (now < lo && before > lo) || (now > hi && before < hi);
 }
@@ -119,7 +100,7 @@ void extrapolate_guess(const double* uv, int32_t i, double r, const Range& range
     for (int k = 0; k < 2; ++k) {
         const double a = uv[2 * (i - 1) + k], b = uv[2 * (i - 2) + k];
         double g = a;
-        if (std::fabs(a - b) < kGuessStepFraction * range.width(k)) {
+        if (std::fabs(a - b) < uv_tol::kGuessStepFraction * range.width(k)) {
             g = a + r * (a - b);
             if (g > range.r[2 + k] && a <= range.r[2 + k]) g = range.r[2 + k];
             else if (g < range.r[k] && a >= range.r[k]) g = range.r[k];
@@ -141,8 +122,8 @@ int march_step(const double* points, int32_t i, gco_data* slots, int32_t surf, d
         B[k] = P[k] - A1[k];
     }
     const double aa = dot(A, A);
-    double r = aa > kMinStepSquared ? dot(A, B) / aa : 0.0;
-    if (!(r <= kMaxRatio)) r = std::isnan(r) ? 0.0 : kMaxRatio;
+    double r = aa > uv_tol::kMinStepSquared ? dot(A, B) / aa : 0.0;
+    if (!(r <= uv_tol::kMaxRatio)) r = std::isnan(r) ? 0.0 : uv_tol::kMaxRatio;
     double* sd = sdata + 9 * static_cast<std::size_t>(i);
     double* w = uv + 2 * static_cast<std::size_t>(i);
     extrapolate_guess(uv, i, r, range, w);
@@ -252,7 +233,7 @@ int project_point_list_from_start(const double* points, int32_t count, gco_data*
     double d0 = squared_distance(points, sdata);
     bool suspect = false;
     for (int k = 0; k < 2; ++k) {
-        const double w = kMarginFraction * range.width(k);
+        const double w = uv_tol::kMarginFraction * range.width(k);
         if (!clamped[k] && (uv[k] < range.r[k] - w || uv[k] > range.r[2 + k] + w)) suspect = true;
     }
     const double step = squared_distance(points, points + 3);
@@ -366,7 +347,7 @@ int point_list_normals(const double* points, int32_t count, gco_data* slots, int
         const double r = (sB > 0.5 * sF || sF < 1e-4) ? 0.5 : sB / sF;
         for (int k = 0; k < 2; ++k) {
             const double a = ub[k], a1 = ub[2 + k];
-            double g = std::fabs(a - a1) < kGuessStepFraction * range.width(k) ? a + r * (a - a1) : a;
+            double g = std::fabs(a - a1) < uv_tol::kGuessStepFraction * range.width(k) ? a + r * (a - a1) : a;
             // The guess goes no further out of the range than point b.
             if (g < range.r[k]) {
                 if (a >= range.r[k]) g = range.r[k];

@@ -4,18 +4,10 @@
 #include <cmath>
 #include <cstddef>
 
+#include "geometry/edge_uv_tolerances.h"
+#include "geometry/surface_ranges.h"
+
 namespace {
-
-// Within this of the iso value the three samples of an iso run agree.
-constexpr double kIsoRunSpread = 0.001;
-// Fewest samples for which an iso run at a pole end is looked for (exclusive).
-constexpr int32_t kIsoRunMinSamples = 9;
-// Unwrapping: a step above half a period is a seam crossing; a shifted sample
-// within 0.4 period of its successor ends the shift.
-constexpr double kFitsNext = 0.4;
-
-bool names_start(int32_t code) { return code == 1 || code == 3; }
-bool names_end(int32_t code) { return code == 2 || code == 3; }
 
 // Sample j from the given end (0: j itself, 1: count - 1 - j).
 inline std::size_t at(int32_t count, int32_t end, int32_t j) {
@@ -47,7 +39,7 @@ void unwrap_direction(double* uv, int32_t count, int k, double lo, double hi) {
         const double shift = (d > 0 ? -1.0 : 1.0) * seam_periods(d, P) * P;
         for (int32_t j = i; j < count; ++j) {
             uv[2 * j + k] += shift;
-            if (j < count - 1 && std::fabs(uv[2 * j + k] - uv[2 * (j + 1) + k]) < kFitsNext * P) break;
+            if (j < count - 1 && std::fabs(uv[2 * j + k] - uv[2 * (j + 1) + k]) < uv_tol::kFitsNext * P) break;
         }
         shifted = true;
     }
@@ -83,8 +75,8 @@ double tol_along(const double* sdata, int32_t i, int k, double tol, double width
 // named by pv (2 wins), else 0; within t.
 int end_class(const double* s, int32_t pu, int32_t pv, const double R[4], double t) {
     int c = 0;
-    if ((names_start(pu) && std::fabs(s[0] - R[0]) < t) || (names_end(pu) && std::fabs(s[0] - R[2]) < t)) c = 1;
-    if ((names_start(pv) && std::fabs(s[1] - R[1]) < t) || (names_end(pv) && std::fabs(s[1] - R[3]) < t)) c = 2;
+    if ((pole_code_names_start(pu) && std::fabs(s[0] - R[0]) < t) || (pole_code_names_end(pu) && std::fabs(s[0] - R[2]) < t)) c = 1;
+    if ((pole_code_names_start(pv) && std::fabs(s[1] - R[1]) < t) || (pole_code_names_end(pv) && std::fabs(s[1] - R[3]) < t)) c = 2;
     return c;
 }
 
@@ -117,9 +109,9 @@ void fix_sampled_end(double* uv, int32_t count, int32_t end, int32_t pu, int32_t
     double* s0 = uv + 2 * at(count, end, 0);
     const double* s1 = uv + 2 * at(count, end, 1);
     int c = 0;
-    if ((names_start(pu) && std::fabs(s0[0] - R[0]) < t[0]) || (names_end(pu) && std::fabs(s0[0] - R[2]) < t[0]))
+    if ((pole_code_names_start(pu) && std::fabs(s0[0] - R[0]) < t[0]) || (pole_code_names_end(pu) && std::fabs(s0[0] - R[2]) < t[0]))
         c = 1;
-    if ((names_start(pv) && std::fabs(s0[1] - R[1]) < t[1]) || (names_end(pv) && std::fabs(s0[1] - R[3]) < t[1]))
+    if ((pole_code_names_start(pv) && std::fabs(s0[1] - R[1]) < t[1]) || (pole_code_names_end(pv) && std::fabs(s0[1] - R[3]) < t[1]))
         c = 2;
     if (c == 0 && count > 2) {
         const double* s2 = uv + 2 * at(count, end, 2);
@@ -128,7 +120,7 @@ void fix_sampled_end(double* uv, int32_t count, int32_t end, int32_t pu, int32_t
             const int o = 1 - k;
             const int32_t code = k == 0 ? pu : pv;
             for (int side = 0; side < 2; ++side) {
-                if (!(side == 0 ? names_start(code) : names_end(code))) continue;
+                if (!(side == 0 ? pole_code_names_start(code) : pole_code_names_end(code))) continue;
                 const double value = R[side == 0 ? k : 2 + k];
                 if (std::fabs(s1[o] - s2[o]) < t[o] && std::fabs(s1[o] - s0[o]) > 100 * t[o] &&
                     std::fabs(s0[k] - value) < 10 * t[k] && std::fabs(s0[k] - s2[k]) > 100 * t[k]) {
@@ -214,14 +206,14 @@ int snap_uv_points_to_domain_edges(double* uv, const double* sdata, int32_t coun
 }
 
 int set_iso_run_at_pole_end(double* uv, double* tangents, int32_t count, int32_t which, int32_t end) {
-    if (uv == nullptr || tangents == nullptr || count <= kIsoRunMinSamples || (which != 1 && which != 2) ||
+    if (uv == nullptr || tangents == nullptr || count <= uv_tol::kIsoRunMinSamples || (which != 1 && which != 2) ||
         (end != 0 && end != 1))
         return -1;
     const int k = which == 1 ? 1 : 0;
     const double a = coord(uv, count, end, 2, k), b = coord(uv, count, end, 3, k), c = coord(uv, count, end, 4, k);
     const double mean = (a + b + c) / 3;
-    if (!(std::fabs(a - mean) < kIsoRunSpread && std::fabs(b - mean) < kIsoRunSpread &&
-          std::fabs(c - mean) < kIsoRunSpread))
+    if (!(std::fabs(a - mean) < uv_tol::kIsoRunSpread && std::fabs(b - mean) < uv_tol::kIsoRunSpread &&
+          std::fabs(c - mean) < uv_tol::kIsoRunSpread))
         return -1;
     for (int32_t j = 0; j < 4; ++j) {
         coord(uv, count, end, j, k) = mean;

@@ -4,29 +4,13 @@
 #include <cmath>
 #include <cstddef>
 
+#include "geometry/edge_uv_tolerances.h"
+#include "geometry/surface_ranges.h"
 #include "geometry/vector_math.h"
 
 namespace {
 
-// A partial shorter than this vanishes; the unit normal needs this much.
-constexpr double kVanishing = 1e-7;
-// Ill-conditioned parametrisation: |eu . ev| above kNearlyParallel, or one
-// partial more than kStretch times the other.
-constexpr double kNearlyParallel = 0.95;
-constexpr double kStretch = 100.0;
-// Iso-side correction: samples within kOnSide of a side, moving more than
-// kAlongSide along it.
-constexpr double kOnSide = 1e-5;
-constexpr double kAlongSide = 0.001;
-// Singular ends: the side tolerance as a fraction of the range width, and how
-// much farther the step must go in one direction than in the other.
-constexpr double kSingularSide = 1e-5;
-constexpr double kMostly = 10.0;
-
 double length3(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-bool names_start(int32_t code) { return code == 1 || code == 3; }
-bool names_end(int32_t code) { return code == 2 || code == 3; }
 
 // Finite-difference tangent of sample c (an inner sample) from c - 1, c, c + 1.
 void centred_difference(const double* uv, const double* t, int32_t c, double out[2]) {
@@ -56,10 +40,10 @@ void iso_side_correction(const double* uv, int32_t i, int32_t j, bool clear_both
     for (int side = 0; side < 2; ++side) {
         const double us = R[side == 0 ? 0 : 2], vs = R[side == 0 ? 1 : 3];
         int clear = -1;
-        if (std::fabs(a[0] - us) < kOnSide && std::fabs(b[0] - us) < kOnSide && std::fabs(a[1] - b[1]) > kAlongSide)
+        if (std::fabs(a[0] - us) < uv_tol::kOnSide && std::fabs(b[0] - us) < uv_tol::kOnSide && std::fabs(a[1] - b[1]) > uv_tol::kAlongSide)
             clear = 0;
-        else if (std::fabs(a[1] - vs) < kOnSide && std::fabs(b[1] - vs) < kOnSide &&
-                 std::fabs(a[0] - b[0]) > kAlongSide)
+        else if (std::fabs(a[1] - vs) < uv_tol::kOnSide && std::fabs(b[1] - vs) < uv_tol::kOnSide &&
+                 std::fabs(a[0] - b[0]) > uv_tol::kAlongSide)
             clear = 1;
         if (clear < 0) continue;
         tangents[2 * static_cast<std::size_t>(i) + clear] = 0.0;
@@ -73,16 +57,16 @@ void iso_side_correction(const double* uv, int32_t i, int32_t j, bool clear_both
 int uv_tangent_at_singular_end(const double Cd[3], const double eu[3], const double ev[3], const double uv[2],
                                const double neighbour[2], double su_length, double sv_length, const double R[4],
                                double tangent[2]) {
-    const double tu = kSingularSide * (R[2] - R[0]), tv = kSingularSide * (R[3] - R[1]);
+    const double tu = uv_tol::kSingularSide * (R[2] - R[0]), tv = uv_tol::kSingularSide * (R[3] - R[1]);
     const double Du = std::fabs(neighbour[0] - uv[0]), Dv = std::fabs(neighbour[1] - uv[1]);
     const bool on_u_side = std::fabs(uv[0] - R[0]) < tu || std::fabs(uv[0] - R[2]) < tu;
     const bool on_v_side = std::fabs(uv[1] - R[1]) < tv || std::fabs(uv[1] - R[3]) < tv;
-    if (on_u_side && Du > kMostly * Dv) {
+    if (on_u_side && Du > uv_tol::kMostly * Dv) {
         tangent[0] = dot3(eu, Cd) / su_length;
         tangent[1] = 0.0;
         return 0;
     }
-    if (on_v_side && Dv > kMostly * Du) {
+    if (on_v_side && Dv > uv_tol::kMostly * Du) {
         tangent[0] = 0.0;
         tangent[1] = dot3(ev, Cd) / sv_length;
         return 0;
@@ -105,25 +89,25 @@ int uv_tangents_from_curve(const double* curve_samples, const double* sdata, con
         const bool first = i == 0, last = i == count - 1;
         const double lu = length3(Su), lv = length3(Sv), lc = length3(Cd);
         if (!std::isfinite(lu) || !std::isfinite(lv) || !std::isfinite(lc)) return -1;
-        if (lu < kVanishing && lv < kVanishing) return -1;
-        if (lu < kVanishing) {
+        if (lu < uv_tol::kVanishing && lv < uv_tol::kVanishing) return -1;
+        if (lu < uv_tol::kVanishing) {
             // On a v pole side: along v, away from the side.
             if (!first && !last) return -1;
-            const bool at_lo = std::fabs(w[1] - R[1]) < kVanishing && names_start(pv);
-            const bool at_hi = std::fabs(w[1] - R[3]) < kVanishing && names_end(pv);
+            const bool at_lo = std::fabs(w[1] - R[1]) < uv_tol::kVanishing && pole_code_names_start(pv);
+            const bool at_hi = std::fabs(w[1] - R[3]) < uv_tol::kVanishing && pole_code_names_end(pv);
             if (!at_lo && !at_hi) return -1;
             const double speed = lc / lv;
             T[0] = 0.0;
             T[1] = at_hi ? (first ? -speed : speed) : (last ? -speed : speed);
             continue;
         }
-        if (lv < kVanishing) {
+        if (lv < uv_tol::kVanishing) {
             // On a u pole side: along u.
             if (!first && !last) return -1;
             const double speed = lc / lu;
             bool negate;
-            if (std::fabs(w[0] - R[0]) < kVanishing && names_start(pu)) negate = last;
-            else if (std::fabs(w[0] - R[2]) < kVanishing && names_end(pu)) negate = first;
+            if (std::fabs(w[0] - R[0]) < uv_tol::kVanishing && pole_code_names_start(pu)) negate = last;
+            else if (std::fabs(w[0] - R[2]) < uv_tol::kVanishing && pole_code_names_end(pu)) negate = first;
             else if (first) negate = uv[0] > uv[2];
             else negate = uv[2 * (count - 2)] > uv[2 * (count - 1)];
             T[0] = negate ? -speed : speed;
@@ -136,14 +120,14 @@ int uv_tangents_from_curve(const double* curve_samples, const double* sdata, con
             ev[k] = Sv[k] / lv;
         }
         cross_product(eu, ev, n);
-        if (unit_cross_product(n, eu, m, kVanishing) != 0) {
+        if (unit_cross_product(n, eu, m, uv_tol::kVanishing) != 0) {
             if (!first && !last) return -1;
             const double* neighbour = uv + 2 * (first ? 1 : count - 2);
             if (uv_tangent_at_singular_end(Cd, eu, ev, w, neighbour, lu, lv, R, T) != 0) return -1;
             continue;
         }
         const double c = dot3(eu, ev);
-        if (std::fabs(c) > kNearlyParallel || lu > kStretch * lv || lv > kStretch * lu) {
+        if (std::fabs(c) > uv_tol::kNearlyParallel || lu > uv_tol::kStretch * lv || lv > uv_tol::kStretch * lu) {
             finite_difference(uv, params, count, i, T);
         } else {
             const double B = dot3(m, Cd) / dot3(m, ev);

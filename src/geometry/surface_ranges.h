@@ -41,6 +41,10 @@ struct gco_rsurface;
 struct gco_cone;
 struct gco_torus;
 
+// True when the pole code names the start side (1 or 3), the end side (2 or 3).
+inline bool pole_code_names_start(int32_t code) { return code == 1 || code == 3; }
+inline bool pole_code_names_end(int32_t code) { return code == 2 || code == 3; }
+
 // ---- Dispatcher -------------------------------------------------------------------------
 
 // Pole codes and range of the surface entity in slot id with tolerance t:

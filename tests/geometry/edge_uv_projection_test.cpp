@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "geometry/edge_uv_seams.h"
+#include "geometry/edge_uv_tangents.h"
 #include "geometry/edge_uv_test_support.h"
 #include "geometry/surface_eval.h"
 
@@ -236,4 +238,71 @@ TEST(EdgeUvProjection, CurveParamsAtPoles) {
     // A curve that cannot be evaluated.
     ProgressCapture capture;
     EXPECT_EQ(find_curve_params_at_poles(s, 0, 0, pu, pv, 1e-6, &found, params), -1);
+}
+
+// Edges that end at a pole (sphere, cone apex, surface of revolution whose
+// generator starts on its axis): the samples project onto the surface, and
+// after the tangents and the pole-end repair the pole sample takes the free
+// coordinate of the iso line the edge leaves along.
+TEST(EdgeUvProjection, EdgesEndingAtAPole) {
+    const double c[3] = {0, 0, 0}, a[3] = {1, 0, 0}, n[3] = {0, 0, 1};
+    const double apex = -2.0 / std::sin(0.3);
+    struct Row {
+        const char* name;
+        int type;
+        std::function<void*()> make;
+        Path path;   // starts at the pole, v held at 1
+    } rows[] = {
+        {"sphere", GCO_SPHERE, [&] { return static_cast<void*>(create_sphere(3200, 3.0, c, a, n)); },
+         {kPi / 2, 1.0, 0.3, 1.0, 0.0}},
+        {"cone", GCO_CONE, [&] { return static_cast<void*>(create_cone(3100, 2.0, 0.3, c, a, n)); },
+         {apex, 1.0, apex + 4.0, 1.0, 0.0}},
+        {"surface of revolution", GCO_SREVOLUTION,
+         [] {
+             return static_cast<void*>(
+                 surftest::srevolution_with(surftest::string_generator({0, 0, 0, 3, 4, 0}), {0, 0, 0, 0, 1, 0}));
+         },
+         {0.0, 1.0, 0.8, 1.0, 0.0}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TestBlock block(1);
+        block.put(0, r.type, r.make());
+        gco_data* s = block.slots();
+        int32_t pu = 0, pv = 0, uc = 0, vc = 0;
+        double R[4];
+        surface_param_range(s, 0, &pu, &pv, R);
+        ASSERT_NE(pu, 0);
+        ASSERT_EQ(check_surface_closed(s, 0, &uc, &vc, R), 0);
+        const int count = 12;
+        const PathSamples ps = sample_path(s, 0, r.path, count);
+        std::vector<double> sd(9 * count), uv(2 * count), T(2 * count);
+        ASSERT_EQ(point_list_normals(ps.points.data(), count, s, 0, kTol, sd.data(), uv.data()), 0);
+        EXPECT_LT(worst_image_distance(s, 0, uv, ps.points), 1e-6);
+        classify_points_near_domain_edge(uv.data(), count, uc, vc, R);
+        ASSERT_EQ(uv_tangents_from_curve(ps.curve.data(), sd.data(), uv.data(), ps.t.data(), count, pu, pv, R,
+                                         T.data()),
+                  0);
+        fix_uv_at_degenerate_ends(uv.data(), T.data(), count, 1e-5, pu, pv, R);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_NEAR(uv[2 * i], ps.uv[2 * i], 1e-6) << i;
+            EXPECT_NEAR(uv[2 * i + 1], 1.0, 1e-6) << i;
+        }
+        EXPECT_LT(worst_image_distance(s, 0, uv, ps.points), 1e-6);
+    }
+}
+
+// A zero-length edge: every sample at one point projects to one (u, v).
+TEST(EdgeUvProjection, ZeroLengthEdge) {
+    TestBlock block(1);
+    const double c[3] = {0, 0, 0};
+    block.put(0, GCO_CYLINDER, create_cylinder(3002, 2.0, c));
+    std::vector<double> pts;
+    for (int i = 0; i < 5; ++i) pts.insert(pts.end(), {0.0, 2.0, 1.0});
+    double sd[45], uv[10];
+    ASSERT_EQ(point_list_normals(pts.data(), 5, block.slots(), 0, kTol, sd, uv), 0);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(uv[2 * i], 1.0, 1e-9);
+        EXPECT_NEAR(uv[2 * i + 1], kPi / 2, 1e-9);
+    }
 }

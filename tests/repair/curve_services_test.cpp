@@ -10,9 +10,11 @@
 
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
+#include "gco/gco_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "gco/objects/surfaces.h"
 #include "geometry/pcurve_eval.h"
 #include "repair/curve_closure.h"
 #include "repair/curve_projection_helpers.h"
@@ -122,6 +124,54 @@ TEST(CurveServices, ClosedTest) {
     EXPECT_EQ(range[1], 2.0);
     free_pcurve(&c);
     EXPECT_EQ(bspline_curve_sample_check(nullptr, &closed, range), -1);
+}
+
+// The closed test of a curve entity by type: a conic by its sweep, a string
+// never, a pcurve by its points; any other type is an error.
+TEST(CurveServices, ClosedTestOfCurveEntities) {
+    const double centre[3] = {0, 0, 0};
+    const double two_pi = 2 * 3.14159265358979323846;
+    struct Case {
+        const char* what;
+        int type;
+        void* object;
+        int status, closed;
+        double r0, r1;
+    } cases[] = {
+        {"full circle", GCO_CONIC, create_conic(200, centre, 2.0, 1.0, 1.0 + two_pi, kIdentity), 0, 1, 1.0, 1.0 + two_pi},
+        {"circle reversed", GCO_CONIC, create_conic(200, centre, 2.0, two_pi, 0.0, kIdentity), 0, 1, two_pi, 0.0},
+        {"arc short by 2e-5", GCO_CONIC, create_conic(200, centre, 2.0, 0.0, two_pi - 2e-5, kIdentity), 0, 0, 0.0,
+         two_pi - 2e-5},
+        {"string", GCO_STRING, create_string(301, 3, std::vector<double>{0, 0, 0, 1, 0, 0, 0, 0, 0}.data(), 304), 0, 0,
+         0.0, 1.0},
+        {"closed pcurve", GCO_PCURVE, nurbs(1, {0, 0, 0, 1, 1, 0, 0, 1, 1, 1, 0, 1, 0, 0, 0, 1}, {0, 1, 2, 3}), 0, 1,
+         0.0, 3.0},
+        {"a plane", GCO_PLANE, create_plane(-1), -1, 0, 0.0, 0.0},
+    };
+    ProgressCapture capture;
+    for (Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        gco_data slot{};
+        slot.header = create_entity_header(601, k.type);
+        slot.entity = k.object;
+        int32_t closed = -1;
+        double range[2] = {0, 0};
+        const int status = check_curve_closed(&slot, &closed, range);
+        EXPECT_EQ(status, k.status);
+        EXPECT_EQ(closed, k.closed);
+        if (status == 0) {
+            EXPECT_NEAR(range[0], k.r0, 1e-12);
+            EXPECT_NEAR(range[1], k.r1, 1e-12);
+        }
+        free_gco_entity_slot(&slot, 0);
+    }
+    gco_data empty{};
+    int32_t closed = -1;
+    double range[2];
+    EXPECT_EQ(check_curve_closed(&empty, &closed, range), -1);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(capture.text(), "Error in checking of curve for closed condition\n"
+                              "Error in checking of curve for closed condition\n");
 }
 
 TEST(CurveServices, EvaluationAtKnownSpans) {
