@@ -2,7 +2,8 @@
 // from the test-only writer, in both number forms, holding every kind of
 // entity and link the reader follows (elements, continuation records, a
 // detail workspace with dittos, a pipe with segments and a node, a set ring;
-// facetted solids and pipe lines of every segment kind).
+// facetted solids and pipe lines of every segment kind; texts, composite
+// curves, axis systems and drawing elements).
 //
 // Usage: catia_fuzz_seeds DIRECTORY
 #include <cstdio>
@@ -282,6 +283,59 @@ CatiaWriterModel solids_and_pipes(CatiaForm form) {
     return m;
 }
 
+// Texts attached to elements (with and without attribute blocks, a Japanese
+// one, one longer than it may be), composite curves of a line and a curve
+// and an empty one, axis systems named by text and by identifier (the
+// default one too), and the 2D drawing elements of the current view.
+CatiaWriterModel texts_composites_axes_drawings(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    m.current_view = 2;
+    CatiaWriterEntity point = catia_point(1, 2, 3);
+    CatiaWriterText styled;
+    styled.chars = "STYLED TEXT";
+    styled.position = {4, 5, 6};
+    styled.angle = 30;
+    styled.colour = 7;
+    styled.size = 3;
+    styled.italic = true;
+    styled.fixed = true;
+    CatiaWriterText plain;
+    plain.chars = "PLAIN";
+    plain.attributes = false;
+    CatiaWriterText japanese;
+    japanese.chars = std::string("\x42\xC1\x45\x41\x40", 5);
+    japanese.raw = true;
+    japanese.font = "KANJ";
+    CatiaWriterText too_long;
+    too_long.chars = "LONG";
+    too_long.count_override = 120;
+    catia_add_texts(point, {styled, plain, japanese, too_long});
+    m.entities.push_back(point);
+    // A composite of a line and a closed curve of two segments; an empty one.
+    CatiaWriterSegment seg{{1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+    const int composite = catia_add_composite(m, {catia_line({0, 0, 0}, {1, 0, 0}), catia_curve({seg, seg}, 0.25, 0.75)});
+    catia_set_identifier(m.entities[static_cast<size_t>(composite)], "CCV.2");
+    m.entities[static_cast<size_t>(composite)].colour = 9;
+    m.entities.push_back(catia_composite_curve({}, 0));
+    // Axis systems named by a text and by the default identifier.
+    CatiaWriterText name;
+    name.chars = "AXIS TEXT";
+    m.entities.push_back(catia_axis_system({1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {1, 2, 3}));
+    catia_add_texts(m.entities.back(), {name});
+    CatiaWriterEntity default_axes = catia_axis_system({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
+    catia_set_identifier(default_axes, "*AXS1   ");
+    m.entities.push_back(default_axes);
+    m.entities.push_back(catia_draw_point(1, 2, 2));
+    m.entities.push_back(catia_draw_line(0, 1, 5, -2, 3, 2));
+    m.entities.push_back(catia_draw_circle(1, 1, 2, 0, 1, 2));
+    m.entities.push_back(catia_draw_ellipse(0.8, 0, 0, 10, 0, 0, 1, 2));
+    m.entities.push_back(catia_draw_parabola(0, 0, 2, 0, -1, 3, 2));
+    m.entities.push_back(catia_draw_hyperbola(2, 0, 0, 1, 0, 0, 1, 2));
+    m.entities.push_back(catia_draw_curve({{{0, 1}, {0, 0}}, {{1, 0}, {0, 1}}, {{1, -1}, {1, 0}}}, 2, 4, 0.5, 0.5, 2));
+    return m;
+}
+
 bool save(const std::string& dir, const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = dir + "/" + name;
     if (save_catia_file(path, bytes)) return true;
@@ -306,6 +360,8 @@ int main(int argc, char** argv) {
         ok = save(dir, "pipe" + suffix, write_catia_model(pipe(form))) && ok;
         ok = save(dir, "read_elements" + suffix, write_catia_model(read_elements(form))) && ok;
         ok = save(dir, "solids_and_pipes" + suffix, write_catia_model(solids_and_pipes(form))) && ok;
+        ok = save(dir, "texts_composites_axes_drawings" + suffix,
+                  write_catia_model(texts_composites_axes_drawings(form))) && ok;
     }
     ok = save(dir, "two_models.cat", write_catia_models({elements(CatiaForm::aix), dittos(CatiaForm::mvs)})) && ok;
     return ok ? 0 : 1;

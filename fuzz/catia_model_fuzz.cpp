@@ -1,9 +1,11 @@
 // libFuzzer target over the CATIA V4 model reader: every input is taken as a
 // model file, classified, opened, walked entity by entity with each entity's
 // information and data extraction (xmat), walked by workspaces and sets, and
-// counted, and then read whole into a gco_block (the reading driver with the
-// element readers, sets, project attributes and colours), then closed.
-// Facetted solids met by the walk are also read by their element reader.
+// counted, its drawing elements converted, and then read whole into a
+// gco_block (the reading driver with the element readers, attached texts,
+// composite curves, axis systems, sets, project attributes and colours),
+// then closed. Facetted solids met by the walk are also read by their
+// element reader.
 // Whatever the bytes, the reader must end each step with a status: no crash,
 // no overrun, no hang, no allocation of a size the file claims.
 #include <unistd.h>
@@ -17,6 +19,8 @@
 
 #include "base/run_options.h"
 #include "base/selection_masks.h"
+#include "catia4/elements/element_dispatch.h"
+#include "catia4/elements/space_texts.h"
 #include "catia4/model/entity_count.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/entity_masks.h"
@@ -49,6 +53,10 @@ bool write_input(const uint8_t* data, size_t size) {
     return std::fclose(f) == 0 && ok;
 }
 
+bool is_drawing_element_type(int32_t type) {
+    return type == 80 || type == 81 || type == 89 || type == 182 || type == 186 || type == 187 || type == 188;
+}
+
 // Every entity of the current workspace with its information and data.
 void walk_entities(int drawing) {
     int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
@@ -78,6 +86,13 @@ void walk_entities(int drawing) {
                 free_gco_entity_slot(&slot, 0);
             }
             free_facet_colour_buffer();
+        }
+        // Drawing elements are converted here: the whole read places them
+        // only in the views that drafts make.
+        if (is_drawing_element_type(type) && extracted == 0 && ier == 0 && lmat > 0 && static_cast<size_t>(lmat) <= xmat.size()) {
+            gco_data slot;
+            set_unused_slot(slot);
+            if (dr_cat_ent(1, entity, xmat.data(), lmat, type, 0, 0, 'n', &slot) == 0) free_gco_entity_slot(&slot, 0);
         }
         int32_t member = 0, kind = 0;
         cirmnp(&model, &entity, &member, &kind, &ier);
@@ -132,6 +147,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The host double-byte conversion of Japanese texts on the input's first bytes.
+    std::vector<unsigned char> text(data, data + (size < 96 ? size : 96));
+    convert_host_dbcs(text.data(), static_cast<int32_t>(text.size()));
     if (!write_input(data, size)) return 0;
     const char* path = input_path().c_str();
     get_cat_file_kind(path, 0);
@@ -160,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         entmask[MASK_SURFACE] = MASK_BIT_PLAIN | MASK_BIT_BSPLINE | MASK_BIT_NURBS;
         entmask[MASK_CST] = 1;
         entmask[MASK_AXIS] = 1;
+        entmask[MASK_TEXT] = 1;
         run_options.set_read = 1;
         run_options.read_attr = 1;
         run_options.cont = 1;
