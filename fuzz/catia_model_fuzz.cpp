@@ -26,24 +26,17 @@
 #include "catia4/model/catia_input.h"
 #include "catia4/read/project_attributes.h"
 #include "gco/gco_block.h"
+#include "fuzz_input_file.h"
 
 namespace {
 
 // The file every input is written to: one per fuzzing process.
 const std::string& input_path() {
-    static const std::string path = [] {
-        const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-        return std::string(dir) + "/catia_model_fuzz_" + std::to_string(getpid()) + ".cat";
-    }();
+    static const std::string path = fuzz_input_path("catia_model_fuzz", "cat");
     return path;
 }
 
-bool write_input(const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(input_path().c_str(), "wb");
-    if (!f) return false;
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
+bool write_input(const uint8_t* data, size_t size) { return write_fuzz_input(input_path(), data, size); }
 
 // Every entity of the current workspace with its information and data.
 void walk_entities(int drawing) {
