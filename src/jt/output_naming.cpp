@@ -9,7 +9,6 @@
 
 #include "base/file_utils.h"
 #include "base/message_log.h"
-#include "base/progress_file.h"
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "base/string_utils.h"
