@@ -34,24 +34,17 @@
 #include "catia4/elements/element_dispatch.h"
 #include "catia4/read/project_attributes.h"
 #include "gco/gco_block.h"
+#include "fuzz_input_file.h"
 
 namespace {
 
 // The file every input is written to: one per fuzzing process.
 const std::string& input_path() {
-    static const std::string path = [] {
-        const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-        return std::string(dir) + "/catia_model_fuzz_" + std::to_string(getpid()) + ".cat";
-    }();
+    static const std::string path = fuzz_input_path("catia_model_fuzz", "cat");
     return path;
 }
 
-bool write_input(const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(input_path().c_str(), "wb");
-    if (!f) return false;
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
+bool write_input(const uint8_t* data, size_t size) { return write_fuzz_input(input_path(), data, size); }
 
 bool is_drawing_element_type(int32_t type) {
     return type == 80 || type == 81 || type == 89 || type == 182 || type == 186 || type == 187 || type == 188;

@@ -4,8 +4,6 @@
 // lines, with and without an extension, and turned into custom-mode file
 // names. Whatever the bytes, loading must end with a status and every lookup
 // with a name or none: no crash, no overrun, no hang.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,16 +11,14 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "fuzz_input_file.h"
 #include "jt/external_detail_naming.h"
 
 namespace {
 
 // The file every input is written to: one per fuzzing process.
 const std::string& input_path() {
-    static const std::string path = [] {
-        const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-        return std::string(dir) + "/edn_fuzz_" + std::to_string(getpid()) + ".edn";
-    }();
+    static const std::string path = fuzz_input_path("edn_fuzz", "edn");
     return path;
 }
 
@@ -41,10 +37,7 @@ void open_sinks() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (open_sinks(), true);
     (void)ready;
-    FILE* file = std::fopen(input_path().c_str(), "wb");
-    if (!file) return 0;
-    if (size) std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    if (!write_fuzz_input(input_path(), data, size)) return 0;
 
     ExternalDetailNaming edn(input_path().c_str());
     // Keys: the start of each line up to the first ';' (what a valid line maps).
@@ -55,13 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(start, end - start);
         const std::string key = line.substr(0, line.find(';'));
-        const char* name = edn.lookup(key.c_str());
+        // A result lives until the next lookup of its kind: kept as a copy.
+        const char* found = edn.lookup(key.c_str());
+        const std::string name = found ? found : "";
         edn.lookupQuiet(key.c_str());
         edn_lookup_with_extension(&edn, key.c_str(), "model");
-        if (name) {
-            edn.setCustomRoot("/out", n % 2 ? name : nullptr);
+        if (found) {
+            edn.setCustomRoot("/out", n % 2 ? name.c_str() : nullptr);
             if (n % 3 == 0) edn.setPerPartNaming(); else edn.setFullShatterNaming();
-            edn.makeFileName(name, n % 2);
+            edn.makeFileName(name.c_str(), n % 2);
         }
         start = end + 1;
     }

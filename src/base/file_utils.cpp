@@ -78,6 +78,26 @@ int split_path(char* path, char** directory, char** base_name, char** extension)
     return 0;
 }
 
+PathParts split_path_parts(const std::string& path) {
+    PathParts parts;
+    if (path.empty()) return parts;
+    std::string copy = path;
+    char* directory = nullptr;
+    char* base = nullptr;
+    char* extension = nullptr;
+    split_path(&copy[0], &directory, &base, &extension);
+    if (directory) {
+        parts.has_directory = true;
+        parts.directory = directory;
+    }
+    if (base) parts.base = base;
+    if (extension) {
+        parts.has_extension = true;
+        parts.extension = extension;
+    }
+    return parts;
+}
+
 const char* path_base_name(const char* path) {
     if (!path) return nullptr;
     const char* last = nullptr;

@@ -11,6 +11,7 @@
 #define KW_BASE_FILE_UTILS_H
 
 #include <cstdint>
+#include <string>
 
 struct StringList;
 struct BlockStringList;
@@ -23,6 +24,16 @@ struct BlockStringList;
 // empty (or null) path (*base_name = path, the others null), else 0. Any of the
 // out arguments may be null.
 int split_path(char* path, char** directory, char** base_name, char** extension);
+// The pieces of split_path as strings, from a copy of path; each empty when
+// absent (the flags tell an absent piece from an empty one).
+struct PathParts {
+    bool has_directory = false;   // the path has a separator
+    bool has_extension = false;   // the base name has a dot
+    std::string directory;        // before the last separator
+    std::string base;             // between the separator and the dot
+    std::string extension;        // after the dot
+};
+PathParts split_path_parts(const std::string& path);
 // Pointer into path after its last '/' or '\'; null when there is no
 // separator or nothing follows it.
 const char* path_base_name(const char* path);

@@ -82,28 +82,9 @@ void put_empty_jt_part(const char* output_name, JtkConfig* config, JtkCADExporte
         if (name) edn_name = name;
     }
 
-    std::string path = output_name ? output_name : "";
-    std::string directory;
-    std::string base;
-    std::string extension;
-    bool has_directory = false;
-    bool has_extension = false;
-    if (!path.empty()) {
-        char* directory_part = nullptr;
-        char* base_part = nullptr;
-        char* extension_part = nullptr;
-        split_path(&path[0], &directory_part, &base_part, &extension_part);
-        if (directory_part) {
-            has_directory = true;
-            directory = directory_part;
-        }
-        if (base_part) base = base_part;
-        if (extension_part) {
-            has_extension = true;
-            extension = extension_part;
-        }
-    }
-    if (!has_directory) {
+    const PathParts parts = split_path_parts(output_name ? output_name : "");
+    std::string directory = parts.directory;
+    if (!parts.has_directory) {
         if (config_output_directory && *config_output_directory)
             directory = config_output_directory;
         else
@@ -113,8 +94,8 @@ void put_empty_jt_part(const char* output_name, JtkConfig* config, JtkCADExporte
     }
     std::string part_name = edn_name;
     if (part_name.empty()) {
-        part_name = base;
-        if (has_extension && extension != "jt") part_name += "." + extension;
+        part_name = parts.base;
+        if (parts.has_extension && parts.extension != "jt") part_name += "." + parts.extension;
     }
 
     // The part's file is named after it: a name the toolkit would have to
@@ -196,22 +177,10 @@ const char* get_edn_name_for_input() {
 void get_output_name(const char* input_path, char** name) {
     if (!name) return;
     *name = nullptr;
-    std::string input = input_path ? input_path : "";
-    std::string base;
-    std::string extension;
-    bool has_extension = false;
-    if (!input.empty()) {
-        std::string copy = input;
-        char* directory_part = nullptr;
-        char* base_part = nullptr;
-        char* extension_part = nullptr;
-        split_path(&copy[0], &directory_part, &base_part, &extension_part);
-        if (base_part) base = base_part;
-        if (extension_part) {
-            extension = extension_part;
-            has_extension = true;
-        }
-    }
+    const PathParts parts = split_path_parts(input_path ? input_path : "");
+    const std::string& base = parts.base;
+    const std::string& extension = parts.extension;
+    const bool has_extension = parts.has_extension;
     std::string result;
     if (run_options.output_file) {
         result = run_options.output_file;

@@ -153,37 +153,34 @@ void ExternalDetailNaming::handleLine(const std::string& raw, bool ended, int n)
 
 void ExternalDetailNaming::reportStatus() const {
     ForcedContinuation forced(true);
-    const char* file = path.c_str();
-    char message[2048 + 256];
+    const std::string file = "[" + path + "]";
+    std::string message = "External Detail Naming : ";
     switch (status) {
         case loadedOK:
-            std::snprintf(message, sizeof message, "External Detail Naming : File [%s] loaded okay\n", file);
+            message += "File " + file + " loaded okay\n";
             break;
         case fileNotFound:
-            std::snprintf(message, sizeof message, "External Detail Naming : ERROR : File [%s] not found\n", file);
+            message += "ERROR : File " + file + " not found\n";
             ++error_counter;
             break;
         case fileOpenFailed:
-            std::snprintf(message, sizeof message,
-                          "External Detail Naming : ERROR : File [%s] failed to open for read\n", file);
+            message += "ERROR : File " + file + " failed to open for read\n";
             ++error_counter;
             break;
         case someInvalidLines:
-            std::snprintf(message, sizeof message,
-                          "External Detail Naming : WARNING : File [%s] has [%d] invalid lines\n", file,
-                          lines_read - valid_lines);
+            message += "WARNING : File " + file + " has [" + std::to_string(lines_read - valid_lines) +
+                       "] invalid lines\n";
             ++warning_counter;
             break;
         default:
-            std::snprintf(message, sizeof message,
-                          "External Detail Naming : ERROR : File [%s] has NO valid lines\n", file);
+            message += "ERROR : File " + file + " has NO valid lines\n";
             ++error_counter;
             break;
     }
     log_continue("%s", kRule69);
-    log_continue("%s", message);
+    log_continue("%s", message.c_str());
     log_continue("%s", kRule69);
-    screen_print("%s\n", message);
+    screen_print("%s\n", message.c_str());
 }
 
 // ---- Lookups -------------------------------------------------------------------

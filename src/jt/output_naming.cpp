@@ -9,7 +9,6 @@
 
 #include "base/file_utils.h"
 #include "base/message_log.h"
-#include "base/progress_file.h"
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "base/string_utils.h"
@@ -38,33 +37,6 @@ constexpr uint32_t kInchSourceSystem = 119;
 // Units closer than this (mm) are the same unit.
 constexpr double kUnitTolerance = 0.1;
 
-// Directory, base name and extension of a copy of path; each empty when absent.
-struct PathParts {
-    bool has_directory = false;
-    bool has_extension = false;
-    std::string directory, base, extension;
-};
-
-PathParts split_copy(const std::string& path) {
-    PathParts parts;
-    std::string copy = path;
-    char* directory = nullptr;
-    char* base = nullptr;
-    char* extension = nullptr;
-    if (copy.empty()) return parts;
-    split_path(&copy[0], &directory, &base, &extension);
-    if (directory) {
-        parts.has_directory = true;
-        parts.directory = directory;
-    }
-    if (base) parts.base = base;
-    if (extension) {
-        parts.has_extension = true;
-        parts.extension = extension;
-    }
-    return parts;
-}
-
 }  // namespace
 
 void setup_output_naming(JtkConfig* config, JtkCADExporter* exporter, const char* output_path) {
@@ -91,7 +63,7 @@ void setup_output_naming(JtkConfig* config, JtkCADExporter* exporter, const char
             sanitizer->disableUpdateCheck();
     }
 
-    PathParts parts = split_copy(output_path ? output_path : "");
+    PathParts parts = split_path_parts(output_path ? output_path : "");
     std::string name = parts.base;
     if (parts.has_extension && !strings_equal_nocase(parts.extension.c_str(), "jt"))
         name += "." + parts.extension;
@@ -159,7 +131,7 @@ void rename_root_by_edn(gco_block* block, JtkAssembly* root) {
             if (!mapped) continue;
             const std::string new_name = mapped;
             root->setName(JtkString(new_name));
-            PathParts parts = split_copy(output_jt_path);
+            PathParts parts = split_path_parts(output_jt_path);
             if (!output_jt_path.empty() && parts.has_directory && !parts.base.empty() && parts.has_extension) {
                 std::string file_name = new_name;
                 const int changed = jt_name_sanitize ? sanitize_name(file_name) : 0;

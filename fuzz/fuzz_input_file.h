@@ -1,0 +1,28 @@
+// The file a fuzz target writes each input to before handing its path to a
+// reader that opens files by name: one per fuzzing process, in /dev/shm when
+// it is writable, else $TMPDIR, else /tmp.
+#ifndef KW_FUZZ_FUZZ_INPUT_FILE_H
+#define KW_FUZZ_FUZZ_INPUT_FILE_H
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// <directory>/<stem>_<process id>.<extension>
+inline std::string fuzz_input_path(const char* stem, const char* extension) {
+    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+    return std::string(dir) + "/" + stem + "_" + std::to_string(getpid()) + "." + extension;
+}
+
+// Writes the input to path; false when it could not be written whole.
+inline bool write_fuzz_input(const std::string& path, const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+#endif
