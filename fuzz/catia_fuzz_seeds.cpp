@@ -83,37 +83,11 @@ CatiaWriterModel composite(CatiaForm form) {
 CatiaWriterModel dittos(CatiaForm form) {
     CatiaWriterModel m;
     m.form = form;
-    // 0: workspace record, 1: its ring head, 2-4: its points.
-    CatiaWriterEntity wsp;
-    wsp.type_byte = 0;
-    wsp.ring = -1;
-    wsp.has_data = false;
-    wsp.links = {{7, 0}, {11, 1}};
-    wsp.pointer_count = 0;
-    m.entities.push_back(wsp);
-    CatiaWriterEntity head;
-    head.type_byte = 0;
-    head.ring = -1;
-    head.has_data = false;
-    head.links = {{7, 2}, {11, 0}};
-    head.pointer_count = 0;
-    m.entities.push_back(head);
-    for (int i = 0; i < 3; ++i) {
-        CatiaWriterEntity p = catia_point(i, 0, 0);
-        p.ring = -1;
-        p.links = {{7, i < 2 ? 3 + i : 1}};
-        m.entities.push_back(p);
-    }
-    for (int i = 0; i < 2; ++i) {
-        CatiaWriterEntity d;
-        d.type_byte = 28;
-        CatiaWriterSubRecord values;
-        values.type = 2;
-        values.add_doubles({1, 0, 0, 0, 1, 0, 0, 0, 1, 10.0 * i, 0, 0});
-        d.subrecords.push_back(values);
-        d.links = {{10, 0, 0}};
-        m.entities.push_back(d);
-    }
+    // 0: workspace record, 1: its ring head, 2-4: its points; 5, 6: the dittos.
+    std::vector<CatiaWriterEntity> points;
+    for (int i = 0; i < 3; ++i) points.push_back(catia_point(i, 0, 0));
+    catia_add_workspace(m, points, "DETAIL-1");
+    for (int i = 0; i < 2; ++i) m.entities.push_back(catia_space_ditto(0, {1, 0, 0, 0, 1, 0, 0, 0, 1, 10.0 * i, 0, 0}));
     // 7: set record (subtype 35) with one member on its ring.
     CatiaWriterEntity set;
     set.type_byte = 0;
@@ -128,6 +102,11 @@ CatiaWriterModel dittos(CatiaForm form) {
     member.links = {{7, 7}};
     m.entities.push_back(member);
     m.entities.push_back(catia_point(9, 9, 9));
+    // 10: an outer workspace holding a point and a scaled ditto of workspace
+    // 0, placed once from the master ring (nested dittos).
+    const int outer = static_cast<int>(m.entities.size());
+    catia_add_workspace(m, {catia_point(3, 3, 3), catia_space_ditto(0, {2, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 5})});
+    m.entities.push_back(catia_space_ditto(outer, {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0}));
     return m;
 }
 

@@ -181,10 +181,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Facet colours on, and the three pipe grouping modes by input.
         run_options.facet_colour = 1;
         run_options.group_pipes = static_cast<int32_t>(size % 3);
+        // Dittos kept as details or exploded into moved copies, by input.
+        run_options.offditto = static_cast<int32_t>((size / 3) % 2);
         forget_attribute_table();
         gco_block block{nullptr, 0, 0, 1};
         get_cat_gco(&block);
         free_gco_block(&block);
+        run_options.offditto = 1;
     }
     close_cat_model(0);
     return 0;

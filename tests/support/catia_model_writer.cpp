@@ -986,3 +986,39 @@ int catia_add_composite(CatiaWriterModel& model, const std::vector<CatiaWriterEn
     catia_chain_composite(model, indexes);
     return composite;
 }
+
+// ---- Detail workspaces and space dittos ----
+
+int catia_add_workspace(CatiaWriterModel& model, const std::vector<CatiaWriterEntity>& members,
+                        const std::string& name) {
+    const int w = static_cast<int>(model.entities.size());
+    const int n = static_cast<int>(members.size());
+    CatiaWriterEntity record;
+    record.type_byte = 0;
+    record.ring = -1;
+    record.has_data = !name.empty();
+    if (!name.empty()) catia_set_identifier(record, name);
+    record.links = {{7, w}, {11, w + 1}};
+    record.pointer_count = 0;
+    model.entities.push_back(record);
+    CatiaWriterEntity head;
+    head.type_byte = 0;
+    head.ring = -1;
+    head.has_data = false;
+    head.links = {{7, n > 0 ? w + 2 : w + 1}, {11, w}};
+    head.pointer_count = 0;
+    model.entities.push_back(head);
+    for (int i = 0; i < n; ++i) {
+        CatiaWriterEntity e = members[static_cast<size_t>(i)];
+        e.ring = -1;
+        e.links.push_back({7, i + 1 < n ? w + 3 + i : w + 1});
+        model.entities.push_back(e);
+    }
+    return w;
+}
+
+CatiaWriterEntity catia_space_ditto(int workspace, const std::array<double, 12>& values) {
+    CatiaWriterEntity d = catia_data_entity(28, std::vector<double>(values.begin(), values.end()));
+    d.links = {{10, workspace, 0}};
+    return d;
+}

@@ -409,4 +409,19 @@ int catia_add_composite(CatiaWriterModel& model, const std::vector<CatiaWriterEn
 // An entity of the given type byte with one sub-record 2 of the doubles.
 CatiaWriterEntity catia_data_entity(int type_byte, const std::vector<double>& values);
 
+// ---- Detail workspaces and space dittos ----
+// Appends a detail workspace: its record (type byte 0, on no ring; link 7
+// to itself, link 11 to its ring head; with a name, a Data record whose
+// identifier is the name, so that link 5 names it), its ring head (type
+// byte 0; link 7 to the first member, link 11 back to the workspace) and the
+// members on the head's ring (link 7 from one to the next, the last back to
+// the head). Returns the index of the workspace record in model.entities;
+// the members follow at +2 (they may name the workspace by that index).
+int catia_add_workspace(CatiaWriterModel& model, const std::vector<CatiaWriterEntity>& members,
+                        const std::string& name = std::string());
+// A space ditto (type byte 28) on the master ring: its first pointer (word
+// 10, key 0) names the workspace record at index `workspace`; sub-record 2
+// holds the 12 placement values (3x3 matrix row by row, then translation).
+CatiaWriterEntity catia_space_ditto(int workspace, const std::array<double, 12>& values);
+
 #endif

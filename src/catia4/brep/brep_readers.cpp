@@ -34,6 +34,10 @@ int read_fac_gco_block(int32_t model, int32_t* gco_ids, gco_block*, const Drawin
     return unread_pass("read_fac_gco_block", model, gco_ids, {6}, "face");
 }
 
+int read_ws_faces_gco(int32_t model, int32_t* gco_ids, gco_block*, const DrawingList&, int32_t) {
+    return unread_pass("read_ws_faces_gco", model, gco_ids, {6}, "face");
+}
+
 int RD_isol_CATIA(int32_t, int32_t, gco_data*, int32_t*, int32_t*) {
     log_reader_not_built("RD_isol_CATIA");
     return KW_READER_NOT_BUILT;

@@ -22,6 +22,9 @@ int read_skins_gco(int32_t model, int32_t* gco_ids, gco_block* block, const Draw
                    int model_level);
 // Faces (type 6) of the model; 0 or an error number.
 int read_fac_gco_block(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings);
+// Faces (type 6) of the current detail workspace, whose entity count is
+// given; 0 or an error number.
+int read_ws_faces_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings, int32_t count);
 // One isolated (facetted or multi-body) solid into new slots from *num_ents on.
 int RD_isol_CATIA(int32_t model, int32_t jent, gco_data* slots, int32_t* gco_ids, int32_t* num_ents);
 

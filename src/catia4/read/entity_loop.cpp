@@ -48,7 +48,7 @@
 
 // ---- The entity walk and the READ line ----
 
-int next_entity(int32_t model, int32_t* jent, EntityRecord* record) {
+int next_entity(int32_t model, int32_t* jent, EntityRecord* record, EntityWalk* walk) {
     // The type list of the run, made again only when the draft switch changes.
     static int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
     static int32_t flags[KW_ENTITY_TYPE_LIST_SIZE];
@@ -61,7 +61,7 @@ int next_entity(int32_t model, int32_t* jent, EntityRecord* record) {
     }
     int32_t count = list_count;
     int32_t next = 0, end = 0, status = 0;
-    gisetl(&model, &count, types, nullptr, jent, &next, &end, &status);
+    gisetl(&model, &count, types, nullptr, jent, &next, &end, &status, walk);
     if (get_cat_debug_level() >= 25) {
         log_debug("Debug: in next_entity() ntyp %d jadp %d jadf %d ier %d\n", count, *jent, next, status);
     }
@@ -104,6 +104,56 @@ void print_entity_processed(int32_t, int32_t jent, int32_t layer, const char* na
     }
 }
 
+void tag_with_identifier(gco_data* slots, int32_t id, int32_t jent) {
+    if (run_options.cnode == 0) return;
+    char ident[KW_IDENT_TEXT_SIZE];
+    int32_t length = 0, status = 0;
+    get_entity_ident(0, &jent, &length, ident, &status);
+    if (length > 0) set_tag_attribute(slots, id, ident);
+}
+
+int32_t entity_rgb(int32_t colour) {
+    int32_t rgb = colour;
+    map_colour_index(0, &rgb);
+    return rgb;
+}
+
+const char* element_reader_name(int32_t type, int32_t subtype, int32_t mask, int32_t* read_subtype) {
+    *read_subtype = subtype;
+    switch (type) {
+        case 1: return "point";
+        case 2: return "line ";
+        case 3:
+        case 5:
+            if (subtype == 2 && (mask & MASK_BIT_BSPLINE) == 0) *read_subtype = 1;
+            return subtype == 2 ? (type == 3 ? "bspline curve" : "bspline surface") : (type == 3 ? "curve" : "surface");
+        case 4: return "plane";
+        case 8: return "3d axis";
+        case 14: return "constraint";
+        case 18: return "str";
+        case 20: return "arc  ";
+        case 21:
+        case 22:
+        case 23:
+        case 103: return "conic";
+        case 80: return "draw point ";
+        case 81: return "draw line ";
+        case 82:
+        case 182: return "draw circle";
+        case 86:
+        case 186: return "draw ellipse";
+        case 87:
+        case 187: return "draw parabola";
+        case 88:
+        case 188: return "draw hyperbola";
+        case 89: return "draw curve";
+        case 163: return "pipe";
+        case 164: return "gpr";
+        case 165: return "";
+        default: return nullptr;
+    }
+}
+
 namespace {
 
 // ---- Slot helpers ----
@@ -113,21 +163,6 @@ namespace {
 void discard_slot(gco_data* slot) {
     free_gco_entity_slot(slot, 0);
     set_unused_slot(*slot);
-}
-
-// The identifier of the entity as its "TAG" (run options cnode and ppoint).
-void tag_with_identifier(gco_data* slots, int32_t id, int32_t jent) {
-    if (run_options.cnode == 0) return;
-    char ident[KW_IDENT_TEXT_SIZE];
-    int32_t length = 0, status = 0;
-    get_entity_ident(0, &jent, &length, ident, &status);
-    if (length > 0) set_tag_attribute(slots, id, ident);
-}
-
-int32_t rgb_of(int32_t colour) {
-    int32_t rgb = colour;
-    map_colour_index(0, &rgb);
-    return rgb;
 }
 
 bool component_is_master() {
@@ -167,9 +202,9 @@ void read_structure_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
         const double zero[12] = {};
         r = RD_ditto_CATIA(w.model, e.jent, 0, w.saved_masks, zero, w.gco_ids, w.block, *w.drawings);
     } else if (e.type == 90) {
-        r = RD_dditto_CATIA(w.model, e.jent, rgb_of(e.colour), w.block, w.gco_ids, plane, *w.drawings);
+        r = RD_dditto_CATIA(w.model, e.jent, entity_rgb(e.colour), w.block, w.gco_ids, plane, *w.drawings);
     } else {
-        r = RD_dsymbol_CATIA(w.model, e.jent, e.layer, e.shown, rgb_of(e.colour), w.block, w.gco_ids, plane,
+        r = RD_dsymbol_CATIA(w.model, e.jent, e.layer, e.shown, entity_rgb(e.colour), w.block, w.gco_ids, plane,
                              *w.drawings);
     }
     if (r == KW_READER_NOT_BUILT) {
@@ -259,41 +294,9 @@ void read_generic_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
         log_debug("Debug: jent %d type %d lay %d sho %d ichk %d\n", e.jent, e.type, e.layer, e.shown, ichk);
     }
     if (ichk != 1) return;
-    const char* name = nullptr;
     int32_t subtype = e.subtype;
-    switch (e.type) {
-        case 1: name = "point"; break;
-        case 2: name = "line "; break;
-        case 3:
-        case 5:
-            name = e.subtype == 2 ? (e.type == 3 ? "bspline curve" : "bspline surface") : (e.type == 3 ? "curve" : "surface");
-            if (e.subtype == 2 && (mask & MASK_BIT_BSPLINE) == 0) subtype = 1;
-            break;
-        case 4: name = "plane"; break;
-        case 8: name = "3d axis"; break;
-        case 14: name = "constraint"; break;
-        case 18: name = "str"; break;
-        case 20: name = "arc  "; break;
-        case 21:
-        case 22:
-        case 23:
-        case 103: name = "conic"; break;
-        case 80: name = "draw point "; break;
-        case 81: name = "draw line "; break;
-        case 82:
-        case 182: name = "draw circle"; break;
-        case 86:
-        case 186: name = "draw ellipse"; break;
-        case 87:
-        case 187: name = "draw parabola"; break;
-        case 88:
-        case 188: name = "draw hyperbola"; break;
-        case 89: name = "draw curve"; break;
-        case 163: name = "pipe"; break;
-        case 164: name = "gpr"; break;
-        case 165: name = ""; break;
-        default: return;
-    }
+    const char* name = element_reader_name(e.type, e.subtype, mask, &subtype);
+    if (!name) return;
     if (w.debug >= 4) log_debug("Debug: before dr_cat_data , lmat %d\n", e.lmat);
     const int32_t ier = dr_cat_data_buffer(0, e.jent, e.lmat, *w.xmat);
     if (w.debug >= 4) log_debug("Debug: after dr_cat_data , ier %d\n", ier);
@@ -363,7 +366,7 @@ void read_generic_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
         slot->he_id = e.jent;
         slot->tg_id = 0;
         tag_with_identifier(block->gco_data, id, e.jent);
-        const int32_t rgb = rgb_of(e.colour);
+        const int32_t rgb = entity_rgb(e.colour);
         set_colour_attribute(block->gco_data, id, 100, rgb);
         if (w.debug >= 4) {
             print_entity_header(slot->header);
@@ -392,7 +395,7 @@ void dispatch(WalkState& w, const EntityRecord& e, int32_t plane) {
                                                  block, *w.drawings);
             if (r == 0) {
                 print_entity_processed(w.model, e.jent, e.layer, "composite curve", -1);
-                dr_cat_space_text(w.model, e.jent, e.layer, rgb_of(e.colour), block, e.type, *w.drawings);
+                dr_cat_space_text(w.model, e.jent, e.layer, entity_rgb(e.colour), block, e.type, *w.drawings);
             } else {
                 failed(w, e);
             }
@@ -413,7 +416,7 @@ void dispatch(WalkState& w, const EntityRecord& e, int32_t plane) {
             const int32_t last = block->num_ents - 1;
             if (last > 0) {
                 tag_with_identifier(block->gco_data, last, e.jent);
-                const int32_t rgb = rgb_of(e.colour);
+                const int32_t rgb = entity_rgb(e.colour);
                 set_colour_attribute(block->gco_data, last, 100, rgb);
                 dr_cat_space_text(w.model, e.jent, e.layer, rgb, block, e.type, *w.drawings);
                 dr_vis_attr(w.model, block->gco_data, last, last, e.jent, nullptr, 0, e.type, *w.drawings);
@@ -440,7 +443,7 @@ void dispatch(WalkState& w, const EntityRecord& e, int32_t plane) {
                 discard_slot(&block->gco_data[block->num_ents]);
                 failed(w, e);
             } else if (w.gco_ids[e.jent] >= 0) {
-                dr_cat_space_text(w.model, e.jent, e.layer, rgb_of(e.colour), block, e.type, *w.drawings);
+                dr_cat_space_text(w.model, e.jent, e.layer, entity_rgb(e.colour), block, e.type, *w.drawings);
             }
             return;
         }

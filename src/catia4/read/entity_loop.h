@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "catia4/model/entity_walks.h"
 #include "catia4/read/read_context.h"
 #include "gco/gco_block.h"
 
@@ -32,8 +33,10 @@ struct EntityRecord {
 // The next entity after *jent (0 to start) of the current workspace whose
 // type is in the run's type list (drawing types when the run reads drafts);
 // *jent -1 at the end. 0, the walk's error (jent unchanged), or the status of
-// entity_info (1998 of a pipe of subtype 1 counts as 0).
-int next_entity(int32_t model, int32_t* jent, EntityRecord* record);
+// entity_info (1998 of a pipe of subtype 1 counts as 0). walk: the caller's
+// walk state (null: the one kept by gisetl), so that a workspace walked
+// between two steps of another walk does not disturb it.
+int next_entity(int32_t model, int32_t* jent, EntityRecord* record, EntityWalk* walk = nullptr);
 
 // Reads the model's entities into the block, whose slot 0 holds the design.
 // count: the entity count of the model. 0, or -1 when a whole-model pass or
@@ -44,5 +47,17 @@ int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t coun
 // (without " ident %s" when the entity has no identifier), then
 // " - gco id %d\n" for a gco_id of 0 or more, else " \n".
 void print_entity_processed(int32_t model, int32_t jent, int32_t layer, const char* name, int32_t gco_id);
+
+// The entity's identifier as its "TAG" (run options cnode and ppoint).
+void tag_with_identifier(gco_data* slots, int32_t id, int32_t jent);
+
+// The RGB value of a colour index (map_colour_index).
+int32_t entity_rgb(int32_t colour);
+
+// The READ-line name of an entity handed to the element reader or to the
+// reader of its type (null for other types); read_subtype receives the
+// subtype to read with: B-spline curves and surfaces (subtype 2) are read in
+// plain polynomial form (1) unless the mask result carries the B-spline bit.
+const char* element_reader_name(int32_t type, int32_t subtype, int32_t mask, int32_t* read_subtype);
 
 #endif

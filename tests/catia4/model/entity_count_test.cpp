@@ -41,17 +41,7 @@ CatiaWriterEntity bare_record(int type_byte, std::vector<CatiaWriterLink> links,
 // index of its record (members may name it: it is m.entities.size() before
 // the call).
 int add_workspace_of(CatiaWriterModel& m, const std::vector<CatiaWriterEntity>& members) {
-    const int w = static_cast<int>(m.entities.size());
-    const int n = static_cast<int>(members.size());
-    m.entities.push_back(bare_record(0, {{7, w}, {11, w + 1}}));
-    m.entities.push_back(bare_record(0, {{7, n > 0 ? w + 2 : w + 1}, {11, w}}));
-    for (int i = 0; i < n; ++i) {
-        CatiaWriterEntity e = members[static_cast<size_t>(i)];
-        e.ring = -1;
-        e.links.push_back({7, i + 1 < n ? w + 3 + i : w + 1});
-        m.entities.push_back(e);
-    }
-    return w;
+    return catia_add_workspace(m, members);
 }
 
 // Appends a detail workspace of `count` points; the index of its record.
@@ -63,9 +53,7 @@ int add_workspace(CatiaWriterModel& m, int count) {
 
 // A space ditto of the workspace record at index w, on the master ring.
 CatiaWriterEntity ditto_of(int w, double dx = 0.0) {
-    CatiaWriterEntity d = entity_with_data(28, {1, 0, 0, 0, 1, 0, 0, 0, 1, dx, 0, 0});
-    d.links = {{10, w, 0}};
-    return d;
+    return catia_space_ditto(w, {1, 0, 0, 0, 1, 0, 0, 0, 1, dx, 0, 0});
 }
 
 class EntityCountTest : public ModelTest {
@@ -672,3 +660,34 @@ TEST_F(EntityCountTest, SetFoundThroughTheRingHeadsPointerChain) {
 }
 
 }  // namespace
+
+TEST_F(EntityCountTest, DrawDittoWithoutTurnHasNoNegativeZero) {
+    // Angle 0 (and a turn of pi, whose sine is not exactly 0): the third
+    // element is never a negative zero.
+    for (double angle : {0.0, 3.141592653589793}) {
+        CatiaWriterModel m;
+        CatiaWriterEntity plane = entity_with_data(83, {0, 0}, 128);
+        plane.view = 3;
+        plane.ring = -2;
+        m.entities.push_back(plane);
+        CatiaWriterEntity dd = entity_with_data(90, {1.0, 2.0, angle, 1.0});
+        dd.view = 3;
+        dd.links = {{10, 2, 0}};
+        m.entities.push_back(dd);
+        catia_add_workspace(m, {entity_with_data(80, {1, 2})});
+        CatiaWriterLayout layout;
+        ASSERT_EQ(open_written(m, &layout), 0);
+        run_options.draft = 2;
+        EXPECT_EQ(count(), 1 + 1 + 1);   // the count makes the draw ditto's view current
+        int32_t draw_ditto = layout.entity_numbers[1];
+        int32_t workspace = 0, status = -1;
+        double t[6];
+        read_dditto_transform(0, &draw_ditto, &workspace, t, &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_FALSE(std::signbit(t[2])) << angle;
+        EXPECT_NEAR(t[0], std::cos(angle), 1e-12);
+        run_options.draft = -1;
+        set_current_view(0);
+        reset_model_state();
+    }
+}

@@ -183,13 +183,10 @@ TEST_F(ReadTest, DamagedEntitiesAreReportedAndTheRestIsRead) {
 TEST_F(ReadTest, EntitiesWithoutAReaderAreReportedAsNotYetRead) {
     CatiaWriterModel m;
     m.entities.push_back(catia_point(1, 1, 1));
-    CatiaWriterEntity ditto;
-    ditto.type_byte = 28;
     CatiaWriterSubRecord s;
     s.type = 2;
     s.add_doubles(std::vector<double>(12, 1.0));
-    ditto.subrecords = {s};
-    m.entities.push_back(ditto);
+    m.entities.push_back(catia_point(2, 2, 2));
     CatiaWriterEntity solid;
     solid.type_byte = 7;
     solid.subrecords = {s};
@@ -200,10 +197,8 @@ TEST_F(ReadTest, EntitiesWithoutAReaderAreReportedAsNotYetRead) {
     m.entities.push_back(face);
     CatiaWriterLayout layout;
     ASSERT_EQ(read_model(m, &layout), 0);
-    EXPECT_EQ(block_.num_ents, 2);
+    EXPECT_EQ(block_.num_ents, 3);
     EXPECT_EQ(read_status, 1);
-    EXPECT_EQ(count("Warning: ditto catia id " + std::to_string(layout.entity_numbers[1]) + " not yet read\n"), 1)
-        << log_text_;
     EXPECT_EQ(count("Warning: exact solid catia id " + std::to_string(layout.entity_numbers[2]) + " not yet read\n"), 1);
     EXPECT_EQ(count("Warning: face catia id " + std::to_string(layout.entity_numbers[3]) + " not yet read\n"), 1);
 }
