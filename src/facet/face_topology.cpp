@@ -1,6 +1,14 @@
 #include "facet/face_topology.h"
 
+#include <cstdlib>
+
 #include "base/message_log.h"
+#include "base/run_options.h"
+#include "facet/face_entry_curves.h"
+#include "facet/face_loop_periods.h"
+#include "facet/surface_param_range.h"
+#include "gco/objects/psurface.h"
+#include "gco/objects/topology.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/id_walks.h"
@@ -8,11 +16,152 @@
 #include "gco/objects/pcurve.h"
 #include "gco/transform/curve_transforms.h"
 
-int generate_face_topology(gco_data* slots, int face_id, double tolerance, int mode) {
-    (void)slots;
-    log_debug("generate_face_topology : not built yet - face %d left as it is (tolerance %g, mode %d)\n", face_id,
-              tolerance, mode);
+namespace {
+
+int32_t topo_slot_type(gco_data* slots, int32_t id) {
+    if (slots == nullptr || id < 0 || slots[id].header == nullptr || slots[id].entity == nullptr) return 0;
+    return slots[id].header->entity_type;
+}
+
+// Corner snapping distance of the pole retry: 0.01 per unit for a unit scale
+// strictly between 0 and 1000, else 0.01.
+double corner_snap() {
+    const double units = run_options.units;
+    return units > 0.0 && units < 1000.0 ? 0.01 / units : 0.01;
+}
+
+// An edge entry's curve: the tolerance route, the pole retry, then (with the
+// make_face_force option) the forced retry. 0 with the curve in *out.
+int edge_entry_curve(gco_data* slots, int32_t surf, int32_t edge, int32_t direction, double tol, gco_pcurve** out) {
+    if (topo_slot_type(slots, edge) != GCO_EDGE) return -1;
+    const int32_t curve = static_cast<const gco_edge*>(slots[edge].entity)->curvid;
+    double ends[6];
+    if (make_edge_curve(slots, surf, curve, direction, tol, ends, out) == 0) return 0;
+    if (make_edge_curve_at_poles(slots, surf, curve, direction, corner_snap(), tol, ends, out) == 0) return 0;
+    if (run_options.make_face_force != 0) {
+        const int32_t pass = run_options.make_face_force_pass;
+        run_options.make_face_force_pass = 1;
+        const int made = make_edge_curve(slots, surf, curve, direction, tol, ends, out);
+        run_options.make_face_force_pass = pass;
+        if (made == 0) return 0;
+    }
     return -1;
+}
+
+}  // namespace
+
+int generate_face_topology(gco_data* slots, int face_id, double tolerance, int report) {
+    if (topo_slot_type(slots, face_id) != GCO_FACE) {
+        log_error("Error in generation of face %d edge data\n", face_id);
+        return -1;
+    }
+    gco_face* face = static_cast<gco_face*>(slots[face_id].entity);
+    const int32_t surf = face->surfid;
+    int32_t total = 0;
+    if (face->ndom < 0 || (face->ndom > 0 && face->nedges == nullptr)) total = -1;
+    for (int32_t d = 0; total >= 0 && d < face->ndom; ++d) total = face->nedges[d] < 0 ? -1 : total + face->nedges[d];
+    if (total < 0 || (total > 0 && (face->edgeptr == nullptr || face->direction == nullptr))) {
+        slots[face_id].he_id = kFailedFace;
+        if (report == 1) log_error("Error in generation of face %d edge data\n", face_id);
+        return -1;
+    }
+    if (total > 0 && face->curvelist == nullptr) {
+        face->curvelist = static_cast<gco_pcurve**>(std::calloc(static_cast<size_t>(total), sizeof(gco_pcurve*)));
+        if (face->curvelist == nullptr) {
+            log_error("could not allocate enough memory\n");
+            return -1;
+        }
+    }
+    // A psurface whose cached result says it has no degenerate side is looked
+    // at afresh, from its current control net.
+    if (topo_slot_type(slots, surf) == GCO_PSURFACE) {
+        gco_psurface* ps = static_cast<gco_psurface*>(slots[surf].entity);
+        if (ps->degenerate_sides == 1) ps->degenerate_sides = 0;
+    }
+
+    int result = 0;
+    auto fail = [&](const char* what) {
+        slots[face_id].he_id = kFailedFace;
+        result = -1;
+        if (report == 1) log_error("Error in generation of face %d %s data\n", face_id, what);
+    };
+    for (int32_t i = 0; i < total; ++i) {
+        const int32_t entry = face->edgeptr[i];
+        gco_pcurve* made = nullptr;
+        if (entry > 0) {
+            if (edge_entry_curve(slots, surf, entry, face->direction[i], tolerance, &made) == 0) {
+                if (face->curvelist[i] != nullptr) free_pcurve(&face->curvelist[i]);
+                face->curvelist[i] = made;
+            } else if (face->curvelist[i] != nullptr) {
+                result = -1;  // the older curve stays
+            } else {
+                fail("edge");
+            }
+        } else if (entry < 0) {
+            if (make_vertex_loop(slots, surf, -entry, &made) == 0) {
+                if (face->curvelist[i] != nullptr) free_pcurve(&face->curvelist[i]);
+                face->curvelist[i] = made;
+            } else {
+                fail("vertex loop");
+            }
+        }
+    }
+    // Null-geometry entries take their ends from their neighbours' curves; an
+    // entry may leave its loop, so the positions are walked afresh.
+    int32_t start = 0;
+    for (int32_t d = 0; d < face->ndom; ++d) {
+        for (int32_t k = 0; k < face->nedges[d];) {
+            const int32_t i = start + k;
+            const int32_t before = face->nedges[d];
+            if (face->edgeptr[i] == 0) {
+                if (make_degenerate_edge_curve(slots, face_id, d, k, i) != 0) fail("degenerate edge");
+            }
+            if (face->nedges[d] == before) ++k;
+        }
+        start += face->nedges[d];
+    }
+    if (slots[face_id].he_id == kFailedFace) return -1;
+    align_face_loop_periods(face, slots);
+
+    if (run_options.mfclt_check != 0) {
+        int32_t uc = 0, vc = 0;
+        double R[4], box[4];
+        if (check_surface_closed(slots, surf, &uc, &vc, R) == 0 && face_uv_bounds(face, box) == 0) {
+            const double du = 0.01 * (R[2] - R[0]), dv = 0.01 * (R[3] - R[1]);
+            if (box[0] < R[0] - du || box[2] > R[2] + du || box[1] < R[1] - dv || box[3] > R[3] + dv) {
+                int32_t n = 0;
+                for (int32_t d = 0; d < face->ndom; ++d) n += face->nedges[d];
+                for (int32_t i = 0; i < n; ++i)
+                    if (face->curvelist[i] != nullptr) free_pcurve(&face->curvelist[i]);
+                log_warn("WARNING: Special mfclt check failure for Face gco %d\n", face_id);
+            }
+        }
+    }
+    return result;
+}
+
+int face_uv_bounds(const gco_face* face, double box[4]) {
+    if (face == nullptr || face->curvelist == nullptr || face->nedges == nullptr) return -1;
+    int32_t n = 0;
+    for (int32_t d = 0; d < face->ndom; ++d) n += face->nedges[d];
+    bool any = false;
+    for (int32_t i = 0; i < n; ++i) {
+        const gco_pcurve* c = face->curvelist[i];
+        if (c == nullptr || c->points == nullptr) continue;
+        for (int32_t j = 0; j < c->npoints; ++j) {
+            const double u = c->points[4 * j] + c->origin[0], v = c->points[4 * j + 1] + c->origin[1];
+            if (!any) {
+                box[0] = box[2] = u;
+                box[1] = box[3] = v;
+                any = true;
+            }
+            if (u < box[0]) box[0] = u;
+            if (u > box[2]) box[2] = u;
+            if (v < box[1]) box[1] = v;
+            if (v > box[3]) box[3] = v;
+        }
+    }
+    return any ? 0 : -1;
 }
 
 int32_t rebuild_face_topology(gco_data* slots, int face_id, int mode, gco_block* block, int32_t* new_id) {

@@ -8,11 +8,27 @@
 
 #include "gco/gco_block.h"
 
-// Rebuilds the edge, vertex-loop and degenerate-edge data of face face_id
-// with the length tolerance; mode 1 after a mirror of a face on a cylinder,
-// cone, sphere or torus. 0, or negative on failure.
-// Not built yet: reports that at debug level, changes nothing and returns -1.
-int generate_face_topology(gco_data* slots, int face_id, double tolerance, int mode);
+struct gco_face;
+
+// The face slot's he_id after a failed generation of its edge data.
+constexpr int32_t kFailedFace = -9999;
+
+// Generates the (u, v) curve of every entry of face face_id: an edge's from
+// its 3D curve with the 3D tolerance (then the retry at poles, then a forced
+// try under the make_face_force option), a vertex loop's along its pole side,
+// then each null-geometry edge's between its neighbours. An edge that fails
+// keeps an older curve (result -1); an entry left without a curve marks the
+// face with he_id -9999 and, with report 1, writes "Error in generation of
+// face %d edge data\n" (or vertex loop / degenerate edge data). A face
+// without the mark gets its loops aligned with the surface period. Under the
+// mfclt_check option a face whose curves reach beyond the surface range by
+// more than 1 % loses them, with a warning. 0 when every entry got its curve.
+int generate_face_topology(gco_data* slots, int face_id, double tolerance, int report);
+
+// The box {u_min, v_min, u_max, v_max} of the control points of the face's
+// (u, v) curves (origin added), which contains the curves. 0, or -1 with box
+// unwritten when the face has no curve.
+int face_uv_bounds(const gco_face* face, double box[4]);
 
 // Appends to the block a standalone open solid with one shell holding a new
 // face on a copy of face face_id's surface, with new edges and vertices, and

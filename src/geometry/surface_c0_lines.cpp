@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "base/message_log.h"
+#include "facet/surface_param_range.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
@@ -14,68 +14,11 @@
 #include "gco/objects/surfaces.h"
 #include "geometry/bspline_basis.h"
 #include "geometry/edge_uv_fit_tolerances.h"
-#include "geometry/surface_ranges.h"
-#include "geometry/surface_tolerances.h"
 #include "repair/uniform_knots.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kUnbounded = surf_tol::unbounded_parameter;
 constexpr double kLineTolFraction = uvfit_tol::c0_line_fraction;
-
-void set_range(double range[4], double u0, double v0, double u1, double v1) {
-    range[0] = u0;
-    range[1] = v0;
-    range[2] = u1;
-    range[3] = v1;
-}
-
-// Closure flags and range of the surface in slot id by its type; -1 (nothing
-// written) for a slot that holds no surface. A ruled surface is closed in u
-// when both its rails are, each judged by the rule of a tabulated cylinder's
-// generator (a full circle or ellipse, or an untrimmed pcurve whose ends meet,
-// within 0.001).
-int surface_closure(gco_data* slots, int32_t id, int32_t* uc, int32_t* vc, double range[4]) {
-    const gco_data& slot = slots[id];
-    if (slot.header == nullptr || slot.entity == nullptr) return -1;
-    void* e = slot.entity;
-    *uc = 0;
-    *vc = 0;
-    switch (slot.header->entity_type) {
-        case GCO_PSURFACE: psurface_param_range(static_cast<gco_psurface*>(e), uc, vc, range); return 0;
-        case GCO_TCYLINDER: tcyl_range_info(static_cast<gco_tcylinder*>(e), uc, range); return 0;
-        case GCO_SREVOLUTION: srevolution_range_info(static_cast<gco_srevolution*>(e), uc, vc, range); return 0;
-        case GCO_RSURFACE: {
-            const gco_rsurface* r = static_cast<const gco_rsurface*>(e);
-            int32_t closed = r->curves != nullptr ? 1 : 0;
-            for (int k = 0; k < 2 && closed == 1; ++k) {
-                gco_tcylinder rail{};
-                rail.generator = r->curves[k];
-                double ignored[4];
-                tcyl_range_info(&rail, &closed, ignored);
-            }
-            *uc = closed;
-            set_range(range, 0.0, 0.0, 1.0, 1.0);
-            return 0;
-        }
-        case GCO_PLANE: set_range(range, -kUnbounded, -kUnbounded, kUnbounded, kUnbounded); return 0;
-        case GCO_CYLINDER:
-            *vc = 1;
-            set_range(range, -kUnbounded, 0.0, kUnbounded, 2 * kPi);
-            return 0;
-        case GCO_CONE:
-            *vc = 1;
-            cone_param_range(static_cast<gco_cone*>(e), range);
-            return 0;
-        case GCO_SPHERE:
-            *vc = 1;
-            set_range(range, -kPi / 2, 0.0, kPi / 2, 2 * kPi);
-            return 0;
-        case GCO_TORUS: torus_range_info(static_cast<gco_torus*>(e), uc, vc, range); return 0;
-        default: return -1;
-    }
-}
 
 // The lines of one direction from its knot source: form 'n' by its stored
 // knots (count values), other forms by the implied uniform knots of degree
@@ -130,11 +73,10 @@ int prepare_edge_curve_data(gco_data* slots, int32_t surface_id, surface_c0_line
     record->v_lines = nullptr;
     record->u_line_tol = 0.0;
     record->v_line_tol = 0.0;
-    if (slots == nullptr || surface_id < 0 ||
-        surface_closure(slots, surface_id, &record->closed_u, &record->closed_v, record->uv_range) != 0) {
+    // check_surface_closed reports a slot without a surface itself.
+    if (check_surface_closed(slots, surface_id, &record->closed_u, &record->closed_v, record->uv_range) != 0) {
         record->closed_u = 0;
         record->closed_v = 0;
-        log_error("Error in checking of surface for closed condition\n");
         return 0;
     }
 

@@ -353,9 +353,12 @@ FaceSnapshot snapshot(gco_data* slots, int32_t face_id) {
 
 // The face now lies on the transformed places of its former uses, in the
 // reverse order and each traversed backwards when reversed, with its outward
-// normal transformed as a direction (R).
+// normal transformed as a direction (R). A face whose (u, v) curves were
+// generated again from its edges has them in the edges' own parametrisation,
+// so only the ends of each use are compared then (and not the normal at the
+// middle sample).
 void expect_face_follows(const FaceSnapshot& before, gco_data* slots, int32_t face_id, const gco_transform& t,
-                         bool reversed) {
+                         bool reversed, bool regenerated = false) {
     transform_factors f;
     ASSERT_EQ(derive_transform_factors(t, &f), 0);
     const FaceSnapshot after = snapshot(slots, face_id);
@@ -367,13 +370,16 @@ void expect_face_follows(const FaceSnapshot& before, gco_data* slots, int32_t fa
         EXPECT_EQ(after.edge[j], before.edge[i]);
         EXPECT_EQ(after.direction[j], reversed ? -before.direction[i] : before.direction[i]);
         for (int k = 0; k < kSamples; ++k) {
+            if (regenerated && k != 0 && k != kSamples - 1) continue;
             double expected[3];
             const int from = reversed ? kSamples - 1 - k : k;
             for (int x = 0; x < 3; ++x) expected[x] = before.points[i][3 * from + x];
             transform_position(t, expected);
             expect_same_points(expected, after.points[j].data() + 3 * k, 1, 1e-8);
         }
-        if (before.edge[i] <= 0) continue;
+        // The outward normal is taken at the middle sample, which is another
+        // point of the use when the curves were generated again.
+        if (before.edge[i] <= 0 || regenerated) continue;
         std::array<double, 3> outward = before.outward[i];
         transform_direction(f.unit, outward.data());
         expect_same_points(outward.data(), after.outward[j].data(), 1, 1e-7);
@@ -543,7 +549,7 @@ TEST(FaceTransformProperty, RigidSolidTransformMovesEveryFaceWithItsSurface) {
             EXPECT_EQ(status, 0);
         }
         const bool reversed = mirror && turns_over_under_mirror(made.first);
-        expect_face_follows(before, block.gco_data, face, t, reversed);
+        expect_face_follows(before, block.gco_data, face, t, reversed, mirror && quadric && status == 0);
         const int32_t dirn = static_cast<gco_face*>(block.gco_data[face].entity)->dirn;
         EXPECT_EQ(dirn, mirror && !reversed ? -before.dirn : before.dirn);
         free_gco_block(&block);
