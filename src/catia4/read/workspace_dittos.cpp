@@ -50,6 +50,9 @@ namespace {
 bool workspace_reading = true;   // off once the selected component's workspace has been read
 bool component_matched = false;  // the selected component's workspace (or "*MASTER") was met
 std::vector<int32_t> reading_path;   // workspaces being read, outermost first
+int64_t exploded_reads = 0;          // entity reads made by exploded dittos so far
+int64_t exploded_workspace_reads = 0;   // workspaces read again by exploded dittos so far
+bool exploded_limit_met = false;        // the limit was met and reported: later dittos are skipped at once
 
 bool component_set() { return run_options.component != 0 && run_options.component_name != nullptr; }
 
@@ -63,6 +66,9 @@ void reset_ditto_state() {
     workspace_reading = true;
     component_matched = false;
     reading_path.clear();
+    exploded_reads = 0;
+    exploded_workspace_reads = 0;
+    exploded_limit_met = false;
 }
 
 std::string get_workspace_name(int32_t workspace, int32_t* status) {
@@ -482,11 +488,16 @@ int read_ditto_detail(int32_t model, int32_t jent, int32_t parent, int32_t works
 
 int read_ditto_exploded(int32_t model, int32_t workspace, const double values[12], const int32_t* saved_masks,
                         int32_t* gco_ids, gco_block* block, const DrawingList& drawings) {
+    if (exploded_limit_met) {
+        log_debug("Debug: ditto of workspace %d skipped - the reads of exploded dittos are spent\n", workspace);
+        return -1;
+    }
     const int32_t first = block->num_ents;
     int32_t data_length = 0;
     get_data_length(&data_length);
     // Each ditto reads the workspace afresh: forget what an earlier one read.
     int32_t count = 0;
+    std::vector<int32_t> read_again;
     {
         EntityWalk walk;
         int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
@@ -499,11 +510,27 @@ int read_ditto_exploded(int32_t model, int32_t workspace, const double values[12
             if (status != 0 || end) break;
             entity = next;
             if (entity > 0 && entity <= data_length) {
-                gco_ids[entity] = -1;
+                read_again.push_back(entity);
                 ++count;
             }
         }
     }
+    const int64_t per_entity = KW_DITTO_EXPLODED_FACTOR * static_cast<int64_t>(data_length);
+    const int64_t budget = std::max<int64_t>(KW_DITTO_EXPLODED_MINIMUM, per_entity);
+    const int64_t workspace_budget = std::max<int64_t>(
+        KW_DITTO_EXPLODED_READS_MINIMUM, KW_DITTO_EXPLODED_READS_FACTOR * static_cast<int64_t>(data_length));
+    if (exploded_reads + count > budget || exploded_workspace_reads + 1 > workspace_budget) {
+        log_error("Error: dittos of workspace %d exceed the reads of exploded dittos of this model (%lld workspaces, "
+                  "%lld entities) - skipped\n",
+                  workspace, static_cast<long long>(workspace_budget), static_cast<long long>(budget));
+        log_error("Error: the remaining exploded dittos of this model are skipped\n");
+        exploded_limit_met = true;
+        raise_read_error();
+        return -1;
+    }
+    exploded_reads += count;
+    ++exploded_workspace_reads;
+    for (int32_t entity : read_again) gco_ids[entity] = -1;
     int32_t status = 0;
     WorkspaceRead r{model, workspace, saved_masks, gco_ids, block, drawings, true, nullptr,
                     get_workspace_name(workspace, &status), get_cat_debug_level(), {}};

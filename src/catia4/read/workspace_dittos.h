@@ -17,7 +17,14 @@
 //
 // Dittos nest; a ditto that places a workspace already being read (directly
 // or through other dittos), or nests deeper than KW_DITTO_NESTING_LIMIT, is
-// reported and skipped instead of being read without end.
+// reported and skipped instead of being read without end. Exploded dittos
+// nested in one another multiply their reads (ten dittos of a workspace that
+// holds ten dittos read the inner workspace a hundred times), so the entity
+// reads they make in one model read are held to
+// max(KW_DITTO_EXPLODED_MINIMUM, KW_DITTO_EXPLODED_FACTOR x the model's entity
+// count) entities and max(KW_DITTO_EXPLODED_READS_MINIMUM,
+// KW_DITTO_EXPLODED_READS_FACTOR x the model's entity count) workspaces; past
+// either, the model's remaining exploded dittos are reported and skipped.
 #ifndef KW_CATIA4_READ_WORKSPACE_DITTOS_H
 #define KW_CATIA4_READ_WORKSPACE_DITTOS_H
 
@@ -29,6 +36,10 @@
 #include "gco/gco_block.h"
 
 constexpr int KW_DITTO_NESTING_LIMIT = 64;   // dittos read inside one another at most
+constexpr int64_t KW_DITTO_EXPLODED_MINIMUM = 65536;   // entity reads of exploded dittos, at least
+constexpr int64_t KW_DITTO_EXPLODED_READS_MINIMUM = 1024;   // workspaces read by exploded dittos, at least
+constexpr int64_t KW_DITTO_EXPLODED_READS_FACTOR = 16;      // ... or this many per entity of the model
+constexpr int64_t KW_DITTO_EXPLODED_FACTOR = 64;       // ... or this many per entity of the model
 
 // Reads a space ditto found in the parent workspace (0: the master
 // workspace): saved_masks are the entity masks the main loop saved before

@@ -270,3 +270,27 @@ TEST_F(DittoReadTest, ComponentWorkspaceIsReadAsStandaloneEntities) {
 }
 
 }  // namespace
+
+TEST_F(DittoReadTest, ExplodedDittosFanningOutStopAtTheModelsReadLimit) {
+    // Ten levels of workspaces, each placing the one below four times: read
+    // exploded, the innermost point would be copied four to the tenth power
+    // times. The reads stop at the model's limit, once reported.
+    CatiaWriterModel m;
+    int below = catia_add_workspace(m, points(1));
+    for (int level = 0; level < 10; ++level) {
+        std::vector<CatiaWriterEntity> members;
+        for (int i = 0; i < 4; ++i) {
+            members.push_back(catia_space_ditto(below, {1, 0, 0, 0, 1, 0, 0, 0, 1, double(i), 0, 0}));
+        }
+        below = catia_add_workspace(m, members);
+    }
+    for (int i = 0; i < 4; ++i) m.entities.push_back(catia_space_ditto(below, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, double(i)}));
+    run_options.offditto = 0;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(read_model(m), 0) << log_text_;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
+    EXPECT_EQ(count("the remaining exploded dittos of this model are skipped"), 1) << log_text_;
+    const size_t copies = slots_of_type(GCO_POINT).size();
+    EXPECT_GT(copies, 0u);
+    EXPECT_LT(copies, 100000u);   // far below the 1,048,576 copies of an unbounded read
+}
