@@ -1,6 +1,8 @@
 // Composite curves (see composite_curves.h).
 #include "catia4/elements/composite_curves.h"
 
+#include <algorithm>
+
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "base/selection_masks.h"
@@ -24,6 +26,10 @@ namespace {
 // Composites nested deeper than this are damage (a member chain that leads
 // back into itself).
 constexpr int kMaxNesting = 16;
+// Members read for one composite, nested ones counted with their members: a
+// member listed many times over several levels would otherwise multiply the
+// reads level by level.
+constexpr int64_t kMaxMemberReads = 10000;
 
 const char* member_name(int32_t type, int32_t subtype) {
     switch (type) {
@@ -47,6 +53,8 @@ struct CompositeRead {
     gco_block* block;
     const DrawingList* drawings;
     std::vector<XmatCell> xmat;
+    std::vector<int32_t> path;     // the composites being read, outermost first
+    int64_t member_reads = 0;      // members read so far, nested composites included
 };
 
 // Room for one more slot past `next`.
@@ -64,8 +72,14 @@ int read_members(CompositeRead& c, int32_t jent, int depth, int32_t* next) {
     int32_t count = 0, status = 0;
     std::vector<int32_t> members;
     get_composite_members(c.model, jent, &count, &members, &status);
-    if (status != 0 || depth > kMaxNesting) {
+    if (status != 0 || depth > kMaxNesting || std::find(c.path.begin(), c.path.end(), jent) != c.path.end()) {
         log_error("Error: Processing contour curve\n");
+        return -1;
+    }
+    c.member_reads += static_cast<int64_t>(members.size());
+    if (c.member_reads > kMaxMemberReads) {
+        log_error("Error: composite curve catia id %d reads more than %lld members - skipped\n", jent,
+                  static_cast<long long>(kMaxMemberReads));
         return -1;
     }
     char ident[KW_IDENT_TEXT_SIZE] = "";
@@ -94,7 +108,10 @@ int read_members(CompositeRead& c, int32_t jent, int depth, int32_t* next) {
             return -1;
         }
         if (type == 24 || type == 212) {
-            if (read_members(c, member, depth + 1, next) != 0) return -1;
+            c.path.push_back(jent);
+            const int nested = read_members(c, member, depth + 1, next);
+            c.path.pop_back();
+            if (nested != 0) return -1;
             continue;
         }
         const int32_t ier = dr_cat_data_buffer(c.model, member, size, c.xmat);
@@ -157,7 +174,7 @@ void get_composite_members(int32_t, int32_t jent, int32_t* count, std::vector<in
 
 int dr_cat_composite_curve(int32_t model, int32_t jent, int32_t layer, int32_t colour, int usage, int32_t*,
                            gco_block* block, const DrawingList& drawings) {
-    CompositeRead c{model, layer, colour, usage, block, &drawings, std::vector<XmatCell>(500)};
+    CompositeRead c{model, layer, colour, usage, block, &drawings, std::vector<XmatCell>(500), {}, 0};
     const int32_t first = block->num_ents;
     int32_t next = first;
     if (read_members(c, jent, 0, &next) != 0) {

@@ -4,6 +4,7 @@
 // walk; the whole-model passes and the walk (read_cat_gco).
 #include "catia4/read/entity_loop.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -582,7 +583,12 @@ int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t coun
         int32_t data_length = 0;
         get_data_length(&data_length);
         int32_t jent = 0;
-        for (int64_t loop = 0; loop < block->max_ents && jent >= 0; ++loop) {
+        // The bound is taken once: readers that make entities of their own
+        // (composite members) grow the block while the walk runs, and a
+        // damaged ring that keeps coming back to such an entity must not
+        // raise its own bound.
+        const int64_t loop_limit = std::max<int64_t>(block->max_ents, data_length) + 1;
+        for (int64_t loop = 0; loop < loop_limit && jent >= 0; ++loop) {
             if (1.5 * block->num_ents > block->max_ents) realloc_gco_data(block, 3 * block->num_ents, drawings);
             // Room for the next slot even when the growth failed.
             if (block->num_ents >= block->max_ents) {
