@@ -496,7 +496,6 @@ int read_ditto_exploded(int32_t model, int32_t workspace, const double values[12
     int32_t data_length = 0;
     get_data_length(&data_length);
     // Each ditto reads the workspace afresh: forget what an earlier one read.
-    int32_t count = 0;
     std::vector<int32_t> read_again;
     {
         EntityWalk walk;
@@ -509,12 +508,10 @@ int read_ditto_exploded(int32_t model, int32_t workspace, const double values[12
             gisetl(&model, &n, types, nullptr, &entity, &next, &end, &status, &walk);
             if (status != 0 || end) break;
             entity = next;
-            if (entity > 0 && entity <= data_length) {
-                read_again.push_back(entity);
-                ++count;
-            }
+            if (entity > 0 && entity <= data_length) read_again.push_back(entity);
         }
     }
+    const int32_t count = static_cast<int32_t>(read_again.size());
     const int64_t per_entity = KW_DITTO_EXPLODED_FACTOR * static_cast<int64_t>(data_length);
     const int64_t budget = std::max<int64_t>(KW_DITTO_EXPLODED_MINIMUM, per_entity);
     const int64_t workspace_budget = std::max<int64_t>(
