@@ -588,6 +588,7 @@ int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t coun
         // damaged ring that keeps coming back to such an entity must not
         // raise its own bound.
         const int64_t loop_limit = std::max<int64_t>(block->max_ents, data_length) + 1;
+        std::vector<bool> walked(static_cast<size_t>(std::max<int32_t>(data_length, 0)) + 1, false);
         for (int64_t loop = 0; loop < loop_limit && jent >= 0; ++loop) {
             if (1.5 * block->num_ents > block->max_ents) realloc_gco_data(block, 3 * block->num_ents, drawings);
             // Room for the next slot even when the growth failed.
@@ -608,6 +609,14 @@ int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t coun
             }
             if (w.debug >= 5) log_debug("Debug: in read_cat_gco after next_entity(),jent %d\n", jent);
             if (jent <= 0 || jent > data_length) continue;
+            // A walk gives each entity once; one that comes back is a ring
+            // that runs round in circles.
+            if (walked[static_cast<size_t>(jent)]) {
+                log_error("Error: entity walk came back to catia id %d - the rest of the walk is skipped\n", jent);
+                raise_read_error();
+                break;
+            }
+            walked[static_cast<size_t>(jent)] = true;
             int32_t layer = e.layer;
             int32_t m = model, j = jent;
             bool wanted = gco_ids[jent] < 0 && check_set_mask(&m, &j) != 0 &&
