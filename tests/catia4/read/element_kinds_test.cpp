@@ -290,6 +290,22 @@ TEST_F(ReadTest, FailedCompositeLeavesNothingBehind) {
     EXPECT_EQ(read_status, 1);
 }
 
+// A composite whose first member is the composite itself: refused with the
+// contour error instead of reading itself without end; the rest of the model
+// is read.
+TEST_F(ReadTest, CompositeContainingItselfIsRefused) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_composite_curve({0}));
+    m.entities.push_back(catia_point(5, 5, 5));
+    CatiaWriterLayout layout;
+    ASSERT_EQ(read_model(m, &layout), 0);
+    EXPECT_EQ(slot_of(layout.entity_numbers[0]), -1);
+    EXPECT_GE(slot_of(layout.entity_numbers[1]), 0);
+    EXPECT_EQ(block_.num_ents, 2);
+    EXPECT_EQ(count("Error: Processing contour curve\n"), 1) << log_text_;
+    EXPECT_EQ(read_status, 1);
+}
+
 // Drawing elements of the current view, extracted from a written model and
 // converted: the file layout of each kind against the converter's cells.
 TEST_F(ReadTest, DrawingElementsFromTheFile) {
