@@ -22,20 +22,10 @@ const std::string& input_path() {
     return path;
 }
 
-// Every message is formatted and written, to a sink.
-void open_sinks() {
-    static FILE* sink = std::fopen("/dev/null", "w");
-    reset_run_options(run_options);
-    run_options.info = 1;
-    run_options.debug = 1;
-    set_progress_stream(sink);
-    std::freopen("/dev/null", "w", stdout);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = (open_sinks(), true);
+    static bool ready = (open_fuzz_message_sinks(), true);
     (void)ready;
     if (!write_fuzz_input(input_path(), data, size)) return 0;
 

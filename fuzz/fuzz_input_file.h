@@ -11,6 +11,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/message_log.h"
+#include "base/run_options.h"
+
 // <directory>/<stem>_<process id>.<extension>
 inline std::string fuzz_input_path(const char* stem, const char* extension) {
     const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
@@ -23,6 +26,18 @@ inline bool write_fuzz_input(const std::string& path, const uint8_t* data, size_
     if (!f) return false;
     bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     return std::fclose(f) == 0 && ok;
+}
+
+// Every message is formatted and written, to a sink: the options at their
+// defaults with the info and debug levels on, the progress file and the
+// standard output sent to /dev/null.
+inline void open_fuzz_message_sinks() {
+    static FILE* sink = std::fopen("/dev/null", "w");
+    reset_run_options(run_options);
+    run_options.info = 1;
+    run_options.debug = 1;
+    set_progress_stream(sink);
+    std::freopen("/dev/null", "w", stdout);
 }
 
 #endif
