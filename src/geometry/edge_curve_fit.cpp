@@ -2,7 +2,7 @@
 // edge_curve_fit.h).
 //
 // Sections, in order: helpers; parameters; Bezier spans; cubic breaks;
-// B-spline least squares; the edge curve.
+// B-spline least squares; joined cubic spans; the edge curve.
 //
 // The least-squares Bezier spans are those of bezier_span_fit.h with one fixed
 // control point at each end.
@@ -335,6 +335,68 @@ int fit_bspline_to_points(int32_t n, const double* X, const double* t, int32_t p
     return 0;
 }
 
+// ---- Joined cubic spans ----------------------------------------------------------------------
+
+int append_cubic_refit(const double* polygon, int32_t order, const double* X, int32_t count, const double* t,
+                       double L, double tol, int32_t max_breaks, joined_cubic_spans* out) {
+    if (polygon == nullptr || X == nullptr || t == nullptr || out == nullptr || order < 2 || count < 2) return -1;
+    if (!(L > 0.0)) return -1;
+
+    // Breaks, knots and the cubic B-spline of the span.
+    double breaks[surf_tol::break_grid_steps + 2];
+    int32_t nb = 0;
+    find_cubic_breaks(polygon, order, tol, 3, &nb, breaks);
+    if (max_breaks >= 0 && nb > max_breaks) return -1;
+    fit_breaks_to_samples(&nb, breaks, count, t);
+    int32_t nk = 0;
+    double* knots = nullptr;
+    make_break_knots(nb, breaks, 3, 1, &nk, &knots);
+    if (knots == nullptr) return -1;
+    const std::vector<double> kappa(knots, knots + nk);
+    std::free(knots);
+    if (nk < 4) return -1;
+    std::vector<double> P(3 * sz(nk - 2));
+    if (fit_bspline_to_points(count, X, t, 3, 3, nk, kappa.data(), nk - 2, P.data()) != 0) return -1;
+
+    // The join.
+    const std::size_t np = P.size() / 3;
+    auto push_point = [&](std::size_t i) {
+        out->points.insert(out->points.end(), {P[3 * i], P[3 * i + 1], P[3 * i + 2], 1.0});
+    };
+    auto point = [&](std::size_t i) { return &out->points[4 * i]; };
+    if (out->empty) {
+        for (double k : kappa) out->knots.push_back(k * L);
+        for (std::size_t i = 0; i < np; ++i) push_point(i);
+        out->empty = false;
+    } else {
+        const double leg = distance(&P[3], &P[0], 3);
+        const double first_span = (kappa[3] - kappa[0]) * L;
+        const std::size_t have = out->points.size() / 4;
+        double s = L;   // a joint without usable lengths is simply appended
+        if (out->leg > 0.0 && leg > 0.0 && first_span > 0.0 && have >= 2) {
+            const double ratio = out->leg / (leg + out->leg);
+            const double* Q = point(have - 2);
+            double gap = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                const double e = P[c] - (Q[c] + ratio * (P[3 + c] - Q[c]));
+                gap += e * e;
+            }
+            if (gap < tol * tol) {
+                out->points.resize(out->points.size() - 4);   // the joint goes: C1
+                out->knots.pop_back();
+            }
+            s = leg * out->last_span * L / (out->leg * first_span);
+        }
+        const double base = out->knots.back();
+        for (std::size_t j = 3; j < sz(nk); ++j) out->knots.push_back(base + s * kappa[j]);
+        for (std::size_t i = 1; i < np; ++i) push_point(i);
+    }
+    const std::size_t have = out->points.size() / 4;
+    out->leg = distance(point(have - 1), point(have - 2), 3);
+    out->last_span = (kappa[sz(nk) - 1] - kappa[sz(nk) - 4]) * L;
+    return 0;
+}
+
 // ---- The edge curve --------------------------------------------------------------------------
 
 namespace {
@@ -353,55 +415,9 @@ int32_t samples_per_span(const gco_pcurve* uv, const gco_data& slot) {
     return 2 * d + 15;
 }
 
-// Output of the joined spans: knots and control points (x, y, z, 1).
-struct Joined {
-    std::vector<double> knots;
-    std::vector<double> points;   // 4 doubles each
-    double d_prev = 0.0;          // distance of the last two control points
-    double len_prev = 0.0;        // parameter length of the last cubic piece
-    bool empty = true;
-    std::size_t count() const { return points.size() / 4; }
-    const double* point(std::size_t i) const { return &points[4 * i]; }
-};
-
-// Appends one fitted span (its knots kappa in 0 .. 1, control points P of 3
-// doubles, chord length L) to the output.
-void join_span(Joined& out, const std::vector<double>& kappa, const std::vector<double>& P, double L, double tol) {
-    const std::size_t nk = kappa.size(), np = P.size() / 3;
-    auto push_point = [&](std::size_t i) { out.points.insert(out.points.end(), {P[3 * i], P[3 * i + 1], P[3 * i + 2], 1.0}); };
-    if (out.empty) {
-        for (double k : kappa) out.knots.push_back(k * L);
-        for (std::size_t i = 0; i < np; ++i) push_point(i);
-        out.empty = false;
-    } else {
-        const double d_next = distance(&P[3], &P[0], 3);
-        const double len_next = (kappa[3] - kappa[0]) * L;
-        double s = L;   // a joint without usable lengths is simply appended
-        if (out.d_prev > 0.0 && d_next > 0.0 && len_next > 0.0 && out.count() >= 2) {
-            const double ratio = out.d_prev / (d_next + out.d_prev);
-            const double* Q = out.point(out.count() - 2);
-            double gap = 0.0;
-            for (int c = 0; c < 3; ++c) {
-                const double e = P[c] - (Q[c] + ratio * (P[3 + c] - Q[c]));
-                gap += e * e;
-            }
-            if (gap < tol * tol) {
-                out.points.resize(out.points.size() - 4);   // the joint goes: C1
-                out.knots.pop_back();
-            }
-            s = d_next * out.len_prev * L / (out.d_prev * len_next);
-        }
-        const double base = out.knots.back();
-        for (std::size_t j = 3; j < nk; ++j) out.knots.push_back(base + s * kappa[j]);
-        for (std::size_t i = 1; i < np; ++i) push_point(i);
-    }
-    out.d_prev = distance(out.point(out.count() - 1), out.point(out.count() - 2), 3);
-    out.len_prev = (kappa[nk - 1] - kappa[nk - 4]) * L;
-}
-
 // Fits the span's samples (m + 1 points relative to the origin); appends it.
 // 0, or -1 after the message where there is one.
-int fit_span(const double* X, int32_t count, int32_t max_order, double tol, Joined& out) {
+int fit_span(const double* X, int32_t count, int32_t max_order, double tol, joined_cubic_spans& out) {
     std::vector<double> t(sz(count));
     chord_deviation_parameters(count, X, 3, t.data());
     const double L = t[sz(count - 1)];
@@ -437,22 +453,7 @@ int fit_span(const double* X, int32_t count, int32_t max_order, double tol, Join
         log_error("Error in recalculation of edge curve base data\n");
         return -1;
     }
-
-    // Breaks, knots and the cubic B-spline.
-    double breaks[surf_tol::break_grid_steps + 2];
-    int32_t nb = 0;
-    find_cubic_breaks(polygon.data(), best, tol, 3, &nb, breaks);
-    fit_breaks_to_samples(&nb, breaks, count, t.data());
-    int32_t nk = 0;
-    double* knots = nullptr;
-    make_break_knots(nb, breaks, 3, 1, &nk, &knots);
-    if (knots == nullptr) return -1;
-    std::vector<double> kappa(knots, knots + nk);
-    std::free(knots);
-    std::vector<double> P(3 * sz(nk - 2));
-    if (fit_bspline_to_points(count, X, t.data(), 3, 3, nk, kappa.data(), nk - 2, P.data()) != 0) return -1;
-    join_span(out, kappa, P, L, tol);
-    return 0;
+    return append_cubic_refit(polygon.data(), best, X, count, t.data(), L, tol, -1, &out);
 }
 
 }  // namespace
@@ -538,12 +539,12 @@ int fit_edge_curve_from_uv(gco_pcurve* uv, gco_data* slot, double tol, gco_pcurv
     for (std::size_t i = 0; i < X.size(); ++i) X[i] -= origin[i % 3];
     const int32_t max_order = std::max<int32_t>(4, m < 12 ? m - 2 : 10);
 
-    Joined out;
+    joined_cubic_spans out;
     for (int32_t k = 0; k + 1 < K; ++k) {
         if (fit_span(&X[3 * sz(k) * sz(m)], m + 1, max_order, tol, out) != 0) return -1;
     }
     if (out.empty) return 1;
-    const int32_t npts = static_cast<int32_t>(out.count());
+    const int32_t npts = static_cast<int32_t>(out.points.size() / 4);
     if (npts > INT16_MAX) return -1;
     gco_pcurve* curve = create_pcurve(702, 3, npts, out.points.data(), out.knots.data(), origin, 0, nullptr, 0, 0, 0,
                                       1, 0);

@@ -25,6 +25,7 @@
 #define KW_GEOMETRY_EDGE_CURVE_FIT_H
 
 #include <cstdint>
+#include <vector>
 
 struct gco_data;
 struct gco_pcurve;
@@ -100,5 +101,30 @@ void make_break_knots(int32_t count, const double* breaks, int32_t end_mult, int
 // lies off the knots or the system is singular.
 int fit_bspline_to_points(int32_t n, const double* points, const double* params, int32_t p, int32_t dim,
                           int32_t knot_count, const double* knots, int32_t control_count, double* control_points);
+
+// Cubic B-spline spans joined one after another into one curve.
+struct joined_cubic_spans {
+    std::vector<double> knots;   // stored knots of the curve so far (first and last three times)
+    std::vector<double> points;  // control points, 4 doubles each (x, y, z, weight 1)
+    double leg = 0.0;            // distance of the last two control points
+    double last_span = 0.0;      // last knot span of the last appended span, times its length measure
+    bool empty = true;           // true until the first span is appended
+};
+
+// Refits a Bezier span (polygon of the given order, fitted to count samples X
+// of 3 doubles at rising parameters t from 0 to 1; L the samples' length
+// measure, > 0) as a cubic B-spline and appends it to *out: breaks where a
+// cubic no longer stays within tol (find_cubic_breaks), made to fit the
+// samples, single inner knots, least squares through the end samples. The
+// first span's knots are scaled by L. A later span shares its first sample
+// with the last control point of *out: when that point lies within tol of the
+// line from the control point before it to the span's second control point,
+// in proportion to the two legs, it is dropped and the joint knot made double
+// (C1), else the joint stays threefold (C0); the span's knots are scaled so
+// that both legs have the same length per knot span. Returns 0; -1 with *out
+// unchanged when find_cubic_breaks gives more than max_breaks breaks (ends
+// included; max_breaks < 0 takes any number) or a fit fails.
+int append_cubic_refit(const double* polygon, int32_t order, const double* X, int32_t count, const double* t,
+                       double L, double tol, int32_t max_breaks, joined_cubic_spans* out);
 
 #endif

@@ -230,6 +230,24 @@ int fix_uv_at_degenerate_ends(double* uv, double* tangents, int32_t count, doubl
     return 0;
 }
 
+int fix_string_uv_ends_at_poles(int32_t count, double tol, double* uv, int32_t pu, int32_t pv, const double R[4]) {
+    if (uv == nullptr || R == nullptr || count < 2) return 0;
+    for (int32_t end = 0; end < 2; ++end) {
+        const int c = end_class(uv + 2 * at(count, end, 0), pu, pv, R, tol);
+        if (c == 0) continue;
+        // fixed: the coordinate held at the pole side; the other is free.
+        const int fixed = c == 1 ? 0 : 1, free_k = 1 - fixed;
+        const double g1 = coord(uv, count, end, 1, free_k);
+        double& g0 = coord(uv, count, end, 0, free_k);
+        g0 = g1;
+        if (count < 4) continue;
+        const double f0 = coord(uv, count, end, 0, fixed), f1 = coord(uv, count, end, 1, fixed);
+        const double f2 = coord(uv, count, end, 2, fixed), g2 = coord(uv, count, end, 2, free_k);
+        if (std::fabs(f1 - f2) > uv_tol::kPoleLineStep) g0 = g1 + (g1 - g2) / (f1 - f2) * (f0 - f1);
+    }
+    return 0;
+}
+
 int fix_sampled_uv_ends_at_poles(double* uv, int32_t count, int32_t pu, int32_t pv, const double R[4]) {
     if (uv == nullptr || R == nullptr || count < 2) return 0;
     fix_sampled_end(uv, count, 0, pu, pv, R);

@@ -44,6 +44,14 @@ int snap_uv_points_to_domain_edges(double* uv, const double* sdata, int32_t coun
 int fix_uv_at_degenerate_ends(double* uv, double* tangents, int32_t count, double tol, int32_t pu, int32_t pv,
                               const double R[4]);
 
+// For the uniformly spaced samples of a string: an end sample within tol of
+// a pole side named by the codes (u side: class 1, v side: class 2; a sample
+// at both counts as class 2) takes its free coordinate on the line through
+// the next two samples in (u, v), evaluated at its fixed coordinate; with
+// fewer than 4 samples, or when those two hardly differ in the fixed
+// coordinate (1e-7), the free coordinate of the next sample. 0.
+int fix_string_uv_ends_at_poles(int32_t count, double tol, double* uv, int32_t pu, int32_t pv, const double R[4]);
+
 // which 1: v is free (u pole side), 2: u is free; end 0 the first samples,
 // 1 the last. When the free coordinate of samples 2, 3, 4 (or count - 5,
 // count - 4, count - 3) lies within 0.001 of their mean, samples 0 to 3 (or

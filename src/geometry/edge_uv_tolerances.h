@@ -39,6 +39,10 @@ constexpr int32_t kIsoRunMinSamples = 9;
 // within 0.4 period of its successor ends the shift.
 constexpr double kFitsNext = 0.4;
 
+// A string's end at a pole takes its free coordinate on the line through the
+// next two samples only when they differ by more than this in the fixed one.
+constexpr double kPoleLineStep = 1e-7;
+
 // ---- (u, v) tangents (edge_uv_tangents.h) -----------------------------------
 
 // A partial shorter than this vanishes; the unit normal needs this much.
@@ -71,6 +75,38 @@ constexpr int kChecks = 10;
 constexpr double kInset = 0.2;
 // Inversions of the pole line run with this fraction of its tolerance.
 constexpr double kPoleInversion = 0.01;
+
+// ---- Direct fit of string curves (edge_uv_string_fit.h) --------------------
+
+// Passes: the first with pieces of kStringFirstPiece samples and one piece,
+// then kStringPassStep, 2 kStringPassStep, ... pieces of kStringPiece while
+// below kStringPassEnd.
+constexpr int32_t kStringFirstPiece = 20;
+constexpr int32_t kStringPiece = 10;
+constexpr int32_t kStringPassStep = 5;
+constexpr int32_t kStringPassEnd = 50;
+// A string whose ends lie within this of each other closes on itself.
+constexpr double kStringClosedChord = 1e-6;
+// Projection tolerance: kStringShortFraction of the chord below
+// kStringShortChord, else kStringProjection.
+constexpr double kStringShortChord = 0.001;
+constexpr double kStringShortFraction = 0.01;
+constexpr double kStringProjection = 1e-5;
+// Samples farther from the surface than this fraction of the string's length:
+// the string is not on the surface.
+constexpr double kStringOffSurface = 0.01;
+// A pass whose samples' polygon is shorter than the string by more than this
+// fraction of the string's length is not fitted (its samples miss detail).
+constexpr double kStringShortfall = 0.01;
+// Snap onto the range sides: this fraction of the range width (on a cylinder
+// or cone in u: this value itself).
+constexpr double kStringSnap = 1e-5;
+// Piece fits: at most kStringFitCorrections Bezier fits while the last
+// parameter correction exceeds kStringFitParameterStep; breaks and joints at
+// kStringFitTolerance (in (u, v)).
+constexpr int kStringFitCorrections = 3;
+constexpr double kStringFitParameterStep = 1e-4;
+constexpr double kStringFitTolerance = 1e-4;
 
 }  // namespace uv_tol
 

@@ -138,6 +138,46 @@ TEST(FaceTopology, CylinderBetweenTwoCirclesAndASeam) {
     EXPECT_EQ(b[7].he_id, 107);
 }
 
+// A cylinder patch bounded by four curved strings (dense polylines on the
+// surface), two of them across the seam v = 2 pi: the strings take the
+// direct fit, and the loop closes, runs counter-clockwise and stays within
+// one period.
+TEST(FaceTopology, CylinderPatchOfCurvedStringsAcrossTheSeam) {
+    TestBlock b(10);
+    const double c[3] = {0, 0, 0};
+    b.put(0, GCO_CYLINDER, create_cylinder(3002, 2.0, c));
+    // (u, v) paths between the corners A (0, 5.6), D (1.5, 5.6), C (1.5, 7.0)
+    // and B (0, 7.0), in that order, each bent outwards by 0.1.
+    struct Side {
+        double u0, v0, u1, v1, du, dv;  // ends and the direction of the bend
+    };
+    const Side sides[4] = {{0, 5.6, 1.5, 5.6, 0, -1}, {1.5, 5.6, 1.5, 7.0, 1, 0}, {1.5, 7.0, 0, 7.0, 0, 1},
+                           {0, 7.0, 0, 5.6, -1, 0}};
+    for (int k = 0; k < 4; ++k) {
+        std::vector<double> xyz;
+        for (int i = 0; i <= 300; ++i) {
+            const double t = i / 300.0, bend = 0.1 * std::sin(kPi * t);
+            const double u = sides[k].u0 + t * (sides[k].u1 - sides[k].u0) + bend * sides[k].du;
+            const double v = sides[k].v0 + t * (sides[k].v1 - sides[k].v0) + bend * sides[k].dv;
+            xyz.insert(xyz.end(), {2 * std::cos(v), 2 * std::sin(v), u});
+        }
+        b.put(1 + k, GCO_STRING, surftest::string_through(xyz));
+        b.put(5 + k, GCO_EDGE, edge_on(1 + k));
+    }
+    b.put(9, GCO_FACE, face_with(0, {{{5, 1}, {6, 1}, {7, 1}, {8, 1}}}));
+    ASSERT_EQ(generate_face_topology(b.slots(), 9, 1e-4, 1), 0);
+    const gco_face* f = face_in(b, 9);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(f->curvelist[k]->degree, 3) << k;
+    expect_loop_closes(f, 0, 1e-4);
+    double box[4];
+    const double area = loop_area(f, 0, box);
+    EXPECT_GT(area, 2.1);  // the rectangle 1.5 x 1.4 and its four bends
+    EXPECT_LT(area, 2.6);
+    EXPECT_NEAR(box[3] - box[1], 1.6, 1e-3);
+    EXPECT_NEAR(box[2] - box[0], 1.7, 1e-3);
+    EXPECT_EQ(b[9].he_id, 109);
+}
+
 // A spherical cap: a latitude circle run backwards and the north pole as a
 // vertex loop, which becomes the line along the pole side u = pi/2. Each loop
 // closes (a single entry up to a whole period).

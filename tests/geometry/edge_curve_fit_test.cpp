@@ -381,3 +381,73 @@ TEST(EdgeCurveFit, CollapsedEdgesAndFailures) {
     }
     free_pcurve(&off);
 }
+
+// Joining refitted cubic spans: pieces of samples along a polyline, each fitted
+// with a cubic Bezier and appended. Where the joint lies on the line between
+// its neighbouring control points it goes (double knot, C1); at a corner it
+// stays (threefold knot, C0); the knots continue with equal speed on both
+// legs; a span that needs more breaks than allowed leaves the curve as it was.
+TEST(EdgeCurveFit, JoinedCubicSpans) {
+    // Eleven samples from a to b.
+    auto piece = [](const double a[3], const double b[3]) {
+        std::vector<double> X;
+        for (int i = 0; i <= 10; ++i)
+            for (int k = 0; k < 3; ++k) X.push_back(a[k] + (b[k] - a[k]) * i / 10.0);
+        return X;
+    };
+    auto append = [](const std::vector<double>& X, joined_cubic_spans& out, int max_breaks) {
+        const int n = static_cast<int>(X.size() / 3);
+        std::vector<double> t(n), polygon(12);
+        chord_deviation_parameters(n, X.data(), 3, t.data());
+        const double L = t[n - 1];
+        for (double& x : t) x /= L;
+        EXPECT_EQ(fit_bezier_span_ends(X.data(), n, t.data(), 3, 4, polygon.data()), 0);
+        return append_cubic_refit(polygon.data(), 4, X.data(), n, t.data(), L, 1e-4, max_breaks, &out);
+    };
+    const double O[3] = {0, 0, 0}, A[3] = {1, 0, 0}, B[3] = {2, 0, 0}, C[3] = {1, 1, 0};
+    struct Case {
+        const char* name;
+        const double* second_end;  // the second piece runs from A to here
+        std::vector<double> knots;
+        int points;
+    };
+    const std::vector<Case> cases = {
+        {"in line: C1", B, {0, 0, 0, 1, 1, 2, 2, 2}, 6},
+        {"corner: C0", C, {0, 0, 0, 1, 1, 1, 2, 2, 2}, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        joined_cubic_spans out;
+        ASSERT_EQ(append(piece(O, A), out, -1), 0);
+        EXPECT_FALSE(out.empty);
+        ASSERT_EQ(append(piece(A, c.second_end), out, -1), 0);
+        ASSERT_EQ(out.knots.size(), c.knots.size());
+        for (size_t i = 0; i < c.knots.size(); ++i) EXPECT_NEAR(out.knots[i], c.knots[i], 1e-9) << i;
+        ASSERT_EQ(static_cast<int>(out.points.size() / 4), c.points);
+        // Ends at the samples' ends; every weight 1.
+        EXPECT_NEAR(out.points[0], 0.0, 1e-12);
+        EXPECT_NEAR(out.points[out.points.size() - 4], c.second_end[0], 1e-12);
+        EXPECT_NEAR(out.points[out.points.size() - 3], c.second_end[1], 1e-12);
+        for (size_t i = 3; i < out.points.size(); i += 4) EXPECT_EQ(out.points[i], 1.0);
+    }
+
+    // A half sine wave from A needs more than two breaks at 1e-4 (the ends
+    // count).
+    std::vector<double> wave;
+    for (int i = 0; i <= 20; ++i) wave.insert(wave.end(), {1 + i / 20.0, 0.5 * std::sin(kPi * i / 20.0), 0.0});
+    joined_cubic_spans out;
+    ASSERT_EQ(append(piece(O, A), out, -1), 0);
+    const auto knots = out.knots;
+    const auto points = out.points;
+    const int n = 21;
+    std::vector<double> t(n), polygon(30);
+    chord_deviation_parameters(n, wave.data(), 3, t.data());
+    const double L = t[n - 1];
+    for (double& x : t) x /= L;
+    ASSERT_EQ(fit_bezier_span_ends(wave.data(), n, t.data(), 3, 10, polygon.data()), 0);
+    EXPECT_EQ(append_cubic_refit(polygon.data(), 10, wave.data(), n, t.data(), L, 1e-4, 2, &out), -1);
+    EXPECT_EQ(out.knots, knots);
+    EXPECT_EQ(out.points, points);
+    EXPECT_EQ(append_cubic_refit(polygon.data(), 10, wave.data(), n, t.data(), L, 1e-4, -1, &out), 0);
+    EXPECT_GT(out.points.size(), points.size());
+}
