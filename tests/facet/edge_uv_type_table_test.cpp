@@ -370,3 +370,51 @@ TEST(EdgeUvTypeTable, Ellipses) {
         }
     }
 }
+
+// Curves that lie off their surface -- a circle of radius 3 tilted through a
+// cylinder of radius 2, as a conic and as a NURBS pcurve, and a line through
+// the centre of a sphere -- end within the pass limit through face topology
+// generation, with and without the forced retry: either a finite curve or a
+// failed face, and the forcing switches as they were.
+TEST(EdgeUvTypeTable, CurvesOffTheirSurfaceEndWithoutEndlessRefinement) {
+    const double c[3] = {0, 0, 0}, s = 1 / std::sqrt(2.0);
+    const double tilted[9] = {1, 0, 0, 0, s, -s, 0, s, s};
+    for (int force : {0, 1}) {
+        SCOPED_TRACE(force);
+        for (int kind = 0; kind < 3; ++kind) {
+            SCOPED_TRACE(kind);
+            TestBlock b(4);
+            if (kind < 2) {
+                b.put(0, GCO_CYLINDER, create_cylinder(3002, 2.0, c));
+                gco_conic* conic = create_conic(200, c, 3.0, 0.2, 5.0, tilted);
+                if (kind == 1) {
+                    gco_pcurve* pc = nullptr;
+                    ASSERT_EQ(conic_to_nurbs_pcurve(conic, &pc), 0);
+                    free_conic(&conic);
+                    b.put(1, GCO_PCURVE, pc);
+                } else {
+                    b.put(1, GCO_CONIC, conic);
+                }
+            } else {
+                b.put(0, GCO_SPHERE, create_sphere(3202, 3.0, c));
+                b.put(1, GCO_STRING, surftest::string_through({-2, 0.3, 0.1, 2, -0.2, 0.2}));
+            }
+            b.put(2, GCO_EDGE, edge_on(1));
+            b.put(3, GCO_FACE, one_edge_face(0, 2, 1));
+            run_options.make_face_force = force;
+            run_options.make_face_force_pass = 0;
+            const int made = generate_face_topology(b.slots(), 3, kTol, 0);
+            const gco_pcurve* uv = static_cast<gco_face*>(b[3].entity)->curvelist[0];
+            if (made == 0) {
+                ASSERT_NE(uv, nullptr);
+                for (int i = 0; i < 4 * uv->npoints; ++i) EXPECT_TRUE(std::isfinite(uv->points[i]));
+            } else {
+                EXPECT_EQ(uv, nullptr);
+                EXPECT_EQ(b[3].he_id, kFailedFace);
+            }
+            EXPECT_EQ(run_options.make_face_force, force);
+            EXPECT_EQ(run_options.make_face_force_pass, 0);
+            run_options.make_face_force = 0;
+        }
+    }
+}
