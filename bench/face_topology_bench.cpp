@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "facet/face_test_support.h"
 #include "facet/face_topology.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
@@ -89,25 +90,12 @@ struct Builder {
         s.slots.back().he_id = 100 + id;
         return id;
     }
-    int edge(int curve) {
-        const int32_t faces[2] = {-1, -1}, verts[2] = {0, 0};
-        return put(GCO_EDGE, create_edge(2200, curve, 0, faces, verts));
-    }
+    int edge(int curve) { return put(GCO_EDGE, face_test::edge_on(curve)); }
     // A face on surf with loops of (edge slot, direction).
     void face(int surf, const std::vector<std::vector<std::pair<int, int>>>& loops, std::vector<Job> jobs) {
         int total = 0;
         for (const auto& l : loops) total += static_cast<int>(l.size());
-        gco_face* f = create_face(2100, 0, surf, static_cast<int>(loops.size()), total, 1);
-        int i = 0;
-        for (size_t d = 0; d < loops.size(); ++d) {
-            f->nedges[d] = static_cast<int32_t>(loops[d].size());
-            for (const auto& [e, dir] : loops[d]) {
-                f->edgeptr[i] = e;
-                f->direction[i] = dir;
-                ++i;
-            }
-        }
-        s.faces.push_back(put(GCO_FACE, f));
+        s.faces.push_back(put(GCO_FACE, face_test::face_with(surf, loops)));
         s.edges_of.push_back(total);
         s.jobs.push_back(std::move(jobs));
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "facet/face_test_support.h"
 #include "facet/face_topology.h"
 #include "facet/surface_param_range.h"
 #include "gco/gco_types.h"
@@ -34,6 +35,7 @@
 namespace {
 
 using curve_test::TestBlock;
+using face_test::edge_on;
 using edge_uv_test::kPi;
 
 constexpr double kTol = 1e-4;  // requested 3D tolerance of the edge curves
@@ -235,19 +237,6 @@ double worst_distance(gco_data* slots, int curve, const gco_pcurve* uv_curve) {
     return worst;
 }
 
-gco_face* one_edge_face(int surf, int edge, int direction) {
-    gco_face* f = create_face(2100, 0, surf, 1, 1, 1);
-    f->nedges[0] = 1;
-    f->edgeptr[0] = edge;
-    f->direction[0] = direction;
-    return f;
-}
-
-gco_edge* edge_on(int curve) {
-    const int32_t faces[2] = {-1, -1}, verts[2] = {0, 0};
-    return create_edge(2200, curve, 0, faces, verts);
-}
-
 }  // namespace
 
 // The table: every surface type (and a torus and a surface of revolution
@@ -273,7 +262,7 @@ TEST(EdgeUvTypeTable, EveryCurveKindOnEverySurfaceType) {
             for (int direction : {1, -1}) {
                 SCOPED_TRACE(direction);
                 const int face = direction > 0 ? 3 : 4;
-                b.put(face, GCO_FACE, one_edge_face(0, 2, direction));
+                b.put(face, GCO_FACE, face_test::face_with(0, {{{2, direction}}}));
                 EXPECT_EQ(generate_face_topology(b.slots(), face, kTol, 0), 0);
                 const gco_pcurve* uv = static_cast<gco_face*>(b[face].entity)->curvelist[0];
                 EXPECT_NE(uv, nullptr);
@@ -361,7 +350,7 @@ TEST(EdgeUvTypeTable, Ellipses) {
             b.put(2, GCO_EDGE, edge_on(1));
             for (int direction : {1, -1}) {
                 const int face = direction > 0 ? 3 : 4;
-                b.put(face, GCO_FACE, one_edge_face(0, 2, direction));
+                b.put(face, GCO_FACE, face_test::face_with(0, {{{2, direction}}}));
                 ASSERT_EQ(generate_face_topology(b.slots(), face, kTol, 0), 0) << direction;
                 const gco_pcurve* uv = static_cast<gco_face*>(b[face].entity)->curvelist[0];
                 ASSERT_NE(uv, nullptr);
@@ -400,7 +389,7 @@ TEST(EdgeUvTypeTable, CurvesOffTheirSurfaceEndWithoutEndlessRefinement) {
                 b.put(1, GCO_STRING, surftest::string_through({-2, 0.3, 0.1, 2, -0.2, 0.2}));
             }
             b.put(2, GCO_EDGE, edge_on(1));
-            b.put(3, GCO_FACE, one_edge_face(0, 2, 1));
+            b.put(3, GCO_FACE, face_test::face_with(0, {{{2, 1}}}));
             run_options.make_face_force = force;
             run_options.make_face_force_pass = 0;
             const int made = generate_face_topology(b.slots(), 3, kTol, 0);
