@@ -1,4 +1,4 @@
-// Winding of one loop of a face's (u, v) edge curves.
+// Winding of one loop of a face's (u, v) edge curves around a closed surface.
 #ifndef KW_FACET_FACE_LOOP_WINDING_H
 #define KW_FACET_FACE_LOOP_WINDING_H
 
@@ -6,9 +6,14 @@
 
 struct gco_data;
 
-// The winding of loop d of face around the (u, v) domain (0 none; the sign
-// gives the sense, 1 or -2 for a loop that runs once along a closed
-// direction). Not built yet: reports that at debug level and returns 0.
+// Whether loop d of face runs once around its closed surface, and which way:
+// 1 around u towards larger u, -1 towards smaller u; 2 and -2 the same in v;
+// 0 when it does not wind, the surface is closed in neither direction, or the
+// closure test or the generation of missing (u, v) curves fails; -1 also when
+// the period alignment of the loop fails. The loop's curves are left aligned
+// by whole periods. A face that had no (u, v) curves gets them generated
+// (generate_face_loops); they are freed again unless the loop was found not
+// to wind.
 int32_t face_loop_winding(gco_data* slots, int32_t face, int32_t d);
 
 #endif

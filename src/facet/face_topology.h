@@ -9,9 +9,12 @@
 #include "gco/gco_block.h"
 
 struct gco_face;
+struct gco_pcurve;
 
-// The face slot's he_id after a failed generation of its edge data.
+// The face slot's he_id after a failed generation of its edge data, and the
+// mark a failed face carries while the loop generation tries it again.
 constexpr int32_t kFailedFace = -9999;
+constexpr int32_t kRetriedFace = -9998;
 
 // Generates the (u, v) curve of every entry of face face_id: an edge's from
 // its 3D curve with the 3D tolerance (then the retry at poles, then a forced
@@ -24,6 +27,24 @@ constexpr int32_t kFailedFace = -9999;
 // mfclt_check option a face whose curves reach beyond the surface range by
 // more than 1 % loses them, with a warning. 0 when every entry got its curve.
 int generate_face_topology(gco_data* slots, int face_id, double tolerance, int report);
+
+// The sampled (u, v) curves (make_edge_uv_curve_sampled) of every entry of
+// face face_id (generate_face_loops), or only of the entries without a curve
+// (complete_face_loops), with vertex loops and null-geometry edges as in
+// generate_face_topology. A face marked -9999 from earlier is marked -9998
+// first, so that only the failures of this run mark it -9999 again; every
+// failure is written at the error level ("Error in generation of face %d
+// edge data\n", "simple edge data" for complete_face_loops, or vertex loop /
+// degenerate edge data). The loops of a face left unmarked are aligned with
+// the surface period. 0 when every entry treated got its curve, else -1.
+int generate_face_loops(gco_data* slots, int face_id);
+int complete_face_loops(gco_data* slots, int face_id);
+
+// Compares two (u, v) pcurves within tol: 0 when the degrees, the point
+// counts, the control points (origin added, weights included) or the knot
+// spacings differ; 2 when they are the same curve in space stored with a
+// different origin, first knot or extents; 1 when equal.
+int pcurves_match(const gco_pcurve* a, const gco_pcurve* b, double tol);
 
 // The box {u_min, v_min, u_max, v_max} of the control points of the face's
 // (u, v) curves (origin added), which contains the curves. 0, or -1 with box

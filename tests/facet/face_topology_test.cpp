@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "facet/face_entry_curves.h"
+#include "facet/face_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
@@ -22,6 +23,8 @@
 namespace {
 
 using curve_test::TestBlock;
+using face_test::edge_on;
+using face_test::face_with;
 constexpr double kPi = 3.14159265358979323846;
 const double kI[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
@@ -85,28 +88,6 @@ double loop_area(const gco_face* f, int d, double box[4]) {
         box[3] = std::max(box[3], pts[2 * i + 1]);
     }
     return area / 2;
-}
-
-// A face in slot id on surface surf with the given loops of (entry, direction).
-gco_face* face_with(int surf, const std::vector<std::vector<std::pair<int, int>>>& loops) {
-    int total = 0;
-    for (const auto& l : loops) total += static_cast<int>(l.size());
-    gco_face* f = create_face(2100, 0, surf, static_cast<int>(loops.size()), total, 1);
-    int i = 0;
-    for (size_t d = 0; d < loops.size(); ++d) {
-        f->nedges[d] = static_cast<int32_t>(loops[d].size());
-        for (const auto& [entry, dir] : loops[d]) {
-            f->edgeptr[i] = entry;
-            f->direction[i] = dir;
-            ++i;
-        }
-    }
-    return f;
-}
-
-gco_edge* edge_on(int curve) {
-    const int32_t faces[2] = {-1, -1}, verts[2] = {0, 0};
-    return create_edge(2200, curve, 0, faces, verts);
 }
 
 gco_face* face_in(TestBlock& b, int id) { return static_cast<gco_face*>(b[id].entity); }
