@@ -40,4 +40,13 @@ int find_detail_by_name(const gco_block* block, const char* name);
 // the check that an assembly opens each model once.
 int64_t leaf_model_open_count();
 
+// Reads one assembly file (the whole read is get_catasm_gco, catia_input.h).
+// code is null for the top file, else the code the occurrence named, which
+// the file must carry; parent_name is the product name that reached the
+// file. The slot of the detail made for this file (reached with a code,
+// structure kept), 0, or -1 file unreadable or nothing found, -2 no
+// DS_ExternalLocation, -3 code mismatch, -4 the file is already being read
+// (a cycle of files) or lies too deep. Only inside get_catasm_gco.
+int read_catasm_file(const char* code, const char* path, const char* parent_name, bool top_file, gco_block* block);
+
 #endif
