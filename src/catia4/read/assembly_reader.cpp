@@ -475,7 +475,9 @@ int read_catasm_file(const char* code, const char* path, const char* parent_name
     }
     if (top_file && current_read->search.count == 0) build_search_path("KW_CATIA_SEARCH_PATH", &current_read->search);
     if (read_catasm_header(&file, debug_level()) != 0) return -1;
-    if (code && std::strncmp(code, file.code.c_str(), file.code.size() + 1) != 0) return -3;
+    // The code an occurrence names must begin with the file's own code.
+    if (code && (std::strlen(code) < file.code.size() || std::memcmp(code, file.code.data(), file.code.size()) != 0))
+        return -3;
     std::vector<CatasmOccurrence> records;
     const int status = scan_catasm_entities(file, &records, debug_level());
     file.bytes.clear();
