@@ -227,8 +227,13 @@ std::vector<std::string> candidates(const std::string& name, bool assembly) {
 // Places a structure object in the next free slot; its id, or -1.
 int32_t place_structure(gco_block* block, void* object, int type, char usage, int32_t he_id) {
     if (!ensure_free_slots(block, 1)) {
-        if (type == GCO_DETAIL) free_detail(reinterpret_cast<detail**>(&object));
-        else free_ditto(reinterpret_cast<ditto**>(&object));
+        if (type == GCO_DETAIL) {
+            detail* d = static_cast<detail*>(object);
+            free_detail(&d);
+        } else {
+            ditto* d = static_cast<ditto*>(object);
+            free_ditto(&d);
+        }
         log_error("Error in memory allocation for CATASM read - insufficient memory\n");
         return -1;
     }
