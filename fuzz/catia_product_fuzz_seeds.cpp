@@ -1,0 +1,59 @@
+// Writes the seed files of the assembly reader's fuzzer: assembly files from
+// the test-only writer with occurrences of a model file, of a single-part
+// assembly file and of an assembly file that names itself, a two-level
+// assembly, a single-part file and placements with a scale.
+//
+// Usage: catia_product_fuzz_seeds DIRECTORY
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "catia_product_files.h"
+
+namespace {
+
+CatiaAssemblyOccurrence placed(const std::string& product, const std::string& file, const std::string& code,
+                               double dx) {
+    CatiaAssemblyOccurrence o;
+    o.instance_name = product + ".1";
+    o.product_name = product;
+    o.file_name = file;
+    o.code = code;
+    o.rows[9] = dx;
+    return o;
+}
+
+bool save(const std::string& dir, const std::string& name, const CatiaAssemblyFile& file) {
+    const bool ok = save_catia_file(dir + "/" + name, write_catia_assembly(file));
+    if (!ok) std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), name.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: catia_product_fuzz_seeds DIRECTORY\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    bool ok = write_product_fuzz_files();
+    CatiaAssemblyFile leaves;
+    leaves.code = "LEAVES";
+    leaves.occurrences = {placed("LEAF", product_fuzz_leaf(), "", 0), placed("LEAF", product_fuzz_leaf(), "", 5)};
+    leaves.occurrences[1].rows[0] = 2;
+    ok = save(dir, "leaves.asm", leaves) && ok;
+    CatiaAssemblyFile levels;
+    levels.occurrences = {placed("PART", product_fuzz_part(), "PART", 1), placed("CYCLE", product_fuzz_cycle(), "CYCLE", 2),
+                          placed("LEAF", product_fuzz_leaf(), "", 3)};
+    ok = save(dir, "levels.asm", levels) && ok;
+    CatiaAssemblyFile part;
+    part.part_product = "LEAF";
+    part.part_model = product_fuzz_leaf();
+    ok = save(dir, "part.asm", part) && ok;
+    CatiaAssemblyFile short_rows = leaves;
+    short_rows.occurrences[0].value_count = 5;
+    short_rows.shape_part_end = false;
+    ok = save(dir, "short_rows.asm", short_rows) && ok;
+    return ok ? 0 : 1;
+}
