@@ -188,7 +188,9 @@ TEST_F(DittoReadTest, WorkspaceInsideItselfIsRefusedWithoutEnd) {
         // Reported by the count of the model, and by the exploded read,
         // whose walk reaches the inner ditto.
         EXPECT_GE(count("inside itself"), 1) << log_text_;
-        if (offditto == 0) EXPECT_EQ(count("Error: ditto catia id "), 1) << log_text_;
+        if (offditto == 0) {
+            EXPECT_EQ(count("Error: ditto catia id "), 1) << log_text_;
+        }
         // The workspace itself is read once: its two points.
         EXPECT_EQ(slots_of_type(GCO_POINT).size(), 2u) << offditto;
         EXPECT_EQ(slots_of_type(GCO_DITTO).size(), offditto ? 1u : 0u);
