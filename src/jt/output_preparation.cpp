@@ -92,6 +92,9 @@ void collect_single_face_solids(gco_block* block, const std::vector<int32_t>& id
         solid->nfaces[0] = 0;
         std::free(solid->faceid);
         solid->faceid = nullptr;
+        // The face now belongs to the solid that keeps it.
+        if (gco_face* object = live_object<gco_face>(block->gco_data, block->num_ents, face, GCO_FACE))
+            if (object->solid == id) object->solid = result->candidates.front();
     }
 }
 
