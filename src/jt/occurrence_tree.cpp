@@ -135,23 +135,30 @@ int32_t Generic_GCO_Manager::takeSlot() {
     return id;
 }
 
+bool Generic_GCO_Manager::storeNew(int32_t id, int type, void* object, int32_t he_id, const char* what) {
+    entity_header* header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'g');
+    if (!object || !header) {
+        log_error("Generic GCO MGR :no memory for a new %s\n", what);
+        if (header) free_entity_header(&header);
+        out_of_room = true;
+        return false;
+    }
+    gco_data& slot = block->gco_data[id];
+    slot.he_id = he_id;
+    slot.header = header;
+    slot.entity = object;
+    block->num_ents += 1;
+    return true;
+}
+
 int32_t Generic_GCO_Manager::newDetail(int32_t replaced_detail) {
     const int32_t id = takeSlot();
     if (id < 0) return -1;
     detail* object = create_detail(0);
-    entity_header* header = create_entity_header(600, GCO_DETAIL, 0, 'm', 'y', 'y', 'g');
-    if (!object || !header) {
-        log_error("Generic GCO MGR :no memory for a new detail\n");
+    if (!storeNew(id, GCO_DETAIL, object, 1, "detail")) {
         free_detail(&object);
-        if (header) free_entity_header(&header);
-        out_of_room = true;
         return -1;
     }
-    gco_data& slot = block->gco_data[id];
-    slot.he_id = 1;
-    slot.header = header;
-    slot.entity = object;
-    block->num_ents += 1;
     const std::string tag = tagOf(replaced_detail);
     set_tag_attribute(block->gco_data, id, tag.c_str());
     log_debug("Generic GCO MGR :\t\tNew detail created for %s\n", tag.c_str());
@@ -177,19 +184,10 @@ int32_t Generic_GCO_Manager::copyDitto(int32_t ditto_id) {
     if (id < 0) return -1;
     original = static_cast<const ditto*>(block->gco_data[ditto_id].entity);   // the slots may have moved
     ditto* object = create_ditto(2710, original->detail_id, original->scale, original->transform);
-    entity_header* header = create_entity_header(600, GCO_DITTO, 0, 'm', 'y', 'y', 'g');
-    if (!object || !header) {
-        log_error("Generic GCO MGR :no memory for a new ditto\n");
+    if (!storeNew(id, GCO_DITTO, object, id, "ditto")) {
         free_ditto(&object);
-        if (header) free_entity_header(&header);
-        out_of_room = true;
         return -1;
     }
-    gco_data& slot = block->gco_data[id];
-    slot.he_id = id;
-    slot.header = header;
-    slot.entity = object;
-    block->num_ents += 1;
     set_tag_attribute(block->gco_data, id, tagOf(ditto_id).c_str());
     if (block->gco_data[ditto_id].attributes)
         merge_attributes(&block->gco_data[id].attributes, &block->gco_data[ditto_id].attributes);

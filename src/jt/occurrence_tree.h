@@ -95,6 +95,10 @@ private:
     // Next free slot, grown first when the block is full; -1 when it cannot grow.
     int32_t takeSlot();
     int growBlock();
+    // Stores object under a new subordinate header of type in slot id (from
+    // takeSlot) and counts it. False when either is missing (reported, the
+    // flush stops making entities); the caller then frees object.
+    bool storeNew(int32_t id, int type, void* object, int32_t he_id, const char* what);
     std::string tagOf(int32_t id) const;
 
     gco_block* block = nullptr;      // block of the current run; null before setBlock
