@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,25 @@ TEST_F(DetailSetsTest, ADetailThatPlacesItselfIsReportedWithoutEndlessWalk) {
     EXPECT_EQ(processor.process(&t.block), -1);
     EXPECT_NE(written().find("in explosion of detail id"), std::string::npos);
     EXPECT_TRUE(check_block_references(t.block).empty());
+}
+
+TEST_F(DetailSetsTest, ASetDittoWithoutAFiniteScaleIsReportedAndTheBlockStaysSound) {
+    const double bad_scales[] = {0.0, std::nan("")};
+    for (double scale : bad_scales) {
+        SCOPED_TRACE(scale);
+        TestBlock fresh;
+        std::swap(t.block, fresh.block);
+        t.add(GCO_DESIGN, create_design(-1), 'g');
+        const int32_t inner = t.add(GCO_POINT, create_point(100, 1.0, 2.0, 3.0), 'g');
+        const int32_t part = t.add(GCO_DETAIL, create_detail(2700, 1, &inner), 'g');
+        const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0};
+        const int32_t placed = t.add(GCO_DITTO, create_ditto(2710, part, scale, shift));
+        add_text_attribute_k_u(t.slots(), placed, ATTR_KEY_SET, "SET", "A", ATTR_UNKNOWN);
+        DetailSetProcessor processor;
+        processor.process(&t.block);
+        EXPECT_NE(written().find("Error in detail transformation"), std::string::npos);
+        EXPECT_TRUE(check_block_references(t.block).empty());
+    }
 }
 
 TEST_F(DetailSetsTest, StageRunsTheSetsOnceAndLeavesNoCollapsing) {
