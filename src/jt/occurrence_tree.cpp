@@ -41,6 +41,13 @@ std::vector<std::pair<int, std::string>> text_rows(const gco_data* slots, int32_
     return rows;
 }
 
+// The members of a live detail as they stand now (empty for anything else).
+std::vector<int32_t> member_ids(const gco_block* block, int32_t detail_id) {
+    const detail* object = live_object<detail>(block->gco_data, block->num_ents, detail_id, GCO_DETAIL);
+    if (!object || !object->members || object->num_ents <= 0) return {};
+    return std::vector<int32_t>(object->members, object->members + object->num_ents);
+}
+
 }  // namespace
 
 Generic_GCO_Manager* Generic_GCO_Manager::instance() {
@@ -236,10 +243,7 @@ void Generic_GCO_Manager::updateViews(int32_t first_new_slot, const std::vector<
 int32_t Generic_GCO_Manager::cloneBranchDetail(int32_t detail_id) {
     const int32_t clone = newDetail(detail_id);
     if (clone < 0 || !unique_pmi) return clone;
-    const detail* original = live_object<detail>(block->gco_data, block->num_ents, detail_id, GCO_DETAIL);
-    const std::vector<int32_t> members =
-        original && original->members ? std::vector<int32_t>(original->members, original->members + original->num_ents)
-                                      : std::vector<int32_t>();
+    const std::vector<int32_t> members = member_ids(block, detail_id);
     std::vector<int32_t> originals, copies;
     for (int32_t member : members) {
         if (live_type(block->gco_data, block->num_ents, member) != GCO_DIMENSION2) continue;
@@ -257,10 +261,7 @@ int32_t Generic_GCO_Manager::cloneBranchDetail(int32_t detail_id) {
 int32_t Generic_GCO_Manager::cloneLeafDetail(int32_t detail_id, int32_t ditto_id) {
     const int32_t clone = newDetail(detail_id);
     if (clone < 0) return -1;
-    const detail* original = live_object<detail>(block->gco_data, block->num_ents, detail_id, GCO_DETAIL);
-    const std::vector<int32_t> members =
-        original && original->members ? std::vector<int32_t>(original->members, original->members + original->num_ents)
-                                      : std::vector<int32_t>();
+    const std::vector<int32_t> members = member_ids(block, detail_id);
     std::vector<int32_t> originals, copies;
     for (int32_t member : members) {
         if (live_type(block->gco_data, block->num_ents, member) == GCO_DIMENSION2) {
@@ -382,10 +383,7 @@ int32_t Generic_GCO_Manager::makeNewBranch(int32_t ditto_id, std::vector<int32_t
     log_info("Generic GCO MGR :NEW: Ditto -> Detail - %d\n", ditto_id);
     static_cast<ditto*>(block->gco_data[ditto_id].entity)->detail_id = clone;
 
-    const detail* object = live_object<detail>(block->gco_data, block->num_ents, original, GCO_DETAIL);
-    const std::vector<int32_t> members =
-        object && object->members ? std::vector<int32_t>(object->members, object->members + object->num_ents)
-                                  : std::vector<int32_t>();
+    const std::vector<int32_t> members = member_ids(block, original);
     path->push_back(original);
     for (int32_t member : members) {
         if (!live_object<ditto>(block->gco_data, block->num_ents, member, GCO_DITTO)) continue;
