@@ -1,6 +1,7 @@
 // Design, detail, group and ditto objects: create, copy, free and dump.
 #include "gco/objects/assembly_objects.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -129,6 +130,18 @@ detail* create_detail(int code, int count, const int32_t* members) {
             break;
     }
     return object;
+}
+
+int append_detail_member(detail* object, int32_t id) {
+    if (!object || object->num_ents < 0 || object->num_ents == INT32_MAX) return -1;
+    const size_t count = static_cast<size_t>(object->num_ents);
+    int32_t* grown = static_cast<int32_t*>(
+        gco_realloc(object->members, (count + 1) * sizeof(int32_t)));
+    if (!grown) return -1;
+    grown[count] = id;
+    object->members = grown;
+    object->num_ents += 1;
+    return 0;
 }
 
 detail* copy_detail(detail** holder) {

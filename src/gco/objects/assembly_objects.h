@@ -59,6 +59,11 @@ design* create_design(int code, const char* name = nullptr, int design_kind = 0,
 detail* create_detail(int code, int count = 0, const int32_t* members = nullptr);
 ditto* create_ditto(int code, int detail_id = 0, double scale = 0.0, const double* transform = nullptr);
 
+// Appends id to the end of the member list of a detail or group. 0, or -1
+// (list unchanged) for a null object, a member count that cannot grow, or no
+// memory.
+int append_detail_member(detail* object, int32_t id);
+
 // Copy of the design in the holder: a full copy when it has a name, else an
 // empty design (dates and units not carried over). Null with gco_error 1 when
 // the holder holds none.

@@ -9,6 +9,7 @@
 #include "platform/jtk/jtk_entity.h"
 #include "platform/jtk/jtk_exporter.h"
 #include "platform/jtk/jtk_hierarchy.h"
+#include "platform/jtk/jtk_motion.h"
 #include "platform/jtk/jtk_pmi.h"
 #include "platform/jtk/jtk_shape.h"
 #include "platform/jtk/jtk_string.h"

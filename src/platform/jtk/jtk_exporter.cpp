@@ -1,5 +1,4 @@
-// Configuration, CAD exporter, faults, importer and motion exporter (see
-// jtk_exporter.h).
+// Configuration, CAD exporter, faults and importer (see jtk_exporter.h).
 #include "platform/jtk/jtk_exporter.h"
 
 #include <cctype>
@@ -190,19 +189,3 @@ int JtkCADExporter::exportJt(JtkHierarchy* node, JtkEntityList*& faults) {
 // --------------------------------------------------------------- importer ---
 
 JtkHierarchy* JtkCADImporter::import(const JtkString&) { return nullptr; }
-
-// ------------------------------------------------------- motion exporter ---
-
-int JtkMotionExporter::setNode(JtkHierarchy* node) {
-  if (!node) return 0;
-  nodes_.push_back(node);
-  return 1;
-}
-
-int JtkMotionExporter::setFrames(JtkHierarchy* node, JtkTransform** frames, int count) {
-  if (!node || count < 0 || (count > 0 && !frames)) return 0;
-  frames_.emplace_back(node, std::vector<JtkTransform*>(frames, frames + count));
-  return 1;
-}
-
-int JtkMotionExporter::exportMotion(int, const JtkString&) { return 0; }

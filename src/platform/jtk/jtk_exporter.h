@@ -1,7 +1,8 @@
 // The exporter side of the JT toolkit layer: the configuration (JtkConfig),
 // the CAD exporter (JtkCADExporter) that writes a node and everything below
 // it as JT 8.1 files, the faults an export reports (JtkFault), and the
-// importer and motion exporter, which keep their settings in memory only.
+// importer, which keeps its settings in memory only. The motion exporter is
+// in jtk_motion.h.
 //
 // Exporter options are selected by code and read back by setting group:
 //
@@ -169,27 +170,6 @@ class JtkCADImporter : public JtkEntity {
   int shapeLoad_ = 0;           // first read setting
   int brepLoad_[2] = {0, 0};    // second read setting
   int assembly_ = 0;            // third read setting
-};
-
-// Motion of nodes: frames of transforms per node under a motion name. Kept
-// in memory only: export writes no file and answers 0.
-class JtkMotionExporter : public JtkEntity {
- public:
-  JtkMotionExporter() : JtkEntity(JtkMOTIONEXPORTER) {}
-  int setRoot(JtkHierarchy* root) { root_ = root; return 1; }
-  int setOutputLocation(const JtkString& dir) { dir_ = dir; return 1; }
-  int setMotionName(const JtkString& name) { name_ = name; return 1; }
-  int setNode(JtkHierarchy* node);
-  int setFrames(JtkHierarchy* node, JtkTransform** frames, int count);
-  int exportMotion(int mode, const JtkString& path);
-  int numFrameSets() const { return static_cast<int>(frames_.size()); }
-
- private:
-  JtkHierarchy* root_ = nullptr;  // root node
-  JtkString dir_;                 // output location
-  JtkString name_;                // current motion name
-  std::vector<JtkHierarchy*> nodes_;  // nodes named
-  std::vector<std::pair<JtkHierarchy*, std::vector<JtkTransform*>>> frames_;  // frames per node
 };
 
 #endif
