@@ -1,7 +1,8 @@
-// Reading a CATIA V4 input into a gco_block: the assembly and session
-// readers, which do not exist yet, so their reads fail, say so and mark the
-// run's read status. The model read (get_cat_gco) is the model reading
-// driver's (catia4/read/model_reader.cpp).
+// Reading a CATIA V4 input into a gco_block: the session reader, which does
+// not exist yet, so its read fails, says so and marks the run's read status.
+// The model read (get_cat_gco) is the model reading driver's
+// (catia4/read/model_reader.cpp), the assembly read (get_catasm_gco) the
+// assembly reader's (catia4/read/assembly_reader.cpp).
 #include "catia4/model/catia_input.h"
 
 #include "base/message_log.h"
@@ -15,11 +16,6 @@ static int fail_read(const char* kind, const char* path) {
     log_error("Error: the %s %s is not read - reading its entities is not available yet\n", kind, path);
     read_status = 1;
     return -1;
-}
-
-int get_catasm_gco(const char* path, gco_block* block) {
-    (void)block;
-    return fail_read("assembly file", path);
 }
 
 int get_catses_gco(const char* path, gco_block* block) {
