@@ -19,6 +19,7 @@
 #include "base/run_options.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/read/assembly_reader.h"
 #include "catia4/read/read_context.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
@@ -689,3 +690,169 @@ int collect_session_occurrences(const char* path, std::vector<SessionOccurrence>
     close_session(s);
     return 1;
 }
+
+// ---- The build ----
+
+namespace {
+
+// Search directories of the session read (KW_CATIA_SEARCH_PATH and the
+// search path option), filled once per session file.
+SearchPathList search_directories{0, 0, nullptr};
+
+constexpr int kFreeSlotsWanted = 100;
+constexpr int kGrowSlots = 1000;
+
+bool room_for_structure(gco_block* block) {
+    if (block->max_ents - block->num_ents >= kFreeSlotsWanted) return true;
+    return grow_gco_block(block, kGrowSlots) == 0 && block->max_ents - block->num_ents >= kFreeSlotsWanted;
+}
+
+// Places a detail or ditto in the next free slot: its id, or -1.
+int32_t place_structure(gco_block* block, void* object, int type, char usage, int32_t he_id) {
+    gco_data* slot = &block->gco_data[block->num_ents];
+    slot->entity = object;
+    slot->header = create_entity_header(600, type, 0, 'm', 'y', 'y', usage);
+    if (!object || !slot->header) {
+        log_error("Error: no memory for a %s\n", type == GCO_DETAIL ? "detail" : "ditto");
+        free_gco_entity_slot(slot, 0);
+        set_unused_slot(*slot);
+        return -1;
+    }
+    slot->he_id = he_id;
+    slot->tg_id = 0;
+    return block->num_ents++;
+}
+
+bool component_selected() { return run_options.component != 0; }
+
+bool is_component(const std::string& name) {
+    return run_options.component_name && name == run_options.component_name;
+}
+
+// The candidate paths of a model, in the order they are tried.
+std::vector<std::string> model_candidates(const SessionOccurrence& occ) {
+    std::vector<std::string> paths;
+    const std::string file = occ.model_name + ".model";
+    if (occ.has_directory && !run_options.only_use_search_path) paths.push_back(occ.directory + "/" + file);
+    for (int i = 0; i < search_directories.count; ++i) {
+        paths.push_back(std::string(search_directories.items[i]) + "/" + file);
+    }
+    if (!run_options.only_use_search_path) paths.push_back(file);
+    return paths;
+}
+
+// Reads the occurrence's model into the block: the path read, or empty when
+// every candidate failed (reported).
+std::string read_occurrence_model(const SessionOccurrence& occ, std::vector<int32_t>* members, gco_block* block) {
+    log_info(" Leaf node %s %s%s%s\n", occ.model_name.c_str(), occ.directory.c_str(), "/", occ.model_name.c_str());
+    for (const std::string& path : model_candidates(occ)) {
+        // The component selection is set aside while a model is read.
+        const int32_t component = run_options.component;
+        run_options.component = 0;
+        members->clear();
+        int32_t member_count = 0;
+        const int status = read_leaf_model("dummy", path.c_str(), &member_count, members, block);
+        run_options.component = component;
+        if (get_cat_debug_level() > 0) log_debug("Info: Iret : %d %s\n", status, path.c_str());
+        if (status == 0) return path;
+    }
+    log_error("Error: Failed to locate catia model\n");
+    log_error("%s\n", occ.model_name.c_str());
+    screen_print("    Error Locating: %s\n", occ.model_name.c_str());
+    raise_read_error();
+    return std::string();
+}
+
+// The detail of a model just read (or not found): its slot, or -1.
+int32_t make_model_detail(const SessionOccurrence& occ, const std::string& path, const std::vector<int32_t>& members,
+                          int32_t first, gco_block* block) {
+    std::string line = "   containing " + std::to_string(members.size()) + " dittos ";
+    for (int32_t id : members) line += std::to_string(id) + " ";
+    log_read("Add detail %d %s\n", block->num_ents, occ.model_name.c_str());
+    log_read("%s\n", line.c_str());
+    if (!room_for_structure(block)) return -2;
+    detail* object = create_detail(2700, static_cast<int>(members.size()), members.data());
+    const int32_t id = place_structure(block, object, GCO_DETAIL, 'g', first + 1);
+    if (id < 0) return -1;
+    set_tag_attribute(block->gco_data, id, occ.model_name.c_str());
+    if (!path.empty()) {
+        add_file_attributes(path.c_str(), block->gco_data, id);
+        if (add_text_attribute_k_u(block->gco_data, id, 21101, "REFASSYNAME", path.c_str(), 'u') != 0)
+            log_read("Error creating REFASSYNAME attribute for detail %s\n", occ.model_name.c_str());
+    }
+    if (add_text_attribute_k_u(block->gco_data, id, 21001, "MPARTNAME", occ.model_name.c_str(), 'u') != 0)
+        log_read("Error creating MPARTNAME attribute for detail %s\n", occ.model_name.c_str());
+    return id;
+}
+
+}  // namespace
+
+int build_session_structure(std::vector<SessionOccurrence>& occurrences, gco_block* block) {
+    bool searching = true;
+    for (SessionOccurrence& occ : occurrences) {
+        const int32_t first = block->num_ents;
+        const bool selection = component_selected();
+        const bool searched_for = selection && searching && is_component(occ.model_name);
+        int32_t found = -1;
+        if (selection)
+            found = searched_for ? find_detail_by_name(block, occ.model_name.c_str()) : 0;
+        else if (run_options.offditto)
+            found = find_detail_by_name(block, occ.model_name.c_str());
+        int32_t detail_id = found;
+        if (found < 0) {
+            std::vector<int32_t> members;
+            const std::string path = read_occurrence_model(occ, &members, block);
+            if (run_options.offditto && !selection) {
+                detail_id = make_model_detail(occ, path, members, first, block);
+                if (detail_id == -2) return -1;
+            }
+        }
+        if (detail_id >= 0 && !selection) {
+            const double* v = occ.values;
+            if (get_cat_debug_level() > 0) {
+                for (int row = 0; row < 4; ++row) log_debug("%lf %lf %lf\n", v[3 * row], v[3 * row + 1], v[3 * row + 2]);
+            }
+            if (run_options.offditto) {
+                log_read("Add ditto %d %s inst detail %d %s in file %s\n", block->num_ents, occ.instance_name.c_str(),
+                         detail_id, occ.entry_name.c_str(), occ.model_name.c_str());
+                const double scale = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+                double matrix[12];
+                for (int i = 0; i < 9; ++i) matrix[i] = v[i] / scale;
+                for (int i = 9; i < 12; ++i) matrix[i] = v[i];
+                if (!room_for_structure(block)) return -1;
+                ditto* object = create_ditto(2710, detail_id, scale, matrix);
+                const int32_t id = place_structure(block, object, GCO_DITTO, 'n', first + 1);
+                if (id >= 0) set_tag_attribute(block->gco_data, id, occ.instance_name.c_str());
+            } else {
+                log_info("Explode detail %d of %s\n", detail_id, occ.model_name.c_str());
+                const gco_transform transform = transform_from_values(v);
+                transform_entity_range(block->gco_data, block->num_ents, first, block->num_ents, &transform);
+            }
+        } else if (detail_id < 0 && run_options.offditto && !selection) {
+            log_error("Error failed to create ditto %s\n", occ.entry_name.c_str());
+            raise_read_error();
+        }
+        if (searched_for) searching = false;
+    }
+    return 0;
+}
+
+void read_session(const char* path, gco_block* block) {
+    std::vector<SessionOccurrence> occurrences;
+    // Component selection 1 or 2 reads the component alone; 3 keeps its structure.
+    if (run_options.component == 1 || run_options.component == 2) {
+        run_options.offditto = 0;
+        run_options.struct_read = 0;
+    } else if (run_options.component == 3) {
+        run_options.offditto = 1;
+        run_options.struct_read = 1;
+    }
+    if (search_directories.count == 0) build_search_path("KW_CATIA_SEARCH_PATH", &search_directories);
+    if (collect_session_occurrences(path, &occurrences) != 1 || occurrences.empty()) return;
+    if (build_session_structure(occurrences, block) != 0) {
+        log_error("Error failed to malloc enough memory for gco block\n");
+        raise_read_error();
+    }
+}
+
+void forget_session_search_directories() { clear_search_path(&search_directories); }

@@ -46,4 +46,15 @@ int classify_session_block(const unsigned char a[6], const unsigned char b[6], c
 // (after its message) or is another kind (no message).
 int collect_session_occurrences(const char* path, std::vector<SessionOccurrence>* occurrences);
 
+// Reads the models of the occurrences into block and builds the details and
+// dittos. 0; -1 when the block could not grow (the build stops there).
+int build_session_structure(std::vector<SessionOccurrence>& occurrences, gco_block* block);
+
+// The directory walk and the build of one session file. The search
+// directories are filled from KW_CATIA_SEARCH_PATH when the list is empty.
+void read_session(const char* path, gco_block* block);
+
+// Empties the list of search directories of the session read.
+void forget_session_search_directories();
+
 #endif
