@@ -26,8 +26,14 @@ int get_catses_gco(const char* path, gco_block* block) {
     // exploded afterwards.
     forget_session_search_directories();
     run_options.offditto = 1;
-    read_session(path, block);
+    const int status = read_session(path, block);
     run_options.offditto = keep_structure;
+    if (status < 0) {
+        // The session itself gave nothing: a failed read, not an empty success.
+        screen_error("  Error: the session file %s is not read\n", path ? path : "");
+        read_status = 1;
+        return -1;
+    }
     if (keep_structure == 0 && explode_details(block) != 0) log_error("Error in Exploding structure\n");
     return 0;
 }

@@ -277,8 +277,9 @@ void close_session(SessionFile& s) {
     s.header_records.clear();
 }
 
-// Opens, locates and checks the session. 1 for a session of kind 5; 0
-// otherwise (the file is closed again), after the message of a failure.
+// Opens, locates and checks the session. 1 for a session of kind 5; 0 for
+// another kind and -1 after the message of a failure (the file is then
+// closed again).
 int open_session(SessionFile& s, const char* path) {
     s = SessionFile{};
     s.trace = get_cat_debug_level() == kTraceLevel;
@@ -321,7 +322,7 @@ int open_session(SessionFile& s, const char* path) {
         log_error("%s", line);
         raise_read_error();
         close_session(s);
-        return 0;
+        return -1;
     }
     if (s.kind != KW_SESSION_KIND_SESSION) {
         close_session(s);
@@ -682,7 +683,8 @@ void walk_directory(DirectoryWalk& w) {
 
 int collect_session_occurrences(const char* path, std::vector<SessionOccurrence>* occurrences) {
     SessionFile s;
-    if (open_session(s, path) != 1) return 0;
+    const int opened = open_session(s, path);
+    if (opened != 1) return opened;
     DirectoryWalk w{s, {}, false, {}, {}, occurrences};
     build_id_map(w);
     build_data_map(w);
@@ -837,7 +839,7 @@ int build_session_structure(std::vector<SessionOccurrence>& occurrences, gco_blo
     return 0;
 }
 
-void read_session(const char* path, gco_block* block) {
+int read_session(const char* path, gco_block* block) {
     std::vector<SessionOccurrence> occurrences;
     // Component selection 1 or 2 reads the component alone; 3 keeps its structure.
     if (run_options.component == 1 || run_options.component == 2) {
@@ -848,11 +850,13 @@ void read_session(const char* path, gco_block* block) {
         run_options.struct_read = 1;
     }
     if (search_directories.count == 0) build_search_path("KW_CATIA_SEARCH_PATH", &search_directories);
-    if (collect_session_occurrences(path, &occurrences) != 1 || occurrences.empty()) return;
-    if (build_session_structure(occurrences, block) != 0) {
+    const int collected = collect_session_occurrences(path, &occurrences);
+    if (collected != 1) return collected;
+    if (!occurrences.empty() && build_session_structure(occurrences, block) != 0) {
         log_error("Error failed to malloc enough memory for gco block\n");
         raise_read_error();
     }
+    return 0;
 }
 
 void forget_session_search_directories() { clear_search_path(&search_directories); }

@@ -42,8 +42,9 @@ int classify_session_block(const unsigned char a[6], const unsigned char b[6], c
 
 // Opens the session file and collects the placements of its directory, in
 // directory order. 1 when the file is a session (kind 5) and was read
-// (occurrences may be empty); 0 when it could not be opened or located
-// (after its message) or is another kind (no message).
+// (occurrences may be empty); 0 when it is another kind (no message); -1
+// when it could not be opened, located or its header read (after the
+// message; read_status is set).
 int collect_session_occurrences(const char* path, std::vector<SessionOccurrence>* occurrences);
 
 // Reads the models of the occurrences into block and builds the details and
@@ -52,7 +53,9 @@ int build_session_structure(std::vector<SessionOccurrence>& occurrences, gco_blo
 
 // The directory walk and the build of one session file. The search
 // directories are filled from KW_CATIA_SEARCH_PATH when the list is empty.
-void read_session(const char* path, gco_block* block);
+// 0 when the file was read (or is no kind-5 session: nothing is read); -1
+// when it could not be opened, located or its header read.
+int read_session(const char* path, gco_block* block);
 
 // Empties the list of search directories of the session read.
 void forget_session_search_directories();

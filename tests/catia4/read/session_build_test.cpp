@@ -230,6 +230,17 @@ TEST_F(SessionBuildTest, AModelFileLeavesTheBlockEmpty) {
     ASSERT_EQ(read_session_bytes(write_catia_model(points_model(3, 0))), 0);
     EXPECT_EQ(block_.num_ents, 0);
     EXPECT_EQ(count("Error"), 0) << log_text_;
+    EXPECT_EQ(read_status, 0);
+}
+
+TEST_F(SessionBuildTest, ASessionThatCannotBeOpenedIsAFailedRead) {
+    free_gco_block(&block_);
+    block_ = gco_block{nullptr, 0, 0, 1};
+    LogCapture log;
+    EXPECT_EQ(get_catses_gco("/nonexistent/dir/none.session", &block_), -1);
+    EXPECT_EQ(block_.num_ents, 0);
+    EXPECT_EQ(read_status, 1);
+    EXPECT_NE(log.text().find("Error failed to open CATIA session"), std::string::npos);
 }
 
 }  // namespace

@@ -169,13 +169,13 @@ TEST_F(SessionDirectoryTest, FilesThatAreNoSessionAreNotRead) {
     // "SPOOL " without "MODSES": no block of a known kind.
     std::vector<unsigned char> bytes = write_catia_session(two_models());
     bytes[320] = 'X';
-    EXPECT_EQ(collect(bytes, &occ), 0);
+    EXPECT_EQ(collect(bytes, &occ), -1);
     EXPECT_TRUE(logged("Error failed to read CATIA session")) << log_;
     EXPECT_NE(read_status, 0);
     // No file at all.
     read_status = 0;
     LogCapture log;
-    EXPECT_EQ(collect_session_occurrences("/nonexistent/dir/none.session", &occ), 0);
+    EXPECT_EQ(collect_session_occurrences("/nonexistent/dir/none.session", &occ), -1);
     EXPECT_NE(log.text().find("Error failed to open CATIA session /nonexistent/dir/none.session"), std::string::npos);
     EXPECT_TRUE(occ.empty());
 }
