@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "support/catia_model_writer.h"
-#include "support/catia_session_writer.h"
 
 namespace {
 
@@ -316,35 +315,6 @@ CatiaWriterModel texts_composites_axes_drawings(CatiaForm form) {
     return m;
 }
 
-// A session of PART (in a directory that does not exist, so that the search
-// directory is tried) placed twice and GEAR (by nickname) placed once; the
-// session fuzzer provides both models in its search directory.
-CatiaSession session(CatiaForm form) {
-    CatiaSession s;
-    s.form = form;
-    CatiaSessionEntry part;
-    part.entry_name = "PART ENTRY";
-    part.model_name = "PART";
-    part.directory = "/nonexistent/models";
-    CatiaSessionPlacement p;
-    p.instance_name = "PART.1";
-    p.values = {2, 0, 0, 0, 2, 0, 0, 0, 2, 10, 20, 30};
-    part.placements.push_back(p);
-    p.instance_name = "PART.2";
-    p.has_matrix = false;
-    part.placements.push_back(p);
-    CatiaSessionEntry gear;
-    gear.entry_name = "GEAR ENTRY";
-    gear.model_name = "GEAR";
-    gear.nickname = true;
-    p.instance_name = "GEAR.1";
-    p.has_matrix = true;
-    p.values = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, 0, 0};
-    gear.placements.push_back(p);
-    s.entries = {part, gear};
-    return s;
-}
-
 bool save(const std::string& dir, const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = dir + "/" + name;
     if (save_catia_file(path, bytes)) return true;
@@ -372,8 +342,6 @@ int main(int argc, char** argv) {
         ok = save(dir, "texts_composites_axes_drawings" + suffix,
                   write_catia_model(texts_composites_axes_drawings(form))) && ok;
     }
-    ok = save(dir, "session_aix.session", write_catia_session(session(CatiaForm::aix))) && ok;
-    ok = save(dir, "session_mvs.session", write_catia_session(session(CatiaForm::mvs))) && ok;
     ok = save(dir, "two_models.cat", write_catia_models({elements(CatiaForm::aix), dittos(CatiaForm::mvs)})) && ok;
     return ok ? 0 : 1;
 }

@@ -31,6 +31,8 @@
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
+#include "gco/transform/entity_transforms.h"
+#include "gco/transform/transform_record.h"
 #include "gco/well_known_attributes.h"
 #include "postread/entity_listing.h"
 
@@ -174,6 +176,12 @@ struct AssemblyRead {
     SearchPathList search{0, 0, nullptr};
     std::vector<std::string> open_files;                    // assembly files being read, outermost first
     std::unordered_map<std::string, int32_t> product_details;   // product name -> its detail
+    // Component selection (run option component 1 to 3 with a name): the
+    // occurrences are searched for the component, whose subtree alone is read.
+    int selection = 0;
+    std::string component;
+    bool searching = true;   // the component has not been met yet
+    bool inside = false;     // the component's subtree is being read
 };
 
 AssemblyRead* current_read = nullptr;
@@ -219,8 +227,13 @@ std::vector<std::string> candidates(const std::string& name, bool assembly) {
 // Places a structure object in the next free slot; its id, or -1.
 int32_t place_structure(gco_block* block, void* object, int type, char usage, int32_t he_id) {
     if (!ensure_free_slots(block, 1)) {
-        if (type == GCO_DETAIL) free_detail(reinterpret_cast<detail**>(&object));
-        else free_ditto(reinterpret_cast<ditto**>(&object));
+        if (type == GCO_DETAIL) {
+            detail* d = static_cast<detail*>(object);
+            free_detail(&d);
+        } else {
+            ditto* d = static_cast<ditto*>(object);
+            free_ditto(&d);
+        }
         log_error("Error in memory allocation for CATASM read - insufficient memory\n");
         return -1;
     }
@@ -274,8 +287,12 @@ int32_t read_model_occurrence(const CatasmOccurrence& record, const char* code, 
         for (const std::string& path : candidates(record.file_name, false)) {
             int32_t count = 0;
             const char* leaf_code = record.single_part ? code : (keep ? "" : nullptr);
+            // A model's own workspaces are not searched for the component.
+            const int selection = run_options.component;
+            run_options.component = 0;
             std::vector<int32_t>* list = record.single_part ? file_members : &own_members;
             const int status = read_leaf_model(leaf_code, path.c_str(), &count, list, block);
+            run_options.component = selection;
             if (debug_level() > 0) log_debug("Info: Iret : %d %s\n", status, path.c_str());
             if (status == 0) {
                 found = path;
@@ -352,49 +369,82 @@ int32_t place_occurrence(const CatasmOccurrence& record, int32_t detail_id, bool
     return id;
 }
 
+// Moves the entities added since first by the occurrence's placement, for an
+// occurrence read without structure. False when the placement is not usable.
+bool place_entities(const CatasmOccurrence& record, int32_t first, gco_block* block) {
+    if (first >= block->num_ents) return true;
+    const double* r = record.rows;
+    const double scale = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    if (!(scale > 0.0) || !std::isfinite(scale)) return false;
+    log_read("%s %d %d %s from file %s\n", "Explode detail", block->num_ents, -1, record.instance_name.c_str(),
+             record.file_name.c_str());
+    const gco_transform transform = transform_from_values(r);
+    transform_entity_range(block->gco_data, block->num_ents, first, block->num_ents, &transform);
+    return true;
+}
+
 int32_t build_catasm_structure(const char* code, const char* path, std::vector<CatasmOccurrence>& records,
                                const char* parent_name, gco_block* block) {
+    AssemblyRead& read = *current_read;
     const bool keep = run_options.offditto != 0;
-    const bool top = code == nullptr;
+    const bool selecting = read.selection != 0;
+    // The selected component's own file is not wrapped in a detail: what it
+    // holds stands alone.
+    const bool structured = code != nullptr && keep && !(selecting && read.component == parent_name);
     std::vector<int32_t> members;
     std::string model_path;
     int32_t first = block->num_ents;
     for (size_t i = 0; i < records.size(); ++i) {
+        if (selecting && !read.searching && !read.inside) break;
         CatasmOccurrence& record = records[i];
         if (!ensure_free_slots(block, 500)) {
             log_error("Error in memory allocation for CATASM read - insufficient memory\n");
             break;
         }
         first = block->num_ents;
+        const bool is_component = selecting && record.product_name == read.component;
+        if (is_component && read.searching) {
+            read.searching = false;
+            read.inside = true;
+        }
+        const bool active = !selecting || read.inside;
         int32_t detail_id = -1;
         if (keep && !record.single_part) {
-            const auto known = current_read->product_details.find(record.product_name);
-            if (known != current_read->product_details.end()) detail_id = known->second;
+            const auto known = read.product_details.find(record.product_name);
+            if (known != read.product_details.end()) detail_id = known->second;
         }
         if (detail_id < 0) {
             if (!record.has_code) {
                 if (debug_level() > 0) log_debug("DEBUG: no code\n");
-                detail_id = read_model_occurrence(record, code, first, block, &members, &model_path);
-            } else {
+                if (active) {
+                    detail_id = read_model_occurrence(record, structured ? code : nullptr, first, block, &members,
+                                                      &model_path);
+                }
+            } else if (read.selection != 1 || read.searching || is_component) {
                 detail_id = read_assembly_occurrence(record, static_cast<int>(i), block);
             }
         }
-        if (record.single_part) continue;
-        if (detail_id < 0 && keep) {
-            if (debug_level() > 0) log_debug("DEBUG: Detail not found\n");
-            const std::string part = without_extension(last_part(record.file_name));
-            log_read("Add empty detail %s %d %s\n", record.product_name.c_str(), block->num_ents, part.c_str());
-            detail_id = make_detail(block, {}, first + 1, record.product_name.c_str());
+        const bool placed_by_ditto = keep && !is_component;
+        if (!record.single_part && active) {
+            if (detail_id < 0 && placed_by_ditto) {
+                if (debug_level() > 0) log_debug("DEBUG: Detail not found\n");
+                const std::string part = without_extension(last_part(record.file_name));
+                log_read("Add empty detail %s %d %s\n", record.product_name.c_str(), block->num_ents, part.c_str());
+                detail_id = make_detail(block, {}, first + 1, record.product_name.c_str());
+            }
+            if (placed_by_ditto && detail_id >= 0) {
+                read.product_details.emplace(record.product_name, detail_id);
+                const int32_t ditto_id = place_occurrence(record, detail_id, !structured, first, block);
+                if (ditto_id >= 0) members.push_back(ditto_id);
+            } else if (placed_by_ditto) {
+                log_error("Error: Failed to create ditto %s\n", record.product_name.c_str());
+            } else if (!place_entities(record, first, block)) {
+                log_error("Error: Failed to place %s\n", record.product_name.c_str());
+            }
         }
-        if (detail_id < 0) {
-            if (keep) log_error("Error: Failed to create ditto %s\n", record.product_name.c_str());
-            continue;
-        }
-        current_read->product_details.emplace(record.product_name, detail_id);
-        const int32_t ditto_id = place_occurrence(record, detail_id, top, first, block);
-        if (ditto_id >= 0) members.push_back(ditto_id);
+        if (is_component && !read.searching) read.inside = false;
     }
-    if (top || !keep) return 0;
+    if (!structured) return 0;
     const std::string own = without_extension(last_part(path ? path : ""));
     log_read("Add detail %s %d %s\n", parent_name, block->num_ents, own.c_str());
     log_read("   containing %d entities\n", static_cast<int>(members.size()));
@@ -430,7 +480,9 @@ int read_catasm_file(const char* code, const char* path, const char* parent_name
     }
     if (top_file && current_read->search.count == 0) build_search_path("KW_CATIA_SEARCH_PATH", &current_read->search);
     if (read_catasm_header(&file, debug_level()) != 0) return -1;
-    if (code && std::strncmp(code, file.code.c_str(), file.code.size() + 1) != 0) return -3;
+    // The code an occurrence names must begin with the file's own code.
+    if (code && (std::strlen(code) < file.code.size() || std::memcmp(code, file.code.data(), file.code.size()) != 0))
+        return -3;
     std::vector<CatasmOccurrence> records;
     const int status = scan_catasm_entities(file, &records, debug_level());
     file.bytes.clear();
@@ -449,25 +501,35 @@ int read_catasm_file(const char* code, const char* path, const char* parent_name
 int get_catasm_gco(const char* path, gco_block* block) {
     if (!block) return 0;
     const int keep = run_options.offditto;
+    AssemblyRead state;
+    const int selection = run_options.component;
+    if (selection >= 1 && selection <= 3 && run_options.component_name) {
+        // One component (or its components) alone, without structure; a
+        // sub-assembly with its structure, located only.
+        state.selection = selection;
+        state.component = run_options.component_name;
+        run_options.offditto = selection == 3 ? 1 : 0;
+        run_options.struct_read = selection == 3 ? 1 : 0;
+    }
     if (!ensure_free_slots(block, 1000)) {
         log_error("Error in memory allocation for CATASM read - insufficient memory\n");
         return 0;
     }
-    AssemblyRead state;
     AssemblyRead* outer = current_read;
     current_read = &state;
-    run_options.offditto = 1;
+    if (!keep) run_options.offditto = 1;
     const int status = read_catasm_file(nullptr, path, "", true, block);
     current_read = outer;
     clear_search_path(&state.search);
-    run_options.offditto = keep;
     if (status < 0) {
         // The top file itself gave nothing: a failed read, not an empty success.
         screen_error("  Error: the assembly file %s is not read\n", path ? path : "");
         read_status = 1;
+        if (!keep) run_options.offditto = 0;
         return -1;
     }
     if (keep) return 0;
+    run_options.offditto = 0;
     if (explode_details(block) != 0) log_error("Error in Exploding structure\n");
     return 0;
 }

@@ -376,6 +376,30 @@ TEST_F(AssemblyReadTest, OnlyTheSearchPathWithoutDirectoriesFindsNoModel) {
     EXPECT_EQ(live_of_type(GCO_POINT).size(), 1u);
 }
 
+TEST_F(AssemblyReadTest, AComponentSelectionReadsThatComponentAlonePlaced) {
+    const std::string m1 = save_model(points_model(2, 0.0)), m2 = save_model(points_model(3, 10.0));
+    CatiaAssemblyFile sub;
+    sub.code = "SUB";
+    sub.occurrences = {occurrence("S.1", "P2", m2, "", 5.0), occurrence("S.2", "P1", m1)};
+    CatiaAssemblyFile top;
+    top.occurrences = {occurrence("A", "P1", m1), occurrence("B", "SUB", save_assembly(sub), "SUB", 100.0),
+                       occurrence("C", "P1", m1)};
+    char name[] = "P2";
+    run_options.component = 1;
+    run_options.component_name = name;
+    const int64_t opens = leaf_model_open_count();
+    ASSERT_EQ(read(save_assembly(top)), 0);
+    run_options.component_name = nullptr;
+    EXPECT_EQ(leaf_model_open_count(), opens + 1) << log_text_;
+    EXPECT_TRUE(live_of_type(GCO_DETAIL).empty());
+    EXPECT_TRUE(live_of_type(GCO_DITTO).empty());
+    std::vector<double> xs;
+    for (int32_t id : live_of_type(GCO_POINT)) xs.push_back(static_cast<const gco_point*>(block_.gco_data[id].entity)->x);
+    std::sort(xs.begin(), xs.end());
+    // Placed by its own occurrence inside the sub-assembly.
+    EXPECT_EQ(xs, (std::vector<double>{15, 16, 17}));
+}
+
 TEST_F(AssemblyReadTest, ManyOccurrencesOpenEachModelOnce) {
     std::vector<std::string> models;
     for (int i = 0; i < 50; ++i) models.push_back(save_model(points_model(2, i), "many"));
