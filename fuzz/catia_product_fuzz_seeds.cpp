@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catia_product_files.h"
+#include "support/catia_session_writer.h"
 
 namespace {
 
@@ -27,6 +28,34 @@ bool save(const std::string& dir, const std::string& name, const CatiaAssemblyFi
     const bool ok = save_catia_file(dir + "/" + name, write_catia_assembly(file));
     if (!ok) std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), name.c_str());
     return ok;
+}
+
+// A session of the model file placed twice (by its directory, the second
+// placement without a transform) and once by nickname (not found).
+CatiaSession leaf_session(CatiaForm form) {
+    CatiaSession s;
+    s.form = form;
+    CatiaSessionEntry leaf;
+    leaf.entry_name = "LEAF ENTRY";
+    leaf.model_name = "leaf";
+    leaf.directory = product_fuzz_dir();
+    CatiaSessionPlacement p;
+    p.instance_name = "LEAF.1";
+    p.values = {2, 0, 0, 0, 2, 0, 0, 0, 2, 10, 20, 30};
+    leaf.placements.push_back(p);
+    p.instance_name = "LEAF.2";
+    p.has_matrix = false;
+    leaf.placements.push_back(p);
+    CatiaSessionEntry nick;
+    nick.entry_name = "NICK ENTRY";
+    nick.model_name = "leaf";
+    nick.nickname = true;
+    p.instance_name = "NICK.1";
+    p.has_matrix = true;
+    p.values = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, 0, 0};
+    nick.placements.push_back(p);
+    s.entries = {leaf, nick};
+    return s;
 }
 
 }  // namespace
@@ -55,5 +84,12 @@ int main(int argc, char** argv) {
     short_rows.occurrences[0].value_count = 5;
     short_rows.shape_part_end = false;
     ok = save(dir, "short_rows.asm", short_rows) && ok;
+    for (CatiaForm form : {CatiaForm::aix, CatiaForm::mvs}) {
+        const std::string name = form == CatiaForm::aix ? "/session_aix.session" : "/session_mvs.session";
+        if (!save_catia_file(dir + name, write_catia_session(leaf_session(form)))) {
+            std::fprintf(stderr, "cannot write %s%s\n", dir.c_str(), name.c_str());
+            ok = false;
+        }
+    }
     return ok ? 0 : 1;
 }
