@@ -54,6 +54,7 @@ public:
     const std::vector<std::string>& listNames();
 
     JtkReferenceSetManager* manager() const { return manager_; }
+    JtkHierarchy* root() const { return root_; }
 
 private:
     JtkReferenceSetManager* manager_;          // toolkit's manager; not owned
