@@ -226,29 +226,9 @@ std::vector<std::string> candidates(const std::string& name, bool assembly) {
 
 // Places a structure object in the next free slot; its id, or -1.
 int32_t place_structure(gco_block* block, void* object, int type, char usage, int32_t he_id) {
-    if (!ensure_free_slots(block, 1)) {
-        if (type == GCO_DETAIL) {
-            detail* d = static_cast<detail*>(object);
-            free_detail(&d);
-        } else {
-            ditto* d = static_cast<ditto*>(object);
-            free_ditto(&d);
-        }
-        log_error("Error in memory allocation for CATASM read - insufficient memory\n");
-        return -1;
-    }
-    gco_data* slot = &block->gco_data[block->num_ents];
-    slot->entity = object;
-    slot->header = create_entity_header(600, type, 0, 'm', 'y', 'y', usage);
-    if (!object || !slot->header) {
-        log_error("Error: no memory for a %s\n", type == GCO_DETAIL ? "detail" : "ditto");
-        free_gco_entity_slot(slot, 0);
-        set_unused_slot(*slot);
-        return -1;
-    }
-    slot->he_id = he_id;
-    slot->tg_id = 0;
-    return block->num_ents++;
+    // Without a free slot the placing frees the object and reports it.
+    if (!ensure_free_slots(block, 1)) log_error("Error in memory allocation for CATASM read - insufficient memory\n");
+    return place_structure_slot(block, object, type, usage, he_id);
 }
 
 // Gives a detail that stands for a model file its file attributes: the

@@ -709,22 +709,6 @@ bool room_for_structure(gco_block* block) {
     return grow_gco_block(block, kGrowSlots) == 0 && block->max_ents - block->num_ents >= kFreeSlotsWanted;
 }
 
-// Places a detail or ditto in the next free slot: its id, or -1.
-int32_t place_structure(gco_block* block, void* object, int type, char usage, int32_t he_id) {
-    gco_data* slot = &block->gco_data[block->num_ents];
-    slot->entity = object;
-    slot->header = create_entity_header(600, type, 0, 'm', 'y', 'y', usage);
-    if (!object || !slot->header) {
-        log_error("Error: no memory for a %s\n", type == GCO_DETAIL ? "detail" : "ditto");
-        free_gco_entity_slot(slot, 0);
-        set_unused_slot(*slot);
-        return -1;
-    }
-    slot->he_id = he_id;
-    slot->tg_id = 0;
-    return block->num_ents++;
-}
-
 bool component_selected() { return run_options.component != 0; }
 
 bool is_component(const std::string& name) {
@@ -774,7 +758,7 @@ int32_t make_model_detail(const SessionOccurrence& occ, const std::string& path,
     log_read("%s\n", line.c_str());
     if (!room_for_structure(block)) return -2;
     detail* object = create_detail(2700, static_cast<int>(members.size()), members.data());
-    const int32_t id = place_structure(block, object, GCO_DETAIL, 'g', first + 1);
+    const int32_t id = place_structure_slot(block, object, GCO_DETAIL, 'g', first + 1);
     if (id < 0) return -1;
     set_tag_attribute(block->gco_data, id, occ.model_name.c_str());
     if (!path.empty()) {
@@ -823,7 +807,7 @@ int build_session_structure(std::vector<SessionOccurrence>& occurrences, gco_blo
                 for (int i = 9; i < 12; ++i) matrix[i] = v[i];
                 if (!room_for_structure(block)) return -1;
                 ditto* object = create_ditto(2710, detail_id, scale, matrix);
-                const int32_t id = place_structure(block, object, GCO_DITTO, 'n', first + 1);
+                const int32_t id = place_structure_slot(block, object, GCO_DITTO, 'n', first + 1);
                 if (id >= 0) set_tag_attribute(block->gco_data, id, occ.instance_name.c_str());
             } else {
                 log_info("Explode detail %d of %s\n", detail_id, occ.model_name.c_str());

@@ -110,22 +110,6 @@ void discard_slot(gco_data* slot) {
     set_unused_slot(*slot);
 }
 
-// The structure slot (detail or ditto) made in the next free slot; its id,
-// or -1 when the object or header could not be made.
-int32_t place_structure_slot(gco_block* block, void* object, int type, char usage, int32_t he_id) {
-    gco_data* slot = &block->gco_data[block->num_ents];
-    slot->entity = object;
-    slot->header = create_entity_header(600, type, 0, 'm', 'y', 'y', usage);
-    if (!object || !slot->header) {
-        log_error("Error: no memory for a %s\n", type == GCO_DETAIL ? "detail" : "ditto");
-        discard_slot(slot);
-        return -1;
-    }
-    slot->he_id = he_id;
-    slot->tg_id = 0;
-    return block->num_ents++;
-}
-
 // The detail made for the workspace, or -1.
 int32_t find_workspace_detail(const gco_block* block, int32_t workspace) {
     for (int32_t i = 0; i < block->num_ents; ++i) {

@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "base/message_log.h"
+#include "gco/entity_header.h"
+#include "gco/gco_block.h"
 #include "gco/gco_error.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
@@ -142,6 +144,31 @@ int append_detail_member(detail* object, int32_t id) {
     object->members = grown;
     object->num_ents += 1;
     return 0;
+}
+
+int32_t place_structure_slot(gco_block* block, void* object, int type, char usage, int32_t he_id) {
+    const char* kind = type == GCO_DITTO ? "ditto" : "detail";
+    entity_header* header = nullptr;
+    if (object && block && block->num_ents >= 0 && block->num_ents < block->max_ents) {
+        header = create_entity_header(600, type, 0, 'm', 'y', 'y', usage);
+    }
+    if (!header) {
+        if (object && type == GCO_DITTO) {
+            ditto* d = static_cast<ditto*>(object);
+            free_ditto(&d);
+        } else if (object) {
+            detail* d = static_cast<detail*>(object);
+            free_detail(&d);
+        }
+        log_error("Error: no memory for a %s\n", kind);
+        return -1;
+    }
+    gco_data& slot = block->gco_data[block->num_ents];
+    slot.entity = object;
+    slot.header = header;
+    slot.he_id = he_id;
+    slot.tg_id = 0;
+    return block->num_ents++;
 }
 
 detail* copy_detail(detail** holder) {

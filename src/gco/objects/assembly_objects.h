@@ -64,6 +64,13 @@ ditto* create_ditto(int code, int detail_id = 0, double scale = 0.0, const doubl
 // memory.
 int append_detail_member(detail* object, int32_t id);
 
+// Places a new detail, group or ditto object (type GCO_DETAIL, GCO_GROUP or
+// GCO_DITTO) in the block's next free slot with a header of that type (code
+// 600, model space, shown, usage as given) and the given he_id: its id. -1
+// with an error logged when the object is null, no slot is free or the header
+// cannot be made; the object is freed then.
+int32_t place_structure_slot(gco_block* block, void* object, int type, char usage, int32_t he_id);
+
 // Copy of the design in the holder: a full copy when it has a name, else an
 // empty design (dates and units not carried over). Null with gco_error 1 when
 // the holder holds none.
