@@ -32,11 +32,6 @@ constexpr double kIntervalSlack = 0.99999;
 // of a pcurve (at most 32767).
 constexpr int64_t kMaxBreaks = 8192;
 
-int32_t slot_type(gco_data* slots, int32_t id) {
-    if (slots == nullptr || id < 0 || slots[id].header == nullptr || slots[id].entity == nullptr) return 0;
-    return slots[id].header->entity_type;
-}
-
 bool all_finite(const double* v, size_t count) {
     for (size_t i = 0; i < count; ++i)
         if (!std::isfinite(v[i])) return false;
@@ -88,16 +83,16 @@ bool break_parameters(gco_data* slots, int32_t curve, int32_t type, std::vector<
 int make_edge_uv_curve_sampled(gco_data* slots, int32_t surf, int32_t curve, int32_t sense, double ends[6],
                                gco_pcurve** out) {
     if (slots == nullptr || ends == nullptr || out == nullptr) return -1;
-    const int32_t type = slot_type(slots, curve);
+    const int32_t type = slot_entity_type(slots, curve);
     if (type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) return -1;
-    if (slot_type(slots, surf) == 0) return -1;
+    if (slot_entity_type(slots, surf) == 0) return -1;
 
     // 1. Closure and poles; a psurface keeps its closure flags.
     int32_t cu = 0, cv = 0, pu = 0, pv = 0;
     double range[4] = {0, 0, 0, 0};
     if (check_surface_closed(slots, surf, &cu, &cv, range) != 0) return -1;
     surface_param_range(slots, surf, &pu, &pv, range);
-    if (slot_type(slots, surf) == GCO_PSURFACE) {
+    if (slot_entity_type(slots, surf) == GCO_PSURFACE) {
         gco_psurface* ps = static_cast<gco_psurface*>(slots[surf].entity);
         ps->uclosed = static_cast<int16_t>(cu & 0xffff);
         ps->vclosed = static_cast<int16_t>(cv & 0xffff);

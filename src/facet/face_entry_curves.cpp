@@ -36,11 +36,6 @@ constexpr double kOnSide = 0.001;
 constexpr double kMoveOfLength = 0.1;
 constexpr double kMoveOfLeg = 0.2;
 
-int32_t slot_type(gco_data* slots, int32_t id) {
-    if (slots == nullptr || id < 0 || slots[id].header == nullptr || slots[id].entity == nullptr) return 0;
-    return slots[id].header->entity_type;
-}
-
 double dist3(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
@@ -65,7 +60,7 @@ void move_end(gco_pcurve* pc, int end, const double P[3]) {
 
 int make_edge_curve(gco_data* slots, int32_t surf, int32_t curve, int32_t direction, double tol, double ends[6],
                     gco_pcurve** out) {
-    const int32_t type = slot_type(slots, curve);
+    const int32_t type = slot_entity_type(slots, curve);
     switch (type) {
         case GCO_CONIC: return make_edge_uv_curve_general_tol(slots, surf, curve, direction, tol, ends, out);
         case GCO_STRING:
@@ -81,7 +76,7 @@ int make_edge_curve(gco_data* slots, int32_t surf, int32_t curve, int32_t direct
 
 int make_edge_curve_at_poles(gco_data* slots, int32_t surf, int32_t curve, int32_t direction, double snap,
                              double tol, double ends[6], gco_pcurve** out) {
-    if (slot_type(slots, curve) != GCO_PCURVE) return -1;
+    if (slot_entity_type(slots, curve) != GCO_PCURVE) return -1;
     int32_t pu = 0, pv = 0;
     double R[4] = {0, 0, 0, 0};
     surface_param_range(slots, surf, &pu, &pv, R);
@@ -163,7 +158,7 @@ int make_vertex_loop(gco_data* slots, int32_t surf, int32_t vertex, gco_pcurve**
         log_error("Error in evaluation of surface point\n");
         return -1;
     }
-    if (slot_type(slots, vertex) != GCO_VERTEX) {
+    if (slot_entity_type(slots, vertex) != GCO_VERTEX) {
         log_error("Error in position of vertex on degenerate surface\n");
         return -1;
     }
@@ -183,7 +178,7 @@ int make_vertex_loop(gco_data* slots, int32_t surf, int32_t vertex, gco_pcurve**
 }
 
 int make_degenerate_edge_curve(gco_data* slots, int32_t face_id, int32_t d, int32_t k, int32_t i) {
-    if (slot_type(slots, face_id) != GCO_FACE) return -1;
+    if (slot_entity_type(slots, face_id) != GCO_FACE) return -1;
     gco_face* face = static_cast<gco_face*>(slots[face_id].entity);
     if (face->nedges == nullptr || face->curvelist == nullptr || d < 0 || d >= face->ndom) return -1;
     int32_t start = 0;

@@ -1,4 +1,5 @@
 #include "facet/face_topology.h"
+#include "gco/gco_block.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -21,11 +22,6 @@
 
 namespace {
 
-int32_t topo_slot_type(gco_data* slots, int32_t id) {
-    if (slots == nullptr || id < 0 || slots[id].header == nullptr || slots[id].entity == nullptr) return 0;
-    return slots[id].header->entity_type;
-}
-
 // Corner snapping distance of the pole retry: 0.01 per unit for a unit scale
 // strictly between 0 and 1000, else 0.01.
 double corner_snap() {
@@ -36,7 +32,7 @@ double corner_snap() {
 // An edge entry's curve: the tolerance route, the pole retry, then (with the
 // make_face_force option) the forced retry. 0 with the curve in *out.
 int edge_entry_curve(gco_data* slots, int32_t surf, int32_t edge, int32_t direction, double tol, gco_pcurve** out) {
-    if (topo_slot_type(slots, edge) != GCO_EDGE) return -1;
+    if (slot_entity_type(slots, edge) != GCO_EDGE) return -1;
     const int32_t curve = static_cast<const gco_edge*>(slots[edge].entity)->curvid;
     double ends[6];
     if (make_edge_curve(slots, surf, curve, direction, tol, ends, out) == 0) return 0;
@@ -65,7 +61,7 @@ void face_failure_message(Family family, int report, int face_id, const char* wh
 
 int generate_face_entries(gco_data* slots, int face_id, Family family, double tolerance, int report) {
     const bool topology = family == Family::topology;
-    if (topo_slot_type(slots, face_id) != GCO_FACE) {
+    if (slot_entity_type(slots, face_id) != GCO_FACE) {
         face_failure_message(family, report, face_id, "edge");
         return -1;
     }
@@ -90,7 +86,7 @@ int generate_face_entries(gco_data* slots, int face_id, Family family, double to
     }
     // A psurface whose cached result says it has no degenerate side is looked
     // at afresh, from its current control net.
-    if (topology && topo_slot_type(slots, surf) == GCO_PSURFACE) {
+    if (topology && slot_entity_type(slots, surf) == GCO_PSURFACE) {
         gco_psurface* ps = static_cast<gco_psurface*>(slots[surf].entity);
         if (ps->degenerate_sides == 1) ps->degenerate_sides = 0;
     }
@@ -116,7 +112,7 @@ int generate_face_entries(gco_data* slots, int face_id, Family family, double to
             int got = -1;
             if (topology) {
                 got = edge_entry_curve(slots, surf, entry, face->direction[i], tolerance, &made);
-            } else if (topo_slot_type(slots, entry) == GCO_EDGE) {
+            } else if (slot_entity_type(slots, entry) == GCO_EDGE) {
                 double ends[6];
                 const int32_t curve = static_cast<const gco_edge*>(slots[entry].entity)->curvid;
                 got = make_edge_uv_curve_sampled(slots, surf, curve, face->direction[i], ends, &made);

@@ -27,18 +27,12 @@ void set_range(double range[4], double u0, double v0, double u1, double v1) {
     range[3] = v1;
 }
 
-// The surface type of the slot, or 0 when the slot holds nothing.
-int slot_type(gco_data* slots, int32_t id) {
-    if (slots == nullptr || id < 0 || slots[id].header == nullptr || slots[id].entity == nullptr) return 0;
-    return slots[id].header->entity_type;
-}
-
 }  // namespace
 
 void surface_param_range(gco_data* slots, int32_t surf, int32_t* pu, int32_t* pv, double range[4]) {
     if (pu == nullptr || pv == nullptr || range == nullptr) return;
     double tol = 0.0;   // the quadrics, plane and tabulated cylinder measure nothing
-    switch (slot_type(slots, surf)) {
+    switch (slot_entity_type(slots, surf)) {
         case GCO_PSURFACE: tol = kPsurfacePoleTol; break;
         case GCO_SREVOLUTION: tol = kSrevolutionPoleTol; break;
         case GCO_RSURFACE: tol = kRsurfacePoleTol; break;
@@ -53,7 +47,7 @@ int check_surface_closed(gco_data* slots, int32_t surf, int32_t* uc, int32_t* vc
     *uc = 0;
     *vc = 0;
     const double unbounded = surf_tol::unbounded_parameter;
-    const int type = slot_type(slots, surf);
+    const int type = slot_entity_type(slots, surf);
     void* e = type != 0 ? slots[surf].entity : nullptr;
     switch (type) {
         case GCO_PSURFACE: psurface_param_range(static_cast<gco_psurface*>(e), uc, vc, range); return 0;

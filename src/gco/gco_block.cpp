@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "gco/attribute_list.h"
+#include "gco/entity_header.h"
 #include "gco/entity_dispatch.h"
 #include "gco/gco_memory.h"
 #include "gco/relations.h"
@@ -60,6 +61,11 @@ void trim_gco_block(gco_block* block) {
     if (!slots) return;   // keep the larger array; its slots beyond the limit are freed slots
     block->gco_data = slots;
     block->max_ents = static_cast<int32_t>(limit);
+}
+
+int32_t slot_entity_type(const gco_data* slots, int32_t id) {
+    if (slots == nullptr || id < 0 || slots[id].header == nullptr || slots[id].entity == nullptr) return 0;
+    return slots[id].header->entity_type;
 }
 
 int free_gco_entity_slot(gco_data* slots, int id) {

@@ -51,6 +51,10 @@ struct gco_block {
 // Makes a slot unused: ids -1, every pointer null (nothing is freed).
 void set_unused_slot(gco_data& slot);
 
+// The entity type of slot id when it holds a header and an object, else 0
+// (also for a null array or a negative id).
+int32_t slot_entity_type(const gco_data* slots, int32_t id);
+
 // Grows the slot array for a request of n slots: by a fifth of the capacity c
 // when n < c/5, else by 2n. New slots are unused. Returns 0, or -1 when the
 // array cannot be allocated or the new capacity would not fit in 32 bits; the

@@ -83,11 +83,6 @@ double polygon_length(const double* points, int32_t count) {
     return length;
 }
 
-int32_t slot_type(gco_data* slots, int32_t id) {
-    if (slots == nullptr || id < 0 || slots[id].header == nullptr || slots[id].entity == nullptr) return 0;
-    return slots[id].header->entity_type;
-}
-
 // Every array of one call; released by the destructor, so each exit frees all.
 struct Work {
     double* curve = nullptr;  // point and dC/dt
@@ -159,7 +154,7 @@ struct ForceGuard {
 // extents. -1 when there is no usable list.
 int first_parameter_list(gco_data* slots, int32_t curve, Route route, Work& w, int32_t* n) {
     *n = 0;
-    if (slot_type(slots, curve) == GCO_PCURVE) {
+    if (slot_entity_type(slots, curve) == GCO_PCURVE) {
         gco_pcurve* pc = static_cast<gco_pcurve*>(slots[curve].entity);
         if (pc->knots == nullptr || pc->degree < 1 || pc->npoints < 2) return -1;
         compress_parameter_values(pc->knots, pc->degree + pc->npoints - 1, pc->degree, n, &w.first);
@@ -173,7 +168,7 @@ int first_parameter_list(gco_data* slots, int32_t curve, Route route, Work& w, i
         // A string's extents are fractions of its first section, but every
         // evaluation here and in the refinement and fits takes the native
         // parameter (the point index): scale them to it.
-        if (slot_type(slots, curve) == GCO_STRING) {
+        if (slot_entity_type(slots, curve) == GCO_STRING) {
             const gco_string* str = static_cast<const gco_string*>(slots[curve].entity);
             if (str->num_sections < 1 || str->sections == nullptr || str->sections[0].num_points < 2) return -1;
             const double L = str->sections[0].num_points - 1;
@@ -199,10 +194,10 @@ bool unwrap_now(Route route, int32_t pass, int32_t cu, int32_t cv) {
 
 int edge_uv_pipeline(gco_data* slots, int32_t surf, int32_t curve, int32_t sense, Route route, bool with_tol,
                      double t, double ends[6], gco_pcurve** out) {
-    if (slots == nullptr || ends == nullptr || out == nullptr || slot_type(slots, curve) == 0 ||
-        slot_type(slots, surf) == 0)
+    if (slots == nullptr || ends == nullptr || out == nullptr || slot_entity_type(slots, curve) == 0 ||
+        slot_entity_type(slots, surf) == 0)
         return -1;
-    const int32_t curve_type = slot_type(slots, curve);
+    const int32_t curve_type = slot_entity_type(slots, curve);
     if (curve_type != GCO_CONIC && curve_type != GCO_STRING && curve_type != GCO_PCURVE) return -1;
     if (route == Route::pcurve && curve_type != GCO_PCURVE) return -1;
 
@@ -223,7 +218,7 @@ int edge_uv_pipeline(gco_data* slots, int32_t surf, int32_t curve, int32_t sense
     }
     double pole_tol = per_unit(kPoleIso);
     const ForceGuard force;
-    const int32_t surf_type = slot_type(slots, surf);
+    const int32_t surf_type = slot_entity_type(slots, surf);
     const bool plane = surf_type == GCO_PLANE;
 
     // 2. Plane mapping.

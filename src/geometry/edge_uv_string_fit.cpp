@@ -36,11 +36,6 @@ double distance3(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-int32_t slot_type(gco_data* slots, int32_t id) {
-    if (slots == nullptr || id < 0 || slots[id].header == nullptr || slots[id].entity == nullptr) return 0;
-    return slots[id].header->entity_type;
-}
-
 // Fits one piece (count samples as (u, v, 0), at least 2) and appends it.
 // 0 (also for a piece of no length, which adds nothing); -1 on failure.
 int fit_piece(const double* X, int32_t count, int32_t a, int32_t bezier_size, joined_cubic_spans& result) {
@@ -116,7 +111,7 @@ void surface_domain(gco_data* slots, int32_t surf, int32_t* cu, int32_t* cv, int
                     double R[4]) {
     *cu = 0;
     *cv = 0;
-    const int32_t type = slot_type(slots, surf);
+    const int32_t type = slot_entity_type(slots, surf);
     if (type != GCO_PLANE && check_surface_closed(slots, surf, cu, cv, R) != 0) {
         *cu = 0;
         *cv = 0;
@@ -139,10 +134,10 @@ struct StringSamples {
 
 int make_string_edge_uv_curve_fit(gco_data* slots, int32_t surf, int32_t curve, int32_t sense, double ends[6],
                                   gco_pcurve** out) {
-    if (out == nullptr || ends == nullptr || slot_type(slots, curve) != GCO_STRING || slot_type(slots, surf) == 0)
+    if (out == nullptr || ends == nullptr || slot_entity_type(slots, curve) != GCO_STRING || slot_entity_type(slots, surf) == 0)
         return -1;
     const gco_string* string = static_cast<const gco_string*>(slots[curve].entity);
-    const int32_t surf_type = slot_type(slots, surf);
+    const int32_t surf_type = slot_entity_type(slots, surf);
     double string_len = 0.0;
     if (string_length(string, &string_len) != 0 || !std::isfinite(string_len)) return -1;
 
