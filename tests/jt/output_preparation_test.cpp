@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -185,6 +186,24 @@ TEST_F(OutputPreparationTest, CyclicDetailsAndGroupsEndTheirWalks) {
     EXPECT_NE(written().find("Hide Child Group " + std::to_string(g2) + " parent " + std::to_string(g1) + "\n"),
               std::string::npos);
     EXPECT_NE(written().find("contains itself"), std::string::npos);
+}
+
+// Geometry far beyond 100000 gets its own box, not one stretched from a
+// starting box of +-100000. Computed in a child process so that the
+// process-wide cache stays empty for the test below.
+TEST_F(OutputPreparationTest, ViewExtentsOfFarGeometryAreItsOwnBox) {
+    t.add(GCO_POINT, create_point(100, 200000.0, -300000.0, 400000.0));
+    t.add(GCO_POINT, create_point(100, 250000.0, -250000.0, 450000.0));
+    run_options.view_calc = 2;
+    EXPECT_EXIT(
+        {
+            extents_box box;
+            compute_view_extents(&t.block, &box);
+            const bool own = box.min[0] == 200000.0 && box.max[0] == 250000.0 && box.min[1] == -300000.0 &&
+                             box.max[1] == -250000.0 && box.min[2] == 400000.0 && box.max[2] == 450000.0;
+            std::_Exit(own ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // The geometry-only box is cached for the process: this is the only test of
