@@ -2,6 +2,7 @@
 #include "facet/surface_param_range.h"
 
 #include "base/message_log.h"
+#include "facet/surface_uv_range.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
@@ -19,13 +20,6 @@ constexpr double kPsurfacePoleTol = 1e-6;
 constexpr double kSrevolutionPoleTol = 1e-5;
 constexpr double kRsurfacePoleTol = 0.001;
 constexpr double kTorusPoleTol = 1e-6;
-
-void set_range(double range[4], double u0, double v0, double u1, double v1) {
-    range[0] = u0;
-    range[1] = v0;
-    range[2] = u1;
-    range[3] = v1;
-}
 
 }  // namespace
 
@@ -54,10 +48,10 @@ int check_surface_closed(gco_data* slots, int32_t surf, int32_t* uc, int32_t* vc
         case GCO_TCYLINDER: tcyl_range_info(static_cast<gco_tcylinder*>(e), uc, range); return 0;
         case GCO_SREVOLUTION: srevolution_range_info(static_cast<gco_srevolution*>(e), uc, vc, range); return 0;
         case GCO_RSURFACE: rsurface_range_info(static_cast<gco_rsurface*>(e), uc, vc, range); return 0;
-        case GCO_PLANE: set_range(range, -unbounded, -unbounded, unbounded, unbounded); return 0;
+        case GCO_PLANE: set_uv_range(range, -unbounded, -unbounded, unbounded, unbounded); return 0;
         case GCO_CYLINDER:
             *vc = 1;
-            set_range(range, -unbounded, 0.0, unbounded, 2 * kPi);
+            set_uv_range(range, -unbounded, 0.0, unbounded, 2 * kPi);
             return 0;
         case GCO_CONE:
             *vc = 1;
@@ -65,7 +59,7 @@ int check_surface_closed(gco_data* slots, int32_t surf, int32_t* uc, int32_t* vc
             return 0;
         case GCO_SPHERE:
             *vc = 1;
-            set_range(range, -kPi / 2, 0.0, kPi / 2, 2 * kPi);
+            set_uv_range(range, -kPi / 2, 0.0, kPi / 2, 2 * kPi);
             return 0;
         case GCO_TORUS: torus_range_info(static_cast<gco_torus*>(e), uc, vc, range); return 0;
         default: break;

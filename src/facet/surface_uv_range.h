@@ -16,4 +16,8 @@ struct gco_data;
 // for a null slot array or range.
 void get_surface_uv_range(gco_data* slots, int32_t id, double range[4]);
 
+// Stores the range (u0, v0) .. (u1, v1) in the order of the range arrays:
+// u_min, v_min, u_max, v_max.
+void set_uv_range(double range[4], double u0, double v0, double u1, double v1);
+
 #endif

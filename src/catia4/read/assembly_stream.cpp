@@ -20,21 +20,20 @@ constexpr size_t kCodeLimit = 1u << 20;   // N1, N2 and N3 beyond this are not a
 
 // ---- Bounded reads ----
 
+bool fits(const std::vector<unsigned char>& b, size_t at, size_t length) {
+    return at <= b.size() && b.size() - at >= length;
+}
+
 bool be16_at(const std::vector<unsigned char>& b, size_t at, uint32_t* value) {
-    if (at > b.size() || b.size() - at < 2) return false;
-    *value = (static_cast<uint32_t>(b[at]) << 8) | b[at + 1];
+    if (!fits(b, at, 2)) return false;
+    *value = load_be16(&b[at]);
     return true;
 }
 
 bool be32_at(const std::vector<unsigned char>& b, size_t at, uint32_t* value) {
-    if (at > b.size() || b.size() - at < 4) return false;
-    *value = (static_cast<uint32_t>(b[at]) << 24) | (static_cast<uint32_t>(b[at + 1]) << 16) |
-             (static_cast<uint32_t>(b[at + 2]) << 8) | b[at + 3];
+    if (!fits(b, at, 4)) return false;
+    *value = load_be32(&b[at]);
     return true;
-}
-
-bool fits(const std::vector<unsigned char>& b, size_t at, size_t length) {
-    return at <= b.size() && b.size() - at >= length;
 }
 
 // An entity's name at file offset at (25 0 0 L16 name); false when there is
