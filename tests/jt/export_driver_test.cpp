@@ -10,6 +10,7 @@
 
 #include "base/run_options.h"
 #include "base/run_status.h"
+#include "support/own_process.h"
 
 namespace {
 
@@ -61,13 +62,15 @@ TEST_F(ExportDriverTest, OutputNameFromOption) {
 }
 
 TEST_F(ExportDriverTest, CadExtensionOncePerProcess) {
-    run_options.cad_extension = 1;
-    // qel and gco (any case) are never appended and record nothing.
-    EXPECT_EQ(output_name("part1.qel"), "part1");
-    EXPECT_EQ(output_name("part1.GCO"), "part1");
-    EXPECT_EQ(output_name("C:\\data\\part1.model"), "part1.model");
-    // The extension is recorded for the process: later runs get none.
-    EXPECT_EQ(output_name("/data/part2.model"), "part2");
+    KW_IN_OWN_PROCESS({
+        run_options.cad_extension = 1;
+        // qel and gco (any case) are never appended and record nothing.
+        EXPECT_EQ(output_name("part1.qel"), "part1");
+        EXPECT_EQ(output_name("part1.GCO"), "part1");
+        EXPECT_EQ(output_name("C:\\data\\part1.model"), "part1.model");
+        // The extension is recorded for the process: later runs get none.
+        EXPECT_EQ(output_name("/data/part2.model"), "part2");
+    });
 }
 
 TEST(ProgramNameTest, LastComponent) {

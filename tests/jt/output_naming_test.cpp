@@ -15,6 +15,7 @@
 #include "jt/external_detail_naming.h"
 #include "jt/name_sanitizer.h"
 #include "jt_output_test_support.h"
+#include "support/own_process.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
 namespace {
@@ -119,37 +120,43 @@ TEST_F(OutputNamingTest, UnitsThatNeedNoScaling) {
     }
 }
 
+// The External Detail Naming object is made once per process, from the first
+// file given: each test that loads one runs in a child of its own.
 TEST_F(OutputNamingTest, RootNamedThroughExternalDetailNaming) {
-    run_options.ext_detail_naming = strdup(write_file(path("names.edn"), "part.model;Renamed Part\n").c_str());
-    ASSERT_NE(ExternalDetailNaming::instance(run_options.ext_detail_naming), nullptr);
-    TestBlock block;
-    const int32_t design = block.add(GCO_DESIGN, create_design(-1));
-    attach_text_attribute(block.slots(), design, 21001, "MPARTNAME", "part.model");
-    output_jt_path = "/out/model.jt";
-    run_options.struct_read = 1;
-    JtkAssembly* root = JtkEntityFactory::createAssembly("model");
-    rename_root_by_edn(&block.block, root);
-    EXPECT_EQ(root->name().str(), "Renamed Part");
-    EXPECT_EQ(output_jt_path, "/out/Renamed Part.jt");
-    EXPECT_EQ(root->filename().str(), "Renamed Part.jt");
+    KW_IN_OWN_PROCESS({
+        run_options.ext_detail_naming = strdup(write_file(path("names.edn"), "part.model;Renamed Part\n").c_str());
+        ASSERT_NE(ExternalDetailNaming::instance(run_options.ext_detail_naming), nullptr);
+        TestBlock block;
+        const int32_t design = block.add(GCO_DESIGN, create_design(-1));
+        attach_text_attribute(block.slots(), design, 21001, "MPARTNAME", "part.model");
+        output_jt_path = "/out/model.jt";
+        run_options.struct_read = 1;
+        JtkAssembly* root = JtkEntityFactory::createAssembly("model");
+        rename_root_by_edn(&block.block, root);
+        EXPECT_EQ(root->name().str(), "Renamed Part");
+        EXPECT_EQ(output_jt_path, "/out/Renamed Part.jt");
+        EXPECT_EQ(root->filename().str(), "Renamed Part.jt");
 
-    // A design without a mapping changes nothing.
-    TestBlock other;
-    const int32_t unknown = other.add(GCO_DESIGN, create_design(-1));
-    attach_text_attribute(other.slots(), unknown, 21001, "MPARTNAME", "other.model");
-    JtkAssembly* kept = JtkEntityFactory::createAssembly("kept");
-    rename_root_by_edn(&other.block, kept);
-    EXPECT_EQ(kept->name().str(), "kept");
+        // A design without a mapping changes nothing.
+        TestBlock other;
+        const int32_t unknown = other.add(GCO_DESIGN, create_design(-1));
+        attach_text_attribute(other.slots(), unknown, 21001, "MPARTNAME", "other.model");
+        JtkAssembly* kept = JtkEntityFactory::createAssembly("kept");
+        rename_root_by_edn(&other.block, kept);
+        EXPECT_EQ(kept->name().str(), "kept");
+    });
 }
 
 TEST_F(OutputNamingTest, RootCannotBeRenamedWithoutMappings) {
-    run_options.ext_detail_naming = strdup(write_file(path("names.edn"), "AB").c_str());
-    ExternalDetailNaming::instance(run_options.ext_detail_naming);
-    JtkAssembly* root = JtkEntityFactory::createAssembly("model");
-    rename_root_by_edn(nullptr, root);
-    EXPECT_NE(written().find("External Detail Naming : ERROR : Unable to rename Part Node [model]\n"),
-              std::string::npos);
-    EXPECT_EQ(root->name().str(), "model");
+    KW_IN_OWN_PROCESS({
+        run_options.ext_detail_naming = strdup(write_file(path("names.edn"), "AB").c_str());
+        ExternalDetailNaming::instance(run_options.ext_detail_naming);
+        JtkAssembly* root = JtkEntityFactory::createAssembly("model");
+        rename_root_by_edn(nullptr, root);
+        EXPECT_NE(written().find("External Detail Naming : ERROR : Unable to rename Part Node [model]\n"),
+                  std::string::npos);
+        EXPECT_EQ(root->name().str(), "model");
+    });
 }
 
 }  // namespace

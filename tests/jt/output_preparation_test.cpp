@@ -21,6 +21,7 @@
 #include "gco/well_known_attributes.h"
 #include "jt_output_test_support.h"
 #include "support/block_references.h"
+#include "support/own_process.h"
 
 namespace {
 
@@ -195,15 +196,15 @@ TEST_F(OutputPreparationTest, ViewExtentsOfFarGeometryAreItsOwnBox) {
     t.add(GCO_POINT, create_point(100, 200000.0, -300000.0, 400000.0));
     t.add(GCO_POINT, create_point(100, 250000.0, -250000.0, 450000.0));
     run_options.view_calc = 2;
-    EXPECT_EXIT(
-        {
-            extents_box box;
-            compute_view_extents(&t.block, &box);
-            const bool own = box.min[0] == 200000.0 && box.max[0] == 250000.0 && box.min[1] == -300000.0 &&
-                             box.max[1] == -250000.0 && box.min[2] == 400000.0 && box.max[2] == 450000.0;
-            std::_Exit(own ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    KW_IN_OWN_PROCESS({
+        extents_box box;
+        compute_view_extents(&t.block, &box);
+        const double lo[3] = {200000.0, -300000.0, 400000.0}, hi[3] = {250000.0, -250000.0, 450000.0};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(box.min[k], lo[k]) << k;
+            EXPECT_EQ(box.max[k], hi[k]) << k;
+        }
+    });
 }
 
 // The geometry-only box is cached for the process: this is the only test of

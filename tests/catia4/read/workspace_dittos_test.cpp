@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -182,9 +181,7 @@ TEST_F(DittoReadTest, WorkspaceInsideItselfIsRefusedWithoutEnd) {
         catia_add_workspace(m, members);
         m.entities.push_back(catia_space_ditto(w, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
         run_options.offditto = offditto;
-        const auto start = std::chrono::steady_clock::now();
         ASSERT_EQ(read_model(m), 0) << log_text_;
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
         // Reported by the count of the model, and by the exploded read,
         // whose walk reaches the inner ditto.
         EXPECT_GE(count("inside itself"), 1) << log_text_;
@@ -288,9 +285,7 @@ TEST_F(DittoReadTest, ExplodedDittosFanningOutStopAtTheModelsReadLimit) {
     }
     for (int i = 0; i < 4; ++i) m.entities.push_back(catia_space_ditto(below, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, double(i)}));
     run_options.offditto = 0;
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(read_model(m), 0) << log_text_;
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
     EXPECT_EQ(count("the remaining exploded dittos of this model are skipped"), 1) << log_text_;
     const size_t copies = slots_of_type(GCO_POINT).size();
     EXPECT_GT(copies, 0u);

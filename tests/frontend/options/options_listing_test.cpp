@@ -16,6 +16,7 @@
 #include "frontend/options/option_parser.h"
 #include "platform/os/system_info.h"
 #include "support/console_capture.h"
+#include "support/own_process.h"
 
 namespace {
 
@@ -126,7 +127,9 @@ const char* const table_tail =
     "+---------------+--------------------+----------------------------------+\n\n";
 
 TEST_F(OptionsListing, RunWithoutOptionsPrintsTheFixedRows) {
-    EXPECT_EQ(listing({}), table_head + default_rows + table_tail);
+    KW_IN_OWN_PROCESS({
+        EXPECT_EQ(listing({}), table_head + default_rows + table_tail);
+    });
 }
 
 TEST_F(OptionsListing, EveryRowIsSeventyThreeCharactersWide) {
