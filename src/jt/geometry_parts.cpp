@@ -81,7 +81,7 @@ bool has_no_top_level_ditto(gco_block* block) {
 
 int put_root_part(gco_block* block, JtkUnitHierarchy* root, int mtime, int* status) {
     if (status) *status = 0;
-    if (!block || !block->gco_data || !root) {
+    if (!block || !root) {
         log_error("Root geometry part not written: no model or no root node\n");
         return 0;
     }
@@ -161,7 +161,7 @@ int put_root_part(gco_block* block, JtkUnitHierarchy* root, int mtime, int* stat
 }
 
 int build_root_geometry(PartBuilder* builder, gco_block* block, int mtime, int forced, int filter) {
-    if (!builder || !block || !block->gco_data) return 0;
+    if (!builder || !block) return 0;
     builder->resetState();
     builder->scope_kind = PB_SCOPE_MODEL;
     builder->block = block;
