@@ -134,6 +134,7 @@ int merge_open_solids_by_name(gco_block* block) {
             int32_t* counts = keep->nshells > 0 ? keep->nfaces : static_cast<int32_t*>(gco_calloc(1, sizeof(int32_t)));
             if (!list || !counts) {
                 std::free(list);
+                if (counts != keep->nfaces) std::free(counts);
                 log_warn("Open solid %d not merged into %d: no memory\n", id, keep_id);
                 continue;
             }

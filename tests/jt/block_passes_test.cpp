@@ -225,6 +225,7 @@ TEST_F(BlockPassesTest, MasterGeometryIsSplitIntoGroupsOfTheGivenSize) {
 }
 
 TEST_F(BlockPassesTest, RepeatedHeIdsOfSolidsFacesAndEdgesAreRenumbered) {
+    b.add(GCO_POINT, nullptr);   // slot 0: an edge id of 0 would be no edge
     const int32_t e1 = add_edge(), e2 = add_edge();
     const int32_t f1 = add_face(0, {e1, e2, e1});
     const int32_t f2 = add_face(0, {e2, 0, -4});
