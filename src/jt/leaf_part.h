@@ -41,8 +41,4 @@ int put_leaf_detail_eai(gco_block* block, int ditto_id, int detail_id, const cha
 // the slot has no attribute list or no such attribute (or it holds no text).
 const char* find_refassyname(gco_block* block, int slot_id);
 
-// The detail's MTIME value: the integer value of its first "MTIME"
-// attribute, 0 when there is none or it is not a number.
-int get_detail_mtime(gco_block* block, int detail_id);
-
 #endif

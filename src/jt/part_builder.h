@@ -204,6 +204,14 @@ int solid_is_detail_member(int solid_id);
 int regroup_invalid_solids(gco_block* block, int count, int detail_id, JtkBrep* main_brep, int part_id);
 int regroup_invalid_solid(gco_block* block, int position, JtkBrep* main_brep, int part_id);
 
+// Integer value of the entity's first attribute named "MTIME" (a decimal
+// text or an integer); 0 when there is none or it is not a number.
+int mtime_attribute_value(gco_block* block, int id);
+
+// True when a live member of the detail is an fsol2 (such scopes get no
+// B-rep, and curves become line strips for the rest of the run).
+bool detail_holds_fsol2(gco_block* block, int detail_id);
+
 // Continues the unsupported-entity report with the type word of the slot.
 void print_gco_type_name(gco_data* slots, int id);
 
