@@ -22,6 +22,7 @@
 #include "jt/node_names.h"
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
+#include "jt/part_builder.h"
 #include "jt/reference_sets.h"
 #include "jt/structure_writers.h"
 #include "platform/jtk/jtk_entity_factory.h"
@@ -193,6 +194,8 @@ int ditto_node_transform(double scale, const double transform[12], float element
     for (int i = 0; i < 16; ++i) elements[i] = values[i];
     return 0;
 }
+
+int get_detail_mtime(gco_block* block, int detail_id) { return mtime_attribute_value(block, detail_id); }
 
 void apply_mirror_scale_fix(gco_block*, int, float elements[16], const char* node_name) {
     PutPartScript* script = PutPartScript::instance(0);

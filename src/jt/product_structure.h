@@ -82,6 +82,10 @@ int put_listed_part_instance(gco_block* block, int ditto_id, const char* listed_
 void put_occurrence_data(gco_block* block, int ditto_id, JtkHierarchy* node, const std::string* occurrence_chain,
                          const std::string* cadid_chain);
 
+// The detail's MTIME value: its first "MTIME" attribute read as a decimal
+// integer; 0 when there is none or it holds no number.
+int get_detail_mtime(gco_block* block, int detail_id);
+
 // In the assembly-script mode: for a node name holding "-mirrored" elements
 // 0, 5 and 10 are negated, for "-scale<f>" multiplied by f (f not 0).
 void apply_mirror_scale_fix(gco_block* block, int detail_id, float elements[16], const char* node_name);

@@ -133,14 +133,23 @@ TEST_F(ProductStructureFileTest, DittosOfDittosBecomeANestedAssemblyTree) {
         }
     ASSERT_NE(written_mid, nullptr);
     EXPECT_EQ(written_mid->kind, jtread::Kind::MetaDataNode);
-    ASSERT_EQ(outer_nodes[0]->children.size(), 2u);
-    const jtread::Element* placed[2] = {nullptr, nullptr};
-    for (int k = 0; k < 2; ++k) {
-        placed[k] = file.element(outer_nodes[0]->children[static_cast<size_t>(k)]);
-        ASSERT_NE(placed[k], nullptr);
-        ASSERT_EQ(placed[k]->kind, jtread::Kind::Instance);
-        EXPECT_EQ(placed[k]->instanceChild, written_mid->id);
+    // OUTER holds its own geometry part and the two placements of MID.
+    std::vector<const jtread::Element*> placed;
+    bool outer_geometry = false;
+    for (int32_t c : outer_nodes[0]->children) {
+        const jtread::Element* child = file.element(c);
+        ASSERT_NE(child, nullptr);
+        if (child->kind == jtread::Kind::Instance) {
+            EXPECT_EQ(child->instanceChild, written_mid->id);
+            placed.push_back(child);
+        } else {
+            EXPECT_EQ(child->kind, jtread::Kind::Part);
+            EXPECT_EQ(file.property(c, "JT_PROP_NAME"), "OUTER_geom");
+            outer_geometry = true;
+        }
     }
+    EXPECT_TRUE(outer_geometry);
+    ASSERT_EQ(placed.size(), 2u);
     const jtread::Element* first = transform_of(file, *placed[0]);
     ASSERT_NE(first, nullptr);
     EXPECT_FLOAT_EQ(first->matrix[0], 1);
@@ -150,6 +159,17 @@ TEST_F(ProductStructureFileTest, DittosOfDittosBecomeANestedAssemblyTree) {
     for (int i : {0, 5, 10}) EXPECT_FLOAT_EQ(second->matrix[i], 2) << i;
     EXPECT_FLOAT_EQ(second->matrix[12], 7);   // the translation is not scaled
     EXPECT_FLOAT_EQ(second->matrix[15], 1);
+
+    // INNER, a leaf, is a part below MID with its ditto's placement.
+    const auto inner_nodes = named(file, "INNER");
+    ASSERT_EQ(inner_nodes.size(), 1u);
+    EXPECT_EQ(inner_nodes[0]->kind, jtread::Kind::Part);
+    const jtread::Element* inner_parent = parent_of(file, inner_nodes[0]->id);
+    ASSERT_NE(inner_parent, nullptr);
+    EXPECT_EQ(inner_parent->id, written_mid->id);
+    const jtread::Element* inner_transform = transform_of(file, *inner_nodes[0]);
+    ASSERT_NE(inner_transform, nullptr);
+    EXPECT_FLOAT_EQ(inner_transform->matrix[14], 50);
 }
 
 }  // namespace

@@ -138,6 +138,48 @@ TEST_F(ProductStructureTest, DittosOfDittosGiveNestedAssembliesAndARepeatedDetai
     (void)d4;
 }
 
+TEST_F(ProductStructureTest, ALeafDetailPlacedTwiceIsOnePartAndAnInstanceOfIt) {
+    const int32_t top = add_detail("TOP");
+    const int32_t leaf = add_detail("LEAF");
+    const int32_t point = b.add(GCO_POINT, nullptr, 'g');
+    append_detail_member(static_cast<detail*>(b.block.gco_data[leaf].entity), point);
+    const int32_t first = add_ditto(leaf, top, 2.0, 1, 2, 3);
+    const int32_t second = add_ditto(leaf, top, 1.0, 0, 0, 9);
+    write(add_ditto(top, -1));
+
+    ASSERT_EQ(root_->numChildren(), 1);
+    JtkHierarchy* assembly = root_->getChild(0);
+    JtkHierarchy* part = nullptr;
+    JtkHierarchy* instance = nullptr;
+    for (int i = 0; i < assembly->numChildren(); ++i) {
+        JtkHierarchy* child = assembly->getChild(i);
+        if (child->name().str() != "LEAF") continue;
+        if (child->typeID() == JtkPART) {
+            EXPECT_EQ(part, nullptr);
+            part = child;
+        } else if (child->typeID() == JtkINSTANCE) {
+            EXPECT_EQ(instance, nullptr);
+            instance = child;
+        }
+    }
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(static_cast<JtkInstance*>(instance)->getOriginal(), part);
+    const float expected_first[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
+    ASSERT_NE(elements(part), nullptr);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(elements(part)[i], expected_first[i]) << i;
+    ASSERT_NE(elements(instance), nullptr);
+    EXPECT_FLOAT_EQ(elements(instance)[0], 1);
+    EXPECT_FLOAT_EQ(elements(instance)[14], 9);
+    EXPECT_EQ(id_of(instance), second);
+    EXPECT_EQ(parts_->findPart("LEAF"), part);
+    bool in_entity_table = false;
+    for (int i = 0; i < entities_->numEntities(); ++i) in_entity_table = in_entity_table || entities_->getEntity(i) == part;
+    EXPECT_TRUE(in_entity_table);
+    EXPECT_EQ(b.block.gco_data[first].tg_id, first);
+    EXPECT_EQ(b.block.gco_data[second].tg_id, second);
+}
+
 TEST_F(ProductStructureTest, BadDittosAreReportedAndSkippedWhileTheirSiblingsAreWritten) {
     const int32_t owner = add_detail("OWNER");
     const int32_t good = add_detail("GOOD");
