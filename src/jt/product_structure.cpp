@@ -71,6 +71,8 @@ std::vector<int32_t> ditto_members(gco_block* block, const detail* object) {
 
 // Reference sets of an assembly's geometry part.
 void assembly_ref_sets(JtkUnitHierarchy* parent) {
+    // The driver makes the store only under these options.
+    if (!run_options.ref_set_list && !run_options.ref_set_hidden) return;
     RefSetStore* store = RefSetStore::instance(nullptr);
     if (!store || !last_geometry_part) return;
     const std::string part_name = last_geometry_part->name().str();

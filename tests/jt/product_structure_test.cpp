@@ -16,6 +16,7 @@
 #include "gco/well_known_attributes.h"
 #include "jt/jt_output_test_support.h"
 #include "jt/motion_data.h"
+#include "jt/reference_sets.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
 namespace {
@@ -178,6 +179,28 @@ TEST_F(ProductStructureTest, ALeafDetailPlacedTwiceIsOnePartAndAnInstanceOfIt) {
     EXPECT_TRUE(in_entity_table);
     EXPECT_EQ(b.block.gco_data[first].tg_id, first);
     EXPECT_EQ(b.block.gco_data[second].tg_id, second);
+}
+
+TEST_F(ProductStructureTest, InvisibleLeavesAreLeftOutOfTheNamedReferenceSetOnly) {
+    run_options.ref_set_hidden = 1;
+    RefSetStore* store = RefSetStore::instance(root_);
+    ASSERT_NE(store, nullptr);
+    const int32_t top = add_detail("RSTOP");
+    for (const char* name : {"SHOWN", "HIDDEN"}) {
+        const int32_t leaf = add_detail(name);
+        const int32_t point = b.add(GCO_POINT, nullptr, 'g');
+        append_detail_member(static_cast<detail*>(b.block.gco_data[leaf].entity), point);
+        const int32_t d = add_ditto(leaf, top);
+        if (std::string(name) == "HIDDEN") b.block.gco_data[d].header->visible = 'n';
+    }
+    write(add_ditto(top, -1));
+    JtkReferenceSet* show_all = store->lookupRefSet("SHOW_ALL-RSTOP");
+    JtkReferenceSet* design = store->lookupRefSet("TYPE_DESIGN-RSTOP");
+    ASSERT_NE(show_all, nullptr);
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(show_all->numMembers(), 2);
+    EXPECT_EQ(design->numMembers(), 1);
+    EXPECT_NE(written().find("RefSet-Node Is Filtered An Invisible"), std::string::npos);
 }
 
 TEST_F(ProductStructureTest, BadDittosAreReportedAndSkippedWhileTheirSiblingsAreWritten) {
