@@ -122,6 +122,18 @@ JtkInstance* place_instance(gco_block* block, int ditto_id, DetailNodeEntry& ent
     return instance;
 }
 
+// An instance with its occurrence data and the ditto's properties; kind and
+// name go into the report.
+void put_instance_with_data(gco_block* block, int ditto_id, const char* kind, const char* name,
+                            DetailNodeEntry& entry, JtkUnitHierarchy* parent, const float node_transform[16],
+                            const std::string& occurrence_chain, const std::string& cadid_chain) {
+    JtkInstance* instance = place_instance(block, ditto_id, entry, parent, node_transform);
+    if (!instance) return;
+    log_debug("Instance (%s) Added of Detail - %s\n", kind, name ? name : "");
+    put_occurrence_data(block, ditto_id, instance, &occurrence_chain, &cadid_chain);
+    put_jt_node_properties(block, ditto_id, instance);
+}
+
 // Step C: a detail that was written before becomes instances of its node.
 int put_repeated_detail(gco_block* block, int ditto_id, int detail_id, const std::string& node_name,
                         DetailNodeEntry& entry, JtkUnitHierarchy* parent, JtkPartTable* part_table,
@@ -248,22 +260,16 @@ void put_occurrence_data(gco_block* block, int ditto_id, JtkHierarchy* node, con
 int put_detail_instance(gco_block* block, int ditto_id, const char* node_name, DetailNodeEntry& entry,
                         JtkUnitHierarchy* parent, const float node_transform[16], const std::string& occurrence_chain,
                         const std::string& cadid_chain) {
-    JtkInstance* instance = place_instance(block, ditto_id, entry, parent, node_transform);
-    if (!instance) return 0;
-    log_debug("Instance (Assy) Added of Detail - %s\n", node_name ? node_name : "");
-    put_occurrence_data(block, ditto_id, instance, &occurrence_chain, &cadid_chain);
-    put_jt_node_properties(block, ditto_id, instance);
+    put_instance_with_data(block, ditto_id, "Assy", node_name, entry, parent, node_transform, occurrence_chain,
+                           cadid_chain);
     return 0;
 }
 
 int put_listed_part_instance(gco_block* block, int ditto_id, const char* listed_name, DetailNodeEntry& entry,
                              JtkUnitHierarchy* parent, const float node_transform[16],
                              const std::string& occurrence_chain, const std::string& cadid_chain) {
-    JtkInstance* instance = place_instance(block, ditto_id, entry, parent, node_transform);
-    if (!instance) return 1;
-    log_debug("Instance (Part) Added of Detail - %s\n", listed_name ? listed_name : "");
-    put_occurrence_data(block, ditto_id, instance, &occurrence_chain, &cadid_chain);
-    put_jt_node_properties(block, ditto_id, instance);
+    put_instance_with_data(block, ditto_id, "Part", listed_name, entry, parent, node_transform, occurrence_chain,
+                           cadid_chain);
     return 1;
 }
 

@@ -19,12 +19,6 @@
 
 namespace {
 
-std::vector<CatiaWriterEntity> points(int n, double x0 = 0.0) {
-    std::vector<CatiaWriterEntity> list;
-    for (int i = 0; i < n; ++i) list.push_back(catia_point(x0 + i, 1, 2));
-    return list;
-}
-
 class ProductStructureFileTest : public ReadTest {
 protected:
     void SetUp() override {
@@ -95,11 +89,11 @@ TEST_F(ProductStructureFileTest, DittosOfDittosBecomeANestedAssemblyTree) {
     // MID (a point and a placement of INNER) is placed twice inside OUTER;
     // the master ring places OUTER.
     CatiaWriterModel m;
-    const int inner = catia_add_workspace(m, points(3), "INNER");
-    std::vector<CatiaWriterEntity> mid_members = points(1, 50.0);
+    const int inner = catia_add_workspace(m, catia_points(3), "INNER");
+    std::vector<CatiaWriterEntity> mid_members = catia_points(1, 50.0);
     mid_members.push_back(catia_space_ditto(inner, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 50}));
     const int mid = catia_add_workspace(m, mid_members, "MID");
-    std::vector<CatiaWriterEntity> members = points(1, 100.0);
+    std::vector<CatiaWriterEntity> members = catia_points(1, 100.0);
     members.push_back(catia_space_ditto(mid, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 30, 0}));
     members.push_back(catia_space_ditto(mid, {2, 0, 0, 0, 2, 0, 0, 0, 2, 7, 0, 0}));
     const int outer = catia_add_workspace(m, members, "OUTER");
