@@ -203,6 +203,26 @@ TEST_F(ProductStructureTest, InvisibleLeavesAreLeftOutOfTheNamedReferenceSetOnly
     EXPECT_NE(written().find("RefSet-Node Is Filtered An Invisible"), std::string::npos);
 }
 
+TEST_F(ProductStructureTest, AFormerLeafThatPlacesDetailsIsAttachedLastWithItsTransform) {
+    run_options.subnode = 1;
+    const int32_t former = add_detail("FORMER");
+    attach_int_attribute(b.block.gco_data, former, ATTR_KEY_ORIGINAL_LEAF, "ORIGINAL_LEAF", 1);
+    const int32_t sub = add_detail("SUBASSY");
+    add_ditto(add_detail("DEEP"), sub);
+    add_ditto(sub, former);
+    const int32_t d = add_ditto(former, -1, 1.0, 5, 0, 0);
+    write(d);
+    ASSERT_EQ(root_->numChildren(), 1);
+    JtkHierarchy* node = root_->getChild(0);
+    EXPECT_EQ(node->name().str(), "FORMER");
+    EXPECT_EQ(id_of(node), d);
+    ASSERT_NE(elements(node), nullptr);
+    EXPECT_FLOAT_EQ(elements(node)[12], 5);   // the identity while the members were written, then the ditto's
+    ASSERT_EQ(node->numChildren(), 1);
+    EXPECT_EQ(node->getChild(0)->name().str(), "SUBASSY");
+    EXPECT_NE(written().find("read_sub_assembly_nodes: not built yet"), std::string::npos);
+}
+
 TEST_F(ProductStructureTest, BadDittosAreReportedAndSkippedWhileTheirSiblingsAreWritten) {
     const int32_t owner = add_detail("OWNER");
     const int32_t good = add_detail("GOOD");
