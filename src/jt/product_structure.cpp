@@ -311,6 +311,11 @@ int put_ditto_node(gco_block* block, int ditto_id, JtkUnitHierarchy* parent, Jtk
         return 0;
     }
     std::vector<int32_t>& path = details_being_written();
+    if (path.size() >= static_cast<size_t>(MAX_DETAIL_NESTING)) {
+        log_warn("Ditto %d is nested deeper than %d details - skipped\n", ditto_id, MAX_DETAIL_NESTING);
+        ++warning_counter;
+        return 0;
+    }
     for (int32_t open : path)
         if (open == detail_id) {
             log_warn("Ditto %d places detail %d inside itself - skipped\n", ditto_id, detail_id);

@@ -11,7 +11,8 @@
 // in elements 0-2, 4-6 and 8-10, the translation unscaled in 12-14.
 //
 // Bad input: a ditto whose detail is deleted, missing or not a detail, a
-// ditto that places a detail inside itself, and a ditto whose scale is 0 or
+// ditto that places a detail inside itself, a ditto nested deeper than
+// MAX_DETAIL_NESTING details, and a ditto whose scale is 0 or
 // whose transform is not finite are reported and skipped; the rest of the
 // tree is written.
 #ifndef KW_JT_PRODUCT_STRUCTURE_H
@@ -29,6 +30,10 @@ class JtkPartTable;
 class JtkUnitHierarchy;
 struct StringList;
 struct gco_block;
+
+// Deepest nesting of details written; deeper dittos are reported and skipped
+// so that a malformed model cannot exhaust the stack.
+constexpr int MAX_DETAIL_NESTING = 1000;
 
 // A detail already written to the JT tree and its node.
 struct DetailNodeEntry {

@@ -266,6 +266,21 @@ TEST_F(ProductStructureTest, BadDittosAreReportedAndSkippedWhileTheirSiblingsAre
               0);
 }
 
+TEST_F(ProductStructureTest, NestingDeeperThanTheLimitIsCutWithAWarning) {
+    int32_t inner = add_detail("D0");
+    for (int level = 1; level <= MAX_DETAIL_NESTING + 5; ++level) {
+        const int32_t outer = add_detail(("D" + std::to_string(level)).c_str());
+        add_ditto(inner, outer);
+        inner = outer;
+    }
+    write(add_ditto(inner, -1));
+    int depth = 0;
+    for (JtkHierarchy* node = root_; node->numChildren() > 0; node = node->getChild(0)) ++depth;
+    EXPECT_EQ(depth, MAX_DETAIL_NESTING);
+    EXPECT_EQ(warning_counter, 1);
+    EXPECT_NE(written().find("nested deeper than 1000 details"), std::string::npos);
+}
+
 TEST_F(ProductStructureTest, SeparateCollapseModesInstanceEveryListedPartOfTheName) {
     run_options.collapse_hierarchy = 0;
     const int32_t bolt = add_detail("BOLT");
