@@ -9,6 +9,7 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
+#include "jt/block_passes.h"
 #include "jt/geometry_writers.h"
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
@@ -250,6 +251,7 @@ int put_assembly_geometry_part(gco_block* block, int ditto_id, int detail_id, Jt
         JtkHierarchy* root = tree_root(assembly);
         if (visible_attached == 1) create_node_layer(block, -1, part, root, name.c_str());
         if (invisible_attached == 1) create_node_layer(block, -2, invisible, root, invisible_name.c_str());
+        detail_slot->header->layer_number = next_layer_number;
     }
 
     last_geometry_part = part;

@@ -479,8 +479,14 @@ int PartBuilder::addKindPart(int code, gco_block* in_block, int gco_id, int mtim
     const bool xt = brep_mode_is_xt();
     const int mode = run_options.collapse_hierarchy;
 
-    // Merging modes: the geometry went into the main part.
-    auto merged = [&]() {
+    // Solids, primitives, surfaces and open solids outside the separate
+    // modes: in the shared region (added at the end of the scope), or in the
+    // main part with the region the writer returned.
+    auto into_region = [&]() {
+        if (shared) {
+            region_pending = 1;
+            return;
+        }
         holds_geometry = 1;
         if (!xt) {
             add_region(main_brep, region, gco_id);
@@ -499,8 +505,7 @@ int PartBuilder::addKindPart(int code, gco_block* in_block, int gco_id, int mtim
         }
         case PB_BREP_SOLID:
             if (separate) putSolidPart(in_block, gco_id, mtime);
-            else if (shared) region_pending = 1;
-            else merged();
+            else into_region();
             break;
         case PB_CYLINDER_SET:
             if (separate) {
@@ -512,28 +517,17 @@ int PartBuilder::addKindPart(int code, gco_block* in_block, int gco_id, int mtim
             break;
         case PB_PRIMITIVE:
             if (separate) putPrimitivePart(in_block, gco_id, mtime);
-            else if (shared) region_pending = 1;
-            else merged();
+            else into_region();
             break;
         case PB_SURFACE:
-            if (separate) {
-                if (mode == 0) putSurfacePart(in_block, gco_id, mtime);
-                else putSurfaceGroupPart(in_block, gco_id, mtime);
-            } else if (shared) {
-                region_pending = 1;
-            } else {
-                merged();
-            }
+            if (!separate) into_region();
+            else if (mode == 0) putSurfacePart(in_block, gco_id, mtime);
+            else putSurfaceGroupPart(in_block, gco_id, mtime);
             break;
         case PB_OPEN_SOLID:
-            if (separate) {
-                if (mode == 0) putOpenSolidParts(in_block, gco_id, mtime);
-                else putFaceGroupPart(in_block, gco_id, mtime);
-            } else if (shared) {
-                region_pending = 1;
-            } else {
-                merged();
-            }
+            if (!separate) into_region();
+            else if (mode == 0) putOpenSolidParts(in_block, gco_id, mtime);
+            else putFaceGroupPart(in_block, gco_id, mtime);
             break;
         case PB_FSOL:
         case PB_FSOL2:
@@ -574,10 +568,15 @@ void PartBuilder::finishScope() {
 
 // ------------------------------------------------------- per-kind parts ---
 
-void PartBuilder::putSolidPart(gco_block* in_block, int gco_id, int mtime) {
+JtkPart* PartBuilder::createTaggedEntityPart(gco_block* in_block, int gco_id, int mtime) {
+    // The TAG buffer is shared: the text is copied before anything else runs.
     const char* found = find_tag_text(in_block ? in_block->gco_data : nullptr, gco_id);
-    std::string tag = found ? found : "";
-    JtkPart* part = createEntityPart(mtime, 0, found ? tag.c_str() : nullptr);
+    const std::string tag = found ? found : "";
+    return createEntityPart(mtime, 0, found ? tag.c_str() : nullptr);
+}
+
+void PartBuilder::putSolidPart(gco_block* in_block, int gco_id, int mtime) {
+    JtkPart* part = createTaggedEntityPart(in_block, gco_id, mtime);
     if (!part) return;
     if (brep_mode_is_xt()) {
         put_brep_xt(in_block, gco_id, part, part_id);
@@ -590,9 +589,7 @@ void PartBuilder::putSolidPart(gco_block* in_block, int gco_id, int mtime) {
 }
 
 int PartBuilder::putPrimitivePart(gco_block* in_block, int gco_id, int mtime) {
-    const char* found = find_tag_text(in_block ? in_block->gco_data : nullptr, gco_id);
-    std::string tag = found ? found : "";
-    JtkPart* part = createEntityPart(mtime, 0, found ? tag.c_str() : nullptr);
+    JtkPart* part = createTaggedEntityPart(in_block, gco_id, mtime);
     if (!part) return -1;
     int status = 0;
     if (brep_mode_is_xt()) {
@@ -606,18 +603,14 @@ int PartBuilder::putPrimitivePart(gco_block* in_block, int gco_id, int mtime) {
 }
 
 void PartBuilder::putCylinderSetPart(gco_block* in_block, int gco_id, int mtime) {
-    const char* found = find_tag_text(in_block ? in_block->gco_data : nullptr, gco_id);
-    std::string tag = found ? found : "";
-    JtkPart* part = createEntityPart(mtime, 0, found ? tag.c_str() : nullptr);
+    JtkPart* part = createTaggedEntityPart(in_block, gco_id, mtime);
     if (!part) return;
     if (cylinder_set) part->addShape(cylinder_set);
     addPart(part, "Primitive Solid");
 }
 
 void PartBuilder::putFacetPart(gco_block* in_block, int gco_id, int mtime) {
-    const char* found = find_tag_text(in_block ? in_block->gco_data : nullptr, gco_id);
-    std::string tag = found ? found : "";
-    JtkPart* part = createEntityPart(mtime, 0, found ? tag.c_str() : nullptr);
+    JtkPart* part = createTaggedEntityPart(in_block, gco_id, mtime);
     if (!part) return;
     if (slot_type(in_block, gco_id) == GCO_FSOL2)
         put_fsol2_jt(in_block, gco_id, part);

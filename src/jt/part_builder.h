@@ -115,6 +115,8 @@ public:
     JtkPart* createFacePart(int mtime, int group, const char* tag);
     JtkPart* createSkinPart(int mtime, int group, const char* tag);
     JtkPart* createSurfacePart(int mtime, int group, const char* tag);
+    // createEntityPart named with the entity's TAG.
+    JtkPart* createTaggedEntityPart(gco_block* block, int gco_id, int mtime);
 
     // Kind operations of the separate modes.
     void putSolidPart(gco_block* block, int gco_id, int mtime);

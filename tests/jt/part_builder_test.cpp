@@ -17,6 +17,7 @@
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/psurface.h"
 #include "gco/well_known_attributes.h"
+#include "jt/block_passes.h"
 #include "jt/geometry_parts.h"
 #include "jt/leaf_part.h"
 #include "jt/output_naming.h"
@@ -536,6 +537,23 @@ TEST_F(PartBuilderTest, AssemblyGeometryPart) {
     put_assembly_geometry_part(&block_.block, ditto2, solid, bare, &status);
     EXPECT_EQ(last_geometry_part, nullptr);
     EXPECT_NE(written().find("Assembly geometry part not written"), std::string::npos);
+}
+
+TEST_F(PartBuilderTest, LayerFilteringAtAssemblyLevelPutsTheDetailOnTheNextFreeLayer) {
+    run_options.layer_filter = 1;
+    const int shown = add_solid(nullptr);
+    const int hidden = add_solid(nullptr);
+    block_.slots()[hidden].header->visible = 'n';
+    const int leaf = add_detail({});
+    const int inner = add_ditto(leaf, 'g');
+    const int assembly_detail = add_detail({inner, shown, hidden});
+    const int ditto = add_ditto(assembly_detail);
+    next_layer_number = 42;
+    JtkAssembly* assembly = JtkEntityFactory::createAssembly("ASM");
+    put_assembly_geometry_part(&block_.block, ditto, assembly_detail, assembly, nullptr);
+    // The visible part's builder runs first at assembly level.
+    EXPECT_EQ(child_names(assembly), (Names{"ASM_geom", "ASM_invis_geom"}));
+    EXPECT_EQ(block_.slots()[assembly_detail].header->layer_number, 42);
 }
 
 TEST_F(PartBuilderTest, LayerFilteringSplitsVisibleAndInvisibleRootGeometry) {
