@@ -354,6 +354,7 @@ TEST_F(PartBuilderTest, UnknownTypesDeletedSlotsAndMissingIds) {
     builder.addKindPart(PB_UNSUPPORTED, &block_.block, odd, 0);
     EXPECT_EQ(written().size(), before);
     EXPECT_EQ(builder.dispatchEntity(&block_.block, solid), PB_BREP_SOLID);
+    block_.slots()[odd].header->entity_type = GCO_BREP;   // so that the block frees its solid
 }
 
 TEST_F(PartBuilderTest, PointsAndCurvesAreHandledOncePerScope) {
