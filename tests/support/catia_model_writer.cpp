@@ -498,6 +498,12 @@ CatiaWriterEntity catia_point(double x, double y, double z) {
     return e;
 }
 
+std::vector<CatiaWriterEntity> catia_points(int n, double x0) {
+    std::vector<CatiaWriterEntity> list;
+    for (int i = 0; i < n; ++i) list.push_back(catia_point(x0 + i, 1, 2));
+    return list;
+}
+
 CatiaWriterEntity catia_line(const std::array<double, 3>& start, const std::array<double, 3>& end) {
     CatiaWriterEntity e;
     e.type_byte = 2;

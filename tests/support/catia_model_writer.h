@@ -186,6 +186,8 @@ bool save_catia_file(const std::string& path, const std::vector<unsigned char>& 
 // ---- Entities as the element layouts lay them out ----
 // Point: sub-record 2 with x, y, z.
 CatiaWriterEntity catia_point(double x, double y, double z);
+// n points (x0 + i, 1, 2) for i = 0 to n - 1.
+std::vector<CatiaWriterEntity> catia_points(int n, double x0 = 0.0);
 // Line: sub-record 3 with the parameters t0, t1; sub-record 2 with the
 // direction D and the origin O; the line runs from O + t0 D to O + t1 D.
 CatiaWriterEntity catia_line(const std::array<double, 3>& start, const std::array<double, 3>& end);

@@ -22,12 +22,6 @@ using Values = std::array<double, 12>;
 const Values kScaledBy2 = {2, 0, 0, 0, 2, 0, 0, 0, 2, 10, 20, 30};
 const Values kTurned = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 5};
 
-std::vector<CatiaWriterEntity> points(int n, double x0 = 0.0) {
-    std::vector<CatiaWriterEntity> list;
-    for (int i = 0; i < n; ++i) list.push_back(catia_point(x0 + i, 1, 2));
-    return list;
-}
-
 class DittoReadTest : public ReadTest {
 protected:
     void TearDown() override {
@@ -51,7 +45,7 @@ TEST_F(DittoReadTest, WorkspacePlacedTwiceGivesOneDetailAndTwoDittos) {
     for (CatiaForm form : {CatiaForm::aix, CatiaForm::mvs}) {
         CatiaWriterModel m;
         m.form = form;
-        const int w = catia_add_workspace(m, points(5));
+        const int w = catia_add_workspace(m, catia_points(5));
         m.entities.push_back(catia_space_ditto(w, kScaledBy2));
         m.entities.push_back(catia_space_ditto(w, kTurned));
         CatiaWriterLayout layout;
@@ -90,7 +84,7 @@ TEST_F(DittoReadTest, WorkspacePlacedTwiceGivesOneDetailAndTwoDittos) {
 
 TEST_F(DittoReadTest, ExplodedDittosGiveMovedCopiesAndNoDetail) {
     CatiaWriterModel m;
-    const int w = catia_add_workspace(m, points(5));
+    const int w = catia_add_workspace(m, catia_points(5));
     m.entities.push_back(catia_space_ditto(w, kScaledBy2));
     m.entities.push_back(catia_space_ditto(w, kTurned));
     run_options.offditto = 0;
@@ -118,8 +112,8 @@ TEST_F(DittoReadTest, ExplodedDittosGiveMovedCopiesAndNoDetail) {
 // the master ring holds a ditto of the outer workspace.
 CatiaWriterModel nested_model(int* inner, int* outer) {
     CatiaWriterModel m;
-    *inner = catia_add_workspace(m, points(3));
-    std::vector<CatiaWriterEntity> members = points(1, 100.0);
+    *inner = catia_add_workspace(m, catia_points(3));
+    std::vector<CatiaWriterEntity> members = catia_points(1, 100.0);
     CatiaWriterEntity d = catia_space_ditto(*inner, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 50});
     members.push_back(d);
     *outer = catia_add_workspace(m, members);
@@ -176,7 +170,7 @@ TEST_F(DittoReadTest, WorkspaceInsideItselfIsRefusedWithoutEnd) {
     for (int offditto : {1, 0}) {
         CatiaWriterModel m;
         const int w = static_cast<int>(m.entities.size());
-        std::vector<CatiaWriterEntity> members = points(2);
+        std::vector<CatiaWriterEntity> members = catia_points(2);
         members.push_back(catia_space_ditto(w, {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0}));
         catia_add_workspace(m, members);
         m.entities.push_back(catia_space_ditto(w, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
@@ -201,7 +195,7 @@ TEST_F(DittoReadTest, PlacementThatIsNotANumberIsSkipped) {
                           {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}};
     for (const Values& v : bad) {
         CatiaWriterModel m;
-        const int w = catia_add_workspace(m, points(2));
+        const int w = catia_add_workspace(m, catia_points(2));
         m.entities.push_back(catia_space_ditto(w, v));
         m.entities.push_back(catia_point(7, 7, 7));
         ASSERT_EQ(read_model(m), 0) << log_text_;
@@ -235,7 +229,7 @@ TEST_F(DittoReadTest, EmptyWorkspaceGivesNoDetailAndNoDitto) {
 
 TEST_F(DittoReadTest, NamedDetailCarriesItsNameAsTag) {
     CatiaWriterModel m;
-    const int w = catia_add_workspace(m, points(2), "BRACKET   ");
+    const int w = catia_add_workspace(m, catia_points(2), "BRACKET   ");
     m.entities.push_back(catia_space_ditto(w, kTurned));
     ASSERT_EQ(read_model(m), 0) << log_text_;
     const std::vector<int> details = slots_of_type(GCO_DETAIL);
@@ -249,8 +243,8 @@ TEST_F(DittoReadTest, NamedDetailCarriesItsNameAsTag) {
 TEST_F(DittoReadTest, ComponentWorkspaceIsReadAsStandaloneEntities) {
     // Two named workspaces, each placed once; the component names the second.
     CatiaWriterModel m;
-    const int a = catia_add_workspace(m, points(2), "FIRST");
-    const int b = catia_add_workspace(m, points(3, 50.0), "SECOND");
+    const int a = catia_add_workspace(m, catia_points(2), "FIRST");
+    const int b = catia_add_workspace(m, catia_points(3, 50.0), "SECOND");
     m.entities.push_back(catia_space_ditto(a, kTurned));
     m.entities.push_back(catia_space_ditto(b, kTurned));
     m.entities.push_back(catia_point(9, 9, 9));   // master geometry: not the component
@@ -275,7 +269,7 @@ TEST_F(DittoReadTest, ExplodedDittosFanningOutStopAtTheModelsReadLimit) {
     // exploded, the innermost point would be copied four to the tenth power
     // times. The reads stop at the model's limit, once reported.
     CatiaWriterModel m;
-    int below = catia_add_workspace(m, points(1));
+    int below = catia_add_workspace(m, catia_points(1));
     for (int level = 0; level < 10; ++level) {
         std::vector<CatiaWriterEntity> members;
         for (int i = 0; i < 4; ++i) {

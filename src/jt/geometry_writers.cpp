@@ -1,0 +1,134 @@
+// Stand-ins for the geometry and appearance writers still to come: each says
+// at debug level what it did not write.
+#include "jt/geometry_writers.h"
+
+#include "base/message_log.h"
+
+namespace {
+
+void not_written(const char* writer, int id) {
+    log_debug("%s: not built yet; GCO entity %d not written\n", writer, id);
+}
+
+void scope_not_written(const char* writer, const char* what, int detail_id) {
+    if (detail_id < 0)
+        log_debug("%s: not built yet; %s of the model not written\n", writer, what);
+    else
+        log_debug("%s: not built yet; %s of detail %d not written\n", writer, what, detail_id);
+}
+
+JtkRegion* region_not_written(const char* writer, int id, int* status) {
+    not_written(writer, id);
+    if (status) *status = -1;
+    return nullptr;
+}
+
+}  // namespace
+
+JtkRegion* put_surface_jt_brep(gco_block*, int id, JtkRegion*, int, int* status) {
+    return region_not_written("put_surface_jt_brep", id, status);
+}
+
+JtkRegion* put_brep_jt(gco_block*, int id, int, JtkRegion*, int, int* status) {
+    return region_not_written("put_brep_jt", id, status);
+}
+
+JtkRegion* put_psol_jt_brep(gco_block*, int id, int, JtkRegion*, int, int* status) {
+    return region_not_written("put_psol_jt_brep", id, status);
+}
+
+JtkFace* WR_Face_to_JT(gco_block*, int face_id, const int32_t*, int, int) {
+    not_written("WR_Face_to_JT", face_id);
+    return nullptr;
+}
+
+JtkRegion* create_region_from_faces(gco_block*, const int32_t*, const int32_t* faces, int count, int) {
+    for (int i = 0; faces && i < count; i++) not_written("create_region_from_faces", faces[i]);
+    return nullptr;
+}
+
+int put_brep_xt(gco_block*, int id, JtkPart*, int) {
+    not_written("put_brep_xt", id);
+    return -1;
+}
+
+int put_open_solid_xt(gco_block*, int id, JtkPart*) {
+    not_written("put_open_solid_xt", id);
+    return -1;
+}
+
+int put_surface_xt(gco_block*, int id, JtkPart*) {
+    not_written("put_surface_xt", id);
+    return -1;
+}
+
+int put_psol_xt(gco_block*, int id, JtkPart*) {
+    not_written("put_psol_xt", id);
+    return -1;
+}
+
+int map_solid_faces_edges_to_part(gco_block*, int id, int) {
+    log_debug("map_solid_faces_edges_to_part: not built yet; faces and edges of GCO entity %d not mapped\n", id);
+    return 0;
+}
+
+int put_fsol_jt(gco_block*, int id, JtkPart*) {
+    not_written("put_fsol_jt", id);
+    return -1;
+}
+
+int put_fsol2_jt(gco_block*, int id, JtkPart*) {
+    not_written("put_fsol2_jt", id);
+    return -1;
+}
+
+JtkCylinderSet* put_psol_cylinder_set(gco_block*, int id) {
+    not_written("put_psol_cylinder_set", id);
+    return nullptr;
+}
+
+JtkPart* put_wireframe_part(gco_block*, const char*) {
+    scope_not_written("put_wireframe_part", "curves", -1);
+    return nullptr;
+}
+
+JtkPart* put_detail_wireframe_part(gco_block*, int detail_id, const char*) {
+    scope_not_written("put_detail_wireframe_part", "curves", detail_id);
+    return nullptr;
+}
+
+int add_wires_to_brep(gco_block*, int detail_id, int, JtkBrep*) {
+    scope_not_written("add_wires_to_brep", "curves", detail_id);
+    return -1;
+}
+
+int add_curve_shapes_to_part(gco_block*, int detail_id, int, JtkUnitHierarchy*) {
+    scope_not_written("add_curve_shapes_to_part", "curves", detail_id);
+    return -1;
+}
+
+JtkPointSet* create_point_set(gco_block*) {
+    scope_not_written("create_point_set", "points", -1);
+    return nullptr;
+}
+
+JtkPointSet* create_detail_point_set(gco_block*, int detail_id) {
+    scope_not_written("create_detail_point_set", "points", detail_id);
+    return nullptr;
+}
+
+JtkPart* put_detail_point_part(gco_block*, int detail_id, const char*) {
+    scope_not_written("put_detail_point_part", "points", detail_id);
+    return nullptr;
+}
+
+int get_jt_material(gco_block*, int id, JtkMaterial** material) {
+    log_debug("get_jt_material: not built yet; no material for GCO entity %d\n", id);
+    if (material) *material = nullptr;
+    return -1;
+}
+
+int addBodyMaterial(gco_block*, JtkUnitHierarchy*) {
+    log_debug("addBodyMaterial: not built yet; body materials not written\n");
+    return 0;
+}

@@ -1,0 +1,52 @@
+// Stand-ins for the node writers still to come.
+#include "jt/node_writers.h"
+
+#include "base/message_log.h"
+
+int put_jt_node_properties(gco_block*, int index, JtkHierarchy*) {
+    log_debug("put_jt_node_properties: not built yet; attributes of GCO entity %d not written\n", index);
+    return 0;
+}
+
+int create_node_layer(gco_block*, int node_kind, JtkHierarchy*, JtkHierarchy*, const char* node_name) {
+    log_debug("create_node_layer: not built yet; node %s (%d) not put on a layer\n",
+              node_name ? node_name : "NULL", node_kind);
+    return 0;
+}
+
+int create_point_spheres(gco_block*, int count_or_id, int mode) {
+    log_debug("create_point_spheres: not built yet; no spheres made (%d, mode %d)\n", count_or_id, mode);
+    return 0;
+}
+
+int put_mass_properties(JtkHierarchy*, gco_block*, int index) {
+    log_debug("put_mass_properties: not built yet; mass properties of GCO entity %d not written\n", index);
+    return 0;
+}
+
+int setJtFilename(gco_block*, int detail_id, const char* node_name, JtkUnitHierarchy*, JtkPartTable*) {
+    log_debug("setJtFilename: not built yet; no JT file name for node %s (detail %d)\n",
+              node_name ? node_name : "NULL", detail_id);
+    return 0;
+}
+
+int set_file_name_from_attributes(gco_block*, int detail_id, JtkHierarchy*) {
+    log_debug("set_file_name_from_attributes: not built yet; no JT file name from detail %d\n", detail_id);
+    return 0;
+}
+
+int record_library_part(gco_block*, int, int detail_id, const char* part_name) {
+    log_debug("record_library_part: not built yet; %s (detail %d) not recorded\n",
+              part_name ? part_name : "NULL", detail_id);
+    return 0;
+}
+
+int library_part_id(gco_block*, int ditto_id) {
+    log_debug("library_part_id: not built yet; ditto %d keeps its own id\n", ditto_id);
+    return ditto_id;
+}
+
+int read_parasolid_part(gco_block*, int detail_id, JtkUnitHierarchy*) {
+    log_debug("read_parasolid_part: not built yet; no body read for detail %d\n", detail_id);
+    return -1;
+}

@@ -1,0 +1,29 @@
+// Stand-ins for the PMI and model-view writers still to come.
+#include "jt/pmi_writers.h"
+
+#include "base/message_log.h"
+
+int put_pmi_entity(JtkUnitHierarchy*, gco_block*, int gco_id) {
+    log_debug("put_pmi_entity: not built yet; GCO entity %d not written\n", gco_id);
+    return -1;
+}
+
+int add_view_capture(JtkUnitHierarchy*, gco_block*, int gco_id) {
+    log_debug("add_view_capture: not built yet; GCO entity %d not written\n", gco_id);
+    return -1;
+}
+
+int put_model_views(JtkUnitHierarchy*, gco_block*) {
+    log_debug("put_model_views: not built yet; no model views written\n");
+    return -1;
+}
+
+int put_ref_points_from_point_set(JtkUnitHierarchy*, JtkPointSet*, gco_block*) {
+    log_debug("put_ref_points_from_point_set: not built yet; reference points not written\n");
+    return -1;
+}
+
+int put_selection_set_groups(JtkUnitHierarchy*) {
+    log_debug("put_selection_set_groups: not built yet; selection sets not written\n");
+    return 0;
+}

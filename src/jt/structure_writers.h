@@ -1,0 +1,40 @@
+// Writers that the product structure writer calls and that are still to
+// come: the CADID map rows, the PLM XML node names, the JT file names of
+// nodes, the export of a sub-assembly as a JT file of its own and the
+// sub-assembly walk of the written tree.
+//
+// Until each is built it reports at debug level that it is not built yet and
+// what it was asked to do, changes nothing and returns 0, so that the
+// callers' flow is the final one.
+#ifndef KW_JT_STRUCTURE_WRITERS_H
+#define KW_JT_STRUCTURE_WRITERS_H
+
+#include <string>
+
+class JtkConfig;
+class JtkCADExporter;
+class JtkHierarchy;
+struct gco_block;
+
+// CADID map row of a ditto: mode 0 extends the chains of a detail with ditto
+// members before its members are written; mode 1 writes the row of a leaf
+// occurrence. 0.
+int write_cadid_map(gco_block* block, int ditto_id, std::string* occurrence_chain, std::string* cadid_chain,
+                    int mode, JtkHierarchy* node);
+
+// PLM XML / STEP BOM node name of a ditto from the output path without its
+// extension. 0.
+int make_plmxml_node_name(gco_block* block, int ditto_id, const char* output_path, int structure_option);
+
+// JT file name of a node in the run's file structure. 0.
+int set_node_jt_file_name(JtkHierarchy* node, const char* output_directory, const char* base_name,
+                          const char* node_name, JtkConfig* config, JtkCADExporter* exporter);
+
+// Exports node and everything below it as a JT file of its own. 0.
+int export_node_file(JtkHierarchy* node, const char* output_directory, const char* base_name, JtkConfig* config,
+                     JtkCADExporter* exporter, const char* node_name);
+
+// Gives every node below node the property SUBNODE. 0.
+int read_sub_assembly_nodes(JtkHierarchy* node);
+
+#endif
