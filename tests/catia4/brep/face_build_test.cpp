@@ -464,3 +464,25 @@ TEST(FaceBuild, TheLenientModeBuildsALoopThatDoesNotClose) {
     EXPECT_EQ(slot_entity_type(f.slots(), F), GCO_FACE);
     EXPECT_EQ(ngco, F + 5);
 }
+
+TEST(FaceBuild, ALoopOfTwoEdges) {
+    Fixture f(GCO_PLANE, xy_plane());
+    // A half disc: the diameter stored from (2,0) to (0,0) and the arc over
+    // the top from (2,0) back to (0,0); the loop must run the diameter the
+    // other way.
+    const double c[3] = {1, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    const double a0[3] = {2, 0, 0}, a1[3] = {0, 0, 0};
+    std::vector<double> pts, knots;
+    const int n = 17;
+    for (int i = 0; i < n; ++i) {
+        const double t = kPi * i / (n - 1);
+        pts.insert(pts.end(), {1 + std::cos(t), std::sin(t), 0.0, 1.0});
+        knots.push_back(i);
+    }
+    f.edge(uv_line(2, 0, 0, 0), f.curve(GCO_PCURVE, line(a0, a1)));
+    f.edge(nurbs(1, pts, knots), f.curve(GCO_CONIC, arc(c, 1.0, 0.0, kPi, x, y)));
+    int32_t ngco = 0;
+    const int32_t F = f.next;
+    ASSERT_EQ(f.build({1, 2}, &ngco), 0);
+    expect_settled_face(f, F, ngco, 2);
+}
