@@ -15,12 +15,14 @@
 #include "catia4/brep/face_loop_check.h"
 #include "catia4/brep/loop_area.h"
 #include "catia4/brep/vertex_settling.h"
+#include "catia4/elements/element_dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/surface_eval.h"
+#include "geometry/vector_math.h"
 
 namespace {
 
@@ -36,15 +38,10 @@ bool lenient_mode(int32_t owner) {
     return env != nullptr && std::strcmp(env, "READ_FACE") == 0;
 }
 
-bool all_finite(const double* v, int n) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
-}
-
 double dist(const double* a, const double* b) {
-    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    double d = 0.0;
+    point_distance(a, b, &d);
+    return d;
 }
 
 int32_t curve_link(const gco_pcurve* c) {

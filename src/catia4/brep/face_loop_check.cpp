@@ -12,6 +12,7 @@
 #include "base/run_options.h"
 #include "catia4/brep/edge_links.h"
 #include "catia4/brep/loop_area.h"
+#include "catia4/elements/element_dispatch.h"
 #include "catia4/model/model_damage.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/curve_dispatch.h"
@@ -34,12 +35,6 @@ double unit_scale() { return run_options.units > 0.0 ? run_options.units : 1.0; 
 
 // 0.1 model millimetres in model units: the 3D junction tolerance.
 double junction_3d() { return 0.1 / unit_scale(); }
-
-bool all_finite(const double* v, int n) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
-}
 
 double dist2(const double* a, const double* b) {
     const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];

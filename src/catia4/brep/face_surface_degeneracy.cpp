@@ -32,27 +32,33 @@ bool coincide(const double* a, const double* b, double e) {
     return std::fabs(a[0] - b[0]) <= e && std::fabs(a[1] - b[1]) <= e && std::fabs(a[2] - b[2]) <= e;
 }
 
-// The net of a psurface seen as P(r, c).
-struct Net {
+// One direction of the net: along v (bands of rows, checks 1 to 4) or along u
+// (bands of columns, checks 5 to 8). P(i, j) is the point of band line i
+// (a row along v, a column along u) at position j along it.
+struct Direction {
     gco_psurface* s;
-    const double* P(int32_t r, int32_t c) const { return s->rows[r] + static_cast<size_t>(c) * 4; }
-    int32_t nr() const { return s->nrows; }
-    int32_t nc() const { return s->ncols; }
+    bool along_v;
+    int32_t lines() const { return along_v ? s->nrows : s->ncols; }
+    int32_t length() const { return along_v ? s->ncols : s->nrows; }
+    int32_t degree() const { return along_v ? s->vdegree : s->udegree; }
+    const double* knots() const { return along_v ? s->vknots : s->uknots; }
+    const double* P(int32_t i, int32_t j) const {
+        return along_v ? s->rows[i] + static_cast<size_t>(j) * 4 : s->rows[j] + static_cast<size_t>(i) * 4;
+    }
 };
 
-// Rows base + step * i (i = 1..count) of column col coincide with row base
+// Lines base + step * k (k = 1..degree) coincide with line base at position j
 // within e.
-bool column_run(const Net& n, int32_t col, int32_t base, int32_t step, int32_t count, double e) {
-    for (int32_t i = 1; i <= count; ++i)
-        if (!coincide(n.P(base + step * i, col), n.P(base, col), e)) return false;
+bool lines_meet(const Direction& d, int32_t j, int32_t base, int32_t step, double e) {
+    for (int32_t k = 1; k <= d.degree(); ++k)
+        if (!coincide(d.P(base + step * k, j), d.P(base, j), e)) return false;
     return true;
 }
 
-// Columns base + step * i (i = 1..count) of row `row` coincide with column
-// base within e.
-bool row_run(const Net& n, int32_t row, int32_t base, int32_t step, int32_t count, double e) {
-    for (int32_t i = 1; i <= count; ++i)
-        if (!coincide(n.P(row, base + step * i), n.P(row, base), e)) return false;
+// The same at every other position: the whole band is collapsed.
+bool whole_band(const Direction& d, int32_t base, int32_t step, double e) {
+    for (int32_t j = 1; j < d.length(); ++j)
+        if (!lines_meet(d, j, base, step, e)) return false;
     return true;
 }
 
@@ -68,82 +74,72 @@ void report(gco_psurface* s, const char* line, int32_t number, int32_t second) {
     if (get_cat_debug_level() != 200) raise_read_error();
 }
 
-// Trims the surface in one direction to [b, d] when that range is long enough
-// and the trim takes spans away. True when the net got smaller.
-bool trim_band(gco_psurface* s, bool in_v, double b, double d) {
-    if (!(d > b + kShortestTrim)) return false;
-    const int32_t before = in_v ? s->nrows : s->ncols;
-    const int status = in_v ? trim_psurface_in_v(s, b, d) : trim_psurface_in_u(s, b, d);
-    const int32_t after = in_v ? s->nrows : s->ncols;
-    return status == 0 && after < before;
+// Trims the surface in the direction to [b, e] when that range is long
+// enough and the trim takes lines away. True when the net got smaller.
+bool trim_band(const Direction& d, double b, double e) {
+    if (!(e > b + kShortestTrim)) return false;
+    const int32_t before = d.lines();
+    const int status = d.along_v ? trim_psurface_in_v(d.s, b, e) : trim_psurface_in_u(d.s, b, e);
+    return status == 0 && d.lines() < before;
+}
+
+// The debug lines of one direction's four checks and their numbers.
+struct CheckLines {
+    const char* text[4];
+    int32_t number[4];
+    int32_t second;   // second number of the last line
+};
+
+// The four checks of one direction. 1: a band was trimmed away (start
+// again); 0: nothing found; -1: a partial degeneracy was reported.
+int check_direction(const Direction& d, const CheckLines& lines, double x) {
+    const int32_t n = d.lines(), m = d.length(), p = d.degree();
+    if (!(p + 1 < n)) return 0;
+    const double a = 1.5 * x;
+    const double* K = d.knots();
+    // Start band at position 0.
+    if (lines_meet(d, 0, 0, 1, x)) {
+        if (whole_band(d, 0, 1, a) && K != nullptr && trim_band(d, K[p], K[n + p - 2])) return 1;
+        report(d.s, lines.text[0], lines.number[0], 0);
+        return -1;
+    }
+    // End band at position 0.
+    if (lines_meet(d, 0, n - 1, -1, x)) {
+        if (whole_band(d, n - 1, -1, a) && K != nullptr && trim_band(d, K[0], K[n - 2])) return 1;
+        report(d.s, lines.text[1], lines.number[1], 0);
+        return -1;
+    }
+    // Start and end bands at the last position.
+    if (m - 1 > 0 && lines_meet(d, m - 1, 0, 1, x)) {
+        report(d.s, lines.text[2], lines.number[2], 0);
+        return -1;
+    }
+    if (m - 1 > 0 && lines_meet(d, m - 1, n - 1, -1, x)) {
+        report(d.s, lines.text[3], lines.number[3], lines.second);
+        return -1;
+    }
+    return 0;
 }
 
 // One pass over the eight checks. True when a band was trimmed away (the
 // caller starts again).
 bool locate_once(gco_psurface* s, double x) {
-    const Net n{s};
-    const int32_t pu = s->udegree, pv = s->vdegree;
-    const int32_t nc = n.nc(), nr = n.nr();
-    const double a = 1.5 * x;
+    const int32_t pu = s->udegree, pv = s->vdegree, nc = s->ncols, nr = s->nrows;
     s->pdegen_code = 0;
-    if (pv + 1 < nr) {
-        // 1. Start rows at column 0.
-        if (column_run(n, 0, 0, 1, pv, x)) {
-            bool band = true;
-            for (int32_t c = 1; c < nc && band; ++c) band = column_run(n, c, 0, 1, pv, a);
-            if (band && s->vknots != nullptr && trim_band(s, true, s->vknots[pv], s->vknots[nr + pv - 2]))
-                return true;
-            report(s, "   Row %d : u0 == 1, n0 = 0\n", pv + 1, 0);
-            return false;
-        }
-        // 2. End rows at column 0.
-        if (column_run(n, 0, nr - 1, -1, pv, x)) {
-            bool band = true;
-            for (int32_t c = 1; c < nc && band; ++c) band = column_run(n, c, nr - 1, -1, pv, a);
-            if (band && s->vknots != nullptr && trim_band(s, true, s->vknots[0], s->vknots[nr - 2])) return true;
-            report(s, "   Row %d : u0 == 1, n0 = psurf->numV - 1\n", nr - 2 - pv, 0);
-            return false;
-        }
-        // 3 and 4. Start and end rows at the last column.
-        if (nc - 1 > 0 && column_run(n, nc - 1, 0, 1, pv, x)) {
-            report(s, "   Row %d : u1 = psurf->numU - 1, n0 = 0\n", pv + 1, 0);
-            return false;
-        }
-        if (nc - 1 > 0 && column_run(n, nc - 1, nr - 1, -1, pv, x)) {
-            report(s, "   Row %d : u1 = psurf->numU - 1, n0 = psurf->numV - 1\n", nr - 2 - pv, 0);
-            return false;
-        }
-    }
-    if (pu + 1 < nc) {
-        // 5. Start columns at row 0.
-        if (row_run(n, 0, 0, 1, pu, x)) {
-            bool band = true;
-            for (int32_t r = 1; r < nr && band; ++r) band = row_run(n, r, 0, 1, pu, a);
-            if (band && s->uknots != nullptr && trim_band(s, false, s->uknots[pu], s->uknots[nc + pu - 2]))
-                return true;
-            report(s, "   Col %d : v0 = 1, n0 = 0\n", pu + 1, 0);
-            return false;
-        }
-        // 6. End columns at row 0.
-        if (row_run(n, 0, nc - 1, -1, pu, x)) {
-            bool band = true;
-            for (int32_t r = 1; r < nr && band; ++r) band = row_run(n, r, nc - 1, -1, pu, a);
-            if (band && s->uknots != nullptr && trim_band(s, false, s->uknots[0], s->uknots[nc - 2])) return true;
-            report(s, "   Col %d : v0 = 1, n0 = psurf->numU - 1\n", nc - 2, 0);
-            return false;
-        }
-        // 7 and 8. Start and end columns at the last row.
-        if (nr - 1 > 0 && row_run(n, nr - 1, 0, 1, pu, x)) {
-            report(s, "   Col %d : v0 = psurf->numV - 1, n0 = 0\n", pu + 1, 0);
-            return false;
-        }
-        if (nr - 1 > 0 && row_run(n, nr - 1, nc - 1, -1, pu, x)) {
-            // The second number names the column the run ends at.
-            report(s, "   Col %d : v0 = psurf->numV - 1, n0 = psurf->numU - 1 : Col %d\n", nc - 2 - pu, nc - 1);
-            return false;
-        }
-    }
-    return false;
+    const CheckLines rows = {{"   Row %d : u0 == 1, n0 = 0\n", "   Row %d : u0 == 1, n0 = psurf->numV - 1\n",
+                              "   Row %d : u1 = psurf->numU - 1, n0 = 0\n",
+                              "   Row %d : u1 = psurf->numU - 1, n0 = psurf->numV - 1\n"},
+                             {pv + 1, nr - 2 - pv, pv + 1, nr - 2 - pv},
+                             0};
+    // The second number of the last line names the column the run ends at.
+    const CheckLines cols = {{"   Col %d : v0 = 1, n0 = 0\n", "   Col %d : v0 = 1, n0 = psurf->numU - 1\n",
+                              "   Col %d : v0 = psurf->numV - 1, n0 = 0\n",
+                              "   Col %d : v0 = psurf->numV - 1, n0 = psurf->numU - 1 : Col %d\n"},
+                             {pu + 1, nc - 2, pu + 1, nc - 2 - pu},
+                             nc - 1};
+    const int along_v = check_direction(Direction{s, true}, rows, x);
+    if (along_v != 0) return along_v > 0;
+    return check_direction(Direction{s, false}, cols, x) > 0;
 }
 
 // A NURBS net the checks can walk: rows present, counts and degrees positive.

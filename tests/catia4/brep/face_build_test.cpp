@@ -486,3 +486,18 @@ TEST(FaceBuild, ALoopOfTwoEdges) {
     ASSERT_EQ(f.build({1, 2}, &ngco), 0);
     expect_settled_face(f, F, ngco, 2);
 }
+
+TEST(FaceBuild, AnEdgeWhoseCurveLinkNamesAnEmptySlotFails) {
+    Fixture f(GCO_PLANE, xy_plane());
+    const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
+    f.edge(uv_line(0, 0, 1, 0), f.curve(GCO_PCURVE, line(a, b)));
+    f.edge(uv_line(1, 0, 1, 1), 60);   // slot 60 holds nothing
+    f.edge(uv_line(1, 1, 0, 0), 61);
+    int32_t ngco = 0;
+    std::string log;
+    const int32_t F = f.next;
+    EXPECT_EQ(f.build({1, 3}, &ngco, &log), -1);
+    EXPECT_NE(log.find("evaluation error"), std::string::npos) << log;
+    EXPECT_EQ(ngco, F);
+    EXPECT_EQ(f.block[F].entity, nullptr);
+}
