@@ -10,7 +10,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
-#include "catia4/brep/edge_links.h"
+#include "catia4/brep/face_entities.h"
 #include "catia4/brep/loop_area.h"
 #include "catia4/elements/element_dispatch.h"
 #include "catia4/model/model_damage.h"
@@ -102,7 +102,7 @@ int edge_uv_ends(gco_pcurve* curve, gco_data* slots, double ends[6]) {
     if (!all_finite(ends, 6)) return -1;
     int32_t surf = 0, curve3d = 0;
     edge_get_links(curve, &surf, &curve3d);
-    if (surf <= 0 || curve3d <= 0) return -1;
+    if (surf < 0 || curve3d <= 0) return -1;
     double c3[6];
     if (gco_curve_end_points(slots, curve3d, c3) != 0 || !all_finite(c3, 6)) return -1;
     double s0[3];

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "catia4/brep/brep_test_support.h"
-#include "catia4/brep/edge_links.h"
+#include "catia4/brep/brep_log_capture.h"
+#include "catia4/brep/face_entities.h"
 #include "catia4/brep/loop_area.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"

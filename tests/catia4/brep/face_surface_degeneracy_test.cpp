@@ -17,7 +17,7 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_test_support.h"
-#include "catia4/brep/brep_test_support.h"
+#include "catia4/brep/brep_log_capture.h"
 
 namespace {
 
