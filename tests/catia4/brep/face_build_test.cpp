@@ -75,10 +75,11 @@ struct Fixture {
     std::vector<int32_t> gco_ids = std::vector<int32_t>(200, -1);
     std::vector<int32_t> edge_slots;
     int32_t next = 2;
+    int32_t surf;   // slot of the surface
 
-    explicit Fixture(int type, void* surface) {
+    explicit Fixture(int type, void* surface, int32_t surface_slot = kSurf) : surf(surface_slot) {
         gco_ids[0] = -199;
-        block.put(kSurf, type, surface);
+        block.put(surf, type, surface);
     }
     int32_t curve(int type, void* object) {
         block.put(next, type, object);
@@ -87,7 +88,7 @@ struct Fixture {
     // An edge slot: the (u,v) curve under an edge header, linked to the
     // surface and to curve (0: none).
     int32_t edge(gco_pcurve* uv, int32_t curve) {
-        edge_set_links(uv, 1, kSurf);
+        edge_set_links(uv, 1, surf);
         edge_set_links(uv, 2, curve);
         block.put(next, GCO_EDGE, uv);
         gco_ids[static_cast<size_t>(100 + next)] = next;
@@ -115,7 +116,7 @@ int32_t loop_end_vertex(const gco_edge* e, int32_t dir) { return dir > 0 ? e->ve
 void expect_settled_face(Fixture& f, int32_t F, int32_t ngco, int32_t vertices) {
     ASSERT_EQ(slot_entity_type(f.slots(), F), GCO_FACE);
     const gco_face* face = f.face(F);
-    EXPECT_EQ(face->surfid, kSurf);
+    EXPECT_EQ(face->surfid, f.surf);
     EXPECT_EQ(f.block[F].header->usage, 'g');
     EXPECT_EQ(ngco, F + 1 + vertices);
     for (int32_t v = F + 1; v < ngco; ++v) EXPECT_EQ(slot_entity_type(f.slots(), v), GCO_VERTEX) << v;
@@ -145,7 +146,7 @@ void expect_settled_face(Fixture& f, int32_t F, int32_t ngco, int32_t vertices) 
             const double params[2] = {0.0, 1.0};
             ASSERT_EQ(eval_gco_curve(f.slots(), e->curvid, 2, params, 1, ends3), 0);
             EXPECT_LT(distance(vx->org, face->direction[q] > 0 ? ends3 : ends3 + 3), 1e-6);
-            ASSERT_EQ(eval_gco_surface(f.slots(), kSurf, 1, ea, S), 0);
+            ASSERT_EQ(eval_gco_surface(f.slots(), f.surf, 1, ea, S), 0);
             EXPECT_LT(distance(vx->org, S), 1e-6);
             EXPECT_EQ(vx->ncurves, 2);
             EXPECT_EQ(vx->edgelist[1], face->edgeptr[q]);
@@ -191,27 +192,39 @@ void square_loop(Fixture& f, double x0, double y0, double s, const std::vector<i
     }
 }
 
+// Three sides of a square and a fourth that stops half-way.
+void open_square(Fixture& f) {
+    const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0}, c[3] = {4, 4, 0}, d[3] = {0, 4, 0}, e[3] = {0, 2, 0};
+    f.edge(uv_line(0, 0, 4, 0), f.curve(GCO_PCURVE, line(a, b)));
+    f.edge(uv_line(4, 0, 4, 4), f.curve(GCO_PCURVE, line(b, c)));
+    f.edge(uv_line(4, 4, 0, 4), f.curve(GCO_PCURVE, line(c, d)));
+    f.edge(uv_line(0, 4, 0, 2), f.curve(GCO_PCURVE, line(d, e)));
+}
+
 }  // namespace
 
 TEST(FaceBuild, PlanarFaceWithAHoleGetsACounterClockwiseOuterAndAClockwiseInnerLoop) {
-    Fixture f(GCO_PLANE, xy_plane());
-    // Outer loop clockwise in the file, its second edge stored against it;
-    // the hole counter-clockwise.
-    square_loop(f, 0, 0, 4, {0, 3, 2, 1}, {false, true, false, false});
-    square_loop(f, 1, 1, 1, {0, 1, 2, 3}, {false, false, false, false});
-    int32_t ngco = 0;
-    const int32_t F = f.next;
-    ASSERT_EQ(f.build({2, 4, 4}, &ngco), 0);
-    expect_settled_face(f, F, ngco, 8);
-    const gco_face* face = f.face(F);
-    EXPECT_EQ(face->ndom, 2);
-    EXPECT_EQ(face->nedges[0], 4);
-    EXPECT_EQ(face->nedges[1], 4);
-    // Both loops were turned: their entries now stand in reverse order.
-    EXPECT_EQ(face->edgeptr[0], f.edge_slots[3]);
-    EXPECT_EQ(face->edgeptr[4], f.edge_slots[7]);
-    EXPECT_EQ(f.block[f.edge_slots[0]].header->entity_type, GCO_EDGE);
-    EXPECT_EQ(static_cast<gco_edge*>(f.block[f.edge_slots[0]].entity)->gco_type, GCO_EDGE);
+    for (int32_t surface_slot : {kSurf, 0}) {   // the first slot of a block is a GCO id like any other
+        SCOPED_TRACE(surface_slot);
+        Fixture f(GCO_PLANE, xy_plane(), surface_slot);
+        // Outer loop clockwise in the file, its second edge stored against it;
+        // the hole counter-clockwise.
+        square_loop(f, 0, 0, 4, {0, 3, 2, 1}, {false, true, false, false});
+        square_loop(f, 1, 1, 1, {0, 1, 2, 3}, {false, false, false, false});
+        int32_t ngco = 0;
+        const int32_t F = f.next;
+        ASSERT_EQ(f.build({2, 4, 4}, &ngco), 0);
+        expect_settled_face(f, F, ngco, 8);
+        const gco_face* face = f.face(F);
+        EXPECT_EQ(face->ndom, 2);
+        EXPECT_EQ(face->nedges[0], 4);
+        EXPECT_EQ(face->nedges[1], 4);
+        // Both loops were turned: their entries now stand in reverse order.
+        EXPECT_EQ(face->edgeptr[0], f.edge_slots[3]);
+        EXPECT_EQ(face->edgeptr[4], f.edge_slots[7]);
+        EXPECT_EQ(f.block[f.edge_slots[0]].header->entity_type, GCO_EDGE);
+        EXPECT_EQ(static_cast<gco_edge*>(f.block[f.edge_slots[0]].entity)->gco_type, GCO_EDGE);
+    }
 }
 
 TEST(FaceBuild, FaceAcrossTheSeamOfACylinder) {
@@ -353,12 +366,7 @@ TEST(FaceBuild, SingleLoopCurveClosure) {
 
 TEST(FaceBuild, ALoopThatDoesNotCloseIsReportedAndTheFaceNotMade) {
     Fixture f(GCO_PLANE, xy_plane());
-    // Three sides of a square and a fourth that stops half-way.
-    const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0}, c[3] = {4, 4, 0}, d[3] = {0, 4, 0}, e[3] = {0, 2, 0};
-    f.edge(uv_line(0, 0, 4, 0), f.curve(GCO_PCURVE, line(a, b)));
-    f.edge(uv_line(4, 0, 4, 4), f.curve(GCO_PCURVE, line(b, c)));
-    f.edge(uv_line(4, 4, 0, 4), f.curve(GCO_PCURVE, line(c, d)));
-    f.edge(uv_line(0, 4, 0, 2), f.curve(GCO_PCURVE, line(d, e)));
+    open_square(f);
     int32_t ngco = 0;
     std::string log;
     const int32_t F = f.next;
@@ -448,11 +456,7 @@ TEST(FaceBuild, PointsThatAreNotNumbersFailCleanly) {
 
 TEST(FaceBuild, TheLenientModeBuildsALoopThatDoesNotClose) {
     Fixture f(GCO_PLANE, xy_plane());
-    const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0}, c[3] = {4, 4, 0}, d[3] = {0, 4, 0}, e[3] = {0, 2, 0};
-    f.edge(uv_line(0, 0, 4, 0), f.curve(GCO_PCURVE, line(a, b)));
-    f.edge(uv_line(4, 0, 4, 4), f.curve(GCO_PCURVE, line(b, c)));
-    f.edge(uv_line(4, 4, 0, 4), f.curve(GCO_PCURVE, line(c, d)));
-    f.edge(uv_line(0, 4, 0, 2), f.curve(GCO_PCURVE, line(d, e)));
+    open_square(f);
     setenv("KW_ALLOW_CATIA_FACE_FAILURE", "READ_FACE", 1);
     int32_t ngco = 0;
     std::string log;
@@ -500,4 +504,22 @@ TEST(FaceBuild, AnEdgeWhoseCurveLinkNamesAnEmptySlotFails) {
     EXPECT_NE(log.find("evaluation error"), std::string::npos) << log;
     EXPECT_EQ(ngco, F);
     EXPECT_EQ(f.block[F].entity, nullptr);
+}
+
+TEST(FaceBuild, AnEdgeRepeatedInTheLoopIsAMismatchNotAnEndlessWalk) {
+    Fixture f(GCO_PLANE, xy_plane());
+    // A square whose second side comes twice, as two slots on one 3D curve.
+    const double a[3] = {0, 0, 0}, b[3] = {4, 0, 0}, c[3] = {4, 4, 0}, d[3] = {0, 4, 0};
+    f.edge(uv_line(0, 0, 4, 0), f.curve(GCO_PCURVE, line(a, b)));
+    const int32_t side = f.curve(GCO_PCURVE, line(b, c));
+    f.edge(uv_line(4, 0, 4, 4), side);
+    f.edge(uv_line(4, 0, 4, 4), side);
+    f.edge(uv_line(4, 4, 0, 4), f.curve(GCO_PCURVE, line(c, d)));
+    f.edge(uv_line(0, 4, 0, 0), f.curve(GCO_PCURVE, line(d, a)));
+    int32_t ngco = 0;
+    std::string log;
+    const int32_t F = f.next;
+    EXPECT_EQ(f.build({1, 5}, &ngco, &log), -1);
+    EXPECT_NE(log.find("do not match"), std::string::npos) << log;
+    EXPECT_EQ(ngco, F);
 }
