@@ -81,6 +81,17 @@ struct Fixture {
         gco_ids[0] = -199;
         block.put(surf, type, surface);
     }
+    // Edge slots still holding their (u,v) curves (a face that was not
+    // made) give them up here: the block frees an edge slot as an edge.
+    ~Fixture() {
+        for (int32_t s = 0; s < next; ++s) {
+            if (slot_entity_type(slots(), s) != GCO_EDGE) continue;
+            auto* uv = static_cast<gco_pcurve*>(block[s].entity);
+            if (uv->gco_type != GCO_PCURVE) continue;
+            free_pcurve(&uv);
+            block[s].entity = nullptr;
+        }
+    }
     int32_t curve(int type, void* object) {
         block.put(next, type, object);
         return next++;
@@ -295,7 +306,7 @@ TEST(FaceBuild, AnEdgeWithoutACurveIsDroppedAndItsSlotDeleted) {
     EXPECT_EQ(ngco, F + 4);
     EXPECT_EQ(f.block[pole].he_id, -1);
     EXPECT_EQ(f.block[pole].header->entity_type, 0);
-    EXPECT_NE(f.block[pole].entity, nullptr);   // its (u,v) curve stays with the slot
+    EXPECT_EQ(f.block[pole].entity, nullptr);   // its (u,v) curve is freed
     expect_settled_face(f, F, ngco, 3);
 }
 

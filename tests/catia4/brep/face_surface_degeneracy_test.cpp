@@ -15,6 +15,7 @@
 #include "base/run_status.h"
 #include "gco/attribute_list.h"
 #include "gco/objects/psurface.h"
+#include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_test_support.h"
 #include "catia4/brep/brep_log_capture.h"
@@ -180,15 +181,13 @@ TEST_F(SurfaceDegeneracy, OtherSurfacesAndKindsAreLeftAlone) {
     EXPECT_EQ(f.check(0.001), "");
     EXPECT_EQ(f.pdegen(), -1);
     EXPECT_EQ(read_status, 0);
-    // A face whose surface slot holds something else, and a slot that is no face.
-    FaceOn g(net(3, 4, [](int r, int c, double p[3]) {
-                 p[0] = c;
-                 p[1] = r * c;
-                 p[2] = 0.0;
-             }),
-             22);
-    g.check(0.001);
-    EXPECT_EQ(g.pdegen(), -1);
+    // A face on a plane, and a slot that is no face.
+    curve_test::TestBlock b(3);
+    b.put(1, 22, create_plane(0));
+    b.put(2, 25, create_face(2100, 0, 1, 1, 1, 1));
+    check_face_surface_degeneracy(b.slots(), 2, 0.001);
+    int index = -1;
+    EXPECT_NE(find_attribute_by_key(b.slots(), 1, kPdegen, &index), 0);
     check_face_surface_degeneracy(f.block.slots(), 1, 0.001);
     check_face_surface_degeneracy(f.block.slots(), -3, 0.001);
     EXPECT_EQ(read_status, 0);

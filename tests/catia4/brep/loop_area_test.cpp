@@ -96,8 +96,9 @@ TEST(LoopArea, UnusableCurvesFailAndLeaveTheAreaAlone) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     gco_pcurve* c = nurbs(1, {0, 0, 0, 1, nan, 1, 0, 1, 1, 1, 0, 1}, {0, 1, 2});
     EXPECT_EQ(pcurve_loop_area(c, &area), -1);
-    c->degree = 2;   // sampled: the evaluation sees the NaN too
-    EXPECT_EQ(pcurve_loop_area(c, &area), -1);
+    gco_pcurve* q = nurbs(2, {0, 0, 0, 1, nan, 1, 0, 1, 1, 1, 0, 1}, {0, 0, 1, 1});   // sampled
+    EXPECT_EQ(pcurve_loop_area(q, &area), -1);
+    free_pcurve(&q);
     EXPECT_EQ(area, 42.0);
     free_pcurve(&c);
     gco_pcurve* empty = create_pcurve(0);
