@@ -34,13 +34,16 @@ int util_face_build(const XmatCell* face_data, int32_t lmat, int32_t* ngco, int3
                     const int32_t* edge_slots, gco_data* slots, int32_t* gco_ids);
 
 // Orients and settles every domain of the face in place (loop checking for
-// loops of several edges, the area sign for single-edge loops). 0; -1 after a
-// reported error.
-int util_face_domains(gco_face** face, gco_data* slots);
+// loops of several edges, the area sign for single-edge loops); capacity is
+// the number of entries the face's per-edge arrays hold, room for the gap
+// edges the loop checking may insert. An empty loop is left alone. 0; -1
+// after a reported error.
+int util_face_domains(gco_face** face, int32_t capacity, gco_data* slots);
 
 // Turns the slot of each of the first npositions entries into a GCO edge on
 // face slot face_slot (its (u,v) curve stays with the face); an entry without
-// a 3D curve becomes a null-geometry edge (edgeptr 0). Returns 0.
+// a 3D curve becomes a null-geometry edge (edgeptr 0). Returns 0; -1 when
+// memory runs out (the entries done so far keep their GCO edges).
 int util_face_edges(int32_t npositions, gco_face* face, int32_t face_slot, gco_data* slots);
 
 // Whether the 3D curve curve_id closes on itself within 0.1 / unit scale:

@@ -27,29 +27,6 @@
 #include "geometry/pcurve_trim.h"
 #include "gco/objects/pcurve.h"
 
-void edge_set_links(gco_pcurve* pcurve, int which, int32_t value) {
-    if (!pcurve || value < 0) return;
-    const uint16_t low = static_cast<uint16_t>(value & 0xFFFF);
-    const uint16_t high = value > 65535 ? static_cast<uint16_t>(value / 65536) : 0;
-    if (which == 1) {
-        pcurve->link1_low = low;
-        pcurve->link1_high = high;
-    } else if (which == 2) {
-        pcurve->link2_low = low;
-        pcurve->link2_high = high;
-    }
-}
-
-void edge_get_links(const gco_pcurve* pcurve, int32_t* link1, int32_t* link2) {
-    if (!pcurve) {
-        if (link1) *link1 = 0;
-        if (link2) *link2 = 0;
-        return;
-    }
-    if (link1) *link1 = static_cast<int32_t>(pcurve->link1_low) + static_cast<int32_t>(pcurve->link1_high) * 65536;
-    if (link2) *link2 = static_cast<int32_t>(pcurve->link2_low) + static_cast<int32_t>(pcurve->link2_high) * 65536;
-}
-
 namespace {
 
 constexpr int kCreatedKey = 12407;   // "CREATED": text naming what made the entity

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "catia4/brep/brep_test_support.h"
+#include "catia4/brep/brep_read_test_support.h"
 #include "catia4/brep/face_reader.h"
 #include "catia4/model/entity_info.h"
 #include "gco/attribute_list.h"
@@ -39,6 +39,8 @@ protected:
         int32_t model = 1, jent = number(face_index);
         if (entity_info(&model, &jent, &type, &subtype, &size, &layer, &shown, &colour, &derived) != 0) return -999;
         (void)m;
+        // Slot 0 stands for the slot an item reader keeps for its own solid.
+        if (next_ == 0) next_ = 1;
         LogCapture log;
         const int r = RD_face_CATIA(1, jent, size, layer, owner, ids_.data(), slots_, &next_, acc_);
         log_ += log.text();
@@ -62,7 +64,7 @@ bool uv_at(gco_pcurve* c, double fraction, double out[3]) {
     return ok;
 }
 
-TEST_F(FaceReaderTest, DISABLED_PlanarFaceWithHole) {
+TEST_F(FaceReaderTest, PlanarFaceWithHole) {
     CatiaWriterModel m;
     m.entities = {catia_plane({0, 0, 0}, {10, 0, 0}, {0, 10, 0}), catia_line({0, 0, 0}, {10, 0, 0})};
     CatiaWriterFaceSpec spec;
@@ -142,7 +144,7 @@ TEST_F(FaceReaderTest, DISABLED_PlanarFaceWithHole) {
     EXPECT_EQ(occurrences("  face processing complete  gco id " + std::to_string(fs)), 1) << log_;
 }
 
-TEST_F(FaceReaderTest, DISABLED_SecondFaceTakesOverTheCurveOfTheSharedEdge) {
+TEST_F(FaceReaderTest, SecondFaceTakesOverTheCurveOfTheSharedEdge) {
     CatiaWriterModel m;
     m.entities = {catia_plane({0, 0, 0}, {10, 0, 0}, {0, 10, 0})};
     CatiaWriterFaceSpec a;
@@ -212,7 +214,7 @@ TEST_F(FaceReaderTest, FacesThatCannotBeMadeAreReported) {
             ASSERT_GE(ids_[number(0)], 0);
             EXPECT_EQ(all()[ids_[number(0)]].header->usage, 'n');
         } else {
-            EXPECT_EQ(next_, 0);
+            EXPECT_EQ(next_, 1);
             EXPECT_EQ(ids_[number(0)], -1);
         }
         for (int32_t s = next_; s < block_.max_ents; ++s) EXPECT_EQ(all()[s].header, nullptr) << s;
