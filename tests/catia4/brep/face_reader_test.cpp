@@ -2,6 +2,9 @@
 // and vertices; faces that cannot be made reported and skipped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 #include "catia4/brep/brep_read_test_support.h"
@@ -13,6 +16,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
+#include "geometry/surface_eval.h"
 
 namespace {
 
@@ -62,6 +66,54 @@ bool uv_at(gco_pcurve* c, double fraction, double out[3]) {
     const bool ok = eval_gco_curve(&slot, 0, 1, &fraction, 1, out) == 0;
     free_entity_header(&slot.header);
     return ok;
+}
+
+// The face in slot fs against its surface: every loop closes in (u,v), each
+// (u,v) curve maps onto its edge's 3D curve within tol, and the vertices lie
+// on the ends of the 3D curves within tol. A null-geometry position (a gap
+// edge at a pole, edgeptr 0) is checked in (u,v) only. Returns the number of
+// edges with geometry.
+int check_face(gco_data* all, int32_t fs, double tol) {
+    const auto* gf = static_cast<const gco_face*>(all[fs].entity);
+    int q = 0, real = 0;
+    for (int d = 0; d < gf->ndom; ++d) {
+        const int first = q;
+        for (int k = 0; k < gf->nedges[d]; ++k, ++q) {
+            SCOPED_TRACE("position " + std::to_string(q));
+            const int32_t e = gf->edgeptr[q];
+            const int nq = k + 1 < gf->nedges[d] ? q + 1 : first;
+            double end_uv[3], start_uv[3];
+            EXPECT_TRUE(uv_at(gf->curvelist[q], 1.0, end_uv) && uv_at(gf->curvelist[nq], 0.0, start_uv));
+            EXPECT_LT(std::hypot(end_uv[0] - start_uv[0], end_uv[1] - start_uv[1]), 1e-6);
+            if (e == 0) continue;
+            EXPECT_EQ(slot_entity_type(all, e), GCO_EDGE);
+            if (slot_entity_type(all, e) != GCO_EDGE) continue;
+            ++real;
+            const auto* edge = static_cast<const gco_edge*>(all[e].entity);
+            for (double t : {0.0, 0.3, 0.5, 0.8, 1.0}) {
+                double uv[3], p[3], foot[3], param = 0, dist = 1;
+                EXPECT_TRUE(uv_at(gf->curvelist[q], t, uv));
+                const double at[2] = {uv[0], uv[1]};
+                EXPECT_EQ(eval_gco_surface(all, gf->surfid, 1, at, p), 0);
+                EXPECT_EQ(project_point_to_gco_curve(all, edge->curvid, p, foot, &param, &dist), 0);
+                EXPECT_LT(dist, tol) << t;
+            }
+            double ends[6];
+            EXPECT_EQ(gco_curve_end_points(all, edge->curvid, ends), 0);
+            for (int s = 0; s < 2; ++s) {
+                EXPECT_EQ(slot_entity_type(all, edge->vertid[s]), GCO_VERTEX);
+                if (slot_entity_type(all, edge->vertid[s]) != GCO_VERTEX) continue;
+                const auto* v = static_cast<const gco_vertex*>(all[edge->vertid[s]].entity);
+                EXPECT_LT(distance3(v->org, ends + 3 * s), tol);
+            }
+        }
+    }
+    return real;
+}
+
+// Power-basis coefficients (lowest first) of the cubic Bezier b0..b3.
+std::array<double, 4> bezier_power(double b0, double b1, double b2, double b3) {
+    return {b0, 3 * (b1 - b0), 3 * (b0 - 2 * b1 + b2), b3 - 3 * b2 + 3 * b1 - b0};
 }
 
 TEST_F(FaceReaderTest, PlanarFaceWithHole) {
@@ -171,6 +223,79 @@ TEST_F(FaceReaderTest, SecondFaceTakesOverTheCurveOfTheSharedEdge) {
     for (int32_t c : curves_b) shared += std::count(curves_a.begin(), curves_a.end(), c) > 0 ? 1 : 0;
     EXPECT_EQ(shared, 1);
     (void)created;
+}
+
+TEST_F(FaceReaderTest, CylindricalFaceAcrossTheSeam) {
+    // A cylinder of radius 10 and height 10 as four cubic patches around z;
+    // the face is the whole band, bounded by both circles and by the seam
+    // edge used twice (both uses on one support ring).
+    const double k = 0.5522847498 * 10;
+    const double c[4][2] = {{10, 0}, {0, 10}, {-10, 0}, {0, -10}};
+    std::vector<CatiaWriterPatch> patches;
+    for (int q = 0; q < 4; ++q) {
+        const double* a = c[q];
+        const double* b = c[(q + 1) % 4];
+        const double ta[2] = {-a[1] / 10 * k, a[0] / 10 * k};   // tangent at a
+        const double tb[2] = {-b[1] / 10 * k, b[0] / 10 * k};
+        const auto px = bezier_power(a[0], a[0] + ta[0], b[0] - tb[0], b[0]);
+        const auto py = bezier_power(a[1], a[1] + ta[1], b[1] - tb[1], b[1]);
+        CatiaWriterPatch p;
+        p.mu = 4;
+        p.mv = 2;
+        p.x = {px[0], px[1], px[2], px[3], 0, 0, 0, 0};
+        p.y = {py[0], py[1], py[2], py[3], 0, 0, 0, 0};
+        p.z = {0, 0, 0, 0, 10, 0, 0, 0};
+        patches.push_back(p);
+    }
+    CatiaWriterModel m;
+    m.entities = {catia_surface(4, 1, patches)};
+    auto along = [](double u0, double u1, double v) {
+        std::vector<CatiaWriterEdgeSegment> segs;
+        const int step = u1 > u0 ? 1 : -1;
+        for (int i = 0; i < 4; ++i) {
+            const int patch = step > 0 ? i + 1 : 4 - i;
+            segs.push_back({{step > 0 ? 0.0 : 1.0, static_cast<double>(step)}, {v, 0}, patch, 1});
+        }
+        return catia_edge(segs);
+    };
+    CatiaWriterFaceSpec f;
+    f.loops = {{along(0, 4, 0), catia_edge({CatiaWriterEdgeSegment{{1, 0}, {0, 1}, 4, 1}}), along(4, 0, 1),
+                catia_edge({CatiaWriterEdgeSegment{{0, 0}, {1, -1}, 1, 1}})}};
+    const int face = catia_add_face(m, f);
+    catia_link_support_ring(m, {face + 3, face + 5});
+    ASSERT_TRUE(open_model(m));
+    ASSERT_EQ(read_face(face, m), 0) << log_;
+    const int32_t fs = ids_[number(face)];
+    ASSERT_EQ(slot_entity_type(all(), fs), GCO_FACE);
+    EXPECT_EQ(check_face(all(), fs, 1e-3), 4);
+    // Both seam uses name one 3D curve.
+    const auto* gf = static_cast<const gco_face*>(all()[fs].entity);
+    std::vector<int32_t> curves;
+    for (int q = 0; q < 4; ++q) curves.push_back(static_cast<const gco_edge*>(all()[gf->edgeptr[q]].entity)->curvid);
+    std::sort(curves.begin(), curves.end());
+    EXPECT_NE(std::adjacent_find(curves.begin(), curves.end()), curves.end()) << log_;
+}
+
+TEST_F(FaceReaderTest, FaceWithAPole) {
+    // P(u,v) = (10uv, 10v, 5v^2): the side v = 0 collapses to the origin.
+    CatiaWriterPatch p;
+    p.mu = 2;
+    p.mv = 3;
+    p.x = {0, 0, 0, 10, 0, 0};
+    p.y = {0, 0, 10, 0, 0, 0};
+    p.z = {0, 0, 0, 0, 5, 0};
+    CatiaWriterModel m;
+    m.entities = {catia_surface(1, 1, {p})};
+    CatiaWriterFaceSpec f;
+    f.loops = {polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}})};
+    const int face = catia_add_face(m, f);
+    ASSERT_TRUE(open_model(m));
+    ASSERT_EQ(read_face(face, m), 0) << log_;
+    const int32_t fs = ids_[number(face)];
+    ASSERT_EQ(slot_entity_type(all(), fs), GCO_FACE);
+    // The edge along the pole has no 3D image and is dropped.
+    EXPECT_EQ(check_face(all(), fs, 1e-3), 3) << log_;
+    EXPECT_EQ(occurrences("has no geometric curve"), 3) << log_;
 }
 
 struct BadFace {
