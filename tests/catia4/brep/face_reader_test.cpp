@@ -311,6 +311,9 @@ TEST_F(FaceReaderTest, FacesThatCannotBeMadeAreReported) {
         {"no base surface", -4, "Error: in identifying the base surface"},
         {"counts past the record", -100, "data not read"},
         {"two domains short of edges", -100, "edge count not consistent"},
+        {"edge member without data", -7, "Error:Edge 0 processing failed"},
+        {"geometric curve not a curve", -1, "is not a curve"},
+        {"surface of zero area", -6, "processing failed"},
     };
     for (const BadFace& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,6 +331,16 @@ TEST_F(FaceReaderTest, FacesThatCannotBeMadeAreReported) {
         if (name == "counts past the record") f.subrecords[0] = catia_face({4}, 40).subrecords[0];
         if (name == "member not an edge") f.links[2] = {12, 1};
         if (name == "composite curve") catia_link_support_ring(m, {face + 2, composite});
+        if (name == "geometric curve not a curve") catia_link_support_ring(m, {face + 2, 1});
+        if (name == "surface of zero area") m.entities[0] = catia_plane({0, 0, 0}, {0, 0, 0}, {0, 1, 0});
+        if (name == "edge member without data") {
+            CatiaWriterEntity empty;
+            empty.type_byte = 249;
+            empty.ring = -1;
+            empty.has_data = false;
+            m.entities.push_back(empty);
+            m.entities[static_cast<size_t>(face)].links[1] = {11, static_cast<int>(m.entities.size()) - 1};
+        }
         ASSERT_TRUE(open_model(m));
         log_.clear();
         const int r = read_face(face, m);
@@ -347,6 +360,20 @@ TEST_F(FaceReaderTest, FacesThatCannotBeMadeAreReported) {
         free_gco_block(&block_);
         next_ = 0;
     }
+}
+
+TEST_F(FaceReaderTest, DuplicateEdgeMemberEndsWithAStatus) {
+    CatiaWriterModel m;
+    m.entities = {catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0})};
+    CatiaWriterFaceSpec spec;
+    spec.loops = {polygon(kOuter)};
+    const int face = catia_add_face(m, spec);
+    m.entities[static_cast<size_t>(face)].links[2] = {12, face + 2};   // the first edge named twice
+    ASSERT_TRUE(open_model(m));
+    int r = 1;
+    EXPECT_LT(seconds_taken([&] { r = read_face(face, m); }), kHangBudgetSeconds);
+    EXPECT_TRUE(r == 0 || r == -100) << r << log_;
+    for (int32_t s = next_; s < block_.max_ents; ++s) EXPECT_EQ(all()[s].header, nullptr) << s;
 }
 
 }  // namespace
