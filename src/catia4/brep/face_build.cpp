@@ -308,8 +308,8 @@ int util_face_build(const XmatCell* face_data, int32_t lmat, int32_t* ngco, int3
     }
 
     // 4. Edges whose 3D image is a point have no curve: their slots are
-    // deleted. Their (u,v) curves are freed here: under a header of type 0
-    // nothing would free them later.
+    // deleted; the (u,v) curve stays as the slot's object for the reader to
+    // free.
     for (int32_t d = 0, start = 0; d < face->ndom; ++d) {
         for (int32_t q = start; q < start + face->nedges[d];) {
             if (curve_link(face->curvelist[q]) != 0) {
@@ -319,9 +319,6 @@ int util_face_build(const XmatCell* face_data, int32_t lmat, int32_t* ngco, int3
             const int32_t s = face->edgeptr[q];
             slots[s].he_id = -1;
             slots[s].header->entity_type = 0;
-            gco_pcurve* dropped = static_cast<gco_pcurve*>(slots[s].entity);
-            free_pcurve(&dropped);
-            slots[s].entity = nullptr;
             for (int32_t e = q; e + 1 < total; ++e) {
                 face->edgeptr[e] = face->edgeptr[e + 1];
                 face->curvelist[e] = face->curvelist[e + 1];

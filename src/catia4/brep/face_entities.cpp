@@ -27,29 +27,6 @@
 #include "geometry/pcurve_trim.h"
 #include "gco/objects/pcurve.h"
 
-void edge_set_links(gco_pcurve* pcurve, int which, int32_t value) {
-    if (!pcurve || value < 0) return;
-    const uint16_t low = static_cast<uint16_t>(value & 0xFFFF);
-    const uint16_t high = value > 65535 ? static_cast<uint16_t>(value / 65536) : 0;
-    if (which == 1) {
-        pcurve->link1_low = low;
-        pcurve->link1_high = high;
-    } else if (which == 2) {
-        pcurve->link2_low = low;
-        pcurve->link2_high = high;
-    }
-}
-
-void edge_get_links(const gco_pcurve* pcurve, int32_t* link1, int32_t* link2) {
-    if (!pcurve) {
-        if (link1) *link1 = 0;
-        if (link2) *link2 = 0;
-        return;
-    }
-    if (link1) *link1 = static_cast<int32_t>(pcurve->link1_low) + static_cast<int32_t>(pcurve->link1_high) * 65536;
-    if (link2) *link2 = static_cast<int32_t>(pcurve->link2_low) + static_cast<int32_t>(pcurve->link2_high) * 65536;
-}
-
 namespace {
 
 constexpr int kCreatedKey = 12407;   // "CREATED": text naming what made the entity
@@ -73,6 +50,17 @@ int32_t extract(int32_t model, int32_t entity, int32_t size, std::vector<XmatCel
     if (size <= 0) return 0;
     if (dr_cat_data_buffer(model, entity, size, xmat) != 0) return 0;
     return std::min<int32_t>(size, static_cast<int32_t>(xmat.size()));
+}
+
+// Converts the extracted element into the next free slot (room made first):
+// its id, or -1.
+int32_t convert_into_next_slot(int32_t model, int32_t jent, std::vector<XmatCell>& xmat, int32_t cells, int32_t type,
+                               int32_t subtype, int32_t layer, FaceSlots& slots, const int32_t* ngco) {
+    if (!face_slot_room(slots, static_cast<int64_t>(*ngco) + 1)) return -1;
+    gco_data* all = slots.block->gco_data;
+    const int r = dr_cat_ent(model, jent, xmat.data(), cells, type, subtype, layer, KW_USAGE_MEMBER, &all[*ngco]);
+    if (type == 12 && get_cat_debug_level() >= 4) log_debug("Debug: in util_dr_edge , dr_cat_ent returned %d\n", r);
+    return r == 0 ? *ngco : -1;
 }
 
 // Face layer table: for each face layer the other layers its geometry lies on.
@@ -128,13 +116,12 @@ int util_face_srf(int32_t model, int32_t* surface, int32_t layer, int32_t* gco_i
         return -4;
     }
     if (type == 5 && subtype == 2) subtype = 1;
-    if (!face_slot_room(slots, static_cast<int64_t>(*ngco) + 1)) return -6;
-    gco_data* all = slots.block->gco_data;
-    const int32_t id = *ngco;
-    if (dr_cat_ent(model, jent, xmat.data(), cells, type, subtype, layer, KW_USAGE_MEMBER, &all[id]) != 0) {
+    const int32_t id = convert_into_next_slot(model, jent, xmat, cells, type, subtype, layer, slots, ngco);
+    if (id < 0) {
         log_info("Surface %d processing failed \n", jent);
         return -6;
     }
+    gco_data* all = slots.block->gco_data;
     const std::string ident = identifier_of(model, jent);
     tag_entity(all, id, ident);
     log_read("  base %s %s catia id %d gco entid %d\n", kind, ident.c_str(), jent, id);
@@ -173,10 +160,9 @@ int util_face_crv(int32_t model, int32_t* curve, int32_t layer, std::vector<Xmat
         log_info("  edge geometry curve %d not read\n", jent);
         return -12;
     }
-    if (!face_slot_room(slots, static_cast<int64_t>(*ngco) + 1)) return -1;
+    const int32_t id = convert_into_next_slot(model, jent, xmat, cells, type, subtype, layer, slots, ngco);
+    if (id < 0) return -1;
     gco_data* all = slots.block->gco_data;
-    const int32_t id = *ngco;
-    if (dr_cat_ent(model, jent, xmat.data(), cells, type, subtype, layer, KW_USAGE_MEMBER, &all[id]) != 0) return -1;
     // Only curves may serve as an edge's 3D curve.
     const int32_t made = slot_entity_type(all, id);
     if (made != GCO_CONIC && made != GCO_STRING && made != GCO_PCURVE) {
@@ -229,12 +215,9 @@ int util_dr_edge(int32_t model, int32_t edge, int32_t surface, int32_t curve, in
         log_error("  edge %d data not read\n", edge);
         return -13;
     }
-    if (!face_slot_room(slots, static_cast<int64_t>(*ngco) + 1)) return -1;
+    const int32_t id = convert_into_next_slot(model, edge, xmat, cells, 12, subtype, layer, slots, ngco);
+    if (id < 0) return -1;
     gco_data* all = slots.block->gco_data;
-    const int32_t id = *ngco;
-    const int r = dr_cat_ent(model, edge, xmat.data(), cells, 12, subtype, layer, KW_USAGE_MEMBER, &all[id]);
-    if (get_cat_debug_level() >= 4) log_debug("Debug: in util_dr_edge , dr_cat_ent returned %d\n", r);
-    if (r != 0) return -1;
     auto* uv = static_cast<gco_pcurve*>(all[id].entity);
     edge_set_links(uv, 1, surface);
     edge_set_links(uv, 2, curve);

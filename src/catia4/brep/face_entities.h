@@ -5,16 +5,16 @@
 // and records the CATIA-to-GCO mapping; on failure the slot counter is left
 // unchanged.
 //
-// The (u,v) curve of an edge carries two links, kept as 16-bit halves in the
-// pcurve: link 1 the base surface's GCO id, link 2 the GCO id of the edge's 3D
-// curve (0 when it has none). Everything downstream finds an edge's surface
-// and curve through edge_get_links.
+// The (u,v) curve of an edge carries two links (edge_links.h): link 1 the
+// base surface's GCO id, link 2 the GCO id of the edge's 3D curve (0 when it
+// has none).
 #ifndef KW_CATIA4_BREP_FACE_ENTITIES_H
 #define KW_CATIA4_BREP_FACE_ENTITIES_H
 
 #include <cstdint>
 #include <vector>
 
+#include "catia4/brep/edge_links.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/read_context.h"
 #include "gco/gco_block.h"
@@ -35,13 +35,6 @@ bool face_slot_room(FaceSlots& slots, int64_t count);
 // number of entries).
 bool in_id_map(const int32_t* gco_ids, int32_t n);
 
-// Stores link `which` (1 surface, 2 curve) of the (u,v) curve as its low 16
-// bits and, for a value above 65535, value / 65536 as its high half (else 0).
-// Nothing for a null pcurve, another `which` or a negative value.
-void edge_set_links(gco_pcurve* pcurve, int which, int32_t value);
-// Both links: the low half as an unsigned 16-bit value plus the high half
-// times 65536. Zeros for a null pcurve.
-void edge_get_links(const gco_pcurve* pcurve, int32_t* link1, int32_t* link2);
 
 // The face's base surface (a plane or a polynomial surface) into slot *ngco;
 // *surface is the CATIA number on entry and the GCO id on return. 0; -1 no

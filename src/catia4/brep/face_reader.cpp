@@ -47,6 +47,22 @@ bool domain_words(const std::vector<XmatCell>& xmat, int32_t cells, int32_t* dom
     return true;
 }
 
+// Type code stored at the start of a slot's object (pcurve 6 before the face
+// build turns an edge slot's (u,v) curve into a GCO edge, 24 after).
+int32_t object_code(const gco_data& slot) {
+    return slot.entity ? *static_cast<const int32_t*>(slot.entity) : 0;
+}
+
+// Frees the (u,v) pcurve an edge slot still holds: its header says edge (or
+// deleted), so freeing by the header's type would not free the pcurve's
+// arrays.
+void release_uv_curve(gco_data& slot) {
+    if (object_code(slot) != GCO_PCURVE) return;
+    auto* curve = static_cast<gco_pcurve*>(slot.entity);
+    free_pcurve(&curve);
+    slot.entity = nullptr;
+}
+
 // Frees what was made in slots [from, to) and clears the map entries that
 // name those slots: a failed read leaves no entities past the count it
 // gives back.
@@ -54,15 +70,11 @@ void free_made(gco_data* all, int32_t* gco_ids, int32_t from, int32_t to) {
     for (int32_t s = from; s < to; ++s) {
         const int32_t he = all[s].he_id;
         if (in_id_map(gco_ids, he) && gco_ids[he] == s) gco_ids[he] = -1;
+        if (all[s].header && (all[s].header->entity_type == GCO_EDGE || all[s].header->entity_type == 0))
+            release_uv_curve(all[s]);
         if (all[s].header || all[s].entity || all[s].attributes || all[s].relations) free_gco_entity_slot(all, s);
         set_unused_slot(all[s]);
     }
-}
-
-// Type code stored at the start of a slot's object (pcurve 6 before the face
-// build turns an edge slot's (u,v) curve into a GCO edge, 24 after).
-int32_t object_code(const gco_data& slot) {
-    return slot.entity ? *static_cast<const int32_t*>(slot.entity) : 0;
 }
 
 struct FaceRead {
@@ -363,6 +375,19 @@ int RD_face_CATIA(int32_t model, int32_t jent, int32_t lmat, int32_t layer, int3
     }
 
     gco_data* all = slots.block->gco_data;
+    // Edge slots whose (u,v) curve no face took (the face was not made, or
+    // the build dropped the edge as a point) free that curve: only the
+    // slot holds it.
+    for (int32_t e : edge_slots) {
+        if (e <= 0 || e >= f.next || !all[e].header) continue;
+        const int t = all[e].header->entity_type;
+        if (t == 0 || (t == GCO_EDGE && iend == kNotMade)) release_uv_curve(all[e]);
+        if (t == GCO_EDGE && iend == kNotMade) {
+            const int32_t he = all[e].he_id;
+            if (in_id_map(gco_ids, he) && gco_ids[he] == e) gco_ids[he] = -1;
+            free_gco_entity_slot(all, e);
+        }
+    }
     if (iend == kNotMade) {
         if (all[f.surface].header) all[f.surface].header->usage = 'n';
         for (int32_t s : step_slots) {

@@ -47,14 +47,6 @@ struct gco_pcurve {
     int16_t iges_type;              // IGES curve form number of the source
     int16_t planar;                 // planarity flag
     int32_t work;                   // 0; not used by this library
-    // Links of a face edge's (u,v) curve, each kept as two 16-bit halves:
-    // link 1 the base surface's GCO id, link 2 the edge's 3D curve GCO id.
-    // Read and written through edge_get_links and edge_set_links
-    // (catia4/brep/face_entities.h); 0 in a new pcurve, not copied.
-    uint16_t link1_low;
-    uint16_t link2_low;
-    uint16_t link1_high;
-    uint16_t link2_high;
     pcurve_sample_table* samples;   // owned sample table, null until the geometry library builds one
 };
 

@@ -2,7 +2,7 @@
 // validation properties, mass-property records.
 #include <gtest/gtest.h>
 
-#include "catia4/brep/brep_test_support.h"
+#include "catia4/brep/brep_read_test_support.h"
 #include "catia4/csg/mass_props.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "catia4/brep/brep_log_capture.h"
+#include "catia4/brep/brep_test_support.h"
 #include "catia4/brep/face_entities.h"
 #include "catia4/brep/loop_area.h"
 #include "gco/gco_types.h"
@@ -82,10 +82,13 @@ struct Fixture {
         block.put(surf, type, surface);
     }
     // Edge slots still holding their (u,v) curves (a face that was not
-    // made) give them up here: the block frees an edge slot as an edge.
+    // made, an edge dropped) give them up here: the block frees a slot by
+    // its header's type, an edge or nothing.
     ~Fixture() {
         for (int32_t s = 0; s < next; ++s) {
-            if (slot_entity_type(slots(), s) != GCO_EDGE) continue;
+            if (block[s].header == nullptr || block[s].entity == nullptr) continue;
+            const int type = block[s].header->entity_type;
+            if (type != GCO_EDGE && type != 0) continue;
             auto* uv = static_cast<gco_pcurve*>(block[s].entity);
             if (uv->gco_type != GCO_PCURVE) continue;
             free_pcurve(&uv);
@@ -306,7 +309,7 @@ TEST(FaceBuild, AnEdgeWithoutACurveIsDroppedAndItsSlotDeleted) {
     EXPECT_EQ(ngco, F + 4);
     EXPECT_EQ(f.block[pole].he_id, -1);
     EXPECT_EQ(f.block[pole].header->entity_type, 0);
-    EXPECT_EQ(f.block[pole].entity, nullptr);   // its (u,v) curve is freed
+    EXPECT_NE(f.block[pole].entity, nullptr);   // its (u,v) curve stays with the slot
     expect_settled_face(f, F, ngco, 3);
 }
 

@@ -2,7 +2,7 @@
 // the walk along an edge's support ring.
 #include <gtest/gtest.h>
 
-#include "catia4/brep/brep_test_support.h"
+#include "catia4/brep/brep_read_test_support.h"
 #include "catia4/model/entity_walks.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"

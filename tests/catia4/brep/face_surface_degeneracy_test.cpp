@@ -18,7 +18,7 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_test_support.h"
-#include "catia4/brep/brep_log_capture.h"
+#include "catia4/brep/brep_test_support.h"
 
 namespace {
 
