@@ -10,7 +10,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
-#include "catia4/brep/face_entities.h"
+#include "catia4/brep/edge_links.h"
 #include "catia4/brep/loop_area.h"
 #include "catia4/elements/element_dispatch.h"
 #include "catia4/model/model_damage.h"

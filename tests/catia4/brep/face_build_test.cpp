@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "catia4/brep/brep_test_support.h"
-#include "catia4/brep/face_entities.h"
+#include "catia4/brep/edge_links.h"
 #include "catia4/brep/loop_area.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"

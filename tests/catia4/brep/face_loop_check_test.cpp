@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "catia4/brep/face_entities.h"
+#include "catia4/brep/edge_links.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/curve_test_support.h"
 
