@@ -125,6 +125,10 @@ TEST_F(FaceEntitiesTest, EdgeCarriesLinksAndComputedCurveLiesOnSurface) {
     EXPECT_EQ(util_dr_edge(1, number(s.point), surface, 0, 0, xmat, ids_.data(), slots_, &next_), -10);
     EXPECT_EQ(util_dr_edge(1, 0, surface, 0, 0, xmat, ids_.data(), slots_, &next_), -9);
     EXPECT_EQ(next_, before);
+    // No face took the (u,v) curve: freed here, as the face reader does.
+    auto* uv_curve = static_cast<gco_pcurve*>(all()[edge].entity);
+    free_pcurve(&uv_curve);
+    all()[edge].entity = nullptr;
 }
 
 TEST_F(FaceEntitiesTest, SupportRingWalk) {
