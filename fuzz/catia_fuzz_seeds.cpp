@@ -3,7 +3,8 @@
 // entity and link the reader follows (elements, continuation records, a
 // detail workspace with dittos, a pipe with segments and a node, a set ring;
 // facetted solids and pipe lines of every segment kind; texts, composite
-// curves, axis systems and drawing elements).
+// curves, axis systems and drawing elements; faces with their base surfaces,
+// edges, geometric curves, support rings, mass-property and display records).
 //
 // Usage: catia_fuzz_seeds DIRECTORY
 #include <cstdio>
@@ -315,6 +316,44 @@ CatiaWriterModel texts_composites_axes_drawings(CatiaForm form) {
     return m;
 }
 
+// One straight edge in the (u,v) space of its surface.
+CatiaWriterEntity uv_edge(double u0, double v0, double u1, double v1) {
+    return catia_edge({CatiaWriterEdgeSegment{{u0, u1 - u0}, {v0, v1 - v0}, 1, 1}});
+}
+
+// Faces on a plane: one with a hole whose first edge has a line as its
+// geometric curve, and two faces sharing an edge on one support ring; a face
+// on a polynomial surface.
+CatiaWriterModel faces(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    CatiaWriterPatch patch;
+    patch.x = {0, 10, 0, 0};
+    patch.y = {0, 0, 10, 0};
+    patch.z = {0, 0, 0, 1};
+    m.entities = {catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), catia_line({0, 0, 0}, {10, 0, 0}),
+                  catia_surface(1, 1, {patch})};
+    CatiaWriterFaceSpec holed;
+    holed.identifier = "HOLED";
+    holed.loops = {{uv_edge(0, 0, 10, 0), uv_edge(10, 0, 10, 10), uv_edge(10, 10, 0, 10), uv_edge(0, 10, 0, 0)},
+                   {uv_edge(3, 3, 3, 7), uv_edge(3, 7, 7, 7), uv_edge(7, 7, 7, 3), uv_edge(7, 3, 3, 3)}};
+    const int a = catia_add_face(m, holed);
+    catia_link_support_ring(m, {a + 2, 1});
+    catia_add_mass_props(m.entities[static_cast<size_t>(a)], {64, 5, 5, 0, 0, 0, 0, 0, 0, 0, 64});
+    catia_add_transparency(m.entities[static_cast<size_t>(a)], 1);
+    CatiaWriterFaceSpec left, right;
+    left.loops = {{uv_edge(0, 20, 5, 20), uv_edge(5, 20, 5, 30), uv_edge(5, 30, 0, 30), uv_edge(0, 30, 0, 20)}};
+    right.loops = {{uv_edge(5, 20, 10, 20), uv_edge(10, 20, 10, 30), uv_edge(10, 30, 5, 30), uv_edge(5, 30, 5, 20)}};
+    const int l = catia_add_face(m, left);
+    const int r = catia_add_face(m, right);
+    catia_link_support_ring(m, {l + 3, r + 5});
+    CatiaWriterFaceSpec curved;
+    curved.surface = 2;
+    curved.loops = {{uv_edge(0, 0, 1, 0), uv_edge(1, 0, 1, 1), uv_edge(1, 1, 0, 1), uv_edge(0, 1, 0, 0)}};
+    catia_add_face(m, curved);
+    return m;
+}
+
 bool save(const std::string& dir, const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = dir + "/" + name;
     if (save_catia_file(path, bytes)) return true;
@@ -339,6 +378,7 @@ int main(int argc, char** argv) {
         ok = save(dir, "pipe" + suffix, write_catia_model(pipe(form))) && ok;
         ok = save(dir, "read_elements" + suffix, write_catia_model(read_elements(form))) && ok;
         ok = save(dir, "solids_and_pipes" + suffix, write_catia_model(solids_and_pipes(form))) && ok;
+        ok = save(dir, "faces" + suffix, write_catia_model(faces(form))) && ok;
         ok = save(dir, "texts_composites_axes_drawings" + suffix,
                   write_catia_model(texts_composites_axes_drawings(form))) && ok;
     }

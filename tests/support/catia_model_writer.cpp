@@ -1028,3 +1028,81 @@ CatiaWriterEntity catia_space_ditto(int workspace, const std::array<double, 12>&
     d.links = {{10, workspace, 0}};
     return d;
 }
+
+// ---- Faces ----
+
+CatiaWriterEntity catia_face(const std::vector<int>& domain_counts, int domain_word_count) {
+    CatiaWriterEntity e;
+    e.type_byte = 6;
+    CatiaWriterSubRecord s;
+    s.type = 2;
+    s.add_int16(domain_word_count >= 0 ? domain_word_count : static_cast<int>(domain_counts.size()));
+    for (int c : domain_counts) s.add_int16(c);
+    s.pad_to_cell();
+    e.subrecords.push_back(s);
+    return e;
+}
+
+void catia_add_mass_props(CatiaWriterEntity& entity, const std::array<double, 11>& values) {
+    CatiaWriterSubRecord s;
+    s.type = 13;
+    s.add_zeros(8);
+    s.add_doubles(std::vector<double>(values.begin(), values.end()));
+    entity.subrecords.push_back(s);
+}
+
+void catia_add_transparency(CatiaWriterEntity& entity, int32_t word) {
+    CatiaWriterSubRecord s;
+    s.type = 173;
+    s.add_zeros(24).add_int32(word).add_zeros(4);
+    entity.subrecords.push_back(s);
+}
+
+int catia_add_face(CatiaWriterModel& model, const CatiaWriterFaceSpec& spec) {
+    const int f = static_cast<int>(model.entities.size());
+    std::vector<int> counts = spec.domain_counts;
+    if (counts.empty())
+        for (const auto& loop : spec.loops) counts.push_back(static_cast<int>(loop.size()));
+    CatiaWriterEntity face = catia_face(counts);
+    face.layer = spec.layer;
+    if (!spec.identifier.empty()) catia_set_identifier(face, spec.identifier);
+    face.links.push_back({10, f + 1});
+    int word = 11;
+    int next = f + 2;
+    for (const auto& loop : spec.loops)
+        for (size_t k = 0; k < loop.size(); ++k) face.links.push_back({word++, next++});
+    model.entities.push_back(face);
+    CatiaWriterEntity connector;
+    connector.type_byte = 250;
+    connector.ring = -1;
+    connector.has_data = false;
+    if (spec.link_surface) connector.links.push_back({12, spec.surface});
+    connector.pointer_count = 0;
+    model.entities.push_back(connector);
+    int e = f + 2;
+    for (const auto& loop : spec.loops)
+        for (const CatiaWriterEntity& edge : loop) {
+            CatiaWriterEntity x = edge;
+            x.ring = -1;
+            x.layer = spec.layer;
+            x.links.push_back({11, e});
+            x.pointer_count = 0;
+            model.entities.push_back(x);
+            ++e;
+        }
+    return f;
+}
+
+void catia_link_support_ring(CatiaWriterModel& model, const std::vector<int>& members) {
+    for (size_t k = 0; k < members.size(); ++k) {
+        CatiaWriterEntity& e = model.entities.at(static_cast<size_t>(members[k]));
+        int next = members[(k + 1) % members.size()];
+        bool set = false;
+        for (CatiaWriterLink& l : e.links)
+            if (l.word == 11) {
+                l = {11, next};
+                set = true;
+            }
+        if (!set) e.links.push_back({11, next});
+    }
+}

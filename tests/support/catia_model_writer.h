@@ -426,4 +426,42 @@ int catia_add_workspace(CatiaWriterModel& model, const std::vector<CatiaWriterEn
 // holds the 12 placement values (3x3 matrix row by row, then translation).
 CatiaWriterEntity catia_space_ditto(int workspace, const std::array<double, 12>& values);
 
+// ---- Faces ----
+// Face (type byte 6): sub-record 2 with the domain count N and the edge count
+// of each domain (16-bit words 0 and 1..N, domain 1 the outer loop);
+// domain_word_count >= 0 stores that many domains instead of the true count.
+CatiaWriterEntity catia_face(const std::vector<int>& domain_counts, int domain_word_count = -1);
+// Adds the mass-property record of an entity: sub-record 13 whose data holds
+// one unused cell and the eleven doubles r[0] to r[10] (for a face r[0] its
+// area, r[1] to r[3] its centre of gravity).
+void catia_add_mass_props(CatiaWriterEntity& entity, const std::array<double, 11>& values);
+// Adds the display sub-record 173 whose 32-bit word at data byte 24 is the
+// transparency word (1 transparent).
+void catia_add_transparency(CatiaWriterEntity& entity, int32_t word);
+// One face to append: its base surface (index in the model's entity list)
+// and its edges, loop by loop (entities made by catia_edge; domain 1 the
+// outer loop).
+struct CatiaWriterFaceSpec {
+    int surface = 0;                                   // index of the base surface entity
+    std::vector<std::vector<CatiaWriterEntity>> loops; // edges of each loop in member order
+    int layer = 0;                                     // layer of the face
+    std::string identifier;                            // identifier of the face (empty: none)
+    std::vector<int> domain_counts;                    // non-empty: stored domain words instead of the loops' sizes
+    bool link_surface = true;                          // false: the connector's link 12 stays 0
+};
+// Index records a face is made of, as the layout links them:
+//   face        type byte 6 on ring 0; pointer 1 (word 10) the connector,
+//               pointers 2.. (words 11..) the edges in member order
+//   connector   type byte 250 (type -6), on no ring; link 12 the base surface
+//   edges       type byte 249 (type 12), on no ring; link 11 the next record
+//               of the edge's support ring (by default the edge itself: no
+//               geometric curve)
+// Returns the index of the face; the connector follows at +1, the edges at
+// +2 onwards in member order.
+int catia_add_face(CatiaWriterModel& model, const CatiaWriterFaceSpec& face);
+// Support rings: link 11 of each record at the given indexes names the next
+// one, the last the first (an edge and its geometric curve; edges that share
+// one support).
+void catia_link_support_ring(CatiaWriterModel& model, const std::vector<int>& members);
+
 #endif

@@ -44,5 +44,4 @@ int RD_isol_CATIA(int32_t, int32_t, gco_data*, int32_t*, int32_t*) {
 }
 
 void reset_solid_reader_flags() {}
-void clear_face_layer_table() {}
 void close_surface_check_file() {}

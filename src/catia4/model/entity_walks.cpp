@@ -399,6 +399,42 @@ void cirmnp(const int32_t* /*model*/, const int32_t* entity, int32_t* member, in
     *status = 1991;
 }
 
+void cisedg(const int32_t* /*model*/, const int32_t* edge, const int32_t* start, int32_t* next, int32_t* is_edge,
+            int32_t* end, int32_t* status) {
+    *status = 0;
+    *end = 0;
+    *is_edge = 0;
+    const int32_t e = entity_record(*edge);
+    const int32_t s = *start != 0 ? entity_record(*start) : e;
+    int32_t c = (e < 0 || s < 0) ? -1 : get_index_link(s, 11);
+    const int32_t limit = walk_limit();
+    for (int32_t step = 0; step < limit; ++step) {
+        if (c < 0) {
+            *status = 1992;
+            return;
+        }
+        const int32_t t = get_entity_type(c);
+        if (t >= 0) {
+            *next = link5_word(c);
+            if (c == e || c == s)
+                *end = 1;
+            else
+                *is_edge = t == 12 ? 1 : 0;
+            return;
+        }
+        int32_t n = get_index_link(c, 10);
+        if (n == s) {
+            n = get_index_link(c, 13);
+            if (n == c) {
+                *end = 1;
+                return;
+            }
+        }
+        c = n;
+    }
+    *status = 1991;
+}
+
 void cisbpl(const int32_t* /*model*/, const int32_t* previous, int32_t* next, int32_t* end, int32_t* status) {
     *next = 0;
     *end = 0;

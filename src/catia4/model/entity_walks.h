@@ -62,6 +62,17 @@ void next_volume_member(int handle, const int32_t* entity, const int32_t* previo
 void get_entity_child(int handle, const int32_t* entity, int32_t* child, int32_t* child_type, int32_t* status);
 // The member of an entity reached through link 11: kind 0 none, 1 member, 2 of type 24.
 void cirmnp(const int32_t* model, const int32_t* entity, int32_t* member, int32_t* kind, int32_t* status);
+// One step along an edge's support ring (the ring of link 11 that holds the
+// edges sharing one geometric support and the support itself), from the
+// record of `start` (0: of the edge): connector records (negative type) are
+// passed by link 10, or by link 13 when link 10 leads back to the start
+// record; a link 13 that names the record itself ends the ring (end 1,
+// nothing found). The first record of type >= 0 is the member: next its
+// entity number, end 1 when it is the edge or the start record, else
+// is_edge 1 for an edge (type 12). Status 1992 for a missing link, 1991
+// when the step bound runs out.
+void cisedg(const int32_t* model, const int32_t* edge, const int32_t* start, int32_t* next, int32_t* is_edge,
+            int32_t* end, int32_t* status);
 // The next backplane number after `previous` (0 = first) on the root ring.
 void cisbpl(const int32_t* model, const int32_t* previous, int32_t* next, int32_t* end, int32_t* status);
 // The view of a workspace: the first type-83 record on its ring, 0 when none.

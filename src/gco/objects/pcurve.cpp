@@ -164,7 +164,14 @@ gco_pcurve* copy_pcurve(gco_pcurve** holder) {
                 return nullptr;
         }
     }
-    if (!copy) gco_error(GCO_ERR_BAD_OBJECT, "copy_pcurve");
+    if (!copy) {
+        gco_error(GCO_ERR_BAD_OBJECT, "copy_pcurve");
+        return nullptr;
+    }
+    copy->link1_low = s->link1_low;
+    copy->link2_low = s->link2_low;
+    copy->link1_high = s->link1_high;
+    copy->link2_high = s->link2_high;
     return copy;
 }
 

@@ -46,6 +46,10 @@ struct gco_pcurve {
     int16_t closed;                 // closure flag
     int16_t iges_type;              // IGES curve form number of the source
     int16_t planar;                 // planarity flag
+    uint16_t link1_low;             // face edge (u,v) curve: low 16 bits of its surface's GCO id; else 0
+    uint16_t link2_low;             // face edge (u,v) curve: low 16 bits of its 3D curve's GCO id (0 none)
+    int16_t link1_high;             // high half of the surface link (id / 65536 above 65535, else 0)
+    int16_t link2_high;             // high half of the 3D curve link
     int32_t work;                   // 0; not used by this library
     pcurve_sample_table* samples;   // owned sample table, null until the geometry library builds one
 };
@@ -63,6 +67,7 @@ struct gco_pcurve {
 //          int uniform, int rational, int closed, int iges_type, int planar).
 //          extents from the argument when trim_flag is 1, else the first and
 //          last knot (the extents pointer may then be null).
+// Every code leaves the link fields 0.
 //   other  gco_error 2; the empty pcurve is returned.
 // degree and npoints must lie in 1 to 32767 (gco_error 2 and null otherwise).
 // A null array that the code needs: gco_error 7 and null. No memory: gco_error
@@ -77,7 +82,7 @@ gco_pcurve* create_uv_line(double u0, double v0, double u1, double v1, gco_pcurv
 // New pcurve equal to the one in the holder, without its sample table: an empty
 // pcurve for a source without control points; a NURBS source copied field by
 // field; a B-spline or Bezier rebuilt from degree, npoints and points (clamped
-// knots, untrimmed, origin 0). gco_error 4 and null for an unknown type letter;
+// knots, untrimmed, origin 0). Every form keeps its four link fields. gco_error 4 and null for an unknown type letter;
 // gco_error 1 and null for an empty holder or a failed copy.
 gco_pcurve* copy_pcurve(gco_pcurve** holder);
 

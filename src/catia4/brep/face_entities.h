@@ -1,0 +1,68 @@
+// The entities of one face, one routine per kind: the base surface, an edge's
+// geometric curve, the edge itself as a curve in the surface's (u,v) space,
+// and a 3D curve computed for an edge that has none. Each routine converts one
+// CATIA element with dr_cat_ent into the next free slot (*ngco), advances it
+// and records the CATIA-to-GCO mapping; on failure the slot counter is left
+// unchanged.
+//
+// The (u,v) curve of an edge carries two links (edge_links.h): link 1 the
+// base surface's GCO id, link 2 the GCO id of the edge's 3D curve (0 when it
+// has none).
+#ifndef KW_CATIA4_BREP_FACE_ENTITIES_H
+#define KW_CATIA4_BREP_FACE_ENTITIES_H
+
+#include <cstdint>
+#include <vector>
+
+#include "catia4/brep/edge_links.h"
+#include "catia4/model/xmat.h"
+#include "catia4/read/read_context.h"
+#include "gco/gco_block.h"
+
+struct gco_pcurve;
+
+// The block a face is read into, with the drawings whose views grow with it.
+// Slots are taken at *ngco; room is made before each one (the slot array may
+// move, so callers take block->gco_data afresh after a call).
+struct FaceSlots {
+    gco_block* block = nullptr;
+    const DrawingList* drawings = nullptr;   // null: no drawings
+};
+// Room for the slots up to count - 1; false, with an error line, when the
+// block cannot grow that far.
+bool face_slot_room(FaceSlots& slots, int64_t count);
+// Whether n is an entity number of the id map (entry 0 holds minus the
+// number of entries).
+bool in_id_map(const int32_t* gco_ids, int32_t n);
+
+
+// The face's base surface (a plane or a polynomial surface) into slot *ngco;
+// *surface is the CATIA number on entry and the GCO id on return. 0; -1 no
+// memory; -3 entity information failed; -4 data not read; -5 not a plane or
+// surface; -6 conversion failed.
+int util_face_srf(int32_t model, int32_t* surface, int32_t layer, int32_t* gco_ids, FaceSlots& slots,
+                  int32_t* ngco);
+// An edge's geometric curve; *curve as for util_face_srf. A curve already read
+// during the current item is reused (no slot taken). 0; -11 information
+// failed or a composite curve; -12 data not read; -1 conversion failed.
+int util_face_crv(int32_t model, int32_t* curve, int32_t layer, std::vector<XmatCell>& xmat, int32_t* gco_ids,
+                  FaceSlots& slots, int32_t* ngco);
+// The edge as a (u,v) pcurve under an edge header, linked to the surface and
+// the curve (0 none). 0; -9 information failed; -10 not an edge; -13 data not
+// read; -1 conversion failed.
+int util_dr_edge(int32_t model, int32_t edge, int32_t surface, int32_t curve, int32_t layer,
+                 std::vector<XmatCell>& xmat, int32_t* gco_ids, FaceSlots& slots, int32_t* ngco);
+// The 3D curve of the edge's (u,v) curve on its surface, into slot *ngco with
+// the CREATED attribute. 0 made; 1 the edge's image is a single point (no
+// slot taken); -1 failure.
+int util_create_face_crv(int32_t surface, int32_t edge, double tol, FaceSlots& slots, int32_t* ngco);
+// Re-parametrises the edge's (u,v) curve from surface spans onto the distinct
+// knot values of a psurface (option `cont`); nothing for other surfaces.
+void remap_edge_uv_to_knots(gco_data* slots, int32_t surface, int32_t edge);
+// Records `other` among the layers of the geometry of faces on layer `face`
+// (option `draft`); 0, -1 without memory.
+int util_face_geom_lays(int32_t face, int32_t other);
+// The table is emptied by clear_face_layer_table (brep_readers.h) at the
+// start of every model read.
+
+#endif

@@ -1,0 +1,162 @@
+// Base surface, geometric curves, edges and computed curves of a face, and
+// the walk along an edge's support ring.
+#include <gtest/gtest.h>
+
+#include "catia4/brep/brep_read_test_support.h"
+#include "catia4/model/entity_walks.h"
+#include "gco/attribute_list.h"
+#include "gco/entity_header.h"
+#include "gco/gco_types.h"
+#include "gco/objects/pcurve.h"
+#include "geometry/curve_dispatch.h"
+
+namespace {
+
+// The plane z = 0 (its (u,v) are x and y in model units); a 10 x 10 square face of four straight edges in its
+// (u,v) space; edge 0 has the line (0,0,0)-(10,0,0) as geometric curve, edges
+// 1 and 2 share a support ring without a curve, edge 3 stands alone.
+struct SquareModel {
+    CatiaWriterModel model;
+    int plane = 0, line = 1, point = 2, face = 3;
+    int edge(int k) const { return face + 2 + k; }
+};
+
+SquareModel square_model() {
+    SquareModel s;
+    s.model.entities = {catia_plane({0, 0, 0}, {10, 0, 0}, {0, 10, 0}), catia_line({0, 0, 0}, {10, 0, 0}),
+                        catia_point(1, 2, 3)};
+    CatiaWriterFaceSpec f;
+    f.surface = s.plane;
+    f.loops = {{straight_edge(0, 0, 10, 0), straight_edge(10, 0, 10, 10), straight_edge(10, 10, 0, 10),
+                straight_edge(0, 10, 0, 0)}};
+    s.face = catia_add_face(s.model, f);
+    catia_link_support_ring(s.model, {s.edge(0), s.line});
+    catia_link_support_ring(s.model, {s.edge(1), s.edge(2)});
+    return s;
+}
+
+class FaceEntitiesTest : public BrepTest {};
+
+TEST_F(FaceEntitiesTest, BaseSurfaceTakesNextSlotAndMapsBack) {
+    SquareModel s = square_model();
+    ASSERT_TRUE(open_model(s.model));
+    int32_t surface = number(s.plane);
+    ASSERT_EQ(util_face_srf(1, &surface, 7, ids_.data(), slots_, &next_), 0);
+    EXPECT_EQ(surface, 0);
+    EXPECT_EQ(next_, 1);
+    EXPECT_EQ(ids_[number(s.plane)], 0);
+    EXPECT_EQ(all()[0].he_id, number(s.plane));
+    EXPECT_EQ(all()[0].header->entity_type, GCO_PLANE);
+    EXPECT_EQ(all()[0].header->layer_number, 7);
+
+    struct Bad {
+        int32_t entity;
+        int result;
+    } bad[] = {{number(s.point), -5}, {0, -3}, {-ids_[0] + 1, -3}};
+    for (const Bad& b : bad) {
+        int32_t e = b.entity;
+        EXPECT_EQ(util_face_srf(1, &e, 0, ids_.data(), slots_, &next_), b.result) << b.entity;
+        EXPECT_EQ(next_, 1);
+    }
+}
+
+TEST_F(FaceEntitiesTest, GeometricCurveReadOncePerItem) {
+    SquareModel s = square_model();
+    ASSERT_TRUE(open_model(s.model));
+    std::vector<XmatCell> xmat;
+    int32_t curve = number(s.line);
+    ASSERT_EQ(util_face_crv(1, &curve, 0, xmat, ids_.data(), slots_, &next_), 0);
+    EXPECT_EQ(curve, 0);
+    EXPECT_EQ(next_, 1);
+    EXPECT_EQ(all()[0].header->entity_type, GCO_STRING);
+    // Read during this item: reused, no slot taken.
+    curve = number(s.line);
+    LogCapture log;
+    ASSERT_EQ(util_face_crv(1, &curve, 0, xmat, ids_.data(), slots_, &next_), 0);
+    EXPECT_EQ(curve, 0);
+    EXPECT_EQ(next_, 1);
+    EXPECT_NE(log.text().find("existing gco curve id 0"), std::string::npos);
+    // Read before the item began: read again as a new entity.
+    item_start = 1;
+    curve = number(s.line);
+    ASSERT_EQ(util_face_crv(1, &curve, 0, xmat, ids_.data(), slots_, &next_), 0);
+    EXPECT_EQ(curve, 1);
+    EXPECT_EQ(next_, 2);
+    // A surface is not an edge's curve; an entity number outside the model fails.
+    int32_t plane = number(s.plane);
+    EXPECT_EQ(util_face_crv(1, &plane, 0, xmat, ids_.data(), slots_, &next_), -1);
+    int32_t outside = -ids_[0] + 5;
+    EXPECT_EQ(util_face_crv(1, &outside, 0, xmat, ids_.data(), slots_, &next_), -11);
+    EXPECT_EQ(next_, 2);
+    EXPECT_EQ(all()[2].header, nullptr);
+}
+
+TEST_F(FaceEntitiesTest, EdgeCarriesLinksAndComputedCurveLiesOnSurface) {
+    SquareModel s = square_model();
+    ASSERT_TRUE(open_model(s.model));
+    std::vector<XmatCell> xmat;
+    int32_t surface = number(s.plane);
+    ASSERT_EQ(util_face_srf(1, &surface, 3, ids_.data(), slots_, &next_), 0);
+    ASSERT_EQ(util_dr_edge(1, number(s.edge(1)), surface, 70000, 3, xmat, ids_.data(), slots_, &next_), 0);
+    const int32_t edge = next_ - 1;
+    EXPECT_EQ(all()[edge].header->entity_type, GCO_EDGE);
+    EXPECT_EQ(ids_[number(s.edge(1))], edge);
+    int32_t l1 = 0, l2 = 0;
+    edge_get_links(static_cast<gco_pcurve*>(all()[edge].entity), &l1, &l2);
+    EXPECT_EQ(l1, surface);
+    EXPECT_EQ(l2, 70000);
+
+    ASSERT_EQ(util_create_face_crv(surface, edge, 0.001, slots_, &next_), 0);
+    const int32_t curve = next_ - 1;
+    EXPECT_EQ(all()[curve].header->entity_type, GCO_PCURVE);
+    EXPECT_EQ(all()[curve].header->layer_number, 3);
+    EXPECT_EQ(all()[curve].he_id, surface);
+    char* created = copy_text_attribute_by_key(all(), curve, 12407);
+    ASSERT_NE(created, nullptr);
+    EXPECT_STREQ(created, "CATIA READ");
+    std::free(created);
+    double ends[6];
+    ASSERT_EQ(gco_curve_end_points(all(), curve, ends), 0);
+    const double start[3] = {10, 0, 0}, end[3] = {10, 10, 0};
+    EXPECT_LT(distance3(ends, start), 1e-6);
+    EXPECT_LT(distance3(ends + 3, end), 1e-6);
+
+    const int32_t before = next_;
+    EXPECT_EQ(util_dr_edge(1, number(s.point), surface, 0, 0, xmat, ids_.data(), slots_, &next_), -10);
+    EXPECT_EQ(util_dr_edge(1, 0, surface, 0, 0, xmat, ids_.data(), slots_, &next_), -9);
+    EXPECT_EQ(next_, before);
+    // No face took the (u,v) curve: freed here, as the face reader does.
+    auto* uv_curve = static_cast<gco_pcurve*>(all()[edge].entity);
+    free_pcurve(&uv_curve);
+    all()[edge].entity = nullptr;
+}
+
+TEST_F(FaceEntitiesTest, SupportRingWalk) {
+    SquareModel s = square_model();
+    ASSERT_TRUE(open_model(s.model));
+    int32_t model = 1, next = 0, is_edge = -1, end = -1, status = -1;
+    int32_t e1 = number(s.edge(1)), e2 = number(s.edge(2)), e3 = number(s.edge(3)), none = 0;
+    cisedg(&model, &e1, &none, &next, &is_edge, &end, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(next, e2);
+    EXPECT_EQ(is_edge, 1);
+    EXPECT_EQ(end, 0);
+    // From the member found the ring comes back to the edge: exhausted.
+    cisedg(&model, &e1, &e2, &next, &is_edge, &end, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(end, 1);
+    // An edge alone on its ring.
+    cisedg(&model, &e3, &none, &next, &is_edge, &end, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(end, 1);
+    // The geometric curve is a member, not an edge.
+    int32_t e0 = number(s.edge(0));
+    cisedg(&model, &e0, &none, &next, &is_edge, &end, &status);
+    EXPECT_EQ(next, number(s.line));
+    EXPECT_EQ(is_edge, 0);
+    int32_t outside = -5;
+    cisedg(&model, &outside, &none, &next, &is_edge, &end, &status);
+    EXPECT_EQ(status, 1992);
+}
+
+}  // namespace
