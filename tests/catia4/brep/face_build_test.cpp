@@ -261,17 +261,32 @@ TEST(FaceBuild, FaceAcrossTheSeamOfACylinder) {
     expect_settled_face(f, F, ngco, 4);
 }
 
-TEST(FaceBuild, FaceReachingTheSphereSPoleGetsAGapEdgeAlongThePole) {
+namespace {
+
+// On a sphere of radius 3 (u latitude, v longitude): the equator from v = 0
+// to pi/2, then up the meridian v = pi/2 into the north pole, then (with
+// pole_edge) an edge along the pole without a 3D curve, and down the
+// meridian v = 0 (its curve stored from the equator up). Returns the pole
+// edge's slot, or 0.
+int32_t sphere_corner(Fixture& f, bool pole_edge) {
     const double origin[3] = {0, 0, 0};
-    Fixture f(GCO_SPHERE, create_sphere(3202, 3.0, origin));
-    // u latitude, v longitude: the equator from v = 0 to pi/2, then up the
-    // meridian v = pi/2 into the north pole, and down the meridian v = 0
-    // (its curve stored from the equator up).
     const double ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
     const double h = kPi / 2;
     f.edge(uv_line(0, 0, 0, h), f.curve(GCO_CONIC, arc(origin, 3.0, 0, h, ex, ey)));
     f.edge(uv_line(0, h, h, h), f.curve(GCO_CONIC, arc(origin, 3.0, 0, h, ey, ez)));
+    const int32_t pole = pole_edge ? f.edge(uv_line(h, h, h, 0), 0) : 0;
     f.edge(uv_line(h, 0, 0, 0), f.curve(GCO_CONIC, arc(origin, 3.0, 0, h, ex, ez)));
+    return pole;
+}
+
+const double kSphereCentre[3] = {0, 0, 0};
+
+}  // namespace
+
+TEST(FaceBuild, FaceReachingTheSphereSPoleGetsAGapEdgeAlongThePole) {
+    Fixture f(GCO_SPHERE, create_sphere(3202, 3.0, kSphereCentre));
+    sphere_corner(f, false);
+    const double h = kPi / 2;
     int32_t ngco = 0;
     const int32_t F = f.next;
     ASSERT_EQ(f.build({1, 3}, &ngco), 0);
@@ -295,14 +310,8 @@ TEST(FaceBuild, FaceReachingTheSphereSPoleGetsAGapEdgeAlongThePole) {
 }
 
 TEST(FaceBuild, AnEdgeWithoutACurveIsDroppedAndItsSlotDeleted) {
-    const double origin[3] = {0, 0, 0};
-    Fixture f(GCO_SPHERE, create_sphere(3202, 3.0, origin));
-    const double ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
-    const double h = kPi / 2;
-    f.edge(uv_line(0, 0, 0, h), f.curve(GCO_CONIC, arc(origin, 3.0, 0, h, ex, ey)));
-    f.edge(uv_line(0, h, h, h), f.curve(GCO_CONIC, arc(origin, 3.0, 0, h, ey, ez)));
-    const int32_t pole = f.edge(uv_line(h, h, h, 0), 0);   // the pole itself: no 3D curve
-    f.edge(uv_line(h, 0, 0, 0), f.curve(GCO_CONIC, arc(origin, 3.0, 0, h, ex, ez)));
+    Fixture f(GCO_SPHERE, create_sphere(3202, 3.0, kSphereCentre));
+    const int32_t pole = sphere_corner(f, true);   // the pole itself: no 3D curve
     int32_t ngco = 0;
     const int32_t F = f.next;
     ASSERT_EQ(f.build({1, 4}, &ngco), 0);
