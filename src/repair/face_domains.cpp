@@ -95,3 +95,22 @@ int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]) {
     log_debug("edge_curve_end_data : not built yet - edge %d\n", edge_id);
     return -1;
 }
+
+int validate_solid(gco_data* slots, int32_t solid_id) {
+    (void)slots;
+    log_debug("validate_solid : not built yet - solid %d taken as it is\n", solid_id);
+    return 0;
+}
+
+int process_double_edges(gco_data* slots, int32_t edge_id) {
+    (void)slots;
+    log_debug("process_double_edges : not built yet - edge %d kept\n", edge_id);
+    return -1;
+}
+
+int split_single_edge_loops(gco_data* slots, int32_t face_id, int32_t* next) {
+    (void)slots;
+    (void)next;
+    log_debug("split_single_edge_loops : not built yet - face %d kept\n", face_id);
+    return -1;
+}

@@ -29,4 +29,20 @@ int trim_edge_curve_to_vertices(gco_data* slots, int32_t edge_id, double tol);
 // Not built yet: reports that at debug level and gives -1 (params unwritten).
 int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]);
 
+// 0 when the solid is acceptably defined (or validation is switched off),
+// non-zero otherwise.
+// Not built yet: reports that at debug level and gives 0 (the solid is taken
+// as it is).
+int validate_solid(gco_data* slots, int32_t solid_id);
+
+// Deals with an edge that one face uses twice (the face's entries may
+// change). 0 on success.
+// Not built yet: reports that at debug level and changes nothing (-1).
+int process_double_edges(gco_data* slots, int32_t edge_id);
+
+// Divides the curve of each single-entry loop of the face in two, taking new
+// ids from *next. 0 on success.
+// Not built yet: reports that at debug level and changes nothing (-1).
+int split_single_edge_loops(gco_data* slots, int32_t face_id, int32_t* next);
+
 #endif
