@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/message_log.h"
+#include "facet/topology_lists.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"
@@ -25,22 +26,6 @@ int type_at(const gco_block* block, int32_t id) {
 template <class T>
 const T* object_at(const gco_block* block, int32_t id) {
     return static_cast<const T*>(block->gco_data[id].entity);
-}
-
-// The number of loop entries of a face whose loop counts can be read, -1
-// when ndom, nedges or the entry arrays are missing or negative.
-int face_entry_count(const gco_face* face) {
-    if (face == nullptr || face->ndom < 0) return -1;
-    if (face->ndom == 0) return 0;
-    if (face->nedges == nullptr) return -1;
-    long total = 0;
-    for (int32_t d = 0; d < face->ndom; ++d) {
-        if (face->nedges[d] < 0) return -1;
-        total += face->nedges[d];
-        if (total > 0x7fffffffL) return -1;
-    }
-    if (total > 0 && (face->edgeptr == nullptr || face->direction == nullptr)) return -1;
-    return static_cast<int>(total);
 }
 
 // The face in slot id when it is a face with readable loops, else null.

@@ -17,6 +17,7 @@
 #include "base/message_log.h"
 #include "base/run_status.h"
 #include "facet/face_topology.h"
+#include "facet/topology_lists.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/psurface.h"
@@ -60,18 +61,6 @@ bool holds(gco_data* slots, int32_t count, int32_t id, int type) {
     return id >= 0 && id < count && slot_entity_type(slots, id) == type;
 }
 
-// Total loop entries of a face with readable loops, else -1.
-int entry_count(const gco_face* f) {
-    if (f == nullptr || f->ndom < 0 || (f->ndom > 0 && f->nedges == nullptr)) return -1;
-    long n = 0;
-    for (int32_t d = 0; d < f->ndom; ++d) {
-        if (f->nedges[d] < 0) return -1;
-        n += f->nedges[d];
-    }
-    if (n > 0x3fffffffL || (n > 0 && (f->edgeptr == nullptr || f->direction == nullptr))) return -1;
-    return static_cast<int>(n);
-}
-
 // Pole data of one face.
 struct FacePoles {
     int32_t face = -1;
@@ -97,7 +86,7 @@ void mark_shell_topology(gco_data* slots, int32_t count, int32_t size, const int
     for (int32_t j = 0; j < nfaces; ++j) {
         if (!holds(slots, count, faces[j], GCO_FACE)) continue;
         const gco_face* f = object_of<gco_face>(slots, faces[j]);
-        const int n = entry_count(f);
+        const int n = face_entry_count(f);
         for (int i = 0; i < n; ++i) {
             const int32_t e = f->edgeptr[i];
             if (e > 0 && e < size && holds(slots, count, e, GCO_EDGE)) {
@@ -200,7 +189,7 @@ int process_shell(gco_data* slots, int32_t count, int32_t size, const int32_t* f
     for (int32_t j = 0; j < nfaces; ++j) {
         if (!holds(slots, count, faces[j], GCO_FACE)) continue;
         const gco_face* f = object_of<gco_face>(slots, faces[j]);
-        const int n = entry_count(f);
+        const int n = face_entry_count(f);
         for (int i = 0; i < n; ++i) {
             const int32_t e = f->edgeptr[i];
             int32_t v = -1;
@@ -374,7 +363,7 @@ int delete_short_edge(gco_data* slots, int32_t edge_id, double tol) {
         const int32_t f = edge->faceid[k];
         if (slot_entity_type(slots, f) != GCO_FACE) continue;
         const gco_face* face = object_of<gco_face>(slots, f);
-        if (face->ndom != 1 || entry_count(face) < 0) continue;
+        if (face->ndom != 1 || face_entry_count(face) < 0) continue;
         const int n = face->nedges[0];
         if (n == 2) {
             const int32_t other = face->edgeptr[0] == edge_id ? face->edgeptr[1] : face->edgeptr[0];

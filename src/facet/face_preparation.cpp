@@ -8,6 +8,7 @@
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "facet/face_topology.h"
+#include "facet/topology_lists.h"
 #include "facet/surface_param_range.h"
 #include "facet/surface_uv_range.h"
 #include "gco/entity_dispatch.h"
@@ -38,18 +39,6 @@ T* object_of(gco_data* slots, int32_t id) {
     return static_cast<T*>(slots[id].entity);
 }
 
-// Total loop entries of a face with readable loops, else -1.
-int entry_count(const gco_face* f) {
-    if (f == nullptr || f->ndom < 0 || (f->ndom > 0 && f->nedges == nullptr)) return -1;
-    long n = 0;
-    for (int32_t d = 0; d < f->ndom; ++d) {
-        if (f->nedges[d] < 0) return -1;
-        n += f->nedges[d];
-    }
-    if (n > 0x3fffffffL || (n > 0 && (f->edgeptr == nullptr || f->direction == nullptr))) return -1;
-    return static_cast<int>(n);
-}
-
 // Edge tolerance of regenerated edge data: max(5e-5, 0.1 x chord tolerance),
 // at most 1e-4 per unit on a surface with a pole.
 double edge_tolerance(bool poles) {
@@ -62,7 +51,7 @@ double edge_tolerance(bool poles) {
 // Step 3c: every loop entry gets its (u, v) curve. 0 or -1.
 int face_edge_data(gco_data* slots, int32_t face_id) {
     gco_face* face = object_of<gco_face>(slots, face_id);
-    const int n = entry_count(face);
+    const int n = face_entry_count(face);
     if (n < 0) return -1;
     if (face->curvelist != nullptr && n > 0 && face->curvelist[0] != nullptr) {
         int result = 0;
@@ -88,7 +77,7 @@ void remove_double_edges(gco_data* slots, int32_t face_id) {
     int guard = 0;
     for (int i = 0;; ++i) {
         const gco_face* face = object_of<gco_face>(slots, face_id);
-        const int n = entry_count(face);
+        const int n = face_entry_count(face);
         if (n < 0 || i >= n || ++guard > 10000) return;
         const int32_t e = face->edgeptr[i];
         if (e <= 0) continue;
@@ -100,7 +89,7 @@ void remove_double_edges(gco_data* slots, int32_t face_id) {
             continue;
         }
         const gco_face* after = object_of<gco_face>(slots, face_id);
-        if (entry_count(after) > i && after->edgeptr[i] != e) --i;   // look at the changed entry again
+        if (face_entry_count(after) > i && after->edgeptr[i] != e) --i;   // look at the changed entry again
     }
 }
 
@@ -127,7 +116,7 @@ int rsurface_face_to_psurface(gco_data* slots, int32_t face_id, int32_t surf) {
     const double r0[4] = {0, 0, 1, 1};
     const double su = (r1[2] - r1[0]) / (r0[2] - r0[0]), sv = (r1[3] - r1[1]) / (r0[3] - r0[1]);
     gco_face* face = object_of<gco_face>(slots, face_id);
-    const int n = entry_count(face);
+    const int n = face_entry_count(face);
     for (int i = 0; i < n && face->curvelist != nullptr; ++i) {
         gco_pcurve* c = face->curvelist[i];
         if (c == nullptr || c->points == nullptr) continue;

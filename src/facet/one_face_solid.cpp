@@ -20,7 +20,7 @@
 
 #include "base/message_log.h"
 #include "facet/brep_link_check.h"
-#include "facet/vertex_edges.h"
+#include "facet/topology_lists.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
@@ -29,18 +29,6 @@
 #include "gco/objects/topology.h"
 
 namespace {
-
-// The total loop entries of a face whose loop counts can be read, else -1.
-int readable_entry_count(const gco_face* face) {
-    if (face == nullptr || face->ndom < 0 || (face->ndom > 0 && face->nedges == nullptr)) return -1;
-    long total = 0;
-    for (int32_t d = 0; d < face->ndom; ++d) {
-        if (face->nedges[d] < 0) return -1;
-        total += face->nedges[d];
-    }
-    if (total > 0x3fffffffL || (total > 0 && (face->edgeptr == nullptr || face->direction == nullptr))) return -1;
-    return static_cast<int>(total);
-}
 
 // True when the source slot holds a header and an object of the type.
 bool holds(const gco_data* slots, int32_t id, int type) {
@@ -277,7 +265,7 @@ int32_t rebuild_face_topology(gco_data* slots, int face_id, int mode, gco_block*
     if (mode == 1 && (slots != block->gco_data || face_id >= block->num_ents)) return -1;
     if (slot_entity_type(slots, face_id) != GCO_FACE) return -1;
     const gco_face* face = static_cast<const gco_face*>(slots[face_id].entity);
-    const int total = readable_entry_count(face);
+    const int total = face_entry_count(face);
     if (total < 0) return -1;
 
     // The face must be listed by the solid it names.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/message_log.h"
-#include "facet/vertex_edges.h"
+#include "facet/topology_lists.h"
 #include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"

@@ -31,16 +31,6 @@ T* object(const gco_block& b, int32_t id) {
     return static_cast<T*>(b.gco_data[id].entity);
 }
 
-int32_t put(gco_block* block, int type, void* object, char usage = 'g') {
-    if (block->num_ents >= block->max_ents) grow_gco_block(block, 8);
-    const int32_t id = block->num_ents++;
-    block->gco_data[id].he_id = id;
-    block->gco_data[id].tg_id = 0;
-    block->gco_data[id].header = create_entity_header(600, type, 1, 'm', 'y', 'y', usage);
-    block->gco_data[id].entity = object;
-    return id;
-}
-
 gco_string* segment(const double a[3], const double b[3]) {
     const double p[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
     return create_string(303, p, 304);
@@ -58,7 +48,7 @@ struct SplitCone {
     int32_t solid, A1, A2, B1, B2, S1, S2, Z, C1, C2, F1, F2, base;
     explicit SplitCone(const double a1[3], const double a2[3]) {
         block = make_test_block(40);
-        put(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');   // id 0 means none
+        append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');   // id 0 means none
         const int32_t first = block.num_ents;
         // Ids: A1 A2 B1 B2, curves of S1 S2 Z C1 C2, edges S1 S2 Z C1 C2,
         // cone, plane, F1 F2 base, solid.
@@ -78,18 +68,18 @@ struct SplitCone {
         solid = first + 19;
         const double b1[3] = {1, 0, 2}, b2[3] = {-1, 0, 2};
         const int32_t la1[2] = {S1, Z}, la2[2] = {Z, S2}, lb1[3] = {S1, C1, C2}, lb2[3] = {C1, S2, C2};
-        put(&block, GCO_VERTEX, create_vertex(2300, a1, solid, 2, la1));
-        put(&block, GCO_VERTEX, create_vertex(2300, a2, solid, 2, la2));
-        put(&block, GCO_VERTEX, create_vertex(2300, b1, solid, 3, lb1));
-        put(&block, GCO_VERTEX, create_vertex(2300, b2, solid, 3, lb2));
-        put(&block, GCO_STRING, segment(a1, b1));
-        put(&block, GCO_STRING, segment(a2, b2));
-        put(&block, GCO_STRING, segment(a1, a2));
-        put(&block, GCO_STRING, segment(b1, b2));
-        put(&block, GCO_STRING, segment(b2, b1));
+        append_test_entity(&block, GCO_VERTEX, create_vertex(2300, a1, solid, 2, la1));
+        append_test_entity(&block, GCO_VERTEX, create_vertex(2300, a2, solid, 2, la2));
+        append_test_entity(&block, GCO_VERTEX, create_vertex(2300, b1, solid, 3, lb1));
+        append_test_entity(&block, GCO_VERTEX, create_vertex(2300, b2, solid, 3, lb2));
+        append_test_entity(&block, GCO_STRING, segment(a1, b1));
+        append_test_entity(&block, GCO_STRING, segment(a2, b2));
+        append_test_entity(&block, GCO_STRING, segment(a1, a2));
+        append_test_entity(&block, GCO_STRING, segment(b1, b2));
+        append_test_entity(&block, GCO_STRING, segment(b2, b1));
         auto edge = [&](int32_t curve, int32_t fa, int32_t fb, int32_t va, int32_t vb) {
             const int32_t faces[2] = {fa, fb}, verts[2] = {va, vb};
-            put(&block, GCO_EDGE, create_edge(2200, curve, 2, faces, verts));
+            append_test_entity(&block, GCO_EDGE, create_edge(2200, curve, 2, faces, verts));
         };
         edge(first + 4, F1, F2, A1, B1);
         edge(first + 5, F1, F2, A2, B2);
@@ -97,9 +87,9 @@ struct SplitCone {
         edge(first + 7, F1, base, B1, B2);
         edge(first + 8, F2, base, B2, B1);
         const double centre[3] = {0, 0, 2};
-        put(&block, GCO_CONE, create_cone(3102, 1.0, std::atan(0.5), centre));
+        append_test_entity(&block, GCO_CONE, create_cone(3102, 1.0, std::atan(0.5), centre));
         const double org[3] = {0, 0, 2}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
-        put(&block, GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 2.0, org, x, y));
+        append_test_entity(&block, GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 2.0, org, x, y));
         auto face = [&](int32_t surf, std::vector<std::pair<int32_t, int32_t>> loop) {
             gco_face* f = create_face(2100, solid, surf, 1, static_cast<int>(loop.size()), 1);
             f->nedges[0] = static_cast<int32_t>(loop.size());
@@ -107,13 +97,13 @@ struct SplitCone {
                 f->edgeptr[k] = loop[k].first;
                 f->direction[k] = loop[k].second;
             }
-            put(&block, GCO_FACE, f);
+            append_test_entity(&block, GCO_FACE, f);
         };
         face(cone, {{S1, 1}, {C1, 1}, {S2, -1}, {Z, -1}});
         face(cone, {{S1, -1}, {Z, 1}, {S2, 1}, {C2, 1}});
         face(plane, {{C2, -1}, {C1, -1}});
         const int32_t nf[1] = {3}, fid[3] = {F1, F2, base};
-        put(&block, GCO_BREP, create_bsolid(2400, 1, 1, nf, fid), 'n');
+        append_test_entity(&block, GCO_BREP, create_bsolid(2400, 1, 1, nf, fid), 'n');
     }
     ~SplitCone() { free_gco_block(&block); }
     gco_vertex* vertex(int32_t id) { return object<gco_vertex>(block, id); }
@@ -175,18 +165,18 @@ TEST(DegenerateSurface, FarVerticesAndBadSolidsAreLeft) {
 
 TEST(ShortEdge, LengthOfTheCurveCounts) {
     gco_block block = make_test_block(16);
-    put(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
     const double p[3] = {0, 0, 0}, q[3] = {0.01, 0, 0};
     const int32_t none[1] = {0};
-    const int32_t v0 = put(&block, GCO_VERTEX, create_vertex(2300, p, 0, 0, none));
-    const int32_t v1 = put(&block, GCO_VERTEX, create_vertex(2300, q, 0, 0, none));
-    const int32_t straight = put(&block, GCO_STRING, segment(p, q));
+    const int32_t v0 = append_test_entity(&block, GCO_VERTEX, create_vertex(2300, p, 0, 0, none));
+    const int32_t v1 = append_test_entity(&block, GCO_VERTEX, create_vertex(2300, q, 0, 0, none));
+    const int32_t straight = append_test_entity(&block, GCO_STRING, segment(p, q));
     // A loop out to x = 5 and back: the vertices are close, the curve long.
     const double loop[12] = {0, 0, 0, 5, 0, 0, 5, 1, 0, 0.01, 0, 0};
-    const int32_t looped = put(&block, GCO_STRING, create_string(301, 4, loop, 304));
+    const int32_t looped = append_test_entity(&block, GCO_STRING, create_string(301, 4, loop, 304));
     const int32_t faces[2] = {-1, -1}, verts[2] = {v0, v1};
-    const int32_t e1 = put(&block, GCO_EDGE, create_edge(2200, straight, 0, faces, verts));
-    const int32_t e2 = put(&block, GCO_EDGE, create_edge(2200, looped, 0, faces, verts));
+    const int32_t e1 = append_test_entity(&block, GCO_EDGE, create_edge(2200, straight, 0, faces, verts));
+    const int32_t e2 = append_test_entity(&block, GCO_EDGE, create_edge(2200, looped, 0, faces, verts));
     struct Case {
         int32_t edge;
         double tol;
@@ -200,17 +190,17 @@ TEST(ShortEdge, LengthOfTheCurveCounts) {
 
 TEST(PoleMerge, OneHitAndSeveralHits) {
     gco_block block = make_test_block(16);
-    put(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
     // A bilinear psurface 2 x 2 over the unit square whose u_min side is a pole
     // at (0, 0, 0) in a face with code u 1 (4 x 1 + 0 = 4).
     const double net[16] = {0, 0, 0, 1, 1, 0, 0, 1, 0.001, 0.002, 0, 1, 1, 1, 0, 1};
     const double uk[2] = {0, 1}, vk[2] = {0, 1}, zero[3] = {0, 0, 0};
-    const int32_t surf = put(&block, GCO_PSURFACE,
+    const int32_t surf = append_test_entity(&block, GCO_PSURFACE,
                              create_psurface(802, 1, 1, 2, 2, net, 0.0, uk, vk, zero, 0, 0, 0, 0, 0, 0, 0));
-    const int32_t face = put(&block, GCO_FACE, create_face(2100, 0, surf, 0, 0, 1));
+    const int32_t face = append_test_entity(&block, GCO_FACE, create_face(2100, 0, surf, 0, 0, 1));
     const double p[3] = {0.01, 0.01, 0.01};
     const int32_t none[1] = {0};
-    const int32_t v = put(&block, GCO_VERTEX, create_vertex(2300, p, 0, 0, none));
+    const int32_t v = append_test_entity(&block, GCO_VERTEX, create_vertex(2300, p, 0, 0, none));
     // Face index 0: the psurface face, poles (0,0,0) and (0,0,1); face index
     // 1: a face of code 3 in v with poles (0, 0, 0.002) and (5, 5, 5).
     const double poles[12] = {0, 0, 0, 0, 0, 1, 0, 0, 0.002, 5, 5, 5};

@@ -27,35 +27,25 @@ T* object(const gco_block& b, int32_t id) {
     return static_cast<T*>(b.gco_data[id].entity);
 }
 
-int32_t put(gco_block* block, int type, void* object, char usage = 'g') {
-    if (block->num_ents >= block->max_ents) grow_gco_block(block, 8);
-    const int32_t id = block->num_ents++;
-    block->gco_data[id].he_id = 1000 + id;
-    block->gco_data[id].tg_id = 0;
-    block->gco_data[id].header = create_entity_header(600, type, 7, 'm', 'y', 'y', usage);
-    block->gco_data[id].entity = object;
-    return id;
-}
-
 // A one-face solid on a cylinder with a seam edge S (V0 to V1), a circle C1 at
 // V1 and a circle C0 at V0; the loop is S, C1, -S, -C0. Returns the face id.
 int32_t append_seam_face(gco_block* block) {
-    if (block->num_ents == 0) put(block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');   // id 0 means none
+    if (block->num_ents == 0) append_test_entity(block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');   // id 0 means none
     const int32_t base = block->num_ents;
     // ids: V0, V1, curves S C1 C0, edges S C1 C0, surface, face, solid
     const int32_t V0 = base, V1 = base + 1, S = base + 5, C1 = base + 6, C0 = base + 7, surf = base + 8,
                   face = base + 9, solid = base + 10;
     const double p0[3] = {1, 0, 0}, p1[3] = {1, 0, 2};
     const int32_t l0[3] = {S, C0, C0}, l1[3] = {S, C1, C1};
-    put(block, GCO_VERTEX, create_vertex(2300, p0, solid, 3, l0));
-    put(block, GCO_VERTEX, create_vertex(2300, p1, solid, 3, l1));
-    for (int k = 0; k < 3; ++k) put(block, GCO_STRING, create_string(302, 1.0, 0.0, 0.0, 1.0, 0.0, 2.0, 304));
+    append_test_entity(block, GCO_VERTEX, create_vertex(2300, p0, solid, 3, l0));
+    append_test_entity(block, GCO_VERTEX, create_vertex(2300, p1, solid, 3, l1));
+    for (int k = 0; k < 3; ++k) append_test_entity(block, GCO_STRING, create_string(302, 1.0, 0.0, 0.0, 1.0, 0.0, 2.0, 304));
     const int32_t twice[2] = {face, face}, once[1] = {face};
     const int32_t vs[2] = {V0, V1}, v11[2] = {V1, V1}, v00[2] = {V0, V0};
-    put(block, GCO_EDGE, create_edge(2200, base + 2, 2, twice, vs));
-    put(block, GCO_EDGE, create_edge(2200, base + 3, 1, once, v11));
-    put(block, GCO_EDGE, create_edge(2200, base + 4, 1, once, v00));
-    put(block, GCO_CYLINDER, create_cylinder(-1));
+    append_test_entity(block, GCO_EDGE, create_edge(2200, base + 2, 2, twice, vs));
+    append_test_entity(block, GCO_EDGE, create_edge(2200, base + 3, 1, once, v11));
+    append_test_entity(block, GCO_EDGE, create_edge(2200, base + 4, 1, once, v00));
+    append_test_entity(block, GCO_CYLINDER, create_cylinder(-1));
     gco_face* f = create_face(2100, solid, surf, 1, 4, 1);
     f->nedges[0] = 4;
     const int32_t entries[4] = {S, C1, S, C0}, dirs[4] = {1, 1, -1, -1};
@@ -63,9 +53,9 @@ int32_t append_seam_face(gco_block* block) {
         f->edgeptr[k] = entries[k];
         f->direction[k] = dirs[k];
     }
-    put(block, GCO_FACE, f);
+    append_test_entity(block, GCO_FACE, f);
     const int32_t nf[1] = {1}, fid[1] = {face};
-    put(block, GCO_OPEN_SOLID, create_bsolid(2400, 1, 1, nf, fid), 'n');
+    append_test_entity(block, GCO_OPEN_SOLID, create_bsolid(2400, 1, 1, nf, fid), 'n');
     return face;
 }
 
@@ -123,7 +113,7 @@ TEST(OneFaceSolid, CubeFaceIntoOtherBlock) {
 TEST(OneFaceSolid, SameBlockThatMustGrow) {
     gco_block block = make_test_block(64);
     const TestSolid cube = append_test_cube(&block);
-    while (block.num_ents < block.max_ents) put(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    while (block.num_ents < block.max_ents) append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
     const int32_t k = block.num_ents;
     int32_t solid = -1;
     ASSERT_EQ(rebuild_face_topology(block.gco_data, cube.faces[0], 1, &block, &solid), 0);
@@ -164,24 +154,24 @@ TEST(OneFaceSolid, SeamEdgeBecomesOneEdgeWithTwoUses) {
 TEST(OneFaceSolid, VertexLoopAndClosedEdgeLoop) {
     // A disc face: one loop of a single closed edge, one loop of a vertex.
     gco_block source = make_test_block(16);
-    put(&source, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');   // id 0 means none
+    append_test_entity(&source, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');   // id 0 means none
     const int32_t b = source.num_ents;
     const int32_t V = b, P = b + 1, C = b + 2, E = b + 3, surf = b + 4, face = b + 5, solid = b + 6;
     const double p[3] = {1, 0, 0}, q[3] = {0, 0, 0};
     const int32_t le[1] = {E}, other[1] = {99};
-    put(&source, GCO_VERTEX, create_vertex(2300, p, solid, 1, le));
-    put(&source, GCO_VERTEX, create_vertex(2300, q, solid, 1, other));
-    put(&source, GCO_STRING, create_string(302, 1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 304));
+    append_test_entity(&source, GCO_VERTEX, create_vertex(2300, p, solid, 1, le));
+    append_test_entity(&source, GCO_VERTEX, create_vertex(2300, q, solid, 1, other));
+    append_test_entity(&source, GCO_STRING, create_string(302, 1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 304));
     const int32_t once[1] = {face}, vv[2] = {V, V};
-    put(&source, GCO_EDGE, create_edge(2200, C, 1, once, vv));
-    put(&source, GCO_PLANE, create_plane(-1));
+    append_test_entity(&source, GCO_EDGE, create_edge(2200, C, 1, once, vv));
+    append_test_entity(&source, GCO_PLANE, create_plane(-1));
     gco_face* f = create_face(2100, solid, surf, 2, 2, 1);
     f->nedges[0] = f->nedges[1] = 1;
     f->edgeptr[0] = E;
     f->edgeptr[1] = -P;
-    put(&source, GCO_FACE, f);
+    append_test_entity(&source, GCO_FACE, f);
     const int32_t nf[1] = {1}, fid[1] = {face};
-    put(&source, GCO_OPEN_SOLID, create_bsolid(2400, 1, 1, nf, fid), 'n');
+    append_test_entity(&source, GCO_OPEN_SOLID, create_bsolid(2400, 1, 1, nf, fid), 'n');
 
     gco_block target = make_test_block(4);
     int32_t out = -1;

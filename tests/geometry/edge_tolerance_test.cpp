@@ -51,12 +51,7 @@ struct EdgeCase {
         add(GCO_EDGE, create_edge(2200, 6, 0, faces, verts));
     }
     ~EdgeCase() { free_gco_block(&block); }
-    void add(int type, void* object) {
-        const int32_t id = block.num_ents++;
-        block.gco_data[id].he_id = id;
-        block.gco_data[id].header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'g');
-        block.gco_data[id].entity = object;
-    }
+    void add(int type, void* object) { append_test_entity(&block, type, object); }
     gco_data* slots() { return block.gco_data; }
     // Largest distance of the curve (21 points) from the plane and from the
     // cylinder x^2 + y^2 = 4.

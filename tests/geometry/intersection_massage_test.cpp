@@ -43,12 +43,7 @@ struct Surfaces {
         add(GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 3.0, o3, x, y));
     }
     ~Surfaces() { free_gco_block(&block); }
-    void add(int type, void* object) {
-        const int32_t id = block.num_ents++;
-        block.gco_data[id].he_id = id;
-        block.gco_data[id].header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'n');
-        block.gco_data[id].entity = object;
-    }
+    void add(int type, void* object) { append_test_entity(&block, type, object, 'n'); }
     gco_data* slots() { return block.gco_data; }
 };
 

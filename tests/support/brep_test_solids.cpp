@@ -35,6 +35,12 @@ std::pair<int, int> ordered(int a, int b) { return {std::min(a, b), std::max(a, 
 
 }  // namespace
 
+int32_t append_test_entity(gco_block* block, int type, void* object, char usage) {
+    const int32_t id = reserve(block, 1);
+    put(block, id, type, object, usage);
+    return id;
+}
+
 gco_block make_test_block(int32_t n) {
     gco_block block{};
     block.source_system = 1;

@@ -27,6 +27,11 @@ struct TestSolid {
 // times size; edge k runs from its smaller vertex number to its larger.
 TestSolid append_test_cube(gco_block* block, double size = 1.0, int solid_type = 26);
 
+// Appends object under a new header of the type (layer 1, model space, usage
+// as given) in the next slot, with he_id its id and tg_id 0; the block grows as
+// needed. The new id.
+int32_t append_test_entity(gco_block* block, int type, void* object, char usage = 'g');
+
 // A new block with room for n slots (source system 1); free with free_gco_block.
 gco_block make_test_block(int32_t n = 64);
 

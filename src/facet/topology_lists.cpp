@@ -1,5 +1,5 @@
-// Edge list of a vertex (see vertex_edges.h).
-#include "facet/vertex_edges.h"
+// Lists of the topology objects (see topology_lists.h).
+#include "facet/topology_lists.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,4 +21,15 @@ int vertex_add_edge(gco_data* slots, int32_t vertex_id, int32_t edge_id) {
     vertex->edgelist = list;
     vertex->ncurves = n + 1;
     return 0;
+}
+
+int face_entry_count(const gco_face* face) {
+    if (face == nullptr || face->ndom < 0 || (face->ndom > 0 && face->nedges == nullptr)) return -1;
+    long total = 0;
+    for (int32_t d = 0; d < face->ndom; ++d) {
+        if (face->nedges[d] < 0) return -1;
+        total += face->nedges[d];
+    }
+    if (total > 0x3fffffffL || (total > 0 && (face->edgeptr == nullptr || face->direction == nullptr))) return -1;
+    return static_cast<int>(total);
 }
