@@ -61,6 +61,23 @@ bool holds(gco_data* slots, int32_t count, int32_t id, int type) {
     return id >= 0 && id < count && slot_entity_type(slots, id) == type;
 }
 
+// Calls fn(position in the shell, face, entry index) for every loop entry of
+// the shell's readable faces, in order, until fn gives non-zero; that value,
+// or 0.
+template <class Fn>
+int for_each_shell_entry(gco_data* slots, int32_t count, const int32_t* faces, int32_t nfaces, Fn fn) {
+    for (int32_t j = 0; j < nfaces; ++j) {
+        if (!holds(slots, count, faces[j], GCO_FACE)) continue;
+        const gco_face* f = object_of<gco_face>(slots, faces[j]);
+        const int n = face_entry_count(f);
+        for (int i = 0; i < n; ++i) {
+            const int status = fn(j, f, i);
+            if (status != 0) return status;
+        }
+    }
+    return 0;
+}
+
 // Pole data of one face.
 struct FacePoles {
     int32_t face = -1;
@@ -83,21 +100,17 @@ struct ShellMarks {
 void mark_shell_topology(gco_data* slots, int32_t count, int32_t size, const int32_t* faces, int32_t nfaces,
                          ShellMarks& m) {
     m.marks.assign(static_cast<size_t>(size), -10);
-    for (int32_t j = 0; j < nfaces; ++j) {
-        if (!holds(slots, count, faces[j], GCO_FACE)) continue;
-        const gco_face* f = object_of<gco_face>(slots, faces[j]);
-        const int n = face_entry_count(f);
-        for (int i = 0; i < n; ++i) {
-            const int32_t e = f->edgeptr[i];
-            if (e > 0 && e < size && holds(slots, count, e, GCO_EDGE)) {
-                m.marks[e] = -1;
-                for (int32_t v : object_of<gco_edge>(slots, e)->vertid)
-                    if (v >= 0 && v < size) m.marks[v] = -2;
-            } else if (e < 0 && e != INT32_MIN && -e < size) {
-                m.marks[-e] = -2;
-            }
+    for_each_shell_entry(slots, count, faces, nfaces, [&](int32_t, const gco_face* f, int i) {
+        const int32_t e = f->edgeptr[i];
+        if (e > 0 && e < size && holds(slots, count, e, GCO_EDGE)) {
+            m.marks[e] = -1;
+            for (int32_t v : object_of<gco_edge>(slots, e)->vertid)
+                if (v >= 0 && v < size) m.marks[v] = -2;
+        } else if (e < 0 && e != INT32_MIN && -e < size) {
+            m.marks[-e] = -2;
         }
-    }
+        return 0;
+    });
     for (int32_t id = 0; id < size; ++id) {
         if (m.marks[id] == -1) ++m.edge_count;
         if (m.marks[id] != -2) continue;
@@ -186,35 +199,32 @@ int process_shell(gco_data* slots, int32_t count, int32_t size, const int32_t* f
     ShellMarks m;
     mark_shell_topology(slots, count, size, faces, nfaces, m);
 
-    for (int32_t j = 0; j < nfaces; ++j) {
-        if (!holds(slots, count, faces[j], GCO_FACE)) continue;
-        const gco_face* f = object_of<gco_face>(slots, faces[j]);
-        const int n = face_entry_count(f);
-        for (int i = 0; i < n; ++i) {
-            const int32_t e = f->edgeptr[i];
-            int32_t v = -1;
-            if (e < 0 && e != INT32_MIN) {
-                v = -e;
-                if (v < size && m.marks[v] >= 0 && !m.uses[m.marks[v]].empty()) {
-                    progress_line("Error in vertex topology check for degenerate surface\n");
+    const int status = for_each_shell_entry(slots, count, faces, nfaces, [&](int32_t j, const gco_face* f, int i) {
+        const int32_t e = f->edgeptr[i];
+        int32_t v = -1;
+        if (e < 0 && e != INT32_MIN) {
+            v = -e;
+            if (v < size && m.marks[v] >= 0 && !m.uses[m.marks[v]].empty()) {
+                progress_line("Error in vertex topology check for degenerate surface\n");
+                return -1;
+            }
+        } else if (e > 0 && holds(slots, count, e, GCO_EDGE)) {
+            const gco_edge* edge = object_of<gco_edge>(slots, e);
+            v = edge->vertid[f->direction[i] >= 1 ? 0 : 1];
+            if (holds(slots, count, v, GCO_VERTEX) && v < size && m.marks[v] >= 0) {
+                const gco_vertex* vx = object_of<gco_vertex>(slots, v);
+                if (static_cast<int>(m.uses[m.marks[v]].size()) >= vx->ncurves) {
+                    progress_line("Error in vertex gco_id %d x,y,z %g, %g, %g topology check for degenerate "
+                                  "surfaces\n",
+                                  v, vx->org[0], vx->org[1], vx->org[2]);
                     return -1;
                 }
-            } else if (e > 0 && holds(slots, count, e, GCO_EDGE)) {
-                const gco_edge* edge = object_of<gco_edge>(slots, e);
-                v = edge->vertid[f->direction[i] >= 1 ? 0 : 1];
-                if (holds(slots, count, v, GCO_VERTEX) && v < size && m.marks[v] >= 0) {
-                    const gco_vertex* vx = object_of<gco_vertex>(slots, v);
-                    if (static_cast<int>(m.uses[m.marks[v]].size()) >= vx->ncurves) {
-                        progress_line("Error in vertex gco_id %d x,y,z %g, %g, %g topology check for degenerate "
-                                      "surfaces\n",
-                                      v, vx->org[0], vx->org[1], vx->org[2]);
-                        return -1;
-                    }
-                }
             }
-            if (v >= 0 && v < size && m.marks[v] >= 0) m.uses[m.marks[v]].push_back(first_index + j);
         }
-    }
+        if (v >= 0 && v < size && m.marks[v] >= 0) m.uses[m.marks[v]].push_back(first_index + j);
+        return 0;
+    });
+    if (status != 0) return -1;
 
     int result = 0;
     for (int k = 0; k < m.vertex_count; ++k) {

@@ -105,6 +105,14 @@ int split_degenerate_edges(int32_t face_id, gco_block* block) {
     return 0;
 }
 
+// The surface converters behind the analytic-surface conversions are not
+// available: the conversion reports that and leaves the surface.
+int conversion_not_available(gco_data* slots, const char* name, int32_t face_id, int32_t surf) {
+    (void)slots;
+    log_debug("%s : not built yet - face %d keeps surface %d\n", name, face_id, surf);
+    return -1;
+}
+
 }  // namespace
 
 int rsurface_face_to_psurface(gco_data* slots, int32_t face_id, int32_t surf) {
@@ -135,27 +143,19 @@ int rsurface_face_to_psurface(gco_data* slots, int32_t face_id, int32_t surf) {
 }
 
 int cone_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
-    (void)slots;
-    log_debug("cone_face_to_srevolution : not built yet - face %d keeps cone %d\n", face_id, surf);
-    return -1;
+    return conversion_not_available(slots, "cone_face_to_srevolution", face_id, surf);
 }
 
 int cylinder_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
-    (void)slots;
-    log_debug("cylinder_face_to_srevolution : not built yet - face %d keeps cylinder %d\n", face_id, surf);
-    return -1;
+    return conversion_not_available(slots, "cylinder_face_to_srevolution", face_id, surf);
 }
 
 int sphere_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
-    (void)slots;
-    log_debug("sphere_face_to_srevolution : not built yet - face %d keeps sphere %d\n", face_id, surf);
-    return -1;
+    return conversion_not_available(slots, "sphere_face_to_srevolution", face_id, surf);
 }
 
 int torus_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
-    (void)slots;
-    log_debug("torus_face_to_srevolution : not built yet - face %d keeps torus %d\n", face_id, surf);
-    return -1;
+    return conversion_not_available(slots, "torus_face_to_srevolution", face_id, surf);
 }
 
 int prepare_face_for_ogl(gco_block* block, int32_t solid_id) {
@@ -207,39 +207,23 @@ int prepare_face_for_ogl(gco_block* block, int32_t solid_id) {
             gco_data* slots = block->gco_data;
             if (face_edge_data(slots, f) != 0) result = -1;
             const int32_t surf = object_of<gco_face>(slots, f)->surfid;
-            switch (slot_entity_type(slots, surf)) {
-                case GCO_RSURFACE:
-                    if (rsurface_face_to_psurface(slots, f, surf) != 0) {
-                        log_error("Error in conversion of rsurface to psurf\n");
-                        result = -1;
-                    }
-                    break;
-                case GCO_CYLINDER:
-                    if (cylinder_face_to_srevolution(slots, f, surf) != 0) {
-                        log_error("Error in conversion of cylinder to srev\n");
-                        result = -1;
-                    }
-                    break;
-                case GCO_CONE:
-                    if (cone_face_to_srevolution(slots, f, surf) != 0) {
-                        log_error("Error in conversion of cone to srev\n");
-                        result = -1;
-                    }
-                    break;
-                case GCO_SPHERE:
-                    if (sphere_face_to_srevolution(slots, f, surf) != 0) {
-                        log_error("Error in conversion of sphere to srev\n");
-                        result = -1;
-                    }
-                    break;
-                case GCO_TORUS:
-                    if (torus_face_to_srevolution(slots, f, surf) != 0) {
-                        log_error("Error in conversion of torus to srev\n");
-                        result = -1;
-                    }
-                    break;
-                default:
-                    break;
+            struct Conversion {
+                int type;                                        // surface type converted
+                int (*convert)(gco_data*, int32_t, int32_t);     // the face conversion
+                const char* failure;                             // its error message
+            };
+            static const Conversion conversions[] = {
+                {GCO_RSURFACE, rsurface_face_to_psurface, "Error in conversion of rsurface to psurf\n"},
+                {GCO_CYLINDER, cylinder_face_to_srevolution, "Error in conversion of cylinder to srev\n"},
+                {GCO_CONE, cone_face_to_srevolution, "Error in conversion of cone to srev\n"},
+                {GCO_SPHERE, sphere_face_to_srevolution, "Error in conversion of sphere to srev\n"},
+                {GCO_TORUS, torus_face_to_srevolution, "Error in conversion of torus to srev\n"},
+            };
+            const int type = slot_entity_type(slots, surf);
+            for (const Conversion& c : conversions) {
+                if (c.type != type || c.convert(slots, f, surf) == 0) continue;
+                log_error("%s", c.failure);
+                result = -1;
             }
         }
     }
