@@ -328,7 +328,12 @@ int process_degenerate_surface(gco_data* slots, int32_t solid_id, int32_t* count
     std::set<int32_t> seen;
     for (int32_t e : short_edges) {
         if (!seen.insert(e).second) continue;
-        if (!holds(slots, ents, e, GCO_EDGE) || is_short_edge(slots, e, 2.5 * tol) != 1) continue;
+        if (!holds(slots, ents, e, GCO_EDGE)) continue;
+        // The deletion reads the edge's faces and vertices: they must lie in the block.
+        const gco_edge* edge = object_of<gco_edge>(slots, e);
+        bool inside = edge->vertid[0] >= 0 && edge->vertid[0] < ents && edge->vertid[1] >= 0 && edge->vertid[1] < ents;
+        for (int k = 0; k < 2; ++k) inside = inside && edge->faceid[k] < ents;
+        if (!inside || is_short_edge(slots, e, 2.5 * tol) != 1) continue;
         const int r = delete_short_edge(slots, e, 2.5 * tol);
         result += r;
         if (r == 0) ++deleted;
