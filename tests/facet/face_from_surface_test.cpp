@@ -13,6 +13,7 @@
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
+#include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
@@ -227,6 +228,14 @@ TEST(FaceFromSurface, NoSurfaceOrNoRoomIsRefused) {
     EXPECT_EQ(make_face_from_surface(&s.block, 0, &solid, &next), -1);    // no room for 14 ids
     EXPECT_EQ(solid, -1);
     EXPECT_EQ(s.block.num_ents, 1);
+    // A curve where the surface should be gives no face and leaves no entity.
+    BareSurface curve(GCO_STRING, create_string(302, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 304));
+    next = 1;
+    EXPECT_EQ(make_face_from_surface(&curve.block, 0, &solid, &next), -1);
+    EXPECT_EQ(solid, -1);
+    EXPECT_EQ(next, 1);
+    EXPECT_EQ(curve.block.num_ents, 1);
+    for (int32_t id = 1; id < curve.block.max_ents; ++id) EXPECT_EQ(curve.block.gco_data[id].header, nullptr) << id;
 }
 
 }  // namespace

@@ -65,6 +65,16 @@ TEST(FacePreparation, UnconvertibleSurfaceIsReportedOthersGoOn) {
     free_gco_block(&block);
 }
 
+TEST(FacePreparation, EdgeWithoutCurveFailsItsFaceOnly) {
+    gco_block block = make_test_block(64);
+    const TestSolid cube = append_test_cube(&block);
+    static_cast<gco_edge*>(block.gco_data[cube.edges[0]].entity)->curvid = 0;   // slot 0 holds a point
+    EXPECT_EQ(prepare_face_for_ogl(&block, cube.solid), -1);
+    // Faces without that edge still got their curves.
+    for (int k = 0; k < 4; ++k) EXPECT_NE(object<gco_face>(block, cube.faces[1])->curvelist[k], nullptr);
+    free_gco_block(&block);
+}
+
 TEST(FacePreparation, BadSolidIsRefused) {
     gco_block block = make_test_block(64);
     const TestSolid cube = append_test_cube(&block);
