@@ -423,3 +423,20 @@ int delete_short_edge(gco_data* slots, int32_t edge_id, double tol) {
     }
     return 0;
 }
+
+int split_solid_degenerate_edges(gco_data* slots, int32_t solid_id) {
+    (void)slots;
+    log_debug("split_solid_degenerate_edges : not built yet - edges of solid %d not split\n", solid_id);
+    return 0;
+}
+
+int split_all_degenerate_edges(gco_block* block) {
+    if (block == nullptr || block->gco_data == nullptr) return 0;
+    int sum = 0;
+    for (int32_t id = 0; id < block->num_ents; ++id) {
+        const int type = slot_entity_type(block->gco_data, id);
+        if (block->gco_data[id].he_id >= 0 && (type == GCO_BREP || type == GCO_OPEN_SOLID))
+            sum += split_solid_degenerate_edges(block->gco_data, id);
+    }
+    return sum;
+}
