@@ -234,14 +234,6 @@ int face_uv_bounds(const gco_face* face, double box[4]) {
     return any ? 0 : -1;
 }
 
-int32_t rebuild_face_topology(gco_data* slots, int face_id, int mode, gco_block* block, int32_t* new_id) {
-    (void)slots;
-    (void)block;
-    (void)new_id;
-    log_debug("rebuild_face_topology : not built yet - face %d not extracted (mode %d)\n", face_id, mode);
-    return -1;
-}
-
 int32_t max_solid_entity_id(gco_data* slots, int num_ents, int solid_id) {
     if (!slots || solid_id < 0 || solid_id >= num_ents || !slots[solid_id].header) return -1;
     const int type = slots[solid_id].header->entity_type;

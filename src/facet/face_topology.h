@@ -51,11 +51,19 @@ int pcurves_match(const gco_pcurve* a, const gco_pcurve* b, double tol);
 // unwritten when the face has no curve.
 int face_uv_bounds(const gco_face* face, double box[4]);
 
-// Appends to the block a standalone open solid with one shell holding a new
-// face on a copy of face face_id's surface, with new edges and vertices, and
-// stores its id in *new_id. 0; -1 when the slot is not a face of a solid; -3
-// when the block cannot grow.
-// Not built yet: reports that at debug level, appends nothing and returns -1.
+// Copies face face_id of a B-rep or open solid, with its surface, edges, edge
+// curves and vertices, into block as an open solid of its own holding exactly
+// that face: the new edges name only the new face, the new vertices only the
+// new edges and the new solid, and every stored id points into block. slots
+// are the source entities; mode 1 when they are block's own (they are read
+// again after block grows), 0 for another block. Every new slot carries the
+// he_id of the entity it stands for (the solid the face's) and tg_id -1.
+// 0 with *new_id the new solid, its topology checked ("Error in topology\n"
+// when the check fails, still 0); -1 when the slot is not a face or a source
+// entity is missing or cannot be copied; -2 when the face is not listed by
+// the B-rep or open solid it names; -3 when block cannot grow ("Error in
+// processing - insufficient memory\n") or a vertex copy fails. Entities made
+// before a failure stay in block, counted by its num_ents.
 int32_t rebuild_face_topology(gco_data* slots, int face_id, int mode, gco_block* block, int32_t* new_id);
 
 // The largest GCO id that B-rep or open solid solid_id refers to through its

@@ -1,0 +1,134 @@
+// Small B-rep solids for the tests (see brep_test_solids.h).
+#include "support/brep_test_solids.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "gco/entity_header.h"
+#include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/surfaces.h"
+#include "gco/objects/topology.h"
+
+namespace {
+
+// Stores object under a new header in slot id (the block already holds it).
+void put(gco_block* block, int32_t id, int type, void* object, char usage) {
+    gco_data& slot = block->gco_data[id];
+    slot.he_id = id;
+    slot.tg_id = 0;
+    slot.header = create_entity_header(600, type, 1, 'm', 'y', 'y', usage);
+    slot.entity = object;
+}
+
+// Reserves n consecutive slots at the end of the block; the first id.
+int32_t reserve(gco_block* block, int32_t n) {
+    if (block->num_ents + n > block->max_ents) grow_gco_block(block, n);
+    const int32_t first = block->num_ents;
+    block->num_ents += n;
+    return first;
+}
+
+// The pair (smaller, larger).
+std::pair<int, int> ordered(int a, int b) { return {std::min(a, b), std::max(a, b)}; }
+
+}  // namespace
+
+int32_t append_test_entity(gco_block* block, int type, void* object, char usage) {
+    const int32_t id = reserve(block, 1);
+    put(block, id, type, object, usage);
+    return id;
+}
+
+gco_block make_test_block(int32_t n) {
+    gco_block block{};
+    block.source_system = 1;
+    grow_gco_block(&block, n);
+    return block;
+}
+
+TestSolid append_test_cube(gco_block* block, double size, int solid_type) {
+    // Loops counter-clockwise seen from outside, as vertex numbers, with the
+    // outward normal, a point and the (u, v) directions of the face's plane.
+    struct Side {
+        int v[4];
+        double n[3], org[3], u[3], w[3];
+    };
+    const Side sides[6] = {
+        {{0, 2, 3, 1}, {0, 0, -1}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}},
+        {{4, 5, 7, 6}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+        {{0, 1, 5, 4}, {0, -1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{2, 6, 7, 3}, {0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+        {{0, 4, 6, 2}, {-1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{1, 3, 7, 5}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+    };
+    std::vector<std::pair<int, int>> pairs;   // edge k joins vertices pairs[k]
+    for (const Side& s : sides)
+        for (int k = 0; k < 4; ++k) {
+            const std::pair<int, int> p = ordered(s.v[k], s.v[(k + 1) % 4]);
+            if (std::find(pairs.begin(), pairs.end(), p) == pairs.end()) pairs.push_back(p);
+        }
+    std::sort(pairs.begin(), pairs.end());
+
+    TestSolid out;
+    // Id 0 means "none" in the topology fields: slot 0 gets a point.
+    if (block->num_ents == 0) put(block, reserve(block, 1), GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    const int32_t base = reserve(block, 8 + 12 + 12 + 6 + 6 + 1);
+    for (int k = 0; k < 8; ++k) out.vertices.push_back(base + k);
+    for (int k = 0; k < 12; ++k) out.curves.push_back(base + 8 + k);
+    for (int k = 0; k < 12; ++k) out.edges.push_back(base + 20 + k);
+    for (int k = 0; k < 6; ++k) out.surfaces.push_back(base + 32 + k);
+    for (int k = 0; k < 6; ++k) out.faces.push_back(base + 38 + k);
+    out.solid = base + 44;
+
+    auto corner = [&](int k, double p[3]) {
+        p[0] = (k & 1) * size;
+        p[1] = (k >> 1 & 1) * size;
+        p[2] = (k >> 2 & 1) * size;
+    };
+    auto edge_of = [&](int a, int b) {
+        const auto it = std::find(pairs.begin(), pairs.end(), ordered(a, b));
+        return static_cast<int>(it - pairs.begin());
+    };
+
+    for (int k = 0; k < 8; ++k) {
+        double p[3];
+        corner(k, p);
+        std::vector<int32_t> list;
+        for (int e = 0; e < 12; ++e)
+            if (pairs[e].first == k || pairs[e].second == k) list.push_back(out.edges[e]);
+        put(block, out.vertices[k], GCO_VERTEX,
+            create_vertex(2300, p, static_cast<int>(out.solid), static_cast<int>(list.size()), list.data()), 'g');
+    }
+    for (int e = 0; e < 12; ++e) {
+        double p[6];
+        corner(pairs[e].first, p);
+        corner(pairs[e].second, p + 3);
+        put(block, out.curves[e], GCO_STRING, create_string(303, p, 304), 'g');
+        int32_t faces[2] = {-1, -1}, n = 0;
+        for (int f = 0; f < 6; ++f)
+            for (int k = 0; k < 4; ++k)
+                if (edge_of(sides[f].v[k], sides[f].v[(k + 1) % 4]) == e) faces[n++] = out.faces[f];
+        const int32_t verts[2] = {out.vertices[pairs[e].first], out.vertices[pairs[e].second]};
+        put(block, out.edges[e], GCO_EDGE, create_edge(2200, static_cast<int>(out.curves[e]), 2, faces, verts), 'g');
+    }
+    for (int f = 0; f < 6; ++f) {
+        const Side& s = sides[f];
+        double org[3];
+        for (int i = 0; i < 3; ++i) org[i] = s.org[i] * size;
+        const double d = s.n[0] * org[0] + s.n[1] * org[1] + s.n[2] * org[2];
+        put(block, out.surfaces[f], GCO_PLANE, create_plane(2500, s.n[0], s.n[1], s.n[2], d, org, s.u, s.w), 'g');
+        gco_face* face = create_face(2100, static_cast<int>(out.solid), static_cast<int>(out.surfaces[f]), 1, 4, 1);
+        face->nedges[0] = 4;
+        for (int k = 0; k < 4; ++k) {
+            const int a = s.v[k], b = s.v[(k + 1) % 4];
+            face->edgeptr[k] = out.edges[edge_of(a, b)];
+            face->direction[k] = a < b ? 1 : -1;
+        }
+        put(block, out.faces[f], GCO_FACE, face, 'g');
+    }
+    const int32_t nfaces[1] = {6};
+    put(block, out.solid, solid_type, create_bsolid(2400, 1, 1, nfaces, out.faces.data()), 'n');
+    return out;
+}
