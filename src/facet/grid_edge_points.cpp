@@ -82,6 +82,29 @@ const gco_pcurve* face_entry_curve(gco_data* slots, int face_id, int position, b
     return face->curvelist[position];
 }
 
+// The edge at loop position `position` of the face and the edge of the loop
+// entry before it (the loop's last entry before its first; entries without an
+// edge are passed over); null where there is none.
+void previous_loop_edge(gco_data* slots, int face_id, int position, const gco_edge** self, const gco_edge** before) {
+    *self = *before = nullptr;
+    const gco_face* face = object_of<gco_face>(slots, face_id, GCO_FACE);
+    if (!face || position < 0 || !face->nedges || !face->edgeptr) return;
+    int64_t start = 0;
+    for (int32_t d = 0; d < face->ndom; ++d) {
+        const int64_t n = face->nedges[d];
+        if (position >= start + n) {
+            start += n;
+            continue;
+        }
+        *self = object_of<gco_edge>(slots, face->edgeptr[position], GCO_EDGE);
+        for (int64_t k = 1; k < n && !*before; ++k) {
+            const int64_t at = start + ((position - start - k) % n + n) % n;
+            if (face->edgeptr[at] > 0) *before = object_of<gco_edge>(slots, face->edgeptr[at], GCO_EDGE);
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 int curve_chord_segment_count(gco_data* slots, int curve_id, double tol) {
@@ -169,7 +192,17 @@ int set_edge_end_points(gco_data* slots, const facet_vertex_record* vertices, in
     const double d0 = dist3(vertices[v0].org, first), d1 = dist3(vertices[v1].org, first);
     const double q0 = d0 * d0, q1 = d1 * d1;
     const bool alike = (q0 < 1e-8 && q1 < 1e-8) || std::fabs(q0 - q1) <= 0.2 * std::max(q0, q1);
-    const bool swap = !alike && q1 < q0;
+    bool swap = !alike && q1 < q0;
+    if (alike) {
+        // The vertex shared with the edge before this one in its first face's loop comes first.
+        const gco_edge* self = nullptr;
+        const gco_edge* before = nullptr;
+        previous_loop_edge(slots, edge->faceid[0], edge->edge_data_3, &self, &before);
+        if (self && before) {
+            auto shared = [&](int32_t v) { return v == before->vertid[0] || v == before->vertid[1]; };
+            swap = shared(self->vertid[1]) && !shared(self->vertid[0]);
+        }
+    }
     edge->ipts[0] = vertices[swap ? v1 : v0].point;
     edge->ipts[edge->npts - 1] = vertices[swap ? v0 : v1].point;
     for (int k = 0; k < 2; ++k) {

@@ -56,7 +56,8 @@ int edge_curve_points(gco_data* slots, int n, facet_edge_record* edge, facet_poi
 
 // The edge's first and last ipts become its vertices' point indices (the
 // vertex nearer the first computed point first; when both are about equally
-// near, the edge's own vertid order), and the tpt pairs the parameters of each
+// near, the one shared with the edge before it in its first face's loop), and
+// the tpt pairs the parameters of each
 // face's (u, v) curve at the edge's ends, swapped where the face uses the edge
 // reversed. 0, or -1 when a face or its curve is missing.
 int set_edge_end_points(gco_data* slots, const facet_vertex_record* vertices, int num_vertices,

@@ -358,3 +358,45 @@ TEST_F(BoundaryData, APlaneBlockGetsNoGridValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EdgeEndPoints, EquallyNearVerticesPutTheOneSharedWithThePreviousEdgeFirst) {
+    Block b(30);
+    gco_face* f = create_face(2100, 1, 3, 1, 2, 1);
+    f->nedges[0] = 2;
+    f->edgeptr[0] = 20;
+    f->edgeptr[1] = 21;
+    f->direction[0] = 1;
+    f->direction[1] = -1;   // the face uses edge 21 reversed: its curve's range is swapped in tpt
+    f->curvelist[0] = create_uv_line(0, 0, 1, 0, nullptr);
+    f->curvelist[1] = create_uv_line(1, 0, 0, 0, nullptr);
+    b.put(2, GCO_FACE, f);
+    const int32_t faces[2] = {2, -1}, v20[2] = {10, 11}, v21[2] = {12, 11};
+    b.put(20, GCO_EDGE, create_edge(2200, 30, 1, faces, v20));
+    b.put(21, GCO_EDGE, create_edge(2200, 31, 1, faces, v21));
+    // A tiny edge: both its vertices lie within 1e-5 of its first computed point.
+    facet_vertex_record v[3] = {};
+    for (int i = 0; i < 3; ++i) v[i].point = 100 + i;
+    v[2].org[0] = 2e-5;
+    v[1].org[0] = 1e-5;
+    int32_t ipts[2] = {-1, -1};
+    facet_edge_record e{};
+    e.npts = 2;
+    e.ipts = ipts;
+    e.faceid[0] = 2;
+    e.faceid[1] = -1;
+    e.edge_data_3 = 1;
+    e.vertid[0] = 2;   // vertex 12
+    e.vertid[1] = 1;   // vertex 11, shared with edge 20
+    ASSERT_EQ(set_edge_end_points(b.slots(), v, 3, &e), 0);
+    EXPECT_EQ(ipts[0], 101);
+    EXPECT_EQ(ipts[1], 102);
+    EXPECT_DOUBLE_EQ(e.tpt[0], 1.0);
+    EXPECT_DOUBLE_EQ(e.tpt[1], 0.0);
+    // A missing vertex record is refused.
+    e.vertid[1] = 7;
+    EXPECT_EQ(set_edge_end_points(b.slots(), v, 3, &e), -1);
+}
+
+}  // namespace
