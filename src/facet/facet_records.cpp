@@ -344,44 +344,38 @@ bool delete_key(gco_data* slots, int id, int key) {
     return true;
 }
 
-// Replaces the key's row on entity id by a new one of kind 'u'. Inline rows
-// (a handful of values) are created with the values in the call, the others
-// from an array.
-int put_ints(gco_data* slots, int id, int key, const char* name, int n, const int32_t* values) {
-    if (!delete_key(slots, id, key)) return -1;
-    gco_attribute_list* list = nullptr;
-    if (n == 2 && key == kOglSolidHeaderKey) {
-        list = create_attributes(1900, 1, key, static_cast<int>(ATTR_UNKNOWN), name, static_cast<int>('i'), 2,
-                                 static_cast<int>(values[0]), static_cast<int>(values[1]));
-    } else if (n == 6 && key == kOglEdgeDataKey) {
-        list = create_attributes(1900, 1, key, static_cast<int>(ATTR_UNKNOWN), name, static_cast<int>('i'), 6,
-                                 static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
-                                 static_cast<int>(values[3]), static_cast<int>(values[4]), static_cast<int>(values[5]));
-    } else {
-        list = create_attributes(1902, 1, key, static_cast<int>(ATTR_UNKNOWN), name, static_cast<int>('i'), n,
-                                 static_cast<const void*>(values));
-    }
+// A one-row list of kind 'u' holding n values of the type from an array.
+gco_attribute_list* array_row(int key, const char* name, char type, int n, const void* values) {
+    return create_attributes(1902, 1, key, static_cast<int>(ATTR_UNKNOWN), name, static_cast<int>(type), n, values);
+}
+
+// Replaces the key's row on entity id by the row of list, which is freed.
+int replace_row(gco_data* slots, int id, int key, gco_attribute_list* list) {
     if (!list) return -1;
-    const int r = add_entity_attributes(slots, id, list);
+    const int r = delete_key(slots, id, key) ? add_entity_attributes(slots, id, list) : -1;
     free_attributes(&list);
     return r;
 }
 
+// Inline rows (a handful of values) are created with the values in the call,
+// the others from an array.
+int put_ints(gco_data* slots, int id, int key, const char* name, int n, const int32_t* values) {
+    const int u = static_cast<int>(ATTR_UNKNOWN), i = static_cast<int>('i');
+    if (n == 2 && key == kOglSolidHeaderKey)
+        return replace_row(slots, id, key, create_attributes(1900, 1, key, u, name, i, 2, values[0], values[1]));
+    if (n == 6 && key == kOglEdgeDataKey)
+        return replace_row(slots, id, key, create_attributes(1900, 1, key, u, name, i, 6, values[0], values[1],
+                                                             values[2], values[3], values[4], values[5]));
+    return replace_row(slots, id, key, array_row(key, name, 'i', n, values));
+}
+
 int put_doubles(gco_data* slots, int id, int key, const char* name, int n, const double* values) {
-    if (!delete_key(slots, id, key)) return -1;
-    gco_attribute_list* list = nullptr;
-    if (n == 10 && key == kOglEdgeTptKey) {
-        list = create_attributes(1900, 1, key, static_cast<int>(ATTR_UNKNOWN), name, static_cast<int>('d'), 10,
-                                 values[0], values[1], values[2], values[3], values[4], values[5], values[6],
-                                 values[7], values[8], values[9]);
-    } else {
-        list = create_attributes(1902, 1, key, static_cast<int>(ATTR_UNKNOWN), name, static_cast<int>('d'), n,
-                                 static_cast<const void*>(values));
-    }
-    if (!list) return -1;
-    const int r = add_entity_attributes(slots, id, list);
-    free_attributes(&list);
-    return r;
+    if (n == 10 && key == kOglEdgeTptKey)
+        return replace_row(slots, id, key,
+                           create_attributes(1900, 1, key, static_cast<int>(ATTR_UNKNOWN), name, static_cast<int>('d'),
+                                             10, values[0], values[1], values[2], values[3], values[4], values[5],
+                                             values[6], values[7], values[8], values[9]));
+    return replace_row(slots, id, key, array_row(key, name, 'd', n, values));
 }
 
 }  // namespace

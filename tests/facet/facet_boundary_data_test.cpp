@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "facet/face_test_support.h"
 #include "facet/facet_records.h"
 #include "facet/grid_edge_points.h"
 #include "gco/attribute_list.h"
@@ -214,10 +215,8 @@ TEST_F(BoundaryData, AClosedEdgeAtOneVertexSharesThatVertexsPointAtBothEnds) {
     Block b(40);
     const int32_t nfaces[1] = {1}, faceid[1] = {2};
     b.put(1, GCO_BREP, create_bsolid(2400, 0, 1, nfaces, faceid));
-    gco_face* f = create_face(2100, 1, 3, 1, 1, 1);
-    f->nedges[0] = 1;
-    f->edgeptr[0] = 20;
-    f->direction[0] = 1;
+    gco_face* f = face_test::face_with(3, {{{20, 1}}});
+    f->solid = 1;
     // The (u, v) circle as a line from (1, 0) back to (1, 0): the points are
     // refined onto the 3D circle.
     f->curvelist[0] = create_uv_line(1, 0, 0.999, 0.001, nullptr);
@@ -363,12 +362,8 @@ namespace {
 
 TEST(EdgeEndPoints, EquallyNearVerticesPutTheOneSharedWithThePreviousEdgeFirst) {
     Block b(30);
-    gco_face* f = create_face(2100, 1, 3, 1, 2, 1);
-    f->nedges[0] = 2;
-    f->edgeptr[0] = 20;
-    f->edgeptr[1] = 21;
-    f->direction[0] = 1;
-    f->direction[1] = -1;   // the face uses edge 21 reversed: its curve's range is swapped in tpt
+    // The face uses edge 21 reversed: its curve's range is swapped in tpt.
+    gco_face* f = face_test::face_with(3, {{{20, 1}, {21, -1}}});
     f->curvelist[0] = create_uv_line(0, 0, 1, 0, nullptr);
     f->curvelist[1] = create_uv_line(1, 0, 0, 0, nullptr);
     b.put(2, GCO_FACE, f);
