@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "facet/source_id_label.h"
+#include "facet/surface_uv_range.h"
 #include "gco/attribute_list.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
@@ -444,19 +446,89 @@ int extend_surface_to_face_domain(gco_data*, int face_id) {
 }
 
 namespace {
-int grid_not_built(const char* kind, int i) {
-    log_debug("Grid values of a %s (surface block %d) are not built yet\n", kind, i);
-    return -1;
+
+constexpr int kGridSamples = 32;      // samples along each iso-line
+constexpr int kGridIsoLines = 5;      // iso-lines sampled per direction
+constexpr int kMaxGridLines = 2000;   // no direction gets more grid lines than this
+
+// Chord segments along direction dir (0 u, 1 v) of the surface over the
+// range: the largest second difference over a few iso-lines of the other
+// direction, as for edge curves. 0 when the surface cannot be evaluated.
+int surface_direction_segments(gco_data* slots, int surf, const double range[4], int dir, double tol) {
+    const double a = range[dir], b = range[dir + 2];
+    const double c0 = range[1 - dir], c1 = range[3 - dir];
+    if (!(b > a)) return 1;
+    const double h = (b - a) / kGridSamples;
+    double second = 0.0;
+    std::vector<double> uv(2 * (kGridSamples + 1)), pts(3 * (kGridSamples + 1));
+    for (int l = 0; l < kGridIsoLines; ++l) {
+        const double c = c0 + (c1 - c0) * l / (kGridIsoLines - 1);
+        for (int k = 0; k <= kGridSamples; ++k) {
+            uv[2 * k + dir] = a + h * k;
+            uv[2 * k + 1 - dir] = c;
+        }
+        if (eval_gco_surface(slots, surf, kGridSamples + 1, uv.data(), pts.data()) != 0) return 0;
+        for (int k = 1; k < kGridSamples; ++k) {
+            double q = 0.0;
+            for (int m = 0; m < 3; ++m) {
+                const double d = pts[3 * (k - 1) + m] - 2.0 * pts[3 * k + m] + pts[3 * (k + 1) + m];
+                q += d * d;
+            }
+            second = std::max(second, std::sqrt(q) / (h * h));
+        }
+    }
+    if (!std::isfinite(second)) return 0;
+    const double n = std::ceil((b - a) * std::sqrt(second / (8.0 * tol)) - 0.01);
+    return n < 1.0 ? 1 : (n >= kMaxGridLines ? kMaxGridLines - 1 : static_cast<int>(n));
 }
+
+// Evenly spaced grid values of block i over its surface's range, as many as
+// the chord tolerance needs in each direction. 0, or -1 with the message.
+int sampled_grid_values(gco_data* slots, int i, facet_surface_block* blocks, double chord_tol, const char* what) {
+    facet_surface_block& b = blocks[i];
+    auto fail = [&]() {
+        const int he = slot_entity_type(slots, b.surfid) != 0 ? slots[b.surfid].he_id : b.surfid;
+        log_error("Failure to evaluate nsegs for %s %s %d\n", what, source_id_label, he);
+        return -1;
+    };
+    if (!(chord_tol > 0.0)) return fail();
+    double range[4];
+    get_surface_uv_range(slots, b.surfid, range);
+    for (double r : range) {
+        if (!std::isfinite(r) || std::fabs(r) >= 10000.0) return fail();
+    }
+    const int nu = surface_direction_segments(slots, b.surfid, range, 0, chord_tol);
+    const int nv = surface_direction_segments(slots, b.surfid, range, 1, chord_tol);
+    if (nu < 1 || nv < 1) return fail();
+    auto* u = static_cast<double*>(std::malloc(sizeof(double) * static_cast<size_t>(nu + 1)));
+    auto* v = static_cast<double*>(std::malloc(sizeof(double) * static_cast<size_t>(nv + 1)));
+    if (!u || !v) {
+        std::free(u);
+        std::free(v);
+        return fail();
+    }
+    for (int k = 0; k <= nu; ++k) u[k] = k == nu ? range[2] : range[0] + (range[2] - range[0]) * k / nu;
+    for (int k = 0; k <= nv; ++k) v[k] = k == nv ? range[3] : range[1] + (range[3] - range[1]) * k / nv;
+    if (b.nuvals > 0) std::free(b.uvals);
+    if (b.nvvals > 0) std::free(b.vvals);
+    b.uvals = u;
+    b.vvals = v;
+    b.nuvals = nu + 1;
+    b.nvvals = nv + 1;
+    return 0;
+}
+
 }  // namespace
 
-int psurf_segment_distribution(gco_data*, int i, facet_surface_block*, double) { return grid_not_built("psurface", i); }
-int tcyl_segment_distribution(gco_data*, int i, facet_surface_block*, double) {
-    return grid_not_built("tabulated cylinder", i);
+int psurf_segment_distribution(gco_data* slots, int i, facet_surface_block* blocks, double chord_tol) {
+    return sampled_grid_values(slots, i, blocks, chord_tol, "psurface");
 }
-int srev_segment_distribution(gco_data*, int i, facet_surface_block*, double) {
-    return grid_not_built("surface of revolution", i);
+int tcyl_segment_distribution(gco_data* slots, int i, facet_surface_block* blocks, double chord_tol) {
+    return sampled_grid_values(slots, i, blocks, chord_tol, "generator curve of tcyl");
 }
-int rsurf_segment_distribution(gco_data*, int i, facet_surface_block*, double) {
-    return grid_not_built("ruled surface", i);
+int srev_segment_distribution(gco_data* slots, int i, facet_surface_block* blocks, double chord_tol) {
+    return sampled_grid_values(slots, i, blocks, chord_tol, "generator curve of srev");
+}
+int rsurf_segment_distribution(gco_data* slots, int i, facet_surface_block* blocks, double chord_tol) {
+    return sampled_grid_values(slots, i, blocks, chord_tol, "rsurf");
 }

@@ -77,13 +77,18 @@ int calc_edge_uv_points(gco_data* slots, facet_edge_record* edge, facet_point_st
 int snap_vertices_to_planes(gco_data* slots, int num_edges, const facet_edge_record* edges, int num_vertices,
                             facet_vertex_record* vertices);
 
-// Not built yet (each reports so at the debug level): fitting a face's surface
-// to its domain (these three return 0 and change nothing) and the grid values
-// of the four curved surface types (these return -1 and leave the block
-// without a grid).
+// Not built yet (each reports so at the debug level, returns 0 and changes
+// nothing): fitting a face's surface to its domain.
 int shift_closed_psurface_to_face(gco_data* slots, int face_id);
 int trim_surface_to_face_domain(gco_data* slots, int face_id);
 int extend_surface_to_face_domain(gco_data* slots, int face_id);
+
+// Grid values of block i on a psurface, tabulated cylinder, surface of
+// revolution or ruled surface: evenly spaced u and v values over the
+// surface's range (replacing any the block had), as many in each direction as
+// keep the chord height of the surface's iso-lines within chord_tol. 0, or -1
+// with "Failure to evaluate nsegs for <surface> %s %d\n" when the surface
+// cannot be evaluated or its range is unbounded.
 int psurf_segment_distribution(gco_data* slots, int i, facet_surface_block* blocks, double chord_tol);
 int tcyl_segment_distribution(gco_data* slots, int i, facet_surface_block* blocks, double chord_tol);
 int srev_segment_distribution(gco_data* slots, int i, facet_surface_block* blocks, double chord_tol);

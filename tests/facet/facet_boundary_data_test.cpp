@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -392,6 +393,79 @@ TEST(EdgeEndPoints, EquallyNearVerticesPutTheOneSharedWithThePreviousEdgeFirst) 
     // A missing vertex record is refused.
     e.vertid[1] = 7;
     EXPECT_EQ(set_edge_end_points(b.slots(), v, 3, &e), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridValues, ACylinderOfRevolutionIsDividedAroundAndNotAlong) {
+    Block b(10);
+    b.put(3, GCO_SREVOLUTION,
+          surftest::srevolution_with(surftest::string_generator({1, 0, 0, 1, 0, 2}), {0, 0, 0, 0, 0, 1}));
+    facet_surface_block block{};
+    block.surfid = 3;
+    block.surface_type = GCO_SREVOLUTION;
+    ASSERT_EQ(surface_segment_distribution(b.slots(), 0, &block, 0.01), 0);
+    // Radius 1, chord height 0.01: 23 segments around; the generator is straight.
+    const bool u_around = block.nuvals > block.nvvals;
+    const int around = u_around ? block.nuvals : block.nvvals, along = u_around ? block.nvvals : block.nuvals;
+    EXPECT_GE(around, 23);
+    EXPECT_LE(around, 25);
+    EXPECT_EQ(along, 2);
+    const double* values[2] = {block.uvals, block.vvals};
+    const int counts[2] = {block.nuvals, block.nvvals};
+    for (int d = 0; d < 2; ++d)
+        for (int k = 1; k < counts[d]; ++k) EXPECT_LT(values[d][k - 1], values[d][k]);
+    const double* around_values = u_around ? block.uvals : block.vvals;
+    EXPECT_NEAR(around_values[around - 1] - around_values[0], 2 * kPi, 1e-9);
+    std::free(block.uvals);
+    std::free(block.vvals);
+}
+
+}  // namespace
+
+namespace {
+
+// The square face of the tests above on a cylinder of revolution (radius 1
+// about the z axis), whose grid is about 24 by 2 values.
+TEST_F(BoundaryData, TheUserLimitOnGridValuesLowersThemOrSkipsTheFace) {
+    struct Case {
+        const char* value;
+        const char* message;   // null: no message
+        bool fails;
+    };
+    const Case cases[] = {
+        {"10", "), reset to user max (10)\n", false},
+        {"-10", ") - skipping face\n", true},
+        {"0", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        Block b(40);
+        square_face(b);
+        free_gco_entity_slot(b.slots(), 3);
+        b.put(3, GCO_SREVOLUTION,
+              surftest::srevolution_with(surftest::string_generator({1, 0, 0, 1, 0, 2}), {0, 0, 0, 0, 0, 1}));
+        run_options.soltol = 0.01;
+        setenv("KW_MAX_FACE_UV", c.value, 1);
+        forget_max_face_uv_limit();
+        const size_t before = log().size();
+        const int result = facet_face_grid(b.block(), 1);
+        const std::string text = log().substr(before);
+        if (c.message) {
+            EXPECT_NE(text.find("ERROR: irregular face data (nuvals="), std::string::npos) << c.value;
+            EXPECT_NE(text.find(c.message), std::string::npos) << c.value << "\n" << text;
+        } else {
+            EXPECT_EQ(text.find("irregular face data"), std::string::npos) << c.value;
+        }
+        if (c.fails) {
+            EXPECT_EQ(result, -1);
+            int row = -1;
+            EXPECT_NE(find_attribute_by_key(b.slots(), 1, kOglSolidHeaderKey, &row), 0);
+        }
+    }
+    unsetenv("KW_MAX_FACE_UV");
+    forget_max_face_uv_limit();
 }
 
 }  // namespace
