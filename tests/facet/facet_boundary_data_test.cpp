@@ -469,3 +469,34 @@ TEST_F(BoundaryData, TheUserLimitOnGridValuesLowersThemOrSkipsTheFace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoundaryData, FarOffVerticesAndOpenLoopsEndInAnAnswerNotACrash) {
+    struct Case {
+        const char* what;
+        void (*spoil)(Block&);
+    };
+    const Case cases[] = {
+        {"vertex far off its edges", [](Block& b) {
+             gco_vertex* v = b.at<gco_vertex>(12);
+             v->org[0] = 5;
+             v->org[1] = -3;
+         }},
+        {"vertex off the plane", [](Block& b) { b.at<gco_vertex>(12)->org[2] = 0.5; }},
+        {"open loop", [](Block& b) { b.at<gco_face>(2)->nedges[0] = 3; }},
+    };
+    for (const Case& c : cases) {
+        Block b(40);
+        square_face(b);
+        c.spoil(b);
+        const int result = facet_face_grid(b.block(), 1);
+        int row = -1;
+        EXPECT_EQ(find_attribute_by_key(b.slots(), 1, kOglSolidHeaderKey, &row) == 0, result == 0) << c.what;
+        if (result != 0) {
+            EXPECT_NE(log().find("Error"), std::string::npos) << c.what;
+        }
+    }
+}
+
+}  // namespace
