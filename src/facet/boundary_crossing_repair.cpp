@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/message_log.h"
+#include "base/program_code.h"
 #include "base/run_options.h"
-#include "facet/source_id_label.h"
 #include "gco/gco_types.h"
 #include "gco/objects/topology.h"
 
@@ -470,7 +470,7 @@ int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks
                     if (add_projected_edge_points(slots, blocks, bi, num_edges, edges, pass, store) != 0) {
                         log_warn("Warning for face with incorrect rotation\n");
                         log_warn("Attempt to correct edge definition has failed on ");
-                        log_warn("surface with %s %d\n", source_id_label, surface_he_id(slots, b.surfid));
+                        log_warn("surface with %s %d\n", entity_id_label, surface_he_id(slots, b.surfid));
                     }
                 }
             }
@@ -486,10 +486,12 @@ int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks
             loops.clear();
         }
         if (!settled) {
-            settle_source_id_label();
+            // The label printed before source ids: "orig id" when it is empty or too long.
+            if (!entity_id_label || entity_id_label[0] == '\0' || std::strlen(entity_id_label) >= 20)
+                entity_id_label = "orig id";
             const int surf_he = surface_he_id(slots, b.surfid);
             log_error("  Error in creating non-overlapping boundary for face");
-            log_error(" on surface with %s %d\n", source_id_label, surf_he);
+            log_error(" on surface with %s %d\n", entity_id_label, surf_he);
             double P[4][3] = {};
             bool have = store && store->points;
             for (int k = 0; have && k < 4; ++k) {

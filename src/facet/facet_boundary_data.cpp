@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "base/message_log.h"
+#include "base/program_code.h"
 #include "base/run_options.h"
 #include "facet/boundary_crossing_repair.h"
 #include "facet/face_topology.h"
 #include "facet/facet_point_store.h"
 #include "facet/facet_records.h"
 #include "facet/grid_edge_points.h"
-#include "facet/source_id_label.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/pcurve.h"
@@ -273,9 +273,9 @@ void check_loop_continuity(gco_data* slots, int face_id, const gco_face* f) {
             const bool known = pcurve_length(prev, &la) == 0 && pcurve_length(cur, &lb) == 0;
             if (known && 0.1 * la > gap && 0.1 * lb > gap) continue;
             log_warn("Warning - face parametric edge curve");
-            log_warn(" discontuity - face %s %d edge %d\n", source_id_label, slots[face_id].he_id, static_cast<int>(at));
+            log_warn(" discontuity - face %s %d edge %d\n", entity_id_label, slots[face_id].he_id, static_cast<int>(at));
             const int surf_he = slot_entity_type(slots, f->surfid) != 0 ? slots[f->surfid].he_id : f->surfid;
-            log_warn("Surface %s %d\n", source_id_label, surf_he);
+            log_warn("Surface %s %d\n", entity_id_label, surf_he);
         }
     }
 }
@@ -340,7 +340,7 @@ int edge_segment_counts(face_grid_work& w, double chord_tol) {
         const int count = curve_chord_segment_count(w.slots, r.curvid, edge_tol);
         if (count <= 0) {
             const int he = slot_entity_type(w.slots, r.curvid) != 0 ? w.slots[r.curvid].he_id : r.curvid;
-            log_error("Error in processing edge curve %s %d to tolerance %f\n", source_id_label, he, edge_tol);
+            log_error("Error in processing edge curve %s %d to tolerance %f\n", entity_id_label, he, edge_tol);
             return -1;
         }
         r.npts = count + 1;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/message_log.h"
+#include "base/program_code.h"
 #include "base/run_options.h"
-#include "facet/source_id_label.h"
 #include "facet/surface_uv_range.h"
 #include "gco/attribute_list.h"
 #include "gco/gco_types.h"
@@ -158,7 +158,7 @@ int curve_chord_segment_count(gco_data* slots, int curve_id, double tol) {
 int edge_curve_points(gco_data* slots, int n, facet_edge_record* edge, facet_point_store* store) {
     auto fail = [&]() {
         const int he = slot_entity_type(slots, edge->curvid) != 0 ? slots[edge->curvid].he_id : edge->curvid;
-        log_error("Error in calculating points on curve %s %d\n", source_id_label, he);
+        log_error("Error in calculating points on curve %s %d\n", entity_id_label, he);
         return -1;
     };
     if (n < 1 || (edge->alloc_pts > 0 && n + 1 > edge->alloc_pts) || !edge->t || !edge->ipts) return fail();
@@ -333,7 +333,7 @@ int snap_vertices_to_planes(gco_data* slots, int num_edges, const facet_edge_rec
             const double len = std::sqrt(p->a * p->a + p->b * p->b + p->c * p->c);
             if (!(len > 1e-12) || !std::isfinite(p->d)) {
                 log_error("Failure to evaluate plane data for vertex %f %f %f\n", vr.org[0], vr.org[1], vr.org[2]);
-                log_error(" in plane %s %d\n", source_id_label, slots[id].he_id);
+                log_error(" in plane %s %d\n", entity_id_label, slots[id].he_id);
                 return -1;
             }
             const double n[4] = {p->a / len, p->b / len, p->c / len, p->d / len};
@@ -360,7 +360,7 @@ int make_edge_points(gco_data* slots, int largest, int num_edges, facet_edge_rec
     for (int i = 0; i < num_vertices; ++i) {
         const double* p = vertices[i].org;
         if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
-            log_error("Vertex %s %d position is not a number\n", source_id_label, vertices[i].point);
+            log_error("Vertex %s %d position is not a number\n", entity_id_label, vertices[i].point);
             return -1;
         }
     }
@@ -369,7 +369,7 @@ int make_edge_points(gco_data* slots, int largest, int num_edges, facet_edge_rec
         const int he = vertices[i].point;
         vertices[i].point = add_facet_point(store, vertices[i].org);
         if (vertices[i].point < 0) return -1;
-        if (run_options.soldiags) log_info("vertex %s %d -> solid vertex %d\n", source_id_label, he, vertices[i].point);
+        if (run_options.soldiags) log_info("vertex %s %d -> solid vertex %d\n", entity_id_label, he, vertices[i].point);
     }
     for (int i = 0; i < num_edges; ++i) {
         facet_edge_record& e = edges[i];
@@ -377,13 +377,13 @@ int make_edge_points(gco_data* slots, int largest, int num_edges, facet_edge_rec
         const int segments = std::min(largest, n - 1);
         const int he = slot_entity_type(slots, e.curvid) != 0 ? slots[e.curvid].he_id : e.curvid;
         if (segments < 1 || edge_curve_points(slots, segments, &e, store) != 0) {
-            log_error("Error in calculating points on edge curve %s %d\n", source_id_label, he);
+            log_error("Error in calculating points on edge curve %s %d\n", entity_id_label, he);
             return -1;
         }
         if (set_edge_end_points(slots, vertices, num_vertices, &e) != 0) return -1;
         if (calc_edge_uv_points(slots, &e, store) != 0) return -1;
         if (run_options.soldiags) {
-            log_info("curve %s %d verts ", source_id_label, he);
+            log_info("curve %s %d verts ", entity_id_label, he);
             int width = 23;
             for (int k = 0; k < e.npts; ++k) {
                 log_continue("%d ", e.ipts[k]);
@@ -488,7 +488,7 @@ int sampled_grid_values(gco_data* slots, int i, facet_surface_block* blocks, dou
     facet_surface_block& b = blocks[i];
     auto fail = [&]() {
         const int he = slot_entity_type(slots, b.surfid) != 0 ? slots[b.surfid].he_id : b.surfid;
-        log_error("Failure to evaluate nsegs for %s %s %d\n", what, source_id_label, he);
+        log_error("Failure to evaluate nsegs for %s %s %d\n", what, entity_id_label, he);
         return -1;
     };
     if (!(chord_tol > 0.0)) return fail();

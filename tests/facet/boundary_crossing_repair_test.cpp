@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/program_code.h"
 #include "base/run_options.h"
 #include "facet/face_test_support.h"
 #include "gco/gco_types.h"
@@ -37,8 +38,11 @@ protected:
         run_options.errors = 1;
         run_options.warnings = 1;
         run_options.units = 1.0;
+        saved_label_ = entity_id_label;
+        entity_id_label = "CATIA id";
     }
     void TearDown() override {
+        entity_id_label = saved_label_;
         run_options.errors = saved_errors_;
         run_options.warnings = saved_warnings_;
         run_options.units = saved_units_;
@@ -49,6 +53,7 @@ protected:
     TestProgressFile progress_;
     int32_t saved_errors_ = 0, saved_warnings_ = 0;
     double saved_units_ = 1.0;
+    const char* saved_label_ = nullptr;
 };
 
 // Brute force: does any segment of any closed loop properly cross another
@@ -398,6 +403,20 @@ TEST_F(Logged, AFaceThatCannotBeRepairedIsReportedAndTheNextFaceIsStillRepaired)
     EXPECT_EQ(text.find("CATIA id 3"), std::string::npos);
     EXPECT_EQ(brute_force_crossings(r.loops(1)), 0);
     free_facet_point_store(&store);
+}
+
+TEST_F(Logged, AnEmptySourceIdLabelBecomesOrigIdInTheReport) {
+    Records r;
+    std::vector<int> outer, hole;
+    outer_square(r, outer);
+    hole.push_back(r.edge({{0.5, 0.5}, {1.5, 0.5}}));
+    hole.push_back(r.edge({{1.5, 0.5}, {1.5, 0.7}}));
+    hole.push_back(r.edge({{1.5, 0.7}, {0.5, 0.5}}));
+    r.block({outer, hole}, 7);
+    entity_id_label = "";
+    EXPECT_EQ(make_non_overlapping_boundaries(nullptr, r.blocks(), 1, r.edges(), r.num_edges(), nullptr), -1);
+    EXPECT_NE(log().find(" on surface with orig id 7\n"), std::string::npos);
+    EXPECT_STREQ(entity_id_label, "orig id");
 }
 
 TEST_F(Logged, ABoundaryCrossingManyTimesEndsWithinThePassLimit) {

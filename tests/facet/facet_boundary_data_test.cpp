@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/program_code.h"
 #include "base/run_options.h"
 #include "facet/face_test_support.h"
 #include "facet/facet_records.h"
@@ -115,8 +116,11 @@ protected:
         run_options.soltol = 0.8;   // edge tolerance 0.08: the half circle in 3 segments
         run_options.edgetol = -1.0;
         run_options.soldiags = 0;
+        saved_label_ = entity_id_label;
+        entity_id_label = "CATIA id";
     }
     void TearDown() override {
+        entity_id_label = saved_label_;
         run_options.errors = saved_.errors;
         run_options.warnings = saved_.warnings;
         run_options.info = saved_.info;
@@ -139,6 +143,7 @@ protected:
 
     TestProgressFile progress_;
     RunOptions saved_{};
+    const char* saved_label_ = nullptr;
 };
 
 TEST_F(BoundaryData, EdgePointsVertexPointsAndTheirUvComeBackAsAttributes) {
