@@ -202,8 +202,11 @@ void fill_facet_vertex_records(face_grid_work& w) {
             const int32_t m = w.mark(eid);
             r.edge_index[j] = m;
             const gco_edge* e = object_of<gco_edge>(w.slots, eid, GCO_EDGE);
-            r.edge_end[j] = e && e->vertid[0] != static_cast<int32_t>(id) && e->vertid[1] == static_cast<int32_t>(id) ? 1 : 0;
-            if (m >= 0 && m < w.num_edges) w.edges[m].vertid[r.edge_end[j]] = n;
+            const bool at0 = e && e->vertid[0] == static_cast<int32_t>(id);
+            const bool at1 = e && e->vertid[1] == static_cast<int32_t>(id);
+            r.edge_end[j] = !at0 && at1 ? 1 : 0;
+            // An edge that does not end at this vertex keeps its own ends.
+            if (m >= 0 && m < w.num_edges && (at0 || at1)) w.edges[m].vertid[r.edge_end[j]] = n;
         }
         w.marks[id] = n++;
     }

@@ -505,3 +505,20 @@ TEST_F(BoundaryData, FarOffVerticesAndOpenLoopsEndInAnAnswerNotACrash) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoundaryData, AVertexListingAnEdgeThatDoesNotEndThereChangesNoEdgeEnd) {
+    Block b(40);
+    square_face(b);
+    b.at<gco_vertex>(12)->edgelist[0] = 20;   // vertex 12 lists edge 20 (10 to 11) instead of 21
+    ASSERT_EQ(facet_face_grid(b.block(), 1), 0) << log();
+    Read r;
+    read(b, r);
+    EXPECT_EQ(r.edges[0].ipts[0], 0);
+    EXPECT_EQ(r.edges[0].ipts[r.edges[0].npts - 1], 1);
+    // Edge 21 lost its link from vertex 12 and gets it back by the link repair.
+    EXPECT_EQ(r.edges[1].ipts[r.edges[1].npts - 1], 2);
+}
+
+}  // namespace
