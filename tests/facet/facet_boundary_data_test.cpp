@@ -489,7 +489,7 @@ TEST_F(BoundaryData, FarOffVerticesAndOpenLoopsEndInAnAnswerNotACrash) {
              v->org[1] = -3;
          }},
         {"vertex off the plane", [](Block& b) { b.at<gco_vertex>(12)->org[2] = 0.5; }},
-        {"open loop", [](Block& b) { b.at<gco_face>(2)->nedges[0] = 3; }},
+        {"open loop", [](Block& b) { b.at<gco_face>(2)->edgeptr[3] = 0; }},
     };
     for (const Case& c : cases) {
         Block b(40);
