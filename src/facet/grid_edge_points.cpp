@@ -41,17 +41,11 @@ double dist3(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-// Segments for a parameter interval [a, b] from sampled curvature: a chord
-// over a parameter length L bulges by about |C''| L^2 / 8.
-int sampled_segment_count(gco_data* slots, int id, double a, double b, double tol) {
-    constexpr int kSamples = 32;
-    if (!(b > a)) return 1;
-    double params[kSamples + 1], pts[3 * (kSamples + 1)];
-    const double h = (b - a) / kSamples;
-    for (int k = 0; k <= kSamples; ++k) params[k] = a + h * k;
-    if (eval_gco_curve(slots, id, kSamples + 1, params, 0, pts) != 0) return 0;
+// The largest |second difference| / h^2 over count points spaced h apart in
+// parameter (3 doubles each): an estimate of the largest |C''|.
+double largest_second_derivative(const double* pts, int count, double h) {
     double second = 0.0;
-    for (int k = 1; k < kSamples; ++k) {
+    for (int k = 1; k + 1 < count; ++k) {
         double s = 0.0;
         for (int c = 0; c < 3; ++c) {
             const double d = pts[3 * (k - 1) + c] - 2.0 * pts[3 * k + c] + pts[3 * (k + 1) + c];
@@ -59,9 +53,27 @@ int sampled_segment_count(gco_data* slots, int id, double a, double b, double to
         }
         second = std::max(second, std::sqrt(s) / (h * h));
     }
+    return second;
+}
+
+// Chord segments over a parameter length L for the largest |C''|: a chord
+// bulges by about |C''| L^2 / 8. At least 1, at most most; 0 for a value
+// that is not a number.
+int chord_segments(double length, double second, double tol, int most) {
     if (!std::isfinite(second)) return 0;
-    const double n = std::ceil((b - a) * std::sqrt(second / (8.0 * tol)) - 0.01);
-    return n < 1.0 ? 1 : (n > kMaxSegments ? kMaxSegments : static_cast<int>(n));
+    const double n = std::ceil(length * std::sqrt(second / (8.0 * tol)) - 0.01);
+    return n < 1.0 ? 1 : (n > most ? most : static_cast<int>(n));
+}
+
+// Segments for the parameter interval [a, b] of a curve from sampled curvature.
+int sampled_segment_count(gco_data* slots, int id, double a, double b, double tol) {
+    constexpr int kSamples = 32;
+    if (!(b > a)) return 1;
+    double params[kSamples + 1], pts[3 * (kSamples + 1)];
+    const double h = (b - a) / kSamples;
+    for (int k = 0; k <= kSamples; ++k) params[k] = a + h * k;
+    if (eval_gco_curve(slots, id, kSamples + 1, params, 0, pts) != 0) return 0;
+    return chord_segments(b - a, largest_second_derivative(pts, kSamples + 1, h), tol, kMaxSegments);
 }
 
 // Segments of an arc of radius r over the angle span for chord height tol.
@@ -468,18 +480,9 @@ int surface_direction_segments(gco_data* slots, int surf, const double range[4],
             uv[2 * k + 1 - dir] = c;
         }
         if (eval_gco_surface(slots, surf, kGridSamples + 1, uv.data(), pts.data()) != 0) return 0;
-        for (int k = 1; k < kGridSamples; ++k) {
-            double q = 0.0;
-            for (int m = 0; m < 3; ++m) {
-                const double d = pts[3 * (k - 1) + m] - 2.0 * pts[3 * k + m] + pts[3 * (k + 1) + m];
-                q += d * d;
-            }
-            second = std::max(second, std::sqrt(q) / (h * h));
-        }
+        second = std::max(second, largest_second_derivative(pts.data(), kGridSamples + 1, h));
     }
-    if (!std::isfinite(second)) return 0;
-    const double n = std::ceil((b - a) * std::sqrt(second / (8.0 * tol)) - 0.01);
-    return n < 1.0 ? 1 : (n >= kMaxGridLines ? kMaxGridLines - 1 : static_cast<int>(n));
+    return chord_segments(b - a, second, tol, kMaxGridLines - 1);
 }
 
 // Evenly spaced grid values of block i over its surface's range, as many as
