@@ -1,0 +1,510 @@
+#include "facet/boundary_crossing_repair.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "base/message_log.h"
+#include "base/program_code.h"
+#include "base/run_options.h"
+#include "gco/gco_types.h"
+#include "gco/objects/topology.h"
+
+namespace {
+
+constexpr int kMaxRepairPasses = 20;
+constexpr int kRepairFailed = 3;          // face status after a failed direct repair
+constexpr double kCureDistance = 0.01;    // one-face cure: largest crossing-to-vertex distance, per unit
+constexpr double kParallel = 1e-10;       // (d x e)^2 against |d|^2 |e|^2
+constexpr double kEndSlack = 1e-6;        // crossing parameters this near a segment end are touches
+
+// Whether segments P0-P1 and Q0-Q1 cross properly: not parallel, the
+// parameters u (on P) and w (on Q) within the segments, and at least one of
+// them clear of its segment's ends. u and w are set when they cross.
+bool segments_cross(const double* P0, const double* P1, const double* Q0, const double* Q1, double* u, double* w) {
+    const double d[2] = {P1[0] - P0[0], P1[1] - P0[1]};
+    const double e[2] = {Q1[0] - Q0[0], Q1[1] - Q0[1]};
+    const double cr = d[0] * e[1] - d[1] * e[0];
+    const double dd = d[0] * d[0] + d[1] * d[1], ee = e[0] * e[0] + e[1] * e[1];
+    if (!(cr * cr > kParallel * dd * ee)) return false;   // parallel, degenerate or not numbers
+    const double q[2] = {Q0[0] - P0[0], Q0[1] - P0[1]};
+    const double uu = (q[0] * e[1] - q[1] * e[0]) / cr;
+    const double ww = (q[0] * d[1] - q[1] * d[0]) / cr;
+    const bool u_in = uu >= 0.0 && uu <= 1.0, w_in = ww >= 0.0 && ww <= 1.0;
+    const bool u_clear = uu > kEndSlack && uu < 1.0 - kEndSlack;
+    const bool w_clear = ww > kEndSlack && ww < 1.0 - kEndSlack;
+    if (!((w_in && u_clear) || (u_in && w_clear))) return false;
+    *u = uu;
+    *w = ww;
+    return true;
+}
+
+const double* pt(const double* points, int i) { return points + 2 * static_cast<size_t>(i); }
+
+// he_id of the block's surface for messages; its GCO id when the slot holds none.
+int surface_he_id(gco_data* slots, int32_t surfid) {
+    return slot_entity_type(slots, surfid) != 0 ? slots[surfid].he_id : surfid;
+}
+
+double unit_scale() { return run_options.units > 0.0 ? run_options.units : 1.0; }
+
+// Which side (0 or 1) of edge record e belongs to block bi; `seen` counts the
+// earlier uses of the same edge in the block, so that an edge the face uses
+// twice gives its first use side 0 and its second side 1. -1 for neither.
+int block_side(const facet_edge_record& e, int bi, int seen) {
+    if (e.face_block[0] == bi && e.face_block[1] == bi) return seen > 0 ? 1 : 0;
+    if (e.face_block[0] == bi) return 0;
+    if (e.face_block[1] == bi) return 1;
+    return -1;
+}
+
+bool edge_lists_sound(const facet_edge_record& e) {
+    if (e.npts < 0) return false;
+    if (e.npts > 0 && (!e.t || !e.ipts || !e.uv)) return false;
+    return e.alloc_pts == 0 || e.npts <= e.alloc_pts;
+}
+
+// Every crossing within each loop and between every two loops (brute force).
+int count_face_crossings(const std::vector<boundary_loop_polygon>& loops) {
+    int total = 0;
+    double u, w;
+    for (size_t a = 0; a < loops.size(); ++a) {
+        const double* P = loops[a].uv.data();
+        const int n = loops[a].count();
+        for (int i = 0; i < n; ++i) {
+            for (int j = i + 2; j < n; ++j) {
+                if (i == 0 && j == n - 1) continue;
+                if (segments_cross(pt(P, i), pt(P, i + 1), pt(P, j), pt(P, (j + 1) % n), &u, &w)) ++total;
+            }
+        }
+        for (size_t b = a + 1; b < loops.size(); ++b) {
+            const double* Q = loops[b].uv.data();
+            const int m = loops[b].count();
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < m; ++j) {
+                    if (segments_cross(pt(P, i), pt(P, (i + 1) % n), pt(Q, j), pt(Q, (j + 1) % m), &u, &w)) ++total;
+                }
+            }
+        }
+    }
+    return total;
+}
+
+}  // namespace
+
+int find_polygon_crossings(const double* points, int n, int* s1, int* s2, int* count, double point[2]) {
+    *count = 0;
+    if (!points || n < 4) return 0;
+    double u, w;
+    for (int i = 0; i + 3 <= n; ++i) {
+        for (int j = i + 2; j <= n - 2; ++j) {
+            if (i == 0 && j == n - 2) continue;   // they meet at the closing point
+            if (!segments_cross(pt(points, i), pt(points, i + 1), pt(points, j), pt(points, j + 1), &u, &w)) continue;
+            ++*count;
+            log_error("Number of points = %d\n", n);
+            log_error("Number of intersections = %d\n", *count);
+            log_error("  i1 = %d, i2 = %d\n", i, j);
+            for (int k = 0; k < n; ++k) log_error("INS POI: X%f Y%f Z0.0\n", points[2 * k], points[2 * k + 1]);
+            if (*count == 1) {
+                *s1 = i;
+                *s2 = j;
+                point[0] = points[2 * i] + u * (points[2 * i + 2] - points[2 * i]);
+                point[1] = points[2 * i + 1] + u * (points[2 * i + 3] - points[2 * i + 1]);
+            }
+        }
+    }
+    return 0;
+}
+
+int first_polygon_crossing(const double* points, int count, int* first, int* second) {
+    if (!points || count < 4) return 0;
+    double u, w;
+    for (int i = 0; i < count; ++i) {
+        for (int j = i + 2; j < count; ++j) {
+            if (i == 0 && j == count - 1) continue;
+            if (segments_cross(pt(points, i), pt(points, i + 1), pt(points, j), pt(points, (j + 1) % count), &u, &w)) {
+                *first = i;
+                *second = j;
+                return -1;
+            }
+        }
+    }
+    return 0;
+}
+
+int polygons_crossing(const double* a, int count_a, const double* b, int count_b, int* sa, int* sb) {
+    if (!a || !b || count_a < 2 || count_b < 2) return 0;
+    double u, w;
+    for (int i = 0; i < count_a; ++i) {
+        for (int j = 0; j < count_b; ++j) {
+            if (segments_cross(pt(a, i), pt(a, (i + 1) % count_a), pt(b, j), pt(b, (j + 1) % count_b), &u, &w)) {
+                *sa = i;
+                *sb = j;
+                return -1;
+            }
+        }
+    }
+    return 0;
+}
+
+int boundary_sense_test(const double* points, int count) {
+    if (!points || count < 1) return -1;
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double* p = pt(points, i);
+        const double* q = pt(points, (i + count - 1) % count);
+        sum += (p[0] - q[0]) * (p[1] + q[1]);
+    }
+    return sum < 0.0 ? 0 : -1;
+}
+
+int segment_crossing_point(const double p0[3], const double p1[3], const double q0[3], const double q1[3],
+                           double out[3]) {
+    const double d[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const double e[3] = {q1[0] - q0[0], q1[1] - q0[1], q1[2] - q0[2]};
+    const double n[3] = {d[1] * e[2] - d[2] * e[1], d[2] * e[0] - d[0] * e[2], d[0] * e[1] - d[1] * e[0]};
+    const double ld = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const double le = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    const double ln = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    for (int k = 0; k < 3; ++k) out[k] = p0[k];
+    if (!(ld >= 1e-4) || !(le >= 1e-4) || !(ln >= 1e-4) || !(ln / (ld * le) >= 1e-4)) return -1;
+    // p0 + s d is nearest the other line where (q0 - p0) . (e x n) = s d . (e x n).
+    const double m[3] = {e[1] * n[2] - e[2] * n[1], e[2] * n[0] - e[0] * n[2], e[0] * n[1] - e[1] * n[0]};
+    const double r[3] = {q0[0] - p0[0], q0[1] - p0[1], q0[2] - p0[2]};
+    const double s = (r[0] * m[0] + r[1] * m[1] + r[2] * m[2]) / (d[0] * m[0] + d[1] * m[1] + d[2] * m[2]);
+    for (int k = 0; k < 3; ++k) out[k] = p0[k] + s * d[k];
+    return 0;
+}
+
+int face_boundary_polygons(const facet_surface_block* blocks, int bi, const facet_edge_record* edges, int num_edges,
+                           std::vector<boundary_loop_polygon>& loops) {
+    loops.clear();
+    const facet_surface_block& b = blocks[bi];
+    if (b.ndom < 0 || (b.ndom > 0 && !b.nedges)) {
+        log_error("Face boundary of surface block %d has no loop data\n", bi);
+        return -1;
+    }
+    int64_t total = 0;
+    for (int32_t d = 0; d < b.ndom; ++d) total += b.nedges[d] > 0 ? b.nedges[d] : 0;
+    if (total > 0 && !b.edges) {
+        log_error("Face boundary of surface block %d has no edge list\n", bi);
+        return -1;
+    }
+    try {
+        loops.resize(static_cast<size_t>(b.ndom));
+        std::vector<int> uses(static_cast<size_t>(num_edges > 0 ? num_edges : 0), 0);
+        int64_t j = 0;
+        for (int32_t d = 0; d < b.ndom; ++d) {
+            boundary_loop_polygon& loop = loops[static_cast<size_t>(d)];
+            for (int32_t k = 0; k < b.nedges[d]; ++k, ++j) {
+                const int32_t r = b.edges[total + j];
+                if (r < 0 || r >= num_edges || !edge_lists_sound(edges[r])) {
+                    log_error("Face boundary of surface block %d names edge record %d that does not hold its points\n",
+                              bi, r);
+                    return -1;
+                }
+                const facet_edge_record& e = edges[r];
+                const int side = block_side(e, bi, uses[static_cast<size_t>(r)]++);
+                if (side < 0) {
+                    log_error("Face boundary of surface block %d names edge record %d of other faces\n", bi, r);
+                    return -1;
+                }
+                const bool forward = e.tpt[2 * side + 1] > e.tpt[2 * side];
+                const double* uv = e.uv + (side == 0 ? 0 : 2 * static_cast<size_t>(e.npts));
+                for (int32_t m = 0; m + 1 < e.npts; ++m) {
+                    const int32_t at = forward ? m : e.npts - 1 - m;
+                    const double u = uv[2 * at], v = uv[2 * at + 1];
+                    if (!std::isfinite(u) || !std::isfinite(v)) {
+                        log_error("Face boundary of surface block %d: (u, v) of point %d of edge record %d is not a number\n",
+                                  bi, at, r);
+                        return -1;
+                    }
+                    loop.uv.push_back(u);
+                    loop.uv.push_back(v);
+                    loop.ipts.push_back(e.ipts[at]);
+                    loop.record.push_back(r);
+                    loop.at.push_back(at);
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        loops.clear();
+        log_error("Memory allocation error\n");
+        return -1;
+    }
+    return 0;
+}
+
+int remove_edge_points(facet_edge_record* edge, int first, int last) {
+    if (!edge || first < 1 || last < first || last > edge->npts - 2 || !edge_lists_sound(*edge)) return -1;
+    const int n = edge->npts, cut = last - first + 1, kept = n - cut;
+    std::memmove(edge->t + first, edge->t + last + 1, sizeof(double) * static_cast<size_t>(n - last - 1));
+    std::memmove(edge->ipts + first, edge->ipts + last + 1, sizeof(int32_t) * static_cast<size_t>(n - last - 1));
+    // First face's pairs, then the second face's pairs moved up behind them.
+    double* uv = edge->uv;
+    std::memmove(uv + 2 * first, uv + 2 * (last + 1), sizeof(double) * 2 * static_cast<size_t>(n - last - 1));
+    std::memmove(uv + 2 * kept, uv + 2 * n, sizeof(double) * 2 * static_cast<size_t>(first));
+    std::memmove(uv + 2 * (kept + first), uv + 2 * (n + last + 1), sizeof(double) * 2 * static_cast<size_t>(n - last - 1));
+    edge->npts = kept;
+    edge->edge_data_2 = kept;
+    return 0;
+}
+
+int cure_single_crossing(gco_data* slots, facet_surface_block* blocks, facet_edge_record* edges, int num_edges) {
+    if (!blocks || !edges || num_edges < 1) return 0;
+    const int face_id = edges[0].faceid[0];
+    if (slot_entity_type(slots, face_id) != GCO_FACE) return 0;
+    const gco_face* face = static_cast<const gco_face*>(slots[face_id].entity);
+    const facet_surface_block& b = blocks[0];
+    if (face->ndom < 1 || !face->nedges || face->nedges[0] < 1 || b.ndom < 1 || !b.nedges || !b.edges) return 0;
+    int64_t block_total = 0;
+    for (int32_t d = 0; d < b.ndom; ++d) block_total += b.nedges[d];
+
+    struct entry_use {
+        int record;       // edge record
+        bool forward;     // direction 1
+        bool next_zero;   // the next entry of the loop has no edge
+        int start;        // first polygon point of the entry
+        int end;          // end(k): polygon points up to and including this entry
+    };
+    std::vector<entry_use> uses;
+    std::vector<double> poly;
+    std::vector<int> point_at;   // position of each polygon point on its edge
+    try {
+        const int n0 = face->nedges[0];
+        int k = 0;
+        for (int j = 0; j < n0; ++j) {
+            if (face->edgeptr[j] <= 0) continue;
+            if (k >= b.nedges[0]) return 0;   // the block lists fewer edges than the face
+            const int r = b.edges[block_total + k++];
+            if (r < 0 || r >= num_edges || !edge_lists_sound(edges[r])) return 0;
+            uses.push_back({r, face->direction[j] == 1, face->edgeptr[(j + 1) % n0] == 0, 0, 0});
+        }
+        for (entry_use& e : uses) {
+            const facet_edge_record& rec = edges[e.record];
+            e.start = static_cast<int>(point_at.size());
+            const int n = rec.npts;
+            auto add = [&](int at) {
+                poly.push_back(rec.uv[2 * at]);
+                poly.push_back(rec.uv[2 * at + 1]);
+                point_at.push_back(at);
+            };
+            if (e.forward) {
+                for (int m = 0; m <= n - 2; ++m) add(m);
+                if (e.next_zero && n > 0) add(n - 1);
+            } else {
+                for (int m = n - 1; m >= 1; --m) add(m);
+                if (e.next_zero && n > 0) add(0);
+            }
+            e.end = static_cast<int>(point_at.size());
+        }
+        if (point_at.empty()) return 0;
+        poly.push_back(poly[0]);
+        poly.push_back(poly[1]);
+        point_at.push_back(point_at[0]);
+    } catch (const std::bad_alloc&) {
+        log_error("Memory allocation error\n");
+        return -1;
+    }
+
+    const int n = static_cast<int>(point_at.size());
+    int s1 = -1, s2 = -1, count = 0;
+    double X[2] = {0.0, 0.0};
+    find_polygon_crossings(poly.data(), n, &s1, &s2, &count, X);
+    if (count != 1) return 0;
+    const int last = static_cast<int>(uses.size()) - 1;
+    int a = 0, bb = 0;
+    while (a < last && s1 >= uses[static_cast<size_t>(a)].end) ++a;
+    while (bb < last && s2 >= uses[static_cast<size_t>(bb)].end) ++bb;
+    int V = -1, before = -1, after = -1, s_before = -1, s_after = -1;
+    if (bb == a + 1) {
+        V = uses[static_cast<size_t>(a)].end;
+        before = a, after = bb, s_before = s1, s_after = s2;
+    } else if (a == 0 && bb == last && last + 1 > 2) {
+        V = 0;
+        before = bb, after = a, s_before = s2, s_after = s1;
+    } else {
+        return 0;
+    }
+    const double du = poly[2 * V] - X[0], dv = poly[2 * V + 1] - X[1];
+    const double dist = std::sqrt(du * du + dv * dv);
+    if (!(dist < kCureDistance / unit_scale())) {
+        log_error("Unable to cure self-intersecting 2D edge. dist = %f\n", dist);
+        return 0;
+    }
+    // Points strictly between the crossing and V: in the entry before V those
+    // after the start of its crossing segment, in the entry after V those
+    // after V up to and including the start of its crossing segment.
+    const entry_use& eb = uses[static_cast<size_t>(before)];
+    const entry_use& ea = uses[static_cast<size_t>(after)];
+    const int before_end = before == last ? n - 1 : eb.end;   // polygon points of the entry before V
+    auto cut = [&](const entry_use& e, int p_first, int p_last) {
+        if (p_first > p_last) return;
+        int lo = point_at[static_cast<size_t>(p_first)], hi = point_at[static_cast<size_t>(p_last)];
+        if (lo > hi) std::swap(lo, hi);
+        facet_edge_record& rec = edges[e.record];
+        // The edge's ends stay (V's parameter and point index among them).
+        if (lo < 1) lo = 1;
+        if (hi > rec.npts - 2) hi = rec.npts - 2;
+        if (lo <= hi) remove_edge_points(&rec, lo, hi);
+    };
+    const int after_first = V + 1, after_last = s_after;
+    const int before_first = s_before + 1, before_last = before_end - 1;
+    // Cut the later polygon range first so that the earlier positions stay valid
+    // when both entries are the same edge.
+    if (after_first > before_first) {
+        cut(ea, after_first, after_last);
+        cut(eb, before_first, before_last);
+    } else {
+        cut(eb, before_first, before_last);
+        cut(ea, after_first, after_last);
+    }
+    return 0;
+}
+
+int repair_boundary_crossing(facet_surface_block* blocks, int bi, const std::vector<boundary_loop_polygon>& loops,
+                             int la, int sa, int lb, int sb, facet_edge_record* edges, int num_edges) {
+    const int before = count_face_crossings(loops);
+    struct candidate {
+        int record;
+        int at;
+    };
+    std::vector<candidate> cands;
+    auto consider = [&](int l, int s) {
+        const boundary_loop_polygon& loop = loops[static_cast<size_t>(l)];
+        const int n = loop.count();
+        for (int p : {s, (s + 1) % n}) {
+            const int r = loop.record[static_cast<size_t>(p)], at = loop.at[static_cast<size_t>(p)];
+            if (at >= 1 && at <= edges[r].npts - 2) cands.push_back({r, at});
+        }
+    };
+    consider(la, sa);
+    consider(lb, sb);
+    int best = -1, best_count = before;
+    std::vector<boundary_loop_polygon> trial;
+    for (size_t c = 0; c < cands.size(); ++c) {
+        facet_edge_record& e = edges[cands[c].record];
+        // Try the removal on a copy of the edge's lists, then put them back.
+        const std::vector<double> t(e.t, e.t + e.npts), uv(e.uv, e.uv + 4 * static_cast<size_t>(e.npts));
+        const std::vector<int32_t> ip(e.ipts, e.ipts + e.npts);
+        const int npts = e.npts, data2 = e.edge_data_2;
+        if (remove_edge_points(&e, cands[c].at, cands[c].at) != 0) continue;
+        const int after = face_boundary_polygons(blocks, bi, edges, num_edges, trial) == 0 ? count_face_crossings(trial)
+                                                                                            : before + 1;
+        std::memcpy(e.t, t.data(), sizeof(double) * t.size());
+        std::memcpy(e.uv, uv.data(), sizeof(double) * uv.size());
+        std::memcpy(e.ipts, ip.data(), sizeof(int32_t) * ip.size());
+        e.npts = npts;
+        e.edge_data_2 = data2;
+        if (after < best_count) {
+            best_count = after;
+            best = static_cast<int>(c);
+        }
+    }
+    if (best < 0) return -1;
+    return remove_edge_points(&edges[cands[static_cast<size_t>(best)].record], cands[static_cast<size_t>(best)].at,
+                              cands[static_cast<size_t>(best)].at);
+}
+
+int densify_srev_face_edges(gco_data*, facet_surface_block*, int bi, facet_edge_record*, facet_point_store*) {
+    log_debug("Densifying the edges of surface block %d on a surface of revolution is not built yet\n", bi);
+    return 0;
+}
+
+int add_projected_edge_points(gco_data*, facet_surface_block*, int bi, int, facet_edge_record*, int, facet_point_store*) {
+    log_debug("Adding projected edge points to surface block %d is not built yet\n", bi);
+    return -1;
+}
+
+int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks, int num_blocks,
+                                    facet_edge_record* edges, int num_edges, facet_point_store* store) {
+    if (!blocks || num_blocks < 0) return -1;
+    int result = 0;
+    std::vector<boundary_loop_polygon> loops;
+    for (int bi = 0; bi < num_blocks; ++bi) {
+        const facet_surface_block& b = blocks[bi];
+        if (b.surface_type == GCO_SREVOLUTION) densify_srev_face_edges(slots, blocks, bi, edges, store);
+        bool settled = false;
+        int status = 0;
+        int last_rec[2][2] = {{-1, -1}, {-1, -1}};   // point indices of the last crossing segments
+        for (int pass = 0; pass < kMaxRepairPasses && !settled && status < kRepairFailed; ++pass) {
+            settled = true;
+            if (face_boundary_polygons(blocks, bi, edges, num_edges, loops) != 0) return -1;
+            int64_t face_points = 0;
+            for (const auto& l : loops) face_points += l.count();
+            int64_t face_edges = 0;
+            for (int32_t d = 0; d < b.ndom; ++d) face_edges += b.nedges[d];
+            // A crossing found: first add points of the other edges, else repair it.
+            bool changed = false;
+            auto treat = [&](int la, int sa, int lb, int sb) {
+                const auto& A = loops[static_cast<size_t>(la)];
+                const auto& B = loops[static_cast<size_t>(lb)];
+                last_rec[0][0] = A.ipts[static_cast<size_t>(sa)];
+                last_rec[0][1] = A.ipts[static_cast<size_t>((sa + 1) % A.count())];
+                last_rec[1][0] = B.ipts[static_cast<size_t>(sb)];
+                last_rec[1][1] = B.ipts[static_cast<size_t>((sb + 1) % B.count())];
+                if (add_projected_edge_points(slots, blocks, bi, num_edges, edges, pass, store) == 0) return;
+                settled = false;
+                if (repair_boundary_crossing(blocks, bi, loops, la, sa, lb, sb, edges, num_edges) != 0) status = kRepairFailed;
+                else changed = true;
+            };
+            // After a repair the face's polygons are built again for the tests that follow.
+            auto refresh = [&]() {
+                if (!changed) return 0;
+                changed = false;
+                return face_boundary_polygons(blocks, bi, edges, num_edges, loops);
+            };
+            for (int l = 0; l < static_cast<int>(loops.size()) && status < kRepairFailed; ++l) {
+                const auto& L = loops[static_cast<size_t>(l)];
+                int s1 = -1, s2 = -1;
+                if (first_polygon_crossing(L.uv.data(), L.count(), &s1, &s2) != 0) {
+                    const int n = L.count();
+                    const int32_t p[4] = {L.ipts[static_cast<size_t>(s1)], L.ipts[static_cast<size_t>((s1 + 1) % n)],
+                                          L.ipts[static_cast<size_t>(s2)], L.ipts[static_cast<size_t>((s2 + 1) % n)]};
+                    if (p[0] != p[2] && p[0] != p[3] && p[1] != p[2] && p[1] != p[3]) treat(l, s1, l, s2);
+                    if (refresh() != 0) return -1;
+                } else if (face_points == face_edges && boundary_sense_test(L.uv.data(), L.count()) != 0) {
+                    if (add_projected_edge_points(slots, blocks, bi, num_edges, edges, pass, store) != 0) {
+                        log_warn("Warning for face with incorrect rotation\n");
+                        log_warn("Attempt to correct edge definition has failed on ");
+                        log_warn("surface with %s %d\n", entity_id_label, surface_he_id(slots, b.surfid));
+                    }
+                }
+            }
+            for (int l = 0; l < static_cast<int>(loops.size()) && status < kRepairFailed; ++l) {
+                for (int m = l + 1; m < static_cast<int>(loops.size()) && status < kRepairFailed; ++m) {
+                    const auto& A = loops[static_cast<size_t>(l)];
+                    const auto& B = loops[static_cast<size_t>(m)];
+                    int sa = -1, sb = -1;
+                    if (polygons_crossing(A.uv.data(), A.count(), B.uv.data(), B.count(), &sa, &sb) != 0) treat(l, sa, m, sb);
+                    if (refresh() != 0) return -1;
+                }
+            }
+            loops.clear();
+        }
+        if (!settled) {
+            // The label printed before source ids: "orig id" when it is empty or too long.
+            if (!entity_id_label || entity_id_label[0] == '\0' || std::strlen(entity_id_label) >= 20)
+                entity_id_label = "orig id";
+            const int surf_he = surface_he_id(slots, b.surfid);
+            log_error("  Error in creating non-overlapping boundary for face");
+            log_error(" on surface with %s %d\n", entity_id_label, surf_he);
+            double P[4][3] = {};
+            bool have = store && store->points;
+            for (int k = 0; have && k < 4; ++k) {
+                const int32_t id = last_rec[k / 2][k % 2];
+                if (id < 0 || id >= store->npoints) have = false;
+                else std::memcpy(P[k], store->points + 3 * static_cast<size_t>(id), sizeof(P[k]));
+            }
+            double X[3] = {0.0, 0.0, 0.0};
+            if (have) segment_crossing_point(P[0], P[1], P[2], P[3], X);
+            log_error("  Coords of point on problem boundary x %f y %f z %f\n \n", X[0], X[1], X[2]);
+            log_error("Solid not processed\n");
+            result = -1;
+        }
+    }
+    return result;
+}

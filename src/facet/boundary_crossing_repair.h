@@ -1,0 +1,102 @@
+// Boundary crossing repair: the grid facetter needs face boundaries that cross
+// neither themselves nor each other in the (u, v) domain of the face's
+// surface. Once the face-data stage has placed the points of every edge and
+// their (u, v) on both faces, these functions find crossings of the boundary
+// polygons and remove them by changing the edges' points (parameters, point
+// indices, (u, v) pairs and counts).
+#ifndef KW_FACET_BOUNDARY_CROSSING_REPAIR_H
+#define KW_FACET_BOUNDARY_CROSSING_REPAIR_H
+
+#include <cstdint>
+#include <vector>
+
+#include "facet/facet_point_store.h"
+#include "facet/facet_records.h"
+#include "gco/gco_block.h"
+
+// One loop of a face's (u, v) boundary: its points in loop order (not closed:
+// the last point joins the first), and for each point its index in the point
+// store, the edge record it comes from and its position on that edge.
+struct boundary_loop_polygon {
+    std::vector<double> uv;        // 2 per point
+    std::vector<int32_t> ipts;     // point store index of each point
+    std::vector<int32_t> record;   // edge record of each point
+    std::vector<int32_t> at;       // index of each point on its edge
+    int count() const { return static_cast<int>(ipts.size()); }
+};
+
+// Proper crossings of the closed polygon of n points (the last repeating the
+// first): segment i runs from point i to i + 1, and every segment is tested
+// against the later ones that do not meet it (i + 2 on, segments 0 and n - 2
+// meeting at the closing point). Parallel segments ((d x e)^2 <= 1e-10 |d|^2
+// |e|^2) never cross. Every crossing logs the point count, the running count,
+// the segment pair and the whole polygon ("INS POI: X%f Y%f Z0.0\n"). *count
+// gets the number of crossings; for the first one *s1, *s2 and point. 0.
+int find_polygon_crossings(const double* points, int n, int* s1, int* s2, int* count, double point[2]);
+
+// First crossing of two segments of the closed polygon of count points (the
+// closing segment from the last point to the first included) that share no
+// point: -1 with the segment indices, 0 when there is none.
+int first_polygon_crossing(const double* points, int count, int* first, int* second);
+
+// First proper crossing between two closed polygons: -1 with the segment
+// indices, 0 when there is none.
+int polygons_crossing(const double* a, int count_a, const double* b, int count_b, int* sa, int* sb);
+
+// 0 when the closed polygon runs counter-clockwise (the sum of (u_i - u_i-1)
+// x (v_i + v_i-1) is negative), -1 otherwise.
+int boundary_sense_test(const double* points, int count);
+
+// 0 with the point of line p0-p1 nearest to line q0-q1; -1 with p0 when a
+// direction or their cross product is shorter than 1e-4 or the lines are
+// parallel within 1e-4.
+int segment_crossing_point(const double p0[3], const double p1[3], const double q0[3], const double q1[3],
+                           double out[3]);
+
+// The (u, v) boundary loops of surface block bi, built from the points of its
+// edges on the block's side of each edge, in the direction the face uses the
+// edge (from the tpt parameters). 0, or -1 with a message when an edge index
+// or point count disagrees with the records or a (u, v) value is not a number.
+int face_boundary_polygons(const facet_surface_block* blocks, int bi, const facet_edge_record* edges,
+                           int num_edges, std::vector<boundary_loop_polygon>& loops);
+
+// Takes points first to last (inclusive) out of the edge's t, ipts and both
+// faces' (u, v) lists; npts and edge_data_2 follow. The ends of the edge are
+// never removed: -1 when the range touches them or lies outside the edge.
+int remove_edge_points(facet_edge_record* edge, int first, int last);
+
+// Quick cure for a one-face solid whose first loop crosses itself once, next
+// to a vertex: the points between the crossing and the vertex go from both
+// edges when the crossing lies within 0.01 / unit scale of the vertex; else
+// "Unable to cure self-intersecting 2D edge. dist = %f\n" and nothing
+// changes. The face is that of the first edge record; the loop's edges are
+// matched to their records through the block's edge list. 0, or -1 with
+// "Memory allocation error\n" when the work arrays cannot be had.
+int cure_single_crossing(gco_data* slots, facet_surface_block* blocks, facet_edge_record* edges, int num_edges);
+
+// Removes the crossing of segment sa of loop la with segment sb of loop lb of
+// block bi by taking out an interior edge point at an end of one of them: the
+// one whose removal leaves the face with the fewest crossings, provided that
+// is fewer than before. 0, or -1 when no such point exists.
+int repair_boundary_crossing(facet_surface_block* blocks, int bi, const std::vector<boundary_loop_polygon>& loops,
+                             int la, int sa, int lb, int sb, facet_edge_record* edges, int num_edges);
+
+// For every surface block: up to 20 passes of crossing tests of each loop
+// with itself and with every later loop, each crossing repaired; a face still
+// crossed afterwards is reported with the 3D point of its last crossing
+// ("  Error in creating non-overlapping boundary for face" ...). 0 when every
+// face settled, else -1 (the following faces are still repaired).
+int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks, int num_blocks,
+                                    facet_edge_record* edges, int num_edges, facet_point_store* store);
+
+// Not built yet (they report so at the debug level): the densification of the
+// edges of a face on a surface of revolution where their chords stray from the
+// surface (returns 0, nothing changed), and the insertion into each edge of
+// the points of the face's other edges that lie on it (returns -1, so that
+// the caller repairs the crossing directly).
+int densify_srev_face_edges(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges,
+                            facet_point_store* store);
+int add_projected_edge_points(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
+                              facet_edge_record* edges, int pass, facet_point_store* store);
+
+#endif

@@ -1,0 +1,478 @@
+// Boundary crossing repair: crossings of closed (u, v) polygons found as
+// stated, the one-face cure next to a vertex, and face boundaries left with no
+// crossing at all (checked by brute force over every pair of segments), or
+// reported when they cannot be, without an endless repair loop.
+#include "facet/boundary_crossing_repair.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/program_code.h"
+#include "base/run_options.h"
+#include "facet/face_test_support.h"
+#include "gco/gco_types.h"
+#include "gco/objects/surfaces.h"
+#include "gco/objects/topology.h"
+#include "geometry/curve_test_support.h"
+#include "support/test_progress_file.h"
+
+namespace {
+
+using curve_test::TestBlock;
+using UV = std::vector<std::pair<double, double>>;
+
+// Messages of the code under test go to a file of the test's own.
+class Logged : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(progress_.open("crossing_"));
+        saved_errors_ = run_options.errors;
+        saved_warnings_ = run_options.warnings;
+        saved_units_ = run_options.units;
+        run_options.errors = 1;
+        run_options.warnings = 1;
+        run_options.units = 1.0;
+        saved_label_ = entity_id_label;
+        entity_id_label = "CATIA id";
+    }
+    void TearDown() override {
+        entity_id_label = saved_label_;
+        run_options.errors = saved_errors_;
+        run_options.warnings = saved_warnings_;
+        run_options.units = saved_units_;
+        progress_.close();
+    }
+    std::string log() const { return progress_.written(); }
+
+    TestProgressFile progress_;
+    int32_t saved_errors_ = 0, saved_warnings_ = 0;
+    double saved_units_ = 1.0;
+    const char* saved_label_ = nullptr;
+};
+
+// Brute force: does any segment of any closed loop properly cross another
+// segment (of the same loop, not its neighbour, or of another loop)?
+bool segments_intersect(const double* a, const double* b, const double* c, const double* d) {
+    auto orient = [](const double* p, const double* q, const double* r) {
+        const double v = (q[0] - p[0]) * (r[1] - p[1]) - (q[1] - p[1]) * (r[0] - p[0]);
+        return v > 1e-14 ? 1 : (v < -1e-14 ? -1 : 0);
+    };
+    const int o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+    return o1 * o2 < 0 && o3 * o4 < 0;
+}
+
+int brute_force_crossings(const std::vector<boundary_loop_polygon>& loops) {
+    int n = 0;
+    for (size_t a = 0; a < loops.size(); ++a) {
+        for (size_t b = a; b < loops.size(); ++b) {
+            const int na = loops[a].count(), nb = loops[b].count();
+            for (int i = 0; i < na; ++i) {
+                for (int j = (a == b ? i + 1 : 0); j < nb; ++j) {
+                    if (a == b && (j == i + 1 || (i == 0 && j == na - 1))) continue;
+                    n += segments_intersect(&loops[a].uv[2 * i], &loops[a].uv[2 * ((i + 1) % na)], &loops[b].uv[2 * j],
+                                            &loops[b].uv[2 * ((j + 1) % nb)]);
+                }
+            }
+        }
+    }
+    return n;
+}
+
+// Edge records over lists of their own, with point indices shared by equal
+// (u, v) points, and the surface blocks that name them.
+class Records {
+public:
+    // An edge of block `block` through the points, used forwards.
+    int edge(const UV& pts, int block = 0) {
+        const int n = static_cast<int>(pts.size());
+        t_.emplace_back(n);
+        uv_.emplace_back(4 * static_cast<size_t>(n));
+        ipts_.emplace_back(n);
+        for (int k = 0; k < n; ++k) {
+            t_.back()[k] = k;
+            uv_.back()[2 * k] = uv_.back()[2 * (n + k)] = pts[k].first;
+            uv_.back()[2 * k + 1] = uv_.back()[2 * (n + k) + 1] = pts[k].second;
+            auto found = ids_.emplace(pts[k], static_cast<int>(ids_.size()));
+            ipts_.back()[k] = found.first->second;
+        }
+        facet_edge_record e{};
+        e.npts = e.edge_data_2 = e.alloc_pts = n;
+        e.faceid[0] = 1;
+        e.faceid[1] = -1;
+        e.face_block[0] = block;
+        e.face_block[1] = -1;
+        e.tpt[0] = 0.0;
+        e.tpt[1] = 1.0;
+        edges_.push_back(e);
+        return static_cast<int>(edges_.size()) - 1;
+    }
+    // A surface block of the loops of edge record indices.
+    void block(const std::vector<std::vector<int>>& loops, int surfid = 2) {
+        nedges_.emplace_back();
+        lists_.emplace_back();
+        for (const auto& l : loops) nedges_.back().push_back(static_cast<int32_t>(l.size()));
+        for (const auto& l : loops) lists_.back().insert(lists_.back().end(), l.size(), 0);   // ids are not read here
+        for (const auto& l : loops)
+            for (int r : l) lists_.back().push_back(r);
+        facet_surface_block b{};
+        b.surfid = surfid;
+        b.surface_type = GCO_PLANE;
+        b.dirn = 1;
+        b.ndom = static_cast<int32_t>(loops.size());
+        blocks_.push_back(b);
+    }
+    // Pointers into the lists, once all edges and blocks are made.
+    facet_edge_record* edges() {
+        for (size_t i = 0; i < edges_.size(); ++i) {
+            edges_[i].t = t_[i].data();
+            edges_[i].uv = uv_[i].data();
+            edges_[i].ipts = ipts_[i].data();
+        }
+        return edges_.data();
+    }
+    facet_surface_block* blocks() {
+        for (size_t i = 0; i < blocks_.size(); ++i) {
+            blocks_[i].nedges = nedges_[i].data();
+            blocks_[i].edges = lists_[i].data();
+        }
+        return blocks_.data();
+    }
+    int num_edges() const { return static_cast<int>(edges_.size()); }
+    int num_blocks() const { return static_cast<int>(blocks_.size()); }
+    std::vector<boundary_loop_polygon> loops(int bi) {
+        std::vector<boundary_loop_polygon> out;
+        EXPECT_EQ(face_boundary_polygons(blocks(), bi, edges(), num_edges(), out), 0);
+        return out;
+    }
+
+private:
+    std::vector<std::vector<double>> t_, uv_;
+    std::vector<std::vector<int32_t>> ipts_;
+    std::vector<facet_edge_record> edges_;
+    std::vector<std::vector<int32_t>> nedges_, lists_;
+    std::vector<facet_surface_block> blocks_;
+    std::map<std::pair<double, double>, int> ids_;
+};
+
+// ---- Crossings of one closed polygon ----
+
+TEST_F(Logged, ASquareHasNoCrossingAndABowTieHasOneAtItsMiddle) {
+    const double square[10] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0};
+    int s1 = -1, s2 = -1, count = -1;
+    double X[2] = {0, 0};
+    EXPECT_EQ(find_polygon_crossings(square, 5, &s1, &s2, &count, X), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(log().find("Number of points"), std::string::npos);
+
+    const double bow[10] = {0, 0, 1, 1, 1, 0, 0, 1, 0, 0};
+    EXPECT_EQ(find_polygon_crossings(bow, 5, &s1, &s2, &count, X), 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(s1, 0);
+    EXPECT_EQ(s2, 2);
+    EXPECT_DOUBLE_EQ(X[0], 0.5);
+    EXPECT_DOUBLE_EQ(X[1], 0.5);
+    const std::string text = log();
+    EXPECT_NE(text.find("Number of points = 5\n"), std::string::npos);
+    EXPECT_NE(text.find("Number of intersections = 1\n"), std::string::npos);
+    EXPECT_NE(text.find("  i1 = 0, i2 = 2\n"), std::string::npos);
+    EXPECT_NE(text.find("INS POI: X1.000000 Y0.000000 Z0.0\n"), std::string::npos);
+}
+
+TEST_F(Logged, TouchesAtSharedPointsAndParallelSegmentsAreNoCrossingsButATJunctionIsOne) {
+    struct Case {
+        const char* what;
+        std::vector<double> pts;   // closed: the last point repeats the first
+        int crossings;
+    };
+    const Case cases[] = {
+        // The polygon passes through (1, 0) twice: its segments only touch there.
+        {"touch at a shared point", {0, 0, 1, 0, 2, 1, 2, -1, 1, 0, 0.5, -1, 0, 0}, 0},
+        // Segments 0 and 2 are parallel, one above the other.
+        {"parallel", {0, 0, 2, 0, 2, 1, 0, 1, 0, 0}, 0},
+        // Segments 2 and 3 meet at a point inside segment 0: an end on the
+        // other segment's interior counts, once for each of them.
+        {"T junction", {0, 0, 2, 0, 2, 1, 1, 0, 0.5, 2, 0, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        int s1 = -1, s2 = -1, count = -1;
+        double X[2];
+        find_polygon_crossings(c.pts.data(), static_cast<int>(c.pts.size() / 2), &s1, &s2, &count, X);
+        EXPECT_EQ(count, c.crossings) << c.what;
+    }
+}
+
+TEST(PolygonCrossings, CollinearOverlappingSegmentsCountAsParallel) {
+    // A triangle and a flat polygon that overlap along y = 0 and touch nowhere else.
+    int sa = -1, sb = -1;
+    const double c[4] = {0.5, 0, 1.5, 0};
+    const double d[6] = {0, 0, 2, 0, 1, -1};
+    EXPECT_EQ(polygons_crossing(d, 3, c, 2, &sa, &sb), 0);
+}
+
+TEST_F(Logged, EveryCrossingIsCountedAndTheFirstGivesThePoint) {
+    // A zigzag closed by a line across it: the closing segment crosses three others.
+    const double z[14] = {0, 0, 1, 2, 2, -2, 3, 2, 4, -2, 4, 1, 0, 0};
+    int s1 = -1, s2 = -1, count = 0;
+    double X[2];
+    find_polygon_crossings(z, 7, &s1, &s2, &count, X);
+    EXPECT_GE(count, 3);
+    EXPECT_NE(log().find("Number of intersections = 3\n"), std::string::npos);
+}
+
+TEST(PolygonCrossings, FirstCrossingOfOnePolygonAndOfTwo) {
+    const double bow[8] = {0, 0, 1, 1, 1, 0, 0, 1};   // closing segment included
+    int a = -1, b = -1;
+    EXPECT_EQ(first_polygon_crossing(bow, 4, &a, &b), -1);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 2);
+    const double square[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    EXPECT_EQ(first_polygon_crossing(square, 4, &a, &b), 0);
+    const double inner[8] = {0.2, 0.2, 0.2, 0.8, 0.8, 0.8, 0.8, 0.2};
+    const double across[8] = {0.5, 0.5, 1.5, 0.5, 1.5, 0.7, 0.5, 0.7};
+    EXPECT_EQ(polygons_crossing(square, 4, inner, 4, &a, &b), 0);
+    EXPECT_EQ(polygons_crossing(square, 4, across, 4, &a, &b), -1);
+    EXPECT_EQ(a, 1);   // the side x = 1
+    EXPECT_EQ(boundary_sense_test(square, 4), 0);
+    EXPECT_EQ(boundary_sense_test(inner, 4), -1);
+}
+
+TEST(PolygonCrossings, SegmentCrossingPointOfTwoSkewLines) {
+    const double p0[3] = {0, 0, 0}, p1[3] = {2, 0, 0}, q0[3] = {1, -1, 1}, q1[3] = {1, 1, 1};
+    double X[3];
+    ASSERT_EQ(segment_crossing_point(p0, p1, q0, q1, X), 0);
+    EXPECT_NEAR(X[0], 1.0, 1e-12);
+    EXPECT_NEAR(X[1], 0.0, 1e-12);
+    EXPECT_NEAR(X[2], 0.0, 1e-12);
+    const double r0[3] = {0, 1, 0}, r1[3] = {2, 1, 0};   // parallel
+    EXPECT_EQ(segment_crossing_point(p0, p1, r0, r1, X), -1);
+    EXPECT_DOUBLE_EQ(X[0], 0.0);
+}
+
+// ---- The one-face cure ----
+
+// Loop A (0,0)-(1,0), B (1,0)-(1,1), C (1,1)-(0,0) of one face, where B's
+// segment from (1, 0.5) to (1 - 2d, 1 - d) crosses C's first segment about
+// 2.83 d from the vertex V = (1, 1). `rotate` starts the loop at C, so that the
+// crossing lies next to the loop's first point.
+class OneFaceCure : public Logged {
+protected:
+    void make(double d, bool rotate) {
+        a_ = rec_.edge({{0, 0}, {0.5, 0}, {1, 0}});
+        b_ = rec_.edge({{1, 0}, {1, 0.5}, {1 - 2 * d, 1 - d}, {1, 1}});
+        c_ = rec_.edge({{1, 1}, {1 - 3 * d, 1 - 3 * d}, {0.5, 0.5}, {0, 0}});
+        const std::vector<int> order = rotate ? std::vector<int>{c_, a_, b_} : std::vector<int>{a_, b_, c_};
+        rec_.block({order});
+        std::vector<std::pair<int, int>> entries;
+        for (int r : order) entries.push_back({10 + r, 1});
+        block_.put(1, GCO_FACE, face_test::face_with(2, {entries}));
+        block_.put(2, GCO_PLANE, create_plane(-1));
+    }
+    Records rec_;
+    TestBlock block_{4};
+    int a_ = -1, b_ = -1, c_ = -1;
+};
+
+TEST_F(OneFaceCure, ACrossingNextToTheVertexLosesThePointsBetween) {
+    make(0.0014, false);   // about 0.004 from V
+    ASSERT_EQ(brute_force_crossings(rec_.loops(0)), 1);
+    facet_edge_record* e = rec_.edges();
+    const int32_t v_index = e[b_].ipts[3];
+    ASSERT_EQ(cure_single_crossing(block_.slots(), rec_.blocks(), e, rec_.num_edges()), 0);
+    EXPECT_EQ(e[b_].npts, 3);
+    EXPECT_EQ(e[b_].edge_data_2, 3);
+    EXPECT_EQ(e[b_].ipts[2], v_index);   // V stays at the edge's end
+    EXPECT_DOUBLE_EQ(e[b_].t[2], 3.0);
+    EXPECT_DOUBLE_EQ(e[b_].uv[3], 0.5);
+    EXPECT_DOUBLE_EQ(e[b_].uv[5], 1.0);
+    EXPECT_EQ(e[c_].npts, 4);
+    EXPECT_EQ(e[a_].npts, 3);
+    EXPECT_EQ(brute_force_crossings(rec_.loops(0)), 0);
+    EXPECT_EQ(log().find("Unable to cure"), std::string::npos);
+}
+
+TEST_F(OneFaceCure, ACrossingFartherFromTheVertexIsLeftAsItIs) {
+    make(0.008, false);   // about 0.023 from V
+    facet_edge_record* e = rec_.edges();
+    ASSERT_EQ(cure_single_crossing(block_.slots(), rec_.blocks(), e, rec_.num_edges()), 0);
+    EXPECT_EQ(e[b_].npts, 4);
+    EXPECT_EQ(e[c_].npts, 4);
+    EXPECT_NE(log().find("Unable to cure self-intersecting 2D edge. dist = 0.02"), std::string::npos);
+}
+
+TEST_F(OneFaceCure, ACrossingNextToTheLoopsFirstPointIsCuredThere) {
+    make(0.0014, true);
+    facet_edge_record* e = rec_.edges();
+    ASSERT_EQ(cure_single_crossing(block_.slots(), rec_.blocks(), e, rec_.num_edges()), 0);
+    EXPECT_EQ(e[b_].npts, 3);
+    EXPECT_EQ(brute_force_crossings(rec_.loops(0)), 0);
+}
+
+TEST_F(OneFaceCure, TheCureAlsoTakesPointsFromTheEdgeAfterTheVertex) {
+    // C's second segment crosses B's last one (along the diagonal) about
+    // 2.83 d from V: C loses its point next to V.
+    const double d = 0.001;
+    a_ = rec_.edge({{0, 0}, {0.5, 0}, {1, 0}});
+    b_ = rec_.edge({{1, 0}, {1, 0.5}, {1 - 3 * d, 1 - 3 * d}, {1, 1}});
+    c_ = rec_.edge({{1, 1}, {1 - d, 1 - 2 * d}, {0.5, 1}, {0, 0}});
+    rec_.block({{a_, b_, c_}});
+    block_.put(1, GCO_FACE, face_test::face_with(2, {{{10, 1}, {11, 1}, {12, 1}}}));
+    block_.put(2, GCO_PLANE, create_plane(-1));
+    facet_edge_record* e = rec_.edges();
+    ASSERT_GE(brute_force_crossings(rec_.loops(0)), 1);
+    ASSERT_EQ(cure_single_crossing(block_.slots(), rec_.blocks(), e, rec_.num_edges()), 0);
+    EXPECT_EQ(brute_force_crossings(rec_.loops(0)), 0);
+    EXPECT_EQ(e[b_].npts, 4);
+    EXPECT_EQ(e[c_].npts, 3);
+    EXPECT_DOUBLE_EQ(e[c_].uv[2], 0.5);   // (0.5, 1) follows V now
+}
+
+// ---- Non-overlapping boundaries ----
+
+// The outer square of block 0 in four edges, its bottom with interior points.
+void outer_square(Records& r, std::vector<int>& loop, int block = 0, double size = 1.0) {
+    loop.push_back(r.edge({{0, 0}, {0.25 * size, 0}, {0.5 * size, 0}, {0.75 * size, 0}, {size, 0}}, block));
+    loop.push_back(r.edge({{size, 0}, {size, size}}, block));
+    loop.push_back(r.edge({{size, size}, {0, size}}, block));
+    loop.push_back(r.edge({{0, size}, {0, 0}}, block));
+}
+
+TEST_F(Logged, AHoleCrossingTheOuterLoopIsRepairedUntilNoBoundaryCrossesAnother) {
+    Records r;
+    std::vector<int> outer, hole;
+    outer_square(r, outer);
+    // A clockwise hole whose bottom edge dips below the outer loop's bottom.
+    hole.push_back(r.edge({{0.6, 0.1}, {0.45, -0.05}, {0.3, 0.1}}));
+    hole.push_back(r.edge({{0.3, 0.1}, {0.3, 0.4}}));
+    hole.push_back(r.edge({{0.3, 0.4}, {0.6, 0.4}}));
+    hole.push_back(r.edge({{0.6, 0.4}, {0.6, 0.1}}));
+    r.block({outer, hole});
+    ASSERT_GT(brute_force_crossings(r.loops(0)), 0);
+    facet_point_store store{};
+    ASSERT_EQ(make_non_overlapping_boundaries(nullptr, r.blocks(), 1, r.edges(), r.num_edges(), &store), 0);
+    EXPECT_EQ(brute_force_crossings(r.loops(0)), 0);
+    EXPECT_EQ(r.edges()[hole[0]].npts, 2);   // the point across the outer loop went
+    EXPECT_EQ(r.edges()[outer[0]].npts, 5);
+}
+
+TEST_F(Logged, ALoopCrossingItselfIsRepaired) {
+    Records r;
+    std::vector<int> loop;
+    // The right side has a point that reaches across the top edge.
+    loop.push_back(r.edge({{0, 0}, {1, 0}}));
+    loop.push_back(r.edge({{1, 0}, {1, 0.5}, {0.6, 1.2}, {1, 1}}));
+    loop.push_back(r.edge({{1, 1}, {0.5, 1}, {0, 1}}));
+    loop.push_back(r.edge({{0, 1}, {0, 0}}));
+    r.block({loop});
+    ASSERT_GT(brute_force_crossings(r.loops(0)), 0);
+    ASSERT_EQ(make_non_overlapping_boundaries(nullptr, r.blocks(), 1, r.edges(), r.num_edges(), nullptr), 0);
+    EXPECT_EQ(brute_force_crossings(r.loops(0)), 0);
+}
+
+TEST_F(Logged, AFaceThatCannotBeRepairedIsReportedAndTheNextFaceIsStillRepaired) {
+    Records r;
+    std::vector<int> outer0, hole0, outer1, hole1;
+    outer_square(r, outer0, 0);
+    // Straight edges without interior points: nothing to take out.
+    hole0.push_back(r.edge({{0.5, 0.5}, {1.5, 0.5}}, 0));
+    hole0.push_back(r.edge({{1.5, 0.5}, {1.5, 0.7}}, 0));
+    hole0.push_back(r.edge({{1.5, 0.7}, {0.5, 0.7}}, 0));
+    hole0.push_back(r.edge({{0.5, 0.7}, {0.5, 0.5}}, 0));
+    outer_square(r, outer1, 1, 2.0);
+    hole1.push_back(r.edge({{1.2, 0.2}, {1.0, -0.1}, {0.8, 0.2}}, 1));
+    hole1.push_back(r.edge({{0.8, 0.2}, {1.2, 0.2}}, 1));
+    r.block({outer0, hole0}, 2);
+    r.block({outer1, hole1}, 3);
+    facet_point_store store{};
+    ASSERT_EQ(init_facet_point_store(&store, 64, 0, 8), 0);
+    for (int i = 0; i < 64; ++i) {
+        const double p[3] = {static_cast<double>(i), 0.0, 0.0};
+        add_facet_point(&store, p);
+    }
+    EXPECT_EQ(make_non_overlapping_boundaries(nullptr, r.blocks(), 2, r.edges(), r.num_edges(), &store), -1);
+    const std::string text = log();
+    EXPECT_NE(text.find("  Error in creating non-overlapping boundary for face on surface with CATIA id 2\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("  Coords of point on problem boundary x "), std::string::npos);
+    EXPECT_NE(text.find("Solid not processed\n"), std::string::npos);
+    EXPECT_EQ(text.find("CATIA id 3"), std::string::npos);
+    EXPECT_EQ(brute_force_crossings(r.loops(1)), 0);
+    free_facet_point_store(&store);
+}
+
+TEST_F(Logged, AnEmptySourceIdLabelBecomesOrigIdInTheReport) {
+    Records r;
+    std::vector<int> outer, hole;
+    outer_square(r, outer);
+    hole.push_back(r.edge({{0.5, 0.5}, {1.5, 0.5}}));
+    hole.push_back(r.edge({{1.5, 0.5}, {1.5, 0.7}}));
+    hole.push_back(r.edge({{1.5, 0.7}, {0.5, 0.5}}));
+    r.block({outer, hole}, 7);
+    entity_id_label = "";
+    EXPECT_EQ(make_non_overlapping_boundaries(nullptr, r.blocks(), 1, r.edges(), r.num_edges(), nullptr), -1);
+    EXPECT_NE(log().find(" on surface with orig id 7\n"), std::string::npos);
+    EXPECT_STREQ(entity_id_label, "orig id");
+}
+
+TEST_F(Logged, ABoundaryCrossingManyTimesEndsWithinThePassLimit) {
+    Records r;
+    std::vector<int> outer, hole;
+    outer_square(r, outer, 0, 10.0);
+    // A hole whose lower edge zigzags across the outer loop's bottom 40 times.
+    UV zig;
+    for (int k = 0; k <= 40; ++k) zig.push_back({9.0 - 0.2 * k, k % 2 ? -0.5 : 0.5});
+    hole.push_back(r.edge(zig));
+    hole.push_back(r.edge({{1.0, 0.5}, {1.0, 3.0}, {9.0, 3.0}, {9.0, 0.5}}));
+    r.block({outer, hole});
+    const int result = make_non_overlapping_boundaries(nullptr, r.blocks(), 1, r.edges(), r.num_edges(), nullptr);
+    const int left = brute_force_crossings(r.loops(0));
+    EXPECT_EQ(result == 0, left == 0) << "result " << result << ", crossings left " << left;
+}
+
+TEST_F(Logged, BoundaryDataThatIsNotUsableIsReported) {
+    struct Case {
+        const char* what;
+        double bad_u;     // value put into the first u of the hole's edge
+        int bad_record;   // record index put into the block's edge list
+        const char* message;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"NaN (u, v)", nan, -1, "is not a number"},
+        {"record beyond the edges", 0.2, 99, "does not hold its points"},
+    };
+    for (const Case& c : cases) {
+        Records r;
+        std::vector<int> outer;
+        outer_square(r, outer);
+        r.block({outer});
+        facet_edge_record* e = r.edges();
+        e[outer[1]].uv[0] = c.bad_u;
+        facet_surface_block* b = r.blocks();
+        if (c.bad_record >= 0) b[0].edges[4 + 2] = c.bad_record;
+        EXPECT_EQ(make_non_overlapping_boundaries(nullptr, b, 1, e, r.num_edges(), nullptr), -1) << c.what;
+        EXPECT_NE(log().find(c.message), std::string::npos) << c.what;
+    }
+}
+
+TEST(BoundaryPoints, RemovingPointsKeepsTheEndsAndBothFacesLists) {
+    Records r;
+    const int e = r.edge({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}});
+    facet_edge_record* rec = r.edges();
+    rec[e].uv[2 * 5 + 2 * 4] = 44.0;   // last pair of the second face
+    EXPECT_EQ(remove_edge_points(&rec[e], 0, 1), -1);   // the start stays
+    EXPECT_EQ(remove_edge_points(&rec[e], 3, 4), -1);   // the end stays
+    ASSERT_EQ(remove_edge_points(&rec[e], 1, 2), 0);
+    EXPECT_EQ(rec[e].npts, 3);
+    EXPECT_DOUBLE_EQ(rec[e].t[1], 3.0);
+    EXPECT_DOUBLE_EQ(rec[e].uv[2], 3.0);
+    EXPECT_DOUBLE_EQ(rec[e].uv[2 * 3 + 2 * 2], 44.0);   // second face follows the first's 3 pairs
+    EXPECT_DOUBLE_EQ(rec[e].uv[2 * 3 + 2], 3.0);
+}
+
+}  // namespace

@@ -1,0 +1,524 @@
+// Facet boundary data of a solid's faces: one-face solids on a plane whose
+// edge points, vertex points and (u, v) boundary data come back through the
+// facetting attributes, with the edge tolerance rule, loop entries without an
+// edge, a closed edge at one vertex, and broken topology reported without
+// attributes.
+#include "facet/facet_boundary_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/program_code.h"
+#include "base/run_options.h"
+#include "facet/face_test_support.h"
+#include "facet/facet_records.h"
+#include "facet/grid_edge_points.h"
+#include "gco/attribute_list.h"
+#include "gco/entity_header.h"
+#include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/surfaces.h"
+#include "gco/objects/topology.h"
+#include "geometry/surface_test_support.h"
+#include "support/test_progress_file.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A block of slots freed at the end, with its counts for the stage.
+class Block {
+public:
+    explicit Block(int n) : slots_(static_cast<size_t>(n)) {
+        for (gco_data& s : slots_) set_unused_slot(s);
+        block_.gco_data = slots_.data();
+        block_.num_ents = n;
+        block_.max_ents = n;
+    }
+    ~Block() {
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].header) free_gco_entity_slot(slots_.data(), static_cast<int>(i));
+    }
+    void put(int id, int type, void* object) {
+        gco_data& s = slots_[static_cast<size_t>(id)];
+        s.header = create_entity_header(601, type);
+        s.entity = object;
+        s.he_id = 1000 + id;
+        s.tg_id = 0;
+    }
+    gco_data* slots() { return slots_.data(); }
+    gco_block* block() { return &block_; }
+    template <typename T>
+    T* at(int id) { return static_cast<T*>(slots_[static_cast<size_t>(id)].entity); }
+
+private:
+    std::vector<gco_data> slots_;
+    gco_block block_{};
+};
+
+// Solid 1 with face 2 on the plane z = 0 (slot 3, u = x, v = y): the unit
+// square from (0, 0) with vertices 10 to 13 at its corners, edges 20, 21 and
+// 23 on strings 30, 31, 33 and the top edge 22 on the half circle (curve 32)
+// of radius 0.5 about (0.5, 1) from (1, 1) to (0, 1). With `pole` the loop has
+// an entry without an edge between edges 21 and 22.
+void square_face(Block& b, bool pole = false) {
+    const int32_t nfaces[1] = {1}, faceid[1] = {2};
+    b.put(1, GCO_BREP, create_bsolid(2400, 0, 1, nfaces, faceid));
+    std::vector<int> loop = {20, 21, 22, 23};
+    if (pole) loop = {20, 21, 0, 22, 23};
+    gco_face* f = create_face(2100, 1, 3, 1, static_cast<int>(loop.size()), 1);
+    f->nedges[0] = static_cast<int32_t>(loop.size());
+    const double corner[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    int k = 0;
+    for (size_t j = 0; j < loop.size(); ++j) {
+        f->edgeptr[j] = loop[j];
+        f->direction[j] = 1;
+        if (loop[j] == 0) {
+            f->curvelist[j] = create_uv_line(1, 1, 1, 1, nullptr);
+            continue;
+        }
+        f->curvelist[j] = create_uv_line(corner[k][0], corner[k][1], corner[k + 1][0], corner[k + 1][1], nullptr);
+        ++k;
+    }
+    b.put(2, GCO_FACE, f);
+    b.put(3, GCO_PLANE, create_plane(-1));
+    const double pts[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (int v = 0; v < 4; ++v) {
+        const int32_t edges[2] = {20 + (v + 3) % 4, 20 + v};
+        b.put(10 + v, GCO_VERTEX, create_vertex(2300, pts[v], 1, 2, edges));
+    }
+    for (int e = 0; e < 4; ++e) {
+        const int32_t faces[2] = {2, -1}, verts[2] = {10 + e, 10 + (e + 1) % 4};
+        b.put(20 + e, GCO_EDGE, create_edge(2200, 30 + e, 1, faces, verts));
+    }
+    b.put(30, GCO_STRING, surftest::string_through({0, 0, 0, 1, 0, 0}));
+    b.put(31, GCO_STRING, surftest::string_through({1, 0, 0, 1, 1, 0}));
+    b.put(32, GCO_CONIC, surftest::arc(0.5, 1, 0, 0.5, 0, kPi));
+    b.put(33, GCO_STRING, surftest::string_through({0, 1, 0, 0, 0, 0}));
+}
+
+// Run options of these tests, put back afterwards.
+class BoundaryData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(progress_.open("boundary_data_"));
+        saved_ = run_options;
+        run_options.errors = 1;
+        run_options.warnings = 1;
+        run_options.info = 1;
+        run_options.units = 1.0;
+        run_options.soltol = 0.8;   // edge tolerance 0.08: the half circle in 3 segments
+        run_options.edgetol = -1.0;
+        run_options.soldiags = 0;
+        saved_label_ = entity_id_label;
+        entity_id_label = "CATIA id";
+    }
+    void TearDown() override {
+        entity_id_label = saved_label_;
+        run_options.errors = saved_.errors;
+        run_options.warnings = saved_.warnings;
+        run_options.info = saved_.info;
+        run_options.units = saved_.units;
+        run_options.soltol = saved_.soltol;
+        run_options.edgetol = saved_.edgetol;
+        run_options.soldiags = saved_.soldiags;
+        progress_.close();
+    }
+    std::string log() const { return progress_.written(); }
+
+    // The records that the attributes of solid 1 give back.
+    struct Read {
+        facet_surface_block* blocks = nullptr;
+        facet_edge_record* edges = nullptr;
+        int nb = 0, ne = 0;
+        ~Read() { free_ogl_fsurfs(blocks, edges, nb, ne); }
+    };
+    void read(Block& b, Read& r) { ASSERT_EQ(init_ogl_fsurfs(b.slots(), 1, &r.blocks, &r.edges, &r.nb, &r.ne), 0); }
+
+    TestProgressFile progress_;
+    RunOptions saved_{};
+    const char* saved_label_ = nullptr;
+};
+
+TEST_F(BoundaryData, EdgePointsVertexPointsAndTheirUvComeBackAsAttributes) {
+    Block b(40);
+    square_face(b);
+    ASSERT_EQ(facet_face_grid(b.block(), 1), 0) << log();
+    Read r;
+    read(b, r);
+    ASSERT_EQ(r.nb, 1);
+    ASSERT_EQ(r.ne, 4);
+    EXPECT_EQ(r.blocks[0].nedges[0], 4);
+    const int32_t want_edges[8] = {20, 21, 22, 23, 0, 1, 2, 3};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(r.blocks[0].edges[k], want_edges[k]);
+    // Vertices 10 to 13 are the store's points 0 to 3.
+    for (int e = 0; e < 4; ++e) {
+        const facet_edge_record& rec = r.edges[e];
+        ASSERT_GE(rec.npts, 2);
+        EXPECT_EQ(rec.ipts[0], e) << "edge " << e;
+        EXPECT_EQ(rec.ipts[rec.npts - 1], (e + 1) % 4) << "edge " << e;
+        EXPECT_EQ(rec.face_block[0], 0);
+        EXPECT_EQ(rec.face_block[1], -1);
+        EXPECT_EQ(rec.edge_data_3, e);
+        EXPECT_LT(rec.tpt[0], rec.tpt[1]);   // used forwards
+    }
+    const facet_edge_record& arc = r.edges[2];
+    ASSERT_EQ(arc.npts, 4);
+    EXPECT_EQ(r.edges[0].npts, 2);
+    EXPECT_GE(arc.ipts[1], 4);   // interior points follow the vertices in the store
+    EXPECT_NE(arc.ipts[1], arc.ipts[2]);
+    for (int k = 0; k < 4; ++k) {
+        const double t = kPi * k / 3.0;
+        EXPECT_NEAR(arc.t[k], t, 1e-12);
+        // On the plane u = x, v = y: the (u, v) of each point lies on the circle.
+        EXPECT_NEAR(arc.uv[2 * k], 0.5 + 0.5 * std::cos(t), 1e-9) << k;
+        EXPECT_NEAR(arc.uv[2 * k + 1], 1.0 + 0.5 * std::sin(t), 1e-9) << k;
+    }
+    EXPECT_NEAR(arc.tpt[4], 1.0, 1e-12);   // first computed point
+    EXPECT_NEAR(arc.tpt[7], 0.0, 1e-12);   // last computed point
+}
+
+TEST_F(BoundaryData, TheEdgeToleranceIsEdgetolOnlyWhenItIsBelowTheChordTolerance) {
+    struct Case {
+        double edgetol;
+        double soltol;
+        int arc_points;
+    };
+    // Tolerance 0.001 on a radius of 0.5: 25 segments; 0.0005: 36.
+    const Case cases[] = {{0.001, 0.01, 26}, {0.05, 0.01, 26}, {-1.0, 0.01, 26}, {0.0005, 0.01, 37}};
+    for (const Case& c : cases) {
+        Block b(40);
+        square_face(b);
+        run_options.edgetol = c.edgetol;
+        run_options.soltol = c.soltol;
+        ASSERT_EQ(facet_face_grid(b.block(), 1), 0);
+        Read r;
+        read(b, r);
+        EXPECT_EQ(r.edges[2].npts, c.arc_points) << "edgetol " << c.edgetol;
+        EXPECT_DOUBLE_EQ(run_options.soltol, c.soltol);   // the option is as it was
+    }
+}
+
+TEST_F(BoundaryData, AnEntryWithoutAnEdgeIsLeftOutButStillCountsInPositions) {
+    Block b(40);
+    square_face(b, true);
+    ASSERT_EQ(facet_face_grid(b.block(), 1), 0) << log();
+    Read r;
+    read(b, r);
+    EXPECT_EQ(r.blocks[0].nedges[0], 4);
+    EXPECT_EQ(r.blocks[0].edges[2], 22);
+    EXPECT_EQ(r.edges[2].edge_data_3, 3);   // entry 2 is the one without an edge
+    EXPECT_EQ(r.edges[3].edge_data_3, 4);
+}
+
+TEST_F(BoundaryData, AClosedEdgeAtOneVertexSharesThatVertexsPointAtBothEnds) {
+    Block b(40);
+    const int32_t nfaces[1] = {1}, faceid[1] = {2};
+    b.put(1, GCO_BREP, create_bsolid(2400, 0, 1, nfaces, faceid));
+    gco_face* f = face_test::face_with(3, {{{20, 1}}});
+    f->solid = 1;
+    // The (u, v) circle as a line from (1, 0) back to (1, 0): the points are
+    // refined onto the 3D circle.
+    f->curvelist[0] = create_uv_line(1, 0, 0.999, 0.001, nullptr);
+    b.put(2, GCO_FACE, f);
+    b.put(3, GCO_PLANE, create_plane(-1));
+    const double org[3] = {1, 0, 0};
+    const int32_t vedges[1] = {20};
+    b.put(10, GCO_VERTEX, create_vertex(2300, org, 1, 1, vedges));
+    const int32_t faces[2] = {2, -1}, verts[2] = {10, 10};
+    b.put(20, GCO_EDGE, create_edge(2200, 30, 1, faces, verts));
+    b.put(30, GCO_CONIC, surftest::arc(0, 0, 0, 1, 0, 2 * kPi));
+    ASSERT_EQ(facet_face_grid(b.block(), 1), 0) << log();
+    Read r;
+    read(b, r);
+    ASSERT_EQ(r.ne, 1);
+    const facet_edge_record& e = r.edges[0];
+    ASSERT_GE(e.npts, 4);
+    EXPECT_EQ(e.ipts[0], 0);
+    EXPECT_EQ(e.ipts[e.npts - 1], 0);
+}
+
+TEST_F(BoundaryData, ASecondRunReplacesTheAttributesOfTheFirst) {
+    Block b(40);
+    square_face(b);
+    ASSERT_EQ(facet_face_grid(b.block(), 1), 0);
+    run_options.soltol = 0.01;
+    ASSERT_EQ(facet_face_grid(b.block(), 1), 0);
+    for (int id : {1, 2, 20, 22}) {
+        const gco_attribute_list* list = b.slots()[id].attributes;
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->num_attributes; ++i)
+            for (int j = i + 1; j < list->num_attributes; ++j)
+                EXPECT_NE(list->attributes[i].key, list->attributes[j].key) << "entity " << id;
+    }
+    Read r;
+    read(b, r);
+    EXPECT_EQ(r.edges[2].npts, 26);
+}
+
+TEST_F(BoundaryData, BrokenTopologyIsReportedAndLeavesNoAttributes) {
+    struct Case {
+        const char* what;
+        void (*spoil)(Block&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"edge naming no face", [](Block& b) { b.at<gco_edge>(21)->faceid[0] = 0; },
+         "Error in face linkage for edge id 21 - face not defined - 1021 21\n"},
+        {"invalid face", [](Block& b) { b.slots()[2].he_id = -9999; },
+         "Error - this solid contains an invalid face - gco id 2\n"},
+        {"edge without a curve", [](Block& b) { b.at<gco_edge>(23)->curvid = 39; },
+         "Error in processing edge curve CATIA id 39 to tolerance"},
+        {"loop naming a vertex as an edge", [](Block& b) { b.at<gco_face>(2)->edgeptr[1] = 11; },
+         "cannot be facetted: this is not an edge: 11"},
+    };
+    for (const Case& c : cases) {
+        Block b(40);
+        square_face(b);
+        c.spoil(b);
+        EXPECT_EQ(facet_face_grid(b.block(), 1), -1) << c.what;
+        EXPECT_NE(log().find(c.message), std::string::npos) << c.what << "\n" << log();
+        int row = -1;
+        EXPECT_NE(find_attribute_by_key(b.slots(), 1, kOglSolidHeaderKey, &row), 0) << c.what;
+    }
+    Block b(40);
+    square_face(b);
+    EXPECT_EQ(facet_face_grid(b.block(), 2), -1);
+    EXPECT_NE(log().find("Error - entity 2 is not a brep solid or open solid\n"), std::string::npos);
+    run_options.soltol = -1.0;
+    EXPECT_EQ(facet_face_grid(b.block(), 1), -1);
+    EXPECT_EQ(facet_face_grid(nullptr, 1), -1);
+}
+
+TEST_F(BoundaryData, NaNVertexPositionsAreReportedNotFacetted) {
+    Block b(40);
+    square_face(b);
+    b.at<gco_vertex>(12)->org[0] = std::nan("");
+    EXPECT_EQ(facet_face_grid(b.block(), 1), -1);
+    EXPECT_NE(log().find("Vertex CATIA id 1012 position is not a number\n"), std::string::npos);
+    int row = -1;
+    EXPECT_NE(find_attribute_by_key(b.slots(), 1, kOglSolidHeaderKey, &row), 0);
+}
+
+TEST_F(BoundaryData, DiscontinuousUvCurvesWarnOnlyWhenTheGapIsLargeAgainstTheirLength) {
+    struct Case {
+        double gap;       // the top edge's (u, v) curve starts this far from where the right one ends
+        bool warning;
+    };
+    const Case cases[] = {{0.02, false}, {0.005, false}, {0.5, true}};
+    for (const Case& c : cases) {
+        Block b(40);
+        square_face(b);
+        gco_face* f = b.at<gco_face>(2);
+        gco_pcurve* top = f->curvelist[2];
+        top->points[0] += c.gap;
+        const size_t before = log().size();
+        facet_face_grid(b.block(), 1);
+        const std::string text = log().substr(before);
+        EXPECT_EQ(text.find("discontuity - face CATIA id 1002 edge 2\n") != std::string::npos, c.warning) << c.gap;
+    }
+}
+
+TEST(VectorLength, IsTheEuclideanLength) {
+    const double v[3] = {3, 4, 12};
+    EXPECT_DOUBLE_EQ(vector_length(v), 13.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoundaryData, SolidDiagnosticsListTheVertexPointsAndEachEdgesPointIndices) {
+    Block b(40);
+    square_face(b);
+    run_options.soldiags = 1;
+    ASSERT_EQ(facet_face_grid(b.block(), 1), 0);
+    const std::string text = log();
+    EXPECT_NE(text.find("vertex CATIA id 1010 -> solid vertex 0\n"), std::string::npos);
+    EXPECT_NE(text.find("vertex CATIA id 1013 -> solid vertex 3\n"), std::string::npos);
+    // The half circle runs from vertex 12 (point 2) through new points 4 and 5 to vertex 13.
+    EXPECT_NE(text.find("curve CATIA id 1032 verts 2 4 5 3  \n"), std::string::npos) << text;
+}
+
+TEST_F(BoundaryData, APlaneBlockGetsNoGridValues) {
+    Block b(40);
+    square_face(b);
+    int32_t nedges[1] = {4}, edges[8] = {20, 21, 22, 23, 0, 1, 2, 3};
+    facet_surface_block block{};
+    block.surfid = 3;
+    block.surface_type = GCO_PLANE;
+    block.ndom = 1;
+    block.nedges = nedges;
+    block.edges = edges;
+    EXPECT_EQ(surface_segment_distribution(b.slots(), 0, &block, 0.1), 0);
+    EXPECT_EQ(block.nuvals, 0);
+    EXPECT_EQ(block.nvvals, 0);
+    EXPECT_EQ(block.uvals, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EdgeEndPoints, EquallyNearVerticesPutTheOneSharedWithThePreviousEdgeFirst) {
+    Block b(30);
+    // The face uses edge 21 reversed: its curve's range is swapped in tpt.
+    gco_face* f = face_test::face_with(3, {{{20, 1}, {21, -1}}});
+    f->curvelist[0] = create_uv_line(0, 0, 1, 0, nullptr);
+    f->curvelist[1] = create_uv_line(1, 0, 0, 0, nullptr);
+    b.put(2, GCO_FACE, f);
+    const int32_t faces[2] = {2, -1}, v20[2] = {10, 11}, v21[2] = {12, 11};
+    b.put(20, GCO_EDGE, create_edge(2200, 30, 1, faces, v20));
+    b.put(21, GCO_EDGE, create_edge(2200, 31, 1, faces, v21));
+    // A tiny edge: both its vertices lie within 1e-5 of its first computed point.
+    facet_vertex_record v[3] = {};
+    for (int i = 0; i < 3; ++i) v[i].point = 100 + i;
+    v[2].org[0] = 2e-5;
+    v[1].org[0] = 1e-5;
+    int32_t ipts[2] = {-1, -1};
+    facet_edge_record e{};
+    e.npts = 2;
+    e.ipts = ipts;
+    e.faceid[0] = 2;
+    e.faceid[1] = -1;
+    e.edge_data_3 = 1;
+    e.vertid[0] = 2;   // vertex 12
+    e.vertid[1] = 1;   // vertex 11, shared with edge 20
+    ASSERT_EQ(set_edge_end_points(b.slots(), v, 3, &e), 0);
+    EXPECT_EQ(ipts[0], 101);
+    EXPECT_EQ(ipts[1], 102);
+    EXPECT_DOUBLE_EQ(e.tpt[0], 1.0);
+    EXPECT_DOUBLE_EQ(e.tpt[1], 0.0);
+    // A missing vertex record is refused.
+    e.vertid[1] = 7;
+    EXPECT_EQ(set_edge_end_points(b.slots(), v, 3, &e), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridValues, ACylinderOfRevolutionIsDividedAroundAndNotAlong) {
+    Block b(10);
+    b.put(3, GCO_SREVOLUTION,
+          surftest::srevolution_with(surftest::string_generator({1, 0, 0, 1, 0, 2}), {0, 0, 0, 0, 0, 1}));
+    facet_surface_block block{};
+    block.surfid = 3;
+    block.surface_type = GCO_SREVOLUTION;
+    ASSERT_EQ(surface_segment_distribution(b.slots(), 0, &block, 0.01), 0);
+    // Radius 1, chord height 0.01: 23 segments around; the generator is straight.
+    const bool u_around = block.nuvals > block.nvvals;
+    const int around = u_around ? block.nuvals : block.nvvals, along = u_around ? block.nvvals : block.nuvals;
+    EXPECT_GE(around, 23);
+    EXPECT_LE(around, 25);
+    EXPECT_EQ(along, 2);
+    const double* values[2] = {block.uvals, block.vvals};
+    const int counts[2] = {block.nuvals, block.nvvals};
+    for (int d = 0; d < 2; ++d)
+        for (int k = 1; k < counts[d]; ++k) EXPECT_LT(values[d][k - 1], values[d][k]);
+    const double* around_values = u_around ? block.uvals : block.vvals;
+    EXPECT_NEAR(around_values[around - 1] - around_values[0], 2 * kPi, 1e-9);
+    std::free(block.uvals);
+    std::free(block.vvals);
+}
+
+}  // namespace
+
+namespace {
+
+// The square face of the tests above on a cylinder of revolution (radius 1
+// about the z axis), whose grid is about 24 by 2 values.
+TEST_F(BoundaryData, TheUserLimitOnGridValuesLowersThemOrSkipsTheFace) {
+    struct Case {
+        const char* value;
+        const char* message;   // null: no message
+        bool fails;
+    };
+    const Case cases[] = {
+        {"10", "), reset to user max (10)\n", false},
+        {"-10", ") - skipping face\n", true},
+        {"0", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        Block b(40);
+        square_face(b);
+        free_gco_entity_slot(b.slots(), 3);
+        b.put(3, GCO_SREVOLUTION,
+              surftest::srevolution_with(surftest::string_generator({1, 0, 0, 1, 0, 2}), {0, 0, 0, 0, 0, 1}));
+        run_options.soltol = 0.01;
+        setenv("KW_MAX_FACE_UV", c.value, 1);
+        forget_max_face_uv_limit();
+        const size_t before = log().size();
+        const int result = facet_face_grid(b.block(), 1);
+        const std::string text = log().substr(before);
+        if (c.message) {
+            EXPECT_NE(text.find("ERROR: irregular face data (nuvals="), std::string::npos) << c.value;
+            EXPECT_NE(text.find(c.message), std::string::npos) << c.value << "\n" << text;
+        } else {
+            EXPECT_EQ(text.find("irregular face data"), std::string::npos) << c.value;
+        }
+        if (c.fails) {
+            EXPECT_EQ(result, -1);
+            int row = -1;
+            EXPECT_NE(find_attribute_by_key(b.slots(), 1, kOglSolidHeaderKey, &row), 0);
+        }
+    }
+    unsetenv("KW_MAX_FACE_UV");
+    forget_max_face_uv_limit();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoundaryData, FarOffVerticesAndOpenLoopsEndInAnAnswerNotACrash) {
+    struct Case {
+        const char* what;
+        void (*spoil)(Block&);
+    };
+    const Case cases[] = {
+        {"vertex far off its edges", [](Block& b) {
+             gco_vertex* v = b.at<gco_vertex>(12);
+             v->org[0] = 5;
+             v->org[1] = -3;
+         }},
+        {"vertex off the plane", [](Block& b) { b.at<gco_vertex>(12)->org[2] = 0.5; }},
+        {"open loop", [](Block& b) { b.at<gco_face>(2)->edgeptr[3] = 0; }},
+    };
+    for (const Case& c : cases) {
+        Block b(40);
+        square_face(b);
+        c.spoil(b);
+        const int result = facet_face_grid(b.block(), 1);
+        int row = -1;
+        EXPECT_EQ(find_attribute_by_key(b.slots(), 1, kOglSolidHeaderKey, &row) == 0, result == 0) << c.what;
+        if (result != 0) {
+            EXPECT_NE(log().find("Error"), std::string::npos) << c.what;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BoundaryData, AVertexListingAnEdgeThatDoesNotEndThereChangesNoEdgeEnd) {
+    Block b(40);
+    square_face(b);
+    b.at<gco_vertex>(12)->edgelist[0] = 20;   // vertex 12 lists edge 20 (10 to 11) instead of 21
+    ASSERT_EQ(facet_face_grid(b.block(), 1), 0) << log();
+    Read r;
+    read(b, r);
+    EXPECT_EQ(r.edges[0].ipts[0], 0);
+    EXPECT_EQ(r.edges[0].ipts[r.edges[0].npts - 1], 1);
+    // Edge 21 lost its link from vertex 12 and gets it back by the link repair.
+    EXPECT_EQ(r.edges[1].ipts[r.edges[1].npts - 1], 2);
+}
+
+}  // namespace
