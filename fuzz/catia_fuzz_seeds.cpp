@@ -333,7 +333,7 @@ CatiaWriterModel faces(CatiaForm form) {
     patch.z = {0, 0, 0, 1};
     m.entities = {catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), catia_line({0, 0, 0}, {10, 0, 0}),
                   catia_surface(1, 1, {patch})};
-    CatiaWriterFaceSpec holed;
+    CatiaWriterBrepFace holed;
     holed.identifier = "HOLED";
     holed.loops = {{uv_edge(0, 0, 10, 0), uv_edge(10, 0, 10, 10), uv_edge(10, 10, 0, 10), uv_edge(0, 10, 0, 0)},
                    {uv_edge(3, 3, 3, 7), uv_edge(3, 7, 7, 7), uv_edge(7, 7, 7, 3), uv_edge(7, 3, 3, 3)}};
@@ -341,13 +341,13 @@ CatiaWriterModel faces(CatiaForm form) {
     catia_link_support_ring(m, {a + 2, 1});
     catia_add_mass_props(m.entities[static_cast<size_t>(a)], {64, 5, 5, 0, 0, 0, 0, 0, 0, 0, 64});
     catia_add_transparency(m.entities[static_cast<size_t>(a)], 1);
-    CatiaWriterFaceSpec left, right;
+    CatiaWriterBrepFace left, right;
     left.loops = {{uv_edge(0, 20, 5, 20), uv_edge(5, 20, 5, 30), uv_edge(5, 30, 0, 30), uv_edge(0, 30, 0, 20)}};
     right.loops = {{uv_edge(5, 20, 10, 20), uv_edge(10, 20, 10, 30), uv_edge(10, 30, 5, 30), uv_edge(5, 30, 5, 20)}};
     const int l = catia_add_face(m, left);
     const int r = catia_add_face(m, right);
     catia_link_support_ring(m, {l + 3, r + 5});
-    CatiaWriterFaceSpec curved;
+    CatiaWriterBrepFace curved;
     curved.surface = 2;
     curved.loops = {{uv_edge(0, 0, 1, 0), uv_edge(1, 0, 1, 1), uv_edge(1, 1, 0, 1), uv_edge(0, 1, 0, 0)}};
     catia_add_face(m, curved);

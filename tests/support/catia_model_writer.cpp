@@ -1058,33 +1058,33 @@ void catia_add_transparency(CatiaWriterEntity& entity, int32_t word) {
     entity.subrecords.push_back(s);
 }
 
-int catia_add_face(CatiaWriterModel& model, const CatiaWriterFaceSpec& spec) {
+int catia_add_face(CatiaWriterModel& model, const CatiaWriterBrepFace& brep_face) {
     const int f = static_cast<int>(model.entities.size());
-    std::vector<int> counts = spec.domain_counts;
+    std::vector<int> counts = brep_face.domain_counts;
     if (counts.empty())
-        for (const auto& loop : spec.loops) counts.push_back(static_cast<int>(loop.size()));
+        for (const auto& loop : brep_face.loops) counts.push_back(static_cast<int>(loop.size()));
     CatiaWriterEntity face = catia_face(counts);
-    face.layer = spec.layer;
-    if (!spec.identifier.empty()) catia_set_identifier(face, spec.identifier);
+    face.layer = brep_face.layer;
+    if (!brep_face.identifier.empty()) catia_set_identifier(face, brep_face.identifier);
     face.links.push_back({10, f + 1});
     int word = 11;
     int next = f + 2;
-    for (const auto& loop : spec.loops)
+    for (const auto& loop : brep_face.loops)
         for (size_t k = 0; k < loop.size(); ++k) face.links.push_back({word++, next++});
     model.entities.push_back(face);
     CatiaWriterEntity connector;
     connector.type_byte = 250;
     connector.ring = -1;
     connector.has_data = false;
-    if (spec.link_surface) connector.links.push_back({12, spec.surface});
+    if (brep_face.link_surface) connector.links.push_back({12, brep_face.surface});
     connector.pointer_count = 0;
     model.entities.push_back(connector);
     int e = f + 2;
-    for (const auto& loop : spec.loops)
+    for (const auto& loop : brep_face.loops)
         for (const CatiaWriterEntity& edge : loop) {
             CatiaWriterEntity x = edge;
             x.ring = -1;
-            x.layer = spec.layer;
+            x.layer = brep_face.layer;
             x.links.push_back({11, e});
             x.pointer_count = 0;
             model.entities.push_back(x);

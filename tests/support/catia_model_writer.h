@@ -441,7 +441,7 @@ void catia_add_transparency(CatiaWriterEntity& entity, int32_t word);
 // One face to append: its base surface (index in the model's entity list)
 // and its edges, loop by loop (entities made by catia_edge; domain 1 the
 // outer loop).
-struct CatiaWriterFaceSpec {
+struct CatiaWriterBrepFace {
     int surface = 0;                                   // index of the base surface entity
     std::vector<std::vector<CatiaWriterEntity>> loops; // edges of each loop in member order
     int layer = 0;                                     // layer of the face
@@ -458,7 +458,7 @@ struct CatiaWriterFaceSpec {
 //               geometric curve)
 // Returns the index of the face; the connector follows at +1, the edges at
 // +2 onwards in member order.
-int catia_add_face(CatiaWriterModel& model, const CatiaWriterFaceSpec& face);
+int catia_add_face(CatiaWriterModel& model, const CatiaWriterBrepFace& face);
 // Support rings: link 11 of each record at the given indexes names the next
 // one, the last the first (an edge and its geometric curve; edges that share
 // one support).

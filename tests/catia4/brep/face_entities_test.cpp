@@ -25,7 +25,7 @@ SquareModel square_model() {
     SquareModel s;
     s.model.entities = {catia_plane({0, 0, 0}, {10, 0, 0}, {0, 10, 0}), catia_line({0, 0, 0}, {10, 0, 0}),
                         catia_point(1, 2, 3)};
-    CatiaWriterFaceSpec f;
+    CatiaWriterBrepFace f;
     f.surface = s.plane;
     f.loops = {{straight_edge(0, 0, 10, 0), straight_edge(10, 0, 10, 10), straight_edge(10, 10, 0, 10),
                 straight_edge(0, 10, 0, 0)}};

@@ -119,12 +119,12 @@ std::array<double, 4> bezier_power(double b0, double b1, double b2, double b3) {
 TEST_F(FaceReaderTest, PlanarFaceWithHole) {
     CatiaWriterModel m;
     m.entities = {catia_plane({0, 0, 0}, {10, 0, 0}, {0, 10, 0}), catia_line({0, 0, 0}, {10, 0, 0})};
-    CatiaWriterFaceSpec spec;
-    spec.surface = 0;
-    spec.loops = {polygon(kOuter), polygon(kHole)};
-    spec.identifier = "HOLED";
-    spec.layer = 12;
-    const int face = catia_add_face(m, spec);
+    CatiaWriterBrepFace brep_face;
+    brep_face.surface = 0;
+    brep_face.loops = {polygon(kOuter), polygon(kHole)};
+    brep_face.identifier = "HOLED";
+    brep_face.layer = 12;
+    const int face = catia_add_face(m, brep_face);
     catia_link_support_ring(m, {face + 2, 1});   // the first edge has the line as its curve
     CatiaWriterEntity& f = m.entities[static_cast<size_t>(face)];
     catia_add_mass_props(f, {64, 5, 5, 0, 0, 0, 0, 0, 0, 0, 64});
@@ -199,10 +199,10 @@ TEST_F(FaceReaderTest, PlanarFaceWithHole) {
 TEST_F(FaceReaderTest, SecondFaceTakesOverTheCurveOfTheSharedEdge) {
     CatiaWriterModel m;
     m.entities = {catia_plane({0, 0, 0}, {10, 0, 0}, {0, 10, 0})};
-    CatiaWriterFaceSpec a;
+    CatiaWriterBrepFace a;
     a.loops = {polygon({{0, 0}, {5, 0}, {5, 10}, {0, 10}})};
     const int fa = catia_add_face(m, a);
-    CatiaWriterFaceSpec b;
+    CatiaWriterBrepFace b;
     b.loops = {polygon({{5, 0}, {10, 0}, {10, 10}, {5, 10}})};
     const int fb = catia_add_face(m, b);
     // Edge (5,0)-(5,10) of face a and (5,10)-(5,0) of face b share one support.
@@ -258,7 +258,7 @@ TEST_F(FaceReaderTest, CylindricalFaceAcrossTheSeam) {
         }
         return catia_edge(segs);
     };
-    CatiaWriterFaceSpec f;
+    CatiaWriterBrepFace f;
     f.loops = {{along(0, 4, 0), catia_edge({CatiaWriterEdgeSegment{{1, 0}, {0, 1}, 4, 1}}), along(4, 0, 1),
                 catia_edge({CatiaWriterEdgeSegment{{0, 0}, {1, -1}, 1, 1}})}};
     const int face = catia_add_face(m, f);
@@ -286,7 +286,7 @@ TEST_F(FaceReaderTest, FaceWithAPole) {
     p.z = {0, 0, 0, 0, 5, 0};
     CatiaWriterModel m;
     m.entities = {catia_surface(1, 1, {p})};
-    CatiaWriterFaceSpec f;
+    CatiaWriterBrepFace f;
     f.loops = {polygon({{0, 0}, {1, 0}, {1, 1}, {0, 1}})};
     const int face = catia_add_face(m, f);
     ASSERT_TRUE(open_model(m));
@@ -321,12 +321,12 @@ TEST_F(FaceReaderTest, FacesThatCannotBeMadeAreReported) {
         CatiaWriterModel m;
         m.entities = {catia_plane({0, 0, 0}, {10, 0, 0}, {0, 10, 0}), catia_point(0, 0, 0)};
         const int composite = catia_add_composite(m, {catia_line({0, 0, 0}, {10, 0, 0})});
-        CatiaWriterFaceSpec spec;
-        spec.surface = 0;
-        spec.loops = {polygon(kOuter)};
-        if (name == "two domains short of edges") spec.domain_counts = {4, 2};
-        if (name == "no base surface") spec.link_surface = false;
-        const int face = catia_add_face(m, spec);
+        CatiaWriterBrepFace brep_face;
+        brep_face.surface = 0;
+        brep_face.loops = {polygon(kOuter)};
+        if (name == "two domains short of edges") brep_face.domain_counts = {4, 2};
+        if (name == "no base surface") brep_face.link_surface = false;
+        const int face = catia_add_face(m, brep_face);
         CatiaWriterEntity& f = m.entities[static_cast<size_t>(face)];
         if (name == "counts past the record") f.subrecords[0] = catia_face({4}, 40).subrecords[0];
         if (name == "member not an edge") f.links[2] = {12, 1};
@@ -365,9 +365,9 @@ TEST_F(FaceReaderTest, FacesThatCannotBeMadeAreReported) {
 TEST_F(FaceReaderTest, DuplicateEdgeMemberEndsWithAStatus) {
     CatiaWriterModel m;
     m.entities = {catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0})};
-    CatiaWriterFaceSpec spec;
-    spec.loops = {polygon(kOuter)};
-    const int face = catia_add_face(m, spec);
+    CatiaWriterBrepFace brep_face;
+    brep_face.loops = {polygon(kOuter)};
+    const int face = catia_add_face(m, brep_face);
     m.entities[static_cast<size_t>(face)].links[2] = {12, face + 2};   // the first edge named twice
     ASSERT_TRUE(open_model(m));
     int r = 1;
