@@ -71,6 +71,17 @@ std::map<int32_t, std::vector<int32_t>>& face_layer_table() {
 
 }  // namespace
 
+int32_t object_code(const gco_data& slot) {
+    return slot.entity ? *static_cast<const int32_t*>(slot.entity) : 0;
+}
+
+void release_uv_curve(gco_data& slot) {
+    if (object_code(slot) != GCO_PCURVE) return;
+    auto* curve = static_cast<gco_pcurve*>(slot.entity);
+    free_pcurve(&curve);
+    slot.entity = nullptr;
+}
+
 bool in_id_map(const int32_t* gco_ids, int32_t n) {
     return gco_ids && n >= 1 && static_cast<int64_t>(n) <= -static_cast<int64_t>(gco_ids[0]);
 }
@@ -167,6 +178,8 @@ int util_face_crv(int32_t model, int32_t* curve, int32_t layer, std::vector<Xmat
     const int32_t made = slot_entity_type(all, id);
     if (made != GCO_CONIC && made != GCO_STRING && made != GCO_PCURVE) {
         log_info("  edge geometry curve %d is not a curve\n", jent);
+        // An edge element arrives as an edge slot holding its (u,v) pcurve.
+        if (all[id].header && all[id].header->entity_type == GCO_EDGE) release_uv_curve(all[id]);
         free_gco_entity(all, id);
         free_entity_header(&all[id].header);
         if (all[id].attributes) free_attributes(&all[id].attributes);

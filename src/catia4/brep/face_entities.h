@@ -34,6 +34,14 @@ bool face_slot_room(FaceSlots& slots, int64_t count);
 // Whether n is an entity number of the id map (entry 0 holds minus the
 // number of entries).
 bool in_id_map(const int32_t* gco_ids, int32_t n);
+// Type code stored at the start of a slot's object (pcurve 6 before the face
+// build turns an edge slot's (u,v) curve into a GCO edge, 24 after); 0 when
+// the slot holds none.
+int32_t object_code(const gco_data& slot);
+// Frees the (u,v) pcurve an edge slot still holds (nothing else): its header
+// says edge (or deleted), so freeing by the header's type would not free the
+// pcurve's arrays.
+void release_uv_curve(gco_data& slot);
 
 
 // The face's base surface (a plane or a polynomial surface) into slot *ngco;

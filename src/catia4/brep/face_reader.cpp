@@ -47,22 +47,6 @@ bool domain_words(const std::vector<XmatCell>& xmat, int32_t cells, int32_t* dom
     return true;
 }
 
-// Type code stored at the start of a slot's object (pcurve 6 before the face
-// build turns an edge slot's (u,v) curve into a GCO edge, 24 after).
-int32_t object_code(const gco_data& slot) {
-    return slot.entity ? *static_cast<const int32_t*>(slot.entity) : 0;
-}
-
-// Frees the (u,v) pcurve an edge slot still holds: its header says edge (or
-// deleted), so freeing by the header's type would not free the pcurve's
-// arrays.
-void release_uv_curve(gco_data& slot) {
-    if (object_code(slot) != GCO_PCURVE) return;
-    auto* curve = static_cast<gco_pcurve*>(slot.entity);
-    free_pcurve(&curve);
-    slot.entity = nullptr;
-}
-
 // Frees what was made in slots [from, to) and clears the map entries that
 // name those slots: a failed read leaves no entities past the count it
 // gives back.
