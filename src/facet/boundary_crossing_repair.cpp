@@ -1,6 +1,8 @@
 #include "facet/boundary_crossing_repair.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -10,8 +12,10 @@
 #include "base/message_log.h"
 #include "base/program_code.h"
 #include "base/run_options.h"
+#include "facet/grid_edge_points.h"
 #include "gco/gco_types.h"
 #include "gco/objects/topology.h"
+#include "geometry/curve_dispatch.h"
 
 namespace {
 
@@ -414,9 +418,113 @@ int densify_srev_face_edges(gco_data*, facet_surface_block*, int bi, facet_edge_
     return 0;
 }
 
-int add_projected_edge_points(gco_data*, facet_surface_block*, int bi, int, facet_edge_record*, int, facet_point_store*) {
-    log_debug("Adding projected edge points to surface block %d is not built yet\n", bi);
-    return -1;
+namespace {
+
+// Room for need points in the edge's t, ipts and uv lists (uv 4 per point).
+// The old lists stay valid when a reallocation fails.
+bool edge_lists_room(facet_edge_record& e, int need) {
+    if (e.alloc_pts >= need && e.alloc_pts > 0) return true;
+    const size_t n = static_cast<size_t>(need);
+    double* t = static_cast<double*>(std::realloc(e.t, sizeof(double) * n));
+    if (t) e.t = t;
+    int32_t* ip = static_cast<int32_t*>(std::realloc(e.ipts, sizeof(int32_t) * n));
+    if (ip) e.ipts = ip;
+    double* uv = static_cast<double*>(std::realloc(e.uv, sizeof(double) * 4 * n));
+    if (uv) e.uv = uv;
+    if (!t || !ip || !uv) return false;
+    e.alloc_pts = need;
+    return true;
+}
+
+struct projected_point {
+    double t;
+    int32_t ipt;
+};
+
+// The points of the face's other edges that lie on edge e's curve: nearer
+// than tol to it and strictly inside its parameter range, not already points
+// of e (by store index or by parameter), each store point once.
+std::vector<projected_point> points_on_edge(gco_data* slots, const facet_edge_record* edges,
+                                            const std::vector<int>& face_edges, int ei,
+                                            const facet_point_store* store, double tol) {
+    std::vector<projected_point> found;
+    const facet_edge_record& e = edges[ei];
+    const double lo = std::fmin(e.t[0], e.t[e.npts - 1]), hi = std::fmax(e.t[0], e.t[e.npts - 1]);
+    const double slack = 1e-9 * (hi - lo);
+    if (!(hi - lo > 0.0) || !std::isfinite(hi - lo)) return found;
+    for (int ai : face_edges) {
+        if (ai == ei) continue;
+        const facet_edge_record& a = edges[ai];
+        for (int k = 0; k < a.npts; ++k) {
+            const int32_t ip = a.ipts[k];
+            if (ip < 0 || ip >= store->npoints) continue;
+            bool known = false;
+            for (int j = 0; j < e.npts && !known; ++j) known = e.ipts[j] == ip;
+            for (const projected_point& f : found) known = known || f.ipt == ip;
+            const double* P = store->points + 3 * static_cast<size_t>(ip);
+            if (known || !std::isfinite(P[0]) || !std::isfinite(P[1]) || !std::isfinite(P[2])) continue;
+            double foot[3], t = 0.0, dist = 0.0;
+            if (project_point_to_gco_curve(slots, e.curvid, P, foot, &t, &dist) != 0) continue;
+            if (!(dist < tol) || !(t > lo + slack && t < hi - slack)) continue;
+            for (int j = 0; j < e.npts && !known; ++j) known = std::fabs(e.t[j] - t) <= slack;
+            if (!known) found.push_back({t, ip});
+        }
+    }
+    return found;
+}
+
+// Merges the found points into the edge in the order of its parameters and
+// makes the (u, v) of all its points again. 0, or -1.
+int insert_edge_points(gco_data* slots, facet_edge_record& e, std::vector<projected_point>& found,
+                       facet_point_store* store) {
+    const bool rising = e.t[e.npts - 1] > e.t[0];
+    std::vector<projected_point> all;
+    all.reserve(static_cast<size_t>(e.npts) + found.size());
+    for (int j = 0; j < e.npts; ++j) all.push_back({e.t[j], e.ipts[j]});
+    // The ends stay where they are; the interior is sorted along the edge.
+    all.insert(all.end() - 1, found.begin(), found.end());
+    std::stable_sort(all.begin() + 1, all.end() - 1, [rising](const projected_point& x, const projected_point& y) {
+        return rising ? x.t < y.t : x.t > y.t;
+    });
+    const int n = static_cast<int>(all.size());
+    if (!edge_lists_room(e, n)) return -1;
+    for (int j = 0; j < n; ++j) {
+        e.t[j] = all[static_cast<size_t>(j)].t;
+        e.ipts[j] = all[static_cast<size_t>(j)].ipt;
+    }
+    e.npts = n;
+    e.edge_data_2 = n;
+    return calc_edge_uv_points(slots, &e, store);
+}
+
+}  // namespace
+
+int add_projected_edge_points(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
+                              facet_edge_record* edges, int, facet_point_store* store) {
+    if (!slots || !blocks || !edges || !store || !store->points || bi < 0 || num_edges < 0) return -1;
+    const double tol = run_options.soltol;
+    if (!(tol > 0.0)) return -1;
+    std::vector<int> face_edges;
+    for (int i = 0; i < num_edges; ++i) {
+        const facet_edge_record& e = edges[i];
+        if ((e.face_block[0] == bi || e.face_block[1] == bi) && e.npts >= 2 && e.t && e.ipts && e.uv &&
+            edge_lists_sound(e))
+            face_edges.push_back(i);
+    }
+    bool added = false;
+    for (int ei : face_edges) {
+        facet_edge_record& e = edges[ei];
+        if (slot_entity_type(slots, e.curvid) == 0) continue;
+        std::vector<projected_point> found = points_on_edge(slots, edges, face_edges, ei, store, tol);
+        if (found.empty()) continue;
+        if (insert_edge_points(slots, e, found, store) != 0) {
+            log_error("Error in fsol edge add\n");
+            return -1;
+        }
+        added = true;
+    }
+    // Nothing added leaves the crossing to the direct repair.
+    return added ? 0 : -1;
 }
 
 int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks, int num_blocks,
@@ -446,8 +554,11 @@ int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks
                 last_rec[0][1] = A.ipts[static_cast<size_t>((sa + 1) % A.count())];
                 last_rec[1][0] = B.ipts[static_cast<size_t>(sb)];
                 last_rec[1][1] = B.ipts[static_cast<size_t>((sb + 1) % B.count())];
-                if (add_projected_edge_points(slots, blocks, bi, num_edges, edges, pass, store) == 0) return;
                 settled = false;
+                if (add_projected_edge_points(slots, blocks, bi, num_edges, edges, pass, store) == 0) {
+                    changed = true;
+                    return;
+                }
                 if (repair_boundary_crossing(blocks, bi, loops, la, sa, lb, sb, edges, num_edges) != 0) status = kRepairFailed;
                 else changed = true;
             };

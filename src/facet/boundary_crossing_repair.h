@@ -89,13 +89,21 @@ int repair_boundary_crossing(facet_surface_block* blocks, int bi, const std::vec
 int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks, int num_blocks,
                                     facet_edge_record* edges, int num_edges, facet_point_store* store);
 
-// Not built yet (they report so at the debug level): the densification of the
-// edges of a face on a surface of revolution where their chords stray from the
-// surface (returns 0, nothing changed), and the insertion into each edge of
-// the points of the face's other edges that lie on it (returns -1, so that
-// the caller repairs the crossing directly).
+// Not built yet (reports so at the debug level, returns 0 and changes
+// nothing): the densification of the edges of a face on a surface of
+// revolution where their chords stray from the surface.
 int densify_srev_face_edges(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges,
                             facet_point_store* store);
+
+// Every store point of every edge of block bi that lies nearer than the chord
+// tolerance (run_options.soltol) to another edge's curve, strictly inside that
+// edge's parameter range and not yet a point of it, is inserted into that
+// edge (t, ipts and npts, edge_data_2 following; the shared store index is
+// kept) in the order of its parameters, and the edge's (u, v) on both faces
+// are made again. 0 when some edge received points; -1 when none did (the
+// crossing is then left to the direct repair), and -1 with "Error in fsol
+// edge add\n" when an insertion fails. The lists grow with realloc, so they
+// must come from malloc.
 int add_projected_edge_points(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
                               facet_edge_record* edges, int pass, facet_point_store* store);
 
