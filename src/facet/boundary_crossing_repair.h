@@ -89,9 +89,17 @@ int repair_boundary_crossing(facet_surface_block* blocks, int bi, const std::vec
 int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks, int num_blocks,
                                     facet_edge_record* edges, int num_edges, facet_point_store* store);
 
-// Not built yet (reports so at the debug level, returns 0 and changes
-// nothing): the densification of the edges of a face on a surface of
-// revolution where their chords stray from the surface.
+// Block bi on a surface of revolution: when the surface at the (u, v)
+// midpoint of some segment of the block's edges lies more than sqrt 2 x chord
+// tolerance from the chord's midpoint and more than 1.5 x from its line, every
+// edge of the block with fewer than 25 points whose curve is not a string has
+// each segment divided on its curve (9 parts for at most 2 points, 5 for 3, 3
+// for 4 to 9, 2 for 10 to 15, 1 for 16 to 24; new store points, (u, v) made
+// again), and the block on the edge's other side gets grid values when it has
+// none and is not a plane; then the block itself gets grid values when it has
+// none. 0; -1 with "Error in evaluation of srev check point\n" when the
+// surface cannot be evaluated, with "Error in subdividing edge curve %s %d\n"
+// when an edge cannot be divided, or when grid values fail.
 int densify_srev_face_edges(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges,
                             facet_point_store* store);
 
