@@ -489,6 +489,18 @@ TEST(BoundaryPoints, RemovingPointsKeepsTheEndsAndBothFacesLists) {
 
 namespace {
 
+// Edge record r on curve slot curve with malloc'd lists of n points (as the
+// face-data stage makes them, so that they can grow); s and t the curve's
+// parameter range.
+void malloc_edge_on(TestBlock& b, facet_edge_record& r, int curve, int n, double* s, double* t) {
+    r.curvid = curve;
+    r.npts = r.edge_data_2 = r.alloc_pts = n;
+    r.t = static_cast<double*>(std::malloc(sizeof(double) * n));
+    r.ipts = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * n));
+    r.uv = static_cast<double*>(std::calloc(4 * static_cast<size_t>(n), sizeof(double)));
+    EXPECT_EQ(get_gco_curve_extents(b.slots(), r.curvid, s, t), 0);
+}
+
 // Face 2 on the plane z = 0 (slot 3) with one loop of two edges: edge A on
 // the straight string 30 from (0, 0, 0) to (1, 0, 0), two points; edge B on
 // the string 31 back from (1, 0, 0) through (0.7, 0.01), (0.5, 0.2) and
@@ -520,13 +532,8 @@ struct TwoEdgeFace {
         for (int e = 0; e < 2; ++e) {
             facet_edge_record& r = rec[e];
             const int n = static_cast<int>(ids[e].size());
-            r.curvid = 30 + e;
-            r.npts = r.edge_data_2 = r.alloc_pts = n;
-            r.t = static_cast<double*>(std::malloc(sizeof(double) * n));
-            r.ipts = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * n));
-            r.uv = static_cast<double*>(std::calloc(4 * static_cast<size_t>(n), sizeof(double)));
             double s = 0, t = 1;
-            EXPECT_EQ(get_gco_curve_extents(b.slots(), r.curvid, &s, &t), 0);
+            malloc_edge_on(b, r, 30 + e, n, &s, &t);
             for (int k = 0; k < n; ++k) {
                 r.t[k] = s + (t - s) * k / (n - 1);
                 r.ipts[k] = ids[e][static_cast<size_t>(k)];
@@ -651,13 +658,8 @@ struct RevolvedFace {
         for (int e = 0; e < 3; ++e) {
             facet_edge_record& r = rec[e];
             const int n = counts[e];
-            r.curvid = 30 + e;
-            r.npts = r.edge_data_2 = r.alloc_pts = n;
-            r.t = static_cast<double*>(std::malloc(sizeof(double) * n));
-            r.ipts = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * n));
-            r.uv = static_cast<double*>(std::calloc(4 * static_cast<size_t>(n), sizeof(double)));
             double s = 0, t = 1;
-            EXPECT_EQ(get_gco_curve_extents(b.slots(), r.curvid, &s, &t), 0);
+            malloc_edge_on(b, r, 30 + e, n, &s, &t);
             std::vector<double> frac(static_cast<size_t>(n)), pts(3 * static_cast<size_t>(n));
             for (int k = 0; k < n; ++k) frac[static_cast<size_t>(k)] = static_cast<double>(k) / (n - 1);
             EXPECT_EQ(eval_gco_curve(b.slots(), r.curvid, n, frac.data(), 1, pts.data()), 0);
