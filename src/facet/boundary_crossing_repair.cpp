@@ -1,6 +1,8 @@
 #include "facet/boundary_crossing_repair.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -10,8 +12,11 @@
 #include "base/message_log.h"
 #include "base/program_code.h"
 #include "base/run_options.h"
+#include "facet/grid_edge_points.h"
 #include "gco/gco_types.h"
 #include "gco/objects/topology.h"
+#include "geometry/curve_dispatch.h"
+#include "geometry/surface_eval.h"
 
 namespace {
 
@@ -91,6 +96,22 @@ int count_face_crossings(const std::vector<boundary_loop_polygon>& loops) {
         }
     }
     return total;
+}
+
+// Room for need points in the edge's t, ipts and uv lists (uv 4 per point).
+// The old lists stay valid when a reallocation fails.
+bool edge_lists_room(facet_edge_record& e, int need) {
+    if (e.alloc_pts >= need && e.alloc_pts > 0) return true;
+    const size_t n = static_cast<size_t>(need);
+    double* t = static_cast<double*>(std::realloc(e.t, sizeof(double) * n));
+    if (t) e.t = t;
+    int32_t* ip = static_cast<int32_t*>(std::realloc(e.ipts, sizeof(int32_t) * n));
+    if (ip) e.ipts = ip;
+    double* uv = static_cast<double*>(std::realloc(e.uv, sizeof(double) * 4 * n));
+    if (uv) e.uv = uv;
+    if (!t || !ip || !uv) return false;
+    e.alloc_pts = need;
+    return true;
 }
 
 }  // namespace
@@ -409,14 +430,231 @@ int repair_boundary_crossing(facet_surface_block* blocks, int bi, const std::vec
                               cands[static_cast<size_t>(best)].at);
 }
 
-int densify_srev_face_edges(gco_data*, facet_surface_block*, int bi, facet_edge_record*, facet_point_store*) {
-    log_debug("Densifying the edges of surface block %d on a surface of revolution is not built yet\n", bi);
+namespace {
+
+// Parts each segment of an edge of n points is divided into.
+int srev_segment_parts(int n) {
+    if (n <= 2) return 9;
+    if (n == 3) return 5;
+    if (n <= 9) return 3;
+    if (n <= 15) return 2;
+    return 1;
+}
+
+constexpr int kDensifyPointLimit = 25;   // edges with this many points are left as they are
+
+// Distance from point m to the line through a and b (to a when they meet).
+double distance_to_line(const double a[3], const double b[3], const double m[3]) {
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, r[3] = {m[0] - a[0], m[1] - a[1], m[2] - a[2]};
+    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    const double rd = r[0] * d[0] + r[1] * d[1] + r[2] * d[2];
+    const double rr = r[0] * r[0] + r[1] * r[1] + r[2] * r[2];
+    if (!(dd > 0.0)) return std::sqrt(rr);
+    return std::sqrt(std::fmax(0.0, rr - rd * rd / dd));
+}
+
+// True when the surface at the (u, v) midpoint of some segment of the face's
+// edges strays from the chord (more than sqrt 2 tol from its midpoint and 1.5
+// tol from its line). -1 in *status when the surface cannot be evaluated.
+bool srev_chords_stray(gco_data* slots, const facet_surface_block& b, int bi, const facet_edge_record* edges,
+                       const std::vector<int>& face_edges, const facet_point_store* store, double tol, int* status) {
+    for (int ei : face_edges) {
+        const facet_edge_record& e = edges[ei];
+        const int side = block_side(e, bi, 0);
+        const double* uv = e.uv + 2 * static_cast<size_t>(side) * e.npts;
+        for (int k = 0; k + 1 < e.npts; ++k) {
+            const int32_t i0 = e.ipts[k], i1 = e.ipts[k + 1];
+            if (i0 < 0 || i1 < 0 || i0 >= store->npoints || i1 >= store->npoints) continue;
+            const double* a = store->points + 3 * static_cast<size_t>(i0);
+            const double* c = store->points + 3 * static_cast<size_t>(i1);
+            const double mid_uv[2] = {0.5 * (uv[2 * k] + uv[2 * k + 2]), 0.5 * (uv[2 * k + 1] + uv[2 * k + 3])};
+            double s[3];
+            if (eval_gco_surface(slots, b.surfid, 1, mid_uv, s) != 0 || !std::isfinite(s[0]) || !std::isfinite(s[1]) ||
+                !std::isfinite(s[2])) {
+                log_error("Error in evaluation of srev check point\n");
+                *status = -1;
+                return false;
+            }
+            const double m[3] = {0.5 * (a[0] + c[0]), 0.5 * (a[1] + c[1]), 0.5 * (a[2] + c[2])};
+            const double dm = std::sqrt((s[0] - m[0]) * (s[0] - m[0]) + (s[1] - m[1]) * (s[1] - m[1]) +
+                                        (s[2] - m[2]) * (s[2] - m[2]));
+            if (dm > std::sqrt(2.0) * tol && distance_to_line(a, c, s) > 1.5 * tol) return true;
+        }
+    }
+    return false;
+}
+
+// Divides every segment of the edge into parts pieces on its curve: new
+// parameters evenly between the old, their points added to the store, the
+// old points kept, and the (u, v) made again. 0, or -1.
+int subdivide_edge(gco_data* slots, facet_edge_record& e, int parts, facet_point_store* store) {
+    double s = 0.0, f = 0.0;
+    if (get_gco_curve_extents(slots, e.curvid, &s, &f) != 0 || !(f != s) || !std::isfinite(f - s)) return -1;
+    const int n = (e.npts - 1) * parts + 1;
+    std::vector<double> t(static_cast<size_t>(n)), frac, pts;
+    std::vector<int32_t> ip(static_cast<size_t>(n), -1);
+    for (int k = 0; k + 1 < e.npts; ++k) {
+        for (int p = 0; p < parts; ++p) {
+            const size_t at = static_cast<size_t>(k * parts + p);
+            t[at] = e.t[k] + (e.t[k + 1] - e.t[k]) * p / parts;
+            if (p == 0) ip[at] = e.ipts[k];
+            else frac.push_back((t[at] - s) / (f - s));
+        }
+    }
+    t[static_cast<size_t>(n - 1)] = e.t[e.npts - 1];
+    ip[static_cast<size_t>(n - 1)] = e.ipts[e.npts - 1];
+    pts.resize(3 * frac.size());
+    if (!frac.empty() && eval_gco_curve(slots, e.curvid, static_cast<int32_t>(frac.size()), frac.data(), 1, pts.data()) != 0)
+        return -1;
+    for (double v : pts)
+        if (!std::isfinite(v)) return -1;
+    if (!edge_lists_room(e, n)) return -1;
+    size_t next = 0;
+    for (int j = 0; j < n; ++j) {
+        if (j % parts != 0 && j != n - 1) {
+            ip[static_cast<size_t>(j)] = add_facet_point(store, &pts[3 * next++]);
+            if (ip[static_cast<size_t>(j)] < 0) return -1;
+        }
+    }
+    std::memcpy(e.t, t.data(), sizeof(double) * t.size());
+    std::memcpy(e.ipts, ip.data(), sizeof(int32_t) * ip.size());
+    e.npts = n;
+    e.edge_data_2 = n;
+    return calc_edge_uv_points(slots, &e, store);
+}
+
+}  // namespace
+
+int densify_srev_face_edges(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges,
+                            facet_point_store* store) {
+    if (!slots || !blocks || !edges || !store || !store->points || bi < 0) return -1;
+    facet_surface_block& b = blocks[bi];
+    const double tol = run_options.soltol;
+    if (!(tol > 0.0) || !b.nedges || !b.edges) return -1;
+    int64_t num_edges = 0;
+    for (int32_t d = 0; d < b.ndom; ++d) num_edges += b.nedges[d] > 0 ? b.nedges[d] : 0;
+    // The block's records: the second half of its edge list.
+    std::vector<int> face_edges;
+    for (int64_t k = 0; k < num_edges; ++k) {
+        const int r = b.edges[num_edges + k];
+        if (r < 0) continue;
+        const facet_edge_record& e = edges[r];
+        if (block_side(e, bi, 0) >= 0 && e.npts >= 2 && e.t && e.ipts && e.uv && edge_lists_sound(e))
+            face_edges.push_back(r);
+    }
+    int status = 0;
+    if (srev_chords_stray(slots, b, bi, edges, face_edges, store, tol, &status)) {
+        for (int ei : face_edges) {
+            facet_edge_record& e = edges[ei];
+            if (e.npts >= kDensifyPointLimit || slot_entity_type(slots, e.curvid) == GCO_STRING) continue;
+            if (slot_entity_type(slots, e.curvid) == 0 ||
+                subdivide_edge(slots, e, srev_segment_parts(e.npts), store) != 0) {
+                const int he = slot_entity_type(slots, e.curvid) != 0 ? slots[e.curvid].he_id : e.curvid;
+                log_error("Error in subdividing edge curve %s %d\n", entity_id_label, he);
+                return -1;
+            }
+            const int other = e.face_block[0] == bi ? e.face_block[1] : e.face_block[0];
+            if (other >= 0 && other != bi && blocks[other].nuvals == 0 && blocks[other].surface_type != GCO_PLANE &&
+                surface_segment_distribution(slots, other, blocks, tol) != 0)
+                return -1;
+        }
+    }
+    if (status != 0) return -1;
+    if (b.nuvals == 0 && surface_segment_distribution(slots, bi, blocks, tol) != 0) return -1;
     return 0;
 }
 
-int add_projected_edge_points(gco_data*, facet_surface_block*, int bi, int, facet_edge_record*, int, facet_point_store*) {
-    log_debug("Adding projected edge points to surface block %d is not built yet\n", bi);
-    return -1;
+namespace {
+
+struct projected_point {
+    double t;
+    int32_t ipt;
+};
+
+// The points of the face's other edges that lie on edge e's curve: nearer
+// than tol to it and strictly inside its parameter range, not already points
+// of e (by store index or by parameter), each store point once.
+std::vector<projected_point> points_on_edge(gco_data* slots, const facet_edge_record* edges,
+                                            const std::vector<int>& face_edges, int ei,
+                                            const facet_point_store* store, double tol) {
+    std::vector<projected_point> found;
+    const facet_edge_record& e = edges[ei];
+    const double lo = std::fmin(e.t[0], e.t[e.npts - 1]), hi = std::fmax(e.t[0], e.t[e.npts - 1]);
+    const double slack = 1e-9 * (hi - lo);
+    if (!(hi - lo > 0.0) || !std::isfinite(hi - lo)) return found;
+    for (int ai : face_edges) {
+        if (ai == ei) continue;
+        const facet_edge_record& a = edges[ai];
+        for (int k = 0; k < a.npts; ++k) {
+            const int32_t ip = a.ipts[k];
+            if (ip < 0 || ip >= store->npoints) continue;
+            bool known = false;
+            for (int j = 0; j < e.npts && !known; ++j) known = e.ipts[j] == ip;
+            for (const projected_point& f : found) known = known || f.ipt == ip;
+            const double* P = store->points + 3 * static_cast<size_t>(ip);
+            if (known || !std::isfinite(P[0]) || !std::isfinite(P[1]) || !std::isfinite(P[2])) continue;
+            double foot[3], t = 0.0, dist = 0.0;
+            if (project_point_to_gco_curve(slots, e.curvid, P, foot, &t, &dist) != 0) continue;
+            if (!(dist < tol) || !(t > lo + slack && t < hi - slack)) continue;
+            for (int j = 0; j < e.npts && !known; ++j) known = std::fabs(e.t[j] - t) <= slack;
+            if (!known) found.push_back({t, ip});
+        }
+    }
+    return found;
+}
+
+// Merges the found points into the edge in the order of its parameters and
+// makes the (u, v) of all its points again. 0, or -1.
+int insert_edge_points(gco_data* slots, facet_edge_record& e, std::vector<projected_point>& found,
+                       facet_point_store* store) {
+    const bool rising = e.t[e.npts - 1] > e.t[0];
+    std::vector<projected_point> all;
+    all.reserve(static_cast<size_t>(e.npts) + found.size());
+    for (int j = 0; j < e.npts; ++j) all.push_back({e.t[j], e.ipts[j]});
+    // The ends stay where they are; the interior is sorted along the edge.
+    all.insert(all.end() - 1, found.begin(), found.end());
+    std::stable_sort(all.begin() + 1, all.end() - 1, [rising](const projected_point& x, const projected_point& y) {
+        return rising ? x.t < y.t : x.t > y.t;
+    });
+    const int n = static_cast<int>(all.size());
+    if (!edge_lists_room(e, n)) return -1;
+    for (int j = 0; j < n; ++j) {
+        e.t[j] = all[static_cast<size_t>(j)].t;
+        e.ipts[j] = all[static_cast<size_t>(j)].ipt;
+    }
+    e.npts = n;
+    e.edge_data_2 = n;
+    return calc_edge_uv_points(slots, &e, store);
+}
+
+}  // namespace
+
+int add_projected_edge_points(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
+                              facet_edge_record* edges, int, facet_point_store* store) {
+    if (!slots || !blocks || !edges || !store || !store->points || bi < 0 || num_edges < 0) return -1;
+    const double tol = run_options.soltol;
+    if (!(tol > 0.0)) return -1;
+    std::vector<int> face_edges;
+    for (int i = 0; i < num_edges; ++i) {
+        const facet_edge_record& e = edges[i];
+        if ((e.face_block[0] == bi || e.face_block[1] == bi) && e.npts >= 2 && e.t && e.ipts && e.uv &&
+            edge_lists_sound(e))
+            face_edges.push_back(i);
+    }
+    bool added = false;
+    for (int ei : face_edges) {
+        facet_edge_record& e = edges[ei];
+        if (slot_entity_type(slots, e.curvid) == 0) continue;
+        std::vector<projected_point> found = points_on_edge(slots, edges, face_edges, ei, store, tol);
+        if (found.empty()) continue;
+        if (insert_edge_points(slots, e, found, store) != 0) {
+            log_error("Error in fsol edge add\n");
+            return -1;
+        }
+        added = true;
+    }
+    // Nothing added leaves the crossing to the direct repair.
+    return added ? 0 : -1;
 }
 
 int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks, int num_blocks,
@@ -446,8 +684,11 @@ int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks
                 last_rec[0][1] = A.ipts[static_cast<size_t>((sa + 1) % A.count())];
                 last_rec[1][0] = B.ipts[static_cast<size_t>(sb)];
                 last_rec[1][1] = B.ipts[static_cast<size_t>((sb + 1) % B.count())];
-                if (add_projected_edge_points(slots, blocks, bi, num_edges, edges, pass, store) == 0) return;
                 settled = false;
+                if (add_projected_edge_points(slots, blocks, bi, num_edges, edges, pass, store) == 0) {
+                    changed = true;
+                    return;
+                }
                 if (repair_boundary_crossing(blocks, bi, loops, la, sa, lb, sb, edges, num_edges) != 0) status = kRepairFailed;
                 else changed = true;
             };

@@ -89,13 +89,29 @@ int repair_boundary_crossing(facet_surface_block* blocks, int bi, const std::vec
 int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks, int num_blocks,
                                     facet_edge_record* edges, int num_edges, facet_point_store* store);
 
-// Not built yet (they report so at the debug level): the densification of the
-// edges of a face on a surface of revolution where their chords stray from the
-// surface (returns 0, nothing changed), and the insertion into each edge of
-// the points of the face's other edges that lie on it (returns -1, so that
-// the caller repairs the crossing directly).
+// Block bi on a surface of revolution: when the surface at the (u, v)
+// midpoint of some segment of the block's edges lies more than sqrt 2 x chord
+// tolerance from the chord's midpoint and more than 1.5 x from its line, every
+// edge of the block with fewer than 25 points whose curve is not a string has
+// each segment divided on its curve (9 parts for at most 2 points, 5 for 3, 3
+// for 4 to 9, 2 for 10 to 15, 1 for 16 to 24; new store points, (u, v) made
+// again), and the block on the edge's other side gets grid values when it has
+// none and is not a plane; then the block itself gets grid values when it has
+// none. 0; -1 with "Error in evaluation of srev check point\n" when the
+// surface cannot be evaluated, with "Error in subdividing edge curve %s %d\n"
+// when an edge cannot be divided, or when grid values fail.
 int densify_srev_face_edges(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges,
                             facet_point_store* store);
+
+// Every store point of every edge of block bi that lies nearer than the chord
+// tolerance (run_options.soltol) to another edge's curve, strictly inside that
+// edge's parameter range and not yet a point of it, is inserted into that
+// edge (t, ipts and npts, edge_data_2 following; the shared store index is
+// kept) in the order of its parameters, and the edge's (u, v) on both faces
+// are made again. 0 when some edge received points; -1 when none did (the
+// crossing is then left to the direct repair), and -1 with "Error in fsol
+// edge add\n" when an insertion fails. The lists grow with realloc, so they
+// must come from malloc.
 int add_projected_edge_points(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
                               facet_edge_record* edges, int pass, facet_point_store* store);
 

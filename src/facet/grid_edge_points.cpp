@@ -10,17 +10,20 @@
 #include "base/message_log.h"
 #include "base/program_code.h"
 #include "base/run_options.h"
+#include "facet/face_topology.h"
 #include "facet/surface_uv_range.h"
 #include "gco/attribute_list.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_trim.h"
 #include "geometry/surface_eval.h"
+#include "geometry/surface_ranges.h"
 
 namespace {
 
@@ -442,8 +445,56 @@ int surface_segment_distribution(gco_data* slots, int i, facet_surface_block* bl
     }
 }
 
-int shift_closed_psurface_to_face(gco_data*, int face_id) {
-    log_debug("Shifting a closed psurface to face %d is not built yet\n", face_id);
+namespace {
+
+// Moves the knots of one direction of a NURBS psurface by delta; the net is
+// unchanged, so the surface is the same and only its parameters move.
+void shift_psurface_knots(gco_psurface* s, bool in_u, double delta) {
+    double* knots = in_u ? s->uknots : s->vknots;
+    const int32_t n = in_u ? s->ncols + s->udegree - 1 : s->nrows + s->vdegree - 1;
+    for (int32_t k = 0; k < n; ++k) knots[k] += delta;
+    free_knot_line_cache(&s->knot_lines);
+}
+
+// +1 when the face's bounds lo_f .. hi_f cover less than 90 % of the closed
+// direction's range lo .. hi and run past its upper end, -1 past its lower
+// end, 0 otherwise. A face that ends within a millionth of a period of the
+// range's end is not past it (bounds from control points carry round-off).
+int period_shift_needed(double lo_f, double hi_f, double lo, double hi) {
+    const double period = hi - lo;
+    if (!(period > 0.0) || !std::isfinite(period) || !std::isfinite(lo_f) || !std::isfinite(hi_f)) return 0;
+    if (!(hi_f - lo_f < 0.9 * period)) return 0;
+    const double slack = 1e-6 * period;
+    if (hi_f > hi + slack) return 1;
+    if (lo_f < lo - slack) return -1;
+    return 0;
+}
+
+}  // namespace
+
+int shift_closed_psurface_to_face(gco_data* slots, int face_id) {
+    const gco_face* face = object_of<gco_face>(slots, face_id, GCO_FACE);
+    if (face == nullptr) return 0;
+    gco_psurface* s = object_of<gco_psurface>(slots, face->surfid, GCO_PSURFACE);
+    if (s == nullptr) return 0;
+    int32_t uclosed = 0, vclosed = 0;
+    double range[4];
+    psurface_param_range(s, &uclosed, &vclosed, range);
+    if (uclosed == 0 && vclosed == 0) return 0;
+    double box[4];
+    if (face_uv_bounds(face, box) != 0) return 0;
+    for (int dir = 0; dir < 2; ++dir) {
+        if ((dir == 0 ? uclosed : vclosed) == 0) continue;
+        const int shift = period_shift_needed(box[dir], box[dir + 2], range[dir], range[dir + 2]);
+        if (shift == 0) continue;
+        // Only the NURBS form keeps its knots; the other forms run from 0 by
+        // definition and cannot be moved.
+        if (s->type != 'n' || (dir == 0 ? s->uknots : s->vknots) == nullptr) {
+            log_debug("Closed psurface of face %d lies a period off its face but has no knots to shift\n", face_id);
+            continue;
+        }
+        shift_psurface_knots(s, dir == 0, shift * (range[dir + 2] - range[dir]));
+    }
     return 0;
 }
 

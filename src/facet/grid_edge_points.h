@@ -77,9 +77,16 @@ int calc_edge_uv_points(gco_data* slots, facet_edge_record* edge, facet_point_st
 int snap_vertices_to_planes(gco_data* slots, int num_edges, const facet_edge_record* edges, int num_vertices,
                             facet_vertex_record* vertices);
 
+// For a face on a psurface closed in u or v (psurface_param_range): when the
+// box of the face's (u, v) curves covers less than 90 % of that direction's
+// range and runs past its upper (lower) end, the NURBS knots of that direction
+// move one period up (down), so that the face lies inside the range. Other
+// surfaces, faces without curves and forms without knots are left alone.
+// Returns 0.
+int shift_closed_psurface_to_face(gco_data* slots, int face_id);
+
 // Not built yet (each reports so at the debug level, returns 0 and changes
 // nothing): fitting a face's surface to its domain.
-int shift_closed_psurface_to_face(gco_data* slots, int face_id);
 int trim_surface_to_face_domain(gco_data* slots, int face_id);
 int extend_surface_to_face_domain(gco_data* slots, int face_id);
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <string>
@@ -16,16 +17,23 @@
 #include "base/program_code.h"
 #include "base/run_options.h"
 #include "facet/face_test_support.h"
+#include "facet/facet_point_store.h"
+#include "facet/grid_edge_points.h"
 #include "gco/gco_types.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
+#include "geometry/curve_dispatch.h"
 #include "geometry/curve_test_support.h"
+#include "geometry/surface_test_support.h"
 #include "support/test_progress_file.h"
 
 namespace {
 
 using curve_test::TestBlock;
 using UV = std::vector<std::pair<double, double>>;
+constexpr double kPi = 3.14159265358979323846;
 
 // Messages of the code under test go to a file of the test's own.
 class Logged : public ::testing::Test {
@@ -476,3 +484,288 @@ TEST(BoundaryPoints, RemovingPointsKeepsTheEndsAndBothFacesLists) {
 }
 
 }  // namespace
+
+// ---- Points of a face's other edges added to an edge ----
+
+namespace {
+
+// Edge record r on curve slot curve with malloc'd lists of n points (as the
+// face-data stage makes them, so that they can grow); s and t the curve's
+// parameter range.
+void malloc_edge_on(TestBlock& b, facet_edge_record& r, int curve, int n, double* s, double* t) {
+    r.curvid = curve;
+    r.npts = r.edge_data_2 = r.alloc_pts = n;
+    r.t = static_cast<double*>(std::malloc(sizeof(double) * n));
+    r.ipts = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * n));
+    r.uv = static_cast<double*>(std::calloc(4 * static_cast<size_t>(n), sizeof(double)));
+    EXPECT_EQ(get_gco_curve_extents(b.slots(), r.curvid, s, t), 0);
+}
+
+// Face 2 on the plane z = 0 (slot 3) with one loop of two edges: edge A on
+// the straight string 30 from (0, 0, 0) to (1, 0, 0), two points; edge B on
+// the string 31 back from (1, 0, 0) through (0.7, 0.01), (0.5, 0.2) and
+// (0.3, 0.01) to the origin, five points. Store points 0 to 4: the origin,
+// (1, 0, 0), then B's interior points in order. Lists are malloc'd as the
+// face-data stage makes them, so that an edge can grow.
+struct TwoEdgeFace {
+    TestBlock b{40};
+    facet_point_store store{};
+    facet_edge_record rec[2]{};
+    std::vector<int32_t> nedges{2}, list{20, 21, 0, 1};
+    facet_surface_block block{};
+
+    TwoEdgeFace() {
+        b.put(2, GCO_FACE, face_test::face_with(3, {{{20, 1}, {21, 1}}}));
+        gco_face* f = static_cast<gco_face*>(b[2].entity);
+        create_uv_line(0, 0, 1, 0, &f->curvelist[0]);
+        create_uv_line(1, 0, 0, 0, &f->curvelist[1]);
+        b.put(3, GCO_PLANE, create_plane(-1));
+        const std::vector<double> bpts = {1, 0, 0, 0.7, 0.01, 0, 0.5, 0.2, 0, 0.3, 0.01, 0, 0, 0, 0};
+        b.put(30, GCO_STRING, surftest::string_through({0, 0, 0, 1, 0, 0}));
+        b.put(31, GCO_STRING, surftest::string_through(bpts));
+        EXPECT_EQ(init_facet_point_store(&store, 16, 1, 16), 0);
+        const double origin[3] = {0, 0, 0}, end[3] = {1, 0, 0};
+        add_facet_point(&store, origin);
+        add_facet_point(&store, end);
+        for (int k = 1; k <= 3; ++k) add_facet_point(&store, &bpts[3 * static_cast<size_t>(k)]);
+        const std::vector<int32_t> ids[2] = {{0, 1}, {1, 2, 3, 4, 0}};
+        for (int e = 0; e < 2; ++e) {
+            facet_edge_record& r = rec[e];
+            const int n = static_cast<int>(ids[e].size());
+            double s = 0, t = 1;
+            malloc_edge_on(b, r, 30 + e, n, &s, &t);
+            for (int k = 0; k < n; ++k) {
+                r.t[k] = s + (t - s) * k / (n - 1);
+                r.ipts[k] = ids[e][static_cast<size_t>(k)];
+            }
+            r.faceid[0] = 2;
+            r.faceid[1] = -1;
+            r.face_block[0] = 0;
+            r.face_block[1] = -1;
+            r.edge_data_3 = e;
+            r.tpt[0] = 0.0;
+            r.tpt[1] = 1.0;
+        }
+        block.surfid = 3;
+        block.surface_type = GCO_PLANE;
+        block.dirn = 1;
+        block.ndom = 1;
+        block.nedges = nedges.data();
+        block.edges = list.data();
+    }
+    ~TwoEdgeFace() {
+        for (facet_edge_record& r : rec) {
+            std::free(r.t);
+            std::free(r.ipts);
+            std::free(r.uv);
+        }
+        free_facet_point_store(&store);
+    }
+    int add(int pass = 0) { return add_projected_edge_points(b.slots(), &block, 0, 2, rec, pass, &store); }
+};
+
+class ProjectedPoints : public Logged {
+protected:
+    void SetUp() override {
+        Logged::SetUp();
+        saved_tol_ = run_options.soltol;
+        run_options.soltol = 0.05;
+    }
+    void TearDown() override {
+        run_options.soltol = saved_tol_;
+        Logged::TearDown();
+    }
+    double saved_tol_ = 0.0;
+};
+
+}  // namespace
+
+// B's points within the chord tolerance of A's line go into A in the order of
+// A's parameters, strictly inside its range, with their (u, v); the point 0.2
+// away does not, nor do the shared ends. A second call finds nothing new.
+TEST_F(ProjectedPoints, PointsOfTheOtherEdgeNearTheCurveAreInsertedSorted) {
+    TwoEdgeFace f;
+    ASSERT_EQ(f.add(), 0) << log();
+    const facet_edge_record& a = f.rec[0];
+    ASSERT_EQ(a.npts, 4);
+    EXPECT_EQ(a.edge_data_2, 4);
+    const int32_t want[4] = {0, 4, 2, 1};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(a.ipts[k], want[k]) << k;
+    for (int k = 1; k < 4; ++k) EXPECT_GT(a.t[k], a.t[k - 1]);
+    EXPECT_NEAR(a.uv[2], 0.3, 1e-9);
+    EXPECT_NEAR(a.uv[3], 0.01, 1e-9);
+    EXPECT_NEAR(a.uv[4], 0.7, 1e-9);
+    EXPECT_EQ(f.rec[1].npts, 5);   // A holds no point of B's that B lacks
+    EXPECT_EQ(f.add(1), -1);       // nothing left to add: the direct repair's turn
+    EXPECT_EQ(a.npts, 4);
+}
+
+// A NaN store point, an edge whose curve slot is empty and a face with no
+// edges: nothing is added, nothing is written past a list, and the result
+// leaves the crossing to the direct repair.
+TEST_F(ProjectedPoints, NaNPointsAndEdgesWithoutCurvesAddNothing) {
+    {
+        TwoEdgeFace f;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (int k = 2; k <= 4; ++k) f.store.points[3 * k] = nan;
+        EXPECT_EQ(f.add(), -1);
+        EXPECT_EQ(f.rec[0].npts, 2);
+    }
+    {
+        TwoEdgeFace f;
+        f.rec[0].curvid = 35;   // an empty slot
+        EXPECT_EQ(f.add(), -1);
+        EXPECT_EQ(f.rec[0].npts, 2);
+    }
+    {
+        TwoEdgeFace f;
+        EXPECT_EQ(add_projected_edge_points(f.b.slots(), &f.block, 1, 2, f.rec, 0, &f.store), -1);
+        EXPECT_EQ(add_projected_edge_points(nullptr, &f.block, 0, 2, f.rec, 0, &f.store), -1);
+        EXPECT_EQ(f.rec[0].npts, 2);
+    }
+}
+
+// ---- Edges of a face on a surface of revolution made denser ----
+
+namespace {
+
+// Face 2 on the unit cylinder made as a surface of revolution (slot 3: the
+// generator from (1, 0, 0) to (1, 0, 1) about the z axis), with three edges:
+// record 0 the half circle at z = 0 (conic 30) in 2 points, whose chord runs
+// through the axis; record 1 the generator line (string 31) in 2 points;
+// record 2 the half circle at z = 1 (conic 32) in `top` points. Record 0's
+// other side is block 1, a face on the same surface without grid values.
+struct RevolvedFace {
+    TestBlock b{40};
+    facet_point_store store{};
+    facet_edge_record rec[3]{};
+    std::vector<int32_t> nedges{3}, list{0, 0, 0, 0, 1, 2}, nedges1{1}, list1{0, 0};
+    facet_surface_block block[2]{};
+
+    explicit RevolvedFace(int top) {
+        b.put(2, GCO_FACE, face_test::face_with(3, {{{20, 1}, {21, 1}, {22, 1}}}));
+        gco_face* f = static_cast<gco_face*>(b[2].entity);
+        create_uv_line(0, 0, 0, kPi, &f->curvelist[0]);
+        create_uv_line(0, 0, 1, 0, &f->curvelist[1]);
+        create_uv_line(1, 0, 1, kPi, &f->curvelist[2]);
+        b.put(3, GCO_SREVOLUTION, surftest::srevolution_with(surftest::string_generator({1, 0, 0, 1, 0, 1}),
+                                                             {0, 0, 0, 0, 0, 1}));
+        b.put(30, GCO_CONIC, surftest::arc(0, 0, 0, 1, 0, kPi));
+        b.put(31, GCO_STRING, surftest::string_through({1, 0, 0, 1, 0, 1}));
+        b.put(32, GCO_CONIC, surftest::arc(0, 0, 1, 1, 0, kPi));
+        EXPECT_EQ(init_facet_point_store(&store, 64, 1, 64), 0);
+        const int counts[3] = {2, 2, top};
+        for (int e = 0; e < 3; ++e) {
+            facet_edge_record& r = rec[e];
+            const int n = counts[e];
+            double s = 0, t = 1;
+            malloc_edge_on(b, r, 30 + e, n, &s, &t);
+            std::vector<double> frac(static_cast<size_t>(n)), pts(3 * static_cast<size_t>(n));
+            for (int k = 0; k < n; ++k) frac[static_cast<size_t>(k)] = static_cast<double>(k) / (n - 1);
+            EXPECT_EQ(eval_gco_curve(b.slots(), r.curvid, n, frac.data(), 1, pts.data()), 0);
+            for (int k = 0; k < n; ++k) {
+                r.t[k] = s + (t - s) * frac[static_cast<size_t>(k)];
+                r.ipts[k] = add_facet_point(&store, &pts[3 * static_cast<size_t>(k)]);
+            }
+            r.faceid[0] = 2;
+            r.faceid[1] = -1;
+            r.face_block[0] = 0;
+            r.face_block[1] = e == 0 ? 1 : -1;
+            r.edge_data_3 = e;
+            r.tpt[0] = 0.0;
+            r.tpt[1] = 1.0;
+            EXPECT_EQ(calc_edge_uv_points(b.slots(), &r, &store), 0);
+        }
+        for (int k = 0; k < 2; ++k) {
+            block[k].surfid = 3;
+            block[k].surface_type = GCO_SREVOLUTION;
+            block[k].dirn = 1;
+            block[k].ndom = 1;
+        }
+        block[0].nedges = nedges.data();
+        block[0].edges = list.data();
+        block[1].nedges = nedges1.data();
+        block[1].edges = list1.data();
+    }
+    ~RevolvedFace() {
+        for (facet_edge_record& r : rec) {
+            std::free(r.t);
+            std::free(r.ipts);
+            std::free(r.uv);
+        }
+        for (facet_surface_block& k : block) {
+            if (k.nuvals > 0) std::free(k.uvals);
+            if (k.nvvals > 0) std::free(k.vvals);
+        }
+        free_facet_point_store(&store);
+    }
+    int densify() { return densify_srev_face_edges(b.slots(), block, 0, rec, &store); }
+};
+
+}  // namespace
+
+// The half circle's chord strays from the surface: the 2-point arc becomes 10
+// points (9 parts), its old points kept at its ends and the new ones on the
+// circle; the string and the 25-point arc stay; the neighbour without grid
+// values and the face itself get them.
+TEST_F(ProjectedPoints, AStrayingChordDividesTheFacesCurvedEdgesBelowTheLimit) {
+    RevolvedFace f(25);
+    const int32_t ends[2] = {f.rec[0].ipts[0], f.rec[0].ipts[1]};
+    ASSERT_EQ(f.densify(), 0) << log();
+    const facet_edge_record& arc = f.rec[0];
+    ASSERT_EQ(arc.npts, 10);
+    EXPECT_EQ(arc.ipts[0], ends[0]);
+    EXPECT_EQ(arc.ipts[9], ends[1]);
+    for (int k = 1; k < 10; ++k) {
+        EXPECT_GT(arc.t[k], arc.t[k - 1]);
+        const double* P = f.store.points + 3 * static_cast<size_t>(arc.ipts[k]);
+        EXPECT_NEAR(std::hypot(P[0], P[1]), 1.0, 1e-9);
+        EXPECT_NEAR(arc.uv[2 * k + 1], kPi * k / 9, 1e-6);   // v follows the angle
+    }
+    EXPECT_EQ(f.rec[1].npts, 2);
+    EXPECT_EQ(f.rec[2].npts, 25);
+    EXPECT_GT(f.block[0].nuvals, 0);
+    EXPECT_GT(f.block[1].nuvals, 0);
+}
+
+// Segment counts by the edge's points: 3 points -> 5 parts each, 16 -> 1
+// (left as it is); a face whose chords all lie on the surface changes nothing.
+TEST_F(ProjectedPoints, PartsPerSegmentFollowTheEdgesPointCount) {
+    {
+        RevolvedFace f(3);
+        ASSERT_EQ(f.densify(), 0) << log();
+        EXPECT_EQ(f.rec[2].npts, 11);
+    }
+    {
+        RevolvedFace f(16);
+        ASSERT_EQ(f.densify(), 0) << log();
+        EXPECT_EQ(f.rec[2].npts, 16);
+        EXPECT_EQ(f.rec[0].npts, 10);
+    }
+    {
+        RevolvedFace f(24);
+        f.rec[0].face_block[0] = -1;   // only the string and the fine arc remain on the face
+        f.rec[0].face_block[1] = -1;
+        ASSERT_EQ(f.densify(), 0) << log();
+        EXPECT_EQ(f.rec[2].npts, 24);
+        EXPECT_EQ(f.block[1].nuvals, 0);
+    }
+}
+
+// A (u, v) that is not a number cannot be checked: reported, -1, no edge
+// changed; an edge on an empty curve slot fails the insertion.
+TEST_F(ProjectedPoints, UncheckableMidpointsAndMissingCurvesAreReported) {
+    {
+        RevolvedFace f(25);
+        f.rec[0].uv[0] = std::numeric_limits<double>::quiet_NaN();
+        EXPECT_EQ(f.densify(), -1);
+        EXPECT_NE(log().find("Error in evaluation of srev check point\n"), std::string::npos) << log();
+        EXPECT_EQ(f.rec[0].npts, 2);
+    }
+    {
+        RevolvedFace f(25);
+        f.rec[0].curvid = 35;
+        EXPECT_EQ(f.densify(), -1);
+        EXPECT_EQ(f.rec[0].npts, 2);
+    }
+}
