@@ -17,6 +17,7 @@
 #include "geometry/edge_uv_projection.h"
 #include "geometry/edge_uv_seams.h"
 #include "geometry/pcurve_edit.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
@@ -31,12 +32,6 @@ constexpr double kIntervalSlack = 0.99999;
 // Break parameter bound: 4 b - 3 samples must fit the control point count
 // of a pcurve (at most 32767).
 constexpr int64_t kMaxBreaks = 8192;
-
-bool all_finite(const double* v, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
-}
 
 // Break parameters of the curve: a pcurve's distinct knots (clipped to its
 // extents when trimmed), else its extents cut into started unit intervals

@@ -21,6 +21,7 @@
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_trim.h"
 #include "geometry/surface_eval.h"
+#include "geometry/curve_inversion_support.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ constexpr double kOnSide = 0.001;
 constexpr double kMoveOfLength = 0.1;
 constexpr double kMoveOfLeg = 0.2;
 
-double dist3(const double* a, const double* b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
+double dist3(const double* a, const double* b) { return std::sqrt(squared_distance(a, b)); }
 
 // Length of the control-polygon leg at the start (end 0) or end (end 1).
 double end_leg(const gco_pcurve* pc, int end) {

@@ -24,6 +24,7 @@
 #include "geometry/pcurve_trim.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_ranges.h"
+#include "geometry/curve_inversion_support.h"
 
 namespace {
 
@@ -40,9 +41,7 @@ T* object_of(gco_data* slots, int id, int type) {
     return static_cast<T*>(slots[id].entity);
 }
 
-double dist3(const double* a, const double* b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
+double dist3(const double* a, const double* b) { return std::sqrt(squared_distance(a, b)); }
 
 // The largest |second difference| / h^2 over count points spaced h apart in
 // parameter (3 doubles each): an estimate of the largest |C''|.

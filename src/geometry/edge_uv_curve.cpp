@@ -25,6 +25,7 @@
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_c0_lines.h"
 #include "geometry/surface_ranges.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
@@ -63,12 +64,6 @@ enum class Route { general, pcurve };
 double per_unit(double value) {
     const double units = run_options.units;
     return units > 0.0 ? value / units : value;
-}
-
-bool all_finite(const double* v, int32_t count) {
-    for (int32_t i = 0; i < count; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
 }
 
 // Length of the polygon through count points.

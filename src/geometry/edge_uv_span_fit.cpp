@@ -19,6 +19,7 @@
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
 #include "repair/curve_projection_helpers.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
@@ -42,12 +43,6 @@ constexpr double kWeightFloor = uvfit_tol::bezier_weight_floor;
 constexpr double kProjectionFraction = uvfit_tol::projection_fraction;
 
 bool forcing_on() { return run_options.make_face_force == 1 && run_options.make_face_force_pass == 1; }
-
-bool all_finite(const double* values, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        if (!std::isfinite(values[i])) return false;
-    return true;
-}
 
 double dot2(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
 

@@ -21,16 +21,11 @@
 #include "geometry/edge_uv_tolerances.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/string_eval.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
 inline std::size_t sz(int64_t n) { return static_cast<std::size_t>(n); }
-
-bool all_finite(const double* v, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
-}
 
 double distance3(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));

@@ -158,12 +158,6 @@ void report_entity_error(int32_t, int32_t jent, int32_t type) {
     }
 }
 
-bool all_finite(const double* values, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        if (!std::isfinite(values[i])) return false;
-    }
-    return true;
-}
 
 int dr_cat_point(const XmatCell* xmat, int32_t cells, void** object) {
     if (cells < 3) return -1;

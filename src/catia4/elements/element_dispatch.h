@@ -25,6 +25,7 @@
 
 #include "catia4/model/xmat.h"
 #include "gco/gco_block.h"
+#include "geometry/finite_values.h"
 
 // Converts the element into the slot: object, header (type of the table,
 // the layer, realm 'm', status and visible 'y', the usage character) and the
@@ -38,10 +39,6 @@ int dr_cat_ent(int32_t model, int32_t jent, XmatCell* xmat, int32_t cells, int32
 // "Error: for catia id %d ident %s\n" or, without identifier,
 // "Error: for catia id %d type %d\n".
 void report_entity_error(int32_t model, int32_t jent, int32_t type);
-
-// Whether every value is a finite number: a converter refuses an element
-// whose values are not (a damaged double is no geometry).
-bool all_finite(const double* values, size_t count);
 
 // Converters: 0 with the new object in *object, or -1.
 int dr_cat_point(const XmatCell* xmat, int32_t cells, void** object);
