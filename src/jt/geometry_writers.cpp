@@ -10,13 +10,6 @@ void not_written(const char* writer, int id) {
     log_debug("%s: not built yet; GCO entity %d not written\n", writer, id);
 }
 
-void scope_not_written(const char* writer, const char* what, int detail_id) {
-    if (detail_id < 0)
-        log_debug("%s: not built yet; %s of the model not written\n", writer, what);
-    else
-        log_debug("%s: not built yet; %s of detail %d not written\n", writer, what, detail_id);
-}
-
 JtkRegion* region_not_written(const char* writer, int id, int* status) {
     not_written(writer, id);
     if (status) *status = -1;
@@ -80,46 +73,6 @@ int put_fsol_jt(gco_block*, int id, JtkPart*) {
 int put_fsol2_jt(gco_block*, int id, JtkPart*) {
     not_written("put_fsol2_jt", id);
     return -1;
-}
-
-JtkCylinderSet* put_psol_cylinder_set(gco_block*, int id) {
-    not_written("put_psol_cylinder_set", id);
-    return nullptr;
-}
-
-JtkPart* put_wireframe_part(gco_block*, const char*) {
-    scope_not_written("put_wireframe_part", "curves", -1);
-    return nullptr;
-}
-
-JtkPart* put_detail_wireframe_part(gco_block*, int detail_id, const char*) {
-    scope_not_written("put_detail_wireframe_part", "curves", detail_id);
-    return nullptr;
-}
-
-int add_wires_to_brep(gco_block*, int detail_id, int, JtkBrep*) {
-    scope_not_written("add_wires_to_brep", "curves", detail_id);
-    return -1;
-}
-
-int add_curve_shapes_to_part(gco_block*, int detail_id, int, JtkUnitHierarchy*) {
-    scope_not_written("add_curve_shapes_to_part", "curves", detail_id);
-    return -1;
-}
-
-JtkPointSet* create_point_set(gco_block*) {
-    scope_not_written("create_point_set", "points", -1);
-    return nullptr;
-}
-
-JtkPointSet* create_detail_point_set(gco_block*, int detail_id) {
-    scope_not_written("create_detail_point_set", "points", detail_id);
-    return nullptr;
-}
-
-JtkPart* put_detail_point_part(gco_block*, int detail_id, const char*) {
-    scope_not_written("put_detail_point_part", "points", detail_id);
-    return nullptr;
 }
 
 int get_jt_material(gco_block*, int id, JtkMaterial** material) {

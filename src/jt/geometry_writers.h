@@ -51,26 +51,6 @@ int map_solid_faces_edges_to_part(gco_block* block, int id, int part_id);
 int put_fsol_jt(gco_block* block, int id, JtkPart* part);
 int put_fsol2_jt(gco_block* block, int id, JtkPart* part);
 
-// ---- Primitive cylinders and cones as cylinder sets ----
-
-JtkCylinderSet* put_psol_cylinder_set(gco_block* block, int id);
-
-// ---- Wireframe and points ----
-
-// The wireframe part of the model's standalone curves (or of a detail's);
-// null when none was made.
-JtkPart* put_wireframe_part(gco_block* block, const char* name);
-JtkPart* put_detail_wireframe_part(gco_block* block, int detail_id, const char* name);
-// The curves of a scope (detail_id and count; -1 and the entity count for the
-// model) as wires in brep, or as line-strip shapes of part. 0 when written.
-int add_wires_to_brep(gco_block* block, int detail_id, int count, JtkBrep* brep);
-int add_curve_shapes_to_part(gco_block* block, int detail_id, int count, JtkUnitHierarchy* part);
-// Point sets of the model's standalone points or of a detail's points; null
-// when none was made.
-JtkPointSet* create_point_set(gco_block* block);
-JtkPointSet* create_detail_point_set(gco_block* block, int detail_id);
-JtkPart* put_detail_point_part(gco_block* block, int detail_id, const char* name);
-
 // ---- Materials ----
 
 // The JT material of entity id; 0 with *material set, -1 (null) when none.

@@ -25,6 +25,7 @@
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
 #include "jt/pmi_writers.h"
+#include "jt/wireframe_parts.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
 int32_t kind_parts_added = 0;

@@ -23,6 +23,12 @@ int put_ref_points_from_point_set(JtkUnitHierarchy*, JtkPointSet*, gco_block*) {
     return -1;
 }
 
+int add_to_selection_sets(const gco_attribute_list*, int he_id, int kind, int part_id) {
+    log_debug("add_to_selection_sets: not built yet; entity he_id %d (kind %d) of part %d not recorded\n", he_id,
+              kind, part_id);
+    return 0;
+}
+
 int put_selection_set_groups(JtkUnitHierarchy*) {
     log_debug("put_selection_set_groups: not built yet; selection sets not written\n");
     return 0;

@@ -8,6 +8,7 @@
 class JtkUnitHierarchy;
 class JtkPointSet;
 struct gco_block;
+struct gco_attribute_list;
 
 // One dimension2, espace or point entity as PMI under node: 0 written, -1 not.
 int put_pmi_entity(JtkUnitHierarchy* node, gco_block* block, int gco_id);
@@ -21,6 +22,10 @@ int put_model_views(JtkUnitHierarchy* node, gco_block* block);
 
 // The points of a point set as reference-point PMI entities of part.
 int put_ref_points_from_point_set(JtkUnitHierarchy* part, JtkPointSet* points, gco_block* block);
+
+// Records a written B-rep entity (kind 48 an edge) with its attributes and
+// he_id for the selection sets of part part_id. 0.
+int add_to_selection_sets(const gco_attribute_list* attributes, int he_id, int kind, int part_id);
 
 // One design-group PMI entity per selection set under node. 0.
 int put_selection_set_groups(JtkUnitHierarchy* node);

@@ -376,10 +376,14 @@ TEST_F(PartBuilderTest, PointsAndCurvesAreHandledOncePerScope) {
     }
     EXPECT_EQ(points, 2);
     EXPECT_EQ(curves, 2);
-    // The writers of points and curves say once per scope what they did not write.
-    const std::string log = written();
-    EXPECT_NE(log.find("create_point_set: not built yet; points of the model not written"), std::string::npos);
-    EXPECT_NE(log.find("put_wireframe_part: not built yet; curves of the model not written"), std::string::npos);
+    // Once per scope: one point set on a point part, one wireframe part with
+    // a wire for each top-level conic (the entity with he_id 0 is not written).
+    ASSERT_NE(builder.point_set, nullptr);
+    EXPECT_EQ(builder.point_set->numVertices(), mixed.gco_data[0].he_id > 0 ? 2 : 1);
+    ASSERT_NE(builder.point_part, nullptr);
+    ASSERT_NE(builder.wire_part, nullptr);
+    ASSERT_NE(builder.wire_part->getBrep(), nullptr);
+    EXPECT_GE(builder.wire_part->getBrep()->numWires(), 2);
     free_gco_block(&mixed);
 }
 

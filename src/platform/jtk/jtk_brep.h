@@ -27,12 +27,16 @@ class JtkNURBSCurve : public JtkEntity {
   int getDimension() const { return dimension_; }
   void setKind(int kind) { kind_ = kind; }  // curve-kind code (line, arc, ...)
   int getKind() const { return kind_; }
+  // Further toolkit setting of the curve (8 on degenerate edges; 0 none).
+  void setSetting(int setting) { setting_ = setting; }
+  int getSetting() const { return setting_; }
 
  private:
   int degree_;                  // polynomial degree
   int count_;                   // control point count
   int dimension_ = 0;           // values per control point
   int kind_ = 0;                // curve-kind code given by the writer
+  int setting_ = 0;             // further toolkit setting, 0 none
   std::vector<double> knots_;   // knot vector
   std::vector<double> points_;  // control points, dimension values each
 };
@@ -170,6 +174,8 @@ class JtkWire : public JtkEntity {
   JtkMaterial* getMaterial() const { return material_; }
   void setLineStyle(int style, int widthCode = 0, float width = 0.0f);
   int getLineStyle() const { return style_; }
+  int getLineWidthCode() const { return widthCode_; }
+  float getLineWidth() const { return width_; }
 
  private:
   int id_;                          // wire id (GCO id of its curve)

@@ -34,6 +34,7 @@ class JtkShape : public JtkEntity {
   void setLineStyle(int style, int widthCode = 0, float width = 0.0f);
   int getLineStyle() const { return lineStyle_; }
   float getLineWidth() const { return lineWidth_; }
+  int getLineWidthCode() const { return lineWidthCode_; }
 
   // Adds one primitive (a strip, polygon, line strip or point group):
   // vertices (count), normals (normalCount: 0, 1 or count), colours
