@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace jtread {
 
@@ -216,6 +217,14 @@ Kind kindOf(const Guid& g) {
       {"e0b05be5-fbbd-11d1-a3a7-00aa00d10954", Kind::LateLoadedProp},
       {"10dd10ab-2ac8-11d1-9b6b-0080c7bb5997", Kind::TriStripLod},
       {"ce357247-38fb-11d1-a506-006097bdc6e1", Kind::PropertyProxy},
+      {"10dd1046-2ac8-11d1-9b6b-0080c7bb5997", Kind::PolylineShape},
+      {"98134716-0010-0818-1998-080009835d5a", Kind::PointShape},
+      {"10dd1048-2ac8-11d1-9b6b-0080c7bb5997", Kind::PolygonShape},
+      {"e40373c1-1ad9-11d3-9daf-00a0c9c7ddc2", Kind::PrimitiveShape},
+      {"10dd10a1-2ac8-11d1-9b6b-0080c7bb5997", Kind::PolylineLod},
+      {"98134716-0011-0818-1998-080009835d5a", Kind::PointLod},
+      {"10dd109f-2ac8-11d1-9b6b-0080c7bb5997", Kind::PolygonLod},
+      {"e40373c2-1ad9-11d3-9daf-00a0c9c7ddc2", Kind::PrimitiveSetLod},
   };
   auto it = kinds.find(g.text());
   return it == kinds.end() ? Kind::Unknown : it->second;
@@ -249,6 +258,27 @@ void readGroupNode(Cursor& c, Element& e) {
 void readBaseAttribute(Cursor& c, Element& e) {
   e.stateFlags = c.u8("attribute state flags");
   e.inhibitFlags = c.u32("field inhibit flags");
+}
+
+// Base shape data: base node, two boxes, area, count ranges, size,
+// compression level.
+void readBaseShape(Cursor& c, Element& e) {
+  readBaseNode(c, e);
+  e.reservedBox = readBox(c);
+  e.untransformedBox = readBox(c);
+  e.area = c.f32();
+  readRanges(c, e);
+  e.size = c.i32();
+  e.compressionLevel = c.f32();
+}
+
+// Vertex shape data: base shape data, three I32 bindings, 4 quantisation bytes.
+void readVertexShape(Cursor& c, Element& e) {
+  readBaseShape(c, e);
+  e.normalBinding = c.i32();
+  e.textureBinding = c.i32();
+  e.colourBinding = c.i32();
+  for (uint8_t& q : e.quantisation) q = c.u8();
 }
 
 // Decodes the data of one LSG graph element of a known kind.
@@ -293,17 +323,23 @@ void readGraphData(Cursor& c, Element& e) {
       e.instanceChild = c.i32("instance child");
       break;
     case Kind::TriStripShape:
-      readBaseNode(c, e);
-      e.reservedBox = readBox(c);
-      e.untransformedBox = readBox(c);
-      e.area = c.f32();
-      readRanges(c, e);
-      e.size = c.i32();
-      e.compressionLevel = c.f32();
-      e.normalBinding = c.i32();
+    case Kind::PolygonShape:
+      readVertexShape(c, e);
+      break;
+    case Kind::PolylineShape:
+    case Kind::PointShape:
+      readVertexShape(c, e);
+      e.areaFactor = c.f32("area factor");
+      break;
+    case Kind::PrimitiveShape:
+      readBaseShape(c, e);
       e.textureBinding = c.i32();
       e.colourBinding = c.i32();
-      for (uint8_t& q : e.quantisation) q = c.u8();
+      e.bitsPerVertex = c.u8();
+      e.bitsPerColour = c.u8();
+      e.primitiveVersion = c.i16("primitive set version");
+      if (e.primitiveVersion == 1) e.textureGenType = c.i32();
+      else if (c.ok() && e.primitiveVersion != 0) c.fail("primitive set node version " + std::to_string(e.primitiveVersion));
       break;
     case Kind::Material:
       readBaseAttribute(c, e);
@@ -458,17 +494,36 @@ std::string readLsg(const Segment& s, File& f) {
   return c.error();
 }
 
-std::string readShapeLod(const Segment& s, File& f) {
-  Cursor c(s.data.data(), s.data.size());
-  Guid type;
-  uint8_t base = 0;
-  int32_t id = 0;
-  size_t end = 0;
-  bool isEnd = false;
-  if (!readElementHead(c, false, type, base, id, end, isEnd)) return c.error();
-  if (isEnd || kindOf(type) != Kind::TriStripLod) return "shape LOD segment without a tri-strip LOD";
-  if (base != 4) return "tri-strip LOD with base type " + std::to_string(base);
+// Lossless raw data (vertex records or primitive records): uncompressed
+// size, compressed size (> 0 zlib, < 0 raw of -size bytes), bytes.
+std::string readLosslessData(Cursor& c, std::vector<uint8_t>& raw, bool& compressed) {
+  int32_t rawSize = c.i32("uncompressed data size");
+  int32_t packedSize = c.i32("compressed data size");
+  if (!c.ok()) return c.error();
+  if (rawSize < 0) return "negative uncompressed data size";
+  if (packedSize == 0) return "compressed data size 0 is not defined";
+  compressed = packedSize > 0;
+  if (packedSize > 0) {
+    if (static_cast<size_t>(packedSize) > c.left()) return "compressed data past the element";
+    std::string err = inflateAll(c.here(), static_cast<size_t>(packedSize), raw);
+    if (!err.empty()) return "raw data: " + err;
+    c.skip(static_cast<size_t>(packedSize));
+  } else {
+    if (packedSize == std::numeric_limits<int32_t>::min() || -packedSize != rawSize)
+      return "raw data size differs from the uncompressed size";
+    if (static_cast<size_t>(rawSize) > c.left()) return "raw data past the element";
+    raw.assign(c.here(), c.here() + rawSize);
+    c.skip(static_cast<size_t>(rawSize));
+  }
+  if (raw.size() != static_cast<size_t>(rawSize)) return "data size differs from its header";
+  return std::string();
+}
+
+// A vertex-based LOD element (tri-strip, polyline, point, polygon set):
+// vertex shape LOD data, I16 version, vertex based shape compressed rep data.
+std::string readVertexLod(Cursor& c, size_t end, Kind kind, const Segment& s, File& f) {
   TriStripLod lod;
+  lod.kind = kind;
   c.i16("LOD version");
   for (uint8_t& b : lod.bindings) b = c.u8();
   for (uint8_t& q : lod.quantisation) q = c.u8();
@@ -486,40 +541,29 @@ std::string readShapeLod(const Segment& s, File& f) {
         i < 4 ? stored[i] : stored[i] + (2 * lod.stripStarts[i - 1] - lod.stripStarts[i - 2]);
   if (!c.ok()) return c.error();
   if (lod.vertexQuantisation[0] != 0) return "quantised vertices are not supported";
-  int32_t rawSize = c.i32("uncompressed vertex size");
-  int32_t packedSize = c.i32("compressed vertex size");
-  if (!c.ok()) return c.error();
-  if (rawSize < 0) return "negative vertex data size";
   std::vector<uint8_t> raw;
-  if (packedSize > 0) {
-    if (static_cast<size_t>(packedSize) > c.left()) return "compressed vertex data past the element";
-    std::string err = inflateAll(c.here(), static_cast<size_t>(packedSize), raw);
-    if (!err.empty()) return "vertex data: " + err;
-    c.skip(static_cast<size_t>(packedSize));
-    lod.compressedVertices = true;
-  } else {
-    if (static_cast<size_t>(rawSize) > c.left()) return "raw vertex data past the element";
-    raw.assign(c.here(), c.here() + rawSize);
-    c.skip(static_cast<size_t>(rawSize));
-  }
-  if (raw.size() != static_cast<size_t>(rawSize)) return "vertex data size differs from its header";
-  checkEnd(c, end, "tri-strip LOD element");
+  std::string err = readLosslessData(c, raw, lod.compressedVertices);
+  if (!err.empty()) return "vertex data: " + err;
+  checkEnd(c, end, "vertex shape LOD element");
   if (!c.ok()) return c.error();
-  if (c.left() != 0) return "bytes after the tri-strip LOD element";
-  if (lod.vertexBindings[1] != 0 || lod.vertexBindings[2] != 0)
-    return "texture or colour vertex data is not supported by this reader";
-  size_t floats = lod.vertexBindings[0] != 0 ? 6 : 3;
+  for (int i = 0; i < 3; ++i)
+    if (lod.vertexBindings[i] > 1) return "binding " + std::to_string(lod.vertexBindings[i]) + " with raw vertex records";
+  if (lod.bindings[0] != lod.vertexBindings[0] || lod.bindings[1] != lod.vertexBindings[1] ||
+      lod.bindings[2] != lod.vertexBindings[2])
+    return "the packed bindings differ from the vertex data bindings";
+  // Record: [u v][r g b][nx ny nz] x y z, each part only when bound.
+  bool tex = lod.vertexBindings[1] != 0, col = lod.vertexBindings[2] != 0, nor = lod.vertexBindings[0] != 0;
+  size_t floats = 3 + (tex ? 2 : 0) + (col ? 3 : 0) + (nor ? 3 : 0);
   if (raw.size() % (floats * 4) != 0) return "vertex data is not a whole number of records";
   size_t count = raw.size() / (floats * 4);
   for (size_t v = 0; v < count; ++v) {
-    float rec[6];
+    float rec[11];
     std::memcpy(rec, raw.data() + v * floats * 4, floats * 4);
-    if (floats == 6) {
-      lod.normals.insert(lod.normals.end(), rec, rec + 3);
-      lod.positions.insert(lod.positions.end(), rec + 3, rec + 6);
-    } else {
-      lod.positions.insert(lod.positions.end(), rec, rec + 3);
-    }
+    const float* q = rec;
+    if (tex) { lod.texCoords.insert(lod.texCoords.end(), q, q + 2); q += 2; }
+    if (col) { lod.colours.insert(lod.colours.end(), q, q + 3); q += 3; }
+    if (nor) { lod.normals.insert(lod.normals.end(), q, q + 3); q += 3; }
+    lod.positions.insert(lod.positions.end(), q, q + 3);
   }
   if (!lod.stripStarts.empty()) {
     if (lod.stripStarts.front() != 0) return "first strip does not start at vertex 0";
@@ -528,8 +572,75 @@ std::string readShapeLod(const Segment& s, File& f) {
     if (static_cast<size_t>(lod.stripStarts.back()) != count)
       return "strip end " + std::to_string(lod.stripStarts.back()) + " differs from vertex count " +
              std::to_string(count);
+    for (size_t i = 1; kind == Kind::PolylineLod && i < lod.stripStarts.size(); ++i)
+      if (lod.stripStarts[i] - lod.stripStarts[i - 1] < 2) return "polyline of fewer than 2 vertices";
   }
   f.shapeLods[s.id.text()] = lod;
+  return std::string();
+}
+
+std::string readPrimitiveSet(Cursor& c, size_t end, const Segment& s, File& f) {
+  PrimitiveSet ps;
+  ps.textureBinding = c.i32("texture binding");
+  ps.colourBinding = c.i32("colour binding");
+  ps.version = c.i16("primitive set version");
+  ps.bitsPerVertex = c.i32("bits per vertex");
+  if (!c.ok()) return c.error();
+  if (ps.version != 1 && ps.version != 2) return "primitive set version " + std::to_string(ps.version);
+  if (ps.bitsPerVertex != 0) return "quantised primitive sets are not supported";
+  std::vector<uint8_t> raw;
+  std::string err = readLosslessData(c, raw, ps.compressedRecords);
+  if (!err.empty()) return err;
+  if (ps.version == 2) c.i32("texture coordinate generation type");
+  checkEnd(c, end, "primitive set element");
+  if (!c.ok()) return c.error();
+  if (raw.size() % 60 != 0) return "primitive data is not a whole number of 60-byte records";
+  Cursor r(raw.data(), raw.size());
+  while (r.ok() && r.left() > 0) {
+    Primitive p;
+    p.reserved = r.i32();
+    for (float& v : p.params1) v = r.f32();
+    for (float& v : p.params2) v = r.f32();
+    for (float& v : p.params3) v = r.f32();
+    for (float& v : p.colour) v = r.f32();
+    p.type = r.i32();
+    ps.primitives.push_back(p);
+  }
+  f.primitiveSets[s.id.text()] = ps;
+  return r.error();
+}
+
+std::string readShapeLod(const Segment& s, File& f) {
+  Cursor c(s.data.data(), s.data.size());
+  Guid type;
+  uint8_t base = 0;
+  int32_t id = 0;
+  size_t end = 0;
+  bool isEnd = false;
+  if (!readElementHead(c, false, type, base, id, end, isEnd)) return c.error();
+  Kind kind = kindOf(type);
+  if (isEnd || (kind != Kind::TriStripLod && kind != Kind::PolylineLod && kind != Kind::PointLod &&
+                kind != Kind::PolygonLod && kind != Kind::PrimitiveSetLod))
+    return "shape segment without a shape LOD element";
+  if (base != 4) return "shape LOD with base type " + std::to_string(base);
+  if (kind == Kind::PrimitiveSetLod) {
+    std::string err = readPrimitiveSet(c, end, s, f);
+    if (!err.empty()) return err;
+  } else {
+    if (s.type == 6) return "vertex shape LOD in a generic shape segment";
+    std::string err = readVertexLod(c, end, kind, s, f);
+    if (!err.empty()) return err;
+  }
+  // An end-of-elements marker may follow the element.
+  if (c.left() != 0) {
+    Guid t;
+    uint8_t b = 0;
+    int32_t i = 0;
+    size_t e = 0;
+    bool marker = false;
+    if (!readElementHead(c, false, t, b, i, e, marker) || !marker) return "bytes after the shape LOD element";
+    if (c.left() != 0) return "bytes after the end marker of the shape segment";
+  }
   return std::string();
 }
 
@@ -709,7 +820,7 @@ std::string readBytes(const std::vector<uint8_t>& bytes, File& out) {
   for (const auto& s : out.segments) {
     std::string err;
     if (s.type == 1) err = readLsg(s, out);
-    else if (s.type >= 7 && s.type <= 16) err = readShapeLod(s, out);
+    else if (s.type >= 6 && s.type <= 16) err = readShapeLod(s, out);
     else if (s.type == 4) err = readMetaData(s, out);
     if (!err.empty()) return "segment " + s.id.text() + " (type " + std::to_string(s.type) + "): " + err;
   }

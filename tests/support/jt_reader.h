@@ -1,10 +1,11 @@
 // Test-only reader of JT 8.1 files. It decodes the header, the TOC, every
 // segment (inflating zlib segments), every element of the LSG, shape LOD and
-// meta data segments, the property atoms and the property table, and the
-// vertex and primitive index data of tri-strip set LODs.
+// meta data segments, the property atoms and the property table, the vertex
+// and primitive index data of tri-strip, polyline, point and polygon set
+// LODs, and the lossless records of primitive set elements.
 //
 // It is written from the JT format facts kept beside the project
-// (formats/jt-8.1.md), independently of the writer in platform/jtk, so that a
+// (formats/jt-8.1.md and jt-8.1-shapes.md), independently of the writer in platform/jtk, so that a
 // misreading of the layout shows up as a failing test instead of being
 // copied into both sides. It is strict: every element must be consumed to its
 // declared length and every count must fit the bytes left.
@@ -40,7 +41,9 @@ Guid guidFromText(const std::string& text);
 enum class Kind {
   Unknown, Partition, Group, Instance, Lod, RangeLod, MetaDataNode, Part,
   TriStripShape, Material, Transform, StringProp, IntProp, FloatProp,
-  LateLoadedProp, TriStripLod, PropertyProxy
+  LateLoadedProp, TriStripLod, PropertyProxy,
+  PolylineShape, PointShape, PolygonShape, PrimitiveShape,
+  PolylineLod, PointLod, PolygonLod, PrimitiveSetLod
 };
 
 struct BBox {
@@ -77,12 +80,16 @@ struct Element {
   int32_t lodReservedInt = 0;       // LOD node reserved I32
   std::vector<float> rangeLimits;   // range LOD limits
   float centre[3] = {0, 0, 0};      // range LOD centre
-  // tri-strip shape node
+  // shape nodes (tri-strip, polyline, point, polygon, primitive set)
   BBox reservedBox, untransformedBox;  // the two boxes
   int32_t size = 0;                 // size field
   float compressionLevel = 0;       // compression level field
   int32_t normalBinding = 0, textureBinding = 0, colourBinding = 0;  // bindings
   uint8_t quantisation[4] = {0, 0, 0, 0};  // quantisation bytes
+  float areaFactor = 0;             // polyline and point set nodes
+  uint8_t bitsPerVertex = 0, bitsPerColour = 0;  // primitive set node quantisation
+  int16_t primitiveVersion = 0;     // primitive set node version
+  int32_t textureGenType = 0;       // primitive set node, version 1 only
   // attributes
   uint8_t stateFlags = 0;           // base attribute state flags
   uint32_t inhibitFlags = 0;        // base attribute field-inhibit flags
@@ -105,8 +112,10 @@ struct Atom {
   Guid segment;               // late-loaded atoms: the segment GUID
 };
 
-// A tri-strip set LOD decoded from a shape LOD segment.
+// A vertex-based shape LOD (tri-strip, polyline, point or polygon set)
+// decoded from a shape LOD segment.
 struct TriStripLod {
+  Kind kind = Kind::TriStripLod;           // which of the four LOD elements
   uint8_t bindings[4] = {0, 0, 0, 0};      // normal, texture, colour, 0
   uint8_t quantisation[4] = {0, 0, 0, 0};  // first quantisation bytes
   uint8_t vertexBindings[3] = {0, 0, 0};   // normal, texture, colour (vertex shape data)
@@ -114,7 +123,29 @@ struct TriStripLod {
   std::vector<int32_t> stripStarts;        // decoded primitive list indices (starts then end)
   std::vector<float> positions;            // x, y, z per vertex
   std::vector<float> normals;              // x, y, z per vertex when bound
+  std::vector<float> colours;              // r, g, b per vertex when bound
+  std::vector<float> texCoords;            // u, v per vertex when bound
   bool compressedVertices = false;         // vertex bytes were a zlib stream
+};
+
+// One record of a lossless primitive set.
+struct Primitive {
+  int32_t reserved = 0;                  // reserved I32
+  float params1[3] = {0, 0, 0};          // e.g. base centre
+  float params2[3] = {0, 0, 0};          // e.g. spine vector
+  float params3[4] = {0, 0, 0, 0};       // e.g. radii, or a quaternion
+  float colour[3] = {0, 0, 0};           // RGB
+  int32_t type = 0;                      // 0 box, 1 cylinder, 2 pyramid, 3 sphere, 4 tri-prism
+};
+
+// A primitive set element decoded from a shape segment.
+struct PrimitiveSet {
+  int32_t textureBinding = 0;            // texture coordinate binding
+  int32_t colourBinding = 0;             // colour binding
+  int16_t version = 0;                   // element version
+  int32_t bitsPerVertex = 0;             // 0 lossless
+  bool compressedRecords = false;        // records were a zlib stream
+  std::vector<Primitive> primitives;     // records in order
 };
 
 // One value of a property proxy meta data element.
@@ -157,6 +188,7 @@ struct File {
   int16_t propertyTableVersion = 0;  // property table version
   std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> properties;  // object id -> (key, value) atom ids
   std::map<std::string, TriStripLod> shapeLods;        // segment GUID text -> LOD
+  std::map<std::string, PrimitiveSet> primitiveSets;   // segment GUID text -> primitive set
   std::map<std::string, std::vector<MetaValue>> metaData;  // segment GUID text -> values
 
   const Element* element(int32_t id) const;  // graph element by object id

@@ -126,6 +126,20 @@ void endMarker(Bytes& b) {
   for (int i = 0; i < 16; ++i) b.u8(0xFF);
 }
 
+// A whole element type GUID (the types whose GUID is not of the 2ac8 or
+// 38fb families).
+struct TypeGuid {
+  uint32_t a;        // first 32 bits
+  uint16_t b, c;     // next two 16-bit groups
+  uint8_t d[8];      // last 8 bytes
+};
+const TypeGuid kPointSetGuid = {0x98134716, 0x0010, 0x0818, {0x19, 0x98, 0x08, 0x00, 0x09, 0x83, 0x5d, 0x5a}};
+const TypeGuid kPointSetLodGuid = {0x98134716, 0x0011, 0x0818, {0x19, 0x98, 0x08, 0x00, 0x09, 0x83, 0x5d, 0x5a}};
+const TypeGuid kPrimitiveSetGuid = {0xe40373c1, 0x1ad9, 0x11d3, {0x9d, 0xaf, 0x00, 0xa0, 0xc9, 0xc7, 0xdd, 0xc2}};
+const TypeGuid kPrimitiveSetLodGuid = {0xe40373c2, 0x1ad9, 0x11d3, {0x9d, 0xaf, 0x00, 0xa0, 0xc9, 0xc7, 0xdd, 0xc2}};
+
+void typeGuid(Bytes& b, const TypeGuid& g) { putGuid(b, g.a, g.b, g.c, g.d); }
+
 enum : uint32_t {
   kPartitionGuid = 0x10dd103e,
   kGroupGuid = 0x10dd101b,
@@ -138,6 +152,8 @@ enum : uint32_t {
   kIntPropGuid = 0x10dd102b,
   kFloatPropGuid = 0x10dd1019,
   kTriStripLodGuid = 0x10dd10ab,
+  kPolylineSetGuid = 0x10dd1046,
+  kPolylineSetLodGuid = 0x10dd10a1,
   kPartGuid = 0xce357244,
   kMetaDataNodeGuid = 0xce357245,
   kPropertyProxyGuid = 0xce357247
@@ -223,6 +239,32 @@ bool makeDirectories(const std::string& path) {
 
 // ------------------------------------------------------- shape statistics ---
 
+// How a shape is written: the JT element pair that carries it.
+enum class ShapeForm {
+  None,        // not written
+  TriStrips,   // tri-strip set (tri-strip sets, and polygon sets cut into strips)
+  Polylines,   // polyline set (line-strip sets)
+  Points,      // point set
+  Primitives   // primitive set of cylinders (cylinder sets)
+};
+
+ShapeForm shapeForm(const JtkShape* shape) {
+  if (!shape) return ShapeForm::None;
+  switch (shape->typeID()) {
+    case JtkTRISTRIPSET:
+    case JtkPOLYGONSET:
+      return ShapeForm::TriStrips;
+    case JtkLINESTRIPSET:
+      return ShapeForm::Polylines;
+    case JtkPOINTSET:
+      return ShapeForm::Points;
+    case JtkCYLINDERSET:
+      return ShapeForm::Primitives;
+    default:
+      return ShapeForm::None;
+  }
+}
+
 // Vertex order of primitive p of a shape in the file: strips as they are,
 // polygons as one strip that zigzags v0, v1, vn-1, v2, vn-2, ...
 int fileVertex(const JtkShape* shape, int first, int count, int k) {
@@ -232,34 +274,73 @@ int fileVertex(const JtkShape* shape, int first, int count, int k) {
   return (k % 2 == 1) ? first + half : first + count - half;
 }
 
+// Vertex records of primitive p in the file: a polyline needs two records,
+// so a line strip of one vertex is written as that vertex twice.
+int fileRecords(ShapeForm form, int count) {
+  return (form == ShapeForm::Polylines && count == 1) ? 2 : count;
+}
+
 struct ShapeStats {
+  ShapeForm form = ShapeForm::None;  // element pair written
   float box[6];          // min x, y, z, max x, y, z
   double area = 0.0;     // surface area of the triangles
-  int vertices = 0;      // vertex records
-  int triangles = 0;     // triangles of the strips
+  int vertices = 0;      // vertex records (primitive set: primitives)
+  int triangles = 0;     // triangles of the strips; polylines, points, primitives otherwise
   bool normals = false;  // normals written per vertex
+  bool colours = false;  // colours written per vertex (primitive set: in the records)
 };
+
+void growPoint(float* box, const float* p) {
+  for (int i = 0; i < 3; ++i) {
+    box[i] = std::min(box[i], p[i]);
+    box[3 + i] = std::max(box[3 + i], p[i]);
+  }
+}
 
 ShapeStats shapeStats(const JtkShape* shape) {
   ShapeStats s;
-  const std::vector<float>& p = shape->positions();
-  s.vertices = shape->numVertices();
-  s.normals = !shape->normals().empty() && shape->normals().size() == p.size();
+  s.form = shapeForm(shape);
   for (int i = 0; i < 3; ++i) {
     s.box[i] = std::numeric_limits<float>::max();
     s.box[3 + i] = -std::numeric_limits<float>::max();
   }
-  for (size_t v = 0; v + 2 < p.size(); v += 3) {
-    for (int i = 0; i < 3; ++i) {
-      s.box[i] = std::min(s.box[i], p[v + static_cast<size_t>(i)]);
-      s.box[3 + i] = std::max(s.box[3 + i], p[v + static_cast<size_t>(i)]);
+  if (s.form == ShapeForm::Primitives) {
+    const JtkCylinderSet* cs = static_cast<const JtkCylinderSet*>(shape);
+    const std::vector<float>& c = cs->cylinders();
+    s.vertices = cs->numCylinders();
+    s.triangles = cs->numCylinders();
+    for (size_t k = 0; k + 11 <= c.size(); k += 11) {
+      // Both end discs, each grown by the larger radius in every direction.
+      float r = std::max(std::fabs(c[k + 6]), std::fabs(c[k + 7]));
+      for (int end = 0; end < 2; ++end) {
+        float lo[3], hi[3];
+        for (int i = 0; i < 3; ++i) {
+          float centre = c[k + static_cast<size_t>(i)] + (end ? c[k + 3 + static_cast<size_t>(i)] : 0.0f);
+          lo[i] = centre - r;
+          hi[i] = centre + r;
+        }
+        growPoint(s.box, lo);
+        growPoint(s.box, hi);
+      }
+      if (c[k + 8] >= 0.0f) s.colours = true;
     }
+    if (s.vertices == 0) std::fill(s.box, s.box + 6, 0.0f);
+    return s;
   }
-  if (s.vertices == 0) std::fill(s.box, s.box + 6, 0.0f);
+  const std::vector<float>& p = shape->positions();
+  s.normals = s.form == ShapeForm::TriStrips;  // made from the triangles when the shape has none
+  int normal = 0, colour = 0, texture = 0;
+  shape->getBindings(normal, colour, texture);
+  s.colours = colour != JtkNONE_BINDING && !shape->colours().empty();
+  for (size_t v = 0; v + 2 < p.size(); v += 3) growPoint(s.box, &p[v]);
+  if (shape->numVertices() == 0) std::fill(s.box, s.box + 6, 0.0f);
   for (int prim = 0; prim < shape->numPrimitives(); ++prim) {
     int first = shape->primitiveStart(prim);
     int count = shape->primitiveStart(prim + 1) - first;
-    if (count < 3) continue;
+    s.vertices += fileRecords(s.form, count);
+    if (s.form == ShapeForm::Polylines) ++s.triangles;
+    if (s.form == ShapeForm::Points) s.triangles += count;
+    if (s.form != ShapeForm::TriStrips || count < 3) continue;
     s.triangles += count - 2;
     for (int k = 0; k + 2 < count; ++k) {
       const float* a = &p[3 * static_cast<size_t>(fileVertex(shape, first, count, k))];
@@ -275,8 +356,10 @@ ShapeStats shapeStats(const JtkShape* shape) {
 }
 
 bool writableShape(const JtkShape* shape) {
-  return shape && (shape->typeID() == JtkTRISTRIPSET || shape->typeID() == JtkPOLYGONSET) &&
-         shape->numVertices() > 0;
+  ShapeForm form = shapeForm(shape);
+  if (form == ShapeForm::None) return false;
+  if (form == ShapeForm::Primitives) return static_cast<const JtkCylinderSet*>(shape)->numCylinders() > 0;
+  return shape->numVertices() > 0;
 }
 
 // --------------------------------------------------------- per-file build ---
@@ -305,6 +388,7 @@ struct ShapeJob {
   Guid guid;                // segment GUID
   const JtkShape* shape;    // the shape
   ShapeStats stats;         // its statistics
+  int32_t segmentType;      // 7 (LOD0) for vertex shapes, 6 for primitive sets
 };
 
 // What the planner tells a file builder about other nodes.
@@ -333,6 +417,9 @@ class FileBuilder {
     return static_cast<int32_t>(elements_.size());
   }
   void setElement(int32_t id, uint32_t typeFirst, bool guid38fb, uint8_t base, const Bytes& data);
+  void setElement(int32_t id, const TypeGuid& type, uint8_t base, const Bytes& data);
+  int32_t shapeNode(const JtkShape* s, const ShapeStats& st, const Guid& segment, int32_t segmentType);
+  void reportLeftOut(JtkPart* part);
   int32_t directRef(JtkHierarchy* n);
   int32_t content(JtkHierarchy* n);
   bool inlineWithTransform(const JtkHierarchy* n) const;
@@ -411,6 +498,16 @@ void FileBuilder::setElement(int32_t id, uint32_t typeFirst, bool guid38fb, uint
   elements_[static_cast<size_t>(id - 1)] = std::move(e);
 }
 
+void FileBuilder::setElement(int32_t id, const TypeGuid& type, uint8_t base, const Bytes& data) {
+  Bytes e;
+  e.i32(static_cast<int32_t>(16 + 1 + 4 + data.size()));
+  typeGuid(e, type);
+  e.u8(base);
+  e.i32(id);
+  e.append(data);
+  elements_[static_cast<size_t>(id - 1)] = std::move(e);
+}
+
 int32_t FileBuilder::transformElement(const JtkTransform* t) {
   const float* m = t->elements();
   uint16_t mask = 0;
@@ -427,25 +524,31 @@ int32_t FileBuilder::transformElement(const JtkTransform* t) {
   return id;
 }
 
+// Material attribute element. The data flags keep the pattern bits (0x000F)
+// clear, so every colour is written as four floats and readers that differ
+// on those bits agree; the blend factors are source alpha and one minus
+// source alpha, and blending is switched on when the diffuse alpha says the
+// material is see-through. Shininess is kept to the format's 1 to 128.
 int32_t FileBuilder::materialElement(const JtkMaterial* m) {
   auto it = materialIds_.find(m);
   if (it != materialIds_.end()) return it->second;
   int32_t id = newSlot();
   materialIds_[m] = id;
+  float ambient[4], diffuse[4], specular[4], emission[4];
+  m->getAmbientColor(ambient);
+  m->getDiffuseColor(diffuse);
+  m->getSpecularColor(specular);
+  m->getEmissionColor(emission);
+  uint16_t flags = static_cast<uint16_t>((6u << 6) | (7u << 11));
+  if (diffuse[3] < 1.0f) flags = static_cast<uint16_t>(flags | 0x0010u);
   Bytes d;
-  d.u8(0);
-  d.u32(0);
-  d.u16(0);  // data flags
-  float c[4];
-  m->getAmbientColor(c);
-  for (float v : c) d.f32(v);
-  m->getDiffuseColor(c);
-  for (float v : c) d.f32(v);
-  m->getSpecularColor(c);
-  for (float v : c) d.f32(v);
-  m->getEmissionColor(c);
-  for (float v : c) d.f32(v);
-  d.f32(m->getShininess());
+  d.u8(0);   // state flags
+  d.u32(0);  // field-inhibit flags
+  d.u16(flags);
+  for (const float* c : {ambient, diffuse, specular, emission})
+    for (int i = 0; i < 4; ++i) d.f32(std::isfinite(c[i]) ? std::min(1.0f, std::max(0.0f, c[i])) : 0.0f);
+  float shine = m->getShininess();
+  d.f32(std::isfinite(shine) ? std::min(128.0f, std::max(1.0f, shine)) : 1.0f);
   setElement(id, kMaterialGuid, false, 3, d);
   if (!m->getName().isEmpty()) addProp(id, "JT_PROP_NAME", PropValue{PropValue::TEXT, m->getName()});
   return id;
@@ -569,19 +672,46 @@ void FileBuilder::subtreeBox(const JtkHierarchy* n, const float* m, float* box, 
   }
 }
 
+// Partition node data after the group node: flags (bit 0: the untransformed
+// box follows), file name, box, area, count ranges, untransformed box.
+void putPartitionData(Bytes& d, const std::string& fileName, const float* box, const float* untransformed,
+                      double area, int vertices, int nodes, int triangles) {
+  d.i32(1);
+  d.mbString(JtkString(fileName));
+  putBox(d, box);
+  d.f32(static_cast<float>(area));
+  putRanges(d, vertices, nodes, triangles);
+  putBox(d, untransformed);
+}
+
+// box moved by transform t (row vectors); box itself when t is null or the
+// box is empty (all zero).
+void placedBox(const float* box, const JtkTransform* t, float* out) {
+  bool empty = std::all_of(box, box + 6, [](float v) { return v == 0.0f; });
+  if (!t || t->isIdentity() || empty) {
+    std::memcpy(out, box, 6 * sizeof(float));
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    out[i] = std::numeric_limits<float>::max();
+    out[3 + i] = -std::numeric_limits<float>::max();
+  }
+  growBox(out, box, t->elements());
+}
+
 int32_t FileBuilder::partitionElement(JtkHierarchy* n, const std::string& fileName, bool withTransform,
                                       const std::vector<int32_t>& children, const float* box, double area,
                                       int vertices, int nodes, int triangles) {
   int32_t id = newSlot();
   std::vector<int32_t> attributes;
   if (n) attributesOf(n, withTransform, attributes);
+  // The box as placed by the node's own transform; the untransformed box
+  // (flag bit 0) lets a reader place the partition's content more than once.
+  float placed[6];
+  placedBox(box, withTransform && n ? n->getTransform() : nullptr, placed);
   Bytes d;
   putGroupNode(d, attributes, children);
-  d.i32(0);  // partition flags: no untransformed box
-  d.mbString(JtkString(fileName));
-  putBox(d, box);
-  d.f32(static_cast<float>(area));
-  putRanges(d, vertices, nodes, triangles);
+  putPartitionData(d, fileName, placed, box, area, vertices, nodes, triangles);
   setElement(id, kPartitionGuid, false, 1, d);
   return id;
 }
@@ -592,6 +722,101 @@ void FileBuilder::nameAndUnits(int32_t id, const JtkHierarchy* n) {
     int code = 0;
     if (u->getUnits(code) && jtkUnitsName(code))
       addProp(id, "JT_PROP_MEASUREMENT_UNITS", PropValue{PropValue::TEXT, JtkString(jtkUnitsName(code))});
+  }
+}
+
+// ---------------------------------------------------- shape node elements ---
+
+// Base shape data (node, boxes, area, count ranges, size, compression level).
+void putBaseShape(Bytes& d, const std::vector<int32_t>& attributes, const ShapeStats& st) {
+  putBaseNode(d, attributes);
+  putBox(d, st.box);     // transformed box: the shape node carries no transform of its own
+  putBox(d, st.box);     // untransformed box
+  d.f32(static_cast<float>(st.area));
+  putRanges(d, st.vertices, 1, st.triangles);
+  d.i32(0);              // size of the LOD element: unknown
+  d.f32(0.0f);           // compression level: lossless
+}
+
+// Vertex shape data: base shape data, the three bindings and lossless
+// quantisation.
+void putVertexShape(Bytes& d, const std::vector<int32_t>& attributes, const ShapeStats& st) {
+  putBaseShape(d, attributes, st);
+  d.i32(st.normals ? 1 : 0);  // normal binding: per vertex
+  d.i32(0);                   // texture coordinate binding
+  d.i32(st.colours ? 1 : 0);  // colour binding: per vertex
+  for (int q = 0; q < 4; ++q) d.u8(0);
+}
+
+// The LSG node of one shape, linked to its LOD segment.
+int32_t FileBuilder::shapeNode(const JtkShape* s, const ShapeStats& st, const Guid& segment, int32_t segmentType) {
+  int32_t sid = newSlot();
+  std::vector<int32_t> sattr;
+  if (s->getMaterial()) sattr.push_back(materialElement(s->getMaterial()));
+  Bytes d;
+  switch (st.form) {
+    case ShapeForm::Polylines:
+      putVertexShape(d, sattr, st);
+      d.f32(1.0f);  // area factor
+      setElement(sid, kPolylineSetGuid, false, 2, d);
+      addProp(sid, "JT_PROP_SHAPE_DATA_TYPE", PropValue{PropValue::TEXT, JtkString("Wire")});
+      break;
+    case ShapeForm::Points:
+      putVertexShape(d, sattr, st);
+      d.f32(1.0f);  // area factor
+      setElement(sid, kPointSetGuid, 2, d);
+      break;
+    case ShapeForm::Primitives:
+      putBaseShape(d, sattr, st);
+      d.i32(0);                   // texture coordinate binding
+      d.i32(st.colours ? 1 : 0);  // colour binding: colours in the records
+      d.u8(0);                    // bits per vertex: lossless
+      d.u8(0);                    // bits per colour
+      d.i16(0);                   // version 0: no texture generation type
+      setElement(sid, kPrimitiveSetGuid, 2, d);
+      break;
+    default:
+      putVertexShape(d, sattr, st);
+      setElement(sid, kTriStripGuid, false, 2, d);
+      break;
+  }
+  PropValue late;
+  late.kind = PropValue::LATE;
+  late.guid = segment;
+  late.i = segmentType;
+  addProp(sid, "JT_LLPROP_SHAPEIMPL", late);
+  return sid;
+}
+
+// Information faults for what a part holds that the file cannot carry yet,
+// so that nothing is left out silently.
+void FileBuilder::reportLeftOut(JtkPart* part) {
+  auto info = [&](const std::string& what) { fault(JtkFAULT_SHAPE_NOT_WRITTEN, JtkFAULT_INFO, what, part); };
+  if (part->getBrep()) info("JT B-rep left out: the writer does not write B-rep segments yet");
+  if (part->numXTBodies() > 0)
+    info(std::to_string(part->numXTBodies()) + " Parasolid bodies left out: the writer does not write XT B-rep segments yet");
+  for (int lod = 1; lod <= 9; ++lod)
+    if (part->numShapes(lod) > 0)
+        info(std::to_string(part->numShapes(lod)) + " shapes of level of detail " + std::to_string(lod) +
+           " left out: only level 0 is written");
+  for (int i = 0; i < part->numShapes(); ++i) {
+    const JtkShape* s = part->getShape(i);
+    if (!s) continue;
+    ShapeForm form = shapeForm(s);
+    if (form == ShapeForm::None) {
+      info("shape of kind " + std::to_string(s->typeID()) + " left out: the writer has no element for it");
+      continue;
+    }
+    if (!writableShape(s)) {
+      info("shape without vertices left out");
+      continue;
+    }
+    if (!s->texCoords().empty()) info("texture coordinates of a shape left out");
+    if (s->numTexImages() > 0) info("texture images of a shape left out");
+    if (s->getLineStyle() != 0 || s->getLineWidth() != 0.0f) info("line style of a shape left out");
+    if (form == ShapeForm::Polylines || form == ShapeForm::Points) {
+      if (!s->normals().empty()) info("normals of a line-strip or point set left out");
+    }
   }
 }
 
@@ -606,10 +831,9 @@ int32_t FileBuilder::partContent(JtkPart* part, bool withTransform) {
     const JtkShape* s = part->getShape(i);
     if (writableShape(s)) {
       shapes.push_back(s);
-    } else if (s && (s->typeID() == JtkTRISTRIPSET || s->typeID() == JtkPOLYGONSET)) {
-      fault(JtkFAULT_SHAPE_NOT_WRITTEN, JtkFAULT_INFO, "shape without vertices left out", part);
     }
   }
+  reportLeftOut(part);
   if (!shapes.empty()) {
     int32_t lodId = newSlot();
     int32_t groupId = newSlot();
@@ -625,33 +849,12 @@ int32_t FileBuilder::partContent(JtkPart* part, bool withTransform) {
         box[3 + j] = std::max(box[3 + j], st.box[3 + j]);
       }
       auto si = shapeIndex_.find(s);
+      int32_t segmentType = st.form == ShapeForm::Primitives ? 6 : 7;
       if (si == shapeIndex_.end()) {
         si = shapeIndex_.emplace(s, shapes_.size()).first;
-        shapes_.push_back(ShapeJob{segmentGuid(name_, segmentOrdinal_++), s, st});
+        shapes_.push_back(ShapeJob{segmentGuid(name_, segmentOrdinal_++), s, st, segmentType});
       }
-      int32_t sid = newSlot();
-      shapeIds.push_back(sid);
-      std::vector<int32_t> sattr;
-      if (s->getMaterial()) sattr.push_back(materialElement(s->getMaterial()));
-      Bytes d;
-      putBaseNode(d, sattr);
-      float none[6] = {0, 0, 0, 0, 0, 0};
-      putBox(d, none);       // reserved box
-      putBox(d, st.box);     // untransformed box
-      d.f32(static_cast<float>(st.area));
-      putRanges(d, st.vertices, 1, st.triangles);
-      d.i32(st.vertices);    // size
-      d.f32(0.0f);           // compression level: lossless
-      d.i32(st.normals ? 1 : 0);  // normal binding: per vertex
-      d.i32(0);              // texture coordinate binding
-      d.i32(0);              // colour binding
-      for (int q = 0; q < 4; ++q) d.u8(0);  // quantisation off
-      setElement(sid, kTriStripGuid, false, 2, d);
-      PropValue late;
-      late.kind = PropValue::LATE;
-      late.guid = shapes_[si->second].guid;
-      late.i = 7;  // shape LOD0 segment
-      addProp(sid, "JT_LLPROP_SHAPEIMPL", late);
+      shapeIds.push_back(shapeNode(s, st, shapes_[si->second].guid, segmentType));
     }
     Bytes g;
     putGroupNode(g, {}, shapeIds);
@@ -796,22 +999,20 @@ bool FileBuilder::build(JtkHierarchy* top, bool keepTopTransform) {
                   -std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
   double area = 0;
   int vertices = 0, nodes = 0, triangles = 0;
-  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  if (keepTopTransform && top->getTransform() && !dynamic_cast<JtkInstance*>(top))
-    std::memcpy(m, top->getTransform()->elements(), sizeof m);
+  float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const JtkTransform* topTransform = nullptr;
+  if (keepTopTransform && top->getTransform() && !dynamic_cast<JtkInstance*>(top)) topTransform = top->getTransform();
   if (topId != 0)
-    subtreeBox(top, m, box, area, vertices, nodes, triangles, 0);
+    subtreeBox(top, identity, box, area, vertices, nodes, triangles, 0);
   if (vertices == 0) std::fill(box, box + 6, 0.0f);
   {
+    float placed[6];
+    placedBox(box, topTransform, placed);
     std::vector<int32_t> children;
     if (topId != 0) children.push_back(topId);
     Bytes d;
     putGroupNode(d, {}, children);
-    d.i32(0);
-    d.mbString(JtkString(name_));
-    putBox(d, box);
-    d.f32(static_cast<float>(area));
-    putRanges(d, vertices, nodes, triangles);
+    putPartitionData(d, name_, placed, box, area, vertices, nodes, triangles);
     setElement(rootId, kPartitionGuid, false, 1, d);
   }
 
@@ -949,11 +1150,59 @@ class VertexStreamer {
   uint64_t written_ = 0;      // compressed bytes written
 };
 
+// Normals of the vertices of one strip in file order, for a shape that came
+// without normals: each vertex gets the sum of the normals of the strip's
+// triangles that use it (every second triangle turned, as a strip is drawn),
+// normalised; a vertex of degenerate triangles only gets (0, 0, 1).
+void stripNormals(const JtkShape* s, int first, int count, std::vector<float>& out) {
+  const std::vector<float>& p = s->positions();
+  out.assign(3 * static_cast<size_t>(count), 0.0f);
+  for (int k = 0; k + 2 < count; ++k) {
+    const float* a = &p[3 * static_cast<size_t>(fileVertex(s, first, count, k))];
+    const float* b = &p[3 * static_cast<size_t>(fileVertex(s, first, count, k + 1))];
+    const float* c = &p[3 * static_cast<size_t>(fileVertex(s, first, count, k + 2))];
+    double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    double w[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+    double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+    double sign = (k % 2 == 0) ? 1.0 : -1.0;
+    for (int v = k; v < k + 3; ++v)
+      for (int i = 0; i < 3; ++i) out[3 * static_cast<size_t>(v) + static_cast<size_t>(i)] += static_cast<float>(sign * n[i]);
+  }
+  for (int v = 0; v < count; ++v) {
+    float* n = &out[3 * static_cast<size_t>(v)];
+    double len = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+    if (len > 0.0 && std::isfinite(len)) {
+      for (int i = 0; i < 3; ++i) n[i] = static_cast<float>(n[i] / len);
+    } else {
+      n[0] = 0.0f;
+      n[1] = 0.0f;
+      n[2] = 1.0f;
+    }
+  }
+}
+
+// Colour of vertex k of primitive prim: its own colour when the primitive
+// came with one per vertex, the primitive's one colour, else the colour of
+// the shape's material (white without one).
+const float* vertexColour(const JtkShape* s, int prim, int count, int k, const float* fallback) {
+  int given = s->primitiveColourCount(prim);
+  const float* c = s->primitiveColours(prim);
+  if (!c) return fallback;
+  if (given >= count) return c + 3 * static_cast<size_t>(k);
+  return c;
+}
+
+// Writes a vertex-based shape LOD segment (tri-strip, polyline or point set):
+// vertex shape LOD data, the primitive list as a stride-1 predicted
+// null-codec packet, and the vertex records [colour][normal] position as
+// one zlib stream.
 bool writeShapeSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
   const JtkShape* s = job.shape;
+  ShapeForm form = job.stats.form;
   bool normals = job.stats.normals;
-  size_t floats = normals ? 6 : 3;
-  uint64_t rawSize = static_cast<uint64_t>(s->numVertices()) * floats * 4;
+  bool colours = job.stats.colours;
+  size_t floats = 3 + (normals ? 3 : 0) + (colours ? 3 : 0);
+  uint64_t rawSize = static_cast<uint64_t>(job.stats.vertices) * floats * 4;
   if (rawSize > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
   uint64_t segStart = sink.pos();
   Bytes h;
@@ -962,29 +1211,47 @@ bool writeShapeSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
   h.i32(0);  // length, patched below
   size_t elementLengthAt = h.size();
   h.i32(0);  // element length, patched below
-  typeGuid2ac8(h, kTriStripLodGuid);
+  if (form == ShapeForm::Points) typeGuid(h, kPointSetLodGuid);
+  else typeGuid2ac8(h, form == ShapeForm::Polylines ? kPolylineSetLodGuid : kTriStripLodGuid);
   h.u8(4);   // base type: shape LOD
   h.i16(1);
   h.u8(normals ? 1 : 0);
   h.u8(0);
-  h.u8(0);
+  h.u8(colours ? 1 : 0);
   h.u8(0);
   for (int q = 0; q < 4; ++q) h.u8(0);
   h.i16(1);
   h.i16(1);  // vertex shape data
   h.u8(normals ? 1 : 0);
   h.u8(0);
-  h.u8(0);
+  h.u8(colours ? 1 : 0);
   for (int q = 0; q < 4; ++q) h.u8(0);  // bits per vertex 0: lossless raw data
-  // Primitive list indices, stride-1 predicted, null codec.
+  // Primitive list indices, stride-1 predicted, null codec: the first
+  // record of each primitive, then the record count. A point set has one
+  // primitive per point.
   int prims = s->numPrimitives();
+  std::vector<int64_t> list;
+  list.reserve(static_cast<size_t>(form == ShapeForm::Points ? job.stats.vertices : prims) + 1);
+  list.push_back(0);
+  int64_t records = 0;
+  for (int prim = 0; prim < prims; ++prim) {
+    int count = s->primitiveStart(prim + 1) - s->primitiveStart(prim);
+    if (form == ShapeForm::Points) {
+      for (int k = 0; k < count; ++k) list.push_back(++records);
+    } else {
+      records += fileRecords(form, count);
+      list.push_back(records);
+    }
+  }
   h.u8(0);
-  h.i32(prims + 1);
-  for (int i = 0; i <= prims; ++i) {
-    int64_t v = s->primitiveStart(i);
-    if (i >= 4) v -= 2 * int64_t(s->primitiveStart(i - 1)) - s->primitiveStart(i - 2);
+  h.i32(static_cast<int32_t>(list.size()));
+  for (size_t i = 0; i < list.size(); ++i) {
+    int64_t v = list[i];
+    if (i >= 4) v -= 2 * list[i - 1] - list[i - 2];
     h.i32(static_cast<int32_t>(v));
   }
+  list.clear();
+  list.shrink_to_fit();
   h.i32(static_cast<int32_t>(rawSize));
   size_t packedAt = h.size();
   h.i32(0);  // compressed size, patched below
@@ -992,18 +1259,37 @@ bool writeShapeSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
   uint64_t packedPos = segStart + packedAt;
   uint64_t elementPos = segStart + elementLengthAt;
 
+  float fallback[3] = {1.0f, 1.0f, 1.0f};
+  if (s->getMaterial()) {
+    float rgba[4];
+    s->getMaterial()->getDiffuseColor(rgba);
+    std::memcpy(fallback, rgba, sizeof fallback);
+  }
   VertexStreamer z(sink);
   const std::vector<float>& p = s->positions();
-  const std::vector<float>& n = s->normals();
+  const std::vector<float>& given = s->normals();
+  bool ownNormals = normals && given.size() == p.size();
+  std::vector<float> made;
   std::vector<float> chunk;
   const size_t chunkFloats = 1 << 16;
-  chunk.reserve(chunkFloats + 6);
+  chunk.reserve(chunkFloats + 2 * floats);
   for (int prim = 0; prim < prims; ++prim) {
     int first = s->primitiveStart(prim);
     int count = s->primitiveStart(prim + 1) - first;
-    for (int k = 0; k < count; ++k) {
-      size_t v = 3 * static_cast<size_t>(fileVertex(s, first, count, k));
-      if (normals) chunk.insert(chunk.end(), n.begin() + static_cast<long>(v), n.begin() + static_cast<long>(v) + 3);
+    if (normals && !ownNormals) stripNormals(s, first, count, made);
+    int recordsOut = fileRecords(form, count);
+    for (int r = 0; r < recordsOut; ++r) {
+      int k = std::min(r, count - 1);
+      int fv = fileVertex(s, first, count, k);
+      size_t v = 3 * static_cast<size_t>(fv);
+      if (colours) {
+        const float* c = vertexColour(s, prim, count, fv - first, fallback);
+        chunk.insert(chunk.end(), c, c + 3);
+      }
+      if (normals) {
+        const float* n = ownNormals ? &given[v] : &made[3 * static_cast<size_t>(k)];
+        chunk.insert(chunk.end(), n, n + 3);
+      }
       chunk.insert(chunk.end(), p.begin() + static_cast<long>(v), p.begin() + static_cast<long>(v) + 3);
       if (chunk.size() >= chunkFloats) {
         if (!z.feed(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size() * 4, false)) return false;
@@ -1020,6 +1306,48 @@ bool writeShapeSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
   sink.patch32(elementPos, static_cast<int32_t>(end - elementPos - 4));
   sink.patch32(segStart + 20, static_cast<int32_t>(end - segStart));
   length = static_cast<int32_t>(end - segStart);
+  return sink.ok();
+}
+
+// Writes a cylinder set as a shape segment (type 6) holding one primitive
+// set element: lossless 60-byte records of cylinders (base centre, axis
+// whose length is the height, the two radii, colour), stored raw.
+bool writePrimitiveSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
+  const JtkCylinderSet* cs = static_cast<const JtkCylinderSet*>(job.shape);
+  const std::vector<float>& c = cs->cylinders();
+  float fallback[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  if (cs->getMaterial()) cs->getMaterial()->getDiffuseColor(fallback);
+  Bytes records;
+  for (size_t k = 0; k + 11 <= c.size(); k += 11) {
+    records.i32(0);                                     // reserved
+    for (int i = 0; i < 3; ++i) records.f32(c[k + static_cast<size_t>(i)]);      // base centre
+    for (int i = 3; i < 6; ++i) records.f32(c[k + static_cast<size_t>(i)]);      // axis
+    records.f32(c[k + 6]);                              // radius at the base
+    records.f32(c[k + 7]);                              // radius at the top
+    records.f32(0.0f);
+    records.f32(0.0f);
+    const float* colour = c[k + 8] >= 0.0f ? &c[k + 8] : fallback;
+    for (int i = 0; i < 3; ++i) records.f32(colour[i]);
+    records.i32(1);                                     // type: cylinder
+  }
+  uint64_t total = 24 + 4 + 16 + 1 + 4 + 4 + 2 + 4 + 4 + 4 + static_cast<uint64_t>(records.size());
+  if (total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+  Bytes h;
+  h.raw(job.guid.bytes, 16);
+  h.i32(6);  // shape segment
+  h.i32(static_cast<int32_t>(total));
+  h.i32(static_cast<int32_t>(total - 24 - 4));  // element length from the GUID on
+  typeGuid(h, kPrimitiveSetLodGuid);
+  h.u8(4);                                  // base type: shape LOD
+  h.i32(0);                                 // texture coordinate binding
+  h.i32(job.stats.colours ? 1 : 0);         // colour binding
+  h.i16(1);                                 // version
+  h.i32(0);                                 // bits per vertex: lossless
+  h.i32(static_cast<int32_t>(records.size()));
+  h.i32(-static_cast<int32_t>(records.size()));  // raw records follow
+  sink.write(h);
+  sink.write(records);
+  length = static_cast<int32_t>(total);
   return sink.ok();
 }
 
@@ -1116,8 +1444,9 @@ bool writeFile(FileBuilder& b, const std::string& path, std::string& tempPath, J
   }
   for (const ShapeJob& s : b.shapes()) {
     if (!ok) break;
-    TocEntry t{s.guid, 7, sink.pos(), 0};
-    ok = writeShapeSegment(sink, s, t.length);
+    TocEntry t{s.guid, s.segmentType, sink.pos(), 0};
+    ok = s.stats.form == ShapeForm::Primitives ? writePrimitiveSegment(sink, s, t.length)
+                                               : writeShapeSegment(sink, s, t.length);
     toc.push_back(t);
   }
   for (const MetaJob& m : b.metas()) {

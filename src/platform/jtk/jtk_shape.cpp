@@ -61,6 +61,16 @@ int JtkShape::primitiveStart(int index) const {
   return starts_[static_cast<size_t>(index)];
 }
 
+int JtkShape::primitiveColourCount(int index) const {
+  if (index < 0 || index + 1 >= static_cast<int>(colourStarts_.size())) return 0;
+  return static_cast<int>(colourStarts_[static_cast<size_t>(index) + 1] - colourStarts_[static_cast<size_t>(index)]);
+}
+
+const float* JtkShape::primitiveColours(int index) const {
+  if (primitiveColourCount(index) <= 0) return nullptr;
+  return colours_.data() + 3 * colourStarts_[static_cast<size_t>(index)];
+}
+
 int JtkShape::addPrimitive(const float* vertices, int count, const float* normals, int normalCount,
                            const float* colours, int colourCount, const float* texCoords, int texCount,
                            int channel) {
@@ -111,6 +121,7 @@ int JtkShape::addPrimitive(const float* vertices, int count, const int* flags, i
     flags_.resize(first / 3 + n, 0);
   }
   starts_.push_back(static_cast<int>(positions_.size() / 3));
+  colourStarts_.push_back(colours_.size() / 3);
   channels_.push_back(channel);
   return 1;
 }

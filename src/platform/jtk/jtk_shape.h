@@ -5,7 +5,8 @@
 // A shape keeps its primitives in flat arrays (3 floats a vertex), so a part
 // of a million triangles costs little more than its vertex data. The file
 // writer writes tri-strip sets and polygon sets (each polygon as one strip)
-// as JT tri-strip set shapes; the other kinds are kept in memory only.
+// as JT tri-strip set shapes, line-strip sets as polyline sets, point sets as
+// point sets and cylinder sets as primitive sets of cylinders.
 //
 // Binding codes (JtkBinding): 0 none, 1 per vertex, 2 per primitive, 3 per
 // shape. Counts passed with the data count items: vertices and normals of 3
@@ -60,6 +61,10 @@ class JtkShape : public JtkEntity {
   // none or some primitive came without normals.
   const std::vector<float>& normals() const { return normals_; }
   const std::vector<float>& colours() const { return colours_; }
+  // Colours given with primitive i: their count, and the first of them
+  // (3 floats each) or null when none came with it.
+  int primitiveColourCount(int index) const;
+  const float* primitiveColours(int index) const;
   const std::vector<float>& texCoords() const { return texCoords_; }
   const std::vector<int>& vertexFlags() const { return flags_; }
   void setVertexPool(JtkVertexPool* pool) { pool_ = pool; }
@@ -86,6 +91,7 @@ class JtkShape : public JtkEntity {
   std::vector<float> texCoords_;       // u, v per coordinate, as given
   std::vector<int> flags_;             // vertex flags, one per vertex when given
   std::vector<int> starts_{0};         // first vertex of each primitive, then the end
+  std::vector<size_t> colourStarts_{0};  // first colour of each primitive, then the end
   std::vector<int> channels_;          // texture channel per primitive
 };
 
@@ -113,7 +119,7 @@ class JtkPointSet : public JtkShape {
 };
 
 // Cylinders and cones: origin, axis (not normalised) and two radii, with an
-// optional colour. Kept in memory only.
+// optional colour. Written as a JT primitive set of cylinders.
 class JtkCylinderSet : public JtkShape {
  public:
   JtkCylinderSet(int colourBinding, int otherBinding)

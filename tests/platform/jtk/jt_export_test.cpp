@@ -437,7 +437,8 @@ TEST_F(JtExportTest, ManyStripsUseThePredictor) {
   ASSERT_EQ("", e.readError);
   const jtread::TriStripLod& lod = e.file.shapeLods.begin()->second;
   EXPECT_EQ(starts, lod.stripStarts);
-  EXPECT_TRUE(lod.normals.empty());
+  // Strips given without normals are written with normals made from them.
+  EXPECT_EQ(lod.positions.size(), lod.normals.size());
   EXPECT_EQ(static_cast<size_t>(3 * starts.back()), lod.positions.size());
 }
 
