@@ -5,57 +5,17 @@
 
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "base/containers/string_list.h"
 #include "base/run_options.h"
-#include "catia4/read/read_test_support.h"
-#include "gco/gco_types.h"
-#include "jt/product_structure.h"
-#include "platform/jtk/jtk_entity_factory.h"
-#include "support/jt_reader.h"
+#include "jt/model_jt_file_test_support.h"
 
 namespace {
 
-class WireframeFileTest : public ReadTest {
+class WireframeFileTest : public ModelJtFileTest {
 protected:
-    void SetUp() override {
-        ReadTest::SetUp();
-        JtkEntityFactory::init(0, 0, nullptr);
-        DetailNodeCache::instance().clear();
-        dir_ = std::string(KW_TEST_OUTPUT_DIR) + "/wireframe_file_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override {
-        DetailNodeCache::instance().clear();
-        JtkEntityFactory::fini();
-        ReadTest::TearDown();
-    }
-
-    // Every top-level ditto of the block under a root assembly, exported and read back.
-    std::string write_and_read(jtread::File& file) {
-        JtkAssembly* root = JtkEntityFactory::createAssembly("MODEL");
-        JtkPartTable* parts = JtkEntityFactory::createPartTable();
-        JtkEntityTable* entities = JtkEntityFactory::createEntityTable();
-        JtkPartTable* hybrid = JtkEntityFactory::createPartTable();
-        StringList names;
-        for (int32_t id = 0; id < block_.num_ents; ++id) {
-            const gco_data& slot = block_.gco_data[id];
-            if (slot.he_id >= 0 && slot.header && slot.header->entity_type == GCO_DITTO && slot.header->usage == 'n')
-                put_ditto_node(&block_, id, root, parts, entities, &names, hybrid, "", "", nullptr, nullptr,
-                               dir_.c_str(), "model");
-        }
-        JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
-        exporter->setOutputPath(JtkString(dir_.c_str()));
-        JtkEntityList* faults = nullptr;
-        if (!exporter->exportJt(root, faults)) return "export failed";
-        if (exporter->writtenFiles().empty()) return "no file written";
-        return jtread::readFile(exporter->writtenFiles().front(), file);
-    }
+    WireframeFileTest() : ModelJtFileTest("wireframe_file_") {}
 
     // Positions of every LOD of the given shape kind in the file.
     static std::vector<std::vector<float>> lod_positions(const jtread::File& file, jtread::Kind shape) {
@@ -67,8 +27,6 @@ protected:
         }
         return out;
     }
-
-    std::string dir_;
 };
 
 bool has_vertex(const std::vector<float>& p, float x, float y, float z) {
