@@ -122,12 +122,6 @@ JtkPart* put_detail_point_part(gco_block*, int detail_id, const char*) {
     return nullptr;
 }
 
-int get_jt_material(gco_block*, int id, JtkMaterial** material) {
-    log_debug("get_jt_material: not built yet; no material for GCO entity %d\n", id);
-    if (material) *material = nullptr;
-    return -1;
-}
-
 int addBodyMaterial(gco_block*, JtkUnitHierarchy*) {
     log_debug("addBodyMaterial: not built yet; body materials not written\n");
     return 0;

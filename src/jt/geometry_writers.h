@@ -73,8 +73,6 @@ JtkPart* put_detail_point_part(gco_block* block, int detail_id, const char* name
 
 // ---- Materials ----
 
-// The JT material of entity id; 0 with *material set, -1 (null) when none.
-int get_jt_material(gco_block* block, int id, JtkMaterial** material);
 // Materials of the bodies on part from their colours. 0.
 int addBodyMaterial(gco_block* block, JtkUnitHierarchy* part);
 
