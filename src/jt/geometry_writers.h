@@ -48,7 +48,6 @@ int map_solid_faces_edges_to_part(gco_block* block, int id, int part_id);
 
 // ---- Facetted solids (0 when written) ----
 
-int put_fsol_jt(gco_block* block, int id, JtkPart* part);
 int put_fsol2_jt(gco_block* block, int id, JtkPart* part);
 
 // ---- Primitive cylinders and cones as cylinder sets ----
