@@ -65,19 +65,8 @@ int map_solid_faces_edges_to_part(gco_block*, int id, int) {
     return 0;
 }
 
-int put_fsol_jt(gco_block*, int id, JtkPart*) {
-    not_written("put_fsol_jt", id);
-    return -1;
-}
-
 int put_fsol2_jt(gco_block*, int id, JtkPart*) {
     not_written("put_fsol2_jt", id);
-    return -1;
-}
-
-int get_jt_material(gco_block*, int id, JtkMaterial** material) {
-    log_debug("get_jt_material: not built yet; no material for GCO entity %d\n", id);
-    if (material) *material = nullptr;
     return -1;
 }
 

@@ -48,13 +48,10 @@ int map_solid_faces_edges_to_part(gco_block* block, int id, int part_id);
 
 // ---- Facetted solids (0 when written) ----
 
-int put_fsol_jt(gco_block* block, int id, JtkPart* part);
 int put_fsol2_jt(gco_block* block, int id, JtkPart* part);
 
 // ---- Materials ----
 
-// The JT material of entity id; 0 with *material set, -1 (null) when none.
-int get_jt_material(gco_block* block, int id, JtkMaterial** material);
 // Materials of the bodies on part from their colours. 0.
 int addBodyMaterial(gco_block* block, JtkUnitHierarchy* part);
 

@@ -15,6 +15,7 @@
 #include "gco/objects/assembly_objects.h"
 #include "jt/export_helpers.h"
 #include "jt/geometry_writers.h"
+#include "jt/materials.h"
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
 #include "jt/part_builder.h"
@@ -127,7 +128,8 @@ int put_leaf_detail_eai(gco_block* block, int ditto_id, int detail_id, const cha
     }
 
     JtkMaterial* material = nullptr;
-    if (get_jt_material(block, detail_id, &material) == 0 && material) {
+    get_jt_material(block, detail_id, nullptr, &material, nullptr);
+    if (material) {
         material->setInheritType(2);
         part->attachMaterial(material);
     }

@@ -25,8 +25,8 @@
 #include "geometry/finite_values.h"
 #include "geometry/string_eval.h"
 #include "jt/colour_helpers.h"
-#include "jt/geometry_writers.h"
 #include "jt/jt_curves.h"
+#include "jt/materials.h"
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
 #include "platform/jtk/jtk_entity_factory.h"
@@ -183,7 +183,8 @@ JtkWire* create_curve_wire(gco_block* block, int id) {
     if (!wire) return nullptr;
     wire->setCurve(curve);
     JtkMaterial* material = nullptr;
-    if (get_jt_material(block, id, &material) == 0 && material) wire->attachMaterial(material);
+    get_jt_material(block, id, nullptr, &material, nullptr);
+    if (material) wire->attachMaterial(material);
     int style = 0, width_code = 0;
     float width = 2.0f;
     get_line_attributes(block, id, &style, &width_code, &width);

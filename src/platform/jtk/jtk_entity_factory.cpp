@@ -6,6 +6,7 @@
 namespace {
 
 int initCount = 0;                              // init calls since the last fini
+unsigned long releases = 0;                     // fini calls so far
 int creationFault = JtkEntityFactory::JtkFAULT_CREATE_NONE;  // test switch of setCreationFault
 JtkLayerManager* layerManager = nullptr;        // made at the first request
 JtkReferenceSetManager* refSetManager = nullptr;  // made at the first request
@@ -19,8 +20,11 @@ void JtkEntityFactory::fini() {
   layerManager = nullptr;
   refSetManager = nullptr;
   initCount = 0;
+  ++releases;
   JtkEnvironment::reset();
 }
+
+unsigned long JtkEntityFactory::generation() { return releases; }
 
 int JtkEntityFactory::isInitialised() { return initCount > 0 ? 1 : 0; }
 

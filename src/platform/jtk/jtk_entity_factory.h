@@ -21,6 +21,9 @@ class JtkEntityFactory {
   static void init(int parasolidOption, int environmentOption, const char* path);
   static void fini();
   static int isInitialised();
+  // Number of fini calls so far: an object made under one generation is
+  // gone once the generation has changed.
+  static unsigned long generation();
 
   // Hierarchy.
   static JtkAssembly* createAssembly(const JtkString& name, int mtime = 0);
