@@ -342,7 +342,8 @@ int massage_edge_curve_to_intersection(gco_data* slots, int32_t edge_id, int32_t
     if (edge_point_to_intersection(slots, a, b, 0.01 * tol, q0, na, nb, ua, ub, 0) != 0) return -1;
     if (edge_point_to_intersection(slots, a, b, 0.01 * tol, q1, na, nb, ua, ub, 0) != 0) return -1;
 
-    const int32_t n = pc->npoints, p = pc->degree;
+    int32_t n = pc->npoints;
+    const int32_t p = pc->degree;
     if (n < 2 || p < 1 || pc->points == nullptr || pc->knots == nullptr) return -1;
     std::vector<double> points(3 * static_cast<size_t>(n)), weights(n), knots(pc->knots, pc->knots + n + p - 1);
     bool rational = false;
@@ -351,7 +352,27 @@ int massage_edge_curve_to_intersection(gco_data* slots, int32_t edge_id, int32_t
         weights[j] = pc->points[4 * j + 3];
         rational = rational || std::fabs(weights[j] - weights[0]) > 1e-7;
     }
-    // The moved ends are the curve's end points (no cut of the curve here).
+    // When the moved ends lie well inside the curve, the curve is cut there
+    // first (at the end, then at the start), so that the overshooting pieces
+    // are not dragged onto the moved end points.
+    double f0[3], f1[3], d0 = 0, d1 = 0, ts = 0, te = 0, r0 = 0, r1 = 0;
+    if (pcurve_closest_param(pc, q0, f0, &ts, &d0) == 0 && pcurve_closest_param(pc, q1, f1, &te, &d1) == 0 &&
+        te > ts && get_pcurve_extents(pc, &r0, &r1) == 0 && r1 > r0) {
+        int32_t m = n;
+        const int32_t flag = rational ? 1 : 0;
+        const double rend = (te - r0) / (r1 - r0);
+        if (rend > 0.5 && rend < 0.99)
+            split_bspline_at_param(points.data(), &m, p, knots.data(), flag, weights.data(), 3, te, 1);
+        const double rstart = (ts - r0) / (r1 - r0);
+        if (rstart > 0.01 && rstart < 0.5)
+            split_bspline_at_param(points.data(), &m, p, knots.data(), flag, weights.data(), 3, ts, 2);
+        if (m != n) {
+            points.resize(3 * static_cast<size_t>(m));
+            weights.resize(m);
+            knots.resize(static_cast<size_t>(m) + p - 1);
+        }
+        n = m;
+    }
     for (int k = 0; k < 3; ++k) {
         points[k] = q0[k];
         points[3 * (n - 1) + k] = q1[k];
