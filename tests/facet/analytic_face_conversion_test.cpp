@@ -1,0 +1,209 @@
+// Faces on cylinders, cones, spheres and tori get surfaces of revolution: the
+// face's (u, v) curves evaluated on the new surface give the same points as
+// the old curves on the old surface (so they still land on the 3D edges);
+// cylinders and cones have their generator cut to the face and their curves
+// mapped, spheres and tori keep their curves; narrow faces get their own
+// angles; a face without curves only has its surface replaced; bad surfaces
+// are refused with the surface left as it was.
+#include "facet/face_preparation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "facet/face_test_support.h"
+#include "gco/entity_header.h"
+#include "gco/gco_types.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/generator.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/surfaces.h"
+#include "gco/objects/topology.h"
+#include "geometry/pcurve_eval.h"
+#include "geometry/surface_eval.h"
+#include "support/brep_test_solids.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A block with the surface at id 1 and a face at id 2 whose one loop runs
+// counter-clockwise (or clockwise) around the (u, v) box with straight
+// curves; entries holds the loop's edgeptr values (fake edge ids: only their
+// sign is read here).
+struct FaceOnSurface {
+    gco_block block;
+    std::vector<gco_pcurve*> before;   // copies of the curves before the conversion
+    FaceOnSurface(int type, void* surface, const double box[4], std::vector<int> entries = {3, 4, 5, 6},
+                  bool ccw = true) {
+        block = make_test_block(8);
+        block.num_ents = 3;
+        block.gco_data[1].he_id = 1;
+        block.gco_data[1].header = create_entity_header(600, type, 1, 'm', 'y', 'y', 'g');
+        block.gco_data[1].entity = surface;
+        std::vector<std::pair<int, int>> loop;
+        for (int e : entries) loop.push_back({e, 1});
+        gco_face* face = face_test::face_with(1, {loop});
+        const double corners[4][2] = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}};
+        for (int k = 0; k < 4; ++k) {
+            const double* a = corners[ccw ? k : (4 - k) % 4];
+            const double* b = corners[ccw ? (k + 1) % 4 : (3 - k) % 4];
+            create_uv_line(a[0], a[1], b[0], b[1], &face->curvelist[k]);
+            gco_pcurve* holder = face->curvelist[k];
+            before.push_back(copy_pcurve(&holder));
+        }
+        block.gco_data[2].he_id = 2;
+        block.gco_data[2].header = create_entity_header(600, GCO_FACE, 1, 'm', 'y', 'y', 'g');
+        block.gco_data[2].entity = face;
+    }
+    ~FaceOnSurface() {
+        for (gco_pcurve*& c : before) free_pcurve(&c);
+        free_gco_block(&block);
+    }
+    gco_face* face() { return static_cast<gco_face*>(block.gco_data[2].entity); }
+    gco_srevolution* srev() {
+        EXPECT_EQ(block.gco_data[1].header->entity_type, GCO_SREVOLUTION);
+        return static_cast<gco_srevolution*>(block.gco_data[1].entity);
+    }
+};
+
+// Every curve of the face, evaluated on the new surface, gives the points of
+// the curve before on the old surface (eval_old).
+template <class F>
+void expect_curves_land_on_old_points(FaceOnSurface& f, F eval_old, double tol = 1e-9) {
+    gco_srevolution* s = f.srev();
+    ASSERT_NE(s, nullptr);
+    for (size_t k = 0; k < f.before.size(); ++k) {
+        for (int i = 0; i <= 10; ++i) {
+            const double t = i / 10.0;
+            double old_uv[3], new_uv[3], expect[3], got[3];
+            ASSERT_EQ(eval_pcurve(f.before[k], 1, &t, 1, old_uv), 0);
+            ASSERT_EQ(eval_pcurve(f.face()->curvelist[k], 1, &t, 1, new_uv), 0);
+            ASSERT_EQ(eval_old(old_uv, expect), 0);
+            ASSERT_EQ(eval_srev_points(s, 1, new_uv, got), 0);
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], expect[c], tol) << "entry " << k << " t " << t;
+        }
+    }
+}
+
+const double kC[3] = {1, 2, -1}, kX[3] = {0, 1, 0}, kZ[3] = {1, 0, 0};
+
+}  // namespace
+
+TEST(AnalyticFaceConversion, CylinderPatchGetsItsRangeAndMappedCurves) {
+    gco_cylinder* ref = create_cylinder(3000, 2.0, kC, kX, kZ);
+    const double box[4] = {2, 0.5, 5, 2.5};
+    FaceOnSurface f(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), box);
+    ASSERT_EQ(cylinder_face_to_srevolution(f.block.gco_data, 2, 1), 0);
+    EXPECT_DOUBLE_EQ(f.srev()->start_angle, 0.5);
+    EXPECT_DOUBLE_EQ(f.srev()->end_angle, 2.5);
+    // The generator runs from O + rX + 2Z to O + rX + 5Z.
+    const gco_string* g = static_cast<const gco_string*>(f.srev()->generator->object);
+    ASSERT_EQ(g->sections[0].num_points, 2);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(g->sections[0].points[c], kC[c] + 2 * kX[c] + 2 * kZ[c], 1e-12);
+        EXPECT_NEAR(g->sections[0].points[3 + c], kC[c] + 2 * kX[c] + 5 * kZ[c], 1e-12);
+    }
+    expect_curves_land_on_old_points(f, [&](const double* uv, double* p) { return eval_cylinder_points(ref, 1, uv, p); });
+    free_cylinder(&ref);
+}
+
+TEST(AnalyticFaceConversion, FullTurnCylinderKeepsTheWholeTurn) {
+    gco_cylinder* ref = create_cylinder(3000, 2.0, kC, kX, kZ);
+    const double box[4] = {-1, 0, 3, 2 * kPi};
+    FaceOnSurface f(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), box);
+    ASSERT_EQ(cylinder_face_to_srevolution(f.block.gco_data, 2, 1), 0);
+    EXPECT_DOUBLE_EQ(f.srev()->start_angle, 0.0);
+    EXPECT_DOUBLE_EQ(f.srev()->end_angle, 2 * kPi);
+    expect_curves_land_on_old_points(f, [&](const double* uv, double* p) { return eval_cylinder_points(ref, 1, uv, p); });
+    free_cylinder(&ref);
+}
+
+TEST(AnalyticFaceConversion, ConeFaceWithNullGeometryEntryIsMapped) {
+    gco_cone* ref = create_cone(3100, 1.0, 0.3, kC, kX, kZ);
+    const double box[4] = {1, 0, 3, kPi};
+    FaceOnSurface f(GCO_CONE, create_cone(3100, 1.0, 0.3, kC, kX, kZ), box, {3, 4, 5, 0});
+    ASSERT_EQ(cone_face_to_srevolution(f.block.gco_data, 2, 1), 0);
+    EXPECT_DOUBLE_EQ(f.srev()->end_angle, kPi);
+    expect_curves_land_on_old_points(f, [&](const double* uv, double* p) { return eval_cone_points(ref, 1, uv, p); });
+    free_cone(&ref);
+}
+
+TEST(AnalyticFaceConversion, SphereNarrowsOnlyACounterClockwisePatch) {
+    gco_sphere* ref = create_sphere(3200, 3.0, kC, kX, kZ);
+    const double box[4] = {-0.5, 1.0, 0.7, 2.5};
+    {
+        FaceOnSurface f(GCO_SPHERE, create_sphere(3200, 3.0, kC, kX, kZ), box);
+        ASSERT_EQ(sphere_face_to_srevolution(f.block.gco_data, 2, 1), 0);
+        EXPECT_DOUBLE_EQ(f.srev()->start_angle, 1.0);
+        EXPECT_DOUBLE_EQ(f.srev()->end_angle, 2.5);
+        const gco_conic* arc = static_cast<const gco_conic*>(f.srev()->generator->object);
+        EXPECT_DOUBLE_EQ(arc->start_angle, -0.5);
+        EXPECT_DOUBLE_EQ(arc->end_angle, 0.7);
+        expect_curves_land_on_old_points(f, [&](const double* uv, double* p) { return eval_sphere_points(ref, 1, uv, p); });
+    }
+    {
+        // The same loop run clockwise bounds the rest of the sphere: whole surface.
+        FaceOnSurface f(GCO_SPHERE, create_sphere(3200, 3.0, kC, kX, kZ), box, {3, 4, 5, 6}, false);
+        ASSERT_EQ(sphere_face_to_srevolution(f.block.gco_data, 2, 1), 0);
+        EXPECT_DOUBLE_EQ(f.srev()->start_angle, 0.0);
+        EXPECT_DOUBLE_EQ(f.srev()->end_angle, 2 * kPi);
+        const gco_conic* arc = static_cast<const gco_conic*>(f.srev()->generator->object);
+        EXPECT_NEAR(arc->start_angle, -kPi / 2, 1e-12);
+        EXPECT_NEAR(arc->end_angle, kPi / 2, 1e-12);
+        expect_curves_land_on_old_points(f, [&](const double* uv, double* p) { return eval_sphere_points(ref, 1, uv, p); });
+    }
+    free_sphere(&ref);
+}
+
+TEST(AnalyticFaceConversion, TorusPatchKeepsItsCurves) {
+    gco_torus* ref = create_torus(3300, 5.0, 1.5, kC, kX, kZ);
+    const double box[4] = {0.5, 1.0, 4.0, 2.0};
+    FaceOnSurface f(GCO_TORUS, create_torus(3300, 5.0, 1.5, kC, kX, kZ), box);
+    ASSERT_EQ(torus_face_to_srevolution(f.block.gco_data, 2, 1), 0);
+    EXPECT_DOUBLE_EQ(f.srev()->start_angle, 1.0);
+    EXPECT_DOUBLE_EQ(f.srev()->end_angle, 2.0);
+    const gco_conic* arc = static_cast<const gco_conic*>(f.srev()->generator->object);
+    EXPECT_DOUBLE_EQ(arc->start_angle, 0.5);
+    EXPECT_DOUBLE_EQ(arc->end_angle, 4.0);
+    expect_curves_land_on_old_points(f, [&](const double* uv, double* p) { return eval_torus_points(ref, 1, uv, p); });
+    free_torus(&ref);
+}
+
+TEST(AnalyticFaceConversion, FaceWithoutCurvesOnlyGetsTheSurface) {
+    const double box[4] = {0, 0, 1, 1};
+    FaceOnSurface f(GCO_SPHERE, create_sphere(3200, 3.0, kC, kX, kZ), box);
+    for (int k = 0; k < 4; ++k) free_pcurve(&f.face()->curvelist[k]);
+    ASSERT_EQ(sphere_face_to_srevolution(f.block.gco_data, 2, 1), 0);
+    const gco_conic* arc = static_cast<const gco_conic*>(f.srev()->generator->object);
+    EXPECT_NEAR(arc->start_angle, -kPi / 2, 1e-12);
+    EXPECT_NEAR(arc->end_angle, kPi / 2, 1e-12);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(f.face()->curvelist[k], nullptr);
+
+    FaceOnSurface c(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), box);
+    for (int k = 0; k < 4; ++k) free_pcurve(&c.face()->curvelist[k]);
+    ASSERT_EQ(cylinder_face_to_srevolution(c.block.gco_data, 2, 1), 0);
+    EXPECT_DOUBLE_EQ(c.srev()->end_angle, 2 * kPi);
+}
+
+TEST(AnalyticFaceConversion, BadSurfacesAndWrongKindsAreRefused) {
+    const double box[4] = {0, 0, 1, 1};
+    FaceOnSurface f(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), box);
+    static_cast<gco_cylinder*>(f.block.gco_data[1].entity)->centre_vector[2] = kNaN;
+    EXPECT_EQ(cylinder_face_to_srevolution(f.block.gco_data, 2, 1), -1);
+    EXPECT_EQ(f.block.gco_data[1].header->entity_type, GCO_CYLINDER);
+    EXPECT_EQ(cone_face_to_srevolution(f.block.gco_data, 2, 1), -1);     // not a cone
+    EXPECT_EQ(sphere_face_to_srevolution(f.block.gco_data, 1, 2), -1);   // ids swapped
+    EXPECT_EQ(torus_face_to_srevolution(f.block.gco_data, 2, 7), -1);    // empty slot
+    // The curves were not touched.
+    for (size_t k = 0; k < f.before.size(); ++k)
+        EXPECT_EQ(f.face()->curvelist[k]->origin[0], f.before[k]->origin[0]);
+
+    FaceOnSurface t(GCO_TORUS, create_torus(3300, 5.0, 0.0, kC, kX, kZ), box);   // no tube
+    EXPECT_EQ(torus_face_to_srevolution(t.block.gco_data, 2, 1), -1);
+    FaceOnSurface s(GCO_SPHERE, create_sphere(3200, -1.0, kC, kX, kZ), box);
+    EXPECT_EQ(sphere_face_to_srevolution(s.block.gco_data, 2, 1), -1);
+}
