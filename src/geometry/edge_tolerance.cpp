@@ -13,6 +13,7 @@
 // J = 0 is a parabola (left alone), J < 0 a hyperbola (refused).
 #include "geometry/edge_tolerance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
+#include "gco/gco_memory.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/generator.h"
@@ -209,6 +211,35 @@ bool plane_and_other(gco_data* slots, int32_t a, int32_t b, int other_type, cons
     return false;
 }
 
+// Replaces the pcurve's control points, weights and knots by the arrays given
+// (points in absolute coordinates), untrimmed over the new knot range. 0, or
+// -1 with the pcurve unchanged when memory runs out.
+int store_curve(gco_pcurve* pc, int32_t n, const std::vector<double>& points, const std::vector<double>& weights,
+                const std::vector<double>& knots) {
+    auto* p4 = static_cast<double*>(gco_malloc(sizeof(double) * 4 * static_cast<size_t>(n)));
+    auto* kv = static_cast<double*>(gco_malloc(sizeof(double) * knots.size()));
+    if (p4 == nullptr || kv == nullptr) {
+        std::free(p4);
+        std::free(kv);
+        return -1;
+    }
+    for (int32_t j = 0; j < n; ++j) {
+        for (int k = 0; k < 3; ++k) p4[4 * j + k] = points[3 * j + k] - pc->origin[k];
+        p4[4 * j + 3] = weights[j];
+    }
+    std::copy(knots.begin(), knots.end(), kv);
+    std::free(pc->points);
+    std::free(pc->knots);
+    pc->points = p4;
+    pc->knots = kv;
+    pc->npoints = static_cast<int16_t>(n);
+    pc->trim_flag = 0;
+    pc->extents[0] = knots.front();
+    pc->extents[1] = knots.back();
+    free_pcurve_data(&pc->samples);
+    return 0;
+}
+
 }  // namespace
 
 int fit_conic_edge_plane_cylinder(gco_data* slots, int32_t edge_id, int32_t a, int32_t b, double tol) {
@@ -366,12 +397,11 @@ int massage_edge_curve_to_intersection(gco_data* slots, int32_t edge_id, int32_t
         const double rstart = (ts - r0) / (r1 - r0);
         if (rstart > 0.01 && rstart < 0.5)
             split_bspline_at_param(points.data(), &m, p, knots.data(), flag, weights.data(), 3, ts, 2);
-        if (m != n) {
-            points.resize(3 * static_cast<size_t>(m));
-            weights.resize(m);
-            knots.resize(static_cast<size_t>(m) + p - 1);
-        }
+        points.resize(3 * static_cast<size_t>(m));
+        weights.resize(m);
+        knots.resize(static_cast<size_t>(m) + p - 1);
         n = m;
+        if (store_curve(pc, n, points, weights, knots) != 0) return -1;
     }
     for (int k = 0; k < 3; ++k) {
         points[k] = q0[k];
