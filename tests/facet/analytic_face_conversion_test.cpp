@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "facet/face_test_support.h"
+#include "facet/face_topology.h"
+#include "gco/objects/brep_solid.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
@@ -206,4 +208,53 @@ TEST(AnalyticFaceConversion, BadSurfacesAndWrongKindsAreRefused) {
     EXPECT_EQ(torus_face_to_srevolution(t.block.gco_data, 2, 1), -1);
     FaceOnSurface s(GCO_SPHERE, create_sphere(3200, -1.0, kC, kX, kZ), box);
     EXPECT_EQ(sphere_face_to_srevolution(s.block.gco_data, 2, 1), -1);
+}
+
+// A cone face bounded by its base circle and a vertex loop at the apex: the
+// new generator starts exactly on the axis and the face's edge data are made
+// again on the new surface, the apex loop's curve along its pole side.
+TEST(AnalyticFaceConversion, ConeApexLoopSnapsAndRegeneratesEdgeData) {
+    gco_block block = make_test_block(16);
+    append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');   // id 0 means none
+    const double centre[3] = {0, 0, 2}, apex[3] = {0, 0, 0}, b0[3] = {1, 0, 2};
+    const double orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const int32_t cone = append_test_entity(&block, GCO_CONE, create_cone(3102, 1.0, std::atan(0.5), centre));
+    const int32_t circle = append_test_entity(&block, GCO_CONIC, create_conic(200, centre, 1.0, 0.0, 2 * kPi, orient));
+    const int32_t solid = block.num_ents, face_id = solid + 1, edge_id = solid + 2, va = solid + 3, vb = solid + 4;
+    const int32_t nf[1] = {1}, fid[1] = {face_id};
+    append_test_entity(&block, GCO_OPEN_SOLID, create_bsolid(2400, 0, 1, nf, fid), 'n');
+    gco_face* f = face_test::face_with(cone, {{{edge_id, 1}}, {{-va, 1}}});
+    f->solid = solid;
+    append_test_entity(&block, GCO_FACE, f);
+    const int32_t faces[2] = {face_id, -1}, ends[2] = {vb, vb}, one[1] = {edge_id};
+    append_test_entity(&block, GCO_EDGE, create_edge(2200, circle, 1, faces, ends));
+    append_test_entity(&block, GCO_VERTEX, create_vertex(2300, apex, solid, 0, one));
+    append_test_entity(&block, GCO_VERTEX, create_vertex(2300, b0, solid, 1, one));
+    ASSERT_EQ(generate_face_topology(block.gco_data, face_id, 1e-5, 0), 0);
+
+    ASSERT_EQ(cone_face_to_srevolution(block.gco_data, face_id, cone), 0);
+    ASSERT_EQ(slot_entity_type(block.gco_data, cone), GCO_SREVOLUTION);
+    const gco_srevolution* s = static_cast<gco_srevolution*>(block.gco_data[cone].entity);
+    const gco_string* g = static_cast<const gco_string*>(s->generator->object);
+    const double* p = g->sections[0].points;
+    const double* nearer = std::hypot(p[0], p[1]) < std::hypot(p[3], p[4]) ? p : p + 3;
+    EXPECT_NEAR(nearer[0], 0.0, 1e-12);
+    EXPECT_NEAR(nearer[1], 0.0, 1e-12);
+    EXPECT_NEAR(nearer[2], 0.0, 1e-9);
+    const gco_face* face = static_cast<gco_face*>(block.gco_data[face_id].entity);
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_NE(face->curvelist[k], nullptr) << k;
+        for (double t : {0.0, 0.3, 0.7, 1.0}) {
+            double uv[3], q[3];
+            ASSERT_EQ(eval_pcurve(face->curvelist[k], 1, &t, 1, uv), 0);
+            ASSERT_EQ(eval_gco_surface(block.gco_data, cone, 1, uv, q), 0);
+            if (k == 0) {
+                EXPECT_NEAR(std::hypot(q[0], q[1]), 1.0, 1e-4) << t;   // on the base circle
+                EXPECT_NEAR(q[2], 2.0, 1e-4) << t;
+            } else {
+                EXPECT_NEAR(std::hypot(q[0], q[1]) + std::fabs(q[2]), 0.0, 1e-6) << t;   // at the apex
+            }
+        }
+    }
+    free_gco_block(&block);
 }
