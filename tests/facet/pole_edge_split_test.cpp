@@ -23,6 +23,8 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
+#include "geometry/pcurve_eval.h"
+#include "geometry/surface_eval.h"
 #include "support/brep_test_solids.h"
 #include "support/test_progress_file.h"
 
@@ -35,8 +37,8 @@ T* object(const gco_block& b, int32_t id) {
     return static_cast<T*>(b.gco_data[id].entity);
 }
 
-// The unit sphere at the origin cut by the plane x = 0: face A (x > 0) and
-// face B (x < 0) on spheres of their own, vertices V1 = (0, 1, 0) and
+// The unit sphere at the origin cut by the plane x = 0: face A (x > 0, v from
+// 0 to pi) and face B (x < 0, v from pi to 2 pi) on spheres of their own, vertices V1 = (0, 1, 0) and
 // V2 = (0, -1, 0), edge E1 over the north pole from V1 to V2 and E2 over the
 // south pole from V2 back to V1.
 struct HalvedSphere {
@@ -45,7 +47,8 @@ struct HalvedSphere {
     HalvedSphere() {
         block = make_test_block(32);
         append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');   // id 0 means none
-        const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+        // Sphere angle v = 0 along -y, pi / 2 along +x: face A spans v 0 .. pi.
+        const double c[3] = {0, 0, 0}, x[3] = {0, -1, 0}, z[3] = {0, 0, 1};
         const int32_t sa = append_test_entity(&block, GCO_SPHERE, create_sphere(3200, 1.0, c, x, z));
         const int32_t sb = append_test_entity(&block, GCO_SPHERE, create_sphere(3200, 1.0, c, x, z));
         // Arcs in the plane x = 0: local x along +y, local y along +z.
@@ -198,4 +201,56 @@ TEST(PoleEdgeSplit, BadFacesAreRefusedWithoutChange) {
     EXPECT_EQ(split_degenerate_edges(cube.faces[0], &cube_block, &cube_next), 0);
     EXPECT_EQ(cube_next, cube_block.num_ents);
     free_gco_block(&cube_block);
+}
+
+// A degree-1 (u, v) curve through the given (u, v) points.
+gco_pcurve* uv_polyline(const std::vector<std::pair<double, double>>& pts) {
+    std::vector<double> p, knots;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        p.insert(p.end(), {pts[i].first, pts[i].second, 0.0, 1.0});
+        knots.push_back(static_cast<double>(i));
+    }
+    const double origin[3] = {0, 0, 0}, ext[2] = {0, static_cast<double>(pts.size() - 1)};
+    return create_pcurve(702, 1, static_cast<int>(pts.size()), p.data(), knots.data(), origin, 0, ext, 0, 0, 0, 0, 0);
+}
+
+// With (u, v) curves on the faces, the split cuts them too: every entry's
+// curve, on its face's surface, lies on its edge after the split.
+TEST(PoleEdgeSplit, UvCurvesAreSplitWithTheirEdges) {
+    HalvedSphere s;
+    const double h = kPi / 2, T = 2 * kPi;
+    // Face A: E1 from V1 (v = pi) up over the north pole to V2 (v = 0), E2
+    // from V2 down over the south pole back to V1.
+    s.face(s.face_a)->curvelist[0] = uv_polyline({{0, kPi}, {h, kPi}, {h, 0}, {0, 0}});
+    s.face(s.face_a)->curvelist[1] = uv_polyline({{0, 0}, {-h, 0}, {-h, kPi}, {0, kPi}});
+    // Face B runs both edges against their sense: E2 from V1 over the south
+    // pole to V2 (v = 2 pi), then E1 back over the north pole.
+    s.face(s.face_b)->curvelist[0] = uv_polyline({{0, kPi}, {-h, kPi}, {-h, T}, {0, T}});
+    s.face(s.face_b)->curvelist[1] = uv_polyline({{0, T}, {h, T}, {h, kPi}, {0, kPi}});
+    int32_t next = s.block.num_ents;
+    ASSERT_EQ(split_degenerate_edges(s.face_a, &s.block, &next), 0);
+    EXPECT_EQ(next, s.block.num_ents);
+    for (int32_t f : {s.face_a, s.face_b}) {
+        const gco_face* face = s.face(f);
+        ASSERT_EQ(face->nedges[0], 4);
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_NE(face->curvelist[k], nullptr);
+            const gco_edge* edge = object<gco_edge>(s.block, face->edgeptr[k]);
+            for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+                double uv[3], p[3], foot[3], param = 0, distance = 1;
+                ASSERT_EQ(eval_pcurve(face->curvelist[k], 1, &t, 1, uv), 0);
+                ASSERT_EQ(eval_gco_surface(s.block.gco_data, face->surfid, 1, uv, p), 0);
+                ASSERT_EQ(project_point_to_gco_curve(s.block.gco_data, edge->curvid, p, foot, &param, &distance), 0);
+                EXPECT_LT(distance, 1e-6) << "face " << f << " entry " << k << " t " << t;
+            }
+            // The use starts at the vertex where its (u, v) curve starts.
+            double uv[3], p[3];
+            const double t0 = 0.0;
+            ASSERT_EQ(eval_pcurve(face->curvelist[k], 1, &t0, 1, uv), 0);
+            ASSERT_EQ(eval_gco_surface(s.block.gco_data, face->surfid, 1, uv, p), 0);
+            const gco_vertex* v = object<gco_vertex>(s.block, edge->vertid[face->direction[k] >= 1 ? 0 : 1]);
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(v->org[c], p[c], 1e-6) << "face " << f << " entry " << k;
+        }
+    }
+    EXPECT_EQ(check_brep_solid(&s.block, s.solid), 0);
 }
