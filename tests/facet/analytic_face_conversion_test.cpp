@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "facet/face_test_support.h"
+#include "facet/pole_edge_split.h"
 #include "facet/face_topology.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/entity_header.h"
@@ -256,5 +257,20 @@ TEST(AnalyticFaceConversion, ConeApexLoopSnapsAndRegeneratesEdgeData) {
             }
         }
     }
+    free_gco_block(&block);
+}
+
+// A face without loops has no curves: its surface is replaced, its edges at
+// the poles (none) left alone.
+TEST(AnalyticFaceConversion, FaceWithoutLoopsOnlyGetsTheSurface) {
+    gco_block block = make_test_block(8);
+    append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    const int32_t sphere = append_test_entity(&block, GCO_SPHERE, create_sphere(3200, 3.0, kC, kX, kZ));
+    const int32_t face = append_test_entity(&block, GCO_FACE, create_face(2100, 0, sphere, 0, 0, 1));
+    int32_t next = block.num_ents;
+    EXPECT_EQ(split_degenerate_edges(face, &block, &next), 0);
+    EXPECT_EQ(next, block.num_ents);
+    ASSERT_EQ(sphere_face_to_srevolution(block.gco_data, face, sphere), 0);
+    EXPECT_EQ(slot_entity_type(block.gco_data, sphere), GCO_SREVOLUTION);
     free_gco_block(&block);
 }

@@ -14,6 +14,7 @@
 #include "base/run_options.h"
 #include "facet/brep_link_check.h"
 #include "facet/face_preparation.h"
+#include "facet/face_test_support.h"
 #include "facet/face_topology.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
@@ -38,9 +39,9 @@ T* object(const gco_block& b, int32_t id) {
 }
 
 // The unit sphere at the origin cut by the plane x = 0: face A (x > 0, v from
-// 0 to pi) and face B (x < 0, v from pi to 2 pi) on spheres of their own, vertices V1 = (0, 1, 0) and
-// V2 = (0, -1, 0), edge E1 over the north pole from V1 to V2 and E2 over the
-// south pole from V2 back to V1.
+// 0 to pi) and face B (x < 0, v from pi to 2 pi) on spheres of their own,
+// vertices V1 = (0, 1, 0) and V2 = (0, -1, 0), edge E1 over the north pole
+// from V1 to V2 and E2 over the south pole from V2 back to V1.
 struct HalvedSphere {
     gco_block block;
     int32_t solid = -1, face_a = -1, face_b = -1, e1 = -1, e2 = -1, v1 = -1, v2 = -1;
@@ -65,15 +66,9 @@ struct HalvedSphere {
         v2 = solid + 6;
         const int32_t nfaces[1] = {2}, faces[2] = {face_a, face_b};
         block.gco_data[solid].entity = create_bsolid(2400, 1, 1, nfaces, faces);
-        gco_face* a = create_face(2100, solid, sa, 1, 2, 1);
-        a->nedges[0] = 2;
-        a->edgeptr[0] = e1;
-        a->edgeptr[1] = e2;
-        gco_face* b = create_face(2100, solid, sb, 1, 2, 1);
-        b->nedges[0] = 2;
-        b->edgeptr[0] = e2;
-        b->edgeptr[1] = e1;
-        b->direction[0] = b->direction[1] = -1;
+        gco_face* a = face_test::face_with(sa, {{{e1, 1}, {e2, 1}}});
+        gco_face* b = face_test::face_with(sb, {{{e2, -1}, {e1, -1}}});
+        a->solid = b->solid = solid;
         EXPECT_EQ(append_test_entity(&block, GCO_FACE, a), face_a);
         EXPECT_EQ(append_test_entity(&block, GCO_FACE, b), face_b);
         const int32_t both[2] = {face_a, face_b}, ends1[2] = {v1, v2}, ends2[2] = {v2, v1};
