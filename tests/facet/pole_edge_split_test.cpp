@@ -13,6 +13,7 @@
 
 #include "base/run_options.h"
 #include "facet/brep_link_check.h"
+#include "facet/degenerate_surfaces.h"
 #include "facet/face_preparation.h"
 #include "facet/face_test_support.h"
 #include "facet/face_topology.h"
@@ -248,4 +249,18 @@ TEST(PoleEdgeSplit, UvCurvesAreSplitWithTheirEdges) {
         }
     }
     EXPECT_EQ(check_brep_solid(&s.block, s.solid), 0);
+}
+
+// Over a whole block: each solid's faces on spheres get their pole edges
+// split (two splits for the halved sphere; the second face finds its edges
+// split already), a cube none.
+TEST(PoleEdgeSplit, EverySolidOfTheBlockIsSplit) {
+    HalvedSphere s;
+    append_test_cube(&s.block);
+    EXPECT_EQ(split_all_degenerate_edges(&s.block), 2);
+    EXPECT_EQ(s.face(s.face_a)->nedges[0], 4);
+    EXPECT_EQ(s.face(s.face_b)->nedges[0], 4);
+    EXPECT_EQ(check_brep_solid(&s.block, s.solid), 0);
+    EXPECT_EQ(split_all_degenerate_edges(&s.block), 0);
+    EXPECT_EQ(split_all_degenerate_edges(nullptr), 0);
 }
