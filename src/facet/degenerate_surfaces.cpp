@@ -17,6 +17,7 @@
 #include "base/message_log.h"
 #include "base/run_status.h"
 #include "facet/face_topology.h"
+#include "facet/pole_edge_split.h"
 #include "facet/topology_lists.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
@@ -424,10 +425,30 @@ int delete_short_edge(gco_data* slots, int32_t edge_id, double tol) {
     return 0;
 }
 
-int split_solid_degenerate_edges(gco_data* slots, int32_t solid_id) {
-    (void)slots;
-    log_debug("split_solid_degenerate_edges : not built yet - edges of solid %d not split\n", solid_id);
-    return 0;
+int split_solid_degenerate_edges(gco_block* block, int32_t solid_id) {
+    if (block == nullptr || block->gco_data == nullptr || solid_id < 0 || solid_id >= block->num_ents) return 0;
+    const int type = slot_entity_type(block->gco_data, solid_id);
+    if (type != GCO_BREP && type != GCO_OPEN_SOLID) return 0;
+    // The face list is read from a copy: the block may grow meanwhile.
+    const gco_brep* s = static_cast<const gco_brep*>(block->gco_data[solid_id].entity);
+    long total = 0;
+    for (int32_t k = 0; s->nfaces != nullptr && k < s->nshells; ++k) total += std::max(s->nfaces[k], 0);
+    if (s->faceid == nullptr) return 0;
+    const std::vector<int32_t> faces(s->faceid, s->faceid + total);
+    int splits = 0;
+    for (int32_t f : faces) {
+        if (f <= 0 || f >= block->num_ents || block->gco_data[f].he_id < 0 ||
+            slot_entity_type(block->gco_data, f) != GCO_FACE)
+            continue;
+        const int32_t surf = static_cast<const gco_face*>(block->gco_data[f].entity)->surfid;
+        const int stype = slot_entity_type(block->gco_data, surf);
+        if (stype != GCO_SPHERE && stype != GCO_SREVOLUTION) continue;
+        int32_t next = block->num_ents;
+        const int32_t before = next;
+        split_degenerate_edges(f, block, &next);
+        splits += (next - before) / 3;
+    }
+    return splits;
 }
 
 int split_all_degenerate_edges(gco_block* block) {
@@ -436,7 +457,7 @@ int split_all_degenerate_edges(gco_block* block) {
     for (int32_t id = 0; id < block->num_ents; ++id) {
         const int type = slot_entity_type(block->gco_data, id);
         if (block->gco_data[id].he_id >= 0 && (type == GCO_BREP || type == GCO_OPEN_SOLID))
-            sum += split_solid_degenerate_edges(block->gco_data, id);
+            sum += split_solid_degenerate_edges(block, id);
     }
     return sum;
 }

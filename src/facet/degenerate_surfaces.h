@@ -48,10 +48,10 @@ int delete_short_edge(gco_data* slots, int32_t edge_id, double tol);
 int merge_vertex_at_poles(gco_data* slots, int32_t vertex_id, int n, const int* face_index, const int* pole_index,
                           const double* pole_points, const int* codes, const int32_t* face_ids);
 
-// Splits the edges of a solid's faces at the poles of their surfaces (spheres
-// and surfaces of revolution); the number of splits.
-// Not built yet: reports that at debug level and splits nothing (0).
-int split_solid_degenerate_edges(gco_data* slots, int32_t solid_id);
+// Splits the edges of a solid's faces on spheres and surfaces of revolution
+// at the poles of their surfaces (split_degenerate_edges, new ids from the
+// end of the block, which may grow); the number of splits made.
+int split_solid_degenerate_edges(gco_block* block, int32_t solid_id);
 
 // The sum of split_solid_degenerate_edges over every live B-rep and open
 // solid of the block.

@@ -3,11 +3,14 @@
 #include "facet/face_preparation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "conditioning/analytic_srevolution.h"
 #include "facet/face_topology.h"
+#include "facet/pole_edge_split.h"
 #include "facet/topology_lists.h"
 #include "facet/surface_param_range.h"
 #include "facet/surface_uv_range.h"
@@ -19,12 +22,18 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
+#include "geometry/finite_values.h"
+#include "geometry/lines_planes.h"
+#include "geometry/pcurve_edit.h"
 #include "geometry/ruled_surface.h"
 #include "geometry/surface_ranges.h"
 #include "repair/face_domains.h"
+#include "repair/loop_uv_periods.h"
 #include "repair/vertex_repair.h"
 
 namespace {
+
+const double kPi = 4.0 * std::atan(1.0);
 
 // Makes room for n more entities; false with the growth message.
 bool make_room(gco_block* block, int32_t n) {
@@ -93,24 +102,91 @@ void remove_double_edges(gco_data* slots, int32_t face_id) {
     }
 }
 
-// Degenerate edges of one face: the split at poles needs services that are
-// not available here; faces without a pole need none.
-int split_degenerate_edges(int32_t face_id, gco_block* block) {
-    gco_data* slots = block->gco_data;
-    int32_t pu = 0, pv = 0;
-    double range[4] = {0, 0, 1, 1};
-    surface_param_range(slots, object_of<gco_face>(slots, face_id)->surfid, &pu, &pv, range);
-    if (pu == 0 && pv == 0) return 0;
-    log_debug("split_degenerate_edges : not built yet - edges of face %d not split at poles\n", face_id);
+// Replaces the surface in slot surf by the surface of revolution made.
+void replace_by_srevolution(gco_data* slots, int32_t surf, gco_srevolution* srev) {
+    free_gco_entity(slots, surf);
+    slots[surf].entity = srev;
+    slots[surf].header->entity_type = GCO_SREVOLUTION;
+}
+
+// Maps the u of the face's (u, v) curves onto (u - u0) / (u1 - u0), the
+// parameter of a string generator that runs from u0 to u1: each curve's origin
+// u becomes the mapped u of its first point, its control points relative to
+// it. Vertex entries are passed over when edges_only is set.
+void map_face_curves_u(gco_face* face, double u0, double u1, bool edges_only) {
+    const int n = face_entry_count(face);
+    const double scale = 1.0 / (u1 - u0);
+    for (int i = 0; i < n && face->curvelist != nullptr; ++i) {
+        gco_pcurve* c = face->curvelist[i];
+        if (c == nullptr || c->points == nullptr || c->npoints < 1) continue;
+        if (edges_only && face->edgeptr != nullptr && face->edgeptr[i] < 0) continue;
+        const double origin = (c->points[0] + c->origin[0] - u0) * scale;
+        for (int32_t j = 0; j < c->npoints; ++j)
+            c->points[4 * j] = (c->points[4 * j] + c->origin[0] - u0) * scale - origin;
+        c->origin[0] = origin;
+        free_pcurve_data(&c->samples);
+    }
+}
+
+// Angles of the new surface: the face's v extent when its box spans less than
+// 6 in v, else the surface's whole turn.
+void face_angles(const double box[4], const double full[4], double range[4]) {
+    const bool narrow = box[3] - box[1] < 6.0;
+    range[1] = narrow ? box[1] : full[1];
+    range[3] = narrow ? box[3] : full[3];
+}
+
+// Sum of the signed (u, v) areas of the edge entries of loop d: its sign
+// gives the loop's sense. false when a curve cannot be measured.
+bool loop_area_sum(gco_face* face, int32_t d, double* sum) {
+    int32_t first = 0;
+    for (int32_t k = 0; k < d; ++k) first += face->nedges[k];
+    for (int32_t i = first; i < first + face->nedges[d]; ++i) {
+        if (face->edgeptr[i] <= 0 || face->curvelist[i] == nullptr) continue;
+        double area = 0.0;
+        if (pcurve_signed_area_u(face->curvelist[i], &area) != 0) return false;
+        *sum += area;
+    }
+    return true;
+}
+
+// The single-entry vertex loop of a cone face (its apex), if any.
+bool has_apex_vertex_loop(const gco_face* face) {
+    int32_t first = 0;
+    for (int32_t d = 0; face->nedges != nullptr && d < face->ndom; ++d) {
+        if (face->nedges[d] == 1 && face->edgeptr != nullptr && face->edgeptr[first] < 0) return true;
+        first += face->nedges[d];
+    }
+    return false;
+}
+
+// Shared tail of the sphere and torus conversions: the angles and the arc's
+// range narrowed to the face when its first loop runs counter-clockwise
+// (negative area sum) and its box is narrow enough (below 6 in v, and below
+// u_span in u for the arc), the surface replaced. The (u, v) curves stay.
+template <class Surface>
+int arc_face_to_srevolution(gco_data* slots, int32_t surf, const double full[4], double sum,
+                            bool have_box, const double box[4], double u_span,
+                            int (*convert)(const Surface*, const double*, gco_srevolution**)) {
+    double range[4] = {full[0], full[1], full[2], full[3]};
+    if (have_box && box[3] - box[1] < 6.0 && sum < 0.0) {
+        range[1] = box[1];
+        range[3] = box[3];
+        if (box[2] - box[0] < u_span) {
+            range[0] = box[0];
+            range[2] = box[2];
+        }
+    }
+    gco_srevolution* srev = nullptr;
+    if (convert(object_of<Surface>(slots, surf), range, &srev) != 0) return -1;
+    replace_by_srevolution(slots, surf, srev);
     return 0;
 }
 
-// The surface converters behind the analytic-surface conversions are not
-// available: the conversion reports that and leaves the surface.
-int conversion_not_available(gco_data* slots, const char* name, int32_t face_id, int32_t surf) {
-    (void)slots;
-    log_debug("%s : not built yet - face %d keeps surface %d\n", name, face_id, surf);
-    return -1;
+// A face and its surface of the given type; false otherwise.
+bool face_on(gco_data* slots, int32_t face_id, int32_t surf, int type) {
+    return slots != nullptr && face_id >= 0 && surf >= 0 && slot_entity_type(slots, face_id) == GCO_FACE &&
+           slot_entity_type(slots, surf) == type && slots[face_id].entity != nullptr && slots[surf].entity != nullptr;
 }
 
 }  // namespace
@@ -142,20 +218,112 @@ int rsurface_face_to_psurface(gco_data* slots, int32_t face_id, int32_t surf) {
     return 0;
 }
 
-int cone_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
-    return conversion_not_available(slots, "cone_face_to_srevolution", face_id, surf);
+int snap_srevolution_generator_to_axis(gco_srevolution* srev) {
+    if (srev == nullptr || srev->axis == nullptr || srev->generator == nullptr ||
+        srev->generator->kind != GCO_STRING || srev->generator->object == nullptr)
+        return -1;
+    const gco_string* axis = srev->axis;
+    gco_string* line = static_cast<gco_string*>(srev->generator->object);
+    if (axis->num_sections < 1 || axis->sections[0].num_points < 2 || line->num_sections < 1 ||
+        line->sections[0].num_points != 2)
+        return -1;
+    const double* A = axis->sections[0].points;
+    double* P = line->sections[0].points;
+    const double k[3] = {A[3] - A[0], A[4] - A[1], A[5] - A[2]};
+    const double D[3] = {P[3] - P[0], P[4] - P[1], P[5] - P[2]};
+    double t1 = 0, t2 = 0, meet[3];
+    if (!all_finite(P, 6) || !all_finite(A, 6) || line_intersection_3d(P, D, A, k, &t1, &t2, meet) != 1) return -1;
+    // The generator point nearer the axis: the one nearer the meeting point in the line's parameter.
+    double* near = std::fabs(t1) <= std::fabs(1.0 - t1) ? P : P + 3;
+    for (int c = 0; c < 3; ++c) near[c] = meet[c];
+    free_srev_eval_cache(&srev->cache);
+    return 0;
 }
 
 int cylinder_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
-    return conversion_not_available(slots, "cylinder_face_to_srevolution", face_id, surf);
+    if (!face_on(slots, face_id, surf, GCO_CYLINDER)) return -1;
+    gco_face* face = object_of<gco_face>(slots, face_id);
+    const gco_cylinder* cyl = object_of<gco_cylinder>(slots, surf);
+    int32_t pu = 0, pv = 0;
+    double full[4] = {-10000, 0, 10000, 2 * kPi};
+    get_surface_degenerate_sides(slots, surf, 1e-6, &pu, &pv, full);
+    double box[4], range[4] = {full[0], full[1], full[2], full[3]};
+    const bool have_box = face_uv_bounds(face, box) == 0;
+    if (have_box) {
+        range[0] = box[0];
+        range[2] = box[2];
+        face_angles(box, full, range);
+    }
+    gco_srevolution* srev = nullptr;
+    if (cylinder_to_srevolution_range(cyl, range, &srev) != 0) return -1;
+    if (have_box) map_face_curves_u(face, range[0], range[2], false);
+    replace_by_srevolution(slots, surf, srev);
+    return 0;
+}
+
+int cone_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
+    if (!face_on(slots, face_id, surf, GCO_CONE)) return -1;
+    gco_face* face = object_of<gco_face>(slots, face_id);
+    const gco_cone* cone = object_of<gco_cone>(slots, surf);
+    double full[4] = {-10000, 0, 10000, 2 * kPi};
+    cone_param_range(cone, full);
+    full[1] = 0.0;
+    full[3] = 2 * kPi;
+    double box[4], range[4] = {full[0], full[1], full[2], full[3]};
+    const bool have_box = face_uv_bounds(face, box) == 0;
+    if (have_box) {
+        // The generator is cut to the face's u range (never past the apex)
+        // unless that range is too narrow to carry one.
+        if (box[2] - box[0] > 1e-5) {
+            range[0] = std::max(box[0], full[0]);
+            range[2] = std::min(box[2], full[2]);
+        }
+        face_angles(box, full, range);
+    }
+    gco_srevolution* srev = nullptr;
+    if (cone_to_srevolution_range(cone, range, &srev) != 0) return -1;
+    if (have_box) map_face_curves_u(face, range[0], range[2], true);
+    const bool apex = have_box && has_apex_vertex_loop(face);
+    if (apex) snap_srevolution_generator_to_axis(srev);
+    replace_by_srevolution(slots, surf, srev);
+    if (!apex) return 0;
+    // The apex vertex loop's curve runs along the pole side, which moved: the
+    // face's edge data are made again on the new surface.
+    return generate_face_topology(slots, face_id, edge_tolerance(true), 0);
 }
 
 int sphere_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
-    return conversion_not_available(slots, "sphere_face_to_srevolution", face_id, surf);
+    if (!face_on(slots, face_id, surf, GCO_SPHERE)) return -1;
+    gco_face* face = object_of<gco_face>(slots, face_id);
+    int32_t pu = 0, pv = 0;
+    double full[4] = {-kPi / 2, 0, kPi / 2, 2 * kPi};
+    get_surface_degenerate_sides(slots, surf, 1e-6, &pu, &pv, full);
+    double box[4], sum = 0.0;
+    const bool have_box = face_uv_bounds(face, box) == 0 && face->ndom > 0 && loop_area_sum(face, 0, &sum);
+    return arc_face_to_srevolution<gco_sphere>(slots, surf, full, sum, have_box, box, 3.0,
+                                               sphere_to_srevolution_range);
 }
 
 int torus_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
-    return conversion_not_available(slots, "torus_face_to_srevolution", face_id, surf);
+    if (!face_on(slots, face_id, surf, GCO_TORUS)) return -1;
+    gco_face* face = object_of<gco_face>(slots, face_id);
+    const gco_torus* torus = object_of<gco_torus>(slots, surf);
+    int32_t pu = 0, pv = 0;
+    double full[4] = {0, 0, 2 * kPi, 2 * kPi};
+    get_torus_degenerate_sides(torus, 1e-6, &pu, &pv, full);
+    double box[4], sum = 0.0;
+    bool have_box = face_uv_bounds(face, box) == 0 && face->ndom > 0;
+    if (have_box) {
+        // A first loop that runs around the surface is closed by the other
+        // loops that run around it: their areas count too.
+        const bool wraps = align_loop_uv_periods(face, 0, 1, 1, pu, pv, full) > 0;
+        have_box = loop_area_sum(face, 0, &sum);
+        for (int32_t d = 1; wraps && d < face->ndom && have_box; ++d)
+            if (align_loop_uv_periods(face, d, 1, 1, pu, pv, full) > 0) have_box = loop_area_sum(face, d, &sum);
+        have_box = have_box && face_uv_bounds(face, box) == 0;
+    }
+    return arc_face_to_srevolution<gco_torus>(slots, surf, full, sum, have_box, box, 6.0,
+                                              torus_to_srevolution_range);
 }
 
 int prepare_face_for_ogl(gco_block* block, int32_t solid_id) {
@@ -200,7 +368,8 @@ int prepare_face_for_ogl(gco_block* block, int32_t solid_id) {
         for (int32_t f : faces) {
             if (!live_face(f)) continue;
             if (!make_room(block, 6)) return -1;
-            if (split_degenerate_edges(f, block) != 0) {
+            int32_t next = block->num_ents;
+            if (split_degenerate_edges(f, block, &next) != 0) {
                 log_error("Error processing degenerate face\n");
                 return -1;
             }

@@ -11,6 +11,8 @@
 
 #include "gco/gco_block.h"
 
+struct gco_srevolution;
+
 // Prepares every live face of B-rep or open solid solid_id. The block may grow
 // (five times its entity count for the source systems 5, 6, 8, 9 and 10, and
 // room for the new entities of each face). 0 when every step succeeded; -1 at
@@ -27,13 +29,33 @@ int prepare_face_for_ogl(gco_block* block, int32_t solid_id);
 int rsurface_face_to_psurface(gco_data* slots, int32_t face_id, int32_t surf);
 
 // Conversions of analytic surfaces to surfaces of revolution for face face_id
-// on surface surf (the generator cut to the face's range and its (u, v) curves
-// mapped). 0 or -1.
-// Not built yet (their surface converters are not available): they report
-// that at debug level and give -1, leaving the surface as it is.
+// on surface surf; each writes the new surface into slot surf (type 9) and
+// frees the old one. A face without (u, v) curves only has its surface
+// replaced, over the surface's whole range.
+//   - cylinder and cone: the straight generator is cut to the face's u range
+//     (a cone's never past its apex, and only when the range is wider than
+//     1e-5) and the face's (u, v) curves are mapped onto the generator's
+//     0 .. 1 (a cone's vertex entries keep theirs); a face spanning less than
+//     6 in v gets its v extent as the angles. A cone face with an apex vertex
+//     loop gets its generator snapped onto the axis and its edge data made
+//     again, whose result is returned.
+//   - sphere and torus: the (u, v) curves stay; when the first loop runs
+//     counter-clockwise (the sum of its edge curves' signed areas, and on a
+//     torus also those of the other loops that run around the surface when
+//     the first does, is negative) and the face spans less than 6 in v, the
+//     angles become its v extent, and its u extent becomes the arc's range
+//     when that spans less than 3 (sphere) or 6 (torus).
+// 0, or -1 with the surface unchanged when the face or surface is not of that
+// kind or the range admits no surface of revolution.
 int cone_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf);
 int cylinder_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf);
 int sphere_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf);
 int torus_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf);
+
+// Moves the end of a straight (two-point string) generator that lies nearer
+// the axis onto the point where the generator's line meets the axis line (the
+// apex of a cone). 0, or -1 with the surface unchanged when the generator is
+// not a two-point string or the lines are parallel.
+int snap_srevolution_generator_to_axis(gco_srevolution* srev);
 
 #endif

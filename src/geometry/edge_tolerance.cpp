@@ -13,6 +13,7 @@
 // J = 0 is a parabola (left alone), J < 0 a hyperbola (refused).
 #include "geometry/edge_tolerance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
+#include "gco/gco_memory.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/generator.h"
@@ -209,6 +211,35 @@ bool plane_and_other(gco_data* slots, int32_t a, int32_t b, int other_type, cons
     return false;
 }
 
+// Replaces the pcurve's control points, weights and knots by the arrays given
+// (points in absolute coordinates), untrimmed over the new knot range. 0, or
+// -1 with the pcurve unchanged when memory runs out.
+int store_curve(gco_pcurve* pc, int32_t n, const std::vector<double>& points, const std::vector<double>& weights,
+                const std::vector<double>& knots) {
+    auto* p4 = static_cast<double*>(gco_malloc(sizeof(double) * 4 * static_cast<size_t>(n)));
+    auto* kv = static_cast<double*>(gco_malloc(sizeof(double) * knots.size()));
+    if (p4 == nullptr || kv == nullptr) {
+        std::free(p4);
+        std::free(kv);
+        return -1;
+    }
+    for (int32_t j = 0; j < n; ++j) {
+        for (int k = 0; k < 3; ++k) p4[4 * j + k] = points[3 * j + k] - pc->origin[k];
+        p4[4 * j + 3] = weights[j];
+    }
+    std::copy(knots.begin(), knots.end(), kv);
+    std::free(pc->points);
+    std::free(pc->knots);
+    pc->points = p4;
+    pc->knots = kv;
+    pc->npoints = static_cast<int16_t>(n);
+    pc->trim_flag = 0;
+    pc->extents[0] = knots.front();
+    pc->extents[1] = knots.back();
+    free_pcurve_data(&pc->samples);
+    return 0;
+}
+
 }  // namespace
 
 int fit_conic_edge_plane_cylinder(gco_data* slots, int32_t edge_id, int32_t a, int32_t b, double tol) {
@@ -342,7 +373,8 @@ int massage_edge_curve_to_intersection(gco_data* slots, int32_t edge_id, int32_t
     if (edge_point_to_intersection(slots, a, b, 0.01 * tol, q0, na, nb, ua, ub, 0) != 0) return -1;
     if (edge_point_to_intersection(slots, a, b, 0.01 * tol, q1, na, nb, ua, ub, 0) != 0) return -1;
 
-    const int32_t n = pc->npoints, p = pc->degree;
+    int32_t n = pc->npoints;
+    const int32_t p = pc->degree;
     if (n < 2 || p < 1 || pc->points == nullptr || pc->knots == nullptr) return -1;
     std::vector<double> points(3 * static_cast<size_t>(n)), weights(n), knots(pc->knots, pc->knots + n + p - 1);
     bool rational = false;
@@ -351,7 +383,26 @@ int massage_edge_curve_to_intersection(gco_data* slots, int32_t edge_id, int32_t
         weights[j] = pc->points[4 * j + 3];
         rational = rational || std::fabs(weights[j] - weights[0]) > 1e-7;
     }
-    // The moved ends are the curve's end points (no cut of the curve here).
+    // When the moved ends lie well inside the curve, the curve is cut there
+    // first (at the end, then at the start), so that the overshooting pieces
+    // are not dragged onto the moved end points.
+    double f0[3], f1[3], d0 = 0, d1 = 0, ts = 0, te = 0, r0 = 0, r1 = 0;
+    if (pcurve_closest_param(pc, q0, f0, &ts, &d0) == 0 && pcurve_closest_param(pc, q1, f1, &te, &d1) == 0 &&
+        te > ts && get_pcurve_extents(pc, &r0, &r1) == 0 && r1 > r0) {
+        int32_t m = n;
+        const int32_t flag = rational ? 1 : 0;
+        const double rend = (te - r0) / (r1 - r0);
+        if (rend > 0.5 && rend < 0.99)
+            split_bspline_at_param(points.data(), &m, p, knots.data(), flag, weights.data(), 3, te, 1);
+        const double rstart = (ts - r0) / (r1 - r0);
+        if (rstart > 0.01 && rstart < 0.5)
+            split_bspline_at_param(points.data(), &m, p, knots.data(), flag, weights.data(), 3, ts, 2);
+        points.resize(3 * static_cast<size_t>(m));
+        weights.resize(m);
+        knots.resize(static_cast<size_t>(m) + p - 1);
+        n = m;
+        if (store_curve(pc, n, points, weights, knots) != 0) return -1;
+    }
     for (int k = 0; k < 3; ++k) {
         points[k] = q0[k];
         points[3 * (n - 1) + k] = q1[k];

@@ -105,7 +105,9 @@ int target_point(gco_data* slots, int32_t a, int32_t b, double tol, const double
 // Writes the curve into the pcurve (see massage_point_to_intersection).
 int write_pcurve(gco_pcurve* pc, const Curve& c) {
     if (pc == nullptr) return -1;
-    if (pc->npoints < c.npts || pc->points == nullptr) {
+    // A curve that gained points (new knots) or lost them (cut by the caller)
+    // replaces the arrays; one of the same count only moves its points.
+    if (pc->npoints != c.npts || pc->points == nullptr) {
         auto* points = static_cast<double*>(gco_malloc(sizeof(double) * 4 * static_cast<size_t>(c.npts)));
         auto* knots = static_cast<double*>(gco_malloc(sizeof(double) * static_cast<size_t>(c.nknots())));
         if (points == nullptr || knots == nullptr) {
@@ -124,6 +126,10 @@ int write_pcurve(gco_pcurve* pc, const Curve& c) {
         pc->knots = knots;
         pc->npoints = static_cast<int16_t>(c.npts);
         pc->degree = static_cast<int16_t>(c.p);
+        if (pc->trim_flag == 0) {
+            pc->extents[0] = knots[0];
+            pc->extents[1] = knots[c.nknots() - 1];
+        }
     } else {
         for (int32_t j = 0; j < c.npts; ++j)
             for (int k = 0; k < 3; ++k) pc->points[4 * j + k] = c.points[3 * j + k] - pc->origin[k];

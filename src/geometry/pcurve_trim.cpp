@@ -371,3 +371,13 @@ int trim_common(gco_pcurve** holder, bool rebase) {
 int trim_pcurve(gco_pcurve** holder) { return trim_common(holder, true); }
 
 int trim_nurbs_pcurve(gco_pcurve** holder) { return trim_common(holder, false); }
+
+int split_bspline_at_param(double* points, int32_t* m, int32_t p, double* knots, int32_t rational, double* weights,
+                           int32_t dim, double t, int32_t which) {
+    if (m == nullptr || knots == nullptr || p < 1 || *m < p + 1 || !std::isfinite(t)) return -1;
+    if (static_cast<int64_t>(*m) + p > INT32_MAX / 2) return -1;
+    const double first = knots[0], last = knots[*m + p - 2];
+    const double eps = 1e-7 * (last - first);
+    if (!(eps > 0.0) || !(t > first + eps) || !(t < last - eps)) return -1;
+    return trim_bspline_at_value(points, m, p, knots, rational, weights, dim, t, which);
+}

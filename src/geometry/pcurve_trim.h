@@ -66,4 +66,15 @@ int trim_nurbs_pcurve(gco_pcurve** holder);
 int trim_bspline_at_value(double* points, int32_t* m, int32_t p, double* knots, int32_t rational, double* weights,
                           int32_t dim, double value, int32_t side);
 
+// Splits a B-spline held in plain arrays at t and keeps one piece (which 1:
+// the part before t, 2: the part after it), in place, with the arrays of
+// trim_bspline_at_value; the kept piece keeps its parameter values, so the two
+// pieces together give the curve's points at every t of its range. t must
+// lie strictly inside the knot range (more than 1e-7 of the range from either
+// end): a split never extends the curve. Returns 0; -1 with the arrays
+// unchanged for a t outside, a which other than 1 or 2, or whatever makes
+// trim_bspline_at_value fail.
+int split_bspline_at_param(double* points, int32_t* m, int32_t p, double* knots, int32_t rational, double* weights,
+                           int32_t dim, double t, int32_t which);
+
 #endif

@@ -13,6 +13,7 @@
 
 #include "base/run_options.h"
 #include "facet/brep_link_check.h"
+#include "facet/face_preparation.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
@@ -21,6 +22,8 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
+#include "geometry/pcurve_eval.h"
+#include "geometry/surface_eval.h"
 #include "support/brep_test_solids.h"
 #include "support/test_progress_file.h"
 
@@ -43,10 +46,11 @@ gco_string* segment(const double a[3], const double b[3]) {
 //   F1: S1 (A1 to B1), C1 (B1 to B2), S2 reversed (B2 to A2), Z reversed
 //   F2: S1 reversed, Z (A1 to A2), S2 (A2 to B2), C2 (B2 to B1)
 //   base: C2 reversed, C1 reversed
+// With own_surfaces F2 lies on a cone entity of its own (appended last).
 struct SplitCone {
     gco_block block;
     int32_t solid, A1, A2, B1, B2, S1, S2, Z, C1, C2, F1, F2, base;
-    explicit SplitCone(const double a1[3], const double a2[3]) {
+    SplitCone(const double a1[3], const double a2[3], bool own_surfaces = false) {
         block = make_test_block(40);
         append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');   // id 0 means none
         const int32_t first = block.num_ents;
@@ -104,6 +108,10 @@ struct SplitCone {
         face(plane, {{C2, -1}, {C1, -1}});
         const int32_t nf[1] = {3}, fid[3] = {F1, F2, base};
         append_test_entity(&block, GCO_BREP, create_bsolid(2400, 1, 1, nf, fid), 'n');
+        if (own_surfaces) {
+            object<gco_face>(block, F2)->surfid =
+                append_test_entity(&block, GCO_CONE, create_cone(3102, 1.0, std::atan(0.5), centre));
+        }
     }
     ~SplitCone() { free_gco_block(&block); }
     gco_vertex* vertex(int32_t id) { return object<gco_vertex>(block, id); }
@@ -130,6 +138,45 @@ TEST(DegenerateSurface, ShortEdgeAtConeApexIsRemoved) {
     double ends[6];
     ASSERT_EQ(gco_curve_end_points(c.block.gco_data, object<gco_edge>(c.block, c.S2)->curvid, ends), 0);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(ends[i], 0.0, 1e-9);
+}
+
+// The repair chain of the facetter: a cone whose apex is a zero-length edge,
+// or an edge shorter than the tolerance, loses that edge, and the prepared
+// solid (surfaces of revolution, every entry with its (u, v) curve) passes the
+// link check.
+TEST(DegenerateSurface, ConeApexEdgeRepairedAndPreparedPassesLinkCheck) {
+    const double apex[3] = {0, 0, 0}, near_apex[3] = {1e-4, 0, 0}, short_end[3] = {-2e-3, 1e-3, 0};
+    for (const double* a1 : {apex, near_apex}) {
+        SplitCone c(a1, a1 == apex ? apex : short_end, true);
+        ASSERT_EQ(check_brep_solid(&c.block, c.solid), 0);
+        int32_t count = c.block.num_ents;
+        EXPECT_EQ(process_degenerate_surface(c.block.gco_data, c.solid, &count, 0.05), 0);
+        EXPECT_FALSE(c.live(c.Z));
+        ASSERT_EQ(prepare_face_for_ogl(&c.block, c.solid), 0);
+        EXPECT_EQ(check_brep_solid(&c.block, c.solid), 0);
+        for (int32_t f : {c.F1, c.F2}) {
+            const gco_face* face = object<gco_face>(c.block, f);
+            EXPECT_EQ(slot_entity_type(c.block.gco_data, face->surfid), GCO_SREVOLUTION);
+            ASSERT_EQ(face->nedges[0], 3);
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_NE(face->curvelist[k], nullptr) << "face " << f << " entry " << k;
+                // The entry's (u, v) curve lies on its 3D edge: at its ends,
+                // and along the lines from the apex (the base edges are
+                // chords, off the cone between their ends).
+                const int32_t e = face->edgeptr[k];
+                const gco_edge* edge = object<gco_edge>(c.block, e);
+                const std::vector<double> ts = e == c.S1 || e == c.S2 ? std::vector<double>{0.0, 0.25, 0.5, 1.0}
+                                                                      : std::vector<double>{0.0, 1.0};
+                for (double t : ts) {
+                    double uv[3], p[3], foot[3], param = 0, distance = 1;
+                    ASSERT_EQ(eval_pcurve(face->curvelist[k], 1, &t, 1, uv), 0);
+                    ASSERT_EQ(eval_gco_surface(c.block.gco_data, face->surfid, 1, uv, p), 0);
+                    ASSERT_EQ(project_point_to_gco_curve(c.block.gco_data, edge->curvid, p, foot, &param, &distance), 0);
+                    EXPECT_LT(distance, 1e-4) << "face " << f << " entry " << k << " t " << t;
+                }
+            }
+        }
+    }
 }
 
 TEST(DegenerateSurface, VertexUsedMoreOftenThanItHasEdgesStops) {

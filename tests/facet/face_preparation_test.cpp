@@ -45,12 +45,15 @@ TEST(FacePreparation, CubeFacesGetEveryEdgeCurve) {
 TEST(FacePreparation, UnconvertibleSurfaceIsReportedOthersGoOn) {
     gco_block block = make_test_block(64);
     const TestSolid cube = append_test_cube(&block);
-    // Face 2 now lies on a cylinder; its conversion is not available.
+    // Face 2 now lies on a cylinder of radius 0, which no surface of
+    // revolution can stand for.
     gco_data& s = block.gco_data[cube.surfaces[2]];
     free_gco_entity_slot(block.gco_data, cube.surfaces[2]);
     s.he_id = cube.surfaces[2];
     s.header = create_entity_header(600, GCO_CYLINDER, 1, 'm', 'y', 'y', 'g');
-    s.entity = create_cylinder(-1);
+    gco_cylinder* cyl = create_cylinder(-1);
+    cyl->radius = 0.0;
+    s.entity = cyl;
     const int32_t saved = run_options.errors;
     run_options.errors = 1;
     TestProgressFile progress;

@@ -139,6 +139,29 @@ TEST(EdgeTolerance, StraightEdgeIsMassagedAsCubic) {
     EXPECT_EQ(static_cast<gco_vertex*>(c.block.gco_data[4].entity)->org[2], 1.001);
 }
 
+TEST(EdgeTolerance, CurveRunningPastItsVerticesIsCutAtThem) {
+    // The half circle of the intersection (z = 1, radius 2) with its vertices
+    // at the angles 0.5 and 2.5: the curve is cut there before it is
+    // massaged, so it runs between the vertices only.
+    const double v0[3] = {2 * std::cos(0.5), 2 * std::sin(0.5), 1}, v1[3] = {2 * std::cos(2.5), 2 * std::sin(2.5), 1};
+    const double vertex[3] = {0, 0, 1}, orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    EdgeCase c(0.0, v0, v1, GCO_CONIC, create_conic(200, vertex, 2.0, 0.0, kPi, orient));
+    ASSERT_EQ(massage_edge_curve_to_intersection(c.slots(), 7, 3, 1, 1e-6), 0);
+    ASSERT_EQ(c.block.gco_data[6].header->entity_type, GCO_PCURVE);
+    EXPECT_LT(c.gap(0.0), 1e-5);
+    for (int i = 0; i <= 20; ++i) {
+        const double t = i / 20.0;
+        double q[3];
+        ASSERT_EQ(eval_gco_curve(c.slots(), 6, 1, &t, 1, q), 0);
+        const double angle = std::atan2(q[1], q[0]);
+        EXPECT_GT(angle, 0.5 - 1e-6) << t;
+        EXPECT_LT(angle, 2.5 + 1e-6) << t;
+        if (i == 0 || i == 20) {
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(q[k], (i == 0 ? v0 : v1)[k], 1e-9);
+        }
+    }
+}
+
 TEST(EdgeTolerance, VertexMovesOntoIntersection) {
     const double v0[3] = {2.1, 0.2, 1.05}, v1[3] = {-2, 0, 1};
     EdgeCase c(0.0, v0, v1, GCO_CONIC, rough_arc());

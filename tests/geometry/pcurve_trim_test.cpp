@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -15,6 +16,7 @@
 
 #include "gco/gco_test_support.h"
 #include "gco/objects/pcurve.h"
+#include "geometry/bspline_curve_eval.h"
 #include "geometry/pcurve_eval.h"
 
 namespace {
@@ -348,4 +350,59 @@ TEST(PcurveTrim, BadCurvesAreRefused) {
     expect_knots(c, {0, 0, 0, 1, 2, 3, 3, 3});
     EXPECT_EQ(c->npoints, 6);
     free_pcurve(&c);
+}
+
+// A split keeps the parameter values: the piece before t and the piece after
+// it together evaluate to the original curve everywhere on its range.
+TEST(PcurveTrim, SplitPiecesTogetherGiveTheCurve) {
+    std::mt19937 gen(31);
+    std::uniform_real_distribution<double> coord(-5.0, 5.0), weight(0.5, 2.0);
+    for (int trial = 0; trial < 12; ++trial) {
+        const int32_t p = 1 + trial % 4, m = p + 1 + trial % 5, rational = trial % 2;
+        std::vector<double> knots(m + p - 1);
+        for (int32_t i = 0; i < m + p - 1; ++i) knots[i] = std::min(std::max(i - p + 1, 0), m - p);
+        std::vector<double> pts(3 * m), w(m, 1.0);
+        for (double& c : pts) c = coord(gen);
+        if (rational) for (double& x : w) x = weight(gen);
+        const double range = m - p;
+        const double t = range * (0.13 + 0.7 * (trial % 3) / 3.0);
+        const bspline_curve_view whole{pts.data(), w.data(), knots.data(), m, p, 3, 3, 1, rational};
+        std::vector<double> before_p(3 * (m + p + 1)), after_p(3 * (m + p + 1)), before_w(m + p + 1), after_w(m + p + 1),
+            before_k(m + 2 * p), after_k(m + 2 * p);
+        std::copy(pts.begin(), pts.end(), before_p.begin());
+        std::copy(pts.begin(), pts.end(), after_p.begin());
+        std::copy(w.begin(), w.end(), before_w.begin());
+        std::copy(w.begin(), w.end(), after_w.begin());
+        std::copy(knots.begin(), knots.end(), before_k.begin());
+        std::copy(knots.begin(), knots.end(), after_k.begin());
+        int32_t mb = m, ma = m;
+        ASSERT_EQ(split_bspline_at_param(before_p.data(), &mb, p, before_k.data(), rational, before_w.data(), 3, t, 1), 0);
+        ASSERT_EQ(split_bspline_at_param(after_p.data(), &ma, p, after_k.data(), rational, after_w.data(), 3, t, 2), 0);
+        EXPECT_NEAR(before_k[mb + p - 2], t, 1e-12);
+        EXPECT_NEAR(after_k[0], t, 1e-12);
+        const bspline_curve_view before{before_p.data(), before_w.data(), before_k.data(), mb, p, 3, 3, 1, rational};
+        const bspline_curve_view after{after_p.data(), after_w.data(), after_k.data(), ma, p, 3, 3, 1, rational};
+        for (int i = 0; i <= 400; ++i) {
+            const double s = range * i / 400.0;
+            double expect[3], got[3];
+            ASSERT_EQ(eval_bspline_curve(&whole, 0, s, expect), 0);
+            ASSERT_EQ(eval_bspline_curve(s <= t ? &before : &after, 0, s, got), 0) << "trial " << trial << " s " << s;
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], expect[k], 1e-9) << "trial " << trial << " s " << s;
+        }
+    }
+}
+
+TEST(PcurveTrim, SplitRefusesParametersAtOrOutsideTheEnds) {
+    const double pts[8] = {0, 0, 1, 2, 3, 0, 4, 1};
+    for (double t : {0.0, 1e-9, 2.0, -0.5, 2.5, kNaN}) {
+        std::vector<double> p(pts, pts + 8), knots = {0, 0, 1, 2, 2}, w = {1, 1, 1, 1};
+        int32_t m = 4;
+        EXPECT_EQ(split_bspline_at_param(p.data(), &m, 2, knots.data(), 0, w.data(), 2, t, 1), -1) << t;
+        EXPECT_EQ(m, 4);
+        EXPECT_EQ(p, std::vector<double>(pts, pts + 8));
+    }
+    std::vector<double> p(pts, pts + 8), knots = {0, 0, 1, 2, 2}, w = {1, 1, 1, 1};
+    int32_t m = 4;
+    EXPECT_EQ(split_bspline_at_param(p.data(), &m, 2, knots.data(), 0, w.data(), 2, 1.5, 0), -1);
+    EXPECT_EQ(split_bspline_at_param(p.data(), &m, 2, nullptr, 0, w.data(), 2, 1.5, 1), -1);
 }

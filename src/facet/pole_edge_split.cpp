@@ -1,0 +1,433 @@
+// Splitting of face edges at the poles of their surfaces (see
+// pole_edge_split.h).
+#include "facet/pole_edge_split.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/message_log.h"
+#include "base/run_options.h"
+#include "facet/curve_entity_length.h"
+#include "facet/surface_param_range.h"
+#include "facet/topology_lists.h"
+#include "gco/gco_types.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/topology.h"
+#include "geometry/curve_dispatch.h"
+#include "geometry/finite_values.h"
+#include "geometry/pcurve_edit.h"
+#include "geometry/pcurve_eval.h"
+#include "geometry/pcurve_trim.h"
+#include "geometry/slot_entity_copy.h"
+#include "geometry/surface_eval.h"
+#include "geometry/surface_inversion.h"
+#include "geometry/surface_ranges.h"
+#include "geometry/vector_math.h"
+
+namespace {
+
+template <class T>
+T* object_of(gco_data* slots, int32_t id) {
+    return static_cast<T*>(slots[id].entity);
+}
+
+double unit_scale() { return run_options.units > 0 ? run_options.units : 1.0; }
+
+// The edge object of entry e of a face, or null.
+gco_edge* entry_edge(gco_data* slots, int32_t num_ents, const gco_face* face, int32_t e) {
+    const int32_t id = face->edgeptr[e];
+    if (id <= 0 || id >= num_ents || slot_entity_type(slots, id) != GCO_EDGE) return nullptr;
+    return object_of<gco_edge>(slots, id);
+}
+
+// Points of the first section of a string.
+int32_t string_point_count(const gco_string* s) {
+    return s != nullptr && s->num_sections > 0 && s->sections != nullptr ? s->sections[0].num_points : 0;
+}
+
+// Evaluates the curve entity at parameter t of its extents (a string's t is
+// the fraction of its first section).
+int eval_curve_at(gco_data* slots, int32_t curve, double t, double out[3]) {
+    const int32_t flag = slot_entity_type(slots, curve) == GCO_STRING ? 1 : 0;
+    return eval_gco_curve(slots, curve, 1, &t, flag, out);
+}
+
+// Projects P onto the curve entity: the parameter of the foot in the scale of
+// the curve's extents and the distance. 0 or -1.
+int project_to_curve(gco_data* slots, int32_t curve, const double P[3], double* t, double* distance) {
+    double foot[3];
+    if (project_point_to_gco_curve(slots, curve, P, foot, t, distance) != 0) return -1;
+    if (slot_entity_type(slots, curve) == GCO_STRING) {
+        const int32_t n = string_point_count(object_of<gco_string>(slots, curve));
+        if (n < 2) return -1;
+        *t /= (n - 1);
+    }
+    return std::isfinite(*t) && std::isfinite(*distance) ? 0 : -1;
+}
+
+// The two pieces of a string of more than two points cut at fraction t of its
+// first section (the other sections stay with the first piece).
+int split_long_string(gco_data* slots, int32_t curve, double t, gco_string** first, gco_string** second) {
+    const gco_string* s = object_of<gco_string>(slots, curve);
+    const int32_t n = string_point_count(s);
+    const double* p = s->sections[0].points;
+    const double x = t * (n - 1);
+    const int32_t k = std::min(std::max(static_cast<int32_t>(std::floor(x)), 0), n - 2);
+    const double f = x - k;
+    double q[3];
+    for (int c = 0; c < 3; ++c) q[c] = p[3 * k + c] + f * (p[3 * (k + 1) + c] - p[3 * k + c]);
+    std::vector<double> a(p, p + 3 * (k + 1)), b(q, q + 3);
+    if (f > 1e-12) a.insert(a.end(), q, q + 3);
+    b.insert(b.end(), p + 3 * (k + 1), p + 3 * n);
+    if (a.size() < 6) a.insert(a.end(), q, q + 3);
+    *first = create_string(301, static_cast<int>(a.size() / 3), a.data(), 304);
+    *second = create_string(301, static_cast<int>(b.size() / 3), b.data(), 304);
+    if (*first != nullptr && *second != nullptr) return 0;
+    if (*first != nullptr) free_string(first);
+    if (*second != nullptr) free_string(second);
+    return -1;
+}
+
+// Loop and position in the loop of entry e; false when e is not an entry.
+bool entry_loop(const gco_face* face, int32_t e, int32_t* loop, int32_t* loop_start) {
+    int32_t start = 0;
+    for (int32_t d = 0; face->nedges != nullptr && d < face->ndom; ++d) {
+        if (e >= start && e < start + face->nedges[d]) {
+            *loop = d;
+            *loop_start = start;
+            return true;
+        }
+        start += face->nedges[d];
+    }
+    return false;
+}
+
+// The parameter of the split point on a face's (u, v) curve, or a failure
+// (-1). *at_end is set when it lies within 1e-6 of the curve's span of an end.
+int uv_split_param(gco_data* slots, int32_t surf, const gco_pcurve* c, const double P[3], double* param,
+                   bool* at_end) {
+    double r0 = 0, r1 = 0;
+    if (face_edge_curve_points(slots, surf, c, P, param) != 0 || get_pcurve_extents(c, &r0, &r1) != 0) return -1;
+    const double slack = 1e-6 * (r1 - r0);
+    *at_end = !(*param - r0 > slack) || !(r1 - *param > slack);
+    return 0;
+}
+
+}  // namespace
+
+int surface_edge_split(gco_data* slots, int32_t curve, int32_t new_id, double t) {
+    if (slots == nullptr || curve < 0 || new_id < 0 || curve == new_id || !std::isfinite(t)) return -1;
+    const int type = slot_entity_type(slots, curve);
+    if (type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) return -1;
+    double s = 0, e = 0;
+    if (get_gco_curve_extents(slots, curve, &s, &e) != 0 || !(t > s && t < e)) return -1;
+
+    if (type == GCO_STRING && string_point_count(object_of<gco_string>(slots, curve)) > 2) {
+        gco_string *first = nullptr, *second = nullptr;
+        if (split_long_string(slots, curve, t, &first, &second) != 0) return -1;
+        if (copy_slot_entity_parts(slots, curve, new_id, second) != 0) {
+            free_string(&first);
+            free_string(&second);
+            return -1;
+        }
+        gco_string* old = object_of<gco_string>(slots, curve);
+        free_string(&old);
+        slots[curve].entity = first;
+        return 0;
+    }
+
+    void* holder = slots[curve].entity;
+    void* copy = nullptr;
+    if (type == GCO_CONIC) copy = copy_conic(reinterpret_cast<gco_conic**>(&holder));
+    if (type == GCO_STRING) copy = copy_string(reinterpret_cast<gco_string**>(&holder));
+    if (type == GCO_PCURVE) copy = copy_pcurve(reinterpret_cast<gco_pcurve**>(&holder));
+    auto free_copy = [&]() {
+        if (type == GCO_CONIC) free_conic(reinterpret_cast<gco_conic**>(&copy));
+        if (type == GCO_STRING) free_string(reinterpret_cast<gco_string**>(&copy));
+        if (type == GCO_PCURVE) free_pcurve(reinterpret_cast<gco_pcurve**>(&copy));
+    };
+    if (copy == nullptr) return -1;
+    if (copy_slot_entity_parts(slots, curve, new_id, copy) != 0) {
+        free_copy();
+        return -1;
+    }
+    if (trim_gco_curve_to_range(slots, new_id, t, e) != 0 || trim_gco_curve_to_range(slots, curve, s, t) != 0) {
+        free_gco_entity_slot(slots, new_id);
+        set_gco_curve_extents(slots, curve, s, e);
+        return -1;
+    }
+    return 0;
+}
+
+int face_edge_curve_points(gco_data* slots, int32_t surf, const gco_pcurve* uv_curve, const double P[3],
+                           double* param) {
+    double r0 = 0, r1 = 0;
+    if (slots == nullptr || uv_curve == nullptr || param == nullptr || get_pcurve_extents(uv_curve, &r0, &r1) != 0 ||
+        !(r1 > r0) || !all_finite(P, 3)) {
+        log_error("Error in evaluation of face edge curve points\n");
+        return -1;
+    }
+    const int32_t spans = std::max(uv_curve->npoints - uv_curve->degree, 1);
+    const int32_t n = 5 * std::min(spans, 2000) + 1;
+    // The squared distance of the surface point at curve parameter t from P.
+    auto distance_at = [&](double t, double* d2) {
+        double q[3], p[3];
+        if (eval_pcurve(uv_curve, 1, &t, 0, q) != 0) {
+            log_error("Error in evaluation of face edge curve points\n");
+            return -1;
+        }
+        const double uv[2] = {q[0], q[1]};
+        if (eval_gco_surface(slots, surf, 1, uv, p) != 0) {
+            log_error("Error in evaluation of surface points for face edge\n");
+            return -1;
+        }
+        *d2 = (p[0] - P[0]) * (p[0] - P[0]) + (p[1] - P[1]) * (p[1] - P[1]) + (p[2] - P[2]) * (p[2] - P[2]);
+        return 0;
+    };
+    int32_t best = 0;
+    double best_d2 = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        double d2 = 0;
+        if (distance_at(r0 + (r1 - r0) * i / (n - 1), &d2) != 0) return -1;
+        if (i == 0 || d2 < best_d2) {
+            best = i;
+            best_d2 = d2;
+        }
+    }
+    // Golden-section refinement between the neighbouring samples.
+    double a = r0 + (r1 - r0) * std::max(best - 1, 0) / (n - 1);
+    double b = r0 + (r1 - r0) * std::min(best + 1, n - 1) / (n - 1);
+    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+    double x1 = b - g * (b - a), x2 = a + g * (b - a), f1 = 0, f2 = 0;
+    if (distance_at(x1, &f1) != 0 || distance_at(x2, &f2) != 0) return -1;
+    for (int it = 0; it < 60 && b - a > 1e-12 * (r1 - r0); ++it) {
+        if (f1 <= f2) {
+            b = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = b - g * (b - a);
+            if (distance_at(x1, &f1) != 0) return -1;
+        } else {
+            a = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = a + g * (b - a);
+            if (distance_at(x2, &f2) != 0) return -1;
+        }
+    }
+    const double refined = 0.5 * (a + b);
+    double fr = 0;
+    if (distance_at(refined, &fr) != 0) return -1;
+    *param = fr <= best_d2 ? refined : r0 + (r1 - r0) * best / (n - 1);
+    return 0;
+}
+
+int find_edge_in_other_face(gco_data* slots, int32_t face_id, int32_t e, int32_t* other_face, int32_t* other_entry,
+                            int32_t* other_loop) {
+    if (slots == nullptr || slot_entity_type(slots, face_id) != GCO_FACE) return -1;
+    const gco_face* face = object_of<gco_face>(slots, face_id);
+    const int n = face_entry_count(face);
+    if (e < 0 || e >= n) return -1;
+    const int32_t edge_id = face->edgeptr[e];
+    if (edge_id <= 0 || slot_entity_type(slots, edge_id) != GCO_EDGE) return -1;
+    const gco_edge* edge = object_of<gco_edge>(slots, edge_id);
+    if (edge->nface < 2) return -1;
+    const int32_t other = edge->faceid[0] == face_id ? edge->faceid[1] : edge->faceid[0];
+    *other_face = other;
+    *other_entry = -1;
+    *other_loop = -1;
+    if (other < 0 || slot_entity_type(slots, other) != GCO_FACE) return 0;
+    const gco_face* of = object_of<gco_face>(slots, other);
+    int32_t start = 0;
+    for (int32_t d = 0; of->nedges != nullptr && d < of->ndom; ++d) {
+        for (int32_t i = start; i < start + of->nedges[d]; ++i) {
+            if (of->edgeptr[i] != edge_id || (other == face_id && i == e)) continue;
+            *other_entry = i;
+            *other_loop = d;
+            return 0;
+        }
+        start += of->nedges[d];
+    }
+    return 0;
+}
+
+int check_pole_edge_split(gco_data* slots, int32_t face_id, int32_t e, double t, const double extents[2],
+                          int32_t pu, int32_t pv, const double range[4]) {
+    if (slots == nullptr || slot_entity_type(slots, face_id) != GCO_FACE) return -1;
+    const gco_face* face = object_of<gco_face>(slots, face_id);
+    if (e < 0 || e >= face_entry_count(face) || face->edgeptr[e] <= 0 ||
+        slot_entity_type(slots, face->edgeptr[e]) != GCO_EDGE)
+        return -1;
+    const int32_t curve = object_of<gco_edge>(slots, face->edgeptr[e])->curvid;
+    const double t0 = extents[0], t1 = extents[1];
+    const double delta = std::min(0.01 * (t1 - t0), 0.5 * std::min(t - t0, t1 - t));
+    if (!(delta > 0.0)) return -1;
+    int32_t uc = 0, vc = 0;
+    double closed_range[4] = {range[0], range[1], range[2], range[3]};
+    check_surface_closed(slots, face->surfid, &uc, &vc, closed_range);
+    const double tol = 1e-4 / unit_scale();
+    const double mu = 1e-6 * std::fabs(range[2] - range[0]), mv = 1e-6 * std::fabs(range[3] - range[1]);
+    for (double s : {t - delta, t + delta}) {
+        double P[3], record[9], uv[2] = {0, 0};
+        if (eval_curve_at(slots, curve, s, P) != 0) return -1;
+        if (project_point_to_gco_surface(P, slots, face->surfid, tol, 0, 1, record, uv) != 0) return -1;
+        double d = 0;
+        vector_distance(P, record, &d);
+        if (!(d < tol)) return -1;
+        if (uc != 1 && (uv[0] < range[0] - mu || uv[0] > range[2] + mu)) return -1;
+        if (vc != 1 && (uv[1] < range[1] - mv || uv[1] > range[3] + mv)) return -1;
+        if ((pole_code_names_start(pu) && !(uv[0] > range[0] + mu)) ||
+            (pole_code_names_end(pu) && !(uv[0] < range[2] - mu)) ||
+            (pole_code_names_start(pv) && !(uv[1] > range[1] + mv)) ||
+            (pole_code_names_end(pv) && !(uv[1] < range[3] - mv)))
+            return -1;
+    }
+    return 0;
+}
+
+int split_degenerate_edges(int32_t face_id, gco_block* block, int32_t* next) {
+    if (block == nullptr || block->gco_data == nullptr || next == nullptr || face_id < 0 ||
+        face_id >= block->num_ents || slot_entity_type(block->gco_data, face_id) != GCO_FACE)
+        return -1;
+    const int32_t surf = object_of<gco_face>(block->gco_data, face_id)->surfid;
+    int32_t pu = 0, pv = 0;
+    double range[4] = {0, 0, 1, 1};
+    surface_param_range(block->gco_data, surf, &pu, &pv, range);
+    if (pu == 0 && pv == 0) return 0;
+
+    std::vector<std::vector<double>> poles;
+    auto add_pole = [&](double u, double v) {
+        const double uv[2] = {u, v};
+        std::vector<double> p(3);
+        if (eval_gco_surface(block->gco_data, surf, 1, uv, p.data()) != 0 || !all_finite(p.data(), 3)) return false;
+        poles.push_back(p);
+        return true;
+    };
+    if ((pole_code_names_start(pu) || pole_code_names_start(pv)) && !add_pole(range[0], range[1])) {
+        log_error("Error in evaluation of degenerate surface %d for edge split\n", surf);
+        return -1;
+    }
+    if ((pole_code_names_end(pu) || pole_code_names_end(pv)) && !add_pole(range[2], range[3])) {
+        log_error("Error in evaluation of degenerate surface %d for edge split\n", surf);
+        return -1;
+    }
+    const double near = 0.05 / unit_scale(), shortest = 0.001 / unit_scale();
+    const bool both_poles = pu == 3 || pv == 3;
+
+    for (const std::vector<double>& pole : poles) {
+        const double* P = pole.data();
+        // Each split adds one entry; the new pieces end at the pole and are no
+        // candidates, so the walk ends. The bound only guards against a loop.
+        const int start_count = face_entry_count(object_of<gco_face>(block->gco_data, face_id));
+        for (int32_t e = 0, steps = 0; steps < 4 * std::max(start_count, 0) + 16; ++e, ++steps) {
+            gco_data* slots = block->gco_data;
+            gco_face* face = object_of<gco_face>(slots, face_id);
+            const int n = face_entry_count(face);
+            if (n < 0 || e >= n) break;
+            gco_edge* edge = entry_edge(slots, block->num_ents, face, e);
+            if (edge == nullptr) continue;
+            const int32_t edge_id = face->edgeptr[e], curve = edge->curvid;
+            double length = 0;
+            if (gco_curve_length(slots, curve, &length) != 0) {
+                log_error("Error in evaluation of curve %d length for edge split\n", curve);
+                return -1;
+            }
+            double t0 = 0, t1 = 0, t = 0, dist = 0;
+            if (get_gco_curve_extents(slots, curve, &t0, &t1) != 0 || !(t1 > t0)) continue;
+            if (project_to_curve(slots, curve, P, &t, &dist) != 0 || !(dist < near)) continue;
+            if (!(t - t0 > 1e-4) || !(t1 - t > 1e-4)) continue;
+            const double rel = (t - t0) / (t1 - t0);
+            if (!(length * rel > shortest) || !(length * (1.0 - rel) > shortest)) continue;
+            const double extents[2] = {t0, t1};
+            if (check_pole_edge_split(slots, face_id, e, t, extents, pu, pv, range) != 0) continue;
+
+            double tuv = 0;
+            if (face->curvelist != nullptr && face->curvelist[e] != nullptr) {
+                bool at_end = false;
+                if (uv_split_param(slots, surf, face->curvelist[e], P, &tuv, &at_end) != 0) {
+                    log_error("Error in normal processing for edge split\n");
+                    return -1;
+                }
+                if (at_end) {
+                    // The pole side of the (u, v) curve maps to one point: take
+                    // the split's place along the 3D curve instead.
+                    const double along = face->direction[e] >= 1 ? rel : 1.0 - rel;
+                    if (along < 0.02 || along > 0.99) continue;
+                    double r0 = 0, r1 = 0;
+                    get_pcurve_extents(face->curvelist[e], &r0, &r1);
+                    tuv = r0 + along * (r1 - r0);
+                }
+            }
+
+            int32_t of = -1, oe = -1, ol = -1;
+            double tuv2 = 0;
+            const bool has_other = find_edge_in_other_face(slots, face_id, e, &of, &oe, &ol) == 0;
+            if (has_other && oe < 0) continue;   // the second face does not name the edge
+            if (has_other) {
+                const gco_face* other = object_of<gco_face>(slots, of);
+                if (other->curvelist != nullptr && other->curvelist[oe] != nullptr) {
+                    bool at_end = false;
+                    if (uv_split_param(slots, other->surfid, other->curvelist[oe], P, &tuv2, &at_end) != 0) {
+                        log_error("Error in normal processing for edge2 split\n");
+                        return -1;
+                    }
+                    if (at_end) continue;
+                }
+            }
+
+            // Next to a null-geometry entry the split needs a surface with two
+            // poles and the entry's vertex on that side away from this pole.
+            int32_t d = 0, loop_start = 0;
+            if (!entry_loop(face, e, &d, &loop_start)) continue;
+            const int32_t count = face->nedges[d], pos = e - loop_start;
+            const int32_t before = loop_start + (pos + count - 1) % count, after = loop_start + (pos + 1) % count;
+            const int32_t vstart = face->direction[e] >= 1 ? edge->vertid[0] : edge->vertid[1];
+            const int32_t vend = face->direction[e] >= 1 ? edge->vertid[1] : edge->vertid[0];
+            auto vertex_near_pole = [&](int32_t v) {
+                if (v <= 0 || v >= block->num_ents || slot_entity_type(slots, v) != GCO_VERTEX) return false;
+                double dv = 0;
+                vector_distance(object_of<gco_vertex>(slots, v)->org, P, &dv);
+                return dv <= near;
+            };
+            if (face->edgeptr[before] == 0 && (!both_poles || vertex_near_pole(vstart))) continue;
+            if (face->edgeptr[after] == 0 && (!both_poles || vertex_near_pole(vend))) continue;
+
+            double Q[3];
+            if (eval_curve_at(slots, curve, t, Q) != 0) continue;
+            // Three new ids: the second curve piece, the new edge, the new vertex.
+            if (*next < block->num_ents) *next = block->num_ents;
+            if (static_cast<int64_t>(*next) + 3 > block->max_ents &&
+                grow_gco_block(block, static_cast<int>(*next + 3 - block->max_ents)) != 0) {
+                log_error("Error in gco_block increase for %d entities\n", 3);
+                return -1;
+            }
+            slots = block->gco_data;
+            const int32_t new_curve = *next, new_edge = *next + 1, new_vertex = *next + 2;
+            block->num_ents = std::max(block->num_ents, *next + 3);
+            if (surface_edge_split(slots, curve, new_curve, t) != 0) {
+                log_error("Error in splitting of sphere edge curve\n");
+                return -1;
+            }
+            if (split_face_edge_curve(slots, face_id, d, e, tuv, new_edge) != 0) {
+                log_error("Error in edge split process\n");
+                return -1;
+            }
+            split_edge_at_point(slots, edge_id, new_curve, Q, new_edge, new_vertex);
+            if (slot_entity_type(slots, new_edge) != GCO_EDGE || slot_entity_type(slots, new_vertex) != GCO_VERTEX) {
+                log_error("Error in edge split process\n");
+                return -1;
+            }
+            if (has_other) {
+                if (of == face_id && oe > e) ++oe;   // moved on by the entry just inserted
+                if (split_face_edge_curve(slots, of, ol, oe, tuv2, new_edge) != 0) {
+                    log_error("Normal at split %f %f %f\n", Q[0], Q[1], Q[2]);
+                    log_error("Error in processing for sphere edge split - cannot match edge %d\n", edge_id);
+                }
+            }
+            *next += 3;
+        }
+    }
+    return 0;
+}

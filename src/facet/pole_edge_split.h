@@ -1,0 +1,63 @@
+// Splitting of face edges that pass through a pole of their surface: an edge
+// over the top of a sphere (or a surface of revolution whose generator ends
+// on its axis) becomes two edges meeting at a new vertex on the pole, in the
+// face and in the edge's other face, so that the facetter sees the pole as a
+// vertex of the boundary.
+//
+// Curve parameters here are those of get_gco_curve_extents: a conic's angles,
+// a string's fraction 0 .. 1 of its first section, a pcurve's extents.
+#ifndef KW_FACET_POLE_EDGE_SPLIT_H
+#define KW_FACET_POLE_EDGE_SPLIT_H
+
+#include <cstdint>
+
+#include "gco/gco_block.h"
+
+struct gco_pcurve;
+
+// Splits the edges of face face_id that pass through a pole of its surface.
+// Each split takes three ids from *next (the second curve piece, the new edge,
+// the new vertex at the pole; the block grows when it has no room) and puts a
+// new entry for the new edge after the split one, in this face and in the
+// edge's other face. 0 (also when the surface has no pole); -1 with a message
+// at the error level when a pole cannot be evaluated ("Error in evaluation of
+// degenerate surface %d for edge split\n"), a curve cannot be measured
+// ("Error in evaluation of curve %d length for edge split\n"), the split point
+// cannot be found on a (u, v) curve ("Error in normal processing for edge
+// split\n", "... for edge2 split\n"), or a split fails ("Error in splitting of
+// sphere edge curve\n", "Error in edge split process\n"). An edge whose other
+// face does not name it is split in this face only ("Normal at split %f %f
+// %f\n", "Error in processing for sphere edge split - cannot match edge
+// %d\n").
+int split_degenerate_edges(int32_t face_id, gco_block* block, int32_t* next);
+
+// 0 when the edge curve of entry e of face face_id, just before and just after
+// parameter t (of its range t0 .. t1), inverts onto the face's surface within
+// 1e-4 per unit inside range and off its pole sides (pole codes pu, pv); -1
+// otherwise.
+int check_pole_edge_split(gco_data* slots, int32_t face_id, int32_t e, double t, const double extents[2],
+                          int32_t pu, int32_t pv, const double range[4]);
+
+// *param = the parameter of the (u, v) curve of a face on surface surf at
+// which the surface passes nearest the point P: the nearest of five samples
+// per knot span, refined between its neighbours. 0; -1 when the curve or the
+// surface cannot be evaluated ("Error in evaluation of face edge curve
+// points\n", "Error in evaluation of surface points for face edge\n").
+int face_edge_curve_points(gco_data* slots, int32_t surf, const gco_pcurve* uv_curve, const double P[3],
+                           double* param);
+
+// For entry e of face face_id naming an edge of two faces: the other face and
+// the edge's entry and loop there (for an edge that the face uses twice, its
+// other entry in the same face). 0; -1 when the edge has no second face. The
+// other entry is -1 when the edge is not found there.
+int find_edge_in_other_face(gco_data* slots, int32_t face_id, int32_t e, int32_t* other_face, int32_t* other_entry,
+                            int32_t* other_loop);
+
+// Splits the curve entity in slot curve at parameter t: slot curve keeps the
+// piece up to t, slot new_id receives the piece from t on (with copies of the
+// header, relations and attributes). 0; -1 with both slots unchanged when
+// the curve is not a conic, string or pcurve, t does not lie inside its range
+// or a piece cannot be made.
+int surface_edge_split(gco_data* slots, int32_t curve, int32_t new_id, double t);
+
+#endif
