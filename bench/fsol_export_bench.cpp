@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "bench_memory.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
@@ -101,46 +102,25 @@ void measure(const JtkPart* part, long& triangles, double& area) {
 
 // Registered first, so that its child starts from a heap that earlier
 // benchmarks have not grown.
-long statusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  size_t n = std::strlen(key);
-  while (std::getline(in, line))
-    if (line.compare(0, n, key) == 0) return std::atol(line.c_str() + n + 1);
-  return -1;
-}
-
 // Peak memory in a child process: the resident size before the solid, with
 // the solid (the facet data), and the peak while it is cut, split and written.
 void BM_FsolPeakMemory(benchmark::State& state) {
   for (auto _ : state) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      state.SkipWithError("pipe failed");
-      break;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      long before = statusKb("VmRSS:");
-      JtkEntityFactory::init(1, 0, nullptr);
-      gco_block block = buildBlock();
-      long facets = statusKb("VmRSS:");
-      { std::ofstream("/proc/self/clear_refs") << "5"; }
-      JtkPart* part = nullptr;
-      long ok = cutSplitWrite(block, part) ? 1 : 0;
-      long peak = statusKb("VmHWM:");
-      long values[4] = {before, facets, peak, ok};
-      ssize_t w = write(fds[1], values, sizeof values);
-      _exit(w == static_cast<ssize_t>(sizeof values) ? 0 : 1);
-    }
-    close(fds[1]);
-    long values[4] = {0, 0, 0, 0};
-    ssize_t r = read(fds[0], values, sizeof values);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (r != static_cast<ssize_t>(sizeof values) || values[3] != 1) {
+    long values[3] = {0, 0, 0};
+    bool ok = runInChild(
+        [](long* v) {
+          v[0] = statusKb("VmRSS:");
+          JtkEntityFactory::init(1, 0, nullptr);
+          gco_block block = buildBlock();
+          v[1] = statusKb("VmRSS:");
+          resetPeakMemory();
+          JtkPart* part = nullptr;
+          bool written = cutSplitWrite(block, part);
+          v[2] = statusKb("VmHWM:");
+          return written;
+        },
+        values);
+    if (!ok) {
       state.SkipWithError("child failed");
       break;
     }
