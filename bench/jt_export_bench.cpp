@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_memory.h"
 #include "platform/jtk/jt_file_writer.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
@@ -113,48 +114,27 @@ void BM_ZlibSameVertexBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ZlibSameVertexBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-long statusKb(const char* key) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  size_t n = std::strlen(key);
-  while (std::getline(in, line))
-    if (line.compare(0, n, key) == 0) return std::atol(line.c_str() + n + 1);
-  return -1;
-}
-
 // Peak memory, measured in a child process so that earlier benchmarks do not
 // count: the resident size before the scene, after the scene, and the peak
 // during the export (the peak mark is reset before it).
 void BM_ExportPeakMemory(benchmark::State& state) {
   for (auto _ : state) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      state.SkipWithError("pipe failed");
-      break;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      long before = statusKb("VmRSS:");
-      JtkEntityFactory::init(1, 0, nullptr);
-      JtkPart* part = buildPart();
-      long scene = statusKb("VmRSS:");
-      { std::ofstream("/proc/self/clear_refs") << "5"; }
-      JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
-      exporter->setOutputPath(JtkString(benchDir()));
-      int ok = exporter->exportJt(part);
-      long peak = statusKb("VmHWM:");
-      long values[4] = {before, scene, peak, ok};
-      ssize_t w = write(fds[1], values, sizeof values);
-      _exit(w == static_cast<ssize_t>(sizeof values) ? 0 : 1);
-    }
-    close(fds[1]);
-    long values[4] = {0, 0, 0, 0};
-    ssize_t r = read(fds[0], values, sizeof values);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (r != static_cast<ssize_t>(sizeof values) || values[3] != 1) {
+    long values[3] = {0, 0, 0};
+    bool ok = runInChild(
+        [](long* v) {
+          v[0] = statusKb("VmRSS:");
+          JtkEntityFactory::init(1, 0, nullptr);
+          JtkPart* part = buildPart();
+          v[1] = statusKb("VmRSS:");
+          resetPeakMemory();
+          JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
+          exporter->setOutputPath(JtkString(benchDir()));
+          int written = exporter->exportJt(part);
+          v[2] = statusKb("VmHWM:");
+          return written == 1;
+        },
+        values);
+    if (!ok) {
       state.SkipWithError("child failed");
       break;
     }

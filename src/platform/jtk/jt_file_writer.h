@@ -8,12 +8,22 @@
 //     group, instance and tri-strip set shape nodes, material and geometric
 //     transform attributes, then string / integer / float / late-loaded
 //     property atoms and the property table;
-//   one shape LOD segment (LOD0) per tri-strip or polygon set: lossless raw
-//     vertex records (normal, position) as one zlib stream, strip starts as a
-//     null-codec Int32 packet, linked from the shape node by the late-loaded
-//     property JT_LLPROP_SHAPEIMPL;
+//   one shape LOD segment (LOD0) per vertex shape: tri-strip sets (polygon
+//     sets written as strips) with vertex normals (made from the triangles
+//     when a shape has none), polyline sets (line strips) and point sets,
+//     each with per-vertex colours when the shape has colours: lossless raw
+//     vertex records ([colour][normal] position) as one zlib stream,
+//     primitive starts as a null-codec Int32 packet, linked from the shape
+//     node by the late-loaded property JT_LLPROP_SHAPEIMPL;
+//   one shape segment (type 6) per cylinder set: a primitive set element of
+//     raw 60-byte cylinder records;
 //   one meta data segment (zlib) per part that has properties of its own,
 //     linked by JT_LLPROP_METADATA.
+//
+// Partition nodes carry their untransformed box (flag bit 0). What a part
+// holds that the file cannot carry yet (JT B-rep, Parasolid bodies, coarser
+// levels of detail, texture coordinates and images, line styles) is reported
+// as an information fault naming it.
 //
 // Every file is written under a temporary name in its directory and renamed
 // when the whole export succeeded. Segment GUIDs derive from the file name
