@@ -12,8 +12,13 @@
 //     vertex records (normal, position) as one zlib stream, strip starts as a
 //     null-codec Int32 packet, linked from the shape node by the late-loaded
 //     property JT_LLPROP_SHAPEIMPL;
-//   one meta data segment (zlib) per part that has properties of its own,
-//     linked by JT_LLPROP_METADATA.
+//   one meta data segment (zlib) per part that has properties or layers of
+//     its own and per node that owns layer filters, linked by
+//     JT_LLPROP_METADATA;
+//   layers as JT 8.1 files carry them: a node's layer numbers as the string
+//     "LAYER::" (a property of assemblies and instances, meta data of
+//     parts), its layer filters as meta data "LAYERFILTERnnn::" =
+//     "<name>=<layers>" and "ACTIVELAYERFILTER::" for the default filter.
 //
 // Every file is written under a temporary name in its directory and renamed
 // when the whole export succeeded. Segment GUIDs derive from the file name
