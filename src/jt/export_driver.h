@@ -105,10 +105,13 @@ public:
     // True when an argument (argv[0] included) is "-writeAssemblyScript" in any case.
     static bool isScriptRequested(int argc, const char* const* argv);
     bool isInitialisedOK() const { return state == initialisedOK; }
+    // True when the script's configuration selects one JT file per part.
+    bool isPerPart() const { return per_part != 0; }
     // "status   : <state name>\n" at debug level; an unknown state as an error.
     void printStatus() const;
 
     State state;   // where the script stands; uninitialised after creation
+    int32_t per_part = 0;   // 1 when the script's configuration selects PER_PART
 };
 
 struct Generic_CharChar_Hash;

@@ -278,7 +278,7 @@ void ExternalDetailNaming::setCustomRoot(const char* root, const char* top) {
     }
     if (!top_name.empty() && !run_options.create_part_lib && run_options.library_parts) {
         std::string target;
-        if (jt_structure_class == JT_STRUCTURE_PER_PART) {
+        if (structure_mode == JT_STRUCTURE_PER_PART) {
             target = custom_root + "/" + top_name;
             log_info("Reuse parts - reset part path (CUSTOM MODE -PP) \n\t%s\n", target.c_str());
         } else {

@@ -1,6 +1,22 @@
 // Exporter set-up of the JT product-structure writer: the run's JT
-// configuration applied to the exporter, and the class of its structure
-// option, which External Detail Naming and the reuse of parts read.
+// configuration file and the run options and environment applied to the
+// exporter, the JT file version settled, and the class of the exporter's
+// structure option recorded for the writers that name files.
+//
+// configure_jt_exporter, once per exporter:
+//   1. the JT configuration file of the run (option -z / -config / opts) is
+//      loaded and applied when it can be read (a missing file is passed over);
+//   2. structure_mode is recorded from the exporter's structure option;
+//   3. structure-only runs (struct_read, assy_only) select CUSTOM structure,
+//      assembly-only output and no single-part file, unless wr_sub_assy asks
+//      for the sub-assembly files;
+//   4. EAI_SIMPLIFY_OFF switches level-of-detail simplification off;
+//   5. jt_xt_brep or KW_XT_BREP_ON selects XT B-rep output;
+//   6. the JT version is raised, never lowered, to the requested version
+//      (jtver / jtversion: 90 to 95 and 100 to 109, ten times the version) and,
+//      with extended PMI, to at least 9.5 (code 18).
+// The JT toolkit layer writes JT 8.1 whatever version is selected and reports
+// that as an information fault at export.
 #ifndef KW_JT_JT_EXPORTER_SETUP_H
 #define KW_JT_JT_EXPORTER_SETUP_H
 
@@ -10,15 +26,30 @@ class JtkConfig;
 class JtkCADExporter;
 
 // Class of the exporter's structure option, recorded by configure_jt_exporter.
-enum JtStructureClass {
-    JT_STRUCTURE_OTHER = 0,         // monolithic, per node or custom
-    JT_STRUCTURE_PER_PART = 1,      // one file per part
-    JT_STRUCTURE_FULL_SHATTER = 2   // one file per node
+enum JtStructureMode {
+    JT_STRUCTURE_FULL_SHATTER = 1,  // one file per node
+    JT_STRUCTURE_PER_PART = 2,      // one file per part
+    JT_STRUCTURE_OTHER = 3          // monolithic, per node, custom and others
 };
-extern int32_t jt_structure_class;
+extern int32_t structure_mode;
 
-// Loads the JT configuration into config and applies it and the run options
-// to the exporter; records jt_structure_class from the exporter's structure.
-void configure_jt_exporter(JtkConfig* config, JtkCADExporter* exporter);
+// Exporter JT version codes: 13 to 18 are JT 9.0 to 9.5, 19 to 28 JT 10.0 to
+// 10.9.
+constexpr int KW_JT_VERSION_CODE_MIN = 13;
+constexpr int KW_JT_VERSION_CODE_95 = 18;
+constexpr int KW_JT_VERSION_CODE_MAX = 28;
+
+// Loads the JT configuration into config and applies it, the run options and
+// the environment to the exporter (see above). 0.
+int configure_jt_exporter(JtkConfig* config, JtkCADExporter* exporter);
+
+// JT file version number (ten times the version) of a JT version code: 90 to
+// 95 for 13 to 18, 100 to 109 for 19 to 28; 95 for any other code.
+int jt_version_number(int code);
+
+// Exporter version code of a requested version (ten times the version): 90 to
+// 95 give 13 to 18, 100 to 109 give 19 to 28; 0 or less (none requested) gives
+// 13; any other value is reported as invalid and gives 13.
+int jt_version_code_of_request(int requested);
 
 #endif

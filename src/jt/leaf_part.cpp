@@ -16,6 +16,8 @@
 #include "jt/export_helpers.h"
 #include "jt/geometry_writers.h"
 #include "jt/materials.h"
+#include "jt/node_file_names.h"
+#include "jt/node_layers.h"
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
 #include "jt/part_builder.h"

@@ -8,30 +8,8 @@ int put_jt_node_properties(gco_block*, int index, JtkHierarchy*) {
     return 0;
 }
 
-int create_node_layer(gco_block*, int node_kind, JtkHierarchy*, JtkHierarchy*, const char* node_name) {
-    log_debug("create_node_layer: not built yet; node %s (%d) not put on a layer\n",
-              node_name ? node_name : "NULL", node_kind);
-    return 0;
-}
-
-int create_point_spheres(gco_block*, int count_or_id, int mode) {
-    log_debug("create_point_spheres: not built yet; no spheres made (%d, mode %d)\n", count_or_id, mode);
-    return 0;
-}
-
 int put_mass_properties(JtkHierarchy*, gco_block*, int index) {
     log_debug("put_mass_properties: not built yet; mass properties of GCO entity %d not written\n", index);
-    return 0;
-}
-
-int setJtFilename(gco_block*, int detail_id, const char* node_name, JtkUnitHierarchy*, JtkPartTable*) {
-    log_debug("setJtFilename: not built yet; no JT file name for node %s (detail %d)\n",
-              node_name ? node_name : "NULL", detail_id);
-    return 0;
-}
-
-int set_file_name_from_attributes(gco_block*, int detail_id, JtkHierarchy*) {
-    log_debug("set_file_name_from_attributes: not built yet; no JT file name from detail %d\n", detail_id);
     return 0;
 }
 

@@ -17,26 +17,8 @@ struct gco_block;
 // JT properties of node. 0 in every case.
 int put_jt_node_properties(gco_block* block, int index, JtkHierarchy* node);
 
-// Puts node on the JT layer of the entity (node_kind a ditto id, or -1 / -2
-// for a visible / invisible geometry part) in the owner's layer filters.
-// 0 on success.
-int create_node_layer(gco_block* block, int node_kind, JtkHierarchy* node, JtkHierarchy* owner,
-                      const char* node_name);
-
-// Small spheres at the points of the block (mode 0: slots below count_or_id)
-// or of a detail (mode 1: members of detail count_or_id). 0.
-int create_point_spheres(gco_block* block, int count_or_id, int mode);
-
 // Mass properties of entity index (0 for the design) on node. 0.
 int put_mass_properties(JtkHierarchy* node, gco_block* block, int index);
-
-// JT file name of a leaf part from the detail's attributes and the file
-// structure. 0.
-int setJtFilename(gco_block* block, int detail_id, const char* node_name, JtkUnitHierarchy* part,
-                  JtkPartTable* hybrid_table);
-
-// JT file name of a node from the detail's file attributes (structure option 5). 0.
-int set_file_name_from_attributes(gco_block* block, int detail_id, JtkHierarchy* node);
 
 // Records a leaf part in the library-part file (create_part_lib) under
 // part_name. 0.

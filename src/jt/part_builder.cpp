@@ -23,6 +23,7 @@
 #include "gco/well_known_attributes.h"
 #include "jt/fsol_shapes.h"
 #include "jt/geometry_writers.h"
+#include "jt/node_layers.h"
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
 #include "jt/pmi_writers.h"

@@ -20,6 +20,8 @@
 #include "jt/leaf_part.h"
 #include "jt/motion_data.h"
 #include "jt/node_names.h"
+#include "jt/node_file_names.h"
+#include "jt/node_layers.h"
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
 #include "jt/part_builder.h"

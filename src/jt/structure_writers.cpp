@@ -13,12 +13,6 @@ int make_plmxml_node_name(gco_block*, int ditto_id, const char*, int) {
     return 0;
 }
 
-int set_node_jt_file_name(JtkHierarchy*, const char*, const char*, const char* node_name, JtkConfig*,
-                          JtkCADExporter*) {
-    log_debug("set_node_jt_file_name: not built yet; no JT file name for node %s\n", node_name ? node_name : "NULL");
-    return 0;
-}
-
 int export_node_file(JtkHierarchy*, const char*, const char*, JtkConfig*, JtkCADExporter*, const char* node_name) {
     log_debug("export_node_file: not built yet; node %s not exported on its own\n", node_name ? node_name : "NULL");
     return 0;

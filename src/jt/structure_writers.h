@@ -1,7 +1,7 @@
 // Writers that the product structure writer calls and that are still to
-// come: the CADID map rows, the PLM XML node names, the JT file names of
-// nodes, the export of a sub-assembly as a JT file of its own and the
-// sub-assembly walk of the written tree.
+// come: the CADID map rows, the PLM XML node names, the export of a
+// sub-assembly as a JT file of its own and the sub-assembly walk of the
+// written tree.
 //
 // Until each is built it reports at debug level that it is not built yet and
 // what it was asked to do, changes nothing and returns 0, so that the
@@ -25,10 +25,6 @@ int write_cadid_map(gco_block* block, int ditto_id, std::string* occurrence_chai
 // PLM XML / STEP BOM node name of a ditto from the output path without its
 // extension. 0.
 int make_plmxml_node_name(gco_block* block, int ditto_id, const char* output_path, int structure_option);
-
-// JT file name of a node in the run's file structure. 0.
-int set_node_jt_file_name(JtkHierarchy* node, const char* output_directory, const char* base_name,
-                          const char* node_name, JtkConfig* config, JtkCADExporter* exporter);
 
 // Exports node and everything below it as a JT file of its own. 0.
 int export_node_file(JtkHierarchy* node, const char* output_directory, const char* base_name, JtkConfig* config,

@@ -558,7 +558,8 @@ TEST_F(PartBuilderTest, LayerFilteringAtAssemblyLevelPutsTheDetailOnTheNextFreeL
     put_assembly_geometry_part(&block_.block, ditto, assembly_detail, assembly, nullptr);
     // The visible part's builder runs first at assembly level.
     EXPECT_EQ(child_names(assembly), (Names{"ASM_geom", "ASM_invis_geom"}));
-    EXPECT_EQ(block_.slots()[assembly_detail].header->layer_number, 42);
+    // The two parts' node layers take 42 and 43; the detail gets the next free number.
+    EXPECT_EQ(block_.slots()[assembly_detail].header->layer_number, 44);
 }
 
 TEST_F(PartBuilderTest, LayerFilteringSplitsVisibleAndInvisibleRootGeometry) {

@@ -14,7 +14,10 @@
 
 #include <zlib.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -751,6 +754,67 @@ const Segment* File::segment(const std::string& guidText) const {
     if (s.id.text() == guidText) return &s;
   return nullptr;
 }
+
+const std::vector<MetaValue>* File::metaOf(int32_t objectId) const {
+  const std::string guid = lateLoaded(objectId, "JT_LLPROP_METADATA");
+  if (guid.empty()) return nullptr;
+  auto it = metaData.find(guid);
+  return it == metaData.end() ? nullptr : &it->second;
+}
+
+std::string File::metaText(int32_t objectId, const std::string& key) const {
+  if (const std::vector<MetaValue>* values = metaOf(objectId))
+    for (const MetaValue& v : *values)
+      if (v.key == key && v.type == 1) return v.text;
+  return std::string();
+}
+
+namespace {
+
+std::vector<int> layerNumbers(const std::string& list) {
+  std::vector<int> numbers;
+  size_t start = 0;
+  while (start <= list.size() && !list.empty()) {
+    size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string item = list.substr(start, end - start);
+    char* stop = nullptr;
+    long n = item.empty() ? -1 : std::strtol(item.c_str(), &stop, 10);
+    numbers.push_back(item.empty() || *stop != '\0' || n < 0 || n > INT32_MAX ? -1 : static_cast<int>(n));
+    start = end + 1;
+  }
+  return numbers;
+}
+
+bool isFilterKey(const std::string& key) {
+  return key.size() == 16 && key.compare(0, 11, "LAYERFILTER") == 0 && std::isdigit(static_cast<unsigned char>(key[11])) &&
+         std::isdigit(static_cast<unsigned char>(key[12])) && std::isdigit(static_cast<unsigned char>(key[13])) &&
+         key.compare(14, 2, "::") == 0;
+}
+
+}  // namespace
+
+std::vector<int> File::layers(int32_t objectId) const {
+  if (hasProperty(objectId, "LAYER::")) return layerNumbers(property(objectId, "LAYER::"));
+  return layerNumbers(metaText(objectId, "LAYER::"));
+}
+
+std::map<std::string, std::vector<int>> File::layerFilters(int32_t objectId) const {
+  std::map<std::string, std::vector<int>> filters;
+  if (const std::vector<MetaValue>* values = metaOf(objectId)) {
+    for (const MetaValue& v : *values) {
+      if (v.type != 1 || !isFilterKey(v.key)) continue;
+      const size_t eq = v.text.find('=');
+      if (eq == std::string::npos)
+        filters[""] = layerNumbers(v.text);
+      else
+        filters[v.text.substr(0, eq)] = layerNumbers(v.text.substr(eq + 1));
+    }
+  }
+  return filters;
+}
+
+std::string File::activeLayerFilter(int32_t objectId) const { return metaText(objectId, "ACTIVELAYERFILTER::"); }
 
 std::string readBytes(const std::vector<uint8_t>& bytes, File& out) {
   out = File();

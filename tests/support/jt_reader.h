@@ -200,6 +200,25 @@ struct File {
   // The late-loaded segment GUID text of an object for a key; empty when absent.
   std::string lateLoaded(int32_t objectId, const std::string& key) const;
   const Segment* segment(const std::string& guidText) const;
+
+  // Meta data of an object: the values of the segment its JT_LLPROP_METADATA
+  // property names; null when it has none.
+  const std::vector<MetaValue>* metaOf(int32_t objectId) const;
+  // The string value of a meta data key of an object; empty when absent.
+  std::string metaText(int32_t objectId, const std::string& key) const;
+
+  // Layers as JT 8.1 files carry them (the format has no layer element): the
+  // string "LAYER::" with comma-separated layer numbers, as a property of the
+  // object or in its meta data. A number that does not read is returned as
+  // -1, so that a test sees it.
+  std::vector<int> layers(int32_t objectId) const;
+  // Layer filters of an object: meta data "LAYERFILTERnnn::" (nnn three
+  // digits) with the value "<filter name>=<layer numbers>"; name -> numbers.
+  // A value without '=' gives the filter name "" with the whole text read as
+  // numbers.
+  std::map<std::string, std::vector<int>> layerFilters(int32_t objectId) const;
+  // The meta data "ACTIVELAYERFILTER::" of an object; empty when absent.
+  std::string activeLayerFilter(int32_t objectId) const;
 };
 
 // Reads and decodes the file at path. Returns an empty text on success, else

@@ -20,6 +20,7 @@
 #include <memory>
 #include <set>
 
+#include "platform/jtk/jtk_entity_factory.h"
 #include "platform/jtk/jtk_shape.h"
 
 namespace {
@@ -382,7 +383,52 @@ struct PropEntry {
 struct MetaJob {
   Guid guid;                                // segment GUID
   std::vector<const JtkProperty*> props;    // properties to write
+  std::vector<std::pair<std::string, std::string>> texts;  // further string values (key, value)
 };
+
+// Layers of the nodes as JT 8.1 files carry them (the format has no layer
+// element): a node's layer numbers, comma-separated, as its string property
+// "LAYER::"; a node's layer filters as meta data "LAYERFILTERnnn::" (nnn
+// from 000 per node) with the value "<filter name>=<layer numbers>", and
+// "ACTIVELAYERFILTER::" naming the default filter on the node that owns it.
+struct LayerTexts {
+  std::map<const JtkHierarchy*, std::string> layers;  // node -> "15,16"
+  std::map<const JtkHierarchy*, std::vector<std::pair<std::string, std::string>>> filters;  // node -> meta data
+};
+
+std::string layerNumberList(const JtkLayerFilter* filter) {
+  std::string list;
+  for (int i = 0; i < filter->numLayers(); ++i) {
+    if (i > 0) list += ",";
+    list += std::to_string(filter->getLayer(i)->getNumber());
+  }
+  return list;
+}
+
+LayerTexts collectLayerTexts() {
+  LayerTexts texts;
+  const JtkLayerManager* manager = JtkEntityFactory::getLayerManager();
+  for (int i = 0; i < manager->numLayers(); ++i) {
+    const JtkLayer* layer = manager->getLayer(i);
+    for (int j = 0; j < layer->numNodes(); ++j) {
+      std::string& list = texts.layers[layer->getNode(j)];
+      if (!list.empty()) list += ",";
+      list += std::to_string(layer->getNumber());
+    }
+  }
+  const JtkLayerFilter* active = manager->getDefaultFilter();
+  for (int i = 0; i < manager->numLayerFilters(); ++i) {
+    const JtkLayerFilter* filter = manager->getLayerFilter(i);
+    if (!filter->getOwner()) continue;
+    auto& meta = texts.filters[filter->getOwner()];
+    char key[32];
+    std::snprintf(key, sizeof key, "LAYERFILTER%03d::", static_cast<int>(meta.size()));
+    meta.emplace_back(key, filter->getName().str() + "=" + layerNumberList(filter));
+  }
+  if (active && active->getOwner())
+    texts.filters[active->getOwner()].emplace_back("ACTIVELAYERFILTER::", active->getName().str());
+  return texts;
+}
 
 struct ShapeJob {
   Guid guid;                // segment GUID
@@ -431,6 +477,8 @@ class FileBuilder {
                            int nodes, int triangles);
   int32_t partContent(JtkPart* part, bool withTransform);
   void nameAndUnits(int32_t id, const JtkHierarchy* n);
+  void layerData(int32_t id, const JtkHierarchy* n, MetaJob& meta, bool layersInMeta);
+  void addMeta(int32_t id, MetaJob& meta);
   void addProp(int32_t object, const char* key, const PropValue& v) {
     props_.push_back(PropEntry{object, JtkString(key), v});
   }
@@ -458,6 +506,7 @@ class FileBuilder {
   std::vector<PropEntry> props_;       // properties in emission order
   std::vector<ShapeJob> shapes_;       // shape LOD segments
   std::vector<MetaJob> metas_;         // meta data segments
+  LayerTexts layerTexts_;              // layers and filters of the nodes
   Bytes lsg_;                          // finished LSG payload
   int segmentOrdinal_ = 1;             // next segment place (0 is the LSG)
 };
@@ -876,20 +925,41 @@ int32_t FileBuilder::partContent(JtkPart* part, bool withTransform) {
   d.i32(0);  // reserved
   setElement(id, kPartGuid, true, 1, d);
   nameAndUnits(id, part);
-  // The part's own properties go to a meta data segment of their own.
+  // The part's own properties and layers go to a meta data segment of their own.
   MetaJob meta;
   for (const JtkProperty* p : part->properties())
     if (!p->getKey().isEmpty()) meta.props.push_back(p);
-  if (!meta.props.empty()) {
-    meta.guid = segmentGuid(name_, 1000000 + static_cast<int>(metas_.size()));
-    PropValue late;
-    late.kind = PropValue::LATE;
-    late.guid = meta.guid;
-    late.i = 4;
-    addProp(id, "JT_LLPROP_METADATA", late);
-    metas_.push_back(std::move(meta));
-  }
+  layerData(id, part, meta, true);
+  addMeta(id, meta);
   return id;
+}
+
+// The layers of node n (element id): "LAYER::" as a string property, or in
+// meta when layersInMeta; its layer filters in meta.
+void FileBuilder::layerData(int32_t id, const JtkHierarchy* n, MetaJob& meta, bool layersInMeta) {
+  auto layers = layerTexts_.layers.find(n);
+  if (layers != layerTexts_.layers.end()) {
+    if (layersInMeta)
+      meta.texts.emplace_back("LAYER::", layers->second);
+    else
+      addProp(id, "LAYER::", PropValue{PropValue::TEXT, JtkString(layers->second)});
+  }
+  auto filters = layerTexts_.filters.find(n);
+  if (filters != layerTexts_.filters.end())
+    meta.texts.insert(meta.texts.end(), filters->second.begin(), filters->second.end());
+}
+
+// A meta data segment for element id, linked by JT_LLPROP_METADATA; nothing
+// when meta holds nothing.
+void FileBuilder::addMeta(int32_t id, MetaJob& meta) {
+  if (meta.props.empty() && meta.texts.empty()) return;
+  meta.guid = segmentGuid(name_, 1000000 + static_cast<int>(metas_.size()));
+  PropValue late;
+  late.kind = PropValue::LATE;
+  late.guid = meta.guid;
+  late.i = 4;
+  addProp(id, "JT_LLPROP_METADATA", late);
+  metas_.push_back(std::move(meta));
 }
 
 int32_t FileBuilder::content(JtkHierarchy* n) {
@@ -936,6 +1006,9 @@ int32_t FileBuilder::content(JtkHierarchy* n) {
         else v.text = p->getTextValue();
         props_.push_back(PropEntry{id, p->getKey(), v});
       }
+      MetaJob meta;
+      layerData(id, n, meta, false);
+      addMeta(id, meta);
     }
   } else if (JtkPart* part = dynamic_cast<JtkPart*>(n)) {
     id = partContent(part, withTransform);
@@ -962,6 +1035,9 @@ int32_t FileBuilder::content(JtkHierarchy* n) {
       else v.text = p->getTextValue();
       props_.push_back(PropEntry{id, p->getKey(), v});
     }
+    MetaJob meta;
+    layerData(id, n, meta, false);
+    addMeta(id, meta);
   }
   inProgress_.erase(n);
   return id;
@@ -987,6 +1063,7 @@ int32_t FileBuilder::directRef(JtkHierarchy* n) {
 bool FileBuilder::build(JtkHierarchy* top, bool keepTopTransform) {
   top_ = top;
   keepTopTransform_ = keepTopTransform;
+  layerTexts_ = collectLayerTexts();
   count(top, true, 0);
   inProgress_.clear();
   for (const auto& f : result_.faults)
@@ -1368,6 +1445,11 @@ Bytes metaPayload(const MetaJob& job) {
         d.u8(1);
         d.mbString(p->getTextValue());
     }
+  }
+  for (const auto& text : job.texts) {
+    d.mbString(JtkString(text.first));
+    d.u8(1);
+    d.mbString(JtkString(text.second));
   }
   d.i32(0);  // empty key ends the list
   Bytes e;

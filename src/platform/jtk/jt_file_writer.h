@@ -17,8 +17,13 @@
 //     node by the late-loaded property JT_LLPROP_SHAPEIMPL;
 //   one shape segment (type 6) per cylinder set: a primitive set element of
 //     raw 60-byte cylinder records;
-//   one meta data segment (zlib) per part that has properties of its own,
-//     linked by JT_LLPROP_METADATA.
+//   one meta data segment (zlib) per part that has properties or layers of
+//     its own and per node that owns layer filters, linked by
+//     JT_LLPROP_METADATA;
+//   layers as JT 8.1 files carry them: a node's layer numbers as the string
+//     "LAYER::" (a property of assemblies and instances, meta data of
+//     parts), its layer filters as meta data "LAYERFILTERnnn::" =
+//     "<name>=<layers>" and "ACTIVELAYERFILTER::" for the default filter.
 //
 // Partition nodes carry their untransformed box (flag bit 0). What a part
 // holds that the file cannot carry yet (JT B-rep, Parasolid bodies, coarser

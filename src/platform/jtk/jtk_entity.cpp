@@ -240,6 +240,16 @@ JtkLayerFilter* JtkLayerManager::getLayerFilter(JtkHierarchy* node, const JtkStr
   return filter;
 }
 
+JtkLayer* JtkLayerManager::getLayer(int index) const {
+  if (index < 0 || index >= numLayers()) return nullptr;
+  return layers_[static_cast<size_t>(index)];
+}
+
+JtkLayerFilter* JtkLayerManager::getLayerFilter(int index) const {
+  if (index < 0 || index >= numLayerFilters()) return nullptr;
+  return filters_[static_cast<size_t>(index)];
+}
+
 int JtkLayerManager::setDefaultFilter(JtkLayerFilter* filter) {
   if (!filter) return 0;
   default_ = filter;

@@ -312,7 +312,8 @@ class JtkTexImage : public JtkEntity {
 
 class JtkHierarchy;
 
-// A numbered layer and the nodes put on it. Kept in memory only.
+// A numbered layer and the nodes put on it. The file writer stores a node's
+// layers as its LAYER:: property.
 class JtkLayer : public JtkEntity {
  public:
   explicit JtkLayer(int number) : JtkEntity(JtkLAYER), number_(number) {}
@@ -326,7 +327,8 @@ class JtkLayer : public JtkEntity {
   std::vector<JtkHierarchy*> nodes_;  // nodes on the layer
 };
 
-// A named filter on a node: the layers it shows. Kept in memory only.
+// A named filter on a node: the layers it shows. The file writer stores a
+// node's filters as LAYERFILTERnnn:: meta data of the node.
 class JtkLayerFilter : public JtkEntity {
  public:
   JtkLayerFilter(JtkHierarchy* owner, const JtkString& name)
@@ -352,6 +354,11 @@ class JtkLayerManager : public JtkEntity {
   JtkLayerFilter* getLayerFilter(JtkHierarchy* node, const JtkString& name);
   int setDefaultFilter(JtkLayerFilter* filter);
   JtkLayerFilter* getDefaultFilter() const { return default_; }
+  // Layers and filters in the order they were made.
+  int numLayers() const { return static_cast<int>(layers_.size()); }
+  JtkLayer* getLayer(int index) const;                // null outside the range
+  int numLayerFilters() const { return static_cast<int>(filters_.size()); }
+  JtkLayerFilter* getLayerFilter(int index) const;    // null outside the range
   void reset();  // forgets every layer and filter (JtkEntityFactory::fini)
 
  private:
