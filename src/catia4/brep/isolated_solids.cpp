@@ -36,12 +36,19 @@ std::string identifier_of(int32_t model, int32_t jent) {
     return status == 0 && length > 0 ? std::string(text) : std::string();
 }
 
-// Tag and colour of one body's slot.
-void label_body(gco_data* slots, int32_t id, const std::string& ident, int32_t rgb) {
+// The body just converted into slot *num_ents: mapped, reported, tagged and
+// coloured. Its slot id.
+int32_t record_body(int32_t model, int32_t jent, int32_t layer, const char* kind, gco_data* slots, int32_t* gco_ids,
+                    int32_t num_ents, const std::string& ident, int32_t rgb) {
+    const int32_t id = num_ents;
+    gco_ids[jent] = id;
+    slots[id].he_id = jent;
+    print_entity_processed(model, jent, layer, kind, id);
     char existing[2];
     if (run_options.cnode != 0 && !ident.empty() && get_tag_attribute(slots, id, existing, sizeof existing) != 0)
         set_tag_attribute(slots, id, ident.c_str());
     set_colour_attribute(slots, id, 100, rgb);
+    return id;
 }
 
 // The validation properties of a single-body solid.
@@ -120,11 +127,7 @@ int RD_isol_CATIA(int32_t model, int32_t jent, FaceSlots& slots, int32_t* gco_id
             return -1;
         }
         gco_data* all = slots.block->gco_data;
-        const int32_t id = *num_ents;
-        gco_ids[jent] = id;
-        all[id].he_id = jent;
-        print_entity_processed(model, jent, layer, "solid", id);
-        label_body(all, id, ident, rgb);
+        const int32_t id = record_body(model, jent, layer, "solid", all, gco_ids, *num_ents, ident, rgb);
         if (run_options.mprops != 0) single_body_mass_props(model, jent, all, id, ident);
         ++*num_ents;
         return 0;
@@ -152,16 +155,11 @@ int RD_isol_CATIA(int32_t model, int32_t jent, FaceSlots& slots, int32_t* gco_id
             drop_bodies(slots.block->gco_data, gco_ids, jent, first, num_ents);
             return -1;
         }
-        gco_data* all = slots.block->gco_data;
-        const int32_t id = *num_ents;
-        gco_ids[jent] = id;
-        all[id].he_id = jent;
-        print_entity_processed(model, jent, layer, "multi-body solid", id);
+        record_body(model, jent, layer, "multi-body solid", slots.block->gco_data, gco_ids, *num_ents, ident, rgb);
         if (run_options.mprops != 0) {
             log_warn("Warning: Unable to read mass props for facetted solid %s", ident.c_str());
             log_continue("catia id %d as consists of more than 1 Body\n", jent);
         }
-        label_body(all, id, ident, rgb);
         ++*num_ents;
     }
     return 0;

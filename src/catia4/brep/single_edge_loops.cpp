@@ -200,8 +200,17 @@ int find_edge_split_param(gco_data* slots, int32_t surface, const gco_pcurve* c,
             const double l2 = dist2(R2, R1);
             t = l2 > kShortChord ? dot_diff(X, R1, R1, R2) / l2 * (T1 - T0) + T1 : T1;
         } else {
-            const double l2 = dist2(R2, R0);
-            t = l2 > kShortChord ? dot_diff(X, R1, R1, R2) / l2 * (T2 - T0) + T1 : T1;
+            // From R1 along the chord on the side X lies on. (Measured
+            // against the chord R0-R2 over T0-T2 the step is about half of
+            // this, and 15 rounds leave the point short of X.)
+            const double ahead = dot_diff(X, R1, R1, R2);
+            if (ahead >= 0.0) {
+                const double l2 = dist2(R2, R1);
+                t = l2 > kShortChord ? ahead / l2 * (T2 - T1) + T1 : T1;
+            } else {
+                const double l2 = dist2(R1, R0);
+                t = l2 > kShortChord ? dot_diff(X, R1, R0, R1) / l2 * (T1 - T0) + T1 : T1;
+            }
         }
         if (!std::isfinite(t)) break;
         if (std::fabs(t - previous) < kConverged) {
