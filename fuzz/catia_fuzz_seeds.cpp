@@ -4,9 +4,11 @@
 // detail workspace with dittos, a pipe with segments and a node, a set ring;
 // facetted solids and pipe lines of every segment kind; texts, composite
 // curves, axis systems and drawing elements; faces with their base surfaces,
-// edges, geometric curves, support rings, mass-property and display records).
+// edges, geometric curves, support rings, mass-property and display records;
+// isolated solids of one and several bodies and a face bounded by one edge).
 //
 // Usage: catia_fuzz_seeds DIRECTORY
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -354,6 +356,46 @@ CatiaWriterModel faces(CatiaForm form) {
     return m;
 }
 
+// Isolated solids: one of three bodies (two in its own Data record, one in a
+// continuation record, a short body skipped between them) and one of a
+// single body; loose faces: one bounded by a single closed edge.
+CatiaWriterModel isolated_solids_and_loose_faces(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    auto body = [](double dx) {
+        const std::vector<std::array<double, 3>> points = {{dx, 0, 0}, {dx + 1, 0, 0}, {dx, 1, 0}, {dx, 0, 1}};
+        const std::vector<std::array<int, 2>> edges = {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}};
+        std::vector<CatiaWriterFace> faces;
+        for (const std::vector<int>& loop : {std::vector<int>{3, 2, 1, 0}, std::vector<int>{1, 5, 4, 0},
+                                             std::vector<int>{2, 6, 5, 0}, std::vector<int>{3, 4, 6, 0}})
+            faces.push_back({0x8000 | 5, {CatiaWriterFacet{{0, 0, 1}, {loop}}}});
+        return catia_facetted_body(points, faces, edges);
+    };
+    CatiaWriterEntity multi;
+    multi.type_byte = 17;
+    multi.colour = 9;
+    catia_set_identifier(multi, "ISOL.1");
+    CatiaWriterSubRecord shortened = body(5);
+    shortened.items.front().integer = 3;   // three vertices: no body
+    multi.subrecords = {body(0), shortened, body(5)};
+    multi.continuations = {{body(10)}};
+    m.entities.push_back(multi);
+    CatiaWriterEntity single;
+    single.type_byte = 17;
+    single.subrecords = {body(20)};
+    m.entities.push_back(single);
+    m.entities.push_back(catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    CatiaWriterBrepFace loose;
+    loose.surface = static_cast<int>(m.entities.size()) - 1;
+    std::vector<CatiaWriterEdgeSegment> round;
+    const double c[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (int k = 0; k < 4; ++k)
+        round.push_back({{c[k][0], c[(k + 1) % 4][0] - c[k][0]}, {c[k][1], c[(k + 1) % 4][1] - c[k][1]}, 1, 1});
+    loose.loops = {{catia_edge(round, 0.0, 1.0, 1, 4)}};
+    catia_add_face(m, loose);
+    return m;
+}
+
 bool save(const std::string& dir, const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = dir + "/" + name;
     if (save_catia_file(path, bytes)) return true;
@@ -379,6 +421,8 @@ int main(int argc, char** argv) {
         ok = save(dir, "read_elements" + suffix, write_catia_model(read_elements(form))) && ok;
         ok = save(dir, "solids_and_pipes" + suffix, write_catia_model(solids_and_pipes(form))) && ok;
         ok = save(dir, "faces" + suffix, write_catia_model(faces(form))) && ok;
+        ok = save(dir, "isolated_solids_and_loose_faces" + suffix,
+                  write_catia_model(isolated_solids_and_loose_faces(form))) && ok;
         ok = save(dir, "texts_composites_axes_drawings" + suffix,
                   write_catia_model(texts_composites_axes_drawings(form))) && ok;
     }

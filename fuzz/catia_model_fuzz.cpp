@@ -5,7 +5,7 @@
 // gco_block (the reading driver with the element readers, attached texts,
 // composite curves, axis systems, sets, project attributes and colours),
 // then closed. Facetted solids met by the walk are also read by their
-// element reader, and faces by the face reader.
+// element reader, and faces by the face reader and as loose faces.
 // Whatever the bytes, the reader must end each step with a status: no crash,
 // no overrun, no hang, no allocation of a size the file claims.
 #include <unistd.h>
@@ -33,6 +33,7 @@
 #include "catia4/model/repacked_data.h"
 #include "catia4/brep/brep_conventions.h"
 #include "catia4/brep/face_reader.h"
+#include "catia4/brep/standalone_face_reader.h"
 #include "catia4/read/project_attributes.h"
 #include "gco/gco_block.h"
 #include "fuzz_input_file.h"
@@ -51,27 +52,49 @@ bool is_drawing_element_type(int32_t type) {
     return type == 80 || type == 81 || type == 89 || type == 182 || type == 186 || type == 187 || type == 188;
 }
 
+// An id map for the model and an empty block to read one face into; false
+// when the model's size is out of bounds.
+struct FaceBlock {
+    std::vector<int32_t> gco_ids;
+    gco_block block{nullptr, 0, 0, 1};
+    FaceSlots slots{&block, nullptr};
+    bool ready = false;
+    FaceBlock() {
+        int32_t limit = 0;
+        get_data_length(&limit);
+        if (limit <= 0 || limit > (1 << 24)) return;
+        gco_ids.assign(static_cast<size_t>(limit) + 1, -1);
+        gco_ids[0] = -limit;
+        grow_gco_block(&block, 8);
+        ready = true;
+    }
+    ~FaceBlock() { free_gco_block(&block); }   // num_ents set by the reader's caller
+};
+
 // A face by the face reader into a block of its own, with the mass
 // properties and the (u,v) knot mapping switched on.
 void read_face(int32_t face, int32_t size, int32_t layer) {
-    int32_t limit = 0;
-    get_data_length(&limit);
-    if (limit <= 0 || limit > (1 << 24)) return;
-    std::vector<int32_t> gco_ids(static_cast<size_t>(limit) + 1, -1);
-    gco_ids[0] = -limit;
-    gco_block block{nullptr, 0, 0, 1};
-    grow_gco_block(&block, 8);
-    FaceSlots slots{&block, nullptr};
+    FaceBlock f;
+    if (!f.ready) return;
     MassAccumulator accumulator;
     int32_t next = 0;
     item_start = 0;
     run_options.mprops = 1;
     run_options.cont = 1;
-    RD_face_CATIA(1, face, size, layer, 0, gco_ids.data(), slots, &next, accumulator);
+    RD_face_CATIA(1, face, size, layer, 0, f.gco_ids.data(), f.slots, &next, accumulator);
     run_options.mprops = 0;
     run_options.cont = 0;
-    block.num_ents = next;
-    free_gco_block(&block);
+    f.block.num_ents = next;
+}
+
+// The same face as a loose face: a one-face open solid, its single-edge
+// loops split and its gap edges given geometry.
+void read_loose_face(int32_t face, int32_t size, int32_t layer) {
+    FaceBlock f;
+    if (!f.ready) return;
+    int32_t count = 1;
+    process_face_gco(1, face, size, layer, f.gco_ids.data(), f.slots, &count);
+    f.block.num_ents = count;
 }
 
 // Every entity of the current workspace with its information and data.
@@ -111,7 +134,10 @@ void walk_entities(int drawing) {
             set_unused_slot(slot);
             if (dr_cat_ent(1, entity, xmat.data(), lmat, type, 0, 0, 'n', &slot) == 0) free_gco_entity_slot(&slot, 0);
         }
-        if (type == 6) read_face(entity, size, layer);
+        if (type == 6) {
+            read_face(entity, size, layer);
+            read_loose_face(entity, size, layer);
+        }
         int32_t member = 0, kind = 0;
         cirmnp(&model, &entity, &member, &kind, &ier);
         // The selection tests of the main loop (set search, identifiers).

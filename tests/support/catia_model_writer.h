@@ -464,4 +464,13 @@ int catia_add_face(CatiaWriterModel& model, const CatiaWriterBrepFace& face);
 // one support).
 void catia_link_support_ring(CatiaWriterModel& model, const std::vector<int>& members);
 
+// ---- Isolated solids: facetted bodies ----
+// The sub-record 2 of one facetted body as catia_facetted_solid writes it.
+// An isolated solid of several bodies holds one such sub-record per body,
+// in its own Data record and in its continuation records.
+CatiaWriterSubRecord catia_facetted_body(const std::vector<std::array<double, 3>>& points,
+                                         const std::vector<CatiaWriterFace>& faces,
+                                         const std::vector<std::array<int, 2>>& edges,
+                                         std::array<int, 3> counts = {-1, -1, -1});
+
 #endif
