@@ -321,3 +321,14 @@ int util_face_geom_lays(int32_t face, int32_t other) {
 }
 
 void clear_face_layer_table() { face_layer_table().clear(); }
+
+void free_made_slots(gco_data* all, int32_t* gco_ids, int32_t from, int32_t to) {
+    for (int32_t s = from; s < to; ++s) {
+        const int32_t he = all[s].he_id;
+        if (in_id_map(gco_ids, he) && gco_ids[he] == s) gco_ids[he] = -1;
+        if (all[s].header && (all[s].header->entity_type == GCO_EDGE || all[s].header->entity_type == 0))
+            release_uv_curve(all[s]);
+        if (all[s].header || all[s].entity || all[s].attributes || all[s].relations) free_gco_entity_slot(all, s);
+        set_unused_slot(all[s]);
+    }
+}

@@ -42,6 +42,10 @@ int32_t object_code(const gco_data& slot);
 // says edge (or deleted), so freeing by the header's type would not free the
 // pcurve's arrays.
 void release_uv_curve(gco_data& slot);
+// Frees what was made in slots [from, to) (an edge slot's (u,v) curve
+// included), leaves them unused and clears the map entries that name those
+// slots: a failed read leaves no entities past the count it gives back.
+void free_made_slots(gco_data* all, int32_t* gco_ids, int32_t from, int32_t to);
 
 
 // The face's base surface (a plane or a polynomial surface) into slot *ngco;
