@@ -99,7 +99,12 @@ void read_volume_shells(int32_t model, int32_t volume, const std::vector<int32_t
     *shells = VolumeShells{};
     std::vector<unsigned char> data;
     int32_t st = 0;
-    if (!get_entity_dra(volume, 59, 1, data, &st) && !get_entity_dra(volume, 2, 1, data, &st)) {
+    const int32_t d = entity_data_offset(volume);
+    if (d < 0) {
+        *status = -3;
+        return;
+    }
+    if (!get_entity_dra(d, 59, 1, data, &st) && !get_entity_dra(d, 2, 1, data, &st)) {
         *status = st == -5 || st == -6 ? -2 : -3;
         return;
     }
@@ -150,7 +155,8 @@ void read_body_face_colours(int32_t model, int32_t body, int32_t* group_count, s
     }
     std::vector<unsigned char> data;
     int32_t st = 0;
-    if (!get_entity_dra(body, 2, 1, data, &st)) {
+    const int32_t d = entity_data_offset(body);
+    if (d < 0 || !get_entity_dra(d, 2, 1, data, &st)) {
         *status = st == -5 || st == -6 ? -2 : -3;
         return;
     }
