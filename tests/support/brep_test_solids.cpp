@@ -50,23 +50,35 @@ gco_block make_test_block(int32_t n) {
     return block;
 }
 
+namespace {
+
+// Loops counter-clockwise seen from outside, as vertex numbers, with the
+// outward normal, a point and the (u, v) directions of the face's plane.
+struct Side {
+    int v[4];
+    double n[3], org[3], u[3], w[3];
+};
+const Side kCubeSides[6] = {
+    {{0, 2, 3, 1}, {0, 0, -1}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}},
+    {{4, 5, 7, 6}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+    {{0, 1, 5, 4}, {0, -1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+    {{2, 6, 7, 3}, {0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+    {{0, 4, 6, 2}, {-1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {{1, 3, 7, 5}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+};
+
+void cube_corner(int k, double size, double p[3]) {
+    p[0] = (k & 1) * size;
+    p[1] = (k >> 1 & 1) * size;
+    p[2] = (k >> 2 & 1) * size;
+}
+
+}  // namespace
+
 TestSolid append_test_cube(gco_block* block, double size, int solid_type) {
-    // Loops counter-clockwise seen from outside, as vertex numbers, with the
-    // outward normal, a point and the (u, v) directions of the face's plane.
-    struct Side {
-        int v[4];
-        double n[3], org[3], u[3], w[3];
-    };
-    const Side sides[6] = {
-        {{0, 2, 3, 1}, {0, 0, -1}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}},
-        {{4, 5, 7, 6}, {0, 0, 1}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-        {{0, 1, 5, 4}, {0, -1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{2, 6, 7, 3}, {0, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
-        {{0, 4, 6, 2}, {-1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{1, 3, 7, 5}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-    };
+    const Side* sides = kCubeSides;
     std::vector<std::pair<int, int>> pairs;   // edge k joins vertices pairs[k]
-    for (const Side& s : sides)
+    for (const Side& s : kCubeSides)
         for (int k = 0; k < 4; ++k) {
             const std::pair<int, int> p = ordered(s.v[k], s.v[(k + 1) % 4]);
             if (std::find(pairs.begin(), pairs.end(), p) == pairs.end()) pairs.push_back(p);
@@ -84,11 +96,6 @@ TestSolid append_test_cube(gco_block* block, double size, int solid_type) {
     for (int k = 0; k < 6; ++k) out.faces.push_back(base + 38 + k);
     out.solid = base + 44;
 
-    auto corner = [&](int k, double p[3]) {
-        p[0] = (k & 1) * size;
-        p[1] = (k >> 1 & 1) * size;
-        p[2] = (k >> 2 & 1) * size;
-    };
     auto edge_of = [&](int a, int b) {
         const auto it = std::find(pairs.begin(), pairs.end(), ordered(a, b));
         return static_cast<int>(it - pairs.begin());
@@ -96,7 +103,7 @@ TestSolid append_test_cube(gco_block* block, double size, int solid_type) {
 
     for (int k = 0; k < 8; ++k) {
         double p[3];
-        corner(k, p);
+        cube_corner(k, size, p);
         std::vector<int32_t> list;
         for (int e = 0; e < 12; ++e)
             if (pairs[e].first == k || pairs[e].second == k) list.push_back(out.edges[e]);
@@ -105,8 +112,8 @@ TestSolid append_test_cube(gco_block* block, double size, int solid_type) {
     }
     for (int e = 0; e < 12; ++e) {
         double p[6];
-        corner(pairs[e].first, p);
-        corner(pairs[e].second, p + 3);
+        cube_corner(pairs[e].first, size, p);
+        cube_corner(pairs[e].second, size, p + 3);
         put(block, out.curves[e], GCO_STRING, create_string(303, p, 304), 'g');
         int32_t faces[2] = {-1, -1}, n = 0;
         for (int f = 0; f < 6; ++f)
@@ -185,4 +192,58 @@ double signed_planar_volume(const gco_block* block, int32_t solid) {
         volume += height * area / 3.0;
     }
     return volume;
+}
+
+TestSolid append_test_cube_faces(gco_block* block, double size) {
+    TestSolid out;
+    if (block->num_ents == 0) put(block, reserve(block, 1), GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    std::vector<std::pair<int, int>> pairs;
+    for (const Side& s : kCubeSides)
+        for (int k = 0; k < 4; ++k) {
+            const std::pair<int, int> p = ordered(s.v[k], s.v[(k + 1) % 4]);
+            if (std::find(pairs.begin(), pairs.end(), p) == pairs.end()) pairs.push_back(p);
+        }
+    std::sort(pairs.begin(), pairs.end());
+    const int32_t first_curve = reserve(block, 12);
+    for (int e = 0; e < 12; ++e) {
+        double p[6];
+        cube_corner(pairs[e].first, size, p);
+        cube_corner(pairs[e].second, size, p + 3);
+        out.curves.push_back(first_curve + e);
+        put(block, first_curve + e, GCO_STRING, create_string(303, p, 304), 'g');
+    }
+    for (const Side& s : kCubeSides) {
+        // surface, face, 4 edges, 4 vertices
+        const int32_t base = reserve(block, 10);
+        const int32_t surf = base, face_id = base + 1, edge0 = base + 2, vert0 = base + 6;
+        double org[3];
+        for (int i = 0; i < 3; ++i) org[i] = s.org[i] * size;
+        const double d = s.n[0] * org[0] + s.n[1] * org[1] + s.n[2] * org[2];
+        put(block, surf, GCO_PLANE, create_plane(2500, s.n[0], s.n[1], s.n[2], d, org, s.u, s.w), 'g');
+        gco_face* face = create_face(2100, 0, static_cast<int>(surf), 1, 4, 1);
+        face->nedges[0] = 4;
+        for (int k = 0; k < 4; ++k) {
+            const int a = s.v[k], b = s.v[(k + 1) % 4];
+            const int c = static_cast<int>(std::find(pairs.begin(), pairs.end(), ordered(a, b)) - pairs.begin());
+            // Own vertex k sits at corner a, own vertex k+1 at corner b.
+            const int32_t va = vert0 + k, vb = vert0 + (k + 1) % 4;
+            const int32_t verts[2] = {a < b ? va : vb, a < b ? vb : va};
+            const int32_t faces[1] = {face_id};
+            put(block, edge0 + k, GCO_EDGE, create_edge(2200, static_cast<int>(first_curve + c), 1, faces, verts), 'g');
+            face->edgeptr[k] = edge0 + k;
+            face->direction[k] = a < b ? 1 : -1;
+            out.edges.push_back(edge0 + k);
+        }
+        for (int k = 0; k < 4; ++k) {
+            double p[3];
+            cube_corner(s.v[k], size, p);
+            const int32_t list[2] = {edge0 + (k + 3) % 4, edge0 + k};
+            put(block, vert0 + k, GCO_VERTEX, create_vertex(2300, p, -1, 2, list), 'g');
+            out.vertices.push_back(vert0 + k);
+        }
+        put(block, face_id, GCO_FACE, face, 'g');
+        out.surfaces.push_back(surf);
+        out.faces.push_back(face_id);
+    }
+    return out;
 }

@@ -27,6 +27,13 @@ struct TestSolid {
 // times size; edge k runs from its smaller vertex number to its larger.
 TestSolid append_test_cube(gco_block* block, double size = 1.0, int solid_type = 26);
 
+// The same cube as the face reader leaves it before the faces of a volume are
+// merged: the 12 curves are shared, but every face has its own 4 edges (nface
+// 1, running with their curves) and its own 4 vertices, consecutive edges of
+// a face sharing one. No solid is made (solid is -1, the vertices name none);
+// edges and vertices are listed face after face, 24 each.
+TestSolid append_test_cube_faces(gco_block* block, double size = 1.0);
+
 // Appends object under a new header of the type (layer 1, model space, usage
 // as given) in the next slot, with he_id its id and tg_id 0; the block grows as
 // needed. The new id.

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/run_options.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
 #include "gco/attribute_list.h"
@@ -60,3 +61,5 @@ bool finish_mass_props(MassAccumulator& acc) {
     for (int k = 2; k < 5; ++k) acc.v[k] /= acc.v[1];
     return true;
 }
+
+double brep_unit_scale() { return run_options.units > 0.0 ? run_options.units : 1.0; }

@@ -26,6 +26,10 @@ void get_entity_transparency(int32_t model, int32_t entity, int32_t* flag, int32
 // memory.
 int add_material_attribute(gco_data* slots, int32_t id, int a, int b, int kind);
 
+// The model unit in millimetres (1 when unset): millimetre tolerances are
+// divided by it.
+double brep_unit_scale();
+
 // Validation accumulator of an item: [0] sum of areas, [1] sum of weights
 // (negative: no face yet), [2..4] area-weighted centre of gravity sums.
 struct MassAccumulator {

@@ -10,6 +10,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "catia4/brep/brep_conventions.h"
 #include "catia4/brep/edge_links.h"
 #include "catia4/brep/loop_area.h"
 #include "catia4/elements/element_dispatch.h"
@@ -31,10 +32,8 @@ constexpr double kZeroSquared = 1e-8;     // squared distances below count as 0
 constexpr int32_t kPlaneType = 22;        // GCO type of a plane
 constexpr int kLoopDebugLevel = 15;       // debug level of the loop dumps
 
-double unit_scale() { return run_options.units > 0.0 ? run_options.units : 1.0; }
-
 // 0.1 model millimetres in model units: the 3D junction tolerance.
-double junction_3d() { return 0.1 / unit_scale(); }
+double junction_3d() { return 0.1 / brep_unit_scale(); }
 
 double dist2(const double* a, const double* b) {
     const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
@@ -288,7 +287,7 @@ int close_edge_gap(int32_t* counts, int32_t ndomains, int32_t capacity, gco_pcur
     int32_t pu = 0, pv = 0;
     double range[4] = {0.0, 0.0, 0.0, 0.0};
     bool insert = false;
-    const double scale = unit_scale();
+    const double scale = brep_unit_scale();
     if (g_uv > 5.0 * scale * g3 && slot_entity_type(slots, surf) != kPlaneType) {
         get_surface_degenerate_sides(slots, surf, 0.1 * scale, &pu, &pv, range);
         if (pu + pv > 0) {

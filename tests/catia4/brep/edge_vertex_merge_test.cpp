@@ -1,0 +1,272 @@
+// Edge and vertex merging of the faces of a skin or volume.
+#include "catia4/brep/edge_vertex_merge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/run_options.h"
+#include "brep_test_support.h"
+#include "gco/entity_header.h"
+#include "gco/gco_types.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/topology.h"
+#include "support/brep_test_solids.h"
+
+namespace {
+
+gco_face* face_of(gco_block& b, int32_t id) { return static_cast<gco_face*>(b.gco_data[id].entity); }
+gco_edge* edge_of(gco_block& b, int32_t id) { return static_cast<gco_edge*>(b.gco_data[id].entity); }
+gco_vertex* vertex_of(gco_block& b, int32_t id) { return static_cast<gco_vertex*>(b.gco_data[id].entity); }
+
+std::vector<int32_t> live(gco_block& b, const std::vector<int32_t>& ids, int type) {
+    std::vector<int32_t> out;
+    for (int32_t id : ids)
+        if (slot_entity_type(b.gco_data, id) == type) out.push_back(id);
+    return out;
+}
+
+int32_t count_marked(gco_block& b, const std::vector<int32_t>& ids, int32_t mark) {
+    int32_t n = 0;
+    for (int32_t id : ids)
+        if (b.gco_data[id].he_id == mark && b.gco_data[id].entity == nullptr &&
+            b.gco_data[id].header->entity_type == 0)
+            ++n;
+    return n;
+}
+
+bool lists(const int32_t* list, int32_t n, int32_t x) { return std::find(list, list + n, x) != list + n; }
+
+class MergeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        block_ = make_test_block(128);
+        saved_merge_ = run_options.merge_edges;
+    }
+    void TearDown() override {
+        run_options.merge_edges = saved_merge_;
+        free_gco_block(&block_);
+    }
+    gco_block block_{};
+    int32_t saved_merge_ = 0;
+};
+
+// The whole box merged: every surviving edge shared by two faces that name
+// it, every surviving vertex at three edges that name it back.
+void expect_closed_box(gco_block& b, const TestSolid& cube) {
+    const std::vector<int32_t> edges = live(b, cube.edges, GCO_EDGE);
+    const std::vector<int32_t> verts = live(b, cube.vertices, GCO_VERTEX);
+    ASSERT_EQ(edges.size(), 12u);
+    ASSERT_EQ(verts.size(), 8u);
+    EXPECT_EQ(count_marked(b, cube.edges, -24), 12);
+    EXPECT_EQ(count_marked(b, cube.vertices, -23), 16);
+    for (int32_t e : edges) {
+        const gco_edge* E = edge_of(b, e);
+        ASSERT_EQ(E->nface, 2) << e;
+        EXPECT_NE(E->faceid[0], E->faceid[1]);
+        for (int32_t f : E->faceid) EXPECT_TRUE(lists(face_of(b, f)->edgeptr, 4, e)) << f << " " << e;
+        for (int32_t v : E->vertid) {
+            ASSERT_EQ(slot_entity_type(b.gco_data, v), GCO_VERTEX) << e;
+            EXPECT_TRUE(lists(vertex_of(b, v)->edgelist, vertex_of(b, v)->ncurves, e));
+        }
+    }
+    for (int32_t f : cube.faces)
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(slot_entity_type(b.gco_data, face_of(b, f)->edgeptr[k]), GCO_EDGE);
+    for (int32_t v : verts) EXPECT_EQ(vertex_of(b, v)->ncurves, 3) << v;
+}
+
+TEST_F(MergeTest, BoxFacesShareTwelveEdgesAndEightVertices) {
+    for (const bool strict : {true, false}) {
+        SCOPED_TRACE(strict);
+        gco_block b = make_test_block(128);
+        const TestSolid cube = append_test_cube_faces(&b);
+        const int32_t ents = b.num_ents;
+        const int r = strict ? util_vol_edge_sort(6, cube.faces.data(), b.gco_data, b.num_ents, nullptr)
+                             : util_skin_sort(6, cube.faces.data(), b.gco_data, b.num_ents);
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(b.num_ents, ents);
+        expect_closed_box(b, cube);
+        free_gco_block(&b);
+    }
+}
+
+TEST_F(MergeTest, TwoFacesShareOneEdgeAndAnOpenSkinKeepsItsBoundary) {
+    const TestSolid cube = append_test_cube_faces(&block_);
+    // Bottom (corners 0 2 3 1) and front (0 1 5 4) meet along corners 0-1.
+    const int32_t two[2] = {cube.faces[0], cube.faces[2]};
+    ASSERT_EQ(util_skin_sort(2, two, block_.gco_data, block_.num_ents), 0);
+    // Bottom's edge 3 (corner 1 to 0) and front's edge 0 (corner 0 to 1).
+    const int32_t kept = cube.edges[3], removed = cube.edges[8];
+    ASSERT_EQ(edge_of(block_, kept)->curvid, cube.curves[0]);
+    EXPECT_EQ(edge_of(block_, kept)->nface, 2);
+    EXPECT_EQ(edge_of(block_, kept)->faceid[0], cube.faces[0]);
+    EXPECT_EQ(edge_of(block_, kept)->faceid[1], cube.faces[2]);
+    EXPECT_EQ(face_of(block_, cube.faces[2])->edgeptr[0], kept);
+    EXPECT_EQ(block_.gco_data[removed].he_id, -24);
+    EXPECT_EQ(block_.gco_data[removed].header->entity_type, 0);
+    EXPECT_EQ(block_.gco_data[removed].entity, nullptr);
+    // The boundary edges stay single; the two end vertices are merged.
+    EXPECT_EQ(live(block_, cube.edges, GCO_EDGE).size(), 24u - 1u);
+    EXPECT_EQ(count_marked(block_, cube.vertices, -23), 2);
+}
+
+TEST_F(MergeTest, StrictSortRefusesAnOpenShell) {
+    const TestSolid cube = append_test_cube_faces(&block_);
+    brep_test::LogCapture log;
+    EXPECT_EQ(util_vol_edge_sort(5, cube.faces.data(), block_.gco_data, block_.num_ents, nullptr), -1);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("is referenced by only 1 edge (id"), std::string::npos) << text;
+    EXPECT_NE(text.find(" of a volume"), std::string::npos);
+    EXPECT_NE(text.find("Error: Invalid solid"), std::string::npos);
+}
+
+TEST_F(MergeTest, ThirdEdgeOnACurveFailsBeforeAnythingIsMerged) {
+    const TestSolid cube = append_test_cube_faces(&block_);
+    // The top face's first edge is put on the curve of the bottom-front edge.
+    edge_of(block_, cube.edges[4])->curvid = cube.curves[0];
+    brep_test::LogCapture log;
+    EXPECT_EQ(util_skin_sort(6, cube.faces.data(), block_.gco_data, block_.num_ents), -1);
+    EXPECT_NE(log.text().find("references more than 2 edges"), std::string::npos) << log.text();
+    EXPECT_EQ(count_marked(block_, cube.edges, -24), 0);
+    EXPECT_EQ(count_marked(block_, cube.vertices, -23), 0);
+}
+
+// A volume whose front face's bottom edge lies on its own copy of the
+// bottom-front curve, shifted by `offset` in x at its start.
+struct CopiedCurveCase {
+    double offset;
+    int merge_edges;
+    int result;
+};
+
+TEST_F(MergeTest, IdenticalStringCurvesMergeOnlyWithTheOptionAndWithinTolerance) {
+    const CopiedCurveCase cases[] = {{1e-7 * 0.9, 1, 0}, {2e-7, 1, -1}, {0.0, 0, -1}};
+    for (const CopiedCurveCase& c : cases) {
+        SCOPED_TRACE(c.offset);
+        gco_block b = make_test_block(128);
+        const TestSolid cube = append_test_cube_faces(&b);
+        const double p[6] = {c.offset, 0, 0, 1, 0, 0};
+        const int32_t copy = append_test_entity(&b, GCO_STRING, create_string(303, p, 304));
+        edge_of(b, cube.edges[8])->curvid = copy;
+        run_options.merge_edges = c.merge_edges;
+        brep_test::LogCapture log;
+        EXPECT_EQ(util_vol_edge_sort(6, cube.faces.data(), b.gco_data, b.num_ents, nullptr), c.result);
+        const std::string text = log.text();
+        if (c.result == 0) {
+            EXPECT_NE(text.find("Warning: Merged edges (ids "), std::string::npos) << text;
+            EXPECT_NE(text.find("as they reference identical curves (ids"), std::string::npos);
+            expect_closed_box(b, cube);
+            EXPECT_EQ(slot_entity_type(b.gco_data, copy), GCO_STRING);   // stays, unreferenced
+        } else {
+            EXPECT_NE(text.find("is referenced by only 1 edge"), std::string::npos) << text;
+        }
+        free_gco_block(&b);
+    }
+}
+
+TEST_F(MergeTest, StrictSortClearsTheMapEntryOfTheRemovedEdge) {
+    const TestSolid cube = append_test_cube_faces(&block_);
+    std::vector<int32_t> ids(100, 7);
+    ids[0] = -99;
+    block_.gco_data[cube.edges[8]].he_id = 42;   // its CATIA number
+    ASSERT_EQ(util_vol_edge_sort(6, cube.faces.data(), block_.gco_data, block_.num_ents, ids.data()), 0);
+    EXPECT_EQ(ids[42], -1);
+    EXPECT_EQ(ids[41], 7);
+}
+
+TEST_F(MergeTest, ClosedEdgeAloneAtItsVertexIsListedTwice) {
+    append_test_entity(&block_, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    const double centre[3] = {0, 0, 0};
+    const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const int32_t circle = append_test_entity(&block_, GCO_CONIC, create_conic(200, centre, 2.0, 0.0, 2 * M_PI, frame));
+    const int32_t face_id = block_.num_ents + 2;
+    const int32_t edge = append_test_entity(&block_, GCO_EDGE, nullptr);
+    const int32_t vert = append_test_entity(&block_, GCO_VERTEX, nullptr);
+    const int32_t faces[1] = {face_id};
+    const int32_t verts[2] = {vert, vert};
+    block_.gco_data[edge].entity = create_edge(2200, circle, 1, faces, verts);
+    const double p[3] = {2, 0, 0};
+    const int32_t list[1] = {edge};
+    block_.gco_data[vert].entity = create_vertex(2300, p, -1, 1, list);
+    gco_face* face = create_face(2100, 0, 0, 1, 1, 1);
+    face->nedges[0] = 1;
+    face->edgeptr[0] = edge;
+    ASSERT_EQ(append_test_entity(&block_, GCO_FACE, face), face_id);
+    ASSERT_EQ(util_skin_sort(1, faces, block_.gco_data, block_.num_ents), 0);
+    ASSERT_EQ(vertex_of(block_, vert)->ncurves, 2);
+    EXPECT_EQ(vertex_of(block_, vert)->edgelist[0], edge);
+    EXPECT_EQ(vertex_of(block_, vert)->edgelist[1], edge);
+}
+
+// Damaged topology is refused with a message, never followed into other slots.
+TEST_F(MergeTest, DamagedTopologyIsReportedAsAnInvalidSolid) {
+    struct Case {
+        const char* what;
+        void (*damage)(gco_block&, const TestSolid&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"face id names a curve", [](gco_block&, const TestSolid&) {}, "is not a face"},
+        {"edge curve out of range", [](gco_block& b, const TestSolid& c) { edge_of(b, c.edges[5])->curvid = 100000; },
+         "has no curve"},
+        {"edge slot holds a vertex", [](gco_block& b, const TestSolid& c) { face_of(b, c.faces[1])->edgeptr[2] = c.vertices[0]; },
+         "is not an edge"},
+        {"edge listed twice", [](gco_block& b, const TestSolid& c) { face_of(b, c.faces[1])->edgeptr[2] = c.edges[4]; },
+         "is listed twice"},
+        {"vertex replaced by a curve",
+         [](gco_block& b, const TestSolid& c) {
+             edge_of(b, c.edges[0])->vertid[0] = c.curves[3];
+         },
+         "Invalid solid"},
+        {"vertex does not list back",
+         [](gco_block& b, const TestSolid& c) { vertex_of(b, c.vertices[0])->edgelist[0] = c.edges[10]; },
+         "does not refer back"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gco_block b = make_test_block(128);
+        const TestSolid cube = append_test_cube_faces(&b);
+        c.damage(b, cube);
+        std::vector<int32_t> faces = cube.faces;
+        if (std::string(c.what) == "face id names a curve") faces[3] = cube.curves[0];
+        brep_test::LogCapture log;
+        EXPECT_EQ(util_skin_sort(6, faces.data(), b.gco_data, b.num_ents), -1);
+        EXPECT_NE(log.text().find(c.message), std::string::npos) << log.text();
+        EXPECT_NE(log.text().find("Invalid solid"), std::string::npos);
+        free_gco_block(&b);
+    }
+}
+
+TEST(CurvesIdenticalTest, ByTypeAndTolerance) {
+    gco_block b = make_test_block(16);
+    append_test_entity(&b, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    const double centre[3] = {1, 2, 3};
+    const double centre2[3] = {1, 2, 3 + 5e-8};
+    const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const int32_t arc = append_test_entity(&b, GCO_CONIC, create_conic(200, centre, 2.0, 0.0, 1.0, frame));
+    const int32_t arc_near = append_test_entity(&b, GCO_CONIC, create_conic(200, centre2, 2.0, 0.0, 1.0, frame));
+    const int32_t arc_far = append_test_entity(&b, GCO_CONIC, create_conic(200, centre, 2.0, 0.0, 1.1, frame));
+    const int32_t ellipse =
+        append_test_entity(&b, GCO_CONIC, create_conic(204, centre, 0.0, 2.0, 2.0, 0.0, 1.0, frame));
+    const double p[6] = {0, 0, 0, 1, 0, 0};
+    const double q[6] = {0, 0, 0, 1, 0, 2e-7};
+    const int32_t s1 = append_test_entity(&b, GCO_STRING, create_string(303, p, 304));
+    const int32_t s2 = append_test_entity(&b, GCO_STRING, create_string(303, p, 304));
+    const int32_t s3 = append_test_entity(&b, GCO_STRING, create_string(303, q, 304));
+    const int32_t s4 = append_test_entity(&b, GCO_STRING, create_string(303, p, 303, q, 304));
+    EXPECT_GT(curves_identical(b.gco_data, arc, arc_near), 0);
+    EXPECT_EQ(curves_identical(b.gco_data, arc, arc_far), 0);
+    EXPECT_EQ(curves_identical(b.gco_data, arc, ellipse), 0);
+    EXPECT_GT(curves_identical(b.gco_data, s1, s2), 0);
+    EXPECT_EQ(curves_identical(b.gco_data, s1, s3), 0);
+    EXPECT_EQ(curves_identical(b.gco_data, s1, s4), 0);
+    EXPECT_EQ(curves_identical(b.gco_data, s1, arc), 0);
+    EXPECT_EQ(curves_identical(b.gco_data, s1, 0), 0);    // a point
+    EXPECT_EQ(curves_identical(b.gco_data, s1, -3), 0);
+    free_gco_block(&b);
+}
+
+}  // namespace
