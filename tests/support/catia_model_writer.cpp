@@ -732,34 +732,7 @@ CatiaWriterEntity catia_facetted_solid(const std::vector<std::array<double, 3>>&
                                        const std::vector<std::array<int, 2>>& edges, std::array<int, 3> counts) {
     CatiaWriterEntity e;
     e.type_byte = 17;
-    CatiaWriterSubRecord s;
-    s.type = 2;
-    s.add_int16(counts[0] >= 0 ? counts[0] : static_cast<int>(points.size()));
-    s.add_int16(counts[1] >= 0 ? counts[1] : static_cast<int>(faces.size()));
-    s.add_int16(counts[2] >= 0 ? counts[2] : static_cast<int>(edges.size()));
-    s.add_int16(0).add_zeros(32);
-    for (const auto& p : points) s.add_doubles({p[0], p[1], p[2]});
-    for (const CatiaWriterFace& f : faces) {
-        s.add_int16(0).add_int16(f.facet_count >= 0 ? f.facet_count : static_cast<int>(f.facets.size()));
-        s.add_int16(f.colour_word).add_zeros(10);
-        for (const CatiaWriterFacet& facet : f.facets) {
-            int values = 0;
-            for (const auto& loop : facet.loops) values += 1 + static_cast<int>(loop.size());
-            const int length = 4 + (values + 3) / 4;
-            s.add_int16(facet.length >= 0 ? facet.length : length);
-            s.add_int16(facet.loop_count >= 0 ? facet.loop_count : static_cast<int>(facet.loops.size()));
-            s.add_zeros(4);
-            s.add_doubles({facet.normal[0], facet.normal[1], facet.normal[2]});
-            for (const auto& loop : facet.loops) {
-                s.add_int16(static_cast<int>(loop.size()));
-                for (int v : loop) s.add_int16(v);
-            }
-            s.pad_to_cell();
-        }
-    }
-    for (const auto& edge : edges) s.add_int16(edge[0]).add_int16(edge[1]).add_int16(0);
-    s.pad_to_cell();
-    e.subrecords.push_back(s);
+    e.subrecords.push_back(catia_facetted_body(points, faces, edges, counts));
     return e;
 }
 
@@ -1246,4 +1219,39 @@ int catia_add_solide(CatiaWriterModel& model, const std::vector<CatiaWriterBody>
         model.entities.push_back(body);
     }
     return solide;
+}
+
+// ---- Isolated solids: facetted bodies ----
+
+CatiaWriterSubRecord catia_facetted_body(const std::vector<std::array<double, 3>>& points,
+                                         const std::vector<CatiaWriterFace>& faces,
+                                         const std::vector<std::array<int, 2>>& edges, std::array<int, 3> counts) {
+    CatiaWriterSubRecord s;
+    s.type = 2;
+    s.add_int16(counts[0] >= 0 ? counts[0] : static_cast<int>(points.size()));
+    s.add_int16(counts[1] >= 0 ? counts[1] : static_cast<int>(faces.size()));
+    s.add_int16(counts[2] >= 0 ? counts[2] : static_cast<int>(edges.size()));
+    s.add_int16(0).add_zeros(32);
+    for (const auto& p : points) s.add_doubles({p[0], p[1], p[2]});
+    for (const CatiaWriterFace& f : faces) {
+        s.add_int16(0).add_int16(f.facet_count >= 0 ? f.facet_count : static_cast<int>(f.facets.size()));
+        s.add_int16(f.colour_word).add_zeros(10);
+        for (const CatiaWriterFacet& facet : f.facets) {
+            int values = 0;
+            for (const auto& loop : facet.loops) values += 1 + static_cast<int>(loop.size());
+            const int length = 4 + (values + 3) / 4;
+            s.add_int16(facet.length >= 0 ? facet.length : length);
+            s.add_int16(facet.loop_count >= 0 ? facet.loop_count : static_cast<int>(facet.loops.size()));
+            s.add_zeros(4);
+            s.add_doubles({facet.normal[0], facet.normal[1], facet.normal[2]});
+            for (const auto& loop : facet.loops) {
+                s.add_int16(static_cast<int>(loop.size()));
+                for (int v : loop) s.add_int16(v);
+            }
+            s.pad_to_cell();
+        }
+    }
+    for (const auto& edge : edges) s.add_int16(edge[0]).add_int16(edge[1]).add_int16(0);
+    s.pad_to_cell();
+    return s;
 }

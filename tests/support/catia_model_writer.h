@@ -515,4 +515,13 @@ struct CatiaWriterBody {
 // container follows at +1 and the bodies at +2 on.
 int catia_add_solide(CatiaWriterModel& model, const std::vector<CatiaWriterBody>& bodies);
 
+// ---- Isolated solids: facetted bodies ----
+// The sub-record 2 of one facetted body as catia_facetted_solid writes it.
+// An isolated solid of several bodies holds one such sub-record per body,
+// in its own Data record and in its continuation records.
+CatiaWriterSubRecord catia_facetted_body(const std::vector<std::array<double, 3>>& points,
+                                         const std::vector<CatiaWriterFace>& faces,
+                                         const std::vector<std::array<int, 2>>& edges,
+                                         std::array<int, 3> counts = {-1, -1, -1});
+
 #endif

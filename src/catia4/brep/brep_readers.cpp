@@ -38,10 +38,4 @@ int read_ws_faces_gco(int32_t model, int32_t* gco_ids, gco_block*, const Drawing
     return unread_pass("read_ws_faces_gco", model, gco_ids, {6}, "face");
 }
 
-int RD_isol_CATIA(int32_t, int32_t, gco_data*, int32_t*, int32_t*) {
-    log_reader_not_built("RD_isol_CATIA");
-    return KW_READER_NOT_BUILT;
-}
-
 void reset_solid_reader_flags() {}
-void close_surface_check_file() {}

@@ -2,14 +2,15 @@
 // whole-model passes the entity loop runs before its walk, and the
 // isolated-solid reader it calls per entity.
 //
-// Not built yet: each entry point has its final name and arguments; the
-// passes report every selected entity of their types as not yet read, the
-// isolated-solid reader answers KW_READER_NOT_BUILT.
+// Not built yet: the whole-model passes have their final names and
+// arguments and report every selected entity of their types as not yet read.
+// The isolated-solid reader is isolated_solids.cpp.
 #ifndef KW_CATIA4_BREP_BREP_READERS_H
 #define KW_CATIA4_BREP_BREP_READERS_H
 
 #include <cstdint>
 
+#include "catia4/brep/face_entities.h"
 #include "catia4/read/read_context.h"
 #include "gco/gco_block.h"
 
@@ -25,8 +26,12 @@ int read_fac_gco_block(int32_t model, int32_t* gco_ids, gco_block* block, const 
 // Faces (type 6) of the current detail workspace, whose entity count is
 // given; 0 or an error number.
 int read_ws_faces_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings, int32_t count);
-// One isolated (facetted or multi-body) solid into new slots from *num_ents on.
-int RD_isol_CATIA(int32_t model, int32_t jent, gco_data* slots, int32_t* gco_ids, int32_t* num_ents);
+// One isolated (facetted or multi-body) solid into new slots from *num_ents
+// on (the block grows as needed; *num_ents is usually &block->num_ents): one
+// fsol per body with its COLOUR and TAG, and MPROPS for a single body with
+// the option mprops. 0; the entity information error; -1 after a reported
+// failure, with the block and *num_ents as they were.
+int RD_isol_CATIA(int32_t model, int32_t jent, FaceSlots& slots, int32_t* gco_ids, int32_t* num_ents);
 
 // Per-model state of these readers that the reading driver resets: the
 // solid readers' flags, the face reader's per-layer table of geometry

@@ -22,11 +22,6 @@ void get_primitive_contour_count(const int32_t* /*model*/, int32_t /*primitive*/
     *status = 1992;
 }
 
-void count_isol_bodies(const int32_t* /*model*/, const int32_t* /*solid*/, int32_t* bodies, int32_t* status) {
-    *bodies = 0;
-    *status = 1992;
-}
-
 void get_isolate_primitive_solid(const int32_t* /*model*/, int32_t /*primitive*/, int32_t* solid, int32_t* status) {
     *solid = 0;
     *status = 1992;

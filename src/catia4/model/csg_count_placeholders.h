@@ -19,8 +19,6 @@ void read_csg_history(const int32_t* model, const int32_t* entities, int32_t cou
 void get_csg_primitive_type(const int32_t* model, int32_t primitive, int32_t* type, int32_t* status);
 // Number of contour elements of a prism, pyramid, pipe or vase primitive. Placeholder: status 1992.
 void get_primitive_contour_count(const int32_t* model, int32_t primitive, int32_t* count, int32_t* status);
-// Number of bodies of an isolated solid. Placeholder: status 1992.
-void count_isol_bodies(const int32_t* model, const int32_t* solid, int32_t* bodies, int32_t* status);
 // The isolated solid an isolate primitive references. Placeholder: status 1992.
 void get_isolate_primitive_solid(const int32_t* model, int32_t primitive, int32_t* solid, int32_t* status);
 

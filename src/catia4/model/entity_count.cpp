@@ -20,6 +20,7 @@
 #include "catia4/model/data_records.h"
 #include "catia4/model/ditto_lookup.h"
 #include "catia4/model/entity_info.h"
+#include "catia4/model/isolated_bodies.h"
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"

@@ -404,6 +404,16 @@ int64_t fsol_data_size(int32_t jent) {
     return s.full_bytes / 8;
 }
 
+void repack_fsol_bytes(const unsigned char* in, int64_t n, XmatCell* xmat, int32_t* lmat, int32_t* ier) {
+    free_facet_colour_buffer();
+    // Writes stay within the input's length and the caller's array.
+    CellWriter out{reinterpret_cast<unsigned char*>(xmat), std::min<int64_t>(n, 8 * static_cast<int64_t>(*lmat))};
+    facet_colours_present = run_options.facet_colour != 0;
+    int64_t written = 0;
+    *ier = repack_fsol(in, n, out, &written);
+    if (*ier == 0) *lmat = static_cast<int32_t>(written);
+}
+
 void dr_cat_data_fsol(int32_t jent, XmatCell* xmat, int32_t* lmat, int32_t* ier) {
     free_facet_colour_buffer();
     SubRecordView s{};
@@ -413,16 +423,11 @@ void dr_cat_data_fsol(int32_t jent, XmatCell* xmat, int32_t* lmat, int32_t* ier)
         *ier = KW_XMAT_NOT_FOUND;
         return;
     }
-    // Writes stay within the input's length and the caller's array.
-    CellWriter out{reinterpret_cast<unsigned char*>(xmat), std::min<int64_t>(s.full_bytes, 8 * static_cast<int64_t>(*lmat))};
-    facet_colours_present = run_options.facet_colour != 0;
-    int64_t written = 0;
-    *ier = repack_fsol(in, s.full_bytes, out, &written);
+    repack_fsol_bytes(in, s.full_bytes, xmat, lmat, ier);
     if (*ier == KW_FSOL_BAD_DATA) {
         report_model_damage(KW_DATA_BLOCK, s.data, "facetted solid %d: counts or facets do not fit its %lld bytes",
                             jent, static_cast<long long>(s.full_bytes));
     }
-    if (*ier == 0) *lmat = static_cast<int32_t>(written);
 }
 
 const std::vector<unsigned char>* get_facet_colour_buffer() {

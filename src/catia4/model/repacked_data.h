@@ -64,6 +64,10 @@ int64_t fsol_data_size(int32_t jent);
 // Repacks the facetted solid jent into xmat, which holds *lmat cells (the
 // size above); *lmat out: cells written. ier 0, 1889, 1991, 1992, 1999.
 void dr_cat_data_fsol(int32_t jent, XmatCell* xmat, int32_t* lmat, int32_t* ier);
+// The same repacking of one body's data (n bytes at in, already checked to
+// lie in the Data block) into xmat of *lmat cells; *lmat out: cells written.
+// ier 0 or 1889 (nothing is reported).
+void repack_fsol_bytes(const unsigned char* in, int64_t n, XmatCell* xmat, int32_t* lmat, int32_t* ier);
 
 // The facet colours of the solid extracted last, one byte per facet; null
 // when none were collected (facet_colour off, or freed).

@@ -107,6 +107,8 @@ void print_entity_processed(int32_t, int32_t jent, int32_t layer, const char* na
 
 void tag_with_identifier(gco_data* slots, int32_t id, int32_t jent) {
     if (run_options.cnode == 0) return;
+    char existing[2];
+    if (get_tag_attribute(slots, id, existing, sizeof existing) == 0) return;   // tagged by its reader
     char ident[KW_IDENT_TEXT_SIZE];
     int32_t length = 0, status = 0;
     get_entity_ident(0, &jent, &length, ident, &status);
@@ -405,7 +407,8 @@ void dispatch(WalkState& w, const EntityRecord& e, int32_t plane) {
         case 17:
         case 117: {
             if (w.debug >= 5) log_debug("Debug: in read_cat_gco SOLID type found\n");
-            const int r = RD_isol_CATIA(w.model, e.jent, block->gco_data, w.gco_ids, &block->num_ents);
+            FaceSlots slots{block, w.drawings};
+            const int r = RD_isol_CATIA(w.model, e.jent, slots, w.gco_ids, &block->num_ents);
             if (r == KW_READER_NOT_BUILT) {
                 report_entity_not_read(e.jent, "solid");
                 return;

@@ -290,7 +290,8 @@ void read_workspace_entity(WorkspaceRead& r, const EntityRecord& e) {
         }
         case 17:
         case 117: {
-            const int rc = RD_isol_CATIA(r.model, e.jent, block->gco_data, r.gco_ids, &block->num_ents);
+            FaceSlots slots{block, &r.drawings};
+            const int rc = RD_isol_CATIA(r.model, e.jent, slots, r.gco_ids, &block->num_ents);
             if (rc == KW_READER_NOT_BUILT) {
                 report_entity_not_read(e.jent, "solid");
             } else if (rc != 0) {
