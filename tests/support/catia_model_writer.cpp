@@ -1255,3 +1255,38 @@ CatiaWriterSubRecord catia_facetted_body(const std::vector<std::array<double, 3>
     s.pad_to_cell();
     return s;
 }
+
+// ---- Skins ----
+
+CatiaWriterEntity catia_skin(const std::vector<int>& faces, const std::vector<double>& sides, int scale) {
+    CatiaWriterEntity k;
+    k.type_byte = 13;
+    k.subrecords.clear();
+    if (!sides.empty()) {
+        CatiaWriterSubRecord s;
+        if (scale < 0) {
+            s.type = 59;
+            s.add_zeros(8);
+            std::vector<unsigned char> bytes;
+            for (double v : sides) bytes.push_back(v > 0 ? 1 : 0);
+            s.add_raw(bytes);
+        } else {
+            s.type = 31;
+            s.add_int16(scale).add_zeros(6);
+            CatiaWriterItem item;
+            for (double v : sides) {
+                // 32-bit floats: written as the raw bytes of the model's form by the caller's choice of form.
+                const float f = static_cast<float>(v);
+                uint32_t bits = 0;
+                std::memcpy(&bits, &f, 4);
+                s.add_raw({static_cast<unsigned char>(bits >> 24), static_cast<unsigned char>(bits >> 16),
+                           static_cast<unsigned char>(bits >> 8), static_cast<unsigned char>(bits)});
+            }
+        }
+        s.pad_to_cell();
+        k.subrecords.push_back(s);
+    }
+    int word = 10;
+    for (int f : faces) k.links.push_back({word++, f});
+    return k;
+}

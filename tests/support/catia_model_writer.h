@@ -524,4 +524,13 @@ CatiaWriterSubRecord catia_facetted_body(const std::vector<std::array<double, 3>
                                          const std::vector<std::array<int, 2>>& edges,
                                          std::array<int, 3> counts = {-1, -1, -1});
 
+// ---- Skins ----
+// Skin (type byte 13) on ring 0 whose pointers (words 10 on) name the faces
+// at the given indexes. With sides and scale < 0: sub-record 59 with one byte
+// per face from byte 8 (1 the face as its surface, 0 reversed); with a scale
+// of 0 or more: sub-record 31, the 16-bit scale at byte 0 and from byte 8
+// one 32-bit big-endian IEEE float per face (for AIX models) whose sign is
+// the face's side. Empty sides: neither sub-record.
+CatiaWriterEntity catia_skin(const std::vector<int>& faces, const std::vector<double>& sides = {}, int scale = -1);
+
 #endif

@@ -12,6 +12,7 @@
 #define KW_CATIA4_BREP_FACE_ENTITIES_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "catia4/brep/edge_links.h"
@@ -31,6 +32,9 @@ struct FaceSlots {
 // Room for the slots up to count - 1; false, with an error line, when the
 // block cannot grow that far.
 bool face_slot_room(FaceSlots& slots, int64_t count);
+// The entity's identifier; empty when it has none or it cannot be read
+// (status, when given, receives the read's status).
+std::string entity_identifier(int32_t model, int32_t entity, int32_t* status = nullptr);
 // Whether n is an entity number of the id map (entry 0 holds minus the
 // number of entries).
 bool in_id_map(const int32_t* gco_ids, int32_t n);

@@ -23,6 +23,7 @@
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/xmat.h"
+#include "catia4/read/entity_loop.h"
 #include "facet/brep_link_check.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
@@ -43,18 +44,11 @@ int64_t be32(const unsigned char* p) {
                                 static_cast<uint32_t>(p[2]) << 8 | p[3]);
 }
 
-int32_t rgb_of(int32_t colour) {
-    int32_t rgb = colour;
-    map_colour_index(0, &rgb);
-    return rgb;
-}
-
 constexpr int32_t kMemberRepeated = 1991;   // a member met twice: the walk would cycle
 
-// The volume's members in walk order: 0, or the walk's status. A member
-// listed twice would send the walk round the same members until its bound,
-// reading every face again and again: it ends the walk as a chain error.
-int32_t volume_members(int32_t model, int32_t volume, std::vector<int32_t>* members) {
+}  // namespace
+
+int32_t list_volume_members(int32_t model, int32_t volume, std::vector<int32_t>* members) {
     int32_t previous = 0;
     std::unordered_set<int32_t> seen;
     for (int step = 0; step < kMaxMemberSteps; ++step) {
@@ -63,7 +57,7 @@ int32_t volume_members(int32_t model, int32_t volume, std::vector<int32_t>* memb
         if (status != 0) return status;
         if (end != 0) break;
         if (!seen.insert(member).second) {
-            log_error("Error: volume %d lists member %d more than once\n", volume, member);
+            log_error("Error: entity %d lists member %d more than once\n", volume, member);
             return kMemberRepeated;
         }
         members->push_back(member);
@@ -71,6 +65,8 @@ int32_t volume_members(int32_t model, int32_t volume, std::vector<int32_t>* memb
     }
     return 0;
 }
+
+namespace {
 
 // The first edge of the faces that only one face uses (0 when every edge
 // has two): such faces do not close a volume.
@@ -238,7 +234,7 @@ gco_data* all(VolumeRead& v) { return v.slots.block->gco_data; }
 
 // Colours and orients the faces made by one face read in [first, end).
 void finish_face(VolumeRead& v, int32_t first, int32_t end, int32_t orientation, int32_t colour) {
-    const int32_t rgb = rgb_of(colour);
+    const int32_t rgb = entity_rgb(colour);
     for (int32_t s = first; s < end; ++s) {
         if (slot_entity_type(all(v), s) != GCO_FACE) continue;
         gco_face* f = static_cast<gco_face*>(all(v)[s].entity);
@@ -291,7 +287,7 @@ int RD_volume_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, int32_t col
     }
 
     std::vector<int32_t> members;
-    const int32_t walk_status = volume_members(model, volume, &members);
+    const int32_t walk_status = list_volume_members(model, volume, &members);
     if (walk_status != 0) {
         log_error("Error: whilst processing volume %d, error %d\n", volume, walk_status);
         return -1;
@@ -381,7 +377,7 @@ int RD_volume_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, int32_t col
         }
         if (debug == 4) {
             log_debug("DEBUG: Face %d has colour %d ", F, fc);
-            log_continue(" %d\n", rgb_of(fc));
+            log_continue(" %d\n", entity_rgb(fc));
         }
         finish_face(v, first, v.next, shells.orientations[static_cast<size_t>(p)], fc);
         face_list.push_back(gco_ids[F]);
@@ -491,7 +487,7 @@ int RD_volume_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, int32_t col
     }
 
     if (run_options.cnode != 0 && ident_status == 0 && ident[0] != '\0') set_tag_attribute(all(v), S, ident);
-    const int32_t rgb = rgb_of(solid_colour);
+    const int32_t rgb = entity_rgb(solid_colour);
     set_colour_attribute(all(v), S, 100, rgb);
     for (int32_t f : face_list) {
         set_colour_attribute(all(v), f, 100, rgb);
@@ -520,7 +516,7 @@ int RD_volume_faces_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, FaceS
         return result;
     };
     std::vector<int32_t> members;
-    const int32_t walk_status = volume_members(model, volume, &members);
+    const int32_t walk_status = list_volume_members(model, volume, &members);
     if (walk_status != 0) {
         log_error("Error: whilst processing volume faces %d, error %d\n", volume, walk_status);
         return done(-1);
@@ -548,7 +544,7 @@ int RD_volume_faces_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, FaceS
                 get_entity_ident(model, &F, &length, ident, &status);
                 if (status == 0 && ident[0] != '\0') set_tag_attribute(s, gco_ids[F], ident);
             }
-            set_colour_attribute(s, gco_ids[F], 100, rgb_of(colour));
+            set_colour_attribute(s, gco_ids[F], 100, entity_rgb(colour));
         }
     }
     return done(0);

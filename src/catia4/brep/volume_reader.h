@@ -25,6 +25,7 @@
 #define KW_CATIA4_BREP_VOLUME_READER_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "catia4/brep/face_entities.h"
@@ -52,6 +53,11 @@ int RD_volume_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, int32_t col
 // solids. 0; -1 a member walk error; -19, -20 as RD_volume_CATIA. The
 // entities made stay counted in *num_ents on every return.
 int RD_volume_faces_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, FaceSlots& slots, int32_t* num_ents);
+
+// The members of a volume, skin, face or body in pointer order (at most
+// 50000): 0, or the walk's status; a member met twice (the walk would go
+// round the same members) is reported and ends the walk with status 1991.
+int32_t list_volume_members(int32_t model, int32_t entity, std::vector<int32_t>* members);
 
 // Sets gco_ids[he_id] = -1 for every slot from `first` to before `end` whose
 // he_id names an entity of the map.
