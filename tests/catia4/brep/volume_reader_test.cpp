@@ -276,4 +276,23 @@ TEST_F(VolumeLoopTest, GoodVolumesBecomeSolidsAndAFailedOneItsFaces) {
     EXPECT_EQ(read_status, 1);
 }
 
+TEST_F(VolumeLoopTest, FacesSharedByThreeVolumesAreReadForEachOfThem) {
+    CatiaWriterModel m;
+    std::vector<int> faces;
+    const int first = catia_add_planar_volume(m, catia_box_sides(1), std::vector<int>(6, 1), &faces);
+    for (int k = 0; k < 2; ++k) m.entities.push_back(catia_volume(faces, {6}, std::vector<int>(6, 1)));
+    ASSERT_TRUE(open_model(m));
+    ASSERT_EQ(read_all(), 0) << log_;
+    std::set<int32_t> solids;
+    for (int v : {first, first + 1, first + 2}) {
+        const int32_t solid = ids_[number(v)];
+        ASSERT_GT(solid, 0) << log_;
+        EXPECT_EQ(slot_entity_type(all(), solid), GCO_BREP);
+        EXPECT_NEAR(signed_planar_volume(&block_, solid), 1.0, 1e-9);
+        solids.insert(solid);
+    }
+    EXPECT_EQ(solids.size(), 3u);
+    EXPECT_EQ(read_status, 0) << log_;
+}
+
 }  // namespace
