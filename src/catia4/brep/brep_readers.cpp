@@ -3,7 +3,6 @@
 #include "catia4/brep/brep_readers.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 
 #include "base/message_log.h"
@@ -11,32 +10,24 @@
 #include "base/selection_masks.h"
 #include "catia4/brep/brep_conventions.h"
 #include "catia4/brep/skin_reader.h"
+#include "catia4/brep/standalone_face_reader.h"
 #include "catia4/brep/volume_reader.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/csg/mass_props.h"
 #include "catia4/drafts/draft_readers.h"
-#include "catia4/elements/colours.h"
 #include "catia4/model/entity_masks.h"
 #include "catia4/model/entity_sets.h"
+#include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/xmat.h"
 #include "catia4/read/entity_loop.h"
 #include "catia4/read/model_reader.h"
-#include "catia4/read/unread_entities.h"
 #include "facet/degenerate_surfaces.h"
 #include "gco/attribute_list.h"
+#include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
 #include "gco/well_known_attributes.h"
 
-namespace {
-
-// A pass not built yet: every selected entity of its types is reported.
-int unread_pass(const char* reader, int32_t model, const int32_t* gco_ids, std::initializer_list<int32_t> types,
-                const char* name) {
-    log_reader_not_built(reader);
-    report_unread_entities(model, types.begin(), static_cast<int>(types.size()), gco_ids, name);
-    return 0;
-}
-
-}  // namespace
 
 namespace {
 
@@ -73,10 +64,17 @@ bool item_headroom(gco_block* block, const DrawingList& drawings) {
 // model's data length, whichever is larger (a block sized small must not cut
 // the walk short).
 struct PassWalk {
+    PassWalk(int32_t m, gco_block* b, const DrawingList& d, bool split)
+        : model(m), block(b), drawings(d), split_message(split) {}
+
     int32_t model;
     gco_block* block;
     const DrawingList& drawings;
     bool split_message;   // the walk error's message in two parts
+    bool grow = true;               // room for the next item before each step
+    bool accept_other_view = false; // status 14 (a drawing entity of another view) is no error
+    int64_t bound = -1;             // >= 0: the step bound instead of the slots or data length
+    bool trace_faces = false;       // the face pass's debug line per step
     EntityWalk walk;
     int32_t jent = 0;
     int64_t step = 0;
@@ -88,13 +86,15 @@ struct PassWalk {
     int next(int32_t* gco_ids, int32_t type1, int32_t type2, EntityRecord* e) {
         int32_t data_length = 0;
         get_data_length(&data_length);
-        for (; jent >= 0 && step <= std::max<int64_t>(block->max_ents, data_length); ++step) {
-            if (!item_headroom(block, drawings)) {
+        const int64_t limit = bound >= 0 ? bound : std::max<int64_t>(block->max_ents, data_length);
+        for (; jent >= 0 && step <= limit; ++step) {
+            if (grow && !item_headroom(block, drawings)) {
                 failed = true;
                 return 0;
             }
             const int st = next_model_entity(model, &jent, e, &walk);
-            if (st != 0) {
+            if (trace_faces && get_cat_debug_level() == 4) log_debug("Debug: in read_fac_gco_block jent %d\n", jent);
+            if (st != 0 && !(accept_other_view && st == KW_XMAT_OTHER_VIEW && jent > 0)) {
                 if (split_message) {
                     log_error("Error: next entity search error %d", st);
                     log_continue(" entity %d\n", jent);
@@ -160,9 +160,7 @@ int read_volumes_gco(int32_t model, int32_t* gco_ids, gco_block* block, const Dr
             log_read("Catia volume %s catia id %d gco entid %d\n", ident.c_str(), V, S);
         }
         if (block->num_ents > S) {
-            int32_t rgb = e.colour;
-            map_colour_index(0, &rgb);
-            set_colour_attribute(block->gco_data, S, 100, rgb);
+            set_colour_attribute(block->gco_data, S, 100, entity_rgb(e.colour));
             dr_vis_attr(model, block->gco_data, S, S, V, nullptr, 0, 7, drawings);
             if (run_options.heal_degen_surf != 0) {
                 const double unit = run_options.units > 0.0 ? run_options.units : 1.0;
@@ -217,12 +215,66 @@ int read_skins_gco(int32_t model, int32_t* gco_ids, gco_block* block, const Draw
     return step < 0 ? -2 : 0;
 }
 
-int read_fac_gco_block(int32_t model, int32_t* gco_ids, gco_block*, const DrawingList&) {
-    return unread_pass("read_fac_gco_block", model, gco_ids, {6}, "face");
+namespace {
+
+// The loose faces of a workspace as one-face open solids. main: the model's
+// own workspace (the block grows before each face, status 14 is passed over,
+// the wrapping solid's face gets the colour too and both get visibility
+// attributes); else a ditto or detail workspace of `count` entities.
+int read_loose_faces(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings, bool main,
+                     int32_t count) {
+    const bool debug = get_cat_debug_level() == 4;
+    if (main && debug) log_debug("Debug: in read_fac_gco_block\n");
+    PassWalk pass{model, block, drawings, false};
+    pass.grow = main;
+    pass.accept_other_view = main;
+    pass.trace_faces = main;
+    if (!main) pass.bound = count;
+    EntityRecord e;
+    int step = 0;
+    while ((step = pass.next(gco_ids, 6, 6, &e)) == 1) {
+        if (main && debug) log_debug("Debug: in read_fac_gco_block ichk 1\n");
+        const int32_t F = e.jent;
+        FaceSlots slots{block, &drawings};
+        const int r = process_face_gco(model, F, e.lmat, e.layer, gco_ids, slots, &block->num_ents);
+        if (r == -5000) {
+            raise_read_error();
+            return -1;
+        }
+        if (r < 0) {
+            pass.failed = true;
+            continue;
+        }
+        const int32_t G = gco_ids[F];
+        if (G <= 0) continue;
+        gco_data* all = block->gco_data;
+        if (run_options.cnode != 0) {
+            const std::string ident = entity_identifier(model, F);
+            if (!ident.empty()) set_tag_attribute(all, G, ident.c_str());
+        }
+        const int32_t rgb = entity_rgb(e.colour);
+        set_colour_attribute(all, G, 100, rgb);
+        if (!main) continue;
+        const int32_t type = slot_entity_type(all, G);
+        const gco_brep* b = type == GCO_BREP || type == GCO_OPEN_SOLID ? static_cast<const gco_brep*>(all[G].entity)
+                                                                       : nullptr;
+        const int32_t face = b != nullptr && b->nshells > 0 && b->nfaces[0] > 0 ? b->faceid[0] : 0;
+        if (face > 0) set_colour_attribute(all, face, 100, rgb);
+        dr_vis_attr(model, all, G, G, F, nullptr, 0, 6, drawings);
+        if (face > 0) dr_vis_attr(model, block->gco_data, face, face, F, nullptr, 0, 6, drawings);
+    }
+    if (pass.failed) raise_read_error();
+    return step < 0 ? -2 : 0;
 }
 
-int read_ws_faces_gco(int32_t model, int32_t* gco_ids, gco_block*, const DrawingList&, int32_t) {
-    return unread_pass("read_ws_faces_gco", model, gco_ids, {6}, "face");
+}  // namespace
+
+int read_fac_gco_block(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings) {
+    return read_loose_faces(model, gco_ids, block, drawings, true, 0);
+}
+
+int read_ws_faces_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings, int32_t count) {
+    return read_loose_faces(model, gco_ids, block, drawings, false, count);
 }
 
 void reset_solid_reader_flags() {}

@@ -2,11 +2,12 @@
 // whole-model passes the entity loop runs before its walk, and the
 // isolated-solid reader it calls per entity.
 //
-// The exact solid, volume and skin passes read every selected, still unread
-// entity of their types (solide_reader.h, volume_reader.h, skin_reader.h); a
-// volume that cannot be read has its faces read as one-face open solids while
-// faces are selected. The face passes not built yet report every selected
-// face as not yet read. The isolated-solid reader is isolated_solids.cpp.
+// The passes read every selected, still unread entity of their types:
+// exact solids, volumes and skins (solide_reader.h, volume_reader.h,
+// skin_reader.h) and loose faces (one-face open solids,
+// standalone_face_reader.h); a volume that cannot be read has its faces read
+// as one-face open solids while faces are selected. The isolated-solid
+// reader is isolated_solids.cpp.
 #ifndef KW_CATIA4_BREP_BREP_READERS_H
 #define KW_CATIA4_BREP_BREP_READERS_H
 
@@ -26,10 +27,11 @@ int read_volumes_gco(int32_t model, int32_t* gco_ids, gco_block* block, const Dr
 // Skins (types 13 and 35); model_level 1 at model level, 0 in a workspace.
 int read_skins_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings,
                    int model_level);
-// Faces (type 6) of the model; 0 or an error number.
+// Faces (type 6) of the model's workspace: 0; -2 after a walk error; -1 when
+// a face read runs out of memory.
 int read_fac_gco_block(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings);
-// Faces (type 6) of the current detail workspace, whose entity count is
-// given; 0 or an error number.
+// Faces (type 6) of the current detail workspace, whose entity count bounds
+// the walk; results as read_fac_gco_block.
 int read_ws_faces_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings, int32_t count);
 // One isolated (facetted or multi-body) solid into new slots from *num_ents
 // on (the block grows as needed; *num_ents is usually &block->num_ents): one

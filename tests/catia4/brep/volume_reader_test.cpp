@@ -295,4 +295,32 @@ TEST_F(VolumeLoopTest, FacesSharedByThreeVolumesAreReadForEachOfThem) {
     EXPECT_EQ(read_status, 0) << log_;
 }
 
+TEST_F(VolumeLoopTest, LooseFacesBecomeOneFaceOpenSolidsWithTheirTagAndColour) {
+    CatiaWriterModel m;
+    const std::vector<CatiaWriterPlanarSide> box = catia_box_sides(1);
+    const std::vector<int> faces = catia_add_planar_faces(m, {box[0], box[2]});
+    m.entities[static_cast<size_t>(faces[0])].colour = 9;
+    catia_set_identifier(m.entities[static_cast<size_t>(faces[0])], "LOOSE");
+    run_options.cnode = 51095;
+    ASSERT_TRUE(open_model(m));
+    ids_[number(faces[1])] = 0;   // taken by a solid: passed over
+    LogCapture log;
+    block_.num_ents = 1;
+    ASSERT_EQ(read_fac_gco_block(1, ids_.data(), &block_, drawings_), 0);
+    next_ = block_.num_ents;
+    log_ += log.text();
+    const int32_t G = ids_[number(faces[0])];
+    ASSERT_GT(G, 0) << log_;
+    EXPECT_EQ(slot_entity_type(all(), G), GCO_OPEN_SOLID);
+    EXPECT_EQ(ids_[number(faces[1])], 0);
+    char tag[64] = "";
+    ASSERT_EQ(get_tag_attribute(all(), G, tag, sizeof tag), 0);
+    EXPECT_STREQ(tag, "LOOSE");
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    ASSERT_EQ(get_colour_attribute(all(), G, &a, &b), 0);
+    const gco_brep* solid = static_cast<const gco_brep*>(all()[G].entity);
+    ASSERT_EQ(get_colour_attribute(all(), solid->faceid[0], &c, &d), 0);
+    EXPECT_EQ(b, d);
+}
+
 }  // namespace
