@@ -8,6 +8,7 @@
 #include "base/run_options.h"
 #include "catia4/brep/edge_vertex_merge.h"
 #include "catia4/brep/face_reader.h"
+#include "catia4/brep/surface_facet_check.h"
 #include "catia4/brep/volume_reader.h"
 #include "catia4/brep/volume_shells.h"
 #include "catia4/elements/colours.h"
@@ -186,6 +187,8 @@ int RD_skin_CATIA(int32_t model, int32_t entity, int32_t member_flag, int32_t co
     set_colour_attribute(all, S, 100, rgb);
     for (int32_t s = S + 1; s < next; ++s) {
         const int32_t t = slot_entity_type(all, s);
+        if (t == GCO_FACE && (run_options.surf_check != 0 || run_options.surf_check_file != nullptr))
+            surf_check_face(model, all, s);
         if (t == GCO_FACE && !keep_face_colours) {
             update_colour_attribute(all, s, 100, rgb);
             const gco_face* f = static_cast<const gco_face*>(all[s].entity);

@@ -15,6 +15,7 @@
 #include "catia4/brep/edge_vertex_merge.h"
 #include "catia4/brep/face_reader.h"
 #include "catia4/brep/standalone_face_reader.h"
+#include "catia4/brep/surface_facet_check.h"
 #include "catia4/brep/volume_shells.h"
 #include "catia4/elements/colours.h"
 #include "catia4/model/data_records.h"
@@ -489,9 +490,11 @@ int RD_volume_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, int32_t col
     if (run_options.cnode != 0 && ident_status == 0 && ident[0] != '\0') set_tag_attribute(all(v), S, ident);
     const int32_t rgb = entity_rgb(solid_colour);
     set_colour_attribute(all(v), S, 100, rgb);
+    const bool surf_check = run_options.surf_check != 0 || run_options.surf_check_file != nullptr;
     for (int32_t f : face_list) {
         set_colour_attribute(all(v), f, 100, rgb);
         if (transparent) add_material_attribute(all(v), f, 100, 100, 6);
+        if (surf_check) surf_check_face(model, all(v), f);
     }
     if (env_set("KW_EVAL_CATIA_SOLID")) {
         gco_block view = *slots.block;
