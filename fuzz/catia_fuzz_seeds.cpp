@@ -5,12 +5,14 @@
 // facetted solids and pipe lines of every segment kind; texts, composite
 // curves, axis systems and drawing elements; faces with their base surfaces,
 // edges, geometric curves, support rings, mass-property and display records;
-// isolated solids of one and several bodies and a face bounded by one edge).
+// isolated solids of one and several bodies and a face bounded by one edge;
+// volumes of planar faces, closed, holed, open and damaged).
 //
 // Usage: catia_fuzz_seeds DIRECTORY
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/catia_model_writer.h"
@@ -396,6 +398,27 @@ CatiaWriterModel isolated_solids_and_loose_faces(CatiaForm form) {
     return m;
 }
 
+// Volumes of planar faces: a closed box, a box with a through hole in two
+// shells' worth of record, a box missing a face, a box whose bottom face is
+// repeated (its edges used three times) and a box whose planes partly face
+// inward with reversed orientation bytes.
+CatiaWriterModel volumes(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    catia_add_planar_volume(m, catia_box_sides(1), {1, 1, 1, 1, 1, 1});
+    catia_add_planar_volume(m, catia_holed_box_sides(), std::vector<int>(10, 1), nullptr, {6, 4});
+    std::vector<CatiaWriterPlanarSide> open = catia_box_sides(2, {5, 0, 0});
+    open.pop_back();
+    catia_add_planar_volume(m, open, {1, 1, 1, 1, 1});
+    std::vector<CatiaWriterPlanarSide> thrice = catia_box_sides(1, {0, 5, 0});
+    thrice.push_back(thrice[0]);
+    catia_add_planar_volume(m, thrice, std::vector<int>(7, 1));
+    std::vector<CatiaWriterPlanarSide> inward = catia_box_sides(3, {0, 0, 5});
+    for (int i : {0, 2, 4}) std::swap(inward[static_cast<size_t>(i)].u, inward[static_cast<size_t>(i)].v);
+    catia_add_planar_volume(m, inward, {0, 1, 0, 1, 0, 1});
+    return m;
+}
+
 bool save(const std::string& dir, const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = dir + "/" + name;
     if (save_catia_file(path, bytes)) return true;
@@ -423,6 +446,7 @@ int main(int argc, char** argv) {
         ok = save(dir, "faces" + suffix, write_catia_model(faces(form))) && ok;
         ok = save(dir, "isolated_solids_and_loose_faces" + suffix,
                   write_catia_model(isolated_solids_and_loose_faces(form))) && ok;
+        ok = save(dir, "volumes" + suffix, write_catia_model(volumes(form))) && ok;
         ok = save(dir, "texts_composites_axes_drawings" + suffix,
                   write_catia_model(texts_composites_axes_drawings(form))) && ok;
     }

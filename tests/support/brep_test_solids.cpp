@@ -2,6 +2,8 @@
 #include "support/brep_test_solids.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "gco/entity_header.h"
@@ -138,6 +140,58 @@ TestSolid append_test_cube(gco_block* block, double size, int solid_type) {
     const int32_t nfaces[1] = {6};
     put(block, out.solid, solid_type, create_bsolid(2400, 1, 1, nfaces, out.faces.data()), 'n');
     return out;
+}
+
+double signed_planar_volume(const gco_block* block, int32_t solid) {
+    const gco_data* slots = block->gco_data;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const int32_t type = slot_entity_type(slots, solid);
+    if (type != GCO_BREP && type != GCO_OPEN_SOLID) return nan;
+    const gco_brep* b = static_cast<const gco_brep*>(slots[solid].entity);
+    int32_t total = 0;
+    for (int32_t s = 0; s < b->nshells; ++s) total += b->nfaces[s];
+    double volume = 0.0;
+    for (int32_t i = 0; i < total; ++i) {
+        if (slot_entity_type(slots, b->faceid[i]) != GCO_FACE) return nan;
+        const gco_face* f = static_cast<const gco_face*>(slots[b->faceid[i]].entity);
+        if (slot_entity_type(slots, f->surfid) != GCO_PLANE) return nan;
+        const gco_plane* p = static_cast<const gco_plane*>(slots[f->surfid].entity);
+        double n[3] = {p->uvec[1] * p->vvec[2] - p->uvec[2] * p->vvec[1],
+                       p->uvec[2] * p->vvec[0] - p->uvec[0] * p->vvec[2],
+                       p->uvec[0] * p->vvec[1] - p->uvec[1] * p->vvec[0]};
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (len == 0.0) return nan;
+        // Area vector (Newell) summed over the loops, inner loops running the
+        // other way; its length is twice the face's area.
+        double a[3] = {0.0, 0.0, 0.0};
+        const double* q = nullptr;
+        int32_t first = 0;
+        for (int32_t d = 0; d < f->ndom; first += f->nedges[d], ++d) {
+            std::vector<const double*> loop;
+            for (int32_t k = first; k < first + f->nedges[d]; ++k) {
+                const int32_t e = f->edgeptr[k];
+                if (e <= 0) continue;
+                if (slot_entity_type(slots, e) != GCO_EDGE) return nan;
+                const gco_edge* edge = static_cast<const gco_edge*>(slots[e].entity);
+                const int32_t v = f->direction[k] > 0 ? edge->vertid[0] : edge->vertid[1];
+                if (slot_entity_type(slots, v) != GCO_VERTEX) return nan;
+                loop.push_back(static_cast<const gco_vertex*>(slots[v].entity)->org);
+            }
+            for (size_t k = 0; k < loop.size(); ++k) {
+                const double* p0 = loop[k];
+                const double* p1 = loop[(k + 1) % loop.size()];
+                a[0] += p0[1] * p1[2] - p0[2] * p1[1];
+                a[1] += p0[2] * p1[0] - p0[0] * p1[2];
+                a[2] += p0[0] * p1[1] - p0[1] * p1[0];
+            }
+            if (q == nullptr && !loop.empty()) q = loop[0];
+        }
+        if (q == nullptr) continue;
+        const double area = 0.5 * std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+        const double height = (q[0] * n[0] + q[1] * n[1] + q[2] * n[2]) / len * f->dirn;
+        volume += height * area / 3.0;
+    }
+    return volume;
 }
 
 TestSolid append_test_cube_faces(gco_block* block, double size) {

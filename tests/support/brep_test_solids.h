@@ -39,6 +39,14 @@ TestSolid append_test_cube_faces(gco_block* block, double size = 1.0);
 // needed. The new id.
 int32_t append_test_entity(gco_block* block, int type, void* object, char usage = 'g');
 
+// Signed volume enclosed by the faces of a solid (all shells) whose faces lie
+// on planes, by the divergence theorem: each face's outer loop (the start
+// vertex of every edge use, in order) gives its area and a point, and the
+// face's normal is its plane's uvec x vvec times dirn. Positive when the
+// faces point outward. NaN when a face is not on a plane or a loop vertex is
+// missing.
+double signed_planar_volume(const gco_block* block, int32_t solid);
+
 // A new block with room for n slots (source system 1); free with free_gco_block.
 gco_block make_test_block(int32_t n = 64);
 

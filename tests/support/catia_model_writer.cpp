@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 // ---- Encoders ----
 
@@ -1080,6 +1081,146 @@ void catia_link_support_ring(CatiaWriterModel& model, const std::vector<int>& me
     }
 }
 
+// ---- Volumes ----
+
+CatiaWriterSubRecord catia_shell_record(int type, const std::vector<int>& shell_counts,
+                                        const std::vector<int>& orientations) {
+    CatiaWriterSubRecord s;
+    s.type = type;
+    const size_t n = shell_counts.size();
+    s.add_int16(static_cast<int>(n));
+    for (int c : shell_counts) s.add_int16(c);
+    const size_t start = 8 * ((n + 1) / 4) + 8;
+    s.add_zeros(static_cast<int>(start - 2 * (n + 1)));
+    std::vector<unsigned char> bytes;
+    for (int o : orientations) bytes.push_back(static_cast<unsigned char>(o));
+    s.add_raw(bytes);
+    s.pad_to_cell();
+    return s;
+}
+
+CatiaWriterEntity catia_volume(const std::vector<int>& faces, const std::vector<int>& shell_counts,
+                               const std::vector<int>& orientations) {
+    CatiaWriterEntity v;
+    v.type_byte = 7;
+    v.subrecords = {catia_shell_record(2, shell_counts, orientations)};
+    int word = 10;
+    for (int f : faces) v.links.push_back({word++, f});
+    return v;
+}
+
+namespace {
+
+std::array<double, 3> side_point(const CatiaWriterPlanarSide& s, const std::array<double, 2>& c) {
+    return {s.origin[0] + s.u[0] * c[0] + s.v[0] * c[1], s.origin[1] + s.u[1] * c[0] + s.v[1] * c[1],
+            s.origin[2] + s.u[2] * c[0] + s.v[2] * c[1]};
+}
+
+std::vector<std::array<double, 2>> uv_square(double u0, double v0, double u1, double v1) {
+    return {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+}
+
+}  // namespace
+
+std::vector<int> catia_add_planar_faces(CatiaWriterModel& model, const std::vector<CatiaWriterPlanarSide>& sides) {
+    using Key = std::array<long, 3>;
+    std::map<std::pair<Key, Key>, std::vector<int>> rings;
+    auto key = [](const std::array<double, 3>& p) {
+        return Key{std::lround(p[0] * 1000), std::lround(p[1] * 1000), std::lround(p[2] * 1000)};
+    };
+    std::vector<int> faces;
+    for (const CatiaWriterPlanarSide& s : sides) {
+        const int plane = static_cast<int>(model.entities.size());
+        model.entities.push_back(catia_plane(s.origin, s.u, s.v));
+        CatiaWriterBrepFace f;
+        f.surface = plane;
+        for (const auto& loop : s.loops) {
+            std::vector<CatiaWriterEntity> edges;
+            for (size_t k = 0; k < loop.size(); ++k) {
+                const auto& a = loop[k];
+                const auto& b = loop[(k + 1) % loop.size()];
+                edges.push_back(catia_edge({CatiaWriterEdgeSegment{{a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}, 1, 1}}));
+            }
+            f.loops.push_back(edges);
+        }
+        const int face = catia_add_face(model, f);
+        faces.push_back(face);
+        int edge = face + 2;
+        for (const auto& loop : s.loops)
+            for (size_t k = 0; k < loop.size(); ++k, ++edge) {
+                Key a = key(side_point(s, loop[k])), b = key(side_point(s, loop[(k + 1) % loop.size()]));
+                if (b < a) std::swap(a, b);
+                rings[{a, b}].push_back(edge);
+            }
+    }
+    for (const auto& r : rings)
+        if (r.second.size() > 1) catia_link_support_ring(model, r.second);
+    return faces;
+}
+
+int catia_add_planar_volume(CatiaWriterModel& model, const std::vector<CatiaWriterPlanarSide>& sides,
+                            const std::vector<int>& orientations, std::vector<int>* face_indexes,
+                            std::vector<int> shell_counts) {
+    const std::vector<int> faces = catia_add_planar_faces(model, sides);
+    if (shell_counts.empty()) shell_counts = {static_cast<int>(faces.size())};
+    model.entities.push_back(catia_volume(faces, shell_counts, orientations));
+    if (face_indexes) *face_indexes = faces;
+    return static_cast<int>(model.entities.size()) - 1;
+}
+
+std::vector<CatiaWriterPlanarSide> catia_box_sides(double L, const std::array<double, 3>& o) {
+    const auto sq = uv_square(0, 0, L, L);
+    return {
+        {{o[0], o[1], o[2]}, {0, 1, 0}, {1, 0, 0}, {sq}},
+        {{o[0], o[1], o[2] + L}, {1, 0, 0}, {0, 1, 0}, {sq}},
+        {{o[0], o[1], o[2]}, {1, 0, 0}, {0, 0, 1}, {sq}},
+        {{o[0], o[1] + L, o[2]}, {0, 0, 1}, {1, 0, 0}, {sq}},
+        {{o[0], o[1], o[2]}, {0, 0, 1}, {0, 1, 0}, {sq}},
+        {{o[0] + L, o[1], o[2]}, {0, 1, 0}, {0, 0, 1}, {sq}},
+    };
+}
+
+std::vector<CatiaWriterPlanarSide> catia_holed_box_sides() {
+    std::vector<CatiaWriterPlanarSide> s = catia_box_sides(10);
+    const std::vector<std::array<double, 2>> hole = {{3, 3}, {3, 7}, {7, 7}, {7, 3}};   // clockwise in (u,v)
+    s[0].loops.push_back(hole);
+    s[1].loops.push_back(hole);
+    s.push_back({{3, 0, 0}, {0, 1, 0}, {0, 0, 1}, {uv_square(3, 0, 7, 10)}});
+    s.push_back({{7, 0, 0}, {0, 0, 1}, {0, 1, 0}, {uv_square(0, 3, 10, 7)}});
+    s.push_back({{0, 3, 0}, {0, 0, 1}, {1, 0, 0}, {uv_square(0, 3, 10, 7)}});
+    s.push_back({{0, 7, 0}, {1, 0, 0}, {0, 0, 1}, {uv_square(3, 0, 7, 10)}});
+    return s;
+}
+
+int catia_add_solide(CatiaWriterModel& model, const std::vector<CatiaWriterBody>& bodies) {
+    const int solide = static_cast<int>(model.entities.size());
+    CatiaWriterEntity solid;
+    solid.type_byte = 17;
+    solid.links.push_back({10, solide + 1});
+    solid.pointer_count = 0;
+    solid.subrecords.clear();
+    model.entities.push_back(solid);
+    CatiaWriterEntity container;
+    container.type_byte = 254;
+    container.subtype = 1;
+    container.ring = -1;
+    container.has_data = false;
+    container.pointer_count = 0;
+    for (size_t k = 0; k < bodies.size(); ++k) container.links.push_back({10 + static_cast<int>(k), solide + 2 + static_cast<int>(k)});
+    model.entities.push_back(container);
+    for (const CatiaWriterBody& b : bodies) {
+        CatiaWriterEntity body;
+        body.type_byte = 254;
+        body.subtype = 0;
+        body.ring = -1;
+        body.subrecords = {catia_shell_record(59, b.shell_counts, b.orientations)};
+        int word = 10;
+        for (int f : b.faces) body.links.push_back({word++, f});
+        model.entities.push_back(body);
+    }
+    return solide;
+}
+
 // ---- Isolated solids: facetted bodies ----
 
 CatiaWriterSubRecord catia_facetted_body(const std::vector<std::array<double, 3>>& points,
@@ -1113,4 +1254,39 @@ CatiaWriterSubRecord catia_facetted_body(const std::vector<std::array<double, 3>
     for (const auto& edge : edges) s.add_int16(edge[0]).add_int16(edge[1]).add_int16(0);
     s.pad_to_cell();
     return s;
+}
+
+// ---- Skins ----
+
+CatiaWriterEntity catia_skin(const std::vector<int>& faces, const std::vector<double>& sides, int scale) {
+    CatiaWriterEntity k;
+    k.type_byte = 13;
+    k.subrecords.clear();
+    if (!sides.empty()) {
+        CatiaWriterSubRecord s;
+        if (scale < 0) {
+            s.type = 59;
+            s.add_zeros(8);
+            std::vector<unsigned char> bytes;
+            for (double v : sides) bytes.push_back(v > 0 ? 1 : 0);
+            s.add_raw(bytes);
+        } else {
+            s.type = 31;
+            s.add_int16(scale).add_zeros(6);
+            CatiaWriterItem item;
+            for (double v : sides) {
+                // 32-bit floats: written as the raw bytes of the model's form by the caller's choice of form.
+                const float f = static_cast<float>(v);
+                uint32_t bits = 0;
+                std::memcpy(&bits, &f, 4);
+                s.add_raw({static_cast<unsigned char>(bits >> 24), static_cast<unsigned char>(bits >> 16),
+                           static_cast<unsigned char>(bits >> 8), static_cast<unsigned char>(bits)});
+            }
+        }
+        s.pad_to_cell();
+        k.subrecords.push_back(s);
+    }
+    int word = 10;
+    for (int f : faces) k.links.push_back({word++, f});
+    return k;
 }

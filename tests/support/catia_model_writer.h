@@ -464,6 +464,57 @@ int catia_add_face(CatiaWriterModel& model, const CatiaWriterBrepFace& face);
 // one support).
 void catia_link_support_ring(CatiaWriterModel& model, const std::vector<int>& members);
 
+// ---- Volumes ----
+// Shell record of a volume: 16-bit big-endian words, word 0 the shell count
+// n, words 1..n the face count of each shell, then from byte
+// 8 ((n + 1) / 4) + 8 one orientation byte per face in member order (as
+// given: 1 the face's normal is its surface's, 0 reversed).
+CatiaWriterSubRecord catia_shell_record(int type, const std::vector<int>& shell_counts,
+                                        const std::vector<int>& orientations);
+// Volume (type byte 7) on ring 0 whose pointers (words 10 on) name the faces
+// at the given indexes in member order; its sub-record 2 is the shell record
+// (which also serves as the volume's domain data).
+CatiaWriterEntity catia_volume(const std::vector<int>& faces, const std::vector<int>& shell_counts,
+                               const std::vector<int>& orientations);
+
+// One planar face of a volume to append: its plane (origin and unit
+// directions; the (u,v) of a point are its distances along them) and its
+// loops of (u,v) corners joined by straight edges.
+struct CatiaWriterPlanarSide {
+    std::array<double, 3> origin, u, v;
+    std::vector<std::vector<std::array<double, 2>>> loops;
+};
+// Appends a plane and a face for each side; the edges of different faces
+// joining the same two points (within 0.001) share one support ring. Returns
+// the faces' indexes.
+std::vector<int> catia_add_planar_faces(CatiaWriterModel& model, const std::vector<CatiaWriterPlanarSide>& sides);
+// The faces of catia_add_planar_faces, then the volume naming them (one shell
+// unless shell_counts are given). Returns the volume's index; face_indexes
+// receives the faces' indexes.
+int catia_add_planar_volume(CatiaWriterModel& model, const std::vector<CatiaWriterPlanarSide>& sides,
+                            const std::vector<int>& orientations, std::vector<int>* face_indexes = nullptr,
+                            std::vector<int> shell_counts = {});
+// The six sides of the box [0, L]^3 shifted by offset, each plane's u x v
+// pointing out of the box and each loop counter-clockwise about it.
+std::vector<CatiaWriterPlanarSide> catia_box_sides(double L, const std::array<double, 3>& offset = {0, 0, 0});
+// The box [0, 10]^3 with a square hole [3, 7]^2 through it along z (ten sides).
+std::vector<CatiaWriterPlanarSide> catia_holed_box_sides();
+
+// One body of an exact solid: its faces (indexes in the model's entity list)
+// in member order, its shells and one orientation byte per face.
+struct CatiaWriterBody {
+    std::vector<int> faces;
+    std::vector<int> shell_counts;
+    std::vector<int> orientations;
+};
+// Appends an exact solid (a SOLIDE): the solid record (type byte 17, on ring
+// 0), whose link 10 names its body container (type byte 254, subtype 1, on no
+// ring, without data), whose links 10 on name the bodies (type byte 254,
+// subtype 0, on no ring), each with pointers (words 10 on) to its faces and
+// its shell record as sub-record 59. Returns the solid's index; the
+// container follows at +1 and the bodies at +2 on.
+int catia_add_solide(CatiaWriterModel& model, const std::vector<CatiaWriterBody>& bodies);
+
 // ---- Isolated solids: facetted bodies ----
 // The sub-record 2 of one facetted body as catia_facetted_solid writes it.
 // An isolated solid of several bodies holds one such sub-record per body,
@@ -472,5 +523,14 @@ CatiaWriterSubRecord catia_facetted_body(const std::vector<std::array<double, 3>
                                          const std::vector<CatiaWriterFace>& faces,
                                          const std::vector<std::array<int, 2>>& edges,
                                          std::array<int, 3> counts = {-1, -1, -1});
+
+// ---- Skins ----
+// Skin (type byte 13) on ring 0 whose pointers (words 10 on) name the faces
+// at the given indexes. With sides and scale < 0: sub-record 59 with one byte
+// per face from byte 8 (1 the face as its surface, 0 reversed); with a scale
+// of 0 or more: sub-record 31, the 16-bit scale at byte 0 and from byte 8
+// one 32-bit big-endian IEEE float per face (for AIX models) whose sign is
+// the face's side. Empty sides: neither sub-record.
+CatiaWriterEntity catia_skin(const std::vector<int>& faces, const std::vector<double>& sides = {}, int scale = -1);
 
 #endif

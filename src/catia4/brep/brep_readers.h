@@ -2,9 +2,12 @@
 // whole-model passes the entity loop runs before its walk, and the
 // isolated-solid reader it calls per entity.
 //
-// Not built yet: the whole-model passes have their final names and
-// arguments and report every selected entity of their types as not yet read.
-// The isolated-solid reader is isolated_solids.cpp.
+// The passes read every selected, still unread entity of their types:
+// exact solids, volumes and skins (solide_reader.h, volume_reader.h,
+// skin_reader.h) and loose faces (one-face open solids,
+// standalone_face_reader.h); a volume that cannot be read has its faces read
+// as one-face open solids while faces are selected. The isolated-solid
+// reader is isolated_solids.cpp.
 #ifndef KW_CATIA4_BREP_BREP_READERS_H
 #define KW_CATIA4_BREP_BREP_READERS_H
 
@@ -14,17 +17,21 @@
 #include "catia4/read/read_context.h"
 #include "gco/gco_block.h"
 
-// Exact solids (type 7) of the current workspace; 0 or an error number.
+// Exact solids (type 317) of the current workspace, body by body
+// (solide_reader.h); 0, or -1 after "Error: counting number of bodies in
+// solid".
 int read_solide_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings);
-// Volumes (type 317); 0 or an error number.
+// Volumes (type 7): 0, or -2 after a walk error (the read error flag is
+// raised whenever a volume failed or ended open).
 int read_volumes_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings);
 // Skins (types 13 and 35); model_level 1 at model level, 0 in a workspace.
 int read_skins_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings,
                    int model_level);
-// Faces (type 6) of the model; 0 or an error number.
+// Faces (type 6) of the model's workspace: 0; -2 after a walk error; -1 when
+// a face read runs out of memory.
 int read_fac_gco_block(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings);
-// Faces (type 6) of the current detail workspace, whose entity count is
-// given; 0 or an error number.
+// Faces (type 6) of the current detail workspace, whose entity count bounds
+// the walk; results as read_fac_gco_block.
 int read_ws_faces_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings, int32_t count);
 // One isolated (facetted or multi-body) solid into new slots from *num_ents
 // on (the block grows as needed; *num_ents is usually &block->num_ents): one

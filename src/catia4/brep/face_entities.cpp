@@ -31,15 +31,6 @@ namespace {
 
 constexpr int kCreatedKey = 12407;   // "CREATED": text naming what made the entity
 
-// Identifier of an entity, empty when it has none or cannot be read.
-std::string identifier_of(int32_t model, int32_t entity, int32_t* status = nullptr) {
-    char text[KW_IDENT_TEXT_SIZE] = {0};
-    int32_t length = 0, st = 0;
-    get_entity_ident(model, &entity, &length, text, &st);
-    if (status) *status = st;
-    return st == 0 ? std::string(text) : std::string();
-}
-
 // The TAG of an entity read with the cnode or ppoint option.
 void tag_entity(gco_data* slots, int32_t id, const std::string& ident) {
     if (run_options.cnode != 0 && !ident.empty()) set_tag_attribute(slots, id, ident.c_str());
@@ -80,6 +71,14 @@ void release_uv_curve(gco_data& slot) {
     auto* curve = static_cast<gco_pcurve*>(slot.entity);
     free_pcurve(&curve);
     slot.entity = nullptr;
+}
+
+std::string entity_identifier(int32_t model, int32_t entity, int32_t* status) {
+    char text[KW_IDENT_TEXT_SIZE] = {0};
+    int32_t length = 0, st = 0;
+    get_entity_ident(model, &entity, &length, text, &st);
+    if (status) *status = st;
+    return st == 0 ? std::string(text) : std::string();
 }
 
 bool in_id_map(const int32_t* gco_ids, int32_t n) {
@@ -133,7 +132,7 @@ int util_face_srf(int32_t model, int32_t* surface, int32_t layer, int32_t* gco_i
         return -6;
     }
     gco_data* all = slots.block->gco_data;
-    const std::string ident = identifier_of(model, jent);
+    const std::string ident = entity_identifier(model, jent);
     tag_entity(all, id, ident);
     log_read("  base %s %s catia id %d gco entid %d\n", kind, ident.c_str(), jent, id);
     gco_ids[jent] = id;
@@ -193,7 +192,7 @@ int util_face_crv(int32_t model, int32_t* curve, int32_t layer, std::vector<Xmat
     gco_ids[jent] = id;
     all[id].he_id = jent;
     if (run_options.draft > 0) util_face_geom_lays(layer, lay);
-    const std::string ident = identifier_of(model, jent);
+    const std::string ident = entity_identifier(model, jent);
     tag_entity(all, id, ident);
     if (!ident.empty())
         log_read("  geometric curve catid %d %s gco curve id %d\n", jent, ident.c_str(), id);
@@ -321,3 +320,14 @@ int util_face_geom_lays(int32_t face, int32_t other) {
 }
 
 void clear_face_layer_table() { face_layer_table().clear(); }
+
+void free_made_slots(gco_data* all, int32_t* gco_ids, int32_t from, int32_t to) {
+    for (int32_t s = from; s < to; ++s) {
+        const int32_t he = all[s].he_id;
+        if (in_id_map(gco_ids, he) && gco_ids[he] == s) gco_ids[he] = -1;
+        if (all[s].header && (all[s].header->entity_type == GCO_EDGE || all[s].header->entity_type == 0))
+            release_uv_curve(all[s]);
+        if (all[s].header || all[s].entity || all[s].attributes || all[s].relations) free_gco_entity_slot(all, s);
+        set_unused_slot(all[s]);
+    }
+}

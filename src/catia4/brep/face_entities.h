@@ -12,6 +12,7 @@
 #define KW_CATIA4_BREP_FACE_ENTITIES_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "catia4/brep/edge_links.h"
@@ -31,6 +32,9 @@ struct FaceSlots {
 // Room for the slots up to count - 1; false, with an error line, when the
 // block cannot grow that far.
 bool face_slot_room(FaceSlots& slots, int64_t count);
+// The entity's identifier; empty when it has none or it cannot be read
+// (status, when given, receives the read's status).
+std::string entity_identifier(int32_t model, int32_t entity, int32_t* status = nullptr);
 // Whether n is an entity number of the id map (entry 0 holds minus the
 // number of entries).
 bool in_id_map(const int32_t* gco_ids, int32_t n);
@@ -42,6 +46,10 @@ int32_t object_code(const gco_data& slot);
 // says edge (or deleted), so freeing by the header's type would not free the
 // pcurve's arrays.
 void release_uv_curve(gco_data& slot);
+// Frees what was made in slots [from, to) (an edge slot's (u,v) curve
+// included), leaves them unused and clears the map entries that name those
+// slots: a failed read leaves no entities past the count it gives back.
+void free_made_slots(gco_data* all, int32_t* gco_ids, int32_t from, int32_t to);
 
 
 // The face's base surface (a plane or a polynomial surface) into slot *ngco;

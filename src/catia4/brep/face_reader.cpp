@@ -47,20 +47,6 @@ bool domain_words(const std::vector<XmatCell>& xmat, int32_t cells, int32_t* dom
     return true;
 }
 
-// Frees what was made in slots [from, to) and clears the map entries that
-// name those slots: a failed read leaves no entities past the count it
-// gives back.
-void free_made(gco_data* all, int32_t* gco_ids, int32_t from, int32_t to) {
-    for (int32_t s = from; s < to; ++s) {
-        const int32_t he = all[s].he_id;
-        if (in_id_map(gco_ids, he) && gco_ids[he] == s) gco_ids[he] = -1;
-        if (all[s].header && (all[s].header->entity_type == GCO_EDGE || all[s].header->entity_type == 0))
-            release_uv_curve(all[s]);
-        if (all[s].header || all[s].entity || all[s].attributes || all[s].relations) free_gco_entity_slot(all, s);
-        set_unused_slot(all[s]);
-    }
-}
-
 struct FaceRead {
     int32_t model;
     int32_t jent;
@@ -222,12 +208,12 @@ int RD_face_CATIA(int32_t model, int32_t jent, int32_t lmat, int32_t layer, int3
             int32_t type = 0, subtype = 0, size = 0, mlayer = 0, shown = 0, colour = 0, derived = 0;
             if (entity_info(&model, &member, &type, &subtype, &size, &mlayer, &shown, &colour, &derived) != 0) {
                 log_error("Error:Edge %d processing failed \n", member);
-                free_made(slots.block->gco_data, gco_ids, f.entry, f.next);
+                free_made_slots(slots.block->gco_data, gco_ids, f.entry, f.next);
                 return -7;
             }
             if (type != 12) {
                 log_error("Error: face %d edge %d is not edge\n", jent, member);
-                free_made(slots.block->gco_data, gco_ids, f.entry, f.next);
+                free_made_slots(slots.block->gco_data, gco_ids, f.entry, f.next);
                 return -8;
             }
             if (run_options.draft > 0 && util_face_geom_lays(layer, mlayer) != 0) log_error("Error: recording edge layer\n");
@@ -252,7 +238,7 @@ int RD_face_CATIA(int32_t model, int32_t jent, int32_t lmat, int32_t layer, int3
             step_slots.assign(static_cast<size_t>(count), -1);
         } catch (const std::bad_alloc&) {
             log_error("Error: Failure to allocate memory for face read\n");
-            free_made(slots.block->gco_data, gco_ids, f.entry, f.next);
+            free_made_slots(slots.block->gco_data, gco_ids, f.entry, f.next);
             return -5000;
         }
     }
@@ -278,7 +264,7 @@ int RD_face_CATIA(int32_t model, int32_t jent, int32_t lmat, int32_t layer, int3
                 log_debug("gco_ids[jcrv] %d < item_start %d\n", gco_ids[jcrv], item_start);
             r = util_face_crv(model, &jcrv, layer, xmat, gco_ids, slots, &f.next);
             if (r < 0) {
-                free_made(slots.block->gco_data, gco_ids, f.entry, f.next);
+                free_made_slots(slots.block->gco_data, gco_ids, f.entry, f.next);
                 return r;
             }
             if (f.debug >= 4) {
@@ -295,7 +281,7 @@ int RD_face_CATIA(int32_t model, int32_t jent, int32_t lmat, int32_t layer, int3
         r = util_dr_edge(model, edge, f.surface, jcrv, layer, xmat, gco_ids, slots, &f.next);
         if (f.debug >= 5) log_debug("Debug: in RD_face_CATIA after util_dr_edge ngco %d ier %d\n", f.next, r);
         if (r < 0) {
-            free_made(slots.block->gco_data, gco_ids, f.entry, f.next);
+            free_made_slots(slots.block->gco_data, gco_ids, f.entry, f.next);
             return r;
         }
         const int32_t edge_slot = f.next - 1;
@@ -304,7 +290,7 @@ int RD_face_CATIA(int32_t model, int32_t jent, int32_t lmat, int32_t layer, int3
         if (inum == 0) {
             r = take_over_or_compute(f, edge, edge_slot, prevread);
             if (r != 0) {
-                free_made(slots.block->gco_data, gco_ids, f.entry, f.next);
+                free_made_slots(slots.block->gco_data, gco_ids, f.entry, f.next);
                 return r;
             }
         }

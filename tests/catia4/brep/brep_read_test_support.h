@@ -38,6 +38,8 @@ protected:
         get_data_length(&limit);
         ids_.assign(static_cast<size_t>(limit) + 1, -1);
         ids_[0] = -limit;
+        // A model opened again in one test: the entities read from the last one go too.
+        if (next_ > block_.num_ents) block_.num_ents = next_;
         free_gco_block(&block_);
         block_ = gco_block{nullptr, 0, 0, 1};
         grow_gco_block(&block_, 4);

@@ -180,7 +180,7 @@ TEST_F(ReadTest, DamagedEntitiesAreReportedAndTheRestIsRead) {
     EXPECT_EQ(count("Error: in reading curve data\n"), 1);
 }
 
-TEST_F(ReadTest, EntitiesWithoutAReaderAreReportedAsNotYetRead) {
+TEST_F(ReadTest, VolumesAndFacesThatCannotBeReadAreReported) {
     CatiaWriterModel m;
     m.entities.push_back(catia_point(1, 1, 1));
     CatiaWriterSubRecord s;
@@ -199,8 +199,9 @@ TEST_F(ReadTest, EntitiesWithoutAReaderAreReportedAsNotYetRead) {
     ASSERT_EQ(read_model(m, &layout), 0);
     EXPECT_EQ(block_.num_ents, 3);
     EXPECT_EQ(read_status, 1);
-    EXPECT_EQ(count("Warning: exact solid catia id " + std::to_string(layout.entity_numbers[2]) + " not yet read\n"), 1);
-    EXPECT_EQ(count("Warning: face catia id " + std::to_string(layout.entity_numbers[3]) + " not yet read\n"), 1);
+    // The volume has no faces: its read fails and the status is raised.
+    EXPECT_EQ(count("Error: processing body " + std::to_string(layout.entity_numbers[2]) + "\n"), 1) << log_text_;
+    EXPECT_EQ(count("Error: face " + std::to_string(layout.entity_numbers[3]) + " data not read\n"), 1) << log_text_;
 }
 
 TEST_F(ReadTest, SetNamesBecomeSetAttributes) {

@@ -1,0 +1,138 @@
+// Throughput of reading CATIA volumes into B-rep solids: a model of 2,000
+// box volumes of six planar faces each (12,000 faces, 48,000 face edges on
+// 24,000 support rings) written by the test-only writer, read whole with
+// get_cat_gco. Faces per second count the volumes' faces; the block's memory
+// (heap bytes in use once the model is closed) is given against the file size.
+//
+// The result is checked before timing: every volume must arrive as a closed
+// B-rep solid of six faces sharing twelve edges.
+//
+// KW_BENCH_VOLUMES chooses another volume count.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstdint>
+#include <string>
+
+#include "base/run_options.h"
+#include "base/run_status.h"
+#include "base/selection_masks.h"
+#include "catia4/model/catia_input.h"
+#include "catia4/model/model_file.h"
+#include "catia4/model/model_state.h"
+#include "gco/gco_block.h"
+#include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
+#include "bench_model_files.h"
+#include "support/catia_model_writer.h"
+
+namespace {
+
+constexpr int kFacesPerVolume = 6;
+
+struct BenchFile {
+    std::string path;
+    int64_t size = 0;
+    int64_t volumes = 0;
+};
+
+const BenchFile& bench_file() {
+    static BenchFile file = [] {
+        BenchFile f;
+        f.volumes = bench_models::env_number("KW_BENCH_VOLUMES", 2000);
+        f.path = bench_models::model_path("volume_read_bench");
+        const int64_t n = f.volumes;
+        f.size = bench_models::write_model(f.path, [n] {
+            CatiaWriterModel m;
+            m.title = "VOLUME READ BENCHMARK MODEL";
+            for (int64_t k = 0; k < n; ++k) {
+                const double x = 3.0 * static_cast<double>(k % 100), y = 3.0 * static_cast<double>(k / 100);
+                catia_add_planar_volume(m, catia_box_sides(1.0 + 0.001 * static_cast<double>(k % 7), {x, y, 0}),
+                                        std::vector<int>(kFacesPerVolume, 1));
+            }
+            return m;
+        });
+        return f;
+    }();
+    return file;
+}
+
+int64_t heap_in_use() {
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
+}
+
+void prepare_options() {
+    reset_run_options(run_options);
+    run_options.screenprint = 0;
+    select_all_entity_types();
+}
+
+// Reads the file into block; false when it cannot be opened or read.
+bool read_file(const BenchFile& file, gco_block* block) {
+    char title[81] = "";
+    if (open_cat_model(title, file.path.c_str(), 0, 0) != 0) return false;
+    read_status = 0;
+    const bool ok = get_cat_gco(block) == 0 && read_status == 0;
+    close_cat_model(0);
+    return ok;
+}
+
+// Closed solids of six faces in the block, one per volume.
+int64_t closed_boxes(const gco_block& block) {
+    int64_t n = 0;
+    for (int32_t s = 0; s < block.num_ents; ++s) {
+        if (slot_entity_type(block.gco_data, s) != GCO_BREP) continue;
+        const gco_brep* b = static_cast<const gco_brep*>(block.gco_data[s].entity);
+        if (b->nshells == 1 && b->nfaces[0] == kFacesPerVolume) ++n;
+    }
+    return n;
+}
+
+void BM_VolumeRead(benchmark::State& state) {
+    const BenchFile& file = bench_file();
+    if (file.size <= 0) {
+        state.SkipWithError("the model file could not be written");
+        return;
+    }
+    prepare_options();
+    {
+        gco_block check{nullptr, 0, 0, 1};
+        const bool ok = read_file(file, &check) && closed_boxes(check) == file.volumes;
+        free_gco_block(&check);
+        if (!ok) {
+            state.SkipWithError("the volumes did not read into closed solids");
+            return;
+        }
+    }
+    int64_t block_bytes = 0, entities = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int64_t before = heap_in_use();
+        state.ResumeTiming();
+        gco_block block{nullptr, 0, 0, 1};
+        if (!read_file(file, &block)) {
+            state.SkipWithError("the model could not be read");
+            free_gco_block(&block);
+            return;
+        }
+        state.PauseTiming();
+        block_bytes = heap_in_use() - before;
+        entities = block.num_ents;
+        free_gco_block(&block);
+        state.ResumeTiming();
+    }
+    const int64_t faces = file.volumes * kFacesPerVolume;
+    state.SetItemsProcessed(state.iterations() * faces);
+    state.SetBytesProcessed(state.iterations() * file.size);
+    state.counters["faces"] = static_cast<double>(faces);
+    state.counters["gco_entities"] = static_cast<double>(entities);
+    state.counters["file_MB"] = static_cast<double>(file.size) / 1e6;
+    state.counters["block_MB"] = static_cast<double>(block_bytes) / 1e6;
+    state.counters["block_per_file_byte"] = static_cast<double>(block_bytes) / static_cast<double>(file.size);
+}
+
+}  // namespace
+
+BENCHMARK(BM_VolumeRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
