@@ -15,6 +15,7 @@
 #include "gco/objects/assembly_objects.h"
 #include "jt/export_helpers.h"
 #include "jt/geometry_writers.h"
+#include "jt/node_properties.h"
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
 #include "jt/part_builder.h"

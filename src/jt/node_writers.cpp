@@ -3,11 +3,6 @@
 
 #include "base/message_log.h"
 
-int put_jt_node_properties(gco_block*, int index, JtkHierarchy*) {
-    log_debug("put_jt_node_properties: not built yet; attributes of GCO entity %d not written\n", index);
-    return 0;
-}
-
 int create_node_layer(gco_block*, int node_kind, JtkHierarchy*, JtkHierarchy*, const char* node_name) {
     log_debug("create_node_layer: not built yet; node %s (%d) not put on a layer\n",
               node_name ? node_name : "NULL", node_kind);

@@ -1,5 +1,5 @@
 // Node writers that the part writers call and that are still to come: node
-// properties, node layers and point spheres, mass properties, JT file names of
+// layers and point spheres, mass properties, JT file names of
 // leaf parts, the library-part file and the Parasolid read-back of a detail.
 //
 // Until each is built it reports at debug level that it is not built yet and
@@ -12,10 +12,6 @@ class JtkHierarchy;
 class JtkUnitHierarchy;
 class JtkPartTable;
 struct gco_block;
-
-// Attributes of entity index (a design, detail, ditto or geometry entity) as
-// JT properties of node. 0 in every case.
-int put_jt_node_properties(gco_block* block, int index, JtkHierarchy* node);
 
 // Puts node on the JT layer of the entity (node_kind a ditto id, or -1 / -2
 // for a visible / invisible geometry part) in the owner's layer filters.

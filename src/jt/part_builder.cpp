@@ -22,6 +22,7 @@
 #include "gco/objects/primitive_solids.h"
 #include "gco/well_known_attributes.h"
 #include "jt/geometry_writers.h"
+#include "jt/node_properties.h"
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
 #include "jt/pmi_writers.h"

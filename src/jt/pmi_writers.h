@@ -5,9 +5,13 @@
 #ifndef KW_JT_PMI_WRITERS_H
 #define KW_JT_PMI_WRITERS_H
 
+#include <cstdint>
+#include <string>
+
 class JtkUnitHierarchy;
 class JtkPointSet;
 struct gco_block;
+struct gco_data;
 
 // One dimension2, espace or point entity as PMI under node: 0 written, -1 not.
 int put_pmi_entity(JtkUnitHierarchy* node, gco_block* block, int gco_id);
@@ -24,5 +28,9 @@ int put_ref_points_from_point_set(JtkUnitHierarchy* part, JtkPointSet* points, g
 
 // One design-group PMI entity per selection set under node. 0.
 int put_selection_set_groups(JtkUnitHierarchy* node);
+
+// The semantic PMI text of dimension2 index (the text of its SEMANTIC_PMI
+// property) into text: 0, or -1 when none was made (text left empty).
+int build_semantic_pmi_text(gco_data* entities, int32_t count, int32_t index, std::string& text);
 
 #endif
