@@ -15,19 +15,9 @@
 #include "jt/node_properties.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
-namespace {
-
-const std::string& input_path() {
-    static const std::string path = fuzz_input_path("cad_property_map_fuzz", "csv");
-    return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = (open_fuzz_message_sinks(), true);
-    (void)ready;
-    if (!write_fuzz_input(input_path(), data, size)) return 0;
+    const char* path = take_fuzz_input_file("cad_property_map_fuzz", "csv", data, size);
+    if (!path) return 0;
     reset_cad_property_mapping();
     const std::string text(reinterpret_cast<const char*>(data), size);
     size_t start = 0;
@@ -36,13 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t end = text.find_first_of(",\n", start);
         if (end == std::string::npos) end = text.size();
         const std::string name = text.substr(start, end - start);
-        if (read_cad_property_mapping(input_path().c_str(), name.c_str(), &found) > 1) std::abort();
+        if (read_cad_property_mapping(path, name.c_str(), &found) > 1) std::abort();
         start = end + 1;
     }
-    if (read_cad_property_mapping(input_path().c_str(), "no such name \x01", &found) > 1) std::abort();
+    if (read_cad_property_mapping(path, "no such name \x01", &found) > 1) std::abort();
 
     // The same table through the property writer.
-    run_options.cad_prop_map_file = const_cast<char*>(input_path().c_str());
+    run_options.cad_prop_map_file = const_cast<char*>(path);
     JtkAssembly* node = JtkEntityFactory::createAssembly(JtkString("NODE"));
     add_node_property(node, "TAG", "Model Name", "value", "line one\nline two", 'u');
     add_node_property(node, text.substr(0, text.find('\n')).c_str(), "key", "value", nullptr, 'k');
