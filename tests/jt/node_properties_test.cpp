@@ -163,8 +163,8 @@ TEST_F(NodePropertiesTest, WellKnownAttributesAreRenamed) {
 
     // A modification time that is not positive gives nothing.
     JtkAssembly* other = JtkEntityFactory::createAssembly("OTHER");
-    const int32_t e = add_detail();
-    add_text_attribute_k_u(s, e, ATTR_KEY_MTIME, "MTIME", "0", ATTR_UNKNOWN);
+    const int32_t e = add_detail();   // may move the slot array
+    add_text_attribute_k_u(b.block.gco_data, e, ATTR_KEY_MTIME, "MTIME", "0", ATTR_UNKNOWN);
     put_jt_node_properties(&b.block, e, other);
     EXPECT_EQ(value(other, "Model Save date/time"), "<absent>");
 }

@@ -51,6 +51,7 @@ protected:
         run_options.pmi_if_level = 0;
         run_options.disable_multi_line_attribs = 1;
         run_options.inst_attrs = 0;
+        run_options.collapse_hierarchy = -1;
     }
 
     // A detail (member of nothing) with the given members.

@@ -35,6 +35,8 @@ protected:
         hybrid_ = JtkEntityFactory::createPartTable();
     }
     void TearDown() override {
+        run_options.collapse_hierarchy = -1;   // kept from run to run: back to its start value
+        run_options.inst_attrs = 0;
         DetailNodeCache::instance().clear();
         MotionList::deleteInstance();
         JtkEntityFactory::fini();
