@@ -40,4 +40,15 @@ inline void open_fuzz_message_sinks() {
     std::freopen("/dev/null", "w", stdout);
 }
 
+// The opening of a target whose reader opens files by name: the message
+// sinks made at the first input, then the input written to the target's own
+// file (stem and extension, as fuzz_input_path). The path, or null when the
+// input could not be written.
+inline const char* take_fuzz_input_file(const char* stem, const char* extension, const uint8_t* data, size_t size) {
+    static bool ready = (open_fuzz_message_sinks(), true);
+    (void)ready;
+    static const std::string path = fuzz_input_path(stem, extension);
+    return write_fuzz_input(path, data, size) ? path.c_str() : nullptr;
+}
+
 #endif

@@ -8,6 +8,10 @@
 #ifndef KW_BASE_PROGRAM_CODE_H
 #define KW_BASE_PROGRAM_CODE_H
 
+// The translator version handed to every run (banner, progress file legs,
+// JT exporter) and stated in the translator properties of JT nodes.
+constexpr const char* KW_TRANSLATOR_VERSION = "27.0.001";
+
 extern const char* program_code;      // 10-character program code; "" until init_program_code
 extern const char* entity_id_label;   // words before an entity number; "" until init_program_code
 

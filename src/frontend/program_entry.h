@@ -14,9 +14,7 @@
 #ifndef KW_FRONTEND_PROGRAM_ENTRY_H
 #define KW_FRONTEND_PROGRAM_ENTRY_H
 
-// The translator version handed to every run (banner, progress file legs,
-// JT exporter).
-constexpr const char* KW_TRANSLATOR_VERSION = "27.0.001";
+#include "base/program_code.h"   // KW_TRANSLATOR_VERSION
 
 // JT toolkit start-up: parasolid option, environment option, and the
 // environment option set after the two initialisations with its value.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/config_values.h"
 #include "base/containers/string_list.h"
 #include "base/containers/text_string.h"
 #include "base/file_utils.h"
@@ -78,6 +79,7 @@ int run_translation(int argc, const char* const* argv, const char* version) {
 
     // 1-2. Run state.
     reset_run_status();
+    install_config_block_reader(read_config_block_value);
     std::strncpy(run_options.data_source, "CATIA", sizeof run_options.data_source - 1);
     run_options.data_source[sizeof run_options.data_source - 1] = '\0';
     init_program_code();

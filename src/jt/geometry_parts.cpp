@@ -12,6 +12,7 @@
 #include "jt/block_passes.h"
 #include "jt/geometry_writers.h"
 #include "jt/node_layers.h"
+#include "jt/node_properties.h"
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
 #include "jt/part_builder.h"

@@ -18,6 +18,7 @@
 #include "jt/materials.h"
 #include "jt/node_file_names.h"
 #include "jt/node_layers.h"
+#include "jt/node_properties.h"
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
 #include "jt/part_builder.h"

@@ -3,11 +3,6 @@
 
 #include "base/message_log.h"
 
-int put_jt_node_properties(gco_block*, int index, JtkHierarchy*) {
-    log_debug("put_jt_node_properties: not built yet; attributes of GCO entity %d not written\n", index);
-    return 0;
-}
-
 int put_mass_properties(JtkHierarchy*, gco_block*, int index) {
     log_debug("put_mass_properties: not built yet; mass properties of GCO entity %d not written\n", index);
     return 0;

@@ -1,6 +1,5 @@
-// Node writers that the part writers call and that are still to come: node
-// properties, node layers and point spheres, mass properties, JT file names of
-// leaf parts, the library-part file and the Parasolid read-back of a detail.
+// Node writers that the part writers call and that are still to come: mass
+// properties, the library-part file and the Parasolid read-back of a detail.
 //
 // Until each is built it reports at debug level that it is not built yet and
 // what it was asked to do, changes nothing and returns its neutral result, so
@@ -12,10 +11,6 @@ class JtkHierarchy;
 class JtkUnitHierarchy;
 class JtkPartTable;
 struct gco_block;
-
-// Attributes of entity index (a design, detail, ditto or geometry entity) as
-// JT properties of node. 0 in every case.
-int put_jt_node_properties(gco_block* block, int index, JtkHierarchy* node);
 
 // Mass properties of entity index (0 for the design) on node. 0.
 int put_mass_properties(JtkHierarchy* node, gco_block* block, int index);

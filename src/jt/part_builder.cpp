@@ -24,6 +24,7 @@
 #include "jt/fsol_shapes.h"
 #include "jt/geometry_writers.h"
 #include "jt/node_layers.h"
+#include "jt/node_properties.h"
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
 #include "jt/pmi_writers.h"

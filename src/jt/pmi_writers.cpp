@@ -33,3 +33,9 @@ int put_selection_set_groups(JtkUnitHierarchy*) {
     log_debug("put_selection_set_groups: not built yet; selection sets not written\n");
     return 0;
 }
+
+int build_semantic_pmi_text(gco_data*, int32_t, int32_t index, std::string& text) {
+    text.clear();
+    log_debug("build_semantic_pmi_text: not built yet; no semantic text for GCO entity %d\n", index);
+    return -1;
+}

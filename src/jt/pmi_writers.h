@@ -5,10 +5,14 @@
 #ifndef KW_JT_PMI_WRITERS_H
 #define KW_JT_PMI_WRITERS_H
 
+#include <cstdint>
+#include <string>
+
 class JtkUnitHierarchy;
 class JtkPointSet;
 struct gco_block;
 struct gco_attribute_list;
+struct gco_data;
 
 // One dimension2, espace or point entity as PMI under node: 0 written, -1 not.
 int put_pmi_entity(JtkUnitHierarchy* node, gco_block* block, int gco_id);
@@ -29,5 +33,9 @@ int add_to_selection_sets(const gco_attribute_list* attributes, int he_id, int k
 
 // One design-group PMI entity per selection set under node. 0.
 int put_selection_set_groups(JtkUnitHierarchy* node);
+
+// The semantic PMI text of dimension2 index (the text of its SEMANTIC_PMI
+// property) into text: 0, or -1 when none was made (text left empty).
+int build_semantic_pmi_text(gco_data* entities, int32_t count, int32_t index, std::string& text);
 
 #endif

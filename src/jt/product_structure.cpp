@@ -22,6 +22,7 @@
 #include "jt/node_names.h"
 #include "jt/node_file_names.h"
 #include "jt/node_layers.h"
+#include "jt/node_properties.h"
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
 #include "jt/part_builder.h"
@@ -170,9 +171,16 @@ int put_repeated_detail(gco_block* block, int ditto_id, int detail_id, const std
     instance->setName(JtkString(node_name.c_str()));
     log_debug("Instance Added of Detail - %s\n", node_name.c_str());
     put_occurrence_data(block, ditto_id, instance, &occurrence_chain, &cadid_chain);
-    put_jt_node_properties(block, ditto_id, instance);
-    // With instance attributes the detail's own attributes go on the instance too.
-    if (run_options.inst_attrs) put_jt_node_properties(block, detail_id, instance);
+    if (run_options.inst_attrs) {
+        // With instance attributes the instance carries the ditto's and the
+        // detail's own attributes, marked as instance attributes.
+        set_instance_attribute_mode(1);
+        put_jt_node_properties(block, ditto_id, instance);
+        put_jt_node_properties(block, detail_id, instance);
+        set_instance_attribute_mode(0);
+    } else {
+        put_jt_node_properties(block, ditto_id, instance);
+    }
     return 0;
 }
 

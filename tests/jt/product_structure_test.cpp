@@ -16,6 +16,7 @@
 #include "gco/well_known_attributes.h"
 #include "jt/jt_output_test_support.h"
 #include "jt/motion_data.h"
+#include "jt/node_properties.h"
 #include "jt/reference_sets.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
@@ -34,6 +35,8 @@ protected:
         hybrid_ = JtkEntityFactory::createPartTable();
     }
     void TearDown() override {
+        run_options.collapse_hierarchy = -1;   // kept from run to run: back to its start value
+        run_options.inst_attrs = 0;
         DetailNodeCache::instance().clear();
         MotionList::deleteInstance();
         JtkEntityFactory::fini();
@@ -179,6 +182,39 @@ TEST_F(ProductStructureTest, ALeafDetailPlacedTwiceIsOnePartAndAnInstanceOfIt) {
     EXPECT_TRUE(in_entity_table);
     EXPECT_EQ(b.block.gco_data[first].tg_id, first);
     EXPECT_EQ(b.block.gco_data[second].tg_id, second);
+}
+
+TEST_F(ProductStructureTest, InstanceAttributesPutTheDetailsAttributesOnItsInstancesMarked) {
+    for (int inst_attrs : {0, 1}) {
+        SCOPED_TRACE(inst_attrs);
+        reset_node_property_state();
+        DetailNodeCache::instance().clear();
+        run_options.inst_attrs = inst_attrs;
+        TestBlock t;
+        t.add(GCO_DESIGN, create_design(-1), 'n');
+        const int32_t leaf = t.add(GCO_DETAIL, create_detail(0), 'g');
+        add_text_attribute_k_u(t.block.gco_data, leaf, 900, "MATERIAL", "steel", ATTR_UNKNOWN);
+        const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+        t.add(GCO_DITTO, create_ditto(2710, leaf, 1.0, identity), 'n');
+        const int32_t second = t.add(GCO_DITTO, create_ditto(2710, leaf, 1.0, identity), 'n');
+        add_text_attribute_k_u(t.block.gco_data, second, 901, "POSITION", "left", ATTR_UNKNOWN);
+        JtkAssembly* root = JtkEntityFactory::createAssembly("R");
+        for (int32_t ditto : {second - 1, second})
+            put_ditto_node(&t.block, ditto, root, parts_, entities_, &leaf_names_, hybrid_, "", "", nullptr,
+                           nullptr, "./", "out");
+        ASSERT_EQ(root->numChildren(), 2);
+        JtkHierarchy* instance = root->getChild(1);
+        ASSERT_EQ(instance->typeID(), JtkINSTANCE);
+        int position_state = -1, material_state = -1;
+        for (const JtkProperty* p : instance->properties()) {
+            if (p->getKey().str() == "POSITION") position_state = p->getStateCode();
+            if (p->getKey().str() == "MATERIAL") material_state = p->getStateCode();
+        }
+        EXPECT_EQ(position_state, inst_attrs ? NODE_PROP_STATE_INSTANCE : 0);
+        EXPECT_EQ(material_state, inst_attrs ? NODE_PROP_STATE_INSTANCE : -1);   // absent without inst_attr
+        EXPECT_EQ(instance_attribute_mode(), 0);   // switched back after the calls
+    }
+    run_options.inst_attrs = 0;
 }
 
 TEST_F(ProductStructureTest, InvisibleLeavesAreLeftOutOfTheNamedReferenceSetOnly) {

@@ -482,6 +482,21 @@ class FileBuilder {
   void addProp(int32_t object, const char* key, const PropValue& v) {
     props_.push_back(PropEntry{object, JtkString(key), v});
   }
+  // A node's own property: a later one of the same key on the same object
+  // replaces the earlier (a node may be given the properties of two entities).
+  void addNodeProp(int32_t object, const JtkProperty* p) {
+    PropValue v;
+    if (p->getValueKind() == JtkProperty::INTEGER) { v.kind = PropValue::INT; v.i = p->getIntValue(); }
+    else if (p->getValueKind() == JtkProperty::FLOAT) { v.kind = PropValue::FLOAT; v.f = p->getFloatValue(); }
+    else v.text = p->getTextValue();
+    auto known = nodePropIndex_.find(std::make_pair(object, p->getKey().str()));
+    if (known != nodePropIndex_.end()) {
+      props_[known->second].value = v;
+      return;
+    }
+    nodePropIndex_[std::make_pair(object, p->getKey().str())] = props_.size();
+    props_.push_back(PropEntry{object, p->getKey(), v});
+  }
   void subtreeBox(const JtkHierarchy* n, const float* m, float* box, double& area, int& vertices,
                   int& nodes, int& triangles, int depth);
   const ShapeStats& statsOf(const JtkShape* s);
@@ -504,6 +519,7 @@ class FileBuilder {
   std::map<const JtkShape*, size_t> shapeIndex_;       // shape -> index in shapes_
   std::vector<Bytes> elements_;        // element bytes, index = id - 1
   std::vector<PropEntry> props_;       // properties in emission order
+  std::map<std::pair<int32_t, std::string>, size_t> nodePropIndex_;  // (object, key) of node properties -> props_ index
   std::vector<ShapeJob> shapes_;       // shape LOD segments
   std::vector<MetaJob> metas_;         // meta data segments
   LayerTexts layerTexts_;              // layers and filters of the nodes
@@ -767,6 +783,9 @@ int32_t FileBuilder::partitionElement(JtkHierarchy* n, const std::string& fileNa
 
 void FileBuilder::nameAndUnits(int32_t id, const JtkHierarchy* n) {
   if (!n->name().isEmpty()) addProp(id, "JT_PROP_NAME", PropValue{PropValue::TEXT, n->name()});
+  // A units property of the node's own replaces the one made from its code.
+  for (const JtkProperty* p : n->properties())
+    if (p->getKey().str() == "JT_PROP_MEASUREMENT_UNITS" && !dynamic_cast<const JtkPart*>(n)) return;
   if (const JtkUnitHierarchy* u = dynamic_cast<const JtkUnitHierarchy*>(n)) {
     int code = 0;
     if (u->getUnits(code) && jtkUnitsName(code))
@@ -927,8 +946,14 @@ int32_t FileBuilder::partContent(JtkPart* part, bool withTransform) {
   nameAndUnits(id, part);
   // The part's own properties and layers go to a meta data segment of their own.
   MetaJob meta;
-  for (const JtkProperty* p : part->properties())
-    if (!p->getKey().isEmpty()) meta.props.push_back(p);
+  for (const JtkProperty* p : part->properties()) {
+    if (p->getKey().isEmpty()) continue;
+    // A later property of the same key replaces the earlier in its place.
+    bool replaced = false;
+    for (const JtkProperty*& held : meta.props)
+      if (held->getKey() == p->getKey()) { held = p; replaced = true; }
+    if (!replaced) meta.props.push_back(p);
+  }
   layerData(id, part, meta, true);
   addMeta(id, meta);
   return id;
@@ -998,14 +1023,8 @@ int32_t FileBuilder::content(JtkHierarchy* n) {
       d.i32(child);
       setElement(id, kInstanceGuid, false, 0, d);
       if (!n->name().isEmpty()) addProp(id, "JT_PROP_NAME", PropValue{PropValue::TEXT, n->name()});
-      for (const JtkProperty* p : n->properties()) {
-        if (p->getKey().isEmpty()) continue;
-        PropValue v;
-        if (p->getValueKind() == JtkProperty::INTEGER) { v.kind = PropValue::INT; v.i = p->getIntValue(); }
-        else if (p->getValueKind() == JtkProperty::FLOAT) { v.kind = PropValue::FLOAT; v.f = p->getFloatValue(); }
-        else v.text = p->getTextValue();
-        props_.push_back(PropEntry{id, p->getKey(), v});
-      }
+      for (const JtkProperty* p : n->properties())
+        if (!p->getKey().isEmpty()) addNodeProp(id, p);
       MetaJob meta;
       layerData(id, n, meta, false);
       addMeta(id, meta);
@@ -1027,14 +1046,8 @@ int32_t FileBuilder::content(JtkHierarchy* n) {
     d.i16(1);  // meta data node version
     setElement(id, kMetaDataNodeGuid, true, 1, d);
     nameAndUnits(id, n);
-    for (const JtkProperty* p : n->properties()) {
-      if (p->getKey().isEmpty()) continue;
-      PropValue v;
-      if (p->getValueKind() == JtkProperty::INTEGER) { v.kind = PropValue::INT; v.i = p->getIntValue(); }
-      else if (p->getValueKind() == JtkProperty::FLOAT) { v.kind = PropValue::FLOAT; v.f = p->getFloatValue(); }
-      else v.text = p->getTextValue();
-      props_.push_back(PropEntry{id, p->getKey(), v});
-    }
+    for (const JtkProperty* p : n->properties())
+      if (!p->getKey().isEmpty()) addNodeProp(id, p);
     MetaJob meta;
     layerData(id, n, meta, false);
     addMeta(id, meta);

@@ -50,19 +50,31 @@ JtkEntityTable* JtkEntityFactory::createEntityTable() { return jtkMake<JtkEntity
 JtkEntityList* JtkEntityFactory::createEntityList(int capacity) { return jtkMake<JtkEntityList>(capacity); }
 JtkTransform* JtkEntityFactory::createTransform(const float* elements) { return jtkMake<JtkTransform>(elements); }
 
+int JtkEntityFactory::isPropertyKeyAccepted(const JtkString& key) {
+  if (key.isEmpty()) return 0;
+  const std::string& k = key.str();
+  if (k == "JT_PROP_NAME" || k.compare(0, 10, "JT_LLPROP_") == 0) return 0;
+  return 1;
+}
+
 JtkProperty* JtkEntityFactory::createProperty(const JtkString& key, const JtkString& value, int f1, int f2) {
+  if (!isPropertyKeyAccepted(key)) return nullptr;
   return jtkMake<JtkProperty>(key, value, f1, f2);
 }
 JtkProperty* JtkEntityFactory::createProperty(const JtkString& key, const char* value, int f1, int f2) {
+  if (!isPropertyKeyAccepted(key)) return nullptr;
   return jtkMake<JtkProperty>(key, JtkString(value), f1, f2);
 }
 JtkProperty* JtkEntityFactory::createProperty(const JtkString& key, int value, int f1, int f2) {
+  if (!isPropertyKeyAccepted(key)) return nullptr;
   return jtkMake<JtkProperty>(key, value, f1, f2);
 }
 JtkProperty* JtkEntityFactory::createProperty(const JtkString& key, float value, int f1, int f2) {
+  if (!isPropertyKeyAccepted(key)) return nullptr;
   return jtkMake<JtkProperty>(key, value, f1, f2);
 }
 JtkProperty* JtkEntityFactory::createProperty(const JtkString& key, double value, int f1, int f2) {
+  if (!isPropertyKeyAccepted(key)) return nullptr;
   return jtkMake<JtkProperty>(key, static_cast<float>(value), f1, f2);
 }
 

@@ -35,7 +35,11 @@ class JtkEntityFactory {
   static JtkEntityList* createEntityList(int capacity = 0);
   static JtkTransform* createTransform(const float* elements = nullptr);  // 16 floats; null: identity
 
-  // Properties and materials.
+  // Properties and materials. A property is made only for a key the file
+  // can hold beside the writer's own: not empty (an empty key ends a meta
+  // data list), not "JT_PROP_NAME" and not starting with "JT_LLPROP_" (the
+  // node name and the links to other segments); otherwise null.
+  static int isPropertyKeyAccepted(const JtkString& key);
   static JtkProperty* createProperty(const JtkString& key, const JtkString& value, int flag1, int flag2);
   static JtkProperty* createProperty(const JtkString& key, const char* value, int flag1, int flag2);
   static JtkProperty* createProperty(const JtkString& key, int value, int flag1, int flag2);

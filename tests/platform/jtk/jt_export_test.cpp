@@ -375,6 +375,42 @@ TEST_F(JtExportTest, RoundTripTable) {
          EXPECT_FLOAT_EQ(3, f.elements[0].box.v[4]);
          EXPECT_FLOAT_EQ(4, f.elements[0].box.v[5]);
        }},
+      {"repeated_property_keys",
+       [] {
+         // A node given the properties of two entities: each key once in the
+         // file, with the value attached last; its own units text replaces
+         // the one made from its units code.
+         JtkAssembly* root = JtkEntityFactory::createAssembly("twice");
+         root->setUnits(JtkINCHES);
+         root->attachProperty(JtkEntityFactory::createProperty("Level", "1", 1, 1));
+         root->attachProperty(JtkEntityFactory::createProperty("JT_PROP_MEASUREMENT_UNITS", "inches", 1, 1));
+         root->attachProperty(JtkEntityFactory::createProperty("Level", "2", 1, 1));
+         JtkPart* p = JtkEntityFactory::createPart("leaf");
+         p->attachProperty(JtkEntityFactory::createProperty("Material", "steel", 1, 1));
+         p->attachProperty(JtkEntityFactory::createProperty("Count", 3, 1, 1));
+         p->attachProperty(JtkEntityFactory::createProperty("Material", "iron", 1, 1));
+         root->addChild(p);
+         return root;
+       },
+       [](const jtread::File& f) {
+         const jtread::Element* root = byName(f, "twice");
+         ASSERT_NE(nullptr, root);
+         EXPECT_EQ("2", f.property(root->id, "Level"));
+         EXPECT_EQ("inches", f.property(root->id, "JT_PROP_MEASUREMENT_UNITS"));
+         for (const char* key : {"Level", "JT_PROP_MEASUREMENT_UNITS"}) {
+           int n = 0;
+           for (const auto& kv : f.properties.at(root->id))
+             if (f.atom(kv.first) && f.atom(kv.first)->text == key) ++n;
+           EXPECT_EQ(1, n) << key;
+         }
+         const jtread::Element* part = byName(f, "leaf");
+         ASSERT_NE(nullptr, part);
+         const std::vector<jtread::MetaValue>& v = f.metaData.at(f.lateLoaded(part->id, "JT_LLPROP_METADATA"));
+         ASSERT_EQ(2u, v.size());
+         EXPECT_EQ("Material", v[0].key);
+         EXPECT_EQ("iron", v[0].text);
+         EXPECT_EQ("Count", v[1].key);
+       }},
   };
   for (const RoundTripCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -387,6 +423,16 @@ TEST_F(JtExportTest, RoundTripTable) {
     ASSERT_EQ("", e.readError);
     c.check(e.file);
   }
+}
+
+TEST_F(JtExportTest, PropertyKeysTheFileCannotHoldBesideTheWritersOwnAreRefused) {
+  for (const char* key : {"", "JT_PROP_NAME", "JT_LLPROP_METADATA", "JT_LLPROP_SHAPEIMPL"}) {
+    EXPECT_EQ(nullptr, JtkEntityFactory::createProperty(key, "x", 1, 1)) << key;
+    EXPECT_EQ(nullptr, JtkEntityFactory::createProperty(key, 1, 1, 1)) << key;
+    EXPECT_EQ(nullptr, JtkEntityFactory::createProperty(key, 1.0f, 1, 1)) << key;
+  }
+  for (const char* key : {"JT_PROP_MEASUREMENT_UNITS", "jt_prop_name", "JT_LLPROP", "Name"})
+    EXPECT_NE(nullptr, JtkEntityFactory::createProperty(key, "x", 1, 1)) << key;
 }
 
 TEST_F(JtExportTest, PolygonSetIsWrittenAsZigzagStrips) {
