@@ -27,7 +27,7 @@
 #include "jt/colour_helpers.h"
 #include "jt/jt_curves.h"
 #include "jt/materials.h"
-#include "jt/node_writers.h"
+#include "jt/node_properties.h"
 #include "jt/output_naming.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
