@@ -59,7 +59,17 @@ std::vector<std::string> parse_ref_set_list(const char* data, size_t size) {
 
 RefSetStore* RefSetStore::instance(JtkHierarchy* root) {
     static RefSetStore* store = nullptr;
-    if (!store && root) store = new RefSetStore(JtkEntityFactory::getReferenceSetManager(), root);
+    static unsigned long made_in = 0;
+    // The store's sets and manager belong to the toolkit: once the toolkit
+    // has released its objects the store names freed ones and is dropped.
+    if (store && made_in != JtkEntityFactory::generation()) {
+        delete store;
+        store = nullptr;
+    }
+    if (!store && root) {
+        store = new RefSetStore(JtkEntityFactory::getReferenceSetManager(), root);
+        made_in = JtkEntityFactory::generation();
+    }
     return store;
 }
 

@@ -32,7 +32,9 @@ class RefSetStore {
 public:
     // The process's store: the first call with a node makes it on the
     // toolkit's reference set manager; later calls return it whatever they
-    // pass; calls without a node before then return null.
+    // pass; calls without a node before then return null. A store made
+    // before the toolkit released its objects (JtkEntityFactory::fini) is
+    // dropped and made again by the next call with a node.
     static RefSetStore* instance(JtkHierarchy* root);
 
     // A store of its own on manager (tests and instance()).

@@ -165,4 +165,20 @@ TEST_F(ReferenceSetsTest, ProcessStoreIsMadeByTheFirstCallWithANode) {
     EXPECT_EQ(RefSetStore::instance(JtkEntityFactory::createAssembly(JtkString("X"))), made);
 }
 
+// The toolkit releasing its objects (end of an export) takes the store's
+// manager and sets with it: the next export must get a fresh store, not one
+// naming freed objects.
+TEST_F(ReferenceSetsTest, ProcessStoreIsMadeAgainAfterTheToolkitReleasedItsObjects) {
+    JtkAssembly* root = JtkEntityFactory::createAssembly(JtkString("ROOT"));
+    ASSERT_NE(RefSetStore::instance(root), nullptr);
+    JtkEntityFactory::fini();
+    EXPECT_EQ(RefSetStore::instance(nullptr), nullptr);
+    JtkAssembly* next_root = JtkEntityFactory::createAssembly(JtkString("NEXT"));
+    RefSetStore* fresh = RefSetStore::instance(next_root);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->manager(), JtkEntityFactory::getReferenceSetManager());
+    JtkReferenceSet* set = fresh->createRefSet("SHOW", next_root);
+    EXPECT_NE(set, nullptr);
+}
+
 }  // namespace
