@@ -103,7 +103,7 @@ protected:
     int add(fsol* f) { return block_.add(GCO_FSOL, f); }
     fsol* object(int id) { return static_cast<fsol*>(block_.slots()[id].entity); }
 
-    // Checks that the facets of the triangulated fsol t cover facet spec s of
+    // Checks that the facets of the triangulated fsol t cover facet description s of
     // the original: every triangle's centre inside the outer loop and outside
     // the holes, the areas adding up to the facet's.
     void expect_cut_covers(const fsol* original, const FacetSpec& s, const fsol* t, int first, int count) {
