@@ -12,6 +12,7 @@
 
 #include "base/containers/string_list.h"
 #include "catia4/read/read_test_support.h"
+#include "jt/ditto_export_test_support.h"
 #include "gco/gco_types.h"
 #include "jt/product_structure.h"
 #include "platform/jtk/jtk_entity_factory.h"
@@ -40,23 +41,7 @@ protected:
     // Writes every top-level ditto of the block under a root assembly and
     // exports it; the file read back. Empty, or what went wrong.
     std::string write_and_read(jtread::File& file) {
-        JtkAssembly* root = JtkEntityFactory::createAssembly("MODEL");
-        JtkPartTable* parts = JtkEntityFactory::createPartTable();
-        JtkEntityTable* entities = JtkEntityFactory::createEntityTable();
-        JtkPartTable* hybrid = JtkEntityFactory::createPartTable();
-        StringList names;
-        for (int32_t id = 0; id < block_.num_ents; ++id) {
-            const gco_data& slot = block_.gco_data[id];
-            if (slot.he_id >= 0 && slot.header && slot.header->entity_type == GCO_DITTO && slot.header->usage == 'n')
-                put_ditto_node(&block_, id, root, parts, entities, &names, hybrid, "", "", nullptr, nullptr,
-                               dir_.c_str(), "model");
-        }
-        JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
-        exporter->setOutputPath(JtkString(dir_.c_str()));
-        JtkEntityList* faults = nullptr;
-        if (!exporter->exportJt(root, faults)) return "export failed";
-        if (exporter->writtenFiles().empty()) return "no file written";
-        return jtread::readFile(exporter->writtenFiles().front(), file);
+        return export_standalone_dittos_and_read(&block_, JtkEntityFactory::createAssembly("MODEL"), dir_, file);
     }
 
     const char* prefix_;   // output directory prefix

@@ -10,6 +10,7 @@
 #include "base/containers/string_list.h"
 #include "gco/well_known_attributes.h"
 #include "gco/objects/dimension2.h"
+#include "jt/ditto_export_test_support.h"
 #include "jt/node_property_test_support.h"
 #include "jt/product_structure.h"
 #include "support/jt_reader.h"
@@ -33,22 +34,7 @@ protected:
         JtkAssembly* root = JtkEntityFactory::createAssembly("MODEL");
         root->setUnits(JtkINCHES);
         put_jt_node_properties(&b.block, design_, root);
-        JtkPartTable* parts = JtkEntityFactory::createPartTable();
-        JtkEntityTable* entities = JtkEntityFactory::createEntityTable();
-        JtkPartTable* hybrid = JtkEntityFactory::createPartTable();
-        StringList names;
-        for (int32_t id = 0; id < b.block.num_ents; ++id) {
-            const gco_data& slot = b.block.gco_data[id];
-            if (slot.header && slot.header->entity_type == GCO_DITTO && slot.header->usage == 'n')
-                put_ditto_node(&b.block, id, root, parts, entities, &names, hybrid, "", "", nullptr, nullptr,
-                               dir_.c_str(), "model");
-        }
-        JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
-        exporter->setOutputPath(JtkString(dir_.c_str()));
-        JtkEntityList* faults = nullptr;
-        if (!exporter->exportJt(root, faults)) return "export failed";
-        if (exporter->writtenFiles().empty()) return "no file written";
-        return jtread::readFile(exporter->writtenFiles().front(), file);
+        return export_standalone_dittos_and_read(&b.block, root, dir_, file);
     }
     int32_t add_ditto(int32_t detail_id) {
         const double transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
