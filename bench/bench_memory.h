@@ -4,9 +4,11 @@
 #ifndef KW_BENCH_BENCH_MEMORY_H
 #define KW_BENCH_BENCH_MEMORY_H
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -21,6 +23,12 @@ inline long statusKb(const char* key) {
   while (std::getline(in, line))
     if (line.compare(0, n, key) == 0) return std::atol(line.c_str() + n + 1);
   return -1;
+}
+
+// Heap bytes in use (small blocks and mapped ones).
+inline int64_t heapInUse() {
+  struct mallinfo2 info = mallinfo2();
+  return static_cast<int64_t>(info.uordblks + info.hblkhd);
 }
 
 // Resets the peak resident size to the current one.

@@ -13,7 +13,6 @@
 // directory, and removed at the end. KW_BENCH_MODEL_MB chooses another size.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_memory.h"
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "base/selection_masks.h"
@@ -94,12 +94,6 @@ const BenchFile& bench_file() {
     return file;
 }
 
-// Heap bytes in use (small blocks and mapped ones).
-int64_t heap_in_use() {
-    struct mallinfo2 info = mallinfo2();
-    return static_cast<int64_t>(info.uordblks + info.hblkhd);
-}
-
 void prepare_options() {
     reset_run_options(run_options);
     run_options.screenprint = 0;
@@ -153,7 +147,7 @@ void BM_ModelFullRead(benchmark::State& state) {
         char title[81] = "";
         // The heap census walks the allocator's lists: not part of the read.
         state.PauseTiming();
-        const int64_t before = heap_in_use();
+        const int64_t before = heapInUse();
         state.ResumeTiming();
         if (open_cat_model(title, file.path.c_str(), 0, 0) != 0) {
             state.SkipWithError("the model could not be opened");
@@ -169,7 +163,7 @@ void BM_ModelFullRead(benchmark::State& state) {
         close_cat_model(0);
         // Releasing the block is the run's end, not part of the read.
         state.PauseTiming();
-        block_bytes = heap_in_use() - before;
+        block_bytes = heapInUse() - before;
         entities = block.num_ents;
         free_gco_block(&block);
         state.ResumeTiming();

@@ -10,11 +10,11 @@
 // KW_BENCH_VOLUMES chooses another volume count.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 
 #include <cstdint>
 #include <string>
 
+#include "bench_memory.h"
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "base/selection_masks.h"
@@ -56,11 +56,6 @@ const BenchFile& bench_file() {
         return f;
     }();
     return file;
-}
-
-int64_t heap_in_use() {
-    struct mallinfo2 info = mallinfo2();
-    return static_cast<int64_t>(info.uordblks + info.hblkhd);
 }
 
 void prepare_options() {
@@ -109,7 +104,7 @@ void BM_VolumeRead(benchmark::State& state) {
     int64_t block_bytes = 0, entities = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const int64_t before = heap_in_use();
+        const int64_t before = heapInUse();
         state.ResumeTiming();
         gco_block block{nullptr, 0, 0, 1};
         if (!read_file(file, &block)) {
@@ -118,7 +113,7 @@ void BM_VolumeRead(benchmark::State& state) {
             return;
         }
         state.PauseTiming();
-        block_bytes = heap_in_use() - before;
+        block_bytes = heapInUse() - before;
         entities = block.num_ents;
         free_gco_block(&block);
         state.ResumeTiming();
