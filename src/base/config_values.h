@@ -6,7 +6,7 @@
 #ifndef KW_BASE_CONFIG_VALUES_H
 #define KW_BASE_CONFIG_VALUES_H
 
-class StringList;
+struct StringList;
 
 // Reads every value of key in the block block_name of the configuration file
 // at path into result (see read_config_block_value of the front end).
