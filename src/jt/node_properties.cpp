@@ -275,7 +275,7 @@ std::string local_time_stamp() {
     long offset = local.tm_gmtoff / 60;   // minutes east of UTC
     const char sign = offset < 0 ? '-' : '+';
     if (offset < 0) offset = -offset;
-    char zone[16];
+    char zone[48];
     std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", sign, offset / 60, offset % 60);
     return std::string(text) + zone;
 }
