@@ -2,6 +2,9 @@
 #include "catia4/brep/solide_reader.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "base/message_log.h"
@@ -29,6 +32,7 @@
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
+#include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
 
 namespace {
@@ -276,5 +280,120 @@ int read_solide_gco(int32_t model, int32_t* gco_ids, gco_block* block, const Dra
             item_start = S;
         }
     }
+    if (run_options.face_feat_attr != 0 && debug == 21) report_solid_face_features(block->gco_data, block->num_ents, 1);
     return 0;
+}
+
+namespace {
+
+// One primitive named by face feature attributes.
+struct FeaturePrimitive {
+    int32_t id;
+    std::string tag;
+    int32_t number;
+    std::vector<int32_t> faces;
+};
+
+// Digits from position i as a number, held to the 32-bit range.
+int32_t digits_value(const std::string& text, size_t i, size_t end) {
+    int64_t v = 0;
+    for (; i < end; ++i) v = std::min<int64_t>(v * 10 + (text[i] - '0'), INT32_MAX);
+    return static_cast<int32_t>(v);
+}
+
+// The primitive's number from its tag text: the integer after the last "("
+// when the text holds both brackets, -1 with a ")" but no "(", else the
+// trailing digits (0 when none).
+int32_t primitive_number(const std::string& text) {
+    const size_t open = text.rfind('(');
+    const bool closes = text.find(')') != std::string::npos;
+    if (closes && open == std::string::npos) return -1;
+    if (closes) {
+        size_t i = open + 1;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+        size_t end = i;
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0) ++end;
+        const int32_t v = digits_value(text, i, end);
+        return negative ? -v : v;
+    }
+    size_t start = text.size();
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1])) != 0) --start;
+    return digits_value(text, start, text.size());
+}
+
+void list_feature_primitives(int32_t solid, const char* stage, const std::vector<FeaturePrimitive>& prims) {
+    log_debug("<FEAT> : Solid %d : Feature attribute information (%s): %d primitives stored \n", solid, stage,
+              static_cast<int>(prims.size()));
+    for (const FeaturePrimitive& p : prims) {
+        std::string line = "<FEAT> : Primitive gco id : " + std::to_string(p.id) + " (" + p.tag + ") : Faces :";
+        for (int32_t f : p.faces) line += " " + std::to_string(f);
+        log_debug("%s\n", line.c_str());
+    }
+}
+
+}  // namespace
+
+int32_t report_solid_face_features(gco_data* slots, int32_t slot_count, int print) {
+    if (slots == nullptr) return slot_count;
+    // The tag text of a named entity; an id outside the block has none.
+    const auto tag_of = [&](int32_t id) {
+        char text[256] = "";
+        if (id < 0 || id >= slot_count || get_tag_attribute(slots, id, text, sizeof text) != 0) text[0] = '\0';
+        return std::string(text);
+    };
+    for (int32_t s = 0; s < slot_count; ++s) {
+        if (slots[s].he_id < 0 || slot_entity_type(slots, s) != GCO_BREP) continue;
+        const gco_brep* b = static_cast<const gco_brep*>(slots[s].entity);
+        int64_t total = 0;
+        for (int32_t k = 0; k < b->nshells; ++k) total += b->nfaces[k];
+        std::vector<FeaturePrimitive> prims;
+        for (int64_t i = 0; i < total; ++i) {
+            const int32_t f = b->faceid[i];
+            int row = 0;
+            if (f < 0 || f >= slot_count || find_attribute_by_key(slots, f, kFaceFeatureKey, &row) != 0) continue;
+            const int32_t owner =
+                slot_entity_type(slots, f) == GCO_FACE ? static_cast<const gco_face*>(slots[f].entity)->solid : -1;
+            int count = 0;
+            if (get_attribute_value_count(slots, f, row, &count) != 0 || count < 0) {
+                log_error("<ERROR> : Face id %d Solid %d : Feature Attributes Size Error\n", f, owner);
+                continue;
+            }
+            std::vector<int32_t> values(static_cast<size_t>(count));
+            int room = count;
+            if (count > 0 && get_int_attribute_values(slots, f, row, &room, values.data()) != 0) {
+                log_error("<ERROR> : Face id %d Solid %d : Feature Attribute Array Error\n", f, owner);
+                continue;
+            }
+            if (print != 0) {
+                std::string line = "<FEAT> : Face id " + std::to_string(f) + " Solid " + std::to_string(owner) +
+                                   " Feature(s) :";
+                for (int32_t v : values) line += " " + std::to_string(v) + " (" + tag_of(v) + ")";
+                log_debug("%s\n", line.c_str());
+            }
+            for (int32_t v : values) {
+                auto it = std::find_if(prims.begin(), prims.end(), [&](const FeaturePrimitive& p) { return p.id == v; });
+                if (it == prims.end()) {
+                    const std::string tag = tag_of(v);
+                    prims.push_back(FeaturePrimitive{v, tag, primitive_number(tag), {}});
+                    it = prims.end() - 1;
+                }
+                it->faces.push_back(f);
+            }
+        }
+        if (print != 0) list_feature_primitives(s, "pre-sort", prims);
+        // Smallest number first: the largest unsorted record moves behind the
+        // others, until only negative numbers remain unsorted.
+        for (size_t unsorted = prims.size(); prims.size() > 1 && unsorted > 1; --unsorted) {
+            const auto largest = std::max_element(prims.begin(), prims.begin() + static_cast<std::ptrdiff_t>(unsorted),
+                                                  [](const FeaturePrimitive& a, const FeaturePrimitive& c) {
+                                                      return a.number < c.number;
+                                                  });
+            if (largest->number < 0) break;
+            std::rotate(largest, largest + 1, prims.begin() + static_cast<std::ptrdiff_t>(unsorted));
+        }
+        if (print != 0) list_feature_primitives(s, "post-sort", prims);
+    }
+    return slot_count;
 }

@@ -27,4 +27,16 @@ int32_t list_solide_bodies(int32_t solide, std::vector<int32_t>* bodies);
 // curves as taken (gco_ids 0), so that the face loops pass them over. 0.
 int set_nosolide_gco(int32_t model, int32_t solide, int32_t* gco_ids);
 
+// Attribute key whose integer values on a face are the GCO ids of the CSG
+// primitives that made the face.
+constexpr int kFaceFeatureKey = 88888;
+
+// The face feature report (print flag on): for every B-rep solid (type 26,
+// he_id 0 or more) among the slot_count slots, the primitives named by its
+// faces' feature attributes with the faces naming each, listed once in the
+// order met and once ordered by the primitive number taken from its tag text
+// ("PAD (3)" 3, "HOLE.12" 12, "X)" -1). Debug lines; unreadable attributes
+// are reported at error level. Returns slot_count.
+int32_t report_solid_face_features(gco_data* slots, int32_t slot_count, int print);
+
 #endif
