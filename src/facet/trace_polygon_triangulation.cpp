@@ -26,9 +26,8 @@ int cut_failed() {
 
 }  // namespace
 
-int triangulate_trace_polygon(fsol_facet* records, int* counter, int capacity, int n, const double* xy,
-                              const int32_t* indices) {
-    if (!records || !counter || !xy || !indices || n < 0) return cut_failed();
+int triangulate_trace_polygon(std::vector<int32_t>& triangles, int n, const double* xy, const int32_t* indices) {
+    if (!xy || !indices || n < 0) return cut_failed();
     // The polygon's places, each run of equal places once.
     std::vector<Xy> p;
     std::vector<int32_t> id;
@@ -66,15 +65,8 @@ int triangulate_trace_polygon(fsol_facet* records, int* counter, int capacity, i
         next[static_cast<size_t>(i)] = (i + 1) % m;
     }
     auto emit = [&](int a, int b, int c) {
-        if (*counter >= capacity) return false;
-        int32_t* poly = records[*counter].polys;
-        records[*counter].npoly = 1;
-        poly[0] = 3;
-        poly[1] = id[static_cast<size_t>(a)];
-        poly[2] = id[static_cast<size_t>(b)];
-        poly[3] = id[static_cast<size_t>(c)];
-        ++*counter;
-        return true;
+        triangles.insert(triangles.end(),
+                         {id[static_cast<size_t>(a)], id[static_cast<size_t>(b)], id[static_cast<size_t>(c)]});
     };
     auto remove = [&](int i) {
         next[static_cast<size_t>(prev[static_cast<size_t>(i)])] = next[static_cast<size_t>(i)];
@@ -104,7 +96,7 @@ int triangulate_trace_polygon(fsol_facet* records, int* counter, int capacity, i
                 // A place on a straight line (or a spike back along it): no area.
                 remove(cur);
             } else if (turn > 0 && is_ear(cur, remaining)) {
-                if (!emit(a, cur, c)) return cut_failed();
+                emit(a, cur, c);
                 remove(cur);
             } else {
                 continue;
@@ -117,8 +109,7 @@ int triangulate_trace_polygon(fsol_facet* records, int* counter, int capacity, i
         if (!cut) return cut_failed();
     }
     int a = prev[static_cast<size_t>(cur)], c = next[static_cast<size_t>(cur)];
-    if (cross(p[static_cast<size_t>(a)], p[static_cast<size_t>(cur)], p[static_cast<size_t>(c)]) > eps &&
-        !emit(a, cur, c))
-        return cut_failed();
+    if (cross(p[static_cast<size_t>(a)], p[static_cast<size_t>(cur)], p[static_cast<size_t>(c)]) > eps)
+        emit(a, cur, c);
     return 0;
 }

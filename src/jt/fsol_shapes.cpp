@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
@@ -312,14 +313,35 @@ int merge_facet_polygon_loops(const fsol* object, int index, std::vector<double>
     return 0;
 }
 
-int triangulate_fsol_faces(fsol* object) {
-    if (!object || object->nfac < 0 || (object->nfac > 0 && (!object->facets || !object->points))) return -1;
-    bool allTriangles = true;
-    for (int i = 0; i < object->nfac && allTriangles; ++i) {
+namespace {
+
+// Whether every facet of object is a single loop of 3 points.
+bool all_triangles(const fsol* object) {
+    for (int i = 0; i < object->nfac; ++i) {
         const fsol_facet& f = object->facets[i];
-        allTriangles = f.npoly <= 1 && f.polys && f.polys[0] == 3;
+        if (!(f.npoly <= 1 && f.polys && f.polys[0] == 3)) return false;
     }
-    if (allTriangles) return 0;
+    return true;
+}
+
+// The triangles a plain fsol is cut into, held flat: three point indices a
+// triangle and the facet it comes from (for its normal and colour), so that
+// a cut of millions of triangles costs 16 bytes a triangle and no heap
+// object of its own.
+struct FsolCut {
+    std::vector<int32_t> corners;  // i, j, k per triangle
+    std::vector<int32_t> facet;    // source facet per triangle
+    int count() const { return static_cast<int>(facet.size()); }
+};
+
+// Cuts every facet of object into triangles. A degenerate facet gives none;
+// a facet with broken loops gives none, with a warning naming it. 0, or -1
+// when memory runs out, the triangles are more than a count can hold or a
+// polygon cannot be cut (cut then holds no triangles).
+int cut_fsol_facets(const fsol* object, FsolCut& cut) {
+    cut.corners.clear();
+    cut.facet.clear();
+    if (object->nfac > 0 && (!object->facets || !object->points)) return -1;
     // Triangles of a polygon of p points and l loops once bridged: p + 2l - 4.
     int64_t total = 0;
     std::vector<Loop> loops;
@@ -331,55 +353,74 @@ int triangulate_fsol_faces(fsol* object) {
         total += std::max<int64_t>(0, p + 2 * static_cast<int64_t>(loops.size()) - 4);
     }
     if (total > std::numeric_limits<int32_t>::max()) return -1;
-    fsol_facet* records = static_cast<fsol_facet*>(std::calloc(static_cast<size_t>(std::max<int64_t>(total, 1)), sizeof(fsol_facet)));
-    if (!records) return -1;
-    for (int64_t r = 0; r < total; ++r) {
-        records[r].polys = static_cast<int32_t*>(std::malloc(4 * sizeof(int32_t)));
-        if (!records[r].polys) {
-            free_records(records, static_cast<int>(r));
+    try {
+        cut.corners.reserve(3 * static_cast<size_t>(total));
+        cut.facet.reserve(static_cast<size_t>(total));
+        bool failed = false;
+        std::vector<double> xy;
+        std::vector<int32_t> idx;
+        for (int i = 0; i < object->nfac; ++i) {
+            const fsol_facet& f = object->facets[i];
+            if (!facet_loops(object, f, object->npts, loops, &why)) {
+                log_warn("Facet %d of a facetted solid %s; it is left out\n", i, why);
+                continue;
+            }
+            if (facet_polygon_to_2d(object, i, xy) != 0) continue;  // degenerate: dropped
+            if (merge_facet_polygon_loops(object, i, xy, idx) != 0) {
+                log_error("Facet %d of a facetted solid has a hole outside its outer loop\n", i);
+                error_counter = 1;
+                failed = true;
+                continue;
+            }
+            int n = static_cast<int>(idx.size());
+            xy.insert(xy.end(), {xy[0], xy[1], xy[2], xy[3]});
+            idx.insert(idx.end(), {idx[0], idx[1]});
+            if (triangulate_trace_polygon(cut.corners, n, xy.data(), idx.data()) != 0) {
+                error_counter = 1;
+                failed = true;
+            }
+            cut.facet.resize(cut.corners.size() / 3, i);
+        }
+        if (failed || cut.facet.size() > static_cast<size_t>(total)) {
+            cut.corners.clear();
+            cut.facet.clear();
             return -1;
         }
-        records[r].npoly = 1;
-    }
-    int counter = 0;
-    bool failed = false;
-    std::vector<double> xy;
-    std::vector<int32_t> idx;
-    for (int i = 0; i < object->nfac; ++i) {
-        const fsol_facet& f = object->facets[i];
-        if (!facet_loops(object, f, object->npts, loops, &why)) {
-            log_warn("Facet %d of a facetted solid %s; it is left out\n", i, why);
-            continue;
-        }
-        if (facet_polygon_to_2d(object, i, xy) != 0) continue;  // degenerate: dropped
-        if (merge_facet_polygon_loops(object, i, xy, idx) != 0) {
-            log_error("Facet %d of a facetted solid has a hole outside its outer loop\n", i);
-            error_counter = 1;
-            failed = true;
-            continue;
-        }
-        int n = static_cast<int>(idx.size());
-        xy.insert(xy.end(), {xy[0], xy[1], xy[2], xy[3]});
-        idx.insert(idx.end(), {idx[0], idx[1]});
-        int before = counter;
-        if (triangulate_trace_polygon(records, &counter, static_cast<int>(total), n, xy.data(), idx.data()) != 0) {
-            error_counter = 1;
-            failed = true;
-        }
-        for (int r = before; r < counter; ++r) {
-            std::memcpy(records[r].normal, f.normal, sizeof f.normal);
-            records[r].colour = f.colour;
-        }
-    }
-    if (failed) {
-        free_records(records, static_cast<int>(total));
+    } catch (const std::bad_alloc&) {
+        cut.corners = std::vector<int32_t>();
+        cut.facet = std::vector<int32_t>();
         return -1;
     }
-    for (int64_t r = counter; r < total; ++r) std::free(records[r].polys);
+    return 0;
+}
+
+}  // namespace
+
+int triangulate_fsol_faces(fsol* object) {
+    if (!object || object->nfac < 0 || (object->nfac > 0 && (!object->facets || !object->points))) return -1;
+    if (all_triangles(object)) return 0;
+    FsolCut cut;
+    if (cut_fsol_facets(object, cut) != 0) return -1;
+    const int total = cut.count();
+    fsol_facet* records = static_cast<fsol_facet*>(std::calloc(static_cast<size_t>(std::max(total, 1)), sizeof(fsol_facet)));
+    if (!records) return -1;
+    for (int r = 0; r < total; ++r) {
+        records[r].polys = static_cast<int32_t*>(std::malloc(4 * sizeof(int32_t)));
+        if (!records[r].polys) {
+            free_records(records, r);
+            return -1;
+        }
+        const fsol_facet& f = object->facets[cut.facet[static_cast<size_t>(r)]];
+        records[r].npoly = 1;
+        records[r].polys[0] = 3;
+        std::memcpy(records[r].polys + 1, &cut.corners[3 * static_cast<size_t>(r)], 3 * sizeof(int32_t));
+        std::memcpy(records[r].normal, f.normal, sizeof f.normal);
+        records[r].colour = f.colour;
+    }
     for (int i = 0; i < object->nfac; ++i) std::free(object->facets[i].polys);
     std::free(object->facets);
     object->facets = records;
-    object->nfac = counter;
+    object->nfac = total;
     return 0;
 }
 
@@ -397,26 +438,40 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
     }
     const int kind = check_cgr_texture_attributes(block->gco_data[id]);
     const int limit = shape_limit();
+    // A plain fsol under the shape limit is written as the triangles it is
+    // cut into; the solid itself keeps its facets. When the cut fails the
+    // facets are written as they are.
+    FsolCut cut;
+    bool is_cut = false;
     if (kind == 0 && object->nfac < limit) {
         if (run_options.soltol == -1) run_options.soltol = 0.001;
         log_debug("Processing Type 0 Fsol GCO Id %d\n", id);
-        if (triangulate_fsol_faces(object) != 0) {
-            log_warn("triangulating FCETSOL GCO Id %d, face may be omitted\n", id);
-            ++warning_counter;
+        if (!all_triangles(object)) {
+            if (cut_fsol_facets(object, cut) != 0) {
+                log_warn("triangulating FCETSOL GCO Id %d, face may be omitted\n", id);
+                ++warning_counter;
+            } else {
+                is_cut = true;
+            }
         }
     }
+    // Item i written: triangle i of the cut, or else facet i.
+    const int items = is_cut ? cut.count() : object->nfac;
+    auto item_facet = [&](int i) -> const fsol_facet& {
+        return object->facets[is_cut ? cut.facet[static_cast<size_t>(i)] : i];
+    };
     // Colour runs: a facet colour other than none and black that differs
     // from the last counted one starts a run.
     int bad_colours = 0;
-    for (int i = 0; i < object->nfac; ++i)
-        if (!colour_in_range(object->facets[i].colour)) ++bad_colours;
+    for (int i = 0; i < items; ++i)
+        if (!colour_in_range(item_facet(i).colour)) ++bad_colours;
     if (bad_colours > 0)
         log_warn("Fsol GCO Id %d: %d facet colours are not colours; those facets are written without one\n", id,
                  bad_colours);
     int runs = 0;
     int32_t last = -1;
-    for (int i = 0; i < object->nfac; ++i) {
-        int32_t c = object->facets[i].colour;
+    for (int i = 0; i < items; ++i) {
+        int32_t c = item_facet(i).colour;
         if (!colour_in_range(c) || c == FSOL_NO_COLOUR || c == 0 || c == last) continue;
         ++runs;
         last = c;
@@ -455,13 +510,14 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
     std::vector<Loop> loops;
     std::vector<float> v, n, t;
     std::vector<int> flags;
-    for (int k = 0; k <= object->nfac / limit; ++k) {
+    for (int k = 0; k <= items / limit; ++k) {
         const int first = k * limit;
-        const int end = static_cast<int>(std::min<int64_t>(object->nfac, static_cast<int64_t>(k + 1) * limit));
+        const int end = static_cast<int>(std::min<int64_t>(items, static_cast<int64_t>(k + 1) * limit));
         JtkShape* shape;
         if (kind == 0) {
             log_info("Processing Type 0 Fsol GCO Id %d Triangles %d to %d as PolygonSet Shape\n", id, first, end);
             shape = JtkEntityFactory::createPolygonSet(JtkPER_PRIMITIVE, colours ? JtkPER_PRIMITIVE : 0, 0);
+            shape->reserve(3 * static_cast<size_t>(end - first), static_cast<size_t>(end - first));
         } else {
             log_info("Processing Type %d Fsol GCO Id %d Triangles %d to %d as TriStripSet Shape\n", kind, id, first, end);
             int texture = kind == 2 ? JtkPER_VERTEX : 0;
@@ -470,19 +526,24 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
                         : JtkEntityFactory::createTriStripSet(JtkPER_VERTEX, 0, texture);
         }
         for (int i = first; i < end; ++i) {
-            const fsol_facet& f = object->facets[i];
-            const char* why = nullptr;
-            if (!facet_loops(object, f, nverts, loops, &why)) {
-                if (skipped++ == 0) log_warn("Fsol GCO Id %d: facet %d %s; it is left out\n", id, i, why);
-                continue;
+            const fsol_facet& f = item_facet(i);
+            const int32_t* corners;
+            if (is_cut) {
+                corners = &cut.corners[3 * static_cast<size_t>(i)];
+            } else {
+                const char* why = nullptr;
+                if (!facet_loops(object, f, nverts, loops, &why)) {
+                    if (skipped++ == 0) log_warn("Fsol GCO Id %d: facet %d %s; it is left out\n", id, i, why);
+                    continue;
+                }
+                corners = loops[0].index;
             }
             float colour[3];
             int colourCount = facet_colour(f.colour, colour);
-            const Loop& outer = loops[0];
             if (kind == 0) {
                 float tri[9], normal[3];
                 for (int c = 0; c < 3; ++c) {
-                    const double* p = object->points[outer.index[c]];
+                    const double* p = object->points[corners[c]];
                     for (int a = 0; a < 3; ++a) tri[3 * c + a] = static_cast<float>(p[a]);
                     normal[c] = static_cast<float>(f.normal[c]);
                 }
@@ -490,6 +551,7 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
                 else log_error("ERROR : Adding primitive for Fsol GCO Id %d\n", id);
                 continue;
             }
+            const Loop& outer = loops[0];
             v.clear();
             n.clear();
             t.clear();

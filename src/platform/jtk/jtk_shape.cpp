@@ -126,6 +126,14 @@ int JtkShape::addPrimitive(const float* vertices, int count, const int* flags, i
   return 1;
 }
 
+void JtkShape::reserve(size_t vertices, size_t primitives) {
+  positions_.reserve(positions_.size() + 3 * vertices);
+  if (normalBinding_ != JtkNONE_BINDING && normalsComplete_) normals_.reserve(normals_.size() + 3 * vertices);
+  starts_.reserve(starts_.size() + primitives);
+  colourStarts_.reserve(colourStarts_.size() + primitives);
+  channels_.reserve(channels_.size() + primitives);
+}
+
 int JtkShape::addPrimitive(const int* poolIndices, int count) {
   if (!pool_ || !poolIndices || count < minimumVertices()) return 0;
   std::vector<float> v, n;

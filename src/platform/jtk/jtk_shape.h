@@ -49,6 +49,10 @@ class JtkShape : public JtkEntity {
   int addPrimitive(const float* vertices, int count, const int* flags, int flagCount,
                    const float* normals, int normalCount, const float* colours, int colourCount,
                    const float* texCoords, int texCount, int channel = 0);
+  // Makes room for vertices more vertices (with their normals when the
+  // shape has a normal binding) and primitives more primitives, so that a
+  // shape whose size is known grows once instead of by doubling.
+  void reserve(size_t vertices, size_t primitives);
   // A strip of vertex-pool indices (shapes made on a pool).
   int addPrimitive(const int* poolIndices, int count);
 
