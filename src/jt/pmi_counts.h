@@ -14,10 +14,11 @@
 //   line, chamfer, circle centre, coordinate note (8), cross-hatch, cutting
 //   plane symbol, datum feature symbol (11), datum target (12), dimension
 //   (0, 1, 2, 24), e-marking, fastener, feature control frame (10), fit
-//   designation, line weld (26), locator, material specification,
+//   designation, line weld (26), locator, material requirement,
 //   measurement point, note (every other type), organisation, part
-//   specification, process specification, region, spot weld (15), surface
-//   finish (14), user-defined symbol, table.
+//   requirement, process requirement, region, spot weld (15), surface
+//   finish (14), user-defined symbol, table (the keys themselves are the
+//   CAD_PMI_COUNT_<KIND> texts in pmi_counts.cpp).
 #ifndef KW_JT_PMI_COUNTS_H
 #define KW_JT_PMI_COUNTS_H
 
