@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 
 #include "base/run_options.h"
 #include "bench_memory.h"
+#include "bench_zlib.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
@@ -183,15 +183,7 @@ void BM_FsolZlibSameVertexBytes(benchmark::State& state) {
     raw.resize(records.size() * 4);
     std::memcpy(raw.data(), records.data(), raw.size());
   }
-  std::vector<uint8_t> out(compressBound(static_cast<uLong>(raw.size())));
-  uLongf packed = 0;
-  for (auto _ : state) {
-    packed = static_cast<uLongf>(out.size());
-    compress2(out.data(), &packed, raw.data(), static_cast<uLong>(raw.size()), kJtZlibLevel);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["vertex_MB"] = raw.size() / 1e6;
-  state.counters["packed_MB"] = packed / 1e6;
+  timeZlibOn(state, raw);
 }
 BENCHMARK(BM_FsolZlibSameVertexBytes)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "bench_memory.h"
+#include "bench_zlib.h"
 #include "platform/jtk/jt_file_writer.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
@@ -102,15 +102,7 @@ BENCHMARK(BM_ExportMillionTrianglePart)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_ZlibSameVertexBytes(benchmark::State& state) {
   std::vector<uint8_t> raw = vertexBytes();
-  std::vector<uint8_t> out(compressBound(static_cast<uLong>(raw.size())));
-  uLongf packed = 0;
-  for (auto _ : state) {
-    packed = static_cast<uLongf>(out.size());
-    compress2(out.data(), &packed, raw.data(), static_cast<uLong>(raw.size()), kJtZlibLevel);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["vertex_MB"] = raw.size() / 1e6;
-  state.counters["packed_MB"] = packed / 1e6;
+  timeZlibOn(state, raw);
 }
 BENCHMARK(BM_ZlibSameVertexBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
