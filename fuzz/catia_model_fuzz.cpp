@@ -106,6 +106,8 @@ void walk_entities(int drawing) {
     int32_t entity = 0;
     std::vector<XmatCell> xmat(16);
     EntityWalk walk;
+    constexpr int kMaxFacesRead = 64;
+    int faces_read = 0;
     for (int step = 0; step < 5000 && entity >= 0; ++step) {
         int32_t type = 0, size = 0, layer = 0, shown = 0, colour = 0;
         int status = next_entity_type(&model, &entity, types, n, &type, &size, &layer, &shown, &colour, &walk);
@@ -134,7 +136,9 @@ void walk_entities(int drawing) {
             set_unused_slot(slot);
             if (dr_cat_ent(1, entity, xmat.data(), lmat, type, 0, 0, 'n', &slot) == 0) free_gco_entity_slot(&slot, 0);
         }
-        if (type == 6) {
+        // Each face gets an id map as large as the model claims: a few dozen
+        // faces cover the face readers, thousands only slow the fuzzer down.
+        if (type == 6 && ++faces_read <= kMaxFacesRead) {
             read_face(entity, size, layer);
             read_loose_face(entity, size, layer);
         }
