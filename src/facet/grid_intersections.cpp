@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/message_log.h"
+#include "base/run_options.h"
 
 void decode_line_number(int32_t num, int32_t nvvals, int32_t* i, int32_t* j, int32_t* lntype) {
     if (nvvals <= 0 || num < 0) {
@@ -461,4 +462,14 @@ void order_segment_crossings(grid_intersect* records, int32_t first, int32_t end
         records[k - 1].out_dir[0] = records[k].u - records[k - 1].u;
         records[k - 1].out_dir[1] = records[k].v - records[k - 1].v;
     }
+}
+
+void print_grid_intersects(const grid_intersect* records, int32_t count, int32_t nsnapped) {
+    if (!run_options.soldiags) return;
+    log_info("Intersects of boundary with grid - first %d snapped\n", nsnapped);
+    log_info("num = (i*nvval+j)*3+lntype, i,j lower left corner in grid\n");
+    log_info("ln type = 0, const u, 1 const v, 2 diag\n");
+    for (int32_t k = 0; k < count; ++k)
+        log_info("%d num %4d  seg %4d   u %8.5f, v %8.5f  catid %d\n", k, records[k].num, records[k].seg, records[k].u,
+                 records[k].v, records[k].catid);
 }

@@ -151,6 +151,10 @@ int add_diagonal_crossing(const facet_surface_block* block, const double a[2], c
 void intersect_2d_segments(const double a0[2], const double a1[2], const double b0[2], const double b1[2], double* s,
                            double* t, double* det);
 
+// With the solid diagnostics option (SOLDIAGS) on: lists the records at the
+// info level, the first nsnapped being the snapped boundary vertices.
+void print_grid_intersects(const grid_intersect* records, int32_t count, int32_t nsnapped);
+
 // Sorts records first .. end - 1 (the crossings of one boundary segment) by
 // tseg and chains their in_dir and out_dir.
 void order_segment_crossings(grid_intersect* records, int32_t first, int32_t end);

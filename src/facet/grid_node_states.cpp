@@ -94,21 +94,20 @@ int classify_grid_node(const grid_intersect* records, int32_t count, int32_t c, 
             if (above < 0 || records[r].v < records[above].v) above = r;
         }
     }
-    int32_t dmin = 0, dmax = 0, unused = 0;
-    if (below >= 0) {
-        if (records[below].seg < 0 || records[below].seg >= npoints) {
-            log_error("Grid crossing %d refers to boundary point %d of %d\n", below, records[below].seg, npoints);
+    // The boundary's sense in u just above (or below) a record.
+    auto sense = [&](int32_t r, bool above_it, int32_t* d) {
+        if (records[r].seg < 0 || records[r].seg >= npoints) {
+            log_error("Grid crossing %d refers to boundary point %d of %d\n", r, records[r].seg, npoints);
             return -1;
         }
-        boundary_u_direction(uv, loop_marks, npoints, records[below].seg, records[below].tseg, &unused, &dmin);
-    }
-    if (above >= 0) {
-        if (records[above].seg < 0 || records[above].seg >= npoints) {
-            log_error("Grid crossing %d refers to boundary point %d of %d\n", above, records[above].seg, npoints);
-            return -1;
-        }
-        boundary_u_direction(uv, loop_marks, npoints, records[above].seg, records[above].tseg, &dmax, &unused);
-    }
+        int32_t up = 0, down = 0;
+        boundary_u_direction(uv, loop_marks, npoints, records[r].seg, records[r].tseg, &up, &down);
+        *d = above_it ? up : down;
+        return 0;
+    };
+    int32_t dmin = 0, dmax = 0;
+    if (below >= 0 && sense(below, false, &dmin) != 0) return -1;
+    if (above >= 0 && sense(above, true, &dmax) != 0) return -1;
 
     if (below >= 0 && above >= 0) {
         if (dmin != dmax) {
@@ -126,23 +125,15 @@ int classify_grid_node(const grid_intersect* records, int32_t count, int32_t c, 
         *result = dmin;
         return 0;
     }
-    if (above >= 0) {
-        if (dmax > 0) {
-            log_error("Inconsistency in tracing facets 1022\n");
-            log_error("corner %d uline %d vseg %d dirmax %d\n", c, i, j, dmax);
+    // A crossing on one side only must say that the node is outside.
+    if (above >= 0 || below >= 0) {
+        const bool only_above = above >= 0;
+        const int32_t d = only_above ? dmax : dmin;
+        if (d > 0) {
+            log_error(only_above ? "Inconsistency in tracing facets 1022\n" : "Inconsistency in tracing facets 103\n");
+            log_error("corner %d uline %d vseg %d %s %d\n", c, i, j, only_above ? "dirmax" : "dirmin", d);
             return -1;
         }
-        *result = -1;
-        return 0;
-    }
-    if (below >= 0) {
-        if (dmin > 0) {
-            log_error("Inconsistency in tracing facets 103\n");
-            log_error("corner %d uline %d vseg %d dirmin %d\n", c, i, j, dmin);
-            return -1;
-        }
-        *result = -1;
-        return 0;
     }
     *result = -1;
     return 0;

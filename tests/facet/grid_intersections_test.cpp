@@ -374,3 +374,32 @@ TEST(GridCrossingsBadInput, FullArrayIsNeverWrittenPast) {
     EXPECT_EQ(recs[1].num, 424242);
     EXPECT_NE(console.text().find("list full"), std::string::npos);
 }
+
+TEST(GridCrossingsListing, SolidDiagnosticsListEveryRecord) {
+    std::vector<grid_intersect> recs(2, grid_intersect{});
+    recs[0].num = -15;
+    recs[0].seg = 0;
+    recs[0].u = 1.0;
+    recs[0].v = 1.0;
+    recs[0].catid = 4;
+    recs[1].num = 26;
+    recs[1].seg = 2;
+    recs[1].u = 2.25;
+    recs[1].v = 0.5;
+    recs[1].catid = -1;
+    const int32_t saved = run_options.soldiags;
+    {
+        ProgressCapture log;
+        run_options.soldiags = 0;
+        print_grid_intersects(recs.data(), 2, 1);
+        EXPECT_EQ(log.text().find("Intersects"), std::string::npos);
+        run_options.soldiags = 1;
+        print_grid_intersects(recs.data(), 2, 1);
+        const std::string text = log.text();
+        EXPECT_NE(text.find("Intersects of boundary with grid - first 1 snapped\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("ln type = 0, const u, 1 const v, 2 diag\n"), std::string::npos);
+        EXPECT_NE(text.find("0 num  -15  seg    0   u  1.00000, v  1.00000  catid 4\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("1 num   26  seg    2   u  2.25000, v  0.50000  catid -1\n"), std::string::npos) << text;
+    }
+    run_options.soldiags = saved;
+}
