@@ -403,3 +403,25 @@ TEST(GridCrossingsListing, SolidDiagnosticsListEveryRecord) {
     }
     run_options.soldiags = saved;
 }
+
+TEST(GridCrossingsBadInput, RepeatedAndCollinearPointsGiveFiniteRecords) {
+    // A repeated point, a spike that turns back along a v line and a run of
+    // collinear points: the tolerances may drop to nothing, but every record
+    // made is finite and lies in the grid.
+    Grid g(unit_lines(5), unit_lines(5));
+    Boundary b;
+    b.add_loop({0.5, 0.5, 3.5, 0.5, 3.5, 0.5, 3.5, 2.5, 3.5, 3.5, 2.2, 3.5, 2.8, 3.5, 1.5, 3.5, 0.5, 3.5});
+    Crossings c;
+    ASSERT_EQ(find_crossings(g, b, 0.01, &c), 0);
+    EXPECT_GE(c.utol, 0.0);
+    EXPECT_GE(c.vtol, 0.0);
+    for (int32_t k = 0; k < c.count; ++k) {
+        const grid_intersect& r = c.records[k];
+        for (double x : {r.u, r.v, r.tseg, r.tline, r.in_dir[0], r.in_dir[1], r.out_dir[0], r.out_dir[1]})
+            EXPECT_TRUE(std::isfinite(x)) << k;
+        EXPECT_GE(r.u, 0.0);
+        EXPECT_LE(r.u, 4.0);
+        EXPECT_GE(r.seg, 0);
+        EXPECT_LT(r.seg, b.npoints());
+    }
+}
