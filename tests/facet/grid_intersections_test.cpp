@@ -23,6 +23,14 @@ grid_intersect* find_num(Crossings& c, int32_t num) {
     return nullptr;
 }
 
+// Snapping alone, into room for 10 records, from tolerance tol both ways.
+int snap_only(Grid& g, Boundary& b, double tol, Crossings* c) {
+    c->records.assign(10, grid_intersect{});
+    c->utol = c->vtol = tol;
+    return snap_boundary_to_grid(&g.block, b.uv.data(), b.npoints(), b.marks.data(), &c->utol, &c->vtol, 0,
+                                 c->records.data(), 10, &c->count);
+}
+
 }  // namespace
 
 TEST(GridNumbering, DecodeGivesBackNodeAndLineType) {
@@ -104,11 +112,7 @@ TEST(SnapBoundary, PointsMoveOntoNodesLinesAndDiagonals) {
     // (v = u - 2 at u = 2.4); on nothing.
     b.add_loop({1.004, 0.997, 2.003, 0.5, 2.4, 0.403, 2.6, 2.3});
     Crossings c;
-    c.records.assign(10, grid_intersect{});
-    c.utol = c.vtol = 0.01;
-    ASSERT_EQ(snap_boundary_to_grid(&g.block, b.uv.data(), b.npoints(), b.marks.data(), &c.utol, &c.vtol, 0,
-                                    c.records.data(), 10, &c.count),
-              0);
+    ASSERT_EQ(snap_only(g, b, 0.01, &c), 0);
     ASSERT_EQ(c.count, 3);
 
     EXPECT_EQ(b.uv[0], 1.0);
@@ -152,11 +156,7 @@ TEST(SnapBoundary, LoweredTolerancesKeepTheirAspect) {
     Boundary b;
     b.add_loop({0.998, 0.5, 1.002, 0.505, 1.5, 1.7, 0.5, 1.7});
     Crossings c;
-    c.records.assign(10, grid_intersect{});
-    c.utol = c.vtol = 0.01;
-    ASSERT_EQ(snap_boundary_to_grid(&g.block, b.uv.data(), b.npoints(), b.marks.data(), &c.utol, &c.vtol, 0,
-                                    c.records.data(), 10, &c.count),
-              0);
+    ASSERT_EQ(snap_only(g, b, 0.01, &c), 0);
     EXPECT_NEAR(c.vtol, 0.00225, 1e-12);
     EXPECT_NEAR(c.utol, 0.00225, 1e-12);
     EXPECT_EQ(b.uv[0], 1.0);
