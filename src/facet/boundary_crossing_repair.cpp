@@ -752,7 +752,7 @@ int insert_edge_points(gco_data* slots, facet_edge_record& e, std::vector<projec
 }  // namespace
 
 int correct_overlapping_edges(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
-                              facet_edge_record* edges, int, facet_point_store* store) {
+                              facet_edge_record* edges, int pass, facet_point_store* store) {
     if (!slots || !blocks || !edges || !store || !store->points || bi < 0 || num_edges < 0) return -1;
     const double tol = run_options.soltol;
     if (!(tol > 0.0)) return -1;
@@ -763,20 +763,48 @@ int correct_overlapping_edges(gco_data* slots, facet_surface_block* blocks, int 
             edge_lists_sound(e))
             face_edges.push_back(i);
     }
-    bool added = false;
-    for (int ei : face_edges) {
-        facet_edge_record& e = edges[ei];
-        if (slot_entity_type(slots, e.curvid) == 0) continue;
-        std::vector<projected_point> found = points_on_edge(slots, edges, face_edges, ei, store, tol);
-        if (found.empty()) continue;
-        if (insert_edge_points(slots, e, found, store) != 0) {
+    // Every edge's notes first, from the points as they stand; then the insertions.
+    std::vector<std::vector<projected_point>> found(face_edges.size());
+    bool noted = false;
+    for (size_t k = 0; k < face_edges.size(); ++k) {
+        if (slot_entity_type(slots, edges[face_edges[k]].curvid) == 0) continue;
+        found[k] = points_on_edge(slots, edges, face_edges, face_edges[k], store, tol);
+        noted = noted || !found[k].empty();
+    }
+    // Nothing added leaves the crossing to the direct repair.
+    if (!noted) return -1;
+    for (size_t k = 0; k < face_edges.size(); ++k) {
+        facet_edge_record& e = edges[face_edges[k]];
+        if (found[k].empty()) {
+            if (pass == 0 && refresh_edge_uv_points(slots, edges, face_edges[k], store) != 0) return -1;
+            continue;
+        }
+        if (insert_edge_points(slots, e, found[k], store) != 0) {
             log_error("Error in fsol edge add\n");
             return -1;
         }
-        added = true;
+        // The faces of an edge that gained points need grid values to follow them.
+        const int faces[2] = {e.face_block[0] == bi ? e.face_block[1] : e.face_block[0], bi};
+        for (int f : faces) {
+            if (f < 0 || blocks[f].nuvals != 0 || blocks[f].surface_type == GCO_PLANE) continue;
+            if (surface_segment_distribution(slots, f, blocks, 0.25 * tol) != 0) return -1;
+        }
     }
-    // Nothing added leaves the crossing to the direct repair.
-    return added ? 0 : -1;
+    return 0;
+}
+
+int refresh_edge_uv_points(gco_data* slots, facet_edge_record* edges, int ei, facet_point_store* store) {
+    facet_edge_record& e = edges[ei];
+    if (e.npts < 2 || !edge_lists_sound(e)) return -1;
+    double ends[8];
+    for (int k = 0; k < 2; ++k) {
+        const double* uv = e.uv + 2 * static_cast<size_t>(k) * e.npts;
+        ends[4 * k] = uv[0];
+        ends[4 * k + 1] = uv[1];
+        ends[4 * k + 2] = uv[2 * (e.npts - 1)];
+        ends[4 * k + 3] = uv[2 * (e.npts - 1) + 1];
+    }
+    return recalc_edge_uv_keep_ends(slots, &e, ends, store);
 }
 
 int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks, int num_blocks,

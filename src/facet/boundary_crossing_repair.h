@@ -65,6 +65,10 @@ int face_boundary_polygons(const facet_surface_block* blocks, int bi, const face
 // never removed: -1 when the range touches them or lies outside the edge.
 int remove_edge_points(facet_edge_record* edge, int first, int last);
 
+// The (u, v) of edge record ei's interior points made again on both its faces
+// from its store points (recalc_edge_uv_keep_ends), its end pairs kept. 0 or -1.
+int refresh_edge_uv_points(gco_data* slots, facet_edge_record* edges, int ei, facet_point_store* store);
+
 // Quick cure for a one-face solid whose first loop crosses itself once, next
 // to a vertex: the points between the crossing and the vertex go from both
 // edges when the crossing lies within 0.01 / unit scale of the vertex; else
@@ -142,13 +146,15 @@ int refine_crossing_edges(gco_data* slots, facet_surface_block* blocks, int bi, 
 
 // Every store point of every edge of block bi that lies nearer than the chord
 // tolerance (run_options.soltol) to another edge's curve, strictly inside that
-// edge's parameter range and not yet a point of it, is inserted into that
-// edge (t, ipts and npts, edge_data_2 following; the shared store index is
-// kept) in the order of its parameters, and the edge's (u, v) on both faces
-// are made again. 0 when some edge received points; -1 when none did (the
-// crossing is then left to the direct repair), and -1 with "Error in fsol
-// edge add\n" when an insertion fails. The lists grow with realloc, so they
-// must come from malloc.
+// edge's parameter range and not yet a point of it, is noted for that edge;
+// then each edge with notes takes them in (t, ipts and npts, edge_data_2
+// following; the shared store index is kept) in the order of its parameters,
+// its (u, v) on both faces made again with the end pairs kept, and its faces
+// that are not planes and have no grid values get them at 0.25 x the chord
+// tolerance; in pass 0 an edge without notes has its (u, v) refreshed. 0 when
+// some edge received points; -1 when none did (the crossing is then left to
+// the direct repair), and -1 with "Error in fsol edge add\n" when an
+// insertion fails. The lists grow with realloc, so they must come from malloc.
 int correct_overlapping_edges(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
                               facet_edge_record* edges, int pass, facet_point_store* store);
 
