@@ -717,6 +717,17 @@ std::vector<projected_point> points_on_edge(gco_data* slots, const facet_edge_re
 
 // Merges the found points into the edge in the order of its parameters and
 // makes the (u, v) of all its points again. 0, or -1.
+// The first and last (u, v) pair of each face half of the edge: 8 doubles.
+void save_end_pairs(const facet_edge_record& e, double ends[8]) {
+    for (int k = 0; k < 2; ++k) {
+        const double* uv = e.uv + 2 * static_cast<size_t>(k) * e.npts;
+        ends[4 * k] = uv[0];
+        ends[4 * k + 1] = uv[1];
+        ends[4 * k + 2] = uv[2 * (e.npts - 1)];
+        ends[4 * k + 3] = uv[2 * (e.npts - 1) + 1];
+    }
+}
+
 int insert_edge_points(gco_data* slots, facet_edge_record& e, std::vector<projected_point>& found,
                        facet_point_store* store) {
     const bool rising = e.t[e.npts - 1] > e.t[0];
@@ -731,14 +742,7 @@ int insert_edge_points(gco_data* slots, facet_edge_record& e, std::vector<projec
     const int n = static_cast<int>(all.size());
     // The end pairs of both faces stay as they were.
     double ends[8];
-    const int old = e.npts;
-    for (int k = 0; k < 2; ++k) {
-        const double* uv = e.uv + 2 * static_cast<size_t>(k) * old;
-        ends[4 * k] = uv[0];
-        ends[4 * k + 1] = uv[1];
-        ends[4 * k + 2] = uv[2 * (old - 1)];
-        ends[4 * k + 3] = uv[2 * (old - 1) + 1];
-    }
+    save_end_pairs(e, ends);
     if (!edge_lists_room(e, n)) return -1;
     for (int j = 0; j < n; ++j) {
         e.t[j] = all[static_cast<size_t>(j)].t;
@@ -797,13 +801,7 @@ int refresh_edge_uv_points(gco_data* slots, facet_edge_record* edges, int ei, fa
     facet_edge_record& e = edges[ei];
     if (e.npts < 2 || !edge_lists_sound(e)) return -1;
     double ends[8];
-    for (int k = 0; k < 2; ++k) {
-        const double* uv = e.uv + 2 * static_cast<size_t>(k) * e.npts;
-        ends[4 * k] = uv[0];
-        ends[4 * k + 1] = uv[1];
-        ends[4 * k + 2] = uv[2 * (e.npts - 1)];
-        ends[4 * k + 3] = uv[2 * (e.npts - 1) + 1];
-    }
+    save_end_pairs(e, ends);
     return recalc_edge_uv_keep_ends(slots, &e, ends, store);
 }
 

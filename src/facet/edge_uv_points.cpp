@@ -126,6 +126,31 @@ void face_curve_parameters(const facet_edge_record* edge, int k, double* s) {
     }
 }
 
+// The (u, v) half of face k in the edge's uv list, with the face and its
+// (u, v) curve of the edge. An edge without face k gets its half zeroed and
+// null back; a face or curve that is missing gives null with the message
+// "Error in calculating edge uv points on edge curve block %d\n" and *failed.
+double* face_uv_half(gco_data* slots, facet_edge_record* edge, int k, const gco_face** face, const gco_pcurve** curve,
+                     bool* failed) {
+    const int n = edge->npts;
+    double* out = edge->uv + (k == 0 ? 0 : 2 * static_cast<size_t>(n));
+    *failed = false;
+    if (edge->faceid[k] < 0) {
+        std::fill(out, out + 2 * n, 0.0);
+        return nullptr;
+    }
+    const int position = k == 0 ? edge->edge_data_3 : edge->edge_data_4;
+    bool forward = true;
+    *face = object_of<gco_face>(slots, edge->faceid[k], GCO_FACE);
+    *curve = face_entry_curve(slots, edge->faceid[k], position, &forward);
+    if (!*face || !*curve) {
+        log_error("Error in calculating edge uv points on edge curve block %d\n", position);
+        *failed = true;
+        return nullptr;
+    }
+    return out;
+}
+
 }  // namespace
 
 int assign_edge_end_vertices(gco_data* slots, const facet_vertex_record* vertices, int num_vertices,
@@ -229,20 +254,17 @@ int calc_edge_uv_points(gco_data* slots, facet_edge_record* edge, facet_point_st
     std::vector<double> s(static_cast<size_t>(n)), curve(3 * static_cast<size_t>(n)), uv(2 * static_cast<size_t>(n)),
         S(3 * static_cast<size_t>(n));
     for (int k = 0; k < 2; ++k) {
-        double* out = edge->uv + (k == 0 ? 0 : 2 * static_cast<size_t>(n));
-        if (edge->faceid[k] < 0) {
-            std::fill(out, out + 2 * n, 0.0);
-            continue;
-        }
+        const gco_face* face = nullptr;
+        const gco_pcurve* c = nullptr;
+        bool failed = false;
+        double* out = face_uv_half(slots, edge, k, &face, &c, &failed);
+        if (failed) return -1;
+        if (!out) continue;
         const int position = k == 0 ? edge->edge_data_3 : edge->edge_data_4;
-        bool forward = true;
-        const gco_face* face = object_of<gco_face>(slots, edge->faceid[k], GCO_FACE);
-        const gco_pcurve* c = face_entry_curve(slots, edge->faceid[k], position, &forward);
         auto curve_failed = [&]() {
             log_error("Error in calculating edge uv points on edge curve block %d\n", position);
             return -1;
         };
-        if (!face || !c) return curve_failed();
         face_curve_parameters(edge, k, s.data());
         for (int round = 0; round < kUvRounds; ++round) {
             if (eval_pcurve(c, n, s.data(), 0, curve.data()) != 0) return curve_failed();
@@ -275,18 +297,16 @@ int recalc_edge_uv_keep_ends(gco_data* slots, facet_edge_record* edge, const dou
     if (n < 2 || !edge->uv || !edge->t || !edge->ipts) return -1;
     std::vector<double> s(static_cast<size_t>(n)), curve(3 * static_cast<size_t>(n));
     for (int k = 0; k < 2; ++k) {
-        double* out = edge->uv + (k == 0 ? 0 : 2 * static_cast<size_t>(n));
-        if (edge->faceid[k] < 0) {
-            std::fill(out, out + 2 * n, 0.0);
-            continue;
-        }
-        const int position = k == 0 ? edge->edge_data_3 : edge->edge_data_4;
-        bool forward = true;
-        const gco_face* face = object_of<gco_face>(slots, edge->faceid[k], GCO_FACE);
-        const gco_pcurve* c = face_entry_curve(slots, edge->faceid[k], position, &forward);
+        const gco_face* face = nullptr;
+        const gco_pcurve* c = nullptr;
+        bool failed = false;
+        double* out = face_uv_half(slots, edge, k, &face, &c, &failed);
+        if (failed) return -1;
+        if (!out) continue;
         face_curve_parameters(edge, k, s.data());
-        if (!face || !c || eval_pcurve(c, n, s.data(), 0, curve.data()) != 0) {
-            log_error("Error in calculating edge uv points on edge curve block %d\n", position);
+        if (eval_pcurve(c, n, s.data(), 0, curve.data()) != 0) {
+            log_error("Error in calculating edge uv points on edge curve block %d\n",
+                      k == 0 ? edge->edge_data_3 : edge->edge_data_4);
             return -1;
         }
         for (int m = 1; m < n - 1; ++m) {
