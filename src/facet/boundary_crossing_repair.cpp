@@ -12,6 +12,7 @@
 #include "base/message_log.h"
 #include "base/program_code.h"
 #include "base/run_options.h"
+#include "facet/edge_uv_points.h"
 #include "facet/grid_edge_points.h"
 #include "gco/gco_types.h"
 #include "gco/objects/topology.h"
@@ -140,7 +141,7 @@ int find_polygon_crossings(const double* points, int n, int* s1, int* s2, int* c
     return 0;
 }
 
-int first_polygon_crossing(const double* points, int count, int* first, int* second) {
+int loop_self_crossing(const double* points, int count, int* first, int* second) {
     if (!points || count < 4) return 0;
     double u, w;
     for (int i = 0; i < count; ++i) {
@@ -156,7 +157,7 @@ int first_polygon_crossing(const double* points, int count, int* first, int* sec
     return 0;
 }
 
-int polygons_crossing(const double* a, int count_a, const double* b, int count_b, int* sa, int* sb) {
+int loops_crossing(const double* a, int count_a, const double* b, int count_b, int* sa, int* sb) {
     if (!a || !b || count_a < 2 || count_b < 2) return 0;
     double u, w;
     for (int i = 0; i < count_a; ++i) {
@@ -171,7 +172,7 @@ int polygons_crossing(const double* a, int count_a, const double* b, int count_b
     return 0;
 }
 
-int boundary_sense_test(const double* points, int count) {
+int loop_orientation(const double* points, int count) {
     if (!points || count < 1) return -1;
     double sum = 0.0;
     for (int i = 0; i < count; ++i) {
@@ -182,7 +183,7 @@ int boundary_sense_test(const double* points, int count) {
     return sum < 0.0 ? 0 : -1;
 }
 
-int segment_crossing_point(const double p0[3], const double p1[3], const double q0[3], const double q1[3],
+int boundary_crossing_point(const double p0[3], const double p1[3], const double q0[3], const double q1[3],
                            double out[3]) {
     const double d[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
     const double e[3] = {q1[0] - q0[0], q1[1] - q0[1], q1[2] - q0[2]};
@@ -432,16 +433,16 @@ int repair_boundary_crossing(facet_surface_block* blocks, int bi, const std::vec
 
 namespace {
 
-// Parts each segment of an edge of n points is divided into.
-int srev_segment_parts(int n) {
-    if (n <= 2) return 9;
-    if (n == 3) return 5;
-    if (n <= 9) return 3;
-    if (n <= 15) return 2;
+// Points inserted into every chord of an edge planned with k points.
+int srev_points_per_chord(int k) {
+    if (k <= 2) return 9;
+    if (k == 3) return 5;
+    if (k <= 9) return 3;
+    if (k <= 15) return 2;
     return 1;
 }
 
-constexpr int kDensifyPointLimit = 25;   // edges with this many points are left as they are
+constexpr int kDensifyPointLimit = 25;   // edges planned with this many points are left as they are
 
 // Distance from point m to the line through a and b (to a when they meet).
 double distance_to_line(const double a[3], const double b[3], const double m[3]) {
@@ -484,13 +485,23 @@ bool srev_chords_stray(gco_data* slots, const facet_surface_block& b, int bi, co
     return false;
 }
 
-// Divides every segment of the edge into parts pieces on its curve: new
-// parameters evenly between the old, their points added to the store, the
-// old points kept, and the (u, v) made again. 0, or -1.
-int subdivide_edge(gco_data* slots, facet_edge_record& e, int parts, facet_point_store* store) {
+// Inserts m evenly spaced curve points into every chord of edge record ei
+// (see increase_edge_definition); `purpose` ends the failure message.
+int insert_chord_points(gco_data* slots, int m, facet_edge_record* edges, int ei, facet_point_store* store,
+                        const char* purpose) {
+    facet_edge_record& e = edges[ei];
+    auto fail = [&]() {
+        log_error("  Failure to evaluate curve %s %d to %s\n", entity_id_label, surface_he_id(slots, e.curvid), purpose);
+        return -1;
+    };
+    if (m < 1 || e.npts < 2 || !edge_lists_sound(e) || !store) return fail();
     double s = 0.0, f = 0.0;
-    if (get_gco_curve_extents(slots, e.curvid, &s, &f) != 0 || !(f != s) || !std::isfinite(f - s)) return -1;
-    const int n = (e.npts - 1) * parts + 1;
+    if (get_gco_curve_extents(slots, e.curvid, &s, &f) != 0 || !(f != s) || !std::isfinite(f - s)) return fail();
+    const int64_t count = 1 + static_cast<int64_t>(e.npts - 1) * (m + 1);
+    if (count > INT32_MAX / 4) return fail();
+    const int n = static_cast<int>(count);
+    const int parts = m + 1;
+    // Every chord (c, d) gets c + i (d - c) / (m + 1), i = 1 .. m, before d.
     std::vector<double> t(static_cast<size_t>(n)), frac, pts;
     std::vector<int32_t> ip(static_cast<size_t>(n), -1);
     for (int k = 0; k + 1 < e.npts; ++k) {
@@ -504,11 +515,11 @@ int subdivide_edge(gco_data* slots, facet_edge_record& e, int parts, facet_point
     t[static_cast<size_t>(n - 1)] = e.t[e.npts - 1];
     ip[static_cast<size_t>(n - 1)] = e.ipts[e.npts - 1];
     pts.resize(3 * frac.size());
-    if (!frac.empty() && eval_gco_curve(slots, e.curvid, static_cast<int32_t>(frac.size()), frac.data(), 1, pts.data()) != 0)
-        return -1;
+    if (eval_gco_curve(slots, e.curvid, static_cast<int32_t>(frac.size()), frac.data(), 1, pts.data()) != 0)
+        return fail();
     for (double v : pts)
-        if (!std::isfinite(v)) return -1;
-    if (!edge_lists_room(e, n)) return -1;
+        if (!std::isfinite(v)) return fail();
+    if (!edge_lists_room(e, n) || ensure_facet_points(store, nullptr, m * e.npts) != 0) return -1;
     size_t next = 0;
     for (int j = 0; j < n; ++j) {
         if (j % parts != 0 && j != n - 1) {
@@ -523,9 +534,112 @@ int subdivide_edge(gco_data* slots, facet_edge_record& e, int parts, facet_point
     return calc_edge_uv_points(slots, &e, store);
 }
 
+// Four equal parts for every interval of a value list of more than two values.
+int quadruple_values(int32_t* count, double** vals) {
+    if (*count <= 2 || !*vals) return 0;
+    const int64_t n = 4 * static_cast<int64_t>(*count - 1) + 1;
+    if (n > INT32_MAX) return -1;
+    auto* out = static_cast<double*>(std::malloc(sizeof(double) * static_cast<size_t>(n)));
+    if (!out) return -1;
+    const double* in = *vals;
+    for (int32_t k = 0; k + 1 < *count; ++k) {
+        for (int q = 0; q < 4; ++q) out[4 * k + q] = in[k] + (in[k + 1] - in[k]) * q / 4.0;
+    }
+    out[n - 1] = in[*count - 1];
+    std::free(*vals);
+    *vals = out;
+    *count = static_cast<int32_t>(n);
+    return 0;
+}
+
 }  // namespace
 
-int densify_srev_face_edges(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges,
+int increase_edge_definition(gco_data* slots, int m, facet_edge_record* edges, int ei, facet_point_store* store) {
+    return insert_chord_points(slots, m, edges, ei, store, "increase edge definition");
+}
+
+int quadruple_grid_density(facet_surface_block* blocks, int bi) {
+    facet_surface_block& b = blocks[bi];
+    if (quadruple_values(&b.nuvals, &b.uvals) != 0 || quadruple_values(&b.nvvals, &b.vvals) != 0) {
+        log_error("Memory allocation error - cannot allocate additional memory for grid values\n");
+        return -1;
+    }
+    return 0;
+}
+
+int quarter_edge_segments(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges, int ei,
+                          facet_point_store* store) {
+    if (insert_chord_points(slots, 3, edges, ei, store, "correct overlapping edge") != 0) return -1;
+    const facet_edge_record& e = edges[ei];
+    const int other = e.face_block[0] == bi ? e.face_block[1] : e.face_block[0];
+    const int faces[2] = {other, bi};
+    for (int k = 0; k < 2; ++k) {
+        const int f = faces[k];
+        if (f < 0 || (k == 0 && f == bi) || blocks[f].surface_type == GCO_PLANE) continue;
+        const int r = blocks[f].nuvals > 0 ? quadruple_grid_density(blocks, f)
+                                           : surface_segment_distribution(slots, f, blocks, 0.0625 * run_options.soltol);
+        if (r != 0) return -1;
+    }
+    return 0;
+}
+
+namespace {
+
+// The edge (face edge order) holding polygon segment seg: the first edge whose
+// next edge starts beyond seg, the last edge when none does.
+int edges_of_crossing_segments(const int32_t* edge_starts, int num_edges, int seg) {
+    for (int k = 0; k + 1 < num_edges; ++k) {
+        if (std::abs(edge_starts[k + 1]) > seg) return k;
+    }
+    return num_edges - 1;
+}
+
+// Loop ends before edge k: the edges 1 .. k that start a loop.
+int count_loop_ends(const int32_t* edge_starts, int k) {
+    int ends = 0;
+    for (int j = 1; j <= k; ++j) ends += edge_starts[j] < 0 ? 1 : 0;
+    return ends;
+}
+
+// Which of edges ea and eb (face edge order) to refine, in order: in pass 0,
+// a crossing at the junction of two edges that follow each other in a loop
+// refines only the one whose chord meets the junction; otherwise each edge
+// with fewer than three attempts.
+std::vector<int> choose_edges_to_refine(const int32_t* counters, const int32_t* edge_starts, int ea, int eb, int a,
+                                        int b, int pass) {
+    const bool both = counters[ea] < 3 && counters[eb] < 3;
+    if (pass == 0 && both && eb == ea + 1 && count_loop_ends(edge_starts, ea) == count_loop_ends(edge_starts, eb)) {
+        const int start = std::abs(edge_starts[eb]);
+        if (a + 1 == start) return {ea};
+        if (b == start) return {eb};
+    }
+    std::vector<int> out;
+    if (counters[ea] < 3) out.push_back(ea);
+    if (eb != ea && counters[eb] < 3) out.push_back(eb);
+    return out;
+}
+
+}  // namespace
+
+int refine_crossing_edges(gco_data* slots, facet_surface_block* blocks, int bi, int32_t* counters, int a, int b,
+                          const int32_t* edge_starts, int num_edges, facet_edge_record* edges, int num_records,
+                          int pass, facet_point_store* store) {
+    const facet_surface_block& blk = blocks[bi];
+    if (num_edges < 1 || !edge_starts || !counters || !blk.edges) return -1;
+    const int ea = edges_of_crossing_segments(edge_starts, num_edges, a);
+    const int eb = edges_of_crossing_segments(edge_starts, num_edges, b);
+    ++counters[ea];
+    if (eb != ea) ++counters[eb];
+    if (counters[ea] >= 3 && counters[eb] >= 3) return -1;
+    for (int k : choose_edges_to_refine(counters, edge_starts, ea, eb, a, b, pass)) {
+        const int r = blk.edges[num_edges + k];
+        // A refinement that fails leaves the edge as it was; the next pass tries again.
+        if (r >= 0 && r < num_records) quarter_edge_segments(slots, blocks, bi, edges, r, store);
+    }
+    return 0;
+}
+
+int srev_edge_definition_check(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges,
                             facet_point_store* store) {
     if (!slots || !blocks || !edges || !store || !store->points || bi < 0) return -1;
     facet_surface_block& b = blocks[bi];
@@ -543,23 +657,21 @@ int densify_srev_face_edges(gco_data* slots, facet_surface_block* blocks, int bi
             face_edges.push_back(r);
     }
     int status = 0;
-    if (srev_chords_stray(slots, b, bi, edges, face_edges, store, tol, &status)) {
+    const bool stray = srev_chords_stray(slots, b, bi, edges, face_edges, store, tol, &status);
+    if (status != 0) return -1;
+    if (stray) {
         for (int ei : face_edges) {
             facet_edge_record& e = edges[ei];
-            if (e.npts >= kDensifyPointLimit || slot_entity_type(slots, e.curvid) == GCO_STRING) continue;
-            if (slot_entity_type(slots, e.curvid) == 0 ||
-                subdivide_edge(slots, e, srev_segment_parts(e.npts), store) != 0) {
-                const int he = slot_entity_type(slots, e.curvid) != 0 ? slots[e.curvid].he_id : e.curvid;
-                log_error("Error in subdividing edge curve %s %d\n", entity_id_label, he);
+            const int k = e.edge_data_2 > 0 ? e.edge_data_2 : e.npts;
+            if (k < kDensifyPointLimit && slot_entity_type(slots, e.curvid) != GCO_STRING &&
+                increase_edge_definition(slots, srev_points_per_chord(k), edges, ei, store) != 0)
                 return -1;
-            }
             const int other = e.face_block[0] == bi ? e.face_block[1] : e.face_block[0];
             if (other >= 0 && other != bi && blocks[other].nuvals == 0 && blocks[other].surface_type != GCO_PLANE &&
                 surface_segment_distribution(slots, other, blocks, tol) != 0)
                 return -1;
         }
     }
-    if (status != 0) return -1;
     if (b.nuvals == 0 && surface_segment_distribution(slots, bi, blocks, tol) != 0) return -1;
     return 0;
 }
@@ -605,6 +717,17 @@ std::vector<projected_point> points_on_edge(gco_data* slots, const facet_edge_re
 
 // Merges the found points into the edge in the order of its parameters and
 // makes the (u, v) of all its points again. 0, or -1.
+// The first and last (u, v) pair of each face half of the edge: 8 doubles.
+void save_end_pairs(const facet_edge_record& e, double ends[8]) {
+    for (int k = 0; k < 2; ++k) {
+        const double* uv = e.uv + 2 * static_cast<size_t>(k) * e.npts;
+        ends[4 * k] = uv[0];
+        ends[4 * k + 1] = uv[1];
+        ends[4 * k + 2] = uv[2 * (e.npts - 1)];
+        ends[4 * k + 3] = uv[2 * (e.npts - 1) + 1];
+    }
+}
+
 int insert_edge_points(gco_data* slots, facet_edge_record& e, std::vector<projected_point>& found,
                        facet_point_store* store) {
     const bool rising = e.t[e.npts - 1] > e.t[0];
@@ -617,6 +740,9 @@ int insert_edge_points(gco_data* slots, facet_edge_record& e, std::vector<projec
         return rising ? x.t < y.t : x.t > y.t;
     });
     const int n = static_cast<int>(all.size());
+    // The end pairs of both faces stay as they were.
+    double ends[8];
+    save_end_pairs(e, ends);
     if (!edge_lists_room(e, n)) return -1;
     for (int j = 0; j < n; ++j) {
         e.t[j] = all[static_cast<size_t>(j)].t;
@@ -624,13 +750,13 @@ int insert_edge_points(gco_data* slots, facet_edge_record& e, std::vector<projec
     }
     e.npts = n;
     e.edge_data_2 = n;
-    return calc_edge_uv_points(slots, &e, store);
+    return recalc_edge_uv_keep_ends(slots, &e, ends, store);
 }
 
 }  // namespace
 
-int add_projected_edge_points(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
-                              facet_edge_record* edges, int, facet_point_store* store) {
+int correct_overlapping_edges(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
+                              facet_edge_record* edges, int pass, facet_point_store* store) {
     if (!slots || !blocks || !edges || !store || !store->points || bi < 0 || num_edges < 0) return -1;
     const double tol = run_options.soltol;
     if (!(tol > 0.0)) return -1;
@@ -641,20 +767,42 @@ int add_projected_edge_points(gco_data* slots, facet_surface_block* blocks, int 
             edge_lists_sound(e))
             face_edges.push_back(i);
     }
-    bool added = false;
-    for (int ei : face_edges) {
-        facet_edge_record& e = edges[ei];
-        if (slot_entity_type(slots, e.curvid) == 0) continue;
-        std::vector<projected_point> found = points_on_edge(slots, edges, face_edges, ei, store, tol);
-        if (found.empty()) continue;
-        if (insert_edge_points(slots, e, found, store) != 0) {
+    // Every edge's notes first, from the points as they stand; then the insertions.
+    std::vector<std::vector<projected_point>> found(face_edges.size());
+    bool noted = false;
+    for (size_t k = 0; k < face_edges.size(); ++k) {
+        if (slot_entity_type(slots, edges[face_edges[k]].curvid) == 0) continue;
+        found[k] = points_on_edge(slots, edges, face_edges, face_edges[k], store, tol);
+        noted = noted || !found[k].empty();
+    }
+    // Nothing added leaves the crossing to the direct repair.
+    if (!noted) return -1;
+    for (size_t k = 0; k < face_edges.size(); ++k) {
+        facet_edge_record& e = edges[face_edges[k]];
+        if (found[k].empty()) {
+            if (pass == 0 && refresh_edge_uv_points(slots, edges, face_edges[k], store) != 0) return -1;
+            continue;
+        }
+        if (insert_edge_points(slots, e, found[k], store) != 0) {
             log_error("Error in fsol edge add\n");
             return -1;
         }
-        added = true;
+        // The faces of an edge that gained points need grid values to follow them.
+        const int faces[2] = {e.face_block[0] == bi ? e.face_block[1] : e.face_block[0], bi};
+        for (int f : faces) {
+            if (f < 0 || blocks[f].nuvals != 0 || blocks[f].surface_type == GCO_PLANE) continue;
+            if (surface_segment_distribution(slots, f, blocks, 0.25 * tol) != 0) return -1;
+        }
     }
-    // Nothing added leaves the crossing to the direct repair.
-    return added ? 0 : -1;
+    return 0;
+}
+
+int refresh_edge_uv_points(gco_data* slots, facet_edge_record* edges, int ei, facet_point_store* store) {
+    facet_edge_record& e = edges[ei];
+    if (e.npts < 2 || !edge_lists_sound(e)) return -1;
+    double ends[8];
+    save_end_pairs(e, ends);
+    return recalc_edge_uv_keep_ends(slots, &e, ends, store);
 }
 
 int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks, int num_blocks,
@@ -664,7 +812,7 @@ int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks
     std::vector<boundary_loop_polygon> loops;
     for (int bi = 0; bi < num_blocks; ++bi) {
         const facet_surface_block& b = blocks[bi];
-        if (b.surface_type == GCO_SREVOLUTION) densify_srev_face_edges(slots, blocks, bi, edges, store);
+        if (b.surface_type == GCO_SREVOLUTION) srev_edge_definition_check(slots, blocks, bi, edges, store);
         bool settled = false;
         int status = 0;
         int last_rec[2][2] = {{-1, -1}, {-1, -1}};   // point indices of the last crossing segments
@@ -685,7 +833,7 @@ int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks
                 last_rec[1][0] = B.ipts[static_cast<size_t>(sb)];
                 last_rec[1][1] = B.ipts[static_cast<size_t>((sb + 1) % B.count())];
                 settled = false;
-                if (add_projected_edge_points(slots, blocks, bi, num_edges, edges, pass, store) == 0) {
+                if (correct_overlapping_edges(slots, blocks, bi, num_edges, edges, pass, store) == 0) {
                     changed = true;
                     return;
                 }
@@ -701,14 +849,14 @@ int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks
             for (int l = 0; l < static_cast<int>(loops.size()) && status < kRepairFailed; ++l) {
                 const auto& L = loops[static_cast<size_t>(l)];
                 int s1 = -1, s2 = -1;
-                if (first_polygon_crossing(L.uv.data(), L.count(), &s1, &s2) != 0) {
+                if (loop_self_crossing(L.uv.data(), L.count(), &s1, &s2) != 0) {
                     const int n = L.count();
                     const int32_t p[4] = {L.ipts[static_cast<size_t>(s1)], L.ipts[static_cast<size_t>((s1 + 1) % n)],
                                           L.ipts[static_cast<size_t>(s2)], L.ipts[static_cast<size_t>((s2 + 1) % n)]};
                     if (p[0] != p[2] && p[0] != p[3] && p[1] != p[2] && p[1] != p[3]) treat(l, s1, l, s2);
                     if (refresh() != 0) return -1;
-                } else if (face_points == face_edges && boundary_sense_test(L.uv.data(), L.count()) != 0) {
-                    if (add_projected_edge_points(slots, blocks, bi, num_edges, edges, pass, store) != 0) {
+                } else if (face_points == face_edges && loop_orientation(L.uv.data(), L.count()) != 0) {
+                    if (correct_overlapping_edges(slots, blocks, bi, num_edges, edges, pass, store) != 0) {
                         log_warn("Warning for face with incorrect rotation\n");
                         log_warn("Attempt to correct edge definition has failed on ");
                         log_warn("surface with %s %d\n", entity_id_label, surface_he_id(slots, b.surfid));
@@ -720,7 +868,7 @@ int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks
                     const auto& A = loops[static_cast<size_t>(l)];
                     const auto& B = loops[static_cast<size_t>(m)];
                     int sa = -1, sb = -1;
-                    if (polygons_crossing(A.uv.data(), A.count(), B.uv.data(), B.count(), &sa, &sb) != 0) treat(l, sa, m, sb);
+                    if (loops_crossing(A.uv.data(), A.count(), B.uv.data(), B.count(), &sa, &sb) != 0) treat(l, sa, m, sb);
                     if (refresh() != 0) return -1;
                 }
             }
@@ -741,7 +889,7 @@ int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks
                 else std::memcpy(P[k], store->points + 3 * static_cast<size_t>(id), sizeof(P[k]));
             }
             double X[3] = {0.0, 0.0, 0.0};
-            if (have) segment_crossing_point(P[0], P[1], P[2], P[3], X);
+            if (have) boundary_crossing_point(P[0], P[1], P[2], P[3], X);
             log_error("  Coords of point on problem boundary x %f y %f z %f\n \n", X[0], X[1], X[2]);
             log_error("Solid not processed\n");
             result = -1;

@@ -37,20 +37,20 @@ int find_polygon_crossings(const double* points, int n, int* s1, int* s2, int* c
 // First crossing of two segments of the closed polygon of count points (the
 // closing segment from the last point to the first included) that share no
 // point: -1 with the segment indices, 0 when there is none.
-int first_polygon_crossing(const double* points, int count, int* first, int* second);
+int loop_self_crossing(const double* points, int count, int* first, int* second);
 
 // First proper crossing between two closed polygons: -1 with the segment
 // indices, 0 when there is none.
-int polygons_crossing(const double* a, int count_a, const double* b, int count_b, int* sa, int* sb);
+int loops_crossing(const double* a, int count_a, const double* b, int count_b, int* sa, int* sb);
 
 // 0 when the closed polygon runs counter-clockwise (the sum of (u_i - u_i-1)
 // x (v_i + v_i-1) is negative), -1 otherwise.
-int boundary_sense_test(const double* points, int count);
+int loop_orientation(const double* points, int count);
 
 // 0 with the point of line p0-p1 nearest to line q0-q1; -1 with p0 when a
 // direction or their cross product is shorter than 1e-4 or the lines are
 // parallel within 1e-4.
-int segment_crossing_point(const double p0[3], const double p1[3], const double q0[3], const double q1[3],
+int boundary_crossing_point(const double p0[3], const double p1[3], const double q0[3], const double q1[3],
                            double out[3]);
 
 // The (u, v) boundary loops of surface block bi, built from the points of its
@@ -64,6 +64,10 @@ int face_boundary_polygons(const facet_surface_block* blocks, int bi, const face
 // faces' (u, v) lists; npts and edge_data_2 follow. The ends of the edge are
 // never removed: -1 when the range touches them or lies outside the edge.
 int remove_edge_points(facet_edge_record* edge, int first, int last);
+
+// The (u, v) of edge record ei's interior points made again on both its faces
+// from its store points (recalc_edge_uv_keep_ends), its end pairs kept. 0 or -1.
+int refresh_edge_uv_points(gco_data* slots, facet_edge_record* edges, int ei, facet_point_store* store);
 
 // Quick cure for a one-face solid whose first loop crosses itself once, next
 // to a vertex: the points between the crossing and the vertex go from both
@@ -90,29 +94,68 @@ int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks
                                     facet_edge_record* edges, int num_edges, facet_point_store* store);
 
 // Block bi on a surface of revolution: when the surface at the (u, v)
-// midpoint of some segment of the block's edges lies more than sqrt 2 x chord
+// midpoint of some chord of the block's edges lies more than sqrt 2 x chord
 // tolerance from the chord's midpoint and more than 1.5 x from its line, every
-// edge of the block with fewer than 25 points whose curve is not a string has
-// each segment divided on its curve (9 parts for at most 2 points, 5 for 3, 3
-// for 4 to 9, 2 for 10 to 15, 1 for 16 to 24; new store points, (u, v) made
-// again), and the block on the edge's other side gets grid values when it has
-// none and is not a plane; then the block itself gets grid values when it has
-// none. 0; -1 with "Error in evaluation of srev check point\n" when the
-// surface cannot be evaluated, with "Error in subdividing edge curve %s %d\n"
-// when an edge cannot be divided, or when grid values fail.
-int densify_srev_face_edges(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges,
-                            facet_point_store* store);
+// edge of the block planned with k < 25 points (edge_data_2, or npts when that
+// is not positive) whose curve is not a string gets m points inserted into
+// each chord (increase_edge_definition; m = 9 for k <= 2, 5 for 3, 3 up to 9,
+// 2 up to 15, else 1), and the block on each edge's other side gets grid
+// values when it has none and is not a plane; then the block itself gets grid
+// values when it has none. 0; -1 with "Error in evaluation of srev check
+// point\n" when the surface cannot be evaluated, or when an insertion or the
+// grid values fail.
+int srev_edge_definition_check(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges,
+                               facet_point_store* store);
+
+// Inserts m (>= 1) evenly spaced curve points into every chord of edge record
+// ei: 1 + (npts - 1)(m + 1) points, the old ones keeping their store indices,
+// the new ones appended to the store; npts and edge_data_2 become the new
+// count and the edge's (u, v) are made again. The lists grow with realloc, so
+// they must come from malloc. 0; -1 with "  Failure to evaluate curve %s %d to
+// increase edge definition\n" when the curve cannot be evaluated, and -1 when
+// memory runs out.
+int increase_edge_definition(gco_data* slots, int m, facet_edge_record* edges, int ei, facet_point_store* store);
+
+// Every chord of edge record ei split into four on its curve (three points
+// inserted per chord, see increase_edge_definition, failing with "  Failure to
+// evaluate curve %s %d to correct overlapping edge\n"); then on the edge's
+// other face and on block bi, where the surface is not a plane, a grid with
+// values gets quadruple_grid_density and one without is distributed at
+// 0.0625 x the chord tolerance. 0 or -1.
+int quarter_edge_segments(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges, int ei,
+                          facet_point_store* store);
+
+// Every u interval of block bi split into four equal parts when nuvals > 2
+// (nuvals becomes 4 (nuvals - 1) + 1), v likewise; a direction with two
+// values stays as it is. 0, or -1 with a message when memory runs out (the
+// grid unchanged in that direction).
+int quadruple_grid_density(facet_surface_block* blocks, int bi);
+
+// A crossing of polygon segments a and b of block bi's boundary polygon
+// (edge_starts as build_face_uv_boundary gives them, num_edges of them in the
+// face's edge order; counters one per such edge, kept across passes): the
+// edges holding the two segments have their counters raised and are split by
+// quarter_edge_segments, both of them unless, in pass 0, they follow each
+// other in one loop and cross at their junction (then only the one whose
+// chord meets the junction), and never one already refined three times. 0
+// once the edges are chosen (a failed split is not passed on); -1 when both
+// edges have been refined three times.
+int refine_crossing_edges(gco_data* slots, facet_surface_block* blocks, int bi, int32_t* counters, int a, int b,
+                          const int32_t* edge_starts, int num_edges, facet_edge_record* edges, int num_records,
+                          int pass, facet_point_store* store);
 
 // Every store point of every edge of block bi that lies nearer than the chord
 // tolerance (run_options.soltol) to another edge's curve, strictly inside that
-// edge's parameter range and not yet a point of it, is inserted into that
-// edge (t, ipts and npts, edge_data_2 following; the shared store index is
-// kept) in the order of its parameters, and the edge's (u, v) on both faces
-// are made again. 0 when some edge received points; -1 when none did (the
-// crossing is then left to the direct repair), and -1 with "Error in fsol
-// edge add\n" when an insertion fails. The lists grow with realloc, so they
-// must come from malloc.
-int add_projected_edge_points(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
+// edge's parameter range and not yet a point of it, is noted for that edge;
+// then each edge with notes takes them in (t, ipts and npts, edge_data_2
+// following; the shared store index is kept) in the order of its parameters,
+// its (u, v) on both faces made again with the end pairs kept, and its faces
+// that are not planes and have no grid values get them at 0.25 x the chord
+// tolerance; in pass 0 an edge without notes has its (u, v) refreshed. 0 when
+// some edge received points; -1 when none did (the crossing is then left to
+// the direct repair), and -1 with "Error in fsol edge add\n" when an
+// insertion fails. The lists grow with realloc, so they must come from malloc.
+int correct_overlapping_edges(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
                               facet_edge_record* edges, int pass, facet_point_store* store);
 
 #endif

@@ -54,29 +54,6 @@ int curve_chord_segment_count(gco_data* slots, int curve_id, double tol);
 // %s %d\n".
 int edge_curve_points(gco_data* slots, int n, facet_edge_record* edge, facet_point_store* store);
 
-// The edge's first and last ipts become its vertices' point indices (the
-// vertex nearer the first computed point first; when both are about equally
-// near, the one shared with the edge before it in its first face's loop), and
-// the tpt pairs the parameters of each
-// face's (u, v) curve at the edge's ends, swapped where the face uses the edge
-// reversed. 0, or -1 when a face or its curve is missing.
-int set_edge_end_points(gco_data* slots, const facet_vertex_record* vertices, int num_vertices,
-                        facet_edge_record* edge);
-
-// The (u, v) of every point of the edge on each of its faces: the edge
-// parameters mapped linearly onto the face's (u, v) curve range (from tpt),
-// the curve evaluated there and the result refined by up to 3 steps towards
-// the store's 3D point on the surface; on a plane face interior store points
-// farther than 4.5e-6 from the plane are moved onto it. 0, or -1 with a
-// message.
-int calc_edge_uv_points(gco_data* slots, facet_edge_record* edge, facet_point_store* store);
-
-// Each vertex lying farther than 1.25e-4 / unit scale from a plane among the
-// faces of its edges is moved onto those planes. 0, or -1 with "Failure to
-// evaluate plane data for vertex %f %f %f\n" and " in plane %s %d\n".
-int snap_vertices_to_planes(gco_data* slots, int num_edges, const facet_edge_record* edges, int num_vertices,
-                            facet_vertex_record* vertices);
-
 // For a face on a psurface closed in u or v (psurface_param_range): when the
 // box of the face's (u, v) curves covers less than 90 % of that direction's
 // range and runs past its upper (lower) end, the NURBS knots of that direction

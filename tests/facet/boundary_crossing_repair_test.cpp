@@ -18,6 +18,7 @@
 #include "base/run_options.h"
 #include "facet/face_test_support.h"
 #include "facet/facet_point_store.h"
+#include "facet/edge_uv_points.h"
 #include "facet/grid_edge_points.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
@@ -220,7 +221,7 @@ TEST(PolygonCrossings, CollinearOverlappingSegmentsCountAsParallel) {
     int sa = -1, sb = -1;
     const double c[4] = {0.5, 0, 1.5, 0};
     const double d[6] = {0, 0, 2, 0, 1, -1};
-    EXPECT_EQ(polygons_crossing(d, 3, c, 2, &sa, &sb), 0);
+    EXPECT_EQ(loops_crossing(d, 3, c, 2, &sa, &sb), 0);
 }
 
 TEST_F(Logged, EveryCrossingIsCountedAndTheFirstGivesThePoint) {
@@ -236,29 +237,29 @@ TEST_F(Logged, EveryCrossingIsCountedAndTheFirstGivesThePoint) {
 TEST(PolygonCrossings, FirstCrossingOfOnePolygonAndOfTwo) {
     const double bow[8] = {0, 0, 1, 1, 1, 0, 0, 1};   // closing segment included
     int a = -1, b = -1;
-    EXPECT_EQ(first_polygon_crossing(bow, 4, &a, &b), -1);
+    EXPECT_EQ(loop_self_crossing(bow, 4, &a, &b), -1);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 2);
     const double square[8] = {0, 0, 1, 0, 1, 1, 0, 1};
-    EXPECT_EQ(first_polygon_crossing(square, 4, &a, &b), 0);
+    EXPECT_EQ(loop_self_crossing(square, 4, &a, &b), 0);
     const double inner[8] = {0.2, 0.2, 0.2, 0.8, 0.8, 0.8, 0.8, 0.2};
     const double across[8] = {0.5, 0.5, 1.5, 0.5, 1.5, 0.7, 0.5, 0.7};
-    EXPECT_EQ(polygons_crossing(square, 4, inner, 4, &a, &b), 0);
-    EXPECT_EQ(polygons_crossing(square, 4, across, 4, &a, &b), -1);
+    EXPECT_EQ(loops_crossing(square, 4, inner, 4, &a, &b), 0);
+    EXPECT_EQ(loops_crossing(square, 4, across, 4, &a, &b), -1);
     EXPECT_EQ(a, 1);   // the side x = 1
-    EXPECT_EQ(boundary_sense_test(square, 4), 0);
-    EXPECT_EQ(boundary_sense_test(inner, 4), -1);
+    EXPECT_EQ(loop_orientation(square, 4), 0);
+    EXPECT_EQ(loop_orientation(inner, 4), -1);
 }
 
 TEST(PolygonCrossings, SegmentCrossingPointOfTwoSkewLines) {
     const double p0[3] = {0, 0, 0}, p1[3] = {2, 0, 0}, q0[3] = {1, -1, 1}, q1[3] = {1, 1, 1};
     double X[3];
-    ASSERT_EQ(segment_crossing_point(p0, p1, q0, q1, X), 0);
+    ASSERT_EQ(boundary_crossing_point(p0, p1, q0, q1, X), 0);
     EXPECT_NEAR(X[0], 1.0, 1e-12);
     EXPECT_NEAR(X[1], 0.0, 1e-12);
     EXPECT_NEAR(X[2], 0.0, 1e-12);
     const double r0[3] = {0, 1, 0}, r1[3] = {2, 1, 0};   // parallel
-    EXPECT_EQ(segment_crossing_point(p0, p1, r0, r1, X), -1);
+    EXPECT_EQ(boundary_crossing_point(p0, p1, r0, r1, X), -1);
     EXPECT_DOUBLE_EQ(X[0], 0.0);
 }
 
@@ -561,7 +562,7 @@ struct TwoEdgeFace {
         }
         free_facet_point_store(&store);
     }
-    int add(int pass = 0) { return add_projected_edge_points(b.slots(), &block, 0, 2, rec, pass, &store); }
+    int add(int pass = 0) { return correct_overlapping_edges(b.slots(), &block, 0, 2, rec, pass, &store); }
 };
 
 class ProjectedPoints : public Logged {
@@ -619,8 +620,8 @@ TEST_F(ProjectedPoints, NaNPointsAndEdgesWithoutCurvesAddNothing) {
     }
     {
         TwoEdgeFace f;
-        EXPECT_EQ(add_projected_edge_points(f.b.slots(), &f.block, 1, 2, f.rec, 0, &f.store), -1);
-        EXPECT_EQ(add_projected_edge_points(nullptr, &f.block, 0, 2, f.rec, 0, &f.store), -1);
+        EXPECT_EQ(correct_overlapping_edges(f.b.slots(), &f.block, 1, 2, f.rec, 0, &f.store), -1);
+        EXPECT_EQ(correct_overlapping_edges(nullptr, &f.block, 0, 2, f.rec, 0, &f.store), -1);
         EXPECT_EQ(f.rec[0].npts, 2);
     }
 }
@@ -699,28 +700,31 @@ struct RevolvedFace {
         }
         free_facet_point_store(&store);
     }
-    int densify() { return densify_srev_face_edges(b.slots(), block, 0, rec, &store); }
+    int densify() { return srev_edge_definition_check(b.slots(), block, 0, rec, &store); }
 };
 
 }  // namespace
 
-// The half circle's chord strays from the surface: the 2-point arc becomes 10
-// points (9 parts), its old points kept at its ends and the new ones on the
-// circle; the string and the 25-point arc stay; the neighbour without grid
-// values and the face itself get them.
+// The half circle's chord strays from the surface: the 2-point arc gets 9
+// points inserted (11 in all), its old points kept at its ends and the new
+// ones on the circle; the string and the 25-point arc stay; the neighbour
+// without grid values and the face itself get them.
 TEST_F(ProjectedPoints, AStrayingChordDividesTheFacesCurvedEdgesBelowTheLimit) {
     RevolvedFace f(25);
     const int32_t ends[2] = {f.rec[0].ipts[0], f.rec[0].ipts[1]};
+    const int stored = f.store.npoints;
     ASSERT_EQ(f.densify(), 0) << log();
     const facet_edge_record& arc = f.rec[0];
-    ASSERT_EQ(arc.npts, 10);
+    ASSERT_EQ(arc.npts, 11);
+    EXPECT_EQ(arc.edge_data_2, 11);
+    EXPECT_EQ(f.store.npoints, stored + 9);
     EXPECT_EQ(arc.ipts[0], ends[0]);
-    EXPECT_EQ(arc.ipts[9], ends[1]);
-    for (int k = 1; k < 10; ++k) {
+    EXPECT_EQ(arc.ipts[10], ends[1]);
+    for (int k = 1; k < 11; ++k) {
         EXPECT_GT(arc.t[k], arc.t[k - 1]);
         const double* P = f.store.points + 3 * static_cast<size_t>(arc.ipts[k]);
         EXPECT_NEAR(std::hypot(P[0], P[1]), 1.0, 1e-9);
-        EXPECT_NEAR(arc.uv[2 * k + 1], kPi * k / 9, 1e-6);   // v follows the angle
+        EXPECT_NEAR(arc.uv[2 * k + 1], kPi * k / 10, 1e-6);   // v follows the angle
     }
     EXPECT_EQ(f.rec[1].npts, 2);
     EXPECT_EQ(f.rec[2].npts, 25);
@@ -728,19 +732,20 @@ TEST_F(ProjectedPoints, AStrayingChordDividesTheFacesCurvedEdgesBelowTheLimit) {
     EXPECT_GT(f.block[1].nuvals, 0);
 }
 
-// Segment counts by the edge's points: 3 points -> 5 parts each, 16 -> 1
-// (left as it is); a face whose chords all lie on the surface changes nothing.
-TEST_F(ProjectedPoints, PartsPerSegmentFollowTheEdgesPointCount) {
+// Points per chord follow the edge's planned point count: 3 -> 5 per chord
+// (13 points), 16 -> 1 per chord (31 points); a face whose chords all lie on
+// the surface changes nothing.
+TEST_F(ProjectedPoints, PointsPerChordFollowTheEdgesPlannedCount) {
     {
         RevolvedFace f(3);
         ASSERT_EQ(f.densify(), 0) << log();
-        EXPECT_EQ(f.rec[2].npts, 11);
+        EXPECT_EQ(f.rec[2].npts, 13);
     }
     {
         RevolvedFace f(16);
         ASSERT_EQ(f.densify(), 0) << log();
-        EXPECT_EQ(f.rec[2].npts, 16);
-        EXPECT_EQ(f.rec[0].npts, 10);
+        EXPECT_EQ(f.rec[2].npts, 31);
+        EXPECT_EQ(f.rec[0].npts, 11);
     }
     {
         RevolvedFace f(24);
@@ -750,6 +755,48 @@ TEST_F(ProjectedPoints, PartsPerSegmentFollowTheEdgesPointCount) {
         EXPECT_EQ(f.rec[2].npts, 24);
         EXPECT_EQ(f.block[1].nuvals, 0);
     }
+}
+
+// The planned count decides, not the points the edge has now: an edge of two
+// points planned with 25 is left alone. A string edge is never divided, yet
+// its neighbour without grid values gets them.
+TEST_F(ProjectedPoints, PlannedCountsAndStringsAreNeverDividedButNeighboursGetGrids) {
+    {
+        RevolvedFace f(25);
+        f.rec[0].edge_data_2 = 25;
+        ASSERT_EQ(f.densify(), 0) << log();
+        EXPECT_EQ(f.rec[0].npts, 2);
+    }
+    {
+        RevolvedFace f(25);
+        f.rec[0].edge_data_2 = 2;
+        f.rec[0].face_block[1] = -1;
+        f.rec[1].face_block[1] = 1;   // the string borders block 1
+        ASSERT_EQ(f.densify(), 0) << log();
+        EXPECT_EQ(f.rec[0].npts, 11);
+        EXPECT_EQ(f.rec[1].npts, 2);
+        EXPECT_GT(f.block[1].nuvals, 0);
+    }
+}
+
+TEST_F(ProjectedPoints, IncreaseEdgeDefinitionInsertsMPointsPerChord) {
+    for (int m : {1, 2, 4}) {
+        RevolvedFace f(3);
+        const int32_t old[3] = {f.rec[2].ipts[0], f.rec[2].ipts[1], f.rec[2].ipts[2]};
+        ASSERT_EQ(increase_edge_definition(f.b.slots(), m, f.rec, 2, &f.store), 0) << log();
+        const facet_edge_record& e = f.rec[2];
+        ASSERT_EQ(e.npts, 1 + 2 * (m + 1));
+        EXPECT_EQ(e.ipts[0], old[0]);
+        EXPECT_EQ(e.ipts[m + 1], old[1]);
+        EXPECT_EQ(e.ipts[2 * (m + 1)], old[2]);
+        for (int k = 1; k < e.npts; ++k) EXPECT_NEAR(e.t[k] - e.t[k - 1], (e.t[e.npts - 1] - e.t[0]) / (e.npts - 1), 1e-12);
+    }
+    RevolvedFace f(3);
+    EXPECT_EQ(increase_edge_definition(f.b.slots(), 0, f.rec, 2, &f.store), -1);
+    f.rec[2].curvid = 35;   // an empty slot
+    EXPECT_EQ(increase_edge_definition(f.b.slots(), 2, f.rec, 2, &f.store), -1);
+    EXPECT_EQ(f.rec[2].npts, 3);
+    EXPECT_NE(log().find("to increase edge definition\n"), std::string::npos) << log();
 }
 
 // A (u, v) that is not a number cannot be checked: reported, -1, no edge
@@ -769,3 +816,92 @@ TEST_F(ProjectedPoints, UncheckableMidpointsAndMissingCurvesAreReported) {
         EXPECT_EQ(f.rec[0].npts, 2);
     }
 }
+
+namespace {
+
+TEST(QuadrupleGridDensity, SplitsEveryIntervalOfADirectionWithMoreThanTwoValues) {
+    facet_surface_block b[1]{};
+    b[0].nuvals = 3;
+    b[0].uvals = static_cast<double*>(std::malloc(3 * sizeof(double)));
+    b[0].uvals[0] = 0.0;
+    b[0].uvals[1] = 1.0;
+    b[0].uvals[2] = 3.0;
+    b[0].nvvals = 2;   // a tabulated cylinder's v, say
+    b[0].vvals = static_cast<double*>(std::malloc(2 * sizeof(double)));
+    b[0].vvals[0] = 0.0;
+    b[0].vvals[1] = 5.0;
+    ASSERT_EQ(quadruple_grid_density(b, 0), 0);
+    ASSERT_EQ(b[0].nuvals, 9);
+    const double want[9] = {0, 0.25, 0.5, 0.75, 1, 1.5, 2, 2.5, 3};
+    for (int k = 0; k < 9; ++k) EXPECT_DOUBLE_EQ(b[0].uvals[k], want[k]);
+    EXPECT_EQ(b[0].nvvals, 2);
+    EXPECT_DOUBLE_EQ(b[0].vvals[1], 5.0);
+    std::free(b[0].uvals);
+    std::free(b[0].vvals);
+}
+
+// The revolved face's edges in face order: the 2-point arc (polygon vertex
+// 0), the 2-point string (1) and the 3-point top arc (2, 3).
+const int32_t kRevolvedStarts[3] = {0, 1, 2};
+
+TEST_F(ProjectedPoints, QuarteringSplitsEveryChordIntoFourAndGivesTheGridsValues) {
+    RevolvedFace f(3);
+    const int32_t old[3] = {f.rec[2].ipts[0], f.rec[2].ipts[1], f.rec[2].ipts[2]};
+    ASSERT_EQ(quarter_edge_segments(f.b.slots(), f.block, 0, f.rec, 2, &f.store), 0) << log();
+    EXPECT_EQ(f.rec[2].npts, 9);
+    EXPECT_EQ(f.rec[2].ipts[0], old[0]);
+    EXPECT_EQ(f.rec[2].ipts[4], old[1]);
+    EXPECT_EQ(f.rec[2].ipts[8], old[2]);
+    EXPECT_GT(f.block[0].nuvals, 0);   // distributed, as it had no values
+    EXPECT_EQ(f.block[1].nuvals, 0);   // not a face of this edge
+    // A second quartering of an edge on a distributed grid refines the grid fourfold.
+    const int nv = f.block[0].nvvals;
+    ASSERT_EQ(quarter_edge_segments(f.b.slots(), f.block, 0, f.rec, 2, &f.store), 0) << log();
+    EXPECT_EQ(f.rec[2].npts, 33);
+    if (nv > 2) {
+        EXPECT_EQ(f.block[0].nvvals, 4 * (nv - 1) + 1);
+    }
+}
+
+TEST_F(ProjectedPoints, RefiningACrossingChoosesItsEdgesAndStopsAfterThreeAttempts) {
+    {
+        // Pass 0, a crossing at the junction of edges 0 and 1 seen from edge 0: only edge 0.
+        RevolvedFace f(3);
+        int32_t counters[3] = {0, 0, 0};
+        ASSERT_EQ(refine_crossing_edges(f.b.slots(), f.block, 0, counters, 0, 1, kRevolvedStarts, 3, f.rec, 3, 0,
+                                        &f.store), 0) << log();
+        EXPECT_EQ(f.rec[0].npts, 5);
+        EXPECT_EQ(f.rec[1].npts, 2);
+        EXPECT_EQ(counters[0], 1);
+        EXPECT_EQ(counters[1], 1);
+    }
+    {
+        // The same in pass 1: both edges.
+        RevolvedFace f(3);
+        int32_t counters[3] = {0, 0, 0};
+        ASSERT_EQ(refine_crossing_edges(f.b.slots(), f.block, 0, counters, 0, 1, kRevolvedStarts, 3, f.rec, 3, 1,
+                                        &f.store), 0) << log();
+        EXPECT_EQ(f.rec[0].npts, 5);
+        EXPECT_EQ(f.rec[1].npts, 5);
+    }
+    {
+        // Segments 0 and 3 (edges 0 and 2): both, unless one was refined three times.
+        RevolvedFace f(3);
+        int32_t counters[3] = {0, 0, 2};
+        ASSERT_EQ(refine_crossing_edges(f.b.slots(), f.block, 0, counters, 0, 3, kRevolvedStarts, 3, f.rec, 3, 0,
+                                        &f.store), 0) << log();
+        EXPECT_EQ(f.rec[0].npts, 5);
+        EXPECT_EQ(f.rec[2].npts, 3);
+        EXPECT_EQ(counters[2], 3);
+    }
+    {
+        RevolvedFace f(3);
+        int32_t counters[3] = {2, 0, 2};
+        EXPECT_EQ(refine_crossing_edges(f.b.slots(), f.block, 0, counters, 0, 3, kRevolvedStarts, 3, f.rec, 3, 0,
+                                        &f.store), -1);
+        EXPECT_EQ(f.rec[0].npts, 2);
+        EXPECT_EQ(f.rec[2].npts, 3);
+    }
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "base/run_options.h"
 #include "facet/face_test_support.h"
 #include "facet/facet_records.h"
+#include "facet/edge_uv_points.h"
 #include "facet/grid_edge_points.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
@@ -173,12 +174,19 @@ TEST_F(BoundaryData, EdgePointsVertexPointsAndTheirUvComeBackAsAttributes) {
     EXPECT_EQ(r.edges[0].npts, 2);
     EXPECT_GE(arc.ipts[1], 4);   // interior points follow the vertices in the store
     EXPECT_NE(arc.ipts[1], arc.ipts[2]);
+    // The (u, v) lie on the face's (u, v) curve of the edge, the straight line
+    // v = 1 from u = 1 to u = 0; on the plane u = x, and the interior points'
+    // parameters are drawn from even spacing towards the points' x.
     for (int k = 0; k < 4; ++k) {
         const double t = kPi * k / 3.0;
         EXPECT_NEAR(arc.t[k], t, 1e-12);
-        // On the plane u = x, v = y: the (u, v) of each point lies on the circle.
-        EXPECT_NEAR(arc.uv[2 * k], 0.5 + 0.5 * std::cos(t), 1e-9) << k;
-        EXPECT_NEAR(arc.uv[2 * k + 1], 1.0 + 0.5 * std::sin(t), 1e-9) << k;
+        EXPECT_NEAR(arc.uv[2 * k + 1], 1.0, 1e-12) << k;
+        const double x = 0.5 + 0.5 * std::cos(t), even = 1.0 - k / 3.0;
+        if (k == 0 || k == 3) {
+            EXPECT_NEAR(arc.uv[2 * k], x, 1e-12) << k;
+        } else {
+            EXPECT_LT(std::fabs(arc.uv[2 * k] - x), 0.5 * std::fabs(even - x)) << k;
+        }
     }
     EXPECT_NEAR(arc.tpt[4], 1.0, 1e-12);   // first computed point
     EXPECT_NEAR(arc.tpt[7], 0.0, 1e-12);   // last computed point
@@ -368,36 +376,61 @@ namespace {
 
 TEST(EdgeEndPoints, EquallyNearVerticesPutTheOneSharedWithThePreviousEdgeFirst) {
     Block b(30);
-    // The face uses edge 21 reversed: its curve's range is swapped in tpt.
-    gco_face* f = face_test::face_with(3, {{{20, 1}, {21, -1}}});
+    // The face's loop runs 20, 21 (reversed: its curve's range is swapped in
+    // tpt), 22; records 0, 1, 2 are those edges.
+    gco_face* f = face_test::face_with(3, {{{20, 1}, {21, -1}, {22, 1}}});
     f->curvelist[0] = create_uv_line(0, 0, 1, 0, nullptr);
     f->curvelist[1] = create_uv_line(1, 0, 0, 0, nullptr);
+    f->curvelist[2] = create_uv_line(0, 0, 0, 1, nullptr);
     b.put(2, GCO_FACE, f);
-    const int32_t faces[2] = {2, -1}, v20[2] = {10, 11}, v21[2] = {12, 11};
-    b.put(20, GCO_EDGE, create_edge(2200, 30, 1, faces, v20));
-    b.put(21, GCO_EDGE, create_edge(2200, 31, 1, faces, v21));
     // A tiny edge: both its vertices lie within 1e-5 of its first computed point.
     facet_vertex_record v[3] = {};
     for (int i = 0; i < 3; ++i) v[i].point = 100 + i;
     v[2].org[0] = 2e-5;
     v[1].org[0] = 1e-5;
+    int32_t at_a[2] = {1, 0}, at_b[2] = {1, 2}, ends[2] = {0, 0};
+    v[1].ncurves = 2;   // vertex A: records 1 and 0 (only itself when ncurves is 1)
+    v[1].edge_index = at_a;
+    v[1].edge_end = ends;
+    v[2].ncurves = 2;   // vertex B: records 1 and 2
+    v[2].edge_index = at_b;
+    v[2].edge_end = ends;
     int32_t ipts[2] = {-1, -1};
-    facet_edge_record e{};
-    e.npts = 2;
-    e.ipts = ipts;
-    e.faceid[0] = 2;
-    e.faceid[1] = -1;
-    e.edge_data_3 = 1;
-    e.vertid[0] = 2;   // vertex 12
-    e.vertid[1] = 1;   // vertex 11, shared with edge 20
-    ASSERT_EQ(set_edge_end_points(b.slots(), v, 3, &e), 0);
+    facet_edge_record e[3] = {};
+    for (int r = 0; r < 3; ++r) {
+        e[r].faceid[0] = 2;
+        e[r].faceid[1] = -1;
+        e[r].edge_data_3 = r;
+    }
+    e[1].npts = 2;
+    e[1].ipts = ipts;
+    struct Row {
+        int start, end, a_count;
+        int32_t first, last;
+    } rows[] = {
+        {1, 2, 2, 101, 102},   // starts at A, shared with the edge before: first
+        {2, 1, 2, 101, 102},   // starts at B, shared with the edge after: last
+        {1, 2, 1, 102, 101},   // A lists no other edge of the face: the start goes last
+    };
+    for (const Row& r : rows) {
+        e[1].vertid[0] = r.start;
+        e[1].vertid[1] = r.end;
+        v[1].ncurves = r.a_count;
+        ASSERT_EQ(assign_edge_end_vertices(b.slots(), v, 3, e, 1), 0);
+        EXPECT_EQ(ipts[0], r.first) << r.start << " " << r.a_count;
+        EXPECT_EQ(ipts[1], r.last) << r.start << " " << r.a_count;
+        EXPECT_DOUBLE_EQ(e[1].tpt[0], 1.0);
+        EXPECT_DOUBLE_EQ(e[1].tpt[1], 0.0);
+    }
+    // The nearer vertex decides when the two are clearly apart.
+    v[2].org[0] = 1.0;
+    e[1].vertid[0] = 2;
+    e[1].vertid[1] = 1;
+    ASSERT_EQ(assign_edge_end_vertices(b.slots(), v, 3, e, 1), 0);
     EXPECT_EQ(ipts[0], 101);
-    EXPECT_EQ(ipts[1], 102);
-    EXPECT_DOUBLE_EQ(e.tpt[0], 1.0);
-    EXPECT_DOUBLE_EQ(e.tpt[1], 0.0);
     // A missing vertex record is refused.
-    e.vertid[1] = 7;
-    EXPECT_EQ(set_edge_end_points(b.slots(), v, 3, &e), -1);
+    e[1].vertid[1] = 7;
+    EXPECT_EQ(assign_edge_end_vertices(b.slots(), v, 3, e, 1), -1);
 }
 
 }  // namespace
