@@ -2,6 +2,7 @@
 // trace_polygon_triangulation.h).
 #include "facet/trace_polygon_triangulation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -141,15 +142,21 @@ struct Poly {
     double u(int k) const { return uv[2 * static_cast<size_t>(wrap(k))]; }
     double v(int k) const { return uv[2 * static_cast<size_t>(wrap(k)) + 1]; }
     int32_t id(int k) const { return num[static_cast<size_t>(wrap(k))]; }
-    int wrap(int k) const { return ((k % n) + n) % n; }
+    // Indices stray at most a lap either way.
+    int wrap(int k) const {
+        while (k < 0) k += n;
+        while (k >= n) k -= n;
+        return k;
+    }
     // Unit vector from point a to point b ((0, 0) for coincident points).
     void unit(int a, int b, double& x, double& y) const {
         x = u(b) - u(a);
         y = v(b) - v(a);
         double l = std::sqrt(x * x + y * y);
         if (l > 0) {
-            x /= l;
-            y /= l;
+            const double r = 1 / l;
+            x *= r;
+            y *= r;
         } else {
             x = y = 0;
         }
@@ -158,11 +165,14 @@ struct Poly {
 
 // Per-vertex state of the ear clipper.
 struct EarState {
+    std::vector<double> ex, ey;    // unit edge from P(k) to P(k+1)
     std::vector<double> turn;      // c_k, 0 unless convex
     std::vector<double> diag;      // closing diagonal length (convex vertices)
     std::vector<double> dx, dy;    // its unit direction from P(k-1) to P(k+1)
     std::vector<char> blocked;
     void resize(int n) {
+        ex.assign(static_cast<size_t>(n), 0);
+        ey.assign(static_cast<size_t>(n), 0);
         turn.assign(static_cast<size_t>(n), 0);
         diag.assign(static_cast<size_t>(n), 0);
         dx.assign(static_cast<size_t>(n), 0);
@@ -197,10 +207,10 @@ void merge_close_polygon_points(Poly& p, std::vector<double>& orig) {
     const int n = p.n;
     double u0 = p.uv[0], u1 = u0, v0 = p.uv[1], v1 = v0;
     for (int k = 1; k < n; ++k) {
-        u0 = std::fmin(u0, p.uv[2 * k]);
-        u1 = std::fmax(u1, p.uv[2 * k]);
-        v0 = std::fmin(v0, p.uv[2 * k + 1]);
-        v1 = std::fmax(v1, p.uv[2 * k + 1]);
+        u0 = std::min(u0, p.uv[2 * k]);
+        u1 = std::max(u1, p.uv[2 * k]);
+        v0 = std::min(v0, p.uv[2 * k + 1]);
+        v1 = std::max(v1, p.uv[2 * k + 1]);
     }
     const double du = u1 - u0, dv = v1 - v0;
     const double eu = du > 0.001 ? 1e-6 : 0.001 * du, ev = dv > 0.001 ? 1e-6 : 0.001 * dv;
@@ -232,13 +242,16 @@ void drop_repeated_numbers(Poly& p) {
     p.n = m;
 }
 
-// Turn value and closing diagonal of vertex k.
-void vertex_turn(const Poly& p, EarState& s, int k) {
-    double ax, ay, bx, by;
-    p.unit(k - 1, k, ax, ay);
-    p.unit(k, k + 1, bx, by);
-    double c = cross2(ax, ay, bx, by);
+// Unit edge from P(k) to P(k+1).
+void vertex_edge(const Poly& p, EarState& s, int k) {
     const size_t i = static_cast<size_t>(p.wrap(k));
+    p.unit(k, k + 1, s.ex[i], s.ey[i]);
+}
+
+// Turn value and closing diagonal of vertex k (its two edges already set).
+void vertex_turn(const Poly& p, EarState& s, int k) {
+    const size_t i = static_cast<size_t>(p.wrap(k)), h = static_cast<size_t>(p.wrap(k - 1));
+    double c = cross2(s.ex[h], s.ey[h], s.ex[i], s.ey[i]);
     s.turn[i] = c > 1e-4 ? c : 0;
     s.diag[i] = 0;
     s.dx[i] = s.dy[i] = 0;
@@ -263,14 +276,18 @@ void check_ear_diagonal(const Poly& p, EarState& s, int k) {
     const double ax = p.u(k - 1), ay = p.v(k - 1), dx = s.dx[ki], dy = s.dy[ki], l = s.diag[ki];
     const int32_t na = p.id(k - 1), nb = p.id(k + 1);
     // Edges (P(i), P(i+1)) for i from k + 2 round to k - 3.
+    const double* uv = p.uv.data();
+    const int32_t* num = p.num.data();
+    int i = p.wrap(k + 2);
     for (int step = 2; step <= n - 3; ++step) {
-        const int i = k + step;
-        const double x0 = p.u(i) - ax, y0 = p.v(i) - ay, x1 = p.u(i + 1) - ax, y1 = p.v(i + 1) - ay;
+        const int i1 = i + 1 == n ? 0 : i + 1;
+        const double x0 = uv[2 * i] - ax, y0 = uv[2 * i + 1] - ay, x1 = uv[2 * i1] - ax, y1 = uv[2 * i1 + 1] - ay;
+        const int32_t n0 = num[i], n1 = num[i1];
+        i = i1;
         double o = cross2(dx, dy, x0, y0), w = cross2(dx, dy, x1, y1);
         if (o * o < 1e-18) o = 0;
         if (w * w < 1e-18) w = 0;
         if (o * w > 0) continue;
-        const int32_t n0 = p.id(i), n1 = p.id(i + 1);
         const bool away = n0 != na && n0 != nb && n1 != na && n1 != nb;
         if (!((o * o >= 1e-10 && w * w >= 1e-10) || away)) continue;
         const double a = dx * x0 + dy * y0, b = dx * x1 + dy * y1;
@@ -294,17 +311,14 @@ int select_ear(const Poly& p, const EarState& s, double L) {
     for (int k = 0; k < p.n; ++k) {
         const size_t i = static_cast<size_t>(k);
         if (!(s.turn[i] > 0) || s.blocked[i] || !(s.diag[i] < best)) continue;
-        double qx, qy;  // unit vector from P(k+1) to P(k-1)
-        p.unit(k + 1, k - 1, qx, qy);
-        if (s.turn[static_cast<size_t>(p.wrap(k + 1))] > 0 && p.id(k + 2) != p.id(k - 1)) {
-            double ex, ey;
-            p.unit(k + 1, k + 2, ex, ey);
-            if (!(cross2(qx, qy, ex, ey) < -1e-4)) continue;
-        }
-        if (s.turn[static_cast<size_t>(p.wrap(k - 1))] > 0 && p.id(k - 2) != p.id(k + 1)) {
-            double ex, ey;
-            p.unit(k - 2, k - 1, ex, ey);
-            if (!(cross2(qx, qy, ex, ey) > 1e-4)) continue;
+        // Unit vector from P(k+1) to P(k-1): the diagonal reversed.
+        const double qx = -s.dx[i], qy = -s.dy[i];
+        const size_t next = static_cast<size_t>(p.wrap(k + 1)), prev = static_cast<size_t>(p.wrap(k - 1));
+        if (s.turn[next] > 0 && p.id(k + 2) != p.id(k - 1) && !(cross2(qx, qy, s.ex[next], s.ey[next]) < -1e-4))
+            continue;
+        if (s.turn[prev] > 0 && p.id(k - 2) != p.id(k + 1)) {
+            const size_t e = static_cast<size_t>(p.wrap(k - 2));
+            if (!(cross2(qx, qy, s.ex[e], s.ey[e]) > 1e-4)) continue;
         }
         best = s.diag[i];
         win = k;
@@ -342,7 +356,7 @@ void split_quad(std::vector<int32_t>& triangles, const Poly& p) {
             if (d[k] > d[choice]) choice = k;
     }
     double lowest = d[0];
-    for (int k = 1; k < 4; ++k) lowest = std::fmin(lowest, d[k]);
+    for (int k = 1; k < 4; ++k) lowest = std::min(lowest, d[k]);
     if (best < 1e-6 && lowest > -1e-6) choice = 1;
     if (choice < 0) choice = 0;
     // The cut runs from P(choice+1) to P(choice+3). When that diagonal lies
@@ -416,9 +430,10 @@ int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
     EarState& s = sc.ear;
     s.resize(p.n);
     double L = 0;
+    for (int k = 0; k < p.n; ++k) vertex_edge(p, s, k);
     for (int k = 0; k < p.n; ++k) {
         vertex_turn(p, s, k);
-        L = std::fmax(L, s.diag[static_cast<size_t>(k)]);
+        L = std::max(L, s.diag[static_cast<size_t>(k)]);
     }
     for (int k = 0; k < p.n; ++k) check_ear_diagonal(p, s, k);
     bool stale = false;  // blocked flags of vertices away from the cuts not renewed
@@ -476,6 +491,8 @@ int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
         for (int j = 0; j < p.n; ++j) {
             if (!keep[static_cast<size_t>(j)]) continue;
             const size_t a = static_cast<size_t>(w), b = static_cast<size_t>(j);
+            s.ex[a] = s.ex[b];
+            s.ey[a] = s.ey[b];
             s.turn[a] = s.turn[b];
             s.diag[a] = s.diag[b];
             s.dx[a] = s.dx[b];
@@ -493,9 +510,10 @@ int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
             split_quad(triangles, p);
             return 0;
         }
+        vertex_edge(p, s, newL);  // the cut's edge
         for (int j : {newL, newR}) {
             vertex_turn(p, s, j);
-            L = std::fmax(L, s.diag[static_cast<size_t>(j)]);
+            L = std::max(L, s.diag[static_cast<size_t>(j)]);
         }
         for (int j : {newL, newR}) check_ear_diagonal(p, s, j);
         stale = true;
