@@ -89,9 +89,12 @@ int trace_facet(Walk& w, double p0, double p1);
 int trace_inbnd(Walk& w, double p1, int32_t last, int32_t entry, int entry_result, int32_t* list, int capacity,
                 int* count, int* k, double* f, int32_t* corner);
 
-// Last side and end fraction of a walk to p1 (threshold for a stretch that
-// ends on a corner).
-void walk_end(double p1, double threshold, int* last, double* fe) {
+// Start of a walk from p0 to p1: its last side and end fraction (the end
+// counts as the corner before the last side when its fraction is below
+// threshold), and the side, fraction and corner it starts from. False when a
+// side lies outside the grid.
+bool walk_start(const Walk& w, double p0, double p1, double threshold, int* last, double* fe, int* k, double* f,
+                int32_t* corner) {
     const double fl = std::floor(p1);
     *fe = p1 - fl;
     *last = static_cast<int>(fl);
@@ -99,6 +102,9 @@ void walk_end(double p1, double threshold, int* last, double* fe) {
         *fe = 1;
         *last -= 1;
     }
+    *k = static_cast<int>(std::floor(p0));
+    *f = p0 - *k;
+    return corner_of_side(w.cell, w.in.cell_geometry, *k, corner);
 }
 
 int trace_out(Walk& w, double p0, double p1) {
@@ -108,13 +114,10 @@ int trace_out(Walk& w, double p0, double p1) {
     if (p1 - p0 < 1e-6) return 0;
     trace_cell* cell = w.cell;
     const trace_inputs& in = w.in;
-    int last;
-    double fe;
-    walk_end(p1, 1e-7, &last, &fe);
-    int k = static_cast<int>(std::floor(p0));
-    double f = p0 - k;
+    int last, k;
+    double fe, f;
     int32_t corner;
-    if (!corner_of_side(cell, in.cell_geometry, k, &corner)) return fail_geometry(w);
+    if (!walk_start(w, p0, p1, 1e-7, &last, &fe, &k, &f, &corner)) return fail_geometry(w);
     for (; k <= last && k <= 2; ++k) {
         Side s;
         if (!side_of(cell, in.cell_geometry, corner, k, s)) return fail_geometry(w);
@@ -164,13 +167,10 @@ int trace_facet(Walk& w, double p0, double p1) {
     int count = 0;
     list[static_cast<size_t>(count++)] = cell->start_catid;
     const bool whole = p0 < 1e-6 && p1 > 2.999995;
-    int last;
-    double fe;
-    walk_end(p1, 1e-6, &last, &fe);
-    int k = static_cast<int>(std::floor(p0));
-    double f = p0 - k;
+    int last, k;
+    double fe, f;
     int32_t corner;
-    if (!corner_of_side(cell, in.cell_geometry, k, &corner)) return fail_geometry(w);
+    if (!walk_start(w, p0, p1, 1e-6, &last, &fe, &k, &f, &corner)) return fail_geometry(w);
     auto store = [&](int n) {
         store_traced_facet(cell, list.data(), n, in.cell_geometry, in.boundary, in.loop_marks, in.store);
     };

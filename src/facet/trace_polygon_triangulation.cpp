@@ -412,21 +412,22 @@ void compact(Poly& p, const std::vector<int>& keep) {
     p.n = m;
 }
 
+// Finishes a polygon of at most 4 points: nothing below 3, a triangle that
+// has area, or the quadrilateral split. False for a larger polygon.
+bool finish_small(std::vector<int32_t>& triangles, const Poly& p) {
+    if (p.n > 4) return false;
+    if (p.n == 3 && signed_area2(p, 0, 1, 2) != 0) emit(triangles, p.id(0), p.id(1), p.id(2));
+    if (p.n == 4) split_quad(triangles, p);
+    return true;
+}
+
 // One pass of the ear clipper over p (steps: merge, cut, give up). 0 done,
 // 1 points were removed as spikes and the caller cuts again, -1 failure.
 int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
     Poly& p = sc.poly;
     merge_close_polygon_points(p, sc.orig);
     drop_repeated_numbers(p);
-    if (p.n < 3) return 0;
-    if (p.n == 3) {
-        if (signed_area2(p, 0, 1, 2) != 0) emit(triangles, p.id(0), p.id(1), p.id(2));
-        return 0;
-    }
-    if (p.n == 4) {
-        split_quad(triangles, p);
-        return 0;
-    }
+    if (finish_small(triangles, p)) return 0;
     EarState& s = sc.ear;
     s.resize(p.n);
     double L = 0;
@@ -501,15 +502,7 @@ int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
             ++w;
         }
         compact(p, keep);
-        if (p.n < 3) return 0;
-        if (p.n == 3) {
-            if (signed_area2(p, 0, 1, 2) != 0) emit(triangles, p.id(0), p.id(1), p.id(2));
-            return 0;
-        }
-        if (p.n == 4) {
-            split_quad(triangles, p);
-            return 0;
-        }
+        if (finish_small(triangles, p)) return 0;
         vertex_edge(p, s, newL);  // the cut's edge
         for (int j : {newL, newR}) {
             vertex_turn(p, s, j);
