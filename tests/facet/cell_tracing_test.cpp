@@ -149,6 +149,27 @@ TEST_F(CellTracing, BoundaryThroughTheCellCutsBothTriangles) {
     EXPECT_FALSE(logged("Tracing error"));
 }
 
+TEST_F(CellTracing, LoopWhollyInsideATriangleBecomesTheHoleOfItsFacet) {
+    // Points 0..3 the nodes, 4..6 a small boundary loop in the lower triangle.
+    const double pts[7][3] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0.6, 0.1, 0}, {0.7, 0.3, 0}, {0.8, 0.1, 0}};
+    for (const auto& q : pts) add_facet_point(&store_, q);
+    nodes_ = {{kNodeInside, 0}, {kNodeInside, 1}, {kNodeInside, 2}, {kNodeInside, 3}};
+    // Boundary: the outer loop (points 100..103, away from this cell) and the
+    // hole (point numbers 4..6, all in triangle 0); the flag says a later loop
+    // lies in one triangle.
+    npoints_ = 7;
+    boundary_ = {100, 101, 102, 103, 4, 5, 6, 99, 99, 99, 99, 0, 0, 0, 2};
+    marks_ = {0, 0, 0, 0, -1, 0, 0};
+    trace_cell lower = cell(false), upper = cell(true);
+    lower.sense = upper.sense = -1;
+    EXPECT_EQ(0, trace_grid_cell(&lower, inputs()));
+    EXPECT_EQ(0, trace_grid_cell(&upper, inputs()));
+    ASSERT_EQ(2, store_.nfacets);
+    EXPECT_EQ((std::vector<int32_t>{3, 3, 2, 0, 3, 6, 5, 4}), facet_list(store_.facets[0]));
+    EXPECT_EQ(-1, store_.facets[0].normal[2]);
+    EXPECT_EQ((std::vector<int32_t>{3, 1, 3, 0}), facet_list(store_.facets[1]));
+}
+
 TEST_F(CellTracing, BrokenCrossingListFailsInsteadOfWalkingForEver) {
     // Two vertex records on the bottom side that the boundary only touches
     // from outside: following the boundary goes round and round the loop.
