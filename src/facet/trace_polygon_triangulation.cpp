@@ -170,14 +170,17 @@ struct EarState {
     std::vector<double> diag;      // closing diagonal length (convex vertices)
     std::vector<double> dx, dy;    // its unit direction from P(k-1) to P(k+1)
     std::vector<char> blocked;
+    // Every entry is set by vertex_edge, vertex_turn and check_ear_diagonal
+    // before it is read.
     void resize(int n) {
-        ex.assign(static_cast<size_t>(n), 0);
-        ey.assign(static_cast<size_t>(n), 0);
-        turn.assign(static_cast<size_t>(n), 0);
-        diag.assign(static_cast<size_t>(n), 0);
-        dx.assign(static_cast<size_t>(n), 0);
-        dy.assign(static_cast<size_t>(n), 0);
-        blocked.assign(static_cast<size_t>(n), 0);
+        const size_t m = static_cast<size_t>(n);
+        ex.resize(m);
+        ey.resize(m);
+        turn.resize(m);
+        diag.resize(m);
+        dx.resize(m);
+        dy.resize(m);
+        blocked.resize(m);
     }
 };
 
