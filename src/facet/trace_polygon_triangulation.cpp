@@ -170,10 +170,23 @@ struct EarState {
     std::vector<double> diag;      // closing diagonal length (convex vertices)
     std::vector<double> dx, dy;    // its unit direction from P(k-1) to P(k+1)
     std::vector<char> blocked;
+    std::vector<char> gone;        // removed from the ring
+    std::vector<int> nx, pv;       // the ring of points still in the polygon
+    int head = 0;                  // its first point (the lowest index left)
+    int live = 0;                  // points in the ring
     // Every entry is set by vertex_edge, vertex_turn and check_ear_diagonal
     // before it is read.
     void resize(int n) {
         const size_t m = static_cast<size_t>(n);
+        gone.assign(m, 0);
+        nx.resize(m);
+        pv.resize(m);
+        for (int k = 0; k < n; ++k) {
+            nx[static_cast<size_t>(k)] = k + 1 == n ? 0 : k + 1;
+            pv[static_cast<size_t>(k)] = k == 0 ? n - 1 : k - 1;
+        }
+        head = 0;
+        live = n;
         ex.resize(m);
         ey.resize(m);
         turn.resize(m);
@@ -188,7 +201,6 @@ struct Scratch {
     Poly poly;
     EarState ear;
     std::vector<double> orig;  // positions before the merge
-    std::vector<int> keep;
 };
 
 Scratch& scratch() {
@@ -245,21 +257,36 @@ void drop_repeated_numbers(Poly& p) {
     p.n = m;
 }
 
-// Unit edge from P(k) to P(k+1).
+// The ear clipper works on a ring of the polygon's points (EarState nx, pv):
+// a cut unlinks points instead of moving the arrays. Indices below are
+// positions in the polygon's arrays.
+
+// Unit edge from point k to the point after it.
 void vertex_edge(const Poly& p, EarState& s, int k) {
-    const size_t i = static_cast<size_t>(p.wrap(k));
-    p.unit(k, k + 1, s.ex[i], s.ey[i]);
+    const size_t i = static_cast<size_t>(k);
+    const int b = s.nx[i];
+    double x = p.uv[2 * static_cast<size_t>(b)] - p.uv[2 * i], y = p.uv[2 * static_cast<size_t>(b) + 1] - p.uv[2 * i + 1];
+    const double l = std::sqrt(x * x + y * y);
+    if (l > 0) {
+        const double r = 1 / l;
+        x *= r;
+        y *= r;
+    } else {
+        x = y = 0;
+    }
+    s.ex[i] = x;
+    s.ey[i] = y;
 }
 
 // Turn value and closing diagonal of vertex k (its two edges already set).
 void vertex_turn(const Poly& p, EarState& s, int k) {
-    const size_t i = static_cast<size_t>(p.wrap(k)), h = static_cast<size_t>(p.wrap(k - 1));
+    const size_t i = static_cast<size_t>(k), h = static_cast<size_t>(s.pv[i]), b = static_cast<size_t>(s.nx[i]);
     double c = cross2(s.ex[h], s.ey[h], s.ex[i], s.ey[i]);
     s.turn[i] = c > 1e-4 ? c : 0;
     s.diag[i] = 0;
     s.dx[i] = s.dy[i] = 0;
     if (s.turn[i] > 0) {
-        double x = p.u(k + 1) - p.u(k - 1), y = p.v(k + 1) - p.v(k - 1);
+        double x = p.uv[2 * b] - p.uv[2 * h], y = p.uv[2 * b + 1] - p.uv[2 * h + 1];
         double l = std::sqrt(x * x + y * y);
         s.diag[i] = l;
         if (l > 0) {
@@ -272,18 +299,18 @@ void vertex_turn(const Poly& p, EarState& s, int k) {
 // Blocks vertex k when an edge of the polygon other than the four next to
 // its triangle crosses or runs along its closing diagonal.
 void check_ear_diagonal(const Poly& p, EarState& s, int k) {
-    const size_t ki = static_cast<size_t>(p.wrap(k));
+    const size_t ki = static_cast<size_t>(k);
     s.blocked[ki] = 0;
     if (!(s.turn[ki] > 0)) return;
-    const int n = p.n;
-    const double ax = p.u(k - 1), ay = p.v(k - 1), dx = s.dx[ki], dy = s.dy[ki], l = s.diag[ki];
-    const int32_t na = p.id(k - 1), nb = p.id(k + 1);
-    // Edges (P(i), P(i+1)) for i from k + 2 round to k - 3.
+    const int pa = s.pv[ki], pb = s.nx[ki];
     const double* uv = p.uv.data();
     const int32_t* num = p.num.data();
-    int i = p.wrap(k + 2);
-    for (int step = 2; step <= n - 3; ++step) {
-        const int i1 = i + 1 == n ? 0 : i + 1;
+    const double ax = uv[2 * pa], ay = uv[2 * pa + 1], dx = s.dx[ki], dy = s.dy[ki], l = s.diag[ki];
+    const int32_t na = num[pa], nb = num[pb];
+    // Edges from the point after P(k+1) round to the edge ending before P(k-1).
+    int i = s.nx[static_cast<size_t>(pb)];
+    for (int step = 0; step < s.live - 4; ++step) {
+        const int i1 = s.nx[static_cast<size_t>(i)];
         const double x0 = uv[2 * i] - ax, y0 = uv[2 * i + 1] - ay, x1 = uv[2 * i1] - ax, y1 = uv[2 * i1 + 1] - ay;
         const int32_t n0 = num[i], n1 = num[i1];
         i = i1;
@@ -307,26 +334,51 @@ void check_ear_diagonal(const Poly& p, EarState& s, int k) {
     }
 }
 
-// Index of the ear to cut, or -1.
+// The ear to cut (the shortest unblocked diagonal whose cut keeps the
+// convex neighbours convex, the first in polygon order on ties), or -1.
 int select_ear(const Poly& p, const EarState& s, double L) {
     double best = 2 * L;
     int win = -1;
-    for (int k = 0; k < p.n; ++k) {
+    const int32_t* num = p.num.data();
+    int k = s.head;
+    for (int c = 0; c < s.live; ++c, k = s.nx[static_cast<size_t>(k)]) {
         const size_t i = static_cast<size_t>(k);
         if (!(s.turn[i] > 0) || s.blocked[i] || !(s.diag[i] < best)) continue;
         // Unit vector from P(k+1) to P(k-1): the diagonal reversed.
         const double qx = -s.dx[i], qy = -s.dy[i];
-        const size_t next = static_cast<size_t>(p.wrap(k + 1)), prev = static_cast<size_t>(p.wrap(k - 1));
-        if (s.turn[next] > 0 && p.id(k + 2) != p.id(k - 1) && !(cross2(qx, qy, s.ex[next], s.ey[next]) < -1e-4))
+        const size_t next = static_cast<size_t>(s.nx[i]), prev = static_cast<size_t>(s.pv[i]);
+        const size_t next2 = static_cast<size_t>(s.nx[next]), prev2 = static_cast<size_t>(s.pv[prev]);
+        if (s.turn[next] > 0 && num[next2] != num[prev] && !(cross2(qx, qy, s.ex[next], s.ey[next]) < -1e-4))
             continue;
-        if (s.turn[prev] > 0 && p.id(k - 2) != p.id(k + 1)) {
-            const size_t e = static_cast<size_t>(p.wrap(k - 2));
-            if (!(cross2(qx, qy, s.ex[e], s.ey[e]) > 1e-4)) continue;
-        }
+        if (s.turn[prev] > 0 && num[prev2] != num[next] && !(cross2(qx, qy, s.ex[prev2], s.ey[prev2]) > 1e-4))
+            continue;
         best = s.diag[i];
         win = k;
     }
     return win;
+}
+
+// Unlinks point k from the ring.
+void unlink_point(EarState& s, int k) {
+    const size_t i = static_cast<size_t>(k);
+    s.nx[static_cast<size_t>(s.pv[i])] = s.nx[i];
+    s.pv[static_cast<size_t>(s.nx[i])] = s.pv[i];
+    s.gone[i] = 1;
+    --s.live;
+    while (s.gone[static_cast<size_t>(s.head)]) s.head = s.nx[static_cast<size_t>(s.head)];
+}
+
+// Moves the ring's points, in order from its head, to the front of p.
+void compact_ring(Poly& p, const EarState& s) {
+    int m = 0;
+    int k = s.head;
+    for (int c = 0; c < s.live; ++c, k = s.nx[static_cast<size_t>(k)]) {
+        p.num[static_cast<size_t>(m)] = p.num[static_cast<size_t>(k)];
+        p.uv[2 * m] = p.uv[2 * k];
+        p.uv[2 * m + 1] = p.uv[2 * k + 1];
+        ++m;
+    }
+    p.n = m;
 }
 
 double signed_area2(const Poly& p, int a, int b, int c) {
@@ -402,19 +454,6 @@ void log_failing_polygon(const Poly& p, bool spikeNotReduced) {
         log_info("INSERT LINE : X %.6f Y %.6f Z 0.0, X %.6f Y%.6f\n", p.u(k), p.v(k), p.u(k + 1), p.v(k + 1));
 }
 
-// Removes the points of p whose keep flag is 0.
-void compact(Poly& p, const std::vector<int>& keep) {
-    int m = 0;
-    for (int k = 0; k < p.n; ++k) {
-        if (!keep[static_cast<size_t>(k)]) continue;
-        p.num[static_cast<size_t>(m)] = p.num[static_cast<size_t>(k)];
-        p.uv[2 * m] = p.uv[2 * k];
-        p.uv[2 * m + 1] = p.uv[2 * k + 1];
-        ++m;
-    }
-    p.n = m;
-}
-
 // Finishes a polygon of at most 4 points: nothing below 3, a triangle that
 // has area, or the quadrilateral split. False for a larger polygon.
 bool finish_small(std::vector<int32_t>& triangles, const Poly& p) {
@@ -442,14 +481,16 @@ int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
     for (int k = 0; k < p.n; ++k) check_ear_diagonal(p, s, k);
     bool stale = false;  // blocked flags of vertices away from the cuts not renewed
     const int rounds = p.n - 2;
-    for (int round = 0; round < rounds && p.n > 4; ++round) {
+    for (int round = 0; round < rounds && s.live > 4; ++round) {
         int k = select_ear(p, s, L);
         if (k < 0 && stale) {
-            for (int j = 0; j < p.n; ++j) check_ear_diagonal(p, s, j);
+            int j = s.head;
+            for (int c = 0; c < s.live; ++c, j = s.nx[static_cast<size_t>(j)]) check_ear_diagonal(p, s, j);
             stale = false;
             k = select_ear(p, s, L);
         }
         if (k < 0) {
+            compact_ring(p, s);
             if (!polygon_area_test(p, tol)) return 0;  // the rest has no area
             int n = p.n;
             if (remove_polygon_spikes(&n, p.uv.data(), p.num.data(), tol)) {
@@ -464,54 +505,37 @@ int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
             log_error("Error in triangulation - cannot find valid cut\n");
             return -1;
         }
-        emit(triangles, p.id(k - 1), p.id(k), p.id(k + 1));
+        const size_t ki = static_cast<size_t>(k);
+        const int a1 = s.pv[ki], b1 = s.nx[ki];
+        const int a2 = s.pv[static_cast<size_t>(a1)], b2 = s.nx[static_cast<size_t>(b1)];
+        emit(triangles, p.num[static_cast<size_t>(a1)], p.num[ki], p.num[static_cast<size_t>(b1)]);
         // Points to drop: the tip, and a bridge the cut has closed.
-        std::vector<int>& keep = sc.keep;
-        keep.assign(static_cast<size_t>(p.n), 1);
-        keep[static_cast<size_t>(k)] = 0;
-        int left = k - 1, right = k + 1;  // neighbours whose state changes
-        if (p.n >= 5) {
-            if (p.id(k - 2) == p.id(k + 1)) {
-                keep[static_cast<size_t>(p.wrap(k - 1))] = 0;
-                keep[static_cast<size_t>(p.wrap(k + 1))] = 0;
-                left = k - 2;
-                right = k + 2;
-            } else if (p.id(k - 1) == p.id(k + 2)) {
-                keep[static_cast<size_t>(p.wrap(k + 1))] = 0;
-                keep[static_cast<size_t>(p.wrap(k + 2))] = 0;
-                right = k + 3;
+        const bool five = s.live >= 5;
+        int left = a1, right = b1;  // neighbours whose state changes
+        unlink_point(s, k);
+        if (five) {
+            if (p.num[static_cast<size_t>(a2)] == p.num[static_cast<size_t>(b1)]) {
+                unlink_point(s, a1);
+                unlink_point(s, b1);
+                left = a2;
+                right = b2;
+            } else if (p.num[static_cast<size_t>(a1)] == p.num[static_cast<size_t>(b2)]) {
+                right = s.nx[static_cast<size_t>(b2)];
+                unlink_point(s, b1);
+                unlink_point(s, b2);
             }
         }
-        // New indices of the two neighbours after the drop.
-        const int li = p.wrap(left), ri = p.wrap(right);
-        int newL = 0, newR = 0, m = 0;
-        for (int j = 0; j < p.n; ++j) {
-            if (j == li) newL = m;
-            if (j == ri) newR = m;
-            if (keep[static_cast<size_t>(j)]) ++m;
+        if (s.live <= 4) {
+            compact_ring(p, s);
+            finish_small(triangles, p);
+            return 0;
         }
-        // State arrays follow the points.
-        int w = 0;
-        for (int j = 0; j < p.n; ++j) {
-            if (!keep[static_cast<size_t>(j)]) continue;
-            const size_t a = static_cast<size_t>(w), b = static_cast<size_t>(j);
-            s.ex[a] = s.ex[b];
-            s.ey[a] = s.ey[b];
-            s.turn[a] = s.turn[b];
-            s.diag[a] = s.diag[b];
-            s.dx[a] = s.dx[b];
-            s.dy[a] = s.dy[b];
-            s.blocked[a] = s.blocked[b];
-            ++w;
-        }
-        compact(p, keep);
-        if (finish_small(triangles, p)) return 0;
-        vertex_edge(p, s, newL);  // the cut's edge
-        for (int j : {newL, newR}) {
+        vertex_edge(p, s, left);  // the cut's edge
+        for (int j : {left, right}) {
             vertex_turn(p, s, j);
             L = std::max(L, s.diag[static_cast<size_t>(j)]);
         }
-        for (int j : {newL, newR}) check_ear_diagonal(p, s, j);
+        for (int j : {left, right}) check_ear_diagonal(p, s, j);
         stale = true;
     }
     return 0;
