@@ -134,6 +134,18 @@ int bridge_point(const std::vector<double>& uv, const std::vector<int32_t>& num,
 // The chord tolerance the spike and area rules use.
 double chord_tolerance() { return run_options.soltol > 0 ? run_options.soltol : 0.01; }
 
+// Scales (x, y) to unit length; (0, 0) stays.
+void normalise(double& x, double& y) {
+    const double l = std::sqrt(x * x + y * y);
+    if (l > 0) {
+        const double r = 1 / l;
+        x *= r;
+        y *= r;
+    } else {
+        x = y = 0;
+    }
+}
+
 // Working polygon of the ear clipper: parallel arrays, taken cyclically.
 struct Poly {
     std::vector<double> uv;
@@ -152,14 +164,7 @@ struct Poly {
     void unit(int a, int b, double& x, double& y) const {
         x = u(b) - u(a);
         y = v(b) - v(a);
-        double l = std::sqrt(x * x + y * y);
-        if (l > 0) {
-            const double r = 1 / l;
-            x *= r;
-            y *= r;
-        } else {
-            x = y = 0;
-        }
+        normalise(x, y);
     }
 };
 
@@ -266,14 +271,7 @@ void vertex_edge(const Poly& p, EarState& s, int k) {
     const size_t i = static_cast<size_t>(k);
     const int b = s.nx[i];
     double x = p.uv[2 * static_cast<size_t>(b)] - p.uv[2 * i], y = p.uv[2 * static_cast<size_t>(b) + 1] - p.uv[2 * i + 1];
-    const double l = std::sqrt(x * x + y * y);
-    if (l > 0) {
-        const double r = 1 / l;
-        x *= r;
-        y *= r;
-    } else {
-        x = y = 0;
-    }
+    normalise(x, y);
     s.ex[i] = x;
     s.ey[i] = y;
 }
