@@ -156,6 +156,7 @@ struct Poly {
     int32_t id(int k) const { return num[static_cast<size_t>(wrap(k))]; }
     // Indices stray at most a lap either way.
     int wrap(int k) const {
+        if (n <= 0) return 0;
         while (k < 0) k += n;
         while (k >= n) k -= n;
         return k;
