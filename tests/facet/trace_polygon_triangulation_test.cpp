@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
@@ -329,6 +330,24 @@ TEST_F(TracePolygonTriangulation, BadInputFailsWithAMessage) {
     std::vector<double> bad = {0, 0, 1, 0, nan, 1};
     const int32_t one[] = {3, 0, 1, 2};
     EXPECT_EQ(-1, bridge_facet_loops(1, one, bad, numbers));
+}
+
+TEST_F(TracePolygonTriangulation, ClockwisePolygonCannotBeCutAndIsReported) {
+    // No corner turns left: no ear, yet the polygon has area and no spike.
+    const std::vector<double> uv = {0, 0, 0, 2, 1, 3, 2, 2, 2, 0};
+    const std::vector<int32_t> numbers = {0, 1, 2, 3, 4};
+    int r = 0;
+    EXPECT_TRUE(cut_list(uv, numbers, &r).empty());
+    EXPECT_EQ(-1, r);
+    EXPECT_TRUE(logged("Error in triangulation - cannot find valid cut\n"));
+    EXPECT_FALSE(logged("INSERT LINE"));
+    // With DEBUG_FIX_SOLID the failing polygon is written edge by edge.
+    run_options.info = 1;
+    setenv("DEBUG_FIX_SOLID", "1", 1);
+    cut_list(uv, numbers, &r);
+    unsetenv("DEBUG_FIX_SOLID");
+    EXPECT_EQ(-1, r);
+    EXPECT_TRUE(logged("INSERT LINE : X 0.000000 Y 0.000000 Z 0.0, X 0.000000 Y2.000000\n"));
 }
 
 TEST_F(TracePolygonTriangulation, OneLoopIsCopiedAndAHoleSplicedBetweenBridgeCopies) {
