@@ -122,7 +122,6 @@ TEST_F(CellTracing, BoundaryThroughTheCellCutsBothTriangles) {
     for (bool sorted : {false, true}) {
         SCOPED_TRACE(sorted ? "sorted index" : "no index");
         sorted_ = sorted ? std::vector<int32_t>{0, 1, 2} : std::vector<int32_t>{};
-        store_.nfacets = 0;
         free_facet_point_store(&store_);
         ASSERT_EQ(0, init_facet_point_store(&store_, 0, 1, 4));
         EXPECT_EQ(0, trace(false));
