@@ -152,7 +152,7 @@ TEST(FacetSet, RequestsThatCannotBeMetFailWithAMessageAndChangeNothing) {
 TEST(FacetPointStore, PointsGrowByTheCellStepOrByTheRequestWhenThatIsLarger) {
     facet_point_store store{};
     ASSERT_EQ(init_facet_point_store(&store, 4, 2, 10), 0);
-    EXPECT_EQ(store.ncells, 10);
+    EXPECT_EQ(store.growth_step, 10);
     const double p[3] = {1, 2, 3};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(add_facet_point(&store, p), i);
     EXPECT_EQ(store.alloc_points, 4);
@@ -161,37 +161,37 @@ TEST(FacetPointStore, PointsGrowByTheCellStepOrByTheRequestWhenThatIsLarger) {
     store.npoints = 14;
     facet_set set{};
     ASSERT_EQ(init_facet_set_points(&set, 14), 0);
-    ASSERT_EQ(ensure_facet_points(&store, &set, 20), 0);   // 20 >= 10: step plus request
+    ASSERT_EQ(grow_store_points(&store, &set, 20), 0);   // 20 >= 10: step plus request
     EXPECT_EQ(store.alloc_points, 44);
     EXPECT_EQ(set.alloc_points, 44);
-    ASSERT_EQ(ensure_facet_points(&store, &set, 30), 0);   // fits: no change
+    ASSERT_EQ(grow_store_points(&store, &set, 30), 0);   // fits: no change
     EXPECT_EQ(store.alloc_points, 44);
     free_face_facets(&set);
     free_facet_point_store(&store);
     EXPECT_EQ(store.points, nullptr);
-    EXPECT_EQ(store.npoints + store.alloc_points + store.alloc_entries, 0);
+    EXPECT_EQ(store.npoints + store.alloc_points + store.alloc_facets, 0);
 }
 
 TEST(FacetPointStore, EntriesGrowByTheCellStepAndAreReleasedWithTheirLists) {
     facet_point_store store{};
     ASSERT_EQ(init_facet_point_store(&store, 0, 1, 3), 0);
     for (int i = 0; i < 5; ++i) {
-        ASSERT_EQ(ensure_facet_entries(&store, 1), 0);
-        facet_entry& e = store.entries[store.nentries++];
+        ASSERT_EQ(grow_store_facets(&store, 1), 0);
+        traced_facet& e = store.facets[store.nfacets++];
         e.npoly = 1;
         e.vertices = static_cast<int32_t*>(std::malloc(4 * sizeof(int32_t)));
         e.vertices[0] = 3;
     }
-    EXPECT_EQ(store.alloc_entries, 7);   // 1, then 1 + 3, then 4 + 3
+    EXPECT_EQ(store.alloc_facets, 7);   // 1, then 1 + 3, then 4 + 3
     free_facet_point_store(&store);      // the sanitizer build sees any list left behind
-    EXPECT_EQ(store.entries, nullptr);
-    EXPECT_EQ(store.nentries, 0);
+    EXPECT_EQ(store.facets, nullptr);
+    EXPECT_EQ(store.nfacets, 0);
 }
 
 TEST(FacetPointStore, AStoreWithoutEntriesReleasesOnlyItsArrays) {
     facet_point_store store{};
     ASSERT_EQ(init_facet_point_store(&store, 8, 0, 4), 0);
-    EXPECT_EQ(store.entries, nullptr);
+    EXPECT_EQ(store.facets, nullptr);
     free_facet_point_store(&store);
     EXPECT_EQ(store.points, nullptr);
     EXPECT_EQ(init_facet_point_store(&store, -1, 0, 4), -1);

@@ -217,8 +217,9 @@ TEST_F(FsolShapesTest, FacetsWithHolesAreCutInsideAndCovered) {
         cases.push_back(c);
     }
     {
-        // The bridges line up: a point on a straight line gives no triangle.
-        Case c{"holes one above the other", {}, {}, 13};
+        // The bridges line up; the ear clipper never cuts a triangle from a
+        // point on a straight line, so all 12 points and 2 bridges make 14.
+        Case c{"holes one above the other", {}, {}, 14};
         square(c.pts, 0, 0, 10);
         square(c.pts, 4, 1, 2);
         square(c.pts, 4, 6, 2);
