@@ -519,7 +519,7 @@ int insert_chord_points(gco_data* slots, int m, facet_edge_record* edges, int ei
         return fail();
     for (double v : pts)
         if (!std::isfinite(v)) return fail();
-    if (!edge_lists_room(e, n) || ensure_facet_points(store, nullptr, m * e.npts) != 0) return -1;
+    if (!edge_lists_room(e, n) || grow_store_points(store, nullptr, m * e.npts) != 0) return -1;
     size_t next = 0;
     for (int j = 0; j < n; ++j) {
         if (j % parts != 0 && j != n - 1) {
