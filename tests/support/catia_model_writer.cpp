@@ -1192,6 +1192,105 @@ std::vector<CatiaWriterPlanarSide> catia_holed_box_sides() {
     return s;
 }
 
+namespace {
+
+// Power-basis coefficients (lowest power first) of the cubic arc of radius r
+// about the origin from angle a0 to a1 (a quarter turn at most), in x and y;
+// reversed: from a1 back to a0.
+std::array<std::vector<double>, 2> arc_coefficients(double r, double a0, double a1, bool reversed) {
+    const double k = 4.0 / 3.0 * std::tan((a1 - a0) / 4.0);
+    std::array<std::array<double, 2>, 4> p = {{{r * std::cos(a0), r * std::sin(a0)},
+                                               {r * (std::cos(a0) - k * std::sin(a0)), r * (std::sin(a0) + k * std::cos(a0))},
+                                               {r * (std::cos(a1) + k * std::sin(a1)), r * (std::sin(a1) - k * std::cos(a1))},
+                                               {r * std::cos(a1), r * std::sin(a1)}}};
+    if (reversed) std::reverse(p.begin(), p.end());
+    std::array<std::vector<double>, 2> c;
+    for (int i = 0; i < 2; ++i)
+        c[static_cast<size_t>(i)] = {p[0][i], 3.0 * (p[1][i] - p[0][i]), 3.0 * (p[0][i] - 2.0 * p[1][i] + p[2][i]),
+                                     -p[0][i] + 3.0 * p[1][i] - 3.0 * p[2][i] + p[3][i]};
+    return c;
+}
+
+}  // namespace
+
+int catia_add_cylinder_volume(CatiaWriterModel& model, double r, double h, const std::array<double, 3>& base,
+                              std::vector<int>* face_indexes) {
+    const double quarter = std::acos(-1.0) / 2.0;
+    auto angle = [quarter](int k) { return quarter * k; };
+    // Caps: the plane's (u,v) are the distances along its vectors from the
+    // centre. Bottom: u = +y, v = +x (normal -z), arcs 3 to 0 backwards;
+    // top: u = +x, v = +y (normal +z), arcs 0 to 3.
+    const int bottom_plane = static_cast<int>(model.entities.size());
+    model.entities.push_back(catia_plane(base, {0, 1, 0}, {1, 0, 0}));
+    CatiaWriterBrepFace bottom;
+    bottom.surface = bottom_plane;
+    bottom.loops.emplace_back();
+    for (int k = 3; k >= 0; --k) {
+        const auto c = arc_coefficients(r, angle(k), angle(k + 1), true);
+        bottom.loops[0].push_back(catia_edge({CatiaWriterEdgeSegment{c[1], c[0], 1, 1}}));
+    }
+    const int bottom_face = catia_add_face(model, bottom);
+    const int top_plane = static_cast<int>(model.entities.size());
+    model.entities.push_back(catia_plane({base[0], base[1], base[2] + h}, {1, 0, 0}, {0, 1, 0}));
+    CatiaWriterBrepFace top;
+    top.surface = top_plane;
+    top.loops.emplace_back();
+    for (int k = 0; k < 4; ++k) {
+        const auto c = arc_coefficients(r, angle(k), angle(k + 1), false);
+        top.loops[0].push_back(catia_edge({CatiaWriterEdgeSegment{c[0], c[1], 1, 1}}));
+    }
+    const int top_face = catia_add_face(model, top);
+    // Sides: half s covers arcs 2s and 2s + 1 as patches 1 and 2 in u.
+    int sides[2] = {0, 0};
+    for (int s = 0; s < 2; ++s) {
+        std::vector<CatiaWriterPatch> patches;
+        for (int i = 0; i < 2; ++i) {
+            const auto c = arc_coefficients(r, angle(2 * s + i), angle(2 * s + i + 1), false);
+            CatiaWriterPatch p;
+            p.mu = 4;
+            p.mv = 2;
+            p.x.assign(8, 0.0);
+            p.y.assign(8, 0.0);
+            p.z.assign(8, 0.0);
+            for (int a = 0; a < 4; ++a) {
+                p.x[static_cast<size_t>(a)] = c[0][static_cast<size_t>(a)];
+                p.y[static_cast<size_t>(a)] = c[1][static_cast<size_t>(a)];
+            }
+            p.x[0] += base[0];
+            p.y[0] += base[1];
+            p.z[0] = base[2];
+            p.z[4] = h;   // u^0 v^1
+            patches.push_back(p);
+        }
+        const int surface = static_cast<int>(model.entities.size());
+        model.entities.push_back(catia_surface(2, 1, patches));
+        CatiaWriterBrepFace side;
+        side.surface = surface;
+        side.loops = {{
+            catia_edge({CatiaWriterEdgeSegment{{0, 1}, {0, 0}, 1, 1}}),
+            catia_edge({CatiaWriterEdgeSegment{{0, 1}, {0, 0}, 2, 1}}),
+            catia_edge({CatiaWriterEdgeSegment{{1, 0}, {0, 1}, 2, 1}}),
+            catia_edge({CatiaWriterEdgeSegment{{1, -1}, {1, 0}, 2, 1}}),
+            catia_edge({CatiaWriterEdgeSegment{{1, -1}, {1, 0}, 1, 1}}),
+            catia_edge({CatiaWriterEdgeSegment{{0, 0}, {1, -1}, 1, 1}}),
+        }};
+        sides[s] = catia_add_face(model, side);
+    }
+    // Edges of face f: member m at f + 2 + m.
+    auto edge = [](int face, int member) { return face + 2 + member; };
+    for (int k = 0; k < 4; ++k) {
+        const int side = sides[k / 2], i = k % 2;
+        catia_link_support_ring(model, {edge(bottom_face, 3 - k), edge(side, i)});
+        catia_link_support_ring(model, {edge(top_face, k), edge(side, 4 - i)});
+    }
+    catia_link_support_ring(model, {edge(sides[0], 2), edge(sides[1], 5)});
+    catia_link_support_ring(model, {edge(sides[1], 2), edge(sides[0], 5)});
+    const std::vector<int> faces = {bottom_face, top_face, sides[0], sides[1]};
+    model.entities.push_back(catia_volume(faces, {4}, {1, 1, 1, 1}));
+    if (face_indexes) *face_indexes = faces;
+    return static_cast<int>(model.entities.size()) - 1;
+}
+
 int catia_add_solide(CatiaWriterModel& model, const std::vector<CatiaWriterBody>& bodies) {
     const int solide = static_cast<int>(model.entities.size());
     CatiaWriterEntity solid;

@@ -500,6 +500,21 @@ std::vector<CatiaWriterPlanarSide> catia_box_sides(double L, const std::array<do
 // The box [0, 10]^3 with a square hole [3, 7]^2 through it along z (ten sides).
 std::vector<CatiaWriterPlanarSide> catia_holed_box_sides();
 
+// A cylinder volume: radius r, height h, axis along +z from the centre of its
+// base. Four faces: the bottom and top caps on planes (bottom normal -z, top
+// +z; each bounded by four quarter-circle edges), and two half-cylinder side
+// faces, each on its own polynomial surface of two patches in u (one
+// quarter turn each, a cubic arc; v the height, linear) with the normal
+// pointing away from the axis. Side face loop, in (u,v) counter-clockwise:
+// the two bottom arcs, the straight edge at the half's end angle, the two
+// top arcs backwards, the straight edge at its start angle. Every edge
+// shares a support ring with the one edge of the neighbouring face along
+// it. Every face is "as its surface" in the volume. Returns the volume's
+// index; face_indexes receives the faces' indexes (bottom, top, side from
+// angle 0, side from angle pi).
+int catia_add_cylinder_volume(CatiaWriterModel& model, double r, double h,
+                              const std::array<double, 3>& base = {0, 0, 0}, std::vector<int>* face_indexes = nullptr);
+
 // One body of an exact solid: its faces (indexes in the model's entity list)
 // in member order, its shells and one orientation byte per face.
 struct CatiaWriterBody {
