@@ -62,7 +62,7 @@ int JtkShape::primitiveStart(int index) const {
 }
 
 int JtkShape::primitiveColourCount(int index) const {
-  if (index < 0 || index + 1 >= static_cast<int>(colourStarts_.size())) return 0;
+  if (index < 0 || static_cast<size_t>(index) + 1 >= colourStarts_.size()) return 0;
   return static_cast<int>(colourStarts_[static_cast<size_t>(index) + 1] - colourStarts_[static_cast<size_t>(index)]);
 }
 
@@ -95,7 +95,6 @@ int JtkShape::addPrimitive(const float* vertices, int count, const int* flags, i
     return 0;
 
   size_t first = positions_.size();
-  positions_.insert(positions_.end(), vertices, vertices + 3 * n);
   if (normalBinding_ != JtkNONE_BINDING) {
     if (normalCount == 0) {
       // A primitive without normals: the shape keeps no normals at all, so
@@ -104,14 +103,20 @@ int JtkShape::addPrimitive(const float* vertices, int count, const int* flags, i
       normals_.clear();
       normals_.shrink_to_fit();
     } else if (normalsComplete_) {
-      normals_.resize(first);
-      if (normalCount == count) {
-        normals_.insert(normals_.end(), normals, normals + 3 * n);
+      if (normalCount == 1 && normalsPerPrimitive_) {
+        normals_.insert(normals_.end(), normals, normals + 3);
       } else {
-        for (size_t v = 0; v < n; ++v) normals_.insert(normals_.end(), normals, normals + 3);
+        if (normalsPerPrimitive_) normalsToVertices();
+        if (normalCount == count) {
+          normals_.insert(normals_.end(), normals, normals + 3 * n);
+        } else {
+          for (size_t v = 0; v < n; ++v) normals_.insert(normals_.end(), normals, normals + 3);
+        }
       }
     }
   }
+  positions_.insert(positions_.end(), vertices, vertices + 3 * n);
+  if (colourCount > 0 && colourStarts_.empty()) colourStarts_.assign(starts_.size(), 0);
   if (colourCount > 0) colours_.insert(colours_.end(), colours, colours + 3 * static_cast<size_t>(colourCount));
   if (texCount > 0) texCoords_.insert(texCoords_.end(), texCoords, texCoords + 2 * static_cast<size_t>(texCount));
   if (flagCount > 0) {
@@ -121,17 +126,29 @@ int JtkShape::addPrimitive(const float* vertices, int count, const int* flags, i
     flags_.resize(first / 3 + n, 0);
   }
   starts_.push_back(static_cast<int>(positions_.size() / 3));
-  colourStarts_.push_back(colours_.size() / 3);
-  channels_.push_back(channel);
+  if (!colourStarts_.empty()) colourStarts_.push_back(colours_.size() / 3);
+  (void)channel;
   return 1;
+}
+
+void JtkShape::normalsToVertices() {
+  normalsPerPrimitive_ = false;
+  if (normals_.empty()) return;
+  std::vector<float> perVertex;
+  perVertex.reserve(positions_.size());
+  for (size_t p = 0; p + 1 < starts_.size(); ++p)
+    for (int v = starts_[p]; v < starts_[p + 1]; ++v)
+      perVertex.insert(perVertex.end(), normals_.begin() + static_cast<long>(3 * p),
+                       normals_.begin() + static_cast<long>(3 * p + 3));
+  normals_.swap(perVertex);
 }
 
 void JtkShape::reserve(size_t vertices, size_t primitives) {
   positions_.reserve(positions_.size() + 3 * vertices);
-  if (normalBinding_ != JtkNONE_BINDING && normalsComplete_) normals_.reserve(normals_.size() + 3 * vertices);
+  if (normalBinding_ != JtkNONE_BINDING && normalsComplete_)
+    normals_.reserve(normals_.size() + 3 * (normalsPerPrimitive_ ? primitives : vertices));
   starts_.reserve(starts_.size() + primitives);
-  colourStarts_.reserve(colourStarts_.size() + primitives);
-  channels_.reserve(channels_.size() + primitives);
+  if (!colourStarts_.empty()) colourStarts_.reserve(colourStarts_.size() + primitives);
 }
 
 int JtkShape::addPrimitive(const int* poolIndices, int count) {
