@@ -514,6 +514,15 @@ std::vector<CatiaWriterPlanarSide> catia_holed_box_sides();
 // angle 0, side from angle pi).
 int catia_add_cylinder_volume(CatiaWriterModel& model, double r, double h,
                               const std::array<double, 3>& base = {0, 0, 0}, std::vector<int>* face_indexes = nullptr);
+// The box [0, L]^3 with a round hole of radius r through it along its
+// centre line in z: the six box sides of catia_box_sides, the bottom and top
+// with a second loop of four quarter-circle edges (appended to the model
+// after the other faces' entities), and the two half-cylinder faces of the
+// hole as in catia_add_cylinder_volume, reversed in the volume (orientation
+// bytes 0) so that they face the axis. Returns the volume's index;
+// face_indexes receives the faces' indexes (six box sides, two hole faces).
+int catia_add_box_with_round_hole(CatiaWriterModel& model, double L, double r,
+                                  std::vector<int>* face_indexes = nullptr);
 
 // One body of an exact solid: its faces (indexes in the model's entity list)
 // in member order, its shells and one orientation byte per face.
