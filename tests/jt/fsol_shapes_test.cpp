@@ -102,6 +102,15 @@ protected:
         JtOutputTest::TearDown();
     }
     int add(fsol* f) { return block_.add(GCO_FSOL, f); }
+    // Writes the part as a JT file and reads it back into file.
+    void write_and_read(JtkPart* part, jtread::File& file) {
+        JtWriteRequest request;
+        request.top = part;
+        request.outputDir = dir_;
+        JtWriteResult result;
+        ASSERT_EQ(1, writeJtFiles(request, result));
+        ASSERT_EQ("", jtread::readFile(result.files.front(), file));
+    }
     fsol* object(int id) { return static_cast<fsol*>(block_.slots()[id].entity); }
 
     // Checks that the facets of the triangulated fsol t cover facet description s of
@@ -166,13 +175,8 @@ TEST_F(FsolShapesTest, CubeOfSquareFacetsBecomesTwelveTriangles) {
     EXPECT_NE(std::string::npos, written().find("Completed Fsol GCO Id " + std::to_string(id) + " Calls 12"));
 
     // Written and read back: one shape of 12 triangles with vertex normals.
-    JtWriteRequest request;
-    request.top = part;
-    request.outputDir = dir_;
-    JtWriteResult result;
-    ASSERT_EQ(1, writeJtFiles(request, result));
     jtread::File file;
-    ASSERT_EQ("", jtread::readFile(result.files.front(), file));
+    ASSERT_NO_FATAL_FAILURE(write_and_read(part, file));
     ASSERT_EQ(1u, file.shapeLods.size());
     const jtread::TriStripLod& lod = file.shapeLods.begin()->second;
     EXPECT_EQ(13u, lod.stripStarts.size());
@@ -477,13 +481,8 @@ TEST_F(FsolShapesTest, CutSolidSplitIntoShapesReadsBackFacetByFacet) {
     EXPECT_EQ(22000, part->getShape(2)->numPrimitives());
     EXPECT_EQ(kFacets, object(id)->nfac);   // the solid keeps its facets
 
-    JtWriteRequest request;
-    request.top = part;
-    request.outputDir = dir_;
-    JtWriteResult result;
-    ASSERT_EQ(1, writeJtFiles(request, result));
     jtread::File file;
-    ASSERT_EQ("", jtread::readFile(result.files.front(), file));
+    ASSERT_NO_FATAL_FAILURE(write_and_read(part, file));
     ASSERT_EQ(3u, file.shapeLods.size());
     std::map<float, int> facet_of;   // normal x -> facet
     for (int k = 0; k < kFacets; ++k) facet_of[static_cast<float>(1e-4 * k)] = k;

@@ -190,47 +190,41 @@ TEST_F(VolumeReaderTest, BoxWithAThroughHoleKeepsItsHoleAndVolume) {
     EXPECT_NEAR(sampled, 840.0, 8.4);
 }
 
-TEST_F(VolumeReaderTest, CylinderBecomesAClosedSolidOfItsTrueVolume) {
-    // Radius 10, height 20, the origin inside: every face of an outward
-    // solid adds a positive part to the volume.
-    const double r = 10.0, h = 20.0;
-    CatiaWriterModel m;
-    std::vector<int> faces;
-    const int v = catia_add_cylinder_volume(m, r, h, {2, -1, -5}, &faces);
-    ASSERT_TRUE(open_model(m));
-    ASSERT_EQ(read_volume(v), 0) << log_;
-    ASSERT_EQ(slot_entity_type(all(), first_), GCO_BREP);
-    ASSERT_EQ(solid()->nshells, 1);
-    ASSERT_EQ(solid()->nfaces[0], 4);
-    EXPECT_EQ(live(all(), first_, next_, GCO_VERTEX), 8);
-    EXPECT_EQ(live(all(), first_, next_, GCO_EDGE), 10);
-    expect_closed_topology();
-    double volume = 0.0;
-    for (int i = 0; i < 4; ++i) {
-        const double part = sampled_face_volume(all(), solid()->faceid[i]);
-        EXPECT_GT(part, 0.0) << "face " << i;
-        volume += part;
+TEST_F(VolumeReaderTest, CurvedVolumesBecomeClosedSolidsOfTheirTrueVolume) {
+    const double pi = std::acos(-1.0);
+    struct Case {
+        const char* name;
+        int faces, vertices, edges;
+        double volume;
+        bool origin_inside;   // every face of an outward solid adds a positive part
+    };
+    // A cylinder of radius 10 and height 20 about (2, -1) from z = -5; the
+    // box [0, 20]^3 with a hole of radius 5 through its centre line.
+    for (const Case c : {Case{"cylinder", 4, 8, 10, pi * 100.0 * 20.0, true},
+                         Case{"box with a round hole", 8, 16, 22, 8000.0 - pi * 25.0 * 20.0, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        CatiaWriterModel m;
+        const int v = name == "cylinder" ? catia_add_cylinder_volume(m, 10.0, 20.0, {2, -1, -5})
+                                         : catia_add_box_with_round_hole(m, 20.0, 5.0);
+        ASSERT_TRUE(open_model(m));
+        ASSERT_EQ(read_volume(v), 0) << log_;
+        ASSERT_EQ(slot_entity_type(all(), first_), GCO_BREP);
+        ASSERT_EQ(solid()->nshells, 1);
+        ASSERT_EQ(solid()->nfaces[0], c.faces);
+        EXPECT_EQ(live(all(), first_, next_, GCO_VERTEX), c.vertices);
+        EXPECT_EQ(live(all(), first_, next_, GCO_EDGE), c.edges);
+        expect_closed_topology();
+        double volume = 0.0;
+        for (int i = 0; i < c.faces; ++i) {
+            const double part = sampled_face_volume(all(), solid()->faceid[i]);
+            if (c.origin_inside) {
+                EXPECT_GT(part, 0.0) << "face " << i;
+            }
+            volume += part;
+        }
+        EXPECT_NEAR(volume, c.volume, 0.01 * c.volume);
     }
-    const double expected = std::acos(-1.0) * r * r * h;
-    EXPECT_NEAR(volume, expected, 0.01 * expected);
-}
-
-TEST_F(VolumeReaderTest, BoxWithARoundHoleKeepsItsHoleAndVolume) {
-    const double L = 20.0, r = 5.0;
-    CatiaWriterModel m;
-    const int v = catia_add_box_with_round_hole(m, L, r);
-    ASSERT_TRUE(open_model(m));
-    ASSERT_EQ(read_volume(v), 0) << log_;
-    ASSERT_EQ(slot_entity_type(all(), first_), GCO_BREP);
-    ASSERT_EQ(solid()->nshells, 1);
-    ASSERT_EQ(solid()->nfaces[0], 8);
-    EXPECT_EQ(live(all(), first_, next_, GCO_VERTEX), 16);
-    EXPECT_EQ(live(all(), first_, next_, GCO_EDGE), 22);
-    expect_closed_topology();
-    double volume = 0.0;
-    for (int i = 0; i < 8; ++i) volume += sampled_face_volume(all(), solid()->faceid[i]);
-    const double expected = L * L * L - std::acos(-1.0) * r * r * L;
-    EXPECT_NEAR(volume, expected, 0.01 * expected);
 }
 
 TEST_F(VolumeReaderTest, AVolumeThatDoesNotCloseBecomesAnOpenSolid) {
