@@ -1,6 +1,9 @@
 // Shapes, vertex pools and tessellation groups (see jtk_shape.h).
 #include "platform/jtk/jtk_shape.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -11,6 +14,23 @@ namespace {
 // Most vertices one shape may hold: the file indexes vertices and their
 // bytes with 32-bit integers (6 floats of 4 bytes a vertex at most).
 constexpr size_t kMaxShapeVertices = static_cast<size_t>(std::numeric_limits<int>::max()) / 24;
+
+// Asks the kernel to back the whole 2 MB pages inside a large buffer that
+// is about to be filled with huge pages, so that filling it takes one page
+// fault per 2 MB instead of one per 4 KB.
+template <typename T>
+void adviseHugePages(const std::vector<T>& v) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHuge = uintptr_t{1} << 21;
+  const size_t bytes = v.capacity() * sizeof(T);
+  if (bytes < 4 * kHuge) return;
+  uintptr_t begin = (reinterpret_cast<uintptr_t>(v.data()) + kHuge - 1) & ~(kHuge - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(v.data()) + bytes) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)v;
+#endif
+}
 
 }  // namespace
 
@@ -149,6 +169,9 @@ void JtkShape::reserve(size_t vertices, size_t primitives) {
     normals_.reserve(normals_.size() + 3 * (normalsPerPrimitive_ ? primitives : vertices));
   starts_.reserve(starts_.size() + primitives);
   if (!colourStarts_.empty()) colourStarts_.reserve(colourStarts_.size() + primitives);
+  adviseHugePages(positions_);
+  adviseHugePages(normals_);
+  adviseHugePages(starts_);
 }
 
 int JtkShape::addPrimitive(const int* poolIndices, int count) {
