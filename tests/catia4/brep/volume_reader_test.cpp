@@ -41,10 +41,11 @@ int live(const gco_data* all, int32_t from, int32_t to, int type) {
 // The volume a face adds when the enclosed volume is written as the flux of
 // x / 3 through the faces: (1/3) P . (S_u x S_v) integrated over the face's
 // (u,v) domain, times the face's sense. The domain is sampled on a grid of
-// n x n cell centres over the box of its loops; a centre is inside by the
-// even-odd rule against the loops' (u,v) curves, each sampled at 64 points.
-// NaN when a curve or the surface cannot be evaluated.
-double sampled_face_volume(gco_data* slots, int32_t face_id, int n = 400) {
+// n x n cell centres over the box of its loops; along each row of centres
+// the loops' (u,v) curves, each sampled at 64 points, are crossed, and the
+// centres between the first and second crossing, the third and fourth and
+// so on are inside. NaN when a curve or the surface cannot be evaluated.
+double sampled_face_volume(gco_data* slots, int32_t face_id, int n = 200) {
     const double nan = std::nan("");
     const gco_face* f = static_cast<const gco_face*>(slots[face_id].entity);
     int32_t uses = 0;
@@ -68,21 +69,25 @@ double sampled_face_volume(gco_data* slots, int32_t face_id, int n = 400) {
     }
     const double du = (hi[0] - lo[0]) / n, dv = (hi[1] - lo[1]) / n;
     double sum = 0.0;
-    for (int j = 0; j < n; ++j)
+    std::vector<double> crossings;
+    for (int j = 0; j < n; ++j) {
+        const double v = lo[1] + (j + 0.5) * dv;
+        crossings.clear();
+        for (const auto& g : segments)
+            if ((g[1] > v) != (g[3] > v)) crossings.push_back(g[0] + (v - g[1]) * (g[2] - g[0]) / (g[3] - g[1]));
+        std::sort(crossings.begin(), crossings.end());
+        size_t passed = 0;
         for (int i = 0; i < n; ++i) {
-            const double uv[2] = {lo[0] + (i + 0.5) * du, lo[1] + (j + 0.5) * dv};
-            bool inside = false;
-            for (const auto& g : segments)
-                if ((g[1] > uv[1]) != (g[3] > uv[1]) &&
-                    uv[0] < g[0] + (uv[1] - g[1]) * (g[2] - g[0]) / (g[3] - g[1]))
-                    inside = !inside;
-            if (!inside) continue;
+            const double uv[2] = {lo[0] + (i + 0.5) * du, v};
+            while (passed < crossings.size() && crossings[passed] <= uv[0]) ++passed;
+            if (passed % 2 == 0) continue;
             double r[9];
             if (eval_gco_surface_derivs(slots, f->surfid, 1, uv, r) != 0) return nan;
             const double nx = r[4] * r[8] - r[5] * r[7], ny = r[5] * r[6] - r[3] * r[8],
                          nz = r[3] * r[7] - r[4] * r[6];
             sum += r[0] * nx + r[1] * ny + r[2] * nz;
         }
+    }
     return sum * du * dv / 3.0 * f->dirn;
 }
 
@@ -186,7 +191,7 @@ TEST_F(VolumeReaderTest, BoxWithAThroughHoleKeepsItsHoleAndVolume) {
     EXPECT_NEAR(signed_planar_volume(&block_, first_), 1000.0 - 160.0, 1e-6);
     // The sampled volume of the curved-face tests agrees on plane faces with holes.
     double sampled = 0.0;
-    for (int i = 0; i < 10; ++i) sampled += sampled_face_volume(all(), solid()->faceid[i], 200);
+    for (int i = 0; i < 10; ++i) sampled += sampled_face_volume(all(), solid()->faceid[i]);
     EXPECT_NEAR(sampled, 840.0, 8.4);
 }
 
