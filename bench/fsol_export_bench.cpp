@@ -173,11 +173,12 @@ void BM_FsolZlibSameVertexBytes(benchmark::State& state) {
     for (int s = 0; s < part->numShapes(); ++s) {
       const JtkShape* shape = part->getShape(s);
       const std::vector<float>& p = shape->positions();
-      const std::vector<float>& n = shape->normals();
-      for (size_t v = 0; v + 3 <= p.size(); v += 3) {
-        records.insert(records.end(), &n[v], &n[v] + 3);
-        records.insert(records.end(), &p[v], &p[v] + 3);
-      }
+      for (int prim = 0; prim < shape->numPrimitives(); ++prim)
+        for (int v = shape->primitiveStart(prim); v < shape->primitiveStart(prim + 1); ++v) {
+          const float* n = shape->normal(prim, v);
+          records.insert(records.end(), n, n + 3);
+          records.insert(records.end(), &p[3 * static_cast<size_t>(v)], &p[3 * static_cast<size_t>(v)] + 3);
+        }
     }
     JtkEntityFactory::fini();
     raw.resize(records.size() * 4);

@@ -1,13 +1,14 @@
-// Throughput of reading CATIA volumes into B-rep solids: a model of 2,000
-// box volumes of six planar faces each (12,000 faces, 48,000 face edges on
-// 24,000 support rings) written by the test-only writer, read whole with
+// Throughput of reading CATIA volumes into B-rep solids: a model of 1,000
+// box volumes of six planar faces each and 1,000 cylinder volumes of four
+// faces each (two planar caps and two half-cylinders on polynomial surfaces;
+// 10,000 faces in all) written by the test-only writer, read whole with
 // get_cat_gco. Faces per second count the volumes' faces; the block's memory
 // (heap bytes in use once the model is closed) is given against the file size.
 //
 // The result is checked before timing: every volume must arrive as a closed
-// B-rep solid of six faces sharing twelve edges.
+// B-rep solid of one shell, boxes of six faces and cylinders of four.
 //
-// KW_BENCH_VOLUMES chooses another volume count.
+// KW_BENCH_VOLUMES chooses another volume count (half boxes, half cylinders).
 #include <benchmark/benchmark.h>
 
 
@@ -29,12 +30,16 @@
 
 namespace {
 
-constexpr int kFacesPerVolume = 6;
+constexpr int kBoxFaces = 6;
+constexpr int kCylinderFaces = 4;
 
 struct BenchFile {
     std::string path;
     int64_t size = 0;
-    int64_t volumes = 0;
+    int64_t volumes = 0;     // boxes then cylinders
+    int64_t boxes = 0;
+    int64_t cylinders = 0;
+    int64_t faces() const { return boxes * kBoxFaces + cylinders * kCylinderFaces; }
 };
 
 const BenchFile& bench_file() {
@@ -42,14 +47,19 @@ const BenchFile& bench_file() {
         BenchFile f;
         f.volumes = bench_models::env_number("KW_BENCH_VOLUMES", 2000);
         f.path = bench_models::model_path("volume_read_bench");
-        const int64_t n = f.volumes;
-        f.size = bench_models::write_model(f.path, [n] {
+        f.boxes = f.volumes / 2;
+        f.cylinders = f.volumes - f.boxes;
+        const int64_t n = f.volumes, boxes = f.boxes;
+        f.size = bench_models::write_model(f.path, [n, boxes] {
             CatiaWriterModel m;
             m.title = "VOLUME READ BENCHMARK MODEL";
             for (int64_t k = 0; k < n; ++k) {
                 const double x = 3.0 * static_cast<double>(k % 100), y = 3.0 * static_cast<double>(k / 100);
-                catia_add_planar_volume(m, catia_box_sides(1.0 + 0.001 * static_cast<double>(k % 7), {x, y, 0}),
-                                        std::vector<int>(kFacesPerVolume, 1));
+                const double size = 1.0 + 0.001 * static_cast<double>(k % 7);
+                if (k < boxes)
+                    catia_add_planar_volume(m, catia_box_sides(size, {x, y, 0}), std::vector<int>(kBoxFaces, 1));
+                else
+                    catia_add_cylinder_volume(m, 0.5 * size, 2.0 * size, {x + 1.0, y + 1.0, 0});
             }
             return m;
         });
@@ -74,13 +84,13 @@ bool read_file(const BenchFile& file, gco_block* block) {
     return ok;
 }
 
-// Closed solids of six faces in the block, one per volume.
-int64_t closed_boxes(const gco_block& block) {
+// Closed solids of one shell in the block with this many faces.
+int64_t closed_solids(const gco_block& block, int faces) {
     int64_t n = 0;
     for (int32_t s = 0; s < block.num_ents; ++s) {
         if (slot_entity_type(block.gco_data, s) != GCO_BREP) continue;
         const gco_brep* b = static_cast<const gco_brep*>(block.gco_data[s].entity);
-        if (b->nshells == 1 && b->nfaces[0] == kFacesPerVolume) ++n;
+        if (b->nshells == 1 && b->nfaces[0] == faces) ++n;
     }
     return n;
 }
@@ -94,7 +104,8 @@ void BM_VolumeRead(benchmark::State& state) {
     prepare_options();
     {
         gco_block check{nullptr, 0, 0, 1};
-        const bool ok = read_file(file, &check) && closed_boxes(check) == file.volumes;
+        const bool ok = read_file(file, &check) && closed_solids(check, kBoxFaces) == file.boxes &&
+                        closed_solids(check, kCylinderFaces) == file.cylinders;
         free_gco_block(&check);
         if (!ok) {
             state.SkipWithError("the volumes did not read into closed solids");
@@ -118,7 +129,7 @@ void BM_VolumeRead(benchmark::State& state) {
         free_gco_block(&block);
         state.ResumeTiming();
     }
-    const int64_t faces = file.volumes * kFacesPerVolume;
+    const int64_t faces = file.faces();
     state.SetItemsProcessed(state.iterations() * faces);
     state.SetBytesProcessed(state.iterations() * file.size);
     state.counters["faces"] = static_cast<double>(faces);

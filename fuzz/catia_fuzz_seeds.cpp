@@ -401,7 +401,8 @@ CatiaWriterModel isolated_solids_and_loose_faces(CatiaForm form) {
 // Volumes of planar faces: a closed box, a box with a through hole in two
 // shells' worth of record, a box missing a face, a box whose bottom face is
 // repeated (its edges used three times) and a box whose planes partly face
-// inward with reversed orientation bytes.
+// inward with reversed orientation bytes; a cylinder (planar caps and
+// half-cylinders on polynomial surfaces) and a box with a round hole.
 CatiaWriterModel volumes(CatiaForm form) {
     CatiaWriterModel m;
     m.form = form;
@@ -416,6 +417,8 @@ CatiaWriterModel volumes(CatiaForm form) {
     std::vector<CatiaWriterPlanarSide> inward = catia_box_sides(3, {0, 0, 5});
     for (int i : {0, 2, 4}) std::swap(inward[static_cast<size_t>(i)].u, inward[static_cast<size_t>(i)].v);
     catia_add_planar_volume(m, inward, {0, 1, 0, 1, 0, 1});
+    catia_add_cylinder_volume(m, 2.0, 4.0, {10, 10, 0});
+    catia_add_box_with_round_hole(m, 6.0, 1.5);
     return m;
 }
 

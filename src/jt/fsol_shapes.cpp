@@ -327,11 +327,45 @@ bool all_triangles(const fsol* object) {
 // The triangles a plain fsol is cut into, held flat: three point indices a
 // triangle and the facet it comes from (for its normal and colour), so that
 // a cut of millions of triangles costs 16 bytes a triangle and no heap
-// object of its own.
+// object of its own. The triangles are kept in chunks of a fixed size, so
+// that the chunks already written into shapes can be given back while the
+// later shapes are filled.
 struct FsolCut {
-    std::vector<int32_t> corners;  // i, j, k per triangle
-    std::vector<int32_t> facet;    // source facet per triangle
-    int count() const { return static_cast<int>(facet.size()); }
+    static constexpr size_t kChunk = size_t{1} << 16;  // triangles per chunk
+    struct Chunk {
+        std::vector<int32_t> corners;  // i, j, k per triangle
+        std::vector<int32_t> facet;    // source facet per triangle
+    };
+    std::vector<Chunk> chunks;
+    size_t total = 0;                  // triangles held
+
+    int count() const { return static_cast<int>(total); }
+    const int32_t* corners(size_t i) const { return &chunks[i / kChunk].corners[3 * (i % kChunk)]; }
+    int32_t facet(size_t i) const { return chunks[i / kChunk].facet[i % kChunk]; }
+    // Appends n triangles (3n corners) cut from facet index.
+    void add(const int32_t* triangles, size_t n, int32_t index) {
+        for (size_t t = 0; t < n; ++t, ++total) {
+            if (total % kChunk == 0) {
+                chunks.emplace_back();
+                chunks.back().corners.reserve(3 * kChunk);
+                chunks.back().facet.reserve(kChunk);
+            }
+            Chunk& c = chunks.back();
+            c.corners.insert(c.corners.end(), triangles + 3 * t, triangles + 3 * t + 3);
+            c.facet.push_back(index);
+        }
+    }
+    // Gives back the chunks that hold only triangles before triangle end.
+    void release_before(size_t end) {
+        for (size_t c = 0; c < chunks.size() && (c + 1) * kChunk <= end; ++c) {
+            std::vector<int32_t>().swap(chunks[c].corners);
+            std::vector<int32_t>().swap(chunks[c].facet);
+        }
+    }
+    void clear() {
+        std::vector<Chunk>().swap(chunks);
+        total = 0;
+    }
 };
 
 // Cuts every facet of object into triangles. A degenerate facet gives none;
@@ -339,8 +373,7 @@ struct FsolCut {
 // when memory runs out, the triangles are more than a count can hold or a
 // polygon cannot be cut (cut then holds no triangles).
 int cut_fsol_facets(const fsol* object, FsolCut& cut) {
-    cut.corners.clear();
-    cut.facet.clear();
+    cut.clear();
     if (object->nfac > 0 && (!object->facets || !object->points)) return -1;
     // Triangles of a polygon of p points and l loops once bridged: p + 2l - 4.
     int64_t total = 0;
@@ -354,11 +387,10 @@ int cut_fsol_facets(const fsol* object, FsolCut& cut) {
     }
     if (total > std::numeric_limits<int32_t>::max()) return -1;
     try {
-        cut.corners.reserve(3 * static_cast<size_t>(total));
-        cut.facet.reserve(static_cast<size_t>(total));
+        cut.chunks.reserve(static_cast<size_t>(total) / FsolCut::kChunk + 1);
         bool failed = false;
         std::vector<double> xy;
-        std::vector<int32_t> idx;
+        std::vector<int32_t> idx, triangles;
         for (int i = 0; i < object->nfac; ++i) {
             const fsol_facet& f = object->facets[i];
             if (!facet_loops(object, f, object->npts, loops, &why)) {
@@ -375,20 +407,23 @@ int cut_fsol_facets(const fsol* object, FsolCut& cut) {
             int n = static_cast<int>(idx.size());
             xy.insert(xy.end(), {xy[0], xy[1], xy[2], xy[3]});
             idx.insert(idx.end(), {idx[0], idx[1]});
-            if (triangulate_trace_polygon(cut.corners, n, xy.data(), idx.data()) != 0) {
+            triangles.clear();
+            if (triangulate_trace_polygon(triangles, n, xy.data(), idx.data()) != 0) {
                 error_counter = 1;
                 failed = true;
             }
-            cut.facet.resize(cut.corners.size() / 3, i);
+            if (cut.total + triangles.size() / 3 > static_cast<size_t>(total)) {
+                failed = true;
+                break;
+            }
+            cut.add(triangles.data(), triangles.size() / 3, i);
         }
-        if (failed || cut.facet.size() > static_cast<size_t>(total)) {
-            cut.corners.clear();
-            cut.facet.clear();
+        if (failed) {
+            cut.clear();
             return -1;
         }
     } catch (const std::bad_alloc&) {
-        cut.corners = std::vector<int32_t>();
-        cut.facet = std::vector<int32_t>();
+        cut.clear();
         return -1;
     }
     return 0;
@@ -410,10 +445,10 @@ int triangulate_fsol_faces(fsol* object) {
             free_records(records, r);
             return -1;
         }
-        const fsol_facet& f = object->facets[cut.facet[static_cast<size_t>(r)]];
+        const fsol_facet& f = object->facets[cut.facet(static_cast<size_t>(r))];
         records[r].npoly = 1;
         records[r].polys[0] = 3;
-        std::memcpy(records[r].polys + 1, &cut.corners[3 * static_cast<size_t>(r)], 3 * sizeof(int32_t));
+        std::memcpy(records[r].polys + 1, cut.corners(static_cast<size_t>(r)), 3 * sizeof(int32_t));
         std::memcpy(records[r].normal, f.normal, sizeof f.normal);
         records[r].colour = f.colour;
     }
@@ -458,7 +493,7 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
     // Item i written: triangle i of the cut, or else facet i.
     const int items = is_cut ? cut.count() : object->nfac;
     auto item_facet = [&](int i) -> const fsol_facet& {
-        return object->facets[is_cut ? cut.facet[static_cast<size_t>(i)] : i];
+        return object->facets[is_cut ? cut.facet(static_cast<size_t>(i)) : i];
     };
     // Colour runs: a facet colour other than none and black that differs
     // from the last counted one starts a run.
@@ -529,7 +564,7 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
             const fsol_facet& f = item_facet(i);
             const int32_t* corners;
             if (is_cut) {
-                corners = &cut.corners[3 * static_cast<size_t>(i)];
+                corners = cut.corners(static_cast<size_t>(i));
             } else {
                 const char* why = nullptr;
                 if (!facet_loops(object, f, nverts, loops, &why)) {
@@ -583,6 +618,8 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
             if (result == 1) ++written;
             else log_error("ERROR : Adding primitive for Fsol GCO Id %d\n", id);
         }
+        // The triangles of this shape are written into it: their chunks go.
+        if (is_cut) cut.release_before(static_cast<size_t>(end));
         part->addShape(shape);
         if (material) shape->attachMaterial(material);
         if (kind == 2) log_debug("Texture images of Fsol GCO Id %d: not built yet; no image added\n", id);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,15 @@ protected:
         JtOutputTest::TearDown();
     }
     int add(fsol* f) { return block_.add(GCO_FSOL, f); }
+    // Writes the part as a JT file and reads it back into file.
+    void write_and_read(JtkPart* part, jtread::File& file) {
+        JtWriteRequest request;
+        request.top = part;
+        request.outputDir = dir_;
+        JtWriteResult result;
+        ASSERT_EQ(1, writeJtFiles(request, result));
+        ASSERT_EQ("", jtread::readFile(result.files.front(), file));
+    }
     fsol* object(int id) { return static_cast<fsol*>(block_.slots()[id].entity); }
 
     // Checks that the facets of the triangulated fsol t cover facet description s of
@@ -165,13 +175,8 @@ TEST_F(FsolShapesTest, CubeOfSquareFacetsBecomesTwelveTriangles) {
     EXPECT_NE(std::string::npos, written().find("Completed Fsol GCO Id " + std::to_string(id) + " Calls 12"));
 
     // Written and read back: one shape of 12 triangles with vertex normals.
-    JtWriteRequest request;
-    request.top = part;
-    request.outputDir = dir_;
-    JtWriteResult result;
-    ASSERT_EQ(1, writeJtFiles(request, result));
     jtread::File file;
-    ASSERT_EQ("", jtread::readFile(result.files.front(), file));
+    ASSERT_NO_FATAL_FAILURE(write_and_read(part, file));
     ASSERT_EQ(1u, file.shapeLods.size());
     const jtread::TriStripLod& lod = file.shapeLods.begin()->second;
     EXPECT_EQ(13u, lod.stripStarts.size());
@@ -446,6 +451,81 @@ TEST_F(FsolShapesTest, MillionFacetsGiveThreeShapesTheLastEmpty) {
         EXPECT_EQ(count, object(id)->nfac);
         JtkEntityFactory::fini();
         JtkEntityFactory::init(1, 0, nullptr);
+    }
+}
+
+TEST_F(FsolShapesTest, CutSolidSplitIntoShapesReadsBackFacetByFacet) {
+    // 9,000 unit squares with a square hole (8 triangles each), each facet
+    // with a normal of its own and one of four colours, cut and split into
+    // shapes of 25,000 triangles: read back from the JT file, every triangle
+    // carries its facet's normal and colour on all three vertices and lies
+    // on its facet's points, and every facet arrives as 8 triangles of its
+    // area.
+    constexpr int kSide = 90, kFacets = kSide * 100;
+    const int32_t palette[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+    std::vector<double> pts;
+    std::vector<FacetSpec> facets(kFacets);
+    for (int k = 0; k < kFacets; ++k) {
+        const double x = k % kSide, y = k / kSide;
+        square(pts, x, y, 1.0);
+        square(pts, x + 0.25, y + 0.25, 0.5);
+        const int32_t b = 8 * k;
+        facets[static_cast<size_t>(k)].loops = {{b, b + 1, b + 2, b + 3}, {b + 4, b + 7, b + 6, b + 5}};
+        facets[static_cast<size_t>(k)].normal[0] = 1e-4 * k;
+        facets[static_cast<size_t>(k)].colour = palette[k % 4];
+    }
+    const int id = add(make_fsol(pts, facets));
+    run_options.max_shape_size = 25000;
+    JtkPart* part = JtkEntityFactory::createPart("holes");
+    ASSERT_EQ(0, put_fsol_shapes(&block_.block, id, -1, part, nullptr));
+    ASSERT_EQ(3, part->numShapes());
+    EXPECT_EQ(22000, part->getShape(2)->numPrimitives());
+    EXPECT_EQ(kFacets, object(id)->nfac);   // the solid keeps its facets
+
+    jtread::File file;
+    ASSERT_NO_FATAL_FAILURE(write_and_read(part, file));
+    ASSERT_EQ(3u, file.shapeLods.size());
+    std::map<float, int> facet_of;   // normal x -> facet
+    for (int k = 0; k < kFacets; ++k) facet_of[static_cast<float>(1e-4 * k)] = k;
+    std::vector<int> triangles(kFacets, 0);
+    std::vector<double> area(kFacets, 0.0);
+    for (const auto& entry : file.shapeLods) {
+        const jtread::TriStripLod& lod = entry.second;
+        ASSERT_EQ(lod.positions.size(), lod.normals.size());
+        ASSERT_EQ(lod.positions.size(), lod.colours.size());
+        for (size_t s = 0; s + 1 < lod.stripStarts.size(); ++s) {
+            const int32_t first = lod.stripStarts[s];
+            ASSERT_EQ(3, lod.stripStarts[s + 1] - first);
+            const auto found = facet_of.find(lod.normals[3 * static_cast<size_t>(first)]);
+            ASSERT_NE(found, facet_of.end());
+            const int k = found->second;
+            const int32_t c = palette[k % 4];
+            const float rgb[3] = {float((c >> 16) & 255) / 255.0f, float((c >> 8) & 255) / 255.0f,
+                                  float(c & 255) / 255.0f};
+            double corner[3][3];
+            for (int v = 0; v < 3; ++v) {
+                const size_t at = 3 * static_cast<size_t>(first + v);
+                for (int a = 0; a < 3; ++a) {
+                    EXPECT_EQ(static_cast<float>(facets[static_cast<size_t>(k)].normal[a]), lod.normals[at + a]);
+                    EXPECT_FLOAT_EQ(rgb[a], lod.colours[at + a]);
+                    corner[v][a] = lod.positions[at + a];
+                }
+                bool on_facet = false;
+                for (int q = 0; q < 8; ++q) {
+                    const double* p = &pts[3 * static_cast<size_t>(8 * k + q)];
+                    on_facet = on_facet || (static_cast<float>(p[0]) == lod.positions[at] &&
+                                            static_cast<float>(p[1]) == lod.positions[at + 1] &&
+                                            static_cast<float>(p[2]) == lod.positions[at + 2]);
+                }
+                EXPECT_TRUE(on_facet) << "facet " << k;
+            }
+            ++triangles[static_cast<size_t>(k)];
+            area[static_cast<size_t>(k)] += tri_area(corner[0], corner[1], corner[2]);
+        }
+    }
+    for (int k = 0; k < kFacets; ++k) {
+        ASSERT_EQ(8, triangles[static_cast<size_t>(k)]) << "facet " << k;
+        ASSERT_NEAR(0.75, area[static_cast<size_t>(k)], 1e-3) << "facet " << k;
     }
 }
 

@@ -1192,6 +1192,167 @@ std::vector<CatiaWriterPlanarSide> catia_holed_box_sides() {
     return s;
 }
 
+namespace {
+
+// Power-basis coefficients (lowest power first) of the cubic arc of radius r
+// about the origin from angle a0 to a1 (a quarter turn at most), in x and y;
+// reversed: from a1 back to a0.
+std::array<std::vector<double>, 2> arc_coefficients(double r, double a0, double a1, bool reversed) {
+    const double k = 4.0 / 3.0 * std::tan((a1 - a0) / 4.0);
+    std::array<std::array<double, 2>, 4> p = {{{r * std::cos(a0), r * std::sin(a0)},
+                                               {r * (std::cos(a0) - k * std::sin(a0)), r * (std::sin(a0) + k * std::cos(a0))},
+                                               {r * (std::cos(a1) + k * std::sin(a1)), r * (std::sin(a1) - k * std::cos(a1))},
+                                               {r * std::cos(a1), r * std::sin(a1)}}};
+    if (reversed) std::reverse(p.begin(), p.end());
+    std::array<std::vector<double>, 2> c;
+    for (int i = 0; i < 2; ++i)
+        c[static_cast<size_t>(i)] = {p[0][i], 3.0 * (p[1][i] - p[0][i]), 3.0 * (p[0][i] - 2.0 * p[1][i] + p[2][i]),
+                                     -p[0][i] + 3.0 * p[1][i] - 3.0 * p[2][i] + p[3][i]};
+    return c;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr double kQuarterTurn = 1.5707963267948966;
+
+// The four quarter-circle edges of radius r about the point `centre` (x, y
+// from the plane's origin) of a plane whose (u,v) run along (x,y) (swap
+// false) or (y,x) (swap true): arcs 0 to 3 counter-clockwise about +z, or
+// arcs 3 to 0 backwards (clockwise).
+std::vector<CatiaWriterEntity> circle_edges(double r, bool swap, bool clockwise,
+                                            const std::array<double, 2>& centre = {0, 0}) {
+    std::vector<CatiaWriterEntity> edges;
+    for (int j = 0; j < 4; ++j) {
+        const int k = clockwise ? 3 - j : j;
+        auto c = arc_coefficients(r, kQuarterTurn * k, kQuarterTurn * (k + 1), clockwise);
+        c[0][0] += centre[0];
+        c[1][0] += centre[1];
+        edges.push_back(catia_edge({CatiaWriterEdgeSegment{swap ? c[1] : c[0], swap ? c[0] : c[1], 1, 1}}));
+    }
+    return edges;
+}
+
+// The two half-cylinder side faces of radius r and height h about the axis
+// through base along +z (see catia_add_cylinder_volume), their straight
+// edges sharing support rings; their indexes.
+std::array<int, 2> add_half_cylinders(CatiaWriterModel& model, double r, double h, const std::array<double, 3>& base) {
+    std::array<int, 2> sides{};
+    for (int s = 0; s < 2; ++s) {
+        std::vector<CatiaWriterPatch> patches;
+        for (int i = 0; i < 2; ++i) {
+            const auto c = arc_coefficients(r, kQuarterTurn * (2 * s + i), kQuarterTurn * (2 * s + i + 1), false);
+            CatiaWriterPatch p;
+            p.mu = 4;
+            p.mv = 2;
+            p.x.assign(8, 0.0);
+            p.y.assign(8, 0.0);
+            p.z.assign(8, 0.0);
+            for (int a = 0; a < 4; ++a) {
+                p.x[static_cast<size_t>(a)] = c[0][static_cast<size_t>(a)];
+                p.y[static_cast<size_t>(a)] = c[1][static_cast<size_t>(a)];
+            }
+            p.x[0] += base[0];
+            p.y[0] += base[1];
+            p.z[0] = base[2];
+            p.z[4] = h;   // u^0 v^1
+            patches.push_back(p);
+        }
+        const int surface = static_cast<int>(model.entities.size());
+        model.entities.push_back(catia_surface(2, 1, patches));
+        CatiaWriterBrepFace side;
+        side.surface = surface;
+        side.loops = {{
+            catia_edge({CatiaWriterEdgeSegment{{0, 1}, {0, 0}, 1, 1}}),
+            catia_edge({CatiaWriterEdgeSegment{{0, 1}, {0, 0}, 2, 1}}),
+            catia_edge({CatiaWriterEdgeSegment{{1, 0}, {0, 1}, 2, 1}}),
+            catia_edge({CatiaWriterEdgeSegment{{1, -1}, {1, 0}, 2, 1}}),
+            catia_edge({CatiaWriterEdgeSegment{{1, -1}, {1, 0}, 1, 1}}),
+            catia_edge({CatiaWriterEdgeSegment{{0, 0}, {1, -1}, 1, 1}}),
+        }};
+        sides[static_cast<size_t>(s)] = catia_add_face(model, side);
+    }
+    // Edge m of face f is at f + 2 + m.
+    catia_link_support_ring(model, {sides[0] + 2 + 2, sides[1] + 2 + 5});
+    catia_link_support_ring(model, {sides[1] + 2 + 2, sides[0] + 2 + 5});
+    return sides;
+}
+
+// Links arc k of the circle at the bottom (z = base) and at the top of the
+// half-cylinders with their edges: bottom_arc(k) and top_arc(k) give the
+// index of the other edge of arc k.
+template <typename Bottom, typename Top>
+void link_circle_rings(CatiaWriterModel& model, const std::array<int, 2>& sides, Bottom bottom_arc, Top top_arc) {
+    for (int k = 0; k < 4; ++k) {
+        const int side = sides[static_cast<size_t>(k / 2)], i = k % 2;
+        catia_link_support_ring(model, {bottom_arc(k), side + 2 + i});
+        catia_link_support_ring(model, {top_arc(k), side + 2 + 4 - i});
+    }
+}
+
+}  // namespace
+
+int catia_add_cylinder_volume(CatiaWriterModel& model, double r, double h, const std::array<double, 3>& base,
+                              std::vector<int>* face_indexes) {
+    // Caps: the plane's (u,v) are the distances along its vectors from the
+    // centre. Bottom: u = +y, v = +x (normal -z), arcs 3 to 0 backwards;
+    // top: u = +x, v = +y (normal +z), arcs 0 to 3.
+    const int bottom_plane = static_cast<int>(model.entities.size());
+    model.entities.push_back(catia_plane(base, {0, 1, 0}, {1, 0, 0}));
+    CatiaWriterBrepFace bottom;
+    bottom.surface = bottom_plane;
+    bottom.loops = {circle_edges(r, true, true)};
+    const int bottom_face = catia_add_face(model, bottom);
+    const int top_plane = static_cast<int>(model.entities.size());
+    model.entities.push_back(catia_plane({base[0], base[1], base[2] + h}, {1, 0, 0}, {0, 1, 0}));
+    CatiaWriterBrepFace top;
+    top.surface = top_plane;
+    top.loops = {circle_edges(r, false, false)};
+    const int top_face = catia_add_face(model, top);
+    const std::array<int, 2> sides = add_half_cylinders(model, r, h, base);
+    link_circle_rings(
+        model, sides, [&](int k) { return bottom_face + 2 + 3 - k; }, [&](int k) { return top_face + 2 + k; });
+    const std::vector<int> faces = {bottom_face, top_face, sides[0], sides[1]};
+    model.entities.push_back(catia_volume(faces, {4}, {1, 1, 1, 1}));
+    if (face_indexes) *face_indexes = faces;
+    return static_cast<int>(model.entities.size()) - 1;
+}
+
+int catia_add_box_with_round_hole(CatiaWriterModel& model, double L, double r, std::vector<int>* face_indexes) {
+    const std::vector<int> box = catia_add_planar_faces(model, catia_box_sides(L));
+    const std::array<double, 3> axis = {L / 2, L / 2, 0};
+    // The holes in the bottom (u = y, v = x) and top (u = x, v = y) faces,
+    // about the box's centre line: a second loop running against the outer
+    // one, its edges appended to the model and named by the face after its
+    // outer edges.
+    int arcs[2] = {0, 0};
+    for (int cap = 0; cap < 2; ++cap) {
+        CatiaWriterEntity& face = model.entities.at(static_cast<size_t>(box[static_cast<size_t>(cap)]));
+        face.subrecords.back() = catia_face({4, 4}).subrecords.back();
+        arcs[cap] = static_cast<int>(model.entities.size());
+        std::vector<CatiaWriterEntity> loop = circle_edges(r, cap == 0, cap == 1, {L / 2, L / 2});
+        for (size_t m = 0; m < loop.size(); ++m) {
+            model.entities.at(static_cast<size_t>(box[static_cast<size_t>(cap)])).links.push_back(
+                {15 + static_cast<int>(m), arcs[cap] + static_cast<int>(m)});
+            CatiaWriterEntity x = loop[m];
+            x.ring = -1;
+            x.links.push_back({11, arcs[cap] + static_cast<int>(m)});
+            x.pointer_count = 0;
+            model.entities.push_back(x);
+        }
+    }
+    const std::array<int, 2> sides = add_half_cylinders(model, r, L, axis);
+    link_circle_rings(
+        model, sides, [&](int k) { return arcs[0] + k; }, [&](int k) { return arcs[1] + 3 - k; });
+    std::vector<int> faces = box;
+    faces.push_back(sides[0]);
+    faces.push_back(sides[1]);
+    model.entities.push_back(catia_volume(faces, {8}, {1, 1, 1, 1, 1, 1, 0, 0}));
+    if (face_indexes) *face_indexes = faces;
+    return static_cast<int>(model.entities.size()) - 1;
+}
+
 int catia_add_solide(CatiaWriterModel& model, const std::vector<CatiaWriterBody>& bodies) {
     const int solide = static_cast<int>(model.entities.size());
     CatiaWriterEntity solid;

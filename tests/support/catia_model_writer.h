@@ -500,6 +500,30 @@ std::vector<CatiaWriterPlanarSide> catia_box_sides(double L, const std::array<do
 // The box [0, 10]^3 with a square hole [3, 7]^2 through it along z (ten sides).
 std::vector<CatiaWriterPlanarSide> catia_holed_box_sides();
 
+// A cylinder volume: radius r, height h, axis along +z from the centre of its
+// base. Four faces: the bottom and top caps on planes (bottom normal -z, top
+// +z; each bounded by four quarter-circle edges), and two half-cylinder side
+// faces, each on its own polynomial surface of two patches in u (one
+// quarter turn each, a cubic arc; v the height, linear) with the normal
+// pointing away from the axis. Side face loop, in (u,v) counter-clockwise:
+// the two bottom arcs, the straight edge at the half's end angle, the two
+// top arcs backwards, the straight edge at its start angle. Every edge
+// shares a support ring with the one edge of the neighbouring face along
+// it. Every face is "as its surface" in the volume. Returns the volume's
+// index; face_indexes receives the faces' indexes (bottom, top, side from
+// angle 0, side from angle pi).
+int catia_add_cylinder_volume(CatiaWriterModel& model, double r, double h,
+                              const std::array<double, 3>& base = {0, 0, 0}, std::vector<int>* face_indexes = nullptr);
+// The box [0, L]^3 with a round hole of radius r through it along its
+// centre line in z: the six box sides of catia_box_sides, the bottom and top
+// with a second loop of four quarter-circle edges (appended to the model
+// after the other faces' entities), and the two half-cylinder faces of the
+// hole as in catia_add_cylinder_volume, reversed in the volume (orientation
+// bytes 0) so that they face the axis. Returns the volume's index;
+// face_indexes receives the faces' indexes (six box sides, two hole faces).
+int catia_add_box_with_round_hole(CatiaWriterModel& model, double L, double r,
+                                  std::vector<int>* face_indexes = nullptr);
+
 // One body of an exact solid: its faces (indexes in the model's entity list)
 // in member order, its shells and one orientation byte per face.
 struct CatiaWriterBody {

@@ -883,7 +883,7 @@ void FileBuilder::reportLeftOut(JtkPart* part) {
     if (s->numTexImages() > 0) info("texture images of a shape left out");
     if (s->getLineStyle() != 0 || s->getLineWidth() != 0.0f) info("line style of a shape left out");
     if (form == ShapeForm::Polylines || form == ShapeForm::Points) {
-      if (!s->normals().empty()) info("normals of a line-strip or point set left out");
+      if (s->hasNormals()) info("normals of a line-strip or point set left out");
     }
   }
 }
@@ -1357,8 +1357,7 @@ bool writeShapeSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
   }
   VertexStreamer z(sink);
   const std::vector<float>& p = s->positions();
-  const std::vector<float>& given = s->normals();
-  bool ownNormals = normals && given.size() == p.size();
+  bool ownNormals = normals && s->hasNormals();
   std::vector<float> made;
   std::vector<float> chunk;
   const size_t chunkFloats = 1 << 16;
@@ -1377,7 +1376,7 @@ bool writeShapeSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
         chunk.insert(chunk.end(), c, c + 3);
       }
       if (normals) {
-        const float* n = ownNormals ? &given[v] : &made[3 * static_cast<size_t>(k)];
+        const float* n = ownNormals ? s->normal(prim, fv) : &made[3 * static_cast<size_t>(k)];
         chunk.insert(chunk.end(), n, n + 3);
       }
       chunk.insert(chunk.end(), p.begin() + static_cast<long>(v), p.begin() + static_cast<long>(v) + 3);

@@ -1,6 +1,9 @@
 // Shapes, vertex pools and tessellation groups (see jtk_shape.h).
 #include "platform/jtk/jtk_shape.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -11,6 +14,23 @@ namespace {
 // Most vertices one shape may hold: the file indexes vertices and their
 // bytes with 32-bit integers (6 floats of 4 bytes a vertex at most).
 constexpr size_t kMaxShapeVertices = static_cast<size_t>(std::numeric_limits<int>::max()) / 24;
+
+// Asks the kernel to back the whole 2 MB pages inside a large buffer that
+// is about to be filled with huge pages, so that filling it takes one page
+// fault per 2 MB instead of one per 4 KB.
+template <typename T>
+void adviseHugePages(const std::vector<T>& v) {
+#ifdef MADV_HUGEPAGE
+  constexpr uintptr_t kHuge = uintptr_t{1} << 21;
+  const size_t bytes = v.capacity() * sizeof(T);
+  if (bytes < 4 * kHuge) return;
+  uintptr_t begin = (reinterpret_cast<uintptr_t>(v.data()) + kHuge - 1) & ~(kHuge - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(v.data()) + bytes) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)v;
+#endif
+}
 
 }  // namespace
 
@@ -62,7 +82,7 @@ int JtkShape::primitiveStart(int index) const {
 }
 
 int JtkShape::primitiveColourCount(int index) const {
-  if (index < 0 || index + 1 >= static_cast<int>(colourStarts_.size())) return 0;
+  if (index < 0 || static_cast<size_t>(index) + 1 >= colourStarts_.size()) return 0;
   return static_cast<int>(colourStarts_[static_cast<size_t>(index) + 1] - colourStarts_[static_cast<size_t>(index)]);
 }
 
@@ -95,7 +115,6 @@ int JtkShape::addPrimitive(const float* vertices, int count, const int* flags, i
     return 0;
 
   size_t first = positions_.size();
-  positions_.insert(positions_.end(), vertices, vertices + 3 * n);
   if (normalBinding_ != JtkNONE_BINDING) {
     if (normalCount == 0) {
       // A primitive without normals: the shape keeps no normals at all, so
@@ -104,14 +123,20 @@ int JtkShape::addPrimitive(const float* vertices, int count, const int* flags, i
       normals_.clear();
       normals_.shrink_to_fit();
     } else if (normalsComplete_) {
-      normals_.resize(first);
-      if (normalCount == count) {
-        normals_.insert(normals_.end(), normals, normals + 3 * n);
+      if (normalCount == 1 && normalsPerPrimitive_) {
+        normals_.insert(normals_.end(), normals, normals + 3);
       } else {
-        for (size_t v = 0; v < n; ++v) normals_.insert(normals_.end(), normals, normals + 3);
+        if (normalsPerPrimitive_) normalsToVertices();
+        if (normalCount == count) {
+          normals_.insert(normals_.end(), normals, normals + 3 * n);
+        } else {
+          for (size_t v = 0; v < n; ++v) normals_.insert(normals_.end(), normals, normals + 3);
+        }
       }
     }
   }
+  positions_.insert(positions_.end(), vertices, vertices + 3 * n);
+  if (colourCount > 0 && colourStarts_.empty()) colourStarts_.assign(starts_.size(), 0);
   if (colourCount > 0) colours_.insert(colours_.end(), colours, colours + 3 * static_cast<size_t>(colourCount));
   if (texCount > 0) texCoords_.insert(texCoords_.end(), texCoords, texCoords + 2 * static_cast<size_t>(texCount));
   if (flagCount > 0) {
@@ -121,17 +146,32 @@ int JtkShape::addPrimitive(const float* vertices, int count, const int* flags, i
     flags_.resize(first / 3 + n, 0);
   }
   starts_.push_back(static_cast<int>(positions_.size() / 3));
-  colourStarts_.push_back(colours_.size() / 3);
-  channels_.push_back(channel);
+  if (!colourStarts_.empty()) colourStarts_.push_back(colours_.size() / 3);
+  (void)channel;
   return 1;
+}
+
+void JtkShape::normalsToVertices() {
+  normalsPerPrimitive_ = false;
+  if (normals_.empty()) return;
+  std::vector<float> perVertex;
+  perVertex.reserve(positions_.size());
+  for (size_t p = 0; p + 1 < starts_.size(); ++p)
+    for (int v = starts_[p]; v < starts_[p + 1]; ++v)
+      perVertex.insert(perVertex.end(), normals_.begin() + static_cast<long>(3 * p),
+                       normals_.begin() + static_cast<long>(3 * p + 3));
+  normals_.swap(perVertex);
 }
 
 void JtkShape::reserve(size_t vertices, size_t primitives) {
   positions_.reserve(positions_.size() + 3 * vertices);
-  if (normalBinding_ != JtkNONE_BINDING && normalsComplete_) normals_.reserve(normals_.size() + 3 * vertices);
+  if (normalBinding_ != JtkNONE_BINDING && normalsComplete_)
+    normals_.reserve(normals_.size() + 3 * (normalsPerPrimitive_ ? primitives : vertices));
   starts_.reserve(starts_.size() + primitives);
-  colourStarts_.reserve(colourStarts_.size() + primitives);
-  channels_.reserve(channels_.size() + primitives);
+  if (!colourStarts_.empty()) colourStarts_.reserve(colourStarts_.size() + primitives);
+  adviseHugePages(positions_);
+  adviseHugePages(normals_);
+  adviseHugePages(starts_);
 }
 
 int JtkShape::addPrimitive(const int* poolIndices, int count) {

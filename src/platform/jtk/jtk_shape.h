@@ -3,7 +3,11 @@
 // shape's primitives to faces.
 //
 // A shape keeps its primitives in flat arrays (3 floats a vertex), so a part
-// of a million triangles costs little more than its vertex data. The file
+// of a million triangles costs little more than its vertex data. As long as
+// every primitive comes with one normal for all its vertices (the facets of
+// a facetted solid), the shape keeps that one normal per primitive; the
+// writer gives it to each vertex of the primitive. Colour offsets are kept
+// only once some primitive comes with colours. The file
 // writer writes tri-strip sets and polygon sets (each polygon as one strip)
 // as JT tri-strip set shapes, line-strip sets as polyline sets, point sets as
 // point sets and cylinder sets as primitive sets of cylinders.
@@ -39,7 +43,8 @@ class JtkShape : public JtkEntity {
 
   // Adds one primitive (a strip, polygon, line strip or point group):
   // vertices (count), normals (normalCount: 0, 1 or count), colours
-  // (colourCount), texture coordinates (texCount) and a texture channel.
+  // (colourCount), texture coordinates (texCount) and a texture channel
+  // (accepted for the toolkit's signature; the file has no place for it).
   // Returns 1, or 0 when the data is refused (no vertices, too few for the
   // kind, counts that do not fit, or more data than a JT file can index).
   int addPrimitive(const float* vertices, int count, const float* normals, int normalCount,
@@ -49,9 +54,10 @@ class JtkShape : public JtkEntity {
   int addPrimitive(const float* vertices, int count, const int* flags, int flagCount,
                    const float* normals, int normalCount, const float* colours, int colourCount,
                    const float* texCoords, int texCount, int channel = 0);
-  // Makes room for vertices more vertices (with their normals when the
-  // shape has a normal binding) and primitives more primitives, so that a
-  // shape whose size is known grows once instead of by doubling.
+  // Makes room for vertices more vertices and primitives more primitives
+  // (with one normal each while the shape keeps its normals per primitive,
+  // else one per vertex, when it has a normal binding), so that a shape
+  // whose size is known grows once instead of by doubling.
   void reserve(size_t vertices, size_t primitives);
   // A strip of vertex-pool indices (shapes made on a pool).
   int addPrimitive(const int* poolIndices, int count);
@@ -61,9 +67,18 @@ class JtkShape : public JtkEntity {
   // Primitive i spans vertices [primitiveStart(i), primitiveStart(i + 1)).
   int primitiveStart(int index) const;
   const std::vector<float>& positions() const { return positions_; }
-  // Per-vertex normals, as long as positions, or empty when the shape has
-  // none or some primitive came without normals.
+  // The normals as kept: one per primitive when normalsPerPrimitive(), else
+  // one per vertex (as long as positions); empty when the shape has none or
+  // some primitive came without normals.
   const std::vector<float>& normals() const { return normals_; }
+  bool normalsPerPrimitive() const { return normalsPerPrimitive_; }
+  bool hasNormals() const { return !normals_.empty(); }
+  // Normal of vertex `vertex` (a shape-wide vertex index) of primitive
+  // `primitive` (3 floats), or null when the shape keeps no normals.
+  const float* normal(int primitive, int vertex) const {
+    if (normals_.empty()) return nullptr;
+    return normals_.data() + 3 * static_cast<size_t>(normalsPerPrimitive_ ? primitive : vertex);
+  }
   const std::vector<float>& colours() const { return colours_; }
   // Colours given with primitive i: their count, and the first of them
   // (3 floats each) or null when none came with it.
@@ -89,14 +104,18 @@ class JtkShape : public JtkEntity {
   float lineWidth_ = 0.0f;      // line width
   JtkVertexPool* pool_ = nullptr;      // pool of a pool-indexed shape, may be null
   std::vector<float> positions_;       // x, y, z per vertex
-  std::vector<float> normals_;         // x, y, z per vertex (see normals())
+  std::vector<float> normals_;         // x, y, z per primitive or per vertex (see normals())
   bool normalsComplete_ = true;        // every primitive so far had normals
+  bool normalsPerPrimitive_ = true;    // every primitive so far had one normal
   std::vector<float> colours_;         // r, g, b per colour, as given
   std::vector<float> texCoords_;       // u, v per coordinate, as given
   std::vector<int> flags_;             // vertex flags, one per vertex when given
   std::vector<int> starts_{0};         // first vertex of each primitive, then the end
-  std::vector<size_t> colourStarts_{0};  // first colour of each primitive, then the end
-  std::vector<int> channels_;          // texture channel per primitive
+  // First colour of each primitive, then the end; empty while no primitive
+  // came with colours.
+  std::vector<size_t> colourStarts_;
+
+  void normalsToVertices();            // one normal per primitive -> one per vertex
 };
 
 class JtkTriStripSet : public JtkShape {

@@ -3,6 +3,9 @@
 // read as open solids, and volumes that cannot be read leaving nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -20,6 +23,8 @@
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
+#include "geometry/pcurve_eval.h"
+#include "geometry/surface_eval.h"
 #include "brep_read_test_support.h"
 #include "support/brep_test_solids.h"
 
@@ -31,6 +36,59 @@ int live(const gco_data* all, int32_t from, int32_t to, int type) {
     for (int32_t s = from; s < to; ++s)
         if (slot_entity_type(all, s) == type && all[s].he_id >= 0) ++n;
     return n;
+}
+
+// The volume a face adds when the enclosed volume is written as the flux of
+// x / 3 through the faces: (1/3) P . (S_u x S_v) integrated over the face's
+// (u,v) domain, times the face's sense. The domain is sampled on a grid of
+// n x n cell centres over the box of its loops; along each row of centres
+// the loops' (u,v) curves, each sampled at 64 points, are crossed, and the
+// centres between the first and second crossing, the third and fourth and
+// so on are inside. NaN when a curve or the surface cannot be evaluated.
+double sampled_face_volume(gco_data* slots, int32_t face_id, int n = 200) {
+    const double nan = std::nan("");
+    const gco_face* f = static_cast<const gco_face*>(slots[face_id].entity);
+    int32_t uses = 0;
+    for (int32_t d = 0; d < f->ndom; ++d) uses += f->nedges[d];
+    std::vector<std::array<double, 4>> segments;   // u0, v0, u1, v1
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    constexpr int kSamples = 64;
+    std::vector<double> t(kSamples + 1), out(3 * (kSamples + 1));
+    for (int i = 0; i <= kSamples; ++i) t[static_cast<size_t>(i)] = static_cast<double>(i) / kSamples;
+    for (int32_t k = 0; k < uses; ++k) {
+        if (f->curvelist[k] == nullptr || eval_pcurve(f->curvelist[k], kSamples + 1, t.data(), 1, out.data()) != 0)
+            return nan;
+        for (int i = 0; i <= kSamples; ++i) {
+            const double* p = &out[3 * static_cast<size_t>(i)];
+            for (int c = 0; c < 2; ++c) {
+                lo[c] = std::min(lo[c], p[c]);
+                hi[c] = std::max(hi[c], p[c]);
+            }
+            if (i > 0) segments.push_back({p[-3], p[-2], p[0], p[1]});
+        }
+    }
+    const double du = (hi[0] - lo[0]) / n, dv = (hi[1] - lo[1]) / n;
+    double sum = 0.0;
+    std::vector<double> crossings;
+    for (int j = 0; j < n; ++j) {
+        const double v = lo[1] + (j + 0.5) * dv;
+        crossings.clear();
+        for (const auto& g : segments)
+            if ((g[1] > v) != (g[3] > v)) crossings.push_back(g[0] + (v - g[1]) * (g[2] - g[0]) / (g[3] - g[1]));
+        std::sort(crossings.begin(), crossings.end());
+        size_t passed = 0;
+        for (int i = 0; i < n; ++i) {
+            const double uv[2] = {lo[0] + (i + 0.5) * du, v};
+            while (passed < crossings.size() && crossings[passed] <= uv[0]) ++passed;
+            if (passed % 2 == 0) continue;
+            double r[9];
+            if (eval_gco_surface_derivs(slots, f->surfid, 1, uv, r) != 0) return nan;
+            const double nx = r[4] * r[8] - r[5] * r[7], ny = r[5] * r[6] - r[3] * r[8],
+                         nz = r[3] * r[7] - r[4] * r[6];
+            sum += r[0] * nx + r[1] * ny + r[2] * nz;
+        }
+    }
+    return sum * du * dv / 3.0 * f->dirn;
 }
 
 class VolumeReaderTest : public BrepTest {
@@ -131,6 +189,47 @@ TEST_F(VolumeReaderTest, BoxWithAThroughHoleKeepsItsHoleAndVolume) {
     EXPECT_EQ(live(all(), first_, next_, GCO_EDGE), 24);
     expect_closed_topology();
     EXPECT_NEAR(signed_planar_volume(&block_, first_), 1000.0 - 160.0, 1e-6);
+    // The sampled volume of the curved-face tests agrees on plane faces with holes.
+    double sampled = 0.0;
+    for (int i = 0; i < 10; ++i) sampled += sampled_face_volume(all(), solid()->faceid[i]);
+    EXPECT_NEAR(sampled, 840.0, 8.4);
+}
+
+TEST_F(VolumeReaderTest, CurvedVolumesBecomeClosedSolidsOfTheirTrueVolume) {
+    const double pi = std::acos(-1.0);
+    struct Case {
+        const char* name;
+        int faces, vertices, edges;
+        double volume;
+        bool origin_inside;   // every face of an outward solid adds a positive part
+    };
+    // A cylinder of radius 10 and height 20 about (2, -1) from z = -5; the
+    // box [0, 20]^3 with a hole of radius 5 through its centre line.
+    for (const Case c : {Case{"cylinder", 4, 8, 10, pi * 100.0 * 20.0, true},
+                         Case{"box with a round hole", 8, 16, 22, 8000.0 - pi * 25.0 * 20.0, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        CatiaWriterModel m;
+        const int v = name == "cylinder" ? catia_add_cylinder_volume(m, 10.0, 20.0, {2, -1, -5})
+                                         : catia_add_box_with_round_hole(m, 20.0, 5.0);
+        ASSERT_TRUE(open_model(m));
+        ASSERT_EQ(read_volume(v), 0) << log_;
+        ASSERT_EQ(slot_entity_type(all(), first_), GCO_BREP);
+        ASSERT_EQ(solid()->nshells, 1);
+        ASSERT_EQ(solid()->nfaces[0], c.faces);
+        EXPECT_EQ(live(all(), first_, next_, GCO_VERTEX), c.vertices);
+        EXPECT_EQ(live(all(), first_, next_, GCO_EDGE), c.edges);
+        expect_closed_topology();
+        double volume = 0.0;
+        for (int i = 0; i < c.faces; ++i) {
+            const double part = sampled_face_volume(all(), solid()->faceid[i]);
+            if (c.origin_inside) {
+                EXPECT_GT(part, 0.0) << "face " << i;
+            }
+            volume += part;
+        }
+        EXPECT_NEAR(volume, c.volume, 0.01 * c.volume);
+    }
 }
 
 TEST_F(VolumeReaderTest, AVolumeThatDoesNotCloseBecomesAnOpenSolid) {

@@ -318,6 +318,36 @@ TEST_F(JtkSceneTest, ShapePrimitivesAreChecked) {
   EXPECT_EQ(1, points->isOfType(JtkSHAPE));
 }
 
+TEST_F(JtkSceneTest, OneNormalPerPrimitiveIsKeptOnceAndGivenToEveryVertex) {
+  JtkPolygonSet* s = JtkEntityFactory::createPolygonSet(JtkPER_PRIMITIVE, JtkPER_PRIMITIVE, 0);
+  const float v[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+  const float up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
+  const float n[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 0};
+  const float red[3] = {1, 0, 0};
+  ASSERT_EQ(1, s->addPrimitive(v, 3, up, 1, nullptr, 0, nullptr, 0));
+  ASSERT_EQ(1, s->addPrimitive(v, 4, down, 1, red, 1, nullptr, 0));
+  EXPECT_TRUE(s->normalsPerPrimitive());
+  EXPECT_EQ(6u, s->normals().size());
+  EXPECT_EQ(-1.0f, s->normal(1, 5)[2]);
+  EXPECT_EQ(0, s->primitiveColourCount(0));
+  EXPECT_EQ(nullptr, s->primitiveColours(0));
+  EXPECT_EQ(1, s->primitiveColourCount(1));
+  // A primitive with a normal per vertex: from then on every vertex has its own.
+  ASSERT_EQ(1, s->addPrimitive(v, 4, n, 4, nullptr, 0, nullptr, 0));
+  EXPECT_FALSE(s->normalsPerPrimitive());
+  ASSERT_EQ(33u, s->normals().size());
+  for (int vertex = 0; vertex < 11; ++vertex) {
+    const int prim = vertex < 3 ? 0 : vertex < 7 ? 1 : 2;
+    const float* want = prim == 0 ? up : prim == 1 ? down : &n[3 * (vertex - 7)];
+    for (int a = 0; a < 3; ++a) EXPECT_EQ(want[a], s->normal(prim, vertex)[a]) << vertex;
+  }
+  EXPECT_EQ(0, s->primitiveColourCount(2));
+  // A primitive without normals: none are kept.
+  ASSERT_EQ(1, s->addPrimitive(v, 3, nullptr, 0, nullptr, 0, nullptr, 0));
+  EXPECT_FALSE(s->hasNormals());
+  EXPECT_EQ(nullptr, s->normal(0, 0));
+}
+
 TEST_F(JtkSceneTest, VertexPoolStrips) {
   JtkVertexPool* pool = JtkEntityFactory::createVertexPool(1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   const float v[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
