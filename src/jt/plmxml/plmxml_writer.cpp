@@ -34,9 +34,14 @@ constexpr int kOriginalLeafKey = 40005;
 constexpr int kVisibilityMaskKey = 1;   // display state, not a property
 const char* const kDefaultAuthor = "Borvane PLMXML V1.0.0";
 
+// True when id names a slot of the block.
+bool in_block(const gco_block* block, int id) {
+    return block && block->gco_data && id >= 0 && id < block->num_ents;
+}
+
 // The slot's header when it holds a live entity, else null.
 const entity_header* live_header(const gco_block* block, int id) {
-    if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return nullptr;
+    if (!in_block(block, id)) return nullptr;
     const gco_data& slot = block->gco_data[id];
     if (slot.he_id < 0) return nullptr;
     return slot.header;
@@ -183,6 +188,7 @@ bool get_design_base_name(gco_block* block, std::string* name) {
 
 // The TAG text of an entity; false when it has none.
 bool get_node_tag_name(gco_block* block, int id, std::string* name) {
+    if (!in_block(block, id)) return false;
     char* tag = get_text_attribute(block->gco_data, id);
     if (!tag) return false;
     log_info("DETAIL : Name %s \n", tag);
@@ -193,6 +199,7 @@ bool get_node_tag_name(gco_block* block, int id, std::string* name) {
 
 // The MPARTNAME text of a detail, used as the location as it stands.
 bool get_mpartname_location(gco_block* block, int id, std::string* location) {
+    if (!in_block(block, id)) return false;
     char* text = get_mpartname_attribute(block->gco_data, id);
     if (!text) return false;
     log_info("DETAIL : MPARTNAME %s \n", text);
@@ -202,6 +209,7 @@ bool get_mpartname_location(gco_block* block, int id, std::string* location) {
 }
 
 bool get_refassyname_location(gco_block* block, int id, std::string* location) {
+    if (!in_block(block, id)) return false;
     char* text = copy_text_attribute_by_key(block->gco_data, id, kRefAssyNameKey);
     if (!text) return false;
     log_info("DETAIL : REFASSYNAME %s \n", text);
@@ -319,7 +327,7 @@ void add_user_value(plmxml60::UserData* data, const std::string& title, const st
 
 plmxml60::UserData* make_attribute_user_data(gco_block* block, int id) {
     plmxml60::UserData* data = new plmxml60::UserData();
-    if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return data;
+    if (!in_block(block, id)) return data;
     const gco_attribute_list* list = block->gco_data[id].attributes;
     for (int r = 0; list && list->attributes && r < list->num_attributes; ++r) {
         std::string name;
