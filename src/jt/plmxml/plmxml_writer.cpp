@@ -186,36 +186,30 @@ bool get_design_base_name(gco_block* block, std::string* name) {
     return true;
 }
 
+// Takes a new text of an entity (freed here) into *out and logs it as
+// "DETAIL : <label> <text>"; false when there is none.
+bool take_detail_text(char* text, const char* label, std::string* out) {
+    if (!text) return false;
+    log_info("DETAIL : %s %s \n", label, text);
+    *out = text;
+    std::free(text);
+    return true;
+}
+
 // The TAG text of an entity; false when it has none.
 bool get_node_tag_name(gco_block* block, int id, std::string* name) {
-    if (!in_block(block, id)) return false;
-    char* tag = get_text_attribute(block->gco_data, id);
-    if (!tag) return false;
-    log_info("DETAIL : Name %s \n", tag);
-    *name = tag;
-    std::free(tag);
-    return true;
+    return in_block(block, id) && take_detail_text(get_text_attribute(block->gco_data, id), "Name", name);
 }
 
 // The MPARTNAME text of a detail, used as the location as it stands.
 bool get_mpartname_location(gco_block* block, int id, std::string* location) {
-    if (!in_block(block, id)) return false;
-    char* text = get_mpartname_attribute(block->gco_data, id);
-    if (!text) return false;
-    log_info("DETAIL : MPARTNAME %s \n", text);
-    *location = text;
-    std::free(text);
-    return true;
+    return in_block(block, id) &&
+           take_detail_text(get_mpartname_attribute(block->gco_data, id), "MPARTNAME", location);
 }
 
 bool get_refassyname_location(gco_block* block, int id, std::string* location) {
-    if (!in_block(block, id)) return false;
-    char* text = copy_text_attribute_by_key(block->gco_data, id, kRefAssyNameKey);
-    if (!text) return false;
-    log_info("DETAIL : REFASSYNAME %s \n", text);
-    *location = text;
-    std::free(text);
-    return true;
+    return in_block(block, id) &&
+           take_detail_text(copy_text_attribute_by_key(block->gco_data, id, kRefAssyNameKey), "REFASSYNAME", location);
 }
 
 }  // namespace
