@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/message_log.h"
@@ -399,32 +400,32 @@ void get_ditto_plmxml_matrix(gco_block* block, int ditto_id, double matrix[16]) 
 
 namespace {
 
-// The details of the block in slot order, each with the view made for it.
+// The details of the block, each with the view made for it (none at first).
 class DetailViewTable {
 public:
     void build(gco_block* block) {
-        entries_.clear();
+        views_.clear();
+        int total = 0;
         for (int id = 0; block && id < block->num_ents; ++id)
-            if (detail_object(block, id)) entries_.push_back({id, nullptr});
-        log_info("DETAIL : Total : %d\n", static_cast<int>(entries_.size()));
-        for (const Entry& e : entries_) log_info("DETAIL : ID : %d\n", e.id);
+            if (detail_object(block, id)) ++total;
+        log_info("DETAIL : Total : %d\n", total);
+        for (int id = 0; block && id < block->num_ents; ++id) {
+            if (!detail_object(block, id)) continue;
+            log_info("DETAIL : ID : %d\n", id);
+            views_[id] = nullptr;
+        }
     }
     plmxml60::ProductRevisionView* find(int id) const {
-        for (const Entry& e : entries_)
-            if (e.id == id) return e.view;
-        return nullptr;
+        auto it = views_.find(id);
+        return it == views_.end() ? nullptr : it->second;
     }
     void set(int id, plmxml60::ProductRevisionView* view) {
-        for (Entry& e : entries_)
-            if (e.id == id) e.view = view;
+        auto it = views_.find(id);
+        if (it != views_.end()) it->second = view;
     }
 
 private:
-    struct Entry {
-        int id;
-        plmxml60::ProductRevisionView* view;
-    };
-    std::vector<Entry> entries_;
+    std::unordered_map<int, plmxml60::ProductRevisionView*> views_;
 };
 
 // Location and format of the representation of a leaf.
