@@ -4,11 +4,16 @@
 #include "platform/plmxml/plmxml_document.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/own_process.h"
 
 namespace {
 
@@ -112,6 +117,29 @@ TEST(PlmxmlDocument, SavesThatFail) {
     EXPECT_TRUE(d.document.Save("").HasError());
     EXPECT_TRUE(d.document.Save(nullptr).HasError());
     EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST(PlmxmlDocument, FullDiskFailsAndKeepsTheEarlierFile) {
+    // A file size limit stands for a full disk; with SIGXFSZ ignored the
+    // write reports the error instead of ending the process.
+    const std::string dir = test_dir("full");
+    const std::string path = dir + "/a.plmxml";
+    {
+        std::ofstream(path) << "earlier";
+    }
+    KW_IN_OWN_PROCESS({
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {64, 64};
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        SmallDocument d;
+        const plmxml_api::Result r = d.document.Save(path.c_str());
+        EXPECT_TRUE(r.HasError());
+        EXPECT_NE(std::string(r.GetMessage()).find("unable to write"), std::string::npos) << r.GetMessage();
+    });
+    EXPECT_EQ(read_file(path), "earlier");
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1);
 }
 
 }  // namespace
