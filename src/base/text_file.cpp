@@ -58,3 +58,24 @@ char* latin1_to_utf8(const char* text) {
     out[j] = '\0';
     return out;
 }
+
+bool read_bounded_line(FILE* file, size_t max_length, std::string& line, bool* too_long) {
+    line.clear();
+    *too_long = false;
+    bool any = false;
+    bool after_cr = false;
+    int c;
+    while ((c = std::getc(file)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (after_cr) continue;
+        if (c == '\r') {
+            after_cr = true;
+        } else if (line.size() < max_length) {
+            line.push_back(static_cast<char>(c));
+        } else {
+            *too_long = true;
+        }
+    }
+    return any;
+}

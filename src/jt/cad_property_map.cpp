@@ -13,6 +13,7 @@
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "base/string_utils.h"
+#include "base/text_file.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ constexpr size_t kMaxLineLength = 1023;
 constexpr size_t kFieldCount = 6;
 
 // ------------------------------------------------------------ line parsing ---
-
-// Cuts the line at its first line feed, then at its first carriage return.
-void cut_line_end(std::string& line) {
-    size_t lf = line.find('\n');
-    if (lf != std::string::npos) line.resize(lf);
-    size_t cr = line.find('\r');
-    if (cr != std::string::npos) line.resize(cr);
-}
 
 // "\," and "\\" become the second character.
 std::string unescape_name(const std::string& field) {
@@ -78,30 +71,6 @@ bool is_default_source(const std::string& source) {
     return source.empty() || source == "NULL" || source == "null";
 }
 
-// Reads the next line of file (line end cut) into line. *too_long is set when
-// the line held more than kMaxLineLength characters; the rest of it is read
-// and dropped. false at the end of the file.
-bool read_mapping_line(FILE* file, std::string& line, bool* too_long) {
-    line.clear();
-    *too_long = false;
-    char piece[kMaxLineLength + 2];
-    bool any = false;
-    while (std::fgets(piece, sizeof piece, file)) {
-        any = true;
-        const size_t n = std::strlen(piece);
-        const bool ended = n > 0 && piece[n - 1] == '\n';
-        if (line.size() + n <= kMaxLineLength + (ended ? 1 : 0))
-            line.append(piece, n);
-        else
-            *too_long = true;
-        if (ended) break;
-    }
-    if (!any) return false;
-    cut_line_end(line);
-    if (line.size() > kMaxLineLength) *too_long = true;
-    return true;
-}
-
 // ------------------------------------------------------ process-wide table ---
 
 struct MappingEntry {
@@ -136,7 +105,7 @@ int load_mapping_file(const char* path) {
     std::vector<std::string> fields;
     bool too_long = false;
     int line_number = 0;
-    while (read_mapping_line(file, line, &too_long)) {
+    while (read_bounded_line(file, kMaxLineLength, line, &too_long)) {
         ++line_number;
         if (too_long) {
             log_warn("Ignoring line %d in property mapping table : longer than %d characters\n", line_number,
@@ -226,7 +195,7 @@ void record_template_name(const char* path, const char* name) {
     std::vector<std::string> fields;
     bool too_long = false;
     bool present = false;
-    while (!present && read_mapping_line(file, line, &too_long)) {
+    while (!present && read_bounded_line(file, kMaxLineLength, line, &too_long)) {
         if (too_long || line.empty() || line[0] == '#') continue;
         if (split_mapping_line(line, fields) && fields[0] == name) present = true;
     }

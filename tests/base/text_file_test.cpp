@@ -62,3 +62,33 @@ TEST(ReadTextFile, UnreadableFileGivesEmptyString) {
     EXPECT_EQ(take(read_text_file(path.c_str())), "");
     std::remove(path.c_str());
 }
+
+TEST(ReadBoundedLine, LineEndsLengthsAndLastLine) {
+    const std::string path = temp_path("bounded.txt");
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    const std::string text = std::string("one\r\n") + "two\rtail\n" + "\n" + "12345\n" + "123456\n" +
+                             std::string("a\0b", 3) + "\n" + "last";
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+
+    FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    struct Want {
+        std::string line;
+        bool too_long;
+    };
+    const Want wants[] = {{"one", false},   {"two", false},  {"", false},
+                          {"12345", false}, {"12345", true}, {std::string("a\0b", 3), false},
+                          {"last", false}};
+    std::string line;
+    bool too_long = true;
+    for (const Want& w : wants) {
+        ASSERT_TRUE(read_bounded_line(in, 5, line, &too_long));
+        EXPECT_EQ(line, w.line);
+        EXPECT_EQ(too_long, w.too_long) << w.line;
+    }
+    EXPECT_FALSE(read_bounded_line(in, 5, line, &too_long));
+    std::fclose(in);
+    std::remove(path.c_str());
+}
