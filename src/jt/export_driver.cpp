@@ -74,8 +74,8 @@ constexpr int kOptionNameSanitize = 45;
 constexpr int kOptionLibra = 59;
 constexpr int kOptionSourceSystem60 = 9;
 
-// Counts a write problem of the run with its message on the console and in
-// the progress file.
+// Counts a write problem of the run (the driver's or the empty part's) with
+// its message on the console and in the progress file.
 void write_problem(const std::string& message) {
     log_error("%s\n", message.c_str());
     screen_error("ERROR : %s\n", message.c_str());
@@ -592,13 +592,6 @@ void tell(const char* first, const char* second) {
     screen_print("%s", second);
 }
 
-// Counts a write problem of the empty part with its message.
-void empty_part_failed(const std::string& message) {
-    log_error("%s\n", message.c_str());
-    screen_error("ERROR : %s\n", message.c_str());
-    if (write_status >= 0) ++write_status;
-}
-
 // True when name holds a character that the JT toolkit refuses in a file name.
 bool has_rejected_character(const std::string& name) {
     JtkString invalid;
@@ -646,24 +639,24 @@ void put_empty_jt_part(const char* output_name, JtkConfig* config, JtkCADExporte
     // The part's file is named after it: a name the toolkit would have to
     // change would leave a file under a name nobody asked for.
     if (part_name.empty() || has_rejected_character(part_name)) {
-        empty_part_failed("Empty JT part not written : [" + part_name +
+        write_problem("Empty JT part not written : [" + part_name +
                           "] is not a valid JT file name");
         return;
     }
     if (is_directory((directory + "/" + part_name + ".jt").c_str())) {
-        empty_part_failed("Empty JT part not written : " + directory + "/" + part_name + ".jt is a directory");
+        write_problem("Empty JT part not written : " + directory + "/" + part_name + ".jt is a directory");
         return;
     }
 
     JtkPart* part = JtkEntityFactory::createPart(JtkString(part_name), 0);
     JtkCADExporter* used = exporter ? exporter : JtkEntityFactory::createCADExporter();
     if (!part || !used) {
-        empty_part_failed("Empty JT part not written : the JT toolkit could not make it");
+        write_problem("Empty JT part not written : the JT toolkit could not make it");
         return;
     }
     used->ref();
     if (!used->setOutputPath(JtkString(directory))) {
-        empty_part_failed("Empty JT part not written : invalid output directory [" + directory + "]");
+        write_problem("Empty JT part not written : invalid output directory [" + directory + "]");
         used->unref();
         return;
     }
@@ -679,7 +672,7 @@ void put_empty_jt_part(const char* output_name, JtkConfig* config, JtkCADExporte
             reason = fault->getMessage()->str();
             break;
         }
-        empty_part_failed("Empty JT part not written to " + directory + "/" + part_name + ".jt" +
+        write_problem("Empty JT part not written to " + directory + "/" + part_name + ".jt" +
                           (reason.empty() ? std::string() : " : " + reason));
     }
     used->unref();

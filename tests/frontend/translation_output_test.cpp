@@ -262,6 +262,28 @@ TEST_F(TranslationOutput, SameRunTwiceGivesTheSameFile) {
     EXPECT_EQ(contents(read_back(out + "/out.jt").file, {}).find("Time stamp"), std::string::npos);
 }
 
+TEST_F(TranslationOutput, OutputExtensionOtherThanJtStaysInTheName) {
+    const std::string out = dir + "/jt";
+    config_test::make_dir(out);
+    BinaryRun run = run_binary(program, {model, out + "/out.xyz", "progress_file", dir + "/progress.log", "confirm", "7"},
+                               dir);
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    ReadBack r = read_back(out + "/out.xyz.jt");
+    ASSERT_EQ(r.problem, "") << run.output;
+    EXPECT_FALSE(named(r.file, "out.xyz").empty());
+    EXPECT_NE(progress().find(out + "/out.xyz.jt"), std::string::npos) << "the footer names the file";
+    EXPECT_EQ(confirm(), "0," + out + "/out.xyz.jt\n");
+}
+
+TEST_F(TranslationOutput, AppendedProgressFileGetsNoFooterFromTheExport) {
+    const std::string out = dir + "/jt";
+    config_test::make_dir(out);
+    BinaryRun run = translate(out, {"append_progress_file"});
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_TRUE(exists(out + "/out.jt"));
+    EXPECT_EQ(progress().find("JT file successfully created"), std::string::npos) << progress();
+}
+
 TEST_F(TranslationOutput, TimingFileStartsWithItsHeader) {
     const std::string out = dir + "/jt";
     config_test::make_dir(out);
