@@ -222,15 +222,7 @@ void write_side_output(gco_block* block, const std::string& output_path, int str
     std::vector<char> node_path(path.begin(), path.end());
     node_path.resize(path.size() + 10, '\0');   // room for the sanitiser
     make_plmxml_node_name(block, 0, node_path.data(), structure);
-    path = node_path.data();
-    if (run_options.write_stepbom) {
-        if (strings_equal_nocase(extension.c_str(), ".xml") || strings_equal_nocase(extension.c_str(), ".stpxz"))
-            path += extension;
-        else
-            path += ".stpx";
-    } else {
-        path += strings_equal_nocase(extension.c_str(), ".xml") ? extension : std::string(".plmxml");
-    }
+    path = node_path.data() + side_file_extension(extension, run_options.write_stepbom != 0);
     if (!run_options.plmxml_prop_map_file) {
         if (const char* inst = std::getenv("KW_INST")) {
             const std::string mapping = std::string(inst) + "/data/jt/plmxml_property_mapping.txt";
@@ -267,6 +259,14 @@ struct OutputDirectoryWatch {
 };
 
 }  // namespace
+
+std::string side_file_extension(const std::string& extension, bool step_bom) {
+    if (step_bom)
+        return strings_equal_nocase(extension.c_str(), ".xml") || strings_equal_nocase(extension.c_str(), ".stpxz")
+                   ? extension
+                   : std::string(".stpx");
+    return strings_equal_nocase(extension.c_str(), ".xml") ? extension : std::string(".plmxml");
+}
 
 int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* config, JtkCADExporter* exporter,
                        int32_t* status, int flag) {
