@@ -541,9 +541,11 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
 
     const bool jt_wanted = !(run_options.use_ref_jt && run_options.write_plmxml) && !run_options.plmxml_only &&
                            !run_options.write_stepbom;
+    bool jt_refused = false;   // the driver itself kept the JT file from being written
     if (run_options.use_ref_jt && run_options.write_plmxml) {
         log_info("Created PLMXML & use existing JT files\n");
     } else if (jt_wanted) {
+        jt_refused = !path_accepted || watch.gone();
         if (!path_accepted) {
             // The toolkit would write into whatever directory it had before.
             write_problem("JT file not written : the output directory [" + output_directory + "] is not valid");
@@ -578,7 +580,8 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
     if (reuse_requested()) ReuseParts::instance()->restoreBackups();
     if (!run_options.plmxml_only && !run_options.write_stepbom && !run_options.append_progress_file)
         print_translator_footer("JT", "", output_jt_path.c_str(), 1,
-                                jt_footer_status(write_status, brep_mode(), failed_faces));
+                                jt_refused ? FOOTER_WRITE_FAILED
+                                           : jt_footer_status(write_status, brep_mode(), failed_faces));
     return cell;
 }
 

@@ -379,6 +379,7 @@ TEST_F(TranslationOutput, OutputPathThatIsNotUtf8IsAnErrorWhenKeptAsItIs) {
     EXPECT_NE(progress().find("Invalid output path - Extended Ascii ?"), std::string::npos) << progress();
     EXPECT_FALSE(exists(out + "/out.jt"));
     EXPECT_FALSE(exists(dir + "/out.jt"));
+    EXPECT_NE(progress().find("Failure to write file data to JT"), std::string::npos) << progress();
     EXPECT_EQ(confirm(), "2\n");
 
     // By default the Latin-1 path is taken as such and written in UTF-8.
@@ -456,6 +457,8 @@ TEST_F(TranslationOutput, OutputDirectoryRemovedDuringTheRunIsAnError) {
     EXPECT_NE(run.errors.find("the output directory " + out + " no longer exists"), std::string::npos)
         << run.output << run.errors;
     EXPECT_FALSE(exists(out)) << "the directory is not made again";
+    EXPECT_NE(progress().find("Failure to write file data to JT"), std::string::npos) << progress();
+    EXPECT_EQ(progress().find("JT file created"), std::string::npos);
     EXPECT_EQ(confirm(), "2\n");
 }
 
