@@ -348,11 +348,17 @@ TEST_F(TranslationOutput, DamagedEntityLeavesTheRestWrittenAndSaysSo) {
 }
 
 TEST_F(TranslationOutput, FullDiskLeavesNoFileAndFailsTheRun) {
+    // Enough scattered points that half the JT file is still far more than
+    // the console and progress texts, which meet the same limit.
+    CatiaWriterModel m = bracket_model();
+    for (int i = 0; i < 4000; ++i)
+        m.entities.push_back(catia_point(std::fmod(i * 0.37, 97.0), 50 * std::sin(i), 40 * std::cos(1.3 * i)));
+    ASSERT_TRUE(save_catia_file(model, write_catia_model(m)));
     const std::string out = dir + "/jt";
     config_test::make_dir(out);
     ASSERT_EQ(translate(out).exit_status, 0);
     const size_t size = read_file(out + "/out.jt").size();
-    ASSERT_GT(size, 2000u);
+    ASSERT_GT(size, 40000u);
     std::remove((out + "/out.jt").c_str());
 
     RunSettings full;
