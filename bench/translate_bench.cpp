@@ -1,12 +1,14 @@
 // The whole program on a large model: `catia4jt model out.jt` run as a child
 // process on a generated model of about 100 MB (KW_BENCH_MODEL_MB chooses
 // another size), side by side with the model reader's open-and-walk of the
-// same file (the fastest path through it, as catia_walk_bench times it).
+// same file (the fastest path through it, as catia_walk_bench times it; here
+// it also walks each detail workspace the dittos place, once, since without
+// them it would see only the ditto records of the master workspace).
 //
 // The model is shaped like real work: many bracket details (a facetted
 // solid, its outline as lines and arcs, hole circles and their centres as
 // points), each placed several times by space dittos (KW_BENCH_PLACEMENTS,
-// default 4; KW_BENCH_FILLET_SEGMENTS facets per fillet, default 48). It is
+// default 4; KW_BENCH_FILLET_SEGMENTS facets per fillet, default 128). It is
 // written once by a child process into $KW_BENCH_DIR or the temporary
 // directory and removed at the end; the translation writes into a directory
 // beside it, removed at the end too.
@@ -68,7 +70,7 @@ TranslateFile& translate_file() {
     if (made) return f;
     made = true;
     const int placements = static_cast<int>(bench_models::env_number("KW_BENCH_PLACEMENTS", 4));
-    const int segments = static_cast<int>(bench_models::env_number("KW_BENCH_FILLET_SEGMENTS", 48));
+    const int segments = static_cast<int>(bench_models::env_number("KW_BENCH_FILLET_SEGMENTS", 128));
     const int64_t target = bench_models::env_number("KW_BENCH_MODEL_MB", 100) * 1000 * 1000;
     auto add_group = [=](CatiaWriterModel& m, int g) { add_placed_bracket(m, g, placements, segments); };
     f.details = bench_models::groups_for_size(add_group, target);
@@ -203,7 +205,7 @@ double walk_seconds(const TranslateFile& f) {
     run_options.screenprint = 0;
     for (int i = 0; i < 3; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        if (bench_models::open_and_walk(f.path, false) <= 0) return 0;
+        if (bench_models::open_and_walk(f.path, false, nullptr, nullptr, true) <= 0) return 0;
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (best == 0 || s < best) best = s;
     }
@@ -220,7 +222,7 @@ void BM_ModelOpenAndWalk(benchmark::State& state) {
     run_options.screenprint = 0;
     int64_t walked = 0;
     for (auto _ : state) {
-        walked = bench_models::open_and_walk(f.path, false);
+        walked = bench_models::open_and_walk(f.path, false, nullptr, nullptr, true);
         if (walked <= 0) {
             state.SkipWithError("the model could not be opened or walked");
             return;
