@@ -15,7 +15,8 @@
 //
 // Before timing, one translation is checked: the JT files it wrote are read
 // back through the in-tree reader and must hold one part per detail, one
-// placement per ditto, and a facet shape in every part.
+// placement per ditto (a detail's first placement is its part, each further
+// one an instance node of it), and a facet shape in every part.
 //
 // Counters:
 //   BM_ModelOpenAndWalk   bytes per second of the file, entities walked
@@ -186,6 +187,7 @@ std::string check_translation(TranslateFile& f) {
             if (facets) ++parts_with_facets;
         }
     }
+    placements += parts;   // the first placement of each detail is its part
     f.parts_found = parts;
     f.placements_found = placements;
     if (parts != f.details)
