@@ -1,9 +1,14 @@
 // JT export driver and output organisation: the services the front end calls
 // around one run's JT output.
 //
-// The export driver itself is still in its first, minimal form: it writes no
-// JT file and reports that nothing was written. The exporter handles are made
-// by the JT toolkit layer.
+// put_gco_block_dmtk takes the block of one run through a fixed sequence:
+// the preparation stages its options select (output_preparation.h,
+// block_passes.h, the post-read restructuring of postread/), the output
+// names and units (output_naming.h), the root node, the product structure
+// writer for every top-level ditto and the root part (product_structure.h,
+// geometry_parts.h), the export (jt_export.h), the PLM XML or STEP BOM side
+// file, the solid processing summary and the output status footer. The
+// exporter handles are made by the JT toolkit layer.
 #ifndef KW_JT_EXPORT_DRIVER_H
 #define KW_JT_EXPORT_DRIVER_H
 
@@ -14,6 +19,7 @@
 
 class JtkConfig;
 class JtkCADExporter;
+class JtkHierarchy;
 struct gco_block;
 
 // Full path of the JT file that the export driver built for the latest run
@@ -22,13 +28,25 @@ struct gco_block;
 // run's file. The confirm step reads it.
 extern std::string recorded_output_path;
 
+// Root node of the latest run's JT tree, referenced once; kept for the
+// writers until the next run replaces it. Null before the first run.
+extern JtkHierarchy* jt_run_root_node;
+
 // The JT export driver: writes the JT output of the block under the output
-// name and records the path written in recorded_output_path. Sets
-// write_status: -999 when the JT exporter fails, -998 when it produces no
-// tessellation, another non-zero value for other write problems. Prints the
-// output footer. status (may be null) receives the final status. Returns the
-// final status. Without a JT writer nothing is written: write_status becomes
-// 1 and the footer says no data was written.
+// name (a path with or without directory and extension) and records the
+// path of the JT file written in recorded_output_path (emptied when no JT
+// file was written). Sets write_status: -999 when the JT exporter fails,
+// -998 when it produces no tessellation, a positive count of other write
+// problems (an output path or directory that cannot be used, a root that
+// cannot be made). The JT file is written under a temporary name beside its
+// final one and renamed only when whole. Prints the output footer ("JT",
+// the output JT path, status 1 for a clean write, 4 or 0 otherwise) unless
+// nothing was exported, the run stopped early, or only a side file was
+// asked for. status (may be null) is the status cell: 0, then the result of
+// the writers. Returns 0 when the External Detail Naming file is not valid,
+// -2 when output scaling failed, otherwise the status cell's value. A null
+// or empty block, or no output name, writes nothing: write_status becomes 1
+// and the footer says no data was written. flag is not used.
 int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* config,
                        JtkCADExporter* exporter, int32_t* status, int flag);
 

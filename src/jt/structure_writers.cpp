@@ -22,3 +22,30 @@ int read_sub_assembly_nodes(JtkHierarchy*) {
     log_debug("read_sub_assembly_nodes: not built yet; no SUBNODE properties given\n");
     return 0;
 }
+
+int fix_solids_before_output(gco_block*, int*) {
+    log_debug("fix_solids_before_output: not built yet; solids written as read\n");
+    return 0;
+}
+
+int apply_colour_overrides(gco_block*, JtkHierarchy*) {
+    log_debug("apply_colour_overrides: not built yet; no overriding colours set\n");
+    return 0;
+}
+
+int write_step_bom(gco_block*, const char* path) {
+    // Said at the error level too: the user asked for a file that is not made.
+    log_debug("write_step_bom: not built yet; no STEP BOM written to %s\n", path ? path : "NULL");
+    log_error("STEP BOM output is not available; %s not written\n", path ? path : "NULL");
+    return -1;
+}
+
+int read_root_node_for_plmxml(JtkHierarchy*, const char*, JtkConfig*, JtkCADExporter*) {
+    log_debug("read_root_node_for_plmxml: not built yet; the written tree is not walked\n");
+    return 0;
+}
+
+int translate_referenced_gco_files(gco_block*, const char*) {
+    log_debug("translate_referenced_gco_files: not built yet; no referenced GCO file translated\n");
+    return 0;
+}

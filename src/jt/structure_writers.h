@@ -1,7 +1,9 @@
-// Writers that the product structure writer calls and that are still to
-// come: the CADID map rows, the PLM XML node names, the export of a
-// sub-assembly as a JT file of its own and the sub-assembly walk of the
-// written tree.
+// Writers that the product structure writer and the export driver call and
+// that are still to come: the CADID map rows, the PLM XML node names, the
+// export of a sub-assembly as a JT file of its own, the sub-assembly walk of
+// the written tree, the pre-write fix phase of the solids, the overriding
+// colours, the STEP BOM, the root walk for a PLM XML-only output and the
+// translation of GCO files that nodes reference.
 //
 // Until each is built it reports at debug level that it is not built yet and
 // what it was asked to do, changes nothing and returns 0, so that the
@@ -14,6 +16,7 @@
 class JtkConfig;
 class JtkCADExporter;
 class JtkHierarchy;
+class JtkUnitHierarchy;
 struct gco_block;
 
 // CADID map row of a ditto: mode 0 extends the chains of a detail with ditto
@@ -32,5 +35,22 @@ int export_node_file(JtkHierarchy* node, const char* output_directory, const cha
 
 // Gives every node below node the property SUBNODE. 0.
 int read_sub_assembly_nodes(JtkHierarchy* node);
+
+// The pre-write fix phase over the solids of the block; status (may be null)
+// is left as it is. 0.
+int fix_solids_before_output(gco_block* block, int* status);
+
+// Overriding colours of the nodes below root by their reference paths. 0.
+int apply_colour_overrides(gco_block* block, JtkHierarchy* root);
+
+// The STEP BOM file of the block at path. Nothing is written: -1.
+int write_step_bom(gco_block* block, const char* path);
+
+// Walks the written tree below root for a PLM XML-only or STEP BOM output. 0.
+int read_root_node_for_plmxml(JtkHierarchy* root, const char* output_directory, JtkConfig* config,
+                              JtkCADExporter* exporter);
+
+// Translates the GCO files that nodes of the block reference. 0.
+int translate_referenced_gco_files(gco_block* block, const char* output_path);
 
 #endif

@@ -216,10 +216,12 @@ TEST_F(RunDriverTest, ModelOfPointsIsReadEndToEnd) {
     EXPECT_NE(console.find("  Points        3        3       \n"), std::string::npos) << console;
     EXPECT_NE(progress.find("  Points        3        3       \n"), std::string::npos) << progress;
     EXPECT_EQ(read_status, 0);
-    // The run ends with the status the JT export gives: nothing written yet.
-    EXPECT_NE(console.find("No data written to JT file"), std::string::npos) << console;
-    EXPECT_EQ(write_status, 1);
-    EXPECT_EQ(confirm_lines(5), std::vector<std::string>{"2"});
+    // The run ends with the JT file written beside the working directory's
+    // model, as the export's footer and the confirm file say.
+    EXPECT_NE(console.find("JT file successfully created"), std::string::npos) << console;
+    EXPECT_EQ(write_status, 0);
+    EXPECT_TRUE(run_test::exists(path("points.jt")));
+    EXPECT_EQ(confirm_lines(5), std::vector<std::string>{"0,./points.jt"});
 }
 
 TEST_F(RunDriverTest, OutputNameOfTheCommandLineReachesTheRun) {

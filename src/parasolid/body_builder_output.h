@@ -1,0 +1,32 @@
+// What the export driver sets and reads of the Parasolid body builder around
+// one JT output: the XT-output flag, the builder's two per-output counters,
+// the XT B-rep timing file the builder writes its rows to, the kernel's
+// signal handlers and the report of the kernel issues met.
+//
+// The body builder is not built yet: the handlers and the issue report say
+// so at the debug level and do nothing, and no timing row is written.
+#ifndef KW_PARASOLID_BODY_BUILDER_OUTPUT_H
+#define KW_PARASOLID_BODY_BUILDER_OUTPUT_H
+
+#include <cstdio>
+
+// First line of the XT B-rep timing file, newline included.
+extern const char* const XT_TIMING_HEADER;
+
+struct body_builder_output {
+    int xt_output = 0;          // 1 when exact bodies go out as XT (B-rep mode 2)
+    int bodies_made = 0;        // bodies made in this output
+    int bodies_failed = 0;      // bodies that failed in this output
+    FILE* timing_file = nullptr;   // XT B-rep timing file; null when none is open
+};
+
+// The process's state; the export driver resets it for each output.
+body_builder_output& ps_output_state();
+
+// Installs the kernel's signal handlers for the output.
+void set_ps_signal_handlers();
+
+// Prints the kernel issues recorded during the output.
+void print_ps_issues();
+
+#endif
