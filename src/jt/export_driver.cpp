@@ -74,8 +74,8 @@ constexpr int kOptionNameSanitize = 45;
 constexpr int kOptionLibra = 59;
 constexpr int kOptionSourceSystem60 = 9;
 
-// Counts a write problem of the run with its message on the console and in
-// the progress file.
+// Counts a write problem of the run (the driver's or the empty part's) with
+// its message on the console and in the progress file.
 void write_problem(const std::string& message) {
     log_error("%s\n", message.c_str());
     screen_error("ERROR : %s\n", message.c_str());
@@ -222,15 +222,7 @@ void write_side_output(gco_block* block, const std::string& output_path, int str
     std::vector<char> node_path(path.begin(), path.end());
     node_path.resize(path.size() + 10, '\0');   // room for the sanitiser
     make_plmxml_node_name(block, 0, node_path.data(), structure);
-    path = node_path.data();
-    if (run_options.write_stepbom) {
-        if (strings_equal_nocase(extension.c_str(), ".xml") || strings_equal_nocase(extension.c_str(), ".stpxz"))
-            path += extension;
-        else
-            path += ".stpx";
-    } else {
-        path += strings_equal_nocase(extension.c_str(), ".xml") ? extension : std::string(".plmxml");
-    }
+    path = node_path.data() + side_file_extension(extension, run_options.write_stepbom != 0);
     if (!run_options.plmxml_prop_map_file) {
         if (const char* inst = std::getenv("KW_INST")) {
             const std::string mapping = std::string(inst) + "/data/jt/plmxml_property_mapping.txt";
@@ -267,6 +259,14 @@ struct OutputDirectoryWatch {
 };
 
 }  // namespace
+
+std::string side_file_extension(const std::string& extension, bool step_bom) {
+    if (step_bom)
+        return strings_equal_nocase(extension.c_str(), ".xml") || strings_equal_nocase(extension.c_str(), ".stpxz")
+                   ? extension
+                   : std::string(".stpx");
+    return strings_equal_nocase(extension.c_str(), ".xml") ? extension : std::string(".plmxml");
+}
 
 int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* config, JtkCADExporter* exporter,
                        int32_t* status, int flag) {
@@ -541,9 +541,11 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
 
     const bool jt_wanted = !(run_options.use_ref_jt && run_options.write_plmxml) && !run_options.plmxml_only &&
                            !run_options.write_stepbom;
+    bool jt_refused = false;   // the driver itself kept the JT file from being written
     if (run_options.use_ref_jt && run_options.write_plmxml) {
         log_info("Created PLMXML & use existing JT files\n");
     } else if (jt_wanted) {
+        jt_refused = !path_accepted || watch.gone();
         if (!path_accepted) {
             // The toolkit would write into whatever directory it had before.
             write_problem("JT file not written : the output directory [" + output_directory + "] is not valid");
@@ -578,7 +580,8 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
     if (reuse_requested()) ReuseParts::instance()->restoreBackups();
     if (!run_options.plmxml_only && !run_options.write_stepbom && !run_options.append_progress_file)
         print_translator_footer("JT", "", output_jt_path.c_str(), 1,
-                                jt_footer_status(write_status, brep_mode(), failed_faces));
+                                jt_refused ? FOOTER_WRITE_FAILED
+                                           : jt_footer_status(write_status, brep_mode(), failed_faces));
     return cell;
 }
 
@@ -590,13 +593,6 @@ void tell(const char* first, const char* second) {
     log_info("%s", second);
     screen_print("%s", first);
     screen_print("%s", second);
-}
-
-// Counts a write problem of the empty part with its message.
-void empty_part_failed(const std::string& message) {
-    log_error("%s\n", message.c_str());
-    screen_error("ERROR : %s\n", message.c_str());
-    if (write_status >= 0) ++write_status;
 }
 
 // True when name holds a character that the JT toolkit refuses in a file name.
@@ -646,24 +642,24 @@ void put_empty_jt_part(const char* output_name, JtkConfig* config, JtkCADExporte
     // The part's file is named after it: a name the toolkit would have to
     // change would leave a file under a name nobody asked for.
     if (part_name.empty() || has_rejected_character(part_name)) {
-        empty_part_failed("Empty JT part not written : [" + part_name +
+        write_problem("Empty JT part not written : [" + part_name +
                           "] is not a valid JT file name");
         return;
     }
     if (is_directory((directory + "/" + part_name + ".jt").c_str())) {
-        empty_part_failed("Empty JT part not written : " + directory + "/" + part_name + ".jt is a directory");
+        write_problem("Empty JT part not written : " + directory + "/" + part_name + ".jt is a directory");
         return;
     }
 
     JtkPart* part = JtkEntityFactory::createPart(JtkString(part_name), 0);
     JtkCADExporter* used = exporter ? exporter : JtkEntityFactory::createCADExporter();
     if (!part || !used) {
-        empty_part_failed("Empty JT part not written : the JT toolkit could not make it");
+        write_problem("Empty JT part not written : the JT toolkit could not make it");
         return;
     }
     used->ref();
     if (!used->setOutputPath(JtkString(directory))) {
-        empty_part_failed("Empty JT part not written : invalid output directory [" + directory + "]");
+        write_problem("Empty JT part not written : invalid output directory [" + directory + "]");
         used->unref();
         return;
     }
@@ -679,7 +675,7 @@ void put_empty_jt_part(const char* output_name, JtkConfig* config, JtkCADExporte
             reason = fault->getMessage()->str();
             break;
         }
-        empty_part_failed("Empty JT part not written to " + directory + "/" + part_name + ".jt" +
+        write_problem("Empty JT part not written to " + directory + "/" + part_name + ".jt" +
                           (reason.empty() ? std::string() : " : " + reason));
     }
     used->unref();

@@ -50,6 +50,13 @@ extern JtkHierarchy* jt_run_root_node;
 int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* config,
                        JtkCADExporter* exporter, int32_t* status, int flag);
 
+// Extension of the PLM XML file (step_bom false) or STEP BOM file written
+// beside the JT output, from the output path's extension with its dot
+// (empty when it has none): a PLM XML file keeps ".xml" in any case and
+// otherwise gets ".plmxml"; a STEP BOM keeps ".xml" or ".stpxz" in any case
+// and otherwise gets ".stpx".
+std::string side_file_extension(const std::string& extension, bool step_bom);
+
 // Called when nothing was read. With the no_empty_parts option prints that no
 // output file is made; otherwise that an empty JT part is created, and writes
 // it: a JT file holding one part without geometry, named after the External

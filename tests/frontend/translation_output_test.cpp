@@ -262,6 +262,28 @@ TEST_F(TranslationOutput, SameRunTwiceGivesTheSameFile) {
     EXPECT_EQ(contents(read_back(out + "/out.jt").file, {}).find("Time stamp"), std::string::npos);
 }
 
+TEST_F(TranslationOutput, OutputExtensionOtherThanJtStaysInTheName) {
+    const std::string out = dir + "/jt";
+    config_test::make_dir(out);
+    BinaryRun run = run_binary(program, {model, out + "/out.xyz", "progress_file", dir + "/progress.log", "confirm", "7"},
+                               dir);
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    ReadBack r = read_back(out + "/out.xyz.jt");
+    ASSERT_EQ(r.problem, "") << run.output;
+    EXPECT_FALSE(named(r.file, "out.xyz").empty());
+    EXPECT_NE(progress().find(out + "/out.xyz.jt"), std::string::npos) << "the footer names the file";
+    EXPECT_EQ(confirm(), "0," + out + "/out.xyz.jt\n");
+}
+
+TEST_F(TranslationOutput, AppendedProgressFileGetsNoFooterFromTheExport) {
+    const std::string out = dir + "/jt";
+    config_test::make_dir(out);
+    BinaryRun run = translate(out, {"append_progress_file"});
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_TRUE(exists(out + "/out.jt"));
+    EXPECT_EQ(progress().find("JT file successfully created"), std::string::npos) << progress();
+}
+
 TEST_F(TranslationOutput, TimingFileStartsWithItsHeader) {
     const std::string out = dir + "/jt";
     config_test::make_dir(out);
@@ -357,6 +379,7 @@ TEST_F(TranslationOutput, OutputPathThatIsNotUtf8IsAnErrorWhenKeptAsItIs) {
     EXPECT_NE(progress().find("Invalid output path - Extended Ascii ?"), std::string::npos) << progress();
     EXPECT_FALSE(exists(out + "/out.jt"));
     EXPECT_FALSE(exists(dir + "/out.jt"));
+    EXPECT_NE(progress().find("Failure to write file data to JT"), std::string::npos) << progress();
     EXPECT_EQ(confirm(), "2\n");
 
     // By default the Latin-1 path is taken as such and written in UTF-8.
@@ -434,6 +457,8 @@ TEST_F(TranslationOutput, OutputDirectoryRemovedDuringTheRunIsAnError) {
     EXPECT_NE(run.errors.find("the output directory " + out + " no longer exists"), std::string::npos)
         << run.output << run.errors;
     EXPECT_FALSE(exists(out)) << "the directory is not made again";
+    EXPECT_NE(progress().find("Failure to write file data to JT"), std::string::npos) << progress();
+    EXPECT_EQ(progress().find("JT file created"), std::string::npos);
     EXPECT_EQ(confirm(), "2\n");
 }
 

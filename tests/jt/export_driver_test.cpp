@@ -109,6 +109,22 @@ TEST_F(ExportDriverTest, ExportWithoutWriterReportsWriteProblem) {
 }
 
 
+TEST(SideFileExtension, PlmxmlAndStepBomKeepTheirOwnExtensionsOnly) {
+    struct Case {
+        const char* extension;
+        bool step_bom;
+        const char* result;
+    };
+    const Case cases[] = {
+        {".jt", false, ".plmxml"}, {".xml", false, ".xml"},    {".XML", false, ".XML"},
+        {"", false, ".plmxml"},    {".stpxz", false, ".plmxml"}, {".xml", true, ".xml"},
+        {".STPXZ", true, ".STPXZ"}, {".stpxz", true, ".stpxz"}, {"", true, ".stpx"},
+        {".jt", true, ".stpx"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(side_file_extension(c.extension, c.step_bom), c.result) << c.extension << " " << c.step_bom;
+}
+
 TEST(PutPartScriptTest, InstanceMadeOnRequest) {
     EXPECT_EQ(PutPartScript::instance(0), nullptr);
     PutPartScript* script = PutPartScript::instance(1);
