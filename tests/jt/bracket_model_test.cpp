@@ -37,7 +37,7 @@ TEST_F(BracketModelTest, SampleHoldsEveryKindItShowsAndReadsCleanly) {
     // The one warning: the model keeps no colour table of its own.
     const size_t warning = log_text_.find("Warning");
     EXPECT_EQ(warning, log_text_.find("Warning: No colour table")) << log_text_;
-    EXPECT_EQ(log_text_.find("arning", warning + 1), std::string::npos) << log_text_;
+    EXPECT_EQ(log_text_.find("Warning", warning + 1), std::string::npos) << log_text_;
     std::map<int, int> t = types();
     EXPECT_EQ(t[GCO_DETAIL], 1);
     EXPECT_EQ(t[GCO_DITTO], 2);
