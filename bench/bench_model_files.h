@@ -25,21 +25,26 @@ inline int64_t env_number(const char* name, int64_t fallback) {
     return v && std::atoll(v) > 0 ? std::atoll(v) : fallback;
 }
 
-// A model of about target_bytes made of groups that add_group appends
-// (group number g): 64 groups are measured against one, then enough groups
-// are written for the target size.
-inline CatiaWriterModel sized_model(const std::function<void(CatiaWriterModel&, int)>& add_group,
-                                    const char* title, int64_t target_bytes) {
+// The number of groups that add_group appends (group number g) for a model
+// of about target_bytes: 64 groups are measured against one.
+inline int64_t groups_for_size(const std::function<void(CatiaWriterModel&, int)>& add_group, int64_t target_bytes) {
     CatiaWriterModel one;
     one.rings = 2;
     add_group(one, 0);
     CatiaWriterModel many = one;
     for (int g = 1; g < 64; ++g) add_group(many, g);
     const size_t per_group = (write_catia_model(many).size() - write_catia_model(one).size()) / 63;
+    return target_bytes / static_cast<int64_t>(per_group > 0 ? per_group : 1) + 1;
+}
+
+// A model of about target_bytes made of groups that add_group appends
+// (group number g).
+inline CatiaWriterModel sized_model(const std::function<void(CatiaWriterModel&, int)>& add_group,
+                                    const char* title, int64_t target_bytes) {
+    const int64_t groups = groups_for_size(add_group, target_bytes);
     CatiaWriterModel m;
     m.rings = 2;
     m.title = title;
-    const int64_t groups = target_bytes / static_cast<int64_t>(per_group > 0 ? per_group : 1) + 1;
     for (int64_t g = 0; g < groups; ++g) add_group(m, static_cast<int>(g));
     return m;
 }

@@ -46,11 +46,9 @@
 #include <vector>
 
 #include "base/run_options.h"
-#include "catia4/model/entity_walks.h"
-#include "catia4/model/model_file.h"
 #include "catia4/model/model_state.h"
-#include "catia4/model/xmat.h"
 #include "bench_model_files.h"
+#include "bench_model_walk.h"
 #include "support/catia_model_writer.h"
 
 namespace {
@@ -137,29 +135,6 @@ const BenchFile& bench_file(int kind) {
 }
 
 // ---- Measuring helpers ----
-
-// Resident memory of the process in bytes.
-int64_t resident_bytes() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    long pages = 0, resident = 0;
-    int n = std::fscanf(f, "%ld %ld", &pages, &resident);
-    std::fclose(f);
-    return n == 2 ? static_cast<int64_t>(resident) * sysconf(_SC_PAGESIZE) : 0;
-}
-
-// Resident memory of the process that is its own (not pages of mapped files), in bytes.
-int64_t resident_anonymous_bytes() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return 0;
-    char line[256];
-    long kb = 0;
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::sscanf(line, "RssAnon: %ld kB", &kb) == 1) break;
-    }
-    std::fclose(f);
-    return static_cast<int64_t>(kb) * 1024;
-}
 
 // Drops the file's pages from the page cache (the file was flushed when written).
 void drop_from_page_cache(const BenchFile& file) {
@@ -301,34 +276,6 @@ void BM_PlainReadAndSwap(benchmark::State& state) {
 
 // ---- The reader ----
 
-// Opens the model and walks every entity; with extract, also copies each
-// entity's data out. The number of entities walked (-1 on failure).
-int64_t open_and_walk(const BenchFile& file, bool extract, int64_t* model_rss, int64_t* model_anon) {
-    char title[81] = "";
-    const int64_t before = resident_bytes();
-    const int64_t anon_before = resident_anonymous_bytes();
-    if (open_cat_model(title, file.path.c_str(), 0, 0) != 0) return -1;
-    int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
-    int32_t flags[KW_ENTITY_TYPE_LIST_SIZE];
-    const int n = default_entity_types(0, types, flags);
-    int32_t model = 1;
-    int32_t entity = 0;
-    int64_t walked = 0;
-    std::vector<XmatCell> xmat(5000);
-    EntityWalk walk;
-    while (entity >= 0) {
-        int32_t type = 0, size = 0, layer = 0, shown = 0, colour = 0;
-        if (next_entity_type(&model, &entity, types, n, &type, &size, &layer, &shown, &colour, &walk) != 0) break;
-        if (entity < 0) break;
-        ++walked;
-        if (extract && size > 0 && dr_cat_data_buffer(0, entity, size, xmat) != 0) return -1;
-    }
-    *model_rss = resident_bytes() - before;
-    *model_anon = resident_anonymous_bytes() - anon_before;
-    close_cat_model(0);
-    return walked;
-}
-
 void walk_benchmark(benchmark::State& state, bool extract) {
     const BenchFile* file = file_or_skip(state);
     if (!file) return;
@@ -338,7 +285,7 @@ void walk_benchmark(benchmark::State& state, bool extract) {
     int64_t model_rss = 0;
     int64_t model_anon = 0;
     bool ok = run_timed(state, *file, state.range(1) != 0, [&] {
-        walked = open_and_walk(*file, extract, &model_rss, &model_anon);
+        walked = bench_models::open_and_walk(file->path, extract, &model_rss, &model_anon);
         return walked > 0;
     });
     if (!ok) {
