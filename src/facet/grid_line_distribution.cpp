@@ -178,25 +178,6 @@ T* object_of(gco_data* slots, int id, int type) {
     return static_cast<T*>(slots[id].entity);
 }
 
-// Stored knots of both directions for a psurface of an implied-knot form.
-bool ensure_stored_knots(gco_psurface* s) {
-    if (s->uknots && s->vknots) return true;
-    const int nu = s->ncols + s->udegree - 1, nv = s->nrows + s->vdegree - 1;
-    if (nu < 1 || nv < 1) return false;
-    auto* u = static_cast<double*>(std::malloc(sizeof(double) * static_cast<size_t>(nu)));
-    auto* v = static_cast<double*>(std::malloc(sizeof(double) * static_cast<size_t>(nv)));
-    if (!u || !v || make_clamped_knots(s->udegree, nu, u) != 0 || make_clamped_knots(s->vdegree, nv, v) != 0) {
-        std::free(u);
-        std::free(v);
-        return false;
-    }
-    std::free(s->uknots);
-    std::free(s->vknots);
-    s->uknots = u;
-    s->vknots = v;
-    s->type = 'n';
-    return true;
-}
 
 }  // namespace
 
@@ -212,7 +193,7 @@ int periodic_psurface_extend(gco_psurface* s, int dir, int sense) {
     if (n < 2 || 2 * n - 1 > INT16_MAX) return -1;
     const double period = dir == 1 ? range[2] - range[0] : range[3] - range[1];
     if (!(period > 0.0) || !std::isfinite(period)) return -1;
-    if (!ensure_stored_knots(s)) return -1;
+    if (!psurface_make_stored_knots(s)) return -1;
     const int new_cols = dir == 1 ? 2 * n - 1 : ncols;
     const int new_rows = dir == 2 ? 2 * n - 1 : nrows;
     const int nk = n + p - 1, new_nk = 2 * n + p - 2;

@@ -200,11 +200,7 @@ int remap_face_uv_curves(gco_face* face, int which, const double from[4], const 
     return 0;
 }
 
-namespace {
-
-// Stored knots for a psurface of form 's' or 'z' (its implied clamped ones),
-// making it form 'n'. false when memory runs out.
-bool make_stored_knots(gco_psurface* s) {
+bool psurface_make_stored_knots(gco_psurface* s) {
     if (s->uknots && s->vknots) return true;
     const int nu = s->ncols + s->udegree - 1, nv = s->nrows + s->vdegree - 1;
     if (nu < 1 || nv < 1) return false;
@@ -222,6 +218,8 @@ bool make_stored_knots(gco_psurface* s) {
     s->type = 'n';
     return true;
 }
+
+namespace {
 
 // Whether the face may be trimmed in one direction of a surface range
 // [s0, s1] (closed or not) with face bounds [f0, f1], which may move by a
@@ -298,7 +296,7 @@ int trim_closed_face_surface(gco_data* slots, int32_t face_id, double m) {
         surface_trimmed_flag = 1;
         if (type == GCO_PSURFACE) {
             auto* s = static_cast<gco_psurface*>(slots[surf].entity);
-            if (!make_stored_knots(s)) return -1;
+            if (!psurface_make_stored_knots(s)) return -1;
             raise_knots(s, d, lo);
         } else if (d == 0) {
             bool string_generator = false;

@@ -19,6 +19,7 @@
 struct gco_data;
 struct gco_face;
 struct gco_generator;
+struct gco_psurface;
 struct gco_srevolution;
 struct gco_tcylinder;
 struct gco_rsurface;
@@ -59,6 +60,11 @@ int trim_generator_curve(gco_generator* g, double a, double b);
 // closure cannot be read or a trim fails (the surface may be trimmed in u
 // already).
 int trim_closed_face_surface(gco_data* slots, int32_t face_id, double m);
+
+// Stored knots in both directions for a psurface of form 's' or 'z' (its
+// implied clamped ones), which becomes form 'n'; a surface that has them is
+// left alone. false when memory runs out or the counts make no knot vector.
+bool psurface_make_stored_knots(gco_psurface* s);
 
 // The face's (u, v) curves mapped affinely from box `from` to box `to`
 // ({u0, v0, u1, v1}) in u (which 1), v (2) or both (3). -1, nothing changed,

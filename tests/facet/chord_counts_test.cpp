@@ -13,6 +13,10 @@
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "gco/objects/topology.h"
+#include "facet/face_test_support.h"
+#include "geometry/curve_test_support.h"
+#include "geometry/surface_test_support.h"
 
 namespace {
 
@@ -239,6 +243,36 @@ TEST_F(ChordCounts, ImpliedKnotFormsCount) {
     ASSERT_EQ(pcurve_segment_count_function(&c, &f), 0);
     EXPECT_EQ(f.params[static_cast<size_t>(f.last)], 2.0);
     EXPECT_EQ(f.last, 8);
+}
+
+// A straight pcurve edge from (10, 0, 0) to (0, 10, 0) on a cylinder of
+// radius 10 about z: the surface bulges 10 - 10 cos(pi / 4) from the chord,
+// so the face asks for trunc(sqrt(2.93 / 0.01)) = 17 more segments.
+TEST_F(ChordCounts, EdgeCountRefinedWhereTheFaceBulges) {
+    curve_test::TestBlock b(5);
+    b.put(1, GCO_SREVOLUTION,
+          surftest::srevolution_with(surftest::string_generator({10, 0, 0, 10, 0, 5}), {0, 0, 0, 0, 0, 1}, 0.0, kPi));
+    b.put(2, GCO_PCURVE, surftest::cubic_pcurve({10, 0, 0, 1, 20.0 / 3, 10.0 / 3, 0, 1, 10.0 / 3, 20.0 / 3, 0, 1, 0, 10, 0, 1}));
+    b.put(3, GCO_EDGE, face_test::edge_on(2));
+    b.put(4, GCO_FACE, face_test::face_with(1, {{{3, 1}}}));
+    facet_edge_record e{};
+    e.curvid = 2;
+    e.faceid[0] = 4;
+    e.faceid[1] = -1;
+    e.edge_data_3 = 0;
+    e.edge_data_4 = -1;
+    EXPECT_EQ(pcurve_segment_count(static_cast<const gco_pcurve*>(b[2].entity)), 1);
+    EXPECT_EQ(edge_chord_segment_count(b.slots(), &e, 0.01), 18);
+    // Listed at another position the edge is not this face's: no refinement.
+    e.edge_data_3 = 5;
+    EXPECT_EQ(edge_chord_segment_count(b.slots(), &e, 0.01), 1);
+    segment_count_function f;
+    ASSERT_EQ(pcurve_segment_count_function(static_cast<const gco_pcurve*>(b[2].entity), &f), 0);
+    EXPECT_EQ(refine_edge_segments_on_faces(b.slots(), &e, 0.01, f.last, f.params.data(), f.counts.data()), -1);
+    // A conic edge counts by its rule whatever its faces.
+    b.put(0, GCO_CONIC, surftest::arc(0, 0, 0, 10, 0, kPi / 2));
+    e.curvid = 0;
+    EXPECT_EQ(edge_chord_segment_count(b.slots(), &e, 0.01), 18);
 }
 
 }  // namespace
