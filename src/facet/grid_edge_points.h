@@ -1,8 +1,8 @@
-// Grid values and edge points of a solid's faces: a face's surface fitted once
-// to the face's (u, v) domain and given the u and v values of its parameter
-// grid, and the vertex and edge points of the solid's boundaries in the point
-// store, shared where edges meet, with each point's (u, v) on both faces of
-// its edge.
+// Edge points of a solid's faces: the vertex and edge points of the solid's
+// boundaries in the point store, shared where edges meet, with each point's
+// (u, v) on both faces of its edge. The grid values of the faces' surfaces
+// come from facet/grid_line_distribution.h, included here for the callers
+// that set up both.
 #ifndef KW_FACET_GRID_EDGE_POINTS_H
 #define KW_FACET_GRID_EDGE_POINTS_H
 

@@ -302,7 +302,13 @@ int extend_surface_to_face_domain(gco_data* slots, int face_id) {
 namespace {
 
 // Replaces the block's grid values with n values of u (dir 0) or v (dir 1).
+// false, the block unchanged, for values that are not numbers or repeat (a
+// grid line of zero spacing), or when memory runs out.
 bool set_grid_values(facet_surface_block& b, int dir, const double* values, int n) {
+    if (n < 1 || !finite_all(values, static_cast<size_t>(n))) return false;
+    for (int k = 1; k < n; ++k) {
+        if (values[k] == values[k - 1]) return false;
+    }
     auto* copy = static_cast<double*>(std::malloc(sizeof(double) * static_cast<size_t>(std::max(n, 1))));
     if (!copy) return false;
     std::copy(values, values + n, copy);
@@ -411,7 +417,12 @@ int srev_segment_distribution(gco_data* slots, int i, facet_surface_block* block
     for (int k = 0; k < nv; ++k)
         v[static_cast<size_t>(k)] = nv > 1 ? s->start_angle + (s->end_angle - s->start_angle) * k / (nv - 1) : s->start_angle;
     if (nv > 1) v.back() = s->end_angle;
-    return set_grid_values(b, 1, v.data(), nv) ? 0 : -1;
+    if (nv < 2 || !set_grid_values(b, 1, v.data(), nv)) {
+        log_error("Failure to evaluate nsegs for generator curve of srev %s %d\n", entity_id_label,
+                  surface_he_id(slots, b.surfid));
+        return -1;
+    }
+    return 0;
 }
 
 int tcyl_segment_distribution(gco_data* slots, int i, facet_surface_block* blocks, double chord_tol) {
@@ -420,7 +431,12 @@ int tcyl_segment_distribution(gco_data* slots, int i, facet_surface_block* block
     std::vector<double> pts;
     if (!generator_grid(slots, b, s ? s->generator : nullptr, chord_tol, "tcyl", &pts)) return -1;
     const double v[2] = {s->low_bound, s->high_bound};
-    return set_grid_values(b, 1, v, 2) ? 0 : -1;
+    if (!set_grid_values(b, 1, v, 2)) {
+        log_error("Failure to evaluate nsegs for generator curve of tcyl %s %d\n", entity_id_label,
+                  surface_he_id(slots, b.surfid));
+        return -1;
+    }
+    return 0;
 }
 
 int rsurf_segment_distribution(gco_data* slots, int i, facet_surface_block* blocks, double) {
@@ -445,7 +461,12 @@ int rsurf_segment_distribution(gco_data* slots, int i, facet_surface_block* bloc
         return -1;
     }
     const double v[2] = {s->Vstart, s->Vend};
-    return set_grid_values(b, 1, v, 2) ? 0 : -1;
+    if (!set_grid_values(b, 1, v, 2)) {
+        log_error("Failure to calculate segment distribution for rsurf %s %d\n", entity_id_label,
+                  surface_he_id(slots, b.surfid));
+        return -1;
+    }
+    return 0;
 }
 
 int psurf_segment_distribution(gco_data* slots, int i, facet_surface_block* blocks, double) {

@@ -214,6 +214,20 @@ TEST_F(GridLines, BadSurfacesFailWithTheirMessage) {
         EXPECT_EQ(psurf_segment_distribution(blk.slots(), 0, &g.b, 0.01), -1);
     }
     {
+        // Grids of zero spacing: no sweep round the axis, equal bounds.
+        TestBlock blk(2);
+        blk.put(0, GCO_SREVOLUTION,
+                surftest::srevolution_with(surftest::arc_generator(0.0, 1.0), {20, 0, 0, 20, 0, 1}, 0.5, 0.5));
+        blk.put(1, GCO_TCYLINDER, surftest::tcylinder_with(surftest::arc_generator(0.0, 1.0), 2.0, 2.0));
+        GridBlock g(GCO_SREVOLUTION);
+        EXPECT_EQ(srev_segment_distribution(blk.slots(), 0, &g.b, 0.01), -1);
+        GridBlock t(GCO_TCYLINDER);
+        t.b.surfid = 1;
+        EXPECT_EQ(tcyl_segment_distribution(blk.slots(), 0, &t.b, 0.01), -1);
+        EXPECT_EQ(t.b.nvvals, 0);
+        for (int k = 1; k < t.b.nuvals; ++k) EXPECT_GT(t.b.uvals[k], t.b.uvals[k - 1]);
+    }
+    {
         // A chord tolerance of zero gives no count at all.
         TestBlock blk(1);
         blk.put(0, GCO_SREVOLUTION,
