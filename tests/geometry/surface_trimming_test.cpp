@@ -59,7 +59,7 @@ gco_face* put_face(TestBlock& b, double u0, double v0, double u1, double v1) {
 }
 
 TEST_F(SurfaceTrimming, AnalyticSurfacesAreLeftAloneAndRuledSurfacesNotTrimmedInV) {
-    TestBlock b(2);
+    TestBlock b(3);
     const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
     b.put(0, GCO_CYLINDER, create_cylinder(3000, 5.0, c, x, z));
     for (auto* f : {trim_surface_u_by_type, trim_surface_v_by_type, trim_surface_u_param_by_type,
@@ -80,8 +80,8 @@ TEST_F(SurfaceTrimming, AnalyticSurfacesAreLeftAloneAndRuledSurfacesNotTrimmedIn
     EXPECT_DOUBLE_EQ(line->sections[0].points[0], 0.75);
     EXPECT_DOUBLE_EQ(line->sections[0].points[3], 1.5);
     // Not a surface at all.
-    b.put(0, GCO_STRING, surftest::string_through({0, 0, 0, 1, 0, 0}));
-    EXPECT_EQ(trim_surface_u_by_type(b.slots(), 0, 0.2, 0.4), -1);
+    b.put(2, GCO_STRING, surftest::string_through({0, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(trim_surface_u_by_type(b.slots(), 2, 0.2, 0.4), -1);
 }
 
 TEST_F(SurfaceTrimming, SweptSurfacesTrimTheirCurvesAndBounds) {
