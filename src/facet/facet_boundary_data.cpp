@@ -10,6 +10,7 @@
 #include "base/program_code.h"
 #include "base/run_options.h"
 #include "facet/boundary_crossing_repair.h"
+#include "facet/chord_counts.h"
 #include "facet/face_topology.h"
 #include "facet/facet_point_store.h"
 #include "facet/facet_records.h"
@@ -340,7 +341,7 @@ int edge_segment_counts(face_grid_work& w, double chord_tol) {
     w.sum_counts = 0;
     for (int i = 0; i < w.num_edges; ++i) {
         facet_edge_record& r = w.edges[i];
-        const int count = curve_chord_segment_count(w.slots, r.curvid, edge_tol);
+        const int count = edge_chord_segment_count(w.slots, &r, edge_tol);
         if (count <= 0) {
             const int he = slot_entity_type(w.slots, r.curvid) != 0 ? w.slots[r.curvid].he_id : r.curvid;
             log_error("Error in processing edge curve %s %d to tolerance %f\n", entity_id_label, he, edge_tol);

@@ -4,12 +4,14 @@
 // strips; wireframe parts; points; cylinder sets.
 #include "jt/wireframe_parts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
-#include "facet/grid_edge_points.h"
+#include "facet/chord_counts.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
@@ -198,7 +200,16 @@ JtkLineStripSet* create_curve_line_strip_set(gco_block* block, int id) {
     gco_data* slot = written_slot(block, id);
     if (!slot || !is_curve_type(slot->header->entity_type)) return nullptr;
     if (run_options.soltol == -1.0) run_options.soltol = 0.001;
-    const int n = curve_chord_segment_count(block->gco_data, id, kChordHeight);
+    // A string is drawn through all its points; other curves by chord height.
+    int n = 0;
+    if (slot->header->entity_type == GCO_STRING) {
+        const auto* s = static_cast<const gco_string*>(slot->entity);
+        int64_t points = 0;
+        for (int k = 0; s && k < s->num_sections; ++k) points += s->sections[k].num_points;
+        n = points >= 2 ? static_cast<int>(std::min<int64_t>(points - 1, kMaxChordSegments)) : 0;
+    } else {
+        n = curve_chord_segment_count(slot->entity, slot->header->entity_type, kChordHeight);
+    }
     if (n < 1) {
         log_error("in determining segments for Wireframe GCO Id %d\n", id);
         return nullptr;

@@ -1,7 +1,7 @@
-// Moving a closed psurface's parameters by one period so that the face on it
-// lies inside its range: the 90 % rule in both directions, faces inside the
-// range or ending on it left alone, an open surface left alone, and faces
-// without curves or with NaN curves left alone.
+// Giving a closed psurface one more period so that the face on it lies inside
+// its range: the 90 % rule in both directions, faces inside the range or
+// ending on it left alone, an open surface left alone, and faces without
+// curves or with NaN curves left alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "facet/face_test_support.h"
-#include "facet/grid_edge_points.h"
+#include "facet/grid_line_distribution.h"
 #include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
@@ -61,20 +61,20 @@ gco_face* face_between(TestBlock& b, gco_psurface* s, double a, double c, bool i
 
 }  // namespace
 
-// The face's u bounds against the range 0 .. 4 (period 4): the first knot
-// after the call, in u and (the same table) in v.
-TEST(ClosedPsurfaceShift, NinetyPercentRuleBothWays) {
+// The face's u bounds against the range 0 .. 4 (period 4): the first and last
+// knot after the call, in u and (the same table) in v.
+TEST(ClosedPsurfacePeriod, NinetyPercentRuleBothWays) {
     struct Case {
-        double a, b, first_knot;
+        double a, b, first_knot, last_knot;
     };
     const Case cases[] = {
-        {3.5, 4.5, 4.0},              // past the upper end, a quarter of the period: up
-        {-0.5, 0.5, -4.0},            // past the lower end: down
-        {0.3, 4.1, 0.0},              // past the end but 95 % of the period: left
-        {-0.5, 3.0, -4.0},            // 87.5 % of the period: down
-        {-0.5, 3.2, 0.0},             // 92.5 %: left
-        {1.0, 3.0, 0.0},              // inside
-        {2.0, 4.0 + 1e-9, 0.0},       // ends on the upper end (round-off): left
+        {3.5, 4.5, 0.0, 8.0},         // past the upper end, a quarter of the period: forward
+        {-0.5, 0.5, -4.0, 4.0},       // past the lower end: backward
+        {0.3, 4.1, 0.0, 4.0},         // past the end but 95 % of the period: left
+        {-0.5, 3.0, -4.0, 4.0},       // 87.5 % of the period: backward
+        {-0.5, 3.2, 0.0, 4.0},        // 92.5 %: left
+        {1.0, 3.0, 0.0, 4.0},         // inside
+        {2.0, 4.0 + 1e-9, 0.0, 4.0},  // ends on the upper end (round-off): left
     };
     for (bool in_v : {false, true}) {
         for (const Case& k : cases) {
@@ -84,12 +84,14 @@ TEST(ClosedPsurfaceShift, NinetyPercentRuleBothWays) {
             double before[3], after[3];
             const double uv_mid[2] = {in_v ? 0.5 : 0.5 * (k.a + k.b), in_v ? 0.5 * (k.a + k.b) : 0.5};
             ASSERT_EQ(eval_gco_surface(b.slots(), 0, 1, uv_mid, before), 0);
-            EXPECT_EQ(shift_closed_psurface_to_face(b.slots(), 1), 0);
+            EXPECT_EQ(extend_closed_psurface_period(b.slots(), 1), 0);
             const double* knots = in_v ? s->vknots : s->uknots;
+            const int n = in_v ? s->nrows : s->ncols;
+            EXPECT_EQ(n, k.last_knot - k.first_knot == 8.0 ? 9 : 5);
             EXPECT_DOUBLE_EQ(knots[0], k.first_knot) << k.a << " " << k.b << " in v " << in_v;
-            EXPECT_DOUBLE_EQ(knots[4] - knots[0], 4.0);
+            EXPECT_DOUBLE_EQ(knots[n - 1], k.last_knot);
             // The surface itself is unchanged: its points keep their places
-            // (a closed direction wraps by whole periods).
+            // (a closed direction repeats by whole periods).
             ASSERT_EQ(eval_gco_surface(b.slots(), 0, 1, uv_mid, after), 0);
             for (int i = 0; i < 3; ++i) EXPECT_NEAR(after[i], before[i], 1e-12);
         }
@@ -98,12 +100,12 @@ TEST(ClosedPsurfaceShift, NinetyPercentRuleBothWays) {
 
 // An open band with a face past its upper end, a face without curves, a face
 // whose curves hold NaN and a face id naming the surface: nothing moves.
-TEST(ClosedPsurfaceShift, OpenSurfaceAndBadFacesLeftAlone) {
+TEST(ClosedPsurfacePeriod, OpenSurfaceAndBadFacesLeftAlone) {
     {
         TestBlock b(2);
         gco_psurface* s = square_band(false);
         face_between(b, s, 3.5, 4.5);
-        EXPECT_EQ(shift_closed_psurface_to_face(b.slots(), 1), 0);
+        EXPECT_EQ(extend_closed_psurface_period(b.slots(), 1), 0);
         EXPECT_EQ(s->uknots[0], 0.0);
     }
     {
@@ -111,9 +113,9 @@ TEST(ClosedPsurfaceShift, OpenSurfaceAndBadFacesLeftAlone) {
         gco_psurface* s = square_band(true);
         b.put(0, GCO_PSURFACE, s);
         b.put(1, GCO_FACE, face_with(0, {{{0, 1}}}));
-        EXPECT_EQ(shift_closed_psurface_to_face(b.slots(), 1), 0);
-        EXPECT_EQ(shift_closed_psurface_to_face(b.slots(), 0), 0);
-        EXPECT_EQ(shift_closed_psurface_to_face(b.slots(), -1), 0);
+        EXPECT_EQ(extend_closed_psurface_period(b.slots(), 1), 0);
+        EXPECT_EQ(extend_closed_psurface_period(b.slots(), 0), 0);
+        EXPECT_EQ(extend_closed_psurface_period(b.slots(), -1), 0);
         EXPECT_EQ(s->uknots[0], 0.0);
     }
     {
@@ -121,7 +123,7 @@ TEST(ClosedPsurfaceShift, OpenSurfaceAndBadFacesLeftAlone) {
         gco_psurface* s = square_band(true);
         const double nan = std::numeric_limits<double>::quiet_NaN();
         face_between(b, s, nan, 4.5);
-        EXPECT_EQ(shift_closed_psurface_to_face(b.slots(), 1), 0);
+        EXPECT_EQ(extend_closed_psurface_period(b.slots(), 1), 0);
         EXPECT_EQ(s->uknots[0], 0.0);
     }
 }

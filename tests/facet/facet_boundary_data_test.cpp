@@ -114,7 +114,7 @@ protected:
         run_options.warnings = 1;
         run_options.info = 1;
         run_options.units = 1.0;
-        run_options.soltol = 0.8;   // edge tolerance 0.08: the half circle in 3 segments
+        run_options.soltol = 0.8;   // edge tolerance 0.08: the half circle in 7 segments (steps of at most a sixth of 3.14159)
         run_options.edgetol = -1.0;
         run_options.soldiags = 0;
         saved_label_ = entity_id_label;
@@ -170,19 +170,19 @@ TEST_F(BoundaryData, EdgePointsVertexPointsAndTheirUvComeBackAsAttributes) {
         EXPECT_LT(rec.tpt[0], rec.tpt[1]);   // used forwards
     }
     const facet_edge_record& arc = r.edges[2];
-    ASSERT_EQ(arc.npts, 4);
+    ASSERT_EQ(arc.npts, 8);
     EXPECT_EQ(r.edges[0].npts, 2);
     EXPECT_GE(arc.ipts[1], 4);   // interior points follow the vertices in the store
     EXPECT_NE(arc.ipts[1], arc.ipts[2]);
     // The (u, v) lie on the face's (u, v) curve of the edge, the straight line
     // v = 1 from u = 1 to u = 0; on the plane u = x, and the interior points'
     // parameters are drawn from even spacing towards the points' x.
-    for (int k = 0; k < 4; ++k) {
-        const double t = kPi * k / 3.0;
+    for (int k = 0; k < 8; ++k) {
+        const double t = kPi * k / 7.0;
         EXPECT_NEAR(arc.t[k], t, 1e-12);
         EXPECT_NEAR(arc.uv[2 * k + 1], 1.0, 1e-12) << k;
-        const double x = 0.5 + 0.5 * std::cos(t), even = 1.0 - k / 3.0;
-        if (k == 0 || k == 3) {
+        const double x = 0.5 + 0.5 * std::cos(t), even = 1.0 - k / 7.0;
+        if (k == 0 || k == 7) {
             EXPECT_NEAR(arc.uv[2 * k], x, 1e-12) << k;
         } else {
             EXPECT_LT(std::fabs(arc.uv[2 * k] - x), 0.5 * std::fabs(even - x)) << k;
@@ -350,8 +350,8 @@ TEST_F(BoundaryData, SolidDiagnosticsListTheVertexPointsAndEachEdgesPointIndices
     const std::string text = log();
     EXPECT_NE(text.find("vertex CATIA id 1010 -> solid vertex 0\n"), std::string::npos);
     EXPECT_NE(text.find("vertex CATIA id 1013 -> solid vertex 3\n"), std::string::npos);
-    // The half circle runs from vertex 12 (point 2) through new points 4 and 5 to vertex 13.
-    EXPECT_NE(text.find("curve CATIA id 1032 verts 2 4 5 3  \n"), std::string::npos) << text;
+    // The half circle runs from vertex 12 (point 2) through new points 4 to 9 to vertex 13.
+    EXPECT_NE(text.find("curve CATIA id 1032 verts 2 4 5 6 7 8 9 3  \n"), std::string::npos) << text;
 }
 
 TEST_F(BoundaryData, APlaneBlockGetsNoGridValues) {
@@ -466,7 +466,7 @@ TEST(GridValues, ACylinderOfRevolutionIsDividedAroundAndNotAlong) {
 namespace {
 
 // The square face of the tests above on a cylinder of revolution (radius 1
-// about the z axis), whose grid is about 24 by 2 values.
+// about the z axis), trimmed around the face: its grid is 2 by about 8 values.
 TEST_F(BoundaryData, TheUserLimitOnGridValuesLowersThemOrSkipsTheFace) {
     struct Case {
         const char* value;
@@ -474,8 +474,8 @@ TEST_F(BoundaryData, TheUserLimitOnGridValuesLowersThemOrSkipsTheFace) {
         bool fails;
     };
     const Case cases[] = {
-        {"10", "), reset to user max (10)\n", false},
-        {"-10", ") - skipping face\n", true},
+        {"3", "), reset to user max (3)\n", false},
+        {"-3", ") - skipping face\n", true},
         {"0", nullptr, false},
     };
     for (const Case& c : cases) {
