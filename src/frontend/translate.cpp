@@ -19,6 +19,7 @@
 #include "catia4/model/catia_input.h"
 #include "gco/character_maps.h"
 #include "jt/export_driver.h"
+#include "jt/plmxml/plmxml_property_map.h"
 #include "postread/entity_listing.h"
 
 #include "gco/attribute_list.h"
@@ -80,6 +81,8 @@ void reset_run_status() {
     error_counter = 0;
     warning_counter = 0;
     recorded_output_path.clear();
+    // Each run reads the PLM XML property mapping file afresh.
+    reset_plmxml_property_map();
 }
 
 // ---- The translate step ------------------------------------------------------

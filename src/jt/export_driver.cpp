@@ -265,7 +265,7 @@ std::string side_file_extension(const std::string& extension, bool step_bom) {
         return strings_equal_nocase(extension.c_str(), ".xml") || strings_equal_nocase(extension.c_str(), ".stpxz")
                    ? extension
                    : std::string(".stpx");
-    return strings_equal_nocase(extension.c_str(), ".xml") ? extension : std::string(".plmxml");
+    return plmxml_output_extension(extension.c_str());
 }
 
 int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* config, JtkCADExporter* exporter,
