@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int n = 0; n < 8 && start <= text.size(); ++n) {
         size_t end = text.find_first_of(",\n", start);
         if (end == std::string::npos) end = text.size();
-        const std::string name = text.substr(start, end - start);
+        // A name is a C text: it ends at the first NUL of its field.
+        const std::string name = text.substr(start, end - start).c_str();
         if (n == 0) first_name = name;
         const int r = map_plmxml_property(name.c_str(), &found);
         if (r < 0 || r > 1 || (r == 1 && found.source != name)) std::abort();
