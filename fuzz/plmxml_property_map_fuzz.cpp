@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (r < 0 || r > 1 || (r == 1 && found.source != name)) std::abort();
         start = end + 1;
     }
-    if (map_plmxml_property("no such name \x01", &found) != 0) std::abort();
+    // No line of the file can name a text that holds a line break.
+    if (map_plmxml_property("no such\nname", &found) != 0) std::abort();
 
     // The same table through the user data of a design with two rows.
     gco_block block{nullptr, 0, 0, 1};
