@@ -40,18 +40,53 @@ T* object_of(gco_data* slots, int id, int type) {
 
 }  // namespace
 
-int edge_curve_points(gco_data* slots, int n, facet_edge_record* edge, facet_point_store* store) {
+int pcurve_edge_points(gco_data* slots, const facet_edge_record* edge, double tol, int n, double* points,
+                       double* params) {
+    const int type = slot_entity_type(slots, edge->curvid);
+    const void* curve = type != 0 ? slots[edge->curvid].entity : nullptr;
+    if (!curve) return -1;
+    if (type != GCO_PCURVE) return curve_points_by_type(curve, type, n, points, params);
+    const auto* c = static_cast<const gco_pcurve*>(curve);
+    segment_count_function f;
+    if (pcurve_segment_count_function(c, &f) != 0) return -1;
+    // The refinement applies only to a pcurve edge listed in its first face;
+    // where it does not, the curve's own function stands.
+    refine_edge_segments_on_faces(slots, edge, tol, f.last, f.params.data(), f.counts.data());
+    return pcurve_points_at_counts(c, &f, n, points, params);
+}
+
+namespace {
+
+// A string of more than one segment: n + 1 points evenly along all of it, as
+// the curve evaluator's normalised parameter runs. The chord rule of a string
+// (one straight segment) would put every point on its first segment.
+bool is_polyline_string(gco_data* slots, int id) {
+    if (slot_entity_type(slots, id) != GCO_STRING) return false;
+    const auto* s = static_cast<const gco_string*>(slots[id].entity);
+    return s && (s->num_sections > 1 || (s->num_sections == 1 && s->sections && s->sections[0].num_points > 2));
+}
+
+}  // namespace
+
+int calc_edge_points(gco_data* slots, int n, facet_edge_record* edge, facet_point_store* store) {
     auto fail = [&]() {
         const int he = slot_entity_type(slots, edge->curvid) != 0 ? slots[edge->curvid].he_id : edge->curvid;
         log_error("Error in calculating points on curve %s %d\n", entity_id_label, he);
         return -1;
     };
-    if (n < 1 || (edge->alloc_pts > 0 && n + 1 > edge->alloc_pts) || !edge->t || !edge->ipts) return fail();
+    if (n < 1 || n > kMaxChordSegments || (edge->alloc_pts > 0 && n + 1 > edge->alloc_pts) || !edge->t ||
+        !edge->ipts)
+        return fail();
     double s = 0.0, e = 0.0;
     if (get_gco_curve_extents(slots, edge->curvid, &s, &e) != 0) return fail();
     std::vector<double> f(static_cast<size_t>(n) + 1), pts(3 * (static_cast<size_t>(n) + 1));
-    for (int k = 0; k <= n; ++k) f[static_cast<size_t>(k)] = static_cast<double>(k) / n;
-    if (eval_gco_curve(slots, edge->curvid, n + 1, f.data(), 1, pts.data()) != 0) return fail();
+    if (is_polyline_string(slots, edge->curvid)) {
+        for (int k = 0; k <= n; ++k) f[static_cast<size_t>(k)] = static_cast<double>(k) / n;
+        if (eval_gco_curve(slots, edge->curvid, n + 1, f.data(), 1, pts.data()) != 0) return fail();
+    } else {
+        // The current chord tolerance: the driver has set it for the edges.
+        if (pcurve_edge_points(slots, edge, run_options.soltol, n, pts.data(), f.data()) != 0) return fail();
+    }
     for (double v : pts) {
         if (!std::isfinite(v)) return fail();
     }
@@ -64,6 +99,14 @@ int edge_curve_points(gco_data* slots, int n, facet_edge_record* edge, facet_poi
     edge->npts = n + 1;
     std::memcpy(edge->tpt + 4, pts.data(), 3 * sizeof(double));
     std::memcpy(edge->tpt + 7, &pts[3 * static_cast<size_t>(n)], 3 * sizeof(double));
+    if (run_options.soldiags) {
+        log_info("curve %d - ", edge->curvid);
+        for (int k = 1; k < n; ++k) {
+            log_continue(" %d ", edge->ipts[k]);
+            if (k % 11 == 0) log_continue("\n");
+        }
+        log_continue("\n");
+    }
     return 0;
 }
 
@@ -88,7 +131,7 @@ int make_edge_points(gco_data* slots, int largest, int num_edges, facet_edge_rec
         const int n = e.edge_data_2 > 0 ? e.edge_data_2 : e.npts;
         const int segments = std::min(largest, n - 1);
         const int he = slot_entity_type(slots, e.curvid) != 0 ? slots[e.curvid].he_id : e.curvid;
-        if (segments < 1 || edge_curve_points(slots, segments, &e, store) != 0) {
+        if (segments < 1 || calc_edge_points(slots, segments, &e, store) != 0) {
             log_error("Error in calculating points on edge curve %s %d\n", entity_id_label, he);
             return -1;
         }

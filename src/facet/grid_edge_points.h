@@ -33,12 +33,25 @@ int make_edge_points(gco_data* slots, int largest, int num_edges, facet_edge_rec
 
 // ---- Steps of the above, usable on their own ----
 
-// n chord segments of the edge's curve: n + 1 parameters in t (the curve's
-// range divided evenly), the n - 1 interior points appended to the store with
-// their indices in ipts, npts n + 1, the first and last point in tpt. The lists
-// must hold n + 1 values. 0, or -1 with "Error in calculating points on curve
-// %s %d\n".
-int edge_curve_points(gco_data* slots, int n, facet_edge_record* edge, facet_point_store* store);
+// n chord segments of the edge's curve: n + 1 points spaced by the curve's
+// chords (a pcurve through pcurve_edge_points, a conic evenly in angle, a
+// straight string evenly along it, a string of several segments evenly along
+// all its points), their parameters in t (the curve's range from
+// get_gco_curve_extents, at the points' normalised parameters), the n - 1
+// interior points appended to the store with their indices in ipts, npts
+// n + 1, the first and last point in tpt; with SOLDIAGS the indices are
+// listed. The lists must hold n + 1 values. 0, or -1 with "Error in
+// calculating points on curve %s %d\n".
+int calc_edge_points(gco_data* slots, int n, facet_edge_record* edge, facet_point_store* store);
+
+// n + 1 points (3 doubles each) of a pcurve edge and their parameters
+// normalised to 0 .. 1 at the integer counts of its segment count function,
+// refined on the surfaces of the edge's faces at chord height tol (the
+// refinement may not apply; its result does not matter) and stretched to n
+// segments. A curve of another type goes to curve_points_by_type, whose
+// result is returned (1 for a type it does not take). 0, or -1.
+int pcurve_edge_points(gco_data* slots, const facet_edge_record* edge, double tol, int n, double* points,
+                       double* params);
 
 
 #endif

@@ -137,12 +137,19 @@ int curve_points_by_type(const void* curve, int type, int n, double* points, dou
     const auto* c = static_cast<const gco_pcurve*>(curve);
     segment_count_function f;
     if (pcurve_segment_count_function(c, &f) != 0) return -1;
-    stretch_segment_count_function(f.last / 4, n, f.counts.data(), f.break_flag.data());
+    return pcurve_points_at_counts(c, &f, n, points, params);
+}
+
+int pcurve_points_at_counts(const gco_pcurve* curve, segment_count_function* f, int n, double* points,
+                            double* params) {
+    if (!curve || !f || n < 1 || n > kMaxChordSegments || f->last < 1) return -1;
+    const size_t count = static_cast<size_t>(n) + 1;
+    stretch_segment_count_function(f->last / 4, n, f->counts.data(), f->break_flag.data());
     std::vector<double> t(count + 1);
-    resample_at_integer_steps(f.last, f.counts.data(), f.params.data(), n + 1, t.data());
-    if (eval_pcurve(c, n + 1, t.data(), 0, points) != 0 || !finite_all(points, 3 * count)) return -1;
+    resample_at_integer_steps(f->last, f->counts.data(), f->params.data(), n + 1, t.data());
+    if (eval_pcurve(curve, n + 1, t.data(), 0, points) != 0 || !finite_all(points, 3 * count)) return -1;
     const double span = t[static_cast<size_t>(n)] - t[0];
-    if (!(span != 0.0)) return -1;
+    if (!(span != 0.0) || !std::isfinite(span)) return -1;
     for (int k = 0; k <= n; ++k) params[k] = (t[static_cast<size_t>(k)] - t[0]) / span;
     return 0;
 }

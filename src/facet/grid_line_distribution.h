@@ -40,6 +40,13 @@ void resample_at_integer_steps(int32_t last, const double* counts, const double*
 // gain segments keep integer counts.
 void stretch_segment_count_function(int spans, double target, double* counts, const int32_t* flags);
 
+// The n + 1 points (3 doubles each) of a pcurve at the integer counts 0 .. n
+// of its segment count function f once f is stretched to n segments (f is
+// changed), with their parameters normalised to 0 .. 1. 0, or -1 when an
+// evaluation fails or the function spans no parameter range.
+int pcurve_points_at_counts(const gco_pcurve* curve, segment_count_function* f, int n, double* points,
+                            double* params);
+
 // n + 1 points (3 doubles each) of a curve object at n chord segments and
 // their parameters normalised to 0 .. 1: conics and strings (the first
 // segment of the first section) evenly in parameter, pcurves at the integer
