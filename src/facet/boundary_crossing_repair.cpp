@@ -18,6 +18,7 @@
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/surface_eval.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
@@ -517,8 +518,7 @@ int insert_chord_points(gco_data* slots, int m, facet_edge_record* edges, int ei
     pts.resize(3 * frac.size());
     if (eval_gco_curve(slots, e.curvid, static_cast<int32_t>(frac.size()), frac.data(), 1, pts.data()) != 0)
         return fail();
-    for (double v : pts)
-        if (!std::isfinite(v)) return fail();
+    if (!all_finite(pts.data(), pts.size())) return fail();
     if (!edge_lists_room(e, n) || grow_store_points(store, nullptr, m * e.npts) != 0) return -1;
     size_t next = 0;
     for (int j = 0; j < n; ++j) {

@@ -16,6 +16,8 @@
 #include "geometry/pcurve_trim.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
+#include "geometry/finite_values.h"
+#include "geometry/vector_math.h"
 
 namespace {
 
@@ -76,16 +78,10 @@ bool pcurve_knots(const gco_pcurve* c, std::vector<double>* knots, double* d, do
     } else {
         return false;
     }
-    for (double k : *knots) {
-        if (!std::isfinite(k)) return false;
-    }
-    for (int i = 0; i < c->npoints * 4; ++i) {
-        if (!std::isfinite(c->points[i])) return false;
-    }
+    if (!all_finite(knots->data(), knots->size()) || !all_finite(c->points, 4 * static_cast<size_t>(c->npoints)))
+        return false;
     return std::isfinite(*d) && std::isfinite(*h) && *h > *d;
 }
-
-double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
 
@@ -183,17 +179,17 @@ int pcurve_span_segment_counts(const gco_pcurve* c, double* counts, double* para
             const double* d1 = r + 3;
             const double* d2 = r + 6;
             double a[3] = {d2[0], d2[1], d2[2]};
-            const double dd = dot(d1, d1);
+            const double dd = dot3(d1, d1);
             if (!(dd < 1e-8)) {
-                const double f = dot(d2, d1) / dd;
+                const double f = dot3(d2, d1) / dd;
                 for (int k = 0; k < 3; ++k) a[k] -= f * d1[k];
             }
-            const double kappa = std::sqrt(dot(a, a));
+            const double kappa = std::sqrt(dot3(a, a));
             double step = tol < kappa * L * L / 8.0 ? std::sqrt(8.0 * tol / kappa) : L;
             if (i >= 1) {
-                const double pp = dot(d1, d1) * dot(prev_d1, prev_d1);
+                const double pp = dot3(d1, d1) * dot3(prev_d1, prev_d1);
                 if (pp > 1e-13) {
-                    const double cosine = std::clamp(dot(d1, prev_d1) / std::sqrt(pp), -1.0, 1.0);
+                    const double cosine = std::clamp(dot3(d1, prev_d1) / std::sqrt(pp), -1.0, 1.0);
                     const double angle = std::acos(cosine);
                     if (angle > 0.01) {
                         const double limit = q / (2.0 * angle);
@@ -359,11 +355,11 @@ double line_distance(const double* A, const double* B, const double* P) {
         d[k] = B[k] - A[k];
         w[k] = P[k] - A[k];
     }
-    const double dd = dot(d, d);
-    if (!(dd > 0.0)) return std::sqrt(dot(w, w));
-    const double f = dot(w, d) / dd;
+    const double dd = dot3(d, d);
+    if (!(dd > 0.0)) return std::sqrt(dot3(w, w));
+    const double f = dot3(w, d) / dd;
     for (int k = 0; k < 3; ++k) w[k] -= f * d[k];
-    return std::sqrt(dot(w, w));
+    return std::sqrt(dot3(w, w));
 }
 
 }  // namespace
@@ -411,7 +407,7 @@ int refine_edge_segments_on_faces(gco_data* slots, const facet_edge_record* e, d
         double P[3];
         if (!point_at(t, P)) return -1;
         double chord[3] = {P[0] - prev[0], P[1] - prev[1], P[2] - prev[2]};
-        const double c2 = dot(chord, chord);
+        const double c2 = dot3(chord, chord);
         bool uv_known[2] = {false, false};
         double uvs[2][2];
         int extra = 0;

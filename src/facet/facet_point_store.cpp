@@ -10,6 +10,7 @@
 #include "base/run_options.h"
 #include "facet/cell_tracing.h"
 #include "facet/facet_records.h"
+#include "geometry/vector_math.h"
 
 namespace {
 
@@ -160,8 +161,6 @@ int append_facet(int nloops, const int32_t* loops, int length, const double norm
     ++store->nfacets;
     return 0;
 }
-
-double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
 

@@ -27,6 +27,7 @@
 #include "geometry/surface_eval.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/curve_inversion_support.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
@@ -87,9 +88,7 @@ int calc_edge_points(gco_data* slots, int n, facet_edge_record* edge, facet_poin
         // The current chord tolerance: the driver has set it for the edges.
         if (pcurve_edge_points(slots, edge, run_options.soltol, n, pts.data(), f.data()) != 0) return fail();
     }
-    for (double v : pts) {
-        if (!std::isfinite(v)) return fail();
-    }
+    if (!all_finite(pts.data(), pts.size())) return fail();
     for (int k = 0; k <= n; ++k) edge->t[k] = s + (e - s) * f[static_cast<size_t>(k)];
     edge->ipts[0] = edge->ipts[n] = -1;
     for (int k = 1; k < n; ++k) {

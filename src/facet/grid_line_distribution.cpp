@@ -25,15 +25,9 @@
 #include "geometry/psurface_iso_curves.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_trimming.h"
+#include "geometry/finite_values.h"
 
 namespace {
-
-bool finite_all(const double* v, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        if (!std::isfinite(v[i])) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -120,7 +114,7 @@ int curve_points_by_type(const void* curve, int type, int n, double* points, dou
     if (type == GCO_CONIC) {
         for (int k = 0; k <= n; ++k) params[k] = static_cast<double>(k) / n;
         if (eval_conic(static_cast<const gco_conic*>(curve), n + 1, params, 1, points) != 0) return -1;
-        return finite_all(points, 3 * count) ? 0 : -1;
+        return all_finite(points, 3 * count) ? 0 : -1;
     }
     if (type == GCO_STRING) {
         const auto* s = static_cast<const gco_string*>(curve);
@@ -132,7 +126,7 @@ int curve_points_by_type(const void* curve, int type, int n, double* points, dou
             params[k] = t;
             for (int c = 0; c < 3; ++c) points[3 * k + c] = a[c] + t * (b[c] - a[c]);
         }
-        return finite_all(points, 3 * count) ? 0 : -1;
+        return all_finite(points, 3 * count) ? 0 : -1;
     }
     const auto* c = static_cast<const gco_pcurve*>(curve);
     segment_count_function f;
@@ -147,7 +141,7 @@ int pcurve_points_at_counts(const gco_pcurve* curve, segment_count_function* f, 
     stretch_segment_count_function(f->last / 4, n, f->counts.data(), f->break_flag.data());
     std::vector<double> t(count + 1);
     resample_at_integer_steps(f->last, f->counts.data(), f->params.data(), n + 1, t.data());
-    if (eval_pcurve(curve, n + 1, t.data(), 0, points) != 0 || !finite_all(points, 3 * count)) return -1;
+    if (eval_pcurve(curve, n + 1, t.data(), 0, points) != 0 || !all_finite(points, 3 * count)) return -1;
     const double span = t[static_cast<size_t>(n)] - t[0];
     if (!(span != 0.0) || !std::isfinite(span)) return -1;
     for (int k = 0; k <= n; ++k) params[k] = (t[static_cast<size_t>(k)] - t[0]) / span;
@@ -288,7 +282,7 @@ int extend_surface_to_face_domain(gco_data* slots, int face_id) {
     surface_param_range(slots, face->surfid, &pu, &pv, range);
     if (check_surface_closed(slots, face->surfid, &uc, &vc, closed_range) != 0) return -1;
     if (face_uv_bounds(face, box) != 0) return -1;
-    if (!finite_all(box, 4) || !finite_all(range, 4)) return -1;
+    if (!all_finite(box, 4) || !all_finite(range, 4)) return -1;
     for (int d = 0; d < 2; ++d) {
         if ((d == 0 ? uc : vc) != 0) continue;
         const int pole = d == 0 ? pu : pv;
@@ -312,7 +306,7 @@ namespace {
 // false, the block unchanged, for values that are not numbers or repeat (a
 // grid line of zero spacing), or when memory runs out.
 bool set_grid_values(facet_surface_block& b, int dir, const double* values, int n) {
-    if (n < 1 || !finite_all(values, static_cast<size_t>(n))) return false;
+    if (n < 1 || !all_finite(values, static_cast<size_t>(n))) return false;
     for (int k = 1; k < n; ++k) {
         if (values[k] == values[k - 1]) return false;
     }
@@ -371,8 +365,8 @@ constexpr int kSpacingIntervals = 20;
 // 0 .. n. false when the function is empty or its numbers are not finite.
 bool values_from_spacing(facet_surface_block& b, int dir, const double* positions, double* values) {
     const double top = values[kSpacingIntervals];
-    if (!(top > 0.0) || !std::isfinite(top) || !finite_all(values, kSpacingIntervals + 1) ||
-        !finite_all(positions, kSpacingIntervals + 1))
+    if (!(top > 0.0) || !std::isfinite(top) || !all_finite(values, kSpacingIntervals + 1) ||
+        !all_finite(positions, kSpacingIntervals + 1))
         return false;
     const double nd = std::ceil(top);
     if (nd > kMaxChordSegments) return false;
