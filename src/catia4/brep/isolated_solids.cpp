@@ -7,6 +7,7 @@
 // body fails leaves the block as it was: the bodies already made for it are
 // freed and the entity count goes back.
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@
 #include "gco/well_known_attributes.h"
 
 namespace {
+
+// The data array of the solids, kept from one solid to the next so that each
+// solid does not allocate (and fault in) an array of its own.
+std::vector<XmatCell>& solid_data_array() {
+    static std::vector<XmatCell> cells;
+    return cells;
+}
 
 // The identifier text of the entity; empty when it has none.
 std::string identifier_of(int32_t model, int32_t jent) {
@@ -112,9 +120,19 @@ int RD_isol_CATIA(int32_t model, int32_t jent, FaceSlots& slots, int32_t* gco_id
 
     int32_t bodies = 0, status = 0;
     count_isol_bodies(&model, &jent, &bodies, &status);
-    std::vector<XmatCell> xmat;
+    std::vector<XmatCell>& xmat = solid_data_array();
     if (status != 0 || bodies < 2) {
         if (debug == 4) log_debug("Debug: in RD_isol_CATIA single body solid\n");
+        // Zeroed over the solid's size as a new array would be: cells the
+        // data leaves unwritten read as zero, never as an earlier solid's.
+        if (size > 0) {
+            try {
+                xmat.assign(static_cast<size_t>(size), XmatCell{});
+            } catch (const std::bad_alloc&) {
+                log_error("Error: processing isolated solid data\n");
+                return -1;
+            }
+        }
         const int32_t ier = size > 0 ? dr_cat_data_buffer(model, jent, size, xmat) : KW_XMAT_NO_DATA;
         if (ier != 0) {
             log_error(ier == KW_FSOL_BAD_DATA ? "Error: isolated solid data is invalid\n"

@@ -1,6 +1,7 @@
 // Facetted solids (see facetted_solids.h).
 #include "catia4/elements/facetted_solids.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -40,16 +41,18 @@ int32_t facet_colour(int32_t j) {
 
 void free_fsol_object(fsol* solid) { free_fsol(&solid); }
 
-// Reads facet j from cell `at` into the facet; the cell after it, or -1
-// when the data ends inside it or names a point outside 1 to np.
-int64_t read_facet(const HalfWords& w, int64_t at, int32_t np, fsol_facet* facet) {
+// Reads facet j from cell `at` into the facet, its polygon list gathered in
+// `list` (the caller's, emptied here, so that its room serves every facet);
+// the cell after it, or -1 when the data ends inside it or names a point
+// outside 1 to np.
+int64_t read_facet(const HalfWords& w, int64_t at, int32_t np, std::vector<int32_t>& list, fsol_facet* facet) {
     const int64_t cells = w.count / 4;
     if (at + 4 > cells) return -1;
     const int32_t loops = std::abs(w.get(4 * at));
     double normal[3];
     for (int k = 0; k < 3; ++k) normal[k] = xmat_double(w.xmat, at + 1 + k);
     if (!all_finite(normal, 3)) return -1;
-    std::vector<int32_t> list;
+    list.clear();
     int64_t h = 4 * (at + 4);
     for (int32_t l = 0; l < loops; ++l) {
         if (!w.inside(h)) return -1;
@@ -94,9 +97,10 @@ int dr_cat_fsol(int32_t, XmatCell* xmat, int32_t cells, void** object) {
     }
     int64_t at = 1 + 3 * static_cast<int64_t>(np);
     int32_t j = 0;
+    std::vector<int32_t> list;
     for (; j < nf && at < cells; ++j) {
         solid->facets[j].colour = facet_colour(j);
-        at = read_facet(w, at, np, &solid->facets[j]);
+        at = read_facet(w, at, np, list, &solid->facets[j]);
         if (at < 0) break;
     }
     if (j < nf || at < 0) {
@@ -117,6 +121,8 @@ int dr_cat_fsol_edges(int32_t model, XmatCell* xmat, int32_t cells, void** objec
     if (np < 0 || nf < 0) return -1;
     // The facets, found by their lengths; the edge table follows the last.
     std::vector<int64_t> starts;
+    // Each facet takes at least 4 cells: the array's length bounds the room.
+    starts.reserve(static_cast<size_t>(std::min<int64_t>(nf, cells / 4 + 1)));
     int64_t at = 1 + 3 * static_cast<int64_t>(np);
     for (int32_t f = 0; f < nf; ++f) {
         const int32_t length = at < cells ? static_cast<int32_t>(load_be16(xmat[at].bytes)) : 0x8000;

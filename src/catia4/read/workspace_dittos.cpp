@@ -8,7 +8,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "base/message_log.h"
@@ -53,6 +55,13 @@ std::vector<int32_t> reading_path;   // workspaces being read, outermost first
 int64_t exploded_reads = 0;          // entity reads made by exploded dittos so far
 int64_t exploded_workspace_reads = 0;   // workspaces read again by exploded dittos so far
 bool exploded_limit_met = false;        // the limit was met and reported: later dittos are skipped at once
+// The detail slot made for each workspace in this read: the later dittos of a
+// workspace find it here instead of searching the whole block.
+std::unordered_map<int32_t, int32_t> workspace_details;
+// The entity data array of the workspace read at each nesting depth, kept
+// from one ditto's read to the next (a deque: arrays keep their place while
+// deeper ones are added).
+std::deque<std::vector<XmatCell>> depth_xmats;
 
 bool component_set() { return run_options.component != 0 && run_options.component_name != nullptr; }
 
@@ -69,6 +78,8 @@ void reset_ditto_state() {
     exploded_reads = 0;
     exploded_workspace_reads = 0;
     exploded_limit_met = false;
+    workspace_details.clear();
+    std::deque<std::vector<XmatCell>>().swap(depth_xmats);
 }
 
 std::string get_workspace_name(int32_t workspace, int32_t* status) {
@@ -110,12 +121,17 @@ void discard_slot(gco_data* slot) {
     set_unused_slot(*slot);
 }
 
-// The detail made for the workspace, or -1.
+// The detail made for the workspace in this read, or -1. A slot that no
+// longer holds that detail is forgotten.
 int32_t find_workspace_detail(const gco_block* block, int32_t workspace) {
-    for (int32_t i = 0; i < block->num_ents; ++i) {
-        const gco_data& s = block->gco_data[i];
-        if (s.he_id == workspace && s.header && s.header->entity_type == GCO_DETAIL) return i;
+    const auto found = workspace_details.find(workspace);
+    if (found == workspace_details.end()) return -1;
+    const int32_t id = found->second;
+    if (id >= 0 && id < block->num_ents) {
+        const gco_data& s = block->gco_data[id];
+        if (s.he_id == workspace && s.header && s.header->entity_type == GCO_DETAIL) return id;
     }
+    workspace_details.erase(found);
     return -1;
 }
 
@@ -132,8 +148,15 @@ struct WorkspaceRead {
     std::vector<int32_t>* members;   // detail members (null when exploded)
     std::string name;                // the workspace's name
     int debug;
-    std::vector<XmatCell> xmat;
+    std::vector<XmatCell>& xmat;     // the data array of this read's depth
 };
+
+// The data array for the workspace read at the current nesting depth.
+std::vector<XmatCell>& depth_xmat() {
+    const size_t depth = reading_path.size();
+    while (depth_xmats.size() <= depth) depth_xmats.emplace_back();
+    return depth_xmats[depth];
+}
 
 void add_members(WorkspaceRead& r, int32_t first) {
     if (!r.members) return;
@@ -371,9 +394,11 @@ int walk_workspace(WorkspaceRead& r, int32_t limit) {
     return 0;
 }
 
+// The data array zeroed at 5000 cells, as a new one would be, whatever the
+// read before at this depth left in it.
 bool prepare_xmat(WorkspaceRead& r, const char* failure) {
     try {
-        r.xmat.resize(5000);
+        r.xmat.assign(5000, XmatCell{});
     } catch (const std::bad_alloc&) {
         log_error(failure, 5000);
         return false;
@@ -404,7 +429,7 @@ int read_ditto_detail(int32_t model, int32_t jent, int32_t parent, int32_t works
         int32_t status = 0;
         std::vector<int32_t> members;
         WorkspaceRead r{model, workspace, saved_masks, gco_ids, block, drawings, false, &members,
-                        get_workspace_name(workspace, &status), get_cat_debug_level(), {}};
+                        get_workspace_name(workspace, &status), get_cat_debug_level(), depth_xmat()};
         const bool named_component = is_component(r.name);
         if (component_set() && (named_component || std::strcmp(run_options.component_name, "*MASTER") == 0)) {
             component_matched = true;
@@ -438,6 +463,7 @@ int read_ditto_detail(int32_t model, int32_t jent, int32_t parent, int32_t works
             detail* object = create_detail(2700, static_cast<int>(members.size()), members.data());
             detail_id = place_structure_slot(block, object, GCO_DETAIL, KW_USAGE_MEMBER, workspace);
             if (detail_id < 0) return -1;
+            workspace_details[workspace] = detail_id;
             if (r.name.empty()) {
                 log_read("catia detail id %d processed - gco id %d\n", workspace, detail_id);
             } else {
@@ -515,7 +541,7 @@ int read_ditto_exploded(int32_t model, int32_t workspace, const double values[12
     for (int32_t entity : read_again) gco_ids[entity] = -1;
     int32_t status = 0;
     WorkspaceRead r{model, workspace, saved_masks, gco_ids, block, drawings, true, nullptr,
-                    get_workspace_name(workspace, &status), get_cat_debug_level(), {}};
+                    get_workspace_name(workspace, &status), get_cat_debug_level(), depth_xmat()};
     if (!prepare_xmat(r, "no malloc of xmat\n")) return -1;
     if (read_workspace_passes(r, count) != 0) return -1;
     if (walk_workspace(r, count) != 0) return -1;

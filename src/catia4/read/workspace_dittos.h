@@ -50,8 +50,8 @@ constexpr int64_t KW_DITTO_EXPLODED_FACTOR = 64;       // ... or this many per e
 int RD_ditto_CATIA(int32_t model, int32_t jent, int32_t parent_workspace, const int32_t saved_masks[KW_ENTMASK_SIZE],
                    const double transform[12], int32_t* gco_ids, gco_block* block, const DrawingList& drawings);
 
-// Workspace reading on, no component matched yet, no workspace in reading:
-// the state at each model read.
+// Workspace reading on, no component matched yet, no workspace in reading,
+// no detail made yet: the state at each model read.
 void reset_ditto_state();
 
 // The name of a workspace (Index record number): the identifier of its Data

@@ -227,6 +227,58 @@ TEST_F(DittoReadTest, EmptyWorkspaceGivesNoDetailAndNoDitto) {
     EXPECT_EQ(read_status, 0) << log_text_;
 }
 
+TEST_F(DittoReadTest, WorkspacesOfOneNamePlacedInTurnKeepTheirOwnDetails) {
+    // Two workspaces named alike, placed A B A B: each keeps one detail of
+    // its own entities, and each ditto places its own workspace's detail.
+    CatiaWriterModel m;
+    const int a = catia_add_workspace(m, catia_points(2), "BRACKET   ");
+    const int b = catia_add_workspace(m, catia_points(3, 100.0), "BRACKET   ");
+    for (int k = 0; k < 2; ++k) {
+        m.entities.push_back(catia_space_ditto(a, kTurned));
+        m.entities.push_back(catia_space_ditto(b, kScaledBy2));
+    }
+    CatiaWriterLayout layout;
+    ASSERT_EQ(read_model(m, &layout), 0) << log_text_;
+    const std::vector<int> details = slots_of_type(GCO_DETAIL);
+    const std::vector<int> dittos = slots_of_type(GCO_DITTO);
+    ASSERT_EQ(details.size(), 2u) << log_text_;
+    ASSERT_EQ(dittos.size(), 4u) << log_text_;
+    const int workspaces[2] = {a, b};
+    const int members[2] = {2, 3};
+    for (int k = 0; k < 2; ++k) {
+        const gco_data& d = block_.gco_data[details[static_cast<size_t>(k)]];
+        EXPECT_EQ(d.he_id, layout.index_records[static_cast<size_t>(workspaces[k])]);
+        EXPECT_EQ(static_cast<const detail*>(d.entity)->num_ents, members[k]);
+    }
+    for (size_t k = 0; k < dittos.size(); ++k) {
+        const auto* dt = static_cast<const ditto*>(block_.gco_data[dittos[k]].entity);
+        EXPECT_EQ(dt->detail_id, details[k % 2]) << k;
+    }
+    EXPECT_EQ(count("previously processed - gco id " + std::to_string(details[0])), 1) << log_text_;
+    EXPECT_EQ(count("previously processed - gco id " + std::to_string(details[1])), 1) << log_text_;
+    EXPECT_EQ(read_status, 0) << log_text_;
+}
+
+TEST_F(DittoReadTest, WorkspaceWithoutDetailIsLookedAtAgainByEachDitto) {
+    // An empty workspace gives no detail: its second ditto finds none made
+    // and places nothing either, while the full workspace's dittos share one.
+    CatiaWriterModel m;
+    const int empty = catia_add_workspace(m, {});
+    const int full = catia_add_workspace(m, catia_points(2));
+    for (int k = 0; k < 2; ++k) {
+        m.entities.push_back(catia_space_ditto(empty, kTurned));
+        m.entities.push_back(catia_space_ditto(full, kTurned));
+    }
+    ASSERT_EQ(read_model(m), 0) << log_text_;
+    const std::vector<int> details = slots_of_type(GCO_DETAIL);
+    ASSERT_EQ(details.size(), 1u) << log_text_;
+    const std::vector<int> dittos = slots_of_type(GCO_DITTO);
+    ASSERT_EQ(dittos.size(), 2u) << log_text_;
+    for (int id : dittos) EXPECT_EQ(static_cast<const ditto*>(block_.gco_data[id].entity)->detail_id, details[0]);
+    EXPECT_EQ(count("previously processed"), 1) << log_text_;
+    EXPECT_EQ(read_status, 0) << log_text_;
+}
+
 TEST_F(DittoReadTest, NamedDetailCarriesItsNameAsTag) {
     CatiaWriterModel m;
     const int w = catia_add_workspace(m, catia_points(2), "BRACKET   ");
