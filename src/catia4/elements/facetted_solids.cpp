@@ -1,7 +1,6 @@
 // Facetted solids (see facetted_solids.h).
 #include "catia4/elements/facetted_solids.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -40,6 +39,19 @@ int32_t facet_colour(int32_t j) {
 }
 
 void free_fsol_object(fsol* solid) { free_fsol(&solid); }
+
+// Work arrays kept from one solid to the next: a facet's polygon list and the
+// facet starts of an edge-form solid. Among the many blocks a model read
+// keeps, allocating them afresh for each solid was a clear share of its time.
+std::vector<int32_t>& polygon_list() {
+    static std::vector<int32_t> list;
+    return list;
+}
+
+std::vector<int64_t>& facet_starts() {
+    static std::vector<int64_t> starts;
+    return starts;
+}
 
 // Reads facet j from cell `at` into the facet, its polygon list gathered in
 // `list` (the caller's, emptied here, so that its room serves every facet);
@@ -97,7 +109,7 @@ int dr_cat_fsol(int32_t, XmatCell* xmat, int32_t cells, void** object) {
     }
     int64_t at = 1 + 3 * static_cast<int64_t>(np);
     int32_t j = 0;
-    std::vector<int32_t> list;
+    std::vector<int32_t>& list = polygon_list();
     for (; j < nf && at < cells; ++j) {
         solid->facets[j].colour = facet_colour(j);
         at = read_facet(w, at, np, list, &solid->facets[j]);
@@ -120,9 +132,8 @@ int dr_cat_fsol_edges(int32_t model, XmatCell* xmat, int32_t cells, void** objec
     const int32_t nf = w.get(3);
     if (np < 0 || nf < 0) return -1;
     // The facets, found by their lengths; the edge table follows the last.
-    std::vector<int64_t> starts;
-    // Each facet takes at least 4 cells: the array's length bounds the room.
-    starts.reserve(static_cast<size_t>(std::min<int64_t>(nf, cells / 4 + 1)));
+    std::vector<int64_t>& starts = facet_starts();
+    starts.clear();
     int64_t at = 1 + 3 * static_cast<int64_t>(np);
     for (int32_t f = 0; f < nf; ++f) {
         const int32_t length = at < cells ? static_cast<int32_t>(load_be16(xmat[at].bytes)) : 0x8000;
