@@ -641,7 +641,9 @@ TEST_F(ProjectedPoints, NaNPointsAndEdgesWithoutCurvesAddNothing) {
     }
     {
         TwoEdgeFace f;
-        EXPECT_EQ(correct_overlapping_edges(f.b.slots(), &f.block, 1, 2, f.rec, 0, &f.store), 1);
+        f.block.ndom = 0;   // a face without loops
+        EXPECT_EQ(correct_overlapping_edges(f.b.slots(), &f.block, 0, 2, f.rec, 0, &f.store), 1);
+        f.block.ndom = 1;
         EXPECT_EQ(correct_overlapping_edges(nullptr, &f.block, 0, 2, f.rec, 0, &f.store), -1);
         EXPECT_EQ(f.rec[0].npts, 2);
     }
