@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <new>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "base/program_code.h"
 #include "base/run_options.h"
 #include "facet/edge_uv_points.h"
+#include "facet/grid_boundary_polygon.h"
 #include "facet/grid_edge_points.h"
 #include "gco/gco_types.h"
 #include "gco/objects/topology.h"
@@ -23,7 +25,6 @@
 namespace {
 
 constexpr int kMaxRepairPasses = 20;
-constexpr int kRepairFailed = 3;          // face status after a failed direct repair
 constexpr double kCureDistance = 0.01;    // one-face cure: largest crossing-to-vertex distance, per unit
 constexpr double kParallel = 1e-10;       // (d x e)^2 against |d|^2 |e|^2
 constexpr double kEndSlack = 1e-6;        // crossing parameters this near a segment end are touches
@@ -72,32 +73,6 @@ bool edge_lists_sound(const facet_edge_record& e) {
     if (e.npts < 0) return false;
     if (e.npts > 0 && (!e.t || !e.ipts || !e.uv)) return false;
     return e.alloc_pts == 0 || e.npts <= e.alloc_pts;
-}
-
-// Every crossing within each loop and between every two loops (brute force).
-int count_face_crossings(const std::vector<boundary_loop_polygon>& loops) {
-    int total = 0;
-    double u, w;
-    for (size_t a = 0; a < loops.size(); ++a) {
-        const double* P = loops[a].uv.data();
-        const int n = loops[a].count();
-        for (int i = 0; i < n; ++i) {
-            for (int j = i + 2; j < n; ++j) {
-                if (i == 0 && j == n - 1) continue;
-                if (segments_cross(pt(P, i), pt(P, i + 1), pt(P, j), pt(P, (j + 1) % n), &u, &w)) ++total;
-            }
-        }
-        for (size_t b = a + 1; b < loops.size(); ++b) {
-            const double* Q = loops[b].uv.data();
-            const int m = loops[b].count();
-            for (int i = 0; i < n; ++i) {
-                for (int j = 0; j < m; ++j) {
-                    if (segments_cross(pt(P, i), pt(P, (i + 1) % n), pt(Q, j), pt(Q, (j + 1) % m), &u, &w)) ++total;
-                }
-            }
-        }
-    }
-    return total;
 }
 
 // Room for need points in the edge's t, ipts and uv lists (uv 4 per point).
@@ -388,50 +363,6 @@ int cure_single_crossing(gco_data* slots, facet_surface_block* blocks, facet_edg
     return 0;
 }
 
-int repair_boundary_crossing(facet_surface_block* blocks, int bi, const std::vector<boundary_loop_polygon>& loops,
-                             int la, int sa, int lb, int sb, facet_edge_record* edges, int num_edges) {
-    const int before = count_face_crossings(loops);
-    struct candidate {
-        int record;
-        int at;
-    };
-    std::vector<candidate> cands;
-    auto consider = [&](int l, int s) {
-        const boundary_loop_polygon& loop = loops[static_cast<size_t>(l)];
-        const int n = loop.count();
-        for (int p : {s, (s + 1) % n}) {
-            const int r = loop.record[static_cast<size_t>(p)], at = loop.at[static_cast<size_t>(p)];
-            if (at >= 1 && at <= edges[r].npts - 2) cands.push_back({r, at});
-        }
-    };
-    consider(la, sa);
-    consider(lb, sb);
-    int best = -1, best_count = before;
-    std::vector<boundary_loop_polygon> trial;
-    for (size_t c = 0; c < cands.size(); ++c) {
-        facet_edge_record& e = edges[cands[c].record];
-        // Try the removal on a copy of the edge's lists, then put them back.
-        const std::vector<double> t(e.t, e.t + e.npts), uv(e.uv, e.uv + 4 * static_cast<size_t>(e.npts));
-        const std::vector<int32_t> ip(e.ipts, e.ipts + e.npts);
-        const int npts = e.npts, data2 = e.edge_data_2;
-        if (remove_edge_points(&e, cands[c].at, cands[c].at) != 0) continue;
-        const int after = face_boundary_polygons(blocks, bi, edges, num_edges, trial) == 0 ? count_face_crossings(trial)
-                                                                                            : before + 1;
-        std::memcpy(e.t, t.data(), sizeof(double) * t.size());
-        std::memcpy(e.uv, uv.data(), sizeof(double) * uv.size());
-        std::memcpy(e.ipts, ip.data(), sizeof(int32_t) * ip.size());
-        e.npts = npts;
-        e.edge_data_2 = data2;
-        if (after < best_count) {
-            best_count = after;
-            best = static_cast<int>(c);
-        }
-    }
-    if (best < 0) return -1;
-    return remove_edge_points(&edges[cands[static_cast<size_t>(best)].record], cands[static_cast<size_t>(best)].at,
-                              cands[static_cast<size_t>(best)].at);
-}
-
 namespace {
 
 // Points inserted into every chord of an edge planned with k points.
@@ -676,47 +607,15 @@ int srev_edge_definition_check(gco_data* slots, facet_surface_block* blocks, int
     return 0;
 }
 
+
 namespace {
 
-struct projected_point {
-    double t;
-    int32_t ipt;
-};
+constexpr double kMergeGap = 1e-4;         // normalised parameters nearer than this to a placed point are dropped
+constexpr double kShortExtents = 1e-6;     // curve extents shorter than this cannot place points
 
-// The points of the face's other edges that lie on edge e's curve: nearer
-// than tol to it and strictly inside its parameter range, not already points
-// of e (by store index or by parameter), each store point once.
-std::vector<projected_point> points_on_edge(gco_data* slots, const facet_edge_record* edges,
-                                            const std::vector<int>& face_edges, int ei,
-                                            const facet_point_store* store, double tol) {
-    std::vector<projected_point> found;
-    const facet_edge_record& e = edges[ei];
-    const double lo = std::fmin(e.t[0], e.t[e.npts - 1]), hi = std::fmax(e.t[0], e.t[e.npts - 1]);
-    const double slack = 1e-9 * (hi - lo);
-    if (!(hi - lo > 0.0) || !std::isfinite(hi - lo)) return found;
-    for (int ai : face_edges) {
-        if (ai == ei) continue;
-        const facet_edge_record& a = edges[ai];
-        for (int k = 0; k < a.npts; ++k) {
-            const int32_t ip = a.ipts[k];
-            if (ip < 0 || ip >= store->npoints) continue;
-            bool known = false;
-            for (int j = 0; j < e.npts && !known; ++j) known = e.ipts[j] == ip;
-            for (const projected_point& f : found) known = known || f.ipt == ip;
-            const double* P = store->points + 3 * static_cast<size_t>(ip);
-            if (known || !std::isfinite(P[0]) || !std::isfinite(P[1]) || !std::isfinite(P[2])) continue;
-            double foot[3], t = 0.0, dist = 0.0;
-            if (project_point_to_gco_curve(slots, e.curvid, P, foot, &t, &dist) != 0) continue;
-            if (!(dist < tol) || !(t > lo + slack && t < hi - slack)) continue;
-            for (int j = 0; j < e.npts && !known; ++j) known = std::fabs(e.t[j] - t) <= slack;
-            if (!known) found.push_back({t, ip});
-        }
-    }
-    return found;
-}
+// The curve's id for messages: its he_id when the slot holds it.
+int curve_he_id(gco_data* slots, int32_t curvid) { return surface_he_id(slots, curvid); }
 
-// Merges the found points into the edge in the order of its parameters and
-// makes the (u, v) of all its points again. 0, or -1.
 // The first and last (u, v) pair of each face half of the edge: 8 doubles.
 void save_end_pairs(const facet_edge_record& e, double ends[8]) {
     for (int k = 0; k < 2; ++k) {
@@ -728,73 +627,202 @@ void save_end_pairs(const facet_edge_record& e, double ends[8]) {
     }
 }
 
-int insert_edge_points(gco_data* slots, facet_edge_record& e, std::vector<projected_point>& found,
-                       facet_point_store* store) {
-    const bool rising = e.t[e.npts - 1] > e.t[0];
-    std::vector<projected_point> all;
-    all.reserve(static_cast<size_t>(e.npts) + found.size());
-    for (int j = 0; j < e.npts; ++j) all.push_back({e.t[j], e.ipts[j]});
-    // The ends stay where they are; the interior is sorted along the edge.
-    all.insert(all.end() - 1, found.begin(), found.end());
-    std::stable_sort(all.begin() + 1, all.end() - 1, [rising](const projected_point& x, const projected_point& y) {
-        return rising ? x.t < y.t : x.t > y.t;
-    });
-    const int n = static_cast<int>(all.size());
-    // The end pairs of both faces stay as they were.
-    double ends[8];
-    save_end_pairs(e, ends);
-    if (!edge_lists_room(e, n)) return -1;
-    for (int j = 0; j < n; ++j) {
-        e.t[j] = all[static_cast<size_t>(j)].t;
-        e.ipts[j] = all[static_cast<size_t>(j)].ipt;
+// The block's non-plane faces of an edge that gained points (its other face,
+// then block bi) get grid values when they have none.
+int distribute_edge_faces(gco_data* slots, facet_surface_block* blocks, int bi, const facet_edge_record& e,
+                          double tol) {
+    const int faces[2] = {e.face_block[0] == bi ? e.face_block[1] : e.face_block[0], bi};
+    for (int f : faces) {
+        if (f < 0 || blocks[f].nuvals != 0 || blocks[f].surface_type == GCO_PLANE) continue;
+        if (surface_segment_distribution(slots, f, blocks, tol) != 0) return -1;
     }
-    e.npts = n;
-    e.edge_data_2 = n;
-    return recalc_edge_uv_keep_ends(slots, &e, ends, store);
+    return 0;
+}
+
+// One use of an edge by the face: its record, the side of the record that
+// belongs to the face, whether the face runs along the edge's points, and
+// the use before it in its loop.
+struct face_edge_use {
+    int record;
+    int side;
+    bool forward;
+    int previous;
+};
+
+// The face's edge uses in loop order from the block's edge list; records out
+// of range, of other faces or without usable point lists are left out.
+std::vector<face_edge_use> face_edge_uses(const facet_surface_block& b, int bi, const facet_edge_record* edges,
+                                          int num_records) {
+    std::vector<face_edge_use> uses;
+    if (b.ndom < 1 || !b.nedges || !b.edges) return uses;
+    int64_t total = 0;
+    for (int32_t d = 0; d < b.ndom; ++d) total += b.nedges[d] > 0 ? b.nedges[d] : 0;
+    std::vector<int> seen(static_cast<size_t>(num_records > 0 ? num_records : 0), 0);
+    int64_t j = 0;
+    for (int32_t d = 0; d < b.ndom; ++d) {
+        const size_t first = uses.size();
+        for (int32_t k = 0; k < b.nedges[d]; ++k, ++j) {
+            const int r = b.edges[total + j];
+            if (r < 0 || r >= num_records) continue;
+            const facet_edge_record& e = edges[r];
+            const int side = block_side(e, bi, seen[static_cast<size_t>(r)]++);
+            if (side < 0 || e.npts < 2 || !e.t || !e.ipts || !e.uv || !edge_lists_sound(e)) continue;
+            uses.push_back({r, side, e.tpt[2 * side + 1] > e.tpt[2 * side], -1});
+        }
+        const size_t n = uses.size() - first;
+        for (size_t k = 0; k < n; ++k) uses[first + k].previous = static_cast<int>(first + (k + n - 1) % n);
+    }
+    return uses;
 }
 
 }  // namespace
+
+int add_points_to_edge(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges, int ei, int k,
+                       const double* params, facet_point_store* store) {
+    if (!slots || !blocks || !edges || !store || ei < 0 || k < 0 || (k > 0 && !params)) return -1;
+    facet_edge_record& e = edges[ei];
+    if (e.npts < 2 || !e.t || !e.ipts || !e.uv || !edge_lists_sound(e)) return -1;
+    if (k == 0) return 0;
+    const int he = curve_he_id(slots, e.curvid);
+    if (static_cast<int64_t>(e.npts) + k > INT32_MAX / 4) {
+        log_error("Memory allocation error - cannot allocate additional memory");
+        log_continue(" for points creation\n");
+        return -1;
+    }
+    if (grow_store_points(store, nullptr, k) != 0) return -1;
+    // The new points on the edge's own curve, at the actual parameters.
+    std::vector<double> pts(3 * static_cast<size_t>(k));
+    if (!all_finite(params, static_cast<size_t>(k)) ||
+        eval_gco_curve(slots, e.curvid, k, params, 0, pts.data()) != 0 || !all_finite(pts.data(), pts.size())) {
+        log_error("  Failure to evaluate curve %s %d to correct overlapping edge\n", entity_id_label, he);
+        return -1;
+    }
+    double s = 0.0, f = 0.0;
+    if (get_gco_curve_extents(slots, e.curvid, &s, &f) != 0) {
+        log_error("  Failure to get curve %s %d extents\n", entity_id_label, he);
+        return -1;
+    }
+    if (!(std::fabs(f - s) >= kShortExtents) || !std::isfinite(f - s)) {
+        log_error("  Degenerate curve %s %d extents\n", entity_id_label, he);
+        return -1;
+    }
+    // Merge in normalised parameters, along the edge's own point order.
+    const bool rising = (e.t[e.npts - 1] - s) / (f - s) >= (e.t[0] - s) / (f - s);
+    auto key = [&](double x) { return rising ? (x - s) / (f - s) : (s - x) / (f - s); };
+    std::vector<int> order(static_cast<size_t>(k));
+    for (int q = 0; q < k; ++q) order[static_cast<size_t>(q)] = q;
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return key(params[x]) < key(params[y]); });
+    struct merged_point {
+        double t;
+        int32_t ipt;    // store index of an old point
+        int fresh;      // index of a new point among the parameters, -1 for an old point
+    };
+    std::vector<merged_point> merged;
+    merged.reserve(static_cast<size_t>(e.npts) + static_cast<size_t>(k));
+    merged.push_back({e.t[0], e.ipts[0], -1});
+    double last = key(e.t[0]);
+    size_t q = 0;
+    // Nothing goes before the edge's first point: the vertex stays its end.
+    while (q < order.size() && !(key(params[order[q]]) > last)) ++q;
+    for (int j = 1; j < e.npts; ++j) {
+        const double tj = key(e.t[j]);
+        for (; q < order.size() && key(params[order[q]]) < tj; ++q) {
+            const double p = key(params[order[q]]);
+            if (tj - p > kMergeGap && p - last > kMergeGap) {
+                merged.push_back({params[order[q]], -1, order[q]});
+                last = p;
+            }
+        }
+        merged.push_back({e.t[j], e.ipts[j], -1});
+        last = tj;
+    }
+    const int n = static_cast<int>(merged.size());
+    if (n == e.npts) return 0;
+    double ends[8];
+    save_end_pairs(e, ends);
+    if (!edge_lists_room(e, n)) {
+        log_error("Memory allocation error - cannot allocate additional memory");
+        log_continue(" for points creation\n");
+        return -1;
+    }
+    for (merged_point& m : merged) {
+        if (m.fresh < 0) continue;
+        m.ipt = add_facet_point(store, &pts[3 * static_cast<size_t>(m.fresh)]);
+        if (m.ipt < 0) return -1;
+    }
+    for (int j = 0; j < n; ++j) {
+        e.t[j] = merged[static_cast<size_t>(j)].t;
+        e.ipts[j] = merged[static_cast<size_t>(j)].ipt;
+    }
+    e.npts = n;
+    if (recalc_edge_uv_keep_ends(slots, &e, ends, store) != 0) return -1;
+    return distribute_edge_faces(slots, blocks, bi, e, 0.25 * run_options.soltol);
+}
 
 int correct_overlapping_edges(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
                               facet_edge_record* edges, int pass, facet_point_store* store) {
     if (!slots || !blocks || !edges || !store || !store->points || bi < 0 || num_edges < 0) return -1;
     const double tol = run_options.soltol;
     if (!(tol > 0.0)) return -1;
-    std::vector<int> face_edges;
-    for (int i = 0; i < num_edges; ++i) {
-        const facet_edge_record& e = edges[i];
-        if ((e.face_block[0] == bi || e.face_block[1] == bi) && e.npts >= 2 && e.t && e.ipts && e.uv &&
-            edge_lists_sound(e))
-            face_edges.push_back(i);
+    const std::vector<face_edge_use> uses = face_edge_uses(blocks[bi], bi, edges, num_edges);
+    // Each edge's curve extents; an edge whose curve has none takes no points.
+    std::vector<double> lo(uses.size()), hi(uses.size());
+    std::vector<bool> usable(uses.size(), false);
+    for (size_t u = 0; u < uses.size(); ++u) {
+        double s = 0.0, f = 0.0;
+        const int32_t c = edges[uses[u].record].curvid;
+        if (slot_entity_type(slots, c) == 0 || get_gco_curve_extents(slots, c, &s, &f) != 0 || !std::isfinite(s) ||
+            !std::isfinite(f))
+            continue;
+        lo[u] = std::fmin(s, f);
+        hi[u] = std::fmax(s, f);
+        usable[u] = true;
     }
-    // Every edge's notes first, from the points as they stand; then the insertions.
-    std::vector<std::vector<projected_point>> found(face_edges.size());
-    bool noted = false;
-    for (size_t k = 0; k < face_edges.size(); ++k) {
-        if (slot_entity_type(slots, edges[face_edges[k]].curvid) == 0) continue;
-        found[k] = points_on_edge(slots, edges, face_edges, face_edges[k], store, tol);
-        noted = noted || !found[k].empty();
+    // Every note first, from the points as they stand; then the insertions.
+    std::map<int, std::vector<double>> notes;   // edge record -> curve parameters
+    for (size_t u = 0; u < uses.size(); ++u) {
+        const face_edge_use& use = uses[u];
+        const facet_edge_record& e = edges[use.record];
+        for (int m = 0; m + 1 < e.npts; ++m) {
+            // Every point but the one the face leaves the edge at.
+            const int at = use.forward ? m : e.npts - 1 - m;
+            const int32_t ip = e.ipts[at];
+            if (ip < 0 || ip >= store->npoints) continue;
+            const double* P = store->points + 3 * static_cast<size_t>(ip);
+            if (!all_finite(P, 3)) continue;
+            for (size_t v = 0; v < uses.size(); ++v) {
+                if (!usable[v] || uses[v].record == use.record) continue;
+                // The point the face enters the edge at is the previous edge's last.
+                if (m == 0 && static_cast<int>(v) == use.previous) continue;
+                double foot[3], t = 0.0, dist = 0.0;
+                if (project_point_to_gco_curve(slots, edges[uses[v].record].curvid, P, foot, &t, &dist) != 0) continue;
+                if (!std::isfinite(t) || !(dist < tol) || t < lo[v] || t > hi[v]) continue;
+                notes[uses[v].record].push_back(t);
+            }
+        }
     }
-    // Nothing added leaves the crossing to the direct repair.
-    if (!noted) return -1;
-    for (size_t k = 0; k < face_edges.size(); ++k) {
-        facet_edge_record& e = edges[face_edges[k]];
-        if (found[k].empty()) {
-            if (pass == 0 && refresh_edge_uv_points(slots, edges, face_edges[k], store) != 0) return -1;
+    if (notes.empty()) return 1;
+    bool changed = false;
+    std::vector<bool> done(static_cast<size_t>(num_edges), false);
+    for (const face_edge_use& use : uses) {
+        if (done[static_cast<size_t>(use.record)]) continue;
+        done[static_cast<size_t>(use.record)] = true;
+        auto it = notes.find(use.record);
+        if (it == notes.end()) {
+            if (pass == 0 && refresh_edge_uv_points(slots, edges, use.record, store) != 0) return -1;
             continue;
         }
-        if (insert_edge_points(slots, e, found[k], store) != 0) {
+        std::vector<double>& params = it->second;
+        std::sort(params.begin(), params.end());
+        const int before = edges[use.record].npts;
+        if (add_points_to_edge(slots, blocks, bi, edges, use.record, static_cast<int>(params.size()), params.data(),
+                               store) != 0) {
             log_error("Error in fsol edge add\n");
             return -1;
         }
-        // The faces of an edge that gained points need grid values to follow them.
-        const int faces[2] = {e.face_block[0] == bi ? e.face_block[1] : e.face_block[0], bi};
-        for (int f : faces) {
-            if (f < 0 || blocks[f].nuvals != 0 || blocks[f].surface_type == GCO_PLANE) continue;
-            if (surface_segment_distribution(slots, f, blocks, 0.25 * tol) != 0) return -1;
-        }
+        changed = changed || edges[use.record].npts != before;
     }
-    return 0;
+    return changed ? 0 : 1;
 }
 
 int refresh_edge_uv_points(gco_data* slots, facet_edge_record* edges, int ei, facet_point_store* store) {
@@ -805,93 +833,140 @@ int refresh_edge_uv_points(gco_data* slots, facet_edge_record* edges, int ei, fa
     return recalc_edge_uv_keep_ends(slots, &e, ends, store);
 }
 
+namespace {
+
+// Reports a face whose boundary could not be made free of crossings; the
+// crossing point is where the lines of the two store segments p come
+// nearest, when all four store points exist.
+void report_crossed_face(gco_data* slots, const facet_surface_block& b, const facet_point_store* store,
+                         const int32_t p[4]) {
+    // The label printed before source ids: "orig id" when it is empty or too long.
+    if (!entity_id_label || entity_id_label[0] == '\0' || std::strlen(entity_id_label) >= 20)
+        entity_id_label = "orig id";
+    log_error("  Error in creating non-overlapping boundary for face");
+    log_error(" on surface with %s %d\n", entity_id_label, surface_he_id(slots, b.surfid));
+    double P[4][3] = {};
+    bool have = store && store->points;
+    for (int k = 0; have && k < 4; ++k) {
+        if (p[k] < 0 || p[k] >= store->npoints) have = false;
+        else std::memcpy(P[k], store->points + 3 * static_cast<size_t>(p[k]), sizeof(P[k]));
+    }
+    double X[3] = {0.0, 0.0, 0.0};
+    if (have) boundary_crossing_point(P[0], P[1], P[2], P[3], X);
+    log_error("  Coords of point on problem boundary x %f y %f z %f\n \n", X[0], X[1], X[2]);
+    log_error("Solid not processed\n");
+}
+
+// Outcome of one face's boundary check.
+enum class face_check { settled, unsettled, gave_up, broken };
+
+// The crossing checks of block bi: up to kMaxRepairPasses passes, each
+// testing every loop of the face's boundary polygon for a crossing of its
+// own and every two loops for a crossing of each other. A crossing takes the
+// other edges' points onto the edges (correct_overlapping_edges), and when
+// that changes nothing the two edges holding it are split into quarters
+// (refine_crossing_edges, at most three times per edge over all passes).
+// last gets the store points of the last crossing's segments.
+face_check check_face_boundary(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges,
+                               int num_edges, facet_point_store* store, int32_t last[4]) {
+    const facet_surface_block& b = blocks[bi];
+    std::vector<int32_t> counters;   // refinements of each edge of the face, kept over the passes
+    face_uv_boundary poly;
+    // The polygon, its (u, v) all numbers.
+    auto build_checked = [&](face_uv_boundary* out) {
+        if (build_face_uv_boundary(&b, bi, edges, num_edges, out) != 0) return false;
+        if (all_finite(out->points.data(), 2 * static_cast<size_t>(out->num_vertices))) return true;
+        log_error("Face boundary of surface block %d has a (u, v) that is not a number\n", bi);
+        return false;
+    };
+    for (int pass = 0; pass < kMaxRepairPasses; ++pass) {
+        bool settled = true;
+        if (!build_checked(&poly)) return face_check::broken;
+        counters.resize(static_cast<size_t>(poly.num_edges), 0);
+        // Treats the crossing of polygon segments a and b (their ends i0 -> i1,
+        // j0 -> j1); false when the face cannot be mended.
+        auto treat = [&](int a, int a1, int bseg, int b1) {
+            last[0] = poly.point_indices[static_cast<size_t>(a)];
+            last[1] = poly.point_indices[static_cast<size_t>(a1)];
+            last[2] = poly.point_indices[static_cast<size_t>(bseg)];
+            last[3] = poly.point_indices[static_cast<size_t>(b1)];
+            settled = false;
+            if (correct_overlapping_edges(slots, blocks, bi, num_edges, edges, pass, store) == 0) return true;
+            return refine_crossing_edges(slots, blocks, bi, counters.data(), a, bseg, poly.edge_starts.data(),
+                                         poly.num_edges, edges, num_edges, pass, store) == 0;
+        };
+        // Loops as [first, end) ranges of the polygon.
+        auto loop_ranges = [&]() {
+            std::vector<std::pair<int, int>> r;
+            for (int i = 0; i < poly.num_vertices; ++i) {
+                if (i == 0 || poly.loop_flags[static_cast<size_t>(i)] == -1) r.push_back({i, i});
+                r.back().second = i + 1;
+            }
+            return r;
+        };
+        std::vector<std::pair<int, int>> loops = loop_ranges();
+        // After a change the polygon is built again for the tests that follow.
+        auto rebuild = [&]() {
+            if (!build_checked(&poly)) return false;
+            loops = loop_ranges();
+            return true;
+        };
+        for (size_t l = 0; l < loops.size(); ++l) {
+            const int first = loops[l].first, n = loops[l].second - first;
+            const double* uv = poly.points.data() + 2 * static_cast<size_t>(first);
+            int s1 = -1, s2 = -1;
+            if (loop_self_crossing(uv, n, &s1, &s2) != 0) {
+                const int a = first + s1, a1 = first + (s1 + 1) % n, c = first + s2, c1 = first + (s2 + 1) % n;
+                const int32_t* ip = poly.point_indices.data();
+                if (ip[a] == ip[c] || ip[a] == ip[c1] || ip[a1] == ip[c] || ip[a1] == ip[c1]) continue;
+                if (!treat(a, a1, c, c1)) return face_check::gave_up;
+                if (!rebuild()) return face_check::broken;
+            } else if (poly.num_vertices == poly.num_edges && loop_orientation(uv, n) != 0) {
+                const int r = correct_overlapping_edges(slots, blocks, bi, num_edges, edges, pass, store);
+                if (r != 0) {
+                    log_warn("Warning for face with incorrect rotation\n");
+                    log_warn("Attempt to correct edge definition has failed on ");
+                    log_warn("surface with %s %d\n", entity_id_label, surface_he_id(slots, b.surfid));
+                } else {
+                    settled = false;
+                    if (!rebuild()) return face_check::broken;
+                }
+            }
+        }
+        for (size_t l = 0; l < loops.size(); ++l) {
+            for (size_t m = l + 1; m < loops.size(); ++m) {
+                const int fa = loops[l].first, na = loops[l].second - fa;
+                const int fb = loops[m].first, nb = loops[m].second - fb;
+                int sa = -1, sb = -1;
+                if (loops_crossing(poly.points.data() + 2 * static_cast<size_t>(fa), na,
+                                   poly.points.data() + 2 * static_cast<size_t>(fb), nb, &sa, &sb) == 0)
+                    continue;
+                if (!treat(fa + sa, fa + (sa + 1) % na, fb + sb, fb + (sb + 1) % nb)) return face_check::gave_up;
+                if (!rebuild()) return face_check::broken;
+            }
+        }
+        if (settled) return face_check::settled;
+    }
+    return face_check::unsettled;
+}
+
+}  // namespace
+
 int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks, int num_blocks,
                                     facet_edge_record* edges, int num_edges, facet_point_store* store) {
     if (!blocks || num_blocks < 0) return -1;
     int result = 0;
-    std::vector<boundary_loop_polygon> loops;
     for (int bi = 0; bi < num_blocks; ++bi) {
         const facet_surface_block& b = blocks[bi];
-        if (b.surface_type == GCO_SREVOLUTION) srev_edge_definition_check(slots, blocks, bi, edges, store);
-        bool settled = false;
-        int status = 0;
-        int last_rec[2][2] = {{-1, -1}, {-1, -1}};   // point indices of the last crossing segments
-        for (int pass = 0; pass < kMaxRepairPasses && !settled && status < kRepairFailed; ++pass) {
-            settled = true;
-            if (face_boundary_polygons(blocks, bi, edges, num_edges, loops) != 0) return -1;
-            int64_t face_points = 0;
-            for (const auto& l : loops) face_points += l.count();
-            int64_t face_edges = 0;
-            for (int32_t d = 0; d < b.ndom; ++d) face_edges += b.nedges[d];
-            // A crossing found: first add points of the other edges, else repair it.
-            bool changed = false;
-            auto treat = [&](int la, int sa, int lb, int sb) {
-                const auto& A = loops[static_cast<size_t>(la)];
-                const auto& B = loops[static_cast<size_t>(lb)];
-                last_rec[0][0] = A.ipts[static_cast<size_t>(sa)];
-                last_rec[0][1] = A.ipts[static_cast<size_t>((sa + 1) % A.count())];
-                last_rec[1][0] = B.ipts[static_cast<size_t>(sb)];
-                last_rec[1][1] = B.ipts[static_cast<size_t>((sb + 1) % B.count())];
-                settled = false;
-                if (correct_overlapping_edges(slots, blocks, bi, num_edges, edges, pass, store) == 0) {
-                    changed = true;
-                    return;
-                }
-                if (repair_boundary_crossing(blocks, bi, loops, la, sa, lb, sb, edges, num_edges) != 0) status = kRepairFailed;
-                else changed = true;
-            };
-            // After a repair the face's polygons are built again for the tests that follow.
-            auto refresh = [&]() {
-                if (!changed) return 0;
-                changed = false;
-                return face_boundary_polygons(blocks, bi, edges, num_edges, loops);
-            };
-            for (int l = 0; l < static_cast<int>(loops.size()) && status < kRepairFailed; ++l) {
-                const auto& L = loops[static_cast<size_t>(l)];
-                int s1 = -1, s2 = -1;
-                if (loop_self_crossing(L.uv.data(), L.count(), &s1, &s2) != 0) {
-                    const int n = L.count();
-                    const int32_t p[4] = {L.ipts[static_cast<size_t>(s1)], L.ipts[static_cast<size_t>((s1 + 1) % n)],
-                                          L.ipts[static_cast<size_t>(s2)], L.ipts[static_cast<size_t>((s2 + 1) % n)]};
-                    if (p[0] != p[2] && p[0] != p[3] && p[1] != p[2] && p[1] != p[3]) treat(l, s1, l, s2);
-                    if (refresh() != 0) return -1;
-                } else if (face_points == face_edges && loop_orientation(L.uv.data(), L.count()) != 0) {
-                    if (correct_overlapping_edges(slots, blocks, bi, num_edges, edges, pass, store) != 0) {
-                        log_warn("Warning for face with incorrect rotation\n");
-                        log_warn("Attempt to correct edge definition has failed on ");
-                        log_warn("surface with %s %d\n", entity_id_label, surface_he_id(slots, b.surfid));
-                    }
-                }
-            }
-            for (int l = 0; l < static_cast<int>(loops.size()) && status < kRepairFailed; ++l) {
-                for (int m = l + 1; m < static_cast<int>(loops.size()) && status < kRepairFailed; ++m) {
-                    const auto& A = loops[static_cast<size_t>(l)];
-                    const auto& B = loops[static_cast<size_t>(m)];
-                    int sa = -1, sb = -1;
-                    if (loops_crossing(A.uv.data(), A.count(), B.uv.data(), B.count(), &sa, &sb) != 0) treat(l, sa, m, sb);
-                    if (refresh() != 0) return -1;
-                }
-            }
-            loops.clear();
-        }
-        if (!settled) {
-            // The label printed before source ids: "orig id" when it is empty or too long.
-            if (!entity_id_label || entity_id_label[0] == '\0' || std::strlen(entity_id_label) >= 20)
-                entity_id_label = "orig id";
-            const int surf_he = surface_he_id(slots, b.surfid);
-            log_error("  Error in creating non-overlapping boundary for face");
-            log_error(" on surface with %s %d\n", entity_id_label, surf_he);
-            double P[4][3] = {};
-            bool have = store && store->points;
-            for (int k = 0; have && k < 4; ++k) {
-                const int32_t id = last_rec[k / 2][k % 2];
-                if (id < 0 || id >= store->npoints) have = false;
-                else std::memcpy(P[k], store->points + 3 * static_cast<size_t>(id), sizeof(P[k]));
-            }
-            double X[3] = {0.0, 0.0, 0.0};
-            if (have) boundary_crossing_point(P[0], P[1], P[2], P[3], X);
-            log_error("  Coords of point on problem boundary x %f y %f z %f\n \n", X[0], X[1], X[2]);
-            log_error("Solid not processed\n");
+        int32_t last[4] = {-1, -1, -1, -1};   // store points of the last crossing segments
+        face_check outcome = face_check::settled;
+        if (b.surface_type == GCO_SREVOLUTION && srev_edge_definition_check(slots, blocks, bi, edges, store) != 0)
+            outcome = face_check::gave_up;
+        else
+            outcome = check_face_boundary(slots, blocks, bi, edges, num_edges, store, last);
+        if (outcome == face_check::broken) return -1;
+        if (outcome != face_check::settled) {
+            report_crossed_face(slots, b, store, last);
             result = -1;
         }
     }

@@ -78,18 +78,21 @@ int refresh_edge_uv_points(gco_data* slots, facet_edge_record* edges, int ei, fa
 // "Memory allocation error\n" when the work arrays cannot be had.
 int cure_single_crossing(gco_data* slots, facet_surface_block* blocks, facet_edge_record* edges, int num_edges);
 
-// Removes the crossing of segment sa of loop la with segment sb of loop lb of
-// block bi by taking out an interior edge point at an end of one of them: the
-// one whose removal leaves the face with the fewest crossings, provided that
-// is fewer than before. 0, or -1 when no such point exists.
-int repair_boundary_crossing(facet_surface_block* blocks, int bi, const std::vector<boundary_loop_polygon>& loops,
-                             int la, int sa, int lb, int sb, facet_edge_record* edges, int num_edges);
-
-// For every surface block: up to 20 passes of crossing tests of each loop
-// with itself and with every later loop, each crossing repaired; a face still
-// crossed afterwards is reported with the 3D point of its last crossing
-// ("  Error in creating non-overlapping boundary for face" ...). 0 when every
-// face settled, else -1 (the following faces are still repaired).
+// For every surface block: a block on a surface of revolution first gets its
+// straying chords divided (srev_edge_definition_check); then up to 20 passes
+// test each loop of the face's boundary polygon (build_face_uv_boundary) for
+// a crossing of its own between segments that share no point and every two
+// loops for a crossing of each other. A crossing first takes the other
+// edges' points onto the edges (correct_overlapping_edges); when that changes
+// nothing, the edges holding it are split into quarters
+// (refine_crossing_edges, with one attempt counter per edge of the face kept
+// over the passes). A loop of single chords running clockwise gets points
+// added too, with a warning when none can be. A face whose edges cannot be
+// refined any more, whose check fails or that still crosses after the passes
+// is reported with the 3D point of its last crossing ("  Error in creating
+// non-overlapping boundary for face" ... "Solid not processed\n"). 0 when
+// every face settled, else -1 (the following faces are still checked); -1 at
+// once when a face's boundary polygon cannot be built.
 int make_non_overlapping_boundaries(gco_data* slots, facet_surface_block* blocks, int num_blocks,
                                     facet_edge_record* edges, int num_edges, facet_point_store* store);
 
@@ -144,18 +147,35 @@ int refine_crossing_edges(gco_data* slots, facet_surface_block* blocks, int bi, 
                           const int32_t* edge_starts, int num_edges, facet_edge_record* edges, int num_records,
                           int pass, facet_point_store* store);
 
-// Every store point of every edge of block bi that lies nearer than the chord
-// tolerance (run_options.soltol) to another edge's curve, strictly inside that
-// edge's parameter range and not yet a point of it, is noted for that edge;
-// then each edge with notes takes them in (t, ipts and npts, edge_data_2
-// following; the shared store index is kept) in the order of its parameters,
-// its (u, v) on both faces made again with the end pairs kept, and its faces
-// that are not planes and have no grid values get them at 0.25 x the chord
-// tolerance; in pass 0 an edge without notes has its (u, v) refreshed. 0 when
-// some edge received points; -1 when none did (the crossing is then left to
-// the direct repair), and -1 with "Error in fsol edge add\n" when an
-// insertion fails. The lists grow with realloc, so they must come from malloc.
+// Every point of every edge of block bi (in the face's loop order and
+// direction, but the one the face leaves the edge at) is projected onto the
+// curve of every other edge of the face (not onto the previous edge for the
+// point the two share); a projection inside that curve's extents and nearer
+// than the chord tolerance (run_options.soltol) is noted for that edge. Then
+// each edge with notes takes them in through add_points_to_edge, and in pass
+// 0 an edge without notes has its (u, v) refreshed. num_edges is the number
+// of edge records. 0 when some edge gained points; 1 when none did (nothing
+// noted, or every note merged away), so that the caller refines the edges
+// instead; -1 with "Error in fsol edge add\n" when an insertion fails, and
+// -1 for unusable arguments.
 int correct_overlapping_edges(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
                               facet_edge_record* edges, int pass, facet_point_store* store);
+
+// Adds the points of edge record ei's curve at the k actual curve parameters
+// (any order) to the edge: the store grows by k and the curve is evaluated at
+// all of them ("  Failure to evaluate curve %s %d to correct overlapping
+// edge\n" for a parameter or point that is not a number); over the curve's
+// extents ("  Failure to get curve %s %d extents\n"; shorter than 1e-6:
+// "  Degenerate curve %s %d extents\n") a parameter goes between the two
+// points of the edge around it when it lies more than 1e-4 (normalised) from
+// the next point and from the last point placed, its point appended to the
+// store; nothing goes beyond the edge's ends. npts becomes the merged count,
+// the (u, v) of both faces are made again with the end pairs kept
+// (recalc_edge_uv_keep_ends), and the edge's other face and block bi, when
+// not planes and without grid values, are distributed at 0.25 x the chord
+// tolerance. The lists grow with realloc, so they must come from malloc. 0
+// (also when nothing was inserted), or -1.
+int add_points_to_edge(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges, int ei, int k,
+                       const double* params, facet_point_store* store);
 
 #endif

@@ -19,6 +19,7 @@
 #include "facet/face_test_support.h"
 #include "facet/facet_point_store.h"
 #include "facet/edge_uv_points.h"
+#include "facet/grid_boundary_polygon.h"
 #include "facet/grid_edge_points.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
@@ -351,39 +352,45 @@ void outer_square(Records& r, std::vector<int>& loop, int block = 0, double size
     loop.push_back(r.edge({{0, size}, {0, 0}}, block));
 }
 
-TEST_F(Logged, AHoleCrossingTheOuterLoopIsRepairedUntilNoBoundaryCrossesAnother) {
-    Records r;
-    std::vector<int> outer, hole;
-    outer_square(r, outer);
-    // A clockwise hole whose bottom edge dips below the outer loop's bottom.
-    hole.push_back(r.edge({{0.6, 0.1}, {0.45, -0.05}, {0.3, 0.1}}));
-    hole.push_back(r.edge({{0.3, 0.1}, {0.3, 0.4}}));
-    hole.push_back(r.edge({{0.3, 0.4}, {0.6, 0.4}}));
-    hole.push_back(r.edge({{0.6, 0.4}, {0.6, 0.1}}));
-    r.block({outer, hole});
-    ASSERT_GT(brute_force_crossings(r.loops(0)), 0);
-    facet_point_store store{};
-    ASSERT_EQ(make_non_overlapping_boundaries(nullptr, r.blocks(), 1, r.edges(), r.num_edges(), &store), 0);
-    EXPECT_EQ(brute_force_crossings(r.loops(0)), 0);
-    EXPECT_EQ(r.edges()[hole[0]].npts, 2);   // the point across the outer loop went
-    EXPECT_EQ(r.edges()[outer[0]].npts, 5);
+// Edges without curves can take no points and cannot be refined: a hole
+// crossing the outer loop and a loop crossing itself are reported after the
+// edges' attempts run out, the edges' points left as they were.
+TEST_F(Logged, CrossingsOfEdgesWithoutCurvesAreReportedAndTheEdgesKeepTheirPoints) {
+    struct Case {
+        const char* what;
+        std::vector<UV> outer, hole;
+    };
+    const Case cases[] = {
+        {"hole across the outer loop",
+         {{{0, 0}, {0.25, 0}, {0.5, 0}, {0.75, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}},
+         {{{0.6, 0.1}, {0.45, -0.05}, {0.3, 0.1}}, {{0.3, 0.1}, {0.3, 0.4}}, {{0.3, 0.4}, {0.6, 0.4}},
+          {{0.6, 0.4}, {0.6, 0.1}}}},
+        {"loop crossing itself",
+         {{{0, 0}, {1, 0}}, {{1, 0}, {1, 0.5}, {0.6, 1.2}, {1, 1}}, {{1, 1}, {0.5, 1}, {0, 1}}, {{0, 1}, {0, 0}}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        Records r;
+        std::vector<int> outer, hole;
+        for (const UV& e : c.outer) outer.push_back(r.edge(e));
+        for (const UV& e : c.hole) hole.push_back(r.edge(e));
+        if (hole.empty()) r.block({outer});
+        else r.block({outer, hole});
+        const int before = brute_force_crossings(r.loops(0));
+        ASSERT_GT(before, 0) << c.what;
+        EXPECT_EQ(make_non_overlapping_boundaries(nullptr, r.blocks(), 1, r.edges(), r.num_edges(), nullptr), -1)
+            << c.what;
+        EXPECT_EQ(brute_force_crossings(r.loops(0)), before) << c.what;
+        for (int e = 0; e < r.num_edges(); ++e) {
+            const size_t n = e < static_cast<int>(c.outer.size()) ? c.outer[static_cast<size_t>(e)].size()
+                                                                  : c.hole[static_cast<size_t>(e) - c.outer.size()].size();
+            EXPECT_EQ(r.edges()[e].npts, static_cast<int>(n)) << c.what << " edge " << e;
+        }
+        EXPECT_NE(log().find("Solid not processed\n"), std::string::npos) << c.what;
+    }
 }
 
-TEST_F(Logged, ALoopCrossingItselfIsRepaired) {
-    Records r;
-    std::vector<int> loop;
-    // The right side has a point that reaches across the top edge.
-    loop.push_back(r.edge({{0, 0}, {1, 0}}));
-    loop.push_back(r.edge({{1, 0}, {1, 0.5}, {0.6, 1.2}, {1, 1}}));
-    loop.push_back(r.edge({{1, 1}, {0.5, 1}, {0, 1}}));
-    loop.push_back(r.edge({{0, 1}, {0, 0}}));
-    r.block({loop});
-    ASSERT_GT(brute_force_crossings(r.loops(0)), 0);
-    ASSERT_EQ(make_non_overlapping_boundaries(nullptr, r.blocks(), 1, r.edges(), r.num_edges(), nullptr), 0);
-    EXPECT_EQ(brute_force_crossings(r.loops(0)), 0);
-}
-
-TEST_F(Logged, AFaceThatCannotBeRepairedIsReportedAndTheNextFaceIsStillRepaired) {
+TEST_F(Logged, AFaceThatCannotBeMendedIsReportedAndTheNextFaceIsStillChecked) {
     Records r;
     std::vector<int> outer0, hole0, outer1, hole1;
     outer_square(r, outer0, 0);
@@ -392,8 +399,9 @@ TEST_F(Logged, AFaceThatCannotBeRepairedIsReportedAndTheNextFaceIsStillRepaired)
     hole0.push_back(r.edge({{1.5, 0.5}, {1.5, 0.7}}, 0));
     hole0.push_back(r.edge({{1.5, 0.7}, {0.5, 0.7}}, 0));
     hole0.push_back(r.edge({{0.5, 0.7}, {0.5, 0.5}}, 0));
+    // The next face: a hole well inside its outer loop.
     outer_square(r, outer1, 1, 2.0);
-    hole1.push_back(r.edge({{1.2, 0.2}, {1.0, -0.1}, {0.8, 0.2}}, 1));
+    hole1.push_back(r.edge({{1.2, 0.2}, {1.0, 0.1}, {0.8, 0.2}}, 1));
     hole1.push_back(r.edge({{0.8, 0.2}, {1.2, 0.2}}, 1));
     r.block({outer0, hole0}, 2);
     r.block({outer1, hole1}, 3);
@@ -453,7 +461,7 @@ TEST_F(Logged, BoundaryDataThatIsNotUsableIsReported) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         {"NaN (u, v)", nan, -1, "is not a number"},
-        {"record beyond the edges", 0.2, 99, "does not hold its points"},
+        {"record beyond the edges", 0.2, 99, "Sorting error - face data 0 incorrectly"},
     };
     for (const Case& c : cases) {
         Records r;
@@ -581,46 +589,61 @@ protected:
 
 }  // namespace
 
-// B's points within the chord tolerance of A's line go into A in the order of
-// A's parameters, strictly inside its range, with their (u, v); the point 0.2
-// away does not, nor do the shared ends. A second call finds nothing new.
+// B's points within the chord tolerance of A's line give A points of its
+// own at their feet, in the order of A's parameters, strictly inside its
+// range, with their (u, v); the point 0.2 away does not, nor do the shared
+// ends.
 TEST_F(ProjectedPoints, PointsOfTheOtherEdgeNearTheCurveAreInsertedSorted) {
     TwoEdgeFace f;
+    const int stored = f.store.npoints;
     ASSERT_EQ(f.add(), 0) << log();
     const facet_edge_record& a = f.rec[0];
     ASSERT_EQ(a.npts, 4);
-    EXPECT_EQ(a.edge_data_2, 4);
-    const int32_t want[4] = {0, 4, 2, 1};
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(a.ipts[k], want[k]) << k;
+    EXPECT_EQ(a.edge_data_2, 2);   // the planned count stays
+    EXPECT_EQ(f.store.npoints, stored + 2);
+    EXPECT_EQ(a.ipts[0], 0);
+    EXPECT_EQ(a.ipts[3], 1);
     for (int k = 1; k < 4; ++k) EXPECT_GT(a.t[k], a.t[k - 1]);
-    EXPECT_NEAR(a.uv[2], 0.3, 1e-9);
-    EXPECT_NEAR(a.uv[3], 0.01, 1e-9);
-    EXPECT_NEAR(a.uv[4], 0.7, 1e-9);
-    EXPECT_EQ(f.rec[1].npts, 5);   // A holds no point of B's that B lacks
-    EXPECT_EQ(f.add(1), -1);       // nothing left to add: the direct repair's turn
+    const double want[2][2] = {{0.3, 0.0}, {0.7, 0.0}};
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_GE(a.ipts[k], stored);
+        const double* P = f.store.points + 3 * static_cast<size_t>(a.ipts[k]);
+        EXPECT_NEAR(P[0], want[k - 1][0], 1e-9);
+        EXPECT_NEAR(P[1], want[k - 1][1], 1e-9);
+        EXPECT_NEAR(a.uv[2 * k], want[k - 1][0], 1e-9);
+        EXPECT_NEAR(a.uv[2 * k + 1], want[k - 1][1], 1e-9);
+    }
+    EXPECT_EQ(f.rec[1].npts, 5);   // notes are taken before any point is added
+    // The next call gives B points of its own at the feet of A's new points
+    // where they lie more than 1e-4 from B's corners; A takes nothing more.
+    EXPECT_EQ(f.add(1), 0);
     EXPECT_EQ(a.npts, 4);
+    EXPECT_GT(f.rec[1].npts, 5);
+    EXPECT_LE(f.rec[1].npts, 7);
 }
 
 // A NaN store point, an edge whose curve slot is empty and a face with no
-// edges: nothing is added, nothing is written past a list, and the result
-// leaves the crossing to the direct repair.
+// edges: nothing is added and nothing is written past a list; a face without
+// notes says so (1), unusable arguments fail (-1).
 TEST_F(ProjectedPoints, NaNPointsAndEdgesWithoutCurvesAddNothing) {
     {
         TwoEdgeFace f;
         const double nan = std::numeric_limits<double>::quiet_NaN();
         for (int k = 2; k <= 4; ++k) f.store.points[3 * k] = nan;
-        EXPECT_EQ(f.add(), -1);
+        EXPECT_EQ(f.add(), 1);
         EXPECT_EQ(f.rec[0].npts, 2);
     }
     {
         TwoEdgeFace f;
         f.rec[0].curvid = 35;   // an empty slot
-        EXPECT_EQ(f.add(), -1);
+        EXPECT_EQ(f.add(), 1);
         EXPECT_EQ(f.rec[0].npts, 2);
     }
     {
         TwoEdgeFace f;
-        EXPECT_EQ(correct_overlapping_edges(f.b.slots(), &f.block, 1, 2, f.rec, 0, &f.store), -1);
+        f.block.ndom = 0;   // a face without loops
+        EXPECT_EQ(correct_overlapping_edges(f.b.slots(), &f.block, 0, 2, f.rec, 0, &f.store), 1);
+        f.block.ndom = 1;
         EXPECT_EQ(correct_overlapping_edges(nullptr, &f.block, 0, 2, f.rec, 0, &f.store), -1);
         EXPECT_EQ(f.rec[0].npts, 2);
     }
@@ -905,3 +928,298 @@ TEST_F(ProjectedPoints, RefiningACrossingChoosesItsEdgesAndStopsAfterThreeAttemp
 }
 
 }  // namespace
+
+// ---- Edges with real curves on a plane face: points added and edges refined ----
+
+namespace {
+
+// Face 2 on the plane z = 0 (slot 3, (u, v) = (x, y)) whose edges lie on real
+// curves put in slots 30 on. Each edge's (u, v) curve on the face is a
+// polyline of 129 samples of its curve (parameter 0 .. 128); its points sit at
+// even fractions of the curve's extents, and points at the same (x, y) share
+// one store index, so that the loops close. Edge lists are malloc'd as the
+// face-data stage makes them.
+struct CurvedFace {
+    static constexpr int kSamples = 129;
+    TestBlock b{64};
+    facet_point_store store{};
+    std::vector<facet_edge_record> rec;
+    std::vector<int> curves;                   // curve slot of each record
+    std::vector<std::vector<int>> loop_edges;  // record indices per loop
+    std::vector<int32_t> nedges, list;
+    facet_surface_block block{};
+    std::map<std::pair<double, double>, int32_t> ids;
+
+    CurvedFace() {
+        b.put(3, GCO_PLANE, create_plane(-1));
+        EXPECT_EQ(init_facet_point_store(&store, 16, 1, 16), 0);
+    }
+    ~CurvedFace() {
+        for (facet_edge_record& r : rec) {
+            std::free(r.t);
+            std::free(r.ipts);
+            std::free(r.uv);
+        }
+        if (block.nuvals > 0) std::free(block.uvals);
+        if (block.nvvals > 0) std::free(block.vvals);
+        free_facet_point_store(&store);
+    }
+    int32_t point(const double* p) {
+        const std::pair<double, double> key{std::round(p[0] * 1e9) / 1e9, std::round(p[1] * 1e9) / 1e9};
+        auto found = ids.find(key);
+        if (found != ids.end()) return found->second;
+        const int32_t id = add_facet_point(&store, p);
+        ids.emplace(key, id);
+        return id;
+    }
+    // An edge on the curve in slot `slot` with n points.
+    int edge(int slot, int type, void* curve) {
+        b.put(slot, type, curve);
+        rec.emplace_back();
+        curves.push_back(slot);
+        return static_cast<int>(rec.size()) - 1;
+    }
+    // The face of the given loops; makes every edge's points and (u, v).
+    void finish(const std::vector<std::vector<std::pair<int, int>>>& loops_with_counts) {
+        std::vector<std::vector<std::pair<int, int>>> entries;
+        int position = 0;
+        for (const auto& l : loops_with_counts) {
+            entries.emplace_back();
+            loop_edges.emplace_back();
+            for (const auto& [r, n] : l) {
+                entries.back().push_back({20 + position++, 1});
+                loop_edges.back().push_back(r);
+                (void)n;
+            }
+        }
+        b.put(2, GCO_FACE, face_test::face_with(3, entries));
+        gco_face* f = static_cast<gco_face*>(b[2].entity);
+        position = 0;
+        for (const auto& l : loops_with_counts) {
+            for (const auto& [r, n] : l) {
+                facet_edge_record& e = rec[static_cast<size_t>(r)];
+                double s = 0, t = 1;
+                malloc_edge_on(b, e, curves[static_cast<size_t>(r)], n, &s, &t);
+                std::vector<double> frac(kSamples), pts(3 * kSamples), cps(4 * kSamples);
+                for (int k = 0; k < kSamples; ++k) frac[static_cast<size_t>(k)] = static_cast<double>(k) / (kSamples - 1);
+                EXPECT_EQ(eval_gco_curve(b.slots(), e.curvid, kSamples, frac.data(), 1, pts.data()), 0);
+                for (int k = 0; k < kSamples; ++k) {
+                    cps[4 * k] = pts[3 * k];
+                    cps[4 * k + 1] = pts[3 * k + 1];
+                    cps[4 * k + 3] = 1.0;
+                }
+                f->curvelist[position] = create_pcurve(700, 1, kSamples, cps.data());
+                std::vector<double> at(static_cast<size_t>(n)), xyz(3 * static_cast<size_t>(n));
+                for (int k = 0; k < n; ++k) at[static_cast<size_t>(k)] = static_cast<double>(k) / (n - 1);
+                EXPECT_EQ(eval_gco_curve(b.slots(), e.curvid, n, at.data(), 1, xyz.data()), 0);
+                for (int k = 0; k < n; ++k) {
+                    e.t[k] = s + (t - s) * at[static_cast<size_t>(k)];
+                    e.ipts[k] = point(&xyz[3 * static_cast<size_t>(k)]);
+                }
+                e.faceid[0] = 2;
+                e.faceid[1] = -1;
+                e.face_block[0] = 0;
+                e.face_block[1] = -1;
+                e.edge_data_3 = position++;
+                e.tpt[0] = 0.0;
+                e.tpt[1] = kSamples - 1;
+                EXPECT_EQ(calc_edge_uv_points(b.slots(), &e, &store), 0);
+            }
+        }
+        for (const auto& l : loop_edges) nedges.push_back(static_cast<int32_t>(l.size()));
+        for (const auto& l : loop_edges) list.insert(list.end(), l.size(), 0);
+        for (const auto& l : loop_edges) list.insert(list.end(), l.begin(), l.end());
+        block.surfid = 3;
+        block.surface_type = GCO_PLANE;
+        block.dirn = 1;
+        block.ndom = static_cast<int32_t>(loop_edges.size());
+        block.nedges = nedges.data();
+        block.edges = list.data();
+    }
+    // Crossings of the face's boundary polygon, counted by brute force.
+    int crossings() {
+        face_uv_boundary poly;
+        EXPECT_EQ(build_face_uv_boundary(&block, 0, rec.data(), static_cast<int>(rec.size()), &poly), 0);
+        std::vector<boundary_loop_polygon> loops;
+        for (int i = 0; i < poly.num_vertices; ++i) {
+            if (i == 0 || poly.loop_flags[static_cast<size_t>(i)] == -1) loops.emplace_back();
+            loops.back().uv.push_back(poly.points[2 * static_cast<size_t>(i)]);
+            loops.back().uv.push_back(poly.points[2 * static_cast<size_t>(i) + 1]);
+            loops.back().ipts.push_back(poly.point_indices[static_cast<size_t>(i)]);
+        }
+        return brute_force_crossings(loops);
+    }
+    int check() {
+        return make_non_overlapping_boundaries(b.slots(), &block, 1, rec.data(), static_cast<int>(rec.size()), &store);
+    }
+    const double* store_point(int32_t id) const { return store.points + 3 * static_cast<size_t>(id); }
+};
+
+// An arc from (0, 0) to (1, 0) bulging down to y = -sag, and its circle.
+struct SaggingArc {
+    double sag, radius, cy, half;
+    explicit SaggingArc(double h) : sag(h), radius((0.25 + h * h) / (2 * h)), cy(radius - h), half(std::asin(0.5 / radius)) {}
+    gco_conic* make() const { return surftest::arc(0.5, cy, 0, radius, 1.5 * kPi - half, 1.5 * kPi + half); }
+    double off(const double* p) const { return std::fabs(std::hypot(p[0] - 0.5, p[1] - cy) - radius); }
+};
+
+}  // namespace
+
+// Edge B runs back along the arc A, its points within the chord tolerance of
+// the arc but one of them above A's single chord, so that the face's polygon
+// crosses itself. A takes points of its own at B's points: evaluated on the
+// arc (not B's store points), one per point of B; afterwards every point of B
+// has a point of A next to it and the polygon no longer crosses itself.
+TEST_F(ProjectedPoints, EdgesRunningAlongEachOtherShareTheirPointsAndStopCrossing) {
+    const SaggingArc arc(0.04);
+    CurvedFace f;
+    const int a = f.edge(30, GCO_CONIC, arc.make());
+    const int bb = f.edge(31, GCO_STRING, surftest::string_through({1, 0, 0, 0.7, -0.02, 0, 0.5, -0.03, 0, 0.2, 0.01, 0, 0, 0, 0}));
+    f.finish({{{a, 2}, {bb, 5}}});
+    ASSERT_GT(f.crossings(), 0);
+    const int stored = f.store.npoints;
+    ASSERT_EQ(f.check(), 0) << log();
+    EXPECT_EQ(f.crossings(), 0);
+    const facet_edge_record& A = f.rec[static_cast<size_t>(a)];
+    const facet_edge_record& B = f.rec[static_cast<size_t>(bb)];
+    ASSERT_EQ(A.npts, 5);
+    EXPECT_EQ(B.npts, 5);
+    EXPECT_EQ(f.store.npoints, stored + 3);
+    for (int k = 1; k < A.npts; ++k) EXPECT_GT(A.t[k], A.t[k - 1]);
+    for (int k = 1; k + 1 < A.npts; ++k) {
+        EXPECT_GE(A.ipts[k], stored) << "a new store point, not B's";
+        EXPECT_LT(arc.off(f.store_point(A.ipts[k])), 1e-9) << k;
+        EXPECT_NEAR(A.uv[2 * k], f.store_point(A.ipts[k])[0], 1e-9);
+        EXPECT_NEAR(A.uv[2 * k + 1], f.store_point(A.ipts[k])[1], 1e-9);
+    }
+    for (int j = 1; j + 1 < B.npts; ++j) {
+        const double* P = f.store_point(B.ipts[j]);
+        double nearest = 1e9;
+        for (int k = 0; k < A.npts; ++k) {
+            const double* Q = f.store_point(A.ipts[k]);
+            nearest = std::fmin(nearest, std::hypot(P[0] - Q[0], P[1] - Q[1]));
+        }
+        EXPECT_LT(nearest, run_options.soltol) << j;
+        EXPECT_GT(nearest, 1e-3) << j;
+    }
+}
+
+// Parameters are merged in normalised terms: one within 1e-4 of an edge
+// point, or of a parameter placed just before it, is not inserted; those
+// beyond the edge's ends never are. The order given does not matter.
+TEST_F(ProjectedPoints, AddedParametersNearAnExistingPointAreNotInserted) {
+    const SaggingArc arc(0.04);
+    CurvedFace f;
+    const int a = f.edge(30, GCO_CONIC, arc.make());
+    const int bb = f.edge(31, GCO_STRING, surftest::string_through({1, 0, 0, 0, 0, 0}));
+    f.finish({{{a, 3}, {bb, 2}}});
+    double s = 0, e = 0;
+    ASSERT_EQ(get_gco_curve_extents(f.b.slots(), 30, &s, &e), 0);
+    auto at = [&](double x) { return s + (e - s) * x; };
+    const double params[] = {at(0.75), at(0.50005), at(0.25), at(0.25004), at(0.99995), at(0.00005), at(-0.1), at(1.1)};
+    const int stored = f.store.npoints;
+    ASSERT_EQ(add_points_to_edge(f.b.slots(), &f.block, 0, f.rec.data(), a, 8, params, &f.store), 0) << log();
+    const facet_edge_record& A = f.rec[static_cast<size_t>(a)];
+    ASSERT_EQ(A.npts, 5);
+    const double want[5] = {0, 0.25, 0.5, 0.75, 1};
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR((A.t[k] - s) / (e - s), want[k], 1e-12) << k;
+    EXPECT_EQ(f.store.npoints, stored + 2);
+    for (int k = 0; k < 5; ++k) EXPECT_LT(arc.off(f.store_point(A.ipts[k])), 1e-9) << k;
+    EXPECT_EQ(A.edge_data_2, 3);   // the planned count stays
+    // Nothing new: the edge is as it was.
+    ASSERT_EQ(add_points_to_edge(f.b.slots(), &f.block, 0, f.rec.data(), a, 2, params + 1, &f.store), 0);
+    EXPECT_EQ(A.npts, 5);
+}
+
+// Bad input: a parameter that is not a number, a curve that cannot be
+// evaluated, a curve whose extents are degenerate and a count that would
+// overflow the edge's lists: -1 with a message, the edge unchanged.
+TEST_F(ProjectedPoints, PointsThatCannotBeAddedAreReportedAndLeaveTheEdgeAsItWas) {
+    struct Case {
+        const char* what;
+        int k;
+        double param;
+        int curve;         // curve slot the edge is put on
+        const char* message;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"NaN parameter", 1, nan, 30, "  Failure to evaluate curve CATIA id "},
+        {"empty curve slot", 1, 4.7, 35, "  Failure to evaluate curve CATIA id "},
+        {"degenerate extents", 1, 4.7, 32, "  Degenerate curve CATIA id "},
+        {"count overflow", INT32_MAX / 4, 4.7, 30, " for points creation\n"},
+    };
+    for (const Case& c : cases) {
+        const SaggingArc arc(0.04);
+        CurvedFace f;
+        const int a = f.edge(30, GCO_CONIC, arc.make());
+        const int bb = f.edge(31, GCO_STRING, surftest::string_through({1, 0, 0, 0, 0, 0}));
+        f.b.put(32, GCO_CONIC, surftest::arc(0, 0, 0, 1, 4.7, 4.7));
+        f.finish({{{a, 3}, {bb, 2}}});
+        facet_edge_record& A = f.rec[static_cast<size_t>(a)];
+        A.curvid = c.curve;
+        const int stored = f.store.npoints;
+        const double params[1] = {c.param};
+        EXPECT_EQ(add_points_to_edge(f.b.slots(), &f.block, 0, f.rec.data(), a, c.k, params, &f.store), -1) << c.what;
+        EXPECT_NE(log().find(c.message), std::string::npos) << c.what << "\n" << log();
+        EXPECT_EQ(A.npts, 3) << c.what;
+        EXPECT_EQ(f.store.npoints, stored) << c.what;
+    }
+}
+
+namespace {
+
+// The outer loop: the arc A (two points, sagging to -sag) and the string C
+// round the top, (1, 0) to (1, 1), (0, 1) and back to (0, 0). The hole: a
+// closed string H round x 0.4 .. 0.6, y bottom .. 0.1, across A's chord.
+struct HoledFace : CurvedFace {
+    int a, c, h;
+    HoledFace(const SaggingArc& arc, double bottom) {
+        a = edge(30, GCO_CONIC, arc.make());
+        c = edge(31, GCO_STRING, surftest::string_through({1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0}));
+        h = edge(32, GCO_STRING,
+                 surftest::string_through({0.4, bottom, 0, 0.6, bottom, 0, 0.6, 0.1, 0, 0.4, 0.1, 0, 0.4, bottom, 0}));
+        finish({{{a, 2}, {c, 4}}, {{h, 5}}});
+    }
+};
+
+}  // namespace
+
+// No point of either loop lies near another edge, so nothing can be shared:
+// the two edges holding the crossing are split into quarters, the arc's new
+// points on the circle, and the hole then lies inside the arc's polygon.
+TEST_F(ProjectedPoints, ACrossingThatNoSharedPointMendsIsRefinedAway) {
+    const SaggingArc arc(0.3);
+    HoledFace f(arc, -0.2);
+    ASSERT_GT(f.crossings(), 0);
+    ASSERT_EQ(f.check(), 0) << log();
+    EXPECT_EQ(f.crossings(), 0);
+    const facet_edge_record& A = f.rec[static_cast<size_t>(f.a)];
+    ASSERT_EQ(A.npts, 5);
+    for (int k = 0; k < A.npts; ++k) EXPECT_LT(arc.off(f.store_point(A.ipts[k])), 1e-9) << k;
+    EXPECT_EQ(f.rec[static_cast<size_t>(f.h)].npts, 17);
+    EXPECT_EQ(f.rec[static_cast<size_t>(f.c)].npts, 4);
+    EXPECT_EQ(log().find("Solid not processed"), std::string::npos);
+}
+
+// A hole that truly crosses the arc cannot be mended: each pass refines the
+// two edges again until both have had three attempts, then the face is
+// reported with the crossing's 3D point and the check ends with -1.
+TEST_F(ProjectedPoints, ACrossingThatRefinementCannotMendIsReportedAfterThreeAttempts) {
+    const SaggingArc arc(0.3);
+    HoledFace f(arc, -0.4);
+    EXPECT_EQ(f.check(), -1);
+    const std::string text = log();
+    EXPECT_NE(text.find("  Error in creating non-overlapping boundary for face on surface with CATIA id "),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("  Coords of point on problem boundary x "), std::string::npos);
+    EXPECT_NE(text.find("Solid not processed\n"), std::string::npos);
+    EXPECT_EQ(text.find("Solid not processed\n"), text.rfind("Solid not processed\n"));
+    // The arc was refined and took the points of the hole's sides near it;
+    // every point is on the circle.
+    const facet_edge_record& A = f.rec[static_cast<size_t>(f.a)];
+    EXPECT_GE(A.npts, 5);
+    EXPECT_LT(A.npts, 100);
+    for (int k = 0; k < A.npts; ++k) EXPECT_LT(arc.off(f.store_point(A.ipts[k])), 1e-9) << k;
+    EXPECT_GT(f.crossings(), 0);
+}
