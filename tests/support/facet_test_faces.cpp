@@ -278,30 +278,31 @@ bool cone_with_apex(FacetTestCase* c) {
 
 bool sphere_with_poles(FacetTestCase* c) {
     const double centre[3] = {1, 1, 1};
-    c->exact_area = 4 * kPi * 1.5 * 1.5;
-    return face_from_bare_surface(&c->block, GCO_SPHERE, create_sphere(3202, 1.5, centre), &c->solid);
+    c->exact_area = 4 * kPi * kSphereRadius * kSphereRadius;
+    return face_from_bare_surface(&c->block, GCO_SPHERE, create_sphere(3202, kSphereRadius, centre), &c->solid);
 }
 
 bool torus(FacetTestCase* c) {
     const double centre[3] = {0, 0, 0};
-    c->exact_area = 4 * kPi * kPi * 3.0 * 1.0;
-    return face_from_bare_surface(&c->block, GCO_TORUS, create_torus(3302, 3.0, 1.0, centre), &c->solid);
+    c->exact_area = 4 * kPi * kPi * kTorusRadii[0] * kTorusRadii[1];
+    return face_from_bare_surface(&c->block, GCO_TORUS, create_torus(3302, kTorusRadii[0], kTorusRadii[1], centre),
+                                  &c->solid);
 }
 
-// A half circle of radius 1 about (3, 0, 0) in the xz plane, bulging away
+// A half circle of radius 2 about (6, 0, 0) in the xz plane, bulging away
 // from the z axis, turned three quarters of the way round the z axis.
 bool surface_of_revolution(FacetTestCase* c) {
-    const double centre[3] = {3, 0, 0}, x[3] = {0, 0, -1}, z[3] = {0, -1, 0};
-    gco_conic* arc = frame_arc(centre, 1.0, 0.0, kPi, x, z);
+    const double centre[3] = {6, 0, 0}, x[3] = {0, 0, -1}, z[3] = {0, -1, 0};
+    gco_conic* arc = frame_arc(centre, 2.0, 0.0, kPi, x, z);
     if (!made(arc)) return false;
     gco_string* axis = line(0, 0, 0, 0, 0, 1);
     gco_generator* g = generator_taking(GCO_CONIC, arc);
     gco_srevolution* s = create_srevolution(1300, 0.0, 1.5 * kPi, &axis, &g);
     free_string(&axis);
     free_generator(&g);
-    // Pappus: the arc's length pi times the path of its centroid, which lies
-    // 3 + 2 / pi from the axis.
-    c->exact_area = 1.5 * kPi * kPi * (3.0 + 2.0 / kPi);
+    // Pappus: the arc's length 2 pi times the path of its centroid, which
+    // lies 6 + 4 / pi from the axis.
+    c->exact_area = 1.5 * kPi * 2 * kPi * (6.0 + 4.0 / kPi);
     return face_from_bare_surface(&c->block, GCO_SREVOLUTION, s, &c->solid);
 }
 
@@ -416,8 +417,8 @@ bool box(FacetTestCase* c) {
     return true;
 }
 
-// Cylinder of radius 1 about z from z = 0 to z = 2 with plane caps: a seam
-// edge S from V0 (1, 0, 0) to V1 (1, 0, 2), the circles C0 at V0 and C1 at
+// Cylinder of radius r about z from z = 0 to z = h with plane caps: a seam
+// edge S from V0 (r, 0, 0) to V1 (r, 0, h), the circles C0 at V0 and C1 at
 // V1, the side face and the two caps, all pointing outward.
 bool capped_cylinder(FacetTestCase* c) {
     gco_block* b = &c->block;
@@ -426,28 +427,27 @@ bool capped_cylinder(FacetTestCase* c) {
     const int32_t V0 = base, V1 = base + 1, cS = base + 2, cC0 = base + 3, cC1 = base + 4, S = base + 5,
                   C0 = base + 6, C1 = base + 7, sSide = base + 8, sBottom = base + 9, sTop = base + 10,
                   fSide = base + 11, fBottom = base + 12, fTop = base + 13, solid = base + 14;
-    const double p0[3] = {1, 0, 0}, p1[3] = {1, 0, 2};
+    const double r = kCappedCylinder[0], h = kCappedCylinder[1];
+    const double p0[3] = {r, 0, 0}, p1[3] = {r, 0, h};
     const int32_t l0[3] = {S, C0, C0}, l1[3] = {S, C1, C1};
     append_test_entity(b, GCO_VERTEX, create_vertex(2300, p0, solid, 3, l0));
     append_test_entity(b, GCO_VERTEX, create_vertex(2300, p1, solid, 3, l1));
-    const double o0[3] = {0, 0, 0}, o1[3] = {0, 0, 2}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1}, y[3] = {0, 1, 0};
-    append_test_entity(b, GCO_STRING, line(1, 0, 0, 1, 0, 2));
-    append_test_entity(b, GCO_CONIC, frame_arc(o0, 1.0, 0.0, 2 * kPi, x, z));
-    append_test_entity(b, GCO_CONIC, frame_arc(o1, 1.0, 0.0, 2 * kPi, x, z));
+    const double o0[3] = {0, 0, 0}, o1[3] = {0, 0, h}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1}, y[3] = {0, 1, 0};
+    append_test_entity(b, GCO_STRING, line(r, 0, 0, r, 0, h));
+    append_test_entity(b, GCO_CONIC, frame_arc(o0, r, 0.0, 2 * kPi, x, z));
+    append_test_entity(b, GCO_CONIC, frame_arc(o1, r, 0.0, 2 * kPi, x, z));
     const int32_t side2[2] = {fSide, fSide}, e0f[2] = {fSide, fBottom}, e1f[2] = {fSide, fTop};
     const int32_t vs[2] = {V0, V1}, v00[2] = {V0, V0}, v11[2] = {V1, V1};
     append_test_entity(b, GCO_EDGE, create_edge(2200, cS, 2, side2, vs));
     append_test_entity(b, GCO_EDGE, create_edge(2200, cC0, 2, e0f, v00));
     append_test_entity(b, GCO_EDGE, create_edge(2200, cC1, 2, e1f, v11));
-    gco_cylinder* cyl = create_cylinder(3000, 1.0, o0, x, z);
+    gco_cylinder* cyl = create_cylinder(3000, r, o0, x, z);
     append_test_entity(b, GCO_CYLINDER, cyl);
-    const double down[3] = {0, 0, -1};
     append_test_entity(b, GCO_PLANE, create_plane(2500, 0.0, 0.0, -1.0, 0.0, o0, y, x));
-    append_test_entity(b, GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 2.0, o1, x, y));
-    (void)down;
+    append_test_entity(b, GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, h, o1, x, y));
     // The side's loop counter-clockwise about the outward normal: C0 along,
     // S up, C1 back, S down; stored reversed when the cylinder's normal points in.
-    const double probe[3] = {1, 0, 1}, radial[3] = {1, 0, 0};
+    const double probe[3] = {r, 0, 0.5 * h}, radial[3] = {1, 0, 0};
     const int dirn = outward_dirn(b->gco_data, sSide, probe, radial);
     int32_t entries[4] = {C0, S, C1, S}, dirs[4] = {1, 1, -1, -1};
     if (dirn < 0) {
@@ -480,24 +480,24 @@ bool capped_cylinder(FacetTestCase* c) {
     c->solid.edges = {S, C0, C1};
     c->solid.curves = {cS, cC0, cC1};
     c->solid.vertices = {V0, V1};
-    c->exact_area = 6 * kPi;
-    c->exact_volume = 2 * kPi;
+    c->exact_area = 2 * kPi * r * h + 2 * kPi * r * r;
+    c->exact_volume = kPi * r * r * h;
     c->closed = true;
     return true;
 }
 
-// The sphere of radius 1.5 as a closed solid of one face pointing outward.
+// The sphere as a closed solid of one face pointing outward.
 bool closed_sphere(FacetTestCase* c) {
-    const double centre[3] = {0, 0, 0};
-    if (!face_from_bare_surface(&c->block, GCO_SPHERE, create_sphere(3202, 1.5, centre), &c->solid)) return false;
+    const double centre[3] = {0, 0, 0}, r = kSphereRadius;
+    if (!face_from_bare_surface(&c->block, GCO_SPHERE, create_sphere(3202, r, centre), &c->solid)) return false;
     gco_data* slots = c->block.gco_data;
-    const double p[3] = {1.5, 0, 0}, out[3] = {1, 0, 0};
+    const double p[3] = {r, 0, 0}, out[3] = {1, 0, 0};
     const int32_t face_id = c->solid.faces[0];
     if (outward_dirn(slots, c->solid.surfaces[0], p, out) < 0 && !reverse_face(&c->block, face_id)) return false;
     slots[c->solid.solid].header->entity_type = GCO_BREP;
     static_cast<gco_brep*>(slots[c->solid.solid].entity)->complet = 1;
-    c->exact_area = 4 * kPi * 1.5 * 1.5;
-    c->exact_volume = 4.0 / 3.0 * kPi * 1.5 * 1.5 * 1.5;
+    c->exact_area = 4 * kPi * r * r;
+    c->exact_volume = 4.0 / 3.0 * kPi * r * r * r;
     c->closed = true;
     return true;
 }

@@ -32,6 +32,17 @@
 // - trimmed psurface: a bicubic B-spline of 5 x 5 points (i, j, 0.6 sin(1.3 i)
 //   cos(0.9 j)) on the knots 0 0 0 0 1 2 2 2 2 in both directions, trimmed to
 //   the L-shaped region of kTrimmedL (u, v corners, counter-clockwise).
+// - surface of revolution: the half circle of radius 2 about (6, 0, 0) in the
+//   xz plane from (6, 0, -2) through (8, 0, 0) to (6, 0, 2), turned from 0 to
+//   1.5 pi about the z axis;
+// - sphere (both cases): radius kSphereRadius (about (1, 1, 1) as a face,
+//   about the origin as a solid); torus: radii kTorusRadii (major, minor);
+//   capped cylinder: radius and height kCappedCylinder, base at the origin.
+// The analytic faces are large enough for the facets' area to come within
+// 0.5 % of theirs at chord tolerance 0.01.
+constexpr double kSphereRadius = 5.0;
+constexpr double kTorusRadii[2] = {12.0, 4.0};
+constexpr double kCappedCylinder[2] = {4.0, 5.0};
 constexpr double kTcylCurve[12] = {0, 0, 0, 1, 1, 0, 2, -1, 0, 3, 0, 0};
 constexpr double kRuledCurve[12] = {-2, 0, 0, -1, 1.5, 0, 1, 1.5, 0, 2, 0, 0};
 constexpr double kRuledLine[6] = {-2, 0.5, 2, 2, 0.5, 2};
