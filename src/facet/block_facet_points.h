@@ -51,9 +51,10 @@ int classify_grid_nodes(const facet_surface_block* block, const block_boundary& 
 // Makes a facet point of every node inside or on the boundary, in node
 // order: its point from the node records, its (u, v) in the set; the node's
 // catid and, for a node on the boundary, its record's catid get the point's
-// number. 0, or -1 with a message.
+// number. count is the number of records (a node's record index is checked
+// against it). 0, or -1 with a message.
 int make_node_points(const facet_surface_block* block, const block_grid_records& grid, grid_intersect* records,
-                     std::vector<node_state>* nodes, facet_point_store* store, facet_set* set);
+                     int32_t count, std::vector<node_state>* nodes, facet_point_store* store, facet_set* set);
 
 // Makes a facet point of every record without one, interpolated linearly
 // between the two nodes of its grid piece. A record at a node whose node got
