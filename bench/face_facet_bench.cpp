@@ -81,7 +81,6 @@
 #include "facet/facet_records.h"
 #include "gco/gco_block.h"
 #include "geometry/surface_eval.h"
-#include "geometry/surface_inversion.h"
 #include "support/facet_test_faces.h"
 
 namespace {
@@ -390,18 +389,7 @@ MeshFigures measure_ours(FacetTestCase& c) {
             break;
         }
         const facet_set& s = sets[f];
-        auto distance = [&](const double P[3], const double uv[2]) {
-            double on[3], foot[2] = {uv[0], uv[1]}, record[9];
-            double d = pf.eval(foot, on) == 0 ? dist(on, P) : 1e300;
-            if (project_point_to_gco_surface(P, pf.scratch().gco_data, pf.surface(), 1e-10, 1, 0, record, foot) == 0 &&
-                pf.eval(foot, on) == 0)
-                d = std::min(d, dist(on, P));
-            if (d > kDeflection &&
-                project_point_to_gco_surface(P, pf.scratch().gco_data, pf.surface(), 1e-10, 0, 1, record, foot) == 0 &&
-                pf.eval(foot, on) == 0)
-                d = std::min(d, dist(on, P));
-            return d;
-        };
+        auto distance = [&](const double P[3], const double uv[2]) { return pf.distance(P, uv, kDeflection); };
         for (int k = 0; k < s.num_facets; ++k) {
             const facet_record& r = s.facets[k];
             if (r.npoly != 1 || r.vertices[0] != 3) continue;

@@ -7,22 +7,23 @@
 // cannot handle is reported, gives no facets, and the next face is facetted.
 #include "facet/face_facetting.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "base/run_options.h"
 #include "facet/facet_records.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/surfaces.h"
-#include "geometry/surface_inversion.h"
+#include "gco/objects/topology.h"
 #include "support/facet_test_faces.h"
 #include "support/test_progress_file.h"
 
@@ -42,31 +43,6 @@ const std::map<std::string, std::string>& not_yet_facetted() {
     }();
     return cases;
 }
-
-// Run options of these tests, put back afterwards.
-class FacettingRun {
-public:
-    FacettingRun() {
-        saved_ = run_options;
-        run_options.errors = 1;
-        run_options.warnings = 1;
-        run_options.units = 1.0;
-        run_options.soltol = kChordTol;
-        run_options.edgetol = -1.0;
-        run_options.soldiags = 0;
-    }
-    ~FacettingRun() {
-        run_options.errors = saved_.errors;
-        run_options.warnings = saved_.warnings;
-        run_options.units = saved_.units;
-        run_options.soltol = saved_.soltol;
-        run_options.edgetol = saved_.edgetol;
-        run_options.soldiags = saved_.soldiags;
-    }
-
-private:
-    RunOptions saved_{};
-};
 
 // The facets of one face with the prepared copy their (u, v) belong to.
 struct FaceFacets {
@@ -97,17 +73,6 @@ bool triangle(const facet_set& s, int k, int32_t idx[3]) {
         if (idx[i] < 0 || idx[i] >= s.num_points) return false;
     }
     return true;
-}
-
-// Distance from p to the prepared surface, starting the inversion at uv.
-double surface_distance(PreparedTestFace& pf, const double p[3], const double uv[2]) {
-    double start[2] = {uv[0], uv[1]}, on[3];
-    double best = pf.eval(start, on) == 0 ? dist(on, p) : 1e300;
-    double record[9], foot[2] = {uv[0], uv[1]};
-    if (project_point_to_gco_surface(p, pf.scratch().gco_data, pf.surface(), 1e-10, 1, 0, record, foot) == 0 &&
-        pf.eval(foot, on) == 0)
-        best = std::min(best, dist(on, p));
-    return best;
 }
 
 // Checks one face's facets against its surface and domain; adds its area and
@@ -154,7 +119,11 @@ void check_face(FaceFacets& ff, const std::string& label, double* area, double* 
         for (int e = 0; e < 3; ++e)
             for (int j = 0; j < 2; ++j) probe_uv[1 + e][j] = 0.5 * (q[e][j] + q[(e + 1) % 3][j]);
         for (int m = 0; m < 4; ++m) {
-            const double d = surface_distance(pf, probes[m], probe_uv[m]);
+            // The surface point at the probe's (u, v) is near enough for most
+            // probes; only the others are inverted onto the surface.
+            double on[3];
+            double d = pf.eval(probe_uv[m], on) == 0 ? dist(on, probes[m]) : 1e300;
+            if (d > kChordTol) d = pf.distance(probes[m], probe_uv[m], kChordTol);
             worst_chord = std::max(worst_chord, d);
             if (!(d <= kChordTol * (1 + 1e-6))) ++chord;
         }
@@ -227,6 +196,94 @@ void check_watertight(const std::vector<FaceFacets*>& faces, const std::string& 
     EXPECT_EQ(collapsed, 0) << label << ": triangles with coinciding corners";
 }
 
+// A facet set made here for a prepared face: an n x m grid over the box of
+// its boundary in (u, v), points on the surface, triangles turned to the
+// face's outside, triangles whose corners coincide left out. The checks
+// above must pass it.
+bool grid_facets(FaceFacets& ff, int n, int m) {
+    PreparedTestFace& pf = ff.prepared;
+    double box[4] = {1e300, 1e300, -1e300, -1e300};
+    for (const auto& loop : pf.loops())
+        for (size_t i = 0; i + 1 < loop.size(); i += 2) {
+            box[0] = std::min(box[0], loop[i]);
+            box[1] = std::min(box[1], loop[i + 1]);
+            box[2] = std::max(box[2], loop[i]);
+            box[3] = std::max(box[3], loop[i + 1]);
+        }
+    facet_set& s = ff.set;
+    if (init_facet_set_points(&s, (n + 1) * (m + 1)) != 0 || grow_facet_set(&s, 0, 2 * n * m) != 0) return false;
+    for (int j = 0; j <= m; ++j)
+        for (int i = 0; i <= n; ++i) {
+            const int k = s.num_points++;
+            s.uv[2 * k] = box[0] + (box[2] - box[0]) * i / n;
+            s.uv[2 * k + 1] = box[1] + (box[3] - box[1]) * j / m;
+            if (pf.eval(&s.uv[2 * k], &s.points[3 * k]) != 0) return false;
+        }
+    const int dirn = static_cast<const gco_face*>(pf.scratch().gco_data[pf.face()].entity)->dirn;
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+            for (const std::array<int, 3>& t : {std::array<int, 3>{a, b, c}, std::array<int, 3>{a, c, d}}) {
+                const double *p0 = &s.points[3 * t[0]], *p1 = &s.points[3 * t[1]], *p2 = &s.points[3 * t[2]];
+                if (dist(p0, p1) < 1e-9 || dist(p1, p2) < 1e-9 || dist(p0, p2) < 1e-9) continue;
+                facet_record& f = s.facets[s.num_facets++];
+                f = facet_record{};
+                f.npoly = 1;
+                f.vertices = static_cast<int32_t*>(std::malloc(4 * sizeof(int32_t)));
+                f.vertices[0] = 3;
+                f.vertices[1] = t[0];
+                f.vertices[2] = dirn > 0 ? t[1] : t[2];
+                f.vertices[3] = dirn > 0 ? t[2] : t[1];
+                double nrm[3];
+                cross(&s.points[3 * f.vertices[1]], &s.points[3 * f.vertices[2]], &s.points[3 * f.vertices[3]], nrm);
+                const double len = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
+                for (int q = 0; q < 3; ++q) f.normal[q] = nrm[q] / len;
+            }
+        }
+    return true;
+}
+
+// The checks pass a fine grid mesh of the closed sphere and the torus and
+// catch a point moved off the surface, a triangle turned inward and a
+// missing triangle.
+TEST(FaceFacettingChecks, PassAGoodMeshAndCatchFaults) {
+    FacetRunOptions run(kChordTol);
+    for (const char* name : {"closed_sphere", "torus"}) {
+        FacetTestCase c;
+        ASSERT_TRUE(make_facet_test_case(name, &c));
+        FaceFacets ff;
+        std::string why;
+        ASSERT_EQ(ff.prepared.prepare(c.block, c.solid.faces[0], &why), 0) << why;
+        ASSERT_TRUE(grid_facets(ff, 220, 110));
+        double area = 0, volume = 0;
+        check_face(ff, name, &area, &volume);
+        EXPECT_NEAR(area, c.exact_area, 0.005 * c.exact_area) << name;
+        check_watertight({&ff}, name);
+        if (c.closed) {
+            EXPECT_NEAR(volume, c.exact_volume, 0.01 * c.exact_volume) << name;
+        }
+
+        // Faults: each must be reported.
+        ff.set.points[3 * 500 + 2] += 0.1;
+        facet_record& f = ff.set.facets[10];
+        std::swap(f.vertices[2], f.vertices[3]);
+        ff.set.num_facets -= 1;   // the last triangle is gone
+        ::testing::TestPartResultArray failures;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            double a2 = 0, v2 = 0;
+            check_face(ff, name, &a2, &v2);
+            check_watertight({&ff}, name);
+        }
+        std::string all;
+        for (int i = 0; i < failures.size(); ++i) all += failures.GetTestPartResult(i).message();
+        EXPECT_NE(all.find("points off the surface"), std::string::npos) << name;
+        EXPECT_NE(all.find("pointing into the face"), std::string::npos) << name;
+        EXPECT_NE(all.find("not used by exactly two triangles"), std::string::npos) << name;
+    }
+}
+
 class FaceFacettingTable : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override { ASSERT_TRUE(progress_.open("face_facetting_")); }
@@ -237,7 +294,7 @@ protected:
 TEST_P(FaceFacettingTable, FacetsLieOnTheFaceWithinTheTolerance) {
     const auto skip = not_yet_facetted().find(GetParam());
     if (skip != not_yet_facetted().end()) GTEST_SKIP() << skip->second;
-    FacettingRun run;
+    FacetRunOptions run(kChordTol);
     FacetTestCase c;
     ASSERT_TRUE(make_facet_test_case(GetParam(), &c));
     std::vector<std::unique_ptr<FaceFacets>> faces;
@@ -271,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FaceFacettingTable, ::testing::ValuesIn(facet_te
 TEST(FaceFacettingFailures, UnhandledFaceIsReportedAndTheRunGoesOn) {
     const auto skip = not_yet_facetted().find("box");
     if (skip != not_yet_facetted().end()) GTEST_SKIP() << skip->second;
-    FacettingRun run;
+    FacetRunOptions run(kChordTol);
     TestProgressFile progress;
     ASSERT_TRUE(progress.open("face_facetting_bad_"));
     FacetTestCase c;
@@ -300,7 +357,7 @@ TEST(FaceFacettingFailures, UnhandledFaceIsReportedAndTheRunGoesOn) {
 }
 
 TEST(FaceFacettingFailures, NotAFaceIsRefusedAndOutIsLeftAlone) {
-    FacettingRun run;
+    FacetRunOptions run(kChordTol);
     FacetTestCase c;
     ASSERT_TRUE(make_facet_test_case("box", &c));
     facet_set out{};

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <string>
 
-#include "base/run_options.h"
 #include "facet/brep_link_check.h"
 #include "gco/objects/topology.h"
 #include "support/block_references.h"
@@ -20,25 +19,10 @@ namespace {
 
 class FacetTestFaces : public ::testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(progress_.open("facet_faces_"));
-        saved_ = run_options;
-        run_options.errors = 1;
-        run_options.warnings = 1;
-        run_options.units = 1.0;
-        run_options.soltol = 0.01;
-        run_options.edgetol = -1.0;
-    }
-    void TearDown() override {
-        run_options.errors = saved_.errors;
-        run_options.warnings = saved_.warnings;
-        run_options.units = saved_.units;
-        run_options.soltol = saved_.soltol;
-        run_options.edgetol = saved_.edgetol;
-        progress_.close();
-    }
+    void SetUp() override { ASSERT_TRUE(progress_.open("facet_faces_")); }
+    void TearDown() override { progress_.close(); }
+    FacetRunOptions options_;
     TestProgressFile progress_;
-    RunOptions saved_{};
 };
 
 TEST_P(FacetTestFaces, SolidIsLinkedAndEveryFacePassesTheSetUp) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/run_options.h"
 #include "facet/face_from_surface.h"
 #include "facet/face_preparation.h"
 #include "facet/face_topology.h"
@@ -557,6 +558,30 @@ bool make_facet_test_case(const std::string& name, FacetTestCase* out) {
     return false;
 }
 
+FacetRunOptions::FacetRunOptions(double chord_tol)
+    : errors_(run_options.errors),
+      warnings_(run_options.warnings),
+      soldiags_(run_options.soldiags),
+      units_(run_options.units),
+      soltol_(run_options.soltol),
+      edgetol_(run_options.edgetol) {
+    run_options.errors = 1;
+    run_options.warnings = 1;
+    run_options.soldiags = 0;
+    run_options.units = 1.0;
+    run_options.soltol = chord_tol;
+    run_options.edgetol = -1.0;
+}
+
+FacetRunOptions::~FacetRunOptions() {
+    run_options.errors = errors_;
+    run_options.warnings = warnings_;
+    run_options.soldiags = soldiags_;
+    run_options.units = units_;
+    run_options.soltol = soltol_;
+    run_options.edgetol = edgetol_;
+}
+
 PreparedTestFace::~PreparedTestFace() { free_gco_block(&scratch_); }
 
 int PreparedTestFace::prepare(const gco_block& source, int32_t face_id, std::string* why) {
@@ -608,6 +633,20 @@ int PreparedTestFace::outward_normal(const double uv[2], double normal[3]) {
     const int dirn = static_cast<const gco_face*>(scratch_.gco_data[face_].entity)->dirn;
     for (int i = 0; i < 3; ++i) normal[i] *= dirn;
     return 0;
+}
+
+double PreparedTestFace::distance(const double p[3], const double uv_start[2], double tol) {
+    auto dist = [](const double* a, const double* b) {
+        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    };
+    double on[3], foot[2] = {uv_start[0], uv_start[1]}, record[9];
+    double best = eval(foot, on) == 0 ? dist(on, p) : 1e300;
+    if (project_point_to_gco_surface(p, scratch_.gco_data, surface_, 1e-10, 1, 0, record, foot) == 0 && eval(foot, on) == 0)
+        best = std::min(best, dist(on, p));
+    if (best > tol && project_point_to_gco_surface(p, scratch_.gco_data, surface_, 1e-10, 0, 1, record, foot) == 0 &&
+        eval(foot, on) == 0)
+        best = std::min(best, dist(on, p));
+    return best;
 }
 
 bool PreparedTestFace::contains(const double uv[2], double tol) const {

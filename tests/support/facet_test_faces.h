@@ -71,6 +71,21 @@ const std::vector<std::string>& facet_test_case_names();
 // or when a surface or curve of the case cannot be made.
 bool make_facet_test_case(const std::string& name, FacetTestCase* out);
 
+// Run options of a facetting test, put back at the end: error and warning
+// messages on, unit scale 1, the given chord tolerance (SOLTOL), no edge
+// tolerance and no facetting diagnostics.
+class FacetRunOptions {
+public:
+    explicit FacetRunOptions(double chord_tol = 0.01);
+    ~FacetRunOptions();
+    FacetRunOptions(const FacetRunOptions&) = delete;
+    FacetRunOptions& operator=(const FacetRunOptions&) = delete;
+
+private:
+    int32_t errors_, warnings_, soldiags_;
+    double units_, soltol_, edgetol_;
+};
+
 // A face of a case copied into a scratch block of its own and prepared for
 // facetting as the face facetter prepares its copy (chord tolerance from the
 // run option SOLTOL, which must be positive).
@@ -91,6 +106,10 @@ public:
     // The face's outward unit normal at uv: the surface normal times the
     // face's dirn. 0 or -1.
     int outward_normal(const double uv[2], double normal[3]);
+    // Distance from p to the surface: to the point at uv_start, or less when
+    // an inversion from there (or, past tol, from anywhere) finds a nearer
+    // point. A huge value when nothing can be evaluated.
+    double distance(const double p[3], const double uv_start[2], double tol);
     // Whether uv lies inside the face's (u, v) domain (the even-odd rule over
     // all its loops) or within tol of its boundary.
     bool contains(const double uv[2], double tol) const;
