@@ -14,6 +14,7 @@
 
 #include "base/run_options.h"
 #include "facet/face_test_support.h"
+#include "facet/facet_log_fixture.h"
 #include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
@@ -22,7 +23,6 @@
 #include "geometry/curve_test_support.h"
 #include "geometry/surface_normal.h"
 #include "geometry/surface_test_support.h"
-#include "support/test_progress_file.h"
 
 namespace {
 
@@ -91,30 +91,7 @@ void put_face_and_edge(TestBlock& blk, double u0, double v0, double u1, double v
     blk.put(2, GCO_EDGE, create_edge(2200, 0, 1, faces, verts));
 }
 
-class BlockGrid : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = run_options;
-        run_options.soltol = 0.01;
-        run_options.errors = 1;
-        run_options.warnings = 1;
-        ASSERT_TRUE(progress_.open("block_grid_"));
-    }
-    void TearDown() override {
-        progress_.close();
-        run_options = saved_;
-    }
-    std::string log() const { return progress_.written(); }
-    static int count_of(const std::string& text, const std::string& word) {
-        int n = 0;
-        for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
-        return n;
-    }
-
-private:
-    decltype(run_options) saved_{};
-    TestProgressFile progress_;
-};
+class BlockGrid : public FacetLogTest {};
 
 }  // namespace
 

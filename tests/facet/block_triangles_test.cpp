@@ -13,6 +13,7 @@
 
 #include "base/run_options.h"
 #include "facet/face_test_support.h"
+#include "facet/facet_log_fixture.h"
 #include "facet/facet_records.h"
 #include "gco/gco_types.h"
 #include "gco/objects/psurface.h"
@@ -21,7 +22,6 @@
 #include "geometry/surface_eval.h"
 #include "geometry/surface_normal.h"
 #include "geometry/surface_test_support.h"
-#include "support/test_progress_file.h"
 
 namespace {
 
@@ -80,24 +80,7 @@ struct Set {
     }
 };
 
-class BlockTriangles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved_ = run_options;
-        run_options.soltol = 0.01;
-        run_options.errors = 1;
-        ASSERT_TRUE(progress_.open("block_triangles_"));
-    }
-    void TearDown() override {
-        progress_.close();
-        run_options = saved_;
-    }
-    std::string log() const { return progress_.written(); }
-
-private:
-    decltype(run_options) saved_{};
-    TestProgressFile progress_;
-};
+class BlockTriangles : public FacetLogTest {};
 
 void expect_all_triangles(const facet_set& s) {
     EXPECT_EQ(s.alloc_facets, s.num_facets);
