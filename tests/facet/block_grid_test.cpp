@@ -186,8 +186,8 @@ TEST(BlockGridWidening, MarginsFollowTheNumberOfLinesAndThePoles) {
         int nu, fu, fv;
         double first, last, vfirst, vlast;
     } cases[] = {
-        // 30 spacings: 0.2 % of the extent; 10 spacings: 0.4 %.
-        {31, 0, 0, 1.0 - 0.002, 2.0 + 0.002, 4.0 - 0.002, 5.0 + 0.002},
+        // 30 lines: 0.2 % of the extent; 11 lines: 0.4 %.
+        {30, 0, 0, 1.0 - 0.002, 2.0 + 0.002, 4.0 - 0.002, 5.0 + 0.002},
         {11, 0, 0, 1.0 - 0.004, 2.0 + 0.004, 4.0 - 0.002, 5.0 + 0.002},
         // A low pole side: the grid starts on it, however far below it lies.
         {11, 1, 0, 0.0, 2.0 + 0.004, 4.0 - 0.002, 5.0 + 0.002},
