@@ -228,6 +228,7 @@ int refine_segment(gco_data* slots, const facet_surface_block* block, double cho
     bool have_ends = false;
     double S[6], S0[3], S1[3];
     int added = 0;
+    double last_u = u0;
     const int step = du > 0.0 ? 1 : -1;
     for (int L = step > 0 ? iu0 : iu1; step > 0 ? L <= iu1 : L >= iu0; L += step) {
         const double uL = U[L];
@@ -248,9 +249,25 @@ int refine_segment(gco_data* slots, const facet_surface_block* block, double cho
         double gap = 0.0;
         point_distance(Sc, chord_point, &gap);
         if (!(gap > kStrayFraction * chord_tol) || !(t > 0.0 && t < 1.0)) continue;
+        const double straight[2] = {uv[0], uv[1]};
         if (!correct_crossing(slots, block->surfid, S0, S1, uL, chord_point, uv)) continue;
+        // The corrected point must stay on this stretch of the segment: past
+        // the point added before it, short of the next u line (or the
+        // segment's end) and within the segment's v span. A projection that
+        // slid beyond would fold the boundary back on itself; the straight
+        // crossing, a surface point on the segment, is taken instead.
+        const int next = L + step;
+        const double bound = next >= 0 && next < block->nuvals ? U[next] : u1;
+        const double ahead = step > 0 ? std::min(bound, u1) : std::max(bound, u1);
+        const bool on_stretch = (uv[0] - last_u) * step > 0.0 && (ahead - uv[0]) * step > 0.0 &&
+                                uv[1] >= std::min(v0, v1) && uv[1] <= std::max(v0, v1);
+        if (!on_stretch) {
+            uv[0] = straight[0];
+            uv[1] = straight[1];
+        }
         if (!room_for_point(b)) return -1;
         insert_point(b, seg.insert_at + added, uv);
+        last_u = uv[0];
         ++added;
     }
     return added;

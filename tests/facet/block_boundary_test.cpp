@@ -17,6 +17,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/surface_eval.h"
+#include "geometry/surface_test_support.h"
 #include "support/brep_test_solids.h"
 #include "support/test_progress_file.h"
 
@@ -473,6 +474,32 @@ TEST_F(UlineRefinement, ASegmentAcrossThreeInteriorULinesGainsAPointOnEach) {
         const std::vector<double> straight = {uL, (uL - 0.5) / 3.0 * 1.2};
         EXPECT_LE(off_chord(p, A, B), off_chord(straight, A, B) + 1e-9) << i;
         if (i != 2) EXPECT_LT(off_chord(p, A, B), off_chord(straight, A, B) - 1e-4) << i;
+    }
+    expect_consistent(b);
+}
+
+TEST_F(UlineRefinement, OnATorusLikeSurfaceOfRevolutionEachCrossedULineGainsAPoint) {
+    // An arc of radius 1 about (5, 0, 0) turned about the y axis: u the arc's
+    // angle, v the turning angle. The segment crosses u = -0.6, 0 and 0.6.
+    block_.surfid = append_test_entity(
+        &gblock_, GCO_SREVOLUTION,
+        surftest::srevolution_with(surftest::generator_taking(GCO_CONIC, surftest::arc(5, 0, 0, 1, -1.2, 1.2)),
+                                   {0, 0, 0, 0, 1, 0}));
+    ASSERT_GT(block_.surfid, 0);
+    block_.surface_type = GCO_SREVOLUTION;
+    u_ = {-1.2, -0.6, 0.0, 0.6, 1.2};
+    block_.uvals = u_.data();
+    block_boundary b = hand_boundary({{-0.9, 0.0, 0.9, 1.2, -0.9, 1.2}});
+    refine(&b);
+    ASSERT_EQ(b.num_points, 6) << log();
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_GT(at(b, i)[0], at(b, i - 1)[0]) << i;
+        EXPECT_GE(at(b, i)[1], at(b, i - 1)[1]) << i;
+    }
+    // Each new point lies between the u lines on either side of its own.
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_GT(at(b, i)[0], u_[static_cast<size_t>(i) - 1]) << i;
+        EXPECT_LT(at(b, i)[0], u_[static_cast<size_t>(i) + 1]) << i;
     }
     expect_consistent(b);
 }
