@@ -115,9 +115,9 @@ bool cut_first_crossing(block_boundary* b, int32_t s) {
     const int32_t a0 = s + i, a1 = s + i + 1, c0 = s + j, c1 = j + 1 < e - s ? s + j + 1 : s;
     double X[2];
     crossing_replacement(P + 2 * a0, P + 2 * a1, P + 2 * c0, P + 2 * c1, X);
+    cut_run(b, s + i + 2, s + j);   // the run lies behind a1
     b->points[2 * static_cast<size_t>(a1)] = X[0];
     b->points[2 * static_cast<size_t>(a1) + 1] = X[1];
-    cut_run(b, s + i + 2, s + j);
     return true;
 }
 
@@ -273,15 +273,9 @@ int refine_segment(gco_data* slots, const facet_surface_block* block, double cho
     return added;
 }
 
-}  // namespace
-
-int collect_block_boundary(const facet_surface_block* block, int block_index, const facet_edge_record* edges,
-                           int num_records, block_boundary* out) {
-    *out = block_boundary{};
-    if (!block || block->ndom < 0 || (block->ndom > 0 && !block->nedges) || (num_records > 0 && !edges)) {
-        log_error("Error in boundary polygon of surface block %d - no loop data\n", block_index);
-        return -1;
-    }
+// The body of collect_block_boundary once its arguments are checked.
+int collect_polygon(const facet_surface_block* block, int block_index, const facet_edge_record* edges,
+                    int num_records, block_boundary* out) {
     const int total = block_edge_count(block);
     if (total == 0) return 0;   // no loop edges: an empty polygon
     std::vector<int32_t> records(static_cast<size_t>(total)), halves(records), directions(records), starts(records);
@@ -304,17 +298,33 @@ int collect_block_boundary(const facet_surface_block* block, int block_index, co
     double area = 0.0;
     if (build_grid_boundary_polygon(block, edges, records.data(), halves.data(), directions.data(), starts.data(),
                                     static_cast<int>(capacity), &nv, out->points.data(), out->flags.data(),
-                                    point_ids.data(), out->edge_starts.data(), &area) != 0) {
-        *out = block_boundary{};
+                                    point_ids.data(), out->edge_starts.data(), &area) != 0)
         return -1;
-    }
-    out->edge_records = records;
+    out->edge_records.swap(records);
     out->num_points = nv;
     out->num_edges = total;
     out->area_sum = area;
     fit_point_arrays(out);
     out->num_loops = static_cast<int32_t>(std::count(out->flags.begin(), out->flags.end(), -1));
     return 0;
+}
+
+}  // namespace
+
+int collect_block_boundary(const facet_surface_block* block, int block_index, const facet_edge_record* edges,
+                           int num_records, block_boundary* out) {
+    *out = block_boundary{};
+    if (!block || block->ndom < 0 || (block->ndom > 0 && !block->nedges) || (num_records > 0 && !edges)) {
+        log_error("Error in boundary polygon of surface block %d - no loop data\n", block_index);
+        return -1;
+    }
+    try {
+        if (collect_polygon(block, block_index, edges, num_records, out) == 0) return 0;
+    } catch (const std::bad_alloc&) {
+        log_error("Memory allocation error - boundary polygon of surface with gco id %d\n", block->surfid);
+    }
+    *out = block_boundary{};
+    return -1;
 }
 
 void remove_boundary_self_crossings(block_boundary* boundary) {
@@ -325,10 +335,15 @@ void remove_boundary_self_crossings(block_boundary* boundary) {
         return;
     // Every cut removes at least one point, so this ends after at most
     // num_points cuts.
-    bool cut = true;
-    while (cut) {
-        cut = false;
-        for (int32_t s = 0; s < b.num_points && !cut; s = loop_end(b, s)) cut = cut_first_crossing(&b, s);
+    try {
+        bool cut = true;
+        while (cut) {
+            cut = false;
+            for (int32_t s = 0; s < b.num_points && !cut; s = loop_end(b, s)) cut = cut_first_crossing(&b, s);
+        }
+    } catch (const std::bad_alloc&) {
+        // A cut makes its new edge lists before it changes anything.
+        log_error("Memory allocation error - self-crossings of a boundary polygon left in place\n");
     }
     fit_point_arrays(&b);
 }
@@ -340,7 +355,13 @@ int orient_boundary(block_boundary* boundary) {
     if (b.points.size() < 2 * n || b.flags.size() < n || b.edge_starts.size() != static_cast<size_t>(b.num_edges) ||
         b.edge_records.size() != b.edge_starts.size())
         return 1;
-    std::vector<int32_t> ids(n, 0);
+    std::vector<int32_t> ids;
+    try {
+        ids.assign(n, 0);
+    } catch (const std::bad_alloc&) {
+        log_error("Memory allocation error - boundary polygon left unturned\n");
+        return 1;
+    }
     reverse_boundary_loops(b.points.data(), b.flags.data(), ids.data(), b.num_points, b.edge_starts.data(),
                            b.num_edges);
     // A turned loop meets its edges in the opposite order: the edge that

@@ -7,69 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "base/run_options.h"
 #include "facet/boundary_crossing_repair.h"
+#include "facet/boundary_face_support.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_test_support.h"
 #include "support/brep_test_solids.h"
-#include "support/test_progress_file.h"
 
 namespace {
 
-class BlockBoundary : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(progress_.open("block_boundary_"));
-        saved_errors_ = run_options.errors;
-        run_options.errors = 1;
-    }
-    void TearDown() override {
-        run_options.errors = saved_errors_;
-        progress_.close();
-    }
-    std::string log() const { return progress_.written(); }
+using BlockBoundary = boundarytest::LoggedTest;
 
-    TestProgressFile progress_;
-    int32_t saved_errors_ = 0;
-};
-
-// Edge records on surface block 0 (its first face) made from (u, v) point
-// lists, and the block's loops over them.
-struct Face {
-    std::vector<std::vector<int32_t>> ipts;
-    std::vector<std::vector<double>> uv;
-    std::vector<facet_edge_record> edges;
-    std::vector<int32_t> nedges, edge_list;
-    std::vector<double> uvals{0.0, 0.5, 1.0}, vvals{0.0, 0.5, 1.0};
-    facet_surface_block block{};
-    int next_point = 100;
-
-    // An edge through pts (u, v pairs) from store point a to store point b.
-    int add_edge(const std::vector<double>& pts, int a, int b) {
-        const int n = static_cast<int>(pts.size() / 2);
-        std::vector<int32_t> ip(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) ip[static_cast<size_t>(i)] = i == 0 ? a : (i == n - 1 ? b : next_point++);
-        std::vector<double> both(pts);
-        both.resize(4 * static_cast<size_t>(n), 0.0);
-        ipts.push_back(ip);
-        uv.push_back(both);
-        facet_edge_record e{};
-        e.curvid = 500 + static_cast<int>(edges.size());
-        e.npts = n;
-        e.face_block[0] = 0;
-        e.face_block[1] = -1;
-        e.tpt[0] = 0.0;
-        e.tpt[1] = 1.0;
-        edges.push_back(e);
-        return static_cast<int>(edges.size()) - 1;
-    }
+// The shared edge-record face with whole polygons as loops.
+struct Face : boundarytest::Face {
     // Polygon loops (u, v pairs, closed implicitly), one straight edge per
     // side with `per_edge` points; store points numbered from `first_id`.
     void add_polygon(const std::vector<double>& corners, int per_edge, int first_id, std::vector<int>* loop) {
@@ -84,33 +41,6 @@ struct Face {
             }
             loop->push_back(add_edge(pts, first_id + k, first_id + m));
         }
-    }
-    void set_loops(const std::vector<std::vector<int>>& loops, int surface_type = GCO_PSURFACE) {
-        nedges.clear();
-        edge_list.clear();
-        std::vector<int32_t> recs;
-        for (const auto& l : loops) {
-            nedges.push_back(static_cast<int32_t>(l.size()));
-            for (int r : l) {
-                edge_list.push_back(1000 + r);
-                recs.push_back(r);
-            }
-        }
-        edge_list.insert(edge_list.end(), recs.begin(), recs.end());
-        for (size_t i = 0; i < edges.size(); ++i) {
-            edges[i].ipts = ipts[i].data();
-            edges[i].uv = uv[i].data();
-        }
-        block.surfid = 77;
-        block.surface_type = surface_type;
-        block.dirn = 1;
-        block.ndom = static_cast<int32_t>(nedges.size());
-        block.nedges = nedges.data();
-        block.edges = edge_list.data();
-        block.nuvals = static_cast<int32_t>(uvals.size());
-        block.nvvals = static_cast<int32_t>(vvals.size());
-        block.uvals = uvals.data();
-        block.vvals = vvals.data();
     }
     int collect(block_boundary* out) {
         return collect_block_boundary(&block, 0, edges.data(), static_cast<int>(edges.size()), out);
