@@ -403,7 +403,9 @@ TEST_F(UlineRefinement, ASegmentAcrossThreeInteriorULinesGainsAPointOnEach) {
         const double uL = static_cast<double>(i);
         const std::vector<double> straight = {uL, (uL - 0.5) / 3.0 * 1.2};
         EXPECT_LE(off_chord(p, A, B), off_chord(straight, A, B) + 1e-9) << i;
-        if (i != 2) EXPECT_LT(off_chord(p, A, B), off_chord(straight, A, B) - 1e-4) << i;
+        if (i != 2) {
+            EXPECT_LT(off_chord(p, A, B), off_chord(straight, A, B) - 1e-4) << i;
+        }
     }
     expect_consistent(b);
 }
@@ -431,6 +433,21 @@ TEST_F(UlineRefinement, OnATorusLikeSurfaceOfRevolutionEachCrossedULineGainsAPoi
         EXPECT_GT(at(b, i)[0], u_[static_cast<size_t>(i) - 1]) << i;
         EXPECT_LT(at(b, i)[0], u_[static_cast<size_t>(i) + 1]) << i;
     }
+    expect_consistent(b);
+}
+
+TEST_F(UlineRefinement, ALongSegmentGainsMorePointsThanTheArraysFirstHeld) {
+    // 39 interior u lines under one turning segment: the arrays grow while
+    // the points go in.
+    u_.clear();
+    for (int k = 0; k <= 40; ++k) u_.push_back(k);
+    block_.nuvals = static_cast<int32_t>(u_.size());
+    block_.uvals = u_.data();
+    block_boundary b = hand_boundary({{0.5, 0.0, 39.5, 1.2, 0.5, 1.2}});
+    refine(&b);
+    ASSERT_EQ(b.num_points, 3 + 39) << log();
+    for (int i = 1; i <= 40; ++i) EXPECT_GT(at(b, i)[0], at(b, i - 1)[0]) << i;
+    EXPECT_EQ(b.edge_starts, (std::vector<int32_t>{0, 40, 41}));
     expect_consistent(b);
 }
 
