@@ -216,7 +216,7 @@ int find_grid_crossings(const facet_surface_block* block, block_boundary* bounda
                 if (skip_diagonal(block, A, B, i, j, tu, tv, rec, first, line_end, snap_of[static_cast<size_t>(k)],
                                   snap_of[static_cast<size_t>(next)]))
                     continue;
-                if (add_diagonal_crossing(block, A, B, k, i, j, tv, rec, capacity, &n) != 0) return -1;
+                if (add_diagonal_crossing(block, A, B, k, i, j, tu, rec, capacity, &n) != 0) return -1;
             }
         if (n > first) {
             order_segment_crossings(rec, first, n);
@@ -283,6 +283,14 @@ int make_node_points(const facet_surface_block* block, const block_grid_records&
         }
         ns.catid = push_point(store, set, rec + 2, rec[0], rec[1]);
         if (ns.state >= 0) records[ns.state].catid = ns.catid;
+    }
+    // Every other record at a node with a point (two loops that touch there)
+    // shares that point too.
+    for (int32_t r = 0; r < count; ++r) {
+        const int32_t num = records[r].num;
+        if (records[r].catid >= 0 || num > 0 || (num == 0 && !(records[r].tline < 1e-5))) continue;
+        const int32_t n = -num / 3;
+        if (n < nnodes && (*nodes)[static_cast<size_t>(n)].catid >= 0) records[r].catid = (*nodes)[static_cast<size_t>(n)].catid;
     }
     if (diag()) log_info("     ending catid %d\n", store->npoints);
     return 0;

@@ -134,12 +134,33 @@ int trace_grid_cells(const facet_surface_block* block, block_boundary* boundary,
         log_error("Tracing error - records of surface %d do not match its %d x %d grid\n", block->surfid, nu, nv);
         return -1;
     }
+    const int32_t before = *count;
     merge_coincident_crossings(records->data(), nsnapped, count, grid.cells.data(), static_cast<int32_t>(ncells), nv);
+    // A removed record moves the records behind it down by one: the nodes on
+    // the boundary are pointed at their records again.
+    std::vector<node_state> renumbered;
+    const std::vector<node_state>* states = &nodes;
+    if (*count != before) {
+        renumbered = nodes;
+        for (size_t n = 0; n < renumbered.size(); ++n) {
+            if (renumbered[n].state < 0) continue;
+            int32_t result = 0, r = -1;
+            if (boundary->offset.size() < 2 * static_cast<size_t>(boundary->num_points) ||
+                classify_grid_node(records->data(), *count, 3 * static_cast<int32_t>(n), nv, boundary->offset.data(),
+                                   boundary->flags.data(), boundary->num_points, &result, &r) != 0 ||
+                result != 0 || r < 0) {
+                log_error("Tracing error - grid node %d lost its boundary record\n", static_cast<int32_t>(n));
+                return -1;
+            }
+            renumbered[n].state = r;
+        }
+        states = &renumbered;
+    }
     std::vector<int32_t> sorted(static_cast<size_t>(*count));
     sort_crossings_by_line(records->data(), *count, sorted.data());
     if (2 * ncells > 0x3fffffff || grow_store_facets(store, static_cast<int>(2 * ncells)) != 0) return -1;
 
-    const trace_inputs in{boundary->flags.data(), boundary->words.data(), records->data(), nodes.data(),
+    const trace_inputs in{boundary->flags.data(), boundary->words.data(), records->data(), states->data(),
                           grid.cells.data(), store};
     int result = 0;
     for (int32_t i = 0; i < nu - 1; ++i)

@@ -213,6 +213,63 @@ TEST_F(BlockTracing, CellsWhollyInsideGiveTwoTrianglesOfTheirNodesAndTheTracesCo
     }
 }
 
+TEST_F(BlockTracing, LoopsTouchingAtANodeShareTheNodesPointAndAreTraced) {
+    // A dart whose inner corner is node (1, 1) and a hole that touches it
+    // there: two boundary points snapped onto one node. Both records get the
+    // node's point, the pair is resolved, and every cell is traced.
+    const std::vector<double> dart = {0.3, 0.4, 2.7, 0.3, 2.6, 2.7, 1, 1};
+    const std::vector<double> hole = {1, 1, 1.8, 1.2, 1.9, 0.7};
+    WholeCells w({dart, hole}, 1);
+    ASSERT_EQ(0, w.stages.run(&w.g.block, w.grid, &w.b, &w.s));
+    ASSERT_EQ(2, w.stages.nsnapped);
+    EXPECT_EQ(-15, w.stages.crossings[0].num);
+    EXPECT_EQ(-15, w.stages.crossings[1].num);
+    EXPECT_EQ(w.stages.nodes[5].catid, w.stages.crossings[0].catid);
+    EXPECT_EQ(w.stages.nodes[5].catid, w.stages.crossings[1].catid);
+    EXPECT_EQ(w.b.words[3], w.b.words[4]);  // both boundary points use it
+    single_facet_verdict(&w.b, w.g.block.nvvals);
+    EXPECT_EQ(0, trace_grid_cells(&w.g.block, &w.b, &w.stages.crossings, &w.stages.count, &w.stages.nsnapped,
+                                  w.stages.nodes, w.grid, &w.s.store));
+    EXPECT_FALSE(logged("Tracing error"));
+    EXPECT_GT(w.s.store.nfacets, 0);
+}
+
+TEST_F(BlockTracing, NodesFollowTheirRecordsWhenACoincidentRecordIsRemoved) {
+    // Two snapped records at one place on a constant-u piece of which the
+    // first is removed, and a node record behind them: node 10 must still
+    // name its record once the list has closed up.
+    gridtest::Grid g({0, 1, 2, 3}, {0, 1, 2, 3});
+    g.block.ndom = 1;
+    g.block.dirn = 1;
+    const block_grid_records grid = blocktest::grid_records(g);
+    block_boundary b = boundary_of({{1, 1.25, 2, 2, 0.5, 2}});
+    b.words = {0, 1, 2, ~15, ~30, 0, 0};
+    auto rec = [](int32_t num, int32_t seg, double tline, double iu, double iv, double ou, double ov) {
+        grid_intersect x{};
+        x.num = num;
+        x.seg = seg;
+        x.tline = tline;
+        x.catid = seg;
+        x.in_dir[0] = iu;
+        x.in_dir[1] = iv;
+        x.out_dir[0] = ou;
+        x.out_dir[1] = ov;
+        return x;
+    };
+    std::vector<grid_intersect> records = {rec(15, 0, 0.25, -1, -1, 1, 1), rec(15, 0, 0.25, -1, -0.5, 1, 2),
+                                           rec(-30, 1, 0, 1, 0.75, -1.5, 0)};
+    int32_t count = 3, nsnapped = 2;
+    std::vector<node_state> nodes(16, node_state{kNodeOutside, -1});
+    nodes[10] = node_state{2, 1};
+    blocktest::Store s;
+    trace_grid_cells(&g.block, &b, &records, &count, &nsnapped, nodes, grid, &s.store);
+    EXPECT_EQ(2, count);
+    EXPECT_EQ(1, nsnapped);
+    EXPECT_EQ(-30, records[1].num);
+    EXPECT_FALSE(logged("has state"));
+    EXPECT_FALSE(logged("lost its boundary record"));
+}
+
 TEST_F(BlockTracing, AFailingTriangleFailsTheBlockButTheOtherCellsAreTraced) {
     WholeCells good({kOuter}, 1);
     ASSERT_EQ(0, good.run());
