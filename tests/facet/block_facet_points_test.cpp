@@ -290,6 +290,16 @@ TEST_F(BlockFacetPoints, BadInputFailsWithAMessage) {
     recs[0].catid = -1;
     EXPECT_EQ(-1, make_crossing_points(&grid_.block, records_, recs.data(), 1, &store_.store, &store_.set));
     EXPECT_TRUE(logged("Error in generating intersection facet points"));
+    // A snapped boundary point whose record got no facet point.
+    {
+        block_boundary b = boundary_of({{0.5, 0.1, 0.9, 0.2, 0.7, 0.4}});
+        std::vector<grid_intersect> snapped(1, grid_intersect{});
+        snapped[0].num = 9;
+        snapped[0].seg = 0;
+        snapped[0].catid = -1;
+        EXPECT_EQ(-1, make_boundary_points(&grid_.block, records_, snapped.data(), 1, &b, &store_.store, &store_.set));
+        EXPECT_TRUE(logged("Snapped boundary point 0 of surface 7 has no facet point"));
+    }
     // Grid records that do not cover the grid, and a node naming a record
     // beyond the list.
     block_grid_records short_records = records_;

@@ -287,6 +287,40 @@ TEST_F(BlockTracing, AFailingTriangleFailsTheBlockButTheOtherCellsAreTraced) {
     EXPECT_GE(bad.s.store.nfacets, untouched);
 }
 
+TEST_F(BlockTracing, RecordsThatDoNotFitTheGridFailWithAMessage) {
+    gridtest::Grid g({0, 0.5, 1}, {0, 0.5, 1});
+    g.block.ndom = 1;
+    g.block.dirn = 1;
+    const block_grid_records grid = blocktest::grid_records(g);
+    blocktest::Store s;
+    const double p[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) ASSERT_GE(add_facet_point(&s.store, p), 0);
+    block_boundary b = boundary_of({{0.65, 0.1, 0.9, 0.1, 0.9, 0.3}});
+    // No point of the loop names a grid triangle.
+    b.words = {0, 1, 2, ~1, ~4, ~7, 0};
+    EXPECT_EQ(-1, boundary_as_single_facet(&g.block, b, grid, &s.store));
+    EXPECT_TRUE(logged("is not in the grid"));
+    // A triangle beyond the grid, and a catid the store does not hold.
+    b.words = {0, 1, 2, 40, 40, 40, 1};
+    EXPECT_EQ(-1, boundary_as_single_facet(&g.block, b, grid, &s.store));
+    b.words = {0, 1, 9, 6, 6, 6, 1};
+    EXPECT_EQ(-1, boundary_as_single_facet(&g.block, b, grid, &s.store));
+    EXPECT_TRUE(logged("has no facet point"));
+    EXPECT_EQ(0, s.store.nfacets);
+    // Node states for another grid size; counts beyond the record list.
+    std::vector<grid_intersect> records(2, grid_intersect{});
+    std::vector<node_state> nodes(4, node_state{kNodeOutside, -1});
+    int32_t count = 0, nsnapped = 0;
+    EXPECT_EQ(-1, trace_grid_cells(&g.block, &b, &records, &count, &nsnapped, nodes, grid, &s.store));
+    nodes.assign(9, node_state{kNodeOutside, -1});
+    count = 3;
+    EXPECT_EQ(-1, trace_grid_cells(&g.block, &b, &records, &count, &nsnapped, nodes, grid, &s.store));
+    EXPECT_TRUE(logged("do not match its 3 x 3 grid"));
+    count = 0;
+    EXPECT_EQ(0, trace_grid_cells(&g.block, &b, &records, &count, &nsnapped, nodes, grid, &s.store));
+    EXPECT_EQ(0, s.store.nfacets);
+}
+
 TEST_F(BlockTracing, FacetRecordsDropRepeatedAndClosePointsAndDegeneratePolygons) {
     blocktest::Store s;
     const double pts[7][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.00001, 0, 0}, {0.5, 0.5, 0}, {0.6, 0.5, 0}};
