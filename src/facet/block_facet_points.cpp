@@ -80,25 +80,13 @@ bool on_v_line(const facet_surface_block* b, const double e[2], int32_t j, doubl
     return std::fabs(e[1] - b->vvals[j]) < tol_v;
 }
 
-// Whether the crossings of the segment so far (records first .. end - 1)
-// hold one at node (i, j).
-bool crossing_at_node(const grid_intersect* records, int32_t first, int32_t end, int32_t i, int32_t j,
-                      int32_t nvvals) {
-    const int32_t at = grid_node_line_number(i, j, nvvals);
-    for (int32_t r = first; r < end; ++r)
-        if (records[r].num == at || records[r].num == at - 1) {
-            if (at == 0 && !(records[r].tline < 1e-5)) continue;  // node 0 shares its number with a u piece
-            return true;
-        }
-    return false;
-}
-
 // Whether the diagonal of cell (i, j) must not be tested against segment
 // a-b: an end of the segment lies on an end node of the diagonal (or the
 // segment already passes through one), both ends lie on the same side line
 // of the cell, or the diagonal is the grid element an end was snapped onto.
+// crossed_nodes lists the nodes the segment's own crossings lie at.
 bool skip_diagonal(const facet_surface_block* b, const double a[2], const double e[2], int32_t i, int32_t j,
-                   double tol_u, double tol_v, const grid_intersect* records, int32_t first, int32_t end,
+                   double tol_u, double tol_v, const std::vector<int32_t>& crossed_nodes, const grid_intersect* records,
                    int32_t snap_a, int32_t snap_e) {
     const double* ends[2] = {a, e};
     for (const double* p : ends) {
@@ -106,8 +94,8 @@ bool skip_diagonal(const facet_surface_block* b, const double a[2], const double
         if (on_u_line(b, p, i + 1, tol_u) && on_v_line(b, p, j + 1, tol_v)) return true;
     }
     const int32_t nv = b->nvvals;
-    if (crossing_at_node(records, first, end, i, j, nv) || crossing_at_node(records, first, end, i + 1, j + 1, nv))
-        return true;
+    for (int32_t n : crossed_nodes)
+        if (n == grid_node_index(i, j, nv) || n == grid_node_index(i + 1, j + 1, nv)) return true;
     for (int32_t k = 0; k < 2; ++k) {
         const int32_t line_u = i + k, line_v = j + k;
         if (on_u_line(b, a, line_u, tol_u) && on_u_line(b, e, line_u, tol_u)) return true;
@@ -175,6 +163,7 @@ int find_grid_crossings(const facet_surface_block* block, block_boundary* bounda
 
     std::vector<int32_t> umarks(static_cast<size_t>(block->nuvals), -1);
     std::vector<int32_t> vmarks(static_cast<size_t>(block->nvvals), -1);
+    std::vector<int32_t> crossed_nodes;
     for (int32_t k = 0; k < npoints; ++k) {
         int32_t prev = 0, next = 0;
         boundary_neighbours(marks, npoints, k, &prev, &next);
@@ -210,10 +199,12 @@ int find_grid_crossings(const facet_surface_block* block, block_boundary* bounda
                     return -1;
             }
         }
-        const int32_t line_end = n;
+        crossed_nodes.clear();
+        for (int32_t r = first; r < n; ++r)
+            if (rec[r].num < 0 || (rec[r].num == 0 && rec[r].tline < 1e-5)) crossed_nodes.push_back(-rec[r].num / 3);
         for (int32_t i = ia; i < ib; ++i)
             for (int32_t j = ja; j < jb; ++j) {
-                if (skip_diagonal(block, A, B, i, j, tu, tv, rec, first, line_end, snap_of[static_cast<size_t>(k)],
+                if (skip_diagonal(block, A, B, i, j, tu, tv, crossed_nodes, rec, snap_of[static_cast<size_t>(k)],
                                   snap_of[static_cast<size_t>(next)]))
                     continue;
                 if (add_diagonal_crossing(block, A, B, k, i, j, tu, rec, capacity, &n) != 0) return -1;

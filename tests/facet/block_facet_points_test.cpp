@@ -169,6 +169,26 @@ TEST_F(BlockFacetPoints, SegmentEndingOnAULineGivesNoCrossingThere) {
     expect_points_on_map();
 }
 
+TEST_F(BlockFacetPoints, SegmentThroughANodeGivesOneNodeCrossingAndNoDiagonalOneThere) {
+    // Segment 0 runs from (0.3, 0.2) to (0.7, 0.8) through node (1, 1), the
+    // end of the diagonals of cells (0, 0) and (1, 1).
+    block_boundary b = boundary_of({{0.3, 0.2, 0.7, 0.8, 0.1, 0.7}});
+    ASSERT_EQ(0, run_all(&b));
+    EXPECT_EQ(0, nsnapped_);
+    int at_node = 0;
+    for (int32_t r = 0; r < count_; ++r) {
+        if (crossings_[r].seg != 0) continue;
+        const bool there = std::fabs(crossings_[r].u - 0.5) < 1e-6 && std::fabs(crossings_[r].v - 0.5) < 1e-6;
+        if (there) {
+            ++at_node;
+            EXPECT_EQ(-12, crossings_[r].num);
+        }
+    }
+    EXPECT_EQ(1, at_node);
+    EXPECT_GE(nodes_[4].state, 0);  // the node lies on the boundary
+    expect_points_on_map();
+}
+
 TEST_F(BlockFacetPoints, PointBeyondTheLastULineLiesInTheLastColumn) {
     block_boundary b = boundary_of({{0.6, 0.1, 1.2, 0.2, 0.7, 0.3}});
     ASSERT_EQ(0, run_all(&b));
