@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/run_options.h"
+#include "facet/facet_log_fixture.h"
 #include "facet/face_preparation.h"
 #include "facet/face_topology.h"
 #include "facet/facet_boundary_data.h"
@@ -19,38 +20,19 @@
 #include "gco/gco_types.h"
 #include "gco/objects/surfaces.h"
 #include "support/brep_test_solids.h"
-#include "support/test_progress_file.h"
 
 namespace {
 
-// Run options of these tests, put back afterwards.
-class BaseSurface : public ::testing::Test {
+// The facetting run options, diagnostics off.
+class BaseSurface : public FacetLogTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(progress_.open("base_surface_"));
-        saved_ = run_options;
-        run_options.errors = 1;
-        run_options.warnings = 1;
+        FacetLogTest::SetUp();
         run_options.info = 1;
         run_options.units = 1.0;
-        run_options.soltol = 0.01;
         run_options.edgetol = -1.0;
         run_options.soldiags = 0;
     }
-    void TearDown() override {
-        run_options.errors = saved_.errors;
-        run_options.warnings = saved_.warnings;
-        run_options.info = saved_.info;
-        run_options.units = saved_.units;
-        run_options.soltol = saved_.soltol;
-        run_options.edgetol = saved_.edgetol;
-        run_options.soldiags = saved_.soldiags;
-        progress_.close();
-    }
-    std::string log() const { return progress_.written(); }
-
-    TestProgressFile progress_;
-    RunOptions saved_{};
 };
 
 // Face `face` of a unit cube copied into a scratch block and prepared as the

@@ -13,24 +13,20 @@
 #include <string>
 
 #include "base/run_options.h"
+#include "facet/facet_log_fixture.h"
 #include "facet/facet_records.h"
 #include "gco/gco_block.h"
 #include "support/brep_test_solids.h"
-#include "support/test_progress_file.h"
 
 namespace {
 
-// Run options of these tests, put back afterwards.
-class FaceFacetting : public ::testing::Test {
+// A unit cube in a block of its own, with the facetting run options.
+class FaceFacetting : public FacetLogTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(progress_.open("face_facetting_"));
-        saved_ = run_options;
-        run_options.errors = 1;
-        run_options.warnings = 1;
+        FacetLogTest::SetUp();
         run_options.info = 1;
         run_options.units = 1.0;
-        run_options.soltol = 0.01;
         run_options.edgetol = -1.0;
         run_options.soldiags = 0;
         block_ = make_test_block(64);
@@ -38,19 +34,9 @@ protected:
     }
     void TearDown() override {
         free_gco_block(&block_);
-        run_options.errors = saved_.errors;
-        run_options.warnings = saved_.warnings;
-        run_options.info = saved_.info;
-        run_options.units = saved_.units;
-        run_options.soltol = saved_.soltol;
-        run_options.edgetol = saved_.edgetol;
-        run_options.soldiags = saved_.soldiags;
-        progress_.close();
+        FacetLogTest::TearDown();
     }
-    std::string log() const { return progress_.written(); }
 
-    TestProgressFile progress_;
-    RunOptions saved_{};
     gco_block block_{};
     TestSolid cube_;
 };
@@ -224,12 +210,6 @@ int stand_in_facetter(gco_data*, facet_surface_block, int i, const facet_edge_re
     return s.result;
 }
 
-size_t count_of(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 TEST_F(FaceFacetting, EveryBlockIsAppendedWhateverItsResultAndEachFailureIsReported) {
     const StandIn blocks[] = {
         {0, true, false},    // facetted
@@ -263,9 +243,9 @@ TEST_F(FaceFacetting, EveryBlockIsAppendedWhateverItsResultAndEachFailureIsRepor
     EXPECT_NE(text.find("Error in creation of OGL facetted definition of face 42 surface block 104\n"),
               std::string::npos)
         << text;
-    EXPECT_EQ(count_of(text, "surface block 100\n"), 0u);
-    EXPECT_EQ(count_of(text, "surface block 105\n"), 0u);
-    EXPECT_EQ(count_of(text, "continuing with partial facetting"), 1u);
+    EXPECT_EQ(count_of(text, "surface block 100\n"), 0);
+    EXPECT_EQ(count_of(text, "surface block 105\n"), 0);
+    EXPECT_EQ(count_of(text, "continuing with partial facetting"), 1);
     free_face_facets(&out);
 }
 
@@ -295,7 +275,7 @@ TEST_F(FaceFacetting, AFaceWhoseBlocksAllFailStillSucceeds) {
     facet_set out{};
     facet_surface_blocks(nullptr, 3, records, 2, nullptr, 0, stand_in_facetter, &out);
     EXPECT_EQ(out.num_facets, 1);
-    EXPECT_EQ(count_of(log(), "Error in creation of OGL facetted definition of face 3"), 2u);
+    EXPECT_EQ(count_of(log(), "Error in creation of OGL facetted definition of face 3"), 2);
     free_face_facets(&out);
 }
 
