@@ -35,12 +35,30 @@ constexpr double kOnSurface = 1e-6;
 // Cases the facetter does not handle yet, with what fails; each is skipped
 // with that reason until the facetter can do it.
 const std::map<std::string, std::string>& not_yet_facetted() {
-    static const std::map<std::string, std::string> cases = [] {
-        std::map<std::string, std::string> m;
-        for (const std::string& name : facet_test_case_names())
-            m[name] = "facet_face is not built yet: it reports every face as not facetted";
-        return m;
-    }();
+    static const std::map<std::string, std::string> cases = {
+        {"planar_with_holes",
+         "2 facet points off the plane (worst 4.9e-3) and the facets cover 2.91 of the face's 10.21"},
+        {"cylinder_patch_across_seam",
+         "2 facet points off the surface (worst 5.6e-4) and 4 triangle corners or centroids outside the face"},
+        {"cone_with_apex", "32 facet points off the surface (worst 7.9e-3)"},
+        {"sphere_with_poles",
+         "no facets: \"Error in removal of double edge for OGL processing\" for the seam, then "
+         "\"Inconsistency in tracing facets 103\" and the block fails"},
+        {"torus",
+         "444 facet points off the surface (worst 1.3e-2), chord error up to 0.019, facets cover 946 of 1895"},
+        {"surface_of_revolution", "chord error up to 0.019 and the facets cover 37.4 of the face's 215.4"},
+        {"tabulated_cylinder", "chord error up to 0.0175 at 38 probes"},
+        {"ruled_surface", "2 facet points off the surface (worst 4.4e-3) and chord error up to 0.089"},
+        {"bicubic_psurface",
+         "2 facet points off the surface (worst 4.4e-4), 37 triangle corners or centroids outside the face, "
+         "chord error up to 0.031"},
+        {"trimmed_psurface", "chord error up to 0.037 at 58 probes"},
+        {"capped_cylinder",
+         "facet points off the surface on every face (side worst 3.5e-3), cap triangles outside their faces, "
+         "the facets cover 101.8 of 226.2 and leave 287 mesh edges open"},
+        {"closed_sphere",
+         "no facets: \"Error in removal of double edge for OGL processing\" for the seam and the block fails"},
+    };
     return cases;
 }
 
@@ -303,6 +321,7 @@ TEST_P(FaceFacettingTable, FacetsLieOnTheFaceWithinTheTolerance) {
         auto ff = std::make_unique<FaceFacets>();
         ff->face = face;
         ASSERT_EQ(facet_face(c.block.gco_data, face, &ff->set), 0) << "face " << face << "\n" << progress_.written();
+        ASSERT_GT(ff->set.num_facets, 0) << "face " << face << " has no facets\n" << progress_.written();
         std::string why;
         ASSERT_EQ(ff->prepared.prepare(c.block, face, &why), 0) << why;
         check_face(*ff, GetParam() + " face " + std::to_string(face), &area, &volume);
