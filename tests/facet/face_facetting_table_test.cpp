@@ -93,13 +93,10 @@ bool triangle(const facet_set& s, int k, int32_t idx[3]) {
     return true;
 }
 
-// Checks one face's facets against its surface and domain; adds its area and
-// the divergence-theorem volume term.
-void check_face(FaceFacets& ff, const std::string& label, double* area, double* volume) {
-    const facet_set& s = ff.set;
-    PreparedTestFace& pf = ff.prepared;
-    ASSERT_GT(s.num_facets, 0) << label;
-    double box[4] = {1e300, 1e300, -1e300, -1e300};
+// The box {u_min, v_min, u_max, v_max} of the face's boundary polygons.
+void uv_box(const PreparedTestFace& pf, double box[4]) {
+    box[0] = box[1] = 1e300;
+    box[2] = box[3] = -1e300;
     for (const auto& loop : pf.loops())
         for (size_t i = 0; i + 1 < loop.size(); i += 2) {
             box[0] = std::min(box[0], loop[i]);
@@ -107,6 +104,16 @@ void check_face(FaceFacets& ff, const std::string& label, double* area, double* 
             box[2] = std::max(box[2], loop[i]);
             box[3] = std::max(box[3], loop[i + 1]);
         }
+}
+
+// Checks one face's facets against its surface and domain; adds its area and
+// the divergence-theorem volume term.
+void check_face(FaceFacets& ff, const std::string& label, double* area, double* volume) {
+    const facet_set& s = ff.set;
+    PreparedTestFace& pf = ff.prepared;
+    ASSERT_GT(s.num_facets, 0) << label;
+    double box[4];
+    uv_box(pf, box);
     const double uv_tol = 1e-6 * std::max(box[2] - box[0], box[3] - box[1]) + 1e-9;
     int off_surface = 0, outside = 0, chord = 0, inward = 0;
     double worst_surface = 0, worst_chord = 0;
@@ -220,14 +227,8 @@ void check_watertight(const std::vector<FaceFacets*>& faces, const std::string& 
 // above must pass it.
 bool grid_facets(FaceFacets& ff, int n, int m) {
     PreparedTestFace& pf = ff.prepared;
-    double box[4] = {1e300, 1e300, -1e300, -1e300};
-    for (const auto& loop : pf.loops())
-        for (size_t i = 0; i + 1 < loop.size(); i += 2) {
-            box[0] = std::min(box[0], loop[i]);
-            box[1] = std::min(box[1], loop[i + 1]);
-            box[2] = std::max(box[2], loop[i]);
-            box[3] = std::max(box[3], loop[i + 1]);
-        }
+    double box[4];
+    uv_box(pf, box);
     facet_set& s = ff.set;
     if (init_facet_set_points(&s, (n + 1) * (m + 1)) != 0 || grow_facet_set(&s, 0, 2 * n * m) != 0) return false;
     for (int j = 0; j <= m; ++j)
