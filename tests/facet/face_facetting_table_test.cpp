@@ -286,7 +286,10 @@ TEST(FaceFacettingChecks, PassAGoodMeshAndCatchFaults) {
         ff.set.points[3 * 500 + 2] += 0.1;
         facet_record& f = ff.set.facets[10];
         std::swap(f.vertices[2], f.vertices[3]);
-        ff.set.num_facets -= 1;   // the last triangle is gone
+        // The last triangle is gone.
+        std::free(ff.set.facets[ff.set.num_facets - 1].vertices);
+        ff.set.facets[ff.set.num_facets - 1].vertices = nullptr;
+        ff.set.num_facets -= 1;
         ::testing::TestPartResultArray failures;
         {
             ::testing::ScopedFakeTestPartResultReporter reporter(
