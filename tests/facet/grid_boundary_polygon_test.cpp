@@ -13,89 +13,17 @@
 
 #include "base/program_code.h"
 #include "base/run_options.h"
+#include "facet/boundary_face_support.h"
 #include "gco/gco_types.h"
-#include "support/test_progress_file.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-class GridPolygon : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(progress_.open("grid_polygon_"));
-        saved_errors_ = run_options.errors;
-        run_options.errors = 1;
-    }
-    void TearDown() override {
-        run_options.errors = saved_errors_;
-        progress_.close();
-    }
-    std::string log() const { return progress_.written(); }
+using GridPolygon = boundarytest::LoggedTest;
 
-    TestProgressFile progress_;
-    int32_t saved_errors_ = 0;
-};
-
-// Edge records and one surface block made from (u, v) point lists. Every edge
-// lies on block 0 as its first face; its points get store indices given by
-// the caller for the ends and fresh ones inside.
-struct Face {
-    std::vector<std::vector<int32_t>> ipts;
-    std::vector<std::vector<double>> uv;
-    std::vector<facet_edge_record> edges;
-    std::vector<int32_t> nedges, edge_list;
-    std::vector<double> uvals{0.0, 0.5, 1.0}, vvals{0.0, 0.5, 1.0};
-    facet_surface_block block{};
-    int next_point = 100;
-
-    // An edge whose curve runs through pts (u, v pairs) from store point a to
-    // b; `forward` false makes the face's curve range run backwards.
-    int add_edge(const std::vector<double>& pts, int a, int b, bool forward = true) {
-        const int n = static_cast<int>(pts.size() / 2);
-        std::vector<int32_t> ip(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) ip[static_cast<size_t>(i)] = i == 0 ? a : (i == n - 1 ? b : next_point++);
-        std::vector<double> both(pts);
-        both.resize(4 * static_cast<size_t>(n), 0.0);
-        ipts.push_back(ip);
-        uv.push_back(both);
-        facet_edge_record e{};
-        e.curvid = 500 + static_cast<int>(edges.size());
-        e.npts = n;
-        e.face_block[0] = 0;
-        e.face_block[1] = -1;
-        e.tpt[0] = forward ? 0.0 : 1.0;
-        e.tpt[1] = forward ? 1.0 : 0.0;
-        edges.push_back(e);
-        return static_cast<int>(edges.size()) - 1;
-    }
-    // Loops of record indices; wires the block and the record pointers.
-    void set_loops(const std::vector<std::vector<int>>& loops, int surface_type = GCO_PSURFACE) {
-        nedges.clear();
-        edge_list.clear();
-        std::vector<int32_t> recs;
-        for (const auto& l : loops) {
-            nedges.push_back(static_cast<int32_t>(l.size()));
-            for (int r : l) {
-                edge_list.push_back(1000 + r);
-                recs.push_back(r);
-            }
-        }
-        edge_list.insert(edge_list.end(), recs.begin(), recs.end());
-        for (size_t i = 0; i < edges.size(); ++i) {
-            edges[i].ipts = ipts[i].data();
-            edges[i].uv = uv[i].data();
-        }
-        block.surfid = 77;
-        block.surface_type = surface_type;
-        block.ndom = static_cast<int32_t>(nedges.size());
-        block.nedges = nedges.data();
-        block.edges = edge_list.data();
-        block.nuvals = static_cast<int32_t>(uvals.size());
-        block.nvvals = static_cast<int32_t>(vvals.size());
-        block.uvals = uvals.data();
-        block.vvals = vvals.data();
-    }
+// The shared edge-record face with the ordering and polygon steps.
+struct Face : boundarytest::Face {
     int count() const { return block_edge_count(&block); }
 
     struct Order {

@@ -1,0 +1,270 @@
+// The grid facetter of one surface block (see base_surface_facetting.h): the
+// stages of block_grid.h, block_boundary.h, block_facet_points.h,
+// block_tracing.h and block_triangles.h run in order over one work space.
+//
+// Divisions: work space sizes; diagnostics; degenerate sides; the stages;
+// facet_base_surface.
+#include "facet/base_surface_facetting.h"
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "base/message_log.h"
+#include "base/run_options.h"
+#include "facet/block_boundary.h"
+#include "facet/block_facet_points.h"
+#include "facet/block_facetting.h"
+#include "facet/block_grid.h"
+#include "facet/block_tracing.h"
+#include "facet/block_triangles.h"
+#include "facet/facet_point_store.h"
+#include "facet/grid_intersections.h"
+#include "geometry/surface_ranges.h"
+
+namespace {
+
+// ---- Work space sizes ----
+
+// The capacities a block's work space starts with; every count is checked
+// against 32 bits before anything is allocated.
+struct work_sizes {
+    int32_t points;         // facet points of the store and of the block set
+    int32_t entries;        // traced facets of the store
+    int32_t ncells;         // growth step of the store: the number of grid nodes
+};
+
+bool fits(int64_t n) { return n >= 0 && n <= INT32_MAX; }
+
+// 0 with the sizes, or -1 when a count does not fit.
+int block_work_sizes(const facet_surface_block& block, const block_boundary& boundary, work_sizes* sizes) {
+    const int64_t d = boundary.num_points;
+    const int64_t nu = block.nuvals;
+    const int64_t nv = block.nvvals;
+    const int64_t records = grid_crossing_capacity(&block, boundary.num_points);
+    const int64_t points = nu * 5 + nv * (nu + 5) + d * 2;
+    const int64_t nodes = nu * nv;
+    const int64_t entries = nodes * (static_cast<int64_t>(boundary.num_edges) + 4);
+    if (!fits(records) || !fits(points) || !fits(nodes) || !fits(entries)) return -1;
+    sizes->points = static_cast<int32_t>(points);
+    sizes->entries = static_cast<int32_t>(entries);
+    sizes->ncells = static_cast<int32_t>(nodes);
+    return 0;
+}
+
+// ---- Diagnostics (SOLDIAGS) ----
+
+void print_block_boundary(const facet_surface_block& block, const block_boundary& boundary) {
+    log_info("Boundary definition\nNbounds %d nedges %d\n", block.ndom, block.ndom > 0 ? block.nedges[0] : 0);
+    for (int32_t d = 1; d < block.ndom; ++d) log_info(" %d", block.nedges[d]);
+    log_info("\n");
+    for (int32_t k = 0; k < boundary.num_points; ++k)
+        log_info("%2d u %8.5f, v %8.5f, off u %8.5f, v %8.5f\n", boundary.flags[k], boundary.points[2 * k],
+                 boundary.points[2 * k + 1], boundary.offset[2 * k], boundary.offset[2 * k + 1]);
+    for (int32_t k = 0; k < boundary.num_points; ++k)
+        log_info("X %8.5f Y %8.5f,\n", boundary.offset[2 * k], boundary.offset[2 * k + 1]);
+}
+
+// The values of one direction, a line break after the 12th value and after
+// every 11th one from then on.
+void print_grid_values(const double* values, int32_t n) {
+    for (int32_t k = 0; k < n; ++k) {
+        log_info("%f ", values[k]);
+        if (k > 0 && k % 11 == 0) log_info(" \n");
+    }
+}
+
+void print_block_grid(const facet_surface_block& block) {
+    log_info("Grid - nuvals %d nvvals %d\nuvals ", block.nuvals, block.nvvals);
+    print_grid_values(block.uvals, block.nuvals);
+    log_info("\nvvals ");
+    print_grid_values(block.vvals, block.nvvals);
+    log_info("\n");
+}
+
+// ---- Degenerate sides ----
+
+// Pulls every boundary point off the far side of a degenerate (pole) side of
+// the surface range: u rises to the low u when the low u side is a pole, falls
+// to the high u when the high side is; v alike. Points already inside stay.
+void clamp_boundary_to_poles(block_boundary* boundary, const double range[4], int32_t fu, int32_t fv) {
+    for (int32_t k = 0; k < boundary->num_points; ++k) {
+        double& u = boundary->points[2 * k];
+        double& v = boundary->points[2 * k + 1];
+        if (pole_code_names_start(fu) && u < range[0]) u = range[0];
+        if (pole_code_names_end(fu) && u > range[2]) u = range[2];
+        if (pole_code_names_start(fv) && v < range[1]) v = range[1];
+        if (pole_code_names_end(fv) && v > range[3]) v = range[3];
+    }
+}
+
+// ---- The stages ----
+
+// Negates the u of every point of the set (a block of negative sense is
+// triangulated in the mirrored parameter plane, so that its facets run
+// counter-clockwise there).
+void negate_set_u(facet_set* set) {
+    for (int32_t k = 0; k < set->num_points; ++k) set->uv[2 * k] = -set->uv[2 * k];
+}
+
+// Negates every vertex normal of the set's facets.
+void negate_vertex_normals(facet_set* set) {
+    for (int32_t f = 0; f < set->num_facets; ++f) {
+        facet_record& rec = set->facets[f];
+        if (!rec.vertices || !rec.vertex_normals) continue;
+        int64_t at = 0;
+        int64_t listed = 0;
+        for (int32_t p = 0; p < rec.npoly; ++p) {
+            const int32_t k = rec.vertices[at];
+            if (k < 0) break;
+            listed += k;
+            at += 1 + k;
+        }
+        for (int64_t i = 0; i < 3 * listed; ++i) rec.vertex_normals[i] = -rec.vertex_normals[i];
+    }
+}
+
+// Everything a block's facetting holds between its stages.
+struct block_work {
+    block_boundary boundary;
+    block_grid_records grid;
+    std::vector<grid_intersect> records;
+    std::vector<node_state> nodes;
+    facet_point_store store{};
+    int32_t nsnapped = 0;
+    int32_t count = 0;
+    int32_t fu = 0;
+    int32_t fv = 0;
+};
+
+// Steps 2 to 13 on a block whose grid is defined; the result of the block.
+int facet_block(gco_data* slots, facet_surface_block* block, int block_index, const facet_edge_record* edges,
+                int num_records, double chord_tol, bool diags, block_work* w, facet_set* out) {
+    block_boundary& boundary = w->boundary;
+
+    // The boundary polygon, oriented counter-clockwise, refined where it
+    // strays from the surface between u lines.
+    if (collect_block_boundary(block, block_index, edges, num_records, &boundary) != 0) return kBlockFailed;
+    if (boundary.num_points < 3) return kBlockFacetted;
+    remove_boundary_self_crossings(&boundary);
+    block->dirn *= orient_boundary(&boundary);
+    refine_boundary_at_u_lines(slots, block, edges, num_records, chord_tol, &boundary);
+    const int32_t d = boundary.num_points;
+
+    // Work space.
+    work_sizes sizes{};
+    bool room = block_work_sizes(*block, boundary, &sizes) == 0;
+    if (room) room = init_facet_point_store(&w->store, sizes.points, sizes.entries, sizes.ncells) == 0;
+    if (room) room = init_facet_set_points(out, sizes.points) == 0;
+    if (!room) {
+        log_error("Initial error allocation failure\n");
+        return kBlockFailed;
+    }
+
+    // Degenerate sides: the boundary is kept on the near side of each pole.
+    double range[4] = {0.0, 0.0, 0.0, 0.0};
+    get_surface_degenerate_sides(slots, block->surfid, 0.01 * chord_tol, &w->fu, &w->fv, range);
+    if (w->fu != 0 || w->fv != 0) clamp_boundary_to_poles(&boundary, range, w->fu, w->fv);
+
+    // The grid widened over the boundary and evaluated (with its snap
+    // tolerances).
+    widen_block_grid(block, boundary.points.data(), d, range, w->fu, w->fv);
+    if (evaluate_block_grid(slots, block, &w->grid) != 0) return kBlockFailed;
+
+    // The offset copy the crossing stage may move.
+    boundary.offset.assign(boundary.points.begin(), boundary.points.begin() + 2 * static_cast<size_t>(d));
+    if (diags) print_block_boundary(*block, boundary);
+
+    // Crossings and facet points.
+    if (find_grid_crossings(block, &boundary, &w->grid.tol_u, &w->grid.tol_v, &w->records, &w->nsnapped,
+                            &w->count) != 0)
+        return kBlockFailed;
+    if (classify_grid_nodes(block, boundary, w->records.data(), w->count, &w->nodes) != 0) return kBlockFailed;
+    if (make_node_points(block, w->grid, w->records.data(), w->count, &w->nodes, &w->store, out) != 0)
+        return kBlockFailed;
+    if (make_crossing_points(block, w->grid, w->records.data(), w->count, &w->store, out) != 0) return kBlockFailed;
+    if (diags) {
+        print_block_grid(*block);
+        print_grid_intersects(w->records.data(), w->count, w->nsnapped);
+    }
+    if (make_boundary_points(block, w->grid, w->records.data(), w->nsnapped, &boundary, &w->store, out) != 0)
+        return kBlockFailed;
+
+    // Tracing: one facet when the first loop lies in one grid triangle,
+    // otherwise cell by cell (a failure there leaves the block partly done).
+    int result = kBlockFacetted;
+    single_facet_verdict(&boundary, block->nvvals);
+    const size_t verdict = 2 * static_cast<size_t>(d);
+    if (boundary.words.size() > verdict && boundary.words[verdict] == 1) {
+        if (boundary_as_single_facet(block, boundary, w->grid, &w->store) != 0) return kBlockFailed;
+    } else if (trace_grid_cells(block, &boundary, &w->records, &w->count, &w->nsnapped, w->nodes, w->grid,
+                                &w->store) != 0) {
+        result = kBlockPartlyFacetted;
+    }
+
+    // Facet records; a block without traces fails here.
+    const int degenerate = (w->fu != 0 || w->fv != 0) ? 1 : 0;
+    if (facet_records_from_traces(block, degenerate, &w->store, chord_tol, out) != 0) return kBlockFailed;
+
+    // Triangles, then points and normals on the surface.
+    if (block->dirn < 0) negate_set_u(out);
+    const int triangulated = triangulate_facet_set(out);
+    if (block->dirn < 0) negate_set_u(out);
+    if (triangulated != 0) return kBlockFailed;
+    facet_set_box(out);
+    if (facet_points_and_normals(out, slots, block->surfid) != 0) {
+        log_error("Error in generation of fsurf points and normals\n");
+        result = kBlockFailed;
+    } else if (block->dirn < 0) {
+        negate_vertex_normals(out);
+    }
+
+    // Boundary points pulled onto the edges' curves.
+    snap_boundary_to_edges(slots, edges, num_records, boundary, chord_tol, out);
+    return result;
+}
+
+}  // namespace
+
+int facet_base_surface(gco_data* slots, facet_surface_block block, int block_index, const facet_edge_record* edges,
+                       int num_records, facet_set* out) {
+    if (!slots || !out || num_records < 0 || (num_records > 0 && !edges)) {
+        log_error("Failure to create facet definition for base surface\n");
+        return kBlockFailed;
+    }
+    const bool diags = run_options.soldiags != 0;
+    const double chord_tol = run_options.soltol;
+    if (!(chord_tol > 0.0)) {
+        log_error("Facet chord tolerance %g is not positive: surface block %d not facetted\n", chord_tol, block_index);
+        return kBlockFailed;
+    }
+
+    // A grid made here is this call's own.
+    const bool own_grid = block.nuvals <= 0;
+    if (own_grid) {
+        block.nuvals = block.nvvals = 0;
+        block.uvals = block.vvals = nullptr;
+        if (define_block_grid(slots, &block, chord_tol) != 0) {
+            log_error("Failure to create facet definition for base surface\n");
+            std::free(block.uvals);
+            std::free(block.vvals);
+            return kBlockFailed;
+        }
+    }
+
+    block_work work;
+    int result = kBlockFailed;
+    try {
+        result = facet_block(slots, &block, block_index, edges, num_records, chord_tol, diags, &work, out);
+    } catch (const std::bad_alloc&) {
+        log_error("Memory allocation failure in facetting surface block %d\n", block_index);
+        result = kBlockFailed;
+    }
+
+    free_facet_point_store(&work.store);
+    if (own_grid) {
+        std::free(block.uvals);
+        std::free(block.vvals);
+    }
+    return result;
+}

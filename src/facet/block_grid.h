@@ -1,0 +1,49 @@
+// The parameter grid of one surface block of a prepared face: its u and v
+// lines (defined for the block, then widened to cover the block's boundary
+// points) and the grid evaluated on the surface into the node and cell
+// records and snap tolerances that the later facetting stages read
+// (block_facetting.h).
+#ifndef KW_FACET_BLOCK_GRID_H
+#define KW_FACET_BLOCK_GRID_H
+
+#include <cstdint>
+
+#include "facet/block_facetting.h"
+#include "facet/facet_records.h"
+#include "gco/gco_block.h"
+
+// Defines the grid lines of a block that has none. A plane (type 22): the
+// 2 x 2 grid of the (u, v) bounds of the block's face (among the faces of the
+// block's first loop edge, the one on the block's surface), each bound moved
+// out by 1 % of the face's extent in its direction. Any other surface: the
+// values of surface_segment_distribution at the chord tolerance. The lists
+// are malloc'ed into block->uvals / vvals (free_ogl_fsurfs releases them).
+// 0; -1 with a message when no face or bounds can be found, the distribution
+// fails, or it leaves fewer than two lines in a direction (no grid to lay a
+// boundary on).
+int define_block_grid(gco_data* slots, facet_surface_block* block, double chord_tol);
+
+// Widens the block's first and last grid values so that the grid covers the
+// npoints (u, v) pairs of uv with a margin (0.2 % of the points' extent with
+// more than 21 lines in that direction, else 4 % of it divided by the number
+// of spacings), except towards a degenerate side of the surface (fu, fv: 0
+// none, 1 low side, 2 high side, 3 both), where the grid ends on the side
+// itself. range = {umin, vmin, umax, vmax} of the surface. Only the first
+// and the last value of each direction change; pairs that are not numbers
+// are passed over. Nothing changes without grid lines or points.
+void widen_block_grid(facet_surface_block* block, const double* uv, int32_t npoints, const double range[4], int fu,
+                      int fv);
+
+// Evaluates the block's grid on its surface into grid: a node record per
+// node (u, v, x, y, z), a cell record per cell (the cell geometry layout of
+// block_facetting.h; a triangle normal that cannot be formed falls back to
+// the surface normal at the cell's lower-left node, then to (1, 0, 0) with a
+// warning once per surface), and the snap tolerances
+// min(0.02, 0.01 x mean spacing) in u and v. 0; -1 with "  Failure to
+// evaluate surface %s %d for facet points\n" when the surface cannot be
+// evaluated at a node (or gives no finite point), and -1 with a message for
+// a grid of fewer than two lines in a direction, grid values that are not
+// finite and ascending, or a grid too large to count.
+int evaluate_block_grid(gco_data* slots, const facet_surface_block* block, block_grid_records* grid);
+
+#endif

@@ -1,0 +1,332 @@
+// Facet tracing, facet records and edge snapping of one surface block (see
+// the header).
+#include "facet/block_tracing.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/message_log.h"
+#include "base/run_options.h"
+#include "facet/cell_tracing.h"
+#include "facet/grid_node_states.h"
+#include "geometry/curve_dispatch.h"
+#include "geometry/finite_values.h"
+
+namespace {
+
+bool diag() { return run_options.soldiags != 0; }
+
+// The boundary holds its points, flags and point words.
+bool words_fit(const block_boundary& b) {
+    const size_t d = static_cast<size_t>(b.num_points);
+    return b.num_points >= 1 && b.flags.size() >= d && b.words.size() >= 2 * d + 1;
+}
+
+// The loop of the boundary that starts at point first ends before the
+// returned index.
+int32_t loop_end(const block_boundary& b, int32_t first) {
+    int32_t end = first + 1;
+    while (end < b.num_points && b.flags[static_cast<size_t>(end)] >= 0) ++end;
+    return end;
+}
+
+}  // namespace
+
+void single_facet_verdict(block_boundary* boundary, int32_t nvvals) {
+    if (boundary == nullptr || !words_fit(*boundary)) return;
+    const int32_t npoints = boundary->num_points;
+    int32_t* words = boundary->words.data();
+    const int32_t* places = words + npoints;
+    words[2 * npoints] = 0;
+    int32_t loop = 0;
+    for (int32_t first = 0; first < npoints; first = loop_end(*boundary, first), ++loop) {
+        const int32_t end = loop_end(*boundary, first);
+        int32_t triangle = -1;
+        bool one_triangle = true;
+        int32_t snapped = 0;
+        for (int32_t k = first; k < end; ++k) {
+            if (places[k] < 0) {
+                ++snapped;
+            } else if (triangle < 0) {
+                triangle = places[k];
+            } else if (places[k] != triangle) {
+                one_triangle = false;
+            }
+        }
+        if (triangle < 0 || !one_triangle) continue;
+        int ok = 1;
+        if (snapped > 0)
+            loop_points_on_triangle_sides(words, boundary->flags.data(), npoints, first, end, triangle, 0, nvvals,
+                                          &ok);
+        if (ok == 1) {
+            words[2 * npoints] = loop == 0 ? 1 : 2;
+            return;
+        }
+    }
+}
+
+int boundary_as_single_facet(const facet_surface_block* block, const block_boundary& boundary,
+                             const block_grid_records& grid, facet_point_store* store) {
+    if (block == nullptr || store == nullptr || !words_fit(boundary) || block->nuvals < 2 || block->nvvals < 2) {
+        log_error("Single facet of a surface block without its boundary or grid\n");
+        return -1;
+    }
+    const int32_t npoints = boundary.num_points;
+    const int32_t nu = block->nuvals, nv = block->nvvals;
+    const int32_t* catids = boundary.words.data();
+    const int32_t* places = catids + npoints;
+    int32_t triangle = -1;
+    for (int32_t k = 0; k < npoints && triangle < 0; ++k)
+        if (places[k] >= 0) triangle = places[k];
+    const int32_t node = triangle / 2;
+    const int32_t i = node / nv, j = node % nv;
+    const size_t cell = static_cast<size_t>(i) * (nv - 1) + j;
+    if (triangle < 0 || i >= nu - 1 || j >= nv - 1 || grid.cells.size() < kCellGeometryDoubles * (cell + 1)) {
+        log_error("Single facet of surface %d: grid triangle %d is not in the grid\n", block->surfid, triangle);
+        return -1;
+    }
+    const double* c = grid.cells.data() + kCellGeometryDoubles * cell;
+    const double* n = triangle % 2 == 0 ? c + 13 : c + 22;
+    const bool reversed = block->dirn < 0;
+    const double normal[3] = {reversed ? -n[0] : n[0], reversed ? -n[1] : n[1], reversed ? -n[2] : n[2]};
+
+    // Loop by loop: the count, then the catids; a reversed loop keeps its
+    // first point and runs backwards behind it.
+    std::vector<int32_t> loops;
+    loops.reserve(static_cast<size_t>(npoints) + static_cast<size_t>(block->ndom > 0 ? block->ndom : 1));
+    int nloops = 0;
+    for (int32_t first = 0; first < npoints; first = loop_end(boundary, first)) {
+        const int32_t end = loop_end(boundary, first);
+        loops.push_back(end - first);
+        for (int32_t k = first; k < end; ++k) {
+            const int32_t at = !reversed || k == first ? k : first + end - k;
+            const int32_t id = catids[at];
+            if (id < 0 || id >= store->npoints) {
+                log_error("Single facet of surface %d: boundary point %d has no facet point\n", block->surfid, at);
+                return -1;
+            }
+            loops.push_back(id);
+        }
+        ++nloops;
+    }
+    if (grow_store_facets(store, 1) != 0) return -1;
+    if (add_multi_loop_facet(nloops, loops.data(), static_cast<int>(loops.size()), normal, 1, store) != 0) {
+        log_error("Single facet of surface %d could not be stored\n", block->surfid);
+        return -1;
+    }
+    return 0;
+}
+
+int trace_grid_cells(const facet_surface_block* block, block_boundary* boundary,
+                     std::vector<grid_intersect>* records, int32_t* count, int32_t* nsnapped,
+                     const std::vector<node_state>& nodes, const block_grid_records& grid, facet_point_store* store) {
+    if (block == nullptr || boundary == nullptr || records == nullptr || count == nullptr || nsnapped == nullptr ||
+        store == nullptr || !words_fit(*boundary) || block->nuvals < 2 || block->nvvals < 2) {
+        log_error("Tracing error - surface block without its boundary, crossings or grid\n");
+        return -1;
+    }
+    const int32_t nu = block->nuvals, nv = block->nvvals;
+    const int64_t ncells = static_cast<int64_t>(nu - 1) * (nv - 1);
+    if (static_cast<int64_t>(nodes.size()) != static_cast<int64_t>(nu) * nv ||
+        static_cast<int64_t>(grid.cells.size()) < kCellGeometryDoubles * ncells || *count < 0 ||
+        *count > static_cast<int64_t>(records->size()) || *nsnapped < 0 || *nsnapped > *count) {
+        log_error("Tracing error - records of surface %d do not match its %d x %d grid\n", block->surfid, nu, nv);
+        return -1;
+    }
+    const int32_t before = *count;
+    merge_coincident_crossings(records->data(), nsnapped, count, grid.cells.data(), static_cast<int32_t>(ncells), nv);
+    // A removed record moves the records behind it down by one: the nodes on
+    // the boundary are pointed at their records again.
+    std::vector<node_state> renumbered;
+    const std::vector<node_state>* states = &nodes;
+    if (*count != before) {
+        renumbered = nodes;
+        for (size_t n = 0; n < renumbered.size(); ++n) {
+            if (renumbered[n].state < 0) continue;
+            int32_t result = 0, r = -1;
+            if (boundary->offset.size() < 2 * static_cast<size_t>(boundary->num_points) ||
+                classify_grid_node(records->data(), *count, 3 * static_cast<int32_t>(n), nv, boundary->offset.data(),
+                                   boundary->flags.data(), boundary->num_points, &result, &r) != 0 ||
+                result != 0 || r < 0) {
+                log_error("Tracing error - grid node %d lost its boundary record\n", static_cast<int32_t>(n));
+                return -1;
+            }
+            renumbered[n].state = r;
+        }
+        states = &renumbered;
+    }
+    std::vector<int32_t> sorted(static_cast<size_t>(*count));
+    sort_crossings_by_line(records->data(), *count, sorted.data());
+    if (2 * ncells > 0x3fffffff || grow_store_facets(store, static_cast<int>(2 * ncells)) != 0) return -1;
+
+    const trace_inputs in{boundary->flags.data(), boundary->words.data(), records->data(), states->data(),
+                          grid.cells.data(), store};
+    int result = 0;
+    for (int32_t i = 0; i < nu - 1; ++i)
+        for (int32_t j = 0; j < nv - 1; ++j)
+            for (const int32_t* codes : {kLowerTriangleSides, kUpperTriangleSides}) {
+                trace_cell cell{};
+                cell.corner = 3 * grid_node_index(i, j, nv);
+                for (int k = 0; k < 4; ++k) cell.side_codes[k] = codes[k];
+                cell.sense = block->dirn < 0 ? -1 : 1;
+                cell.nuvals = nu;
+                cell.nvvals = nv;
+                cell.nrecords = *count;
+                cell.nsnapped = *nsnapped;
+                cell.npoints = boundary->num_points;
+                cell.start_catid = -1;
+                cell.sorted = 1;
+                cell.sorted_index = sorted.data();
+                if (trace_grid_cell(&cell, in) != 0) result = -1;
+            }
+    return result;
+}
+
+int facet_records_from_traces(const facet_surface_block* block, int degenerate_surface,
+                              const facet_point_store* store, double chord_tol, facet_set* set) {
+    if (store == nullptr || set == nullptr || store->nfacets <= 0) return -1;
+    const int32_t ntraces = store->nfacets;
+    if (set->facets != nullptr) {
+        for (int32_t f = 0; f < set->num_facets; ++f) {
+            std::free(set->facets[f].vertices);
+            std::free(set->facets[f].vertex_normals);
+        }
+        std::free(set->facets);
+        set->facets = nullptr;
+        set->num_facets = set->alloc_facets = 0;
+    }
+    auto* records = static_cast<facet_record*>(std::calloc(static_cast<size_t>(ntraces), sizeof(facet_record)));
+    if (records == nullptr) {
+        log_error("Memory allocation error - cannot allocate additional memory");
+        log_error(" for facet creation\n");
+        return -1;
+    }
+    set->facets = records;
+    set->alloc_facets = ntraces;
+    set->num_facets = 0;
+
+    const double close = std::isfinite(chord_tol) && chord_tol > 0.0 ? 0.01 * chord_tol : 0.0;
+    const double close2 = close * close;
+    const int32_t surface = block != nullptr ? block->surfid : -1;
+    const double* pts = store->points;
+    auto point = [pts](int32_t id) { return pts + 3 * static_cast<size_t>(id); };
+    for (int32_t t = 0; t < ntraces; ++t) {
+        const traced_facet& trace = store->facets[t];
+        if (trace.vertices == nullptr || trace.npoly < 1) continue;
+        // The trace's list: per polygon a count and its catids.
+        int64_t length = 0;
+        bool valid = true;
+        for (int32_t l = 0; l < trace.npoly && valid; ++l) {
+            const int32_t c = trace.vertices[length];
+            if (c < 0) {
+                valid = false;
+                break;
+            }
+            for (int32_t k = 1; k <= c; ++k)
+                if (trace.vertices[length + k] < 0 || trace.vertices[length + k] >= store->npoints) valid = false;
+            length += 1 + c;
+        }
+        if (!valid) {
+            log_error("OGL facetting - invalid outer domain data for surface\n");
+            continue;
+        }
+        auto* out = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * static_cast<size_t>(length)));
+        if (out == nullptr) {
+            log_error("Memory allocation error - cannot allocate additional memory");
+            log_error(" for facet creation\n");
+            return -1;
+        }
+        int64_t in_at = 0, out_at = 0;
+        int32_t npoly = 0;
+        bool dropped = false, outer_gone = false;
+        for (int32_t l = 0; l < trace.npoly; ++l) {
+            const int32_t c = trace.vertices[in_at];
+            const int32_t* list = trace.vertices + in_at + 1;
+            in_at += 1 + c;
+            const int64_t head = out_at;
+            int32_t kept = 0;
+            for (int32_t k = 0; k < c; ++k) {
+                const int32_t id = list[k];
+                if (kept > 0) {
+                    const int32_t last = out[head + kept];
+                    const double* p = point(id);
+                    const double* q = point(last);
+                    const double d[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+                    if (id == last || d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < close2) {
+                        dropped = true;
+                        continue;
+                    }
+                }
+                out[head + 1 + kept++] = id;
+            }
+            if (kept > 1 && out[head + kept] == out[head + 1]) {
+                --kept;
+                dropped = true;
+            }
+            if (kept < 3) {
+                if (l == 0) {
+                    if (trace.npoly > 1 || !dropped) log_error("OGL facetting - invalid outer domain data for surface\n");
+                    outer_gone = true;
+                    break;
+                }
+                log_error(degenerate_surface ? "OGL facetting - invalid domain data for degenerate surface\n"
+                                             : "OGL facetting - invalid domain data for surface\n");
+                continue;
+            }
+            out[head] = kept;
+            out_at = head + 1 + kept;
+            ++npoly;
+        }
+        if (outer_gone) {
+            std::free(out);
+            continue;
+        }
+        facet_record& r = records[set->num_facets++];
+        std::memcpy(r.normal, trace.normal, sizeof(r.normal));
+        r.npoly = npoly;
+        r.vertices = out;
+        r.surface = surface;
+        r.vertex_normals = nullptr;
+    }
+    return 0;
+}
+
+void snap_boundary_to_edges(gco_data* slots, const facet_edge_record* edges, int num_records,
+                            const block_boundary& boundary, double chord_tol, facet_set* set) {
+    if (set == nullptr || edges == nullptr || !words_fit(boundary) || !(chord_tol > 0.0)) return;
+    const int32_t npoints = boundary.num_points;
+    const int32_t nedges = boundary.num_edges;
+    if (nedges < 0 || boundary.edge_starts.size() < static_cast<size_t>(nedges) ||
+        boundary.edge_records.size() < static_cast<size_t>(nedges))
+        return;
+    int32_t first_handled = -1;
+    for (int32_t e = 0; e < nedges; ++e) {
+        const int32_t r = boundary.edge_records[static_cast<size_t>(e)];
+        if (r < 0 || r >= num_records) continue;
+        const int32_t curve = edges[r].curvid;
+        int32_t start = std::abs(boundary.edge_starts[static_cast<size_t>(e)]);
+        int32_t end = e + 1 < nedges ? std::abs(boundary.edge_starts[static_cast<size_t>(e) + 1]) : npoints;
+        if (start > npoints) start = npoints;
+        if (end > npoints) end = npoints;
+        for (int32_t p = start; p < end; ++p) {
+            const int32_t id = boundary.words[static_cast<size_t>(p)];
+            if (id < 0 || id >= set->num_points) continue;
+            if (first_handled < 0) first_handled = id;
+            double* P = set->points + 3 * static_cast<size_t>(id);
+            double foot[3] = {0.0, 0.0, 0.0};
+            double param = 0.0, distance = 0.0;
+            const int ok = project_point_to_gco_curve(slots, curve, P, foot, &param, &distance);
+            if (ok == 0 && distance < chord_tol && all_finite(foot, 3)) {
+                P[0] = foot[0];
+                P[1] = foot[1];
+                P[2] = foot[2];
+            }
+            if (diag()) log_info("X %f Y %f Z %f\n", foot[0], foot[1], foot[2]);
+        }
+    }
+    if (diag() && first_handled >= 0) {
+        const double* P = set->points + 3 * static_cast<size_t>(first_handled);
+        log_info("X %f Y %f Z %f\n", P[0], P[1], P[2]);
+    }
+}

@@ -1,0 +1,54 @@
+// Facets of one surface block from its facet points: the whole boundary as
+// one facet when it lies in a single grid triangle, otherwise every grid
+// triangle traced against the boundary (facet/cell_tracing.h); the traces of
+// the point store turned into the block set's facet records; and finally the
+// boundary's facet points pulled onto the 3D curves of their edges.
+//
+// Boundary point words (block_boundary::words): D catids, D place words (a
+// grid triangle number, or the complement of the line number of the grid
+// element a snapped point lies on) and the single-facet verdict word.
+#ifndef KW_FACET_BLOCK_TRACING_H
+#define KW_FACET_BLOCK_TRACING_H
+
+#include <cstdint>
+#include <vector>
+
+#include "facet/block_facetting.h"
+#include "facet/facet_point_store.h"
+#include "facet/facet_records.h"
+#include "facet/grid_intersections.h"
+#include "gco/gco_block.h"
+
+// Writes the verdict word: 1 when the first loop lies in one grid triangle,
+// 2 when a later loop does, 0 otherwise.
+void single_facet_verdict(block_boundary* boundary, int32_t nvvals);
+
+// One trace of the whole boundary, loop by loop, with the normal of the grid
+// triangle holding it (reversed behind each loop's first point and the normal
+// negated when the block's dirn is negative). 0, or -1 with a message.
+int boundary_as_single_facet(const facet_surface_block* block, const block_boundary& boundary,
+                             const block_grid_records& grid, facet_point_store* store);
+
+// Resolves coincident snapped records (*count and *nsnapped may drop), then
+// traces both triangles of every cell into the store. A triangle that fails
+// makes the result -1, but the remaining cells are still traced.
+int trace_grid_cells(const facet_surface_block* block, block_boundary* boundary,
+                     std::vector<grid_intersect>* records, int32_t* count, int32_t* nsnapped,
+                     const std::vector<node_state>& nodes, const block_grid_records& grid, facet_point_store* store);
+
+// The set's facet records from the store's traces: repeated points and
+// points closer than 0.01 x chord_tol to the last kept one are dropped, holes
+// of fewer than 3 points are dropped with a message, and a trace whose outer
+// polygon falls below 3 points is dropped. degenerate_surface is non-zero when
+// the surface has a degenerate side (it chooses the message). 0, or -1 when
+// the store holds no trace or the records cannot be had.
+int facet_records_from_traces(const facet_surface_block* block, int degenerate_surface,
+                              const facet_point_store* store, double chord_tol, facet_set* set);
+
+// Moves the set's point of every boundary point onto the 3D curve of its loop
+// edge when its projection there is closer than chord_tol (the store's copy is
+// left alone).
+void snap_boundary_to_edges(gco_data* slots, const facet_edge_record* edges, int num_records,
+                            const block_boundary& boundary, double chord_tol, facet_set* set);
+
+#endif

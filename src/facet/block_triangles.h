@@ -1,0 +1,39 @@
+// The last stages of facetting a surface block: the traced facets (planar
+// polygons in (u, v), possibly with holes) cut into triangles, then every
+// facet point put on the surface and every triangle vertex given a surface
+// normal.
+#ifndef KW_FACET_BLOCK_TRIANGLES_H
+#define KW_FACET_BLOCK_TRIANGLES_H
+
+#include <cstdint>
+
+#include "facet/facet_records.h"
+#include "gco/gco_block.h"
+
+// Replaces the facets of the set by triangles in (u, v): each facet's holes
+// are bridged to its outer polygon (bridge_facet_loops) and the resulting
+// polygon is cut by triangulate_trace_polygon; every triangle (npoly 1,
+// vertices 3, i, j, k) takes the normal of the facet it came from. Failures
+// are scored: a facet whose holes cannot be bridged or that gives no
+// triangle adds 5, one that gives some of its triangles adds 1; once the
+// score reaches 50 the remaining facets are not triangulated. The old facet
+// records are released whatever happens. 0, or -1 when the score reached 50
+// or a facet record is malformed (counts that do not fit its list, or point
+// numbers outside the set; the set then holds the triangles made so far).
+int triangulate_facet_set(facet_set* set);
+
+// Puts the points of the set's triangles on surface surface_id and fills each
+// record's surface, normal (when its three points form one) and vertex
+// normals. On a smooth surface each point is evaluated once at its (u, v)
+// and its normal is shared; on a surface with creases each record evaluates
+// its vertices at (u, v) clamped into the record's (u, v) box shrunk by a
+// millionth of the surface's range (nothing for a plane) and extrapolates
+// along the derivatives, and a point shared by several records ends at the
+// mean of their estimates. A vertex normal that cannot be formed falls back
+// to the record's normal. 0; -1 with a message when a record holds more than
+// one polygon, names a point outside the set, a (u, v) is not a number or
+// the surface cannot be evaluated (records handled before keep their
+// results).
+int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id);
+
+#endif

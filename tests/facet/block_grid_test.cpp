@@ -1,0 +1,385 @@
+// The grid of a surface block: a plane's 2 x 2 grid from its face's bounds,
+// the distribution path of other surfaces, the widening of the grid to a
+// boundary (margins, pole sides) and the node and cell records with their
+// normal fallbacks and snap tolerances.
+#include "facet/block_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/run_options.h"
+#include "facet/face_test_support.h"
+#include "facet/facet_log_fixture.h"
+#include "gco/gco_types.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/psurface.h"
+#include "gco/objects/surfaces.h"
+#include "gco/objects/topology.h"
+#include "geometry/curve_test_support.h"
+#include "geometry/surface_normal.h"
+#include "geometry/surface_test_support.h"
+
+namespace {
+
+using curve_test::TestBlock;
+using surftest::kPi;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A block record on surface slot `surf` of the given type whose grid lists
+// and edge lists are freed at the end. Its one loop holds the edge in slot
+// `edge`.
+struct Block {
+    facet_surface_block b{};
+    int32_t nedges[1] = {1};
+    int32_t edges[2] = {0, 0};
+    Block(int surf, int type, int edge = -1) {
+        b.surfid = surf;
+        b.surface_type = type;
+        b.dirn = 1;
+        if (edge >= 0) {
+            edges[0] = edge;
+            b.ndom = 1;
+            b.nedges = nedges;
+            b.edges = edges;
+        }
+    }
+    ~Block() {
+        if (b.nuvals > 0) std::free(b.uvals);
+        if (b.nvvals > 0) std::free(b.vvals);
+    }
+    void set_grid(const std::vector<double>& u, const std::vector<double>& v) {
+        if (b.nuvals > 0) std::free(b.uvals);
+        if (b.nvvals > 0) std::free(b.vvals);
+        b.uvals = static_cast<double*>(std::malloc(sizeof(double) * u.size()));
+        b.vvals = static_cast<double*>(std::malloc(sizeof(double) * v.size()));
+        std::copy(u.begin(), u.end(), b.uvals);
+        std::copy(v.begin(), v.end(), b.vvals);
+        b.nuvals = static_cast<int32_t>(u.size());
+        b.nvvals = static_cast<int32_t>(v.size());
+    }
+    std::vector<double> u() const { return {b.uvals, b.uvals + b.nuvals}; }
+    std::vector<double> v() const { return {b.vvals, b.vvals + b.nvvals}; }
+};
+
+std::vector<double> evenly(double a, double b, int n) {
+    std::vector<double> v(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) v[static_cast<size_t>(k)] = a + (b - a) * k / (n - 1);
+    return v;
+}
+
+gco_plane* plane_at(const double org[3], const double uvec[3], const double vvec[3]) {
+    double n[3] = {uvec[1] * vvec[2] - uvec[2] * vvec[1], uvec[2] * vvec[0] - uvec[0] * vvec[2],
+                   uvec[0] * vvec[1] - uvec[1] * vvec[0]};
+    const double d = n[0] * org[0] + n[1] * org[1] + n[2] * org[2];
+    return create_plane(2500, n[0], n[1], n[2], d, org, uvec, vvec);
+}
+
+// Slots: 0 the surface, 1 a face on it whose one loop is edge 2 with the
+// given (u, v) rectangle as its two curves, 2 the edge naming face 1.
+void put_face_and_edge(TestBlock& blk, double u0, double v0, double u1, double v1, int face_surface = 0) {
+    blk.put(1, GCO_FACE, face_test::face_with(face_surface, {{{2, 1}, {2, -1}}}));
+    auto* f = static_cast<gco_face*>(blk[1].entity);
+    create_uv_line(u0, v0, u1, v1, &f->curvelist[0]);
+    create_uv_line(u1, v1, u0, v0, &f->curvelist[1]);
+    const int32_t faces[2] = {1, -1}, verts[2] = {0, 0};
+    blk.put(2, GCO_EDGE, create_edge(2200, 0, 1, faces, verts));
+}
+
+class BlockGrid : public FacetLogTest {};
+
+}  // namespace
+
+// ---------------------------------------------------------------- definition ---
+
+TEST_F(BlockGrid, PlaneGridIsTheFaceBoundsOnePercentWider) {
+    TestBlock blk(3);
+    const double org[3] = {0, 0, 0}, ux[3] = {1, 0, 0}, vy[3] = {0, 1, 0};
+    blk.put(0, GCO_PLANE, plane_at(org, ux, vy));
+    put_face_and_edge(blk, 1.0, 2.0, 3.0, 6.0);
+    Block block(0, GCO_PLANE, 2);
+    ASSERT_EQ(define_block_grid(blk.slots(), &block.b, 0.01), 0);
+    ASSERT_EQ(block.b.nuvals, 2);
+    ASSERT_EQ(block.b.nvvals, 2);
+    EXPECT_DOUBLE_EQ(block.b.uvals[0], 1.0 - 0.02);
+    EXPECT_DOUBLE_EQ(block.b.uvals[1], 3.0 + 0.02);
+    EXPECT_DOUBLE_EQ(block.b.vvals[0], 2.0 - 0.04);
+    EXPECT_DOUBLE_EQ(block.b.vvals[1], 6.0 + 0.04);
+}
+
+TEST_F(BlockGrid, PlaneWithoutItsFaceOrAreaFails) {
+    const double org[3] = {0, 0, 0}, ux[3] = {1, 0, 0}, vy[3] = {0, 1, 0};
+    {
+        // The first edge's face lies on another surface.
+        TestBlock blk(4);
+        blk.put(0, GCO_PLANE, plane_at(org, ux, vy));
+        blk.put(3, GCO_PLANE, plane_at(org, ux, vy));
+        put_face_and_edge(blk, 1.0, 2.0, 3.0, 6.0, 3);
+        Block block(0, GCO_PLANE, 2);
+        EXPECT_EQ(define_block_grid(blk.slots(), &block.b, 0.01), -1);
+        EXPECT_EQ(block.b.nuvals, 0);
+    }
+    {
+        // No loop edge at all.
+        TestBlock blk(1);
+        blk.put(0, GCO_PLANE, plane_at(org, ux, vy));
+        Block block(0, GCO_PLANE);
+        EXPECT_EQ(define_block_grid(blk.slots(), &block.b, 0.01), -1);
+    }
+    {
+        // A face whose curves are all at one u: no grid of zero spacing.
+        TestBlock blk(3);
+        blk.put(0, GCO_PLANE, plane_at(org, ux, vy));
+        put_face_and_edge(blk, 1.0, 2.0, 1.0, 6.0);
+        Block block(0, GCO_PLANE, 2);
+        EXPECT_EQ(define_block_grid(blk.slots(), &block.b, 0.01), -1);
+        EXPECT_EQ(block.b.nuvals, 0);
+    }
+    {
+        // A face curve with a coordinate that is not a number.
+        TestBlock blk(3);
+        blk.put(0, GCO_PLANE, plane_at(org, ux, vy));
+        put_face_and_edge(blk, 1.0, 2.0, kNaN, 6.0);
+        Block block(0, GCO_PLANE, 2);
+        EXPECT_EQ(define_block_grid(blk.slots(), &block.b, 0.01), -1);
+        EXPECT_EQ(block.b.nuvals, 0);
+    }
+    EXPECT_NE(log().find("plane"), std::string::npos);
+}
+
+TEST_F(BlockGrid, OtherSurfacesTakeTheirDistribution) {
+    // A tabulated cylinder along an arc of 0 .. 1 rad: lines along the arc,
+    // its two bounds across.
+    TestBlock blk(3);
+    blk.put(0, GCO_TCYLINDER, surftest::tcylinder_with(surftest::arc_generator(0.0, 1.0), 0.0, 1.0));
+    put_face_and_edge(blk, 0.1, 0.1, 0.9, 0.9);
+    Block block(0, GCO_TCYLINDER, 2);
+    ASSERT_EQ(define_block_grid(blk.slots(), &block.b, 0.01), 0);
+    EXPECT_GT(block.b.nuvals, 2);
+    EXPECT_EQ(block.b.nvvals, 2);
+    for (int k = 1; k < block.b.nuvals; ++k) EXPECT_GT(block.b.uvals[k], block.b.uvals[k - 1]);
+}
+
+TEST_F(BlockGrid, SurfaceWithoutDistributionHasNoGrid) {
+    // The distribution knows no cylinder (face preparation replaces them);
+    // the block gets no grid and fails instead of facetting a grid of nothing.
+    TestBlock blk(1);
+    blk.put(0, GCO_CYLINDER, create_cylinder(-1));
+    Block block(0, GCO_CYLINDER);
+    EXPECT_EQ(define_block_grid(blk.slots(), &block.b, 0.01), -1);
+    EXPECT_NE(log().find("No facetting grid"), std::string::npos);
+}
+
+// ----------------------------------------------------------------- widening ---
+
+TEST(BlockGridWidening, MarginsFollowTheNumberOfLinesAndThePoles) {
+    const double range[4] = {0.0, 0.0, 2.001, 10.0};
+    // A boundary spanning u 1 .. 2 and v 4 .. 5, with a point that is not a
+    // number, which is passed over.
+    const std::vector<double> uv = {1.0, 4.0, 2.0, 4.5, kNaN, 100.0, 1.5, 5.0};
+    struct Case {
+        int nu, fu, fv;
+        double first, last, vfirst, vlast;
+    } cases[] = {
+        // 30 lines: 0.2 % of the extent; 11 lines: 0.4 %.
+        {30, 0, 0, 1.0 - 0.002, 2.0 + 0.002, 4.0 - 0.002, 5.0 + 0.002},
+        {11, 0, 0, 1.0 - 0.004, 2.0 + 0.004, 4.0 - 0.002, 5.0 + 0.002},
+        // A low pole side: the grid starts on it, however far below it lies.
+        {11, 1, 0, 0.0, 2.0 + 0.004, 4.0 - 0.002, 5.0 + 0.002},
+        // A high pole side 0.001 beyond the boundary: the margin shrinks to a
+        // third of that gap and the grid ends on the side.
+        {11, 2, 0, 1.0 - 0.001 / 3, 2.001, 4.0 - 0.002, 5.0 + 0.002},
+        // Both sides: the shrunk margin again; the grid stays inside the range.
+        {11, 3, 0, 1.0 - 0.001 / 3, 2.0 + 0.001 / 3, 4.0 - 0.002, 5.0 + 0.002},
+        // v poles: low v side, then both.
+        {31, 0, 1, 1.0 - 0.002, 2.0 + 0.002, 0.0, 5.0 + 0.002},
+        {31, 0, 3, 1.0 - 0.002, 2.0 + 0.002, 4.0 - 0.002, 5.0 + 0.002},
+    };
+    for (const Case& c : cases) {
+        Block block(0, GCO_PSURFACE);
+        block.set_grid(evenly(1.2, 1.8, c.nu), evenly(4.2, 4.8, 31));
+        widen_block_grid(&block.b, uv.data(), 4, range, c.fu, c.fv);
+        SCOPED_TRACE(::testing::Message() << "nu " << c.nu << " fu " << c.fu << " fv " << c.fv);
+        EXPECT_NEAR(block.b.uvals[0], c.first, 1e-12);
+        EXPECT_NEAR(block.b.uvals[c.nu - 1], c.last, 1e-12);
+        EXPECT_NEAR(block.b.vvals[0], c.vfirst, 1e-12);
+        EXPECT_NEAR(block.b.vvals[30], c.vlast, 1e-12);
+        // Only the end values move.
+        EXPECT_DOUBLE_EQ(block.b.uvals[1], evenly(1.2, 1.8, c.nu)[1]);
+    }
+}
+
+TEST(BlockGridWidening, BothPolesClampAGridBeyondTheRange) {
+    // A grid already past the range on both sides is cut back to it.
+    const double range[4] = {0.0, 0.0, 1.0, 1.0};
+    const std::vector<double> uv = {0.3, 0.3, 0.7, 0.7, 0.5, 0.6};
+    Block block(0, GCO_PSURFACE);
+    block.set_grid({-0.5, 0.5, 1.5}, {0.0, 1.0});
+    widen_block_grid(&block.b, uv.data(), 3, range, 3, 0);
+    EXPECT_DOUBLE_EQ(block.b.uvals[0], 0.0);
+    EXPECT_DOUBLE_EQ(block.b.uvals[2], 1.0);
+    EXPECT_DOUBLE_EQ(block.b.uvals[1], 0.5);
+}
+
+TEST(BlockGridWidening, NothingChangesWithoutPointsOrLines) {
+    const double range[4] = {0.0, 0.0, 1.0, 1.0};
+    const std::vector<double> nan_points = {kNaN, 0.5, 0.5, kNaN};
+    Block block(0, GCO_PSURFACE);
+    block.set_grid({0.4, 0.6}, {0.4, 0.6});
+    widen_block_grid(&block.b, nan_points.data(), 2, range, 0, 0);
+    widen_block_grid(&block.b, nan_points.data(), 0, range, 0, 0);
+    EXPECT_EQ(block.u(), (std::vector<double>{0.4, 0.6}));
+    EXPECT_EQ(block.v(), (std::vector<double>{0.4, 0.6}));
+    Block empty(0, GCO_PSURFACE);
+    const std::vector<double> uv = {0.1, 0.1, 0.9, 0.9};
+    widen_block_grid(&empty.b, uv.data(), 2, range, 1, 1);   // no lines: nothing to widen
+    EXPECT_EQ(empty.b.nuvals, 0);
+}
+
+// --------------------------------------------------------------- evaluation ---
+
+TEST_F(BlockGrid, PlaneNodesAndCellsFollowTheLayout) {
+    TestBlock blk(1);
+    const double org[3] = {1, 2, 3}, ux[3] = {0, 1, 0}, vy[3] = {0, 0, 1};
+    blk.put(0, GCO_PLANE, plane_at(org, ux, vy));
+    Block block(0, GCO_PLANE);
+    const std::vector<double> u = {0.0, 1.0, 3.0}, v = {0.0, 0.5, 1.0, 2.0};
+    block.set_grid(u, v);
+    block_grid_records grid;
+    ASSERT_EQ(evaluate_block_grid(blk.slots(), &block.b, &grid), 0);
+    ASSERT_EQ(grid.nodes.size(), 5u * 12);
+    ASSERT_EQ(grid.cells.size(), 25u * 6);
+    auto P = [&](int i, int j) {
+        return std::vector<double>{org[0], org[1] + u[static_cast<size_t>(i)], org[2] + v[static_cast<size_t>(j)]};
+    };
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) {
+            const double* r = &grid.nodes[5 * static_cast<size_t>(i * 4 + j)];
+            EXPECT_EQ(r[0], u[static_cast<size_t>(i)]);
+            EXPECT_EQ(r[1], v[static_cast<size_t>(j)]);
+            for (int d = 0; d < 3; ++d) EXPECT_NEAR(r[2 + d], P(i, j)[static_cast<size_t>(d)], 1e-12);
+        }
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 3; ++j) {
+            SCOPED_TRACE(::testing::Message() << "cell " << i << " " << j);
+            const double* c = &grid.cells[25 * static_cast<size_t>(i * 3 + j)];
+            EXPECT_EQ(c[0], u[static_cast<size_t>(i)]);
+            EXPECT_EQ(c[1], u[static_cast<size_t>(i + 1)] - u[static_cast<size_t>(i)]);
+            EXPECT_EQ(c[2], v[static_cast<size_t>(j)]);
+            EXPECT_EQ(c[3], v[static_cast<size_t>(j + 1)] - v[static_cast<size_t>(j)]);
+            const auto p00 = P(i, j), p10 = P(i + 1, j), p11 = P(i + 1, j + 1), p01 = P(i, j + 1);
+            for (int d = 0; d < 3; ++d) {
+                const size_t s = static_cast<size_t>(d);
+                EXPECT_NEAR(c[4 + d], p00[s], 1e-12);
+                EXPECT_NEAR(c[7 + d], p10[s] - p00[s], 1e-12);
+                EXPECT_NEAR(c[10 + d], p11[s] - p10[s], 1e-12);
+                EXPECT_NEAR(c[16 + d], p11[s] - p01[s], 1e-12);
+                EXPECT_NEAR(c[19 + d], p01[s] - p00[s], 1e-12);
+                // Both triangles' normals are the plane's, u x v = +x.
+                EXPECT_NEAR(c[13 + d], d == 0 ? 1.0 : 0.0, 1e-12);
+                EXPECT_NEAR(c[22 + d], d == 0 ? 1.0 : 0.0, 1e-12);
+            }
+        }
+    // A hundredth of the mean spacing: 1.5 in u, 2/3 in v.
+    EXPECT_DOUBLE_EQ(grid.tol_u, 0.01 * 1.5);
+    EXPECT_DOUBLE_EQ(grid.tol_v, 0.01 * 2.0 / 3.0);
+    // A coarse grid: the tolerance is capped at 0.02.
+    block.set_grid({0.0, 10.0}, {0.0, 5.0});
+    ASSERT_EQ(evaluate_block_grid(blk.slots(), &block.b, &grid), 0);
+    EXPECT_EQ(grid.tol_u, 0.02);
+    EXPECT_EQ(grid.tol_v, 0.02);
+}
+
+TEST_F(BlockGrid, CellAtAPoleTakesTheSurfaceNormal) {
+    // A hemisphere of revolution about y whose generator ends on the axis:
+    // the cells next to u = pi/2 have two corners on the pole, so their lower
+    // triangle has a side of no length.
+    TestBlock blk(1);
+    blk.put(0, GCO_SREVOLUTION,
+            surftest::srevolution_with(surftest::generator_taking(GCO_CONIC, surftest::arc(0, 0, 0, 1.0, 0.0, kPi / 2)),
+                                       {0, 0, 0, 0, 1, 0}));
+    Block block(0, GCO_SREVOLUTION);
+    block.set_grid({0.0, kPi / 4, kPi / 2}, evenly(0.0, 2 * kPi, 5));
+    block_grid_records grid;
+    ASSERT_EQ(evaluate_block_grid(blk.slots(), &block.b, &grid), 0);
+    for (int j = 0; j < 4; ++j) {
+        SCOPED_TRACE(j);
+        // Cell (1, j): nodes (2, j) and (2, j + 1) both sit on the pole.
+        const double* c = &grid.cells[25 * static_cast<size_t>(1 * 4 + j)];
+        double expected[3];
+        const double uv[2] = {kPi / 4, grid.nodes[5 * static_cast<size_t>(1 * 5 + j) + 1]};
+        ASSERT_EQ(eval_surface_normal_uv(blk.slots(), 0, uv, expected), 0);
+        // Lower triangle (P00, P10, P11) collapses: P10 = P11 at the pole.
+        for (int d = 0; d < 3; ++d) EXPECT_NEAR(c[13 + d], expected[d], 1e-12);
+        // The upper one is a proper triangle, unit length.
+        EXPECT_NEAR(std::sqrt(c[22] * c[22] + c[23] * c[23] + c[24] * c[24]), 1.0, 1e-12);
+    }
+    EXPECT_EQ(log().find("Warning"), std::string::npos);
+}
+
+TEST_F(BlockGrid, NormalsThatCannotBeFormedWarnOncePerSurface) {
+    // A psurface whose net lies on one line: no triangle has a normal and
+    // neither has the surface.
+    TestBlock blk(1);
+    std::vector<double> net;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) net.insert(net.end(), {double(c + r), double(c + r), 0.0, 1.0});
+    blk.put(0, GCO_PSURFACE, create_psurface(800, 1, 1, 3, 3, net.data(), 0.0));
+    Block block(0, GCO_PSURFACE);
+    block.set_grid({0.0, 0.5, 1.0, 1.5}, {0.0, 1.0, 2.0});
+    block_grid_records grid;
+    ASSERT_EQ(evaluate_block_grid(blk.slots(), &block.b, &grid), 0);
+    for (size_t k = 0; k < grid.cells.size() / 25; ++k) {
+        EXPECT_EQ(grid.cells[25 * k + 13], 1.0);
+        EXPECT_EQ(grid.cells[25 * k + 14], 0.0);
+        EXPECT_EQ(grid.cells[25 * k + 22], 1.0);
+        EXPECT_EQ(grid.cells[25 * k + 24], 0.0);
+    }
+    const std::string text = log();
+    EXPECT_EQ(count_of(text, "facet normal evaluation error on surface 100"), 1) << text;
+    EXPECT_EQ(count_of(text, "        at 0.000000, 0.000000, 0.000000"), 1) << text;
+}
+
+TEST_F(BlockGrid, BadGridsAndSurfacesFailWithAMessage) {
+    TestBlock blk(3);
+    const double org[3] = {0, 0, 0}, ux[3] = {1, 0, 0}, vy[3] = {0, 1, 0};
+    blk.put(0, GCO_PLANE, plane_at(org, ux, vy));
+    blk.put(1, GCO_FACE, face_test::face_with(0, {{{0, 1}}}));
+    struct Case {
+        std::vector<double> u, v;
+        int surf;
+        const char* message;
+    } cases[] = {
+        {{0.0, 1.0}, {0.0}, 0, "not a grid"},               // one v line
+        {{0.0, 1.0, 1.0}, {0.0, 1.0}, 0, "not a grid"},     // zero spacing
+        {{1.0, 0.0}, {0.0, 1.0}, 0, "not a grid"},          // descending
+        {{0.0, kNaN}, {0.0, 1.0}, 0, "not a grid"},         // not a number
+        {{0.0, 1.0}, {0.0, 1.0}, 1, "Failure to evaluate surface"},   // a face is no surface
+        {{0.0, 1.0}, {0.0, 1.0}, 2, "Failure to evaluate surface"},   // an empty slot
+    };
+    for (const Case& c : cases) {
+        Block block(c.surf, GCO_PLANE);
+        block.set_grid(c.u, c.v);
+        block_grid_records grid;
+        EXPECT_EQ(evaluate_block_grid(blk.slots(), &block.b, &grid), -1) << c.message;
+        EXPECT_NE(log().find(c.message), std::string::npos) << c.message;
+    }
+    // A surface giving points that are not numbers.
+    TestBlock bad(1);
+    const double nan_org[3] = {kNaN, 0, 0};
+    gco_plane* p = plane_at(org, ux, vy);
+    std::copy(nan_org, nan_org + 3, p->org);
+    bad.put(0, GCO_PLANE, p);
+    Block block(0, GCO_PLANE);
+    block.set_grid({0.0, 1.0}, {0.0, 1.0});
+    block_grid_records grid;
+    const int before = count_of(log(), "Failure to evaluate surface");
+    EXPECT_EQ(evaluate_block_grid(bad.slots(), &block.b, &grid), -1);
+    EXPECT_EQ(count_of(log(), "Failure to evaluate surface"), before + 1) << log();
+    EXPECT_NE(log().find(" 100 for facet points"), std::string::npos);
+}

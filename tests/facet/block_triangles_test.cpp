@@ -1,0 +1,363 @@
+// Triangles of a block's traced facets (holes, the failure score) and the
+// points and normals of the triangles on smooth and creased surfaces.
+#include "facet/block_triangles.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/run_options.h"
+#include "facet/face_test_support.h"
+#include "facet/facet_log_fixture.h"
+#include "facet/facet_records.h"
+#include "gco/gco_types.h"
+#include "gco/objects/psurface.h"
+#include "gco/objects/surfaces.h"
+#include "geometry/curve_test_support.h"
+#include "geometry/surface_eval.h"
+#include "geometry/surface_normal.h"
+#include "geometry/surface_test_support.h"
+
+namespace {
+
+using curve_test::TestBlock;
+using surftest::kPi;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A facet set built in the test; its arrays are released at the end.
+struct Set {
+    facet_set s{};
+    ~Set() { free_face_facets(&s); }
+    // Adds a point at (u, v) with the given position (x, y, z = u, v, 0 by default).
+    int32_t point(double u, double v, const std::vector<double>& xyz = {}) {
+        if (s.num_points == s.alloc_points) {
+            EXPECT_EQ(grow_facet_set(&s, 16, 0), 0);
+        }
+        const size_t k = static_cast<size_t>(s.num_points);
+        s.uv[2 * k] = u;
+        s.uv[2 * k + 1] = v;
+        const std::vector<double> p = xyz.empty() ? std::vector<double>{u, v, 0.0} : xyz;
+        for (size_t c = 0; c < 3; ++c) s.points[3 * k + c] = p[c];
+        return s.num_points++;
+    }
+    // Adds a facet of the given polygons (outer first) with the given normal.
+    void facet(const std::vector<std::vector<int32_t>>& polygons, const std::vector<double>& normal = {0, 0, 1}) {
+        if (s.num_facets == s.alloc_facets) {
+            EXPECT_EQ(grow_facet_set(&s, 0, 16), 0);
+        }
+        facet_record& f = s.facets[s.num_facets++];
+        std::vector<int32_t> list;
+        for (const auto& p : polygons) {
+            list.push_back(static_cast<int32_t>(p.size()));
+            list.insert(list.end(), p.begin(), p.end());
+        }
+        f.vertices = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * std::max<size_t>(list.size(), 1)));
+        std::copy(list.begin(), list.end(), f.vertices);
+        f.npoly = static_cast<int32_t>(polygons.size());
+        for (int c = 0; c < 3; ++c) f.normal[c] = normal[static_cast<size_t>(c)];
+        f.surface = 0;
+        f.vertex_normals = nullptr;
+    }
+    // A square of side a at (u0, v0), counter-clockwise, or clockwise for a hole.
+    std::vector<int32_t> square(double u0, double v0, double a, bool clockwise = false) {
+        std::vector<int32_t> ids = {point(u0, v0), point(u0 + a, v0), point(u0 + a, v0 + a), point(u0, v0 + a)};
+        if (clockwise) std::reverse(ids.begin() + 1, ids.end());
+        return ids;
+    }
+    const double* uv_of(int32_t id) const { return s.uv + 2 * static_cast<size_t>(id); }
+    const double* xyz_of(int32_t id) const { return s.points + 3 * static_cast<size_t>(id); }
+    // Signed (u, v) area of triangle record i.
+    double area(int i) const {
+        const int32_t* v = s.facets[i].vertices;
+        const double *a = uv_of(v[1]), *b = uv_of(v[2]), *c = uv_of(v[3]);
+        return 0.5 * ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+    }
+};
+
+class BlockTriangles : public FacetLogTest {};
+
+void expect_all_triangles(const facet_set& s) {
+    EXPECT_EQ(s.alloc_facets, s.num_facets);
+    for (int i = 0; i < s.num_facets; ++i) {
+        EXPECT_EQ(s.facets[i].npoly, 1);
+        ASSERT_NE(s.facets[i].vertices, nullptr);
+        EXPECT_EQ(s.facets[i].vertices[0], 3);
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_GE(s.facets[i].vertices[k], 0);
+            EXPECT_LT(s.facets[i].vertices[k], s.num_points);
+        }
+    }
+}
+
+// A flat plane z = 0 with u along x and v along y.
+gco_plane* xy_plane() {
+    const double org[3] = {0, 0, 0}, ux[3] = {1, 0, 0}, vy[3] = {0, 1, 0};
+    return create_plane(2500, 0.0, 0.0, 1.0, 0.0, org, ux, vy);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ triangulation ---
+
+TEST_F(BlockTriangles, PolygonsAndHolesGiveTheirTriangleCounts) {
+    struct Case {
+        const char* name;
+        int holes;
+        int expected;
+    } cases[] = {{"square", 0, 2}, {"square with a square hole", 1, 8}, {"square with two holes", 2, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set set;
+        std::vector<std::vector<int32_t>> polygons = {set.square(0, 0, 4)};
+        if (c.holes >= 1) polygons.push_back(set.square(1, 1, 1, true));
+        if (c.holes >= 2) polygons.push_back(set.square(2.5, 2.5, 1, true));
+        set.facet(polygons, {0, 0, -1});
+        ASSERT_EQ(triangulate_facet_set(&set.s), 0);
+        EXPECT_EQ(set.s.num_facets, c.expected);
+        expect_all_triangles(set.s);
+        double total = 0;
+        for (int i = 0; i < set.s.num_facets; ++i) {
+            EXPECT_GT(set.area(i), 0.0) << i;   // counter-clockwise like the polygon
+            total += set.area(i);
+            EXPECT_EQ(set.s.facets[i].normal[2], -1.0);   // the facet's normal
+            EXPECT_EQ(set.s.facets[i].vertex_normals, nullptr);
+        }
+        EXPECT_NEAR(total, 16.0 - c.holes, 1e-12);
+    }
+}
+
+TEST_F(BlockTriangles, EveryFacetIsCutInOrder) {
+    Set set;
+    set.facet({set.square(0, 0, 1)}, {0, 0, 1});
+    const int32_t a = set.point(2, 0), b = set.point(3, 0), c = set.point(2.5, 1);
+    set.facet({{a, b, c}}, {0, 1, 0});
+    // A pentagon.
+    std::vector<int32_t> pent;
+    for (int k = 0; k < 5; ++k) pent.push_back(set.point(10 + std::cos(2 * kPi * k / 5), std::sin(2 * kPi * k / 5)));
+    set.facet({pent}, {1, 0, 0});
+    // Two points only: no area, no triangle, no failure.
+    set.facet({{a, b}}, {0, 0, 1});
+    ASSERT_EQ(triangulate_facet_set(&set.s), 0);
+    ASSERT_EQ(set.s.num_facets, 2 + 1 + 3);
+    expect_all_triangles(set.s);
+    const double normals[6][3] = {{0, 0, 1}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+    for (int i = 0; i < 6; ++i)
+        for (int d = 0; d < 3; ++d) EXPECT_EQ(set.s.facets[i].normal[d], normals[i][d]) << i;
+}
+
+TEST_F(BlockTriangles, FailedHoleJoinsScoreUntilTheSetFails) {
+    // Facets whose hole lies outside the outer polygon cannot be joined: 5
+    // points each. Ten of them reach 50 and stop the step.
+    struct Case {
+        int good_before, bad, good_after;
+        int result, triangles;
+    } cases[] = {
+        {0, 10, 2, -1, 0},    // the facets after the tenth are not cut
+        {1, 10, 1, -1, 2},    // the one before stays cut
+        {0, 9, 2, 0, 4},      // 45 points: the step goes on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.good_before << " " << c.bad << " " << c.good_after);
+        Set set;
+        for (int k = 0; k < c.good_before; ++k) set.facet({set.square(0, 0, 1)});
+        for (int k = 0; k < c.bad; ++k) set.facet({set.square(0, 0, 1), set.square(5, 5, 1, true)});
+        for (int k = 0; k < c.good_after; ++k) set.facet({set.square(0, 0, 1)});
+        EXPECT_EQ(triangulate_facet_set(&set.s), c.result);
+        EXPECT_EQ(set.s.num_facets, c.triangles);
+        expect_all_triangles(set.s);
+    }
+    EXPECT_NE(log().find("outside its outer loop"), std::string::npos);
+}
+
+TEST_F(BlockTriangles, MalformedFacetRecordsFailWithoutReadingPastTheSet) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> list;
+        int32_t npoly;
+    } cases[] = {
+        {"point number past the set", {3, 0, 1, 9}, 1},
+        {"negative point number", {3, 0, -1, 2}, 1},
+        {"negative count", {-3, 0, 1, 2}, 1},
+        {"no polygon", {3, 0, 1, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set set;
+        set.facet({set.square(0, 0, 1)});   // a good facet first: its triangles stay
+        set.facet({{0, 1, 2}});
+        facet_record& f = set.s.facets[1];
+        std::free(f.vertices);
+        f.vertices = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * c.list.size()));
+        std::copy(c.list.begin(), c.list.end(), f.vertices);
+        f.npoly = c.npoly;
+        EXPECT_EQ(triangulate_facet_set(&set.s), -1);
+        EXPECT_EQ(set.s.num_facets, 2);
+        expect_all_triangles(set.s);
+    }
+    EXPECT_NE(log().find("does not fit"), std::string::npos);
+    Set empty;
+    EXPECT_EQ(triangulate_facet_set(&empty.s), 0);
+    EXPECT_EQ(empty.s.num_facets, 0);
+    EXPECT_EQ(empty.s.facets, nullptr);
+    EXPECT_EQ(triangulate_facet_set(nullptr), -1);
+}
+
+// --------------------------------------------------------- points and normals ---
+
+TEST_F(BlockTriangles, SmoothSurfacePointsAreEvaluatedAndShareTheirNormal) {
+    TestBlock blk(1);
+    blk.put(0, GCO_PLANE, xy_plane());
+    Set set;
+    // Points 1 above the plane: they come down onto it.
+    const int32_t a = set.point(0, 0, {0, 0, 1}), b = set.point(1, 0, {1, 0, 1}), c = set.point(1, 1, {1, 1, 1}),
+                  d = set.point(0, 1, {0, 1, 1});
+    set.facet({{a, b, c}}, {0, 0, 0});
+    set.facet({{a, c, d}}, {0, 0, 0});
+    // A triangle whose points lie on one line keeps its polygon's normal.
+    const int32_t e = set.point(2, 0, {2, 0, 0}), f = set.point(3, 0, {3, 0, 0}), g = set.point(4, 0, {4, 0, 0});
+    set.facet({{e, f, g}}, {0.6, 0, 0.8});
+    ASSERT_EQ(facet_points_and_normals(&set.s, blk.slots(), 0), 0);
+    for (int32_t id = 0; id < set.s.num_points; ++id) {
+        EXPECT_EQ(set.xyz_of(id)[0], set.uv_of(id)[0]);
+        EXPECT_EQ(set.xyz_of(id)[1], set.uv_of(id)[1]);
+        EXPECT_EQ(set.xyz_of(id)[2], 0.0);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const facet_record& r = set.s.facets[i];
+        EXPECT_EQ(r.surface, 0);
+        ASSERT_NE(r.vertex_normals, nullptr);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(r.vertex_normals[3 * k + 2], 1.0, 1e-12) << i << " " << k;
+        }
+    }
+    EXPECT_NEAR(set.s.facets[0].normal[2], 1.0, 1e-12);
+    EXPECT_EQ(set.s.facets[2].normal[0], 0.6);
+    EXPECT_EQ(set.s.facets[2].normal[2], 0.8);
+}
+
+TEST_F(BlockTriangles, PointOnAPoleTakesItsRecordsNormal) {
+    // A hemisphere of revolution about y: u = pi/2 is the pole, where the
+    // derivative along v vanishes and the point has no normal of its own.
+    TestBlock blk(1);
+    blk.put(0, GCO_SREVOLUTION,
+            surftest::srevolution_with(surftest::generator_taking(GCO_CONIC, surftest::arc(0, 0, 0, 1.0, 0.0, kPi / 2)),
+                                       {0, 0, 0, 0, 1, 0}));
+    Set set;
+    const std::vector<std::vector<double>> uvs = {{1.2, 0.0}, {1.2, 0.5}, {kPi / 2, 0.25}};
+    std::vector<int32_t> ids;
+    for (const auto& uv : uvs) {
+        double p[3];
+        ASSERT_EQ(eval_gco_surface(blk.slots(), 0, 1, uv.data(), p), 0);
+        ids.push_back(set.point(uv[0], uv[1], {p[0], p[1], p[2]}));
+    }
+    set.facet({ids}, {0, 0, 0});
+    ASSERT_EQ(facet_points_and_normals(&set.s, blk.slots(), 0), 0);
+    const facet_record& r = set.s.facets[0];
+    const double len = std::sqrt(r.normal[0] * r.normal[0] + r.normal[1] * r.normal[1] + r.normal[2] * r.normal[2]);
+    EXPECT_NEAR(len, 1.0, 1e-12);
+    for (int k = 0; k < 2; ++k) {
+        double n[3];
+        ASSERT_EQ(eval_surface_normal_uv(blk.slots(), 0, uvs[static_cast<size_t>(k)].data(), n), 0);
+        for (int d = 0; d < 3; ++d) EXPECT_NEAR(r.vertex_normals[3 * k + d], n[d], 1e-9) << k;
+    }
+    for (int d = 0; d < 3; ++d) EXPECT_EQ(r.vertex_normals[6 + d], r.normal[d]);
+    EXPECT_NEAR(set.xyz_of(ids[2])[1], 1.0, 1e-12);   // the pole point itself is on the surface
+}
+
+namespace {
+
+// A cubic NURBS surface with a crease along u = 1 (a knot of multiplicity 3
+// there): flat z = 0 for u <= 1, rising for u >= 1. Range u 0 .. 3, v 0 .. 3.
+gco_psurface* creased_surface() {
+    const std::vector<double> uk = {0, 0, 0, 1, 1, 1, 2, 3, 3, 3};
+    const std::vector<double> vk = {0, 0, 0, 1, 2, 3, 3, 3};
+    const int p = 3, ncols = static_cast<int>(uk.size()) - p + 1, nrows = static_cast<int>(vk.size()) - p + 1;
+    std::vector<double> net;
+    for (int r = 0; r < nrows; ++r)
+        for (int c = 0; c < ncols; ++c) net.insert(net.end(), {double(c), double(r), c > 3 ? double(c - 3) : 0.0, 1.0});
+    const double zero[3] = {0, 0, 0};
+    return create_psurface(802, p, p, ncols, nrows, net.data(), 0.0, uk.data(), vk.data(), zero, 0, 0, 0, 0, 0, 0, 0);
+}
+
+// The estimate of the point at uv from a record whose (u, v) box is lo .. hi
+// (already shrunk): the surface at the clamped pair plus the derivatives
+// times the remaining step.
+std::vector<double> estimate(gco_data* slots, const double uv[2], const double lo[2], const double hi[2]) {
+    const double at[2] = {std::clamp(uv[0], lo[0], hi[0]), std::clamp(uv[1], lo[1], hi[1])};
+    double d[9];
+    EXPECT_EQ(eval_gco_surface_derivs(slots, 0, 1, at, d), 0);
+    std::vector<double> p(3);
+    for (int c = 0; c < 3; ++c) p[static_cast<size_t>(c)] = d[c] + (uv[0] - at[0]) * d[3 + c] + (uv[1] - at[1]) * d[6 + c];
+    return p;
+}
+
+}  // namespace
+
+TEST_F(BlockTriangles, PointOnACreaseEndsAtTheMeanOfBothSides) {
+    TestBlock blk(1);
+    blk.put(0, GCO_PSURFACE, creased_surface());
+    Set set;
+    const int32_t a = set.point(0.5, 1.0), b = set.point(1.0, 1.0), c = set.point(1.0, 1.5), d = set.point(1.5, 1.0);
+    set.facet({{a, b, c}});   // left of the crease
+    set.facet({{b, d, c}});   // right of it
+    ASSERT_EQ(facet_points_and_normals(&set.s, blk.slots(), 0), 0);
+    const double h = 1e-6 * 3.0;   // a millionth of each range
+    const double left_lo[2] = {0.5 + h, 1.0 + h}, left_hi[2] = {1.0 - h, 1.5 - h};
+    const double right_lo[2] = {1.0 + h, 1.0 + h}, right_hi[2] = {1.5 - h, 1.5 - h};
+    for (int32_t id : {b, c}) {
+        const auto l = estimate(blk.slots(), set.uv_of(id), left_lo, left_hi);
+        const auto r = estimate(blk.slots(), set.uv_of(id), right_lo, right_hi);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(set.xyz_of(id)[k], 0.5 * (l[static_cast<size_t>(k)] + r[static_cast<size_t>(k)]), 1e-12) << id;
+    }
+    const auto ea = estimate(blk.slots(), set.uv_of(a), left_lo, left_hi);
+    const auto ed = estimate(blk.slots(), set.uv_of(d), right_lo, right_hi);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(set.xyz_of(a)[k], ea[static_cast<size_t>(k)], 1e-12);
+        EXPECT_NEAR(set.xyz_of(d)[k], ed[static_cast<size_t>(k)], 1e-12);
+    }
+    // Each side keeps its own normal at the crease point b: flat on the
+    // left, tilted on the right.
+    const double* nl = set.s.facets[0].vertex_normals + 3;   // b in the left record
+    const double* nr = set.s.facets[1].vertex_normals;       // b in the right record
+    EXPECT_NEAR(std::fabs(nl[2]), 1.0, 1e-6);
+    EXPECT_LT(std::fabs(nr[2]), 0.99);
+}
+
+TEST_F(BlockTriangles, BadPointsAndSurfacesFailWithoutNaNs) {
+    struct Case {
+        const char* name;
+        double u;
+        int32_t surface;
+        int npoly;
+        const char* message;
+    } cases[] = {
+        {"(u, v) not a number", kNaN, 0, 1, "not a number"},
+        {"surface slot is empty", 0.5, 1, 1, "Failure to evaluate surface"},
+        {"surface slot holds no surface", 0.5, 2, 1, "Failure to evaluate surface"},
+        {"two polygons", 0.5, 0, 2, "not one polygon"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBlock blk(3);
+        blk.put(0, GCO_PLANE, xy_plane());
+        blk.put(2, GCO_FACE, face_test::face_with(0, {{{0, 1}}}));
+        Set set;
+        const int32_t a = set.point(0, 0), b = set.point(1, 0), p = set.point(c.u, 1, {0, 1, 0});
+        if (c.npoly == 2) {
+            set.facet({{a, b, p}, {a, b, p}});
+        } else {
+            set.facet({{a, b, p}});
+        }
+        EXPECT_EQ(facet_points_and_normals(&set.s, blk.slots(), c.surface), -1);
+        for (int32_t id = 0; id < 3; ++id)
+            for (int k = 0; k < 3; ++k) EXPECT_FALSE(std::isnan(set.xyz_of(id)[k]));
+        EXPECT_NE(log().find(c.message), std::string::npos) << log();
+    }
+}
