@@ -104,9 +104,9 @@ TEST(SurfaceFacetCheck, FacetsNamingNoPointAreSkipped) {
     free_gco_block(&b);
 }
 
-// The tolerance is settled by the first check of the process only; a face
-// that cannot be facetted is reported and gets no samples; the named check
-// file is opened.
+// The tolerance is settled by the first check of the process only; a cube
+// face is facetted and sampled, an entity that cannot be facetted is reported
+// and gets no samples; the named check file is opened.
 TEST(SurfaceFacetCheck, FirstCheckSettlesTheToleranceAndOpensTheFile) {
     KW_IN_OWN_PROCESS({
         const std::string file = std::string(KW_TEST_OUTPUT_DIR) + "/surface_check.txt";
@@ -129,15 +129,23 @@ TEST(SurfaceFacetCheck, FirstCheckSettlesTheToleranceAndOpensTheFile) {
             surf_check_face(1, b.gco_data, cube.faces[1]);
             second = log.text();
         }
+        std::string not_a_face;
+        {
+            brep_test::LogCapture log;
+            EXPECT_EQ(surf_check_face(1, b.gco_data, cube.solid), 0);
+            not_a_face = log.text();
+        }
         run_options.surf_check_file = nullptr;
         EXPECT_NE(first.find("<INFO> - facet tol -1.000000 too small, using default '0.01/units'"), std::string::npos)
             << first;
         EXPECT_NE(first.find("<SURF_CHCK> - Facetting tol set to '0.010000'"), std::string::npos);
         EXPECT_NE(first.find("can be set with command-line arg 'facet_tol'"), std::string::npos);
-        EXPECT_NE(first.find("<SURF_CHCK> - Error in processing face"), std::string::npos);
+        EXPECT_EQ(first.find("<SURF_CHCK> - Error in processing face"), std::string::npos) << first;
         EXPECT_EQ(second.find("Facetting tol"), std::string::npos) << second;
         EXPECT_NEAR(surface_check_facet_tol(), 0.01, 1e-12);
-        EXPECT_TRUE(facet_points(b.gco_data, cube.faces[0]).empty());
+        EXPECT_FALSE(facet_points(b.gco_data, cube.faces[0]).empty());
+        EXPECT_NE(not_a_face.find("<SURF_CHCK> - Error in processing face"), std::string::npos) << not_a_face;
+        EXPECT_TRUE(facet_points(b.gco_data, cube.solid).empty());
         close_surface_check_file();
         std::FILE* f = std::fopen(file.c_str(), "rb");
         EXPECT_NE(f, nullptr);
