@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
@@ -144,7 +145,13 @@ int find_grid_crossings(const facet_surface_block* block, block_boundary* bounda
         return -1;
     }
     const int32_t capacity = static_cast<int32_t>(room);
-    records->assign(static_cast<size_t>(capacity), grid_intersect{});
+    try {
+        records->assign(static_cast<size_t>(capacity), grid_intersect{});
+    } catch (const std::bad_alloc&) {
+        log_error("Memory allocation error - no room for %d boundary-grid crossings of surface %d\n", capacity,
+                  block->surfid);
+        return -1;
+    }
     grid_intersect* rec = records->data();
 
     double* uv = boundary->offset.data();
