@@ -89,11 +89,11 @@ void measure(const JtkPart* part, long& triangles, double& area) {
   area = 0;
   for (int s = 0; s < part->numShapes(); ++s) {
     const JtkShape* shape = part->getShape(s);
-    const std::vector<float>& p = shape->positions();
     triangles += shape->numPrimitives();
-    for (size_t t = 0; t + 9 <= p.size(); t += 9) {
-      double u[3] = {p[t + 3] - p[t], p[t + 4] - p[t + 1], p[t + 5] - p[t + 2]};
-      double w[3] = {p[t + 6] - p[t], p[t + 7] - p[t + 1], p[t + 8] - p[t + 2]};
+    for (int t = 0; t + 3 <= shape->numVertices(); t += 3) {
+      const float *a = shape->position(t), *b = shape->position(t + 1), *c = shape->position(t + 2);
+      double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      double w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
       double x = u[1] * w[2] - u[2] * w[1], y = u[2] * w[0] - u[0] * w[2], z = u[0] * w[1] - u[1] * w[0];
       area += 0.5 * std::sqrt(x * x + y * y + z * z);
     }
@@ -172,12 +172,12 @@ void BM_FsolZlibSameVertexBytes(benchmark::State& state) {
     std::vector<float> records;
     for (int s = 0; s < part->numShapes(); ++s) {
       const JtkShape* shape = part->getShape(s);
-      const std::vector<float>& p = shape->positions();
       for (int prim = 0; prim < shape->numPrimitives(); ++prim)
         for (int v = shape->primitiveStart(prim); v < shape->primitiveStart(prim + 1); ++v) {
           const float* n = shape->normal(prim, v);
+          const float* p = shape->position(v);
           records.insert(records.end(), n, n + 3);
-          records.insert(records.end(), &p[3 * static_cast<size_t>(v)], &p[3 * static_cast<size_t>(v)] + 3);
+          records.insert(records.end(), p, p + 3);
         }
     }
     JtkEntityFactory::fini();

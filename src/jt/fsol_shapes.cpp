@@ -545,6 +545,12 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
     std::vector<Loop> loops;
     std::vector<float> v, n, t;
     std::vector<int> flags;
+    // Triangles share the solid's points: each shape of triangles holds the
+    // points its triangles use once, in the order first used. slot maps a
+    // point of the solid to its place in the shape being filled (-1: not in
+    // it), used lists the points of that shape.
+    std::vector<int32_t> slot, used;
+    if (kind == 0 && items > 0) slot.assign(static_cast<size_t>(object->npts), -1);
     for (int k = 0; k <= items / limit; ++k) {
         const int first = k * limit;
         const int end = static_cast<int>(std::min<int64_t>(items, static_cast<int64_t>(k + 1) * limit));
@@ -552,6 +558,25 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
         if (kind == 0) {
             log_info("Processing Type 0 Fsol GCO Id %d Triangles %d to %d as PolygonSet Shape\n", id, first, end);
             shape = JtkEntityFactory::createPolygonSet(JtkPER_PRIMITIVE, colours ? JtkPER_PRIMITIVE : 0, 0);
+            used.clear();
+            for (int i = first; i < end; ++i) {
+                const int32_t* corners = nullptr;
+                const char* why = nullptr;
+                if (is_cut) corners = cut.corners(static_cast<size_t>(i));
+                else if (facet_loops(object, item_facet(i), nverts, loops, &why)) corners = loops[0].index;
+                for (int c = 0; corners && c < 3; ++c) {
+                    int32_t& place = slot[static_cast<size_t>(corners[c])];
+                    if (place >= 0) continue;
+                    place = static_cast<int32_t>(used.size());
+                    used.push_back(corners[c]);
+                }
+            }
+            shape->reserveShared(used.size());
+            for (int32_t q : used) {
+                const double* p = object->points[q];
+                const float point[3] = {static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2])};
+                shape->addSharedVertex(point);
+            }
             shape->reserve(3 * static_cast<size_t>(end - first), static_cast<size_t>(end - first));
         } else {
             log_info("Processing Type %d Fsol GCO Id %d Triangles %d to %d as TriStripSet Shape\n", kind, id, first, end);
@@ -576,13 +601,13 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
             float colour[3];
             int colourCount = facet_colour(f.colour, colour);
             if (kind == 0) {
-                float tri[9], normal[3];
+                int tri[3];
+                float normal[3];
                 for (int c = 0; c < 3; ++c) {
-                    const double* p = object->points[corners[c]];
-                    for (int a = 0; a < 3; ++a) tri[3 * c + a] = static_cast<float>(p[a]);
+                    tri[c] = slot[static_cast<size_t>(corners[c])];
                     normal[c] = static_cast<float>(f.normal[c]);
                 }
-                if (shape->addPrimitive(tri, 3, normal, 1, colour, colourCount, nullptr, 0) == 1) ++written;
+                if (shape->addIndexedPrimitive(tri, 3, normal, 1, colour, colourCount) == 1) ++written;
                 else log_error("ERROR : Adding primitive for Fsol GCO Id %d\n", id);
                 continue;
             }
@@ -618,8 +643,10 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
             if (result == 1) ++written;
             else log_error("ERROR : Adding primitive for Fsol GCO Id %d\n", id);
         }
-        // The triangles of this shape are written into it: their chunks go.
+        // The triangles of this shape are written into it: their chunks go,
+        // and its points leave the map.
         if (is_cut) cut.release_before(static_cast<size_t>(end));
+        for (int32_t q : used) slot[static_cast<size_t>(q)] = -1;
         part->addShape(shape);
         if (material) shape->attachMaterial(material);
         if (kind == 2) log_debug("Texture images of Fsol GCO Id %d: not built yet; no image added\n", id);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,44 @@ TEST_F(FsolShapesTest, CubeOfSquareFacetsBecomesTwelveTriangles) {
     EXPECT_EQ(13u, lod.stripStarts.size());
     EXPECT_EQ(36u * 3, lod.positions.size());
     EXPECT_EQ(lod.positions.size(), lod.normals.size());
+}
+
+TEST_F(FsolShapesTest, EachShapeHoldsThePointsItsTrianglesUseOnce) {
+    // The cube's 12 triangles split 7, 5: every shape holds each point its
+    // triangles use once, and its triangles lie on the cube's corners.
+    const std::vector<double> pts = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+    std::vector<FacetSpec> faces(6);
+    const Loops quads[6] = {{{0, 3, 2, 1}}, {{4, 5, 6, 7}}, {{0, 1, 5, 4}}, {{2, 3, 7, 6}}, {{0, 4, 7, 3}}, {{1, 2, 6, 5}}};
+    for (int i = 0; i < 6; ++i) faces[i].loops = quads[i];
+    struct Case {
+        int limit;
+        std::vector<int> shared;  // shared vertices of each shape (-1: not checked)
+    };
+    const Case cases[] = {{0, {8}}, {7, {8, -1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        run_options.max_shape_size = c.limit;
+        int id = add(make_fsol(pts, faces));
+        JtkPart* part = JtkEntityFactory::createPart("cube");
+        ASSERT_EQ(0, put_fsol_shapes(&block_.block, id, -1, part, nullptr));
+        ASSERT_EQ(static_cast<int>(c.shared.size()), part->numShapes());
+        int triangles = 0;
+        for (int k = 0; k < part->numShapes(); ++k) {
+            const JtkShape* shape = part->getShape(k);
+            ASSERT_TRUE(shape->isIndexed());
+            std::set<std::vector<float>> distinct;
+            for (int v = 0; v < shape->numVertices(); ++v) {
+                const float* p = shape->position(v);
+                distinct.insert(std::vector<float>(p, p + 3));
+                for (int a = 0; a < 3; ++a) EXPECT_TRUE(p[a] == 0.0f || p[a] == 1.0f);
+            }
+            EXPECT_EQ(distinct.size(), static_cast<size_t>(shape->numSharedVertices()));
+            if (c.shared[static_cast<size_t>(k)] >= 0)
+                EXPECT_EQ(c.shared[static_cast<size_t>(k)], shape->numSharedVertices()) << "shape " << k;
+            triangles += shape->numPrimitives();
+        }
+        EXPECT_EQ(12, triangles);
+    }
 }
 
 TEST_F(FsolShapesTest, FacetsWithHolesAreCutInsideAndCovered) {

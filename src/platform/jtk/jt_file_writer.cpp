@@ -328,12 +328,11 @@ ShapeStats shapeStats(const JtkShape* shape) {
     if (s.vertices == 0) std::fill(s.box, s.box + 6, 0.0f);
     return s;
   }
-  const std::vector<float>& p = shape->positions();
   s.normals = s.form == ShapeForm::TriStrips;  // made from the triangles when the shape has none
   int normal = 0, colour = 0, texture = 0;
   shape->getBindings(normal, colour, texture);
   s.colours = colour != JtkNONE_BINDING && !shape->colours().empty();
-  for (size_t v = 0; v + 2 < p.size(); v += 3) growPoint(s.box, &p[v]);
+  for (int v = 0; v < shape->numVertices(); ++v) growPoint(s.box, shape->position(v));
   if (shape->numVertices() == 0) std::fill(s.box, s.box + 6, 0.0f);
   for (int prim = 0; prim < shape->numPrimitives(); ++prim) {
     int first = shape->primitiveStart(prim);
@@ -344,9 +343,9 @@ ShapeStats shapeStats(const JtkShape* shape) {
     if (s.form != ShapeForm::TriStrips || count < 3) continue;
     s.triangles += count - 2;
     for (int k = 0; k + 2 < count; ++k) {
-      const float* a = &p[3 * static_cast<size_t>(fileVertex(shape, first, count, k))];
-      const float* b = &p[3 * static_cast<size_t>(fileVertex(shape, first, count, k + 1))];
-      const float* c = &p[3 * static_cast<size_t>(fileVertex(shape, first, count, k + 2))];
+      const float* a = shape->position(fileVertex(shape, first, count, k));
+      const float* b = shape->position(fileVertex(shape, first, count, k + 1));
+      const float* c = shape->position(fileVertex(shape, first, count, k + 2));
       double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
       double w[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
       double x = u[1] * w[2] - u[2] * w[1], y = u[2] * w[0] - u[0] * w[2], z = u[0] * w[1] - u[1] * w[0];
@@ -1245,12 +1244,11 @@ class VertexStreamer {
 // triangles that use it (every second triangle turned, as a strip is drawn),
 // normalised; a vertex of degenerate triangles only gets (0, 0, 1).
 void stripNormals(const JtkShape* s, int first, int count, std::vector<float>& out) {
-  const std::vector<float>& p = s->positions();
   out.assign(3 * static_cast<size_t>(count), 0.0f);
   for (int k = 0; k + 2 < count; ++k) {
-    const float* a = &p[3 * static_cast<size_t>(fileVertex(s, first, count, k))];
-    const float* b = &p[3 * static_cast<size_t>(fileVertex(s, first, count, k + 1))];
-    const float* c = &p[3 * static_cast<size_t>(fileVertex(s, first, count, k + 2))];
+    const float* a = s->position(fileVertex(s, first, count, k));
+    const float* b = s->position(fileVertex(s, first, count, k + 1));
+    const float* c = s->position(fileVertex(s, first, count, k + 2));
     double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
     double w[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
     double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
@@ -1356,12 +1354,13 @@ bool writeShapeSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
     std::memcpy(fallback, rgba, sizeof fallback);
   }
   VertexStreamer z(sink);
-  const std::vector<float>& p = s->positions();
   bool ownNormals = normals && s->hasNormals();
   std::vector<float> made;
-  std::vector<float> chunk;
+  // Records are laid into chunk and fed to deflate once it holds
+  // chunkFloats floats or more.
   const size_t chunkFloats = 1 << 16;
-  chunk.reserve(chunkFloats + 2 * floats);
+  std::vector<float> chunk(chunkFloats + floats);
+  size_t filled = 0;
   for (int prim = 0; prim < prims; ++prim) {
     int first = s->primitiveStart(prim);
     int count = s->primitiveStart(prim + 1) - first;
@@ -1370,23 +1369,25 @@ bool writeShapeSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
     for (int r = 0; r < recordsOut; ++r) {
       int k = std::min(r, count - 1);
       int fv = fileVertex(s, first, count, k);
-      size_t v = 3 * static_cast<size_t>(fv);
+      float* out = chunk.data() + filled;
       if (colours) {
-        const float* c = vertexColour(s, prim, count, fv - first, fallback);
-        chunk.insert(chunk.end(), c, c + 3);
+        std::memcpy(out, vertexColour(s, prim, count, fv - first, fallback), 3 * sizeof(float));
+        out += 3;
       }
       if (normals) {
         const float* n = ownNormals ? s->normal(prim, fv) : &made[3 * static_cast<size_t>(k)];
-        chunk.insert(chunk.end(), n, n + 3);
+        std::memcpy(out, n, 3 * sizeof(float));
+        out += 3;
       }
-      chunk.insert(chunk.end(), p.begin() + static_cast<long>(v), p.begin() + static_cast<long>(v) + 3);
-      if (chunk.size() >= chunkFloats) {
-        if (!z.feed(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size() * 4, false)) return false;
-        chunk.clear();
+      std::memcpy(out, s->position(fv), 3 * sizeof(float));
+      filled += floats;
+      if (filled >= chunkFloats) {
+        if (!z.feed(reinterpret_cast<const uint8_t*>(chunk.data()), filled * 4, false)) return false;
+        filled = 0;
       }
     }
   }
-  if (!z.feed(reinterpret_cast<const uint8_t*>(chunk.data()), chunk.size() * 4, true)) return false;
+  if (!z.feed(reinterpret_cast<const uint8_t*>(chunk.data()), filled * 4, true)) return false;
   uint64_t end = sink.pos();
   if (end - segStart > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ||
       z.written() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))

@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -77,8 +78,8 @@ int JtkShape::minimumVertices() const {
 }
 
 int JtkShape::primitiveStart(int index) const {
-  if (index < 0 || index >= static_cast<int>(starts_.size())) return -1;
-  return starts_[static_cast<size_t>(index)];
+  if (index < 0 || index > primitives_) return -1;
+  return starts_.empty() ? index * uniformCount_ : starts_[static_cast<size_t>(index)];
 }
 
 int JtkShape::primitiveColourCount(int index) const {
@@ -101,30 +102,72 @@ int JtkShape::addPrimitive(const float* vertices, int count, const float* normal
 int JtkShape::addPrimitive(const float* vertices, int count, const int* flags, int flagCount,
                            const float* normals, int normalCount, const float* colours, int colourCount,
                            const float* texCoords, int texCount, int channel) {
-  if (!vertices || count < minimumVertices()) return 0;
-  if (normalCount < 0 || colourCount < 0 || texCount < 0 || flagCount < 0) return 0;
+  (void)channel;
+  if (!vertices || indexed_) return 0;
+  if (!acceptsPrimitive(count, flags, flagCount, normals, normalCount, colours, colourCount, texCoords, texCount))
+    return 0;
+  size_t first = positions_.size() / 3;
+  positions_.insert(positions_.end(), vertices, vertices + 3 * static_cast<size_t>(count));
+  recordPrimitive(first, count, flags, flagCount, normals, normalCount, colours, colourCount, texCoords, texCount);
+  return 1;
+}
+
+int JtkShape::addSharedVertex(const float* vertex) {
+  if (!vertex || (!indexed_ && primitives_ > 0)) return -1;
+  if (shared_.size() / 3 >= kMaxShapeVertices) return -1;
+  indexed_ = true;
+  shared_.insert(shared_.end(), vertex, vertex + 3);
+  return static_cast<int>(shared_.size() / 3 - 1);
+}
+
+int JtkShape::addIndexedPrimitive(const int* indices, int count, const float* normals, int normalCount,
+                                  const float* colours, int colourCount) {
+  if (!indexed_ || !indices) return 0;
+  if (!acceptsPrimitive(count, nullptr, 0, normals, normalCount, colours, colourCount, nullptr, 0)) return 0;
+  const int shared = numSharedVertices();
+  for (int k = 0; k < count; ++k)
+    if (indices[k] < 0 || indices[k] >= shared) return 0;
+  size_t first = corners_.size();
+  corners_.insert(corners_.end(), indices, indices + count);
+  recordPrimitive(first, count, nullptr, 0, normals, normalCount, colours, colourCount, nullptr, 0);
+  return 1;
+}
+
+bool JtkShape::acceptsPrimitive(int count, const int* flags, int flagCount, const float* normals, int normalCount,
+                                const float* colours, int colourCount, const float* texCoords,
+                                int texCount) const {
+  if (count < minimumVertices()) return false;
+  if (normalCount < 0 || colourCount < 0 || texCount < 0 || flagCount < 0) return false;
   if ((normalCount > 0 && !normals) || (colourCount > 0 && !colours) || (texCount > 0 && !texCoords) ||
       (flagCount > 0 && !flags))
-    return 0;
-  if (normalCount > 1 && normalCount != count) return 0;
-  if (flagCount > 0 && flagCount != count) return 0;
-  size_t n = static_cast<size_t>(count);
-  if (positions_.size() / 3 + n > kMaxShapeVertices) return 0;
-  if (colours_.size() / 3 + static_cast<size_t>(colourCount) > kMaxShapeVertices ||
-      texCoords_.size() / 2 + static_cast<size_t>(texCount) > kMaxShapeVertices)
-    return 0;
+    return false;
+  if (normalCount > 1 && normalCount != count) return false;
+  if (flagCount > 0 && flagCount != count) return false;
+  if (static_cast<size_t>(numVertices()) + static_cast<size_t>(count) > kMaxShapeVertices) return false;
+  return colours_.size() / 3 + static_cast<size_t>(colourCount) <= kMaxShapeVertices &&
+         texCoords_.size() / 2 + static_cast<size_t>(texCount) <= kMaxShapeVertices;
+}
 
-  size_t first = positions_.size();
+void JtkShape::recordPrimitive(size_t first, int count, const int* flags, int flagCount, const float* normals,
+                               int normalCount, const float* colours, int colourCount, const float* texCoords,
+                               int texCount) {
+  size_t n = static_cast<size_t>(count);
   if (normalBinding_ != JtkNONE_BINDING) {
     if (normalCount == 0) {
       // A primitive without normals: the shape keeps no normals at all, so
       // the file never carries zero normals for part of a shape.
       normalsComplete_ = false;
-      normals_.clear();
-      normals_.shrink_to_fit();
+      std::vector<float>().swap(normals_);
+      std::vector<int32_t>().swap(runFirst_);
+      std::vector<float>().swap(runNormals_);
     } else if (normalsComplete_) {
       if (normalCount == 1 && normalsPerPrimitive_) {
-        normals_.insert(normals_.end(), normals, normals + 3);
+        // The triangles of one facet come one after another with the
+        // facet's normal: they share one copy.
+        if (runFirst_.empty() || std::memcmp(&runNormals_[runNormals_.size() - 3], normals, 3 * sizeof(float)) != 0) {
+          runFirst_.push_back(primitives_);
+          runNormals_.insert(runNormals_.end(), normals, normals + 3);
+        }
       } else {
         if (normalsPerPrimitive_) normalsToVertices();
         if (normalCount == count) {
@@ -135,43 +178,101 @@ int JtkShape::addPrimitive(const float* vertices, int count, const int* flags, i
       }
     }
   }
-  positions_.insert(positions_.end(), vertices, vertices + 3 * n);
-  if (colourCount > 0 && colourStarts_.empty()) colourStarts_.assign(starts_.size(), 0);
+  if (colourCount > 0 && colourStarts_.empty()) colourStarts_.assign(static_cast<size_t>(primitives_) + 1, 0);
   if (colourCount > 0) colours_.insert(colours_.end(), colours, colours + 3 * static_cast<size_t>(colourCount));
   if (texCount > 0) texCoords_.insert(texCoords_.end(), texCoords, texCoords + 2 * static_cast<size_t>(texCount));
   if (flagCount > 0) {
-    flags_.resize(first / 3, 0);
+    flags_.resize(first, 0);
     flags_.insert(flags_.end(), flags, flags + n);
   } else if (!flags_.empty()) {
-    flags_.resize(first / 3 + n, 0);
+    flags_.resize(first + n, 0);
   }
-  starts_.push_back(static_cast<int>(positions_.size() / 3));
+  if (primitives_ == 0) {
+    uniformCount_ = count;
+  } else if (starts_.empty() && count != uniformCount_) {
+    // The first primitive of another count: the starts are kept from now on.
+    starts_.resize(static_cast<size_t>(primitives_) + 1);
+    for (size_t p = 0; p < starts_.size(); ++p) starts_[p] = static_cast<int>(p) * uniformCount_;
+  }
+  if (!starts_.empty()) starts_.push_back(static_cast<int>(first + n));
+  ++primitives_;
   if (!colourStarts_.empty()) colourStarts_.push_back(colours_.size() / 3);
-  (void)channel;
-  return 1;
+  std::vector<float>().swap(laidPositions_);
+  std::vector<float>().swap(laidNormals_);
+}
+
+const std::vector<float>& JtkShape::positions() const {
+  if (!indexed_) return positions_;
+  if (laidPositions_.size() != 3 * corners_.size()) {
+    laidPositions_.clear();
+    laidPositions_.reserve(3 * corners_.size());
+    for (size_t v = 0; v < corners_.size(); ++v) {
+      const float* p = position(static_cast<int>(v));
+      laidPositions_.insert(laidPositions_.end(), p, p + 3);
+    }
+  }
+  return laidPositions_;
+}
+
+const std::vector<float>& JtkShape::normals() const {
+  if (!normalsPerPrimitive_) return normals_;
+  if (laidNormals_.empty() && !runFirst_.empty()) {
+    laidNormals_.reserve(3 * static_cast<size_t>(primitives_));
+    for (int p = 0; p < primitives_; ++p) {
+      const float* n = normal(p, 0);
+      laidNormals_.insert(laidNormals_.end(), n, n + 3);
+    }
+  }
+  return laidNormals_;
+}
+
+const float* JtkShape::normal(int primitive, int vertex) const {
+  if (!normalsPerPrimitive_) return normals_.empty() ? nullptr : normals_.data() + 3 * static_cast<size_t>(vertex);
+  if (runFirst_.empty() || primitive < 0 || primitive >= primitives_) return nullptr;
+  auto inRun = [&](size_t r) {
+    return r < runFirst_.size() && runFirst_[r] <= primitive && (r + 1 == runFirst_.size() || primitive < runFirst_[r + 1]);
+  };
+  if (!inRun(lastRun_)) {
+    if (inRun(lastRun_ + 1)) {
+      ++lastRun_;
+    } else {
+      lastRun_ = static_cast<size_t>(std::upper_bound(runFirst_.begin(), runFirst_.end(), primitive) - runFirst_.begin()) - 1;
+    }
+  }
+  return runNormals_.data() + 3 * lastRun_;
 }
 
 void JtkShape::normalsToVertices() {
+  if (!runFirst_.empty()) {
+    std::vector<float> perVertex;
+    perVertex.reserve(3 * static_cast<size_t>(numVertices()));
+    for (int p = 0; p < primitives_; ++p) {
+      const float* n = normal(p, 0);
+      for (int v = primitiveStart(p); v < primitiveStart(p + 1); ++v) perVertex.insert(perVertex.end(), n, n + 3);
+    }
+    normals_.swap(perVertex);
+  }
   normalsPerPrimitive_ = false;
-  if (normals_.empty()) return;
-  std::vector<float> perVertex;
-  perVertex.reserve(positions_.size());
-  for (size_t p = 0; p + 1 < starts_.size(); ++p)
-    for (int v = starts_[p]; v < starts_[p + 1]; ++v)
-      perVertex.insert(perVertex.end(), normals_.begin() + static_cast<long>(3 * p),
-                       normals_.begin() + static_cast<long>(3 * p + 3));
-  normals_.swap(perVertex);
+  std::vector<int32_t>().swap(runFirst_);
+  std::vector<float>().swap(runNormals_);
+  std::vector<float>().swap(laidNormals_);
 }
 
 void JtkShape::reserve(size_t vertices, size_t primitives) {
-  positions_.reserve(positions_.size() + 3 * vertices);
-  if (normalBinding_ != JtkNONE_BINDING && normalsComplete_)
-    normals_.reserve(normals_.size() + 3 * (normalsPerPrimitive_ ? primitives : vertices));
-  starts_.reserve(starts_.size() + primitives);
+  if (indexed_) corners_.reserve(corners_.size() + vertices);
+  else positions_.reserve(positions_.size() + 3 * vertices);
+  if (normalBinding_ != JtkNONE_BINDING && normalsComplete_ && !normalsPerPrimitive_)
+    normals_.reserve(normals_.size() + 3 * vertices);
+  if (!starts_.empty()) starts_.reserve(starts_.size() + primitives);
   if (!colourStarts_.empty()) colourStarts_.reserve(colourStarts_.size() + primitives);
   adviseHugePages(positions_);
+  adviseHugePages(corners_);
   adviseHugePages(normals_);
-  adviseHugePages(starts_);
+}
+
+void JtkShape::reserveShared(size_t shared) {
+  shared_.reserve(shared_.size() + 3 * shared);
+  adviseHugePages(shared_);
 }
 
 int JtkShape::addPrimitive(const int* poolIndices, int count) {

@@ -3,11 +3,17 @@
 // shape's primitives to faces.
 //
 // A shape keeps its primitives in flat arrays (3 floats a vertex), so a part
-// of a million triangles costs little more than its vertex data. As long as
+// of a million triangles costs little more than its vertex data. A shape
+// may instead keep shared vertices and, per primitive vertex, the index of
+// its shared vertex (an indexed shape: triangles cut from facets share the
+// facets' points), so that a point used by several triangles is held once;
+// the writer looks each vertex up while it streams the records. As long as
 // every primitive comes with one normal for all its vertices (the facets of
-// a facetted solid), the shape keeps that one normal per primitive; the
-// writer gives it to each vertex of the primitive. Colour offsets are kept
-// only once some primitive comes with colours. The file
+// a facetted solid), the shape keeps that one normal per primitive, and
+// neighbouring primitives of the same normal (the triangles of one facet)
+// share one copy; the writer gives it to each vertex of the primitive.
+// Primitive starts are kept only once primitives of different vertex counts
+// come, and colour offsets only once some primitive comes with colours. The file
 // writer writes tri-strip sets and polygon sets (each polygon as one strip)
 // as JT tri-strip set shapes, line-strip sets as polyline sets, point sets as
 // point sets and cylinder sets as primitive sets of cylinders.
@@ -18,6 +24,7 @@
 #ifndef KW_PLATFORM_JTK_JTK_SHAPE_H
 #define KW_PLATFORM_JTK_JTK_SHAPE_H
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/jtk/jtk_entity.h"
@@ -55,30 +62,59 @@ class JtkShape : public JtkEntity {
                    const float* normals, int normalCount, const float* colours, int colourCount,
                    const float* texCoords, int texCount, int channel = 0);
   // Makes room for vertices more vertices and primitives more primitives
-  // (with one normal each while the shape keeps its normals per primitive,
-  // else one per vertex, when it has a normal binding), so that a shape
-  // whose size is known grows once instead of by doubling.
+  // (with one normal each while the shape keeps its normals per vertex, when
+  // it has a normal binding), so that a shape whose size is known grows once
+  // instead of by doubling. On an indexed shape the vertices are indices.
   void reserve(size_t vertices, size_t primitives);
   // A strip of vertex-pool indices (shapes made on a pool).
   int addPrimitive(const int* poolIndices, int count);
 
-  int numPrimitives() const { return static_cast<int>(starts_.size()) - 1; }
-  int numVertices() const { return static_cast<int>(positions_.size() / 3); }
+  // Indexed shapes. A shape is indexed once a shared vertex is added to it
+  // while it has no primitives; an indexed shape takes primitives only
+  // through addIndexedPrimitive, any other only through addPrimitive.
+  // Makes room for shared more shared vertices.
+  void reserveShared(size_t shared);
+  // Adds a shared vertex (3 floats). Returns its index, or -1 when refused
+  // (no data, a shape with primitives of its own vertices, or more vertices
+  // than a JT file can index).
+  int addSharedVertex(const float* vertex);
+  // Adds one primitive whose count vertices are the shared vertices of
+  // indices, with normals (normalCount 0, 1 or count) and colours as
+  // addPrimitive takes them. Returns 1, or 0 when refused (an index outside
+  // the shared vertices, a shape that is not indexed, or as addPrimitive).
+  int addIndexedPrimitive(const int* indices, int count, const float* normals, int normalCount,
+                          const float* colours, int colourCount);
+  bool isIndexed() const { return indexed_; }
+  int numSharedVertices() const { return static_cast<int>(shared_.size() / 3); }
+
+  int numPrimitives() const { return primitives_; }
+  int numVertices() const {
+    return static_cast<int>(indexed_ ? corners_.size() : positions_.size() / 3);
+  }
   // Primitive i spans vertices [primitiveStart(i), primitiveStart(i + 1)).
   int primitiveStart(int index) const;
-  const std::vector<float>& positions() const { return positions_; }
-  // The normals as kept: one per primitive when normalsPerPrimitive(), else
-  // one per vertex (as long as positions); empty when the shape has none or
-  // some primitive came without normals.
-  const std::vector<float>& normals() const { return normals_; }
+  // Position of vertex `vertex` (a shape-wide vertex index, 3 floats);
+  // vertex must lie in [0, numVertices()).
+  const float* position(int vertex) const {
+    return indexed_ ? shared_.data() + 3 * static_cast<size_t>(corners_[static_cast<size_t>(vertex)])
+                    : positions_.data() + 3 * static_cast<size_t>(vertex);
+  }
+  // x, y, z of every vertex in order. An indexed shape lays them out when
+  // asked (and keeps that copy until a primitive is added): writers use
+  // position() instead.
+  const std::vector<float>& positions() const;
+  // The normals: one per primitive when normalsPerPrimitive(), else one per
+  // vertex (as long as positions); empty when the shape has none or some
+  // primitive came without normals. Normals kept per primitive are laid out
+  // when asked (and that copy kept until a primitive is added): writers use
+  // normal() instead.
+  const std::vector<float>& normals() const;
   bool normalsPerPrimitive() const { return normalsPerPrimitive_; }
-  bool hasNormals() const { return !normals_.empty(); }
+  bool hasNormals() const { return normalsPerPrimitive_ ? !runFirst_.empty() : !normals_.empty(); }
   // Normal of vertex `vertex` (a shape-wide vertex index) of primitive
   // `primitive` (3 floats), or null when the shape keeps no normals.
-  const float* normal(int primitive, int vertex) const {
-    if (normals_.empty()) return nullptr;
-    return normals_.data() + 3 * static_cast<size_t>(normalsPerPrimitive_ ? primitive : vertex);
-  }
+  // Looking the primitives up in order is fastest.
+  const float* normal(int primitive, int vertex) const;
   const std::vector<float>& colours() const { return colours_; }
   // Colours given with primitive i: their count, and the first of them
   // (3 floats each) or null when none came with it.
@@ -103,18 +139,45 @@ class JtkShape : public JtkEntity {
   int lineWidthCode_ = 0;       // line width code
   float lineWidth_ = 0.0f;      // line width
   JtkVertexPool* pool_ = nullptr;      // pool of a pool-indexed shape, may be null
-  std::vector<float> positions_;       // x, y, z per vertex
-  std::vector<float> normals_;         // x, y, z per primitive or per vertex (see normals())
+  std::vector<float> positions_;       // x, y, z per vertex (a shape that is not indexed)
+  bool indexed_ = false;               // vertices are indices of shared vertices
+  std::vector<float> shared_;          // x, y, z per shared vertex (indexed shape)
+  std::vector<int32_t> corners_;       // shared vertex of each vertex (indexed shape)
+  // Normals kept per vertex (x, y, z each) once normalsPerPrimitive_ is off.
+  std::vector<float> normals_;
+  // Normals kept per primitive: runs of neighbouring primitives that came
+  // with the same normal, by the first primitive of each run and the run's
+  // normal (x, y, z).
+  std::vector<int32_t> runFirst_;
+  std::vector<float> runNormals_;
+  mutable size_t lastRun_ = 0;         // run of the last normal() looked up
   bool normalsComplete_ = true;        // every primitive so far had normals
   bool normalsPerPrimitive_ = true;    // every primitive so far had one normal
   std::vector<float> colours_;         // r, g, b per colour, as given
   std::vector<float> texCoords_;       // u, v per coordinate, as given
   std::vector<int> flags_;             // vertex flags, one per vertex when given
-  std::vector<int> starts_{0};         // first vertex of each primitive, then the end
+  int primitives_ = 0;                 // primitives held
+  // Vertices of every primitive while they all have the same count (0
+  // before the first); starts_ holds the first vertex of each primitive,
+  // then the end, once they differ (else it is empty).
+  int uniformCount_ = 0;
+  std::vector<int> starts_;
   // First colour of each primitive, then the end; empty while no primitive
   // came with colours.
   std::vector<size_t> colourStarts_;
+  // Copies laid out for positions() and normals(); cleared as primitives come.
+  mutable std::vector<float> laidPositions_;
+  mutable std::vector<float> laidNormals_;
 
+  // Checks the data of a primitive of count vertices (all but the
+  // vertices themselves); true when it may be added.
+  bool acceptsPrimitive(int count, const int* flags, int flagCount, const float* normals, int normalCount,
+                        const float* colours, int colourCount, const float* texCoords, int texCount) const;
+  // Records a primitive of count vertices whose vertices were just added
+  // (first: the shape's vertex count before them).
+  void recordPrimitive(size_t first, int count, const int* flags, int flagCount, const float* normals,
+                       int normalCount, const float* colours, int colourCount, const float* texCoords,
+                       int texCount);
   void normalsToVertices();            // one normal per primitive -> one per vertex
 };
 

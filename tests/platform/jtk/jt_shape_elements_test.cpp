@@ -253,6 +253,48 @@ TEST_F(JtShapeElementsTest, PolygonColoursAreWrittenPerVertex) {
   EXPECT_NEAR(1, lod->normals[2], 1e-6);
 }
 
+// Triangles on shared vertices are written as the same records as the
+// triangles given vertex by vertex: positions, normals (one per triangle,
+// neighbours of the same normal included), colours and strip starts.
+TEST_F(JtShapeElementsTest, TrianglesOnSharedVerticesAreWrittenVertexByVertex) {
+  const float points[15] = {0, 0, 0, 2, 0, 0, 2, 2, 0, 0, 2, 0, 1, 1, 3};
+  const int triangles[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 4}, {1, 2, 4}};
+  const float normals[4][3] = {{0, 0, 1}, {0, 0, 1}, {0, -1, 0.3f}, {1, 0, 0.3f}};
+  const float colours[4][3] = {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  JtkAssembly* top = JtkEntityFactory::createAssembly("both");
+  JtkPart* direct = JtkEntityFactory::createPart("direct");
+  JtkPart* indexed = JtkEntityFactory::createPart("indexed");
+  JtkPolygonSet* given = JtkEntityFactory::createPolygonSet(JtkPER_PRIMITIVE, JtkPER_PRIMITIVE, 0);
+  JtkPolygonSet* shared = JtkEntityFactory::createPolygonSet(JtkPER_PRIMITIVE, JtkPER_PRIMITIVE, 0);
+  for (int p = 0; p < 5; ++p) ASSERT_EQ(p, shared->addSharedVertex(&points[3 * p]));
+  for (int t = 0; t < 4; ++t) {
+    float v[9];
+    for (int c = 0; c < 3; ++c)
+      for (int a = 0; a < 3; ++a) v[3 * c + a] = points[3 * triangles[t][c] + a];
+    ASSERT_EQ(1, given->addPrimitive(v, 3, normals[t], 1, colours[t], 1, nullptr, 0));
+    ASSERT_EQ(1, shared->addIndexedPrimitive(triangles[t], 3, normals[t], 1, colours[t], 1));
+  }
+  direct->addShape(given);
+  indexed->addShape(shared);
+  top->addChild(direct);
+  top->addChild(indexed);
+  write(top);
+  std::vector<const jtread::TriStripLod*> lods;
+  for (const auto& e : file_.elements)
+    if (e.kind == jtread::Kind::TriStripShape) lods.push_back(lodOf(&e));
+  ASSERT_EQ(2u, lods.size());
+  ASSERT_NE(nullptr, lods[0]);
+  ASSERT_NE(nullptr, lods[1]);
+  EXPECT_EQ(lods[0]->stripStarts, lods[1]->stripStarts);
+  EXPECT_EQ(lods[0]->positions, lods[1]->positions);
+  EXPECT_EQ(lods[0]->normals, lods[1]->normals);
+  EXPECT_EQ(lods[0]->colours, lods[1]->colours);
+  ASSERT_EQ(36u, lods[1]->normals.size());
+  EXPECT_EQ(0.3f, lods[1]->normals[3 * 11 + 2]);  // last vertex of the last triangle
+  EXPECT_EQ(std::vector<float>(points + 3, points + 6),
+            std::vector<float>(lods[1]->positions.begin() + 3, lods[1]->positions.begin() + 6));
+}
+
 TEST_F(JtShapeElementsTest, PartitionNodesCarryTheirUntransformedBox) {
   // One part placed twice, written to a file of its own: each partition
   // node naming it carries the part's own box beside the placed box.

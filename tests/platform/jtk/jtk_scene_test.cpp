@@ -348,6 +348,51 @@ TEST_F(JtkSceneTest, OneNormalPerPrimitiveIsKeptOnceAndGivenToEveryVertex) {
   EXPECT_EQ(nullptr, s->normal(0, 0));
 }
 
+TEST_F(JtkSceneTest, IndexedShapeHoldsItsVerticesOnce) {
+  JtkPolygonSet* s = JtkEntityFactory::createPolygonSet(JtkPER_PRIMITIVE, 0, 0);
+  const float v[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+  const float up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
+  for (int p = 0; p < 4; ++p) ASSERT_EQ(p, s->addSharedVertex(&v[3 * p]));
+  EXPECT_TRUE(s->isIndexed());
+  const int first[3] = {0, 1, 2}, second[3] = {0, 2, 3}, quad[4] = {0, 1, 2, 3};
+  ASSERT_EQ(1, s->addIndexedPrimitive(first, 3, up, 1, nullptr, 0));
+  ASSERT_EQ(1, s->addIndexedPrimitive(second, 3, up, 1, nullptr, 0));
+  ASSERT_EQ(1, s->addIndexedPrimitive(quad, 4, down, 1, nullptr, 0));
+  // Refused: an index outside the shared vertices, too few vertices, a
+  // primitive of its own vertices on an indexed shape.
+  const int outside[3] = {0, 1, 4}, negative[3] = {-1, 1, 2};
+  EXPECT_EQ(0, s->addIndexedPrimitive(outside, 3, up, 1, nullptr, 0));
+  EXPECT_EQ(0, s->addIndexedPrimitive(negative, 3, up, 1, nullptr, 0));
+  EXPECT_EQ(0, s->addIndexedPrimitive(first, 2, up, 1, nullptr, 0));
+  EXPECT_EQ(0, s->addIndexedPrimitive(nullptr, 3, up, 1, nullptr, 0));
+  EXPECT_EQ(0, s->addPrimitive(v, 3, up, 1, nullptr, 0, nullptr, 0));
+  EXPECT_EQ(4, s->numSharedVertices());
+  EXPECT_EQ(3, s->numPrimitives());
+  EXPECT_EQ(10, s->numVertices());
+  EXPECT_EQ(3, s->primitiveStart(1));
+  EXPECT_EQ(6, s->primitiveStart(2));
+  EXPECT_EQ(10, s->primitiveStart(3));
+  EXPECT_EQ(-1, s->primitiveStart(4));
+  const std::vector<float> laid = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0,
+                                   0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+  EXPECT_EQ(laid, s->positions());
+  EXPECT_EQ((std::vector<float>{0, 1, 0}), std::vector<float>(s->position(9), s->position(9) + 3));
+  // The two triangles keep one copy of their normal; normals() shows one a primitive.
+  EXPECT_EQ(s->normal(0, 0), s->normal(1, 3));
+  EXPECT_EQ(-1.0f, s->normal(2, 6)[2]);
+  EXPECT_EQ((std::vector<float>{0, 0, 1, 0, 0, 1, 0, 0, -1}), s->normals());
+  // A primitive added later is seen by both laid-out copies.
+  ASSERT_EQ(1, s->addIndexedPrimitive(first, 3, down, 1, nullptr, 0));
+  EXPECT_EQ(39u, s->positions().size());
+  EXPECT_EQ(12u, s->normals().size());
+  // A shape with primitives of its own vertices takes no shared vertex.
+  JtkPolygonSet* plain = JtkEntityFactory::createPolygonSet(JtkPER_PRIMITIVE, 0, 0);
+  ASSERT_EQ(1, plain->addPrimitive(v, 3, up, 1, nullptr, 0, nullptr, 0));
+  EXPECT_EQ(-1, plain->addSharedVertex(v));
+  EXPECT_EQ(0, plain->addIndexedPrimitive(first, 3, up, 1, nullptr, 0));
+  EXPECT_FALSE(plain->isIndexed());
+}
+
 TEST_F(JtkSceneTest, VertexPoolStrips) {
   JtkVertexPool* pool = JtkEntityFactory::createVertexPool(1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   const float v[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
