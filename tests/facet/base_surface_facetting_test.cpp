@@ -28,10 +28,7 @@ class BaseSurface : public FacetLogTest {
 protected:
     void SetUp() override {
         FacetLogTest::SetUp();
-        run_options.info = 1;
-        run_options.units = 1.0;
-        run_options.edgetol = -1.0;
-        run_options.soldiags = 0;
+        use_run_defaults();
     }
 };
 

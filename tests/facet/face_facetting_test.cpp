@@ -25,10 +25,7 @@ class FaceFacetting : public FacetLogTest {
 protected:
     void SetUp() override {
         FacetLogTest::SetUp();
-        run_options.info = 1;
-        run_options.units = 1.0;
-        run_options.edgetol = -1.0;
-        run_options.soldiags = 0;
+        use_run_defaults();
         block_ = make_test_block(64);
         cube_ = append_test_cube(&block_);
     }

@@ -25,6 +25,14 @@ protected:
         progress_.close();
         run_options = saved_;
     }
+    // The options a whole facetting run starts from: information on, unit
+    // scale 1, no edge tolerance of its own, diagnostics off.
+    static void use_run_defaults() {
+        run_options.info = 1;
+        run_options.units = 1.0;
+        run_options.edgetol = -1.0;
+        run_options.soldiags = 0;
+    }
     // Everything logged so far.
     std::string log() const { return progress_.written(); }
     // How often word occurs in text.
