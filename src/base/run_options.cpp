@@ -13,6 +13,8 @@ static void release_text(char*& text) {
     text = nullptr;
 }
 
+double run_unit_scale() { return run_options.units > 0.0 ? run_options.units : 1.0; }
+
 void reset_run_control_options(RunOptions& o) {
     o.units = 1.0;
     o.scale = 1000.0;

@@ -397,6 +397,10 @@ extern char* config_output_directory;
 // driver sets them before the option parser resets the record.
 void reset_run_control_options(RunOptions& options);
 
+// The model unit in millimetres for lengths scaled by it: the units option,
+// or 1 when it is not positive.
+double run_unit_scale();
+
 // Writes the default of every field of every group (texts released), the run
 // control and message fields included. Fields documented "kept" keep their
 // value; so do the progress file path and the data source name.

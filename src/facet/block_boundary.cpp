@@ -42,20 +42,13 @@ int32_t start_of(int32_t s) { return s < 0 ? -s : s; }
 // Edge k begins a loop: the first edge, or one whose start is negated.
 bool begins_loop(const block_boundary& b, int k) { return k == 0 || b.edge_starts[static_cast<size_t>(k)] < 0; }
 
-// One past the last polygon point of the loop that starts at point s.
-int32_t loop_end(const block_boundary& b, int32_t s) {
-    int32_t e = s + 1;
-    while (e < b.num_points && b.flags[static_cast<size_t>(e)] != -1) ++e;
-    return e;
-}
-
 // One past the last polygon point of edge k: the next edge's start within the
 // same loop, else the end of the loop that holds the edge.
 int32_t edge_end(const block_boundary& b, int k) {
     if (k + 1 < b.num_edges && !begins_loop(b, k + 1)) return start_of(b.edge_starts[static_cast<size_t>(k + 1)]);
     int32_t s = start_of(b.edge_starts[static_cast<size_t>(k)]);
     while (s > 0 && b.flags[static_cast<size_t>(s)] != -1) --s;
-    return loop_end(b, s);
+    return boundary_loop_end(b, s);
 }
 
 // The point that replaces the crossing of segments a0-a1 and b0-b1: the
@@ -108,7 +101,7 @@ void cut_run(block_boundary* b, int32_t first, int32_t last) {
 // Cuts the first self-crossing out of the loop that starts at point s. true
 // when it cut one.
 bool cut_first_crossing(block_boundary* b, int32_t s) {
-    const int32_t e = loop_end(*b, s);
+    const int32_t e = boundary_loop_end(*b, s);
     int i = 0, j = 0;
     if (loop_self_crossing(b->points.data() + 2 * s, e - s, &i, &j) == 0) return false;
     const double* P = b->points.data();
@@ -339,7 +332,7 @@ void remove_boundary_self_crossings(block_boundary* boundary) {
         bool cut = true;
         while (cut) {
             cut = false;
-            for (int32_t s = 0; s < b.num_points && !cut; s = loop_end(b, s)) cut = cut_first_crossing(&b, s);
+            for (int32_t s = 0; s < b.num_points && !cut; s = boundary_loop_end(b, s)) cut = cut_first_crossing(&b, s);
         }
     } catch (const std::bad_alloc&) {
         // A cut makes its new edge lists before it changes anything.

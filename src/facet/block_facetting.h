@@ -7,6 +7,7 @@
 #ifndef KW_FACET_BLOCK_FACETTING_H
 #define KW_FACET_BLOCK_FACETTING_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -51,5 +52,13 @@ struct block_boundary {
     int32_t num_loops = 0;
     double area_sum = 0.0;            // > 0 when the boundary as a whole runs clockwise
 };
+
+// One past the last point of the loop that starts at point `first`: the next
+// loop's first point, or num_points.
+inline int32_t boundary_loop_end(const block_boundary& b, int32_t first) {
+    int32_t end = first + 1;
+    while (end < b.num_points && b.flags[static_cast<size_t>(end)] != -1) ++end;
+    return end;
+}
 
 #endif

@@ -25,10 +25,6 @@ namespace {
 // Tolerance of the cell triangles' unit normals.
 constexpr double kNormalTolerance = 1e-6;
 
-int surface_he_id(gco_data* slots, int32_t id) {
-    return slot_entity_type(slots, id) != 0 ? slots[id].he_id : id;
-}
-
 // The face of the block: among the faces of its first loop edge, the one whose
 // surface is the block's. -1 when there is none.
 int32_t block_face(gco_data* slots, const facet_surface_block* block) {
@@ -74,7 +70,7 @@ int define_plane_grid(gco_data* slots, facet_surface_block* block) {
     double box[4];
     if (face_id < 0 || face_uv_bounds(static_cast<const gco_face*>(slots[face_id].entity), box) != 0) {
         log_error("  No face with parameter bounds found for plane %s %d\n", entity_id_label,
-                  surface_he_id(slots, block->surfid));
+                  slot_he_id_or_id(slots, block->surfid));
         return -1;
     }
     const double du = 0.01 * (box[2] - box[0]), dv = 0.01 * (box[3] - box[1]);
@@ -82,7 +78,7 @@ int define_plane_grid(gco_data* slots, facet_surface_block* block) {
     const double values[4] = {u0, u1, v0, v1};
     if (!all_finite(box, 4) || !all_finite(values, 4) || !(u1 > u0) || !(v1 > v0)) {
         log_error("  Face %s %d on plane %s %d has no parameter area to facet\n", entity_id_label,
-                  slots[face_id].he_id, entity_id_label, surface_he_id(slots, block->surfid));
+                  slots[face_id].he_id, entity_id_label, slot_he_id_or_id(slots, block->surfid));
         return -1;
     }
     if (!set_two_values(&block->uvals, &block->nuvals, u0, u1) ||
@@ -122,7 +118,7 @@ int define_block_grid(gco_data* slots, facet_surface_block* block, double chord_
     if (block->nuvals < 2 || block->nvvals < 2 || !ascending_values(block->uvals, block->nuvals) ||
         !ascending_values(block->vvals, block->nvvals)) {
         log_error("  No facetting grid for surface %s %d of type %d\n", entity_id_label,
-                  surface_he_id(slots, block->surfid), block->surface_type);
+                  slot_he_id_or_id(slots, block->surfid), block->surface_type);
         return -1;
     }
     return 0;
@@ -150,13 +146,13 @@ int evaluate_block_grid(gco_data* slots, const facet_surface_block* block, block
     const int32_t nu = block->nuvals, nv = block->nvvals;
     if (nu < 2 || nv < 2 || !ascending_values(block->uvals, nu) || !ascending_values(block->vvals, nv)) {
         log_error("  Facet grid of surface %s %d is not a grid of ascending values (%d x %d lines)\n",
-                  entity_id_label, surface_he_id(slots, block->surfid), nu, nv);
+                  entity_id_label, slot_he_id_or_id(slots, block->surfid), nu, nv);
         return -1;
     }
     const int64_t nodes = static_cast<int64_t>(nu) * nv;
     if (nodes > std::numeric_limits<int32_t>::max() / 5) {
         log_error("  Facet grid of surface %s %d has too many nodes (%d x %d lines)\n", entity_id_label,
-                  surface_he_id(slots, block->surfid), nu, nv);
+                  slot_he_id_or_id(slots, block->surfid), nu, nv);
         return -1;
     }
     const size_t n = static_cast<size_t>(nodes);
@@ -183,7 +179,7 @@ int evaluate_block_grid(gco_data* slots, const facet_surface_block* block, block
     if (eval_gco_surface(slots, block->surfid, static_cast<int32_t>(nodes), uv.data(), xyz.data()) != 0 ||
         !all_finite(xyz.data(), xyz.size())) {
         log_error("  Failure to evaluate surface %s %d for facet points\n", entity_id_label,
-                  surface_he_id(slots, block->surfid));
+                  slot_he_id_or_id(slots, block->surfid));
         return -1;
     }
     for (size_t k = 0; k < n; ++k) {
@@ -213,7 +209,7 @@ int evaluate_block_grid(gco_data* slots, const facet_surface_block* block, block
         out[2] = 0.0;
         if (!warned) {
             warned = true;
-            log_warn("  Warning - facet normal evaluation error on surface %d\n", surface_he_id(slots, block->surfid));
+            log_warn("  Warning - facet normal evaluation error on surface %d\n", slot_he_id_or_id(slots, block->surfid));
             log_warn("        at %f, %f, %f\n", node[2], node[3], node[4]);
         }
     };

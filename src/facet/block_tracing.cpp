@@ -23,14 +23,6 @@ bool words_fit(const block_boundary& b) {
     return b.num_points >= 1 && b.flags.size() >= d && b.words.size() >= 2 * d + 1;
 }
 
-// The loop of the boundary that starts at point first ends before the
-// returned index.
-int32_t loop_end(const block_boundary& b, int32_t first) {
-    int32_t end = first + 1;
-    while (end < b.num_points && b.flags[static_cast<size_t>(end)] >= 0) ++end;
-    return end;
-}
-
 }  // namespace
 
 void single_facet_verdict(block_boundary* boundary, int32_t nvvals) {
@@ -40,8 +32,8 @@ void single_facet_verdict(block_boundary* boundary, int32_t nvvals) {
     const int32_t* places = words + npoints;
     words[2 * npoints] = 0;
     int32_t loop = 0;
-    for (int32_t first = 0; first < npoints; first = loop_end(*boundary, first), ++loop) {
-        const int32_t end = loop_end(*boundary, first);
+    for (int32_t first = 0; first < npoints; first = boundary_loop_end(*boundary, first), ++loop) {
+        const int32_t end = boundary_loop_end(*boundary, first);
         int32_t triangle = -1;
         bool one_triangle = true;
         int32_t snapped = 0;
@@ -96,8 +88,8 @@ int boundary_as_single_facet(const facet_surface_block* block, const block_bound
     std::vector<int32_t> loops;
     loops.reserve(static_cast<size_t>(npoints) + static_cast<size_t>(block->ndom > 0 ? block->ndom : 1));
     int nloops = 0;
-    for (int32_t first = 0; first < npoints; first = loop_end(boundary, first)) {
-        const int32_t end = loop_end(boundary, first);
+    for (int32_t first = 0; first < npoints; first = boundary_loop_end(boundary, first)) {
+        const int32_t end = boundary_loop_end(boundary, first);
         loops.push_back(end - first);
         for (int32_t k = first; k < end; ++k) {
             const int32_t at = !reversed || k == first ? k : first + end - k;

@@ -75,12 +75,8 @@ void release_records(facet_record* records, int32_t count) {
     std::free(records);
 }
 
-int surface_he_id(gco_data* slots, int32_t id) {
-    return slot_entity_type(slots, id) != 0 ? slots[id].he_id : id;
-}
-
 void log_evaluation_failure(gco_data* slots, int32_t surface_id) {
-    log_error("  Failure to evaluate surface %s %d for facet points\n", entity_id_label, surface_he_id(slots, surface_id));
+    log_error("  Failure to evaluate surface %s %d for facet points\n", entity_id_label, slot_he_id_or_id(slots, surface_id));
 }
 
 }  // namespace

@@ -52,13 +52,6 @@ bool segments_cross(const double* P0, const double* P1, const double* Q0, const 
 
 const double* pt(const double* points, int i) { return points + 2 * static_cast<size_t>(i); }
 
-// he_id of the block's surface for messages; its GCO id when the slot holds none.
-int surface_he_id(gco_data* slots, int32_t surfid) {
-    return slot_entity_type(slots, surfid) != 0 ? slots[surfid].he_id : surfid;
-}
-
-double unit_scale() { return run_options.units > 0.0 ? run_options.units : 1.0; }
-
 // Which side (0 or 1) of edge record e belongs to block bi; `seen` counts the
 // earlier uses of the same edge in the block, so that an edge the face uses
 // twice gives its first use side 0 and its second side 1. -1 for neither.
@@ -329,7 +322,7 @@ int cure_single_crossing(gco_data* slots, facet_surface_block* blocks, facet_edg
     }
     const double du = poly[2 * V] - X[0], dv = poly[2 * V + 1] - X[1];
     const double dist = std::sqrt(du * du + dv * dv);
-    if (!(dist < kCureDistance / unit_scale())) {
+    if (!(dist < kCureDistance / run_unit_scale())) {
         log_error("Unable to cure self-intersecting 2D edge. dist = %f\n", dist);
         return 0;
     }
@@ -423,7 +416,7 @@ int insert_chord_points(gco_data* slots, int m, facet_edge_record* edges, int ei
                         const char* purpose) {
     facet_edge_record& e = edges[ei];
     auto fail = [&]() {
-        log_error("  Failure to evaluate curve %s %d to %s\n", entity_id_label, surface_he_id(slots, e.curvid), purpose);
+        log_error("  Failure to evaluate curve %s %d to %s\n", entity_id_label, slot_he_id_or_id(slots, e.curvid), purpose);
         return -1;
     };
     if (m < 1 || e.npts < 2 || !edge_lists_sound(e) || !store) return fail();
@@ -613,9 +606,6 @@ namespace {
 constexpr double kMergeGap = 1e-4;         // normalised parameters nearer than this to a placed point are dropped
 constexpr double kShortExtents = 1e-6;     // curve extents shorter than this cannot place points
 
-// The curve's id for messages: its he_id when the slot holds it.
-int curve_he_id(gco_data* slots, int32_t curvid) { return surface_he_id(slots, curvid); }
-
 // The first and last (u, v) pair of each face half of the edge: 8 doubles.
 void save_end_pairs(const facet_edge_record& e, double ends[8]) {
     for (int k = 0; k < 2; ++k) {
@@ -683,7 +673,7 @@ int add_points_to_edge(gco_data* slots, facet_surface_block* blocks, int bi, fac
     facet_edge_record& e = edges[ei];
     if (e.npts < 2 || !e.t || !e.ipts || !e.uv || !edge_lists_sound(e)) return -1;
     if (k == 0) return 0;
-    const int he = curve_he_id(slots, e.curvid);
+    const int he = slot_he_id_or_id(slots, e.curvid);
     if (static_cast<int64_t>(e.npts) + k > INT32_MAX / 4) {
         log_error("Memory allocation error - cannot allocate additional memory");
         log_continue(" for points creation\n");
@@ -844,7 +834,7 @@ void report_crossed_face(gco_data* slots, const facet_surface_block& b, const fa
     if (!entity_id_label || entity_id_label[0] == '\0' || std::strlen(entity_id_label) >= 20)
         entity_id_label = "orig id";
     log_error("  Error in creating non-overlapping boundary for face");
-    log_error(" on surface with %s %d\n", entity_id_label, surface_he_id(slots, b.surfid));
+    log_error(" on surface with %s %d\n", entity_id_label, slot_he_id_or_id(slots, b.surfid));
     double P[4][3] = {};
     bool have = store && store->points;
     for (int k = 0; have && k < 4; ++k) {
@@ -926,7 +916,7 @@ face_check check_face_boundary(gco_data* slots, facet_surface_block* blocks, int
                 if (r != 0) {
                     log_warn("Warning for face with incorrect rotation\n");
                     log_warn("Attempt to correct edge definition has failed on ");
-                    log_warn("surface with %s %d\n", entity_id_label, surface_he_id(slots, b.surfid));
+                    log_warn("surface with %s %d\n", entity_id_label, slot_he_id_or_id(slots, b.surfid));
                 } else {
                     settled = false;
                     if (!rebuild()) return face_check::broken;

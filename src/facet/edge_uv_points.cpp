@@ -34,8 +34,6 @@ T* object_of(gco_data* slots, int id, int type) {
     return static_cast<T*>(slots[id].entity);
 }
 
-int he_of(gco_data* slots, int id) { return slot_entity_type(slots, id) != 0 ? slots[id].he_id : id; }
-
 int64_t loop_entry_count(const gco_face* f) {
     if (!f->nedges || !f->edgeptr || !f->direction || !f->curvelist) return 0;
     int64_t total = 0;
@@ -97,7 +95,7 @@ int snap_interior_points_to_plane(gco_data* slots, const facet_edge_record* edge
     if (!plane || n <= 2 || !store || !store->points) return 0;
     double nrm[3];
     if (unit_cross_product(plane->uvec, plane->vvec, nrm, kNormalTol) != 0 || !std::isfinite(nrm[0] + nrm[1] + nrm[2])) {
-        log_error("  Invalid plane vectors - plane %s %d\n", entity_id_label, he_of(slots, surfid));
+        log_error("  Invalid plane vectors - plane %s %d\n", entity_id_label, slot_he_id_or_id(slots, surfid));
         return -1;
     }
     double worst = 0.0;
@@ -277,7 +275,7 @@ int calc_edge_uv_points(gco_data* slots, facet_edge_record* edge, facet_point_st
             for (size_t q = 0; surface_ok && q < S.size(); ++q) surface_ok = std::isfinite(S[q]);
             if (!surface_ok) {
                 log_error("Error in calculating surface points on surface %s %d\n", entity_id_label,
-                          he_of(slots, face->surfid));
+                          slot_he_id_or_id(slots, face->surfid));
                 return -1;
             }
             for (int m = 0; m < n; ++m) {
@@ -318,7 +316,7 @@ int recalc_edge_uv_keep_ends(gco_data* slots, facet_edge_record* edge, const dou
                                              0, record, uv) != 0 ||
                 !std::isfinite(uv[0]) || !std::isfinite(uv[1])) {
                 log_error("Error in evaluation of surface normal for added point");
-                log_continue(" on surface %s %d\n", entity_id_label, he_of(slots, face->surfid));
+                log_continue(" on surface %s %d\n", entity_id_label, slot_he_id_or_id(slots, face->surfid));
                 return -1;
             }
             out[2 * m] = uv[0];

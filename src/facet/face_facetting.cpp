@@ -14,8 +14,6 @@
 
 namespace {
 
-double unit_scale() { return run_options.units > 0.0 ? run_options.units : 1.0; }
-
 // The copy of the face in the scratch block, prepared, with its surface-block
 // and edge records. 0, or -1 at the first failing step (each step logs its own
 // failures).
@@ -33,7 +31,7 @@ int set_up_face(gco_data* slots, int32_t face_id, gco_block* scratch, facet_surf
 
 double settle_facet_chord_tolerance() {
     // NaN and zero count as unset: no grid can be made at them.
-    if (!(run_options.soltol > 0.0)) run_options.soltol = 0.01 / unit_scale();
+    if (!(run_options.soltol > 0.0)) run_options.soltol = 0.01 / run_unit_scale();
     return run_options.soltol;
 }
 

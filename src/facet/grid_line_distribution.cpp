@@ -325,8 +325,6 @@ bool set_grid_values(facet_surface_block& b, int dir, const double* values, int 
     return true;
 }
 
-int surface_he_id(gco_data* slots, int id) { return slot_entity_type(slots, id) != 0 ? slots[id].he_id : id; }
-
 // u values along a swept surface's generator: its chord count's points, their
 // normalised parameters mapped onto the generator's range. The points are
 // kept for the caller. false after the message for `what`.
@@ -337,14 +335,14 @@ bool generator_grid(gco_data* slots, facet_surface_block& b, const gco_generator
     const int n = curve_chord_segment_count(curve, type, tol);
     if (n <= 0) {
         log_error("Failure to evaluate nsegs for generator curve of %s %s %d\n", what, entity_id_label,
-                  surface_he_id(slots, b.surfid));
+                  slot_he_id_or_id(slots, b.surfid));
         return false;
     }
     std::vector<double> t(static_cast<size_t>(n) + 1);
     points->assign(3 * (static_cast<size_t>(n) + 1), 0.0);
     if (curve_points_by_type(curve, type, n, points->data(), t.data()) != 0) {
         log_error("Failure to evaluate points for generator curve of %s %s %d\n", what, entity_id_label,
-                  surface_he_id(slots, b.surfid));
+                  slot_he_id_or_id(slots, b.surfid));
         return false;
     }
     double s = 0.0, e = 1.0;
@@ -352,7 +350,7 @@ bool generator_grid(gco_data* slots, facet_surface_block& b, const gco_generator
     for (double& x : t) x = s + x * (e - s);
     if (!set_grid_values(b, 0, t.data(), n + 1)) {
         log_error("Failure to evaluate points for generator curve of %s %s %d\n", what, entity_id_label,
-                  surface_he_id(slots, b.surfid));
+                  slot_he_id_or_id(slots, b.surfid));
         return false;
     }
     return true;
@@ -392,7 +390,7 @@ int srev_segment_distribution(gco_data* slots, int i, facet_surface_block* block
     const gco_string* axis = s->axis;
     if (!axis || axis->num_sections < 1 || !axis->sections || axis->sections[0].num_points < 2) {
         log_error("Failure to evaluate nsegs for generator curve of srev %s %d\n", entity_id_label,
-                  surface_he_id(slots, b.surfid));
+                  slot_he_id_or_id(slots, b.surfid));
         return -1;
     }
     const double* A = axis->sections[0].points;
@@ -410,7 +408,7 @@ int srev_segment_distribution(gco_data* slots, int i, facet_surface_block* block
     const double count = std::ceil(sweep / step);
     if (!(step > 0.0) || !std::isfinite(count) || count > kMaxChordSegments || !std::isfinite(r)) {
         log_error("Failure to evaluate nsegs for generator curve of srev %s %d\n", entity_id_label,
-                  surface_he_id(slots, b.surfid));
+                  slot_he_id_or_id(slots, b.surfid));
         return -1;
     }
     const int nv = static_cast<int>(count) + 1;
@@ -420,7 +418,7 @@ int srev_segment_distribution(gco_data* slots, int i, facet_surface_block* block
     if (nv > 1) v.back() = s->end_angle;
     if (nv < 2 || !set_grid_values(b, 1, v.data(), nv)) {
         log_error("Failure to evaluate nsegs for generator curve of srev %s %d\n", entity_id_label,
-                  surface_he_id(slots, b.surfid));
+                  slot_he_id_or_id(slots, b.surfid));
         return -1;
     }
     return 0;
@@ -434,7 +432,7 @@ int tcyl_segment_distribution(gco_data* slots, int i, facet_surface_block* block
     const double v[2] = {s->low_bound, s->high_bound};
     if (!set_grid_values(b, 1, v, 2)) {
         log_error("Failure to evaluate nsegs for generator curve of tcyl %s %d\n", entity_id_label,
-                  surface_he_id(slots, b.surfid));
+                  slot_he_id_or_id(slots, b.surfid));
         return -1;
     }
     return 0;
@@ -458,13 +456,13 @@ int rsurf_segment_distribution(gco_data* slots, int i, facet_surface_block* bloc
     }
     if (!ok) {
         log_error("Failure to calculate segment distribution for rsurf %s %d\n", entity_id_label,
-                  surface_he_id(slots, b.surfid));
+                  slot_he_id_or_id(slots, b.surfid));
         return -1;
     }
     const double v[2] = {s->Vstart, s->Vend};
     if (!set_grid_values(b, 1, v, 2)) {
         log_error("Failure to calculate segment distribution for rsurf %s %d\n", entity_id_label,
-                  surface_he_id(slots, b.surfid));
+                  slot_he_id_or_id(slots, b.surfid));
         return -1;
     }
     return 0;

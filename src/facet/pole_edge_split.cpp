@@ -33,8 +33,6 @@ T* object_of(gco_data* slots, int32_t id) {
     return static_cast<T*>(slots[id].entity);
 }
 
-double unit_scale() { return run_options.units > 0 ? run_options.units : 1.0; }
-
 // The edge object of entry e of a face, or null.
 gco_edge* entry_edge(gco_data* slots, int32_t num_ents, const gco_face* face, int32_t e) {
     const int32_t id = face->edgeptr[e];
@@ -267,7 +265,7 @@ int check_pole_edge_split(gco_data* slots, int32_t face_id, int32_t e, double t,
     int32_t uc = 0, vc = 0;
     double closed_range[4] = {range[0], range[1], range[2], range[3]};
     check_surface_closed(slots, face->surfid, &uc, &vc, closed_range);
-    const double tol = 1e-4 / unit_scale();
+    const double tol = 1e-4 / run_unit_scale();
     const double mu = 1e-6 * std::fabs(range[2] - range[0]), mv = 1e-6 * std::fabs(range[3] - range[1]);
     for (double s : {t - delta, t + delta}) {
         double P[3], record[9], uv[2] = {0, 0};
@@ -313,7 +311,7 @@ int split_degenerate_edges(int32_t face_id, gco_block* block, int32_t* next) {
         log_error("Error in evaluation of degenerate surface %d for edge split\n", surf);
         return -1;
     }
-    const double near = 0.05 / unit_scale(), shortest = 0.001 / unit_scale();
+    const double near = 0.05 / run_unit_scale(), shortest = 0.001 / run_unit_scale();
     const bool both_poles = pu == 3 || pv == 3;
 
     for (const std::vector<double>& pole : poles) {

@@ -21,8 +21,6 @@ constexpr double kNormalTol = 0.001;          // unit cross products of plane ve
 constexpr double kMinPivot = 1e-6;
 constexpr int32_t kEdgeOfNoFace = -10;        // vertex edge list entry of an edge outside the face set
 
-double unit_scale() { return run_options.units > 0.0 ? run_options.units : 1.0; }
-
 // The plane of face face_id's surface, or null.
 const gco_plane* face_plane(gco_data* slots, int face_id) {
     if (slot_entity_type(slots, face_id) != GCO_FACE) return nullptr;
@@ -100,7 +98,7 @@ void fix_vertex_to_planes(double pos[3], int n, const double* dists, const doubl
         }
         if (!grouped) continue;
         d[static_cast<size_t>(i)] = 0.5 * (lo + hi);
-        if (hi - lo > kPlanesDisagree / unit_scale()) {
+        if (hi - lo > kPlanesDisagree / run_unit_scale()) {
             log_warn("Warning - vertex at %f %f %f  incorrect for > 1 plane\n", pos[0], pos[1], pos[2]);
             log_warn("        dists %f %f\n", lo, hi);
         }
@@ -140,7 +138,7 @@ void fix_vertex_to_planes(double pos[3], int n, const double* dists, const doubl
 
 int snap_vertices_to_planes(gco_data* slots, int num_edges, const facet_edge_record* edges, int num_vertices,
                             facet_vertex_record* vertices) {
-    const double limit = kVertexOffPlane / unit_scale();
+    const double limit = kVertexOffPlane / run_unit_scale();
     std::vector<int> planes;
     std::vector<double> dists, normals;
     for (int i = 0; i < num_vertices; ++i) {

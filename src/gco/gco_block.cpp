@@ -68,6 +68,10 @@ int32_t slot_entity_type(const gco_data* slots, int32_t id) {
     return slots[id].header->entity_type;
 }
 
+int32_t slot_he_id_or_id(const gco_data* slots, int32_t id) {
+    return slot_entity_type(slots, id) != 0 ? slots[id].he_id : id;
+}
+
 int free_gco_entity_slot(gco_data* slots, int id) {
     if (!slots || id < 0) return -1;
     free_slot_contents(slots, id);

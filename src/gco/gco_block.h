@@ -55,6 +55,10 @@ void set_unused_slot(gco_data& slot);
 // (also for a null array or a negative id).
 int32_t slot_entity_type(const gco_data* slots, int32_t id);
 
+// The source-system id (he_id) of slot id for messages that name an entity:
+// the slot's he_id when it holds an entity, else id itself.
+int32_t slot_he_id_or_id(const gco_data* slots, int32_t id);
+
 // Grows the slot array for a request of n slots: by a fifth of the capacity c
 // when n < c/5, else by 2n. New slots are unused. Returns 0, or -1 when the
 // array cannot be allocated or the new capacity would not fit in 32 bits; the

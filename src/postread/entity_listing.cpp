@@ -269,8 +269,6 @@ bool bom_listed_by_listing = false;
 bool bom_listed_by_relisting = false;
 bool features_removed = false;
 
-double unit_scale() { return run_options.units > 0.0 ? run_options.units : 1.0; }
-
 void run_listing(gco_block* block, int32_t* count, bool relisting);
 
 void run_simplification(gco_block* block, int32_t* count, bool relisting) {
@@ -278,9 +276,9 @@ void run_simplification(gco_block* block, int32_t* count, bool relisting) {
     const int32_t edges_switch = run_options.simplify_edges;
     if (faces_mode == 0 && edges_switch == 0) return;
     double faces_tolerance = run_options.simplify_faces_tol;
-    if (faces_mode != 0 && faces_tolerance <= 0.0) faces_tolerance = 0.0001 / unit_scale();
+    if (faces_mode != 0 && faces_tolerance <= 0.0) faces_tolerance = 0.0001 / run_unit_scale();
     double edges_tolerance = run_options.simplify_edges_tol;
-    if (edges_switch != 0 && edges_tolerance <= 0.0) edges_tolerance = 0.00001 / unit_scale();
+    if (edges_switch != 0 && edges_tolerance <= 0.0) edges_tolerance = 0.00001 / run_unit_scale();
     if (simplify_psurfaces(block, *count, faces_tolerance, edges_tolerance) > 0) {
         log_info("Following simplification:-\n");
         screen_print("  Following simplification:-\n");
@@ -302,7 +300,7 @@ void run_stages(gco_block* block, int32_t* count, bool relisting, listing_counts
     counts->instances.clear();
 
     if (run_options.analyse) {
-        if (run_options.analyse_tol < 0.0) run_options.analyse_tol = 0.001 / unit_scale();
+        if (run_options.analyse_tol < 0.0) run_options.analyse_tol = 0.001 / run_unit_scale();
         analyse_part(block, run_options.analyse_tol, -1);
     }
     run_simplification(block, count, relisting);
