@@ -62,6 +62,13 @@ const std::map<std::string, std::string>& not_yet_facetted() {
     return cases;
 }
 
+// KW_FACET_RUN_KNOWN_FAILURES=1 runs the cases above as well, to see what
+// they still fail while the facetter is being mended.
+bool run_known_failures() {
+    const char* v = std::getenv("KW_FACET_RUN_KNOWN_FAILURES");
+    return v && v[0] == '1';
+}
+
 // The facets of one face with the prepared copy their (u, v) belong to.
 struct FaceFacets {
     int32_t face = -1;
@@ -315,7 +322,7 @@ protected:
 
 TEST_P(FaceFacettingTable, FacetsLieOnTheFaceWithinTheTolerance) {
     const auto skip = not_yet_facetted().find(GetParam());
-    if (skip != not_yet_facetted().end()) GTEST_SKIP() << skip->second;
+    if (skip != not_yet_facetted().end() && !run_known_failures()) GTEST_SKIP() << skip->second;
     FacetRunOptions run(kChordTol);
     FacetTestCase c;
     ASSERT_TRUE(make_facet_test_case(GetParam(), &c));
