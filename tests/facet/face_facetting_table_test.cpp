@@ -36,8 +36,6 @@ constexpr double kOnSurface = 1e-6;
 // with that reason until the facetter can do it.
 const std::map<std::string, std::string>& not_yet_facetted() {
     static const std::map<std::string, std::string> cases = {
-        {"planar_with_holes",
-         "2 facet points off the plane (worst 4.9e-3) and the facets cover 2.91 of the face's 10.21"},
         {"cylinder_patch_across_seam",
          "2 facet points off the surface (worst 5.6e-4) and 4 triangle corners or centroids outside the face"},
         {"cone_with_apex", "32 facet points off the surface (worst 7.9e-3)"},
@@ -46,7 +44,7 @@ const std::map<std::string, std::string>& not_yet_facetted() {
          "\"Inconsistency in tracing facets 103\" and the block fails"},
         {"torus",
          "444 facet points off the surface (worst 1.3e-2), chord error up to 0.019, facets cover 946 of 1895"},
-        {"surface_of_revolution", "chord error up to 0.019 and the facets cover 37.4 of the face's 215.4"},
+        {"surface_of_revolution", "chord error up to 0.019"},
         {"tabulated_cylinder", "chord error up to 0.0175 at 38 probes"},
         {"ruled_surface", "2 facet points off the surface (worst 4.4e-3) and chord error up to 0.089"},
         {"bicubic_psurface",

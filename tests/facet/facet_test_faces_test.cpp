@@ -17,6 +17,19 @@
 
 namespace {
 
+// Whether uv lies inside the closed polygon (u, v pairs, the first point
+// repeated at the end), by the crossing count of a ray in +u.
+bool inside_polygon(const std::vector<double>& poly, const double uv[2]) {
+    bool inside = false;
+    for (size_t i = 0; i + 3 < poly.size(); i += 2) {
+        const double* a = &poly[i];
+        const double* b = &poly[i + 2];
+        if ((a[1] > uv[1]) != (b[1] > uv[1]) && uv[0] < a[0] + (uv[1] - a[1]) / (b[1] - a[1]) * (b[0] - a[0]))
+            inside = !inside;
+    }
+    return inside;
+}
+
 class FacetTestFaces : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override { ASSERT_TRUE(progress_.open("facet_faces_")); }
@@ -45,12 +58,18 @@ TEST_P(FacetTestFaces, PreparedCopyKeepsTheFaceShape) {
         PreparedTestFace prepared;
         std::string why;
         ASSERT_EQ(prepared.prepare(c.block, face, &why), 0) << why << "\n" << progress_.written();
-        // Each loop's polygon closes, and the outer loop's own points lie in
-        // the face.
+        // Each loop's polygon closes, and the loops' own points lie in the
+        // face (a hole made outside its outer loop would not).
         ASSERT_FALSE(prepared.loops().empty());
         const std::vector<double>& outer = prepared.loops()[0];
         ASSERT_GE(outer.size(), 8u);
         EXPECT_TRUE(prepared.contains(&outer[2], 1e-9));
+        for (size_t d = 1; d < prepared.loops().size(); ++d) {
+            const std::vector<double>& loop = prepared.loops()[d];
+            ASSERT_GE(loop.size(), 2u);
+            EXPECT_TRUE(inside_polygon(outer, &loop[0])) << "loop " << d << " at (" << loop[0] << ", " << loop[1]
+                                                         << ") lies outside the outer loop";
+        }
         // The surface at the first corner of every loop is the start vertex of
         // its first entry (when it has an edge).
         const gco_face* f = static_cast<const gco_face*>(prepared.scratch().gco_data[prepared.face()].entity);

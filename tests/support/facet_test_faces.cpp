@@ -166,17 +166,17 @@ int outward_dirn(gco_data* slots, int32_t surf, const double p[3], const double 
 }
 
 // Arc of radius r about centre in the plane of frame columns x and z (y = z x x)
-// from angle a0 to a1.
+// from angle a0 to a1. x and z are unit and orthogonal.
 gco_conic* frame_arc(const double centre[3], double r, double a0, double a1, const double x[3], const double z[3]) {
-    const double orient[9] = {x[0], 0, z[0], x[1], 0, z[1], x[2], 0, z[2]};
-    // Rows of orient: its columns are the local x, y, z axes; y is rebuilt.
-    double o[9];
-    for (int i = 0; i < 9; ++i) o[i] = orient[i];
     const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
-    o[1] = y[0];
-    o[4] = y[1];
-    o[7] = y[2];
-    return create_conic(200, centre, r, a0, a1, o);
+    // Rows of o: its columns are the local x, y, z axes.
+    const double o[9] = {x[0], y[0], z[0], x[1], y[1], z[1], x[2], y[2], z[2]};
+    // The conic's centre is a local point (the frame maps it into the model
+    // like the rest of the arc), so the model centre is taken into the frame.
+    const double local[3] = {x[0] * centre[0] + x[1] * centre[1] + x[2] * centre[2],
+                             y[0] * centre[0] + y[1] * centre[1] + y[2] * centre[2],
+                             z[0] * centre[0] + z[1] * centre[1] + z[2] * centre[2]};
+    return create_conic(200, local, r, a0, a1, o);
 }
 
 // Replaces a surface that a case made (when the object is null) by a failure.
