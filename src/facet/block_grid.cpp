@@ -109,7 +109,227 @@ void widen_direction(double* values, int32_t n, double lo_b, double hi_b, double
     if (f == 3 && last > r1) last = r1;
 }
 
+// ---- Refining the grid to the chord tolerance ----
+
+// The grid lines come from the chord counts of curves: each direction on its
+// own keeps its chords within the tolerance, but a cell's diagonal and its
+// triangles' centroids add the sag of both directions (and the twist of the
+// surface), so a cell of a doubly curved surface strays up to twice the
+// tolerance from it, and a twisted ruled surface, whose two v lines span the
+// whole surface, much more. The refinement measures every cell and adds
+// grid lines where its triangles would stray beyond the tolerance.
+
+// Passes of measuring and refining; each pass aims at the tolerance from the
+// measured sags, a further pass mends where the surface is not quadratic
+// over a cell.
+constexpr int kRefinePasses = 4;
+// A pass never divides a spacing into more than this many.
+constexpr double kMostSplitPerPass = 16.0;
+// The refinement stops before the grid grows beyond this many nodes.
+constexpr int64_t kMostRefinedNodes = 4000000;
+
+// The signed deviation of the chord point m from the surface point and
+// derivatives at its (u, v) (s: point, u derivative, v derivative), along the
+// surface normal; the distance itself where no normal can be formed.
+double signed_deviation(const double m[3], const double s[9]) {
+    const double d[3] = {m[0] - s[0], m[1] - s[1], m[2] - s[2]};
+    double n[3];
+    if (unit_cross_product(s + 3, s + 6, n, 1e-12) == 0) return d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+// The sags of a grid over one surface: for each grid line of constant v the
+// deviation of the midpoint of each chord between neighbouring u values, for
+// each line of constant u likewise, and for each cell the deviations of the
+// midpoints of its two diagonals, all signed along the surface normal.
+struct grid_sags {
+    std::vector<double> along_u;   // (nu - 1) x nv, index i * nv + j
+    std::vector<double> along_v;   // nu x (nv - 1), index i * (nv - 1) + j
+    std::vector<double> diag;      // 2 per cell, cell index i * (nv - 1) + j
+};
+
+// Evaluates the grid and its chord midpoints; false when the surface cannot
+// be evaluated there or gives values that are not numbers.
+bool measure_grid_sags(gco_data* slots, int32_t surfid, const std::vector<double>& u, const std::vector<double>& v,
+                       grid_sags* sags) {
+    const size_t nu = u.size(), nv = v.size();
+    std::vector<double> uv(2 * nu * nv), p(3 * nu * nv);
+    for (size_t i = 0; i < nu; ++i)
+        for (size_t j = 0; j < nv; ++j) {
+            uv[2 * (i * nv + j)] = u[i];
+            uv[2 * (i * nv + j) + 1] = v[j];
+        }
+    if (eval_gco_surface(slots, surfid, static_cast<int32_t>(nu * nv), uv.data(), p.data()) != 0 ||
+        !all_finite(p.data(), p.size()))
+        return false;
+    auto node = [&](size_t i, size_t j) { return &p[3 * (i * nv + j)]; };
+    // The probes: the u chord midpoints, the v chord midpoints, the cell
+    // centres.
+    const size_t nau = (nu - 1) * nv, nav = nu * (nv - 1), nc = (nu - 1) * (nv - 1);
+    std::vector<double> at(2 * (nau + nav + nc)), s(9 * (nau + nav + nc));
+    size_t k = 0;
+    for (size_t i = 0; i + 1 < nu; ++i)
+        for (size_t j = 0; j < nv; ++j, ++k) {
+            at[2 * k] = 0.5 * (u[i] + u[i + 1]);
+            at[2 * k + 1] = v[j];
+        }
+    for (size_t i = 0; i < nu; ++i)
+        for (size_t j = 0; j + 1 < nv; ++j, ++k) {
+            at[2 * k] = u[i];
+            at[2 * k + 1] = 0.5 * (v[j] + v[j + 1]);
+        }
+    for (size_t i = 0; i + 1 < nu; ++i)
+        for (size_t j = 0; j + 1 < nv; ++j, ++k) {
+            at[2 * k] = 0.5 * (u[i] + u[i + 1]);
+            at[2 * k + 1] = 0.5 * (v[j] + v[j + 1]);
+        }
+    if (eval_gco_surface_derivs(slots, surfid, static_cast<int32_t>(k), at.data(), s.data()) != 0 ||
+        !all_finite(s.data(), s.size()))
+        return false;
+    auto mid = [](const double* a, const double* b, double out[3]) {
+        for (int c = 0; c < 3; ++c) out[c] = 0.5 * (a[c] + b[c]);
+    };
+    sags->along_u.resize(nau);
+    sags->along_v.resize(nav);
+    sags->diag.resize(2 * nc);
+    double m[3];
+    k = 0;
+    for (size_t i = 0; i + 1 < nu; ++i)
+        for (size_t j = 0; j < nv; ++j, ++k) {
+            mid(node(i, j), node(i + 1, j), m);
+            sags->along_u[i * nv + j] = signed_deviation(m, &s[9 * k]);
+        }
+    for (size_t i = 0; i < nu; ++i)
+        for (size_t j = 0; j + 1 < nv; ++j, ++k) {
+            mid(node(i, j), node(i, j + 1), m);
+            sags->along_v[i * (nv - 1) + j] = signed_deviation(m, &s[9 * k]);
+        }
+    for (size_t i = 0; i + 1 < nu; ++i)
+        for (size_t j = 0; j + 1 < nv; ++j, ++k) {
+            const size_t c = i * (nv - 1) + j;
+            mid(node(i, j), node(i + 1, j + 1), m);
+            sags->diag[2 * c] = signed_deviation(m, &s[9 * k]);
+            mid(node(i + 1, j), node(i, j + 1), m);
+            sags->diag[2 * c + 1] = signed_deviation(m, &s[9 * k]);
+        }
+    return true;
+}
+
+// The values of one direction with each spacing k divided into split[k]
+// (real, at least 1) parts: the spacings are laid out along a count that
+// grows by split[k] over spacing k, the count is rounded up to a whole
+// number of spacings and the new values lie at its whole counts. The first
+// and last values stay.
+std::vector<double> split_spacings(const std::vector<double>& values, const std::vector<double>& split) {
+    const size_t n = values.size();
+    std::vector<double> counts(n, 0.0);
+    for (size_t k = 0; k + 1 < n; ++k) counts[k + 1] = counts[k] + split[k];
+    const double total = counts[n - 1];
+    const double whole = std::ceil(total - 1e-9);
+    for (double& c : counts) c *= whole / total;
+    counts[n - 1] = whole;
+    const int spacings = static_cast<int>(whole);
+    std::vector<double> out(static_cast<size_t>(spacings) + 2);
+    resample_at_integer_steps(static_cast<int32_t>(n - 1), counts.data(), values.data(), spacings + 1, out.data());
+    out.resize(static_cast<size_t>(spacings) + 1);
+    out.back() = values.back();
+    return out;
+}
+
+// Replaces one direction of the block's grid by values (ascending, at least
+// two); false, the block unchanged, when memory runs out.
+bool replace_values(double** list, int32_t* count, const std::vector<double>& values) {
+    auto* copy = static_cast<double*>(std::malloc(values.size() * sizeof(double)));
+    if (!copy) return false;
+    std::copy(values.begin(), values.end(), copy);
+    if (*count > 0) std::free(*list);
+    *list = copy;
+    *count = static_cast<int32_t>(values.size());
+    return true;
+}
+
 }  // namespace
+
+int refine_block_grid(gco_data* slots, facet_surface_block* block, double chord_tol) {
+    if (!slots || !block || !(chord_tol > 0.0) || !std::isfinite(chord_tol)) return -1;
+    if (block->nuvals < 2 || block->nvvals < 2 || !ascending_values(block->uvals, block->nuvals) ||
+        !ascending_values(block->vvals, block->nvvals))
+        return -1;
+    std::vector<double> u(block->uvals, block->uvals + block->nuvals), v(block->vvals, block->vvals + block->nvvals);
+    bool changed = false, within = false;
+    try {
+        for (int pass = 0; pass < kRefinePasses && !within; ++pass) {
+            grid_sags sags;
+            if (!measure_grid_sags(slots, block->surfid, u, v, &sags)) return -1;
+            const size_t nu = u.size(), nv = v.size();
+            std::vector<double> split_u(nu - 1, 1.0), split_v(nv - 1, 1.0);
+            within = true;
+            for (size_t i = 0; i + 1 < nu; ++i)
+                for (size_t j = 0; j + 1 < nv; ++j) {
+                    // The chord midpoints of the cell's sides and diagonals;
+                    // a triangle's centroid deviates by 4/9 of the sum of
+                    // its sides' midpoint deviations where the surface is
+                    // quadratic over the cell.
+                    const size_t c = i * (nv - 1) + j;
+                    const double b = sags.along_u[i * nv + j], t = sags.along_u[i * nv + j + 1];
+                    const double l = sags.along_v[i * (nv - 1) + j], r = sags.along_v[(i + 1) * (nv - 1) + j];
+                    const double d1 = sags.diag[2 * c], d2 = sags.diag[2 * c + 1];
+                    const double probes[10] = {b, t, l, r, d1, d2, 4.0 / 9.0 * (b + r + d1), 4.0 / 9.0 * (d1 + t + l),
+                                               4.0 / 9.0 * (b + d2 + l), 4.0 / 9.0 * (r + t + d2)};
+                    double e = 0.0;
+                    for (double x : probes) e = std::max(e, std::fabs(x));
+                    if (e <= chord_tol) continue;
+                    within = false;
+                    // The cell's error as the sags of its two directions,
+                    // each with half the twist (the twist term of a
+                    // subdivided cell is at most the mean of those halves):
+                    // dividing the u spacing into m parts scales the u part
+                    // by 1 / m^2. The split keeps the sum within the
+                    // tolerance with the fewest cells.
+                    const double tw = 0.5 * std::fabs(d1 - d2);
+                    double eu = std::max(std::fabs(b), std::fabs(t)) + 0.5 * tw;
+                    double ev = std::max(std::fabs(l), std::fabs(r)) + 0.5 * tw;
+                    if (eu + ev < e) {
+                        const double scale = eu + ev > 0.0 ? e / (eu + ev) : 0.0;
+                        eu = scale > 0.0 ? eu * scale : 0.5 * e;
+                        ev = scale > 0.0 ? ev * scale : 0.5 * e;
+                    }
+                    double m = 1.0, n = 1.0;
+                    if (ev <= 0.5 * chord_tol) {
+                        m = std::sqrt(eu / (chord_tol - ev));
+                    } else if (eu <= 0.5 * chord_tol) {
+                        n = std::sqrt(ev / (chord_tol - eu));
+                    } else {
+                        m = std::sqrt(2.0 * eu / chord_tol);
+                        n = std::sqrt(2.0 * ev / chord_tol);
+                    }
+                    if (!std::isfinite(m) || !std::isfinite(n)) return -1;
+                    split_u[i] = std::max(split_u[i], std::min(m, kMostSplitPerPass));
+                    split_v[j] = std::max(split_v[j], std::min(n, kMostSplitPerPass));
+                }
+            if (within) break;
+            std::vector<double> nu_values = split_spacings(u, split_u), nv_values = split_spacings(v, split_v);
+            if (static_cast<int64_t>(nu_values.size()) * static_cast<int64_t>(nv_values.size()) > kMostRefinedNodes) {
+                log_warn("  Warning - facet grid of surface %s %d kept at %d x %d lines; the chord tolerance "
+                         "would need more\n",
+                         entity_id_label, slot_he_id_or_id(slots, block->surfid), static_cast<int>(nu),
+                         static_cast<int>(nv));
+                break;
+            }
+            if (!ascending_values(nu_values.data(), static_cast<int32_t>(nu_values.size())) ||
+                !ascending_values(nv_values.data(), static_cast<int32_t>(nv_values.size())))
+                return -1;
+            u.swap(nu_values);
+            v.swap(nv_values);
+            changed = true;
+        }
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    if (changed && (!replace_values(&block->uvals, &block->nuvals, u) || !replace_values(&block->vvals, &block->nvvals, v)))
+        return -1;
+    return 0;
+}
 
 int define_block_grid(gco_data* slots, facet_surface_block* block, double chord_tol) {
     if (!slots || !block) return -1;
@@ -121,6 +341,9 @@ int define_block_grid(gco_data* slots, facet_surface_block* block, double chord_
                   slot_he_id_or_id(slots, block->surfid), block->surface_type);
         return -1;
     }
+    // A grid that cannot be measured stays as it is: its evaluation reports
+    // the surface when it fails.
+    refine_block_grid(slots, block, chord_tol);
     return 0;
 }
 

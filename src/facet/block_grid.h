@@ -16,12 +16,27 @@
 // 2 x 2 grid of the (u, v) bounds of the block's face (among the faces of the
 // block's first loop edge, the one on the block's surface), each bound moved
 // out by 1 % of the face's extent in its direction. Any other surface: the
-// values of surface_segment_distribution at the chord tolerance. The lists
+// values of surface_segment_distribution at the chord tolerance, refined
+// where its cells stray beyond it (refine_block_grid). The lists
 // are malloc'ed into block->uvals / vvals (free_ogl_fsurfs releases them).
 // 0; -1 with a message when no face or bounds can be found, the distribution
 // fails, or it leaves fewer than two lines in a direction (no grid to lay a
 // boundary on).
 int define_block_grid(gco_data* slots, facet_surface_block* block, double chord_tol);
+
+// Adds grid lines where the triangles of the block's grid cells would stray
+// beyond the chord tolerance from the surface. Each cell is measured at the
+// midpoints of its sides and diagonals (their deviation from the surface
+// along its normal) and at its triangles' centroids (estimated from those as
+// over a quadratic surface); a cell beyond the tolerance asks for its u and
+// v spacings to be divided so that the sum of the two directions' sags and
+// the twist stays within it, and each spacing takes the largest division
+// asked of it (the new lines are laid out along those divisions, the first
+// and last values kept). Up to four passes, until every cell is within the
+// tolerance; the grid is not grown past 4 million nodes (a warning names the
+// surface). 0; -1, the grid unchanged, when the grid is not ascending, the
+// surface cannot be evaluated at its probes or memory runs out.
+int refine_block_grid(gco_data* slots, facet_surface_block* block, double chord_tol);
 
 // Widens the block's first and last grid values so that the grid covers the
 // npoints (u, v) pairs of uv with a margin (0.2 % of the points' extent with

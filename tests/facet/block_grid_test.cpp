@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "base/run_options.h"
 #include "facet/face_test_support.h"
+#include "facet/grid_line_distribution.h"
 #include "facet/facet_log_fixture.h"
 #include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
@@ -21,6 +24,8 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_test_support.h"
+#include "geometry/surface_eval.h"
+#include "geometry/surface_inversion.h"
 #include "geometry/surface_normal.h"
 #include "geometry/surface_test_support.h"
 
@@ -382,4 +387,154 @@ TEST_F(BlockGrid, BadGridsAndSurfacesFailWithAMessage) {
     EXPECT_EQ(evaluate_block_grid(bad.slots(), &block.b, &grid), -1);
     EXPECT_EQ(count_of(log(), "Failure to evaluate surface"), before + 1) << log();
     EXPECT_NE(log().find(" 100 for facet points"), std::string::npos);
+}
+
+// -------------------------------------------------------------- refinement ---
+
+namespace {
+
+// The largest distance from the surface of the centroids and side midpoints
+// of the triangles of every cell of the grid, with either diagonal; distance
+// gives a point's distance from the surface, starting from its (u, v).
+double worst_triangle_deviation(gco_data* slots, int32_t surf, const std::vector<double>& u,
+                                const std::vector<double>& v,
+                                const std::function<double(const double*, const double*)>& distance) {
+    double worst = 0.0;
+    for (size_t i = 0; i + 1 < u.size(); ++i)
+        for (size_t j = 0; j + 1 < v.size(); ++j) {
+            const double uv[4][2] = {{u[i], v[j]}, {u[i + 1], v[j]}, {u[i + 1], v[j + 1]}, {u[i], v[j + 1]}};
+            double p[4][3];
+            for (int c = 0; c < 4; ++c)
+                if (eval_gco_surface(slots, surf, 1, uv[c], p[c]) != 0) return 1e300;
+            const int triangles[4][3] = {{0, 1, 2}, {0, 2, 3}, {0, 1, 3}, {1, 2, 3}};
+            for (const auto& t : triangles) {
+                // The centroid, then the three side midpoints.
+                const double w[4][3] = {{1 / 3.0, 1 / 3.0, 1 / 3.0}, {0.5, 0.5, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}};
+                for (const auto& wt : w) {
+                    double at[3] = {0, 0, 0}, q[2] = {0, 0};
+                    for (int k = 0; k < 3; ++k) {
+                        for (int d = 0; d < 3; ++d) at[d] += wt[k] * p[t[k]][d];
+                        for (int d = 0; d < 2; ++d) q[d] += wt[k] * uv[t[k]][d];
+                    }
+                    worst = std::max(worst, distance(at, q));
+                }
+            }
+        }
+    return worst;
+}
+
+// A torus about the y axis: the circle of radius 1 about (4, 0, 0) in the xy
+// plane, turned a full turn. The exact distance of a point from it.
+double torus_distance(const double* p, const double*) {
+    const double rho = std::sqrt(p[0] * p[0] + p[2] * p[2]);
+    return std::fabs(std::hypot(rho - 4.0, p[1]) - 1.0);
+}
+
+}  // namespace
+
+// A doubly curved surface: each direction's chord counts keep that
+// direction's chords within the tolerance, but the cell diagonals add both
+// sags and stray up to twice the tolerance. The refined grid keeps every
+// triangle of every cell within the tolerance, with at most about twice the
+// cells (dividing each direction by the square root of two is the least that
+// halves the sum of the sags).
+TEST_F(BlockGrid, DoublyCurvedCellsAreRefinedToTheTolerance) {
+    TestBlock blk(1);
+    blk.put(0, GCO_SREVOLUTION,
+            surftest::srevolution_with(surftest::generator_taking(GCO_CONIC, surftest::arc(4, 0, 0, 1, 0, 2 * kPi)),
+                                       {0, 0, 0, 0, 1, 0}));
+    constexpr double kTol = 0.01;
+    Block counted(0, GCO_SREVOLUTION);
+    ASSERT_EQ(surface_segment_distribution(blk.slots(), 0, &counted.b, kTol), 0);
+    const double before = worst_triangle_deviation(blk.slots(), 0, counted.u(), counted.v(), torus_distance);
+    EXPECT_GT(before, 1.5 * kTol);
+
+    Block block(0, GCO_SREVOLUTION);
+    ASSERT_EQ(define_block_grid(blk.slots(), &block.b, kTol), 0);
+    EXPECT_LE(worst_triangle_deviation(blk.slots(), 0, block.u(), block.v(), torus_distance), kTol);
+    const double cells_before = (counted.b.nuvals - 1.0) * (counted.b.nvvals - 1.0);
+    const double cells_after = (block.b.nuvals - 1.0) * (block.b.nvvals - 1.0);
+    EXPECT_LE(cells_after, 2.3 * cells_before);
+    EXPECT_EQ(block.u().front(), counted.u().front());
+    EXPECT_EQ(block.u().back(), counted.u().back());
+    EXPECT_EQ(block.v().front(), counted.v().front());
+    EXPECT_EQ(block.v().back(), counted.v().back());
+    EXPECT_EQ(log().find("Warning"), std::string::npos) << log();
+}
+
+// A ruled surface between two skew straight lines (a hyperbolic paraboloid):
+// the chord counts give one cell, whose diagonal misses the twisted surface
+// by far more than the tolerance; the refined grid is within it. A flat
+// tabulated cylinder's single span of v lines is left as it is.
+TEST_F(BlockGrid, TwistedRuledSurfaceGetsLinesAcrossItsRulings) {
+    TestBlock blk(2);
+    blk.put(0, GCO_RSURFACE,
+            surftest::rsurface_with(0, surftest::string_generator({0, 0, 0, 2, 0, 0}),
+                                    surftest::string_generator({0, 2, 0.5, 2, 2, -0.5})));
+    constexpr double kTol = 0.01;
+    auto distance = [&](const double* p, const double* uv) {
+        double on[3], foot[2] = {uv[0], uv[1]}, record[9];
+        double d = eval_gco_surface(blk.slots(), 0, 1, uv, on) == 0 ? std::hypot(on[0] - p[0], on[1] - p[1], on[2] - p[2])
+                                                                      : 1e300;
+        if (project_point_to_gco_surface(p, blk.slots(), 0, 1e-10, 1, 0, record, foot) == 0 &&
+            eval_gco_surface(blk.slots(), 0, 1, foot, on) == 0)
+            d = std::min(d, std::hypot(on[0] - p[0], on[1] - p[1], on[2] - p[2]));
+        return d;
+    };
+    Block counted(0, GCO_RSURFACE);
+    ASSERT_EQ(surface_segment_distribution(blk.slots(), 0, &counted.b, kTol), 0);
+    EXPECT_EQ(counted.b.nvvals, 2);
+    EXPECT_GT(worst_triangle_deviation(blk.slots(), 0, counted.u(), counted.v(), distance), 10 * kTol);
+
+    Block block(0, GCO_RSURFACE);
+    ASSERT_EQ(define_block_grid(blk.slots(), &block.b, kTol), 0);
+    EXPECT_GT(block.b.nvvals, 2);
+    EXPECT_GT(block.b.nuvals, 2);
+    EXPECT_LE(worst_triangle_deviation(blk.slots(), 0, block.u(), block.v(), distance), kTol);
+
+    // The tabulated cylinder along an arc: flat across its rulings.
+    blk.put(1, GCO_TCYLINDER, surftest::tcylinder_with(surftest::arc_generator(0.0, 1.0), 0.0, 1.0));
+    Block flat(1, GCO_TCYLINDER);
+    ASSERT_EQ(define_block_grid(blk.slots(), &flat.b, kTol), 0);
+    EXPECT_EQ(flat.b.nvvals, 2);
+}
+
+// Refinement refuses what is no grid and leaves the grid of a surface it
+// cannot evaluate as it was.
+TEST_F(BlockGrid, RefinementRefusesBadGridsAndLeavesThemUnchanged) {
+    TestBlock blk(2);
+    blk.put(0, GCO_SREVOLUTION,
+            surftest::srevolution_with(surftest::generator_taking(GCO_CONIC, surftest::arc(4, 0, 0, 1, 0, 2 * kPi)),
+                                       {0, 0, 0, 0, 1, 0}));
+    struct Case {
+        std::vector<double> u, v;
+        int surf;
+        double tol;
+    } cases[] = {
+        {{0.0, 1.0}, {0.0}, 0, 0.01},              // one v line
+        {{0.0, 1.0, 1.0}, {0.0, 1.0}, 0, 0.01},    // zero spacing
+        {{0.0, kNaN}, {0.0, 1.0}, 0, 0.01},        // not a number
+        {{0.0, 1.0}, {0.0, 1.0}, 0, 0.0},          // no tolerance
+        {{0.0, 1.0}, {0.0, 1.0}, 0, kNaN},         // a tolerance that is not a number
+        {{0.0, 1.0}, {0.0, 1.0}, 1, 0.01},         // an empty slot
+    };
+    for (const Case& c : cases) {
+        Block block(c.surf, GCO_SREVOLUTION);
+        block.set_grid(c.u, c.v);
+        EXPECT_EQ(refine_block_grid(blk.slots(), &block.b, c.tol), -1);
+        // The same values, a value that is not a number included.
+        auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
+            return a.size() == b.size() &&
+                   std::equal(a.begin(), a.end(), b.begin(),
+                              [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); });
+        };
+        EXPECT_TRUE(same(block.u(), c.u));
+        EXPECT_TRUE(same(block.v(), c.v));
+    }
+    // A grid already within the tolerance stays as it is.
+    Block fine(0, GCO_SREVOLUTION);
+    fine.set_grid(evenly(0.0, 0.1, 3), evenly(0.0, 0.1, 3));
+    EXPECT_EQ(refine_block_grid(blk.slots(), &fine.b, 0.01), 0);
+    EXPECT_EQ(fine.u(), evenly(0.0, 0.1, 3));
+    EXPECT_EQ(fine.v(), evenly(0.0, 0.1, 3));
 }

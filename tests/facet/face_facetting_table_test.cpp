@@ -42,15 +42,9 @@ const std::map<std::string, std::string>& not_yet_facetted() {
         {"sphere_with_poles",
          "no facets: \"Error in removal of double edge for OGL processing\" for the seam, then "
          "\"Inconsistency in tracing facets 103\" and the block fails"},
-        {"torus",
-         "444 facet points off the surface (worst 1.3e-2), chord error up to 0.019, facets cover 946 of 1895"},
-        {"surface_of_revolution", "chord error up to 0.019"},
-        {"tabulated_cylinder", "chord error up to 0.0175 at 38 probes"},
-        {"ruled_surface", "2 facet points off the surface (worst 4.4e-3) and chord error up to 0.089"},
+        {"torus", "608 facet points off the surface (worst 1.2e-2) and the facets cover 947 of 1895"},
         {"bicubic_psurface",
-         "2 facet points off the surface (worst 4.4e-4), 37 triangle corners or centroids outside the face, "
-         "chord error up to 0.031"},
-        {"trimmed_psurface", "chord error up to 0.037 at 58 probes"},
+         "2 facet points off the surface (worst 3.0e-4) and 62 triangle corners or centroids outside the face"},
         {"capped_cylinder",
          "facet points off the surface on every face (side worst 3.5e-3), cap triangles outside their faces, "
          "the facets cover 101.8 of 226.2 and leave 287 mesh edges open"},
