@@ -40,12 +40,8 @@ const std::map<std::string, std::string>& not_yet_facetted() {
          "2 facet points off the plane (worst 4.9e-3) and the facets cover 2.91 of the face's 10.21"},
         {"cylinder_patch_across_seam",
          "2 facet points off the surface (worst 5.6e-4) and 4 triangle corners or centroids outside the face"},
-        {"cone_with_apex", "32 facet points off the surface (worst 7.9e-3)"},
-        {"sphere_with_poles",
-         "no facets: \"Error in removal of double edge for OGL processing\" for the seam, then "
-         "\"Inconsistency in tracing facets 103\" and the block fails"},
-        {"torus",
-         "444 facet points off the surface (worst 1.3e-2), chord error up to 0.019, facets cover 946 of 1895"},
+        {"sphere_with_poles", "chord error up to 0.0197"},
+        {"torus", "chord error up to 0.0194"},
         {"surface_of_revolution", "chord error up to 0.019 and the facets cover 37.4 of the face's 215.4"},
         {"tabulated_cylinder", "chord error up to 0.0175 at 38 probes"},
         {"ruled_surface", "2 facet points off the surface (worst 4.4e-3) and chord error up to 0.089"},
@@ -54,10 +50,11 @@ const std::map<std::string, std::string>& not_yet_facetted() {
          "chord error up to 0.031"},
         {"trimmed_psurface", "chord error up to 0.037 at 58 probes"},
         {"capped_cylinder",
-         "facet points off the surface on every face (side worst 3.5e-3), cap triangles outside their faces, "
-         "the facets cover 101.8 of 226.2 and leave 287 mesh edges open"},
+         "facet points off the surface on the caps (worst 1.0e-3), cap triangles outside their faces, "
+         "the facets cover 224.6 of 226.2 and leave 465 mesh edges open"},
         {"closed_sphere",
-         "no facets: \"Error in removal of double edge for OGL processing\" for the seam and the block fails"},
+         "chord error up to 0.0197; the facets of the reversed face point inwards; 49 triangles collapse at "
+         "the poles and 100 mesh edges are open"},
     };
     return cases;
 }
