@@ -143,11 +143,14 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     block_boundary& boundary = w->boundary;
 
     // The boundary polygon, oriented counter-clockwise, refined where it
-    // strays from the surface between u lines.
+    // strays from the surface between u lines. The block keeps its face's
+    // sense: a face whose sense is negative has its loops running clockwise
+    // in (u, v) already (they run counter-clockwise about its outward
+    // normal), so turning them round says nothing more about its outside.
     if (collect_block_boundary(block, block_index, edges, num_records, &boundary) != 0) return kBlockFailed;
     if (boundary.num_points < 3) return kBlockFacetted;
     remove_boundary_self_crossings(&boundary);
-    block->dirn *= orient_boundary(&boundary);
+    orient_boundary(&boundary);
     refine_boundary_at_u_lines(slots, block, edges, num_records, chord_tol, &boundary);
     const int32_t d = boundary.num_points;
 
