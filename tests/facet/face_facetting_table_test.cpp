@@ -52,8 +52,7 @@ const std::map<std::string, std::string>& not_yet_facetted() {
         {"capped_cylinder",
          "facet points off the surface on the caps (worst 1.0e-3), cap triangles outside their faces, "
          "the facets cover 224.6 of 226.2 and leave 465 mesh edges open"},
-        {"closed_sphere",
-         "chord error up to 0.0197; 49 triangles collapse at the poles and 100 mesh edges are open"},
+        {"closed_sphere", "chord error up to 0.0197"},
     };
     return cases;
 }
