@@ -55,6 +55,17 @@ double triangle_area(const double* a, const double* b, const double* c, double n
     return 0.5 * len;
 }
 
+// The three corner indices of facet t, or null when it is not one triangle
+// whose corners are points of the set.
+const int32_t* triangle_corners(const facet_set& s, int32_t t) {
+    const facet_record& rec = s.facets[t];
+    if (rec.npoly != 1 || rec.vertices == nullptr || rec.vertices[0] != 3) return nullptr;
+    const int32_t* v = rec.vertices + 1;
+    for (int k = 0; k < 3; ++k)
+        if (v[k] < 0 || v[k] >= s.num_points) return nullptr;
+    return v;
+}
+
 TEST_F(FaceFacetting, AnIdThatNamesNoFaceFailsAndLeavesTheSetUntouched) {
     struct Case {
         const char* what;
@@ -149,10 +160,8 @@ TEST_F(FaceFacetting, EveryFaceOfAUnitCubeIsCoveredByTrianglesOnItsPlaneFacingOu
         double area = 0.0;
         for (int32_t t = 0; t < out.num_facets; ++t) {
             const facet_record& rec = out.facets[t];
-            ASSERT_EQ(rec.npoly, 1);
-            ASSERT_EQ(rec.vertices[0], 3);
-            const int32_t* v = rec.vertices + 1;
-            for (int k = 0; k < 3; ++k) ASSERT_TRUE(v[k] >= 0 && v[k] < out.num_points);
+            const int32_t* v = triangle_corners(out, t);
+            ASSERT_NE(v, nullptr) << "facet " << t;
             for (int k = 0; k < 3; ++k) {
                 const double* p = out.points + 3 * v[k];
                 for (int a = 0; a < 3; ++a) EXPECT_TRUE(p[a] > -1e-9 && p[a] < 1.0 + 1e-9) << p[a];
@@ -315,10 +324,8 @@ TEST_F(FaceFacetting, ClosedSurfacesGiveWatertightMeshesAcrossSeamsAndPoles) {
         int collapsed = 0;
         double volume = 0.0;
         for (int32_t t = 0; t < set.num_facets; ++t) {
-            const facet_record& rec = set.facets[t];
-            ASSERT_EQ(rec.npoly, 1);
-            ASSERT_EQ(rec.vertices[0], 3);
-            const int32_t* v = rec.vertices + 1;
+            const int32_t* v = triangle_corners(set, t);
+            ASSERT_NE(v, nullptr) << "facet " << t;
             const int a[3] = {ids[static_cast<size_t>(v[0])], ids[static_cast<size_t>(v[1])],
                               ids[static_cast<size_t>(v[2])]};
             if (a[0] == a[1] || a[1] == a[2] || a[0] == a[2]) {
