@@ -2,10 +2,12 @@
 // stages of block_grid.h, block_boundary.h, block_facet_points.h,
 // block_tracing.h and block_triangles.h run in order over one work space.
 //
-// Divisions: work space sizes; diagnostics; degenerate sides; the stages;
+// Divisions: work space sizes; diagnostics; degenerate sides; seams; the stages;
 // facet_base_surface.
 #include "facet/base_surface_facetting.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "facet/block_triangles.h"
 #include "facet/facet_point_store.h"
 #include "facet/grid_intersections.h"
+#include "facet/surface_param_range.h"
 #include "geometry/surface_ranges.h"
 
 namespace {
@@ -98,6 +101,31 @@ void clamp_boundary_to_poles(block_boundary* boundary, const double range[4], in
     }
 }
 
+// ---- Seams ----
+
+// The side flags the grid is widened with: those of the degenerate sides,
+// and both sides of a direction in which the surface is closed and the
+// boundary reaches from one seam side to the other (within 1e-6 of the
+// period). The grid then ends on the seam sides themselves, so that the
+// boundary meets the grid alike on both sides of the seam and the facet
+// points along the two sides are the same.
+void seam_widening_flags(gco_data* slots, int32_t surf, const block_boundary& boundary, int32_t flags[2]) {
+    int32_t closed[2] = {0, 0};
+    double range[4] = {0.0, 0.0, 0.0, 0.0};
+    if (boundary.num_points < 1 || check_surface_closed(slots, surf, &closed[0], &closed[1], range) != 0) return;
+    for (int k = 0; k < 2; ++k) {
+        const double period = range[k + 2] - range[k];
+        if (closed[k] != 1 || !(period > 0.0)) continue;
+        double lo = range[k + 2], hi = range[k];
+        for (int32_t p = 0; p < boundary.num_points; ++p) {
+            lo = std::min(lo, boundary.points[2 * static_cast<size_t>(p) + k]);
+            hi = std::max(hi, boundary.points[2 * static_cast<size_t>(p) + k]);
+        }
+        const double tol = 1e-6 * period;
+        if (std::fabs(lo - range[k]) <= tol && std::fabs(hi - range[k + 2]) <= tol) flags[k] = 3;
+    }
+}
+
 // ---- The stages ----
 
 // Negates the u of every point of the set (a block of negative sense is
@@ -143,11 +171,14 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     block_boundary& boundary = w->boundary;
 
     // The boundary polygon, oriented counter-clockwise, refined where it
-    // strays from the surface between u lines.
+    // strays from the surface between u lines. The block keeps its face's
+    // sense: a face whose sense is negative has its loops running clockwise
+    // in (u, v) already (they run counter-clockwise about its outward
+    // normal), so turning them round says nothing more about its outside.
     if (collect_block_boundary(block, block_index, edges, num_records, &boundary) != 0) return kBlockFailed;
     if (boundary.num_points < 3) return kBlockFacetted;
     remove_boundary_self_crossings(&boundary);
-    block->dirn *= orient_boundary(&boundary);
+    orient_boundary(&boundary);
     refine_boundary_at_u_lines(slots, block, edges, num_records, chord_tol, &boundary);
     const int32_t d = boundary.num_points;
 
@@ -168,7 +199,9 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
 
     // The grid widened over the boundary and evaluated (with its snap
     // tolerances).
-    widen_block_grid(block, boundary.points.data(), d, range, w->fu, w->fv);
+    int32_t sides[2] = {w->fu, w->fv};
+    seam_widening_flags(slots, block->surfid, boundary, sides);
+    widen_block_grid(block, boundary.points.data(), d, range, sides[0], sides[1]);
     if (evaluate_block_grid(slots, block, &w->grid) != 0) return kBlockFailed;
 
     // The offset copy the crossing stage may move.

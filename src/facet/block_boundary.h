@@ -37,7 +37,7 @@ void remove_boundary_self_crossings(block_boundary* boundary);
 // Turns every loop round (its first point stays first) when the area sum is
 // positive, that is when the boundary as a whole runs clockwise, and
 // renumbers the edge starts to match. Returns -1 when it turned the loops, 1
-// otherwise; the caller multiplies the block's dirn by it.
+// otherwise.
 int orient_boundary(block_boundary* boundary);
 
 // Adds a point where a boundary segment crosses an interior u grid line and

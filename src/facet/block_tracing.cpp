@@ -252,9 +252,17 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
                 }
                 out[head + 1 + kept++] = id;
             }
-            if (kept > 1 && out[head + kept] == out[head + 1]) {
-                --kept;
-                dropped = true;
+            // The polygon closes on its first point; a last point at the
+            // same place under another catid (a pole reached along the
+            // degenerate side) goes as well.
+            if (kept > 1) {
+                const double* p = point(out[head + kept]);
+                const double* q = point(out[head + 1]);
+                const double d[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+                if (out[head + kept] == out[head + 1] || d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < close2) {
+                    --kept;
+                    dropped = true;
+                }
             }
             if (kept < 3) {
                 if (l == 0) {

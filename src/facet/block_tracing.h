@@ -37,7 +37,8 @@ int trace_grid_cells(const facet_surface_block* block, block_boundary* boundary,
                      const std::vector<node_state>& nodes, const block_grid_records& grid, facet_point_store* store);
 
 // The set's facet records from the store's traces: repeated points and
-// points closer than 0.01 x chord_tol to the last kept one are dropped, holes
+// points closer than 0.01 x chord_tol to the last kept one are dropped, and
+// so is a last point that is the first or as close to it; holes
 // of fewer than 3 points are dropped with a message, and a trace whose outer
 // polygon falls below 3 points is dropped. degenerate_surface is non-zero when
 // the surface has a degenerate side (it chooses the message). 0, or -1 when

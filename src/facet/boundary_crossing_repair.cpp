@@ -52,16 +52,6 @@ bool segments_cross(const double* P0, const double* P1, const double* Q0, const 
 
 const double* pt(const double* points, int i) { return points + 2 * static_cast<size_t>(i); }
 
-// Which side (0 or 1) of edge record e belongs to block bi; `seen` counts the
-// earlier uses of the same edge in the block, so that an edge the face uses
-// twice gives its first use side 0 and its second side 1. -1 for neither.
-int block_side(const facet_edge_record& e, int bi, int seen) {
-    if (e.face_block[0] == bi && e.face_block[1] == bi) return seen > 0 ? 1 : 0;
-    if (e.face_block[0] == bi) return 0;
-    if (e.face_block[1] == bi) return 1;
-    return -1;
-}
-
 bool edge_lists_sound(const facet_edge_record& e) {
     if (e.npts < 0) return false;
     if (e.npts > 0 && (!e.t || !e.ipts || !e.uv)) return false;
@@ -198,7 +188,7 @@ int face_boundary_polygons(const facet_surface_block* blocks, int bi, const face
                     return -1;
                 }
                 const facet_edge_record& e = edges[r];
-                const int side = block_side(e, bi, uses[static_cast<size_t>(r)]++);
+                const int side = block_edge_side(e, bi, uses[static_cast<size_t>(r)]++);
                 if (side < 0) {
                     log_error("Face boundary of surface block %d names edge record %d of other faces\n", bi, r);
                     return -1;
@@ -386,7 +376,7 @@ bool srev_chords_stray(gco_data* slots, const facet_surface_block& b, int bi, co
                        const std::vector<int>& face_edges, const facet_point_store* store, double tol, int* status) {
     for (int ei : face_edges) {
         const facet_edge_record& e = edges[ei];
-        const int side = block_side(e, bi, 0);
+        const int side = block_edge_side(e, bi, 0);
         const double* uv = e.uv + 2 * static_cast<size_t>(side) * e.npts;
         for (int k = 0; k + 1 < e.npts; ++k) {
             const int32_t i0 = e.ipts[k], i1 = e.ipts[k + 1];
@@ -577,7 +567,7 @@ int srev_edge_definition_check(gco_data* slots, facet_surface_block* blocks, int
         const int r = b.edges[num_edges + k];
         if (r < 0) continue;
         const facet_edge_record& e = edges[r];
-        if (block_side(e, bi, 0) >= 0 && e.npts >= 2 && e.t && e.ipts && e.uv && edge_lists_sound(e))
+        if (block_edge_side(e, bi, 0) >= 0 && e.npts >= 2 && e.t && e.ipts && e.uv && edge_lists_sound(e))
             face_edges.push_back(r);
     }
     int status = 0;
@@ -655,7 +645,7 @@ std::vector<face_edge_use> face_edge_uses(const facet_surface_block& b, int bi, 
             const int r = b.edges[total + j];
             if (r < 0 || r >= num_records) continue;
             const facet_edge_record& e = edges[r];
-            const int side = block_side(e, bi, seen[static_cast<size_t>(r)]++);
+            const int side = block_edge_side(e, bi, seen[static_cast<size_t>(r)]++);
             if (side < 0 || e.npts < 2 || !e.t || !e.ipts || !e.uv || !edge_lists_sound(e)) continue;
             uses.push_back({r, side, e.tpt[2 * side + 1] > e.tpt[2 * side], -1});
         }

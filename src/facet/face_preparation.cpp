@@ -24,6 +24,8 @@
 #include "gco/objects/topology.h"
 #include "geometry/finite_values.h"
 #include "geometry/lines_planes.h"
+#include "geometry/pcurve_eval.h"
+#include "geometry/pcurve_trim.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/ruled_surface.h"
 #include "geometry/surface_ranges.h"
@@ -80,8 +82,42 @@ int face_edge_data(gco_data* slots, int32_t face_id) {
     return 0;
 }
 
+// The (u, v) of the middle of a loop entry's curve; false when it has none.
+bool entry_curve_middle(const gco_face* face, int i, double uv[2]) {
+    const gco_pcurve* c = face->curvelist != nullptr ? face->curvelist[i] : nullptr;
+    double s = 0.0, e = 0.0, p[3] = {0.0, 0.0, 0.0};
+    if (c == nullptr || get_pcurve_extents(c, &s, &e) != 0) return false;
+    const double t = 0.5 * (s + e);
+    if (!std::isfinite(t) || eval_pcurve(c, 1, &t, 0, p) != 0 || !all_finite(p, 2)) return false;
+    uv[0] = p[0];
+    uv[1] = p[1];
+    return true;
+}
+
+// True when entries i and j of the face, which name one edge, are the two
+// sides of a seam of its closed surface: their (u, v) curves lie one period
+// apart in a closed direction and together in the other. The facetter gives
+// each such use its own (u, v) side, so the seam stays in the loop.
+bool seam_sides(gco_data* slots, const gco_face* face, int i, int j) {
+    int32_t uc = 0, vc = 0;
+    double range[4] = {0.0, 0.0, 1.0, 1.0}, a[2], b[2];
+    if (check_surface_closed(slots, face->surfid, &uc, &vc, range) != 0 || (uc != 1 && vc != 1)) return false;
+    if (!entry_curve_middle(face, i, a) || !entry_curve_middle(face, j, b)) return false;
+    const double period[2] = {range[2] - range[0], range[3] - range[1]};
+    const int32_t closed[2] = {uc, vc};
+    for (int k = 0; k < 2; ++k) {
+        const int o = 1 - k;
+        const double tol_k = 1e-6 * std::fabs(period[k]), tol_o = 1e-6 * std::max(std::fabs(period[o]), 1.0);
+        if (closed[k] == 1 && period[k] > 0.0 && std::fabs(std::fabs(a[k] - b[k]) - period[k]) <= tol_k &&
+            std::fabs(a[o] - b[o]) <= tol_o)
+            return true;
+    }
+    return false;
+}
+
 // Step 5a: hands each edge that the face names twice to the double-edge
-// repair, resuming at a changed entry.
+// repair, resuming at a changed entry. A seam whose two uses bound the face on
+// both sides of the closed direction stays.
 void remove_double_edges(gco_data* slots, int32_t face_id) {
     int guard = 0;
     for (int i = 0;; ++i) {
@@ -90,9 +126,10 @@ void remove_double_edges(gco_data* slots, int32_t face_id) {
         if (n < 0 || i >= n || ++guard > 10000) return;
         const int32_t e = face->edgeptr[i];
         if (e <= 0) continue;
-        bool twice = false;
-        for (int j = i + 1; j < n && !twice; ++j) twice = face->edgeptr[j] == e;
-        if (!twice) continue;
+        int twin = -1;
+        for (int j = i + 1; j < n && twin < 0; ++j)
+            if (face->edgeptr[j] == e) twin = j;
+        if (twin < 0 || seam_sides(slots, face, i, twin)) continue;
         if (process_double_edges(slots, e) != 0) {
             log_error("Error in removal of double edge for OGL processing\n");
             continue;

@@ -173,11 +173,15 @@ int fill_facet_edge_records(face_grid_work& w) {
                 return -1;
             }
             r.faceid[l] = fid;
+            // A seam that the face uses twice gets the entry of its second use
+            // on its second side, so that each use has its own (u, v).
+            const int32_t after = l == 1 && fid == r.faceid[0] ? r.edge_data_3 : -1;
             int32_t pos = -1;
             const int64_t total = loop_entries(f);
-            for (int64_t j = 0; j < total && pos < 0; ++j) {
+            for (int64_t j = after + 1; j < total && pos < 0; ++j) {
                 if (f->edgeptr[j] == id) pos = static_cast<int32_t>(j);
             }
+            if (pos < 0 && after >= 0) pos = after;
             (l == 0 ? r.edge_data_3 : r.edge_data_4) = pos;
         }
         r.vertid[0] = e->vertid[0];

@@ -66,19 +66,21 @@ int link_edge_ends(const facet_edge_record* edges, int a, int b, int32_t* dir_a,
     // edge meets at its given end and keeps its direction.
     const int32_t given = *dir_a < 0 ? -1 : 1;
     const int ends[2] = {given < 0 ? a0 : a1, given < 0 ? a1 : a0};
+    // A closed B meets A at either end: it keeps the direction it came with.
     for (int k = 0; k < 2; ++k) {
         const int32_t along = k == 0 ? given : -given;
-        if (ends[k] == b0) {
-            *dir_a = along;
-            *dir_b = 1;
-            return 0;
-        }
-        if (ends[k] == b1) {
-            *dir_a = along;
-            *dir_b = -1;
-            return 0;
-        }
+        if (ends[k] != b0 && ends[k] != b1) continue;
+        *dir_a = along;
+        if (b0 != b1) *dir_b = ends[k] == b0 ? 1 : -1;
+        return 0;
     }
+    return -1;
+}
+
+int block_edge_side(const facet_edge_record& e, int bi, int seen) {
+    if (e.face_block[0] == bi && e.face_block[1] == bi) return seen > 0 ? 1 : 0;
+    if (e.face_block[0] == bi) return 0;
+    if (e.face_block[1] == bi) return 1;
     return -1;
 }
 
@@ -96,8 +98,9 @@ int order_face_edges(const facet_surface_block* block, int block_index, int num_
         records[k] = r;
         int side = -1;
         if (record_usable(edges, num_records, r)) {
-            if (edges[r].face_block[0] == block_index) side = 0;
-            else if (edges[r].face_block[1] == block_index) side = 1;
+            int seen = 0;
+            for (int j = 0; j < k; ++j) seen += records[j] == r ? 1 : 0;
+            side = block_edge_side(edges[r], block_index, seen);
         }
         if (side < 0) {
             log_error("Sorting error - face data %d incorrectly", block_index);

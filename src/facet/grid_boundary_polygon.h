@@ -22,14 +22,21 @@
 
 #include "facet/facet_records.h"
 
+// Which side (0 or 1) of edge record e belongs to surface block bi; `seen`
+// counts the earlier uses of the same edge in the block, so that a seam edge
+// that the face uses twice gives its first use side 0 and its second side 1.
+// -1 when the edge is not an edge of the block.
+int block_edge_side(const facet_edge_record& e, int bi, int seen);
+
 // Number of edges over all loops of the block (0 for a block without loops or
 // with a negative loop count).
 int block_edge_count(const facet_surface_block* block);
 
 // The edge order of surface block `block_index` (block is blocks[block_index])
 // over its num_edges edges; records index edges[0 .. num_records - 1]. Each
-// output array holds num_edges entries. Loops of three or more edges are
-// checked edge to edge with link_edge_ends; an edge that has to turn round to
+// output array holds num_edges entries; an edge the block uses twice (a seam)
+// takes its first side for its first use and its second side for the other.
+// Loops of three or more edges are checked edge to edge with link_edge_ends; an edge that has to turn round to
 // meet its predecessor is turned and reported ("it discrepancy curve %d face
 // %d\n"), a loop whose edges do not meet fails. 0; -1 with "Sorting error -
 // face data %d incorrectly" " aligned with edges %d\n" when an edge is not an
@@ -43,8 +50,8 @@ int order_face_edges(const facet_surface_block* block, int block_index, int num_
 // Directions for edge record a followed by edge record b: a's traversal end
 // (its last point index for *dir_a >= 0, its first for *dir_a < 0) is b's
 // start, a turning round only when its given end meets neither end of b. 0
-// with *dir_a and *dir_b set; -1 (both unchanged) when the two share no end
-// point.
+// with *dir_a and *dir_b set (a closed b, whose ends are one point, keeps
+// *dir_b); -1 (both unchanged) when the two share no end point.
 int link_edge_ends(const facet_edge_record* edges, int a, int b, int32_t* dir_a, int32_t* dir_b);
 
 // The (u, v) boundary polygon of the block from its edge order. Every array

@@ -19,6 +19,7 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/surfaces.h"
+#include "geometry/psurface_edit.h"
 #include "support/brep_test_solids.h"
 
 namespace {
@@ -43,9 +44,11 @@ struct PreparedFace {
     int num_edges = 0;
     bool ready = false;
 
-    explicit PreparedFace(int face) {
+    // `reversed` turns the face round (reverse_face) before it is prepared.
+    explicit PreparedFace(int face, bool reversed = false) {
         source = make_test_block(64);
         const TestSolid cube = append_test_cube(&source);
+        if (reversed) reverse_face(static_cast<gco_face*>(source.gco_data[cube.faces[static_cast<size_t>(face)]].entity));
         scratch.source_system = 6;
         int32_t solid = -1;
         ready = rebuild_face_topology(source.gco_data, cube.faces[static_cast<size_t>(face)], 0, &scratch, &solid) ==
@@ -197,6 +200,45 @@ TEST_F(BaseSurface, AUnitSquareOnAPlaneIsCoveredByTrianglesInsideItsDomain) {
             EXPECT_LE(out.points[3 * k + a], out.box_max[a] + 1e-12);
         }
     free_face_facets(&out);
+}
+
+// The vector area of the facets (the sum of their corner cross products) and
+// the sum of their normals.
+void facet_directions(const facet_set& s, double area[3], double normals[3]) {
+    for (int a = 0; a < 3; ++a) area[a] = normals[a] = 0.0;
+    for (int32_t t = 0; t < s.num_facets; ++t) {
+        const int32_t* v = s.facets[t].vertices + 1;
+        const double* p0 = s.points + 3 * v[0];
+        const double* p1 = s.points + 3 * v[1];
+        const double* p2 = s.points + 3 * v[2];
+        const double e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+        const double e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+        area[0] += 0.5 * (e1[1] * e2[2] - e1[2] * e2[1]);
+        area[1] += 0.5 * (e1[2] * e2[0] - e1[0] * e2[2]);
+        area[2] += 0.5 * (e1[0] * e2[1] - e1[1] * e2[0]);
+        for (int a = 0; a < 3; ++a) normals[a] += s.facets[t].normal[a];
+    }
+}
+
+// A face turned round by reverse_face has its sense negated and its loop run
+// the other way in (u, v): its facets and their normals turn round with it.
+TEST_F(BaseSurface, AReversedFaceGivesFacetsPointingTheOtherWay) {
+    PreparedFace face(0), turned(0, true);
+    ASSERT_TRUE(face.ready && turned.ready) << log();
+    facet_set a{}, b{};
+    ASSERT_EQ(face.facet(&a), kBlockFacetted) << log();
+    ASSERT_EQ(turned.facet(&b), kBlockFacetted) << log();
+    double area_a[3], area_b[3], normals_a[3], normals_b[3];
+    facet_directions(a, area_a, normals_a);
+    facet_directions(b, area_b, normals_b);
+    EXPECT_NEAR(std::sqrt(area_a[0] * area_a[0] + area_a[1] * area_a[1] + area_a[2] * area_a[2]), 1.0, 1e-9);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(area_b[k], -area_a[k], 1e-9) << k;
+        EXPECT_GT(normals_a[k] * area_a[k], -1e-12) << k;
+        EXPECT_GT(normals_b[k] * area_b[k], -1e-12) << k;
+    }
+    free_face_facets(&a);
+    free_face_facets(&b);
 }
 
 TEST_F(BaseSurface, AGridGivenByTheCallerStaysTheCallers) {

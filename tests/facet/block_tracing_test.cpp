@@ -332,21 +332,23 @@ TEST_F(BlockTracing, FacetRecordsDropRepeatedAndClosePointsAndDegeneratePolygons
         {3, 0, 1, 2, 2, 5, 6},        // a hole of two points goes, the outer stays
         {2, 0, 1},                    // an outer polygon of two points with nothing dropped
         {5, 1, 2, 3, 0, 1},           // the closing repeat of the first point goes
+        {4, 0, 1, 2, 4},              // so does a last point at the first one's place (a pole)
     };
-    const int npolys[] = {1, 1, 2, 1, 1};
+    const int npolys[] = {1, 1, 2, 1, 1, 1};
     for (size_t t = 0; t < traces.size(); ++t)
         ASSERT_EQ(0, add_multi_loop_facet(npolys[t], traces[t].data(), static_cast<int>(traces[t].size()), n, 1,
                                           &s.store));
     gridtest::Grid g({0, 1}, {0, 1});
     g.block.surfid = 12;
     ASSERT_EQ(0, facet_records_from_traces(&g.block, 0, &s.store, 0.01, &s.set));
-    EXPECT_EQ(5, s.set.alloc_facets);
-    ASSERT_EQ(3, s.set.num_facets);
+    EXPECT_EQ(6, s.set.alloc_facets);
+    ASSERT_EQ(4, s.set.num_facets);
     EXPECT_EQ((std::vector<int32_t>{3, 0, 1, 2}), record_list(s.set.facets[0]));
     EXPECT_EQ((std::vector<int32_t>{3, 0, 1, 2}), record_list(s.set.facets[1]));
     EXPECT_EQ(1, s.set.facets[1].npoly);
     EXPECT_EQ((std::vector<int32_t>{4, 1, 2, 3, 0}), record_list(s.set.facets[2]));
-    for (int f = 0; f < 3; ++f) {
+    EXPECT_EQ((std::vector<int32_t>{3, 0, 1, 2}), record_list(s.set.facets[3]));
+    for (int f = 0; f < 4; ++f) {
         EXPECT_EQ(12, s.set.facets[f].surface);
         EXPECT_EQ(1, s.set.facets[f].normal[2]);
     }

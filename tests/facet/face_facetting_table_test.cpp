@@ -39,17 +39,14 @@ const std::map<std::string, std::string>& not_yet_facetted() {
         {"cylinder_patch_across_seam",
          "2 facet points off the surface (worst 5.6e-4) and 4 triangle corners or centroids outside the face"},
         {"cone_with_apex", "32 facet points off the surface (worst 7.9e-3)"},
-        {"sphere_with_poles",
-         "no facets: \"Error in removal of double edge for OGL processing\" for the seam, then "
-         "\"Inconsistency in tracing facets 103\" and the block fails"},
-        {"torus", "608 facet points off the surface (worst 1.2e-2) and the facets cover 947 of 1895"},
+        {"sphere_with_poles", "chord error up to 0.0197"},
+        {"torus", "chord error up to 0.0194"},
         {"bicubic_psurface",
          "2 facet points off the surface (worst 3.0e-4) and 62 triangle corners or centroids outside the face"},
         {"capped_cylinder",
-         "facet points off the surface on every face (side worst 3.5e-3), cap triangles outside their faces, "
-         "the facets cover 101.8 of 226.2 and leave 287 mesh edges open"},
-        {"closed_sphere",
-         "no facets: \"Error in removal of double edge for OGL processing\" for the seam and the block fails"},
+         "facet points off the surface on the caps (worst 1.0e-3), cap triangles outside their faces, "
+         "the facets cover 224.6 of 226.2 and leave 465 mesh edges open"},
+        {"closed_sphere", "chord error up to 0.0197"},
     };
     return cases;
 }

@@ -10,13 +10,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/run_options.h"
 #include "facet/facet_log_fixture.h"
 #include "facet/facet_records.h"
 #include "gco/gco_block.h"
 #include "support/brep_test_solids.h"
+#include "support/facet_test_faces.h"
 
 namespace {
 
@@ -49,6 +53,17 @@ double triangle_area(const double* a, const double* b, const double* c, double n
     if (len > 0.0)
         for (int k = 0; k < 3; ++k) n[k] /= len;
     return 0.5 * len;
+}
+
+// The three corner indices of facet t, or null when it is not one triangle
+// whose corners are points of the set.
+const int32_t* triangle_corners(const facet_set& s, int32_t t) {
+    const facet_record& rec = s.facets[t];
+    if (rec.npoly != 1 || rec.vertices == nullptr || rec.vertices[0] != 3) return nullptr;
+    const int32_t* v = rec.vertices + 1;
+    for (int k = 0; k < 3; ++k)
+        if (v[k] < 0 || v[k] >= s.num_points) return nullptr;
+    return v;
 }
 
 TEST_F(FaceFacetting, AnIdThatNamesNoFaceFailsAndLeavesTheSetUntouched) {
@@ -145,10 +160,8 @@ TEST_F(FaceFacetting, EveryFaceOfAUnitCubeIsCoveredByTrianglesOnItsPlaneFacingOu
         double area = 0.0;
         for (int32_t t = 0; t < out.num_facets; ++t) {
             const facet_record& rec = out.facets[t];
-            ASSERT_EQ(rec.npoly, 1);
-            ASSERT_EQ(rec.vertices[0], 3);
-            const int32_t* v = rec.vertices + 1;
-            for (int k = 0; k < 3; ++k) ASSERT_TRUE(v[k] >= 0 && v[k] < out.num_points);
+            const int32_t* v = triangle_corners(out, t);
+            ASSERT_NE(v, nullptr) << "facet " << t;
             for (int k = 0; k < 3; ++k) {
                 const double* p = out.points + 3 * v[k];
                 for (int a = 0; a < 3; ++a) EXPECT_TRUE(p[a] > -1e-9 && p[a] < 1.0 + 1e-9) << p[a];
@@ -274,6 +287,71 @@ TEST_F(FaceFacetting, AFaceWhoseBlocksAllFailStillSucceeds) {
     EXPECT_EQ(out.num_facets, 1);
     EXPECT_EQ(count_of(log(), "Error in creation of OGL facetted definition of face 3"), 2);
     free_face_facets(&out);
+}
+
+// Faces whose loops run along both sides of a seam (and over the poles of
+// the sphere): the facet points of the two seam sides are the same points and
+// the poles are closed, so every mesh edge (points within 1e-6 taken as one)
+// is used by exactly two triangles and no triangle has two corners in one
+// place; the sphere's facets point out of it.
+TEST_F(FaceFacetting, ClosedSurfacesGiveWatertightMeshesAcrossSeamsAndPoles) {
+    for (const char* name : {"closed_sphere", "torus"}) {
+        SCOPED_TRACE(name);
+        FacetRunOptions run(0.05);
+        FacetTestCase c;
+        ASSERT_TRUE(make_facet_test_case(name, &c));
+        ASSERT_EQ(c.solid.faces.size(), 1u);
+        facet_set set{};
+        ASSERT_EQ(facet_face(c.block.gco_data, c.solid.faces[0], &set), 0) << log();
+        ASSERT_GT(set.num_facets, 0) << log();
+        std::vector<int> ids(static_cast<size_t>(set.num_points));
+        std::vector<const double*> merged;
+        for (int32_t i = 0; i < set.num_points; ++i) {
+            const double* p = set.points + 3 * i;
+            int id = -1;
+            for (size_t m = 0; m < merged.size() && id < 0; ++m) {
+                const double* q = merged[m];
+                if (std::fabs(p[0] - q[0]) <= 1e-6 && std::fabs(p[1] - q[1]) <= 1e-6 && std::fabs(p[2] - q[2]) <= 1e-6)
+                    id = static_cast<int>(m);
+            }
+            if (id < 0) {
+                id = static_cast<int>(merged.size());
+                merged.push_back(p);
+            }
+            ids[static_cast<size_t>(i)] = id;
+        }
+        std::map<std::pair<int, int>, int> uses;
+        int collapsed = 0;
+        double volume = 0.0;
+        for (int32_t t = 0; t < set.num_facets; ++t) {
+            const int32_t* v = triangle_corners(set, t);
+            ASSERT_NE(v, nullptr) << "facet " << t;
+            const int a[3] = {ids[static_cast<size_t>(v[0])], ids[static_cast<size_t>(v[1])],
+                              ids[static_cast<size_t>(v[2])]};
+            if (a[0] == a[1] || a[1] == a[2] || a[0] == a[2]) {
+                ++collapsed;
+                continue;
+            }
+            for (int e = 0; e < 3; ++e) ++uses[{std::min(a[e], a[(e + 1) % 3]), std::max(a[e], a[(e + 1) % 3])}];
+            const double* p0 = set.points + 3 * v[0];
+            const double* p1 = set.points + 3 * v[1];
+            const double* p2 = set.points + 3 * v[2];
+            volume += (p0[0] * (p1[1] * p2[2] - p1[2] * p2[1]) - p0[1] * (p1[0] * p2[2] - p1[2] * p2[0]) +
+                       p0[2] * (p1[0] * p2[1] - p1[1] * p2[0])) /
+                      6.0;
+        }
+        int open = 0;
+        for (const auto& use : uses) open += use.second != 2 ? 1 : 0;
+        EXPECT_EQ(open, 0);
+        EXPECT_EQ(collapsed, 0);
+        // Facing out: the volume is positive, a little below the sphere's
+        // (the facets' corners lie on it).
+        if (c.closed) {
+            EXPECT_GT(volume, 0.9 * c.exact_volume);
+            EXPECT_LT(volume, c.exact_volume);
+        }
+        free_face_facets(&set);
+    }
 }
 
 }  // namespace

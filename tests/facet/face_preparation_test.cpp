@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/run_options.h"
 #include "facet/brep_link_check.h"
+#include "facet/face_from_surface.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
@@ -75,6 +77,36 @@ TEST(FacePreparation, EdgeWithoutCurveFailsItsFaceOnly) {
     EXPECT_EQ(prepare_face_for_ogl(&block, cube.solid), -1);
     // Faces without that edge still got their curves.
     for (int k = 0; k < 4; ++k) EXPECT_NE(object<gco_face>(block, cube.faces[1])->curvelist[k], nullptr);
+    free_gco_block(&block);
+}
+
+// The face of a bare sphere runs up its seam, over a pole, down the seam's
+// other side at the angle 2 pi and over the other pole. That seam bounds the
+// face on both sides: it stays in the loop, without a double-edge error.
+TEST(FacePreparation, ASeamBoundingBothSidesOfTheFaceStays) {
+    gco_block block = make_test_block(64);
+    append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    const double centre[3] = {0, 0, 0};
+    const int32_t surf = append_test_entity(&block, GCO_SPHERE, create_sphere(3202, 3.0, centre));
+    int32_t solid = -1, next = block.num_ents;
+    ASSERT_EQ(make_face_from_surface(&block, surf, &solid, &next), 0);
+    block.num_ents = std::max(block.num_ents, next);
+    const int32_t face_id = solid + 1;
+    const int32_t seam = object<gco_face>(block, face_id)->edgeptr[0];
+    ASSERT_GT(seam, 0);
+    const int32_t saved = run_options.errors;
+    run_options.errors = 1;
+    TestProgressFile progress;
+    ASSERT_TRUE(progress.open("prepare_"));
+    EXPECT_EQ(prepare_face_for_ogl(&block, solid), 0);
+    progress.close();
+    run_options.errors = saved;
+    EXPECT_EQ(progress.written().find("double edge"), std::string::npos) << progress.written();
+    const gco_face* face = object<gco_face>(block, face_id);
+    ASSERT_EQ(face->ndom, 1);
+    int uses = 0;
+    for (int k = 0; k < face->nedges[0]; ++k) uses += face->edgeptr[k] == seam ? 1 : 0;
+    EXPECT_EQ(uses, 2);
     free_gco_block(&block);
 }
 

@@ -17,6 +17,7 @@
 #include "facet/face_test_support.h"
 #include "facet/facet_records.h"
 #include "facet/edge_uv_points.h"
+#include "facet/face_from_surface.h"
 #include "facet/grid_edge_points.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
@@ -250,6 +251,40 @@ TEST_F(BoundaryData, AClosedEdgeAtOneVertexSharesThatVertexsPointAtBothEnds) {
     ASSERT_GE(e.npts, 4);
     EXPECT_EQ(e.ipts[0], 0);
     EXPECT_EQ(e.ipts[e.npts - 1], 0);
+}
+
+// The face of a bare cylinder uses its seam twice: first along the angle 0,
+// then back along the angle 2 pi. Each use has its own side in the seam's
+// edge record, with the (u, v) of its own loop entry.
+TEST_F(BoundaryData, ASeamUsedTwiceByItsFaceGetsTheUvOfEachUse) {
+    Block b(40);
+    const double centre[3] = {0, 0, 0}, ref[3] = {1, 0, 0}, axis[3] = {0, 0, 1};
+    b.put(1, GCO_CYLINDER, create_cylinder(3000, 2.0, centre, ref, axis));
+    b.block()->num_ents = 2;
+    int32_t solid = -1, next = 2;
+    ASSERT_EQ(make_face_from_surface(b.block(), 1, &solid, &next), 0) << log();
+    ASSERT_EQ(facet_face_grid(b.block(), solid), 0) << log();
+    facet_surface_block* blocks = nullptr;
+    facet_edge_record* edges = nullptr;
+    int nb = 0, ne = 0;
+    ASSERT_EQ(init_ogl_fsurfs(b.slots(), solid, &blocks, &edges, &nb, &ne), 0);
+    int seams = 0;
+    for (int k = 0; k < ne; ++k) {
+        const facet_edge_record& e = edges[k];
+        if (e.face_block[0] != 0 || e.face_block[1] != 0) continue;
+        ++seams;
+        EXPECT_EQ(e.edge_data_3, 0);
+        EXPECT_EQ(e.edge_data_4, 2);
+        for (int m = 0; m < e.npts; ++m) {
+            EXPECT_NEAR(e.uv[2 * m + 1], 0.0, 1e-9) << m;
+            EXPECT_NEAR(e.uv[2 * (e.npts + m) + 1], 2 * kPi, 1e-9) << m;
+            EXPECT_NEAR(e.uv[2 * m], e.uv[2 * (e.npts + m)], 1e-9) << m;
+        }
+        EXPECT_LT(e.tpt[0], e.tpt[1]);   // the first use runs along the curve,
+        EXPECT_GT(e.tpt[2], e.tpt[3]);   // the second against it
+    }
+    EXPECT_EQ(seams, 1);
+    free_ogl_fsurfs(blocks, edges, nb, ne);
 }
 
 TEST_F(BoundaryData, ASecondRunReplacesTheAttributesOfTheFirst) {

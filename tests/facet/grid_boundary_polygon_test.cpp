@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -120,6 +121,35 @@ TEST_F(GridPolygon, TheSecondFaceReadsTheSecondHalf) {
     EXPECT_EQ(o.halves[1], 6);
 }
 
+// A face on a surface closed in v, bounded by its seam on both sides: the
+// seam (record 0, from point 0 at u = 0 to point 1 at u = 1) runs along v = 0
+// on its first side and back along v = 1 on its second; the two closed edges
+// at u = 1 and u = 0 start and end at one point each. Each use of the seam
+// takes its own side, and the polygon is the whole (u, v) box.
+TEST_F(GridPolygon, ASeamUsedTwiceTakesOneSideForEachUse) {
+    Face f;
+    const int seam = f.add_edge(line(0, 0, 1, 0, 3), 0, 1);
+    std::vector<double>& sides = f.uv[static_cast<size_t>(seam)];
+    const std::vector<double> second = line(0, 1, 1, 1, 3);
+    std::copy(second.begin(), second.end(), sides.begin() + 6);
+    f.edges[seam].face_block[1] = 0;
+    f.edges[seam].tpt[2] = 1.0;   // the second use runs backwards
+    f.edges[seam].tpt[3] = 0.0;
+    f.add_edge(line(1, 0, 1, 1, 3), 1, 1);   // closed at point 1
+    f.add_edge(line(0, 1, 0, 0, 3), 0, 0);   // closed at point 0
+    f.set_loops({{0, 1, 0, 2}});
+    const Face::Order o = f.order();
+    ASSERT_EQ(o.result, 0) << log();
+    EXPECT_EQ(o.halves, (std::vector<int32_t>{0, 0, 6, 0}));
+    EXPECT_EQ(o.dirs, (std::vector<int32_t>{1, 1, -1, 1}));
+    EXPECT_EQ(log().find("discrepancy"), std::string::npos) << log();
+    const Face::Polygon p = f.polygon(o);
+    ASSERT_EQ(p.result, 0);
+    ASSERT_EQ(p.nv, 4);
+    EXPECT_EQ(std::vector<double>(p.pts.begin(), p.pts.begin() + 8), (std::vector<double>{0, 0, 1, 0, 1, 1, 0, 1}));
+    EXPECT_LT(p.area, 0.0);   // counter-clockwise
+}
+
 TEST_F(GridPolygon, ALoopWhoseEdgesDoNotMeetFailsTheFace) {
     Face f;
     f.add_edge(line(0, 0, 1, 0, 3), 0, 1);
@@ -179,11 +209,12 @@ TEST(LinkEdgeEnds, Table) {
         int a, b, dir_a, want_result, want_a, want_b;
     } rows[] = {
         {0, 1, 1, 0, 1, 1},     {0, 2, 1, 0, 1, -1},   {0, 1, -1, 0, 1, 1},     // A backwards turns round
-        {0, 3, -1, 0, -1, 1},   {0, 3, 1, 0, -1, 1},   {0, 4, 1, -1, 1, 0},
+        {0, 3, -1, 0, -1, 1},   {0, 3, 1, 0, -1, 1},   {0, 4, 1, -1, 1, 7},
         {5, 6, 1, 0, 1, 1},     {5, 6, -1, 0, -1, 1},                            // a closed edge keeps its way
+        {6, 5, 1, 0, -1, 7},    {6, 5, -1, 0, -1, 7},                            // ... also when it comes second
     };
     for (const Row& r : rows) {
-        int32_t da = r.dir_a, db = 0;
+        int32_t da = r.dir_a, db = 7;
         EXPECT_EQ(link_edge_ends(f.edges.data(), r.a, r.b, &da, &db), r.want_result) << r.a << " " << r.b;
         EXPECT_EQ(da, r.want_a) << r.a << " " << r.b << " " << r.dir_a;
         EXPECT_EQ(db, r.want_b) << r.a << " " << r.b << " " << r.dir_a;
