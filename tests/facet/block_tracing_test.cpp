@@ -1,7 +1,8 @@
 // Tracing of one surface block on small hand-made grids whose nodes map
 // affinely into space: a face inside one grid triangle as a single facet
 // (both senses), faces over whole cells traced cell by cell with the traced
-// area equal to the face's, a failing triangle that does not stop the other
+// area equal to the face's (also where two loops touch at a grid node), traces
+// that do not cover the boundary polygon reported, a failing triangle that does not stop the other
 // cells, the cleaning rules of the facet records, and boundary points pulled
 // onto their edge curves.
 #include "facet/block_tracing.h"
@@ -273,9 +274,35 @@ TEST_F(BlockTracing, LoopsTouchingAtANodeAreTracedToTheFacesArea) {
             double want = 0;
             for (const auto& loop : c.loops) want += loop_area(loop);
             EXPECT_NEAR(dirn * want, area, 1e-9);
+            EXPECT_EQ(0, check_traced_area(&w.g.block, w.b, w.s.store, w.s.set));
         }
     EXPECT_FALSE(logged("Tracing error"));
     EXPECT_FALSE(logged("Inconsistency"));
+}
+
+TEST_F(BlockTracing, TracesThatDoNotCoverTheBoundaryPolygonAreReported) {
+    // A loop that runs round the same triangle twice (as a seam edge used
+    // twice with one (u, v) curve gives): its polygon has twice the area the
+    // traces can cover.
+    const std::vector<double> twice = {0.5, 0.6, 2.5, 0.6, 2.5, 2.4, 0.5, 0.6, 2.5, 0.6, 2.5, 2.4};
+    WholeCells w({twice}, 1);
+    w.run();
+    EXPECT_NEAR(2 * 0.5 * 2 * 1.8, boundary_offset_area(w.b), 1e-12);
+    EXPECT_EQ(-1, check_traced_area(&w.g.block, w.b, w.s.store, w.s.set));
+    EXPECT_TRUE(logged("cover"));
+
+    // A face traced whole passes, in both senses; a trace lost from the store
+    // does not.
+    for (int dirn : {1, -1}) {
+        WholeCells ok({kOuter}, dirn);
+        ASSERT_EQ(0, ok.run());
+        EXPECT_NEAR(dirn * loop_area(kOuter), traced_facets_area(ok.s.store, ok.s.set), 1e-9);
+        EXPECT_EQ(0, check_traced_area(&ok.g.block, ok.b, ok.s.store, ok.s.set));
+        ASSERT_GT(ok.s.store.nfacets, 1);
+        --ok.s.store.nfacets;
+        EXPECT_EQ(-1, check_traced_area(&ok.g.block, ok.b, ok.s.store, ok.s.set));
+        ++ok.s.store.nfacets;
+    }
 }
 
 TEST_F(BlockTracing, NodesFollowTheirRecordsWhenACoincidentRecordIsRemoved) {
