@@ -235,6 +235,11 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
         result = kBlockPartlyFacetted;
     }
 
+    // The traces must cover the boundary polygon once: a boundary that runs
+    // over itself, or a walk that went astray, is reported, not passed on as
+    // a face of the wrong area.
+    if (check_traced_area(block, boundary, w->store, *out) != 0) result = kBlockPartlyFacetted;
+
     // Facet records; a block without traces fails here.
     const int degenerate = (w->fu != 0 || w->fv != 0) ? 1 : 0;
     if (facet_records_from_traces(block, degenerate, &w->store, chord_tol, out) != 0) return kBlockFailed;

@@ -175,6 +175,60 @@ int trace_grid_cells(const facet_surface_block* block, block_boundary* boundary,
     return result;
 }
 
+double boundary_offset_area(const block_boundary& boundary) {
+    const int32_t n = boundary.num_points;
+    if (n < 3 || boundary.offset.size() < 2 * static_cast<size_t>(n) || boundary.flags.size() < static_cast<size_t>(n))
+        return 0.0;
+    const double* uv = boundary.offset.data();
+    double twice = 0.0;
+    for (int32_t first = 0; first < n; first = boundary_loop_end(boundary, first)) {
+        const int32_t end = boundary_loop_end(boundary, first);
+        for (int32_t k = first; k < end; ++k) {
+            const int32_t m = k + 1 < end ? k + 1 : first;
+            twice += uv[2 * k] * uv[2 * m + 1] - uv[2 * m] * uv[2 * k + 1];
+        }
+    }
+    return 0.5 * twice;
+}
+
+double traced_facets_area(const facet_point_store& store, const facet_set& set) {
+    double twice = 0.0;
+    for (int32_t t = 0; t < store.nfacets; ++t) {
+        const traced_facet& f = store.facets[t];
+        if (f.vertices == nullptr) continue;
+        int64_t at = 0;
+        for (int32_t l = 0; l < f.npoly; ++l) {
+            const int32_t c = f.vertices[at];
+            if (c < 0) break;
+            const int32_t* ids = f.vertices + at + 1;
+            bool known = true;
+            for (int32_t k = 0; k < c && known; ++k) known = ids[k] >= 0 && ids[k] < set.num_points;
+            for (int32_t k = 0; k < c && known; ++k) {
+                const double* p = set.uv + 2 * static_cast<size_t>(ids[k]);
+                const double* q = set.uv + 2 * static_cast<size_t>(ids[(k + 1) % c]);
+                twice += p[0] * q[1] - q[0] * p[1];
+            }
+            at += 1 + c;
+        }
+    }
+    return 0.5 * twice;
+}
+
+int check_traced_area(const facet_surface_block* block, const block_boundary& boundary,
+                      const facet_point_store& store, const facet_set& set) {
+    if (block == nullptr || block->nuvals < 2 || block->nvvals < 2 || block->uvals == nullptr ||
+        block->vvals == nullptr)
+        return -1;
+    const double extent = (block->uvals[block->nuvals - 1] - block->uvals[0]) *
+                          (block->vvals[block->nvvals - 1] - block->vvals[0]);
+    const double want = boundary_offset_area(boundary);
+    const double traced = (block->dirn < 0 ? -1.0 : 1.0) * traced_facets_area(store, set);
+    if (std::fabs(traced - want) <= 1e-6 * std::fabs(extent)) return 0;
+    log_error("Tracing error - the facets of surface %d cover %g of its boundary's %g in (u, v)\n", block->surfid,
+              traced, want);
+    return -1;
+}
+
 int facet_records_from_traces(const facet_surface_block* block, int degenerate_surface,
                               const facet_point_store* store, double chord_tol, facet_set* set) {
     if (store == nullptr || set == nullptr || store->nfacets <= 0) return -1;

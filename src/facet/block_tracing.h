@@ -36,6 +36,22 @@ int trace_grid_cells(const facet_surface_block* block, block_boundary* boundary,
                      std::vector<grid_intersect>* records, int32_t* count, int32_t* nsnapped,
                      const std::vector<node_state>& nodes, const block_grid_records& grid, facet_point_store* store);
 
+// The signed (u, v) area of the block's boundary polygon (the offset copy the
+// traces were made from) and of the store's traces (each loop of a trace by
+// the set's (u, v) of its points; a trace of sense -1 runs clockwise, so its
+// area counts negative). Loops that name a point the set does not hold count
+// nothing.
+double boundary_offset_area(const block_boundary& boundary);
+double traced_facets_area(const facet_point_store& store, const facet_set& set);
+
+// Whether the traces cover the block's boundary polygon: their (u, v) area,
+// turned by the block's sense, equals the polygon's within 1e-6 of the
+// grid's (u, v) extent. 0, or -1 with a message naming both areas (a
+// boundary that runs over itself, or a tracing fault, leaves part of the face
+// uncovered or covered twice).
+int check_traced_area(const facet_surface_block* block, const block_boundary& boundary,
+                      const facet_point_store& store, const facet_set& set);
+
 // The set's facet records from the store's traces: repeated points and
 // points closer than 0.01 x chord_tol to the last kept one are dropped, and
 // so is a last point that is the first or as close to it; holes

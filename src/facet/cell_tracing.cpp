@@ -79,6 +79,59 @@ int32_t node_catid(const Walk& w, int32_t corner) {
     return w.in.nodes[n].catid;
 }
 
+// Two loops that touch at a grid node give a record each there. The face
+// near such a node is what lies inside every boundary pass through it (the
+// inside of the outer loop less the wedges of the holes), so a single record
+// cannot tell the tracer which way the face lies. These helpers look at all
+// records at the node; at a node with one record they return `fallback`.
+
+// The records at grid node `corner`.
+std::vector<int32_t> records_at_node(const Walk& w, int32_t corner) {
+    std::vector<int32_t> at;
+    const grid_intersect* records = w.in.records;
+    for (int32_t r = 0; r < w.cell->nrecords; ++r) {
+        if (records[r].num != -corner && records[r].num != -corner - 1) continue;
+        if (corner == 0 && !(records[r].tline < 1e-5)) continue;
+        at.push_back(r);
+    }
+    return at;
+}
+
+// A record at the node that says direction v leads out of the face, or
+// `fallback` when every pass has v inside: line_inout on the result tells
+// whether v leads into the face.
+int32_t node_record_judging(const Walk& w, int32_t corner, const double v[2], int32_t fallback) {
+    const std::vector<int32_t> at = records_at_node(w, corner);
+    if (at.size() < 2) return fallback;
+    for (int32_t r : at)
+        if (line_inout(v, w.in.records[r].in_dir, w.in.records[r].out_dir) < 0) return r;
+    return fallback;
+}
+
+// The record whose outgoing boundary is met first when turning clockwise from
+// direction `back` (a direction inside the face at the node): the pass that
+// bounds the face on that side.
+int32_t node_record_after(const Walk& w, int32_t corner, const double back[2], int32_t fallback) {
+    const std::vector<int32_t> at = records_at_node(w, corner);
+    if (at.size() < 2) return fallback;
+    constexpr double kTwoPi = 6.283185307179586;
+    const double from = std::atan2(back[1], back[0]);
+    int32_t best = fallback;
+    double best_turn = 2 * kTwoPi;
+    for (int32_t r : at) {
+        const double* out = w.in.records[r].out_dir;
+        if (out[0] == 0.0 && out[1] == 0.0) continue;
+        double turn = from - std::atan2(out[1], out[0]);
+        while (turn < 0.0) turn += kTwoPi;
+        while (turn >= kTwoPi) turn -= kTwoPi;
+        if (turn < best_turn) {
+            best_turn = turn;
+            best = r;
+        }
+    }
+    return best;
+}
+
 int fail_geometry(const Walk& w) {
     log_error("Tracing error - grid triangle %d has a side outside the grid\n", w.cell->corner / 3);
     return -1;
@@ -128,17 +181,19 @@ int trace_out(Walk& w, double p0, double p1) {
                                                      cell->sorted, cell->sorted_index, &h);
             if (diag()) log_info("trace out i %d inext %d parameter %f\n", k, x, h);
             if (x < 0 || (k == last && h >= fe - 1e-6)) break;
-            const grid_intersect& r = in.records[x];
-            if (r.num < 0) {
-                // At the side's end node: inside beyond it when the next side leads in.
+            if (in.records[x].num < 0) {
+                // At the side's end node: inside beyond it when the next side
+                // leads in (through any of the boundary passes at the node).
                 Side next;
                 if (!side_of(cell, in.cell_geometry, s.end, (k + 1) % 3, next)) return fail_geometry(w);
+                const grid_intersect& r = in.records[node_record_judging(w, s.end, next.vec, x)];
                 if (line_inout(next.vec, r.in_dir, r.out_dir) > 0) {
                     cell->start_catid = r.catid;
                     return trace_facet(w, k + 1, p1) < 0 ? -1 : 0;
                 }
                 break;
             }
+            const grid_intersect& r = in.records[x];
             const int io = line_inout(s.vec, r.in_dir, r.out_dir);
             if (x >= cell->nsnapped && io < 0 && diag())
                 log_error("fsol_trace_out inout err 1\n %f %f %f %f %f %f\n", s.vec[0], s.vec[1], r.in_dir[0],
@@ -179,8 +234,8 @@ int trace_facet(Walk& w, double p0, double p1) {
         Side s;
         if (!side_of(cell, in.cell_geometry, corner, k, s)) return fail_geometry(w);
         double h = 0;
-        const int32_t x = next_side_intersection(s.line, s.direction, f, s.end, in.records, cell->nrecords,
-                                                 cell->sorted, cell->sorted_index, &h);
+        int32_t x = next_side_intersection(s.line, s.direction, f, s.end, in.records, cell->nrecords, cell->sorted,
+                                           cell->sorted_index, &h);
         if (diag()) log_info("trace facet next point inext %d, parameter %f\n", x, h);
         if (x < 0) {
             // The side's end corner is inside.
@@ -212,6 +267,12 @@ int trace_facet(Walk& w, double p0, double p1) {
             store(count);
             if (diag()) log_info("facet closed\n");
             return 0;
+        }
+        if (in.records[x].num < 0) {
+            // The walk reaches the node from inside: the boundary pass whose
+            // inside holds the side just walked bounds this facet.
+            const double back[2] = {-s.vec[0], -s.vec[1]};
+            x = node_record_after(w, s.end, back, x);
         }
         const grid_intersect& r = in.records[x];
         if (count >= capacity) {
@@ -571,7 +632,7 @@ int trace_grid_cell(trace_cell* cell, const trace_inputs& in) {
     } else if (S >= 0 && S < cell->nrecords) {
         Side s;
         if (!side_of(cell, in.cell_geometry, cell->corner, 0, s)) return fail_geometry(w);
-        const grid_intersect& rec = in.records[S];
+        const grid_intersect& rec = in.records[node_record_judging(w, cell->corner, s.vec, S)];
         if (line_inout(s.vec, rec.in_dir, rec.out_dir) >= 1) {
             cell->start_catid = in.nodes[n].catid;
             if (diag()) log_info("******* start trace facet ip %d, first line type %d\n", n, cell->corner);

@@ -105,9 +105,23 @@ int classify_grid_node(const grid_intersect* records, int32_t count, int32_t c, 
         *d = above_it ? up : down;
         return 0;
     };
+    // At a node where loops touch, each loop passing through it has its own
+    // record there; the face lies on a side of the node only where it lies
+    // inside every one of those passes, so the lowest of their senses counts.
+    auto node_sense = [&](int32_t r, bool above_it, int32_t* d) {
+        if (sense(r, above_it, d) != 0) return -1;
+        if (records[r].num >= 0) return 0;
+        for (int32_t q = 0; q < count; ++q) {
+            if (q == r || records[q].num != records[r].num) continue;
+            int32_t other = 0;
+            if (sense(q, above_it, &other) != 0) return -1;
+            if (other < *d) *d = other;
+        }
+        return 0;
+    };
     int32_t dmin = 0, dmax = 0;
-    if (below >= 0 && sense(below, false, &dmin) != 0) return -1;
-    if (above >= 0 && sense(above, true, &dmax) != 0) return -1;
+    if (below >= 0 && node_sense(below, false, &dmin) != 0) return -1;
+    if (above >= 0 && node_sense(above, true, &dmax) != 0) return -1;
 
     if (below >= 0 && above >= 0) {
         if (dmin != dmax) {

@@ -1,7 +1,8 @@
 // Tracing of one surface block on small hand-made grids whose nodes map
 // affinely into space: a face inside one grid triangle as a single facet
 // (both senses), faces over whole cells traced cell by cell with the traced
-// area equal to the face's, a failing triangle that does not stop the other
+// area equal to the face's (also where two loops touch at a grid node), traces
+// that do not cover the boundary polygon reported, a failing triangle that does not stop the other
 // cells, the cleaning rules of the facet records, and boundary points pulled
 // onto their edge curves.
 #include "facet/block_tracing.h"
@@ -232,6 +233,76 @@ TEST_F(BlockTracing, LoopsTouchingAtANodeShareTheNodesPointAndAreTraced) {
                                   w.stages.nodes, w.grid, &w.s.store));
     EXPECT_FALSE(logged("Tracing error"));
     EXPECT_GT(w.s.store.nfacets, 0);
+}
+
+TEST_F(BlockTracing, LoopsTouchingAtANodeAreTracedToTheFacesArea) {
+    // Two loops that meet at one boundary point snapped onto a grid node: the
+    // node is on the boundary of both, and the face near it is what lies
+    // inside both passes. The nodes are classified, and the traces cover
+    // exactly the face (one record alone at the node would add or drop the
+    // wedge of the other loop).
+    struct Case {
+        const char* name;
+        std::vector<std::vector<double>> loops;
+    };
+    const Case cases[] = {
+        {"dart and hole at its inner corner",
+         {{0.3, 0.4, 2.7, 0.3, 2.6, 2.7, 1, 1}, {1, 1, 1.8, 1.2, 1.9, 0.7}}},
+        {"two holes meeting at a node",
+         {kOuter, {1, 1, 1.5, 1.7, 1.7, 1.2}, {1, 1, 0.5, 0.8, 0.6, 1.3}}},
+        {"two holes meeting at a node, lower left and upper right",
+         {kOuter, {1, 1, 1.3, 1.6, 1.6, 1.3}, {1, 1, 0.8, 0.5, 0.5, 0.8}}},
+        {"two holes meeting at a node, above and below it",
+         {kOuter, {1, 1, 0.8, 1.5, 1.3, 1.6}, {1, 1, 1.2, 0.7, 0.8, 0.65}}},
+        {"spike of the outer loop touching a hole above it at a node",
+         {{0.3, 0.4, 0.8, 0.4, 1, 1, 1.2, 0.4, 2.7, 0.4, 2.6, 2.8, 0.4, 2.7}, {1, 1, 0.9, 2.5, 1.3, 1.2}}},
+        {"hole touching the outer loop at a node from above",
+         {{0.3, 0.4, 2.7, 0.4, 2.6, 2.8, 0.4, 2.7, 0.2, 1.2, 1, 1}, {1, 1, 1.4, 1.9, 1.7, 1.5}}},
+        {"hole touching the outer loop at a node",
+         {{0.3, 0.4, 2, 0.3, 2.7, 0.4, 2.6, 2.8, 0.4, 2.7}, {2, 1, 1.5, 1.6, 2.4, 1.7}}},
+    };
+    for (const Case& c : cases)
+        for (int dirn : {1, -1}) {
+            SCOPED_TRACE(std::string(c.name) + (dirn > 0 ? "" : ", reversed sense"));
+            WholeCells w(c.loops, dirn);
+            ASSERT_EQ(0, w.run()) << progress_.written();
+            double area = 0;
+            for (int32_t t = 0; t < w.s.store.nfacets; ++t) {
+                const std::vector<int32_t> l = trace_list(w.s.store.facets[t]);
+                area += list_area(w.s.set, l.data(), w.s.store.facets[t].npoly);
+            }
+            double want = 0;
+            for (const auto& loop : c.loops) want += loop_area(loop);
+            EXPECT_NEAR(dirn * want, area, 1e-9);
+            EXPECT_EQ(0, check_traced_area(&w.g.block, w.b, w.s.store, w.s.set));
+        }
+    EXPECT_FALSE(logged("Tracing error"));
+    EXPECT_FALSE(logged("Inconsistency"));
+}
+
+TEST_F(BlockTracing, TracesThatDoNotCoverTheBoundaryPolygonAreReported) {
+    // A loop that runs round the same triangle twice (as a seam edge used
+    // twice with one (u, v) curve gives): its polygon has twice the area the
+    // traces can cover.
+    const std::vector<double> twice = {0.5, 0.6, 2.5, 0.6, 2.5, 2.4, 0.5, 0.6, 2.5, 0.6, 2.5, 2.4};
+    WholeCells w({twice}, 1);
+    w.run();
+    EXPECT_NEAR(2 * 0.5 * 2 * 1.8, boundary_offset_area(w.b), 1e-12);
+    EXPECT_EQ(-1, check_traced_area(&w.g.block, w.b, w.s.store, w.s.set));
+    EXPECT_TRUE(logged("cover"));
+
+    // A face traced whole passes, in both senses; a trace lost from the store
+    // does not.
+    for (int dirn : {1, -1}) {
+        WholeCells ok({kOuter}, dirn);
+        ASSERT_EQ(0, ok.run());
+        EXPECT_NEAR(dirn * loop_area(kOuter), traced_facets_area(ok.s.store, ok.s.set), 1e-9);
+        EXPECT_EQ(0, check_traced_area(&ok.g.block, ok.b, ok.s.store, ok.s.set));
+        ASSERT_GT(ok.s.store.nfacets, 1);
+        --ok.s.store.nfacets;
+        EXPECT_EQ(-1, check_traced_area(&ok.g.block, ok.b, ok.s.store, ok.s.set));
+        ++ok.s.store.nfacets;
+    }
 }
 
 TEST_F(BlockTracing, NodesFollowTheirRecordsWhenACoincidentRecordIsRemoved) {
