@@ -406,3 +406,15 @@ int make_boundary_points(const facet_surface_block* block, const block_grid_reco
     }
     return 0;
 }
+
+void restore_boundary_point_uv(const block_boundary& boundary, facet_set* set) {
+    if (set == nullptr || set->uv == nullptr || boundary.num_points < 0) return;
+    const size_t n = static_cast<size_t>(boundary.num_points);
+    if (boundary.words.size() < n || boundary.points.size() < 2 * n) return;
+    for (size_t p = 0; p < n; ++p) {
+        const int32_t id = boundary.words[p];
+        if (id < 0 || id >= set->num_points) continue;
+        set->uv[2 * static_cast<size_t>(id)] = boundary.points[2 * p];
+        set->uv[2 * static_cast<size_t>(id) + 1] = boundary.points[2 * p + 1];
+    }
+}

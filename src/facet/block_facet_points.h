@@ -72,4 +72,14 @@ int make_boundary_points(const facet_surface_block* block, const block_grid_reco
                          const grid_intersect* records, int32_t nsnapped, block_boundary* boundary,
                          facet_point_store* store, facet_set* set);
 
+// Gives the facet point of every boundary point (by its catid in
+// boundary.words) the boundary point's own (u, v) again. Tracing and
+// triangulation work on the offset copy, whose points the crossing stage may
+// have moved onto grid lines; the facet point itself belongs where the
+// boundary is, so that it is evaluated there, lies on its edge and stays
+// inside the face's domain. A boundary point that shares its facet point with
+// another (one snapped record for both) gives it the (u, v) of the last of
+// them. Catids outside the set are passed over.
+void restore_boundary_point_uv(const block_boundary& boundary, facet_set* set);
+
 #endif

@@ -155,6 +155,30 @@ TEST_F(BlockFacetPoints, PointNearANodeSharesTheNodesFacetPoint) {
     expect_points_on_map();
 }
 
+// After tracing, the point snapped onto node (1, 1) takes the boundary
+// point's own (u, v) again; the other boundary points keep theirs, and
+// points that are no boundary point are left alone.
+TEST_F(BlockFacetPoints, BoundaryPointsGetTheirOwnUVBackAfterTheSnap) {
+    block_boundary b = boundary_of({{0.3, 0.1, 0.9, 0.1, 0.501, 0.502}});
+    ASSERT_EQ(0, run_all(&b));
+    const int32_t node_point = b.words[2];
+    ASSERT_EQ(0.5, store_.set.uv[2 * node_point]);
+    std::vector<double> before(store_.set.uv, store_.set.uv + 2 * store_.set.num_points);
+    restore_boundary_point_uv(b, &store_.set);
+    EXPECT_EQ(0.501, store_.set.uv[2 * node_point]);
+    EXPECT_EQ(0.502, store_.set.uv[2 * node_point + 1]);
+    for (int32_t k = 0; k < store_.set.num_points; ++k) {
+        if (k == node_point) continue;
+        EXPECT_EQ(before[2 * k], store_.set.uv[2 * k]) << k;
+        EXPECT_EQ(before[2 * k + 1], store_.set.uv[2 * k + 1]) << k;
+    }
+    // Words naming no point of the set are passed over.
+    b.words[0] = -1;
+    b.words[1] = store_.set.num_points + 5;
+    restore_boundary_point_uv(b, &store_.set);
+    restore_boundary_point_uv(b, nullptr);
+}
+
 TEST_F(BlockFacetPoints, SegmentEndingOnAULineGivesNoCrossingThere) {
     // Point 1 lies on u line 1; both of its segments end there.
     block_boundary b = boundary_of({{0.1, 0.05, 0.5, 0.3, 0.3, 0.4}});

@@ -36,19 +36,14 @@ constexpr double kOnSurface = 1e-6;
 // with that reason until the facetter can do it.
 const std::map<std::string, std::string>& not_yet_facetted() {
     static const std::map<std::string, std::string> cases = {
-        {"planar_with_holes",
-         "2 facet points off the plane (worst 4.9e-3) and the facets cover 2.91 of the face's 10.21"},
-        {"cylinder_patch_across_seam",
-         "2 facet points off the surface (worst 5.6e-4) and 4 triangle corners or centroids outside the face"},
-        {"cone_with_apex", "32 facet points off the surface (worst 7.9e-3)"},
+        {"planar_with_holes", "the facets cover 2.91 of the face's 10.21"},
         {"sphere_with_poles",
          "no facets: \"Error in removal of double edge for OGL processing\" for the seam, then "
          "\"Inconsistency in tracing facets 103\" and the block fails"},
-        {"torus",
-         "444 facet points off the surface (worst 1.3e-2), chord error up to 0.019, facets cover 946 of 1895"},
+        {"torus", "chord error up to 0.019 and the facets cover 946 of the face's 1895"},
         {"surface_of_revolution", "chord error up to 0.019 and the facets cover 37.4 of the face's 215.4"},
         {"tabulated_cylinder", "chord error up to 0.0175 at 38 probes"},
-        {"ruled_surface", "2 facet points off the surface (worst 4.4e-3) and chord error up to 0.089"},
+        {"ruled_surface", "chord error up to 0.089"},
         {"bicubic_psurface",
          "2 facet points off the surface (worst 4.4e-4), 37 triangle corners or centroids outside the face, "
          "chord error up to 0.031"},
