@@ -211,7 +211,7 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     const int triangulated = triangulate_facet_set(out);
     if (block->dirn < 0) negate_set_u(out);
     if (triangulated != 0) return kBlockFailed;
-    restore_boundary_point_uv(boundary, out);
+    restore_boundary_uv(boundary, w->records.data(), w->nsnapped, w->count, out);
     facet_set_box(out);
     if (facet_points_and_normals(out, slots, block->surfid) != 0) {
         log_error("Error in generation of fsurf points and normals\n");

@@ -44,13 +44,9 @@ const std::map<std::string, std::string>& not_yet_facetted() {
         {"surface_of_revolution", "chord error up to 0.019 and the facets cover 37.4 of the face's 215.4"},
         {"tabulated_cylinder", "chord error up to 0.0175 at 38 probes"},
         {"ruled_surface", "chord error up to 0.089"},
-        {"bicubic_psurface",
-         "2 facet points off the surface (worst 4.4e-4), 37 triangle corners or centroids outside the face, "
-         "chord error up to 0.031"},
+        {"bicubic_psurface", "chord error up to 0.031"},
         {"trimmed_psurface", "chord error up to 0.037 at 58 probes"},
-        {"capped_cylinder",
-         "facet points off the surface on every face (side worst 3.5e-3), cap triangles outside their faces, "
-         "the facets cover 101.8 of 226.2 and leave 287 mesh edges open"},
+        {"capped_cylinder", "the facets cover 101.8 of 226.2 and leave 287 mesh edges open"},
         {"closed_sphere",
          "no facets: \"Error in removal of double edge for OGL processing\" for the seam and the block fails"},
     };
