@@ -249,6 +249,7 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     const int triangulated = triangulate_facet_set(out);
     if (block->dirn < 0) negate_set_u(out);
     if (triangulated != 0) return kBlockFailed;
+    restore_boundary_uv(boundary, w->records.data(), w->nsnapped, w->count, out);
     facet_set_box(out);
     if (facet_points_and_normals(out, slots, block->surfid) != 0) {
         log_error("Error in generation of fsurf points and normals\n");
@@ -258,7 +259,12 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     }
 
     // Boundary points pulled onto the edges' curves.
-    snap_boundary_to_edges(slots, edges, num_records, boundary, chord_tol, out);
+    snap_boundary_to_edges(slots, block->surfid, edges, num_records, boundary, chord_tol, out);
+
+    // Points no triangle uses were never put on the surface: they go, and
+    // the box is that of the points as they end.
+    drop_unused_facet_points(out);
+    facet_set_box(out);
     return result;
 }
 

@@ -406,3 +406,27 @@ int make_boundary_points(const facet_surface_block* block, const block_grid_reco
     }
     return 0;
 }
+
+void restore_boundary_uv(const block_boundary& boundary, const grid_intersect* records, int32_t nsnapped,
+                         int32_t count, facet_set* set) {
+    if (set == nullptr || set->uv == nullptr || boundary.num_points < 0) return;
+    const int32_t npoints = boundary.num_points;
+    const size_t n = static_cast<size_t>(npoints);
+    if (boundary.words.size() < n || boundary.points.size() < 2 * n || boundary.flags.size() < n) return;
+    const double* P = boundary.points.data();
+    auto put = [set](int32_t id, double u, double v) {
+        if (id < 0 || id >= set->num_points || !std::isfinite(u) || !std::isfinite(v)) return;
+        set->uv[2 * static_cast<size_t>(id)] = u;
+        set->uv[2 * static_cast<size_t>(id) + 1] = v;
+    };
+    for (int32_t r = std::max<int32_t>(nsnapped, 0); records != nullptr && r < count; ++r) {
+        const grid_intersect& g = records[r];
+        if (g.seg < 0 || g.seg >= npoints || !(g.tseg >= 0.0 && g.tseg <= 1.0)) continue;
+        int32_t prev = 0, next = 0;
+        boundary_neighbours(boundary.flags.data(), npoints, g.seg, &prev, &next);
+        const double* a = P + 2 * static_cast<size_t>(g.seg);
+        const double* b = P + 2 * static_cast<size_t>(next);
+        put(g.catid, a[0] + g.tseg * (b[0] - a[0]), a[1] + g.tseg * (b[1] - a[1]));
+    }
+    for (size_t p = 0; p < n; ++p) put(boundary.words[p], P[2 * p], P[2 * p + 1]);
+}

@@ -72,4 +72,18 @@ int make_boundary_points(const facet_surface_block* block, const block_grid_reco
                          const grid_intersect* records, int32_t nsnapped, block_boundary* boundary,
                          facet_point_store* store, facet_set* set);
 
+// Puts the facet points of the boundary back onto the boundary in (u, v).
+// Tracing and triangulation work on the offset copy, whose points the
+// crossing stage may have moved onto grid lines, nodes or diagonals; the
+// facet points themselves belong on the boundary, so that they are evaluated
+// there, lie on their edges and stay inside the face's domain. Each crossing
+// of records[nsnapped..count) (nodes included) takes the (u, v) of the
+// boundary segment it lies on at its parameter along that segment; then each
+// boundary point's facet point (by its catid in boundary.words) takes the
+// boundary point's own (u, v). A point named twice keeps the last of its
+// places. Records and catids that do not fit the boundary or the set are
+// passed over.
+void restore_boundary_uv(const block_boundary& boundary, const grid_intersect* records, int32_t nsnapped,
+                         int32_t count, facet_set* set);
+
 #endif

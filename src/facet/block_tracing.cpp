@@ -2,6 +2,7 @@
 // the header).
 #include "facet/block_tracing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -10,12 +11,46 @@
 #include "base/run_options.h"
 #include "facet/cell_tracing.h"
 #include "facet/grid_node_states.h"
+#include "facet/surface_param_range.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/finite_values.h"
+#include "geometry/surface_eval.h"
+#include "geometry/surface_inversion.h"
 
 namespace {
 
 bool diag() { return run_options.soldiags != 0; }
+
+// The period of each closed direction of the surface (0 for an open one).
+void closed_periods(gco_data* slots, int32_t surface_id, double periods[2]) {
+    int32_t uc = 0, vc = 0;
+    double range[4] = {0.0, 0.0, 0.0, 0.0};
+    if (check_surface_closed(slots, surface_id, &uc, &vc, range) != 0) return;
+    if (uc == 1 && std::isfinite(range[2] - range[0])) periods[0] = range[2] - range[0];
+    if (vc == 1 && std::isfinite(range[3] - range[1])) periods[1] = range[3] - range[1];
+}
+
+double distance_3d(const double* a, const double* b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// The (u, v) of the surface point nearest to P, inverted from the guess in uv
+// and moved by whole periods to the guess's period; at gets the surface point
+// there. false when the inversion or the evaluation fails.
+bool surface_point_nearest(gco_data* slots, int32_t surface_id, const double P[3], const double periods[2],
+                           double uv[2], double at[3]) {
+    const double guess[2] = {uv[0], uv[1]};
+    double record[9], found[2] = {uv[0], uv[1]};
+    if (project_point_to_gco_surface(P, slots, surface_id, kEdgeSnapStay, 1, 1, record, found) != 0 ||
+        !all_finite(found, 2))
+        return false;
+    for (int c = 0; c < 2; ++c)
+        if (periods[c] > 0.0) found[c] -= periods[c] * std::round((found[c] - guess[c]) / periods[c]);
+    if (eval_gco_surface(slots, surface_id, 1, found, at) != 0 || !all_finite(at, 3)) return false;
+    uv[0] = found[0];
+    uv[1] = found[1];
+    return true;
+}
 
 // The boundary holds its points, flags and point words.
 bool words_fit(const block_boundary& b) {
@@ -346,7 +381,7 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
     return 0;
 }
 
-void snap_boundary_to_edges(gco_data* slots, const facet_edge_record* edges, int num_records,
+void snap_boundary_to_edges(gco_data* slots, int32_t surface_id, const facet_edge_record* edges, int num_records,
                             const block_boundary& boundary, double chord_tol, facet_set* set) {
     if (set == nullptr || edges == nullptr || !words_fit(boundary) || !(chord_tol > 0.0)) return;
     const int32_t npoints = boundary.num_points;
@@ -354,6 +389,8 @@ void snap_boundary_to_edges(gco_data* slots, const facet_edge_record* edges, int
     if (nedges < 0 || boundary.edge_starts.size() < static_cast<size_t>(nedges) ||
         boundary.edge_records.size() < static_cast<size_t>(nedges))
         return;
+    double periods[2] = {0.0, 0.0};
+    bool periods_known = false;
     int32_t first_handled = -1;
     for (int32_t e = 0; e < nedges; ++e) {
         const int32_t r = boundary.edge_records[static_cast<size_t>(e)];
@@ -368,13 +405,24 @@ void snap_boundary_to_edges(gco_data* slots, const facet_edge_record* edges, int
             if (id < 0 || id >= set->num_points) continue;
             if (first_handled < 0) first_handled = id;
             double* P = set->points + 3 * static_cast<size_t>(id);
+            double* uv = set->uv + 2 * static_cast<size_t>(id);
             double foot[3] = {0.0, 0.0, 0.0};
             double param = 0.0, distance = 0.0;
             const int ok = project_point_to_gco_curve(slots, curve, P, foot, &param, &distance);
             if (ok == 0 && distance < chord_tol && all_finite(foot, 3)) {
-                P[0] = foot[0];
-                P[1] = foot[1];
-                P[2] = foot[2];
+                if (distance <= kEdgeSnapStay) {
+                    std::copy(foot, foot + 3, P);
+                } else {
+                    if (!periods_known) closed_periods(slots, surface_id, periods);
+                    periods_known = true;
+                    double near_uv[2] = {uv[0], uv[1]}, at[3];
+                    if (surface_point_nearest(slots, surface_id, foot, periods, near_uv, at) &&
+                        distance_3d(at, foot) < distance) {
+                        std::copy(at, at + 3, P);
+                        uv[0] = near_uv[0];
+                        uv[1] = near_uv[1];
+                    }
+                }
             }
             if (diag()) log_info("X %f Y %f Z %f\n", foot[0], foot[1], foot[2]);
         }

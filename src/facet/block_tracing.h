@@ -64,8 +64,17 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
 
 // Moves the set's point of every boundary point onto the 3D curve of its loop
 // edge when its projection there is closer than chord_tol (the store's copy is
-// left alone).
-void snap_boundary_to_edges(gco_data* slots, const facet_edge_record* edges, int num_records,
+// left alone). A point keeps lying on the block's surface at its (u, v): one
+// that moves farther than kEdgeSnapStay gets the (u, v) of the foot on the
+// surface (inverted from its current (u, v), kept in the same period of a
+// closed direction) and becomes the surface point there, which is the foot
+// itself where the curve lies on the surface; when no such (u, v) brings it
+// nearer to the curve it stays where it is.
+void snap_boundary_to_edges(gco_data* slots, int32_t surface_id, const facet_edge_record* edges, int num_records,
                             const block_boundary& boundary, double chord_tol, facet_set* set);
+
+// Distance to its edge curve below which a boundary facet point simply takes
+// the foot, without a new (u, v).
+constexpr double kEdgeSnapStay = 1e-9;
 
 #endif

@@ -298,3 +298,56 @@ int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id
     }
     return 0;
 }
+
+int32_t drop_unused_facet_points(facet_set* set) {
+    if (!set || set->num_points < 0 || set->num_facets < 0 || (set->num_facets > 0 && !set->facets) ||
+        (set->num_points > 0 && (!set->points || !set->uv)))
+        return -1;
+    const int32_t npoints = set->num_points;
+    std::vector<int32_t> renumber;
+    try {
+        renumber.assign(static_cast<size_t>(npoints), -1);
+    } catch (const std::bad_alloc&) {
+        log_error("Memory allocation error - cannot allocate memory for facet points\n");
+        return -1;
+    }
+    for (int32_t i = 0; i < set->num_facets; ++i) {
+        int64_t total = 0;
+        if (!facet_record_fits(set->facets[i], npoints, &total)) return -1;
+    }
+    for (int32_t i = 0; i < set->num_facets; ++i) {
+        const facet_record& f = set->facets[i];
+        size_t pos = 0;
+        for (int32_t p = 0; p < f.npoly; ++p) {
+            const int32_t k = f.vertices[pos];
+            for (int32_t q = 1; q <= k; ++q) renumber[static_cast<size_t>(f.vertices[pos + static_cast<size_t>(q)])] = 0;
+            pos += 1 + static_cast<size_t>(k);
+        }
+    }
+    int32_t kept = 0;
+    for (int32_t id = 0; id < npoints; ++id) {
+        if (renumber[static_cast<size_t>(id)] < 0) continue;
+        if (kept != id) {
+            std::copy(set->points + 3 * static_cast<size_t>(id), set->points + 3 * static_cast<size_t>(id) + 3,
+                      set->points + 3 * static_cast<size_t>(kept));
+            std::copy(set->uv + 2 * static_cast<size_t>(id), set->uv + 2 * static_cast<size_t>(id) + 2,
+                      set->uv + 2 * static_cast<size_t>(kept));
+        }
+        renumber[static_cast<size_t>(id)] = kept++;
+    }
+    if (kept == npoints) return 0;
+    for (int32_t i = 0; i < set->num_facets; ++i) {
+        facet_record& f = set->facets[i];
+        size_t pos = 0;
+        for (int32_t p = 0; p < f.npoly; ++p) {
+            const int32_t k = f.vertices[pos];
+            for (int32_t q = 1; q <= k; ++q) {
+                int32_t& id = f.vertices[pos + static_cast<size_t>(q)];
+                id = renumber[static_cast<size_t>(id)];
+            }
+            pos += 1 + static_cast<size_t>(k);
+        }
+    }
+    set->num_points = kept;
+    return npoints - kept;
+}

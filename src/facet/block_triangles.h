@@ -36,4 +36,11 @@ int triangulate_facet_set(facet_set* set);
 // results).
 int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id);
 
+// Removes the points no facet of the set names (points of facets that were
+// dropped or never traced, which nothing puts on the surface), keeping the
+// others in their order and renumbering the facets' lists. Facet lists that
+// name a point outside the set leave the set as it is. The number of points
+// removed, or -1 when the set is malformed or memory runs out.
+int32_t drop_unused_facet_points(facet_set* set);
+
 #endif

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/run_options.h"
 #include "facet/facet_log_fixture.h"
@@ -20,6 +21,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/psurface_edit.h"
+#include "geometry/surface_eval.h"
 #include "support/brep_test_solids.h"
 
 namespace {
@@ -265,6 +267,65 @@ TEST_F(BaseSurface, AGridGivenByTheCallerStaysTheCallers) {
     free_face_facets(&out);
     std::free(uvals);
     std::free(vvals);
+}
+
+// A grid line 0.002 inside the face's side: the boundary points there are
+// snapped onto the line for tracing, but every facet point ends on the plane
+// at its own (u, v), the triangles keep to the face and cover all of it, and
+// no point is left that no triangle uses.
+TEST_F(BaseSurface, BoundaryPointsSnappedOntoAGridLineEndOnTheSurfaceAtTheirUV) {
+    PreparedFace face(0);
+    ASSERT_TRUE(face.ready) << log();
+    facet_set plain{};
+    ASSERT_EQ(face.facet(&plain), kBlockFacetted) << log();
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int32_t k = 0; k < plain.num_points; ++k)
+        for (int a = 0; a < 2; ++a) {
+            lo[a] = std::fmin(lo[a], plain.uv[2 * k + a]);
+            hi[a] = std::fmax(hi[a], plain.uv[2 * k + a]);
+        }
+    free_face_facets(&plain);
+    ASSERT_NEAR(hi[0] - lo[0], 1.0, 1e-9);
+
+    double uvals[4] = {lo[0] + 0.1, lo[0] + 0.5, hi[0] - 0.002, hi[0] + 0.5};
+    double vvals[2] = {lo[1] + 0.1, hi[1] - 0.1};
+    facet_surface_block b = face.blocks[0];
+    b.nuvals = 4;
+    b.nvvals = 2;
+    b.uvals = uvals;
+    b.vvals = vvals;
+    facet_set out{};
+    ASSERT_EQ(facet_base_surface(face.scratch.gco_data, b, 0, face.edges, face.num_edges, &out), kBlockFacetted)
+        << log();
+    ASSERT_GT(out.num_facets, 0);
+    std::vector<int> used(static_cast<size_t>(out.num_points), 0);
+    double area = 0.0;
+    for (int32_t t = 0; t < out.num_facets; ++t) {
+        const facet_record& rec = out.facets[t];
+        ASSERT_EQ(rec.vertices[0], 3);
+        const int32_t* v = rec.vertices + 1;
+        for (int q = 0; q < 3; ++q) ++used[static_cast<size_t>(v[q])];
+        const double* p0 = out.points + 3 * v[0];
+        const double* p1 = out.points + 3 * v[1];
+        const double* p2 = out.points + 3 * v[2];
+        const double e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+        const double e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+        const double c[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                             e1[0] * e2[1] - e1[1] * e2[0]};
+        area += 0.5 * std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+    }
+    EXPECT_NEAR(area, 1.0, 1e-9);
+    for (int32_t k = 0; k < out.num_points; ++k) {
+        EXPECT_GT(used[static_cast<size_t>(k)], 0) << "point " << k;
+        double at[3];
+        ASSERT_EQ(eval_gco_surface(face.scratch.gco_data, b.surfid, 1, out.uv + 2 * k, at), 0);
+        for (int a = 0; a < 3; ++a) EXPECT_NEAR(at[a], out.points[3 * k + a], 1e-9) << "point " << k;
+        for (int a = 0; a < 2; ++a) {
+            EXPECT_GE(out.uv[2 * k + a], lo[a] - 1e-12) << "point " << k;
+            EXPECT_LE(out.uv[2 * k + a], hi[a] + 1e-12) << "point " << k;
+        }
+    }
+    free_face_facets(&out);
 }
 
 }  // namespace

@@ -155,6 +155,47 @@ TEST_F(BlockFacetPoints, PointNearANodeSharesTheNodesFacetPoint) {
     expect_points_on_map();
 }
 
+// After tracing, the point snapped onto node (1, 1) takes the boundary
+// point's own (u, v) again, and the crossings of the two segments at it move
+// onto the segments as they really run; the other points keep their (u, v).
+TEST_F(BlockFacetPoints, BoundaryPointsAndCrossingsGetTheirPlaceOnTheBoundaryBack) {
+    block_boundary b = boundary_of({{0.3, 0.1, 0.9, 0.1, 0.501, 0.502}});
+    ASSERT_EQ(0, run_all(&b));
+    const int32_t node_point = b.words[2];
+    ASSERT_EQ(0.5, store_.set.uv[2 * node_point]);
+    std::vector<double> before(store_.set.uv, store_.set.uv + 2 * store_.set.num_points);
+    restore_boundary_uv(b, crossings_.data(), nsnapped_, count_, &store_.set);
+    EXPECT_EQ(0.501, store_.set.uv[2 * node_point]);
+    EXPECT_EQ(0.502, store_.set.uv[2 * node_point + 1]);
+    std::vector<char> moved(static_cast<size_t>(store_.set.num_points), 0);
+    moved[static_cast<size_t>(node_point)] = 1;
+    for (int32_t r = nsnapped_; r < count_; ++r) {
+        const grid_intersect& g = crossings_[r];
+        if (g.seg == 0) continue;   // segment 0 has no snapped end: it stays (up to rounding)
+        // Segment 1 runs from (0.9, 0.1) to (0.501, 0.502), segment 2 from
+        // there to (0.3, 0.1).
+        const double a[2] = {b.points[2 * g.seg], b.points[2 * g.seg + 1]};
+        const int32_t next = g.seg == 2 ? 0 : g.seg + 1;
+        const double c[2] = {b.points[2 * next], b.points[2 * next + 1]};
+        SCOPED_TRACE(r);
+        EXPECT_NEAR(a[0] + g.tseg * (c[0] - a[0]), store_.set.uv[2 * g.catid], 1e-15);
+        EXPECT_NEAR(a[1] + g.tseg * (c[1] - a[1]), store_.set.uv[2 * g.catid + 1], 1e-15);
+        moved[static_cast<size_t>(g.catid)] = 1;
+    }
+    for (int32_t k = 0; k < store_.set.num_points; ++k) {
+        if (moved[static_cast<size_t>(k)]) continue;
+        EXPECT_NEAR(before[2 * k], store_.set.uv[2 * k], 1e-15) << k;
+        EXPECT_NEAR(before[2 * k + 1], store_.set.uv[2 * k + 1], 1e-15) << k;
+    }
+    // Catids and segments that name nothing are passed over.
+    b.words[0] = -1;
+    b.words[1] = store_.set.num_points + 5;
+    crossings_[nsnapped_].seg = 99;
+    restore_boundary_uv(b, crossings_.data(), nsnapped_, count_, &store_.set);
+    restore_boundary_uv(b, nullptr, 0, 0, &store_.set);
+    restore_boundary_uv(b, crossings_.data(), nsnapped_, count_, nullptr);
+}
+
 TEST_F(BlockFacetPoints, SegmentEndingOnAULineGivesNoCrossingThere) {
     // Point 1 lies on u line 1; both of its segments end there.
     block_boundary b = boundary_of({{0.1, 0.05, 0.5, 0.3, 0.3, 0.4}});

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "block_records_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/surfaces.h"
 #include "geometry/curve_test_support.h"
 #include "grid_crossing_support.h"
 #include "support/test_progress_file.h"
@@ -442,30 +444,108 @@ TEST_F(BlockTracing, FacetRecordsDropRepeatedAndClosePointsAndDegeneratePolygons
     EXPECT_EQ(0, empty.set.num_facets);
 }
 
+// Puts each point into the store and the set, with its (u, v) in the set.
+void put_points(blocktest::Store* s, const std::vector<std::array<double, 5>>& points) {
+    ASSERT_EQ(0, grow_store_points(&s->store, &s->set, static_cast<int32_t>(points.size())));
+    for (const auto& p : points) {
+        const int32_t id = add_facet_point(&s->store, p.data());
+        std::copy(p.data(), p.data() + 3, s->set.points + 3 * id);
+        s->set.uv[2 * id] = p[3];
+        s->set.uv[2 * id + 1] = p[4];
+        ++s->set.num_points;
+    }
+}
+
+// On the plane z = 0 (u = x, v = y) with the edge curve the x axis: the point
+// near the curve moves onto it and its (u, v) follows; the far one and the one
+// of an edge without a record stay; the store's copy is left as it was.
 TEST_F(BlockTracing, BoundaryPointsWithinTheToleranceOfTheirEdgeCurveMoveOntoIt) {
     curve_test::TestBlock slots(3);
     const double line[6] = {0, 0, 0, 10, 0, 0};
     slots.put(1, GCO_STRING, create_string(301, 2, line, 304));
+    slots.put(2, GCO_PLANE, create_plane(-1));
     facet_edge_record edges[1]{};
     edges[0].curvid = 1;
     blocktest::Store s;
-    const double near[3] = {1, 0.001, 0}, far[3] = {2, 0.5, 0};
-    ASSERT_EQ(0, grow_store_points(&s.store, &s.set, 2));
-    for (const double* p : {near, far}) {
-        const int32_t id = add_facet_point(&s.store, p);
-        std::copy(p, p + 3, s.set.points + 3 * id);
-        ++s.set.num_points;
-    }
+    put_points(&s, {{{1, 0.001, 0, 1, 0.001}}, {{2, 0.5, 0, 2, 0.5}}});
     block_boundary b = boundary_of({{0.1, 0.1, 0.2, 0.1, 0.2, 0.2}});
     b.words = {0, 1, 0, 0, 0, 0, 0};  // point 2 shares point 0
     b.num_edges = 2;
     b.edge_starts = {0, 2};
     b.edge_records = {0, 5};  // the second names no record: left alone
-    snap_boundary_to_edges(slots.slots(), edges, 1, b, 0.01, &s.set);
+    snap_boundary_to_edges(slots.slots(), 2, edges, 1, b, 0.01, &s.set);
     EXPECT_DOUBLE_EQ(1, s.set.points[0]);
     EXPECT_NEAR(0, s.set.points[1], 1e-12);
+    EXPECT_NEAR(1, s.set.uv[0], 1e-12);
+    EXPECT_NEAR(0, s.set.uv[1], 1e-12);
     EXPECT_EQ(0.5, s.set.points[4]);          // beyond the tolerance
+    EXPECT_EQ(0.5, s.set.uv[3]);
     EXPECT_EQ(0.001, s.store.points[1]);     // the store's copy is left as it was
+}
+
+// A point moved onto its edge is the surface point at its new (u, v): on a
+// cylinder whose block runs a period beyond the stored angles it keeps its
+// period; when the curve lies off the surface it goes to the surface point
+// nearest the foot; on a surface that cannot be inverted it stays put.
+TEST_F(BlockTracing, SnappedBoundaryPointsStayOnTheSurfaceAtTheirUV) {
+    const double two_pi = 2 * M_PI;
+    {
+        // Cylinder of radius 2 about z (u along the axis, v the angle); the
+        // edge is the generator at angle 0.1, the point lies 0.0005 beyond it.
+        curve_test::TestBlock slots(3);
+        const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+        slots.put(2, GCO_CYLINDER, create_cylinder(3000, 2.0, c, x, z));
+        const double line[6] = {2 * std::cos(0.1), 2 * std::sin(0.1), 0, 2 * std::cos(0.1), 2 * std::sin(0.1), 5};
+        slots.put(1, GCO_STRING, create_string(301, 2, line, 304));
+        facet_edge_record edges[1]{};
+        edges[0].curvid = 1;
+        blocktest::Store s;
+        const double v = 0.1005 + two_pi;
+        put_points(&s, {{{2 * std::cos(v), 2 * std::sin(v), 1, 1, v}}});
+        block_boundary b = boundary_of({{1, 0.1, 2, 0.1, 2, 0.2}});
+        b.words = {0, -1, -1, 0, 0, 0, 0};
+        snap_boundary_to_edges(slots.slots(), 2, edges, 1, b, 0.01, &s.set);
+        EXPECT_NEAR(1, s.set.uv[0], 1e-9);
+        EXPECT_NEAR(0.1 + two_pi, s.set.uv[1], 1e-9);
+        EXPECT_NEAR(line[0], s.set.points[0], 1e-9);
+        EXPECT_NEAR(line[1], s.set.points[1], 1e-9);
+        EXPECT_NEAR(1, s.set.points[2], 1e-9);
+    }
+    {
+        // The plane z = 0 and an edge line 0.001 above it: the point goes to
+        // the plane's point under the foot, with that point's (u, v).
+        curve_test::TestBlock slots(3);
+        const double line[6] = {0, 0, 0.001, 10, 0, 0.001};
+        slots.put(1, GCO_STRING, create_string(301, 2, line, 304));
+        slots.put(2, GCO_PLANE, create_plane(-1));
+        facet_edge_record edges[1]{};
+        edges[0].curvid = 1;
+        blocktest::Store s;
+        put_points(&s, {{{3, 0.002, 0, 3, 0.002}}});
+        block_boundary b = boundary_of({{3, 0, 4, 0, 4, 1}});
+        b.words = {0, -1, -1, 0, 0, 0, 0};
+        snap_boundary_to_edges(slots.slots(), 2, edges, 1, b, 0.01, &s.set);
+        EXPECT_NEAR(3, s.set.points[0], 1e-12);
+        EXPECT_NEAR(0, s.set.points[1], 1e-12);
+        EXPECT_EQ(0, s.set.points[2]);
+        EXPECT_NEAR(0, s.set.uv[1], 1e-12);
+    }
+    {
+        // No surface in the slot named: nothing can give the foot a (u, v),
+        // so the point is not moved.
+        curve_test::TestBlock slots(3);
+        const double line[6] = {0, 0, 0, 10, 0, 0};
+        slots.put(1, GCO_STRING, create_string(301, 2, line, 304));
+        facet_edge_record edges[1]{};
+        edges[0].curvid = 1;
+        blocktest::Store s;
+        put_points(&s, {{{1, 0.001, 0, 1, 0.001}}});
+        block_boundary b = boundary_of({{0.1, 0.1, 0.2, 0.1, 0.2, 0.2}});
+        b.words = {0, -1, -1, 0, 0, 0, 0};
+        snap_boundary_to_edges(slots.slots(), 2, edges, 1, b, 0.01, &s.set);
+        EXPECT_EQ(0.001, s.set.points[1]);
+        EXPECT_EQ(0.001, s.set.uv[1]);
+    }
 }
 
 }  // namespace

@@ -297,6 +297,36 @@ std::vector<double> estimate(gco_data* slots, const double uv[2], const double l
     return p;
 }
 
+// Points no facet names go; the others keep their order, positions and
+// (u, v), and the facets' lists (holes too) follow them.
+TEST_F(BlockTriangles, PointsNoFacetUsesAreDroppedAndTheListsRenumbered) {
+    Set t;
+    for (int k = 0; k < 9; ++k) t.point(k, 10 + k, {100.0 + k, 0, 0});
+    t.facet({{0, 2, 4}});
+    t.facet({{2, 5, 8, 4}, {6, 7, 5}});
+    EXPECT_EQ(drop_unused_facet_points(&t.s), 2);   // points 1 and 3
+    ASSERT_EQ(t.s.num_points, 7);
+    const std::vector<int> kept = {0, 2, 4, 5, 6, 7, 8};
+    for (size_t n = 0; n < kept.size(); ++n) {
+        EXPECT_EQ(t.s.points[3 * n], 100.0 + kept[n]);
+        EXPECT_EQ(t.s.uv[2 * n], kept[n]);
+        EXPECT_EQ(t.s.uv[2 * n + 1], 10.0 + kept[n]);
+    }
+    EXPECT_EQ((std::vector<int32_t>(t.s.facets[0].vertices, t.s.facets[0].vertices + 4)),
+              (std::vector<int32_t>{3, 0, 1, 2}));
+    EXPECT_EQ((std::vector<int32_t>(t.s.facets[1].vertices, t.s.facets[1].vertices + 9)),
+              (std::vector<int32_t>{4, 1, 3, 6, 2, 3, 4, 5, 3}));
+    // Nothing more to drop.
+    EXPECT_EQ(drop_unused_facet_points(&t.s), 0);
+    EXPECT_EQ(t.s.num_points, 7);
+
+    // A list naming a point outside the set leaves the set alone.
+    t.facet({{0, 1, 40}});
+    EXPECT_EQ(drop_unused_facet_points(&t.s), -1);
+    EXPECT_EQ(t.s.num_points, 7);
+    EXPECT_EQ(drop_unused_facet_points(nullptr), -1);
+}
+
 }  // namespace
 
 TEST_F(BlockTriangles, PointOnACreaseEndsAtTheMeanOfBothSides) {

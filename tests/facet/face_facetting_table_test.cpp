@@ -36,17 +36,13 @@ constexpr double kOnSurface = 1e-6;
 // with that reason until the facetter can do it.
 const std::map<std::string, std::string>& not_yet_facetted() {
     static const std::map<std::string, std::string> cases = {
-        {"cylinder_patch_across_seam",
-         "2 facet points off the surface (worst 5.6e-4) and 4 triangle corners or centroids outside the face"},
-        {"cone_with_apex", "32 facet points off the surface (worst 7.9e-3)"},
-        {"sphere_with_poles", "chord error up to 0.0197"},
-        {"torus", "chord error up to 0.0194"},
-        {"bicubic_psurface",
-         "2 facet points off the surface (worst 3.0e-4) and 62 triangle corners or centroids outside the face"},
-        {"capped_cylinder",
-         "facet points off the surface on the caps (worst 1.0e-3), cap triangles outside their faces, "
-         "the facets cover 224.6 of 226.2 and leave 465 mesh edges open"},
-        {"closed_sphere", "chord error up to 0.0197"},
+        {"cylinder_patch_across_seam", "to be measured"},
+        {"cone_with_apex", "to be measured"},
+        {"sphere_with_poles", "to be measured"},
+        {"torus", "to be measured"},
+        {"bicubic_psurface", "to be measured"},
+        {"capped_cylinder", "to be measured"},
+        {"closed_sphere", "to be measured"},
     };
     return cases;
 }

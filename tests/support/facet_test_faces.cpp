@@ -2,6 +2,7 @@
 #include "support/facet_test_faces.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -535,6 +536,46 @@ double segment_distance(const double* a, const double* b, const double p[2]) {
     return std::sqrt(ex * ex + ey * ey);
 }
 
+// Appends the points of the (u, v) curve from its start up to (not
+// including) its end, so finely that the polygon strays from the curve by
+// less than 1e-7 of the curve's extent (a tenth of what the face checks
+// allow): a point on the boundary is never taken for one outside it because
+// the polygon cuts a corner. Each of 64 even pieces is halved while its
+// midpoint lies off its chord (at most 2^20 parts each). 0, or -1 when the curve cannot be evaluated.
+int sample_uv_curve(const gco_pcurve* c, std::vector<double>* poly) {
+    constexpr int kPieces = 64;
+    double t[kPieces + 1], p[3 * (kPieces + 1)];
+    for (int i = 0; i <= kPieces; ++i) t[i] = static_cast<double>(i) / kPieces;
+    if (eval_pcurve(c, kPieces + 1, t, 1, p) != 0) return -1;
+    double extent = 0.0;
+    for (int i = 1; i <= kPieces; ++i)
+        extent = std::max({extent, std::fabs(p[3 * i] - p[0]), std::fabs(p[3 * i + 1] - p[1])});
+    const double eps = 1e-7 * std::max(extent, 1e-3);
+    struct Piece {
+        double t0, t1;
+        std::array<double, 2> a, b;
+        int depth;
+    };
+    for (int i = 0; i < kPieces; ++i) {
+        std::vector<Piece> stack = {{t[i], t[i + 1], {p[3 * i], p[3 * i + 1]}, {p[3 * i + 3], p[3 * i + 4]}, 0}};
+        while (!stack.empty()) {
+            const Piece q = stack.back();
+            stack.pop_back();
+            const double tm = 0.5 * (q.t0 + q.t1);
+            double m[3];
+            if (eval_pcurve(c, 1, &tm, 1, m) != 0) return -1;
+            if (q.depth < 20 && segment_distance(q.a.data(), q.b.data(), m) > eps) {
+                // The second half goes first so that the first is sampled first.
+                stack.push_back({tm, q.t1, {m[0], m[1]}, q.b, q.depth + 1});
+                stack.push_back({q.t0, tm, q.a, {m[0], m[1]}, q.depth + 1});
+            } else {
+                poly->insert(poly->end(), {q.a[0], q.a[1]});
+            }
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 FacetTestCase::~FacetTestCase() { free_gco_block(&block); }
@@ -609,14 +650,10 @@ int PreparedTestFace::prepare(const gco_block& source, int32_t face_id, std::str
                 *why = "loop entry without (u, v) curve";
                 return -1;
             }
-            constexpr int kSamples = 64;
-            double t[kSamples], p[3 * kSamples];
-            for (int i = 0; i < kSamples; ++i) t[i] = static_cast<double>(i) / kSamples;
-            if (eval_pcurve(c, kSamples, t, 1, p) != 0) {
+            if (sample_uv_curve(c, &poly) != 0) {
                 *why = "(u, v) curve evaluation";
                 return -1;
             }
-            for (int i = 0; i < kSamples; ++i) poly.insert(poly.end(), {p[3 * i], p[3 * i + 1]});
         }
         if (!poly.empty()) poly.insert(poly.end(), {poly[0], poly[1]});
         loops_.push_back(std::move(poly));
