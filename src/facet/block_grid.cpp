@@ -126,7 +126,7 @@ constexpr int kRefinePasses = 4;
 // A pass never divides a spacing into more than this many.
 constexpr double kMostSplitPerPass = 16.0;
 // The refinement stops before the grid grows beyond this many nodes.
-constexpr int64_t kMostRefinedNodes = 4000000;
+constexpr int64_t kMostRefinedNodes = 1000000;
 
 // The signed deviation of the chord point m from the surface point and
 // derivatives at its (u, v) (s: point, u derivative, v derivative), along the
@@ -148,70 +148,85 @@ struct grid_sags {
     std::vector<double> diag;      // 2 per cell, cell index i * (nv - 1) + j
 };
 
+// Probes are evaluated this many at a time, so that a large grid needs no
+// room for the derivatives of all of them at once.
+constexpr size_t kProbeChunk = 1024;
+
+// One probe of a grid: its (u, v) and the nodes whose chords have their
+// midpoint there (a and b; at a cell centre also the other diagonal's c and
+// d, else -1).
+struct grid_probe {
+    double uv[2];
+    int64_t a, b, c, d;
+};
+
 // Evaluates the grid and its chord midpoints; false when the surface cannot
 // be evaluated there or gives values that are not numbers.
 bool measure_grid_sags(gco_data* slots, int32_t surfid, const std::vector<double>& u, const std::vector<double>& v,
                        grid_sags* sags) {
     const size_t nu = u.size(), nv = v.size();
-    std::vector<double> uv(2 * nu * nv), p(3 * nu * nv);
-    for (size_t i = 0; i < nu; ++i)
-        for (size_t j = 0; j < nv; ++j) {
-            uv[2 * (i * nv + j)] = u[i];
-            uv[2 * (i * nv + j) + 1] = v[j];
-        }
-    if (eval_gco_surface(slots, surfid, static_cast<int32_t>(nu * nv), uv.data(), p.data()) != 0 ||
-        !all_finite(p.data(), p.size()))
-        return false;
-    auto node = [&](size_t i, size_t j) { return &p[3 * (i * nv + j)]; };
+    std::vector<double> p(3 * nu * nv);
+    {
+        std::vector<double> uv(2 * nu * nv);
+        for (size_t i = 0; i < nu; ++i)
+            for (size_t j = 0; j < nv; ++j) {
+                uv[2 * (i * nv + j)] = u[i];
+                uv[2 * (i * nv + j) + 1] = v[j];
+            }
+        if (eval_gco_surface(slots, surfid, static_cast<int32_t>(nu * nv), uv.data(), p.data()) != 0 ||
+            !all_finite(p.data(), p.size()))
+            return false;
+    }
+    auto node = [nv](size_t i, size_t j) { return static_cast<int64_t>(i * nv + j); };
     // The probes: the u chord midpoints, the v chord midpoints, the cell
-    // centres.
+    // centres; their deviations go to the lists in that order.
     const size_t nau = (nu - 1) * nv, nav = nu * (nv - 1), nc = (nu - 1) * (nv - 1);
-    std::vector<double> at(2 * (nau + nav + nc)), s(9 * (nau + nav + nc));
-    size_t k = 0;
+    std::vector<grid_probe> probes;
+    probes.reserve(nau + nav + nc);
     for (size_t i = 0; i + 1 < nu; ++i)
-        for (size_t j = 0; j < nv; ++j, ++k) {
-            at[2 * k] = 0.5 * (u[i] + u[i + 1]);
-            at[2 * k + 1] = v[j];
-        }
+        for (size_t j = 0; j < nv; ++j)
+            probes.push_back({{0.5 * (u[i] + u[i + 1]), v[j]}, node(i, j), node(i + 1, j), -1, -1});
     for (size_t i = 0; i < nu; ++i)
-        for (size_t j = 0; j + 1 < nv; ++j, ++k) {
-            at[2 * k] = u[i];
-            at[2 * k + 1] = 0.5 * (v[j] + v[j + 1]);
-        }
+        for (size_t j = 0; j + 1 < nv; ++j)
+            probes.push_back({{u[i], 0.5 * (v[j] + v[j + 1])}, node(i, j), node(i, j + 1), -1, -1});
     for (size_t i = 0; i + 1 < nu; ++i)
-        for (size_t j = 0; j + 1 < nv; ++j, ++k) {
-            at[2 * k] = 0.5 * (u[i] + u[i + 1]);
-            at[2 * k + 1] = 0.5 * (v[j] + v[j + 1]);
-        }
-    if (eval_gco_surface_derivs(slots, surfid, static_cast<int32_t>(k), at.data(), s.data()) != 0 ||
-        !all_finite(s.data(), s.size()))
-        return false;
-    auto mid = [](const double* a, const double* b, double out[3]) {
-        for (int c = 0; c < 3; ++c) out[c] = 0.5 * (a[c] + b[c]);
-    };
+        for (size_t j = 0; j + 1 < nv; ++j)
+            probes.push_back({{0.5 * (u[i] + u[i + 1]), 0.5 * (v[j] + v[j + 1])}, node(i, j), node(i + 1, j + 1),
+                              node(i + 1, j), node(i, j + 1)});
     sags->along_u.resize(nau);
     sags->along_v.resize(nav);
     sags->diag.resize(2 * nc);
-    double m[3];
-    k = 0;
-    for (size_t i = 0; i + 1 < nu; ++i)
-        for (size_t j = 0; j < nv; ++j, ++k) {
-            mid(node(i, j), node(i + 1, j), m);
-            sags->along_u[i * nv + j] = signed_deviation(m, &s[9 * k]);
+    auto deviation = [&](int64_t a, int64_t b, const double* at) {
+        double m[3];
+        for (int c = 0; c < 3; ++c) m[c] = 0.5 * (p[3 * static_cast<size_t>(a) + c] + p[3 * static_cast<size_t>(b) + c]);
+        return signed_deviation(m, at);
+    };
+    std::vector<double> chunk_uv(2 * kProbeChunk), chunk_s(9 * kProbeChunk);
+    double* uv = chunk_uv.data();
+    double* s = chunk_s.data();
+    for (size_t first = 0; first < probes.size(); first += kProbeChunk) {
+        const size_t count = std::min(kProbeChunk, probes.size() - first);
+        for (size_t k = 0; k < count; ++k) {
+            uv[2 * k] = probes[first + k].uv[0];
+            uv[2 * k + 1] = probes[first + k].uv[1];
         }
-    for (size_t i = 0; i < nu; ++i)
-        for (size_t j = 0; j + 1 < nv; ++j, ++k) {
-            mid(node(i, j), node(i, j + 1), m);
-            sags->along_v[i * (nv - 1) + j] = signed_deviation(m, &s[9 * k]);
+        if (eval_gco_surface_derivs(slots, surfid, static_cast<int32_t>(count), uv, s) != 0 ||
+            !all_finite(s, 9 * count))
+            return false;
+        for (size_t k = 0; k < count; ++k) {
+            const grid_probe& g = probes[first + k];
+            const size_t at = first + k;
+            const double dev = deviation(g.a, g.b, &s[9 * k]);
+            if (at < nau) {
+                sags->along_u[at] = dev;
+            } else if (at < nau + nav) {
+                sags->along_v[at - nau] = dev;
+            } else {
+                sags->diag[2 * (at - nau - nav)] = dev;
+                sags->diag[2 * (at - nau - nav) + 1] = deviation(g.c, g.d, &s[9 * k]);
+            }
         }
-    for (size_t i = 0; i + 1 < nu; ++i)
-        for (size_t j = 0; j + 1 < nv; ++j, ++k) {
-            const size_t c = i * (nv - 1) + j;
-            mid(node(i, j), node(i + 1, j + 1), m);
-            sags->diag[2 * c] = signed_deviation(m, &s[9 * k]);
-            mid(node(i + 1, j), node(i, j + 1), m);
-            sags->diag[2 * c + 1] = signed_deviation(m, &s[9 * k]);
-        }
+    }
     return true;
 }
 
@@ -248,6 +263,13 @@ bool replace_values(double** list, int32_t* count, const std::vector<double>& va
     return true;
 }
 
+// The warning for a grid that the refinement leaves as it is because it has
+// (or would get) too many nodes.
+void warn_grid_kept(gco_data* slots, int32_t surfid, size_t nu, size_t nv) {
+    log_warn("  Warning - facet grid of surface %s %d kept at %d x %d lines; the chord tolerance would need more\n",
+             entity_id_label, slot_he_id_or_id(slots, surfid), static_cast<int>(nu), static_cast<int>(nv));
+}
+
 }  // namespace
 
 int refine_block_grid(gco_data* slots, facet_surface_block* block, double chord_tol) {
@@ -255,6 +277,10 @@ int refine_block_grid(gco_data* slots, facet_surface_block* block, double chord_
     if (block->nuvals < 2 || block->nvvals < 2 || !ascending_values(block->uvals, block->nuvals) ||
         !ascending_values(block->vvals, block->nvvals))
         return -1;
+    if (static_cast<int64_t>(block->nuvals) * block->nvvals > kMostRefinedNodes) {
+        warn_grid_kept(slots, block->surfid, static_cast<size_t>(block->nuvals), static_cast<size_t>(block->nvvals));
+        return 0;
+    }
     std::vector<double> u(block->uvals, block->uvals + block->nuvals), v(block->vvals, block->vvals + block->nvvals);
     bool changed = false, within = false;
     try {
@@ -310,10 +336,7 @@ int refine_block_grid(gco_data* slots, facet_surface_block* block, double chord_
             if (within) break;
             std::vector<double> nu_values = split_spacings(u, split_u), nv_values = split_spacings(v, split_v);
             if (static_cast<int64_t>(nu_values.size()) * static_cast<int64_t>(nv_values.size()) > kMostRefinedNodes) {
-                log_warn("  Warning - facet grid of surface %s %d kept at %d x %d lines; the chord tolerance "
-                         "would need more\n",
-                         entity_id_label, slot_he_id_or_id(slots, block->surfid), static_cast<int>(nu),
-                         static_cast<int>(nv));
+                warn_grid_kept(slots, block->surfid, nu, nv);
                 break;
             }
             if (!ascending_values(nu_values.data(), static_cast<int32_t>(nu_values.size())) ||

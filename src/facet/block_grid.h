@@ -33,7 +33,7 @@ int define_block_grid(gco_data* slots, facet_surface_block* block, double chord_
 // the twist stays within it, and each spacing takes the largest division
 // asked of it (the new lines are laid out along those divisions, the first
 // and last values kept). Up to four passes, until every cell is within the
-// tolerance; the grid is not grown past 4 million nodes (a warning names the
+// tolerance; the grid is not grown past a million nodes (a warning names the
 // surface). 0; -1, the grid unchanged, when the grid is not ascending, the
 // surface cannot be evaluated at its probes or memory runs out.
 int refine_block_grid(gco_data* slots, facet_surface_block* block, double chord_tol);

@@ -531,6 +531,14 @@ TEST_F(BlockGrid, RefinementRefusesBadGridsAndLeavesThemUnchanged) {
         EXPECT_TRUE(same(block.u(), c.u));
         EXPECT_TRUE(same(block.v(), c.v));
     }
+    // A grid of more than a million nodes is kept, with a warning.
+    constexpr int kLines = 1001;
+    Block large(0, GCO_SREVOLUTION);
+    large.set_grid(evenly(0.0, 2 * kPi, kLines), evenly(0.0, 2 * kPi, kLines));
+    EXPECT_EQ(refine_block_grid(blk.slots(), &large.b, 1e-9), 0);
+    EXPECT_EQ(large.b.nuvals, kLines);
+    EXPECT_EQ(large.b.nvvals, kLines);
+    EXPECT_NE(log().find("kept at 1001 x 1001 lines"), std::string::npos) << log();
     // A grid already within the tolerance stays as it is.
     Block fine(0, GCO_SREVOLUTION);
     fine.set_grid(evenly(0.0, 0.1, 3), evenly(0.0, 0.1, 3));
