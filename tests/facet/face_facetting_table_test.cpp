@@ -36,13 +36,9 @@ constexpr double kOnSurface = 1e-6;
 // with that reason until the facetter can do it.
 const std::map<std::string, std::string>& not_yet_facetted() {
     static const std::map<std::string, std::string> cases = {
-        {"cylinder_patch_across_seam", "to be measured"},
-        {"cone_with_apex", "to be measured"},
-        {"sphere_with_poles", "to be measured"},
-        {"torus", "to be measured"},
-        {"bicubic_psurface", "to be measured"},
-        {"capped_cylinder", "to be measured"},
-        {"closed_sphere", "to be measured"},
+        {"capped_cylinder",
+         "464 mesh edges open: the side's boundary gets facet points where grid lines cross its circles, "
+         "the caps do not"},
     };
     return cases;
 }
