@@ -41,7 +41,7 @@ const std::map<std::string, std::string>& not_yet_facetted() {
         {"cylinder_patch_across_seam",
          "2 facet points off the surface (worst 5.6e-4) and 4 triangle corners or centroids outside the face"},
         {"sphere_with_poles", "chord error up to 0.0197"},
-        {"torus", "chord error up to 0.0194"},
+        {"torus", "chord error up to 0.0197"},
         {"surface_of_revolution", "chord error up to 0.019 and the facets cover 37.4 of the face's 215.4"},
         {"tabulated_cylinder", "chord error up to 0.0175 at 38 probes"},
         {"ruled_surface", "2 facet points off the surface (worst 4.4e-3) and chord error up to 0.089"},
@@ -50,8 +50,8 @@ const std::map<std::string, std::string>& not_yet_facetted() {
          "chord error up to 0.031"},
         {"trimmed_psurface", "chord error up to 0.037 at 58 probes"},
         {"capped_cylinder",
-         "facet points off the surface on the caps (worst 1.0e-3), cap triangles outside their faces, "
-         "the facets cover 224.6 of 226.2 and leave 465 mesh edges open"},
+         "facet points off the surface on the caps (worst 1.0e-3), cap triangles outside their faces and "
+         "464 mesh edges open"},
         {"closed_sphere", "chord error up to 0.0197"},
     };
     return cases;
