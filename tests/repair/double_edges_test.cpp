@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/run_options.h"
 #include "facet/face_from_surface.h"
+#include "facet/facet_log_fixture.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
@@ -19,7 +19,6 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "support/brep_test_solids.h"
-#include "support/test_progress_file.h"
 
 namespace {
 
@@ -58,21 +57,8 @@ struct SeamFace {
     bool deleted(int32_t id) { return block.gco_data[id].he_id == -1; }
 };
 
-// Run options with warnings on and a progress file of the test's own.
-class DoubleEdges : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(progress_.open("double_edges_"));
-        saved_ = run_options.warnings;
-        run_options.warnings = 1;
-    }
-    void TearDown() override {
-        run_options.warnings = saved_;
-        progress_.close();
-    }
-    TestProgressFile progress_;
-    int32_t saved_ = 0;
-};
+// Warnings on and a progress file of the test's own.
+using DoubleEdges = FacetLogTest;
 
 TEST_F(DoubleEdges, ASphereSeamLeavesAVertexLoopAtEachPole) {
     SeamFace s(true);
@@ -92,7 +78,7 @@ TEST_F(DoubleEdges, ASphereSeamLeavesAVertexLoopAtEachPole) {
     EXPECT_FALSE(s.deleted(curve));
     EXPECT_EQ(s.vertex(s.v0)->ncurves, 0);
     EXPECT_EQ(s.vertex(s.v1)->ncurves, 0);
-    EXPECT_EQ(progress_.written().find("Inconsistency"), std::string::npos);   // both hold a vertex loop
+    EXPECT_EQ(log().find("Inconsistency"), std::string::npos);   // both hold a vertex loop
 }
 
 TEST_F(DoubleEdges, ACylinderSeamSplitsTheLoopIntoItsTwoCircles) {
@@ -109,7 +95,7 @@ TEST_F(DoubleEdges, ACylinderSeamSplitsTheLoopIntoItsTwoCircles) {
     // Each end vertex still has its circle; nothing to report.
     EXPECT_EQ(s.vertex(s.v0)->ncurves, 2);
     EXPECT_EQ(s.vertex(s.v1)->ncurves, 2);
-    EXPECT_EQ(progress_.written().find("Inconsistency"), std::string::npos);
+    EXPECT_EQ(log().find("Inconsistency"), std::string::npos);
 }
 
 TEST_F(DoubleEdges, UsesSideBySideLeaveTheLoopTwoEntriesShorter) {
