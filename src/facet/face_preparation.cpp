@@ -95,9 +95,10 @@ bool entry_curve_middle(const gco_face* face, int i, double uv[2]) {
 }
 
 // True when entries i and j of the face, which name one edge, are the two
-// sides of a seam of its closed surface: their (u, v) curves lie one period
-// apart in a closed direction and together in the other. The facetter gives
-// each such use its own (u, v) side, so the seam stays in the loop.
+// sides of a seam of its closed surface: the middles of their (u, v) curves
+// lie one period apart (within 1e-4 of it) in a closed direction, where the
+// two uses of a slit lie together. The facetter gives each use of a seam its
+// own (u, v) side, so the seam stays in the loop.
 bool seam_sides(gco_data* slots, const gco_face* face, int i, int j) {
     int32_t uc = 0, vc = 0;
     double range[4] = {0.0, 0.0, 1.0, 1.0}, a[2], b[2];
@@ -105,13 +106,10 @@ bool seam_sides(gco_data* slots, const gco_face* face, int i, int j) {
     if (!entry_curve_middle(face, i, a) || !entry_curve_middle(face, j, b)) return false;
     const double period[2] = {range[2] - range[0], range[3] - range[1]};
     const int32_t closed[2] = {uc, vc};
-    for (int k = 0; k < 2; ++k) {
-        const int o = 1 - k;
-        const double tol_k = 1e-6 * std::fabs(period[k]), tol_o = 1e-6 * std::max(std::fabs(period[o]), 1.0);
-        if (closed[k] == 1 && period[k] > 0.0 && std::fabs(std::fabs(a[k] - b[k]) - period[k]) <= tol_k &&
-            std::fabs(a[o] - b[o]) <= tol_o)
+    for (int k = 0; k < 2; ++k)
+        if (closed[k] == 1 && period[k] > 0.0 &&
+            std::fabs(std::fabs(a[k] - b[k]) - period[k]) <= 1e-4 * period[k])
             return true;
-    }
     return false;
 }
 

@@ -2,7 +2,9 @@
 // every loop entry given its (u, v) curve, surfaces the facetter does not
 // handle replaced (ruled surfaces by psurfaces; cones, cylinders, spheres and
 // tori by surfaces of revolution), the solid validated, double edges removed
-// and single-entry loops split. The facetting driver runs it on its scratch
+// (a seam whose two uses bound the face on both sides of its closed surface
+// stays: the facetter gives each use its own side) and single-entry loops
+// split. The facetting driver runs it on its scratch
 // copy of a face; the solid-level facetter and the facet section writer too.
 #ifndef KW_FACET_FACE_PREPARATION_H
 #define KW_FACET_FACE_PREPARATION_H

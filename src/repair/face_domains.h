@@ -35,10 +35,27 @@ int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]);
 // as it is).
 int validate_solid(gco_data* slots, int32_t solid_id);
 
-// Deals with an edge that one face uses twice (the face's entries may
-// change). 0 on success.
-// Not built yet: reports that at debug level and changes nothing (-1).
+// Takes out a seam edge that its face (both of the edge's faces) uses exactly
+// twice, both times in one loop. Two uses side by side in the loop (or first
+// and last) are dropped with their (u, v) curves (remove_adjacent_double_edge).
+// Otherwise the loop splits in two in its place: the entries before the first
+// use followed by those after the second, then the entries between; a part of
+// null entries only becomes a vertex loop at the seam's end vertex where it
+// lies (the start vertex for the first part when the first use runs along the
+// edge, else the end vertex; the other way for the second part). The edge
+// leaves its vertices' edge lists ("Inconsistency in vertex %d processing for
+// double edge %d\n" at the warning level for a vertex left with no edge that
+// no new vertex loop holds) and its slot is deleted; its curve stays. 0, or
+// -1 with nothing changed when the edge is no such seam or the loop counts
+// cannot grow.
 int process_double_edges(gco_data* slots, int32_t edge_id);
+
+// Drops the uses i < k of seam edge edge_id, side by side in loop `domain`
+// of its face (or first and last there), with their (u, v) curves; the loop
+// is two entries shorter. A vertex of the edge that lists no other edge is
+// deleted, the others stop listing it; the edge's slot is deleted. 0, or -1
+// with nothing changed when the edge is no seam used at exactly those places.
+int remove_adjacent_double_edge(gco_data* slots, int32_t edge_id, int32_t domain, int32_t i, int32_t k);
 
 // Divides the curve of each single-entry loop of the face in two, taking new
 // ids from *next. 0 on success.

@@ -19,6 +19,7 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/pcurve_edit.h"
+#include "geometry/pcurve_eval.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_test_support.h"
 #include "support/brep_test_solids.h"
@@ -107,6 +108,33 @@ TEST(FacePreparation, ASeamBoundingBothSidesOfTheFaceStays) {
     int uses = 0;
     for (int k = 0; k < face->nedges[0]; ++k) uses += face->edgeptr[k] == seam ? 1 : 0;
     EXPECT_EQ(uses, 2);
+    free_gco_block(&block);
+}
+
+// A cylinder face whose loop runs up its seam and back down at the same
+// place (a slit, not the seam's other side): the double-edge removal takes
+// the seam out and the loop falls into its two circles.
+TEST(FacePreparation, AnEdgeUsedTwiceAtOnePlaceIsTakenOut) {
+    gco_block block = make_test_block(64);
+    append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    const double centre[3] = {0, 0, 0}, ref[3] = {1, 0, 0}, axis[3] = {0, 0, 1};
+    const int32_t surf = append_test_entity(&block, GCO_CYLINDER, create_cylinder(3000, 2.0, centre, ref, axis));
+    int32_t solid = -1, next = block.num_ents;
+    ASSERT_EQ(make_face_from_surface(&block, surf, &solid, &next), 0);
+    block.num_ents = std::max(block.num_ents, next);
+    gco_face* face = object<gco_face>(block, solid + 1);
+    const int32_t seam = face->edgeptr[0];
+    ASSERT_EQ(face->edgeptr[2], seam);
+    double ends[6];
+    const double t[2] = {0.0, 1.0};
+    ASSERT_EQ(eval_pcurve(face->curvelist[0], 2, t, 1, ends), 0);
+    free_pcurve(&face->curvelist[2]);
+    face->curvelist[2] = create_uv_line(ends[3], ends[4], ends[0], ends[1], nullptr);
+    ASSERT_NE(face->curvelist[2], nullptr);
+    prepare_face_for_ogl(&block, solid);
+    face = object<gco_face>(block, solid + 1);
+    EXPECT_EQ(face->ndom, 2);
+    EXPECT_EQ(block.gco_data[seam].he_id, -1);
     free_gco_block(&block);
 }
 
