@@ -295,9 +295,33 @@ int trace_facet(Walk& w, double p0, double p1) {
             continue;
         }
         if (k == last && h > fe - 1e-6 && whole) {
-            store(count);
-            if (diag()) log_info("facet closed\n");
-            return 0;
+            // Back at the first corner. A hole that touches that node from
+            // inside the triangle (its boundary leaves the face between the
+            // last side and the first) is followed round before the facet
+            // closes.
+            int32_t touching = -1;
+            if (in.records[x].num < 0) {
+                const double back[2] = {-s.vec[0], -s.vec[1]};
+                Side first;
+                if (!side_of(cell, in.cell_geometry, cell->corner, 0, first)) return fail_geometry(w);
+                const int32_t y = node_record_after(w, s.end, back, x);
+                if (leaves_before(back, first.vec, in.records[y].out_dir)) touching = y;
+            }
+            if (touching < 0) {
+                store(count);
+                if (diag()) log_info("facet closed\n");
+                return 0;
+            }
+            if (count >= capacity) {
+                log_error("Tracing error 206\n");
+                return -1;
+            }
+            list[static_cast<size_t>(count++)] = in.records[touching].catid;
+            f = h;
+            if (trace_inbnd(w, p1, touching, touching, -1, list.data(), capacity, &count, &k, &f, &corner) != 0)
+                return -1;
+            ++k;
+            continue;
         }
         const double back[2] = {-s.vec[0], -s.vec[1]};
         if (in.records[x].num < 0) {

@@ -259,6 +259,8 @@ TEST_F(BlockTracing, LoopsTouchingAtANodeAreTracedToTheFacesArea) {
          {kOuter, {1, 1, 1.3, 1.6, 1.6, 1.3}, {1, 1, 1.6, 0.8, 1.3, 0.7}}},
         {"two holes meeting at a node, both above it",
          {kOuter, {1, 1, 0.6, 1.4, 0.9, 1.7}, {1, 1, 1.2, 1.7, 1.5, 1.4}}},
+        {"hole touching the first corner of a triangle from inside it",
+         {kOuter, {1, 1, 1.6, 1.3, 1.7, 1.1}}},
         {"spike of the outer loop touching a hole above it at a node",
          {{0.3, 0.4, 0.8, 0.4, 1, 1, 1.2, 0.4, 2.7, 0.4, 2.6, 2.8, 0.4, 2.7}, {1, 1, 0.9, 2.5, 1.3, 1.2}}},
         {"hole touching the outer loop at a node from above",
