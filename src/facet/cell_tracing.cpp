@@ -85,14 +85,30 @@ int32_t node_catid(const Walk& w, int32_t corner) {
 // cannot tell the tracer which way the face lies. These helpers look at all
 // records at the node; at a node with one record they return `fallback`.
 
-// The records at grid node `corner`.
+// The records at grid node `corner` (found through the sorted index when the
+// cell has one).
 std::vector<int32_t> records_at_node(const Walk& w, int32_t corner) {
     std::vector<int32_t> at;
     const grid_intersect* records = w.in.records;
-    for (int32_t r = 0; r < w.cell->nrecords; ++r) {
-        if (records[r].num != -corner && records[r].num != -corner - 1) continue;
-        if (corner == 0 && !(records[r].tline < 1e-5)) continue;
+    const trace_cell* cell = w.cell;
+    auto take = [&](int32_t r) {
+        if (records[r].num != -corner && records[r].num != -corner - 1) return;
+        if (corner == 0 && !(records[r].tline < 1e-5)) return;
         at.push_back(r);
+    };
+    if (cell->sorted == 1 && cell->sorted_index != nullptr) {
+        int32_t lo = 0, hi = cell->nrecords;
+        while (lo < hi) {
+            const int32_t mid = lo + (hi - lo) / 2;
+            if (records[cell->sorted_index[mid]].num < -corner - 1)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        for (int32_t pos = lo; pos < cell->nrecords && records[cell->sorted_index[pos]].num <= -corner; ++pos)
+            take(cell->sorted_index[pos]);
+    } else {
+        for (int32_t r = 0; r < cell->nrecords; ++r) take(r);
     }
     return at;
 }
@@ -108,22 +124,37 @@ int32_t node_record_judging(const Walk& w, int32_t corner, const double v[2], in
     return fallback;
 }
 
+// The clockwise turn, in [0, 2 pi), from direction a to direction b.
+double clockwise_turn(const double a[2], const double b[2]) {
+    constexpr double kTwoPi = 6.283185307179586;
+    double turn = std::atan2(a[1], a[0]) - std::atan2(b[1], b[0]);
+    while (turn < 0.0) turn += kTwoPi;
+    while (turn >= kTwoPi) turn -= kTwoPi;
+    return turn;
+}
+
+// Whether the boundary leaving the node along `out` leaves the face between
+// direction `back` (inside the face) and direction `next`, turning clockwise:
+// a hole, or the face's outline, that touches the node from inside the
+// triangle. line_inout alone misses it when its wedge is narrow.
+bool leaves_before(const double back[2], const double next[2], const double out[2]) {
+    if (out[0] == 0.0 && out[1] == 0.0) return false;
+    const double turn_out = clockwise_turn(back, out);
+    return turn_out > 1e-9 && turn_out < clockwise_turn(back, next) - 1e-9;
+}
+
 // The record whose outgoing boundary is met first when turning clockwise from
 // direction `back` (a direction inside the face at the node): the pass that
 // bounds the face on that side.
 int32_t node_record_after(const Walk& w, int32_t corner, const double back[2], int32_t fallback) {
     const std::vector<int32_t> at = records_at_node(w, corner);
     if (at.size() < 2) return fallback;
-    constexpr double kTwoPi = 6.283185307179586;
-    const double from = std::atan2(back[1], back[0]);
     int32_t best = fallback;
-    double best_turn = 2 * kTwoPi;
+    double best_turn = 10.0;
     for (int32_t r : at) {
         const double* out = w.in.records[r].out_dir;
         if (out[0] == 0.0 && out[1] == 0.0) continue;
-        double turn = from - std::atan2(out[1], out[0]);
-        while (turn < 0.0) turn += kTwoPi;
-        while (turn >= kTwoPi) turn -= kTwoPi;
+        const double turn = clockwise_turn(back, out);
         if (turn < best_turn) {
             best_turn = turn;
             best = r;
@@ -264,14 +295,38 @@ int trace_facet(Walk& w, double p0, double p1) {
             continue;
         }
         if (k == last && h > fe - 1e-6 && whole) {
-            store(count);
-            if (diag()) log_info("facet closed\n");
-            return 0;
+            // Back at the first corner. A hole that touches that node from
+            // inside the triangle (its boundary leaves the face between the
+            // last side and the first) is followed round before the facet
+            // closes.
+            int32_t touching = -1;
+            if (in.records[x].num < 0) {
+                const double back[2] = {-s.vec[0], -s.vec[1]};
+                Side first;
+                if (!side_of(cell, in.cell_geometry, cell->corner, 0, first)) return fail_geometry(w);
+                const int32_t y = node_record_after(w, s.end, back, x);
+                if (leaves_before(back, first.vec, in.records[y].out_dir)) touching = y;
+            }
+            if (touching < 0) {
+                store(count);
+                if (diag()) log_info("facet closed\n");
+                return 0;
+            }
+            if (count >= capacity) {
+                log_error("Tracing error 206\n");
+                return -1;
+            }
+            list[static_cast<size_t>(count++)] = in.records[touching].catid;
+            f = h;
+            if (trace_inbnd(w, p1, touching, touching, -1, list.data(), capacity, &count, &k, &f, &corner) != 0)
+                return -1;
+            ++k;
+            continue;
         }
+        const double back[2] = {-s.vec[0], -s.vec[1]};
         if (in.records[x].num < 0) {
             // The walk reaches the node from inside: the boundary pass whose
             // inside holds the side just walked bounds this facet.
-            const double back[2] = {-s.vec[0], -s.vec[1]};
             x = node_record_after(w, s.end, back, x);
         }
         const grid_intersect& r = in.records[x];
@@ -286,6 +341,7 @@ int trace_facet(Walk& w, double p0, double p1) {
                 Side next;
                 if (!side_of(cell, in.cell_geometry, s.end, k + 1, next)) return fail_geometry(w);
                 io = line_inout(next.vec, r.in_dir, r.out_dir);
+                if (io >= 0 && leaves_before(back, next.vec, r.out_dir)) io = -1;
                 if (io >= 0) {
                     ++k;
                     f = 1e-6;
@@ -385,7 +441,11 @@ int trace_inbnd(Walk& w, double p1, int32_t last, int32_t entry, int entry_resul
     }
     if (x < cell->nsnapped) {
         const int io = line_inout(s.vec, r.in_dir, r.out_dir);
-        if (io < 0 || io == 2) {
+        // A loop whose only record is the entry (it touches the triangle at
+        // one node, from inside) has come round to where it left: the walk
+        // goes on from the node.
+        const bool round_to_entry = x == last && x == entry && r.num < 0;
+        if ((io < 0 || io == 2) && !round_to_entry) {
             if (diag()) log_info("Inbnd continues\n");
             if (x == last) {
                 log_error("Tracing error - the walk round grid triangle %d does not end\n", cell->corner / 3);

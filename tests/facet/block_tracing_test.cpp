@@ -6,6 +6,7 @@
 // cells, the cleaning rules of the facet records, and boundary points pulled
 // onto their edge curves.
 #include "facet/block_tracing.h"
+#include "facet/block_triangles.h"
 
 #include <gtest/gtest.h>
 
@@ -253,9 +254,15 @@ TEST_F(BlockTracing, LoopsTouchingAtANodeAreTracedToTheFacesArea) {
         {"two holes meeting at a node",
          {kOuter, {1, 1, 1.5, 1.7, 1.7, 1.2}, {1, 1, 0.5, 0.8, 0.6, 1.3}}},
         {"two holes meeting at a node, lower left and upper right",
-         {kOuter, {1, 1, 1.3, 1.6, 1.6, 1.3}, {1, 1, 0.8, 0.5, 0.5, 0.8}}},
+         {kOuter, {1, 1, 1.3, 1.6, 1.6, 1.3}, {1, 1, 0.8, 0.65, 0.65, 0.8}}},
         {"two holes meeting at a node, above and below it",
          {kOuter, {1, 1, 0.8, 1.5, 1.3, 1.6}, {1, 1, 1.2, 0.7, 0.8, 0.65}}},
+        {"two holes meeting at a node, both on its right",
+         {kOuter, {1, 1, 1.3, 1.6, 1.6, 1.3}, {1, 1, 1.6, 0.8, 1.3, 0.7}}},
+        {"two holes meeting at a node, both above it",
+         {kOuter, {1, 1, 0.6, 1.4, 0.9, 1.7}, {1, 1, 1.2, 1.7, 1.5, 1.4}}},
+        {"hole touching the first corner of a triangle from inside it",
+         {kOuter, {1, 1, 1.6, 1.3, 1.7, 1.1}}},
         {"spike of the outer loop touching a hole above it at a node",
          {{0.3, 0.4, 0.8, 0.4, 1, 1, 1.2, 0.4, 2.7, 0.4, 2.6, 2.8, 0.4, 2.7}, {1, 1, 0.9, 2.5, 1.3, 1.2}}},
         {"hole touching the outer loop at a node from above",
@@ -277,6 +284,22 @@ TEST_F(BlockTracing, LoopsTouchingAtANodeAreTracedToTheFacesArea) {
             for (const auto& loop : c.loops) want += loop_area(loop);
             EXPECT_NEAR(dirn * want, area, 1e-9);
             EXPECT_EQ(0, check_traced_area(&w.g.block, w.b, w.s.store, w.s.set));
+            // The traces (a loop touching a node from inside a triangle gives
+            // a trace that passes through the node twice) cut into triangles
+            // of the same area.
+            ASSERT_EQ(0, facet_records_from_traces(&w.g.block, 0, &w.s.store, 0.01, &w.s.set));
+            if (dirn < 0)
+                for (int32_t k = 0; k < w.s.set.num_points; ++k) w.s.set.uv[2 * k] = -w.s.set.uv[2 * k];
+            ASSERT_EQ(0, triangulate_facet_set(&w.s.set)) << progress_.written();
+            double cut = 0;
+            for (int32_t t = 0; t < w.s.set.num_facets; ++t) {
+                const facet_record& tri = w.s.set.facets[t];
+                ASSERT_EQ(3, tri.vertices[0]);
+                const double a = blocktest::uv_area(w.s.set, tri.vertices + 1, 3);
+                EXPECT_GT(a, 0.0);
+                cut += a;
+            }
+            EXPECT_NEAR(want, cut, 1e-9);
         }
     EXPECT_FALSE(logged("Tracing error"));
     EXPECT_FALSE(logged("Inconsistency"));
