@@ -67,6 +67,17 @@ struct PreparedFace {
     int facet(facet_set* out) { return facet_base_surface(scratch.gco_data, blocks[0], 0, edges, num_edges, out); }
 };
 
+// Area of the triangle of the set's points v[0], v[1], v[2].
+double triangle_area(const facet_set& set, const int32_t* v) {
+    const double* p0 = set.points + 3 * v[0];
+    const double* p1 = set.points + 3 * v[1];
+    const double* p2 = set.points + 3 * v[2];
+    const double e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const double e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+    const double c[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+    return 0.5 * std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+}
+
 TEST_F(BaseSurface, ABoundaryOfFewerThanThreePointsYieldsNothing) {
     gco_block block = make_test_block(8);
     const int32_t plane = append_test_entity(&block, GCO_PLANE, create_plane(-1));
@@ -179,14 +190,7 @@ TEST_F(BaseSurface, AUnitSquareOnAPlaneIsCoveredByTrianglesInsideItsDomain) {
         ASSERT_EQ(rec.npoly, 1);
         ASSERT_EQ(rec.vertices[0], 3);
         const int32_t* v = rec.vertices + 1;
-        const double* p0 = out.points + 3 * v[0];
-        const double* p1 = out.points + 3 * v[1];
-        const double* p2 = out.points + 3 * v[2];
-        const double e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-        const double e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-        const double c[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                             e1[0] * e2[1] - e1[1] * e2[0]};
-        area3d += 0.5 * std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+        area3d += triangle_area(out, v);
         const double* q0 = out.uv + 2 * v[0];
         const double* q1 = out.uv + 2 * v[1];
         const double* q2 = out.uv + 2 * v[2];
@@ -305,14 +309,7 @@ TEST_F(BaseSurface, BoundaryPointsSnappedOntoAGridLineEndOnTheSurfaceAtTheirUV) 
         ASSERT_EQ(rec.vertices[0], 3);
         const int32_t* v = rec.vertices + 1;
         for (int q = 0; q < 3; ++q) ++used[static_cast<size_t>(v[q])];
-        const double* p0 = out.points + 3 * v[0];
-        const double* p1 = out.points + 3 * v[1];
-        const double* p2 = out.points + 3 * v[2];
-        const double e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-        const double e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-        const double c[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                             e1[0] * e2[1] - e1[1] * e2[0]};
-        area += 0.5 * std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+        area += triangle_area(out, v);
     }
     EXPECT_NEAR(area, 1.0, 1e-9);
     for (int32_t k = 0; k < out.num_points; ++k) {

@@ -467,43 +467,57 @@ TEST_F(BlockTracing, FacetRecordsDropRepeatedAndClosePointsAndDegeneratePolygons
     EXPECT_EQ(0, empty.set.num_facets);
 }
 
-// Puts each point into the store and the set, with its (u, v) in the set.
-void put_points(blocktest::Store* s, const std::vector<std::array<double, 5>>& points) {
-    ASSERT_EQ(0, grow_store_points(&s->store, &s->set, static_cast<int32_t>(points.size())));
-    for (const auto& p : points) {
-        const int32_t id = add_facet_point(&s->store, p.data());
-        std::copy(p.data(), p.data() + 3, s->set.points + 3 * id);
-        s->set.uv[2 * id] = p[3];
-        s->set.uv[2 * id + 1] = p[4];
-        ++s->set.num_points;
+// A straight edge curve (slot 1) over a surface (slot 2, left empty when
+// surface is null), with boundary facet points at given positions and (u, v)
+// in the store and the set.
+struct EdgeSnap {
+    curve_test::TestBlock slots{3};
+    facet_edge_record edges[1]{};
+    blocktest::Store s;
+
+    EdgeSnap(const std::array<double, 6>& line, int surface_type, void* surface,
+             const std::vector<std::array<double, 5>>& points) {
+        slots.put(1, GCO_STRING, create_string(301, 2, line.data(), 304));
+        if (surface != nullptr) slots.put(2, surface_type, surface);
+        edges[0].curvid = 1;
+        EXPECT_EQ(0, grow_store_points(&s.store, &s.set, static_cast<int32_t>(points.size())));
+        for (const auto& p : points) {
+            const int32_t id = add_facet_point(&s.store, p.data());
+            std::copy(p.data(), p.data() + 3, s.set.points + 3 * id);
+            s.set.uv[2 * id] = p[3];
+            s.set.uv[2 * id + 1] = p[4];
+            ++s.set.num_points;
+        }
     }
-}
+    // Snaps a loop of three boundary points whose first is facet point 0 and
+    // whose one edge is the curve.
+    void snap_first_point() {
+        block_boundary b = boundary_of({{0, 0, 1, 0, 1, 1}});
+        b.words = {0, -1, -1, 0, 0, 0, 0};
+        snap_boundary_to_edges(slots.slots(), 2, edges, 1, b, 0.01, &s.set);
+    }
+    const double* xyz() const { return s.set.points; }
+    const double* uv() const { return s.set.uv; }
+};
 
 // On the plane z = 0 (u = x, v = y) with the edge curve the x axis: the point
 // near the curve moves onto it and its (u, v) follows; the far one and the one
 // of an edge without a record stay; the store's copy is left as it was.
 TEST_F(BlockTracing, BoundaryPointsWithinTheToleranceOfTheirEdgeCurveMoveOntoIt) {
-    curve_test::TestBlock slots(3);
-    const double line[6] = {0, 0, 0, 10, 0, 0};
-    slots.put(1, GCO_STRING, create_string(301, 2, line, 304));
-    slots.put(2, GCO_PLANE, create_plane(-1));
-    facet_edge_record edges[1]{};
-    edges[0].curvid = 1;
-    blocktest::Store s;
-    put_points(&s, {{{1, 0.001, 0, 1, 0.001}}, {{2, 0.5, 0, 2, 0.5}}});
+    EdgeSnap e({0, 0, 0, 10, 0, 0}, GCO_PLANE, create_plane(-1), {{{1, 0.001, 0, 1, 0.001}}, {{2, 0.5, 0, 2, 0.5}}});
     block_boundary b = boundary_of({{0.1, 0.1, 0.2, 0.1, 0.2, 0.2}});
     b.words = {0, 1, 0, 0, 0, 0, 0};  // point 2 shares point 0
     b.num_edges = 2;
     b.edge_starts = {0, 2};
     b.edge_records = {0, 5};  // the second names no record: left alone
-    snap_boundary_to_edges(slots.slots(), 2, edges, 1, b, 0.01, &s.set);
-    EXPECT_DOUBLE_EQ(1, s.set.points[0]);
-    EXPECT_NEAR(0, s.set.points[1], 1e-12);
-    EXPECT_NEAR(1, s.set.uv[0], 1e-12);
-    EXPECT_NEAR(0, s.set.uv[1], 1e-12);
-    EXPECT_EQ(0.5, s.set.points[4]);          // beyond the tolerance
-    EXPECT_EQ(0.5, s.set.uv[3]);
-    EXPECT_EQ(0.001, s.store.points[1]);     // the store's copy is left as it was
+    snap_boundary_to_edges(e.slots.slots(), 2, e.edges, 1, b, 0.01, &e.s.set);
+    EXPECT_DOUBLE_EQ(1, e.xyz()[0]);
+    EXPECT_NEAR(0, e.xyz()[1], 1e-12);
+    EXPECT_NEAR(1, e.uv()[0], 1e-12);
+    EXPECT_NEAR(0, e.uv()[1], 1e-12);
+    EXPECT_EQ(0.5, e.xyz()[4]);          // beyond the tolerance
+    EXPECT_EQ(0.5, e.uv()[3]);
+    EXPECT_EQ(0.001, e.s.store.points[1]);     // the store's copy is left as it was
 }
 
 // A point moved onto its edge is the surface point at its new (u, v): on a
@@ -511,63 +525,37 @@ TEST_F(BlockTracing, BoundaryPointsWithinTheToleranceOfTheirEdgeCurveMoveOntoIt)
 // period; when the curve lies off the surface it goes to the surface point
 // nearest the foot; on a surface that cannot be inverted it stays put.
 TEST_F(BlockTracing, SnappedBoundaryPointsStayOnTheSurfaceAtTheirUV) {
-    const double two_pi = 2 * M_PI;
     {
         // Cylinder of radius 2 about z (u along the axis, v the angle); the
         // edge is the generator at angle 0.1, the point lies 0.0005 beyond it.
-        curve_test::TestBlock slots(3);
         const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
-        slots.put(2, GCO_CYLINDER, create_cylinder(3000, 2.0, c, x, z));
-        const double line[6] = {2 * std::cos(0.1), 2 * std::sin(0.1), 0, 2 * std::cos(0.1), 2 * std::sin(0.1), 5};
-        slots.put(1, GCO_STRING, create_string(301, 2, line, 304));
-        facet_edge_record edges[1]{};
-        edges[0].curvid = 1;
-        blocktest::Store s;
-        const double v = 0.1005 + two_pi;
-        put_points(&s, {{{2 * std::cos(v), 2 * std::sin(v), 1, 1, v}}});
-        block_boundary b = boundary_of({{1, 0.1, 2, 0.1, 2, 0.2}});
-        b.words = {0, -1, -1, 0, 0, 0, 0};
-        snap_boundary_to_edges(slots.slots(), 2, edges, 1, b, 0.01, &s.set);
-        EXPECT_NEAR(1, s.set.uv[0], 1e-9);
-        EXPECT_NEAR(0.1 + two_pi, s.set.uv[1], 1e-9);
-        EXPECT_NEAR(line[0], s.set.points[0], 1e-9);
-        EXPECT_NEAR(line[1], s.set.points[1], 1e-9);
-        EXPECT_NEAR(1, s.set.points[2], 1e-9);
+        const double a = 0.1, v = a + 0.0005 + 2 * M_PI;
+        const std::array<double, 6> line = {2 * std::cos(a), 2 * std::sin(a), 0, 2 * std::cos(a), 2 * std::sin(a), 5};
+        EdgeSnap e(line, GCO_CYLINDER, create_cylinder(3000, 2.0, c, x, z), {{{2 * std::cos(v), 2 * std::sin(v), 1, 1, v}}});
+        e.snap_first_point();
+        EXPECT_NEAR(1, e.uv()[0], 1e-9);
+        EXPECT_NEAR(a + 2 * M_PI, e.uv()[1], 1e-9);
+        EXPECT_NEAR(line[0], e.xyz()[0], 1e-9);
+        EXPECT_NEAR(line[1], e.xyz()[1], 1e-9);
+        EXPECT_NEAR(1, e.xyz()[2], 1e-9);
     }
     {
         // The plane z = 0 and an edge line 0.001 above it: the point goes to
         // the plane's point under the foot, with that point's (u, v).
-        curve_test::TestBlock slots(3);
-        const double line[6] = {0, 0, 0.001, 10, 0, 0.001};
-        slots.put(1, GCO_STRING, create_string(301, 2, line, 304));
-        slots.put(2, GCO_PLANE, create_plane(-1));
-        facet_edge_record edges[1]{};
-        edges[0].curvid = 1;
-        blocktest::Store s;
-        put_points(&s, {{{3, 0.002, 0, 3, 0.002}}});
-        block_boundary b = boundary_of({{3, 0, 4, 0, 4, 1}});
-        b.words = {0, -1, -1, 0, 0, 0, 0};
-        snap_boundary_to_edges(slots.slots(), 2, edges, 1, b, 0.01, &s.set);
-        EXPECT_NEAR(3, s.set.points[0], 1e-12);
-        EXPECT_NEAR(0, s.set.points[1], 1e-12);
-        EXPECT_EQ(0, s.set.points[2]);
-        EXPECT_NEAR(0, s.set.uv[1], 1e-12);
+        EdgeSnap e({0, 0, 0.001, 10, 0, 0.001}, GCO_PLANE, create_plane(-1), {{{3, 0.002, 0, 3, 0.002}}});
+        e.snap_first_point();
+        EXPECT_NEAR(3, e.xyz()[0], 1e-12);
+        EXPECT_NEAR(0, e.xyz()[1], 1e-12);
+        EXPECT_EQ(0, e.xyz()[2]);
+        EXPECT_NEAR(0, e.uv()[1], 1e-12);
     }
     {
         // No surface in the slot named: nothing can give the foot a (u, v),
         // so the point is not moved.
-        curve_test::TestBlock slots(3);
-        const double line[6] = {0, 0, 0, 10, 0, 0};
-        slots.put(1, GCO_STRING, create_string(301, 2, line, 304));
-        facet_edge_record edges[1]{};
-        edges[0].curvid = 1;
-        blocktest::Store s;
-        put_points(&s, {{{1, 0.001, 0, 1, 0.001}}});
-        block_boundary b = boundary_of({{0.1, 0.1, 0.2, 0.1, 0.2, 0.2}});
-        b.words = {0, -1, -1, 0, 0, 0, 0};
-        snap_boundary_to_edges(slots.slots(), 2, edges, 1, b, 0.01, &s.set);
-        EXPECT_EQ(0.001, s.set.points[1]);
-        EXPECT_EQ(0.001, s.set.uv[1]);
+        EdgeSnap e({0, 0, 0, 10, 0, 0}, GCO_PLANE, nullptr, {{{1, 0.001, 0, 1, 0.001}}});
+        e.snap_first_point();
+        EXPECT_EQ(0.001, e.xyz()[1]);
+        EXPECT_EQ(0.001, e.uv()[1]);
     }
 }
 
