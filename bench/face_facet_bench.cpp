@@ -21,7 +21,10 @@
 // its corners' (u, v), or less when a projection onto the surface from there
 // (or, past the tolerance, from anywhere) finds a nearer point), the area, and the time per face and
 // per triangle. The comparison table (triangles, chord error, time per
-// triangle and the ratios) is printed on stderr.
+// triangle and the ratios) is printed on stderr, and a second one at the same
+// measured chord error: where Open CASCADE's measured error exceeds ours, our
+// side facetted again with its chord tolerance raised until its measured
+// error comes up to (and stays within) Open CASCADE's.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -256,10 +259,6 @@ struct MeshFigures {
     std::string why;
 };
 
-double dist(const double* a, const double* b) {
-    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-}
-
 // Area and chord error of one triangle given its corners and the distance of
 // a point to the surface found from a start (u, v).
 template <class Distance>
@@ -412,6 +411,11 @@ struct Case {
     std::unique_ptr<FacetTestCase> ours;
     TopoDS_Shape occt;
     MeshFigures our_figures, occt_figures;
+    // Ours at the chord tolerance that brings our measured chord error up to
+    // Open CASCADE's, when that is larger than ours at the deflection
+    // (matched_tol 0 otherwise).
+    MeshFigures matched;
+    double matched_tol = 0;
     bool agree = false;
     std::string why;
 };
@@ -463,6 +467,28 @@ std::vector<Case>& cases() {
                     mesh_occt(c.occt);
                 });
             if (c.agree) c.our_figures.seconds = seconds_per_run([&] { facet_ours(*c.ours, nullptr); });
+            if (c.agree && c.our_figures.chord > 0.1 * kDeflection &&
+                c.occt_figures.chord > 1.01 * c.our_figures.chord) {
+                // The same measured chord error: our tolerance raised in
+                // proportion to the two measured errors, and lowered again
+                // (up to three tries) while ours then measures above Open
+                // CASCADE's.
+                double tol = kDeflection, measured = c.our_figures.chord;
+                for (int attempt = 0; attempt < 3; ++attempt) {
+                    tol *= c.occt_figures.chord / measured;
+                    run_options.soltol = tol;
+                    MeshFigures m = measure_ours(*c.ours);
+                    if (!m.ok || !(m.chord > 0)) break;
+                    measured = m.chord;
+                    if (m.chord <= c.occt_figures.chord) {
+                        c.matched_tol = tol;
+                        c.matched = m;
+                        c.matched.seconds = seconds_per_run([&] { facet_ours(*c.ours, nullptr); });
+                        break;
+                    }
+                }
+                run_options.soltol = kDeflection;
+            }
             v.push_back(std::move(c));
         }
         std::fprintf(stderr,
@@ -482,6 +508,20 @@ std::vector<Case>& cases() {
             std::fprintf(stderr, "%-28s %9ld %9ld %9.4g %9.4g %10.6g %10.6g %8.3f %8.3f %10.1f %10.1f\n",
                          c.name.c_str(), a.triangles, b.triangles, a.chord, b.chord, a.area, b.area, tri_ratio,
                          time_ratio, 1e6 * a.seconds / faces, 1e6 * b.seconds / faces);
+        }
+        std::fprintf(stderr, "\nAt the same measured chord error (ours with its tolerance raised towards Open CASCADE's measured error):\n");
+        std::fprintf(stderr, "%-28s %9s %9s %9s %9s %8s %8s %10s %10s\n", "case", "our tol", "tri ours", "tri occt",
+                     "chord us", "tri x", "t/tri x", "us/face", "oc/face");
+        for (const Case& c : v) {
+            if (!c.agree) continue;
+            const bool raised = c.matched_tol > 0 && c.matched.ok;
+            const MeshFigures &a = raised ? c.matched : c.our_figures, &b = c.occt_figures;
+            const double faces = static_cast<double>(c.ours->solid.faces.size());
+            const double tri_ratio = static_cast<double>(a.triangles) / static_cast<double>(b.triangles);
+            const double time_ratio = (a.seconds / a.triangles) / (b.seconds / b.triangles);
+            std::fprintf(stderr, "%-28s %9.4g %9ld %9ld %9.4g %8.3f %8.3f %10.1f %10.1f\n", c.name.c_str(),
+                         raised ? c.matched_tol : kDeflection, a.triangles, b.triangles, a.chord, tri_ratio, time_ratio,
+                         1e6 * a.seconds / faces, 1e6 * b.seconds / faces);
         }
         return v;
     }();

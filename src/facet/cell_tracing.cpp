@@ -549,16 +549,22 @@ int32_t next_side_intersection(int32_t line, int32_t direction, double f, int32_
             best = r;
         }
     };
-    if (useIndex) {
+    // The first position, in the order ascending by num, whose record's num
+    // is at least n.
+    auto first_at_least = [&](int32_t n) {
         int32_t lo = 0, hi = nrecords;
         while (lo < hi) {
             int32_t mid = lo + (hi - lo) / 2;
             int32_t r = rec(mid);
-            if (valid(r) && records[r].num < line)
+            if (valid(r) && records[r].num < n)
                 lo = mid + 1;
             else
                 hi = mid;
         }
+        return lo;
+    };
+    if (useIndex) {
+        const int32_t lo = first_at_least(line);
         for (int32_t pos = lo; pos < nrecords; ++pos) {
             int32_t r = rec(pos);
             if (!valid(r) || records[r].num != line) break;
@@ -568,7 +574,17 @@ int32_t next_side_intersection(int32_t line, int32_t direction, double f, int32_
         for (int32_t r = 0; r < nrecords; ++r)
             if (records[r].num == line) consider(r);
     }
-    if (best < 0) {
+    if (best < 0 && useIndex) {
+        // The records of the end corner's node (num -end_corner, or
+        // -end_corner - 1 for a node crossed by a diagonal) lie together in
+        // the sorted order: the first of them, as a scan would find it.
+        const int32_t pos = first_at_least(-end_corner - 1);
+        const int32_t r = pos < nrecords ? rec(pos) : -1;
+        if (valid(r) && (records[r].num == -end_corner || records[r].num == -end_corner - 1)) {
+            best = r;
+            h = up ? 1 : 0;
+        }
+    } else if (best < 0) {
         for (int32_t pos = 0; pos < nrecords; ++pos) {
             int32_t r = rec(pos);
             if (!valid(r)) continue;

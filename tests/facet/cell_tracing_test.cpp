@@ -247,6 +247,18 @@ TEST(CellTracingRules, SideGeometryAndNextIntersection) {
     const int32_t index[3] = {2, 1, 0};
     EXPECT_EQ(1, next_side_intersection(13, 1, 0, 21, r.data(), 3, 1, index, &h));
     EXPECT_EQ(-1, next_side_intersection(14, 1, 0, 22, r.data(), 3, 1, index, &h));
+    // Past the last crossing the sorted search finds the end node's record as
+    // the scan does: the first of its records in the order searched (a node
+    // record of the diagonal, num -end - 1, comes first in the sorted order);
+    // a node without records gives none.
+    h = 0;
+    EXPECT_EQ(2, next_side_intersection(13, 1, 0.7, 21, r.data(), 3, 1, index, &h));
+    EXPECT_DOUBLE_EQ(1, h);
+    r.push_back(record(-22, 0, 0, 0, 0, 0, 0, 1, 0, 1, 4));
+    const int32_t with_diagonal[4] = {3, 2, 1, 0};
+    EXPECT_EQ(3, next_side_intersection(13, 1, 0.7, 21, r.data(), 4, 1, with_diagonal, &h));
+    EXPECT_EQ(2, next_side_intersection(13, 1, 0.7, 21, r.data(), 4, 0, nullptr, &h));
+    EXPECT_EQ(-1, next_side_intersection(13, 1, 0.7, 24, r.data(), 4, 1, with_diagonal, &h));
 }
 
 }  // namespace
