@@ -237,9 +237,8 @@ TEST_P(CurvedSolidFacetting, FacetsCloseAroundTheVolume) {
         {"capped_cylinder", "the facets leave 287 mesh edges open and enclose 85.4 of 251.3"},
         {"closed_sphere", "no facets: the seam face's block fails"},
     };
-    const char* run_all = std::getenv("KW_FACET_RUN_KNOWN_FAILURES");
     const auto skip = not_yet.find(GetParam());
-    if (skip != not_yet.end() && !(run_all && run_all[0] == '1')) GTEST_SKIP() << skip->second;
+    if (skip != not_yet.end() && !run_known_facetting_failures()) GTEST_SKIP() << skip->second;
     use_run_defaults();
     FacetTestCase c;
     ASSERT_TRUE(make_facet_test_case(GetParam(), &c));

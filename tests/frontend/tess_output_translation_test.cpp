@@ -9,13 +9,13 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "frontend/config/config_test_support.h"
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer.h"
+#include "support/facet_test_faces.h"
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
 #include "support/triangle_mesh_check.h"
@@ -106,8 +106,7 @@ TEST_F(TessOutputTranslation, BoxVolumeBecomesAClosedMesh) {
 // yet: the case is skipped with what it fails until it does
 // (KW_FACET_RUN_KNOWN_FAILURES=1 runs it).
 TEST_F(TessOutputTranslation, CylinderVolumeWithCapsBecomesAClosedMesh) {
-    const char* run_all = std::getenv("KW_FACET_RUN_KNOWN_FAILURES");
-    if (!(run_all && run_all[0] == '1'))
+    if (!run_known_facetting_failures())
         GTEST_SKIP() << "92 mesh edges open between the sides and the caps; 490.9 of 502.7 enclosed";
     const BinaryRun run = translate(true, true, {"tess_output"});
     ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;

@@ -31,20 +31,13 @@
 
 namespace {
 
-class BrepPolygonSetTest : public JtOutputTest {
+class BrepPolygonSetTest : public JtShapeTest {
 protected:
     void SetUp() override {
-        JtOutputTest::SetUp();
-        run_options.warnings = 1;
-        run_options.errors = 1;
+        JtShapeTest::SetUp();
         run_options.units = 1.0;
         run_options.soltol = 0.01;
         run_options.tess_output = 1;
-        JtkEntityFactory::init(1, 0, nullptr);
-    }
-    void TearDown() override {
-        JtkEntityFactory::fini();
-        JtOutputTest::TearDown();
     }
     void make(const std::string& name) { ASSERT_TRUE(make_facet_test_case(name, &case_)); }
     // The case's solid retyped as the export driver does under tess_output.
@@ -58,16 +51,6 @@ protected:
         free_face_facets(&s);
         return n;
     }
-    // Writes the part as a JT file and reads it back.
-    void write_and_read(JtkPart* part, jtread::File& file) {
-        JtWriteRequest request;
-        request.top = part;
-        request.outputDir = dir_;
-        JtWriteResult result;
-        ASSERT_EQ(1, writeJtFiles(request, result));
-        ASSERT_EQ("", jtread::readFile(result.files.front(), file));
-    }
-
     FacetTestCase case_;
 };
 
@@ -195,9 +178,8 @@ TEST_P(CurvedBrepPolygonSet, ReadBackMeshIsClosedAroundTheVolume) {
         {"capped_cylinder", "the triangles leave 287 mesh edges open and enclose 85.4 of 251.3"},
         {"closed_sphere", "no facets: the seam face's block fails, and the solid is not written"},
     };
-    const char* run_all = std::getenv("KW_FACET_RUN_KNOWN_FAILURES");
     const auto skip = not_yet.find(GetParam());
-    if (skip != not_yet.end() && !(run_all && run_all[0] == '1')) GTEST_SKIP() << skip->second;
+    if (skip != not_yet.end() && !run_known_facetting_failures()) GTEST_SKIP() << skip->second;
     make(GetParam());
     retype();
     JtkPart* part = JtkEntityFactory::createPart("curved");
