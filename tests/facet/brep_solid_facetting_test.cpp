@@ -91,17 +91,19 @@ protected:
 // facets, one report line per face with a growing count, and the facets
 // close around the box's volume facing outward.
 TEST_F(BrepSolidFacetting, BoxFacetsIntoOneClosedSetFaceAfterFace) {
-    int expected = 0;
+    int expected = 0, points = 0;
     for (int32_t face : box_.solid.faces) {
         facet_set one{};
         ASSERT_EQ(facet_face(box_.block.gco_data, face, &one), 0);
         expected += one.num_facets;
+        points += one.num_points;
         free_face_facets(&one);
     }
     ASSERT_GT(expected, 0);
 
     ASSERT_EQ(facet_brep_solid(&box_.block, box_.solid.solid, &out_), 0) << log();
     EXPECT_EQ(out_.num_facets, expected);
+    EXPECT_EQ(out_.num_points, points);
     const std::vector<int> counts = facet_counts_logged(log());
     ASSERT_EQ(counts.size(), box_.solid.faces.size()) << log();
     for (size_t i = 1; i < counts.size(); ++i) EXPECT_GT(counts[i], counts[i - 1]);
