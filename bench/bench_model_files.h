@@ -15,6 +15,11 @@
 #include <functional>
 #include <string>
 
+#include "base/run_status.h"
+#include "catia4/model/catia_input.h"
+#include "catia4/model/model_file.h"
+#include "catia4/model/model_state.h"
+#include "gco/gco_block.h"
 #include "support/catia_model_writer.h"
 
 namespace bench_models {
@@ -82,6 +87,17 @@ inline std::string model_path(const std::string& stem) {
     }
     if (count < 4) std::snprintf(written[count++], sizeof written[0], "%s", path.c_str());
     return path;
+}
+
+// Reads the model file whole into block (get_cat_gco); false when it cannot
+// be opened or read.
+inline bool read_model(const std::string& path, gco_block* block) {
+    char title[81] = "";
+    if (open_cat_model(title, path.c_str(), 0, 0) != 0) return false;
+    read_status = 0;
+    const bool ok = get_cat_gco(block) == 0 && read_status == 0;
+    close_cat_model(0);
+    return ok;
 }
 
 }  // namespace bench_models

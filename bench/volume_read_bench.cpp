@@ -75,14 +75,7 @@ void prepare_options() {
 }
 
 // Reads the file into block; false when it cannot be opened or read.
-bool read_file(const BenchFile& file, gco_block* block) {
-    char title[81] = "";
-    if (open_cat_model(title, file.path.c_str(), 0, 0) != 0) return false;
-    read_status = 0;
-    const bool ok = get_cat_gco(block) == 0 && read_status == 0;
-    close_cat_model(0);
-    return ok;
-}
+bool read_file(const BenchFile& file, gco_block* block) { return bench_models::read_model(file.path, block); }
 
 // Closed solids of one shell in the block with this many faces.
 int64_t closed_solids(const gco_block& block, int faces) {

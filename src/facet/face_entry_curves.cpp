@@ -7,7 +7,7 @@
 
 #include "base/message_log.h"
 #include "facet/curve_entity_length.h"
-#include "facet/face_loop_winding.h"
+#include "facet/loop_wrap_direction.h"
 #include "facet/surface_param_range.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
@@ -242,7 +242,7 @@ int make_degenerate_edge_curve(gco_data* slots, int32_t face_id, int32_t d, int3
     if ((pu == 3 || pv == 3) && n == 1 && !matched) {
         for (int32_t other = 0; other < face->ndom; ++other) {
             if (other == d) continue;
-            const int32_t w = face_loop_winding(slots, face_id, other);
+            const int32_t w = loop_wrap_direction(slots, face_id, other);
             if (w == 0) continue;
             if (pu == 3 && vc != 0 && w == -2) {
                 A[0] = R[2], A[1] = R[1], B[0] = R[2], B[1] = R[3];

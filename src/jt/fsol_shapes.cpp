@@ -15,6 +15,7 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/well_known_attributes.h"
+#include "jt/brep_polygon_set.h"
 #include "jt/colour_helpers.h"
 #include "jt/materials.h"
 #include "platform/jtk/jtk_entity_factory.h"
@@ -660,12 +661,16 @@ int put_fsol_jt(gco_block* block, int id, JtkPart* part) {
     if (!block || !block->gco_data || id < 0 || id >= block->num_ents || !part) return -1;
     int32_t system = 0, colour = -1;
     if (get_colour_attribute(block->gco_data, id, &system, &colour) != 0) colour = -1;
-    if (run_options.tess_output && block->gco_data[id].entity) {
-        int32_t second = static_cast<const int32_t*>(block->gco_data[id].entity)[1];
-        if (second == 0 || second == 1) {
-            log_debug("facet_brep_as_polygon_set: not built yet; GCO entity %d not written\n", id);
+    if (holds_brep_solid(block, id)) {
+        // A B-rep solid retyped for the walk under tess_output: its faces are
+        // facetted into one polygon set, without a material.
+        JtkPolygonSet* shape = facet_brep_as_polygon_set(block, id, colour);
+        if (!shape || shape->numPrimitives() == 0) {
+            log_warn("Brep GCO Id %d: no facets made - not written\n", id);
             return -1;
         }
+        part->addShape(shape);
+        return 0;
     }
     JtkMaterial* material = nullptr;
     get_jt_material(block, id, nullptr, &material, nullptr);

@@ -16,6 +16,14 @@ JtkRegion* region_not_written(const char* writer, int id, int* status) {
     return nullptr;
 }
 
+// A B-rep solid left out says so plainly: exact B-rep output is not
+// available, and the option that writes the solid as facets.
+void solid_not_written(const char* writer, int id) {
+    not_written(writer, id);
+    log_warn("Brep GCO Id %d not written: exact B-rep output is not available (tess_output writes it as facets)\n",
+             id);
+}
+
 }  // namespace
 
 JtkRegion* put_surface_jt_brep(gco_block*, int id, JtkRegion*, int, int* status) {
@@ -23,7 +31,9 @@ JtkRegion* put_surface_jt_brep(gco_block*, int id, JtkRegion*, int, int* status)
 }
 
 JtkRegion* put_brep_jt(gco_block*, int id, int, JtkRegion*, int, int* status) {
-    return region_not_written("put_brep_jt", id, status);
+    solid_not_written("put_brep_jt", id);
+    if (status) *status = -1;
+    return nullptr;
 }
 
 JtkRegion* put_psol_jt_brep(gco_block*, int id, int, JtkRegion*, int, int* status) {
@@ -41,12 +51,12 @@ JtkRegion* create_region_from_faces(gco_block*, const int32_t*, const int32_t* f
 }
 
 int put_brep_xt(gco_block*, int id, JtkPart*, int) {
-    not_written("put_brep_xt", id);
+    solid_not_written("put_brep_xt", id);
     return -1;
 }
 
 int put_open_solid_xt(gco_block*, int id, JtkPart*) {
-    not_written("put_open_solid_xt", id);
+    solid_not_written("put_open_solid_xt", id);
     return -1;
 }
 

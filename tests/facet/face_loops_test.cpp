@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "facet/edge_uv_sampled.h"
-#include "facet/face_loop_winding.h"
 #include "facet/face_test_support.h"
 #include "facet/face_topology.h"
+#include "facet/loop_wrap_direction.h"
+#include "facet/surface_param_range.h"
 #include "gco/gco_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
@@ -201,11 +202,11 @@ void cylinder_block(TestBlock& b) {
 
 }  // namespace
 
-// Loops on a cylinder: a circle run either way winds 2 or -2 (the cylinder is
-// closed in v); a patch beside the seam does not wind; a face on a plane
+// Loops on a cylinder: a circle run either way wraps 2 or -2 (the cylinder is
+// closed in v); a patch beside the seam does not wrap; a face on a plane
 // never does. A face without curves gets them for the question and loses
-// them again after a winding answer.
-TEST(FaceLoopWinding, CylinderLoopsWindByTheirDirection) {
+// them again after a non-zero answer.
+TEST(LoopWrapDirection, CylinderLoopsWrapByTheirDirection) {
     TestBlock b(20);
     cylinder_block(b);
     b.put(15, GCO_FACE, face_with(0, {{{4, 1}}, {{5, -1}}}));
@@ -215,21 +216,50 @@ TEST(FaceLoopWinding, CylinderLoopsWindByTheirDirection) {
     b.put(18, GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 0.0, org, u, v));
     b.put(19, GCO_FACE, face_with(18, {{{11, 1}, {14, 1}, {12, -1}, {13, 1}}}));
 
-    EXPECT_EQ(face_loop_winding(b.slots(), 15, 0), 2);
+    EXPECT_EQ(loop_wrap_direction(b.slots(), 15, 0), 2);
     EXPECT_EQ(face_in(b, 15)->curvelist[0], nullptr);  // made for the question, then freed
-    EXPECT_EQ(face_loop_winding(b.slots(), 15, 1), -2);
+    EXPECT_EQ(loop_wrap_direction(b.slots(), 15, 1), -2);
 
     ASSERT_EQ(generate_face_topology(b.slots(), 15, 1e-4, 0), 0);
     gco_pcurve* kept = face_in(b, 15)->curvelist[0];
-    EXPECT_EQ(face_loop_winding(b.slots(), 15, 0), 2);
+    EXPECT_EQ(loop_wrap_direction(b.slots(), 15, 0), 2);
     EXPECT_EQ(face_in(b, 15)->curvelist[0], kept);  // curves the face had stay
 
-    EXPECT_EQ(face_loop_winding(b.slots(), 16, 0), 0);
+    EXPECT_EQ(loop_wrap_direction(b.slots(), 16, 0), 0);
     EXPECT_NE(face_in(b, 16)->curvelist[0], nullptr);  // kept after a zero answer
     // The seam face runs once around in v and back: it does not wind.
-    EXPECT_EQ(face_loop_winding(b.slots(), 17, 0), 0);
-    EXPECT_EQ(face_loop_winding(b.slots(), 19, 0), 0);
-    EXPECT_EQ(face_loop_winding(b.slots(), 15, 5), -1);  // no such loop
+    EXPECT_EQ(loop_wrap_direction(b.slots(), 17, 0), 0);
+    EXPECT_EQ(loop_wrap_direction(b.slots(), 19, 0), 0);
+    EXPECT_EQ(loop_wrap_direction(b.slots(), 15, 5), -1);  // no such loop
+}
+
+// A tabulated cylinder swept from a full circle is closed in u: a loop of
+// two (u, v) curves that runs once around it from the end of the range to
+// its start wraps -1, and the same loop run the other way 1. The curves a
+// face already has are answered from as they are.
+TEST(LoopWrapDirection, TabulatedCylinderLoopWrapsInUByItsDirection) {
+    TestBlock b(4);
+    b.put(0, GCO_TCYLINDER, surftest::tcylinder_with(surftest::arc_generator(0.0, 2 * kPi), 0.0, 2.0));
+    int32_t uc = 0, vc = 0;
+    double range[4] = {0, 0, 0, 0};
+    ASSERT_EQ(check_surface_closed(b.slots(), 0, &uc, &vc, range), 0);
+    ASSERT_EQ(uc, 1);
+    ASSERT_EQ(vc, 0);
+    const double u0 = range[0], u1 = range[2], um = 0.5 * (u0 + u1), v = 0.5 * (range[1] + range[3]);
+    for (const bool falling : {true, false}) {
+        const int id = falling ? 1 : 2;
+        b.put(id, GCO_FACE, face_with(0, {{{0, 1}, {0, 1}}}));
+        const double a = falling ? u1 : u0, c = falling ? u0 : u1;
+        face_in(b, id)->curvelist[0] = create_uv_line(a, v, um, v, nullptr);
+        face_in(b, id)->curvelist[1] = create_uv_line(um, v, c, v, nullptr);
+        EXPECT_EQ(loop_wrap_direction(b.slots(), id, 0), falling ? -1 : 1);
+        EXPECT_NE(face_in(b, id)->curvelist[0], nullptr);  // the face's own curves stay
+    }
+    // The same loop stopping half way round does not wrap.
+    b.put(3, GCO_FACE, face_with(0, {{{0, 1}, {0, 1}}}));
+    face_in(b, 3)->curvelist[0] = create_uv_line(u0, v, um, v, nullptr);
+    face_in(b, 3)->curvelist[1] = create_uv_line(um, v, u0, v + 0.5, nullptr);
+    EXPECT_EQ(loop_wrap_direction(b.slots(), 3, 0), 0);
 }
 
 // The loop generation turns an earlier failed mark -9999 into -9998 and

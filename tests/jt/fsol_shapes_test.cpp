@@ -89,29 +89,9 @@ bool inside_loop(const fsol* f, const std::vector<int32_t>& loop, double x, doub
     return in;
 }
 
-class FsolShapesTest : public JtOutputTest {
+class FsolShapesTest : public JtShapeTest {
 protected:
-    void SetUp() override {
-        JtOutputTest::SetUp();
-        run_options.info = 1;
-        run_options.warnings = 1;
-        run_options.errors = 1;
-        JtkEntityFactory::init(1, 0, nullptr);
-    }
-    void TearDown() override {
-        JtkEntityFactory::fini();
-        JtOutputTest::TearDown();
-    }
     int add(fsol* f) { return block_.add(GCO_FSOL, f); }
-    // Writes the part as a JT file and reads it back into file.
-    void write_and_read(JtkPart* part, jtread::File& file) {
-        JtWriteRequest request;
-        request.top = part;
-        request.outputDir = dir_;
-        JtWriteResult result;
-        ASSERT_EQ(1, writeJtFiles(request, result));
-        ASSERT_EQ("", jtread::readFile(result.files.front(), file));
-    }
     fsol* object(int id) { return static_cast<fsol*>(block_.slots()[id].entity); }
 
     // Checks that the facets of the triangulated fsol t cover facet description s of

@@ -12,7 +12,10 @@
 #include <fstream>
 #include <string>
 
+#include "platform/jtk/jt_file_writer.h"
+#include "platform/jtk/jtk_entity_factory.h"
 #include "postread/postread_test_support.h"
+#include "support/jt_reader.h"
 
 class JtOutputTest : public PostReadTest {
 protected:
@@ -54,6 +57,32 @@ protected:
     static bool exists(const std::string& file) { return std::filesystem::exists(file); }
 
     std::string dir_;   // this test's own directory, empty at the start
+};
+
+// Shape writers' tests: errors, warnings and information logged, the JT
+// toolkit layer set up, and a part written as a JT file and read back.
+class JtShapeTest : public JtOutputTest {
+protected:
+    void SetUp() override {
+        JtOutputTest::SetUp();
+        run_options.info = 1;
+        run_options.warnings = 1;
+        run_options.errors = 1;
+        JtkEntityFactory::init(1, 0, nullptr);
+    }
+    void TearDown() override {
+        JtkEntityFactory::fini();
+        JtOutputTest::TearDown();
+    }
+    // Writes the part as a JT file in this test's directory and reads it back into file.
+    void write_and_read(JtkPart* part, jtread::File& file) {
+        JtWriteRequest request;
+        request.top = part;
+        request.outputDir = dir_;
+        JtWriteResult result;
+        ASSERT_EQ(1, writeJtFiles(request, result));
+        ASSERT_EQ("", jtread::readFile(result.files.front(), file));
+    }
 };
 
 #endif

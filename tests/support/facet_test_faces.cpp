@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "base/run_options.h"
@@ -597,6 +598,11 @@ bool make_facet_test_case(const std::string& name, FacetTestCase* out) {
         return c.build(out);
     }
     return false;
+}
+
+bool run_known_facetting_failures() {
+    const char* v = std::getenv("KW_FACET_RUN_KNOWN_FAILURES");
+    return v && v[0] == '1';
 }
 
 FacetRunOptions::FacetRunOptions(double chord_tol)

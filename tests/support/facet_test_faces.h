@@ -71,6 +71,10 @@ const std::vector<std::string>& facet_test_case_names();
 // or when a surface or curve of the case cannot be made.
 bool make_facet_test_case(const std::string& name, FacetTestCase* out);
 
+// Whether the cases still known to fail in the facetter are run, not skipped:
+// the environment variable KW_FACET_RUN_KNOWN_FAILURES is 1.
+bool run_known_facetting_failures();
+
 // Run options of a facetting test, put back at the end: error and warning
 // messages on, unit scale 1, the given chord tolerance (SOLTOL), no edge
 // tolerance and no facetting diagnostics.

@@ -1,6 +1,7 @@
-// Winding of one loop of a face's (u, v) edge curves around a closed surface.
-#ifndef KW_FACET_FACE_LOOP_WINDING_H
-#define KW_FACET_FACE_LOOP_WINDING_H
+// Wrap direction of one loop of a face's (u, v) edge curves around a closed
+// surface: whether it runs once around in u or in v, and which way.
+#ifndef KW_FACET_LOOP_WRAP_DIRECTION_H
+#define KW_FACET_LOOP_WRAP_DIRECTION_H
 
 #include <cstdint>
 
@@ -14,6 +15,6 @@ struct gco_data;
 // by whole periods. A face that had no (u, v) curves gets them generated
 // (generate_face_loops); they are freed again unless the loop was found not
 // to wind.
-int32_t face_loop_winding(gco_data* slots, int32_t face, int32_t d);
+int32_t loop_wrap_direction(gco_data* slots, int32_t face, int32_t d);
 
 #endif

@@ -1,4 +1,4 @@
-#include "facet/face_loop_winding.h"
+#include "facet/loop_wrap_direction.h"
 
 #include "facet/face_topology.h"
 #include "facet/surface_param_range.h"
@@ -34,7 +34,7 @@ void free_curves(gco_face* f) {
 
 }  // namespace
 
-int32_t face_loop_winding(gco_data* slots, int32_t face, int32_t d) {
+int32_t loop_wrap_direction(gco_data* slots, int32_t face, int32_t d) {
     if (slots == nullptr || face < 0 || slots[face].header == nullptr || slots[face].entity == nullptr ||
         slots[face].header->entity_type != GCO_FACE)
         return 0;

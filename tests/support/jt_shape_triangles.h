@@ -1,0 +1,22 @@
+// The triangles of a JT file read back by the in-tree reader: each primitive
+// of three vertices of its tri-strip shapes (the form in which the file
+// holds triangles and polygon sets of triangles) as one mesh triangle, with
+// the count of vertex normals that point against the triangle's turn.
+#ifndef KW_TESTS_SUPPORT_JT_SHAPE_TRIANGLES_H
+#define KW_TESTS_SUPPORT_JT_SHAPE_TRIANGLES_H
+
+#include <vector>
+
+#include "support/jt_reader.h"
+#include "support/triangle_mesh_check.h"
+
+struct ShapeTriangles {
+    std::vector<MeshTriangle> triangles;   // in file order
+    int normals_against = 0;               // vertex normals with a negative dot on the triangle's normal
+    int without_normals = 0;               // triangles of shapes without vertex normals
+    int not_triangles = 0;                 // primitives of other vertex counts, left out
+};
+
+ShapeTriangles shape_triangles(const jtread::File& file);
+
+#endif
