@@ -22,9 +22,9 @@
 // (or, past the tolerance, from anywhere) finds a nearer point), the area, and the time per face and
 // per triangle. The comparison table (triangles, chord error, time per
 // triangle and the ratios) is printed on stderr, and a second one at the same
-// measured chord error: where Open CASCADE's measured error exceeds ours, our
-// side facetted again with its chord tolerance raised until its measured
-// error comes up to (and stays within) Open CASCADE's.
+// measured chord error: where Open CASCADE's measured error differs from
+// ours, our side facetted again with its chord tolerance scaled until its
+// measured error comes to (and stays within) Open CASCADE's.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -411,8 +411,8 @@ struct Case {
     std::unique_ptr<FacetTestCase> ours;
     TopoDS_Shape occt;
     MeshFigures our_figures, occt_figures;
-    // Ours at the chord tolerance that brings our measured chord error up to
-    // Open CASCADE's, when that is larger than ours at the deflection
+    // Ours at the chord tolerance that brings our measured chord error to
+    // (at most) Open CASCADE's, when the two differ at the deflection
     // (matched_tol 0 otherwise).
     MeshFigures matched;
     double matched_tol = 0;
@@ -467,25 +467,23 @@ std::vector<Case>& cases() {
                     mesh_occt(c.occt);
                 });
             if (c.agree) c.our_figures.seconds = seconds_per_run([&] { facet_ours(*c.ours, nullptr); });
-            if (c.agree && c.our_figures.chord > 0.1 * kDeflection &&
-                c.occt_figures.chord > 1.01 * c.our_figures.chord) {
-                // The same measured chord error: our tolerance raised in
-                // proportion to the two measured errors, and lowered again
-                // (up to three tries) while ours then measures above Open
-                // CASCADE's.
-                double tol = kDeflection, measured = c.our_figures.chord;
-                for (int attempt = 0; attempt < 3; ++attempt) {
-                    tol *= c.occt_figures.chord / measured;
+            if (c.agree && c.our_figures.chord > 0.1 * kDeflection && c.occt_figures.chord > 0.1 * kDeflection &&
+                std::fabs(c.occt_figures.chord - c.our_figures.chord) > 0.01 * c.our_figures.chord) {
+                // The same measured chord error: our tolerance scaled by the
+                // ratio of the two measured errors, and lowered again (up to
+                // four tries) while ours then measures above Open CASCADE's.
+                double tol = kDeflection * c.occt_figures.chord / c.our_figures.chord;
+                for (int attempt = 0; attempt < 4; ++attempt) {
                     run_options.soltol = tol;
                     MeshFigures m = measure_ours(*c.ours);
                     if (!m.ok || !(m.chord > 0)) break;
-                    measured = m.chord;
                     if (m.chord <= c.occt_figures.chord) {
                         c.matched_tol = tol;
                         c.matched = m;
                         c.matched.seconds = seconds_per_run([&] { facet_ours(*c.ours, nullptr); });
                         break;
                     }
+                    tol *= 0.99 * c.occt_figures.chord / m.chord;
                 }
                 run_options.soltol = kDeflection;
             }
@@ -509,7 +507,7 @@ std::vector<Case>& cases() {
                          c.name.c_str(), a.triangles, b.triangles, a.chord, b.chord, a.area, b.area, tri_ratio,
                          time_ratio, 1e6 * a.seconds / faces, 1e6 * b.seconds / faces);
         }
-        std::fprintf(stderr, "\nAt the same measured chord error (ours with its tolerance raised towards Open CASCADE's measured error):\n");
+        std::fprintf(stderr, "\nAt the same measured chord error (ours with its tolerance scaled to Open CASCADE's measured error):\n");
         std::fprintf(stderr, "%-28s %9s %9s %9s %9s %8s %8s %10s %10s\n", "case", "our tol", "tri ours", "tri occt",
                      "chord us", "tri x", "t/tri x", "us/face", "oc/face");
         for (const Case& c : v) {
