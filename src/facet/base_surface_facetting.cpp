@@ -135,23 +135,6 @@ void negate_set_u(facet_set* set) {
     for (int32_t k = 0; k < set->num_points; ++k) set->uv[2 * k] = -set->uv[2 * k];
 }
 
-// Negates every vertex normal of the set's facets.
-void negate_vertex_normals(facet_set* set) {
-    for (int32_t f = 0; f < set->num_facets; ++f) {
-        facet_record& rec = set->facets[f];
-        if (!rec.vertices || !rec.vertex_normals) continue;
-        int64_t at = 0;
-        int64_t listed = 0;
-        for (int32_t p = 0; p < rec.npoly; ++p) {
-            const int32_t k = rec.vertices[at];
-            if (k < 0) break;
-            listed += k;
-            at += 1 + k;
-        }
-        for (int64_t i = 0; i < 3 * listed; ++i) rec.vertex_normals[i] = -rec.vertex_normals[i];
-    }
-}
-
 // Everything a block's facetting holds between its stages.
 struct block_work {
     block_boundary boundary;
@@ -251,11 +234,9 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     if (triangulated != 0) return kBlockFailed;
     restore_boundary_uv(boundary, w->records.data(), w->nsnapped, w->count, out);
     facet_set_box(out);
-    if (facet_points_and_normals(out, slots, block->surfid) != 0) {
+    if (facet_points_and_normals(out, slots, block->surfid, block->dirn < 0 ? -1 : 1) != 0) {
         log_error("Error in generation of fsurf points and normals\n");
         result = kBlockFailed;
-    } else if (block->dirn < 0) {
-        negate_vertex_normals(out);
     }
 
     // Boundary points pulled onto the edges' curves.

@@ -176,7 +176,7 @@ int triangulate_facet_set(facet_set* set) {
     return malformed || score >= kScoreLimit ? -1 : 0;
 }
 
-int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id) {
+int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id, int sense) {
     if (!set || !slots || set->num_facets < 0 || (set->num_facets > 0 && !set->facets)) return -1;
     const int32_t nfacets = set->num_facets;
     const int32_t npoints = set->points && set->uv ? set->num_points : 0;
@@ -247,7 +247,10 @@ int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id
                         return -1;
                     }
                     std::copy(d, d + 3, set->points + 3 * id);
-                    normal_ok[id] = unit_cross_product(d + 3, d + 6, &point_normal[3 * id], kNormalTolerance) == 0;
+                    double* pn = &point_normal[3 * id];
+                    normal_ok[id] = unit_cross_product(d + 3, d + 6, pn, kNormalTolerance) == 0;
+                    if (sense < 0)
+                        for (int c = 0; c < 3; ++c) pn[c] = -pn[c];
                     reached[id] = 1;
                 }
                 const double* n = normal_ok[id] ? &point_normal[3 * id] : f.normal;
@@ -292,7 +295,10 @@ int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id
             }
             ++reached[id];
             double n[3];
-            const double* use = unit_cross_product(d + 3, d + 6, n, kNormalTolerance) == 0 ? n : f.normal;
+            const bool formed = unit_cross_product(d + 3, d + 6, n, kNormalTolerance) == 0;
+            if (formed && sense < 0)
+                for (int c = 0; c < 3; ++c) n[c] = -n[c];
+            const double* use = formed ? n : f.normal;
             std::copy(use, use + 3, f.vertex_normals + 3 * static_cast<size_t>(q));
         }
     }

@@ -30,11 +30,13 @@ int triangulate_facet_set(facet_set* set);
 // millionth of the surface's range (nothing for a plane) and extrapolates
 // along the derivatives, and a point shared by several records ends at the
 // mean of their estimates. A vertex normal that cannot be formed falls back
-// to the record's normal. 0; -1 with a message when a record holds more than
-// one polygon, names a point outside the set, a (u, v) is not a number or
-// the surface cannot be evaluated (records handled before keep their
-// results).
-int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id);
+// to the record's normal. sense -1 (a face turned against its surface):
+// the surface normals are turned round, so that they point the way the
+// triangles face, as the record normals already do. 0; -1 with a message
+// when a record holds more than one polygon, names a point outside the set,
+// a (u, v) is not a number or the surface cannot be evaluated (records
+// handled before keep their results).
+int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id, int sense = 1);
 
 // Removes the points no facet of the set names (points of facets that were
 // dropped or never traced, which nothing puts on the surface), keeping the

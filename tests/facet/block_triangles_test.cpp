@@ -268,6 +268,22 @@ TEST_F(BlockTriangles, PointOnAPoleTakesItsRecordsNormal) {
     }
     for (int d = 0; d < 3; ++d) EXPECT_EQ(r.vertex_normals[6 + d], r.normal[d]);
     EXPECT_NEAR(set.xyz_of(ids[2])[1], 1.0, 1e-12);   // the pole point itself is on the surface
+
+    // A face turned against its surface: the triangle is wound the other
+    // way, the surface normals are turned round to face with it, and the
+    // pole keeps the record's normal as it stands (turning it as well made
+    // the pole's normal point into a closed sphere).
+    const std::vector<double> facing(r.normal, r.normal + 3);
+    std::swap(set.s.facets[0].vertices[2], set.s.facets[0].vertices[3]);
+    ASSERT_EQ(facet_points_and_normals(&set.s, blk.slots(), 0, -1), 0);
+    const facet_record& t = set.s.facets[0];
+    double n0[3];
+    ASSERT_EQ(eval_surface_normal_uv(blk.slots(), 0, uvs[0].data(), n0), 0);
+    for (int d = 0; d < 3; ++d) {
+        EXPECT_NEAR(t.vertex_normals[d], -n0[d], 1e-9);
+        EXPECT_NEAR(t.normal[d], -facing[static_cast<size_t>(d)], 1e-12);
+        EXPECT_EQ(t.vertex_normals[3 + d], t.normal[d]);   // the pole is now the second corner
+    }
 }
 
 namespace {
