@@ -19,9 +19,8 @@
 #include "gco/well_known_attributes.h"
 #include "jt/ditto_export_test_support.h"
 #include "jt/fsol2_shapes.h"
-#include "jt/jt_output_test_support.h"
+#include "jt/jt_shape_test_support.h"
 #include "jt/product_structure.h"
-#include "platform/jtk/jt_file_writer.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "support/jt_reader.h"
 
@@ -84,32 +83,19 @@ const Faces kFaces = {{0, 3}, {1}};
 const std::vector<int32_t> kWrittenPoints = {0, 1, 2, 3, 2, 3, 8, 7, 4, 5, 4, 6, 4, 7, 4, 8, 4};
 const std::vector<int32_t> kStripStarts = {0, 4, 8, 17};
 
-class Fsol2ShapesTest : public JtOutputTest {
+class Fsol2ShapesTest : public JtShapeTest {
 protected:
     void SetUp() override {
-        JtOutputTest::SetUp();
-        run_options.warnings = 1;
-        run_options.errors = 1;
-        JtkEntityFactory::init(1, 0, nullptr);
+        JtShapeTest::SetUp();
         DetailNodeCache::instance().clear();
     }
     void TearDown() override {
         DetailNodeCache::instance().clear();
-        JtkEntityFactory::fini();
-        JtOutputTest::TearDown();
+        JtShapeTest::TearDown();
     }
     int add(fsol2* s, char usage = 'n') { return block_.add(GCO_FSOL2, s, usage); }
     int add_model() { return add(make_fsol2(kPoints, kNormals, model_facets(), kFaces)); }
     fsol2* object(int id) { return static_cast<fsol2*>(block_.slots()[id].entity); }
-    // Writes the part as a JT file and reads it back into file.
-    void write_and_read(JtkPart* part, jtread::File& file) {
-        JtWriteRequest request;
-        request.top = part;
-        request.outputDir = dir_;
-        JtWriteResult result;
-        ASSERT_EQ(1, writeJtFiles(request, result));
-        ASSERT_EQ("", jtread::readFile(result.files.front(), file));
-    }
     // The primitive indices of each tessellation group of the part's one
     // association, each group checked to be of shape.
     std::vector<std::vector<int>> groups(JtkPart* part, JtkShape* shape) {
@@ -122,8 +108,6 @@ protected:
         }
         return out;
     }
-
-    TestBlock block_;
 };
 
 // The model's vertices as written, and their normals, 3 floats each.

@@ -19,7 +19,7 @@
 #include "gco/objects/facetted_solids.h"
 #include "gco/well_known_attributes.h"
 #include "jt/fsol_shapes.h"
-#include "jt/jt_output_test_support.h"
+#include "jt/jt_shape_test_support.h"
 #include "platform/jtk/jt_file_writer.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "support/jt_reader.h"
@@ -89,29 +89,9 @@ bool inside_loop(const fsol* f, const std::vector<int32_t>& loop, double x, doub
     return in;
 }
 
-class FsolShapesTest : public JtOutputTest {
+class FsolShapesTest : public JtShapeTest {
 protected:
-    void SetUp() override {
-        JtOutputTest::SetUp();
-        run_options.info = 1;
-        run_options.warnings = 1;
-        run_options.errors = 1;
-        JtkEntityFactory::init(1, 0, nullptr);
-    }
-    void TearDown() override {
-        JtkEntityFactory::fini();
-        JtOutputTest::TearDown();
-    }
     int add(fsol* f) { return block_.add(GCO_FSOL, f); }
-    // Writes the part as a JT file and reads it back into file.
-    void write_and_read(JtkPart* part, jtread::File& file) {
-        JtWriteRequest request;
-        request.top = part;
-        request.outputDir = dir_;
-        JtWriteResult result;
-        ASSERT_EQ(1, writeJtFiles(request, result));
-        ASSERT_EQ("", jtread::readFile(result.files.front(), file));
-    }
     fsol* object(int id) { return static_cast<fsol*>(block_.slots()[id].entity); }
 
     // Checks that the facets of the triangulated fsol t cover facet description s of
@@ -138,8 +118,6 @@ protected:
         }
         EXPECT_NEAR(want, got, 1e-9 * std::max(1.0, want));
     }
-
-    TestBlock block_;
 };
 
 // ----------------------------------------------------------- cutting ---
