@@ -188,15 +188,38 @@ bool bridge_hole(std::vector<double>& xy, std::vector<int32_t>& idx, const std::
 
 int shape_limit() { return run_options.max_shape_size > 0 ? run_options.max_shape_size : FSOL_SHAPE_LIMIT; }
 
-// A facet colour that is neither a packed colour nor "no colour" is taken as no colour.
-bool colour_in_range(int32_t c) { return c == FSOL_NO_COLOUR || (c >= 0 && c <= 0xFFFFFF); }
-
 void free_records(fsol_facet* records, int count) {
     for (int i = 0; i < count; ++i) std::free(records[i].polys);
     std::free(records);
 }
 
 }  // namespace
+
+bool facet_colour_in_range(int32_t colour) { return colour == FSOL_NO_COLOUR || (colour >= 0 && colour <= 0xFFFFFF); }
+
+FacetColours::FacetColours(bool bound, int32_t solid)
+    : bound_(bound), has_solid_(solid >= 0 && solid <= 0xFFFFFF), solid_(solid) {
+    if (!has_solid_) return;
+    double rgb[3];
+    colour_to_rgb(COLOUR_SYSTEM_RGB, solid, rgb);
+    for (int k = 0; k < 3; ++k) solid_rgb_[k] = static_cast<float>(rgb[k]);
+}
+
+int FacetColours::colour_of(int32_t c, float out[3], bool* own) const {
+    if (own) *own = false;
+    if (!bound_) return 0;
+    if (!facet_colour_in_range(c)) c = FSOL_NO_COLOUR;
+    if (c == FSOL_NO_COLOUR || (has_solid_ && c == solid_)) {
+        if (!has_solid_) return 0;
+        std::memcpy(out, solid_rgb_, sizeof solid_rgb_);
+        return 1;
+    }
+    double rgb[3];
+    colour_to_rgb(COLOUR_SYSTEM_RGB, c, rgb);
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<float>(rgb[k]);
+    if (own) *own = true;
+    return 1;
+}
 
 int facet_polygon_to_2d(const fsol* object, int index, std::vector<double>& xy) {
     xy.clear();
@@ -498,45 +521,17 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
     };
     // Colour runs: a facet colour other than none and black that differs
     // from the last counted one starts a run.
-    int bad_colours = 0;
-    for (int i = 0; i < items; ++i)
-        if (!colour_in_range(item_facet(i).colour)) ++bad_colours;
-    if (bad_colours > 0)
+    const FacetColourRuns found =
+        count_facet_colour_runs(items, [&](int i) { return item_facet(i).colour; });
+    if (found.bad > 0)
         log_warn("Fsol GCO Id %d: %d facet colours are not colours; those facets are written without one\n", id,
-                 bad_colours);
-    int runs = 0;
-    int32_t last = -1;
-    for (int i = 0; i < items; ++i) {
-        int32_t c = item_facet(i).colour;
-        if (!colour_in_range(c) || c == FSOL_NO_COLOUR || c == 0 || c == last) continue;
-        ++runs;
-        last = c;
-    }
-    log_debug("Fsol No. of Facet Colours %d Facet Colour %d Solid Colour %d\n", runs, last, solid_colour);
-    if (runs == 1 && last >= 0 && !material) solid_colour = last;
+                 found.bad);
+    int runs = found.runs;
+    log_debug("Fsol No. of Facet Colours %d Facet Colour %d Solid Colour %d\n", runs, found.last, solid_colour);
+    if (runs == 1 && found.last >= 0 && !material) solid_colour = found.last;
     if (runs == 1 && material) runs = 0;
-    const bool colours = runs != 0;
-    float solid_rgb[3] = {0, 0, 0};
-    const bool has_solid = solid_colour >= 0 && solid_colour <= 0xFFFFFF;
-    if (has_solid) {
-        double rgb[3];
-        colour_to_rgb(COLOUR_SYSTEM_RGB, solid_colour, rgb);
-        for (int k = 0; k < 3; ++k) solid_rgb[k] = static_cast<float>(rgb[k]);
-    }
-    // The colour passed for facet f: none, the solid's or its own.
-    auto facet_colour = [&](int32_t c, float out[3]) {
-        if (!colours) return 0;
-        if (!colour_in_range(c)) c = FSOL_NO_COLOUR;
-        if (c == FSOL_NO_COLOUR || (has_solid && c == solid_colour)) {
-            if (!has_solid) return 0;
-            std::memcpy(out, solid_rgb, sizeof solid_rgb);
-            return 1;
-        }
-        double rgb[3];
-        colour_to_rgb(COLOUR_SYSTEM_RGB, c, rgb);
-        for (int k = 0; k < 3; ++k) out[k] = static_cast<float>(rgb[k]);
-        return 1;
-    };
+    const FacetColours facet_colours(runs != 0, solid_colour);
+    const bool colours = facet_colours.bound();
     const int nverts = kind == 0 ? object->npts : object->npts / (kind == 1 ? 2 : 3);
     const bool textured = kind == 2 && [&] {
         int index = -1;
@@ -600,7 +595,7 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
                 corners = loops[0].index;
             }
             float colour[3];
-            int colourCount = facet_colour(f.colour, colour);
+            int colourCount = facet_colours.colour_of(f.colour, colour);
             if (kind == 0) {
                 int tri[3];
                 float normal[3];

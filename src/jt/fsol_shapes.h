@@ -18,6 +18,61 @@ struct gco_block;
 // Facets per shape unless max_shape_size gives a positive limit.
 constexpr int FSOL_SHAPE_LIMIT = 500000;
 
+// A facet colour is a packed colour 0xRRGGBB or FSOL_NO_COLOUR; any other
+// value is taken as no colour.
+bool facet_colour_in_range(int32_t colour);
+
+// Colour runs over the facet colours of a facetted solid, in facet order: a
+// colour other than no colour and black (0) that differs from the last
+// counted one starts a run.
+struct FacetColourRuns {
+    int runs = 0;        // runs counted
+    int32_t last = -1;   // colour of the last run, -1 without one
+    int bad = 0;         // facet colours that are not colours (counted as none)
+};
+
+// colour_of(i) gives the packed colour of facet i of count.
+template <typename ColourOf>
+FacetColourRuns count_facet_colour_runs(int count, ColourOf colour_of) {
+    FacetColourRuns found;
+    for (int i = 0; i < count; ++i) {
+        const int32_t c = colour_of(i);
+        if (!facet_colour_in_range(c)) {
+            ++found.bad;
+            continue;
+        }
+        if (c == FSOL_NO_COLOUR || c == 0 || c == found.last) continue;
+        ++found.runs;
+        found.last = c;
+    }
+    return found;
+}
+
+// The colour each facet of a solid passes to its shape once the solid's
+// colour runs are known. Without colours bound no facet passes one. With
+// them, a facet of no colour (or one that is not a colour) or of the
+// solid's colour passes the solid's colour when the solid has one and none
+// otherwise; any other facet colour, black included, passes itself.
+class FacetColours {
+public:
+    // bound: colours are bound to the shape; solid: packed colour, or
+    // negative for none.
+    FacetColours(bool bound, int32_t solid);
+    bool bound() const { return bound_; }
+    bool has_solid() const { return has_solid_; }
+    const float* solid_rgb() const { return solid_rgb_; }
+    // Puts the colour of a facet of packed colour c into out: the number
+    // of colours passed (0 or 1). own, when given, tells whether it is the
+    // facet's own colour rather than the solid's.
+    int colour_of(int32_t c, float out[3], bool* own = nullptr) const;
+
+private:
+    bool bound_;
+    bool has_solid_;
+    int32_t solid_;
+    float solid_rgb_[3] = {0, 0, 0};
+};
+
 // Writes fsol id into part as shapes with the entity's material. 0 when
 // written, -1 when the entity is not a facetted solid or part is null.
 int put_fsol_jt(gco_block* block, int id, JtkPart* part);

@@ -75,11 +75,6 @@ int map_solid_faces_edges_to_part(gco_block*, int id, int) {
     return 0;
 }
 
-int put_fsol2_jt(gco_block*, int id, JtkPart*) {
-    not_written("put_fsol2_jt", id);
-    return -1;
-}
-
 int addBodyMaterial(gco_block*, JtkUnitHierarchy*) {
     log_debug("addBodyMaterial: not built yet; body materials not written\n");
     return 0;

@@ -1,6 +1,6 @@
 // Geometry and appearance writers that the part builder calls and that are
-// still to come: exact geometry as JT B-rep or as Parasolid bodies, facetted
-// solids, wireframe, points, cylinder sets and materials.
+// still to come: exact geometry as JT B-rep or as Parasolid bodies,
+// wireframe, points, cylinder sets and materials.
 //
 // Until each is built it reports at debug level that it is not built yet and
 // which entity (or which scope's curves or points) was not written, writes
@@ -45,10 +45,6 @@ int put_surface_xt(gco_block* block, int id, JtkPart* part);
 int put_psol_xt(gco_block* block, int id, JtkPart* part);
 // Records the faces and edges of the solid for the part (PMI associations). 0.
 int map_solid_faces_edges_to_part(gco_block* block, int id, int part_id);
-
-// ---- Facetted solids (0 when written) ----
-
-int put_fsol2_jt(gco_block* block, int id, JtkPart* part);
 
 // ---- Materials ----
 

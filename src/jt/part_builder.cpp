@@ -21,6 +21,7 @@
 #include "gco/objects/drawings_views.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/well_known_attributes.h"
+#include "jt/fsol2_shapes.h"
 #include "jt/fsol_shapes.h"
 #include "jt/geometry_writers.h"
 #include "jt/node_layers.h"

@@ -232,6 +232,11 @@ void JtkPart::addTessAssociation(JtkTessAssociation* a) {
   if (a) associations_.push_back(a);
 }
 
+JtkTessAssociation* JtkPart::getTessAssociation(int index) const {
+  if (index < 0 || index >= numTessAssociations()) return nullptr;
+  return associations_[static_cast<size_t>(index)];
+}
+
 // --------------------------------------------------------------- instance ---
 
 JtkInstance::JtkInstance(JtkHierarchy* original)

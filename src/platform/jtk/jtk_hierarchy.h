@@ -154,6 +154,10 @@ class JtkPart : public JtkUnitHierarchy {
   int numXTBodies() const { return static_cast<int>(bodies_.size()); }
   int getXTBody(int index) const;  // 0 outside the range
   void addTessAssociation(JtkTessAssociation* a);
+  // Tessellation associations applied to the part, in order. The file
+  // format has no element for them: they are kept in memory only.
+  int numTessAssociations() const { return static_cast<int>(associations_.size()); }
+  JtkTessAssociation* getTessAssociation(int index) const;  // null outside the range
 
  private:
   JtkBrep* brep_ = nullptr;                          // exact geometry, may be null

@@ -215,6 +215,9 @@ TEST_F(OptionsListing, OptionsAddTheirRows) {
         {{"view_axis_tol_default"}, "| view_axis_tol | 0.005         | View Aligned To Axis Systems     |\n"},
         {{"set_face_closure_tol", "0.5"},
          "| set_face_closure_tol | <value>       | omit faces that exceed the tol   |\n"},
+        {{"vertex_pool"}, "| Vertex Pool   | ON                 | Store shape vertices in a pool   |\n"},
+        {{"vertex_flag_off"}, "| Vertex Flag   | OFF                | Create shape prims without vflag |\n"},
+        {{"fsol_faces_off"}, "| Fsol2 Faces   | OFF                | Do not group shape prim as faces |\n"},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.options[0]);
