@@ -236,8 +236,7 @@ class CurvedSolidFacetting : public FacetLogTest, public ::testing::WithParamInt
 
 TEST_P(CurvedSolidFacetting, FacetsCloseAroundTheVolume) {
     static const std::map<std::string, std::string> not_yet = {
-        {"capped_cylinder", "the facets leave 287 mesh edges open and enclose 85.4 of 251.3"},
-        {"closed_sphere", "no facets: the seam face's block fails"},
+        {"capped_cylinder", "mesh edges open where the side and the caps sample their circles differently"},
     };
     const auto skip = not_yet.find(GetParam());
     if (skip != not_yet.end() && !run_known_facetting_failures()) GTEST_SKIP() << skip->second;

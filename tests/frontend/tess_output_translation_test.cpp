@@ -107,7 +107,7 @@ TEST_F(TessOutputTranslation, BoxVolumeBecomesAClosedMesh) {
 // (KW_FACET_RUN_KNOWN_FAILURES=1 runs it).
 TEST_F(TessOutputTranslation, CylinderVolumeWithCapsBecomesAClosedMesh) {
     if (!run_known_facetting_failures())
-        GTEST_SKIP() << "92 mesh edges open between the sides and the caps; 490.9 of 502.7 enclosed";
+        GTEST_SKIP() << "mesh edges open where the side and the caps sample their circles differently";
     const BinaryRun run = translate(true, true, {"tess_output"});
     ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
     std::vector<MeshTriangle> box, cylinder;

@@ -175,8 +175,7 @@ class CurvedBrepPolygonSet : public BrepPolygonSetTest, public ::testing::WithPa
 
 TEST_P(CurvedBrepPolygonSet, ReadBackMeshIsClosedAroundTheVolume) {
     static const std::map<std::string, std::string> not_yet = {
-        {"capped_cylinder", "the triangles leave 287 mesh edges open and enclose 85.4 of 251.3"},
-        {"closed_sphere", "no facets: the seam face's block fails, and the solid is not written"},
+        {"capped_cylinder", "mesh edges open where the side and the caps sample their circles differently"},
     };
     const auto skip = not_yet.find(GetParam());
     if (skip != not_yet.end() && !run_known_facetting_failures()) GTEST_SKIP() << skip->second;

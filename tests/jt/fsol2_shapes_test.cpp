@@ -19,7 +19,7 @@
 #include "gco/well_known_attributes.h"
 #include "jt/ditto_export_test_support.h"
 #include "jt/fsol2_shapes.h"
-#include "jt/jt_shape_test_support.h"
+#include "jt/jt_output_test_support.h"
 #include "jt/product_structure.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "support/jt_reader.h"

@@ -19,7 +19,7 @@
 #include "gco/objects/facetted_solids.h"
 #include "gco/well_known_attributes.h"
 #include "jt/fsol_shapes.h"
-#include "jt/jt_shape_test_support.h"
+#include "jt/jt_output_test_support.h"
 #include "platform/jtk/jt_file_writer.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "support/jt_reader.h"

@@ -83,6 +83,8 @@ protected:
         ASSERT_EQ(1, writeJtFiles(request, result));
         ASSERT_EQ("", jtread::readFile(result.files.front(), file));
     }
+
+    TestBlock block_;   // the test's entities
 };
 
 #endif
