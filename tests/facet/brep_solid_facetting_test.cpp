@@ -22,20 +22,6 @@
 
 namespace {
 
-// The triangles of a facet set, for the mesh checks.
-std::vector<MeshTriangle> triangles_of(const facet_set& s) {
-    std::vector<MeshTriangle> mesh;
-    for (int32_t k = 0; k < s.num_facets; ++k) {
-        const int32_t* v = s.facets[k].vertices;
-        if (v == nullptr || s.facets[k].npoly != 1 || v[0] != 3) continue;
-        MeshTriangle t;
-        for (int c = 0; c < 3; ++c)
-            for (int a = 0; a < 3; ++a) t.corner[c][a] = s.points[3 * v[1 + c] + a];
-        mesh.push_back(t);
-    }
-    return mesh;
-}
-
 // The numbers after each "face %d number of facets " line of the log.
 std::vector<int> facet_counts_logged(const std::string& log) {
     std::vector<int> counts;
@@ -113,7 +99,7 @@ TEST_F(BrepSolidFacetting, BoxFacetsIntoOneClosedSetFaceAfterFace) {
               std::string::npos)
         << log();
 
-    const MeshCheck m = check_triangle_mesh(triangles_of(out_), 1e-6);
+    const MeshCheck m = check_triangle_mesh(facet_set_triangles(out_), 1e-6);
     EXPECT_EQ(m.open_edges, 0);
     EXPECT_EQ(m.same_way_edges, 0);
     EXPECT_EQ(m.collapsed, 0);
@@ -167,7 +153,7 @@ TEST_F(BrepSolidFacetting, PartialBlocksKeepTheirFacetsAndFailedBlocksOnlyTheirO
         } else {
             EXPECT_NE(said.find("Failure to create OGL facetted " + block_line), std::string::npos) << said;
         }
-        const MeshCheck m = check_triangle_mesh(triangles_of(out), 1e-6);
+        const MeshCheck m = check_triangle_mesh(facet_set_triangles(out), 1e-6);
         if (c.kept) {
             EXPECT_EQ(m.open_edges, 0);
         } else {
@@ -245,7 +231,7 @@ TEST_P(CurvedSolidFacetting, FacetsCloseAroundTheVolume) {
     ASSERT_TRUE(make_facet_test_case(GetParam(), &c));
     facet_set out{};
     ASSERT_EQ(facet_brep_solid(&c.block, c.solid.solid, &out), 0) << log();
-    const MeshCheck m = check_triangle_mesh(triangles_of(out), 1e-6);
+    const MeshCheck m = check_triangle_mesh(facet_set_triangles(out), 1e-6);
     free_facet_set_arrays(&out);
     EXPECT_EQ(m.open_edges, 0);
     EXPECT_EQ(m.same_way_edges, 0);

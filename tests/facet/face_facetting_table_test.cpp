@@ -43,13 +43,6 @@ const std::map<std::string, std::string>& not_yet_facetted() {
     return cases;
 }
 
-// KW_FACET_RUN_KNOWN_FAILURES=1 runs the cases above as well, to see what
-// they still fail while the facetter is being mended.
-bool run_known_failures() {
-    const char* v = std::getenv("KW_FACET_RUN_KNOWN_FAILURES");
-    return v && v[0] == '1';
-}
-
 // The facets of one face with the prepared copy their (u, v) belong to.
 struct FaceFacets {
     int32_t face = -1;
@@ -161,52 +154,18 @@ void check_face(FaceFacets& ff, const std::string& label, double* area, double* 
 }
 
 // Every mesh edge of the solid's facets is used by exactly two triangles,
-// points of different faces being the same when they lie within 1e-6.
+// once each way, points of different faces being the same when they lie
+// within 1e-6.
 void check_watertight(const std::vector<FaceFacets*>& faces, const std::string& label) {
-    // Points are found through cells of side 1e-5: a point within 1e-6 of
-    // another lies in its cell or a neighbouring one.
-    constexpr double kSame = 1e-6, kCell = 1e-5;
-    std::vector<std::array<double, 3>> merged;
-    std::map<std::array<long long, 3>, std::vector<int>> cells;
-    auto id_of = [&](const double* p) {
-        std::array<long long, 3> c;
-        for (int i = 0; i < 3; ++i) c[i] = std::llround(std::floor(p[i] / kCell));
-        for (long long dx = -1; dx <= 1; ++dx)
-            for (long long dy = -1; dy <= 1; ++dy)
-                for (long long dz = -1; dz <= 1; ++dz) {
-                    const auto it = cells.find({c[0] + dx, c[1] + dy, c[2] + dz});
-                    if (it == cells.end()) continue;
-                    for (int id : it->second)
-                        if (dist(merged[static_cast<size_t>(id)].data(), p) <= kSame) return id;
-                }
-        merged.push_back({p[0], p[1], p[2]});
-        const int id = static_cast<int>(merged.size() - 1);
-        cells[c].push_back(id);
-        return id;
-    };
-    std::map<std::pair<int, int>, int> uses;
-    int collapsed = 0;
+    std::vector<MeshTriangle> mesh;
     for (FaceFacets* ff : faces) {
-        const facet_set& s = ff->set;
-        std::vector<int> ids(static_cast<size_t>(s.num_points));
-        for (int i = 0; i < s.num_points; ++i) ids[static_cast<size_t>(i)] = id_of(&s.points[3 * i]);
-        for (int k = 0; k < s.num_facets; ++k) {
-            int32_t t[3];
-            ASSERT_TRUE(triangle(s, k, t));
-            const int a[3] = {ids[static_cast<size_t>(t[0])], ids[static_cast<size_t>(t[1])],
-                              ids[static_cast<size_t>(t[2])]};
-            if (a[0] == a[1] || a[1] == a[2] || a[0] == a[2]) {
-                ++collapsed;
-                continue;
-            }
-            for (int e = 0; e < 3; ++e) ++uses[{std::min(a[e], a[(e + 1) % 3]), std::max(a[e], a[(e + 1) % 3])}];
-        }
+        const std::vector<MeshTriangle> face = facet_set_triangles(ff->set);
+        mesh.insert(mesh.end(), face.begin(), face.end());
     }
-    int open = 0;
-    for (const auto& [edge, n] : uses)
-        if (n != 2) ++open;
-    EXPECT_EQ(open, 0) << label << ": mesh edges not used by exactly two triangles";
-    EXPECT_EQ(collapsed, 0) << label << ": triangles with coinciding corners";
+    const MeshCheck m = check_triangle_mesh(mesh, 1e-6);
+    EXPECT_EQ(m.open_edges, 0) << label << ": mesh edges not used by exactly two triangles";
+    EXPECT_EQ(m.same_way_edges, 0) << label << ": mesh edges used twice the same way";
+    EXPECT_EQ(m.collapsed, 0) << label << ": triangles with coinciding corners";
 }
 
 // A facet set made here for a prepared face: an n x m grid over the box of
@@ -303,7 +262,7 @@ protected:
 
 TEST_P(FaceFacettingTable, FacetsLieOnTheFaceWithinTheTolerance) {
     const auto skip = not_yet_facetted().find(GetParam());
-    if (skip != not_yet_facetted().end() && !run_known_failures()) GTEST_SKIP() << skip->second;
+    if (skip != not_yet_facetted().end() && !run_known_facetting_failures()) GTEST_SKIP() << skip->second;
     FacetRunOptions run(kChordTol);
     FacetTestCase c;
     ASSERT_TRUE(make_facet_test_case(GetParam(), &c));

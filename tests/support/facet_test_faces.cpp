@@ -600,6 +600,20 @@ bool make_facet_test_case(const std::string& name, FacetTestCase* out) {
     return false;
 }
 
+std::vector<MeshTriangle> facet_set_triangles(const facet_set& set) {
+    std::vector<MeshTriangle> mesh;
+    for (int32_t k = 0; k < set.num_facets; ++k) {
+        const int32_t* v = set.facets[k].vertices;
+        if (v == nullptr || set.facets[k].npoly != 1 || v[0] != 3) continue;
+        if (std::any_of(v + 1, v + 4, [&](int32_t i) { return i < 0 || i >= set.num_points; })) continue;
+        MeshTriangle t;
+        for (int c = 0; c < 3; ++c)
+            for (int a = 0; a < 3; ++a) t.corner[c][a] = set.points[3 * static_cast<size_t>(v[1 + c]) + a];
+        mesh.push_back(t);
+    }
+    return mesh;
+}
+
 bool run_known_facetting_failures() {
     const char* v = std::getenv("KW_FACET_RUN_KNOWN_FAILURES");
     return v && v[0] == '1';

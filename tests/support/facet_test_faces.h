@@ -19,6 +19,9 @@
 
 #include "gco/gco_block.h"
 #include "support/brep_test_solids.h"
+#include "support/triangle_mesh_check.h"
+
+struct facet_set;
 
 // Shapes of the cases, for rebuilding the same faces elsewhere (the
 // benchmark's Open CASCADE faces):
@@ -70,6 +73,10 @@ const std::vector<std::string>& facet_test_case_names();
 // Builds the named case into *out (an empty case). false for an unknown name
 // or when a surface or curve of the case cannot be made.
 bool make_facet_test_case(const std::string& name, FacetTestCase* out);
+
+// The triangles of a facet set (records of one polygon of three points of
+// the set; others are left out), for the mesh checks.
+std::vector<MeshTriangle> facet_set_triangles(const facet_set& set);
 
 // Whether the cases still known to fail in the facetter are run, not skipped:
 // the environment variable KW_FACET_RUN_KNOWN_FAILURES is 1.
