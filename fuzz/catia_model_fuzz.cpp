@@ -5,7 +5,9 @@
 // gco_block (the reading driver with the element readers, attached texts,
 // composite curves, axis systems, sets, project attributes and colours),
 // then closed. Facetted solids met by the walk are also read by their
-// element reader, and faces by the face reader and as loose faces.
+// element reader, and faces by the face reader and as loose faces. The
+// first B-rep solids of the whole read are then facetted, face by face, as
+// the tessellated output and the interchange file's facet section do.
 // Whatever the bytes, the reader must end each step with a status: no crash,
 // no overrun, no hang, no allocation of a size the file claims.
 #include <unistd.h>
@@ -35,7 +37,11 @@
 #include "catia4/brep/face_reader.h"
 #include "catia4/brep/standalone_face_reader.h"
 #include "catia4/read/project_attributes.h"
+#include "facet/brep_solid_facetting.h"
+#include "gco/entity_header.h"
 #include "gco/gco_block.h"
+#include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
 #include "fuzz_input_file.h"
 
 namespace {
@@ -180,6 +186,32 @@ void walk_workspaces_and_sets() {
     }
 }
 
+// The first few B-rep and open solids of a read block, facetted at a chord
+// tolerance of 0.05 model units: solids with many faces only slow the fuzzer
+// down, the facetter sees each face on its own.
+void facet_solids(gco_block* block) {
+    constexpr int kMaxSolids = 4;
+    constexpr int32_t kMaxFaces = 32;
+    const double soltol = run_options.soltol;
+    run_options.soltol = 0.05;
+    int solids = 0;
+    for (int32_t id = 0; id < block->num_ents && solids < kMaxSolids; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (!slot.header || !slot.entity) continue;
+        const int type = slot.header->entity_type;
+        if (type != GCO_BREP && type != GCO_OPEN_SOLID) continue;
+        const gco_brep* solid = static_cast<const gco_brep*>(slot.entity);
+        int64_t faces = 0;
+        for (int32_t s = 0; s < solid->nshells && solid->nfaces; ++s) faces += std::max(solid->nfaces[s], 0);
+        if (faces > kMaxFaces) continue;
+        ++solids;
+        facet_set out{};
+        facet_brep_solid(block, id, &out);
+        free_facet_set_arrays(&out);
+    }
+    run_options.soltol = soltol;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -241,6 +273,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         forget_attribute_table();
         gco_block block{nullptr, 0, 0, 1};
         get_cat_gco(&block);
+        facet_solids(&block);
         free_gco_block(&block);
         run_options.offditto = 1;
     }
