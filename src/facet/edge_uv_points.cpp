@@ -149,6 +149,43 @@ double* face_uv_half(gco_data* slots, facet_edge_record* edge, int k, const gco_
     return out;
 }
 
+// The (u, v) curve's parameters follow the edge curve's only roughly (the
+// rounds above leave the surface point at a sample up to a chord tolerance
+// or more along the curve from the edge point), so the faces on either side
+// of an edge would put their boundary points at different places along it.
+// Each inner sample takes the (u, v) of its edge point projected onto the
+// surface, where that lies nearer the edge point and stays between the
+// neighbouring samples' (u, v) (a projection that jumps across a seam or a
+// fold is not taken).
+void settle_uv_on_edge_points(gco_data* slots, const facet_edge_record* edge, int32_t surfid,
+                              const facet_point_store* store, double* out) {
+    const int n = edge->npts;
+    if (n < 3 || !store || !store->points) return;
+    for (int m = 1; m < n - 1; ++m) {
+        const int32_t id = edge->ipts[m];
+        if (id < 0 || id >= store->npoints) continue;
+        const double* P = store->points + 3 * static_cast<size_t>(id);
+        double* at = out + 2 * m;
+        double before[3], record[9], uv[2] = {at[0], at[1]};
+        if (eval_gco_surface(slots, surfid, 1, at, before) != 0 || !std::isfinite(before[0] + before[1] + before[2]))
+            continue;
+        if (project_point_to_gco_surface(P, slots, surfid, 1e-9, 1, 0, record, uv) != 0 || !std::isfinite(uv[0]) ||
+            !std::isfinite(uv[1]) || !std::isfinite(record[0] + record[1] + record[2]))
+            continue;
+        const double* lo = out + 2 * (m - 1);
+        const double* hi = out + 2 * (m + 1);
+        bool within = true;
+        for (int c = 0; c < 2; ++c) {
+            const double reach = std::max(std::fabs(hi[c] - at[c]), std::fabs(at[c] - lo[c]));
+            if (std::fabs(uv[c] - at[c]) > reach) within = false;
+        }
+        if (within && squared_distance(P, record) < squared_distance(P, before)) {
+            at[0] = uv[0];
+            at[1] = uv[1];
+        }
+    }
+}
+
 }  // namespace
 
 int assign_edge_end_vertices(gco_data* slots, const facet_vertex_record* vertices, int num_vertices,
@@ -284,6 +321,7 @@ int calc_edge_uv_points(gco_data* slots, facet_edge_record* edge, facet_point_st
             }
             if (round + 1 == kUvRounds || adjust_uv_sample_parameters(store, edge, S.data(), s.data()) == 0) break;
         }
+        settle_uv_on_edge_points(slots, edge, face->surfid, store, out);
         if (snap_interior_points_to_plane(slots, edge, face->surfid, store) != 0) return -1;
     }
     return 0;

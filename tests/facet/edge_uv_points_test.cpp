@@ -141,6 +141,25 @@ TEST_F(EdgeUv, AFaceRunningTheEdgeBackwardsReadsItsCurveFromTheEnd) {
     for (size_t q = 8; q < uv.size(); ++q) EXPECT_EQ(uv[q], 0.0);   // no second face
 }
 
+// The rounds of drawing leave the samples short of their edge points; each
+// sample then takes the (u, v) of its own edge point on the surface, so that
+// every face of the edge puts its boundary points at the edge's points (the
+// faces on either side of an edge facet alike along it).
+TEST_F(EdgeUv, InnerSamplesEndAtTheirEdgePointsOnTheSurface) {
+    PlaneFace f;
+    std::vector<int32_t> ipts;
+    std::vector<double> t, uv;
+    facet_edge_record e = edge_over({0.0, 0.1, 0.2, 0.9, 1.0}, 0.0, ipts, t, uv);
+    e.tpt[0] = 1.0;   // the face's (u, v) curve runs from x = 1 to x = 0
+    e.tpt[1] = 0.0;
+    ASSERT_EQ(calc_edge_uv_points(f.b.slots(), &e, &store_), 0) << log();
+    const double want[5] = {0.0, 0.1, 0.2, 0.9, 1.0};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_NEAR(uv[2 * static_cast<size_t>(k)], want[k], 1e-9) << k;
+        EXPECT_NEAR(uv[2 * static_cast<size_t>(k) + 1], 0.0, 1e-9) << k;
+    }
+}
+
 TEST_F(EdgeUv, InteriorPointsOffAPlaneFaceAreSnappedButNeverTheEnds) {
     {
         PlaneFace f;

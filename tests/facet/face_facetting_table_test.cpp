@@ -37,8 +37,8 @@ constexpr double kOnSurface = 1e-6;
 const std::map<std::string, std::string>& not_yet_facetted() {
     static const std::map<std::string, std::string> cases = {
         {"capped_cylinder",
-         "464 mesh edges open: the side's boundary gets facet points where grid lines cross its circles, "
-         "the caps do not"},
+         "466 mesh edges open: the side's polygon holds its circles (straight in (u, v)) by their two ends only, "
+         "so grid lines sample them there while the caps keep the edge points"},
     };
     return cases;
 }

@@ -107,7 +107,7 @@ TEST_F(TessOutputTranslation, BoxVolumeBecomesAClosedMesh) {
 // (KW_FACET_RUN_KNOWN_FAILURES=1 runs it).
 TEST_F(TessOutputTranslation, CylinderVolumeWithCapsBecomesAClosedMesh) {
     if (!run_known_facetting_failures())
-        GTEST_SKIP() << "mesh edges open where the side and the caps sample their circles differently";
+        GTEST_SKIP() << "mesh edges open: the side samples its circles where grid lines cross them, the caps at the edge points";
     const BinaryRun run = translate(true, true, {"tess_output"});
     ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
     std::vector<MeshTriangle> box, cylinder;

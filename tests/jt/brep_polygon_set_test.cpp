@@ -175,7 +175,7 @@ class CurvedBrepPolygonSet : public BrepPolygonSetTest, public ::testing::WithPa
 
 TEST_P(CurvedBrepPolygonSet, ReadBackMeshIsClosedAroundTheVolume) {
     static const std::map<std::string, std::string> not_yet = {
-        {"capped_cylinder", "mesh edges open where the side and the caps sample their circles differently"},
+        {"capped_cylinder", "mesh edges open: the side samples its circles where grid lines cross them, the caps at the edge points"},
     };
     const auto skip = not_yet.find(GetParam());
     if (skip != not_yet.end() && !run_known_facetting_failures()) GTEST_SKIP() << skip->second;
