@@ -198,7 +198,9 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     if (classify_grid_nodes(block, boundary, w->records.data(), w->count, &w->nodes) != 0) return kBlockFailed;
     if (make_node_points(block, w->grid, w->records.data(), w->count, &w->nodes, &w->store, out) != 0)
         return kBlockFailed;
+    const int32_t first_crossing = w->store.npoints;
     if (make_crossing_points(block, w->grid, w->records.data(), w->count, &w->store, out) != 0) return kBlockFailed;
+    put_crossing_points_on_surface(slots, block->surfid, first_crossing, &w->store, out);
     if (diags) {
         print_block_grid(*block);
         print_grid_intersects(w->records.data(), w->count, w->nsnapped);

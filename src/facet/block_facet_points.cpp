@@ -1,6 +1,7 @@
 // Facet points of one surface block (see the header).
 #include "facet/block_facet_points.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "facet/grid_boundary_polygon.h"
 #include "facet/grid_node_states.h"
 #include "geometry/finite_values.h"
+#include "geometry/surface_eval.h"
 
 namespace {
 
@@ -331,6 +333,20 @@ int make_crossing_points(const facet_surface_block* block, const block_grid_reco
         g.catid = push_point(store, set, q + 2, q[0], q[1]);
     }
     return 0;
+}
+
+void put_crossing_points_on_surface(gco_data* slots, int32_t surface_id, int32_t first, facet_point_store* store,
+                                    facet_set* set) {
+    if (slots == nullptr || store == nullptr || set == nullptr || first < 0) return;
+    const int32_t end = std::min(store->npoints, set->num_points);
+    for (int32_t id = first; id < end; ++id) {
+        const double* uv = set->uv + 2 * static_cast<size_t>(id);
+        double p[3];
+        if (!all_finite(uv, 2) || eval_gco_surface(slots, surface_id, 1, uv, p) != 0 || !all_finite(p, 3)) continue;
+        double* q = store->points + 3 * static_cast<size_t>(id);
+        double* s = set->points + 3 * static_cast<size_t>(id);
+        for (int k = 0; k < 3; ++k) q[k] = s[k] = p[k];
+    }
 }
 
 int make_boundary_points(const facet_surface_block* block, const block_grid_records& grid,

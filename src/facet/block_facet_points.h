@@ -63,6 +63,15 @@ int make_node_points(const facet_surface_block* block, const block_grid_records&
 int make_crossing_points(const facet_surface_block* block, const block_grid_records& grid, grid_intersect* records,
                          int32_t count, facet_point_store* store, facet_set* set);
 
+// Puts the facet points first to store->npoints - 1 (the crossing points) on
+// the surface at their (u, v), in the store and in the set. A point
+// interpolated along a grid piece that starts at a pole lies on the line to
+// the far node, not at its own (u, v): two crossings there could coincide and
+// the facet between them be dropped as one of no extent. A point whose (u, v)
+// does not evaluate keeps its interpolated place.
+void put_crossing_points_on_surface(gco_data* slots, int32_t surface_id, int32_t first, facet_point_store* store,
+                                    facet_set* set);
+
 // Fills boundary->words: a snapped boundary point takes its record's catid
 // and as place word the complement of |num|; any other point becomes a new
 // facet point in the plane of the grid triangle holding its offset (u, v),

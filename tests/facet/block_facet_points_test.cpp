@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "gco/gco_types.h"
+#include "gco/objects/surfaces.h"
+#include "geometry/surface_eval.h"
+#include "support/brep_test_solids.h"
 #include "block_records_support.h"
 #include "grid_crossing_support.h"
 #include "support/test_progress_file.h"
@@ -323,6 +327,40 @@ TEST_F(BlockFacetPoints, FullCrossingListFailsWithoutWritingPastIt) {
     EXPECT_EQ(-1, find_grid_crossings(&g.block, &b, &tu, &tv, &crossings_, &nsnapped_, &count_));
     EXPECT_TRUE(logged("intersection list full"));
     EXPECT_EQ(static_cast<size_t>(grid_crossing_capacity(&g.block, 20)), crossings_.size());
+}
+
+// On a cone the grid piece from the apex to the far rim node is the line to
+// that node: two rim crossings interpolated along such pieces fall together.
+// On the surface each lies at its own (u, v); a (u, v) that does not evaluate
+// leaves its point where it was.
+TEST_F(BlockFacetPoints, CrossingPointsGoOntoTheSurfaceAtTheirOwnPlace) {
+    gco_block block = make_test_block(4);
+    const double apex[3] = {0, 0, 0};
+    const int32_t cone = append_test_entity(&block, GCO_CONE, create_cone(3102, 0.0, M_PI / 6, apex));
+    facet_point_store store{};
+    ASSERT_EQ(init_facet_point_store(&store, 4, 1, 4), 0);
+    double set_points[9], set_uv[6] = {1.0, 0.3776, 1.0, M_PI / 8, NAN, 0.0};
+    facet_set set{};
+    set.points = set_points;
+    set.uv = set_uv;
+    set.num_points = store.npoints = 3;
+    double far[3];
+    ASSERT_EQ(eval_gco_surface(block.gco_data, cone, 1, &set_uv[2], far), 0);
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) store.points[3 * i + k] = set_points[3 * i + k] = far[k];
+
+    put_crossing_points_on_surface(block.gco_data, cone, 0, &store, &set);
+    double own[3];
+    ASSERT_EQ(eval_gco_surface(block.gco_data, cone, 1, set_uv, own), 0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(store.points[k], own[k], 1e-12);
+        EXPECT_NEAR(set_points[k], own[k], 1e-12);
+        EXPECT_NEAR(store.points[3 + k], far[k], 1e-12);
+        EXPECT_EQ(store.points[6 + k], far[k]);
+    }
+    EXPECT_GT(std::hypot(own[0] - far[0], own[1] - far[1], own[2] - far[2]), 5e-3);
+    free_facet_point_store(&store);
+    free_gco_block(&block);
 }
 
 TEST_F(BlockFacetPoints, BadInputFailsWithAMessage) {

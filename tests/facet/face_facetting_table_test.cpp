@@ -36,6 +36,10 @@ constexpr double kOnSurface = 1e-6;
 // with that reason until the facetter can do it.
 const std::map<std::string, std::string>& not_yet_facetted() {
     static const std::map<std::string, std::string> cases = {
+        {"cone_with_apex",
+         "area 1.555 of 1.571 (1.0 % short): the 16 chords round the rim of radius 0.5 each sag 0.0096, within "
+         "the tolerance of 0.01 but more than the area check's 0.5 %; at 0.003 it passes "
+         "(FaceFacettingCone.ApexCellsCoverTheWholeCone)"},
         {"capped_cylinder",
          "466 mesh edges open: the side's polygon holds its circles (straight in (u, v)) by their two ends only, "
          "so grid lines sample them there while the caps keep the edge points"},
@@ -291,6 +295,27 @@ TEST_P(FaceFacettingTable, FacetsLieOnTheFaceWithinTheTolerance) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FaceFacettingTable, ::testing::ValuesIn(facet_test_case_names()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// Grid pieces that start at the apex of a cone: the crossings of the rim
+// with the cells' diagonals must not fall together with the rim's nodes, or
+// the thin facet between them goes and the cone loses about 4 % of its area
+// at any tolerance. At 0.003 the chords themselves cost less than 0.5 %.
+TEST(FaceFacettingCone, ApexCellsCoverTheWholeCone) {
+    FacetRunOptions run(0.003);
+    TestProgressFile progress;
+    ASSERT_TRUE(progress.open("face_facetting_cone_"));
+    FacetTestCase c;
+    ASSERT_TRUE(make_facet_test_case("cone_with_apex", &c));
+    ASSERT_GT(c.exact_area, 0.0);
+    FaceFacets ff;
+    ff.face = c.solid.faces[0];
+    ASSERT_EQ(facet_face(c.block.gco_data, ff.face, &ff.set), 0) << progress.written();
+    std::string why;
+    ASSERT_EQ(ff.prepared.prepare(c.block, ff.face, &why), 0) << why;
+    double area = 0, volume = 0;
+    check_face(ff, "cone_with_apex at 0.003", &area, &volume);
+    EXPECT_NEAR(area, c.exact_area, 0.005 * c.exact_area);
+}
 
 // A cube whose face 2 lies on a cylinder of radius 0, which the facetter's
 // preparation cannot turn into a surface of revolution: that face is

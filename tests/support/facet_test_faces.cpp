@@ -274,8 +274,11 @@ bool cylinder_patch(FacetTestCase* c) {
     return true;
 }
 
+// Cone of half angle 30 degrees from its apex: u is the slant distance, so
+// the radius at u = 1 is 1/2 and the area pi * 1/2 * 1.
 bool cone_with_apex(FacetTestCase* c) {
     const double apex[3] = {0, 0, 0};
+    c->exact_area = kPi * 0.5;
     return face_from_bare_surface(&c->block, GCO_CONE, create_cone(3102, 0.0, kPi / 6, apex), &c->solid);
 }
 
