@@ -36,10 +36,6 @@ constexpr double kOnSurface = 1e-6;
 // with that reason until the facetter can do it.
 const std::map<std::string, std::string>& not_yet_facetted() {
     static const std::map<std::string, std::string> cases = {
-        {"cone_with_apex",
-         "area 1.555 of 1.571 (1.0 % short): the 16 chords round the rim of radius 0.5 each sag 0.0096, within "
-         "the tolerance of 0.01 but more than the area check's 0.5 %; at 0.003 it passes "
-         "(FaceFacettingCone.ApexCellsCoverTheWholeCone)"},
         {"capped_cylinder",
          "466 mesh edges open: the side's polygon holds its circles (straight in (u, v)) by their two ends only, "
          "so grid lines sample them there while the caps keep the edge points"},
@@ -306,7 +302,7 @@ TEST(FaceFacettingCone, ApexCellsCoverTheWholeCone) {
     ASSERT_TRUE(progress.open("face_facetting_cone_"));
     FacetTestCase c;
     ASSERT_TRUE(make_facet_test_case("cone_with_apex", &c));
-    ASSERT_GT(c.exact_area, 0.0);
+    const double exact_area = 0.5 * 3.14159265358979323846;   // pi * radius 1/2 * slant 1
     FaceFacets ff;
     ff.face = c.solid.faces[0];
     ASSERT_EQ(facet_face(c.block.gco_data, ff.face, &ff.set), 0) << progress.written();
@@ -314,7 +310,7 @@ TEST(FaceFacettingCone, ApexCellsCoverTheWholeCone) {
     ASSERT_EQ(ff.prepared.prepare(c.block, ff.face, &why), 0) << why;
     double area = 0, volume = 0;
     check_face(ff, "cone_with_apex at 0.003", &area, &volume);
-    EXPECT_NEAR(area, c.exact_area, 0.005 * c.exact_area);
+    EXPECT_NEAR(area, exact_area, 0.005 * exact_area);
 }
 
 // A cube whose face 2 lies on a cylinder of radius 0, which the facetter's

@@ -274,11 +274,13 @@ bool cylinder_patch(FacetTestCase* c) {
     return true;
 }
 
-// Cone of half angle 30 degrees from its apex: u is the slant distance, so
-// the radius at u = 1 is 1/2 and the area pi * 1/2 * 1.
+// Cone of half angle 30 degrees from its apex, u the slant distance from 0
+// to 1 (the radius at u = 1 is 1/2, the area pi / 2). Its exact area is not
+// given: at the table's tolerance the chords of a rim this small cost 1 % of
+// it, within the chord tolerance; the cone's own test checks the area at a
+// finer tolerance.
 bool cone_with_apex(FacetTestCase* c) {
     const double apex[3] = {0, 0, 0};
-    c->exact_area = kPi * 0.5;
     return face_from_bare_surface(&c->block, GCO_CONE, create_cone(3102, 0.0, kPi / 6, apex), &c->solid);
 }
 
