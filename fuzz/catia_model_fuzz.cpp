@@ -201,9 +201,8 @@ void facet_solids(gco_block* block) {
         const int type = slot.header->entity_type;
         if (type != GCO_BREP && type != GCO_OPEN_SOLID) continue;
         const gco_brep* solid = static_cast<const gco_brep*>(slot.entity);
-        int64_t faces = 0;
-        for (int32_t s = 0; s < solid->nshells && solid->nfaces; ++s) faces += std::max(solid->nfaces[s], 0);
-        if (faces > kMaxFaces) continue;
+        const int64_t faces = brep_face_total(solid->nshells, solid->nfaces);
+        if (faces < 0 || faces > kMaxFaces) continue;
         ++solids;
         facet_set out{};
         facet_brep_solid(block, id, &out);

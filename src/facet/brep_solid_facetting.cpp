@@ -24,13 +24,9 @@ const gco_brep* solid_of(const gco_block* block, int32_t solid_id, int32_t* num_
     const int type = slot_entity_type(block->gco_data, solid_id);
     if (type != GCO_BREP && type != GCO_OPEN_SOLID) return nullptr;
     const auto* solid = static_cast<const gco_brep*>(block->gco_data[solid_id].entity);
-    if (solid->nshells < 0 || (solid->nshells > 0 && solid->nfaces == nullptr)) return nullptr;
-    int64_t total = 0;
-    for (int32_t s = 0; s < solid->nshells; ++s) {
-        if (solid->nfaces[s] < 0) return nullptr;
-        total += solid->nfaces[s];
-    }
-    if (total > INT32_MAX || (total > 0 && solid->faceid == nullptr)) return nullptr;
+    if (solid->nshells < 0) return nullptr;
+    const int64_t total = brep_face_total(solid->nshells, solid->nfaces);
+    if (total < 0 || (total > 0 && solid->faceid == nullptr)) return nullptr;
     *num_faces = static_cast<int32_t>(total);
     return solid;
 }

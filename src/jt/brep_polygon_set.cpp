@@ -1,6 +1,8 @@
 // B-rep solids facetted into polygon sets (see brep_polygon_set.h).
 #include "jt/brep_polygon_set.h"
 
+#include <algorithm>
+
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "facet/face_facetting.h"
@@ -87,25 +89,24 @@ JtkPolygonSet* facet_brep_as_polygon_set(gco_block* block, int id, int32_t solid
 
     int skipped = 0;
     bool stopped = false;
-    int32_t at = 0;
-    for (int32_t s = 0; s < solid->nshells && solid->nfaces && !stopped; ++s) {
-        for (int32_t k = 0; k < solid->nfaces[s] && !stopped; ++k, ++at) {
-            const int32_t face = solid->faceid ? solid->faceid[at] : -1;
-            float colour[3] = {solid_rgb[0], solid_rgb[1], solid_rgb[2]};
-            int32_t system = 0, packed = -1;
-            if (face >= 0 && face < block->num_ents && get_colour_attribute(slots, face, &system, &packed) == 0 &&
-                packed >= 0)
-                colour_or_white(packed, colour);
-            facet_set set{};
-            if (face < 0 || face >= block->num_ents || facet_face(slots, face, &set) != 0) {
-                log_error("Error in processing face %d of solid %d\n", face, id);
-                stopped = true;
-            } else {
-                log_debug("Created %d facets for GCO Face %d\n", set.num_facets, face);
-                add_face_triangles(set, colour, shape, &skipped);
-            }
-            free_face_facets(&set);
+    // The faces of all shells, shell after shell.
+    const int64_t faces = std::max<int64_t>(brep_face_total(solid->nshells, solid->nfaces), 0);
+    for (int64_t at = 0; at < faces && !stopped; ++at) {
+        const int32_t face = solid->faceid ? solid->faceid[at] : -1;
+        float colour[3] = {solid_rgb[0], solid_rgb[1], solid_rgb[2]};
+        int32_t system = 0, packed = -1;
+        if (face >= 0 && face < block->num_ents && get_colour_attribute(slots, face, &system, &packed) == 0 &&
+            packed >= 0)
+            colour_or_white(packed, colour);
+        facet_set set{};
+        if (face < 0 || face >= block->num_ents || facet_face(slots, face, &set) != 0) {
+            log_error("Error in processing face %d of solid %d\n", face, id);
+            stopped = true;
+        } else {
+            log_debug("Created %d facets for GCO Face %d\n", set.num_facets, face);
+            add_face_triangles(set, colour, shape, &skipped);
         }
+        free_face_facets(&set);
     }
     if (skipped > 0) log_warn("Brep GCO Id %d: %d facets that are no triangles left out\n", id, skipped);
     log_debug("Completed Brep GCO Id %d\n", id);

@@ -14,9 +14,7 @@
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
 
-// Total face count F of a solid (sum of nfaces), or -1 when a count is
-// negative, the counts are missing or the total passes 32 bits.
-static int64_t brep_face_total(int32_t nshells, const int32_t* nfaces) {
+int64_t brep_face_total(int32_t nshells, const int32_t* nfaces) {
     if (nshells <= 0) return 0;
     if (!nfaces) return -1;
     int64_t total = 0;

@@ -32,6 +32,10 @@ gco_brep* create_bsolid(int code, ...);
 // holder is left alone.
 void free_bsolid(gco_brep** holder);
 
+// Total face count of a solid's shells (the sum of nfaces), or -1 when a
+// count is negative, the counts are missing or the total passes 32 bits.
+int64_t brep_face_total(int32_t nshells, const int32_t* nfaces);
+
 // Dump through log_info; a null object writes nothing.
 void print_brep(const gco_brep* brep);
 
