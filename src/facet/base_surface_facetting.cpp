@@ -109,9 +109,11 @@ void clamp_boundary_to_poles(block_boundary* boundary, const double range[4], in
 // period). The grid then ends on the seam sides themselves, so that the
 // boundary meets the grid alike on both sides of the seam and the facet
 // points along the two sides are the same.
-void seam_widening_flags(gco_data* slots, int32_t surf, const block_boundary& boundary, int32_t flags[2]) {
+// seam_range gets the surface's closed range, and seam[k] tells whether the
+// boundary spans direction k from seam side to seam side.
+void seam_widening_flags(gco_data* slots, int32_t surf, const block_boundary& boundary, int32_t flags[2],
+                         double range[4], bool seam[2]) {
     int32_t closed[2] = {0, 0};
-    double range[4] = {0.0, 0.0, 0.0, 0.0};
     if (boundary.num_points < 1 || check_surface_closed(slots, surf, &closed[0], &closed[1], range) != 0) return;
     for (int k = 0; k < 2; ++k) {
         const double period = range[k + 2] - range[k];
@@ -122,7 +124,10 @@ void seam_widening_flags(gco_data* slots, int32_t surf, const block_boundary& bo
             hi = std::max(hi, boundary.points[2 * static_cast<size_t>(p) + k]);
         }
         const double tol = 1e-6 * period;
-        if (std::fabs(lo - range[k]) <= tol && std::fabs(hi - range[k + 2]) <= tol) flags[k] = 3;
+        if (std::fabs(lo - range[k]) <= tol && std::fabs(hi - range[k + 2]) <= tol) {
+            flags[k] = 3;
+            seam[k] = true;
+        }
     }
 }
 
@@ -133,6 +138,55 @@ void seam_widening_flags(gco_data* slots, int32_t surf, const block_boundary& bo
 // counter-clockwise there).
 void negate_set_u(facet_set* set) {
     for (int32_t k = 0; k < set->num_points; ++k) set->uv[2 * k] = -set->uv[2 * k];
+}
+
+// Marks the points of the boundary polygon that were already in `before`
+// (the polygon as it was before refinement added points between them, in
+// the same order): 1 for those, 0 for added ones.
+std::vector<char> points_kept_from(const std::vector<double>& before, const block_boundary& boundary) {
+    const size_t n = static_cast<size_t>(std::max(boundary.num_points, 0));
+    std::vector<char> kept(n, 0);
+    size_t j = 0;
+    for (size_t i = 0; i < n && 2 * j + 1 < before.size(); ++i) {
+        if (boundary.points[2 * i] == before[2 * j] && boundary.points[2 * i + 1] == before[2 * j + 1]) {
+            kept[i] = 1;
+            ++j;
+        }
+    }
+    return kept;
+}
+
+// The facet points of the boundary polygon's edge points (its points that
+// are marked in from_edges), as marks over the set's npoints points.
+std::vector<char> boundary_anchors(const block_boundary& boundary, const std::vector<char>& from_edges,
+                                   int32_t npoints) {
+    std::vector<char> anchors(static_cast<size_t>(std::max(npoints, 0)), 0);
+    const size_t n = std::min({from_edges.size(), boundary.words.size(), static_cast<size_t>(boundary.num_points)});
+    for (size_t p = 0; p < n; ++p) {
+        const int32_t id = boundary.words[p];
+        if (from_edges[p] && id >= 0 && id < npoints) anchors[static_cast<size_t>(id)] = 1;
+    }
+    return anchors;
+}
+
+// Whether (u, v) lies on one of the sides of range named: side[0] and
+// side[2] the low and high u sides, side[1] and side[3] those of v.
+bool on_range_side(const double uv[2], const double range[4], const bool side[4]) {
+    for (int k = 0; k < 4; ++k) {
+        const double tol = 1e-9 * std::max(1.0, std::fabs(range[(k % 2) + 2] - range[k % 2]));
+        if (side[k] && std::fabs(uv[k % 2] - range[k]) <= tol) return true;
+    }
+    return false;
+}
+
+// Marks as anchors the points on the named sides of range. The points of a
+// degenerate (pole) side all lie at the pole, and moving one along the side
+// would turn the triangles at the pole about it in (u, v); the two sides of
+// a seam that the face spans come from the same grid lines, so their points
+// match already.
+void keep_side_points(const facet_set& set, const double range[4], const bool side[4], std::vector<char>* anchors) {
+    for (int32_t id = 0; id < set.num_points && static_cast<size_t>(id) < anchors->size(); ++id)
+        if (on_range_side(set.uv + 2 * static_cast<size_t>(id), range, side)) (*anchors)[static_cast<size_t>(id)] = 1;
 }
 
 // Everything a block's facetting holds between its stages.
@@ -162,8 +216,10 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     if (boundary.num_points < 3) return kBlockFacetted;
     remove_boundary_self_crossings(&boundary);
     orient_boundary(&boundary);
+    const std::vector<double> edge_points = boundary.points;
     refine_boundary_at_u_lines(slots, block, edges, num_records, chord_tol, &boundary);
     const int32_t d = boundary.num_points;
+    const std::vector<char> from_edges = points_kept_from(edge_points, boundary);
 
     // Work space.
     work_sizes sizes{};
@@ -183,7 +239,9 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     // The grid widened over the boundary and evaluated (with its snap
     // tolerances).
     int32_t sides[2] = {w->fu, w->fv};
-    seam_widening_flags(slots, block->surfid, boundary, sides);
+    double seam_range[4] = {0.0, 0.0, 0.0, 0.0};
+    bool seam[2] = {false, false};
+    seam_widening_flags(slots, block->surfid, boundary, sides, seam_range, seam);
     widen_block_grid(block, boundary.points.data(), d, range, sides[0], sides[1]);
     if (evaluate_block_grid(slots, block, &w->grid) != 0) return kBlockFailed;
 
@@ -235,6 +293,23 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     if (block->dirn < 0) negate_set_u(out);
     if (triangulated != 0) return kBlockFailed;
     restore_boundary_uv(boundary, w->records.data(), w->nsnapped, w->count, out);
+
+    // Along the boundary only the edges' own points stay: the points where
+    // grid lines cross it (and the points refinement added) depend on this
+    // face's grid, which a neighbouring face does not share, so its facets
+    // would not meet these.
+    std::vector<char> anchors = boundary_anchors(boundary, from_edges, out->num_points);
+    const bool poles[4] = {pole_code_names_start(w->fu), pole_code_names_start(w->fv), pole_code_names_end(w->fu),
+                           pole_code_names_end(w->fv)};
+    const bool seams[4] = {seam[0], seam[1], seam[0], seam[1]};
+    keep_side_points(*out, range, poles, &anchors);
+    keep_side_points(*out, seam_range, seams, &anchors);
+    std::vector<double> edge_uv;
+    for (size_t k = 0; 2 * k + 1 < boundary.edge_uv.size(); ++k) {
+        const double* p = boundary.edge_uv.data() + 2 * k;
+        if (!on_range_side(p, seam_range, seams)) edge_uv.insert(edge_uv.end(), {p[0], p[1]});
+    }
+    stitch_boundary_to_edge_points(out, anchors, edge_uv);
     facet_set_box(out);
     if (facet_points_and_normals(out, slots, block->surfid, block->dirn < 0 ? -1 : 1) != 0) {
         log_error("Error in generation of fsurf points and normals\n");

@@ -293,6 +293,11 @@ int collect_polygon(const facet_surface_block* block, int block_index, const fac
                                     static_cast<int>(capacity), &nv, out->points.data(), out->flags.data(),
                                     point_ids.data(), out->edge_starts.data(), &area) != 0)
         return -1;
+    for (int k = 0; k < total; ++k) {
+        const facet_edge_record& e = edges[records[static_cast<size_t>(k)]];
+        const double* uv = e.uv + halves[static_cast<size_t>(k)];
+        for (int i = 1; i + 1 < e.npts; ++i) out->edge_uv.insert(out->edge_uv.end(), {uv[2 * i], uv[2 * i + 1]});
+    }
     out->edge_records.swap(records);
     out->num_points = nv;
     out->num_edges = total;

@@ -51,6 +51,10 @@ struct block_boundary {
     int32_t num_edges = 0;            // loop edges over all loops
     int32_t num_loops = 0;
     double area_sum = 0.0;            // > 0 when the boundary as a whole runs clockwise
+    // 2 per point: the (u, v) on this face of every edge's inner points (its
+    // ends are the vertices), including those of straight iso-parameter edges
+    // that the polygon reduces to their two ends.
+    std::vector<double> edge_uv;
 };
 
 // One past the last point of the loop that starts at point `first`: the next

@@ -3,6 +3,7 @@
 #include "facet/block_triangles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -176,6 +177,21 @@ int triangulate_facet_set(facet_set* set) {
     return malformed || score >= kScoreLimit ? -1 : 0;
 }
 
+namespace {
+
+// The record's normal formed from its first three points, where they span a
+// triangle; otherwise it keeps the normal it has.
+void record_normal(const facet_set& set, facet_record* f) {
+    if (f->vertices[0] < 3) return;
+    const int32_t* ids = f->vertices + 1;
+    double n[3];
+    if (triangle_normal(set.points + 3 * static_cast<size_t>(ids[0]), set.points + 3 * static_cast<size_t>(ids[1]),
+                        set.points + 3 * static_cast<size_t>(ids[2]), kNormalTolerance, n) == 0)
+        std::copy(n, n + 3, f->normal);
+}
+
+}  // namespace
+
 int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id, int sense) {
     if (!set || !slots || set->num_facets < 0 || (set->num_facets > 0 && !set->facets)) return -1;
     const int32_t nfacets = set->num_facets;
@@ -224,13 +240,6 @@ int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id
         const int32_t k = f.vertices[0];
         const int32_t* ids = f.vertices + 1;
         f.surface = surface_id;
-        if (k >= 3) {
-            double n[3];
-            const double* p0 = set->points + 3 * static_cast<size_t>(ids[0]);
-            const double* p1 = set->points + 3 * static_cast<size_t>(ids[1]);
-            const double* p2 = set->points + 3 * static_cast<size_t>(ids[2]);
-            if (triangle_normal(p0, p1, p2, kNormalTolerance, n) == 0) std::copy(n, n + 3, f.normal);
-        }
         std::free(f.vertex_normals);
         f.vertex_normals = static_cast<double*>(std::malloc(3 * sizeof(double) * static_cast<size_t>(std::max(k, 1))));
         if (!f.vertex_normals) {
@@ -238,6 +247,8 @@ int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id
             return -1;
         }
         if (smooth) {
+            // The record's corners are evaluated before its normal is formed
+            // from them: a point made after tracing has no place yet.
             for (int32_t q = 0; q < k; ++q) {
                 const size_t id = static_cast<size_t>(ids[q]);
                 if (!reached[id]) {
@@ -253,6 +264,10 @@ int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id
                         for (int c = 0; c < 3; ++c) pn[c] = -pn[c];
                     reached[id] = 1;
                 }
+            }
+            record_normal(*set, &f);
+            for (int32_t q = 0; q < k; ++q) {
+                const size_t id = static_cast<size_t>(ids[q]);
                 const double* n = normal_ok[id] ? &point_normal[3 * id] : f.normal;
                 std::copy(n, n + 3, f.vertex_normals + 3 * static_cast<size_t>(q));
             }
@@ -277,6 +292,7 @@ int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id
                 lo[c] = hi[c] = 0.5 * (lo[c] + hi[c]);
             }
         }
+        std::vector<char> formed(static_cast<size_t>(k), 0);
         for (int32_t q = 0; q < k; ++q) {
             const size_t id = static_cast<size_t>(ids[q]);
             const double* at = set->uv + 2 * id;
@@ -294,14 +310,19 @@ int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id
                 p[c] = (g * p[c] + estimate) / (g + 1);
             }
             ++reached[id];
-            double n[3];
-            const bool formed = unit_cross_product(d + 3, d + 6, n, kNormalTolerance) == 0;
-            if (formed && sense < 0)
+            double* n = f.vertex_normals + 3 * static_cast<size_t>(q);
+            formed[static_cast<size_t>(q)] = unit_cross_product(d + 3, d + 6, n, kNormalTolerance) == 0;
+            if (formed[static_cast<size_t>(q)] && sense < 0)
                 for (int c = 0; c < 3; ++c) n[c] = -n[c];
-            const double* use = formed ? n : f.normal;
-            std::copy(use, use + 3, f.vertex_normals + 3 * static_cast<size_t>(q));
         }
+        record_normal(*set, &f);
+        for (int32_t q = 0; q < k; ++q)
+            if (!formed[static_cast<size_t>(q)]) std::copy(f.normal, f.normal + 3, f.vertex_normals + 3 * static_cast<size_t>(q));
     }
+    // A point that several records estimate ends at their mean: the
+    // records' normals are formed again from the points as they end.
+    if (!smooth)
+        for (int32_t i = 0; i < nfacets; ++i) record_normal(*set, &set->facets[i]);
     return 0;
 }
 
@@ -356,4 +377,385 @@ int32_t drop_unused_facet_points(facet_set* set) {
     }
     set->num_points = kept;
     return npoints - kept;
+}
+
+namespace {
+
+// Twice the signed area of the (u, v) triangle a, b, c.
+double uv_area2(const double* uv, int32_t a, int32_t b, int32_t c) {
+    const double* A = uv + 2 * static_cast<size_t>(a);
+    const double* B = uv + 2 * static_cast<size_t>(b);
+    const double* C = uv + 2 * static_cast<size_t>(c);
+    return (B[0] - A[0]) * (C[1] - A[1]) - (B[1] - A[1]) * (C[0] - A[0]);
+}
+
+// Whether X lies on the (u, v) segment from P to Q, strictly between its ends
+// (within rounding of the segment's length): then a mesh boundary from P to
+// Q runs straight through X, and moving a point at X onto P or Q leaves the
+// covered area as it is. A boundary corner is not such a point.
+bool on_segment_between(const double* P, const double* X, const double* Q) {
+    const double d[2] = {Q[0] - P[0], Q[1] - P[1]};
+    const double w[2] = {X[0] - P[0], X[1] - P[1]};
+    const double len2 = d[0] * d[0] + d[1] * d[1];
+    if (!(len2 > 0.0)) return false;
+    const double t = (w[0] * d[0] + w[1] * d[1]) / len2;
+    const double off = std::fabs(d[0] * w[1] - d[1] * w[0]) / std::sqrt(len2);
+    return t > 0.0 && t < 1.0 && off <= 1e-9 * std::sqrt(len2);
+}
+
+// A triangle record of the set: one polygon of three points.
+bool is_triangle_record(const facet_record& f) { return f.npoly == 1 && f.vertices && f.vertices[0] == 3; }
+
+// Puts the listed points back at their saved (u, v), two per point.
+void put_back(facet_set* set, const std::vector<int32_t>& ids, const std::vector<double>& saved) {
+    for (size_t k = 0; k < ids.size() && 2 * k + 1 < saved.size(); ++k) {
+        set->uv[2 * static_cast<size_t>(ids[k])] = saved[2 * k];
+        set->uv[2 * static_cast<size_t>(ids[k]) + 1] = saved[2 * k + 1];
+    }
+}
+
+// The triangles of a facet set as the boundary stitching works on them.
+struct rim_mesh {
+    std::vector<std::array<int32_t, 3>> tris;
+    // Per triangle the record it came from, or ~r for a triangle made here
+    // that takes the normal and surface of record r.
+    std::vector<int32_t> record_of;
+    std::vector<std::vector<int32_t>> around;   // per point, the triangles holding it
+    std::vector<std::array<int32_t, 2>> rim;    // the boundary sides, as their triangles run them
+    std::vector<int32_t> rim_tri;               // per boundary side, its triangle
+
+    void add(const std::array<int32_t, 3>& c, int32_t record) {
+        tris.push_back(c);
+        record_of.push_back(record < 0 ? record : ~record);
+        for (int32_t v : c) around[static_cast<size_t>(v)].push_back(static_cast<int32_t>(tris.size() - 1));
+    }
+};
+
+// The sides that one triangle alone uses, in the direction it runs them.
+void find_rim(rim_mesh* m) {
+    std::vector<std::array<int32_t, 3>> keys;   // (low, high, 3 x triangle + side)
+    keys.reserve(3 * m->tris.size());
+    for (size_t t = 0; t < m->tris.size(); ++t)
+        for (size_t e = 0; e < 3; ++e) {
+            const int32_t a = m->tris[t][e], b = m->tris[t][(e + 1) % 3];
+            keys.push_back({std::min(a, b), std::max(a, b), static_cast<int32_t>(3 * t + e)});
+        }
+    std::sort(keys.begin(), keys.end());
+    for (size_t k = 0; k < keys.size();) {
+        size_t e = k;
+        while (e < keys.size() && keys[e][0] == keys[k][0] && keys[e][1] == keys[k][1]) ++e;
+        if (e - k == 1) {
+            const size_t t = static_cast<size_t>(keys[k][2] / 3), side = static_cast<size_t>(keys[k][2] % 3);
+            m->rim.push_back({m->tris[t][side], m->tris[t][(side + 1) % 3]});
+            m->rim_tri.push_back(static_cast<int32_t>(t));
+        }
+        k = e;
+    }
+}
+
+// Boundary sides found by place: a grid of cells over the (u, v) box of the
+// sides, each cell listing the sides whose box meets it.
+class rim_index {
+public:
+    rim_index(const facet_set& set, const rim_mesh& m) {
+        lo_[0] = lo_[1] = std::numeric_limits<double>::infinity();
+        double hi[2] = {-lo_[0], -lo_[1]};
+        for (const auto& r : m.rim)
+            for (int32_t v : r)
+                for (int c = 0; c < 2; ++c) {
+                    lo_[c] = std::min(lo_[c], set.uv[2 * static_cast<size_t>(v) + c]);
+                    hi[c] = std::max(hi[c], set.uv[2 * static_cast<size_t>(v) + c]);
+                }
+        n_ = static_cast<int>(std::clamp(std::sqrt(static_cast<double>(m.rim.size())), 1.0, 512.0));
+        for (int c = 0; c < 2; ++c) {
+            const double extent = hi[c] - lo_[c];
+            pad_[c] = 1e-9 * std::max(extent, 1e-300);
+            cell_[c] = extent > 0.0 ? extent / n_ : 1.0;
+        }
+        cells_.resize(static_cast<size_t>(n_) * static_cast<size_t>(n_));
+        for (size_t r = 0; r < m.rim.size(); ++r) add(set, m.rim[r], static_cast<int32_t>(r));
+    }
+    void add(const facet_set& set, const std::array<int32_t, 2>& side, int32_t r) {
+        const double* A = set.uv + 2 * static_cast<size_t>(side[0]);
+        const double* B = set.uv + 2 * static_cast<size_t>(side[1]);
+        int from[2], to[2];
+        for (int c = 0; c < 2; ++c) {
+            from[c] = cell(std::min(A[c], B[c]) - pad_[c], c);
+            to[c] = cell(std::max(A[c], B[c]) + pad_[c], c);
+        }
+        for (int i = from[0]; i <= to[0]; ++i)
+            for (int j = from[1]; j <= to[1]; ++j) cells_[static_cast<size_t>(i * n_ + j)].push_back(r);
+    }
+    // The sides listed in the cell of (u, v).
+    const std::vector<int32_t>& at(const double uv[2]) const {
+        return cells_[static_cast<size_t>(cell(uv[0], 0) * n_ + cell(uv[1], 1))];
+    }
+
+private:
+    int cell(double x, int c) const {
+        const double k = std::floor((x - lo_[c]) / cell_[c]);
+        return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(n_ - 1)));
+    }
+    double lo_[2], pad_[2] = {0.0, 0.0}, cell_[2] = {1.0, 1.0};
+    int n_ = 1;
+    std::vector<std::vector<int32_t>> cells_;
+};
+
+// Puts the points of edge_uv into the mesh boundary: one strictly inside a
+// boundary side splits the side's triangle there (a new point of the set,
+// placed on the surface later with the others); one at a boundary point
+// marks that point as an edge point.
+void put_in_edge_points(facet_set* set, rim_mesh* m, const std::vector<double>& edge_uv, std::vector<char>* anchor) {
+    if (m->rim.empty()) return;
+    rim_index index(*set, *m);
+    for (size_t k = 0; 2 * k + 1 < edge_uv.size(); ++k) {
+        const double E[2] = {edge_uv[2 * k], edge_uv[2 * k + 1]};
+        if (!std::isfinite(E[0]) || !std::isfinite(E[1])) continue;
+        const std::vector<int32_t> near = index.at(E);   // a copy: a split adds to the index
+        for (int32_t r : near) {
+            const int32_t a = m->rim[static_cast<size_t>(r)][0], b = m->rim[static_cast<size_t>(r)][1];
+            const double* A = set->uv + 2 * static_cast<size_t>(a);
+            const double* B = set->uv + 2 * static_cast<size_t>(b);
+            const double same = 1e-9 * std::max(std::hypot(B[0] - A[0], B[1] - A[1]), 1e-300);
+            if (std::hypot(E[0] - A[0], E[1] - A[1]) <= same) {
+                (*anchor)[static_cast<size_t>(a)] = 1;
+                break;
+            }
+            if (std::hypot(E[0] - B[0], E[1] - B[1]) <= same) {
+                (*anchor)[static_cast<size_t>(b)] = 1;
+                break;
+            }
+            if (!on_segment_between(A, E, B)) continue;
+            if (set->num_points == set->alloc_points && grow_facet_set(set, 64, 0) != 0) throw std::bad_alloc();
+            const int32_t e = set->num_points++;
+            set->uv[2 * static_cast<size_t>(e)] = E[0];
+            set->uv[2 * static_cast<size_t>(e) + 1] = E[1];
+            std::fill(set->points + 3 * static_cast<size_t>(e), set->points + 3 * static_cast<size_t>(e) + 3, 0.0);
+            anchor->push_back(1);
+            m->around.emplace_back();
+            // The side's triangle a b c becomes a e c and e b c.
+            const int32_t t = m->rim_tri[static_cast<size_t>(r)];
+            auto& c = m->tris[static_cast<size_t>(t)];
+            int32_t third = c[0];
+            for (int32_t v : c)
+                if (v != a && v != b) third = v;
+            c = {a, e, third};
+            auto& at_b = m->around[static_cast<size_t>(b)];
+            at_b.erase(std::remove(at_b.begin(), at_b.end(), t), at_b.end());
+            m->around[static_cast<size_t>(e)].push_back(t);
+            m->add({e, b, third}, m->record_of[static_cast<size_t>(t)]);
+            m->rim[static_cast<size_t>(r)] = {a, e};
+            m->rim.push_back({e, b});
+            m->rim_tri.push_back(static_cast<int32_t>(m->tris.size() - 1));
+            index.add(*set, m->rim.back(), static_cast<int32_t>(m->rim.size() - 1));
+            break;
+        }
+    }
+}
+
+// Moves the chain's points, which lie in order on the straight (u, v) side
+// from A to B strictly between its ends, off that side into the mesh (whose
+// triangles turn as `sense` says): by a tenth of the least height above A B
+// of the other corners of their triangles, halved while one of those
+// triangles would turn over. 0 with the points moved (saved gets their old
+// (u, v)), or -1 with them as they were.
+int move_chain_inwards(facet_set* set, const rim_mesh& m, double sense, int32_t A, int32_t B,
+                       const std::vector<int32_t>& chain, std::vector<double>* saved) {
+    double* uv = set->uv;
+    const double PA[2] = {uv[2 * static_cast<size_t>(A)], uv[2 * static_cast<size_t>(A) + 1]};
+    const double PB[2] = {uv[2 * static_cast<size_t>(B)], uv[2 * static_cast<size_t>(B) + 1]};
+    const double d[2] = {PB[0] - PA[0], PB[1] - PA[1]};
+    const double len = std::hypot(d[0], d[1]);
+    if (!(len > 0.0) || !std::isfinite(len)) return -1;
+    // The unit normal of A B towards the mesh: triangles that turn
+    // counter-clockwise lie to the left of their boundary sides.
+    const double n[2] = {-sense * d[1] / len, sense * d[0] / len};
+    double last = 0.0;
+    for (int32_t x : chain) {
+        const double* X = uv + 2 * static_cast<size_t>(x);
+        if (!on_segment_between(PA, X, PB)) return -1;
+        const double t = (X[0] - PA[0]) * d[0] + (X[1] - PA[1]) * d[1];
+        if (!(t > last)) return -1;
+        last = t;
+    }
+    std::vector<int32_t> touched;
+    for (int32_t x : chain) touched.insert(touched.end(), m.around[static_cast<size_t>(x)].begin(), m.around[static_cast<size_t>(x)].end());
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    double height = std::numeric_limits<double>::infinity();
+    const double flat = 1e-9 * len;
+    for (int32_t t : touched)
+        for (int32_t v : m.tris[static_cast<size_t>(t)]) {
+            const double* P = uv + 2 * static_cast<size_t>(v);
+            const double h = (P[0] - PA[0]) * n[0] + (P[1] - PA[1]) * n[1];
+            if (h < -flat) return -1;   // a corner beyond the side: not a plain stretch of boundary
+            if (h > flat) height = std::min(height, h);
+        }
+    if (!std::isfinite(height)) return -1;
+    saved->clear();
+    for (int32_t x : chain) saved->insert(saved->end(), {uv[2 * static_cast<size_t>(x)], uv[2 * static_cast<size_t>(x) + 1]});
+    double step = 0.1 * height;
+    for (int tries = 0; tries < 8; ++tries, step *= 0.5) {
+        for (size_t k = 0; k < chain.size(); ++k) {
+            uv[2 * static_cast<size_t>(chain[k])] = (*saved)[2 * k] + step * n[0];
+            uv[2 * static_cast<size_t>(chain[k]) + 1] = (*saved)[2 * k + 1] + step * n[1];
+        }
+        const bool kept = std::all_of(touched.begin(), touched.end(), [&](int32_t t) {
+            const auto& c = m.tris[static_cast<size_t>(t)];
+            return sense * uv_area2(uv, c[0], c[1], c[2]) > 0.0;
+        });
+        if (kept) return 0;
+    }
+    put_back(set, chain, *saved);
+    return -1;
+}
+
+// Takes the boundary from edge point to edge point: every chain A x1 .. xm B
+// of other points between two edge points, running straight, moves into the
+// face (move_chain_inwards) and the sliver between A B and the moved chain
+// is filled with triangles. The number of points taken off the boundary;
+// moved points are listed in moved with their old (u, v) in old_uv.
+int32_t stitch_chains(facet_set* set, rim_mesh* m, const std::vector<char>& anchor, std::vector<int32_t>* moved,
+                      std::vector<double>* old_uv) {
+    const size_t npoints = static_cast<size_t>(set->num_points);
+    std::vector<int32_t> next(npoints, -1), ins(npoints, 0), outs(npoints, 0), owner(npoints, -1);
+    for (size_t r = 0; r < m->rim.size(); ++r) {
+        const size_t a = static_cast<size_t>(m->rim[r][0]), b = static_cast<size_t>(m->rim[r][1]);
+        ++outs[a];
+        ++ins[b];
+        next[a] = m->rim[r][1];
+        owner[a] = m->rim_tri[r];
+    }
+    // The turn of the triangles in (u, v): that of the largest one.
+    double sense = 0.0;
+    for (const auto& c : m->tris) {
+        const double a2 = uv_area2(set->uv, c[0], c[1], c[2]);
+        if (std::fabs(a2) > std::fabs(sense)) sense = a2;
+    }
+    sense = sense > 0.0 ? 1.0 : -1.0;
+    auto is_anchor = [&](int32_t v) { return static_cast<size_t>(v) < anchor.size() && anchor[static_cast<size_t>(v)]; };
+    auto plain = [&](int32_t v) { return !is_anchor(v) && ins[static_cast<size_t>(v)] == 1 && outs[static_cast<size_t>(v)] == 1; };
+    int32_t taken = 0;
+    std::vector<int32_t> chain;
+    std::vector<double> saved;
+    for (int32_t A = 0; A < static_cast<int32_t>(npoints); ++A) {
+        if (!is_anchor(A) || outs[static_cast<size_t>(A)] != 1) continue;
+        chain.clear();
+        int32_t B = next[static_cast<size_t>(A)];
+        while (B >= 0 && plain(B) && chain.size() < m->rim.size()) {
+            chain.push_back(B);
+            B = next[static_cast<size_t>(B)];
+        }
+        if (chain.empty() || B < 0 || B == A || !is_anchor(B)) continue;
+        if (move_chain_inwards(set, *m, sense, A, B, chain, &saved) != 0) continue;
+        // The fill: a triangle from A B to the chain point nearest the
+        // middle of A B, and fans from A and from B to the rest.
+        const double* PA = set->uv + 2 * static_cast<size_t>(A);
+        const double* PB = set->uv + 2 * static_cast<size_t>(B);
+        const double mid[2] = {0.5 * (PA[0] + PB[0]), 0.5 * (PA[1] + PB[1])};
+        size_t apex = 0;
+        double best = std::numeric_limits<double>::infinity();
+        for (size_t k = 0; k < chain.size(); ++k) {
+            const double* X = set->uv + 2 * static_cast<size_t>(chain[k]);
+            const double dist = std::hypot(X[0] - mid[0], X[1] - mid[1]);
+            if (dist < best) best = dist, apex = k;
+        }
+        std::vector<std::array<int32_t, 3>> fill = {{A, B, chain[apex]}};
+        for (size_t k = apex; k > 0; --k) fill.push_back({A, chain[k], chain[k - 1]});
+        for (size_t k = apex; k + 1 < chain.size(); ++k) fill.push_back({B, chain[k + 1], chain[k]});
+        const bool turned = std::any_of(fill.begin(), fill.end(), [&](const std::array<int32_t, 3>& f) {
+            return !(sense * uv_area2(set->uv, f[0], f[1], f[2]) > 0.0);
+        });
+        if (turned) {
+            put_back(set, chain, saved);
+            continue;
+        }
+        moved->insert(moved->end(), chain.begin(), chain.end());
+        old_uv->insert(old_uv->end(), saved.begin(), saved.end());
+        const int32_t record = m->record_of[static_cast<size_t>(owner[static_cast<size_t>(A)])];
+        for (const auto& f : fill) m->add(f, record < 0 ? ~record : record);
+        taken += static_cast<int32_t>(chain.size());
+    }
+    return taken;
+}
+
+}  // namespace
+
+int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& anchors, const std::vector<double>& edge_uv) {
+    if (!set || set->num_points < 0 || set->num_facets < 0 || (set->num_facets > 0 && !set->facets) ||
+        (set->num_points > 0 && (!set->uv || !set->points)) || edge_uv.size() % 2 != 0)
+        return -1;
+    int32_t taken = 0;
+    std::vector<int32_t> moved;
+    std::vector<double> old_uv;
+    try {
+        rim_mesh m;
+        for (int32_t i = 0; i < set->num_facets; ++i) {
+            const facet_record& f = set->facets[i];
+            if (!is_triangle_record(f)) continue;
+            const std::array<int32_t, 3> c = {f.vertices[1], f.vertices[2], f.vertices[3]};
+            for (int32_t v : c)
+                if (v < 0 || v >= set->num_points) return -1;
+            m.tris.push_back(c);
+            m.record_of.push_back(i);
+        }
+        if (m.tris.empty()) return 0;
+        m.around.resize(static_cast<size_t>(set->num_points));
+        for (size_t t = 0; t < m.tris.size(); ++t)
+            for (int32_t v : m.tris[t]) m.around[static_cast<size_t>(v)].push_back(static_cast<int32_t>(t));
+        std::vector<char> anchor(anchors.begin(), anchors.end());
+        anchor.resize(static_cast<size_t>(set->num_points), 0);
+        find_rim(&m);
+        put_in_edge_points(set, &m, edge_uv, &anchor);
+        taken = stitch_chains(set, &m, anchor, &moved, &old_uv);
+
+        // The records: the triangles in their order, those made here taking
+        // the normal and surface of the record they came from.
+        if (m.tris.size() == static_cast<size_t>(std::count_if(m.record_of.begin(), m.record_of.end(), [](int32_t r) { return r >= 0; })) &&
+            taken == 0)
+            return 0;
+        std::vector<facet_record> out;
+        std::vector<int32_t*> made;   // lists of the records made here, released if memory runs out
+        auto release_made = [&made]() {
+            for (int32_t* v : made) std::free(v);
+        };
+        try {
+            out.reserve(m.tris.size() + static_cast<size_t>(set->num_facets));
+            for (size_t t = 0; t < m.tris.size(); ++t) {
+                const int32_t r = m.record_of[t];
+                facet_record rec = set->facets[r >= 0 ? r : ~r];
+                if (r < 0) {
+                    rec.vertices = static_cast<int32_t*>(std::malloc(4 * sizeof(int32_t)));
+                    rec.vertex_normals = nullptr;
+                    if (!rec.vertices) throw std::bad_alloc();
+                    made.push_back(rec.vertices);
+                    rec.vertices[0] = 3;
+                }
+                out.push_back(rec);
+            }
+            for (int32_t i = 0; i < set->num_facets; ++i)
+                if (!is_triangle_record(set->facets[i])) out.push_back(set->facets[i]);
+        } catch (const std::bad_alloc&) {
+            release_made();
+            throw;
+        }
+        auto* array = static_cast<facet_record*>(std::malloc(sizeof(facet_record) * (out.size() + 1)));
+        if (!array) {
+            release_made();
+            throw std::bad_alloc();
+        }
+        // Nothing fails from here on: the corners go into the lists.
+        for (size_t t = 0; t < m.tris.size(); ++t) std::copy(m.tris[t].begin(), m.tris[t].end(), out[t].vertices + 1);
+        std::copy(out.begin(), out.end(), array);
+        std::free(set->facets);
+        set->facets = array;
+        set->num_facets = static_cast<int32_t>(out.size());
+        set->alloc_facets = set->num_facets;
+    } catch (const std::bad_alloc&) {
+        // The triangles are as they were: the moved points go back.
+        put_back(set, moved, old_uv);
+        log_error("Memory allocation error - boundary points between edge points left in place\n");
+        return -1;
+    }
+    return taken;
 }

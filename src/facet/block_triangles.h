@@ -6,6 +6,7 @@
 #define KW_FACET_BLOCK_TRIANGLES_H
 
 #include <cstdint>
+#include <vector>
 
 #include "facet/facet_records.h"
 #include "gco/gco_block.h"
@@ -44,5 +45,23 @@ int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id
 // name a point outside the set leave the set as it is. The number of points
 // removed, or -1 when the set is malformed or memory runs out.
 int32_t drop_unused_facet_points(facet_set* set);
+// Makes the mesh boundary of the set's triangles run through the edges'
+// points alone, so that faces facetted one by one meet along their shared
+// edges at the same points. First every point of edge_uv (2 doubles per
+// point) that lies strictly inside a boundary side of the mesh in (u, v) is
+// put in: a new point (placed on the surface later with the others) splits
+// the triangle of that side; one at a boundary point makes that point an
+// anchor (as are the points marked in anchors; ids past its end are not).
+// Then every chain of other boundary points between two anchors, running
+// straight in (u, v) (points where grid lines crossed the boundary), moves
+// into the face by a small part of its triangles' height, and the sliver
+// between the two anchors and the moved chain is filled with triangles. A
+// chain whose move or fill would turn a triangle over stays as it is. No
+// triangle grows, so the chord error does not either. Records that are not
+// triangles stay as they are. The number of points taken off the boundary,
+// or -1 when the set is malformed or memory runs out (the facets are then as
+// they were; points put in stay unused).
+int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& anchors,
+                                 const std::vector<double>& edge_uv);
 
 #endif

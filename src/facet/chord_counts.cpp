@@ -413,6 +413,18 @@ int refine_edge_segments_on_faces(gco_data* slots, const facet_edge_record* e, d
         int extra = 0;
         if (c2 > 100.0 * tol * tol) {
             const double c = std::sqrt(c2);
+            // The chord against the edge itself, at the middle of its
+            // parameter span. This alone does not depend on the faces: a
+            // plane face never refines against its own surface, and the edge
+            // must get the same points in both of its faces, which are
+            // facetted one at a time.
+            double M[3];
+            if (!point_at(0.5 * (prev_t + t), M)) return -1;
+            const double zc = line_distance(prev, P, M);
+            if (zc > tol) {
+                const double ask = std::min(std::trunc(std::sqrt(zc / tol)), std::trunc(0.1 * c / tol));
+                extra = std::max(extra, static_cast<int>(std::min(ask, static_cast<double>(kMaxChordSegments))));
+            }
             for (int k = 0; k < 2; ++k) {
                 if (k == 1 && !two) continue;
                 double a[2], b[2];

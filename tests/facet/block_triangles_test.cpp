@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -406,4 +407,141 @@ TEST_F(BlockTriangles, BadPointsAndSurfacesFailWithoutNaNs) {
             for (int k = 0; k < 3; ++k) EXPECT_FALSE(std::isnan(set.xyz_of(id)[k]));
         EXPECT_NE(log().find(c.message), std::string::npos) << log();
     }
+}
+
+namespace {
+
+double total_area(const Set& t) {
+    double a = 0.0;
+    for (int32_t i = 0; i < t.s.num_facets; ++i) a += t.area(i);
+    return a;
+}
+
+// A unit square (corners 0 to 3 counter-clockwise from the origin) with a
+// grid crossing 4 at (0.4, 0) on its bottom side, fanned from its centre 5.
+void fan_square_with_crossing(Set* t) {
+    const int32_t a = t->point(0, 0), b = t->point(1, 0), c = t->point(1, 1), d = t->point(0, 1);
+    const int32_t x = t->point(0.4, 0), i = t->point(0.5, 0.5);
+    for (const auto& tri : std::vector<std::vector<int32_t>>{{a, x, i}, {x, b, i}, {b, c, i}, {c, d, i}, {d, a, i}})
+        t->facet({tri});
+}
+
+std::vector<char> anchors_of(const std::vector<int32_t>& ids, int32_t npoints) {
+    std::vector<char> marks(static_cast<size_t>(npoints), 0);
+    for (int32_t id : ids) marks[static_cast<size_t>(id)] = 1;
+    return marks;
+}
+
+}  // namespace
+
+namespace {
+
+// The sides of the set's triangles that one triangle alone uses, as it runs
+// them: the mesh boundary.
+std::vector<std::pair<int32_t, int32_t>> boundary_sides(const facet_set& s) {
+    std::map<std::pair<int32_t, int32_t>, int> uses;
+    for (int32_t i = 0; i < s.num_facets; ++i) {
+        const int32_t* v = s.facets[i].vertices + 1;
+        for (int e = 0; e < 3; ++e) ++uses[{v[e], v[(e + 1) % 3]}];
+    }
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (const auto& [side, n] : uses)
+        if (uses.count({side.second, side.first}) == 0) out.push_back(side);
+    return out;
+}
+
+using Sides = std::vector<std::pair<int32_t, int32_t>>;
+
+}  // namespace
+
+// A point where a grid line crossed the bottom side of a unit square,
+// between its corners, leaves the boundary: it moves a little into the
+// square and a thin triangle fills the gap, so the boundary runs from corner
+// to corner. The square stays covered once and no triangle turns over.
+TEST_F(BlockTriangles, ACrossingBetweenEdgePointsLeavesTheBoundary) {
+    Set t;
+    const int32_t a = 0, b = 1, c = 2, d = 3, x = 4;
+    fan_square_with_crossing(&t);
+    EXPECT_EQ(stitch_boundary_to_edge_points(&t.s, anchors_of({a, b, c, d}, t.s.num_points), {}), 1);
+    EXPECT_EQ(boundary_sides(t.s), (Sides{{a, b}, {b, c}, {c, d}, {d, a}}));
+    EXPECT_EQ(t.uv_of(x)[0], 0.4);
+    EXPECT_GT(t.uv_of(x)[1], 0.0);
+    EXPECT_LT(t.uv_of(x)[1], 0.1);
+    EXPECT_EQ(t.s.num_facets, 6);
+    for (int32_t f = 0; f < t.s.num_facets; ++f) EXPECT_GT(t.area(f), 0.0) << f;
+    EXPECT_NEAR(total_area(t), 1.0, 1e-12);
+    // Nothing is left to move.
+    EXPECT_EQ(stitch_boundary_to_edge_points(&t.s, anchors_of({a, b, c, d}, t.s.num_points), {}), 0);
+    EXPECT_EQ(t.s.num_facets, 6);
+}
+
+// Several crossings between the same two edge points all leave the
+// boundary; a boundary that bends at a point that is not an edge point (not
+// a straight run between edge points) is left as it is.
+TEST_F(BlockTriangles, OnlyStraightRunsBetweenEdgePointsAreStitched) {
+    Set u;
+    const int32_t p = u.point(0, 0), q = u.point(1, 0), r = u.point(0.5, 1);
+    const int32_t y1 = u.point(0.3, 0), y2 = u.point(0.6, 0);
+    u.facet({{p, y1, r}});
+    u.facet({{y1, y2, r}});
+    u.facet({{y2, q, r}});
+    EXPECT_EQ(stitch_boundary_to_edge_points(&u.s, anchors_of({p, q, r}, u.s.num_points), {}), 2);
+    EXPECT_EQ(boundary_sides(u.s), (Sides{{p, q}, {q, r}, {r, p}}));
+    for (int32_t f = 0; f < u.s.num_facets; ++f) EXPECT_GT(u.area(f), 0.0) << f;
+    EXPECT_NEAR(total_area(u), 0.5, 1e-12);
+
+    Set bent;
+    const int32_t a = bent.point(0, 0), b = bent.point(1, 0.2), c = bent.point(0.5, 1), x = bent.point(0.5, 0);
+    bent.facet({{a, x, c}});
+    bent.facet({{x, b, c}});
+    EXPECT_EQ(stitch_boundary_to_edge_points(&bent.s, anchors_of({a, b, c}, bent.s.num_points), {}), 0);
+    EXPECT_EQ(bent.s.num_facets, 2);
+    EXPECT_EQ(bent.uv_of(x)[1], 0.0);
+}
+
+// Interior points, points of records that are not triangles and a set whose
+// lists name points outside it are left alone.
+TEST_F(BlockTriangles, OnlyBoundaryPointsOfWellFormedTrianglesMove) {
+    Set t;
+    const int32_t a = t.point(0, 0), b = t.point(1, 0), c = t.point(0, 1), i = t.point(0.2, 0.2);
+    t.facet({{a, b, i}});
+    t.facet({{b, c, i}});
+    t.facet({{c, a, i}});
+    EXPECT_EQ(stitch_boundary_to_edge_points(&t.s, anchors_of({a, b, c}, t.s.num_points), {}), 0);
+    EXPECT_EQ(t.s.num_facets, 3);
+    EXPECT_EQ(t.uv_of(i)[0], 0.2);
+
+    Set q;
+    const auto sq = q.square(0, 0, 1);
+    q.point(0.5, 0);
+    q.facet({sq});
+    EXPECT_EQ(stitch_boundary_to_edge_points(&q.s, anchors_of(sq, q.s.num_points), {}), 0);
+    EXPECT_EQ(q.s.num_facets, 1);
+    q.facet({{0, 1, 40}});
+    EXPECT_EQ(stitch_boundary_to_edge_points(&q.s, {}, {}), -1);
+    EXPECT_EQ(stitch_boundary_to_edge_points(nullptr, {}, {}), -1);
+}
+
+// An edge point inside a boundary side of the mesh (a straight edge whose
+// inner points the boundary polygon left out) is put in by splitting the
+// triangle on that side, and the grid crossing beside it then leaves the
+// boundary: the boundary runs through the corners and the edge points alone.
+// One that a boundary point already marks adds nothing. Triangles made here
+// take the normal of the record they came from.
+TEST_F(BlockTriangles, EdgePointsMissingFromTheBoundaryArePutIn) {
+    Set t;
+    const int32_t a = 0, b = 1, c = 2, d = 3;
+    fan_square_with_crossing(&t);
+    const std::vector<double> edge_uv = {0.7, 0.0, 1.0, 0.5, 0.0, 0.0};
+    EXPECT_EQ(stitch_boundary_to_edge_points(&t.s, anchors_of({a, b, c, d}, t.s.num_points), edge_uv), 1);
+    ASSERT_EQ(t.s.num_points, 8);   // (0.7, 0) and (1, 0.5) came in
+    const int32_t e1 = 6, e2 = 7;
+    EXPECT_EQ(t.uv_of(e1)[0], 0.7);
+    EXPECT_EQ(t.uv_of(e2)[1], 0.5);
+    EXPECT_EQ(boundary_sides(t.s), (Sides{{a, e1}, {b, e2}, {c, d}, {d, a}, {e1, b}, {e2, c}}));
+    for (int32_t f = 0; f < t.s.num_facets; ++f) EXPECT_GT(t.area(f), 0.0) << f;
+    EXPECT_NEAR(total_area(t), 1.0, 1e-12);
+    // Five fanned triangles, two split off and one filling the gap.
+    EXPECT_EQ(t.s.num_facets, 8);
+    for (int32_t f = 0; f < t.s.num_facets; ++f) EXPECT_EQ(t.s.facets[f].normal[2], 1.0);
 }

@@ -216,16 +216,10 @@ TEST_F(BrepSolidFacetting, ReleasingASetWithoutFacetsLeavesItEmpty) {
 }
 
 // The curved closed solids of the test faces give closed meshes around
-// their volume once the facetter handles their faces. Until then each is
-// skipped with what it fails (KW_FACET_RUN_KNOWN_FAILURES=1 runs them).
+// their volume.
 class CurvedSolidFacetting : public FacetLogTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(CurvedSolidFacetting, FacetsCloseAroundTheVolume) {
-    static const std::map<std::string, std::string> not_yet = {
-        {"capped_cylinder", "mesh edges open: the side samples its circles where grid lines cross them, the caps at the edge points"},
-    };
-    const auto skip = not_yet.find(GetParam());
-    if (skip != not_yet.end() && !run_known_facetting_failures()) GTEST_SKIP() << skip->second;
     use_run_defaults();
     FacetTestCase c;
     ASSERT_TRUE(make_facet_test_case(GetParam(), &c));

@@ -13,6 +13,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "facet/face_test_support.h"
 #include "geometry/curve_test_support.h"
@@ -273,6 +274,40 @@ TEST_F(ChordCounts, EdgeCountRefinedWhereTheFaceBulges) {
     b.put(0, GCO_CONIC, surftest::arc(0, 0, 0, 10, 0, kPi / 2));
     e.curvid = 0;
     EXPECT_EQ(edge_chord_segment_count(b.slots(), &e, 0.01), 18);
+}
+
+// A curved pcurve edge: a cubic close to a quarter of the circle of radius
+// 10 about z in the plane z = 0. Counted to the run's chord tolerance its
+// chords stray about 0.01 from it, ten times the edge tolerance. A plane
+// face holds every chord, so there only the edge's own bend refines it, and
+// it must end with the count that the cylinder through the circle gives:
+// the faces of an edge are facetted one at a time and meet at its points.
+TEST_F(ChordCounts, EdgeCountIsTheSameOnAPlaneAndOnACurvedFace) {
+    const double k = 10.0 * 0.5523;
+    auto count_on = [&](int surface_type, void* surface, int* base) {
+        curve_test::TestBlock b(5);
+        b.put(1, surface_type, surface);
+        b.put(2, GCO_PCURVE, surftest::cubic_pcurve({10, 0, 0, 1, 10, k, 0, 1, k, 10, 0, 1, 0, 10, 0, 1}));
+        b.put(3, GCO_EDGE, face_test::edge_on(2));
+        b.put(4, GCO_FACE, face_test::face_with(1, {{{3, 1}}}));
+        facet_edge_record e{};
+        e.curvid = 2;
+        e.faceid[0] = 4;
+        e.faceid[1] = -1;
+        e.edge_data_3 = 0;
+        e.edge_data_4 = -1;
+        *base = pcurve_segment_count(static_cast<const gco_pcurve*>(b[2].entity));
+        return edge_chord_segment_count(b.slots(), &e, 0.001);
+    };
+    const double org[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    int base = 0;
+    const int on_plane = count_on(GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 0.0, org, x, y), &base);
+    const int on_cylinder = count_on(
+        GCO_SREVOLUTION,
+        surftest::srevolution_with(surftest::string_generator({10, 0, 0, 10, 0, 5}), {0, 0, 0, 0, 0, 1}, 0.0, kPi),
+        &base);
+    EXPECT_GT(on_plane, base);
+    EXPECT_EQ(on_plane, on_cylinder);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,17 +30,6 @@ namespace {
 
 constexpr double kChordTol = 0.01;
 constexpr double kOnSurface = 1e-6;
-
-// Cases the facetter does not handle yet, with what fails; each is skipped
-// with that reason until the facetter can do it.
-const std::map<std::string, std::string>& not_yet_facetted() {
-    static const std::map<std::string, std::string> cases = {
-        {"capped_cylinder",
-         "466 mesh edges open: the side's polygon holds its circles (straight in (u, v)) by their two ends only, "
-         "so grid lines sample them there while the caps keep the edge points"},
-    };
-    return cases;
-}
 
 // The facets of one face with the prepared copy their (u, v) belong to.
 struct FaceFacets {
@@ -261,8 +249,6 @@ protected:
 };
 
 TEST_P(FaceFacettingTable, FacetsLieOnTheFaceWithinTheTolerance) {
-    const auto skip = not_yet_facetted().find(GetParam());
-    if (skip != not_yet_facetted().end() && !run_known_facetting_failures()) GTEST_SKIP() << skip->second;
     FacetRunOptions run(kChordTol);
     FacetTestCase c;
     ASSERT_TRUE(make_facet_test_case(GetParam(), &c));
@@ -317,8 +303,6 @@ TEST(FaceFacettingCone, ApexCellsCoverTheWholeCone) {
 // preparation cannot turn into a surface of revolution: that face is
 // reported and gives no facets; the faces after it are still facetted.
 TEST(FaceFacettingFailures, UnhandledFaceIsReportedAndTheRunGoesOn) {
-    const auto skip = not_yet_facetted().find("box");
-    if (skip != not_yet_facetted().end()) GTEST_SKIP() << skip->second;
     FacetRunOptions run(kChordTol);
     TestProgressFile progress;
     ASSERT_TRUE(progress.open("face_facetting_bad_"));

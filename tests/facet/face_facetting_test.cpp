@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -351,6 +352,51 @@ TEST_F(FaceFacetting, ClosedSurfacesGiveWatertightMeshesAcrossSeamsAndPoles) {
             EXPECT_LT(volume, c.exact_volume);
         }
         free_face_facets(&set);
+    }
+}
+
+// A cylinder and the plane of its cap share a circle but not a grid: the grid
+// lines of each face cross the circle at other places. Facetted one face at
+// a time, both faces still end with the same points along the circle (the
+// edge's own points, 1e-6 apart at most), so their meshes can meet.
+TEST_F(FaceFacetting, ACylinderAndItsCapGetTheSamePointsAlongTheirCommonCircle) {
+    FacetRunOptions run(0.01);
+    FacetTestCase c;
+    ASSERT_TRUE(make_facet_test_case("capped_cylinder", &c));
+    const double r = kCappedCylinder[0], h = kCappedCylinder[1];
+    for (const double z : {0.0, h}) {
+        SCOPED_TRACE(z);
+        // Per face, the angles of its facet points on the circle at height z.
+        std::vector<std::vector<double>> on_circle;
+        for (int32_t face : c.solid.faces) {
+            facet_set set{};
+            ASSERT_EQ(facet_face(c.block.gco_data, face, &set), 0) << log();
+            ASSERT_GT(set.num_facets, 0) << log();
+            std::vector<double> angles;
+            for (int32_t i = 0; i < set.num_points; ++i) {
+                const double* p = set.points + 3 * i;
+                if (!(std::fabs(p[2] - z) <= 1e-6 && std::fabs(std::hypot(p[0], p[1]) - r) <= 1e-6)) continue;
+                // Angles in (-pi, pi]: a point at -pi on one face is at pi on the other.
+                double angle = std::atan2(p[1], p[0]);
+                const double pi = std::acos(-1.0);
+                if (angle < -pi + 1e-9) angle += 2.0 * pi;
+                angles.push_back(angle);
+            }
+            free_face_facets(&set);
+            if (angles.empty()) continue;
+            // The side holds its seam vertex twice (once per seam side).
+            std::sort(angles.begin(), angles.end());
+            angles.erase(std::unique(angles.begin(), angles.end(),
+                                     [r](double x, double y) { return std::fabs(x - y) * r <= 1e-6; }),
+                         angles.end());
+            on_circle.push_back(angles);
+        }
+        ASSERT_EQ(on_circle.size(), 2u) << "the side and one cap";
+        const std::vector<double>& a = on_circle[0];
+        const std::vector<double>& b = on_circle[1];
+        EXPECT_GE(a.size(), 8u);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(a[k] * r, b[k] * r, 1e-6) << k;
     }
 }
 

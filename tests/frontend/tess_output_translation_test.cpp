@@ -101,13 +101,10 @@ TEST_F(TessOutputTranslation, BoxVolumeBecomesAClosedMesh) {
     EXPECT_EQ(log.find("not written"), std::string::npos) << log;
 }
 
-// The cylinder volume with its caps (beside the box, which stays closed).
-// The facetter does not close the polynomial half-cylinders on their caps
-// yet: the case is skipped with what it fails until it does
-// (KW_FACET_RUN_KNOWN_FAILURES=1 runs it).
+// The cylinder volume with its caps (beside the box, which stays closed):
+// the polynomial half-cylinders and the plane caps meet at the points of
+// their shared arcs.
 TEST_F(TessOutputTranslation, CylinderVolumeWithCapsBecomesAClosedMesh) {
-    if (!run_known_facetting_failures())
-        GTEST_SKIP() << "mesh edges open: the side samples its circles where grid lines cross them, the caps at the edge points";
     const BinaryRun run = translate(true, true, {"tess_output"});
     ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
     std::vector<MeshTriangle> box, cylinder;

@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -169,16 +168,10 @@ TEST_F(BrepPolygonSetTest, NothingMadeIsNotAttached) {
 }
 
 // The closed solids with curved faces, read back from the file, close
-// around their volume once the facetter handles their faces. Until then each
-// is skipped with what it fails (KW_FACET_RUN_KNOWN_FAILURES=1 runs them).
+// around their volume.
 class CurvedBrepPolygonSet : public BrepPolygonSetTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(CurvedBrepPolygonSet, ReadBackMeshIsClosedAroundTheVolume) {
-    static const std::map<std::string, std::string> not_yet = {
-        {"capped_cylinder", "mesh edges open: the side samples its circles where grid lines cross them, the caps at the edge points"},
-    };
-    const auto skip = not_yet.find(GetParam());
-    if (skip != not_yet.end() && !run_known_facetting_failures()) GTEST_SKIP() << skip->second;
     make(GetParam());
     retype();
     JtkPart* part = JtkEntityFactory::createPart("curved");

@@ -619,11 +619,6 @@ std::vector<MeshTriangle> facet_set_triangles(const facet_set& set) {
     return mesh;
 }
 
-bool run_known_facetting_failures() {
-    const char* v = std::getenv("KW_FACET_RUN_KNOWN_FAILURES");
-    return v && v[0] == '1';
-}
-
 FacetRunOptions::FacetRunOptions(double chord_tol)
     : errors_(run_options.errors),
       warnings_(run_options.warnings),

@@ -78,10 +78,6 @@ bool make_facet_test_case(const std::string& name, FacetTestCase* out);
 // the set; others are left out), for the mesh checks.
 std::vector<MeshTriangle> facet_set_triangles(const facet_set& set);
 
-// Whether the cases still known to fail in the facetter are run, not skipped:
-// the environment variable KW_FACET_RUN_KNOWN_FAILURES is 1.
-bool run_known_facetting_failures();
-
 // Run options of a facetting test, put back at the end: error and warning
 // messages on, unit scale 1, the given chord tolerance (SOLTOL), no edge
 // tolerance and no facetting diagnostics.
