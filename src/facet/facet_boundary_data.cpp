@@ -341,6 +341,13 @@ int fill_facet_surface_blocks(face_grid_work& w) {
 
 int edge_segment_counts(face_grid_work& w, double chord_tol) {
     const double edge_tol = run_options.edgetol > 0.0 && run_options.edgetol < chord_tol ? run_options.edgetol : chord_tol / 10.0;
+    // A pcurve's count reads the run's chord tolerance: while the edges are
+    // counted that is the edge tolerance, as it is for the other curves.
+    struct restore_chord_tolerance {
+        double saved = run_options.soltol;
+        ~restore_chord_tolerance() { run_options.soltol = saved; }
+    } restore;
+    run_options.soltol = edge_tol;
     w.largest = 1;
     w.sum_counts = 0;
     for (int i = 0; i < w.num_edges; ++i) {

@@ -14,6 +14,7 @@
 
 #include "base/program_code.h"
 #include "base/run_options.h"
+#include "facet/chord_counts.h"
 #include "facet/face_test_support.h"
 #include "facet/facet_records.h"
 #include "facet/edge_uv_points.h"
@@ -212,6 +213,29 @@ TEST_F(BoundaryData, TheEdgeToleranceIsEdgetolOnlyWhenItIsBelowTheChordTolerance
         EXPECT_EQ(r.edges[2].npts, c.arc_points) << "edgetol " << c.edgetol;
         EXPECT_DOUBLE_EQ(run_options.soltol, c.soltol);   // the option is as it was
     }
+}
+
+// A pcurve edge is counted to the edge tolerance, as a conic is: its count
+// reads the run's chord tolerance, which is the edge tolerance while the
+// edges are counted (and is put back afterwards).
+TEST_F(BoundaryData, APcurveEdgeIsCountedToTheEdgeTolerance) {
+    Block b(40);
+    square_face(b);
+    free_gco_entity_slot(b.slots(), 32);
+    // A cubic from (1, 1) to (0, 1) bulging 0.375 above the square.
+    b.put(32, GCO_PCURVE, surftest::cubic_pcurve({1, 1, 0, 1, 1, 1.5, 0, 1, 0, 1.5, 0, 1, 0, 1, 0, 1}));
+    run_options.soltol = 0.01;
+    const auto* curve = b.at<const gco_pcurve>(32);
+    const int at_chord_tol = pcurve_segment_count(curve);
+    run_options.soltol = 0.001;
+    const int at_edge_tol = pcurve_segment_count(curve);
+    run_options.soltol = 0.01;
+    ASSERT_GT(at_edge_tol, at_chord_tol);
+    ASSERT_EQ(facet_face_grid(b.block(), 1), 0) << log();
+    Read r;
+    read(b, r);
+    EXPECT_EQ(r.edges[2].npts, at_edge_tol + 1);
+    EXPECT_DOUBLE_EQ(run_options.soltol, 0.01);
 }
 
 TEST_F(BoundaryData, AnEntryWithoutAnEdgeIsLeftOutButStillCountsInPositions) {
