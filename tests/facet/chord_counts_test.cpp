@@ -246,14 +246,9 @@ TEST_F(ChordCounts, ImpliedKnotFormsCount) {
     EXPECT_EQ(f.last, 8);
 }
 
-// A straight pcurve edge from (10, 0, 0) to (0, 10, 0) on a cylinder of
-// radius 10 about z: the surface bulges 10 - 10 cos(pi / 4) from the chord,
-// so the face asks for trunc(sqrt(2.93 / 0.01)) = 17 more segments.
-TEST_F(ChordCounts, EdgeCountRefinedWhereTheFaceBulges) {
-    curve_test::TestBlock b(5);
-    b.put(1, GCO_SREVOLUTION,
-          surftest::srevolution_with(surftest::string_generator({10, 0, 0, 10, 0, 5}), {0, 0, 0, 0, 0, 1}, 0.0, kPi));
-    b.put(2, GCO_PCURVE, surftest::cubic_pcurve({10, 0, 0, 1, 20.0 / 3, 10.0 / 3, 0, 1, 10.0 / 3, 20.0 / 3, 0, 1, 0, 10, 0, 1}));
+// Slots 3 and 4 of b: an edge on curve 2 and a face on surface 1 whose one
+// loop is that edge; gives the facet edge record of the edge in that face.
+facet_edge_record put_one_edge_face(curve_test::TestBlock& b) {
     b.put(3, GCO_EDGE, face_test::edge_on(2));
     b.put(4, GCO_FACE, face_test::face_with(1, {{{3, 1}}}));
     facet_edge_record e{};
@@ -262,6 +257,18 @@ TEST_F(ChordCounts, EdgeCountRefinedWhereTheFaceBulges) {
     e.faceid[1] = -1;
     e.edge_data_3 = 0;
     e.edge_data_4 = -1;
+    return e;
+}
+
+// A straight pcurve edge from (10, 0, 0) to (0, 10, 0) on a cylinder of
+// radius 10 about z: the surface bulges 10 - 10 cos(pi / 4) from the chord,
+// so the face asks for trunc(sqrt(2.93 / 0.01)) = 17 more segments.
+TEST_F(ChordCounts, EdgeCountRefinedWhereTheFaceBulges) {
+    curve_test::TestBlock b(5);
+    b.put(1, GCO_SREVOLUTION,
+          surftest::srevolution_with(surftest::string_generator({10, 0, 0, 10, 0, 5}), {0, 0, 0, 0, 0, 1}, 0.0, kPi));
+    b.put(2, GCO_PCURVE, surftest::cubic_pcurve({10, 0, 0, 1, 20.0 / 3, 10.0 / 3, 0, 1, 10.0 / 3, 20.0 / 3, 0, 1, 0, 10, 0, 1}));
+    facet_edge_record e = put_one_edge_face(b);
     EXPECT_EQ(pcurve_segment_count(static_cast<const gco_pcurve*>(b[2].entity)), 1);
     EXPECT_EQ(edge_chord_segment_count(b.slots(), &e, 0.01), 18);
     // Listed at another position the edge is not this face's: no refinement.
@@ -288,14 +295,7 @@ TEST_F(ChordCounts, EdgeCountIsTheSameOnAPlaneAndOnACurvedFace) {
         curve_test::TestBlock b(5);
         b.put(1, surface_type, surface);
         b.put(2, GCO_PCURVE, surftest::cubic_pcurve({10, 0, 0, 1, 10, k, 0, 1, k, 10, 0, 1, 0, 10, 0, 1}));
-        b.put(3, GCO_EDGE, face_test::edge_on(2));
-        b.put(4, GCO_FACE, face_test::face_with(1, {{{3, 1}}}));
-        facet_edge_record e{};
-        e.curvid = 2;
-        e.faceid[0] = 4;
-        e.faceid[1] = -1;
-        e.edge_data_3 = 0;
-        e.edge_data_4 = -1;
+        facet_edge_record e = put_one_edge_face(b);
         *base = pcurve_segment_count(static_cast<const gco_pcurve*>(b[2].entity));
         return edge_chord_segment_count(b.slots(), &e, 0.001);
     };
