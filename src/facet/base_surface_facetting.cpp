@@ -169,14 +169,18 @@ std::vector<char> boundary_anchors(const block_boundary& boundary, const std::ve
     return anchors;
 }
 
-// Whether (u, v) lies on one of the sides of range named: side[0] and
-// side[2] the low and high u sides, side[1] and side[3] those of v.
-bool on_range_side(const double uv[2], const double range[4], const bool side[4]) {
+// Which of the sides of range named (uv) lies on: 1 for the low or high u
+// side (side[0], side[2]), 2 for a v side (side[1], side[3]), 0 for none.
+int range_side_of(const double uv[2], const double range[4], const bool side[4]) {
     for (int k = 0; k < 4; ++k) {
         const double tol = 1e-9 * std::max(1.0, std::fabs(range[(k % 2) + 2] - range[k % 2]));
-        if (side[k] && std::fabs(uv[k % 2] - range[k]) <= tol) return true;
+        if (side[k] && std::fabs(uv[k % 2] - range[k]) <= tol) return k % 2 + 1;
     }
-    return false;
+    return 0;
+}
+
+bool on_range_side(const double uv[2], const double range[4], const bool side[4]) {
+    return range_side_of(uv, range, side) != 0;
 }
 
 // Marks as anchors the points on the named sides of range. The points of a
@@ -304,12 +308,15 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     const bool seams[4] = {seam[0], seam[1], seam[0], seam[1]};
     keep_side_points(*out, range, poles, &anchors);
     keep_side_points(*out, seam_range, seams, &anchors);
+    std::vector<char> pole(static_cast<size_t>(out->num_points), 0);
+    for (int32_t id = 0; id < out->num_points; ++id)
+        pole[static_cast<size_t>(id)] = static_cast<char>(range_side_of(out->uv + 2 * static_cast<size_t>(id), range, poles));
     std::vector<double> edge_uv;
     for (size_t k = 0; 2 * k + 1 < boundary.edge_uv.size(); ++k) {
         const double* p = boundary.edge_uv.data() + 2 * k;
         if (!on_range_side(p, seam_range, seams)) edge_uv.insert(edge_uv.end(), {p[0], p[1]});
     }
-    stitch_boundary_to_edge_points(out, anchors, edge_uv);
+    stitch_boundary_to_edge_points(out, anchors, edge_uv, pole);
     facet_set_box(out);
     if (facet_points_and_normals(out, slots, block->surfid, block->dirn < 0 ? -1 : 1) != 0) {
         log_error("Error in generation of fsurf points and normals\n");

@@ -381,12 +381,14 @@ int32_t drop_unused_facet_points(facet_set* set) {
 
 namespace {
 
-// Twice the signed area of the (u, v) triangle a, b, c.
-double uv_area2(const double* uv, int32_t a, int32_t b, int32_t c) {
-    const double* A = uv + 2 * static_cast<size_t>(a);
-    const double* B = uv + 2 * static_cast<size_t>(b);
-    const double* C = uv + 2 * static_cast<size_t>(c);
+// Twice the signed area of the (u, v) triangle A, B, C.
+double area2_of(const double* A, const double* B, const double* C) {
     return (B[0] - A[0]) * (C[1] - A[1]) - (B[1] - A[1]) * (C[0] - A[0]);
+}
+
+// The same for the triangle of the points a, b, c of a (u, v) list.
+double uv_area2(const double* uv, int32_t a, int32_t b, int32_t c) {
+    return area2_of(uv + 2 * static_cast<size_t>(a), uv + 2 * static_cast<size_t>(b), uv + 2 * static_cast<size_t>(c));
 }
 
 // Whether X lies on the (u, v) segment from P to Q, strictly between its ends
@@ -423,11 +425,32 @@ struct rim_mesh {
     std::vector<std::vector<int32_t>> around;   // per point, the triangles holding it
     std::vector<std::array<int32_t, 2>> rim;    // the boundary sides, as their triangles run them
     std::vector<int32_t> rim_tri;               // per boundary side, its triangle
+    // Per triangle its boundary sides (up to three; -1 for none).
+    std::vector<std::array<int32_t, 3>> rims_of;
 
     void add(const std::array<int32_t, 3>& c, int32_t record) {
         tris.push_back(c);
         record_of.push_back(record < 0 ? record : ~record);
+        rims_of.push_back({-1, -1, -1});
         for (int32_t v : c) around[static_cast<size_t>(v)].push_back(static_cast<int32_t>(tris.size() - 1));
+    }
+    // Makes r a boundary side (a, b) of triangle t.
+    void set_rim(int32_t r, const std::array<int32_t, 2>& side, int32_t t) {
+        if (static_cast<size_t>(r) == rim.size()) {
+            rim.push_back(side);
+            rim_tri.push_back(t);
+        } else {
+            const int32_t old = rim_tri[static_cast<size_t>(r)];
+            for (int32_t& k : rims_of[static_cast<size_t>(old)])
+                if (k == r) k = -1;
+            rim[static_cast<size_t>(r)] = side;
+            rim_tri[static_cast<size_t>(r)] = t;
+        }
+        for (int32_t& k : rims_of[static_cast<size_t>(t)])
+            if (k < 0) {
+                k = r;
+                break;
+            }
     }
 };
 
@@ -446,8 +469,8 @@ void find_rim(rim_mesh* m) {
         while (e < keys.size() && keys[e][0] == keys[k][0] && keys[e][1] == keys[k][1]) ++e;
         if (e - k == 1) {
             const size_t t = static_cast<size_t>(keys[k][2] / 3), side = static_cast<size_t>(keys[k][2] % 3);
-            m->rim.push_back({m->tris[t][side], m->tris[t][(side + 1) % 3]});
-            m->rim_tri.push_back(static_cast<int32_t>(t));
+            m->set_rim(static_cast<int32_t>(m->rim.size()), {m->tris[t][side], m->tris[t][(side + 1) % 3]},
+                       static_cast<int32_t>(t));
         }
         k = e;
     }
@@ -501,11 +524,38 @@ private:
     std::vector<std::vector<int32_t>> cells_;
 };
 
-// Puts the points of edge_uv into the mesh boundary: one strictly inside a
-// boundary side splits the side's triangle there (a new point of the set,
-// placed on the surface later with the others); one at a boundary point
-// marks that point as an edge point.
-void put_in_edge_points(facet_set* set, rim_mesh* m, const std::vector<double>& edge_uv, std::vector<char>* anchor) {
+// The turn of the triangles in (u, v): that of the largest one (1 or -1).
+double mesh_sense(const facet_set& set, const rim_mesh& m) {
+    double sense = 0.0;
+    for (const auto& c : m.tris) {
+        const double a2 = uv_area2(set.uv, c[0], c[1], c[2]);
+        if (std::fabs(a2) > std::fabs(sense)) sense = a2;
+    }
+    return sense > 0.0 ? 1.0 : -1.0;
+}
+
+// Whether the boundary side from A to B holds the edge point E: E lies
+// strictly inside it; or, for a side from a point F to a point P on a
+// degenerate (pole) side of the surface, E lies between F and the pole
+// point Q straight across from F (P and Q are the same place in space, so
+// the side stands for the edge from F to the pole). pole_a and pole_b are the
+// ends' pole codes: 0 none, 1 on a pole side of constant u, 2 of constant v.
+bool side_holds(const double* A, const double* B, int pole_a, int pole_b, const double* E) {
+    if (on_segment_between(A, E, B)) return true;
+    if ((pole_a == 0) == (pole_b == 0)) return false;
+    const double* F = pole_a ? B : A;
+    const double* P = pole_a ? A : B;
+    const int code = pole_a ? pole_a : pole_b;
+    const double Q[2] = {code == 1 ? P[0] : F[0], code == 2 ? P[1] : F[1]};
+    return on_segment_between(F, E, Q);
+}
+
+// Puts the points of edge_uv into the mesh boundary: one that a boundary side
+// holds (side_holds) splits the side's triangle there (a new point of the
+// set, placed on the surface later with the others) unless a part would turn
+// over; one at a boundary point marks that point as an edge point.
+void put_in_edge_points(facet_set* set, rim_mesh* m, const std::vector<double>& edge_uv, const std::vector<char>& pole,
+                        double sense, std::vector<char>* anchor) {
     if (m->rim.empty()) return;
     rim_index index(*set, *m);
     for (size_t k = 0; 2 * k + 1 < edge_uv.size(); ++k) {
@@ -525,7 +575,15 @@ void put_in_edge_points(facet_set* set, rim_mesh* m, const std::vector<double>& 
                 (*anchor)[static_cast<size_t>(b)] = 1;
                 break;
             }
-            if (!on_segment_between(A, E, B)) continue;
+            auto pole_of = [&pole](int32_t v) { return static_cast<size_t>(v) < pole.size() ? pole[static_cast<size_t>(v)] : 0; };
+            if (!side_holds(A, B, pole_of(a), pole_of(b), E)) continue;
+            // The side's triangle a b c becomes a e c and e b c.
+            const int32_t t = m->rim_tri[static_cast<size_t>(r)];
+            int32_t third = m->tris[static_cast<size_t>(t)][0];
+            for (int32_t v : m->tris[static_cast<size_t>(t)])
+                if (v != a && v != b) third = v;
+            const double* C = set->uv + 2 * static_cast<size_t>(third);
+            if (!(sense * area2_of(A, E, C) > 0.0) || !(sense * area2_of(E, B, C) > 0.0)) continue;
             if (set->num_points == set->alloc_points && grow_facet_set(set, 64, 0) != 0) throw std::bad_alloc();
             const int32_t e = set->num_points++;
             set->uv[2 * static_cast<size_t>(e)] = E[0];
@@ -533,20 +591,20 @@ void put_in_edge_points(facet_set* set, rim_mesh* m, const std::vector<double>& 
             std::fill(set->points + 3 * static_cast<size_t>(e), set->points + 3 * static_cast<size_t>(e) + 3, 0.0);
             anchor->push_back(1);
             m->around.emplace_back();
-            // The side's triangle a b c becomes a e c and e b c.
-            const int32_t t = m->rim_tri[static_cast<size_t>(r)];
-            auto& c = m->tris[static_cast<size_t>(t)];
-            int32_t third = c[0];
-            for (int32_t v : c)
-                if (v != a && v != b) third = v;
-            c = {a, e, third};
+            m->tris[static_cast<size_t>(t)] = {a, e, third};
             auto& at_b = m->around[static_cast<size_t>(b)];
             at_b.erase(std::remove(at_b.begin(), at_b.end(), t), at_b.end());
             m->around[static_cast<size_t>(e)].push_back(t);
             m->add({e, b, third}, m->record_of[static_cast<size_t>(t)]);
-            m->rim[static_cast<size_t>(r)] = {a, e};
-            m->rim.push_back({e, b});
-            m->rim_tri.push_back(static_cast<int32_t>(m->tris.size() - 1));
+            const int32_t t2 = static_cast<int32_t>(m->tris.size() - 1);
+            // A boundary side of t from b (a corner triangle's second side)
+            // now belongs to the part e b c.
+            const std::array<int32_t, 3> sides_of_t = m->rims_of[static_cast<size_t>(t)];
+            for (int32_t k : sides_of_t)
+                if (k >= 0 && k != r && (m->rim[static_cast<size_t>(k)][0] == b || m->rim[static_cast<size_t>(k)][1] == b))
+                    m->set_rim(k, m->rim[static_cast<size_t>(k)], t2);
+            m->set_rim(r, {a, e}, t);
+            m->set_rim(static_cast<int32_t>(m->rim.size()), {e, b}, t2);
             index.add(*set, m->rim.back(), static_cast<int32_t>(m->rim.size() - 1));
             break;
         }
@@ -554,16 +612,14 @@ void put_in_edge_points(facet_set* set, rim_mesh* m, const std::vector<double>& 
 }
 
 // Moves the chain's points, which lie in order on the straight (u, v) side
-// from A to B strictly between its ends, off that side into the mesh (whose
+// from PA to PB strictly between its ends, off that side into the mesh (whose
 // triangles turn as `sense` says): by a tenth of the least height above A B
 // of the other corners of their triangles, halved while one of those
 // triangles would turn over. 0 with the points moved (saved gets their old
 // (u, v)), or -1 with them as they were.
-int move_chain_inwards(facet_set* set, const rim_mesh& m, double sense, int32_t A, int32_t B,
+int move_chain_inwards(facet_set* set, const rim_mesh& m, double sense, const double PA[2], const double PB[2],
                        const std::vector<int32_t>& chain, std::vector<double>* saved) {
     double* uv = set->uv;
-    const double PA[2] = {uv[2 * static_cast<size_t>(A)], uv[2 * static_cast<size_t>(A) + 1]};
-    const double PB[2] = {uv[2 * static_cast<size_t>(B)], uv[2 * static_cast<size_t>(B) + 1]};
     const double d[2] = {PB[0] - PA[0], PB[1] - PA[1]};
     const double len = std::hypot(d[0], d[1]);
     if (!(len > 0.0) || !std::isfinite(len)) return -1;
@@ -615,8 +671,8 @@ int move_chain_inwards(facet_set* set, const rim_mesh& m, double sense, int32_t 
 // face (move_chain_inwards) and the sliver between A B and the moved chain
 // is filled with triangles. The number of points taken off the boundary;
 // moved points are listed in moved with their old (u, v) in old_uv.
-int32_t stitch_chains(facet_set* set, rim_mesh* m, const std::vector<char>& anchor, std::vector<int32_t>* moved,
-                      std::vector<double>* old_uv) {
+int32_t stitch_chains(facet_set* set, rim_mesh* m, const std::vector<char>& anchor, const std::vector<char>& pole,
+                      double sense, std::vector<int32_t>* moved, std::vector<double>* old_uv) {
     const size_t npoints = static_cast<size_t>(set->num_points);
     std::vector<int32_t> next(npoints, -1), ins(npoints, 0), outs(npoints, 0), owner(npoints, -1);
     for (size_t r = 0; r < m->rim.size(); ++r) {
@@ -626,13 +682,6 @@ int32_t stitch_chains(facet_set* set, rim_mesh* m, const std::vector<char>& anch
         next[a] = m->rim[r][1];
         owner[a] = m->rim_tri[r];
     }
-    // The turn of the triangles in (u, v): that of the largest one.
-    double sense = 0.0;
-    for (const auto& c : m->tris) {
-        const double a2 = uv_area2(set->uv, c[0], c[1], c[2]);
-        if (std::fabs(a2) > std::fabs(sense)) sense = a2;
-    }
-    sense = sense > 0.0 ? 1.0 : -1.0;
     auto is_anchor = [&](int32_t v) { return static_cast<size_t>(v) < anchor.size() && anchor[static_cast<size_t>(v)]; };
     auto plain = [&](int32_t v) { return !is_anchor(v) && ins[static_cast<size_t>(v)] == 1 && outs[static_cast<size_t>(v)] == 1; };
     int32_t taken = 0;
@@ -647,7 +696,19 @@ int32_t stitch_chains(facet_set* set, rim_mesh* m, const std::vector<char>& anch
             B = next[static_cast<size_t>(B)];
         }
         if (chain.empty() || B < 0 || B == A || !is_anchor(B)) continue;
-        if (move_chain_inwards(set, *m, sense, A, B, chain, &saved) != 0) continue;
+        // An end on a pole side stands at the pole point straight across
+        // from the other end (the side from it is the edge to the pole).
+        auto pole_of = [&pole](int32_t v) { return static_cast<size_t>(v) < pole.size() ? pole[static_cast<size_t>(v)] : 0; };
+        double ends[2][2];
+        for (int k = 0; k < 2; ++k) {
+            const int32_t at = k == 0 ? A : B, other = k == 0 ? B : A;
+            const double* P = set->uv + 2 * static_cast<size_t>(at);
+            const double* O = set->uv + 2 * static_cast<size_t>(other);
+            const int code = pole_of(other) ? 0 : pole_of(at);
+            ends[k][0] = code == 2 ? O[0] : P[0];
+            ends[k][1] = code == 1 ? O[1] : P[1];
+        }
+        if (move_chain_inwards(set, *m, sense, ends[0], ends[1], chain, &saved) != 0) continue;
         // The fill: a triangle from A B to the chain point nearest the
         // middle of A B, and fans from A and from B to the rest.
         const double* PA = set->uv + 2 * static_cast<size_t>(A);
@@ -663,8 +724,11 @@ int32_t stitch_chains(facet_set* set, rim_mesh* m, const std::vector<char>& anch
         std::vector<std::array<int32_t, 3>> fill = {{A, B, chain[apex]}};
         for (size_t k = apex; k > 0; --k) fill.push_back({A, chain[k], chain[k - 1]});
         for (size_t k = apex; k + 1 < chain.size(); ++k) fill.push_back({B, chain[k + 1], chain[k]});
+        auto at = [&](int32_t v) -> const double* {
+            return v == A ? ends[0] : v == B ? ends[1] : set->uv + 2 * static_cast<size_t>(v);
+        };
         const bool turned = std::any_of(fill.begin(), fill.end(), [&](const std::array<int32_t, 3>& f) {
-            return !(sense * uv_area2(set->uv, f[0], f[1], f[2]) > 0.0);
+            return !(sense * area2_of(at(f[0]), at(f[1]), at(f[2])) > 0.0);
         });
         if (turned) {
             put_back(set, chain, saved);
@@ -681,7 +745,8 @@ int32_t stitch_chains(facet_set* set, rim_mesh* m, const std::vector<char>& anch
 
 }  // namespace
 
-int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& anchors, const std::vector<double>& edge_uv) {
+int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& anchors, const std::vector<double>& edge_uv,
+                                       const std::vector<char>& pole) {
     if (!set || set->num_points < 0 || set->num_facets < 0 || (set->num_facets > 0 && !set->facets) ||
         (set->num_points > 0 && (!set->uv || !set->points)) || edge_uv.size() % 2 != 0)
         return -1;
@@ -698,6 +763,7 @@ int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& 
                 if (v < 0 || v >= set->num_points) return -1;
             m.tris.push_back(c);
             m.record_of.push_back(i);
+            m.rims_of.push_back({-1, -1, -1});
         }
         if (m.tris.empty()) return 0;
         m.around.resize(static_cast<size_t>(set->num_points));
@@ -706,8 +772,9 @@ int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& 
         std::vector<char> anchor(anchors.begin(), anchors.end());
         anchor.resize(static_cast<size_t>(set->num_points), 0);
         find_rim(&m);
-        put_in_edge_points(set, &m, edge_uv, &anchor);
-        taken = stitch_chains(set, &m, anchor, &moved, &old_uv);
+        const double sense = mesh_sense(*set, m);
+        put_in_edge_points(set, &m, edge_uv, pole, sense, &anchor);
+        taken = stitch_chains(set, &m, anchor, pole, sense, &moved, &old_uv);
 
         // The records: the triangles in their order, those made here taking
         // the normal and surface of the record they came from.

@@ -52,6 +52,10 @@ int32_t drop_unused_facet_points(facet_set* set);
 // put in: a new point (placed on the surface later with the others) splits
 // the triangle of that side; one at a boundary point makes that point an
 // anchor (as are the points marked in anchors; ids past its end are not).
+// A side that runs to a point on a degenerate (pole) side of the surface
+// stands for the edge from its other end straight to the pole: pole[id] is
+// 1 for a point on a pole side of constant u, 2 of constant v (0, or past
+// its end, for none), and the edge points on the way are put in too.
 // Then every chain of other boundary points between two anchors, running
 // straight in (u, v) (points where grid lines crossed the boundary), moves
 // into the face by a small part of its triangles' height, and the sliver
@@ -62,6 +66,6 @@ int32_t drop_unused_facet_points(facet_set* set);
 // or -1 when the set is malformed or memory runs out (the facets are then as
 // they were; points put in stay unused).
 int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& anchors,
-                                 const std::vector<double>& edge_uv);
+                                       const std::vector<double>& edge_uv, const std::vector<char>& pole = {});
 
 #endif

@@ -545,3 +545,63 @@ TEST_F(BlockTriangles, EdgePointsMissingFromTheBoundaryArePutIn) {
     EXPECT_EQ(t.s.num_facets, 8);
     for (int32_t f = 0; f < t.s.num_facets; ++f) EXPECT_EQ(t.s.facets[f].normal[2], 1.0);
 }
+
+// A triangle whose three sides all lie on the boundary takes an edge point
+// on each: every split finds the part of the triangle that holds its side.
+TEST_F(BlockTriangles, EdgePointsOnEverySideOfOneTriangleAreAllPutIn) {
+    Set t;
+    const int32_t a = t.point(0, 0), b = t.point(1, 0), c = t.point(0, 1);
+    t.facet({{a, b, c}});
+    const std::vector<double> edge_uv = {0.5, 0.0, 0.5, 0.5, 0.0, 0.5};
+    EXPECT_EQ(stitch_boundary_to_edge_points(&t.s, anchors_of({a, b, c}, t.s.num_points), edge_uv), 0);
+    ASSERT_EQ(t.s.num_points, 6);
+    const int32_t e1 = 3, e2 = 4, e3 = 5;
+    EXPECT_EQ(boundary_sides(t.s), (Sides{{a, e1}, {b, e2}, {c, e3}, {e1, b}, {e2, c}, {e3, a}}));
+    EXPECT_EQ(t.s.num_facets, 4);
+    for (int32_t f = 0; f < t.s.num_facets; ++f) EXPECT_GT(t.area(f), 0.0) << f;
+    EXPECT_NEAR(total_area(t), 0.5, 1e-12);
+}
+
+// Next to a pole (v = 1 is one point in space) the triangle that would join
+// the edge's corner (0, 1) was dropped: the boundary runs from F straight to
+// another point of the pole. That side stands for the edge from F up to the
+// pole, so the edge points on the way go in; without the pole marks they
+// lie off every side and stay out.
+TEST_F(BlockTriangles, ASideToAPoleHoldsTheEdgeUpToThePole) {
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked);
+        Set t;
+        const int32_t F = t.point(0, 0.8), n = t.point(0.2, 0.8), p = t.point(0.2, 1);
+        t.facet({{F, n, p}});
+        std::vector<char> pole(3, 0);
+        if (marked) pole[static_cast<size_t>(p)] = 2;
+        EXPECT_EQ(stitch_boundary_to_edge_points(&t.s, anchors_of({F, n, p}, 3), {0.0, 0.9}, pole), 0);
+        if (!marked) {
+            EXPECT_EQ(t.s.num_facets, 1);
+            continue;
+        }
+        ASSERT_EQ(t.s.num_points, 4);
+        const int32_t E = 3;
+        EXPECT_EQ(boundary_sides(t.s), (Sides{{F, n}, {n, p}, {p, E}, {E, F}}));
+        for (int32_t f = 0; f < t.s.num_facets; ++f) EXPECT_GT(t.area(f), 0.0) << f;
+    }
+}
+
+// A grid crossing between an edge point B and a pole point A of another u
+// (the side from A stands for the edge's last stretch up to the pole) leaves
+// the boundary like any other: the boundary then runs from B to A.
+TEST_F(BlockTriangles, ACrossingNextToAPoleLeavesTheBoundary) {
+    Set t;
+    const int32_t n = t.point(0.8, 0.8), C = t.point(1, 0.8), B = t.point(1, 0.9), x = t.point(1, 0.95),
+                  A = t.point(0.8, 1);
+    t.facet({{n, C, B}});
+    t.facet({{n, B, x}});
+    t.facet({{n, x, A}});
+    std::vector<char> pole(5, 0);
+    pole[static_cast<size_t>(A)] = 2;
+    EXPECT_EQ(stitch_boundary_to_edge_points(&t.s, anchors_of({n, C, B, A}, 5), {}), 0);   // no pole marks
+    EXPECT_EQ(stitch_boundary_to_edge_points(&t.s, anchors_of({n, C, B, A}, 5), {}, pole), 1);
+    EXPECT_EQ(boundary_sides(t.s), (Sides{{n, C}, {C, B}, {B, A}, {A, n}}));
+    EXPECT_LT(t.uv_of(x)[0], 1.0);
+    for (int32_t f = 0; f < 3; ++f) EXPECT_GT(t.area(f), 0.0) << f;
+}

@@ -2,9 +2,7 @@
 // the JT file carries each volume as triangles that, read back through the
 // in-tree reader, close around the volume with outward normals; without it
 // the rest of the model is still written and the volumes are reported as not
-// written. (A sphere, which the test model writer cannot make as a volume,
-// is checked through the JT file of the facetted-solid entry in
-// tests/jt/brep_polygon_set_test.cpp.)
+// written.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -33,6 +31,8 @@ constexpr double kBoxSide = 10.0;
 constexpr double kCylinderRadius = 4.0, kCylinderHeight = 10.0;
 const std::array<double, 3> kBoxOffset = {0, 0, 0};
 const std::array<double, 3> kCylinderBase = {30, 0, 0};
+constexpr double kSphereVolumeRadius = 40.0;
+const std::array<double, 3> kSphereVolumeCentre = {100, 0, 0};
 
 class TessOutputTranslation : public ::testing::Test {
 protected:
@@ -44,11 +44,12 @@ protected:
 
     // A model of the given volumes beside a loose point; the program run on
     // it into dir/jt/out.jt with a progress file and the extra options.
-    BinaryRun translate(bool box, bool cylinder, const std::vector<std::string>& extra) {
+    BinaryRun translate(bool box, bool cylinder, const std::vector<std::string>& extra, bool sphere = false) {
         CatiaWriterModel m;
         m.entities.push_back(catia_point(-20, 0, 0));
         if (box) catia_add_planar_volume(m, catia_box_sides(kBoxSide, kBoxOffset), std::vector<int>(6, 1));
         if (cylinder) catia_add_cylinder_volume(m, kCylinderRadius, kCylinderHeight, kCylinderBase);
+        if (sphere) catia_add_sphere_volume(m, kSphereVolumeRadius, kSphereVolumeCentre);
         const std::string model = dir + "/volumes.model";
         EXPECT_TRUE(save_catia_file(model, write_catia_model(m)));
         config_test::make_dir(dir + "/jt");
@@ -112,6 +113,19 @@ TEST_F(TessOutputTranslation, CylinderVolumeWithCapsBecomesAClosedMesh) {
     ASSERT_NO_FATAL_FAILURE(read_triangles(&box, &cylinder, &against));
     expect_closed_around(box, kBoxSide * kBoxSide * kBoxSide, "box");
     expect_closed_around(cylinder, kPi * kCylinderRadius * kCylinderRadius * kCylinderHeight, "cylinder");
+    EXPECT_EQ(against, 0);
+}
+
+// The sphere volume: four faces on polynomial surfaces closing to a point
+// at the poles, whose meridians meet there.
+TEST_F(TessOutputTranslation, SphereVolumeBecomesAClosedMesh) {
+    const BinaryRun run = translate(false, false, {"tess_output"}, true);
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    std::vector<MeshTriangle> below, sphere;
+    int against = 0;
+    ASSERT_NO_FATAL_FAILURE(read_triangles(&below, &sphere, &against));
+    EXPECT_TRUE(below.empty());
+    expect_closed_around(sphere, 4.0 / 3.0 * kPi * kSphereVolumeRadius * kSphereVolumeRadius * kSphereVolumeRadius, "sphere");
     EXPECT_EQ(against, 0);
 }
 

@@ -1319,6 +1319,72 @@ int catia_add_cylinder_volume(CatiaWriterModel& model, double r, double h, const
     return static_cast<int>(model.entities.size()) - 1;
 }
 
+int catia_add_sphere_volume(CatiaWriterModel& model, double r, const std::array<double, 3>& centre,
+                            std::vector<int>* face_indexes) {
+    // The profile from the equator to the pole: a cubic quarter arc of
+    // radius r, (c(v), s(v)); each patch is that profile swept by a cubic
+    // quarter arc of radius 1 about z, x = A_x(u) c(v), y = A_y(u) c(v),
+    // z = s(v) (or -s(v) below the equator): bicubic, degenerate at v = 1.
+    const auto profile = arc_coefficients(r, 0.0, kQuarterTurn, false);
+    std::array<int, 4> faces{};   // upper from angle 0, upper from pi, lower from 0, lower from pi
+    for (int f = 0; f < 4; ++f) {
+        const int half = f % 2;
+        const double zsign = f < 2 ? 1.0 : -1.0;
+        std::vector<CatiaWriterPatch> patches;
+        for (int i = 0; i < 2; ++i) {
+            const auto a = arc_coefficients(1.0, kQuarterTurn * (2 * half + i), kQuarterTurn * (2 * half + i + 1), false);
+            CatiaWriterPatch p;
+            p.mu = 4;
+            p.mv = 4;
+            p.x.assign(16, 0.0);
+            p.y.assign(16, 0.0);
+            p.z.assign(16, 0.0);
+            for (size_t j = 0; j < 4; ++j) {
+                for (size_t k = 0; k < 4; ++k) {
+                    p.x[k + 4 * j] = a[0][k] * profile[0][j];
+                    p.y[k + 4 * j] = a[1][k] * profile[0][j];
+                }
+                p.z[4 * j] = zsign * profile[1][j];
+            }
+            p.x[0] += centre[0];
+            p.y[0] += centre[1];
+            p.z[0] += centre[2];
+            patches.push_back(p);
+        }
+        const int surface = static_cast<int>(model.entities.size());
+        model.entities.push_back(catia_surface(2, 1, patches));
+        // Loop in (u,v) counter-clockwise about the surface's normal: the two
+        // equator arcs, the meridian at the half's end angle up to the pole,
+        // the meridian at its start angle back down (the pole side has no
+        // edge: it is a point).
+        CatiaWriterBrepFace face;
+        face.surface = surface;
+        face.loops = {{
+            catia_edge({CatiaWriterEdgeSegment{{0, 1}, {0, 0}, 1, 1}}),
+            catia_edge({CatiaWriterEdgeSegment{{0, 1}, {0, 0}, 2, 1}}),
+            catia_edge({CatiaWriterEdgeSegment{{1, 0}, {0, 1}, 2, 1}}),
+            catia_edge({CatiaWriterEdgeSegment{{0, 0}, {1, -1}, 1, 1}}),
+        }};
+        faces[static_cast<size_t>(f)] = catia_add_face(model, face);
+    }
+    // Edge m of face f is at f + 2 + m. The equator arcs are shared by the
+    // upper and lower face of a half; the meridians by the two halves of a
+    // hemisphere (the end of one half is the start of the other).
+    for (int half = 0; half < 2; ++half)
+        for (int m = 0; m < 2; ++m) catia_link_support_ring(model, {faces[static_cast<size_t>(half)] + 2 + m, faces[static_cast<size_t>(2 + half)] + 2 + m});
+    for (int hemi = 0; hemi < 2; ++hemi) {
+        const int a = faces[static_cast<size_t>(2 * hemi)], b = faces[static_cast<size_t>(2 * hemi + 1)];
+        catia_link_support_ring(model, {a + 2 + 2, b + 2 + 3});
+        catia_link_support_ring(model, {b + 2 + 2, a + 2 + 3});
+    }
+    // Below the equator the surfaces' normals point inwards: those faces are
+    // reversed in the volume.
+    const std::vector<int> members(faces.begin(), faces.end());
+    model.entities.push_back(catia_volume(members, {4}, {1, 1, 0, 0}));
+    if (face_indexes) *face_indexes = members;
+    return static_cast<int>(model.entities.size()) - 1;
+}
+
 int catia_add_box_with_round_hole(CatiaWriterModel& model, double L, double r, std::vector<int>* face_indexes) {
     const std::vector<int> box = catia_add_planar_faces(model, catia_box_sides(L));
     const std::array<double, 3> axis = {L / 2, L / 2, 0};

@@ -514,6 +514,18 @@ std::vector<CatiaWriterPlanarSide> catia_holed_box_sides();
 // angle 0, side from angle pi).
 int catia_add_cylinder_volume(CatiaWriterModel& model, double r, double h,
                               const std::array<double, 3>& base = {0, 0, 0}, std::vector<int>* face_indexes = nullptr);
+// A sphere volume of radius r about centre: four faces, each on its own
+// polynomial surface of two bicubic patches in u (a quarter turn each about
+// +z, cubic arcs) and one in v (from the equator, v = 0, to a pole, v = 1,
+// where the surface closes to a point): the upper half from angle 0 and from
+// pi, then the lower half likewise. Each loop runs along the two equator
+// arcs and the two meridians of its half; the pole has no edge. Equator arcs
+// share a support ring with the face across the equator, meridians with the
+// other face of the hemisphere. The lower faces are reversed in the volume
+// (their surfaces' normals point inwards). Returns the volume's index;
+// face_indexes receives the faces' indexes.
+int catia_add_sphere_volume(CatiaWriterModel& model, double r, const std::array<double, 3>& centre = {0, 0, 0},
+                            std::vector<int>* face_indexes = nullptr);
 // The box [0, L]^3 with a round hole of radius r through it along its
 // centre line in z: the six box sides of catia_box_sides, the bottom and top
 // with a second loop of four quarter-circle edges (appended to the model
