@@ -422,6 +422,16 @@ CatiaWriterModel volumes(CatiaForm form) {
     return m;
 }
 
+// Curved volumes first, so that the target facets them: a sphere (four
+// polynomial faces closing to two poles) and a cylinder.
+CatiaWriterModel curved_volumes(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    catia_add_sphere_volume(m, 3.0, {0, 0, 0});
+    catia_add_cylinder_volume(m, 2.0, 4.0, {10, 10, 0});
+    return m;
+}
+
 bool save(const std::string& dir, const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = dir + "/" + name;
     if (save_catia_file(path, bytes)) return true;
@@ -450,6 +460,7 @@ int main(int argc, char** argv) {
         ok = save(dir, "isolated_solids_and_loose_faces" + suffix,
                   write_catia_model(isolated_solids_and_loose_faces(form))) && ok;
         ok = save(dir, "volumes" + suffix, write_catia_model(volumes(form))) && ok;
+        ok = save(dir, "curved_volumes" + suffix, write_catia_model(curved_volumes(form))) && ok;
         ok = save(dir, "texts_composites_axes_drawings" + suffix,
                   write_catia_model(texts_composites_axes_drawings(form))) && ok;
     }
