@@ -1234,6 +1234,20 @@ std::vector<CatiaWriterEntity> circle_edges(double r, bool swap, bool clockwise,
     return edges;
 }
 
+// Appends a polynomial surface of the patches (two in u, one in v) and a
+// face on it whose one loop has an edge of each segment, in order; the
+// face's index.
+int add_two_patch_face(CatiaWriterModel& model, const std::vector<CatiaWriterPatch>& patches,
+                       const std::vector<CatiaWriterEdgeSegment>& loop) {
+    const int surface = static_cast<int>(model.entities.size());
+    model.entities.push_back(catia_surface(2, 1, patches));
+    CatiaWriterBrepFace face;
+    face.surface = surface;
+    face.loops.emplace_back();
+    for (const CatiaWriterEdgeSegment& segment : loop) face.loops.back().push_back(catia_edge({segment}));
+    return catia_add_face(model, face);
+}
+
 // The two half-cylinder side faces of radius r and height h about the axis
 // through base along +z (see catia_add_cylinder_volume), their straight
 // edges sharing support rings; their indexes.
@@ -1259,19 +1273,13 @@ std::array<int, 2> add_half_cylinders(CatiaWriterModel& model, double r, double 
             p.z[4] = h;   // u^0 v^1
             patches.push_back(p);
         }
-        const int surface = static_cast<int>(model.entities.size());
-        model.entities.push_back(catia_surface(2, 1, patches));
-        CatiaWriterBrepFace side;
-        side.surface = surface;
-        side.loops = {{
-            catia_edge({CatiaWriterEdgeSegment{{0, 1}, {0, 0}, 1, 1}}),
-            catia_edge({CatiaWriterEdgeSegment{{0, 1}, {0, 0}, 2, 1}}),
-            catia_edge({CatiaWriterEdgeSegment{{1, 0}, {0, 1}, 2, 1}}),
-            catia_edge({CatiaWriterEdgeSegment{{1, -1}, {1, 0}, 2, 1}}),
-            catia_edge({CatiaWriterEdgeSegment{{1, -1}, {1, 0}, 1, 1}}),
-            catia_edge({CatiaWriterEdgeSegment{{0, 0}, {1, -1}, 1, 1}}),
-        }};
-        sides[static_cast<size_t>(s)] = catia_add_face(model, side);
+        sides[static_cast<size_t>(s)] = add_two_patch_face(model, patches,
+                                                           {{{0, 1}, {0, 0}, 1, 1},
+                                                            {{0, 1}, {0, 0}, 2, 1},
+                                                            {{1, 0}, {0, 1}, 2, 1},
+                                                            {{1, -1}, {1, 0}, 2, 1},
+                                                            {{1, -1}, {1, 0}, 1, 1},
+                                                            {{0, 0}, {1, -1}, 1, 1}});
     }
     // Edge m of face f is at f + 2 + m.
     catia_link_support_ring(model, {sides[0] + 2 + 2, sides[1] + 2 + 5});
@@ -1351,21 +1359,12 @@ int catia_add_sphere_volume(CatiaWriterModel& model, double r, const std::array<
             p.z[0] += centre[2];
             patches.push_back(p);
         }
-        const int surface = static_cast<int>(model.entities.size());
-        model.entities.push_back(catia_surface(2, 1, patches));
         // Loop in (u,v) counter-clockwise about the surface's normal: the two
         // equator arcs, the meridian at the half's end angle up to the pole,
         // the meridian at its start angle back down (the pole side has no
         // edge: it is a point).
-        CatiaWriterBrepFace face;
-        face.surface = surface;
-        face.loops = {{
-            catia_edge({CatiaWriterEdgeSegment{{0, 1}, {0, 0}, 1, 1}}),
-            catia_edge({CatiaWriterEdgeSegment{{0, 1}, {0, 0}, 2, 1}}),
-            catia_edge({CatiaWriterEdgeSegment{{1, 0}, {0, 1}, 2, 1}}),
-            catia_edge({CatiaWriterEdgeSegment{{0, 0}, {1, -1}, 1, 1}}),
-        }};
-        faces[static_cast<size_t>(f)] = catia_add_face(model, face);
+        faces[static_cast<size_t>(f)] = add_two_patch_face(
+            model, patches, {{{0, 1}, {0, 0}, 1, 1}, {{0, 1}, {0, 0}, 2, 1}, {{1, 0}, {0, 1}, 2, 1}, {{0, 0}, {1, -1}, 1, 1}});
     }
     // Edge m of face f is at f + 2 + m. The equator arcs are shared by the
     // upper and lower face of a half; the meridians by the two halves of a
