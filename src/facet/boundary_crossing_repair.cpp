@@ -52,6 +52,52 @@ bool segments_cross(const double* P0, const double* P1, const double* Q0, const 
 
 const double* pt(const double* points, int i) { return points + 2 * static_cast<size_t>(i); }
 
+// The (u, v) box of one segment of a closed polygon, with the segment's id.
+struct segment_box {
+    double lo[2], hi[2];
+    int id;
+};
+
+// Boxes of the segments of the closed polygon of count points (segment k
+// from point k to point k + 1, the last back to the first), ids from
+// first_id on. A segment with a coordinate that is not a finite number
+// crosses nothing (segments_cross refuses it) and gets no box. Each box is
+// widened by a billionth of the polygon's extent, so that rounding never
+// hides a crossing that segments_cross would find.
+void add_segment_boxes(const double* points, int count, int first_id, std::vector<segment_box>* boxes) {
+    double extent = 0.0;
+    for (int k = 0; k < count; ++k)
+        for (int c = 0; c < 2; ++c)
+            if (std::isfinite(points[2 * static_cast<size_t>(k) + c]))
+                extent = std::max(extent, std::fabs(points[2 * static_cast<size_t>(k) + c]));
+    const double pad = 1e-9 * extent + 1e-300;
+    for (int k = 0; k < count; ++k) {
+        const double* P = pt(points, k);
+        const double* Q = pt(points, (k + 1) % count);
+        if (!std::isfinite(P[0]) || !std::isfinite(P[1]) || !std::isfinite(Q[0]) || !std::isfinite(Q[1])) continue;
+        segment_box b;
+        for (int c = 0; c < 2; ++c) {
+            b.lo[c] = std::min(P[c], Q[c]) - pad;
+            b.hi[c] = std::max(P[c], Q[c]) + pad;
+        }
+        b.id = first_id + k;
+        boxes->push_back(b);
+    }
+}
+
+// Calls visit(p, q) with the ids of every two boxes that overlap: a sweep
+// over the boxes in the order of their low u, each met only by those that
+// start before it ends.
+template <typename Visit>
+void overlapping_boxes(std::vector<segment_box>* boxes, Visit visit) {
+    std::sort(boxes->begin(), boxes->end(),
+              [](const segment_box& x, const segment_box& y) { return x.lo[0] < y.lo[0] || (x.lo[0] == y.lo[0] && x.id < y.id); });
+    const std::vector<segment_box>& b = *boxes;
+    for (size_t s = 0; s < b.size(); ++s)
+        for (size_t t = s + 1; t < b.size() && b[t].lo[0] <= b[s].hi[0]; ++t)
+            if (b[t].lo[1] <= b[s].hi[1] && b[s].lo[1] <= b[t].hi[1]) visit(b[s].id, b[t].id);
+}
+
 bool edge_lists_sound(const facet_edge_record& e) {
     if (e.npts < 0) return false;
     if (e.npts > 0 && (!e.t || !e.ipts || !e.uv)) return false;
@@ -102,33 +148,75 @@ int find_polygon_crossings(const double* points, int n, int* s1, int* s2, int* c
 
 int loop_self_crossing(const double* points, int count, int* first, int* second) {
     if (!points || count < 4) return 0;
-    double u, w;
-    for (int i = 0; i < count; ++i) {
-        for (int j = i + 2; j < count; ++j) {
-            if (i == 0 && j == count - 1) continue;
-            if (segments_cross(pt(points, i), pt(points, i + 1), pt(points, j), pt(points, (j + 1) % count), &u, &w)) {
-                *first = i;
-                *second = j;
-                return -1;
+    std::vector<segment_box> boxes;
+    try {
+        add_segment_boxes(points, count, 0, &boxes);
+    } catch (const std::bad_alloc&) {
+        // Without room for the boxes every pair is tried.
+        double u, w;
+        for (int i = 0; i < count; ++i)
+            for (int j = i + 2; j < count; ++j) {
+                if (i == 0 && j == count - 1) continue;
+                if (segments_cross(pt(points, i), pt(points, i + 1), pt(points, j), pt(points, (j + 1) % count), &u, &w)) {
+                    *first = i;
+                    *second = j;
+                    return -1;
+                }
             }
-        }
+        return 0;
     }
-    return 0;
+    // The first crossing pair in the order of the first segment, then the
+    // second (as a walk of all pairs would meet them).
+    int best_i = -1, best_j = -1;
+    double u, w;
+    overlapping_boxes(&boxes, [&](int p, int q) {
+        const int i = std::min(p, q), j = std::max(p, q);
+        if (j == i + 1 || (i == 0 && j == count - 1)) return;
+        if (best_i >= 0 && (i > best_i || (i == best_i && j >= best_j))) return;
+        if (segments_cross(pt(points, i), pt(points, i + 1), pt(points, j), pt(points, (j + 1) % count), &u, &w)) {
+            best_i = i;
+            best_j = j;
+        }
+    });
+    if (best_i < 0) return 0;
+    *first = best_i;
+    *second = best_j;
+    return -1;
 }
 
 int loops_crossing(const double* a, int count_a, const double* b, int count_b, int* sa, int* sb) {
     if (!a || !b || count_a < 2 || count_b < 2) return 0;
-    double u, w;
-    for (int i = 0; i < count_a; ++i) {
-        for (int j = 0; j < count_b; ++j) {
-            if (segments_cross(pt(a, i), pt(a, (i + 1) % count_a), pt(b, j), pt(b, (j + 1) % count_b), &u, &w)) {
-                *sa = i;
-                *sb = j;
-                return -1;
-            }
-        }
+    std::vector<segment_box> boxes;
+    try {
+        add_segment_boxes(a, count_a, 0, &boxes);
+        add_segment_boxes(b, count_b, count_a, &boxes);
+    } catch (const std::bad_alloc&) {
+        // Without room for the boxes every pair is tried.
+        double u, w;
+        for (int i = 0; i < count_a; ++i)
+            for (int j = 0; j < count_b; ++j)
+                if (segments_cross(pt(a, i), pt(a, (i + 1) % count_a), pt(b, j), pt(b, (j + 1) % count_b), &u, &w)) {
+                    *sa = i;
+                    *sb = j;
+                    return -1;
+                }
+        return 0;
     }
-    return 0;
+    int best_i = -1, best_j = -1;
+    double u, w;
+    overlapping_boxes(&boxes, [&](int p, int q) {
+        if ((p < count_a) == (q < count_a)) return;   // both of one loop
+        const int i = std::min(p, q), j = std::max(p, q) - count_a;
+        if (best_i >= 0 && (i > best_i || (i == best_i && j >= best_j))) return;
+        if (segments_cross(pt(a, i), pt(a, (i + 1) % count_a), pt(b, j), pt(b, (j + 1) % count_b), &u, &w)) {
+            best_i = i;
+            best_j = j;
+        }
+    });
+    if (best_i < 0) return 0;
+    *sa = best_i;
+    *sb = best_j;
+    return -1;
 }
 
 int loop_orientation(const double* points, int count) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,6 +251,75 @@ TEST(PolygonCrossings, FirstCrossingOfOnePolygonAndOfTwo) {
     EXPECT_EQ(a, 1);   // the side x = 1
     EXPECT_EQ(loop_orientation(square, 4), 0);
     EXPECT_EQ(loop_orientation(inner, 4), -1);
+}
+
+// Random polygons in general position (no three points on a line, so every
+// crossing is a proper one): the crossing found first is the one a walk of
+// all segment pairs in order meets first, for one polygon and for two, and
+// none is found where no pair crosses.
+TEST(PolygonCrossings, TheFirstCrossingIsTheFirstInSegmentOrder) {
+    std::mt19937 rnd(1234);
+    std::uniform_real_distribution<double> coord(-1.0, 1.0);
+    auto orient = [](const double* a, const double* b, const double* c) {
+        return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    };
+    auto cross = [&](const double* p0, const double* p1, const double* q0, const double* q1) {
+        return orient(p0, p1, q0) * orient(p0, p1, q1) < 0 && orient(q0, q1, p0) * orient(q0, q1, p1) < 0;
+    };
+    auto polygon = [&](int n, double spread) {
+        // Points about a circle, pushed out at random: few crossings for a
+        // small spread, many for a large one.
+        std::vector<double> p;
+        for (int k = 0; k < n; ++k) {
+            const double a = 2.0 * 3.141592653589793 * k / n, r = 1.0 + spread * coord(rnd);
+            p.insert(p.end(), {r * std::cos(a) + 1e-3 * coord(rnd), r * std::sin(a) + 1e-3 * coord(rnd)});
+        }
+        return p;
+    };
+    int found_self = 0, found_two = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const int n = 4 + trial % 40, m = 3 + trial % 17;
+        const double spread = (trial % 5) * 0.3;
+        const std::vector<double> a = polygon(n, spread), b = polygon(m, spread);
+        int i = -1, j = -1;
+        int want_i = -1, want_j = -1;
+        for (int x = 0; x < n && want_i < 0; ++x)
+            for (int y = x + 2; y < n; ++y) {
+                if (x == 0 && y == n - 1) continue;
+                if (cross(&a[2 * x], &a[2 * ((x + 1) % n)], &a[2 * y], &a[2 * ((y + 1) % n)])) {
+                    want_i = x;
+                    want_j = y;
+                    break;
+                }
+            }
+        ASSERT_EQ(loop_self_crossing(a.data(), n, &i, &j), want_i >= 0 ? -1 : 0) << trial;
+        if (want_i >= 0) {
+            ++found_self;
+            EXPECT_EQ(i, want_i) << trial;
+            EXPECT_EQ(j, want_j) << trial;
+        }
+        // The second polygon shifted to overlap the first in part.
+        std::vector<double> c = b;
+        for (size_t k = 0; k < c.size(); k += 2) c[k] += 0.9;
+        want_i = want_j = -1;
+        for (int x = 0; x < n && want_i < 0; ++x)
+            for (int y = 0; y < m; ++y)
+                if (cross(&a[2 * x], &a[2 * ((x + 1) % n)], &c[2 * y], &c[2 * ((y + 1) % m)])) {
+                    want_i = x;
+                    want_j = y;
+                    break;
+                }
+        ASSERT_EQ(loops_crossing(a.data(), n, c.data(), m, &i, &j), want_i >= 0 ? -1 : 0) << trial;
+        if (want_i >= 0) {
+            ++found_two;
+            EXPECT_EQ(i, want_i) << trial;
+            EXPECT_EQ(j, want_j) << trial;
+        }
+    }
+    // Both kinds of answer were seen often.
+    EXPECT_GT(found_self, 30);
+    EXPECT_LT(found_self, 250);
+    EXPECT_GT(found_two, 100);
 }
 
 TEST(PolygonCrossings, SegmentCrossingPointOfTwoSkewLines) {
