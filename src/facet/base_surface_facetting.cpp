@@ -310,7 +310,8 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     keep_side_points(*out, seam_range, seams, &anchors);
     std::vector<char> pole(static_cast<size_t>(out->num_points), 0);
     for (int32_t id = 0; id < out->num_points; ++id)
-        pole[static_cast<size_t>(id)] = static_cast<char>(range_side_of(out->uv + 2 * static_cast<size_t>(id), range, poles));
+        pole[static_cast<size_t>(id)] =
+            static_cast<char>(range_side_of(out->uv + 2 * static_cast<size_t>(id), range, poles));
     std::vector<double> edge_uv;
     for (size_t k = 0; 2 * k + 1 < boundary.edge_uv.size(); ++k) {
         const double* p = boundary.edge_uv.data() + 2 * k;

@@ -317,7 +317,8 @@ int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id
         }
         record_normal(*set, &f);
         for (int32_t q = 0; q < k; ++q)
-            if (!formed[static_cast<size_t>(q)]) std::copy(f.normal, f.normal + 3, f.vertex_normals + 3 * static_cast<size_t>(q));
+            if (!formed[static_cast<size_t>(q)])
+                std::copy(f.normal, f.normal + 3, f.vertex_normals + 3 * static_cast<size_t>(q));
     }
     // A point that several records estimate ends at their mean: the
     // records' normals are formed again from the points as they end.
@@ -575,7 +576,9 @@ void put_in_edge_points(facet_set* set, rim_mesh* m, const std::vector<double>& 
                 (*anchor)[static_cast<size_t>(b)] = 1;
                 break;
             }
-            auto pole_of = [&pole](int32_t v) { return static_cast<size_t>(v) < pole.size() ? pole[static_cast<size_t>(v)] : 0; };
+            auto pole_of = [&pole](int32_t v) {
+                return static_cast<size_t>(v) < pole.size() ? pole[static_cast<size_t>(v)] : 0;
+            };
             if (!side_holds(A, B, pole_of(a), pole_of(b), E)) continue;
             // The side's triangle a b c becomes a e c and e b c.
             const int32_t t = m->rim_tri[static_cast<size_t>(r)];
@@ -601,7 +604,8 @@ void put_in_edge_points(facet_set* set, rim_mesh* m, const std::vector<double>& 
             // now belongs to the part e b c.
             const std::array<int32_t, 3> sides_of_t = m->rims_of[static_cast<size_t>(t)];
             for (int32_t k : sides_of_t)
-                if (k >= 0 && k != r && (m->rim[static_cast<size_t>(k)][0] == b || m->rim[static_cast<size_t>(k)][1] == b))
+                if (k >= 0 && k != r &&
+                    (m->rim[static_cast<size_t>(k)][0] == b || m->rim[static_cast<size_t>(k)][1] == b))
                     m->set_rim(k, m->rim[static_cast<size_t>(k)], t2);
             m->set_rim(r, {a, e}, t);
             m->set_rim(static_cast<int32_t>(m->rim.size()), {e, b}, t2);
@@ -635,7 +639,8 @@ int move_chain_inwards(facet_set* set, const rim_mesh& m, double sense, const do
         last = t;
     }
     std::vector<int32_t> touched;
-    for (int32_t x : chain) touched.insert(touched.end(), m.around[static_cast<size_t>(x)].begin(), m.around[static_cast<size_t>(x)].end());
+    for (int32_t x : chain)
+        touched.insert(touched.end(), m.around[static_cast<size_t>(x)].begin(), m.around[static_cast<size_t>(x)].end());
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     double height = std::numeric_limits<double>::infinity();
@@ -649,7 +654,8 @@ int move_chain_inwards(facet_set* set, const rim_mesh& m, double sense, const do
         }
     if (!std::isfinite(height)) return -1;
     saved->clear();
-    for (int32_t x : chain) saved->insert(saved->end(), {uv[2 * static_cast<size_t>(x)], uv[2 * static_cast<size_t>(x) + 1]});
+    for (int32_t x : chain)
+        saved->insert(saved->end(), {uv[2 * static_cast<size_t>(x)], uv[2 * static_cast<size_t>(x) + 1]});
     double step = 0.1 * height;
     for (int tries = 0; tries < 8; ++tries, step *= 0.5) {
         for (size_t k = 0; k < chain.size(); ++k) {
@@ -682,8 +688,12 @@ int32_t stitch_chains(facet_set* set, rim_mesh* m, const std::vector<char>& anch
         next[a] = m->rim[r][1];
         owner[a] = m->rim_tri[r];
     }
-    auto is_anchor = [&](int32_t v) { return static_cast<size_t>(v) < anchor.size() && anchor[static_cast<size_t>(v)]; };
-    auto plain = [&](int32_t v) { return !is_anchor(v) && ins[static_cast<size_t>(v)] == 1 && outs[static_cast<size_t>(v)] == 1; };
+    auto is_anchor = [&](int32_t v) {
+        return static_cast<size_t>(v) < anchor.size() && anchor[static_cast<size_t>(v)];
+    };
+    auto plain = [&](int32_t v) {
+        return !is_anchor(v) && ins[static_cast<size_t>(v)] == 1 && outs[static_cast<size_t>(v)] == 1;
+    };
     int32_t taken = 0;
     std::vector<int32_t> chain;
     std::vector<double> saved;
@@ -698,7 +708,9 @@ int32_t stitch_chains(facet_set* set, rim_mesh* m, const std::vector<char>& anch
         if (chain.empty() || B < 0 || B == A || !is_anchor(B)) continue;
         // An end on a pole side stands at the pole point straight across
         // from the other end (the side from it is the edge to the pole).
-        auto pole_of = [&pole](int32_t v) { return static_cast<size_t>(v) < pole.size() ? pole[static_cast<size_t>(v)] : 0; };
+        auto pole_of = [&pole](int32_t v) {
+            return static_cast<size_t>(v) < pole.size() ? pole[static_cast<size_t>(v)] : 0;
+        };
         double ends[2][2];
         for (int k = 0; k < 2; ++k) {
             const int32_t at = k == 0 ? A : B, other = k == 0 ? B : A;
@@ -745,8 +757,8 @@ int32_t stitch_chains(facet_set* set, rim_mesh* m, const std::vector<char>& anch
 
 }  // namespace
 
-int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& anchors, const std::vector<double>& edge_uv,
-                                       const std::vector<char>& pole) {
+int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& anchors,
+                                       const std::vector<double>& edge_uv, const std::vector<char>& pole) {
     if (!set || set->num_points < 0 || set->num_facets < 0 || (set->num_facets > 0 && !set->facets) ||
         (set->num_points > 0 && (!set->uv || !set->points)) || edge_uv.size() % 2 != 0)
         return -1;
@@ -778,7 +790,8 @@ int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& 
 
         // The records: the triangles in their order, those made here taking
         // the normal and surface of the record they came from.
-        if (m.tris.size() == static_cast<size_t>(std::count_if(m.record_of.begin(), m.record_of.end(), [](int32_t r) { return r >= 0; })) &&
+        if (m.tris.size() == static_cast<size_t>(std::count_if(m.record_of.begin(), m.record_of.end(),
+                                                               [](int32_t r) { return r >= 0; })) &&
             taken == 0)
             return 0;
         std::vector<facet_record> out;

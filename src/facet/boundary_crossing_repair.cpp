@@ -90,8 +90,9 @@ void add_segment_boxes(const double* points, int count, int first_id, std::vecto
 // start before it ends.
 template <typename Visit>
 void overlapping_boxes(std::vector<segment_box>* boxes, Visit visit) {
-    std::sort(boxes->begin(), boxes->end(),
-              [](const segment_box& x, const segment_box& y) { return x.lo[0] < y.lo[0] || (x.lo[0] == y.lo[0] && x.id < y.id); });
+    std::sort(boxes->begin(), boxes->end(), [](const segment_box& x, const segment_box& y) {
+        return x.lo[0] < y.lo[0] || (x.lo[0] == y.lo[0] && x.id < y.id);
+    });
     const std::vector<segment_box>& b = *boxes;
     for (size_t s = 0; s < b.size(); ++s)
         for (size_t t = s + 1; t < b.size() && b[t].lo[0] <= b[s].hi[0]; ++t)
@@ -157,7 +158,8 @@ int loop_self_crossing(const double* points, int count, int* first, int* second)
         for (int i = 0; i < count; ++i)
             for (int j = i + 2; j < count; ++j) {
                 if (i == 0 && j == count - 1) continue;
-                if (segments_cross(pt(points, i), pt(points, i + 1), pt(points, j), pt(points, (j + 1) % count), &u, &w)) {
+                if (segments_cross(pt(points, i), pt(points, i + 1), pt(points, j), pt(points, (j + 1) % count), &u,
+                                   &w)) {
                     *first = i;
                     *second = j;
                     return -1;

@@ -267,7 +267,8 @@ TEST_F(ChordCounts, EdgeCountRefinedWhereTheFaceBulges) {
     curve_test::TestBlock b(5);
     b.put(1, GCO_SREVOLUTION,
           surftest::srevolution_with(surftest::string_generator({10, 0, 0, 10, 0, 5}), {0, 0, 0, 0, 0, 1}, 0.0, kPi));
-    b.put(2, GCO_PCURVE, surftest::cubic_pcurve({10, 0, 0, 1, 20.0 / 3, 10.0 / 3, 0, 1, 10.0 / 3, 20.0 / 3, 0, 1, 0, 10, 0, 1}));
+    b.put(2, GCO_PCURVE,
+          surftest::cubic_pcurve({10, 0, 0, 1, 20.0 / 3, 10.0 / 3, 0, 1, 10.0 / 3, 20.0 / 3, 0, 1, 0, 10, 0, 1}));
     facet_edge_record e = put_one_edge_face(b);
     EXPECT_EQ(pcurve_segment_count(static_cast<const gco_pcurve*>(b[2].entity)), 1);
     EXPECT_EQ(edge_chord_segment_count(b.slots(), &e, 0.01), 18);

@@ -125,7 +125,8 @@ TEST_F(TessOutputTranslation, SphereVolumeBecomesAClosedMesh) {
     int against = 0;
     ASSERT_NO_FATAL_FAILURE(read_triangles(&below, &sphere, &against));
     EXPECT_TRUE(below.empty());
-    expect_closed_around(sphere, 4.0 / 3.0 * kPi * kSphereVolumeRadius * kSphereVolumeRadius * kSphereVolumeRadius, "sphere");
+    expect_closed_around(sphere, 4.0 / 3.0 * kPi * kSphereVolumeRadius * kSphereVolumeRadius * kSphereVolumeRadius,
+                         "sphere");
     EXPECT_EQ(against, 0);
 }
 

@@ -1340,7 +1340,8 @@ int catia_add_sphere_volume(CatiaWriterModel& model, double r, const std::array<
         const double zsign = f < 2 ? 1.0 : -1.0;
         std::vector<CatiaWriterPatch> patches;
         for (int i = 0; i < 2; ++i) {
-            const auto a = arc_coefficients(1.0, kQuarterTurn * (2 * half + i), kQuarterTurn * (2 * half + i + 1), false);
+            const auto a =
+                arc_coefficients(1.0, kQuarterTurn * (2 * half + i), kQuarterTurn * (2 * half + i + 1), false);
             CatiaWriterPatch p;
             p.mu = 4;
             p.mv = 4;
@@ -1364,13 +1365,16 @@ int catia_add_sphere_volume(CatiaWriterModel& model, double r, const std::array<
         // the meridian at its start angle back down (the pole side has no
         // edge: it is a point).
         faces[static_cast<size_t>(f)] = add_two_patch_face(
-            model, patches, {{{0, 1}, {0, 0}, 1, 1}, {{0, 1}, {0, 0}, 2, 1}, {{1, 0}, {0, 1}, 2, 1}, {{0, 0}, {1, -1}, 1, 1}});
+            model, patches,
+            {{{0, 1}, {0, 0}, 1, 1}, {{0, 1}, {0, 0}, 2, 1}, {{1, 0}, {0, 1}, 2, 1}, {{0, 0}, {1, -1}, 1, 1}});
     }
     // Edge m of face f is at f + 2 + m. The equator arcs are shared by the
     // upper and lower face of a half; the meridians by the two halves of a
     // hemisphere (the end of one half is the start of the other).
     for (int half = 0; half < 2; ++half)
-        for (int m = 0; m < 2; ++m) catia_link_support_ring(model, {faces[static_cast<size_t>(half)] + 2 + m, faces[static_cast<size_t>(2 + half)] + 2 + m});
+        for (int m = 0; m < 2; ++m)
+            catia_link_support_ring(
+                model, {faces[static_cast<size_t>(half)] + 2 + m, faces[static_cast<size_t>(2 + half)] + 2 + m});
     for (int hemi = 0; hemi < 2; ++hemi) {
         const int a = faces[static_cast<size_t>(2 * hemi)], b = faces[static_cast<size_t>(2 * hemi + 1)];
         catia_link_support_ring(model, {a + 2 + 2, b + 2 + 3});
