@@ -183,11 +183,10 @@ bool on_range_side(const double uv[2], const double range[4], const bool side[4]
     return range_side_of(uv, range, side) != 0;
 }
 
-// Marks as anchors the points on the named sides of range. The points of a
-// degenerate (pole) side all lie at the pole, and moving one along the side
-// would turn the triangles at the pole about it in (u, v); the two sides of
-// a seam that the face spans come from the same grid lines, so their points
-// match already.
+// Marks as anchors the points on the named sides of range: the two sides
+// of a seam that the face spans come from the same grid lines, so their
+// points match already. (Points of a degenerate (pole) side, which all lie
+// at the pole, the stitching keeps by their pole codes.)
 void keep_side_points(const facet_set& set, const double range[4], const bool side[4], std::vector<char>* anchors) {
     for (int32_t id = 0; id < set.num_points && static_cast<size_t>(id) < anchors->size(); ++id)
         if (on_range_side(set.uv + 2 * static_cast<size_t>(id), range, side)) (*anchors)[static_cast<size_t>(id)] = 1;
@@ -306,7 +305,6 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     const bool poles[4] = {pole_code_names_start(w->fu), pole_code_names_start(w->fv), pole_code_names_end(w->fu),
                            pole_code_names_end(w->fv)};
     const bool seams[4] = {seam[0], seam[1], seam[0], seam[1]};
-    keep_side_points(*out, range, poles, &anchors);
     keep_side_points(*out, seam_range, seams, &anchors);
     std::vector<char> pole(static_cast<size_t>(out->num_points), 0);
     for (int32_t id = 0; id < out->num_points; ++id)

@@ -535,6 +535,11 @@ double mesh_sense(const facet_set& set, const rim_mesh& m) {
     return sense > 0.0 ? 1.0 : -1.0;
 }
 
+// The pole code of point v (0 past the end of the list).
+int pole_code(const std::vector<char>& pole, int32_t v) {
+    return static_cast<size_t>(v) < pole.size() ? pole[static_cast<size_t>(v)] : 0;
+}
+
 // Whether the boundary side from A to B holds the edge point E: E lies
 // strictly inside it; or, for a side from a point F to a point P on a
 // degenerate (pole) side of the surface, E lies between F and the pole
@@ -576,10 +581,7 @@ void put_in_edge_points(facet_set* set, rim_mesh* m, const std::vector<double>& 
                 (*anchor)[static_cast<size_t>(b)] = 1;
                 break;
             }
-            auto pole_of = [&pole](int32_t v) {
-                return static_cast<size_t>(v) < pole.size() ? pole[static_cast<size_t>(v)] : 0;
-            };
-            if (!side_holds(A, B, pole_of(a), pole_of(b), E)) continue;
+            if (!side_holds(A, B, pole_code(pole, a), pole_code(pole, b), E)) continue;
             // The side's triangle a b c becomes a e c and e b c.
             const int32_t t = m->rim_tri[static_cast<size_t>(r)];
             int32_t third = m->tris[static_cast<size_t>(t)][0];
@@ -688,9 +690,9 @@ int32_t stitch_chains(facet_set* set, rim_mesh* m, const std::vector<char>& anch
         next[a] = m->rim[r][1];
         owner[a] = m->rim_tri[r];
     }
-    auto is_anchor = [&](int32_t v) {
-        return static_cast<size_t>(v) < anchor.size() && anchor[static_cast<size_t>(v)];
-    };
+    // Every point of the set has its mark: put_in_edge_points marks the
+    // points it adds.
+    auto is_anchor = [&](int32_t v) { return anchor[static_cast<size_t>(v)] != 0; };
     auto plain = [&](int32_t v) {
         return !is_anchor(v) && ins[static_cast<size_t>(v)] == 1 && outs[static_cast<size_t>(v)] == 1;
     };
@@ -708,15 +710,12 @@ int32_t stitch_chains(facet_set* set, rim_mesh* m, const std::vector<char>& anch
         if (chain.empty() || B < 0 || B == A || !is_anchor(B)) continue;
         // An end on a pole side stands at the pole point straight across
         // from the other end (the side from it is the edge to the pole).
-        auto pole_of = [&pole](int32_t v) {
-            return static_cast<size_t>(v) < pole.size() ? pole[static_cast<size_t>(v)] : 0;
-        };
         double ends[2][2];
         for (int k = 0; k < 2; ++k) {
             const int32_t at = k == 0 ? A : B, other = k == 0 ? B : A;
             const double* P = set->uv + 2 * static_cast<size_t>(at);
             const double* O = set->uv + 2 * static_cast<size_t>(other);
-            const int code = pole_of(other) ? 0 : pole_of(at);
+            const int code = pole_code(pole, other) ? 0 : pole_code(pole, at);
             ends[k][0] = code == 2 ? O[0] : P[0];
             ends[k][1] = code == 1 ? O[1] : P[1];
         }
@@ -778,22 +777,24 @@ int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& 
             m.rims_of.push_back({-1, -1, -1});
         }
         if (m.tris.empty()) return 0;
+        const size_t given = m.tris.size();
         m.around.resize(static_cast<size_t>(set->num_points));
         for (size_t t = 0; t < m.tris.size(); ++t)
             for (int32_t v : m.tris[t]) m.around[static_cast<size_t>(v)].push_back(static_cast<int32_t>(t));
+        // Points on a pole side are anchors: they are one point in space.
         std::vector<char> anchor(anchors.begin(), anchors.end());
         anchor.resize(static_cast<size_t>(set->num_points), 0);
+        for (int32_t v = 0; v < set->num_points; ++v)
+            if (pole_code(pole, v) != 0) anchor[static_cast<size_t>(v)] = 1;
         find_rim(&m);
         const double sense = mesh_sense(*set, m);
         put_in_edge_points(set, &m, edge_uv, pole, sense, &anchor);
         taken = stitch_chains(set, &m, anchor, pole, sense, &moved, &old_uv);
 
         // The records: the triangles in their order, those made here taking
-        // the normal and surface of the record they came from.
-        if (m.tris.size() == static_cast<size_t>(std::count_if(m.record_of.begin(), m.record_of.end(),
-                                                               [](int32_t r) { return r >= 0; })) &&
-            taken == 0)
-            return 0;
+        // the normal and surface of the record they came from. Triangles made
+        // here are only ever appended.
+        if (m.tris.size() == given) return 0;
         std::vector<facet_record> out;
         std::vector<int32_t*> made;   // lists of the records made here, released if memory runs out
         auto release_made = [&made]() {

@@ -51,7 +51,8 @@ int32_t drop_unused_facet_points(facet_set* set);
 // point) that lies strictly inside a boundary side of the mesh in (u, v) is
 // put in: a new point (placed on the surface later with the others) splits
 // the triangle of that side; one at a boundary point makes that point an
-// anchor (as are the points marked in anchors; ids past its end are not).
+// anchor (as are the points marked in anchors, ids past its end not, and the
+// points on a pole side).
 // A side that runs to a point on a degenerate (pole) side of the surface
 // stands for the edge from its other end straight to the pole: pole[id] is
 // 1 for a point on a pole side of constant u, 2 of constant v (0, or past

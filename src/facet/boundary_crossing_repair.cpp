@@ -99,6 +99,31 @@ void overlapping_boxes(std::vector<segment_box>* boxes, Visit visit) {
             if (b[t].lo[1] <= b[s].hi[1] && b[s].lo[1] <= b[t].hi[1]) visit(b[s].id, b[t].id);
 }
 
+// Calls visit(p, q) for every two segments whose boxes overlap, of the
+// closed polygon a (ids 0 on) and, when b is given, of b (ids count_a on).
+// Without room for the boxes every pair is visited.
+template <typename Visit>
+void candidate_pairs(const double* a, int count_a, const double* b, int count_b, Visit visit) {
+    std::vector<segment_box> boxes;
+    try {
+        add_segment_boxes(a, count_a, 0, &boxes);
+        if (b) add_segment_boxes(b, count_b, count_a, &boxes);
+    } catch (const std::bad_alloc&) {
+        const int total = count_a + (b ? count_b : 0);
+        for (int p = 0; p < total; ++p)
+            for (int q = p + 1; q < total; ++q) visit(p, q);
+        return;
+    }
+    overlapping_boxes(&boxes, visit);
+}
+
+// The crossing pair found first in the order of its first segment, then its
+// second, as a walk of all pairs in order would meet them.
+struct first_pair {
+    int i = -1, j = -1;
+    bool beaten_by(int pi, int pj) const { return i < 0 || pi < i || (pi == i && pj < j); }
+};
+
 bool edge_lists_sound(const facet_edge_record& e) {
     if (e.npts < 0) return false;
     if (e.npts > 0 && (!e.t || !e.ipts || !e.uv)) return false;
@@ -149,75 +174,38 @@ int find_polygon_crossings(const double* points, int n, int* s1, int* s2, int* c
 
 int loop_self_crossing(const double* points, int count, int* first, int* second) {
     if (!points || count < 4) return 0;
-    std::vector<segment_box> boxes;
-    try {
-        add_segment_boxes(points, count, 0, &boxes);
-    } catch (const std::bad_alloc&) {
-        // Without room for the boxes every pair is tried.
-        double u, w;
-        for (int i = 0; i < count; ++i)
-            for (int j = i + 2; j < count; ++j) {
-                if (i == 0 && j == count - 1) continue;
-                if (segments_cross(pt(points, i), pt(points, i + 1), pt(points, j), pt(points, (j + 1) % count), &u,
-                                   &w)) {
-                    *first = i;
-                    *second = j;
-                    return -1;
-                }
-            }
-        return 0;
-    }
-    // The first crossing pair in the order of the first segment, then the
-    // second (as a walk of all pairs would meet them).
-    int best_i = -1, best_j = -1;
+    first_pair best;
     double u, w;
-    overlapping_boxes(&boxes, [&](int p, int q) {
+    candidate_pairs(points, count, nullptr, 0, [&](int p, int q) {
         const int i = std::min(p, q), j = std::max(p, q);
-        if (j == i + 1 || (i == 0 && j == count - 1)) return;
-        if (best_i >= 0 && (i > best_i || (i == best_i && j >= best_j))) return;
+        if (j == i + 1 || (i == 0 && j == count - 1) || !best.beaten_by(i, j)) return;
         if (segments_cross(pt(points, i), pt(points, i + 1), pt(points, j), pt(points, (j + 1) % count), &u, &w)) {
-            best_i = i;
-            best_j = j;
+            best.i = i;
+            best.j = j;
         }
     });
-    if (best_i < 0) return 0;
-    *first = best_i;
-    *second = best_j;
+    if (best.i < 0) return 0;
+    *first = best.i;
+    *second = best.j;
     return -1;
 }
 
 int loops_crossing(const double* a, int count_a, const double* b, int count_b, int* sa, int* sb) {
     if (!a || !b || count_a < 2 || count_b < 2) return 0;
-    std::vector<segment_box> boxes;
-    try {
-        add_segment_boxes(a, count_a, 0, &boxes);
-        add_segment_boxes(b, count_b, count_a, &boxes);
-    } catch (const std::bad_alloc&) {
-        // Without room for the boxes every pair is tried.
-        double u, w;
-        for (int i = 0; i < count_a; ++i)
-            for (int j = 0; j < count_b; ++j)
-                if (segments_cross(pt(a, i), pt(a, (i + 1) % count_a), pt(b, j), pt(b, (j + 1) % count_b), &u, &w)) {
-                    *sa = i;
-                    *sb = j;
-                    return -1;
-                }
-        return 0;
-    }
-    int best_i = -1, best_j = -1;
+    first_pair best;
     double u, w;
-    overlapping_boxes(&boxes, [&](int p, int q) {
+    candidate_pairs(a, count_a, b, count_b, [&](int p, int q) {
         if ((p < count_a) == (q < count_a)) return;   // both of one loop
         const int i = std::min(p, q), j = std::max(p, q) - count_a;
-        if (best_i >= 0 && (i > best_i || (i == best_i && j >= best_j))) return;
+        if (!best.beaten_by(i, j)) return;
         if (segments_cross(pt(a, i), pt(a, (i + 1) % count_a), pt(b, j), pt(b, (j + 1) % count_b), &u, &w)) {
-            best_i = i;
-            best_j = j;
+            best.i = i;
+            best.j = j;
         }
     });
-    if (best_i < 0) return 0;
-    *sa = best_i;
-    *sb = best_j;
+    if (best.i < 0) return 0;
+    *sa = best.i;
+    *sb = best.j;
     return -1;
 }
 

@@ -413,6 +413,12 @@ int refine_edge_segments_on_faces(gco_data* slots, const facet_edge_record* e, d
         int extra = 0;
         if (c2 > 100.0 * tol * tol) {
             const double c = std::sqrt(c2);
+            // A chord z away from what it stands for asks for more segments.
+            auto ask_for = [&](double z) {
+                if (!(z > tol)) return;
+                const double ask = std::min(std::trunc(std::sqrt(z / tol)), std::trunc(0.1 * c / tol));
+                extra = std::max(extra, static_cast<int>(std::min(ask, static_cast<double>(kMaxChordSegments))));
+            };
             // The chord against the edge itself, at the middle of its
             // parameter span. This alone does not depend on the faces: a
             // plane face never refines against its own surface, and the edge
@@ -420,11 +426,7 @@ int refine_edge_segments_on_faces(gco_data* slots, const facet_edge_record* e, d
             // facetted one at a time.
             double M[3];
             if (!point_at(0.5 * (prev_t + t), M)) return -1;
-            const double zc = line_distance(prev, P, M);
-            if (zc > tol) {
-                const double ask = std::min(std::trunc(std::sqrt(zc / tol)), std::trunc(0.1 * c / tol));
-                extra = std::max(extra, static_cast<int>(std::min(ask, static_cast<double>(kMaxChordSegments))));
-            }
+            ask_for(line_distance(prev, P, M));
             for (int k = 0; k < 2; ++k) {
                 if (k == 1 && !two) continue;
                 double a[2], b[2];
@@ -446,11 +448,7 @@ int refine_edge_segments_on_faces(gco_data* slots, const facet_edge_record* e, d
                 const double mid[2] = {(a[0] + b[0]) / 2.0, (a[1] + b[1]) / 2.0};
                 double S[3];
                 if (eval_gco_surface(slots, faces[k].surf, 1, mid, S) != 0 || !finite3(S)) return -1;
-                const double z = line_distance(prev, P, S);
-                if (z > tol) {
-                    const double ask = std::min(std::trunc(std::sqrt(z / tol)), std::trunc(0.1 * c / tol));
-                    extra = std::max(extra, static_cast<int>(std::min(ask, static_cast<double>(kMaxChordSegments))));
-                }
+                ask_for(line_distance(prev, P, S));
             }
         }
         if (extra >= 1) {

@@ -1234,6 +1234,18 @@ std::vector<CatiaWriterEntity> circle_edges(double r, bool swap, bool clockwise,
     return edges;
 }
 
+// A patch of mu x mv coefficients per coordinate, all 0.
+CatiaWriterPatch zero_patch(int mu, int mv) {
+    CatiaWriterPatch p;
+    p.mu = mu;
+    p.mv = mv;
+    const size_t n = static_cast<size_t>(mu) * static_cast<size_t>(mv);
+    p.x.assign(n, 0.0);
+    p.y.assign(n, 0.0);
+    p.z.assign(n, 0.0);
+    return p;
+}
+
 // Appends a polynomial surface of the patches (two in u, one in v) and a
 // face on it whose one loop has an edge of each segment, in order; the
 // face's index.
@@ -1257,12 +1269,7 @@ std::array<int, 2> add_half_cylinders(CatiaWriterModel& model, double r, double 
         std::vector<CatiaWriterPatch> patches;
         for (int i = 0; i < 2; ++i) {
             const auto c = arc_coefficients(r, kQuarterTurn * (2 * s + i), kQuarterTurn * (2 * s + i + 1), false);
-            CatiaWriterPatch p;
-            p.mu = 4;
-            p.mv = 2;
-            p.x.assign(8, 0.0);
-            p.y.assign(8, 0.0);
-            p.z.assign(8, 0.0);
+            CatiaWriterPatch p = zero_patch(4, 2);
             for (int a = 0; a < 4; ++a) {
                 p.x[static_cast<size_t>(a)] = c[0][static_cast<size_t>(a)];
                 p.y[static_cast<size_t>(a)] = c[1][static_cast<size_t>(a)];
@@ -1342,12 +1349,7 @@ int catia_add_sphere_volume(CatiaWriterModel& model, double r, const std::array<
         for (int i = 0; i < 2; ++i) {
             const auto a =
                 arc_coefficients(1.0, kQuarterTurn * (2 * half + i), kQuarterTurn * (2 * half + i + 1), false);
-            CatiaWriterPatch p;
-            p.mu = 4;
-            p.mv = 4;
-            p.x.assign(16, 0.0);
-            p.y.assign(16, 0.0);
-            p.z.assign(16, 0.0);
+            CatiaWriterPatch p = zero_patch(4, 4);
             for (size_t j = 0; j < 4; ++j) {
                 for (size_t k = 0; k < 4; ++k) {
                     p.x[k + 4 * j] = a[0][k] * profile[0][j];
