@@ -42,7 +42,7 @@
 
 #include "base/run_options.h"
 #include "facet/face_test_support.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"

@@ -36,7 +36,7 @@
 #include "gco/objects/psurface.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

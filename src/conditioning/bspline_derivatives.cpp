@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "gco/objects/pcurve.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/pcurve_eval.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 //     to nrows points of 4 doubles (x w, y w, z w, w); w = 1 when
 //     non-rational;
 //   - basis derivative array: (d + 1) rows of (degree + 1) doubles, as
-//     bspline_basis_derivs fills it (geometry/bspline_basis.h);
+//     bspline_basis_derivs fills it (math/bspline_basis.h);
 //   - derivative table of a surface: entry (k, l), k + l <= d, holds
 //     d^(k+l) S / du^k dv^l at index (k (d + 1) + l), 3 doubles per entry
 //     (4 in the homogeneous table); entries with k + l > d are not written.

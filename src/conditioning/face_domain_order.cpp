@@ -5,15 +5,15 @@
 #include <cmath>
 #include <vector>
 
-#include "facet/face_topology.h"
-#include "facet/surface_param_range.h"
+#include "geometry/face_topology.h"
+#include "geometry/surface_param_range.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
-#include "postread/model_extents.h"
-#include "repair/face_domain_box.h"
-#include "repair/loop_uv_periods.h"
+#include "geometry/model_extents.h"
+#include "geometry/face_domain_box.h"
+#include "geometry/loop_uv_periods.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "conditioning/bspline_derivatives.h"
 #include "gco/gco_memory.h"
 #include "gco/objects/pcurve.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/edge_curve_fit.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/rational_bezier_fit.h"

@@ -22,7 +22,7 @@
 #include "facet/block_triangles.h"
 #include "facet/facet_point_store.h"
 #include "facet/grid_intersections.h"
-#include "facet/surface_param_range.h"
+#include "geometry/surface_param_range.h"
 #include "geometry/surface_ranges.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "geometry/finite_values.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 
 #include "base/message_log.h"
 #include "base/program_code.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "facet/grid_line_distribution.h"
 #include "gco/gco_types.h"
 #include "gco/objects/topology.h"
 #include "geometry/finite_values.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_normal.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

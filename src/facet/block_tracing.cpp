@@ -11,7 +11,7 @@
 #include "base/run_options.h"
 #include "facet/cell_tracing.h"
 #include "facet/grid_node_states.h"
-#include "facet/surface_param_range.h"
+#include "geometry/surface_param_range.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/finite_values.h"
 #include "geometry/surface_eval.h"

@@ -14,12 +14,12 @@
 #include "base/message_log.h"
 #include "base/program_code.h"
 #include "facet/facet_normals.h"
-#include "facet/surface_uv_range.h"
+#include "geometry/surface_uv_range.h"
 #include "facet/trace_polygon_triangulation.h"
 #include "gco/gco_types.h"
 #include "geometry/finite_values.h"
 #include "geometry/surface_eval.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/bspline_curve_eval.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_trim.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
 #include "geometry/finite_values.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

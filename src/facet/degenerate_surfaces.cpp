@@ -16,9 +16,9 @@
 
 #include "base/message_log.h"
 #include "base/run_status.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "facet/pole_edge_split.h"
-#include "facet/topology_lists.h"
+#include "geometry/topology_lists.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/psurface.h"
@@ -28,9 +28,9 @@
 #include "geometry/psurface_edit.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_ranges.h"
-#include "geometry/vector_math.h"
-#include "repair/face_domains.h"
-#include "repair/vertex_repair.h"
+#include "math/vector_math.h"
+#include "geometry/face_domains.h"
+#include "geometry/vertex_repair.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "geometry/pcurve_trim.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "base/run_options.h"
 #include "facet/base_surface_facetting.h"
 #include "facet/face_preparation.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "facet/facet_boundary_data.h"
 #include "gco/gco_types.h"
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "base/run_options.h"
-#include "facet/curve_entity_length.h"
-#include "facet/surface_iso_curve.h"
-#include "facet/surface_param_range.h"
-#include "facet/surface_uv_range.h"
+#include "geometry/curve_entity_length.h"
+#include "geometry/surface_iso_curve.h"
+#include "geometry/surface_param_range.h"
+#include "geometry/surface_uv_range.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"

@@ -8,12 +8,12 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
-#include "conditioning/analytic_srevolution.h"
-#include "facet/face_topology.h"
+#include "geometry/analytic_srevolution.h"
+#include "geometry/face_topology.h"
 #include "facet/pole_edge_split.h"
-#include "facet/topology_lists.h"
-#include "facet/surface_param_range.h"
-#include "facet/surface_uv_range.h"
+#include "geometry/topology_lists.h"
+#include "geometry/surface_param_range.h"
+#include "geometry/surface_uv_range.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
@@ -29,9 +29,9 @@
 #include "geometry/pcurve_edit.h"
 #include "geometry/ruled_surface.h"
 #include "geometry/surface_ranges.h"
-#include "repair/face_domains.h"
-#include "repair/loop_uv_periods.h"
-#include "repair/vertex_repair.h"
+#include "geometry/face_domains.h"
+#include "geometry/loop_uv_periods.h"
+#include "geometry/vertex_repair.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "base/run_options.h"
 #include "facet/boundary_crossing_repair.h"
 #include "facet/chord_counts.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "facet/facet_point_store.h"
 #include "facet/facet_records.h"
 #include "facet/grid_edge_points.h"

@@ -9,8 +9,8 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
-#include "geometry/bspline_basis.h"
-#include "geometry/vector_math.h"
+#include "math/bspline_basis.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "base/run_options.h"
 #include "facet/cell_tracing.h"
 #include "facet/facet_records.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

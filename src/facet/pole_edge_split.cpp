@@ -8,9 +8,9 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
-#include "facet/curve_entity_length.h"
-#include "facet/surface_param_range.h"
-#include "facet/topology_lists.h"
+#include "geometry/curve_entity_length.h"
+#include "geometry/surface_param_range.h"
+#include "geometry/topology_lists.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
@@ -24,7 +24,7 @@
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
 #include "geometry/surface_ranges.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

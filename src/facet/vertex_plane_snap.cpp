@@ -10,7 +10,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

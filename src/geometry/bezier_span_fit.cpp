@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/linear_systems.h"
 
 void bezier_fit_normal_matrix(int32_t n, const double* params, int32_t order, int32_t fixed, double* matrix,

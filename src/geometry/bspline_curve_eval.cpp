@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/message_log.h"
-#include "geometry/bspline_basis.h"
-#include "geometry/bspline_span_kernel.h"
+#include "math/bspline_basis.h"
+#include "math/bspline_span_kernel.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // evaluators and the kernels of pcurve_eval.h rest on these.
 //
 // Forms assumed (stored knots, spans and basis arrays as in
-// geometry/bspline_basis.h):
+// math/bspline_basis.h):
 //   - bspline_curve_view: control point i has its dim coordinates at
 //     points + i * point_stride and its weight at weights[i * weight_stride];
 //     the weights are read only when rational is nonzero. Plain arrays have

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "facet/curve_entity_length.h"
+#include "geometry/curve_entity_length.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"

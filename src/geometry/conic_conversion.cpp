@@ -24,7 +24,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/transform/curve_transforms.h"
 #include "geometry/bezier_span_fit.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/conic_eval.h"
 #include "geometry/lines_planes.h"
 

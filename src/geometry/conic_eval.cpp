@@ -13,9 +13,9 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
-#include "geometry/geometry_tolerances.h"
+#include "math/geometry_tolerances.h"
 #include "geometry/slot_entity_copy.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "gco/objects/curves.h"
 #include "geometry/conic_eval.h"
 #include "geometry/curve_inversion_support.h"
-#include "geometry/geometry_tolerances.h"
-#include "geometry/vector_math.h"
-#include "repair/curve_projection_helpers.h"
+#include "math/geometry_tolerances.h"
+#include "math/vector_math.h"
+#include "geometry/curve_projection_helpers.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "gco/objects/curves.h"
 #include "gco/objects/generator.h"
 #include "gco/objects/pcurve.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/composite_curves.h"
 #include "geometry/conic_conversion.h"
 #include "geometry/conic_eval.h"

@@ -15,8 +15,8 @@
 #include "geometry/pcurve_inversion.h"
 #include "geometry/string_eval.h"
 #include "geometry/surface_tolerances.h"
-#include "geometry/vector_math.h"
-#include "repair/curve_projection_helpers.h"
+#include "math/vector_math.h"
+#include "geometry/curve_projection_helpers.h"
 
 namespace {
 

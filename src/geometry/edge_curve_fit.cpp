@@ -21,7 +21,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "geometry/bezier_span_fit.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/linear_systems.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"

@@ -14,7 +14,7 @@
 //     groups of dim doubles, group k the coefficient of t^k;
 //   - breaks: rising parameters in [0, 1], first 0 and last 1, on the grid of
 //     0.01 steps as find_cubic_breaks places them;
-//   - knots in the stored convention (geometry/bspline_basis.h).
+//   - knots in the stored convention (math/bspline_basis.h).
 //
 // Statuses: 0 success, -1 failure; fit_edge_curve_from_uv also 1 (the edge
 // collapses to a point). Messages at the error level: "Error in calculation

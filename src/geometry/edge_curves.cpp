@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "facet/surface_iso_curve.h"
+#include "geometry/surface_iso_curve.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"

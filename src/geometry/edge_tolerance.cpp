@@ -36,9 +36,9 @@
 #include "geometry/pcurve_trim.h"
 #include "geometry/ruled_surface.h"
 #include "geometry/string_eval.h"
-#include "geometry/vector_math.h"
-#include "repair/analytic_conversion.h"
-#include "repair/face_domains.h"
+#include "math/vector_math.h"
+#include "geometry/analytic_conversion.h"
+#include "geometry/face_domains.h"
 
 namespace {
 

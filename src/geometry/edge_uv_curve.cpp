@@ -7,7 +7,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
-#include "facet/surface_param_range.h"
+#include "geometry/surface_param_range.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"

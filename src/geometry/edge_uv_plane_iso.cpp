@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/message_log.h"
-#include "facet/surface_param_range.h"
-#include "facet/surface_uv_range.h"
+#include "geometry/surface_param_range.h"
+#include "geometry/surface_uv_range.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
@@ -29,7 +29,7 @@
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
 #include "geometry/surface_ranges.h"
-#include "repair/curve_closure.h"
+#include "geometry/curve_closure.h"
 
 namespace {
 

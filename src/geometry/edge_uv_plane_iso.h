@@ -13,7 +13,7 @@
 // point of the edge in the direction of the sense. Samples handed to the iso
 // builders: foot points F (3 doubles each) and (u, v) (2 each), n in curve
 // order; the builders work on copies and never change them. Pole codes and
-// ranges as in facet/surface_param_range.h.
+// ranges as in geometry/surface_param_range.h.
 //
 // Results: 0 made (the caller owns *out), -1 not made, which is an ordinary
 // outcome (the caller tries its next method); only the unsupported curve type

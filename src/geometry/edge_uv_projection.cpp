@@ -11,7 +11,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
-#include "facet/surface_uv_range.h"
+#include "geometry/surface_uv_range.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
@@ -21,7 +21,7 @@
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
 #include "geometry/surface_ranges.h"
-#include "repair/curve_projection_helpers.h"
+#include "geometry/curve_projection_helpers.h"
 
 namespace {
 

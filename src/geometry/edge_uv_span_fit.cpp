@@ -13,12 +13,12 @@
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "gco/objects/pcurve.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/edge_uv_fit_tolerances.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
-#include "repair/curve_projection_helpers.h"
+#include "geometry/curve_projection_helpers.h"
 #include "geometry/finite_values.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "geometry/edge_uv_tolerances.h"
 #include "geometry/surface_ranges.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

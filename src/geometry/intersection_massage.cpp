@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "base/message_log.h"
-#include "facet/surface_param_range.h"
+#include "geometry/surface_param_range.h"
 #include "gco/gco_memory.h"
 #include "gco/objects/pcurve.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/edge_uv_seams.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
 #include "geometry/surface_normal.h"
-#include "geometry/vector_math.h"
-#include "repair/solid_fix_debug.h"
+#include "math/vector_math.h"
+#include "geometry/solid_fix_debug.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // stops the elimination nor amplifies rounding.
 #include "geometry/linear_systems.h"
 
-#include "geometry/geometry_tolerances.h"
+#include "math/geometry_tolerances.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,9 +1,9 @@
 // Lines and planes (forms in lines_planes.h).
 #include "geometry/lines_planes.h"
 
-#include "geometry/geometry_tolerances.h"
+#include "math/geometry_tolerances.h"
 #include "geometry/linear_systems.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 #include <cmath>
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/message_log.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/linear_systems.h"
 #include "geometry/surface_tolerances.h"
 

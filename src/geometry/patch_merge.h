@@ -16,7 +16,7 @@
 //   - joint parameters s_0 .. s_P: piece k spans [s_k, s_(k+1)], s_0 = 0,
 //     s_1 = 1, later spans scaled by the parametric speed ratio found at each
 //     joint; continuity c_j (0 .. d - 1) of the joint between pieces j, j + 1;
-//   - knots in the stored convention (geometry/bspline_basis.h): d copies of
+//   - knots in the stored convention (math/bspline_basis.h): d copies of
 //     s_0, d - c_j copies of s_(j+1) at each joint, d copies of s_P;
 //   - collocation: d + 1 parameters per piece, stored piece after piece, in a
 //     global form (in s, for the basis) and a local one (piece index plus the

@@ -18,12 +18,12 @@
 #include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
-#include "geometry/geometry_tolerances.h"
+#include "math/geometry_tolerances.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_inversion.h"
 #include "geometry/pcurve_trim.h"
 #include "geometry/slot_entity_copy.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

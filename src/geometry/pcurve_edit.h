@@ -6,7 +6,7 @@
 // sorted parameter list.
 //
 // Forms assumed (gco_pcurve, gco/objects/pcurve.h; knots as in
-// geometry/bspline_basis.h): degree p, m control points, m + p - 1 stored
+// math/bspline_basis.h): degree p, m control points, m + p - 1 stored
 // knots; a (u,v) pcurve holds u in x and v in y (z plays no part). Entity
 // routines take the block's slot array and GCO ids; a routine that makes a
 // new entity writes it into the free slot the caller names, with copies of

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "gco/objects/pcurve.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/bspline_curve_eval.h"
-#include "geometry/geometry_tolerances.h"
+#include "math/geometry_tolerances.h"
 
 namespace {
 

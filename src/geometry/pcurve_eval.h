@@ -4,7 +4,7 @@
 // derivatives.
 //
 // Forms assumed (gco_pcurve, gco/objects/pcurve.h; knots as in
-// geometry/bspline_basis.h):
+// math/bspline_basis.h):
 //   - form 'n': NURBS with its own stored knot vector of npoints + degree - 1
 //     knots; 's': B-spline on the implied clamped integer knots of
 //     make_clamped_knots (its weights are never read); 'z': one Bezier span of

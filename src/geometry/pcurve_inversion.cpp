@@ -20,16 +20,16 @@
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/conic_inversion.h"
 #include "geometry/curve_inversion_support.h"
-#include "geometry/geometry_tolerances.h"
+#include "math/geometry_tolerances.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_inversion_start.h"
 #include "geometry/string_eval.h"
-#include "geometry/vector_math.h"
-#include "repair/curve_closure.h"
-#include "repair/curve_projection_helpers.h"
+#include "math/vector_math.h"
+#include "geometry/curve_closure.h"
+#include "geometry/curve_projection_helpers.h"
 
 namespace {
 

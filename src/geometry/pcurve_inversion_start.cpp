@@ -10,13 +10,13 @@
 
 #include "gco/objects/pcurve.h"
 #include "geometry/curve_inversion_support.h"
-#include "geometry/geometry_tolerances.h"
+#include "math/geometry_tolerances.h"
 #include "geometry/lines_planes.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_sample_table.h"
-#include "geometry/vector_math.h"
-#include "repair/curve_closure.h"
-#include "repair/curve_projection_helpers.h"
+#include "math/vector_math.h"
+#include "geometry/curve_closure.h"
+#include "geometry/curve_projection_helpers.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 
 #include "gco/gco_memory.h"
 #include "gco/objects/pcurve.h"
-#include "geometry/bspline_basis.h"
-#include "geometry/vector_math.h"
-#include "repair/pcurve_span_eval.h"
-#include "repair/uniform_knots.h"
+#include "math/bspline_basis.h"
+#include "math/vector_math.h"
+#include "geometry/pcurve_span_eval.h"
+#include "geometry/uniform_knots.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "base/run_options.h"
 #include "gco/gco_memory.h"
 #include "gco/objects/pcurve.h"
-#include "geometry/bspline_basis.h"
-#include "geometry/geometry_tolerances.h"
-#include "geometry/vector_math.h"
+#include "math/bspline_basis.h"
+#include "math/geometry_tolerances.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // pcurve.
 //
 // Forms assumed (gco_pcurve, gco/objects/pcurve.h; knots as in
-// geometry/bspline_basis.h):
+// math/bspline_basis.h):
 //   - a trimmed pcurve carries trim_flag 1 and the kept interval in extents;
 //     the trim routines make points and knots describe exactly that piece and
 //     clear trim_flag;

@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "gco/objects/psurface.h"
-#include "geometry/geometry_tolerances.h"
+#include "math/geometry_tolerances.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion_support.h"
 #include "geometry/surface_newton.h"

@@ -16,7 +16,7 @@
 #include "base/message_log.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
-#include "geometry/geometry_tolerances.h"
+#include "math/geometry_tolerances.h"
 #include "geometry/pcurve_inversion.h"
 #include "geometry/psurface_corner_search.h"
 #include "geometry/psurface_iso_cache.h"

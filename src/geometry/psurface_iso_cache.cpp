@@ -24,7 +24,7 @@
 #include "base/run_options.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/curve_inversion_support.h"
 #include "geometry/lines_planes.h"
 #include "geometry/pcurve_eval.h"
@@ -37,7 +37,7 @@
 #include "geometry/surface_inversion_support.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_tolerances.h"
-#include "repair/uniform_knots.h"
+#include "geometry/uniform_knots.h"
 
 namespace {
 

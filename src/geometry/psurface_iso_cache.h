@@ -2,7 +2,7 @@
 // found from it.
 //
 // Forms assumed (gco_psurface and its knot_line_cache, gco/objects/psurface.h;
-// stored knots as in geometry/bspline_basis.h). The cache holds, per
+// stored knots as in math/bspline_basis.h). The cache holds, per
 // direction:
 //   - count, values, spans: the distinct knot values (of the surface's own
 //     knots for form 'n', of the clamped integer knots otherwise) and their

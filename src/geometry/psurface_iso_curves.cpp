@@ -8,8 +8,8 @@
 #include "base/message_log.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
-#include "geometry/bspline_basis.h"
-#include "geometry/geometry_tolerances.h"
+#include "math/bspline_basis.h"
+#include "math/geometry_tolerances.h"
 #include "geometry/psurface_knots.h"
 
 namespace {

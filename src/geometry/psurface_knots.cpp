@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "gco/objects/psurface.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 
 bool psurface_net_ok(const gco_psurface* surface) {
     if (surface == nullptr || surface->rows == nullptr) return false;

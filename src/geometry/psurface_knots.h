@@ -2,7 +2,7 @@
 // that its control net can be read.
 //
 // Forms assumed (gco_psurface, gco/objects/psurface.h; stored knots as in
-// geometry/bspline_basis.h): form 'n' keeps udegree + ncols - 1 u knots and
+// math/bspline_basis.h): form 'n' keeps udegree + ncols - 1 u knots and
 // vdegree + nrows - 1 v knots; forms 's' and 'z' keep none and stand for the
 // clamped integer knots of make_clamped_knots, 0 (degree times), 1, ...,
 // count - degree (degree times). Control point P[r][c] (row r = v index,

@@ -5,7 +5,7 @@
 // span instead.
 //
 // Forms assumed:
-//   - stored knots (geometry/bspline_basis.h): n control points of degree p
+//   - stored knots (math/bspline_basis.h): n control points of degree p
 //     in the trimmed direction have n + p - 1 knots, clamped (first and last
 //     value repeated p times); forms 's' and 'z' imply the clamped integer
 //     knots of make_clamped_knots;

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 struct quadric_frame {
     const double* c;   // centre point (3 doubles, the quadric's)

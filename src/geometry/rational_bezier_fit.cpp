@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/conic_conversion.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/curve_dispatch.h"
-#include "geometry/geometry_tolerances.h"
+#include "math/geometry_tolerances.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/surface_tolerances.h"
 

@@ -9,7 +9,7 @@
 //     the result join the points at the same fraction of each curve's knot
 //     range;
 //   - pcurves: control points (x, y, z, w) relative to origin, unweighted;
-//     stored knots (geometry/bspline_basis.h), n points of degree p having
+//     stored knots (math/bspline_basis.h), n points of degree p having
 //     n + p - 1 of them, the full textbook vector adding one more copy of the
 //     first and the last;
 //   - result psurface: form 'n', degree_u the common degree, degree_v 1, ncols

@@ -27,8 +27,8 @@
 #include "geometry/surface_tolerances.h"
 #include "geometry/srevolution_start.h"
 #include "geometry/swept_generators.h"
-#include "geometry/vector_math.h"
-#include "repair/curve_projection_helpers.h"
+#include "math/vector_math.h"
+#include "geometry/curve_projection_helpers.h"
 
 namespace {
 

@@ -34,8 +34,8 @@
 #include "geometry/surface_inversion_support.h"
 #include "geometry/surface_iso_curves.h"
 #include "geometry/surface_tolerances.h"
-#include "geometry/vector_math.h"
-#include "repair/curve_projection_helpers.h"
+#include "math/vector_math.h"
+#include "geometry/curve_projection_helpers.h"
 
 namespace {
 

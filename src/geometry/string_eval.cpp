@@ -15,7 +15,7 @@
 #include "gco/objects/pcurve.h"
 #include "geometry/lines_planes.h"
 #include "geometry/slot_entity_copy.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "facet/surface_param_range.h"
+#include "geometry/surface_param_range.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
@@ -12,9 +12,9 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/edge_uv_fit_tolerances.h"
-#include "repair/uniform_knots.h"
+#include "geometry/uniform_knots.h"
 
 namespace {
 

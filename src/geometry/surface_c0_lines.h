@@ -11,7 +11,7 @@
 // degree; likewise in v. Knot sources: a psurface's u and v knots; the
 // generator of a tabulated cylinder or surface of revolution when that is a
 // pcurve (u only). Forms other than NURBS carry the clamped uniform knots
-// 0, 1, ..., c - d implicitly (repair/uniform_knots.h). Other surfaces have
+// 0, 1, ..., c - d implicitly (geometry/uniform_knots.h). Other surfaces have
 // no lines.
 #ifndef KW_GEOMETRY_SURFACE_C0_LINES_H
 #define KW_GEOMETRY_SURFACE_C0_LINES_H

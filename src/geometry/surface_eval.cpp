@@ -18,13 +18,13 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/psurface_blend.h"
 #include "geometry/quadric_frame.h"
 #include "geometry/psurface_knots.h"
 #include "geometry/surface_tolerances.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <cstdint>
 
 #include "base/message_log.h"
-#include "facet/surface_iso_curve.h"
-#include "facet/surface_uv_range.h"
+#include "geometry/surface_iso_curve.h"
+#include "geometry/surface_uv_range.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"

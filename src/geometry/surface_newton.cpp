@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "gco/objects/psurface.h"
-#include "geometry/bspline_basis.h"
-#include "geometry/geometry_tolerances.h"
+#include "math/bspline_basis.h"
+#include "math/geometry_tolerances.h"
 #include "geometry/psurface_blend.h"
 #include "geometry/psurface_knots.h"
 #include "geometry/surface_tolerances.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 //   - evaluation record: 9 doubles for one (u, v): the surface point S, then
 //     S_u = dS/du, then S_v = dS/dv;
 //   - psurface knots (gco_psurface, gco/objects/psurface.h; stored knots as in
-//     geometry/bspline_basis.h): Ku of ncols + udegree - 1 and Kv of
+//     math/bspline_basis.h): Ku of ncols + udegree - 1 and Kv of
 //     nrows + vdegree - 1 values, the surface's own for form 'n', clamped
 //     integer knots for forms 's' and 'z'. For clamped knots the first degree
 //     entries equal the range start and the last degree entries its end;

@@ -6,7 +6,7 @@
 #include "geometry/surface_eval.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_tolerances.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "geometry/string_eval.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_tolerances.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "base/message_log.h"
-#include "facet/face_topology.h"
-#include "facet/surface_param_range.h"
-#include "facet/surface_uv_range.h"
+#include "geometry/face_topology.h"
+#include "geometry/surface_param_range.h"
+#include "geometry/surface_uv_range.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
@@ -15,7 +15,7 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/pcurve_trim.h"
 #include "geometry/psurface_trim.h"

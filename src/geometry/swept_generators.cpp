@@ -5,7 +5,7 @@
 #include "gco/objects/curves.h"
 #include "gco/objects/generator.h"
 #include "gco/objects/pcurve.h"
-#include "geometry/geometry_tolerances.h"
+#include "math/geometry_tolerances.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/conic_eval.h"
-#include "geometry/geometry_tolerances.h"
+#include "math/geometry_tolerances.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/string_eval.h"
 #include "geometry/surface_eval.h"
@@ -29,7 +29,7 @@
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_tolerances.h"
 #include "geometry/swept_generators.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "jt/export_helpers.h"
 #include "parasolid/fsol_conversion.h"
 #include "platform/jtk/jtk_entity_factory.h"
-#include "postread/live_entities.h"
+#include "gco/live_entities.h"
 
 int32_t he_id_counter = 0;
 std::vector<solid_he_id_row> solid_he_id_table;

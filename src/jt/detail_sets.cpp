@@ -12,7 +12,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
 #include "gco/well_known_attributes.h"
-#include "postread/live_entities.h"
+#include "gco/live_entities.h"
 
 namespace {
 

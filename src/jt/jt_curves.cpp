@@ -20,7 +20,7 @@
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/conic_conversion.h"
 #include "geometry/finite_values.h"
 #include "geometry/pcurve_trim.h"

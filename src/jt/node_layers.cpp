@@ -16,7 +16,7 @@
 #include "gco/well_known_attributes.h"
 #include "jt/block_passes.h"
 #include "platform/jtk/jtk_entity_factory.h"
-#include "postread/live_entities.h"
+#include "gco/live_entities.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "gco/objects/assembly_objects.h"
 #include "gco/well_known_attributes.h"
 #include "jt/external_detail_naming.h"
-#include "postread/live_entities.h"
+#include "gco/live_entities.h"
 
 namespace {
 

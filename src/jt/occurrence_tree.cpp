@@ -17,7 +17,7 @@
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
-#include "postread/live_entities.h"
+#include "gco/live_entities.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "jt/occurrence_tree.h"
 #include "jt/output_naming.h"
 #include "platform/jtk/jtk_entity_factory.h"
-#include "postread/live_entities.h"
+#include "gco/live_entities.h"
 
 extents_box model_extents_box = {{-1.0, -1.0, -1.0}, {1.0, 1.0, 1.0}};
 extents_box view_extents_box = {{-1.0, -1.0, -1.0}, {1.0, 1.0, 1.0}};

@@ -25,7 +25,7 @@
 #include <cstdint>
 
 #include "gco/gco_block.h"
-#include "postread/model_extents.h"
+#include "geometry/model_extents.h"
 
 class JtkConfig;
 class JtkCADExporter;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/run_options.h"
-#include "facet/curve_entity_length.h"
+#include "geometry/curve_entity_length.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"

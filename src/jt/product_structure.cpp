@@ -29,7 +29,7 @@
 #include "jt/reference_sets.h"
 #include "jt/structure_writers.h"
 #include "platform/jtk/jtk_entity_factory.h"
-#include "postread/live_entities.h"
+#include "gco/live_entities.h"
 
 namespace {
 

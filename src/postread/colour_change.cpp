@@ -9,7 +9,7 @@
 #include "gco/objects/drawings_views.h"
 #include "gco/objects/facetted_solids.h"
 #include "gco/well_known_attributes.h"
-#include "postread/live_entities.h"
+#include "gco/live_entities.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
-#include "postread/live_entities.h"
+#include "gco/live_entities.h"
 
 namespace {
 

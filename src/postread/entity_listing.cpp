@@ -20,7 +20,7 @@
 #include "postread/bom_list.h"
 #include "postread/colour_change.h"
 #include "postread/detail_listing.h"
-#include "postread/live_entities.h"
+#include "gco/live_entities.h"
 #include "postread/post_read_placeholders.h"
 #include "postread/read_leg_summary.h"
 

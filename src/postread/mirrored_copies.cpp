@@ -18,7 +18,7 @@
 #include "gco/transform/entity_transforms.h"
 #include "gco/transform/transform_record.h"
 #include "gco/well_known_attributes.h"
-#include "repair/entity_deletion.h"
+#include "geometry/entity_deletion.h"
 
 namespace {
 

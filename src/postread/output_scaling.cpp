@@ -16,7 +16,7 @@
 #include "gco/transform/assembly_transforms.h"
 #include "gco/transform/entity_transforms.h"
 #include "gco/transform/transform_record.h"
-#include "postread/live_entities.h"
+#include "gco/live_entities.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
 #include "gco/well_known_attributes.h"
-#include "repair/entity_deletion.h"
+#include "geometry/entity_deletion.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "gco/gco_types.h"
 #include "gco/id_walks.h"
 #include "gco/objects/topology.h"
-#include "postread/live_entities.h"
+#include "gco/live_entities.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
-#include "jt/xt_brep_results.h"
+#include "postread/xt_brep_results.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #ifndef KW_POSTREAD_SOLID_SUMMARY_H
 #define KW_POSTREAD_SOLID_SUMMARY_H
 
-// Reads the exact-body results of the output (jt/xt_brep_results.h); writes
+// Reads the exact-body results of the output (postread/xt_brep_results.h); writes
 // nothing when no B-rep solid and no open solid was processed.
 void print_solid_processing_summary();
 

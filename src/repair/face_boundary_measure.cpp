@@ -1,7 +1,7 @@
 // Boundary measure of a face (see face_boundary_measure.h).
 #include "repair/face_boundary_measure.h"
 
-#include "catia4/brep/loop_area.h"
+#include "geometry/loop_area.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/topology.h"

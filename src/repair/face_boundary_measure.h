@@ -1,5 +1,5 @@
 // Boundary measure of a face: the sum of the loop-area terms of its (u,v)
-// trimming curves (catia4/brep/loop_area.h), taken in the surface's parameter
+// trimming curves (geometry/loop_area.h), taken in the surface's parameter
 // space. The curves of a face are stored in the sense in which their loop runs
 // (outer loop counter-clockwise, inner loops clockwise), so the sum is minus
 // twice the parameter-space area of the face: the outer loop's area less its

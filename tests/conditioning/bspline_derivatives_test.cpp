@@ -7,7 +7,7 @@
 
 #include "conditioning/bspline_derivatives.h"
 #include "gco/objects/pcurve.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 
 namespace {
 

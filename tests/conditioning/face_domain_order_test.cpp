@@ -17,7 +17,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "repair/face_domain_box.h"
+#include "geometry/face_domain_box.h"
 #include "support/brep_test_solids.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "conditioning/pcurve_degree_reduction.h"
 #include "gco/objects/pcurve.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/pcurve_eval.h"
 #include "postread/postread_test_support.h"
 

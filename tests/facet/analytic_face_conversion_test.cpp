@@ -15,7 +15,7 @@
 
 #include "facet/face_test_support.h"
 #include "facet/pole_edge_split.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"

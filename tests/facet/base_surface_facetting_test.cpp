@@ -14,7 +14,7 @@
 #include "base/run_options.h"
 #include "facet/facet_log_fixture.h"
 #include "facet/face_preparation.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "facet/facet_boundary_data.h"
 #include "facet/facet_records.h"
 #include "gco/gco_block.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/run_options.h"
-#include "facet/brep_link_check.h"
+#include "geometry/brep_link_check.h"
 #include "facet/face_preparation.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"

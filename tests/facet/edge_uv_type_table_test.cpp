@@ -16,8 +16,8 @@
 
 #include "base/run_options.h"
 #include "facet/face_test_support.h"
-#include "facet/face_topology.h"
-#include "facet/surface_param_range.h"
+#include "geometry/face_topology.h"
+#include "geometry/surface_param_range.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "facet/brep_link_check.h"
+#include "geometry/brep_link_check.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "facet/edge_uv_sampled.h"
+#include "geometry/edge_uv_sampled.h"
 #include "facet/face_test_support.h"
-#include "facet/face_topology.h"
-#include "facet/loop_wrap_direction.h"
-#include "facet/surface_param_range.h"
+#include "geometry/face_topology.h"
+#include "geometry/loop_wrap_direction.h"
+#include "geometry/surface_param_range.h"
 #include "gco/gco_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"

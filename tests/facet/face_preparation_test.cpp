@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/run_options.h"
-#include "facet/brep_link_check.h"
+#include "geometry/brep_link_check.h"
 #include "facet/face_from_surface.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <string>
 
-#include "facet/brep_link_check.h"
+#include "geometry/brep_link_check.h"
 #include "gco/objects/topology.h"
 #include "support/block_references.h"
 #include "support/facet_test_faces.h"

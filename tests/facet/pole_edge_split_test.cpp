@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "base/run_options.h"
-#include "facet/brep_link_check.h"
+#include "geometry/brep_link_check.h"
 #include "facet/degenerate_surfaces.h"
 #include "facet/face_preparation.h"
 #include "facet/face_test_support.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"

@@ -14,7 +14,7 @@
 
 #include "base/run_options.h"
 #include "gco/gco_test_support.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/conic_eval.h"
 #include "geometry/curve_test_support.h"
 #include "geometry/pcurve_eval.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "facet/curve_entity_length.h"
+#include "geometry/curve_entity_length.h"
 #include "gco/gco_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/generator.h"

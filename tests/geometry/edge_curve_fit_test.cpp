@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gco/gco_test_support.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_test_support.h"

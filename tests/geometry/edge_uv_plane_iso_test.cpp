@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "facet/surface_param_range.h"
+#include "geometry/surface_param_range.h"
 #include "gco/gco_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"

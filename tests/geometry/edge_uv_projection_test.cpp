@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "facet/surface_param_range.h"
-#include "facet/surface_uv_range.h"
+#include "geometry/surface_param_range.h"
+#include "geometry/surface_uv_range.h"
 #include "gco/gco_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"

@@ -19,7 +19,7 @@
 #include "geometry/curve_test_support.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_eval.h"
-#include "repair/solid_fix_debug.h"
+#include "geometry/solid_fix_debug.h"
 #include "support/brep_test_solids.h"
 #include "support/test_progress_file.h"
 

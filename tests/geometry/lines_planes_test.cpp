@@ -2,7 +2,7 @@
 // parallel limits of the line intersections, and the three-plane point.
 #include "geometry/lines_planes.h"
 
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 #include <gtest/gtest.h>
 

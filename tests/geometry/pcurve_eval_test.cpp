@@ -18,7 +18,7 @@
 #include "base/run_options.h"
 #include "gco/gco_test_support.h"
 #include "gco/objects/pcurve.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/bspline_reference.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gco/gco_types.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/conic_eval.h"
 #include "geometry/conic_conversion.h"
 #include "geometry/curve_test_support.h"

@@ -22,7 +22,7 @@
 #include "geometry/surface_newton.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_test_support.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 using namespace surftest;
 

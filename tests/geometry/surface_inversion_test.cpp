@@ -14,7 +14,7 @@
 #include "geometry/rsurface_inversion.h"
 #include "geometry/surface_newton.h"
 #include "geometry/surface_test_support.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 using namespace surftest;
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_test_support.h"
 

@@ -12,7 +12,7 @@
 #include "geometry/curve_inversion_support.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_test_support.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 using namespace surftest;
 

@@ -9,7 +9,7 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
-#include "jt/xt_brep_results.h"
+#include "postread/xt_brep_results.h"
 #include "postread/read_leg_summary.h"
 #include "postread/solid_summary.h"
 #include "postread_test_support.h"

@@ -16,10 +16,10 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/pcurve_eval.h"
-#include "repair/curve_closure.h"
-#include "repair/curve_projection_helpers.h"
-#include "repair/pcurve_span_eval.h"
-#include "repair/uniform_knots.h"
+#include "geometry/curve_closure.h"
+#include "geometry/curve_projection_helpers.h"
+#include "geometry/pcurve_span_eval.h"
+#include "geometry/uniform_knots.h"
 
 namespace {
 

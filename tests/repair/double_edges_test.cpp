@@ -2,7 +2,7 @@
 // loop in two, a part of null entries becoming a vertex loop at the seam's
 // end where it lies; two uses side by side just leave the loop; edges that
 // are no such seam are refused and left as they are.
-#include "repair/face_domains.h"
+#include "geometry/face_domains.h"
 
 #include <gtest/gtest.h>
 

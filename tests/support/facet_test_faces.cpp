@@ -10,7 +10,7 @@
 #include "base/run_options.h"
 #include "facet/face_from_surface.h"
 #include "facet/face_preparation.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "facet/facet_boundary_data.h"
 #include "facet/facet_records.h"
 #include "gco/entity_header.h"

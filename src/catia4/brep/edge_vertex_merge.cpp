@@ -16,7 +16,7 @@
 #include "base/run_options.h"
 #include "catia4/brep/brep_conventions.h"
 #include "catia4/brep/vertex_settling.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "gco/entity_header.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"

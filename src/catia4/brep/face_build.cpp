@@ -13,7 +13,7 @@
 #include "base/run_options.h"
 #include "catia4/brep/edge_links.h"
 #include "catia4/brep/face_loop_check.h"
-#include "catia4/brep/loop_area.h"
+#include "geometry/loop_area.h"
 #include "catia4/brep/vertex_settling.h"
 #include "catia4/elements/element_dispatch.h"
 #include "gco/entity_header.h"
@@ -22,7 +22,7 @@
 #include "geometry/curve_dispatch.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/surface_eval.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "base/run_options.h"
 #include "catia4/brep/brep_conventions.h"
 #include "catia4/brep/edge_links.h"
-#include "catia4/brep/loop_area.h"
+#include "geometry/loop_area.h"
 #include "catia4/elements/element_dispatch.h"
 #include "catia4/model/model_damage.h"
 #include "gco/objects/pcurve.h"

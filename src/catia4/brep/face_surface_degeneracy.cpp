@@ -13,7 +13,7 @@
 #include "base/message_log.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/read/read_context.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "gco/attribute_list.h"
 #include "gco/objects/geometry_dumps.h"
 #include "gco/objects/psurface.h"

@@ -13,7 +13,7 @@
 #include "catia4/brep/brep_conventions.h"
 #include "catia4/brep/brep_readers.h"
 #include "facet/face_facetting.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "gco/gco_types.h"
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"

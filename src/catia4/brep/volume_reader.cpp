@@ -25,7 +25,7 @@
 #include "catia4/model/model_damage.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/entity_loop.h"
-#include "facet/brep_link_check.h"
+#include "geometry/brep_link_check.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"

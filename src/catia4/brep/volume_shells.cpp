@@ -18,7 +18,7 @@
 #include "geometry/curve_dispatch.h"
 #include "geometry/psurface_edit.h"
 #include "geometry/surface_inversion.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

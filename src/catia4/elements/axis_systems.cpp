@@ -14,7 +14,7 @@
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/drawings_views.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

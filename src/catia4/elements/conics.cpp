@@ -8,7 +8,7 @@
 #include "catia4/elements/element_dispatch.h"
 #include "catia4/model/model_damage.h"
 #include "gco/objects/curves.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "gco/well_known_attributes.h"
 #include "geometry/conic_conversion.h"
 #include "geometry/curve_dispatch.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

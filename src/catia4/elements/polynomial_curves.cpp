@@ -19,7 +19,7 @@
 #include "catia4/model/model_damage.h"
 #include "gco/objects/geometry_dumps.h"
 #include "gco/objects/pcurve.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/lines_planes.h"
 #include "geometry/pcurve_trim.h"
 

@@ -15,7 +15,7 @@
 #include "gco/objects/geometry_dumps.h"
 #include "gco/objects/psurface.h"
 #include "catia4/elements/segment_merge.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 #include "geometry/patch_merge.h"
 #include "geometry/psurface_edit.h"
 #include "geometry/surface_ranges.h"

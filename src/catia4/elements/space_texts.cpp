@@ -22,7 +22,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/dimension2.h"
 #include "gco/well_known_attributes.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "gco/blockops/block_copy.h"
 #include "gco/blockops/id_rewrite.h"
 #include "gco/entity_header.h"
@@ -16,7 +16,7 @@
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/facetted_solids.h"
 #include "gco/objects/topology.h"
-#include "repair/vertex_repair.h"
+#include "geometry/vertex_repair.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "gco/gco_error.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 // =================================================================== point
 

@@ -9,7 +9,7 @@
 #include "gco/gco_error.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 
 constexpr int max_int16 = 32767;
 

@@ -4,7 +4,7 @@
 // Control points are stored as four doubles each (x, y, z, weight w; w is 1
 // for non-rational curves). The knot vector is stored without its first and
 // last value: npoints + degree - 1 knots. The Bezier and B-spline forms carry
-// the clamped integer vector of make_clamped_knots (geometry/bspline_basis.h):
+// the clamped integer vector of make_clamped_knots (math/bspline_basis.h):
 // degree 2 with 5 points gives 0 0 1 2 3 3, and the parameter runs from 0 to
 // npoints - degree.
 //

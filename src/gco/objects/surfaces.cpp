@@ -12,7 +12,7 @@
 #include "gco/gco_error.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 // A string of one section through the given points (count points of 3 doubles).
 static gco_string* string_through(int count, const double* points) {

@@ -18,7 +18,7 @@
 #include "gco/objects/sketch_objects.h"
 #include "gco/transform/curve_transforms.h"
 #include "gco/well_known_attributes.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
 #include "gco/well_known_attributes.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "gco/transform/entity_transforms.h"
 #include "geometry/conic_eval.h"
 #include "geometry/pcurve_eval.h"
-#include "geometry/vector_math.h"
-#include "repair/arc_construction.h"
+#include "math/vector_math.h"
+#include "geometry/arc_construction.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
@@ -31,7 +31,7 @@
 #include "gco/transform/solid_transforms.h"
 #include "gco/transform/surface_transforms.h"
 #include "gco/well_known_attributes.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

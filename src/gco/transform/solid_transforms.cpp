@@ -9,7 +9,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
-#include "facet/face_topology.h"
+#include "geometry/face_topology.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
@@ -23,7 +23,7 @@
 #include "gco/transform/entity_transforms.h"
 #include "gco/transform/expression_scaling.h"
 #include "gco/transform/surface_transforms.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "gco/transform/curve_transforms.h"
-#include "facet/surface_uv_range.h"
+#include "geometry/surface_uv_range.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/curve_object.h"
 #include "geometry/psurface_edit.h"
 #include "geometry/psurface_knots.h"
 #include "geometry/string_eval.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 namespace {
 

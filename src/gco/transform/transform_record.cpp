@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "base/message_log.h"
-#include "geometry/vector_math.h"
+#include "math/vector_math.h"
 
 gco_transform transform_from_values(const double values[12]) {
     gco_transform out;

@@ -18,7 +18,7 @@
 
 #include "catia4/brep/brep_test_support.h"
 #include "catia4/brep/edge_links.h"
-#include "catia4/brep/loop_area.h"
+#include "geometry/loop_area.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"

@@ -12,7 +12,7 @@
 #include "gco/gco_memory.h"
 #include "gco/gco_test_support.h"
 #include "gco/gco_types.h"
-#include "geometry/bspline_basis.h"
+#include "math/bspline_basis.h"
 
 namespace {
 

@@ -1,4 +1,0 @@
-// Debug switch of the solid fix (see solid_fix_debug.h).
-#include "repair/solid_fix_debug.h"
-
-int fix_solid_debug = 0;
