@@ -55,6 +55,17 @@ void set_unused_slot(gco_data& slot);
 // (also for a null array or a negative id).
 int32_t slot_entity_type(const gco_data* slots, int32_t id);
 
+// Calls f with a holder (T**) of the object in the untyped slot pointer and
+// writes the holder back, so the typed functions that take a holder can work
+// on a slot's object.
+template <typename T, typename F>
+int with_holder(void*& object, F f) {
+    auto typed = static_cast<T*>(object);
+    const int status = f(&typed);
+    object = typed;
+    return status;
+}
+
 // The source-system id (he_id) of slot id for messages that name an entity:
 // the slot's he_id when it holds an entity, else id itself.
 int32_t slot_he_id_or_id(const gco_data* slots, int32_t id);

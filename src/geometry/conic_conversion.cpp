@@ -22,7 +22,7 @@
 #include "gco/objects/curves.h"
 #include "gco/objects/geometry_dumps.h"
 #include "gco/objects/pcurve.h"
-#include "gco/transform/curve_transforms.h"
+#include "geometry/curve_moves.h"
 #include "geometry/bezier_span_fit.h"
 #include "math/bspline_basis.h"
 #include "geometry/conic_eval.h"

@@ -28,7 +28,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "gco/transform/curve_transforms.h"
+#include "geometry/curve_moves.h"
 #include "geometry/conic_conversion.h"
 #include "geometry/conic_inversion.h"
 #include "geometry/intersection_massage.h"

@@ -18,7 +18,7 @@
 #include "gco/id_walks.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
-#include "gco/transform/curve_transforms.h"
+#include "geometry/curve_moves.h"
 
 namespace {
 

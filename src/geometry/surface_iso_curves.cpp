@@ -19,7 +19,7 @@
 #include "gco/objects/generator.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
-#include "gco/transform/curve_transforms.h"
+#include "geometry/curve_moves.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/quadric_frame.h"
 #include "geometry/string_eval.h"

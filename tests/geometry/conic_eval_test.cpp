@@ -16,7 +16,6 @@
 #include "gco/gco_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
-#include "gco/objects/geometry_dumps.h"
 #include "gco/relations.h"
 #include "geometry/curve_test_support.h"
 
@@ -257,29 +256,4 @@ TEST(ConicEval, BadInputWritesNothing) {
     EXPECT_EQ(eval_ellipse_derivs(nullptr, 1, t, 0, out), -1);
     for (double x : out) EXPECT_EQ(x, 123.0);
     EXPECT_EQ(eval_conic(&arc, 0, nullptr, 0, nullptr), 0);   // nothing asked
-}
-
-TEST(ConicEval, DumpListsFiveEvaluatedPoints) {
-    const double v[3] = {0, 0, 0};
-    gco_data slots[1] = {};
-    slots[0].header = create_entity_header(601, GCO_CONIC);
-    slots[0].entity = create_conic(200, v, 2.0, 0.0, kPi / 2, kIdentity);
-    std::string text;
-    {
-        ProgressCapture capture;
-        print_gco_curve_points(slots, 0);
-        text = capture.text();
-    }
-    char line[128];
-    std::string expected = "----------- GCO CONIC EVALUATED POINTS ------------\n";
-    for (double f : {0.0, 0.05, 0.5, 0.95, 1.0}) {
-        std::snprintf(line, sizeof line, "     X %.9f Y %.9f Z %.9f,\n", 2 * std::cos(f * kPi / 2),
-                      2 * std::sin(f * kPi / 2), 0.0);
-        expected += line;
-    }
-    EXPECT_EQ(text, expected);
-
-    auto c = static_cast<gco_conic*>(slots[0].entity);
-    free_conic(&c);
-    free_entity_header(&slots[0].header);
 }

@@ -50,10 +50,6 @@ void print_gco_surface(const gco_data* slots, int id);
 // a flush of the progress file.
 void print_gco_curve(const gco_data* slots, int id);
 
-// The point listing of entity id: a conic evaluated at five parameters, the
-// points of a string, the control points of a pcurve (print_pcurve_points).
-void print_gco_curve_points(const gco_data* slots, int id);
-
 // The control points of a pcurve with its origin added.
 void print_pcurve_points(const gco_pcurve* curve);
 

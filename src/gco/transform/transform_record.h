@@ -48,16 +48,6 @@ void compose_gco_transforms(const gco_transform* a, const gco_transform* b, gco_
 // such a matrix cannot be divided into a unit matrix and a scale.
 int derive_transform_factors(const gco_transform& transform, transform_factors* factors);
 
-// Calls f with a holder (T**) of the object in the untyped slot pointer and
-// writes the holder back, so typed transforms can work on a slot's object.
-template <typename T, typename F>
-int with_holder(void*& object, F f) {
-    auto typed = static_cast<T*>(object);
-    const int status = f(&typed);
-    object = typed;
-    return status;
-}
-
 // p = p M + t, in place (three doubles).
 void transform_position(const gco_transform& transform, double p[3]);
 

@@ -378,12 +378,6 @@ TEST(GeometryDumps, DumpsByEntityType) {
     EXPECT_EQ(dump_of([&] { print_gco_curve(slots, 0); }), "");
     EXPECT_EQ(dump_of([&] { print_gco_curve(slots, 2); }),
               dump_of([&] { print_string(static_cast<gco_string*>(slots[2].entity)); }));
-    EXPECT_EQ(dump_of([&] { print_gco_curve_points(slots, 2); }),
-              "----------- GCO STRING CONTROL POINTS   -----------\n"
-              "     X 0.000000000 Y 0.000000000 Z 0.000000000,\n"
-              "     X 1.000000000 Y 1.000000000 Z 1.000000000,\n"
-              " \n" +
-                  end_line);
     EXPECT_EQ(dump_of([&] { print_gco_surface(slots, -1); }), "");
 
     for (int i = 0; i < 2; ++i) free_plain_object(&slots[i].entity);
