@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "base/run_options.h"
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "geometry/face_topology.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"

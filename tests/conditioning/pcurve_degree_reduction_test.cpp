@@ -12,7 +12,7 @@
 #include "gco/objects/pcurve.h"
 #include "math/bspline_basis.h"
 #include "geometry/pcurve_eval.h"
-#include "postread/postread_test_support.h"
+#include "support/postread_test_support.h"
 
 namespace {
 

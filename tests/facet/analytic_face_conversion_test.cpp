@@ -13,7 +13,7 @@
 #include <limits>
 #include <vector>
 
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "facet/pole_edge_split.h"
 #include "geometry/face_topology.h"
 #include "gco/objects/brep_solid.h"

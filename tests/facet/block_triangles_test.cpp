@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/run_options.h"
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "facet/facet_log_fixture.h"
 #include "facet/facet_records.h"
 #include "gco/gco_types.h"

@@ -17,7 +17,7 @@
 
 #include "base/program_code.h"
 #include "base/run_options.h"
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "facet/facet_point_store.h"
 #include "facet/edge_uv_points.h"
 #include "facet/grid_boundary_polygon.h"

@@ -15,7 +15,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "geometry/curve_test_support.h"
 #include "geometry/surface_test_support.h"
 

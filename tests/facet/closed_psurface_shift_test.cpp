@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "facet/grid_line_distribution.h"
 #include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"

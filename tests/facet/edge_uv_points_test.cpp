@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/run_options.h"
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "facet/facet_point_store.h"
 #include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/run_options.h"
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "geometry/face_topology.h"
 #include "geometry/surface_param_range.h"
 #include "gco/gco_types.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geometry/edge_uv_sampled.h"
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "geometry/face_topology.h"
 #include "geometry/loop_wrap_direction.h"
 #include "geometry/surface_param_range.h"

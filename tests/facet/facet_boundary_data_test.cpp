@@ -15,7 +15,7 @@
 #include "base/program_code.h"
 #include "base/run_options.h"
 #include "facet/chord_counts.h"
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "facet/facet_records.h"
 #include "facet/edge_uv_points.h"
 #include "facet/face_from_surface.h"

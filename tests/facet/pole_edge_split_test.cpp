@@ -15,7 +15,7 @@
 #include "geometry/brep_link_check.h"
 #include "facet/degenerate_surfaces.h"
 #include "facet/face_preparation.h"
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "geometry/face_topology.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"

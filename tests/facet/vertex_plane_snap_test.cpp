@@ -13,7 +13,7 @@
 
 #include "base/program_code.h"
 #include "base/run_options.h"
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/curve_test_support.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "geometry/face_entry_curves.h"
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"

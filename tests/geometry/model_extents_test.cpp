@@ -21,8 +21,7 @@
 #include "gco/objects/facetted_solids.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
-#include "gco/transform/transform_record.h"
-#include "postread_test_support.h"
+#include "support/postread_test_support.h"
 
 namespace {
 
@@ -248,11 +247,14 @@ void random_placement(std::mt19937& random, double values[12]) {
     for (int j = 0; j < 3; ++j) values[9 + j] = 10.0 * unit(random);
 }
 
-// The instance's placement as a transform record: matrix scale * D.
-gco_transform placement_of(const ditto& instance) {
-    gco_transform record = transform_from_values(instance.transform);
-    for (double& m : record.matrix) m *= instance.scale;
-    return record;
+// p placed by the instance: p (scale M) + t, with the matrix M row by row in
+// the first nine values of its transform and t in the last three.
+void place(const ditto& instance, double p[3]) {
+    const double* v = instance.transform;
+    double placed[3];
+    for (int j = 0; j < 3; ++j)
+        placed[j] = instance.scale * (p[0] * v[j] + p[1] * v[3 + j] + p[2] * v[6 + j]) + v[9 + j];
+    for (int j = 0; j < 3; ++j) p[j] = placed[j];
 }
 
 TEST_F(ModelExtentsTest, PlacedInstanceBoxIsTheBoxOfItsPlacedPoints) {
@@ -292,19 +294,18 @@ TEST_F(ModelExtentsTest, PlacedInstanceBoxIsTheBoxOfItsPlacedPoints) {
         random_placement(random, values);
         const int32_t top = block.add(GCO_DITTO, create_ditto(2710, outer, scale(random), values));
 
-        // Brute force: every point placed through the transform records.
+        // Brute force: every point placed by its instances.
         extents_box expected = empty_box();
         const ditto& top_instance = *static_cast<ditto*>(block.slots()[top].entity);
-        const gco_transform top_record = placement_of(top_instance);
         for (std::vector<double> p : outer_points) {
-            transform_position(top_record, p.data());
+            place(top_instance, p.data());
             box_add_point_vec(p.data(), &expected);
         }
         for (int32_t id : nested) {
-            const gco_transform inner_record = placement_of(*static_cast<ditto*>(block.slots()[id].entity));
+            const ditto& inner_instance = *static_cast<ditto*>(block.slots()[id].entity);
             for (std::vector<double> p : inner_points) {
-                transform_position(inner_record, p.data());
-                transform_position(top_record, p.data());
+                place(inner_instance, p.data());
+                place(top_instance, p.data());
                 box_add_point_vec(p.data(), &expected);
             }
         }

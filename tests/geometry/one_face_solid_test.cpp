@@ -10,7 +10,6 @@
 
 #include "geometry/brep_link_check.h"
 #include "geometry/face_topology.h"
-#include "gco/blockops/solid_blocks.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
@@ -209,13 +208,10 @@ TEST(OneFaceSolid, BadSourcesAreRefused) {
     object<gco_face>(block, cube.faces[5])->solid = cube.solid;
     EXPECT_EQ(block.num_ents, before);
     EXPECT_EQ(out, -5);
-    // An edge entry naming a surface: the copy stops; the wrapper that undoes
-    // it leaves the block as it was.
+    // An edge entry naming a surface: the copy stops, and the partial copy
+    // stays counted, so the block frees it (solid_blocks_test: the wrapper
+    // that undoes it).
     object<gco_face>(block, cube.faces[2])->edgeptr[1] = cube.surfaces[0];
-    EXPECT_EQ(rebuild_face_topology_or_undo(&block, cube.faces[2], &out), -1);
-    EXPECT_EQ(block.num_ents, before);
-    EXPECT_EQ(out, -5);
-    // Without the wrapper the partial copy stays counted, so the block frees it.
     EXPECT_EQ(rebuild_face_topology(block.gco_data, cube.faces[2], 1, &block, &out), -1);
     EXPECT_GT(block.num_ents, before);
     free_gco_block(&block);

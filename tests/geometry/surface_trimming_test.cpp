@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/run_options.h"
-#include "facet/face_test_support.h"
+#include "geometry/face_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/generator.h"

@@ -14,7 +14,7 @@
 
 #include "platform/jtk/jt_file_writer.h"
 #include "platform/jtk/jtk_entity_factory.h"
-#include "postread/postread_test_support.h"
+#include "support/postread_test_support.h"
 #include "support/jt_reader.h"
 
 class JtOutputTest : public PostReadTest {

@@ -8,27 +8,12 @@
 #include <regex>
 #include <string>
 
-#include "frontend/config/config_file_reader.h"
 #include "gco/well_known_attributes.h"
 #include "jt/node_property_test_support.h"
 
 namespace {
 
-class NodePropertiesTest : public NodePropertyTest {
-protected:
-    // Properties of the node that come from attribute rows: the translator,
-    // unit, source and time-stamp properties left out.
-    std::vector<Prop> attribute_props(JtkHierarchy* node) {
-        std::vector<Prop> out;
-        for (const Prop& p : props(node)) {
-            if (p.key.compare(0, 11, "Translator ") == 0 || p.key == "JT_PROP_MEASUREMENT_UNITS" ||
-                p.key == "CAD_SOURCE" || p.key == "Time stamp")
-                continue;
-            out.push_back(p);
-        }
-        return out;
-    }
-};
+using NodePropertiesTest = NodePropertyTest;
 
 TEST_F(NodePropertiesTest, UnmappedAttributesOfUnknownKindAreWrittenUnderTheirNames) {
     const int32_t d = add_detail();
@@ -118,28 +103,6 @@ TEST_F(NodePropertiesTest, TheFirstEntityDecidesWhetherTagsAreFilteredForTheProc
     put_jt_node_properties(&b.block, d, third);
     put_jt_node_properties(&b.block, design_, third);
     EXPECT_EQ(value(third, "Model Name"), "<absent>");
-}
-
-TEST_F(NodePropertiesTest, TheConfigurationFilterRemovesNamesAndTheTimeStamp) {
-    const std::string config = write_file(path("tess.config"),
-                                          "Filter\n{\n"
-                                          "  MetadataKey = \"Source Model Name\"\n"
-                                          "  MetadataKey = \"Translation Date/Time\"\n"
-                                          "  MetadataKey = SECRET\n"
-                                          "}\n");
-    set_text_option(run_options.opts_config, config);
-    install_config_block_reader(read_config_block_value);
-    const int32_t d = add_detail();
-    add_text_attribute_k_u(b.block.gco_data, d, ATTR_KEY_MPARTNAME, "MPARTNAME", "part.model", ATTR_UNKNOWN);
-    add_text_attribute_k_u(b.block.gco_data, d, 900, "SECRET", "x", ATTR_UNKNOWN);
-    add_text_attribute_k_u(b.block.gco_data, d, 901, "KEPT", "y", ATTR_UNKNOWN);
-    add_text_attribute_k_u(b.block.gco_data, d, 902, "REFASSYNAME", "z", ATTR_UNKNOWN);
-    put_jt_node_properties(&b.block, d, node_);
-    const std::vector<Prop> rows = attribute_props(node_);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].key, "KEPT");
-    EXPECT_EQ(value(node_, "Time stamp"), "<absent>");
-    EXPECT_EQ(value(node_, "Translator Config"), config);
 }
 
 TEST_F(NodePropertiesTest, WellKnownAttributesAreRenamed) {

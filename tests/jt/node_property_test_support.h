@@ -86,6 +86,18 @@ protected:
             if (p.key == key) out.push_back(p);
         return out;
     }
+    // Properties of the node that come from attribute rows: the translator,
+    // unit, source and time-stamp properties left out.
+    static std::vector<Prop> attribute_props(JtkHierarchy* node) {
+        std::vector<Prop> out;
+        for (const Prop& p : props(node)) {
+            if (p.key.compare(0, 11, "Translator ") == 0 || p.key == "JT_PROP_MEASUREMENT_UNITS" ||
+                p.key == "CAD_SOURCE" || p.key == "Time stamp")
+                continue;
+            out.push_back(p);
+        }
+        return out;
+    }
     // The value of the one property of key; "<absent>" or "<repeated>" otherwise.
     static std::string value(JtkHierarchy* node, const std::string& key) {
         std::vector<Prop> found = named(node, key);

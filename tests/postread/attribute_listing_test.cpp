@@ -16,7 +16,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
 #include "gco/objects/curves.h"
-#include "postread_test_support.h"
+#include "support/postread_test_support.h"
 
 namespace {
 

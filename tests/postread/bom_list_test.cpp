@@ -13,7 +13,7 @@
 #include "gco/objects/facetted_solids.h"
 #include "gco/well_known_attributes.h"
 #include "postread/colour_change.h"
-#include "postread_test_support.h"
+#include "support/postread_test_support.h"
 
 namespace {
 

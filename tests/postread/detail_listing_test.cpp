@@ -20,7 +20,7 @@
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
 #include "postread/entity_listing.h"
-#include "postread_test_support.h"
+#include "support/postread_test_support.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "gco/objects/dimension2.h"
 #include "gco/well_known_attributes.h"
 #include "postread/bom_list.h"
-#include "postread_test_support.h"
+#include "support/postread_test_support.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "gco/objects/curves.h"
 #include "gco/well_known_attributes.h"
 #include "postread/mirrored_copies.h"
-#include "postread/postread_test_support.h"
+#include "support/postread_test_support.h"
 
 namespace {
 

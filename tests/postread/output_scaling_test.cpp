@@ -9,7 +9,7 @@
 #include "gco/objects/assembly_objects.h"
 #include "gco/objects/curves.h"
 #include "gco/transform/assembly_transforms.h"
-#include "postread_test_support.h"
+#include "support/postread_test_support.h"
 
 namespace {
 

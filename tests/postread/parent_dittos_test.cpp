@@ -14,7 +14,7 @@
 #include "gco/objects/drawings_views.h"
 #include "gco/well_known_attributes.h"
 #include "postread/parent_dittos.h"
-#include "postread/postread_test_support.h"
+#include "support/postread_test_support.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "postread/xt_brep_results.h"
 #include "postread/read_leg_summary.h"
 #include "postread/solid_summary.h"
-#include "postread_test_support.h"
+#include "support/postread_test_support.h"
 
 namespace {
 

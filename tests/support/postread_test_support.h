@@ -1,7 +1,7 @@
 // Test support of the post-read stages: a progress file of its own per test
 // and a block that entities are appended to.
-#ifndef KW_TESTS_POSTREAD_POSTREAD_TEST_SUPPORT_H
-#define KW_TESTS_POSTREAD_POSTREAD_TEST_SUPPORT_H
+#ifndef KW_TESTS_SUPPORT_POSTREAD_TEST_SUPPORT_H
+#define KW_TESTS_SUPPORT_POSTREAD_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Faces and edges for the face topology tests and benchmark: a face on a
 // surface with loops of (entry, direction) and an edge on a curve, both
 // without their neighbours (no solid, no vertices).
-#ifndef KW_TESTS_FACET_FACE_TEST_SUPPORT_H
-#define KW_TESTS_FACET_FACE_TEST_SUPPORT_H
+#ifndef KW_TESTS_GEOMETRY_FACE_TEST_SUPPORT_H
+#define KW_TESTS_GEOMETRY_FACE_TEST_SUPPORT_H
 
 #include <utility>
 #include <vector>
