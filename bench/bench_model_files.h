@@ -77,7 +77,7 @@ inline std::string model_path(const std::string& stem) {
     if (!dir || !*dir) dir = "/tmp";
     const std::string path = std::string(dir) + "/" + stem + "_" + std::to_string(getpid()) + ".cat";
     // Plain arrays: the strings of statics are gone when atexit handlers run.
-    static char written[4][4096];
+    static char written[16][4096];
     static int count = 0;
     if (count == 0) {
         std::atexit([] {
@@ -85,7 +85,7 @@ inline std::string model_path(const std::string& stem) {
                 if (*p) std::remove(p);
         });
     }
-    if (count < 4) std::snprintf(written[count++], sizeof written[0], "%s", path.c_str());
+    if (count < 16) std::snprintf(written[count++], sizeof written[0], "%s", path.c_str());
     return path;
 }
 

@@ -18,6 +18,11 @@
 // placement per ditto (a detail's first placement is its part, each further
 // one an instance node of it), and a facet shape in every part.
 //
+// The placement family (BM_TranslatePlacements) translates one bracket
+// detail placed 2k, 8k, 33k and 131k times: the time and memory of a
+// placement must not grow with their number (time_per_placement_us and
+// rss_per_placement_KB stay flat along the family).
+//
 // Counters:
 //   BM_ModelOpenAndWalk   bytes per second of the file, entities walked
 //   BM_Translate          bytes per second of the file (wall time of the
@@ -41,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,20 +70,13 @@ struct TranslateFile {
     int64_t parts_found = 0, placements_found = 0;
 };
 
-// The model file, written on first use.
-TranslateFile& translate_file() {
-    static TranslateFile f;
-    static bool made = false;
-    if (made) return f;
-    made = true;
-    const int placements = static_cast<int>(bench_models::env_number("KW_BENCH_PLACEMENTS", 4));
-    const int segments = static_cast<int>(bench_models::env_number("KW_BENCH_FILLET_SEGMENTS", 128));
-    const int64_t target = bench_models::env_number("KW_BENCH_MODEL_MB", 100) * 1000 * 1000;
+// Writes a model of `details` bracket details, each placed `placements`
+// times, into a file named after stem.
+void write_translate_file(TranslateFile& f, const std::string& stem, int64_t details, int placements, int segments) {
     auto add_group = [=](CatiaWriterModel& m, int g) { add_placed_bracket(m, g, placements, segments); };
-    f.details = bench_models::groups_for_size(add_group, target);
+    f.details = details;
     f.placements = f.details * placements;
-    f.path = bench_models::model_path("translate_bench");
-    const int64_t details = f.details;
+    f.path = bench_models::model_path(stem);
     f.size = bench_models::write_model(f.path, [=] {
         CatiaWriterModel m;
         m.rings = 2;
@@ -88,12 +87,41 @@ TranslateFile& translate_file() {
     f.output_dir = f.path + ".out";
     std::error_code ignored;
     std::filesystem::create_directories(f.output_dir, ignored);
-    static char output_dir[4096];
-    std::snprintf(output_dir, sizeof output_dir, "%s", f.output_dir.c_str());
-    std::atexit([] {
-        std::error_code e;
-        std::filesystem::remove_all(output_dir, e);
-    });
+    // Plain arrays: the strings of statics are gone when atexit handlers run.
+    static char output_dirs[8][4096];
+    static int count = 0;
+    if (count == 0) {
+        std::atexit([] {
+            std::error_code e;
+            for (const char* dir : output_dirs)
+                if (*dir) std::filesystem::remove_all(dir, e);
+        });
+    }
+    if (count < 8) std::snprintf(output_dirs[count++], sizeof output_dirs[0], "%s", f.output_dir.c_str());
+}
+
+// The model file of BM_Translate, written on first use.
+TranslateFile& translate_file() {
+    static TranslateFile f;
+    static bool made = false;
+    if (made) return f;
+    made = true;
+    const int placements = static_cast<int>(bench_models::env_number("KW_BENCH_PLACEMENTS", 4));
+    const int segments = static_cast<int>(bench_models::env_number("KW_BENCH_FILLET_SEGMENTS", 128));
+    const int64_t target = bench_models::env_number("KW_BENCH_MODEL_MB", 100) * 1000 * 1000;
+    auto add_group = [=](CatiaWriterModel& m, int g) { add_placed_bracket(m, g, placements, segments); };
+    write_translate_file(f, "translate_bench", bench_models::groups_for_size(add_group, target), placements,
+                         segments);
+    return f;
+}
+
+// The model file of the placement family: one detail placed n times.
+TranslateFile& placement_file(int n) {
+    static std::map<int, TranslateFile> files;
+    auto found = files.find(n);
+    if (found != files.end()) return found->second;
+    TranslateFile& f = files[n];
+    write_translate_file(f, "translate_placements_" + std::to_string(n), 1, n, 16);
     return f;
 }
 
@@ -269,8 +297,48 @@ void BM_Translate(benchmark::State& state) {
     state.counters["placements"] = static_cast<double>(f.placements_found);
 }
 
+void BM_TranslatePlacements(benchmark::State& state) {
+    TranslateFile& f = placement_file(static_cast<int>(state.range(0)));
+    if (f.size <= 0) {
+        state.SkipWithError("the model file could not be written");
+        return;
+    }
+    const std::string problem = check_translation(f);
+    if (!problem.empty()) {
+        state.SkipWithError(("translation check failed: " + problem).c_str());
+        return;
+    }
+    int64_t peak = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const ProgramRun run = run_program(f);
+        if (!run.ok) {
+            state.SkipWithError(run.error.c_str());
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        total += run.seconds;
+        if (run.peak_rss > peak) peak = run.peak_rss;
+    }
+    const double mean = total / static_cast<double>(state.iterations());
+    const double n = static_cast<double>(f.placements);
+    state.counters["placements"] = static_cast<double>(f.placements_found);
+    state.counters["time_per_placement_us"] = mean / n * 1e6;
+    state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["rss_per_placement_KB"] = static_cast<double>(peak) / n / 1e3;
+    state.counters["rss_per_file_byte"] = static_cast<double>(peak) / static_cast<double>(f.size);
+}
+
 }  // namespace
 
 // The walk first: its rate is the reference of the translation's walk_share.
 BENCHMARK(BM_ModelOpenAndWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Translate)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_TranslatePlacements)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(2048)
+    ->Arg(8192)
+    ->Arg(32768)
+    ->Arg(131072)
+    ->Iterations(2)
+    ->UseManualTime();

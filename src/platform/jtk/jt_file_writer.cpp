@@ -15,10 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/jtk/jtk_shape.h"
@@ -364,19 +368,28 @@ bool writableShape(const JtkShape* shape) {
 
 // --------------------------------------------------------- per-file build ---
 
-// One value of a property to be written.
+// One value of a property to be written. Texts point at strings that outlive
+// the file's build (the scene's own, or the builder's text store), so that a
+// node's properties cost no copies of their texts.
 struct PropValue {
-  enum Kind { TEXT, INT, FLOAT, LATE } kind = TEXT;  // atom kind
-  JtkString text;      // TEXT
-  int32_t i = 0;       // INT; LATE: segment type
-  float f = 0.0f;      // FLOAT
-  Guid guid{};         // LATE: segment GUID
+  enum Kind : int8_t { TEXT, INT, FLOAT, LATE } kind = TEXT;  // atom kind
+  int32_t i = 0;                      // INT; LATE: segment type
+  float f = 0.0f;                     // FLOAT
+  const std::string* text = nullptr;  // TEXT
+  const Guid* guid = nullptr;         // LATE: segment GUID (the builder's copy)
 };
 
+// A text value held by text.
+PropValue textValue(const std::string* text) {
+  PropValue v;
+  v.text = text;
+  return v;
+}
+
 struct PropEntry {
-  int32_t object;   // object id
-  JtkString key;    // key text
-  PropValue value;  // value
+  int32_t object;          // object id
+  const std::string* key;  // key text
+  PropValue value;         // value
 };
 
 struct MetaJob {
@@ -478,24 +491,17 @@ class FileBuilder {
   void nameAndUnits(int32_t id, const JtkHierarchy* n);
   void layerData(int32_t id, const JtkHierarchy* n, MetaJob& meta, bool layersInMeta);
   void addMeta(int32_t id, MetaJob& meta);
+  // The builder's copy of a text, kept (once per distinct text) until the
+  // builder goes.
+  const std::string* storedText(const std::string& text) { return &*texts_.insert(text).first; }
+  // A text property whose value is the builder's copy of text.
+  void addTextProp(int32_t object, const char* key, const std::string& text) {
+    addProp(object, key, textValue(storedText(text)));
+  }
   void addProp(int32_t object, const char* key, const PropValue& v) {
-    props_.push_back(PropEntry{object, JtkString(key), v});
+    props_.push_back(PropEntry{object, storedText(key), v});
   }
-  // A node's own property: a later one of the same key on the same object
-  // replaces the earlier (a node may be given the properties of two entities).
-  void addNodeProp(int32_t object, const JtkProperty* p) {
-    PropValue v;
-    if (p->getValueKind() == JtkProperty::INTEGER) { v.kind = PropValue::INT; v.i = p->getIntValue(); }
-    else if (p->getValueKind() == JtkProperty::FLOAT) { v.kind = PropValue::FLOAT; v.f = p->getFloatValue(); }
-    else v.text = p->getTextValue();
-    auto known = nodePropIndex_.find(std::make_pair(object, p->getKey().str()));
-    if (known != nodePropIndex_.end()) {
-      props_[known->second].value = v;
-      return;
-    }
-    nodePropIndex_[std::make_pair(object, p->getKey().str())] = props_.size();
-    props_.push_back(PropEntry{object, p->getKey(), v});
-  }
+  void addNodeProps(int32_t object, const JtkHierarchy* n);
   void subtreeBox(const JtkHierarchy* n, const float* m, float* box, double& area, int& vertices,
                   int& nodes, int& triangles, int depth);
   const ShapeStats& statsOf(const JtkShape* s);
@@ -517,14 +523,49 @@ class FileBuilder {
   std::map<const JtkMaterial*, int32_t> materialIds_;  // material attribute elements
   std::map<const JtkShape*, size_t> shapeIndex_;       // shape -> index in shapes_
   std::vector<Bytes> elements_;        // element bytes, index = id - 1
-  std::vector<PropEntry> props_;       // properties in emission order
-  std::map<std::pair<int32_t, std::string>, size_t> nodePropIndex_;  // (object, key) of node properties -> props_ index
+  std::deque<PropEntry> props_;        // properties in emission order (no copies as it grows)
+  std::deque<Guid> lateGuids_;         // segment GUIDs of late-loaded properties
+  std::unordered_set<std::string> texts_;  // texts of properties that the scene does not hold
   std::vector<ShapeJob> shapes_;       // shape LOD segments
   std::vector<MetaJob> metas_;         // meta data segments
   LayerTexts layerTexts_;              // layers and filters of the nodes
   Bytes lsg_;                          // finished LSG payload
   int segmentOrdinal_ = 1;             // next segment place (0 is the LSG)
 };
+
+// A node's own properties: a later one of the same key replaces the earlier
+// (a node may be given the properties of two entities). A node's properties
+// are added in one go, so the repeats are looked for among its own entries
+// alone: by a scan for the usual few, through an index past that.
+void FileBuilder::addNodeProps(int32_t object, const JtkHierarchy* n) {
+  constexpr size_t kScanLimit = 32;
+  const size_t first = props_.size();
+  std::unordered_map<std::string_view, size_t> index;  // key -> props_ index, once past the scan limit
+  for (const JtkProperty* p : n->properties()) {
+    if (p->getKey().isEmpty()) continue;
+    PropValue v;
+    if (p->getValueKind() == JtkProperty::INTEGER) { v.kind = PropValue::INT; v.i = p->getIntValue(); }
+    else if (p->getValueKind() == JtkProperty::FLOAT) { v.kind = PropValue::FLOAT; v.f = p->getFloatValue(); }
+    else v.text = &p->getTextValue().str();
+    const std::string& key = p->getKey().str();
+    size_t known = props_.size();
+    if (props_.size() - first <= kScanLimit) {
+      for (size_t k = first; k < props_.size(); ++k)
+        if (*props_[k].key == key) known = k;
+    } else {
+      if (index.empty())
+        for (size_t k = first; k < props_.size(); ++k) index[*props_[k].key] = k;
+      auto found = index.find(key);
+      if (found != index.end()) known = found->second;
+    }
+    if (known < props_.size()) {
+      props_[known].value = v;
+      continue;
+    }
+    if (!index.empty()) index[key] = props_.size();
+    props_.push_back(PropEntry{object, &key, v});
+  }
+}
 
 void FileBuilder::count(const JtkHierarchy* n, bool direct, int depth) {
   if (!n || plan_.omitted.count(n)) return;
@@ -614,7 +655,7 @@ int32_t FileBuilder::materialElement(const JtkMaterial* m) {
   float shine = m->getShininess();
   d.f32(std::isfinite(shine) ? std::min(128.0f, std::max(1.0f, shine)) : 1.0f);
   setElement(id, kMaterialGuid, false, 3, d);
-  if (!m->getName().isEmpty()) addProp(id, "JT_PROP_NAME", PropValue{PropValue::TEXT, m->getName()});
+  if (!m->getName().isEmpty()) addProp(id, "JT_PROP_NAME", textValue(&m->getName().str()));
   return id;
 }
 
@@ -781,14 +822,14 @@ int32_t FileBuilder::partitionElement(JtkHierarchy* n, const std::string& fileNa
 }
 
 void FileBuilder::nameAndUnits(int32_t id, const JtkHierarchy* n) {
-  if (!n->name().isEmpty()) addProp(id, "JT_PROP_NAME", PropValue{PropValue::TEXT, n->name()});
+  if (!n->name().isEmpty()) addProp(id, "JT_PROP_NAME", textValue(&n->name().str()));
   // A units property of the node's own replaces the one made from its code.
   for (const JtkProperty* p : n->properties())
     if (p->getKey().str() == "JT_PROP_MEASUREMENT_UNITS" && !dynamic_cast<const JtkPart*>(n)) return;
   if (const JtkUnitHierarchy* u = dynamic_cast<const JtkUnitHierarchy*>(n)) {
     int code = 0;
     if (u->getUnits(code) && jtkUnitsName(code))
-      addProp(id, "JT_PROP_MEASUREMENT_UNITS", PropValue{PropValue::TEXT, JtkString(jtkUnitsName(code))});
+      addTextProp(id, "JT_PROP_MEASUREMENT_UNITS", jtkUnitsName(code));
   }
 }
 
@@ -826,7 +867,7 @@ int32_t FileBuilder::shapeNode(const JtkShape* s, const ShapeStats& st, const Gu
       putVertexShape(d, sattr, st);
       d.f32(1.0f);  // area factor
       setElement(sid, kPolylineSetGuid, false, 2, d);
-      addProp(sid, "JT_PROP_SHAPE_DATA_TYPE", PropValue{PropValue::TEXT, JtkString("Wire")});
+      addTextProp(sid, "JT_PROP_SHAPE_DATA_TYPE", "Wire");
       break;
     case ShapeForm::Points:
       putVertexShape(d, sattr, st);
@@ -849,7 +890,7 @@ int32_t FileBuilder::shapeNode(const JtkShape* s, const ShapeStats& st, const Gu
   }
   PropValue late;
   late.kind = PropValue::LATE;
-  late.guid = segment;
+  late.guid = &lateGuids_.emplace_back(segment);
   late.i = segmentType;
   addProp(sid, "JT_LLPROP_SHAPEIMPL", late);
   return sid;
@@ -966,7 +1007,7 @@ void FileBuilder::layerData(int32_t id, const JtkHierarchy* n, MetaJob& meta, bo
     if (layersInMeta)
       meta.texts.emplace_back("LAYER::", layers->second);
     else
-      addProp(id, "LAYER::", PropValue{PropValue::TEXT, JtkString(layers->second)});
+      addTextProp(id, "LAYER::", layers->second);
   }
   auto filters = layerTexts_.filters.find(n);
   if (filters != layerTexts_.filters.end())
@@ -980,7 +1021,7 @@ void FileBuilder::addMeta(int32_t id, MetaJob& meta) {
   meta.guid = segmentGuid(name_, 1000000 + static_cast<int>(metas_.size()));
   PropValue late;
   late.kind = PropValue::LATE;
-  late.guid = meta.guid;
+  late.guid = &lateGuids_.emplace_back(meta.guid);
   late.i = 4;
   addProp(id, "JT_LLPROP_METADATA", late);
   metas_.push_back(std::move(meta));
@@ -1021,9 +1062,8 @@ int32_t FileBuilder::content(JtkHierarchy* n) {
       putBaseNode(d, attributes);
       d.i32(child);
       setElement(id, kInstanceGuid, false, 0, d);
-      if (!n->name().isEmpty()) addProp(id, "JT_PROP_NAME", PropValue{PropValue::TEXT, n->name()});
-      for (const JtkProperty* p : n->properties())
-        if (!p->getKey().isEmpty()) addNodeProp(id, p);
+      if (!n->name().isEmpty()) addProp(id, "JT_PROP_NAME", textValue(&n->name().str()));
+      addNodeProps(id, n);
       MetaJob meta;
       layerData(id, n, meta, false);
       addMeta(id, meta);
@@ -1045,8 +1085,7 @@ int32_t FileBuilder::content(JtkHierarchy* n) {
     d.i16(1);  // meta data node version
     setElement(id, kMetaDataNodeGuid, true, 1, d);
     nameAndUnits(id, n);
-    for (const JtkProperty* p : n->properties())
-      if (!p->getKey().isEmpty()) addNodeProp(id, p);
+    addNodeProps(id, n);
     MetaJob meta;
     layerData(id, n, meta, false);
     addMeta(id, meta);
@@ -1110,16 +1149,16 @@ bool FileBuilder::build(JtkHierarchy* top, bool keepTopTransform) {
   endMarker(lsg_);
   // Property atoms: keys and text values shared when equal.
   int32_t nextId = static_cast<int32_t>(elements_.size()) + 1;
-  std::map<std::string, int32_t> textAtoms;
+  std::unordered_map<std::string_view, int32_t> textAtoms;
   Bytes atoms;
-  auto textAtom = [&](const JtkString& s) -> int32_t {
-    auto it = textAtoms.find(s.str());
+  auto textAtom = [&](const std::string& s) -> int32_t {
+    auto it = textAtoms.find(s);
     if (it != textAtoms.end()) return it->second;
     int32_t id = nextId++;
-    textAtoms[s.str()] = id;
+    textAtoms.emplace(s, id);
     Bytes d;
     d.u32(0x40000000u);
-    d.mbString(s);
+    d.mbString(JtkString(s));
     atoms.i32(static_cast<int32_t>(16 + 1 + 4 + d.size()));
     typeGuid2ac8(atoms, kStringPropGuid);
     atoms.u8(5);
@@ -1127,12 +1166,14 @@ bool FileBuilder::build(JtkHierarchy* top, bool keepTopTransform) {
     atoms.append(d);
     return id;
   };
-  std::map<int32_t, std::vector<std::pair<int32_t, int32_t>>> table;
+  // Key and value atoms of every entry, in the order of props_.
+  std::vector<std::pair<int32_t, int32_t>> keyValues;
+  keyValues.reserve(props_.size());
   for (const PropEntry& p : props_) {
-    int32_t key = textAtom(p.key);
+    int32_t key = textAtom(*p.key);
     int32_t value = 0;
     if (p.value.kind == PropValue::TEXT) {
-      value = textAtom(p.value.text);
+      value = textAtom(*p.value.text);
     } else {
       value = nextId++;
       Bytes d;
@@ -1146,7 +1187,7 @@ bool FileBuilder::build(JtkHierarchy* top, bool keepTopTransform) {
         d.f32(p.value.f);
       } else {
         base = 8;
-        d.raw(p.value.guid.bytes, 16);
+        d.raw(p.value.guid->bytes, 16);
         d.i32(p.value.i);
       }
       atoms.i32(static_cast<int32_t>(16 + 1 + 4 + d.size()));
@@ -1156,19 +1197,27 @@ bool FileBuilder::build(JtkHierarchy* top, bool keepTopTransform) {
       atoms.i32(value);
       atoms.append(d);
     }
-    table[p.object].emplace_back(key, value);
+    keyValues.emplace_back(key, value);
   }
   lsg_.append(atoms);
   endMarker(lsg_);
+  // The property table: objects in ascending id, each with its entries in
+  // the order they were added.
+  std::vector<uint32_t> order(props_.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<uint32_t>(k);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return props_[a].object < props_[b].object; });
+  int32_t objects = 0;
+  for (size_t k = 0; k < order.size(); ++k)
+    if (k == 0 || props_[order[k]].object != props_[order[k - 1]].object) ++objects;
   lsg_.i16(1);
-  lsg_.i32(static_cast<int32_t>(table.size()));
-  for (const auto& entry : table) {
-    lsg_.i32(entry.first);
-    for (const auto& kv : entry.second) {
-      lsg_.i32(kv.first);
-      lsg_.i32(kv.second);
-    }
-    lsg_.i32(0);
+  lsg_.i32(objects);
+  for (size_t k = 0; k < order.size(); ++k) {
+    const int32_t object = props_[order[k]].object;
+    if (k == 0 || object != props_[order[k - 1]].object) lsg_.i32(object);
+    lsg_.i32(keyValues[order[k]].first);
+    lsg_.i32(keyValues[order[k]].second);
+    if (k + 1 == order.size() || props_[order[k + 1]].object != object) lsg_.i32(0);
   }
   return true;
 }

@@ -78,20 +78,19 @@ int JtkPartTable::addPart(JtkUnitHierarchy* node) {
 
 int JtkPartTable::addPart(const JtkString& name, JtkUnitHierarchy* node) {
   if (!node) return 0;
-  for (auto& e : entries_) {
-    if (e.first == name) {
-      e.second = node;
-      return 1;
-    }
+  auto known = index_.find(name.str());
+  if (known != index_.end()) {
+    entries_[known->second].second = node;
+    return 1;
   }
+  index_.emplace(name.str(), entries_.size());
   entries_.emplace_back(name, node);
   return 1;
 }
 
 JtkUnitHierarchy* JtkPartTable::findPart(const JtkString& name) const {
-  for (const auto& e : entries_)
-    if (e.first == name) return e.second;
-  return nullptr;
+  auto known = index_.find(name.str());
+  return known != index_.end() ? entries_[known->second].second : nullptr;
 }
 
 int JtkEntityTable::addEntity(JtkEntity* entity) {

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -167,6 +168,7 @@ class JtkPartTable : public JtkEntity {
 
  private:
   std::vector<std::pair<JtkString, JtkUnitHierarchy*>> entries_;  // name, node
+  std::unordered_map<std::string, size_t> index_;                  // name -> entries_ index
 };
 
 // Every entity added, in order.

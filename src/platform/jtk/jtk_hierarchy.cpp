@@ -171,12 +171,25 @@ static bool holdsBelow(const JtkHierarchy* node, const JtkHierarchy* target, int
   return false;
 }
 
+// Children scanned for a duplicate before the assembly keeps them as a set.
+static constexpr size_t kChildScanLimit = 16;
+
+bool JtkAssembly::listsChild(const JtkHierarchy* child) {
+  if (children_.size() < kChildScanLimit) {
+    for (const JtkHierarchy* c : children_)
+      if (c == child) return true;
+    return false;
+  }
+  if (childSet_.empty()) childSet_.insert(children_.begin(), children_.end());
+  return childSet_.count(child) != 0;
+}
+
 int JtkAssembly::addChild(JtkHierarchy* child) {
   if (!child || child == this) return 0;
-  for (JtkHierarchy* c : children_)
-    if (c == child) return 0;
+  if (listsChild(child)) return 0;
   if (holdsBelow(child, this, 0)) return 0;
   children_.push_back(child);
+  if (!childSet_.empty()) childSet_.insert(child);
   child->setParent(this);
   return 1;
 }

@@ -10,6 +10,7 @@
 #define KW_PLATFORM_JTK_JTK_HIERARCHY_H
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/jtk/jtk_entity.h"
@@ -129,14 +130,20 @@ class JtkAssembly : public JtkUnitHierarchy {
   JtkAssembly(const JtkString& name, int mtime) : JtkUnitHierarchy(JtkASSEMBLY, name, mtime) {}
   // Adds a child at the end. Refused (0) for null, for the assembly itself,
   // for a child already listed here, and for an assembly that holds this one
-  // below it (no cycles).
+  // below it (no cycles). Constant time on average for a child without
+  // children of its own, however many children the assembly has.
   int addChild(JtkHierarchy* child) override;
   int numChildren() const override { return static_cast<int>(children_.size()); }
   JtkHierarchy* getChild(int index) const override;
   using JtkHierarchy::getChild;
 
  private:
+  bool listsChild(const JtkHierarchy* child);
+
   std::vector<JtkHierarchy*> children_;  // children in order
+  // The children as a set, made once the assembly has more than a few
+  // (a short list is scanned instead).
+  std::unordered_set<const JtkHierarchy*> childSet_;
 };
 
 class JtkPart : public JtkUnitHierarchy {

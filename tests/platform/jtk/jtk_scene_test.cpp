@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/jtk/jtk_entity_factory.h"
 
@@ -187,6 +188,28 @@ TEST_F(JtkSceneTest, ChildrenRefuseCyclesAndRepeats) {
   EXPECT_EQ(nullptr, child);
 }
 
+// An assembly with many children (it keeps them as a set past a few) still
+// refuses every repeat, the first and the latest alike, and keeps the order.
+TEST_F(JtkSceneTest, ManyChildrenStillRefuseRepeats) {
+  JtkAssembly* a = JtkEntityFactory::createAssembly("a");
+  std::vector<JtkHierarchy*> parts;
+  for (int i = 0; i < 100; ++i) {
+    parts.push_back(JtkEntityFactory::createPart(("p" + std::to_string(i)).c_str()));
+    ASSERT_EQ(1, a->addChild(parts.back()));
+    // Every child so far is a repeat now, whichever side of the change to a set.
+    if (i == 10 || i == 15 || i == 16 || i == 99) {
+      for (int k = 0; k <= i; ++k) {
+        EXPECT_EQ(0, a->addChild(parts[static_cast<size_t>(k)])) << i << " " << k;
+      }
+    }
+  }
+  ASSERT_EQ(100, a->numChildren());
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(parts[static_cast<size_t>(i)], a->getChild(i));
+  JtkAssembly* b = JtkEntityFactory::createAssembly("b");
+  EXPECT_EQ(1, a->addChild(b));
+  EXPECT_EQ(0, b->addChild(a));   // a holds b, past the set too
+}
+
 TEST_F(JtkSceneTest, NodeAttributes) {
   JtkPart* p = JtkEntityFactory::createPart("wheel", 1234, 77);
   int id = 0;
@@ -266,6 +289,17 @@ TEST_F(JtkSceneTest, PartTableFindsByName) {
   table->addPart(p3);
   EXPECT_EQ(p3, table->findPart("BOLT"));
   EXPECT_EQ(2, table->numParts());
+  // Under another name than the part's own, among many.
+  std::vector<JtkPart*> many;
+  for (int i = 0; i < 500; ++i) {
+    many.push_back(JtkEntityFactory::createPart("x"));
+    table->addPart(JtkString(("PART" + std::to_string(i)).c_str()), many.back());
+  }
+  EXPECT_EQ(502, table->numParts());
+  EXPECT_EQ(many[0], table->findPart("PART0"));
+  EXPECT_EQ(many[499], table->findPart("PART499"));
+  EXPECT_EQ(nullptr, table->findPart("x"));
+  EXPECT_EQ(p3, table->findPart("BOLT"));
 }
 
 TEST_F(JtkSceneTest, LayersAndFilters) {
