@@ -248,7 +248,7 @@ void write_side_output(gco_block* block, const std::string& output_path, int str
     // The side file goes beside the JT files, whose directory the JT export
     // has not made yet.
     make_directories(output_directory.c_str());
-    int written;
+    bool written;
     if (run_options.write_stepbom)
         written = write_step_bom(block, path.c_str()) == 1;
     else

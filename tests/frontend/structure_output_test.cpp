@@ -154,12 +154,10 @@ std::string dump(const jtread::File& f) {
     return text;
 }
 
-class StructureOutput : public ::testing::Test {
+class StructureOutput : public program_run::ProgramRunTest {
 protected:
     void SetUp() override {
-        program = build_directory() + "/bin/catia4jt";
-        ASSERT_TRUE(exists(program)) << program;
-        dir = config_test::test_directory();
+        ProgramRunTest::SetUp();
         model = dir + "/bracket.model";
         ASSERT_TRUE(save_catia_file(model, write_catia_model(sample_bracket_model())));
     }
@@ -227,8 +225,6 @@ protected:
         for (const auto& p : reference) EXPECT_EQ(seen[p.first], p.second.size()) << p.first;
     }
 
-    std::string program;   // the built program
-    std::string dir;       // working and temporary directory of the runs
     std::string model;     // the sample model
 };
 

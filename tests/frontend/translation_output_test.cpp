@@ -76,12 +76,10 @@ CatiaWriterModel bracket_model() {
     return m;
 }
 
-class TranslationOutput : public ::testing::Test {
+class TranslationOutput : public program_run::ProgramRunTest {
 protected:
     void SetUp() override {
-        program = build_directory() + "/bin/catia4jt";
-        ASSERT_TRUE(exists(program)) << program;
-        dir = config_test::test_directory();
+        ProgramRunTest::SetUp();
         model = dir + "/bracket.model";
         ASSERT_TRUE(save_catia_file(model, write_catia_model(bracket_model())));
     }
@@ -100,8 +98,6 @@ protected:
     std::string progress() const { return read_file(dir + "/progress.log"); }
     std::string confirm() const { return read_file(dir + "/kw_confirm7"); }
 
-    std::string program;   // the built program
-    std::string dir;       // working and temporary directory of the runs
     std::string model;     // the model file
 };
 
