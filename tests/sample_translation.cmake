@@ -4,7 +4,8 @@
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR})
 set(out ${DIR}/bracket.jt)
-execute_process(COMMAND ${PROGRAM} ${MODEL} ${out} WORKING_DIRECTORY ${DIR}
+# The progress file goes to $TMPDIR: the run's own directory.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TMPDIR=${DIR} ${PROGRAM} ${MODEL} ${out} WORKING_DIRECTORY ${DIR}
                 RESULT_VARIABLE status OUTPUT_VARIABLE console ERROR_VARIABLE console)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "catia4jt ended with status ${status}:\n${console}")
@@ -18,4 +19,10 @@ endif()
 file(READ ${out} head LIMIT 80)
 if(NOT head MATCHES "^Version [0-9]+\\.[0-9]+ JT")
   message(FATAL_ERROR "${out} does not start as a JT file: ${head}")
+endif()
+# The shipped configuration reaches the JT exporter whole: no line of it is
+# refused.
+file(READ ${DIR}/kwcprogress4k.log progress)
+if(progress MATCHES "JT configuration file")
+  message(FATAL_ERROR "the JT exporter refused the shipped configuration:\n${progress}")
 endif()

@@ -2,6 +2,7 @@
 #include "base/file_utils.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,6 +157,18 @@ int make_directory(const char* path) {
     if (is_directory(path)) return 0;
     mkdir(path, 0777);
     return is_directory(path) ? 1 : 0;
+}
+
+int make_directories(const char* path) {
+    if (!path || !*path) {
+        errno = ENOENT;
+        return 0;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path), error);
+    if (is_directory(path)) return 1;
+    errno = error ? error.value() : ENOTDIR;
+    return 0;
 }
 
 int list_directory(const char* directory, StringList* list) {

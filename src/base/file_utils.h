@@ -50,6 +50,9 @@ int is_drive_spec(const char* text);
 // 0 when the directory already exists; otherwise creates it (one level) and
 // returns 1 when it is a directory now, else 0.
 int make_directory(const char* path);
+// Creates the directory path with every missing directory above it: 1 when
+// path is a directory afterwards, else 0 with errno telling why.
+int make_directories(const char* path);
 // Appends the names of all entries of directory ("." and ".." included) to
 // list and returns 1; when the directory cannot be read prints
 // "ERROR : Unable to open Directory [%s]\n" on standard error and returns 0.

@@ -66,7 +66,11 @@ char* banner_output_path(const char* config_path, const char* output_name) {
         const char* first = values.get(0);
         if (first && first[0]) result = std::string(first) + "/" + name;
     }
-    if (!extension || (std::strcmp(extension, "jt") != 0 && std::strcmp(extension, "plmxml") != 0))
+    // A name without a file name (one that ends in a separator) is shown as
+    // given: the run refuses it, and no "<directory>/.jt" is ever written.
+    const bool has_file_name = base && *base;
+    if (has_file_name &&
+        (!extension || (std::strcmp(extension, "jt") != 0 && std::strcmp(extension, "plmxml") != 0)))
         result += ".jt";
     return strdup(result.c_str());
 }

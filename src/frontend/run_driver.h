@@ -29,7 +29,8 @@ int run_translation(int argc, const char* const* argv, const char* version);
 // configuration path; else the output name, preceded by the configuration's
 // "EAITranslator" OutputDirectory and '/' when the name has no directory and
 // that value is not empty, with ".jt" appended unless the name's extension is
-// exactly "jt" or "plmxml". A new heap string (free()), or null.
+// exactly "jt" or "plmxml" or the name ends in a separator (it names no
+// file). A new heap string (free()), or null.
 char* banner_output_path(const char* config_path, const char* output_name);
 
 // Forgets the once-per-process assembly-script state (prepared, invalid), as

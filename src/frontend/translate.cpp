@@ -81,6 +81,7 @@ void reset_run_status() {
     error_counter = 0;
     warning_counter = 0;
     recorded_output_path.clear();
+    recorded_side_output_path.clear();
     // Each run reads the PLM XML property mapping file afresh.
     reset_plmxml_property_map();
 }
@@ -170,14 +171,9 @@ int write_confirm_file(const char* name) {
 
 namespace {
 
-
-// Passes name through the JT file-name sanitizer in a buffer with the room the
-// sanitizer may need.
-std::string sanitized(const std::string& name) {
-    std::vector<char> buffer(name.size() + 10, '\0');
-    std::memcpy(buffer.data(), name.data(), name.size());
-    sanitize_name(buffer.data());
-    return std::string(buffer.data());
+// True when path names a regular file that is there now.
+bool file_is_there(const std::string& path) {
+    return !path.empty() && file_exists(path.c_str()) && !is_directory(path.c_str());
 }
 
 }  // namespace
@@ -195,45 +191,26 @@ void confirm_translation(int argc, const char* const* argv) {
     }
     if (number == 0) return;
 
-    if (recorded_output_path.empty()) {
+    if (!recorded_output_path.empty()) {
+        const PathParts parts = split_path_parts(recorded_output_path);
+        if (parts.base.empty()) {
+            screen_error("ERROR: Unrecognised file name format for confirm file \n");
+            recorded_output_path.clear();
+        }
+    }
+
+    // The files this run wrote, the side file first; a file that is not
+    // there (not written, refused, removed since) is never named.
+    const bool side_file = run_options.write_stepbom || run_options.write_plmxml || run_options.plmxml_only;
+    const bool jt_file = !side_file || (run_options.write_plmxml && !run_options.plmxml_only);
+    std::vector<std::string> names;
+    if (side_file && file_is_there(recorded_side_output_path)) names.push_back(recorded_side_output_path);
+    if (jt_file && file_is_there(recorded_output_path)) names.push_back(recorded_output_path);
+    if (names.empty()) {
+        // Nothing to show for the run: never confirmed as a success.
+        recorded_output_path.clear();
         write_confirm_file(nullptr);
         return;
     }
-    std::string path = recorded_output_path;
-    char* directory = nullptr;
-    char* base = nullptr;
-    char* extension = nullptr;
-    if (split_path(&path[0], &directory, &base, &extension) != 0 || !base || !*base) {
-        screen_error("ERROR: Unrecognised file name format for confirm file \n");
-        write_confirm_file(nullptr);
-        return;
-    }
-    const bool has_extension = extension && *extension;
-    const bool extension_is_jt = has_extension && std::strcmp(extension, "jt") == 0;
-
-    const char* expected = "jt";
-    if (run_options.write_stepbom)
-        expected = "xml";
-    else if (run_options.write_plmxml || run_options.plmxml_only)
-        expected = "plmxml";
-    const bool expect_jt = std::strcmp(expected, "jt") == 0;
-
-    std::string first_name = base;
-    if (expect_jt && has_extension && !extension_is_jt) first_name += std::string(".") + extension;
-    const bool jt_beside_plmxml = run_options.write_plmxml && !run_options.plmxml_only;
-    std::string second_name = base;
-    if (has_extension && !extension_is_jt) second_name += std::string(".") + extension;
-
-    first_name = sanitized(first_name);
-    second_name = sanitized(second_name);
-
-    // The directory keeps the separator the recorded path has, so the entry
-    // names exactly the file that was written.
-    std::string prefix;
-    if (directory) {
-        prefix = directory;
-        prefix += recorded_output_path[std::strlen(directory)];
-    }
-    write_confirm_file((prefix + first_name + "." + expected).c_str());
-    if (jt_beside_plmxml) write_confirm_file((prefix + second_name + ".jt").c_str());
+    for (const std::string& name : names) write_confirm_file(name.c_str());
 }

@@ -4,8 +4,8 @@
 // gco_block, lists what was read, marks the design, hands the block to the JT
 // export driver and frees it. Every stage may raise read_status or
 // write_status (base/run_status.h). confirm_translation, the last action
-// of every run, turns them into a confirm code and appends it, with the name
-// of the file written, to the confirm file that a calling process reads:
+// of every run, turns them into a confirm code and appends it, with the
+// files the run wrote, to the confirm file that a calling process reads:
 //
 //   <temporary directory>/kw_confirm<number>      one line per entry:
 //   <code>            or     <code>,<file name>
@@ -13,6 +13,14 @@
 // The temporary directory is the TEMP variable, else TMPDIR, else /tmp. The
 // file is opened for appending for each entry, so one file collects the
 // entries of every run and process that uses the same number.
+//
+// A run that writes a PLM XML file (write_plmxml, plmxml_only) or a STEP BOM
+// gets an entry for that file, and one for its JT file when the JT file is
+// written beside it (write_plmxml without plmxml_only); any other run gets
+// one entry for its JT file. Only files that this run wrote and that are
+// there when the run ends are named: a PLM XML file that was refused (the
+// MONOLITHIC structure) or failed has no entry. A run that has no such file
+// gets one entry, the code alone.
 //
 // Confirm code, tested in this order:
 //   11  write_status -999 (the JT exporter failed)
@@ -36,8 +44,8 @@ class JtkCADExporter;
 constexpr size_t KW_CONFIRM_NAME_MAX = 1000;
 
 // Start of a run: read_status, read_warning_status and write_status become 0
-// and the recorded output path is emptied, so that the confirm entry can only
-// name a file that this run wrote.
+// and the recorded output paths are emptied, so that the confirm entries can
+// only name files that this run wrote.
 void reset_run_status();
 
 // Reads the input into a new block and writes it out. input_kind: 1 assembly
@@ -64,9 +72,9 @@ int write_confirm_file(const char* name);
 
 // The confirm step. When the run option confirm is 0, the first argument
 // "confirm" followed by another argument gives the number (taken unchanged).
-// With a number, appends the entry for the recorded output path (a second
-// entry for the JT file when a PLM XML file is written beside it); a run with
-// no recorded output gets the code alone.
+// With a number, appends the entries of the files the run wrote (above); a
+// recorded path without a file name gives "ERROR: Unrecognised file name
+// format for confirm file \n" on standard error and counts as none.
 void confirm_translation(int argc, const char* const* argv);
 
 #endif

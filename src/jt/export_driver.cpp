@@ -36,6 +36,8 @@
 #include "jt/output_naming.h"
 #include "jt/output_preparation.h"
 #include "jt/plmxml/plmxml_writer.h"
+#include "jt/plmxml_node_names.h"
+#include "jt/plmxml_part_files.h"
 #include "jt/product_structure.h"
 #include "jt/reference_sets.h"
 #include "jt/reuse_parts.h"
@@ -51,6 +53,7 @@
 #include "repair/parasolid_preparation.h"
 
 std::string recorded_output_path;
+std::string recorded_side_output_path;
 
 // CAD extension recorded by the first run that appended one; kept for the process.
 static std::string recorded_cad_extension;
@@ -203,14 +206,24 @@ void set_reuse_output(const std::string& directory, const std::string& output_pa
     }
 }
 
-// Step 55: the PLM XML file or STEP BOM beside the JT output.
+// Step 55: the PLM XML file or STEP BOM beside the JT output. The nodes are
+// named after the JT files of this run: the path of its JT file without
+// ".jt" gives the output base name (the directory of a PER_PART output).
+// The side file takes the output path's base name (sanitised when the
+// exporter sanitises names) with its own extension. Its path is recorded
+// when it was written.
 void write_side_output(gco_block* block, const std::string& output_path, int structure, JtkHierarchy* root,
                        const std::string& output_directory, JtkConfig* config, JtkCADExporter* exporter) {
     if (!run_options.plmxml_only && !run_options.write_stepbom && structure == JtkMONOLITHIC) {
         log_warn("The option to write a PLMXML file is not available for MONOLITHIC JT Files\n");
-        screen_print("  The option to write a PLMXML file is not available for MONOLITHIC JT Files\n");
+        screen_warn("  The option to write a PLMXML file is not available for MONOLITHIC JT Files\n");
         return;
     }
+    std::string node_path = output_jt_path;
+    if (node_path.size() > 3 && strings_equal_nocase(node_path.c_str() + node_path.size() - 3, ".jt"))
+        node_path.resize(node_path.size() - 3);
+    make_plmxml_node_name(block, 0, node_path.c_str(), structure);
+
     std::string path = output_path;
     std::string extension;
     const size_t dot = path.find_last_of('.');
@@ -219,20 +232,28 @@ void write_side_output(gco_block* block, const std::string& output_path, int str
         extension = path.substr(dot);
         path.resize(dot);
     }
-    std::vector<char> node_path(path.begin(), path.end());
-    node_path.resize(path.size() + 10, '\0');   // room for the sanitiser
-    make_plmxml_node_name(block, 0, node_path.data(), structure);
-    path = node_path.data() + side_file_extension(extension, run_options.write_stepbom != 0);
+    if (jt_name_sanitize) {
+        const size_t cut = separator == std::string::npos ? 0 : separator + 1;
+        std::string name = path.substr(cut);
+        sanitize_name(name);
+        path = path.substr(0, cut) + name;
+    }
+    path += side_file_extension(extension, run_options.write_stepbom != 0);
     if (!run_options.plmxml_prop_map_file) {
         if (const char* inst = std::getenv("KW_INST")) {
             const std::string mapping = std::string(inst) + "/data/jt/plmxml_property_mapping.txt";
             run_options.plmxml_prop_map_file = strdup(mapping.c_str());
         }
     }
+    // The side file goes beside the JT files, whose directory the JT export
+    // has not made yet.
+    make_directories(output_directory.c_str());
+    bool written;
     if (run_options.write_stepbom)
-        write_step_bom(block, path.c_str());
+        written = write_step_bom(block, path.c_str()) == 1;
     else
-        write_plmxml_file(block, path.c_str(), run_options.plmxml_author);
+        written = write_plmxml_file(block, path.c_str(), run_options.plmxml_author) == 0;
+    if (written) recorded_side_output_path = path;
     if (run_options.plmxml_only || run_options.write_stepbom)
         read_root_node_for_plmxml(root, output_directory.c_str(), config, exporter);
 }
@@ -295,6 +316,16 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
             output_path = converted;
             std::free(converted);
         }
+    }
+    if (split_path_parts(output_path).base.empty()) {
+        // A name that ends in a separator names a directory: there is no file
+        // name to write the JT file under.
+        write_problem("JT file not written : the output name " + output_path +
+                      " names a directory, not a file");
+        print_translator_footer("JT", "", nullptr, 1, FOOTER_WRITE_FAILED);
+        recorded_output_path.clear();
+        cell = write_status;
+        return write_status;
     }
     const OutputDirectoryWatch watch(output_directory_of(split_path_parts(output_path)));
     if (run_options.export_part) mark_export_part_members(block);
@@ -578,10 +609,15 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
     config->unref();
     exporter->unref();
     if (reuse_requested()) ReuseParts::instance()->restoreBackups();
-    if (!run_options.plmxml_only && !run_options.write_stepbom && !run_options.append_progress_file)
-        print_translator_footer("JT", "", output_jt_path.c_str(), 1,
-                                jt_refused ? FOOTER_WRITE_FAILED
-                                           : jt_footer_status(write_status, brep_mode(), failed_faces));
+    if (!run_options.plmxml_only && !run_options.write_stepbom && !run_options.append_progress_file) {
+        // The footer names the file written; a JT file that was not written
+        // is a failure to write, never an incomplete file that is not there.
+        const bool not_written = jt_refused || (jt_wanted && recorded_output_path.empty());
+        const std::string& written = recorded_output_path.empty() ? output_jt_path : recorded_output_path;
+        print_translator_footer("JT", "", written.c_str(), 1,
+                                not_written ? FOOTER_WRITE_FAILED
+                                            : jt_footer_status(write_status, brep_mode(), failed_faces));
+    }
     return cell;
 }
 

@@ -28,6 +28,11 @@ struct gco_block;
 // run's file. The confirm step reads it.
 extern std::string recorded_output_path;
 
+// Full path of the PLM XML file (or STEP BOM) that the export driver wrote
+// beside the JT output in the latest run; empty when none was written (not
+// asked for, refused, or failed). Emptied with recorded_output_path.
+extern std::string recorded_side_output_path;
+
 // Root node of the latest run's JT tree, referenced once; kept for the
 // writers until the next run replaces it. Null before the first run.
 extern JtkHierarchy* jt_run_root_node;

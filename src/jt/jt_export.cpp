@@ -60,8 +60,7 @@ void export_jt_tree(JtkCADExporter* exporter, JtkConfig* config, JtkHierarchy* r
 
     if (result != 1) {
         write_status = kWriteStatusExportFailed;
-        screen_print("Error : JT Exporter failed\n");
-        log_error("JT Exporter failed\n");
+        report_failed_export(faults);
     }
     const int count = faults ? faults->numEntities() : 0;
     for (int i = 0; i < count; ++i) {
@@ -72,12 +71,31 @@ void export_jt_tree(JtkCADExporter* exporter, JtkConfig* config, JtkHierarchy* r
                  text_or_null(fault->getContextString()));
         if (i == 0 && fault->getSeverity() == JtkFAULT_GEOMETRY) {
             write_status = kWriteStatusNoTessellation;
-            screen_print("ERROR : JT Exporter failed to produce tessellation\n");
+            screen_error("ERROR : JT Exporter failed to produce tessellation\n");
             log_error("ERROR : JT Exporter failed to produce tessellation\n");
         }
     }
     std::fflush(stdout);
     if (FILE* progress = get_progress_stream()) std::fflush(progress);
+}
+
+void report_failed_export(JtkEntityList* faults) {
+    const JtkFault* reason = nullptr;
+    const int count = faults ? faults->numEntities() : 0;
+    for (int i = 0; i < count; ++i) {
+        JtkEntity* entity = faults->getEntity(i);
+        if (!entity || !entity->isOfType(JtkFAULT)) continue;
+        const JtkFault* fault = static_cast<const JtkFault*>(entity);
+        if (!reason || (fault->getSeverity() == JtkFAULT_ERROR && reason->getSeverity() != JtkFAULT_ERROR))
+            reason = fault;
+    }
+    std::string text;
+    if (reason && reason->getMessage()) {
+        text = " : " + reason->getMessage()->str();
+        if (reason->getContextString()) text += " (" + reason->getContextString()->str() + ")";
+    }
+    screen_error("Error : JT Exporter failed%s\n", text.c_str());
+    log_error("JT Exporter failed%s\n", text.c_str());
 }
 
 void report_no_export() { say("Translation Complete...\n      No export required\n"); }

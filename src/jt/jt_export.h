@@ -12,6 +12,7 @@
 
 class JtkCADExporter;
 class JtkConfig;
+class JtkEntityList;
 class JtkHierarchy;
 class JtkPart;
 class JtkPartTable;
@@ -22,6 +23,11 @@ extern JtkPartTable* jt_export_part_table;
 
 // Exports root (or, with part_root, its only child when that is a part).
 void export_jt_tree(JtkCADExporter* exporter, JtkConfig* config, JtkHierarchy* root);
+// Reports an export that the toolkit answered with failure: "Error : JT
+// Exporter failed : <reason>\n" on standard error and "JT Exporter failed :
+// <reason>\n" as an error, the reason being the message of the first fault
+// of severity error (else of the first fault) with the file or node it names.
+void report_failed_export(JtkEntityList* faults);
 // "Translation Complete...\n      No export required\n" on the console and in the progress file.
 void report_no_export();
 // The toolkit's part-export pre-callback: JtkWRITE_PART or JtkSKIP_PART.

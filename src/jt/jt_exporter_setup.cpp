@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/file_utils.h"
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "platform/jtk/jtk_entity_factory.h"
@@ -25,16 +26,33 @@ int current_version_code(const JtkCADExporter* exporter) {
     return code;
 }
 
-// Step 1: the run's JT configuration file, when it can be read.
+// Blocks of the translator's configuration file (the working copy that the
+// exporter reads ends before the option blocks, but a file read whole holds
+// them too), and the exporter block's setting that the translator reads
+// itself.
+const char* const kTranslatorBlocks[] = {"Catia4Options", "JtOptions", "GeneralOptions", "Filter"};
+const char* const kTranslatorSettings[] = {"OutputDirectory"};
+
+// Step 1: the run's JT configuration file, when it can be read. What the
+// exporter cannot use of it is said with the line of the configuration file
+// (the working copy keeps its line numbers), and the rest is applied.
 void apply_configuration_file(JtkConfig* config, JtkCADExporter* exporter) {
     const char* path = run_options.opts;
-    if (!path || !*path || !config) return;
+    if (!path || !*path || !config || is_directory(path)) return;
     FILE* stream = std::fopen(path, "r");
     if (!stream) return;
     std::fclose(stream);
+    for (const char* block : kTranslatorBlocks) config->passOverBlock(JtkString(block));
+    for (const char* setting : kTranslatorSettings) config->passOverSetting(JtkString(setting));
     if (!config->load(JtkString(path))) {
         log_warn("JT configuration file %s not loaded : %s\n", path, config->lastError().c_str());
+        screen_warn("WARNING : JT configuration file %s not loaded : %s\n", path, config->lastError().c_str());
         return;
+    }
+    const char* shown = run_options.opts_config && *run_options.opts_config ? run_options.opts_config : path;
+    for (const JtkConfig::Warning& w : config->warnings()) {
+        log_warn("JT configuration file %s line %d : %s\n", shown, w.line, w.text.c_str());
+        screen_warn("WARNING : JT configuration file %s line %d : %s\n", shown, w.line, w.text.c_str());
     }
     config->apply(exporter);
 }

@@ -4,8 +4,14 @@
 // structure option recorded for the writers that name files.
 //
 // configure_jt_exporter, once per exporter:
-//   1. the JT configuration file of the run (option -z / -config / opts) is
-//      loaded and applied when it can be read (a missing file is passed over);
+//   1. the JT configuration file of the run (run option opts: the working
+//      copy of the configuration file, whose EAITranslator block holds the
+//      exporter's settings, see JtkConfig) is loaded and applied when it can
+//      be read (a missing file is passed over); what the exporter cannot use
+//      of it is a warning naming the configuration file and the line, and the
+//      rest applies. The blocks Catia4Options, JtOptions, GeneralOptions and
+//      Filter and the setting OutputDirectory are the translator's own and
+//      passed over;
 //   2. structure_mode is recorded from the exporter's structure option;
 //   3. structure-only runs (struct_read, assy_only) select CUSTOM structure,
 //      assembly-only output and no single-part file, unless wr_sub_assy asks

@@ -27,6 +27,7 @@
 #include "jt/output_naming.h"
 #include "jt/part_builder.h"
 #include "jt/reference_sets.h"
+#include "jt/plmxml_node_names.h"
 #include "jt/structure_writers.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "gco/live_entities.h"

@@ -8,11 +8,6 @@ int write_cadid_map(gco_block*, int ditto_id, std::string*, std::string*, int mo
     return 0;
 }
 
-int make_plmxml_node_name(gco_block*, int ditto_id, const char*, int) {
-    log_debug("make_plmxml_node_name: not built yet; no PLM XML node name for ditto %d\n", ditto_id);
-    return 0;
-}
-
 int export_node_file(JtkHierarchy*, const char*, const char*, JtkConfig*, JtkCADExporter*, const char* node_name) {
     log_debug("export_node_file: not built yet; node %s not exported on its own\n", node_name ? node_name : "NULL");
     return 0;
@@ -38,11 +33,6 @@ int write_step_bom(gco_block*, const char* path) {
     log_debug("write_step_bom: not built yet; no STEP BOM written to %s\n", path ? path : "NULL");
     log_error("STEP BOM output is not available; %s not written\n", path ? path : "NULL");
     return -1;
-}
-
-int read_root_node_for_plmxml(JtkHierarchy*, const char*, JtkConfig*, JtkCADExporter*) {
-    log_debug("read_root_node_for_plmxml: not built yet; the written tree is not walked\n");
-    return 0;
 }
 
 int translate_referenced_gco_files(gco_block*, const char*) {

@@ -1,9 +1,10 @@
 // Writers that the product structure writer and the export driver call and
-// that are still to come: the CADID map rows, the PLM XML node names, the
-// export of a sub-assembly as a JT file of its own, the sub-assembly walk of
-// the written tree, the pre-write fix phase of the solids, the overriding
-// colours, the STEP BOM, the root walk for a PLM XML-only output and the
-// translation of GCO files that nodes reference.
+// that are still to come: the CADID map rows, the export of a sub-assembly as
+// a JT file of its own, the sub-assembly walk of the written tree, the
+// pre-write fix phase of the solids, the overriding colours, the STEP BOM and
+// the translation of GCO files that nodes reference. (The PLM XML node names
+// are in plmxml_node_names.h, the root walk of a PLM XML-only output in
+// plmxml_part_files.h.)
 //
 // Until each is built it reports at debug level that it is not built yet and
 // what it was asked to do, changes nothing and returns 0, so that the
@@ -25,10 +26,6 @@ struct gco_block;
 int write_cadid_map(gco_block* block, int ditto_id, std::string* occurrence_chain, std::string* cadid_chain,
                     int mode, JtkHierarchy* node);
 
-// PLM XML / STEP BOM node name of a ditto from the output path without its
-// extension. 0.
-int make_plmxml_node_name(gco_block* block, int ditto_id, const char* output_path, int structure_option);
-
 // Exports node and everything below it as a JT file of its own. 0.
 int export_node_file(JtkHierarchy* node, const char* output_directory, const char* base_name, JtkConfig* config,
                      JtkCADExporter* exporter, const char* node_name);
@@ -45,10 +42,6 @@ int apply_colour_overrides(gco_block* block, JtkHierarchy* root);
 
 // The STEP BOM file of the block at path. Nothing is written: -1.
 int write_step_bom(gco_block* block, const char* path);
-
-// Walks the written tree below root for a PLM XML-only or STEP BOM output. 0.
-int read_root_node_for_plmxml(JtkHierarchy* root, const char* output_directory, JtkConfig* config,
-                              JtkCADExporter* exporter);
 
 // Translates the GCO files that nodes of the block reference. 0.
 int translate_referenced_gco_files(gco_block* block, const char* output_path);

@@ -105,6 +105,20 @@ inline BinaryRun run_binary(const std::string& program, const std::vector<std::s
     return finish_binary(start_binary(program, args, dir, settings));
 }
 
+// A test that runs the built program: its path, and a new directory of the
+// test's own for the runs.
+class ProgramRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program = program_path();
+        ASSERT_TRUE(config_test::exists(program)) << program;
+        dir = config_test::test_directory();
+    }
+
+    std::string program;   // the built program
+    std::string dir;       // working and temporary directory of the runs
+};
+
 }  // namespace program_run
 
 #endif

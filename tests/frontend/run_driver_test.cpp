@@ -62,6 +62,8 @@ TEST_F(RunDriverTest, BannerPathTable) {
         {"dir", "part.v1", "D/part.v1.jt"},
         {"dir", "out/part", "out/part.jt"},
         {"plain", "part", "part.jt"},
+        // A name that ends in a separator names no file: shown as given.
+        {"plain", "out/", "out/"},
     };
     for (const BannerCase& c : cases) {
         SCOPED_TRACE(std::string(c.config) + " " + c.output_name);

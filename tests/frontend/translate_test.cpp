@@ -1,6 +1,7 @@
 // Translate step, confirm code and confirm file: the code table, the entries
-// for the recorded output path, the confirm number from the arguments, the
-// temporary directory, and runs that produced nothing.
+// for the files a run wrote (only those that are there), the confirm number
+// from the arguments, the temporary directory, and runs that produced
+// nothing.
 #include "frontend/translate.h"
 
 #include <gtest/gtest.h>
@@ -111,62 +112,91 @@ TEST_F(ConfirmTest, CodeTable) {
     }
 }
 
-TEST_F(ConfirmTest, EntriesForRecordedPath) {
+TEST_F(ConfirmTest, EntriesNameOnlyTheFilesTheRunWroteThatAreThere) {
     struct Case {
-        const char* recorded;
+        const char* what;
+        const char* jt;        // recorded JT file, "" none
+        bool jt_there;         // the JT file is on the disk
+        const char* side;      // recorded side file, "" none (not asked, refused or failed)
+        bool side_there;       // the side file is on the disk
         int stepbom;
         int plmxml;
         int plmxml_only;
-        const char* entries;
+        const char* entries;   // $ the test directory
     };
     const Case cases[] = {
-        {"C:\\out\\part.jt", 0, 0, 0, "0,C:\\out\\part.jt\n"},
-        {"C:\\out\\part.jt", 0, 1, 0, "0,C:\\out\\part.plmxml\n0,C:\\out\\part.jt\n"},
-        {"/out/part.jt", 0, 1, 1, "0,/out/part.plmxml\n"},
-        {"/out/part.jt", 1, 0, 0, "0,/out/part.xml\n"},
-        {"/out/part.jt", 2, 1, 0, "0,/out/part.xml\n0,/out/part.jt\n"},
-        {"/out/part", 0, 0, 0, "0,/out/part.jt\n"},
-        {"/out/part.model.jt", 0, 0, 0, "0,/out/part.model.jt\n"},
-        {"/out/part.igs", 0, 0, 0, "0,/out/part.igs.jt\n"},
-        {"/out/part.igs", 0, 1, 0, "0,/out/part.plmxml\n0,/out/part.igs.jt\n"},
-        {"part.jt", 0, 0, 0, "0,part.jt\n"},
-        {"/part.jt", 0, 0, 0, "0,/part.jt\n"},
-        {"/out/caf\xc3\xa9 x.jt", 0, 0, 0, "0,/out/caf\xc3\xa9 x.jt\n"},
+        {"JT file", "part.jt", true, "", false, 0, 0, 0, "0,$/part.jt\n"},
+        {"PLM XML beside the JT file", "part.jt", true, "part.plmxml", true, 0, 1, 0,
+         "0,$/part.plmxml\n0,$/part.jt\n"},
+        {"PLM XML refused, an old one on the disk", "part.jt", true, "", true, 0, 1, 0, "0,$/part.jt\n"},
+        {"PLM XML removed since", "part.jt", true, "part.plmxml", false, 0, 1, 0, "0,$/part.jt\n"},
+        {"PLM XML alone, an old JT file on the disk", "part.jt", true, "part.plmxml", true, 0, 1, 1,
+         "0,$/part.plmxml\n"},
+        {"STEP BOM", "part.jt", true, "part.xml", true, 1, 0, 0, "0,$/part.xml\n"},
+        {"STEP BOM and PLM XML", "part.jt", true, "part.xml", true, 2, 1, 0, "0,$/part.xml\n0,$/part.jt\n"},
+        {"other extension", "part.igs.jt", true, "", false, 0, 0, 0, "0,$/part.igs.jt\n"},
+        {"UTF-8 name", "caf\xc3\xa9 x.jt", true, "", false, 0, 0, 0, "0,$/caf\xc3\xa9 x.jt\n"},
+        // Nothing to show: never a success.
+        {"JT file not there", "part.jt", false, "", false, 0, 0, 0, "1\n"},
+        {"PLM XML alone not there", "part.jt", false, "part.plmxml", false, 0, 1, 1, "1\n"},
     };
     int number = 1;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {c.jt, c.side}) {
+            if (!*name) continue;
+            unlink((dir_ + "/" + name).c_str());
+        }
+        const std::string jt = dir_ + "/" + c.jt;
+        const std::string side = *c.side ? dir_ + "/" + c.side : std::string();
+        if (c.jt_there) std::ofstream(jt) << "jt";
+        if (c.side_there) std::ofstream(*c.side ? side : dir_ + "/part.plmxml") << "side";
         unlink(confirm_file_path(number).c_str());
+        reset_run_status();
         run_options.confirm = number;
         run_options.write_stepbom = c.stepbom;
         run_options.write_plmxml = c.plmxml;
         run_options.plmxml_only = c.plmxml_only;
-        recorded_output_path = c.recorded;
+        recorded_output_path = jt;
+        recorded_side_output_path = side;
         confirm_translation(0, nullptr);
-        EXPECT_EQ(confirm_text(number), c.entries) << c.recorded;
+        std::string expected = c.entries;
+        for (size_t at = expected.find('$'); at != std::string::npos; at = expected.find('$'))
+            expected.replace(at, 1, dir_);
+        EXPECT_EQ(confirm_text(number), expected);
+        unlink(jt.c_str());
+        unlink((dir_ + "/part.plmxml").c_str());
+        if (!side.empty()) unlink(side.c_str());
     }
 }
 
 TEST_F(ConfirmTest, EntriesAccumulateAcrossRuns) {
+    const std::string a = dir_ + "/a.jt";
+    const std::string b = dir_ + "/b.jt";
+    std::ofstream(a) << "jt";
+    std::ofstream(b) << "jt";
     run_options.confirm = 3;
-    recorded_output_path = "/out/a.jt";
+    recorded_output_path = a;
     confirm_translation(0, nullptr);
     reset_run_status();
     read_status = 1;
-    recorded_output_path = "/out/b.jt";
+    recorded_output_path = b;
     confirm_translation(0, nullptr);
-    EXPECT_EQ(confirm_text(3), "0,/out/a.jt\n1,/out/b.jt\n");
+    EXPECT_EQ(confirm_text(3), "0," + a + "\n1," + b + "\n");
 }
 
 TEST_F(ConfirmTest, RunThatStoppedEarlyIsNotConfirmedAsSuccess) {
     // An earlier run of the process recorded its output...
+    const std::string first = dir_ + "/first.jt";
+    std::ofstream(first) << "jt";
     run_options.confirm = 3;
-    recorded_output_path = "/out/first.jt";
+    recorded_output_path = first;
     confirm_translation(0, nullptr);
     // ...the next one stops before the export (no configuration, unreadable
     // input, no progress file): no name of the earlier run, and not code 0.
     reset_run_status();
     confirm_translation(0, nullptr);
-    EXPECT_EQ(confirm_text(3), "0,/out/first.jt\n1\n");
+    EXPECT_EQ(confirm_text(3), "0," + first + "\n1\n");
 }
 
 TEST_F(ConfirmTest, NumberFromArguments) {
@@ -197,10 +227,11 @@ TEST_F(ConfirmTest, NumberFromArguments) {
 
 TEST_F(ConfirmTest, OptionNumberWinsOverArguments) {
     run_options.confirm = 3;
-    recorded_output_path = "/out/p.jt";
+    recorded_output_path = dir_ + "/p.jt";
+    std::ofstream(recorded_output_path) << "jt";
     const char* args[] = {"prog", "in.model", "confirm", "4"};
     confirm_translation(4, args);
-    EXPECT_EQ(confirm_text(3), "0,/out/p.jt\n");
+    EXPECT_EQ(confirm_text(3), "0," + dir_ + "/p.jt\n");
     EXPECT_FALSE(file_present(confirm_file_path(4)));
 }
 
@@ -244,7 +275,7 @@ TEST_F(ConfirmTest, UnusableRecordedName) {
     confirm_translation(0, nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "ERROR: Unrecognised file name format for confirm file \n");
-    EXPECT_EQ(confirm_text(1), "0\n");
+    EXPECT_EQ(confirm_text(1), "1\n");
 }
 
 TEST_F(ConfirmTest, TemporaryDirectoryOrder) {

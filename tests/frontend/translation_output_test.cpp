@@ -76,12 +76,10 @@ CatiaWriterModel bracket_model() {
     return m;
 }
 
-class TranslationOutput : public ::testing::Test {
+class TranslationOutput : public program_run::ProgramRunTest {
 protected:
     void SetUp() override {
-        program = build_directory() + "/bin/catia4jt";
-        ASSERT_TRUE(exists(program)) << program;
-        dir = config_test::test_directory();
+        ProgramRunTest::SetUp();
         model = dir + "/bracket.model";
         ASSERT_TRUE(save_catia_file(model, write_catia_model(bracket_model())));
     }
@@ -100,8 +98,6 @@ protected:
     std::string progress() const { return read_file(dir + "/progress.log"); }
     std::string confirm() const { return read_file(dir + "/kw_confirm7"); }
 
-    std::string program;   // the built program
-    std::string dir;       // working and temporary directory of the runs
     std::string model;     // the model file
 };
 
@@ -367,11 +363,55 @@ TEST_F(TranslationOutput, FullDiskLeavesNoFileAndFailsTheRun) {
     EXPECT_NE(run.exit_status, -1) << "the program ends by itself";
     EXPECT_FALSE(exists(out + "/out.jt"));
     EXPECT_TRUE(files_starting(out, "out.jt").empty()) << "no temporary file left";
-    EXPECT_NE(run.output.find("Error : JT Exporter failed"), std::string::npos) << run.output << run.errors;
+    // The failure with its reason (the file and the system's error) on
+    // standard error, none of it on standard output.
+    EXPECT_NE(run.errors.find("Error : JT Exporter failed : writing the file failed: File too large (" + out +
+                              "/out.jt)"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(run.output.find("JT Exporter failed"), std::string::npos) << run.output;
     const std::string code = confirm();
     ASSERT_FALSE(code.empty());
     EXPECT_NE(code.substr(0, 2), "0,") << code;
     EXPECT_NE(code, "0\n");
+}
+
+TEST_F(TranslationOutput, FailedWriteSaysWhyOnStandardErrorAndConfirmsNoFile) {
+    config_test::write_file(dir + "/plain_file", "not a directory");
+    struct Case {
+        const char* what;
+        std::string output;     // the output name
+        std::string message;    // on standard error
+        const char* confirmed;  // the confirm file
+        std::string banner;     // the output the banner shows
+    };
+    const Case cases[] = {
+        {"directory that cannot be made", dir + "/plain_file/sub/out.jt",
+         "Error : JT Exporter failed : cannot create the directory " + dir + "/plain_file/sub: Not a directory (" +
+             dir + "/plain_file/sub/out.jt)\n",
+         "11\n", dir + "/plain_file/sub/out.jt"},
+        {"name of a directory", dir + "/jt/",
+         "ERROR : JT file not written : the output name " + dir + "/jt/ names a directory, not a file\n", "2\n",
+         dir + "/jt/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((dir + "/kw_confirm7").c_str());
+        const BinaryRun run = run_binary(
+            program, {model, c.output, "progress_file", dir + "/progress.log", "confirm", "7"}, dir);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output.find("Exporter failed"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("not written"), std::string::npos) << run.output;
+        EXPECT_EQ(confirm(), c.confirmed);
+        // Neither the banner nor the footer names a file that is not there.
+        const std::string log = progress();
+        EXPECT_NE(log.find("JT File       : " + c.banner + "\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("Failure to write file data to JT"), std::string::npos) << log;
+        EXPECT_EQ(log.find("JT file created"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Incomplete JT file"), std::string::npos) << log;
+    }
+    EXPECT_FALSE(exists(dir + "/jt"));
 }
 
 TEST_F(TranslationOutput, OutputPathThatIsNotUtf8IsAnErrorWhenKeptAsItIs) {

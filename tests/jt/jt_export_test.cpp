@@ -48,15 +48,15 @@ TEST_F(JtExportCallTest, OutcomeOfTheExport) {
         const char* what;
         int fault;             // JT layer's export fault switch
         int status;            // write status afterwards
-        const char* console;   // console line, or null
+        const char* console;   // line on standard error, or null; $ the output directory
         const char* logged;    // error line, or null
         int footer;            // footer status of the JT file
     } cases[] = {
         {"written", JtkCADExporter::JtkFAULT_EXPORT_NONE, 0, nullptr, nullptr, FOOTER_CREATED},
-        {"export failed", JtkCADExporter::JtkFAULT_EXPORT_FAIL, -999, "Error : JT Exporter failed\n",
-         "JT Exporter failed\n", FOOTER_INCOMPLETE},
+        {"export failed", JtkCADExporter::JtkFAULT_EXPORT_FAIL, -999, "Error : JT Exporter failed : export failed ($)\n",
+         "JT Exporter failed : export failed ($)\n", FOOTER_INCOMPLETE},
         {"no tessellation", JtkCADExporter::JtkFAULT_EXPORT_TESSELLATION, -998,
-         "ERROR : JT Exporter failed to produce tessellation\n",
+         "Error : JT Exporter failed : export abandoned ($)\nERROR : JT Exporter failed to produce tessellation\n",
          "ERROR : JT Exporter failed to produce tessellation\n", FOOTER_INCOMPLETE},
     };
     for (const auto& c : cases) {
@@ -66,16 +66,26 @@ TEST_F(JtExportCallTest, OutcomeOfTheExport) {
         JtkCADExporter::setExportFault(c.fault);
         const std::string before = written();
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         export_jt_tree(exporter_in(out), nullptr, small_tree());
+        const std::string errors = testing::internal::GetCapturedStderr();
         const std::string console = testing::internal::GetCapturedStdout();
         const std::string log = written().substr(before.size());
+        auto with_out = [&](std::string text) {
+            const size_t at = text.find('$');
+            if (at != std::string::npos) text.replace(at, 1, out);
+            return text;
+        };
         EXPECT_EQ(write_status, c.status);
         EXPECT_EQ(jt_footer_status(write_status, 0, 0), c.footer);
         EXPECT_NE(console.find("Translation Complete...\n      Exporting Parts and Assembly to JT Files\n\n"),
                   std::string::npos);
         if (c.console) {
-            EXPECT_NE(console.find(c.console), std::string::npos) << console;
-            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+            // The failure and its reason on standard error, nothing of it on
+            // standard output.
+            EXPECT_EQ(errors, with_out(c.console));
+            EXPECT_EQ(console.find("rror"), std::string::npos) << console;
+            EXPECT_NE(log.find(with_out(c.logged)), std::string::npos) << log;
             EXPECT_NE(log.find("Fault Code "), std::string::npos);
             EXPECT_FALSE(exists(out + "/root.jt"));   // nothing left under the final name
         } else {

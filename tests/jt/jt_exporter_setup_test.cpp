@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,13 @@
 #include "support/jt_reader.h"
 
 namespace {
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class JtExporterSetupTest : public JtOutputTest {
 protected:
@@ -55,9 +66,14 @@ TEST_F(JtExporterSetupTest, VersionNumbersOfTheCodes) {
     for (const auto& c : codes) EXPECT_EQ(jt_version_number(c[0]), c[1]) << c[0];
 }
 
+// A configuration that sets the JT file version.
+std::string version(const std::string& text) {
+    return "EAITranslator {\n    jtFileVersion = \"" + text + "\"\n}\n";
+}
+
 struct VersionCase {
     const char* what;
-    const char* configuration;   // file text; null: no file
+    std::string configuration;   // file text; empty: no file
     int requested;               // jtversion
     int extended_pmi;
     int code;                    // version code afterwards
@@ -66,13 +82,13 @@ struct VersionCase {
 
 TEST_F(JtExporterSetupTest, VersionIsRaisedToTheRequestAndForExtendedPmi) {
     const std::vector<VersionCase> cases = {
-        {"defaults", nullptr, 0, 1, 18, "JT File Version Reset [95]"},
-        {"9.5 requested, extended PMI off, default 9.0", "option = 13\n", 95, 0, 18, "JT File Version Reset [95]"},
-        {"10.1 requested", nullptr, 101, 1, 20, "JT File Version Reset [101]"},
-        {"10.9 requested", nullptr, 109, 0, 28, "JT File Version Reset [109]"},
-        {"9.0 requested below the configured 10.3", "option = 22\n", 90, 1, 22, nullptr},
-        {"nothing requested, configured 9.4, extended PMI off", "option = 17\n", 0, 0, 17, nullptr},
-        {"nothing requested, configured 9.4, extended PMI", "option = 17\n", 0, 1, 18, "JT File Version Reset [95]"},
+        {"defaults", "", 0, 1, 18, "JT File Version Reset [95]"},
+        {"9.5 requested, extended PMI off, default 9.0", version("9.0"), 95, 0, 18, "JT File Version Reset [95]"},
+        {"10.1 requested", "", 101, 1, 20, "JT File Version Reset [101]"},
+        {"10.9 requested", "", 109, 0, 28, "JT File Version Reset [109]"},
+        {"9.0 requested below the configured 10.3", version("10.3"), 90, 1, 22, nullptr},
+        {"nothing requested, configured 9.4, extended PMI off", version("9.4"), 0, 0, 17, nullptr},
+        {"nothing requested, configured 9.4, extended PMI", version("9.4"), 0, 1, 18, "JT File Version Reset [95]"},
     };
     for (const VersionCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,7 +96,7 @@ TEST_F(JtExporterSetupTest, VersionIsRaisedToTheRequestAndForExtendedPmi) {
         ASSERT_TRUE(progress_.open("jt_exporter_setup_"));
         free(run_options.opts);
         run_options.opts = nullptr;
-        if (c.configuration) use_configuration(c.configuration);
+        if (!c.configuration.empty()) use_configuration(c.configuration);
         run_options.jtversion = c.requested;
         run_options.extended_pmi = c.extended_pmi;
         EXPECT_EQ(configure(), c.code);
@@ -94,7 +110,7 @@ TEST_F(JtExporterSetupTest, VersionIsRaisedToTheRequestAndForExtendedPmi) {
 TEST_F(JtExporterSetupTest, InvalidVersionRequestIsReportedAndCountsAsNine) {
     run_options.jtversion = 97;
     run_options.extended_pmi = 0;
-    use_configuration("option = 12\n");
+    use_configuration(version("8.1"));
     EXPECT_EQ(configure(), 13);
     EXPECT_TRUE(logged("Invalid JT version number supplied (97) - ignored"));
     EXPECT_TRUE(logged("JT File Version [95]"));
@@ -110,32 +126,109 @@ TEST_F(JtExporterSetupTest, InvalidVersionRequestIsReportedAndCountsAsNine) {
 }
 
 TEST_F(JtExporterSetupTest, ConfigurationFileSetsTheStructureMode) {
-    const int modes[][2] = {{4, JT_STRUCTURE_PER_PART}, {6, JT_STRUCTURE_FULL_SHATTER},
-                            {7, JT_STRUCTURE_OTHER},    {5, JT_STRUCTURE_OTHER},
-                            {8, JT_STRUCTURE_OTHER}};
+    const std::pair<const char*, int> modes[] = {{"PER_PART", JT_STRUCTURE_PER_PART},
+                                                 {"FULL_SHATTER", JT_STRUCTURE_FULL_SHATTER},
+                                                 {"MONOLITHIC", JT_STRUCTURE_OTHER},
+                                                 {"PER_NODE", JT_STRUCTURE_OTHER},
+                                                 {"CUSTOM", JT_STRUCTURE_OTHER}};
+    const int codes[] = {4, 6, 7, 5, 8};
+    int i = 0;
     for (const auto& m : modes) {
-        use_configuration("# structure\noption = " + std::to_string(m[0]) + "\n");
+        // The working copy the front end writes: the exporter block first, with
+        // the translator's own output directory in it.
+        use_configuration("\nEAITranslator {\n    OutputDirectory = /tmp\n    structureOption = \"" +
+                          std::string(m.first) + "\"\n}\n\n");
         configure();
-        EXPECT_EQ(structure_mode, m[1]) << m[0];
-        EXPECT_TRUE(exporter_->isOptionSelected(m[0]));
+        EXPECT_EQ(structure_mode, m.second) << m.first;
+        EXPECT_TRUE(exporter_->isOptionSelected(codes[i++])) << m.first;
+        EXPECT_FALSE(logged("JT configuration file")) << m.first;
     }
 }
 
-TEST_F(JtExporterSetupTest, UnreadableOrMalformedConfigurationIsPassedOver) {
+// Every exporter setting that the shipped configuration documents, set to a
+// value other than its default in a copy of that file, reaches the exporter.
+TEST_F(JtExporterSetupTest, EverySettingTheShippedConfigurationDocumentsReachesTheExporter) {
+    struct Effect {
+        const char* value;   // the value set
+        int group;           // exporter setting group
+        int code;            // its value afterwards
+    };
+    const std::map<std::string, Effect> effects = {
+        {"structureOption", {"\"FULL_SHATTER\"", JtkSTRUCTURE, JtkFULL_SHATTER}},
+        {"writeWhichFiles", {"\"PARTS_ONLY\"", JtkWHAT_TO_WRITE, 2}},
+        {"singlePartsNoAssem", {"true", JtkSINGLE_PART, 41}},
+        {"autoNameSanitize", {"true", JtkNAME_SANITIZE, 45}},
+        {"jtFileVersion", {"\"10.2\"", JtkJT_VERSION, 21}},
+    };
+    const std::string shipped = read_text(std::string(KW_TEST_OUTPUT_DIR) + "/../etc/tess.config");
+    const size_t begin = shipped.find("EAITranslator {");
+    const size_t end = shipped.find("\n}", begin);
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    // The settings the block documents, as "# name = default" lines.
+    std::vector<std::string> documented;
+    std::istringstream block(shipped.substr(begin, end - begin));
+    for (std::string line; std::getline(block, line);) {
+        const size_t hash = line.find("# ");
+        const size_t eq = line.find(" = ");
+        if (hash == std::string::npos || eq == std::string::npos || eq < hash) continue;
+        const std::string name = line.substr(hash + 2, eq - hash - 2);
+        if (name.find(' ') == std::string::npos) documented.push_back(name);
+    }
+    ASSERT_FALSE(documented.empty());
+    for (const std::string& name : documented) {
+        SCOPED_TRACE(name);
+        if (name == "OutputDirectory") continue;   // the translator's own (the front end's tests)
+        auto effect = effects.find(name);
+        ASSERT_NE(effect, effects.end()) << "a documented setting without a test of its effect";
+        std::string text = shipped;
+        const size_t at = text.find("# " + name + " = ");
+        text.replace(at, text.find('\n', at) - at, name + " = " + effect->second.value);
+        progress_.close();
+        ASSERT_TRUE(progress_.open("jt_exporter_setup_"));
+        use_configuration(text);
+        run_options.extended_pmi = 0;
+        configure();
+        int value = -1;
+        exporter_->getSetting(effect->second.group, value);
+        EXPECT_EQ(value, effect->second.code);
+        EXPECT_FALSE(logged("JT configuration file"));
+    }
+    for (const auto& e : effects)
+        EXPECT_NE(std::find(documented.begin(), documented.end(), e.first), documented.end())
+            << e.first << " is not documented in the shipped configuration";
+}
+
+TEST_F(JtExporterSetupTest, UnreadableConfigurationIsPassedOver) {
     run_options.opts = strdup(path("missing.config").c_str());
     EXPECT_EQ(configure(), 18);
-    EXPECT_FALSE(logged("not loaded"));
-
-    use_configuration("option = 6\nthis is not a setting\n");
-    configure();
-    EXPECT_FALSE(exporter_->isOptionSelected(6));
-    EXPECT_EQ(structure_mode, JT_STRUCTURE_OTHER);
-    EXPECT_TRUE(logged("not loaded"));
-    EXPECT_TRUE(logged("line 2 is not a setting"));
+    EXPECT_FALSE(logged("JT configuration file"));
 
     free(run_options.opts);
     run_options.opts = strdup(dir_.c_str());   // a directory
     EXPECT_EQ(configure(), 18);
+    EXPECT_FALSE(logged("JT configuration file"));
+}
+
+TEST_F(JtExporterSetupTest, FaultsOfTheConfigurationAreWarningsNamingTheUsersFileAndLine) {
+    // The working copy keeps the line numbers of the configuration file that
+    // the run reports as its own; the warnings name that file.
+    free(run_options.opts_config);
+    run_options.opts_config = strdup("/home/user/tess.config");
+    use_configuration("\n\nEAITranslator {\n    structureOption = \"SIDEWAYS\"\n    colour = red\n"
+                      "    writeWhichFiles = ASSEMBLY_ONLY\n}\nFilter {\n    MetadataKey = \"x\"\n}\n"
+                      "Extras {\n}\n");
+    configure();
+    EXPECT_TRUE(logged("JT configuration file /home/user/tess.config line 4 : structureOption = \"SIDEWAYS\" is not "
+                       "one of MONOLITHIC, PER_PART, PER_NODE, FULL_SHATTER, CUSTOM; the default MONOLITHIC stays"));
+    EXPECT_TRUE(logged("JT configuration file /home/user/tess.config line 5 : unknown setting \"colour\""));
+    EXPECT_TRUE(logged("JT configuration file /home/user/tess.config line 11 : unknown block \"Extras\""));
+    EXPECT_FALSE(logged("Filter"));
+    // The rest of the file applies.
+    EXPECT_TRUE(exporter_->isOptionSelected(1));
+    EXPECT_EQ(structure_mode, JT_STRUCTURE_OTHER);
+    free(run_options.opts_config);
+    run_options.opts_config = nullptr;
 }
 
 TEST_F(JtExporterSetupTest, StructureOnlyRunsSelectCustomAssemblyOutput) {

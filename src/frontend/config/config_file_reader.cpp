@@ -156,9 +156,15 @@ int Eai_ConfigFile_IO::makeCopy() {
     std::string expanded;
     while (read_config_piece(source, piece, nullptr)) {
         if (!strip_comment_line(piece)) {
-            // Comments are dropped; blank lines (no '#' at all) are kept as they are.
+            // A comment's text is dropped and its line kept empty, blank
+            // lines are kept as they are: every line of the copy keeps the
+            // number it has in the configuration file, so that a reader of
+            // the copy can name lines the user can find.
             bool comment = piece.find('#') != std::string::npos;
-            if (!comment) std::fputs(piece.c_str(), copy);
+            if (!comment)
+                std::fputs(piece.c_str(), copy);
+            else if (!piece.empty() && piece.back() == '\n')
+                std::fputs("\n", copy);
             valid = 1;
             taken = 1;
             continue;

@@ -20,10 +20,12 @@
 // name is read. Lines are prepared as config_text.h describes.
 //
 // Eai_ConfigFile_IO opens the file located by Eai_ConfigFile, writes a working
-// copy of its leading part into the temporary directory (comments dropped,
+// copy of its leading part into the temporary directory (the text of comments
+// dropped, each comment line left empty so that every line keeps its number,
 // references expanded, up to the first line naming an option block, so the
 // "EAITranslator" block must stand first) and reads named blocks into string
-// maps. Its findings are lines of its Eai_Logger.
+// maps. The JT exporter reads its settings from the working copy. Its
+// findings are lines of its Eai_Logger.
 #ifndef KW_FRONTEND_CONFIG_CONFIG_FILE_READER_H
 #define KW_FRONTEND_CONFIG_CONFIG_FILE_READER_H
 

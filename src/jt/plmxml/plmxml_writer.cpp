@@ -165,6 +165,20 @@ int list_ditto_members(gco_block* block, int detail_id, int* count, int** ids) {
     return hand_over(list, count, ids);
 }
 
+bool plmxml_location_stays_inside(const std::string& location) {
+    if (location.empty() || location[0] == '/' || location[0] == '\\') return false;
+    if (location.size() >= 2 && location[1] == ':') return false;   // a drive
+    size_t start = 0;
+    while (start <= location.size()) {
+        const size_t end = location.find_first_of("/\\", start);
+        const size_t stop = end == std::string::npos ? location.size() : end;
+        if (location.compare(start, stop - start, "..") == 0) return false;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
 const char* plmxml_output_extension(const char* extension) {
     if (extension && strcasecmp(extension, ".xml") == 0) return extension;
     return ".plmxml";
@@ -438,6 +452,15 @@ void set_representation_location(gco_block* block, int detail_id, plmxml60::Repr
     else
         found = get_mpartname_location(block, detail_id, &location) ||
                 get_refassyname_location(block, detail_id, &location);
+    if (found && !plmxml_location_stays_inside(location)) {
+        // The PLM XML file names only files beside it or below it.
+        log_warn("PLMXML : location %s of detail %d leaves the output directory - not written\n", location.c_str(),
+                 detail_id);
+        screen_warn("WARNING : PLMXML : location %s of detail %d leaves the output directory - not written\n",
+                    location.c_str(), detail_id);
+        ++warning_counter;
+        found = false;
+    }
     if (found) {
         representation->SetExternalRefURI(make_plmxml_string(location));
         representation->SetFormat(
@@ -595,5 +618,5 @@ int write_plmxml_file(gco_block* block, const char* path, const char* author) {
         if (write_status >= 0) ++write_status;
     }
     print_translator_footer("PLMXML", "", path, 1, status);
-    return 0;
+    return status == FOOTER_CREATED ? 0 : -1;
 }

@@ -18,8 +18,10 @@ class UserData;
 
 // Builds the PLM XML document of block and saves it to path; author is the
 // text of option plmxml_author, or null for the default author. The file is
-// written beside its final name and renamed only when whole. Returns 0 in
-// every case; the output footer says whether the file was created.
+// written beside its final name and renamed only when whole. Returns 0 when
+// the file was written, -1 when it was not (the reason is an error line and
+// the write status is raised); the output footer says whether the file was
+// created.
 int write_plmxml_file(gco_block* block, const char* path, const char* author);
 
 // Node class of a detail: -1 not a detail, 0 leaf, 1 sub-assembly (only
@@ -43,6 +45,11 @@ int list_ditto_members(gco_block* block, int detail_id, int* count, int** ids);
 // (with its dot) was cut off: ".xml" in any case is kept, anything else gives
 // ".plmxml".
 const char* plmxml_output_extension(const char* extension);
+
+// True when location, a file name relative to the PLM XML file's directory,
+// stays inside that directory: not empty, not absolute (no leading '/' or
+// '\\', no drive letter) and without a ".." component.
+bool plmxml_location_stays_inside(const std::string& location);
 
 // ---- Pieces of the writer, open to the tests ----
 

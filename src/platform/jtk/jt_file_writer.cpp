@@ -74,9 +74,11 @@ class FileSink {
  public:
   explicit FileSink(FILE* f) : f_(f) {}
   bool ok() const { return ok_; }
+  // The system's error number of the first failed write, 0 when none failed.
+  int error() const { return error_; }
   void write(const void* p, size_t n) {
     if (!ok_ || n == 0) return;
-    if (std::fwrite(p, 1, n, f_) != n) ok_ = false;
+    if (std::fwrite(p, 1, n, f_) != n) failed();
     pos_ += n;
   }
   void write(const Bytes& b) { write(b.data().data(), b.size()); }
@@ -88,19 +90,25 @@ class FileSink {
     for (int i = 0; i < 4; ++i) buf[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
     if (fseeko(f_, static_cast<off_t>(at), SEEK_SET) != 0 || std::fwrite(buf, 1, 4, f_) != 4 ||
         fseeko(f_, static_cast<off_t>(pos_), SEEK_SET) != 0)
-      ok_ = false;
+      failed();
   }
   void patch(uint64_t at, const Bytes& b) {
     if (!ok_) return;
     if (fseeko(f_, static_cast<off_t>(at), SEEK_SET) != 0 || std::fwrite(b.data().data(), 1, b.size(), f_) != b.size() ||
         fseeko(f_, static_cast<off_t>(pos_), SEEK_SET) != 0)
-      ok_ = false;
+      failed();
   }
 
  private:
+  void failed() {
+    if (ok_) error_ = errno;
+    ok_ = false;
+  }
+
   FILE* f_;           // open file
   uint64_t pos_ = 0;  // bytes written so far (end of file)
   bool ok_ = true;    // no error yet
+  int error_ = 0;     // errno of the first failure
 };
 
 // ------------------------------------------------------------------ GUIDs ---
@@ -224,18 +232,18 @@ std::string stemOf(const std::string& path) {
 }
 
 std::string sanitisedFileName(const JtkString& name, const std::string& fallback) {
-  JtkString s = name.isEmpty() ? JtkString(fallback) : name;
-  JtkSanitizeString::GetSanitizedFileName(s);
-  std::string out = s.str();
-  if (out == "." || out == "..") out = "_" + out;
-  return out;
+  return JtkSanitizeString::FileNameOfNode(name, fallback);
 }
 
 // Makes every missing directory of path. Returns true when it exists then.
 bool makeDirectories(const std::string& path) {
   if (path.empty() || path == "." || path == "/") return true;
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
   std::string parent = dirName(path);
   if (parent != path && !makeDirectories(parent)) return false;
   if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
@@ -1540,7 +1548,8 @@ bool writeFile(FileBuilder& b, const std::string& path, std::string& tempPath, J
     return false;
   };
   std::string dir = dirName(path);
-  if (!makeDirectories(dir)) return fail(JtkFAULT_CANNOT_CREATE_FILE, "cannot create the directory " + dir);
+  if (!makeDirectories(dir))
+    return fail(JtkFAULT_CANNOT_CREATE_FILE, "cannot create the directory " + dir + ": " + std::strerror(errno));
   std::string pattern = path + ".tmp-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -1552,7 +1561,7 @@ bool writeFile(FileBuilder& b, const std::string& path, std::string& tempPath, J
   if (!f) {
     close(fd);
     unlink(tempPath.c_str());
-    return fail(JtkFAULT_CANNOT_CREATE_FILE, "cannot open the file for writing");
+    return fail(JtkFAULT_CANNOT_CREATE_FILE, std::string("cannot open the file for writing: ") + std::strerror(errno));
   }
   std::vector<char> buffer(1 << 20);
   setvbuf(f, buffer.data(), _IOFBF, buffer.size());
@@ -1614,14 +1623,22 @@ bool writeFile(FileBuilder& b, const std::string& path, std::string& tempPath, J
     }
     sink.patch(tocAt, t);
   }
+  int error = sink.error();
   ok = ok && sink.ok();
-  if (std::fflush(f) != 0) ok = false;
-  if (std::fclose(f) != 0) ok = false;
+  if (std::fflush(f) != 0) {
+    if (!error) error = errno;
+    ok = false;
+  }
+  if (std::fclose(f) != 0) {
+    if (!error) error = errno;
+    ok = false;
+  }
   if (!ok) {
     unlink(tempPath.c_str());
     tempPath.clear();
     return fail(code, code == JtkFAULT_FILE_TOO_LARGE ? "file is larger than JT 8.1 offsets can address"
-                                                       : "writing the file failed");
+                      : error ? std::string("writing the file failed: ") + std::strerror(error)
+                              : std::string("writing the file failed"));
   }
   return true;
 }

@@ -1,9 +1,6 @@
-// Configuration, CAD exporter, faults and importer (see jtk_exporter.h).
+// CAD exporter, faults and importer (see jtk_exporter.h); the
+// configuration reader is in jtk_config.cpp.
 #include "platform/jtk/jtk_exporter.h"
-
-#include <cctype>
-#include <cstdlib>
-#include <fstream>
 
 #include "platform/jtk/jt_file_writer.h"
 
@@ -24,21 +21,13 @@ int groupOf(int code) {
   }
 }
 
-// JT version text of a version code (12 is 8.1).
-std::string versionText(int code) {
+}  // namespace
+
+std::string jtkVersionText(int code) {
   if (code <= 12) return "8.1";
   if (code <= 18) return "9." + std::to_string(code - 13);
   return "10." + std::to_string(code - 19);
 }
-
-std::string trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return s.substr(a, b - a);
-}
-
-}  // namespace
 
 // ------------------------------------------------------------------ fault ---
 
@@ -51,48 +40,6 @@ JtkFault::JtkFault(int category, int code, int severity, const JtkString& messag
       message_(message),
       context_(context),
       entity_(contextEntity) {}
-
-// ----------------------------------------------------------------- config ---
-
-int JtkConfig::load(const JtkString& path) {
-  error_.clear();
-  std::ifstream in(path.str());
-  if (path.isEmpty() || !in) {
-    error_ = JtkString("cannot read the configuration file " + path.str());
-    return 0;
-  }
-  std::vector<int> codes;
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    std::string t = trim(line);
-    if (t.empty() || t[0] == '#' || t[0] == ';') continue;
-    bool good = false;
-    if (t.compare(0, 6, "option") == 0) {
-      std::string rest = trim(t.substr(6));
-      if (!rest.empty() && rest[0] == '=') rest = trim(rest.substr(1));
-      char* end = nullptr;
-      long code = std::strtol(rest.c_str(), &end, 10);
-      if (!rest.empty() && end && *end == '\0' && groupOf(static_cast<int>(code)) >= 0 && code >= 0 && code < 1000) {
-        codes.push_back(static_cast<int>(code));
-        good = true;
-      }
-    }
-    if (!good) {
-      error_ = JtkString(path.str() + " line " + std::to_string(lineNo) + " is not a setting: " + t);
-      return 0;
-    }
-  }
-  codes_ = codes;
-  return 1;
-}
-
-int JtkConfig::apply(JtkCADExporter* exporter) const {
-  if (!exporter) return 0;
-  for (int code : codes_) exporter->selectOption(code);
-  return 1;
-}
 
 // --------------------------------------------------------------- exporter ---
 
@@ -166,7 +113,7 @@ int JtkCADExporter::exportJt(JtkHierarchy* node, JtkEntityList*& faults) {
   if (version > 12) {
     faults->addEntity(jtkMake<JtkFault>(
         1, JtkFAULT_VERSION_WRITTEN_AS_81, JtkFAULT_INFO,
-        JtkString("JT " + versionText(version) +
+        JtkString("JT " + jtkVersionText(version) +
                   " requested; written as JT 8.1 (later versions need the topological mesh coder)"),
         JtkString(outputPath_), node));
   }

@@ -39,6 +39,10 @@ enum JtkStructureOption {
   JtkCUSTOM = 8
 };
 
+// JT version text of a version code of setting group 4: "8.1" for 12 (and
+// below), "9.0" to "9.5" for 13 to 18, "10.0" to "10.9" for 19 to 28.
+std::string jtkVersionText(int code);
+
 // Setting groups of JtkCADExporter::getSetting.
 enum JtkSettingGroup {
   JtkWHAT_TO_WRITE = 1,
@@ -101,23 +105,69 @@ class JtkFault : public JtkEntity {
   JtkEntity* entity_;  // the node concerned, may be null
 };
 
-// Exporter settings loaded from a configuration file and applied to
-// exporters. The file holds one setting a line: "option = CODE" (or
-// "option CODE") selects an option code; blank lines and lines starting
-// with '#' or ';' are skipped.
+// Exporter settings read from a configuration file and applied to
+// exporters. The file is made of named blocks of settings:
+//
+//     # a comment
+//     EAITranslator {
+//         structureOption = "PER_PART"
+//         writeWhichFiles = ALL
+//     }
+//
+// A block begins at a line holding its name, followed by "{" on the same
+// line or alone on the next one, and ends at a line holding only "}". Inside
+// a block every line is "name = value"; the value may stand in double quotes.
+// Blank lines and lines whose first non-blank character is '#' are skipped.
+// Block names, setting names and values are matched ignoring case.
+//
+// The block "EAITranslator" holds the exporter's settings (option codes of
+// JtkCADExporter::selectOption in brackets; the first value is the default):
+//
+//   structureOption     MONOLITHIC (7), PER_PART (4), PER_NODE (5),
+//                       FULL_SHATTER (6), CUSTOM (8)
+//   writeWhichFiles     ALL (3), ASSEMBLY_ONLY (1), PARTS_ONLY (2)
+//   singlePartsNoAssem  false (40), true (41)
+//   autoNameSanitize    false (44), true (45)
+//   jtFileVersion       8.1 (12), 9.0 to 9.5 (13 to 18), 10.0 to 10.9 (19 to 28)
+//
+// An application that keeps settings of its own in the same file names the
+// blocks and the EAITranslator settings it reads itself (passOverBlock,
+// passOverSetting); they are skipped without a word. Whatever else the reader
+// cannot use gives a warning naming its line, and the rest of the file is
+// still read: a block of another name (skipped to its "}"), a setting of
+// another name, a value the setting does not take (the setting keeps its
+// default), a setting given twice (the first value stays), a line that is
+// no setting, a line outside every block, and a block without its closing
+// "}" (what it held up to the end of the file is used).
 class JtkConfig : public JtkEntity {
  public:
+  // One thing of the file the reader could not use.
+  struct Warning {
+    int line;          // line of the file, from 1
+    std::string text;  // what was wrong and what the reader did instead
+  };
+
   JtkConfig() : JtkEntity(JtkCONFIG) {}
-  // Reads the file. Returns 1; 0 when it cannot be read or holds a line that
-  // is not a setting, and then nothing of it is kept.
+  // Reads the file. 1 when it was read, with or without warnings; 0 when it
+  // cannot be read (lastError says why), and then nothing is kept.
   int load(const JtkString& path);
-  int apply(JtkCADExporter* exporter) const;  // selects every loaded code; 1
+  int apply(JtkCADExporter* exporter) const;  // selects every setting read; 1
+  // Option codes of the settings read, in file order.
   const std::vector<int>& options() const { return codes_; }
+  // The warnings of the last load, in file order.
+  const std::vector<Warning>& warnings() const { return warnings_; }
   const JtkString& lastError() const { return error_; }
+  // A block that the application reads itself, passed over whole.
+  void passOverBlock(const JtkString& name) { passedBlocks_.push_back(name.str()); }
+  // A setting of the block EAITranslator that the application reads itself.
+  void passOverSetting(const JtkString& name) { passedSettings_.push_back(name.str()); }
 
  private:
-  std::vector<int> codes_;  // option codes in file order
-  JtkString error_;         // why the last load failed
+  std::vector<int> codes_;                  // option codes in file order
+  std::vector<Warning> warnings_;           // what the last load could not use
+  std::vector<std::string> passedBlocks_;   // the application's blocks
+  std::vector<std::string> passedSettings_; // the application's settings
+  JtkString error_;                         // why the last load failed
 };
 
 class JtkCADExporter : public JtkEntity {

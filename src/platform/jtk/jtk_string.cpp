@@ -134,3 +134,11 @@ int JtkSanitizeString::GetSanitizedFileName(JtkString& name) {
   name.setString(s.c_str());
   return 1;
 }
+
+std::string JtkSanitizeString::FileNameOfNode(const JtkString& name, const std::string& fallback) {
+  JtkString s = name.isEmpty() ? JtkString(fallback) : name;
+  GetSanitizedFileName(s);
+  std::string out = s.str();
+  if (out == "." || out == "..") out = "_" + out;
+  return out;
+}

@@ -64,6 +64,10 @@ class JtkSanitizeString {
   // Replaces every such character, and every control character, in name by
   // an underscore. Returns 1 when it produced a name (name not empty), else 0.
   static int GetSanitizedFileName(JtkString& name);
+  // The file name, without its ".jt", that an export gives a node of this
+  // name when the node names no file itself: the name sanitised as above,
+  // "_" put before "." and "..", and fallback for an empty name.
+  static std::string FileNameOfNode(const JtkString& name, const std::string& fallback);
 };
 
 #endif

@@ -93,7 +93,7 @@ TEST_F(ConfigFileReaderTest, ReadsBlocksFromCopyAndFile) {
     EXPECT_TRUE(lines_of(io).empty());
 }
 
-TEST_F(ConfigFileReaderTest, WorkingCopyDropsCommentsExpandsAndStopsAtOptionBlocks) {
+TEST_F(ConfigFileReaderTest, WorkingCopyDropsCommentsKeepsLineNumbersExpandsAndStopsAtOptionBlocks) {
     EnvGuard which("KWCT_WHICH", "ALL");
     std::string path = config(
         "# first comment\n"
@@ -110,7 +110,8 @@ TEST_F(ConfigFileReaderTest, WorkingCopyDropsCommentsExpandsAndStopsAtOptionBloc
         Eai_ConfigFile_IO io(path.c_str());
         EXPECT_EQ(io.valid, 1);
         copy_name = io.copyName();
-        EXPECT_EQ(config_test::read_file(copy_name), "EAITranslator {\n  a = ALL\n\n");
+        // Comment lines stay as empty lines, so that the lines keep their numbers.
+        EXPECT_EQ(config_test::read_file(copy_name), "\nEAITranslator {\n  a = ALL\n\n\n");
     }
     // The destructor removes the working copy.
     EXPECT_FALSE(config_test::exists(copy_name));

@@ -201,7 +201,7 @@ TEST_F(PlmxmlWriterTest, RepresentationFormatFromTheExtension) {
 
 TEST_F(PlmxmlWriterTest, LocationCandidatesAndNoReferencedPart) {
     const int32_t both = leaf("BOTH", "./both.jt");
-    attach_text_attribute(t.slots(), both, 21101, "REFASSYNAME", "/lib/both.x_t");
+    attach_text_attribute(t.slots(), both, 21101, "REFASSYNAME", "lib/both.x_t");
     const int32_t none = leaf("NONE", nullptr);
     ditto_of(both, "B.1", 'n');
     ditto_of(none, "N.1", 'n');
@@ -211,12 +211,37 @@ TEST_F(PlmxmlWriterTest, LocationCandidatesAndNoReferencedPart) {
         const std::vector<int> top = instances_of(f, root_view(f));
         ASSERT_EQ(top.size(), 2u);
         const int first = f.child(part_of(f, top[0]), "Representation");
-        EXPECT_EQ(f.attribute(first, "location"), use_ref_jt ? "/lib/both.x_t" : "./both.jt");
+        EXPECT_EQ(f.attribute(first, "location"), use_ref_jt ? "lib/both.x_t" : "./both.jt");
         EXPECT_EQ(f.attribute(first, "format"), use_ref_jt ? "x_t" : "JT");
         const int second = f.child(part_of(f, top[1]), "Representation");
         EXPECT_EQ(f.attribute(second, "location"), "No referenced part");
         EXPECT_EQ(f.attribute(second, "format"), "unknown");
     }
+}
+
+TEST_F(PlmxmlWriterTest, LocationThatLeavesTheOutputDirectoryIsRefused) {
+    const std::pair<const char*, bool> cases[] = {
+        {"part.jt", true},          {"asm/part.jt", true},     {"./part.jt", true},
+        {"..part.jt", true},        {"a..b/part.jt", true},    {"/abs/part.jt", false},
+        {"../part.jt", false},      {"asm/../../part.jt", false}, {"asm\\..\\part.jt", false},
+        {"\\\\server\\part.jt", false}, {"C:part.jt", false},    {"..", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plmxml_location_stays_inside(c.first), c.second) << c.first;
+
+    // A detail whose MPARTNAME leaves the output directory (a model path kept
+    // from the reader) gets no location, with a warning.
+    const int32_t part = leaf("OUT", "../../etc/part.jt");
+    ditto_of(part, "O.1", 'n');
+    const int warnings = warning_counter;
+    const PlmxmlFile f = write();
+    const int representation = f.child(part_of(f, instances_of(f, root_view(f))[0]), "Representation");
+    EXPECT_EQ(f.attribute(representation, "location"), "No referenced part");
+    EXPECT_EQ(f.attribute(representation, "format"), "unknown");
+    EXPECT_EQ(warning_counter, warnings + 1);
+    EXPECT_NE(written().find("PLMXML : location ../../etc/part.jt of detail " + std::to_string(part) +
+                             " leaves the output directory - not written"),
+              std::string::npos);
 }
 
 TEST_F(PlmxmlWriterTest, ValuesOfSeveralLinesBecomeNumberedUserValues) {
@@ -437,7 +462,7 @@ TEST_F(PlmxmlWriterTest, NameThatIsNotUtf8FailsAndLeavesNoFile) {
     write_file(file, "earlier");
     const int32_t part = leaf("BAD\xFF\xFE", nullptr);
     ditto_of(part, "P.1", 'n');
-    EXPECT_EQ(write_plmxml_file(&t.block, file.c_str(), nullptr), 0);
+    EXPECT_EQ(write_plmxml_file(&t.block, file.c_str(), nullptr), -1);
     EXPECT_EQ(write_status, 1);
     EXPECT_NE(written().find("is not UTF-8"), std::string::npos);
     EXPECT_NE(written().find("BAD\\xFF\\xFE"), std::string::npos);
@@ -450,7 +475,7 @@ TEST_F(PlmxmlWriterTest, NameThatIsNotUtf8FailsAndLeavesNoFile) {
 
 TEST_F(PlmxmlWriterTest, DirectoryThatCannotBeWrittenFails) {
     const std::string missing = path("no/such/dir/assy.plmxml");
-    EXPECT_EQ(write_plmxml_file(&t.block, missing.c_str(), nullptr), 0);
+    EXPECT_EQ(write_plmxml_file(&t.block, missing.c_str(), nullptr), -1);
     EXPECT_EQ(write_status, 1);
     EXPECT_NE(written().find("unable to write"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(missing));
@@ -458,7 +483,7 @@ TEST_F(PlmxmlWriterTest, DirectoryThatCannotBeWrittenFails) {
         std::filesystem::create_directories(path("locked"));
         std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_read |
                                                          std::filesystem::perms::owner_exec);
-        EXPECT_EQ(write_plmxml_file(&t.block, path("locked/assy.plmxml").c_str(), nullptr), 0);
+        EXPECT_EQ(write_plmxml_file(&t.block, path("locked/assy.plmxml").c_str(), nullptr), -1);
         EXPECT_EQ(write_status, 2);
         std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_all);
         EXPECT_FALSE(std::filesystem::exists(path("locked/assy.plmxml")));

@@ -1,11 +1,9 @@
 // The toolkit layer's object model: strings and name sanitising, exporter
-// options and configuration, hierarchy rules, tables, shapes and B-rep
+// options, hierarchy rules, tables, shapes and B-rep
 // bookkeeping.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -141,28 +139,6 @@ TEST_F(JtkSceneTest, OutputPathAcceptance) {
   EXPECT_EQ(0, ex->setOutputPath(JtkString("bad\x01path")));
   EXPECT_EQ(0, ex->setOutputPath(JtkString("Latin-1 \xE9")));
   EXPECT_EQ(std::string("out/dir"), ex->getOutputPath().str());
-}
-
-TEST_F(JtkSceneTest, ConfigurationFile) {
-  std::string dir = std::string(KW_TEST_OUTPUT_DIR) + "/jtk";
-  mkdir(dir.c_str(), 0777);
-  std::string good = dir + "/good.config", bad = dir + "/bad.config";
-  { std::ofstream(good) << "# structure\noption = 4\n\n; sanitising\noption 45\n"; }
-  { std::ofstream(bad) << "option = 4\nstructure per part\n"; }
-  JtkConfig* config = JtkEntityFactory::createConfig();
-  ASSERT_EQ(1, config->load(JtkString(good)));
-  JtkCADExporter* ex = JtkEntityFactory::createCADExporter();
-  ASSERT_EQ(1, config->apply(ex));
-  int v = 0;
-  ex->getSetting(JtkSTRUCTURE, v);
-  EXPECT_EQ(JtkPER_PART, v);
-  EXPECT_EQ(1, ex->isOptionSelected(45));
-
-  JtkConfig* other = JtkEntityFactory::createConfig();
-  EXPECT_EQ(0, other->load(JtkString(bad)));
-  EXPECT_TRUE(other->options().empty());
-  EXPECT_NE(std::string::npos, other->lastError().str().find("line 2"));
-  EXPECT_EQ(0, other->load(JtkString(dir + "/missing.config")));
 }
 
 // -------------------------------------------------------------- hierarchy ---
