@@ -74,34 +74,34 @@ double arc_radius(double phi) {
     return std::hypot(x, y);
 }
 
-// Area of the unit cubic circle: four times the sector under one arc,
-// 1/2 of the integral of x y' - y x' (a polynomial of degree 5: Simpson's
-// rule with many steps is exact to rounding).
-double unit_cubic_disk_area() {
+// The integral over t in [0, 1] of f(x, y, x', y') along the unit quarter
+// arc, by Simpson's rule with many steps (the integrands below are
+// polynomials of low degree: exact to rounding).
+template <class F>
+double integrate_along_arc(F f) {
     const int n = 2000;
     double sum = 0.0;
     for (int i = 0; i <= n; ++i) {
         double x, y, dx, dy;
         unit_arc(static_cast<double>(i) / n, &x, &y, &dx, &dy);
         const double w = (i == 0 || i == n) ? 1.0 : (i % 2 ? 4.0 : 2.0);
-        sum += w * (x * dy - y * dx);
+        sum += w * f(x, y, dx, dy);
     }
-    return 4.0 * 0.5 * sum / (3.0 * n);
+    return sum / (3.0 * n);
+}
+
+// Area of the unit cubic circle: four times the sector under one arc,
+// 1/2 of the integral of x y' - y x'.
+double unit_cubic_disk_area() {
+    return 4.0 * 0.5 * integrate_along_arc([](double x, double y, double dx, double dy) { return x * dy - y * dx; });
 }
 
 // Volume of the unit cubic sphere: the cross-section at profile parameter v
 // is the unit cubic disk scaled by c(v), over height s(v): two halves of
 // area * integral of c^2 s'.
 double unit_cubic_sphere_volume() {
-    const int n = 2000;
-    double sum = 0.0;
-    for (int i = 0; i <= n; ++i) {
-        double c, s, dc, ds;
-        unit_arc(static_cast<double>(i) / n, &c, &s, &dc, &ds);
-        const double w = (i == 0 || i == n) ? 1.0 : (i % 2 ? 4.0 : 2.0);
-        sum += w * c * c * ds;
-    }
-    return 2.0 * unit_cubic_disk_area() * sum / (3.0 * n);
+    return 2.0 * unit_cubic_disk_area() *
+           integrate_along_arc([](double c, double, double, double ds) { return c * c * ds; });
 }
 
 // Distance in a meridian plane from (rho, z), z >= 0, to the profile
