@@ -47,10 +47,11 @@ int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id
 int32_t drop_unused_facet_points(facet_set* set);
 // Makes the mesh boundary of the set's triangles run through the edges'
 // points alone, so that faces facetted one by one meet along their shared
-// edges at the same points. First the flat triangles that a triangulation
-// leaves along straight runs of boundary points (three corners on one
-// (u, v) line, not on a pole side) are flipped with the triangle across
-// their long side, so that every boundary side lies on a proper triangle.
+// edges at the same points. First the boundary triangles that stand for no
+// part of the face are flipped with a neighbour (the flat ones a
+// triangulation leaves along straight runs of boundary points, and those that
+// putting the boundary points back onto a curved boundary turned over), so
+// that every boundary side lies on a proper triangle.
 // Then every point of edge_uv (2 doubles per point) that lies strictly
 // inside a boundary side of the mesh in (u, v) is put in: a new point
 // (placed on the surface later with the others) splits the triangle of that

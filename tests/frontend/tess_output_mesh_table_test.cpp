@@ -265,6 +265,10 @@ TEST_P(TessOutputMeshTable, VolumesCloseWithinTheChordTolerance) {
     ASSERT_EQ(jtread::readFile(dir + "/jt/out.jt", f), "");
     const ShapeTriangles read = shape_triangles(f);
     EXPECT_EQ(read.not_triangles, 0);
+    EXPECT_EQ(read.without_normals, 0);
+    // Reported, not required: slivers along a curved grid line beside an
+    // edge point can face against their vertex normals.
+    std::printf("r %g tol %g: %d vertex normals against their triangle's turn\n", radius, tol, read.normals_against);
     std::array<std::vector<MeshTriangle>, 3> meshes;
     for (const MeshTriangle& t : read.triangles) meshes[static_cast<size_t>(shapes.shape_of(t.corner[0]))].push_back(t);
 
