@@ -556,6 +556,90 @@ bool side_holds(const double* A, const double* B, int pole_a, int pole_b, const 
     return on_segment_between(F, E, Q);
 }
 
+// Whether triangle c stands for no part of the face in (u, v): flat (one
+// corner strictly between the other two on their line, within rounding) or
+// turned against the mesh.
+bool improper_triangle(const double* uv, const std::array<int32_t, 3>& c, double sense) {
+    if (!(sense * uv_area2(uv, c[0], c[1], c[2]) > 0.0)) return true;
+    for (int k = 0; k < 3; ++k)
+        if (on_segment_between(uv + 2 * static_cast<size_t>(c[static_cast<size_t>((k + 2) % 3)]),
+                               uv + 2 * static_cast<size_t>(c[static_cast<size_t>(k)]),
+                               uv + 2 * static_cast<size_t>(c[static_cast<size_t>((k + 1) % 3)])))
+            return true;
+    return false;
+}
+
+// Improper triangles on the boundary give way to a neighbour. A
+// triangulation leaves flat triangles along straight runs of boundary points,
+// and putting the boundary points back on the boundary after the grid had
+// moved them can turn a triangle of three boundary points over (across a
+// hole's curve, whose points the face sees from outside). A boundary side on
+// such a triangle cannot take an edge point (both parts of a split would be
+// improper too), and the triangle folds the mesh over. Triangle q r p and the
+// triangle p r s across its side r p become p q s and q r s when both turn as
+// the mesh does: they fill the same four-sided part of the face, within the
+// neighbour's (u, v) triangle. Flips go on until none is left to make (a run
+// of several improper triangles unfolds from its proper end); each flip
+// leaves at least one improper triangle fewer. A corner on a pole side (one
+// point in space with its neighbours there) is not flipped away from. The
+// number of flips.
+int32_t unfold_improper_rim_triangles(const facet_set& set, rim_mesh* m, const std::vector<char>& pole,
+                                      double sense) {
+    const double* uv = set.uv;
+    int32_t flips = 0;
+    for (bool again = true; again;) {
+        again = false;
+        for (size_t t = 0; t < m->tris.size(); ++t) {
+            if (std::all_of(m->rims_of[t].begin(), m->rims_of[t].end(), [](int32_t k) { return k < 0; })) continue;
+            const std::array<int32_t, 3> c = m->tris[t];
+            if (!improper_triangle(uv, c, sense)) continue;
+            for (int k = 0; k < 3; ++k) {
+                const int32_t q = c[static_cast<size_t>(k)], r = c[static_cast<size_t>((k + 1) % 3)],
+                              p = c[static_cast<size_t>((k + 2) % 3)];
+                if (pole_code(pole, q) != 0) continue;
+                // The neighbour across r p, running p to r.
+                int32_t n = -1, s = -1;
+                for (int32_t o : m->around[static_cast<size_t>(p)]) {
+                    if (o == static_cast<int32_t>(t)) continue;
+                    const auto& d = m->tris[static_cast<size_t>(o)];
+                    for (int j = 0; j < 3; ++j)
+                        if (d[static_cast<size_t>(j)] == p && d[static_cast<size_t>((j + 1) % 3)] == r) {
+                            n = o;
+                            s = d[static_cast<size_t>((j + 2) % 3)];
+                        }
+                    if (n >= 0) break;
+                }
+                if (n < 0 || s == q || !(sense * uv_area2(uv, p, q, s) > 0.0) ||
+                    !(sense * uv_area2(uv, q, r, s) > 0.0) || improper_triangle(uv, {p, q, s}, sense) ||
+                    improper_triangle(uv, {q, r, s}, sense))
+                    continue;
+                const std::array<int32_t, 3> t_rims = m->rims_of[t], n_rims = m->rims_of[static_cast<size_t>(n)];
+                m->tris[t] = {p, q, s};
+                m->tris[static_cast<size_t>(n)] = {q, r, s};
+                auto drop = [m](int32_t v, int32_t tri) {
+                    auto& at = m->around[static_cast<size_t>(v)];
+                    at.erase(std::remove(at.begin(), at.end(), tri), at.end());
+                };
+                drop(r, static_cast<int32_t>(t));
+                drop(p, n);
+                m->around[static_cast<size_t>(s)].push_back(static_cast<int32_t>(t));
+                m->around[static_cast<size_t>(q)].push_back(n);
+                // Side q r goes with q r s, side s p with p q s.
+                for (int32_t j : t_rims)
+                    if (j >= 0 && m->rim[static_cast<size_t>(j)][0] == q)
+                        m->set_rim(j, m->rim[static_cast<size_t>(j)], n);
+                for (int32_t j : n_rims)
+                    if (j >= 0 && m->rim[static_cast<size_t>(j)][0] == s)
+                        m->set_rim(j, m->rim[static_cast<size_t>(j)], static_cast<int32_t>(t));
+                ++flips;
+                again = true;
+                break;
+            }
+        }
+    }
+    return flips;
+}
+
 // Puts the points of edge_uv into the mesh boundary: one that a boundary side
 // holds (side_holds) splits the side's triangle there (a new point of the
 // set, placed on the surface later with the others) unless a part would turn
@@ -788,13 +872,14 @@ int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& 
             if (pole_code(pole, v) != 0) anchor[static_cast<size_t>(v)] = 1;
         find_rim(&m);
         const double sense = mesh_sense(*set, m);
+        const int32_t flips = unfold_improper_rim_triangles(*set, &m, pole, sense);
         put_in_edge_points(set, &m, edge_uv, pole, sense, &anchor);
         taken = stitch_chains(set, &m, anchor, pole, sense, &moved, &old_uv);
 
         // The records: the triangles in their order, those made here taking
         // the normal and surface of the record they came from. Triangles made
         // here are only ever appended.
-        if (m.tris.size() == given) return 0;
+        if (m.tris.size() == given && flips == 0) return 0;
         std::vector<facet_record> out;
         std::vector<int32_t*> made;   // lists of the records made here, released if memory runs out
         auto release_made = [&made]() {

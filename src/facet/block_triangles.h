@@ -47,12 +47,17 @@ int facet_points_and_normals(facet_set* set, gco_data* slots, int32_t surface_id
 int32_t drop_unused_facet_points(facet_set* set);
 // Makes the mesh boundary of the set's triangles run through the edges'
 // points alone, so that faces facetted one by one meet along their shared
-// edges at the same points. First every point of edge_uv (2 doubles per
-// point) that lies strictly inside a boundary side of the mesh in (u, v) is
-// put in: a new point (placed on the surface later with the others) splits
-// the triangle of that side; one at a boundary point makes that point an
-// anchor (as are the points marked in anchors, ids past its end not, and the
-// points on a pole side).
+// edges at the same points. First the boundary triangles that stand for no
+// part of the face are flipped with a neighbour (the flat ones a
+// triangulation leaves along straight runs of boundary points, and those that
+// putting the boundary points back onto a curved boundary turned over), so
+// that every boundary side lies on a proper triangle.
+// Then every point of edge_uv (2 doubles per point) that lies strictly
+// inside a boundary side of the mesh in (u, v) is put in: a new point
+// (placed on the surface later with the others) splits the triangle of that
+// side; one at a boundary point makes that point an anchor (as are the
+// points marked in anchors, ids past its end not, and the points on a pole
+// side).
 // A side that runs to a point on a degenerate (pole) side of the surface
 // stands for the edge from its other end straight to the pole: pole[id] is
 // 1 for a point on a pole side of constant u, 2 of constant v (0, or past

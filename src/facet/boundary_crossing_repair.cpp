@@ -979,7 +979,9 @@ face_check check_face_boundary(gco_data* slots, facet_surface_block* blocks, int
                 if (ip[a] == ip[c] || ip[a] == ip[c1] || ip[a1] == ip[c] || ip[a1] == ip[c1]) continue;
                 if (!treat(a, a1, c, c1)) return face_check::gave_up;
                 if (!rebuild()) return face_check::broken;
-            } else if (poly.num_vertices == poly.num_edges && loop_orientation(uv, n) != 0) {
+            } else if (poly.num_vertices == poly.num_edges && (loop_orientation(uv, n) == 0) != (l == 0)) {
+                // The first loop bounds the face and runs counter-clockwise;
+                // the loops after it are holes and run clockwise.
                 const int r = correct_overlapping_edges(slots, blocks, bi, num_edges, edges, pass, store);
                 if (r != 0) {
                     log_warn("Warning for face with incorrect rotation\n");

@@ -86,8 +86,9 @@ int cure_single_crossing(gco_data* slots, facet_surface_block* blocks, facet_edg
 // edges' points onto the edges (correct_overlapping_edges); when that changes
 // nothing, the edges holding it are split into quarters
 // (refine_crossing_edges, with one attempt counter per edge of the face kept
-// over the passes). A loop of single chords running clockwise gets points
-// added too, with a warning when none can be. A face whose edges cannot be
+// over the passes). A loop of single chords turned the wrong way (the first
+// loop clockwise, a later one, a hole, counter-clockwise) gets points added
+// too, with a warning when none can be. A face whose edges cannot be
 // refined any more, whose check fails or that still crosses after the passes
 // is reported with the 3D point of its last crossing ("  Error in creating
 // non-overlapping boundary for face" ... "Solid not processed\n"). 0 when

@@ -35,8 +35,9 @@ double settle_facet_chord_tolerance() {
     return run_options.soltol;
 }
 
-void facet_surface_blocks(gco_data* slots, int32_t face_id, const facet_surface_block* blocks, int num_blocks,
-                          const facet_edge_record* edges, int num_edges, block_facetter facetter, facet_set* out) {
+int facet_surface_blocks(gco_data* slots, int32_t face_id, const facet_surface_block* blocks, int num_blocks,
+                         const facet_edge_record* edges, int num_edges, block_facetter facetter, facet_set* out) {
+    bool came_through = false;
     for (int i = 0; i < num_blocks; ++i) {
         facet_set block_set{};
         const int result = facetter(slots, blocks[i], i, edges, num_edges, &block_set);
@@ -49,16 +50,20 @@ void facet_surface_blocks(gco_data* slots, int32_t face_id, const facet_surface_
             log_error("Errors in creation of OGL facetted definition of face %d", face_id);
             log_error(" surface block %d\n", blocks[i].surfid);
             log_error("   ...continuing with partial facetting performed\n");
+            came_through = true;
         } else if (result != kBlockFacetted) {
             log_error("Error in creation of OGL facetted definition of face %d", face_id);
             log_error(" surface block %d\n", blocks[i].surfid);
+        } else {
+            came_through = true;
         }
         free_face_facets(&block_set);
     }
+    return came_through ? 0 : -1;
 }
 
-int facet_face(gco_data* slots, int32_t face_id, facet_set* out) {
-    if (!out || slot_entity_type(slots, face_id) != GCO_FACE) return -1;
+int facet_face_blocks(gco_data* slots, int32_t face_id, block_facetter facetter, facet_set* out) {
+    if (!out || !facetter || slot_entity_type(slots, face_id) != GCO_FACE) return -1;
     std::memset(out, 0, sizeof *out);
     gco_block scratch{};
     scratch.source_system = kFacetScratchSourceSystem;
@@ -73,9 +78,17 @@ int facet_face(gco_data* slots, int32_t face_id, facet_set* out) {
         return -1;
     }
 
-    facet_surface_blocks(scratch.gco_data, face_id, blocks, num_blocks, edges, num_edges, facet_base_surface, out);
+    // A face none of whose blocks came through is a failure, not an empty
+    // success: its callers report it and write nothing of it.
+    const int result =
+        facet_surface_blocks(scratch.gco_data, face_id, blocks, num_blocks, edges, num_edges, facetter, out);
+    if (result != 0) free_face_facets(out);
 
     free_ogl_fsurfs(blocks, edges, num_blocks, num_edges);
     free_gco_block(&scratch);
-    return 0;
+    return result;
+}
+
+int facet_face(gco_data* slots, int32_t face_id, facet_set* out) {
+    return facet_face_blocks(slots, face_id, facet_base_surface, out);
 }

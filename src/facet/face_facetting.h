@@ -36,17 +36,24 @@ using block_facetter = int (*)(gco_data* slots, facet_surface_block block, int b
 // in ...", the same block line and "   ...continuing with partial facetting
 // performed\n") and the next block follows. When an append fails, out is
 // released (the face keeps nothing of the blocks before) and later blocks are
-// still appended.
-void facet_surface_blocks(gco_data* slots, int32_t face_id, const facet_surface_block* blocks, int num_blocks,
-                          const facet_edge_record* edges, int num_edges, block_facetter facetter, facet_set* out);
+// still appended. 0 when a block came through (facetted, or stopped part way
+// with facets); -1 when every block failed (or there was none).
+int facet_surface_blocks(gco_data* slots, int32_t face_id, const facet_surface_block* blocks, int num_blocks,
+                         const facet_edge_record* edges, int num_edges, block_facetter facetter, facet_set* out);
 
 // Facets face face_id of slots into out. When face_id names no face, -1 and out
 // is untouched. Otherwise out is first cleared to an empty set (nothing in it
 // is released: the caller passes an empty set or one it has handed on), then
 // filled: the facets of each surface block are appended whatever the block's
 // result. -1 (out empty) when the copy of the face, its preparation, its edge
-// data or its surface-block records fail; 0 otherwise, also when every block
-// failed (each failure is logged). The caller frees out with free_face_facets.
+// data or its surface-block records fail, or when every surface block failed
+// (each failure is logged; what the failed blocks made is released); 0
+// otherwise, also when some blocks failed or stopped part way beside one that
+// came through. The caller frees out with free_face_facets.
 int facet_face(gco_data* slots, int32_t face_id, facet_set* out);
+
+// facet_face with the facetter of a surface block given (the tests stand in
+// for facet_base_surface with it).
+int facet_face_blocks(gco_data* slots, int32_t face_id, block_facetter facetter, facet_set* out);
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "base/message_log.h"
@@ -224,9 +225,49 @@ bool face_on(gco_data* slots, int32_t face_id, int32_t surf, int type) {
            slot_entity_type(slots, surf) == type && slots[face_id].entity != nullptr && slots[surf].entity != nullptr;
 }
 
+// The faces a conversion of surface surf takes along: face_id, then those of
+// others that are faces on surf too (each once).
+std::vector<gco_face*> faces_on_surface(gco_data* slots, int32_t face_id, int32_t surf,
+                                        const std::vector<int32_t>& others, std::vector<int32_t>* ids = nullptr) {
+    std::vector<int32_t> own = {face_id};
+    for (int32_t o : others)
+        if (o >= 0 && slot_entity_type(slots, o) == GCO_FACE && slots[o].entity != nullptr &&
+            object_of<gco_face>(slots, o)->surfid == surf && std::find(own.begin(), own.end(), o) == own.end())
+            own.push_back(o);
+    std::vector<gco_face*> faces;
+    for (int32_t id : own) faces.push_back(object_of<gco_face>(slots, id));
+    if (ids) *ids = own;
+    return faces;
+}
+
+// The box of the (u, v) curves of all the faces (face_uv_bounds of each that
+// has curves); false when none has.
+bool faces_uv_bounds(const std::vector<gco_face*>& faces, double box[4]) {
+    bool any = false;
+    for (const gco_face* face : faces) {
+        double b[4];
+        if (face_uv_bounds(face, b) != 0) continue;
+        if (!any) {
+            std::copy(b, b + 4, box);
+        } else {
+            box[0] = std::min(box[0], b[0]);
+            box[1] = std::min(box[1], b[1]);
+            box[2] = std::max(box[2], b[2]);
+            box[3] = std::max(box[3], b[3]);
+        }
+        any = true;
+    }
+    return any;
+}
+
+bool has_curves(const gco_face* face) {
+    double b[4];
+    return face_uv_bounds(face, b) == 0;
+}
+
 }  // namespace
 
-int rsurface_face_to_psurface(gco_data* slots, int32_t face_id, int32_t surf) {
+int rsurface_face_to_psurface(gco_data* slots, int32_t face_id, int32_t surf, const std::vector<int32_t>& others) {
     if (slot_entity_type(slots, face_id) != GCO_FACE || slot_entity_type(slots, surf) != GCO_RSURFACE) return -1;
     gco_psurface* ps = nullptr;
     if (rsurface_to_psurface(object_of<gco_rsurface>(slots, surf), &ps) != 0 || ps == nullptr) return -1;
@@ -234,18 +275,19 @@ int rsurface_face_to_psurface(gco_data* slots, int32_t face_id, int32_t surf) {
     psurface_knot_range(ps, r1);
     const double r0[4] = {0, 0, 1, 1};
     const double su = (r1[2] - r1[0]) / (r0[2] - r0[0]), sv = (r1[3] - r1[1]) / (r0[3] - r0[1]);
-    gco_face* face = object_of<gco_face>(slots, face_id);
-    const int n = face_entry_count(face);
-    for (int i = 0; i < n && face->curvelist != nullptr; ++i) {
-        gco_pcurve* c = face->curvelist[i];
-        if (c == nullptr || c->points == nullptr) continue;
-        for (int32_t j = 0; j < c->npoints; ++j) {
-            c->points[4 * j] *= su;
-            c->points[4 * j + 1] *= sv;
+    for (gco_face* face : faces_on_surface(slots, face_id, surf, others)) {
+        const int n = face_entry_count(face);
+        for (int i = 0; i < n && face->curvelist != nullptr; ++i) {
+            gco_pcurve* c = face->curvelist[i];
+            if (c == nullptr || c->points == nullptr) continue;
+            for (int32_t j = 0; j < c->npoints; ++j) {
+                c->points[4 * j] *= su;
+                c->points[4 * j + 1] *= sv;
+            }
+            c->origin[0] = (c->origin[0] - r0[0]) * su + r1[0];
+            c->origin[1] = (c->origin[1] - r0[1]) * sv + r1[1];
+            free_pcurve_data(&c->samples);
         }
-        c->origin[0] = (c->origin[0] - r0[0]) * su + r1[0];
-        c->origin[1] = (c->origin[1] - r0[1]) * sv + r1[1];
-        free_pcurve_data(&c->samples);
     }
     free_gco_entity(slots, surf);
     slots[surf].entity = ps;
@@ -275,15 +317,15 @@ int snap_srevolution_generator_to_axis(gco_srevolution* srev) {
     return 0;
 }
 
-int cylinder_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
+int cylinder_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf, const std::vector<int32_t>& others) {
     if (!face_on(slots, face_id, surf, GCO_CYLINDER)) return -1;
-    gco_face* face = object_of<gco_face>(slots, face_id);
+    const std::vector<gco_face*> faces = faces_on_surface(slots, face_id, surf, others);
     const gco_cylinder* cyl = object_of<gco_cylinder>(slots, surf);
     int32_t pu = 0, pv = 0;
     double full[4] = {-10000, 0, 10000, 2 * kPi};
     get_surface_degenerate_sides(slots, surf, 1e-6, &pu, &pv, full);
     double box[4], range[4] = {full[0], full[1], full[2], full[3]};
-    const bool have_box = face_uv_bounds(face, box) == 0;
+    const bool have_box = faces_uv_bounds(faces, box);
     if (have_box) {
         range[0] = box[0];
         range[2] = box[2];
@@ -291,23 +333,25 @@ int cylinder_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf)
     }
     gco_srevolution* srev = nullptr;
     if (cylinder_to_srevolution_range(cyl, range, &srev) != 0) return -1;
-    if (have_box) map_face_curves_u(face, range[0], range[2], false);
+    if (have_box)
+        for (gco_face* face : faces) map_face_curves_u(face, range[0], range[2], false);
     replace_by_srevolution(slots, surf, srev);
     return 0;
 }
 
-int cone_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
+int cone_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf, const std::vector<int32_t>& others) {
     if (!face_on(slots, face_id, surf, GCO_CONE)) return -1;
-    gco_face* face = object_of<gco_face>(slots, face_id);
+    std::vector<int32_t> ids;
+    const std::vector<gco_face*> faces = faces_on_surface(slots, face_id, surf, others, &ids);
     const gco_cone* cone = object_of<gco_cone>(slots, surf);
     double full[4] = {-10000, 0, 10000, 2 * kPi};
     cone_param_range(cone, full);
     full[1] = 0.0;
     full[3] = 2 * kPi;
     double box[4], range[4] = {full[0], full[1], full[2], full[3]};
-    const bool have_box = face_uv_bounds(face, box) == 0;
+    const bool have_box = faces_uv_bounds(faces, box);
     if (have_box) {
-        // The generator is cut to the face's u range (never past the apex)
+        // The generator is cut to the faces' u range (never past the apex)
         // unless that range is too narrow to carry one.
         if (box[2] - box[0] > 1e-5) {
             range[0] = std::max(box[0], full[0]);
@@ -317,46 +361,70 @@ int cone_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
     }
     gco_srevolution* srev = nullptr;
     if (cone_to_srevolution_range(cone, range, &srev) != 0) return -1;
-    if (have_box) map_face_curves_u(face, range[0], range[2], true);
-    const bool apex = have_box && has_apex_vertex_loop(face);
-    if (apex) snap_srevolution_generator_to_axis(srev);
+    // Faces with curves are mapped; those with an apex vertex loop have
+    // their edge data made again below.
+    std::vector<int32_t> apex_faces;
+    for (size_t k = 0; have_box && k < faces.size(); ++k) {
+        if (!has_curves(faces[k])) continue;
+        map_face_curves_u(faces[k], range[0], range[2], true);
+        if (has_apex_vertex_loop(faces[k])) apex_faces.push_back(ids[k]);
+    }
+    if (!apex_faces.empty()) snap_srevolution_generator_to_axis(srev);
     replace_by_srevolution(slots, surf, srev);
-    if (!apex) return 0;
-    // The apex vertex loop's curve runs along the pole side, which moved: the
+    // An apex vertex loop's curve runs along the pole side, which moved: the
     // face's edge data are made again on the new surface.
-    return generate_face_topology(slots, face_id, edge_tolerance(true), 0);
+    int result = 0;
+    for (int32_t id : apex_faces)
+        if (generate_face_topology(slots, id, edge_tolerance(true), 0) != 0) result = -1;
+    return result;
 }
 
-int sphere_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
+int sphere_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf, const std::vector<int32_t>& others) {
     if (!face_on(slots, face_id, surf, GCO_SPHERE)) return -1;
-    gco_face* face = object_of<gco_face>(slots, face_id);
+    const std::vector<gco_face*> faces = faces_on_surface(slots, face_id, surf, others);
     int32_t pu = 0, pv = 0;
     double full[4] = {-kPi / 2, 0, kPi / 2, 2 * kPi};
     get_surface_degenerate_sides(slots, surf, 1e-6, &pu, &pv, full);
+    // The surface narrows only when every face's first loop runs
+    // counter-clockwise: the largest of their area sums counts.
     double box[4], sum = 0.0;
-    const bool have_box = face_uv_bounds(face, box) == 0 && face->ndom > 0 && loop_area_sum(face, 0, &sum);
+    bool have_box = faces_uv_bounds(faces, box), first = true;
+    for (gco_face* face : faces) {
+        double own = 0.0;
+        if (!have_box || !has_curves(face)) continue;
+        have_box = face->ndom > 0 && loop_area_sum(face, 0, &own);
+        sum = first ? own : std::max(sum, own);
+        first = false;
+    }
     return arc_face_to_srevolution<gco_sphere>(slots, surf, full, sum, have_box, box, 3.0,
                                                sphere_to_srevolution_range);
 }
 
-int torus_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf) {
+int torus_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf, const std::vector<int32_t>& others) {
     if (!face_on(slots, face_id, surf, GCO_TORUS)) return -1;
-    gco_face* face = object_of<gco_face>(slots, face_id);
+    const std::vector<gco_face*> faces = faces_on_surface(slots, face_id, surf, others);
     const gco_torus* torus = object_of<gco_torus>(slots, surf);
     int32_t pu = 0, pv = 0;
     double full[4] = {0, 0, 2 * kPi, 2 * kPi};
     get_torus_degenerate_sides(torus, 1e-6, &pu, &pv, full);
     double box[4], sum = 0.0;
-    bool have_box = face_uv_bounds(face, box) == 0 && face->ndom > 0;
-    if (have_box) {
+    bool have_box = faces_uv_bounds(faces, box), first = true;
+    for (gco_face* face : faces) {
+        double own = 0.0;
+        if (!have_box || !has_curves(face)) continue;
+        have_box = face->ndom > 0;
+        if (!have_box) break;
         // A first loop that runs around the surface is closed by the other
         // loops that run around it: their areas count too.
         const bool wraps = align_loop_uv_periods(face, 0, 1, 1, pu, pv, full) > 0;
-        have_box = loop_area_sum(face, 0, &sum);
+        have_box = loop_area_sum(face, 0, &own);
         for (int32_t d = 1; wraps && d < face->ndom && have_box; ++d)
-            if (align_loop_uv_periods(face, d, 1, 1, pu, pv, full) > 0) have_box = loop_area_sum(face, d, &sum);
-        have_box = have_box && face_uv_bounds(face, box) == 0;
+            if (align_loop_uv_periods(face, d, 1, 1, pu, pv, full) > 0) have_box = loop_area_sum(face, d, &own);
+        sum = first ? own : std::max(sum, own);
+        first = false;
     }
+    // The loops may have moved by whole periods.
+    have_box = have_box && faces_uv_bounds(faces, box);
     return arc_face_to_srevolution<gco_torus>(slots, surf, full, sum, have_box, box, 6.0,
                                               torus_to_srevolution_range);
 }
@@ -408,13 +476,23 @@ int prepare_face_for_ogl(gco_block* block, int32_t solid_id) {
                 log_error("Error processing degenerate face\n");
                 return -1;
             }
-            gco_data* slots = block->gco_data;
-            if (face_edge_data(slots, f) != 0) result = -1;
+            if (face_edge_data(block->gco_data, f) != 0) result = -1;
+        }
+        // Surfaces are replaced once every face has its (u, v) curves on
+        // them, each for all the faces on it: a surface shared by two faces
+        // is converted with the first and takes the second along.
+        gco_data* slots = block->gco_data;
+        std::map<int32_t, std::vector<int32_t>> faces_on;
+        for (int32_t id = 0; id < block->num_ents; ++id)
+            if (slots[id].he_id >= 0 && slot_entity_type(slots, id) == GCO_FACE && slots[id].entity != nullptr)
+                faces_on[object_of<gco_face>(slots, id)->surfid].push_back(id);
+        for (int32_t f : faces) {
+            if (!live_face(f)) continue;
             const int32_t surf = object_of<gco_face>(slots, f)->surfid;
             struct Conversion {
-                int type;                                        // surface type converted
-                int (*convert)(gco_data*, int32_t, int32_t);     // the face conversion
-                const char* failure;                             // its error message
+                int type;                                                                  // surface type converted
+                int (*convert)(gco_data*, int32_t, int32_t, const std::vector<int32_t>&);   // the conversion
+                const char* failure;                                                       // its error message
             };
             static const Conversion conversions[] = {
                 {GCO_RSURFACE, rsurface_face_to_psurface, "Error in conversion of rsurface to psurf\n"},
@@ -424,8 +502,11 @@ int prepare_face_for_ogl(gco_block* block, int32_t solid_id) {
                 {GCO_TORUS, torus_face_to_srevolution, "Error in conversion of torus to srev\n"},
             };
             const int type = slot_entity_type(slots, surf);
+            const auto on = faces_on.find(surf);
+            const std::vector<int32_t> none;
             for (const Conversion& c : conversions) {
-                if (c.type != type || c.convert(slots, f, surf) == 0) continue;
+                if (c.type != type || c.convert(slots, f, surf, on != faces_on.end() ? on->second : none) == 0)
+                    continue;
                 log_error("%s", c.failure);
                 result = -1;
             }

@@ -4,12 +4,15 @@
 // cylinders and cones have their generator cut to the face and their curves
 // mapped, spheres and tori keep their curves; narrow faces get their own
 // angles; a face without curves only has its surface replaced; bad surfaces
-// are refused with the surface left as it was.
+// are refused with the surface left as it was; a surface that two faces share
+// is converted once for both.
 #include "facet/face_preparation.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -26,6 +29,8 @@
 #include "gco/objects/topology.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"
+#include "geometry/surface_param_range.h"
+#include "geometry/surface_test_support.h"
 #include "support/brep_test_solids.h"
 
 namespace {
@@ -273,4 +278,108 @@ TEST(AnalyticFaceConversion, FaceWithoutLoopsOnlyGetsTheSurface) {
     ASSERT_EQ(sphere_face_to_srevolution(block.gco_data, face, sphere), 0);
     EXPECT_EQ(slot_entity_type(block.gco_data, sphere), GCO_SREVOLUTION);
     free_gco_block(&block);
+}
+
+namespace {
+
+// Two faces on one surface (id 1) of an open solid, each with one loop
+// running counter-clockwise around its own (u, v) box with straight curves,
+// and a second copy of the surface (id 5, on no face) to measure against.
+struct TwoFacesOnSurface {
+    gco_block block;
+    std::vector<std::vector<gco_pcurve*>> before;   // per face, its curves before the preparation
+    static constexpr int32_t kSurface = 1, kSolid = 4, kReference = 5;
+    TwoFacesOnSurface(int type, void* surface, void* reference, const double box_a[4], const double box_b[4]) {
+        block = make_test_block(16);
+        append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');   // id 0 means none
+        append_test_entity(&block, type, surface);
+        int entry = 10;
+        for (const double* box : {box_a, box_b}) {
+            gco_face* face =
+                face_test::face_with(kSurface, {{{entry, 1}, {entry + 1, 1}, {entry + 2, 1}, {entry + 3, 1}}});
+            entry += 4;
+            face->solid = kSolid;
+            const double corners[4][2] = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}};
+            before.emplace_back();
+            for (int k = 0; k < 4; ++k) {
+                create_uv_line(corners[k][0], corners[k][1], corners[(k + 1) % 4][0], corners[(k + 1) % 4][1],
+                               &face->curvelist[k]);
+                gco_pcurve* holder = face->curvelist[k];
+                before.back().push_back(copy_pcurve(&holder));
+            }
+            append_test_entity(&block, GCO_FACE, face);
+        }
+        const int32_t nf[1] = {2}, fid[2] = {2, 3};
+        append_test_entity(&block, GCO_OPEN_SOLID, create_bsolid(2400, 0, 1, nf, fid), 'n');
+        append_test_entity(&block, type, reference);
+    }
+    ~TwoFacesOnSurface() {
+        for (auto& face : before)
+            for (gco_pcurve*& c : face) free_pcurve(&c);
+        free_gco_block(&block);
+    }
+    gco_face* face(int k) { return static_cast<gco_face*>(block.gco_data[2 + k].entity); }
+};
+
+}  // namespace
+
+// A surface that two faces share is replaced once for both: each face's
+// (u, v) curves, evaluated on the new surface, give the points that the
+// curves gave on the old one, and lie within the new surface's range (the
+// second face's curves were left in the old parametrisation, and the new
+// surface was cut to the first face alone).
+TEST(AnalyticFaceConversion, ASurfaceSharedByTwoFacesIsConvertedForBoth) {
+    struct Case {
+        const char* what;
+        int type;
+        std::function<void*()> make;
+        std::array<double, 4> a, b;
+        int becomes;
+    };
+    const Case cases[] = {
+        {"cylinder", GCO_CYLINDER, [] { return create_cylinder(3000, 2.0, kC, kX, kZ); }, {0, 0.2, 3, 2.0},
+         {1, 2.5, 4, 5.5}, GCO_SREVOLUTION},
+        {"cone", GCO_CONE, [] { return create_cone(3100, 1.0, 0.3, kC, kX, kZ); }, {1, 0.2, 2, 2.0},
+         {1.5, 2.5, 3, 5.5}, GCO_SREVOLUTION},
+        {"sphere", GCO_SPHERE, [] { return create_sphere(3200, 3.0, kC, kX, kZ); }, {-0.5, 1.0, 0.3, 2.5},
+         {0.0, 3.0, 0.7, 4.0}, GCO_SREVOLUTION},
+        {"torus", GCO_TORUS, [] { return create_torus(3300, 5.0, 1.5, kC, kX, kZ); }, {0.5, 1.0, 2.0, 2.0},
+         {2.5, 1.5, 4.0, 3.0}, GCO_SREVOLUTION},
+        {"ruled surface", GCO_RSURFACE,
+         [] {
+             return surftest::rsurface_with(0, surftest::string_generator({0, 0, 0, 4, 0, 0}),
+                                            surftest::string_generator({0, 3, 1, 4, 3, 1}));
+         },
+         {0.1, 0.1, 0.5, 0.5}, {0.5, 0.2, 0.9, 0.8}, GCO_PSURFACE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoFacesOnSurface f(c.type, c.make(), c.make(), c.a.data(), c.b.data());
+        ASSERT_EQ(prepare_face_for_ogl(&f.block, TwoFacesOnSurface::kSolid), 0);
+        gco_data* slots = f.block.gco_data;
+        ASSERT_EQ(slot_entity_type(slots, TwoFacesOnSurface::kSurface), c.becomes);
+        int32_t pu = 0, pv = 0;
+        double range[4];
+        surface_param_range(slots, TwoFacesOnSurface::kSurface, &pu, &pv, range);
+        const double slack[2] = {1e-9 * (1 + range[2] - range[0]), 1e-9 * (1 + range[3] - range[1])};
+        for (int k = 0; k < 2; ++k) {
+            for (size_t e = 0; e < 4; ++e) {
+                const gco_pcurve* now = f.face(k)->curvelist[e];
+                ASSERT_NE(now, nullptr);
+                for (double t : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+                    double old_uv[3], new_uv[3], expect[3], got[3];
+                    ASSERT_EQ(eval_pcurve(f.before[static_cast<size_t>(k)][e], 1, &t, 1, old_uv), 0);
+                    ASSERT_EQ(eval_pcurve(now, 1, &t, 1, new_uv), 0);
+                    ASSERT_EQ(eval_gco_surface(slots, TwoFacesOnSurface::kReference, 1, old_uv, expect), 0);
+                    ASSERT_EQ(eval_gco_surface(slots, TwoFacesOnSurface::kSurface, 1, new_uv, got), 0);
+                    for (int a = 0; a < 3; ++a)
+                        EXPECT_NEAR(got[a], expect[a], 1e-9) << "face " << k << " entry " << e << " t " << t;
+                    EXPECT_GE(new_uv[0], range[0] - slack[0]) << "face " << k;
+                    EXPECT_LE(new_uv[0], range[2] + slack[0]) << "face " << k;
+                    EXPECT_GE(new_uv[1], range[1] - slack[1]) << "face " << k;
+                    EXPECT_LE(new_uv[1], range[3] + slack[1]) << "face " << k;
+                }
+            }
+        }
+    }
 }

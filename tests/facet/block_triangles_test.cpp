@@ -605,3 +605,39 @@ TEST_F(BlockTriangles, ACrossingNextToAPoleLeavesTheBoundary) {
     EXPECT_LT(t.uv_of(x)[0], 1.0);
     for (int32_t f = 0; f < 3; ++f) EXPECT_GT(t.area(f), 0.0) << f;
 }
+
+// Triangles on the boundary that stand for no part of the face give way to
+// their neighbour: a flat one that a triangulation leaves along a straight
+// run of boundary points (p q r, with q between p and r), and one of three
+// boundary points turned over (q on the far side of p r, as when boundary
+// points go back onto a hole's curve after the grid had moved them). Beside
+// the triangle p r s they become p q s and q r s, both proper, holding the
+// boundary sides; an edge point inside one of those sides then splits its
+// triangle (the improper one could not take it: both parts would be
+// improper, and the faces on either side of the edge would not meet).
+TEST_F(BlockTriangles, ImproperBoundaryTrianglesGiveWayAndTakeTheirEdgePoints) {
+    for (const double lift : {0.0, 0.05}) {
+        for (const bool with_edge_point : {false, true}) {
+            SCOPED_TRACE(std::to_string(lift) + (with_edge_point ? " with edge point" : ""));
+            Set t;
+            const int32_t p = t.point(0, 0), q = t.point(0.5, lift), r = t.point(1, 0), s = t.point(0.5, 1);
+            t.facet({{p, q, r}});
+            t.facet({{p, r, s}});
+            const std::vector<double> edge_uv =
+                with_edge_point ? std::vector<double>{0.25, 0.5 * lift} : std::vector<double>{};
+            EXPECT_EQ(stitch_boundary_to_edge_points(&t.s, anchors_of({p, q, r, s}, t.s.num_points), edge_uv), 0);
+            for (int32_t f = 0; f < t.s.num_facets; ++f) EXPECT_GT(t.area(f), 0.0) << f;
+            EXPECT_NEAR(total_area(t), 0.5 - 0.5 * lift, 1e-12);
+            if (!with_edge_point) {
+                EXPECT_EQ(t.s.num_facets, 2);
+                EXPECT_EQ(boundary_sides(t.s), (Sides{{p, q}, {q, r}, {r, s}, {s, p}}));
+                continue;
+            }
+            ASSERT_EQ(t.s.num_points, 5);
+            const int32_t e = 4;
+            EXPECT_EQ(t.uv_of(e)[0], 0.25);
+            EXPECT_EQ(t.s.num_facets, 3);
+            EXPECT_EQ(boundary_sides(t.s), (Sides{{p, e}, {q, r}, {r, s}, {s, p}, {e, q}}));
+        }
+    }
+}

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "facet/base_surface_facetting.h"
 #include "facet/facet_log_fixture.h"
 #include "facet/facet_records.h"
 #include "gco/gco_block.h"
@@ -277,16 +278,58 @@ TEST_F(FaceFacetting, AFailedAppendDropsTheFaceSoFarAndLaterBlocksStillComeIn) {
     free_face_facets(&out);
 }
 
-TEST_F(FaceFacetting, AFaceWhoseBlocksAllFailStillSucceeds) {
-    // Every block of the face fails: the face is still done (0), with what the
-    // failing blocks made.
-    const StandIn blocks[] = {{-1, true, false}, {-1, false, false}};
-    stand_ins = blocks;
-    facet_surface_block records[2] = {};
+// The face's result: -1 when no block came through (every block failed, or
+// stopped part way without facets), 0 as soon as one was facetted, also in
+// part.
+TEST_F(FaceFacetting, AFaceFailsWhenNoBlockCameThrough) {
+    struct Case {
+        const char* what;
+        std::vector<StandIn> blocks;
+        int result;
+    };
+    const Case cases[] = {
+        {"every block failed", {{-1, true, false}, {-1, false, false}}, -1},
+        {"failed and stopped without facets", {{-1, false, false}, {-2, false, false}}, -1},
+        {"no block", {}, -1},
+        {"one stopped part way with facets", {{-1, false, false}, {-2, true, false}}, 0},
+        {"one facetted with nothing to facet", {{0, false, false}, {-1, true, false}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stand_ins = c.blocks.data();
+        std::vector<facet_surface_block> records(c.blocks.size());
+        facet_set out{};
+        EXPECT_EQ(facet_surface_blocks(nullptr, 3, records.data(), static_cast<int>(records.size()), nullptr, 0,
+                                       stand_in_facetter, &out),
+                  c.result);
+        free_face_facets(&out);
+    }
+}
+
+// A face of the cube whose one block fails (the real facetter's work, then a
+// failure) is a failed face: -1, the block's failure logged, and nothing of
+// what the block made is left in the caller's set. The same face facets when
+// its block comes through.
+int failing_facetter(gco_data* slots, facet_surface_block block, int index, const facet_edge_record* edges, int n,
+                     facet_set* out) {
+    facet_base_surface(slots, block, index, edges, n, out);
+    return kBlockFailed;
+}
+
+TEST_F(FaceFacetting, AFaceWhoseBlocksAllFailIsAFailure) {
     facet_set out{};
-    facet_surface_blocks(nullptr, 3, records, 2, nullptr, 0, stand_in_facetter, &out);
-    EXPECT_EQ(out.num_facets, 1);
-    EXPECT_EQ(count_of(log(), "Error in creation of OGL facetted definition of face 3"), 2);
+    EXPECT_EQ(facet_face_blocks(block_.gco_data, cube_.faces[0], failing_facetter, &out), -1);
+    EXPECT_EQ(out.num_facets, 0);
+    EXPECT_EQ(out.num_points, 0);
+    EXPECT_EQ(out.facets, nullptr);
+    EXPECT_EQ(out.points, nullptr);
+    EXPECT_EQ(count_of(log(), "Error in creation of OGL facetted definition of face " +
+                                  std::to_string(cube_.faces[0]) + " surface block"),
+              1)
+        << log();
+    free_face_facets(&out);
+    EXPECT_EQ(facet_face_blocks(block_.gco_data, cube_.faces[0], facet_base_surface, &out), 0);
+    EXPECT_GT(out.num_facets, 0);
     free_face_facets(&out);
 }
 
@@ -401,3 +444,4 @@ TEST_F(FaceFacetting, ACylinderAndItsCapGetTheSamePointsAlongTheirCommonCircle) 
 }
 
 }  // namespace
+

@@ -130,6 +130,44 @@ TEST_F(TessOutputTranslation, SphereVolumeBecomesAClosedMesh) {
     EXPECT_EQ(against, 0);
 }
 
+// A box with a square hole through it: the holed top and bottom have an
+// inner loop that runs clockwise in (u, v), as inner loops do, and their
+// edges are single chords. Their meshes close around the box's volume and no
+// face is taken for one turned the wrong way. The same holds with the bottom
+// on a plane facing into the box and reversed in the volume, where the outer
+// loop runs clockwise in (u, v) and the hole counter-clockwise.
+TEST_F(TessOutputTranslation, BoxWithASquareHoleClosesWithoutRotationWarnings) {
+    for (const bool reversed_bottom : {false, true}) {
+        SCOPED_TRACE(reversed_bottom);
+        std::vector<CatiaWriterPlanarSide> sides = catia_holed_box_sides();
+        std::vector<int> orientations(sides.size(), 1);
+        if (reversed_bottom) {
+            CatiaWriterPlanarSide& bottom = sides[0];
+            std::swap(bottom.u, bottom.v);
+            for (auto& loop : bottom.loops)
+                for (auto& uv : loop) std::swap(uv[0], uv[1]);
+            orientations[0] = 0;
+        }
+        CatiaWriterModel m;
+        catia_add_planar_volume(m, sides, orientations);
+        const std::string model = dir + "/holed.model";
+        ASSERT_TRUE(save_catia_file(model, write_catia_model(m)));
+        config_test::make_dir(dir + "/jt");
+        const BinaryRun run = run_binary(
+            program, {model, dir + "/jt/out.jt", "progress_file", dir + "/progress.log", "tess_output"}, dir);
+        ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+        std::vector<MeshTriangle> box, other;
+        int against = 0;
+        ASSERT_NO_FATAL_FAILURE(read_triangles(&box, &other, &against));
+        EXPECT_EQ(against, 0);
+        expect_closed_around(box, 10.0 * 10.0 * 10.0 - 4.0 * 4.0 * 10.0, "holed box");
+        const std::string log = progress();
+        EXPECT_EQ(log.find("incorrect rotation"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Attempt to correct edge definition has failed"), std::string::npos) << log;
+        EXPECT_EQ(run.errors.find("rotation"), std::string::npos) << run.errors;
+    }
+}
+
 // Without tess_output the point is still written, the run succeeds and the
 // volumes are reported as not written.
 TEST_F(TessOutputTranslation, WithoutTessOutputTheVolumesAreReportedNotWritten) {
