@@ -117,8 +117,9 @@ long pk_layer_live_entities(void);
  * of that name ("ROLSMK", "PK_MARK_goto", ...) fail with code, doing nothing
  * else, until it is called again with code 0 or pk_layer_reset; up to 32
  * calls at once. pk_layer_throw_in_call makes the named call throw inside
- * the layer (kind 1 an Open CASCADE Standard_Failure, 2 any other
- * exception, 0 stop), to show that the call still answers with a code. */
+ * its guard (kind 1 an Open CASCADE Standard_Failure, 2 any other
+ * exception, 0 stop), to show that the call still answers with a code; it
+ * does not apply to KABORT, which never throws. */
 void pk_layer_fail_call(const char* name, int code);
 void pk_layer_throw_in_call(const char* name, int kind);
 

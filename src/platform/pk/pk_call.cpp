@@ -29,8 +29,7 @@ struct Hook {
     int throw_kind;  // 1 Standard_Failure, 2 another exception, 0 none
 };
 constexpr int kMaxHooks = 32;
-Hook hooks[kMaxHooks];
-int armed_hooks = 0;  // entries of hooks in use
+Hook hooks[kMaxHooks];  // the first armed_hooks entries are in use
 
 // Plain reads of a fixed table: KABORT may look here from a signal handler.
 const Hook* find_hook(const char* name) {
@@ -56,16 +55,16 @@ void arm_hook(const char* name, int code, int throw_kind, bool set_code) {
     if (hook->code == 0 && hook->throw_kind == 0) *hook = hooks[--armed_hooks];
 }
 
+}  // namespace
+
+int armed_hooks = 0;
+
 // --- Abort --------------------------------------------------------------------
 
 // Set by KABORT (possibly in a signal handler), forgotten when an outermost
 // call starts.
 std::atomic<bool> abort_flag(false);
 static_assert(std::atomic<bool>::is_always_lock_free, "KABORT must be safe in a signal handler");
-
-int call_depth = 0;  // entry points running (a handler may call the layer again)
-
-}  // namespace
 
 bool abort_requested() { return abort_flag.load(std::memory_order_relaxed); }
 
@@ -80,30 +79,27 @@ bool progress_break_requested() {
 
 // --- The guard ------------------------------------------------------------------
 
-int run_guarded(const char* name, CallWork work, void* context, int occt_failure_code) {
-    int throw_kind = 0;
-    if (armed_hooks > 0) {
-        if (const Hook* hook = find_hook(name)) {
-            if (hook->code != 0) return hook->code;
-            throw_kind = hook->throw_kind;
-        }
-    }
-    if (call_depth == 0) abort_flag.store(false, std::memory_order_relaxed);
-    ++call_depth;
-    int code;
+HookAnswer hook_answer(const char* name) {
+    const Hook* hook = find_hook(name);
+    if (!hook) return {KI_no_errors, 0};
+    return {hook->code, hook->throw_kind};
+}
+
+void throw_for_hook(int kind) {
+    if (kind == 1) throw Standard_Failure("test hook");
+    throw std::runtime_error("test hook");
+}
+
+int code_of_exception(int occt_failure_code) noexcept {
     try {
-        if (throw_kind == 1) throw Standard_Failure("test hook");
-        if (throw_kind == 2) throw std::runtime_error("test hook");
-        code = work(context);
+        throw;
     } catch (const Standard_Failure&) {
-        code = occt_failure_code;
+        return occt_failure_code;
     } catch (const std::bad_alloc&) {
-        code = KI_out_of_memory;
+        return KI_out_of_memory;
     } catch (...) {
-        code = KI_internal_failure;
+        return KI_internal_failure;
     }
-    --call_depth;
-    return code;
 }
 
 void report_pk_error(const char* name, int code) {

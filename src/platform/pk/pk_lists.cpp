@@ -46,19 +46,31 @@ int check_range(const int* start, const int* count, std::size_t length, bool fil
     return KI_no_errors;
 }
 
+// The list of the given type and the positions a fill or a read of count
+// values from start works on, with the caller's values or buffer: 0 with
+// *list set (null when count is 0, which does nothing), or a code.
+int open_range(const int* tag, const int* start, const int* count, const void* data, int type, bool fill,
+               ListData** list) {
+    *list = nullptr;
+    ListData* found = nullptr;
+    if (int code = find_list(session(), tag, &found)) return code;
+    if (found->type != type) return KI_wrong_list_type;
+    if (int code = check_range(start, count, found->length(), fill)) return code;
+    if (*count == 0) return KI_no_errors;
+    if (!data) return KI_null_argument;
+    *list = found;
+    return KI_no_errors;
+}
+
 // PTINLI and PTTGLI: count values into an integer or tag list.
 int fill_list(const int* tag, const int* start, const int* count, const int* values, int type) {
-    Session& s = session();
     ListData* list = nullptr;
-    if (int code = find_list(s, tag, &list)) return code;
-    if (list->type != type) return KI_wrong_list_type;
-    if (int code = check_range(start, count, list->length(), true)) return code;
-    if (*count == 0) return KI_no_errors;
-    if (!values) return KI_null_argument;
+    if (int code = open_range(tag, start, count, values, type, true, &list)) return code;
+    if (!list) return KI_no_errors;
     const std::size_t first = static_cast<std::size_t>(*start - 1);
     const std::size_t n = static_cast<std::size_t>(*count);
-    list->values.reserve(std::max(list->values.size(), first + n));
-    s.note_list_change(*tag, *list, first, n);
+    if (first + n > list->values.capacity()) list->values.reserve(first + n);
+    session().note_list_change(*tag, *list, first, n);
     if (first + n > list->values.size()) list->values.resize(first + n);
     std::copy(values, values + n, list->values.begin() + static_cast<std::ptrdiff_t>(first));
     return KI_no_errors;
@@ -67,13 +79,9 @@ int fill_list(const int* tag, const int* start, const int* count, const int* val
 // GTINLI, GTTGLI and GTRLLI: count values of a list of the given type.
 template <class Value>
 int read_list(const int* tag, const int* start, const int* count, Value* buffer, int type) {
-    Session& s = session();
     ListData* list = nullptr;
-    if (int code = find_list(s, tag, &list)) return code;
-    if (list->type != type) return KI_wrong_list_type;
-    if (int code = check_range(start, count, list->length(), false)) return code;
-    if (*count == 0) return KI_no_errors;
-    if (!buffer) return KI_null_argument;
+    if (int code = open_range(tag, start, count, buffer, type, false, &list)) return code;
+    if (!list) return KI_no_errors;
     const std::size_t first = static_cast<std::size_t>(*start - 1);
     const std::size_t n = static_cast<std::size_t>(*count);
     if constexpr (std::is_same<Value, double>::value)

@@ -57,14 +57,6 @@ int Session::add(Entity&& entity, int* tag) {
     return KI_no_errors;
 }
 
-Entity* Session::find(int tag) {
-    if (tag <= 0 || static_cast<std::size_t>(tag) >= table_.size()) return nullptr;
-    Entity& entity = table_[static_cast<std::size_t>(tag)];
-    return std::holds_alternative<std::monostate>(entity) ? nullptr : &entity;
-}
-
-const Entity* Session::find(int tag) const { return const_cast<Session*>(this)->find(tag); }
-
 int Session::remove(int tag) {
     Entity* entity = find(tag);
     if (!entity) return KI_bad_tag;
@@ -82,8 +74,7 @@ int Session::remove(int tag) {
 
 // --- List changes -----------------------------------------------------------
 
-void Session::note_list_change(int tag, const ListData& list, std::size_t start, std::size_t count) {
-    if (!journaling()) return;
+void Session::record_list_change(int tag, const ListData& list, std::size_t start, std::size_t count) {
     ListChanged record{tag, start, list.length(), {}, {}};
     const std::size_t overwritten_end = std::min(start + count, list.length());
     if (start < overwritten_end) {
@@ -243,38 +234,37 @@ bool Session::consistent(std::string* why) const {
 
 // --- The process's session --------------------------------------------------
 
+std::unique_ptr<Session> running_session;
+
 namespace {
 
-std::unique_ptr<Session> running;  // null while no session runs
-unsigned long started = 0;         // sessions started in this process
+unsigned long started = 0;  // sessions started in this process
 
 }  // namespace
 
-Session& session() {
-    if (!running) {
-        running = std::make_unique<Session>();
-        ++started;
-    }
-    return *running;
+Session& start_session() {
+    running_session = std::make_unique<Session>();
+    ++started;
+    return *running_session;
 }
 
 }  // namespace pk_layer
 
-using pk_layer::session;
-
 extern "C" int pk_layer_start(void) {
     try {
-        session();
+        pk_layer::session();
         return KI_no_errors;
     } catch (...) {
         return KI_out_of_memory;
     }
 }
 
-extern "C" void pk_layer_stop(void) { pk_layer::running.reset(); }
+extern "C" void pk_layer_stop(void) { pk_layer::running_session.reset(); }
 
-extern "C" int pk_layer_is_running(void) { return pk_layer::running ? 1 : 0; }
+extern "C" int pk_layer_is_running(void) { return pk_layer::running_session ? 1 : 0; }
 
 extern "C" unsigned long pk_layer_starts(void) { return pk_layer::started; }
 
-extern "C" long pk_layer_live_entities(void) { return pk_layer::running ? pk_layer::running->live_entities() : 0; }
+extern "C" long pk_layer_live_entities(void) {
+    return pk_layer::running_session ? pk_layer::running_session->live_entities() : 0;
+}

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -63,8 +64,12 @@ public:
     // left); find gives the live entity of a tag or null; remove deletes it
     // (KI_bad_tag when there is none).
     int add(Entity&& entity, int* tag);
-    Entity* find(int tag);
-    const Entity* find(int tag) const;
+    Entity* find(int tag) {
+        if (tag <= 0 || static_cast<std::size_t>(tag) >= table_.size()) return nullptr;
+        Entity& entity = table_[static_cast<std::size_t>(tag)];
+        return std::holds_alternative<std::monostate>(entity) ? nullptr : &entity;
+    }
+    const Entity* find(int tag) const { return const_cast<Session*>(this)->find(tag); }
     int remove(int tag);
     long live_entities() const { return live_; }
     int last_tag() const { return static_cast<int>(table_.size()) - 1; }
@@ -72,7 +77,9 @@ public:
     // Records, before the change, that list tag (the live list `list`) is
     // about to have positions [start, start + count) written (0-based; past
     // its end the list grows). Appending is start = length.
-    void note_list_change(int tag, const ListData& list, std::size_t start, std::size_t count);
+    void note_list_change(int tag, const ListData& list, std::size_t start, std::size_t count) {
+        if (journaling()) record_list_change(tag, list, start, count);
+    }
 
     // --- Interface parameters (pk_tokens.h). KI_bad_token for an unknown
     // token or a value the parameter does not take.
@@ -130,6 +137,7 @@ private:
     };
 
     bool journaling() const { return !marks_.empty(); }
+    void record_list_change(int tag, const ListData& list, std::size_t start, std::size_t count);
     std::int64_t journal_end() const { return base_ + static_cast<std::int64_t>(journal_.size()); }
     void undo(Record& record);
     void undo_to(std::int64_t position);
@@ -145,9 +153,16 @@ private:
     int next_mark_ = 1;           // number of the next mark
 };
 
+// The running session (null while none runs), and its start.
+extern std::unique_ptr<Session> running_session;
+Session& start_session();
+
 // The running session, started when none runs. Throws std::bad_alloc when
 // it cannot be started; every entry point calls it inside its guard.
-Session& session();
+inline Session& session() {
+    Session* running = running_session.get();
+    return running ? *running : start_session();
+}
 
 }  // namespace pk_layer
 

@@ -27,7 +27,7 @@ enum {
     KI_expired_mark = 9017,     /* the mark expired, was dropped by a roll-back to an older mark, or was never made */
     KI_aborted = 9018,          /* KABORT stopped the modelling algorithm under way */
     KI_unknown_block = 9019,    /* PK_MEMORY_free of memory the layer did not hand out, or freed already */
-    KI_tags_exhausted = 9020,   /* every tag up to 2^31 - 1 has been used */
+    KI_tags_exhausted = 9020,   /* every tag (or mark number) up to 2^31 - 1 has been used */
     KI_out_of_memory = 9098,    /* memory ran out inside the call; nothing was changed */
     KI_internal_failure = 9099  /* an unexpected failure inside the call; nothing was changed */
 };

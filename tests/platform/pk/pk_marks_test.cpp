@@ -50,42 +50,44 @@ TEST_F(PkTest, ClassicMarkStaysForRepeatedRollBacks) {
     }
 }
 
+// Two marks with a change after each, set by either interface: a roll-back
+// to the newest (ROLBLM or PK_MARK_goto) undoes only the change after it;
+// PK_MARK_goto to the older one undoes both and drops the newer mark, and
+// the older one stays live as the newest.
 TEST_F(PkTest, GotoAnOlderMarkDropsTheNewerOnes) {
-    const int list = list_of(KI_class_integer_list, {1});
-    PK_MARK_t older = 0;
-    ASSERT_EQ(PK_MARK_create(&older), KI_no_errors);
-    ASSERT_EQ(put_ints(list, 2, {2}), KI_no_errors);
-    PK_MARK_t newer = 0;
-    ASSERT_EQ(PK_MARK_create(&newer), KI_no_errors);
-    ASSERT_EQ(put_ints(list, 3, {3}), KI_no_errors);
+    const struct {
+        bool older_classic;
+        bool newer_classic;
+        bool newest_by_rolblm;
+    } rows[] = {
+        {false, false, false},
+        {true, false, true},
+        {false, true, true},
+        {true, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.older_classic << row.newer_classic << row.newest_by_rolblm);
+        auto set_mark = [](bool classic) {
+            PK_MARK_t mark = 0;
+            EXPECT_EQ(classic ? rolsmk(&mark) : PK_MARK_create(&mark), KI_no_errors);
+            return mark;
+        };
+        const int list = list_of(KI_class_integer_list, {1});
+        const PK_MARK_t older = set_mark(row.older_classic);
+        ASSERT_EQ(put_ints(list, 2, {2}), KI_no_errors);
+        const PK_MARK_t newer = set_mark(row.newer_classic);
+        EXPECT_GT(newer, older);
+        ASSERT_EQ(put_ints(list, 3, {3}), KI_no_errors);
 
-    // The newest mark first: only the change after it goes.
-    EXPECT_EQ(PK_MARK_goto(newer), KI_no_errors);
-    EXPECT_EQ(values_of(list), (std::vector<int>{1, 2}));
-    EXPECT_EQ(PK_MARK_goto(older), KI_no_errors);
-    EXPECT_EQ(values_of(list), (std::vector<int>{1}));
-    EXPECT_EQ(PK_MARK_goto(newer), KI_expired_mark);
-    // The older mark is still live, and the newest now.
-    ASSERT_EQ(put_ints(list, 1, {5}), KI_no_errors);
-    EXPECT_EQ(rolblm(), KI_no_errors);
-    EXPECT_EQ(values_of(list), (std::vector<int>{1}));
-}
-
-TEST_F(PkTest, ClassicAndPkMarksShareOneJournal) {
-    const int list = list_of(KI_class_integer_list, {1});
-    int classic = 0;
-    ASSERT_EQ(rolsmk(&classic), KI_no_errors);
-    ASSERT_EQ(put_ints(list, 2, {2}), KI_no_errors);
-    PK_MARK_t pk = 0;
-    ASSERT_EQ(PK_MARK_create(&pk), KI_no_errors);
-    EXPECT_GT(pk, classic);
-    ASSERT_EQ(put_ints(list, 3, {3}), KI_no_errors);
-
-    EXPECT_EQ(rolblm(), KI_no_errors);  // to the PK mark, the newest
-    EXPECT_EQ(values_of(list), (std::vector<int>{1, 2}));
-    EXPECT_EQ(PK_MARK_goto(classic), KI_no_errors);
-    EXPECT_EQ(values_of(list), (std::vector<int>{1}));
-    EXPECT_EQ(PK_MARK_goto(pk), KI_expired_mark);
+        EXPECT_EQ(row.newest_by_rolblm ? rolblm() : PK_MARK_goto(newer), KI_no_errors);
+        EXPECT_EQ(values_of(list), (std::vector<int>{1, 2}));
+        EXPECT_EQ(PK_MARK_goto(older), KI_no_errors);
+        EXPECT_EQ(values_of(list), (std::vector<int>{1}));
+        EXPECT_EQ(PK_MARK_goto(newer), KI_expired_mark);
+        ASSERT_EQ(put_ints(list, 1, {5}), KI_no_errors);
+        EXPECT_EQ(rolblm(), KI_no_errors);
+        EXPECT_EQ(values_of(list), (std::vector<int>{1}));
+    }
 }
 
 TEST_F(PkTest, ListChangesRollBackToTheirValuesAndLength) {
