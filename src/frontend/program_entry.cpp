@@ -4,10 +4,15 @@
 #include "frontend/command_line.h"
 #include "frontend/run_driver.h"
 #include "platform/jtk/jtk_entity_factory.h"
+#include "platform/pk/pk.h"
 
 int program_main(int argc, const char* const* argv) {
-    // 1. The toolkit, once per process.
+    // 1. The toolkit, once per process. Its parasolid option asks for the
+    // solid-modelling kernel, whose session starts here and ends with the
+    // toolkit (the kernel layer sits beside the JT layer, which cannot start
+    // it itself; a failed start is repeated by the first kernel call).
     JtkEntityFactory::init(KW_JTK_PARASOLID_ON, KW_JTK_ENVIRONMENT_DEFAULT, nullptr);
+    pk_layer_start();
     JtkEntityFactory::init(KW_JTK_PARASOLID_OFF, KW_JTK_ENVIRONMENT_DEFAULT, nullptr);
     JtkEnvironment::setOption(KW_JTK_ENV_OPTION, KW_JTK_ENV_OPTION_VALUE);
 
@@ -34,5 +39,6 @@ int program_main(int argc, const char* const* argv) {
 
     // 5.
     JtkEntityFactory::fini();
+    pk_layer_stop();
     return last_status;
 }

@@ -8,3 +8,25 @@ target_link_libraries(kwc_jtk PUBLIC ZLIB::ZLIB)
 # Xerces-C writes the PLM XML file that the PLM XML document layer saves.
 find_package(XercesC REQUIRED)
 target_link_libraries(kwc_plmxml PUBLIC XercesC::XercesC)
+
+# Open CASCADE backs the solid-modelling kernel layer, which needs only its
+# foundation toolkits so far (exceptions, progress indicators, points). Its
+# CMake package gives the version, the headers and the library directory; the
+# toolkits are linked as that directory's library files, because the
+# package's imported targets name a link dependency (libtbb.so, of
+# libtbb-dev) that the Debian packages do not install, and the shared
+# libraries carry their own dependencies. The headers stay private to the
+# layer: none of its public headers includes them.
+# (The package accepts only its exact version, so the version is checked here.)
+find_package(OpenCASCADE REQUIRED CONFIG)
+if(OpenCASCADE_VERSION VERSION_LESS 7.6)
+  message(FATAL_ERROR "Open CASCADE ${OpenCASCADE_VERSION} found; the kernel layer needs 7.6 or later")
+endif()
+foreach(toolkit TKMath TKernel)
+  find_library(KW_PK_OCCT_${toolkit} ${toolkit} PATHS ${OpenCASCADE_LIBRARY_DIR} NO_DEFAULT_PATH)
+  if(NOT KW_PK_OCCT_${toolkit})
+    message(FATAL_ERROR "Open CASCADE toolkit ${toolkit} not found in ${OpenCASCADE_LIBRARY_DIR}")
+  endif()
+  target_link_libraries(kwc_pk PUBLIC ${KW_PK_OCCT_${toolkit}})
+endforeach()
+target_include_directories(kwc_pk SYSTEM PRIVATE ${OpenCASCADE_INCLUDE_DIR})

@@ -15,6 +15,8 @@
 #include "frontend/banner.h"
 #include "frontend/run_test_support.h"
 #include "platform/jtk/jtk_entity_factory.h"
+#include "platform/pk/pk.h"
+#include "support/own_process.h"
 
 namespace {
 
@@ -88,6 +90,22 @@ TEST_F(ProgramEntryTest, UsageCasesPrintTheUsageAndExitWithZero) {
         EXPECT_EQ(outcome.errors, "");
     }
     EXPECT_FALSE(exists(path("kwcprogress4k.log")));
+}
+
+// The kernel session starts where the toolkit is initialised with its
+// kernel option and ends once the toolkit is released.
+TEST_F(ProgramEntryTest, KernelSessionStartsWithTheToolkitAndEndsWithIt) {
+    write_config("tess.config", "");
+    KW_IN_OWN_PROCESS({
+        pk_layer_stop();
+        const unsigned long starts = pk_layer_starts();
+        const char* const argv[] = {"catia4jt", "-h"};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(program_main(2, argv), 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(pk_layer_starts(), starts + 1);
+        EXPECT_EQ(pk_layer_is_running(), 0);
+    });
 }
 
 TEST_F(ProgramEntryTest, MissingListFileIsExplainedBeforeTheUsage) {

@@ -1,0 +1,419 @@
+// libFuzzer target over the kernel layer's session: each input is a bounded
+// sequence of calls (lists made, filled, read, appended and deleted; points
+// made and read; parameters set; blocks handed out and freed; marks set and
+// rolled back to, with tags, positions and counts taken from the input, good
+// or bad). Beside the layer the target keeps its own model of the session,
+// copied whole at every mark, and stops on the first disagreement:
+//   - every call answers with a code, and a failed call changes nothing;
+//   - a new entity gets the next tag (from 1, never reused);
+//   - what a read gives matches the model; after every roll-back every tag
+//     the session handed out reads back as in the model's copy (dead tags
+//     give KI_bad_tag), and so do the parameters;
+//   - marks expire as the model says (64 live at most), and ROLBLM fails
+//     exactly when no mark is live;
+//   - the layer's journal, marks and table hold together after every call,
+//     its live entities and live blocks match the model's counts.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/pk/pk.h"
+#include "platform/pk/pk_classic.h"
+#include "platform/pk/pk_internal.h"
+
+namespace {
+
+constexpr int kMaxCalls = 400;     // calls per input
+constexpr int kMaxValues = 40;     // values per fill or read
+constexpr int kMaxHeldBlocks = 8;  // blocks held at once
+constexpr size_t kMaxListLength = 4096;  // values a list may reach by appends
+
+[[noreturn]] void disagree(const char* what, int a, int b) {
+    std::fprintf(stderr, "pk_calls_fuzz: %s (%d, %d)\n", what, a, b);
+    std::abort();
+}
+
+void expect(bool holds, const char* what, int a = 0, int b = 0) {
+    if (!holds) disagree(what, a, b);
+}
+
+// The input, read as small values; zeros once it runs out.
+class Input {
+public:
+    Input(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    bool done() const { return at_ >= size_; }
+    uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    int small() { return static_cast<int8_t>(byte()); }  // -128 .. 127
+    double real() {
+        switch (byte() % 4) {
+            case 0: {  // any bit pattern: NaN, infinities, huge values
+                uint64_t bits = 0;
+                for (int i = 0; i < 8; ++i) bits = (bits << 8) | byte();
+                double value;
+                std::memcpy(&value, &bits, sizeof value);
+                return value;
+            }
+            case 1: return small() * 5.0;  // near and past the 500 m limit
+            default: return small() / 64.0;
+        }
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t at_ = 0;
+};
+
+// Reals compared by their bits: a NaN the layer keeps is the NaN it was given.
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool same_reals(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!same_bits(a[i], b[i])) return false;
+    return true;
+}
+
+// The model of one entity.
+struct Thing {
+    int cls = 0;                 // KI_class_...; 0 dead
+    std::vector<int> values;     // integer and tag lists
+    std::vector<double> reals;   // real lists
+    double position[3] = {};     // points, metres as read back the first time
+};
+
+// The model of the session.
+struct Model {
+    std::map<int, Thing> things;   // every tag handed out
+    std::map<int, std::pair<int, double>> params = {
+        {KI_param_transmit_form, {1, 0.0}},
+        {KI_param_transmit_check, {1, 0.0}},
+        {KI_param_check_geometry, {1, 0.0}},
+        {KI_param_relax_checks, {0, 0.0}},
+    };
+    long live() const {
+        long n = 0;
+        for (const auto& t : things) n += t.second.cls != 0;
+        return n;
+    }
+};
+
+struct Fuzzer {
+    Model model;
+    std::vector<std::pair<int, Model>> marks;  // live marks, oldest first, with the model at each
+    int next_tag = 1;
+    int next_mark = 1;
+    std::vector<void*> blocks;
+
+    // A tag from the input: one handed out (live or dead) or any value.
+    int tag(Input& in) {
+        const uint8_t pick = in.byte();
+        if (pick < 224 && next_tag > 1) return 1 + pick % (next_tag - 1);
+        return in.small() * 1000 + in.small();
+    }
+
+    Thing* live(int t) {
+        auto it = model.things.find(t);
+        return it != model.things.end() && it->second.cls != 0 ? &it->second : nullptr;
+    }
+
+    void made(int code, int t, Thing thing) {
+        if (code != KI_no_errors) return;
+        expect(t == next_tag, "tag out of sequence", t, next_tag);
+        model.things[t] = std::move(thing);
+        ++next_tag;
+    }
+
+    void mark_set(int code, int mark) {
+        if (code != KI_no_errors) return;
+        expect(mark == next_mark, "mark out of sequence", mark, next_mark);
+        ++next_mark;
+        if (marks.size() == static_cast<size_t>(KI_max_live_marks)) marks.erase(marks.begin());
+        marks.emplace_back(mark, model);
+    }
+
+    // Back to the model at a mark: what was made after it is dead.
+    void roll_back_model(const Model& at_mark) {
+        model = at_mark;
+        for (int t = 1; t < next_tag; ++t)
+            if (!model.things.count(t)) model.things[t] = Thing();
+        compare_all();
+    }
+
+    // The whole session against the model.
+    void compare_all() {
+        for (const auto& entry : model.things) compare(entry.first, entry.second);
+        for (const auto& p : model.params) {
+            int token = p.first, value = -1, ifail = -1;
+            double second = -1;
+            OUINTP(&token, &value, &second, &ifail);
+            expect(ifail == KI_no_errors && value == p.second.first, "parameter value", token, value);
+            expect(second == p.second.second || (std::isnan(second) && std::isnan(p.second.second)),
+                   "parameter second cell", token);
+        }
+    }
+
+    void compare(int t, const Thing& thing) {
+        PK_CLASS_t cls = 0;
+        const PK_ERROR_code_t code = PK_ENTITY_ask_class(t, &cls);
+        if (thing.cls == 0) {
+            expect(code == KI_bad_tag, "dead tag answers", t, code);
+            return;
+        }
+        expect(code == KI_no_errors && cls == thing.cls, "class", t, cls);
+        int ifail = -1;
+        if (thing.cls == KI_class_point) {
+            double p[3];
+            OUTPOI(&t, p, &ifail);
+            expect(ifail == KI_no_errors && p[0] == thing.position[0] && p[1] == thing.position[1] &&
+                       p[2] == thing.position[2],
+                   "point position", t, ifail);
+            return;
+        }
+        int n = -1;
+        COLIST(&t, &n, &ifail);
+        expect(ifail == KI_no_errors && static_cast<size_t>(n) == thing.values.size() + thing.reals.size(),
+               "list length", t, n);
+        if (n == 0) return;
+        int one = 1;
+        if (thing.cls == KI_class_real_list) {
+            std::vector<double> got(static_cast<size_t>(n));
+            GTRLLI(&t, &one, &n, got.data(), &ifail);
+            expect(ifail == KI_no_errors && same_reals(got, thing.reals), "real list values", t, ifail);
+        } else {
+            std::vector<int> got(static_cast<size_t>(n));
+            if (thing.cls == KI_class_tag_list)
+                GTTGLI(&t, &one, &n, got.data(), &ifail);
+            else
+                GTINLI(&t, &one, &n, got.data(), &ifail);
+            expect(ifail == KI_no_errors && got == thing.values, "list values", t, ifail);
+        }
+    }
+
+    void step(Input& in) {
+        int ifail = -1;
+        switch (in.byte() % 16) {
+            case 0: {  // CRLIST
+                int type = in.byte() % 8 == 0 ? in.small() : (in.byte() % 2 ? KI_class_integer_list : KI_class_tag_list);
+                int t = -7;
+                CRLIST(&type, &t, &ifail);
+                Thing thing;
+                thing.cls = type;
+                made(ifail, t, thing);
+                break;
+            }
+            case 1:
+            case 2: {  // PTINLI, PTTGLI
+                int t = tag(in), start = in.small(), count = in.small() % kMaxValues;
+                std::vector<int> values(kMaxValues);
+                for (int& v : values) v = in.small();
+                const Thing* before = live(t);
+                const Thing copy = before ? *before : Thing();
+                const int type = in.byte() % 2 ? KI_class_integer_list : KI_class_tag_list;
+                if (type == KI_class_integer_list)
+                    PTINLI(&t, &start, &count, values.data(), &ifail);
+                else
+                    PTTGLI(&t, &start, &count, values.data(), &ifail);
+                if (ifail == KI_no_errors) {
+                    Thing* thing = live(t);
+                    expect(thing && thing->cls == type && start >= 1 && count >= 0 &&
+                               static_cast<size_t>(start - 1) <= thing->values.size(),
+                           "fill accepted", t, start);
+                    const size_t end = static_cast<size_t>(start - 1 + count);
+                    if (end > thing->values.size()) thing->values.resize(end);
+                    std::copy(values.begin(), values.begin() + count, thing->values.begin() + (start - 1));
+                } else if (before) {
+                    expect(live(t)->values == copy.values, "failed fill changed the list", t, ifail);
+                }
+                break;
+            }
+            case 3: {  // GTINLI, GTTGLI, GTRLLI
+                int t = tag(in), start = in.small(), count = in.small() % kMaxValues;
+                std::vector<int> buffer(kMaxValues, -12345);
+                std::vector<double> reals(kMaxValues, -12345.0);
+                const int which = in.byte() % 3;
+                if (which == 0) GTINLI(&t, &start, &count, buffer.data(), &ifail);
+                if (which == 1) GTTGLI(&t, &start, &count, buffer.data(), &ifail);
+                if (which == 2) GTRLLI(&t, &start, &count, reals.data(), &ifail);
+                const Thing* thing = live(t);
+                if (ifail == KI_no_errors) {
+                    static const int types[] = {KI_class_integer_list, KI_class_tag_list, KI_class_real_list};
+                    expect(thing != nullptr && thing->cls == types[which], "read accepted", t, which);
+                    for (int i = 0; i < count; ++i) {
+                        const size_t at = static_cast<size_t>(start - 1 + i);
+                        if (which == 2)
+                            expect(at < thing->reals.size() && same_bits(reals[static_cast<size_t>(i)], thing->reals[at]),
+                                   "real read", t, i);
+                        else
+                            expect(at < thing->values.size() && buffer[static_cast<size_t>(i)] == thing->values[at],
+                                   "read", t, i);
+                    }
+                } else {
+                    for (int i = 0; i < kMaxValues; ++i)
+                        expect(buffer[static_cast<size_t>(i)] == -12345 && reals[static_cast<size_t>(i)] == -12345.0,
+                               "failed read wrote the buffer", t, ifail);
+                }
+                break;
+            }
+            case 4: {  // CCLIST, kept from doubling a list without bound
+                int a = tag(in), b = tag(in);
+                const Thing* x = live(a);
+                const Thing* y = live(b);
+                if (x && y && x->values.size() + x->reals.size() + y->values.size() + y->reals.size() > kMaxListLength)
+                    break;
+                CCLIST(&a, &b, &ifail);
+                if (ifail == KI_no_errors) {
+                    Thing* to = live(a);
+                    const Thing* from = live(b);
+                    expect(to && from && to->cls == from->cls, "append accepted", a, b);
+                    const Thing appended = *from;
+                    to->values.insert(to->values.end(), appended.values.begin(), appended.values.end());
+                    to->reals.insert(to->reals.end(), appended.reals.begin(), appended.reals.end());
+                }
+                break;
+            }
+            case 5: {  // DELENT
+                int t = tag(in);
+                const bool was_live = live(t) != nullptr;
+                DELENT(&t, &ifail);
+                expect((ifail == KI_no_errors) == was_live, "delete answers", t, ifail);
+                if (was_live) model.things[t] = Thing();
+                break;
+            }
+            case 6: {  // CRCAPO
+                double p[3] = {in.real(), in.real(), in.real()};
+                int t = -7;
+                CRCAPO(p, &t, &ifail);
+                const bool inside = std::fabs(p[0]) <= 500 && std::fabs(p[1]) <= 500 && std::fabs(p[2]) <= 500;
+                expect((ifail == KI_no_errors) == inside, "point accepted", ifail);
+                if (ifail == KI_no_errors) {
+                    Thing thing;
+                    thing.cls = KI_class_point;
+                    double back[3];
+                    OUTPOI(&t, back, &ifail);
+                    for (int i = 0; i < 3; ++i) {
+                        expect(std::fabs(back[i] - p[i]) <= 1e-15 * (1 + std::fabs(p[i])), "point read back", t, i);
+                        thing.position[i] = back[i];
+                    }
+                    made(KI_no_errors, t, thing);
+                }
+                break;
+            }
+            case 7: {  // a real list, as the layer's own calls make them
+                std::vector<double> values(static_cast<size_t>(in.byte() % 8));
+                for (double& v : values) v = in.real();
+                int t = -7;
+                const int code = pk_layer::make_real_list(values.data(), static_cast<int>(values.size()), &t);
+                Thing thing;
+                thing.cls = KI_class_real_list;
+                thing.reals = values;
+                made(code, t, thing);
+                if (code == KI_no_errors) compare(t, model.things[t]);
+                break;
+            }
+            case 8:
+            case 9: {  // ROLSMK, PK_MARK_create
+                int mark = -7;
+                if (in.byte() % 2) {
+                    ROLSMK(&mark, &ifail);
+                } else {
+                    ifail = PK_MARK_create(&mark);
+                }
+                expect(ifail == KI_no_errors, "mark refused", ifail);
+                mark_set(ifail, mark);
+                break;
+            }
+            case 10: {  // ROLBLM
+                ROLBLM(&ifail);
+                expect((ifail == KI_no_errors) == !marks.empty(), "roll-back answers", ifail);
+                if (ifail == KI_no_errors) roll_back_model(marks.back().second);
+                break;
+            }
+            case 11: {  // PK_MARK_goto
+                const int mark = in.byte() % 4 ? 1 + in.byte() % next_mark : in.small();
+                size_t at = 0;
+                while (at < marks.size() && marks[at].first != mark) ++at;
+                const PK_ERROR_code_t code = PK_MARK_goto(mark);
+                expect((code == KI_no_errors) == (at < marks.size()), "goto answers", mark, code);
+                if (code == KI_no_errors) {
+                    const Model at_mark = marks[at].second;
+                    marks.resize(at + 1);
+                    roll_back_model(at_mark);
+                }
+                break;
+            }
+            case 12: {  // SEINTP
+                static const int tokens[] = {KI_param_transmit_form, KI_param_transmit_check,
+                                             KI_param_check_geometry, KI_param_relax_checks, 7, 0};
+                int token = tokens[in.byte() % 6], value = in.small() % 4;
+                double second = in.real();
+                SEINTP(&token, &value, &second, &ifail);
+                if (ifail == KI_no_errors) {
+                    expect(model.params.count(token) == 1 && std::isfinite(second), "parameter accepted", token);
+                    model.params[token] = {value, second};
+                }
+                break;
+            }
+            case 13: {  // enquiries of any tag
+                int t = tag(in);
+                int codes[KI_max_entity_codes], n = 0, id = 0;
+                ENENTY(&t, codes, &n, &ifail);
+                const Thing* thing = live(t);
+                expect((ifail == KI_no_errors) == (thing != nullptr), "ENENTY answers", t, ifail);
+                if (thing) expect(n == 2 && codes[1] == thing->cls, "ENENTY codes", t, codes[1]);
+                OUIDEN(&t, &id, &ifail);
+                expect((ifail == KI_no_errors) == (thing != nullptr) && (!thing || id == t), "OUIDEN", t, id);
+                break;
+            }
+            case 14: {  // blocks
+                if (blocks.size() < static_cast<size_t>(kMaxHeldBlocks) && in.byte() % 2) {
+                    blocks.push_back(pk_layer::allocate_block(in.byte()));
+                } else if (!blocks.empty()) {
+                    const size_t at = in.byte() % blocks.size();
+                    expect(PK_MEMORY_free(blocks[at]) == KI_no_errors, "free of a block");
+                    expect(PK_MEMORY_free(blocks[at]) == KI_unknown_block, "second free of a block");
+                    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(at));
+                }
+                break;
+            }
+            default: {  // COLIST and OUTPOI of any tag
+                int t = tag(in), n = -7;
+                COLIST(&t, &n, &ifail);
+                const Thing* thing = live(t);
+                const bool list = thing && thing->cls != KI_class_point;
+                expect((ifail == KI_no_errors) == list, "COLIST answers", t, ifail);
+                double p[3];
+                OUTPOI(&t, p, &ifail);
+                expect((ifail == KI_no_errors) == (thing && thing->cls == KI_class_point), "OUTPOI answers", t, ifail);
+                break;
+            }
+        }
+        std::string why;
+        expect(pk_layer::layer_consistent(&why) || (std::fprintf(stderr, "%s\n", why.c_str()), false),
+               "layer inconsistent");
+        expect(pk_layer_live_entities() == model.live(), "live entities", static_cast<int>(pk_layer_live_entities()),
+               static_cast<int>(model.live()));
+        expect(pk_layer_live_blocks() == static_cast<long>(blocks.size()), "live blocks",
+               static_cast<int>(pk_layer_live_blocks()), static_cast<int>(blocks.size()));
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (pk_layer_reset() != KI_no_errors) return 0;
+    Fuzzer fuzzer;
+    Input in(data, size);
+    for (int n = 0; n < kMaxCalls && !in.done(); ++n) fuzzer.step(in);
+    fuzzer.compare_all();
+    for (void* block : fuzzer.blocks) expect(PK_MEMORY_free(block) == KI_no_errors, "free at the end");
+    expect(pk_layer_live_blocks() == 0, "blocks left");
+    pk_layer_stop();
+    return 0;
+}

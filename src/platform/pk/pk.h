@@ -1,0 +1,130 @@
+/* The solid-modelling kernel layer: its PK interface, the meanings it fixes
+ * for both interfaces, and its own session and test calls (lower case,
+ * pk_layer_...). The classic six-letter calls are in pk_classic.h, tokens
+ * and codes in pk_tokens.h. Backed by Open CASCADE, whose headers never
+ * reach these three.
+ *
+ * Meanings this layer fixes:
+ *   - Tags are int32 values from 1, handed out in order, never reused and
+ *     never given back by a roll-back. A tag whose entity was deleted or
+ *     undone by a roll-back (a stale tag) gives KI_bad_tag, never another
+ *     entity. 0 and negative values are never tags. A tag's persistent
+ *     identifier (OUIDEN) is the tag itself.
+ *   - Lengths cross the interface in metres. Inside, the layer keeps them
+ *     in millimetres (metres x 1000), so Open CASCADE's confusion distance
+ *     of 1e-7 is 1e-10 m. A length read back equals the one given to within
+ *     the rounding of the two conversions (1e-15 m inside the modelling
+ *     space).
+ *   - Every call answers with a code: a classic call in its ifail cell, a PK
+ *     call as its result. No exception leaves the layer: an Open CASCADE
+ *     failure (Standard_Failure) becomes the call's failure code, running
+ *     out of memory KI_out_of_memory, anything else KI_internal_failure.
+ *   - The layer installs no signal handler and enables no floating-point
+ *     trap; the caller's handlers and floating-point modes stay as they are.
+ *   - One thread: the layer is called from one thread at a time (KABORT
+ *     aside, which a signal handler may call).
+ *   - Roll-back keeps a journal: from a mark on, every creation, deletion,
+ *     change of a list and change of an interface parameter is recorded and
+ *     undone on roll-back; its cost follows the number of changes, not the
+ *     size of the session. At most KI_max_live_marks marks are live; making
+ *     one more expires the oldest, and a roll-back to an expired mark gives
+ *     KI_expired_mark. Behaviour, error callbacks and memory handed out are
+ *     not rolled back.
+ *   - Memory a PK call hands out is one block per returned array, released
+ *     with PK_MEMORY_free; pk_layer_live_blocks() counts the blocks not yet
+ *     released.
+ *
+ * The session: one per process, started by the first call (or by
+ * pk_layer_start, which the program calls where it initialises the JT
+ * toolkit with the kernel option) and ended by pk_layer_stop. A call after
+ * pk_layer_stop starts a new session, whose tags count from 1 again. */
+#ifndef KW_PLATFORM_PK_PK_H
+#define KW_PLATFORM_PK_PK_H
+
+#include "platform/pk/pk_tokens.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int PK_ERROR_code_t;  /* 0 or a code of pk_tokens.h */
+typedef int PK_ENTITY_t;      /* a tag */
+typedef int PK_CLASS_t;       /* an entity class (KI_class_...) */
+typedef int PK_MARK_t;        /* a roll-back mark: numbers from 1, never reused, shared with ROLSMK */
+
+/* The entity's class: ENENTY's second code (5006 body, 5008 assembly, 2001
+ * point, 10003 tag list, ...). */
+PK_ERROR_code_t PK_ENTITY_ask_class(PK_ENTITY_t entity, PK_CLASS_t* entity_class);
+
+/* Sets a roll-back mark. */
+PK_ERROR_code_t PK_MARK_create(PK_MARK_t* mark);
+
+/* Rolls the session back to a live mark. The mark stays live; every mark
+ * set after it is dropped (KI_expired_mark from then on). */
+PK_ERROR_code_t PK_MARK_goto(PK_MARK_t mark);
+
+/* Releases a block a PK call handed out. A null pointer is accepted and does
+ * nothing; memory the layer did not hand out, or a block released already,
+ * gives KI_unknown_block and is not touched. */
+PK_ERROR_code_t PK_MEMORY_free(void* memory);
+
+/* --- Error callbacks -------------------------------------------------------
+ * A registered handler is called whenever a PK call fails, with the call's
+ * name and its code, before the call returns that code; its own result is
+ * not used. A null handler_fn registers none (the start value). */
+typedef struct PK_ERROR_sf_s {
+    const char* function;  /* the PK call that failed, e.g. "PK_MARK_goto" */
+    PK_ERROR_code_t code;  /* the code the call returns */
+} PK_ERROR_sf_t;
+typedef PK_ERROR_code_t (*PK_ERROR_handler_t)(PK_ERROR_sf_t* error);
+typedef struct PK_ERROR_frustrum_s {
+    PK_ERROR_handler_t handler_fn;  /* null: no handler */
+} PK_ERROR_frustrum_t;
+
+/* The callbacks registered now. */
+PK_ERROR_code_t PK_ERROR_ask_callbacks(PK_ERROR_frustrum_t* callbacks);
+/* Registers callbacks in place of the current ones. */
+PK_ERROR_code_t PK_ERROR_register_callbacks(PK_ERROR_frustrum_t callbacks);
+
+/* Sets the session's behaviour (a kernel version number such as 25841, or 0
+ * for the current behaviour, the start value) and gives the one in force
+ * before in *previous (which may be null). A negative behaviour gives
+ * KI_bad_token. The behaviour is kept for the calls that depend on it. */
+PK_ERROR_code_t PK_SESSION_set_behaviour(int behaviour, int* previous);
+
+/* --- The layer's own calls -------------------------------------------------- */
+
+/* Starts the session when none runs (a no-op otherwise): 0, or
+ * KI_out_of_memory. */
+int pk_layer_start(void);
+/* Ends the session: every entity, mark and parameter is gone. Blocks handed
+ * out stay valid until PK_MEMORY_free. */
+void pk_layer_stop(void);
+/* Ends the session and starts a fresh one, as a new process would see it:
+ * tags from 1, default parameters, no marks, no callbacks, behaviour 0. */
+int pk_layer_reset(void);
+/* 1 while a session runs, else 0. */
+int pk_layer_is_running(void);
+/* Sessions started in this process so far. */
+unsigned long pk_layer_starts(void);
+
+/* Blocks handed out by PK calls and not yet released (process-wide). */
+long pk_layer_live_blocks(void);
+/* Live entities of the session (every class, lists included). */
+long pk_layer_live_entities(void);
+
+/* Test hooks, for the callers' fallbacks. pk_layer_fail_call makes the call
+ * of that name ("ROLSMK", "PK_MARK_goto", ...) fail with code, doing nothing
+ * else, until it is called again with code 0 or pk_layer_reset; up to 32
+ * calls at once. pk_layer_throw_in_call makes the named call throw inside
+ * its guard (kind 1 an Open CASCADE Standard_Failure, 2 any other
+ * exception, 0 stop), to show that the call still answers with a code; it
+ * does not apply to KABORT, which never throws. */
+void pk_layer_fail_call(const char* name, int code);
+void pk_layer_throw_in_call(const char* name, int kind);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,161 @@
+// The entry-point guard (pk_call.h), the test hooks, the abort request and
+// the progress indicator that carries it to Open CASCADE (pk_occt.h), and
+// the error callbacks.
+#include "platform/pk/pk_call.h"
+
+#include <Message_ProgressRange.hxx>
+#include <Standard_Failure.hxx>
+
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "platform/pk/pk_classic.h"
+#include "platform/pk/pk_internal.h"
+#include "platform/pk/pk_occt.h"
+#include "platform/pk/pk_session.h"
+
+namespace pk_layer {
+
+namespace {
+
+// --- Test hooks ---------------------------------------------------------------
+
+// A call armed by pk_layer_fail_call or pk_layer_throw_in_call.
+struct Hook {
+    char name[32];   // the call's name
+    int code;        // code it answers with; 0 none
+    int throw_kind;  // 1 Standard_Failure, 2 another exception, 0 none
+};
+constexpr int kMaxHooks = 32;
+Hook hooks[kMaxHooks];  // the first armed_hooks entries are in use
+
+// Plain reads of a fixed table: KABORT may look here from a signal handler.
+const Hook* find_hook(const char* name) {
+    for (int i = 0; i < armed_hooks; ++i)
+        if (std::strcmp(hooks[i].name, name) == 0) return &hooks[i];
+    return nullptr;
+}
+
+void arm_hook(const char* name, int code, int throw_kind, bool set_code) {
+    if (!name || std::strlen(name) >= sizeof hooks[0].name) return;
+    Hook* hook = const_cast<Hook*>(find_hook(name));
+    if (!hook) {
+        if (armed_hooks == kMaxHooks) return;
+        hook = &hooks[armed_hooks++];
+        std::strcpy(hook->name, name);
+        hook->code = 0;
+        hook->throw_kind = 0;
+    }
+    if (set_code)
+        hook->code = code;
+    else
+        hook->throw_kind = throw_kind;
+    if (hook->code == 0 && hook->throw_kind == 0) *hook = hooks[--armed_hooks];
+}
+
+}  // namespace
+
+int armed_hooks = 0;
+
+// --- Abort --------------------------------------------------------------------
+
+// Set by KABORT (possibly in a signal handler), forgotten when an outermost
+// call starts.
+std::atomic<bool> abort_flag(false);
+static_assert(std::atomic<bool>::is_always_lock_free, "KABORT must be safe in a signal handler");
+
+bool abort_requested() { return abort_flag.load(std::memory_order_relaxed); }
+
+Standard_Boolean AbortProgress::UserBreak() { return abort_requested(); }
+
+void AbortProgress::Show(const Message_ProgressScope&, const Standard_Boolean) {}
+
+bool progress_break_requested() {
+    Handle(AbortProgress) progress = new AbortProgress();
+    return progress->Start().UserBreak();
+}
+
+// --- The guard ------------------------------------------------------------------
+
+HookAnswer hook_answer(const char* name) {
+    const Hook* hook = find_hook(name);
+    if (!hook) return {KI_no_errors, 0};
+    return {hook->code, hook->throw_kind};
+}
+
+void throw_for_hook(int kind) {
+    if (kind == 1) throw Standard_Failure("test hook");
+    throw std::runtime_error("test hook");
+}
+
+int code_of_exception(int occt_failure_code) noexcept {
+    try {
+        throw;
+    } catch (const Standard_Failure&) {
+        return occt_failure_code;
+    } catch (const std::bad_alloc&) {
+        return KI_out_of_memory;
+    } catch (...) {
+        return KI_internal_failure;
+    }
+}
+
+void report_pk_error(const char* name, int code) {
+    if (!pk_layer_is_running()) return;
+    const PK_ERROR_handler_t handler = session().callbacks.handler_fn;
+    if (!handler) return;
+    PK_ERROR_sf_t error = {name, code};
+    try {
+        handler(&error);
+    } catch (...) {
+        // A handler's own failure does not change the call's answer.
+    }
+}
+
+}  // namespace pk_layer
+
+using pk_layer::pk_call;
+using pk_layer::session;
+
+extern "C" void KABORT(const int*, int* ifail) {
+    // No guard and no session: only the flag, so that a signal handler may call it.
+    if (pk_layer::armed_hooks > 0) {
+        const pk_layer::Hook* hook = pk_layer::find_hook("KABORT");
+        if (hook && hook->code != 0) {
+            if (ifail) *ifail = hook->code;
+            return;
+        }
+    }
+    pk_layer::abort_flag.store(true, std::memory_order_relaxed);
+    if (ifail) *ifail = KI_no_errors;
+}
+
+extern "C" PK_ERROR_code_t PK_ERROR_ask_callbacks(PK_ERROR_frustrum_t* callbacks) {
+    return pk_call("PK_ERROR_ask_callbacks", [&]() -> int {
+        if (!callbacks) return KI_null_argument;
+        *callbacks = session().callbacks;
+        return KI_no_errors;
+    });
+}
+
+extern "C" PK_ERROR_code_t PK_ERROR_register_callbacks(PK_ERROR_frustrum_t callbacks) {
+    return pk_call("PK_ERROR_register_callbacks", [&]() -> int {
+        session().callbacks = callbacks;
+        return KI_no_errors;
+    });
+}
+
+extern "C" void pk_layer_fail_call(const char* name, int code) { pk_layer::arm_hook(name, code, 0, true); }
+
+extern "C" void pk_layer_throw_in_call(const char* name, int kind) {
+    pk_layer::arm_hook(name, 0, kind == 1 || kind == 2 ? kind : 0, false);
+}
+
+extern "C" int pk_layer_reset(void) {
+    pk_layer_stop();
+    pk_layer::armed_hooks = 0;
+    pk_layer::abort_flag.store(false, std::memory_order_relaxed);
+    return pk_layer_start();
+}

@@ -1,0 +1,36 @@
+// What the layer's own calls share beyond the session: the blocks PK calls
+// hand out, the real lists classic calls give back, the check of the
+// session's consistency, and what the progress indicator reports. Internal
+// to src/platform/pk/ (and its tests and fuzz target); no Open CASCADE
+// header.
+#ifndef KW_PLATFORM_PK_PK_INTERNAL_H
+#define KW_PLATFORM_PK_PK_INTERNAL_H
+
+#include <cstddef>
+#include <string>
+
+namespace pk_layer {
+
+// A block of at least `bytes` bytes that a PK call hands out, to be released
+// with PK_MEMORY_free; counted by pk_layer_live_blocks. Throws
+// std::bad_alloc when memory runs out.
+void* allocate_block(std::size_t bytes);
+
+// Makes a real list (KI_class_real_list) holding count values (count >= 0):
+// how classic calls give back reals. 0 with the list's tag in *list, or a
+// code. Like allocate_block, called inside a call's guard (it may throw
+// std::bad_alloc).
+int make_real_list(const double* values, int count, int* list);
+
+// Whether the running session's tag table, journal and marks hold together
+// and the live blocks match their count; otherwise why not (true without a
+// session).
+bool layer_consistent(std::string* why);
+
+// Whether an Open CASCADE algorithm started now would be told to break (what
+// the layer's progress indicator answers).
+bool progress_break_requested();
+
+}  // namespace pk_layer
+
+#endif

@@ -1,0 +1,169 @@
+// The session of the kernel layer: the tag table, the interface parameters,
+// the roll-back journal with its marks, and the state a roll-back leaves
+// alone (behaviour, error callbacks). Internal to src/platform/pk/.
+//
+// Tag table: one entry per tag ever handed out, indexed by the tag (entry 0
+// unused). An entry holds the entity's payload, or nothing once the entity
+// is deleted or undone; tags are never reused, so a stale tag finds nothing.
+//
+// Journal: while at least one mark is live, every change to the table or to
+// a parameter first appends a record of what it replaces; a mark is a
+// position in the journal. Rolling back undoes the records after the mark,
+// newest first. Records before the oldest live mark are dropped, so the
+// journal holds only what some live mark may still undo:
+//
+//   journal   [base ........................................ end)
+//   marks      ^oldest (== base)        ^ ...        ^newest
+//
+// Undoing a record never allocates and never fails: a deleted entity's
+// payload moves into its record and back, a list change keeps the values it
+// overwrote.
+#ifndef KW_PLATFORM_PK_PK_SESSION_H
+#define KW_PLATFORM_PK_PK_SESSION_H
+
+#include <gp_Pnt.hxx>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/pk/pk.h"
+
+namespace pk_layer {
+
+// Lengths are kept in millimetres inside the layer (see pk.h).
+constexpr double kMillimetresPerMetre = 1000.0;
+
+// A list entity: values of one kind.
+struct ListData {
+    int type = KI_class_integer_list;  // KI_class_integer_list, KI_class_tag_list or KI_class_real_list
+    std::vector<int> values;           // integers or tags; empty for a real list
+    std::vector<double> reals;         // reals of a real list; empty otherwise
+
+    std::size_t length() const { return type == KI_class_real_list ? reals.size() : values.size(); }
+};
+
+// What a tag names: nothing (std::monostate: never made, deleted or undone),
+// a list, or a point (millimetres).
+using Entity = std::variant<std::monostate, ListData, gp_Pnt>;
+
+// The class code of an entity (ENENTY's second code), 0 for nothing.
+int entity_class(const Entity& entity);
+// Its category code (ENENTY's first code), 0 for nothing.
+int entity_category(const Entity& entity);
+
+class Session {
+public:
+    Session();
+
+    // --- Tags. add makes a new entity (KI_tags_exhausted when no tag is
+    // left); find gives the live entity of a tag or null; remove deletes it
+    // (KI_bad_tag when there is none).
+    int add(Entity&& entity, int* tag);
+    Entity* find(int tag) {
+        if (tag <= 0 || static_cast<std::size_t>(tag) >= table_.size()) return nullptr;
+        Entity& entity = table_[static_cast<std::size_t>(tag)];
+        return std::holds_alternative<std::monostate>(entity) ? nullptr : &entity;
+    }
+    const Entity* find(int tag) const { return const_cast<Session*>(this)->find(tag); }
+    int remove(int tag);
+    long live_entities() const { return live_; }
+    int last_tag() const { return static_cast<int>(table_.size()) - 1; }
+
+    // Records, before the change, that list tag (the live list `list`) is
+    // about to have positions [start, start + count) written (0-based; past
+    // its end the list grows). Appending is start = length.
+    void note_list_change(int tag, const ListData& list, std::size_t start, std::size_t count) {
+        if (journaling()) record_list_change(tag, list, start, count);
+    }
+
+    // --- Interface parameters (pk_tokens.h). KI_bad_token for an unknown
+    // token or a value the parameter does not take.
+    int parameter(int token, int* value, double* second) const;
+    int set_parameter(int token, int value, double second);
+
+    // --- Marks. set_mark makes a live mark (expiring the oldest of
+    // KI_max_live_marks); roll_back_to_newest undoes to the newest mark
+    // (KI_no_mark without one); roll_back_to undoes to the given mark and
+    // drops the marks after it (KI_expired_mark when it is not live).
+    int set_mark(int* mark);
+    int roll_back_to_newest();
+    int roll_back_to(int mark);
+    std::size_t live_marks() const { return marks_.size(); }
+    std::size_t journal_records() const { return journal_.size(); }
+
+    // Whether the table, journal and marks hold together; otherwise why not.
+    bool consistent(std::string* why) const;
+
+    // --- Kept as set, never rolled back.
+    int behaviour = 0;                            // PK_SESSION_set_behaviour; 0 = current
+    PK_ERROR_frustrum_t callbacks = {nullptr};    // PK_ERROR_register_callbacks
+
+private:
+    struct Created {  // tag was made
+        int tag;
+    };
+    struct Deleted {  // tag was deleted; its payload
+        int tag;
+        Entity entity;
+    };
+    struct ListChanged {  // list tag had positions from start written or appended
+        int tag;
+        std::size_t start;           // first position written (0-based)
+        std::size_t old_length;      // its length before
+        std::vector<int> values;     // the values overwritten at start.. (integer and tag lists)
+        std::vector<double> reals;   // the same for a real list
+    };
+    struct ParameterSet {  // a parameter had these values
+        std::size_t index;  // into params_
+        int value;
+        double second;
+    };
+    using Record = std::variant<Created, Deleted, ListChanged, ParameterSet>;
+
+    struct Mark {
+        int id;                  // its number (PK_MARK_t)
+        std::int64_t position;   // journal position of the mark
+    };
+
+    struct Parameter {
+        int token;
+        int value;
+        double second;
+    };
+
+    bool journaling() const { return !marks_.empty(); }
+    void record_list_change(int tag, const ListData& list, std::size_t start, std::size_t count);
+    std::int64_t journal_end() const { return base_ + static_cast<std::int64_t>(journal_.size()); }
+    void undo(Record& record);
+    void undo_to(std::int64_t position);
+    void drop_records_before(std::int64_t position);
+    int parameter_index(int token) const;
+
+    std::vector<Entity> table_;   // by tag; entry 0 unused
+    long live_ = 0;               // live entities in table_
+    std::vector<Parameter> params_;
+    std::deque<Record> journal_;  // records from position base_ on
+    std::int64_t base_ = 0;       // journal position of journal_.front()
+    std::vector<Mark> marks_;     // live marks, oldest first
+    int next_mark_ = 1;           // number of the next mark
+};
+
+// The running session (null while none runs), and its start.
+extern std::unique_ptr<Session> running_session;
+Session& start_session();
+
+// The running session, started when none runs. Throws std::bad_alloc when
+// it cannot be started; every entry point calls it inside its guard.
+inline Session& session() {
+    Session* running = running_session.get();
+    return running ? *running : start_session();
+}
+
+}  // namespace pk_layer
+
+#endif

@@ -1,0 +1,74 @@
+/* Tokens and error codes of the solid-modelling kernel layer.
+ *
+ * One table of codes serves both interfaces: a classic call leaves the code
+ * in its ifail cell, a PK call returns it. 0 is success. Codes below 9000
+ * are the kernel's own numbers for the faults they name; codes from 9000 on
+ * belong to this layer and name faults that have no kernel number of their
+ * own (bad arguments, marks, memory).
+ *
+ * Plain C: included by pk.h and pk_classic.h. */
+#ifndef KW_PLATFORM_PK_PK_TOKENS_H
+#define KW_PLATFORM_PK_PK_TOKENS_H
+
+/* Error codes. */
+enum {
+    KI_no_errors = 0,
+    KI_bad_tag = 22,            /* the tag names no live entity: never made, deleted, or undone by a roll-back */
+    KI_bad_position = 911,      /* a position outside the modelling space (+-500 m) or not a number */
+    KI_invalid_geometry = 999,  /* the modeller refused the geometry (an Open CASCADE failure) */
+
+    KI_null_argument = 9010,    /* a pointer the call needs is null */
+    KI_bad_count = 9011,        /* a negative count */
+    KI_out_of_range = 9012,     /* a list position or count outside the list, or a list grown past 2^31 - 1 values */
+    KI_wrong_list_type = 9013,  /* the list holds another kind of value (reals read from a tag list) */
+    KI_wrong_class = 9014,      /* the entity is of a class the call does not take (a point given as a list) */
+    KI_bad_token = 9015,        /* an unknown list type or parameter token, or a value the parameter does not take */
+    KI_no_mark = 9016,          /* a roll-back with no live mark */
+    KI_expired_mark = 9017,     /* the mark expired, was dropped by a roll-back to an older mark, or was never made */
+    KI_aborted = 9018,          /* KABORT stopped the modelling algorithm under way */
+    KI_unknown_block = 9019,    /* PK_MEMORY_free of memory the layer did not hand out, or freed already */
+    KI_tags_exhausted = 9020,   /* every tag (or mark number) up to 2^31 - 1 has been used */
+    KI_out_of_memory = 9098,    /* memory ran out inside the call; nothing was changed */
+    KI_internal_failure = 9099  /* an unexpected failure inside the call; nothing was changed */
+};
+
+/* Entity categories: the first code ENENTY gives. */
+enum {
+    KI_category_geometry = 2000,
+    KI_category_topology = 5000,
+    KI_category_list = 10000
+};
+
+/* Entity classes: ENENTY's second code and PK_ENTITY_ask_class's answer. */
+enum {
+    KI_class_point = 2001,
+    KI_class_curve = 2002,
+    KI_class_vertex = 5001,
+    KI_class_edge = 5002,
+    KI_class_loop = 5003,
+    KI_class_face = 5004,
+    KI_class_shell = 5005,
+    KI_class_body = 5006,
+    KI_class_assembly = 5008,
+    KI_class_fin = 5010,
+    KI_class_integer_list = 10001,  /* CRLIST list type: integers */
+    KI_class_real_list = 10002,     /* made by the layer's own calls only, never by CRLIST */
+    KI_class_tag_list = 10003       /* CRLIST list type: tags */
+};
+
+/* Interface parameters (OUINTP, SEINTP): token, the values it takes, its
+ * default. The second cell of each is kept as given (default 0.0). */
+enum {
+    KI_param_transmit_form = 6,   /* 1 text, 2 binary transmit files; default 1 */
+    KI_param_transmit_check = 8,  /* 1 check the version of a transmit file, 0 do not; default 1 */
+    KI_param_check_geometry = 10, /* 1 geometry attached to topology is checked, 0 not; default 1 */
+    KI_param_relax_checks = 12    /* 1 the checks of attached geometry are relaxed, 0 not; default 0 */
+};
+
+/* Live roll-back marks kept at most; setting one more expires the oldest. */
+enum { KI_max_live_marks = 64 };
+
+/* Most codes ENENTY writes for one entity (today 2: category, class). */
+enum { KI_max_entity_codes = 10 };
+
+#endif
