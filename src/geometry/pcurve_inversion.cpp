@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "gco/gco_types.h"
@@ -25,6 +26,7 @@
 #include "geometry/curve_inversion_support.h"
 #include "math/geometry_tolerances.h"
 #include "geometry/pcurve_eval.h"
+#include "geometry/pcurve_inversion_global.h"
 #include "geometry/pcurve_inversion_start.h"
 #include "geometry/string_eval.h"
 #include "math/vector_math.h"
@@ -59,6 +61,9 @@ constexpr double kSecantGuard = 1e-4;
 constexpr int kLateConvergence = 45;
 constexpr int kPullEndsFrom = 15;
 constexpr int kProbeFrom = 30;
+// Global check: a point of the curve must be nearer than the foot found by
+// more than this fraction of tol to replace it (nearer_pcurve_foot).
+constexpr double kGlobalMargin = 1e-3;
 
 // One end of the bracket: parameter, g and |C'|^2.
 struct End {
@@ -594,7 +599,22 @@ int project_point_on_pcurve(gco_pcurve* curve, const double P[3], double tol, do
         if (stage == Stage::next) stage = first_estimate(curve, P, tol, v, b, &fa, &fb);
         if (stage == Stage::next) stage = iterate(curve, P, tol, b, fa, fb, res);
     }
-    if (stage != Stage::settled) return -1;
+    // The stages follow one bracket and can settle on a local foot: a point
+    // of the curve nearer by more than the margin replaces it, and stands in
+    // for a search that found nothing.
+    const bool settled = stage == Stage::settled;
+    double nearer_foot[3], nearer_t = 0.0, nearer_dist = 0.0;
+    const int nearer = nearer_pcurve_foot(curve, P, settled ? res.dist : HUGE_VAL,
+                                          settled ? res.t : std::numeric_limits<double>::quiet_NaN(),
+                                          kGlobalMargin * tol, tol, nearer_foot, &nearer_t, &nearer_dist);
+    if (nearer == 1) {
+        copy_vector3(nearer_foot, res.foot);
+        res.t = nearer_t;
+        res.dist = nearer_dist;
+        res.wrap = true;
+    } else if (!settled) {
+        return -1;
+    }
     if (res.wrap) wrap_closed_pcurve_param(curve, &res.t);
     copy_vector3(res.foot, foot);
     *t = res.t;
