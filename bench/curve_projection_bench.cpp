@@ -11,7 +11,10 @@
 // Before timing, every point is projected every way; with Open CASCADE the
 // feet must agree within 1e-7, without it our feet must lie within 1e-5 of
 // the nearest points a brute-force search finds (support/pcurve_nearest_point.h),
-// or the benchmark stops with an error. Our sample table (one per curve) and
+// or the benchmark stops with an error. With Open CASCADE, random rational
+// and polynomial curves of degree 1 to 5 (wild control polygons, corners) are
+// checked too: for points near and far, Extrema_ExtPC must find no curve point
+// nearer than our foot by more than the tolerance. Our sample table (one per curve) and
 // Open CASCADE's curve adaptor are made before the timing starts; each timed
 // iteration projects all 10,000 points.
 #include <benchmark/benchmark.h>
@@ -175,10 +178,114 @@ bool check_agreement(Setup& s) {
     return differ == 0;
 }
 
+#if KW_BENCH_WITH_OCCT
+// Random curves (support/pcurve_nearest_point.h), their Open CASCADE twins
+// and the points asked of them.
+struct RandomCase {
+    gco_pcurve* ours = nullptr;
+    Handle(Geom_BSplineCurve) occt;
+    GeomAdaptor_Curve adaptor;
+    std::vector<std::array<double, 3>> queries;
+};
+
+constexpr int kRandomCurves = 500;
+constexpr int kRandomQueries = 20;
+
+std::vector<RandomCase>& random_cases() {
+    static std::vector<RandomCase> cases = [] {
+        std::vector<RandomCase> made;
+        std::mt19937 rng(99);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        for (int c = 0; c < kRandomCurves; ++c) {
+            const int p = 1 + c % 5;
+            const bool rational = (c / 5) % 2 == 1;
+            const RandomCurveData r = random_curve_data(rng, p, rational);
+            const int n = static_cast<int>(r.points.size() / 4);
+            RandomCase rc;
+            rc.ours = create_pcurve(702, p, n, r.points.data(), r.knots.data(), r.origin, 0, nullptr, 0,
+                                    rational ? 1 : 0, 0, 0, 0);
+            // Open CASCADE's knots: the stored ones with each end once more.
+            std::vector<double> distinct;
+            std::vector<int> mults;
+            for (double x : r.knots) {
+                if (!distinct.empty() && distinct.back() == x) {
+                    ++mults.back();
+                } else {
+                    distinct.push_back(x);
+                    mults.push_back(1);
+                }
+            }
+            ++mults.front();
+            ++mults.back();
+            TColgp_Array1OfPnt poles(1, n);
+            TColStd_Array1OfReal weights(1, n);
+            for (int i = 0; i < n; ++i) {
+                poles.SetValue(i + 1, gp_Pnt(r.points[4 * i] + r.origin[0], r.points[4 * i + 1] + r.origin[1],
+                                             r.points[4 * i + 2] + r.origin[2]));
+                weights.SetValue(i + 1, r.points[4 * i + 3]);
+            }
+            TColStd_Array1OfReal occt_knots(1, static_cast<int>(distinct.size()));
+            TColStd_Array1OfInteger occt_mults(1, static_cast<int>(mults.size()));
+            for (size_t i = 0; i < distinct.size(); ++i) {
+                occt_knots.SetValue(static_cast<int>(i) + 1, distinct[i]);
+                occt_mults.SetValue(static_cast<int>(i) + 1, mults[i]);
+            }
+            rc.occt = new Geom_BSplineCurve(poles, weights, occt_knots, occt_mults, p);
+            rc.adaptor.Load(rc.occt);
+            for (int q = 0; q < kRandomQueries; ++q) {
+                if (q % 2 == 0) {
+                    rc.queries.push_back({12 * unit(rng) - 6, 12 * unit(rng) - 6, 12 * unit(rng) - 6});
+                } else {
+                    const double t = r.knots.back() * unit(rng);
+                    double on[3];
+                    eval_nurbs_pcurve(rc.ours, 1, &t, 0, on);
+                    rc.queries.push_back({on[0] + 0.2 * unit(rng) - 0.1, on[1] + 0.2 * unit(rng) - 0.1,
+                                          on[2] + 0.2 * unit(rng) - 0.1});
+                }
+            }
+            made.push_back(rc);
+        }
+        return made;
+    }();
+    return cases;
+}
+
+// Our feet on the random curves against Extrema_ExtPC's nearest extremum:
+// none may be nearer than ours by more than the tolerance.
+bool check_random_curves() {
+    int nearer = 0, points = 0;
+    double worst = 0.0;
+    for (RandomCase& rc : random_cases()) {
+        for (const std::array<double, 3>& q : rc.queries) {
+            ++points;
+            double foot[3], t = 0, d = 0;
+            if (project_point_on_pcurve(rc.ours, q.data(), kTol, foot, &t, &d) != 0) {
+                std::fprintf(stderr, "ours failed at %.17g %.17g %.17g\n", q[0], q[1], q[2]);
+                ++nearer;
+                continue;
+            }
+            gp_Pnt ext_foot;
+            const gp_Pnt P(q[0], q[1], q[2]);
+            if (!extrema_foot(rc.adaptor, P, &ext_foot)) continue;
+            const double by = d - P.Distance(ext_foot);
+            worst = std::fmax(worst, by);
+            if (by > kTol) ++nearer;
+        }
+    }
+    std::fprintf(stderr,
+                 "random curves: %d points, Extrema_ExtPC nearer than our foot by more than %g at %d, by at most %.3g\n",
+                 points, kTol, nearer, worst);
+    return nearer == 0;
+}
+#endif
+
 Setup& setup() {
     static Setup s = [] {
         Setup made = make_setup();
         made.agree = check_agreement(made);
+#if KW_BENCH_WITH_OCCT
+        made.agree = check_random_curves() && made.agree;
+#endif
         return made;
     }();
     return s;
@@ -226,6 +333,35 @@ void BM_ProjectPoints_ExtremaExtPC(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kQueries);
 }
+
+// The random curves, our side and Extrema_ExtPC's.
+void BM_RandomCurves_Ours(benchmark::State& state) {
+    if (!setup().agree) {
+        state.SkipWithError("our feet differ from Open CASCADE's");
+        return;
+    }
+    double foot[3], t, d;
+    for (auto _ : state) {
+        for (const RandomCase& rc : random_cases())
+            for (const std::array<double, 3>& q : rc.queries) {
+                project_point_on_pcurve(rc.ours, q.data(), kTol, foot, &t, &d);
+                benchmark::DoNotOptimize(foot);
+            }
+    }
+    state.SetItemsProcessed(state.iterations() * kRandomCurves * kRandomQueries);
+}
+
+void BM_RandomCurves_ExtremaExtPC(benchmark::State& state) {
+    gp_Pnt foot;
+    for (auto _ : state) {
+        for (const RandomCase& rc : random_cases())
+            for (const std::array<double, 3>& q : rc.queries) {
+                extrema_foot(rc.adaptor, gp_Pnt(q[0], q[1], q[2]), &foot);
+                benchmark::DoNotOptimize(foot);
+            }
+    }
+    state.SetItemsProcessed(state.iterations() * kRandomCurves * kRandomQueries);
+}
 #endif
 
 }  // namespace
@@ -234,4 +370,6 @@ BENCHMARK(BM_ProjectPoints_Ours)->Unit(benchmark::kMillisecond);
 #if KW_BENCH_WITH_OCCT
 BENCHMARK(BM_ProjectPoints_GeomAPI)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectPoints_ExtremaExtPC)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomCurves_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomCurves_ExtremaExtPC)->Unit(benchmark::kMillisecond);
 #endif

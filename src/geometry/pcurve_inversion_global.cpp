@@ -26,6 +26,8 @@ namespace {
 // Degrees above this are not searched (the Bernstein products grow with the
 // cube of the degree); the inversion's own answer stands.
 constexpr int32_t kMaxDegree = 25;
+// Doubles of the homogeneous points of a piece of that degree.
+constexpr int32_t kMaxPoints = 4 * (kMaxDegree + 1);
 // A piece is halved at most this many times; the last halves are taken by
 // their middle point.
 constexpr int kMaxDepth = 60;
@@ -149,10 +151,10 @@ double box_distance_squared(const double* points, int32_t count, std::size_t str
 // (U(s) < U(s + 1), p <= s <= n - 1): point i is the blossom at U(s) taken
 // p - i times and U(s + 1) taken i times, by de Boor's rounds with one
 // argument each. False for a span whose knots give no weights.
-bool span_bezier(const Curve& c, int32_t s, double* out, std::vector<double>& d) {
+bool span_bezier(const Curve& c, int32_t s, double* out) {
     const int32_t p = c.p;
     const double a = c.U(s), b = c.U(s + 1);
-    d.resize(4 * (static_cast<std::size_t>(p) + 1));
+    double d[kMaxPoints];
     for (int32_t i = 0; i <= p; ++i) {
         for (int32_t j = 0; j <= p; ++j) c.homogeneous(s - p + j, &d[4 * static_cast<std::size_t>(j)]);
         for (int32_t r = 1; r <= p; ++r) {
@@ -173,8 +175,9 @@ bool span_bezier(const Curve& c, int32_t s, double* out, std::vector<double>& d)
 }
 
 // Halves the piece b (p + 1 points) at its middle into left and right.
-void halve(const double* b, int32_t p, double* left, double* right, std::vector<double>& d) {
-    d.assign(b, b + 4 * (static_cast<std::size_t>(p) + 1));
+void halve(const double* b, int32_t p, double* left, double* right) {
+    double d[kMaxPoints];
+    std::copy(b, b + 4 * (static_cast<std::size_t>(p) + 1), d);
     for (int k = 0; k < 4; ++k) {
         left[k] = d[static_cast<std::size_t>(k)];
         right[4 * static_cast<std::size_t>(p) + k] = d[4 * static_cast<std::size_t>(p) + k];
@@ -196,8 +199,9 @@ struct PiecePoint {
     double C[3], D1[3], D2[3];
 };
 
-PiecePoint piece_point(const double* b, int32_t p, double s, std::vector<double>& d) {
-    d.assign(b, b + 4 * (static_cast<std::size_t>(p) + 1));
+PiecePoint piece_point(const double* b, int32_t p, double s) {
+    double d[kMaxPoints];
+    std::copy(b, b + 4 * (static_cast<std::size_t>(p) + 1), d);
     double h1[4] = {0, 0, 0, 0}, h2[4] = {0, 0, 0, 0};
     for (int32_t r = 1; r <= p; ++r) {
         // Before the last two rounds the three (or two) points left give the
@@ -246,7 +250,7 @@ constexpr std::size_t kMaxCachedDoubles = std::size_t{1} << 22;
 // Makes the heads and Bezier points of every non-empty knot span of the
 // domain into out (laid out as the table keeps them); their count, or -1
 // when a span gives no Bezier points.
-int32_t make_pieces(const Curve& c, std::vector<double>& out, std::vector<double>& scratch) {
+int32_t make_pieces(const Curve& c, std::vector<double>& out) {
     const std::size_t size = piece_points_size(c.p);
     int32_t count = 0;
     for (int32_t s = c.p; s <= c.n - 1; ++s)
@@ -258,7 +262,7 @@ int32_t make_pieces(const Curve& c, std::vector<double>& out, std::vector<double
         if (!(c.U(s + 1) > c.U(s))) continue;
         head[0] = c.U(s);
         head[1] = c.U(s + 1);
-        if (!span_bezier(c, s, points, scratch)) return -1;
+        if (!span_bezier(c, s, points)) return -1;
         for (int k = 0; k < 3; ++k) {
             head[2 + k] = HUGE_VAL;
             head[5 + k] = -HUGE_VAL;
@@ -293,8 +297,7 @@ int32_t make_pieces(const Curve& c, std::vector<double>& out, std::vector<double
 // The pieces kept with the curve's sample table, made there on first use;
 // null when the curve has no table, is too large to keep them, or a span
 // gives no Bezier points.
-const double* kept_pieces(const gco_pcurve* curve, const Curve& c, int32_t* count, std::vector<double>& work,
-                          std::vector<double>& scratch) {
+const double* kept_pieces(const gco_pcurve* curve, const Curve& c, int32_t* count, std::vector<double>& work) {
     pcurve_sample_table* table = curve->samples;
     if (table == nullptr) return nullptr;
     if (table->pieces != nullptr) {
@@ -303,7 +306,7 @@ const double* kept_pieces(const gco_pcurve* curve, const Curve& c, int32_t* coun
     }
     const std::size_t spans = static_cast<std::size_t>(c.n - c.p);
     if (kept_size(c.p, static_cast<int32_t>(spans)) > kMaxCachedDoubles) return nullptr;
-    const int32_t made = make_pieces(c, work, scratch);
+    const int32_t made = make_pieces(c, work);
     if (made < 0) return nullptr;
     auto* kept = static_cast<double*>(gco_malloc(sizeof(double) * (work.empty() ? 1 : work.size())));
     if (kept == nullptr) return nullptr;
@@ -332,10 +335,9 @@ struct Candidate {
 // The arrays of one search, kept by each thread from call to call: the
 // inversion is called often, and they reach their sizes at once.
 struct Workspace {
-    std::vector<double> pool, current, halves, scratch;   // control points of pieces; de Casteljau rows
+    std::vector<double> pool, current, halves;            // control points of pieces
     std::vector<double> made;                             // pieces made for a curve's table
     std::vector<double> span_points;                      // Bezier points of a span of a curve without kept pieces
-    std::vector<double> D, N, g;                          // the polynomial of the sign of f
     std::vector<Piece> pieces;
     std::vector<Candidate> spans;
 };
@@ -349,7 +351,7 @@ Workspace& workspace() {
 
 class Signs {
 public:
-    Signs(int32_t p, Workspace& w) : p_(p), weights_(product_weights(p)), D_(w.D), N_(w.N), g_(w.g) {}
+    explicit Signs(int32_t p) : p_(p), weights_(product_weights(p)) {}
 
     // Bernstein coefficients of a polynomial of the sign of f on the piece b
     // (rational or not); their sign changes, zeros passed over. *first gets
@@ -357,18 +359,16 @@ public:
     int changes(const double* b, bool rational, const double P[3], int* first) {
         const int32_t p = p_;
         // D_i = A_i - P W_i, and the derivative's coefficients.
-        D_.resize(3 * (static_cast<std::size_t>(p) + 1));
         for (int32_t i = 0; i <= p; ++i)
             for (int k = 0; k < 3; ++k) D_[3 * i + k] = b[4 * i + k] - P[k] * b[4 * i + 3];
-        g_.clear();
         if (!rational) {
             // g = D . A' (degree 2p - 1), A' = p (A_{i+1} - A_i); the
             // positive factor p does not change the signs and is left out.
             const int32_t top = 2 * p - 1;
-            N_.resize(3 * static_cast<std::size_t>(p));
             for (int32_t j = 0; j < p; ++j)
                 for (int k = 0; k < 3; ++k) N_[3 * j + k] = b[4 * (j + 1) + k] - b[4 * j + k];
-            g_.assign(static_cast<std::size_t>(top) + 1, 0.0);
+            count_ = top + 1;
+            for (int32_t m = 0; m < count_; ++m) g_[m] = 0.0;
             for (int32_t i = 0; i <= p; ++i) {
                 const double* d = &D_[3 * static_cast<std::size_t>(i)];
                 const double* w = &weights_.plain[static_cast<std::size_t>(i) * p];
@@ -380,7 +380,7 @@ public:
         } else {
             // N = A' W - A W' (degree 2p - 1), then g = D . N (degree 3p - 1).
             const int32_t mid = 2 * p - 1, top = 3 * p - 1;
-            N_.assign(3 * (static_cast<std::size_t>(mid) + 1), 0.0);
+            for (int32_t m = 0; m < 3 * (mid + 1); ++m) N_[m] = 0.0;
             for (int32_t i = 0; i < p; ++i)
                 for (int32_t j = 0; j <= p; ++j) {
                     const double c = weights_.derivative[static_cast<std::size_t>(i) * (p + 1) + j];
@@ -390,7 +390,8 @@ public:
                         N_[3 * (i + j) + k] += c * (da * b[4 * j + 3] - dw * b[4 * j + k]);
                     }
                 }
-            g_.assign(static_cast<std::size_t>(top) + 1, 0.0);
+            count_ = top + 1;
+            for (int32_t m = 0; m < count_; ++m) g_[m] = 0.0;
             for (int32_t i = 0; i <= p; ++i)
                 for (int32_t j = 0; j <= mid; ++j) {
                     double dot = 0.0;
@@ -399,11 +400,12 @@ public:
                 }
         }
         double largest = 0.0;
-        for (double v : g_) largest = std::max(largest, std::fabs(v));
+        for (int32_t m = 0; m < count_; ++m) largest = std::max(largest, std::fabs(g_[m]));
         const double zero = kZeroCoefficient * largest;
         int count = 0, sign = 0;
         *first = 0;
-        for (double v : g_) {
+        for (int32_t m = 0; m < count_; ++m) {
+            const double v = g_[m];
             if (!(std::fabs(v) > zero)) continue;
             const int s = v > 0.0 ? 1 : -1;
             if (sign != 0 && s != sign) ++count;
@@ -417,10 +419,10 @@ public:
     // polynomial's span: a start for the root search.
     double first_change() const {
         int sign = 0;
-        for (std::size_t m = 0; m < g_.size(); ++m) {
+        for (int32_t m = 0; m < count_; ++m) {
             const int s = g_[m] > 0.0 ? 1 : (g_[m] < 0.0 ? -1 : 0);
             if (s == 0) continue;
-            if (sign != 0 && s != sign) return (static_cast<double>(m) - 0.5) / static_cast<double>(g_.size() - 1);
+            if (sign != 0 && s != sign) return (static_cast<double>(m) - 0.5) / static_cast<double>(count_ - 1);
             sign = s;
         }
         return 0.5;
@@ -429,19 +431,20 @@ public:
 private:
     int32_t p_;
     const ProductWeights& weights_;
-    std::vector<double>& D_;   // A_i - P W_i
-    std::vector<double>& N_;   // A' W - A W', or A's differences on a polynomial piece
-    std::vector<double>& g_;   // the coefficients
+    double D_[3 * (kMaxDegree + 1)];   // A_i - P W_i
+    double N_[3 * (2 * kMaxDegree)];   // A' W - A W', or A's differences on a polynomial piece
+    double g_[3 * kMaxDegree];         // the coefficients
+    int32_t count_ = 0;                // coefficients in g_
 };
 
 // ---- The root of f on a piece ---------------------------------------------------------------
 
 // The parameter s of the one interior foot of the piece b (f < 0 at 0, > 0
 // at 1): Newton steps on f, bisection when a step leaves the bracket.
-double piece_foot(const double* b, int32_t p, const double P[3], double start, double along, std::vector<double>& d) {
+double piece_foot(const double* b, int32_t p, const double P[3], double start, double along) {
     double lo = 0.0, hi = 1.0, s = start;
     for (int step = 0; step < kRootSteps; ++step) {
-        const PiecePoint x = piece_point(b, p, s, d);
+        const PiecePoint x = piece_point(b, p, s);
         double v[3], f = 0.0, w = 0.0, curvature = 0.0;
         for (int k = 0; k < 3; ++k) {
             v[k] = x.C[k] - P[k];
@@ -477,7 +480,7 @@ struct Best {
 class Search {
 public:
     Search(const Curve& c, const double P[3], double margin, double tol, double known_t, Workspace& w)
-        : c_(c), margin_(margin), tol_(tol), known_t_(known_t), signs_(c.p, w), w_(w) {
+        : c_(c), margin_(margin), tol_(tol), known_t_(known_t), signs_(c.p), w_(w) {
         for (int k = 0; k < 3; ++k) P_[k] = P[k];
     }
 
@@ -516,7 +519,7 @@ private:
 
     // The point of the piece at s: kept when nearer than the best.
     void consider(const double* b, const Piece& piece, double s) {
-        const PiecePoint x = piece_point(b, c_.p, s, w_.scratch);
+        const PiecePoint x = piece_point(b, c_.p, s);
         keep(x.C, piece.ta + s * (piece.tb - piece.ta));
     }
 
@@ -538,17 +541,17 @@ private:
         const bool known = known_t_ >= piece.ta && known_t_ <= piece.tb;
         if (known) {
             const double s = (known_t_ - piece.ta) / (piece.tb - piece.ta);
-            const PiecePoint x = piece_point(b, p, s, w_.scratch);
+            const PiecePoint x = piece_point(b, p, s);
             double f = 0.0, w = 0.0;
             for (int k = 0; k < 3; ++k) {
                 f += (x.C[k] - P_[k]) * x.D1[k];
                 w += x.D1[k] * x.D1[k];
             }
             if (std::fabs(f) <= kKnownFraction * tol_ * std::sqrt(w)) return;
-            consider(b, piece, piece_foot(b, p, P_, s, kRootFraction * tol_, w_.scratch));
+            consider(b, piece, piece_foot(b, p, P_, s, kRootFraction * tol_));
             return;
         }
-        consider(b, piece, piece_foot(b, p, P_, signs_.first_change(), kRootFraction * tol_, w_.scratch));
+        consider(b, piece, piece_foot(b, p, P_, signs_.first_change(), kRootFraction * tol_));
     }
 
     // Searches the piece with the Bezier points b, whose box lies box_d2
@@ -557,14 +560,16 @@ private:
         const int32_t p = c_.p;
         const double reach = best_.d - margin_;
         if (!(reach > 0.0) || !(box_d2 < reach * reach)) return;
-        consider_ends(b, piece);
         int first = 0;
         const int changes = signs_.changes(b, c_.rational, P_, &first);
-        if (changes == 0) return;   // monotone: the nearest point is an end
-        if (changes == 1) {
-            if (first < 0) piece_foot_of(b, piece);   // else a farthest point inside
+        if (changes == 1 && first < 0) {
+            piece_foot_of(b, piece);   // the one interior foot is the piece's nearest point
             return;
         }
+        // The ends are curve points: the nearest point of a monotone piece,
+        // or of one with a farthest point inside; else they tighten the bound.
+        consider_ends(b, piece);
+        if (changes <= 1) return;
         const double mid = 0.5 * (piece.ta + piece.tb);
         if (piece.depth >= kMaxDepth || !(mid > piece.ta && mid < piece.tb)) {
             consider(b, piece, 0.5);
@@ -575,7 +580,7 @@ private:
         // it is taken).
         const std::size_t size = 4 * (static_cast<std::size_t>(p) + 1);
         w_.halves.resize(2 * size);
-        halve(b, p, w_.halves.data(), w_.halves.data() + size, w_.scratch);
+        halve(b, p, w_.halves.data(), w_.halves.data() + size);
         const double dl = box_distance_squared(w_.halves.data(), p + 1, 4, true, P_);
         const double dr = box_distance_squared(w_.halves.data() + size, p + 1, 4, true, P_);
         const bool left_first = dl <= dr;
@@ -620,7 +625,7 @@ int nearer_pcurve_foot(const gco_pcurve* curve, const double P[3], double bound,
     if (!(reach > 0.0)) return 0;
     Workspace& w = workspace();
     int32_t count = 0;
-    const double* kept = kept_pieces(curve, c, &count, w.made, w.scratch);
+    const double* kept = kept_pieces(curve, c, &count, w.made);
     const std::size_t size = piece_points_size(c.p);
     w.spans.clear();
     if (kept != nullptr) {
@@ -656,7 +661,7 @@ int nearer_pcurve_foot(const gco_pcurve* curve, const double P[3], double bound,
             search.span(head[0], head[1], points, candidate.d2);
         } else {
             bezier.resize(4 * (static_cast<std::size_t>(c.p) + 1));
-            if (!span_bezier(c, candidate.s, bezier.data(), w.scratch)) return -1;
+            if (!span_bezier(c, candidate.s, bezier.data())) return -1;
             search.span(c.U(candidate.s), c.U(candidate.s + 1), bezier.data(),
                         box_distance_squared(bezier.data(), c.p + 1, 4, true, Q));
         }

@@ -28,30 +28,6 @@ double distance(const double a[3], const double b[3]) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-// A random curve of degree p: m control points in a box of 10, planar one
-// time in two, weights in [0.2, 3.2] when rational; knot gaps in [0.2, 1.2],
-// an interior knot repeated at most up to the degree.
-gco_pcurve* random_curve(std::mt19937& rng, int p, bool rational) {
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const int m = p + 1 + static_cast<int>(unit(rng) * 8);
-    std::vector<double> knots(static_cast<size_t>(p), 0.0);
-    double k = 0.0;
-    int repeats = 0;
-    for (int i = 0; i < m - p - 1; ++i) {
-        const bool repeat = unit(rng) < 0.15 && repeats + 1 < p;
-        repeats = repeat ? repeats + 1 : 0;
-        knots.push_back(k += repeat ? 0.0 : 0.2 + unit(rng));
-    }
-    knots.insert(knots.end(), static_cast<size_t>(p), k + 0.2 + unit(rng));
-    const bool planar = unit(rng) < 0.5;
-    std::vector<double> points;
-    for (int i = 0; i < m; ++i)
-        points.insert(points.end(), {10 * unit(rng) - 5, 10 * unit(rng) - 5, planar ? 0.0 : 10 * unit(rng) - 5,
-                                     rational ? 0.2 + 3 * unit(rng) : 1.0});
-    const double origin[3] = {unit(rng), -unit(rng), 0.5 * unit(rng)};
-    return nurbs(p, points, knots, rational ? 1 : 0, nullptr, origin);
-}
-
 TEST(PcurveGlobalFoot, RandomCurvesOfEveryDegreeGiveTheNearestFoot) {
     std::mt19937 rng(45);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -59,7 +35,7 @@ TEST(PcurveGlobalFoot, RandomCurvesOfEveryDegreeGiveTheNearestFoot) {
     for (int trial = 0; trial < 200; ++trial) {
         const int p = 1 + trial % 5;
         const bool rational = (trial / 5) % 2 == 1;
-        gco_pcurve* curve = random_curve(rng, p, rational);
+        gco_pcurve* curve = random_pcurve(rng, p, rational);
         ASSERT_NE(curve, nullptr);
         for (int q = 0; q < 8; ++q) {
             // Far points in a box of 12 around the curve's box, near ones a

@@ -94,3 +94,34 @@ NearestCurvePoint nearest_pcurve_point(const gco_pcurve* c, const double P[3], i
     }
     return best;
 }
+
+RandomCurveData random_curve_data(std::mt19937& rng, int p, bool rational) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    RandomCurveData r;
+    r.degree = p;
+    const int m = p + 1 + static_cast<int>(unit(rng) * 8);
+    r.knots.assign(static_cast<size_t>(p), 0.0);
+    double k = 0.0;
+    int repeats = 0;
+    for (int i = 0; i < m - p - 1; ++i) {
+        const bool repeat = unit(rng) < 0.15 && i > 0 && repeats + 1 < p;
+        repeats = repeat ? repeats + 1 : 0;
+        r.knots.push_back(k += repeat ? 0.0 : 0.2 + unit(rng));
+    }
+    r.knots.insert(r.knots.end(), static_cast<size_t>(p), k + 0.2 + unit(rng));
+    const bool planar = unit(rng) < 0.5;
+    for (int i = 0; i < m; ++i)
+        r.points.insert(r.points.end(), {10 * unit(rng) - 5, 10 * unit(rng) - 5, planar ? 0.0 : 10 * unit(rng) - 5,
+                                         rational ? 0.2 + 3 * unit(rng) : 1.0});
+    r.origin[0] = unit(rng);
+    r.origin[1] = -unit(rng);
+    r.origin[2] = 0.5 * unit(rng);
+    return r;
+}
+
+gco_pcurve* random_pcurve(std::mt19937& rng, int p, bool rational) {
+    const RandomCurveData r = random_curve_data(rng, p, rational);
+    const int n = static_cast<int>(r.points.size() / 4);
+    return create_pcurve(702, p, n, r.points.data(), r.knots.data(), r.origin, 0, nullptr, 0, rational ? 1 : 0, 0, 0,
+                         0);
+}
