@@ -65,6 +65,43 @@ struct Setup {
     bool agree = false;                  // every side gave the same feet
 };
 
+#if KW_BENCH_WITH_OCCT
+// Our curve of degree p (stored knots, x, y, z, w points, origin) in Open
+// CASCADE: distinct knots with multiplicities over the full vector, one more
+// copy of each end knot than the stored one; weights when rational.
+Handle(Geom_BSplineCurve) occt_curve(int p, const std::vector<double>& knots, const std::vector<double>& points,
+                                     const double origin[3], bool rational) {
+    std::vector<double> distinct;
+    std::vector<int> mults;
+    for (double x : knots) {
+        if (!distinct.empty() && distinct.back() == x) {
+            ++mults.back();
+        } else {
+            distinct.push_back(x);
+            mults.push_back(1);
+        }
+    }
+    ++mults.front();
+    ++mults.back();
+    const int n = static_cast<int>(points.size() / 4);
+    TColgp_Array1OfPnt poles(1, n);
+    TColStd_Array1OfReal weights(1, n);
+    for (int i = 0; i < n; ++i) {
+        poles.SetValue(i + 1, gp_Pnt(points[4 * i] + origin[0], points[4 * i + 1] + origin[1],
+                                     points[4 * i + 2] + origin[2]));
+        weights.SetValue(i + 1, points[4 * i + 3]);
+    }
+    TColStd_Array1OfReal occt_knots(1, static_cast<int>(distinct.size()));
+    TColStd_Array1OfInteger occt_mults(1, static_cast<int>(mults.size()));
+    for (size_t i = 0; i < distinct.size(); ++i) {
+        occt_knots.SetValue(static_cast<int>(i) + 1, distinct[i]);
+        occt_mults.SetValue(static_cast<int>(i) + 1, mults[i]);
+    }
+    if (rational) return new Geom_BSplineCurve(poles, weights, occt_knots, occt_mults, p);
+    return new Geom_BSplineCurve(poles, occt_knots, occt_mults, p);
+}
+#endif
+
 Setup make_setup() {
     Setup s;
     std::mt19937 rng(4321);
@@ -84,29 +121,7 @@ Setup make_setup() {
     build_pcurve_sample_table(s.ours);
 
 #if KW_BENCH_WITH_OCCT
-    // Open CASCADE: distinct knots with multiplicities over the full vector,
-    // one more copy of each end knot than the stored one.
-    std::vector<double> distinct;
-    std::vector<int> mults;
-    for (double x : knots) {
-        if (!distinct.empty() && distinct.back() == x) {
-            ++mults.back();
-        } else {
-            distinct.push_back(x);
-            mults.push_back(1);
-        }
-    }
-    ++mults.front();
-    ++mults.back();
-    TColgp_Array1OfPnt poles(1, kPoints);
-    for (int i = 0; i < kPoints; ++i) poles.SetValue(i + 1, gp_Pnt(points[4 * i], points[4 * i + 1], points[4 * i + 2]));
-    TColStd_Array1OfReal occt_knots(1, static_cast<int>(distinct.size()));
-    TColStd_Array1OfInteger occt_mults(1, static_cast<int>(mults.size()));
-    for (size_t i = 0; i < distinct.size(); ++i) {
-        occt_knots.SetValue(static_cast<int>(i) + 1, distinct[i]);
-        occt_mults.SetValue(static_cast<int>(i) + 1, mults[i]);
-    }
-    s.occt = new Geom_BSplineCurve(poles, occt_knots, occt_mults, kDegree);
+    s.occt = occt_curve(kDegree, knots, points, origin, false);
     s.adaptor.Load(s.occt);
 #endif
 
@@ -204,33 +219,7 @@ std::vector<RandomCase>& random_cases() {
             RandomCase rc;
             rc.ours = create_pcurve(702, p, n, r.points.data(), r.knots.data(), r.origin, 0, nullptr, 0,
                                     rational ? 1 : 0, 0, 0, 0);
-            // Open CASCADE's knots: the stored ones with each end once more.
-            std::vector<double> distinct;
-            std::vector<int> mults;
-            for (double x : r.knots) {
-                if (!distinct.empty() && distinct.back() == x) {
-                    ++mults.back();
-                } else {
-                    distinct.push_back(x);
-                    mults.push_back(1);
-                }
-            }
-            ++mults.front();
-            ++mults.back();
-            TColgp_Array1OfPnt poles(1, n);
-            TColStd_Array1OfReal weights(1, n);
-            for (int i = 0; i < n; ++i) {
-                poles.SetValue(i + 1, gp_Pnt(r.points[4 * i] + r.origin[0], r.points[4 * i + 1] + r.origin[1],
-                                             r.points[4 * i + 2] + r.origin[2]));
-                weights.SetValue(i + 1, r.points[4 * i + 3]);
-            }
-            TColStd_Array1OfReal occt_knots(1, static_cast<int>(distinct.size()));
-            TColStd_Array1OfInteger occt_mults(1, static_cast<int>(mults.size()));
-            for (size_t i = 0; i < distinct.size(); ++i) {
-                occt_knots.SetValue(static_cast<int>(i) + 1, distinct[i]);
-                occt_mults.SetValue(static_cast<int>(i) + 1, mults[i]);
-            }
-            rc.occt = new Geom_BSplineCurve(poles, weights, occt_knots, occt_mults, p);
+            rc.occt = occt_curve(p, r.knots, r.points, r.origin, rational);
             rc.adaptor.Load(rc.occt);
             for (int q = 0; q < kRandomQueries; ++q) {
                 if (q % 2 == 0) {
