@@ -28,13 +28,16 @@ double distance(const double a[3], const double b[3]) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-TEST(PcurveGlobalFoot, RandomCurvesOfEveryDegreeGiveTheNearestFoot) {
-    std::mt19937 rng(45);
+// One test per degree, so that they spread over the test shards.
+class PcurveGlobalFoot : public ::testing::TestWithParam<int> {};
+
+TEST_P(PcurveGlobalFoot, RandomCurvesGiveTheNearestFoot) {
+    const int p = GetParam();
+    std::mt19937 rng(45 + p);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     int queries = 0;
-    for (int trial = 0; trial < 200; ++trial) {
-        const int p = 1 + trial % 5;
-        const bool rational = (trial / 5) % 2 == 1;
+    for (int trial = 0; trial < 40; ++trial) {
+        const bool rational = trial % 2 == 1;
         gco_pcurve* curve = random_pcurve(rng, p, rational);
         ASSERT_NE(curve, nullptr);
         for (int q = 0; q < 8; ++q) {
@@ -71,14 +74,17 @@ TEST(PcurveGlobalFoot, RandomCurvesOfEveryDegreeGiveTheNearestFoot) {
         }
         free_pcurve(&curve);
     }
-    EXPECT_EQ(queries, 200 * 8 * 2);
+    EXPECT_EQ(queries, 40 * 8 * 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Degrees, PcurveGlobalFoot, ::testing::Range(1, 6),
+                         [](const ::testing::TestParamInfo<int>& info) { return "degree_" + std::to_string(info.param); });
 
 // A curve that comes back near itself: the quadratic (0,0) (10,0) (10,2)
 // (0,2) (0,4) (10,4), whose middle run passes below the point (5, 2.9). A
 // foot given on the lower run (local) is replaced by the one on the middle or
 // upper run, whichever is nearest; the nearest foot given is kept.
-TEST(PcurveGlobalFoot, GlobalCheckReplacesALocalFootAndKeepsTheNearest) {
+TEST(PcurveGlobalCheck, ReplacesALocalFootAndKeepsTheNearest) {
     gco_pcurve* curve = nurbs(2, unit_weights({0, 0, 0, 10, 0, 0, 10, 2, 0, 0, 2, 0, 0, 4, 0, 10, 4, 0}),
                               {0, 0, 1, 2, 3, 4, 4});
     ASSERT_NE(curve, nullptr);
