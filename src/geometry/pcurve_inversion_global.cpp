@@ -235,7 +235,7 @@ PiecePoint piece_point(const double* b, int32_t p, double s) {
 // (6 doubles) of the blocks of kBlock spans, so that a scan of the spans
 // passes over the blocks that lie too far.
 constexpr std::size_t kPieceHead = 8;
-constexpr int32_t kBlock = 8;
+constexpr int32_t kBlock = 4;
 std::size_t piece_points_size(int32_t p) { return 4 * (static_cast<std::size_t>(p) + 1); }
 std::size_t piece_record_size(int32_t p) { return kPieceHead + piece_points_size(p); }
 std::size_t block_count(int32_t count) { return static_cast<std::size_t>((count + kBlock - 1) / kBlock); }

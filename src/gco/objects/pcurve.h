@@ -33,7 +33,7 @@ struct pcurve_sample_table {
     double* pieces;             // owned, null until made: per non-empty knot span of the domain, 8 doubles
                                 // (start and end parameter, the box of its Bezier points: low x, y, z, high
                                 // x, y, z), then per span its p + 1 homogeneous Bezier points (w x, w y, w z,
-                                // w), origin left out, then the boxes (6 doubles) of blocks of 8 spans
+                                // w), origin left out, then the boxes (6 doubles) of blocks of 4 spans
 };
 
 struct gco_pcurve {
