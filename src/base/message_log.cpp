@@ -16,16 +16,29 @@
 static FILE* progress_stream = nullptr;   // open progress file, or null
 static int xml_section_state = 0;         // 0 none, 1 banner, 3 options, 4 read leg, 6 write leg
 static int last_level_flag = 0;           // switch value stored by the last level function
+static bool error_on_console = false;     // the last level line was an error echoed on standard error
 
 FILE* get_progress_stream() { return progress_stream; }
 void set_progress_stream(FILE* stream) { progress_stream = stream; }
 int get_xml_section_state() { return xml_section_state; }
 void set_xml_section_state(int state) { xml_section_state = state; }
 int get_last_level_flag() { return last_level_flag; }
-void set_last_level_flag(int flag) { last_level_flag = flag; }
+void set_last_level_flag(int flag) {
+    last_level_flag = flag;
+    error_on_console = false;
+}
 void reset_message_log_state() {
     last_level_flag = 0;
+    error_on_console = false;
     xml_section_state = 0;
+}
+
+// Stores the switch of the level function just called as the last-level
+// flag; the line it wrote is no error on the console (log_error says so
+// after this when it echoed its line).
+static void store_level(int flag) {
+    last_level_flag = flag;
+    error_on_console = false;
 }
 
 // ---- Level words -----------------------------------------------------------
@@ -105,10 +118,10 @@ static const LevelForm write_form = {"WRITE: ", "write", write_words};
 static int write_worded_level(int level_switch, const LevelForm& form, const char* format,
                               va_list args) {
     if (!level_switch) {
-        last_level_flag = 0;
+        store_level(0);
         return 0;
     }
-    last_level_flag = level_switch;
+    store_level(level_switch);
     if (!progress_stream || !format) return level_switch;
     if (!xml_form() && !classify_form()) {
         std::vfprintf(progress_stream, format, args);
@@ -134,7 +147,29 @@ static int write_worded_level(int level_switch, const LevelForm& form, const cha
         return r;                                                            \
     }
 
-KW_WORDED_LEVEL_FUNCTION(log_error, errors, error_form)
+// Errors also reach standard error, as formatted, whatever the quiet switch
+// (under the console switch, as every console line): a run that fails must
+// say why where it was started, not only in the progress file.
+static void echo_error(const char* format, va_list args) {
+    if (!run_options.errors || !run_options.screenprint || !format) return;
+    FILE* stream = console_stream(KW_CONSOLE_ERROR);
+    std::vfprintf(stream, format, args);
+    std::fflush(stream);
+    error_on_console = true;
+}
+
+int log_error(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int r = write_worded_level(run_options.errors, error_form, format, args);
+    va_end(args);
+    va_start(args, format);
+    echo_error(format, args);
+    va_end(args);
+    return r;
+}
+
+KW_WORDED_LEVEL_FUNCTION(log_error_progress_only, errors, error_form)
 KW_WORDED_LEVEL_FUNCTION(log_warn, warnings, warn_form)
 KW_WORDED_LEVEL_FUNCTION(log_debug, debug, debug_form)
 
@@ -172,10 +207,10 @@ int print_write_message(const char* format, ...) {
 int log_info(const char* format, ...) {
     int level_switch = run_options.info;
     if (!level_switch) {
-        last_level_flag = 0;
+        store_level(0);
         return 0;
     }
-    last_level_flag = level_switch;
+    store_level(level_switch);
     if (!progress_stream || !format) return level_switch;
     va_list args;
     va_start(args, format);
@@ -223,7 +258,7 @@ static void write_prefixed_form(const char* prefix, bool empty_unprefixed, const
 
 int log_header(const char* format, ...) {
     int level_switch = run_options.header;
-    last_level_flag = level_switch;
+    store_level(level_switch);
     if (!level_switch || !progress_stream || !format) return level_switch;
     va_list args;
     va_start(args, format);
@@ -240,7 +275,7 @@ int log_header(const char* format, ...) {
 
 int print_footer_message(const char* format, ...) {
     int level_switch = run_options.footer;
-    last_level_flag = level_switch;
+    store_level(level_switch);
     if (!level_switch || !progress_stream || !format) return level_switch;
     va_list args;
     va_start(args, format);
@@ -295,7 +330,7 @@ static void write_option_xml(const char* format, va_list args) {
 
 int log_option(const char* format, ...) {
     int level_switch = run_options.options;
-    last_level_flag = level_switch;
+    store_level(level_switch);
     if (!level_switch || !progress_stream || !format) return level_switch;
     va_list args;
     va_start(args, format);
@@ -348,7 +383,7 @@ static void write_list_xml(const char* format, va_list args) {
 
 int log_list(const char* format, ...) {
     int level_switch = run_options.listents;
-    last_level_flag = level_switch;
+    store_level(level_switch);
     if (!level_switch || !progress_stream || !format) return level_switch;
     va_list args;
     va_start(args, format);
@@ -368,8 +403,17 @@ int log_list(const char* format, ...) {
 // ---- Continuation and console ---------------------------------------------
 
 int log_continue(const char* format, ...) {
-    if (!last_level_flag || !progress_stream || !format) return last_level_flag;
+    if (!last_level_flag || !format) return last_level_flag;
     va_list args;
+    if (error_on_console) {
+        // The rest of an error line goes where its start went.
+        va_start(args, format);
+        FILE* stream = console_stream(KW_CONSOLE_ERROR);
+        std::vfprintf(stream, format, args);
+        std::fflush(stream);
+        va_end(args);
+    }
+    if (!progress_stream) return last_level_flag;
     va_start(args, format);
     if (xml_form()) {
         write_progress_xml_element("blank", format_message(format, args).c_str());
@@ -400,7 +444,7 @@ int console_print(ConsoleClass line_class, const char* format, ...) {
 
 // The console functions under the screenprint switch.
 static int write_screen(ConsoleClass line_class, const char* format, va_list args) {
-    last_level_flag = run_options.screenprint;
+    store_level(run_options.screenprint);
     if (!run_options.screenprint || !format) return last_level_flag;
     FILE* stream = console_stream(line_class);
     int written = std::vfprintf(stream, format, args);

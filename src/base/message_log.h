@@ -8,6 +8,12 @@
 // print. The level functions return the value of their level switch and store
 // it as the last-level flag, which log_continue follows.
 //
+// Error lines (log_error) also go to standard error, as formatted, while the
+// errors and screenprint switches are on, whatever the quiet switch says: a
+// run that fails says why on the console it was started from, not only in the
+// progress file. The continuation lines of such an error (log_continue) go
+// there with it.
+//
 // Forms:
 //   plain     the message exactly as the caller formatted it.
 //   classify  the caller's own level words ("ERROR : ", "Warning - ", ...) are
@@ -40,6 +46,10 @@
 // log_read and print_write_message also give the progress-bar signals on
 // standard error ("KW_Translation_Read", "KW_Translation_Write"), once per run.
 int log_error(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+// log_error without the line on standard error: for the callers that print
+// the same error on the console in words of their own (screen_error), so
+// that it is not shown twice.
+int log_error_progress_only(const char* format, ...) KW_PRINTF_LIKE(1, 2);
 int log_warn(const char* format, ...) KW_PRINTF_LIKE(1, 2);
 int log_info(const char* format, ...) KW_PRINTF_LIKE(1, 2);
 int log_debug(const char* format, ...) KW_PRINTF_LIKE(1, 2);
@@ -65,8 +75,9 @@ int log_option(const char* format, ...) KW_PRINTF_LIKE(1, 2);
 int log_list(const char* format, ...) KW_PRINTF_LIKE(1, 2);
 
 // Continuation line: written (XML element word "blank") only when the previous
-// message was written, i.e. while the last-level flag is non-zero. Returns the
-// flag, which it leaves unchanged.
+// message was written, i.e. while the last-level flag is non-zero; also on
+// standard error when the previous message was an error shown there. Returns
+// the flag, which it leaves unchanged.
 int log_continue(const char* format, ...) KW_PRINTF_LIKE(1, 2);
 
 // Console classes. Lines of the error and warning classes go to standard

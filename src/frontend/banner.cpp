@@ -128,15 +128,14 @@ void print_translator_banner(const char* read_name, const char* read_version,
 void show_translator_usage(int argc, const char* const* argv) {
     if (argc > 0 && argv && argv[0]) {
         ProgramName program(argv[0]);
-        print_usage(program.name, "CATIA4");
+        print_usage(program.name);
     } else {
-        print_usage(nullptr, "CATIA4");
+        print_usage(nullptr);
     }
 }
 
-void print_usage(const char* program_name, const char* cad_kind_name) {
+void print_usage(const char* program_name) {
     const char* p = program_name ? program_name : "exe";
-    const char* k = text_or_empty(cad_kind_name);
     std::printf("Usage: \n");
     std::printf("\n");
     std::printf("%s <input> <output> [config] [additional args]\n", p);
@@ -159,15 +158,17 @@ void print_usage(const char* program_name, const char* cad_kind_name) {
     std::printf("                                (be used if no path is provided)\n");
     std::printf("    -output_dir     <dir>       (Directory for output files)\n");
     std::printf("\n");
+    // The places Eai_ConfigFile searches, in its order.
     std::printf("[config] :\n");
     std::printf("    -config (-z)  <tess.config> (Config file to use)\n");
     std::printf("                                (If no config file is specified)\n");
-    std::printf("                                (the following locations will  )\n");
-    std::printf("                                (be searched :                 )\n");
-    std::printf("                                (./tess%s.config)\n", k);
-    std::printf("                                (./tess.config  )\n");
-    std::printf("                                (<KW_INST>/etc/tess%s.config)\n", k);
-    std::printf("                                (<KW_INST>/etc/tess.config  )\n");
+    std::printf("                                (the first tess.config found in)\n");
+    std::printf("                                (these places is used :        )\n");
+    std::printf("                                (./tess.config                 )\n");
+    std::printf("                                (./etc/tess.config             )\n");
+    std::printf("                                (<bin>/../etc/tess.config      )\n");
+    std::printf("                                (  <bin> : the program's folder)\n");
+    std::printf("                                (<KW_INST>/etc/tess.config     )\n");
     std::printf("\n");
     std::printf("[additional args] :\n");
     std::printf("    Additional arguments may be passed to override values in\n");

@@ -30,11 +30,13 @@ void print_translator_banner(const char* read_name, const char* read_version,
                              const char* const* labels, const char* const* values);
 
 // Prints the usage text for the program named by argv[0] (its last path
-// component) and the CAD kind "CATIA4". argc may be 0 (then "exe" is shown).
+// component). argc may be 0 (then "exe" is shown).
 void show_translator_usage(int argc, const char* const* argv);
 
-// Prints the usage text with program_name ("exe" when null) and the CAD kind
-// name filled in.
-void print_usage(const char* program_name, const char* cad_kind_name);
+// Prints the usage text with program_name ("exe" when null) filled in. Its
+// [config] part names the configuration file a run reads, tess.config, and
+// the places searched for it, in the order of the search
+// (frontend/config/config_file_location.h).
+void print_usage(const char* program_name);
 
 #endif

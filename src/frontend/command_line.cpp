@@ -153,7 +153,7 @@ int CommandLineArgs::showUsageIfBad() {
         console_print(config_line_class(node->text), "%s", node->text);
     }
     log.messages.clear();
-    print_usage(program_name, cadKindName());
+    print_usage(program_name);
     std::fflush(stdout);
     return bad;
 }

@@ -129,7 +129,7 @@ int run_translation(int argc, const char* const* argv, const char* version) {
                 locator.flush(get_progress_stream());
                 config.flush(get_progress_stream());
                 screen_error("ERROR : Translator Terminated. No Valid Config File Found\n");
-                log_error("Translator Terminated. No Valid Config File Found\n");
+                log_error_progress_only("Translator Terminated. No Valid Config File Found\n");
                 break;
             }
             config.setOutput(get_progress_stream());
@@ -147,7 +147,7 @@ int run_translation(int argc, const char* const* argv, const char* version) {
                 if (script && script->state == PutPartScript::abort) {
                     assembly_script_invalid = true;
                     screen_error("ERROR : Translator Terminated : Invalid -writeAssemblyScript Options\n");
-                    log_error("Translator Terminated : Invalid -writeAssemblyScript Options\n");
+                    log_error_progress_only("Translator Terminated : Invalid -writeAssemblyScript Options\n");
                 } else if (script && script->state == PutPartScript::initialisedOK) {
                     run_options.add_refassyname = 1;
                 }

@@ -15,16 +15,19 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "math/bspline_basis.h"
+#include "geometry/bspline_curve_eval.h"
 #include "geometry/conic_inversion.h"
 #include "geometry/curve_inversion_support.h"
 #include "math/geometry_tolerances.h"
 #include "geometry/pcurve_eval.h"
+#include "geometry/pcurve_inversion_global.h"
 #include "geometry/pcurve_inversion_start.h"
 #include "geometry/string_eval.h"
 #include "math/vector_math.h"
@@ -59,6 +62,9 @@ constexpr double kSecantGuard = 1e-4;
 constexpr int kLateConvergence = 45;
 constexpr int kPullEndsFrom = 15;
 constexpr int kProbeFrom = 30;
+// Global check: a point of the curve must be nearer than the foot found by
+// more than this fraction of tol to replace it (nearer_pcurve_foot).
+constexpr double kGlobalMargin = 1e-3;
 
 // One end of the bracket: parameter, g and |C'|^2.
 struct End {
@@ -347,33 +353,28 @@ Stage first_estimate(gco_pcurve* curve, const double P[3], double tol, const sam
 // ---- Iteration ----------------------------------------------------------------------------------
 
 // The curve in the pcurve's own frame, evaluated through a span search with a
-// hint kept between steps and one basis evaluation; the full evaluator serves
-// as the fallback.
+// hint kept between steps and one basis evaluation, on the pcurve's own
+// (x, y, z, w) points; the full evaluator serves as the fallback.
 class LocalCurve {
 public:
     explicit LocalCurve(gco_pcurve* curve)
         : curve_(curve),
-          p_(curve->degree),
-          m_(curve->npoints),
-          nknots_(curve->npoints + curve->degree - 1),
-          rational_(curve->rational != 0 ? 1 : 0),
-          xyz_(3 * static_cast<std::size_t>(curve->npoints)),
-          weights_(static_cast<std::size_t>(curve->npoints)),
-          basis_(2 * (static_cast<std::size_t>(curve->degree) + 1)) {
-        for (int32_t i = 0; i < m_; ++i) {
-            const double* q = curve->points + 4 * static_cast<std::size_t>(i);
-            for (int c = 0; c < 3; ++c) xyz_[3 * static_cast<std::size_t>(i) + c] = q[c];
-            weights_[i] = q[3];
+          view_{curve->points, curve->points + 3, nullptr, curve->npoints, curve->degree, 3, 4, 4,
+                curve->rational != 0 ? 1 : 0},
+          nknots_(curve->npoints + curve->degree - 1) {
+        const std::size_t size = 2 * (static_cast<std::size_t>(curve->degree) + 1);
+        if (size > kStackBasis) {
+            heap_basis_.resize(size);
+            basis_ = heap_basis_.data();
         }
     }
 
     int eval(double t, curve_point& x) {
         double out[6];
         const double* knots = curve_->knots;
-        if (!(find_knot_span_hint(nknots_, p_, knots, t, &hint_) == 0 &&
-              bspline_basis_derivs(nknots_, p_, knots, t, 1, hint_, basis_.data()) == 0 &&
-              eval_rational_bspline_derivs(xyz_.data(), weights_.data(), m_, p_, rational_, 3, 1, basis_.data(),
-                                           hint_, nullptr, out) == 0)) {
+        if (!(find_knot_span_hint(nknots_, view_.p, knots, t, &hint_) == 0 &&
+              bspline_basis_derivs(nknots_, view_.p, knots, t, 1, hint_, basis_) == 0 &&
+              eval_bspline_from_basis(&view_, 1, basis_, hint_, out) == 0)) {
             if (eval_nurbs_pcurve_derivs_local(curve_, 1, &t, 0, out) != 0) return -1;
         }
         copy_vector3(out, x.C);
@@ -384,10 +385,15 @@ public:
     double knot_range() const { return curve_->knots[nknots_ - 1] - curve_->knots[0]; }
 
 private:
+    // Basis rows of degrees up to 15 live on the stack.
+    static constexpr std::size_t kStackBasis = 32;
     gco_pcurve* curve_;
-    int32_t p_, m_, nknots_, rational_;
+    bspline_curve_view view_;
+    int32_t nknots_;
     int32_t hint_ = -1;
-    std::vector<double> xyz_, weights_, basis_;
+    double stack_basis_[kStackBasis];
+    std::vector<double> heap_basis_;
+    double* basis_ = stack_basis_;
 };
 
 Stage iterate(gco_pcurve* curve, const double P_model[3], double tol, Bracket& b, double fa, double fb,
@@ -594,7 +600,22 @@ int project_point_on_pcurve(gco_pcurve* curve, const double P[3], double tol, do
         if (stage == Stage::next) stage = first_estimate(curve, P, tol, v, b, &fa, &fb);
         if (stage == Stage::next) stage = iterate(curve, P, tol, b, fa, fb, res);
     }
-    if (stage != Stage::settled) return -1;
+    // The stages follow one bracket and can settle on a local foot: a point
+    // of the curve nearer by more than the margin replaces it, and stands in
+    // for a search that found nothing.
+    const bool settled = stage == Stage::settled;
+    double nearer_foot[3], nearer_t = 0.0, nearer_dist = 0.0;
+    const int nearer = nearer_pcurve_foot(curve, P, settled ? res.dist : HUGE_VAL,
+                                          settled ? res.t : std::numeric_limits<double>::quiet_NaN(),
+                                          kGlobalMargin * tol, tol, nearer_foot, &nearer_t, &nearer_dist);
+    if (nearer == 1) {
+        copy_vector3(nearer_foot, res.foot);
+        res.t = nearer_t;
+        res.dist = nearer_dist;
+        res.wrap = true;
+    } else if (!settled) {
+        return -1;
+    }
     if (res.wrap) wrap_closed_pcurve_param(curve, &res.t);
     copy_vector3(res.foot, foot);
     *t = res.t;

@@ -22,6 +22,10 @@
 //      successive points are closer than 0.01 tol and the last tangential
 //      distance is below 0.1 tol (or the bracket is narrower than 1e-7 of the
 //      knot range).
+// Then the global check (pcurve_inversion_global.h) searches the knot domain
+// for a point nearer than that foot by more than 0.001 tol, which replaces it
+// (and gives the foot when the stages found none): the foot is the global
+// one, not a local one the bracket led to.
 // A closed, trimmed pcurve finally has its parameter wrapped into the trimmed
 // range (wrap_closed_pcurve_param).
 //

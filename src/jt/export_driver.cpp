@@ -80,7 +80,7 @@ constexpr int kOptionSourceSystem60 = 9;
 // Counts a write problem of the run (the driver's or the empty part's) with
 // its message on the console and in the progress file.
 void write_problem(const std::string& message) {
-    log_error("%s\n", message.c_str());
+    log_error_progress_only("%s\n", message.c_str());
     screen_error("ERROR : %s\n", message.c_str());
     if (write_status >= 0) ++write_status;
 }
@@ -782,13 +782,13 @@ int create_jt_exporter(JtkConfig** config, JtkCADExporter** exporter, const char
     if (config) *config = made_config;
     if (exporter) *exporter = nullptr;
     if (!made_config) {
-        log_error("Failed to open a JtTk API Config\n");
+        log_error_progress_only("Failed to open a JtTk API Config\n");
         screen_error("Failed to open a JtTk API Config\n");
         return 1;
     }
     JtkCADExporter* made_exporter = JtkEntityFactory::createCADExporter();
     if (!made_exporter) {
-        log_error("Failed to open a JtTK API Exporter\n");
+        log_error_progress_only("Failed to open a JtTK API Exporter\n");
         screen_error("Failed to open a JtTk API Exporter\n");
         return 1;
     }

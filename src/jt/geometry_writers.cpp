@@ -16,12 +16,13 @@ JtkRegion* region_not_written(const char* writer, int id, int* status) {
     return nullptr;
 }
 
-// A B-rep solid left out says so plainly: exact B-rep output is not
-// available, and the option that writes the solid as facets.
+// A B-rep solid left out says so plainly, as an error (the output lacks a
+// solid of the model, and the line reaches the console): exact B-rep output
+// is not available, and the option that writes the solid as facets.
 void solid_not_written(const char* writer, int id) {
     not_written(writer, id);
-    log_warn("Brep GCO Id %d not written: exact B-rep output is not available (tess_output writes it as facets)\n",
-             id);
+    log_error("Brep GCO Id %d not written: exact B-rep output is not available (tess_output writes it as facets)\n",
+              id);
 }
 
 }  // namespace

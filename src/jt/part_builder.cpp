@@ -354,7 +354,7 @@ int PartBuilder::dispatchEntity(gco_block* in_block, int gco_id) {
                 wire_part = model_scope ? put_wireframe_part(in_block, wire_name.c_str())
                                         : put_detail_wireframe_part(in_block, detail_id, wire_name.c_str());
             } else if (run_options.brep_wire) {
-                add_wires_to_brep(in_block, scope_id, count, main_brep);
+                add_wires_to_brep(in_block, scope_id, count, main_brep, main_part);
             } else {
                 add_curve_shapes_to_part(in_block, scope_id, count, main_part);
             }

@@ -294,7 +294,7 @@ int ReuseParts::restoreBackups() {
             moved = false;
         }
         if (!moved) {
-            log_error("Reuse Parts - unable to restore backup file %s to %s\n", from.c_str(), to.c_str());
+            log_error_progress_only("Reuse Parts - unable to restore backup file %s to %s\n", from.c_str(), to.c_str());
             screen_error("ERROR : Reuse Parts - unable to restore backup file %s to %s\n", from.c_str(), to.c_str());
             ++failed;
             continue;
@@ -305,7 +305,7 @@ int ReuseParts::restoreBackups() {
     screen_print("Restoring Reused Parts - Complete [%d] parts reused\n", restored);
     if (failed) {
         // What could not be restored stays where it is, for the user to recover.
-        log_error("Reuse Parts - [%d] reused parts left in backup directory %s\n", failed, backup_dir.c_str());
+        log_error_progress_only("Reuse Parts - [%d] reused parts left in backup directory %s\n", failed, backup_dir.c_str());
         screen_error("ERROR : Reuse Parts - [%d] reused parts left in backup directory %s\n", failed,
                      backup_dir.c_str());
         write_status = write_status < 0 ? write_status : write_status + 1;

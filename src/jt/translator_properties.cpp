@@ -66,9 +66,10 @@ void put_bom_rows(gco_block* block, int index, JtkHierarchy* node) {
         const gco_attribute& a = list->attributes[r];
         if (std::strcmp(a.name, "BOM_PROPERTY") != 0) continue;
         const char* text = (a.value_type == 't' && a.num_values > 0 && a.values && a.values[0].t) ? a.values[0].t : "";
-        char number[32];
-        std::snprintf(number, sizeof number, "_%0*d", width, counter);
-        if (attach_node_property(node, (stem + number).c_str(), text, state)) ++counter;
+        // The row number with leading zeros to the width of the row count.
+        std::string number = std::to_string(counter);
+        if (number.size() < static_cast<size_t>(width)) number.insert(0, static_cast<size_t>(width) - number.size(), '0');
+        if (attach_node_property(node, (stem + "_" + number).c_str(), text, state)) ++counter;
     }
 }
 

@@ -196,11 +196,14 @@ JtkWire* create_curve_wire(gco_block* block, int id) {
 
 // -------------------------------------------------------- curves as line strips ---
 
-JtkLineStripSet* create_curve_line_strip_set(gco_block* block, int id) {
-    gco_data* slot = written_slot(block, id);
-    if (!slot || !is_curve_type(slot->header->entity_type)) return nullptr;
+namespace {
+
+// The points of the line strip that draws curve slot id: a string through
+// all its points, other curves in chord segments of height kChordHeight.
+// False when the curve cannot be sampled (no segment count, or a point that
+// is not a number); nothing is reported here.
+bool sample_curve(gco_block* block, const gco_data* slot, int id, std::vector<float>& vertices) {
     if (run_options.soltol == -1.0) run_options.soltol = 0.001;
-    // A string is drawn through all its points; other curves by chord height.
     int n = 0;
     if (slot->header->entity_type == GCO_STRING) {
         const auto* s = static_cast<const gco_string*>(slot->entity);
@@ -210,24 +213,26 @@ JtkLineStripSet* create_curve_line_strip_set(gco_block* block, int id) {
     } else {
         n = curve_chord_segment_count(slot->entity, slot->header->entity_type, kChordHeight);
     }
-    if (n < 1) {
-        log_error("in determining segments for Wireframe GCO Id %d\n", id);
-        return nullptr;
-    }
+    if (n < 1) return false;
     std::vector<double> params(static_cast<size_t>(n) + 1), points(3 * (static_cast<size_t>(n) + 1));
     for (int i = 0; i <= n; ++i) params[static_cast<size_t>(i)] = static_cast<double>(i) / n;
     if (eval_gco_curve(block->gco_data, id, n + 1, params.data(), 1, points.data()) != 0 ||
-        !all_finite(points.data(), points.size())) {
-        log_error("in determining segments for Wireframe GCO Id %d\n", id);
-        return nullptr;
-    }
-    std::vector<float> vertices(points.begin(), points.end());
+        !all_finite(points.data(), points.size()))
+        return false;
+    vertices.assign(points.begin(), points.end());
+    return true;
+}
+
+// The line-strip shape of curve id through vertices, with the curve's colour
+// (black without one) and line style; null when the shape refuses them.
+JtkLineStripSet* line_strip_through(gco_block* block, int id, const std::vector<float>& vertices) {
+    const int count = static_cast<int>(vertices.size() / 3);
     float colour[3];
     entity_colour(block, id, colour);
     JtkLineStripSet* set = JtkEntityFactory::createLineStripSet(0, 3, 0);
     if (!set) return nullptr;
-    if (!set->addPrimitive(vertices.data(), n + 1, nullptr, 0, colour, 1, nullptr, 0, 0)) {
-        log_error("Wireframe GCO Id %d: line strip of %d points refused - not written\n", id, n + 1);
+    if (!set->addPrimitive(vertices.data(), count, nullptr, 0, colour, 1, nullptr, 0, 0)) {
+        log_error("Wireframe GCO Id %d: line strip of %d points refused - not written\n", id, count);
         return nullptr;
     }
     int style = 0, width_code = 0;
@@ -237,12 +242,51 @@ JtkLineStripSet* create_curve_line_strip_set(gco_block* block, int id) {
     return set;
 }
 
+// Curve id as a wire of the B-rep, drawn: the file does not carry the JT
+// B-rep, so each of its wires is also written as the polyline that
+// no_brep_wire writes for the curve, a shape of part at level of detail 0
+// with the wire's material. The wire goes into brep when there is one and
+// the curve converts. A curve that cannot be sampled is left out of both,
+// with a warning naming it. False when nothing was added.
+bool add_drawn_wire(gco_block* block, int id, JtkBrep* brep, JtkPart* part) {
+    gco_data* slot = written_slot(block, id);
+    if (!slot || !is_curve_type(slot->header->entity_type)) return false;
+    // Sampled first: a pcurve's wire trims and reduces the model's pcurve.
+    std::vector<float> vertices;
+    if (!sample_curve(block, slot, id, vertices)) {
+        log_warn("Wire GCO Id %d not written: its curve cannot be sampled\n", id);
+        return false;
+    }
+    JtkLineStripSet* polyline = part ? line_strip_through(block, id, vertices) : nullptr;
+    JtkWire* wire = brep ? create_curve_wire(block, id) : nullptr;
+    if (wire) brep->addWire(wire);
+    if (!polyline) return wire != nullptr;
+    JtkMaterial* material = wire ? wire->getMaterial() : nullptr;
+    if (!wire) get_jt_material(block, id, nullptr, &material, nullptr);
+    if (material) polyline->attachMaterial(material);
+    part->addShape(polyline, 0);
+    return true;
+}
+
+}  // namespace
+
+JtkLineStripSet* create_curve_line_strip_set(gco_block* block, int id) {
+    gco_data* slot = written_slot(block, id);
+    if (!slot || !is_curve_type(slot->header->entity_type)) return nullptr;
+    std::vector<float> vertices;
+    if (!sample_curve(block, slot, id, vertices)) {
+        log_error("in determining segments for Wireframe GCO Id %d\n", id);
+        return nullptr;
+    }
+    return line_strip_through(block, id, vertices);
+}
+
 // ------------------------------------------------------------- wireframe parts ---
 
-int add_wires_to_brep(gco_block* block, int detail_id, int count, JtkBrep* brep) {
-    if (!block || !brep) return -1;
-    for (int id : select_entities(block, detail_id, count, true, is_curve_type))
-        if (JtkWire* wire = create_curve_wire(block, id)) brep->addWire(wire);
+int add_wires_to_brep(gco_block* block, int detail_id, int count, JtkBrep* brep, JtkUnitHierarchy* node) {
+    auto* part = dynamic_cast<JtkPart*>(node);
+    if (!block || (!brep && !part)) return -1;
+    for (int id : select_entities(block, detail_id, count, true, is_curve_type)) add_drawn_wire(block, id, brep, part);
     return 0;
 }
 
@@ -263,9 +307,8 @@ JtkPart* wireframe_part(gco_block* block, const std::vector<int>& ids, const cha
     part->setUnits(output_units_code);
     if (run_options.brep_wire) {
         JtkBrep* brep = JtkEntityFactory::createBrep(-1);
-        for (int id : ids)
-            if (JtkWire* wire = create_curve_wire(block, id)) brep->addWire(wire);
-        part->addBrep(brep);
+        for (int id : ids) add_drawn_wire(block, id, brep, part);
+        if (brep) part->addBrep(brep);
     } else {
         for (int id : ids)
             if (JtkLineStripSet* set = create_curve_line_strip_set(block, id)) part->addShape(set);

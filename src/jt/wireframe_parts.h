@@ -8,6 +8,13 @@
 // 'n'; a detail's entities are its members (negative member ids skipped).
 // Only entities with a positive he_id are written. A curve or point that
 // cannot be written is skipped with a message; the rest is written.
+//
+// The file writer does not write JT B-rep segments yet, so a wire would be
+// lost: every wire that goes into a part's B-rep is also drawn as a
+// polyline shape of the part (level of detail 0, the wire's material), the
+// same line strip that no_brep_wire writes for the curve. A curve that
+// cannot be sampled into one is left out, wire and polyline, with the
+// warning "Wire GCO Id %d not written: its curve cannot be sampled".
 #ifndef KW_JT_WIREFRAME_PARTS_H
 #define KW_JT_WIREFRAME_PARTS_H
 
@@ -24,15 +31,17 @@ struct gco_block;
 
 // A new JT part (units of the run, node properties without a block) with the
 // model's top-level curves, or with every curve member of the detail: wires
-// of one B-rep with brep_wire, line-strip shapes without.
+// of one B-rep (each drawn as a polyline) with brep_wire, line-strip shapes
+// without.
 JtkPart* put_wireframe_part(gco_block* block, const char* name);
 JtkPart* put_detail_wireframe_part(gco_block* block, int detail_id, const char* name);
 
-// The curves of a scope as wires in brep, or as line-strip shapes of part:
-// detail_id -1 with count the block's entity count for the model's top-level
-// curves, else the detail's members (for wires only those of usage 'g').
-// 0; -1 for a missing block, B-rep or part.
-int add_wires_to_brep(gco_block* block, int detail_id, int count, JtkBrep* brep);
+// The curves of a scope as wires in brep, each drawn as a polyline shape of
+// part (when it is a part), or as line-strip shapes of part: detail_id -1
+// with count the block's entity count for the model's top-level curves, else
+// the detail's members (for wires only those of usage 'g'). 0; -1 for a
+// missing block, or with neither a B-rep nor a part.
+int add_wires_to_brep(gco_block* block, int detail_id, int count, JtkBrep* brep, JtkUnitHierarchy* part);
 int add_curve_shapes_to_part(gco_block* block, int detail_id, int count, JtkUnitHierarchy* part);
 
 // The JT wire of curve id (its material when it has one, its line style), or

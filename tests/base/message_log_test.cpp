@@ -182,8 +182,9 @@ TEST_F(MessageLogTest, XmlControlCharacterIsReportedAndWrittenAsBlank) {
     set_xml_section_state(4);
     ::testing::internal::CaptureStderr();
     log_error("bell\a here\n");
+    // The report, then the error line itself as formatted.
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Invalid character code \"7\" found in bell\a here\n");
+              "Invalid character code \"7\" found in bell\a here\nbell\a here\n");
     EXPECT_EQ(written(), "<kw_error> bell  here </kw_error>\n");
 }
 
@@ -350,6 +351,60 @@ TEST_F(MessageLogTest, ErrorAndWarningLinesGoToStandardError) {
         }
     }
     EXPECT_EQ(written(), "");
+}
+
+// Error lines reach standard error as formatted, in every form of the
+// progress file and whatever the quiet switch, with their continuation lines;
+// lines of the other levels and log_error_progress_only do not. Switching the
+// error level or the console off silences them there.
+TEST_F(MessageLogTest, ErrorLinesReachStandardErrorWhateverQuietSays) {
+    struct Case {
+        const char* name;
+        int32_t quiet, classify, xml, errors, screenprint;
+        bool shown;   // on standard error
+    };
+    const Case cases[] = {
+        {"default (quiet)", 1, 0, 0, 1, 1, true},
+        {"verbose", 0, 0, 0, 1, 1, true},
+        {"classify form", 1, 1, 0, 1, 1, true},
+        {"XML form", 1, 0, 1, 1, 1, true},
+        {"noerrors", 1, 0, 0, 0, 1, false},
+        {"noscreenprint", 1, 0, 0, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_options.quiet = c.quiet;
+        run_options.classify = c.classify;
+        run_options.progress_xml = c.xml;
+        run_options.errors = c.errors;
+        run_options.screenprint = c.screenprint;
+        run_options.warnings = run_options.info = 1;
+        set_xml_section_state(c.xml ? 4 : 0);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        log_error("ERROR : damaged model %d", 7);
+        log_continue(", ring of %d records\n", 41);
+        log_warn("Warning - a warning\n");
+        log_continue("its continuation\n");
+        log_info("information\n");
+        log_error_progress_only("Error: also said on the console in other words\n");
+        log_continue("and its continuation\n");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(err, c.shown ? "ERROR : damaged model 7, ring of 41 records\n" : "");
+        EXPECT_EQ(out, "");
+        if (c.errors) {
+            EXPECT_NE(written().find("damaged model 7"), std::string::npos) << written();
+            EXPECT_NE(written().find("also said on the console"), std::string::npos) << written();
+        }
+    }
+    // Without a progress file the error still reaches the console.
+    reset_run_control_options(run_options);
+    set_progress_stream(nullptr);
+    ::testing::internal::CaptureStderr();
+    log_error("Error: no progress file yet\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: no progress file yet\n");
+    set_progress_stream(stream_);
 }
 
 TEST_F(MessageLogTest, ConsoleLinesKeepTheOrderInWhichTheyAreMade) {

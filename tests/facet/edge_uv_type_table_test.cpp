@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -241,39 +242,63 @@ double worst_distance(gco_data* slots, int curve, const gco_pcurve* uv_curve) {
 
 // The table: every surface type (and a torus and a surface of revolution
 // with poles) against every curve kind that lies on it, both ways along the
-// edge.
-TEST(EdgeUvTypeTable, EveryCurveKindOnEverySurfaceType) {
+// edge; one test per surface, so that the rows spread over the test shards.
+class EdgeUvTypeRows : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(EdgeUvTypeRows, EveryCurveKindOnTheSurface) {
     run_options.make_face_force = 0;
     run_options.mfclt_check = 0;
-    int rows = 0;
+    const TableSurface s = table_surfaces()[GetParam()];
+    SCOPED_TRACE(s.name);
+    TestBlock probe(1);
+    probe.put(0, s.type, s.make());
+    const Domain d(probe.slots());
+    auto curves = curves_on(s, d);
+    EXPECT_FALSE(curves.empty());
+    for (auto& c : curves) {
+        SCOPED_TRACE(c.what);
+        TestBlock b(5);
+        b.put(0, s.type, s.make());
+        b.put(1, c.type, c.object);
+        b.put(2, GCO_EDGE, edge_on(1));
+        for (int direction : {1, -1}) {
+            SCOPED_TRACE(direction);
+            const int face = direction > 0 ? 3 : 4;
+            b.put(face, GCO_FACE, face_test::face_with(0, {{{2, direction}}}));
+            EXPECT_EQ(generate_face_topology(b.slots(), face, kTol, 0), 0);
+            const gco_pcurve* uv = static_cast<gco_face*>(b[face].entity)->curvelist[0];
+            EXPECT_NE(uv, nullptr);
+            if (uv != nullptr) {
+                EXPECT_LE(worst_distance(b.slots(), 1, uv), kTol);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EdgeUvTypeRows, ::testing::Range<size_t>(0, table_surfaces().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             const std::string surface = table_surfaces()[info.param].name;
+                             std::string name;
+                             for (char c : surface)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+// The table holds more than a hundred rows (curve, surface, direction).
+TEST(EdgeUvTypeTable, TableCoversManyCurvesOnEverySurface) {
+    size_t rows = 0;
     for (const auto& s : table_surfaces()) {
         SCOPED_TRACE(s.name);
         TestBlock probe(1);
         probe.put(0, s.type, s.make());
         const Domain d(probe.slots());
-        auto curves = curves_on(s, d);
+        const auto curves = curves_on(s, d);
         EXPECT_FALSE(curves.empty());
-        for (auto& c : curves) {
-            SCOPED_TRACE(c.what);
-            TestBlock b(5);
-            b.put(0, s.type, s.make());
-            b.put(1, c.type, c.object);
-            b.put(2, GCO_EDGE, edge_on(1));
-            for (int direction : {1, -1}) {
-                SCOPED_TRACE(direction);
-                const int face = direction > 0 ? 3 : 4;
-                b.put(face, GCO_FACE, face_test::face_with(0, {{{2, direction}}}));
-                EXPECT_EQ(generate_face_topology(b.slots(), face, kTol, 0), 0);
-                const gco_pcurve* uv = static_cast<gco_face*>(b[face].entity)->curvelist[0];
-                EXPECT_NE(uv, nullptr);
-                if (uv != nullptr) {
-                    EXPECT_LE(worst_distance(b.slots(), 1, uv), kTol);
-                }
-                ++rows;
-            }
-        }
+        TestBlock owner(static_cast<int>(curves.size()));
+        for (size_t i = 0; i < curves.size(); ++i) owner.put(static_cast<int>(i), curves[i].type, curves[i].object);
+        rows += 2 * curves.size();
     }
-    EXPECT_GT(rows, 100);
+    EXPECT_GT(rows, 100u);
 }
 
 // Kinds the iso lines do not give: an ellipse on a plane, an oblique ellipse

@@ -199,47 +199,59 @@ bool grid_facets(FaceFacets& ff, int n, int m) {
 
 // The checks pass a fine grid mesh of the closed sphere and the torus and
 // catch a point moved off the surface, a triangle turned inward and a
-// missing triangle.
-TEST(FaceFacettingChecks, PassAGoodMeshAndCatchFaults) {
-    FacetRunOptions run(kChordTol);
-    for (const char* name : {"closed_sphere", "torus"}) {
-        FacetTestCase c;
-        ASSERT_TRUE(make_facet_test_case(name, &c));
-        FaceFacets ff;
+// missing triangle. One test per surface and part: each takes a while.
+class FaceFacettingChecks : public ::testing::TestWithParam<std::string> {
+protected:
+    // The grid mesh of the surface's face, with its test case.
+    void SetUp() override {
+        ASSERT_TRUE(make_facet_test_case(GetParam(), &c));
         std::string why;
         ASSERT_EQ(ff.prepared.prepare(c.block, c.solid.faces[0], &why), 0) << why;
         ASSERT_TRUE(grid_facets(ff, 220, 110));
-        double area = 0, volume = 0;
-        check_face(ff, name, &area, &volume);
-        EXPECT_NEAR(area, c.exact_area, 0.005 * c.exact_area) << name;
-        check_watertight({&ff}, name);
-        if (c.closed) {
-            EXPECT_NEAR(volume, c.exact_volume, 0.01 * c.exact_volume) << name;
-        }
+    }
+    FacetRunOptions run{kChordTol};
+    FacetTestCase c;
+    FaceFacets ff;
+};
 
-        // Faults: each must be reported.
-        ff.set.points[3 * 500 + 2] += 0.1;
-        facet_record& f = ff.set.facets[10];
-        std::swap(f.vertices[2], f.vertices[3]);
-        // The last triangle is gone.
-        std::free(ff.set.facets[ff.set.num_facets - 1].vertices);
-        ff.set.facets[ff.set.num_facets - 1].vertices = nullptr;
-        ff.set.num_facets -= 1;
-        ::testing::TestPartResultArray failures;
-        {
-            ::testing::ScopedFakeTestPartResultReporter reporter(
-                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-            double a2 = 0, v2 = 0;
-            check_face(ff, name, &a2, &v2);
-            check_watertight({&ff}, name);
-        }
-        std::string all;
-        for (int i = 0; i < failures.size(); ++i) all += failures.GetTestPartResult(i).message();
-        EXPECT_NE(all.find("points off the surface"), std::string::npos) << name;
-        EXPECT_NE(all.find("pointing into the face"), std::string::npos) << name;
-        EXPECT_NE(all.find("not used by exactly two triangles"), std::string::npos) << name;
+TEST_P(FaceFacettingChecks, PassAGoodMesh) {
+    const std::string name = GetParam();
+    double area = 0, volume = 0;
+    check_face(ff, name, &area, &volume);
+    EXPECT_NEAR(area, c.exact_area, 0.005 * c.exact_area) << name;
+    check_watertight({&ff}, name);
+    if (c.closed) {
+        EXPECT_NEAR(volume, c.exact_volume, 0.01 * c.exact_volume) << name;
     }
 }
+
+TEST_P(FaceFacettingChecks, CatchFaults) {
+    const std::string name = GetParam();
+    // Faults: each must be reported.
+    ff.set.points[3 * 500 + 2] += 0.1;
+    facet_record& f = ff.set.facets[10];
+    std::swap(f.vertices[2], f.vertices[3]);
+    // The last triangle is gone.
+    std::free(ff.set.facets[ff.set.num_facets - 1].vertices);
+    ff.set.facets[ff.set.num_facets - 1].vertices = nullptr;
+    ff.set.num_facets -= 1;
+    ::testing::TestPartResultArray failures;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        double a2 = 0, v2 = 0;
+        check_face(ff, name, &a2, &v2);
+        check_watertight({&ff}, name);
+    }
+    std::string all;
+    for (int i = 0; i < failures.size(); ++i) all += failures.GetTestPartResult(i).message();
+    EXPECT_NE(all.find("points off the surface"), std::string::npos) << name;
+    EXPECT_NE(all.find("pointing into the face"), std::string::npos) << name;
+    EXPECT_NE(all.find("not used by exactly two triangles"), std::string::npos) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, FaceFacettingChecks, ::testing::Values("closed_sphere", "torus"),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 class FaceFacettingTable : public ::testing::TestWithParam<std::string> {
 protected:

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/message_log.h"
@@ -16,6 +18,9 @@
 #include "base/progress_file.h"
 #include "base/run_options.h"
 #include "base/run_status.h"
+#include "base/containers/text_string.h"
+#include "frontend/config/config_file_location.h"
+#include "frontend/config/config_test_support.h"
 
 namespace {
 
@@ -246,12 +251,13 @@ const char* const kUsage =
     "[config] :\n"
     "    -config (-z)  <tess.config> (Config file to use)\n"
     "                                (If no config file is specified)\n"
-    "                                (the following locations will  )\n"
-    "                                (be searched :                 )\n"
-    "                                (./tessCATIA4.config)\n"
-    "                                (./tess.config  )\n"
-    "                                (<KW_INST>/etc/tessCATIA4.config)\n"
-    "                                (<KW_INST>/etc/tess.config  )\n"
+    "                                (the first tess.config found in)\n"
+    "                                (these places is used :        )\n"
+    "                                (./tess.config                 )\n"
+    "                                (./etc/tess.config             )\n"
+    "                                (<bin>/../etc/tess.config      )\n"
+    "                                (  <bin> : the program's folder)\n"
+    "                                (<KW_INST>/etc/tess.config     )\n"
     "\n"
     "[additional args] :\n"
     "    Additional arguments may be passed to override values in\n"
@@ -286,8 +292,62 @@ TEST_F(BannerTest, UsageIgnoresConsoleSwitch) {
     // The usage can be shown before any run has set the console switch.
     run_options.screenprint = 0;
     testing::internal::CaptureStdout();
-    print_usage(nullptr, "CATIA4");
+    print_usage(nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), with_progress_path(kUsage, "exe"));
+}
+
+// The places the usage lists for the configuration file are the ones a run
+// searches, in the same order: with a tess.config in each listed place and
+// every later one, the search takes the listed one; the usage's placeholders
+// <bin> and <KW_INST> stand for the program's folder and the variable.
+TEST_F(BannerTest, UsageListsThePlacesTheConfigurationSearchTries) {
+    testing::internal::CaptureStdout();
+    print_usage("catia4jt");
+    const std::string usage = testing::internal::GetCapturedStdout();
+    std::vector<std::string> places;
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        std::string place = line.substr(open + 1, close - open - 1);
+        while (!place.empty() && place.back() == ' ') place.pop_back();
+        if (place.size() > 12 && place.compare(place.size() - 12, 12, "/tess.config") == 0) places.push_back(place);
+    }
+    const std::vector<std::string> expected = {"./tess.config", "./etc/tess.config", "<bin>/../etc/tess.config",
+                                               "<KW_INST>/etc/tess.config"};
+    ASSERT_EQ(places, expected) << usage;
+
+    const std::string dir = config_test::test_directory();
+    for (const char* sub : {"/work", "/work/etc", "/prog", "/prog/bin", "/prog/etc", "/inst", "/inst/etc"})
+        config_test::make_dir(dir + sub);
+    config_test::CwdGuard cwd(dir + "/work");
+    config_test::EnvGuard kw_inst("KW_INST", (dir + "/inst").c_str());
+    config_test::ProgramPathGuard program(dir + "/prog/bin/catia4jt");
+    auto real_path = [&](std::string place) {
+        for (const auto& stand_in : {std::make_pair(std::string("./"), dir + "/work/"),
+                                     std::make_pair(std::string("<bin>/"), dir + "/prog/bin/"),
+                                     std::make_pair(std::string("<KW_INST>/"), dir + "/inst/")})
+            if (place.compare(0, stand_in.first.size(), stand_in.first) == 0)
+                return stand_in.second + place.substr(stand_in.first.size());
+        return place;
+    };
+    // From the last place to the first: each listed place is found before
+    // the places listed after it.
+    for (size_t i = places.size(); i-- > 0;) {
+        const std::string file = real_path(places[i]);
+        config_test::write_file(file, "");
+        const char* argv[] = {"catia4jt", "in.model", "out.jt"};
+        TextString found;
+        Eai_ConfigFile locator(3, argv, KW_CONFIG_DEFAULT_NAME, found);
+        ASSERT_FALSE(found.isEmpty()) << places[i];
+        char* resolved = realpath(found.c_str(), nullptr);
+        char* wanted = realpath(file.c_str(), nullptr);
+        ASSERT_NE(resolved, nullptr) << found.c_str();
+        ASSERT_NE(wanted, nullptr) << file;
+        EXPECT_STREQ(resolved, wanted) << places[i];
+        std::free(resolved);
+        std::free(wanted);
+    }
 }
 
 // ---- Footer --------------------------------------------------------------------

@@ -45,7 +45,7 @@ std::string shown_usage(CommandLineArgs& batch) {
 
 std::string usage_text(const char* program) {
     testing::internal::CaptureStdout();
-    print_usage(program, "CATIA4");
+    print_usage(program);
     return testing::internal::GetCapturedStdout();
 }
 

@@ -66,7 +66,7 @@ protected:
 
     std::string usage(const char* program) {
         testing::internal::CaptureStdout();
-        print_usage(program, "CATIA4");
+        print_usage(program);
         return testing::internal::GetCapturedStdout();
     }
 

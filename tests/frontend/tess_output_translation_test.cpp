@@ -169,7 +169,7 @@ TEST_F(TessOutputTranslation, BoxWithASquareHoleClosesWithoutRotationWarnings) {
 }
 
 // Without tess_output the point is still written, the run succeeds and the
-// volumes are reported as not written.
+// volumes are reported as not written, on the console too.
 TEST_F(TessOutputTranslation, WithoutTessOutputTheVolumesAreReportedNotWritten) {
     const BinaryRun run = translate(true, true, {});
     ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
@@ -188,4 +188,5 @@ TEST_F(TessOutputTranslation, WithoutTessOutputTheVolumesAreReportedNotWritten) 
          at = log.find("not written: exact B-rep output is not available", at + 1))
         ++reported;
     EXPECT_EQ(reported, 2u) << log;
+    EXPECT_NE(run.errors.find("not written: exact B-rep output is not available"), std::string::npos) << run.errors;
 }

@@ -84,8 +84,8 @@ TEST_F(BracketModelTest, BracketIsWrittenOnceAndPlacedTwice) {
     }
     ASSERT_EQ(parts, 1);
     EXPECT_EQ(instances, 1);
-    // Below the part: the solid's facets and the points (the lines and arcs
-    // go out as wires of the part's B-rep by default).
+    // Below the part: the solid's facets, the points, and the lines and arcs
+    // (wires of the part's B-rep by default, drawn as polylines).
     std::vector<jtread::Kind> kinds;
     std::vector<int32_t> todo = {part_id};
     while (!todo.empty()) {
@@ -95,7 +95,7 @@ TEST_F(BracketModelTest, BracketIsWrittenOnceAndPlacedTwice) {
         kinds.push_back(e->kind);
         todo.insert(todo.end(), e->children.begin(), e->children.end());
     }
-    for (jtread::Kind k : {jtread::Kind::TriStripShape, jtread::Kind::PointShape})
+    for (jtread::Kind k : {jtread::Kind::TriStripShape, jtread::Kind::PointShape, jtread::Kind::PolylineShape})
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), k), kinds.end()) << static_cast<int>(k);
 }
 

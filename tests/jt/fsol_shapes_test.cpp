@@ -193,8 +193,9 @@ TEST_F(FsolShapesTest, EachShapeHoldsThePointsItsTrianglesUseOnce) {
                 for (int a = 0; a < 3; ++a) EXPECT_TRUE(p[a] == 0.0f || p[a] == 1.0f);
             }
             EXPECT_EQ(distinct.size(), static_cast<size_t>(shape->numSharedVertices()));
-            if (c.shared[static_cast<size_t>(k)] >= 0)
+            if (c.shared[static_cast<size_t>(k)] >= 0) {
                 EXPECT_EQ(c.shared[static_cast<size_t>(k)], shape->numSharedVertices()) << "shape " << k;
+            }
             triangles += shape->numPrimitives();
         }
         EXPECT_EQ(12, triangles);

@@ -32,7 +32,9 @@ protected:
     // A plain entity (a point) with a packed colour, or none when negative.
     int add_entity(int packed = -1) {
         int id = block_.add(GCO_POINT, nullptr);
-        if (packed >= 0) EXPECT_EQ(0, set_colour_attribute(block_.slots(), id, 100, packed));
+        if (packed >= 0) {
+            EXPECT_EQ(0, set_colour_attribute(block_.slots(), id, 100, packed));
+        }
         return id;
     }
     void set_value(int id, int code, double value) {

@@ -15,6 +15,7 @@
 #include "gco/objects/primitive_solids.h"
 #include "gco/well_known_attributes.h"
 #include "jt/jt_output_test_support.h"
+#include "jt/materials.h"
 #include "jt/wireframe_parts.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
@@ -154,6 +155,7 @@ TEST_F(WireframePartsTest, WireframePartTakesTopLevelCurvesWithHeIds) {
     ASSERT_NE(part->getBrep(), nullptr);
     EXPECT_EQ(part->getBrep()->numWires(), 2);
     EXPECT_EQ(part->getBrep()->getWire(0)->getId(), a);
+    EXPECT_EQ(part->numShapes(), 2);   // each wire drawn
 
     run_options.brep_wire = 0;
     JtkPart* strips = put_wireframe_part(&block_.block, "Strips");
@@ -169,8 +171,10 @@ TEST_F(WireframePartsTest, DetailScopesSelectTheirMembers) {
     const int detail = add_detail({g, n, -3, p});
     // Wires of a B-rep the caller owns take members of usage 'g' only.
     JtkBrep* brep = JtkEntityFactory::createBrep(-1);
-    EXPECT_EQ(add_wires_to_brep(&block_.block, detail, 4, brep), 0);
+    JtkPart* drawn = JtkEntityFactory::createPart("W");
+    EXPECT_EQ(add_wires_to_brep(&block_.block, detail, 4, brep, drawn), 0);
     EXPECT_EQ(brep->numWires(), 1);
+    EXPECT_EQ(drawn->numShapes(), 1);
     // Line strips and a part of its own take every member.
     JtkPart* part = JtkEntityFactory::createPart("P");
     EXPECT_EQ(add_curve_shapes_to_part(&block_.block, detail, 4, part), 0);
@@ -180,9 +184,57 @@ TEST_F(WireframePartsTest, DetailScopesSelectTheirMembers) {
     EXPECT_EQ(own->getBrep()->numWires(), 2);
     // A scope that is not a detail writes nothing.
     JtkBrep* other = JtkEntityFactory::createBrep(-1);
-    EXPECT_EQ(add_wires_to_brep(&block_.block, g, 1, other), 0);
+    EXPECT_EQ(add_wires_to_brep(&block_.block, g, 1, other, nullptr), 0);
     EXPECT_EQ(other->numWires(), 0);
-    EXPECT_EQ(add_wires_to_brep(&block_.block, -1, 10, nullptr), -1);
+    EXPECT_EQ(add_wires_to_brep(&block_.block, -1, 10, nullptr, nullptr), -1);
+}
+
+// The file does not carry the B-rep, so every wire is drawn as the polyline
+// no_brep_wire writes for its curve (same points, colour and line style), a
+// shape at level of detail 0 with the wire's material. A curve that cannot
+// be sampled is left out, wire and polyline, with a warning naming it; the
+// other curves are written. A scope without a B-rep still gets the drawing.
+TEST_F(WireframePartsTest, EveryWireIsDrawnAsTheLineStripOfItsCurve) {
+    const int line = add_string({{0, 0, 0, 10, 0, 0}});
+    const int bad = add_string({{0, 0, 0, NAN, 0, 0}});
+    const int arc = add_arc(2.0, 0.0, kTwoPi / 4);
+    ASSERT_EQ(set_colour_attribute(block_.slots(), arc, 100, 0xFF0000), 0);
+    attach_int_attribute(block_.slots(), arc, 11111, "LINE_TYPE", 5);
+    const std::vector<int> curves = {line, arc};
+
+    for (bool with_brep : {true, false}) {
+        SCOPED_TRACE(with_brep ? "with a B-rep" : "without a B-rep");
+        JtkBrep* brep = with_brep ? JtkEntityFactory::createBrep(-1) : nullptr;
+        JtkPart* part = JtkEntityFactory::createPart("W");
+        ASSERT_EQ(add_wires_to_brep(&block_.block, -1, block_.block.num_ents, brep, part), 0);
+        if (brep) {
+            ASSERT_EQ(brep->numWires(), 2);
+            EXPECT_EQ(brep->getWire(0)->getId(), line);
+            EXPECT_EQ(brep->getWire(1)->getId(), arc);
+        }
+        ASSERT_EQ(part->numShapes(0), 2);
+        EXPECT_EQ(part->numShapes(1), 0);
+        for (size_t i = 0; i < curves.size(); ++i) {
+            JtkShape* drawn = part->getShape(static_cast<int>(i), 0);
+            JtkLineStripSet* strip = create_curve_line_strip_set(&block_.block, curves[i]);
+            ASSERT_NE(drawn, nullptr);
+            ASSERT_NE(strip, nullptr);
+            EXPECT_EQ(drawn->typeID(), JtkLINESTRIPSET);
+            EXPECT_EQ(drawn->positions(), strip->positions());
+            EXPECT_EQ(drawn->colours(), strip->colours());
+            EXPECT_EQ(drawn->getLineStyle(), strip->getLineStyle());
+            JtkMaterial* material = nullptr;
+            get_jt_material(&block_.block, curves[i], nullptr, &material, nullptr);
+            EXPECT_EQ(drawn->getMaterial(), material);
+            if (brep) {
+                EXPECT_EQ(drawn->getMaterial(), brep->getWire(static_cast<int>(i))->getMaterial());
+            }
+        }
+        EXPECT_NE(part->getShape(1, 0)->getMaterial(), nullptr);   // the coloured arc has one
+    }
+    EXPECT_NE(written().find("Wire GCO Id " + std::to_string(bad) + " not written: its curve cannot be sampled"),
+              std::string::npos)
+        << written();
 }
 
 TEST_F(WireframePartsTest, PointSetsBindColoursOnlyWhenAPointHasOne) {

@@ -86,7 +86,7 @@ int32_t stack_push(int32_t length, int32_t* number, const void* element) {
         *number = k + 1;
         return 0;
     }
-    if (n < 0 || n > slot_count()) return 0;   // stores nothing
+    if (n < 0 || n > slot_count()) return 199;   // no such stack: the element is not stored
     EntityStack* s = stack_at(n);
     if (s == nullptr) return 196;
     if (s->length != length) return 197;

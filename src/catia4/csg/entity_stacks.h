@@ -11,10 +11,12 @@
 //
 // Status codes: 0 done; 196 push onto an empty slot, or a read index outside
 // 1..count; 197 a push whose element length differs from the stack's (or is
-// below 1); 199 query/read of a number outside the registry or an empty slot;
-// 1997 query/read without a registry, or a free of a number below 0 or above
-// the slot count while the registry exists; 195 no memory (nothing changed).
-// No messages are written: callers treat a non-zero status as "no data".
+// below 1); 199 push, query or read of a number outside the registry (below 0
+// or above the slot count; for query and read also 0) or, for query and read,
+// an empty slot; 1997 query/read without a registry, or a free of a number
+// below 0 or above the slot count while the registry exists; 195 no memory
+// (nothing changed). No messages are written: a caller that pushes reports a
+// non-zero status itself, one that reads treats it as "no data".
 #ifndef KW_CATIA4_CSG_ENTITY_STACKS_H
 #define KW_CATIA4_CSG_ENTITY_STACKS_H
 
@@ -23,7 +25,8 @@
 constexpr int32_t kStackNoMemory = 195;
 
 // Pushes length bytes of element onto stack *number; a new stack sets
-// *number. A number above the slot count (or below 0) stores nothing, status 0.
+// *number. A number above the slot count (or below 0) stores nothing and
+// leaves *number as it was: status 199, since the element is lost.
 int32_t stack_push(int32_t length, int32_t* number, const void* element);
 // The element length and count of a stack.
 int32_t stack_query(int32_t number, int32_t* length, int32_t* count);

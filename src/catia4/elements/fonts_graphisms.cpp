@@ -23,8 +23,10 @@ GraphismEntry builtin_entry(int32_t number, const char* name, const char* code) 
     e.reported = false;
     e.kind = 1;
     e.height = e.width = e.spacing = 1.0f;
-    std::strncpy(e.name, name, 8);
-    std::strncpy(e.code, code, 4);
+    // The fields keep their terminating zero: the texts are copied, not
+    // their zeros, up to the field's width.
+    std::memcpy(e.name, name, strnlen(name, sizeof e.name - 1));
+    std::memcpy(e.code, code, strnlen(code, sizeof e.code - 1));
     return e;
 }
 

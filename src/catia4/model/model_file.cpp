@@ -26,7 +26,7 @@
 // title (when there is one) and the status code.
 static void print_open_failure(int32_t status, char* title, const char* path) {
     screen_error("  Error opening the required CATIA model file\n   %s\n", path);
-    log_error("Error: opening the required CATIA model file\n    %s\n", path);
+    log_error_progress_only("Error: opening the required CATIA model file\n    %s\n", path);
     struct Pair {
         int32_t status;     // open status
         const char* text;   // its text after "  " (screen) and "Error: " (log)
@@ -44,17 +44,17 @@ static void print_open_failure(int32_t status, char* title, const char* path) {
         bool not_catia = status >= KW_CAT_NEGATIVE_SECTION && status <= KW_CAT_END_OF_FILE;
         if (not_catia) screen_error("  The binary file is not a valid CATIA file\n");
         screen_error("  %s\n", p.text);
-        log_error("Error: %s\n", p.text);
-        if (not_catia) log_error("\n\nNote : This can be caused by ascii FTP to a PC\n");
+        log_error_progress_only("Error: %s\n", p.text);
+        if (not_catia) log_error_progress_only("\n\nNote : This can be caused by ascii FTP to a PC\n");
         return;
     }
     if (title) print_catia_title(title);
     if (!title || std::strlen(title) < 2) {
         screen_error("  Error code %d\n", status);
-        log_error("Error: code %d\n", status);
+        log_error_progress_only("Error: code %d\n", status);
     } else {
         screen_error("%s\n  Error code %d\n", title, status);
-        log_error("%s\nError: code %d\n", title, status);
+        log_error_progress_only("%s\nError: code %d\n", title, status);
     }
 }
 
@@ -77,14 +77,14 @@ int get_cat_file_kind(const char* path, int verbose) {
     if (access(path, F_OK) != 0) {
         if (verbose) {
             screen_error("  Error in accessing file - check file name %s\n", path);
-            log_error("  Error in accessing file - check file name %s\n", path);
+            log_error_progress_only("  Error in accessing file - check file name %s\n", path);
         }
         return KW_CAT_KIND_UNREADABLE;
     }
     if (access(path, R_OK) != 0) {
         if (verbose) {
             screen_error("  Error in reading file - check permissions on file  %s\n", path);
-            log_error("  Error in reading file - check permissions %s\n", path);
+            log_error_progress_only("  Error in reading file - check permissions %s\n", path);
         }
         return KW_CAT_KIND_UNREADABLE;
     }
@@ -93,7 +93,7 @@ int get_cat_file_kind(const char* path, int verbose) {
     if (!f) {
         if (verbose) {
             screen_error("  Error in opening file - check file name %s\n", path);
-            log_error("  Error in opening file - check file name %s\n", path);
+            log_error_progress_only("  Error in opening file - check file name %s\n", path);
         }
         return KW_CAT_KIND_UNREADABLE;
     }
@@ -103,7 +103,7 @@ int get_cat_file_kind(const char* path, int verbose) {
     int32_t status = read_file_bytes(f, 32, word, 4);
     if (status != 0) {
         screen_error("  Error failed to read\n");
-        log_error("  Error failed to read\n");
+        log_error_progress_only("  Error failed to read\n");
         if (verbose) print_open_failure(status, nullptr, path);
         std::fclose(f);
         return KW_CAT_KIND_UNREADABLE;
@@ -156,7 +156,7 @@ int load_cat_model(const char* /*kind*/, char* title, const char* path, int32_t 
     } else {
         cat_model_read(model, path, working, 0, 0, &status);
         if (status != 0) {
-            log_error("ERROR: Reading the model file\n");
+            log_error_progress_only("ERROR: Reading the model file\n");
             read_status = 1;
         } else {
             unsigned char unit[8];
@@ -182,14 +182,14 @@ int open_cat_model(char* title, const char* path, int /*handle*/, int verbose) {
     if (!path || access(path, F_OK) != 0) {
         if (verbose) {
             screen_error("  Error in accessing file - check file name\n");
-            log_error("Error: in accessing file - check file name\n%s\n", path ? path : "");
+            log_error_progress_only("Error: in accessing file - check file name\n%s\n", path ? path : "");
         }
         return -1;
     }
     if (access(path, R_OK) != 0) {
         if (verbose) {
             screen_error("  Error in reading file - check permissions\n");
-            log_error("Error: in reading file - check permissions\n%s\n", path);
+            log_error_progress_only("Error: in reading file - check permissions\n%s\n", path);
         }
         return -1;
     }

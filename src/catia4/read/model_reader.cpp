@@ -237,7 +237,7 @@ void settle_read_settings() {
 int not_read(const char* reason) {
     const char* path = get_current_model_file_name();
     screen_error("  Error: the model %s is not read - %s\n", path, reason);
-    log_error("Error: the model %s is not read - %s\n", path, reason);
+    log_error_progress_only("Error: the model %s is not read - %s\n", path, reason);
     return -1;
 }
 

@@ -318,8 +318,8 @@ int open_session(SessionFile& s, const char* path) {
             break;
         }
         screen_error("\n%s", line);
-        log_error("\n");
-        log_error("%s", line);
+        log_error_progress_only("\n");
+        log_error_progress_only("%s", line);
         raise_read_error();
         close_session(s);
         return -1;

@@ -72,7 +72,7 @@ void Eai_Logger::flush(FILE* file) {
         } else if (line_class == KW_CONSOLE_WARNING) {
             if (run_options.warnings) log_warn("%s", line);
         } else if (line_class == KW_CONSOLE_ERROR) {
-            if (run_options.errors) log_error("%s", line);
+            if (run_options.errors) log_error_progress_only("%s", line);
         }
     }
     run_options.classify = classify;

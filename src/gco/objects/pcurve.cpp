@@ -192,6 +192,7 @@ void free_pcurve_data(pcurve_sample_table** table) {
     std::free(t->distinct_knots);
     std::free(t->knot_mults);
     std::free(t->samples);
+    std::free(t->pieces);
     std::free(t);
     *table = nullptr;
 }

@@ -29,6 +29,11 @@ struct pcurve_sample_table {
     int32_t nsamples;           // number of samples
     double* sample_params;      // owned, nsamples sample parameters, ascending; may be distinct_knots itself
     double* samples;            // owned, 6 doubles per sample: point (origin included), first derivative
+    int32_t npieces;            // number of Bezier pieces; 0 until the point inversion's global check makes them
+    double* pieces;             // owned, null until made: per non-empty knot span of the domain, 8 doubles
+                                // (start and end parameter, the box of its Bezier points: low x, y, z, high
+                                // x, y, z), then per span its p + 1 homogeneous Bezier points (w x, w y, w z,
+                                // w), origin left out, then the boxes (6 doubles) of blocks of 4 spans
 };
 
 struct gco_pcurve {

@@ -59,10 +59,15 @@ TEST_F(EntityStackTest, StatusCodes) {
     EXPECT_EQ(stack_read(n, 2, &value), 0);
     EXPECT_EQ(value, 2);
     EXPECT_EQ(stack_read(5, 1, &value), 199);
-    int32_t above = 9;
-    EXPECT_EQ(push_int(&above, 7), 0);            // above the slot count: nothing stored
-    EXPECT_EQ(above, 9);
+    // A push to a number outside the registry stores nothing and says so.
+    for (int32_t outside : {9, 2, -1}) {
+        int32_t number = outside;
+        EXPECT_EQ(push_int(&number, 7), 199) << outside;
+        EXPECT_EQ(number, outside);
+    }
     EXPECT_EQ(stack_slot_count(), 1);
+    EXPECT_EQ(stack_query(n, &length, &count), 0);
+    EXPECT_EQ(count, 2);
     EXPECT_EQ(stack_free(-1), 1997);              // registry present
     EXPECT_EQ(stack_free(2), 1997);
 }

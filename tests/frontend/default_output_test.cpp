@@ -1,0 +1,90 @@
+// What a run with the default options shows, run through the built program:
+// the sample model's wireframe in the JT file (the wires of the parts'
+// B-reps drawn as polylines, as no_brep_wire draws the curves), and the
+// errors of a failed run on standard error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontend/config/config_test_support.h"
+#include "frontend/program_run_support.h"
+#include "support/bracket_model.h"
+#include "support/catia_model_writer.h"
+#include "support/jt_reader.h"
+
+namespace {
+
+using program_run::BinaryRun;
+using program_run::program_path;
+using program_run::run_binary;
+
+class DefaultOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(config_test::exists(program_path())) << program_path();
+        dir = config_test::test_directory();
+    }
+
+    // Translates model into dir/<name>.jt with the extra arguments.
+    BinaryRun translate(const std::string& model, const std::string& name, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {model, dir + "/" + name + ".jt", "progress_file", dir + "/" + name + ".log"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run_binary(program_path(), args, dir);
+    }
+
+    std::string dir;   // working directory and output of the runs
+};
+
+// The points of every polyline shape of a JT file, in a fixed order.
+std::vector<std::vector<float>> polylines(const jtread::File& file) {
+    std::vector<std::vector<float>> out;
+    for (const auto& lod : file.shapeLods)
+        if (lod.second.kind == jtread::Kind::PolylineLod) out.push_back(lod.second.positions);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(DefaultOutput, SampleModelWireframeIsDrawnAsWithoutBrepWires) {
+    const std::string model = dir + "/bracket.model";
+    ASSERT_TRUE(save_catia_file(model, write_catia_model(sample_bracket_model())));
+    const BinaryRun with_wires = translate(model, "default");
+    ASSERT_EQ(with_wires.exit_status, 0) << with_wires.output << with_wires.errors;
+    const BinaryRun without = translate(model, "no_brep_wire", {"no_brep_wire"});
+    ASSERT_EQ(without.exit_status, 0) << without.output << without.errors;
+
+    jtread::File a, b;
+    ASSERT_EQ(jtread::readFile(dir + "/default.jt", a), "");
+    ASSERT_EQ(jtread::readFile(dir + "/no_brep_wire.jt", b), "");
+    const std::vector<std::vector<float>> drawn = polylines(a), strips = polylines(b);
+    // The plate's twelve edges, and per bracket its outline (six lines and
+    // the fillet arc) and its four hole circles: the bracket part is written
+    // once.
+    EXPECT_EQ(strips.size(), 23u);
+    EXPECT_EQ(drawn, strips);
+    EXPECT_EQ(with_wires.output.find("not written"), std::string::npos) << with_wires.output;
+}
+
+// A model whose entity ring never comes back to its head: the run fails and
+// says why on standard error with the default options (quiet) and with quiet
+// given, not only in its progress file.
+TEST_F(DefaultOutput, DamagedModelSaysWhyOnStandardError) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_point(0, 0, 0));
+    m.entities.push_back(catia_point(1, 0, 0));
+    CatiaWriterEntity loop = catia_point(2, 0, 0);
+    loop.ring_next = 0;   // back to the first point, never to the ring's head
+    m.entities.push_back(loop);
+    const std::string model = dir + "/damaged.model";
+    ASSERT_TRUE(save_catia_file(model, write_catia_model(m)));
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, std::vector<std::string>{"quiet"}}) {
+        SCOPED_TRACE(extra.empty() ? "default" : "quiet");
+        const BinaryRun run = translate(model, extra.empty() ? "default" : "quiet", extra);
+        EXPECT_NE(run.errors.find("damaged CATIA model file"), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find("rings do not end within"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output.find("rings do not end within"), std::string::npos) << run.output;
+    }
+}
+
+}  // namespace
