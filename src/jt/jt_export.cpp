@@ -72,7 +72,7 @@ void export_jt_tree(JtkCADExporter* exporter, JtkConfig* config, JtkHierarchy* r
         if (i == 0 && fault->getSeverity() == JtkFAULT_GEOMETRY) {
             write_status = kWriteStatusNoTessellation;
             screen_error("ERROR : JT Exporter failed to produce tessellation\n");
-            log_error("ERROR : JT Exporter failed to produce tessellation\n");
+            log_error_progress_only("ERROR : JT Exporter failed to produce tessellation\n");
         }
     }
     std::fflush(stdout);
@@ -95,7 +95,7 @@ void report_failed_export(JtkEntityList* faults) {
         if (reason->getContextString()) text += " (" + reason->getContextString()->str() + ")";
     }
     screen_error("Error : JT Exporter failed%s\n", text.c_str());
-    log_error("JT Exporter failed%s\n", text.c_str());
+    log_error_progress_only("JT Exporter failed%s\n", text.c_str());
 }
 
 void report_no_export() { say("Translation Complete...\n      No export required\n"); }
