@@ -10,12 +10,6 @@ void not_written(const char* writer, int id) {
     log_debug("%s: not built yet; GCO entity %d not written\n", writer, id);
 }
 
-JtkRegion* region_not_written(const char* writer, int id, int* status) {
-    not_written(writer, id);
-    if (status) *status = -1;
-    return nullptr;
-}
-
 // A B-rep solid left out says so plainly, as an error (the output lacks a
 // solid of the model, and the line reaches the console): exact B-rep output
 // is not available, and the option that writes the solid as facets.
@@ -25,10 +19,19 @@ void solid_not_written(const char* writer, int id) {
               id);
 }
 
+// A surface or primitive solid left out says so on the console too, as a
+// B-rep solid does: the output lacks an entity that was read.
+void entity_not_written(const char* writer, const char* what, int id) {
+    not_written(writer, id);
+    log_error("%s GCO Id %d not written: its JT output is not available yet\n", what, id);
+}
+
 }  // namespace
 
 JtkRegion* put_surface_jt_brep(gco_block*, int id, JtkRegion*, int, int* status) {
-    return region_not_written("put_surface_jt_brep", id, status);
+    entity_not_written("put_surface_jt_brep", "Surface", id);
+    if (status) *status = -1;
+    return nullptr;
 }
 
 JtkRegion* put_brep_jt(gco_block*, int id, int, JtkRegion*, int, int* status) {
@@ -38,7 +41,9 @@ JtkRegion* put_brep_jt(gco_block*, int id, int, JtkRegion*, int, int* status) {
 }
 
 JtkRegion* put_psol_jt_brep(gco_block*, int id, int, JtkRegion*, int, int* status) {
-    return region_not_written("put_psol_jt_brep", id, status);
+    entity_not_written("put_psol_jt_brep", "Primitive solid", id);
+    if (status) *status = -1;
+    return nullptr;
 }
 
 JtkFace* WR_Face_to_JT(gco_block*, int face_id, const int32_t*, int, int) {
@@ -62,12 +67,12 @@ int put_open_solid_xt(gco_block*, int id, JtkPart*) {
 }
 
 int put_surface_xt(gco_block*, int id, JtkPart*) {
-    not_written("put_surface_xt", id);
+    entity_not_written("put_surface_xt", "Surface", id);
     return -1;
 }
 
 int put_psol_xt(gco_block*, int id, JtkPart*) {
-    not_written("put_psol_xt", id);
+    entity_not_written("put_psol_xt", "Primitive solid", id);
     return -1;
 }
 

@@ -88,3 +88,26 @@ TEST_F(DefaultOutput, DamagedModelSaysWhyOnStandardError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A surface the run reads but cannot write yet says so on standard error, as
+// a B-rep solid does, instead of leaving the JT file without it unnoticed.
+TEST_F(DefaultOutput, SurfaceThatIsNotWrittenSaysSoOnStandardError) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_point(0, 0, 0));
+    // A bilinear patch: x = 10 u, y = 10 v, z = u v.
+    CatiaWriterPatch patch;
+    patch.x = {0, 0, 10, 0};
+    patch.y = {0, 10, 0, 0};
+    patch.z = {0, 0, 0, 1};
+    m.entities.push_back(catia_surface(1, 1, {patch}));
+    const std::string model = dir + "/surface.model";
+    ASSERT_TRUE(save_catia_file(model, write_catia_model(m)));
+    const BinaryRun run = translate(model, "surface");
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    EXPECT_NE(run.errors.find("Surface GCO Id"), std::string::npos) << run.output << run.errors;
+    EXPECT_NE(run.errors.find("not written: its JT output is not available yet"), std::string::npos) << run.errors;
+}
+
+}  // namespace
