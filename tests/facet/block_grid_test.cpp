@@ -88,14 +88,16 @@ gco_plane* plane_at(const double org[3], const double uvec[3], const double vvec
 }
 
 // Slots: 0 the surface, 1 a face on it whose one loop is edge 2 with the
-// given (u, v) rectangle as its two curves, 2 the edge naming face 1.
-void put_face_and_edge(TestBlock& blk, double u0, double v0, double u1, double v1, int face_surface = 0) {
+// given (u, v) rectangle as its two curves, 2 the edge naming face 1 (and
+// the 3D curve in slot `curve`, none for 0).
+void put_face_and_edge(TestBlock& blk, double u0, double v0, double u1, double v1, int face_surface = 0,
+                       int curve = 0) {
     blk.put(1, GCO_FACE, face_test::face_with(face_surface, {{{2, 1}, {2, -1}}}));
     auto* f = static_cast<gco_face*>(blk[1].entity);
     create_uv_line(u0, v0, u1, v1, &f->curvelist[0]);
     create_uv_line(u1, v1, u0, v0, &f->curvelist[1]);
     const int32_t faces[2] = {1, -1}, verts[2] = {0, 0};
-    blk.put(2, GCO_EDGE, create_edge(2200, 0, 1, faces, verts));
+    blk.put(2, GCO_EDGE, create_edge(2200, curve, 1, faces, verts));
 }
 
 class BlockGrid : public FacetLogTest {};
@@ -186,13 +188,6 @@ TEST_F(BlockGrid, SurfaceWithoutDistributionHasNoGrid) {
 
 namespace {
 
-// put_face_and_edge with the edge on the 3D curve in slot `curve`.
-void put_face_and_edge_on(TestBlock& blk, int curve, double u0, double v0, double u1, double v1) {
-    put_face_and_edge(blk, u0, v0, u1, v1);
-    const int32_t faces[2] = {1, -1}, verts[2] = {0, 0};
-    blk.put(2, GCO_EDGE, create_edge(2200, curve, 1, faces, verts));
-}
-
 // The torus of DoublyCurvedCellsAreRefinedToTheTolerance.
 gco_srevolution* torus() {
     return surftest::srevolution_with(surftest::generator_taking(GCO_CONIC, surftest::arc(4, 0, 0, 1, 0, 2 * kPi)),
@@ -220,7 +215,7 @@ TEST_F(BlockGrid, TheCapFollowsTheFaceSizeTheToleranceAndTheUserLimit) {
     TestBlock blk(4);
     blk.put(0, GCO_SREVOLUTION, torus());
     blk.put(3, GCO_STRING, surftest::string_through({0, 0, 0, 3, 4, 0}));
-    put_face_and_edge_on(blk, 3, 0.25, 0.0, 0.75, 1.0);   // half the grid's u range, all its v range
+    put_face_and_edge(blk, 0.25, 0.0, 0.75, 1.0, 0, 3);   // half the grid's u range, all its v range
     Block block(0, GCO_SREVOLUTION, 2);
     block.set_grid(evenly(0.0, 1.0, 5), evenly(0.0, 1.0, 5));
     struct Case {
@@ -248,7 +243,7 @@ TEST_F(BlockGrid, TheCapFollowsTheFaceSizeTheToleranceAndTheUserLimit) {
     block_grid_line_cap(blk.slots(), &bare.b, 0.1, &u, &v);
     EXPECT_EQ(u, kNoCap);
     EXPECT_EQ(v, kNoCap);
-    put_face_and_edge(blk, 0.25, 0.0, 0.75, 1.0);
+    static_cast<gco_edge*>(blk[2].entity)->curvid = 0;
     block_grid_line_cap(blk.slots(), &block.b, 0.1, &u, &v);
     EXPECT_EQ(u, kNoCap);
     EXPECT_EQ(v, kNoCap);
@@ -266,7 +261,7 @@ TEST_F(BlockGrid, AGridBeyondWhatTheFaceJustifiesIsThinnedAndKept) {
     ASSERT_EQ(surface_segment_distribution(blk.slots(), 0, &counted.b, 0.001), 0);
     ASSERT_GT(counted.b.nuvals, 17);
     ASSERT_GT(counted.b.nvvals, 17);
-    put_face_and_edge_on(blk, 3, counted.u().front(), counted.v().front(), counted.u().back(), counted.v().back());
+    put_face_and_edge(blk, counted.u().front(), counted.v().front(), counted.u().back(), counted.v().back(), 0, 3);
     Block block(0, GCO_SREVOLUTION, 2);
     ASSERT_EQ(define_block_grid(blk.slots(), &block.b, 0.001), 0) << log();
     EXPECT_EQ(block.b.nuvals, 17);
@@ -291,7 +286,7 @@ TEST_F(BlockGrid, ASurfaceTheToleranceNeverSettlesOnKeepsItsDistribution) {
         for (int c = 1; c < 4; ++c) spike->rows[r][4 * c + 2] = (r + c) % 2 ? 1e15 : -1e15;
     blk.put(0, GCO_PSURFACE, spike);
     blk.put(3, GCO_STRING, surftest::string_through({0, 0, 0, 1, 0, 0}));
-    put_face_and_edge_on(blk, 3, 0.0, 0.0, 1.0, 1.0);
+    put_face_and_edge(blk, 0.0, 0.0, 1.0, 1.0, 0, 3);
     Block counted(0, GCO_PSURFACE);
     ASSERT_EQ(surface_segment_distribution(blk.slots(), 0, &counted.b, 0.01), 0);
     Block block(0, GCO_PSURFACE, 2);
