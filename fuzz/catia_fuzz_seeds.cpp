@@ -516,6 +516,11 @@ int main(int argc, char** argv) {
         ok = save(dir, "solids_and_pipes_options" + std::to_string(mode) + ".cat",
                   with_fuzz_options(write_catia_model(solids_and_pipes(CatiaForm::mvs)), options)) && ok;
     }
+    // Dittos kept as details (byte 0 bit 5), which the whole translation's
+    // target reads as writing the PLM XML file alone.
+    for (CatiaForm form : {CatiaForm::aix, CatiaForm::mvs})
+        ok = save(dir, form == CatiaForm::aix ? "dittos_kept_aix.cat" : "dittos_kept_mvs.cat",
+                  with_fuzz_options(write_catia_model(dittos(form)), {0x20})) && ok;
     ok = save(dir, "read_elements_some_kinds.cat",
               with_fuzz_options(write_catia_model(read_elements(CatiaForm::aix)), {0x0f, 0x00, 0x55})) && ok;
     ok = save(dir, "two_models.cat", write_catia_models({elements(CatiaForm::aix), dittos(CatiaForm::mvs)})) && ok;

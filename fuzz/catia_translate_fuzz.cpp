@@ -1,20 +1,22 @@
 // libFuzzer target over the whole translation: every input is taken as a
 // CATIA V4 file (a model, or an assembly or session file by its header) and
 // translated by the program's run driver, as one run of the program, into a
-// JT file with B-rep solids facetted (tess_output) and a PLM XML file beside
-// it. Then every JT file the run wrote is read back by the test JT reader and
-// every PLM XML file by the test PLM XML check: a file the program wrote that
-// does not read back is a finding (the target aborts), as is a crash, an
-// overrun, a leak or a hang anywhere in the run.
+// JT file with B-rep solids facetted (tess_output) and the option to write a
+// PLM XML file beside it (which a single JT file declines), or into the PLM
+// XML file alone. Then every JT file the run wrote is read back by the test
+// JT reader and every PLM XML file by the test PLM XML check: a file the
+// program wrote that does not read back is a finding (the target aborts), as
+// is a crash, an overrun, a leak or a hang anywhere in the run.
 //
 // The input's option bytes (fuzz_options.h) choose further options: byte 0
 // bit 0 explodes dittos into moved copies (off_ditto), bit 1 collapses the
-// hierarchy into one part, bit 2 gives the no_empty_parts option, bit 3 leaves out tess_output,
-// bit 4 reads drafts, bit 5 writes no PLM XML; bits 6 and 7 of byte 0 pick
-// the chord tolerance. The facetting is bounded so that an input stays fast:
-// each face's grid is held to 48 lines a direction (KW_MAX_FACE_UV), the
-// chord tolerance is 0.5 model units unless the options pick another, and
-// the edge points are placed at half the chord tolerance.
+// hierarchy into one part, bit 2 gives the no_empty_parts option, bit 3
+// leaves out tess_output, bit 4 reads drafts, bit 5 writes the PLM XML file
+// alone (plmxml_only); bits 6 and 7 of byte 0 pick the chord tolerance. The
+// facetting is bounded so that an input stays fast: each face's grid is held
+// to 48 lines a direction (KW_MAX_FACE_UV), the chord tolerance is 0.5 model
+// units unless the options pick another, and the edge points are placed at
+// half the chord tolerance.
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args = {"catia4jt", input, "-output_file", in_work_dir("out.jt"), "-config", in_work_dir("tess.config"),
                                      "progress_file", in_work_dir("progress.log"), "soltol", chord, "edgetol", edge};
     if (!options.bit(0, 3, false)) args.push_back("tess_output");
-    if (!options.bit(0, 5, false)) args.push_back("write_plmxml");
+    args.push_back(options.bit(0, 5, false) ? "plmxml_only" : "write_plmxml");
     if (options.bit(0, 0, false)) args.push_back("off_ditto");
     if (options.bit(0, 1, false)) args.push_back("collapse_hierarchy_toPart");
     if (options.bit(0, 2, false)) args.push_back("no_empty_parts");
