@@ -193,13 +193,15 @@ void walk_workspaces_and_sets() {
 }
 
 // The first few B-rep and open solids of a read block, facetted at the
-// chord tolerance chord_tol: solids with many faces only slow the fuzzer
-// down, the facetter sees each face on its own.
+// chord tolerance chord_tol with the edge points at half of it: solids with
+// many faces, and edge points packed at a tenth of the tolerance on a wild
+// face, only slow the fuzzer down; the facetter sees each face on its own.
 void facet_solids(gco_block* block, double chord_tol) {
     constexpr int kMaxSolids = 4;
     constexpr int32_t kMaxFaces = 32;
-    const double soltol = run_options.soltol;
+    const double soltol = run_options.soltol, edgetol = run_options.edgetol;
     run_options.soltol = chord_tol;
+    run_options.edgetol = chord_tol / 2;
     int solids = 0;
     for (int32_t id = 0; id < block->num_ents && solids < kMaxSolids; ++id) {
         const gco_data& slot = block->gco_data[id];
@@ -215,6 +217,7 @@ void facet_solids(gco_block* block, double chord_tol) {
         free_facet_set_arrays(&out);
     }
     run_options.soltol = soltol;
+    run_options.edgetol = edgetol;
 }
 
 }  // namespace
@@ -292,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         forget_attribute_table();
         gco_block block{nullptr, 0, 0, 1};
         get_cat_gco(&block);
-        constexpr double kChordTolerances[4] = {0.1, 0.05, 0.5, 0.02};
+        constexpr double kChordTolerances[4] = {0.5, 0.2, 1.0, 2.0};
         if (options.bit(1, 3, false)) facet_solids(&block, kChordTolerances[(options.byte(1, 0) >> 4) & 3]);
         free_gco_block(&block);
         select_all_entity_types();
