@@ -315,7 +315,7 @@ double block_boundary_extent(gco_data* slots, const facet_surface_block* block) 
     return std::isfinite(d) ? d : 0.0;
 }
 
-// The warning for a grid kept at nu x nu lines, fewer than the chord
+// The warning for a grid kept at nu x nv lines, fewer than the chord
 // tolerance asks for: it has (or would get) more than its cap. It names the
 // block's face when the block has one, and the surface.
 void warn_grid_kept(gco_data* slots, const facet_surface_block* block, size_t nu, size_t nv) {
