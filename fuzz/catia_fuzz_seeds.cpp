@@ -6,7 +6,10 @@
 // curves, axis systems and drawing elements; faces with their base surfaces,
 // edges, geometric curves, support rings, mass-property and display records;
 // isolated solids of one and several bodies and a face bounded by one edge;
-// volumes of planar faces, closed, holed, open and damaged).
+// volumes of planar faces, closed, holed, open and damaged; an exact solid
+// and skins). Some seeds carry option bytes (fuzz_options.h): facetting at
+// each chord tolerance, the ditto, pipe, hidden-entity and colour modes, and
+// a read of some element kinds only. No seed is longer than the fuzzer reads.
 //
 // Usage: catia_fuzz_seeds DIRECTORY
 #include <array>
@@ -15,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz_options.h"
 #include "support/catia_model_writer.h"
 
 namespace {
@@ -432,8 +436,36 @@ CatiaWriterModel curved_volumes(CatiaForm form) {
     return m;
 }
 
+// An exact solid (SOLIDE) of two box bodies; skins of two faces of a third
+// box, with their sides as offsets (sub-record 31) and as bytes (sub-record
+// 59), and a skin of one face.
+CatiaWriterModel solide_and_skins(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    const std::vector<int> a = catia_add_planar_faces(m, catia_box_sides(1));
+    const std::vector<int> b = catia_add_planar_faces(m, catia_box_sides(2, {5, 0, 0}));
+    const std::vector<int> ones(6, 1);
+    const int solide = catia_add_solide(m, {{a, {6}, ones}, {b, {6}, ones}});
+    catia_set_identifier(m.entities[static_cast<size_t>(solide)], "BLOCK");
+    const std::vector<CatiaWriterPlanarSide> box = catia_box_sides(1, {0, 5, 0});
+    const std::vector<int> f = catia_add_planar_faces(m, {box[0], box[2]});
+    m.entities.push_back(catia_skin(f, {0.5, -0.5}, 0));
+    m.entities.push_back(catia_skin(f, {1, 0}));
+    m.entities.push_back(catia_skin({f[0]}));
+    return m;
+}
+
+// Seeds longer than this are cut by the fuzzer (its -max_len in .ci/fuzz):
+// a cut model no longer opens.
+constexpr size_t kMaxSeedBytes = 65536;
+
 bool save(const std::string& dir, const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = dir + "/" + name;
+    if (bytes.size() > kMaxSeedBytes) {
+        std::fprintf(stderr, "seed %s has %zu bytes, more than the fuzzer reads (%zu)\n", name.c_str(), bytes.size(),
+                     kMaxSeedBytes);
+        return false;
+    }
     if (save_catia_file(path, bytes)) return true;
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     return false;
@@ -463,7 +495,34 @@ int main(int argc, char** argv) {
         ok = save(dir, "curved_volumes" + suffix, write_catia_model(curved_volumes(form))) && ok;
         ok = save(dir, "texts_composites_axes_drawings" + suffix,
                   write_catia_model(texts_composites_axes_drawings(form))) && ok;
+        ok = save(dir, "solide_and_skins" + suffix, write_catia_model(solide_and_skins(form))) && ok;
     }
+    // Models with option bytes: the solids facetted at each chord
+    // tolerance; dittos kept, pipes grouped, hidden entities read and the
+    // colour modes; a read of only some element kinds.
+    for (uint8_t chord = 0; chord < 4; ++chord) {
+        const std::vector<uint8_t> facet = {0x0f, static_cast<uint8_t>(0x08 | chord << 4), 0xff};
+        ok = save(dir, "curved_volumes_facetted" + std::to_string(chord) + ".cat",
+                  with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), facet)) && ok;
+        ok = save(dir, "volumes_facetted" + std::to_string(chord) + ".cat",
+                  with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), facet)) && ok;
+    }
+    ok = save(dir, "solide_and_skins_facetted.cat",
+              with_fuzz_options(write_catia_model(solide_and_skins(CatiaForm::aix)), {0x0f, 0x08, 0xff})) && ok;
+    for (uint8_t mode = 0; mode < 5; ++mode) {
+        const std::vector<uint8_t> options = {static_cast<uint8_t>(0x3f | (mode % 3) << 6), mode, 0xff};
+        ok = save(dir, "dittos_options" + std::to_string(mode) + ".cat",
+                  with_fuzz_options(write_catia_model(dittos(CatiaForm::aix)), options)) && ok;
+        ok = save(dir, "solids_and_pipes_options" + std::to_string(mode) + ".cat",
+                  with_fuzz_options(write_catia_model(solids_and_pipes(CatiaForm::mvs)), options)) && ok;
+    }
+    // Dittos kept as details (byte 0 bit 5), which the whole translation's
+    // target reads as writing the PLM XML file alone.
+    for (CatiaForm form : {CatiaForm::aix, CatiaForm::mvs})
+        ok = save(dir, form == CatiaForm::aix ? "dittos_kept_aix.cat" : "dittos_kept_mvs.cat",
+                  with_fuzz_options(write_catia_model(dittos(form)), {0x20})) && ok;
+    ok = save(dir, "read_elements_some_kinds.cat",
+              with_fuzz_options(write_catia_model(read_elements(CatiaForm::aix)), {0x0f, 0x00, 0x55})) && ok;
     ok = save(dir, "two_models.cat", write_catia_models({elements(CatiaForm::aix), dittos(CatiaForm::mvs)})) && ok;
     return ok ? 0 : 1;
 }

@@ -3,11 +3,16 @@
 // information and data extraction (xmat), walked by workspaces and sets, and
 // counted, its drawing elements converted, and then read whole into a
 // gco_block (the reading driver with the element readers, attached texts,
-// composite curves, axis systems, sets, project attributes and colours),
-// then closed. Facetted solids met by the walk are also read by their
-// element reader, and faces by the face reader and as loose faces. The
-// first B-rep solids of the whole read are then facetted, face by face, as
-// the tessellated output and the interchange file's facet section do.
+// composite curves, axis systems, sets, project attributes, faces, volumes,
+// exact solids, skins and colours), then closed. Facetted solids met by the
+// walk are also read by their element reader, and faces by the face reader
+// and as loose faces. The input's option bytes (fuzz_options.h) choose the
+// read's options: sets, project attributes, the continuity mode, facet
+// colours, hidden entities, dittos kept or exploded, the pipe grouping, the
+// colour mode, the entity kinds selected, and whether the first B-rep solids
+// of the whole read are then facetted, face by face, as the tessellated
+// output does (the whole translation's own target facets them as the
+// program does).
 // Whatever the bytes, the reader must end each step with a status: no crash,
 // no overrun, no hang, no allocation of a size the file claims.
 #include <unistd.h>
@@ -43,6 +48,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "fuzz_input_file.h"
+#include "fuzz_options.h"
 
 namespace {
 
@@ -186,14 +192,16 @@ void walk_workspaces_and_sets() {
     }
 }
 
-// The first few B-rep and open solids of a read block, facetted at a chord
-// tolerance of 0.05 model units: solids with many faces only slow the fuzzer
-// down, the facetter sees each face on its own.
-void facet_solids(gco_block* block) {
+// The first few B-rep and open solids of a read block, facetted at the
+// chord tolerance chord_tol with the edge points at half of it: solids with
+// many faces, and edge points packed at a tenth of the tolerance on a wild
+// face, only slow the fuzzer down; the facetter sees each face on its own.
+void facet_solids(gco_block* block, double chord_tol) {
     constexpr int kMaxSolids = 4;
     constexpr int32_t kMaxFaces = 32;
-    const double soltol = run_options.soltol;
-    run_options.soltol = 0.05;
+    const double soltol = run_options.soltol, edgetol = run_options.edgetol;
+    run_options.soltol = chord_tol;
+    run_options.edgetol = chord_tol / 2;
     int solids = 0;
     for (int32_t id = 0; id < block->num_ents && solids < kMaxSolids; ++id) {
         const gco_data& slot = block->gco_data[id];
@@ -209,6 +217,7 @@ void facet_solids(gco_block* block) {
         free_facet_set_arrays(&out);
     }
     run_options.soltol = soltol;
+    run_options.edgetol = edgetol;
 }
 
 }  // namespace
@@ -222,10 +231,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     add_set_mask(set, 0);
     char tag[] = "PAD.1";
     add_ent_tag_mask(tag, 0);
+    // The facet grid of a face is held to 64 lines a direction: a face that
+    // asks for more only slows the fuzzer down.
+    setenv("KW_MAX_FACE_UV", "64", 1);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const FuzzOptions options = split_fuzz_options(data, size);
+    size = options.size;
     // The host double-byte conversion of Japanese texts on the input's first bytes.
     std::vector<unsigned char> text(data, data + (size < 96 ? size : 96));
     convert_host_dbcs(text.data(), static_cast<int32_t>(text.size()));
@@ -249,32 +263,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.offditto = 1;
         run_options.draft = -1;
         run_options.noshow = 0;
-        // The whole read, with every element kind selected, sets and project
-        // attributes, the continuity mode and the colour mode taken from the
-        // model.
+        // The whole read with the input's options. Byte 0: sets, project
+        // attributes, the continuity mode, facet colours (each on by
+        // default), entities that are not shown, dittos kept as details
+        // (both off), the pipe grouping mode (bits 6 and 7). Byte 1: the
+        // colour mode (bits 0 to 2), facetting (bit 3) at the chord
+        // tolerance of bits 4 and 5. Byte 2: the element kinds, each bit one
+        // group (all by default).
+        const uint8_t kinds = options.byte(2, 0xff);
         select_all_entity_types();
-        entmask[MASK_CURVE] = MASK_BIT_PLAIN | MASK_BIT_BSPLINE | MASK_BIT_NURBS;
-        entmask[MASK_SURFACE] = MASK_BIT_PLAIN | MASK_BIT_BSPLINE | MASK_BIT_NURBS;
-        entmask[MASK_CST] = 1;
-        entmask[MASK_AXIS] = 1;
-        entmask[MASK_TEXT] = 1;
-        run_options.set_read = 1;
-        run_options.read_attr = 1;
-        run_options.cont = 1;
+        entmask[MASK_CURVE] = (kinds & 1) ? MASK_BIT_PLAIN | MASK_BIT_BSPLINE | MASK_BIT_NURBS : 0;
+        entmask[MASK_SURFACE] = (kinds & 2) ? MASK_BIT_PLAIN | MASK_BIT_BSPLINE | MASK_BIT_NURBS : 0;
+        entmask[MASK_CST] = (kinds >> 2) & 1;
+        entmask[MASK_AXIS] = (kinds >> 2) & 1;
+        entmask[MASK_TEXT] = (kinds >> 3) & 1;
+        for (int k : {MASK_FACE, MASK_BREP, MASK_SKIN}) entmask[k] = (kinds >> 4) & 1;
+        for (int k : {MASK_SOLID, MASK_ISOL, MASK_CSG}) entmask[k] = (kinds >> 5) & 1;
+        for (int k : {MASK_PIPE, MASK_GPR}) entmask[k] = (kinds >> 6) & 1;
+        for (int k : {MASK_DRAW, MASK_VIEW, MASK_DIMENSION, MASK_DTEXT}) entmask[k] = (kinds >> 7) & 1;
+        run_options.set_read = options.bit(0, 0, true);
+        run_options.read_attr = options.bit(0, 1, true);
+        run_options.cont = options.bit(0, 2, true);
         run_options.cont_tol = -1;
-        run_options.cvm = 0;
+        run_options.facet_colour = options.bit(0, 3, true);
+        run_options.noshow = options.bit(0, 4, false);
+        run_options.offditto = options.bit(0, 5, false) ? 0 : 1;
+        run_options.group_pipes = (options.byte(0, 0) >> 6) % 3;
+        run_options.cvm = options.byte(1, 0) & 7;
+        if (run_options.cvm > 4) run_options.cvm = 0;
         run_options.cnode = 51095;
-        // Facet colours on, and the three pipe grouping modes by input.
-        run_options.facet_colour = 1;
-        run_options.group_pipes = static_cast<int32_t>(size % 3);
-        // Dittos kept as details or exploded into moved copies, by input.
-        run_options.offditto = static_cast<int32_t>((size / 3) % 2);
         forget_attribute_table();
         gco_block block{nullptr, 0, 0, 1};
         get_cat_gco(&block);
-        facet_solids(&block);
+        constexpr double kChordTolerances[4] = {0.5, 0.2, 1.0, 2.0};
+        if (options.bit(1, 3, false)) facet_solids(&block, kChordTolerances[(options.byte(1, 0) >> 4) & 3]);
         free_gco_block(&block);
+        select_all_entity_types();
         run_options.offditto = 1;
+        run_options.noshow = 0;
+        run_options.cvm = 0;
     }
     close_cat_model(0);
     return 0;

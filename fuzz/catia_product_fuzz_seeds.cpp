@@ -1,12 +1,17 @@
 // Writes the seed files of the assembly reader's fuzzer: assembly files from
 // the test-only writer with occurrences of a model file, of a single-part
 // assembly file and of an assembly file that names itself, a two-level
-// assembly, a single-part file and placements with a scale.
+// assembly, a single-part file and placements with a scale; and an assembly
+// and a session file that place the input's own model ("fuzzed.model", found
+// through the search path), followed by the marker and that model's bytes (a
+// model of points, lines and a box volume).
 //
 // Usage: catia_product_fuzz_seeds DIRECTORY
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "support/catia_model_writer.h"
 
 #include "catia_product_files.h"
 #include "support/catia_session_writer.h"
@@ -24,10 +29,27 @@ CatiaAssemblyOccurrence placed(const std::string& product, const std::string& fi
     return o;
 }
 
-bool save(const std::string& dir, const std::string& name, const CatiaAssemblyFile& file) {
-    const bool ok = save_catia_file(dir + "/" + name, write_catia_assembly(file));
+bool save_bytes(const std::string& dir, const std::string& name, const std::vector<unsigned char>& bytes) {
+    const bool ok = save_catia_file(dir + "/" + name, bytes);
     if (!ok) std::fprintf(stderr, "cannot write %s/%s\n", dir.c_str(), name.c_str());
     return ok;
+}
+
+bool save(const std::string& dir, const std::string& name, const CatiaAssemblyFile& file) {
+    return save_bytes(dir, name, write_catia_assembly(file));
+}
+
+// The bytes of a product file followed by the marker and the bytes of the
+// model it places by the name "fuzzed.model".
+std::vector<unsigned char> with_own_model(std::vector<unsigned char> product) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_point(1, 2, 3));
+    m.entities.push_back(catia_line({0, 0, 0}, {4, 0, 0}));
+    catia_add_planar_volume(m, catia_box_sides(2), std::vector<int>(6, 1));
+    const std::vector<unsigned char> model = write_catia_model(m);
+    product.insert(product.end(), kProductFuzzModelMarker, kProductFuzzModelMarker + sizeof kProductFuzzModelMarker - 1);
+    product.insert(product.end(), model.begin(), model.end());
+    return product;
 }
 
 // A session of the model file placed twice (by its directory, the second
@@ -85,11 +107,19 @@ int main(int argc, char** argv) {
     short_rows.shape_part_end = false;
     ok = save(dir, "short_rows.asm", short_rows) && ok;
     for (CatiaForm form : {CatiaForm::aix, CatiaForm::mvs}) {
-        const std::string name = form == CatiaForm::aix ? "/session_aix.session" : "/session_mvs.session";
-        if (!save_catia_file(dir + name, write_catia_session(leaf_session(form)))) {
-            std::fprintf(stderr, "cannot write %s%s\n", dir.c_str(), name.c_str());
-            ok = false;
-        }
+        const std::string name = form == CatiaForm::aix ? "session_aix.session" : "session_mvs.session";
+        ok = save_bytes(dir, name, write_catia_session(leaf_session(form))) && ok;
     }
+    // The input's own model, placed twice by an assembly and once by a
+    // session whose directory does not exist (the search path finds it).
+    CatiaAssemblyFile own;
+    own.code = "OWN";
+    own.occurrences = {placed("OWN", kProductFuzzModelName, "", 0), placed("OWN", kProductFuzzModelName, "", 7)};
+    ok = save_bytes(dir, "own_model.asm", with_own_model(write_catia_assembly(own))) && ok;
+    CatiaSession session = leaf_session(CatiaForm::aix);
+    session.entries.resize(1);
+    session.entries[0].model_name = kProductFuzzModelNickname;
+    session.entries[0].directory = "/no/such/directory";
+    ok = save_bytes(dir, "own_model.session", with_own_model(write_catia_session(session))) && ok;
     return ok ? 0 : 1;
 }

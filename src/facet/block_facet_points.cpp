@@ -248,10 +248,12 @@ int classify_grid_nodes(const facet_surface_block* block, const block_boundary& 
     const int32_t nv = block->nvvals;
     const int32_t nnodes = block->nuvals * nv;
     nodes->assign(static_cast<size_t>(nnodes), node_state{kNodeOutside, -1});
+    grid_crossing_index lookup;
+    if (index_grid_crossings(records, count, nv, &lookup) != 0) return -1;
     for (int32_t n = 0; n < nnodes; ++n) {
         int32_t result = 0, index = -1;
         if (classify_grid_node(records, count, 3 * n, nv, boundary.offset.data(), boundary.flags.data(),
-                               boundary.num_points, &result, &index) != 0)
+                               boundary.num_points, &result, &index, &lookup) != 0)
             return -1;
         (*nodes)[static_cast<size_t>(n)].state = node_state_of_result(result, index);
     }

@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 #include <new>
 #include <vector>
 
 #include "base/message_log.h"
 #include "base/program_code.h"
+#include "geometry/curve_dispatch.h"
 #include "geometry/face_topology.h"
+#include "facet/facet_boundary_data.h"
 #include "facet/grid_line_distribution.h"
 #include "gco/gco_types.h"
 #include "gco/objects/topology.h"
@@ -263,32 +266,122 @@ bool replace_values(double** list, int32_t* count, const std::vector<double>& va
     return true;
 }
 
-// The warning for a grid that the refinement leaves as it is because it has
-// (or would get) too many nodes.
-void warn_grid_kept(gco_data* slots, int32_t surfid, size_t nu, size_t nv) {
-    log_warn("  Warning - facet grid of surface %s %d kept at %d x %d lines; the chord tolerance would need more\n",
-             entity_id_label, slot_he_id_or_id(slots, surfid), static_cast<int>(nu), static_cast<int>(nv));
+// At most `most` (two or more) of the values: the first and the last, and
+// between them values picked at evenly spaced places of the list, so that
+// the lines stay densest where the list was.
+std::vector<double> thinned_values(const std::vector<double>& values, int32_t most) {
+    const size_t n = values.size(), m = static_cast<size_t>(std::max(most, 2));
+    if (n <= m) return values;
+    std::vector<double> out(m);
+    for (size_t k = 0; k < m; ++k)
+        out[k] = values[static_cast<size_t>(std::llround(static_cast<double>(k) * (n - 1) / (m - 1)))];
+    return out;
+}
+
+// The least cap of a direction, and the 3D points each edge curve is
+// measured at.
+constexpr int32_t kLeastCapLines = 17;
+constexpr int kEdgeSamples = 9;
+
+// The diagonal of the 3D box of the block's edge curves (kEdgeSamples
+// points each); 0 when no edge gives a point.
+double block_boundary_extent(gco_data* slots, const facet_surface_block* block) {
+    int64_t total = 0;
+    for (int32_t d = 0; d < block->ndom && block->nedges; ++d) total += std::max(block->nedges[d], 0);
+    if (total <= 0 || !block->edges) return 0.0;
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool any = false;
+    double at[kEdgeSamples], pts[3 * kEdgeSamples];
+    for (int k = 0; k < kEdgeSamples; ++k) at[k] = static_cast<double>(k) / (kEdgeSamples - 1);
+    for (int64_t k = 0; k < total; ++k) {
+        const int32_t edge_id = block->edges[k];
+        if (slot_entity_type(slots, edge_id) != GCO_EDGE || !slots[edge_id].entity) continue;
+        const int32_t curve = static_cast<const gco_edge*>(slots[edge_id].entity)->curvid;
+        if (curve <= 0 || slot_entity_type(slots, curve) == 0) continue;
+        if (eval_gco_curve(slots, curve, kEdgeSamples, at, 1, pts) != 0) continue;
+        for (int p = 0; p < kEdgeSamples; ++p) {
+            const double* x = pts + 3 * p;
+            if (!all_finite(x, 3)) continue;
+            for (int c = 0; c < 3; ++c) {
+                lo[c] = any ? std::min(lo[c], x[c]) : x[c];
+                hi[c] = any ? std::max(hi[c], x[c]) : x[c];
+            }
+            any = true;
+        }
+    }
+    if (!any) return 0.0;
+    const double d = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                               (hi[2] - lo[2]) * (hi[2] - lo[2]));
+    return std::isfinite(d) ? d : 0.0;
+}
+
+// The warning for a grid kept at nu x nv lines, fewer than the chord
+// tolerance asks for: it has (or would get) more than its cap. It names the
+// block's face when the block has one, and the surface.
+void warn_grid_kept(gco_data* slots, const facet_surface_block* block, size_t nu, size_t nv) {
+    const int32_t face = block_face(slots, block);
+    if (face >= 0)
+        log_warn("  Warning - facet grid of face %s %d on surface %s %d kept at %d x %d lines; the chord tolerance "
+                 "would need more than the face's size justifies\n",
+                 entity_id_label, slot_he_id_or_id(slots, face), entity_id_label,
+                 slot_he_id_or_id(slots, block->surfid), static_cast<int>(nu), static_cast<int>(nv));
+    else
+        log_warn("  Warning - facet grid of surface %s %d kept at %d x %d lines; the chord tolerance would need more\n",
+                 entity_id_label, slot_he_id_or_id(slots, block->surfid), static_cast<int>(nu), static_cast<int>(nv));
 }
 
 }  // namespace
 
-int refine_block_grid(gco_data* slots, facet_surface_block* block, double chord_tol) {
+void block_grid_line_cap(gco_data* slots, const facet_surface_block* block, double chord_tol, int32_t* most_u,
+                         int32_t* most_v) {
+    constexpr int32_t kNoCap = std::numeric_limits<int32_t>::max();
+    int32_t most[2] = {kNoCap, kNoCap};
+    const double extent = slots && block ? block_boundary_extent(slots, block) : 0.0;
+    const int32_t face = slots && block ? block_face(slots, block) : -1;
+    if (extent > 0.0 && chord_tol > 0.0 && std::isfinite(chord_tol) && face >= 0) {
+        double box[4] = {0, 0, 0, 0};
+        const bool have_box = face_uv_bounds(static_cast<const gco_face*>(slots[face].entity), box) == 0 &&
+                              all_finite(box, 4);
+        const int32_t counts[2] = {block->nuvals, block->nvvals};
+        const double* values[2] = {block->uvals, block->vvals};
+        for (int k = 0; k < 2; ++k) {
+            // How many times the face's own (u, v) extent the grid spans.
+            double ratio = 1.0;
+            if (have_box && counts[k] >= 2 && values[k]) {
+                const double span = values[k][counts[k] - 1] - values[k][0], own = box[k + 2] - box[k];
+                if (own > 0.0 && span > own && std::isfinite(span / own)) ratio = span / own;
+            }
+            const double lines = std::ceil(extent / chord_tol * ratio) + 1.0;
+            if (lines < static_cast<double>(kNoCap) / 2) most[k] = std::max(kLeastCapLines, static_cast<int32_t>(lines));
+        }
+    }
+    const int limit = max_face_uv_limit();
+    if (limit != 0) {
+        const int32_t user = std::max(2, limit < 0 ? -limit : limit);
+        most[0] = std::min(most[0], user);
+        most[1] = std::min(most[1], user);
+    }
+    *most_u = most[0];
+    *most_v = most[1];
+}
+
+int refine_block_grid(gco_data* slots, facet_surface_block* block, double chord_tol, int32_t most_u,
+                      int32_t most_v) {
     if (!slots || !block || !(chord_tol > 0.0) || !std::isfinite(chord_tol)) return -1;
     if (block->nuvals < 2 || block->nvvals < 2 || !ascending_values(block->uvals, block->nuvals) ||
         !ascending_values(block->vvals, block->nvvals))
         return -1;
-    if (static_cast<int64_t>(block->nuvals) * block->nvvals > kMostRefinedNodes) {
-        warn_grid_kept(slots, block->surfid, static_cast<size_t>(block->nuvals), static_cast<size_t>(block->nvvals));
-        return 0;
-    }
+    if (static_cast<int64_t>(block->nuvals) * block->nvvals > kMostRefinedNodes) return 1;
     std::vector<double> u(block->uvals, block->uvals + block->nuvals), v(block->vvals, block->vvals + block->nvvals);
-    bool changed = false, within = false;
+    bool changed = false, within = false, held = false;
     try {
         for (int pass = 0; pass < kRefinePasses && !within; ++pass) {
             grid_sags sags;
             if (!measure_grid_sags(slots, block->surfid, u, v, &sags)) return -1;
             const size_t nu = u.size(), nv = v.size();
             std::vector<double> split_u(nu - 1, 1.0), split_v(nv - 1, 1.0);
+            // The divisions the tolerance asks for, before the per-pass limit.
+            std::vector<double> need_u(nu - 1, 1.0), need_v(nv - 1, 1.0);
             within = true;
             for (size_t i = 0; i + 1 < nu; ++i)
                 for (size_t j = 0; j + 1 < nv; ++j) {
@@ -332,13 +425,19 @@ int refine_block_grid(gco_data* slots, facet_surface_block* block, double chord_
                     if (!std::isfinite(m) || !std::isfinite(n)) return -1;
                     split_u[i] = std::max(split_u[i], std::min(m, kMostSplitPerPass));
                     split_v[j] = std::max(split_v[j], std::min(n, kMostSplitPerPass));
+                    need_u[i] = std::max(need_u[i], m);
+                    need_v[j] = std::max(need_v[j], n);
                 }
             if (within) break;
-            std::vector<double> nu_values = split_spacings(u, split_u), nv_values = split_spacings(v, split_v);
-            if (static_cast<int64_t>(nu_values.size()) * static_cast<int64_t>(nv_values.size()) > kMostRefinedNodes) {
-                warn_grid_kept(slots, block->surfid, nu, nv);
+            // A grid the tolerance would take beyond the cap is not refined
+            // towards it: the grid stays as the last pass left it.
+            const double lines_u = 1.0 + std::ceil(std::accumulate(need_u.begin(), need_u.end(), 0.0) - 1e-9);
+            const double lines_v = 1.0 + std::ceil(std::accumulate(need_v.begin(), need_v.end(), 0.0) - 1e-9);
+            if (lines_u > most_u || lines_v > most_v || lines_u * lines_v > static_cast<double>(kMostRefinedNodes)) {
+                held = true;
                 break;
             }
+            std::vector<double> nu_values = split_spacings(u, split_u), nv_values = split_spacings(v, split_v);
             if (!ascending_values(nu_values.data(), static_cast<int32_t>(nu_values.size())) ||
                 !ascending_values(nv_values.data(), static_cast<int32_t>(nv_values.size())))
                 return -1;
@@ -351,7 +450,7 @@ int refine_block_grid(gco_data* slots, facet_surface_block* block, double chord_
     }
     if (changed && (!replace_values(&block->uvals, &block->nuvals, u) || !replace_values(&block->vvals, &block->nvvals, v)))
         return -1;
-    return 0;
+    return held ? 1 : 0;
 }
 
 int define_block_grid(gco_data* slots, facet_surface_block* block, double chord_tol) {
@@ -364,9 +463,33 @@ int define_block_grid(gco_data* slots, facet_surface_block* block, double chord_
                   slot_he_id_or_id(slots, block->surfid), block->surface_type);
         return -1;
     }
+    // The grid is held to the lines that the chord tolerance and the face's
+    // size justify: a distribution or refinement beyond them (a surface far
+    // larger than its face, or one the chords never settle on) would only
+    // cost time and memory.
+    int32_t most_u = 0, most_v = 0;
+    block_grid_line_cap(slots, block, chord_tol, &most_u, &most_v);
+    bool held = false;
+    try {
+        for (int k = 0; k < 2; ++k) {
+            double** list = k == 0 ? &block->uvals : &block->vvals;
+            int32_t* count = k == 0 ? &block->nuvals : &block->nvvals;
+            const int32_t most = k == 0 ? most_u : most_v;
+            if (*count <= most) continue;
+            if (!replace_values(list, count, thinned_values(std::vector<double>(*list, *list + *count), most))) {
+                log_error("Memory allocation error - cannot allocate memory for facet grid\n");
+                return -1;
+            }
+            held = true;
+        }
+    } catch (const std::bad_alloc&) {
+        log_error("Memory allocation error - cannot allocate memory for facet grid\n");
+        return -1;
+    }
     // A grid that cannot be measured stays as it is: its evaluation reports
     // the surface when it fails.
-    refine_block_grid(slots, block, chord_tol);
+    if (refine_block_grid(slots, block, chord_tol, most_u, most_v) == 1) held = true;
+    if (held) warn_grid_kept(slots, block, static_cast<size_t>(block->nuvals), static_cast<size_t>(block->nvvals));
     return 0;
 }
 

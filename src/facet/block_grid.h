@@ -17,12 +17,28 @@
 // block's first loop edge, the one on the block's surface), each bound moved
 // out by 1 % of the face's extent in its direction. Any other surface: the
 // values of surface_segment_distribution at the chord tolerance, refined
-// where its cells stray beyond it (refine_block_grid). The lists
-// are malloc'ed into block->uvals / vvals (free_ogl_fsurfs releases them).
-// 0; -1 with a message when no face or bounds can be found, the distribution
-// fails, or it leaves fewer than two lines in a direction (no grid to lay a
-// boundary on).
+// where its cells stray beyond it (refine_block_grid), both within the cap of
+// block_grid_line_cap: a direction of the distribution with more values
+// keeps the first, the last and values picked evenly along the list between
+// them. A grid kept below what the tolerance asks for is reported with a
+// warning naming the face and its surface ("  Warning - facet grid of face
+// %s %d on surface %s %d kept at %d x %d lines; ..."). The lists are
+// malloc'ed into block->uvals / vvals (free_ogl_fsurfs releases them). 0; -1
+// with a message when no face or bounds can be found, the distribution
+// fails, it leaves fewer than two lines in a direction (no grid to lay a
+// boundary on) or memory runs out.
 int define_block_grid(gco_data* slots, facet_surface_block* block, double chord_tol);
+
+// The most grid lines in u and in v that the chord tolerance and the size of
+// the block's face justify: lines a chord tolerance apart across the 3D
+// extent of the face's boundary (the box diagonal of its edges' curves, nine
+// points each), times the share of the grid's parameter range that the
+// face's own (u, v) box spans; never fewer than 17. Without a face whose
+// edges give points, no cap of its own. The user limit KW_MAX_FACE_UV (its
+// absolute value, at least 2) lowers both when it is set; otherwise an
+// uncapped direction gets INT32_MAX.
+void block_grid_line_cap(gco_data* slots, const facet_surface_block* block, double chord_tol, int32_t* most_u,
+                         int32_t* most_v);
 
 // Adds grid lines where the triangles of the block's grid cells would stray
 // beyond the chord tolerance from the surface. Each cell is measured at the
@@ -31,12 +47,18 @@ int define_block_grid(gco_data* slots, facet_surface_block* block, double chord_
 // over a quadratic surface); a cell beyond the tolerance asks for its u and
 // v spacings to be divided so that the sum of the two directions' sags and
 // the twist stays within it, and each spacing takes the largest division
-// asked of it (the new lines are laid out along those divisions, the first
-// and last values kept). Up to four passes, until every cell is within the
-// tolerance; the grid is not grown past a million nodes (a warning names the
-// surface). 0; -1, the grid unchanged, when the grid is not ascending, the
-// surface cannot be evaluated at its probes or memory runs out.
-int refine_block_grid(gco_data* slots, facet_surface_block* block, double chord_tol);
+// asked of it, at most 16 in a pass (the new lines are laid out along those
+// divisions, the first and last values kept). Up to four passes, until every
+// cell is within the tolerance. When the divisions the tolerance asks for
+// would give more than most_u or most_v lines, or a grid of more than a
+// million nodes, the refinement stops and the grid stays as the last pass
+// left it: a surface whose cells the tolerance never settles on (one far
+// larger than its face) gets no finer grid than one that meets the cap. 0;
+// 1 when the grid was kept below what the tolerance asks for; -1, the grid
+// unchanged, when the grid is not ascending, the surface cannot be evaluated
+// at its probes or memory runs out.
+int refine_block_grid(gco_data* slots, facet_surface_block* block, double chord_tol, int32_t most_u,
+                      int32_t most_v);
 
 // Widens the block's first and last grid values so that the grid covers the
 // npoints (u, v) pairs of uv with a margin (0.2 % of the points' extent with

@@ -165,6 +165,8 @@ int trace_grid_cells(const facet_surface_block* block, block_boundary* boundary,
     merge_coincident_crossings(records->data(), nsnapped, count, grid.cells.data(), static_cast<int32_t>(ncells), nv);
     // A removed record moves the records behind it down by one: the nodes on
     // the boundary are pointed at their records again.
+    grid_crossing_index lookup;
+    if (index_grid_crossings(records->data(), *count, nv, &lookup) != 0) return -1;
     std::vector<node_state> renumbered;
     const std::vector<node_state>* states = &nodes;
     if (*count != before) {
@@ -174,7 +176,7 @@ int trace_grid_cells(const facet_surface_block* block, block_boundary* boundary,
             int32_t result = 0, r = -1;
             if (boundary->offset.size() < 2 * static_cast<size_t>(boundary->num_points) ||
                 classify_grid_node(records->data(), *count, 3 * static_cast<int32_t>(n), nv, boundary->offset.data(),
-                                   boundary->flags.data(), boundary->num_points, &result, &r) != 0 ||
+                                   boundary->flags.data(), boundary->num_points, &result, &r, &lookup) != 0 ||
                 result != 0 || r < 0) {
                 log_error("Tracing error - grid node %d lost its boundary record\n", static_cast<int32_t>(n));
                 return -1;
@@ -183,8 +185,7 @@ int trace_grid_cells(const facet_surface_block* block, block_boundary* boundary,
         }
         states = &renumbered;
     }
-    std::vector<int32_t> sorted(static_cast<size_t>(*count));
-    sort_crossings_by_line(records->data(), *count, sorted.data());
+    const std::vector<int32_t>& sorted = lookup.by_num;   // the records by line number
     if (2 * ncells > 0x3fffffff || grow_store_facets(store, static_cast<int>(2 * ncells)) != 0) return -1;
 
     const trace_inputs in{boundary->flags.data(), boundary->words.data(), records->data(), states->data(),
@@ -204,7 +205,7 @@ int trace_grid_cells(const facet_surface_block* block, block_boundary* boundary,
                 cell.npoints = boundary->num_points;
                 cell.start_catid = -1;
                 cell.sorted = 1;
-                cell.sorted_index = sorted.data();
+                cell.sorted_index = sorted.empty() ? nullptr : sorted.data();
                 if (trace_grid_cell(&cell, in) != 0) result = -1;
             }
     return result;

@@ -13,6 +13,7 @@
 #include "base/message_log.h"
 #include "base/program_code.h"
 #include "base/run_options.h"
+#include "facet/block_grid.h"
 #include "facet/edge_uv_points.h"
 #include "facet/grid_boundary_polygon.h"
 #include "facet/grid_edge_points.h"
@@ -58,20 +59,20 @@ struct segment_box {
     int id;
 };
 
-// Boxes of the segments of the closed polygon of count points (segment k
-// from point k to point k + 1, the last back to the first), ids from
-// first_id on. A segment with a coordinate that is not a finite number
-// crosses nothing (segments_cross refuses it) and gets no box. Each box is
-// widened by a billionth of the polygon's extent, so that rounding never
-// hides a crossing that segments_cross would find.
-void add_segment_boxes(const double* points, int count, int first_id, std::vector<segment_box>* boxes) {
+// Boxes of the first `segments` segments of the polygon of count points
+// (segment k from point k to point k + 1, the last point back to the first
+// when segments is count), ids from first_id on. A segment with a coordinate
+// that is not a finite number crosses nothing (segments_cross refuses it) and
+// gets no box. Each box is widened by a billionth of the polygon's extent, so
+// that rounding never hides a crossing that segments_cross would find.
+void add_segment_boxes(const double* points, int count, int segments, int first_id, std::vector<segment_box>* boxes) {
     double extent = 0.0;
     for (int k = 0; k < count; ++k)
         for (int c = 0; c < 2; ++c)
             if (std::isfinite(points[2 * static_cast<size_t>(k) + c]))
                 extent = std::max(extent, std::fabs(points[2 * static_cast<size_t>(k) + c]));
     const double pad = 1e-9 * extent + 1e-300;
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < segments; ++k) {
         const double* P = pt(points, k);
         const double* Q = pt(points, (k + 1) % count);
         if (!std::isfinite(P[0]) || !std::isfinite(P[1]) || !std::isfinite(Q[0]) || !std::isfinite(Q[1])) continue;
@@ -100,16 +101,17 @@ void overlapping_boxes(std::vector<segment_box>* boxes, Visit visit) {
 }
 
 // Calls visit(p, q) for every two segments whose boxes overlap, of the
-// closed polygon a (ids 0 on) and, when b is given, of b (ids count_a on).
-// Without room for the boxes every pair is visited.
+// polygon a (segments_a of its count_a points, ids 0 on) and, when b is
+// given, of the closed polygon b (ids segments_a on). Without room for the
+// boxes every pair is visited.
 template <typename Visit>
-void candidate_pairs(const double* a, int count_a, const double* b, int count_b, Visit visit) {
+void candidate_pairs(const double* a, int count_a, int segments_a, const double* b, int count_b, Visit visit) {
     std::vector<segment_box> boxes;
     try {
-        add_segment_boxes(a, count_a, 0, &boxes);
-        if (b) add_segment_boxes(b, count_b, count_a, &boxes);
+        add_segment_boxes(a, count_a, segments_a, 0, &boxes);
+        if (b) add_segment_boxes(b, count_b, count_b, segments_a, &boxes);
     } catch (const std::bad_alloc&) {
-        const int total = count_a + (b ? count_b : 0);
+        const int total = segments_a + (b ? count_b : 0);
         for (int p = 0; p < total; ++p)
             for (int q = p + 1; q < total; ++q) visit(p, q);
         return;
@@ -123,6 +125,30 @@ struct first_pair {
     int i = -1, j = -1;
     bool beaten_by(int pi, int pj) const { return i < 0 || pi < i || (pi == i && pj < j); }
 };
+
+// Calls found(i, j, u) for every proper crossing (segments_cross) of two
+// segments of the polygon a, i < j, or, when b is given, of segment i of a
+// with segment j of the closed polygon b; u is the parameter on segment i.
+// The segments of a are its first segments_a (segment k from point k to k +
+// 1, the last point back to the first when segments_a is count_a); its
+// segments 0 and segments_a - 1 meet at the closing point, like neighbours.
+template <typename Found>
+void proper_crossings(const double* a, int count_a, int segments_a, const double* b, int count_b, Found found) {
+    double u, w;
+    candidate_pairs(a, count_a, segments_a, b, count_b, [&](int p, int q) {
+        if (b) {
+            if ((p < segments_a) == (q < segments_a)) return;   // both of one polygon
+            const int i = std::min(p, q), j = std::max(p, q) - segments_a;
+            if (segments_cross(pt(a, i), pt(a, (i + 1) % count_a), pt(b, j), pt(b, (j + 1) % count_b), &u, &w))
+                found(i, j, u);
+            return;
+        }
+        const int i = std::min(p, q), j = std::max(p, q);
+        if (j == i + 1 || (i == 0 && j == segments_a - 1)) return;
+        if (segments_cross(pt(a, i), pt(a, (i + 1) % count_a), pt(a, j), pt(a, (j + 1) % count_a), &u, &w))
+            found(i, j, u);
+    });
+}
 
 bool edge_lists_sound(const facet_edge_record& e) {
     if (e.npts < 0) return false;
@@ -151,23 +177,26 @@ bool edge_lists_room(facet_edge_record& e, int need) {
 int find_polygon_crossings(const double* points, int n, int* s1, int* s2, int* count, double point[2]) {
     *count = 0;
     if (!points || n < 4) return 0;
-    double u, w;
-    for (int i = 0; i + 3 <= n; ++i) {
-        for (int j = i + 2; j <= n - 2; ++j) {
-            if (i == 0 && j == n - 2) continue;   // they meet at the closing point
-            if (!segments_cross(pt(points, i), pt(points, i + 1), pt(points, j), pt(points, j + 1), &u, &w)) continue;
-            ++*count;
-            log_error("Number of points = %d\n", n);
-            log_error("Number of intersections = %d\n", *count);
-            log_error("  i1 = %d, i2 = %d\n", i, j);
-            for (int k = 0; k < n; ++k) log_error("INS POI: X%f Y%f Z0.0\n", points[2 * k], points[2 * k + 1]);
-            if (*count == 1) {
-                *s1 = i;
-                *s2 = j;
-                point[0] = points[2 * i] + u * (points[2 * i + 2] - points[2 * i]);
-                point[1] = points[2 * i + 1] + u * (points[2 * i + 3] - points[2 * i + 1]);
-            }
-        }
+    first_pair best;
+    double best_u = 0.0;
+    // Segments 0 .. n - 2: the last point repeats the first.
+    proper_crossings(points, n, n - 1, nullptr, 0, [&](int i, int j, double u) {
+        ++*count;
+        if (!best.beaten_by(i, j)) return;
+        best.i = i;
+        best.j = j;
+        best_u = u;
+    });
+    if (*count == 0) return 0;
+    *s1 = best.i;
+    *s2 = best.j;
+    point[0] = points[2 * best.i] + best_u * (points[2 * best.i + 2] - points[2 * best.i]);
+    point[1] = points[2 * best.i + 1] + best_u * (points[2 * best.i + 3] - points[2 * best.i + 1]);
+    if (run_options.debug) {
+        log_debug("Number of points = %d\n", n);
+        log_debug("Number of intersections = %d\n", *count);
+        log_debug("  i1 = %d, i2 = %d\n", best.i, best.j);
+        for (int k = 0; k < n; ++k) log_debug("INS POI: X%f Y%f Z0.0\n", points[2 * k], points[2 * k + 1]);
     }
     return 0;
 }
@@ -175,14 +204,8 @@ int find_polygon_crossings(const double* points, int n, int* s1, int* s2, int* c
 int loop_self_crossing(const double* points, int count, int* first, int* second) {
     if (!points || count < 4) return 0;
     first_pair best;
-    double u, w;
-    candidate_pairs(points, count, nullptr, 0, [&](int p, int q) {
-        const int i = std::min(p, q), j = std::max(p, q);
-        if (j == i + 1 || (i == 0 && j == count - 1) || !best.beaten_by(i, j)) return;
-        if (segments_cross(pt(points, i), pt(points, i + 1), pt(points, j), pt(points, (j + 1) % count), &u, &w)) {
-            best.i = i;
-            best.j = j;
-        }
+    proper_crossings(points, count, count, nullptr, 0, [&](int i, int j, double) {
+        if (best.beaten_by(i, j)) best = {i, j};
     });
     if (best.i < 0) return 0;
     *first = best.i;
@@ -193,15 +216,8 @@ int loop_self_crossing(const double* points, int count, int* first, int* second)
 int loops_crossing(const double* a, int count_a, const double* b, int count_b, int* sa, int* sb) {
     if (!a || !b || count_a < 2 || count_b < 2) return 0;
     first_pair best;
-    double u, w;
-    candidate_pairs(a, count_a, b, count_b, [&](int p, int q) {
-        if ((p < count_a) == (q < count_a)) return;   // both of one loop
-        const int i = std::min(p, q), j = std::max(p, q) - count_a;
-        if (!best.beaten_by(i, j)) return;
-        if (segments_cross(pt(a, i), pt(a, (i + 1) % count_a), pt(b, j), pt(b, (j + 1) % count_b), &u, &w)) {
-            best.i = i;
-            best.j = j;
-        }
+    proper_crossings(a, count_a, count_a, b, count_b, [&](int i, int j, double) {
+        if (best.beaten_by(i, j)) best = {i, j};
     });
     if (best.i < 0) return 0;
     *sa = best.i;
@@ -526,10 +542,12 @@ int insert_chord_points(gco_data* slots, int m, facet_edge_record* edges, int ei
     return calc_edge_uv_points(slots, &e, store);
 }
 
-// Four equal parts for every interval of a value list of more than two values.
-int quadruple_values(int32_t* count, double** vals) {
+// Four equal parts for every interval of a value list of more than two values,
+// unless that would give more than `most` values.
+int quadruple_values(int32_t* count, double** vals, int32_t most) {
     if (*count <= 2 || !*vals) return 0;
     const int64_t n = 4 * static_cast<int64_t>(*count - 1) + 1;
+    if (n > most) return 0;
     if (n > INT32_MAX) return -1;
     auto* out = static_cast<double*>(std::malloc(sizeof(double) * static_cast<size_t>(n)));
     if (!out) return -1;
@@ -550,9 +568,9 @@ int increase_edge_definition(gco_data* slots, int m, facet_edge_record* edges, i
     return insert_chord_points(slots, m, edges, ei, store, "increase edge definition");
 }
 
-int quadruple_grid_density(facet_surface_block* blocks, int bi) {
+int quadruple_grid_density(facet_surface_block* blocks, int bi, int32_t most_u, int32_t most_v) {
     facet_surface_block& b = blocks[bi];
-    if (quadruple_values(&b.nuvals, &b.uvals) != 0 || quadruple_values(&b.nvvals, &b.vvals) != 0) {
+    if (quadruple_values(&b.nuvals, &b.uvals, most_u) != 0 || quadruple_values(&b.nvvals, &b.vvals, most_v) != 0) {
         log_error("Memory allocation error - cannot allocate additional memory for grid values\n");
         return -1;
     }
@@ -568,8 +586,14 @@ int quarter_edge_segments(gco_data* slots, facet_surface_block* blocks, int bi, 
     for (int k = 0; k < 2; ++k) {
         const int f = faces[k];
         if (f < 0 || (k == 0 && f == bi) || blocks[f].surface_type == GCO_PLANE) continue;
-        const int r = blocks[f].nuvals > 0 ? quadruple_grid_density(blocks, f)
-                                           : surface_segment_distribution(slots, f, blocks, 0.0625 * run_options.soltol);
+        int r = 0;
+        if (blocks[f].nuvals > 0) {
+            int32_t most_u = 0, most_v = 0;
+            block_grid_line_cap(slots, &blocks[f], run_options.soltol, &most_u, &most_v);
+            r = quadruple_grid_density(blocks, f, most_u, most_v);
+        } else {
+            r = surface_segment_distribution(slots, f, blocks, 0.0625 * run_options.soltol);
+        }
         if (r != 0) return -1;
     }
     return 0;
@@ -818,7 +842,7 @@ int add_points_to_edge(gco_data* slots, facet_surface_block* blocks, int bi, fac
 }
 
 int correct_overlapping_edges(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
-                              facet_edge_record* edges, int pass, facet_point_store* store) {
+                              facet_edge_record* edges, int pass, facet_point_store* store, int max_added) {
     if (!slots || !blocks || !edges || !store || !store->points || bi < 0 || num_edges < 0) return -1;
     const double tol = run_options.soltol;
     if (!(tol > 0.0)) return -1;
@@ -860,6 +884,9 @@ int correct_overlapping_edges(gco_data* slots, facet_surface_block* blocks, int 
         }
     }
     if (notes.empty()) return 1;
+    size_t noted = 0;
+    for (const auto& note : notes) noted += note.second.size();
+    if (noted > static_cast<size_t>(std::max(max_added, 0))) return 1;   // more than the caller allows
     bool changed = false;
     std::vector<bool> done(static_cast<size_t>(num_edges), false);
     for (const face_edge_use& use : uses) {
@@ -918,13 +945,26 @@ void report_crossed_face(gco_data* slots, const facet_surface_block& b, const fa
 // Outcome of one face's boundary check.
 enum class face_check { settled, unsettled, gave_up, broken };
 
+// Proper crossings of the closed polygon a with itself, or with the closed
+// polygon b when b is given.
+int count_crossings(const double* a, int count_a, const double* b, int count_b) {
+    int n = 0;
+    if (!b && count_a < 4) return 0;
+    proper_crossings(a, count_a, count_a, b, count_b, [&](int, int, double) { ++n; });
+    return n;
+}
+
 // The crossing checks of block bi: up to kMaxRepairPasses passes, each
 // testing every loop of the face's boundary polygon for a crossing of its
 // own and every two loops for a crossing of each other. A crossing takes the
 // other edges' points onto the edges (correct_overlapping_edges), and when
-// that changes nothing the two edges holding it are split into quarters
-// (refine_crossing_edges, at most three times per edge over all passes).
-// last gets the store points of the last crossing's segments.
+// that removes no crossing of the loop (or of the two loops) the two edges
+// holding it are split into quarters (refine_crossing_edges, at most three
+// times per edge over all passes). The points the corrections add over all
+// passes are at most as many as the polygon had when the check began, so
+// that a correction that keeps adding points without removing a crossing
+// cannot grow the boundary without end. last gets the store points of the
+// last crossing's segments.
 face_check check_face_boundary(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges,
                                int num_edges, facet_point_store* store, int32_t last[4]) {
     const facet_surface_block& b = blocks[bi];
@@ -937,72 +977,101 @@ face_check check_face_boundary(gco_data* slots, facet_surface_block* blocks, int
         log_error("Face boundary of surface block %d has a (u, v) that is not a number\n", bi);
         return false;
     };
+    // Loops as [first, end) ranges of the polygon.
+    auto loop_ranges = [&]() {
+        std::vector<std::pair<int, int>> r;
+        for (int i = 0; i < poly.num_vertices; ++i) {
+            if (i == 0 || poly.loop_flags[static_cast<size_t>(i)] == -1) r.push_back({i, i});
+            r.back().second = i + 1;
+        }
+        return r;
+    };
+    std::vector<std::pair<int, int>> loops;
+    // After a change the polygon is built again for the tests that follow.
+    auto rebuild = [&]() {
+        if (!build_checked(&poly)) return false;
+        loops = loop_ranges();
+        return true;
+    };
+    auto loop_points = [&](size_t l) { return poly.points.data() + 2 * static_cast<size_t>(loops[l].first); };
+    auto loop_count = [&](size_t l) { return loops[l].second - loops[l].first; };
+    // Crossings of loop l with itself (m = l) or with loop m.
+    auto crossings_of = [&](size_t l, size_t m) {
+        if (l >= loops.size() || m >= loops.size()) return 0;
+        return l == m ? count_crossings(loop_points(l), loop_count(l), nullptr, 0)
+                      : count_crossings(loop_points(l), loop_count(l), loop_points(m), loop_count(m));
+    };
+    if (!rebuild()) return face_check::broken;
+    int budget = poly.num_vertices;   // points the corrections may still add
+    // Takes other edges' points onto the face's edges, within the budget; 1
+    // when points were added (the polygon built again), 0 when none were,
+    // -1 when the polygon cannot be built again.
+    auto correct = [&](int pass) {
+        if (budget <= 0) return 0;
+        const int before = poly.num_vertices;
+        if (correct_overlapping_edges(slots, blocks, bi, num_edges, edges, pass, store, budget) != 0) return 0;
+        if (!rebuild()) return -1;
+        budget -= std::max(0, poly.num_vertices - before);
+        return 1;
+    };
+    enum class treated { mended, refined, gave_up, broken };
     for (int pass = 0; pass < kMaxRepairPasses; ++pass) {
         bool settled = true;
-        if (!build_checked(&poly)) return face_check::broken;
         counters.resize(static_cast<size_t>(poly.num_edges), 0);
-        // Treats the crossing of polygon segments a and b (their ends i0 -> i1,
-        // j0 -> j1); false when the face cannot be mended.
-        auto treat = [&](int a, int a1, int bseg, int b1) {
+        // Treats the crossing of polygon segments a and c (their ends a ->
+        // a1, c -> c1) of loop l with itself or with loop m.
+        auto treat = [&](size_t l, size_t m, int a, int a1, int c, int c1) {
             last[0] = poly.point_indices[static_cast<size_t>(a)];
             last[1] = poly.point_indices[static_cast<size_t>(a1)];
-            last[2] = poly.point_indices[static_cast<size_t>(bseg)];
-            last[3] = poly.point_indices[static_cast<size_t>(b1)];
+            last[2] = poly.point_indices[static_cast<size_t>(c)];
+            last[3] = poly.point_indices[static_cast<size_t>(c1)];
             settled = false;
-            if (correct_overlapping_edges(slots, blocks, bi, num_edges, edges, pass, store) == 0) return true;
-            return refine_crossing_edges(slots, blocks, bi, counters.data(), a, bseg, poly.edge_starts.data(),
-                                         poly.num_edges, edges, num_edges, pass, store) == 0;
-        };
-        // Loops as [first, end) ranges of the polygon.
-        auto loop_ranges = [&]() {
-            std::vector<std::pair<int, int>> r;
-            for (int i = 0; i < poly.num_vertices; ++i) {
-                if (i == 0 || poly.loop_flags[static_cast<size_t>(i)] == -1) r.push_back({i, i});
-                r.back().second = i + 1;
-            }
-            return r;
-        };
-        std::vector<std::pair<int, int>> loops = loop_ranges();
-        // After a change the polygon is built again for the tests that follow.
-        auto rebuild = [&]() {
-            if (!build_checked(&poly)) return false;
-            loops = loop_ranges();
-            return true;
+            const int before = crossings_of(l, m);
+            // Segments a and c name their edges in the polygon as it is now.
+            const std::vector<int32_t> starts = poly.edge_starts;
+            const int edges_before = poly.num_edges;
+            const int r = correct(pass);
+            if (r < 0) return treated::broken;
+            // Added points are progress only when they removed a crossing.
+            if (r > 0 && crossings_of(l, m) < before) return treated::mended;
+            if (refine_crossing_edges(slots, blocks, bi, counters.data(), a, c, starts.data(), edges_before, edges,
+                                      num_edges, pass, store) != 0)
+                return treated::gave_up;
+            return rebuild() ? treated::refined : treated::broken;
         };
         for (size_t l = 0; l < loops.size(); ++l) {
-            const int first = loops[l].first, n = loops[l].second - first;
-            const double* uv = poly.points.data() + 2 * static_cast<size_t>(first);
+            const int first = loops[l].first, n = loop_count(l);
             int s1 = -1, s2 = -1;
-            if (loop_self_crossing(uv, n, &s1, &s2) != 0) {
+            if (loop_self_crossing(loop_points(l), n, &s1, &s2) != 0) {
                 const int a = first + s1, a1 = first + (s1 + 1) % n, c = first + s2, c1 = first + (s2 + 1) % n;
                 const int32_t* ip = poly.point_indices.data();
                 if (ip[a] == ip[c] || ip[a] == ip[c1] || ip[a1] == ip[c] || ip[a1] == ip[c1]) continue;
-                if (!treat(a, a1, c, c1)) return face_check::gave_up;
-                if (!rebuild()) return face_check::broken;
-            } else if (poly.num_vertices == poly.num_edges && (loop_orientation(uv, n) == 0) != (l == 0)) {
+                const treated t = treat(l, l, a, a1, c, c1);
+                if (t == treated::gave_up) return face_check::gave_up;
+                if (t == treated::broken) return face_check::broken;
+            } else if (poly.num_vertices == poly.num_edges && (loop_orientation(loop_points(l), n) == 0) != (l == 0)) {
                 // The first loop bounds the face and runs counter-clockwise;
                 // the loops after it are holes and run clockwise.
-                const int r = correct_overlapping_edges(slots, blocks, bi, num_edges, edges, pass, store);
-                if (r != 0) {
+                const int r = correct(pass);
+                if (r < 0) return face_check::broken;
+                if (r == 0) {
                     log_warn("Warning for face with incorrect rotation\n");
                     log_warn("Attempt to correct edge definition has failed on ");
                     log_warn("surface with %s %d\n", entity_id_label, slot_he_id_or_id(slots, b.surfid));
                 } else {
                     settled = false;
-                    if (!rebuild()) return face_check::broken;
                 }
             }
         }
         for (size_t l = 0; l < loops.size(); ++l) {
             for (size_t m = l + 1; m < loops.size(); ++m) {
-                const int fa = loops[l].first, na = loops[l].second - fa;
-                const int fb = loops[m].first, nb = loops[m].second - fb;
+                const int fa = loops[l].first, na = loop_count(l);
+                const int fb = loops[m].first, nb = loop_count(m);
                 int sa = -1, sb = -1;
-                if (loops_crossing(poly.points.data() + 2 * static_cast<size_t>(fa), na,
-                                   poly.points.data() + 2 * static_cast<size_t>(fb), nb, &sa, &sb) == 0)
-                    continue;
-                if (!treat(fa + sa, fa + (sa + 1) % na, fb + sb, fb + (sb + 1) % nb)) return face_check::gave_up;
-                if (!rebuild()) return face_check::broken;
+                if (loops_crossing(loop_points(l), na, loop_points(m), nb, &sa, &sb) == 0) continue;
+                const treated t = treat(l, m, fa + sa, fa + (sa + 1) % na, fb + sb, fb + (sb + 1) % nb);
+                if (t == treated::gave_up) return face_check::gave_up;
+                if (t == treated::broken) return face_check::broken;
             }
         }
         if (settled) return face_check::settled;

@@ -28,10 +28,12 @@ struct boundary_loop_polygon {
 // Proper crossings of the closed polygon of n points (the last repeating the
 // first): segment i runs from point i to i + 1, and every segment is tested
 // against the later ones that do not meet it (i + 2 on, segments 0 and n - 2
-// meeting at the closing point). Parallel segments ((d x e)^2 <= 1e-10 |d|^2
-// |e|^2) never cross. Every crossing logs the point count, the running count,
-// the segment pair and the whole polygon ("INS POI: X%f Y%f Z0.0\n"). *count
-// gets the number of crossings; for the first one *s1, *s2 and point. 0.
+// meeting at the closing point), through the segments' overlapping boxes.
+// Parallel segments ((d x e)^2 <= 1e-10 |d|^2 |e|^2) never cross. *count gets
+// the number of crossings; for the first one (in the order of its first
+// segment, then its second) *s1, *s2 and point. When it found crossings, the
+// point count, the crossing count, the first pair and the whole polygon
+// ("INS POI: X%f Y%f Z0.0\n") are logged once at debug level. 0.
 int find_polygon_crossings(const double* points, int n, int* s1, int* s2, int* count, double point[2]);
 
 // First crossing of two segments of the closed polygon of count points (the
@@ -83,12 +85,14 @@ int cure_single_crossing(gco_data* slots, facet_surface_block* blocks, facet_edg
 // test each loop of the face's boundary polygon (build_face_uv_boundary) for
 // a crossing of its own between segments that share no point and every two
 // loops for a crossing of each other. A crossing first takes the other
-// edges' points onto the edges (correct_overlapping_edges); when that changes
-// nothing, the edges holding it are split into quarters
-// (refine_crossing_edges, with one attempt counter per edge of the face kept
-// over the passes). A loop of single chords turned the wrong way (the first
-// loop clockwise, a later one, a hole, counter-clockwise) gets points added
-// too, with a warning when none can be. A face whose edges cannot be
+// edges' points onto the edges (correct_overlapping_edges, adding at most as
+// many points over all passes as the face's polygon had at the start); when
+// that removes no crossing of the loop (or the two loops), the edges holding
+// it are split into quarters (refine_crossing_edges, with one attempt counter
+// per edge of the face kept over the passes). A loop of single chords turned
+// the wrong way (the first loop clockwise, a later one, a hole,
+// counter-clockwise) gets points added too, with a warning when none can be.
+// A face whose edges cannot be
 // refined any more, whose check fails or that still crosses after the passes
 // is reported with the 3D point of its last crossing ("  Error in creating
 // non-overlapping boundary for face" ... "Solid not processed\n"). 0 when
@@ -124,16 +128,18 @@ int increase_edge_definition(gco_data* slots, int m, facet_edge_record* edges, i
 // inserted per chord, see increase_edge_definition, failing with "  Failure to
 // evaluate curve %s %d to correct overlapping edge\n"); then on the edge's
 // other face and on block bi, where the surface is not a plane, a grid with
-// values gets quadruple_grid_density and one without is distributed at
-// 0.0625 x the chord tolerance. 0 or -1.
+// values gets quadruple_grid_density within the face's cap
+// (block_grid_line_cap) and one without is distributed at 0.0625 x the
+// chord tolerance. 0 or -1.
 int quarter_edge_segments(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges, int ei,
                           facet_point_store* store);
 
 // Every u interval of block bi split into four equal parts when nuvals > 2
 // (nuvals becomes 4 (nuvals - 1) + 1), v likewise; a direction with two
-// values stays as it is. 0, or -1 with a message when memory runs out (the
-// grid unchanged in that direction).
-int quadruple_grid_density(facet_surface_block* blocks, int bi);
+// values, or one that would get more than most_u (most_v) values, stays as
+// it is. 0, or -1 with a message when memory runs out (the grid unchanged in
+// that direction).
+int quadruple_grid_density(facet_surface_block* blocks, int bi, int32_t most_u, int32_t most_v);
 
 // A crossing of polygon segments a and b of block bi's boundary polygon
 // (edge_starts as build_face_uv_boundary gives them, num_edges of them in the
@@ -154,13 +160,14 @@ int refine_crossing_edges(gco_data* slots, facet_surface_block* blocks, int bi, 
 // point the two share); a projection inside that curve's extents and nearer
 // than the chord tolerance (run_options.soltol) is noted for that edge. Then
 // each edge with notes takes them in through add_points_to_edge, and in pass
-// 0 an edge without notes has its (u, v) refreshed. num_edges is the number
-// of edge records. 0 when some edge gained points; 1 when none did (nothing
-// noted, or every note merged away), so that the caller refines the edges
-// instead; -1 with "Error in fsol edge add\n" when an insertion fails, and
-// -1 for unusable arguments.
+// 0 an edge without notes has its (u, v) refreshed. More notes than
+// max_added change nothing: the caller bounds the points a face may gain.
+// num_edges is the number of edge records. 0 when some edge gained points; 1
+// when none did (nothing noted, more noted than allowed, or every note merged
+// away), so that the caller refines the edges instead; -1 with "Error in
+// fsol edge add\n" when an insertion fails, and -1 for unusable arguments.
 int correct_overlapping_edges(gco_data* slots, facet_surface_block* blocks, int bi, int num_edges,
-                              facet_edge_record* edges, int pass, facet_point_store* store);
+                              facet_edge_record* edges, int pass, facet_point_store* store, int max_added);
 
 // Adds the points of edge record ei's curve at the k actual curve parameters
 // (any order) to the edge: the store grows by k and the curve is evaluated at

@@ -92,6 +92,7 @@ std::vector<int32_t> records_at_node(const Walk& w, int32_t corner) {
     const grid_intersect* records = w.in.records;
     const trace_cell* cell = w.cell;
     auto take = [&](int32_t r) {
+        if (r < 0 || r >= cell->nrecords) return;   // an index entry naming no record
         if (records[r].num != -corner && records[r].num != -corner - 1) return;
         if (corner == 0 && !(records[r].tline < 1e-5)) return;
         at.push_back(r);
@@ -100,13 +101,17 @@ std::vector<int32_t> records_at_node(const Walk& w, int32_t corner) {
         int32_t lo = 0, hi = cell->nrecords;
         while (lo < hi) {
             const int32_t mid = lo + (hi - lo) / 2;
-            if (records[cell->sorted_index[mid]].num < -corner - 1)
+            const int32_t r = cell->sorted_index[mid];
+            if (r >= 0 && r < cell->nrecords && records[r].num < -corner - 1)
                 lo = mid + 1;
             else
                 hi = mid;
         }
-        for (int32_t pos = lo; pos < cell->nrecords && records[cell->sorted_index[pos]].num <= -corner; ++pos)
-            take(cell->sorted_index[pos]);
+        for (int32_t pos = lo; pos < cell->nrecords; ++pos) {
+            const int32_t r = cell->sorted_index[pos];
+            if (r >= 0 && r < cell->nrecords && records[r].num > -corner) break;
+            take(r);
+        }
     } else {
         for (int32_t r = 0; r < cell->nrecords; ++r) take(r);
     }
@@ -688,13 +693,6 @@ int trace_grid_cell(trace_cell* cell, const trace_inputs& in) {
         log_error("Tracing error - grid triangle %d outside the grid\n", n);
         return -1;
     }
-    // Every record index the walks may follow must name a record.
-    if (cell->sorted == 1 && cell->sorted_index)
-        for (int32_t r = 0; r < cell->nrecords; ++r)
-            if (cell->sorted_index[r] < 0 || cell->sorted_index[r] >= cell->nrecords) {
-                log_error("Tracing error - crossing index %d out of range\n", cell->sorted_index[r]);
-                return -1;
-            }
     Walk w = make_walk(cell, in);
     const int32_t S = in.nodes[n].state;
     int r;

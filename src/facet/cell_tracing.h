@@ -34,7 +34,7 @@ struct trace_cell {
     int32_t npoints;         // boundary points
     int32_t start_catid;     // first point of the facet being traced (set by the tracer)
     int32_t sorted;          // 1 when sorted_index holds the records ordered by line number
-    const int32_t* sorted_index;  // nrecords record indices
+    const int32_t* sorted_index;  // nrecords record indices; an entry naming no record is passed over
 };
 
 // What the walks read and where they store: loop marks and boundary point

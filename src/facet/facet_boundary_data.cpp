@@ -389,15 +389,6 @@ int allocate_edge_lists(face_grid_work& w) {
     return 0;
 }
 
-int max_face_uv_limit() {
-    if (!g_max_uv_read) {
-        const char* text = std::getenv("KW_MAX_FACE_UV");
-        g_max_uv = text ? std::atoi(text) : 0;
-        g_max_uv_read = true;
-    }
-    return g_max_uv;
-}
-
 // Applies the user limit to each block's grid; -1 when a face must be skipped.
 int limit_face_grids(face_grid_work& w) {
     const int limit = max_face_uv_limit();
@@ -425,6 +416,15 @@ int put_attributes(face_grid_work& w) {
 }
 
 }  // namespace
+
+int max_face_uv_limit() {
+    if (!g_max_uv_read) {
+        const char* text = std::getenv("KW_MAX_FACE_UV");
+        g_max_uv = text ? std::atoi(text) : 0;
+        g_max_uv_read = true;
+    }
+    return g_max_uv;
+}
 
 void forget_max_face_uv_limit() { g_max_uv_read = false; }
 

@@ -21,9 +21,14 @@
 // exceeds a negative KW_MAX_FACE_UV or a boundary stays crossed.
 int facet_face_grid(gco_block* block, int solid_id);
 
-// The limit KW_MAX_FACE_UV is read from the environment by the first call in
-// the process; this makes the next call read it again (a new run in the same
-// process).
+// The user limit of a face's grid lines in each direction, KW_MAX_FACE_UV (0
+// when not set): a negative limit refuses a face whose grid exceeds its
+// absolute value, a positive one lowers the grid to it. Read from the
+// environment by the first call in the process.
+int max_face_uv_limit();
+
+// Makes the next call of max_face_uv_limit read the environment again (a new
+// run in the same process).
 void forget_max_face_uv_limit();
 
 // Euclidean length of three doubles.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "base/message_log.h"
@@ -62,37 +63,119 @@ void boundary_u_direction(const double* uv, const int32_t* loop_marks, int32_t n
     }
 }
 
+namespace {
+
+int64_t abs_num(int32_t num) { return num < 0 ? -static_cast<int64_t>(num) : num; }
+
+// The first position of the sorted list whose key is at least k.
+template <typename Key>
+size_t first_at_least(size_t size, int64_t k, Key key) {
+    size_t lo = 0, hi = size;
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (key(mid) < k) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
+}  // namespace
+
+int index_grid_crossings(const grid_intersect* records, int32_t count, int32_t nvvals, grid_crossing_index* index) {
+    index->count = 0;
+    index->nvvals = nvvals;
+    if (count < 0 || (count > 0 && !records) || nvvals <= 0) return -1;
+    try {
+        index->by_num.resize(static_cast<size_t>(count));
+        sort_crossings_by_line(records, count, index->by_num.data());
+        std::vector<int32_t>& on = index->on_u_lines;
+        on.clear();
+        for (int32_t r = 0; r < count; ++r)
+            if (abs_num(records[r].num) % 3 == 0) on.push_back(r);
+        std::stable_sort(on.begin(), on.end(),
+                         [records](int32_t a, int32_t b) { return abs_num(records[a].num) < abs_num(records[b].num); });
+        const size_t n = on.size();
+        index->u_line_key.resize(n);
+        index->best_below.resize(n);
+        index->best_above.resize(n);
+        const int64_t line_length = 3 * static_cast<int64_t>(nvvals);
+        for (size_t k = 0; k < n; ++k) index->u_line_key[k] = abs_num(records[on[k]].num);
+        // Largest v, the first record on equal values; smallest v likewise.
+        auto higher = [records](int32_t a, int32_t b) {
+            return records[a].v > records[b].v || (!(records[b].v > records[a].v) && a < b);
+        };
+        auto lower = [records](int32_t a, int32_t b) {
+            return records[a].v < records[b].v || (!(records[b].v < records[a].v) && a < b);
+        };
+        for (size_t k = 0; k < n; ++k) {
+            const bool same_line = k > 0 && index->u_line_key[k - 1] / line_length == index->u_line_key[k] / line_length;
+            const int32_t best = same_line ? index->best_below[k - 1] : on[k];
+            index->best_below[k] = higher(on[k], best) ? on[k] : best;
+        }
+        for (size_t k = n; k-- > 0;) {
+            const bool same_line = k + 1 < n && index->u_line_key[k + 1] / line_length == index->u_line_key[k] / line_length;
+            const int32_t best = same_line ? index->best_above[k + 1] : on[k];
+            index->best_above[k] = lower(on[k], best) ? on[k] : best;
+        }
+    } catch (const std::bad_alloc&) {
+        log_error("Memory allocation error - cannot index the %d grid crossings\n", count);
+        return -1;
+    }
+    index->count = count;
+    return 0;
+}
+
 int classify_grid_node(const grid_intersect* records, int32_t count, int32_t c, int32_t nvvals, const double* uv,
-                       const int32_t* loop_marks, int32_t npoints, int32_t* result, int32_t* record_index) {
+                       const int32_t* loop_marks, int32_t npoints, int32_t* result, int32_t* record_index,
+                       const grid_crossing_index* index) {
     *result = 0;
     *record_index = -1;
     if (nvvals <= 0 || c < 0) {
         log_error("Grid node %d of a grid with %d v lines cannot be classified\n", c, nvvals);
         return -1;
     }
-    // A record at the node puts it on the boundary. Node 0's own const-u
-    // crossings also carry num 0, so there only a record at tline 0 counts.
-    for (int32_t r = 0; r < count; ++r) {
-        if (records[r].num != -c && records[r].num != -c - 1) continue;
-        if (c == 0 && !(records[r].tline < 1e-5)) continue;
-        *record_index = r;
-        return 0;
+    grid_crossing_index own;
+    if (!index || index->count != count || index->nvvals != nvvals ||
+        index->by_num.size() != static_cast<size_t>(count)) {
+        if (index_grid_crossings(records, count, nvvals, &own) != 0) return -1;
+        index = &own;
     }
+    const std::vector<int32_t>& by_num = index->by_num;
+    // The records whose num is `num`: positions [first, end) of by_num.
+    auto with_num = [&](int64_t num, size_t* first, size_t* end) {
+        auto key = [&](size_t k) { return static_cast<int64_t>(records[by_num[k]].num); };
+        *first = first_at_least(by_num.size(), num, key);
+        *end = first_at_least(by_num.size(), num + 1, key);
+    };
+    // A record at the node puts it on the boundary: the first such record.
+    // Node 0's own const-u crossings also carry num 0, so there only a record
+    // at tline 0 counts.
+    for (int64_t num : {-static_cast<int64_t>(c) - 1, -static_cast<int64_t>(c)}) {
+        size_t first = 0, end = 0;
+        with_num(num, &first, &end);
+        for (size_t k = first; k < end; ++k) {
+            const int32_t r = by_num[k];
+            if (c == 0 && !(records[r].tline < 1e-5)) continue;
+            if (*record_index < 0 || r < *record_index) *record_index = r;
+            break;
+        }
+    }
+    if (*record_index >= 0) return 0;
 
     // Otherwise the nearest boundary crossings on the node's u line below and
     // above it tell on which side of the boundary the node lies.
     const int32_t i = c / (3 * nvvals);
     const int32_t j = c / 3 - i * nvvals;
     int32_t below = -1, above = -1;
-    for (int32_t r = 0; r < count; ++r) {
-        const int32_t a = records[r].num < 0 ? -records[r].num : records[r].num;
-        if (a % 3 != 0 || a / (3 * nvvals) != i) continue;
-        const int32_t row = a / 3 - i * nvvals;
-        if (row < j) {
-            if (below < 0 || records[r].v > records[below].v) below = r;
-        } else {
-            if (above < 0 || records[r].v < records[above].v) above = r;
-        }
+    {
+        const std::vector<int64_t>& key = index->u_line_key;
+        auto at = [&](size_t k) { return key[k]; };
+        const int64_t line_start = 3 * static_cast<int64_t>(nvvals) * i;
+        const size_t line_first = first_at_least(key.size(), line_start, at);
+        const size_t line_end = first_at_least(key.size(), line_start + 3 * static_cast<int64_t>(nvvals), at);
+        const size_t split = first_at_least(key.size(), c, at);   // the first record of row j or above
+        if (split > line_first) below = index->best_below[split - 1];
+        if (split < line_end) above = index->best_above[split];
     }
     // The boundary's sense in u just above (or below) a record.
     auto sense = [&](int32_t r, bool above_it, int32_t* d) {
@@ -111,8 +194,11 @@ int classify_grid_node(const grid_intersect* records, int32_t count, int32_t c, 
     auto node_sense = [&](int32_t r, bool above_it, int32_t* d) {
         if (sense(r, above_it, d) != 0) return -1;
         if (records[r].num >= 0) return 0;
-        for (int32_t q = 0; q < count; ++q) {
-            if (q == r || records[q].num != records[r].num) continue;
+        size_t first = 0, end = 0;
+        with_num(records[r].num, &first, &end);
+        for (size_t k = first; k < end; ++k) {
+            const int32_t q = by_num[k];
+            if (q == r) continue;
             int32_t other = 0;
             if (sense(q, above_it, &other) != 0) return -1;
             if (other < *d) *d = other;

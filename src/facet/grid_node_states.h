@@ -10,16 +10,41 @@
 #define KW_FACET_GRID_NODE_STATES_H
 
 #include <cstdint>
+#include <vector>
 
 #include "facet/grid_intersections.h"
 
 constexpr int kCellGeometryDoubles = 25;
 
+// The records of a grid_intersect list indexed for classifying nodes, so that
+// a node costs a few binary searches instead of a walk of every record: the
+// records by line number, and the records on constant-u lines (|num| a
+// multiple of 3: segment crossings of lntype 0 and node records) by line and
+// row, with the nearest record below and above each place of that order.
+// Made for one list and grid (count records, nvvals); a list that changes
+// needs a new index.
+struct grid_crossing_index {
+    int32_t count = 0;                 // records indexed
+    int32_t nvvals = 0;                // v lines of the grid
+    std::vector<int32_t> by_num;       // record indices by ascending num (equal nums in record order)
+    std::vector<int32_t> on_u_lines;   // constant-u records by ascending |num|, then record index
+    std::vector<int64_t> u_line_key;   // |num| of each on_u_lines entry
+    std::vector<int32_t> best_below;   // per entry: largest v among its line's entries up to it
+    std::vector<int32_t> best_above;   // per entry: smallest v among its line's entries from it on
+};
+
+// Indexes records[0 .. count - 1] of a grid with nvvals v lines. 0, or -1
+// with a message when memory runs out.
+int index_grid_crossings(const grid_intersect* records, int32_t count, int32_t nvvals, grid_crossing_index* index);
+
 // Classifies the node with line number c = n * 3. *result 0 when a record lies
-// at the node (its index in *record_index), +1 inside, -1 outside. 0, or -1
-// after an inconsistency message (the crossings around the node disagree).
+// at the node (its index in *record_index), +1 inside, -1 outside. index is
+// the list's index_grid_crossings (made here when null or made for another
+// list). 0, or -1 after an inconsistency message (the crossings around the
+// node disagree).
 int classify_grid_node(const grid_intersect* records, int32_t count, int32_t c, int32_t nvvals, const double* uv,
-                       const int32_t* loop_marks, int32_t npoints, int32_t* result, int32_t* record_index);
+                       const int32_t* loop_marks, int32_t npoints, int32_t* result, int32_t* record_index,
+                       const grid_crossing_index* index = nullptr);
 
 // The node_state value of a classify_grid_node result: the record index,
 // kNodeInside or kNodeOutside.

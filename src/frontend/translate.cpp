@@ -111,9 +111,9 @@ int translate_model(const char* input_path, const char* output_name, JtkConfig* 
         open_write_leg_section("JT", version);
         put_empty_jt_part(output_name, config, exporter);
     } else {
-        list_gco_entities(run_block.slots(), run_block.entity_count());
+        const bool listed = list_gco_entities(run_block.slots(), *run_block.entity_count());
         open_write_leg_section("JT", version);
-        if (*run_block.entity_count() > 0) {
+        if (listed && *run_block.entity_count() > 0) {
             run_block.mark_design();
             int32_t export_status = 0;
             put_gco_block_dmtk(run_block.block(), output_name, config, exporter, &export_status, 0);

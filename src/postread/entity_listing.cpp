@@ -217,7 +217,9 @@ void print_row_details(gco_data* slots, int32_t count, int row, int level, const
 
 bool xml_list_open() { return run_options.progress_xml && run_options.listents && get_progress_stream(); }
 
-void print_table(gco_data* slots, int32_t* count, int level, const listing_counts& counts) {
+// Prints the table of the counted rows. The count is the size of the caller's
+// block and stays as it is: the caller frees that many slots.
+void print_table(gco_data* slots, int32_t count, int level, const listing_counts& counts) {
     screen_print(" \n");
     if (read_status == 1) screen_print("  Read errors found - see progress file\n \n");
     else if (read_warning_status) screen_print("  Read Warnings found - see progress file\n \n");
@@ -234,19 +236,14 @@ void print_table(gco_data* slots, int32_t* count, int level, const listing_count
     for (int row = 0; row < ROW_COUNT; ++row) {
         if (counts.total[row] <= 0) continue;
         print_row(row, counts.total[row], counts.subordinate[row]);
-        print_row_details(slots, *count, row, level, counts);
+        print_row_details(slots, count, row, level, counts);
     }
 
-    if (!counts.any()) {
-        if (*count < 0) {
-            KW_LIST_LINE("  Error in reading model\n");
-        } else {
-            log_list("No entities found\n");
-            screen_print("  No entities found\n");
-            *count = 0;
-        }
-    } else if (*count < 0) {
+    if (count < 0) {
         KW_LIST_LINE("  Error in reading model\n");
+    } else if (!counts.any()) {
+        log_list("No entities found\n");
+        screen_print("  No entities found\n");
     }
 
     screen_print("%s", kRule);
@@ -269,9 +266,9 @@ bool bom_listed_by_listing = false;
 bool bom_listed_by_relisting = false;
 bool features_removed = false;
 
-void run_listing(gco_block* block, int32_t* count, bool relisting);
+bool run_listing(gco_block* block, int32_t count, bool relisting);
 
-void run_simplification(gco_block* block, int32_t* count, bool relisting) {
+void run_simplification(gco_block* block, int32_t count, bool relisting) {
     const int32_t faces_mode = run_options.simplify_faces;
     const int32_t edges_switch = run_options.simplify_edges;
     if (faces_mode == 0 && edges_switch == 0) return;
@@ -279,7 +276,7 @@ void run_simplification(gco_block* block, int32_t* count, bool relisting) {
     if (faces_mode != 0 && faces_tolerance <= 0.0) faces_tolerance = 0.0001 / run_unit_scale();
     double edges_tolerance = run_options.simplify_edges_tol;
     if (edges_switch != 0 && edges_tolerance <= 0.0) edges_tolerance = 0.00001 / run_unit_scale();
-    if (simplify_psurfaces(block, *count, faces_tolerance, edges_tolerance) > 0) {
+    if (simplify_psurfaces(block, count, faces_tolerance, edges_tolerance) > 0) {
         log_info("Following simplification:-\n");
         screen_print("  Following simplification:-\n");
         run_options.simplify_faces = 0;
@@ -293,8 +290,9 @@ void run_simplification(gco_block* block, int32_t* count, bool relisting) {
     }
 }
 
-void run_stages(gco_block* block, int32_t* count, bool relisting, listing_counts* counts) {
-    if (face_check_level() > 0 && *count >= 1) print_read_leg_summary(&counts->face_checks);
+// count: the entities the stages look at, 0 when nothing was listed.
+void run_stages(gco_block* block, int32_t count, bool relisting, listing_counts* counts) {
+    if (face_check_level() > 0 && count >= 1) print_read_leg_summary(&counts->face_checks);
     counts->face_checks.clear();
     counts->solids.clear();
     counts->instances.clear();
@@ -306,26 +304,29 @@ void run_stages(gco_block* block, int32_t* count, bool relisting, listing_counts
     run_simplification(block, count, relisting);
 
     bool& bom_listed = relisting ? bom_listed_by_relisting : bom_listed_by_listing;
-    if (*count > 0 && run_options.generate_bom_property && !bom_listed) {
+    if (count > 0 && run_options.generate_bom_property && !bom_listed) {
         list_ditto_occurrences(block);
         bom_listed = true;
     }
-    if (relisting && *count > 0) {
+    if (relisting && count > 0) {
         if (run_options.remove_features != 0 && !features_removed) {
             remove_block_features(block);
             features_removed = true;
         }
-        if (*count > 0 && run_options.orient_open_solids) orient_solids(block);
+        if (run_options.orient_open_solids) orient_solids(block);
     }
     if (run_options.attributes_file) write_attribute_listing(block);
 }
 
-void run_listing(gco_block* block, int32_t* count, bool relisting) {
+// The listing and its stages; true when the table counted something.
+bool run_listing(gco_block* block, int32_t count, bool relisting) {
     const int level = entity_listing_level();
     listing_counts counts;
-    count_entities(block->gco_data, *count, level, &counts);
+    count_entities(block->gco_data, count, level, &counts);
     print_table(block->gco_data, count, level, counts);
-    run_stages(block, count, relisting, &counts);
+    const bool listed = counts.any();
+    run_stages(block, listed || count < 0 ? count : 0, relisting, &counts);
+    return listed;
 }
 
 }  // namespace
@@ -345,14 +346,13 @@ int entity_listing_level() {
     return static_cast<int>(value);
 }
 
-void list_gco_entities(gco_data* slots, int32_t* entity_count) {
-    if (!entity_count) return;
+bool list_gco_entities(gco_data* slots, int32_t entity_count) {
     // The stages take the listed slots as a block of their own.
-    gco_block view{slots, *entity_count, *entity_count, 1};
-    run_listing(&view, entity_count, false);
+    gco_block view{slots, entity_count, entity_count, 1};
+    return run_listing(&view, entity_count, false);
 }
 
-void relist_gco_entities(gco_block* block) {
-    if (!block) return;
-    run_listing(block, &block->num_ents, true);
+bool relist_gco_entities(gco_block* block) {
+    if (!block) return false;
+    return run_listing(block, block->num_ents, true);
 }

@@ -25,15 +25,16 @@
 // the 32-bit range); anything else 0.
 int entity_listing_level();
 
-// Prints the entity summary of slots[0 .. *entity_count - 1] and runs the
-// post-read stages. When nothing is counted, "No entities found" is printed
-// and *entity_count set to 0 (a negative count is reported as "Error in
-// reading model" and kept), so that the translate step writes an empty part.
-void list_gco_entities(gco_data* slots, int32_t* entity_count);
+// Prints the entity summary of slots[0 .. entity_count - 1] and runs the
+// post-read stages. True when the table counted something; false after "No
+// entities found" (or "Error in reading model" for a negative count), so that
+// the translate step writes an empty part. The count is the size of the
+// caller's block, which still frees every slot: the listing never changes it.
+bool list_gco_entities(gco_data* slots, int32_t entity_count);
 
-// The same on a whole block after the export driver merged open solids
-// (num_ents is the count, set to 0 when nothing is counted), with feature
-// removal and solid orientation among the stages.
-void relist_gco_entities(gco_block* block);
+// The same on a whole block (num_ents is the count, left as it is) after the
+// export driver merged open solids, with feature removal and solid
+// orientation among the stages.
+bool relist_gco_entities(gco_block* block);
 
 #endif

@@ -16,6 +16,7 @@
 
 #include "base/run_options.h"
 #include "geometry/face_test_support.h"
+#include "facet/facet_boundary_data.h"
 #include "facet/grid_line_distribution.h"
 #include "facet/facet_log_fixture.h"
 #include "gco/gco_types.h"
@@ -35,6 +36,7 @@ using curve_test::TestBlock;
 using surftest::kPi;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr int32_t kNoCap = std::numeric_limits<int32_t>::max();
 
 // A block record on surface slot `surf` of the given type whose grid lists
 // and edge lists are freed at the end. Its one loop holds the edge in slot
@@ -86,14 +88,16 @@ gco_plane* plane_at(const double org[3], const double uvec[3], const double vvec
 }
 
 // Slots: 0 the surface, 1 a face on it whose one loop is edge 2 with the
-// given (u, v) rectangle as its two curves, 2 the edge naming face 1.
-void put_face_and_edge(TestBlock& blk, double u0, double v0, double u1, double v1, int face_surface = 0) {
+// given (u, v) rectangle as its two curves, 2 the edge naming face 1 (and
+// the 3D curve in slot `curve`, none for 0).
+void put_face_and_edge(TestBlock& blk, double u0, double v0, double u1, double v1, int face_surface = 0,
+                       int curve = 0) {
     blk.put(1, GCO_FACE, face_test::face_with(face_surface, {{{2, 1}, {2, -1}}}));
     auto* f = static_cast<gco_face*>(blk[1].entity);
     create_uv_line(u0, v0, u1, v1, &f->curvelist[0]);
     create_uv_line(u1, v1, u0, v0, &f->curvelist[1]);
     const int32_t faces[2] = {1, -1}, verts[2] = {0, 0};
-    blk.put(2, GCO_EDGE, create_edge(2200, 0, 1, faces, verts));
+    blk.put(2, GCO_EDGE, create_edge(2200, curve, 1, faces, verts));
 }
 
 class BlockGrid : public FacetLogTest {};
@@ -178,6 +182,118 @@ TEST_F(BlockGrid, SurfaceWithoutDistributionHasNoGrid) {
     Block block(0, GCO_CYLINDER);
     EXPECT_EQ(define_block_grid(blk.slots(), &block.b, 0.01), -1);
     EXPECT_NE(log().find("No facetting grid"), std::string::npos);
+}
+
+// ------------------------------------------------------------------ the cap ---
+
+namespace {
+
+// The torus of DoublyCurvedCellsAreRefinedToTheTolerance.
+gco_srevolution* torus() {
+    return surftest::srevolution_with(surftest::generator_taking(GCO_CONIC, surftest::arc(4, 0, 0, 1, 0, 2 * kPi)),
+                                      {0, 0, 0, 0, 1, 0});
+}
+
+// Sets KW_MAX_FACE_UV (null: unset) for the limit's next read, and unsets
+// it again at the end.
+struct UserLimit {
+    explicit UserLimit(const char* value) { set(value); }
+    ~UserLimit() { set(nullptr); }
+    static void set(const char* value) {
+        if (value) setenv("KW_MAX_FACE_UV", value, 1);
+        else unsetenv("KW_MAX_FACE_UV");
+        forget_max_face_uv_limit();
+    }
+};
+
+}  // namespace
+
+// Lines a chord tolerance apart across the face's boundary (a 3-4-5 string:
+// 5 long), times the share of the grid's range that the face spans; never
+// fewer than 17; lowered by the user limit; no cap without a measurable face.
+TEST_F(BlockGrid, TheCapFollowsTheFaceSizeTheToleranceAndTheUserLimit) {
+    TestBlock blk(4);
+    blk.put(0, GCO_SREVOLUTION, torus());
+    blk.put(3, GCO_STRING, surftest::string_through({0, 0, 0, 3, 4, 0}));
+    put_face_and_edge(blk, 0.25, 0.0, 0.75, 1.0, 0, 3);   // half the grid's u range, all its v range
+    Block block(0, GCO_SREVOLUTION, 2);
+    block.set_grid(evenly(0.0, 1.0, 5), evenly(0.0, 1.0, 5));
+    struct Case {
+        double tol;
+        const char* limit;
+        int32_t u, v;
+    } cases[] = {
+        {0.1, nullptr, 101, 51},   // 5 / 0.1 x 2 + 1, 5 / 0.1 + 1
+        {1.0, nullptr, 17, 17},    // 11 and 6 raised to the least
+        {0.1, "30", 30, 30},
+        {0.1, "-40", 40, 40},
+        {0.1, "1", 2, 2},
+    };
+    for (const Case& c : cases) {
+        UserLimit limit(c.limit);
+        int32_t u = 0, v = 0;
+        block_grid_line_cap(blk.slots(), &block.b, c.tol, &u, &v);
+        EXPECT_EQ(u, c.u) << c.tol << " " << (c.limit ? c.limit : "-");
+        EXPECT_EQ(v, c.v) << c.tol << " " << (c.limit ? c.limit : "-");
+    }
+    // No loop edge, or an edge without a curve: nothing to measure.
+    Block bare(0, GCO_SREVOLUTION);
+    bare.set_grid(evenly(0.0, 1.0, 5), evenly(0.0, 1.0, 5));
+    int32_t u = 0, v = 0;
+    block_grid_line_cap(blk.slots(), &bare.b, 0.1, &u, &v);
+    EXPECT_EQ(u, kNoCap);
+    EXPECT_EQ(v, kNoCap);
+    static_cast<gco_edge*>(blk[2].entity)->curvid = 0;
+    block_grid_line_cap(blk.slots(), &block.b, 0.1, &u, &v);
+    EXPECT_EQ(u, kNoCap);
+    EXPECT_EQ(v, kNoCap);
+}
+
+// A face far smaller than its torus, at a fine tolerance: the distribution's
+// lines are thinned to the cap (the first and last kept, the others picked
+// from it), the refinement that the tolerance would want stays undone, and a
+// warning names the face.
+TEST_F(BlockGrid, AGridBeyondWhatTheFaceJustifiesIsThinnedAndKept) {
+    TestBlock blk(4);
+    blk.put(0, GCO_SREVOLUTION, torus());
+    blk.put(3, GCO_STRING, surftest::string_through({4, 0, 1, 4.01, 0, 1}));
+    Block counted(0, GCO_SREVOLUTION);
+    ASSERT_EQ(surface_segment_distribution(blk.slots(), 0, &counted.b, 0.001), 0);
+    ASSERT_GT(counted.b.nuvals, 17);
+    ASSERT_GT(counted.b.nvvals, 17);
+    put_face_and_edge(blk, counted.u().front(), counted.v().front(), counted.u().back(), counted.v().back(), 0, 3);
+    Block block(0, GCO_SREVOLUTION, 2);
+    ASSERT_EQ(define_block_grid(blk.slots(), &block.b, 0.001), 0) << log();
+    EXPECT_EQ(block.b.nuvals, 17);
+    EXPECT_EQ(block.b.nvvals, 17);
+    for (const auto& [got, from] : {std::make_pair(block.u(), counted.u()), std::make_pair(block.v(), counted.v())}) {
+        EXPECT_EQ(got.front(), from.front());
+        EXPECT_EQ(got.back(), from.back());
+        for (double x : got) EXPECT_NE(std::find(from.begin(), from.end(), x), from.end()) << x;
+    }
+    EXPECT_NE(log().find("  Warning - facet grid of face "), std::string::npos) << log();
+    EXPECT_NE(log().find(" kept at 17 x 17 lines"), std::string::npos) << log();
+}
+
+// A surface whose cells no grid within the cap brings to the tolerance (its
+// inner control points 1e15 units above and below a face one unit wide, as
+// fuzzed models have them): the grid is not refined towards it at all, and
+// a warning names the face.
+TEST_F(BlockGrid, ASurfaceTheToleranceNeverSettlesOnKeepsItsDistribution) {
+    TestBlock blk(4);
+    gco_psurface* spike = surftest::random_psurface(3, 3, 5, 5, false, 7);
+    for (int r = 1; r < 4; ++r)
+        for (int c = 1; c < 4; ++c) spike->rows[r][4 * c + 2] = (r + c) % 2 ? 1e15 : -1e15;
+    blk.put(0, GCO_PSURFACE, spike);
+    blk.put(3, GCO_STRING, surftest::string_through({0, 0, 0, 1, 0, 0}));
+    put_face_and_edge(blk, 0.0, 0.0, 1.0, 1.0, 0, 3);
+    Block counted(0, GCO_PSURFACE);
+    ASSERT_EQ(surface_segment_distribution(blk.slots(), 0, &counted.b, 0.01), 0);
+    Block block(0, GCO_PSURFACE, 2);
+    ASSERT_EQ(define_block_grid(blk.slots(), &block.b, 0.01), 0) << log();
+    EXPECT_EQ(block.u(), counted.u());
+    EXPECT_EQ(block.v(), counted.v());
+    EXPECT_NE(log().find("  Warning - facet grid of face "), std::string::npos) << log();
 }
 
 // ----------------------------------------------------------------- widening ---
@@ -521,7 +637,7 @@ TEST_F(BlockGrid, RefinementRefusesBadGridsAndLeavesThemUnchanged) {
     for (const Case& c : cases) {
         Block block(c.surf, GCO_SREVOLUTION);
         block.set_grid(c.u, c.v);
-        EXPECT_EQ(refine_block_grid(blk.slots(), &block.b, c.tol), -1);
+        EXPECT_EQ(refine_block_grid(blk.slots(), &block.b, c.tol, kNoCap, kNoCap), -1);
         // The same values, a value that is not a number included.
         auto same = [](const std::vector<double>& a, const std::vector<double>& b) {
             return a.size() == b.size() &&
@@ -531,18 +647,17 @@ TEST_F(BlockGrid, RefinementRefusesBadGridsAndLeavesThemUnchanged) {
         EXPECT_TRUE(same(block.u(), c.u));
         EXPECT_TRUE(same(block.v(), c.v));
     }
-    // A grid of more than a million nodes is kept, with a warning.
+    // A grid of more than a million nodes is kept as it is.
     constexpr int kLines = 1001;
     Block large(0, GCO_SREVOLUTION);
     large.set_grid(evenly(0.0, 2 * kPi, kLines), evenly(0.0, 2 * kPi, kLines));
-    EXPECT_EQ(refine_block_grid(blk.slots(), &large.b, 1e-9), 0);
+    EXPECT_EQ(refine_block_grid(blk.slots(), &large.b, 1e-9, kNoCap, kNoCap), 1);
     EXPECT_EQ(large.b.nuvals, kLines);
     EXPECT_EQ(large.b.nvvals, kLines);
-    EXPECT_NE(log().find("kept at 1001 x 1001 lines"), std::string::npos) << log();
     // A grid already within the tolerance stays as it is.
     Block fine(0, GCO_SREVOLUTION);
     fine.set_grid(evenly(0.0, 0.1, 3), evenly(0.0, 0.1, 3));
-    EXPECT_EQ(refine_block_grid(blk.slots(), &fine.b, 0.01), 0);
+    EXPECT_EQ(refine_block_grid(blk.slots(), &fine.b, 0.01, kNoCap, kNoCap), 0);
     EXPECT_EQ(fine.u(), evenly(0.0, 0.1, 3));
     EXPECT_EQ(fine.v(), evenly(0.0, 0.1, 3));
 }

@@ -173,6 +173,13 @@ private:
 
 // ---- Crossings of one closed polygon ----
 
+// Occurrences of text in the log.
+size_t occurrences(const std::string& log, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+}
+
 TEST_F(Logged, ASquareHasNoCrossingAndABowTieHasOneAtItsMiddle) {
     const double square[10] = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0};
     int s1 = -1, s2 = -1, count = -1;
@@ -188,11 +195,27 @@ TEST_F(Logged, ASquareHasNoCrossingAndABowTieHasOneAtItsMiddle) {
     EXPECT_EQ(s2, 2);
     EXPECT_DOUBLE_EQ(X[0], 0.5);
     EXPECT_DOUBLE_EQ(X[1], 0.5);
+    EXPECT_EQ(log().find("Number of points"), std::string::npos) << "the polygon is logged at debug level only";
+}
+
+// With the debug level on, the polygon of a search that found crossings is
+// logged once, with the number found and the first pair.
+TEST_F(Logged, ThePolygonIsLoggedOnceAtDebugLevel) {
+    const int32_t saved_debug = run_options.debug;
+    run_options.debug = 1;
+    // A zigzag closed by a line across it: the closing segment crosses three others.
+    const double z[14] = {0, 0, 1, 2, 2, -2, 3, 2, 4, -2, 4, 1, 0, 0};
+    int s1 = -1, s2 = -1, count = 0;
+    double X[2];
+    find_polygon_crossings(z, 7, &s1, &s2, &count, X);
+    run_options.debug = saved_debug;
     const std::string text = log();
-    EXPECT_NE(text.find("Number of points = 5\n"), std::string::npos);
-    EXPECT_NE(text.find("Number of intersections = 1\n"), std::string::npos);
-    EXPECT_NE(text.find("  i1 = 0, i2 = 2\n"), std::string::npos);
-    EXPECT_NE(text.find("INS POI: X1.000000 Y0.000000 Z0.0\n"), std::string::npos);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(occurrences(text, "Number of points = 7\n"), 1u) << text;
+    EXPECT_EQ(occurrences(text, "Number of intersections = 3\n"), 1u) << text;
+    EXPECT_EQ(occurrences(text, "  i1 = 1, i2 = 5\n"), 1u) << text;
+    EXPECT_EQ(occurrences(text, "INS POI: "), 7u) << text;
+    EXPECT_NE(text.find("INS POI: X2.000000 Y-2.000000 Z0.0\n"), std::string::npos) << text;
 }
 
 TEST_F(Logged, TouchesAtSharedPointsAndParallelSegmentsAreNoCrossingsButATJunctionIsOne) {
@@ -232,8 +255,12 @@ TEST_F(Logged, EveryCrossingIsCountedAndTheFirstGivesThePoint) {
     int s1 = -1, s2 = -1, count = 0;
     double X[2];
     find_polygon_crossings(z, 7, &s1, &s2, &count, X);
-    EXPECT_GE(count, 3);
-    EXPECT_NE(log().find("Number of intersections = 3\n"), std::string::npos);
+    EXPECT_EQ(count, 3);
+    // Segment 0 (0,0)-(1,2) meets the closing segment (4,1)-(0,0) only at
+    // their shared point: the first crossing is segment 1 with segment 5.
+    EXPECT_EQ(s1, 1);
+    EXPECT_EQ(s2, 5);
+    EXPECT_NEAR(X[1], X[0] / 4.0, 1e-12);
 }
 
 TEST(PolygonCrossings, FirstCrossingOfOnePolygonAndOfTwo) {
@@ -282,19 +309,32 @@ TEST(PolygonCrossings, TheFirstCrossingIsTheFirstInSegmentOrder) {
         const double spread = (trial % 5) * 0.3;
         const std::vector<double> a = polygon(n, spread), b = polygon(m, spread);
         int i = -1, j = -1;
-        int want_i = -1, want_j = -1;
-        for (int x = 0; x < n && want_i < 0; ++x)
+        int want_i = -1, want_j = -1, want_count = 0;
+        for (int x = 0; x < n; ++x)
             for (int y = x + 2; y < n; ++y) {
                 if (x == 0 && y == n - 1) continue;
                 if (cross(&a[2 * x], &a[2 * ((x + 1) % n)], &a[2 * y], &a[2 * ((y + 1) % n)])) {
+                    ++want_count;
+                    if (want_i >= 0) continue;
                     want_i = x;
                     want_j = y;
-                    break;
                 }
             }
         ASSERT_EQ(loop_self_crossing(a.data(), n, &i, &j), want_i >= 0 ? -1 : 0) << trial;
         if (want_i >= 0) {
             ++found_self;
+            EXPECT_EQ(i, want_i) << trial;
+            EXPECT_EQ(j, want_j) << trial;
+        }
+        // The same polygon closed by repeating its first point: every
+        // crossing counted, the first one named.
+        std::vector<double> closed = a;
+        closed.insert(closed.end(), {a[0], a[1]});
+        int count = -1;
+        double X[2];
+        find_polygon_crossings(closed.data(), n + 1, &i, &j, &count, X);
+        EXPECT_EQ(count, want_count) << trial;
+        if (want_i >= 0) {
             EXPECT_EQ(i, want_i) << trial;
             EXPECT_EQ(j, want_j) << trial;
         }
@@ -640,7 +680,9 @@ struct TwoEdgeFace {
         }
         free_facet_point_store(&store);
     }
-    int add(int pass = 0) { return correct_overlapping_edges(b.slots(), &block, 0, 2, rec, pass, &store); }
+    int add(int pass = 0, int max_added = 100) {
+        return correct_overlapping_edges(b.slots(), &block, 0, 2, rec, pass, &store, max_added);
+    }
 };
 
 class ProjectedPoints : public Logged {
@@ -692,6 +734,21 @@ TEST_F(ProjectedPoints, PointsOfTheOtherEdgeNearTheCurveAreInsertedSorted) {
     EXPECT_LE(f.rec[1].npts, 7);
 }
 
+// The caller bounds the points a correction may add: with fewer allowed than
+// noted, nothing changes and the answer sends the caller on to refinement.
+TEST_F(ProjectedPoints, MoreNotesThanAllowedAddNothing) {
+    TwoEdgeFace f;
+    const int stored = f.store.npoints;
+    for (int allowed : {0, 1}) {
+        EXPECT_EQ(f.add(0, allowed), 1) << allowed;
+        EXPECT_EQ(f.rec[0].npts, 2);
+        EXPECT_EQ(f.rec[1].npts, 5);
+        EXPECT_EQ(f.store.npoints, stored);
+    }
+    EXPECT_EQ(f.add(0, 2), 0);
+    EXPECT_EQ(f.rec[0].npts, 4);
+}
+
 // A NaN store point, an edge whose curve slot is empty and a face with no
 // edges: nothing is added and nothing is written past a list; a face without
 // notes says so (1), unusable arguments fail (-1).
@@ -712,9 +769,9 @@ TEST_F(ProjectedPoints, NaNPointsAndEdgesWithoutCurvesAddNothing) {
     {
         TwoEdgeFace f;
         f.block.ndom = 0;   // a face without loops
-        EXPECT_EQ(correct_overlapping_edges(f.b.slots(), &f.block, 0, 2, f.rec, 0, &f.store), 1);
+        EXPECT_EQ(correct_overlapping_edges(f.b.slots(), &f.block, 0, 2, f.rec, 0, &f.store, 100), 1);
         f.block.ndom = 1;
-        EXPECT_EQ(correct_overlapping_edges(nullptr, &f.block, 0, 2, f.rec, 0, &f.store), -1);
+        EXPECT_EQ(correct_overlapping_edges(nullptr, &f.block, 0, 2, f.rec, 0, &f.store, 100), -1);
         EXPECT_EQ(f.rec[0].npts, 2);
     }
 }
@@ -923,12 +980,17 @@ TEST(QuadrupleGridDensity, SplitsEveryIntervalOfADirectionWithMoreThanTwoValues)
     b[0].vvals = static_cast<double*>(std::malloc(2 * sizeof(double)));
     b[0].vvals[0] = 0.0;
     b[0].vvals[1] = 5.0;
-    ASSERT_EQ(quadruple_grid_density(b, 0), 0);
+    ASSERT_EQ(quadruple_grid_density(b, 0, 100, 100), 0);
     ASSERT_EQ(b[0].nuvals, 9);
     const double want[9] = {0, 0.25, 0.5, 0.75, 1, 1.5, 2, 2.5, 3};
     for (int k = 0; k < 9; ++k) EXPECT_DOUBLE_EQ(b[0].uvals[k], want[k]);
     EXPECT_EQ(b[0].nvvals, 2);
     EXPECT_DOUBLE_EQ(b[0].vvals[1], 5.0);
+    // A direction that would pass its most stays as it is.
+    ASSERT_EQ(quadruple_grid_density(b, 0, 32, 100), 0);
+    EXPECT_EQ(b[0].nuvals, 9);
+    ASSERT_EQ(quadruple_grid_density(b, 0, 33, 100), 0);
+    EXPECT_EQ(b[0].nuvals, 33);
     std::free(b[0].uvals);
     std::free(b[0].vvals);
 }
@@ -1292,4 +1354,51 @@ TEST_F(ProjectedPoints, ACrossingThatRefinementCannotMendIsReportedAfterThreeAtt
     EXPECT_LT(A.npts, 100);
     for (int k = 0; k < A.npts; ++k) EXPECT_LT(arc.off(f.store_point(A.ipts[k])), 1e-9) << k;
     EXPECT_GT(f.crossings(), 0);
+}
+
+namespace {
+
+// HoledFace's arc and string C round the top with the hole H across the
+// arc's chord (inside the arc), and a third loop: a thin wedge W of two
+// straight strings meeting at a sharp tip, (0.2, 0.6) to (0.8, 0.65) and back
+// by (0.2, 0.66). Near the tip each side lies within the chord tolerance of
+// the other, so every correction gives each side the feet of the other's
+// points, ever nearer the tip, without end; nothing of W crosses anything.
+struct WedgedFace : CurvedFace {
+    int a, c, h, w1, w2;
+    explicit WedgedFace(const SaggingArc& arc) {
+        a = edge(30, GCO_CONIC, arc.make());
+        c = edge(31, GCO_STRING, surftest::string_through({1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 0}));
+        h = edge(32, GCO_STRING,
+                 surftest::string_through({0.4, -0.2, 0, 0.6, -0.2, 0, 0.6, 0.1, 0, 0.4, 0.1, 0, 0.4, -0.2, 0}));
+        w1 = edge(33, GCO_STRING, surftest::string_through({0.2, 0.6, 0, 0.8, 0.65, 0}));
+        w2 = edge(34, GCO_STRING, surftest::string_through({0.8, 0.65, 0, 0.2, 0.66, 0, 0.2, 0.6, 0}));
+        finish({{{a, 2}, {c, 4}}, {{h, 5}}, {{w1, 9}, {w2, 9}}});
+    }
+    int boundary_points() const {
+        int n = 0;
+        for (const facet_edge_record& r : rec) n += r.npts - 1;
+        return n;
+    }
+};
+
+}  // namespace
+
+// Corrections that add points without removing a crossing are no progress:
+// the crossing of the arc and the hole goes on to refinement, which mends
+// it, although the wedge's sides take new points from each other at every
+// correction (counted as progress, the corrections would run every pass,
+// the boundary growing some fifteen times, and the face would be reported).
+TEST_F(ProjectedPoints, PointsAddedWithoutRemovingACrossingAreNoProgress) {
+    const SaggingArc arc(0.3);
+    WedgedFace f(arc);
+    ASSERT_GT(f.crossings(), 0);
+    const int before = f.boundary_points();
+    ASSERT_EQ(f.check(), 0) << log();
+    EXPECT_EQ(f.crossings(), 0);
+    EXPECT_EQ(log().find("Solid not processed"), std::string::npos);
+    EXPECT_LT(f.boundary_points(), 6 * before);
+    const facet_edge_record& A = f.rec[static_cast<size_t>(f.a)];
+    EXPECT_GE(A.npts, 5) << "the arc was refined";
+    for (int k = 0; k < A.npts; ++k) EXPECT_LT(arc.off(f.store_point(A.ipts[k])), 1e-9) << k;
 }

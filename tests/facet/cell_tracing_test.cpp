@@ -177,7 +177,8 @@ TEST_F(CellTracing, BrokenCrossingListFailsInsteadOfWalkingForEver) {
     records_ = {record(1, 1, 0, 0.3, 0.3, 0, 0, 1, -1, 0, 10), record(1, 2, 0, 0.6, 0.6, 0, 0, 1, -1, 0, 11)};
     EXPECT_EQ(-1, trace(false));
     EXPECT_TRUE(logged("Tracing error"));
-    // A node whose state names no record, and a sorted index out of range.
+    // A node whose state names no record, and a sorted index with an entry
+    // naming no record (passed over: the broken list still fails the walk).
     nodes_[0].state = 7;
     EXPECT_EQ(-1, trace(false));
     nodes_[0].state = kNodeInside;

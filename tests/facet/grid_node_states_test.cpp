@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <string>
@@ -109,6 +110,52 @@ TEST(ClassifyGridNode, NodesMatchPointInPolygonForSimpleFaces) {
             }
         }
     }
+}
+
+// A fine grid under a wavy boundary of many crossings: every node is
+// classified through one index of the crossings, each by a few searches,
+// and agrees with a point-in-polygon test; an index made for another list
+// is not trusted (the node is still classified right).
+TEST(ClassifyGridNode, AFineGridUnderManyCrossingsIsClassifiedThroughItsIndex) {
+    constexpr int kLines = 161;
+    std::vector<double> lines(kLines);
+    for (int k = 0; k < kLines; ++k) lines[static_cast<size_t>(k)] = 4.0 * k / (kLines - 1);
+    Grid g(lines, lines);
+    // A star of 40 points round (2, 2) whose radius swings between 0.9 and
+    // 1.8: its sides cross many u lines, several of them more than twice.
+    std::vector<double> star;
+    for (int k = 0; k < 40; ++k) {
+        const double a = 2 * M_PI * k / 40 + 0.013, r = k % 2 ? 1.8 : 0.9;
+        star.insert(star.end(), {2.0 + r * std::cos(a), 2.0 + r * std::sin(a)});
+    }
+    Boundary b;
+    b.add_loop(star);
+    Crossings x;
+    ASSERT_EQ(find_crossings(g, b, 0.001, &x, 100000), 0);
+    ASSERT_GT(x.count, 1000);
+    grid_crossing_index index;
+    ASSERT_EQ(index_grid_crossings(x.records.data(), x.count, kLines, &index), 0);
+    const auto start = std::chrono::steady_clock::now();
+    int wrong = 0;
+    for (int32_t i = 0; i < kLines; ++i)
+        for (int32_t j = 0; j < kLines; ++j) {
+            int32_t result = 0, record = -1;
+            const int32_t n = grid_node_index(i, j, kLines);
+            ASSERT_EQ(classify_grid_node(x.records.data(), x.count, 3 * n, kLines, b.uv.data(), b.marks.data(),
+                                         b.npoints(), &result, &record, &index), 0) << i << "," << j;
+            if (result == 0) continue;   // on the boundary
+            wrong += (result > 0) != inside_boundary(b, g.u[static_cast<size_t>(i)], g.v[static_cast<size_t>(j)]);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    // The index of a shorter list: made again for this one.
+    grid_crossing_index other;
+    ASSERT_EQ(index_grid_crossings(x.records.data(), x.count / 2, kLines, &other), 0);
+    const int32_t centre = 3 * grid_node_index(kLines / 2, kLines / 2, kLines);
+    int32_t result = 0, record = -1;
+    ASSERT_EQ(classify_grid_node(x.records.data(), x.count, centre, kLines, b.uv.data(), b.marks.data(), b.npoints(),
+                                 &result, &record, &other), 0);
+    EXPECT_EQ(result, 1);
 }
 
 TEST(ClassifyGridNode, NodeOnTheBoundaryGetsItsRecord) {

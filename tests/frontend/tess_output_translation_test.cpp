@@ -2,10 +2,12 @@
 // the JT file carries each volume as triangles that, read back through the
 // in-tree reader, close around the volume with outward normals; without it
 // the rest of the model is still written and the volumes are reported as not
-// written.
+// written. Models kept from fuzzing (tests/data/slow_facetting) translate quickly
+// to small JT files.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -189,4 +191,30 @@ TEST_F(TessOutputTranslation, WithoutTessOutputTheVolumesAreReportedNotWritten) 
         ++reported;
     EXPECT_EQ(reported, 2u) << log;
     EXPECT_NE(run.errors.find("not written: exact B-rep output is not available"), std::string::npos) << run.errors;
+}
+
+// Models kept from fuzzing, whose faces once cost the facetter minutes (a
+// grid of 1,799 x 257 lines on a surface 1e20 units high, boundary repairs
+// that added points for ever) and gave a JT file of 10 MB: each translates
+// with tess_output within a few seconds, to a JT file that reads back and
+// stays small.
+TEST_F(TessOutputTranslation, ModelsThatOnceTookMinutesToFacetTranslateQuickly) {
+    for (int k = 1; k <= 7; ++k) {
+        const std::string name = "slow-facetting-" + std::to_string(k) + ".model";
+        SCOPED_TRACE(name);
+        const std::string out = dir + "/slow" + std::to_string(k) + ".jt";
+        const auto start = std::chrono::steady_clock::now();
+        const BinaryRun run = run_binary(
+            program, {std::string(KW_TEST_DATA_DIR) + "/slow_facetting/" + name, out, "tess_output", "progress_file",
+                      dir + "/slow" + std::to_string(k) + ".log"},
+            dir);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(run.exit_status, 0) << run.output << run.errors;
+        EXPECT_LT(seconds, 60.0);
+        jtread::File f;
+        EXPECT_EQ(jtread::readFile(out, f), "");
+        const std::string bytes = read_file(out);
+        EXPECT_GT(bytes.size(), 0u);
+        EXPECT_LT(bytes.size(), 1000000u);
+    }
 }

@@ -325,6 +325,24 @@ TEST_F(TranslationOutput, ModelWithNothingToShowIsNotExported) {
     EXPECT_EQ(confirm(), "1\n");
 }
 
+// A model whose read leaves only the design (its one axis system is not
+// selected by default): the listing finds nothing, the run writes the empty
+// part, and the block still frees its design (under LeakSanitizer a leaked
+// design fails the run's exit status).
+TEST_F(TranslationOutput, ModelWithNothingToListWritesTheEmptyPartAndFreesTheDesign) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_axis_system({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}));
+    ASSERT_TRUE(save_catia_file(model, write_catia_model(m)));
+    const std::string out = dir + "/jt";
+    config_test::make_dir(out);
+    BinaryRun run = translate(out);
+    EXPECT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("LeakSanitizer"), std::string::npos) << run.errors;
+    EXPECT_NE(progress().find("No entities found\n"), std::string::npos) << progress();
+    const ReadBack r = read_back(out + "/out.jt");
+    EXPECT_EQ(r.problem, "");
+}
+
 TEST_F(TranslationOutput, DamagedEntityLeavesTheRestWrittenAndSaysSo) {
     CatiaWriterModel m = bracket_model();
     // A facetted solid whose facet names an edge past its edge table.

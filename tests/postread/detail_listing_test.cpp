@@ -180,8 +180,7 @@ TEST_F(DetailListingTest, ListingsFollowTheirRows) {
     setenv("LIST_ENTITIES", "1", 1);
     TestBlock block;
     add_two_face_solid(block, GCO_BREP);
-    int32_t count = block.count();
-    const std::string out = console([&] { list_gco_entities(block.slots(), &count); });
+    const std::string out = console([&] { list_gco_entities(block.slots(), block.count()); });
     const std::string expected = std::string("  Bsolids       1        1       \n") + kBorder + "        Bsolid   \n" +
                                  two_face_counts(1) + kBorder + "\n";
     EXPECT_NE(out.find(expected), std::string::npos) << out;

@@ -22,12 +22,11 @@ class EntityListingTest : public PostReadTest {
 protected:
     // Lists the block; returns the console output.
     std::string list(TestBlock& block) {
-        count_ = block.count();
         testing::internal::CaptureStdout();
-        list_gco_entities(block.slots(), &count_);
+        listed_ = list_gco_entities(block.slots(), block.count());
         return testing::internal::GetCapturedStdout();
     }
-    int32_t count_ = 0;
+    bool listed_ = false;   // what the last listing returned
 };
 
 const char* const kHeading =
@@ -58,7 +57,7 @@ TEST_P(EntityListingRowTest, RowFormFollowsTheSubordinateCount) {
     const std::string console = list(block);
     EXPECT_EQ(console, std::string(kHeading) + c.row + kFooter);
     EXPECT_EQ(written(), std::string(kHeading) + c.row + kFooter);
-    EXPECT_EQ(count_, 3);
+    EXPECT_TRUE(listed_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -97,22 +96,23 @@ TEST_F(EntityListingTest, XmlFormWithTheListSwitchOffWritesNothing) {
     EXPECT_EQ(written(), "");
 }
 
+// The block keeps its count, so that it frees the design it holds (the
+// block frees its count of slots when the test ends: a count lowered to 0
+// would leak the design).
 TEST_F(EntityListingTest, BlockHoldingOnlyTheDesignTakesTheEmptyPath) {
     TestBlock block;
     block.add(GCO_DESIGN, create_design(-1));
     const std::string console = list(block);
     EXPECT_EQ(console, std::string(kHeading) + "  No entities found\n" + kFooter);
     EXPECT_EQ(written(), std::string(kHeading) + "No entities found\n" + kFooter);
-    EXPECT_EQ(count_, 0);
+    EXPECT_FALSE(listed_);
+    EXPECT_EQ(block.count(), 1);
 }
 
 TEST_F(EntityListingTest, NegativeCountIsAReadingError) {
-    int32_t count = -1;
     testing::internal::CaptureStdout();
-    list_gco_entities(nullptr, &count);
+    EXPECT_FALSE(list_gco_entities(nullptr, -1));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(kHeading) + "  Error in reading model\n" + kFooter);
-    EXPECT_EQ(count, -1);
-    list_gco_entities(nullptr, nullptr);   // no count: nothing to do
 }
 
 TEST_F(EntityListingTest, ReadErrorsAndWarningsAreAnnouncedOnTheConsoleOnly) {
@@ -255,14 +255,17 @@ TEST_F(EntityListingTest, SimplificationWithNothingChangedSaysSo) {
     EXPECT_EQ(run_options.simplify_faces, 1);
 }
 
-TEST_F(EntityListingTest, RelistingUsesTheBlockCount) {
+TEST_F(EntityListingTest, RelistingUsesTheBlockCountAndKeepsIt) {
     TestBlock block;
     block.add(GCO_DESIGN, create_design(-1));
     testing::internal::CaptureStdout();
-    relist_gco_entities(&block.block);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(block.block.num_ents, 0);
-    block.block.num_ents = 1;   // so that the block frees its design
+    EXPECT_FALSE(relist_gco_entities(&block.block));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("  No entities found\n"), std::string::npos);
+    EXPECT_EQ(block.block.num_ents, 1);
+    add_points(block, 1, 0);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(relist_gco_entities(&block.block));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("  Points        1        1       \n"), std::string::npos);
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ struct LoopCurve {
     void* curve;
     bool reversed = false;   // the loop runs from the curve's end to its start
     gco_pcurve* uv = nullptr;  // the use's (u, v) curve in loop direction, taken over; null: made by the preparation
+    gco_pcurve* uv_back = nullptr;  // the same curve run the other way, for a face stored reversed; taken over
 };
 
 // Point of curve slot id at fraction t of its range.
@@ -141,11 +142,15 @@ TestSolid append_loop_face(gco_block* block, int surface_type, void* surface,
             const bool rev = loops[d][static_cast<size_t>(src)].reversed;
             f->edgeptr[k + j] = first + total + k + src;
             f->direction[k + j] = (rev != (dirn < 0)) ? -1 : 1;
-            // A given (u, v) curve is kept for a face stored as given; reversed
-            // storage leaves the curves to the preparation.
+            // A given (u, v) curve is kept for a face stored as given, its
+            // reverse for a face stored reversed; without the reverse,
+            // reversed storage leaves the curves to the preparation.
             gco_pcurve*& uv = loops[d][static_cast<size_t>(src)].uv;
-            if (dirn < 0 && uv != nullptr) free_pcurve(&uv);
-            f->curvelist[k + j] = uv;
+            gco_pcurve*& back = loops[d][static_cast<size_t>(src)].uv_back;
+            gco_pcurve*& kept = dirn < 0 ? back : uv;
+            gco_pcurve*& dropped = dirn < 0 ? uv : back;
+            if (dropped != nullptr) free_pcurve(&dropped);
+            f->curvelist[k + j] = kept;
         }
         k += n;
     }
@@ -603,6 +608,52 @@ bool make_facet_test_case(const std::string& name, FacetTestCase* out) {
         return c.build(out);
     }
     return false;
+}
+
+bool append_uv_polygon_face(gco_block* block, int surface_type, void* surface,
+                            const std::vector<std::vector<double>>& loops, int samples, int dirn, TestSolid* out) {
+    curve_object_slot view;
+    make_curve_object_slot(surface_type, surface, &view);
+    std::vector<std::vector<LoopCurve>> curves;
+    bool ok = samples >= 1 && !loops.empty();
+    for (const std::vector<double>& loop : loops) {
+        const size_t n = loop.size() / 2;
+        ok = ok && n >= 3;
+        curves.emplace_back();
+        for (size_t k = 0; ok && k < n; ++k) {
+            const double* a = &loop[2 * k];
+            const double* b = &loop[2 * ((k + 1) % n)];
+            std::vector<double> uv, xyz(3 * static_cast<size_t>(samples + 1));
+            for (int j = 0; j <= samples; ++j) {
+                const double t = static_cast<double>(j) / samples;
+                uv.insert(uv.end(), {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t});
+            }
+            ok = eval_gco_surface(&view.slot, 0, samples + 1, uv.data(), xyz.data()) == 0 &&
+                 std::all_of(xyz.begin(), xyz.end(), [](double x) { return std::isfinite(x); });
+            gco_string* side = ok ? create_string(301, samples + 1, xyz.data(), 304) : nullptr;
+            gco_pcurve* uv_side = ok ? create_uv_line(a[0], a[1], b[0], b[1], nullptr) : nullptr;
+            gco_pcurve* uv_back = ok ? create_uv_line(b[0], b[1], a[0], a[1], nullptr) : nullptr;
+            ok = side && uv_side && uv_back;
+            if (side) {
+                curves.back().push_back({GCO_STRING, side, false, uv_side, uv_back});
+            } else {
+                if (uv_side) free_pcurve(&uv_side);
+                if (uv_back) free_pcurve(&uv_back);
+            }
+        }
+    }
+    if (!ok) {
+        for (auto& loop : curves)
+            for (LoopCurve& c : loop) {
+                free_curve_object(c.type, c.curve);
+                if (c.uv) free_pcurve(&c.uv);
+                if (c.uv_back) free_pcurve(&c.uv_back);
+            }
+        free_curve_object(surface_type, surface);
+        return false;
+    }
+    *out = append_loop_face(block, surface_type, surface, curves, dirn);
+    return true;
 }
 
 std::vector<MeshTriangle> facet_set_triangles(const facet_set& set) {

@@ -74,6 +74,19 @@ const std::vector<std::string>& facet_test_case_names();
 // or when a surface or curve of the case cannot be made.
 bool make_facet_test_case(const std::string& name, FacetTestCase* out);
 
+// Appends to block, as the only face of a new open solid, a face on the given
+// surface (the block takes it over) bounded by loops of (u, v) points (two
+// doubles a point, at least three points a loop, each loop closed from its
+// last point back to its first; counter-clockwise about the face's outward
+// normal, holes clockwise): each side becomes an edge whose (u, v) curve is
+// the straight side and whose 3D curve is a string through samples + 1
+// surface points along it. dirn is the face's sense: a face of sense -1 is
+// stored with its loops walked backwards and its (u, v) curves turned round.
+// false, with the surface freed and nothing appended, when the surface
+// cannot be evaluated along a side or gives a point that is not a number.
+bool append_uv_polygon_face(gco_block* block, int surface_type, void* surface,
+                            const std::vector<std::vector<double>>& loops, int samples, int dirn, TestSolid* out);
+
 // The triangles of a facet set (records of one polygon of three points of
 // the set; others are left out), for the mesh checks.
 std::vector<MeshTriangle> facet_set_triangles(const facet_set& set);

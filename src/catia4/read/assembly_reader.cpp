@@ -83,7 +83,7 @@ int read_and_copy_model(const char* code, const char* path, int32_t* member_coun
         free_gco_block(&local);
         return result;
     }
-    if (result == 0 && get_cat_debug_level() > 0) list_gco_entities(local.gco_data, &local.num_ents);
+    if (result == 0 && get_cat_debug_level() > 0) list_gco_entities(local.gco_data, local.num_ents);
     if (result == 0 && local.num_ents > 0) {
         const std::string mtime = file_mtime_text(path);
         const int32_t first = block->num_ents;

@@ -1,0 +1,138 @@
+// libFuzzer target over the whole translation: every input is taken as a
+// CATIA V4 file (a model, or an assembly or session file by its header) and
+// translated by the program's run driver, as one run of the program, into a
+// JT file with B-rep solids facetted (tess_output) and the option to write a
+// PLM XML file beside it (which a single JT file declines), or into the PLM
+// XML file alone. Then every JT file the run wrote is read back by the test
+// JT reader and every PLM XML file by the test PLM XML check: a file the
+// program wrote that does not read back is a finding (the target aborts), as
+// is a crash, an overrun, a leak or a hang anywhere in the run.
+//
+// The input's option bytes (fuzz_options.h) choose further options: byte 0
+// bit 0 explodes dittos into moved copies (off_ditto), bit 1 collapses the
+// hierarchy into one part, bit 2 gives the no_empty_parts option, bit 3
+// leaves out tess_output, bit 4 reads drafts, bit 5 writes the PLM XML file
+// alone (plmxml_only); bits 6 and 7 of byte 0 pick the chord tolerance. The
+// facetting is bounded so that an input stays fast: each face's grid is held
+// to 48 lines a direction (KW_MAX_FACE_UV), the chord tolerance is 0.5 model
+// units unless the options pick another, and the edge points are placed at
+// half the chord tolerance.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/program_code.h"
+#include "base/run_options.h"
+#include "frontend/run_driver.h"
+#include "fuzz_input_file.h"
+#include "fuzz_options.h"
+#include "support/jt_reader.h"
+#include "support/plmxml_file_check.h"
+
+namespace {
+
+// The directory of one fuzzing process: the input, the configuration, the
+// progress file and what the run writes.
+const std::string& work_dir() {
+    static const std::string dir = fuzz_input_path("catia_translate_fuzz", "d");
+    return dir;
+}
+
+std::string in_work_dir(const char* name) { return work_dir() + "/" + name; }
+
+bool ends_with(const std::string& s, const char* tail) {
+    const std::string t = tail;
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+// The files of the work directory that the run wrote (all but the input, the
+// configuration and the progress file).
+std::vector<std::string> written_files() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(work_dir().c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == ".." || name == "input.model" || name == "tess.config" ||
+                name == "progress.log")
+                continue;
+            names.push_back(work_dir() + "/" + name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+[[noreturn]] void finding(const std::string& what, const std::string& path, const std::string& problem) {
+    std::fprintf(stderr, "catia_translate_fuzz: %s %s does not read back: %s\n", what.c_str(), path.c_str(),
+                 problem.c_str());
+    std::abort();
+}
+
+// Removes the work directory and what it holds when the process ends.
+void remove_work_dir() {
+    for (const std::string& name : written_files()) std::remove(name.c_str());
+    for (const char* name : {"input.model", "tess.config", "progress.log"}) std::remove(in_work_dir(name).c_str());
+    rmdir(work_dir().c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    mkdir(work_dir().c_str(), 0700);
+    std::atexit(remove_work_dir);
+    const std::string config = "EAITranslator {\n}\nCatia4Options {\n}\n";
+    std::FILE* f = std::fopen(in_work_dir("tess.config").c_str(), "w");
+    if (f) {
+        std::fputs(config.c_str(), f);
+        std::fclose(f);
+    }
+    setenv("KW_MAX_FACE_UV", "48", 1);
+    setenv("TEMP", work_dir().c_str(), 1);
+    setenv("TMPDIR", work_dir().c_str(), 1);
+    unsetenv("KW_INST");
+    std::freopen("/dev/null", "w", stdout);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const FuzzOptions options = split_fuzz_options(data, size);
+    const std::string input = in_work_dir("input.model");
+    if (!write_fuzz_input(input, data, options.size)) return 0;
+    for (const std::string& stale : written_files()) std::remove(stale.c_str());
+
+    constexpr const char* kChordTolerances[4] = {"0.5", "0.1", "2.0", "0.05"};
+    const char* chord = kChordTolerances[(options.byte(0, 0) >> 6) & 3];
+    const std::string edge = std::to_string(std::atof(chord) / 2);
+    std::vector<std::string> args = {"catia4jt", input, "-output_file", in_work_dir("out.jt"), "-config", in_work_dir("tess.config"),
+                                     "progress_file", in_work_dir("progress.log"), "soltol", chord, "edgetol", edge};
+    if (!options.bit(0, 3, false)) args.push_back("tess_output");
+    args.push_back(options.bit(0, 5, false) ? "plmxml_only" : "write_plmxml");
+    if (options.bit(0, 0, false)) args.push_back("off_ditto");
+    if (options.bit(0, 1, false)) args.push_back("collapse_hierarchy_toPart");
+    if (options.bit(0, 2, false)) args.push_back("no_empty_parts");
+    if (options.bit(0, 4, false)) args.push_back("draft");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+
+    reset_run_options(run_options);
+    run_translation(static_cast<int>(args.size()), argv.data(), KW_TRANSLATOR_VERSION);
+
+    for (const std::string& path : written_files()) {
+        if (ends_with(path, ".jt")) {
+            jtread::File file;
+            const std::string problem = jtread::readFile(path, file);
+            if (!problem.empty()) finding("JT file", path, problem);
+        } else if (ends_with(path, ".plmxml") || ends_with(path, ".xml")) {
+            const PlmxmlFile file = read_plmxml_file(path);
+            if (!file.problem.empty()) finding("PLM XML file", path, file.problem);
+        }
+    }
+    return 0;
+}

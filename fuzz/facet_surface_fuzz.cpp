@@ -1,0 +1,88 @@
+// libFuzzer target over the grid facetter: every input is one surface and the
+// (u, v) loops of a face on it (facet_surface_input.h): a plane, a psurface
+// (any degree, rational or not, with uneven knots), a surface of revolution,
+// a tabulated cylinder or a ruled surface, with loops that may cross
+// themselves and each other, run either way or leave the surface's range.
+// The face becomes the one face of an open solid, each side an edge on a
+// string through the surface with the side itself as its (u, v) curve, and
+// the face is facetted by the face facetter (facet_face: face preparation,
+// the boundary data with its crossing repair, the grid, the tracing and the
+// triangles) or, when the input asks (flags bit 5), as the tessellated
+// output facets solids (facet_brep_solid, which first makes the face's (u, v)
+// curves again from its edges), at the chord tolerance the input gives, each
+// face's grid held to 64 lines a direction (KW_MAX_FACE_UV). Whatever the bytes, the facetter must end with
+// a status and a facet set it can free: no crash, no overrun, no leak, no
+// hang.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "base/run_options.h"
+#include "facet/brep_solid_facetting.h"
+#include "facet/face_facetting.h"
+#include "facet/facet_records.h"
+#include "fuzz_input_file.h"
+#include "facet_surface_input.h"
+#include "gco/gco_block.h"
+#include "geometry/surface_param_range.h"
+#include "support/brep_test_solids.h"
+#include "support/facet_test_faces.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("KW_MAX_FACE_UV", "64", 1);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool ready = (open_fuzz_message_sinks(), true);
+    (void)ready;
+    FacetSurfaceSpec spec;
+    FacetInputReader reader{data, size};
+    transfer(reader, spec);
+
+    int type = 0;
+    void* surface = make_spec_surface(spec, &type);
+    if (!surface) return 0;
+    // The loops over the surface's range (a unit square where it has none).
+    gco_block block = make_test_block(64);
+    double range[4] = {0.0, 0.0, 1.0, 1.0};
+    {
+        gco_block probe = make_test_block(4);
+        const int32_t id = append_test_entity(&probe, type, surface);
+        int32_t pu = 0, pv = 0;
+        surface_param_range(probe.gco_data, id, &pu, &pv, range);
+        probe.gco_data[id].entity = nullptr;   // the surface stays the caller's
+        free_gco_block(&probe);
+    }
+    if (!(range[2] > range[0]) || !(range[3] > range[1]) || !std::isfinite(range[2] - range[0]) ||
+        !std::isfinite(range[3] - range[1])) {
+        range[0] = range[1] = 0.0;
+        range[2] = range[3] = 1.0;
+    }
+    std::vector<std::vector<double>> loops;
+    for (const std::vector<uint16_t>& loop : spec.loops) {
+        loops.emplace_back();
+        for (size_t k = 0; k + 1 < loop.size(); k += 2)
+            for (int c = 0; c < 2; ++c) {
+                const double f = (static_cast<double>(loop[k + static_cast<size_t>(c)]) - 2048.0) / 61439.0;
+                loops.back().push_back(range[c] + f * (range[c + 2] - range[c]));
+            }
+    }
+    TestSolid solid;
+    const int dirn = (spec.flags & 2) ? -1 : 1;
+    if (append_uv_polygon_face(&block, type, surface, loops, spec.samples(), dirn, &solid)) {
+        reset_run_options(run_options);
+        run_options.info = 1;
+        run_options.debug = 1;
+        run_options.screenprint = 0;
+        run_options.soltol = spec.chord_tolerance();
+        facet_set out{};
+        if (spec.flags & 0x20)
+            facet_brep_solid(&block, solid.solid, &out);
+        else
+            facet_face(block.gco_data, solid.faces.front(), &out);
+        free_facet_set_arrays(&out);
+    }
+    free_gco_block(&block);
+    return 0;
+}
