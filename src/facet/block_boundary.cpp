@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int64_t kMaxBoundaryPoints = INT32_MAX / 4;   // keeps 2 x D + 1 words and 2 x D doubles in range
-constexpr double kMinCutSegment = 1e-5;                  // shorter segments give no crossing direction
 constexpr double kAxisFraction = 1e-6;                   // of the grid range: a segment along a grid axis
 constexpr double kLineClearance = 0.01;                  // of the outer grid spacings: too near a segment end
 constexpr double kStrayFraction = 0.25;                  // of the chord tolerance: a crossing worth a point

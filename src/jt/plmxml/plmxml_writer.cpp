@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int kTagKey = 1001;
 constexpr int kRefAssyNameKey = 21101;
 constexpr int kOriginalLeafKey = 40005;
 constexpr int kVisibilityMaskKey = 1;   // display state, not a property
