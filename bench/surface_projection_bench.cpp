@@ -72,6 +72,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -173,6 +174,13 @@ gco_string* two_point_string(const double a[3], const double b[3]) {
 // move along the normal.
 using Maker = std::function<void(Case&, double box[4], double* offset)>;
 
+// Open CASCADE's parameter bounds {u_min, u_max, v_min, v_max} into the case,
+// and the box {u_min, v_min, u_max, v_max} the points are drawn from.
+void set_boxes(Case& c, std::initializer_list<double> bounds, double box[4], std::initializer_list<double> drawn) {
+    std::copy(bounds.begin(), bounds.end(), c.bounds);
+    std::copy(drawn.begin(), drawn.end(), box);
+}
+
 void make_plane(Case& c, double box[4], double* offset) {
     const Frame f = tilted_frame(1, 2, 3);
     double v[3];
@@ -181,10 +189,7 @@ void make_plane(Case& c, double box[4], double* offset) {
     dot_product(f.n, f.c, &d);
     hold(c, GCO_PLANE, create_plane(2500, f.n[0], f.n[1], f.n[2], d, f.c, f.a, v));
     c.occt = new Geom_Plane(f.ax3());
-    const double b[4] = {-1000, 1000, -1000, 1000};
-    std::copy(b, b + 4, c.bounds);
-    const double o[4] = {-50, -50, 50, 50};
-    std::copy(o, o + 4, box);
+    set_boxes(c, {-1000, 1000, -1000, 1000}, box, {-50, -50, 50, 50});
     *offset = 20.0;
 }
 
@@ -192,10 +197,7 @@ void make_cylinder(Case& c, double box[4], double* offset) {
     const Frame f = tilted_frame(1, 2, 3);
     hold(c, GCO_CYLINDER, create_cylinder(3000, 10.0, f.c, f.a, f.n));
     c.occt = new Geom_CylindricalSurface(f.ax3(), 10.0);
-    const double b[4] = {0, 2 * kPi, -1000, 1000};
-    std::copy(b, b + 4, c.bounds);
-    const double o[4] = {-20, 0.05, 20, 2 * kPi - 0.05};
-    std::copy(o, o + 4, box);
+    set_boxes(c, {0, 2 * kPi, -1000, 1000}, box, {-20, 0.05, 20, 2 * kPi - 0.05});
     *offset = 5.0;
 }
 
@@ -204,10 +206,7 @@ void make_cone(Case& c, double box[4], double* offset) {
     const double angle = 0.4;
     hold(c, GCO_CONE, create_cone(3100, 10.0, angle, f.c, f.a, f.n));
     c.occt = new Geom_ConicalSurface(f.ax3(), angle, 10.0);
-    const double b[4] = {0, 2 * kPi, -25, 1000};
-    std::copy(b, b + 4, c.bounds);
-    const double o[4] = {-10, 0.05, 10, 2 * kPi - 0.05};
-    std::copy(o, o + 4, box);
+    set_boxes(c, {0, 2 * kPi, -25, 1000}, box, {-10, 0.05, 10, 2 * kPi - 0.05});
     *offset = 2.0;
 }
 
@@ -215,10 +214,7 @@ void make_sphere(Case& c, double box[4], double* offset) {
     const Frame f = tilted_frame(1, 2, 3);
     hold(c, GCO_SPHERE, create_sphere(3200, 10.0, f.c, f.a, f.n));
     c.occt = new Geom_SphericalSurface(f.ax3(), 10.0);
-    const double b[4] = {0, 2 * kPi, -kPi / 2, kPi / 2};
-    std::copy(b, b + 4, c.bounds);
-    const double o[4] = {-1.2, 0.05, 1.2, 2 * kPi - 0.05};
-    std::copy(o, o + 4, box);
+    set_boxes(c, {0, 2 * kPi, -kPi / 2, kPi / 2}, box, {-1.2, 0.05, 1.2, 2 * kPi - 0.05});
     *offset = 3.0;
 }
 
@@ -226,10 +222,7 @@ void make_torus(Case& c, double box[4], double* offset) {
     const Frame f = tilted_frame(1, 2, 3);
     hold(c, GCO_TORUS, create_torus(3300, 20.0, 5.0, f.c, f.a, f.n));
     c.occt = new Geom_ToroidalSurface(f.ax3(), 20.0, 5.0);
-    const double b[4] = {0, 2 * kPi, 0, 2 * kPi};
-    std::copy(b, b + 4, c.bounds);
-    const double o[4] = {0.05, 0.05, 2 * kPi - 0.05, 2 * kPi - 0.05};
-    std::copy(o, o + 4, box);
+    set_boxes(c, {0, 2 * kPi, 0, 2 * kPi}, box, {0.05, 0.05, 2 * kPi - 0.05, 2 * kPi - 0.05});
     *offset = 2.0;
 }
 
@@ -265,11 +258,8 @@ void make_bspline(Case& c, double box[4], double* offset, bool rational) {
                                          occt_ints(ku.mults), occt_ints(kv.mults), kDegree, kDegree);
     }
     const double u0 = ku.stored.front(), u1 = ku.stored.back(), v0 = kv.stored.front(), v1 = kv.stored.back();
-    const double b[4] = {u0, u1, v0, v1};
-    std::copy(b, b + 4, c.bounds);
     const double wu = u1 - u0, wv = v1 - v0;
-    const double o[4] = {u0 + 0.02 * wu, v0 + 0.02 * wv, u1 - 0.02 * wu, v1 - 0.02 * wv};
-    std::copy(o, o + 4, box);
+    set_boxes(c, {u0, u1, v0, v1}, box, {u0 + 0.02 * wu, v0 + 0.02 * wv, u1 - 0.02 * wu, v1 - 0.02 * wv});
     // The weights bend the rational sheet more sharply.
     *offset = rational ? 0.5 : 1.0;
 }
@@ -307,11 +297,8 @@ void make_tcylinder(Case& c, double box[4], double* offset) {
     c.occt = new Geom_SurfaceOfLinearExtrusion(g.occt, gp_Dir(D));
     double t0, t1;
     curve_range(g, &t0, &t1);
-    const double b[4] = {t0, t1, 0.0, D.Magnitude()};
-    std::copy(b, b + 4, c.bounds);
     const double w = t1 - t0;
-    const double o[4] = {t0 + 0.02 * w, 0.02, t1 - 0.02 * w, 0.98};
-    std::copy(o, o + 4, box);
+    set_boxes(c, {t0, t1, 0.0, D.Magnitude()}, box, {t0 + 0.02 * w, 0.02, t1 - 0.02 * w, 0.98});
     *offset = 1.0;
 }
 
@@ -328,11 +315,8 @@ void make_srevolution(Case& c, double box[4], double* offset) {
     c.occt = new Geom_SurfaceOfRevolution(g.occt, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)));
     double t0, t1;
     curve_range(g, &t0, &t1);
-    const double b[4] = {0.0, 2 * kPi, t0, t1};
-    std::copy(b, b + 4, c.bounds);
     const double w = t1 - t0;
-    const double o[4] = {t0 + 0.02 * w, 0.05, t1 - 0.02 * w, 2 * kPi - 0.05};
-    std::copy(o, o + 4, box);
+    set_boxes(c, {0.0, 2 * kPi, t0, t1}, box, {t0 + 0.02 * w, 0.05, t1 - 0.02 * w, 2 * kPi - 0.05});
     *offset = 1.0;
 }
 
@@ -363,10 +347,8 @@ void make_rsurface(Case& c, double box[4], double* offset) {
     const std::vector<int> two = {2, 2};
     c.occt = new Geom_BSplineSurface(poles, occt_reals(k.distinct), occt_reals(ends), occt_ints(k.mults),
                                      occt_ints(two), kDegree, 1);
-    const double bd[4] = {k.stored.front(), k.stored.back(), 0.0, 1.0};
-    std::copy(bd, bd + 4, c.bounds);
-    const double o[4] = {0.02, 0.02, 0.98, 0.98};   // relative curve parameter, ruling
-    std::copy(o, o + 4, box);
+    // Points drawn by relative curve parameter and ruling.
+    set_boxes(c, {k.stored.front(), k.stored.back(), 0.0, 1.0}, box, {0.02, 0.02, 0.98, 0.98});
     *offset = 1.0;
 }
 

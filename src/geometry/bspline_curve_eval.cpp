@@ -445,10 +445,14 @@ inline void horner(const double* a, int32_t p, double u, double* rows) {
     }
 }
 
-// horner for the rows of a curve in space (NC 3, or 4 when rational), with
-// the usual degrees unrolled.
+// horner with the usual degrees unrolled for the rows of a curve in space
+// (NC 3, or 4 when rational); plane and line curves take the plain loop.
 template <int NC, int Order>
 void horner_by_degree(const double* a, int32_t p, double u, double* rows) {
+    if (NC < 3) {
+        horner<NC, Order>(a, p, u, rows);
+        return;
+    }
     switch (p) {
         case 1: horner<NC, Order, 1>(a, p, u, rows); break;
         case 2: horner<NC, Order, 2>(a, p, u, rows); break;
@@ -461,29 +465,10 @@ void horner_by_degree(const double* a, int32_t p, double u, double* rows) {
 
 template <int NC>
 void eval_held_rows(const bspline_span_cache& cache, int32_t nderiv, double u, double* rows) {
-    constexpr bool kSpace = NC >= 3;
     switch (nderiv) {
-        case 0:
-            if (kSpace) {
-                horner_by_degree<NC, 0>(cache.coeffs, cache.p, u, rows);
-            } else {
-                horner<NC, 0>(cache.coeffs, cache.p, u, rows);
-            }
-            break;
-        case 1:
-            if (kSpace) {
-                horner_by_degree<NC, 1>(cache.coeffs, cache.p, u, rows);
-            } else {
-                horner<NC, 1>(cache.coeffs, cache.p, u, rows);
-            }
-            break;
-        default:
-            if (kSpace) {
-                horner_by_degree<NC, 2>(cache.coeffs, cache.p, u, rows);
-            } else {
-                horner<NC, 2>(cache.coeffs, cache.p, u, rows);
-            }
-            break;
+        case 0: horner_by_degree<NC, 0>(cache.coeffs, cache.p, u, rows); break;
+        case 1: horner_by_degree<NC, 1>(cache.coeffs, cache.p, u, rows); break;
+        default: horner_by_degree<NC, 2>(cache.coeffs, cache.p, u, rows); break;
     }
 }
 
