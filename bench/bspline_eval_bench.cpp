@@ -13,6 +13,11 @@
 //   bsplclib BSplCLib::LocateParameter and BSplCLib::Dn on flat knots built once;
 //   cache    BSplCLib_Cache, rebuilt only when the parameter leaves its span;
 //   adaptor  GeomAdaptor_Curve::Dn, which keeps such a cache for its curve.
+// The cache path is Open CASCADE's best for sorted parameters, one call each:
+// it is what the adaptor does without the adaptor's type dispatch, and for a
+// parameter on the cached span it costs the validity test and a Horner
+// evaluation of the span's polynomial. For random parameters the bsplclib
+// path is its best (the cache would be rebuilt on nearly every call).
 // Ours:
 //   ours     eval_bspline_curve_cached, one parameter per call, with one
 //            bspline_span_cache kept across calls (its key compared every call);
@@ -24,10 +29,11 @@
 // our plain kernel; a difference above 1e-10 relative stops the benchmark with
 // an error. Each benchmark name reads order/degree/kind/access/path; the
 // counter eval_time is the time per evaluation (for list, the time of a call
-// over the number of parameters). On a shared machine, pin the program to one
-// core and compare medians of repetitions run in random order (for instance
-// taskset -c 1 with --benchmark_repetitions=5 and
-// --benchmark_enable_random_interleaving=true).
+// over the number of parameters). Timing: CPU time, medians of 5 repetitions
+// (pin the program to one core, e.g. taskset -c 3; the repetitions may be
+// interleaved with --benchmark_enable_random_interleaving=true). Both sides
+// allocate through the same malloc (Open CASCADE's MMGT_OPT must be unset or
+// 0; neither side allocates while timed).
 #include <benchmark/benchmark.h>
 
 #include <BSplCLib.hxx>
@@ -47,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include "occt_bspline_support.h"
 #include "geometry/bspline_curve_eval.h"
 #include "geometry/pcurve_eval.h"
 
@@ -277,6 +284,10 @@ void count_evaluations(benchmark::State& state, double evals) {
 // plain kernel on all of them; null (and the benchmark skipped) otherwise.
 template <class Evaluator, int Order>
 const std::vector<double>* checked_params(benchmark::State& state, const BenchCurve& c, bool sorted) {
+    if (!occt_allocator_is_malloc()) {
+        state.SkipWithError("MMGT_OPT is set: Open CASCADE would not allocate through malloc");
+        return nullptr;
+    }
     const std::vector<double>& params = sorted ? c.sorted : c.random;
     if (agrees<Evaluator, Order>(c, params)) return &params;
     state.SkipWithError("the evaluations differ");
@@ -334,13 +345,19 @@ std::string bench_name(int order, int degree, bool rational, bool sorted, const 
 template <class Evaluator, int Order>
 void add(const char* path, int degree, bool rational, bool sorted) {
     benchmark::RegisterBenchmark(bench_name(Order, degree, rational, sorted, path).c_str(),
-                                 [=](benchmark::State& state) { run<Evaluator, Order>(state, degree, rational, sorted); });
+                                 [=](benchmark::State& state) { run<Evaluator, Order>(state, degree, rational, sorted); })
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->MinTime(0.2);
 }
 
 template <int Order>
 void add_list(int degree, bool rational, bool sorted) {
     benchmark::RegisterBenchmark(bench_name(Order, degree, rational, sorted, "list").c_str(),
-                                 [=](benchmark::State& state) { run_list<Order>(state, degree, rational, sorted); });
+                                 [=](benchmark::State& state) { run_list<Order>(state, degree, rational, sorted); })
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true)
+        ->MinTime(0.2);
 }
 
 template <int Order>

@@ -1,31 +1,41 @@
-// Throughput of the CATIA V4 model reader: open a model file written by the
-// test-only writer and walk every entity (type, size, layer, visibility,
-// colour), side by side with the plain ways of getting the same bytes into
-// memory and byte-swapping every 32-bit word. A second walk also extracts
-// every entity's data (xmat). Bytes per second are file bytes.
+// Throughput of the CATIA V4 model reader against a plain read of the same
+// file: open a model file written by the test-only writer, walk every entity
+// (type, size, layer, visibility, colour) and copy every entity's data out
+// (xmat), so that the walk touches what a read of the file touches, the
+// Index and the Data. Bytes per second are file bytes.
+//
+// What it is compared with (BM_PlainReadAndSwap): the plain ways of getting
+// the file's bytes into memory with every 32-bit word byte-swapped (more
+// work per byte than the walk, which copies the data as stored). The
+// reference of the ratio is way 1 warm: the whole file read with one fread
+// into a buffer allocated and touched before the timing, then swapped in
+// place, iteration after iteration, with the file in the page cache. That
+// is the fastest of the ways here on a warm file: no page of the buffer is
+// faulted in or cleared while timed, and no mapping is set up or torn down.
+// The other ways: 0 read into a new buffer each time (as a loader that
+// allocates per file), 2 a read-only mapping of the file swapped into the
+// touched buffer, 3 a private writable mapping swapped in place.
 //
 // Two files (first argument of every benchmark):
 //   0  mixed: about 100 MB of points, lines, planes, polynomial curves and
 //      surfaces (KW_BENCH_MODEL_MB chooses another size);
 //   1  small: 600,000 small entities, points and lines alternating, on two
 //      rings (KW_BENCH_SMALL_ENTITIES chooses another count).
-// Second argument: 0 warm (the file in the page cache), 1 cold (the file's
-// pages dropped from the page cache with posix_fadvise(POSIX_FADV_DONTNEED)
-// before every iteration, outside the timed part). cached_at_start is the
-// fraction of the file's pages in the page cache at the start of the last
-// iteration (mincore), which shows that cold runs really start cold.
+// Second argument: 0 warm (the file in the page cache; CPU time, medians of
+// 5 repetitions), 1 cold (the file's pages dropped from the page cache with
+// posix_fadvise(POSIX_FADV_DONTNEED) before every iteration, outside the
+// timed part; real time, as a cold run waits for the disk). cached_at_start
+// is the fraction of the file's pages in the page cache at the start of the
+// last iteration (mincore), which shows that cold runs really start cold.
+// Pin the program to one core (e.g. taskset -c 3).
 //
-// Plain ways of getting the file's bytes swapped in memory (third argument
-// of BM_PlainReadAndSwap), each ending with every 32-bit word of the file
-// byte-swapped in memory: 0 read into a new buffer each time (as a loader
-// that allocates per file) and swapped in place, 1 read into one buffer
-// reused and swapped in place, 2 a read-only mapping of the file swapped
-// into one buffer reused, 3 a private writable mapping swapped in place.
-//
-// Counters of the walk: entities walked, the file size, the resident memory
-// the open model adds (model_rss_MB) and its ratio to the file size, and
-// the part of it that is the process's own memory rather than pages of the
-// file (model_anon_MB, from RssAnon).
+// Memory counters of the walk, each measured once in a process of its own
+// (so that neither earlier benchmarks nor the timing loop count): the
+// resident memory the open model adds (model_rss_MB) and its ratio to the
+// file size, the part of it that is the process's own memory rather than
+// pages of the file (model_anon_MB, from RssAnon), and the child's peak
+// resident memory over the open, walk and extraction (peak_rss_MB, VmHWM
+// less the child's resident memory before the open).
 //
 // The files are written by a child process (so that the writer's memory does
 // not count) into $KW_BENCH_DIR or the temporary directory, and removed at
@@ -47,6 +57,7 @@
 
 #include "base/run_options.h"
 #include "catia4/model/model_state.h"
+#include "bench_memory.h"
 #include "bench_model_files.h"
 #include "bench_model_walk.h"
 #include "support/catia_model_writer.h"
@@ -251,7 +262,8 @@ void BM_PlainReadAndSwap(benchmark::State& state) {
     if (!file) return;
     const int way = static_cast<int>(state.range(2));
     const size_t words = static_cast<size_t>(file->size + 3) / 4;
-    std::vector<uint32_t> kept;
+    // The reused buffer is allocated and touched before the timing.
+    std::vector<uint32_t> kept(way == 1 || way == 2 ? words : 0, 0u);
     bool ok = run_timed(state, *file, state.range(1) != 0, [&] {
         switch (way) {
             case 0: {
@@ -261,13 +273,10 @@ void BM_PlainReadAndSwap(benchmark::State& state) {
                 return true;
             }
             case 1:
-                kept.resize(words);
                 if (!read_whole(*file, kept.data())) return false;
                 benchmark::DoNotOptimize(swap_words(kept.data(), words));
                 return true;
-            case 2:
-                kept.resize(words);
-                return map_and_swap(*file, kept.data());
+            case 2: return map_and_swap(*file, kept.data());
             default: return map_and_swap(*file, nullptr);
         }
     });
@@ -276,16 +285,37 @@ void BM_PlainReadAndSwap(benchmark::State& state) {
 
 // ---- The reader ----
 
-void walk_benchmark(benchmark::State& state, bool extract) {
+// The memory counters of one open, walk and extraction, measured in a
+// process of its own: {model_rss, model_anon, peak growth} in bytes; false
+// when the child failed.
+bool walk_memory(const BenchFile& file, long values[3]) {
+    return runInChild(
+        [&file](long* out) {
+            const long before = statusKb("VmRSS:");
+            resetPeakMemory();
+            int64_t rss = 0, anon = 0;
+            if (bench_models::open_and_walk(file.path, &rss, &anon) <= 0) return false;
+            out[0] = static_cast<long>(rss);
+            out[1] = static_cast<long>(anon);
+            out[2] = (statusKb("VmHWM:") - before) * 1024;
+            return true;
+        },
+        values);
+}
+
+void BM_ModelOpenWalkAndExtract(benchmark::State& state) {
     const BenchFile* file = file_or_skip(state);
     if (!file) return;
     reset_run_options(run_options);
     run_options.screenprint = 0;
+    long memory[3] = {0, 0, 0};
+    if (!walk_memory(*file, memory)) {
+        state.SkipWithError("the model could not be opened or walked in a child process");
+        return;
+    }
     int64_t walked = 0;
-    int64_t model_rss = 0;
-    int64_t model_anon = 0;
     bool ok = run_timed(state, *file, state.range(1) != 0, [&] {
-        walked = bench_models::open_and_walk(file->path, extract, &model_rss, &model_anon);
+        walked = bench_models::open_and_walk(file->path);
         return walked > 0;
     });
     if (!ok) {
@@ -293,39 +323,41 @@ void walk_benchmark(benchmark::State& state, bool extract) {
         return;
     }
     state.counters["entities"] = static_cast<double>(walked);
-    state.counters["model_rss_MB"] = static_cast<double>(model_rss) / 1e6;
-    state.counters["rss_per_file_byte"] = static_cast<double>(model_rss) / static_cast<double>(file->size);
-    state.counters["model_anon_MB"] = static_cast<double>(model_anon) / 1e6;
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
+    state.counters["model_rss_MB"] = static_cast<double>(memory[0]) / 1e6;
+    state.counters["rss_per_file_byte"] = static_cast<double>(memory[0]) / static_cast<double>(file->size);
+    state.counters["model_anon_MB"] = static_cast<double>(memory[1]) / 1e6;
+    state.counters["peak_rss_MB"] = static_cast<double>(memory[2]) / 1e6;
 }
-
-void BM_ModelOpenAndWalk(benchmark::State& state) { walk_benchmark(state, false); }
-void BM_ModelOpenWalkAndExtract(benchmark::State& state) { walk_benchmark(state, true); }
 
 }  // namespace
 
-// The walk first, so that its peak resident memory is not the plain read's.
-// Real time: a cold run waits for the disk.
 // Arguments: file (0 mixed, 1 small entities), cold (1) or warm (0), and for
 // the plain reads the way (0 fresh buffer, 1 reused buffer, 2 mapping into a
-// reused buffer, 3 writable mapping in place).
-BENCHMARK(BM_ModelOpenAndWalk)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+// reused buffer, 3 writable mapping in place). Warm runs report CPU time
+// (medians of repetitions), cold runs real time.
+BENCHMARK(BM_ModelOpenWalkAndExtract)
+    ->ArgsProduct({{0, 1}, {0}})
+    ->ArgNames({"file", "cold"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainReadAndSwap)
+    ->ArgsProduct({{0, 1}, {0}, {0, 1, 2, 3}})
+    ->ArgNames({"file", "cold", "way"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ModelOpenWalkAndExtract)
+    ->ArgsProduct({{0, 1}, {1}})
     ->ArgNames({"file", "cold"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
 BENCHMARK(BM_PlainReadAndSwap)
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2, 3}})
+    ->ArgsProduct({{0, 1}, {1}, {0, 1, 2, 3}})
     ->ArgNames({"file", "cold", "way"})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0)
-    ->UseRealTime();
-BENCHMARK(BM_ModelOpenWalkAndExtract)
-    ->ArgsProduct({{0, 1}, {0}})
-    ->ArgNames({"file", "cold"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();

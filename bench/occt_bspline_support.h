@@ -1,13 +1,16 @@
-// Knot vectors of the B-spline benchmarks in both forms: ours (the stored
-// vector, without the outermost end knots) and Open CASCADE's (distinct knots
-// with multiplicities over the full vector), and Open CASCADE arrays from
-// plain vectors.
+// Support of the benchmarks that compare with Open CASCADE: knot vectors of
+// the B-spline benchmarks in both forms, ours (the stored vector, without the
+// outermost end knots) and Open CASCADE's (distinct knots with multiplicities
+// over the full vector); Open CASCADE arrays from plain vectors; and the check
+// that Open CASCADE allocates through malloc, as our side does.
 #ifndef KW_BENCH_OCCT_BSPLINE_SUPPORT_H
 #define KW_BENCH_OCCT_BSPLINE_SUPPORT_H
 
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -49,6 +52,14 @@ inline TColStd_Array1OfInteger occt_ints(const std::vector<int>& v) {
     TColStd_Array1OfInteger a(1, static_cast<int>(v.size()));
     for (size_t i = 0; i < v.size(); ++i) a.SetValue(static_cast<int>(i) + 1, v[i]);
     return a;
+}
+
+// True when Open CASCADE's memory manager is its plain one (MMGT_OPT unset
+// or 0), which hands every request to malloc and free: then both sides of a
+// comparison allocate through the same allocator with the same settings.
+inline bool occt_allocator_is_malloc() {
+    const char* opt = std::getenv("MMGT_OPT");
+    return opt == nullptr || std::strcmp(opt, "") == 0 || std::strcmp(opt, "0") == 0;
 }
 
 #endif

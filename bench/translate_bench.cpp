@@ -235,7 +235,7 @@ double walk_seconds(const TranslateFile& f) {
     run_options.screenprint = 0;
     for (int i = 0; i < 3; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        if (bench_models::open_and_walk(f.path, false, nullptr, nullptr, true) <= 0) return 0;
+        if (bench_models::open_and_walk(f.path, nullptr, nullptr, true) <= 0) return 0;
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (best == 0 || s < best) best = s;
     }
@@ -252,7 +252,7 @@ void BM_ModelOpenAndWalk(benchmark::State& state) {
     run_options.screenprint = 0;
     int64_t walked = 0;
     for (auto _ : state) {
-        walked = bench_models::open_and_walk(f.path, false, nullptr, nullptr, true);
+        walked = bench_models::open_and_walk(f.path, nullptr, nullptr, true);
         if (walked <= 0) {
             state.SkipWithError("the model could not be opened or walked");
             return;

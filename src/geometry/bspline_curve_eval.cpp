@@ -28,6 +28,9 @@ using bspline_detail::span_is_usable;
 using bspline_detail::span_window;
 using bspline_detail::SpanFound;
 using bspline_detail::SpanWindow;
+using bspline_detail::BitDifference;
+using bspline_detail::compare_end_knots;
+using bspline_detail::span_end_knots;
 
 // Basis arrays up to this many doubles live on the stack (degree 31 with two
 // derivatives); larger ones on the heap.
@@ -114,7 +117,7 @@ void sum_xyz(const bspline_curve_view& c, const double* basis, int32_t first, do
 // Rational rows 0 .. rows - 1 (rows <= 3) from homogeneous rows h: row d
 // holds A^(d) (Dim doubles) then W^(d). -1 (out not written) when W is zero.
 template <int Dim>
-int rational_rows_of(const double* h, int32_t rows, double* out) {
+inline int rational_rows_of(const double* h, int32_t rows, double* out) {
     constexpr int hs = Dim + 1;
     const double W0 = h[Dim];
     if (!(W0 != 0.0)) return -1;
@@ -269,18 +272,11 @@ void note_shape(const bspline_curve_view& c, bspline_span_cache* cache) {
     cache->weight_stride = c.rational ? c.weight_stride : 0;
 }
 
-// The end knots that decide which spans count (span_window): the two ends and
-// the knots of the first and of the last span, into e.
+static_assert(kSpanCacheEndKnots == bspline_detail::kSpanEndKnots, "the cache keeps the search's end knots");
+
+// The end knots that decide which spans count (span_window), into e.
 inline void end_knots_of(const bspline_curve_view& c, double e[kSpanCacheEndKnots]) {
-    const double* x = c.knots;
-    const int32_t p = c.p;
-    const int32_t nknots = knot_count(c);
-    e[0] = x[0];
-    e[1] = x[p - 1];
-    e[2] = x[p];
-    e[3] = x[nknots - p - 1];
-    e[4] = x[nknots - p];
-    e[5] = x[nknots - 1];
+    span_end_knots(knot_count(c), c.p, c.knots, e);
 }
 
 // Taylor coefficients at the midpoint of the span of control points first ..
@@ -399,55 +395,35 @@ bool build_span(const bspline_curve_view& c, int32_t s, bspline_span_cache* cach
 
 // ---- Span cache: key comparison -------------------------------------------------------
 
-inline uint64_t bits_of(double v) {
-    uint64_t u;
-    std::memcpy(&u, &v, sizeof u);
-    return u;
-}
-
-// Zero when the n doubles at a and at b are the same bit patterns (so -0
-// differs from 0, and a NaN matches only the very same NaN). Written out
-// rather than a memcmp: the counts are small, and a call costs more than the
-// comparison.
-inline uint64_t bit_difference(const double* a, const double* b, std::size_t n) {
-    uint64_t d0 = 0, d1 = 0;
-    std::size_t i = 0;
-    for (; i + 2 <= n; i += 2) {
-        d0 |= bits_of(a[i]) ^ bits_of(b[i]);
-        d1 |= bits_of(a[i + 1]) ^ bits_of(b[i + 1]);
-    }
-    if (i < n) d0 |= bits_of(a[i]) ^ bits_of(b[i]);
-    return d0 | d1;
-}
-
 // True when the caller's arrays still hold, bit for bit, the knots, points and
 // weights that the held coefficients were made from.
 bool key_matches(const bspline_curve_view& c, const bspline_span_cache& cache) {
-    const double* x = c.knots;
     const int32_t p = c.p;
-    double ends[kSpanCacheEndKnots];
-    end_knots_of(c, ends);
-    uint64_t diff = bit_difference(ends, cache.end_knots, kSpanCacheEndKnots);
-    diff |= bit_difference(x + cache.first, cache.knots, 2 * static_cast<std::size_t>(p));
-    diff |= bit_difference(point_at(c, cache.first), cache.points, point_block(c));
+    BitDifference key;
+    compare_end_knots(key, knot_count(c), p, c.knots, cache.end_knots);
+    key.block(c.knots + cache.first, cache.knots, 2 * static_cast<std::size_t>(p));
+    key.block(point_at(c, cache.first), cache.points, point_block(c));
     if (c.rational) {
         const std::size_t w = static_cast<std::size_t>(p) + 1;
         if (c.weight_stride == 1) {
-            diff |= bit_difference(&weight_at(c, cache.first), cache.weights, w);
+            key.block(&weight_at(c, cache.first), cache.weights, w);
         } else {
             for (std::size_t i = 0; i < w; ++i)
-                diff |= bits_of(weight_at(c, cache.first + static_cast<int32_t>(i))) ^ bits_of(cache.weights[i]);
+                key.one(weight_at(c, cache.first + static_cast<int32_t>(i)), cache.weights[i]);
         }
     }
-    return diff == 0;
+    return key.zero();
 }
 
 // ---- Span cache: evaluation ----------------------------------------------------------
 
 // Rows 0 .. Order of the polynomial sum a_k u^k (k = 0 .. p, rows of NC
-// components) at u, by Horner's rule carrying the derivatives along.
-template <int NC, int Order>
-void horner(const double* a, int32_t p, double u, double* rows) {
+// components) at u, by Horner's rule carrying the derivatives along. P is
+// the degree when it is known at compile time (the loop then unrolls), else
+// 0 and p gives it; the arithmetic is the same either way.
+template <int NC, int Order, int P = 0>
+inline void horner(const double* a, int32_t p, double u, double* rows) {
+    if (P > 0) p = P;
     double v[NC], d1[NC], d2[NC];
     for (int m = 0; m < NC; ++m) {
         v[m] = a[static_cast<std::size_t>(p) * NC + m];
@@ -469,12 +445,30 @@ void horner(const double* a, int32_t p, double u, double* rows) {
     }
 }
 
+// horner with the usual degrees unrolled for the rows of a curve in space
+// (NC 3, or 4 when rational); plane and line curves take the plain loop.
+template <int NC, int Order>
+void horner_by_degree(const double* a, int32_t p, double u, double* rows) {
+    if (NC < 3) {
+        horner<NC, Order>(a, p, u, rows);
+        return;
+    }
+    switch (p) {
+        case 1: horner<NC, Order, 1>(a, p, u, rows); break;
+        case 2: horner<NC, Order, 2>(a, p, u, rows); break;
+        case 3: horner<NC, Order, 3>(a, p, u, rows); break;
+        case 4: horner<NC, Order, 4>(a, p, u, rows); break;
+        case 5: horner<NC, Order, 5>(a, p, u, rows); break;
+        default: horner<NC, Order>(a, p, u, rows); break;
+    }
+}
+
 template <int NC>
 void eval_held_rows(const bspline_span_cache& cache, int32_t nderiv, double u, double* rows) {
     switch (nderiv) {
-        case 0: horner<NC, 0>(cache.coeffs, cache.p, u, rows); break;
-        case 1: horner<NC, 1>(cache.coeffs, cache.p, u, rows); break;
-        default: horner<NC, 2>(cache.coeffs, cache.p, u, rows); break;
+        case 0: horner_by_degree<NC, 0>(cache.coeffs, cache.p, u, rows); break;
+        case 1: horner_by_degree<NC, 1>(cache.coeffs, cache.p, u, rows); break;
+        default: horner_by_degree<NC, 2>(cache.coeffs, cache.p, u, rows); break;
     }
 }
 
@@ -492,11 +486,10 @@ int eval_held(const bspline_span_cache& cache, int32_t nderiv, double t, double*
     }
     double rows[3 * 4];
     switch (cache.dim) {
-        case 1: eval_held_rows<2>(cache, nderiv, u, rows); break;
-        case 2: eval_held_rows<3>(cache, nderiv, u, rows); break;
-        default: eval_held_rows<4>(cache, nderiv, u, rows); break;
+        case 1: eval_held_rows<2>(cache, nderiv, u, rows); return rational_rows_of<1>(rows, nderiv + 1, out);
+        case 2: eval_held_rows<3>(cache, nderiv, u, rows); return rational_rows_of<2>(rows, nderiv + 1, out);
+        default: eval_held_rows<4>(cache, nderiv, u, rows); return rational_rows_of<3>(rows, nderiv + 1, out);
     }
-    return rational_rows(rows, nderiv + 1, cache.dim, out);
 }
 
 // The held polynomial serves a parameter (placed on its span) on the span
@@ -550,8 +543,8 @@ bool on_span_itself(const double* x, const SpanFound& found, double t) {
 // only when not trusted) and, snapped as the direct evaluation snaps it, it
 // lies on the span.
 int eval_one(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t, double* out,
-             bool* trusted, bool held_shape_checked = false) {
-    if (held_shape_checked || (cache->state == kHeld && same_curve_shape(c, *cache))) {
+             bool* trusted) {
+    if (cache->state == kHeld && same_curve_shape(c, *cache)) {
         const double tp = t - cache->shift;
         if (cache->tp_low <= tp && tp < cache->tp_high && (*trusted || key_matches(c, *cache))) {
             *trusted = true;
@@ -588,6 +581,16 @@ int eval_bspline_from_basis(const bspline_curve_view* curve, int32_t nderiv, con
     return combine(*curve, nderiv, basis, first, out);
 }
 
+int eval_bspline_curve_on_span(const bspline_curve_view* curve, int32_t nderiv, double t, int32_t first,
+                               double* out) {
+    if (!view_ok(curve) || curve->knots == nullptr || nderiv < 0 || out == nullptr || !std::isfinite(t)) return -1;
+    const bspline_curve_view& c = *curve;
+    if (first < 0 || first > c.npoints - c.p - 1) return -1;
+    const int32_t s = first + c.p - 1;
+    if (!span_is_usable(knot_count(c), c.p, c.knots, s)) return -1;
+    return eval_on_span(c, nderiv, s, t, out);
+}
+
 // ---- Span cache ---------------------------------------------------------------------
 
 void reset_bspline_span_cache(bspline_span_cache* cache) {
@@ -600,11 +603,19 @@ int eval_bspline_curve_cached(const bspline_curve_view* curve, bspline_span_cach
     bool trusted = false;
     // The usual call: coefficients held for a view of this very shape, which
     // was usable and cacheable when they were built, so only its arrays need
-    // a look.
+    // a look. Written out here (eval_one's test), so that a parameter the
+    // held span serves costs no further call but the evaluation.
     if (cache->state == kHeld && curve != nullptr && out != nullptr && nderiv >= 0 && nderiv <= 2 &&
         same_curve_shape(*curve, *cache) && curve->points != nullptr && curve->knots != nullptr &&
         (!curve->rational || curve->weights != nullptr)) {
-        return eval_one(*curve, cache, nderiv, t, out, &trusted, true);
+        const double tp = t - cache->shift;
+        if (cache->tp_low <= tp && tp < cache->tp_high && key_matches(*curve, *cache)) {
+            trusted = true;
+            const double tt = snapped(t, cache->first_span != 0, cache->last_span != 0, cache->end_knots[0],
+                                      cache->end_knots[kSpanCacheEndKnots - 1], cache->snap);
+            if (cache->use_low <= tt && tt <= cache->use_high) return eval_held(*cache, nderiv, tt, out);
+        }
+        return eval_missed(*curve, cache, nderiv, t, out, &trusted);
     }
     if (!cached_call_ok(curve, nderiv, out)) return -1;
     if (!cacheable(*curve, nderiv)) return eval_bspline_curve(curve, nderiv, t, out);

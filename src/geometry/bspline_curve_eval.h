@@ -59,6 +59,16 @@ int eval_bspline_curve(const bspline_curve_view* curve, int32_t nderiv, double t
 int eval_bspline_from_basis(const bspline_curve_view* curve, int32_t nderiv, const double* basis, int32_t first,
                             double* out);
 
+// The same on the span whose first control point the caller gives (for
+// instance kept from an earlier search), with t unchanged: no span search, no
+// range test, no snapping; a t off the span extrapolates its polynomial. The
+// numbers are those of bspline_basis_derivs followed by
+// eval_bspline_from_basis. -1 when first is outside 0 .. npoints - p - 1, the
+// span is empty or its knots decrease, t is not finite, the view is unusable
+// or the weighted sum is zero.
+int eval_bspline_curve_on_span(const bspline_curve_view* curve, int32_t nderiv, double t, int32_t first,
+                               double* out);
+
 // ---- Span cache -------------------------------------------------------------------
 //
 // On one span a B-spline of degree p is a polynomial of degree p. The cache

@@ -5,6 +5,7 @@
 // length); distinct parameter values.
 #include "geometry/pcurve_edit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -384,18 +385,21 @@ void pcurve_iso_direction(const gco_pcurve* curve, int32_t* code, double* value,
     }
 }
 
-int pcurve_length(gco_pcurve* curve, double* length) {
-    if (!pcurve_shape_ok(curve) || curve->knots == nullptr || length == nullptr) return -1;
+namespace {
+
+// The parameters pcurve_length samples: every knot span in p + 1 equal
+// pieces, the parameter accumulated. False when the curve has fewer than two
+// distinct knots.
+bool length_parameters(const gco_pcurve* curve, std::vector<double>& params) {
     const int32_t p = curve->degree;
     int32_t D = 0;
     double* values = nullptr;
     compress_parameter_values(curve->knots, stored_knot_count(curve), p, &D, &values);
     if (D < 2) {
         std::free(values);
-        return -1;
+        return false;
     }
-    // Every knot span in p + 1 equal pieces, the parameter accumulated.
-    std::vector<double> params;
+    params.clear();
     params.reserve(static_cast<std::size_t>(p + 1) * static_cast<std::size_t>(D - 1) + 1);
     double t = values[0];
     params.push_back(t);
@@ -404,6 +408,15 @@ int pcurve_length(gco_pcurve* curve, double* length) {
         for (int32_t s = 0; s <= p; ++s) params.push_back(t += step);
     }
     std::free(values);
+    return true;
+}
+
+}  // namespace
+
+int pcurve_length(gco_pcurve* curve, double* length) {
+    if (!pcurve_shape_ok(curve) || curve->knots == nullptr || length == nullptr) return -1;
+    std::vector<double> params;
+    if (!length_parameters(curve, params)) return -1;
     const int32_t count = static_cast<int32_t>(params.size());
     std::vector<double> rec(6 * params.size());
     if (eval_pcurve_derivs(curve, count, params.data(), 0, rec.data()) != 0) return -1;
@@ -415,6 +428,42 @@ int pcurve_length(gco_pcurve* curve, double* length) {
         sum += piece;
     }
     *length = sum;
+    return 0;
+}
+
+int pcurve_length_reaches(gco_pcurve* curve, double length, int32_t* reaches) {
+    if (reaches == nullptr) return -1;
+    *reaches = 0;
+    if (!pcurve_shape_ok(curve) || curve->knots == nullptr) return -1;
+    std::vector<double> params;
+    if (!length_parameters(curve, params)) return -1;
+    // Every piece of the estimate is its chord times factors of at least 1,
+    // or 0 for a chord below the shortest counted one; so the estimate is at
+    // least the sum of the chords less that much per piece, and that sum at
+    // least the chords through the first, middle and last sample. A margin
+    // covers the rounding of the two evaluations (relative to the chords and
+    // to the size of the coordinates). The samples are evaluated as
+    // pcurve_length evaluates them, which also leaves the curve as it leaves
+    // it (a rational curve of equal weights marked polynomial).
+    const std::size_t n = params.size();
+    const double three[3] = {params[0], params[n / 2], params[n - 1]};
+    double P[18];
+    if (eval_pcurve_derivs(curve, 3, three, 0, P) == 0) {
+        double a = 0.0, b = 0.0, size = 0.0;
+        vector_distance(P, P + 6, &a);
+        vector_distance(P + 6, P + 12, &b);
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) size = std::max(size, std::fabs(P[6 * i + k]));
+        const double bound = (a + b) * (1.0 - 1e-9) - 1e-12 * size -
+                             static_cast<double>(n - 1) * geom_tol::segment_min_chord;
+        if (bound >= length) {
+            *reaches = 1;
+            return 0;
+        }
+    }
+    double L = 0.0;
+    if (pcurve_length(curve, &L) != 0) return -1;
+    *reaches = L < length ? 0 : 1;   // as the comparison with the length itself
     return 0;
 }
 

@@ -88,6 +88,12 @@ void pcurve_iso_direction(const gco_pcurve* curve, int32_t* code, double* value,
 // 0; -1 when the curve is unusable or the evaluation fails.
 int pcurve_length(gco_pcurve* curve, double* length);
 
+// Whether pcurve_length gives at least `length`: *reaches 1 or 0. Decided
+// from three of its samples when their chords alone (less the pieces the
+// estimate may drop) reach the length, else by pcurve_length. Returns 0; -1
+// (with *reaches 0) when the curve is unusable or pcurve_length fails.
+int pcurve_length_reaches(gco_pcurve* curve, double length, int32_t* reaches);
+
 // Distinct values of the ascending list values[0 .. n-1]: values[0], then
 // values[i] for i from k to n - k (within the list) whenever it exceeds the
 // last value kept by more than 1e-7 of the list's range. With a clamped

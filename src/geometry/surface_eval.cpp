@@ -78,8 +78,12 @@ bool two_point_string(const gco_string* s, const double** points) {
 // ---- Psurface ------------------------------------------------------------------------------
 
 // Basis values of one direction, kept while the parameter stays within
-// reuse_fraction of the knot range of the last one computed.
+// reuse_fraction of the knot range of the last one computed. The values of
+// the usual degrees live in the object itself, so that an evaluation of one
+// pair allocates nothing; higher degrees take a heap array.
 struct DirectionBasis {
+    static constexpr int32_t kInlineDegree = 15;
+    bspline_basis_memo* memo = nullptr;   // the direction's memo across calls
     const double* knots = nullptr;   // knots of the direction
     int32_t nknots = 0;              // their count
     int32_t degree = 0;              // degree of the direction
@@ -87,22 +91,35 @@ struct DirectionBasis {
     bool valid = false;              // a basis has been computed
     double last = 0.0;               // parameter of the basis held
     int32_t first = 0;               // first control point it weights
-    std::vector<double> values;      // degree + 1 values, then degree + 1 derivatives
+    double* values = nullptr;        // degree + 1 values, then degree + 1 derivatives
+    double inline_values[2 * (kInlineDegree + 1)];
+    std::vector<double> heap_values;
+
+    DirectionBasis() = default;
+    DirectionBasis(const DirectionBasis&) = delete;
+    DirectionBasis& operator=(const DirectionBasis&) = delete;
 };
 
 void init_direction(DirectionBasis& b, const double* knots, int32_t nknots, int32_t degree, double fraction,
-                    int32_t nderiv) {
+                    int32_t nderiv, bspline_basis_memo* memo) {
+    b.memo = memo;
     b.knots = knots;
     b.nknots = nknots;
     b.degree = degree;
     b.reuse = fraction * (knots[nknots - 1] - knots[0]);
-    b.values.assign(static_cast<std::size_t>(degree + 1) * static_cast<std::size_t>(nderiv + 1), 0.0);
+    const std::size_t n = static_cast<std::size_t>(degree + 1) * static_cast<std::size_t>(nderiv + 1);
+    if (degree <= DirectionBasis::kInlineDegree && nderiv <= 1) {
+        b.values = b.inline_values;
+    } else {
+        b.heap_values.assign(n, 0.0);
+        b.values = b.heap_values.data();
+    }
 }
 
 // Brings the basis to t; false when the basis cannot be evaluated there.
 bool update_direction(DirectionBasis& b, double t, int32_t nderiv) {
     if (b.valid && std::fabs(t - b.last) <= b.reuse) return true;
-    if (bspline_basis_values(b.nknots, b.degree, b.knots, t, nderiv, b.values.data(), &b.first) != 0) {
+    if (bspline_basis_values_memo(b.nknots, b.degree, b.knots, t, nderiv, b.memo, b.values, &b.first) != 0) {
         b.valid = false;
         return false;
     }
@@ -133,8 +150,8 @@ int eval_psurface_list(const gco_psurface* s, const psurface_knot_view& knots, D
             return -1;
         }
         psurface_pair_sums sums;
-        blend_psurface_span<kDerivs, kRational>(s->rows, {bu.values.data(), bu.degree, bu.first},
-                                                {bv.values.data(), bv.degree, bv.first}, sums);
+        blend_psurface_span<kDerivs, kRational>(s->rows, {bu.values, bu.degree, bu.first},
+                                                {bv.values, bv.degree, bv.first}, sums);
         if (!finish_psurface_pair<kDerivs, kRational>(sums, s->origin, out + stride * static_cast<std::size_t>(k)))
             return -1;
     }
@@ -153,9 +170,13 @@ int eval_psurface(const gco_psurface* s, int32_t count, const double* uv, double
     psurface_knot_view knots;
     if (psurface_knot_view_init(s, false, &knots) != 0) return -1;
     constexpr int32_t nderiv = kDerivs ? 1 : 0;
+    // The basis of each direction is kept across calls (keyed on the knots,
+    // so the answers are those of a fresh evaluation): a surface evaluated
+    // one pair at a time along a row keeps its v span and basis.
+    thread_local bspline_basis_memo u_memo = {}, v_memo = {};
     DirectionBasis bu, bv;
-    init_direction(bu, knots.u, knots.nu, s->udegree, fraction, nderiv);
-    init_direction(bv, knots.v, knots.nv, s->vdegree, fraction, nderiv);
+    init_direction(bu, knots.u, knots.nu, s->udegree, fraction, nderiv, &u_memo);
+    init_direction(bv, knots.v, knots.nv, s->vdegree, fraction, nderiv, &v_memo);
     if (s->rational != 0) return eval_psurface_list<kDerivs, true>(s, knots, bu, bv, count, uv, out);
     return eval_psurface_list<kDerivs, false>(s, knots, bu, bv, count, uv, out);
 }

@@ -282,6 +282,17 @@ double generator_length(const gco_generator* g) {
     return status == 0 ? length : 1.0;
 }
 
+// Whether generator_length(g) < t. A pcurve's length (the costly one) is
+// only measured when a bound does not settle it; with t at most 1 the answer
+// is the same when the length cannot be measured (1 then stands for it).
+bool generator_shorter_than(const gco_generator* g, double t) {
+    if (g != nullptr && g->object != nullptr && g->kind == GCO_PCURVE && t <= 1.0) {
+        int32_t reaches = 0;
+        return pcurve_length_reaches(static_cast<gco_pcurve*>(g->object), t, &reaches) == 0 && reaches == 0;
+    }
+    return generator_length(g) < t;
+}
+
 }  // namespace
 
 void get_rsurface_degenerate_sides(gco_rsurface* s, double t, int32_t* u_code, int32_t* v_code, double range[4]) {
@@ -291,8 +302,8 @@ void get_rsurface_degenerate_sides(gco_rsurface* s, double t, int32_t* u_code, i
     *v_code = 0;
     const gco_generator* g1 = s->curves != nullptr ? s->curves[0] : nullptr;
     const gco_generator* g2 = s->curves != nullptr ? s->curves[1] : nullptr;
-    if (generator_length(g1) < t) *v_code += 1;
-    if (generator_length(g2) < t) *v_code += 2;
+    if (generator_shorter_than(g1, t)) *v_code += 1;
+    if (generator_shorter_than(g2, t)) *v_code += 2;
     const double corners[8] = {0, 0, 1, 0, 0, 1, 1, 1};
     double p[12];
     if (eval_rsurface_points(s, 4, corners, p) != 0) return;

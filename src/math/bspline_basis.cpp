@@ -13,6 +13,7 @@
 #include "math/bspline_span_kernel.h"
 #include "math/geometry_tolerances.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -26,6 +27,15 @@ using bspline_detail::placed_parameter;
 using bspline_detail::search_span;
 using bspline_detail::span_is_usable;
 using bspline_detail::SpanFound;
+using bspline_detail::SpanWindow;
+using bspline_detail::BitDifference;
+using bspline_detail::compare_end_knots;
+using bspline_detail::bits_of;
+using bspline_detail::snapped;
+using bspline_detail::span_end_knots;
+using bspline_detail::span_window;
+
+static_assert(bspline_detail::kSpanEndKnots == 6, "the memo keeps the search's end knots");
 
 // ---- Span search and basis functions -------------------------------------------------
 
@@ -37,6 +47,67 @@ int bspline_basis_values(int32_t nknots, int32_t p, const double* knots, double 
     if (!span_is_usable(nknots, p, knots, found.s)) return -1;
     fill_basis(p, knots, placed_parameter(nknots, knots, t, found), nderiv, found.s, basis);
     *first = found.s - p + 1;
+    return 0;
+}
+
+// ---- Basis memo ----------------------------------------------------------------------
+
+void reset_bspline_basis_memo(bspline_basis_memo* memo) {
+    if (memo != nullptr) memo->state = 0;
+}
+
+int bspline_basis_values_memo(int32_t nknots, int32_t p, const double* knots, double t, int32_t nderiv,
+                              bspline_basis_memo* memo, double* basis, int32_t* first) {
+    if (memo == nullptr || p > kBasisMemoMaxDegree || nderiv > 1)
+        return bspline_basis_values(nknots, p, knots, t, nderiv, basis, first);
+    if (!knot_vector_shape_ok(nknots, p, knots) || nderiv < 0 || basis == nullptr || first == nullptr) return -1;
+    const std::size_t count = (static_cast<std::size_t>(p) + 1) * (static_cast<std::size_t>(nderiv) + 1);
+    if (memo->state == 1 && memo->p == p && memo->nknots == nknots && memo->nderiv == nderiv) {
+        const int32_t s = memo->s;
+        BitDifference key;
+        compare_end_knots(key, nknots, p, knots, memo->end_knots);
+        key.block(knots + s - p + 1, memo->knots, 2 * static_cast<std::size_t>(p));
+        const double tp = t - memo->shift;
+        if (memo->tp_low <= tp && tp < memo->tp_high && key.zero() && parameter_accepted(nknots, knots, t)) {
+            // The search would place t on the kept span.
+            if (bits_of(t) != bits_of(memo->t)) {
+                fill_basis(p, knots, snapped(t, memo->first_span != 0, memo->last_span != 0, knots[0],
+                                             knots[nknots - 1], memo->snap),
+                           nderiv, s, memo->values);
+                memo->t = t;
+            }
+            for (std::size_t i = 0; i < count; ++i) basis[i] = memo->values[i];
+            *first = s - p + 1;
+            return 0;
+        }
+    }
+    memo->state = 0;
+    if (!parameter_accepted(nknots, knots, t)) return -1;
+    const SpanFound found = search_span(nknots, p, knots, t);
+    if (!span_is_usable(nknots, p, knots, found.s)) return -1;
+    fill_basis(p, knots, placed_parameter(nknots, knots, t, found), nderiv, found.s, basis);
+    *first = found.s - p + 1;
+    // Kept when the end knots alone decide the span's window, and only on a
+    // knot vector that nowhere decreases: there the search places t on one
+    // span whatever its path, so the kept span answers as the search would.
+    SpanWindow win;
+    if (span_window(nknots, p, knots, found.s, &win) && std::is_sorted(knots, knots + nknots)) {
+        memo->state = 1;
+        memo->p = p;
+        memo->nknots = nknots;
+        memo->nderiv = nderiv;
+        memo->s = found.s;
+        memo->first_span = win.first_span ? 1 : 0;
+        memo->last_span = win.last_span ? 1 : 0;
+        memo->shift = win.shift;
+        memo->tp_low = win.tp_low;
+        memo->tp_high = win.tp_high;
+        memo->snap = win.snap;
+        memo->t = t;
+        span_end_knots(nknots, p, knots, memo->end_knots);
+        for (int32_t i = 0; i < 2 * p; ++i) memo->knots[i] = knots[found.s - p + 1 + i];
+        for (std::size_t i = 0; i < count; ++i) memo->values[i] = basis[i];
+    }
     return 0;
 }
 

@@ -64,6 +64,53 @@ int make_clamped_knots(int32_t p, int32_t n, double* knots);
 int bspline_basis_values(int32_t nknots, int32_t p, const double* knots, double t, int32_t nderiv,
                          double* basis, int32_t* first);
 
+// ---- Basis memo ----------------------------------------------------------------
+//
+// bspline_basis_values for callers that evaluate one parameter per call and
+// cannot keep a span between calls (a surface evaluated pair by pair): the
+// memo keeps the span of the last evaluation and its basis values, keyed on
+// every number they depend on and on no pointer: the degree, knot count and
+// derivative count; the span's 2p knots (its support) and the six end knots
+// that fix the search's tolerance and which spans count. A parameter that the
+// window of the kept span (bspline_span_kernel.h) places on that span skips
+// the search; the same parameter again (bit for bit) takes the kept values.
+// Whatever the memo held, the outputs are those of bspline_basis_values, bit
+// for bit: a changed knot vector, another one at the same address or another
+// model fails the key and is evaluated afresh. A span of a knot vector that
+// decreases somewhere (where the search's answer depends on its path) is not
+// kept; only a vector that decreases outside the kept knots, met after a
+// sorted one that agrees on all of them, could still be placed on the kept
+// span. Degrees up to kBasisMemoMaxDegree with nderiv 0 or 1 are kept; others
+// pass straight through. The memo holds no heap memory.
+
+constexpr int32_t kBasisMemoMaxDegree = 9;
+
+struct bspline_basis_memo {
+    int32_t state;        // 0 empty (reset), 1 a span held
+    int32_t p;            // degree
+    int32_t nknots;       // knot count
+    int32_t nderiv;       // derivative count of the values
+    int32_t s;            // the span
+    int32_t first_span;   // 1: the first span that counts (end snapping applies)
+    int32_t last_span;    // 1: the last span that counts
+    double shift;         // the search compares t - shift with the knots
+    double tp_low;        // the span serves tp_low <= t - shift < tp_high
+    double tp_high;
+    double snap;          // end snapping distance
+    double t;             // parameter of the values held
+    double end_knots[6];                                  // x[0], x[p - 1], x[p], x[n - p - 1], x[n - p], x[n - 1]
+    double knots[2 * kBasisMemoMaxDegree];                // x[s - p + 1 .. s + p]
+    double values[2 * (kBasisMemoMaxDegree + 1)];        // the basis array at t
+};
+
+// Empties the memo.
+void reset_bspline_basis_memo(bspline_basis_memo* memo);
+
+// bspline_basis_values through the memo (a null memo evaluates directly);
+// the same results and outputs.
+int bspline_basis_values_memo(int32_t nknots, int32_t p, const double* knots, double t, int32_t nderiv,
+                              bspline_basis_memo* memo, double* basis, int32_t* first);
+
 // The same basis array on the span whose first control point the caller gives
 // (for instance from find_knot_span_hint), with t unchanged: no span search, no
 // range test, no snapping; a t off the span extrapolates its polynomial.

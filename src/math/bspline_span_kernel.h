@@ -36,6 +36,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "math/geometry_tolerances.h"
 
@@ -223,6 +227,84 @@ inline bool span_window(int32_t nknots, int32_t p, const double* x, int32_t s, S
     win->tp_low = win->first_span ? -HUGE_VAL : x[s];
     win->tp_high = (win->last_span || hi < lo) ? HUGE_VAL : x[s + 1];
     return true;
+}
+
+// Knots at the ends of a knot vector that decide which spans the search
+// counts, and so the window of a span: the first and last knot and the two
+// knots of the first and of the last span.
+constexpr int32_t kSpanEndKnots = 6;
+
+inline void span_end_knots(int32_t nknots, int32_t p, const double* x, double e[kSpanEndKnots]) {
+    e[0] = x[0];
+    e[1] = x[p - 1];
+    e[2] = x[p];
+    e[3] = x[nknots - p - 1];
+    e[4] = x[nknots - p];
+    e[5] = x[nknots - 1];
+}
+
+// Keys of the caches that keep numbers made from the caller's arrays compare
+// those arrays bit for bit (so -0 differs from 0, and a NaN matches only the
+// very same NaN).
+inline uint64_t bits_of(double v) {
+    uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+// Gathers the bit differences of the doubles of several array pieces, so
+// that a key of a few pieces costs one test: zero() is true when every double
+// compared was the same bit pattern as its counterpart. Two doubles at a time
+// where SSE2 is there; written out rather than a memcmp, since the pieces are
+// short and a call costs more than the comparison.
+class BitDifference {
+public:
+    // n doubles at a against n at b.
+    void block(const double* a, const double* b, std::size_t n) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= n; i += 4) {
+            v0_ = _mm_or_si128(v0_, differ2(a + i, b + i));
+            v1_ = _mm_or_si128(v1_, differ2(a + i + 2, b + i + 2));
+        }
+        if (i + 2 <= n) {
+            v0_ = _mm_or_si128(v0_, differ2(a + i, b + i));
+            i += 2;
+        }
+#endif
+        for (; i < n; ++i) one(a[i], b[i]);
+    }
+    void one(double a, double b) { d_ |= bits_of(a) ^ bits_of(b); }
+    bool zero() const {
+#if defined(__SSE2__)
+        const __m128i v = _mm_or_si128(v0_, v1_);
+        const uint64_t lanes = static_cast<uint64_t>(_mm_cvtsi128_si64(v)) |
+                               static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+        return (d_ | lanes) == 0;
+#else
+        return d_ == 0;
+#endif
+    }
+
+private:
+#if defined(__SSE2__)
+    static __m128i differ2(const double* a, const double* b) {
+        return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+    }
+    __m128i v0_ = _mm_setzero_si128();
+    __m128i v1_ = _mm_setzero_si128();
+#endif
+    uint64_t d_ = 0;
+};
+
+// The end knots of a knot vector (span_end_knots) against kept ones e.
+inline void compare_end_knots(BitDifference& d, int32_t nknots, int32_t p, const double* x,
+                              const double e[kSpanEndKnots]) {
+    d.one(x[0], e[0]);
+    d.block(x + p - 1, e + 1, 2);
+    d.block(x + nknots - p - 1, e + 3, 2);
+    d.one(x[nknots - 1], e[5]);
 }
 
 // D(j, r) for r = 0 .. j - 1 into d, xr[r] = x[s + r + 1] on a usable span.

@@ -15,11 +15,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "math/bspline_basis.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/bspline_reference.h"
 #include "geometry/pcurve_eval.h"
@@ -170,6 +172,44 @@ TEST(BsplineCurveEval, EveryPathAgreesWithDeBoorOnItsDomain) {
     });
     // The walks did go through held coefficients, not only the direct path.
     EXPECT_GT(held, 300);
+}
+
+// On a span the caller names, the numbers are those of the basis on that span
+// followed by the weighted sum, bit for bit, the parameter on the span or off
+// it (extrapolated); a span outside the control points, a parameter that is
+// not finite and an empty span are refused.
+TEST(BsplineCurveEval, OnANamedSpanAsTheBasisOnThatSpan) {
+    for_random_curves(4747, 9, [&](std::mt19937& rng, const Spline& s) {
+        const bspline_curve_view v = s.view();
+        const int32_t nknots = s.m + s.p - 1;
+        std::vector<double> ts = domain_parameters(rng, s, 10);
+        ts.push_back(s.domain_start() - 0.3);
+        ts.push_back(s.domain_end() + 0.3);
+        for (int32_t first = 0; first <= s.m - s.p - 1; ++first) {
+            const int32_t span = first + s.p - 1;
+            const bool usable = s.knots[span] < s.knots[span + 1];
+            for (int nderiv = 0; nderiv <= 2; ++nderiv) {
+                for (double t : ts) {
+                    double got[9], want[9];
+                    const int status = eval_bspline_curve_on_span(&v, nderiv, t, first, got);
+                    if (!usable) {
+                        EXPECT_EQ(status, -1) << "empty span " << span;
+                        continue;
+                    }
+                    std::vector<double> basis(static_cast<std::size_t>(s.p + 1) * (nderiv + 1));
+                    ASSERT_EQ(bspline_basis_derivs(nknots, s.p, s.knots.data(), t, nderiv, first, basis.data()), 0);
+                    ASSERT_EQ(eval_bspline_from_basis(&v, nderiv, basis.data(), first, want), 0);
+                    ASSERT_EQ(status, 0) << "t " << t << " first " << first;
+                    EXPECT_TRUE(same_bits(got, want, 3 * (nderiv + 1))) << "t " << t << " first " << first;
+                }
+            }
+        }
+        double out[9];
+        EXPECT_EQ(eval_bspline_curve_on_span(&v, 0, s.domain_start(), -1, out), -1);
+        EXPECT_EQ(eval_bspline_curve_on_span(&v, 0, s.domain_start(), s.m - s.p, out), -1);
+        EXPECT_EQ(eval_bspline_curve_on_span(&v, 0, std::numeric_limits<double>::infinity(), 0, out), -1);
+        EXPECT_EQ(eval_bspline_curve_on_span(&v, 0, s.domain_start(), 0, nullptr), -1);
+    });
 }
 
 TEST(BsplineCurveEval, BeyondTheEndsTheCacheGivesTheDirectAnswer) {

@@ -380,6 +380,63 @@ TEST(PcurveEdit, IsoDirection) {
     }
 }
 
+// Whether the length reaches a value: the answer of comparing pcurve_length
+// with it, whether the three-sample bound settles it (long curves, short
+// lengths) or the length must be measured (a curve that turns back, whose
+// samples lie close together; lengths near the curve's own).
+TEST(PcurveEdit, LengthReachesAgreesWithTheLength) {
+    struct Case {
+        const char* name;
+        gco_pcurve* curve;
+    };
+    const double w = std::sqrt(0.5);
+    std::vector<double> tiny = {0, 0, 0, 1e-4, 2e-4, 0, 3e-4, 1e-4, 0, 4e-4, 0, 0};
+    Case cases[] = {
+        {"line", nurbs(3, unit_weights({0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}), {0, 0, 0, 1, 2, 2, 2})},
+        {"arc", nurbs(2, {2, 0, 0, 1, 2, 2, 0, w, 0, 2, 0, 1}, {0, 0, 1, 1}, 1)},
+        {"there and back", nurbs(3, unit_weights({0, 0, 0, 1, 0, 0, 2, 0.1, 0, 1, 0.2, 0, 0, 0.2, 0}),
+                                 {0, 0, 0, 1, 2, 2, 2})},
+        {"tiny", nurbs(3, unit_weights(tiny), {0, 0, 0, 1, 1, 1})},
+        {"far from the origin", nurbs(3, unit_weights({1e6, 1e6, 0, 1e6 + 0.3, 1e6, 0, 1e6 + 0.6, 1e6 + 0.1, 0,
+                                                      1e6 + 0.9, 1e6, 0}),
+                                      {0, 0, 0, 1, 1, 1})},
+    };
+    for (Case& c : cases) {
+        ASSERT_NE(c.curve, nullptr) << c.name;
+        double L = 0;
+        ASSERT_EQ(pcurve_length(c.curve, &L), 0) << c.name;
+        for (double f : {1e-3, 0.5, 0.9, 1.0 - 1e-12, 1.0, 1.0 + 1e-12, 1.1, 3.0}) {
+            for (double length : {f * L, f}) {
+                int32_t reaches = -1;
+                ASSERT_EQ(pcurve_length_reaches(c.curve, length, &reaches), 0) << c.name;
+                EXPECT_EQ(reaches, L < length ? 0 : 1) << c.name << " length " << length << " of " << L;
+            }
+        }
+        free_pcurve(&c.curve);
+    }
+    int32_t reaches = -1;
+    EXPECT_EQ(pcurve_length_reaches(nullptr, 1.0, &reaches), -1);
+    EXPECT_EQ(reaches, 0);
+}
+
+// A rational curve whose weights are all equal is marked polynomial by the
+// length measurement; deciding the comparison from the bound leaves it marked
+// the same way, so that later evaluations do not depend on which path ran.
+TEST(PcurveEdit, LengthReachesLeavesTheCurveAsTheLengthDoes) {
+    const std::vector<double> pts = {0, 0, 0, 2, 2, 0, 0, 2, 4, 1, 0, 2, 6, 0, 0, 2};
+    gco_pcurve* measured = nurbs(3, pts, {0, 0, 0, 1, 1, 1}, 1);
+    gco_pcurve* bounded = nurbs(3, pts, {0, 0, 0, 1, 1, 1}, 1);
+    double L = 0;
+    ASSERT_EQ(pcurve_length(measured, &L), 0);
+    int32_t reaches = 0;
+    ASSERT_EQ(pcurve_length_reaches(bounded, 1e-3, &reaches), 0);
+    EXPECT_EQ(reaches, 1);
+    EXPECT_EQ(bounded->rational, measured->rational);
+    EXPECT_EQ(bounded->rational, 0);
+    free_pcurve(&measured);
+    free_pcurve(&bounded);
+}
+
 TEST(PcurveEdit, LengthAndDistinctValues) {
     gco_pcurve* line = nurbs(3, unit_weights({0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}), {0, 0, 0, 1, 2, 2, 2});
     double length = 0;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -494,6 +495,70 @@ TEST(FindKnotSpanHint, GuessKeptReplacedAndNeverOutOfRange) {
     EXPECT_EQ(find_knot_span_hint(4, 2, flat.data(), 0.5, &first), -1);
     EXPECT_EQ(first, 3);
     EXPECT_EQ(find_knot_span_hint(3, 2, flat.data(), 0.5, &first), -1);
+}
+
+// ---- Basis memo --------------------------------------------------------------------
+
+// The memo gives what the direct evaluation gives, status, first control
+// point and every bit of the values, whatever it held before: parameters
+// along a row, scattered, repeated, at and beyond the ends, on knots; knot
+// vectors with short end spans, multiple knots and a decreasing stretch; a
+// knot vector changed in place between calls, another degree or derivative
+// count with the memo as it was, and degrees it does not keep.
+TEST(BsplineBasisMemo, SameBitsAsTheDirectEvaluation) {
+    struct KnotCase {
+        const char* name;
+        int32_t p;
+        std::vector<double> x;
+    };
+    std::vector<KnotCase> vectors = {
+        {"cubic uneven", 3, {0, 0, 0, 0.7, 1.1, 2.5, 2.6, 4, 4, 4}},
+        {"quadratic double knot", 2, {0, 0, 1, 1, 3, 4, 4}},
+        {"short end spans", 2, {0, 0, 1e-8, 1, 2, 2, 2}},
+        {"decreasing inside", 3, {0, 0, 0, 2, 1, 3, 4, 4, 4}},
+        {"degree nine", 9, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2}},
+        {"degree ten (not kept)", 10, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    std::mt19937 rng(47);
+    bspline_basis_memo memo;
+    reset_bspline_basis_memo(&memo);
+    for (KnotCase& k : vectors) {
+        const int32_t n = static_cast<int32_t>(k.x.size());
+        const double lo = k.x.front(), hi = k.x.back();
+        std::uniform_real_distribution<double> any(lo - 0.1 * (hi - lo), hi + 0.1 * (hi - lo));
+        std::vector<double> ts;
+        for (int i = 0; i <= 40; ++i) ts.push_back(lo + (hi - lo) * i / 40.0);   // along a row
+        for (int i = 0; i < 40; ++i) ts.push_back(any(rng));                     // scattered, some outside
+        for (double v : k.x) ts.insert(ts.end(), {v, v, std::nextafter(v, hi + 1), std::nextafter(v, lo - 1)});
+        ts.insert(ts.end(), {lo - 1e-12, hi + 1e-12, -0.0, 0.0, kNaN, 1e300});
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1) {
+                // the same array changed in place: one interior knot moved
+                k.x[n / 2] = 0.5 * (k.x[n / 2] + k.x[n / 2 + 1]);
+            }
+            for (int32_t nderiv : {0, 1, 0, 2}) {
+                for (double t : ts) {
+                    std::vector<double> want(2 * (k.p + 1) * (nderiv + 1), -7.0), got(want);
+                    int32_t want_first = -3, got_first = -3;
+                    const int want_status =
+                        bspline_basis_values(n, k.p, k.x.data(), t, nderiv, want.data(), &want_first);
+                    const int got_status =
+                        bspline_basis_values_memo(n, k.p, k.x.data(), t, nderiv, &memo, got.data(), &got_first);
+                    ASSERT_EQ(got_status, want_status) << k.name << " t " << t;
+                    ASSERT_EQ(got_first, want_first) << k.name << " t " << t;
+                    ASSERT_EQ(std::memcmp(got.data(), want.data(), got.size() * sizeof(double)), 0)
+                        << k.name << " t " << t << " nderiv " << nderiv;
+                }
+            }
+        }
+    }
+    // No memo: the direct evaluation.
+    const std::vector<double> x = {0, 0, 1, 2, 2};
+    double b[3];
+    int32_t first = -1;
+    EXPECT_EQ(bspline_basis_values_memo(5, 2, x.data(), 0.5, 0, nullptr, b, &first), 0);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(bspline_basis_values_memo(5, 2, x.data(), 0.5, 0, &memo, nullptr, &first), -1);
 }
 
 // ---- Knot insertion ----------------------------------------------------------------

@@ -43,6 +43,7 @@ ModelBlockView* find_block(int block) {
 
 // Points the block's view at its own bytes.
 void view_owned(int block) {
+    note_model_changed();
     ModelBlockView& b = block_store_detail::views[block];
     b.bytes = owned[block].empty() ? nullptr : owned[block].data();
     b.size = static_cast<int64_t>(owned[block].size());
@@ -52,6 +53,7 @@ void view_owned(int block) {
 void free_block(int block) {
     ModelBlockView* b = find_block(block);
     if (!b) return;
+    note_model_changed();
     std::vector<unsigned char>().swap(owned[block]);
     in_mapping[block] = false;
     *b = ModelBlockView();
@@ -100,11 +102,13 @@ void unmap_model_file() {
 }  // namespace
 
 ModelBlockView block_store_detail::views[4];
+uint64_t block_store_detail::generation = 0;
 
 // ---- The model file ----
 
 int open_model_file(const char* name) {
     if (!name) return 2;
+    note_model_changed();
     if (model_file) close_model_file();
     std::FILE* f = std::fopen(name, "rb");
     if (!f) {
@@ -125,6 +129,7 @@ int open_model_file(const char* name) {
 
 int close_model_file() {
     if (!model_file) return KW_CAT_NO_FILE;
+    note_model_changed();
     std::fclose(model_file);
     model_file = nullptr;
     model_file_size = 0;
@@ -188,6 +193,7 @@ int check_section_length(const unsigned char* record, int32_t* count) {
 }
 
 int load_model_block(int block, int64_t position, int64_t count) {
+    note_model_changed();
     ModelBlockView* b = find_block(block);
     if (!b || count < 0 || position < 0) return -2;
     if (b->exists) {
@@ -305,6 +311,7 @@ int block_write(int block, int size, int64_t first, int64_t count, const void* s
     if (count > 0) {
         if (!own_block_bytes(block, b->size)) return 4;
         std::memcpy(owned[block].data() + first * size, source, static_cast<size_t>(count * size));
+        note_model_changed();
     }
     if (get_cat_debug_level() >= 20) {
         log_debug("Updated %s block %lld %lld %lld\n", block_name(block), static_cast<long long>(first),

@@ -106,7 +106,16 @@ struct ModelBlockView {
 namespace block_store_detail {
 // The views of blocks 1 to 3 (index 0 unused), kept by the block store alone.
 extern ModelBlockView views[4];
+// Counts the changes of the open model (see model_generation).
+extern uint64_t generation;
 }  // namespace block_store_detail
+
+// A number that changes whenever the open model may have changed: a block
+// loaded, written, grown or freed, a file opened or closed, or a value of the
+// model state or of the reader's phase that entity types and sizes depend on
+// set. Memos of answers drawn from the model compare it.
+inline uint64_t model_generation() { return block_store_detail::generation; }
+inline void note_model_changed() { ++block_store_detail::generation; }
 
 // The view of a block; an absent one for a block number other than 1 to 3.
 inline const ModelBlockView& get_block_view(int block) {

@@ -7,7 +7,8 @@
 #define KW_CATIA4_MODEL_DATA_CHAIN_H
 
 #include <cstdint>
-#include <functional>
+#include <type_traits>
+#include <utility>
 
 // A sub-record found by a search: its data in the Data block.
 struct SubRecordView {
@@ -25,13 +26,31 @@ struct DataChainRules {
     bool stop_at_minus_99 = false;       // a continuation of type -99 ends the chain
 };
 
+// The caller's visitor of a search (a lambda, usually), referred to rather
+// than copied: nothing is allocated, and the search calls it through one
+// pointer. It must outlive the search call, as a lambda written in the call
+// does.
+class ChainVisitor {
+public:
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, ChainVisitor>>>
+    ChainVisitor(F&& f)
+        : object_(const_cast<void*>(static_cast<const void*>(&f))),
+          call_([](void* o, const SubRecordView& s, bool& fail) {
+              return (*static_cast<std::remove_reference_t<F>*>(o))(s, fail);
+          }) {}
+    bool operator()(const SubRecordView& s, bool& fail) const { return call_(object_, s, fail); }
+
+private:
+    void* object_;
+    bool (*call_)(void*, const SubRecordView&, bool&);
+};
+
 // Walks the chain of entity jent and hands every sub-record to `visit`,
 // which returns true when all it wants was found (the search then answers
 // 0) and sets `fail` to stop it with 1992. Otherwise 1992 (a negative or,
 // unless the rules continue, zero sub-record count; a damaged sub-record;
 // no further continuation), 1999 (a continuation without a valid Data
 // address) or 1991 (the entity limit reached).
-int32_t search_data_chain(int32_t jent, const DataChainRules& rules,
-                          const std::function<bool(const SubRecordView&, bool& fail)>& visit);
+int32_t search_data_chain(int32_t jent, const DataChainRules& rules, ChainVisitor visit);
 
 #endif

@@ -61,6 +61,12 @@ static bool in_list(int32_t t, const int32_t* types, int32_t n) {
 }
 
 static void ensure_model_read(const int32_t* model, int32_t* status) {
+    int32_t current = 0;
+    get_current_model_number(&current);
+    if (*model >= 1 && *model == current) {
+        *status = 0;   // loaded already: what cat_model_read would answer
+        return;
+    }
     cat_model_read(*model, nullptr, nullptr, 0, 0, status);
 }
 

@@ -13,8 +13,14 @@
 static int csg_solid_reading = 0;   // 1 while a CSG solid is being read
 static int skin_reading = 0;        // 1 while a skin is being read
 
-void set_csg_solid_reading(int on) { csg_solid_reading = on ? 1 : 0; }
-void set_skin_reading(int on) { skin_reading = on ? 1 : 0; }
+void set_csg_solid_reading(int on) {
+    csg_solid_reading = on ? 1 : 0;
+    note_model_changed();
+}
+void set_skin_reading(int on) {
+    skin_reading = on ? 1 : 0;
+    note_model_changed();
+}
 int get_skin_reading() { return skin_reading; }
 
 // ---- Checked reads ----
@@ -91,7 +97,7 @@ static int32_t remap_type(int32_t w, int depth) {
 
 static int32_t shallow_type(int32_t w) { return remap_type(w, 1); }
 
-int32_t get_entity_type(int32_t w) { return remap_type(w, 0); }
+int32_t index_records_detail::remapped_type(int32_t w) { return remap_type(w, 0); }
 
 int32_t get_entity_type_at(int32_t a) { return get_entity_type(a / 4); }
 
@@ -148,27 +154,21 @@ int32_t entity_index_word6(int32_t a) {
     return p ? static_cast<int16_t>(load_be16(p)) : -1;
 }
 
-int32_t get_index_link(int32_t w, int n) {
-    if (w < 0 || n < 0) return -1;
+int32_t index_records_detail::data_link(int32_t w) {
+    constexpr int n = 5;
+    if (w < 0) return -1;
     int32_t length = 0;
     if (!record_length(4 * static_cast<int64_t>(w), &length)) return -1;
     if (2 * length < n + 1) return -1;
     int32_t word = 0;
     if (!index_word(w, n, &word)) return -1;
-    int64_t v;
-    if (n == 5 && !model_environment().full_dra) {
-        v = word;
-    } else {
-        v = static_cast<uint32_t>(word) & 0xFFFFFFu;
-    }
-    if (n == 5 && v == 0) v = repair_data_address(w);
+    int64_t v = model_environment().full_dra ? static_cast<uint32_t>(word) & 0xFFFFFFu : word;
+    if (v == 0) v = repair_data_address(w);
     int32_t data_length = 0;
     get_data_length(&data_length);
     if (v < 1 || v > data_length) return -1;
-    // The record named must lie inside its block: link 5 names a Data
-    // record, every other link an Index record.
-    int block = n == 5 ? KW_DATA_BLOCK : KW_INDEX_BLOCK;
-    if ((v - 1) * 8 >= get_block_size(block)) return -1;
+    // The record named must lie inside the Data block.
+    if ((v - 1) * 8 >= get_block_size(KW_DATA_BLOCK)) return -1;
     return static_cast<int32_t>((v - 1) * 2);
 }
 

@@ -36,11 +36,33 @@
 
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
+#include "catia4/model/model_state.h"
 
 constexpr int32_t KW_TYPE_UNREADABLE = -9999;   // type of a record outside the Index block
 
 // ---- Types ----
-int32_t get_entity_type(int32_t w);        // remapped type code
+namespace index_records_detail {
+// Type bytes that the remapping turns into another code than the byte itself
+// (or byte - 256 above 128), some by the record's links or the reader phase.
+constexpr bool remapped_type_byte(int b) {
+    switch (b) {
+        case 12: case 14: case 16: case 17: case 21: case 22: case 23: case 24:
+        case 82: case 86: case 87: case 88: case 131: case 232: case 249: case 253: case 254: return true;
+        default: return false;
+    }
+}
+// The remapping of such a byte for the record at w.
+int32_t remapped_type(int32_t w);
+}  // namespace index_records_detail
+
+// Remapped type code (inline: every walk step asks).
+inline int32_t get_entity_type(int32_t w) {
+    const unsigned char* p = block_bytes_at(KW_INDEX_BLOCK, 4 * static_cast<int64_t>(w) + 4, 2);
+    if (!p) return KW_TYPE_UNREADABLE;
+    const int b = p[0];
+    if (index_records_detail::remapped_type_byte(b)) return index_records_detail::remapped_type(w);
+    return b <= 128 ? b : b - 256;
+}
 // Subtype byte 0 to 255; -1 when unreadable.
 inline int32_t get_entity_subtype(int32_t w) {
     const unsigned char* p = block_bytes_at(KW_INDEX_BLOCK, 4 * static_cast<int64_t>(w) + 5, 1);
@@ -61,7 +83,8 @@ int get_skin_reading();
 
 // ---- Links and pointers ----
 int32_t entity_index_word6(int32_t a);        // signed 16 bits at byte 6; -1 when unreadable
-int32_t get_index_link(int32_t w, int n);     // word index of the record link n names, or -1
+// Word index of the record link n names, or -1 (inline below).
+inline int32_t get_index_link(int32_t w, int n);
 int32_t get_index_data_pointer(int32_t a);    // Data byte offset of link 5; 0 stays 0; -2 unreadable
 int32_t next_index_record(int32_t a);         // link 7 as a byte offset; -2 unreadable
 int32_t index_link6_offset(int32_t a);        // link 6 as a byte offset; -2 unreadable
@@ -90,6 +113,29 @@ inline bool index_word(int32_t w, int n, int32_t* value) {
     *value = static_cast<int32_t>(load_be32(p));
     return true;
 }
+namespace index_records_detail {
+// get_index_link of link 5 (the Data record), whose stored value may need repair.
+int32_t data_link(int32_t w);
+}  // namespace index_records_detail
+
+// Every link but 5 names an Index record: its record number, when the record
+// (length L) holds word n (2L > n) and the number lies within the Data length
+// and inside the Index block.
+inline int32_t get_index_link(int32_t w, int n) {
+    if (n == 5) return index_records_detail::data_link(w);
+    if (w < 0 || n < 0) return -1;
+    const unsigned char* p = block_bytes_at(KW_INDEX_BLOCK, 4 * static_cast<int64_t>(w), 4 * (static_cast<int64_t>(n) + 1));
+    if (!p) return -1;
+    const int32_t length = static_cast<int16_t>(load_be16(p));
+    if (2 * length < n + 1) return -1;
+    const int64_t v = load_be32(p + 4 * static_cast<int64_t>(n)) & 0xFFFFFFu;
+    int32_t data_length = 0;
+    get_data_length(&data_length);
+    if (v < 1 || v > data_length) return -1;
+    if ((v - 1) * 8 >= get_block_size(KW_INDEX_BLOCK)) return -1;
+    return static_cast<int32_t>((v - 1) * 2);
+}
+
 // Whether a word index names the start of a record inside the Index block.
 inline bool index_record_inside(int64_t w) { return w >= 0 && 4 * w + 8 <= get_block_size(KW_INDEX_BLOCK); }
 // Word index (r-1)*2 of Index record r; -1 when the record is not inside the Index block.

@@ -16,15 +16,16 @@
 
 // The state; reset values in the comments.
 static int32_t unit_words[2] = {0, 0};     // stored model unit words (bytes 1212, 1208) [0, 0]
-static int32_t data_length = 0;            // Data length [0]
-static int32_t index_length = 0;           // Index length [0]
-static int32_t entity_limit = 0;           // Index length / 5 [0]
-static int32_t root_record = 11;           // root record of the walks [11]
+model_state_detail::WalkedState model_state_detail::walked;
+static int32_t& data_length = model_state_detail::walked.data_length;       // [0]
+static int32_t& index_length = model_state_detail::walked.index_length;     // [0]
+static int32_t& entity_limit = model_state_detail::walked.entity_limit;     // [0]
+static int32_t& root_record = model_state_detail::walked.root_record;       // [11]
 static char model_title[KW_MODEL_TITLE_SIZE + 1] = " ";   // [" "]
-static int32_t current_model_number = 0;   // sequencer: model loaded [0]
+static int32_t& current_model_number = model_state_detail::walked.current_model_number;   // [0]
 static int64_t record_position = 0;        // sequencer: last record consumed [0]
 static int64_t model_start_table[KW_MODEL_START_TABLE_SIZE] = {};   // [all 0]
-static int32_t current_view = 0;           // [0]
+static int32_t& current_view = model_state_detail::walked.current_view;   // [0]
 static int32_t current_layer = 0;          // [0]
 static int32_t current_ring_head = 0;      // [0]
 static std::string current_model_file;     // path of the last model opened
@@ -44,6 +45,7 @@ static bool model_double(int64_t offset, double* value) {
 }
 
 int take_model_header() {
+    note_model_changed();
     int64_t size = get_block_size(KW_MODEL_BLOCK);
     if (size < KW_MODEL_HEADER_MIN_SIZE) {
         report_model_damage(KW_MODEL_BLOCK, size, "the global header holds %lld bytes, %d are needed",
@@ -65,6 +67,7 @@ int take_model_header() {
 }
 
 void take_index_header() {
+    note_model_changed();
     // The current view: the signed 16 bits at byte 10 of the view record.
     const unsigned char* p = block_bytes_at(KW_INDEX_BLOCK, 8 * static_cast<int64_t>(current_view) + 2, 2);
     current_view = p ? static_cast<int16_t>(load_be16(p)) : 0;
@@ -87,16 +90,16 @@ void take_index_header() {
     }
 }
 
-void get_data_length(int32_t* v) { *v = data_length; }
-void set_data_length(int32_t v) { data_length = v; }
-void get_index_length(int32_t* v) { *v = index_length; }
-void set_index_length(int32_t v) { index_length = v; }
-void get_entity_limit(int32_t* v) { *v = entity_limit; }
-void set_entity_limit(int32_t v) { entity_limit = v; }
-void get_model_root_record(int32_t* v) { *v = root_record; }
-void set_model_root_record(int32_t v) { root_record = v; }
-void get_current_view(int32_t* v) { *v = current_view; }
-void set_current_view(int32_t v) { current_view = v; }
+// A value the walks read: set, and the model's generation moved.
+static void set_walked(int32_t& value, int32_t v) {
+    value = v;
+    note_model_changed();
+}
+void set_data_length(int32_t v) { set_walked(data_length, v); }
+void set_index_length(int32_t v) { set_walked(index_length, v); }
+void set_entity_limit(int32_t v) { set_walked(entity_limit, v); }
+void set_model_root_record(int32_t v) { set_walked(root_record, v); }
+void set_current_view(int32_t v) { set_walked(current_view, v); }
 void get_current_layer(int32_t* v) { *v = current_layer; }
 void set_current_layer(int32_t v) { current_layer = v; }
 void get_current_ring_head(int32_t* v) { *v = current_ring_head; }
@@ -110,7 +113,6 @@ void set_unit_word(int32_t v, int index) {
     if (index == 0 || index == 1) unit_words[index] = v;
 }
 
-void get_current_model_number(int32_t* v) { *v = current_model_number; }
 void set_current_model_number(int32_t v) { current_model_number = v; }
 void get_record_position(int64_t* v) { *v = record_position; }
 void set_record_position(int64_t v) { record_position = v; }
@@ -157,7 +159,8 @@ void get_colour_visu_mode(int /*handle*/, int32_t* mode) {
 const char* get_current_model_file_name() { return current_model_file.c_str(); }
 void set_current_model_file_name(const char* path) { current_model_file = path ? path : ""; }
 
-static ModelEnvironment environment = {0, 0, 0, 0, 0};
+ModelEnvironment model_state_detail::environment = {0, 0, 0, 0, 0};
+static ModelEnvironment& environment = model_state_detail::environment;
 
 static int environment_set(const char* name) {
     const char* v = std::getenv(name);
@@ -165,6 +168,7 @@ static int environment_set(const char* name) {
 }
 
 void refresh_model_environment() {
+    note_model_changed();
     environment.full_dra = environment_set("KW_QOM_FULL_DRA");
     environment.allow_pol = environment_set("KW_ALLOW_CATIA_POL_ENT");
     environment.catia4_5_faces = environment_set("KW_CATIA4_CATIA5_FACES");
@@ -173,11 +177,10 @@ void refresh_model_environment() {
     environment.catdebug = (catdebug && *catdebug) ? std::atoi(catdebug) : 0;
 }
 
-const ModelEnvironment& model_environment() { return environment; }
-
 void set_model_debug_level(int level) { environment.catdebug = level; }
 
 void reset_model_state() {
+    note_model_changed();
     unit_words[0] = 0;
     unit_words[1] = 0;
     data_length = 0;

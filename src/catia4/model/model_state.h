@@ -44,15 +44,29 @@ int take_model_header();
 void take_index_header();
 
 // ---- State access (every get_ takes a pointer to its result) ----
-void get_data_length(int32_t* value);
+// The values the entity walks read at every step are inline.
+namespace model_state_detail {
+struct WalkedState {
+    int32_t data_length = 0;            // Data length
+    int32_t index_length = 0;           // Index length
+    int32_t entity_limit = 0;           // Index length / 5
+    int32_t root_record = 11;           // root record of the walks
+    int32_t current_model_number = 0;   // sequencer: model loaded
+    int32_t current_view = 0;
+};
+// Kept by model_state.cpp alone.
+extern WalkedState walked;
+}  // namespace model_state_detail
+
+inline void get_data_length(int32_t* value) { *value = model_state_detail::walked.data_length; }
 void set_data_length(int32_t value);
-void get_index_length(int32_t* value);
+inline void get_index_length(int32_t* value) { *value = model_state_detail::walked.index_length; }
 void set_index_length(int32_t value);
-void get_entity_limit(int32_t* value);
+inline void get_entity_limit(int32_t* value) { *value = model_state_detail::walked.entity_limit; }
 void set_entity_limit(int32_t value);
-void get_model_root_record(int32_t* value);
+inline void get_model_root_record(int32_t* value) { *value = model_state_detail::walked.root_record; }
 void set_model_root_record(int32_t value);
-void get_current_view(int32_t* value);
+inline void get_current_view(int32_t* value) { *value = model_state_detail::walked.current_view; }
 void set_current_view(int32_t value);
 void get_current_layer(int32_t* value);
 void set_current_layer(int32_t value);
@@ -60,7 +74,7 @@ void get_current_ring_head(int32_t* value);
 void set_current_ring_head(int32_t value);
 void get_unit_word(int32_t* value, int index);
 void set_unit_word(int32_t value, int index);
-void get_current_model_number(int32_t* value);
+inline void get_current_model_number(int32_t* value) { *value = model_state_detail::walked.current_model_number; }
 void set_current_model_number(int32_t value);
 void get_record_position(int64_t* value);
 void set_record_position(int64_t value);
@@ -91,7 +105,10 @@ struct ModelEnvironment {
     int catdebug;          // GETCATDEBUG as a number, 0 when unset: the debug level when the option is 0
 };
 void refresh_model_environment();
-const ModelEnvironment& model_environment();
+namespace model_state_detail {
+extern ModelEnvironment environment;   // kept by model_state.cpp alone
+}  // namespace model_state_detail
+inline const ModelEnvironment& model_environment() { return model_state_detail::environment; }
 // Replaces the GETCATDEBUG level (the model reader takes 20000 off a larger value).
 void set_model_debug_level(int level);
 

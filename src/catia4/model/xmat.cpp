@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
+#include <initializer_list>
 #include <new>
 
+#include "base/run_options.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_chain.h"
@@ -204,8 +205,9 @@ int64_t entity_size(int32_t jent, int32_t w, int32_t type, bool* handled, int32_
 
 // Chain search wanting sub-records of the given types; each found one is
 // handed to `copy` (false: damage). Stops after `wanted` copies.
+template <class Copy>
 int32_t chain_extract(int32_t jent, bool zero_continues, std::initializer_list<int32_t> types, int wanted,
-                      const std::function<bool(const SubRecordView&)>& copy) {
+                      const Copy& copy) {
     int copies = 0;
     return search_data_chain(jent, DataChainRules{zero_continues, false, false}, [&](const SubRecordView& s, bool& fail) {
         if (std::find(types.begin(), types.end(), s.type) == types.end()) return false;
@@ -370,6 +372,22 @@ int32_t extract(int32_t jent, int32_t type, int32_t w, XmatSink& sink) {
     }
 }
 
+// The last size found, for the extraction that follows it: a walk sizes an
+// entity (entity_info) and then extracts it, and both need its record, type
+// and size. Kept only for a usable size found without a damage report, and
+// used only while the model is unchanged (model_generation) and the run's
+// CSG entity, on which the type depends, is the same.
+struct SizeMemo {
+    bool held = false;
+    uint64_t generation = 0;
+    int32_t csg_entity = 0;
+    int32_t jent = 0;
+    int32_t w = 0;
+    int32_t type = 0;
+    int32_t lmat = 0;
+};
+SizeMemo size_memo;
+
 // Size of an entity whose Index record w and type are known; false with
 // ier when the size is not usable.
 bool record_size(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* ier) {
@@ -382,6 +400,7 @@ bool record_size(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* 
             return false;
         }
     }
+    const int damage_before = get_model_damage_count();
     bool handled = true;
     int64_t size = entity_size(jent, w, type, &handled, ier);
     if (!handled) {
@@ -390,11 +409,21 @@ bool record_size(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* 
         *lmat = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
     }
     if (*lmat == 0 && *ier != KW_XMAT_NO_SIZE) *ier = KW_XMAT_NO_DATA;
+    size_memo.held = *ier == 0 && get_model_damage_count() == damage_before;
+    if (size_memo.held) size_memo = SizeMemo{true, model_generation(), run_options.csg_entity, jent, w, type, *lmat};
     return *ier == 0;
 }
 
 // Size and type of an entity; false with ier when the size is not usable.
 bool entity_size_and_type(int32_t jent, int32_t* lmat, int32_t* type, int32_t* w, int32_t* ier) {
+    if (size_memo.held && size_memo.jent == jent && size_memo.generation == model_generation() &&
+        size_memo.csg_entity == run_options.csg_entity) {
+        *w = size_memo.w;
+        *type = size_memo.type;
+        *lmat = size_memo.lmat;
+        *ier = 0;
+        return true;
+    }
     if (!entity_index_record(jent, w)) {
         *ier = KW_XMAT_NOT_FOUND;
         return false;
@@ -407,8 +436,7 @@ bool entity_size_and_type(int32_t jent, int32_t* lmat, int32_t* type, int32_t* w
 
 // ---- The data chain search ----
 
-int32_t search_data_chain(int32_t jent, const DataChainRules& rules,
-                          const std::function<bool(const SubRecordView&, bool& fail)>& visit) {
+int32_t search_data_chain(int32_t jent, const DataChainRules& rules, ChainVisitor visit) {
     int64_t record = (static_cast<int64_t>(jent) - 1) * 8;
     int32_t limit = 0;
     get_entity_limit(&limit);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
+#include "catia4/model/block_store.h"
+#include "catia4/model/index_records.h"
 #include "catia4/model/xmat.h"
 #include "model_test_support.h"
 
@@ -235,6 +238,62 @@ TEST_F(Xmat, DrawingTypesAndUnknownTypes) {
     jent = -5;
     cirsiz(0, &jent, &lmat, &ier);
     EXPECT_NE(ier, 0);
+}
+
+// A walk sizes an entity and then extracts it; the size found is used again
+// only while the model is the same. Another model whose entity of the same
+// number is of another type and size, opened in between, is sized afresh.
+TEST_F(Xmat, TheSizeFoundIsNotCarriedIntoAnotherModel) {
+    CatiaWriterModel line_first, point_first;
+    line_first.entities = {catia_line({1, 1, 1}, {1, 1, 21}), catia_point(1, 2, 3)};
+    point_first.entities = {catia_point(4, 5, 6), catia_line({1, 1, 1}, {1, 1, 21})};
+    CatiaWriterLayout a, b;
+    ASSERT_EQ(open_written(line_first, &a), 0);
+    int32_t jent = a.entity_numbers[0], lmat = 0, ier = 0;
+    cirsiz(0, &jent, &lmat, &ier);
+    ASSERT_EQ(ier, 0);
+    EXPECT_EQ(lmat, 8);
+    ASSERT_EQ(open_written(point_first, &b), 0);
+    ASSERT_EQ(b.entity_numbers[0], jent);   // the same entity number, now a point
+    std::vector<XmatCell> cells;
+    EXPECT_EQ(dr_cat_data_buffer(0, jent, 0, cells), 0);
+    ASSERT_GE(cells.size(), 3u);
+    EXPECT_EQ(xmat_double(cells.data(), 0), 4.0);
+    EXPECT_EQ(xmat_double(cells.data(), 2), 6.0);
+    lmat = 0;
+    cirsiz(0, &jent, &lmat, &ier);
+    EXPECT_EQ(lmat, 3);
+}
+
+// Whatever may change the answers drawn from the open model changes its
+// generation: blocks loaded or written, the lengths and the root record set,
+// the reader's phases that entity types depend on, the environment re-read.
+TEST_F(Xmat, ModelChangesMoveTheGeneration) {
+    CatiaWriterLayout layout;
+    ASSERT_EQ(open_written(geometry_model(CatiaForm::aix), &layout), 0);
+    int32_t length = 0, root = 0;
+    get_data_length(&length);
+    get_model_root_record(&root);
+    const unsigned char byte = 0;
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+    } changes[] = {
+        {"data length", [&] { set_data_length(length); }},
+        {"root record", [&] { set_model_root_record(root); }},
+        {"skin reading", [] { set_skin_reading(0); }},
+        {"CSG solid reading", [] { set_csg_solid_reading(0); }},
+        {"environment", [] { refresh_model_environment(); }},
+        {"block written", [&] { EXPECT_EQ(block_write(KW_DATA_BLOCK, 1, 0, 1, &byte), 0); }},
+    };
+    for (const Change& c : changes) {
+        const uint64_t before = model_generation();
+        c.make();
+        EXPECT_NE(model_generation(), before) << c.name;
+    }
+    const uint64_t before = model_generation();
+    ASSERT_EQ(open_written(geometry_model(CatiaForm::aix), &layout), 0);
+    EXPECT_NE(model_generation(), before) << "model opened";
 }
 
 TEST_F(Xmat, EntityDataAddress) {
