@@ -25,7 +25,8 @@
 // Counters of the walk: entities walked, the file size, the resident memory
 // the open model adds (model_rss_MB) and its ratio to the file size, and
 // the part of it that is the process's own memory rather than pages of the
-// file (model_anon_MB, from RssAnon).
+// file (model_anon_MB, from RssAnon), and the peak resident memory one open
+// and walk adds (walk_peak_MB), measured in a child process of its own.
 //
 // The files are written by a child process (so that the writer's memory does
 // not count) into $KW_BENCH_DIR or the temporary directory, and removed at
@@ -47,6 +48,7 @@
 
 #include "base/run_options.h"
 #include "catia4/model/model_state.h"
+#include "bench_memory.h"
 #include "bench_model_files.h"
 #include "bench_model_walk.h"
 #include "support/catia_model_writer.h"
@@ -296,9 +298,20 @@ void walk_benchmark(benchmark::State& state, bool extract) {
     state.counters["model_rss_MB"] = static_cast<double>(model_rss) / 1e6;
     state.counters["rss_per_file_byte"] = static_cast<double>(model_rss) / static_cast<double>(file->size);
     state.counters["model_anon_MB"] = static_cast<double>(model_anon) / 1e6;
-    struct rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
+    // The peak in a process of its own: one more open and walk in a child,
+    // whose peak is first reset to its size at the fork, so that neither
+    // the earlier benchmarks nor the plain reads count.
+    long values[3] = {0, 0, 0};
+    const bool measured = runInChild(
+        [&](long* v) {
+            resetPeakMemory();
+            v[0] = statusKb("VmHWM:");
+            const bool walked_again = bench_models::open_and_walk(file->path, extract) > 0;
+            v[1] = statusKb("VmHWM:");
+            return walked_again && v[0] >= 0 && v[1] >= v[0];
+        },
+        values);
+    if (measured) state.counters["walk_peak_MB"] = static_cast<double>(values[1] - values[0]) * 1024 / 1e6;
 }
 
 void BM_ModelOpenAndWalk(benchmark::State& state) { walk_benchmark(state, false); }
