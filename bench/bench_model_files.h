@@ -54,12 +54,12 @@ inline CatiaWriterModel sized_model(const std::function<void(CatiaWriterModel&, 
     return m;
 }
 
-// Writes the model that build makes in a child process and flushes it to
-// disk; the file size, 0 on failure.
-inline int64_t write_model(const std::string& path, const std::function<CatiaWriterModel()>& build) {
+// Runs write (which writes the file at path) in a child process and flushes
+// the file to disk; the file size, 0 on failure.
+inline int64_t write_in_child(const std::string& path, const std::function<bool()>& write) {
     pid_t child = fork();
     if (child < 0) return 0;
-    if (child == 0) _exit(save_catia_file(path, write_catia_model(build())) ? 0 : 1);
+    if (child == 0) _exit(write() ? 0 : 1);
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 0;
     int fd = open(path.c_str(), O_RDONLY);
@@ -68,6 +68,22 @@ inline int64_t write_model(const std::string& path, const std::function<CatiaWri
     int64_t size = lseek(fd, 0, SEEK_END);
     close(fd);
     return size;
+}
+
+// Writes the model that build makes in a child process and flushes it to
+// disk; the file size, 0 on failure.
+inline int64_t write_model(const std::string& path, const std::function<CatiaWriterModel()>& build) {
+    return write_in_child(path, [&] { return save_catia_file(path, write_catia_model(build())); });
+}
+
+// Writes a model of `pieces` pieces, piece k made by add_piece (its links
+// naming entities by their index in the piece), after head's entities,
+// straight to the file in a child process (save_catia_model_in_pieces: the
+// writer's memory does not grow with the model, so models of any size can
+// be written) and flushes it to disk; the file size, 0 on failure.
+inline int64_t write_model_in_pieces(const std::string& path, const CatiaWriterModel& head, int64_t pieces,
+                                     const std::function<void(CatiaWriterModel&, int64_t)>& add_piece) {
+    return write_in_child(path, [&] { return save_catia_model_in_pieces(path, head, pieces, add_piece) > 0; });
 }
 
 // <$KW_BENCH_DIR, else $TMPDIR, else /tmp>/<stem>_<pid>.cat, removed at exit.

@@ -9,9 +9,10 @@
 // solid, its outline as lines and arcs, hole circles and their centres as
 // points), each placed several times by space dittos (KW_BENCH_PLACEMENTS,
 // default 4; KW_BENCH_FILLET_SEGMENTS facets per fillet, default 128). It is
-// written once by a child process into $KW_BENCH_DIR or the temporary
-// directory and removed at the end; the translation writes into a directory
-// beside it, removed at the end too.
+// written once, detail by detail straight to the file (so that models of
+// 500 MB and more can be written), by a child process into $KW_BENCH_DIR or
+// the temporary directory and removed at the end; the translation writes
+// into a directory beside it, removed at the end too.
 //
 // Before timing, one translation is checked: the JT files it wrote are read
 // back through the in-tree reader and must hold one part per detail, one
@@ -20,17 +21,27 @@
 //
 // The placement family (BM_TranslatePlacements) translates one bracket
 // detail placed 2k, 8k, 33k and 131k times: the time and memory of a
-// placement must not grow with their number (time_per_placement_us and
-// rss_per_placement_KB stay flat along the family).
+// placement must not grow with their number (time_per_placement_us,
+// cpu_per_placement_us and rss_per_placement_KB stay flat along the family).
+//
+// The program is started by a small launcher process forked before main, so
+// that its peak memory is its own (a child started from this process would
+// report this process's peak when that is larger). KW_BENCH_PROGRAM names
+// another build of the program to time on the same models (before and after
+// a change).
 //
 // Counters:
 //   BM_ModelOpenAndWalk   bytes per second of the file, entities walked
 //   BM_Translate          bytes per second of the file (wall time of the
-//                         child: real time), peak_rss_MB (the child's peak
+//                         child: real time), cpu_s (the child's user and
+//                         system time), peak_rss_MB (the child's peak
 //                         resident memory from wait4), rss_per_file_byte
 //                         (target: at most 4), walk_share (the translation's
 //                         throughput as a fraction of the walk's; target at
 //                         least 0.2), parts and placements found by the check.
+//   BM_TranslatePlacements  time and CPU time per placement, peak_rss_MB,
+//                         rss_per_placement_KB and rss_per_file_byte (target:
+//                         at most 4).
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -41,6 +52,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -73,16 +85,14 @@ struct TranslateFile {
 // Writes a model of `details` bracket details, each placed `placements`
 // times, into a file named after stem.
 void write_translate_file(TranslateFile& f, const std::string& stem, int64_t details, int placements, int segments) {
-    auto add_group = [=](CatiaWriterModel& m, int g) { add_placed_bracket(m, g, placements, segments); };
     f.details = details;
     f.placements = f.details * placements;
     f.path = bench_models::model_path(stem);
-    f.size = bench_models::write_model(f.path, [=] {
-        CatiaWriterModel m;
-        m.rings = 2;
-        m.title = "TRANSLATE BENCHMARK MODEL";
-        for (int64_t g = 0; g < details; ++g) add_group(m, static_cast<int>(g));
-        return m;
+    CatiaWriterModel head;
+    head.rings = 2;
+    head.title = "TRANSLATE BENCHMARK MODEL";
+    f.size = bench_models::write_model_in_pieces(f.path, head, details, [=](CatiaWriterModel& m, int64_t g) {
+        add_placed_bracket(m, static_cast<int>(g), placements, segments);
     });
     f.output_dir = f.path + ".out";
     std::error_code ignored;
@@ -125,47 +135,183 @@ TranslateFile& placement_file(int n) {
     return f;
 }
 
-// One run of the program: wall time in seconds and the child's peak resident
-// memory in bytes.
+// One run of the program: wall time in seconds, the child's CPU time and its
+// peak resident memory in bytes.
 struct ProgramRun {
     bool ok = false;            // started and exited with status 0
     double seconds = 0;         // wall time from start to exit
+    double cpu_seconds = 0;     // the child's user and system time
     int64_t peak_rss = 0;       // the child's ru_maxrss
     std::string error;          // why not ok
 };
+
+// The program is started by a launcher process forked before main, while
+// this process is still small. A child's peak resident size (ru_maxrss) is
+// the larger of its own and that of the process image it replaced at exec,
+// so a program started from this process (posix_spawn shares its memory
+// until exec) would report this process's peak whenever that is larger: the
+// walked model, the JT files read back. The launcher reads each request from
+// a pipe (the strings: output directory, console file, program file, then
+// the argument vector),
+// starts the program in the output directory with its console output into
+// the console file, waits for it and sends back its wall time, CPU time and
+// peak memory.
+struct LaunchReply {
+    int32_t spawn_error = 0;    // posix_spawn's error, 0 when it started
+    int32_t status = 0;         // wait status
+    double seconds = 0;         // wall time
+    double cpu_seconds = 0;     // user and system time
+    int64_t max_rss_kb = 0;     // ru_maxrss
+};
+
+bool write_all(int fd, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t w = write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool read_all(int fd, void* data, size_t n) {
+    char* p = static_cast<char*>(data);
+    while (n > 0) {
+        const ssize_t r = read(fd, p, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+bool read_strings(int fd, std::vector<std::string>& strings) {
+    uint32_t count = 0;
+    if (!read_all(fd, &count, sizeof count) || count > 1024) return false;
+    strings.assign(count, std::string());
+    for (std::string& s : strings) {
+        uint32_t length = 0;
+        if (!read_all(fd, &length, sizeof length) || length > (1u << 20)) return false;
+        s.resize(length);
+        if (length > 0 && !read_all(fd, &s[0], length)) return false;
+    }
+    return true;
+}
+
+bool write_strings(int fd, const std::vector<std::string>& strings) {
+    const uint32_t count = static_cast<uint32_t>(strings.size());
+    if (!write_all(fd, &count, sizeof count)) return false;
+    for (const std::string& s : strings) {
+        const uint32_t length = static_cast<uint32_t>(s.size());
+        if (!write_all(fd, &length, sizeof length) || !write_all(fd, s.data(), s.size())) return false;
+    }
+    return true;
+}
+
+// The launcher's loop: one program run per request until the pipe closes.
+[[noreturn]] void serve_launches(int requests, int replies) {
+    std::vector<std::string> strings;
+    while (read_strings(requests, strings) && strings.size() >= 4) {
+        LaunchReply reply;
+        std::vector<char*> argv;
+        for (size_t i = 3; i < strings.size(); ++i) argv.push_back(&strings[i][0]);
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, strings[0].c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, strings[1].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        reply.spawn_error = posix_spawn(&pid, strings[2].c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (reply.spawn_error == 0) {
+            int status = 0;
+            struct rusage usage {};
+            if (wait4(pid, &status, 0, &usage) == pid) {
+                reply.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                reply.status = status;
+                reply.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                                    1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+                reply.max_rss_kb = usage.ru_maxrss;
+            } else {
+                reply.spawn_error = errno ? errno : ECHILD;
+            }
+        }
+        if (!write_all(replies, &reply, sizeof reply)) break;
+    }
+    _exit(0);
+}
+
+struct Launcher {
+    int requests = -1;   // write end of the request pipe
+    int replies = -1;    // read end of the reply pipe
+};
+
+Launcher start_launcher() {
+    Launcher l;
+    int to_launcher[2], from_launcher[2];
+    if (pipe2(to_launcher, O_CLOEXEC) != 0) return l;
+    if (pipe2(from_launcher, O_CLOEXEC) != 0) {
+        close(to_launcher[0]);
+        close(to_launcher[1]);
+        return l;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(to_launcher[1]);
+        close(from_launcher[0]);
+        serve_launches(to_launcher[0], from_launcher[1]);
+    }
+    close(to_launcher[0]);
+    close(from_launcher[1]);
+    if (pid < 0) {
+        close(to_launcher[1]);
+        close(from_launcher[0]);
+        return l;
+    }
+    l.requests = to_launcher[1];
+    l.replies = from_launcher[0];
+    return l;
+}
+
+// Forked while the static objects are made, before main.
+const Launcher launcher = start_launcher();
+
+// The program timed: $KW_BENCH_PROGRAM (another build, for comparisons),
+// else the one built with this benchmark.
+std::string program_path() {
+    const char* other = std::getenv("KW_BENCH_PROGRAM");
+    return other && *other ? other : KW_CATIA4JT_PATH;
+}
 
 // Runs `catia4jt model out.jt` in the output directory, its console output
 // into console.txt there.
 ProgramRun run_program(const TranslateFile& f) {
     ProgramRun run;
-    const std::string out = f.output_dir + "/out.jt";
+    if (launcher.requests < 0) {
+        run.error = "the launcher process could not be started";
+        return run;
+    }
+    const std::string program = program_path();
     const std::string console = f.output_dir + "/console.txt";
-    std::vector<std::string> args = {KW_CATIA4JT_PATH, f.path, out};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, f.output_dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, KW_CATIA4JT_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    LaunchReply reply;
+    if (!write_strings(launcher.requests, {f.output_dir, console, program, program, f.path, f.output_dir + "/out.jt"}) ||
+        !read_all(launcher.replies, &reply, sizeof reply)) {
+        run.error = "the launcher process does not answer";
+        return run;
+    }
+    if (reply.spawn_error != 0) {
         run.error = "the program could not be started";
         return run;
     }
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid) {
-        run.error = "the program could not be waited for";
-        return run;
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peak_rss = static_cast<int64_t>(usage.ru_maxrss) * 1024;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    run.seconds = reply.seconds;
+    run.cpu_seconds = reply.cpu_seconds;
+    run.peak_rss = reply.max_rss_kb * 1024;
+    if (!WIFEXITED(reply.status) || WEXITSTATUS(reply.status) != 0) {
         run.error = "the program failed (see " + console + ")";
         return run;
     }
@@ -263,70 +409,66 @@ void BM_ModelOpenAndWalk(benchmark::State& state) {
     state.counters["file_MB"] = static_cast<double>(f.size) / 1e6;
 }
 
-void BM_Translate(benchmark::State& state) {
-    TranslateFile& f = translate_file();
+// Times the program on f once per iteration (after checking one
+// translation): the means of wall and CPU time and the largest peak memory.
+struct TimedRuns {
+    double seconds = 0;       // mean wall time
+    double cpu_seconds = 0;   // mean CPU time of the child
+    int64_t peak_rss = 0;     // largest peak resident memory
+};
+
+bool time_runs(benchmark::State& state, TranslateFile& f, TimedRuns& runs) {
     if (f.size <= 0) {
         state.SkipWithError("the model file could not be written");
-        return;
+        return false;
     }
     const std::string problem = check_translation(f);
     if (!problem.empty()) {
         state.SkipWithError(("translation check failed: " + problem).c_str());
-        return;
+        return false;
     }
-    const double walk = walk_seconds(f);
-    int64_t peak = 0;
-    double total = 0;
+    double wall = 0, cpu = 0;
     for (auto _ : state) {
         const ProgramRun run = run_program(f);
         if (!run.ok) {
             state.SkipWithError(run.error.c_str());
-            return;
+            return false;
         }
         state.SetIterationTime(run.seconds);
-        total += run.seconds;
-        if (run.peak_rss > peak) peak = run.peak_rss;
+        wall += run.seconds;
+        cpu += run.cpu_seconds;
+        if (run.peak_rss > runs.peak_rss) runs.peak_rss = run.peak_rss;
     }
-    state.SetBytesProcessed(state.iterations() * f.size);
-    const double mean = total / static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations());
+    runs.seconds = wall / n;
+    runs.cpu_seconds = cpu / n;
     state.counters["file_MB"] = static_cast<double>(f.size) / 1e6;
-    state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1e6;
-    state.counters["rss_per_file_byte"] = static_cast<double>(peak) / static_cast<double>(f.size);
-    state.counters["walk_share"] = walk > 0 && mean > 0 ? walk / mean : 0;
+    state.counters["peak_rss_MB"] = static_cast<double>(runs.peak_rss) / 1e6;
+    state.counters["rss_per_file_byte"] = static_cast<double>(runs.peak_rss) / static_cast<double>(f.size);
+    return true;
+}
+
+void BM_Translate(benchmark::State& state) {
+    TranslateFile& f = translate_file();
+    TimedRuns runs;
+    if (!time_runs(state, f, runs)) return;
+    const double walk = walk_seconds(f);
+    state.SetBytesProcessed(state.iterations() * f.size);
+    state.counters["cpu_s"] = runs.cpu_seconds;
+    state.counters["walk_share"] = walk > 0 && runs.seconds > 0 ? walk / runs.seconds : 0;
     state.counters["parts"] = static_cast<double>(f.parts_found);
     state.counters["placements"] = static_cast<double>(f.placements_found);
 }
 
 void BM_TranslatePlacements(benchmark::State& state) {
     TranslateFile& f = placement_file(static_cast<int>(state.range(0)));
-    if (f.size <= 0) {
-        state.SkipWithError("the model file could not be written");
-        return;
-    }
-    const std::string problem = check_translation(f);
-    if (!problem.empty()) {
-        state.SkipWithError(("translation check failed: " + problem).c_str());
-        return;
-    }
-    int64_t peak = 0;
-    double total = 0;
-    for (auto _ : state) {
-        const ProgramRun run = run_program(f);
-        if (!run.ok) {
-            state.SkipWithError(run.error.c_str());
-            return;
-        }
-        state.SetIterationTime(run.seconds);
-        total += run.seconds;
-        if (run.peak_rss > peak) peak = run.peak_rss;
-    }
-    const double mean = total / static_cast<double>(state.iterations());
+    TimedRuns runs;
+    if (!time_runs(state, f, runs)) return;
     const double n = static_cast<double>(f.placements);
     state.counters["placements"] = static_cast<double>(f.placements_found);
-    state.counters["time_per_placement_us"] = mean / n * 1e6;
-    state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1e6;
-    state.counters["rss_per_placement_KB"] = static_cast<double>(peak) / n / 1e3;
-    state.counters["rss_per_file_byte"] = static_cast<double>(peak) / static_cast<double>(f.size);
+    state.counters["time_per_placement_us"] = runs.seconds / n * 1e6;
+    state.counters["cpu_per_placement_us"] = runs.cpu_seconds / n * 1e6;
+    state.counters["rss_per_placement_KB"] = static_cast<double>(runs.peak_rss) / n / 1e3;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // faces each (two planar caps and two half-cylinders on polynomial surfaces;
 // 10,000 faces in all) written by the test-only writer, read whole with
 // get_cat_gco. Faces per second count the volumes' faces; the block's memory
-// (heap bytes in use once the model is closed) is given against the file size.
+// (heap bytes in use once the model is closed) is given against the file size
+// (target: at most 4). The model is written volume by volume straight to the
+// file.
 //
 // The result is checked before timing: every volume must arrive as a closed
 // B-rep solid of one shell, boxes of six faces and cylinders of four.
@@ -49,19 +51,16 @@ const BenchFile& bench_file() {
         f.path = bench_models::model_path("volume_read_bench");
         f.boxes = f.volumes / 2;
         f.cylinders = f.volumes - f.boxes;
-        const int64_t n = f.volumes, boxes = f.boxes;
-        f.size = bench_models::write_model(f.path, [n, boxes] {
-            CatiaWriterModel m;
-            m.title = "VOLUME READ BENCHMARK MODEL";
-            for (int64_t k = 0; k < n; ++k) {
-                const double x = 3.0 * static_cast<double>(k % 100), y = 3.0 * static_cast<double>(k / 100);
-                const double size = 1.0 + 0.001 * static_cast<double>(k % 7);
-                if (k < boxes)
-                    catia_add_planar_volume(m, catia_box_sides(size, {x, y, 0}), std::vector<int>(kBoxFaces, 1));
-                else
-                    catia_add_cylinder_volume(m, 0.5 * size, 2.0 * size, {x + 1.0, y + 1.0, 0});
-            }
-            return m;
+        const int64_t boxes = f.boxes;
+        CatiaWriterModel head;
+        head.title = "VOLUME READ BENCHMARK MODEL";
+        f.size = bench_models::write_model_in_pieces(f.path, head, f.volumes, [boxes](CatiaWriterModel& m, int64_t k) {
+            const double x = 3.0 * static_cast<double>(k % 100), y = 3.0 * static_cast<double>(k / 100);
+            const double size = 1.0 + 0.001 * static_cast<double>(k % 7);
+            if (k < boxes)
+                catia_add_planar_volume(m, catia_box_sides(size, {x, y, 0}), std::vector<int>(kBoxFaces, 1));
+            else
+                catia_add_cylinder_volume(m, 0.5 * size, 2.0 * size, {x + 1.0, y + 1.0, 0});
         });
         return f;
     }();

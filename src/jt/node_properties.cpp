@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
 #include <vector>
 
 #include "base/config_values.h"
@@ -50,6 +51,21 @@ FilterState& filter_state() {
     return state;
 }
 
+// Properties made earlier, attached again: the nodes of a run mostly carry
+// the same translator, unit, source and time-stamp properties, and one
+// property object serves every node that carries it (nothing changes a
+// property once it is attached). The last property made under each key and
+// state code is kept, for the toolkit generation it was made in.
+struct PropertyCache {
+    unsigned long generation = 0;                        // JtkEntityFactory::generation of the entries
+    std::unordered_map<std::string, JtkProperty*> last;  // key, NUL, state code -> property
+};
+
+PropertyCache& property_cache() {
+    static PropertyCache cache;
+    return cache;
+}
+
 // ------------------------------------------------------ property creation ---
 
 // text, or a UTF-8 copy of it read as Latin-1 when it is not UTF-8.
@@ -71,6 +87,16 @@ int attach_node_property(JtkHierarchy* node, const char* key, const char* value,
     const std::string v = utf8_text(value ? value : "");
     if (k != key || (value && v != value))
         log_debug("Property [%s] : text that is not UTF-8 read as Latin-1\n", k.c_str());
+    PropertyCache& cache = property_cache();
+    if (cache.generation != JtkEntityFactory::generation()) {
+        cache.last.clear();
+        cache.generation = JtkEntityFactory::generation();
+    }
+    JtkProperty*& known = cache.last[k + '\0' + std::to_string(state)];
+    if (known && known->getTextValue().str() == v) {
+        node->attachProperty(known);
+        return 1;
+    }
     JtkProperty* property = JtkEntityFactory::createProperty(JtkString(k), JtkString(v), 1, 1);
     if (!property) {
         log_debug("Property [%s] not created by the JT toolkit (skipped)\n", k.c_str());
@@ -79,6 +105,7 @@ int attach_node_property(JtkHierarchy* node, const char* key, const char* value,
     if (state != 0 && state != NODE_PROP_STATE_UNITS) property->setStateCode(state);
     node->attachProperty(property);
     if (state == NODE_PROP_STATE_UNITS) property->setStateCode(state);
+    known = property;
     return 1;
 }
 
@@ -398,5 +425,6 @@ int put_jt_node_properties(gco_block* block, int index, JtkHierarchy* node) {
 
 void reset_node_property_state() {
     filter_state() = FilterState();
+    property_cache() = PropertyCache();
     instance_mode = false;
 }

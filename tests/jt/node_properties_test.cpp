@@ -185,6 +185,45 @@ TEST_F(NodePropertiesTest, StateCodesMarkHiddenInstanceAndUnitsProperties) {
     EXPECT_EQ(named(node_, "JT_PROP_MEASUREMENT_UNITS")[0].state, NODE_PROP_STATE_UNITS);
 }
 
+TEST_F(NodePropertiesTest, NodesCarryingTheSamePropertyShareOneObject) {
+    // Every node of a run gets the translator, unit and source properties:
+    // one property object serves all the nodes that carry the same key,
+    // value and state; another value, state or toolkit generation makes
+    // another object, and each node still reads its own values.
+    JtkAssembly* first = JtkEntityFactory::createAssembly("FIRST");
+    JtkAssembly* second = JtkEntityFactory::createAssembly("SECOND");
+    put_jt_node_properties(&b.block, design_, first);
+    put_jt_node_properties(&b.block, design_, second);
+    ASSERT_EQ(first->numProperties(), second->numProperties());
+    ASSERT_GE(first->numProperties(), 6);
+    for (int i = 0; i < first->numProperties(); ++i) {
+        if (first->getProperty(i)->getKey().str() == "Time stamp") continue;   // the clock may tick between
+        EXPECT_EQ(first->getProperty(i), second->getProperty(i)) << first->getProperty(i)->getKey().str();
+    }
+
+    JtkAssembly* a = JtkEntityFactory::createAssembly("A");
+    JtkAssembly* c = JtkEntityFactory::createAssembly("C");
+    ASSERT_EQ(attach_node_property(a, "Colour", "red", 0), 1);
+    ASSERT_EQ(attach_node_property(c, "Colour", "blue", 0), 1);
+    ASSERT_EQ(attach_node_property(c, "Colour", "red", NODE_PROP_STATE_HIDDEN), 1);
+    ASSERT_EQ(attach_node_property(a, "Colour", "red", 0), 1);
+    EXPECT_EQ(props(a)[0].value, "red");
+    EXPECT_EQ(props(c)[0].value, "blue");
+    EXPECT_EQ(props(c)[1].value, "red");
+    EXPECT_EQ(props(c)[1].state, NODE_PROP_STATE_HIDDEN);
+    EXPECT_EQ(props(a)[1].state, 0);
+    EXPECT_NE(a->getProperty(0), c->getProperty(1)) << "another state is another property";
+
+    // After the toolkit released every object none of them is handed out
+    // again (the sanitizer build sees a released one used).
+    JtkEntityFactory::fini();
+    JtkEntityFactory::init(0, 0, nullptr);
+    JtkAssembly* later = JtkEntityFactory::createAssembly("LATER");
+    ASSERT_EQ(attach_node_property(later, "Colour", "red", 0), 1);
+    EXPECT_EQ(props(later)[0].value, "red");
+    EXPECT_EQ(props(later)[0].state, 0);
+}
+
 TEST_F(NodePropertiesTest, TextsThatAreNotUtf8AreReadAsLatin1) {
     const int32_t d = add_detail();
     add_text_attribute_k_u(b.block.gco_data, d, 900, "CAF\xC9", "cr\xE8me \xFF", ATTR_UNKNOWN);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 
 // ---- Encoders ----
@@ -161,35 +162,97 @@ static std::vector<unsigned char> encode_items(const std::vector<CatiaWriterItem
     return out;
 }
 
-// ---- Blocks under construction ----
+// ---- Writing a model ----
+//
+// A model is written in walks over its entities, so that its entities need
+// not all be held: the first walk lays out the records (each entity's Index
+// record number, its Data record number and the next Index record of its
+// ring, three words per entity), the next ones write the Data section and
+// the Index section in file order, each record made when it is written.
+// Continuation records, which follow all entities' records in both
+// sections, take a walk of their own in each section when a model has any.
 
 namespace {
 
-// A block of 8-byte units addressed by record number (from 1).
-struct UnitBlock {
-    std::vector<unsigned char> bytes;   // the block's bytes
-
-    int32_t next_record() const { return static_cast<int32_t>(bytes.size() / 8 + 1); }
-    int32_t append(size_t size) {
-        int32_t r = next_record();
-        bytes.resize(bytes.size() + (size + 7) / 8 * 8, 0);
-        return r;
+// Where the file's bytes go: appended to a vector or written to a file.
+class ByteSink {
+  public:
+    explicit ByteSink(std::vector<unsigned char>* bytes) : bytes_(bytes) {}
+    explicit ByteSink(std::FILE* file) : file_(file) {}
+    void write(const unsigned char* p, size_t n) {
+        if (n == 0) return;
+        if (bytes_) bytes_->insert(bytes_->end(), p, p + n);
+        else if (ok_ && std::fwrite(p, 1, n, file_) != n) ok_ = false;
+        position_ += static_cast<int64_t>(n);
     }
-    unsigned char* at(int32_t record, int byte) { return bytes.data() + (record - 1) * 8 + byte; }
-    void word(int32_t record, int n, int64_t value) { writer_store_be32(at(record, 4 * n), value); }
+    void write(const std::vector<unsigned char>& b) { write(b.data(), b.size()); }
+    void zeros(size_t n) {
+        static const unsigned char none[4096] = {};
+        while (n > 0) {
+            const size_t k = std::min(n, sizeof none);
+            write(none, k);
+            n -= k;
+        }
+    }
+    int64_t position() const { return position_; }
+    bool ok() const { return ok_; }
+
+  private:
+    std::vector<unsigned char>* bytes_ = nullptr;   // in memory
+    std::FILE* file_ = nullptr;                     // or to a file
+    bool ok_ = true;                                // no write failed
+    int64_t position_ = 0;                          // bytes written
 };
 
-// Index record with the common fields and length L units.
-int32_t add_index_record(UnitBlock& index, int length) {
-    int32_t r = index.append(static_cast<size_t>(length) * 8);
-    writer_store_be16(index.at(r, 0), length);
-    return r;
+// Ends the current 80-byte record: zeros up to the next multiple of 80.
+void end_record(ByteSink& sink) {
+    const int64_t rest = sink.position() % 80;
+    if (rest != 0) sink.zeros(static_cast<size_t>(80 - rest));
 }
 
-void set_ring_head(UnitBlock& index, int32_t record, int32_t next_in_ring, int32_t next_head) {
-    index.at(record, 4)[0] = 0;   // type 0
-    index.word(record, 7, next_in_ring);
-    index.word(record, 11, next_head);
+void write_text_record(ByteSink& sink, const std::string& text, CatiaForm form) {
+    unsigned char rec[80];
+    for (int i = 0; i < 80; ++i) {
+        char c = i < static_cast<int>(text.size()) ? text[static_cast<size_t>(i)] : ' ';
+        rec[i] = form == CatiaForm::mvs ? writer_ascii_to_ebcdic(c) : static_cast<unsigned char>(c);
+    }
+    sink.write(rec, 80);
+}
+
+// A section's length record (blanks, or zeros, after the length).
+void write_length_record(ByteSink& sink, int64_t length, bool zero_fill) {
+    unsigned char rec[80];
+    std::memset(rec, zero_fill ? 0x00 : 0x40, sizeof rec);
+    writer_store_be32(rec, length);
+    sink.write(rec, 80);
+}
+
+// An Index record of the given length in units, its length stored at 0.
+std::vector<unsigned char> index_record(int length) {
+    std::vector<unsigned char> rec(static_cast<size_t>(length) * 8, 0);
+    writer_store_be16(rec.data(), length);
+    return rec;
+}
+
+void store_word(std::vector<unsigned char>& rec, int n, int64_t value) { writer_store_be32(&rec[4 * static_cast<size_t>(n)], value); }
+
+// Length in units of an entity's Index record: room for its highest link
+// word (at least word 11), or more when asked.
+int index_length_of(const CatiaWriterEntity& e) {
+    int top_word = 11;
+    for (const CatiaWriterLink& l : e.links) top_word = std::max(top_word, l.word);
+    return std::max(top_word / 2 + 1, e.index_length);
+}
+
+// Bytes of the Data record of the sub-records (what encode_data_record makes).
+size_t data_record_size(const std::vector<CatiaWriterSubRecord>& subs) {
+    size_t n = 16;
+    for (const CatiaWriterSubRecord& s : subs) {
+        size_t data = 0;
+        for (const CatiaWriterItem& item : s.items) data += item_size(item);
+        n += 8 + (data + 7) / 8 * 8;
+    }
+    return n;
 }
 
 std::vector<unsigned char> encode_data_record(int32_t owner, const std::vector<CatiaWriterSubRecord>& subs,
@@ -211,214 +274,263 @@ std::vector<unsigned char> encode_data_record(int32_t owner, const std::vector<C
     return rec;
 }
 
-void append_record(std::vector<unsigned char>& file, const unsigned char* bytes, size_t size) {
-    size_t at = file.size();
-    file.resize(at + (size + 79) / 80 * 80, 0);
-    if (size) std::memcpy(file.data() + at, bytes, size);
+// Calls f(index, entity) for every entity of a model, in order.
+using EntityVisitor = std::function<void(size_t, const CatiaWriterEntity&)>;
+using EntityWalk = std::function<void(const EntityVisitor&)>;
+
+// The records of a model as the first walk lays them out.
+struct ModelPlan {
+    std::vector<int32_t> ring_next;        // per entity: its ring's next Index record (word 7), 0 on no ring
+    std::vector<int32_t> ring_first;       // per ring (the root's own ring first): first entity's record, 0 none
+    std::vector<int32_t> misc_records;     // the misc entities' Index records
+    std::vector<int32_t> misc_data;        // their Data records
+    std::vector<int32_t> ring_name_data;   // per ring head: the Data record of its name, 0 none
+    int32_t project_record = 0;            // project record, 0 none
+    int32_t project_data = 0;              // its Data record
+    int32_t misc_head_data = 0;            // Data record of the misc ring head, 0 none
+    int64_t continuations = 0;             // continuation records in all
+    int64_t continuation_units = 0;        // units of their Data records
+    int32_t first_continuation = 0;        // Index record of the first continuation
+    int32_t first_continuation_data = 0;   // Data record of the first continuation
+};
+
+// The Data record of a ring head's name: the name as its identifier.
+std::vector<CatiaWriterSubRecord> ring_name_record(const std::string& name) {
+    CatiaWriterSubRecord ident;
+    ident.type = 1;
+    ident.add_text(name).pad_to_cell();
+    return {ident};
 }
 
-void append_text_record(std::vector<unsigned char>& file, const std::string& text, CatiaForm form) {
-    unsigned char rec[80];
-    for (int i = 0; i < 80; ++i) {
-        char c = i < static_cast<int>(text.size()) ? text[static_cast<size_t>(i)] : ' ';
-        rec[i] = form == CatiaForm::mvs ? writer_ascii_to_ebcdic(c) : static_cast<unsigned char>(c);
-    }
-    append_record(file, rec, 80);
+// The entity's ring: 0 for the root's own ring (-2), h + 1 for ring h of the
+// master workspace, -1 when it is on none.
+int ring_slot(const CatiaWriterEntity& e, const CatiaWriterModel& model) {
+    if (e.ring == -2) return 0;
+    if (e.ring >= 0 && e.ring < std::max(model.rings, 0)) return e.ring + 1;
+    return -1;
 }
 
-void append_section(std::vector<unsigned char>& file, const std::vector<unsigned char>& bytes, bool zero_fill,
-                    int64_t* length_offset, int64_t* section_offset) {
-    unsigned char rec[80];
-    std::memset(rec, zero_fill ? 0x00 : 0x40, sizeof rec);
-    writer_store_be32(rec, static_cast<int64_t>(bytes.size()));
-    *length_offset = static_cast<int64_t>(file.size());
-    append_record(file, rec, 80);
-    *section_offset = static_cast<int64_t>(file.size());
-    append_record(file, bytes.data(), bytes.size());
-}
-
-void write_one_model(const CatiaWriterModel& model, std::vector<unsigned char>& file, CatiaWriterLayout& layout) {
-    const CatiaForm form = model.form;
-    const size_t count = model.entities.size();
-    UnitBlock index;
-    UnitBlock data;
-    data.bytes.assign(16, 0);
-
-    layout.workspace_ring_record = add_index_record(index, 6);
-    layout.root_record = add_index_record(index, 6);
-    layout.ring_heads.clear();
-    for (int r = 0; r < std::max(model.rings, 0); ++r) layout.ring_heads.push_back(add_index_record(index, 6));
-    layout.misc_record = add_index_record(index, 6);
-    layout.view_record = add_index_record(index, 6);
-    const int32_t project_record = model.project_subrecords.empty() ? 0 : add_index_record(index, 6);
-    std::vector<int32_t> misc_records;
-    for (size_t i = 0; i < model.misc_entities.size(); ++i) misc_records.push_back(add_index_record(index, 6));
-
-    // Index records of the entities, then of their continuations.
-    layout.index_records.assign(count, 0);
-    layout.entity_numbers.assign(count, 0);
-    for (size_t i = 0; i < count; ++i) {
-        const CatiaWriterEntity& e = model.entities[i];
-        int top_word = 11;
-        for (const CatiaWriterLink& l : e.links) top_word = std::max(top_word, l.word);
-        int length = std::max(top_word / 2 + 1, e.index_length);
-        layout.index_records[i] = add_index_record(index, length);
-    }
-    std::vector<std::vector<int32_t>> continuation_records(count);
-    for (size_t i = 0; i < count; ++i) {
-        for (size_t c = 0; c < model.entities[i].continuations.size(); ++c) {
-            continuation_records[i].push_back(add_index_record(index, 6));
-        }
-    }
-
-    // Data records.
-    for (size_t i = 0; i < count; ++i) {
-        const CatiaWriterEntity& e = model.entities[i];
-        if (!e.has_data) continue;
-        std::vector<unsigned char> rec = encode_data_record(layout.index_records[i], e.subrecords, form);
-        if (e.subrecord_count >= 0) writer_store_be16(rec.data() + 10, e.subrecord_count);
-        int32_t r = data.append(rec.size());
-        std::memcpy(data.at(r, 0), rec.data(), rec.size());
-        layout.entity_numbers[i] = r;
-    }
-
-    // Data of the misc ring head, the misc entities, the project record and
-    // the named ring heads.
-    auto add_data = [&](int32_t owner, const std::vector<CatiaWriterSubRecord>& subs) {
-        std::vector<unsigned char> rec = encode_data_record(owner, subs, form);
-        int32_t r = data.append(rec.size());
-        std::memcpy(data.at(r, 0), rec.data(), rec.size());
-        index.word(owner, 5, r);
+// First walk: record numbers of every record, the rings and the lengths.
+ModelPlan plan_model(const CatiaWriterModel& model, const EntityWalk& walk, CatiaWriterLayout& layout) {
+    ModelPlan plan;
+    int32_t next_index = 1;
+    auto add_index = [&](int length) {
+        const int32_t r = next_index;
+        next_index += length;
         return r;
     };
-    if (!model.misc_subrecords.empty()) add_data(layout.misc_record, model.misc_subrecords);
-    for (size_t i = 0; i < model.misc_entities.size(); ++i) {
-        const CatiaWriterEntity& e = model.misc_entities[i];
-        index.at(misc_records[i], 4)[0] = static_cast<unsigned char>(e.type_byte);
-        index.at(misc_records[i], 5)[0] = static_cast<unsigned char>(e.subtype);
-        add_data(misc_records[i], e.subrecords);
-    }
-    if (project_record) {
-        index.at(project_record, 4)[0] = 143;
-        add_data(project_record, model.project_subrecords);
-    }
-    for (size_t h = 0; h < model.ring_names.size() && h < layout.ring_heads.size(); ++h) {
-        if (model.ring_names[h].empty()) continue;
-        CatiaWriterSubRecord ident;
-        ident.type = 1;
-        ident.add_text(model.ring_names[h]).pad_to_cell();
-        add_data(layout.ring_heads[h], {ident});
-    }
+    layout.workspace_ring_record = add_index(6);
+    layout.root_record = add_index(6);
+    layout.ring_heads.clear();
+    for (int r = 0; r < std::max(model.rings, 0); ++r) layout.ring_heads.push_back(add_index(6));
+    layout.misc_record = add_index(6);
+    layout.view_record = add_index(6);
+    plan.project_record = model.project_subrecords.empty() ? 0 : add_index(6);
+    for (size_t i = 0; i < model.misc_entities.size(); ++i) plan.misc_records.push_back(add_index(6));
 
-    // Fields of the entities' Index records.
-    for (size_t i = 0; i < count; ++i) {
-        const CatiaWriterEntity& e = model.entities[i];
-        int32_t r = layout.index_records[i];
-        unsigned char* p = index.at(r, 0);
-        p[4] = static_cast<unsigned char>(e.type_byte);
-        p[5] = static_cast<unsigned char>(e.subtype);
-        writer_store_be16(p + 6, e.view);
-        p[10] = static_cast<unsigned char>(e.layer);
-        bool shown_in_bit6 = e.type_byte == 131 || e.type_byte == 253;
-        unsigned char flags = 0;
-        if (e.pickable) flags |= 0x02;
-        if (e.shown) flags |= shown_in_bit6 ? 0x40 : 0x04;
-        unsigned char colour = 0;
-        if (e.colour_byte >= 0) {
-            flags |= 0x80;
-            colour = static_cast<unsigned char>(e.colour_byte & 0x7F);
-        } else if (e.colour > 0) {
-            flags |= 0x80;
-            colour = static_cast<unsigned char>((e.colour - 1) & 0x7F);
+    int32_t next_data = 3;   // after the 16 unused bytes
+    layout.index_records.clear();
+    layout.entity_numbers.clear();
+    const size_t rings = layout.ring_heads.size() + 1;
+    plan.ring_first.assign(rings, 0);
+    std::vector<int64_t> last_on_ring(rings, -1);
+    walk([&](size_t i, const CatiaWriterEntity& e) {
+        const int32_t record = add_index(index_length_of(e));
+        layout.index_records.push_back(record);
+        layout.entity_numbers.push_back(0);
+        plan.ring_next.push_back(0);
+        if (e.has_data) {
+            layout.entity_numbers[i] = next_data;
+            next_data += static_cast<int32_t>(data_record_size(e.subrecords) / 8);
         }
-        if (e.blanked) colour |= 0x80;
-        p[12] = flags;
-        p[13] = colour;
-        p[14] = static_cast<unsigned char>(e.thickness);
-        p[15] = static_cast<unsigned char>(((e.line_type - 1) & 0x0F) << 4);
-        index.word(r, 5, layout.entity_numbers[i]);
-        int top_pointer = 0;
-        for (const CatiaWriterLink& l : e.links) {
-            int32_t target = l.target;
-            if (l.what == CatiaLinkTarget::index_record) target = layout.index_records.at(static_cast<size_t>(l.target));
-            if (l.what == CatiaLinkTarget::data_record) target = layout.entity_numbers.at(static_cast<size_t>(l.target));
-            index.word(r, l.word, (static_cast<int64_t>(l.key & 0xFF) << 24) | (target & 0xFFFFFF));
-            if (l.word >= 10) top_pointer = std::max(top_pointer, l.word - 9);
-        }
-        writer_store_be16(p + 32, e.pointer_count >= 0 ? e.pointer_count : top_pointer);
+        plan.continuations += static_cast<int64_t>(e.continuations.size());
+        for (const auto& subs : e.continuations) plan.continuation_units += static_cast<int64_t>(data_record_size(subs) / 8);
+        const int slot = ring_slot(e, model);
+        if (slot < 0) return;
+        if (last_on_ring[static_cast<size_t>(slot)] < 0) plan.ring_first[static_cast<size_t>(slot)] = record;
+        else plan.ring_next[static_cast<size_t>(last_on_ring[static_cast<size_t>(slot)])] = record;
+        last_on_ring[static_cast<size_t>(slot)] = static_cast<int64_t>(i);
+    });
+    for (size_t slot = 0; slot < rings; ++slot) {
+        const int64_t last = last_on_ring[slot];
+        if (last >= 0)
+            plan.ring_next[static_cast<size_t>(last)] = slot == 0 ? layout.root_record : layout.ring_heads[slot - 1];
     }
+    plan.first_continuation = next_index;
+    next_index += static_cast<int32_t>(6 * plan.continuations);
 
-    // Continuation records: type byte 254, link 5 their Data record, link 11
-    // the next continuation; the entity's link 11 the first one.
-    for (size_t i = 0; i < count; ++i) {
-        const CatiaWriterEntity& e = model.entities[i];
-        int32_t previous = layout.index_records[i];
-        for (size_t c = 0; c < e.continuations.size(); ++c) {
-            int32_t r = continuation_records[i][c];
-            std::vector<unsigned char> rec = encode_data_record(r, e.continuations[c], form);
-            int32_t d = data.append(rec.size());
-            std::memcpy(data.at(d, 0), rec.data(), rec.size());
-            index.at(r, 0)[4] = 254;
-            index.word(r, 5, d);
-            index.word(previous, 11, r);
-            previous = r;
-        }
-    }
+    auto add_data = [&](const std::vector<CatiaWriterSubRecord>& subs) {
+        const int32_t r = next_data;
+        next_data += static_cast<int32_t>(data_record_size(subs) / 8);
+        return r;
+    };
+    if (!model.misc_subrecords.empty()) plan.misc_head_data = add_data(model.misc_subrecords);
+    for (const CatiaWriterEntity& e : model.misc_entities) plan.misc_data.push_back(add_data(e.subrecords));
+    if (plan.project_record) plan.project_data = add_data(model.project_subrecords);
+    plan.ring_name_data.assign(layout.ring_heads.size(), 0);
+    for (size_t h = 0; h < model.ring_names.size() && h < layout.ring_heads.size(); ++h)
+        if (!model.ring_names[h].empty()) plan.ring_name_data[h] = add_data(ring_name_record(model.ring_names[h]));
+    plan.first_continuation_data = next_data;
+    next_data += static_cast<int32_t>(plan.continuation_units);
+    // The Data block reaches at least as far as the Index block.
+    layout.index_length = next_index;
+    layout.data_length = std::max(next_data, next_index);
+    return plan;
+}
 
-    // Rings: the root's own ring (entities of ring -2, usually none); ring
-    // heads chain through link 11.
-    int32_t first_head = layout.ring_heads.empty() ? layout.root_record : layout.ring_heads.front();
-    set_ring_head(index, layout.root_record, layout.root_record, first_head);
-    int32_t previous_on_root = layout.root_record;
-    for (size_t i = 0; i < count; ++i) {
-        if (model.entities[i].ring != -2) continue;
-        index.word(previous_on_root, 7, layout.index_records[i]);
-        previous_on_root = layout.index_records[i];
+// Second and third walks: the Data section (Data block from record 1).
+void write_data_section(const CatiaWriterModel& model, const EntityWalk& walk, const ModelPlan& plan,
+                        const CatiaWriterLayout& layout, ByteSink& sink) {
+    const CatiaForm form = model.form;
+    const int64_t start = sink.position();
+    sink.zeros(16);
+    walk([&](size_t i, const CatiaWriterEntity& e) {
+        if (!e.has_data) return;
+        std::vector<unsigned char> rec = encode_data_record(layout.index_records[i], e.subrecords, form);
+        if (e.subrecord_count >= 0) writer_store_be16(rec.data() + 10, e.subrecord_count);
+        sink.write(rec);
+    });
+    if (!model.misc_subrecords.empty()) sink.write(encode_data_record(layout.misc_record, model.misc_subrecords, form));
+    for (size_t i = 0; i < model.misc_entities.size(); ++i)
+        sink.write(encode_data_record(plan.misc_records[i], model.misc_entities[i].subrecords, form));
+    if (plan.project_record) sink.write(encode_data_record(plan.project_record, model.project_subrecords, form));
+    for (size_t h = 0; h < plan.ring_name_data.size(); ++h)
+        if (plan.ring_name_data[h]) sink.write(encode_data_record(layout.ring_heads[h], ring_name_record(model.ring_names[h]), form));
+    if (plan.continuations > 0) {
+        int32_t record = plan.first_continuation;
+        walk([&](size_t, const CatiaWriterEntity& e) {
+            for (const auto& subs : e.continuations) {
+                sink.write(encode_data_record(record, subs, form));
+                record += 6;
+            }
+        });
     }
-    if (previous_on_root != layout.root_record) index.word(previous_on_root, 7, layout.root_record);
+    // Zeros up to the Data length.
+    sink.zeros(static_cast<size_t>(start + 8 * static_cast<int64_t>(layout.data_length - 1) - sink.position()));
+}
+
+// The records before the entities' in the Index block: the workspace ring,
+// the root, the ring heads, the misc ring head, the current view, the
+// project record and the misc entities.
+std::vector<unsigned char> head_records(const CatiaWriterModel& model, const ModelPlan& plan,
+                                        const CatiaWriterLayout& layout) {
+    const int32_t first = layout.workspace_ring_record;
+    const int32_t end = layout.index_records.empty() ? plan.first_continuation : layout.index_records.front();
+    std::vector<unsigned char> block(8 * static_cast<size_t>(end - first), 0);
+    auto at = [&](int32_t record, int byte) { return &block[8 * static_cast<size_t>(record - first) + static_cast<size_t>(byte)]; };
+    auto word = [&](int32_t record, int n, int64_t value) { writer_store_be32(at(record, 4 * n), value); };
+    for (int32_t r = first; r < end; r += 6) writer_store_be16(at(r, 0), 6);
+    // Type 0 for the workspace ring, the root and the heads: the zeros already there.
+    word(layout.workspace_ring_record, 7, layout.workspace_ring_record);
+    word(layout.workspace_ring_record, 11, layout.workspace_ring_record);
+    const int32_t first_head = layout.ring_heads.empty() ? layout.root_record : layout.ring_heads.front();
+    word(layout.root_record, 7, plan.ring_first[0] ? plan.ring_first[0] : layout.root_record);
+    word(layout.root_record, 11, first_head);
+    if (plan.project_record) word(layout.root_record, 6, plan.project_record);
     for (size_t h = 0; h < layout.ring_heads.size(); ++h) {
-        int32_t head = layout.ring_heads[h];
-        int32_t next_head = h + 1 < layout.ring_heads.size() ? layout.ring_heads[h + 1] : layout.root_record;
-        int32_t previous = head;
-        for (size_t i = 0; i < count; ++i) {
-            if (model.entities[i].ring != static_cast<int>(h)) continue;
-            index.word(previous, 7, layout.index_records[i]);
-            previous = layout.index_records[i];
-        }
-        if (previous == head) {
-            set_ring_head(index, head, head, next_head);
-        } else {
-            index.word(previous, 7, head);
-            index.at(head, 4)[0] = 0;
-            index.word(head, 11, next_head);
+        const int32_t head = layout.ring_heads[h];
+        const int32_t next_head = h + 1 < layout.ring_heads.size() ? layout.ring_heads[h + 1] : layout.root_record;
+        word(head, 7, plan.ring_first[h + 1] ? plan.ring_first[h + 1] : head);
+        word(head, 11, next_head);
+        if (plan.ring_name_data[h]) {
+            word(head, 5, plan.ring_name_data[h]);
+            at(head, 5)[0] = 35;
         }
     }
-    // Links 7 made to name another entity (a ring damaged into a loop).
-    for (size_t i = 0; i < count; ++i) {
-        const int next = model.entities[i].ring_next;
-        if (next >= 0) index.word(layout.index_records[i], 7, layout.index_records.at(static_cast<size_t>(next)));
+    word(layout.misc_record, 7, plan.misc_records.empty() ? layout.misc_record : plan.misc_records.front());
+    word(layout.misc_record, 11, layout.misc_record);
+    if (plan.misc_head_data) word(layout.misc_record, 5, plan.misc_head_data);
+    at(layout.view_record, 4)[0] = 83;
+    writer_store_be16(at(layout.view_record, 10), model.current_view);
+    if (plan.project_record) {
+        at(plan.project_record, 4)[0] = 143;
+        word(plan.project_record, 5, plan.project_data);
     }
-    set_ring_head(index, layout.workspace_ring_record, layout.workspace_ring_record, layout.workspace_ring_record);
-    set_ring_head(index, layout.misc_record, layout.misc_record, layout.misc_record);
-    if (!misc_records.empty()) {
-        index.word(layout.misc_record, 7, misc_records.front());
-        for (size_t i = 0; i < misc_records.size(); ++i) {
-            index.word(misc_records[i], 7, i + 1 < misc_records.size() ? misc_records[i + 1] : layout.misc_record);
-        }
+    for (size_t i = 0; i < plan.misc_records.size(); ++i) {
+        const int32_t r = plan.misc_records[i];
+        at(r, 4)[0] = static_cast<unsigned char>(model.misc_entities[i].type_byte);
+        at(r, 5)[0] = static_cast<unsigned char>(model.misc_entities[i].subtype);
+        word(r, 5, plan.misc_data[i]);
+        word(r, 7, i + 1 < plan.misc_records.size() ? plan.misc_records[i + 1] : layout.misc_record);
     }
-    if (project_record) index.word(layout.root_record, 6, project_record);
-    for (size_t h = 0; h < model.ring_names.size() && h < layout.ring_heads.size(); ++h) {
-        if (!model.ring_names[h].empty()) index.at(layout.ring_heads[h], 5)[0] = 35;
-    }
-    index.at(layout.view_record, 4)[0] = 83;
-    writer_store_be16(index.at(layout.view_record, 10), model.current_view);
+    return block;
+}
 
-    // Lengths: the Data block reaches at least as far as the Index block.
-    layout.index_length = index.next_record();
-    if (data.next_record() < layout.index_length) data.append(static_cast<size_t>(layout.index_length - data.next_record()) * 8);
-    layout.data_length = data.next_record();
+// The Index record of entity i.
+std::vector<unsigned char> entity_index_record(const CatiaWriterEntity& e, size_t i, const ModelPlan& plan,
+                                               const CatiaWriterLayout& layout, int32_t first_continuation) {
+    std::vector<unsigned char> rec = index_record(index_length_of(e));
+    unsigned char* p = rec.data();
+    p[4] = static_cast<unsigned char>(e.type_byte);
+    p[5] = static_cast<unsigned char>(e.subtype);
+    writer_store_be16(p + 6, e.view);
+    p[10] = static_cast<unsigned char>(e.layer);
+    bool shown_in_bit6 = e.type_byte == 131 || e.type_byte == 253;
+    unsigned char flags = 0;
+    if (e.pickable) flags |= 0x02;
+    if (e.shown) flags |= shown_in_bit6 ? 0x40 : 0x04;
+    unsigned char colour = 0;
+    if (e.colour_byte >= 0) {
+        flags |= 0x80;
+        colour = static_cast<unsigned char>(e.colour_byte & 0x7F);
+    } else if (e.colour > 0) {
+        flags |= 0x80;
+        colour = static_cast<unsigned char>((e.colour - 1) & 0x7F);
+    }
+    if (e.blanked) colour |= 0x80;
+    p[12] = flags;
+    p[13] = colour;
+    p[14] = static_cast<unsigned char>(e.thickness);
+    p[15] = static_cast<unsigned char>(((e.line_type - 1) & 0x0F) << 4);
+    store_word(rec, 5, layout.entity_numbers[i]);
+    int top_pointer = 0;
+    for (const CatiaWriterLink& l : e.links) {
+        int32_t target = l.target;
+        if (l.what == CatiaLinkTarget::index_record) target = layout.index_records.at(static_cast<size_t>(l.target));
+        if (l.what == CatiaLinkTarget::data_record) target = layout.entity_numbers.at(static_cast<size_t>(l.target));
+        store_word(rec, l.word, (static_cast<int64_t>(l.key & 0xFF) << 24) | (target & 0xFFFFFF));
+        if (l.word >= 10) top_pointer = std::max(top_pointer, l.word - 9);
+    }
+    writer_store_be16(rec.data() + 32, e.pointer_count >= 0 ? e.pointer_count : top_pointer);
+    // Then, as they override the links: the first continuation (link 11),
+    // the next record on the entity's ring (link 7) and a link 7 made to
+    // name another entity (a ring damaged into a loop).
+    if (!e.continuations.empty()) store_word(rec, 11, first_continuation);
+    if (plan.ring_next[i]) store_word(rec, 7, plan.ring_next[i]);
+    if (e.ring_next >= 0) store_word(rec, 7, layout.index_records.at(static_cast<size_t>(e.ring_next)));
+    return rec;
+}
 
-    // Global header.
+// Further walks: the Index section (Index block from record 1).
+void write_index_section(const CatiaWriterModel& model, const EntityWalk& walk, const ModelPlan& plan,
+                         const CatiaWriterLayout& layout, ByteSink& sink) {
+    sink.write(head_records(model, plan, layout));
+    int32_t continuation = plan.first_continuation;
+    walk([&](size_t i, const CatiaWriterEntity& e) {
+        sink.write(entity_index_record(e, i, plan, layout, continuation));
+        continuation += static_cast<int32_t>(6 * e.continuations.size());
+    });
+    if (plan.continuations == 0) return;
+    // Continuation records: type byte 254, link 5 their Data record, link 11
+    // the next continuation of the same entity.
+    int32_t record = plan.first_continuation;
+    int32_t data = plan.first_continuation_data;
+    walk([&](size_t, const CatiaWriterEntity& e) {
+        for (size_t c = 0; c < e.continuations.size(); ++c) {
+            std::vector<unsigned char> rec = index_record(6);
+            rec[4] = 254;
+            store_word(rec, 5, data);
+            if (c + 1 < e.continuations.size()) store_word(rec, 11, record + 6);
+            sink.write(rec);
+            data += static_cast<int32_t>(data_record_size(e.continuations[c]) / 8);
+            record += 6;
+        }
+    });
+}
+
+// The global header (section 1).
+std::vector<unsigned char> global_header(const CatiaWriterModel& model, const CatiaWriterLayout& layout) {
+    const CatiaForm form = model.form;
     std::vector<unsigned char> header(1280, 0);
     writer_store_be32(&header[40], layout.data_length);
     writer_store_be32(&header[44], layout.index_length);
@@ -441,20 +553,43 @@ void write_one_model(const CatiaWriterModel& model, std::vector<unsigned char>& 
     put_double(1112, model.point_tolerance);
     put_double(1208, model.unit);
     put_double(1216, model.dimension);
+    return header;
+}
 
-    // The file.
-    layout.title_offset = static_cast<int64_t>(file.size());
+// Writes one model whose entities `walk` visits (the settings and the misc,
+// project and ring-name records are model's).
+void write_one_model(const CatiaWriterModel& model, const EntityWalk& walk, ByteSink& sink, CatiaWriterLayout& layout) {
+    const CatiaForm form = model.form;
+    const ModelPlan plan = plan_model(model, walk, layout);
+    layout.title_offset = sink.position();
     const CatiaForm other_form = form == CatiaForm::mvs ? CatiaForm::aix : CatiaForm::mvs;
-    append_text_record(file, model.title, model.title_in_other_form ? other_form : form);
-    append_text_record(file, "CATIA", form);
-    append_text_record(file, "", form);
-    append_section(file, header, model.zero_filled_length_records, &layout.length_record_offsets[0],
-                   &layout.section_offsets[0]);
-    append_section(file, data.bytes, model.zero_filled_length_records, &layout.length_record_offsets[1],
-                   &layout.section_offsets[1]);
-    append_section(file, index.bytes, model.zero_filled_length_records, &layout.length_record_offsets[2],
-                   &layout.section_offsets[2]);
-    append_text_record(file, "", form);
+    write_text_record(sink, model.title, model.title_in_other_form ? other_form : form);
+    write_text_record(sink, "CATIA", form);
+    write_text_record(sink, "", form);
+    const int64_t lengths[3] = {1280, 8 * static_cast<int64_t>(layout.data_length - 1),
+                                8 * static_cast<int64_t>(layout.index_length - 1)};
+    for (int section = 0; section < 3; ++section) {
+        layout.length_record_offsets[static_cast<size_t>(section)] = sink.position();
+        write_length_record(sink, lengths[section], model.zero_filled_length_records);
+        layout.section_offsets[static_cast<size_t>(section)] = sink.position();
+        if (section == 0) sink.write(global_header(model, layout));
+        if (section == 1) write_data_section(model, walk, plan, layout, sink);
+        if (section == 2) write_index_section(model, walk, plan, layout, sink);
+        end_record(sink);
+    }
+    write_text_record(sink, "", form);
+}
+
+// The walk over a model's own entities.
+EntityWalk entities_of(const CatiaWriterModel& model) {
+    return [&model](const EntityVisitor& visit) {
+        for (size_t i = 0; i < model.entities.size(); ++i) visit(i, model.entities[i]);
+    };
+}
+
+void write_end_record(ByteSink& sink) {
+    unsigned char end[80] = {0xFF, 0xFF, 0xFF, 0xFF};
+    sink.write(end, 80);
 }
 
 }  // namespace
@@ -462,14 +597,14 @@ void write_one_model(const CatiaWriterModel& model, std::vector<unsigned char>& 
 std::vector<unsigned char> write_catia_models(const std::vector<CatiaWriterModel>& models,
                                               std::vector<CatiaWriterLayout>* layouts) {
     std::vector<unsigned char> file;
+    ByteSink sink(&file);
     if (layouts) layouts->clear();
     for (const CatiaWriterModel& m : models) {
         CatiaWriterLayout layout;
-        write_one_model(m, file, layout);
+        write_one_model(m, entities_of(m), sink, layout);
         if (layouts) layouts->push_back(layout);
     }
-    unsigned char end[80] = {0xFF, 0xFF, 0xFF, 0xFF};
-    append_record(file, end, 80);
+    write_end_record(sink);
     return file;
 }
 
@@ -485,6 +620,38 @@ bool save_catia_file(const std::string& path, const std::vector<unsigned char>& 
     if (!f) return false;
     bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
+}
+
+int64_t save_catia_model_in_pieces(const std::string& path, const CatiaWriterModel& head, int64_t pieces,
+                                   const std::function<void(CatiaWriterModel&, int64_t)>& add_piece) {
+    // The head's entities, then each piece's made afresh at every walk, its
+    // links moved from the piece's own indexes to the whole model's.
+    const EntityWalk walk = [&](const EntityVisitor& visit) {
+        size_t base = 0;
+        for (const CatiaWriterEntity& e : head.entities) visit(base++, e);
+        for (int64_t k = 0; k < pieces; ++k) {
+            CatiaWriterModel piece;
+            piece.rings = head.rings;
+            add_piece(piece, k);
+            const int first = static_cast<int>(base);
+            for (CatiaWriterEntity& e : piece.entities) {
+                for (CatiaWriterLink& l : e.links)
+                    if (l.what != CatiaLinkTarget::value) l.target += first;
+                if (e.ring_next >= 0) e.ring_next += first;
+                visit(base++, e);
+            }
+        }
+    };
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return -1;
+    std::vector<char> buffer(1 << 20);
+    std::setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+    ByteSink sink(f);
+    CatiaWriterLayout layout;
+    write_one_model(head, walk, sink, layout);
+    write_end_record(sink);
+    const bool closed = std::fclose(f) == 0;
+    return sink.ok() && closed ? sink.position() : -1;
 }
 
 // ---- Entities ----

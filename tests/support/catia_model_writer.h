@@ -45,6 +45,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,17 @@ std::vector<unsigned char> write_catia_models(const std::vector<CatiaWriterModel
 std::vector<unsigned char> write_catia_model(const CatiaWriterModel& model, CatiaWriterLayout* layout = nullptr);
 // Saves bytes as a file; true on success.
 bool save_catia_file(const std::string& path, const std::vector<unsigned char>& bytes);
+// Writes a model too large to hold whole straight to a file: head's settings,
+// misc, project and ring-name records and its entities, then the entities of
+// `pieces` pieces, piece k made by add_piece into an empty model (whose
+// links name entities of the piece by their index in it; only its entities
+// are taken). Each piece is made again at each of the writer's walks over
+// the entities (three, five with continuation records), and the writer
+// holds three words per entity, so memory does not grow with the pieces'
+// data. The file holds the bytes write_catia_model gives for head with every
+// piece's entities appended. Its size in bytes, -1 when it cannot be written.
+int64_t save_catia_model_in_pieces(const std::string& path, const CatiaWriterModel& head, int64_t pieces,
+                                   const std::function<void(CatiaWriterModel&, int64_t)>& add_piece);
 
 // ---- Entities as the element layouts lay them out ----
 // Point: sub-record 2 with x, y, z.

@@ -1,8 +1,9 @@
 // JT 8.1 file writer (see jt_file_writer.h).
 //
-// Divisions: byte buffer and file sink; GUIDs; element type GUIDs; paths;
-// shape statistics; the per-file LSG builder; segment writers; the file
-// writer; planning the export.
+// Divisions: GUIDs; element type GUIDs; paths; shape statistics; the
+// per-file LSG builder; segment writers; the file writer; planning the
+// export. The byte buffer, the file sink, the deflate stream and the
+// writer's tables are in jt_write_buffers.h.
 #include "platform/jtk/jt_file_writer.h"
 
 #include <errno.h>
@@ -26,90 +27,14 @@
 
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/jtk/jtk_shape.h"
+#include "platform/jtk/jt_write_buffers.h"
+#include "platform/jtk/jtk_pointer_map.h"
 
 namespace {
 
-// ------------------------------------------------------------ byte buffer ---
-
-// Little-endian byte buffer.
-class Bytes {
- public:
-  void u8(uint8_t v) { b_.push_back(v); }
-  void u16(uint16_t v) {
-    b_.push_back(static_cast<uint8_t>(v));
-    b_.push_back(static_cast<uint8_t>(v >> 8));
-  }
-  void u32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) b_.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
-  void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-  void f32(float v) {
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    u32(bits);
-  }
-  void raw(const void* p, size_t n) {
-    const uint8_t* q = static_cast<const uint8_t*>(p);
-    b_.insert(b_.end(), q, q + n);
-  }
-  void mbString(const JtkString& s) {
-    std::vector<uint16_t> units = s.toUtf16();
-    i32(static_cast<int32_t>(units.size()));
-    for (uint16_t u : units) u16(u);
-  }
-  void patch32(size_t at, int32_t v) {
-    for (int i = 0; i < 4; ++i) b_[at + static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-  }
-  size_t size() const { return b_.size(); }
-  const std::vector<uint8_t>& data() const { return b_; }
-  void append(const Bytes& o) { b_.insert(b_.end(), o.b_.begin(), o.b_.end()); }
-
- private:
-  std::vector<uint8_t> b_;  // the bytes
-};
-
-// A file being written, with its first error kept.
-class FileSink {
- public:
-  explicit FileSink(FILE* f) : f_(f) {}
-  bool ok() const { return ok_; }
-  // The system's error number of the first failed write, 0 when none failed.
-  int error() const { return error_; }
-  void write(const void* p, size_t n) {
-    if (!ok_ || n == 0) return;
-    if (std::fwrite(p, 1, n, f_) != n) failed();
-    pos_ += n;
-  }
-  void write(const Bytes& b) { write(b.data().data(), b.size()); }
-  uint64_t pos() const { return pos_; }
-  // Writes a 32-bit value at an earlier offset and comes back to the end.
-  void patch32(uint64_t at, int32_t v) {
-    if (!ok_) return;
-    uint8_t buf[4];
-    for (int i = 0; i < 4; ++i) buf[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
-    if (fseeko(f_, static_cast<off_t>(at), SEEK_SET) != 0 || std::fwrite(buf, 1, 4, f_) != 4 ||
-        fseeko(f_, static_cast<off_t>(pos_), SEEK_SET) != 0)
-      failed();
-  }
-  void patch(uint64_t at, const Bytes& b) {
-    if (!ok_) return;
-    if (fseeko(f_, static_cast<off_t>(at), SEEK_SET) != 0 || std::fwrite(b.data().data(), 1, b.size(), f_) != b.size() ||
-        fseeko(f_, static_cast<off_t>(pos_), SEEK_SET) != 0)
-      failed();
-  }
-
- private:
-  void failed() {
-    if (ok_) error_ = errno;
-    ok_ = false;
-  }
-
-  FILE* f_;           // open file
-  uint64_t pos_ = 0;  // bytes written so far (end of file)
-  bool ok_ = true;    // no error yet
-  int error_ = 0;     // errno of the first failure
-};
+// Byte buffer and file sink (jt_write_buffers.h).
+using Bytes = JtBytes;
+using FileSink = JtFileSink;
 
 // ------------------------------------------------------------------ GUIDs ---
 
@@ -381,10 +306,14 @@ bool writableShape(const JtkShape* shape) {
 // node's properties cost no copies of their texts.
 struct PropValue {
   enum Kind : int8_t { TEXT, INT, FLOAT, LATE } kind = TEXT;  // atom kind
-  int32_t i = 0;                      // INT; LATE: segment type
-  float f = 0.0f;                     // FLOAT
-  const std::string* text = nullptr;  // TEXT
-  const Guid* guid = nullptr;         // LATE: segment GUID (the builder's copy)
+  union {
+    int32_t i = 0;                    // INT; LATE: segment type
+    float f;                          // FLOAT
+  };
+  union {
+    const std::string* text = nullptr;  // TEXT
+    const Guid* guid;                   // LATE: segment GUID (the builder's copy)
+  };
 };
 
 // A text value held by text.
@@ -394,10 +323,73 @@ PropValue textValue(const std::string* text) {
   return v;
 }
 
+// The value of a node's property.
+PropValue propertyValue(const JtkProperty* p) {
+  PropValue v;
+  if (p->getValueKind() == JtkProperty::INTEGER) {
+    v.kind = PropValue::INT;
+    v.i = p->getIntValue();
+  } else if (p->getValueKind() == JtkProperty::FLOAT) {
+    v.kind = PropValue::FLOAT;
+    v.f = p->getFloatValue();
+  } else {
+    v.text = &p->getTextValue().str();
+  }
+  return v;
+}
+
+// Calls f(key, value) for every property a node writes of its own: its
+// properties with a key, a later one of the same key replacing the value of
+// the earlier in its place (a node may be given the properties of two
+// entities). Repeats are looked for by a scan for the usual few properties,
+// through an index past that.
+template <class F>
+void forEachNodeProperty(const JtkHierarchy* n, F f) {
+  constexpr size_t kScanLimit = 32;
+  const JtkPropertyView props = n->properties();
+  const size_t count = props.size();
+  if (count <= kScanLimit) {
+    for (size_t i = 0; i < count; ++i) {
+      const JtkString& key = props[i]->getKey();
+      if (key.isEmpty()) continue;
+      bool earlier = false;
+      for (size_t j = 0; j < i && !earlier; ++j) earlier = props[j] == props[i] || props[j]->getKey() == key;
+      if (earlier) continue;
+      const JtkProperty* last = props[i];
+      for (size_t j = i + 1; j < count; ++j)
+        if (props[j] == props[i] || props[j]->getKey() == key) last = props[j];
+      f(key.str(), propertyValue(last));
+    }
+    return;
+  }
+  std::unordered_map<std::string_view, size_t> last;  // key -> index of its last property
+  for (size_t i = 0; i < count; ++i)
+    if (!props[i]->getKey().isEmpty()) last[props[i]->getKey().str()] = i;
+  std::unordered_set<std::string_view> done;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& key = props[i]->getKey().str();
+    if (key.empty() || !done.insert(key).second) continue;
+    f(key, propertyValue(props[last[key]]));
+  }
+}
+
+// Whether a node writes a property of its own.
+bool hasNodeProperty(const JtkHierarchy* n) {
+  for (const JtkProperty* p : n->properties())
+    if (!p->getKey().isEmpty()) return true;
+  return false;
+}
+
+// One entry of the property table, in the order properties are added: a
+// single property, or a node's name (when it has one) and its own properties,
+// read from the node when the table is written, so that the many nodes of a
+// model of placements cost one entry each.
 struct PropEntry {
-  int32_t object;          // object id
-  const std::string* key;  // key text
-  PropValue value;         // value
+  int32_t object = 0;                 // object id
+  bool node = false;                  // the properties of `source` (a JtkHierarchy)
+  bool withName = false;              // node: its name first, as JT_PROP_NAME
+  const void* source = nullptr;       // single: key text (a std::string); node: the node
+  PropValue value;                    // single: the value
 };
 
 struct MetaJob {
@@ -464,24 +456,34 @@ struct PlanView {
   std::map<const JtkShape*, ShapeStats>* stats;             // shape statistics cache
 };
 
+// How a node appears in a file: the counts of its appearances and the
+// element of its content.
+struct NodeUse {
+  int32_t content = 0;   // element of its content, 0 until made
+  uint16_t refs = 0;     // appearances of the node (counting stops at the largest value)
+  uint16_t directs = 0;  // direct (child) appearances (likewise)
+};
+
 class FileBuilder {
  public:
   FileBuilder(const PlanView& plan, const std::string& path, JtWriteResult& result)
       : plan_(plan), path_(path), name_(baseName(path)), result_(result) {}
 
-  // Builds the LSG payload for the file whose top node is top.
+  // Builds the graph elements and the property entries of the file whose
+  // top node is top.
   bool build(JtkHierarchy* top, bool keepTopTransform);
-  const Bytes& lsg() const { return lsg_; }
+  // The LSG payload, streamed: graph elements, property atoms, property table.
+  void writeLsg(JtDeflateStream& z);
   const std::vector<ShapeJob>& shapes() const { return shapes_; }
   const std::vector<MetaJob>& metas() const { return metas_; }
   Guid lsgGuid() const { return segmentGuid(name_, 0); }
 
  private:
   void count(const JtkHierarchy* n, bool direct, int depth);
-  int32_t newSlot() {
-    elements_.emplace_back();
-    return static_cast<int32_t>(elements_.size());
-  }
+  int32_t newSlot() { return elements_.newSlot(); }
+  void putElement(int32_t id, const Bytes& header, const Bytes& data);
+  template <class F>
+  void forEachProp(const PropEntry& e, F f) const;
   void setElement(int32_t id, uint32_t typeFirst, bool guid38fb, uint8_t base, const Bytes& data);
   void setElement(int32_t id, const TypeGuid& type, uint8_t base, const Bytes& data);
   int32_t shapeNode(const JtkShape* s, const ShapeStats& st, const Guid& segment, int32_t segmentType);
@@ -491,6 +493,7 @@ class FileBuilder {
   bool inlineWithTransform(const JtkHierarchy* n) const;
   void attributesOf(JtkHierarchy* n, bool withTransform, std::vector<int32_t>& ids);
   int32_t transformElement(const JtkTransform* t);
+  void instanceElement(int32_t id, const std::vector<int32_t>& attributes, int32_t child);
   int32_t materialElement(const JtkMaterial* m);
   int32_t partitionElement(JtkHierarchy* n, const std::string& fileName, bool withTransform,
                            const std::vector<int32_t>& children, const float* box, double area, int vertices,
@@ -507,9 +510,13 @@ class FileBuilder {
     addProp(object, key, textValue(storedText(text)));
   }
   void addProp(int32_t object, const char* key, const PropValue& v) {
-    props_.push_back(PropEntry{object, storedText(key), v});
+    PropEntry e;
+    e.object = object;
+    e.source = storedText(key);
+    e.value = v;
+    props_.push_back(e);
   }
-  void addNodeProps(int32_t object, const JtkHierarchy* n);
+  void addNodeProps(int32_t object, const JtkHierarchy* n, bool withName);
   void subtreeBox(const JtkHierarchy* n, const float* m, float* box, double& area, int& vertices,
                   int& nodes, int& triangles, int depth);
   const ShapeStats& statsOf(const JtkShape* s);
@@ -523,56 +530,45 @@ class FileBuilder {
   JtWriteResult& result_;
   const JtkHierarchy* top_ = nullptr;   // top node of the file
   bool keepTopTransform_ = true;        // the top node keeps its transform
-  std::map<const JtkHierarchy*, int> refs_;     // appearances of each node
-  std::map<const JtkHierarchy*, int> directs_;  // direct (child) appearances
-  std::map<const JtkHierarchy*, int32_t> contentIds_;  // element of each node's content
+  JtkPointerMap<NodeUse> uses_;                   // appearances and content of each node
   std::set<const JtkHierarchy*> inProgress_;    // nodes being emitted (cycle guard)
   std::set<const JtkHierarchy*> boxStack_;      // nodes on the box walk (cycle guard)
   std::map<const JtkMaterial*, int32_t> materialIds_;  // material attribute elements
   std::map<const JtkShape*, size_t> shapeIndex_;       // shape -> index in shapes_
-  std::vector<Bytes> elements_;        // element bytes, index = id - 1
+  JtElementStore elements_;            // element bytes by id
   std::deque<PropEntry> props_;        // properties in emission order (no copies as it grows)
   std::deque<Guid> lateGuids_;         // segment GUIDs of late-loaded properties
   std::unordered_set<std::string> texts_;  // texts of properties that the scene does not hold
   std::vector<ShapeJob> shapes_;       // shape LOD segments
   std::vector<MetaJob> metas_;         // meta data segments
   LayerTexts layerTexts_;              // layers and filters of the nodes
-  Bytes lsg_;                          // finished LSG payload
   int segmentOrdinal_ = 1;             // next segment place (0 is the LSG)
 };
 
-// A node's own properties: a later one of the same key replaces the earlier
-// (a node may be given the properties of two entities). A node's properties
-// are added in one go, so the repeats are looked for among its own entries
-// alone: by a scan for the usual few, through an index past that.
-void FileBuilder::addNodeProps(int32_t object, const JtkHierarchy* n) {
-  constexpr size_t kScanLimit = 32;
-  const size_t first = props_.size();
-  std::unordered_map<std::string_view, size_t> index;  // key -> props_ index, once past the scan limit
-  for (const JtkProperty* p : n->properties()) {
-    if (p->getKey().isEmpty()) continue;
-    PropValue v;
-    if (p->getValueKind() == JtkProperty::INTEGER) { v.kind = PropValue::INT; v.i = p->getIntValue(); }
-    else if (p->getValueKind() == JtkProperty::FLOAT) { v.kind = PropValue::FLOAT; v.f = p->getFloatValue(); }
-    else v.text = &p->getTextValue().str();
-    const std::string& key = p->getKey().str();
-    size_t known = props_.size();
-    if (props_.size() - first <= kScanLimit) {
-      for (size_t k = first; k < props_.size(); ++k)
-        if (*props_[k].key == key) known = k;
-    } else {
-      if (index.empty())
-        for (size_t k = first; k < props_.size(); ++k) index[*props_[k].key] = k;
-      auto found = index.find(key);
-      if (found != index.end()) known = found->second;
-    }
-    if (known < props_.size()) {
-      props_[known].value = v;
-      continue;
-    }
-    if (!index.empty()) index[key] = props_.size();
-    props_.push_back(PropEntry{object, &key, v});
+// The properties of node n on element object: its name first when asked,
+// then its own (forEachNodeProperty), as one entry.
+void FileBuilder::addNodeProps(int32_t object, const JtkHierarchy* n, bool withName) {
+  withName = withName && !n->name().isEmpty();
+  if (!withName && !hasNodeProperty(n)) return;
+  PropEntry e;
+  e.object = object;
+  e.node = true;
+  e.withName = withName;
+  e.source = n;
+  props_.push_back(e);
+}
+
+// Calls f(key, value) for every property entry e stands for.
+template <class F>
+void FileBuilder::forEachProp(const PropEntry& e, F f) const {
+  if (!e.node) {
+    f(*static_cast<const std::string*>(e.source), e.value);
+    return;
   }
+  const JtkHierarchy* n = static_cast<const JtkHierarchy*>(e.source);
+  static const std::string kNameKey = "JT_PROP_NAME";
+  if (e.withName) f(kNameKey, textValue(&n->name().str()));
+  forEachNodeProperty(n, f);
 }
 
 void FileBuilder::count(const JtkHierarchy* n, bool direct, int depth) {
@@ -581,8 +577,10 @@ void FileBuilder::count(const JtkHierarchy* n, bool direct, int depth) {
     fault(JtkFAULT_WRITE_FAILED, JtkFAULT_ERROR, "node hierarchy holds a cycle", const_cast<JtkHierarchy*>(n));
     return;
   }
-  int seen = refs_[n]++;
-  if (direct) directs_[n]++;
+  NodeUse& use = uses_[n];
+  const int seen = use.refs;
+  if (use.refs < UINT16_MAX) use.refs++;
+  if (direct && use.directs < UINT16_MAX) use.directs++;
   if (seen > 0) return;
   if (n != top_ && plan_.shatterPaths.count(n)) return;  // content lives in another file
   inProgress_.insert(n);
@@ -595,46 +593,95 @@ void FileBuilder::count(const JtkHierarchy* n, bool direct, int depth) {
 }
 
 bool FileBuilder::inlineWithTransform(const JtkHierarchy* n) const {
-  auto r = refs_.find(n);
-  auto d = directs_.find(n);
-  return r != refs_.end() && r->second == 1 && d != directs_.end() && d->second == 1;
+  const NodeUse* use = uses_.find(n);
+  return use && use->refs == 1 && use->directs == 1;
+}
+
+// Element id: its length, the header (type GUID, base type, id) and data.
+void FileBuilder::putElement(int32_t id, const Bytes& header, const Bytes& data) {
+  uint8_t* p = elements_.place(id, 4 + header.size() + data.size());
+  const uint32_t length = static_cast<uint32_t>(header.size() + data.size());
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(length >> (8 * i));
+  std::memcpy(p + 4, header.data().data(), header.size());
+  if (data.size() > 0) std::memcpy(p + 4 + header.size(), data.data().data(), data.size());
 }
 
 void FileBuilder::setElement(int32_t id, uint32_t typeFirst, bool guid38fb, uint8_t base, const Bytes& data) {
-  Bytes e;
-  e.i32(static_cast<int32_t>(16 + 1 + 4 + data.size()));
-  if (guid38fb) typeGuid38fb(e, typeFirst);
-  else typeGuid2ac8(e, typeFirst);
-  e.u8(base);
-  e.i32(id);
-  e.append(data);
-  elements_[static_cast<size_t>(id - 1)] = std::move(e);
+  Bytes h;
+  if (guid38fb) typeGuid38fb(h, typeFirst);
+  else typeGuid2ac8(h, typeFirst);
+  h.u8(base);
+  h.i32(id);
+  putElement(id, h, data);
 }
 
 void FileBuilder::setElement(int32_t id, const TypeGuid& type, uint8_t base, const Bytes& data) {
-  Bytes e;
-  e.i32(static_cast<int32_t>(16 + 1 + 4 + data.size()));
-  typeGuid(e, type);
-  e.u8(base);
-  e.i32(id);
-  e.append(data);
-  elements_[static_cast<size_t>(id - 1)] = std::move(e);
+  Bytes h;
+  typeGuid(h, type);
+  h.u8(base);
+  h.i32(id);
+  putElement(id, h, data);
 }
 
-int32_t FileBuilder::transformElement(const JtkTransform* t) {
+// The two elements a placement adds are kept in a compact form and made
+// when the LSG is written: a transform as its object, an instance node as
+// its attributes and child.
+enum ElementForm : uint8_t { kTransformForm = 2, kInstanceForm = 3 };
+
+// A geometric transform attribute element: the elements that differ from
+// the identity, flagged in a mask.
+void putTransformElement(Bytes& out, int32_t id, const JtkTransform* t) {
   const float* m = t->elements();
   uint16_t mask = 0;
   for (int i = 0; i < 16; ++i)
     if (m[i] != ((i % 5 == 0) ? 1.0f : 0.0f)) mask = static_cast<uint16_t>(mask | (0x8000u >> i));
-  int32_t id = newSlot();
-  Bytes d;
-  d.u8(0);   // state flags
-  d.u32(0);  // field-inhibit flags
-  d.u16(mask);
+  int count = 0;
   for (int i = 0; i < 16; ++i)
-    if (mask & (0x8000u >> i)) d.f32(m[i]);
-  setElement(id, kTransformGuid, false, 3, d);
+    if (mask & (0x8000u >> i)) ++count;
+  out.i32(16 + 1 + 4 + 7 + 4 * count);
+  typeGuid2ac8(out, kTransformGuid);
+  out.u8(3);
+  out.i32(id);
+  out.u8(0);   // state flags
+  out.u32(0);  // field-inhibit flags
+  out.u16(mask);
+  for (int i = 0; i < 16; ++i)
+    if (mask & (0x8000u >> i)) out.f32(m[i]);
+}
+
+// An instance node element: base node data with its attributes, then the
+// node it places.
+void putInstanceElement(Bytes& out, int32_t id, const int32_t* attributes, int count, int32_t child) {
+  out.i32(16 + 1 + 4 + 4 + 4 + 4 * count + 4);
+  typeGuid2ac8(out, kInstanceGuid);
+  out.u8(0);
+  out.i32(id);
+  out.u32(0);  // node flags
+  out.i32(count);
+  for (int k = 0; k < count; ++k) out.i32(attributes[k]);
+  out.i32(child);
+}
+
+int32_t FileBuilder::transformElement(const JtkTransform* t) {
+  int32_t id = newSlot();
+  JtElementStore::Slot& slot = elements_.slot(id);
+  slot.kind = kTransformForm;
+  slot.object = t;
   return id;
+}
+
+void FileBuilder::instanceElement(int32_t id, const std::vector<int32_t>& attributes, int32_t child) {
+  JtElementStore::Slot& slot = elements_.slot(id);
+  if (attributes.size() > 2) {
+    Bytes e;
+    putInstanceElement(e, id, attributes.data(), static_cast<int>(attributes.size()), child);
+    std::memcpy(elements_.place(id, e.size()), e.data().data(), e.size());
+    return;
+  }
+  slot.kind = kInstanceForm;
+  slot.count = static_cast<uint8_t>(attributes.size());
+  slot.word = child;
+  for (size_t k = 0; k < attributes.size(); ++k) slot.words[k] = attributes[k];
 }
 
 // Material attribute element. The data flags keep the pattern bits (0x000F)
@@ -938,7 +985,7 @@ void FileBuilder::reportLeftOut(JtkPart* part) {
 
 int32_t FileBuilder::partContent(JtkPart* part, bool withTransform) {
   int32_t id = newSlot();
-  contentIds_[part] = id;
+  uses_[part].content = id;
   std::vector<int32_t> attributes;
   attributesOf(part, withTransform, attributes);
   std::vector<int32_t> children;
@@ -1036,9 +1083,10 @@ void FileBuilder::addMeta(int32_t id, MetaJob& meta) {
 }
 
 int32_t FileBuilder::content(JtkHierarchy* n) {
-  auto known = contentIds_.find(n);
-  if (known != contentIds_.end()) return known->second;
-  if (!n || plan_.omitted.count(n) || inProgress_.count(n)) return 0;
+  if (!n) return 0;
+  if (const NodeUse* known = uses_.find(n))
+    if (known->content != 0) return known->content;
+  if (plan_.omitted.count(n) || inProgress_.count(n)) return 0;
   bool withTransform = (n == top_) ? keepTopTransform_ : inlineWithTransform(n);
   inProgress_.insert(n);
   int32_t id = 0;
@@ -1057,21 +1105,17 @@ int32_t FileBuilder::content(JtkHierarchy* n) {
     subtreeBox(n, identity, box, area, vertices, nodes, triangles, 0);
     if (vertices == 0) std::fill(box, box + 6, 0.0f);
     id = partitionElement(n, ref, withTransform, {}, box, area, vertices, nodes, triangles);
-    contentIds_[n] = id;
+    uses_[n].content = id;
     nameAndUnits(id, n);
   } else if (JtkInstance* in = dynamic_cast<JtkInstance*>(n)) {
     int32_t child = in->getOriginal() ? content(in->getOriginal()) : 0;
     if (child != 0) {
       id = newSlot();
-      contentIds_[n] = id;
+      uses_[n].content = id;
       std::vector<int32_t> attributes;
       attributesOf(n, withTransform, attributes);
-      Bytes d;
-      putBaseNode(d, attributes);
-      d.i32(child);
-      setElement(id, kInstanceGuid, false, 0, d);
-      if (!n->name().isEmpty()) addProp(id, "JT_PROP_NAME", textValue(&n->name().str()));
-      addNodeProps(id, n);
+      instanceElement(id, attributes, child);
+      addNodeProps(id, n, true);
       MetaJob meta;
       layerData(id, n, meta, false);
       addMeta(id, meta);
@@ -1080,7 +1124,7 @@ int32_t FileBuilder::content(JtkHierarchy* n) {
     id = partContent(part, withTransform);
   } else {
     id = newSlot();
-    contentIds_[n] = id;
+    uses_[n].content = id;
     std::vector<int32_t> attributes;
     attributesOf(n, withTransform, attributes);
     std::vector<int32_t> children;
@@ -1093,7 +1137,7 @@ int32_t FileBuilder::content(JtkHierarchy* n) {
     d.i16(1);  // meta data node version
     setElement(id, kMetaDataNodeGuid, true, 1, d);
     nameAndUnits(id, n);
-    addNodeProps(id, n);
+    addNodeProps(id, n, false);
     MetaJob meta;
     layerData(id, n, meta, false);
     addMeta(id, meta);
@@ -1112,10 +1156,7 @@ int32_t FileBuilder::directRef(JtkHierarchy* n) {
   int32_t id = newSlot();
   std::vector<int32_t> attributes;
   if (n->getTransform() && !n->getTransform()->isIdentity()) attributes.push_back(transformElement(n->getTransform()));
-  Bytes d;
-  putBaseNode(d, attributes);
-  d.i32(c);
-  setElement(id, kInstanceGuid, false, 0, d);
+  instanceElement(id, attributes, c);
   return id;
 }
 
@@ -1152,13 +1193,34 @@ bool FileBuilder::build(JtkHierarchy* top, bool keepTopTransform) {
     setElement(rootId, kPartitionGuid, false, 1, d);
   }
 
+  return true;
+}
+
+void FileBuilder::writeLsg(JtDeflateStream& z) {
+  Bytes out;  // bytes made here, handed to the stream in pieces
+  auto flushOut = [&](bool always) {
+    if (always || out.size() >= JtDeflateStream::kBlock) {
+      z.put(out);
+      out.clear();
+    }
+  };
   // Graph elements, end marker.
-  for (const Bytes& e : elements_) lsg_.append(e);
-  endMarker(lsg_);
-  // Property atoms: keys and text values shared when equal.
-  int32_t nextId = static_cast<int32_t>(elements_.size()) + 1;
+  elements_.forEach([&](int32_t id, const JtElementStore::Slot& slot) {
+    if (slot.kind == JtElementStore::kBytes) {
+      flushOut(true);
+      z.put(slot.bytes, JtElementStore::size(slot));
+    } else if (slot.kind == kTransformForm) {
+      putTransformElement(out, id, static_cast<const JtkTransform*>(slot.object));
+    } else if (slot.kind == kInstanceForm) {
+      putInstanceElement(out, id, slot.words, slot.count, slot.word);
+    }
+    flushOut(false);
+  });
+  endMarker(out);
+  // Property atoms: keys and text values shared when equal, every other
+  // value an atom of its own.
+  int32_t nextId = elements_.count() + 1;
   std::unordered_map<std::string_view, int32_t> textAtoms;
-  Bytes atoms;
   auto textAtom = [&](const std::string& s) -> int32_t {
     auto it = textAtoms.find(s);
     if (it != textAtoms.end()) return it->second;
@@ -1167,49 +1229,55 @@ bool FileBuilder::build(JtkHierarchy* top, bool keepTopTransform) {
     Bytes d;
     d.u32(0x40000000u);
     d.mbString(JtkString(s));
-    atoms.i32(static_cast<int32_t>(16 + 1 + 4 + d.size()));
-    typeGuid2ac8(atoms, kStringPropGuid);
-    atoms.u8(5);
-    atoms.i32(id);
-    atoms.append(d);
+    out.i32(static_cast<int32_t>(16 + 1 + 4 + d.size()));
+    typeGuid2ac8(out, kStringPropGuid);
+    out.u8(5);
+    out.i32(id);
+    out.append(d);
+    flushOut(false);
     return id;
   };
-  // Key and value atoms of every entry, in the order of props_.
-  std::vector<std::pair<int32_t, int32_t>> keyValues;
-  keyValues.reserve(props_.size());
-  for (const PropEntry& p : props_) {
-    int32_t key = textAtom(*p.key);
-    int32_t value = 0;
-    if (p.value.kind == PropValue::TEXT) {
-      value = textAtom(*p.value.text);
-    } else {
-      value = nextId++;
+  // Atoms of the values that are not texts, in entry order, and where each
+  // entry that has such values starts among them (entry index, first atom).
+  std::vector<int32_t> valueAtoms;
+  std::vector<std::pair<size_t, size_t>> valueStarts;
+  for (size_t k = 0; k < props_.size(); ++k) {
+    const PropEntry& e = props_[k];
+    const size_t first = valueAtoms.size();
+    forEachProp(e, [&](const std::string& key, const PropValue& v) {
+      textAtom(key);
+      if (v.kind == PropValue::TEXT) {
+        textAtom(*v.text);
+        return;
+      }
+      const int32_t value = nextId++;
+      valueAtoms.push_back(value);
       Bytes d;
       d.u32(0x40000000u);
       uint32_t guidFirst = kIntPropGuid;
       uint8_t base = 5;
-      if (p.value.kind == PropValue::INT) {
-        d.i32(p.value.i);
-      } else if (p.value.kind == PropValue::FLOAT) {
+      if (v.kind == PropValue::INT) {
+        d.i32(v.i);
+      } else if (v.kind == PropValue::FLOAT) {
         guidFirst = kFloatPropGuid;
-        d.f32(p.value.f);
+        d.f32(v.f);
       } else {
         base = 8;
-        d.raw(p.value.guid->bytes, 16);
-        d.i32(p.value.i);
+        d.raw(v.guid->bytes, 16);
+        d.i32(v.i);
       }
-      atoms.i32(static_cast<int32_t>(16 + 1 + 4 + d.size()));
-      if (p.value.kind == PropValue::LATE) typeGuidLateLoaded(atoms);
-      else typeGuid2ac8(atoms, guidFirst);
-      atoms.u8(base);
-      atoms.i32(value);
-      atoms.append(d);
-    }
-    keyValues.emplace_back(key, value);
+      out.i32(static_cast<int32_t>(16 + 1 + 4 + d.size()));
+      if (v.kind == PropValue::LATE) typeGuidLateLoaded(out);
+      else typeGuid2ac8(out, guidFirst);
+      out.u8(base);
+      out.i32(value);
+      out.append(d);
+      flushOut(false);
+    });
+    if (valueAtoms.size() > first) valueStarts.emplace_back(k, first);
   }
-  lsg_.append(atoms);
-  endMarker(lsg_);
-  // The property table: objects in ascending id, each with its entries in
+  endMarker(out);
+  // The property table: objects in ascending id, each with its properties in
   // the order they were added.
   std::vector<uint32_t> order(props_.size());
   for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<uint32_t>(k);
@@ -1218,83 +1286,51 @@ bool FileBuilder::build(JtkHierarchy* top, bool keepTopTransform) {
   int32_t objects = 0;
   for (size_t k = 0; k < order.size(); ++k)
     if (k == 0 || props_[order[k]].object != props_[order[k - 1]].object) ++objects;
-  lsg_.i16(1);
-  lsg_.i32(objects);
+  out.i16(1);
+  out.i32(objects);
   for (size_t k = 0; k < order.size(); ++k) {
-    const int32_t object = props_[order[k]].object;
-    if (k == 0 || object != props_[order[k - 1]].object) lsg_.i32(object);
-    lsg_.i32(keyValues[order[k]].first);
-    lsg_.i32(keyValues[order[k]].second);
-    if (k + 1 == order.size() || props_[order[k + 1]].object != object) lsg_.i32(0);
+    const PropEntry& e = props_[order[k]];
+    if (k == 0 || e.object != props_[order[k - 1]].object) out.i32(e.object);
+    size_t valueAtom = 0;
+    auto start = std::lower_bound(valueStarts.begin(), valueStarts.end(), std::make_pair(size_t{order[k]}, size_t{0}));
+    if (start != valueStarts.end() && start->first == order[k]) valueAtom = start->second;
+    forEachProp(e, [&](const std::string& key, const PropValue& v) {
+      out.i32(textAtoms.find(key)->second);
+      out.i32(v.kind == PropValue::TEXT ? textAtoms.find(*v.text)->second : valueAtoms[valueAtom++]);
+    });
+    if (k + 1 == order.size() || props_[order[k + 1]].object != e.object) out.i32(0);
+    flushOut(false);
   }
-  return true;
+  flushOut(true);
 }
 
 // -------------------------------------------------------- segment writers ---
 
-bool deflateBytes(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
-  uLongf bound = compressBound(static_cast<uLong>(in.size()));
-  out.resize(bound);
-  if (compress2(out.data(), &bound, in.data(), static_cast<uLong>(in.size()), kJtZlibLevel) != Z_OK) return false;
-  out.resize(bound);
-  return true;
-}
-
-// A segment of a zlib-capable type: header, compression header, stream.
-bool writeCompressedSegment(FileSink& sink, const Guid& guid, int32_t type, const Bytes& payload,
+// A segment of a zlib-capable type: header, compression header, then the
+// payload that `payload` puts into the stream, deflated on its way to the
+// file; the lengths are patched in once the stream has ended.
+template <class F>
+bool writeCompressedSegment(FileSink& sink, JtDeflateStream& z, const Guid& guid, int32_t type, F payload,
                             int32_t& length) {
-  std::vector<uint8_t> packed;
-  if (!deflateBytes(payload.data(), packed)) return false;
-  uint64_t total = 24 + 9 + packed.size();
-  if (total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+  const uint64_t segStart = sink.pos();
   Bytes h;
   h.raw(guid.bytes, 16);
   h.i32(type);
-  h.i32(static_cast<int32_t>(total));
-  h.i32(2);                                          // compression flag
-  h.i32(static_cast<int32_t>(packed.size() + 1));    // compressed length with the algorithm byte
-  h.u8(2);                                           // zlib
+  h.i32(0);   // segment length, patched below
+  h.i32(2);   // compression flag
+  h.i32(0);   // compressed length with the algorithm byte, patched below
+  h.u8(2);    // zlib
   sink.write(h);
-  sink.write(packed.data(), packed.size());
+  if (!z.begin(sink)) return false;
+  payload(z);
+  if (!z.finish()) return false;
+  const uint64_t total = 24 + 9 + z.written();
+  if (total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+  sink.patch32(segStart + 20, static_cast<int32_t>(total));
+  sink.patch32(segStart + 28, static_cast<int32_t>(z.written() + 1));
   length = static_cast<int32_t>(total);
   return sink.ok();
 }
-
-// Streams the vertex records of a shape through deflate into the sink.
-class VertexStreamer {
- public:
-  explicit VertexStreamer(FileSink& sink) : sink_(sink) {
-    std::memset(&z_, 0, sizeof z_);
-    ok_ = deflateInit(&z_, kJtZlibLevel) == Z_OK;
-    out_.resize(1 << 18);
-  }
-  ~VertexStreamer() { deflateEnd(&z_); }
-  bool feed(const uint8_t* data, size_t n, bool finish) {
-    if (!ok_) return false;
-    z_.next_in = const_cast<Bytef*>(data);
-    z_.avail_in = static_cast<uInt>(n);
-    int flush = finish ? Z_FINISH : Z_NO_FLUSH;
-    for (;;) {
-      z_.next_out = out_.data();
-      z_.avail_out = static_cast<uInt>(out_.size());
-      int rc = deflate(&z_, flush);
-      if (rc == Z_STREAM_ERROR) return ok_ = false;
-      size_t produced = out_.size() - z_.avail_out;
-      sink_.write(out_.data(), produced);
-      written_ += produced;
-      if (finish ? rc == Z_STREAM_END : z_.avail_in == 0) break;
-    }
-    return ok_ && sink_.ok();
-  }
-  uint64_t written() const { return written_; }
-
- private:
-  FileSink& sink_;
-  z_stream z_;                // deflate state
-  bool ok_;                   // deflate usable
-  std::vector<uint8_t> out_;  // output chunk
-  uint64_t written_ = 0;      // compressed bytes written
-};
 
 // Normals of the vertices of one strip in file order, for a shape that came
 // without normals: each vertex gets the sum of the normals of the strip's
@@ -1341,7 +1377,7 @@ const float* vertexColour(const JtkShape* s, int prim, int count, int k, const f
 // vertex shape LOD data, the primitive list as a stride-1 predicted
 // null-codec packet, and the vertex records [colour][normal] position as
 // one zlib stream.
-bool writeShapeSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
+bool writeShapeSegment(FileSink& sink, JtDeflateStream& z, const ShapeJob& job, int32_t& length) {
   const JtkShape* s = job.shape;
   ShapeForm form = job.stats.form;
   bool normals = job.stats.normals;
@@ -1410,14 +1446,11 @@ bool writeShapeSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
     s->getMaterial()->getDiffuseColor(rgba);
     std::memcpy(fallback, rgba, sizeof fallback);
   }
-  VertexStreamer z(sink);
+  if (!z.begin(sink)) return false;
   bool ownNormals = normals && s->hasNormals();
   std::vector<float> made;
-  // Records are laid into chunk and fed to deflate once it holds
-  // chunkFloats floats or more.
-  const size_t chunkFloats = 1 << 16;
-  std::vector<float> chunk(chunkFloats + floats);
-  size_t filled = 0;
+  // Each record is laid straight into the stream's input.
+  float record[9];
   for (int prim = 0; prim < prims; ++prim) {
     int first = s->primitiveStart(prim);
     int count = s->primitiveStart(prim + 1) - first;
@@ -1426,7 +1459,7 @@ bool writeShapeSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
     for (int r = 0; r < recordsOut; ++r) {
       int k = std::min(r, count - 1);
       int fv = fileVertex(s, first, count, k);
-      float* out = chunk.data() + filled;
+      float* out = record;
       if (colours) {
         std::memcpy(out, vertexColour(s, prim, count, fv - first, fallback), 3 * sizeof(float));
         out += 3;
@@ -1437,14 +1470,10 @@ bool writeShapeSegment(FileSink& sink, const ShapeJob& job, int32_t& length) {
         out += 3;
       }
       std::memcpy(out, s->position(fv), 3 * sizeof(float));
-      filled += floats;
-      if (filled >= chunkFloats) {
-        if (!z.feed(reinterpret_cast<const uint8_t*>(chunk.data()), filled * 4, false)) return false;
-        filled = 0;
-      }
+      std::memcpy(z.space(floats * sizeof(float)), record, floats * sizeof(float));
     }
   }
-  if (!z.feed(reinterpret_cast<const uint8_t*>(chunk.data()), filled * 4, true)) return false;
+  if (!z.finish()) return false;
   uint64_t end = sink.pos();
   if (end - segStart > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()) ||
       z.written() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
@@ -1563,8 +1592,9 @@ bool writeFile(FileBuilder& b, const std::string& path, std::string& tempPath, J
     unlink(tempPath.c_str());
     return fail(JtkFAULT_CANNOT_CREATE_FILE, std::string("cannot open the file for writing: ") + std::strerror(errno));
   }
-  std::vector<char> buffer(1 << 20);
-  setvbuf(f, buffer.data(), _IOFBF, buffer.size());
+  constexpr size_t kBuffer = 1 << 20;
+  std::unique_ptr<char[]> buffer(new char[kBuffer]);
+  setvbuf(f, buffer.get(), _IOFBF, kBuffer);
   FileSink sink(f);
 
   size_t segments = 1 + b.shapes().size() + b.metas().size();
@@ -1588,24 +1618,25 @@ bool writeFile(FileBuilder& b, const std::string& path, std::string& tempPath, J
   sink.write(tocSpace);
 
   std::vector<TocEntry> toc;
+  JtDeflateStream z(kJtZlibLevel);  // every compressed stream of the file
   bool ok = true;
   int code = JtkFAULT_WRITE_FAILED;
   {
     TocEntry t{lsgGuid, 1, sink.pos(), 0};
-    ok = writeCompressedSegment(sink, lsgGuid, 1, b.lsg(), t.length);
+    ok = writeCompressedSegment(sink, z, lsgGuid, 1, [&](JtDeflateStream& s) { b.writeLsg(s); }, t.length);
     toc.push_back(t);
   }
   for (const ShapeJob& s : b.shapes()) {
     if (!ok) break;
     TocEntry t{s.guid, s.segmentType, sink.pos(), 0};
     ok = s.stats.form == ShapeForm::Primitives ? writePrimitiveSegment(sink, s, t.length)
-                                               : writeShapeSegment(sink, s, t.length);
+                                               : writeShapeSegment(sink, z, s, t.length);
     toc.push_back(t);
   }
   for (const MetaJob& m : b.metas()) {
     if (!ok) break;
     TocEntry t{m.guid, 4, sink.pos(), 0};
-    ok = writeCompressedSegment(sink, m.guid, 4, metaPayload(m), t.length);
+    ok = writeCompressedSegment(sink, z, m.guid, 4, [&](JtDeflateStream& s) { s.put(metaPayload(m)); }, t.length);
     toc.push_back(t);
   }
   if (ok && sink.pos() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
@@ -1703,7 +1734,7 @@ int writeJtFiles(const JtWriteRequest& request, JtWriteResult& result) {
   std::map<const JtkShape*, ShapeStats> stats;
   plan.stats = &stats;
   std::vector<JtkHierarchy*> units{root};
-  std::set<const JtkHierarchy*> seen;
+  JtkPointerSet seen;  // every node of the tree
   std::set<std::string> usedPaths{topPath};
   std::set<const JtkHierarchy*> skippedParts;
   std::vector<JtkHierarchy*> stack{root};
@@ -1711,7 +1742,7 @@ int writeJtFiles(const JtWriteRequest& request, JtWriteResult& result) {
   while (!stack.empty()) {
     JtkHierarchy* n = stack.back();
     stack.pop_back();
-    if (!n || !seen.insert(n).second) continue;
+    if (!n || !seen.insert(n)) continue;
     if (JtkPart* part = dynamic_cast<JtkPart*>(n)) {
       bool written = !(request.whatToWrite == 1 && n != root);
       if (written && request.callback &&
@@ -1745,9 +1776,12 @@ int writeJtFiles(const JtWriteRequest& request, JtWriteResult& result) {
     }
   }
   // Instances of left-out nodes are left out too.
-  for (const JtkHierarchy* n : seen)
+  seen.forEach([&](const void* node, JtkNoValue) {
+    const JtkHierarchy* n = static_cast<const JtkHierarchy*>(node);
     if (const JtkInstance* in = dynamic_cast<const JtkInstance*>(n))
       if (plan.omitted.count(in->getOriginal())) plan.omitted.insert(n);
+  });
+  seen = JtkPointerSet();  // not needed while the files are built
 
   // Which files are written.
   std::vector<std::pair<JtkHierarchy*, std::string>> files;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include "platform/jtk/jtk_hierarchy.h"
@@ -11,8 +12,10 @@
 
 namespace {
 
-std::vector<std::unique_ptr<JtkRefCounted>>& registry() {
-  static std::vector<std::unique_ptr<JtkRefCounted>> entities;
+// Every entity made, in order of creation (a deque: no copy of the whole
+// list as it grows).
+std::deque<std::unique_ptr<JtkRefCounted>>& registry() {
+  static std::deque<std::unique_ptr<JtkRefCounted>> entities;
   return entities;
 }
 
@@ -33,6 +36,7 @@ void jtkReleaseAll() {
   // Release in reverse order of creation; no destructor touches another entity.
   auto& r = registry();
   while (!r.empty()) r.pop_back();
+  jtkForgetPropertyLists();
 }
 
 // ------------------------------------------------------------ base class ---
@@ -151,15 +155,77 @@ JtkString JtkProperty::getValueText() const {
   }
 }
 
+struct JtkPropertyHolder::List {
+  uint32_t holders = 0;              // objects that use the list
+  std::vector<JtkProperty*> items;   // properties in order
+};
+
+namespace {
+
+// The list made or grown last: the one a new object starts from. It does not
+// keep the list alive; the list's last holder clears it.
+JtkPropertyHolder::List* latestList = nullptr;
+
+void release(JtkPropertyHolder::List* list) {
+  if (!list || --list->holders > 0) return;
+  if (latestList == list) latestList = nullptr;
+  delete list;
+}
+
+}  // namespace
+
+void jtkForgetPropertyLists() { latestList = nullptr; }
+
+JtkPropertyHolder::JtkPropertyHolder(const JtkPropertyHolder& other) : list_(other.list_), count_(other.count_) {
+  if (list_) ++list_->holders;
+}
+
+JtkPropertyHolder& JtkPropertyHolder::operator=(const JtkPropertyHolder& other) {
+  if (this == &other) return *this;
+  if (other.list_) ++other.list_->holders;
+  release(list_);
+  list_ = other.list_;
+  count_ = other.count_;
+  return *this;
+}
+
+JtkPropertyHolder::~JtkPropertyHolder() { release(list_); }
+
 int JtkPropertyHolder::attachProperty(JtkProperty* property) {
   if (!property) return 0;
-  properties_.push_back(property);
+  if (list_ && count_ < list_->items.size() && list_->items[count_] == property) {
+    ++count_;  // the shared list goes on with this property
+    return 1;
+  }
+  if (!list_ && latestList && latestList->items.front() == property) {
+    list_ = latestList;
+    ++list_->holders;
+    count_ = 1;
+    return 1;
+  }
+  if (list_ && list_->holders == 1 && count_ == list_->items.size()) {
+    list_->items.push_back(property);  // a list of its own grows in place
+  } else {
+    List* own = new List;
+    own->holders = 1;
+    own->items.reserve(count_ + 1);
+    if (list_) own->items.assign(list_->items.begin(), list_->items.begin() + count_);
+    own->items.push_back(property);
+    release(list_);
+    list_ = own;
+  }
+  ++count_;
+  latestList = list_;
   return 1;
 }
 
 JtkProperty* JtkPropertyHolder::getProperty(int index) const {
   if (index < 0 || index >= numProperties()) return nullptr;
-  return properties_[static_cast<size_t>(index)];
+  return list_->items[static_cast<size_t>(index)];
+}
+
+JtkPropertyView JtkPropertyHolder::properties() const {
+  return list_ ? JtkPropertyView(list_->items.data(), count_) : JtkPropertyView(nullptr, 0);
 }
 
 // ---------------------------------------------------- material and textures ---

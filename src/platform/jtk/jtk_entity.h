@@ -12,6 +12,8 @@
 #ifndef KW_PLATFORM_JTK_JTK_ENTITY_H
 #define KW_PLATFORM_JTK_JTK_ENTITY_H
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -234,17 +236,53 @@ class JtkProperty : public JtkEntity {
   int flag2_;            // second factory flag, kept
 };
 
-// Holds the properties attached to an object, in order of attachment.
-class JtkPropertyHolder {
+// The properties of an object in order of attachment, as a range.
+class JtkPropertyView {
  public:
-  int attachProperty(JtkProperty* property);  // 1, or 0 for null
-  int numProperties() const { return static_cast<int>(properties_.size()); }
-  JtkProperty* getProperty(int index) const;  // null outside the range
-  const std::vector<JtkProperty*>& properties() const { return properties_; }
+  JtkPropertyView(JtkProperty* const* items, size_t count) : items_(items), count_(count) {}
+  JtkProperty* const* begin() const { return items_; }
+  JtkProperty* const* end() const { return items_ + count_; }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  JtkProperty* operator[](size_t i) const { return items_[i]; }
 
  private:
-  std::vector<JtkProperty*> properties_;  // attached properties
+  JtkProperty* const* items_;  // first property
+  size_t count_;               // properties
 };
+
+// Holds the properties attached to an object, in order of attachment.
+//
+// Objects given the same properties in the same order share one list (the
+// nodes of a run mostly carry the same translator and unit properties): an
+// object whose first property is the first of the list made or grown last
+// follows that list for as long as it is given the list's properties, and
+// copies the part it shares only when its next property differs. An object
+// sees only the first numProperties() entries of its list, each one that it
+// was given itself. A view from properties() lasts until the next property
+// is attached to the object.
+class JtkPropertyHolder {
+ public:
+  JtkPropertyHolder() = default;
+  JtkPropertyHolder(const JtkPropertyHolder& other);
+  JtkPropertyHolder& operator=(const JtkPropertyHolder& other);
+  ~JtkPropertyHolder();
+
+  int attachProperty(JtkProperty* property);  // 1, or 0 for null
+  int numProperties() const { return static_cast<int>(count_); }
+  JtkProperty* getProperty(int index) const;  // null outside the range
+  JtkPropertyView properties() const;
+
+  struct List;  // a shared list (jtk_entity.cpp)
+
+ private:
+  List* list_ = nullptr;  // the list, shared or not; null before the first property
+  uint32_t count_ = 0;    // its entries that are this object's
+};
+
+// Forgets the list that objects start from (JtkEntityFactory::fini: its
+// properties are gone).
+void jtkForgetPropertyLists();
 
 // ---------------------------------------------------- material and textures ---
 

@@ -62,13 +62,18 @@ int JtkHierarchy::getId(int& id) const {
 
 int JtkHierarchy::setFilename(const JtkString& fileName) {
   if (fileName.isEmpty() || hasControlCharacter(fileName.str())) return 0;
-  file_ = fileName;
+  file_ = std::make_unique<JtkString>(fileName);
   return 1;
 }
 
 int JtkHierarchy::getFilename(JtkString& fileName) const {
-  fileName = file_;
-  return file_.isEmpty() ? 0 : 1;
+  fileName = filename();
+  return file_ ? 1 : 0;
+}
+
+const JtkString& JtkHierarchy::filename() const {
+  static const JtkString none;
+  return file_ ? *file_ : none;
 }
 
 int JtkHierarchy::setTransform(JtkTransform* transform) {
@@ -180,8 +185,9 @@ bool JtkAssembly::listsChild(const JtkHierarchy* child) {
       if (c == child) return true;
     return false;
   }
-  if (childSet_.empty()) childSet_.insert(children_.begin(), children_.end());
-  return childSet_.count(child) != 0;
+  if (childSet_.size() == 0)
+    for (const JtkHierarchy* c : children_) childSet_.insert(c);
+  return childSet_.contains(child);
 }
 
 int JtkAssembly::addChild(JtkHierarchy* child) {
@@ -189,7 +195,7 @@ int JtkAssembly::addChild(JtkHierarchy* child) {
   if (listsChild(child)) return 0;
   if (holdsBelow(child, this, 0)) return 0;
   children_.push_back(child);
-  if (!childSet_.empty()) childSet_.insert(child);
+  if (childSet_.size() > 0) childSet_.insert(child);
   child->setParent(this);
   return 1;
 }

@@ -10,10 +10,10 @@
 #define KW_PLATFORM_JTK_JTK_HIERARCHY_H
 
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/jtk/jtk_entity.h"
+#include "platform/jtk/jtk_pointer_map.h"
 
 class JtkBrep;
 class JtkShape;
@@ -58,7 +58,7 @@ class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
   // character.
   int setFilename(const JtkString& fileName);
   int getFilename(JtkString& fileName) const;  // 1 when one is stored
-  const JtkString& filename() const { return file_; }
+  const JtkString& filename() const;
 
   // The node's transform; null restores the identity. The node keeps the
   // object, so a later change of it moves the node.
@@ -83,15 +83,16 @@ class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
   void setParent(JtkHierarchy* parent) { parent_ = parent; }
 
  private:
-  JtkString name_;                   // node name
-  int id_ = 0;                       // writer's id
-  bool hasId_ = false;               // an id was given
-  int number_;                       // creation number
-  JtkHierarchy* parent_ = nullptr;   // assembly it was last attached to
-  JtkString file_;                   // JT file name, empty when none
+  // Kept small: a model of many placements has a node for each.
+  JtkString name_;                     // node name
+  JtkHierarchy* parent_ = nullptr;     // assembly it was last attached to
+  std::unique_ptr<JtkString> file_;    // JT file name, null when none
   JtkTransform* transform_ = nullptr;  // placement, null for the identity
-  JtkMaterial* material_ = nullptr;  // node material, may be null
-  int visible_ = 1;                  // visibility mark
+  JtkMaterial* material_ = nullptr;    // node material, may be null
+  int id_ = 0;                         // writer's id
+  int number_;                         // creation number
+  int visible_ = 1;                    // visibility mark
+  bool hasId_ = false;                 // an id was given
 };
 
 // A node with units: assemblies and parts.
@@ -143,7 +144,7 @@ class JtkAssembly : public JtkUnitHierarchy {
   std::vector<JtkHierarchy*> children_;  // children in order
   // The children as a set, made once the assembly has more than a few
   // (a short list is scanned instead).
-  std::unordered_set<const JtkHierarchy*> childSet_;
+  JtkPointerSet childSet_;
 };
 
 class JtkPart : public JtkUnitHierarchy {

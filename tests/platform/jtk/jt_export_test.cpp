@@ -4,7 +4,9 @@
 // them.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -513,6 +515,122 @@ TEST_F(JtExportTest, SharedNodeAttachedTwiceKeepsBothPlacements) {
   EXPECT_FLOAT_EQ(5, p[1].m[12]);
   EXPECT_FLOAT_EQ(1, p[0].m[14]);
   EXPECT_FLOAT_EQ(1, p[1].m[14]);
+}
+
+// The properties of an object as read back: key and value texts in order.
+std::vector<std::pair<std::string, std::string>> propertyTexts(const jtread::File& f, int32_t id) {
+  std::vector<std::pair<std::string, std::string>> out;
+  auto found = f.properties.find(id);
+  if (found == f.properties.end()) return out;
+  for (const auto& kv : found->second) {
+    const jtread::Atom* key = f.atom(kv.first);
+    const jtread::Atom* value = f.atom(kv.second);
+    if (!key || !value) {
+      out.emplace_back("?", "?");
+      continue;
+    }
+    std::string text = value->text;
+    if (value->kind == jtread::Kind::IntProp) text = "int " + std::to_string(value->intValue);
+    if (value->kind == jtread::Kind::FloatProp) text = "float " + std::to_string(value->floatValue);
+    if (value->kind == jtread::Kind::LateLoadedProp) text = "late";
+    out.emplace_back(key->text, text);
+  }
+  return out;
+}
+
+TEST_F(JtExportTest, ManyPlacementsEachKeepTheirPropertiesAndAttributes) {
+  // A part placed by 300 instances, as a model of many placements gives:
+  // every instance with a transform, some with a material too, the same
+  // shared properties, properties of its own, and on some a key given again
+  // (its first place, its last value) or more than 32 properties. Each
+  // instance reads back with exactly its own, and every compressed segment
+  // holds the stream compress2 makes of its payload.
+  const int kInstances = 300;
+  JtkAssembly* root = JtkEntityFactory::createAssembly("placements");
+  JtkPart* part = JtkEntityFactory::createPart("bracket");
+  part->addShape(cubeStrips(1));
+  part->attachProperty(JtkEntityFactory::createProperty("Material", "steel", 1, 1));
+  JtkProperty* shared[3] = {JtkEntityFactory::createProperty("Translator Version", "27.0.001", 1, 1),
+                            JtkEntityFactory::createProperty("Translator Title", "CATIA V4", 1, 1),
+                            JtkEntityFactory::createProperty("CAD_SOURCE", "CATIA", 1, 1)};
+  JtkMaterial* red = JtkEntityFactory::createMaterial(0);
+  const float rgba[4] = {1, 0, 0, 1};
+  red->setDiffuseColor(rgba);
+  std::vector<std::vector<std::pair<std::string, std::string>>> expected(kInstances);
+  for (int i = 0; i < kInstances; ++i) {
+    JtkInstance* in = JtkEntityFactory::createInstance(part);
+    in->setTransform(translation(static_cast<float>(i + 1), 0, 0));
+    if (i % 7 == 0) in->attachMaterial(red);
+    auto& want = expected[static_cast<size_t>(i)];
+    want.emplace_back("JT_PROP_NAME", "bracket");
+    for (JtkProperty* p : shared) {
+      in->attachProperty(p);
+      want.emplace_back(p->getKey().str(), p->getTextValue().str());
+    }
+    in->attachProperty(JtkEntityFactory::createProperty("Index", i, 1, 1));
+    want.emplace_back("Index", "int " + std::to_string(i));
+    if (i % 5 == 0) {
+      in->attachProperty(JtkEntityFactory::createProperty("Mass", 0.5f * static_cast<float>(i), 1, 1));
+      want.emplace_back("Mass", "float " + std::to_string(0.5f * static_cast<float>(i)));
+    }
+    if (i % 3 == 0) {
+      // Given again later: the first place keeps the last value.
+      in->attachProperty(JtkEntityFactory::createProperty("Translator Title", "again " + std::to_string(i), 1, 1));
+      want[2].second = "again " + std::to_string(i);
+    }
+    if (i % 50 == 1) {
+      const size_t first = want.size();
+      for (int k = 0; k < 40; ++k) {
+        in->attachProperty(JtkEntityFactory::createProperty(JtkString("row" + std::to_string(k % 35)),
+                                                            JtkString(std::to_string(k)), 1, 1));
+        if (k < 35) want.emplace_back("row" + std::to_string(k), std::to_string(k));
+        else want[first + static_cast<size_t>(k % 35)].second = std::to_string(k);
+      }
+    }
+    root->addChild(in);
+  }
+  Exported e = exportAndRead(root, dir_);
+  ASSERT_EQ(1, e.status);
+  ASSERT_EQ("", e.readError);
+  int seen = 0;
+  for (const jtread::Element& el : e.file.elements) {
+    if (el.kind != jtread::Kind::Instance) continue;
+    ASSERT_LT(seen, kInstances);
+    const size_t i = static_cast<size_t>(seen++);
+    EXPECT_EQ(propertyTexts(e.file, el.id), expected[i]) << "instance " << i;
+    ASSERT_EQ(el.attributes.size(), i % 7 == 0 ? 2u : 1u) << i;
+    const jtread::Element* t = e.file.element(el.attributes[0]);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->kind, jtread::Kind::Transform);
+    EXPECT_FLOAT_EQ(t->matrix[12], static_cast<float>(i + 1));
+    if (i % 7 == 0) {
+      const jtread::Element* m = e.file.element(el.attributes[1]);
+      ASSERT_NE(m, nullptr);
+      EXPECT_EQ(m->kind, jtread::Kind::Material);
+      EXPECT_FLOAT_EQ(m->diffuse[0], 1.0f);
+    }
+    const jtread::Element* child = e.file.element(el.instanceChild);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->kind, jtread::Kind::Part);
+  }
+  EXPECT_EQ(seen, kInstances);
+
+  std::ifstream in(e.files.front(), std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int compressed = 0;
+  for (const jtread::Segment& s : e.file.segments) {
+    if (!s.compressed) continue;
+    ++compressed;
+    uLongf bound = compressBound(static_cast<uLong>(s.data.size()));
+    std::vector<uint8_t> again(bound);
+    ASSERT_EQ(Z_OK, compress2(again.data(), &bound, s.data.data(), static_cast<uLong>(s.data.size()), 6));
+    again.resize(bound);
+    const size_t at = static_cast<size_t>(s.offset) + 24 + 9;
+    ASSERT_LE(at + again.size(), bytes.size());
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at)))
+        << "segment of type " << s.type;
+  }
+  EXPECT_GE(compressed, 2) << "the LSG and the part's meta data";
 }
 
 // ------------------------------------------------------------- structures ---

@@ -251,6 +251,52 @@ TEST_F(JtkSceneTest, PropertiesKeepKindAndStateCode) {
   EXPECT_EQ(nullptr, a->getProperty(1));
 }
 
+// The properties of a holder, in order.
+std::vector<JtkProperty*> propertiesOf(const JtkPropertyHolder& h) {
+  std::vector<JtkProperty*> out(h.properties().begin(), h.properties().end());
+  EXPECT_EQ(out.size(), static_cast<size_t>(h.numProperties()));
+  for (int i = 0; i < h.numProperties(); ++i) EXPECT_EQ(out[static_cast<size_t>(i)], h.getProperty(i));
+  return out;
+}
+
+TEST_F(JtkSceneTest, NodesGivenTheSamePropertiesEachKeepTheirOwn) {
+  // Nodes given the same properties in the same order share one list; each
+  // still sees exactly what it was given, whichever node goes on or turns
+  // away, and copies and nodes made after them are not disturbed.
+  JtkProperty* p[6];
+  for (int i = 0; i < 6; ++i)
+    p[i] = JtkEntityFactory::createProperty(JtkString("key" + std::to_string(i)), "v", 1, 1);
+  JtkAssembly* a = JtkEntityFactory::createAssembly("a");
+  JtkAssembly* b = JtkEntityFactory::createAssembly("b");
+  JtkInstance* c = JtkEntityFactory::createInstance(a);
+  JtkPart* d = JtkEntityFactory::createPart("d");
+  JtkMaterial* m = JtkEntityFactory::createMaterial();
+  for (int i : {0, 1, 2}) a->attachProperty(p[i]);
+  for (int i : {0, 1}) b->attachProperty(p[i]);   // follows a's list so far
+  c->attachProperty(p[0]);
+  c->attachProperty(p[1]);
+  c->attachProperty(p[3]);                         // turns away from a's
+  b->attachProperty(p[4]);                         // and b from both
+  d->attachProperty(p[1]);                         // starts elsewhere
+  m->attachProperty(p[0]);
+  m->attachProperty(p[1]);
+  m->attachProperty(p[3]);                         // follows c's, the list grown last but one
+  a->attachProperty(p[5]);                         // a goes on after the others
+  JtkPropertyHolder copy = *b;
+  b->attachProperty(p[2]);
+  EXPECT_EQ(propertiesOf(*a), (std::vector<JtkProperty*>{p[0], p[1], p[2], p[5]}));
+  EXPECT_EQ(propertiesOf(*b), (std::vector<JtkProperty*>{p[0], p[1], p[4], p[2]}));
+  EXPECT_EQ(propertiesOf(*c), (std::vector<JtkProperty*>{p[0], p[1], p[3]}));
+  EXPECT_EQ(propertiesOf(*d), (std::vector<JtkProperty*>{p[1]}));
+  EXPECT_EQ(propertiesOf(*m), (std::vector<JtkProperty*>{p[0], p[1], p[3]}));
+  EXPECT_EQ(propertiesOf(copy), (std::vector<JtkProperty*>{p[0], p[1], p[4]}));
+  // The same property twice on one node stays twice.
+  JtkAssembly* e = JtkEntityFactory::createAssembly("e");
+  e->attachProperty(p[0]);
+  e->attachProperty(p[0]);
+  EXPECT_EQ(propertiesOf(*e), (std::vector<JtkProperty*>{p[0], p[0]}));
+}
+
 TEST_F(JtkSceneTest, PartTableFindsByName) {
   JtkPartTable* table = JtkEntityFactory::createPartTable();
   JtkPart* p1 = JtkEntityFactory::createPart("BOLT");
