@@ -161,13 +161,20 @@ constexpr double kFallbackNone = 1e6;
 
 // Foot parameter and distance of P on the iso curve of the psurface at held
 // value x (direction code 1 holds u, 2 holds v); -1 when the curve cannot be
-// made, 1 when the projection fails, else 0.
-int iso_foot(gco_psurface* s, int32_t code, double x, const double P[3], double* t, double* d) {
+// made, 1 when the projection fails, else 0. A sample value (the same on
+// every query) uses the curve kept in the surface's cache, another value a
+// new curve.
+int iso_foot(gco_psurface* s, int32_t code, double x, bool sample, const double P[3], double* t, double* d) {
     gco_pcurve* curve = nullptr;
-    if (surface_iso_curve(s, code, x, 0, &curve) != 0 || curve == nullptr) return -1;
+    if (sample) {
+        curve = held_iso_curve(s, code, x);
+        if (curve == nullptr) return -1;
+    } else if (surface_iso_curve(s, code, x, 0, &curve) != 0 || curve == nullptr) {
+        return -1;
+    }
     double foot[3];
     const int status = pcurve_closest_param(curve, P, foot, t, d) == 0 ? 0 : 1;
-    free_pcurve(&curve);
+    if (!sample) free_pcurve(&curve);
     return status;
 }
 
@@ -192,7 +199,7 @@ int fallback_stage(gco_psurface* s, int32_t code, const double P[3], const doubl
     *best = kFallbackNone;
     for (int i = 0; i < 3; ++i) {
         double t, d;
-        const int st = iso_foot(s, code, held[i], P, &t, &d);
+        const int st = iso_foot(s, code, held[i], true, P, &t, &d);
         if (st < 0) return -1;
         if (st == 0 && d < *best && t >= range[f] && t <= range[f + 2]) {
             cand[h] = held[i];
@@ -205,10 +212,10 @@ int fallback_stage(gco_psurface* s, int32_t code, const double P[3], const doubl
     // candidate, and once more back when it is still far.
     if (*found && other[0] < cand[f] && cand[f] < other[2]) {
         double t, d;
-        if (iso_foot(s, 3 - code, cand[f], P, &t, &d) == 0 && d < *best) {
+        if (iso_foot(s, 3 - code, cand[f], false, P, &t, &d) == 0 && d < *best) {
             cand[h] = t;
             *best = d;
-            if (d > surf_tol::iso_fallback_refine_distance && iso_foot(s, code, cand[h], P, &t, &d) == 0 &&
+            if (d > surf_tol::iso_fallback_refine_distance && iso_foot(s, code, cand[h], false, P, &t, &d) == 0 &&
                 d < *best) {
                 cand[f] = t;
                 *best = d;

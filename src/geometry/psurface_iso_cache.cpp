@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/run_options.h"
 #include "gco/objects/pcurve.h"
@@ -58,6 +59,9 @@ constexpr int32_t kEveryThirdTo = 19;
 // best is above kSecondUsedAbove and it is below.
 constexpr double kNoCandidate = 1e5;
 constexpr double kSecondUsedAbove = 90000.0;
+// Held-value curves kept per direction (the searches that ask sample at most
+// eight values of a direction).
+constexpr int32_t kHeldSlots = 8;
 
 // Distinct knots and multiplicities of one direction into dir (count,
 // values, spans); false when there are fewer than two or memory runs out.
@@ -282,6 +286,12 @@ bool refine_once(const gco_psurface* s, const PassView views[2], const double P[
     return more;
 }
 
+// Whether the knot-line cache holds the iso lines of both directions (it may
+// hold only the held-value curves).
+bool iso_lines_built(const knot_line_cache* cache) {
+    return cache != nullptr && cache->u.lines != nullptr && cache->v.lines != nullptr;
+}
+
 // Window of one direction: 1 % of its distinct-knot range beyond each end.
 void window(const knot_line_direction& dir, double* lo, double* hi) {
     const double R = dir.values[dir.count - 1] - dir.values[0];
@@ -293,14 +303,21 @@ void window(const knot_line_direction& dir, double* lo, double* hi) {
 
 int build_psurface_iso_cache(gco_psurface* s) {
     if (s == nullptr) return -1;
-    free_knot_line_cache(&s->knot_lines);
+    knot_line_cache* cache = s->knot_lines;
+    if (cache != nullptr) {
+        free_knot_line_direction(&cache->u);
+        free_knot_line_direction(&cache->v);
+    }
     if (!psurface_net_ok(s) || (s->type != 'n' && s->type != 's' && s->type != 'z')) return -1;
     if (s->type == 'n' && (s->uknots == nullptr || s->vknots == nullptr)) return -1;
-    auto* cache = static_cast<knot_line_cache*>(std::calloc(1, sizeof(knot_line_cache)));
-    if (cache == nullptr) return -1;
-    s->knot_lines = cache;
-    auto fail = [s]() {
-        free_knot_line_cache(&s->knot_lines);
+    if (cache == nullptr) {
+        cache = static_cast<knot_line_cache*>(std::calloc(1, sizeof(knot_line_cache)));
+        if (cache == nullptr) return -1;
+        s->knot_lines = cache;
+    }
+    auto fail = [cache]() {
+        free_knot_line_direction(&cache->u);
+        free_knot_line_direction(&cache->v);
         return -1;
     };
     if (!distinct_knots(s, true, cache->u) || !distinct_knots(s, false, cache->v)) return fail();
@@ -322,7 +339,7 @@ int build_psurface_iso_cache(gco_psurface* s) {
 
 int psurface_iso_start_point(const double P[3], gco_psurface* s, double* u, double* v, double* distance) {
     if (P == nullptr || s == nullptr || u == nullptr || v == nullptr || distance == nullptr) return -1;
-    if (s->knot_lines == nullptr && build_psurface_iso_cache(s) != 0) return -1;
+    if (!iso_lines_built(s->knot_lines) && build_psurface_iso_cache(s) != 0) return -1;
     const knot_line_cache* cache = s->knot_lines;
     int32_t uc = 0, vc = 0, ucode = 0, vcode = 0;
     double range[4];
@@ -363,4 +380,41 @@ int psurface_iso_start_point(const double P[3], gco_psurface* s, double* u, doub
     *v = best.uv[1];
     *distance = best.d;
     return 0;
+}
+
+gco_pcurve* held_iso_curve(gco_psurface* s, int32_t code, double x) {
+    if (s == nullptr) return nullptr;
+    if (s->knot_lines == nullptr) {
+        s->knot_lines = static_cast<knot_line_cache*>(std::calloc(1, sizeof(knot_line_cache)));
+        if (s->knot_lines == nullptr) return nullptr;
+    }
+    knot_line_direction& dir = code == 1 ? s->knot_lines->held_u : s->knot_lines->held_v;
+    if (dir.lines == nullptr) {
+        dir.params = static_cast<double*>(std::malloc(sizeof(double) * kHeldSlots));
+        dir.lines = static_cast<gco_pcurve**>(std::calloc(kHeldSlots, sizeof(gco_pcurve*)));
+        if (dir.params == nullptr || dir.lines == nullptr) {
+            free_knot_line_direction(&dir);
+            return nullptr;
+        }
+        dir.nslots = kHeldSlots;
+        dir.count = 0;
+    }
+    // The value's bits, not its comparison: 0 and -0 are kept apart.
+    for (int32_t i = 0; i < dir.count; ++i) {
+        if (std::memcmp(&dir.params[i], &x, sizeof x) == 0) return dir.lines[i];
+    }
+    gco_pcurve* curve = nullptr;
+    if (surface_iso_curve(s, code, x, 0, &curve) != 0 || curve == nullptr) return nullptr;
+    if (dir.count == dir.nslots) {
+        // Full: the oldest curve makes room.
+        free_pcurve(&dir.lines[0]);
+        std::memmove(dir.lines, dir.lines + 1, sizeof(gco_pcurve*) * static_cast<std::size_t>(dir.nslots - 1));
+        std::memmove(dir.params, dir.params + 1, sizeof(double) * static_cast<std::size_t>(dir.nslots - 1));
+        dir.lines[dir.nslots - 1] = nullptr;
+        --dir.count;
+    }
+    dir.params[dir.count] = x;
+    dir.lines[dir.count] = curve;
+    ++dir.count;
+    return curve;
 }

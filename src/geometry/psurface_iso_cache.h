@@ -23,6 +23,12 @@
 //     u params:  u0' ---- u1 ---- u2 ---- ... ---- u(n-1)'
 //     u lines:    C        .       C               C        (step 2)
 //
+// Beside them the cache keeps the iso curves (surface_iso_curve) at held
+// values that a search samples alike on every query, such as fixed fractions
+// of the range (held_u, held_v, up to eight per direction, the oldest making
+// room for a new value), each with the sample table and Bezier pieces its
+// inversions build.
+//
 // Keying and lifetime: the cache lives in the psurface (knot_lines), built on
 // the first start search and freed with the surface. Routines that change a
 // psurface's net or knots release it (free_knot_line_cache); a copy starts
@@ -31,13 +37,26 @@
 #ifndef KW_GEOMETRY_PSURFACE_ISO_CACHE_H
 #define KW_GEOMETRY_PSURFACE_ISO_CACHE_H
 
+#include <cstdint>
+
+struct gco_pcurve;
 struct gco_psurface;
 
 // Frees an existing cache and builds a new one in surface->knot_lines.
 // Returns 0; -1 with no cache left when the net cannot be read, the form is
 // not 'n', 's' or 'z', a direction has fewer than two distinct knots, memory
-// runs out or an iso curve that must exist cannot be made.
+// runs out or an iso curve that must exist cannot be made. The held-value
+// curves stay.
 int build_psurface_iso_cache(gco_psurface* surface);
+
+// The iso curve of the psurface at held value x (surface_iso_curve, the value
+// not relative; code 1 holds u, any other v), kept in its cache for the next
+// query at the same value (bit for bit): the same curve built the same way,
+// so the feet found on it are those found on a new one. Owned by the cache:
+// valid until the next call on this surface or a change that releases the
+// cache. Only for values that are the same on every query; null when the
+// curve cannot be made or memory runs out.
+gco_pcurve* held_iso_curve(gco_psurface* surface, int32_t code, double x);
 
 // Start (u, v) of the inversion of P onto the psurface from its iso curves
 // (the cache is built when missing), with the distance reached. P is

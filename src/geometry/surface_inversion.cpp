@@ -92,9 +92,15 @@ void write_result(const quadric_frame& f, const quadric_profile& q, double u, do
 
 // Foot of P on the iso curve of the surface holding direction code d (1 u, 2
 // v) at value w: parameter, distance and foot. -1 when the curve cannot be
-// made, 1 when the inversion fails, 0 otherwise.
-int iso_curve_foot(gco_data* slots, int32_t id, int32_t d, double w, const double P[3], double tol, double* p,
-                   double* dist, double F[3]) {
+// made, 1 when the inversion fails, 0 otherwise. On a psurface, a sample
+// value (the same on every query) uses the curve kept in its cache.
+int iso_curve_foot(gco_data* slots, int32_t id, int32_t d, double w, bool sample, const double P[3], double tol,
+                   double* p, double* dist, double F[3]) {
+    if (sample && slots[id].header->entity_type == GCO_PSURFACE) {
+        gco_pcurve* kept = held_iso_curve(static_cast<gco_psurface*>(slots[id].entity), d, w);
+        if (kept == nullptr) return -1;
+        return project_point_on_curve(kept, GCO_PCURVE, P, tol, F, p, dist) == 0 ? 0 : 1;
+    }
     int32_t type = 0;
     void* curve = nullptr;
     if (gco_surface_iso_curve(slots, id, d, w, 0, &type, &curve) != 0) return -1;
@@ -135,7 +141,7 @@ bool sampled_start(const double P[3], gco_data* slots, int32_t id, double tol, d
         for (int i = 0; i < kSamples; ++i) {
             const double w = lo + i * (hi - lo) * 0.25;
             double p, dist, F[3];
-            const int st = iso_curve_foot(slots, id, d, w, P, tol, &p, &dist, F);
+            const int st = iso_curve_foot(slots, id, d, w, true, P, tol, &p, &dist, F);
             if (st < 0) return false;
             if (st == 0 && dist < best) {
                 best = dist;
@@ -236,9 +242,9 @@ int project_point_to_surface_fallback(const double P[3], gco_data* slots, int32_
 
     // 2. Cross start: the iso curves through uv in both directions.
     double p1, d1, p2, d2, F[3], F_prev[3] = {0.0, 0.0, 0.0};
-    const int s1 = iso_curve_foot(slots, id, 1, uv[0], P, t, &p1, &d1, F);
+    const int s1 = iso_curve_foot(slots, id, 1, uv[0], false, P, t, &p1, &d1, F);
     if (s1 < 0) return -1;
-    const int s2 = iso_curve_foot(slots, id, 2, uv[1], P, t, &p2, &d2, F);
+    const int s2 = iso_curve_foot(slots, id, 2, uv[1], false, P, t, &p2, &d2, F);
     if (s2 < 0) return -1;
     double best;
     int32_t d;
@@ -259,7 +265,7 @@ int project_point_to_surface_fallback(const double P[3], gco_data* slots, int32_
     double moved = 0.0;
     for (int k = 0; k < surf_tol::fallback_refinements; ++k) {
         double p, dist;
-        const int st = iso_curve_foot(slots, id, d, uv[d - 1], P, t, &p, &dist, F);
+        const int st = iso_curve_foot(slots, id, d, uv[d - 1], false, P, t, &p, &dist, F);
         if (st < 0) return -1;
         if (st != 0) {
             if (k > 1 && moved < kFailSettles * tol2) return evaluate_at(slots, id, uv, record);

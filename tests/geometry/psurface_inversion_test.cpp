@@ -16,6 +16,7 @@
 #include "geometry/psurface_corner_search.h"
 #include "geometry/psurface_edit.h"
 #include "geometry/psurface_iso_cache.h"
+#include "geometry/psurface_iso_curves.h"
 #include "geometry/psurface_net_start.h"
 #include "geometry/psurface_trim.h"
 #include "geometry/surface_eval.h"
@@ -465,6 +466,128 @@ TEST(PsurfaceIsoCache, ChangesAndCopiesDropTheCache) {
     EXPECT_EQ(copy->knot_lines, nullptr);
     free_psurface(&copy);
     free_psurface(&s);
+}
+
+// Whether two pcurves have the same form, degree, points, knots and origin,
+// bit for bit.
+bool same_pcurve(const gco_pcurve* a, const gco_pcurve* b) {
+    if (a == nullptr || b == nullptr || a->type != b->type || a->degree != b->degree || a->npoints != b->npoints)
+        return false;
+    const int nk = a->npoints + a->degree - 1;
+    for (int i = 0; i < 4 * a->npoints; ++i)
+        if (a->points[i] != b->points[i]) return false;
+    for (int i = 0; i < nk; ++i)
+        if (a->knots[i] != b->knots[i]) return false;
+    return a->origin[0] == b->origin[0] && a->origin[1] == b->origin[1] && a->origin[2] == b->origin[2];
+}
+
+TEST(PsurfaceIsoCache, KeptFallbackCurvesGiveTheFeetOfNewOnes) {
+    // Each query of the iso-curve fallback samples the same held values; the
+    // curves kept from earlier queries (with the tables and pieces those
+    // built) give the bits a surface without a cache gives.
+    for (const bool rational : {false, true}) {
+        SCOPED_TRACE(rational ? "rational" : "polynomial");
+        gco_psurface* s = random_psurface(3, 3, 8, 7, rational, 71, 0, 2, 0, 3);
+        Random rnd(6);
+        for (int i = 0; i < 25; ++i) {
+            double P[3], S[3];
+            off_surface(s, rnd(0, 2), rnd(0, 3), rnd(-0.4, 0.4), P, S);
+            double warm[2] = {0, 0}, cold[2] = {0, 0};
+            const int w = psurface_iso_fallback(P, s, &warm[0], &warm[1]);
+            gco_psurface* fresh = copy_psurface(&s);
+            ASSERT_EQ(fresh->knot_lines, nullptr);
+            const int c = psurface_iso_fallback(P, fresh, &cold[0], &cold[1]);
+            free_psurface(&fresh);
+            ASSERT_EQ(w, c);
+            EXPECT_EQ(warm[0], cold[0]);
+            EXPECT_EQ(warm[1], cold[1]);
+        }
+        ASSERT_NE(s->knot_lines, nullptr);
+        EXPECT_EQ(s->knot_lines->held_u.count, 3) << "three sample values per direction, kept once";
+        EXPECT_EQ(s->knot_lines->held_v.count, 3);
+
+        // The held curves alone do not pass for the start search's iso lines.
+        const double P[3] = {0.7, 1.1, 0.2};
+        double u, v, d, cu, cv, cd;
+        ASSERT_EQ(psurface_iso_start_point(P, s, &u, &v, &d), 0);
+        EXPECT_NE(s->knot_lines->u.lines, nullptr);
+        EXPECT_EQ(s->knot_lines->held_u.count, 3) << "a rebuild of the iso lines keeps the held curves";
+        gco_psurface* fresh = copy_psurface(&s);
+        ASSERT_EQ(psurface_iso_start_point(P, fresh, &cu, &cv, &cd), 0);
+        free_psurface(&fresh);
+        EXPECT_EQ(u, cu);
+        EXPECT_EQ(v, cv);
+        EXPECT_EQ(d, cd);
+        free_psurface(&s);
+    }
+}
+
+TEST(PsurfaceIsoCache, HeldCurvesAreMadeOnceAndTheOldestMakesRoom) {
+    gco_psurface* s = wavy_sheet(3, 3, 7, 6);
+    gco_pcurve* first = held_iso_curve(s, 1, 0.25);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(held_iso_curve(s, 1, 0.25), first);
+    EXPECT_NE(held_iso_curve(s, 2, 0.25), first) << "the directions are kept apart";
+    EXPECT_NE(held_iso_curve(s, 1, 0.5), first);
+    // Eight more u values: 0.25 is dropped and made again when asked.
+    for (int i = 0; i < 8; ++i) ASSERT_NE(held_iso_curve(s, 1, 1.0 + 0.5 * i), nullptr);
+    EXPECT_EQ(s->knot_lines->held_u.count, 8);
+    gco_pcurve* again = held_iso_curve(s, 1, 0.25);
+    gco_pcurve* made = nullptr;
+    ASSERT_EQ(surface_iso_curve(s, 1, 0.25, 0, &made), 0);
+    EXPECT_TRUE(same_pcurve(again, made));
+    free_pcurve(&made);
+    EXPECT_EQ(held_iso_curve(s, 1, 1e9), nullptr) << "a value off the surface makes no curve";
+    free_psurface(&s);
+}
+
+TEST(PsurfaceIsoCache, KeptCurvesAreNeverServedForAChangedSurface) {
+    struct Case {
+        const char* name;
+        std::function<void(gco_psurface*&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"reversal", [](gco_psurface*& x) { reverse_psurface_u(x); }},
+        {"trim", [](gco_psurface*& x) { trim_psurface_in_u(x, 0.5, 3.5); }},
+        {"net closed", [](gco_psurface*& x) { close_psurface_net(x, 1, 0); }},
+        {"side collapsed", [](gco_psurface*& x) { collapse_psurface_degenerate_sides(x, 1, 0); }},
+        // Freed and another surface made, perhaps at the same address.
+        {"freed", [](gco_psurface*& x) {
+             free_psurface(&x);
+             x = net_psurface(3, 3, 7, 6, [](int c, int r, double* p) {
+                 p[0] = 0.5 * c;
+                 p[1] = r;
+                 p[2] = 0.3 * c * r;
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gco_psurface* s = wavy_sheet(3, 3, 7, 6);
+        // Near the u = 0 side, whose sample curve the reversal moves to the far side.
+        const double P[3] = {0.4, 1.4, 0.5};
+        double u, v;
+        ASSERT_EQ(psurface_iso_fallback(P, s, &u, &v), 0);
+        ASSERT_NE(s->knot_lines, nullptr);
+        ASSERT_GT(s->knot_lines->held_u.count, 0);
+        const double x = s->knot_lines->held_u.params[0];
+        c.change(s);
+        ASSERT_NE(s, nullptr);
+        gco_pcurve* kept = held_iso_curve(s, 1, x);
+        gco_pcurve* made = nullptr;
+        ASSERT_EQ(surface_iso_curve(s, 1, x, 0, &made), 0);
+        EXPECT_TRUE(same_pcurve(kept, made)) << "the curve of the surface as it is now";
+        free_pcurve(&made);
+        double warm[2] = {0, 0}, cold[2] = {0, 0};
+        const int w = psurface_iso_fallback(P, s, &warm[0], &warm[1]);
+        gco_psurface* fresh = copy_psurface(&s);
+        const int f = psurface_iso_fallback(P, fresh, &cold[0], &cold[1]);
+        free_psurface(&fresh);
+        ASSERT_EQ(w, f);
+        EXPECT_EQ(warm[0], cold[0]);
+        EXPECT_EQ(warm[1], cold[1]);
+        free_psurface(&s);
+    }
 }
 
 TEST(PsurfaceIsoCache, StartPointNearTheFoot) {

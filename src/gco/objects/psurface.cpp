@@ -182,22 +182,25 @@ void free_psurface(gco_psurface** holder) {
     *holder = nullptr;
 }
 
-static void free_knot_line_direction(knot_line_direction& direction) {
-    if (direction.lines) {
-        for (int32_t i = 0; i < direction.nslots; ++i)
-            if (direction.lines[i]) free_pcurve(&direction.lines[i]);
-        std::free(direction.lines);
+void free_knot_line_direction(knot_line_direction* direction) {
+    if (!direction) return;
+    if (direction->lines) {
+        for (int32_t i = 0; i < direction->nslots; ++i)
+            if (direction->lines[i]) free_pcurve(&direction->lines[i]);
+        std::free(direction->lines);
     }
-    std::free(direction.values);
-    std::free(direction.spans);
-    std::free(direction.params);
-    direction = knot_line_direction{};
+    std::free(direction->values);
+    std::free(direction->spans);
+    std::free(direction->params);
+    *direction = knot_line_direction{};
 }
 
 void free_knot_line_cache(knot_line_cache** cache) {
     if (!cache || !*cache) return;
-    free_knot_line_direction((*cache)->u);
-    free_knot_line_direction((*cache)->v);
+    free_knot_line_direction(&(*cache)->u);
+    free_knot_line_direction(&(*cache)->v);
+    free_knot_line_direction(&(*cache)->held_u);
+    free_knot_line_direction(&(*cache)->held_v);
     std::free(*cache);
     *cache = nullptr;
 }

@@ -31,6 +31,12 @@ struct knot_line_direction {
 struct knot_line_cache {
     knot_line_direction u;   // knot lines of the u direction
     knot_line_direction v;   // knot lines of the v direction
+    // Iso lines at held values that every query of a search samples alike
+    // (u held in held_u, v held in held_v): params the held values, lines the
+    // pcurves, nslots entries of which count are in use; values and spans
+    // unused. They outlive a rebuild of u and v.
+    knot_line_direction held_u;
+    knot_line_direction held_v;
 };
 
 struct gco_psurface {
@@ -90,9 +96,12 @@ gco_psurface* copy_psurface(gco_psurface** holder);
 // psurface; sets the holder to null. gco_error 1 on an empty holder.
 void free_psurface(gco_psurface** holder);
 
-// Frees both directions' arrays and every built iso-line pcurve, then the
+// Frees every direction's arrays and every built iso-line pcurve, then the
 // record, and sets *cache to null. A null cache is left alone.
 void free_knot_line_cache(knot_line_cache** cache);
+
+// Frees one direction's arrays and its built iso-line pcurves and zeroes it.
+void free_knot_line_direction(knot_line_direction* direction);
 
 // Snaps near-equal coordinates of the control net: a coordinate that differs
 // from its target by less than tolerance takes the target's value; corners
