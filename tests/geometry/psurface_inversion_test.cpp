@@ -14,6 +14,7 @@
 #include "gco/gco_test_support.h"
 #include "geometry/curve_inversion_support.h"
 #include "geometry/psurface_corner_search.h"
+#include "gco/objects/psurface.h"
 #include "geometry/psurface_edit.h"
 #include "geometry/psurface_iso_cache.h"
 #include "geometry/psurface_iso_curves.h"
@@ -551,6 +552,8 @@ TEST(PsurfaceIsoCache, KeptCurvesAreNeverServedForAChangedSurface) {
         {"trim", [](gco_psurface*& x) { trim_psurface_in_u(x, 0.5, 3.5); }},
         {"net closed", [](gco_psurface*& x) { close_psurface_net(x, 1, 0); }},
         {"side collapsed", [](gco_psurface*& x) { collapse_psurface_degenerate_sides(x, 1, 0); }},
+        // A tolerance this wide snaps much of the net.
+        {"small values cleaned", [](gco_psurface*& x) { clean_small_values(x, 0.6); }},
         // Freed and another surface made, perhaps at the same address.
         {"freed", [](gco_psurface*& x) {
              free_psurface(&x);

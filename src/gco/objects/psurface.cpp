@@ -233,6 +233,9 @@ void zero_small(double& value, double t) {
 
 void clean_small_values(gco_psurface* surface, double tolerance) {
     if (!surface || !surface->rows || surface->ncols < 1 || surface->nrows < 1) return;
+    // The net changes in place: the iso lines and curves kept for inversion
+    // no longer describe it.
+    free_knot_line_cache(&surface->knot_lines);
     const double t = tolerance;
     const int last_row = surface->nrows - 1;
     const int last_col = surface->ncols - 1;

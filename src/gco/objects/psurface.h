@@ -107,7 +107,8 @@ void free_knot_line_direction(knot_line_direction* direction);
 // from its target by less than tolerance takes the target's value; corners
 // first, then row 0 and column 0 from both ends, then every other row against
 // its column-0 value and every other column against its row-0 value; x, y and
-// z separately. An empty psurface is left alone.
+// z separately. The iso lines and curves kept for inversion are released,
+// as the net they describe changes. An empty psurface is left alone.
 void clean_small_values(gco_psurface* surface, double tolerance);
 
 #endif
