@@ -40,8 +40,8 @@ std::vector<int16_t> net(int cols, int rows, double (*z)(int, int)) {
     return points(xyz);
 }
 
-FacetSurfaceSpec psurface(int degree, int cols, int rows, double (*z)(int, int)) {
-    FacetSurfaceSpec s;
+FacetSurfaceCase psurface(int degree, int cols, int rows, double (*z)(int, int)) {
+    FacetSurfaceCase s;
     s.kind = 1;
     s.udegree = s.vdegree = static_cast<uint8_t>(degree - 1);
     s.ncols = static_cast<uint8_t>(cols - 2);
@@ -55,9 +55,9 @@ FacetSurfaceSpec psurface(int degree, int cols, int rows, double (*z)(int, int))
 double bump(int i, int j) { return (i > 0 && i < 3 && j > 0 && j < 3) ? 1.5 : 0.0; }
 double wave(int i, int j) { return 0.6 * ((i + j) % 3) - 0.4; }
 
-bool save(const std::string& dir, const std::string& name, FacetSurfaceSpec spec) {
+bool save(const std::string& dir, const std::string& name, FacetSurfaceCase facet_case) {
     FacetInputWriter writer;
-    transfer(writer, spec);
+    transfer(writer, facet_case);
     const std::string path = dir + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     const bool ok = f && std::fwrite(writer.bytes.data(), 1, writer.bytes.size(), f) == writer.bytes.size();
@@ -76,41 +76,41 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     bool ok = true;
 
-    FacetSurfaceSpec plane;
+    FacetSurfaceCase plane;
     plane.kind = 0;
     plane.points_a = 1;   // three points: origin, u and v directions
     plane.curve_a = points({0, 0, 0, 1, 0, 0, 0, 1, 0});
     plane.loops = {kSquare, kHole};
     ok = save(dir, "plane_with_hole", plane) && ok;
 
-    FacetSurfaceSpec bicubic = psurface(3, 4, 4, bump);
+    FacetSurfaceCase bicubic = psurface(3, 4, 4, bump);
     bicubic.loops = {loop({0.1, 0.1, 0.9, 0.1, 0.9, 0.5, 0.5, 0.5, 0.5, 0.9, 0.1, 0.9})};   // an L
     ok = save(dir, "psurface_l", bicubic) && ok;
 
-    FacetSurfaceSpec rational = psurface(3, 5, 5, wave);
+    FacetSurfaceCase rational = psurface(3, 5, 5, wave);
     rational.flags = 1 | 1 << 3;
     for (size_t k = 0; k < rational.weights.size(); ++k) rational.weights[k] = static_cast<uint8_t>(32 + 40 * (k % 4));
     rational.knot_steps = {3, 0, 5, 1};
     rational.loops = {kSquare, kHole};
     ok = save(dir, "rational_psurface_with_hole", rational) && ok;
 
-    FacetSurfaceSpec bow = psurface(2, 3, 3, wave);
+    FacetSurfaceCase bow = psurface(2, 3, 3, wave);
     bow.loops = {loop({0.1, 0.1, 0.9, 0.9, 0.9, 0.1, 0.1, 0.9})};
     ok = save(dir, "psurface_bow_tie", bow) && ok;
 
-    FacetSurfaceSpec outside = psurface(3, 4, 3, bump);
+    FacetSurfaceCase outside = psurface(3, 4, 3, bump);
     outside.flags = 2;   // reversed
     outside.loops = {loop({-0.03, -0.03, 1.03, -0.03, 1.03, 1.03, -0.03, 1.03}), loop({0.2, 0.2, 1.02, 0.5, 0.2, 0.8})};
     ok = save(dir, "psurface_beyond_its_range", outside) && ok;
 
-    FacetSurfaceSpec spike = psurface(3, 4, 4, bump);
+    FacetSurfaceCase spike = psurface(3, 4, 4, bump);
     spike.net[3 * 5 + 2] = 32767;
     spike.scale = 20;
     spike.chord = 3;
     spike.loops = {kSquare};
     ok = save(dir, "psurface_spike", spike) && ok;
 
-    FacetSurfaceSpec revolved;
+    FacetSurfaceCase revolved;
     revolved.kind = 2;
     revolved.points_a = 3;   // five points
     revolved.curve_a = points({2, 0, 0, 2.5, 0, 1, 2.7, 0, 2, 2.5, 0, 3, 2, 0, 4});
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     revolved.loops = {kSquare};
     ok = save(dir, "surface_of_revolution", revolved) && ok;
 
-    FacetSurfaceSpec tabulated;
+    FacetSurfaceCase tabulated;
     tabulated.kind = 3;
     tabulated.points_a = 2;   // four points
     tabulated.curve_a = points({0, 0, 0, 1, 1, 0, 2, -1, 0, 3, 0, 0});
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     tabulated.loops = {kSquare, kHole};
     ok = save(dir, "tabulated_cylinder", tabulated) && ok;
 
-    FacetSurfaceSpec ruled;
+    FacetSurfaceCase ruled;
     ruled.kind = 4;
     ruled.points_a = 2;
     ruled.points_b = 0;

@@ -36,12 +36,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (open_fuzz_message_sinks(), true);
     (void)ready;
-    FacetSurfaceSpec spec;
+    FacetSurfaceCase facet_case;
     FacetInputReader reader{data, size};
-    transfer(reader, spec);
+    transfer(reader, facet_case);
 
     int type = 0;
-    void* surface = make_spec_surface(spec, &type);
+    void* surface = make_case_surface(facet_case, &type);
     if (!surface) return 0;
     // The loops over the surface's range (a unit square where it has none).
     gco_block block = make_test_block(64);
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         range[2] = range[3] = 1.0;
     }
     std::vector<std::vector<double>> loops;
-    for (const std::vector<uint16_t>& loop : spec.loops) {
+    for (const std::vector<uint16_t>& loop : facet_case.loops) {
         loops.emplace_back();
         for (size_t k = 0; k + 1 < loop.size(); k += 2)
             for (int c = 0; c < 2; ++c) {
@@ -69,15 +69,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
     }
     TestSolid solid;
-    const int dirn = (spec.flags & 2) ? -1 : 1;
-    if (append_uv_polygon_face(&block, type, surface, loops, spec.samples(), dirn, &solid)) {
+    const int dirn = (facet_case.flags & 2) ? -1 : 1;
+    if (append_uv_polygon_face(&block, type, surface, loops, facet_case.samples(), dirn, &solid)) {
         reset_run_options(run_options);
         run_options.info = 1;
         run_options.debug = 1;
         run_options.screenprint = 0;
-        run_options.soltol = spec.chord_tolerance();
+        run_options.soltol = facet_case.chord_tolerance();
         facet_set out{};
-        if (spec.flags & 0x20)
+        if (facet_case.flags & 0x20)
             facet_brep_solid(&block, solid.solid, &out);
         else
             facet_face(block.gco_data, solid.faces.front(), &out);

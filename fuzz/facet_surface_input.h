@@ -44,7 +44,7 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 
-struct FacetSurfaceSpec {
+struct FacetSurfaceCase {
     uint8_t kind = 1, scale = 12, chord = 0, flags = 0;
     uint8_t udegree = 3, vdegree = 3, ncols = 4, nrows = 4;
     uint8_t points_a = 2, points_b = 2;
@@ -105,7 +105,7 @@ struct FacetInputWriter {
 
 // Reads (FacetInputReader) or writes (FacetInputWriter) every field of s.
 template <typename IO>
-void transfer(IO& io, FacetSurfaceSpec& s) {
+void transfer(IO& io, FacetSurfaceCase& s) {
     for (uint8_t* v : {&s.kind, &s.scale, &s.chord, &s.flags, &s.udegree, &s.vdegree, &s.ncols, &s.nrows, &s.points_a,
                        &s.points_b, &s.angle0, &s.sweep})
         io.u8(*v);
@@ -149,9 +149,9 @@ void transfer(IO& io, FacetSurfaceSpec& s) {
     }
 }
 
-// The surface of the spec as a new GCO object of type *type; null when it
+// The surface of the input case as a new GCO object of type *type; null when it
 // cannot be made.
-inline void* make_spec_surface(const FacetSurfaceSpec& s, int* type) {
+inline void* make_case_surface(const FacetSurfaceCase& s, int* type) {
     const double unit = s.unit();
     auto point = [&](const std::vector<int16_t>& pts, int k, double out[3]) {
         for (int c = 0; c < 3; ++c) out[c] = pts[3 * static_cast<size_t>(k) + static_cast<size_t>(c)] * unit;
