@@ -164,12 +164,7 @@ int32_t index_records_detail::data_link(int32_t w) {
     if (!index_word(w, n, &word)) return -1;
     int64_t v = model_environment().full_dra ? static_cast<uint32_t>(word) & 0xFFFFFFu : word;
     if (v == 0) v = repair_data_address(w);
-    int32_t data_length = 0;
-    get_data_length(&data_length);
-    if (v < 1 || v > data_length) return -1;
-    // The record named must lie inside the Data block.
-    if ((v - 1) * 8 >= get_block_size(KW_DATA_BLOCK)) return -1;
-    return static_cast<int32_t>((v - 1) * 2);
+    return linked_record(v, KW_DATA_BLOCK);
 }
 
 int32_t get_index_data_pointer(int32_t a) {

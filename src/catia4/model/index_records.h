@@ -116,6 +116,15 @@ inline bool index_word(int32_t w, int n, int32_t* value) {
 namespace index_records_detail {
 // get_index_link of link 5 (the Data record), whose stored value may need repair.
 int32_t data_link(int32_t w);
+// The word index of record number v of a link, when v lies within the Data
+// length and the record inside block; else -1.
+inline int32_t linked_record(int64_t v, int block) {
+    int32_t data_length = 0;
+    get_data_length(&data_length);
+    if (v < 1 || v > data_length) return -1;
+    if ((v - 1) * 8 >= get_block_size(block)) return -1;
+    return static_cast<int32_t>((v - 1) * 2);
+}
 }  // namespace index_records_detail
 
 // Every link but 5 names an Index record: its record number, when the record
@@ -129,11 +138,7 @@ inline int32_t get_index_link(int32_t w, int n) {
     const int32_t length = static_cast<int16_t>(load_be16(p));
     if (2 * length < n + 1) return -1;
     const int64_t v = load_be32(p + 4 * static_cast<int64_t>(n)) & 0xFFFFFFu;
-    int32_t data_length = 0;
-    get_data_length(&data_length);
-    if (v < 1 || v > data_length) return -1;
-    if ((v - 1) * 8 >= get_block_size(KW_INDEX_BLOCK)) return -1;
-    return static_cast<int32_t>((v - 1) * 2);
+    return index_records_detail::linked_record(v, KW_INDEX_BLOCK);
 }
 
 // Whether a word index names the start of a record inside the Index block.
