@@ -20,12 +20,17 @@ namespace pk_layer {
 int entity_class(const Entity& entity) {
     if (const ListData* list = std::get_if<ListData>(&entity)) return list->type;
     if (std::holds_alternative<gp_Pnt>(entity)) return KI_class_point;
+    if (std::holds_alternative<CurveData>(entity)) return KI_class_curve;
+    if (std::holds_alternative<SurfaceData>(entity)) return KI_class_surface;
+    if (std::holds_alternative<TransformData>(entity)) return KI_class_transform;
     return 0;
 }
 
 int entity_category(const Entity& entity) {
     if (std::holds_alternative<ListData>(entity)) return KI_category_list;
-    if (std::holds_alternative<gp_Pnt>(entity)) return KI_category_geometry;
+    if (std::holds_alternative<gp_Pnt>(entity) || std::holds_alternative<CurveData>(entity) ||
+        std::holds_alternative<SurfaceData>(entity) || std::holds_alternative<TransformData>(entity))
+        return KI_category_geometry;
     return 0;
 }
 
@@ -69,6 +74,18 @@ int Session::remove(int tag) {
         *entity = std::monostate{};
     }
     --live_;
+    return KI_no_errors;
+}
+
+int Session::replace(int tag, Entity&& entity) {
+    Entity* live = find(tag);
+    if (!live) return KI_bad_tag;
+    if (std::holds_alternative<std::monostate>(entity)) return KI_internal_failure;  // deletion is remove()
+    if (journaling()) {
+        journal_.push_back(Replaced{tag, std::monostate{}});
+        std::swap(std::get<Replaced>(journal_.back()).entity, *live);
+    }
+    *live = std::move(entity);
     return KI_no_errors;
 }
 
@@ -159,6 +176,9 @@ void Session::undo(Record& record) {
     } else if (Deleted* deleted = std::get_if<Deleted>(&record)) {
         table_[static_cast<std::size_t>(deleted->tag)] = std::move(deleted->entity);
         ++live_;
+    } else if (Replaced* replaced = std::get_if<Replaced>(&record)) {
+        // A later deletion of the tag was undone first, so it is live again.
+        table_[static_cast<std::size_t>(replaced->tag)] = std::move(replaced->entity);
     } else if (ListChanged* changed = std::get_if<ListChanged>(&record)) {
         ListData* list = std::get_if<ListData>(&table_[static_cast<std::size_t>(changed->tag)]);
         if (!list) return;  // cannot happen: a later deletion is undone first
@@ -217,6 +237,10 @@ bool Session::consistent(std::string* why) const {
             if (std::holds_alternative<std::monostate>(d->entity)) return fail("deletion record without payload");
             if (!std::holds_alternative<std::monostate>(table_[static_cast<std::size_t>(tag)]))
                 return fail("deleted tag " + std::to_string(tag) + " is live");
+        }
+        if (const Replaced* r = std::get_if<Replaced>(&record)) {
+            tag = r->tag;
+            if (std::holds_alternative<std::monostate>(r->entity)) return fail("replacement record without payload");
         }
         if (const ListChanged* l = std::get_if<ListChanged>(&record)) {
             tag = l->tag;

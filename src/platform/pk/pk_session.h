@@ -21,7 +21,11 @@
 #ifndef KW_PLATFORM_PK_PK_SESSION_H
 #define KW_PLATFORM_PK_PK_SESSION_H
 
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
 
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +51,43 @@ struct ListData {
     std::size_t length() const { return type == KI_class_real_list ? reals.size() : values.size(); }
 };
 
+// Payloads holding Open CASCADE handles declare their moves noexcept: a
+// handle's move only swaps a pointer, though Open CASCADE does not say so,
+// and undoing a journal record must not throw.
+#define KW_PK_NOTHROW_MOVES(Payload)                       \
+    Payload() = default;                                   \
+    Payload(const Payload&) = default;                     \
+    Payload& operator=(const Payload&) = default;          \
+    Payload(Payload&&) noexcept = default;                 \
+    Payload& operator=(Payload&&) noexcept = default;
+
+// A curve (class KI_class_curve). Lengths in millimetres, like every
+// position inside the layer.
+struct CurveData {
+    KW_PK_NOTHROW_MOVES(CurveData)
+    int type = 0;                // its curve type (KI_curve_...)
+    Handle(Geom_Curve) curve;    // the curve in space; for an SP curve, null
+    Handle(Geom2d_Curve) uv;     // an SP curve's (u, v) curve
+    Handle(Geom_Surface) on;     // the surface an SP curve lies on
+    int surface = 0;             // that surface's tag, as given when the SP curve was made
+    int basis = 0;               // a trimmed curve's basis curve tag, as given
+};
+
+// A surface (class KI_class_surface), in millimetres.
+struct SurfaceData {
+    KW_PK_NOTHROW_MOVES(SurfaceData)
+    int type = 0;                // its surface type (KI_surface_...)
+    Handle(Geom_Surface) surface;
+};
+
+// A transformation (class KI_class_transform), acting on millimetres.
+struct TransformData {
+    gp_Trsf transform;
+};
+
 // What a tag names: nothing (std::monostate: never made, deleted or undone),
-// a list, or a point (millimetres).
-using Entity = std::variant<std::monostate, ListData, gp_Pnt>;
+// a list, a point (millimetres), a curve, a surface or a transformation.
+using Entity = std::variant<std::monostate, ListData, gp_Pnt, CurveData, SurfaceData, TransformData>;
 
 // The class code of an entity (ENENTY's second code), 0 for nothing.
 int entity_class(const Entity& entity);
@@ -71,6 +109,10 @@ public:
     }
     const Entity* find(int tag) const { return const_cast<Session*>(this)->find(tag); }
     int remove(int tag);
+    // Puts a new payload in place of the live entity of a tag (an entity
+    // changed in place, such as geometry moved by a transformation); the
+    // old payload is kept for roll-back. KI_bad_tag when there is none.
+    int replace(int tag, Entity&& entity);
     long live_entities() const { return live_; }
     int last_tag() const { return static_cast<int>(table_.size()) - 1; }
 
@@ -111,6 +153,10 @@ private:
         int tag;
         Entity entity;
     };
+    struct Replaced {  // tag's payload was replaced; the payload before
+        int tag;
+        Entity entity;
+    };
     struct ListChanged {  // list tag had positions from start written or appended
         int tag;
         std::size_t start;           // first position written (0-based)
@@ -123,7 +169,7 @@ private:
         int value;
         double second;
     };
-    using Record = std::variant<Created, Deleted, ListChanged, ParameterSet>;
+    using Record = std::variant<Created, Deleted, Replaced, ListChanged, ParameterSet>;
 
     struct Mark {
         int id;                  // its number (PK_MARK_t)

@@ -43,6 +43,8 @@ enum {
 enum {
     KI_class_point = 2001,
     KI_class_curve = 2002,
+    KI_class_surface = 2003,        /* this layer's number */
+    KI_class_transform = 2004,      /* this layer's number */
     KI_class_vertex = 5001,
     KI_class_edge = 5002,
     KI_class_loop = 5003,
@@ -54,6 +56,17 @@ enum {
     KI_class_integer_list = 10001,  /* CRLIST list type: integers */
     KI_class_real_list = 10002,     /* made by the layer's own calls only, never by CRLIST */
     KI_class_tag_list = 10003       /* CRLIST list type: tags */
+};
+
+/* Curve types (OUTCUR). */
+enum {
+    KI_curve_line = 3001,
+    KI_curve_circle = 3002,
+    KI_curve_ellipse = 3003,
+    KI_curve_intersection = 3004,  /* never made by this layer */
+    KI_curve_bspline = 3005,
+    KI_curve_sp = 3006,            /* a (u, v) B-spline curve on a surface */
+    KI_curve_trimmed = 3009
 };
 
 /* Interface parameters (OUINTP, SEINTP): token, the values it takes, its
