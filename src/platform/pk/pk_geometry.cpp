@@ -1,25 +1,10 @@
 // Geometry entities: points (CRCAPO, OUTPOI). Positions cross the interface
 // in metres and are kept in millimetres (pk.h); every coordinate must lie in
 // the modelling space, -500 m to 500 m.
-#include <cmath>
-
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_classic.h"
+#include "platform/pk/pk_geometry.h"
 #include "platform/pk/pk_session.h"
-
-namespace pk_layer {
-
-namespace {
-
-// Half the width of the modelling space, in metres.
-constexpr double kModellingSpace = 500.0;
-
-// Whether a coordinate in metres lies in the modelling space (NaN does not).
-bool in_modelling_space(double metres) { return std::fabs(metres) <= kModellingSpace; }
-
-}  // namespace
-
-}  // namespace pk_layer
 
 using pk_layer::classic_call;
 using pk_layer::kMillimetresPerMetre;
@@ -28,10 +13,9 @@ using pk_layer::session;
 extern "C" void CRCAPO(const double* position, int* point, int* ifail) {
     classic_call("CRCAPO", ifail, [&]() -> int {
         if (!position || !point) return KI_null_argument;
-        for (int i = 0; i < 3; ++i)
-            if (!pk_layer::in_modelling_space(position[i])) return KI_bad_position;
-        const gp_Pnt inside(position[0] * kMillimetresPerMetre, position[1] * kMillimetresPerMetre,
-                            position[2] * kMillimetresPerMetre);
+        gp_Pnt inside;
+        const int code = pk_layer::position_inside(position, &inside);
+        if (code != KI_no_errors) return code;
         return session().add(inside, point);
     });
 }

@@ -1,0 +1,62 @@
+// What the layer's geometry calls share: the modelling space, the checks of
+// positions and directions as they cross the interface, and the lookup of
+// geometry entities by tag. Internal to src/platform/pk/.
+#ifndef KW_PLATFORM_PK_PK_GEOMETRY_H
+#define KW_PLATFORM_PK_PK_GEOMETRY_H
+
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+
+#include <cmath>
+
+#include "platform/pk/pk_session.h"
+
+namespace pk_layer {
+
+// Half the width of the modelling space, in metres.
+constexpr double kModellingSpace = 500.0;
+
+// Whether a coordinate in metres lies in the modelling space (NaN does not).
+inline bool in_modelling_space(double metres) { return std::fabs(metres) <= kModellingSpace; }
+
+// A position given in metres, as the layer keeps it (millimetres):
+// KI_bad_position when a coordinate lies outside the modelling space or is
+// not a number.
+inline int position_inside(const double* metres, gp_Pnt* inside) {
+    for (int i = 0; i < 3; ++i)
+        if (!in_modelling_space(metres[i])) return KI_bad_position;
+    inside->SetCoord(metres[0] * kMillimetresPerMetre, metres[1] * kMillimetresPerMetre,
+                     metres[2] * kMillimetresPerMetre);
+    return KI_no_errors;
+}
+
+// The unit direction of a vector given in any length unit: false when a
+// component is not finite or the vector is (nearly) zero.
+inline bool unit_direction(const double* vector, gp_Dir* direction) {
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(vector[i])) return false;
+    const double length = std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
+    if (!(length > 1e-300) || !std::isfinite(length)) return false;
+    direction->SetCoord(vector[0] / length, vector[1] / length, vector[2] / length);
+    return true;
+}
+
+// The live curve or surface of a tag: KI_bad_tag when the tag names no live
+// entity, KI_wrong_class when it names something else.
+inline int find_curve(int tag, const CurveData** curve) {
+    const Entity* entity = session().find(tag);
+    if (!entity) return KI_bad_tag;
+    *curve = std::get_if<CurveData>(entity);
+    return *curve ? KI_no_errors : KI_wrong_class;
+}
+
+inline int find_surface(int tag, const SurfaceData** surface) {
+    const Entity* entity = session().find(tag);
+    if (!entity) return KI_bad_tag;
+    *surface = std::get_if<SurfaceData>(entity);
+    return *surface ? KI_no_errors : KI_wrong_class;
+}
+
+}  // namespace pk_layer
+
+#endif
