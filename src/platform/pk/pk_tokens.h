@@ -28,6 +28,8 @@ enum {
     KI_aborted = 9018,          /* KABORT stopped the modelling algorithm under way */
     KI_unknown_block = 9019,    /* PK_MEMORY_free of memory the layer did not hand out, or freed already */
     KI_tags_exhausted = 9020,   /* every tag (or mark number) up to 2^31 - 1 has been used */
+    KI_bad_vector = 9021,       /* a direction or axis that is zero or not a number */
+    KI_bad_value = 9022,        /* a real that is not a number or lies outside its range (a radius not above 0) */
     KI_out_of_memory = 9098,    /* memory ran out inside the call; nothing was changed */
     KI_internal_failure = 9099  /* an unexpected failure inside the call; nothing was changed */
 };
