@@ -92,6 +92,116 @@ PK_ERROR_code_t PK_ERROR_register_callbacks(PK_ERROR_frustrum_t callbacks);
  * KI_bad_token. The behaviour is kept for the calls that depend on it. */
 PK_ERROR_code_t PK_SESSION_set_behaviour(int behaviour, int* previous);
 
+/* --- Surface fixes ----------------------------------------------------------
+ * Self-intersections and degeneracies of a surface, found and fixed. Option
+ * structures start with their version; every field not named below is
+ * zero and is not read. Result structures the calls fill give their count
+ * first; the arrays they hold are released by the matching _f call.
+ *
+ * Least behaviour of this layer:
+ *   - Self-intersections are never found: PK_SURF_find_self_int gives a
+ *     count of 0 for every surface, and PK_SURF_fix_self_int has nothing to
+ *     fix.
+ *   - Degeneracies are repeated control lines of a B-spline surface
+ *     (CRBSPS, CRLFPS): two neighbouring columns (or rows) of the control
+ *     net whose points coincide, point by point, within 1e-8 m, in a
+ *     direction with more control lines than its order. The surface's
+ *     derivative across such a pair vanishes all along a line of the
+ *     surface, where its normal is undefined. Every other surface has
+ *     none. The fix drops the second line of each pair while its direction
+ *     keeps more lines than its order, with one inner knot for each line
+ *     dropped: the knot in the middle of that line's span (flat index j +
+ *     order / 2 for line j, kept within the inner knots), so the parameter
+ *     range stays as it was. The result is a new surface; the old one is
+ *     left as it was. */
+
+typedef int PK_SURF_t;      /* a surface tag */
+typedef int PK_LOGICAL_t;   /* 0 false, 1 true */
+
+/* Options of PK_SURF_find_self_int and PK_SURF_find_degens: version 1. */
+typedef struct PK_SURF_find_o_s {
+    int o_t_version;  /* offset 0: 1 */
+} PK_SURF_find_o_t;
+
+/* A self-intersection (the layer finds none). */
+typedef struct PK_SURF_self_int_s {
+    double position[3];
+} PK_SURF_self_int_t;
+
+/* What PK_SURF_find_self_int found. */
+typedef struct PK_SURF_self_ints_s {
+    int n_self_ints;                 /* offset 0: always 0 */
+    PK_SURF_self_int_t* self_ints;   /* offset 8: null */
+} PK_SURF_self_ints_t;
+
+/* Options of PK_SURF_fix_self_int (version 1), at the offsets the fields
+ * lie at; only the version is read (the layer has nothing to fix). */
+typedef struct PK_SURF_fix_self_int_o_s {
+    int o_t_version;        /* offset 0: 1 */
+    int token_a;            /* offset 4: a token (24020) */
+    PK_LOGICAL_t logical_a; /* offset 8 */
+    int token_b;            /* offset 12: a token (24050) */
+    double tolerance;       /* offset 16: metres */
+    PK_LOGICAL_t logical_b; /* offset 24 */
+    double reserved[2];     /* offsets 32 to 47: zero */
+} PK_SURF_fix_self_int_o_t;
+
+/* What PK_SURF_fix_self_int made. */
+typedef struct PK_SURF_fix_self_int_r_s {
+    int n_surfs;                 /* offset 0: new surfaces (0: the layer has none to fix) */
+    PK_SURF_t* surfs;            /* offset 8: their tags (null) */
+    int status;                  /* offset 16: KI_self_ints_fixed (24030), nothing is left to fix */
+} PK_SURF_fix_self_int_r_t;
+
+/* A degeneracy: a pair of neighbouring control lines that coincide. */
+typedef struct PK_SURF_degen_s {
+    int direction;  /* 1: columns index and index + 1 (along u); 2: rows (along v) */
+    int index;      /* the first line of the pair, from 1 */
+} PK_SURF_degen_t;
+
+/* What PK_SURF_find_degens found. */
+typedef struct PK_SURF_degens_s {
+    int n_degens;               /* offset 0 */
+    PK_SURF_degen_t* degens;    /* offset 8: n_degens records, null when none */
+} PK_SURF_degens_t;
+
+/* Options of PK_SURF_fix_degens (version 1): only the version is read. */
+typedef struct PK_SURF_fix_degens_o_s {
+    int o_t_version;      /* offset 0: 1 */
+    double tolerance;     /* offset 8: metres */
+    double reserved[5];   /* offsets 16 to 55: zero */
+} PK_SURF_fix_degens_o_t;
+
+/* What PK_SURF_fix_degens gave. */
+typedef struct PK_SURF_fix_degens_r_s {
+    PK_SURF_t surface;  /* offset 0: the new surface; the surface itself when nothing could be dropped */
+} PK_SURF_fix_degens_r_t;
+
+/* Finds the surface's self-intersections: results->n_self_ints is 0. A
+ * version other than 1 gives KI_bad_token; a tag that is not a live surface
+ * KI_bad_tag or KI_wrong_class. */
+PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, const PK_SURF_find_o_t* options, PK_SURF_self_ints_t* results);
+
+/* Fixes the self-intersections found: there are none, so results->n_surfs
+ * is 0, surfs null and status KI_self_ints_fixed; nothing is made. */
+PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, const PK_SURF_self_ints_t* found,
+                                     const PK_SURF_fix_self_int_o_t* options, PK_SURF_fix_self_int_r_t* results);
+
+/* Releases the arrays of find results and zeroes them. */
+PK_ERROR_code_t PK_SURF_self_ints_f(PK_SURF_self_ints_t* results);
+
+/* Finds the surface's degeneracies (above), in order: column pairs first,
+ * then row pairs. */
+PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t surf, const PK_SURF_find_o_t* options, PK_SURF_degens_t* results);
+
+/* Fixes the degeneracies of the surface (as the find gives them; found is
+ * not read beyond being given) into a new surface in results->surface. */
+PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, const PK_SURF_degens_t* found,
+                                   const PK_SURF_fix_degens_o_t* options, PK_SURF_fix_degens_r_t* results);
+
+/* Releases the array of find results and zeroes them. */
+PK_ERROR_code_t PK_SURF_degens_f(PK_SURF_degens_t* results);
+
 /* --- The layer's own calls -------------------------------------------------- */
 
 /* Starts the session when none runs (a no-op otherwise): 0, or
@@ -122,6 +232,12 @@ long pk_layer_live_entities(void);
  * does not apply to KABORT, which never throws. */
 void pk_layer_fail_call(const char* name, int code);
 void pk_layer_throw_in_call(const char* name, int kind);
+
+/* Test evaluation of a surface: its point at the layer's (u, v) (as the
+ * creating call describes them) in position[3], metres. 0, KI_bad_tag,
+ * KI_wrong_class, KI_null_argument, or KI_bad_value for a parameter that is
+ * not a number. */
+int pk_layer_eval_surface(int surface, double u, double v, double position[3]);
 
 #ifdef __cplusplus
 }

@@ -4,6 +4,9 @@
 #ifndef KW_PLATFORM_PK_PK_GEOMETRY_H
 #define KW_PLATFORM_PK_PK_GEOMETRY_H
 
+#include <Geom_Line.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 
@@ -55,6 +58,43 @@ inline int find_surface(int tag, const SurfaceData** surface) {
     if (!entity) return KI_bad_tag;
     *surface = std::get_if<SurfaceData>(entity);
     return *surface ? KI_no_errors : KI_wrong_class;
+}
+
+// --- Frames ---------------------------------------------------------------
+
+// The right-handed frame the layer puts on an axis given by its direction
+// alone: z the direction; x the world axis least aligned with it (the one
+// of x, y, z whose component in z is smallest in size, the first of equal
+// ones), made perpendicular to z; y = z x x.
+inline gp_Ax3 axis_frame(const gp_Pnt& origin, const gp_Dir& z) {
+    const double a[3] = {std::fabs(z.X()), std::fabs(z.Y()), std::fabs(z.Z())};
+    int least = 0;
+    for (int i = 1; i < 3; ++i)
+        if (a[i] < a[least]) least = i;
+    const gp_Dir world(least == 0 ? 1 : 0, least == 1 ? 1 : 0, least == 2 ? 1 : 0);
+    return gp_Ax3(origin, z, world);
+}
+
+// --- Curves made into surfaces ----------------------------------------------
+
+// Whether a curve's parameter is a length: a line, or a trimmed line. The
+// layer gives such parameters in metres, Open CASCADE in millimetres.
+inline bool parameter_is_length(const Handle(Geom_Curve)& curve) {
+    Handle(Geom_Curve) basis = curve;
+    while (basis->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+        basis = Handle(Geom_TrimmedCurve)::DownCast(basis)->BasisCurve();
+    return basis->IsKind(STANDARD_TYPE(Geom_Line));
+}
+
+// The curve in space of a curve entity, for a call that builds on it:
+// KI_bad_tag or KI_wrong_class as find_curve, KI_wrong_curve_type for an SP
+// curve (which has none).
+inline int find_space_curve(int tag, Handle(Geom_Curve)* curve) {
+    const CurveData* data = nullptr;
+    if (int code = find_curve(tag, &data)) return code;
+    if (data->curve.IsNull()) return KI_wrong_curve_type;
+    *curve = data->curve;
+    return KI_no_errors;
 }
 
 }  // namespace pk_layer

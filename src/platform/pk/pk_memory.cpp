@@ -37,6 +37,13 @@ void* allocate_block(std::size_t bytes) {
     return block;
 }
 
+int release_block(void* block) {
+    if (!block) return KI_no_errors;
+    if (live_blocks().erase(block) == 0) return KI_unknown_block;
+    std::free(block);
+    return KI_no_errors;
+}
+
 bool layer_consistent(std::string* why) {
     if (!pk_layer_is_running()) return true;
     return session().consistent(why);
@@ -45,12 +52,7 @@ bool layer_consistent(std::string* why) {
 }  // namespace pk_layer
 
 extern "C" PK_ERROR_code_t PK_MEMORY_free(void* memory) {
-    return pk_layer::pk_call("PK_MEMORY_free", [&]() -> int {
-        if (!memory) return KI_no_errors;
-        if (pk_layer::live_blocks().erase(memory) == 0) return KI_unknown_block;
-        std::free(memory);
-        return KI_no_errors;
-    });
+    return pk_layer::pk_call("PK_MEMORY_free", [&]() -> int { return pk_layer::release_block(memory); });
 }
 
 extern "C" long pk_layer_live_blocks(void) { return static_cast<long>(pk_layer::live_blocks().size()); }

@@ -25,6 +25,7 @@
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Pnt2d.hxx>
 #include <gp_Trsf.hxx>
 
 #include <cstddef>
@@ -61,14 +62,46 @@ struct ListData {
     Payload(Payload&&) noexcept = default;                 \
     Payload& operator=(Payload&&) noexcept = default;
 
+// How a surface's parameters as the layer gives them, (u, v), become the
+// Open CASCADE surface's own (U, V). The layer's surfaces take the
+// parameters of the data they are made from (u along a B-spline row or a
+// swept curve, v the angle of a surface of revolution or a quadric, ...; see
+// each call), lengths among them in metres; Open CASCADE's own may run the
+// other way round and measures lengths in millimetres. Swapped, U comes
+// from v and V from u; then each is multiplied by its scale (1000 for a
+// length, 1 for an angle or a knot value) and less its offset (where the
+// surface's curve starts its parameter elsewhere, as Open CASCADE's trimmed
+// curves do):
+//   U = scale_u * (swapped ? v : u) - offset_u,
+//   V = scale_v * (swapped ? u : v) - offset_v.
+struct SurfaceParameters {
+    bool swapped = false;
+    double scale_u = 1.0;
+    double scale_v = 1.0;
+    double offset_u = 0.0;
+    double offset_v = 0.0;
+
+    gp_Pnt2d to_surface(double u, double v) const {
+        const double a = swapped ? v : u, b = swapped ? u : v;
+        return gp_Pnt2d(scale_u * a - offset_u, scale_v * b - offset_v);
+    }
+    // The layer's (u, v) of the surface's (U, V).
+    void to_layer(double U, double V, double* u, double* v) const {
+        const double a = (U + offset_u) / scale_u, b = (V + offset_v) / scale_v;
+        *u = swapped ? b : a;
+        *v = swapped ? a : b;
+    }
+};
+
 // A curve (class KI_class_curve). Lengths in millimetres, like every
 // position inside the layer.
 struct CurveData {
     KW_PK_NOTHROW_MOVES(CurveData)
     int type = 0;                // its curve type (KI_curve_...)
     Handle(Geom_Curve) curve;    // the curve in space; for an SP curve, null
-    Handle(Geom2d_Curve) uv;     // an SP curve's (u, v) curve
+    Handle(Geom2d_Curve) uv;     // an SP curve's curve in the surface's own (U, V) (SurfaceParameters)
     Handle(Geom_Surface) on;     // the surface an SP curve lies on
+    SurfaceParameters on_parameters;  // that surface's parameters, for giving uv back in the layer's (u, v)
     int surface = 0;             // that surface's tag, as given when the SP curve was made
     int basis = 0;               // a trimmed curve's basis curve tag, as given
 };
@@ -78,6 +111,7 @@ struct SurfaceData {
     KW_PK_NOTHROW_MOVES(SurfaceData)
     int type = 0;                // its surface type (KI_surface_...)
     Handle(Geom_Surface) surface;
+    SurfaceParameters parameters;  // the layer's (u, v) on the surface's own
 };
 
 // A transformation (class KI_class_transform), acting on millimetres.

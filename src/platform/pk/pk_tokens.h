@@ -71,6 +71,49 @@ enum {
     KI_curve_trimmed = 3009
 };
 
+/* --- B-spline data -------------------------------------------------------
+ * Codes of the calls that take B-spline data (control points and a full,
+ * "flat" knot vector of count + order values, every knot repeated as often
+ * as its multiplicity). */
+enum {
+    KI_bad_knots = 978,          /* a knot not a number, knots decreasing or too close to tell apart, or an
+                                    empty parameter range (knot[order - 1] not below knot[count]) */
+    KI_wrong_count = 980,        /* fewer control points than the order, a knot count other than the one the
+                                    counts give, or counts whose arrays would pass 2^31 - 1 values */
+    KI_bad_multiplicity = 983,   /* a knot value repeated more often than the order */
+    KI_bad_order = 987,          /* an order below 2 or above 26 (degree 1 to 25) */
+    KI_curve_break = 9032        /* an inner knot repeated order times where the pieces on either side do not
+                                    meet */
+};
+
+/* --- Surfaces ------------------------------------------------------------
+ * Surface types: this layer's numbers, one per kind of surface the
+ * CR...SU and CR...PS calls make. */
+enum {
+    KI_surface_plane = 4001,       /* CRPLSU */
+    KI_surface_cylinder = 4002,    /* CRCYSU */
+    KI_surface_cone = 4003,        /* CRCOSU */
+    KI_surface_sphere = 4004,      /* CRSPSU */
+    KI_surface_torus = 4005,       /* CRTOSU */
+    KI_surface_bspline = 4006,     /* CRBSPS */
+    KI_surface_revolution = 4007,  /* CRSIPS */
+    KI_surface_extrusion = 4008,   /* CRSEPS */
+    KI_surface_ruled = 4009        /* CRLFPS */
+};
+
+/* The lofted-surface form CRLFPS takes: a ruled surface between two curves. */
+enum { KI_loft_ruled = 13711 };
+
+/* Status of PK_SURF_fix_self_int: no self-intersection is left. */
+enum { KI_self_ints_fixed = 24030 };
+
+/* Codes of the surface and SP-curve calls. */
+enum {
+    KI_projection_failed = 1063,  /* CRSPTC: the curve does not lie on the surface within the tolerance */
+    KI_wrong_curve_type = 9031    /* a curve of a type the call does not take: an SP curve where a curve in
+                                     space is needed, or OUSPCU of a curve that is not an SP curve */
+};
+
 /* Interface parameters (OUINTP, SEINTP): token, the values it takes, its
  * default. The second cell of each is kept as given (default 0.0). */
 enum {
