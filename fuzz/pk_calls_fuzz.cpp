@@ -13,6 +13,11 @@
 //     exactly when no mark is live;
 //   - the layer's journal, marks and table hold together after every call,
 //     its live entities and live blocks match the model's counts.
+// Surfaces and SP curves: the surface calls, CRSPCU, CRSPTC, OUSPCU and the
+// surface fixes get random data (counts bounded, every buffer as long as
+// its counts say) and random tags. A failed call makes nothing; a surface
+// made evaluates to finite points, and the point kept from its first
+// evaluation comes back after every roll-back.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -85,8 +90,14 @@ struct Thing {
     int cls = 0;                 // KI_class_...; 0 dead
     std::vector<int> values;     // integer and tag lists
     std::vector<double> reals;   // real lists
-    double position[3] = {};     // points, metres as read back the first time
+    double position[3] = {};     // points, metres as read back the first time; surfaces, the point at `at`
+    double at[2] = {};           // surfaces: the parameters of the point kept
+    bool sp = false;             // curves: an SP curve
 };
+
+bool is_list(int cls) {
+    return cls == KI_class_integer_list || cls == KI_class_tag_list || cls == KI_class_real_list;
+}
 
 // The model of the session.
 struct Model {
@@ -168,6 +179,15 @@ struct Fuzzer {
         }
         expect(code == KI_no_errors && cls == thing.cls, "class", t, cls);
         int ifail = -1;
+        if (thing.cls == KI_class_surface) {
+            double p[3];
+            expect(pk_layer_eval_surface(t, thing.at[0], thing.at[1], p) == KI_no_errors &&
+                       same_bits(p[0], thing.position[0]) && same_bits(p[1], thing.position[1]) &&
+                       same_bits(p[2], thing.position[2]),
+                   "surface point", t);
+            return;
+        }
+        if (!is_list(thing.cls)) return;
         if (thing.cls == KI_class_point) {
             double p[3];
             OUTPOI(&t, p, &ifail);
@@ -196,9 +216,252 @@ struct Fuzzer {
         }
     }
 
+    // --- Surfaces and SP curves ------------------------------------------------
+
+    // A surface the call said it made: evaluated at (u, v) and (u2, v2) to
+    // finite points, and kept in the model with the first point.
+    void surface_made(int code, int t, double u, double v, double u2, double v2) {
+        if (code != KI_no_errors) return;
+        Thing thing;
+        thing.cls = KI_class_surface;
+        thing.at[0] = u;
+        thing.at[1] = v;
+        for (int i = 0; i < 2; ++i) {
+            double p[3];
+            const int c = pk_layer_eval_surface(t, i ? u2 : u, i ? v2 : v, p);
+            expect(c == KI_no_errors && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]),
+                   "a made surface evaluates to a finite point", t, c);
+            if (i == 0) std::memcpy(thing.position, p, sizeof p);
+        }
+        made(code, t, thing);
+    }
+
+    // A failed call made nothing: the next entity still gets the next tag.
+    void nothing_made(int code, const char* what) {
+        if (code == KI_no_errors) return;
+        expect(pk_layer_live_entities() == model.live(), what, code);
+    }
+
+    // Knots for count + order values: mostly non-decreasing with repeats,
+    // sometimes anything.
+    std::vector<double> knots(Input& in, int total) {
+        std::vector<double> k(static_cast<size_t>(total > 0 ? total : 0));
+        double at = in.small() / 16.0;
+        for (double& x : k) {
+            const uint8_t pick = in.byte();
+            if (pick < 8) at = in.real();
+            else if (pick < 160) at += (pick % 4) / 4.0;
+            x = at;
+        }
+        return k;
+    }
+
+    // A count for B-spline data: 2 .. 6 mostly, anything small sometimes.
+    static int bounded_count(Input& in) {
+        const uint8_t pick = in.byte();
+        return pick < 16 ? in.small() % 9 : 2 + pick % 5;
+    }
+
+    int surface_tag(Input& in) {
+        std::vector<int> surfaces;
+        for (const auto& e : model.things)
+            if (e.second.cls == KI_class_surface) surfaces.push_back(e.first);
+        if (!surfaces.empty() && in.byte() % 4 != 0) return surfaces[in.byte() % surfaces.size()];
+        return tag(in);
+    }
+
+    void crbsps(Input& in) {
+        int dimension = in.byte() % 16 == 0 ? in.small() : 3 + in.byte() % 2;
+        int order_u = bounded_count(in), order_v = bounded_count(in);
+        int ncols = order_u + in.byte() % 3 - (in.byte() % 16 == 0), nrows = order_v + in.byte() % 3;
+        int knot_count = in.byte() % 16 == 0 ? in.small() : 0;
+        const int dim = dimension == 3 || dimension == 4 ? dimension : 4;
+        const int count = ncols > 0 && nrows > 0 ? ncols * nrows : 0;
+        std::vector<double> points(static_cast<size_t>(count * dim) + 1);
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i] = (dim == 4 && i % 4 == 3) ? (in.byte() % 8 ? 0.5 + in.byte() / 128.0 : in.real()) : in.real();
+        const std::vector<double> uk = knots(in, ncols + order_u), vk = knots(in, nrows + order_v);
+        int t = -7, state = -7;
+        int ifail = -1;
+        CRBSPS(&dimension, &order_u, &order_v, &ncols, &nrows, points.data(), uk.empty() ? nullptr : uk.data(),
+               vk.empty() ? nullptr : vk.data(), &knot_count, &state, &t, &ifail);
+        nothing_made(ifail, "a refused B-spline surface made something");
+        if (ifail == KI_no_errors) {
+            expect(state == 0, "CRBSPS state", state);
+            surface_made(ifail, t, uk[static_cast<size_t>(order_u - 1)], vk[static_cast<size_t>(order_v - 1)],
+                         uk[static_cast<size_t>(ncols)], vk[static_cast<size_t>(nrows)]);
+        }
+    }
+
+    void analytic(Input& in) {
+        double p[3] = {in.real(), in.real(), in.real()}, a[3] = {in.real(), in.real(), in.real()};
+        double r = in.byte() % 4 ? in.byte() / 512.0 : in.real(), r2 = in.byte() % 4 ? in.byte() / 1024.0 : in.real();
+        double angle = in.byte() % 4 ? (in.small() / 100.0) : in.real();
+        int t = -7, ifail = -1;
+        switch (in.byte() % 5) {
+            case 0: CRPLSU(p, a, &t, &ifail); break;
+            case 1: CRCYSU(p, a, &r, &t, &ifail); break;
+            case 2: CRCOSU(p, a, &r, &angle, &t, &ifail); break;
+            case 3: CRSPSU(p, &r, &t, &ifail); break;
+            default: CRTOSU(p, a, &r, &r2, &t, &ifail); break;
+        }
+        nothing_made(ifail, "a refused surface made something");
+        const double u = in.small() / 256.0, v = in.small() / 16.0;
+        surface_made(ifail, t, u, v, u + 1e-3, v + 1e-3);
+    }
+
+    // CRSIPS, CRSEPS, CRLFPS of whatever tags: they take curves in space.
+    void swept(Input& in) {
+        int curves[2] = {tag(in), tag(in)};
+        double p[3] = {in.real(), in.real(), in.real()}, a[3] = {in.real(), in.real(), in.real()};
+        double angle = in.byte() % 2 ? in.byte() / 40.0 : in.real();
+        int count = 2, degree = 1, form = KI_loft_ruled, conditions = 0;
+        if (in.byte() % 8 == 0) count = in.small();
+        int t = -7, ifail = -1;
+        switch (in.byte() % 3) {
+            case 0: CRSIPS(&curves[0], p, a, &angle, &t, &ifail); break;
+            case 1: CRSEPS(&curves[0], a, &t, &ifail); break;
+            default: CRLFPS(&count, curves, &degree, &form, &conditions, &t, &ifail); break;
+        }
+        nothing_made(ifail, "a refused swept surface made something");
+        for (int c : curves)
+            if (ifail == KI_no_errors) expect(live(c) && live(c)->cls == KI_class_curve, "swept without a curve", c);
+        // The generators' parameters are not known here: the surface is
+        // evaluated where its curve's parameter is 0.
+        surface_made(ifail, t, 0.0, 0.0, 0.0, 1e-3);
+    }
+
+    void crspcu(Input& in) {
+        int surface = surface_tag(in);
+        int dimension = in.byte() % 16 == 0 ? in.small() : 2 + in.byte() % 2;
+        int order = bounded_count(in), count = order + in.byte() % 3, split = in.byte() % 16 == 0 ? in.small() : 1;
+        int knot_count = in.byte() % 16 == 0 ? in.small() : 0;
+        const int dim = dimension == 2 || dimension == 3 ? dimension : 3;
+        std::vector<double> points(static_cast<size_t>((count > 0 ? count : 0) * dim) + 1);
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i] = (dim == 3 && i % 3 == 2) ? 0.5 + in.byte() / 128.0 : in.real();
+        const std::vector<double> k = knots(in, count + order);
+        int n = -7, list = -7, ifail = -1;
+        CRSPCU(&surface, &dimension, &order, &count, points.data(), k.empty() ? nullptr : k.data(), &knot_count, &split,
+               &n, &list, &ifail);
+        nothing_made(ifail, "a refused SP curve made something");
+        if (ifail != KI_no_errors) return;
+        expect(live(surface) && live(surface)->cls == KI_class_surface && n == 1, "SP curve made", surface, n);
+        sp_made(list);
+    }
+
+    // An SP curve and the tag list holding it, made one after the other.
+    void sp_made(int list) {
+        Thing curve;
+        curve.cls = KI_class_curve;
+        curve.sp = true;
+        const int curve_tag = next_tag;
+        made(KI_no_errors, curve_tag, curve);
+        Thing holding;
+        holding.cls = KI_class_tag_list;
+        holding.values.push_back(curve_tag);
+        made(KI_no_errors, list, holding);
+    }
+
+    void crsptc(Input& in) {
+        int curve = tag(in), surface = surface_tag(in), option = in.byte() % 8 ? in.byte() % 2 : in.small();
+        double tolerance = in.byte() % 4 ? 1e-5 : in.real();
+        int n = -7, list = -7, ifail = -1;
+        CRSPTC(&curve, &surface, &tolerance, &option, &n, &list, &ifail);
+        nothing_made(ifail, "a refused projection made something");
+        if (ifail != KI_no_errors) return;
+        expect(live(curve) && live(curve)->cls == KI_class_curve && !live(curve)->sp && n == 1, "projection made",
+               curve, n);
+        sp_made(list);
+    }
+
+    void ouspcu(Input& in) {
+        std::vector<int> sps;
+        for (const auto& e : model.things)
+            if (e.second.sp && e.second.cls == KI_class_curve) sps.push_back(e.first);
+        int curve = !sps.empty() && in.byte() % 4 ? sps[in.byte() % sps.size()] : tag(in);
+        int surface = -7, dimension = -7, order = -7, count = -7, periodic = -7, points = -7, knot_list = -7;
+        int ifail = -1;
+        OUSPCU(&curve, &surface, &dimension, &order, &count, &periodic, &points, &knot_list, &ifail);
+        nothing_made(ifail, "a refused read-back made something");
+        if (ifail != KI_no_errors) {
+            expect(points == -7 && knot_list == -7 && surface == -7, "a refused read-back wrote", ifail);
+            return;
+        }
+        expect(live(curve) && live(curve)->sp && periodic == 0 && (dimension == 2 || dimension == 3), "OUSPCU", curve);
+        const int lengths[2] = {count * dimension, count + order};
+        const int lists[2] = {points, knot_list};
+        for (int i = 0; i < 2; ++i) {
+            Thing thing;
+            thing.cls = KI_class_real_list;
+            thing.reals.resize(static_cast<size_t>(lengths[i]));
+            int one = 1, n = lengths[i];
+            GTRLLI(&lists[i], &one, &n, thing.reals.data(), &ifail);
+            expect(ifail == KI_no_errors, "OUSPCU list", lists[i], n);
+            for (double x : thing.reals) expect(std::isfinite(x), "OUSPCU value", lists[i]);
+            made(KI_no_errors, lists[i], thing);
+        }
+    }
+
+    void surface_fixes(Input& in) {
+        const int surface = surface_tag(in);
+        const Thing* thing = live(surface);
+        const bool is_surface = thing && thing->cls == KI_class_surface;
+        PK_SURF_find_o_t find = {in.byte() % 16 ? 1 : in.small()};
+        if (in.byte() % 2) {
+            PK_SURF_self_ints_t found = {-7, nullptr};
+            PK_ERROR_code_t code = PK_SURF_find_self_int(surface, &find, &found);
+            expect((code == KI_no_errors) == (is_surface && find.o_t_version == 1), "self-int find", surface, code);
+            if (code != KI_no_errors) return;
+            expect(found.n_self_ints == 0 && found.self_ints == nullptr, "self-ints found", surface);
+            PK_SURF_fix_self_int_o_t options = {};
+            options.o_t_version = 1;
+            PK_SURF_fix_self_int_r_t fixed = {-7, nullptr, -7};
+            code = PK_SURF_fix_self_int(surface, &found, &options, &fixed);
+            expect(code == KI_no_errors && fixed.n_surfs == 0 && fixed.status == KI_self_ints_fixed, "self-int fix",
+                   surface, code);
+            expect(PK_SURF_self_ints_f(&found) == KI_no_errors, "self-ints freed");
+            return;
+        }
+        PK_SURF_degens_t found = {-7, nullptr};
+        PK_ERROR_code_t code = PK_SURF_find_degens(surface, &find, &found);
+        expect((code == KI_no_errors) == (is_surface && find.o_t_version == 1), "degens find", surface, code);
+        if (code != KI_no_errors) return;
+        expect(found.n_degens >= 0 && (found.n_degens == 0) == (found.degens == nullptr), "degens found", surface);
+        PK_SURF_fix_degens_o_t options = {};
+        options.o_t_version = 1;
+        options.tolerance = 1e-5;
+        PK_SURF_fix_degens_r_t fixed = {-7};
+        code = PK_SURF_fix_degens(surface, &found, &options, &fixed);
+        expect(code == KI_no_errors, "degens fix", surface, code);
+        expect(PK_SURF_degens_f(&found) == KI_no_errors && found.degens == nullptr, "degens freed", surface);
+        if (fixed.surface != surface) {
+            expect(fixed.surface == next_tag, "the fixed surface is the next tag", fixed.surface, next_tag);
+            const double* at = live(surface)->at;
+            surface_made(KI_no_errors, fixed.surface, at[0], at[1], at[0], at[1]);
+        }
+    }
+
+    void surface_step(Input& in) {
+        switch (in.byte() % 8) {
+            case 0:
+            case 1: crbsps(in); break;
+            case 2: analytic(in); break;
+            case 3: swept(in); break;
+            case 4: crspcu(in); break;
+            case 5: crsptc(in); break;
+            case 6: ouspcu(in); break;
+            default: surface_fixes(in); break;
+        }
+    }
+
     void step(Input& in) {
         int ifail = -1;
-        switch (in.byte() % 16) {
+        switch (in.byte() % 20) {
+            case 16:
+            case 17:
+            case 18:
+            case 19: surface_step(in); break;
             case 0: {  // CRLIST
                 int type = in.byte() % 8 == 0 ? in.small() : (in.byte() % 2 ? KI_class_integer_list : KI_class_tag_list);
                 int t = -7;
@@ -386,7 +649,7 @@ struct Fuzzer {
                 int t = tag(in), n = -7;
                 COLIST(&t, &n, &ifail);
                 const Thing* thing = live(t);
-                const bool list = thing && thing->cls != KI_class_point;
+                const bool list = thing && is_list(thing->cls);
                 expect((ifail == KI_no_errors) == list, "COLIST answers", t, ifail);
                 double p[3];
                 OUTPOI(&t, p, &ifail);

@@ -104,16 +104,18 @@ PK_ERROR_code_t PK_SESSION_set_behaviour(int behaviour, int* previous);
  *     fix.
  *   - Degeneracies are repeated control lines of a B-spline surface
  *     (CRBSPS, CRLFPS): two neighbouring columns (or rows) of the control
- *     net whose points coincide, point by point, within 1e-8 m, in a
- *     direction with more control lines than its order. The surface's
- *     derivative across such a pair vanishes all along a line of the
- *     surface, where its normal is undefined. Every other surface has
- *     none. The fix drops the second line of each pair while its direction
- *     keeps more lines than its order, with one inner knot for each line
- *     dropped: the knot in the middle of that line's span (flat index j +
- *     order / 2 for line j, kept within the inner knots), so the parameter
- *     range stays as it was. The result is a new surface; the old one is
- *     left as it was. */
+ *     net whose points coincide, point by point, within 1e-8 m. The
+ *     surface's derivative across such a pair vanishes all along a line of
+ *     the surface, where its normal is undefined. Every other surface has
+ *     none. The fix moves the lines of each run of coinciding ones apart:
+ *     the lines after the first towards the next line of the net (at the
+ *     net's end, the lines before the last towards the line before them),
+ *     the farthest by a quarter of the option's tolerance (or half the way
+ *     to that line, when it is nearer) and the others in equal steps; a
+ *     control point of two runs, one each way, moves twice. No control
+ *     point moves farther than half the tolerance, so no point of the
+ *     surface does; knots and parameters stay. The result is a new surface;
+ *     the old one is left as it was. */
 
 typedef int PK_SURF_t;      /* a surface tag */
 typedef int PK_LOGICAL_t;   /* 0 false, 1 true */
@@ -165,16 +167,16 @@ typedef struct PK_SURF_degens_s {
     PK_SURF_degen_t* degens;    /* offset 8: n_degens records, null when none */
 } PK_SURF_degens_t;
 
-/* Options of PK_SURF_fix_degens (version 1): only the version is read. */
+/* Options of PK_SURF_fix_degens (version 1). */
 typedef struct PK_SURF_fix_degens_o_s {
     int o_t_version;      /* offset 0: 1 */
-    double tolerance;     /* offset 8: metres */
+    double tolerance;     /* offset 8: metres, above 0: how far the fixed surface may lie from the old one */
     double reserved[5];   /* offsets 16 to 55: zero */
 } PK_SURF_fix_degens_o_t;
 
 /* What PK_SURF_fix_degens gave. */
 typedef struct PK_SURF_fix_degens_r_s {
-    PK_SURF_t surface;  /* offset 0: the new surface; the surface itself when nothing could be dropped */
+    PK_SURF_t surface;  /* offset 0: the new surface; the surface itself when it had no degeneracy */
 } PK_SURF_fix_degens_r_t;
 
 /* Finds the surface's self-intersections: results->n_self_ints is 0. A
@@ -195,7 +197,11 @@ PK_ERROR_code_t PK_SURF_self_ints_f(PK_SURF_self_ints_t* results);
 PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t surf, const PK_SURF_find_o_t* options, PK_SURF_degens_t* results);
 
 /* Fixes the degeneracies of the surface (as the find gives them; found is
- * not read beyond being given) into a new surface in results->surface. */
+ * not read beyond being given) into a new surface in results->surface; a
+ * surface without any gives itself and nothing is made. KI_bad_value for a
+ * tolerance not above 0; KI_fix_failed, nothing made, when a run of lines
+ * has no line to move towards (every line of the direction coincides) or
+ * the tolerance is too small to move them apart. */
 PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, const PK_SURF_degens_t* found,
                                    const PK_SURF_fix_degens_o_t* options, PK_SURF_fix_degens_r_t* results);
 

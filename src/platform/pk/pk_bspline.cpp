@@ -128,7 +128,8 @@ bool BSplineNet::merge_breaks(bool along_u, double tolerance) {
                 if (!(std::fabs(w(f - 1, k) / w(f, k) - factor) <= 1e-12 * factor)) return false;
             const int lines = along_u ? nu : nv;
             for (int line = f; line < lines; ++line)
-                for (int k = 0; k < across; ++k) w(line, k) *= factor;
+                for (int k = 0; k < across; ++k)
+                    if (!weight_ok(w(line, k) *= factor)) return false;
         }
         drop_line(along_u, f, f);
         f += degree;

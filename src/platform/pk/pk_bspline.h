@@ -63,8 +63,14 @@ KnotVector distinct_knots(const double* flat, std::size_t count);
 // the caller takes it out (BSplineNet::merge_breaks) or refuses it.
 int read_knots(const double* flat, int count, int order, KnotVector* knots);
 
-// Whether a weight is taken: finite and above 0.
-inline bool weight_ok(double weight) { return std::isfinite(weight) && weight > 0.0; }
+// The range of weights taken. No geometry needs weights farther apart, and
+// beyond it the weighted sums of points inside the modelling space could
+// overflow.
+constexpr double kLeastWeight = 1e-100;
+constexpr double kLargestWeight = 1e100;
+
+// Whether a weight is taken: a number in kLeastWeight .. kLargestWeight.
+inline bool weight_ok(double weight) { return weight >= kLeastWeight && weight <= kLargestWeight; }
 
 // A B-spline control net: nu x nv points (u the first index), flat knots
 // of each direction, weights when rational. A curve is a net with nv 1 and
@@ -91,7 +97,8 @@ struct BSplineNet {
     // tolerance, and on a rational net their weights differ by one factor
     // (within 1e-12 of it), by which the second piece's are then scaled.
     // The geometry stays the same. False, with the net as it was or partly
-    // merged, when a break's pieces do not meet.
+    // merged, when a break's pieces do not meet (or a weight scaled leaves
+    // the range taken).
     bool merge_breaks(bool along_u, double tolerance);
     // Open CASCADE's surface of the net.
     Handle(Geom_BSplineSurface) surface() const;

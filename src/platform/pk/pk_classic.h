@@ -95,7 +95,8 @@ void OUTPOI(const int* point, double* position, int* ifail);
  * right-handed about z. */
 
 /* B-spline surface. dimension 3 (x, y, z) or 4 (x, y, z, weight: the
- * position and its weight above 0, not the weighted position); order_u,
+ * position and its weight, from 1e-100 to 1e100, not the weighted
+ * position); order_u,
  * order_v (degree + 1, 2 .. 26); ncols control points along u and nrows
  * along v.
  *   points      ncols x nrows points of dimension values, row by row: a row
@@ -114,8 +115,8 @@ void OUTPOI(const int* point, double* position, int* ifail);
  * meet (the control points on either side lie within 1e-10 m, and on a
  * rational surface their weights differ by one factor all along), refused
  * with KI_curve_break otherwise. (u, v) are the knot values.
- * Codes: KI_bad_value a dimension other than 3 or 4, or a weight not above
- * 0 or not a number; KI_bad_order (987); KI_wrong_count (980) fewer points
+ * Codes: KI_bad_value a dimension other than 3 or 4, or a weight outside
+ * 1e-100 .. 1e100 or not a number; KI_bad_order (987); KI_wrong_count (980) fewer points
  * than the order, a knot_count other than 0 or the sum above, or counts too
  * large for 32 bits; KI_bad_knots (978); KI_bad_multiplicity (983);
  * KI_curve_break; KI_bad_position (911) a point outside the modelling space

@@ -16,11 +16,9 @@ namespace pk_layer {
 // std::bad_alloc when memory runs out.
 void* allocate_block(std::size_t bytes);
 
-// Releases a block allocate_block handed out: 0 (also for a null pointer,
-// which does nothing), or KI_unknown_block for memory the layer did not
-// hand out or released already, which is left alone. PK_MEMORY_free, and
-// the calls that release the arrays of their own results.
-int release_block(void* block);
+// Releases a block allocate_block handed out: false, touching nothing, for
+// memory that is not such a block or was released already.
+bool release_block(void* block);
 
 // Makes a real list (KI_class_real_list) holding count values (count >= 0):
 // how classic calls give back reals. 0 with the list's tag in *list, or a

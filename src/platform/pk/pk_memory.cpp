@@ -37,11 +37,10 @@ void* allocate_block(std::size_t bytes) {
     return block;
 }
 
-int release_block(void* block) {
-    if (!block) return KI_no_errors;
-    if (live_blocks().erase(block) == 0) return KI_unknown_block;
+bool release_block(void* block) {
+    if (live_blocks().erase(block) == 0) return false;
     std::free(block);
-    return KI_no_errors;
+    return true;
 }
 
 bool layer_consistent(std::string* why) {
@@ -52,7 +51,10 @@ bool layer_consistent(std::string* why) {
 }  // namespace pk_layer
 
 extern "C" PK_ERROR_code_t PK_MEMORY_free(void* memory) {
-    return pk_layer::pk_call("PK_MEMORY_free", [&]() -> int { return pk_layer::release_block(memory); });
+    return pk_layer::pk_call("PK_MEMORY_free", [&]() -> int {
+        if (!memory) return KI_no_errors;
+        return pk_layer::release_block(memory) ? KI_no_errors : KI_unknown_block;
+    });
 }
 
 extern "C" long pk_layer_live_blocks(void) { return static_cast<long>(pk_layer::live_blocks().size()); }

@@ -2,10 +2,14 @@
 // PK_SURF_self_ints_f, PK_SURF_find_degens, PK_SURF_fix_degens,
 // PK_SURF_degens_f. The least behaviour is described in pk.h: no
 // self-intersections; degeneracies are repeated control lines of a
-// B-spline surface, and their fix drops the repeats.
+// B-spline surface, and their fix moves the repeats apart within the
+// tolerance.
 #include <Geom_BSplineSurface.hxx>
 
+#include <gp_Vec.hxx>
+
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -23,34 +27,52 @@ namespace {
 constexpr double kCoincident = 1e-5;
 
 int count_of(const BSplineNet& net, bool along_u) { return along_u ? net.nu : net.nv; }
-int order_of(const BSplineNet& net, bool along_u) { return (along_u ? net.degree_u : net.degree_v) + 1; }
+
+gp_Pnt& point_of(BSplineNet& net, bool along_u, int line, int k) {
+    return net.points[static_cast<std::size_t>(along_u ? line * net.nv + k : k * net.nv + line)];
+}
 
 // The pairs of coinciding neighbouring lines in one direction (the first of
-// each pair, from 0), when the direction has a line to spare.
+// each pair, from 0).
 std::vector<int> repeated_lines(const BSplineNet& net, bool along_u) {
     std::vector<int> pairs;
-    const int n = count_of(net, along_u);
-    if (n <= order_of(net, along_u)) return pairs;
-    for (int i = 0; i + 1 < n; ++i)
+    for (int i = 0; i + 1 < count_of(net, along_u); ++i)
         if (net.lines_coincide(along_u, i, i + 1, kCoincident)) pairs.push_back(i);
     return pairs;
 }
 
-// Drops the second line of each coinciding pair while the direction keeps
-// more lines than its order, each with the inner knot in the middle of its
-// span; whether any was dropped.
-bool drop_repeats(BSplineNet& net, bool along_u) {
-    bool dropped = false;
-    for (int i = 0; i + 1 < count_of(net, along_u) && count_of(net, along_u) > order_of(net, along_u);) {
-        if (!net.lines_coincide(along_u, i, i + 1, kCoincident)) {
-            ++i;
-            continue;
-        }
-        const int j = i + 1, n = count_of(net, along_u), order = order_of(net, along_u);
-        net.drop_line(along_u, j, std::min(std::max(j + order / 2, order), n - 1));
-        dropped = true;
+// Moves the lines of the run a .. b (coinciding lines, b > a) apart: the
+// lines after a towards line b + 1 or, at the end of the net, the lines
+// before b towards line a - 1, the last moved by `distance` (or half the
+// way to that line, when it is nearer) and the others in equal steps.
+// False when there is no line to move towards, or it lies on the run.
+bool separate_run(BSplineNet& net, bool along_u, int a, int b, double distance) {
+    const int n = count_of(net, along_u), across = count_of(net, !along_u), r = b - a;
+    const bool forward = b + 1 < n;
+    if (!forward && a == 0) return false;
+    const int target = forward ? b + 1 : a - 1, kept = forward ? a : b;
+    for (int k = 0; k < across; ++k) {
+        const gp_Pnt from = point_of(net, along_u, kept, k);
+        const gp_Vec towards(from, point_of(net, along_u, target, k));
+        const double length = towards.Magnitude();
+        if (!(length > kCoincident)) return false;
+        const double step = std::min(distance, length / 2) / length;
+        for (int m = 1; m <= r; ++m)
+            point_of(net, along_u, forward ? a + m : b - m, k) = from.Translated(towards * (step * m / r));
     }
-    return dropped;
+    return true;
+}
+
+// Moves every run of coinciding lines apart; false when one cannot be.
+bool separate_repeats(BSplineNet& net, bool along_u, double distance) {
+    const int n = count_of(net, along_u);
+    for (int a = 0; a + 1 < n;) {
+        int b = a;
+        while (b + 1 < n && net.lines_coincide(along_u, b, b + 1, kCoincident)) ++b;
+        if (b > a && !separate_run(net, along_u, a, b, distance)) return false;
+        a = b + 1;
+    }
+    return true;
 }
 
 // The B-spline surface of a surface entity, or null for another kind; a
@@ -103,7 +125,7 @@ extern "C" PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, const PK_SURF_se
 extern "C" PK_ERROR_code_t PK_SURF_self_ints_f(PK_SURF_self_ints_t* results) {
     return pk_call("PK_SURF_self_ints_f", [&]() -> int {
         if (!results) return KI_null_argument;
-        if (int code = pk_layer::release_block(results->self_ints)) return code;
+        if (results->self_ints && !pk_layer::release_block(results->self_ints)) return KI_unknown_block;
         results->n_self_ints = 0;
         results->self_ints = nullptr;
         return KI_no_errors;
@@ -147,13 +169,19 @@ extern "C" PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, const PK_SURF_dege
             results->surface = surf;
             return KI_no_errors;
         }
+        if (!(options->tolerance > 0.0) || !std::isfinite(options->tolerance)) return KI_bad_value;
         pk_layer::BSplineNet net = pk_layer::net_of(*bspline);
-        const bool along_u = pk_layer::drop_repeats(net, true);
-        const bool along_v = pk_layer::drop_repeats(net, false);
-        if (!along_u && !along_v) {
+        if (pk_layer::repeated_lines(net, true).empty() && pk_layer::repeated_lines(net, false).empty()) {
             results->surface = surf;
             return KI_no_errors;
         }
+        // Each control point moves by at most a quarter of the tolerance in
+        // each direction, half of it in all, and so does every point of the
+        // surface (a convex combination of the control points).
+        const double distance = options->tolerance * pk_layer::kMillimetresPerMetre / 4;
+        if (!pk_layer::separate_repeats(net, true, distance) || !pk_layer::separate_repeats(net, false, distance) ||
+            !pk_layer::repeated_lines(net, true).empty() || !pk_layer::repeated_lines(net, false).empty())
+            return KI_fix_failed;
         pk_layer::SurfaceData fixed = *data;
         fixed.surface = net.surface();
         int tag = 0;
@@ -166,7 +194,7 @@ extern "C" PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, const PK_SURF_dege
 extern "C" PK_ERROR_code_t PK_SURF_degens_f(PK_SURF_degens_t* results) {
     return pk_call("PK_SURF_degens_f", [&]() -> int {
         if (!results) return KI_null_argument;
-        if (int code = pk_layer::release_block(results->degens)) return code;
+        if (results->degens && !pk_layer::release_block(results->degens)) return KI_unknown_block;
         results->n_degens = 0;
         results->degens = nullptr;
         return KI_no_errors;

@@ -110,6 +110,7 @@ enum { KI_self_ints_fixed = 24030 };
 /* Codes of the surface and SP-curve calls. */
 enum {
     KI_projection_failed = 1063,  /* CRSPTC: the curve does not lie on the surface within the tolerance */
+    KI_fix_failed = 9033,         /* a fix could not keep the geometry within the tolerance it was given */
     KI_wrong_curve_type = 9031    /* a curve of a type the call does not take: an SP curve where a curve in
                                      space is needed, or OUSPCU of a curve that is not an SP curve */
 };

@@ -4,6 +4,7 @@
 // roll-back, and the surface fixes.
 #include <cmath>
 #include <cstddef>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -357,6 +358,8 @@ TEST_F(PkTest, BadBSplineSurfaceDataGivesCodesAndNoEntity) {
         {"negative weight", [](SurfaceData& d) { d.points[3] = -1.0; }, KI_bad_value},
         {"weight not a number", [](SurfaceData& d) { d.points[11] = kNaN; }, KI_bad_value},
         {"infinite weight", [huge](SurfaceData& d) { d.points[15] = huge * 2; }, KI_bad_value},
+        {"weight above 1e100", [](SurfaceData& d) { d.points[19] = 1.01e100; }, KI_bad_value},
+        {"weight below 1e-100", [](SurfaceData& d) { d.points[23] = 0.99e-100; }, KI_bad_value},
     };
     Untouched untouched;
     for (const Case& c : cases) {
@@ -514,10 +517,10 @@ TEST_F(PkTest, NoSurfaceHasSelfIntersections) {
     }
 }
 
-// Repeated control lines are the degeneracies; the fix drops them into a
-// new surface that keeps the parameter range and the corners, and has
-// none left; the old surface stays.
-TEST_F(PkTest, RepeatedControlLinesAreDegeneraciesTheFixDrops) {
+// Repeated control lines are the degeneracies; the fix moves them apart
+// into a new surface within half the tolerance of the old one at the same
+// parameters, with none left; the old surface stays.
+TEST_F(PkTest, RepeatedControlLinesAreDegeneraciesTheFixMovesApart) {
     const SurfaceData d = repeated_lines();
     int s = 0;
     ASSERT_EQ(crbsps(d, &s), KI_no_errors);
@@ -540,31 +543,31 @@ TEST_F(PkTest, RepeatedControlLinesAreDegeneraciesTheFixDrops) {
     EXPECT_EQ(found.n_degens, 0);
     EXPECT_EQ(found.degens, nullptr);
 
-    const double u1 = d.u_knots.back(), v1 = d.v_knots.back();
-    for (double u : {0.0, u1})
-        for (double v : {0.0, v1}) expect_near(eval(fixed.surface, u, v), eval(s, u, v), 1e-14, "corner kept");
+    double largest = 0.0;
+    for (double u : inside(d.u_knots, d.order_u, d.ncols))
+        for (double v : inside(d.v_knots, d.order_v, d.nrows)) {
+            const Vec moved = eval(fixed.surface, u, v) - eval(s, u, v);
+            largest = std::max(largest, std::sqrt(moved.dot(moved)));
+        }
+    EXPECT_LE(largest, fix_options.tolerance / 2);
+    EXPECT_GT(largest, 1e-8);
+    expect_near(eval(fixed.surface, 0, 0), eval(s, 0, 0), 1e-15, "the first corner stays");
     expect_textbook(s, d, "the old surface stays");
     PK_SURF_degens_t again = {-1, nullptr};
     ASSERT_EQ(PK_SURF_find_degens(fixed.surface, &options, &again), KI_no_errors);
     EXPECT_EQ(again.n_degens, 0);
 }
 
-// Lines that are merely close, analytic surfaces, and a direction with no
-// line to spare have no degeneracy; their fix gives the surface itself.
+// Lines that are merely close and analytic surfaces have no degeneracy;
+// their fix gives the surface itself.
 TEST_F(PkTest, OtherSurfacesHaveNoDegeneracies) {
     SurfaceData apart = repeated_lines();
     apart.points[3] += 2e-8;  // row 0, column 1: 2e-8 m off column 0
     for (int c = 0; c < apart.ncols; ++c) apart.points[static_cast<std::size_t>((3 * apart.ncols + c) * 3 + 2)] += 1e-3;
-    SurfaceData spare = sheet(2, 2, 2, 2, false);  // a bilinear patch: two lines each way, order 2
-    for (int k = 0; k < 3; ++k) {  // its two columns on one another
-        spare.points[static_cast<std::size_t>(3 + k)] = spare.points[static_cast<std::size_t>(k)];
-        spare.points[static_cast<std::size_t>(9 + k)] = spare.points[static_cast<std::size_t>(6 + k)];
-    }
-    int surfaces[4] = {};
+    int surfaces[3] = {};
     ASSERT_EQ(crbsps(apart, &surfaces[0]), KI_no_errors);
-    ASSERT_EQ(crbsps(spare, &surfaces[1]), KI_no_errors);
-    ASSERT_EQ(crspsu({0, 0, 0}, 1, &surfaces[2]), KI_no_errors);
-    ASSERT_EQ(crcysu({0, 0, 0}, {1, 0, 0}, 1, &surfaces[3]), KI_no_errors);
+    ASSERT_EQ(crspsu({0, 0, 0}, 1, &surfaces[1]), KI_no_errors);
+    ASSERT_EQ(crcysu({0, 0, 0}, {1, 0, 0}, 1, &surfaces[2]), KI_no_errors);
     const PK_SURF_find_o_t options = find_options();
     const PK_SURF_fix_degens_o_t fix_options = degen_options();
     for (int s : surfaces) {
@@ -578,6 +581,44 @@ TEST_F(PkTest, OtherSurfacesHaveNoDegeneracies) {
         EXPECT_EQ(fixed.surface, s);
         EXPECT_EQ(pk_layer_live_entities(), entities);
     }
+}
+
+// A fix that cannot move the lines apart makes nothing: every line of a
+// direction on one another, or a tolerance too small to part them.
+TEST_F(PkTest, DegeneracyFixThatCannotPartTheLinesFails) {
+    SurfaceData collapsed = sheet(2, 2, 2, 3, false);  // two columns, on one another in every row
+    for (int r = 0; r < collapsed.nrows; ++r)
+        for (int k = 0; k < 3; ++k)
+            collapsed.points[static_cast<std::size_t>((r * 2 + 1) * 3 + k)] =
+                collapsed.points[static_cast<std::size_t>(r * 2 * 3 + k)];
+    int flat = 0, repeated = 0;
+    ASSERT_EQ(crbsps(collapsed, &flat), KI_no_errors);
+    ASSERT_EQ(crbsps(repeated_lines(), &repeated), KI_no_errors);
+    const PK_SURF_find_o_t options = find_options();
+    PK_SURF_fix_degens_o_t fine = degen_options();
+    fine.tolerance = 2e-8;  // parts the lines by 5e-9 m: they still coincide
+    struct Case {
+        int surface;
+        PK_SURF_fix_degens_o_t fix_options;
+        int code;
+    };
+    const Case cases[] = {{flat, degen_options(), KI_fix_failed}, {repeated, fine, KI_fix_failed}};
+    const long entities = pk_layer_live_entities();
+    for (const Case& c : cases) {
+        PK_SURF_degens_t found = {-1, nullptr};
+        ASSERT_EQ(PK_SURF_find_degens(c.surface, &options, &found), KI_no_errors);
+        EXPECT_GE(found.n_degens, 1);
+        PK_SURF_fix_degens_r_t fixed = {-1};
+        EXPECT_EQ(PK_SURF_fix_degens(c.surface, &found, &c.fix_options, &fixed), c.code);
+        EXPECT_EQ(fixed.surface, -1);
+        EXPECT_EQ(PK_SURF_degens_f(&found), KI_no_errors);
+    }
+    PK_SURF_fix_degens_o_t zero = degen_options();
+    zero.tolerance = 0.0;
+    PK_SURF_degens_t none = {0, nullptr};
+    PK_SURF_fix_degens_r_t fixed = {-1};
+    EXPECT_EQ(PK_SURF_fix_degens(repeated, &none, &zero, &fixed), KI_bad_value);
+    EXPECT_EQ(pk_layer_live_entities(), entities);
 }
 
 TEST_F(PkTest, SurfaceFixesRefuseBadArguments) {
