@@ -9,7 +9,6 @@
 
 #include <cmath>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "gco/objects/psurface.h"
@@ -17,7 +16,7 @@
 #include "geometry/surface_eval.h"
 #include "parasolid/kernel_surface_conversion.h"
 #include "platform/pk/pk.h"
-#include "platform/pk/pk_internal.h"
+#include "platform/pk/pk_test_support.h"
 
 using namespace kernel_conversion;
 
@@ -25,16 +24,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-class KernelSurfaceRoundTrip : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(pk_layer_reset(), KI_no_errors); }
-    void TearDown() override {
-        std::string why;
-        EXPECT_TRUE(pk_layer::layer_consistent(&why)) << why;
-        EXPECT_EQ(pk_layer_live_blocks(), 0);
-        pk_layer_reset();
-    }
-};
+// A fresh kernel session per test, checked after it (PkTest).
+class KernelSurfaceRoundTrip : public PkTest {};
 
 // A GCO evaluator over a list of (u, v) pairs (model units out).
 using GcoPoints = std::function<int(int count, const double* uv, double* out)>;

@@ -242,7 +242,10 @@ void pk_layer_throw_in_call(const char* name, int kind);
 /* Test evaluation of a surface: its point at the layer's (u, v) (as the
  * creating call describes them) in position[3], metres. 0, KI_bad_tag,
  * KI_wrong_class, KI_null_argument, or KI_bad_value for a parameter that is
- * not a number. */
+ * not a number or lies outside the surface's range in a direction that has
+ * ends (a B-spline surface's knot range, the angle of a surface of
+ * revolution short of a full turn, a sphere's latitude, a generator's
+ * range; within rounding of 1e-11 of the larger end's size, or of 1). */
 int pk_layer_eval_surface(int surface, double u, double v, double position[3]);
 
 #ifdef __cplusplus

@@ -50,7 +50,8 @@ Handle(Geom2d_BSplineCurve) uv_curve(const BSplineNet& net) {
     TColgp_Array1OfPnt2d poles(1, net.nu);
     for (int i = 0; i < net.nu; ++i) poles.ChangeValue(i + 1) = gp_Pnt2d(net.point(i, 0).X(), net.point(i, 0).Y());
     const KnotVector k = distinct_knots(net.knots_u.data(), net.knots_u.size());
-    if (net.weights.empty()) return new Geom2d_BSplineCurve(poles, k.occt_values(), k.occt_multiplicities(), net.degree_u);
+    if (net.weights.empty())
+        return new Geom2d_BSplineCurve(poles, k.occt_values(), k.occt_multiplicities(), net.degree_u);
     TColStd_Array1OfReal weights(1, net.nu);
     for (int i = 0; i < net.nu; ++i) weights.ChangeValue(i + 1) = net.weight(i, 0);
     return new Geom2d_BSplineCurve(poles, weights, k.occt_values(), k.occt_multiplicities(), net.degree_u);

@@ -96,6 +96,16 @@ void generator_parameters(const Handle(Geom_Curve)& curve, double* scale, double
     *offset = 0.0;
 }
 
+// Whether a parameter lies in [low, high] (the surface's range in its
+// direction; infinite ends and periodic directions take any), within
+// rounding of the larger of the ends' sizes and 1.
+bool within(double t, double low, double high, bool periodic) {
+    if (periodic) return true;
+    const double slack = 1e-11 * std::max({1.0, std::isfinite(low) ? std::fabs(low) : 0.0,
+                                           std::isfinite(high) ? std::fabs(high) : 0.0});
+    return t >= low - slack && t <= high + slack;
+}
+
 // --- Curves for the ruled surface ----------------------------------------------
 
 // The curve as a B-spline curve over its whole range, clamped, not
@@ -360,6 +370,11 @@ extern "C" int pk_layer_eval_surface(int surface, double u, double v, double pos
         if (int code = pk_layer::find_surface(surface, &data)) return code;
         if (!std::isfinite(u) || !std::isfinite(v)) return KI_bad_value;
         const gp_Pnt2d uv = data->parameters.to_surface(u, v);
+        double bounds[4];
+        data->surface->Bounds(bounds[0], bounds[1], bounds[2], bounds[3]);
+        if (!pk_layer::within(uv.X(), bounds[0], bounds[1], data->surface->IsUPeriodic()) ||
+            !pk_layer::within(uv.Y(), bounds[2], bounds[3], data->surface->IsVPeriodic()))
+            return KI_bad_value;
         const gp_Pnt p = data->surface->Value(uv.X(), uv.Y());
         for (int i = 0; i < 3; ++i) position[i] = p.Coord(i + 1) / kMillimetresPerMetre;
         return KI_no_errors;

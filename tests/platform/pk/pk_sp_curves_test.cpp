@@ -1,10 +1,12 @@
 // SP curves: (u, v) B-spline data made into an SP curve on a surface and read
 // back in the surface's own parameters, bad data refused without an entity.
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <vector>
 
+#include "platform/pk/pk_test_curves.h"
 #include "platform/pk/pk_test_support.h"
 
 using namespace pk_test;
@@ -195,4 +197,151 @@ TEST_F(PkTest, BadSpCurveDataGivesCodesAndNoEntity) {
     EXPECT_EQ(ouspcu(surface, &read), KI_wrong_class);
     EXPECT_EQ(ouspcu(list, &read), KI_wrong_class);
     EXPECT_EQ(read.surface, -1);
+}
+
+// --- Projection ---------------------------------------------------------------
+
+namespace {
+
+using V3 = std::array<double, 3>;
+
+V3 minus(const V3& a, const V3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+V3 cross(const V3& a, const V3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+V3 unit(const V3& a) {
+    const double l = std::sqrt(dot(a, a));
+    return {a[0] / l, a[1] / l, a[2] / l};
+}
+
+// The (u, v) point at t of OUSPCU's data, by de Boor's algorithm on
+// homogeneous points.
+std::array<double, 2> uv_at(const UvRead& c, double t) {
+    using std::size_t;
+    const size_t p = static_cast<size_t>(c.order - 1), dim = static_cast<size_t>(c.dimension);
+    const std::vector<double>& U = c.knots;
+    size_t k = p;
+    for (size_t j = static_cast<size_t>(c.count) - 1; j >= p; --j)
+        if (U[j] <= t && U[j] < U[j + 1]) {
+            k = j;
+            break;
+        }
+    std::vector<std::array<double, 3>> d(p + 1);
+    for (size_t j = 0; j <= p; ++j) {
+        const double* q = &c.points[(j + k - p) * dim];
+        const double w = dim == 3 ? q[2] : 1.0;
+        d[j] = {q[0] * w, q[1] * w, w};
+    }
+    for (size_t r = 1; r <= p; ++r)
+        for (size_t j = p; j >= r; --j) {
+            const double a = (t - U[j + k - p]) / (U[j + 1 + k - r] - U[j + k - p]);
+            for (size_t m = 0; m < 3; ++m) d[j][m] = (1 - a) * d[j - 1][m] + a * d[j][m];
+        }
+    return {d[p][0] / d[p][2], d[p][1] / d[p][2]};
+}
+
+int crsptc(int curve, int surface, double tolerance, int option, int* n, int* list) {
+    int ifail = -1;
+    CRSPTC(&curve, &surface, &tolerance, &option, n, list, &ifail);
+    return ifail;
+}
+
+// The cylinder of radius 0.05 m about the axis through (0.1, 0, 0) along
+// (0, 1, 1), and a circle about that axis at 0.08 m along it.
+const V3 kAxisPoint = {0.1, 0.0, 0.0};
+const V3 kAxis = {0.0, 1.0, 1.0};
+const double kRadius = 0.05;
+V3 circle_centre() {
+    const V3 k = unit(kAxis);
+    return {kAxisPoint[0] + 0.08 * k[0], kAxisPoint[1] + 0.08 * k[1], kAxisPoint[2] + 0.08 * k[2]};
+}
+
+}  // namespace
+
+// A circle lying on a cylinder projects to one SP curve whose image is the
+// circle within 1e-7 m, in step with the circle's parameter (the angle: the
+// image at t is the image at 0 turned by t about the circle's normal).
+TEST_F(PkTest, CircleOnACylinderProjectsToOneSpCurveOnIt) {
+    const int surface = cylinder_surface();
+    int circle = 0;
+    ASSERT_EQ(crcicu(circle_centre(), kAxis, kRadius, &circle), KI_no_errors);
+    for (double tolerance : {1e-5, 2e-8}) {
+        int n = 0, list = 0;
+        ASSERT_EQ(crsptc(circle, surface, tolerance, 1, &n, &list), KI_no_errors) << tolerance;
+        ASSERT_EQ(n, 1);
+        const std::vector<int> held = values_of(list);
+        ASSERT_EQ(held.size(), 1u);
+        EXPECT_EQ(class_of(held[0]), KI_class_curve);
+        UvRead read;
+        ASSERT_EQ(ouspcu(held[0], &read), KI_no_errors);
+        EXPECT_EQ(read.surface, surface);
+        const double first = read.knots[static_cast<std::size_t>(read.order - 1)];
+        const double last = read.knots[static_cast<std::size_t>(read.count)];
+        EXPECT_NEAR(first, 0.0, 1e-12);
+        EXPECT_NEAR(last, 2 * 3.14159265358979323846, 1e-12);
+        const V3 c = circle_centre(), k = unit(kAxis);
+        V3 start{};
+        for (int i = 0; i <= 64; ++i) {
+            const double t = first + (last - first) * i / 64.0;
+            const std::array<double, 2> uv = uv_at(read, t);
+            V3 p{};
+            ASSERT_EQ(pk_layer_eval_surface(surface, uv[0], uv[1], p.data()), KI_no_errors);
+            const V3 r = minus(p, c);
+            EXPECT_NEAR(std::sqrt(dot(r, r)), kRadius, 1e-7) << t;
+            EXPECT_NEAR(dot(r, k), 0.0, 1e-7) << t;
+            if (i == 0) start = r;
+            const V3 kr = cross(k, start);
+            for (std::size_t m = 0; m < 3; ++m)
+                EXPECT_NEAR(r[m], start[m] * std::cos(t) + kr[m] * std::sin(t), 1e-7) << t;
+        }
+        EXPECT_EQ(delent(list), KI_no_errors);
+    }
+}
+
+// A circle 1 mm off the cylinder does not lie on it: 1063, and nothing made.
+TEST_F(PkTest, CircleOffTheCylinderDoesNotProject) {
+    const int surface = cylinder_surface();
+    int circle = 0;
+    ASSERT_EQ(crcicu(circle_centre(), kAxis, kRadius + 0.001, &circle), KI_no_errors);
+    const long entities = pk_layer_live_entities();
+    int n = -7, list = -7;
+    EXPECT_EQ(crsptc(circle, surface, 1e-5, 1, &n, &list), KI_projection_failed);
+    EXPECT_EQ(crsptc(circle, surface, 2e-8, 0, &n, &list), KI_projection_failed);
+    EXPECT_EQ(n, -7);
+    EXPECT_EQ(list, -7);
+    EXPECT_EQ(pk_layer_live_entities(), entities);
+    // Within a tolerance above the gap it projects.
+    EXPECT_EQ(crsptc(circle, surface, 0.0011, 1, &n, &list), KI_no_errors);
+}
+
+TEST_F(PkTest, BadProjectionsGiveCodesAndNoEntity) {
+    const int surface = cylinder_surface();
+    int circle = 0;
+    ASSERT_EQ(crcicu(circle_centre(), kAxis, kRadius, &circle), KI_no_errors);
+    const int sp = sp_curve(surface, UvData());
+    struct Case {
+        const char* name;
+        int curve, surface;
+        double tolerance;
+        int option, code;
+    };
+    const Case cases[] = {
+        {"tolerance 0", circle, surface, 0.0, 1, KI_bad_value},
+        {"tolerance not a number", circle, surface, kNaN, 1, KI_bad_value},
+        {"option 2", circle, surface, 1e-5, 2, KI_bad_token},
+        {"an SP curve", sp, surface, 1e-5, 1, KI_wrong_curve_type},
+        {"a surface for the curve", surface, surface, 1e-5, 1, KI_wrong_class},
+        {"a curve for the surface", circle, circle, 1e-5, 1, KI_wrong_class},
+        {"no curve", 12345, surface, 1e-5, 1, KI_bad_tag},
+    };
+    const long entities = pk_layer_live_entities();
+    for (const Case& c : cases) {
+        int n = -7, list = -7;
+        EXPECT_EQ(crsptc(c.curve, c.surface, c.tolerance, c.option, &n, &list), c.code) << c.name;
+        EXPECT_EQ(list, -7) << c.name;
+    }
+    EXPECT_EQ(pk_layer_live_entities(), entities);
+    UvRead read;
+    EXPECT_EQ(ouspcu(circle, &read), KI_wrong_curve_type);
 }

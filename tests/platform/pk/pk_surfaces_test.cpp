@@ -9,6 +9,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/pk/pk_test_curves.h"
 #include "platform/pk/pk_test_support.h"
 
 using namespace pk_test;
@@ -444,6 +445,190 @@ TEST_F(PkTest, SurfacesAreEntitiesOfTheirClassAndRollBack) {
     eval(plane, kNaN, 0, &code);
     EXPECT_EQ(code, KI_bad_value);
     EXPECT_EQ(pk_layer_eval_surface(plane, 0, 0, nullptr), KI_null_argument);
+}
+
+// --- Surfaces made from curves -------------------------------------------------
+
+namespace {
+
+// P turned by angle about the axis through a along the unit k.
+Vec turned(const Vec& p, const Vec& a, const Vec& k, double angle) {
+    const Vec r = p - a;
+    return a + r * std::cos(angle) + k.cross(r) * std::sin(angle) + k * (k.dot(r) * (1 - std::cos(angle)));
+}
+
+// A cubic generator: B-spline data in metres and its textbook point.
+struct Generator {
+    int order = 4;
+    std::vector<double> points = {0.10, 0.00, 0.02, 0.14, 0.03, 0.05, 0.12, 0.05, 0.09, 0.16, 0.08, 0.12, 0.2, 0.1, 0.15};
+    std::vector<double> knots = {0.5, 0.5, 0.5, 0.5, 1.25, 2.0, 2.0, 2.0, 2.0};
+    int count() const { return static_cast<int>(points.size() / 3); }
+    double first() const { return knots[static_cast<std::size_t>(order - 1)]; }
+    double last() const { return knots[static_cast<std::size_t>(count())]; }
+    Vec at(double t) const {
+        Vec p{0, 0, 0};
+        for (int i = 0; i < count(); ++i) {
+            const double b = t >= last() ? (i == count() - 1 ? 1.0 : 0.0) : basis(knots, i, order - 1, t);
+            p = p + Vec{points[static_cast<std::size_t>(3 * i)], points[static_cast<std::size_t>(3 * i + 1)],
+                        points[static_cast<std::size_t>(3 * i + 2)]} * b;
+        }
+        return p;
+    }
+};
+
+int curve_of(const Generator& c) {
+    int curve = 0;
+    EXPECT_EQ(crbspc(3, c.order, c.count(), c.points, c.knots, &curve), KI_no_errors);
+    return curve;
+}
+
+int crsips(int generator, const Vec& point, const Vec& direction, double angle, int* s) {
+    const double p[3] = {point.x, point.y, point.z}, d[3] = {direction.x, direction.y, direction.z};
+    int ifail = -1;
+    CRSIPS(&generator, p, d, &angle, s, &ifail);
+    return ifail;
+}
+
+int crseps(int generator, const Vec& vector, int* s) {
+    const double v[3] = {vector.x, vector.y, vector.z};
+    int ifail = -1;
+    CRSEPS(&generator, v, s, &ifail);
+    return ifail;
+}
+
+int crlfps(int c1, int c2, int* s, int count = 2, int degree = 1, int form = KI_loft_ruled, int conditions = 0) {
+    const int curves[2] = {c1, c2};
+    int ifail = -1;
+    CRLFPS(&count, curves, &degree, &form, &conditions, s, &ifail);
+    return ifail;
+}
+
+}  // namespace
+
+// u is the generator's own parameter (knots; metres along a line), v the
+// angle turned right-handed about the axis; short of a full turn the
+// surface ends at the angle.
+TEST_F(PkTest, RevolutionTurnsItsGeneratorAboutTheAxis) {
+    const Generator c;
+    const int bspline = curve_of(c);
+    int line = 0;
+    ASSERT_EQ(crlicu({0.1, 0.0, 0.0}, {0.0, 0.05, 0.2}, &line), KI_no_errors);
+    const Vec a{0.01, -0.02, 0.0}, direction{0.0, 0.5, 2.0};
+    const Vec k = direction.unit();
+    for (double angle : {2 * kPi, 6.28318530717958, 1.0}) {
+        int s = 0, lined = 0;
+        ASSERT_EQ(crsips(bspline, a, direction, angle, &s), KI_no_errors);
+        ASSERT_EQ(crsips(line, a, direction, angle, &lined), KI_no_errors);
+        for (double t : {0.0, 0.3, 0.9, 1.0})
+            for (double v : {0.0, 0.4, 1.0}) {
+                const double u = c.first() + t * (c.last() - c.first());
+                expect_near(eval(s, u, v), turned(c.at(u), a, k, v), 1e-15, "B-spline generator");
+                const double along = t * std::sqrt(0.05 * 0.05 + 0.2 * 0.2);
+                const Vec on_line = Vec{0.1, 0, 0} + Vec{0.0, 0.05, 0.2}.unit() * along;
+                expect_near(eval(lined, along, v), turned(on_line, a, k, v), 1e-15, "line generator");
+            }
+        int code = 0;
+        eval(s, c.first(), 1.1, &code);
+        EXPECT_EQ(code, angle < 2 * kPi - 1e-11 ? KI_bad_value : KI_no_errors) << angle;
+        eval(s, c.last() + 0.01, 0.5, &code);
+        EXPECT_EQ(code, KI_bad_value) << "outside the generator";
+    }
+}
+
+// u the generator's parameter, v the part of the vector: g(u) + v vector.
+// The surface keeps its own generator.
+TEST_F(PkTest, ExtrusionSweepsItsGeneratorAlongTheVector) {
+    const Generator c;
+    const int bspline = curve_of(c);
+    int circle = 0;
+    ASSERT_EQ(crcicu({0.05, 0.0, -0.1}, {0, 0, 1}, 0.03, &circle), KI_no_errors);
+    const Vec vector{0.02, -0.01, 0.3};
+    int s = 0, round = 0;
+    ASSERT_EQ(crseps(bspline, vector, &s), KI_no_errors);
+    ASSERT_EQ(crseps(circle, vector, &round), KI_no_errors);
+    ASSERT_EQ(delent(bspline), KI_no_errors);
+    for (double t : {0.0, 0.25, 0.8, 1.0})
+        for (double v : {-0.5, 0.0, 0.5, 1.0}) {
+            const double u = c.first() + t * (c.last() - c.first());
+            expect_near(eval(s, u, v), c.at(u) + vector * v, 1e-15, "B-spline generator");
+            const double angle = 6 * t;
+            expect_near(eval(round, angle, v),
+                        Vec{0.05 + 0.03 * std::cos(angle), 0.03 * std::sin(angle), -0.1} + vector * v, 1e-15,
+                        "circle generator");
+        }
+}
+
+// u runs in step with both curves' parameters over their ranges, v from the
+// first curve to the second: (1 - v) c1 + v c2, whatever their degrees,
+// knots and ranges.
+TEST_F(PkTest, RuledSurfaceJoinsTwoCurvesInStep) {
+    const Generator c1;
+    Generator c2;
+    c2.order = 3;
+    c2.points = {0.0, 0.3, 0.0, 0.05, 0.32, 0.1, 0.1, 0.29, 0.04, 0.2, 0.35, 0.08, 0.25, 0.3, 0.0, 0.3, 0.31, 0.05};
+    c2.knots = {-1, -1, -1, 0.0, 0.2, 0.9, 3, 3, 3};
+    int s = 0, with_line = 0, line = 0;
+    ASSERT_EQ(crlicu({0.0, -0.1, 0.0}, {0.3, 0.0, 0.1}, &line), KI_no_errors);
+    ASSERT_EQ(crlfps(curve_of(c1), curve_of(c2), &s), KI_no_errors);
+    ASSERT_EQ(crlfps(curve_of(c2), line, &with_line), KI_no_errors);
+    for (double u : {0.0, 0.1, 0.37, 0.5, 0.93, 1.0})
+        for (double v : {0.0, 0.3, 1.0}) {
+            const Vec p1 = c1.at(c1.first() + u * (c1.last() - c1.first()));
+            const Vec p2 = c2.at(c2.first() + u * (c2.last() - c2.first()));
+            expect_near(eval(s, u, v), p1 * (1 - v) + p2 * v, 1e-14, "two B-spline curves");
+            const Vec on_line = Vec{0.0, -0.1, 0.0} + Vec{0.3, 0.0, 0.1} * u;
+            expect_near(eval(with_line, u, v), p2 * (1 - v) + on_line * v, 1e-14, "a B-spline curve and a line");
+        }
+}
+
+TEST_F(PkTest, BadSweptSurfacesGiveCodesAndNoEntity) {
+    const int curve = curve_of(Generator());
+    int plane = 0, dead = 0, sp = 0;
+    ASSERT_EQ(crplsu({0, 0, 0}, {0, 0, 1}, &plane), KI_no_errors);
+    ASSERT_EQ(crcicu({0, 0, 0}, {0, 0, 1}, 0.1, &dead), KI_no_errors);
+    ASSERT_EQ(delent(dead), KI_no_errors);
+    {
+        const int dimension = 2, order = 2, count = 2, knot_count = 0, split = 1;
+        const double uv[] = {0, 0, 1, 1}, knots[] = {0, 0, 1, 1};
+        int n = 0, list = 0, ifail = -1;
+        CRSPCU(&plane, &dimension, &order, &count, uv, knots, &knot_count, &split, &n, &list, &ifail);
+        ASSERT_EQ(ifail, KI_no_errors);
+        sp = values_of(list)[0];
+    }
+    const Vec a{0, 0, 0}, z{0, 0, 1}, zero{0, 0, 0}, far{0, 0, 501};
+    struct Case {
+        const char* name;
+        std::function<int(int*)> make;
+        int code;
+    };
+    const Case cases[] = {
+        {"revolution about a zero axis", [&](int* s) { return crsips(curve, a, zero, 1.0, s); }, KI_bad_vector},
+        {"revolution axis outside", [&](int* s) { return crsips(curve, far, z, 1.0, s); }, KI_bad_position},
+        {"revolution by 0", [&](int* s) { return crsips(curve, a, z, 0.0, s); }, KI_bad_value},
+        {"revolution by a negative angle", [&](int* s) { return crsips(curve, a, z, -1.0, s); }, KI_bad_value},
+        {"revolution past a full turn", [&](int* s) { return crsips(curve, a, z, 2 * kPi + 1e-9, s); }, KI_bad_value},
+        {"revolution by an angle not a number", [&](int* s) { return crsips(curve, a, z, kNaN, s); }, KI_bad_value},
+        {"revolution of a surface", [&](int* s) { return crsips(plane, a, z, 1.0, s); }, KI_wrong_class},
+        {"revolution of a deleted curve", [&](int* s) { return crsips(dead, a, z, 1.0, s); }, KI_bad_tag},
+        {"revolution of an SP curve", [&](int* s) { return crsips(sp, a, z, 1.0, s); }, KI_wrong_curve_type},
+        {"extrusion along nothing", [&](int* s) { return crseps(curve, zero, s); }, KI_bad_vector},
+        {"extrusion along NaN", [&](int* s) { return crseps(curve, Vec{kNaN, 0, 1}, s); }, KI_bad_vector},
+        {"extrusion past 1000 m", [&](int* s) { return crseps(curve, Vec{0, 0, 1000.5}, s); }, KI_bad_value},
+        {"extrusion of an SP curve", [&](int* s) { return crseps(sp, z, s); }, KI_wrong_curve_type},
+        {"loft of three", [&](int* s) { return crlfps(curve, curve, s, 3); }, KI_bad_token},
+        {"loft of degree 2", [&](int* s) { return crlfps(curve, curve, s, 2, 2); }, KI_bad_token},
+        {"loft of another form", [&](int* s) { return crlfps(curve, curve, s, 2, 1, 13712); }, KI_bad_token},
+        {"loft with conditions", [&](int* s) { return crlfps(curve, curve, s, 2, 1, KI_loft_ruled, 1); }, KI_bad_token},
+        {"loft to a surface", [&](int* s) { return crlfps(curve, plane, s); }, KI_wrong_class},
+        {"loft to an SP curve", [&](int* s) { return crlfps(sp, curve, s); }, KI_wrong_curve_type},
+    };
+    Untouched untouched;
+    for (const Case& c : cases) {
+        int s = -7;
+        EXPECT_EQ(c.make(&s), c.code) << c.name;
+        EXPECT_EQ(s, -7) << c.name;
+    }
+    untouched.check("refused swept surfaces");
 }
 
 // --- Surface fixes --------------------------------------------------------------
