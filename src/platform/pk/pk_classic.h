@@ -83,7 +83,9 @@ void OUTPOI(const int* point, double* position, int* ifail);
  * point, centre) must lie in the modelling space (KI_bad_position, also for
  * a coordinate that is not a number); a direction that is zero or not a
  * number gives KI_bad_vector; a radius or angle outside its range, or not a
- * number, KI_bad_value. A radius may be at most 1000 m.
+ * number, KI_bad_value. A radius may be at most 1000 m. Only the positions
+ * given are checked against the modelling space, not the extent of the
+ * surface made from them.
  *
  * Parameters. Each surface has the parameters (u, v) of the data it is made
  * from, as given below, so that the same (u, v) gives the same point as the
