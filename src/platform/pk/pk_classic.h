@@ -10,6 +10,10 @@
  *   lists       CRLIST PTINLI PTTGLI GTINLI GTRLLI GTTGLI COLIST CCLIST
  *   entities    DELENT OUIDEN ENENTY
  *   points      CRCAPO OUTPOI
+ *   curves      CRLICU CRCICU CRELCU CRBSPC CRTRCU CRCUPC
+ *   transforms  CREROT CRETRA APPTRA
+ *   evaluation  ENPAPC ENPOPC ENCUPA
+ *   read-back   OUTCUR OUBSPC OUBSCU OUTRCU OUCOCU
  *   parameters  OUINTP SEINTP
  *   roll-back   ROLSMK ROLBLM
  *   abort       KABORT */
@@ -73,6 +77,208 @@ void CRCAPO(const double* position, int* point, int* ifail);
 
 /* The point's position[3] in metres. */
 void OUTPOI(const int* point, double* position, int* ifail);
+
+/* --- Curves ------------------------------------------------------------------
+ * A curve is an entity of class KI_class_curve with a curve type (OUTCUR):
+ * 3001 line, 3002 circle, 3003 ellipse, 3005 B-spline, 3006 SP curve (a
+ * (u, v) curve on a surface), 3009 trimmed curve. Positions and lengths are
+ * in metres; directions need not be unit vectors.
+ *
+ * Every curve has a parameter t and an interval [t0, t1] (ENCUPA):
+ *   line       t is the distance from the line's point along its direction,
+ *              in metres; the interval is [0, |d|] for the direction d it was
+ *              made with (the line itself has no ends: ENPOPC takes any t);
+ *   circle     the angle in radians from the circle's x axis, turning right-
+ *              handed about its normal; [0, 2 pi];
+ *   ellipse    the angle as for the circle, from the major axis; [0, 2 pi];
+ *   B-spline   the knots as given; [knot(order - 1), knot(count)] (knots
+ *              counted from 0);
+ *   SP curve   the parameter of its (u, v) curve;
+ *   trimmed    its basis curve's parameter; [t1, t2] as given to CRTRCU.
+ * Circles and ellipses are closed: ENPOPC takes any angle and ENPAPC gives
+ * angles in [0, 2 pi). Other curves take parameters inside their interval
+ * only (within 1e-11 of its larger end's size, counted as the end).
+ *
+ * Checks of every call that makes a curve, before anything is made:
+ *   KI_bad_position (911)  a position (point, centre, control point, a line's
+ *                          end, or a circle's or ellipse's extent) outside the
+ *                          modelling space, -500 m to 500 m, or not a number;
+ *   KI_bad_vector          a direction that is zero or not a number;
+ *   KI_bad_value           a radius, weight or parameter that is not a
+ *                          number or lies outside its range;
+ *   KI_bad_tag, KI_wrong_class   a tag that names no live entity, or no curve;
+ *   KI_null_argument       a pointer the call needs is null.
+ * A call that fails makes nothing and writes no output but ifail. */
+
+/* A line through point[3] along direction[3]. The direction need not be a
+ * unit vector: its length, in metres, is the end of the line's interval
+ * [0, |direction|], and point + direction must lie in the modelling space as
+ * well. KI_bad_vector when |direction| is 1e-8 m or less. */
+void CRLICU(const double* point, const double* direction, int* curve, int* ifail);
+
+/* A circle of the given radius (metres, above 1e-8) about centre[3], in the
+ * plane through it perpendicular to normal[3]; it turns right-handed about
+ * the normal. Its x axis (the point at angle 0) is fixed by the normal alone:
+ * the world axis (x, then y, then z) with the smallest absolute component of
+ * the unit normal, made perpendicular to the normal and unit. The whole
+ * circle must lie in the modelling space. */
+void CRCICU(const double* centre, const double* normal, const double* radius, int* curve, int* ifail);
+
+/* An ellipse about centre[3] in the plane perpendicular to normal[3], with
+ * major_radius along major_axis[3] (angle 0) and minor_radius along
+ * normal x major_axis (angle pi / 2), both in metres, the minor radius above
+ * 1e-8 and not above the major one (KI_bad_value otherwise). major_axis must
+ * be perpendicular to the normal within 1e-8 of the cosine of their angle
+ * (KI_bad_vector otherwise); it is then made exactly perpendicular. The whole
+ * ellipse must lie in the modelling space. */
+void CRELCU(const double* centre, const double* normal, const double* major_radius, const double* major_axis,
+            const double* minor_radius, int* curve, int* ifail);
+
+/* A B-spline curve: dimension 3 (x, y, z per control point) or 4 (x, y, z,
+ * weight: rational), order (degree + 1, 2 to 26), count control points and
+ * count + order knots.
+ *   points      count x dimension reals: Cartesian positions in metres, not
+ *               multiplied by the weight, each followed by its weight (above
+ *               0) when the dimension is 4;
+ *   knots       the full knot vector, non-decreasing, no value repeated more
+ *               than order times;
+ *   knot_count  the number of knots in knots: count + order, or 0 meaning
+ *               count + order;
+ *   state       set to 0 when the curve is made (it carries nothing else).
+ * The call reads exactly count x dimension reals from points and
+ * count + order reals from knots: the buffers must hold that many.
+ * The curve is t -> sum N_i(t) w_i P_i / sum N_i(t) w_i over the interval
+ * [knot(order - 1), knot(count)]: end knots repeated fewer than order times
+ * (an unclamped vector) give the same curve over that interval as a clamped
+ * one. An inner knot repeated order times is a break between two pieces: it
+ * is taken when the pieces meet (their control points on either side lie
+ * within 1e-10 m; the curve is then continuous there, and the second piece's
+ * weights are scaled to the first's), and refused with KI_curve_break
+ * otherwise. OUBSPC gives back the dimension, order, points and knots as
+ * given.
+ * Codes: KI_bad_value a dimension other than 3 or 4, or a weight not above 0;
+ * KI_bad_order (987) an order outside 2 .. 26; KI_wrong_count (980) fewer
+ * points than the order, a knot_count other than 0 or count + order, or
+ * counts too large for 32 bits; KI_bad_knots (978) a knot that is not a
+ * number, knots that decrease or whose values lie too close to tell apart,
+ * or knot(order - 1) not below knot(count); KI_bad_multiplicity (983) a knot
+ * value repeated more than order times; KI_curve_break (above);
+ * KI_bad_position (911). */
+void CRBSPC(const int* dimension, const int* order, const int* count, const double* points, const double* knots,
+            const int* knot_count, int* state, int* curve, int* ifail);
+
+/* The part of a curve between its parameters t1 and t2: a trimmed curve
+ * (type 3009) whose basis (OUTRCU) is the given curve's tag; it keeps its own
+ * copy of the geometry, so it does not change when the basis curve is
+ * deleted or moved. On a circle or ellipse t1 may be any angle and
+ * t1 < t2 <= t1 + 2 pi (t2 may pass 2 pi); t2 equal to t1 gives the whole
+ * turn from t1. On a line t1 < t2, both ends inside the modelling space. On
+ * any other curve (a B-spline, an SP curve, a trimmed curve)
+ * t0 <= t1 < t2 <= t1' for its interval [t0, t1']. Otherwise KI_bad_value. */
+void CRTRCU(const int* curve, const double* t1, const double* t2, int* trimmed, int* ifail);
+
+/* The part of a curve from the point start[3] to the point end[3], along the
+ * curve's direction: a trimmed curve as CRTRCU makes it between the points'
+ * parameters (ENPAPC). On a circle or ellipse the arc runs from start to end,
+ * 2 pi added to the end's angle when it is not above the start's (so equal
+ * points give the whole turn); on another curve end must lie after start
+ * (KI_wrong_order, 961, otherwise). option must be 2 (KI_bad_token
+ * otherwise). KI_not_on_curve when a point lies farther than 1e-8 m from the
+ * curve. */
+void CRCUPC(const int* curve, const double* start, const double* end, int* part, const int* option, int* ifail);
+
+/* --- Transformations -------------------------------------------------------
+ * A transformation is an entity of class KI_class_transform, a rigid motion
+ * that APPTRA applies to geometry. */
+
+/* The rotation by angle (radians, right-handed about direction[3]) about the
+ * axis through point[3]. When |angle| is below 1e-11 no rotation is needed:
+ * the call gives KI_no_rotation (32) and makes nothing. */
+void CREROT(const double* point, const double* direction, const double* angle, int* transform, int* ifail);
+
+/* The translation by distance (metres, any sign; |distance| at most 1000)
+ * along the unit vector of direction[3]. */
+void CRETRA(const double* direction, const double* distance, int* transform, int* ifail);
+
+/* Moves a point, a curve or a surface by a transformation, in place: the
+ * entity keeps its tag, and a roll-back to a mark set before puts it back.
+ * A B-spline curve's given data (OUBSPC) moves with it; an SP curve moves
+ * with its own copy of its surface (the surface entity it was made on, whose
+ * tag OUSPCU gives, stays where it is). Parameters do not change. KI_bad_position
+ * when the moved entity's positions (a point, a line's ends, a centre,
+ * control points) would leave the modelling space; KI_wrong_class for an
+ * entity that is no point, curve or surface, or a transform that is not a
+ * transformation. */
+void APPTRA(const int* entity, const int* transform, int* ifail);
+
+/* --- Evaluation -------------------------------------------------------------- */
+
+/* The parameter of the point of the curve nearest to point[3]; the point
+ * must lie within 1e-8 m of the curve (KI_not_on_curve otherwise). */
+void ENPAPC(const int* curve, const double* point, double* parameter, int* ifail);
+
+/* The curve's point[3] at a parameter (KI_bad_value outside the curve's
+ * interval, or for a parameter or a point that is not finite). */
+void ENPOPC(const int* curve, const double* parameter, double* point, int* ifail);
+
+/* The curve's parameter interval [start, end] (see Curves above). */
+void ENCUPA(const int* curve, double* start, double* end, int* ifail);
+
+/* --- Read-back ---------------------------------------------------------------- */
+
+/* A curve's type and defining data. point, first and second take 3 reals
+ * each, lengths 2; what does not apply is 0.
+ *   3001 line      point: the line's point; first: its unit direction;
+ *   3002 circle    point: the centre; first: the unit normal; second: the
+ *                  unit x axis; lengths[0]: the radius;
+ *   3003 ellipse   point: the centre; first: the unit major axis; second:
+ *                  the unit minor axis; lengths: the major and minor radii;
+ *   3005 B-spline, 3006 SP curve, 3009 trimmed curve
+ *                  point: the start of its interval; first: the end.
+ * 3004 (intersection curve) is never given. */
+void OUTCUR(const int* curve, int* type, double* point, double* first, double* second, double* lengths,
+            int* ifail);
+
+/* A B-spline curve's (type 3005) data: dimension 3 or 4 (rational), order,
+ * count control points, and three new lists the caller reads and deletes:
+ * points, a real list of count x dimension values (metres, each followed by
+ * its weight when the dimension is 4); knots, a real list of count + order
+ * knots; properties, an integer list of property_count tokens (13701 for a
+ * periodic curve; this layer's curves are never periodic, so it is empty).
+ * A curve made by CRBSPC gives back what it was given. KI_wrong_curve_type
+ * for another type of curve. */
+void OUBSPC(const int* curve, int* dimension, int* order, int* count, int* points, int* knots, int* properties,
+            int* property_count, int* ifail);
+
+/* The same data for any curve, as a B-spline curve with the same parameter
+ * (over the curve's interval): exact for lines, circles, ellipses, B-spline
+ * curves and curves trimmed from them; an SP curve (or one trimmed from it)
+ * is approximated in space within tolerance (metres, above 0). option must
+ * be 0 (KI_bad_token otherwise). A closed curve comes back clamped, never
+ * periodic. */
+void OUBSCU(const int* curve, const double* tolerance, const int* option, int* dimension, int* order, int* count,
+            int* points, int* knots, int* properties, int* property_count, int* ifail);
+
+/* A trimmed curve's (type 3009) basis curve tag as it was given to CRTRCU or
+ * CRCUPC (it may have been deleted since), its start and end points
+ * (points[6], metres) and its parameters (parameters[2]).
+ * KI_wrong_curve_type for another type of curve. */
+void OUTRCU(const int* curve, int* basis, double* points, double* parameters, int* ifail);
+
+/* Chord points of a curve from start[3] to end[3] (each taken at the curve's
+ * point nearest to it): a new real list of count reals (x, y, z of each
+ * point in metres, in order along the curve, the first and last at those
+ * nearest points) that the caller reads and deletes. The chords are split
+ * until each one's middle lies within tolerance (metres) of the curve, the
+ * tangents at its ends turn by at most angle (radians) and it is at most
+ * chord (metres) long; all three above 0. On a circle or ellipse the points
+ * run from start to end along the curve, a whole turn when both are the same
+ * point; on another curve end must not lie before start (KI_wrong_order,
+ * 961). KI_too_many_points (1064) when more than 100,000 points would be
+ * needed. The points follow the curve approximately: within tolerance at the
+ * chords' middles. */
+void OUCOCU(const int* curve, const double* start, const double* end, const double* tolerance, const double* angle,
+            const double* chord, int* list, int* count, int* ifail);
 
 /* --- Interface parameters ------------------------------------------------
  * Tokens, values and defaults in pk_tokens.h (KI_param_...). A roll-back

@@ -16,6 +16,10 @@ namespace pk_layer {
 // std::bad_alloc when memory runs out.
 void* allocate_block(std::size_t bytes);
 
+// Releases a block allocate_block handed out: false, touching nothing, for
+// memory that is not such a block or was released already.
+bool release_block(void* block);
+
 // Makes a real list (KI_class_real_list) holding count values (count >= 0):
 // how classic calls give back reals. 0 with the list's tag in *list, or a
 // code. Like allocate_block, called inside a call's guard (it may throw

@@ -37,6 +37,12 @@ void* allocate_block(std::size_t bytes) {
     return block;
 }
 
+bool release_block(void* block) {
+    if (live_blocks().erase(block) == 0) return false;
+    std::free(block);
+    return true;
+}
+
 bool layer_consistent(std::string* why) {
     if (!pk_layer_is_running()) return true;
     return session().consistent(why);
@@ -47,9 +53,7 @@ bool layer_consistent(std::string* why) {
 extern "C" PK_ERROR_code_t PK_MEMORY_free(void* memory) {
     return pk_layer::pk_call("PK_MEMORY_free", [&]() -> int {
         if (!memory) return KI_no_errors;
-        if (pk_layer::live_blocks().erase(memory) == 0) return KI_unknown_block;
-        std::free(memory);
-        return KI_no_errors;
+        return pk_layer::release_block(memory) ? KI_no_errors : KI_unknown_block;
     });
 }
 

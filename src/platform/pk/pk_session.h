@@ -61,8 +61,29 @@ struct ListData {
     Payload(Payload&&) noexcept = default;                 \
     Payload& operator=(Payload&&) noexcept = default;
 
+// A B-spline curve's data as CRBSPC was given it, kept where the Open
+// CASCADE curve holds other data for the same curve (knots whose end
+// multiplicities are below the order, clamped inside; a break merged), so
+// that OUBSPC gives back what was given. Points in metres, each followed by
+// its weight when dimension is 4; order + count knots.
+struct GivenBSpline {
+    int dimension = 3;
+    int order = 0;
+    int count = 0;
+    std::vector<double> points;
+    std::vector<double> knots;
+};
+
 // A curve (class KI_class_curve). Lengths in millimetres, like every
 // position inside the layer.
+//
+// Parameters: the kernel parameter t of a curve (what ENPOPC takes and
+// ENCUPA gives) is the Open CASCADE parameter of `curve` (or of `uv`) by
+//     occt = t x parameter_scale - parameter_offset,
+// with parameter_scale 1000 for lines and curves trimmed from lines (their
+// parameter is a length, metres outside and millimetres inside) and 1
+// otherwise, and parameter_offset a whole number of turns on a curve trimmed
+// from a closed one, where Open CASCADE moved the start into its first turn.
 struct CurveData {
     KW_PK_NOTHROW_MOVES(CurveData)
     int type = 0;                // its curve type (KI_curve_...)
@@ -71,6 +92,14 @@ struct CurveData {
     Handle(Geom_Surface) on;     // the surface an SP curve lies on
     int surface = 0;             // that surface's tag, as given when the SP curve was made
     int basis = 0;               // a trimmed curve's basis curve tag, as given
+    double parameter_scale = 1.0;
+    double parameter_offset = 0.0;
+    // The parameter interval ENCUPA gives, in kernel units, when the curve
+    // has one of its own (a line's [0, |d|], a trimmed curve's [t1, t2]);
+    // otherwise the Open CASCADE curve's range.
+    bool has_interval = false;
+    double interval[2] = {0.0, 0.0};
+    std::shared_ptr<const GivenBSpline> given;  // CRBSPC's data, when kept (above)
 };
 
 // A surface (class KI_class_surface), in millimetres.

@@ -34,6 +34,28 @@ enum {
     KI_internal_failure = 9099  /* an unexpected failure inside the call; nothing was changed */
 };
 
+/* --- Curves and transformations: codes ---------------------------------------
+ * The kernel's own numbers where a caller names them, then this layer's. */
+enum {
+    KI_no_rotation = 32,         /* CREROT: the angle is below 1e-11 radians, so no rotation is needed; none is made */
+    KI_wrong_order = 961,        /* OUCOCU, CRCUPC: the second point lies before the first on a curve that is not closed */
+    KI_bad_knots = 978,          /* CRBSPC: a knot that is not a number, knots that decrease, or an empty parameter range */
+    KI_wrong_count = 980,        /* CRBSPC: fewer points than the order, or a knot count other than points + order */
+    KI_bad_multiplicity = 983,   /* CRBSPC: a knot value repeated more often than the order */
+    KI_bad_order = 987,          /* CRBSPC: an order below 2 or above 26 */
+    KI_too_many_points = 1064,   /* OUCOCU: the tolerances ask for more than 100,000 points */
+
+    KI_not_on_curve = 9030,      /* a point that lies farther than 1e-8 m from the curve */
+    KI_wrong_curve_type = 9031,  /* a curve of a type the call does not take (OUBSPC of a circle) */
+    KI_curve_break = 9032,       /* CRBSPC: an inner knot of multiplicity order where the curve is not continuous */
+    KI_fix_failed = 9033         /* a fix could not keep the curve within the tolerance it was given */
+};
+
+/* B-spline curve properties (OUBSPC, OUBSCU). */
+enum {
+    KI_property_periodic = 13701  /* the curve is periodic (never given by this layer: its curves come back clamped) */
+};
+
 /* Entity categories: the first code ENENTY gives. */
 enum {
     KI_category_geometry = 2000,
