@@ -23,34 +23,6 @@ void expect_near(const Xyz& actual, const Xyz& expected, double tolerance, const
 
 Xyz add(const Xyz& a, const Xyz& b, double s = 1.0) { return {a[0] + s * b[0], a[1] + s * b[1], a[2] + s * b[2]}; }
 
-// The point at t of a B-spline curve on any knot vector (end knots repeated
-// or not), by de Boor's algorithm on homogeneous points: the reference the
-// layer's curves are compared with.
-Xyz de_boor(int dimension, int order, const std::vector<double>& points, const std::vector<double>& knots, double t) {
-    const int p = order - 1;
-    const int n = static_cast<int>(points.size()) / dimension;
-    int k = p;
-    for (int j = n - 1; j >= p; --j) {
-        if (knots[j] <= t && knots[j] < knots[j + 1]) {
-            k = j;
-            break;
-        }
-    }
-    std::vector<std::array<double, 4>> d(static_cast<std::size_t>(order));
-    for (int j = 0; j <= p; ++j) {
-        const double* point = &points[static_cast<std::size_t>((j + k - p) * dimension)];
-        const double w = dimension == 4 ? point[3] : 1.0;
-        d[j] = {point[0] * w, point[1] * w, point[2] * w, w};
-    }
-    for (int r = 1; r <= p; ++r) {
-        for (int j = p; j >= r; --j) {
-            const double alpha = (t - knots[j + k - p]) / (knots[j + 1 + k - r] - knots[j + k - p]);
-            for (int c = 0; c < 4; ++c) d[j][c] = (1.0 - alpha) * d[j - 1][c] + alpha * d[j][c];
-        }
-    }
-    return {d[p][0] / d[p][3], d[p][1] / d[p][3], d[p][2] / d[p][3]};
-}
-
 // The curve compared with the reference at 50 parameters over its interval.
 void expect_curve_is(int curve, int dimension, int order, const std::vector<double>& points,
                      const std::vector<double>& knots) {
