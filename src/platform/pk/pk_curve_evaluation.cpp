@@ -106,9 +106,9 @@ void nearest_on_piece(const Adaptor3d_Curve& curve, const gp_Pnt& point, double 
 }  // namespace
 
 void curve_interval(const CurveData& curve, double* t0, double* t1) {
-    if (curve.has_interval) {
-        *t0 = curve.interval[0];
-        *t1 = curve.interval[1];
+    if (curve.extras && curve.extras->has_interval) {
+        *t0 = curve.extras->interval[0];
+        *t1 = curve.extras->interval[1];
         return;
     }
     double first = 0.0, last = 0.0;
@@ -147,7 +147,7 @@ void curve_point_and_derivative(const CurveData& curve, double t, gp_Pnt* point,
         curve.on->D1(uv.X(), uv.Y(), *point, du, dv);
         *derivative = du * duv.X() + dv * duv.Y();
     }
-    *derivative *= curve.parameter_scale;  // d/dt = d/do x do/dt
+    *derivative *= curve.parameter_scale();  // d/dt = d/do x do/dt
 }
 
 bool nearest_parameter(const CurveData& curve, const gp_Pnt& point, double* t, double* distance) {
@@ -202,8 +202,9 @@ Handle(Geom_BSplineCurve) bspline_of(const CurveData& curve) {
     if (!bspline.IsNull()) return Handle(Geom_BSplineCurve)::DownCast(bspline->Copy());
     Handle(Geom_Curve) bounded = curve.curve;
     if (curve.type == KI_curve_line) {
-        bounded = new Geom_TrimmedCurve(curve.curve, occt_parameter(curve, curve.interval[0]),
-                                        occt_parameter(curve, curve.interval[1]));
+        double t0 = 0.0, t1 = 0.0;
+        curve_interval(curve, &t0, &t1);
+        bounded = new Geom_TrimmedCurve(curve.curve, occt_parameter(curve, t0), occt_parameter(curve, t1));
     }
     bspline = GeomConvert::CurveToBSplineCurve(bounded);
     if (bspline->IsPeriodic()) bspline->SetNotPeriodic();

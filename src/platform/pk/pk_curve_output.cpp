@@ -69,13 +69,14 @@ BSplineOut bspline_out(const Handle(Geom_BSplineCurve)& bspline, const CurveData
 
 // A B-spline curve's own data: as CRBSPC was given it, when kept.
 BSplineOut own_bspline_out(const CurveData& curve) {
-    if (!curve.given) return bspline_out(Handle(Geom_BSplineCurve)::DownCast(curve.curve), curve);
+    const GivenBSpline* given = curve.given();
+    if (!given) return bspline_out(Handle(Geom_BSplineCurve)::DownCast(curve.curve), curve);
     BSplineOut out;
-    out.dimension = curve.given->dimension;
-    out.order = curve.given->order;
-    out.count = curve.given->count;
-    out.points = curve.given->points;
-    out.knots = curve.given->knots;
+    out.dimension = given->dimension;
+    out.order = given->order;
+    out.count = given->count;
+    out.points = given->points;
+    out.knots = given->knots;
     return out;
 }
 
@@ -263,13 +264,15 @@ extern "C" void OUTRCU(const int* curve, int* basis, double* points, double* par
         const CurveData* data = nullptr;
         if (int code = pk_layer::find_curve(*curve, &data)) return code;
         if (data->type != KI_curve_trimmed) return KI_wrong_curve_type;
+        double t0 = 0.0, t1 = 0.0;
+        pk_layer::curve_interval(*data, &t0, &t1);
         double ends[6];
-        pk_layer::to_metres(pk_layer::curve_point(*data, data->interval[0]).XYZ(), ends);
-        pk_layer::to_metres(pk_layer::curve_point(*data, data->interval[1]).XYZ(), ends + 3);
+        pk_layer::to_metres(pk_layer::curve_point(*data, t0).XYZ(), ends);
+        pk_layer::to_metres(pk_layer::curve_point(*data, t1).XYZ(), ends + 3);
         *basis = data->basis;
         std::copy(ends, ends + 6, points);
-        parameters[0] = data->interval[0];
-        parameters[1] = data->interval[1];
+        parameters[0] = t0;
+        parameters[1] = t1;
         return KI_no_errors;
     });
 }

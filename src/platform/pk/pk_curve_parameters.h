@@ -36,10 +36,10 @@ constexpr double kTwoPi = 2.0 * M_PI;  // the period of circles and ellipses
 constexpr int kMaxChordPoints = 100000;
 
 inline double occt_parameter(const CurveData& curve, double t) {
-    return t * curve.parameter_scale - curve.parameter_offset;
+    return t * curve.parameter_scale() - curve.parameter_offset();
 }
 inline double kernel_parameter(const CurveData& curve, double occt) {
-    return (occt + curve.parameter_offset) / curve.parameter_scale;
+    return (occt + curve.parameter_offset()) / curve.parameter_scale();
 }
 
 // Circles and ellipses: closed, any angle is theirs, their period is 2 pi.

@@ -9,7 +9,7 @@
 #include <Geom_Line.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
-#include <Standard_Real.hxx>
+#include <Standard_ConstructionError.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -70,8 +70,9 @@ int conic_frame(const double* centre, const double* normal, gp_Pnt* inside, gp_D
 // --- B-spline curves ----------------------------------------------------------
 
 // The knot vector's checks: numbers, non-decreasing, no value repeated more
-// than order times, distinct values far enough apart for Open CASCADE, and a
-// parameter range that is not empty.
+// than order times, and a parameter range that is not empty. (Distinct values
+// too close for Open CASCADE to tell apart are found by its constructor:
+// occt_bspline.)
 int check_knots(const double* knots, int total, int order, int count) {
     for (int i = 0; i < total; ++i) {
         if (!std::isfinite(knots[i])) return KI_bad_knots;
@@ -81,7 +82,6 @@ int check_knots(const double* knots, int total, int order, int count) {
         int j = i;
         while (j + 1 < total && knots[j + 1] == knots[i]) ++j;
         if (j - i + 1 > order) return KI_bad_multiplicity;
-        if (j + 1 < total && knots[j + 1] - knots[j] <= Epsilon(std::fabs(knots[j]))) return KI_bad_knots;
         i = j + 1;
     }
     if (!(knots[order - 1] < knots[count])) return KI_bad_knots;
@@ -213,9 +213,11 @@ void distinct_knots(const double* knots, int total, std::vector<double>* values,
 }
 
 // Open CASCADE's curve from poles (millimetres), weights (null: not
-// rational) and a full knot vector.
-Handle(Geom_BSplineCurve) occt_bspline(const TColgp_Array1OfPnt& poles, const TColStd_Array1OfReal* weights,
-                                       const double* knots, int total, int degree) {
+// rational) and a full knot vector of checked data, into *curve: 0, or
+// KI_bad_knots when distinct knots lie too close for Open CASCADE to tell
+// apart (the one check its constructor makes that ours do not).
+int occt_bspline(const TColgp_Array1OfPnt& poles, const TColStd_Array1OfReal* weights, const double* knots,
+                 int total, int degree, Handle(Geom_BSplineCurve)* curve) {
     std::vector<double> values;
     std::vector<int> mults;
     distinct_knots(knots, total, &values, &mults);
@@ -225,8 +227,15 @@ Handle(Geom_BSplineCurve) occt_bspline(const TColgp_Array1OfPnt& poles, const TC
         knot_values.SetValue(static_cast<int>(i) + 1, values[i]);
         knot_mults.SetValue(static_cast<int>(i) + 1, mults[i]);
     }
-    if (weights) return new Geom_BSplineCurve(poles, *weights, knot_values, knot_mults, degree);
-    return new Geom_BSplineCurve(poles, knot_values, knot_mults, degree);
+    try {
+        if (weights)
+            *curve = new Geom_BSplineCurve(poles, *weights, knot_values, knot_mults, degree);
+        else
+            *curve = new Geom_BSplineCurve(poles, knot_values, knot_mults, degree);
+    } catch (const Standard_ConstructionError&) {
+        return KI_bad_knots;
+    }
+    return KI_no_errors;
 }
 
 // Whether the knot vector is clamped (end values repeated order times) with
@@ -256,7 +265,7 @@ int make_bspline(int dimension, int order, int count, const double* points, cons
                                          point[2] * kMillimetresPerMetre));
             if (rational) weights.SetValue(i + 1, point[3]);
         }
-        curve = occt_bspline(poles, rational ? &weights : nullptr, knots, total, degree);
+        if (int code = occt_bspline(poles, rational ? &weights : nullptr, knots, total, degree, &curve)) return code;
     } else {
         Homogeneous h;
         h.degree = degree;
@@ -281,8 +290,9 @@ int make_bspline(int dimension, int order, int count, const double* points, cons
             poles.SetValue(i + 1, gp_Pnt(q[0] / w, q[1] / w, q[2] / w));
             if (rational) weights.SetValue(i + 1, w);
         }
-        curve = occt_bspline(poles, rational ? &weights : nullptr, h.knots.data(), static_cast<int>(h.knots.size()),
-                             degree);
+        if (int code = occt_bspline(poles, rational ? &weights : nullptr, h.knots.data(),
+                                    static_cast<int>(h.knots.size()), degree, &curve))
+            return code;
         kept_as_given = false;
     }
     made->type = KI_curve_bspline;
@@ -290,13 +300,14 @@ int make_bspline(int dimension, int order, int count, const double* points, cons
     // Open CASCADE drops weights that are all equal: OUBSPC must still give
     // back dimension 4.
     if (!kept_as_given || (rational && !curve->IsRational())) {
-        auto given = std::make_shared<GivenBSpline>();
-        given->dimension = dimension;
-        given->order = order;
-        given->count = count;
-        given->points.assign(points, points + static_cast<std::ptrdiff_t>(count) * dimension);
-        given->knots.assign(knots, knots + total);
-        made->given = std::move(given);
+        auto extras = std::make_shared<CurveExtras>();
+        extras->has_given = true;
+        extras->given.dimension = dimension;
+        extras->given.order = order;
+        extras->given.count = count;
+        extras->given.points.assign(points, points + static_cast<std::ptrdiff_t>(count) * dimension);
+        extras->given.knots.assign(knots, knots + total);
+        made->extras = std::move(extras);
     }
     return KI_no_errors;
 }
@@ -326,9 +337,10 @@ int make_trimmed(int basis_tag, const CurveData& basis, double t1, double t2, Cu
     }
     const double o1 = occt_parameter(basis, t1);
     const double o2 = occt_parameter(basis, t2);
+    auto extras = std::make_shared<CurveExtras>();
     made->type = KI_curve_trimmed;
     made->basis = basis_tag;
-    made->parameter_scale = basis.parameter_scale;
+    extras->parameter_scale = basis.parameter_scale();
     double first = 0.0;
     if (lies_on_surface(basis)) {
         made->uv = new Geom2d_TrimmedCurve(basis.uv, o1, o2);
@@ -341,10 +353,11 @@ int make_trimmed(int basis_tag, const CurveData& basis, double t1, double t2, Cu
     }
     // Open CASCADE moves the start of a closed curve's trim into its first
     // turn; the kernel parameter stays as given.
-    made->parameter_offset = t1 * made->parameter_scale - first;
-    made->has_interval = true;
-    made->interval[0] = t1;
-    made->interval[1] = t2;
+    extras->parameter_offset = t1 * extras->parameter_scale - first;
+    extras->has_interval = true;
+    extras->interval[0] = t1;
+    extras->interval[1] = t2;
+    made->extras = std::move(extras);
     return KI_no_errors;
 }
 
@@ -373,10 +386,12 @@ extern "C" void CRLICU(const double* point, const double* direction, int* curve,
         CurveData made;
         made.type = KI_curve_line;
         made.curve = new Geom_Line(inside, unit);
-        made.parameter_scale = kMillimetresPerMetre;
-        made.has_interval = true;
-        made.interval[0] = 0.0;
-        made.interval[1] = length;
+        auto extras = std::make_shared<pk_layer::CurveExtras>();
+        extras->parameter_scale = kMillimetresPerMetre;
+        extras->has_interval = true;
+        extras->interval[0] = 0.0;
+        extras->interval[1] = length;
+        made.extras = std::move(extras);
         return session().add(std::move(made), curve);
     });
 }

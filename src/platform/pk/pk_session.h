@@ -63,15 +63,30 @@ struct ListData {
 
 // A B-spline curve's data as CRBSPC was given it, kept where the Open
 // CASCADE curve holds other data for the same curve (knots whose end
-// multiplicities are below the order, clamped inside; a break merged), so
-// that OUBSPC gives back what was given. Points in metres, each followed by
-// its weight when dimension is 4; order + count knots.
+// multiplicities are below the order, clamped inside; a break merged;
+// weights all equal, which Open CASCADE drops), so that OUBSPC gives back
+// what was given. Points in metres, each followed by its weight when
+// dimension is 4; order + count knots.
 struct GivenBSpline {
     int dimension = 3;
     int order = 0;
     int count = 0;
     std::vector<double> points;
     std::vector<double> knots;
+};
+
+// What a curve keeps beyond its handles, when it needs to (lines, trimmed
+// curves, B-splines with given data); see CurveData.
+struct CurveExtras {
+    double parameter_scale = 1.0;
+    double parameter_offset = 0.0;
+    // The parameter interval ENCUPA gives, in kernel units, when the curve
+    // has one of its own (a line's [0, |d|], a trimmed curve's [t1, t2]);
+    // otherwise the Open CASCADE curve's range.
+    bool has_interval = false;
+    double interval[2] = {0.0, 0.0};
+    bool has_given = false;
+    GivenBSpline given;
 };
 
 // A curve (class KI_class_curve). Lengths in millimetres, like every
@@ -84,22 +99,21 @@ struct GivenBSpline {
 // parameter is a length, metres outside and millimetres inside) and 1
 // otherwise, and parameter_offset a whole number of turns on a curve trimmed
 // from a closed one, where Open CASCADE moved the start into its first turn.
+// The extras are shared and never changed once made (a change makes new
+// ones), which keeps the payload small in the tag table.
 struct CurveData {
     KW_PK_NOTHROW_MOVES(CurveData)
     int type = 0;                // its curve type (KI_curve_...)
+    int surface = 0;             // an SP curve's surface tag, as given when it was made
+    int basis = 0;               // a trimmed curve's basis curve tag, as given
     Handle(Geom_Curve) curve;    // the curve in space; for an SP curve, null
     Handle(Geom2d_Curve) uv;     // an SP curve's (u, v) curve
     Handle(Geom_Surface) on;     // the surface an SP curve lies on
-    int surface = 0;             // that surface's tag, as given when the SP curve was made
-    int basis = 0;               // a trimmed curve's basis curve tag, as given
-    double parameter_scale = 1.0;
-    double parameter_offset = 0.0;
-    // The parameter interval ENCUPA gives, in kernel units, when the curve
-    // has one of its own (a line's [0, |d|], a trimmed curve's [t1, t2]);
-    // otherwise the Open CASCADE curve's range.
-    bool has_interval = false;
-    double interval[2] = {0.0, 0.0};
-    std::shared_ptr<const GivenBSpline> given;  // CRBSPC's data, when kept (above)
+    std::shared_ptr<const CurveExtras> extras;  // null: scale 1, offset 0, the handle's range, nothing given
+
+    double parameter_scale() const { return extras ? extras->parameter_scale : 1.0; }
+    double parameter_offset() const { return extras ? extras->parameter_offset : 0.0; }
+    const GivenBSpline* given() const { return extras && extras->has_given ? &extras->given : nullptr; }
 };
 
 // A surface (class KI_class_surface), in millimetres.
@@ -109,9 +123,11 @@ struct SurfaceData {
     Handle(Geom_Surface) surface;
 };
 
-// A transformation (class KI_class_transform), acting on millimetres.
+// A transformation (class KI_class_transform), acting on millimetres. Held
+// by pointer (never changed once made), which keeps the tag table's entries
+// small.
 struct TransformData {
-    gp_Trsf transform;
+    std::shared_ptr<const gp_Trsf> transform;
 };
 
 // What a tag names: nothing (std::monostate: never made, deleted or undone),

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_classic.h"
@@ -125,24 +126,25 @@ int moved_curve(const CurveData& curve, const gp_Trsf& transform, CurveData* mov
         moved->on = Handle(Geom_Surface)::DownCast(curve.on->Transformed(transform));
         if (!defining_positions_inside(moved->on)) return KI_bad_position;
     }
-    if (curve.type == KI_curve_line || (curve.type == KI_curve_trimmed && curve.parameter_scale != 1.0)) {
+    if (curve.type == KI_curve_line || (curve.type == KI_curve_trimmed && curve.parameter_scale() != 1.0)) {
         double t0 = 0.0, t1 = 0.0;
         curve_interval(*moved, &t0, &t1);
         if (!inside(curve_point(*moved, t0)) || !inside(curve_point(*moved, t1))) return KI_bad_position;
     }
-    if (curve.given) {
-        auto given = std::make_shared<GivenBSpline>(*curve.given);
-        const std::size_t dimension = static_cast<std::size_t>(given->dimension);
-        for (std::size_t i = 0; i + 2 < given->points.size(); i += dimension) {
-            gp_XYZ point(given->points[i], given->points[i + 1], given->points[i + 2]);
+    if (curve.given()) {
+        auto extras = std::make_shared<CurveExtras>(*curve.extras);
+        std::vector<double>& points = extras->given.points;
+        const std::size_t dimension = static_cast<std::size_t>(extras->given.dimension);
+        for (std::size_t i = 0; i + 2 < points.size(); i += dimension) {
+            gp_XYZ point(points[i], points[i + 1], points[i + 2]);
             point *= kMillimetresPerMetre;
             transform.Transforms(point);
             point /= kMillimetresPerMetre;
-            given->points[i] = point.X();
-            given->points[i + 1] = point.Y();
-            given->points[i + 2] = point.Z();
+            points[i] = point.X();
+            points[i + 1] = point.Y();
+            points[i + 2] = point.Z();
         }
-        moved->given = std::move(given);
+        moved->extras = std::move(extras);
     }
     return KI_no_errors;
 }
@@ -166,9 +168,9 @@ extern "C" void CREROT(const double* point, const double* direction, const doubl
         if (!pk_layer::unit_direction(direction, &axis)) return KI_bad_vector;
         if (!std::isfinite(*angle)) return KI_bad_value;
         if (std::fabs(*angle) < pk_layer::kLeastAngle) return KI_no_rotation;
-        TransformData made;
-        made.transform.SetRotation(gp_Ax1(inside, axis), *angle);
-        return session().add(made, transform);
+        auto rotation = std::make_shared<gp_Trsf>();
+        rotation->SetRotation(gp_Ax1(inside, axis), *angle);
+        return session().add(TransformData{std::move(rotation)}, transform);
     });
 }
 
@@ -178,9 +180,9 @@ extern "C" void CRETRA(const double* direction, const double* distance, int* tra
         gp_Dir unit;
         if (!pk_layer::unit_direction(direction, &unit)) return KI_bad_vector;
         if (!(std::fabs(*distance) <= pk_layer::kLongestTranslation)) return KI_bad_value;
-        TransformData made;
-        made.transform.SetTranslation(gp_Vec(unit) * (*distance * kMillimetresPerMetre));
-        return session().add(made, transform);
+        auto translation = std::make_shared<gp_Trsf>();
+        translation->SetTranslation(gp_Vec(unit) * (*distance * kMillimetresPerMetre));
+        return session().add(TransformData{std::move(translation)}, transform);
     });
 }
 
@@ -193,7 +195,7 @@ extern "C" void APPTRA(const int* entity, const int* transform, int* ifail) {
         if (!target || !motion) return KI_bad_tag;
         const TransformData* by = std::get_if<TransformData>(motion);
         if (!by) return KI_wrong_class;
-        const gp_Trsf& t = by->transform;
+        const gp_Trsf& t = *by->transform;
         if (const gp_Pnt* point = std::get_if<gp_Pnt>(target)) {
             const gp_Pnt moved = point->Transformed(t);
             if (!pk_layer::inside(moved)) return KI_bad_position;

@@ -166,6 +166,8 @@ TEST_F(PkTest, CurvesOfBadDataMakeNothing) {
     ASSERT_EQ(crcapo(0, 0, 0, &point), KI_no_errors);
     std::vector<double> decreasing = kCubicKnots;
     decreasing[5] = 0.2;
+    std::vector<double> close_knots = kCubicKnots;
+    close_knots[5] = std::nextafter(0.25, 1.0);
     std::vector<double> nan_knot = kCubicKnots;
     nan_knot[5] = kNan;
     std::vector<double> inner_five = {0, 0, 0, 0, 0.5, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1};
@@ -229,6 +231,8 @@ TEST_F(PkTest, CurvesOfBadDataMakeNothing) {
          [&](int* c) { return crbspc(3, 4, 3, kCubicPoints, kCubicKnots, c); }},
         {"bspline negative count", KI_wrong_count, [&](int* c) { return crbspc(3, 4, -5, short_buffer, short_buffer, c); }},
         {"bspline decreasing knot", KI_bad_knots, [&](int* c) { return crbspc(3, 4, 7, kCubicPoints, decreasing, c); }},
+        {"bspline knots too close to tell apart", KI_bad_knots,
+         [&](int* c) { return crbspc(3, 4, 7, kCubicPoints, close_knots, c); }},
         {"bspline NaN knot", KI_bad_knots, [&](int* c) { return crbspc(3, 4, 7, kCubicPoints, nan_knot, c); }},
         {"bspline empty interval", KI_bad_knots,
          [&](int* c) { return crbspc(3, 2, 2, two_points, {0, 1, 1, 2}, c); }},
