@@ -394,7 +394,9 @@ struct Fuzzer {
                 ENENTY(&t, codes, &n, &ifail);
                 const Thing* thing = live(t);
                 expect((ifail == KI_no_errors) == (thing != nullptr), "ENENTY answers", t, ifail);
-                if (thing) expect(n == 2 && codes[1] == thing->cls, "ENENTY codes", t, codes[1]);
+                if (thing) expect(codes[1] == thing->cls, "ENENTY class", t, codes[1]);
+                if (thing) expect(n == (thing->cls == KI_class_curve ? 3 : 2), "ENENTY count", t, n);
+                if (thing && thing->cls == KI_class_curve) expect(codes[2] == thing->curve_type, "ENENTY type", t);
                 OUIDEN(&t, &id, &ifail);
                 expect((ifail == KI_no_errors) == (thing != nullptr) && (!thing || id == t), "OUIDEN", t, id);
                 break;

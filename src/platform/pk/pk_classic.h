@@ -65,7 +65,8 @@ void DELENT(const int* entity, int* ifail);
 void OUIDEN(const int* entity, int* identifier, int* ifail);
 
 /* The entity's type codes: its category, then its class (pk_tokens.h); a
- * point gives 2000, 2001; a tag list 10000, 10003. codes needs room for
+ * point gives 2000, 2001; a tag list 10000, 10003; a curve adds its curve
+ * type (a trimmed curve 2000, 2002, 3009). codes needs room for
  * KI_max_entity_codes values; count receives the number written. */
 void ENENTY(const int* entity, int* codes, int* count, int* ifail);
 
@@ -250,12 +251,14 @@ void OUTCUR(const int* curve, int* type, double* point, double* first, double* s
 void OUBSPC(const int* curve, int* dimension, int* order, int* count, int* points, int* knots, int* properties,
             int* property_count, int* ifail);
 
-/* The same data for any curve, as a B-spline curve with the same parameter
- * (over the curve's interval): exact for lines, circles, ellipses, B-spline
- * curves and curves trimmed from them; an SP curve (or one trimmed from it)
- * is approximated in space within tolerance (metres, above 0). option must
- * be 0 (KI_bad_token otherwise). A closed curve comes back clamped, never
- * periodic. */
+/* The same data for any curve, as a B-spline curve whose knots span the
+ * curve's interval: exact for lines, circles, ellipses, B-spline curves and
+ * curves trimmed from them; an SP curve (or one trimmed from it) is
+ * approximated in space within tolerance (metres, above 0). Its parameter is
+ * the curve's on lines, B-splines and SP curves and their trims; on circles
+ * and ellipses (rational quadratic pieces) it runs over the same interval
+ * but not in step with the angle. option must be 0 (KI_bad_token
+ * otherwise). A closed curve comes back clamped, never periodic. */
 void OUBSCU(const int* curve, const double* tolerance, const int* option, int* dimension, int* order, int* count,
             int* points, int* knots, int* properties, int* property_count, int* ifail);
 

@@ -424,6 +424,18 @@ TEST_F(PkTest, TrimmedCircleReadsBackItsBasisAndParameters) {
         expect_near(form.point, point_at(circle, row.t1), 1e-15);
         expect_near(form.first, point_at(circle, row.t2), 1e-15);
     }
+    // ENENTY: category, class, curve type.
+    for (int curve : {circle}) {
+        int trimmed = 0;
+        ASSERT_EQ(crtrcu(curve, 1.0, 2.0, &trimmed), KI_no_errors);
+        for (const auto& row : {std::make_pair(curve, KI_curve_circle), std::make_pair(trimmed, KI_curve_trimmed)}) {
+            int codes[KI_max_entity_codes] = {}, n = 0, ifail = -1;
+            ENENTY(&row.first, codes, &n, &ifail);
+            ASSERT_EQ(ifail, KI_no_errors);
+            EXPECT_EQ(std::vector<int>(codes, codes + n),
+                      (std::vector<int>{KI_category_geometry, KI_class_curve, row.second}));
+        }
+    }
     // t2 equal to t1: the whole turn.
     int whole = 0;
     ASSERT_EQ(crtrcu(circle, 1.0, 1.0, &whole), KI_no_errors);
