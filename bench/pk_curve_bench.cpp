@@ -177,6 +177,17 @@ void set_counters(benchmark::State& state) {
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Both sides' cases: 8 or 32 control points, plain or rational.
+void curve_arguments(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgNames({"points", "rational"})
+        ->Args({8, 0})
+        ->Args({8, 1})
+        ->Args({32, 0})
+        ->Args({32, 1})
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5);
+}
+
 void BM_Curves_kernel(benchmark::State& state) {
     if (!sides_agree<check_both_sides>(state)) return;
     const std::vector<CurveInput>& curves = inputs(static_cast<int>(state.range(0)), state.range(1) != 0);
@@ -194,14 +205,7 @@ void BM_Curves_kernel(benchmark::State& state) {
     set_counters(state);
     pk_layer_stop();
 }
-BENCHMARK(BM_Curves_kernel)
-    ->ArgNames({"points", "rational"})
-    ->Args({8, 0})
-    ->Args({8, 1})
-    ->Args({32, 0})
-    ->Args({32, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5);
+BENCHMARK(BM_Curves_kernel)->Apply(curve_arguments);
 
 void BM_Curves_direct(benchmark::State& state) {
     if (!sides_agree<check_both_sides>(state)) return;
@@ -213,13 +217,6 @@ void BM_Curves_direct(benchmark::State& state) {
     }
     set_counters(state);
 }
-BENCHMARK(BM_Curves_direct)
-    ->ArgNames({"points", "rational"})
-    ->Args({8, 0})
-    ->Args({8, 1})
-    ->Args({32, 0})
-    ->Args({32, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5);
+BENCHMARK(BM_Curves_direct)->Apply(curve_arguments);
 
 }  // namespace

@@ -2,7 +2,6 @@
 // found) and of degeneracies (repeated control points of B-spline curves),
 // and the _f calls that release what the finds hand out.
 #include <Geom_BSplineCurve.hxx>
-#include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 
@@ -105,24 +104,11 @@ Handle(Geom_BSplineCurve) without_points(const Handle(Geom_BSplineCurve)& curve,
         new_poles.SetValue(i + 1, poles[i]);
         new_weights.SetValue(i + 1, weights[i]);
     }
-    std::vector<double> values;
-    std::vector<int> mults;
-    for (double k : knots) {
-        if (!values.empty() && values.back() == k) {
-            ++mults.back();
-        } else {
-            values.push_back(k);
-            mults.push_back(1);
-        }
-    }
-    TColStd_Array1OfReal knot_values(1, static_cast<int>(values.size()));
-    TColStd_Array1OfInteger knot_mults(1, static_cast<int>(values.size()));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        knot_values.SetValue(static_cast<int>(i) + 1, values[i]);
-        knot_mults.SetValue(static_cast<int>(i) + 1, mults[i]);
-    }
-    if (curve->IsRational()) return new Geom_BSplineCurve(new_poles, new_weights, knot_values, knot_mults, degree);
-    return new Geom_BSplineCurve(new_poles, knot_values, knot_mults, degree);
+    Handle(Geom_BSplineCurve) made;
+    if (occt_bspline(new_poles, curve->IsRational() ? &new_weights : nullptr, knots.data(),
+                     static_cast<int>(knots.size()), degree, &made) != KI_no_errors)
+        return nullptr;
+    return made;
 }
 
 // Releases a find result's array (null accepted).

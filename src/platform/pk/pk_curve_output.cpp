@@ -37,15 +37,10 @@ void to_reals(const gp_XYZ& value, double* reals) {
 
 // --- B-spline data ------------------------------------------------------------------
 
-// What OUBSPC and OUBSCU give: metres, weights after the points when
-// rational, the full knot vector in kernel parameters.
-struct BSplineOut {
-    int dimension = 3;
-    int order = 0;
-    int count = 0;
-    std::vector<double> points;
-    std::vector<double> knots;
-};
+// What OUBSPC and OUBSCU give has the form CRBSPC is given (GivenBSpline):
+// metres, weights after the points when rational, the full knot vector in
+// kernel parameters.
+using BSplineOut = GivenBSpline;
 
 // The data of an Open CASCADE B-spline curve (millimetres) whose parameter
 // is that of `curve`'s handle.
@@ -71,13 +66,7 @@ BSplineOut bspline_out(const Handle(Geom_BSplineCurve)& bspline, const CurveData
 BSplineOut own_bspline_out(const CurveData& curve) {
     const GivenBSpline* given = curve.given();
     if (!given) return bspline_out(Handle(Geom_BSplineCurve)::DownCast(curve.curve), curve);
-    BSplineOut out;
-    out.dimension = given->dimension;
-    out.order = given->order;
-    out.count = given->count;
-    out.points = given->points;
-    out.knots = given->knots;
-    return out;
+    return *given;
 }
 
 // Makes the three lists and writes the outputs; on a failure the lists made

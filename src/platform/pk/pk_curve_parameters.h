@@ -11,6 +11,8 @@
 #define KW_PLATFORM_PK_PK_CURVE_PARAMETERS_H
 
 #include <Geom_BSplineCurve.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
@@ -69,6 +71,14 @@ void curve_point_and_derivative(const CurveData& curve, double t, gp_Pnt* point,
 // the parameter lies in [t0, t0 + 2 pi). False when no nearest point was
 // found.
 bool nearest_parameter(const CurveData& curve, const gp_Pnt& point, double* t, double* distance);
+
+// Open CASCADE's B-spline curve from poles (millimetres), weights (null: not
+// rational), a full knot vector of `total` knots and the degree, of data
+// checked as CRBSPC checks it, into *made: 0, or KI_bad_knots when distinct
+// knots lie too close for Open CASCADE to tell apart (the one check its
+// constructor makes that CRBSPC's do not). (pk_curves.cpp)
+int occt_bspline(const TColgp_Array1OfPnt& poles, const TColStd_Array1OfReal* weights, const double* knots,
+                 int total, int degree, Handle(Geom_BSplineCurve)* made);
 
 // A B-spline curve (millimetres) with the same parameter as `curve`'s Open
 // CASCADE curve over its interval; null for an SP curve. The exact

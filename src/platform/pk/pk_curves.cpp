@@ -200,44 +200,6 @@ struct Homogeneous {
     }
 };
 
-// Distinct knot values and their multiplicities of a full knot vector.
-void distinct_knots(const double* knots, int total, std::vector<double>* values, std::vector<int>* mults) {
-    for (int i = 0; i < total; ++i) {
-        if (!values->empty() && values->back() == knots[i]) {
-            ++mults->back();
-        } else {
-            values->push_back(knots[i]);
-            mults->push_back(1);
-        }
-    }
-}
-
-// Open CASCADE's curve from poles (millimetres), weights (null: not
-// rational) and a full knot vector of checked data, into *curve: 0, or
-// KI_bad_knots when distinct knots lie too close for Open CASCADE to tell
-// apart (the one check its constructor makes that ours do not).
-int occt_bspline(const TColgp_Array1OfPnt& poles, const TColStd_Array1OfReal* weights, const double* knots,
-                 int total, int degree, Handle(Geom_BSplineCurve)* curve) {
-    std::vector<double> values;
-    std::vector<int> mults;
-    distinct_knots(knots, total, &values, &mults);
-    TColStd_Array1OfReal knot_values(1, static_cast<int>(values.size()));
-    TColStd_Array1OfInteger knot_mults(1, static_cast<int>(values.size()));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        knot_values.SetValue(static_cast<int>(i) + 1, values[i]);
-        knot_mults.SetValue(static_cast<int>(i) + 1, mults[i]);
-    }
-    try {
-        if (weights)
-            *curve = new Geom_BSplineCurve(poles, *weights, knot_values, knot_mults, degree);
-        else
-            *curve = new Geom_BSplineCurve(poles, knot_values, knot_mults, degree);
-    } catch (const Standard_ConstructionError&) {
-        return KI_bad_knots;
-    }
-    return KI_no_errors;
-}
-
 // Whether the knot vector is clamped (end values repeated order times) with
 // no inner break (a value repeated order times): the form Open CASCADE takes
 // as it is.
@@ -362,6 +324,40 @@ int make_trimmed(int basis_tag, const CurveData& basis, double t1, double t2, Cu
 }
 
 }  // namespace
+
+// Distinct knot values and their multiplicities of a full knot vector.
+static void distinct_knots(const double* knots, int total, std::vector<double>* values, std::vector<int>* mults) {
+    for (int i = 0; i < total; ++i) {
+        if (!values->empty() && values->back() == knots[i]) {
+            ++mults->back();
+        } else {
+            values->push_back(knots[i]);
+            mults->push_back(1);
+        }
+    }
+}
+
+int occt_bspline(const TColgp_Array1OfPnt& poles, const TColStd_Array1OfReal* weights, const double* knots,
+                 int total, int degree, Handle(Geom_BSplineCurve)* curve) {
+    std::vector<double> values;
+    std::vector<int> mults;
+    distinct_knots(knots, total, &values, &mults);
+    TColStd_Array1OfReal knot_values(1, static_cast<int>(values.size()));
+    TColStd_Array1OfInteger knot_mults(1, static_cast<int>(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        knot_values.SetValue(static_cast<int>(i) + 1, values[i]);
+        knot_mults.SetValue(static_cast<int>(i) + 1, mults[i]);
+    }
+    try {
+        if (weights)
+            *curve = new Geom_BSplineCurve(poles, *weights, knot_values, knot_mults, degree);
+        else
+            *curve = new Geom_BSplineCurve(poles, knot_values, knot_mults, degree);
+    } catch (const Standard_ConstructionError&) {
+        return KI_bad_knots;
+    }
+    return KI_no_errors;
+}
 
 }  // namespace pk_layer
 
