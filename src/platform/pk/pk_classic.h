@@ -97,8 +97,9 @@ void OUTPOI(const int* point, double* position, int* ifail);
  *   SP curve   the parameter of its (u, v) curve;
  *   trimmed    its basis curve's parameter; [t1, t2] as given to CRTRCU.
  * Circles and ellipses are closed: ENPOPC takes any angle and ENPAPC gives
- * angles in [0, 2 pi). Other curves take parameters inside their interval
- * only (within 1e-11 of its larger end's size, counted as the end).
+ * angles in [0, 2 pi). A line takes any parameter. Other curves take
+ * parameters inside their interval only (within 1e-11 of its larger end's
+ * size, counted as the end).
  *
  * Checks of every call that makes a curve, before anything is made:
  *   KI_bad_position (911)  a position (point, centre, control point, a line's
@@ -205,17 +206,19 @@ void CRETRA(const double* direction, const double* distance, int* transform, int
  * entity keeps its tag, and a roll-back to a mark set before puts it back.
  * A B-spline curve's given data (OUBSPC) moves with it; an SP curve moves
  * with its own copy of its surface (the surface entity it was made on, whose
- * tag OUSPCU gives, stays where it is). Parameters do not change. KI_bad_position
- * when the moved entity's positions (a point, a line's ends, a centre,
- * control points) would leave the modelling space; KI_wrong_class for an
- * entity that is no point, curve or surface, or a transform that is not a
- * transformation. */
+ * tag OUSPCU gives, stays where it is). Parameters do not change.
+ * KI_bad_position when the moved entity's defining positions would leave the
+ * modelling space (a point; a line's ends; a circle's or ellipse's extent;
+ * control points; an analytic surface's position; a swept surface's curve
+ * and a revolution's axis point); KI_wrong_class for an entity that is no
+ * point, curve or surface, or a transform that is not a transformation. */
 void APPTRA(const int* entity, const int* transform, int* ifail);
 
 /* --- Evaluation -------------------------------------------------------------- */
 
-/* The parameter of the point of the curve nearest to point[3]; the point
- * must lie within 1e-8 m of the curve (KI_not_on_curve otherwise). */
+/* The parameter of the point of the curve nearest to point[3], over its
+ * interval (a line: over the whole line); the point must lie within 1e-8 m
+ * of the curve (KI_not_on_curve otherwise). */
 void ENPAPC(const int* curve, const double* point, double* parameter, int* ifail);
 
 /* The curve's point[3] at a parameter (KI_bad_value outside the curve's
