@@ -13,16 +13,26 @@
 //     exactly when no mark is live;
 //   - the layer's journal, marks and table hold together after every call,
 //     its live entities and live blocks match the model's counts.
+// Curves and transformations: random data (positions, directions, radii,
+// B-spline dimensions, orders, counts, knots and weights, with buffers as
+// long as the counts imply) goes to the curve and transformation calls; a
+// failed call makes nothing, and a made curve evaluates to finite points at
+// the ends and the middle of its interval, which the model keeps and which
+// read back the same after every roll-back. Trims, parts between points,
+// transformations applied, evaluation, read-back and the degeneracy fix run
+// on the curves made, their lists and blocks released again.
 // Surfaces and SP curves: the surface calls, CRSPCU, CRSPTC, OUSPCU and the
 // surface fixes get random data (counts bounded, every buffer as long as
 // its counts say) and random tags. A failed call makes nothing; a surface
 // made evaluates to finite points, and the point kept from its first
 // evaluation comes back after every roll-back.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -93,6 +103,10 @@ struct Thing {
     double position[3] = {};     // points, metres as read back the first time; surfaces, the point at `at`
     double at[2] = {};           // surfaces: the parameters of the point kept
     bool sp = false;             // curves: an SP curve
+    // Curves: type, interval and the points at its ends and middle, as read
+    // back when the curve was made or last moved.
+    int curve_type = 0;
+    double print[11] = {};
 };
 
 bool is_list(int cls) {
@@ -187,7 +201,14 @@ struct Fuzzer {
                    "surface point", t);
             return;
         }
-        if (!is_list(thing.cls)) return;
+        if (thing.cls == KI_class_curve) {
+            Thing now;
+            expect(fingerprint(t, &now), "curve read back", t);
+            expect(now.curve_type == thing.curve_type, "curve type", t, now.curve_type);
+            for (int i = 0; i < 11; ++i) expect(same_bits(now.print[i], thing.print[i]), "curve points", t, i);
+            return;
+        }
+        if (thing.cls == KI_class_transform) return;
         if (thing.cls == KI_class_point) {
             double p[3];
             OUTPOI(&t, p, &ifail);
@@ -310,25 +331,34 @@ struct Fuzzer {
         surface_made(ifail, t, u, v, u + 1e-3, v + 1e-3);
     }
 
-    // CRSIPS, CRSEPS, CRLFPS of whatever tags: they take curves in space.
+    // CRSIPS, CRSEPS, CRLFPS of curves made, or of whatever tags.
     void swept(Input& in) {
-        int curves[2] = {tag(in), tag(in)};
+        int curves[2] = {curve_tag(in), curve_tag(in)};
         double p[3] = {in.real(), in.real(), in.real()}, a[3] = {in.real(), in.real(), in.real()};
+        if (in.byte() % 2)
+            for (double& x : a) x = in.small() / 512.0;
         double angle = in.byte() % 2 ? in.byte() / 40.0 : in.real();
         int count = 2, degree = 1, form = KI_loft_ruled, conditions = 0;
         if (in.byte() % 8 == 0) count = in.small();
         int t = -7, ifail = -1;
-        switch (in.byte() % 3) {
+        const int kind = in.byte() % 3;
+        switch (kind) {
             case 0: CRSIPS(&curves[0], p, a, &angle, &t, &ifail); break;
             case 1: CRSEPS(&curves[0], a, &t, &ifail); break;
             default: CRLFPS(&count, curves, &degree, &form, &conditions, &t, &ifail); break;
         }
         nothing_made(ifail, "a refused swept surface made something");
-        for (int c : curves)
-            if (ifail == KI_no_errors) expect(live(c) && live(c)->cls == KI_class_curve, "swept without a curve", c);
-        // The generators' parameters are not known here: the surface is
-        // evaluated where its curve's parameter is 0.
-        surface_made(ifail, t, 0.0, 0.0, 0.0, 1e-3);
+        if (ifail != KI_no_errors) return;
+        for (int i = 0; i < (kind == 2 ? 2 : 1); ++i)
+            expect(live(curves[i]) && live(curves[i])->cls == KI_class_curve && !live(curves[i])->sp,
+                   "swept without a curve in space", curves[i]);
+        // The ends of the generator's interval; across, the start and the
+        // angle turned (or the vector's end, or the second curve).
+        const double* interval = live(curves[0])->print;
+        if (kind == 2)
+            surface_made(ifail, t, 0.0, 0.0, 1.0, 1.0);
+        else
+            surface_made(ifail, t, interval[0], 0.0, interval[1], kind == 0 ? std::min(angle, 6.0) : 1.0);
     }
 
     void crspcu(Input& in) {
@@ -356,6 +386,8 @@ struct Fuzzer {
         curve.cls = KI_class_curve;
         curve.sp = true;
         const int curve_tag = next_tag;
+        expect(fingerprint(curve_tag, &curve) && curve.curve_type == KI_curve_sp, "made SP curve does not read back",
+               curve_tag);
         made(KI_no_errors, curve_tag, curve);
         Thing holding;
         holding.cls = KI_class_tag_list;
@@ -433,9 +465,10 @@ struct Fuzzer {
         options.tolerance = 1e-5;
         PK_SURF_fix_degens_r_t fixed = {-7};
         code = PK_SURF_fix_degens(surface, &found, &options, &fixed);
-        expect(code == KI_no_errors, "degens fix", surface, code);
+        expect(code == KI_no_errors || (code == KI_fix_failed && found.n_degens > 0), "degens fix", surface, code);
         expect(PK_SURF_degens_f(&found) == KI_no_errors && found.degens == nullptr, "degens freed", surface);
-        if (fixed.surface != surface) {
+        nothing_made(code, "a failed fix made something");
+        if (code == KI_no_errors && fixed.surface != surface) {
             expect(fixed.surface == next_tag, "the fixed surface is the next tag", fixed.surface, next_tag);
             const double* at = live(surface)->at;
             surface_made(KI_no_errors, fixed.surface, at[0], at[1], at[0], at[1]);
@@ -457,11 +490,18 @@ struct Fuzzer {
 
     void step(Input& in) {
         int ifail = -1;
-        switch (in.byte() % 20) {
-            case 16:
-            case 17:
-            case 18:
-            case 19: surface_step(in); break;
+        const int pick = in.byte() % 28;
+        if (pick >= 24) {
+            surface_step(in);
+            check_counts();
+            return;
+        }
+        if (pick >= 16) {
+            curve_step(in, pick - 16);
+            check_counts();
+            return;
+        }
+        switch (pick) {
             case 0: {  // CRLIST
                 int type = in.byte() % 8 == 0 ? in.small() : (in.byte() % 2 ? KI_class_integer_list : KI_class_tag_list);
                 int t = -7;
@@ -629,7 +669,9 @@ struct Fuzzer {
                 ENENTY(&t, codes, &n, &ifail);
                 const Thing* thing = live(t);
                 expect((ifail == KI_no_errors) == (thing != nullptr), "ENENTY answers", t, ifail);
-                if (thing) expect(n == 2 && codes[1] == thing->cls, "ENENTY codes", t, codes[1]);
+                if (thing) expect(codes[1] == thing->cls, "ENENTY class", t, codes[1]);
+                if (thing) expect(n == (thing->cls == KI_class_curve ? 3 : 2), "ENENTY count", t, n);
+                if (thing && thing->cls == KI_class_curve) expect(codes[2] == thing->curve_type, "ENENTY type", t);
                 OUIDEN(&t, &id, &ifail);
                 expect((ifail == KI_no_errors) == (thing != nullptr) && (!thing || id == t), "OUIDEN", t, id);
                 break;
@@ -657,6 +699,11 @@ struct Fuzzer {
                 break;
             }
         }
+        check_counts();
+    }
+
+    // The layer holds together and its counts are the model's.
+    void check_counts() {
         std::string why;
         expect(pk_layer::layer_consistent(&why) || (std::fprintf(stderr, "%s\n", why.c_str()), false),
                "layer inconsistent");
@@ -664,6 +711,276 @@ struct Fuzzer {
                static_cast<int>(model.live()));
         expect(pk_layer_live_blocks() == static_cast<long>(blocks.size()), "live blocks",
                static_cast<int>(pk_layer_live_blocks()), static_cast<int>(blocks.size()));
+    }
+
+    // --- Curves and transformations -------------------------------------------
+
+    // A curve's type, interval and points at its ends and middle; false when
+    // a read-back call fails or a point is not finite.
+    static bool fingerprint(int t, Thing* thing) {
+        int ifail = -1;
+        double point[3], first[3], second[3], lengths[2];
+        OUTCUR(&t, &thing->curve_type, point, first, second, lengths, &ifail);
+        if (ifail != KI_no_errors) return false;
+        double t0 = 0, t1 = 0;
+        ENCUPA(&t, &t0, &t1, &ifail);
+        if (ifail != KI_no_errors || !std::isfinite(t0) || !std::isfinite(t1) || !(t0 < t1)) return false;
+        thing->print[0] = t0;
+        thing->print[1] = t1;
+        for (int k = 0; k < 3; ++k) {
+            const double parameter = k == 0 ? t0 : k == 1 ? 0.5 * (t0 + t1) : t1;
+            double* at = &thing->print[2 + 3 * k];
+            ENPOPC(&t, &parameter, at, &ifail);
+            if (ifail != KI_no_errors || !std::isfinite(at[0]) || !std::isfinite(at[1]) || !std::isfinite(at[2]))
+                return false;
+        }
+        return true;
+    }
+
+    // The model of a call that may have made a curve: on success, the next
+    // tag, and a curve that reads back with finite points.
+    void curve_made(int code, int t) {
+        if (code != KI_no_errors) return;
+        Thing thing;
+        thing.cls = KI_class_curve;
+        expect(fingerprint(t, &thing), "made curve does not read back", t);
+        made(code, t, thing);
+    }
+
+    // A live curve tag of the model, or any tag.
+    int curve_tag(Input& in) {
+        std::vector<int> curves;
+        for (const auto& entry : model.things)
+            if (entry.second.cls == KI_class_curve) curves.push_back(entry.first);
+        if (curves.empty() || in.byte() % 8 == 0) return tag(in);
+        return curves[in.byte() % curves.size()];
+    }
+
+    // Lists a read-back call made: each had the next tag, and is deleted
+    // again.
+    void lists_made(std::initializer_list<int> lists) {
+        for (int list : lists) {
+            expect(list == next_tag, "list tag out of sequence", list, next_tag);
+            model.things[list] = Thing();
+            ++next_tag;
+            int ifail = -1;
+            DELENT(&list, &ifail);
+            expect(ifail == KI_no_errors, "read-back list not deleted", list, ifail);
+        }
+    }
+
+    // A B-spline curve of data from the input: counts bounded, buffers as
+    // long as the counts imply (also when a count is refused), knots either
+    // sorted with repeats or raw.
+    void make_bspline(Input& in) {
+        int dimension = in.byte() % 8 == 0 ? in.small() : 3 + in.byte() % 2;
+        int order = in.byte() % 8 == 0 ? in.small() : 2 + in.byte() % 4;
+        int count = in.byte() % 13;
+        const int total = count + std::max(order, 0);
+        int knot_count = in.byte() % 4 == 0 ? in.small() : 0;
+        std::vector<double> points(static_cast<size_t>(count * std::max(std::min(dimension, 4), 0)));
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i] = (dimension == 4 && i % 4 == 3) ? (in.byte() % 8 ? 0.25 + in.byte() / 64.0 : in.real())
+                                                       : in.real();
+        std::vector<double> knots(static_cast<size_t>(std::max(total, 0)));
+        if (in.byte() % 4) {
+            double at = in.small() / 16.0;
+            for (double& k : knots) {
+                if (in.byte() % 3) at += in.byte() / 32.0;
+                k = at;
+            }
+        } else {
+            for (double& k : knots) k = in.real();
+        }
+        int state = -7, t = -7, ifail = -1;
+        CRBSPC(&dimension, &order, &count, points.data(), knots.data(), &knot_count, &state, &t, &ifail);
+        expect(ifail != KI_no_errors || state == 0, "CRBSPC state", state);
+        curve_made(ifail, t);
+        if (ifail != KI_no_errors) return;
+        // OUBSPC gives back what was given.
+        int got_dimension = 0, got_order = 0, got_count = 0, p = 0, k = 0, props = 0, nprops = -1;
+        OUBSPC(&t, &got_dimension, &got_order, &got_count, &p, &k, &props, &nprops, &ifail);
+        expect(ifail == KI_no_errors && got_dimension == dimension && got_order == order && got_count == count &&
+                   nprops == 0,
+               "OUBSPC", t, ifail);
+        std::vector<double> back_points(points.size()), back_knots(knots.size());
+        int one = 1, n = static_cast<int>(points.size());
+        GTRLLI(&p, &one, &n, back_points.data(), &ifail);
+        expect(ifail == KI_no_errors, "OUBSPC points", t, ifail);
+        // Positions come back through the layer's millimetres, weights as given.
+        for (size_t i = 0; i < points.size(); ++i)
+            expect(std::fabs(back_points[i] - points[i]) <= 1e-15 * (1 + std::fabs(points[i])), "OUBSPC point", t,
+                   static_cast<int>(i));
+        n = static_cast<int>(knots.size());
+        GTRLLI(&k, &one, &n, back_knots.data(), &ifail);
+        expect(ifail == KI_no_errors && same_reals(back_knots, knots), "OUBSPC knots", t, ifail);
+        lists_made({p, k, props});
+    }
+
+    void curve_step(Input& in, int which) {
+        int ifail = -1;
+        switch (which) {
+            case 0: {  // CRLICU, CRCICU, CRELCU
+                double point[3] = {in.real(), in.real(), in.real()};
+                double direction[3] = {in.real(), in.real(), in.real()};
+                double axis[3] = {in.real(), in.real(), in.real()};
+                double big = in.real(), small = in.real();
+                int t = -7;
+                const int kind = in.byte() % 3;
+                if (kind == 0) CRLICU(point, direction, &t, &ifail);
+                if (kind == 1) CRCICU(point, direction, &big, &t, &ifail);
+                if (kind == 2) CRELCU(point, direction, &big, axis, &small, &t, &ifail);
+                expect(ifail != KI_no_errors || t > 0, "curve without a tag", kind);
+                expect(ifail == KI_no_errors || t == -7, "failed call wrote its tag", kind, ifail);
+                curve_made(ifail, t);
+                break;
+            }
+            case 1:
+                make_bspline(in);
+                break;
+            case 2: {  // CRTRCU, CRCUPC
+                int basis = curve_tag(in), t = -7;
+                double t0 = 0, t1 = 0;
+                ENCUPA(&basis, &t0, &t1, &ifail);
+                if (ifail != KI_no_errors) t0 = in.real(), t1 = in.real();
+                double a = in.byte() % 4 ? t0 + (t1 - t0) * in.byte() / 255.0 : in.real();
+                double b = in.byte() % 4 ? t0 + (t1 - t0) * in.byte() / 255.0 : in.real();
+                if (in.byte() % 2) {
+                    CRTRCU(&basis, &a, &b, &t, &ifail);
+                } else {
+                    double pa[3], pb[3];
+                    int got = -1;
+                    ENPOPC(&basis, &a, pa, &got);
+                    if (got != KI_no_errors) pa[0] = pa[1] = pa[2] = in.real();
+                    ENPOPC(&basis, &b, pb, &got);
+                    if (got != KI_no_errors) pb[0] = pb[1] = pb[2] = in.real();
+                    int option = in.byte() % 8 ? 2 : in.small();
+                    CRCUPC(&basis, pa, pb, &t, &option, &ifail);
+                }
+                curve_made(ifail, t);
+                break;
+            }
+            case 3: {  // CREROT, CRETRA
+                double point[3] = {in.real(), in.real(), in.real()};
+                double direction[3] = {in.real(), in.real(), in.real()};
+                double amount = in.byte() % 4 ? in.small() / 64.0 : in.real();
+                int t = -7;
+                if (in.byte() % 2)
+                    CREROT(point, direction, &amount, &t, &ifail);
+                else
+                    CRETRA(direction, &amount, &t, &ifail);
+                expect(ifail == KI_no_errors || t == -7, "failed transformation wrote its tag", ifail);
+                Thing thing;
+                thing.cls = KI_class_transform;
+                made(ifail, t, thing);
+                break;
+            }
+            case 4: {  // APPTRA
+                int target = in.byte() % 2 ? curve_tag(in) : tag(in), by = tag(in);
+                const Thing* before = live(target);
+                const Thing copy = before ? *before : Thing();
+                APPTRA(&target, &by, &ifail);
+                Thing* thing = live(target);
+                if (ifail != KI_no_errors) {
+                    if (thing) compare(target, copy);
+                    break;
+                }
+                const Thing* motion = live(by);
+                expect(thing && motion && motion->cls == KI_class_transform &&
+                           (thing->cls == KI_class_point || thing->cls == KI_class_curve ||
+                            thing->cls == KI_class_surface),
+                       "APPTRA accepted", target, by);
+                if (thing->cls == KI_class_point) {
+                    OUTPOI(&target, thing->position, &ifail);
+                } else if (thing->cls == KI_class_surface) {
+                    ifail = pk_layer_eval_surface(target, thing->at[0], thing->at[1], thing->position);
+                    expect(ifail == KI_no_errors && std::isfinite(thing->position[0]) &&
+                               std::isfinite(thing->position[1]) && std::isfinite(thing->position[2]),
+                           "moved surface", target, ifail);
+                } else {
+                    const int type = thing->curve_type;
+                    expect(fingerprint(target, thing) && thing->curve_type == type, "moved curve", target);
+                }
+                break;
+            }
+            case 5: {  // evaluation of any tag
+                int t = curve_tag(in);
+                double parameter = in.byte() % 2 ? in.real() : 0.0;
+                const Thing* thing = live(t);
+                if (thing && thing->cls == KI_class_curve && in.byte() % 2)
+                    parameter = thing->print[0] + (thing->print[1] - thing->print[0]) * in.byte() / 255.0;
+                double point[3] = {-7, -7, -7};
+                ENPOPC(&t, &parameter, point, &ifail);
+                expect(ifail != KI_no_errors || (thing && thing->cls == KI_class_curve), "ENPOPC answers", t, ifail);
+                if (ifail != KI_no_errors) {
+                    expect(point[0] == -7 && point[1] == -7 && point[2] == -7, "failed ENPOPC wrote", t, ifail);
+                    break;
+                }
+                expect(std::isfinite(point[0]) && std::isfinite(point[1]) && std::isfinite(point[2]), "ENPOPC finite",
+                       t);
+                double located = -7;
+                ENPAPC(&t, point, &located, &ifail);
+                expect(ifail != KI_no_errors || std::isfinite(located), "ENPAPC finite", t, ifail);
+                break;
+            }
+            case 6: {  // read-back
+                int t = curve_tag(in);
+                const int kind = in.byte() % 4;
+                int dimension = 0, order = 0, count = 0, p = 0, k = 0, props = 0, nprops = -1;
+                if (kind == 0) {
+                    double tolerance = in.byte() % 4 ? 1e-5 : in.real();
+                    int option = in.byte() % 8 ? 0 : in.small();
+                    OUBSCU(&t, &tolerance, &option, &dimension, &order, &count, &p, &k, &props, &nprops, &ifail);
+                    if (ifail == KI_no_errors) lists_made({p, k, props});
+                } else if (kind == 1) {
+                    OUBSPC(&t, &dimension, &order, &count, &p, &k, &props, &nprops, &ifail);
+                    if (ifail == KI_no_errors) lists_made({p, k, props});
+                } else if (kind == 2) {
+                    int basis = 0;
+                    double ends[6], parameters[2];
+                    OUTRCU(&t, &basis, ends, parameters, &ifail);
+                } else {
+                    const Thing* thing = live(t);
+                    double a[3], b[3];
+                    for (int i = 0; i < 3; ++i) {
+                        a[i] = thing && thing->cls == KI_class_curve && in.byte() % 4 ? thing->print[2 + i] : in.real();
+                        b[i] = thing && thing->cls == KI_class_curve && in.byte() % 4 ? thing->print[8 + i] : in.real();
+                    }
+                    // Tolerances bounded below, so that a run asks for at most
+                    // some tens of thousands of points.
+                    double tolerance = std::max(1e-6, std::fabs(in.small() / 1000.0));
+                    double angle = std::max(0.01, std::fabs(in.small() / 64.0));
+                    double chord = std::max(0.01, std::fabs(in.small() / 16.0));
+                    if (in.byte() % 8 == 0) tolerance = in.real();
+                    int list = 0, n = -1;
+                    OUCOCU(&t, a, b, &tolerance, &angle, &chord, &list, &n, &ifail);
+                    if (ifail == KI_no_errors) {
+                        expect(n >= 6 && n % 3 == 0, "OUCOCU count", t, n);
+                        std::vector<double> reals(static_cast<size_t>(n));
+                        int one = 1, read = -1;
+                        GTRLLI(&list, &one, &n, reals.data(), &read);
+                        for (double r : reals) expect(std::isfinite(r), "OUCOCU point", t);
+                        lists_made({list});
+                    }
+                }
+                break;
+            }
+            default: {  // the degeneracy find and fix
+                int t = curve_tag(in);
+                PK_CURVE_find_degens_o_t options = {1};
+                PK_CURVE_degens_r_t found = {0, nullptr};
+                if (PK_CURVE_find_degens(t, &options, &found) != KI_no_errors) break;
+                PK_CURVE_fix_degens_o_t fix = {1, 0, in.byte() % 4 ? 1e-5 : in.real(), 0.0};
+                PK_CURVE_fix_degens_r_t fixed = {-7, nullptr};
+                const PK_ERROR_code_t code = PK_CURVE_fix_degens(t, &found, &fix, &fixed);
+                if (code == KI_no_errors) {
+                    expect(fixed.n_curves == (found.n_degens > 0 ? 1 : 0), "fix count", t, fixed.n_curves);
+                    if (fixed.n_curves == 1) curve_made(KI_no_errors, fixed.curves[0]);
+                }
+                expect(PK_CURVE_degens_f(&found) == KI_no_errors && found.n_degens == 0, "degens freed", t);
+                break;
+            }
+        }
     }
 };
 

@@ -92,6 +92,103 @@ PK_ERROR_code_t PK_ERROR_register_callbacks(PK_ERROR_frustrum_t callbacks);
  * KI_bad_token. The behaviour is kept for the calls that depend on it. */
 PK_ERROR_code_t PK_SESSION_set_behaviour(int behaviour, int* previous);
 
+/* --- Curve repairs -----------------------------------------------------------
+ * Finds and fixes of self-intersections and degeneracies of a curve. A find
+ * fills a result structure whose array (one block, counted by
+ * pk_layer_live_blocks) the matching _f call releases; _f sets the count to 0
+ * and the array to null, and accepts a structure whose count is 0. A fix
+ * makes new curves and leaves the old one as it was; its result's array of
+ * new curve tags belongs to the layer and stays valid until the next fix
+ * call of the same kind (the caller does not release it).
+ * Option structures start with their version; the layer reads only the
+ * fields said below and does not check the version. The structures' fields
+ * lie at fixed byte offsets (given in the comments) on the 64-bit build.
+ *
+ * What this layer finds:
+ *   - self-intersections: none (a find gives count 0; a fix of what a find
+ *     gave makes nothing: count 0, status 0);
+ *   - degeneracies: in a B-spline curve (type 3005), each control point that
+ *     lies within 1e-8 m of the one before it (a point where the curve stops);
+ *     other curves have none. The fix makes one new B-spline curve without
+ *     the repeated points: each is removed with an inner knot near it, and
+ *     the new curve must lie within the option's tolerance of the old one
+ *     everywhere (both ways, sampled at 32 points a span): otherwise, or when
+ *     the curve has no inner knot left to remove, KI_fix_failed and nothing
+ *     is made. A curve that has none gives count 0 and makes nothing. */
+typedef int PK_CURVE_t;  /* a curve's tag */
+
+typedef struct PK_CURVE_find_self_int_o_s {
+    int o_t_version;  /*  0: 1 */
+} PK_CURVE_find_self_int_o_t;
+
+typedef struct PK_CURVE_self_int_s {
+    double parameters[2];  /* the two parameters that meet */
+    double position[3];    /* where, in metres */
+} PK_CURVE_self_int_t;
+
+typedef struct PK_CURVE_self_ints_r_s {
+    int n_self_ints;                  /*  0: how many */
+    PK_CURVE_self_int_t* self_ints;   /*  8: one block; null when there are none */
+} PK_CURVE_self_ints_r_t;
+
+typedef struct PK_CURVE_fix_self_int_o_s {
+    int o_t_version;   /*  0: 2 */
+    int method;        /*  4: a token (the body builder passes 24020); not read */
+    int flag_1;        /*  8: a logical; not read */
+    int reserved_1;    /* 12 */
+    double tolerance;  /* 16: metres; not read */
+    int flag_2;        /* 24: a logical; not read */
+    int reserved_2;    /* 28 */
+    double value;      /* 32: not read */
+    int token;         /* 40: a token (25711); not read */
+    int reserved_3;    /* 44 */
+} PK_CURVE_fix_self_int_o_t;
+
+typedef struct PK_CURVE_fix_self_int_r_s {
+    int n_curves;        /*  0: new curves made */
+    PK_CURVE_t* curves;  /*  8: their tags (the layer's; see above) */
+    int status;          /* 16: 0, nothing repaired (this layer repairs none) */
+} PK_CURVE_fix_self_int_r_t;
+
+typedef struct PK_CURVE_find_degens_o_s {
+    int o_t_version;  /*  0: 1 */
+} PK_CURVE_find_degens_o_t;
+
+typedef struct PK_CURVE_degen_s {
+    int point;            /* the repeated control point, counted from 1 */
+    double position[3];   /* where it lies, metres */
+} PK_CURVE_degen_t;
+
+typedef struct PK_CURVE_degens_r_s {
+    int n_degens;               /*  0: how many */
+    PK_CURVE_degen_t* degens;   /*  8: one block; null when there are none */
+} PK_CURVE_degens_r_t;
+
+typedef struct PK_CURVE_fix_degens_o_s {
+    int o_t_version;   /*  0: 1 */
+    int reserved;      /*  4 */
+    double tolerance;  /*  8: metres: how far the new curve may lie from the old one (above 0) */
+    double value;      /* 16: not read */
+} PK_CURVE_fix_degens_o_t;
+
+typedef struct PK_CURVE_fix_degens_r_s {
+    int n_curves;        /*  0: new curves made (0 or 1) */
+    PK_CURVE_t* curves;  /*  8: their tags (the layer's; see above) */
+} PK_CURVE_fix_degens_r_t;
+
+/* Codes: KI_bad_tag, KI_wrong_class (not a curve), KI_null_argument. The
+ * results are written only on success. */
+PK_ERROR_code_t PK_CURVE_find_self_int(PK_CURVE_t curve, const PK_CURVE_find_self_int_o_t* options,
+                                       PK_CURVE_self_ints_r_t* results);
+PK_ERROR_code_t PK_CURVE_fix_self_int(PK_CURVE_t curve, const PK_CURVE_self_ints_r_t* found,
+                                      const PK_CURVE_fix_self_int_o_t* options, PK_CURVE_fix_self_int_r_t* fixed);
+PK_ERROR_code_t PK_CURVE_self_ints_f(PK_CURVE_self_ints_r_t* results);
+PK_ERROR_code_t PK_CURVE_find_degens(PK_CURVE_t curve, const PK_CURVE_find_degens_o_t* options,
+                                     PK_CURVE_degens_r_t* results);
+/* Also KI_bad_value for a tolerance not above 0, KI_fix_failed (above). */
+PK_ERROR_code_t PK_CURVE_fix_degens(PK_CURVE_t curve, const PK_CURVE_degens_r_t* found,
+                                    const PK_CURVE_fix_degens_o_t* options, PK_CURVE_fix_degens_r_t* fixed);
+PK_ERROR_code_t PK_CURVE_degens_f(PK_CURVE_degens_r_t* results);
 /* --- Surface fixes ----------------------------------------------------------
  * Self-intersections and degeneracies of a surface, found and fixed. Option
  * structures start with their version; every field not named below is

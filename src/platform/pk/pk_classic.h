@@ -10,6 +10,10 @@
  *   lists       CRLIST PTINLI PTTGLI GTINLI GTRLLI GTTGLI COLIST CCLIST
  *   entities    DELENT OUIDEN ENENTY
  *   points      CRCAPO OUTPOI
+ *   curves      CRLICU CRCICU CRELCU CRBSPC CRTRCU CRCUPC
+ *   transforms  CREROT CRETRA APPTRA
+ *   evaluation  ENPAPC ENPOPC ENCUPA
+ *   read-back   OUTCUR OUBSPC OUBSCU OUTRCU OUCOCU
  *   surfaces    CRBSPS CRPLSU CRCYSU CRCOSU CRSPSU CRTOSU CRSIPS CRSEPS CRLFPS
  *   SP curves   CRSPCU CRSPTC OUSPCU
  *   parameters  OUINTP SEINTP
@@ -63,7 +67,8 @@ void DELENT(const int* entity, int* ifail);
 void OUIDEN(const int* entity, int* identifier, int* ifail);
 
 /* The entity's type codes: its category, then its class (pk_tokens.h); a
- * point gives 2000, 2001; a tag list 10000, 10003. codes needs room for
+ * point gives 2000, 2001; a tag list 10000, 10003; a curve adds its curve
+ * type (a trimmed curve 2000, 2002, 3009). codes needs room for
  * KI_max_entity_codes values; count receives the number written. */
 void ENENTY(const int* entity, int* codes, int* count, int* ifail);
 
@@ -76,6 +81,214 @@ void CRCAPO(const double* position, int* point, int* ifail);
 /* The point's position[3] in metres. */
 void OUTPOI(const int* point, double* position, int* ifail);
 
+/* --- Curves ------------------------------------------------------------------
+ * A curve is an entity of class KI_class_curve with a curve type (OUTCUR):
+ * 3001 line, 3002 circle, 3003 ellipse, 3005 B-spline, 3006 SP curve (a
+ * (u, v) curve on a surface), 3009 trimmed curve. Positions and lengths are
+ * in metres; directions need not be unit vectors.
+ *
+ * Every curve has a parameter t and an interval [t0, t1] (ENCUPA):
+ *   line       t is the distance from the line's point along its direction,
+ *              in metres; the interval is [0, |d|] for the direction d it was
+ *              made with (the line itself has no ends: ENPOPC takes any t);
+ *   circle     the angle in radians from the circle's x axis, turning right-
+ *              handed about its normal; [0, 2 pi];
+ *   ellipse    the angle as for the circle, from the major axis; [0, 2 pi];
+ *   B-spline   the knots as given; [knot(order - 1), knot(count)] (knots
+ *              counted from 0);
+ *   SP curve   the parameter of its (u, v) curve;
+ *   trimmed    its basis curve's parameter; [t1, t2] as given to CRTRCU.
+ * Circles and ellipses are closed: ENPOPC takes any angle and ENPAPC gives
+ * angles in [0, 2 pi). A line takes any parameter. Other curves take
+ * parameters inside their interval only (within 1e-11 of its larger end's
+ * size, counted as the end).
+ *
+ * Checks of every call that makes a curve, before anything is made:
+ *   KI_bad_position (911)  a position (point, centre, control point, a line's
+ *                          end, or a circle's or ellipse's extent) outside the
+ *                          modelling space, -500 m to 500 m, or not a number;
+ *   KI_bad_vector          a direction that is zero or not a number;
+ *   KI_bad_value           a radius, weight or parameter that is not a
+ *                          number or lies outside its range;
+ *   KI_bad_tag, KI_wrong_class   a tag that names no live entity, or no curve;
+ *   KI_null_argument       a pointer the call needs is null.
+ * A call that fails makes nothing and writes no output but ifail. */
+
+/* A line through point[3] along direction[3]. The direction need not be a
+ * unit vector: its length, in metres, is the end of the line's interval
+ * [0, |direction|], and point + direction must lie in the modelling space as
+ * well. KI_bad_vector when |direction| is 1e-8 m or less. */
+void CRLICU(const double* point, const double* direction, int* curve, int* ifail);
+
+/* A circle of the given radius (metres, above 1e-8) about centre[3], in the
+ * plane through it perpendicular to normal[3]; it turns right-handed about
+ * the normal. Its x axis (the point at angle 0) is fixed by the normal alone:
+ * the world axis (x, then y, then z) with the smallest absolute component of
+ * the unit normal, made perpendicular to the normal and unit. The whole
+ * circle must lie in the modelling space. */
+void CRCICU(const double* centre, const double* normal, const double* radius, int* curve, int* ifail);
+
+/* An ellipse about centre[3] in the plane perpendicular to normal[3], with
+ * major_radius along major_axis[3] (angle 0) and minor_radius along
+ * normal x major_axis (angle pi / 2), both in metres, the minor radius above
+ * 1e-8 and not above the major one (KI_bad_value otherwise). major_axis must
+ * be perpendicular to the normal within 1e-8 of the cosine of their angle
+ * (KI_bad_vector otherwise); it is then made exactly perpendicular. The whole
+ * ellipse must lie in the modelling space. */
+void CRELCU(const double* centre, const double* normal, const double* major_radius, const double* major_axis,
+            const double* minor_radius, int* curve, int* ifail);
+
+/* A B-spline curve: dimension 3 (x, y, z per control point) or 4 (x, y, z,
+ * weight: rational), order (degree + 1, 2 to 26), count control points and
+ * count + order knots.
+ *   points      count x dimension reals: Cartesian positions in metres, not
+ *               multiplied by the weight, each followed by its weight (from
+ *               1e-100 to 1e100) when the dimension is 4;
+ *   knots       the full knot vector, non-decreasing, no value repeated more
+ *               than order times;
+ *   knot_count  the number of knots in knots: count + order, or 0 meaning
+ *               count + order;
+ *   state       set to 0 when the curve is made (it carries nothing else).
+ * The call reads exactly count x dimension reals from points and
+ * count + order reals from knots: the buffers must hold that many.
+ * The curve is t -> sum N_i(t) w_i P_i / sum N_i(t) w_i over the interval
+ * [knot(order - 1), knot(count)]: end knots repeated fewer than order times
+ * (an unclamped vector) give the same curve over that interval as a clamped
+ * one. An inner knot repeated order times is a break between two pieces: it
+ * is taken when the pieces meet (their control points on either side lie
+ * within 1e-10 m; the curve is then continuous there, and the second piece's
+ * weights are scaled to the first's), and refused with KI_curve_break
+ * otherwise. OUBSPC gives back the dimension, order, points and knots as
+ * given.
+ * Codes: KI_bad_value a dimension other than 3 or 4, or a weight outside
+ * 1e-100 .. 1e100 (no geometry needs weights farther apart, and beyond
+ * them the weighted sums could overflow) or not a number;
+ * KI_bad_order (987) an order outside 2 .. 26; KI_wrong_count (980) fewer
+ * points than the order, a knot_count other than 0 or count + order, or
+ * counts too large for 32 bits; KI_bad_knots (978) a knot that is not a
+ * number, knots that decrease or whose values lie too close to tell apart,
+ * or knot(order - 1) not below knot(count); KI_bad_multiplicity (983) a knot
+ * value repeated more than order times; KI_curve_break (above);
+ * KI_bad_position (911). */
+void CRBSPC(const int* dimension, const int* order, const int* count, const double* points, const double* knots,
+            const int* knot_count, int* state, int* curve, int* ifail);
+
+/* The part of a curve between its parameters t1 and t2: a trimmed curve
+ * (type 3009) whose basis (OUTRCU) is the given curve's tag; it keeps its own
+ * copy of the geometry, so it does not change when the basis curve is
+ * deleted or moved. On a circle or ellipse t1 may be any angle and
+ * t1 < t2 <= t1 + 2 pi (t2 may pass 2 pi); t2 equal to t1 gives the whole
+ * turn from t1. On a line t1 < t2, both ends inside the modelling space. On
+ * any other curve (a B-spline, an SP curve, a trimmed curve)
+ * t0 <= t1 < t2 <= t1' for its interval [t0, t1']. Otherwise KI_bad_value. */
+void CRTRCU(const int* curve, const double* t1, const double* t2, int* trimmed, int* ifail);
+
+/* The part of a curve from the point start[3] to the point end[3], along the
+ * curve's direction: a trimmed curve as CRTRCU makes it between the points'
+ * parameters (ENPAPC). On a circle or ellipse the arc runs from start to end,
+ * 2 pi added to the end's angle when it is not above the start's (so equal
+ * points give the whole turn); on another curve end must lie after start
+ * (KI_wrong_order, 961, otherwise). option must be 2 (KI_bad_token
+ * otherwise). KI_not_on_curve when a point lies farther than 1e-8 m from the
+ * curve. */
+void CRCUPC(const int* curve, const double* start, const double* end, int* part, const int* option, int* ifail);
+
+/* --- Transformations -------------------------------------------------------
+ * A transformation is an entity of class KI_class_transform, a rigid motion
+ * that APPTRA applies to geometry. */
+
+/* The rotation by angle (radians, right-handed about direction[3]) about the
+ * axis through point[3]. When |angle| is below 1e-11 no rotation is needed:
+ * the call gives KI_no_rotation (32) and makes nothing. */
+void CREROT(const double* point, const double* direction, const double* angle, int* transform, int* ifail);
+
+/* The translation by distance (metres, any sign; |distance| at most 1000)
+ * along the unit vector of direction[3]. */
+void CRETRA(const double* direction, const double* distance, int* transform, int* ifail);
+
+/* Moves a point, a curve or a surface by a transformation, in place: the
+ * entity keeps its tag, and a roll-back to a mark set before puts it back.
+ * A B-spline curve's given data (OUBSPC) moves with it; an SP curve moves
+ * with its own copy of its surface (the surface entity it was made on, whose
+ * tag OUSPCU gives, stays where it is). Parameters do not change.
+ * KI_bad_position when the moved entity's defining positions would leave the
+ * modelling space (a point; a line's ends; a circle's or ellipse's extent;
+ * control points; an analytic surface's position; a swept surface's curve
+ * and a revolution's axis point); KI_wrong_class for an entity that is no
+ * point, curve or surface, or a transform that is not a transformation. */
+void APPTRA(const int* entity, const int* transform, int* ifail);
+
+/* --- Evaluation -------------------------------------------------------------- */
+
+/* The parameter of the point of the curve nearest to point[3], over its
+ * interval (a line: over the whole line); the point must lie within 1e-8 m
+ * of the curve (KI_not_on_curve otherwise). */
+void ENPAPC(const int* curve, const double* point, double* parameter, int* ifail);
+
+/* The curve's point[3] at a parameter (KI_bad_value outside the curve's
+ * interval, or for a parameter or a point that is not finite). */
+void ENPOPC(const int* curve, const double* parameter, double* point, int* ifail);
+
+/* The curve's parameter interval [start, end] (see Curves above). */
+void ENCUPA(const int* curve, double* start, double* end, int* ifail);
+
+/* --- Read-back ---------------------------------------------------------------- */
+
+/* A curve's type and defining data. point, first and second take 3 reals
+ * each, lengths 2; what does not apply is 0.
+ *   3001 line      point: the line's point; first: its unit direction;
+ *   3002 circle    point: the centre; first: the unit normal; second: the
+ *                  unit x axis; lengths[0]: the radius;
+ *   3003 ellipse   point: the centre; first: the unit major axis; second:
+ *                  the unit minor axis; lengths: the major and minor radii;
+ *   3005 B-spline, 3006 SP curve, 3009 trimmed curve
+ *                  point: the start of its interval; first: the end.
+ * 3004 (intersection curve) is never given. */
+void OUTCUR(const int* curve, int* type, double* point, double* first, double* second, double* lengths,
+            int* ifail);
+
+/* A B-spline curve's (type 3005) data: dimension 3 or 4 (rational), order,
+ * count control points, and three new lists the caller reads and deletes:
+ * points, a real list of count x dimension values (metres, each followed by
+ * its weight when the dimension is 4); knots, a real list of count + order
+ * knots; properties, an integer list of property_count tokens (13701 for a
+ * periodic curve; this layer's curves are never periodic, so it is empty).
+ * A curve made by CRBSPC gives back what it was given. KI_wrong_curve_type
+ * for another type of curve. */
+void OUBSPC(const int* curve, int* dimension, int* order, int* count, int* points, int* knots, int* properties,
+            int* property_count, int* ifail);
+
+/* The same data for any curve, as a B-spline curve whose knots span the
+ * curve's interval: exact for lines, circles, ellipses, B-spline curves and
+ * curves trimmed from them; an SP curve (or one trimmed from it) is
+ * approximated in space within tolerance (metres, above 0). Its parameter is
+ * the curve's on lines, B-splines and SP curves and their trims; on circles
+ * and ellipses (rational quadratic pieces) it runs over the same interval
+ * but not in step with the angle. option must be 0 (KI_bad_token
+ * otherwise). A closed curve comes back clamped, never periodic. */
+void OUBSCU(const int* curve, const double* tolerance, const int* option, int* dimension, int* order, int* count,
+            int* points, int* knots, int* properties, int* property_count, int* ifail);
+
+/* A trimmed curve's (type 3009) basis curve tag as it was given to CRTRCU or
+ * CRCUPC (it may have been deleted since), its start and end points
+ * (points[6], metres) and its parameters (parameters[2]).
+ * KI_wrong_curve_type for another type of curve. */
+void OUTRCU(const int* curve, int* basis, double* points, double* parameters, int* ifail);
+
+/* Chord points of a curve from start[3] to end[3] (each taken at the curve's
+ * point nearest to it): a new real list of count reals (x, y, z of each
+ * point in metres, in order along the curve, the first and last at those
+ * nearest points) that the caller reads and deletes. The chords are split
+ * until each one's middle lies within tolerance (metres) of the curve, the
+ * tangents at its ends turn by at most angle (radians) and it is at most
+ * chord (metres) long; all three above 0. On a circle or ellipse the points
+ * run from start to end along the curve, a whole turn when both are the same
+ * point; on another curve end must not lie before start (KI_wrong_order,
+ * 961). KI_too_many_points (1064) when more than 100,000 points would be
+ * needed. The points follow the curve approximately: within tolerance at the
+ * chords' middles. */
+void OUCOCU(const int* curve, const double* start, const double* end, const double* tolerance, const double* angle,
+            const double* chord, int* list, int* count, int* ifail);
 /* --- Surfaces ------------------------------------------------------------
  * Every call makes one surface entity (class KI_class_surface) and gives
  * its tag; a failing call makes none and writes no output. Positions,
@@ -162,16 +375,17 @@ void CRTOSU(const double* point, const double* axis, const double* major_radius,
  * axis_point[3] along axis_direction[3], right-handed, by angle radians
  * from where it lies. 0 < angle; an angle of 2 pi - 1e-11 or more (up to
  * 2 pi + 1e-11) gives the whole, closed surface, a smaller one the surface
- * up to that angle. u: the generator's parameter (metres for a line, as
- * the curve calls give it); v: the angle turned (0 .. angle). The generator
+ * up to that angle. u: the generator's parameter as the curve calls give
+ * it (metres along a line; the angle of a circle; a trimmed curve's own);
+ * v: the angle turned (0 .. angle). The generator
  * must be a curve in space (KI_wrong_curve_type for an SP curve); the
  * surface keeps its own copy of it. */
 void CRSIPS(const int* generator, const double* axis_point, const double* axis_direction, const double* angle,
             int* surface, int* ifail);
 
 /* Extrusion: the curve generator swept along vector[3] (metres; each
- * component at most 1000 m). u: the generator's parameter (metres for a
- * line); v: the part of the vector swept, 0 on the generator and 1 at the
+ * component at most 1000 m). u: the generator's parameter as the curve
+ * calls give it; v: the part of the vector swept, 0 on the generator and 1 at the
  * generator moved by the whole vector: generator(u) + v vector. The
  * generator must be a curve in space; the surface keeps its own copy. */
 void CRSEPS(const int* generator, const double* vector, int* surface, int* ifail);
@@ -179,11 +393,10 @@ void CRSEPS(const int* generator, const double* vector, int* surface, int* ifail
 /* Lofted surface through count curves. The layer makes the ruled surface
  * between two curves only: count 2, curves[2] the two curves in space,
  * degree 1 (straight lines across), form KI_loft_ruled (13711) and
- * conditions 0 (no end conditions); other values give KI_bad_token. Each
- * curve must have two ends (KI_bad_value for an unbounded line). u runs
+ * conditions 0 (no end conditions); other values give KI_bad_token. u runs
  * from 0 to 1 along both curves in step with their own parameters (u is
- * the fraction of each curve's parameter range); v from 0 on the first
- * curve to 1 on the second: (1 - v) c1(u) + v c2(u). A curve that is not a
+ * the fraction of each curve's interval, as ENCUPA gives it); v from 0 on
+ * the first curve to 1 on the second: (1 - v) c1(u) + v c2(u). A curve that is not a
  * B-spline curve (a conic, or a curve of it) is taken as its exact rational
  * B-spline form, whose parameter runs unevenly against the conic's angle;
  * rational curves make v run unevenly across. */
@@ -210,13 +423,13 @@ void CRSPCU(const int* surface, const int* dimension, const int* order, const in
             const double* knots, const int* knot_count, const int* split, int* n, int* list, int* ifail);
 
 /* The curve (in space) projected onto the surface, as one SP curve over
- * the curve's whole parameter range and in step with the curve's
- * parameter. tolerance: metres, above 0. option: 0 or 1, both giving the
+ * the curve's interval (ENCUPA) whose parameter is the curve's: the SP
+ * curve's point at t lies over the curve's point at t. tolerance: metres, above 0. option: 0 or 1, both giving the
  * same projection. The projection (Open CASCADE's, approximate) must follow
  * the curve within max(tolerance, 1e-7 m), measured between the curve and
  * the SP curve's image at the same parameters at a few dozen points per
  * span; otherwise KI_projection_failed (1063). *n: 1; *list: a tag list
- * holding the SP curve. A curve without two ends gives KI_bad_value. */
+ * holding the SP curve. */
 void CRSPTC(const int* curve, const int* surface, const double* tolerance, const int* option, int* n, int* list,
             int* ifail);
 

@@ -32,6 +32,8 @@ extern "C" void ENENTY(const int* entity, int* codes, int* count, int* ifail) {
         codes[0] = pk_layer::entity_category(*found);
         codes[1] = pk_layer::entity_class(*found);
         *count = 2;
+        // A curve: its curve type after its class.
+        if (const pk_layer::CurveData* curve = std::get_if<pk_layer::CurveData>(found)) codes[(*count)++] = curve->type;
         return KI_no_errors;
     });
 }

@@ -4,11 +4,10 @@
 #ifndef KW_PLATFORM_PK_PK_GEOMETRY_H
 #define KW_PLATFORM_PK_PK_GEOMETRY_H
 
-#include <Geom_Line.hxx>
-#include <Geom_TrimmedCurve.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_XYZ.hxx>
 
 #include <cmath>
 
@@ -63,37 +62,27 @@ inline int find_surface(int tag, const SurfaceData** surface) {
 // --- Frames ---------------------------------------------------------------
 
 // The right-handed frame the layer puts on an axis given by its direction
-// alone: z the direction; x the world axis least aligned with it (the one
-// of x, y, z whose component in z is smallest in size, the first of equal
-// ones), made perpendicular to z; y = z x x.
+// alone (a circle's normal, a cylinder's axis, ...): z the direction; x the
+// world axis with the smallest absolute component of z (x, then y, then z
+// on a tie), made perpendicular to z; y = z x x.
 inline gp_Ax3 axis_frame(const gp_Pnt& origin, const gp_Dir& z) {
-    const double a[3] = {std::fabs(z.X()), std::fabs(z.Y()), std::fabs(z.Z())};
-    int least = 0;
+    int axis = 0;
     for (int i = 1; i < 3; ++i)
-        if (a[i] < a[least]) least = i;
-    const gp_Dir world(least == 0 ? 1 : 0, least == 1 ? 1 : 0, least == 2 ? 1 : 0);
-    return gp_Ax3(origin, z, world);
+        if (std::fabs(z.Coord(i + 1)) < std::fabs(z.Coord(axis + 1))) axis = i;
+    gp_XYZ x(0.0, 0.0, 0.0);
+    x.SetCoord(axis + 1, 1.0);
+    x -= z.XYZ() * z.XYZ().Coord(axis + 1);
+    return gp_Ax3(origin, z, gp_Dir(x));
 }
 
 // --- Curves made into surfaces ----------------------------------------------
 
-// Whether a curve's parameter is a length: a line, or a trimmed line. The
-// layer gives such parameters in metres, Open CASCADE in millimetres.
-inline bool parameter_is_length(const Handle(Geom_Curve)& curve) {
-    Handle(Geom_Curve) basis = curve;
-    while (basis->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
-        basis = Handle(Geom_TrimmedCurve)::DownCast(basis)->BasisCurve();
-    return basis->IsKind(STANDARD_TYPE(Geom_Line));
-}
-
-// The curve in space of a curve entity, for a call that builds on it:
+// The live curve of a tag that lies in space, for a call that builds on it:
 // KI_bad_tag or KI_wrong_class as find_curve, KI_wrong_curve_type for an SP
-// curve (which has none).
-inline int find_space_curve(int tag, Handle(Geom_Curve)* curve) {
-    const CurveData* data = nullptr;
-    if (int code = find_curve(tag, &data)) return code;
-    if (data->curve.IsNull()) return KI_wrong_curve_type;
-    *curve = data->curve;
+// curve or one trimmed from it (which lie on a surface).
+inline int find_space_curve(int tag, const CurveData** curve) {
+    if (int code = find_curve(tag, curve)) return code;
+    if ((*curve)->curve.IsNull()) return KI_wrong_curve_type;
     return KI_no_errors;
 }
 

@@ -93,17 +93,63 @@ struct SurfaceParameters {
     }
 };
 
+// A B-spline curve's data as CRBSPC was given it, kept where the Open
+// CASCADE curve holds other data for the same curve (knots whose end
+// multiplicities are below the order, clamped inside; a break merged;
+// weights all equal, which Open CASCADE drops), so that OUBSPC gives back
+// what was given. Points in metres, each followed by its weight when
+// dimension is 4; order + count knots.
+struct GivenBSpline {
+    int dimension = 3;
+    int order = 0;
+    int count = 0;
+    std::vector<double> points;
+    std::vector<double> knots;
+};
+
+// What a curve keeps beyond its handles, when it needs to (lines, trimmed
+// curves, B-splines with given data); see CurveData.
+struct CurveExtras {
+    double parameter_scale = 1.0;
+    double parameter_offset = 0.0;
+    // The parameter interval ENCUPA gives, in kernel units, when the curve
+    // has one of its own (a line's [0, |d|], a trimmed curve's [t1, t2]);
+    // otherwise the Open CASCADE curve's range.
+    bool has_interval = false;
+    double interval[2] = {0.0, 0.0};
+    bool has_given = false;
+    GivenBSpline given;
+    // An SP curve's surface's parameters, for giving its (u, v) curve back
+    // in the layer's (u, v).
+    SurfaceParameters on_parameters;
+};
+
 // A curve (class KI_class_curve). Lengths in millimetres, like every
 // position inside the layer.
+//
+// Parameters: the kernel parameter t of a curve (what ENPOPC takes and
+// ENCUPA gives) is the Open CASCADE parameter of `curve` (or of `uv`) by
+//     occt = t x parameter_scale - parameter_offset,
+// with parameter_scale 1000 for lines and curves trimmed from lines (their
+// parameter is a length, metres outside and millimetres inside) and 1
+// otherwise, and parameter_offset a whole number of turns on a curve trimmed
+// from a closed one, where Open CASCADE moved the start into its first turn.
+// The extras are shared and never changed once made (a change makes new
+// ones), which keeps the payload small in the tag table.
 struct CurveData {
     KW_PK_NOTHROW_MOVES(CurveData)
     int type = 0;                // its curve type (KI_curve_...)
+    int surface = 0;             // an SP curve's surface tag, as given when it was made
+    int basis = 0;               // a trimmed curve's basis curve tag, as given
     Handle(Geom_Curve) curve;    // the curve in space; for an SP curve, null
     Handle(Geom2d_Curve) uv;     // an SP curve's curve in the surface's own (U, V) (SurfaceParameters)
     Handle(Geom_Surface) on;     // the surface an SP curve lies on
-    SurfaceParameters on_parameters;  // that surface's parameters, for giving uv back in the layer's (u, v)
-    int surface = 0;             // that surface's tag, as given when the SP curve was made
-    int basis = 0;               // a trimmed curve's basis curve tag, as given
+    std::shared_ptr<const CurveExtras> extras;  // null: scale 1, offset 0, the handle's range, nothing given
+
+    double parameter_scale() const { return extras ? extras->parameter_scale : 1.0; }
+    double parameter_offset() const { return extras ? extras->parameter_offset : 0.0; }
+    const GivenBSpline* given() const { return extras && extras->has_given ? &extras->given : nullptr; }
+    SurfaceParameters on_parameters() const { return extras ? extras->on_parameters : SurfaceParameters(); }
 };
 
 // A surface (class KI_class_surface), in millimetres.
@@ -114,9 +160,11 @@ struct SurfaceData {
     SurfaceParameters parameters;  // the layer's (u, v) on the surface's own
 };
 
-// A transformation (class KI_class_transform), acting on millimetres.
+// A transformation (class KI_class_transform), acting on millimetres. Held
+// by pointer (never changed once made), which keeps the tag table's entries
+// small.
 struct TransformData {
-    gp_Trsf transform;
+    std::shared_ptr<const gp_Trsf> transform;
 };
 
 // What a tag names: nothing (std::monostate: never made, deleted or undone),

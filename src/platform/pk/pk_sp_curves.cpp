@@ -17,11 +17,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "platform/pk/pk_bspline.h"
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_classic.h"
+#include "platform/pk/pk_curve_parameters.h"
 #include "platform/pk/pk_geometry.h"
 #include "platform/pk/pk_session.h"
 
@@ -44,18 +46,6 @@ void take_back(const int* tags, std::size_t count) {
 // (u, v) control points closer than this, relative to the largest
 // coordinate (or 1), meet.
 constexpr double kMeetingParameters = 1e-12;
-
-// The (u, v) curve of a net of one row.
-Handle(Geom2d_BSplineCurve) uv_curve(const BSplineNet& net) {
-    TColgp_Array1OfPnt2d poles(1, net.nu);
-    for (int i = 0; i < net.nu; ++i) poles.ChangeValue(i + 1) = gp_Pnt2d(net.point(i, 0).X(), net.point(i, 0).Y());
-    const KnotVector k = distinct_knots(net.knots_u.data(), net.knots_u.size());
-    if (net.weights.empty())
-        return new Geom2d_BSplineCurve(poles, k.occt_values(), k.occt_multiplicities(), net.degree_u);
-    TColStd_Array1OfReal weights(1, net.nu);
-    for (int i = 0; i < net.nu; ++i) weights.ChangeValue(i + 1) = net.weight(i, 0);
-    return new Geom2d_BSplineCurve(poles, weights, k.occt_values(), k.occt_multiplicities(), net.degree_u);
-}
 
 // Adds the entities in order and gives their tags. When one cannot be
 // added, those added before it are deleted again, so that a failing call
@@ -103,8 +93,10 @@ CurveData sp_curve(int surface_tag, const SurfaceData& surface, const Handle(Geo
     sp.type = KI_curve_sp;
     sp.uv = uv;
     sp.on = surface.surface;
-    sp.on_parameters = surface.parameters;
     sp.surface = surface_tag;
+    auto extras = std::make_shared<CurveExtras>();
+    extras->on_parameters = surface.parameters;
+    sp.extras = std::move(extras);
     return sp;
 }
 
@@ -145,6 +137,18 @@ Handle(Geom2d_BSplineCurve) projected(const Handle(Geom_Curve)& curve, const Han
     return b;
 }
 
+// The (u, v) curve with its parameter taken from the Open CASCADE
+// parameter of `curve` to the curve's own (its knots mapped the same way,
+// which leaves the points where they were).
+Handle(Geom2d_BSplineCurve) in_kernel_parameter(const Handle(Geom2d_BSplineCurve)& uv, const CurveData& curve) {
+    if (curve.parameter_scale() == 1.0 && curve.parameter_offset() == 0.0) return uv;
+    TColStd_Array1OfReal knots = uv->Knots();
+    for (double& k : knots) k = kernel_parameter(curve, k);
+    if (uv->IsRational())
+        return new Geom2d_BSplineCurve(uv->Poles(), *uv->Weights(), knots, uv->Multiplicities(), uv->Degree());
+    return new Geom2d_BSplineCurve(uv->Poles(), knots, uv->Multiplicities(), uv->Degree());
+}
+
 }  // namespace
 
 }  // namespace pk_layer
@@ -168,30 +172,27 @@ extern "C" void CRSPCU(const int* surface, const int* dimension, const int* orde
         if (int code = pk_layer::check_array_size(*count, dim)) return code;
         if (*knot_count != 0 && *knot_count != *count + *order) return KI_wrong_count;
         if (!points || !knots) return KI_null_argument;
-        pk_layer::KnotVector kv;
-        if (int code = pk_layer::read_knots(knots, *count, *order, &kv)) return code;
+        if (int code = pk_layer::check_knots(knots, *count, *order)) return code;
         // The (u, v) curve as a net of one row (z 0), in the surface's own
         // parameters.
         pk_layer::BSplineNet net;
         net.degree_u = *order - 1;
         net.nu = *count;
         net.nv = 1;
+        net.rational = dim == 3;
         net.knots_u.assign(knots, knots + *count + *order);
+        net.points.resize(static_cast<std::size_t>(*count));
         double largest = 0.0;
         for (int i = 0; i < *count; ++i) {
             const double* p = points + static_cast<std::size_t>(i) * static_cast<std::size_t>(dim);
             const gp_Pnt2d uv = on->parameters.to_surface(p[0], p[1]);
             if (!std::isfinite(uv.X()) || !std::isfinite(uv.Y())) return KI_bad_value;
-            net.points.emplace_back(uv.X(), uv.Y(), 0.0);
+            if (dim == 3 && !pk_layer::weight_ok(p[2])) return KI_bad_value;
+            net.set(i, 0, gp_Pnt(uv.X(), uv.Y(), 0.0), dim == 3 ? p[2] : 1.0);
             largest = std::max({largest, std::fabs(uv.X()), std::fabs(uv.Y())});
-            if (dim == 3) {
-                if (!pk_layer::weight_ok(p[2])) return KI_bad_value;
-                net.weights.push_back(p[2]);
-            }
         }
-        if (kv.has_break(*order) && !net.merge_breaks(true, pk_layer::kMeetingParameters * (1.0 + largest)))
-            return KI_curve_break;
-        return pk_layer::add_sp_curve(pk_layer::sp_curve(*surface, *on, pk_layer::uv_curve(net)), n, list);
+        if (!net.to_occt_form(true, pk_layer::kMeetingParameters * (1.0 + largest))) return KI_curve_break;
+        return pk_layer::add_sp_curve(pk_layer::sp_curve(*surface, *on, net.uv_curve()), n, list);
     });
 }
 
@@ -199,20 +200,23 @@ extern "C" void CRSPTC(const int* curve, const int* surface, const double* toler
                        int* list, int* ifail) {
     classic_call("CRSPTC", ifail, [&]() -> int {
         if (!curve || !surface || !tolerance || !option || !n || !list) return KI_null_argument;
-        Handle(Geom_Curve) c3d;
-        if (int code = pk_layer::find_space_curve(*curve, &c3d)) return code;
+        const pk_layer::CurveData* data = nullptr;
+        if (int code = pk_layer::find_space_curve(*curve, &data)) return code;
         const pk_layer::SurfaceData* on = nullptr;
         if (int code = pk_layer::find_surface(*surface, &on)) return code;
         if (!(*tolerance > 0.0) || !std::isfinite(*tolerance)) return KI_bad_value;
         if (*option != 0 && *option != 1) return KI_bad_token;
-        const double first = c3d->FirstParameter(), last = c3d->LastParameter();
-        if (!std::isfinite(first) || !std::isfinite(last) || !(first < last)) return KI_bad_value;
+        double t0 = 0.0, t1 = 0.0;
+        pk_layer::curve_interval(*data, &t0, &t1);
+        const double first = pk_layer::occt_parameter(*data, t0), last = pk_layer::occt_parameter(*data, t1);
         const double allowed = std::max(*tolerance, pk_layer::kFinestProjection) * kMillimetresPerMetre;
         const double precision = std::min(allowed, pk_layer::kFinestProjection * kMillimetresPerMetre);
-        const Handle(Geom2d_BSplineCurve) uv = pk_layer::projected(c3d, on->surface, first, last, precision);
+        const Handle(Geom2d_BSplineCurve) uv = pk_layer::projected(data->curve, on->surface, first, last, precision);
         if (uv.IsNull()) return KI_projection_failed;
-        if (!(pk_layer::largest_deviation(c3d, uv, on->surface, first, last) <= allowed)) return KI_projection_failed;
-        return pk_layer::add_sp_curve(pk_layer::sp_curve(*surface, *on, uv), n, list);
+        if (!(pk_layer::largest_deviation(data->curve, uv, on->surface, first, last) <= allowed))
+            return KI_projection_failed;
+        return pk_layer::add_sp_curve(pk_layer::sp_curve(*surface, *on, pk_layer::in_kernel_parameter(uv, *data)), n,
+                                      list);
     });
 }
 
@@ -232,12 +236,13 @@ extern "C" void OUSPCU(const int* curve, int* surface, int* dimension, int* orde
         }
         const int dim = b->IsRational() ? 3 : 2;
         const int np = b->NbPoles();
+        const pk_layer::SurfaceParameters on_parameters = sp->on_parameters();
         pk_layer::ListData values;
         values.type = KI_class_real_list;
         values.reals.reserve(static_cast<std::size_t>(np) * static_cast<std::size_t>(dim));
         for (int i = 1; i <= np; ++i) {
             double u = 0, v = 0;
-            sp->on_parameters.to_layer(b->Pole(i).X(), b->Pole(i).Y(), &u, &v);
+            on_parameters.to_layer(b->Pole(i).X(), b->Pole(i).Y(), &u, &v);
             values.reals.push_back(u);
             values.reals.push_back(v);
             if (dim == 3) values.reals.push_back(b->Weight(i));

@@ -28,8 +28,13 @@ constexpr double kCoincident = 1e-5;
 
 int count_of(const BSplineNet& net, bool along_u) { return along_u ? net.nu : net.nv; }
 
-gp_Pnt& point_of(BSplineNet& net, bool along_u, int line, int k) {
-    return net.points[static_cast<std::size_t>(along_u ? line * net.nv + k : k * net.nv + line)];
+gp_Pnt point_of(const BSplineNet& net, bool along_u, int line, int k) {
+    return along_u ? net.point(line, k) : net.point(k, line);
+}
+
+void move_point(BSplineNet& net, bool along_u, int line, int k, const gp_Pnt& to) {
+    const int i = along_u ? line : k, j = along_u ? k : line;
+    net.set(i, j, to, net.weight(i, j));
 }
 
 // The pairs of coinciding neighbouring lines in one direction (the first of
@@ -58,7 +63,7 @@ bool separate_run(BSplineNet& net, bool along_u, int a, int b, double distance) 
         if (!(length > kCoincident)) return false;
         const double step = std::min(distance, length / 2) / length;
         for (int m = 1; m <= r; ++m)
-            point_of(net, along_u, forward ? a + m : b - m, k) = from.Translated(towards * (step * m / r));
+            move_point(net, along_u, forward ? a + m : b - m, k, from.Translated(towards * (step * m / r)));
     }
     return true;
 }

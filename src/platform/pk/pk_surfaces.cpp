@@ -8,10 +8,8 @@
 // revolution take the angle first, where the layer takes it second, and
 // measure lengths in millimetres.
 #include <BSplCLib.hxx>
-#include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
-#include <Geom_BoundedCurve.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
@@ -35,6 +33,7 @@
 #include "platform/pk/pk_bspline.h"
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_classic.h"
+#include "platform/pk/pk_curve_parameters.h"
 #include "platform/pk/pk_geometry.h"
 #include "platform/pk/pk_session.h"
 
@@ -45,8 +44,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Largest radius taken, metres: the width of the modelling space.
 constexpr double kLargestRadius = 2 * kModellingSpace;
-// Control points closer than this meet, millimetres (1e-10 m).
-constexpr double kMeetingPoints = 1e-7;
 // Angles closer than this to a limit count as the limit (a full turn of a
 // surface of revolution; a cone as wide as a plane or as narrow as a line).
 constexpr double kAngleTolerance = 1e-11;
@@ -89,11 +86,12 @@ SurfaceParameters angle_second(double first_scale) {
     return p;
 }
 
-// How a generator curve's parameter, as the curve calls give it, becomes
-// its Open CASCADE curve's: times *scale, less *offset.
-void generator_parameters(const Handle(Geom_Curve)& curve, double* scale, double* offset) {
-    *scale = parameter_is_length(curve) ? kMillimetresPerMetre : 1.0;
-    *offset = 0.0;
+// The layer's parameters of a surface made from a generator curve: its
+// parameter (as the curve calls give it) becomes the Open CASCADE curve's as
+// the curve says, in the surface's direction `swept`.
+void take_generator_parameters(const CurveData& generator, bool along_u, SurfaceParameters* p) {
+    (along_u ? p->scale_u : p->scale_v) = generator.parameter_scale();
+    (along_u ? p->offset_u : p->offset_v) = generator.parameter_offset();
 }
 
 // Whether a parameter lies in [low, high] (the surface's range in its
@@ -108,21 +106,17 @@ bool within(double t, double low, double high, bool periodic) {
 
 // --- Curves for the ruled surface ----------------------------------------------
 
-// The curve as a B-spline curve over its whole range, clamped, not
-// periodic, with its knots mapped linearly onto 0 .. 1 (so its parameter
-// runs in step with the curve's own). Null for a curve without two ends.
-Handle(Geom_BSplineCurve) relative_bspline(const Handle(Geom_Curve)& curve) {
-    const double first = curve->FirstParameter(), last = curve->LastParameter();
-    if (!std::isfinite(first) || !std::isfinite(last) || !(first < last)) return nullptr;
-    Handle(Geom_Curve) bounded = curve;
-    if (!curve->IsKind(STANDARD_TYPE(Geom_BoundedCurve))) bounded = new Geom_TrimmedCurve(curve, first, last);
-    Handle(Geom_BSplineCurve) b = GeomConvert::CurveToBSplineCurve(bounded);
-    if (b == curve) b = Handle(Geom_BSplineCurve)::DownCast(b->Copy());
-    if (b->IsPeriodic()) b->SetNotPeriodic();
-    // Unclamped ends, or a range narrower than the knots: cut to the range.
-    if (b->FirstParameter() != b->Knot(1) || b->LastParameter() != b->Knot(b->NbKnots()) ||
-        b->Multiplicity(1) != b->Degree() + 1 || b->Multiplicity(b->NbKnots()) != b->Degree() + 1)
-        b->Segment(b->FirstParameter(), b->LastParameter());
+// The curve as a B-spline curve over its interval, clamped, not periodic,
+// with its knots mapped linearly onto 0 .. 1 (so its parameter runs in step
+// with the curve's own).
+Handle(Geom_BSplineCurve) relative_bspline(const CurveData& curve) {
+    Handle(Geom_BSplineCurve) b = bspline_of(curve);
+    double t0 = 0.0, t1 = 0.0;
+    curve_interval(curve, &t0, &t1);
+    const double first = occt_parameter(curve, t0), last = occt_parameter(curve, t1);
+    if (first != b->Knot(1) || last != b->Knot(b->NbKnots()) || b->Multiplicity(1) != b->Degree() + 1 ||
+        b->Multiplicity(b->NbKnots()) != b->Degree() + 1)
+        b->Segment(first, last);
     TColStd_Array1OfReal knots = b->Knots();
     const double k0 = knots(1), k1 = knots(knots.Upper());
     for (int i = 1; i <= knots.Upper(); ++i) knots(i) = (knots(i) - k0) / (k1 - k0);
@@ -192,30 +186,26 @@ extern "C" void CRBSPS(const int* dimension, const int* order_u, const int* orde
         const std::int64_t knots = static_cast<std::int64_t>(net.nu) + *order_u + net.nv + *order_v;
         if (*knot_count != 0 && *knot_count != knots) return KI_wrong_count;
         if (!points || !u_knots || !v_knots) return KI_null_argument;
-        pk_layer::KnotVector uk, vk;
-        if (int code = pk_layer::read_knots(u_knots, net.nu, *order_u, &uk)) return code;
-        if (int code = pk_layer::read_knots(v_knots, net.nv, *order_v, &vk)) return code;
+        if (int code = pk_layer::check_knots(u_knots, net.nu, *order_u)) return code;
+        if (int code = pk_layer::check_knots(v_knots, net.nv, *order_v)) return code;
         net.degree_u = *order_u - 1;
         net.degree_v = *order_v - 1;
+        net.rational = dim == 4;
         net.knots_u.assign(u_knots, u_knots + net.nu + *order_u);
         net.knots_v.assign(v_knots, v_knots + net.nv + *order_v);
         net.points.resize(static_cast<std::size_t>(count));
-        if (dim == 4) net.weights.resize(static_cast<std::size_t>(count));
         // Given row by row (rows along v), kept column by column.
         const double* p = points;
         for (int r = 0; r < net.nv; ++r) {
             for (int c = 0; c < net.nu; ++c, p += dim) {
-                const std::size_t at = static_cast<std::size_t>(c) * static_cast<std::size_t>(net.nv) +
-                                       static_cast<std::size_t>(r);
-                if (int code = pk_layer::position_inside(p, &net.points[at])) return code;
-                if (dim == 4) {
-                    if (!pk_layer::weight_ok(p[3])) return KI_bad_value;
-                    net.weights[at] = p[3];
-                }
+                gp_Pnt inside;
+                if (int code = pk_layer::position_inside(p, &inside)) return code;
+                if (dim == 4 && !pk_layer::weight_ok(p[3])) return KI_bad_value;
+                net.set(c, r, inside, dim == 4 ? p[3] : 1.0);
             }
         }
-        if (uk.has_break(*order_u) && !net.merge_breaks(true, pk_layer::kMeetingPoints)) return KI_curve_break;
-        if (vk.has_break(*order_v) && !net.merge_breaks(false, pk_layer::kMeetingPoints)) return KI_curve_break;
+        if (!net.to_occt_form(true, pk_layer::kMeetingPoints) || !net.to_occt_form(false, pk_layer::kMeetingPoints))
+            return KI_curve_break;
         int tag = 0;
         if (int code = pk_layer::add_surface(KI_surface_bspline, net.surface(), SurfaceParameters(), &tag))
             return code;
@@ -305,19 +295,17 @@ extern "C" void CRSIPS(const int* generator, const double* axis_point, const dou
                        const double* angle, int* surface, int* ifail) {
     classic_call("CRSIPS", ifail, [&]() -> int {
         if (!generator || !axis_point || !axis_direction || !angle || !surface) return KI_null_argument;
-        Handle(Geom_Curve) curve;
+        const pk_layer::CurveData* curve = nullptr;
         if (int code = pk_layer::find_space_curve(*generator, &curve)) return code;
         gp_Pnt p;
         gp_Dir z;
         if (int code = pk_layer::axis_inside(axis_point, axis_direction, &p, &z)) return code;
         const double turn = 2 * pk_layer::kPi;
         if (!(*angle >= pk_layer::kAngleTolerance && *angle <= turn + pk_layer::kAngleTolerance)) return KI_bad_value;
-        double scale = 1.0, offset = 0.0;
-        pk_layer::generator_parameters(curve, &scale, &offset);
-        SurfaceParameters parameters = pk_layer::angle_second(scale);
-        parameters.offset_v = offset;
+        SurfaceParameters parameters = pk_layer::angle_second(1.0);
+        pk_layer::take_generator_parameters(*curve, false, &parameters);
         Handle(Geom_Surface) made =
-            new Geom_SurfaceOfRevolution(Handle(Geom_Curve)::DownCast(curve->Copy()), gp_Ax1(p, z));
+            new Geom_SurfaceOfRevolution(Handle(Geom_Curve)::DownCast(curve->curve->Copy()), gp_Ax1(p, z));
         // Open CASCADE's revolution turns by its first parameter.
         if (*angle < turn - pk_layer::kAngleTolerance)
             made = new Geom_RectangularTrimmedSurface(made, 0.0, *angle, true);
@@ -328,7 +316,7 @@ extern "C" void CRSIPS(const int* generator, const double* axis_point, const dou
 extern "C" void CRSEPS(const int* generator, const double* vector, int* surface, int* ifail) {
     classic_call("CRSEPS", ifail, [&]() -> int {
         if (!generator || !vector || !surface) return KI_null_argument;
-        Handle(Geom_Curve) curve;
+        const pk_layer::CurveData* curve = nullptr;
         if (int code = pk_layer::find_space_curve(*generator, &curve)) return code;
         gp_Dir along;
         if (!pk_layer::unit_direction(vector, &along)) return KI_bad_vector;
@@ -337,11 +325,11 @@ extern "C" void CRSEPS(const int* generator, const double* vector, int* surface,
         const double length =
             std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]) * kMillimetresPerMetre;
         SurfaceParameters p;
-        pk_layer::generator_parameters(curve, &p.scale_u, &p.offset_u);
+        pk_layer::take_generator_parameters(*curve, true, &p);
         p.scale_v = length;
         return pk_layer::add_surface(
             KI_surface_extrusion,
-            new Geom_SurfaceOfLinearExtrusion(Handle(Geom_Curve)::DownCast(curve->Copy()), along), p, surface);
+            new Geom_SurfaceOfLinearExtrusion(Handle(Geom_Curve)::DownCast(curve->curve->Copy()), along), p, surface);
     });
 }
 
@@ -352,10 +340,9 @@ extern "C" void CRLFPS(const int* count, const int* curves, const int* degree, c
         if (*count != 2 || *degree != 1 || *form != KI_loft_ruled || *conditions != 0) return KI_bad_token;
         Handle(Geom_BSplineCurve) sides[2];
         for (int i = 0; i < 2; ++i) {
-            Handle(Geom_Curve) curve;
+            const pk_layer::CurveData* curve = nullptr;
             if (int code = pk_layer::find_space_curve(curves[i], &curve)) return code;
-            sides[i] = pk_layer::relative_bspline(curve);
-            if (sides[i].IsNull()) return KI_bad_value;
+            sides[i] = pk_layer::relative_bspline(*curve);
         }
         const Handle(Geom_Surface) made = pk_layer::ruled_surface(sides[0], sides[1]);
         if (made.IsNull()) return KI_invalid_geometry;

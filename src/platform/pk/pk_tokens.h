@@ -34,6 +34,32 @@ enum {
     KI_internal_failure = 9099  /* an unexpected failure inside the call; nothing was changed */
 };
 
+/* --- Curves and transformations: codes ---------------------------------------
+ * The kernel's own numbers where a caller names them, then this layer's. */
+enum {
+    KI_no_rotation = 32,         /* CREROT: the angle is below 1e-11 radians, so no rotation is needed; none is made */
+    KI_wrong_order = 961,        /* OUCOCU, CRCUPC: the second point lies before the first on a curve that is not closed */
+    KI_bad_knots = 978,          /* CRBSPC, CRBSPS, CRSPCU: a knot that is not a number, knots that decrease, or an
+                                    empty parameter range */
+    KI_wrong_count = 980,        /* CRBSPC, CRBSPS, CRSPCU: fewer points than the order, or a knot count other than
+                                    points + order */
+    KI_bad_multiplicity = 983,   /* CRBSPC, CRBSPS, CRSPCU: a knot value repeated more often than the order */
+    KI_bad_order = 987,          /* CRBSPC, CRBSPS, CRSPCU: an order below 2 or above 26 */
+    KI_too_many_points = 1064,   /* OUCOCU: the tolerances ask for more than 100,000 points */
+
+    KI_not_on_curve = 9030,      /* a point that lies farther than 1e-8 m from the curve */
+    KI_wrong_curve_type = 9031,  /* a curve of a type the call does not take (OUBSPC of a circle, a surface of
+                                    revolution of an SP curve) */
+    KI_curve_break = 9032,       /* CRBSPC, CRBSPS, CRSPCU: an inner knot of multiplicity order where the curve (or
+                                    surface) is not continuous */
+    KI_fix_failed = 9033         /* a fix could not keep the curve (or surface) within the tolerance it was given */
+};
+
+/* B-spline curve properties (OUBSPC, OUBSCU). */
+enum {
+    KI_property_periodic = 13701  /* the curve is periodic (never given by this layer: its curves come back clamped) */
+};
+
 /* Entity categories: the first code ENENTY gives. */
 enum {
     KI_category_geometry = 2000,
@@ -71,21 +97,6 @@ enum {
     KI_curve_trimmed = 3009
 };
 
-/* --- B-spline data -------------------------------------------------------
- * Codes of the calls that take B-spline data (control points and a full,
- * "flat" knot vector of count + order values, every knot repeated as often
- * as its multiplicity). */
-enum {
-    KI_bad_knots = 978,          /* a knot not a number, knots decreasing or too close to tell apart, or an
-                                    empty parameter range (knot[order - 1] not below knot[count]) */
-    KI_wrong_count = 980,        /* fewer control points than the order, a knot count other than the one the
-                                    counts give, or counts whose arrays would pass 2^31 - 1 values */
-    KI_bad_multiplicity = 983,   /* a knot value repeated more often than the order */
-    KI_bad_order = 987,          /* an order below 2 or above 26 (degree 1 to 25) */
-    KI_curve_break = 9032        /* an inner knot repeated order times where the pieces on either side do not
-                                    meet */
-};
-
 /* --- Surfaces ------------------------------------------------------------
  * Surface types: this layer's numbers, one per kind of surface the
  * CR...SU and CR...PS calls make. */
@@ -107,12 +118,9 @@ enum { KI_loft_ruled = 13711 };
 /* Status of PK_SURF_fix_self_int: no self-intersection is left. */
 enum { KI_self_ints_fixed = 24030 };
 
-/* Codes of the surface and SP-curve calls. */
+/* Codes of the surface and SP-curve calls (with those of the curves). */
 enum {
-    KI_projection_failed = 1063,  /* CRSPTC: the curve does not lie on the surface within the tolerance */
-    KI_fix_failed = 9033,         /* a fix could not keep the geometry within the tolerance it was given */
-    KI_wrong_curve_type = 9031    /* a curve of a type the call does not take: an SP curve where a curve in
-                                     space is needed, or OUSPCU of a curve that is not an SP curve */
+    KI_projection_failed = 1063  /* CRSPTC: the curve does not lie on the surface within the tolerance */
 };
 
 /* Interface parameters (OUINTP, SEINTP): token, the values it takes, its

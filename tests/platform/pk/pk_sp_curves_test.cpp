@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/pk/pk_test_curves.h"
+#include "platform/pk/pk_curve_test_support.h"
 #include "platform/pk/pk_test_support.h"
 
 using namespace pk_test;
@@ -23,6 +23,16 @@ struct UvData {
     int knot_count = 0;
     int split = 1;
 };
+
+// Six points with a break at 0.5: the first piece ends at point 2, the
+// second starts at point 3.
+UvData broken() {
+    UvData d;
+    d.count = 6;
+    d.points.insert(d.points.end(), {0.95, 0.8});
+    d.knots = {0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1};
+    return d;
+}
 
 int crspcu(int surface, const UvData& d, int* n, int* list) {
     int ifail = -1;
@@ -169,8 +179,7 @@ TEST_F(PkTest, BadSpCurveDataGivesCodesAndNoEntity) {
          KI_bad_multiplicity},
         {"point not a number", [](UvData& d) { d.points[5] = kNaN; }, KI_bad_value},
         {"infinite point", [](UvData& d) { d.points[0] = std::numeric_limits<double>::infinity(); }, KI_bad_value},
-        {"a break whose pieces do not meet", [](UvData& d) { d.knots = {0, 0, 0, 0.5, 0.5, 0.5, 1, 1}; },
-         KI_curve_break},
+        {"a break whose pieces do not meet", [](UvData& d) { d = broken(); }, KI_curve_break},
         {"no surface", [](UvData&) {}, KI_bad_tag, 12345},
         {"a point for the surface", [](UvData&) {}, KI_wrong_class, -1},
     };
@@ -186,8 +195,7 @@ TEST_F(PkTest, BadSpCurveDataGivesCodesAndNoEntity) {
     EXPECT_EQ(pk_layer_live_entities(), entities);
 
     // A break whose pieces meet is taken.
-    UvData meeting;
-    meeting.knots = {0, 0, 0, 0.5, 0.5, 0.5, 1, 1};
+    UvData meeting = broken();
     meeting.points[6] = meeting.points[4];  // the first piece ends, and the second starts, at point 2
     meeting.points[7] = meeting.points[5];
     int n = 0, list = 0;

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/pk/pk_test_curves.h"
+#include "platform/pk/pk_curve_test_support.h"
 #include "platform/pk/pk_test_support.h"
 
 using namespace pk_test;
@@ -288,6 +288,22 @@ TEST_F(PkTest, UnclampedKnotsGiveTheTextbookSurface) {
     int s = 0;
     ASSERT_EQ(crbsps(d, &s), KI_no_errors);
     expect_textbook(s, d, "unclamped");
+    // At the ends of the range too (the textbook sum taken just inside).
+    const double u[2] = {d.u_knots[2], d.u_knots[5]}, v[2] = {d.v_knots[3], d.v_knots[6]};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            expect_near(eval(s, u[i], v[j]), textbook_point(d, u[i] + (i ? -1e-12 : 1e-12), v[j] + (j ? -1e-12 : 1e-12)),
+                        1e-10, "unclamped, at a corner");
+    // Degree 1 with no end knot repeated, and a range ending inside a knot
+    // repeated three times: Open CASCADE itself gives no point at the far
+    // corner of such data.
+    SurfaceData d2 = sheet(2, 5, 2, 6, false);
+    d2.u_knots = {0.0, 0.25, 0.5, 0.75};
+    d2.v_knots = {0.0, 0.25, 0.5, 1.0, 1.0, 1.5, 1.5, 1.5, 1.75, 2.5, 2.5};
+    int s2 = 0;
+    ASSERT_EQ(crbsps(d2, &s2), KI_no_errors);
+    expect_textbook(s2, d2, "unclamped, ending in a repeated knot");
+    expect_near(eval(s2, 0.5, 1.5), textbook_point(d2, 0.5 - 1e-12, 1.5 - 1e-12), 1e-10, "the far corner");
 }
 
 // An inner knot repeated order times joins two pieces: taken where they
