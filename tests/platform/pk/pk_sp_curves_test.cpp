@@ -353,3 +353,52 @@ TEST_F(PkTest, BadProjectionsGiveCodesAndNoEntity) {
     UvRead read;
     EXPECT_EQ(ouspcu(circle, &read), KI_wrong_curve_type);
 }
+
+// The SP curve's point at t is its surface's point at the (u, v) the data
+// gives at t: the layer's (u, v) go into each surface's own parameters
+// (swapped and scaled on the cylinder) and the SP curve is evaluated there.
+TEST_F(PkTest, SpCurveLiesOnItsSurfaceAtTheGivenParameters) {
+    UvData rational;
+    rational.dimension = 3;
+    rational.points = {0.1, 0.2, 1.0, 0.3, 0.25, 0.5, 0.5, 0.4, 2.0, 0.7, 0.3, 1.5, 0.9, 0.6, 1.0};
+    for (const UvData& d : {UvData(), rational}) {
+        for (int surface : {bspline_surface(), plane_surface(), cylinder_surface()}) {
+            const int curve = sp_curve(surface, d);
+            UvRead given;
+            given.dimension = d.dimension;
+            given.order = d.order;
+            given.count = d.count;
+            given.points = d.points;
+            given.knots = d.knots;
+            for (double t : {0.0, 0.13, 0.4, 0.55, 0.99, 1.0}) {
+                const std::array<double, 2> uv = uv_at(given, t < 1.0 ? t : 1.0 - 1e-13);
+                V3 expected{}, on{};
+                ASSERT_EQ(pk_layer_eval_surface(surface, uv[0], uv[1], expected.data()), KI_no_errors);
+                ASSERT_EQ(enpopc(curve, t, &on), KI_no_errors);
+                for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(on[k], expected[k], 1e-12) << surface << " at " << t;
+            }
+        }
+    }
+}
+
+// Projected onto a plane it lies on, a line gives an SP curve over the
+// line's interval in the line's own parameter (metres along it): its point
+// at t is the line's.
+TEST_F(PkTest, ProjectionKeepsTheCurvesParameter) {
+    const int plane = plane_surface();
+    int line = 0;
+    ASSERT_EQ(crlicu({0.1, -0.05, 0.0}, {0.3, 0.4, 0.0}, &line), KI_no_errors);
+    int n = 0, list = 0;
+    ASSERT_EQ(crsptc(line, plane, 1e-5, 1, &n, &list), KI_no_errors);
+    const int sp = values_of(list)[0];
+    double t0 = -1, t1 = -1;
+    ASSERT_EQ(encupa(sp, &t0, &t1), KI_no_errors);
+    EXPECT_NEAR(t0, 0.0, 1e-15);
+    EXPECT_NEAR(t1, 0.5, 1e-15);
+    for (double t : {0.0, 0.1, 0.25, 0.5}) {
+        Xyz a{}, b{};
+        ASSERT_EQ(enpopc(sp, t, &a), KI_no_errors);
+        ASSERT_EQ(enpopc(line, t, &b), KI_no_errors);
+        EXPECT_LE(distance(a, b), 1e-12) << t;
+    }
+}
