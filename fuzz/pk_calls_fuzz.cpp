@@ -443,7 +443,7 @@ struct Fuzzer {
         if (in.byte() % 2) {
             PK_SURF_self_ints_t found = {-7, nullptr};
             PK_ERROR_code_t code = PK_SURF_find_self_int(surface, &find, &found);
-            expect((code == KI_no_errors) == (is_surface && find.o_t_version == 1), "self-int find", surface, code);
+            expect((code == KI_no_errors) == is_surface, "self-int find", surface, code);
             if (code != KI_no_errors) return;
             expect(found.n_self_ints == 0 && found.self_ints == nullptr, "self-ints found", surface);
             PK_SURF_fix_self_int_o_t options = {};
@@ -457,7 +457,7 @@ struct Fuzzer {
         }
         PK_SURF_degens_t found = {-7, nullptr};
         PK_ERROR_code_t code = PK_SURF_find_degens(surface, &find, &found);
-        expect((code == KI_no_errors) == (is_surface && find.o_t_version == 1), "degens find", surface, code);
+        expect((code == KI_no_errors) == is_surface, "degens find", surface, code);
         if (code != KI_no_errors) return;
         expect(found.n_degens >= 0 && (found.n_degens == 0) == (found.degens == nullptr), "degens found", surface);
         PK_SURF_fix_degens_o_t options = {};

@@ -191,9 +191,10 @@ PK_ERROR_code_t PK_CURVE_fix_degens(PK_CURVE_t curve, const PK_CURVE_degens_r_t*
 PK_ERROR_code_t PK_CURVE_degens_f(PK_CURVE_degens_r_t* results);
 /* --- Surface fixes ----------------------------------------------------------
  * Self-intersections and degeneracies of a surface, found and fixed. Option
- * structures start with their version; every field not named below is
- * zero and is not read. Result structures the calls fill give their count
- * first; the arrays they hold are released by the matching _f call.
+ * structures start with their version; the layer reads only the fields
+ * said below and does not check the version. Result structures the calls
+ * fill give their count first; the arrays they hold are released by the
+ * matching _f call, which sets the count to 0 and the array to null.
  *
  * Least behaviour of this layer:
  *   - Self-intersections are never found: PK_SURF_find_self_int gives a
@@ -234,7 +235,7 @@ typedef struct PK_SURF_self_ints_s {
 } PK_SURF_self_ints_t;
 
 /* Options of PK_SURF_fix_self_int (version 1), at the offsets the fields
- * lie at; only the version is read (the layer has nothing to fix). */
+ * lie at; none is read (the layer has nothing to fix). */
 typedef struct PK_SURF_fix_self_int_o_s {
     int o_t_version;        /* offset 0: 1 */
     int token_a;            /* offset 4: a token (24020) */
@@ -264,7 +265,7 @@ typedef struct PK_SURF_degens_s {
     PK_SURF_degen_t* degens;    /* offset 8: n_degens records, null when none */
 } PK_SURF_degens_t;
 
-/* Options of PK_SURF_fix_degens (version 1). */
+/* Options of PK_SURF_fix_degens (version 1): the tolerance is read. */
 typedef struct PK_SURF_fix_degens_o_s {
     int o_t_version;      /* offset 0: 1 */
     double tolerance;     /* offset 8: metres, above 0: how far the fixed surface may lie from the old one */
@@ -276,9 +277,9 @@ typedef struct PK_SURF_fix_degens_r_s {
     PK_SURF_t surface;  /* offset 0: the new surface; the surface itself when it had no degeneracy */
 } PK_SURF_fix_degens_r_t;
 
-/* Finds the surface's self-intersections: results->n_self_ints is 0. A
- * version other than 1 gives KI_bad_token; a tag that is not a live surface
- * KI_bad_tag or KI_wrong_class. */
+/* Finds the surface's self-intersections: results->n_self_ints is 0. A tag
+ * that is not a live surface gives KI_bad_tag or KI_wrong_class; the results
+ * are written only on success. */
 PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, const PK_SURF_find_o_t* options, PK_SURF_self_ints_t* results);
 
 /* Fixes the self-intersections found: there are none, so results->n_surfs

@@ -111,12 +111,6 @@ Handle(Geom_BSplineCurve) without_points(const Handle(Geom_BSplineCurve)& curve,
     return made;
 }
 
-// Releases a find result's array (null accepted).
-int release_results(void* block) {
-    if (block && !release_block(block)) return KI_unknown_block;
-    return KI_no_errors;
-}
-
 }  // namespace
 
 }  // namespace pk_layer

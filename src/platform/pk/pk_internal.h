@@ -20,6 +20,10 @@ void* allocate_block(std::size_t bytes);
 // memory that is not such a block or was released already.
 bool release_block(void* block);
 
+// Releases the array of a find result (null accepted): 0, or
+// KI_unknown_block for memory the layer did not hand out. The _f calls.
+int release_results(void* block);
+
 // Makes a real list (KI_class_real_list) holding count values (count >= 0):
 // how classic calls give back reals. 0 with the list's tag in *list, or a
 // code. Like allocate_block, called inside a call's guard (it may throw

@@ -43,6 +43,11 @@ bool release_block(void* block) {
     return true;
 }
 
+int release_results(void* block) {
+    if (block && !release_block(block)) return KI_unknown_block;
+    return KI_no_errors;
+}
+
 bool layer_consistent(std::string* why) {
     if (!pk_layer_is_running()) return true;
     return session().consistent(why);

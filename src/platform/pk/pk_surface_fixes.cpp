@@ -88,11 +88,6 @@ int bspline_of(int tag, const SurfaceData** data, Handle(Geom_BSplineSurface)* b
     return KI_no_errors;
 }
 
-int check_version(const int* version) {
-    if (!version) return KI_null_argument;
-    return *version == 1 ? KI_no_errors : KI_bad_token;
-}
-
 }  // namespace
 
 }  // namespace pk_layer
@@ -103,7 +98,6 @@ extern "C" PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, const PK_SURF_f
                                                  PK_SURF_self_ints_t* results) {
     return pk_call("PK_SURF_find_self_int", [&]() -> int {
         if (!options || !results) return KI_null_argument;
-        if (int code = pk_layer::check_version(&options->o_t_version)) return code;
         const pk_layer::SurfaceData* data = nullptr;
         if (int code = pk_layer::find_surface(surf, &data)) return code;
         results->n_self_ints = 0;
@@ -117,7 +111,6 @@ extern "C" PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, const PK_SURF_se
                                                 PK_SURF_fix_self_int_r_t* results) {
     return pk_call("PK_SURF_fix_self_int", [&]() -> int {
         if (!found || !options || !results) return KI_null_argument;
-        if (int code = pk_layer::check_version(&options->o_t_version)) return code;
         const pk_layer::SurfaceData* data = nullptr;
         if (int code = pk_layer::find_surface(surf, &data)) return code;
         results->n_surfs = 0;
@@ -130,7 +123,7 @@ extern "C" PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, const PK_SURF_se
 extern "C" PK_ERROR_code_t PK_SURF_self_ints_f(PK_SURF_self_ints_t* results) {
     return pk_call("PK_SURF_self_ints_f", [&]() -> int {
         if (!results) return KI_null_argument;
-        if (results->self_ints && !pk_layer::release_block(results->self_ints)) return KI_unknown_block;
+        if (int code = pk_layer::release_results(results->self_ints)) return code;
         results->n_self_ints = 0;
         results->self_ints = nullptr;
         return KI_no_errors;
@@ -141,7 +134,6 @@ extern "C" PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t surf, const PK_SURF_fin
                                                PK_SURF_degens_t* results) {
     return pk_call("PK_SURF_find_degens", [&]() -> int {
         if (!options || !results) return KI_null_argument;
-        if (int code = pk_layer::check_version(&options->o_t_version)) return code;
         const pk_layer::SurfaceData* data = nullptr;
         Handle(Geom_BSplineSurface) bspline;
         if (int code = pk_layer::bspline_of(surf, &data, &bspline)) return code;
@@ -166,7 +158,6 @@ extern "C" PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, const PK_SURF_dege
                                               const PK_SURF_fix_degens_o_t* options, PK_SURF_fix_degens_r_t* results) {
     return pk_call("PK_SURF_fix_degens", [&]() -> int {
         if (!found || !options || !results) return KI_null_argument;
-        if (int code = pk_layer::check_version(&options->o_t_version)) return code;
         const pk_layer::SurfaceData* data = nullptr;
         Handle(Geom_BSplineSurface) bspline;
         if (int code = pk_layer::bspline_of(surf, &data, &bspline)) return code;
@@ -199,7 +190,7 @@ extern "C" PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, const PK_SURF_dege
 extern "C" PK_ERROR_code_t PK_SURF_degens_f(PK_SURF_degens_t* results) {
     return pk_call("PK_SURF_degens_f", [&]() -> int {
         if (!results) return KI_null_argument;
-        if (results->degens && !pk_layer::release_block(results->degens)) return KI_unknown_block;
+        if (int code = pk_layer::release_results(results->degens)) return code;
         results->n_degens = 0;
         results->degens = nullptr;
         return KI_no_errors;

@@ -24,6 +24,14 @@ struct UvData {
     int split = 1;
 };
 
+// The same curve with weights.
+UvData rational_data() {
+    UvData d;
+    d.dimension = 3;
+    d.points = {0.1, 0.2, 1.0, 0.3, 0.25, 0.5, 0.5, 0.4, 2.0, 0.7, 0.3, 1.5, 0.9, 0.6, 1.0};
+    return d;
+}
+
 // Six points with a break at 0.5: the first piece ends at point 2, the
 // second starts at point 3.
 UvData broken() {
@@ -110,10 +118,7 @@ int bspline_surface() {
 // each kind of surface (the B-spline surface's knots, the plane's metres,
 // the cylinder's length and angle the other way round inside).
 TEST_F(PkTest, SpCurveDataReadsBackAsGiven) {
-    UvData rational;
-    rational.dimension = 3;
-    rational.points = {0.1, 0.2, 1.0, 0.3, 0.25, 0.5, 0.5, 0.4, 2.0, 0.7, 0.3, 1.5, 0.9, 0.6, 1.0};
-    for (const UvData& d : {UvData(), rational}) {
+    for (const UvData& d : {UvData(), rational_data()}) {
         for (int surface : {bspline_surface(), plane_surface(), cylinder_surface()}) {
             const int curve = sp_curve(surface, d);
             EXPECT_EQ(class_of(curve), KI_class_curve);
@@ -358,10 +363,7 @@ TEST_F(PkTest, BadProjectionsGiveCodesAndNoEntity) {
 // gives at t: the layer's (u, v) go into each surface's own parameters
 // (swapped and scaled on the cylinder) and the SP curve is evaluated there.
 TEST_F(PkTest, SpCurveLiesOnItsSurfaceAtTheGivenParameters) {
-    UvData rational;
-    rational.dimension = 3;
-    rational.points = {0.1, 0.2, 1.0, 0.3, 0.25, 0.5, 0.5, 0.4, 2.0, 0.7, 0.3, 1.5, 0.9, 0.6, 1.0};
-    for (const UvData& d : {UvData(), rational}) {
+    for (const UvData& d : {UvData(), rational_data()}) {
         for (int surface : {bspline_surface(), plane_surface(), cylinder_surface()}) {
             const int curve = sp_curve(surface, d);
             UvRead given;

@@ -826,20 +826,16 @@ TEST_F(PkTest, SurfaceFixesRefuseBadArguments) {
     int plane = 0, point = 0;
     ASSERT_EQ(crplsu({0, 0, 0}, {0, 0, 1}, &plane), KI_no_errors);
     ASSERT_EQ(crcapo(0, 0, 0, &point), KI_no_errors);
-    const PK_SURF_find_o_t good = find_options(), version_2 = {2};
+    const PK_SURF_find_o_t good = find_options();
     PK_SURF_degens_t found = {-1, nullptr};
     PK_SURF_self_ints_t ints = {-1, nullptr};
-    EXPECT_EQ(PK_SURF_find_degens(plane, &version_2, &found), KI_bad_token);
-    EXPECT_EQ(PK_SURF_find_self_int(plane, &version_2, &ints), KI_bad_token);
     EXPECT_EQ(PK_SURF_find_degens(point, &good, &found), KI_wrong_class);
     EXPECT_EQ(PK_SURF_find_self_int(12345, &good, &ints), KI_bad_tag);
     EXPECT_EQ(PK_SURF_find_degens(plane, nullptr, &found), KI_null_argument);
     EXPECT_EQ(found.n_degens, -1);
     EXPECT_EQ(ints.n_self_ints, -1);
-    PK_SURF_fix_degens_o_t fix_options = degen_options();
-    fix_options.o_t_version = 3;
     PK_SURF_fix_degens_r_t fixed = {-1};
-    EXPECT_EQ(PK_SURF_fix_degens(plane, &found, &fix_options, &fixed), KI_bad_token);
+    EXPECT_EQ(PK_SURF_fix_degens(point, &found, nullptr, &fixed), KI_null_argument);
     EXPECT_EQ(fixed.surface, -1);
     // Arrays the layer did not hand out are not released.
     PK_SURF_degen_t own[1] = {{1, 1}};
