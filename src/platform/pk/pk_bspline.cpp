@@ -224,7 +224,11 @@ void BSplineNet::set_lines(bool along_u, const std::vector<Line>& lines) {
             // Without weights the fourth coordinate stays 1 but for rounding:
             // not divided by.
             const double w = rational ? h[3] : 1.0;
-            (along_u ? at(i, k) : at(k, i)) = {h[0] / w, h[1] / w, h[2] / w, w};
+            std::array<double, 4>& point = along_u ? at(i, k) : at(k, i);
+            point[0] = h[0] / w;
+            point[1] = h[1] / w;
+            point[2] = h[2] / w;
+            point[3] = w;
         }
 }
 
