@@ -439,9 +439,10 @@ struct Fuzzer {
         const int surface = surface_tag(in);
         const Thing* thing = live(surface);
         const bool is_surface = thing && thing->cls == KI_class_surface;
-        PK_SURF_find_o_t find = {in.byte() % 16 ? 1 : in.small()};
+        const int version = in.byte() % 16 ? 1 : in.small();
         if (in.byte() % 2) {
-            PK_SURF_self_ints_t found = {-7, nullptr};
+            const PK_SURF_find_self_int_o_t find = {version};
+            PK_SURF_self_ints_r_t found = {-7, nullptr};
             PK_ERROR_code_t code = PK_SURF_find_self_int(surface, &find, &found);
             expect((code == KI_no_errors) == is_surface, "self-int find", surface, code);
             if (code != KI_no_errors) return;
@@ -450,12 +451,12 @@ struct Fuzzer {
             options.o_t_version = 1;
             PK_SURF_fix_self_int_r_t fixed = {-7, nullptr, -7};
             code = PK_SURF_fix_self_int(surface, &found, &options, &fixed);
-            expect(code == KI_no_errors && fixed.n_surfs == 0 && fixed.status == KI_self_ints_fixed, "self-int fix",
-                   surface, code);
+            expect(code == KI_no_errors && fixed.n_surfs == 0 && fixed.status == 0, "self-int fix", surface, code);
             expect(PK_SURF_self_ints_f(&found) == KI_no_errors, "self-ints freed");
             return;
         }
-        PK_SURF_degens_t found = {-7, nullptr};
+        const PK_SURF_find_degens_o_t find = {version};
+        PK_SURF_degens_r_t found = {-7, nullptr};
         PK_ERROR_code_t code = PK_SURF_find_degens(surface, &find, &found);
         expect((code == KI_no_errors) == is_surface, "degens find", surface, code);
         if (code != KI_no_errors) return;

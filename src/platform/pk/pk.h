@@ -219,9 +219,13 @@ typedef int PK_SURF_t;      /* a surface tag */
 typedef int PK_LOGICAL_t;   /* 0 false, 1 true */
 
 /* Options of PK_SURF_find_self_int and PK_SURF_find_degens: version 1. */
-typedef struct PK_SURF_find_o_s {
+typedef struct PK_SURF_find_self_int_o_s {
     int o_t_version;  /* offset 0: 1 */
-} PK_SURF_find_o_t;
+} PK_SURF_find_self_int_o_t;
+
+typedef struct PK_SURF_find_degens_o_s {
+    int o_t_version;  /* offset 0: 1 */
+} PK_SURF_find_degens_o_t;
 
 /* A self-intersection (the layer finds none). */
 typedef struct PK_SURF_self_int_s {
@@ -229,10 +233,10 @@ typedef struct PK_SURF_self_int_s {
 } PK_SURF_self_int_t;
 
 /* What PK_SURF_find_self_int found. */
-typedef struct PK_SURF_self_ints_s {
+typedef struct PK_SURF_self_ints_r_s {
     int n_self_ints;                 /* offset 0: always 0 */
     PK_SURF_self_int_t* self_ints;   /* offset 8: null */
-} PK_SURF_self_ints_t;
+} PK_SURF_self_ints_r_t;
 
 /* Options of PK_SURF_fix_self_int (version 1), at the offsets the fields
  * lie at; none is read (the layer has nothing to fix). */
@@ -250,7 +254,7 @@ typedef struct PK_SURF_fix_self_int_o_s {
 typedef struct PK_SURF_fix_self_int_r_s {
     int n_surfs;                 /* offset 0: new surfaces (0: the layer has none to fix) */
     PK_SURF_t* surfs;            /* offset 8: their tags (null) */
-    int status;                  /* offset 16: KI_self_ints_fixed (24030), nothing is left to fix */
+    int status;                  /* offset 16: 0, nothing repaired (this layer repairs none) */
 } PK_SURF_fix_self_int_r_t;
 
 /* A degeneracy: a pair of neighbouring control lines that coincide. */
@@ -260,10 +264,10 @@ typedef struct PK_SURF_degen_s {
 } PK_SURF_degen_t;
 
 /* What PK_SURF_find_degens found. */
-typedef struct PK_SURF_degens_s {
+typedef struct PK_SURF_degens_r_s {
     int n_degens;               /* offset 0 */
     PK_SURF_degen_t* degens;    /* offset 8: n_degens records, null when none */
-} PK_SURF_degens_t;
+} PK_SURF_degens_r_t;
 
 /* Options of PK_SURF_fix_degens (version 1): the tolerance is read. */
 typedef struct PK_SURF_fix_degens_o_s {
@@ -280,19 +284,21 @@ typedef struct PK_SURF_fix_degens_r_s {
 /* Finds the surface's self-intersections: results->n_self_ints is 0. A tag
  * that is not a live surface gives KI_bad_tag or KI_wrong_class; the results
  * are written only on success. */
-PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, const PK_SURF_find_o_t* options, PK_SURF_self_ints_t* results);
+PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, const PK_SURF_find_self_int_o_t* options,
+                                      PK_SURF_self_ints_r_t* results);
 
 /* Fixes the self-intersections found: there are none, so results->n_surfs
- * is 0, surfs null and status KI_self_ints_fixed; nothing is made. */
-PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, const PK_SURF_self_ints_t* found,
+ * is 0, surfs null and status 0; nothing is made. */
+PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, const PK_SURF_self_ints_r_t* found,
                                      const PK_SURF_fix_self_int_o_t* options, PK_SURF_fix_self_int_r_t* results);
 
 /* Releases the arrays of find results and zeroes them. */
-PK_ERROR_code_t PK_SURF_self_ints_f(PK_SURF_self_ints_t* results);
+PK_ERROR_code_t PK_SURF_self_ints_f(PK_SURF_self_ints_r_t* results);
 
 /* Finds the surface's degeneracies (above), in order: column pairs first,
  * then row pairs. */
-PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t surf, const PK_SURF_find_o_t* options, PK_SURF_degens_t* results);
+PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t surf, const PK_SURF_find_degens_o_t* options,
+                                    PK_SURF_degens_r_t* results);
 
 /* Fixes the degeneracies of the surface (as the find gives them; found is
  * not read beyond being given) into a new surface in results->surface; a
@@ -300,11 +306,11 @@ PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t surf, const PK_SURF_find_o_t* opti
  * tolerance not above 0; KI_fix_failed, nothing made, when a run of lines
  * has no line to move towards (every line of the direction coincides) or
  * the tolerance is too small to move them apart. */
-PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, const PK_SURF_degens_t* found,
+PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, const PK_SURF_degens_r_t* found,
                                    const PK_SURF_fix_degens_o_t* options, PK_SURF_fix_degens_r_t* results);
 
 /* Releases the array of find results and zeroes them. */
-PK_ERROR_code_t PK_SURF_degens_f(PK_SURF_degens_t* results);
+PK_ERROR_code_t PK_SURF_degens_f(PK_SURF_degens_r_t* results);
 
 /* --- The layer's own calls -------------------------------------------------- */
 

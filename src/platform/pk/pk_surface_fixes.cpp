@@ -94,8 +94,8 @@ int bspline_of(int tag, const SurfaceData** data, Handle(Geom_BSplineSurface)* b
 
 using pk_layer::pk_call;
 
-extern "C" PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, const PK_SURF_find_o_t* options,
-                                                 PK_SURF_self_ints_t* results) {
+extern "C" PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, const PK_SURF_find_self_int_o_t* options,
+                                                 PK_SURF_self_ints_r_t* results) {
     return pk_call("PK_SURF_find_self_int", [&]() -> int {
         if (!options || !results) return KI_null_argument;
         const pk_layer::SurfaceData* data = nullptr;
@@ -106,7 +106,7 @@ extern "C" PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, const PK_SURF_f
     });
 }
 
-extern "C" PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, const PK_SURF_self_ints_t* found,
+extern "C" PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, const PK_SURF_self_ints_r_t* found,
                                                 const PK_SURF_fix_self_int_o_t* options,
                                                 PK_SURF_fix_self_int_r_t* results) {
     return pk_call("PK_SURF_fix_self_int", [&]() -> int {
@@ -115,12 +115,12 @@ extern "C" PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, const PK_SURF_se
         if (int code = pk_layer::find_surface(surf, &data)) return code;
         results->n_surfs = 0;
         results->surfs = nullptr;
-        results->status = KI_self_ints_fixed;
+        results->status = 0;
         return KI_no_errors;
     });
 }
 
-extern "C" PK_ERROR_code_t PK_SURF_self_ints_f(PK_SURF_self_ints_t* results) {
+extern "C" PK_ERROR_code_t PK_SURF_self_ints_f(PK_SURF_self_ints_r_t* results) {
     return pk_call("PK_SURF_self_ints_f", [&]() -> int {
         if (!results) return KI_null_argument;
         if (int code = pk_layer::release_results(results->self_ints)) return code;
@@ -130,8 +130,8 @@ extern "C" PK_ERROR_code_t PK_SURF_self_ints_f(PK_SURF_self_ints_t* results) {
     });
 }
 
-extern "C" PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t surf, const PK_SURF_find_o_t* options,
-                                               PK_SURF_degens_t* results) {
+extern "C" PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t surf, const PK_SURF_find_degens_o_t* options,
+                                               PK_SURF_degens_r_t* results) {
     return pk_call("PK_SURF_find_degens", [&]() -> int {
         if (!options || !results) return KI_null_argument;
         const pk_layer::SurfaceData* data = nullptr;
@@ -154,7 +154,7 @@ extern "C" PK_ERROR_code_t PK_SURF_find_degens(PK_SURF_t surf, const PK_SURF_fin
     });
 }
 
-extern "C" PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, const PK_SURF_degens_t* found,
+extern "C" PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, const PK_SURF_degens_r_t* found,
                                               const PK_SURF_fix_degens_o_t* options, PK_SURF_fix_degens_r_t* results) {
     return pk_call("PK_SURF_fix_degens", [&]() -> int {
         if (!found || !options || !results) return KI_null_argument;
@@ -187,7 +187,7 @@ extern "C" PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, const PK_SURF_dege
     });
 }
 
-extern "C" PK_ERROR_code_t PK_SURF_degens_f(PK_SURF_degens_t* results) {
+extern "C" PK_ERROR_code_t PK_SURF_degens_f(PK_SURF_degens_r_t* results) {
     return pk_call("PK_SURF_degens_f", [&]() -> int {
         if (!results) return KI_null_argument;
         if (int code = pk_layer::release_results(results->degens)) return code;

@@ -115,9 +115,6 @@ enum {
 /* The lofted-surface form CRLFPS takes: a ruled surface between two curves. */
 enum { KI_loft_ruled = 13711 };
 
-/* Status of PK_SURF_fix_self_int: no self-intersection is left. */
-enum { KI_self_ints_fixed = 24030 };
-
 /* Codes of the surface and SP-curve calls (with those of the curves). */
 enum {
     KI_projection_failed = 1063  /* CRSPTC: the curve does not lie on the surface within the tolerance */

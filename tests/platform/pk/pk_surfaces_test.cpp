@@ -658,13 +658,13 @@ static_assert(offsetof(PK_SURF_fix_self_int_o_t, logical_b) == 24, "");
 static_assert(offsetof(PK_SURF_fix_self_int_o_t, reserved) == 32 && sizeof(PK_SURF_fix_self_int_o_t) == 48, "");
 static_assert(offsetof(PK_SURF_fix_self_int_r_t, surfs) == 8 && offsetof(PK_SURF_fix_self_int_r_t, status) == 16, "");
 static_assert(offsetof(PK_SURF_fix_degens_o_t, tolerance) == 8 && sizeof(PK_SURF_fix_degens_o_t) == 56, "");
-static_assert(offsetof(PK_SURF_self_ints_t, self_ints) == 8 && offsetof(PK_SURF_degens_t, degens) == 8, "");
+static_assert(offsetof(PK_SURF_self_ints_r_t, self_ints) == 8 && offsetof(PK_SURF_degens_r_t, degens) == 8, "");
 static_assert(offsetof(PK_SURF_fix_degens_r_t, surface) == 0, "");
 
 namespace {
 
 // Options as the callers fill them.
-PK_SURF_find_o_t find_options() { return {1}; }
+PK_SURF_find_degens_o_t find_options() { return {1}; }
 PK_SURF_fix_self_int_o_t self_int_options() {
     PK_SURF_fix_self_int_o_t o = {};
     o.o_t_version = 1;
@@ -702,8 +702,8 @@ TEST_F(PkTest, NoSurfaceHasSelfIntersections) {
     ASSERT_EQ(crplsu({0, 0, 0}, {0, 0, 1}, &plane), KI_no_errors);
     ASSERT_EQ(crbsps(repeated_lines(), &sheet_surface), KI_no_errors);
     for (int s : {plane, sheet_surface}) {
-        const PK_SURF_find_o_t options = find_options();
-        PK_SURF_self_ints_t found = {-1, nullptr};
+        const PK_SURF_find_self_int_o_t options = {1};
+        PK_SURF_self_ints_r_t found = {-1, nullptr};
         ASSERT_EQ(PK_SURF_find_self_int(s, &options, &found), KI_no_errors);
         EXPECT_EQ(found.n_self_ints, 0);
         EXPECT_EQ(found.self_ints, nullptr);
@@ -712,7 +712,7 @@ TEST_F(PkTest, NoSurfaceHasSelfIntersections) {
         const long entities = pk_layer_live_entities();
         ASSERT_EQ(PK_SURF_fix_self_int(s, &found, &fix_options, &fixed), KI_no_errors);
         EXPECT_EQ(fixed.n_surfs, 0);
-        EXPECT_EQ(fixed.status, KI_self_ints_fixed);
+        EXPECT_EQ(fixed.status, 0);
         EXPECT_EQ(pk_layer_live_entities(), entities);
         EXPECT_EQ(PK_SURF_self_ints_f(&found), KI_no_errors);
     }
@@ -725,8 +725,8 @@ TEST_F(PkTest, RepeatedControlLinesAreDegeneraciesTheFixMovesApart) {
     const SurfaceData d = repeated_lines();
     int s = 0;
     ASSERT_EQ(crbsps(d, &s), KI_no_errors);
-    const PK_SURF_find_o_t options = find_options();
-    PK_SURF_degens_t found = {-1, nullptr};
+    const PK_SURF_find_degens_o_t options = find_options();
+    PK_SURF_degens_r_t found = {-1, nullptr};
     ASSERT_EQ(PK_SURF_find_degens(s, &options, &found), KI_no_errors);
     ASSERT_EQ(found.n_degens, 2);
     EXPECT_EQ(found.degens[0].direction, 1);
@@ -754,7 +754,7 @@ TEST_F(PkTest, RepeatedControlLinesAreDegeneraciesTheFixMovesApart) {
     EXPECT_GT(largest, 1e-8);
     expect_near(eval(fixed.surface, 0, 0), eval(s, 0, 0), 1e-15, "the first corner stays");
     expect_textbook(s, d, "the old surface stays");
-    PK_SURF_degens_t again = {-1, nullptr};
+    PK_SURF_degens_r_t again = {-1, nullptr};
     ASSERT_EQ(PK_SURF_find_degens(fixed.surface, &options, &again), KI_no_errors);
     EXPECT_EQ(again.n_degens, 0);
 }
@@ -769,10 +769,10 @@ TEST_F(PkTest, OtherSurfacesHaveNoDegeneracies) {
     ASSERT_EQ(crbsps(apart, &surfaces[0]), KI_no_errors);
     ASSERT_EQ(crspsu({0, 0, 0}, 1, &surfaces[1]), KI_no_errors);
     ASSERT_EQ(crcysu({0, 0, 0}, {1, 0, 0}, 1, &surfaces[2]), KI_no_errors);
-    const PK_SURF_find_o_t options = find_options();
+    const PK_SURF_find_degens_o_t options = find_options();
     const PK_SURF_fix_degens_o_t fix_options = degen_options();
     for (int s : surfaces) {
-        PK_SURF_degens_t found = {-1, nullptr};
+        PK_SURF_degens_r_t found = {-1, nullptr};
         ASSERT_EQ(PK_SURF_find_degens(s, &options, &found), KI_no_errors);
         EXPECT_EQ(found.n_degens, 0) << s;
         EXPECT_EQ(found.degens, nullptr);
@@ -795,7 +795,7 @@ TEST_F(PkTest, DegeneracyFixThatCannotPartTheLinesFails) {
     int flat = 0, repeated = 0;
     ASSERT_EQ(crbsps(collapsed, &flat), KI_no_errors);
     ASSERT_EQ(crbsps(repeated_lines(), &repeated), KI_no_errors);
-    const PK_SURF_find_o_t options = find_options();
+    const PK_SURF_find_degens_o_t options = find_options();
     PK_SURF_fix_degens_o_t fine = degen_options();
     fine.tolerance = 2e-8;  // parts the lines by 5e-9 m: they still coincide
     struct Case {
@@ -806,7 +806,7 @@ TEST_F(PkTest, DegeneracyFixThatCannotPartTheLinesFails) {
     const Case cases[] = {{flat, degen_options(), KI_fix_failed}, {repeated, fine, KI_fix_failed}};
     const long entities = pk_layer_live_entities();
     for (const Case& c : cases) {
-        PK_SURF_degens_t found = {-1, nullptr};
+        PK_SURF_degens_r_t found = {-1, nullptr};
         ASSERT_EQ(PK_SURF_find_degens(c.surface, &options, &found), KI_no_errors);
         EXPECT_GE(found.n_degens, 1);
         PK_SURF_fix_degens_r_t fixed = {-1};
@@ -816,7 +816,7 @@ TEST_F(PkTest, DegeneracyFixThatCannotPartTheLinesFails) {
     }
     PK_SURF_fix_degens_o_t zero = degen_options();
     zero.tolerance = 0.0;
-    PK_SURF_degens_t none = {0, nullptr};
+    PK_SURF_degens_r_t none = {0, nullptr};
     PK_SURF_fix_degens_r_t fixed = {-1};
     EXPECT_EQ(PK_SURF_fix_degens(repeated, &none, &zero, &fixed), KI_bad_value);
     EXPECT_EQ(pk_layer_live_entities(), entities);
@@ -826,11 +826,12 @@ TEST_F(PkTest, SurfaceFixesRefuseBadArguments) {
     int plane = 0, point = 0;
     ASSERT_EQ(crplsu({0, 0, 0}, {0, 0, 1}, &plane), KI_no_errors);
     ASSERT_EQ(crcapo(0, 0, 0, &point), KI_no_errors);
-    const PK_SURF_find_o_t good = find_options();
-    PK_SURF_degens_t found = {-1, nullptr};
-    PK_SURF_self_ints_t ints = {-1, nullptr};
+    const PK_SURF_find_degens_o_t good = find_options();
+    const PK_SURF_find_self_int_o_t self_int_find = {1};
+    PK_SURF_degens_r_t found = {-1, nullptr};
+    PK_SURF_self_ints_r_t ints = {-1, nullptr};
     EXPECT_EQ(PK_SURF_find_degens(point, &good, &found), KI_wrong_class);
-    EXPECT_EQ(PK_SURF_find_self_int(12345, &good, &ints), KI_bad_tag);
+    EXPECT_EQ(PK_SURF_find_self_int(12345, &self_int_find, &ints), KI_bad_tag);
     EXPECT_EQ(PK_SURF_find_degens(plane, nullptr, &found), KI_null_argument);
     EXPECT_EQ(found.n_degens, -1);
     EXPECT_EQ(ints.n_self_ints, -1);
@@ -839,7 +840,7 @@ TEST_F(PkTest, SurfaceFixesRefuseBadArguments) {
     EXPECT_EQ(fixed.surface, -1);
     // Arrays the layer did not hand out are not released.
     PK_SURF_degen_t own[1] = {{1, 1}};
-    PK_SURF_degens_t foreign = {1, own};
+    PK_SURF_degens_r_t foreign = {1, own};
     EXPECT_EQ(PK_SURF_degens_f(&foreign), KI_unknown_block);
     EXPECT_EQ(PK_SURF_degens_f(nullptr), KI_null_argument);
 }
