@@ -41,8 +41,7 @@ static_assert(std::is_nothrow_move_assignable<Entity>::value, "entity payloads m
 
 // Start values of the interface parameters (pk_tokens.h).
 Session::Session()
-    : table_(1),
-      params_{{KI_param_transmit_form, 1, 0.0},
+    : params_{{KI_param_transmit_form, 1, 0.0},
               {KI_param_transmit_check, 1, 0.0},
               {KI_param_check_geometry, 1, 0.0},
               {KI_param_relax_checks, 0, 0.0}} {}
@@ -50,13 +49,9 @@ Session::Session()
 int Session::add(Entity&& entity, int* tag) {
     if (table_.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return KI_tags_exhausted;
     const int made = static_cast<int>(table_.size());
+    table_.reserve_one();
     if (journaling()) journal_.push_back(Created{made});
-    try {
-        table_.push_back(std::move(entity));
-    } catch (...) {
-        if (journaling()) journal_.pop_back();
-        throw;
-    }
+    table_.push_back(std::move(entity));
     ++live_;
     *tag = made;
     return KI_no_errors;

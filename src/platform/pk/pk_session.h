@@ -176,6 +176,34 @@ int entity_class(const Entity& entity);
 // Its category code (ENENTY's first code), 0 for nothing.
 int entity_category(const Entity& entity);
 
+// The entities by tag (entry 0 unused), in chunks of fixed size: growing the
+// table never moves an entry (a vector would move every entity each time it
+// grew), so a session of many tags touches each entry's memory once.
+class TagTable {
+public:
+    TagTable() {
+        grow();
+        size_ = 1;
+    }
+    std::size_t size() const { return size_; }
+    Entity& operator[](std::size_t tag) { return chunks_[tag >> kBits][tag & kMask]; }
+    const Entity& operator[](std::size_t tag) const { return chunks_[tag >> kBits][tag & kMask]; }
+    // Makes room for one more entry (may throw std::bad_alloc), so that the
+    // push_back after it cannot fail.
+    void reserve_one() {
+        if (size_ == chunks_.size() << kBits) grow();
+    }
+    void push_back(Entity&& entity) noexcept { (*this)[size_++] = std::move(entity); }
+
+private:
+    static constexpr std::size_t kBits = 10;
+    static constexpr std::size_t kMask = (std::size_t{1} << kBits) - 1;
+    void grow() { chunks_.push_back(std::make_unique<Entity[]>(std::size_t{1} << kBits)); }
+
+    std::vector<std::unique_ptr<Entity[]>> chunks_;
+    std::size_t size_ = 0;
+};
+
 class Session {
 public:
     Session();
@@ -272,7 +300,7 @@ private:
     void drop_records_before(std::int64_t position);
     int parameter_index(int token) const;
 
-    std::vector<Entity> table_;   // by tag; entry 0 unused
+    TagTable table_;              // by tag; entry 0 unused
     long live_ = 0;               // live entities in table_
     std::vector<Parameter> params_;
     std::deque<Record> journal_;  // records from position base_ on
