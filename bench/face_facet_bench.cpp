@@ -508,40 +508,22 @@ bool areas_agree(const MeshFigures& a, const MeshFigures& b) {
 // the ratio of the errors, down or up by factors of 1.25 until the answer
 // changes, then halving the step (in ratio) eight times.
 void match_error(Case& c, double target, const MeshFigures& area_of) {
-    auto fits = [&](const MeshFigures& m) { return m.ok && m.chord <= target && areas_agree(m, area_of); };
-    double lo = 0, hi = 0;
+    double lo = 0, hi = 0;   // the largest tolerance found that fits, the smallest that does not
     MeshFigures at_lo;
+    auto try_at = [&](double t) {
+        MeshFigures m = measure_ours_at(*c.ours, t);
+        if (m.ok && m.chord <= target && areas_agree(m, area_of)) {
+            lo = t;
+            at_lo = m;
+        } else {
+            hi = t;
+        }
+    };
     double t = kDeflection * target / c.our_figures.chord;
-    for (int k = 0; k < 12 && lo == 0; ++k, t /= 1.25) {
-        MeshFigures m = measure_ours_at(*c.ours, t);
-        if (fits(m)) {
-            lo = t;
-            at_lo = m;
-        } else {
-            hi = t;
-        }
-    }
+    for (int k = 0; k < 12 && lo == 0; ++k, t /= 1.25) try_at(t);
     if (lo == 0) return;
-    for (int k = 0; k < 12 && hi == 0; ++k) {
-        t = lo * 1.25;
-        MeshFigures m = measure_ours_at(*c.ours, t);
-        if (fits(m)) {
-            lo = t;
-            at_lo = m;
-        } else {
-            hi = t;
-        }
-    }
-    for (int k = 0; k < 8 && hi > 0; ++k) {
-        t = std::sqrt(lo * hi);
-        MeshFigures m = measure_ours_at(*c.ours, t);
-        if (fits(m)) {
-            lo = t;
-            at_lo = m;
-        } else {
-            hi = t;
-        }
-    }
+    for (int k = 0; k < 12 && hi == 0; ++k) try_at(lo * 1.25);
+    for (int k = 0; k < 8 && hi > 0; ++k) try_at(std::sqrt(lo * hi));
     c.matched_tol = lo;
     c.matched = at_lo;
 }
