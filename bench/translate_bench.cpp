@@ -25,10 +25,10 @@
 // cpu_per_placement_us and rss_per_placement_KB stay flat along the family).
 //
 // The program is started by a small launcher process forked at the start of
-// main, so that its peak memory is its own (a child started from this process would
-// report this process's peak when that is larger). KW_BENCH_PROGRAM names
-// another build of the program to time on the same models (before and after
-// a change).
+// main, so that its peak memory is its own (a child started from this
+// process would report this process's peak when that is larger).
+// KW_BENCH_PROGRAM names another build of the program to time on the same
+// models (before and after a change).
 //
 // Counters:
 //   BM_ModelOpenAndWalk   bytes per second of the file, entities walked
@@ -187,16 +187,15 @@ struct ProgramRun {
 };
 
 // The program is started by a launcher process forked at the start of main,
-// while this process is still small. A child's peak resident size (ru_maxrss) is
-// the larger of its own and that of the process image it replaced at exec,
-// so a program started from this process (posix_spawn shares its memory
-// until exec) would report this process's peak whenever that is larger: the
-// walked model, the JT files read back. The launcher reads each request from
-// a pipe (the strings: output directory, console file, program file, then
-// the argument vector),
-// starts the program in the output directory with its console output into
-// the console file, waits for it and sends back its wall time, CPU time and
-// peak memory.
+// while this process is still small. A child's peak resident size
+// (ru_maxrss) is the larger of its own and that of the process image it
+// replaced at exec, so a program started from this process (posix_spawn
+// shares its memory until exec) would report this process's peak whenever
+// that is larger: the walked model, the JT files read back. The launcher
+// reads each request from a pipe (the strings: output directory, console
+// file, program file, then the argument vector), starts the program in the
+// output directory with its console output into the console file, waits for
+// it and sends back its wall time, CPU time and peak memory.
 struct LaunchReply {
     int32_t spawn_error = 0;    // posix_spawn's error, 0 when it started
     int32_t status = 0;         // wait status
@@ -345,8 +344,8 @@ HalvesReply run_halves(const std::vector<std::string>& strings) {
             config.printConfigFile();
             config.flush(get_progress_stream());
             script = PutPartScript::instance(1);
-            init_part_script_with_config(script, argc, argv, config.hasJtBlock() ? &config.jtBlockMap() : &config.cadBlockMap(),
-                                         config_path.c_str(), kScriptCadCode);
+            Generic_CharChar_Hash* block_map = config.hasJtBlock() ? &config.jtBlockMap() : &config.cadBlockMap();
+            init_part_script_with_config(script, argc, argv, block_map, config_path.c_str(), kScriptCadCode);
             if (!script || script->state == PutPartScript::abort) return fail("the assembly-writer script");
             if (script->state == PutPartScript::initialisedOK) run_options.add_refassyname = 1;
             if (get_cat_file_kind(argv[1], 1) != KW_CAT_KIND_MODEL) return fail("the input kind");
@@ -804,8 +803,9 @@ double median(std::vector<double> v) {
 // translate model (argument 0) or a model of the placement family (argument
 // n placements). Before timing: the program's translation is checked as
 // BM_Translate checks it, and the halves' JT files must hold what the
-// program's hold (jt_file_contents: all but the time of the translation). Then each iteration runs the whole program and the
-// halves once; the counters are medians of CPU seconds: whole_cpu_s (the
+// program's hold (jt_content: all but the time of the translation). Then
+// each iteration runs the whole program and the halves once; the counters
+// are medians of CPU seconds: whole_cpu_s (the
 // program, from wait4), read_cpu_s and export_cpu_s (the halves),
 // whole_per_halves (whole / (read + export); target at most 1.5), and where
 // the rest goes: listing_cpu_s, setup_cpu_s, release_cpu_s, finish_cpu_s
