@@ -1,9 +1,23 @@
 // Face facetting of the test faces (a plane with holes, a cylinder patch
 // across its seam, a cone with its apex, a sphere, a torus, a surface of
 // revolution, a tabulated cylinder, a ruled surface, a bicubic and a trimmed
-// psurface, a box, a capped cylinder and a closed sphere) by our facet_face
-// and by Open CASCADE's BRepMesh_IncrementalMesh at the same linear
-// deflection (0.01; Open CASCADE's angular deflection at its default 0.5).
+// psurface, a box, a capped cylinder and a closed sphere), ours against Open
+// CASCADE's best mesher at the same measured chord error.
+//
+// What is compared: ours is facet_face on every face of the case, as the
+// translator facets a solid's faces (the default edge tolerance, a tenth of
+// the chord tolerance). Open CASCADE's is BRepMesh_IncrementalMesh over the
+// whole shape with IMeshTools_Parameters: linear deflection 0.01, angular
+// deflection 0.5 (its default), not relative, not in parallel (ours runs on
+// one thread), the other parameters at their defaults (the surface
+// deflection control on: without it the inside of a face is not held to the
+// deflection at all). Both of its 2D triangulators run, Watson and
+// Delabella, chosen directly through IMeshTools_Parameters::MeshAlgo (the
+// installed 7.6 headers have it; no CSF_MeshAlgo or factory needed), and for
+// each case the faster of the two (its CPU-time median) is the reference.
+// That is its best path: the mesher of the B-rep with the faster
+// triangulator, each run meshing a shape whose earlier mesh
+// BRepTools::Clean removed (outside the timing), as a first meshing does.
 //
 // Open CASCADE's faces are made from the same surfaces and boundaries: its
 // Geom surfaces with the same parameterisation and BRepBuilderAPI_MakeFace
@@ -13,18 +27,42 @@
 // include is missing), so its triangles are read back from the triangulation
 // section of each meshed face written as a BRep file, outside the timing.
 //
-// Before timing, each case is facetted once by both; the benchmark of a case
-// stops with an error when either gives no triangles or the total triangle
-// areas differ by more than 1 %. For each it reports triangles, the measured
-// chord error (the largest distance between a triangle's centroid or edge
-// midpoint and the surface: the distance to the surface point at the mean of
-// its corners' (u, v), or less when a projection onto the surface from there
-// (or, past the tolerance, from anywhere) finds a nearer point), the area, and the time per face and
-// per triangle. The comparison table (triangles, chord error, time per
-// triangle and the ratios) is printed on stderr, and a second one at the same
-// measured chord error: where Open CASCADE's measured error differs from
-// ours, our side facetted again with its chord tolerance scaled until its
-// measured error comes to (and stays within) Open CASCADE's.
+// Agreement, before timing: each case is facetted once by ours and by each
+// triangulator; a side stops with an error when it gives no triangles or
+// its total triangle area differs from ours by more than 1 %. Each side's
+// chord error is measured the same way: the largest distance between a
+// triangle's centroid or edge midpoint and the surface (the distance to the
+// surface point at the mean of its corners' (u, v), or less when a
+// projection onto the surface from there, or past the tolerance from
+// anywhere, finds a nearer point).
+//
+// The same measured chord error: where both sides deviate (not on planes),
+// ours runs again at the largest chord tolerance found (by stepping and
+// halving) at which our measured error is at most Open CASCADE's (the
+// smaller of its two triangulators') and our area still agrees; at the
+// deflection ours may measure below or above Open CASCADE's, so that
+// tolerance may be above or below 0.01.
+//
+// Timing: CPU time of the process (MeasureProcessCPUTime, not real time),
+// 5 repetitions, medians, run pinned to one core (taskset -c 5). The same
+// allocator for both sides: Open CASCADE's memory manager is chosen from the
+// environment when its toolkit loads, and by default (MMGT_OPT=0 with
+// MMGT_CLEAR=1) it zero-fills every block through calloc; the program starts
+// itself again with MMGT_OPT=0 and MMGT_CLEAR=0 when they are not set so,
+// which makes it allocate through plain malloc as ours does. Both run with
+// glibc malloc's trimming and mapping thresholds raised (M_TRIM_THRESHOLD,
+// M_MMAP_THRESHOLD), so that memory freed by one run stays in the process for
+// the next, as in a translation that facets face after face: at the default
+// thresholds each Open CASCADE run maps and faults in its large pool blocks
+// afresh (1.6 times its time on the torus, up to 4.7 times on the small
+// faces here), while ours barely changes.
+//
+// Output: the benchmarks Facet/<case>/ours (at 0.01), ours_same_error,
+// occt_watson and occt_delabella, each with its triangles, chord error,
+// area and tolerance as counters; at the end two ratio tables (ours / the
+// faster triangulator, per case: time and triangles), at the same chord
+// tolerance setting and at the same measured chord error, the second with
+// the targets (time at most 1.0x, triangles at most 1.5x).
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -33,6 +71,9 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <IMeshTools_MeshAlgoType.hxx>
+#include <IMeshTools_Parameters.hxx>
+#include <Standard_Failure.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -68,15 +109,19 @@
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
-#include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "base/run_options.h"
@@ -356,9 +401,25 @@ MeshFigures measure_occt(const TopoDS_Shape& shape) {
     return m;
 }
 
-void mesh_occt(const TopoDS_Shape& shape) {
-    BRepMesh_IncrementalMesh mesh(shape, kDeflection, Standard_False, kAngular, Standard_False);
-    benchmark::DoNotOptimize(mesh.IsDone());
+// Open CASCADE's two 2D triangulators, chosen through the mesher's
+// parameters.
+struct OcctAlgo {
+    const char* name;
+    IMeshTools_MeshAlgoType type;
+};
+constexpr OcctAlgo kOcctAlgos[2] = {{"watson", IMeshTools_MeshAlgoType_Watson},
+                                    {"delabella", IMeshTools_MeshAlgoType_Delabella}};
+
+// Meshes every face of shape (which holds no mesh) on this thread.
+bool mesh_occt(const TopoDS_Shape& shape, IMeshTools_MeshAlgoType algo) {
+    IMeshTools_Parameters p;
+    p.MeshAlgo = algo;
+    p.Deflection = kDeflection;
+    p.Angle = kAngular;
+    p.InParallel = Standard_False;
+    p.Relative = Standard_False;
+    BRepMesh_IncrementalMesh mesh(shape, p);
+    return mesh.IsDone();
 }
 
 // Facets every face of our case once; 0 when every face gave facets.
@@ -404,175 +465,352 @@ MeshFigures measure_ours(FacetTestCase& c) {
     return m;
 }
 
+// Our figures at chord tolerance tol (the run option SOLTOL, put back after).
+MeshFigures measure_ours_at(FacetTestCase& c, double tol) {
+    run_options.soltol = tol;
+    MeshFigures m = measure_ours(c);
+    run_options.soltol = kDeflection;
+    return m;
+}
+
 // ---- The cases, made and checked once ----
+
+// One of Open CASCADE's triangulators on a case.
+struct OcctSide {
+    MeshFigures figures;
+    bool agree = false;   // triangles present and the area within 1 % of ours
+    std::string why;      // why not
+};
 
 struct Case {
     std::string name;
     std::unique_ptr<FacetTestCase> ours;
     TopoDS_Shape occt;
-    MeshFigures our_figures, occt_figures;
-    // Ours at the chord tolerance that brings our measured chord error to
-    // (at most) Open CASCADE's, when the two differ at the deflection
-    // (matched_tol 0 otherwise).
-    MeshFigures matched;
+    MeshFigures our_figures;    // ours at the deflection
+    OcctSide sides[2];          // kOcctAlgos' order
+    // Ours at the same measured chord error: the largest chord tolerance
+    // found at which our measured error is at most Open CASCADE's (the
+    // smaller of its two triangulators') and our area still within 1 % of
+    // its. On a case without a chord error (planes) the deflection itself.
     double matched_tol = 0;
-    bool agree = false;
+    MeshFigures matched;
+    double matched_target = 0;  // Open CASCADE's measured error matched
+    bool agree = false;         // ours has facets and a triangulator agrees with it
     std::string why;
 };
 
-template <class F>
-double seconds_per_run(F run) {
-    int n = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    double s = 0;
-    do {
-        run();
-        ++n;
-        s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    } while (s < 0.2 && n < 1000);
-    return s / n;
+bool areas_agree(const MeshFigures& a, const MeshFigures& b) {
+    return std::fabs(a.area - b.area) <= 0.01 * b.area;
 }
 
-std::vector<Case>& cases() {
-    static std::vector<Case> all = [] {
-        run_options.units = 1.0;
-        run_options.soltol = kDeflection;
-        run_options.edgetol = -1.0;
-        std::vector<Case> v;
-        for (const std::string& name : facet_test_case_names()) {
-            Case c;
-            c.name = name;
-            c.ours = std::make_unique<FacetTestCase>();
-            if (!make_facet_test_case(name, c.ours.get())) {
-                c.why = "our case cannot be made";
-                v.push_back(std::move(c));
-                continue;
-            }
-            c.occt = occt_shape(name, *c.ours);
-            mesh_occt(c.occt);
-            c.occt_figures = measure_occt(c.occt);
-            c.our_figures = measure_ours(*c.ours);
-            if (!c.occt_figures.ok) {
-                c.why = "Open CASCADE: " + c.occt_figures.why;
-            } else if (!c.our_figures.ok) {
-                c.why = "ours: " + c.our_figures.why;
-            } else if (std::fabs(c.our_figures.area - c.occt_figures.area) > 0.01 * c.occt_figures.area) {
-                c.why = "areas differ by more than 1 %";
-            } else {
-                c.agree = true;
-            }
-            if (c.occt_figures.ok)
-                c.occt_figures.seconds = seconds_per_run([&] {
-                    BRepTools::Clean(c.occt);
-                    mesh_occt(c.occt);
-                });
-            if (c.agree) c.our_figures.seconds = seconds_per_run([&] { facet_ours(*c.ours, nullptr); });
-            if (c.agree && c.our_figures.chord > 0.1 * kDeflection && c.occt_figures.chord > 0.1 * kDeflection &&
-                std::fabs(c.occt_figures.chord - c.our_figures.chord) > 0.01 * c.our_figures.chord) {
-                // The same measured chord error: our tolerance scaled by the
-                // ratio of the two measured errors, and lowered again (up to
-                // four tries) while ours then measures above Open CASCADE's.
-                double tol = kDeflection * c.occt_figures.chord / c.our_figures.chord;
-                for (int attempt = 0; attempt < 4; ++attempt) {
-                    run_options.soltol = tol;
-                    MeshFigures m = measure_ours(*c.ours);
-                    if (!m.ok || !(m.chord > 0)) break;
-                    if (m.chord <= c.occt_figures.chord) {
-                        c.matched_tol = tol;
-                        c.matched = m;
-                        c.matched.seconds = seconds_per_run([&] { facet_ours(*c.ours, nullptr); });
-                        break;
-                    }
-                    tol *= 0.99 * c.occt_figures.chord / m.chord;
-                }
-                run_options.soltol = kDeflection;
-            }
-            v.push_back(std::move(c));
+// Finds the largest tolerance at which our measured error is at most target
+// and our area agrees with area_of: from the tolerance that scales ours by
+// the ratio of the errors, down or up by factors of 1.25 until the answer
+// changes, then halving the step (in ratio) eight times.
+void match_error(Case& c, double target, const MeshFigures& area_of) {
+    double lo = 0, hi = 0;   // the largest tolerance found that fits, the smallest that does not
+    MeshFigures at_lo;
+    auto try_at = [&](double t) {
+        MeshFigures m = measure_ours_at(*c.ours, t);
+        if (m.ok && m.chord <= target && areas_agree(m, area_of)) {
+            lo = t;
+            at_lo = m;
+        } else {
+            hi = t;
         }
-        std::fprintf(stderr,
-                     "%-28s %9s %9s %9s %9s %10s %10s %8s %8s %10s %10s\n", "case", "tri ours", "tri occt",
-                     "chord us", "chord oc", "area ours", "area occt", "tri x", "t/tri x", "us/face", "oc/face");
-        for (const Case& c : v) {
-            const MeshFigures &a = c.our_figures, &b = c.occt_figures;
-            const double faces = static_cast<double>(c.ours->solid.faces.size());
-            if (!c.agree) {
-                std::fprintf(stderr, "%-28s occt %ld triangles, chord %.4g, area %.6g, %.1f us/face; not compared: %s\n",
-                             c.name.c_str(), b.triangles, b.chord, b.area, 1e6 * b.seconds / std::max(faces, 1.0),
-                             c.why.c_str());
-                continue;
-            }
-            const double tri_ratio = static_cast<double>(a.triangles) / static_cast<double>(b.triangles);
-            const double time_ratio = (a.seconds / a.triangles) / (b.seconds / b.triangles);
-            std::fprintf(stderr, "%-28s %9ld %9ld %9.4g %9.4g %10.6g %10.6g %8.3f %8.3f %10.1f %10.1f\n",
-                         c.name.c_str(), a.triangles, b.triangles, a.chord, b.chord, a.area, b.area, tri_ratio,
-                         time_ratio, 1e6 * a.seconds / faces, 1e6 * b.seconds / faces);
+    };
+    double t = kDeflection * target / c.our_figures.chord;
+    for (int k = 0; k < 12 && lo == 0; ++k, t /= 1.25) try_at(t);
+    if (lo == 0) return;
+    for (int k = 0; k < 12 && hi == 0; ++k) try_at(lo * 1.25);
+    for (int k = 0; k < 8 && hi > 0; ++k) try_at(std::sqrt(lo * hi));
+    c.matched_tol = lo;
+    c.matched = at_lo;
+}
+
+void set_run_options() {
+    run_options.units = 1.0;
+    run_options.soltol = kDeflection;
+    run_options.edgetol = -1.0;
+}
+
+void make_case(Case& c) {
+    set_run_options();
+    c.ours = std::make_unique<FacetTestCase>();
+    if (!make_facet_test_case(c.name, c.ours.get())) {
+        c.why = "our case cannot be made";
+        return;
+    }
+    c.occt = occt_shape(c.name, *c.ours);
+    c.our_figures = measure_ours(*c.ours);
+    if (!c.our_figures.ok) {
+        c.why = "ours: " + c.our_figures.why;
+        return;
+    }
+    const OcctSide* closest = nullptr;   // the triangulator of the smaller measured error
+    for (int a = 0; a < 2; ++a) {
+        OcctSide& side = c.sides[a];
+        if (c.occt.IsNull()) {
+            side.why = "no Open CASCADE shape";
+            continue;
         }
-        std::fprintf(stderr, "\nAt the same measured chord error (ours with its tolerance scaled to Open CASCADE's measured error):\n");
-        std::fprintf(stderr, "%-28s %9s %9s %9s %9s %8s %8s %10s %10s\n", "case", "our tol", "tri ours", "tri occt",
-                     "chord us", "tri x", "t/tri x", "us/face", "oc/face");
-        for (const Case& c : v) {
-            if (!c.agree) continue;
-            const bool raised = c.matched_tol > 0 && c.matched.ok;
-            const MeshFigures &a = raised ? c.matched : c.our_figures, &b = c.occt_figures;
-            const double faces = static_cast<double>(c.ours->solid.faces.size());
-            const double tri_ratio = static_cast<double>(a.triangles) / static_cast<double>(b.triangles);
-            const double time_ratio = (a.seconds / a.triangles) / (b.seconds / b.triangles);
-            std::fprintf(stderr, "%-28s %9.4g %9ld %9ld %9.4g %8.3f %8.3f %10.1f %10.1f\n", c.name.c_str(),
-                         raised ? c.matched_tol : kDeflection, a.triangles, b.triangles, a.chord, tri_ratio, time_ratio,
-                         1e6 * a.seconds / faces, 1e6 * b.seconds / faces);
+        BRepTools::Clean(c.occt);
+        bool meshed = false;
+        try {
+            meshed = mesh_occt(c.occt, kOcctAlgos[a].type);
+        } catch (const Standard_Failure&) {
+            meshed = false;
         }
-        return v;
-    }();
+        if (!meshed) {
+            side.why = "Open CASCADE's mesher failed";
+            continue;
+        }
+        side.figures = measure_occt(c.occt);
+        if (!side.figures.ok) {
+            side.why = "Open CASCADE: " + side.figures.why;
+        } else if (!areas_agree(c.our_figures, side.figures)) {
+            side.why = "areas differ by more than 1 %";
+        } else {
+            side.agree = true;
+            if (!closest || side.figures.chord < closest->figures.chord) closest = &side;
+        }
+    }
+    if (!c.occt.IsNull()) BRepTools::Clean(c.occt);
+    if (!closest) {
+        c.why = "no triangulator agrees with ours: " + c.sides[0].why + "; " + c.sides[1].why;
+        return;
+    }
+    c.agree = true;
+    c.matched_target = closest->figures.chord;
+    c.matched_tol = kDeflection;
+    c.matched = c.our_figures;
+    if (c.our_figures.chord > 0.1 * kDeflection && c.matched_target > 0.1 * kDeflection) {
+        c.matched_tol = 0;
+        match_error(c, c.matched_target, closest->figures);
+        if (c.matched_tol == 0) c.why = "no chord tolerance brings our measured error to Open CASCADE's";
+    }
+}
+
+// The cases, each made and checked on first use.
+std::vector<std::unique_ptr<Case>>& made_cases() {
+    static std::vector<std::unique_ptr<Case>> all(facet_test_case_names().size());
     return all;
 }
 
-void report(benchmark::State& state, const MeshFigures& m, size_t faces) {
+Case& case_at(size_t i) {
+    std::unique_ptr<Case>& c = made_cases()[i];
+    if (!c) {
+        c = std::make_unique<Case>();
+        c->name = facet_test_case_names()[i];
+        make_case(*c);
+    }
+    return *c;
+}
+
+// ---- The benchmarks ----
+
+void report(benchmark::State& state, const MeshFigures& m, size_t faces, double tol) {
     state.counters["triangles"] = static_cast<double>(m.triangles);
     state.counters["chord_error"] = m.chord;
     state.counters["area"] = m.area;
     state.counters["faces"] = static_cast<double>(faces);
-    state.counters["time_per_face"] =
-        benchmark::Counter(static_cast<double>(faces), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
-    state.counters["time_per_triangle"] =
-        benchmark::Counter(static_cast<double>(m.triangles), benchmark::Counter::kIsIterationInvariantRate |
-                                                                 benchmark::Counter::kInvert);
+    state.counters["tol"] = tol;
 }
 
-void BM_FacetFace(benchmark::State& state, size_t index) {
-    Case& c = cases()[index];
-    if (!c.agree) {
+// Ours at the deflection (same_error false) or at the tolerance of the same
+// measured error.
+void BM_Ours(benchmark::State& state, size_t index, bool same_error) {
+    Case& c = case_at(index);
+    if (!c.agree || (same_error && c.matched_tol <= 0)) {
         state.SkipWithError(c.why.c_str());
         return;
     }
+    const double tol = same_error ? c.matched_tol : kDeflection;
+    set_run_options();
+    run_options.soltol = tol;
     for (auto _ : state) benchmark::DoNotOptimize(facet_ours(*c.ours, nullptr));
-    report(state, c.our_figures, c.ours->solid.faces.size());
+    run_options.soltol = kDeflection;
+    report(state, same_error ? c.matched : c.our_figures, c.ours->solid.faces.size(), tol);
 }
 
-void BM_OcctIncrementalMesh(benchmark::State& state, size_t index) {
-    Case& c = cases()[index];
-    if (!c.occt_figures.ok) {
-        state.SkipWithError(c.why.c_str());
+void BM_Occt(benchmark::State& state, size_t index, int algo) {
+    Case& c = case_at(index);
+    const OcctSide& side = c.sides[algo];
+    if (!c.agree || !side.agree) {
+        state.SkipWithError((c.why.empty() ? side.why : c.why).c_str());
         return;
     }
     for (auto _ : state) {
         state.PauseTiming();
         BRepTools::Clean(c.occt);
         state.ResumeTiming();
-        mesh_occt(c.occt);
+        benchmark::DoNotOptimize(mesh_occt(c.occt, kOcctAlgos[algo].type));
     }
-    report(state, c.occt_figures, c.ours->solid.faces.size());
+    BRepTools::Clean(c.occt);
+    report(state, side.figures, c.ours->solid.faces.size(), kDeflection);
 }
 
-const int registered = [] {
-    const std::vector<std::string>& names = facet_test_case_names();
-    for (size_t i = 0; i < names.size(); ++i) {
-        benchmark::RegisterBenchmark(("BM_FacetFace/" + names[i]).c_str(), BM_FacetFace, i)
-            ->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("BM_OcctIncrementalMesh/" + names[i]).c_str(), BM_OcctIncrementalMesh, i)
-            ->Unit(benchmark::kMicrosecond);
+std::string bench_name(size_t index, const char* side) {
+    return "Facet/" + facet_test_case_names()[index] + "/" + side;
+}
+
+void register_benchmarks() {
+    for (size_t i = 0; i < facet_test_case_names().size(); ++i) {
+        auto add = [](const std::string& name, auto run) {
+            benchmark::RegisterBenchmark(name.c_str(), run)
+                ->Unit(benchmark::kMicrosecond)
+                ->MeasureProcessCPUTime()
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true);
+        };
+        add(bench_name(i, "ours"), [i](benchmark::State& s) { BM_Ours(s, i, false); });
+        add(bench_name(i, "ours_same_error"), [i](benchmark::State& s) { BM_Ours(s, i, true); });
+        for (int a = 0; a < 2; ++a)
+            add(bench_name(i, (std::string("occt_") + kOcctAlgos[a].name).c_str()),
+                [i, a](benchmark::State& s) { BM_Occt(s, i, a); });
     }
-    return 0;
-}();
+}
+
+// ---- The ratio tables ----
+
+// The console output, and the CPU-time medians of every benchmark kept for
+// the tables printed at the end.
+class RatioTableReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!median && !(r.run_type == Run::RT_Iteration && r.repetitions <= 1)) continue;
+            seconds_[r.run_name.function_name] = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        print_tables();
+    }
+
+private:
+    // The median CPU seconds of a benchmark, 0 when it did not run.
+    double seconds(size_t index, const std::string& side) const {
+        auto found = seconds_.find(bench_name(index, side.c_str()));
+        return found == seconds_.end() ? 0 : found->second;
+    }
+
+    void print_tables() const {
+        std::FILE* out = stdout;
+        std::fprintf(out,
+                     "\nFacetting, CPU time medians per case (all faces), ours / Open CASCADE's faster triangulator.\n"
+                     "At the same chord tolerance setting (%g):\n",
+                     kDeflection);
+        std::fprintf(out, "%-27s %7s %7s %7s %9s %9s %9s %9s %9s %9s %-9s %7s %7s\n", "case", "tri us", "tri W",
+                     "tri D", "chord us", "chord W", "chord D", "us", "W us", "D us", "peer", "time x", "tri x");
+        bool any = false;
+        for (size_t i = 0; i < made_cases().size(); ++i) {
+            const Case* c = made_cases()[i].get();
+            if (!c) continue;
+            any = true;
+            if (!c->agree) {
+                std::fprintf(out, "%-27s not compared: %s\n", c->name.c_str(), c->why.c_str());
+                continue;
+            }
+            const int peer = faster_side(*c, i);
+            const double ours = seconds(i, "ours");
+            const double theirs = peer < 0 ? 0 : seconds(i, std::string("occt_") + kOcctAlgos[peer].name);
+            const MeshFigures& a = c->our_figures;
+            std::fprintf(out, "%-27s %7ld %7ld %7ld %9.3g %9.3g %9.3g %9.1f %9.1f %9.1f %-9s %7s %7s\n",
+                         c->name.c_str(), a.triangles, c->sides[0].figures.triangles, c->sides[1].figures.triangles,
+                         a.chord, c->sides[0].figures.chord, c->sides[1].figures.chord, 1e6 * ours,
+                         1e6 * seconds(i, "occt_watson"), 1e6 * seconds(i, "occt_delabella"),
+                         peer < 0 ? "-" : kOcctAlgos[peer].name, ratio(ours, theirs).c_str(),
+                         peer < 0 ? "-" : ratio(a.triangles, c->sides[peer].figures.triangles).c_str());
+        }
+        if (!any) return;
+        std::fprintf(out,
+                     "\nAt the same measured chord error (ours at the largest tolerance that brings our measured\n"
+                     "error to at most Open CASCADE's; targets: time x <= 1.0, tri x <= 1.5):\n");
+        std::fprintf(out, "%-27s %9s %9s %9s %7s %7s %9s %9s %-9s %7s %7s %s\n", "case", "our tol", "chord us",
+                     "chord oc", "tri us", "tri oc", "us", "oc us", "peer", "time x", "tri x", "");
+        for (size_t i = 0; i < made_cases().size(); ++i) {
+            const Case* c = made_cases()[i].get();
+            if (!c || !c->agree) continue;
+            const int peer = faster_side(*c, i);
+            if (c->matched_tol <= 0 || peer < 0) {
+                std::fprintf(out, "%-27s not compared: %s\n", c->name.c_str(),
+                             c->why.empty() ? "not timed" : c->why.c_str());
+                continue;
+            }
+            const MeshFigures &a = c->matched, &b = c->sides[peer].figures;
+            const double ours = seconds(i, "ours_same_error");
+            const double theirs = seconds(i, std::string("occt_") + kOcctAlgos[peer].name);
+            const bool time_met = ours > 0 && theirs > 0 && ours <= theirs;
+            const bool tri_met = a.triangles <= 1.5 * static_cast<double>(b.triangles);
+            std::fprintf(out, "%-27s %9.4g %9.3g %9.3g %7ld %7ld %9.1f %9.1f %-9s %7s %7s %s\n", c->name.c_str(),
+                         c->matched_tol, a.chord, b.chord, a.triangles, b.triangles, 1e6 * ours, 1e6 * theirs,
+                         kOcctAlgos[peer].name, ratio(ours, theirs).c_str(), ratio(a.triangles, b.triangles).c_str(),
+                         time_met && tri_met ? "met" : !time_met && !tri_met ? "missed: time, triangles"
+                                                   : !time_met                  ? "missed: time"
+                                                                                : "missed: triangles");
+        }
+    }
+
+    // The triangulator that agrees with ours and meshed the case faster (by
+    // its median), -1 when none was timed.
+    int faster_side(const Case& c, size_t index) const {
+        int best = -1;
+        double best_seconds = 0;
+        for (int a = 0; a < 2; ++a) {
+            const double s = seconds(index, std::string("occt_") + kOcctAlgos[a].name);
+            if (!c.sides[a].agree || s <= 0) continue;
+            if (best < 0 || s < best_seconds) {
+                best = a;
+                best_seconds = s;
+            }
+        }
+        return best;
+    }
+
+    static std::string ratio(double a, double b) {
+        if (!(a > 0) || !(b > 0)) return "-";
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", a / b);
+        return text;
+    }
+
+    std::map<std::string, double> seconds_;
+};
 
 }  // namespace
+
+// Open CASCADE allocates through its memory manager, chosen from the
+// environment when its toolkit loads: MMGT_OPT=0 is plain malloc, and
+// MMGT_CLEAR=0 keeps it from zero-filling every block (calloc, the default).
+// Both are set to 0, by starting this program again with them when they are
+// not, so that both sides allocate through the same malloc.
+int main(int argc, char** argv) {
+    const char* opt = std::getenv("MMGT_OPT");
+    const char* clear = std::getenv("MMGT_CLEAR");
+    const bool plain = opt && std::strcmp(opt, "0") == 0 && clear && std::strcmp(clear, "0") == 0;
+    if (!plain) {
+        if ((opt && std::strcmp(opt, "0") != 0) || (clear && std::strcmp(clear, "0") != 0))
+            std::fprintf(stderr, "MMGT_OPT and MMGT_CLEAR are set to 0 for this run (were %s and %s)\n",
+                         opt ? opt : "unset", clear ? clear : "unset");
+        setenv("MMGT_OPT", "0", 1);
+        setenv("MMGT_CLEAR", "0", 1);
+        execv("/proc/self/exe", argv);
+        std::fprintf(stderr, "cannot start %s again with MMGT_OPT=0 and MMGT_CLEAR=0: %s\n", argv[0],
+                     std::strerror(errno));
+        return 1;
+    }
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    register_benchmarks();
+    RatioTableReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

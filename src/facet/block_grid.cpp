@@ -204,7 +204,9 @@ bool measure_grid_sags(gco_data* slots, int32_t surfid, const std::vector<double
         for (int c = 0; c < 3; ++c) m[c] = 0.5 * (p[3 * static_cast<size_t>(a) + c] + p[3 * static_cast<size_t>(b) + c]);
         return signed_deviation(m, at);
     };
-    std::vector<double> chunk_uv(2 * kProbeChunk), chunk_s(9 * kProbeChunk);
+    // Room for one chunk, or for all the probes when they are fewer.
+    const size_t room = std::min(kProbeChunk, probes.size());
+    std::vector<double> chunk_uv(2 * room), chunk_s(9 * room);
     double* uv = chunk_uv.data();
     double* s = chunk_s.data();
     for (size_t first = 0; first < probes.size(); first += kProbeChunk) {

@@ -26,6 +26,16 @@ void boundary_loop_bounds(const int32_t* loop_marks, int32_t npoints, int32_t k,
 }
 
 void boundary_neighbours(const int32_t* loop_marks, int32_t npoints, int32_t k, int32_t* prev, int32_t* next) {
+    // A point inside its loop has its neighbours beside it; only a loop's
+    // first or last point needs the far end of the loop, whose search walks
+    // the loop.
+    const bool starts = k <= 0 || loop_marks[k] < 0;
+    const bool ends = k + 1 >= npoints || loop_marks[k + 1] < 0;
+    if (!starts && !ends) {
+        *prev = k - 1;
+        *next = k + 1;
+        return;
+    }
     int32_t first = 0, last = 0;
     boundary_loop_bounds(loop_marks, npoints, k, &first, &last);
     *prev = k == first ? last : k - 1;
@@ -167,12 +177,10 @@ void limit_snap_tolerances(const double* uv, const int32_t* loop_marks, int32_t 
 
     // A turning point and its neighbours must not share one snap window across
     // the direction of the turn.
-    for (int32_t k = 0; k < npoints; ++k) {
-        int32_t first = 0, last = 0;
-        boundary_loop_bounds(loop_marks, npoints, k, &first, &last);
-        if (k == last) continue;
-        const int32_t p = k == first ? last : k - 1;
-        const int32_t n = k + 1;
+    for (int32_t k = 0; k + 1 < npoints; ++k) {
+        if (loop_marks[k + 1] < 0) continue;   // the last point of its loop
+        int32_t p = 0, n = 0;
+        boundary_neighbours(loop_marks, npoints, k, &p, &n);
         const double* P = uv + 2 * p;
         const double* C = uv + 2 * k;
         const double* N = uv + 2 * n;
