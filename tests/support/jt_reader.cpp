@@ -690,17 +690,29 @@ bool segmentIsZlibCapable(int32_t type) {
 
 // ----------------------------------------------------------------- file ---
 
-const Element* File::element(int32_t id) const {
-  for (const auto& e : elements)
-    if (e.id == id) return &e;
+// The first of items with the object id, through an index of their
+// positions that is rebuilt whenever items were added; an index entry that
+// no longer matches (an item changed in place) falls back to a scan.
+template <class Item>
+static const Item* findById(const std::vector<Item>& items, int32_t id,
+                            std::unordered_map<int32_t, size_t>& index, size_t& indexed) {
+  if (indexed != items.size()) {
+    index.clear();
+    for (size_t i = 0; i < items.size(); ++i) index.emplace(items[i].id, i);
+    indexed = items.size();
+  }
+  auto found = index.find(id);
+  if (found != index.end() && found->second < items.size() && items[found->second].id == id)
+    return &items[found->second];
+  if (found == index.end()) return nullptr;
+  for (const auto& item : items)
+    if (item.id == id) return &item;
   return nullptr;
 }
 
-const Atom* File::atom(int32_t id) const {
-  for (const auto& a : atoms)
-    if (a.id == id) return &a;
-  return nullptr;
-}
+const Element* File::element(int32_t id) const { return findById(elements, id, elementIndex, elementsIndexed); }
+
+const Atom* File::atom(int32_t id) const { return findById(atoms, id, atomIndex, atomsIndexed); }
 
 static std::string atomText(const Atom* a) {
   if (!a) return std::string();

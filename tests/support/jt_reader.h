@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace jtread {
@@ -191,8 +192,8 @@ struct File {
   std::map<std::string, PrimitiveSet> primitiveSets;   // segment GUID text -> primitive set
   std::map<std::string, std::vector<MetaValue>> metaData;  // segment GUID text -> values
 
-  const Element* element(int32_t id) const;  // graph element by object id
-  const Atom* atom(int32_t id) const;        // property atom by object id
+  const Element* element(int32_t id) const;  // graph element by object id (the first with it)
+  const Atom* atom(int32_t id) const;        // property atom by object id (the first with it)
   // Property value text of an object for a key (string atoms; int and float
   // atoms as decimal text); empty when absent.
   std::string property(int32_t objectId, const std::string& key) const;
@@ -219,6 +220,13 @@ struct File {
   std::map<std::string, std::vector<int>> layerFilters(int32_t objectId) const;
   // The meta data "ACTIVELAYERFILTER::" of an object; empty when absent.
   std::string activeLayerFilter(int32_t objectId) const;
+
+  // Positions of elements and atoms by object id, built when first asked
+  // for (files of a hundred thousand nodes are looked up node by node).
+  mutable std::unordered_map<int32_t, size_t> elementIndex;
+  mutable size_t elementsIndexed = 0;
+  mutable std::unordered_map<int32_t, size_t> atomIndex;
+  mutable size_t atomsIndexed = 0;
 };
 
 // Reads and decodes the file at path. Returns an empty text on success, else
