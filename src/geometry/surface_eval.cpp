@@ -50,13 +50,29 @@ HeldCurveStatus eval_held_curve(const gco_generator* generator, int32_t n, const
     return status == 0 ? kHeldOk : kHeldFailed;
 }
 
-// The u values of the pairs (one array for the curve evaluators); false when a
-// pair is not finite.
-bool u_values(int32_t count, const double* uv, std::vector<double>& u) {
-    u.resize(static_cast<std::size_t>(count));
+// Scratch space of a batch evaluation: on the stack for the small batches
+// most callers give (the facetter and the inversions evaluate a point or a
+// few at a time), on the heap beyond.
+class Scratch {
+public:
+    explicit Scratch(std::size_t n) : data_(n <= kInline ? inline_ : (heap_.resize(n), heap_.data())) {}
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    double* data() { return data_; }
+
+private:
+    static constexpr std::size_t kInline = 128;
+    double inline_[kInline];
+    std::vector<double> heap_;
+    double* data_;  // after heap_, so that it is set once heap_ exists
+};
+
+// The u values of the pairs into u (count values, one array for the curve
+// evaluators); false when a pair is not finite.
+bool u_values(int32_t count, const double* uv, double* u) {
     for (int32_t i = 0; i < count; ++i) {
         if (!pair_finite(uv + 2 * i)) return false;
-        u[static_cast<std::size_t>(i)] = uv[2 * i];
+        u[i] = uv[2 * i];
     }
     return true;
 }
@@ -203,11 +219,12 @@ int eval_tcyl(gco_tcylinder* s, int32_t count, const double* uv, double* out) {
     if (!tcyl_directrix(s, &d)) return -1;
     const double extent = s->high_bound - s->low_bound;
     if (!(extent != 0.0) || !std::isfinite(extent)) return -1;
-    std::vector<double> u;
-    if (!u_values(count, uv, u)) return -1;
     const std::size_t cstride = kDerivs ? 6 : 3;
-    std::vector<double> curve(cstride * static_cast<std::size_t>(count));
-    HeldCurveStatus status = eval_held_curve(s->generator, count, u.data(), 0, kDerivs, curve.data());
+    Scratch scratch((1 + cstride) * static_cast<std::size_t>(count));
+    double* u = scratch.data();
+    double* curve = u + count;
+    if (!u_values(count, uv, u)) return -1;
+    HeldCurveStatus status = eval_held_curve(s->generator, count, u, 0, kDerivs, curve);
     if (status == kHeldUnsupported) log_error("  Unsupported Tcylinder generator\n");
     if (status != kHeldOk) return -1;
     const double D[3] = {d[3] - d[0], d[4] - d[1], d[5] - d[2]};
@@ -239,11 +256,12 @@ int eval_srev(gco_srevolution* s, int32_t count, const double* uv, double* out) 
     const double* A = axis;
     double k[3] = {axis[3] - axis[0], axis[4] - axis[1], axis[5] - axis[2]};
     if (normalise_vector(k) != 0) return -1;   // coincident axis points: no direction
-    std::vector<double> u;
-    if (!u_values(count, uv, u)) return -1;
     const std::size_t cstride = kDerivs ? 6 : 3;
-    std::vector<double> curve(cstride * static_cast<std::size_t>(count));
-    HeldCurveStatus status = eval_held_curve(s->generator, count, u.data(), 0, kDerivs, curve.data());
+    Scratch scratch((1 + cstride) * static_cast<std::size_t>(count));
+    double* u = scratch.data();
+    double* curve = u + count;
+    if (!u_values(count, uv, u)) return -1;
+    HeldCurveStatus status = eval_held_curve(s->generator, count, u, 0, kDerivs, curve);
     if (status == kHeldUnsupported) log_error("  Unsupported Srevolution generator\n");
     if (status != kHeldOk) return -1;
     for (int32_t i = 0; i < count; ++i) {
@@ -280,17 +298,18 @@ int eval_rsurface(gco_rsurface* s, int32_t count, const double* uv, double* out)
     if (s == nullptr || !list_ok(count, uv, out)) return -1;
     const gco_generator* g1 = s->curves != nullptr ? s->curves[0] : nullptr;
     const gco_generator* g2 = s->curves != nullptr ? s->curves[1] : nullptr;
-    std::vector<double> u2;
+    const std::size_t cstride = kDerivs ? 6 : 3;
+    const std::size_t n = static_cast<std::size_t>(count);
+    Scratch scratch((2 + 2 * cstride) * n);
+    double* u2 = scratch.data();
+    double* u1 = u2 + n;
+    double* c1 = u1 + n;
+    double* c2 = c1 + cstride * n;
     if (!u_values(count, uv, u2)) return -1;
     const bool joined_to_end = s->jdir == 1;
-    std::vector<double> u1(u2);
-    if (joined_to_end) {
-        for (double& x : u1) x = 1.0 - x;
-    }
-    const std::size_t cstride = kDerivs ? 6 : 3;
-    std::vector<double> c1(cstride * static_cast<std::size_t>(count)), c2(c1.size());
-    HeldCurveStatus st1 = eval_held_curve(g1, count, u1.data(), 1, kDerivs, c1.data());
-    HeldCurveStatus st2 = st1 == kHeldOk ? eval_held_curve(g2, count, u2.data(), 1, kDerivs, c2.data()) : st1;
+    for (std::size_t i = 0; i < n; ++i) u1[i] = joined_to_end ? 1.0 - u2[i] : u2[i];
+    HeldCurveStatus st1 = eval_held_curve(g1, count, u1, 1, kDerivs, c1);
+    HeldCurveStatus st2 = st1 == kHeldOk ? eval_held_curve(g2, count, u2, 1, kDerivs, c2) : st1;
     if (st2 == kHeldUnsupported) log_error("  Unsupported Rsurface generator\n");
     if (st2 != kHeldOk) return -1;
     const double sign = joined_to_end ? -1.0 : 1.0;
