@@ -12,6 +12,7 @@
 //     ga > 0                                 gb < 0
 #include "geometry/pcurve_inversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -416,8 +417,11 @@ Stage iterate(gco_pcurve* curve, const double P_model[3], double tol, Bracket& b
         curve_point x;
         if (local.eval(t, x) != 0) return Stage::failed;
         const double moved = std::sqrt(squared_distance(x.C, prev));
-        const bool settled = (moved < geom_tol::inversion_step_fraction * tol && j > 0 &&
-                              (lastdist < kTangentialFraction * tol || thi - tlo < tk)) ||
+        // Steps and distances that the rounding of the coordinates hides
+        // count as settled whatever tol asks.
+        const double hidden = points_rounding_floor(P, x.C);
+        const bool settled = (moved < std::max(geom_tol::inversion_step_fraction * tol, hidden) && j > 0 &&
+                              (lastdist < std::max(kTangentialFraction * tol, hidden) || thi - tlo < tk)) ||
                              (j > kLateConvergence && thi > tlo && thi - tlo < tk);
         if (settled) {
             for (int c = 0; c < 3; ++c) res.foot[c] = x.C[c] + o[c];

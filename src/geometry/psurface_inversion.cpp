@@ -10,6 +10,7 @@
 // more than 20 with a reversing step end the first pass as oscillating.
 #include "geometry/psurface_inversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -17,6 +18,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "math/geometry_tolerances.h"
+#include "geometry/curve_inversion_support.h"
 #include "geometry/pcurve_inversion.h"
 #include "geometry/psurface_corner_search.h"
 #include "geometry/psurface_iso_cache.h"
@@ -73,7 +75,8 @@ bool newton_pass(CallState& c, int pass, double record[9], double uv[2], int* re
     c.cu = c.cv = 0;
     for (int k = 0; k < surf_tol::inversion_max_iterations && *result == 0; ++k) {
         *result = eval_psurface_uv_derivs(uv, c.s, record, &c.hu, &c.hv);
-        if (*result == 0 && s < c.tol) return true;
+        // A step that the rounding of the coordinates hides ends the pass too.
+        if (*result == 0 && s < std::max(c.tol, points_rounding_floor(c.P, record))) return true;
         const double s_prev = s;
         double du = 0.0, dv = 0.0;
         int32_t near_parallel = 0;

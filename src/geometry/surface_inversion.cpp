@@ -14,6 +14,7 @@
 //     +------------ u
 #include "geometry/surface_inversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -273,7 +274,9 @@ int project_point_to_surface_fallback(const double P[3], gco_data* slots, int32_
         }
         moved = k == 0 ? kFirstMove * tol2 : squared_distance(F, F_prev);
         d = 3 - d;
-        if (dist > best || moved < tol2) {
+        // Feet closer than the rounding of their coordinates count as settled.
+        const double hidden = points_rounding_floor(P, F);
+        if (dist > best || moved < std::max(tol2, hidden * hidden)) {
             if (dist < best) uv[d - 1] = p;
             return evaluate_at(slots, id, uv, record);
         }
