@@ -24,6 +24,7 @@
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
+#include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/curve_inversion_support.h"
@@ -31,6 +32,7 @@
 #include "geometry/pcurve_inversion.h"
 #include "geometry/psurface_inversion.h"
 #include "geometry/psurface_iso_cache.h"
+#include "geometry/psurface_iso_curves.h"
 #include "geometry/quadric_frame.h"
 #include "geometry/rsurface_inversion.h"
 #include "geometry/srevolution_inversion.h"
@@ -94,18 +96,29 @@ void write_result(const quadric_frame& f, const quadric_profile& q, double u, do
 // Foot of P on the iso curve of the surface holding direction code d (1 u, 2
 // v) at value w: parameter, distance and foot. -1 when the curve cannot be
 // made, 1 when the inversion fails, 0 otherwise. On a psurface, a sample
-// value (the same on every query) uses the curve kept in its cache.
+// value (the same on every query) uses the curve kept in its cache; any other
+// value is a curve of this query alone, made in place and searched without a
+// sample table.
 int iso_curve_foot(gco_data* slots, int32_t id, int32_t d, double w, bool sample, const double P[3], double tol,
                    double* p, double* dist, double F[3]) {
-    if (sample && slots[id].header->entity_type == GCO_PSURFACE) {
-        gco_pcurve* kept = held_iso_curve(static_cast<gco_psurface*>(slots[id].entity), d, w);
-        if (kept == nullptr) return -1;
-        return project_point_on_curve(kept, GCO_PCURVE, P, tol, F, p, dist) == 0 ? 0 : 1;
+    if (slots[id].header->entity_type == GCO_PSURFACE) {
+        gco_psurface* s = static_cast<gco_psurface*>(slots[id].entity);
+        if (sample) {
+            gco_pcurve* kept = held_iso_curve(s, d, w);
+            if (kept == nullptr) return -1;
+            return project_point_on_curve(kept, GCO_PCURVE, P, tol, F, p, dist) == 0 ? 0 : 1;
+        }
+        gco_pcurve once;
+        if (surface_iso_curve_in_place(s, d, w, 0, &once) != 0) return -1;
+        return project_point_on_pcurve_once(&once, P, tol, F, p, dist) == 0 ? 0 : 1;
     }
     int32_t type = 0;
     void* curve = nullptr;
     if (gco_surface_iso_curve(slots, id, d, w, 0, &type, &curve) != 0) return -1;
-    const int st = project_point_on_curve(curve, type, P, tol, F, p, dist) == 0 ? 0 : 1;
+    const int st = (type == GCO_PCURVE ? project_point_on_pcurve_once(static_cast<gco_pcurve*>(curve), P, tol, F, p, dist)
+                                       : project_point_on_curve(curve, type, P, tol, F, p, dist)) == 0
+                       ? 0
+                       : 1;
     free_curve_object(type, curve);
     return st;
 }
