@@ -68,7 +68,7 @@ constexpr int kProbeFrom = 30;
 constexpr double kGlobalMargin = 1e-3;
 // Foot beyond an end: a step that brings the point no nearer is halved at
 // most this many times.
-constexpr int kExtensionHalvings = 30;
+constexpr int kExtensionHalvings = 8;
 
 // One end of the bracket: parameter, g and |C'|^2.
 struct End {
@@ -587,7 +587,8 @@ bool ends_meet(const gco_pcurve* curve) {
 // continued beyond its end (end -1 the start a, 1 the end b), where the
 // bracket extension of the inversion finds it when the curve runs away from
 // P there: Gauss-Newton steps on the distance from the end point, each halved
-// until it brings the point nearer. A step that leads further out than the
+// until it brings the point nearer (at most 8 times, and not below the
+// settling length of the inversion). A step that leads further out than the
 // end span's own length finds no foot near the end (the continued polynomial
 // wanders off there): none is taken then. Moves res (foot with the origin
 // added, t, dist) to the foot found when it is nearer than res by more than
@@ -604,9 +605,12 @@ void extend_beyond_end(gco_pcurve* curve, const double P_local[3], double tol, d
     double t = t_end, best2 = squared_distance(x.C, P_local);
     curve_point at = x;
     for (int j = 0; j < geom_tol::inversion_max_steps; ++j) {
+        // Steps shorter than this (along the curve) leave the foot where it is.
+        const double settle = std::max(geom_tol::inversion_step_fraction * tol, points_rounding_floor(P_local, at.C));
+        const double speed = std::sqrt(w);
         double step = g / w;
         bool nearer = false;
-        for (int h = 0; h < kExtensionHalvings && !nearer; ++h) {
+        for (int h = 0; h < kExtensionHalvings && !nearer && std::fabs(step) * speed >= settle; ++h) {
             const double next = t + step;
             if (!(std::fabs(next - t_end) <= reach)) return;
             curve_point y;
@@ -621,8 +625,6 @@ void extend_beyond_end(gco_pcurve* curve, const double P_local[3], double tol, d
             }
         }
         if (!nearer) break;
-        const double settle = std::max(geom_tol::inversion_step_fraction * tol, points_rounding_floor(P_local, at.C));
-        if (std::fabs(step) * std::sqrt(w) < settle) break;
         g = foot_offset(P_local, at.C, at.T);
         w = dot3(at.T, at.T);
         if (!(w > 0.0)) break;
