@@ -3,7 +3,7 @@
 // the foot of P lies, squared distances, and read access to a list of curve
 // samples (the pcurve sample table, or a finer list made from it): n
 // parameters u_i and n records of 6 doubles (the point S_i, then the first
-// derivative T_i).
+// derivative T_i), and the distance that rounding hides between two points.
 #ifndef KW_GEOMETRY_CURVE_INVERSION_SUPPORT_H
 #define KW_GEOMETRY_CURVE_INVERSION_SUPPORT_H
 
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "geometry/pcurve_eval.h"
+#include "math/geometry_tolerances.h"
 
 // A curve point and the first derivative there.
 struct curve_point {
@@ -45,6 +46,18 @@ inline int eval_pcurve_point(gco_pcurve* curve, double t, curve_point& x) {
     if (eval_nurbs_pcurve_derivs(curve, 1, &t, 0, out) != 0) return -1;
     set_curve_point(out, x);
     return 0;
+}
+
+// rounding_floor of the largest coordinate of two points: the distance below
+// which an iteration between them cannot tell them apart.
+inline double points_rounding_floor(const double a[3], const double b[3]) {
+    double largest = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const double x = a[k] < 0.0 ? -a[k] : a[k], y = b[k] < 0.0 ? -b[k] : b[k];
+        if (x > largest) largest = x;
+        if (y > largest) largest = y;
+    }
+    return rounding_floor(largest);
 }
 
 struct sample_list_view {

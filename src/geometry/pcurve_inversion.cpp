@@ -12,6 +12,7 @@
 //     ga > 0                                 gb < 0
 #include "geometry/pcurve_inversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -65,6 +66,9 @@ constexpr int kProbeFrom = 30;
 // Global check: a point of the curve must be nearer than the foot found by
 // more than this fraction of tol to replace it (nearer_pcurve_foot).
 constexpr double kGlobalMargin = 1e-3;
+// Foot beyond an end: a step that brings the point no nearer is halved at
+// most this many times.
+constexpr int kExtensionHalvings = 8;
 
 // One end of the bracket: parameter, g and |C'|^2.
 struct End {
@@ -416,8 +420,11 @@ Stage iterate(gco_pcurve* curve, const double P_model[3], double tol, Bracket& b
         curve_point x;
         if (local.eval(t, x) != 0) return Stage::failed;
         const double moved = std::sqrt(squared_distance(x.C, prev));
-        const bool settled = (moved < geom_tol::inversion_step_fraction * tol && j > 0 &&
-                              (lastdist < kTangentialFraction * tol || thi - tlo < tk)) ||
+        // Steps and distances that the rounding of the coordinates hides
+        // count as settled whatever tol asks.
+        const double hidden = points_rounding_floor(P, x.C);
+        const bool settled = (moved < std::max(geom_tol::inversion_step_fraction * tol, hidden) && j > 0 &&
+                              (lastdist < std::max(kTangentialFraction * tol, hidden) || thi - tlo < tk)) ||
                              (j > kLateConvergence && thi > tlo && thi - tlo < tk);
         if (settled) {
             for (int c = 0; c < 3; ++c) res.foot[c] = x.C[c] + o[c];
@@ -554,6 +561,81 @@ Stage iterate(gco_pcurve* curve, const double P_model[3], double tol, Bracket& b
     return Stage::failed;
 }
 
+// Parameter length of the first (end -1) or last (end 1) non-empty knot
+// span of the pcurve's domain.
+double end_span_length(const gco_pcurve* curve, int end) {
+    const double* k = curve->knots;
+    const int32_t first = curve->degree - 1, last = curve->npoints - 1;
+    if (end < 0) {
+        for (int32_t i = first + 1; i <= last; ++i)
+            if (k[i] > k[first]) return k[i] - k[first];
+    } else {
+        for (int32_t i = last - 1; i >= first; --i)
+            if (k[i] < k[last]) return k[last] - k[i];
+    }
+    return 0.0;
+}
+
+// Whether the pcurve is closed (bspline_curve_sample_check).
+bool ends_meet(const gco_pcurve* curve) {
+    int32_t closed = 0;
+    double range[2];
+    return bspline_curve_sample_check(curve, &closed, range) == 0 && closed == 1;
+}
+
+// The foot of P_local (in the pcurve's frame) on the end span of the curve
+// continued beyond its end (end -1 the start a, 1 the end b), where the
+// bracket extension of the inversion finds it when the curve runs away from
+// P there: Gauss-Newton steps on the distance from the end point, each halved
+// until it brings the point nearer (at most 8 times, and not below the
+// settling length of the inversion). A step that leads further out than the
+// end span's own length finds no foot near the end (the continued polynomial
+// wanders off there): none is taken then. Moves res (foot with the origin
+// added, t, dist) to the foot found when it is nearer than res by more than
+// margin.
+void extend_beyond_end(gco_pcurve* curve, const double P_local[3], double tol, double margin, double a, double b,
+                       int end, Result& res) {
+    LocalCurve local(curve);
+    const double t_end = end > 0 ? b : a;
+    const double reach = end_span_length(curve, end);
+    curve_point x;
+    if (local.eval(t_end, x) != 0) return;
+    double g = foot_offset(P_local, x.C, x.T), w = dot3(x.T, x.T);
+    if (!(end * g > 0.0) || !(w > 0.0)) return;
+    double t = t_end, best2 = squared_distance(x.C, P_local);
+    curve_point at = x;
+    for (int j = 0; j < geom_tol::inversion_max_steps; ++j) {
+        // Steps shorter than this (along the curve) leave the foot where it is.
+        const double settle = std::max(geom_tol::inversion_step_fraction * tol, points_rounding_floor(P_local, at.C));
+        const double speed = std::sqrt(w);
+        double step = g / w;
+        bool nearer = false;
+        for (int h = 0; h < kExtensionHalvings && !nearer && std::fabs(step) * speed >= settle; ++h) {
+            const double next = t + step;
+            if (!(std::fabs(next - t_end) <= reach)) return;
+            curve_point y;
+            const double d2 = local.eval(next, y) == 0 ? squared_distance(y.C, P_local) : HUGE_VAL;
+            if (d2 < best2) {
+                nearer = true;
+                t = next;
+                best2 = d2;
+                at = y;
+            } else {
+                step *= 0.5;
+            }
+        }
+        if (!nearer) break;
+        g = foot_offset(P_local, at.C, at.T);
+        w = dot3(at.T, at.T);
+        if (!(w > 0.0)) break;
+    }
+    const double d = std::sqrt(best2);
+    if (t == t_end || !(d < res.dist - margin)) return;
+    for (int c = 0; c < 3; ++c) res.foot[c] = at.C[c] + curve->origin[c];
+    res.t = t;
+    res.dist = d;
+}
+
 bool pcurve_usable(const gco_pcurve* curve) {
     return curve != nullptr && curve->degree >= 1 && curve->npoints >= curve->degree + 1 &&
            curve->points != nullptr && curve->knots != nullptr;
@@ -617,6 +699,35 @@ int project_point_on_pcurve(gco_pcurve* curve, const double P[3], double tol, do
         return -1;
     }
     if (res.wrap) wrap_closed_pcurve_param(curve, &res.t);
+    copy_vector3(res.foot, foot);
+    *t = res.t;
+    *dist = res.dist;
+    return 0;
+}
+
+int project_point_on_pcurve_once(gco_pcurve* curve, const double P[3], double tol, double foot[3], double* t,
+                                 double* dist) {
+    if (!pcurve_usable(curve) || P == nullptr || foot == nullptr || t == nullptr || dist == nullptr) return -1;
+    if (curve->samples != nullptr) return project_point_on_pcurve(curve, P, tol, foot, t, dist);
+    Result res;
+    if (nearer_pcurve_foot(curve, P, HUGE_VAL, std::numeric_limits<double>::quiet_NaN(), kGlobalMargin * tol, tol,
+                           res.foot, &res.t, &res.dist) != 1) {
+        // Curves the global search cannot read (weights that are not
+        // positive, a high degree): the whole inversion, its table dropped.
+        const int status = project_point_on_pcurve(curve, P, tol, foot, t, dist);
+        free_pcurve_data(&curve->samples);
+        return status;
+    }
+    // A nearest point at an end of the domain where the curve runs away from
+    // P: a foot on the end span continued may lie nearer (not on a closed
+    // curve, whose ends meet).
+    const double a = curve->knots[curve->degree - 1], b = curve->knots[curve->npoints - 1];
+    if ((res.t == a || res.t == b) && !ends_meet(curve)) {
+        const double* o = curve->origin;
+        const double P_local[3] = {P[0] - o[0], P[1] - o[1], P[2] - o[2]};
+        extend_beyond_end(curve, P_local, tol, kGlobalMargin * tol, a, b, res.t == a ? -1 : 1, res);
+    }
+    wrap_closed_pcurve_param(curve, &res.t);
     copy_vector3(res.foot, foot);
     *t = res.t;
     *dist = res.dist;

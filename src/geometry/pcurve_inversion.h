@@ -41,6 +41,21 @@ struct gco_pcurve;
 int project_point_on_pcurve(gco_pcurve* curve, const double P[3], double tol, double foot[3], double* t,
                             double* dist);
 
+// The foot of P on a pcurve inverted once, such as a curve made for one
+// query: the foot project_point_on_pcurve finds (within tol), found without
+// the sample table, which would cost more to build than the one search it
+// serves. The global search of the knot domain (nearer_pcurve_foot, no
+// bound) gives the nearest point; when that is an end of the domain where
+// the curve runs away from P (on a curve that is not closed), Gauss-Newton
+// steps continue on the end span beyond it, as the bracket extension of the
+// inversion does, and a foot found there within the end span's own length
+// that is nearer by more than 0.001 tol replaces it. A pcurve that already
+// has a table, or that the global search cannot read (weights that are not
+// positive, a degree above 25), takes project_point_on_pcurve, and no table
+// is kept. Same results and outputs as project_point_on_pcurve.
+int project_point_on_pcurve_once(gco_pcurve* curve, const double P[3], double tol, double foot[3], double* t,
+                                 double* dist);
+
 // project_point_on_pcurve with tol = 1e-6.
 int pcurve_closest_param(gco_pcurve* curve, const double P[3], double foot[3], double* t, double* dist);
 

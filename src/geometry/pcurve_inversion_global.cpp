@@ -20,6 +20,7 @@
 #include "gco/gco_memory.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/pcurve_eval.h"
+#include "math/geometry_tolerances.h"
 
 namespace {
 
@@ -439,9 +440,24 @@ private:
 
 // ---- The root of f on a piece ---------------------------------------------------------------
 
+// The distance along the curve below which the rounding of f hides the foot
+// on the piece b: rounding_floor of the largest coordinate of its points and
+// of P.
+double rounding_reach(const double* b, int32_t p, const double P[3]) {
+    double largest = std::max({std::fabs(P[0]), std::fabs(P[1]), std::fabs(P[2])});
+    for (int32_t i = 0; i <= p; ++i) {
+        const double* q = b + 4 * static_cast<std::size_t>(i);
+        for (int k = 0; k < 3; ++k) largest = std::max(largest, std::fabs(q[k] / q[3]));
+    }
+    return rounding_floor(largest);
+}
+
 // The parameter s of the one interior foot of the piece b (f < 0 at 0, > 0
-// at 1): Newton steps on f, bisection when a step leaves the bracket.
+// at 1): Newton steps on f, bisection when a step leaves the bracket. The
+// foot asked is on the normal to within along, or within what the rounding
+// of f can resolve when that is coarser.
 double piece_foot(const double* b, int32_t p, const double P[3], double start, double along) {
+    along = std::max(along, rounding_reach(b, p, P));
     double lo = 0.0, hi = 1.0, s = start;
     for (int step = 0; step < kRootSteps; ++step) {
         const PiecePoint x = piece_point(b, p, s);

@@ -10,6 +10,7 @@
 // more than 20 with a reversing step end the first pass as oscillating.
 #include "geometry/psurface_inversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -17,6 +18,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "math/geometry_tolerances.h"
+#include "geometry/curve_inversion_support.h"
 #include "geometry/pcurve_inversion.h"
 #include "geometry/psurface_corner_search.h"
 #include "geometry/psurface_iso_cache.h"
@@ -73,7 +75,8 @@ bool newton_pass(CallState& c, int pass, double record[9], double uv[2], int* re
     c.cu = c.cv = 0;
     for (int k = 0; k < surf_tol::inversion_max_iterations && *result == 0; ++k) {
         *result = eval_psurface_uv_derivs(uv, c.s, record, &c.hu, &c.hv);
-        if (*result == 0 && s < c.tol) return true;
+        // A step that the rounding of the coordinates hides ends the pass too.
+        if (*result == 0 && s < std::max(c.tol, points_rounding_floor(c.P, record))) return true;
         const double s_prev = s;
         double du = 0.0, dv = 0.0;
         int32_t near_parallel = 0;
@@ -162,20 +165,19 @@ constexpr double kFallbackNone = 1e6;
 // Foot parameter and distance of P on the iso curve of the psurface at held
 // value x (direction code 1 holds u, 2 holds v); -1 when the curve cannot be
 // made, 1 when the projection fails, else 0. A sample value (the same on
-// every query) uses the curve kept in the surface's cache, another value a
-// new curve.
+// every query) uses the curve kept in the surface's cache; another value is a
+// curve of this query alone, made in place and searched without a sample
+// table.
 int iso_foot(gco_psurface* s, int32_t code, double x, bool sample, const double P[3], double* t, double* d) {
-    gco_pcurve* curve = nullptr;
-    if (sample) {
-        curve = held_iso_curve(s, code, x);
-        if (curve == nullptr) return -1;
-    } else if (surface_iso_curve(s, code, x, 0, &curve) != 0 || curve == nullptr) {
-        return -1;
-    }
     double foot[3];
-    const int status = pcurve_closest_param(curve, P, foot, t, d) == 0 ? 0 : 1;
-    if (!sample) free_pcurve(&curve);
-    return status;
+    if (sample) {
+        gco_pcurve* curve = held_iso_curve(s, code, x);
+        if (curve == nullptr) return -1;
+        return pcurve_closest_param(curve, P, foot, t, d) == 0 ? 0 : 1;
+    }
+    gco_pcurve once;
+    if (surface_iso_curve_in_place(s, code, x, 0, &once) != 0) return -1;
+    return project_point_on_pcurve_once(&once, P, geom_tol::curve_inversion_tol, foot, t, d) == 0 ? 0 : 1;
 }
 
 // Sample values of one direction: 0 (1 % on a pole side), 50 % and 99 % of

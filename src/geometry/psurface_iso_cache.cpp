@@ -185,15 +185,13 @@ void set_start(Candidate& c, const PassView& pv, double held, double t, double d
     c.kind = kind;
 }
 
-// Foot of P on the iso curve made at held value x (a new curve, freed here),
-// with the projection tolerance; false when either fails.
+// Foot of P on the iso curve at held value x (a curve of this query alone,
+// made in place), with the projection tolerance; false when either fails.
 bool project_on_new_iso(const gco_psurface* s, int32_t code, double x, const double P[3], double* t, double* d) {
-    gco_pcurve* curve = nullptr;
-    if (psurface_iso_curve(s, code, x, 0, &curve) != 0 || curve == nullptr) return false;
+    gco_pcurve curve;
+    if (psurface_iso_curve_in_place(s, code, x, 0, &curve) != 0) return false;
     double foot[3];
-    const bool ok = project_point_on_pcurve(curve, P, surf_tol::iso_start_inversion_tol, foot, t, d) == 0;
-    free_pcurve(&curve);
-    return ok;
+    return project_point_on_pcurve_once(&curve, P, surf_tol::iso_start_inversion_tol, foot, t, d) == 0;
 }
 
 // The chord between the feet of two neighbouring curves (see the file comment).
@@ -255,15 +253,15 @@ bool refine_once(const gco_psurface* s, const PassView views[2], const double P[
     // of the other view through it.
     const PassView& across = views[best.kind == 1 ? 1 : 0];
     const PassView& back = views[best.kind == 1 ? 0 : 1];
-    gco_pcurve* curve = nullptr;
-    if (psurface_iso_curve(s, across.code, best.uv[across.held], 0, &curve) != 0 || curve == nullptr) return false;
+    gco_pcurve curve;
+    if (psurface_iso_curve_in_place(s, across.code, best.uv[across.held], 0, &curve) != 0) return false;
     double foot[3], t, d;
     bool more = false;
-    if (project_point_on_pcurve(curve, P, surf_tol::iso_start_inversion_tol, foot, &t, &d) == 0 && d < best.d) {
+    if (project_point_on_pcurve_once(&curve, P, surf_tol::iso_start_inversion_tol, foot, &t, &d) == 0 && d < best.d) {
         if (t < across.lo || t > across.hi) {
             t = t < across.lo ? across.lo : across.hi;
             double C[3];
-            d = eval_pcurve(curve, 1, &t, 0, C) == 0 ? std::sqrt(squared_distance(C, P)) : HUGE_VAL;
+            d = eval_pcurve(&curve, 1, &t, 0, C) == 0 ? std::sqrt(squared_distance(C, P)) : HUGE_VAL;
         }
         if (d < best.d && t >= across.lo && t <= across.hi) {
             best.uv[1 - across.held] = t;
@@ -282,7 +280,6 @@ bool refine_once(const gco_psurface* s, const PassView views[2], const double P[
             }
         }
     }
-    free_pcurve(&curve);
     return more;
 }
 

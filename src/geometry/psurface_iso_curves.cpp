@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/message_log.h"
+#include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "math/bspline_basis.h"
@@ -13,6 +14,9 @@
 #include "geometry/psurface_knots.h"
 
 namespace {
+
+// The largest degree and point count a pcurve holds.
+constexpr int32_t kMaxInt16 = 32767;
 
 // What distinguishes the two iso-curve routines.
 struct IsoVariant {
@@ -31,10 +35,29 @@ inline const double* net_point(const gco_psurface* s, int32_t r, int32_t c) {
     return s->rows[r] + 4 * static_cast<std::size_t>(c);
 }
 
-int make_iso_curve(const gco_psurface* s, int32_t direction, double value, int32_t relative,
-                   const IsoVariant& variant, gco_pcurve** result) {
-    if (result == nullptr) return -1;
+// Working storage of the blend: the knot view, the basis values and the
+// curve's control points.
+struct IsoWork {
     psurface_knot_view knots;
+    std::vector<double> basis;
+    std::vector<double> points;
+};
+
+// The iso curve's fields other than its control points (in IsoWork::points).
+struct IsoShape {
+    int32_t degree = 0;
+    int32_t npoints = 0;
+    const double* knots = nullptr;   // the run direction's knots, in the knot view
+    double origin[3] = {0.0, 0.0, 0.0};
+    int uniform = 0;
+    int closed = 0;
+};
+
+// Blends the iso curve's control points into work.points and describes the
+// curve in shape. 0, or -1 (with the message of a basis failure).
+int make_iso_points(const gco_psurface* s, int32_t direction, double value, int32_t relative,
+                    const IsoVariant& variant, IsoWork& work, IsoShape& shape) {
+    psurface_knot_view& knots = work.knots;
     if (psurface_knot_view_init(s, variant.always_clamped || s->type != 'n', &knots) != 0) return -1;
 
     const bool u_held = direction == 1;
@@ -57,7 +80,8 @@ int make_iso_curve(const gco_psurface* s, int32_t direction, double value, int32
             snap = nheld_points - 1;
         }
     }
-    std::vector<double> basis(static_cast<std::size_t>(p) + 1);
+    std::vector<double>& basis = work.basis;
+    basis.resize(static_cast<std::size_t>(p) + 1);
     int32_t start = 0;
     if (snap < 0 && bspline_basis_values(nheld, p, held, value, 0, basis.data(), &start) != 0) {
         if (u_held) {
@@ -69,7 +93,8 @@ int make_iso_curve(const gco_psurface* s, int32_t direction, double value, int32
     }
 
     const bool rational = s->rational != 0;
-    std::vector<double> points(4 * static_cast<std::size_t>(npoints));
+    std::vector<double>& points = work.points;
+    points.resize(4 * static_cast<std::size_t>(npoints));
     for (int32_t j = 0; j < npoints; ++j) {
         double* o = &points[4 * static_cast<std::size_t>(j)];
         if (snap >= 0) {
@@ -100,22 +125,32 @@ int make_iso_curve(const gco_psurface* s, int32_t direction, double value, int32
         }
     }
 
-    double origin[3] = {s->origin[0], s->origin[1], s->origin[2]};
+    for (int k = 0; k < 3; ++k) shape.origin[k] = s->origin[k];
     if (variant.rebase_origin) {
         const double first_point[3] = {points[0], points[1], points[2]};
-        for (int k = 0; k < 3; ++k) origin[k] += first_point[k];
+        for (int k = 0; k < 3; ++k) shape.origin[k] += first_point[k];
         for (int32_t j = 0; j < npoints; ++j) {
             for (int k = 0; k < 3; ++k) points[4 * static_cast<std::size_t>(j) + k] -= first_point[k];
         }
     }
 
-    const int32_t degree = u_held ? s->vdegree : s->udegree;
-    const double* run_knots = u_held ? knots.v : knots.u;
-    const int uniform = u_held ? s->uniform_v : s->uniform_u;
-    const int closed = u_held ? s->vclosed : s->uclosed;
-    gco_pcurve* curve = create_pcurve(702, static_cast<int>(degree), static_cast<int>(npoints), points.data(),
-                                      run_knots, origin, 0, nullptr, uniform, static_cast<int>(s->rational),
-                                      closed, 0, 0);
+    shape.degree = u_held ? s->vdegree : s->udegree;
+    shape.npoints = npoints;
+    shape.knots = u_held ? knots.v : knots.u;
+    shape.uniform = u_held ? s->uniform_v : s->uniform_u;
+    shape.closed = u_held ? s->vclosed : s->uclosed;
+    return 0;
+}
+
+int make_iso_curve(const gco_psurface* s, int32_t direction, double value, int32_t relative,
+                   const IsoVariant& variant, gco_pcurve** result) {
+    if (result == nullptr) return -1;
+    IsoWork work;
+    IsoShape shape;
+    if (make_iso_points(s, direction, value, relative, variant, work, shape) != 0) return -1;
+    gco_pcurve* curve = create_pcurve(702, static_cast<int>(shape.degree), static_cast<int>(shape.npoints),
+                                      work.points.data(), shape.knots, shape.origin, 0, nullptr, shape.uniform,
+                                      static_cast<int>(s->rational), shape.closed, 0, 0);
     if (curve == nullptr) return -1;
     *result = curve;
     return 0;
@@ -140,6 +175,50 @@ int surface_iso_curve(const gco_psurface* surface, int32_t direction, double val
         case 'n': return psurface_iso_curve(surface, direction, value, relative, result);
         case 's':
         case 'z': return psurface_iso_bcurve(surface, direction, value, relative, result);
+        default: return -1;
+    }
+}
+
+namespace {
+
+// The curve of make_iso_curve made in place (see surface_iso_curve_in_place).
+int make_iso_curve_in_place(const gco_psurface* surface, int32_t direction, double value, int32_t relative,
+                            const IsoVariant& variant, gco_pcurve* curve) {
+    if (curve == nullptr) return -1;
+    thread_local IsoWork work;
+    IsoShape shape;
+    if (make_iso_points(surface, direction, value, relative, variant, work, shape) != 0) return -1;
+    if (shape.degree < 1 || shape.npoints < 1 || shape.degree > kMaxInt16 || shape.npoints > kMaxInt16) return -1;
+    *curve = gco_pcurve{};
+    curve->gco_type = GCO_PCURVE;
+    curve->type = 'n';
+    curve->degree = static_cast<int16_t>(shape.degree);
+    curve->npoints = static_cast<int16_t>(shape.npoints);
+    curve->points = work.points.data();
+    curve->knots = const_cast<double*>(shape.knots);
+    for (int k = 0; k < 3; ++k) curve->origin[k] = shape.origin[k];
+    curve->extents[0] = shape.knots[0];
+    curve->extents[1] = shape.knots[shape.npoints + shape.degree - 2];
+    curve->uniform = static_cast<int16_t>(shape.uniform);
+    curve->rational = static_cast<int16_t>(surface->rational);
+    curve->closed = static_cast<int16_t>(shape.closed);
+    return 0;
+}
+
+}  // namespace
+
+int psurface_iso_curve_in_place(const gco_psurface* surface, int32_t direction, double value, int32_t relative,
+                                gco_pcurve* curve) {
+    return make_iso_curve_in_place(surface, direction, value, relative, kNurbsVariant, curve);
+}
+
+int surface_iso_curve_in_place(const gco_psurface* surface, int32_t direction, double value, int32_t relative,
+                               gco_pcurve* curve) {
+    if (surface == nullptr) return -1;
+    switch (surface->type) {
+        case 'n': return make_iso_curve_in_place(surface, direction, value, relative, kNurbsVariant, curve);
+        case 's':
+        case 'z': return make_iso_curve_in_place(surface, direction, value, relative, kClampedVariant, curve);
         default: return -1;
     }
 }

@@ -50,4 +50,18 @@ int psurface_iso_curve(const gco_psurface* surface, int32_t direction, double va
 int psurface_iso_bcurve(const gco_psurface* surface, int32_t direction, double value, int32_t relative,
                         gco_pcurve** result);
 
+// The curves of psurface_iso_curve and surface_iso_curve made in place for a
+// one-off use: *curve is filled as that new pcurve would be (form 'n',
+// untrimmed, extents the first and last stored knot, no sample table), but
+// its control points, and its knots when they are clamped ones, lie in
+// storage this thread keeps and reuses at its next call of either (knots of
+// a form 'n' surface are the surface's own). The caller reads the curve only
+// until that next call or a change of the surface, and never frees, keeps or
+// changes its arrays. Returns 0, or -1 where the routine it stands for fails
+// (with the same messages).
+int psurface_iso_curve_in_place(const gco_psurface* surface, int32_t direction, double value, int32_t relative,
+                                gco_pcurve* curve);
+int surface_iso_curve_in_place(const gco_psurface* surface, int32_t direction, double value, int32_t relative,
+                               gco_pcurve* curve);
+
 #endif

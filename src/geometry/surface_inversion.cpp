@@ -14,6 +14,7 @@
 //     +------------ u
 #include "geometry/surface_inversion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -23,6 +24,7 @@
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
+#include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/curve_inversion_support.h"
@@ -30,8 +32,10 @@
 #include "geometry/pcurve_inversion.h"
 #include "geometry/psurface_inversion.h"
 #include "geometry/psurface_iso_cache.h"
+#include "geometry/psurface_iso_curves.h"
 #include "geometry/quadric_frame.h"
 #include "geometry/rsurface_inversion.h"
+#include "geometry/ruled_surface.h"
 #include "geometry/srevolution_inversion.h"
 #include "geometry/srevolution_start.h"
 #include "geometry/surface_eval.h"
@@ -90,21 +94,68 @@ void write_result(const quadric_frame& f, const quadric_profile& q, double u, do
 
 // ---- Fallback ----------------------------------------------------------------------------------
 
+// The surface the fallback's iso curves come from. A ruled surface's curves
+// are made on its psurface form, converted at the first curve and kept for
+// the call (when that conversion fails, each curve tries again as before).
+class IsoSource {
+public:
+    IsoSource(gco_data* slots, int32_t id) : slots_(slots), id_(id) {}
+    ~IsoSource() {
+        if (ruled_ != nullptr) free_psurface(&ruled_);
+    }
+    IsoSource(const IsoSource&) = delete;
+    IsoSource& operator=(const IsoSource&) = delete;
+
+    gco_data* slots() const { return slots_; }
+    int32_t id() const { return id_; }
+    int32_t type() const { return slots_[id_].header->entity_type; }
+
+    // A new iso curve (gco_surface_iso_curve).
+    int curve(int32_t d, double w, int32_t* type, void** curve) {
+        if (this->type() == GCO_RSURFACE && !tried_) {
+            tried_ = true;
+            if (rsurface_to_psurface(static_cast<gco_rsurface*>(slots_[id_].entity), &ruled_) != 0) {
+                ruled_ = nullptr;
+                return -1;
+            }
+        }
+        if (ruled_ != nullptr) return ruled_surface_iso_curve(ruled_, d, w, 0, type, curve);
+        return gco_surface_iso_curve(slots_, id_, d, w, 0, type, curve);
+    }
+
+private:
+    gco_data* slots_;
+    int32_t id_;
+    gco_psurface* ruled_ = nullptr;
+    bool tried_ = false;
+};
+
 // Foot of P on the iso curve of the surface holding direction code d (1 u, 2
 // v) at value w: parameter, distance and foot. -1 when the curve cannot be
 // made, 1 when the inversion fails, 0 otherwise. On a psurface, a sample
-// value (the same on every query) uses the curve kept in its cache.
-int iso_curve_foot(gco_data* slots, int32_t id, int32_t d, double w, bool sample, const double P[3], double tol,
-                   double* p, double* dist, double F[3]) {
-    if (sample && slots[id].header->entity_type == GCO_PSURFACE) {
-        gco_pcurve* kept = held_iso_curve(static_cast<gco_psurface*>(slots[id].entity), d, w);
-        if (kept == nullptr) return -1;
-        return project_point_on_curve(kept, GCO_PCURVE, P, tol, F, p, dist) == 0 ? 0 : 1;
+// value (the same on every query) uses the curve kept in its cache; any other
+// value is a curve of this query alone, made in place and searched without a
+// sample table.
+int iso_curve_foot(IsoSource& source, int32_t d, double w, bool sample, const double P[3], double tol, double* p,
+                   double* dist, double F[3]) {
+    if (source.type() == GCO_PSURFACE) {
+        gco_psurface* s = static_cast<gco_psurface*>(source.slots()[source.id()].entity);
+        if (sample) {
+            gco_pcurve* kept = held_iso_curve(s, d, w);
+            if (kept == nullptr) return -1;
+            return project_point_on_curve(kept, GCO_PCURVE, P, tol, F, p, dist) == 0 ? 0 : 1;
+        }
+        gco_pcurve once;
+        if (surface_iso_curve_in_place(s, d, w, 0, &once) != 0) return -1;
+        return project_point_on_pcurve_once(&once, P, tol, F, p, dist) == 0 ? 0 : 1;
     }
     int32_t type = 0;
     void* curve = nullptr;
-    if (gco_surface_iso_curve(slots, id, d, w, 0, &type, &curve) != 0) return -1;
-    const int st = project_point_on_curve(curve, type, P, tol, F, p, dist) == 0 ? 0 : 1;
+    if (source.curve(d, w, &type, &curve) != 0) return -1;
+    const int st = (type == GCO_PCURVE ? project_point_on_pcurve_once(static_cast<gco_pcurve*>(curve), P, tol, F, p, dist)
+                                       : project_point_on_curve(curve, type, P, tol, F, p, dist)) == 0
+                       ? 0
+                       : 1;
     free_curve_object(type, curve);
     return st;
 }
@@ -129,9 +180,9 @@ bool type_start(const double P[3], gco_data* slots, int32_t id, double uv[2]) {
 
 // Start from five iso curves per direction across the range. false when a
 // curve cannot be made.
-bool sampled_start(const double P[3], gco_data* slots, int32_t id, double tol, double uv[2]) {
+bool sampled_start(const double P[3], IsoSource& source, double tol, double uv[2]) {
     double range[4];
-    get_surface_uv_range(slots, id, range);
+    get_surface_uv_range(source.slots(), source.id(), range);
     uv[0] = 0.5 * (range[0] + range[2]);
     uv[1] = 0.5 * (range[1] + range[3]);
     double best = kNoSample;
@@ -141,7 +192,7 @@ bool sampled_start(const double P[3], gco_data* slots, int32_t id, double tol, d
         for (int i = 0; i < kSamples; ++i) {
             const double w = lo + i * (hi - lo) * 0.25;
             double p, dist, F[3];
-            const int st = iso_curve_foot(slots, id, d, w, true, P, tol, &p, &dist, F);
+            const int st = iso_curve_foot(source, d, w, true, P, tol, &p, &dist, F);
             if (st < 0) return false;
             if (st == 0 && dist < best) {
                 best = dist;
@@ -238,13 +289,14 @@ int project_point_to_surface_fallback(const double P[3], gco_data* slots, int32_
     const double t = kRefineFraction * tol;
 
     // 1. Start.
-    if (use_start == 0 && !type_start(P, slots, id, uv) && !sampled_start(P, slots, id, tol, uv)) return -1;
+    IsoSource source(slots, id);
+    if (use_start == 0 && !type_start(P, slots, id, uv) && !sampled_start(P, source, tol, uv)) return -1;
 
     // 2. Cross start: the iso curves through uv in both directions.
     double p1, d1, p2, d2, F[3], F_prev[3] = {0.0, 0.0, 0.0};
-    const int s1 = iso_curve_foot(slots, id, 1, uv[0], false, P, t, &p1, &d1, F);
+    const int s1 = iso_curve_foot(source, 1, uv[0], false, P, t, &p1, &d1, F);
     if (s1 < 0) return -1;
-    const int s2 = iso_curve_foot(slots, id, 2, uv[1], false, P, t, &p2, &d2, F);
+    const int s2 = iso_curve_foot(source, 2, uv[1], false, P, t, &p2, &d2, F);
     if (s2 < 0) return -1;
     double best;
     int32_t d;
@@ -265,7 +317,7 @@ int project_point_to_surface_fallback(const double P[3], gco_data* slots, int32_
     double moved = 0.0;
     for (int k = 0; k < surf_tol::fallback_refinements; ++k) {
         double p, dist;
-        const int st = iso_curve_foot(slots, id, d, uv[d - 1], false, P, t, &p, &dist, F);
+        const int st = iso_curve_foot(source, d, uv[d - 1], false, P, t, &p, &dist, F);
         if (st < 0) return -1;
         if (st != 0) {
             if (k > 1 && moved < kFailSettles * tol2) return evaluate_at(slots, id, uv, record);
@@ -273,7 +325,9 @@ int project_point_to_surface_fallback(const double P[3], gco_data* slots, int32_
         }
         moved = k == 0 ? kFirstMove * tol2 : squared_distance(F, F_prev);
         d = 3 - d;
-        if (dist > best || moved < tol2) {
+        // Feet closer than the rounding of their coordinates count as settled.
+        const double hidden = points_rounding_floor(P, F);
+        if (dist > best || moved < std::max(tol2, hidden * hidden)) {
             if (dist < best) uv[d - 1] = p;
             return evaluate_at(slots, id, uv, record);
         }

@@ -21,9 +21,18 @@ int rsurface_iso_curve(const gco_rsurface* s, int32_t direction, double value, i
                        void** curve) {
     gco_psurface* temporary = nullptr;
     if (rsurface_to_psurface(s, &temporary) != 0) return -1;
-    gco_pcurve* iso = nullptr;
-    const int status = surface_iso_curve(temporary, direction, value, relative, &iso);
+    const int status = ruled_surface_iso_curve(temporary, direction, value, relative, type, curve);
     free_psurface(&temporary);
+    return status;
+}
+
+}  // namespace
+
+int ruled_surface_iso_curve(const gco_psurface* ruled, int32_t direction, double value, int32_t relative,
+                            int32_t* type, void** curve) {
+    if (ruled == nullptr || type == nullptr || curve == nullptr) return -1;
+    gco_pcurve* iso = nullptr;
+    const int status = surface_iso_curve(ruled, direction, value, relative, &iso);
     if (status != 0) return status;
     gco_string* line = nullptr;
     if (direction == 1 && pcurve_to_string(iso, surf_tol::ruling_straight, &line) == 0 && line != nullptr) {
@@ -36,8 +45,6 @@ int rsurface_iso_curve(const gco_rsurface* s, int32_t direction, double value, i
     *curve = iso;
     return 0;
 }
-
-}  // namespace
 
 int gco_surface_iso_curve(gco_data* slots, int32_t id, int32_t direction, double value, int32_t relative,
                           int32_t* type, void** curve) {

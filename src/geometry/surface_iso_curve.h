@@ -6,6 +6,7 @@
 #include <cstdint>
 
 struct gco_data;
+struct gco_psurface;
 
 // New iso curve of the surface in slot id, direction (1 holds u, 2 holds v),
 // value and relative flag passed on unchanged: psurface surface_iso_curve
@@ -18,5 +19,11 @@ struct gco_data;
 // conversion, any other type or an empty slot.
 int gco_surface_iso_curve(gco_data* slots, int32_t id, int32_t direction, double value, int32_t relative,
                           int32_t* type, void** curve);
+
+// The iso curve gco_surface_iso_curve makes for a ruled surface, made on the
+// psurface that rsurface_to_psurface gives for it (ruled), for a caller that
+// makes many curves of one ruled surface and converts it once. Same results.
+int ruled_surface_iso_curve(const gco_psurface* ruled, int32_t direction, double value, int32_t relative,
+                            int32_t* type, void** curve);
 
 #endif

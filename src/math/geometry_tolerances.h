@@ -13,6 +13,8 @@
 #ifndef KW_MATH_GEOMETRY_TOLERANCES_H
 #define KW_MATH_GEOMETRY_TOLERANCES_H
 
+#include <limits>
+
 namespace geom_tol {
 
 // ---- Vectors and matrices (absolute values) --------------------------------
@@ -158,7 +160,20 @@ constexpr double inversion_knot_fraction = 1e-7;
 // start may be wrapped by one period.
 constexpr double wrap_slack_fraction = 1e-4;
 
+// ---- Rounding -------------------------------------------------------------------
+
+// Lengths below this many units in the last place of the largest coordinate
+// a computation works with are lost in its rounding (rounding_floor).
+constexpr double rounding_units = 8.0;
+
 }  // namespace geom_tol
+
+// The length that rounding hides among coordinates of magnitude up to
+// largest: an iteration asked for a finer tolerance cannot meet it and settles
+// at this instead. At 1e4 model units it is about 2e-11.
+inline double rounding_floor(double largest) {
+    return geom_tol::rounding_units * std::numeric_limits<double>::epsilon() * largest;
+}
 
 // The knot tolerance eps of a knot vector whose range (last stored knot minus
 // first) is knot_range.

@@ -2,12 +2,15 @@
 // dense samples (rational and polynomial, both directions, both variants and
 // the relative flag); the hand cases pin down the boundary snap with weights,
 // the origin of each variant, the weights of a rational blend, the flags that
-// travel with the running direction and the failure messages.
+// travel with the running direction and the failure messages. The curves made
+// in place for a one-off use are the new curves field for field.
 #include "geometry/psurface_iso_curves.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "gco/gco_test_support.h"
@@ -189,4 +192,74 @@ TEST(PsurfaceIsoCurves, FailuresReportAndLeaveTheResultAlone) {
     EXPECT_EQ(psurface_iso_curve(s, 1, 0.5, 0, &c), -1);
     EXPECT_EQ(c, nullptr);
     free_psurface(&s);
+}
+
+TEST(PsurfaceIsoCurves, InPlaceCurvesAreTheNewCurvesFieldForField) {
+    const double origin[3] = {5, -6, 7};
+    gco_psurface* n = random_psurface(3, 2, 6, 5, true, 12, 0.0, 2.0, -1.0, 1.0, origin);
+    gco_psurface* plain = random_psurface(2, 3, 5, 6, false, 13);
+    gco_psurface* clamped = create_psurface(800, 2, 3, 5, 6, plain->rows[0], 0.0);
+    clamped->rational = 1;
+    clamped->vclosed = 1;
+    clamped->uniform_u = 1;
+    struct Value {
+        double value;
+        int relative;
+    };
+    // Interior values, the ends (snapped to the boundary by the form 'n'
+    // routine) and relative ones.
+    const Value values[] = {{0.37, 0}, {0.0, 0}, {1.0, 0}, {0.6, 1}, {1.0, 1}};
+    int compared = 0;
+    for (gco_psurface* s : {n, plain, clamped}) {
+        for (int routine = 0; routine < 2; ++routine) {
+            for (int direction = 1; direction <= 2; ++direction) {
+                for (const Value& x : values) {
+                    SCOPED_TRACE("form " + std::string(1, s->type) + " routine " + std::to_string(routine) +
+                                 " direction " + std::to_string(direction) + " value " + std::to_string(x.value));
+                    gco_pcurve* made = nullptr;
+                    gco_pcurve in_place;
+                    const int a = routine == 0 ? surface_iso_curve(s, direction, x.value, x.relative, &made)
+                                               : psurface_iso_curve(s, direction, x.value, x.relative, &made);
+                    const int b = routine == 0
+                                      ? surface_iso_curve_in_place(s, direction, x.value, x.relative, &in_place)
+                                      : psurface_iso_curve_in_place(s, direction, x.value, x.relative, &in_place);
+                    ASSERT_EQ(a, 0);
+                    ASSERT_EQ(b, 0);
+                    EXPECT_EQ(in_place.gco_type, made->gco_type);
+                    EXPECT_EQ(in_place.type, made->type);
+                    ASSERT_EQ(in_place.degree, made->degree);
+                    ASSERT_EQ(in_place.npoints, made->npoints);
+                    EXPECT_EQ(std::memcmp(in_place.points, made->points, sizeof(double) * 4 * made->npoints), 0);
+                    EXPECT_EQ(std::memcmp(in_place.knots, made->knots,
+                                          sizeof(double) * (made->npoints + made->degree - 1)),
+                              0);
+                    EXPECT_EQ(std::memcmp(in_place.origin, made->origin, sizeof made->origin), 0);
+                    EXPECT_EQ(in_place.trim_flag, made->trim_flag);
+                    EXPECT_EQ(in_place.extents[0], made->extents[0]);
+                    EXPECT_EQ(in_place.extents[1], made->extents[1]);
+                    EXPECT_EQ(in_place.uniform, made->uniform);
+                    EXPECT_EQ(in_place.rational, made->rational);
+                    EXPECT_EQ(in_place.closed, made->closed);
+                    EXPECT_EQ(in_place.iges_type, made->iges_type);
+                    EXPECT_EQ(in_place.planar, made->planar);
+                    EXPECT_EQ(in_place.samples, nullptr);
+                    free_pcurve(&made);
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 3 * 2 * 2 * 5);
+    // Failures stay failures, with the same message.
+    gco_pcurve in_place;
+    {
+        ProgressCapture capture;
+        EXPECT_EQ(psurface_iso_curve_in_place(plain, 1, 5.0, 0, &in_place), -1);
+        EXPECT_EQ(capture.text(), "Failure to evaluate u basis values for u = 5.000000 on nsurface\n");
+    }
+    plain->type = 'q';
+    EXPECT_EQ(surface_iso_curve_in_place(plain, 1, 0.5, 0, &in_place), -1);
+    free_psurface(&n);
+    free_psurface(&plain);
+    free_psurface(&clamped);
 }
