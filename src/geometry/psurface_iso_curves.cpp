@@ -168,15 +168,26 @@ int psurface_iso_bcurve(const gco_psurface* surface, int32_t direction, double v
     return make_iso_curve(surface, direction, value, relative, kClampedVariant, result);
 }
 
+namespace {
+
+// The iso-curve routine a surface's form takes: the NURBS form its own
+// knots, the B-spline forms clamped knots; null for another form.
+const IsoVariant* variant_of(const gco_psurface* surface) {
+    if (surface == nullptr) return nullptr;
+    switch (surface->type) {
+        case 'n': return &kNurbsVariant;
+        case 's':
+        case 'z': return &kClampedVariant;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
 int surface_iso_curve(const gco_psurface* surface, int32_t direction, double value, int32_t relative,
                       gco_pcurve** result) {
-    if (surface == nullptr) return -1;
-    switch (surface->type) {
-        case 'n': return psurface_iso_curve(surface, direction, value, relative, result);
-        case 's':
-        case 'z': return psurface_iso_bcurve(surface, direction, value, relative, result);
-        default: return -1;
-    }
+    const IsoVariant* variant = variant_of(surface);
+    return variant ? make_iso_curve(surface, direction, value, relative, *variant, result) : -1;
 }
 
 namespace {
@@ -214,11 +225,6 @@ int psurface_iso_curve_in_place(const gco_psurface* surface, int32_t direction, 
 
 int surface_iso_curve_in_place(const gco_psurface* surface, int32_t direction, double value, int32_t relative,
                                gco_pcurve* curve) {
-    if (surface == nullptr) return -1;
-    switch (surface->type) {
-        case 'n': return make_iso_curve_in_place(surface, direction, value, relative, kNurbsVariant, curve);
-        case 's':
-        case 'z': return make_iso_curve_in_place(surface, direction, value, relative, kClampedVariant, curve);
-        default: return -1;
-    }
+    const IsoVariant* variant = variant_of(surface);
+    return variant ? make_iso_curve_in_place(surface, direction, value, relative, *variant, curve) : -1;
 }

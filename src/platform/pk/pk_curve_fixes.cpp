@@ -148,10 +148,7 @@ extern "C" PK_ERROR_code_t PK_CURVE_fix_self_int(PK_CURVE_t curve, const PK_CURV
 extern "C" PK_ERROR_code_t PK_CURVE_self_ints_f(PK_CURVE_self_ints_r_t* results) {
     return pk_call("PK_CURVE_self_ints_f", [&]() -> int {
         if (!results) return KI_null_argument;
-        if (int code = pk_layer::release_results(results->self_ints)) return code;
-        results->n_self_ints = 0;
-        results->self_ints = nullptr;
-        return KI_no_errors;
+        return pk_layer::release_found(&results->n_self_ints, &results->self_ints);
     });
 }
 
@@ -215,9 +212,6 @@ extern "C" PK_ERROR_code_t PK_CURVE_fix_degens(PK_CURVE_t curve, const PK_CURVE_
 extern "C" PK_ERROR_code_t PK_CURVE_degens_f(PK_CURVE_degens_r_t* results) {
     return pk_call("PK_CURVE_degens_f", [&]() -> int {
         if (!results) return KI_null_argument;
-        if (int code = pk_layer::release_results(results->degens)) return code;
-        results->n_degens = 0;
-        results->degens = nullptr;
-        return KI_no_errors;
+        return pk_layer::release_found(&results->n_degens, &results->degens);
     });
 }

@@ -24,6 +24,17 @@ bool release_block(void* block);
 // KI_unknown_block for memory the layer did not hand out. The _f calls.
 int release_results(void* block);
 
+// Releases the array of a find call's results (as release_results) and
+// empties the results: count 0, array null. 0 or KI_unknown_block, which
+// leaves the results as they were.
+template <class Item>
+int release_found(int* count, Item** items) {
+    if (int code = release_results(*items)) return code;
+    *count = 0;
+    *items = nullptr;
+    return 0;
+}
+
 // Makes a real list (KI_class_real_list) holding count values (count >= 0):
 // how classic calls give back reals. 0 with the list's tag in *list, or a
 // code. Like allocate_block, called inside a call's guard (it may throw

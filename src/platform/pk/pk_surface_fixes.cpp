@@ -123,10 +123,7 @@ extern "C" PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, const PK_SURF_se
 extern "C" PK_ERROR_code_t PK_SURF_self_ints_f(PK_SURF_self_ints_r_t* results) {
     return pk_call("PK_SURF_self_ints_f", [&]() -> int {
         if (!results) return KI_null_argument;
-        if (int code = pk_layer::release_results(results->self_ints)) return code;
-        results->n_self_ints = 0;
-        results->self_ints = nullptr;
-        return KI_no_errors;
+        return pk_layer::release_found(&results->n_self_ints, &results->self_ints);
     });
 }
 
@@ -190,9 +187,6 @@ extern "C" PK_ERROR_code_t PK_SURF_fix_degens(PK_SURF_t surf, const PK_SURF_dege
 extern "C" PK_ERROR_code_t PK_SURF_degens_f(PK_SURF_degens_r_t* results) {
     return pk_call("PK_SURF_degens_f", [&]() -> int {
         if (!results) return KI_null_argument;
-        if (int code = pk_layer::release_results(results->degens)) return code;
-        results->n_degens = 0;
-        results->degens = nullptr;
-        return KI_no_errors;
+        return pk_layer::release_found(&results->n_degens, &results->degens);
     });
 }
