@@ -185,9 +185,8 @@ extern "C" void CRLICU(const double* point, const double* direction, int* curve,
         gp_Pnt inside;
         if (int code = pk_layer::position_inside(point, &inside)) return code;
         gp_Dir unit;
-        if (!pk_layer::unit_direction(direction, &unit)) return KI_bad_vector;
-        const double length =
-            std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+        double length = 0.0;
+        if (!pk_layer::unit_direction(direction, &unit, &length)) return KI_bad_vector;
         if (!pk_layer::length_above_precision(length)) return KI_bad_vector;
         const double end[3] = {point[0] + direction[0], point[1] + direction[1], point[2] + direction[2]};
         gp_Pnt end_inside;

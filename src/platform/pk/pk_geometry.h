@@ -32,14 +32,16 @@ inline int position_inside(const double* metres, gp_Pnt* inside) {
     return KI_no_errors;
 }
 
-// The unit direction of a vector given in any length unit: false when a
-// component is not finite or the vector is (nearly) zero.
-inline bool unit_direction(const double* vector, gp_Dir* direction) {
+// The unit direction of a vector given in any length unit, and its length
+// when asked for: false when a component is not finite or the vector is
+// (nearly) zero.
+inline bool unit_direction(const double* vector, gp_Dir* direction, double* length_out = nullptr) {
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(vector[i])) return false;
     const double length = std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]);
     if (!(length > 1e-300) || !std::isfinite(length)) return false;
     direction->SetCoord(vector[0] / length, vector[1] / length, vector[2] / length);
+    if (length_out) *length_out = length;
     return true;
 }
 

@@ -319,11 +319,11 @@ extern "C" void CRSEPS(const int* generator, const double* vector, int* surface,
         const pk_layer::CurveData* curve = nullptr;
         if (int code = pk_layer::find_space_curve(*generator, &curve)) return code;
         gp_Dir along;
-        if (!pk_layer::unit_direction(vector, &along)) return KI_bad_vector;
+        double metres = 0.0;
+        if (!pk_layer::unit_direction(vector, &along, &metres)) return KI_bad_vector;
         for (int i = 0; i < 3; ++i)
             if (!(std::fabs(vector[i]) <= pk_layer::kLargestRadius)) return KI_bad_value;
-        const double length =
-            std::sqrt(vector[0] * vector[0] + vector[1] * vector[1] + vector[2] * vector[2]) * kMillimetresPerMetre;
+        const double length = metres * kMillimetresPerMetre;
         SurfaceParameters p;
         pk_layer::take_generator_parameters(*curve, true, &p);
         p.scale_v = length;
