@@ -352,6 +352,18 @@ void pk_layer_throw_in_call(const char* name, int kind);
  * range; within rounding of 1e-11 of the larger end's size, or of 1). */
 int pk_layer_eval_surface(int surface, double u, double v, double position[3]);
 
+/* --- Bodies ---------------------------------------------------------------- */
+
+/* (body enquiries) */
+
+/* --- Assemblies -------------------------------------------------------------- */
+
+/* (assembly enquiries) */
+
+/* --- Attributes -------------------------------------------------------------- */
+
+/* (attribute enquiries) */
+
 #ifdef __cplusplus
 }
 #endif

@@ -18,7 +18,14 @@
  *   SP curves   CRSPCU CRSPTC OUSPCU
  *   parameters  OUINTP SEINTP
  *   roll-back   ROLSMK ROLBLM
- *   abort       KABORT */
+ *   abort       KABORT
+ *   topology    CRTOBY NEGENT PIERCE
+ *   geometry    ATTGEO DETGEO
+ *   enquiry     IDCOEN IDPOFV ENBYTY OUBSED OUGEEF CLPTEN
+ *   sheets      CRBYGE CRTSFA CRMINO SCRIBE
+ *   solids      CRSPSO CRCYSO CRCOSO CRTOSO SWEENT SWIENT CRSOFA
+ *   assemblies  CREASS CREINS GETMOD
+ *   attributes  ENDFNM CRATDF CREATT */
 #ifndef KW_PLATFORM_PK_PK_CLASSIC_H
 #define KW_PLATFORM_PK_PK_CLASSIC_H
 
@@ -467,6 +474,36 @@ void ROLBLM(int* ifail);
  * 0; how is not used. Safe to call from a signal handler: it only sets a
  * flag, and never starts the session. */
 void KABORT(const int* how, int* ifail);
+
+/* --- Topology ---------------------------------------------------------------
+ * Bodies, their graphs and their geometry: see pk_topology.h inside the
+ * layer for the model. */
+
+/* (topology calls) */
+
+/* --- Attaching geometry -------------------------------------------------- */
+
+/* (attach calls) */
+
+/* --- Enquiry ------------------------------------------------------------- */
+
+/* (enquiry calls) */
+
+/* --- Sheets and laminae -------------------------------------------------- */
+
+/* (sheet calls) */
+
+/* --- Primitive and swept solids ------------------------------------------ */
+
+/* (solid calls) */
+
+/* --- Assemblies and transmit files --------------------------------------- */
+
+/* (assembly calls) */
+
+/* --- Attributes ---------------------------------------------------------- */
+
+/* (attribute calls) */
 
 #ifdef __cplusplus
 }

@@ -23,6 +23,11 @@ int entity_class(const Entity& entity) {
     if (std::holds_alternative<CurveData>(entity)) return KI_class_curve;
     if (std::holds_alternative<SurfaceData>(entity)) return KI_class_surface;
     if (std::holds_alternative<TransformData>(entity)) return KI_class_transform;
+    if (const TopologyData* topology = std::get_if<TopologyData>(&entity)) return topology->cls;
+    if (std::holds_alternative<AttributeDefinitionData>(entity)) return KI_class_attribute_definition;
+    if (std::holds_alternative<AttributeData>(entity)) return KI_class_attribute;
+    if (std::holds_alternative<AssemblyData>(entity)) return KI_class_assembly;
+    if (std::holds_alternative<InstanceData>(entity)) return KI_class_instance;
     return 0;
 }
 
@@ -31,6 +36,11 @@ int entity_category(const Entity& entity) {
     if (std::holds_alternative<gp_Pnt>(entity) || std::holds_alternative<CurveData>(entity) ||
         std::holds_alternative<SurfaceData>(entity) || std::holds_alternative<TransformData>(entity))
         return KI_category_geometry;
+    if (std::holds_alternative<TopologyData>(entity) || std::holds_alternative<AssemblyData>(entity) ||
+        std::holds_alternative<InstanceData>(entity))
+        return KI_category_topology;
+    if (std::holds_alternative<AttributeDefinitionData>(entity) || std::holds_alternative<AttributeData>(entity))
+        return KI_category_attribute;
     return 0;
 }
 

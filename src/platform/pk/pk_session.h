@@ -167,9 +167,93 @@ struct TransformData {
     std::shared_ptr<const gp_Trsf> transform;
 };
 
+// The geometry a topological entity carries: a point (vertex), a curve
+// (edge) or a surface (face), as the layer keeps them (millimetres): a copy
+// of the payload of the geometry entity attached (ATTGEO), whose tag it
+// keeps, or geometry an import took from an Open CASCADE shape (tag 0 until
+// an enquiry gives it an entity; a curve's or surface's type may then be 0,
+// not yet given a kernel type).
+struct AttachedGeometry {
+    int tag = 0;
+    std::variant<std::monostate, gp_Pnt, CurveData, SurfaceData> geometry;
+};
+
+struct CompletedBody;  // pk_topology.h
+
+// What a topological entity holds beyond its graph, when it needs to: its
+// attributes, and a body's type, version and completed shape.
+struct TopologyExtras {
+    std::vector<int> attributes;  // its attributes' tags (AttributeData), in the order made
+    int body_type = 0;            // a body: KI_body_solid, _sheet, _wire, _acorn; 0 while its graph has no type yet
+    std::uint64_t version = 0;    // a body: changes with every change to it (touch_body)
+    // A body: its completed shape, made when first needed for this version
+    // (a cache: never journaled, never changed once made, replaced when made
+    // for a newer version).
+    mutable std::shared_ptr<const CompletedBody> completed;
+};
+
+// A topological entity (class KI_class_vertex .. KI_class_body, or
+// KI_class_fin): its place in its body's graph (pk_topology.h).
+struct TopologyData {
+    KW_PK_NOTHROW_MOVES(TopologyData)
+    int cls = 0;             // its class
+    int body = 0;            // the tag of the body it belongs to (a body: its own tag); 0 for none
+    bool same_sense = true;  // a face: its normal (out of the material) runs along its surface's normal
+    // Its children, tags (a loop's edges signed; a fin's {edge, face, sign});
+    // null for none. Shared and never changed once made: a change makes a
+    // new vector, and so for the others.
+    std::shared_ptr<const std::vector<int>> children;
+    std::shared_ptr<const AttachedGeometry> geometry;  // null for none
+    std::shared_ptr<const TopologyExtras> extras;      // null for none
+
+    const std::vector<int>& child_tags() const {
+        static const std::vector<int> none;
+        return children ? *children : none;
+    }
+};
+
+// An attribute definition (ENDFNM, CRATDF), held by pointer (never changed
+// once made), which keeps the tag table's entries small.
+struct AttributeDefinition {
+    std::string name;
+    int attribute_class = 0;         // the class token CRATDF was given
+    std::vector<int> owner_classes;  // the entity classes that may own it
+    std::vector<int> field_types;    // the types of its fields, in order (KI_attribute_field_...)
+};
+struct AttributeDefinitionData {
+    std::shared_ptr<const AttributeDefinition> definition;
+};
+
+// An attribute (CREATT): its definition, owner and values.
+struct Attribute {
+    int definition = 0;
+    int owner = 0;
+    std::vector<int> ints;
+    std::vector<double> reals;
+    std::vector<std::string> strings;
+};
+struct AttributeData {
+    std::shared_ptr<const Attribute> attribute;
+};
+
+// An assembly (CREASS) and an instance in it (CREINS).
+struct AssemblyData {
+    int assembly_class = 0;                             // the class token CREASS was given
+    std::shared_ptr<const std::vector<int>> instances;  // its instances, in the order made
+};
+struct InstanceData {
+    int instance_class = 0;  // the class token CREINS was given
+    int assembly = 0;        // the assembly it is in
+    int part = 0;            // the body (or assembly) it places
+    int transform = 0;       // its transformation's tag, 0 for none
+};
+
 // What a tag names: nothing (std::monostate: never made, deleted or undone),
-// a list, a point (millimetres), a curve, a surface or a transformation.
-using Entity = std::variant<std::monostate, ListData, gp_Pnt, CurveData, SurfaceData, TransformData>;
+// a list, a point (millimetres), a curve, a surface, a transformation, a
+// topological entity, an attribute definition, an attribute, an assembly or
+// an instance.
+using Entity = std::variant<std::monostate, ListData, gp_Pnt, CurveData, SurfaceData, TransformData, TopologyData,
+                            AttributeDefinitionData, AttributeData, AssemblyData, InstanceData>;
 
 // The class code of an entity (ENENTY's second code), 0 for nothing.
 int entity_class(const Entity& entity);
@@ -224,6 +308,9 @@ public:
     // old payload is kept for roll-back. KI_bad_tag when there is none.
     int replace(int tag, Entity&& entity);
     long live_entities() const { return live_; }
+    // A number never handed out before in this session (never rolled back):
+    // a body's version (touch_body).
+    std::uint64_t new_version() { return ++versions_; }
     int last_tag() const { return static_cast<int>(table_.size()) - 1; }
 
     // Records, before the change, that list tag (the live list `list`) is
@@ -307,6 +394,7 @@ private:
     std::int64_t base_ = 0;       // journal position of journal_.front()
     std::vector<Mark> marks_;     // live marks, oldest first
     int next_mark_ = 1;           // number of the next mark
+    std::uint64_t versions_ = 0;  // the last number new_version handed out
 };
 
 // The running session (null while none runs), and its start.

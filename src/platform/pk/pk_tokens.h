@@ -64,6 +64,7 @@ enum {
 enum {
     KI_category_geometry = 2000,
     KI_category_topology = 5000,
+    KI_category_attribute = 6000,   /* this layer's number: attribute definitions and attributes */
     KI_category_list = 10000
 };
 
@@ -80,7 +81,10 @@ enum {
     KI_class_shell = 5005,
     KI_class_body = 5006,
     KI_class_assembly = 5008,
+    KI_class_instance = 5009,       /* this layer's number */
     KI_class_fin = 5010,
+    KI_class_attribute_definition = 6001,  /* this layer's number */
+    KI_class_attribute = 6002,             /* this layer's number */
     KI_class_integer_list = 10001,  /* CRLIST list type: integers */
     KI_class_real_list = 10002,     /* made by the layer's own calls only, never by CRLIST */
     KI_class_tag_list = 10003       /* CRLIST list type: tags */
@@ -118,6 +122,85 @@ enum { KI_loft_ruled = 13711 };
 /* Codes of the surface and SP-curve calls (with those of the curves). */
 enum {
     KI_projection_failed = 1063  /* CRSPTC: the curve does not lie on the surface within the tolerance */
+};
+
+/* --- Bodies ----------------------------------------------------------------
+ * Body types (ENBYTY, PK_BODY_ask_type): the kernel's numbers for solids
+ * and sheets, this layer's for wire and acorn bodies. */
+enum {
+    KI_body_solid = 5601,
+    KI_body_sheet = 5602,
+    KI_body_wire = 5603,  /* this layer's number: edges only */
+    KI_body_acorn = 5604  /* this layer's number: one vertex only */
+};
+
+/* CRTOBY: the kind of body the graph makes, and the states it gives. */
+enum {
+    KI_topology_solid = 15201,    /* a closed body: every edge in two loops of opposite senses */
+    KI_topology_sheet = 15202,    /* a sheet: edges in one or two loops */
+    KI_topology_general = 15203,  /* any body, a wire (a loop of one edge twice, +e and -e) among them */
+
+    KI_topology_ok = 15101,
+    KI_topology_bad_body = 15102,
+    KI_topology_duplicate_id = 15103,
+    KI_topology_undefined_child = 15104,
+    KI_topology_duplicate_child = 15105,
+    KI_topology_wrong_child_type = 15106,
+    KI_topology_too_few_children = 15107,
+    KI_topology_too_many_children = 15108,
+    KI_topology_wrong_parent_type = 15109,
+    KI_topology_too_few_parents = 15110,
+    KI_topology_too_many_parents = 15111,
+    KI_topology_disconnected_wire = 15112,
+    KI_topology_invalid_loop = 15113,
+    KI_topology_connected_shells = 15114,
+    KI_topology_disjoint_shell = 15115,
+    KI_topology_non_manifold_vertex = 15116
+};
+
+/* CRTSFA: its states (the face made, or why not as asked). */
+enum {
+    KI_face_ok = 16401,                /* the face is valid */
+    KI_face_redundant = 16402,         /* every curve is shorter than etol: no face */
+    KI_face_loops_open = 16403,        /* a loop does not close within etol */
+    KI_face_self_intersecting = 16404, /* edges cross away from a vertex */
+    KI_face_bad_loops = 16405,         /* no outer loop, or loops badly nested */
+    KI_face_bad_vertex_order = 16406   /* edges wrongly ordered at a vertex */
+};
+
+/* CRSOFA: its option and the states of its results. */
+enum {
+    KI_solid_from_faces = 13301,  /* make solids from the faces */
+    KI_solid_made = 13401,        /* a solid was made */
+    KI_solid_open = 13402         /* this layer's number: the faces do not close a solid */
+};
+
+/* Assemblies and instances: the classes CREASS and CREINS take. */
+enum {
+    KI_assembly_collective = 5051,
+    KI_instance_positioning = 5071
+};
+
+/* Attribute definitions: CRATDF's field types and list tokens. */
+enum {
+    KI_attribute_field_integer = 5901,
+    KI_attribute_field_real = 5902,
+    KI_attribute_field_string = 5903
+};
+
+/* Codes of the body calls. */
+enum {
+    KI_file_not_found = 58,            /* GETMOD: no file of that name */
+    KI_owner_not_allowed = 357,        /* CREATT: the definition does not allow an owner of this class */
+    KI_invalid_surface = 914,          /* CRTSFA: the surface cannot carry a face; OUBSED: an edge without a curve */
+    KI_edge_crossing = 942,            /* SCRIBE: the curve crosses an edge of the body */
+    KI_through_vertex = 943,           /* SCRIBE: the curve runs through a vertex of the body */
+    KI_unbounded_surface = 1044,       /* this layer's number: CRBYGE of a surface with no bounds */
+    KI_geometry_attached = 9040,       /* ATTGEO: the entity carries geometry already; DELENT: geometry attached to a body */
+    KI_wrong_geometry_class = 9041,    /* ATTGEO: a curve given to a face, a surface to an edge, ... */
+    KI_geometry_missing = 9042,        /* a body needs geometry a face, edge or vertex lacks */
+    KI_not_a_body_entity = 9043,       /* DELENT of a face, edge, ... that belongs to a body: delete the body */
+    KI_transmit_unsupported = 9001     /* GETMOD: the file exists but its transmit form is not read by this layer */
 };
 
 /* Interface parameters (OUINTP, SEINTP): token, the values it takes, its

@@ -1,0 +1,147 @@
+// Bodies of the kernel layer: the payloads of topological entities,
+// attributes and assemblies, and what the calls that make, change and
+// enquire bodies share. Internal to src/platform/pk/.
+//
+// The model is the integer graph, not an Open CASCADE shape. Every
+// topological entity (body, shell, face, loop, edge, vertex) is a tag whose
+// payload (TopologyData) holds its children's tags and the geometry attached
+// to it; a body is the root of its graph:
+//
+//   body   -> shells
+//   shell  -> faces               (a wire or acorn body's shell: its edges or
+//                                  its vertex, see below)
+//   face   -> loops
+//   loop   -> edges, signed       (+e along the edge's curve, -e against it),
+//                                  in the order the loop runs, the face's
+//                                  material on the left seen from the face's
+//                                  outside (where its normal points);
+//             or one vertex       (a vertex loop: an apex, a pole)
+//   edge   -> vertices            (start, end; one for a closed edge; none
+//                                  for a ring edge with no vertex)
+//   vertex -> nothing
+//
+// A wire body (KI_body_wire) has one shell whose children are its edges; an
+// acorn body (KI_body_acorn) one shell whose only child is its vertex. The
+// graph is changed only through Session::add, replace and remove, so a
+// roll-back puts back any body as it was.
+//
+// The Open CASCADE shape of a body is made from the graph when a call first
+// needs it (complete_body) and kept beside the body until the body changes:
+// every change to a body's graph or geometry gives the body a new version
+// (touch_body), and a kept shape of another version is made again.
+// Completion adds what Open CASCADE needs and the graph does not hold (edge
+// ranges, pcurves, seams, degenerate edges); those additions get no tags and
+// are never listed by enquiries.
+//
+// The other way, the result of an Open CASCADE operation (a primitive, a
+// sweep, a sewn or trimmed face) becomes a graph by import_shape, which
+// keeps the tags of the entities the operation kept or modified (by the
+// operation's history) and makes tags for the new ones; the imported shape
+// is kept as the body's completed shape, so it is not made again.
+#ifndef KW_PLATFORM_PK_PK_TOPOLOGY_H
+#define KW_PLATFORM_PK_PK_TOPOLOGY_H
+
+#include <BRepTools_History.hxx>
+#include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/pk/pk_session.h"
+
+namespace pk_layer {
+
+// The shape of one version of a body and the tags of its entities in it.
+// Never changed once made.
+struct CompletedBody {
+    std::uint64_t version = 0;      // the body version it was made from
+    TopoDS_Shape shape;             // the whole body, valid for Open CASCADE
+    // The tag of each sub-shape that is an entity of the body (faces, edges,
+    // vertices, wires of loops, shells, the body's own solid or shell),
+    // regardless of orientation; seams and degenerate edges completion added
+    // are absent.
+    TopTools_DataMapOfShapeInteger tag_of;
+    // The sub-shape of each tag (as it lies in the body, with the
+    // orientation of its first use).
+    std::unordered_map<int, TopoDS_Shape> shape_of;
+
+    const TopoDS_Shape* find(int tag) const {
+        auto found = shape_of.find(tag);
+        return found == shape_of.end() ? nullptr : &found->second;
+    }
+};
+
+// --- Reading the graph ---------------------------------------------------------
+
+// The live topological entity of a tag: KI_bad_tag when the tag names no
+// live entity, KI_wrong_class when it names something else (or, with
+// wanted_class not 0, a topological entity of another class).
+int find_topology(int tag, const TopologyData** topology, int wanted_class = 0);
+
+// The live body of a tag (as find_topology with KI_class_body).
+int find_body(int tag, const TopologyData** body);
+
+// Every entity of a body's graph, each once, in the order a walk from the
+// body meets them (shells, then each shell's faces with their loops, edges
+// and vertices, depth first, children in order): the body's own tag first.
+// Fins are not in the graph and are not listed.
+std::vector<int> body_entities(int body);
+
+// --- Changing the graph -----------------------------------------------------------
+
+// Gives a body a new version after any change to its graph or its
+// geometry, so that its completed shape is made again when next needed.
+// Journaled. 0 or a code.
+int touch_body(int body);
+
+// --- Open CASCADE shapes of bodies --------------------------------------------------
+
+// The completed shape of a body, made from its graph and geometry when the
+// kept one is of an older version (or none is kept). Made on a copy: the
+// graph is not changed. Codes: KI_bad_tag, KI_wrong_class; a code of the
+// completion's own (geometry missing on a face, an edge or a vertex that
+// needs it; Open CASCADE refused the shape) when the body cannot be
+// completed.
+int complete_body(int body, std::shared_ptr<const CompletedBody>* completed);
+
+// Tags an Open CASCADE result should keep: for each sub-shape of the result
+// (regardless of orientation), the tag of the entity it was, or was made
+// from, before the operation. A sub-shape split into several keeps the tag
+// on its first piece (in TopExp order); the others get new tags and copies
+// of its attributes.
+using KeptTags = TopTools_DataMapOfShapeInteger;
+
+// The tags kept through an operation on a completed body: every sub-shape
+// of before's shape keeps its tag, and so does every sub-shape the history
+// (null for none) says was modified from it (BRepTools_History::Modified;
+// what an operation generated from a sub-shape, such as a sweep's lateral
+// faces, is new and gets new tags). Adds to *kept.
+void keep_tags(const CompletedBody& before, const BRepTools_History* history, KeptTags* kept);
+
+// Makes the graph of an Open CASCADE shape: a new body (*body 0 on entry) or
+// the body *body made anew (its old entities not kept are deleted; those
+// kept get their new children and geometry and keep their attributes).
+// body_type: KI_body_solid, _sheet, _wire or _acorn. Seams and degenerate
+// edges of the shape get no tags: a degenerate edge alone in a wire becomes
+// a vertex loop on its vertex. The shape becomes the body's completed shape.
+// Journaled; 0 or a code (the session unchanged then).
+int import_shape(const TopoDS_Shape& shape, int body_type, const KeptTags* kept, int* body);
+
+// The kernel body type of an Open CASCADE shape: a solid (or a compound
+// holding solids only) KI_body_solid, faces or shells KI_body_sheet, edges or
+// wires KI_body_wire, a lone vertex KI_body_acorn; 0 for an empty or mixed
+// shape.
+int body_type_of(const TopoDS_Shape& shape);
+
+// --- Attributes -----------------------------------------------------------------
+
+// Copies the attributes of entity from onto entity to (new attribute
+// entities, the same definitions and values). Journaled; 0 or a code.
+int copy_attributes(int from, int to);
+
+}  // namespace pk_layer
+
+#endif
