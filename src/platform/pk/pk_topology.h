@@ -8,22 +8,24 @@
 // to it; a body is the root of its graph:
 //
 //   body   -> shells
-//   shell  -> faces               (a wire or acorn body's shell: its edges or
-//                                  its vertex, see below)
+//   shell  -> faces
 //   face   -> loops
 //   loop   -> edges, signed       (+e along the edge's curve, -e against it),
 //                                  in the order the loop runs, the face's
 //                                  material on the left seen from the face's
 //                                  outside (where its normal points);
-//             or one vertex       (a vertex loop: an apex, a pole)
+//             or one vertex       (a vertex loop: an apex, a pole, an acorn)
 //   edge   -> vertices            (start, end; one for a closed edge; none
 //                                  for a ring edge with no vertex)
 //   vertex -> nothing
 //
-// A wire body (KI_body_wire) has one shell whose children are its edges; an
-// acorn body (KI_body_acorn) one shell whose only child is its vertex. The
-// graph is changed only through Session::add, replace and remove, so a
-// roll-back puts back any body as it was.
+// Wire and acorn bodies keep the kernel's own form: their edges and
+// vertices lie in faces without surfaces. A wire body's face has a loop
+// that runs along each edge both ways (+e and -e); an acorn body (a minimal
+// body) has one face with one vertex loop. A body's type (solid, sheet,
+// wire, acorn) is kept with it (TopologyExtras). The graph is changed only
+// through Session::add, replace and remove, so a roll-back puts back any
+// body as it was.
 //
 // The Open CASCADE shape of a body is made from the graph when a call first
 // needs it (complete_body) and kept beside the body until the body changes:
@@ -126,7 +128,8 @@ void keep_tags(const CompletedBody& before, const BRepTools_History* history, Ke
 // kept get their new children and geometry and keep their attributes).
 // body_type: KI_body_solid, _sheet, _wire or _acorn. Seams and degenerate
 // edges of the shape get no tags: a degenerate edge alone in a wire becomes
-// a vertex loop on its vertex. The shape becomes the body's completed shape.
+// a vertex loop on its vertex. A wire body's edges (and an acorn's vertex)
+// go into one face without a surface, in the form above. The shape becomes the body's completed shape.
 // Journaled; 0 or a code (the session unchanged then).
 int import_shape(const TopoDS_Shape& shape, int body_type, const KeptTags* kept, int* body);
 
