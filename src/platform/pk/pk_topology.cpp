@@ -1,0 +1,544 @@
+// The body model's shared parts: reading the graph, giving a body a new
+// version, and making a graph from an Open CASCADE shape with the tags an
+// operation keeps (pk_topology.h).
+#include "platform/pk/pk_topology.h"
+
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <NCollection_DataMap.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace pk_layer {
+
+// --- Reading the graph ---------------------------------------------------------
+
+int find_topology(int tag, const TopologyData** topology, int wanted_class) {
+    const Entity* entity = session().find(tag);
+    if (!entity) return KI_bad_tag;
+    const TopologyData* found = std::get_if<TopologyData>(entity);
+    if (!found || (wanted_class != 0 && found->cls != wanted_class)) return KI_wrong_class;
+    *topology = found;
+    return KI_no_errors;
+}
+
+int find_body(int tag, const TopologyData** body) { return find_topology(tag, body, KI_class_body); }
+
+std::vector<int> body_entities(int body) {
+    std::vector<int> order;
+    std::unordered_set<int> seen;
+    std::vector<int> stack{body};
+    while (!stack.empty()) {
+        const int tag = stack.back();
+        stack.pop_back();
+        if (!seen.insert(tag).second) continue;
+        const TopologyData* topology = nullptr;
+        if (find_topology(tag, &topology) != KI_no_errors) continue;
+        order.push_back(tag);
+        const std::vector<int>& children = topology->child_tags();
+        // Depth first, children in order: push them last first.
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            const int child_tag = std::abs(*child);
+            if (child_tag != 0 && !seen.count(child_tag)) stack.push_back(child_tag);
+        }
+    }
+    return order;
+}
+
+// --- Changing the graph -----------------------------------------------------------
+
+int touch_body(int body) {
+    const TopologyData* found = nullptr;
+    if (int code = find_body(body, &found)) return code;
+    TopologyData changed = *found;
+    auto extras = found->extras ? std::make_shared<TopologyExtras>(*found->extras) : std::make_shared<TopologyExtras>();
+    extras->version = session().new_version();
+    extras->completed.reset();
+    changed.extras = std::move(extras);
+    return session().replace(body, std::move(changed));
+}
+
+// --- Attributes -----------------------------------------------------------------
+
+int copy_attributes(int from, int to) {
+    const TopologyData* source = nullptr;
+    if (int code = find_topology(from, &source)) return code;
+    const TopologyData* target = nullptr;
+    if (int code = find_topology(to, &target)) return code;
+    if (!source->extras || source->extras->attributes.empty()) return KI_no_errors;
+    const std::vector<int> attributes = source->extras->attributes;
+    std::vector<int> copies;
+    for (int attribute : attributes) {
+        const Entity* entity = session().find(attribute);
+        const AttributeData* data = entity ? std::get_if<AttributeData>(entity) : nullptr;
+        if (!data || !data->attribute) continue;
+        auto copy = std::make_shared<Attribute>(*data->attribute);
+        copy->owner = to;
+        int made = 0;
+        if (int code = session().add(AttributeData{std::move(copy)}, &made)) return code;
+        copies.push_back(made);
+    }
+    if (copies.empty()) return KI_no_errors;
+    // Looked up again: adding entities may have grown the table.
+    if (int code = find_topology(to, &target)) return code;
+    TopologyData changed = *target;
+    auto extras = target->extras ? std::make_shared<TopologyExtras>(*target->extras) : std::make_shared<TopologyExtras>();
+    extras->attributes.insert(extras->attributes.end(), copies.begin(), copies.end());
+    changed.extras = std::move(extras);
+    return session().replace(to, std::move(changed));
+}
+
+// --- Open CASCADE shapes ------------------------------------------------------------
+
+int body_type_of(const TopoDS_Shape& shape) {
+    if (shape.IsNull()) return 0;
+    TopTools_IndexedMapOfShape solids, faces, edges, vertices;
+    TopExp::MapShapes(shape, TopAbs_SOLID, solids);
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+    if (solids.Extent() > 0) {
+        // Solids only: no face outside them.
+        TopTools_IndexedMapOfShape solid_faces;
+        for (int i = 1; i <= solids.Extent(); ++i) TopExp::MapShapes(solids(i), TopAbs_FACE, solid_faces);
+        return solid_faces.Extent() == faces.Extent() ? KI_body_solid : 0;
+    }
+    if (faces.Extent() > 0) return KI_body_sheet;
+    if (edges.Extent() > 0) return KI_body_wire;
+    if (vertices.Extent() == 1) return KI_body_acorn;
+    return 0;
+}
+
+void keep_tags(const CompletedBody& before, const BRepTools_History* history, KeptTags* kept) {
+    for (TopTools_DataMapIteratorOfDataMapOfShapeInteger it(before.tag_of); it.More(); it.Next()) {
+        if (!kept->IsBound(it.Key())) kept->Bind(it.Key(), it.Value());
+    }
+    if (!history) return;
+    for (TopTools_DataMapIteratorOfDataMapOfShapeInteger it(before.tag_of); it.More(); it.Next()) {
+        if (!BRepTools_History::IsSupportedType(it.Key())) continue;
+        for (TopTools_ListOfShape::Iterator m(history->Modified(it.Key())); m.More(); m.Next()) {
+            if (!kept->IsBound(m.Value())) kept->Bind(m.Value(), it.Value());
+        }
+    }
+}
+
+namespace {
+
+// One entity of an imported graph, before it is given to the session.
+struct Node {
+    int cls = 0;
+    TopoDS_Shape shape;           // its sub-shape (null for a loop split off a wire, or a shape-less face)
+    std::vector<int> children;    // indices into the node list, signed for loop edges (index + 1, +-)
+    bool same_sense = true;
+    std::shared_ptr<const AttachedGeometry> geometry;
+    int tag = 0;                  // given in the second pass
+    int copy_from = 0;            // a tag whose attributes it copies (a split piece)
+};
+
+// What an import builds: nodes in walk order, node 0 the body.
+class GraphBuilder {
+public:
+    explicit GraphBuilder(int body_type) {
+        nodes_.push_back(Node{});
+        nodes_[0].cls = KI_class_body;
+        body_type_ = body_type;
+    }
+
+    std::vector<Node>& nodes() { return nodes_; }
+
+    int add(int cls, const TopoDS_Shape& shape) {
+        Node node;
+        node.cls = cls;
+        node.shape = shape;
+        nodes_.push_back(std::move(node));
+        return static_cast<int>(nodes_.size()) - 1;
+    }
+
+    // The node of an edge or a vertex, made on its first use.
+    int edge(const TopoDS_Edge& edge) {
+        const TopoDS_Shape key = edge.Oriented(TopAbs_FORWARD);
+        if (const int* found = edges_.Seek(key)) return *found;
+        const int index = add(KI_class_edge, key);
+        edges_.Bind(key, index);
+        TopoDS_Vertex first, last;
+        TopExp::Vertices(TopoDS::Edge(key), first, last);
+        std::vector<int> children;
+        if (!first.IsNull()) children.push_back(vertex(first) + 1);
+        if (!last.IsNull() && (first.IsNull() || !last.IsSame(first))) children.push_back(vertex(last) + 1);
+        nodes_[static_cast<std::size_t>(index)].children = std::move(children);
+        nodes_[static_cast<std::size_t>(index)].geometry = edge_geometry(TopoDS::Edge(key));
+        return index;
+    }
+
+    int vertex(const TopoDS_Vertex& vertex) {
+        const TopoDS_Shape key = vertex.Oriented(TopAbs_FORWARD);
+        if (const int* found = vertices_.Seek(key)) return *found;
+        const int index = add(KI_class_vertex, key);
+        vertices_.Bind(key, index);
+        auto geometry = std::make_shared<AttachedGeometry>();
+        geometry->geometry = BRep_Tool::Pnt(TopoDS::Vertex(key));
+        nodes_[static_cast<std::size_t>(index)].geometry = std::move(geometry);
+        return index;
+    }
+
+    // The loops of a face as it lies in its shell (its orientation composed
+    // into its edges): each wire's edges in order, seams and degenerate edges
+    // left out; a wire that closes more than once (a cylinder's two circles
+    // once its seam is gone) becomes one loop per closed chain; a degenerate
+    // edge whose vertex no other edge of its wire touches becomes a vertex
+    // loop.
+    void face_loops(const TopoDS_Face& face, int face_node) {
+        std::vector<int> loops;
+        for (TopoDS_Iterator wires(face); wires.More(); wires.Next()) {
+            if (wires.Value().ShapeType() != TopAbs_WIRE) continue;
+            const TopoDS_Wire wire = TopoDS::Wire(wires.Value());
+            std::vector<TopoDS_Edge> edges;
+            std::vector<TopoDS_Vertex> poles;
+            for (BRepTools_WireExplorer walk(wire, face); walk.More(); walk.Next()) {
+                const TopoDS_Edge& edge = walk.Current();
+                if (BRep_Tool::Degenerated(edge)) {
+                    TopoDS_Vertex first, last;
+                    TopExp::Vertices(edge, first, last);
+                    if (!first.IsNull()) poles.push_back(first);
+                    continue;
+                }
+                if (BRep_Tool::IsClosed(edge, face)) continue;  // a seam
+                edges.push_back(edge);
+            }
+            const std::size_t loops_before = loops.size();
+            // Split into closed chains.
+            std::vector<int> chain;
+            TopoDS_Vertex chain_start;
+            for (const TopoDS_Edge& edge : edges) {
+                TopoDS_Vertex first = TopExp::FirstVertex(edge, true), last = TopExp::LastVertex(edge, true);
+                const int index = this->edge(edge);
+                if (chain.empty()) chain_start = first;
+                chain.push_back(edge.Orientation() == TopAbs_REVERSED ? -(index + 1) : index + 1);
+                if (!chain_start.IsNull() && !last.IsNull() && last.IsSame(chain_start)) {
+                    loops.push_back(loop(wire, loops.size() == loops_before, std::move(chain)));
+                    chain.clear();
+                }
+            }
+            if (!chain.empty()) loops.push_back(loop(wire, loops.size() == loops_before, std::move(chain)));
+            for (const TopoDS_Vertex& pole : poles) {
+                bool touched = false;
+                for (const TopoDS_Edge& edge : edges) {
+                    TopoDS_Vertex first, last;
+                    TopExp::Vertices(edge, first, last);
+                    touched = touched || pole.IsSame(first) || pole.IsSame(last);
+                }
+                if (touched) continue;
+                const int vertex_node = vertex(pole);
+                loops.push_back(loop(TopoDS_Shape(), false, std::vector<int>{vertex_node + 1}));
+            }
+        }
+        nodes_[static_cast<std::size_t>(face_node)].children = std::move(loops);
+    }
+
+    // A loop node: the wire it comes from (the first chain of a wire keeps
+    // the wire as its shape), its children.
+    int loop(const TopoDS_Shape& wire, bool first_of_wire, std::vector<int> children) {
+        const int index = add(KI_class_loop, first_of_wire ? wire.Oriented(TopAbs_FORWARD) : TopoDS_Shape());
+        nodes_[static_cast<std::size_t>(index)].children = std::move(children);
+        return index + 1;
+    }
+
+    int body_type() const { return body_type_; }
+
+private:
+    static std::shared_ptr<const AttachedGeometry> edge_geometry(const TopoDS_Edge& edge) {
+        if (BRep_Tool::Degenerated(edge)) return nullptr;
+        double first = 0.0, last = 0.0;
+        Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);  // located
+        if (curve.IsNull()) return nullptr;
+        auto geometry = std::make_shared<AttachedGeometry>();
+        CurveData data;
+        data.curve = curve;
+        geometry->geometry = std::move(data);
+        return geometry;
+    }
+
+    std::vector<Node> nodes_;
+    int body_type_ = 0;
+    NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> edges_, vertices_;
+};
+
+std::shared_ptr<const AttachedGeometry> face_geometry(const TopoDS_Face& face) {
+    Handle(Geom_Surface) surface = BRep_Tool::Surface(face);  // located
+    if (surface.IsNull()) return nullptr;
+    auto geometry = std::make_shared<AttachedGeometry>();
+    SurfaceData data;
+    data.surface = surface;
+    geometry->geometry = std::move(data);
+    return geometry;
+}
+
+// Adds a shell's (or a loose face's) faces to the builder under a new shell node.
+void add_faces(GraphBuilder& graph, const TopoDS_Shape& shell, std::vector<int>* shells) {
+    const int shell_node = graph.add(KI_class_shell, shell.ShapeType() == TopAbs_SHELL ? shell : TopoDS_Shape());
+    shells->push_back(shell_node + 1);
+    std::vector<int> faces;
+    TopTools_IndexedMapOfShape seen;
+    for (TopExp_Explorer it(shell, TopAbs_FACE); it.More(); it.Next()) {
+        const TopoDS_Face face = TopoDS::Face(it.Current());
+        if (seen.Contains(face)) continue;
+        seen.Add(face);
+        const int face_node = graph.add(KI_class_face, face.Oriented(TopAbs_FORWARD));
+        graph.nodes()[static_cast<std::size_t>(face_node)].same_sense = face.Orientation() != TopAbs_REVERSED;
+        graph.nodes()[static_cast<std::size_t>(face_node)].geometry = face_geometry(face);
+        graph.face_loops(face, face_node);
+        faces.push_back(face_node + 1);
+    }
+    graph.nodes()[static_cast<std::size_t>(shell_node)].children = std::move(faces);
+}
+
+// The graph of a shape as the given type of body.
+void build_graph(const TopoDS_Shape& shape, GraphBuilder& graph) {
+    std::vector<int> shells;
+    switch (graph.body_type()) {
+    case KI_body_solid:
+    case KI_body_sheet: {
+        TopTools_IndexedMapOfShape in_shells;
+        for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) {
+            add_faces(graph, it.Current(), &shells);
+            TopExp::MapShapes(it.Current(), TopAbs_FACE, in_shells);
+        }
+        // Faces outside any shell (a sheet of loose faces) share one shell.
+        TopoDS_Compound loose;
+        BRep_Builder builder;
+        builder.MakeCompound(loose);
+        bool any = false;
+        for (TopExp_Explorer it(shape, TopAbs_FACE, TopAbs_SHELL); it.More(); it.Next()) {
+            if (in_shells.Contains(it.Current())) continue;
+            builder.Add(loose, it.Current());
+            any = true;
+        }
+        if (any) add_faces(graph, loose, &shells);
+        break;
+    }
+    case KI_body_wire:
+    case KI_body_acorn: {
+        // One face without a surface: a loop along each edge both ways, or a
+        // vertex loop.
+        const int shell_node = graph.add(KI_class_shell, TopoDS_Shape());
+        shells.push_back(shell_node + 1);
+        const int face_node = graph.add(KI_class_face, TopoDS_Shape());
+        graph.nodes()[static_cast<std::size_t>(shell_node)].children = {face_node + 1};
+        std::vector<int> loops;
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+        for (int i = 1; i <= edges.Extent(); ++i) {
+            const int edge_node = graph.edge(TopoDS::Edge(edges(i)));
+            loops.push_back(graph.loop(TopoDS_Shape(), false, {edge_node + 1, -(edge_node + 1)}));
+        }
+        if (edges.Extent() == 0) {
+            TopTools_IndexedMapOfShape vertices;
+            TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+            for (int i = 1; i <= vertices.Extent(); ++i) {
+                const int vertex_node = graph.vertex(TopoDS::Vertex(vertices(i)));
+                loops.push_back(graph.loop(TopoDS_Shape(), false, {vertex_node + 1}));
+            }
+        }
+        graph.nodes()[static_cast<std::size_t>(face_node)].children = std::move(loops);
+        break;
+    }
+    default:
+        break;
+    }
+    graph.nodes()[0].children = std::move(shells);
+}
+
+}  // namespace
+
+int import_shape(const TopoDS_Shape& shape, int body_type, const KeptTags* kept, int* body) {
+    if (!body) return KI_null_argument;
+    if (body_type != KI_body_solid && body_type != KI_body_sheet && body_type != KI_body_wire &&
+        body_type != KI_body_acorn)
+        return KI_bad_token;
+    if (shape.IsNull()) return KI_invalid_geometry;
+    Session& running = session();
+    const TopologyData* old_body = nullptr;
+    std::vector<int> old_entities;
+    if (*body != 0) {
+        if (int code = find_body(*body, &old_body)) return code;
+        old_entities = body_entities(*body);
+    }
+
+    GraphBuilder graph(body_type);
+    graph.nodes()[0].shape = shape;
+    build_graph(shape, graph);
+    std::vector<Node>& nodes = graph.nodes();
+
+    // Tags: the body keeps its own; a face, edge or vertex the operation
+    // kept (or modified) keeps its entity's tag (the first piece of a split
+    // one); a loop or shell keeps the tag of the old one with the same kept
+    // children (histories do not follow wires and shells); the rest are new,
+    // in walk order.
+    std::unordered_set<int> old_set(old_entities.begin(), old_entities.end());
+    std::unordered_set<int> reused;
+    auto take = [&](Node& node, int keep) {
+        if (keep == 0 || !old_set.count(keep)) return;
+        if (!reused.insert(keep).second) {
+            node.copy_from = keep;
+            return;
+        }
+        node.tag = keep;
+    };
+    nodes[0].tag = *body;
+    if (*body != 0) reused.insert(*body);
+    if (kept) {
+        for (std::size_t i = 1; i < nodes.size(); ++i) {
+            Node& node = nodes[i];
+            if (node.cls != KI_class_face && node.cls != KI_class_edge && node.cls != KI_class_vertex) continue;
+            if (node.shape.IsNull()) continue;
+            if (const int* found = kept->Seek(node.shape)) take(node, *found);
+        }
+        // Old loops and shells by their first child.
+        std::unordered_map<int, std::vector<int>> old_parents;
+        for (int tag : old_entities) {
+            const TopologyData* old = nullptr;
+            if (find_topology(tag, &old) != KI_no_errors) continue;
+            if ((old->cls == KI_class_loop || old->cls == KI_class_shell) && !old->child_tags().empty())
+                old_parents[std::abs(old->child_tags().front())].push_back(tag);
+        }
+        auto child_set = [&](const std::vector<int>& children, bool from_nodes) {
+            std::vector<int> set;
+            for (int child : children)
+                set.push_back(from_nodes ? nodes[static_cast<std::size_t>(std::abs(child) - 1)].tag : std::abs(child));
+            std::sort(set.begin(), set.end());
+            return set;
+        };
+        for (std::size_t i = 1; i < nodes.size(); ++i) {
+            Node& node = nodes[i];
+            if (node.cls != KI_class_loop && node.cls != KI_class_shell) continue;
+            if (!node.shape.IsNull()) {
+                if (const int* found = kept->Seek(node.shape)) {
+                    take(node, *found);
+                    if (node.tag != 0) continue;
+                }
+            }
+            const std::vector<int> wanted = child_set(node.children, true);
+            if (wanted.empty() || std::find(wanted.begin(), wanted.end(), 0) != wanted.end()) continue;
+            for (int child_tag : wanted) {
+                auto parents = old_parents.find(child_tag);
+                if (parents == old_parents.end()) continue;
+                for (int candidate : parents->second) {
+                    const TopologyData* old = nullptr;
+                    if (reused.count(candidate) || find_topology(candidate, &old) != KI_no_errors) continue;
+                    if (old->cls == node.cls && child_set(old->child_tags(), false) == wanted) {
+                        take(node, candidate);
+                        break;
+                    }
+                }
+                if (node.tag != 0) break;
+            }
+        }
+    }
+    int next_tag = running.last_tag() + 1;
+    std::vector<std::size_t> new_nodes;
+    std::vector<bool> is_new(nodes.size(), false);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].tag != 0) continue;
+        nodes[i].tag = next_tag++;
+        new_nodes.push_back(i);
+        is_new[i] = true;
+    }
+
+    auto payload_of = [&](const Node& node) {
+        TopologyData data;
+        data.cls = node.cls;
+        data.body = nodes[0].tag;
+        data.same_sense = node.same_sense;
+        if (!node.children.empty()) {
+            auto children = std::make_shared<std::vector<int>>();
+            children->reserve(node.children.size());
+            for (int child : node.children) {
+                const int tag = nodes[static_cast<std::size_t>(std::abs(child) - 1)].tag;
+                children->push_back(child < 0 ? -tag : tag);
+            }
+            data.children = std::move(children);
+        }
+        data.geometry = node.geometry;
+        return data;
+    };
+
+    // The completed shape, by tag.
+    auto completed = std::make_shared<CompletedBody>();
+    completed->shape = shape;
+    for (const Node& node : nodes) {
+        if (node.shape.IsNull()) continue;
+        if (!completed->tag_of.IsBound(node.shape)) completed->tag_of.Bind(node.shape, node.tag);
+        completed->shape_of.emplace(node.tag, node.shape);
+    }
+
+    // Changes, from here on (only running out of tags or memory can stop
+    // them half way). New entities in tag order.
+    for (std::size_t i : new_nodes) {
+        TopologyData data = payload_of(nodes[i]);
+        if (i == 0) data.extras = std::make_shared<TopologyExtras>();
+        int made = 0;
+        if (int code = running.add(std::move(data), &made)) return code;
+    }
+    // Kept entities: their new graph, their attributes as they were.
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (is_new[i]) continue;
+        const TopologyData* old = nullptr;
+        if (int code = find_topology(nodes[i].tag, &old)) return code;
+        TopologyData data = payload_of(nodes[i]);
+        data.extras = old->extras;
+        if (int code = running.replace(nodes[i].tag, std::move(data))) return code;
+    }
+    // Old entities not kept go, with their attributes.
+    for (int tag : old_entities) {
+        if (reused.count(tag) || tag == nodes[0].tag) continue;
+        const TopologyData* old = nullptr;
+        if (find_topology(tag, &old) != KI_no_errors) continue;
+        const std::vector<int> attributes = old->extras ? old->extras->attributes : std::vector<int>();
+        for (int attribute : attributes)
+            if (running.find(attribute)) running.remove(attribute);
+        if (int code = running.remove(tag)) return code;
+    }
+    // Split pieces copy the attributes of the entity they were split from.
+    for (const Node& node : nodes)
+        if (node.copy_from != 0)
+            if (int code = copy_attributes(node.copy_from, node.tag)) return code;
+
+    // The body's type, a new version and its completed shape.
+    const TopologyData* made_body = nullptr;
+    if (int code = find_body(nodes[0].tag, &made_body)) return code;
+    TopologyData data = *made_body;
+    auto extras = made_body->extras ? std::make_shared<TopologyExtras>(*made_body->extras)
+                                    : std::make_shared<TopologyExtras>();
+    extras->body_type = body_type;
+    extras->version = running.new_version();
+    completed->version = extras->version;
+    extras->completed = std::move(completed);
+    data.extras = std::move(extras);
+    if (int code = running.replace(nodes[0].tag, std::move(data))) return code;
+    *body = nodes[0].tag;
+    return KI_no_errors;
+}
+
+}  // namespace pk_layer

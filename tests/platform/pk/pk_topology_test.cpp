@@ -1,0 +1,195 @@
+// The body model's import of Open CASCADE shapes: graphs in the kernel's
+// form (no seams, no degenerate edges, vertex loops at poles), tags kept
+// through a re-import, roll-back of an import.
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepTools_History.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <gp_Trsf.hxx>
+
+#include <map>
+
+#include "pk_body_test_support.h"
+#include "pk_test_support.h"
+
+namespace {
+
+using pk_layer::TopologyData;
+
+class PkTopologyTest : public PkTest {};
+
+// The number of entities of each class in a body's graph.
+std::map<int, int> class_counts(int body) {
+    std::map<int, int> counts;
+    for (int tag : pk_layer::body_entities(body)) {
+        const TopologyData* entity = nullptr;
+        if (pk_layer::find_topology(tag, &entity) == KI_no_errors) ++counts[entity->cls];
+    }
+    return counts;
+}
+
+int import(const TopoDS_Shape& shape, int type) {
+    int body = 0;
+    EXPECT_EQ(pk_layer::import_shape(shape, type, nullptr, &body), KI_no_errors);
+    return body;
+}
+
+TEST_F(PkTopologyTest, ImportGivesTheKernelsFormOfEachPrimitive) {
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        int faces, loops, edges, vertices;
+    };
+    const Case cases[] = {
+        // 6 faces, one loop each, 12 edges, 8 vertices.
+        {"box", BRepPrimAPI_MakeBox(10, 20, 30).Shape(), 6, 6, 12, 8},
+        // The side's seam goes: two circle loops on it; each circle has one vertex.
+        {"cylinder", BRepPrimAPI_MakeCylinder(5, 10).Shape(), 3, 4, 2, 2},
+        // The side: the base circle and a vertex loop at the apex.
+        {"cone", BRepPrimAPI_MakeCone(5, 0, 10).Shape(), 2, 3, 1, 2},
+        // One face, a vertex loop at each pole, no edge.
+        {"sphere", BRepPrimAPI_MakeSphere(5).Shape(), 1, 2, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int body = import(c.shape, KI_body_solid);
+        std::map<int, int> counts = class_counts(body);
+        EXPECT_EQ(counts[KI_class_body], 1);
+        EXPECT_EQ(counts[KI_class_shell], 1);
+        EXPECT_EQ(counts[KI_class_face], c.faces);
+        EXPECT_EQ(counts[KI_class_loop], c.loops);
+        EXPECT_EQ(counts[KI_class_edge], c.edges);
+        EXPECT_EQ(counts[KI_class_vertex], c.vertices);
+        // Every loop chains head to tail, signs taken into account.
+        for (int tag : pk_layer::body_entities(body)) {
+            const TopologyData* loop = nullptr;
+            if (pk_layer::find_topology(tag, &loop, KI_class_loop) != KI_no_errors) continue;
+            const std::vector<int>& children = loop->child_tags();
+            const TopologyData* first = nullptr;
+            ASSERT_EQ(pk_layer::find_topology(std::abs(children[0]), &first), KI_no_errors);
+            if (first->cls == KI_class_vertex) continue;
+            auto ends = [](int signed_edge, int* start, int* end) {
+                const TopologyData* edge = nullptr;
+                ASSERT_EQ(pk_layer::find_topology(std::abs(signed_edge), &edge, KI_class_edge), KI_no_errors);
+                const std::vector<int>& v = edge->child_tags();
+                ASSERT_FALSE(v.empty());
+                const int a = v.front(), b = v.back();
+                *start = signed_edge > 0 ? a : b;
+                *end = signed_edge > 0 ? b : a;
+            };
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                int s1 = 0, e1 = 0, s2 = 0, e2 = 0;
+                ends(children[i], &s1, &e1);
+                ends(children[(i + 1) % children.size()], &s2, &e2);
+                EXPECT_EQ(e1, s2) << "loop " << tag << " breaks after its edge " << children[i];
+            }
+        }
+        // Every manifold edge is used once each way.
+        std::map<int, int> uses;
+        for (int tag : pk_layer::body_entities(body)) {
+            const TopologyData* loop = nullptr;
+            if (pk_layer::find_topology(tag, &loop, KI_class_loop) != KI_no_errors) continue;
+            for (int child : loop->child_tags()) uses[child] += 1;
+        }
+        for (const auto& use : uses) {
+            const TopologyData* entity = nullptr;
+            ASSERT_EQ(pk_layer::find_topology(std::abs(use.first), &entity), KI_no_errors);
+            if (entity->cls == KI_class_edge) {
+                EXPECT_EQ(uses[-use.first], 1) << "edge " << use.first;
+            }
+        }
+        // The shape is kept as the body's completed shape, with the tags of its entities.
+        std::shared_ptr<const pk_layer::CompletedBody> completed;
+        ASSERT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
+        EXPECT_TRUE(completed->shape.IsSame(c.shape));
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(c.shape, TopAbs_FACE, faces);
+        for (int i = 1; i <= faces.Extent(); ++i) {
+            ASSERT_TRUE(completed->tag_of.IsBound(faces(i)));
+            const TopologyData* face = nullptr;
+            EXPECT_EQ(pk_layer::find_topology(completed->tag_of.Find(faces(i)), &face, KI_class_face), KI_no_errors);
+        }
+    }
+}
+
+TEST_F(PkTopologyTest, AReimportKeepsTheTagsOfWhatTheOperationKeptAndDeletesTheRest) {
+    const int body = import(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid);
+    const std::vector<int> before = pk_layer::body_entities(body);
+    std::shared_ptr<const pk_layer::CompletedBody> completed;
+    ASSERT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
+
+    // A move modifies every sub-shape; its history maps each to its image.
+    gp_Trsf move;
+    move.SetTranslation(gp_Vec(1, 2, 3));
+    BRepBuilderAPI_Transform transform(completed->shape, move, true);
+    TopTools_ListOfShape arguments;
+    arguments.Append(completed->shape);
+    BRepTools_History history(arguments, transform);
+    pk_layer::KeptTags kept;
+    pk_layer::keep_tags(*completed, &history, &kept);
+    int same = body;
+    ASSERT_EQ(pk_layer::import_shape(transform.Shape(), KI_body_solid, &kept, &same), KI_no_errors);
+    EXPECT_EQ(same, body);
+    std::vector<int> after = pk_layer::body_entities(body);
+    std::sort(after.begin(), after.end());
+    std::vector<int> sorted_before = before;
+    std::sort(sorted_before.begin(), sorted_before.end());
+    EXPECT_EQ(after, sorted_before);
+
+    // Without kept tags, every entity but the body is new and the old ones are gone.
+    int again = body;
+    ASSERT_EQ(pk_layer::import_shape(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), KI_body_solid, nullptr, &again),
+              KI_no_errors);
+    for (int tag : before) {
+        if (tag == body) continue;
+        EXPECT_EQ(pk_layer::session().find(tag), nullptr) << tag;
+    }
+    EXPECT_EQ(pk_layer::body_entities(body).size(), before.size());
+}
+
+TEST_F(PkTopologyTest, ARollBackUndoesAnImport) {
+    const int body = import(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid);
+    const std::string digest = pk_test::body_digest(body);
+    int mark = 0, ifail = -1;
+    ROLSMK(&mark, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    int same = body;
+    ASSERT_EQ(pk_layer::import_shape(BRepPrimAPI_MakeCylinder(5, 10).Shape(), KI_body_solid, nullptr, &same),
+              KI_no_errors);
+    EXPECT_NE(pk_test::body_digest(body), digest);
+    ROLBLM(&ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    EXPECT_EQ(pk_test::body_digest(body), digest);
+    // The body's kept shape is the box's again.
+    std::shared_ptr<const pk_layer::CompletedBody> completed;
+    ASSERT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(completed->shape, TopAbs_FACE, faces);
+    EXPECT_EQ(faces.Extent(), 6);
+}
+
+TEST_F(PkTopologyTest, WireAndAcornBodiesKeepTheirEdgesInAFaceWithoutASurface) {
+    const int wire = import(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), KI_body_wire);
+    std::map<int, int> counts = class_counts(wire);
+    EXPECT_EQ(counts[KI_class_face], 1);
+    EXPECT_EQ(counts[KI_class_loop], 12);
+    EXPECT_EQ(counts[KI_class_edge], 12);
+    EXPECT_EQ(counts[KI_class_vertex], 8);
+    for (int tag : pk_layer::body_entities(wire)) {
+        const TopologyData* face = nullptr;
+        if (pk_layer::find_topology(tag, &face, KI_class_face) == KI_no_errors) {
+            EXPECT_EQ(face->geometry, nullptr);
+        }
+    }
+    EXPECT_EQ(pk_layer::body_type_of(BRepPrimAPI_MakeBox(1, 1, 1).Shape()), KI_body_solid);
+    int body = 0;
+    EXPECT_EQ(pk_layer::import_shape(TopoDS_Shape(), KI_body_solid, nullptr, &body), KI_invalid_geometry);
+    EXPECT_EQ(pk_layer::import_shape(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), 42, nullptr, &body), KI_bad_token);
+    EXPECT_EQ(body, 0);
+}
+
+}  // namespace
