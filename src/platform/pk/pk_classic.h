@@ -67,7 +67,10 @@ void CCLIST(const int* list, const int* appended, int* ifail);
 /* --- Entities ------------------------------------------------------------ */
 
 /* Deletes an entity of any class. KI_bad_tag for a tag that names no live
- * entity (a second DELENT of the same tag). */
+ * entity (a second DELENT of the same tag). A body goes with every entity
+ * of its graph (shells, faces, loops, edges, vertices) and their
+ * attributes; a shell, face, loop, edge or vertex of a body is not deleted
+ * alone (KI_not_a_body_entity, 9043: delete its body). */
 void DELENT(const int* entity, int* ifail);
 
 /* The entity's persistent identifier: its tag. */
@@ -540,6 +543,24 @@ void KABORT(const int* how, int* ifail);
  * KI_bad_value an identifier not above 0. */
 void CRTOBY(const int* body_class, const int* types, const int* ids, const int* children, int* tags, int* state,
             int* failing_id, int* ifail);
+
+/* Turns a body inside out: every face's normal (and so the side its
+ * material lies on) the other way, every loop run the other way round (its
+ * edges in reverse order, each in the other sense; a vertex loop as it
+ * was). Entities, tags, geometry and attributes stay. Twice gives the body
+ * back. KI_bad_tag, KI_wrong_class for a tag that names no body. */
+void NEGENT(const int* body, int* ifail);
+
+/* Takes a face out of its body, leaving a hole: the face and its loops are
+ * deleted (with their attributes), and so are the edges no other face
+ * uses and the vertices no edge or vertex loop left uses; the other edges
+ * of the face bound one face fewer. A solid becomes a sheet. When the
+ * face held its shell's faces together, the shell is split: it keeps the
+ * faces still connected (by edges) to its first one, and each other group
+ * becomes a new shell of the body, after it, in the order of its first
+ * face. KI_bad_tag, KI_wrong_class for a tag that names no face;
+ * KI_bad_value (layer-defined) for its shell's only face. */
+void PIERCE(const int* face, int* ifail);
 
 /* --- Attaching geometry -------------------------------------------------- */
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/pk/pk_test_support.h"
+#include "platform/pk/pk_topology.h"
 
 namespace pk_crtoby_test {
 
@@ -228,6 +229,16 @@ inline std::vector<int> make_unit_box() {
     EXPECT_EQ(made.ifail, KI_no_errors);
     EXPECT_EQ(made.state, KI_topology_ok);
     return made.tags;
+}
+
+// The number of entities of each class in a body's graph.
+inline std::map<int, int> class_counts(int body) {
+    std::map<int, int> counts;
+    for (int tag : pk_layer::body_entities(body)) {
+        const pk_layer::TopologyData* entity = nullptr;
+        if (pk_layer::find_topology(tag, &entity) == KI_no_errors) ++counts[entity->cls];
+    }
+    return counts;
 }
 
 }  // namespace pk_crtoby_test
