@@ -26,6 +26,17 @@
 // its counts say) and random tags. A failed call makes nothing; a surface
 // made evaluates to finite points, and the point kept from its first
 // evaluation comes back after every roll-back.
+// Bodies: CRTOBY of random topology graphs (the unit box's graph as the
+// body builder numbers it, two boxes', a wire's, a closed wire's, a sheet
+// pinched at a vertex, or random entities and children, each mutated a few
+// times: classes, identifiers, children changed, dropped, repeated,
+// negated, moved to another parent, lists shared)
+// with random body classes and, sometimes, bad list arguments. A made body
+// has the next tags in list order and its tag list after them; a refused
+// graph gives a state of 15102 .. 15116 and makes nothing. NEGENT, PIERCE
+// and DELENT then work on the bodies: DELENT of a body kills its whole
+// graph, of a part of it nothing; PIERCE kills only entities of the face's
+// body and makes only new shells.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -41,8 +52,17 @@
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_internal.h"
+#include "platform/pk/pk_topology_graphs.h"
 
 namespace {
+
+using pk_crtoby_test::Graph;
+using pk_crtoby_test::closed_wire;
+using pk_crtoby_test::number_topology;
+using pk_crtoby_test::one_edge_wire;
+using pk_crtoby_test::pinched_sheet;
+using pk_crtoby_test::two_boxes;
+using pk_crtoby_test::unit_box;
 
 constexpr int kMaxCalls = 400;     // calls per input
 constexpr int kMaxValues = 40;     // values per fill or read
@@ -107,7 +127,10 @@ struct Thing {
     // back when the curve was made or last moved.
     int curve_type = 0;
     double print[11] = {};
+    int body = 0;                // topological entities: their body's tag
 };
+
+bool is_topology(int cls) { return cls >= KI_class_vertex && cls <= KI_class_body; }
 
 bool is_list(int cls) {
     return cls == KI_class_integer_list || cls == KI_class_tag_list || cls == KI_class_real_list;
@@ -208,7 +231,7 @@ struct Fuzzer {
             for (int i = 0; i < 11; ++i) expect(same_bits(now.print[i], thing.print[i]), "curve points", t, i);
             return;
         }
-        if (thing.cls == KI_class_transform) return;
+        if (thing.cls == KI_class_transform || is_topology(thing.cls)) return;
         if (thing.cls == KI_class_point) {
             double p[3];
             OUTPOI(&t, p, &ifail);
@@ -491,7 +514,12 @@ struct Fuzzer {
 
     void step(Input& in) {
         int ifail = -1;
-        const int pick = in.byte() % 28;
+        const int pick = in.byte() % 30;
+        if (pick >= 28) {
+            topology_step(in);
+            check_counts();
+            return;
+        }
         if (pick >= 24) {
             surface_step(in);
             check_counts();
@@ -584,10 +612,7 @@ struct Fuzzer {
             }
             case 5: {  // DELENT
                 int t = tag(in);
-                const bool was_live = live(t) != nullptr;
-                DELENT(&t, &ifail);
-                expect((ifail == KI_no_errors) == was_live, "delete answers", t, ifail);
-                if (was_live) model.things[t] = Thing();
+                delete_entity(t);
                 break;
             }
             case 6: {  // CRCAPO
@@ -701,6 +726,234 @@ struct Fuzzer {
             }
         }
         check_counts();
+    }
+
+    // --- Bodies ------------------------------------------------------------------
+
+    // DELENT of any tag: a list, point, curve, ... goes alone; a body with
+    // its whole graph; a part of a body not at all.
+    void delete_entity(int t) {
+        int ifail = -1;
+        const Thing* thing = live(t);
+        const Thing copy = thing ? *thing : Thing();
+        DELENT(&t, &ifail);
+        if (!thing) {
+            expect(ifail == KI_bad_tag, "delete of a dead tag", t, ifail);
+        } else if (is_topology(copy.cls) && copy.cls != KI_class_body) {
+            expect(ifail == KI_not_a_body_entity, "delete of a part of a body", t, ifail);
+        } else {
+            expect(ifail == KI_no_errors, "delete refused", t, ifail);
+            if (copy.cls == KI_class_body) {
+                for (auto& entry : model.things)
+                    if (entry.second.cls != 0 && is_topology(entry.second.cls) && entry.second.body == t)
+                        entry.second = Thing();
+            }
+            model.things[t] = Thing();
+        }
+    }
+
+    // A list made through CRLIST and PTINLI or PTTGLI, kept in the model.
+    int list_made(int type, const std::vector<int>& values) {
+        int t = -7, ifail = -1;
+        CRLIST(&type, &t, &ifail);
+        expect(ifail == KI_no_errors, "list for a graph", ifail);
+        Thing thing;
+        thing.cls = type;
+        made(ifail, t, thing);
+        if (!values.empty()) {
+            int one = 1, count = static_cast<int>(values.size());
+            if (type == KI_class_tag_list)
+                PTTGLI(&t, &one, &count, values.data(), &ifail);
+            else
+                PTINLI(&t, &one, &count, values.data(), &ifail);
+            expect(ifail == KI_no_errors, "graph list filled", t, ifail);
+            model.things[t].values = values;
+        }
+        return t;
+    }
+
+    // Random entities, classes mostly in body-to-vertex order, each with a
+    // few children among the identifiers.
+    static Graph random_graph(Input& in) {
+        Graph g;
+        const int n = 1 + in.byte() % 40;
+        for (int i = 0; i < n; ++i) {
+            const int type = i == 0 && in.byte() % 8 ? KI_class_body : KI_class_vertex + in.byte() % 6;
+            std::vector<int> kids(static_cast<std::size_t>(in.byte() % 5));
+            for (int& kid : kids) kid = (in.byte() % 4 ? 1 : -1) * (1 + in.byte() % n);
+            g.add(type, kids);
+        }
+        return g;
+    }
+
+    static void mutate(Input& in, Graph* g) {
+        const int edits = in.byte() % 4;
+        for (int e = 0; e < edits && !g->ids.empty(); ++e) {
+            const std::size_t n = g->ids.size();
+            const std::size_t at = in.byte() % n;
+            std::vector<int>& kids = g->children[at];
+            switch (in.byte() % 10) {
+                case 0: g->types[at] = in.byte() % 16 ? KI_class_vertex + in.byte() % 6 : in.small(); break;
+                case 1: g->ids[at] = in.byte() % 4 ? 1 + in.byte() % (n + 2) : in.small(); break;
+                case 2:
+                    if (!kids.empty()) kids[in.byte() % kids.size()] = in.small();
+                    break;
+                case 3:
+                    if (!kids.empty()) kids.erase(kids.begin() + in.byte() % kids.size());
+                    break;
+                case 4:
+                    if (!kids.empty()) kids.push_back(kids[in.byte() % kids.size()]);
+                    break;
+                case 5:
+                    if (!kids.empty()) kids[in.byte() % kids.size()] *= -1;
+                    break;
+                case 6: kids.push_back(1 + in.byte() % n); break;
+                case 7:
+                    if (kids.size() > 1) std::swap(kids[0], kids[in.byte() % kids.size()]);
+                    break;
+                case 8: g->children[at] = g->children[in.byte() % n]; break;
+                default:  // a child moved to another parent
+                    if (!kids.empty()) {
+                        const int moved = kids.back();
+                        kids.pop_back();
+                        g->children[in.byte() % n].push_back(moved);
+                    }
+                    break;
+            }
+        }
+    }
+
+    // The live tags of the model of one class (any topological class for 0).
+    std::vector<int> tags_of(int cls) const {
+        std::vector<int> found;
+        for (const auto& entry : model.things)
+            if (entry.second.cls != 0 && (cls ? entry.second.cls == cls : is_topology(entry.second.cls)))
+                found.push_back(entry.first);
+        return found;
+    }
+
+    // A tag of the class when the model has one, otherwise any tag.
+    int tag_of_class(Input& in, int cls) {
+        const std::vector<int> found = tags_of(cls);
+        if (found.empty() || in.byte() % 8 == 0) return tag(in);
+        return found[in.byte() % found.size()];
+    }
+
+    void crtoby(Input& in) {
+        Graph g;
+        switch (in.byte() % 8) {
+            case 0:
+            case 1: g = number_topology(unit_box()); break;
+            case 2: g = number_topology(two_boxes(in.byte() % 2)); break;
+            case 3: g = one_edge_wire(); break;
+            case 4: g = closed_wire(); break;
+            case 5: g = number_topology(pinched_sheet()); break;
+            default: g = random_graph(in); break;
+        }
+        mutate(in, &g);
+        static const int classes[] = {KI_topology_solid, KI_topology_sheet, KI_topology_general};
+        int body_class = in.byte() % 16 ? classes[in.byte() % 3] : in.small() + 15200;
+        // The lists: made here, sometimes swapped for any tag or cut short.
+        int types = list_made(KI_class_integer_list, g.types), ids = list_made(KI_class_integer_list, g.ids);
+        std::vector<int> child_lists;
+        const bool shared = in.byte() % 8 == 0;  // identical child lists made once
+        std::map<std::vector<int>, int> made_lists;
+        for (const auto& kids : g.children) {
+            if (kids.empty() && in.byte() % 4) {
+                child_lists.push_back(0);
+            } else if (shared && made_lists.count(kids)) {
+                child_lists.push_back(made_lists[kids]);
+            } else {
+                child_lists.push_back(list_made(KI_class_integer_list, kids));
+                made_lists[kids] = child_lists.back();
+            }
+        }
+        if (in.byte() % 16 == 0 && !child_lists.empty()) child_lists[in.byte() % child_lists.size()] = tag(in);
+        if (in.byte() % 16 == 0 && !child_lists.empty()) child_lists.pop_back();
+        int children = list_made(KI_class_tag_list, child_lists);
+        if (in.byte() % 16 == 0) types = tag(in);
+        if (in.byte() % 16 == 0) children = tag(in);
+
+        const long live_before = pk_layer_live_entities();
+        const int first = next_tag;
+        int list = -7, state = -7, failing = -7, ifail = -1;
+        CRTOBY(&body_class, &types, &ids, &children, &list, &state, &failing, &ifail);
+        if (ifail != KI_no_errors) {
+            expect(list == -7 && state == -7 && failing == -7, "failed CRTOBY wrote", ifail);
+            expect(pk_layer_live_entities() == live_before, "failed CRTOBY made something", ifail);
+            return;
+        }
+        if (state != KI_topology_ok) {
+            expect(state >= KI_topology_bad_body && state <= KI_topology_non_manifold_vertex, "CRTOBY state", state);
+            expect(list == 0, "refused graph gave a list", list);
+            expect(pk_layer_live_entities() == live_before, "refused graph made something", state);
+            return;
+        }
+        expect(failing == 0, "made graph gave a failing id", failing);
+        const Thing* type_list = live(types);
+        expect(type_list && type_list->cls == KI_class_integer_list, "graph made from a bad list", types);
+        const std::vector<int> made_types = type_list->values;
+        for (std::size_t i = 0; i < made_types.size(); ++i) {
+            Thing thing;
+            thing.cls = made_types[i];
+            thing.body = first;
+            made(KI_no_errors, first + static_cast<int>(i), thing);
+        }
+        expect(made_types.empty() || made_types[0] == KI_class_body, "made graph without a body first");
+        Thing result;
+        result.cls = KI_class_tag_list;
+        for (std::size_t i = 0; i < made_types.size(); ++i) result.values.push_back(first + static_cast<int>(i));
+        made(KI_no_errors, list, result);
+        compare(list, model.things[list]);
+    }
+
+    void topology_step(Input& in) {
+        int ifail = -1;
+        switch (in.byte() % 6) {
+            case 0:
+            case 1:
+            case 2: crtoby(in); break;
+            case 3: {  // NEGENT
+                int t = tag_of_class(in, KI_class_body);
+                const Thing* thing = live(t);
+                NEGENT(&t, &ifail);
+                expect((ifail == KI_no_errors) == (thing && thing->cls == KI_class_body), "NEGENT answers", t, ifail);
+                break;
+            }
+            case 4: {  // PIERCE
+                int t = tag_of_class(in, KI_class_face);
+                const Thing* thing = live(t);
+                const int body = thing ? thing->body : 0;
+                PIERCE(&t, &ifail);
+                if (ifail != KI_no_errors) {
+                    expect(ifail != KI_bad_tag || !thing, "PIERCE of a live tag", t, ifail);
+                    break;
+                }
+                expect(thing && thing->cls == KI_class_face, "PIERCE accepted", t);
+                // What died is of the face's body, the face among it; new
+                // tags are shells of that body.
+                for (auto& entry : model.things) {
+                    if (entry.second.cls == 0) continue;
+                    PK_CLASS_t cls = 0;
+                    if (PK_ENTITY_ask_class(entry.first, &cls) == KI_bad_tag) {
+                        expect(is_topology(entry.second.cls) && entry.second.body == body &&
+                                   entry.second.cls != KI_class_body && entry.second.cls != KI_class_shell,
+                               "PIERCE killed another entity", entry.first);
+                        entry.second = Thing();
+                    }
+                }
+                expect(!live(t), "pierced face lives", t);
+                for (PK_CLASS_t cls = 0; PK_ENTITY_ask_class(next_tag, &cls) == KI_no_errors;) {
+                    expect(cls == KI_class_shell, "PIERCE made other than shells", next_tag, cls);
+                    Thing shell;
+                    shell.cls = KI_class_shell;
+                    shell.body = body;
+                    made(KI_no_errors, next_tag, shell);
+                }
+                break;
+            }
+            default: delete_entity(tag_of_class(in, in.byte() % 2 ? KI_class_body : 0)); break;
+        }
     }
 
     // The layer holds together and its counts are the model's.

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -103,12 +102,6 @@ int negate_body(int body) {
     return KI_no_errors;
 }
 
-// Union-find over small indices.
-std::size_t root_of(std::vector<std::size_t>& parent, std::size_t i) {
-    while (parent[i] != i) i = parent[i] = parent[parent[i]];
-    return i;
-}
-
 // PIERCE: the face and its loops go; edges and vertices no other face uses
 // go with them; a shell the face held together is split into one shell per
 // group of faces still connected by edges.
@@ -176,8 +169,7 @@ int pierce_face(int face) {
     std::vector<int> staying;
     for (int tag : shell_faces)
         if (tag != face) staying.push_back(tag);
-    std::vector<std::size_t> parent(staying.size());
-    std::iota(parent.begin(), parent.end(), std::size_t{0});
+    DisjointSets connected(staying.size());
     std::unordered_map<int, std::size_t> first_face_of_edge;
     for (std::size_t i = 0; i < staying.size(); ++i) {
         const TopologyData* f = nullptr;
@@ -187,14 +179,14 @@ int pierce_face(int face) {
             if (find_topology(loop, &l) != KI_no_errors || is_vertex_loop(*l)) continue;
             for (int edge : l->child_tags()) {
                 auto seen = first_face_of_edge.emplace(std::abs(edge), i);
-                if (!seen.second) parent[root_of(parent, i)] = root_of(parent, seen.first->second);
+                if (!seen.second) connected.join(i, seen.first->second);
             }
         }
     }
     std::vector<std::vector<int>> groups;
     std::unordered_map<std::size_t, std::size_t> group_of_root;
     for (std::size_t i = 0; i < staying.size(); ++i) {
-        auto group = group_of_root.emplace(root_of(parent, i), groups.size());
+        auto group = group_of_root.emplace(connected.root(i), groups.size());
         if (group.second) groups.emplace_back();
         groups[group.first->second].push_back(staying[i]);
     }

@@ -27,11 +27,11 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <numeric>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/pk/pk_body_edits.h"
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_session.h"
@@ -65,20 +65,6 @@ int child_class_of(int parent_class) {
 }
 
 bool is_topology_class(int cls) { return cls >= KI_class_vertex && cls <= KI_class_body; }
-
-// Union-find over indices, with path halving.
-class Sets {
-public:
-    explicit Sets(std::size_t n) : parent_(n) { std::iota(parent_.begin(), parent_.end(), std::size_t{0}); }
-    std::size_t root(std::size_t i) {
-        while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
-        return i;
-    }
-    void join(std::size_t a, std::size_t b) { parent_[root(a)] = root(b); }
-
-private:
-    std::vector<std::size_t> parent_;
-};
 
 // The graph as given, by position in the lists, and what the checks find.
 class Graph {
@@ -265,22 +251,34 @@ private:
         return child[first + (sense < 0 || n == 1 ? 0 : 1)];
     }
 
-    // Each edge of a loop starts where the one before it ends (the last
-    // before the first); a ring edge (no vertex) makes a loop by itself, or
-    // with itself the other way.
-    int check_loops(int* failing) {
+    // Calls turn(loop, a, b) at each place a loop of edges passes from the
+    // edge use at a (into child / sign) to the next one at b (the first
+    // after the last), loop by loop in list order, until it answers false:
+    // then the loop's position, otherwise kNone.
+    template <class Turn>
+    int find_turn(Turn turn) const {
         for (std::size_t i = 0; i < size(); ++i) {
             if (type[i] != KI_class_loop) continue;
             const std::size_t first = first_child[i], n = children(i);
             if (type[static_cast<std::size_t>(child[first])] == KI_class_vertex) continue;
-            for (std::size_t k = 0; k < n; ++k) {
-                const std::size_t a = first + k, b = first + (k + 1) % n;
-                const std::size_t ea = static_cast<std::size_t>(child[a]), eb = static_cast<std::size_t>(child[b]);
-                const bool ring = children(ea) == 0 || children(eb) == 0;
-                if (ring ? ea != eb : end_of(ea, sign[a]) != start_of(eb, sign[b]))
-                    return fail(KI_topology_invalid_loop, id[i], failing);
-            }
+            for (std::size_t k = 0; k < n; ++k)
+                if (!turn(i, first + k, first + (k + 1) % n)) return static_cast<int>(i);
         }
+        return kNone;
+    }
+
+    std::size_t edge_at(std::size_t use) const { return static_cast<std::size_t>(child[use]); }
+
+    // Each edge of a loop starts where the one before it ends (the last
+    // before the first); a ring edge (no vertex) makes a loop by itself, or
+    // with itself the other way.
+    int check_loops(int* failing) {
+        const int bad = find_turn([this](std::size_t, std::size_t a, std::size_t b) {
+            const std::size_t ea = edge_at(a), eb = edge_at(b);
+            if (children(ea) == 0 || children(eb) == 0) return ea == eb;
+            return end_of(ea, sign[a]) == start_of(eb, sign[b]);
+        });
+        if (bad != kNone) return fail(KI_topology_invalid_loop, id[static_cast<std::size_t>(bad)], failing);
         return KI_topology_ok;
     }
 
@@ -319,7 +317,7 @@ private:
     }
 
     int check_connected_shells(int* failing) {
-        Sets faces(size());
+        DisjointSets faces(size());
         for (std::size_t e = 0; e < size(); ++e)
             if (type[e] == KI_class_edge && uses[e] == 2) faces.join(face_of_use(e, 0), face_of_use(e, 1));
         std::vector<int> shell_root(size(), kNone);
@@ -339,22 +337,17 @@ private:
     // there are joined; the ends at each vertex must then all be joined.
     int check_vertices(int* failing) {
         const std::size_t n = size();
-        Sets ends(2 * n);
+        DisjointSets ends(2 * n);
         auto end_node = [](std::size_t edge, int sense, bool at_end) {
             return 2 * edge + ((sense > 0) == at_end ? 1 : 0);
         };
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n; ++i)
             if (type[i] == KI_class_edge && children(i) == 1) ends.join(2 * i, 2 * i + 1);
-            if (type[i] != KI_class_loop) continue;
-            const std::size_t first = first_child[i], count = children(i);
-            if (type[static_cast<std::size_t>(child[first])] == KI_class_vertex) continue;
-            for (std::size_t k = 0; k < count; ++k) {
-                const std::size_t a = first + k, b = first + (k + 1) % count;
-                const std::size_t ea = static_cast<std::size_t>(child[a]), eb = static_cast<std::size_t>(child[b]);
-                if (children(ea) == 0) continue;  // a ring touches no vertex
-                ends.join(end_node(ea, sign[a], true), end_node(eb, sign[b], false));
-            }
-        }
+        find_turn([&](std::size_t, std::size_t a, std::size_t b) {
+            if (children(edge_at(a)) > 0)  // a ring touches no vertex
+                ends.join(end_node(edge_at(a), sign[a], true), end_node(edge_at(b), sign[b], false));
+            return true;
+        });
         std::vector<std::size_t> vertex_root(n, 2 * n);
         std::vector<char> bad(n, 0);
         for (std::size_t e = 0; e < n; ++e) {

@@ -221,14 +221,7 @@ TEST_F(PkTest, NegentAndPierceRefuseWhatIsNoBodyOrFace) {
     EXPECT_EQ(body_digest(box[0]), before);
 
     // A shell's only face cannot go: the body would have no face.
-    Graph disc;
-    disc.add(KI_class_body, {2});
-    disc.add(KI_class_shell, {3});
-    disc.add(KI_class_face, {4});
-    disc.add(KI_class_loop, {5});
-    disc.add(KI_class_edge, {6});
-    disc.add(KI_class_vertex);
-    const std::vector<int> sheet = made(KI_topology_sheet, disc);
+    const std::vector<int> sheet = made(KI_topology_sheet, disc());
     const std::string sheet_before = body_digest(sheet[0]);
     EXPECT_EQ(pierce(sheet[2]), KI_bad_value);
     EXPECT_EQ(body_digest(sheet[0]), sheet_before);

@@ -33,49 +33,6 @@ int body_type(int body) {
     return data && data->extras ? data->extras->body_type : 0;
 }
 
-// The wire body of one edge: body, shell, face, a loop running along the
-// edge both ways, the edge, its two vertices.
-Graph one_edge_wire() {
-    Graph g;
-    g.add(KI_class_body, {2});
-    g.add(KI_class_shell, {3});
-    g.add(KI_class_face, {4});
-    g.add(KI_class_loop, {5, -5});
-    g.add(KI_class_edge, {6, 7});
-    g.add(KI_class_vertex);
-    g.add(KI_class_vertex);
-    return g;
-}
-
-// Two solids' faces in one shell, or each in its own: the unit box and a
-// copy of it with every id moved by 100.
-Solid two_boxes(bool one_shell) {
-    Solid box = unit_box(), both = unit_box();
-    std::vector<Face> moved = box.shells[0];
-    for (Face& face : moved)
-        for (auto& loop : face.loops)
-            for (Use& use : loop) use.edge += 100;
-    for (const auto& edge : box.edges) both.edges[edge.first + 100] = {edge.second.first + 100, edge.second.second + 100};
-    if (one_shell) both.shells[0].insert(both.shells[0].end(), moved.begin(), moved.end());
-    else both.shells.push_back(moved);
-    return both;
-}
-
-// A sheet of three faces A (v, a, b), B (b, a, c, d), C (d, c, v): A and B
-// share the edge a-b, B and C the edge c-d, and A and C only the vertex v,
-// where their edges are not connected through any loop.
-Solid pinched_sheet() {
-    Solid sheet;
-    // Vertices: v 1, a 2, b 3, c 4, d 5.
-    sheet.edges = {{1, {1, 2}}, {2, {2, 3}}, {3, {3, 1}}, {4, {2, 4}},
-                   {5, {4, 5}}, {6, {5, 3}}, {7, {4, 1}}, {8, {1, 5}}};
-    Face a{1, {{{1, 1}, {2, 1}, {3, 1}}}};
-    Face b{1, {{{2, -1}, {4, 1}, {5, 1}, {6, 1}}}};
-    Face c{1, {{{5, -1}, {7, 1}, {8, 1}}}};
-    sheet.shells = {{a, b, c}};
-    return sheet;
-}
-
 int vertex_number(const Graph& g, int vertex_id) {
     for (std::size_t k = 0; k < g.vertex_ids.size(); ++k)
         if (g.vertex_ids[k] == vertex_id) return static_cast<int>(g.ids.size() - g.vertex_ids.size() + k) + 1;
@@ -148,26 +105,20 @@ TEST_F(PkTest, ClosedEdgesTakeOneVertex) {
     EXPECT_EQ(made.failing_id, 8);
 
     // A disc: one face, one closed edge, one use: a sheet but no solid.
-    Graph disc;
-    disc.add(KI_class_body, {2});
-    disc.add(KI_class_shell, {3});
-    disc.add(KI_class_face, {4});
-    disc.add(KI_class_loop, {5});
-    disc.add(KI_class_edge, {6});
-    disc.add(KI_class_vertex);
-    made = crtoby(KI_topology_sheet, disc);
+    Graph round = disc();
+    made = crtoby(KI_topology_sheet, round);
     EXPECT_EQ(made.state, KI_topology_ok);
     EXPECT_EQ(body_type(made.tags[0]), KI_body_sheet);
-    made = crtoby(KI_topology_solid, disc);
+    made = crtoby(KI_topology_solid, round);
     EXPECT_EQ(made.state, KI_topology_too_few_parents);
     EXPECT_EQ(made.failing_id, 5);
 
     // A ring edge (no vertex) bounds a face alone.
-    disc.children[4] = {};
-    disc.types.pop_back();
-    disc.ids.pop_back();
-    disc.children.pop_back();
-    made = crtoby(KI_topology_sheet, disc);
+    round.children[4] = {};
+    round.types.pop_back();
+    round.ids.pop_back();
+    round.children.pop_back();
+    made = crtoby(KI_topology_sheet, round);
     EXPECT_EQ(made.state, KI_topology_ok);
 }
 
@@ -180,25 +131,12 @@ TEST_F(PkTest, WireAndAcornBodiesOfGeneralGraphs) {
     EXPECT_EQ(child_ids(made.tags[3], made.tags[0]), (std::vector<int>{5, -5}));
 
     // A closed chain of three edges: two loops, each the other reversed.
-    Graph ring;
-    ring.add(KI_class_body, {2});
-    ring.add(KI_class_shell, {3});
-    ring.add(KI_class_face, {4, 5});
-    ring.add(KI_class_loop, {6, 7, 8});
-    ring.add(KI_class_loop, {-8, -7, -6});
-    ring.add(KI_class_edge, {9, 10});
-    ring.add(KI_class_edge, {10, 11});
-    ring.add(KI_class_edge, {11, 9});
-    for (int v = 0; v < 3; ++v) ring.add(KI_class_vertex);
-    made = crtoby(KI_topology_general, ring);
+    made = crtoby(KI_topology_general, closed_wire());
     EXPECT_EQ(made.state, KI_topology_ok);
     EXPECT_EQ(body_type(made.tags[0]), KI_body_wire);
 
     // An open chain: out along both edges and back.
-    Graph chain;
-    chain.add(KI_class_body, {2});
-    chain.add(KI_class_shell, {3});
-    chain.add(KI_class_face, {4});
+    Graph chain = one_face_body({4});
     chain.add(KI_class_loop, {5, 6, -6, -5});
     chain.add(KI_class_edge, {7, 8});
     chain.add(KI_class_edge, {8, 9});
@@ -208,10 +146,7 @@ TEST_F(PkTest, WireAndAcornBodiesOfGeneralGraphs) {
     EXPECT_EQ(body_type(made.tags[0]), KI_body_wire);
 
     // An acorn: one face, one vertex loop.
-    Graph acorn;
-    acorn.add(KI_class_body, {2});
-    acorn.add(KI_class_shell, {3});
-    acorn.add(KI_class_face, {4});
+    Graph acorn = one_face_body({4});
     acorn.add(KI_class_loop, {5});
     acorn.add(KI_class_vertex);
     made = crtoby(KI_topology_general, acorn);
@@ -333,10 +268,7 @@ TEST_F(PkTest, EveryRefusedGraphGivesItsStateAndFailingIdentifier) {
          KI_topology_disconnected_wire, 8},
         {"two loops of a wire that do not match", KI_topology_general,
          [] {
-             Graph g;
-             g.add(KI_class_body, {2});
-             g.add(KI_class_shell, {3});
-             g.add(KI_class_face, {4, 5});
+             Graph g = one_face_body({4, 5});
              g.add(KI_class_loop, {6, 7, 8});
              g.add(KI_class_loop, {-8, -7, -9});  // back along 8 and 7, then along 9 beside 6
              g.add(KI_class_edge, {10, 11});
