@@ -2,7 +2,9 @@
 // builder numbers it, closed edges, wires, acorns), every refused graph with
 // its state and failing identifier, bad arguments, large and adversarial
 // graphs, and roll-back.
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -80,6 +82,46 @@ TEST_F(PkTest, BoxNumberedAsTheBodyBuilderNumbersIt) {
     }
     EXPECT_EQ(body_type(body), KI_body_solid);
     EXPECT_TRUE(topology(body)->extras->version > 0);
+}
+
+// The box's graph is a box: each edge joins corners one unit apart, and each
+// loop runs round its face's outward normal (the material on its left seen
+// from outside), so the box has a positive volume once its geometry is on.
+TEST_F(PkTest, BoxGraphRunsRoundEachFacesOutwardNormal) {
+    const Graph g = number_topology(unit_box());
+    const int first_edge = 15, first_vertex = 27;
+    auto corner = [&](int vertex, double xyz[3]) {
+        unit_box_vertex(g.vertex_ids[static_cast<std::size_t>(vertex - first_vertex)], xyz);
+    };
+    for (int e = first_edge; e < first_vertex; ++e) {
+        const std::vector<int>& ends = g.children[static_cast<std::size_t>(e - 1)];
+        double a[3], b[3];
+        corner(ends[0], a);
+        corner(ends[1], b);
+        EXPECT_EQ(std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]) + std::fabs(a[2] - b[2]), 1.0) << e;
+    }
+    for (int loop = 9; loop <= 14; ++loop) {
+        // Newell's normal of the loop's corners, each signed edge's start.
+        std::vector<std::array<double, 3>> points;
+        for (int edge : g.children[static_cast<std::size_t>(loop - 1)]) {
+            const std::vector<int>& ends = g.children[static_cast<std::size_t>(std::abs(edge) - 1)];
+            std::array<double, 3> p{};
+            corner(edge > 0 ? ends[0] : ends[1], p.data());
+            points.push_back(p);
+        }
+        double normal[3] = {0, 0, 0}, centre[3] = {0, 0, 0};
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const auto& p = points[i];
+            const auto& q = points[(i + 1) % points.size()];
+            normal[0] += (p[1] - q[1]) * (p[2] + q[2]);
+            normal[1] += (p[2] - q[2]) * (p[0] + q[0]);
+            normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
+            for (int k = 0; k < 3; ++k) centre[k] += p[static_cast<std::size_t>(k)] / 4;
+        }
+        const double outward =
+            normal[0] * (centre[0] - 0.5) + normal[1] * (centre[1] - 0.5) + normal[2] * (centre[2] - 0.5);
+        EXPECT_GT(outward, 0.0) << "loop " << loop;
+    }
 }
 
 TEST_F(PkTest, ClosedEdgesTakeOneVertex) {

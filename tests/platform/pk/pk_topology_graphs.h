@@ -178,6 +178,14 @@ inline Solid unit_box() {
     return box;
 }
 
+// The position of a vertex of the unit box (ids 1 to 8 as above), in the
+// box's units: the corner (0 or 1 in x, y, z).
+inline void unit_box_vertex(int id, double xyz[3]) {
+    static const double corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                         {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (int i = 0; i < 3; ++i) xyz[i] = corners[(id - 1) & 7][i];
+}
+
 // Two unit boxes, the second's ids moved by 100: each in its own shell, or
 // all twelve faces in one shell.
 inline Solid two_boxes(bool one_shell) {
