@@ -67,7 +67,10 @@ void CCLIST(const int* list, const int* appended, int* ifail);
 /* --- Entities ------------------------------------------------------------ */
 
 /* Deletes an entity of any class. KI_bad_tag for a tag that names no live
- * entity (a second DELENT of the same tag). */
+ * entity (a second DELENT of the same tag). A body goes with every entity
+ * of its graph (shells, faces, loops, edges, vertices) and their
+ * attributes; a shell, face, loop, edge or vertex of a body is not deleted
+ * alone (KI_not_a_body_entity, 9043: delete its body). */
 void DELENT(const int* entity, int* ifail);
 
 /* The entity's persistent identifier: its tag. */
@@ -480,6 +483,84 @@ void KABORT(const int* how, int* ifail);
  * layer for the model. */
 
 /* (topology calls) */
+
+/* A body's whole topology, without geometry, from three lists of equal
+ * length n: types (an integer list of classes 5001 vertex .. 5006 body), ids
+ * (an integer list of identifiers, each above 0) and children (a tag list:
+ * for each entity the tag of an integer list of its children's identifiers,
+ * or 0 for none). Children by class:
+ *   body   its shells;             shell  its faces;
+ *   face   its loops (none: the whole of a closed surface);
+ *   loop   its edges in the order the loop runs, each signed (-id: the loop
+ *          runs against the edge), or one vertex (a vertex loop: an apex,
+ *          a pole);
+ *   edge   its start vertex, then its end vertex; one vertex for a closed
+ *          edge; none for a ring edge (a closed edge with no vertex);
+ *   vertex none.
+ * body_class says what the graph must be:
+ *   15201  a solid: every edge in two loops;
+ *   15202  a sheet: every edge in one or two loops;
+ *   15203  any body: among them wires, whose face runs along each edge both
+ *          ways (a loop e, -e; a closed chain as two loops, each the other
+ *          reversed); the body is a wire (ENBYTY 5603) when every loop is
+ *          such, an acorn (5604) when its one loop is a vertex loop, a
+ *          sheet otherwise.
+ * A made graph: *tags a new tag list of the entities' tags in the order of
+ * the lists (the caller deletes it, and the child lists it made), *state
+ * 15101 and *failing_id 0. A refused graph makes nothing: ifail 0, *tags 0,
+ * *state the first fault found, *failing_id the identifier it names:
+ *   15102  the body is not the first entity, or not the only one: the
+ *          offending entity (0 for empty lists);
+ *   15103  an identifier given twice: it;
+ *   15104  a child that is no identifier of the lists, or negative other
+ *          than an edge of a loop: the child as given;
+ *   15105  a child named twice in one list (an edge twice in the same
+ *          sense): the child;
+ *   15106  a child of a class its parent does not take: the parent;
+ *   15107  a body without shells, a shell without faces, a loop without
+ *          children: the parent;
+ *   15108  a vertex with children, an edge with more than two, a vertex
+ *          loop with more than its vertex: the parent;
+ *   15109  layer-defined: a vertex both of a vertex loop and of an edge, or
+ *          an edge whose two loops run along it in the same sense: it;
+ *   15110  an entity other than the body that no list names, or an edge of
+ *          a solid in fewer than two loops: it;
+ *   15111  a shell, face or loop named by two parents, an edge by three
+ *          loops, a vertex by two vertex loops: it;
+ *   15112  a wire face (15203) with an edge it does not run both ways: the
+ *          loop of that edge;
+ *   15113  a loop whose edges, taken in their signs, do not run each from
+ *          the end of the one before (the last before the first): the loop;
+ *   15114  an edge whose two loops lie in faces of different shells: it;
+ *   15115  a shell whose faces are not all connected by edges: the shell;
+ *   15116  a vertex whose edges are not all connected through the loops
+ *          (the loops passing it from edge to edge): the vertex.
+ * The checks run in that order. Codes (nothing made, no output written):
+ * KI_bad_token a body_class other than these three or a type that is no
+ * topological class; KI_bad_tag, KI_wrong_class, KI_wrong_list_type a list
+ * tag (the three lists or a child list) that names no live list or a list
+ * of the other type; KI_out_of_range lists of different lengths;
+ * KI_bad_value an identifier not above 0. */
+void CRTOBY(const int* body_class, const int* types, const int* ids, const int* children, int* tags, int* state,
+            int* failing_id, int* ifail);
+
+/* Turns a body inside out: every face's normal (and so the side its
+ * material lies on) the other way, every loop run the other way round (its
+ * edges in reverse order, each in the other sense; a vertex loop as it
+ * was). Entities, tags, geometry and attributes stay. Twice gives the body
+ * back. KI_bad_tag, KI_wrong_class for a tag that names no body. */
+void NEGENT(const int* body, int* ifail);
+
+/* Takes a face out of its body, leaving a hole: the face and its loops are
+ * deleted (with their attributes), and so are the edges no other face
+ * uses and the vertices no edge or vertex loop left uses; the other edges
+ * of the face bound one face fewer. A solid becomes a sheet. When the
+ * face held its shell's faces together, the shell is split: it keeps the
+ * faces still connected (by edges) to its first one, and each other group
+ * becomes a new shell of the body, after it, in the order of its first
+ * face. KI_bad_tag, KI_wrong_class for a tag that names no face;
+ * KI_bad_value (layer-defined) for its shell's only face. */
+void PIERCE(const int* face, int* ifail);
 
 /* --- Attaching geometry -------------------------------------------------- */
 

@@ -1,5 +1,6 @@
 // Calls on entities of any class: DELENT, OUIDEN, ENENTY,
 // PK_ENTITY_ask_class. A tag that names no live entity gives KI_bad_tag.
+#include "platform/pk/pk_body_edits.h"
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_session.h"
@@ -11,6 +12,12 @@ using pk_layer::session;
 extern "C" void DELENT(const int* entity, int* ifail) {
     classic_call("DELENT", ifail, [&]() -> int {
         if (!entity) return KI_null_argument;
+        const pk_layer::Entity* found = session().find(*entity);
+        if (!found) return KI_bad_tag;
+        // A body goes whole, with every entity of its graph and their
+        // attributes; a part of a body goes only with its body.
+        if (const pk_layer::TopologyData* topology = std::get_if<pk_layer::TopologyData>(found))
+            return topology->cls == KI_class_body ? pk_layer::delete_body(*entity) : KI_not_a_body_entity;
         return session().remove(*entity);
     });
 }
