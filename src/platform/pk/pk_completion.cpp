@@ -33,7 +33,8 @@
 // Tags: every graph entity's shape is found again through the fixes'
 // replacement history; seams and degenerate edges added get none (a vertex
 // loop's vertex keeps its tag on the vertex of the degenerate edge or of the
-// natural bound at its point).
+// natural bound at its point). Where the body's shape is itself an entity's
+// (a sheet's one shell, an acorn's vertex), tag_of gives the entity's tag.
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>

@@ -6,12 +6,14 @@
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <cmath>
 #include <memory>
 
+#include "platform/pk/pk_crtoby_test_support.h"
 #include "platform/pk/pk_graph_test_support.h"
 #include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_topology.h"
@@ -156,6 +158,144 @@ TEST_F(CompletionTest, GeometryMissingGivesACodeForEachKindOfEntity) {
         EXPECT_EQ(pk_layer::complete_body(box.body, &out), KI_geometry_missing) << missing;
         EXPECT_FALSE(out);
     }
+}
+
+// The box of box_graph made by CRTOBY instead, numbered as the body builder
+// numbers it: body 1, shell 2, faces 3..8, loops 9..14, edges 15..26,
+// vertices 27..34.
+pk_test::BoxGraph box_by_crtoby(double a, double b, double c, bool inside_out) {
+    std::vector<int> types = {KI_class_body, KI_class_shell}, ids;
+    std::vector<std::vector<int>> children = {{2}, {3, 4, 5, 6, 7, 8}};
+    const int(*ends)[2] = pk_test::box_edge_ends();
+    for (int f = 0; f < 6; ++f) {
+        types.push_back(KI_class_face);
+        children.push_back({9 + f});
+    }
+    for (int f = 0; f < 6; ++f) {
+        std::vector<int> cycle = pk_test::box_cycles()[f];
+        if (inside_out) cycle = {cycle[0], cycle[3], cycle[2], cycle[1]};
+        std::vector<int> uses;
+        for (int k = 0; k < 4; ++k) {
+            const int from = cycle[k], to = cycle[(k + 1) % 4];
+            for (int e = 0; e < 12; ++e) {
+                if (ends[e][0] == from && ends[e][1] == to) uses.push_back(15 + e);
+                if (ends[e][0] == to && ends[e][1] == from) uses.push_back(-(15 + e));
+            }
+        }
+        types.push_back(KI_class_loop);
+        children.push_back(uses);
+    }
+    for (int e = 0; e < 12; ++e) {
+        types.push_back(KI_class_edge);
+        children.push_back({27 + ends[e][0], 27 + ends[e][1]});
+    }
+    for (int v = 0; v < 8; ++v) {
+        types.push_back(KI_class_vertex);
+        children.push_back({});
+    }
+    for (std::size_t i = 0; i < types.size(); ++i) ids.push_back(static_cast<int>(i) + 1);
+    const pk_crtoby_test::Made made = pk_crtoby_test::crtoby(KI_topology_solid, types, ids, children);
+    EXPECT_EQ(made.state, KI_topology_ok);
+    pk_test::BoxGraph box;
+    if (made.tags.size() != 34) return box;
+    box.body = made.tags[0];
+    box.shell = made.tags[1];
+    box.faces.assign(made.tags.begin() + 2, made.tags.begin() + 8);
+    box.loops.assign(made.tags.begin() + 8, made.tags.begin() + 14);
+    box.edges.assign(made.tags.begin() + 14, made.tags.begin() + 26);
+    box.vertices.assign(made.tags.begin() + 26, made.tags.end());
+    for (int f = 0; f < 6; ++f) box.face_cycles.push_back(pk_test::box_cycles()[f]);
+    box.size[0] = a;
+    box.size[1] = b;
+    box.size[2] = c;
+    return box;
+}
+
+int count_by_idcoen(int body, int type) {
+    int list = 0, count = -1, ifail = -1;
+    IDCOEN(&body, &type, &list, &count, &ifail);
+    EXPECT_EQ(ifail, KI_no_errors);
+    EXPECT_EQ(pk_test::delent(list), KI_no_errors);
+    return count;
+}
+
+TEST_F(CompletionTest, BoxMadeByCrtobyAndAttachedGeometry) {
+    const pk_test::BoxGraph box = box_by_crtoby(2.0, 3.0, 4.0, false);
+    ASSERT_NE(box.body, 0);
+    pk_test::attach_box(box);
+    EXPECT_EQ(count_by_idcoen(box.body, KI_class_face), 6);
+    EXPECT_EQ(count_by_idcoen(box.body, KI_class_edge), 12);
+    EXPECT_EQ(count_by_idcoen(box.body, KI_class_vertex), 8);
+    const auto body = completed(box.body);
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(BRepCheck_Analyzer(body->shape).IsValid());
+    gp_Pnt centre;
+    expect_relative(volume_of(body->shape, &centre), 24e9);
+    expect_relative(area_of(body->shape), 2 * (6e6 + 8e6 + 12e6));
+    EXPECT_NEAR(centre.Distance(gp_Pnt(1000.0, 1500.0, 2000.0)), 0.0, 1e-9);
+}
+
+TEST_F(CompletionTest, InsideOutBoxByCrtobyIsNegativeUntilNegated) {
+    const pk_test::BoxGraph box = box_by_crtoby(2.0, 3.0, 4.0, true);
+    ASSERT_NE(box.body, 0);
+    pk_test::attach_box(box, /*face_sense=*/0);
+    expect_relative(volume_of(completed(box.body)->shape), -24e9);
+    int ifail = -1;
+    NEGENT(&box.body, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    const auto body = completed(box.body);
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(BRepCheck_Analyzer(body->shape).IsValid());
+    expect_relative(volume_of(body->shape), 24e9);
+}
+
+TEST_F(CompletionTest, DiscSheetOnARingEdgeWithoutVertex) {
+    // One face on a plane bounded by a circle edge with no vertex.
+    pk_test::GraphBuilder g(KI_body_sheet);
+    const int ring = g.edge({});
+    const int face = g.face({g.loop({ring})});
+    g.finish({g.shell({face})});
+    const double origin[3] = {0.1, 0.2, 0.3}, up[3] = {0, 0, 1}, r = 0.4;
+    ASSERT_EQ(pk_test::attgeo(face, pk_test::plane(origin, up), 1), KI_no_errors);
+    ASSERT_EQ(pk_test::attgeo(ring, pk_test::circle(origin, up, r), 1), KI_no_errors);
+    const auto body = completed(g.body());
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->shape.ShapeType(), TopAbs_SHELL);
+    EXPECT_TRUE(BRepCheck_Analyzer(body->shape).IsValid());
+    expect_relative(area_of(body->shape), M_PI * r * r * 1e6);
+    // The vertex Open CASCADE needs on the ring has no tag.
+    EXPECT_EQ(count_of(body->shape, TopAbs_VERTEX), 1);
+    EXPECT_FALSE(body->tag_of.IsBound(TopExp_Explorer(body->shape, TopAbs_VERTEX).Current()));
+    EXPECT_NE(body->find(ring), nullptr);
+}
+
+TEST_F(CompletionTest, WireAndAcornBodiesKeepTheirSurfaceLessFaces) {
+    pk_test::GraphBuilder wire(KI_body_wire);
+    const int v0 = wire.vertex(), v1 = wire.vertex();
+    const int edge = wire.edge({v0, v1});
+    wire.finish({wire.shell({wire.face({wire.loop({edge, -edge})})})});
+    const double a[3] = {0, 0, 0}, b[3] = {0.5, 0, 0};
+    ASSERT_EQ(pk_test::attgeo(edge, pk_test::line_through(a, b), 1), KI_no_errors);
+    ASSERT_EQ(pk_test::attgeo(v0, pk_test::point_at(0, 0, 0), 1), KI_no_errors);
+    ASSERT_EQ(pk_test::attgeo(v1, pk_test::point_at(0.5, 0, 0), 1), KI_no_errors);
+    const auto wire_body = completed(wire.body());
+    ASSERT_TRUE(wire_body);
+    EXPECT_TRUE(BRepCheck_Analyzer(wire_body->shape).IsValid());
+    EXPECT_EQ(count_of(wire_body->shape, TopAbs_EDGE), 1);
+    EXPECT_EQ(count_of(wire_body->shape, TopAbs_FACE), 0);
+    for (int tag : {edge, v0, v1}) EXPECT_NE(wire_body->find(tag), nullptr) << tag;
+
+    pk_test::GraphBuilder acorn(KI_body_acorn);
+    const int point = acorn.vertex();
+    acorn.finish({acorn.shell({acorn.face({acorn.loop({point})})})});
+    ASSERT_EQ(pk_test::attgeo(point, pk_test::point_at(1, 2, 3), 1), KI_no_errors);
+    const auto acorn_body = completed(acorn.body());
+    ASSERT_TRUE(acorn_body);
+    EXPECT_EQ(acorn_body->shape.ShapeType(), TopAbs_VERTEX);
+    // The shape is the body's and its vertex's; its tag, the vertex's (as a
+    // sheet's one shell's is the shell's).
+    ASSERT_NE(acorn_body->find(acorn.body()), nullptr);
+    EXPECT_EQ(acorn_body->tag_of.Find(acorn_body->shape), point);
 }
 
 TEST_F(CompletionTest, BadTagsGiveCodes) {
