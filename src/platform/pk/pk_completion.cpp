@@ -350,31 +350,19 @@ int Completion::shell(int tag, TopoDS_Shell* made_shell) {
     return KI_no_errors;
 }
 
-// Collects a wire or acorn body's edges and vertices from its surface-less
-// faces, each once, in graph order.
-void collect_wire(int tag, std::vector<int>* edges, std::vector<int>* vertices) {
-    const Entity* entity = session().find(tag);
-    const TopologyData* data = entity ? std::get_if<TopologyData>(entity) : nullptr;
-    if (!data) return;
-    if (data->cls == KI_class_edge) {
-        edges->push_back(tag);
-        return;
-    }
-    if (data->cls == KI_class_vertex) {
-        vertices->push_back(tag);
-        return;
-    }
-    for (int child : data->child_tags()) collect_wire(std::abs(child), edges, vertices);
-}
-
 int Completion::build(int body_tag, const TopologyData& body) {
     if (body_type_ == KI_body_wire || body_type_ == KI_body_acorn) {
+        // The edges and vertices of its surface-less faces, in graph order.
         std::vector<int> edges, vertices;
-        collect_wire(body_tag, &edges, &vertices);
+        for (int tag : body_entities(body_tag)) {
+            const TopologyData* member = nullptr;
+            if (find_topology(tag, &member) != KI_no_errors) continue;
+            if (member->cls == KI_class_edge) edges.push_back(tag);
+            if (member->cls == KI_class_vertex) vertices.push_back(tag);
+        }
         TopoDS_Compound compound;
         builder_.MakeCompound(compound);
         for (int tag : edges) {
-            if (made(tag)) continue;
             TopoDS_Edge member;
             if (int code = edge(tag, &member)) return code;
             builder_.Add(compound, member);

@@ -102,46 +102,48 @@ TEST_F(CompletionTest, EveryFaceSenseFlippedGivesANegativeVolume) {
     expect_relative(volume_of(body->shape), -24e9);
 }
 
-TEST_F(CompletionTest, CylinderWithTwoCircleLoopsAndNoSeam) {
-    const double r = 0.5, h = 2.0;
-    const pk_test::RoundGraph cylinder = pk_test::cylinder_solid(r, h);
-    const auto body = completed(cylinder.body);
-    ASSERT_TRUE(body);
-    EXPECT_TRUE(BRepCheck_Analyzer(body->shape).IsValid());
-    expect_relative(volume_of(body->shape), M_PI * r * r * h * 1e9);
-    expect_relative(area_of(body->shape), (2 * M_PI * r * r + 2 * M_PI * r * h) * 1e6);
-    // The seam is Open CASCADE's: it has no tag.
-    EXPECT_EQ(count_of(body->shape, TopAbs_EDGE), 3);
-    int tagged_edges = 0;
-    TopTools_IndexedMapOfShape edges;
-    TopExp::MapShapes(body->shape, TopAbs_EDGE, edges);
-    for (int i = 1; i <= edges.Extent(); ++i) tagged_edges += body->tag_of.IsBound(edges(i)) ? 1 : 0;
-    EXPECT_EQ(tagged_edges, 2);
-    for (int tag : cylinder.edges) EXPECT_NE(body->find(tag), nullptr);
-}
-
-TEST_F(CompletionTest, ConeWithItsBaseLoopAndAnApexVertexLoop) {
+// Solids of revolution in the kernel's form: no seam, vertex loops at an
+// apex or a pole. Completion adds the seams and degenerate edges (untagged)
+// and keeps every graph entity's tag.
+TEST_F(CompletionTest, CylinderConeAndSphereInTheKernelsForm) {
     const double r = 0.5, h = 1.5;
-    const pk_test::RoundGraph cone = pk_test::cone_solid(r, h);
-    const auto body = completed(cone.body);
-    ASSERT_TRUE(body);
-    EXPECT_TRUE(BRepCheck_Analyzer(body->shape).IsValid());
-    expect_relative(volume_of(body->shape), M_PI * r * r * h / 3.0 * 1e9);
-    // The apex vertex keeps its tag.
-    const TopoDS_Shape* apex = body->find(cone.vertices[1]);
-    ASSERT_NE(apex, nullptr);
-    EXPECT_EQ(apex->ShapeType(), TopAbs_VERTEX);
-}
-
-TEST_F(CompletionTest, SphereWithTwoPoleVertexLoops) {
-    const double r = 0.75;
-    const pk_test::RoundGraph sphere = pk_test::sphere_solid(r);
-    const auto body = completed(sphere.body);
-    ASSERT_TRUE(body);
-    EXPECT_TRUE(BRepCheck_Analyzer(body->shape).IsValid());
-    expect_relative(volume_of(body->shape), 4.0 / 3.0 * M_PI * r * r * r * 1e9);
-    expect_relative(area_of(body->shape), 4 * M_PI * r * r * 1e6);
-    for (int pole : sphere.vertices) EXPECT_NE(body->find(pole), nullptr);
+    struct Case {
+        const char* name;
+        pk_test::RoundGraph (*make)(double r, double h);
+        double volume, area;  // mm^3, mm^2
+        int occt_edges;       // with Open CASCADE's seam and degenerate edges
+    };
+    const Case cases[] = {
+        {"cylinder: two circle loops", [](double r, double h) { return pk_test::cylinder_solid(r, h); },
+         M_PI * r * r * h * 1e9, (2 * M_PI * r * r + 2 * M_PI * r * h) * 1e6, 3},
+        {"cone: base loop and apex vertex loop", [](double r, double h) { return pk_test::cone_solid(r, h); },
+         M_PI * r * r * h / 3.0 * 1e9, (M_PI * r * r + M_PI * r * std::hypot(r, h)) * 1e6, 3},
+        {"sphere: two pole vertex loops", [](double r, double) { return pk_test::sphere_solid(r); },
+         4.0 / 3.0 * M_PI * r * r * r * 1e9, 4 * M_PI * r * r * 1e6, 3},
+        {"hemisphere: equator loop and pole vertex loop", [](double r, double) { return pk_test::hemisphere_solid(r); },
+         2.0 / 3.0 * M_PI * r * r * r * 1e9, 3 * M_PI * r * r * 1e6, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pk_test::RoundGraph round = c.make(r, h);
+        const auto body = completed(round.body);
+        ASSERT_TRUE(body);
+        EXPECT_TRUE(BRepCheck_Analyzer(body->shape).IsValid());
+        expect_relative(volume_of(body->shape), c.volume);
+        expect_relative(area_of(body->shape), c.area);
+        EXPECT_EQ(count_of(body->shape, TopAbs_EDGE), c.occt_edges);
+        TopTools_IndexedMapOfShape edges;
+        TopExp::MapShapes(body->shape, TopAbs_EDGE, edges);
+        int tagged_edges = 0;
+        for (int i = 1; i <= edges.Extent(); ++i) tagged_edges += body->tag_of.IsBound(edges(i)) ? 1 : 0;
+        EXPECT_EQ(tagged_edges, static_cast<int>(round.edges.size()));
+        for (const std::vector<int>* tags : {&round.faces, &round.edges, &round.vertices})
+            for (int tag : *tags) {
+                const TopoDS_Shape* shape = body->find(tag);
+                ASSERT_NE(shape, nullptr) << tag;
+                EXPECT_EQ(body->tag_of.Find(*shape), tag);
+            }
+    }
 }
 
 TEST_F(CompletionTest, GeometryMissingGivesACodeForEachKindOfEntity) {

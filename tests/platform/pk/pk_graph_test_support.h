@@ -283,6 +283,32 @@ inline RoundGraph sphere_solid(double r) {
     return out;
 }
 
+// A hemisphere of radius r above z = 0: faces base and dome; the dome's
+// loops are the equator and a vertex loop at the north pole.
+inline RoundGraph hemisphere_solid(double r) {
+    RoundGraph out;
+    GraphBuilder g(KI_body_solid);
+    out.body = g.body();
+    const int v0 = g.vertex(), north = g.vertex();
+    const int equator = g.edge({v0});
+    const int base = g.face({g.loop({-equator})});
+    const int dome = g.face({g.loop({equator}), g.loop({north})});
+    g.finish({g.shell({base, dome})});
+    out.faces = {base, dome};
+    out.edges = {equator};
+    out.vertices = {v0, north};
+    const double origin[3] = {0, 0, 0}, up[3] = {0, 0, 1}, down[3] = {0, 0, -1};
+    EXPECT_EQ(attgeo(base, plane(origin, down), 1), KI_no_errors);
+    int sphere = 0, ifail = -1;
+    CRSPSU(origin, &r, &sphere, &ifail);
+    EXPECT_EQ(ifail, KI_no_errors);
+    EXPECT_EQ(attgeo(dome, sphere, 1), KI_no_errors);
+    EXPECT_EQ(attgeo(equator, circle(origin, up, r), 1), KI_no_errors);
+    EXPECT_EQ(attgeo(v0, point_at(r, 0, 0), 1), KI_no_errors);
+    EXPECT_EQ(attgeo(north, point_at(0, 0, r), 1), KI_no_errors);
+    return out;
+}
+
 }  // namespace pk_test
 
 #endif
