@@ -354,7 +354,30 @@ int pk_layer_eval_surface(int surface, double u, double v, double position[3]);
 
 /* --- Bodies ---------------------------------------------------------------- */
 
-/* (body enquiries) */
+typedef int PK_BODY_t;       /* a body's tag */
+typedef int PK_SHELL_t;      /* a shell's tag */
+typedef int PK_FACE_t;       /* a face's tag */
+typedef int PK_EDGE_t;       /* an edge's tag */
+typedef int PK_BODY_type_t;  /* KI_body_solid 5601, _sheet 5602, _wire 5603, _acorn 5604 */
+
+/* The body's type (as ENBYTY). */
+PK_ERROR_code_t PK_BODY_ask_type(PK_BODY_t body, PK_BODY_type_t* type);
+
+/* The body's faces, edges or shells, each once in the order of its graph:
+ * their number and one block of their tags (null when there are none),
+ * released with PK_MEMORY_free. A null array pointer asks for the number
+ * only. Open CASCADE's seams and degenerate edges are not among the edges. */
+PK_ERROR_code_t PK_BODY_ask_faces(PK_BODY_t body, int* n_faces, PK_FACE_t** faces);
+PK_ERROR_code_t PK_BODY_ask_edges(PK_BODY_t body, int* n_edges, PK_EDGE_t** edges);
+PK_ERROR_code_t PK_BODY_ask_shells(PK_BODY_t body, int* n_shells, PK_SHELL_t** shells);
+
+/* The shell's faces in order, and for each whether the shell lies on its
+ * back (layer-defined: always PK_LOGICAL_t 1, as every face of this layer's
+ * bodies has its normal pointing out of its material): two blocks
+ * (null when there are none; either array pointer may be null, not to be
+ * given), each released with PK_MEMORY_free. */
+PK_ERROR_code_t PK_SHELL_ask_oriented_faces(PK_SHELL_t shell, int* n_faces, PK_FACE_t** faces,
+                                            PK_LOGICAL_t** orients);
 
 /* --- Assemblies -------------------------------------------------------------- */
 

@@ -564,11 +564,92 @@ void PIERCE(const int* face, int* ifail);
 
 /* --- Attaching geometry -------------------------------------------------- */
 
-/* (attach calls) */
+/* Attaches geometry to a topological entity of a body: a surface to a face,
+ * a curve (of any type, an SP curve among them) to an edge, a point to a
+ * vertex. The entity keeps a copy of the geometry, under the geometry's tag:
+ * the geometry entity itself stays as it was and may be used again.
+ * sense, on a face (layer-defined): 1 when the face's normal (pointing out
+ * of its body's material) runs along the surface's normal, 0 when against
+ * it. Edges and vertices take sense 1 only (their curve runs along the edge).
+ * With interface parameter 10 (KI_param_check_geometry) at 1 and 12
+ * (KI_param_relax_checks) at 0, the geometry is checked first:
+ * KI_invalid_geometry (999) for a B-spline curve or surface that is only
+ * C0 at an inner knot where its tangent turns (not G1), or a curve whose
+ * ends and middle lie within 1e-8 m of one another (degenerate); otherwise
+ * the structure alone is checked.
+ * Codes: KI_bad_tag (a dead tag), KI_wrong_class (the entity is no vertex,
+ * edge or face; the geometry no point, curve or surface),
+ * KI_wrong_geometry_class (a curve given to a face, a surface to an edge,
+ * ...), KI_geometry_attached (the entity has geometry: DETGEO it first),
+ * KI_bad_value (a sense other than above), KI_invalid_geometry. */
+void ATTGEO(const int* entity, const int* geometry, const int* sense, int* ifail);
+
+/* Takes the geometry off a face, edge or vertex (the geometry entity, if
+ * still alive, is left as it is). KI_geometry_missing when none is
+ * attached; KI_bad_tag, KI_wrong_class as ATTGEO. */
+void DETGEO(const int* entity, int* ifail);
 
 /* --- Enquiry ------------------------------------------------------------- */
 
-/* (enquiry calls) */
+/* The constituents of one type of an entity: a new tag list (which the
+ * caller deletes) and its length. type:
+ *   5001 vertices, 5002 edges, 5003 loops, 5004 faces, 5005 shells: those
+ *        below a topological entity (a body's faces, a face's edges, an
+ *        edge's vertices: 0 for a ring edge, 1 for a closed edge, else 2),
+ *        each once, in the order of its graph (children in order, depth
+ *        first); an entity of that type gives itself;
+ *   5006 the body a topological entity belongs to (a body: itself); of a tag
+ *        list (the results of a call), the bodies its entities belong to,
+ *        each once, in the list's order;
+ *   5010 fins: one per use of an edge in a loop (class 5010, made on the
+ *        first ask and the same tags on the next): an edge's fins in every
+ *        face of its body, a face's, loop's, shell's or body's fins within
+ *        it, each in graph order; a fin gives itself;
+ *   2002 curves: the curve of an edge or a fin's edge (the curves of the
+ *        edges below any other entity), the tag of the curve attached; a
+ *        curve entity is made from the attached copy when that tag no longer
+ *        names it. Edges without a curve give none.
+ * Open CASCADE's own seams and degenerate edges are never listed (a
+ * cylinder shows its two circle edges). KI_bad_token for another type;
+ * KI_wrong_class for an entity that is neither topological nor (type 5006)
+ * a tag list; KI_wrong_list_type for an integer list. */
+void IDCOEN(const int* entity, const int* type, int* list, int* count, int* ifail);
+
+/* The point of a vertex: the tag of the point attached (a point entity is
+ * made from the attached copy when that tag no longer names it), or 0 when
+ * the vertex has no point (ATTGEO has not given it one): that is not a
+ * failure. */
+void IDPOFV(const int* vertex, int* point, int* ifail);
+
+/* A body's type: KI_body_solid 5601, KI_body_sheet 5602, and
+ * (layer-defined) KI_body_wire 5603, KI_body_acorn 5604. */
+void ENBYTY(const int* body, int* type, int* ifail);
+
+/* The B-spline form of an edge's curve between its vertices (the range its
+ * completed shape gives it), as OUBSCU gives a curve's: dimension, order,
+ * count, and three new lists (points, knots in the curve's kernel
+ * parameters, properties: empty, the form is never periodic). Exact for
+ * every curve in space; an SP curve's edge gives the curve made from it.
+ * tolerance: metres, above 0 (KI_bad_value); option 0 (KI_bad_token).
+ * KI_invalid_surface (914) when the edge has no 3D curve (none attached);
+ * the codes of completion when its body cannot be completed. */
+void OUBSED(const int* edge, const double* tolerance, const int* option, int* dimension, int* order, int* count,
+            int* points, int* knots, int* properties, int* property_count, int* ifail);
+
+/* A fin's curve data (layer-defined layout): parameters[2] the kernel
+ * parameters of the edge's curve at the fin's start and end (in the fin's
+ * direction, so reversed for a fin that runs against its edge); curve_type
+ * the curve's type (OUTCUR); sense 1 when the fin runs along the curve, 0
+ * against it; points[6] the fin's start and end (metres). KI_wrong_class for
+ * an entity that is no fin; the codes of OUBSED otherwise. */
+void OUGEEF(const int* fin, double* parameters, int* curve_type, int* sense, double* points, int* ifail);
+
+/* The closest point to point[3] (metres) of an edge (over its range; a fin
+ * gives its edge's) or of a curve (over its interval; a line over the whole
+ * line): its kernel parameter, its distance (metres) and closest[3]
+ * (metres). KI_wrong_class for another entity; KI_bad_position for a point
+ * outside the modelling space; the codes of OUBSED for an edge. */
+void CLPTEN(const int* entity, const double* point, double* parameter, double* distance, double* closest, int* ifail);
 
 /* --- Sheets and laminae -------------------------------------------------- */
 

@@ -1,19 +1,498 @@
-// Completion of a body's graph into an Open CASCADE shape (pk_topology.h).
+// Completion: the Open CASCADE shape of a body made from its graph and the
+// geometry attached to it (pk_topology.h).
+//
+// The shape is built on fresh TShapes, so it shares nothing another version
+// of the body holds:
+//   vertex   at its point;
+//   edge     on its curve, over the range between its vertices' parameters
+//            (the nearest points of the curve): a closed curve with one
+//            vertex runs [t, t + period], one with none the whole curve (with
+//            a vertex of its own at the start, untagged, as Open CASCADE
+//            needs one); an SP curve gives the edge a pcurve on its surface,
+//            from which the 3D curve is made;
+//   loop     a wire; +e FORWARD and -e REVERSED, each flipped in a face of
+//            opposite sense, since a REVERSED face flips the orientation its
+//            edges show: through the shell every edge then shows its loop's
+//            sign. A vertex loop adds nothing to the wire list; where the
+//            face's surface is singular at the vertex (a cone's apex, a
+//            sphere's pole) it becomes a degenerate edge there, for Open
+//            CASCADE to join to the face's other loop by a seam;
+//   face     on its surface, FORWARD in its shell when its normal runs along
+//            the surface's (same_sense), REVERSED otherwise;
+//   body     a solid of its shells (solid), its shell or a compound of its
+//            shells (sheet), a compound of its edges (wire), its vertex
+//            (acorn). Wire and acorn bodies' faces have no surfaces and make
+//            nothing.
+// Then what Open CASCADE needs and the graph does not hold: pcurves (planes
+// exactly, other surfaces by ShapeFix_Edge), seams (ShapeFix_Face's missing
+// seam fix), natural bounds of faces whose only loops are vertex loops (a
+// sphere), same-parameter edges and consistent tolerances. ShapeFix's
+// orientation fixes are never run: an inside-out body stays inside out (its
+// volume negative), so that the checks can tell.
+//
+// Tags: every graph entity's shape is found again through the fixes'
+// replacement history; seams and degenerate edges added get none (a vertex
+// loop's vertex keeps its tag on the vertex of the degenerate edge or of the
+// natural bound at its point). Where the body's shape is itself an entity's
+// (a sheet's one shell, an acorn's vertex), tag_of gives the entity's tag.
+#include <BRepLib.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <ElCLib.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
+#include <ShapeAnalysis_Edge.hxx>
+#include <ShapeAnalysis_Surface.hxx>
+#include <ShapeBuild_ReShape.hxx>
+#include <ShapeFix_Edge.hxx>
+#include <ShapeFix_Face.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/pk/pk_curve_parameters.h"
 #include "platform/pk/pk_topology.h"
 
 namespace pk_layer {
 
-// Not built yet: only a completed shape kept for the body's current version
-// (an imported one) is given; a graph that needs completing gives
-// KI_geometry_missing.
-int complete_body(int body, std::shared_ptr<const CompletedBody>* completed) {
-    const TopologyData* found = nullptr;
-    if (int code = find_body(body, &found)) return code;
-    if (found->extras && found->extras->completed && found->extras->completed->version == found->extras->version) {
-        *completed = found->extras->completed;
+namespace {
+
+// Tolerances of the shapes made (millimetres): edges and faces Open
+// CASCADE's confusion distance; vertices the kernel's linear precision, how
+// far a vertex may lie from the curves and surfaces meeting at it.
+constexpr double kShapeTolerance = 1e-7;
+constexpr double kVertexTolerance = kLinearPrecision * kMillimetresPerMetre;
+
+// A vertex loop on a face: the face (as made, before the fixes) and the
+// vertex's tag.
+struct VertexLoop {
+    TopoDS_Face face;
+    int vertex;
+};
+
+class Completion {
+public:
+    explicit Completion(int body_type) : body_type_(body_type) {}
+
+    int build(int body_tag, const TopologyData& body);
+    // The finished shape and the tags of its entities.
+    int finish(int body_tag, CompletedBody* out);
+
+private:
+    int topology(int tag, int cls, const TopologyData** found);
+    int vertex(int tag, TopoDS_Vertex* made);
+    int edge(int tag, TopoDS_Edge* made);
+    int face(int tag, TopoDS_Face* made, bool* has_surface);
+    int shell(int tag, TopoDS_Shell* made);
+    void remember(int tag, const TopoDS_Shape& shape) {
+        order_.emplace_back(tag, shape);
+        made_.emplace(tag, shape);
+    }
+    const TopoDS_Shape* made(int tag) const {
+        auto found = made_.find(tag);
+        return found == made_.end() ? nullptr : &found->second;
+    }
+    void add_pcurves(const TopoDS_Face& face);
+    void add_degenerate_edges(TopoDS_Face& face, const std::vector<int>& vertices);
+    void fix_faces();
+
+    BRep_Builder builder_;
+    int body_type_;
+    TopoDS_Shape shape_;
+    std::unordered_map<int, TopoDS_Shape> made_;           // tag -> shape as made
+    std::vector<std::pair<int, TopoDS_Shape>> order_;      // the same, in the order made
+    std::vector<TopoDS_Face> faces_;                        // faces with surfaces, in order
+    std::vector<VertexLoop> vertex_loops_;
+    Handle(ShapeBuild_ReShape) context_ = new ShapeBuild_ReShape;
+};
+
+int Completion::topology(int tag, int cls, const TopologyData** found) {
+    const Entity* entity = session().find(tag);
+    if (!entity) return KI_bad_tag;
+    *found = std::get_if<TopologyData>(entity);
+    if (!*found || (*found)->cls != cls) return KI_wrong_class;
+    return KI_no_errors;
+}
+
+int Completion::vertex(int tag, TopoDS_Vertex* made_vertex) {
+    if (const TopoDS_Shape* done = made(tag)) {
+        *made_vertex = TopoDS::Vertex(*done);
         return KI_no_errors;
     }
-    return KI_geometry_missing;
+    const TopologyData* data = nullptr;
+    if (int code = topology(tag, KI_class_vertex, &data)) return code;
+    const gp_Pnt* point = data->geometry ? std::get_if<gp_Pnt>(&data->geometry->geometry) : nullptr;
+    if (!point) return KI_geometry_missing;
+    builder_.MakeVertex(*made_vertex, *point, kVertexTolerance);
+    remember(tag, *made_vertex);
+    return KI_no_errors;
+}
+
+// The Open CASCADE parameter of the point of a curve (of the edge's curve
+// handle, or of its (u, v) curve) nearest to a point: exact for lines and
+// conics, by the layer's search otherwise.
+double parameter_of(const CurveData& curve, const gp_Pnt& point) {
+    if (!lies_on_surface(curve)) {
+        Handle(Geom_Curve) basis = curve.curve;
+        if (auto line = Handle(Geom_Line)::DownCast(basis)) return ElCLib::Parameter(line->Lin(), point);
+        if (auto circle = Handle(Geom_Circle)::DownCast(basis)) return ElCLib::Parameter(circle->Circ(), point);
+        if (auto ellipse = Handle(Geom_Ellipse)::DownCast(basis)) return ElCLib::Parameter(ellipse->Elips(), point);
+    }
+    double t = 0.0, distance = 0.0;
+    if (!nearest_parameter(curve, point, &t, &distance)) {
+        double t1 = 0.0;
+        curve_interval(curve, &t, &t1);
+    }
+    return occt_parameter(curve, t);
+}
+
+int Completion::edge(int tag, TopoDS_Edge* made_edge) {
+    if (const TopoDS_Shape* done = made(tag)) {
+        *made_edge = TopoDS::Edge(*done);
+        return KI_no_errors;
+    }
+    const TopologyData* data = nullptr;
+    if (int code = topology(tag, KI_class_edge, &data)) return code;
+    const CurveData* curve = data->geometry ? std::get_if<CurveData>(&data->geometry->geometry) : nullptr;
+    if (!curve || (curve->curve.IsNull() && (curve->uv.IsNull() || curve->on.IsNull()))) return KI_geometry_missing;
+    const std::vector<int>& ends = data->child_tags();
+    if (ends.size() > 2) return KI_wrong_class;
+    TopoDS_Vertex vertices[2];
+    for (std::size_t i = 0; i < ends.size(); ++i)
+        if (int code = vertex(ends[i], &vertices[i])) return code;
+
+    // The curve's own range, in Open CASCADE parameters.
+    double t0 = 0.0, t1 = 0.0;
+    curve_interval(*curve, &t0, &t1);
+    double first = occt_parameter(*curve, t0), last = occt_parameter(*curve, t1);
+    const bool on_surface = lies_on_surface(*curve);
+    const bool trimmed = !on_surface && curve->curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve));
+    const bool periodic = !on_surface && !trimmed && curve->curve->IsPeriodic();
+    const double period = periodic ? curve->curve->Period() : 0.0;
+    if (ends.size() == 2) {
+        double a = parameter_of(*curve, BRep_Tool::Pnt(vertices[0]));
+        double b = parameter_of(*curve, BRep_Tool::Pnt(vertices[1]));
+        if (periodic) {
+            while (b <= a + Precision::PConfusion()) b += period;
+        } else if (b < a) {
+            // The vertices run against the curve: the edge is kept over the
+            // range between them, for the checks to report.
+            std::swap(a, b);
+        }
+        first = a;
+        last = b;
+    } else if (ends.size() == 1 && periodic) {
+        first = parameter_of(*curve, BRep_Tool::Pnt(vertices[0]));
+        last = first + period;
+    } else if (periodic) {
+        last = first + period;
+    }
+    if (ends.empty()) {
+        // A ring edge: Open CASCADE needs a vertex, which gets no tag.
+        gp_Pnt start = on_surface ? curve->on->Value(curve->uv->Value(first).X(), curve->uv->Value(first).Y())
+                                  : curve->curve->Value(first);
+        builder_.MakeVertex(vertices[0], start, kVertexTolerance);
+    }
+    if (ends.size() != 2) vertices[1] = vertices[0];
+
+    if (on_surface) {
+        builder_.MakeEdge(*made_edge);
+        builder_.UpdateEdge(*made_edge, curve->uv, curve->on, TopLoc_Location(), kShapeTolerance);
+    } else {
+        builder_.MakeEdge(*made_edge, curve->curve, kShapeTolerance);
+    }
+    builder_.Add(*made_edge, vertices[0].Oriented(TopAbs_FORWARD));
+    builder_.Add(*made_edge, vertices[1].Oriented(TopAbs_REVERSED));
+    builder_.Range(*made_edge, first, last);
+    if (on_surface) BRepLib::BuildCurve3d(*made_edge, kShapeTolerance);
+    remember(tag, *made_edge);
+    return KI_no_errors;
+}
+
+int Completion::face(int tag, TopoDS_Face* made_face, bool* has_surface) {
+    const TopologyData* data = nullptr;
+    if (int code = topology(tag, KI_class_face, &data)) return code;
+    const SurfaceData* surface = data->geometry ? std::get_if<SurfaceData>(&data->geometry->geometry) : nullptr;
+    *has_surface = surface && !surface->surface.IsNull();
+    if (!*has_surface) return KI_geometry_missing;
+    builder_.MakeFace(*made_face, surface->surface, TopLoc_Location(), kShapeTolerance);
+    std::vector<int> vertex_loops;
+    for (int loop_tag : data->child_tags()) {
+        const TopologyData* loop = nullptr;
+        if (int code = topology(loop_tag, KI_class_loop, &loop)) return code;
+        const std::vector<int>& members = loop->child_tags();
+        if (members.size() == 1 && members[0] > 0) {
+            const Entity* only = session().find(members[0]);
+            const TopologyData* member = only ? std::get_if<TopologyData>(only) : nullptr;
+            if (member && member->cls == KI_class_vertex) {
+                TopoDS_Vertex apex;
+                if (int code = vertex(members[0], &apex)) return code;
+                vertex_loops.push_back(members[0]);
+                continue;
+            }
+        }
+        TopoDS_Wire wire;
+        builder_.MakeWire(wire);
+        for (int signed_edge : members) {
+            if (signed_edge == 0) return KI_bad_tag;
+            TopoDS_Edge member;
+            if (int code = edge(std::abs(signed_edge), &member)) return code;
+            TopAbs_Orientation orientation = signed_edge > 0 ? TopAbs_FORWARD : TopAbs_REVERSED;
+            if (!data->same_sense) orientation = TopAbs::Reverse(orientation);
+            builder_.Add(wire, member.Oriented(orientation));
+        }
+        wire.Closed(Standard_True);
+        builder_.Add(*made_face, wire);
+        remember(loop_tag, wire);
+    }
+    add_degenerate_edges(*made_face, vertex_loops);
+    for (int apex : vertex_loops) vertex_loops_.push_back({*made_face, apex});
+    const TopoDS_Face oriented = TopoDS::Face(made_face->Oriented(data->same_sense ? TopAbs_FORWARD : TopAbs_REVERSED));
+    remember(tag, oriented);
+    faces_.push_back(*made_face);
+    *made_face = oriented;
+    return KI_no_errors;
+}
+
+// For each vertex loop at a point where the face's surface is singular (a
+// cone's apex, a sphere's pole), a degenerate edge there along the singular
+// line of (u, v), in its own wire, running so that the face lies on its left
+// in (u, v): Open CASCADE's missing seam fix joins it to the face's other
+// loop. A face whose only loops are vertex loops gets its natural bound
+// instead (fix_faces).
+void Completion::add_degenerate_edges(TopoDS_Face& face, const std::vector<int>& vertices) {
+    if (vertices.empty()) return;
+    TopExp_Explorer any_edge(face, TopAbs_EDGE);
+    if (!any_edge.More()) return;
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    Handle(ShapeAnalysis_Surface) analysis = new ShapeAnalysis_Surface(surface);
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    surface->Bounds(u0, u1, v0, v1);
+    // A point of the face's edges, to tell on which side of the singular
+    // line the face lies.
+    const TopoDS_Edge some_edge = TopoDS::Edge(any_edge.Current());
+    double e0 = 0.0, e1 = 0.0;
+    Handle(Geom_Curve) edge_curve = BRep_Tool::Curve(some_edge, e0, e1);
+    if (edge_curve.IsNull()) return;
+    const gp_Pnt2d inside = analysis->ValueOfUV(edge_curve->Value(0.5 * (e0 + e1)), kVertexTolerance);
+    for (int tag : vertices) {
+        const TopoDS_Vertex apex = TopoDS::Vertex(made_.at(tag));
+        const gp_Pnt point = BRep_Tool::Pnt(apex);
+        if (!analysis->IsDegenerated(point, kVertexTolerance)) continue;
+        const gp_Pnt2d at = analysis->ValueOfUV(point, kVertexTolerance);
+        // Singular along u (v fixed, as at a cone's apex or a sphere's pole)
+        // when moving along u stays at the point; otherwise along v.
+        const bool along_u = !Precision::IsInfinite(u0) && !Precision::IsInfinite(u1) &&
+                             surface->Value(u0 + 0.37 * (u1 - u0), at.Y()).Distance(point) <= kVertexTolerance;
+        Handle(Geom2d_Line) line;
+        double first = 0.0, last = 0.0;
+        if (along_u) {
+            // The face above (larger v): the line runs along +u; below: -u.
+            const bool above = inside.Y() > at.Y();
+            line = new Geom2d_Line(gp_Pnt2d(above ? u0 : u1, at.Y()), gp_Dir2d(above ? 1.0 : -1.0, 0.0));
+            last = u1 - u0;
+        } else {
+            if (Precision::IsInfinite(v0) || Precision::IsInfinite(v1)) continue;
+            const bool right = inside.X() > at.X();
+            line = new Geom2d_Line(gp_Pnt2d(at.X(), right ? v1 : v0), gp_Dir2d(0.0, right ? -1.0 : 1.0));
+            last = v1 - v0;
+        }
+        TopoDS_Edge degenerate;
+        builder_.MakeEdge(degenerate);
+        builder_.UpdateEdge(degenerate, line, face, kShapeTolerance);
+        builder_.Range(degenerate, first, last);
+        builder_.Degenerated(degenerate, Standard_True);
+        builder_.Add(degenerate, apex.Oriented(TopAbs_FORWARD));
+        builder_.Add(degenerate, apex.Oriented(TopAbs_REVERSED));
+        TopoDS_Wire wire;
+        builder_.MakeWire(wire);
+        builder_.Add(wire, degenerate);
+        wire.Closed(Standard_True);
+        builder_.Add(face, wire);
+    }
+}
+
+int Completion::shell(int tag, TopoDS_Shell* made_shell) {
+    const TopologyData* data = nullptr;
+    if (int code = topology(tag, KI_class_shell, &data)) return code;
+    builder_.MakeShell(*made_shell);
+    for (int face_tag : data->child_tags()) {
+        TopoDS_Face member;
+        bool has_surface = false;
+        if (int code = face(face_tag, &member, &has_surface)) return code;
+        builder_.Add(*made_shell, member);
+    }
+    made_shell->Closed(BRep_Tool::IsClosed(*made_shell));
+    remember(tag, *made_shell);
+    return KI_no_errors;
+}
+
+int Completion::build(int body_tag, const TopologyData& body) {
+    if (body_type_ == KI_body_wire || body_type_ == KI_body_acorn) {
+        // The edges and vertices of its surface-less faces, in graph order.
+        std::vector<int> edges, vertices;
+        for (int tag : body_entities(body_tag)) {
+            const TopologyData* member = nullptr;
+            if (find_topology(tag, &member) != KI_no_errors) continue;
+            if (member->cls == KI_class_edge) edges.push_back(tag);
+            if (member->cls == KI_class_vertex) vertices.push_back(tag);
+        }
+        TopoDS_Compound compound;
+        builder_.MakeCompound(compound);
+        for (int tag : edges) {
+            TopoDS_Edge member;
+            if (int code = edge(tag, &member)) return code;
+            builder_.Add(compound, member);
+        }
+        for (int tag : vertices) {
+            TopoDS_Vertex member;
+            if (int code = vertex(tag, &member)) return code;
+        }
+        if (body_type_ == KI_body_acorn && edges.empty() && !vertices.empty())
+            shape_ = made_.at(vertices.front());
+        else
+            shape_ = compound;
+        return KI_no_errors;
+    }
+    std::vector<TopoDS_Shell> shells;
+    for (int shell_tag : body.child_tags()) {
+        TopoDS_Shell member;
+        if (int code = shell(shell_tag, &member)) return code;
+        shells.push_back(member);
+    }
+    if (body_type_ == KI_body_solid) {
+        TopoDS_Solid solid;
+        builder_.MakeSolid(solid);
+        for (const TopoDS_Shell& member : shells) builder_.Add(solid, member);
+        shape_ = solid;
+    } else if (shells.size() == 1) {
+        shape_ = shells.front();
+    } else {
+        TopoDS_Compound compound;
+        builder_.MakeCompound(compound);
+        for (const TopoDS_Shell& member : shells) builder_.Add(compound, member);
+        shape_ = compound;
+    }
+    fix_faces();
+    return KI_no_errors;
+}
+
+// Pcurves of the face's edges: exact on a plane, projected otherwise.
+void Completion::add_pcurves(const TopoDS_Face& face) {
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    if (surface->IsKind(STANDARD_TYPE(Geom_Plane))) {
+        TopTools_ListOfShape edges;
+        for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next())
+            if (!BRep_Tool::Degenerated(TopoDS::Edge(it.Current()))) edges.Append(it.Current());
+        BRepLib::BuildPCurveForEdgesOnPlane(edges, face);
+    }
+    ShapeAnalysis_Edge analysis;
+    ShapeFix_Edge fix;
+    for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+        const TopoDS_Edge& member = TopoDS::Edge(it.Current());
+        if (!analysis.HasPCurve(member, face)) fix.FixAddPCurve(member, face, Standard_False, kShapeTolerance);
+    }
+}
+
+void Completion::fix_faces() {
+    for (const TopoDS_Face& face : faces_) add_pcurves(face);
+    for (const TopoDS_Face& face : faces_) {
+        ShapeFix_Face fix;
+        fix.SetContext(context_);
+        fix.Init(face);
+        fix.SetPrecision(kShapeTolerance);
+        TopExp_Explorer any_wire(face, TopAbs_WIRE);
+        if (any_wire.More())
+            fix.FixMissingSeam();
+        else
+            fix.FixAddNaturalBound();
+    }
+    shape_ = context_->Apply(shape_);
+    BRepLib::SameParameter(shape_, kShapeTolerance);
+    BRepLib::UpdateTolerances(shape_, Standard_False);
+}
+
+int Completion::finish(int body_tag, CompletedBody* out) {
+    out->shape = shape_;
+    TopTools_IndexedMapOfShape present;
+    TopExp::MapShapes(shape_, present);
+    auto keep = [&](int tag, const TopoDS_Shape& shape) {
+        if (out->shape_of.count(tag)) return;
+        out->shape_of.emplace(tag, shape);
+        out->tag_of.Bind(shape, tag);
+    };
+    keep(body_tag, shape_);
+    for (const auto& [tag, original] : order_) {
+        TopoDS_Shape now = context_->Value(original);
+        if (now.IsNull() || !present.Contains(now)) now = original;
+        if (!present.Contains(now)) continue;
+        keep(tag, now);
+    }
+    // A vertex loop's vertex replaced by the natural bound's: the vertex of
+    // the completed face at its point.
+    for (const VertexLoop& loop : vertex_loops_) {
+        if (out->shape_of.count(loop.vertex)) continue;
+        const gp_Pnt point = BRep_Tool::Pnt(TopoDS::Vertex(made_.at(loop.vertex)));
+        const TopoDS_Shape face = context_->Value(loop.face);
+        for (TopExp_Explorer it(face, TopAbs_VERTEX); it.More(); it.Next()) {
+            const TopoDS_Vertex& candidate = TopoDS::Vertex(it.Current());
+            if (BRep_Tool::Pnt(candidate).Distance(point) <= BRep_Tool::Tolerance(candidate) + kVertexTolerance &&
+                !out->tag_of.IsBound(candidate)) {
+                keep(loop.vertex, candidate);
+                break;
+            }
+        }
+    }
+    return KI_no_errors;
+}
+
+}  // namespace
+
+int complete_body(int body, std::shared_ptr<const CompletedBody>* completed) {
+    const TopologyData* data = nullptr;
+    if (int code = find_body(body, &data)) return code;
+    const std::uint64_t version = data->extras ? data->extras->version : 0;
+    if (data->extras && data->extras->completed && data->extras->completed->version == version) {
+        *completed = data->extras->completed;
+        return KI_no_errors;
+    }
+    auto made = std::make_shared<CompletedBody>();
+    made->version = version;
+    try {
+        Completion completion(data->extras ? data->extras->body_type : 0);
+        if (int code = completion.build(body, *data)) return code;
+        if (int code = completion.finish(body, made.get())) return code;
+    } catch (const std::bad_alloc&) {
+        return KI_out_of_memory;
+    } catch (const Standard_Failure&) {
+        return KI_invalid_geometry;
+    }
+    if (data->extras) data->extras->completed = made;
+    *completed = std::move(made);
+    return KI_no_errors;
 }
 
 }  // namespace pk_layer

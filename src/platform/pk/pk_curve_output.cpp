@@ -25,27 +25,10 @@
 
 namespace pk_layer {
 
-namespace {
-
-void to_metres(const gp_XYZ& inside, double* metres) {
-    for (int i = 0; i < 3; ++i) metres[i] = inside.Coord(i + 1) / kMillimetresPerMetre;
-}
-
-void to_reals(const gp_XYZ& value, double* reals) {
-    for (int i = 0; i < 3; ++i) reals[i] = value.Coord(i + 1);
-}
-
 // --- B-spline data ------------------------------------------------------------------
 
-// What OUBSPC and OUBSCU give has the form CRBSPC is given (GivenBSpline):
-// metres, weights after the points when rational, the full knot vector in
-// kernel parameters.
-using BSplineOut = GivenBSpline;
-
-// The data of an Open CASCADE B-spline curve (millimetres) whose parameter
-// is that of `curve`'s handle.
-BSplineOut bspline_out(const Handle(Geom_BSplineCurve)& bspline, const CurveData& curve) {
-    BSplineOut out;
+GivenBSpline bspline_out(const Handle(Geom_BSplineCurve)& bspline, const CurveData& curve) {
+    GivenBSpline out;
     const bool rational = bspline->IsRational();
     out.dimension = rational ? 4 : 3;
     out.order = bspline->Degree() + 1;
@@ -62,16 +45,18 @@ BSplineOut bspline_out(const Handle(Geom_BSplineCurve)& bspline, const CurveData
     return out;
 }
 
+namespace {
+
 // A B-spline curve's own data: as CRBSPC was given it, when kept.
-BSplineOut own_bspline_out(const CurveData& curve) {
+GivenBSpline own_bspline_out(const CurveData& curve) {
     const GivenBSpline* given = curve.given();
     if (!given) return bspline_out(Handle(Geom_BSplineCurve)::DownCast(curve.curve), curve);
     return *given;
 }
 
-// Makes the three lists and writes the outputs; on a failure the lists made
-// so far are deleted again, so that the call makes nothing.
-int give_bspline(const BSplineOut& out, int* dimension, int* order, int* count, int* points, int* knots,
+}  // namespace
+
+int give_bspline(const GivenBSpline& out, int* dimension, int* order, int* count, int* points, int* knots,
                  int* properties, int* property_count) {
     Session& s = session();
     int made[3] = {0, 0, 0};
@@ -95,6 +80,16 @@ int give_bspline(const BSplineOut& out, int* dimension, int* order, int* count, 
     *properties = made[2];
     *property_count = 0;
     return KI_no_errors;
+}
+
+namespace {
+
+void to_metres(const gp_XYZ& inside, double* metres) {
+    for (int i = 0; i < 3; ++i) metres[i] = inside.Coord(i + 1) / kMillimetresPerMetre;
+}
+
+void to_reals(const gp_XYZ& value, double* reals) {
+    for (int i = 0; i < 3; ++i) reals[i] = value.Coord(i + 1);
 }
 
 // A B-spline curve over the interval of a curve on a surface, within
@@ -232,7 +227,7 @@ extern "C" void OUBSCU(const int* curve, const double* tolerance, const int* opt
         if (int code = pk_layer::find_curve(*curve, &data)) return code;
         if (!(std::isfinite(*tolerance) && *tolerance > 0.0)) return KI_bad_value;
         if (*option != 0) return KI_bad_token;
-        pk_layer::BSplineOut out;
+        pk_layer::GivenBSpline out;
         if (data->type == KI_curve_bspline) {
             out = pk_layer::own_bspline_out(*data);
         } else {

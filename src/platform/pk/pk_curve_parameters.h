@@ -85,6 +85,21 @@ int occt_bspline(const TColgp_Array1OfPnt& poles, const TColStd_Array1OfReal* we
 // conversion of Open CASCADE, made non-periodic; a B-spline curve is copied.
 Handle(Geom_BSplineCurve) bspline_of(const CurveData& curve);
 
+// --- B-spline data given back (pk_curve_output.cpp) ----------------------------
+// What OUBSPC, OUBSCU and OUBSED give has the form CRBSPC is given
+// (GivenBSpline): metres, weights after the points when rational, the full
+// knot vector in kernel parameters.
+
+// The data of an Open CASCADE B-spline curve (millimetres) whose parameter
+// is that of `curve`'s handle.
+GivenBSpline bspline_out(const Handle(Geom_BSplineCurve)& bspline, const CurveData& curve);
+
+// Makes the three lists (points, knots, an empty property list) and writes
+// the outputs; on a failure the lists made so far are deleted again, so
+// that the call makes nothing.
+int give_bspline(const GivenBSpline& out, int* dimension, int* order, int* count, int* points, int* knots,
+                 int* properties, int* property_count);
+
 }  // namespace pk_layer
 
 #endif
