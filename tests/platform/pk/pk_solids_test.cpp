@@ -669,6 +669,33 @@ TEST_F(PkTest, LateralFacesOfAFullTurnMakeOneSolid) {
     for (int list : {bodies, states, lateral}) EXPECT_EQ(delent(list), KI_no_errors);
 }
 
+TEST_F(PkTest, FacesOfTwoBodiesAreSewnIntoOneSolid) {
+    // Two quarter circles, each its own wire body, swung a full turn: two
+    // half spheres that meet along the equator but share no edge.
+    const double r = 10.0, h = r * std::sqrt(0.5);
+    std::vector<int> faces;
+    for (double z : {-1.0, 1.0}) {
+        Handle(Geom_TrimmedCurve) arc =
+            GC_MakeArcOfCircle(gp_Pnt(0, 0, z * r), gp_Pnt(h, 0, z * h), gp_Pnt(r, 0, 0)).Value();
+        const int wire = imported(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(arc).Edge()).Wire(), KI_body_wire);
+        int lateral = 0;
+        ASSERT_EQ(swient(wire, {0, 0, 0}, {0, 0, 1}, 2 * kPi, &lateral), KI_no_errors);
+        const std::vector<int> sides = values_of(lateral);
+        faces.insert(faces.end(), sides.begin(), sides.end());
+    }
+    ASSERT_EQ(faces.size(), 2u);
+    ASSERT_NE(owner_of(faces[0]).second, owner_of(faces[1]).second);
+    int bodies = 0, states = 0;
+    ASSERT_EQ(crsofa(list_of(KI_class_tag_list, faces), KI_solid_from_faces, &bodies, &states), KI_no_errors);
+    const std::vector<int> made = values_of(bodies);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(values_of(states), std::vector<int>{KI_solid_made});
+    const Measures m = measure(made[0]);
+    EXPECT_TRUE(m.valid);
+    expect_relative(m.volume, 4.0 / 3.0 * kPi * r * r * r, "ball's volume");
+    EXPECT_EQ(class_count(made[0], KI_class_face), 2);
+}
+
 TEST_F(PkTest, FacesOfASolidMakeItAgain) {
     int cylinder = 0;
     ASSERT_EQ(crcyso({0.1, 0, 0}, {0, 1, 1}, 0.02, 0.05, &cylinder), KI_no_errors);
