@@ -657,7 +657,81 @@ void CLPTEN(const int* entity, const double* point, double* parameter, double* d
 
 /* --- Primitive and swept solids ------------------------------------------ */
 
-/* (solid calls) */
+/* The primitives make a new solid body each and give its tag; a failing
+ * call makes nothing. Positions and lengths are in metres: a centre or base
+ * must lie in the modelling space (KI_bad_position, also for a coordinate
+ * that is not a number); an axis that is zero or not a number gives
+ * KI_bad_vector; a radius or height that is not a number, below 1e-8 m or
+ * above 1000 m gives KI_bad_value. The axis need not be a unit vector. A
+ * primitive's faces carry the surfaces of the layer's frame on its axis
+ * (see Surfaces): a sphere has one face (its poles are vertices), a
+ * cylinder three faces and two circle edges, a cone two faces (one with an
+ * apex vertex when a radius is 0) or three, a torus one face. */
+
+/* Sphere of the given radius about centre[3]. */
+void CRSPSO(const double* centre, const double* radius, int* body, int* ifail);
+
+/* Cylinder of the given radius from the circle about base[3] along axis[3]
+ * for height. */
+void CRCYSO(const double* base, const double* axis, const double* radius, const double* height, int* body,
+            int* ifail);
+
+/* Cone (a frustum) from the circle of radius1 about base[3] along axis[3]
+ * to the circle of radius2 at height. Either radius may be 0 (a point: the
+ * cone's apex), not both (KI_bad_value). Radii that differ by less than
+ * 1e-8 m make the cylinder of their mean radius. */
+void CRCOSO(const double* base, const double* axis, const double* radius1, const double* radius2,
+            const double* height, int* body, int* ifail);
+
+/* Torus about the axis through centre[3] along axis[3]: the centre circle
+ * of major_radius, the tube of minor_radius. The minor radius must be below
+ * the major one (KI_bad_value), or the tube would pass through the axis. */
+void CRTOSO(const double* centre, const double* axis, const double* major_radius, const double* minor_radius,
+            int* body, int* ifail);
+
+/* Sweeps. The body is swept in place and keeps its tag: a sheet of one face
+ * sweeps to a solid, a wire body to a sheet. A solid, an acorn, or a sheet
+ * of more than one face is not swept (layer-defined: KI_wrong_class); a
+ * face or any other entity given as the body gives KI_wrong_class, a dead
+ * tag KI_bad_tag; a body whose geometry cannot complete it, the code of
+ * its completion (KI_geometry_missing). The entities the sweep keeps (a
+ * face as the bottom of its prism, with its edges and vertices) keep their
+ * tags and attributes; the others are new, and entities the sweep used up
+ * are deleted. lateral receives a new tag list, which the caller deletes,
+ * of the lateral faces: the faces swept from the body's edges, in the order
+ * of the edges. KI_invalid_geometry when Open CASCADE cannot sweep the body
+ * or gives a result that is not valid. A failing call changes nothing. */
+
+/* Linear sweep along vector[3] (metres, each component at most 1000 m;
+ * KI_bad_vector when it is 1e-8 m long or less, or not a number). */
+void SWEENT(const int* body, const double* vector, int* lateral, int* ifail);
+
+/* Rotational sweep about the axis through point[3] along direction[3],
+ * right-handed, by angle radians: 0 < angle (KI_bad_value for an angle
+ * below 1e-11 or not finite). An angle within 1e-11 of a full turn or
+ * above it sweeps a full turn (layer-defined: turning further sweeps
+ * nothing more); a full turn of a face leaves no end faces. An edge on the
+ * axis sweeps no face (nothing of it is listed); a body that meets the axis
+ * other than on its boundary would sweep through itself:
+ * KI_invalid_geometry. */
+void SWIENT(const int* body, const double* point, const double* direction, const double* angle, int* lateral,
+            int* ifail);
+
+/* Solids from faces: sews copies of the faces in the tag list faces (faces
+ * of any bodies, each taken once; the faces and their bodies are left as
+ * they were) across gaps up to 1e-6 m, and makes a new body of each
+ * connected piece: a solid of positive volume when its faces close, state
+ * KI_solid_made (13401); otherwise (layer-defined) a sheet, state
+ * KI_solid_open (13402). Each new face takes the attributes of the face it
+ * was copied from. option must be KI_solid_from_faces (13301; KI_bad_token
+ * otherwise). bodies receives a new tag list of the bodies made, states a
+ * new integer list of their states in the same order; the caller deletes
+ * both. Codes: KI_wrong_class for a list that is no list, or a value that
+ * is no face; KI_wrong_list_type for an integer list; KI_out_of_range for
+ * an empty list; KI_bad_tag for a dead tag in it; KI_geometry_missing for a
+ * face without a surface; KI_invalid_geometry when sewing gives no valid
+ * piece. */
+void CRSOFA(const int* faces, const int* option, int* bodies, int* states, int* ifail);
 
 /* --- Assemblies and transmit files --------------------------------------- */
 
