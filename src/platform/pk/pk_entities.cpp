@@ -1,5 +1,6 @@
 // Calls on entities of any class: DELENT, OUIDEN, ENENTY,
 // PK_ENTITY_ask_class. A tag that names no live entity gives KI_bad_tag.
+#include "platform/pk/pk_attributes.h"
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_session.h"
@@ -11,6 +12,14 @@ using pk_layer::session;
 extern "C" void DELENT(const int* entity, int* ifail) {
     classic_call("DELENT", ifail, [&]() -> int {
         if (!entity) return KI_null_argument;
+        // Attributes and instances are taken off what they belong to.
+        if (const pk_layer::Entity* found = session().find(*entity)) {
+            if (pk_layer::entity_category(*found) == KI_category_attribute)
+                return pk_layer::delete_attribute_entity(*entity, *found);
+            if (std::holds_alternative<pk_layer::AssemblyData>(*found) ||
+                std::holds_alternative<pk_layer::InstanceData>(*found))
+                return pk_layer::delete_assembly_entity(*entity, *found);
+        }
         return session().remove(*entity);
     });
 }
