@@ -351,9 +351,7 @@ extern "C" PK_ERROR_code_t PK_ATTDEF_find(const char* name, PK_ATTDEF_t* attdef)
     return pk_call("PK_ATTDEF_find", [&]() -> int {
         if (!name || !attdef) return KI_null_argument;
         // Read no further than one character past the longest name.
-        const void* end = std::memchr(name, '\0', static_cast<std::size_t>(KI_max_attdef_name) + 1);
-        if (!end) return KI_bad_name;
-        const int length = static_cast<int>(static_cast<const char*>(end) - name);
+        const int length = static_cast<int>(strnlen(name, static_cast<std::size_t>(KI_max_attdef_name) + 1));
         std::string text;
         if (int code = pk_layer::name_of(&length, name, &text)) return code;
         if (int code = pk_layer::make_standard_definitions()) return code;

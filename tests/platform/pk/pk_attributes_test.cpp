@@ -603,4 +603,69 @@ TEST_F(PkAttributesTest, AttributesFollowTheTagsAReimportKeeps) {
     EXPECT_EQ(class_of(attribute), KI_bad_tag);
 }
 
+// Every attribute and assembly call runs under the guard by its own name:
+// an armed hook answers for it and it makes nothing; an exception inside it
+// becomes a code.
+TEST_F(PkAttributesTest, EachAttributeAndAssemblyCallAnswersThroughItsGuard) {
+    const int body = import_box();
+    const int face = entities_of(body, KI_class_face)[0];
+    int id = 0, attribute = 0, assembly = 0, instance = 0;
+    ASSERT_EQ(cratdf("XT_ENTITY_ID", 5801, kFaceEdgeVertex, {KI_attribute_field_integer}, &id), KI_no_errors);
+    ASSERT_EQ(creatt(face, id, {1}, {}, {}, &attribute), KI_no_errors);
+    const int assembly_class = KI_assembly_collective, instance_class = KI_instance_positioning, zero = 0;
+    int ifail = -1;
+    CREASS(&assembly_class, &assembly, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    CREINS(&assembly, &body, &instance_class, &zero, &instance, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    static int out;
+    static int* block;
+    static PK_ATTDEF_sf2_t attdef;
+    static PK_INSTANCE_sf_t placed;
+    const int three = 3, one = 1;
+    const std::vector<int> lists = {list_of(KI_class_integer_list, {5801}), list_of(KI_class_integer_list, {5004}),
+                                    list_of(KI_class_integer_list, {})};
+    const int tokens[3] = {KI_attdef_class, KI_attdef_owner_types, KI_attdef_field_types};
+    const int ints[1] = {5};
+    const std::vector<std::pair<const char*, std::function<int()>>> calls = {
+        {"CREASS", [&] { CREASS(&assembly_class, &out, &ifail); return ifail; }},
+        {"CREINS", [&] { CREINS(&assembly, &body, &instance_class, &zero, &out, &ifail); return ifail; }},
+        {"GETMOD", [&] { GETMOD(&one, "x", &out, &ifail); return ifail; }},
+        {"ENDFNM", [&] { ENDFNM(&one, "x", &out, &ifail); return ifail; }},
+        {"CRATDF", [&] { CRATDF(&one, "x", &three, tokens, lists.data(), &out, &ifail); return ifail; }},
+        {"CREATT",
+         [&] {
+             CREATT(&face, &id, &one, ints, &zero, nullptr, &zero, nullptr, &zero, nullptr, &out, &ifail);
+             return ifail;
+         }},
+        {"PK_ASSEMBLY_ask_instances", [&] { return PK_ASSEMBLY_ask_instances(assembly, &out, &block); }},
+        {"PK_INSTANCE_ask", [&] { return PK_INSTANCE_ask(instance, &placed); }},
+        {"PK_ATTDEF_find", [&] { return PK_ATTDEF_find("x", &out); }},
+        {"PK_ATTDEF_ask_2", [&] { return PK_ATTDEF_ask_2(id, &attdef); }},
+        {"PK_ENTITY_ask_attribs", [&] { return PK_ENTITY_ask_attribs(face, id, &out, &block); }},
+        {"PK_ATTRIB_ask_attdef", [&] { return PK_ATTRIB_ask_attdef(attribute, &out); }},
+        {"PK_ATTRIB_ask_ints", [&] { return PK_ATTRIB_ask_ints(attribute, 0, &out, &block); }},
+    };
+    const std::string digest = body_digest(body);
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.first);
+        const long entities = pk_layer_live_entities();
+        pk_layer_fail_call(call.first, 4242);
+        EXPECT_EQ(call.second(), 4242);
+        pk_layer_fail_call(call.first, 0);
+        pk_layer_throw_in_call(call.first, 1);
+        EXPECT_EQ(call.second(), KI_invalid_geometry);
+        pk_layer_throw_in_call(call.first, 2);
+        EXPECT_EQ(call.second(), KI_internal_failure);
+        pk_layer_throw_in_call(call.first, 0);
+        EXPECT_EQ(pk_layer_live_entities(), entities);
+        EXPECT_EQ(body_digest(body), digest);
+    }
+    int n = 0;
+    PK_INSTANCE_t* instances = nullptr;
+    ASSERT_EQ(PK_ASSEMBLY_ask_instances(assembly, &n, &instances), KI_no_errors);
+    EXPECT_EQ(std::vector<int>(instances, instances + n), std::vector<int>{instance});
+    EXPECT_EQ(PK_MEMORY_free(instances), KI_no_errors);
+}
+
 }  // namespace
