@@ -28,14 +28,6 @@ namespace pk_layer {
 
 namespace {
 
-// The live assembly of a tag: KI_bad_tag, KI_wrong_class.
-int find_assembly(int tag, const AssemblyData** assembly) {
-    const Entity* entity = session().find(tag);
-    if (!entity) return KI_bad_tag;
-    *assembly = std::get_if<AssemblyData>(entity);
-    return *assembly ? KI_no_errors : KI_wrong_class;
-}
-
 const std::vector<int>& instances_of(const AssemblyData& assembly) {
     static const std::vector<int> none;
     return assembly.instances ? *assembly.instances : none;
@@ -60,11 +52,10 @@ bool holds(int part, int assembly) {
         open.pop_back();
         if (at == assembly) return true;
         const AssemblyData* found = nullptr;
-        if (!seen.insert(at).second || find_assembly(at, &found) != KI_no_errors) continue;
+        if (!seen.insert(at).second || find_payload(at, &found) != KI_no_errors) continue;
         for (int instance : instances_of(*found)) {
-            const Entity* entity = session().find(instance);
-            if (const InstanceData* data = entity ? std::get_if<InstanceData>(entity) : nullptr)
-                open.push_back(data->part);
+            const InstanceData* data = nullptr;
+            if (find_payload(instance, &data) == KI_no_errors) open.push_back(data->part);
         }
     }
     return false;
@@ -115,7 +106,7 @@ int delete_assembly_entity(int tag, const Entity& entity) {
     const InstanceData* instance = std::get_if<InstanceData>(&entity);
     if (!instance) return KI_wrong_class;
     const AssemblyData* assembly = nullptr;
-    if (find_assembly(instance->assembly, &assembly) == KI_no_errors) {
+    if (find_payload(instance->assembly, &assembly) == KI_no_errors) {
         AssemblyData changed = with_instances(*assembly, [tag](std::vector<int>* list) {
             list->erase(std::remove(list->begin(), list->end(), tag), list->end());
         });
@@ -145,15 +136,13 @@ extern "C" void CREINS(const int* assembly, const int* part, const int* instance
     classic_call("CREINS", ifail, [&]() -> int {
         if (!assembly || !part || !instance_class || !transform || !instance) return KI_null_argument;
         const pk_layer::AssemblyData* found = nullptr;
-        if (int code = pk_layer::find_assembly(*assembly, &found)) return code;
+        if (int code = pk_layer::find_payload(*assembly, &found)) return code;
         if (int code = pk_layer::check_part(*part)) return code;
         if (*instance_class != KI_instance_positioning) return KI_bad_token;
         pk_layer::Session& s = session();
-        if (*transform != 0) {
-            const pk_layer::Entity* entity = s.find(*transform);
-            if (!entity) return KI_bad_tag;
-            if (!std::holds_alternative<pk_layer::TransformData>(*entity)) return KI_wrong_class;
-        }
+        const pk_layer::TransformData* placing = nullptr;
+        if (*transform != 0)
+            if (int code = pk_layer::find_payload(*transform, &placing)) return code;
         if (pk_layer::holds(*part, *assembly)) return KI_assembly_cycle;
 
         // The assembly's new list names the tag the instance is about to
@@ -209,7 +198,7 @@ extern "C" PK_ERROR_code_t PK_ASSEMBLY_ask_instances(PK_ASSEMBLY_t assembly, int
     return pk_call("PK_ASSEMBLY_ask_instances", [&]() -> int {
         if (!n_instances || !instances) return KI_null_argument;
         const pk_layer::AssemblyData* found = nullptr;
-        if (int code = pk_layer::find_assembly(assembly, &found)) return code;
+        if (int code = pk_layer::find_payload(assembly, &found)) return code;
         const std::vector<int>& list = pk_layer::instances_of(*found);
         pk_layer::hand_out_ints(list.data(), list.size(), n_instances, instances);
         return KI_no_errors;
@@ -219,10 +208,8 @@ extern "C" PK_ERROR_code_t PK_ASSEMBLY_ask_instances(PK_ASSEMBLY_t assembly, int
 extern "C" PK_ERROR_code_t PK_INSTANCE_ask(PK_INSTANCE_t instance, PK_INSTANCE_sf_t* description) {
     return pk_call("PK_INSTANCE_ask", [&]() -> int {
         if (!description) return KI_null_argument;
-        const pk_layer::Entity* entity = session().find(instance);
-        if (!entity) return KI_bad_tag;
-        const pk_layer::InstanceData* found = std::get_if<pk_layer::InstanceData>(entity);
-        if (!found) return KI_wrong_class;
+        const pk_layer::InstanceData* found = nullptr;
+        if (int code = pk_layer::find_payload(instance, &found)) return code;
         description->assembly = found->assembly;
         description->part = found->part;
         description->transform = found->transform;

@@ -59,22 +59,19 @@ DefinitionIndex& definition_index() {
     return index;
 }
 
-// The live definition of a tag: KI_bad_tag, KI_wrong_class.
+// The live definition or attribute of a tag: KI_bad_tag, KI_wrong_class.
 int find_definition(int tag, const AttributeDefinition** definition) {
-    const Entity* entity = session().find(tag);
-    if (!entity) return KI_bad_tag;
-    const AttributeDefinitionData* data = std::get_if<AttributeDefinitionData>(entity);
-    if (!data || !data->definition) return KI_wrong_class;
+    const AttributeDefinitionData* data = nullptr;
+    if (int code = find_payload(tag, &data)) return code;
+    if (!data->definition) return KI_wrong_class;
     *definition = data->definition.get();
     return KI_no_errors;
 }
 
-// The live attribute of a tag: KI_bad_tag, KI_wrong_class.
 int find_attribute(int tag, const Attribute** attribute) {
-    const Entity* entity = session().find(tag);
-    if (!entity) return KI_bad_tag;
-    const AttributeData* data = std::get_if<AttributeData>(entity);
-    if (!data || !data->attribute) return KI_wrong_class;
+    const AttributeData* data = nullptr;
+    if (int code = find_payload(tag, &data)) return code;
+    if (!data->attribute) return KI_wrong_class;
     *attribute = data->attribute.get();
     return KI_no_errors;
 }
@@ -121,10 +118,8 @@ bool is_field_type(int type) {
 
 // The values of one CRATDF list: KI_bad_tag, KI_wrong_class, KI_wrong_list_type.
 int integer_list(int tag, const std::vector<int>** values) {
-    const Entity* entity = session().find(tag);
-    if (!entity) return KI_bad_tag;
-    const ListData* list = std::get_if<ListData>(entity);
-    if (!list) return KI_wrong_class;
+    const ListData* list = nullptr;
+    if (int code = find_payload(tag, &list)) return code;
     if (list->type != KI_class_integer_list) return KI_wrong_list_type;
     *values = &list->values;
     return KI_no_errors;
