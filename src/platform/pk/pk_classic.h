@@ -536,8 +536,8 @@ void GETMOD(const int* name_length, const char* name, int* part, int* ifail);
 /* (attribute calls) */
 
 /* Attribute definitions are entities (class KI_class_attribute_definition)
- * found by name. Two exist in every session without being made:
- * "SDL/TYSA_COLOUR" (three real fields: red, green, blue) and
+ * found by name. Two exist in every session from its start (no call makes
+ * them): "SDL/TYSA_COLOUR" (three real fields: red, green, blue) and
  * "SDL/TYSA_TRANSLUCENCY" (one real field), both of class
  * KI_attribute_class_1, owned by faces, edges and bodies. The layer makes
  * them when a definition is first looked up or a roll-back mark is first

@@ -210,14 +210,16 @@ TEST_F(PkAssembliesTest, DeletionAndRollBackOfAssembliesAndInstances) {
 
     int mark = 0;
     ASSERT_EQ(rolsmk(&mark), KI_no_errors);
-    int extra = 0;
+    int extra = 0, later = 0;
     ASSERT_EQ(creins(assembly, bodies[0], &extra), KI_no_errors);
+    ASSERT_EQ(creass(&later), KI_no_errors);
     ASSERT_EQ(delent(instances[1]), KI_no_errors);
     EXPECT_EQ(instances_of(assembly), (std::vector<int>{instances[0], instances[2], extra}));
     EXPECT_EQ(class_of(bodies[1]), KI_class_body);
     ASSERT_EQ(rolblm(), KI_no_errors);
     EXPECT_EQ(instances_of(assembly), instances);
     EXPECT_EQ(class_of(extra), KI_bad_tag);
+    EXPECT_EQ(class_of(later), KI_bad_tag);
 
     ASSERT_EQ(delent(assembly), KI_no_errors);
     for (int instance : instances) EXPECT_EQ(class_of(instance), KI_bad_tag);
