@@ -383,9 +383,73 @@ PK_ERROR_code_t PK_SHELL_ask_oriented_faces(PK_SHELL_t shell, int* n_faces, PK_F
 
 /* (assembly enquiries) */
 
+typedef int PK_ASSEMBLY_t;  /* an assembly's tag (CREASS) */
+typedef int PK_INSTANCE_t;  /* an instance's tag (CREINS) */
+
+/* The instances of an assembly, in the order made: *n_instances and an array
+ * of their tags (one block the caller releases with PK_MEMORY_free; null when
+ * there are none). KI_bad_tag, KI_wrong_class for a tag that is not a live
+ * assembly; the results are written only on success. */
+PK_ERROR_code_t PK_ASSEMBLY_ask_instances(PK_ASSEMBLY_t assembly, int* n_instances, PK_INSTANCE_t** instances);
+
+/* What an instance places. */
+typedef struct PK_INSTANCE_sf_s {
+    PK_ASSEMBLY_t assembly;  /* the assembly it is in */
+    PK_ENTITY_t part;        /* the body or assembly it places (its tag, even when deleted since) */
+    PK_ENTITY_t transform;   /* its transformation's tag, 0 for none */
+} PK_INSTANCE_sf_t;
+
+/* The description of a live instance (KI_bad_tag, KI_wrong_class otherwise). */
+PK_ERROR_code_t PK_INSTANCE_ask(PK_INSTANCE_t instance, PK_INSTANCE_sf_t* description);
+
+/* Test hook: the next GETMOD that finds its file hands out part (a live body
+ * or assembly of the session) with code 0, in place of
+ * KI_transmit_unsupported; once, and only in this session. 0 forgets a part
+ * set before. Codes: KI_bad_tag, KI_wrong_class (not a body or assembly). */
+int pk_layer_set_transmit_part(int part);
+
 /* --- Attributes -------------------------------------------------------------- */
 
 /* (attribute enquiries) */
+
+typedef int PK_ATTDEF_t;  /* an attribute definition's tag (ENDFNM, CRATDF) */
+typedef int PK_ATTRIB_t;  /* an attribute's tag (CREATT) */
+
+/* The definition named name (a NUL-terminated string of 1 ..
+ * KI_max_attdef_name characters; KI_bad_name otherwise) in *attdef, or 0
+ * when there is none (the call succeeds). The standard definitions
+ * (pk_classic.h, attributes) are always found. */
+PK_ERROR_code_t PK_ATTDEF_find(const char* name, PK_ATTDEF_t* attdef);
+
+/* A definition as CRATDF made it. */
+typedef struct PK_ATTDEF_sf2_s {
+    char name[KI_max_attdef_name + 1];        /* NUL-terminated */
+    int attdef_class;                         /* KI_attribute_class_1 .. _7 */
+    int n_owner_types;                        /* 1 .. 6 */
+    PK_CLASS_t owner_types[6];                /* the first n_owner_types are used */
+    int n_fields;                             /* 0 .. KI_max_attdef_fields */
+    int field_types[KI_max_attdef_fields];    /* KI_attribute_field_...; the first n_fields are used */
+} PK_ATTDEF_sf2_t;
+
+/* The description of a live definition (KI_bad_tag, KI_wrong_class otherwise). */
+PK_ERROR_code_t PK_ATTDEF_ask_2(PK_ATTDEF_t attdef, PK_ATTDEF_sf2_t* description);
+
+/* The attributes of attdef on entity, in the order made: *n_attribs and an
+ * array of their tags (one block the caller releases with PK_MEMORY_free;
+ * null when there are none). entity: any live entity (one that cannot own
+ * attributes has none); attdef: a live definition. KI_bad_tag,
+ * KI_wrong_class; the results are written only on success. */
+PK_ERROR_code_t PK_ENTITY_ask_attribs(PK_ENTITY_t entity, PK_ATTDEF_t attdef, int* n_attribs, PK_ATTRIB_t** attribs);
+
+/* The definition of a live attribute. */
+PK_ERROR_code_t PK_ATTRIB_ask_attdef(PK_ATTRIB_t attrib, PK_ATTDEF_t* attdef);
+
+/* The integers of field `field` (counted from 0 among all the definition's
+ * fields) of a live attribute: *n_ints (1: a field holds one value) and an
+ * array of them (one block the caller releases with PK_MEMORY_free).
+ * KI_out_of_range for a field the definition does not have, KI_bad_field for
+ * a field that is not an integer field. */
+PK_ERROR_code_t PK_ATTRIB_ask_ints(PK_ATTRIB_t attrib, int field, int* n_ints, int** ints);
 
 #ifdef __cplusplus
 }

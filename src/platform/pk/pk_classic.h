@@ -737,9 +737,92 @@ void CRSOFA(const int* faces, const int* option, int* bodies, int* states, int* 
 
 /* (assembly calls) */
 
+/* An assembly: a collection of instances, each placing a part (a body or
+ * another assembly). assembly_class must be KI_assembly_collective (5051;
+ * KI_bad_token otherwise). The assembly starts empty. DELENT of an assembly
+ * deletes its instances with it, never their parts; DELENT of an instance
+ * takes it out of its assembly. */
+void CREASS(const int* assembly_class, int* assembly, int* ifail);
+
+/* An instance of part in assembly, appended to the assembly's instances.
+ * part: a live body or assembly (KI_bad_tag, KI_wrong_class otherwise); an
+ * assembly that is the assembly itself or holds it through its instances
+ * gives KI_assembly_cycle. instance_class must be KI_instance_positioning
+ * (5071; KI_bad_token otherwise). transform: 0 for none, or a live
+ * transformation (CREROT, CRETRA), kept by tag and not applied to the part.
+ * A part deleted later leaves its instances naming the dead tag (asking its
+ * class gives KI_bad_tag). */
+void CREINS(const int* assembly, const int* part, const int* instance_class, const int* transform, int* instance,
+            int* ifail);
+
+/* Reads a part from a transmit file: the least a transmit reader can be,
+ * for this layer reads no transmit form. name holds name_length characters
+ * (not ended by a NUL; 0 .. KI_max_file_name, KI_bad_count below 0 and
+ * KI_bad_name above); the file is that name with the extension of the
+ * transmit form in force (interface parameter KI_param_transmit_form): for
+ * text ".x_t", then ".xmt_txt"; for binary ".x_b", then ".xmt_bin". When
+ * no such file exists as a regular file that can be opened for reading:
+ * KI_file_not_found (58); otherwise KI_transmit_unsupported (9001). No
+ * entity is made either way; the test hook pk_layer_set_transmit_part
+ * (pk.h) gives a part instead, once. */
+void GETMOD(const int* name_length, const char* name, int* part, int* ifail);
+
 /* --- Attributes ---------------------------------------------------------- */
 
 /* (attribute calls) */
+
+/* Attribute definitions are entities (class KI_class_attribute_definition)
+ * found by name. Two exist in every session from its start (no call makes
+ * them): "SDL/TYSA_COLOUR" (three real fields: red, green, blue) and
+ * "SDL/TYSA_TRANSLUCENCY" (one real field), both of class
+ * KI_attribute_class_1, owned by faces, edges and bodies. The layer makes
+ * them when a definition is first looked up or a roll-back mark is first
+ * set, whichever comes first, so that no roll-back ever undoes them. A
+ * definition is never deleted: DELENT of one gives KI_wrong_class.
+ *
+ * An attribute (class KI_class_attribute) holds values for the fields of
+ * its definition, one value per field, and belongs to one topological
+ * entity; an entity's attributes are kept in the order made. DELENT of an
+ * attribute takes it off its owner; deleting the owner deletes them. A
+ * roll-back undoes a made attribute like any other entity.
+ *
+ * Names: name_length characters of name (not ended by a NUL), 1 ..
+ * KI_max_attdef_name, none of them NUL: KI_bad_name otherwise (KI_bad_count
+ * for a length below 0). */
+
+/* The definition of that name in *definition, or 0 when there is none (the
+ * call succeeds). */
+void ENDFNM(const int* name_length, const char* name, int* definition, int* ifail);
+
+/* A new definition. count (3) lists go with count tokens: each of
+ * KI_attdef_class, KI_attdef_owner_types and KI_attdef_field_types once, in
+ * any order (KI_bad_token otherwise). Each list is an integer list
+ * (KI_class_integer_list; KI_wrong_list_type for another kind) holding:
+ *   KI_attdef_class        one class token, KI_attribute_class_1 .. _7;
+ *   KI_attdef_owner_types  1 to 6 distinct classes among KI_class_vertex ..
+ *                          KI_class_body (5001 .. 5006);
+ *   KI_attdef_field_types  0 to KI_max_attdef_fields field types
+ *                          (KI_attribute_field_integer, _real, _string).
+ * Other values give KI_bad_token, a field list longer than that
+ * KI_out_of_range. A name that is taken already gives KI_duplicate_item
+ * (1059). The lists are read, not kept: the caller deletes them. */
+void CRATDF(const int* name_length, const char* name, const int* count, const int* tokens, const int* lists,
+            int* definition, int* ifail);
+
+/* An attribute of definition on entity, with its values: int_count
+ * integers, real_count reals (numbers), string_count strings whose lengths
+ * (string_lengths, each 0 or more) add up to char_count characters, given
+ * one after the other in chars. The counts must equal the definition's
+ * integer, real and string fields (KI_bad_field otherwise); the values fill
+ * those fields in their order. An array may be null when its count is 0.
+ * A negative count or length gives KI_bad_count, a real that is not a number
+ * KI_bad_value. entity: a live entity (KI_bad_tag) whose class is among the
+ * definition's owners; otherwise KI_owner_not_allowed (357), the layer's
+ * answer to a vertex given an attribute of faces and edges. The attribute's
+ * tag goes to *attribute, which may be null. */
+void CREATT(const int* entity, const int* definition, const int* int_count, const int* ints, const int* real_count,
+            const double* reals, const int* string_count, const int* string_lengths, const int* char_count,
+            const char* chars, int* attribute, int* ifail);
 
 #ifdef __cplusplus
 }

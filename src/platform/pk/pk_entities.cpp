@@ -1,5 +1,6 @@
 // Calls on entities of any class: DELENT, OUIDEN, ENENTY,
 // PK_ENTITY_ask_class. A tag that names no live entity gives KI_bad_tag.
+#include "platform/pk/pk_attributes.h"
 #include "platform/pk/pk_body_edits.h"
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_classic.h"
@@ -18,6 +19,11 @@ extern "C" void DELENT(const int* entity, int* ifail) {
         // attributes; a part of a body goes only with its body.
         if (const pk_layer::TopologyData* topology = std::get_if<pk_layer::TopologyData>(found))
             return topology->cls == KI_class_body ? pk_layer::delete_body(*entity) : KI_not_a_body_entity;
+        // Attributes and instances are taken off what they belong to.
+        if (pk_layer::entity_category(*found) == KI_category_attribute)
+            return pk_layer::delete_attribute_entity(*entity, *found);
+        if (std::holds_alternative<pk_layer::AssemblyData>(*found) || std::holds_alternative<pk_layer::InstanceData>(*found))
+            return pk_layer::delete_assembly_entity(*entity, *found);
         return session().remove(*entity);
     });
 }

@@ -35,6 +35,19 @@ int release_found(int* count, Item** items) {
     return 0;
 }
 
+// Hands out count integers (tags) as the array of a PK call's result: a
+// block holding them in *array (null when count is 0) and count in *n.
+// Throws std::bad_alloc when memory runs out, before writing either.
+inline void hand_out_ints(const int* values, std::size_t count, int* n, int** array) {
+    int* block = nullptr;
+    if (count > 0) {
+        block = static_cast<int*>(allocate_block(count * sizeof(int)));
+        for (std::size_t i = 0; i < count; ++i) block[i] = values[i];
+    }
+    *n = static_cast<int>(count);
+    *array = block;
+}
+
 // Makes a real list (KI_class_real_list) holding count values (count >= 0):
 // how classic calls give back reals. 0 with the list's tag in *list, or a
 // code. Like allocate_block, called inside a call's guard (it may throw

@@ -188,6 +188,34 @@ enum {
     KI_attribute_field_string = 5903
 };
 
+/* CRATDF: what each of its lists holds (the token given with it), and the
+ * attribute classes its class list takes (kept with the definition; this
+ * layer gives them no behaviour of their own). */
+enum {
+    KI_attdef_owner_types = 14201,  /* the entity classes that may own the attribute */
+    KI_attdef_field_types = 14202,  /* the types of its fields, in order */
+    KI_attdef_class = 14203,        /* its class: one of the class tokens below */
+
+    KI_attribute_class_1 = 5801,
+    KI_attribute_class_7 = 5807     /* the last: 5801 .. 5807 are taken */
+};
+
+/* Names and fields of attribute definitions, and transmit file names. */
+enum {
+    KI_max_attdef_name = 256,   /* characters of a definition's name, at most */
+    KI_max_attdef_fields = 32,  /* fields of a definition, at most */
+    KI_max_file_name = 4096     /* characters of a name GETMOD takes, at most */
+};
+
+/* Codes of the attribute and assembly calls. */
+enum {
+    KI_duplicate_item = 1059,   /* CRATDF: a definition of that name exists already */
+    KI_bad_field = 9050,        /* CREATT: values that do not fill the definition's fields, one value each by type;
+                                   PK_ATTRIB_ask_ints: a field that is not an integer field */
+    KI_bad_name = 9051,         /* a name that is empty, too long, or holds a NUL character */
+    KI_assembly_cycle = 9052    /* CREINS: the part is the assembly itself or holds it through its instances */
+};
+
 /* Codes of the body calls. */
 enum {
     KI_file_not_found = 58,            /* GETMOD: no file of that name */
