@@ -92,8 +92,7 @@ TopologyData topology(int cls, int body, std::vector<int> children,
 // The payload with other children.
 TopologyData with_children(const TopologyData& data, std::vector<int> children) {
     TopologyData changed = data;
-    changed.children =
-        children.empty() ? nullptr : std::make_shared<const std::vector<int>>(std::move(children));
+    changed.children = children.empty() ? nullptr : std::make_shared<const std::vector<int>>(std::move(children));
     return changed;
 }
 
@@ -150,8 +149,7 @@ int read_lamina(int tag, Lamina* lamina) {
     const TopologyData* face = nullptr;
     if (body->child_tags().size() != 1) return KI_wrong_class;
     lamina->shell = body->child_tags()[0];
-    if (find_topology(lamina->shell, &shell, KI_class_shell) || shell->child_tags().size() != 1)
-        return KI_wrong_class;
+    if (find_topology(lamina->shell, &shell, KI_class_shell) || shell->child_tags().size() != 1) return KI_wrong_class;
     lamina->shell_data = *shell;
     lamina->face = shell->child_tags()[0];
     if (find_topology(lamina->face, &face, KI_class_face) || face->geometry) return KI_wrong_class;
@@ -425,8 +423,9 @@ int scribe(int body_tag, int curve_tag, const double* start, const double* end, 
     auto edge_geometry = std::make_shared<AttachedGeometry>();
     edge_geometry->tag = curve_tag;
     edge_geometry->geometry = curve;
-    const std::vector<int> edge_vertices =
-        stroke.closed ? std::vector<int>{from} : stroke.reversed ? std::vector<int>{to, from} : std::vector<int>{from, to};
+    const std::vector<int> edge_vertices = stroke.closed     ? std::vector<int>{from}
+                                           : stroke.reversed ? std::vector<int>{to, from}
+                                                             : std::vector<int>{from, to};
     int edge = 0;
     if (int code = additions.add(topology(KI_class_edge, body_tag, edge_vertices, std::move(edge_geometry)), &edge))
         return code;
@@ -444,8 +443,7 @@ int scribe(int body_tag, int curve_tag, const double* start, const double* end, 
         std::vector<int> cycle = {out};
         cycle.insert(cycle.end(), chain_back.begin(), chain_back.end());
         int other_loop = 0;
-        if (int code = additions.add(topology(KI_class_loop, body_tag, reversed_loop(cycle)), &other_loop))
-            return code;
+        if (int code = additions.add(topology(KI_class_loop, body_tag, reversed_loop(cycle)), &other_loop)) return code;
         if (int code = additions.add(topology(KI_class_face, body_tag, {other_loop}), &second_face)) return code;
         changed_loop = face_loops.front();
         changed_uses = std::move(cycle);
@@ -459,7 +457,8 @@ int scribe(int body_tag, int curve_tag, const double* start, const double* end, 
         if (int code = additions.add(topology(KI_class_loop, body_tag, {edge, -edge}), &loop)) return code;
         face_loops.push_back(loop);
     }
-    if (lamina.acorn && from != lamina.acorn_vertex && to != lamina.acorn_vertex) removed.push_back(lamina.acorn_vertex);
+    if (lamina.acorn && from != lamina.acorn_vertex && to != lamina.acorn_vertex)
+        removed.push_back(lamina.acorn_vertex);
 
     // --- Existing entities changed: nothing below fails but for memory.
     additions.keep();

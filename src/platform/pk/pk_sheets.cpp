@@ -27,6 +27,7 @@
 #include <ShapeAnalysis_Edge.hxx>
 #include <ShapeExtend_WireData.hxx>
 #include <ShapeFix_Edge.hxx>
+#include <ShapeFix_Face.hxx>
 #include <ShapeFix_Wire.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -121,21 +122,25 @@ int sheet_of_surface(int surface_tag, int* face, int* shell, int* body) {
 
 // --- CRTSFA: edges from the loops' curves -------------------------------------
 
+// The live tag list of a tag: KI_bad_tag, KI_wrong_class for another entity,
+// KI_wrong_list_type for another kind of list.
+int find_tag_list(int tag, const ListData** list) {
+    const Entity* entity = session().find(tag);
+    if (!entity) return KI_bad_tag;
+    *list = std::get_if<ListData>(entity);
+    if (!*list) return KI_wrong_class;
+    return (*list)->type == KI_class_tag_list ? KI_no_errors : KI_wrong_list_type;
+}
+
 // The curve tags of each loop (a tag list of tag lists of curves): KI_bad_tag,
 // KI_wrong_class, KI_wrong_list_type for a list or curve that is not one.
 // Empty loops are left out.
 int read_loops(int tag, std::vector<std::vector<int>>* loops) {
-    const Entity* entity = session().find(tag);
-    if (!entity) return KI_bad_tag;
-    const ListData* outer = std::get_if<ListData>(entity);
-    if (!outer) return KI_wrong_class;
-    if (outer->type != KI_class_tag_list) return KI_wrong_list_type;
+    const ListData* outer = nullptr;
+    if (int code = find_tag_list(tag, &outer)) return code;
     for (int loop_tag : outer->values) {
-        const Entity* loop_entity = session().find(loop_tag);
-        if (!loop_entity) return KI_bad_tag;
-        const ListData* loop = std::get_if<ListData>(loop_entity);
-        if (!loop) return KI_wrong_class;
-        if (loop->type != KI_class_tag_list) return KI_wrong_list_type;
+        const ListData* loop = nullptr;
+        if (int code = find_tag_list(loop_tag, &loop)) return code;
         for (int curve : loop->values) {
             const CurveData* data = nullptr;
             if (int code = find_curve(curve, &data)) return code;
@@ -206,8 +211,7 @@ struct FaceState {
 // one's start is a loop that does not close (16403); it is joined all the
 // same, the vertex taking the gap into its tolerance. Edges that cannot be
 // put in order round the loop give 16406.
-TopoDS_Wire loop_wire(const std::vector<TopoDS_Edge>& edges, const TopoDS_Face& face, double etol,
-                      FaceState* state) {
+TopoDS_Wire loop_wire(const std::vector<TopoDS_Edge>& edges, const TopoDS_Face& face, double etol, FaceState* state) {
     Handle(ShapeExtend_WireData) data = new ShapeExtend_WireData;
     for (const TopoDS_Edge& edge : edges) data->Add(edge);
     ShapeFix_Wire fix;
@@ -323,6 +327,39 @@ void place_loops(std::vector<TopoDS_Wire>* wires, const TopoDS_Face& empty, Face
     }
 }
 
+// Whether a loop goes round a closed direction of the surface (a circle
+// round a cylinder): its (u, v) curves, taken one after the other, travel a
+// whole period instead of coming back to where they started. (Pieces lying a
+// period apart travel nothing in all: the jumps between them cancel.)
+bool wraps_round(const TopoDS_Wire& wire, const TopoDS_Face& face) {
+    const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+    gp_XY travel(0.0, 0.0);
+    for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Value());
+        double first = 0.0, last = 0.0;
+        const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, first, last);
+        if (uv.IsNull()) return false;
+        gp_XY step = uv->Value(last).XY() - uv->Value(first).XY();
+        if (edge.Orientation() == TopAbs_REVERSED) step.Reverse();
+        travel += step;
+    }
+    return (surface->IsUPeriodic() && std::fabs(travel.X()) > 0.5 * surface->UPeriod()) ||
+           (surface->IsVPeriodic() && std::fabs(travel.Y()) > 0.5 * surface->VPeriod());
+}
+
+// The face of loops that go round the surface, with the seam Open CASCADE
+// needs between them and the loops running so that the face lies between
+// them.
+TopoDS_Face with_seam(const TopoDS_Face& face, double etol) {
+    ShapeFix_Face fix(face);
+    fix.SetPrecision(etol);
+    fix.FixSplitFaceMode() = 0;
+    fix.FixMissingSeamMode() = 1;
+    fix.FixOrientationMode() = 1;
+    fix.Perform();
+    return fix.Face();
+}
+
 // The state of the faults the checker finds in the face, where the loops'
 // own checks found none.
 void check_face(const TopoDS_Face& face, FaceState* state) {
@@ -429,8 +466,13 @@ int trimmed_face(int surface_tag, int loops_tag, double etol_metres, double ftol
     for (const std::vector<TopoDS_Edge>& loop : edges) wires.push_back(loop_wire(loop, empty, etol, &state));
     if (!carries_face(empty, wires)) return KI_invalid_surface;
     if (wires_cross(wires, empty, etol)) state.found(KI_face_self_intersecting);
-    place_loops(&wires, empty, &state);
-    const TopoDS_Face face = face_of(empty, wires);
+    bool round = false;
+    for (const TopoDS_Wire& wire : wires) round = round || wraps_round(wire, empty);
+    // Loops going round the surface hold nothing inside them: Open CASCADE
+    // joins them by a seam and runs them the right way.
+    if (!round) place_loops(&wires, empty, &state);
+    TopoDS_Face face = face_of(empty, wires);
+    if (round) face = with_seam(face, etol);
     check_face(face, &state);
 
     int body = 0, face_tag = 0;
@@ -455,9 +497,8 @@ extern "C" void CRBYGE(const int* surface, const int* option, int* face, int* sh
     });
 }
 
-extern "C" void CRTSFA(const int* surface, const int* option, const int* loops, const double* etol,
-                       const double* ftol, const int* check, const int* mode, int* body, int* face, int* state,
-                       int* ifail) {
+extern "C" void CRTSFA(const int* surface, const int* option, const int* loops, const double* etol, const double* ftol,
+                       const int* check, const int* mode, int* body, int* face, int* state, int* ifail) {
     classic_call("CRTSFA", ifail, [&]() -> int {
         if (!surface || !option || !loops || !etol || !ftol || !check || !mode || !body || !face || !state)
             return KI_null_argument;

@@ -93,8 +93,8 @@ TEST_F(PkLaminaTest, AMinimalBodyIsOneVertexInAFaceWithoutASurface) {
     ASSERT_EQ(crcapo(0.1, 0.2, 0.3, &point), KI_no_errors);
     ASSERT_EQ(crmino(point, &body), KI_no_errors);
     EXPECT_EQ(body_type(body), KI_body_acorn);
-    const std::map<int, int> expected = {{KI_class_body, 1}, {KI_class_shell, 1}, {KI_class_face, 1},
-                                         {KI_class_loop, 1}, {KI_class_vertex, 1}};
+    const std::map<int, int> expected = {
+        {KI_class_body, 1}, {KI_class_shell, 1}, {KI_class_face, 1}, {KI_class_loop, 1}, {KI_class_vertex, 1}};
     EXPECT_EQ(class_counts(body), expected);
     const std::vector<int> faces = faces_of(body);
     ASSERT_EQ(faces.size(), 1u);
@@ -161,8 +161,7 @@ TEST_F(PkLaminaTest, AClosedChainOfLinesGivesTwoFacesSharingTheLoop) {
     EXPECT_EQ(counts[KI_class_edge], 3);
     EXPECT_EQ(counts[KI_class_vertex], 4);
     // The wire's form: each edge in a loop of its own, both ways.
-    EXPECT_EQ(loops_of(faces_of(body)[0]),
-              (std::vector<std::vector<int>>{{e1, -e1}, {e2, -e2}, {e3, -e3}}));
+    EXPECT_EQ(loops_of(faces_of(body)[0]), (std::vector<std::vector<int>>{{e1, -e1}, {e2, -e2}, {e3, -e3}}));
     // The acorn's vertex stays where the chain starts; the edges share theirs.
     EXPECT_EQ(entity(e1).child_tags()[0], acorn_vertex);
     EXPECT_EQ(entity(e1).child_tags()[1], entity(e2).child_tags()[0]);
@@ -189,10 +188,10 @@ TEST_F(PkLaminaTest, SeparateChainsJoinAndClose) {
     const Xyz a = {0, 0, 0}, b = {0.1, 0, 0}, c = {0.1, 0.1, 0}, d = {0, 0.1, 0};
     const int body = acorn_at({-1, -1, -1});
     ASSERT_EQ(scribe_line(body, a, b), KI_no_errors);
-    ASSERT_EQ(scribe_line(body, c, d), KI_no_errors);  // a second chain
+    ASSERT_EQ(scribe_line(body, c, d), KI_no_errors);   // a second chain
     EXPECT_EQ(class_counts(body)[KI_class_vertex], 4);  // the acorn's vertex is gone
-    ASSERT_EQ(scribe_line(body, b, c), KI_no_errors);  // joins them
-    ASSERT_EQ(scribe_line(body, d, a), KI_no_errors);  // closes the only chain
+    ASSERT_EQ(scribe_line(body, b, c), KI_no_errors);   // joins them
+    ASSERT_EQ(scribe_line(body, d, a), KI_no_errors);   // closes the only chain
     EXPECT_EQ(body_type(body), KI_body_sheet);
     EXPECT_EQ(faces_of(body).size(), 2u);
 }
@@ -205,15 +204,21 @@ TEST_F(PkLaminaTest, CrossingsAndVerticesInTheWayAreRefused) {
         int code;
     };
     const std::vector<Case> cases = {
-        {"a self-crossing contour", {{{0, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {1, 0, 0}}}, {{1, 0, 0}, {0, 1, 0}},
+        {"a self-crossing contour",
+         {{{0, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {1, 0, 0}}},
+         {{1, 0, 0}, {0, 1, 0}},
          KI_edge_crossing},
         {"ending inside an edge", {{{0, 0, 0}, {1, 0, 0}}}, {{0.5, 1, 0}, {0.5, 0, 0}}, KI_edge_crossing},
         {"running along an edge", {{{0, 0, 0}, {1, 0, 0}}}, {{1, 0, 0}, {0.2, 0, 0}}, KI_edge_crossing},
-        {"through the vertex between two edges", {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}},
-         {{2, -1, 0}, {0, 1, 0}}, KI_through_vertex},
+        {"through the vertex between two edges",
+         {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}},
+         {{2, -1, 0}, {0, 1, 0}},
+         KI_through_vertex},
         {"through a chain's end", {{{0, 0, 0}, {1, 0, 0}}}, {{1, -1, 0}, {1, 1, 0}}, KI_through_vertex},
-        {"closing at an inner vertex", {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 1, 0}}},
-         {{0, 1, 0}, {1, 0, 0}}, KI_bad_value},
+        {"closing at an inner vertex",
+         {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 1, 0}}},
+         {{0, 1, 0}, {1, 0, 0}},
+         KI_bad_value},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

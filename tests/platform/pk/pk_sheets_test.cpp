@@ -214,8 +214,8 @@ TEST_F(PkSheetsTest, LoopsInAnyOrderAndSenseArePutInPlace) {
     // The outer square given clockwise and shuffled, one side reversed; a
     // square hole given the same way round as the outer loop.
     const int plane = crplsu({0, 0, 0}, {0, 0, 1});
-    const std::vector<int> outer = {uv_line(plane, 0, 1, 1, 1), uv_line(plane, 0, 0, 0, 1),
-                                    uv_line(plane, 1, 0, 0, 0), uv_line(plane, 1, 0, 1, 1)};
+    const std::vector<int> outer = {uv_line(plane, 0, 1, 1, 1), uv_line(plane, 0, 0, 0, 1), uv_line(plane, 1, 0, 0, 0),
+                                    uv_line(plane, 1, 0, 1, 1)};
     const std::vector<int> hole = uv_polygon(plane, {{0.25, 0.25}, {0.25, 0.5}, {0.5, 0.5}, {0.5, 0.25}});
     const Trimmed made = crtsfa(plane, loop_lists({hole, outer}));
     ASSERT_EQ(made.ifail, KI_no_errors);
@@ -264,6 +264,70 @@ TEST_F(PkSheetsTest, ACylinderPatchWithATinyGapIsAValidFaceOfExactArea) {
     EXPECT_TRUE(valid(made.body));
     const double exact = r * 1.5 * 0.7;
     EXPECT_NEAR(area_of(made.body), exact, exact * 1e-9);
+}
+
+TEST_F(PkSheetsTest, LoopsGoingRoundACylinderBoundAValidBand) {
+    const double r = 0.3, h = 0.5;
+    const int cylinder = crcysu({0, 0, 0}, {0, 0, 1}, r);
+    const double turn = 2 * kPi;
+    int bottom = 0, top = 0;
+    ASSERT_EQ(crcicu({0, 0, 0}, {0, 0, 1}, r, &bottom), KI_no_errors);
+    ASSERT_EQ(crcicu({0, 0, h}, {0, 0, 1}, r, &top), KI_no_errors);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<int>> loops;
+    };
+    const std::vector<Case> cases = {
+        {"(u, v) lines running opposite ways",
+         {{uv_line(cylinder, 0, 0, 0, turn)}, {uv_line(cylinder, h, turn, h, 0)}}},
+        {"(u, v) lines running the same way", {{uv_line(cylinder, 0, 0, 0, turn)}, {uv_line(cylinder, h, 0, h, turn)}}},
+        {"circles in space", {{bottom}, {top}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Trimmed made = crtsfa(cylinder, loop_lists(c.loops));
+        ASSERT_EQ(made.ifail, KI_no_errors);
+        EXPECT_EQ(made.state, KI_face_ok);
+        EXPECT_TRUE(valid(made.body));
+        const double exact = turn * r * h;
+        EXPECT_NEAR(area_of(made.body), exact, exact * 1e-9);
+    }
+}
+
+TEST_F(PkSheetsTest, LoopsOfOneClosedCurveBoundDiscsAndCaps) {
+    const int plane = crplsu({0, 0, 0.1}, {0, 0, 1});
+    int sphere = 0, ifail = -1, outer = 0, inner = 0, latitude = 0;
+    const double centre[3] = {0, 0, 0}, radius = 0.5;
+    CRSPSU(centre, &radius, &sphere, &ifail);
+    ASSERT_EQ(crcicu({0, 0, 0.1}, {0, 0, 1}, 0.4, &outer), KI_no_errors);
+    ASSERT_EQ(crcicu({0, 0, 0.1}, {0, 0, 1}, 0.1, &inner), KI_no_errors);
+    // The circle of latitude 30 degrees on the sphere.
+    ASSERT_EQ(crcicu({0, 0, 0.25}, {0, 0, 1}, 0.5 * std::cos(kPi / 6), &latitude), KI_no_errors);
+    int reversed_latitude = 0;
+    ASSERT_EQ(crcicu({0, 0, 0.25}, {0, 0, -1}, 0.5 * std::cos(kPi / 6), &reversed_latitude), KI_no_errors);
+    struct Case {
+        const char* what;
+        int surface;
+        std::vector<std::vector<int>> loops;
+        double area;
+    };
+    const std::vector<Case> cases = {
+        {"a disc", plane, {{outer}}, kPi * 0.16},
+        {"a ring", plane, {{inner}, {outer}}, kPi * (0.16 - 0.01)},
+        {"a cap of a sphere", sphere, {{latitude}}, 2 * kPi * 0.25 * (1 - 0.5)},
+        {"the rest of the sphere, the circle running the other way",
+         sphere,
+         {{reversed_latitude}},
+         2 * kPi * 0.25 * (1 + 0.5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Trimmed made = crtsfa(c.surface, loop_lists(c.loops));
+        ASSERT_EQ(made.ifail, KI_no_errors);
+        EXPECT_EQ(made.state, KI_face_ok);
+        EXPECT_TRUE(valid(made.body));
+        EXPECT_NEAR(area_of(made.body), c.area, c.area * 1e-9);
+    }
 }
 
 TEST_F(PkSheetsTest, EachFaultOfTheLoopsHasItsState) {
