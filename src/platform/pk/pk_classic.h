@@ -521,7 +521,11 @@ void CRBYGE(const int* surface, const int* option, int* face, int* shell, int* b
  * The curves of a loop may come in any order and either way round: they are
  * put in order round the loop. The loop that holds all the others becomes
  * the outer loop, running so that the face lies inside it with its normal
- * along the surface's; the others are holes.
+ * along the surface's; the others are holes. Loops that go round a closed
+ * surface (a circle round a cylinder or a sphere) hold nothing inside them:
+ * the face lies on their left seen from the side the surface's normal points
+ * to (two loops round a cylinder are turned, where needed, to bound the band
+ * between them), and Open CASCADE's seam joins them, unseen by enquiries.
  * With ifail 0, state says what was found, the first fault standing:
  *   16401 the face is valid;
  *   16402 every curve is shorter than etol: no body is made, body and face

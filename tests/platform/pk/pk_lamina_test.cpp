@@ -1,6 +1,9 @@
 // Minimal bodies and scribing: an acorn at a point, edges scribed onto it
 // into chains, a closed chain dividing the face into two faces without
 // surfaces that share the loop, crossings refused, roll-back.
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <TopoDS_Edge.hxx>
+
 #include <limits>
 #include <map>
 #include <vector>
@@ -192,6 +195,45 @@ TEST_F(PkLaminaTest, SeparateChainsJoinAndClose) {
     EXPECT_EQ(class_counts(body)[KI_class_vertex], 4);  // the acorn's vertex is gone
     ASSERT_EQ(scribe_line(body, b, c), KI_no_errors);   // joins them
     ASSERT_EQ(scribe_line(body, d, a), KI_no_errors);   // closes the only chain
+    EXPECT_EQ(body_type(body), KI_body_sheet);
+    EXPECT_EQ(faces_of(body).size(), 2u);
+}
+
+TEST_F(PkLaminaTest, AnArcAndALineCloseAChain) {
+    // A half disc: the arc from (0.1, 0, 0) over (0, 0.1, 0) to (-0.1, 0, 0),
+    // then the diameter back.
+    const int body = acorn_at({0.1, 0, 0});
+    int circle = 0, arc = 0, diameter = 0;
+    ASSERT_EQ(crcicu({0, 0, 0}, {0, 0, 1}, 0.1, &circle), KI_no_errors);
+    ASSERT_EQ(scribe(body, circle, {0.1, 0, 0}, {-0.1, 0, 0}, &arc), KI_no_errors);
+    ASSERT_EQ(scribe_line(body, {-0.1, 0, 0}, {0.1, 0, 0}, &diameter), KI_no_errors);
+    EXPECT_EQ(body_type(body), KI_body_sheet);
+    const std::vector<int> faces = faces_of(body);
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(loops_of(faces[0]), (std::vector<std::vector<int>>{{diameter, arc}}));
+    // The arc's vertices lie at its ends.
+    ASSERT_EQ(entity(arc).child_tags().size(), 2u);
+    EXPECT_TRUE(point_of(entity(arc).child_tags()[0]).IsEqual(gp_Pnt(100, 0, 0), 1e-9));
+    EXPECT_TRUE(point_of(entity(arc).child_tags()[1]).IsEqual(gp_Pnt(-100, 0, 0), 1e-9));
+    // A chord of the closed circle through the arc's middle would cross it.
+    const int other = acorn_at({0.1, 0, 0});
+    ASSERT_EQ(scribe(other, circle, {0.1, 0, 0}, {-0.1, 0, 0}), KI_no_errors);
+    EXPECT_EQ(scribe_line(other, {0, 0.2, 0}, {0, 0.05, 0}), KI_edge_crossing);
+}
+
+TEST_F(PkLaminaTest, AnImportedWireBodyTakesScribing) {
+    // A wire body made from an Open CASCADE edge, in the kernel's form.
+    const TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0));
+    int body = 0;
+    ASSERT_EQ(pk_layer::import_shape(edge, KI_body_wire, nullptr, &body), KI_no_errors);
+    int added = 0;
+    ASSERT_EQ(scribe_line(body, {0.1, 0, 0}, {0.1, 0.1, 0}, &added), KI_no_errors);
+    EXPECT_EQ(body_type(body), KI_body_wire);
+    std::map<int, int> counts = class_counts(body);
+    EXPECT_EQ(counts[KI_class_edge], 2);
+    EXPECT_EQ(counts[KI_class_vertex], 3);
+    EXPECT_EQ(counts[KI_class_loop], 2);
+    ASSERT_EQ(scribe_line(body, {0.1, 0.1, 0}, {0, 0, 0}), KI_no_errors);
     EXPECT_EQ(body_type(body), KI_body_sheet);
     EXPECT_EQ(faces_of(body).size(), 2u);
 }

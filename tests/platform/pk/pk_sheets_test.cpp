@@ -148,6 +148,12 @@ TEST_F(PkSheetsTest, ASheetCoversTheWholeOfABoundedSurface) {
     ASSERT_EQ(crcicu({0, 0, 0}, {0, 0, 1}, 0.2, &circle), KI_no_errors);
     CRSEPS(&circle, vector, &surface, &ifail);
     cases.push_back({"extruded circle", surface, 2 * kPi * 0.2 * 0.4});
+    // A flat B-spline patch, 0.3 by 0.2.
+    const double corners[12] = {0, 0, 0, 0.3, 0, 0, 0, 0.2, 0, 0.3, 0.2, 0};
+    const double knots[4] = {0, 0, 1, 1};
+    int dimension = 3, order = 2, columns = 2, rows = 2, knot_count = 0, state = 0;
+    CRBSPS(&dimension, &order, &order, &columns, &rows, corners, knots, knots, &knot_count, &state, &surface, &ifail);
+    cases.push_back({"flat B-spline patch", surface, 0.06});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Sheet sheet = crbyge(c.surface);
