@@ -159,6 +159,7 @@ int curve_edge(const CurveData& curve, const TopoDS_Face& face, double ftol, Top
     Handle(Geom_Curve) in_space = curve.curve;
     double first = 0.0, last = 0.0;
     if (lies_on_surface(curve)) {
+        if (curve.uv.IsNull() || curve.on.IsNull()) return KI_invalid_geometry;
         first = curve.uv->FirstParameter();
         last = curve.uv->LastParameter();
         BRepBuilderAPI_MakeEdge made(curve.uv, curve.on, first, last);
