@@ -536,7 +536,9 @@ void CRBYGE(const int* surface, const int* option, int* face, int* shell, int* b
  *   16404 curves cross or touch away from a vertex;
  *   16405 no loop holds all the others, or a hole lies inside a hole: the
  *         loops are left as given;
- *   16406 a loop's curves cannot be put in order round it.
+ *   16406 a loop's curves cannot be put in order round it, or it passes
+ *         twice through one of its vertices (more than two curve ends meet
+ *         there).
  * With any state but 16402 the body (a sheet, one face) and its face are
  * made, as the state describes them: a face with a state other than 16401
  * may not be valid. ifail KI_invalid_surface (914) when the surface has no

@@ -211,7 +211,8 @@ struct FaceState {
 // its vertices. A gap wider than etol between one edge's end and the next
 // one's start is a loop that does not close (16403); it is joined all the
 // same, the vertex taking the gap into its tolerance. Edges that cannot be
-// put in order round the loop give 16406.
+// put in order round the loop, or a loop that passes twice through one of
+// its vertices, give 16406.
 TopoDS_Wire loop_wire(const std::vector<TopoDS_Edge>& edges, const TopoDS_Face& face, double etol, FaceState* state) {
     Handle(ShapeExtend_WireData) data = new ShapeExtend_WireData;
     for (const TopoDS_Edge& edge : edges) data->Add(edge);
@@ -231,6 +232,17 @@ TopoDS_Wire loop_wire(const std::vector<TopoDS_Edge>& edges, const TopoDS_Face& 
         widest = std::max(widest, BRep_Tool::Pnt(end).Distance(BRep_Tool::Pnt(next)));
     }
     if (widest > etol) state->found(KI_face_loops_open);
+    // A loop passing through one of its points twice (more than two curve
+    // ends meet there) leaves the order of its edges at that vertex open.
+    std::vector<gp_Pnt> points;
+    for (int i = 1; i <= n; ++i)
+        for (const TopoDS_Vertex& v : {ends.FirstVertex(ordered->Edge(i)), ends.LastVertex(ordered->Edge(i))})
+            points.push_back(BRep_Tool::Pnt(v));
+    for (const gp_Pnt& p : points) {
+        const auto meeting =
+            std::count_if(points.begin(), points.end(), [&](const gp_Pnt& q) { return q.Distance(p) <= etol; });
+        if (meeting > 2) state->found(KI_face_bad_vertex_order);
+    }
     fix.FixConnected(std::max(etol, widest * (1.0 + 1e-9)));
     return fix.Wire();
 }
