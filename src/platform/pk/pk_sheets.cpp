@@ -17,6 +17,8 @@
 #include <BRepTopAdaptor_FClass2d.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <BndLib_Add2dCurve.hxx>
+#include <Bnd_Box2d.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
@@ -278,11 +280,20 @@ bool edges_cross(const TopoDS_Edge& a, const TopoDS_Edge& b, const TopoDS_Face& 
 // Whether any two edges of the loops cross away from a vertex (16404).
 bool wires_cross(const std::vector<TopoDS_Wire>& wires, const TopoDS_Face& face, double etol) {
     std::vector<TopoDS_Edge> edges;
+    std::vector<Bnd_Box2d> boxes;  // of their (u, v) curves: only edges whose boxes meet can cross
     for (const TopoDS_Wire& wire : wires)
-        for (TopoDS_Iterator it(wire); it.More(); it.Next()) edges.push_back(TopoDS::Edge(it.Value()));
+        for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(it.Value());
+            double first = 0.0, last = 0.0;
+            const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, first, last);
+            Bnd_Box2d box;
+            if (!uv.IsNull()) BndLib_Add2dCurve::Add(uv, first, last, 10 * Precision::PConfusion(), box);
+            edges.push_back(edge);
+            boxes.push_back(box);
+        }
     for (std::size_t i = 0; i < edges.size(); ++i)
         for (std::size_t j = i + 1; j < edges.size(); ++j)
-            if (edges_cross(edges[i], edges[j], face, etol)) return true;
+            if (!boxes[i].IsOut(boxes[j]) && edges_cross(edges[i], edges[j], face, etol)) return true;
     return false;
 }
 

@@ -216,6 +216,20 @@ TEST_F(PkSheetsTest, ASquareOfUvLinesOnAPlaneIsAValidFace) {
     EXPECT_NEAR(area_of(made.body), 0.06, 0.06 * 1e-9);
 }
 
+TEST_F(PkSheetsTest, AManySidedPolygonIsAValidFace) {
+    const int plane = crplsu({0, 0, 0}, {0, 0, 1});
+    const int sides = 500;
+    const double r = 0.5;
+    std::vector<std::pair<double, double>> corners;
+    for (int i = 0; i < sides; ++i)
+        corners.emplace_back(r * std::cos(2 * kPi * i / sides), r * std::sin(2 * kPi * i / sides));
+    const Trimmed made = crtsfa(plane, loop_lists({uv_polygon(plane, corners)}));
+    ASSERT_EQ(made.ifail, KI_no_errors);
+    EXPECT_EQ(made.state, KI_face_ok);
+    const double exact = 0.5 * sides * r * r * std::sin(2 * kPi / sides);
+    EXPECT_NEAR(area_of(made.body), exact, exact * 1e-9);
+}
+
 TEST_F(PkSheetsTest, LoopsInAnyOrderAndSenseArePutInPlace) {
     // The outer square given clockwise and shuffled, one side reversed; a
     // square hole given the same way round as the outer loop.
