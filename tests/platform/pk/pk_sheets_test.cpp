@@ -207,13 +207,26 @@ TEST_F(PkSheetsTest, ASheetOfASurfaceNeedsASurfaceAndOptionZero) {
 
 TEST_F(PkSheetsTest, ASquareOfUvLinesOnAPlaneIsAValidFace) {
     const int plane = crplsu({0, 0, 0}, {0, 0, 1});
-    const Trimmed made = crtsfa(plane, loop_lists({uv_polygon(plane, {{0, 0}, {0.2, 0}, {0.2, 0.3}, {0, 0.3}})}));
-    ASSERT_EQ(made.ifail, KI_no_errors);
-    EXPECT_EQ(made.state, KI_face_ok);
-    EXPECT_EQ(body_type(made.body), KI_body_sheet);
-    EXPECT_EQ(class_of_topology(made.face), KI_class_face);
-    EXPECT_TRUE(valid(made.body));
-    EXPECT_NEAR(area_of(made.body), 0.06, 0.06 * 1e-9);
+    const std::vector<int> sides = uv_polygon(plane, {{0, 0}, {0.2, 0}, {0.2, 0.3}, {0, 0.3}});
+    // The same sides trimmed to their intervals, as the per-face caller
+    // hands them over.
+    std::vector<int> trimmed;
+    for (int side : sides) {
+        double t0 = 0.0, t1 = 0.0;
+        int part = 0;
+        ASSERT_EQ(encupa(side, &t0, &t1), KI_no_errors);
+        ASSERT_EQ(crtrcu(side, t0, t1, &part), KI_no_errors);
+        trimmed.push_back(part);
+    }
+    for (const std::vector<int>& loop : {sides, trimmed}) {
+        const Trimmed made = crtsfa(plane, loop_lists({loop}));
+        ASSERT_EQ(made.ifail, KI_no_errors);
+        EXPECT_EQ(made.state, KI_face_ok);
+        EXPECT_EQ(body_type(made.body), KI_body_sheet);
+        EXPECT_EQ(class_of_topology(made.face), KI_class_face);
+        EXPECT_TRUE(valid(made.body));
+        EXPECT_NEAR(area_of(made.body), 0.06, 0.06 * 1e-9);
+    }
 }
 
 TEST_F(PkSheetsTest, AManySidedPolygonIsAValidFace) {
@@ -260,6 +273,14 @@ TEST_F(PkSheetsTest, CurvesInSpaceOnTheSurfaceAreProjected) {
     EXPECT_EQ(made.state, KI_face_ok);
     EXPECT_TRUE(valid(made.body));
     EXPECT_NEAR(area_of(made.body), 0.04, 0.04 * 1e-9);
+
+    // SP curves of another surface are taken in space.
+    const int other = crplsu({0.3, 0.7, 0.5}, {0, 0, -2});
+    const Trimmed from_other = crtsfa(plane, loop_lists({uv_polygon(other, {{0, 0}, {0.1, 0}, {0.1, 0.2}, {0, 0.2}})}));
+    ASSERT_EQ(from_other.ifail, KI_no_errors);
+    EXPECT_EQ(from_other.state, KI_face_ok);
+    EXPECT_TRUE(valid(from_other.body));
+    EXPECT_NEAR(area_of(from_other.body), 0.02, 0.02 * 1e-9);
 
     // A curve off the surface cannot bound a face on it.
     int off = 0;
