@@ -655,6 +655,93 @@ void CLPTEN(const int* entity, const double* point, double* parameter, double* d
 
 /* (sheet calls) */
 
+/* A sheet body of one face covering the whole of a surface: a sphere, a
+ * torus, a B-spline surface, a ruled surface, a surface of revolution or an
+ * extrusion of a bounded curve (a circle, an ellipse, a B-spline or trimmed
+ * curve; an extrusion runs over v 0 .. 1 of its vector). option must be 0
+ * (KI_bad_token otherwise). Layer-defined results beside the body: face, the
+ * tag of the sheet's face; shell, the tag of its shell. A surface without
+ * bounds in a direction (a plane, a cylinder, a cone; a surface swept or
+ * turned from a line) gives KI_unbounded_surface (1044) and no body.
+ * Closed directions get Open CASCADE's seam and the poles of a sphere its
+ * degenerate edges, which the body's entities do not show. */
+void CRBYGE(const int* surface, const int* option, int* face, int* shell, int* body, int* ifail);
+
+/* A sheet body of one face: the surface trimmed by loops of curves.
+ *   loops   a tag list of tag lists, one per loop, each holding the loop's
+ *           curves: SP curves (or curves trimmed from them) of this surface,
+ *           used with their own (u, v) curves, or any other curve, taken in
+ *           space and projected onto the surface (it must lie on it within
+ *           ftol: KI_projection_failed, 1063, otherwise). An SP curve of
+ *           another surface is taken in space. Empty loops are left out.
+ *   etol    edge tolerance, metres, above 0: curves shorter than it are left
+ *           out, and curve ends closer than it meet at one vertex;
+ *   ftol    face tolerance, metres, above 0.
+ *   option  0 or 1 (the same face either way); check must be 1 (the face
+ *           made is checked, its state given) and mode 16303 (a face from a
+ *           surface and loops); other values give KI_bad_token.
+ * The curves of a loop may come in any order and either way round: they are
+ * put in order round the loop. The loop that holds all the others becomes
+ * the outer loop, running so that the face lies inside it with its normal
+ * along the surface's; the others are holes. Loops that go round a closed
+ * surface (a circle round a cylinder or a sphere) hold nothing inside them:
+ * the face lies on their left seen from the side the surface's normal points
+ * to (two loops round a cylinder are turned, where needed, to bound the band
+ * between them), and Open CASCADE's seam joins them, unseen by enquiries.
+ * With ifail 0, state says what was found, the first fault standing:
+ *   16401 the face is valid;
+ *   16402 every curve is shorter than etol: no body is made, body and face
+ *         are 0;
+ *   16403 a loop does not close within etol (its ends are joined all the
+ *         same, the vertex taking the gap into its tolerance), or the face
+ *         made has another fault of its loops;
+ *   16404 curves cross or touch away from a vertex;
+ *   16405 no loop holds all the others, or a hole lies inside a hole: the
+ *         loops are left as given;
+ *   16406 a loop's curves cannot be put in order round it, or it passes
+ *         twice through one of its vertices (more than two curve ends meet
+ *         there).
+ * With any state but 16402 the body (a sheet, one face) and its face are
+ * made, as the state describes them: a face with a state other than 16401
+ * may not be valid. ifail KI_invalid_surface (914) when the surface has no
+ * normal anywhere inside the loops (it collapses onto a curve or a point);
+ * then nothing is made. */
+void CRTSFA(const int* surface, const int* option, const int* loops, const double* etol, const double* ftol,
+            const int* check, const int* mode, int* body, int* face, int* state, int* ifail);
+
+/* A minimal body (an acorn): one vertex at the point entity's position, in
+ * one face without a surface (a vertex loop) in one shell. The vertex keeps
+ * a copy of the point: the point entity may be deleted. Body type 5604. */
+void CRMINO(const int* point, int* body, int* ifail);
+
+/* Scribes an edge onto an acorn or a wire body: the part of curve (a curve
+ * in space; KI_wrong_curve_type for an SP curve) from start[3] to end[3]
+ * (metres, each within 1e-8 m of the curve: KI_not_on_curve otherwise). On
+ * a circle or an ellipse the edge runs from start to end along the curve, a
+ * whole turn when they are one point (the edge then has one vertex); on
+ * another curve it spans the two points, either way round, and the points
+ * must differ unless the curve closes there. *edge: the new edge's tag.
+ * Layer-defined lamina: the edges lie in the body's face without a surface,
+ * each edge in a loop of its own that runs along it both ways;
+ * an end within 1e-8 m of a vertex joins the edge there. The first edge
+ * scribed on an acorn takes its vertex loop's place (the acorn's vertex
+ * stays only where the edge ends on it); the body is then a wire body
+ * (5603). An edge that closes the body's only chain (joining its two ends),
+ * or a whole closed curve scribed on an acorn, divides the face into two
+ * faces without surfaces sharing the closed loop: the shell's first face
+ * has the loop running the way it was scribed, the second the other way;
+ * the body becomes a sheet (5602), ready for a surface to be attached to
+ * one face. Codes: KI_edge_crossing (942) when the curve crosses, touches or
+ * runs along an edge away from the vertices it joins; KI_through_vertex
+ * (943) when it runs through a vertex other than at its ends; KI_bad_value
+ * for points that are one point of a curve that does not close there, or
+ * for an edge that would close a loop other than the only chain's (a closed
+ * curve on a wire body, a chain closed at an inner vertex, a body of
+ * several chains), which this layer does not divide; KI_wrong_class for a
+ * body other than an acorn or a wire body in this form (a solid, a sheet,
+ * the divided lamina). A failed call changes nothing. */
+void SCRIBE(const int* body, const int* curve, const double* start, const double* end, int* edge, int* ifail);
+
 /* --- Primitive and swept solids ------------------------------------------ */
 
 /* The primitives make a new solid body each and give its tag; a failing
