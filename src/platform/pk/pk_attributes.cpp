@@ -14,9 +14,8 @@
 // a cache that every read checks against the tag table (the tag must name a
 // live definition of that name), so a roll-back that undoes a definition
 // leaves no stale answer. The standard definitions are made when first
-// looked up or before the session's first mark (ROLSMK, PK_MARK_create),
-// whichever comes first: made while no mark is live, their creation is in
-// no journal and no roll-back undoes it.
+// looked up, as lasting entities of the session: no roll-back undoes them,
+// whichever marks are live when they are made.
 #include "platform/pk/pk_attributes.h"
 
 #include <algorithm>
@@ -88,7 +87,7 @@ int definition_named(const std::string& name) {
 }
 
 // Makes a definition not made before: 0 with its tag, or a code.
-int add_definition(std::shared_ptr<const AttributeDefinition> definition, int* tag) {
+int add_definition(std::shared_ptr<const AttributeDefinition> definition, int* tag, bool lasting = false) {
     // Indexed first under the tag it is about to get: should the index fail
     // to grow, nothing is made; should the entity not be made, the entry
     // names a dead tag, which lookups drop.
@@ -96,7 +95,7 @@ int add_definition(std::shared_ptr<const AttributeDefinition> definition, int* t
     definition_index().by_name[definition->name] = next;
     AttributeDefinitionData data;
     data.definition = std::move(definition);
-    if (int code = session().add(std::move(data), tag)) return code;
+    if (int code = session().add(std::move(data), tag, lasting)) return code;
     return *tag == next ? KI_no_errors : KI_internal_failure;
 }
 
@@ -247,7 +246,7 @@ int make_standard_definitions() {
     for (const auto& definition : made) {
         if (definition_named(definition->name)) continue;
         int tag = 0;
-        if (int code = add_definition(definition, &tag)) return code;
+        if (int code = add_definition(definition, &tag, /*lasting=*/true)) return code;
     }
     index.standard_made = true;
     return KI_no_errors;

@@ -21,9 +21,8 @@ int find_payload(int tag, const Payload** payload) {
 }
 
 // Makes the session's standard attribute definitions ("SDL/TYSA_COLOUR",
-// "SDL/TYSA_TRANSLUCENCY") when they are not made yet. Called before the
-// session's first roll-back mark is set, so that no roll-back undoes them.
-// 0 or a code.
+// "SDL/TYSA_TRANSLUCENCY") when they are not made yet, as lasting entities
+// of the session (no roll-back undoes them). 0 or a code.
 int make_standard_definitions();
 
 // DELENT of an attribute definition (refused: KI_wrong_class) or an

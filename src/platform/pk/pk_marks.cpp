@@ -1,10 +1,6 @@
 // Roll-back marks and interface parameters: ROLSMK, ROLBLM, PK_MARK_create,
 // PK_MARK_goto (one journal and one sequence of mark numbers for both
 // interfaces), OUINTP, SEINTP, PK_SESSION_set_behaviour.
-//
-// The session's standard attribute definitions are made before its first
-// mark, so that no roll-back undoes them (pk_attributes.h).
-#include "platform/pk/pk_attributes.h"
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_session.h"
@@ -16,7 +12,6 @@ using pk_layer::session;
 extern "C" void ROLSMK(int* mark, int* ifail) {
     classic_call("ROLSMK", ifail, [&]() -> int {
         if (!mark) return KI_null_argument;
-        if (int code = pk_layer::make_standard_definitions()) return code;
         return session().set_mark(mark);
     });
 }
@@ -28,7 +23,6 @@ extern "C" void ROLBLM(int* ifail) {
 extern "C" PK_ERROR_code_t PK_MARK_create(PK_MARK_t* mark) {
     return pk_call("PK_MARK_create", [&]() -> int {
         if (!mark) return KI_null_argument;
-        if (int code = pk_layer::make_standard_definitions()) return code;
         return session().set_mark(mark);
     });
 }

@@ -56,11 +56,11 @@ Session::Session()
               {KI_param_check_geometry, 1, 0.0},
               {KI_param_relax_checks, 0, 0.0}} {}
 
-int Session::add(Entity&& entity, int* tag) {
+int Session::add(Entity&& entity, int* tag, bool lasting) {
     if (table_.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return KI_tags_exhausted;
     const int made = static_cast<int>(table_.size());
     table_.reserve_one();
-    if (journaling()) journal_.push_back(Created{made});
+    if (journaling() && !lasting) journal_.push_back(Created{made});
     table_.push_back(std::move(entity));
     ++live_;
     *tag = made;

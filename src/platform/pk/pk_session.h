@@ -293,9 +293,11 @@ public:
     Session();
 
     // --- Tags. add makes a new entity (KI_tags_exhausted when no tag is
-    // left); find gives the live entity of a tag or null; remove deletes it
-    // (KI_bad_tag when there is none).
-    int add(Entity&& entity, int* tag);
+    // left); a lasting one is one of the session's own, which no roll-back
+    // undoes (a roll-back to a mark set before it keeps it). find gives the
+    // live entity of a tag or null; remove deletes it (KI_bad_tag when there
+    // is none).
+    int add(Entity&& entity, int* tag, bool lasting = false);
     Entity* find(int tag) {
         if (tag <= 0 || static_cast<std::size_t>(tag) >= table_.size()) return nullptr;
         Entity& entity = table_[static_cast<std::size_t>(tag)];

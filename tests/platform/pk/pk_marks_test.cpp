@@ -33,9 +33,7 @@ TEST_F(PkTest, RollBackUndoesCreationsDeletionsAndParameters) {
     double second = -1;
     EXPECT_EQ(ouintp(KI_param_relax_checks, &value, &second), KI_no_errors);
     EXPECT_EQ(value, 0);
-    // The old point, and the two standard attribute definitions the first
-    // mark makes (before it is set: no roll-back undoes them).
-    EXPECT_EQ(pk_layer_live_entities(), 1 + 2);
+    EXPECT_EQ(pk_layer_live_entities(), 1);
 }
 
 TEST_F(PkTest, ClassicMarkStaysForRepeatedRollBacks) {
