@@ -45,6 +45,16 @@ inline bool unit_direction(const double* vector, gp_Dir* direction, double* leng
     return true;
 }
 
+// Parameters whose angle comes first in Open CASCADE's surface and second in
+// the layer's, with the layer's first parameter scaled by first_scale.
+inline SurfaceParameters angle_second(double first_scale) {
+    SurfaceParameters p;
+    p.swapped = true;
+    p.scale_u = 1.0;
+    p.scale_v = first_scale;
+    return p;
+}
+
 // The live curve or surface of a tag: KI_bad_tag when the tag names no live
 // entity, KI_wrong_class when it names something else.
 inline int find_curve(int tag, const CurveData** curve) {

@@ -76,16 +76,6 @@ int add_surface(int type, const Handle(Geom_Surface)& geometry, const SurfacePar
     return KI_no_errors;
 }
 
-// Parameters whose angle comes first in Open CASCADE's surface and second in
-// the layer's, with the layer's first parameter scaled by first_scale.
-SurfaceParameters angle_second(double first_scale) {
-    SurfaceParameters p;
-    p.swapped = true;
-    p.scale_u = 1.0;
-    p.scale_v = first_scale;
-    return p;
-}
-
 // The layer's parameters of a surface made from a generator curve: its
 // parameter (as the curve calls give it) becomes the Open CASCADE curve's as
 // the curve says, in the surface's direction `swept`.

@@ -3,10 +3,28 @@
 // operation keeps (pk_topology.h).
 #include "platform/pk/pk_topology.h"
 
+#include "platform/pk/pk_geometry.h"
+
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Standard_Failure.hxx>
 #include <Geom_Surface.hxx>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp.hxx>
@@ -146,6 +164,82 @@ void keep_tags(const CompletedBody& before, const BRepTools_History* history, Ke
 
 namespace {
 
+// The kernel curve of an edge's curve, with the parameters the curve calls
+// give curves of its type: a line's parameter in metres, a conic's angle, a
+// B-spline's knots. Trims are taken off (the edge's vertices bound it);
+// another kind of curve becomes the B-spline of its part the edge uses.
+CurveData curve_of_edge(Handle(Geom_Curve) curve, double first, double last) {
+    while (curve->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+        curve = Handle(Geom_TrimmedCurve)::DownCast(curve)->BasisCurve();
+    CurveData data;
+    data.curve = curve;
+    if (curve->IsKind(STANDARD_TYPE(Geom_Line))) {
+        data.type = KI_curve_line;
+        auto extras = std::make_shared<CurveExtras>();
+        extras->parameter_scale = kMillimetresPerMetre;
+        data.extras = std::move(extras);
+    } else if (curve->IsKind(STANDARD_TYPE(Geom_Circle))) {
+        data.type = KI_curve_circle;
+    } else if (curve->IsKind(STANDARD_TYPE(Geom_Ellipse))) {
+        data.type = KI_curve_ellipse;
+    } else if (curve->IsKind(STANDARD_TYPE(Geom_BSplineCurve))) {
+        data.type = KI_curve_bspline;
+    } else {
+        try {
+            data.curve = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(curve, first, last));
+            data.type = KI_curve_bspline;
+        } catch (const Standard_Failure&) {
+            data.curve = curve;  // kept as it is, of no kernel type
+        }
+    }
+    return data;
+}
+
+// The kernel surface of a face's surface, with the layer's parameters of
+// surfaces of its type (see the surface calls); trims are taken off (the
+// face's loops bound it). A surface of another kind keeps type 0 and Open
+// CASCADE's own parameters. An imported extrusion's second parameter is the
+// distance along its direction, in metres.
+SurfaceData surface_of_face(Handle(Geom_Surface) surface) {
+    while (surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
+        surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
+    SurfaceData data;
+    data.surface = surface;
+    auto generator_scale = [](const Handle(Geom_Curve)& generator) {
+        Handle(Geom_Curve) basis = generator;
+        while (basis->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+            basis = Handle(Geom_TrimmedCurve)::DownCast(basis)->BasisCurve();
+        return basis->IsKind(STANDARD_TYPE(Geom_Line)) ? kMillimetresPerMetre : 1.0;
+    };
+    if (surface->IsKind(STANDARD_TYPE(Geom_Plane))) {
+        data.type = KI_surface_plane;
+        data.parameters.scale_u = kMillimetresPerMetre;
+        data.parameters.scale_v = kMillimetresPerMetre;
+    } else if (surface->IsKind(STANDARD_TYPE(Geom_CylindricalSurface))) {
+        data.type = KI_surface_cylinder;
+        data.parameters = angle_second(kMillimetresPerMetre);
+    } else if (surface->IsKind(STANDARD_TYPE(Geom_ConicalSurface))) {
+        data.type = KI_surface_cone;
+        data.parameters = angle_second(kMillimetresPerMetre);
+    } else if (surface->IsKind(STANDARD_TYPE(Geom_SphericalSurface))) {
+        data.type = KI_surface_sphere;
+        data.parameters = angle_second(1.0);
+    } else if (surface->IsKind(STANDARD_TYPE(Geom_ToroidalSurface))) {
+        data.type = KI_surface_torus;
+        data.parameters = angle_second(1.0);
+    } else if (surface->IsKind(STANDARD_TYPE(Geom_BSplineSurface))) {
+        data.type = KI_surface_bspline;
+    } else if (surface->IsKind(STANDARD_TYPE(Geom_SurfaceOfRevolution))) {
+        data.type = KI_surface_revolution;
+        data.parameters = angle_second(generator_scale(Handle(Geom_SurfaceOfRevolution)::DownCast(surface)->BasisCurve()));
+    } else if (surface->IsKind(STANDARD_TYPE(Geom_SurfaceOfLinearExtrusion))) {
+        data.type = KI_surface_extrusion;
+        data.parameters.scale_u = generator_scale(Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(surface)->BasisCurve());
+        data.parameters.scale_v = kMillimetresPerMetre;
+    }
+    return data;
+}
+
 // One entity of an imported graph, before it is given to the session.
 struct Node {
     int cls = 0;
@@ -274,9 +368,7 @@ private:
         Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);  // located
         if (curve.IsNull()) return nullptr;
         auto geometry = std::make_shared<AttachedGeometry>();
-        CurveData data;
-        data.curve = curve;
-        geometry->geometry = std::move(data);
+        geometry->geometry = curve_of_edge(curve, first, last);
         return geometry;
     }
 
@@ -289,9 +381,7 @@ std::shared_ptr<const AttachedGeometry> face_geometry(const TopoDS_Face& face) {
     Handle(Geom_Surface) surface = BRep_Tool::Surface(face);  // located
     if (surface.IsNull()) return nullptr;
     auto geometry = std::make_shared<AttachedGeometry>();
-    SurfaceData data;
-    data.surface = surface;
-    geometry->geometry = std::move(data);
+    geometry->geometry = surface_of_face(surface);
     return geometry;
 }
 
@@ -487,7 +577,10 @@ int import_shape(const TopoDS_Shape& shape, int body_type, const KeptTags* kept,
     // The completed shape, by tag.
     auto completed = std::make_shared<CompletedBody>();
     completed->shape = shape;
-    for (const Node& node : nodes) {
+    // The body last: a body of one face (or edge) is that face's shape, which
+    // names the face.
+    for (std::size_t i = 1; i <= nodes.size(); ++i) {
+        const Node& node = nodes[i % nodes.size()];
         if (node.shape.IsNull()) continue;
         if (!completed->tag_of.IsBound(node.shape)) completed->tag_of.Bind(node.shape, node.tag);
         completed->shape_of.emplace(node.tag, node.shape);

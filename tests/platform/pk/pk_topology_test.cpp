@@ -193,3 +193,52 @@ TEST_F(PkTopologyTest, WireAndAcornBodiesKeepTheirEdgesInAFaceWithoutASurface) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tags of an entity's constituents of one class (IDCOEN).
+std::vector<int> constituents(int entity, int type) {
+    int list = 0, count = 0, ifail = -1;
+    IDCOEN(&entity, &type, &list, &count, &ifail);
+    EXPECT_EQ(ifail, KI_no_errors);
+    std::vector<int> tags = pk_test::values_of(list);
+    DELENT(&list, &ifail);
+    return tags;
+}
+
+TEST_F(PkTopologyTest, ImportedEdgesReadBackAsKernelCurvesInMetres) {
+    // A cylinder of radius 5 mm, 10 mm high on the z axis: two circle edges.
+    const int cylinder = import(BRepPrimAPI_MakeCylinder(5, 10).Shape(), KI_body_solid);
+    int circles = 0;
+    for (int edge : constituents(cylinder, KI_class_edge)) {
+        const std::vector<int> curves = constituents(edge, KI_class_curve);
+        ASSERT_EQ(curves.size(), 1u);
+        int type = 0, ifail = -1;
+        double point[3], first[3], second[3], lengths[2];
+        OUTCUR(&curves[0], &type, point, first, second, lengths, &ifail);
+        ASSERT_EQ(ifail, KI_no_errors);
+        EXPECT_EQ(type, KI_curve_circle);
+        EXPECT_NEAR(lengths[0], 0.005, 1e-15);
+        EXPECT_NEAR(std::fabs(first[2]), 1.0, 1e-15);
+        ++circles;
+    }
+    EXPECT_EQ(circles, 2);
+    // A box's edges are lines; a line's parameter is the distance in metres.
+    const int box = import(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid);
+    for (int edge : constituents(box, KI_class_edge)) {
+        const std::vector<int> curves = constituents(edge, KI_class_curve);
+        ASSERT_EQ(curves.size(), 1u);
+        int type = 0, ifail = -1;
+        double point[3], first[3], second[3], lengths[2];
+        OUTCUR(&curves[0], &type, point, first, second, lengths, &ifail);
+        ASSERT_EQ(ifail, KI_no_errors);
+        EXPECT_EQ(type, KI_curve_line);
+        const double t = 0.01;
+        double at[3];
+        ENPOPC(&curves[0], &t, at, &ifail);
+        ASSERT_EQ(ifail, KI_no_errors);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(at[i], point[i] + t * first[i], 1e-15);
+    }
+}
+
+}  // namespace
