@@ -22,7 +22,10 @@
 //   body     a solid of its shells (solid), its shell or a compound of its
 //            shells (sheet), a compound of its edges (wire), its vertex
 //            (acorn). Wire and acorn bodies' faces have no surfaces and make
-//            nothing.
+//            nothing; nor does, in a sheet, a face without a surface that is
+//            the back of a lamina (its loops run the other way over the
+//            edges of a face with a surface), while any other face without
+//            a surface is geometry missing.
 // Then what Open CASCADE needs and the graph does not hold: pcurves (planes
 // exactly, other surfaces by ShapeFix_Edge), seams (ShapeFix_Face's missing
 // seam fix), natural bounds of faces whose only loops are vertex loops (a
@@ -69,6 +72,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -92,6 +96,36 @@ struct VertexLoop {
     TopoDS_Face face;
     int vertex;
 };
+
+// Whether a face without a surface is the back of a lamina: each of its
+// loops runs over the edges of a loop of a face with a surface, the other
+// way (a disc scribed on a minimal body has two faces sharing its circle,
+// and a surface is attached to one of them). Such a face adds nothing to
+// the shape of a sheet.
+bool is_lamina_back(const TopologyData& face, const TopologyData& shell) {
+    if (face.geometry || face.child_tags().empty()) return false;
+    auto signed_edges = [](int loop_tag, bool negate) {
+        std::vector<int> edges;
+        const TopologyData* loop = nullptr;
+        if (find_topology(loop_tag, &loop, KI_class_loop) != KI_no_errors) return edges;
+        for (int child : loop->child_tags()) edges.push_back(negate ? -child : child);
+        std::sort(edges.begin(), edges.end());
+        return edges;
+    };
+    std::vector<std::vector<int>> surfaced_loops;
+    for (int other_tag : shell.child_tags()) {
+        const TopologyData* other = nullptr;
+        if (find_topology(other_tag, &other, KI_class_face) != KI_no_errors || !other->geometry) continue;
+        for (int loop_tag : other->child_tags()) surfaced_loops.push_back(signed_edges(loop_tag, false));
+    }
+    for (int loop_tag : face.child_tags()) {
+        const std::vector<int> reversed = signed_edges(loop_tag, true);
+        if (reversed.empty() ||
+            std::find(surfaced_loops.begin(), surfaced_loops.end(), reversed) == surfaced_loops.end())
+            return false;
+    }
+    return true;
+}
 
 class Completion {
 public:
@@ -340,6 +374,10 @@ int Completion::shell(int tag, TopoDS_Shell* made_shell) {
     if (int code = topology(tag, KI_class_shell, &data)) return code;
     builder_.MakeShell(*made_shell);
     for (int face_tag : data->child_tags()) {
+        const TopologyData* face_data = nullptr;
+        if (body_type_ == KI_body_sheet && find_topology(face_tag, &face_data, KI_class_face) == KI_no_errors &&
+            is_lamina_back(*face_data, *data))
+            continue;
         TopoDS_Face member;
         bool has_surface = false;
         if (int code = face(face_tag, &member, &has_surface)) return code;

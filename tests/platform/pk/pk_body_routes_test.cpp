@@ -1,0 +1,120 @@
+// Bodies made the way the body builder's routes make them, through several
+// calls of the layer: a lamina scribed and given a surface, then swung into a
+// toroidal pipe; a box made by its topology and geometry and rolled back.
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+
+#include <cmath>
+
+#include "pk_body_test_support.h"
+#include "pk_test_support.h"
+
+namespace {
+
+class PkBodyRoutesTest : public PkTest {};
+
+std::vector<int> constituents(int entity, int type) {
+    int list = 0, count = 0, ifail = -1;
+    IDCOEN(&entity, &type, &list, &count, &ifail);
+    EXPECT_EQ(ifail, KI_no_errors);
+    std::vector<int> tags = pk_test::values_of(list);
+    DELENT(&list, &ifail);
+    return tags;
+}
+
+double volume_of(int body) {
+    std::shared_ptr<const pk_layer::CompletedBody> completed;
+    EXPECT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
+    if (!completed) return 0.0;
+    EXPECT_TRUE(BRepCheck_Analyzer(completed->shape).IsValid());
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(completed->shape, props);
+    return props.Mass() / 1e9;  // cubic metres
+}
+
+// A disc lamina: a circle scribed on a minimal body gives two faces sharing
+// the circle; a plane attached to the first makes a disc, which a full turn
+// about an axis in its plane sweeps into a torus.
+TEST_F(PkBodyRoutesTest, ScribedDiscWithAPlaneSwingsIntoATorus) {
+    const double R = 0.05, r = 0.01;           // metres: tube centre radius, tube radius
+    const double C[3] = {R, 0.0, 0.0};          // the disc's centre
+    const double T[3] = {0.0, 1.0, 0.0};        // the disc's normal: the tube's direction at C
+    const double Q[3] = {R + r, 0.0, 0.0};      // a point of its circle
+    int ifail = -1, point = 0, body = 0, circle = 0, edge = 0;
+    CRCAPO(Q, &point, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    CRMINO(&point, &body, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    CRCICU(C, T, &r, &circle, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    SCRIBE(&body, &circle, Q, Q, &edge, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    const std::vector<int> shells = constituents(body, KI_class_shell);
+    ASSERT_EQ(shells.size(), 1u);
+    const std::vector<int> faces = constituents(shells[0], KI_class_face);
+    ASSERT_EQ(faces.size(), 2u);
+    int plane = 0;
+    CRPLSU(C, T, &plane, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    const int sense = 1;
+    ATTGEO(&faces[0], &plane, &sense, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+
+    const double origin[3] = {0.0, 0.0, 0.0}, axis[3] = {0.0, 0.0, 1.0};
+    const double turn = 2.0 * M_PI;
+    int lateral = 0;
+    SWIENT(&body, origin, axis, &turn, &lateral, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    if (lateral != 0) DELENT(&lateral, &ifail);
+    EXPECT_NEAR(volume_of(body), 2.0 * M_PI * M_PI * R * r * r, 1e-9 * 2.0 * M_PI * M_PI * R * r * r);
+}
+
+// A contour face: four lines scribed into a closed chain, a plane attached
+// to the face the chain runs round anticlockwise, swept along its normal:
+// a box with four lateral faces. A roll-back puts the square back.
+TEST_F(PkBodyRoutesTest, ScribedSquareWithAPlaneSweepsIntoABox) {
+    const double a = 0.02, h = 0.03;  // metres
+    const double corners[4][3] = {{0, 0, 0}, {a, 0, 0}, {a, a, 0}, {0, a, 0}};
+    int ifail = -1, point = 0, body = 0;
+    CRCAPO(corners[0], &point, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    CRMINO(&point, &body, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    for (int i = 0; i < 4; ++i) {
+        const double* from = corners[i];
+        const double* to = corners[(i + 1) % 4];
+        const double along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        int line = 0, edge = 0;
+        CRLICU(from, along, &line, &ifail);
+        ASSERT_EQ(ifail, KI_no_errors);
+        SCRIBE(&body, &line, from, to, &edge, &ifail);
+        ASSERT_EQ(ifail, KI_no_errors) << "side " << i;
+    }
+    const std::vector<int> faces = constituents(body, KI_class_face);
+    ASSERT_EQ(faces.size(), 2u);
+    const double up[3] = {0.0, 0.0, 1.0};
+    int plane = 0;
+    CRPLSU(corners[0], up, &plane, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    const int sense = 1;
+    ATTGEO(&faces[0], &plane, &sense, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    const std::string square = pk_test::body_digest(body);
+
+    int mark = 0;
+    ROLSMK(&mark, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    const double sweep[3] = {0.0, 0.0, h};
+    int lateral = 0;
+    SWEENT(&body, sweep, &lateral, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    if (lateral != 0) DELENT(&lateral, &ifail);
+    EXPECT_NEAR(volume_of(body), a * a * h, 1e-9 * a * a * h);
+    EXPECT_EQ(constituents(body, KI_class_face).size(), 6u);
+    ROLBLM(&ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    EXPECT_EQ(pk_test::body_digest(body), square);
+}
+
+}  // namespace
