@@ -94,7 +94,7 @@ std::vector<EntryPoint> entry_points(int list, int point) {
     static int value = 0;
     static double second = 0;
     static int out_int[KI_max_entity_codes];
-    static double out_real[3];
+    static double out_real[16];
     static const double origin[3] = {0, 0, 0};
     static int integer_type = KI_class_integer_list;
     auto classic = [](std::function<void(int*)> call) {
@@ -137,6 +137,63 @@ std::vector<EntryPoint> entry_points(int list, int point) {
          }},
         {"PK_ERROR_register_callbacks", []() { return PK_ERROR_register_callbacks(PK_ERROR_frustrum_t{record_error}); }},
         {"PK_SESSION_set_behaviour", []() { return PK_SESSION_set_behaviour(0, nullptr); }},
+        // Bodies: each call given the list or the point where it wants an
+        // entity; armed, it must answer before looking at them.
+        {"CRTOBY", classic([](int* f) { CRTOBY(&one, &l, &l, &l, out_int, out_int + 1, out_int + 2, f); })},
+        {"NEGENT", classic([](int* f) { NEGENT(&p, f); })},
+        {"PIERCE", classic([](int* f) { PIERCE(&p, f); })},
+        {"ATTGEO", classic([](int* f) { ATTGEO(&p, &p, &one, f); })},
+        {"DETGEO", classic([](int* f) { DETGEO(&p, f); })},
+        {"IDCOEN", classic([](int* f) { IDCOEN(&p, &token, out_int, out_int + 1, f); })},
+        {"IDPOFV", classic([](int* f) { IDPOFV(&p, out_int, f); })},
+        {"ENBYTY", classic([](int* f) { ENBYTY(&p, out_int, f); })},
+        {"OUBSED", classic([](int* f) {
+             OUBSED(&p, out_real, &value, out_int, out_int + 1, out_int + 2, out_int + 3, out_int + 4, out_int + 5,
+                    out_int + 6, f);
+         })},
+        {"OUGEEF", classic([](int* f) { OUGEEF(&p, out_real, out_int, out_int + 1, out_real + 2, f); })},
+        {"CLPTEN", classic([](int* f) { CLPTEN(&p, origin, out_real, out_real + 1, out_real + 2, f); })},
+        {"CRBYGE", classic([](int* f) { CRBYGE(&p, &value, out_int, out_int + 1, out_int + 2, f); })},
+        {"CRTSFA", classic([](int* f) {
+             CRTSFA(&p, &value, &l, out_real, out_real, &one, &one, out_int, out_int + 1, out_int + 2, f);
+         })},
+        {"CRMINO", classic([](int* f) { CRMINO(&l, out_int, f); })},
+        {"SCRIBE", classic([](int* f) { SCRIBE(&p, &p, origin, origin, out_int, f); })},
+        {"CRSPSO", classic([](int* f) { CRSPSO(origin, origin, out_int, f); })},
+        {"CRCYSO", classic([](int* f) { CRCYSO(origin, origin, origin, origin, out_int, f); })},
+        {"CRCOSO", classic([](int* f) { CRCOSO(origin, origin, origin, origin, origin, out_int, f); })},
+        {"CRTOSO", classic([](int* f) { CRTOSO(origin, origin, origin, origin, out_int, f); })},
+        {"SWEENT", classic([](int* f) { SWEENT(&p, origin, out_int, f); })},
+        {"SWIENT", classic([](int* f) { SWIENT(&p, origin, origin, origin, out_int, f); })},
+        {"CRSOFA", classic([](int* f) { CRSOFA(&p, &one, out_int, out_int + 1, f); })},
+        {"CREASS", classic([](int* f) { CREASS(&one, out_int, f); })},
+        {"CREINS", classic([](int* f) { CREINS(&p, &p, &one, &value, out_int, f); })},
+        {"GETMOD", classic([](int* f) { GETMOD(&one, "-", out_int, f); })},
+        {"ENDFNM", classic([](int* f) { ENDFNM(&one, "-", out_int, f); })},
+        {"CRATDF", classic([](int* f) { CRATDF(&one, "-", &one, &one, &l, out_int, f); })},
+        {"CREATT", classic([](int* f) {
+             CREATT(&p, &p, &value, out_int, &value, out_real, &value, out_int, &value, "", out_int, f);
+         })},
+        {"PK_BODY_ask_type", []() { return PK_BODY_ask_type(p, out_int); }},
+        {"PK_BODY_ask_faces", []() { return PK_BODY_ask_faces(p, out_int, nullptr); }},
+        {"PK_BODY_ask_edges", []() { return PK_BODY_ask_edges(p, out_int, nullptr); }},
+        {"PK_BODY_ask_shells", []() { return PK_BODY_ask_shells(p, out_int, nullptr); }},
+        {"PK_SHELL_ask_oriented_faces", []() { return PK_SHELL_ask_oriented_faces(p, out_int, nullptr, nullptr); }},
+        {"PK_ASSEMBLY_ask_instances", []() { return PK_ASSEMBLY_ask_instances(p, out_int, nullptr); }},
+        {"PK_INSTANCE_ask",
+         []() {
+             PK_INSTANCE_sf_t description;
+             return PK_INSTANCE_ask(p, &description);
+         }},
+        {"PK_ATTDEF_find", []() { return PK_ATTDEF_find("-", out_int); }},
+        {"PK_ATTDEF_ask_2",
+         []() {
+             static PK_ATTDEF_sf2_t description;
+             return PK_ATTDEF_ask_2(p, &description);
+         }},
+        {"PK_ENTITY_ask_attribs", []() { return PK_ENTITY_ask_attribs(p, p, out_int, nullptr); }},
+        {"PK_ATTRIB_ask_attdef", []() { return PK_ATTRIB_ask_attdef(p, out_int); }},
+        {"PK_ATTRIB_ask_ints", []() { return PK_ATTRIB_ask_ints(p, 0, out_int, nullptr); }},
     };
 }
 
