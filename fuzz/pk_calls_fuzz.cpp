@@ -36,8 +36,15 @@
 // graph gives a state of 15102 .. 15116 and makes nothing. NEGENT, PIERCE
 // and DELENT then work on the bodies: DELENT of a body kills its whole
 // graph, of a part of it nothing; PIERCE kills only entities of the face's
-// body and makes only new shells.
+// body and makes only new shells. A made body now and then gets geometry
+// (points, lines, planes, some of them off) and is completed; a completed
+// body is checked by Open CASCADE and its volume read.
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +59,7 @@
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_internal.h"
+#include "platform/pk/pk_topology.h"
 #include "platform/pk/pk_topology_graphs.h"
 
 namespace {
@@ -905,6 +913,105 @@ struct Fuzzer {
         for (std::size_t i = 0; i < made_types.size(); ++i) result.values.push_back(first + static_cast<int>(i));
         made(KI_no_errors, list, result);
         compare(list, model.things[list]);
+        if (in.byte() % 2) attach_geometry(in, g, first);
+    }
+
+    // A geometry entity made for attaching: taken into the model, attached
+    // (ATTGEO keeps a copy), then deleted again. 0 when it could not be made.
+    int geometry_made(int code, int t, int cls) {
+        if (code != KI_no_errors) return 0;
+        Thing thing;
+        thing.cls = cls;
+        made(code, t, thing);
+        return t;
+    }
+    void attach(int entity, int geometry, int sense) {
+        if (geometry == 0) return;
+        int ifail = -1;
+        ATTGEO(&entity, &geometry, &sense, &ifail);
+        delete_entity(geometry);
+    }
+
+    // Geometry for a body just made from g (its entities first, first + 1,
+    // ...): the vertices at the corners of the unit box (box graphs) or at
+    // positions the input picks, moved a little now and then; lines between
+    // edges' vertices (a circle for a closed edge); the plane through each
+    // face's first loop (Newell's normal), its sense now and then flipped.
+    // Then the body is completed; a completed body is checked by Open
+    // CASCADE, its volume read: neither may fail or hang, whatever the
+    // geometry.
+    void attach_geometry(Input& in, const Graph& g, int first) {
+        const int n = static_cast<int>(g.types.size());
+        const int first_vertex = n - static_cast<int>(g.vertex_ids.size());
+        std::vector<std::array<double, 3>> at(static_cast<std::size_t>(n), std::array<double, 3>{0, 0, 0});
+        auto entity_tag = [&](int number) { return first + number - 1; };
+        for (int i = 0; i < n; ++i) {
+            if (g.types[static_cast<std::size_t>(i)] != KI_class_vertex) continue;
+            double xyz[3] = {0, 0, 0};
+            const int v = i - first_vertex;
+            if (v >= 0 && v < static_cast<int>(g.vertex_ids.size()) && in.byte() % 8)
+                pk_crtoby_test::unit_box_vertex(g.vertex_ids[static_cast<std::size_t>(v)], xyz);
+            else
+                for (double& c : xyz) c = (in.byte() % 5) * 0.5;
+            for (double& c : xyz) c = 0.01 * c + (in.byte() % 32 == 0 ? 1e-6 * in.small() : 0.0);
+            at[static_cast<std::size_t>(i)] = {xyz[0], xyz[1], xyz[2]};
+            int ifail = -1, point = 0;
+            CRCAPO(xyz, &point, &ifail);
+            attach(entity_tag(i + 1), geometry_made(ifail, point, KI_class_point), 1);
+        }
+        auto position = [&](int number) -> const double* {
+            if (number < 1 || number > n) return nullptr;
+            return at[static_cast<std::size_t>(number - 1)].data();
+        };
+        for (int i = 0; i < n; ++i) {
+            const std::vector<int>& kids = g.children[static_cast<std::size_t>(i)];
+            if (g.types[static_cast<std::size_t>(i)] == KI_class_edge && !kids.empty()) {
+                const double* a = position(kids.front());
+                const double* b = position(kids.back());
+                if (!a || !b) continue;
+                const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+                int ifail = -1, curve = 0;
+                if (kids.size() == 1 || (d[0] == 0 && d[1] == 0 && d[2] == 0)) {
+                    const double centre[3] = {a[0] - 0.005, a[1], a[2]}, normal[3] = {0, 0, 1}, radius = 0.005;
+                    CRCICU(centre, normal, &radius, &curve, &ifail);
+                } else {
+                    CRLICU(a, d, &curve, &ifail);
+                }
+                attach(entity_tag(i + 1), geometry_made(ifail, curve, KI_class_curve), 1);
+            }
+            if (g.types[static_cast<std::size_t>(i)] == KI_class_face && !kids.empty()) {
+                // The first loop's vertices in order, by its signed edges.
+                std::vector<const double*> corners;
+                const int loop = kids.front();
+                if (loop < 1 || loop > n) continue;
+                for (int use : g.children[static_cast<std::size_t>(loop - 1)]) {
+                    const int e = std::abs(use);
+                    if (e < 1 || e > n || g.children[static_cast<std::size_t>(e - 1)].empty()) continue;
+                    const std::vector<int>& ends = g.children[static_cast<std::size_t>(e - 1)];
+                    const double* start = position(use > 0 ? ends.front() : ends.back());
+                    if (start) corners.push_back(start);
+                }
+                if (corners.empty()) continue;
+                double normal[3] = {0, 0, 0};
+                for (std::size_t c = 0; c < corners.size(); ++c) {
+                    const double* p = corners[c];
+                    const double* q = corners[(c + 1) % corners.size()];
+                    normal[0] += (p[1] - q[1]) * (p[2] + q[2]);
+                    normal[1] += (p[2] - q[2]) * (p[0] + q[0]);
+                    normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
+                }
+                int ifail = -1, plane = 0;
+                CRPLSU(corners[0], normal, &plane, &ifail);
+                attach(entity_tag(i + 1), geometry_made(ifail, plane, KI_class_surface), in.byte() % 16 ? 1 : 0);
+            }
+        }
+        std::shared_ptr<const pk_layer::CompletedBody> completed;
+        if (pk_layer::complete_body(first, &completed) != KI_no_errors || !completed) return;
+        BRepCheck_Analyzer check(completed->shape);
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(completed->shape, props);
+        if (check.IsValid() && g.vertex_ids.size() == 8 && n == 34)
+            expect(std::isfinite(props.Mass()), "valid box without a finite volume");
     }
 
     void topology_step(Input& in) {
