@@ -31,12 +31,13 @@ foreach(toolkit TKPrim TKShHealing TKTopAlgo TKGeomAlgo TKBRep TKGeomBase TKG3d 
   endif()
   target_link_libraries(kwc_pk PUBLIC ${KW_PK_OCCT_${toolkit}})
 endforeach()
-target_include_directories(kwc_pk SYSTEM PRIVATE ${OpenCASCADE_INCLUDE_DIR})
 # The Debian packages of 7.6.3 leave out one header that their topology and
-# triangulation headers include; the layer then gets its own stand-in.
-# (Cached so that the tests, benchmarks and fuzz targets see it.)
+# triangulation headers include; the layer then gets its own stand-in. The
+# layer's tests, benchmarks and fuzz target, which reach its internal
+# payloads, use the same headers (cached for them).
 set(KW_PK_OCCT_COMPAT_DIR "" CACHE INTERNAL "")
 if(NOT EXISTS "${OpenCASCADE_INCLUDE_DIR}/NCollection_AliasedArray.hxx")
   set(KW_PK_OCCT_COMPAT_DIR "${CMAKE_CURRENT_SOURCE_DIR}/platform/pk/occt_compat" CACHE INTERNAL "")
-  target_include_directories(kwc_pk SYSTEM PRIVATE ${KW_PK_OCCT_COMPAT_DIR})
 endif()
+set(KW_PK_OCCT_INCLUDE_DIRS ${OpenCASCADE_INCLUDE_DIR} ${KW_PK_OCCT_COMPAT_DIR} CACHE INTERNAL "")
+target_include_directories(kwc_pk SYSTEM PRIVATE ${KW_PK_OCCT_INCLUDE_DIRS})

@@ -111,14 +111,7 @@ int import_box() {
 }
 
 // The entities of one class in a body.
-std::vector<int> entities_of(int body, int cls) {
-    std::vector<int> found;
-    for (int tag : pk_layer::body_entities(body)) {
-        const pk_layer::TopologyData* entity = nullptr;
-        if (pk_layer::find_topology(tag, &entity, cls) == KI_no_errors) found.push_back(tag);
-    }
-    return found;
-}
+using pk_test::entities_of;
 
 const std::vector<int> kFaceEdgeVertex = {KI_class_face, KI_class_edge, KI_class_vertex};
 
@@ -582,18 +575,8 @@ TEST_F(PkAttributesTest, AttributesFollowTheTagsAReimportKeeps) {
     int attribute = 0;
     ASSERT_EQ(creatt(faces[2], id, {77}, {}, {}, &attribute), KI_no_errors);
 
-    std::shared_ptr<const pk_layer::CompletedBody> completed;
-    ASSERT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
-    gp_Trsf move;
-    move.SetTranslation(gp_Vec(1, 2, 3));
-    BRepBuilderAPI_Transform transform(completed->shape, move, true);
-    TopTools_ListOfShape arguments;
-    arguments.Append(completed->shape);
-    BRepTools_History history(arguments, transform);
-    pk_layer::KeptTags kept;
-    pk_layer::keep_tags(*completed, &history, &kept);
+    ASSERT_EQ(pk_test::move_keeping_tags(body, gp_Vec(1, 2, 3)), KI_no_errors);
     int same = body;
-    ASSERT_EQ(pk_layer::import_shape(transform.Shape(), KI_body_solid, &kept, &same), KI_no_errors);
     EXPECT_EQ(attributes_on(faces[2], id), std::vector<int>{attribute});
     EXPECT_EQ(get_xt_entity_id(faces[2]), 77);
 

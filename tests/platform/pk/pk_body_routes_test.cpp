@@ -14,14 +14,7 @@ namespace {
 
 class PkBodyRoutesTest : public PkTest {};
 
-std::vector<int> constituents(int entity, int type) {
-    int list = 0, count = 0, ifail = -1;
-    IDCOEN(&entity, &type, &list, &count, &ifail);
-    EXPECT_EQ(ifail, KI_no_errors);
-    std::vector<int> tags = pk_test::values_of(list);
-    DELENT(&list, &ifail);
-    return tags;
-}
+using pk_test::constituents;
 
 double volume_of(int body) {
     std::shared_ptr<const pk_layer::CompletedBody> completed;

@@ -13,6 +13,7 @@
 #include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_topology.h"
 #include "platform/pk/pk_topology_graphs.h"
+#include "pk_body_test_support.h"
 
 namespace pk_crtoby_test {
 
@@ -66,15 +67,7 @@ inline std::vector<int> make_unit_box() {
     return made.tags;
 }
 
-// The number of entities of each class in a body's graph.
-inline std::map<int, int> class_counts(int body) {
-    std::map<int, int> counts;
-    for (int tag : pk_layer::body_entities(body)) {
-        const pk_layer::TopologyData* entity = nullptr;
-        if (pk_layer::find_topology(tag, &entity) == KI_no_errors) ++counts[entity->cls];
-    }
-    return counts;
-}
+using pk_test::class_counts;
 
 }  // namespace pk_crtoby_test
 

@@ -22,15 +22,7 @@ using pk_layer::TopologyData;
 
 class PkTopologyTest : public PkTest {};
 
-// The number of entities of each class in a body's graph.
-std::map<int, int> class_counts(int body) {
-    std::map<int, int> counts;
-    for (int tag : pk_layer::body_entities(body)) {
-        const TopologyData* entity = nullptr;
-        if (pk_layer::find_topology(tag, &entity) == KI_no_errors) ++counts[entity->cls];
-    }
-    return counts;
-}
+using pk_test::class_counts;
 
 int import(const TopoDS_Shape& shape, int type) {
     int body = 0;
@@ -119,21 +111,8 @@ TEST_F(PkTopologyTest, ImportGivesTheKernelsFormOfEachPrimitive) {
 TEST_F(PkTopologyTest, AReimportKeepsTheTagsOfWhatTheOperationKeptAndDeletesTheRest) {
     const int body = import(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid);
     const std::vector<int> before = pk_layer::body_entities(body);
-    std::shared_ptr<const pk_layer::CompletedBody> completed;
-    ASSERT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
-
     // A move modifies every sub-shape; its history maps each to its image.
-    gp_Trsf move;
-    move.SetTranslation(gp_Vec(1, 2, 3));
-    BRepBuilderAPI_Transform transform(completed->shape, move, true);
-    TopTools_ListOfShape arguments;
-    arguments.Append(completed->shape);
-    BRepTools_History history(arguments, transform);
-    pk_layer::KeptTags kept;
-    pk_layer::keep_tags(*completed, &history, &kept);
-    int same = body;
-    ASSERT_EQ(pk_layer::import_shape(transform.Shape(), KI_body_solid, &kept, &same), KI_no_errors);
-    EXPECT_EQ(same, body);
+    ASSERT_EQ(pk_test::move_keeping_tags(body, gp_Vec(1, 2, 3)), KI_no_errors);
     std::vector<int> after = pk_layer::body_entities(body);
     std::sort(after.begin(), after.end());
     std::vector<int> sorted_before = before;
@@ -196,14 +175,19 @@ TEST_F(PkTopologyTest, WireAndAcornBodiesKeepTheirEdgesInAFaceWithoutASurface) {
 
 namespace {
 
-// The tags of an entity's constituents of one class (IDCOEN).
-std::vector<int> constituents(int entity, int type) {
-    int list = 0, count = 0, ifail = -1;
-    IDCOEN(&entity, &type, &list, &count, &ifail);
+using pk_test::constituents;
+
+// The type and data of an edge's curve (IDCOEN, OUTCUR); its tag in *curve.
+int edge_curve(int edge, int* curve, double point[3], double first[3], double lengths[2]) {
+    const std::vector<int> curves = constituents(edge, KI_class_curve);
+    EXPECT_EQ(curves.size(), 1u);
+    if (curves.size() != 1) return 0;
+    *curve = curves[0];
+    int type = 0, ifail = -1;
+    double second[3];
+    OUTCUR(curve, &type, point, first, second, lengths, &ifail);
     EXPECT_EQ(ifail, KI_no_errors);
-    std::vector<int> tags = pk_test::values_of(list);
-    DELENT(&list, &ifail);
-    return tags;
+    return type;
 }
 
 TEST_F(PkTopologyTest, ImportedEdgesReadBackAsKernelCurvesInMetres) {
@@ -211,13 +195,9 @@ TEST_F(PkTopologyTest, ImportedEdgesReadBackAsKernelCurvesInMetres) {
     const int cylinder = import(BRepPrimAPI_MakeCylinder(5, 10).Shape(), KI_body_solid);
     int circles = 0;
     for (int edge : constituents(cylinder, KI_class_edge)) {
-        const std::vector<int> curves = constituents(edge, KI_class_curve);
-        ASSERT_EQ(curves.size(), 1u);
-        int type = 0, ifail = -1;
-        double point[3], first[3], second[3], lengths[2];
-        OUTCUR(&curves[0], &type, point, first, second, lengths, &ifail);
-        ASSERT_EQ(ifail, KI_no_errors);
-        EXPECT_EQ(type, KI_curve_circle);
+        int curve = 0;
+        double point[3], first[3], lengths[2];
+        EXPECT_EQ(edge_curve(edge, &curve, point, first, lengths), KI_curve_circle);
         EXPECT_NEAR(lengths[0], 0.005, 1e-15);
         EXPECT_NEAR(std::fabs(first[2]), 1.0, 1e-15);
         ++circles;
@@ -226,16 +206,12 @@ TEST_F(PkTopologyTest, ImportedEdgesReadBackAsKernelCurvesInMetres) {
     // A box's edges are lines; a line's parameter is the distance in metres.
     const int box = import(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid);
     for (int edge : constituents(box, KI_class_edge)) {
-        const std::vector<int> curves = constituents(edge, KI_class_curve);
-        ASSERT_EQ(curves.size(), 1u);
-        int type = 0, ifail = -1;
-        double point[3], first[3], second[3], lengths[2];
-        OUTCUR(&curves[0], &type, point, first, second, lengths, &ifail);
-        ASSERT_EQ(ifail, KI_no_errors);
-        EXPECT_EQ(type, KI_curve_line);
+        int curve = 0, ifail = -1;
+        double point[3], first[3], lengths[2];
+        EXPECT_EQ(edge_curve(edge, &curve, point, first, lengths), KI_curve_line);
         const double t = 0.01;
         double at[3];
-        ENPOPC(&curves[0], &t, at, &ifail);
+        ENPOPC(&curve, &t, at, &ifail);
         ASSERT_EQ(ifail, KI_no_errors);
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(at[i], point[i] + t * first[i], 1e-15);
     }
