@@ -21,24 +21,6 @@
 
 namespace pk_layer {
 
-int delete_with_attributes(const std::vector<int>& tags) {
-    Session& s = session();
-    // What each owns is read before anything goes: a removed payload moves
-    // into the journal.
-    std::vector<int> doomed;
-    for (int tag : tags) {
-        const TopologyData* entity = nullptr;
-        if (find_topology(tag, &entity) != KI_no_errors) continue;
-        if (entity->extras)
-            for (int attribute : entity->extras->attributes)
-                if (s.find(attribute)) doomed.push_back(attribute);
-        doomed.push_back(tag);
-    }
-    for (int tag : doomed)
-        if (int code = s.remove(tag)) return code;
-    return KI_no_errors;
-}
-
 int delete_body(int body) {
     const TopologyData* found = nullptr;
     if (int code = find_body(body, &found)) return code;

@@ -10,9 +10,6 @@
 
 namespace pk_layer {
 
-// Deletes the topological entities of tags (live ones; others are passed
-// over) and every attribute they own. Journaled; 0 or a code.
-int delete_with_attributes(const std::vector<int>& tags);
 
 // Deletes a body: every entity of its graph and their attributes. Codes:
 // KI_bad_tag, KI_wrong_class (not a body).

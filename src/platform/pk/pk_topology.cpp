@@ -98,6 +98,24 @@ int touch_body(int body) {
     return session().replace(body, std::move(changed));
 }
 
+int delete_with_attributes(const std::vector<int>& tags) {
+    Session& s = session();
+    // What each owns is read before anything goes: a removed payload moves
+    // into the journal.
+    std::vector<int> doomed;
+    for (int tag : tags) {
+        const TopologyData* entity = nullptr;
+        if (find_topology(tag, &entity) != KI_no_errors) continue;
+        if (entity->extras)
+            for (int attribute : entity->extras->attributes)
+                if (s.find(attribute)) doomed.push_back(attribute);
+        doomed.push_back(tag);
+    }
+    for (int tag : doomed)
+        if (int code = s.remove(tag)) return code;
+    return KI_no_errors;
+}
+
 // --- Attributes -----------------------------------------------------------------
 
 int copy_attributes(int from, int to) {
@@ -604,15 +622,10 @@ int import_shape(const TopoDS_Shape& shape, int body_type, const KeptTags* kept,
         if (int code = running.replace(nodes[i].tag, std::move(data))) return code;
     }
     // Old entities not kept go, with their attributes.
-    for (int tag : old_entities) {
-        if (reused.count(tag) || tag == nodes[0].tag) continue;
-        const TopologyData* old = nullptr;
-        if (find_topology(tag, &old) != KI_no_errors) continue;
-        const std::vector<int> attributes = old->extras ? old->extras->attributes : std::vector<int>();
-        for (int attribute : attributes)
-            if (running.find(attribute)) running.remove(attribute);
-        if (int code = running.remove(tag)) return code;
-    }
+    std::vector<int> gone;
+    for (int tag : old_entities)
+        if (!reused.count(tag) && tag != nodes[0].tag) gone.push_back(tag);
+    if (int code = delete_with_attributes(gone)) return code;
     // Split pieces copy the attributes of the entity they were split from.
     for (const Node& node : nodes)
         if (node.copy_from != 0)

@@ -89,7 +89,8 @@ int find_body(int tag, const TopologyData** body);
 // Every entity of a body's graph, each once, in the order a walk from the
 // body meets them (shells, then each shell's faces with their loops, edges
 // and vertices, depth first, children in order): the body's own tag first.
-// Fins are not in the graph and are not listed.
+// Given another topological entity, the same walk from it (a face's loops,
+// edges and vertices). Fins are not in the graph and are not listed.
 std::vector<int> body_entities(int body);
 
 // --- Changing the graph -----------------------------------------------------------
@@ -98,6 +99,10 @@ std::vector<int> body_entities(int body);
 // geometry, so that its completed shape is made again when next needed.
 // Journaled. 0 or a code.
 int touch_body(int body);
+
+// Deletes the topological entities of tags (live ones; others are passed
+// over) and every attribute they own. Journaled; 0 or a code.
+int delete_with_attributes(const std::vector<int>& tags);
 
 // --- Open CASCADE shapes of bodies --------------------------------------------------
 
