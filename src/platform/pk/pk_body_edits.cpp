@@ -24,6 +24,7 @@ namespace pk_layer {
 int delete_body(int body) {
     const TopologyData* found = nullptr;
     if (int code = find_body(body, &found)) return code;
+    if (int code = delete_fins(body)) return code;
     return delete_with_attributes(body_entities(body));
 }
 

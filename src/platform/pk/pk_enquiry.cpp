@@ -93,6 +93,21 @@ bool fin_is(int tag, const EdgeUse& use) {
     return children.size() == 3 && children[0] == use.edge && children[1] == use.face && children[2] == use.sign;
 }
 
+}  // namespace
+
+int delete_fins(int body) {
+    // The map keeps its entries: a roll-back that brings a fin back finds it
+    // again under its use.
+    for (const auto& known : known_fins()) {
+        const TopologyData* fin = nullptr;
+        if (find_topology(known.second, &fin, KI_class_fin) != KI_no_errors || fin->body != body) continue;
+        if (int code = session().remove(known.second)) return code;
+    }
+    return KI_no_errors;
+}
+
+namespace {
+
 // The uses of the edges among `edges` in the faces below `within` (a body,
 // shell, face or loop), in graph order.
 std::vector<EdgeUse> uses_in(int within, const std::vector<int>& edges) {

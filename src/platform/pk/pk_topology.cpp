@@ -621,7 +621,10 @@ int import_shape(const TopoDS_Shape& shape, int body_type, const KeptTags* kept,
         data.extras = old->extras;
         if (int code = running.replace(nodes[i].tag, std::move(data))) return code;
     }
-    // Old entities not kept go, with their attributes.
+    // Old entities not kept go, with their attributes; the body's fins go
+    // (the enquiries make them again for the new graph).
+    if (*body != 0)
+        if (int code = delete_fins(*body)) return code;
     std::vector<int> gone;
     for (int tag : old_entities)
         if (!reused.count(tag) && tag != nodes[0].tag) gone.push_back(tag);

@@ -104,6 +104,11 @@ int touch_body(int body);
 // over) and every attribute they own. Journaled; 0 or a code.
 int delete_with_attributes(const std::vector<int>& tags);
 
+// Deletes the fins the enquiries made for a body's edges (they are not in
+// its graph), when the body is deleted or made anew. Journaled; 0 or a code.
+// Defined with the enquiries.
+int delete_fins(int body);
+
 // --- Open CASCADE shapes of bodies --------------------------------------------------
 
 // The completed shape of a body, made from its graph and geometry when the

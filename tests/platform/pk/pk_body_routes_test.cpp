@@ -110,4 +110,37 @@ TEST_F(PkBodyRoutesTest, ScribedSquareWithAPlaneSweepsIntoABox) {
     EXPECT_EQ(pk_test::body_digest(body), square);
 }
 
+// Fins made by an enquiry go with their body, whether it is deleted or made
+// anew by an operation; a roll-back brings them back with it.
+TEST_F(PkBodyRoutesTest, FinsGoWithTheirBody) {
+    const double origin[3] = {0, 0, 0}, radius = 0.01;
+    int ifail = -1;
+    const double axis[3] = {0, 0, 1}, height = 0.02;
+    int cylinder = 0;
+    CRCYSO(origin, axis, &radius, &height, &cylinder, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    const std::vector<int> edges = constituents(cylinder, KI_class_edge);
+    ASSERT_EQ(edges.size(), 2u);
+    const std::vector<int> fins = constituents(edges[0], KI_class_fin);
+    ASSERT_EQ(fins.size(), 2u);
+    EXPECT_EQ(constituents(edges[0], KI_class_fin), fins);  // the same fins when asked again
+    const long live = pk_layer_live_entities();
+
+    int mark = 0;
+    ROLSMK(&mark, &ifail);
+    DELENT(&cylinder, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    PK_CLASS_t cls = 0;
+    for (int fin : fins) EXPECT_EQ(PK_ENTITY_ask_class(fin, &cls), KI_bad_tag) << fin;
+    ROLBLM(&ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    EXPECT_EQ(pk_layer_live_entities(), live);
+    EXPECT_EQ(constituents(edges[0], KI_class_fin), fins);
+
+    // Made anew by an operation (moved, its tags kept): the old fins go.
+    ASSERT_EQ(pk_test::move_keeping_tags(cylinder, gp_Vec(1, 2, 3)), KI_no_errors);
+    for (int fin : fins) EXPECT_EQ(PK_ENTITY_ask_class(fin, &cls), KI_bad_tag) << fin;
+    EXPECT_EQ(constituents(edges[0], KI_class_fin).size(), 2u);
+}
+
 }  // namespace
