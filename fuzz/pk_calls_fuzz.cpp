@@ -38,10 +38,11 @@
 // graph, of a part of it nothing; PIERCE kills only entities of the face's
 // body and makes only new shells. A made body now and then gets geometry
 // (points, lines, planes, some of them off) and is completed; a completed
-// body is checked by Open CASCADE and its volume read.
+// body's shells are checked by Open CASCADE and its volume read.
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
 
 #include <algorithm>
 #include <array>
@@ -1007,10 +1008,14 @@ struct Fuzzer {
         }
         std::shared_ptr<const pk_layer::CompletedBody> completed;
         if (pk_layer::complete_body(first, &completed) != KI_no_errors || !completed) return;
-        BRepCheck_Analyzer check(completed->shape);
+        // The shells are checked, not the solid: Open CASCADE's check of a
+        // solid leaks its face classifiers on some malformed solids.
+        bool valid = true;
+        for (TopExp_Explorer shell(completed->shape, TopAbs_SHELL); shell.More(); shell.Next())
+            valid = BRepCheck_Analyzer(shell.Current()).IsValid() && valid;
         GProp_GProps props;
         BRepGProp::VolumeProperties(completed->shape, props);
-        if (check.IsValid() && g.vertex_ids.size() == 8 && n == 34)
+        if (valid && g.vertex_ids.size() == 8 && n == 34)
             expect(std::isfinite(props.Mass()), "valid box without a finite volume");
     }
 
