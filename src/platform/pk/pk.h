@@ -451,6 +451,22 @@ PK_ERROR_code_t PK_ATTRIB_ask_attdef(PK_ATTRIB_t attrib, PK_ATTDEF_t* attdef);
  * a field that is not an integer field. */
 PK_ERROR_code_t PK_ATTRIB_ask_ints(PK_ATTRIB_t attrib, int field, int* n_ints, int** ints);
 
+/* --- Checks ------------------------------------------------------------------ */
+
+/* (check enquiries) */
+
+/* --- Mass properties and boxes --------------------------------------------- */
+
+/* (property enquiries) */
+
+/* --- Sewing ------------------------------------------------------------------ */
+
+/* (sewing operations) */
+
+/* --- Repairs ----------------------------------------------------------------- */
+
+/* (repair operations) */
+
 #ifdef __cplusplus
 }
 #endif

@@ -911,6 +911,22 @@ void CREATT(const int* entity, const int* definition, const int* int_count, cons
             const double* reals, const int* string_count, const int* string_lengths, const int* char_count,
             const char* chars, int* attribute, int* ifail);
 
+/* --- Checks and mending --------------------------------------------------- */
+
+/* (check calls) */
+
+/* --- Tolerances and mass properties ---------------------------------------- */
+
+/* (tolerance and property calls) */
+
+/* --- Sewing, subtraction and offsets ---------------------------------------- */
+
+/* (sewing calls) */
+
+/* --- Repairs, merging, simplification and splitting ------------------------- */
+
+/* (repair calls) */
+
 #ifdef __cplusplus
 }
 #endif

@@ -231,6 +231,18 @@ enum {
     KI_transmit_unsupported = 9001     /* GETMOD: the file exists but its transmit form is not read by this layer */
 };
 
+/* Checks and mending: fault tokens, states and codes. */
+/* (check tokens) */
+
+/* Tolerances and mass properties: tokens and codes. */
+/* (tolerance and property tokens) */
+
+/* Sewing, subtraction and offsets: tokens and codes. */
+/* (sewing tokens) */
+
+/* Repairs, merging, simplification and splitting: tokens and codes. */
+/* (repair tokens) */
+
 /* Interface parameters (OUINTP, SEINTP): token, the values it takes, its
  * default. The second cell of each is kept as given (default 0.0). */
 enum {
