@@ -455,6 +455,33 @@ PK_ERROR_code_t PK_ATTRIB_ask_ints(PK_ATTRIB_t attrib, int field, int* n_ints, i
 
 /* (check enquiries) */
 
+/* PK_BODY_check: the checks of CHCKEN (pk_classic.h) with the faults as
+ * records. The options: version and a limit; the fourteen check settings
+ * are not read (every check runs). */
+typedef struct PK_BODY_check_o_s {
+    int o_t_version;  /*  0: 5 */
+    int max_faults;   /*  4: faults given at most, the first found; 0 all */
+    int checks[14];   /*  8: check settings (tokens); not read */
+} PK_BODY_check_o_t;
+
+/* A fault: its state (a fault token, pk_tokens.h), the entities involved (0
+ * for none) and a position near it. entity_1 is CHCKEN's entity; entity_2
+ * the vertex of a 13818 or 13822 fault, the edge of a 13823 fault, when
+ * they are entities, else 0. */
+typedef struct PK_check_fault_s {
+    int state;               /*  0 */
+    PK_ENTITY_t entity_1;    /*  4 */
+    PK_ENTITY_t entity_2;    /*  8 */
+    double point[3];         /* 16: metres */
+} PK_check_fault_t;
+
+/* *n_faults and the faults (one block the caller releases with
+ * PK_MEMORY_free; null when there are none). Codes as CHCKEN's, and
+ * KI_bad_count for a negative max_faults; the results are written only on
+ * success. */
+PK_ERROR_code_t PK_BODY_check(PK_BODY_t body, const PK_BODY_check_o_t* options, int* n_faults,
+                              PK_check_fault_t** faults);
+
 /* --- Mass properties and boxes --------------------------------------------- */
 
 /* (property enquiries) */

@@ -19,6 +19,7 @@
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_curve_parameters.h"
+#include "platform/pk/pk_geometry.h"
 #include "platform/pk/pk_topology.h"
 
 namespace pk_layer {
@@ -104,6 +105,8 @@ bool surface_not_g1(const Handle(Geom_BSplineSurface)& surface) {
     return false;
 }
 
+}  // namespace
+
 // Whether checked geometry passes: a curve that is not degenerate (its
 // interval's ends and middle not all within the linear precision of one
 // another) and B-splines G1 at every inner knot.
@@ -140,6 +143,8 @@ bool surface_passes(const SurfaceData& surface) {
     if (auto bspline = Handle(Geom_BSplineSurface)::DownCast(basis)) return !surface_not_g1(bspline);
     return true;
 }
+
+namespace {
 
 // Whether ATTGEO checks the geometry it attaches: interface parameter 10
 // on and 12 (relaxed checks) off.

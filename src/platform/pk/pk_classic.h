@@ -915,6 +915,59 @@ void CREATT(const int* entity, const int* definition, const int* int_count, cons
 
 /* (check calls) */
 
+/* What the checks find (CHCKEN, PK_BODY_check; tokens in pk_tokens.h).
+ * First the graph: every face (of a solid or sheet body), edge and vertex
+ * must carry its geometry; each that lacks it is a fault 13803, and then
+ * nothing else is checked. Then the body's Open CASCADE shape is checked
+ * shell by shell (a wire or acorn body whole) by Open CASCADE's checker,
+ * with its geometric controls, and what it finds becomes:
+ *   13818  a vertex off its edge's curve (entity: the edge);
+ *   13822  a vertex off a face's surface (the face);
+ *   13823  an edge off a face's surface, without a (u, v) curve there, or
+ *          not same-parameter (the face);
+ *   13804  a self-intersecting loop, or crossing loops (the face);
+ *   13826  an open, badly oriented or badly nested loop (the face); faces of
+ *          a shell badly oriented (the shell);
+ *   13803  a face without a surface, an edge without a curve;
+ *   13808  an invalid 3D curve (the edge);
+ *   13812  anything else it finds (the entity where it lies).
+ * Then each solid's volume (13801, the body, when negative), every B-spline
+ * curve and surface of the body (13808 when not G1 at an inner knot, and a
+ * degenerate curve), and every face on a cone or sphere whose apex or pole
+ * lies in the face with no vertex there (13825). Faults on parts of the
+ * shape that are not entities (seams, degenerate edges, the vertices
+ * completion made) are given on their face. The same fault of the same
+ * entity is given once.
+ * Not detected: 13805 (surfaces that cut themselves), 13816 and 13829 (faces
+ * that cross each other), nor a solid's shells that cross or nest wrongly.
+ * The check is approximate: Open CASCADE's own tolerances decide. */
+
+/* Checks a body. n_options (0 or more) options may be given in options
+ * (null when 0); they are not read: every check runs. *n_faults receives
+ * the number of faults. With faults, three new lists (the caller deletes
+ * them; a position list with the real lists it holds): *faults an integer
+ * list of the fault tokens, *entities a tag list of the faulty entity of
+ * each (a body, shell, face, edge, curve or surface), *positions a tag list
+ * of one real list per fault holding a position near it (x, y, z in
+ * metres); all in one order. Without faults the three are 0 and no list is
+ * made. Codes: KI_bad_tag, KI_wrong_class (not a body), KI_bad_count,
+ * KI_null_argument; a code of completion (Open CASCADE refused the body's
+ * shape); KI_aborted. The body is not changed. */
+void CHCKEN(const int* body, const int* n_options, const int* options, int* n_faults, int* faults, int* entities,
+            int* positions, int* ifail);
+
+/* Mends a body: Open CASCADE's shape healing (ShapeFix_Shape) on a copy of
+ * its shape, which takes the body's place only when it passes the checks of
+ * CHCKEN (above) with no fault: *state KI_mend_done (15501), the body made
+ * anew, every entity the healing kept or changed keeping its tag and
+ * attributes, entities it removed deleted, new ones given new tags.
+ * Otherwise *state KI_mend_failed (15502) and the body is as it was (the
+ * call succeeds). option: 1 (KI_bad_token otherwise). A body with faults
+ * 13803 (geometry missing) cannot be mended (15502). Codes: KI_bad_tag,
+ * KI_wrong_class (not a body), KI_null_argument, KI_aborted, a code of
+ * completion. */
+void MENDEN(const int* body, const int* option, int* state, int* ifail);
+
 /* --- Tolerances and mass properties ---------------------------------------- */
 
 /* (tolerance and property calls) */

@@ -98,6 +98,13 @@ inline int find_space_curve(int tag, const CurveData** curve) {
     return KI_no_errors;
 }
 
+// Whether geometry passes the checks of geometry attached to topology
+// (ATTGEO while they are on, and the body checks): a curve that is not
+// degenerate, and B-spline curves and surfaces G1 at every inner knot.
+// Defined with ATTGEO.
+bool curve_passes(const CurveData& curve);
+bool surface_passes(const SurfaceData& surface);
+
 }  // namespace pk_layer
 
 #endif

@@ -233,6 +233,35 @@ enum {
 
 /* Checks and mending: fault tokens, states and codes. */
 /* (check tokens) */
+enum {
+    /* Faults (the states CHCKEN and PK_BODY_check give). */
+    KI_fault_inside_out = 13801,        /* a solid of negative volume (its faces' normals point into it); the body */
+    KI_fault_no_geometry = 13803,       /* a face without a surface, an edge without a curve, a vertex without a point */
+    KI_fault_face_self_int = 13804,     /* a loop that crosses itself, or loops of a face that cross; the face */
+    KI_fault_geom_self_int = 13805,     /* never given: surfaces that cut themselves are not looked for */
+    KI_fault_invalid_geometry = 13808,  /* bad geometry: a B-spline not G1 at an inner knot, a degenerate curve, a
+                                           curve Open CASCADE finds invalid; the curve or surface (its tag when it
+                                           has one, else its edge or face) */
+    KI_fault_check_failed = 13812,      /* this layer's meaning: another fault Open CASCADE's checker found (a free
+                                           or badly connected edge, a face twice in a shell, a bad tolerance, ...);
+                                           the entity where it lies */
+    KI_fault_face_face = 13816,         /* never given: faces that cross each other are not looked for */
+    KI_fault_vertex_off_edge = 13818,   /* a vertex that does not lie on its edge's curve; the edge */
+    KI_fault_vertex_off_face = 13822,   /* a vertex that does not lie on a face's surface; the face */
+    KI_fault_edge_off_face = 13823,     /* an edge that does not lie on a face's surface, or whose (u, v) curve and
+                                           curve disagree in parameter; the face */
+    KI_fault_no_vertex_at_pole = 13825, /* a cone's apex or a sphere's pole inside a face with no vertex there; the
+                                           face */
+    KI_fault_bad_loops = 13826,         /* loops that are open, badly oriented or badly nested; the face (a shell
+                                           whose faces are badly oriented: the shell) */
+    KI_fault_face_check_failed = 13829  /* never given (see 13816) */
+};
+
+/* MENDEN: its states. */
+enum {
+    KI_mend_done = 15501,   /* the body was mended and is now valid */
+    KI_mend_failed = 15502  /* this layer's number: no valid body could be made; the body is as it was */
+};
 
 /* Tolerances and mass properties: tokens and codes. */
 /* (tolerance and property tokens) */
