@@ -190,6 +190,57 @@ TEST_F(CheckTest, LoopRunBackwardsIsABadLoopOfItsFace) {
     EXPECT_TRUE(c.has(KI_fault_bad_loops, box.faces[1])) << listing(c);
 }
 
+TEST_F(CheckTest, BSplineWithACornerIsInvalidGeometryOnItsCurve) {
+    const pk_test::BoxGraph box = pk_test::box_graph(1.0, 1.0, 1.0);
+    pk_test::attach_box(box);
+    // Edge 0, (0, 0, 0) to (1, 0, 0), given a polyline with a corner in its
+    // middle, attached with the geometry checks off (as the body builder
+    // attaches geometry by default).
+    ASSERT_EQ(pk_test::seintp(KI_param_check_geometry, 0, 0.0), KI_no_errors);
+    const int dimension = 3, order = 2, count = 3, knot_count = 0;
+    const double points[9] = {0.0, 0.0, 0.0, 0.5, 0.0, 0.001, 1.0, 0.0, 0.0};
+    const double knots[5] = {0.0, 0.0, 0.5, 1.0, 1.0};
+    int state = -1, curve = 0, ifail = -1;
+    CRBSPC(&dimension, &order, &count, points, knots, &knot_count, &state, &curve, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    replace_geometry(box.edges[0], curve);
+    const Checked c = chcken(box.body);
+    ASSERT_EQ(c.ifail, KI_no_errors);
+    EXPECT_TRUE(c.has(KI_fault_invalid_geometry, curve)) << listing(c);
+    EXPECT_EQ(std::count(c.tokens.begin(), c.tokens.end(), KI_fault_invalid_geometry), 1) << listing(c);
+}
+
+TEST_F(CheckTest, SolidsOfRevolutionInTheKernelsFormHaveNoFault) {
+    for (const pk_test::RoundGraph& round : {pk_test::cylinder_solid(0.5, 1.5), pk_test::cone_solid(0.5, 1.5),
+                                             pk_test::sphere_solid(0.5), pk_test::hemisphere_solid(0.5)}) {
+        const Checked c = chcken(round.body);
+        EXPECT_EQ(c.ifail, KI_no_errors);
+        EXPECT_EQ(c.n, 0) << listing(c);
+    }
+}
+
+TEST_F(CheckTest, ConeWithoutAVertexAtItsApexIsFoundOnItsSide) {
+    // The cone of cone_solid without the apex's vertex loop.
+    pk_test::GraphBuilder g(KI_body_solid);
+    const int v0 = g.vertex();
+    const int e0 = g.edge({v0});
+    const int base = g.face({g.loop({-e0})});
+    const int side = g.face({g.loop({e0})});
+    g.finish({g.shell({base, side})});
+    const double origin[3] = {0, 0, 0}, up[3] = {0, 0, 1}, down[3] = {0, 0, -1}, r = 0.5, h = 1.5;
+    ASSERT_EQ(pk_test::attgeo(base, pk_test::plane(origin, down), 1), KI_no_errors);
+    const double angle = std::atan(r / h);
+    int cone = 0, ifail = -1;
+    CRCOSU(origin, up, &r, &angle, &cone, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    ASSERT_EQ(pk_test::attgeo(side, cone, 1), KI_no_errors);
+    ASSERT_EQ(pk_test::attgeo(e0, pk_test::circle(origin, up, r), 1), KI_no_errors);
+    ASSERT_EQ(pk_test::attgeo(v0, pk_test::point_at(r, 0, 0), 1), KI_no_errors);
+    const Checked c = chcken(g.body());
+    ASSERT_EQ(c.ifail, KI_no_errors);
+    EXPECT_TRUE(c.has(KI_fault_no_vertex_at_pole, side)) << listing(c);
+}
+
 TEST_F(CheckTest, MissingGeometryIsAFaultOnEachEntityLackingIt) {
     const pk_test::BoxGraph box = pk_test::box_graph(1.0, 1.0, 1.0);
     pk_test::attach_box(box);
