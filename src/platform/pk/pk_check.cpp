@@ -62,6 +62,9 @@ namespace pk_layer {
 
 namespace {
 
+// The relative accuracy of the volumes whose sign the check reads.
+constexpr double kVolumeSignAccuracy = 0.5;
+
 // A fault as found: a token, the entities involved and a position near it
 // (millimetres).
 struct Fault {
@@ -166,17 +169,17 @@ public:
 
     void run() {
         const TopoDS_Shape& shape = completed_.shape;
-        TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edge_faces_);
-        TopExp::MapShapesAndAncestors(shape, TopAbs_VERTEX, TopAbs_FACE, vertex_faces_);
         // A solid's shells one by one; a sheet, wire or acorn whole.
         bool solid = false;
         for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More() && !solid; s.Next()) solid = true;
         if (solid) {
             for (TopExp_Explorer shell(shape, TopAbs_SHELL); shell.More(); shell.Next()) analyse(shell.Current());
             for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More(); s.Next()) {
+                // Only the sign is wanted: the volume alone (no centre, no
+                // inertia), to a coarse accuracy.
                 GProp_GProps properties;
-                BRepGProp::VolumeProperties(s.Current(), properties);
-                if (properties.Mass() < 0.0) faults_->add(KI_fault_inside_out, body_, 0, properties.CentreOfMass());
+                BRepGProp::VolumePropertiesGK(s.Current(), properties, kVolumeSignAccuracy);
+                if (properties.Mass() < 0.0) faults_->add(KI_fault_inside_out, body_, 0, position_of(s.Current()));
             }
         } else {
             analyse(shape);
@@ -186,17 +189,24 @@ public:
     }
 
 private:
+    // The faces of each edge (or vertex) of the body, mapped when first
+    // needed.
+    const TopTools_IndexedDataMapOfShapeListOfShape& faces_of(TopAbs_ShapeEnum kind) {
+        TopTools_IndexedDataMapOfShapeListOfShape& map = kind == TopAbs_EDGE ? edge_faces_ : vertex_faces_;
+        if (map.IsEmpty()) TopExp::MapShapesAndAncestors(completed_.shape, kind, TopAbs_FACE, map);
+        return map;
+    }
+
     int tag(const TopoDS_Shape& shape) const {
         return !shape.IsNull() && completed_.tag_of.IsBound(shape) ? completed_.tag_of.Find(shape) : 0;
     }
 
     // The entity a fault on a shape goes to: its own tag, else the first
     // face holding it that has one, else the body.
-    int owner(const TopoDS_Shape& shape) const {
+    int owner(const TopoDS_Shape& shape) {
         if (int own = tag(shape)) return own;
         const TopTools_IndexedDataMapOfShapeListOfShape* faces = nullptr;
-        if (shape.ShapeType() == TopAbs_EDGE) faces = &edge_faces_;
-        if (shape.ShapeType() == TopAbs_VERTEX) faces = &vertex_faces_;
+        if (shape.ShapeType() == TopAbs_EDGE || shape.ShapeType() == TopAbs_VERTEX) faces = &faces_of(shape.ShapeType());
         if (shape.ShapeType() == TopAbs_WIRE) {
             TopExp_Explorer edge(shape, TopAbs_EDGE);
             if (edge.More()) return owner(edge.Current());
@@ -273,8 +283,9 @@ private:
                 const double t = BRep_Tool::Parameter(vertex, edge);
                 if (curve.Value(t).Distance(point) > allowed)
                     faults_->add(KI_fault_vertex_off_edge, edge_tag, vertex_tag, point);
-                if (!edge_faces_.Contains(edge)) continue;
-                for (TopTools_ListOfShape::Iterator f(edge_faces_.FindFromKey(edge)); f.More(); f.Next()) {
+                const TopTools_IndexedDataMapOfShapeListOfShape& edge_faces = faces_of(TopAbs_EDGE);
+                if (!edge_faces.Contains(edge)) continue;
+                for (TopTools_ListOfShape::Iterator f(edge_faces.FindFromKey(edge)); f.More(); f.Next()) {
                     const TopoDS_Face& face = TopoDS::Face(f.Value());
                     const int face_tag = tag(face);
                     if (face_tag == 0 || !given_.count(face_tag)) continue;
@@ -299,30 +310,32 @@ private:
             Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
             if (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface))
                 surface = trimmed->BasisSurface();
-            std::vector<std::pair<gp_Pnt, gp_Pnt2d>> singular;
-            double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+            std::vector<std::pair<gp_Pnt, double>> singular;  // each point and its v
             if (auto cone = Handle(Geom_ConicalSurface)::DownCast(surface)) {
-                BRepTools::UVBounds(face, u0, u1, v0, v1);
                 const gp_Pnt apex = cone->Apex();
                 double u = 0.0, v = 0.0;
                 ElSLib::Parameters(cone->Cone(), apex, u, v);
-                singular.emplace_back(apex, gp_Pnt2d(0.5 * (u0 + u1), v));
+                singular.emplace_back(apex, v);
             } else if (auto sphere = Handle(Geom_SphericalSurface)::DownCast(surface)) {
-                BRepTools::UVBounds(face, u0, u1, v0, v1);
                 const double half_turn = 0.5 * M_PI;
-                for (double v : {-half_turn, half_turn})
-                    singular.emplace_back(sphere->Value(0.0, v), gp_Pnt2d(0.5 * (u0 + u1), v));
+                for (double v : {-half_turn, half_turn}) singular.emplace_back(sphere->Value(0.0, v), v);
             }
-            for (const auto& [point, uv] : singular) {
+            for (const auto& [point, v_there] : singular) {
+                // A vertex there answers at once; otherwise the point must
+                // lie outside the face.
                 const double tolerance = BRep_Tool::Tolerance(face);
-                BRepClass_FaceClassifier classifier(face, uv, tolerance);
-                if (classifier.State() == TopAbs_OUT) continue;
                 bool vertex_there = false;
                 for (TopExp_Explorer v(face, TopAbs_VERTEX); v.More() && !vertex_there; v.Next()) {
                     const TopoDS_Vertex& vertex = TopoDS::Vertex(v.Current());
-                    vertex_there = BRep_Tool::Pnt(vertex).Distance(point) <= std::max(BRep_Tool::Tolerance(vertex), tolerance);
+                    vertex_there =
+                        BRep_Tool::Pnt(vertex).Distance(point) <= std::max(BRep_Tool::Tolerance(vertex), tolerance);
                 }
-                if (!vertex_there) faults_->add(KI_fault_no_vertex_at_pole, owner(face), 0, point);
+                if (vertex_there) continue;
+                double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+                BRepTools::UVBounds(face, u0, u1, v0, v1);
+                BRepClass_FaceClassifier classifier(face, gp_Pnt2d(0.5 * (u0 + u1), v_there), tolerance);
+                if (classifier.State() == TopAbs_OUT) continue;
+                faults_->add(KI_fault_no_vertex_at_pole, owner(face), 0, point);
             }
         }
     }

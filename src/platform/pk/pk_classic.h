@@ -949,7 +949,8 @@ void CREATT(const int* entity, const int* definition, const int* int_count, cons
  * list of the fault tokens, *entities a tag list of the faulty entity of
  * each (a body, shell, face, edge, curve or surface), *positions a tag list
  * of one real list per fault holding a position near it (x, y, z in
- * metres); all in one order. Without faults the three are 0 and no list is
+ * metres; the origin for a fault 13803, whose entity has no geometry to
+ * place it); all in one order. Without faults the three are 0 and no list is
  * made. Codes: KI_bad_tag, KI_wrong_class (not a body), KI_bad_count,
  * KI_null_argument; a code of completion (Open CASCADE refused the body's
  * shape); KI_aborted. The body is not changed. */

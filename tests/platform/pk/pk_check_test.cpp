@@ -76,6 +76,15 @@ int menden(int body, int* state, int option = 1) {
     return ifail;
 }
 
+// MENDEN of a body that it mends: state 15501, and the check finds nothing
+// afterwards.
+void expect_mended(int body) {
+    int state = -1;
+    ASSERT_EQ(menden(body, &state), KI_no_errors);
+    EXPECT_EQ(state, KI_mend_done);
+    EXPECT_EQ(chcken(body).n, 0);
+}
+
 // Puts other geometry on an entity of a body (DETGEO, then ATTGEO).
 void replace_geometry(int entity, int geometry) {
     int ifail = -1;
@@ -129,7 +138,7 @@ TEST_F(CheckTest, GoodBoxHasNoFaultAndNoListIsMade) {
     EXPECT_EQ(pk_layer_live_entities(), entities);
 }
 
-TEST_F(CheckTest, InsideOutBoxIsOneFaultOnTheBodyNearItsMiddle) {
+TEST_F(CheckTest, InsideOutBoxIsOneFaultOnTheBodyAtOneOfItsCorners) {
     const pk_test::BoxGraph box = pk_test::box_graph(2.0, 3.0, 4.0, /*inside_out=*/true);
     pk_test::attach_box(box, /*face_sense=*/0);
     const std::string before = pk_test::body_digest(box.body);
@@ -138,9 +147,11 @@ TEST_F(CheckTest, InsideOutBoxIsOneFaultOnTheBodyNearItsMiddle) {
     ASSERT_EQ(c.n, 1) << listing(c);
     EXPECT_EQ(c.tokens[0], KI_fault_inside_out);
     EXPECT_EQ(c.entities[0], box.body);
-    EXPECT_NEAR(c.positions[0][0], 1.0, 1e-9);
-    EXPECT_NEAR(c.positions[0][1], 1.5, 1e-9);
-    EXPECT_NEAR(c.positions[0][2], 2.0, 1e-9);
+    // A point of the body: one of its corners.
+    const double sizes[3] = {2.0, 3.0, 4.0};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(std::fabs(c.positions[0][k]) < 1e-12 || std::fabs(c.positions[0][k] - sizes[k]) < 1e-12)
+            << k << ": " << c.positions[0][k];
     EXPECT_EQ(pk_test::body_digest(box.body), before);
 }
 
@@ -325,7 +336,7 @@ TEST_F(CheckTest, BodyCheckGivesTheFaultsAsRecordsUpToTheLimit) {
     EXPECT_EQ(faults[0].state, KI_fault_inside_out);
     EXPECT_EQ(faults[0].entity_1, box.body);
     EXPECT_EQ(faults[0].entity_2, 0);
-    EXPECT_NEAR(faults[0].point[2], 2.0, 1e-9);
+    EXPECT_TRUE(faults[0].point[2] == 0.0 || std::fabs(faults[0].point[2] - 4.0) < 1e-12) << faults[0].point[2];
     EXPECT_EQ(PK_MEMORY_free(faults), KI_no_errors);
 
     // Several faults, cut to the limit; a good body gives none and no block.
@@ -362,10 +373,7 @@ TEST_F(CheckTest, BodyCheckGivesTheFaultsAsRecordsUpToTheLimit) {
 TEST_F(CheckTest, MendTurnsAnInsideOutBoxRightWayOutKeepingItsTags) {
     const pk_test::BoxGraph box = pk_test::box_graph(2.0, 3.0, 4.0, /*inside_out=*/true);
     pk_test::attach_box(box, /*face_sense=*/0);
-    int state = -1;
-    ASSERT_EQ(menden(box.body, &state), KI_no_errors);
-    EXPECT_EQ(state, KI_mend_done);
-    EXPECT_EQ(chcken(box.body).n, 0);
+    expect_mended(box.body);
     EXPECT_NEAR(volume_of(box.body), 24.0, 1e-9);
     const std::vector<int> all = pk_layer::body_entities(box.body);
     for (const std::vector<int>* tags : {&box.faces, &box.edges, &box.vertices})
@@ -391,9 +399,7 @@ TEST_F(CheckTest, MendOfAGoodBodyKeepsItAndRollBackUndoesAMend) {
     // Mending what is sound changes nothing that the check would see.
     const pk_test::BoxGraph good = pk_test::box_graph(1.0, 1.0, 1.0);
     pk_test::attach_box(good);
-    ASSERT_EQ(menden(good.body, &state), KI_no_errors);
-    EXPECT_EQ(state, KI_mend_done);
-    EXPECT_EQ(chcken(good.body).n, 0);
+    expect_mended(good.body);
     EXPECT_NEAR(volume_of(good.body), 1.0, 1e-12);
 }
 
@@ -402,10 +408,7 @@ TEST_F(CheckTest, MendWidensTheToleranceOfAVertexOffItsEdges) {
     pk_test::attach_box(box);
     replace_geometry(box.vertices[7], pk_test::point_at(1.00001, 1.00001, 1.00001));
     ASSERT_GT(chcken(box.body).n, 0);
-    int state = -1;
-    ASSERT_EQ(menden(box.body, &state), KI_no_errors);
-    EXPECT_EQ(state, KI_mend_done);
-    EXPECT_EQ(chcken(box.body).n, 0);
+    expect_mended(box.body);
     EXPECT_NEAR(volume_of(box.body), 1.0, 1e-4);
     const std::vector<int> all = pk_layer::body_entities(box.body);
     for (int tag : box.vertices) EXPECT_NE(std::find(all.begin(), all.end(), tag), all.end()) << tag;
