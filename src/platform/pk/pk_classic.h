@@ -931,6 +931,12 @@ void CREATT(const int* entity, const int* definition, const int* int_count, cons
  *   13803  a face without a surface, an edge without a curve;
  *   13808  an invalid 3D curve (the edge);
  *   13812  anything else it finds (the entity where it lies).
+ * Then each vertex whose point was given (ATTGEO) on each edge whose curve
+ * was given: farther than the kernel's precision (1e-8 m) from the curve's
+ * end, 13818 (the edge); from a face's surface there (a face whose surface
+ * was given), 13822 (the face). (Completion widens a vertex's tolerance to
+ * reach its edges, which Open CASCADE's checker then accepts; geometry an
+ * Open CASCADE operation made keeps the tolerances it was made with.)
  * Then each solid's volume (13801, the body, when negative), every B-spline
  * curve and surface of the body (13808 when not G1 at an inner knot, and a
  * degenerate curve), and every face on a cone or sphere whose apex or pole

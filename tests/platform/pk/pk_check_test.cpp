@@ -230,6 +230,24 @@ TEST_F(CheckTest, SolidsOfRevolutionInTheKernelsFormHaveNoFault) {
     }
 }
 
+TEST_F(CheckTest, SheetsCoveringASphereAndATorusHaveNoFault) {
+    const double origin[3] = {0.1, 0.2, 0.3}, up[3] = {0, 0, 1}, r = 0.5, major = 0.5, minor = 0.1;
+    int sphere = 0, torus = 0, ifail = -1;
+    CRSPSU(origin, &r, &sphere, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    CRTOSU(origin, up, &major, &minor, &torus, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    for (int surface : {sphere, torus}) {
+        const int option = 0;
+        int face = 0, shell = 0, body = 0;
+        CRBYGE(&surface, &option, &face, &shell, &body, &ifail);
+        ASSERT_EQ(ifail, KI_no_errors);
+        const Checked c = chcken(body);
+        EXPECT_EQ(c.ifail, KI_no_errors);
+        EXPECT_EQ(c.n, 0) << listing(c);
+    }
+}
+
 TEST_F(CheckTest, ConeWithoutAVertexAtItsApexIsFoundOnItsSide) {
     // The cone of cone_solid without the apex's vertex loop.
     pk_test::GraphBuilder g(KI_body_solid);
