@@ -522,8 +522,9 @@ PK_ERROR_code_t PK_EDGE_repair(int n_edges, const PK_EDGE_t edges[], const PK_ED
 /* Options of PK_FACE_repair (byte offsets). */
 typedef struct PK_FACE_repair_o_s {
     int o_t_version;                       /* 0: 1 */
-    unsigned char fix_loops;               /* 4: 1 orders the face's loops' edges, closes gaps, adds
-                                              missing seams and orients the loops (ShapeFix_Face) */
+    unsigned char fix_loops;               /* 4: 1 orders the face's loops' edges, closes gaps up to
+                                              1e-5 m (their vertices merged), adds missing seams and
+                                              orients the loops (ShapeFix_Face) */
     unsigned char fix_self_intersection;   /* 5: 1 mends loops that cross themselves or each other
                                               (ShapeFix_Wire's self-intersection fixes) */
 } PK_FACE_repair_o_t;

@@ -284,6 +284,8 @@ int repair_face(int face_tag, const PK_FACE_repair_o_t& options, PK_TOPOL_track_
     Handle(ShapeBuild_ReShape) context = new ShapeBuild_ReShape();
     ShapeFix_Face fixer(TopoDS::Face(shape));
     fixer.SetContext(context);
+    fixer.SetPrecision(kDefaultRepairTolerance * kMillimetresPerMetre);
+    fixer.SetMaxTolerance(kDefaultRepairTolerance * kMillimetresPerMetre);
     fixer.FixWireMode() = options.fix_loops ? 1 : 0;
     fixer.FixOrientationMode() = options.fix_loops ? 1 : 0;
     fixer.FixMissingSeamMode() = options.fix_loops ? 1 : 0;

@@ -4,12 +4,17 @@
 // neighbours is turned back (with the status of the shell repair), bad
 // input, tracking and roll-back.
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
+#include <gp_Pln.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <TopoDS_Wire.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -122,6 +127,18 @@ TEST_F(PkRepairsTest, EdgeRepairOfASoundEdgeLeavesTheBodyAsItWas) {
     EXPECT_EQ(completed(body), before);
 }
 
+TEST_F(PkRepairsTest, EdgeRepairMakingTheCurvesOnFacesAnewKeepsTheBodyValid) {
+    const int body = body_from(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid);
+    const std::vector<int> edges = entities_of(body, KI_class_edge);
+    PK_EDGE_repair_o_t options = edge_options();
+    options.rebuild_pcurves = 1;
+    PK_TOPOL_track_r_t tracking{};
+    ASSERT_EQ(PK_EDGE_repair(static_cast<int>(edges.size()), edges.data(), &options, &tracking), KI_no_errors);
+    EXPECT_EQ(tracking.n_track_records, 0);
+    EXPECT_EQ(entities_of(body, KI_class_edge), edges);
+    EXPECT_TRUE(pk_layer::shape_valid(completed(body)->shape, KI_body_solid));
+}
+
 TEST_F(PkRepairsTest, RollingBackAnEdgeRepairRestoresTheBody) {
     const BrokenBox box = box_with_vertex_off(0.002);
     const std::string before = body_digest(box.body);
@@ -191,6 +208,47 @@ TEST_F(PkRepairsTest, FaceRepairReportsALoopThatStillCrossesItself) {
     EXPECT_EQ(PK_FACE_repair(face, &options, &tracking), KI_face_self_intersects);
     EXPECT_EQ(tracking.n_track_records, 0);
     EXPECT_EQ(body_digest(body), before);
+}
+
+// A 10 mm square face whose loop does not close: its last side ends at a
+// vertex of its own, half a micrometre from the first side's start.
+TopoDS_Face square_with_a_gap() {
+    const gp_Pnt corners[5] = {gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(10, 10, 0), gp_Pnt(0, 10, 0),
+                               gp_Pnt(0, 0.0005, 0)};
+    BRep_Builder builder;
+    TopoDS_Vertex vertices[5];
+    for (int i = 0; i < 5; ++i) builder.MakeVertex(vertices[i], corners[i], 1e-7);
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    for (int i = 0; i < 4; ++i)
+        builder.Add(wire, BRepBuilderAPI_MakeEdge(vertices[i], vertices[i + 1]).Edge());
+    TopoDS_Face face;
+    builder.MakeFace(face, new Geom_Plane(gp_Pln()), 1e-7);
+    builder.Add(face, wire);
+    return face;
+}
+
+TEST_F(PkRepairsTest, FaceRepairClosesAGapAndTracksTheVertexItDeleted) {
+    const int body = body_from(square_with_a_gap(), KI_body_sheet);
+    const int face = entities_of(body, KI_class_face).front();
+    const std::vector<int> edges = entities_of(body, KI_class_edge);
+    const std::vector<int> vertices = entities_of(body, KI_class_vertex);
+    ASSERT_EQ(vertices.size(), 5u);
+    const PK_FACE_repair_o_t options = face_options();
+    PK_TOPOL_track_r_t tracking{};
+    ASSERT_EQ(PK_FACE_repair(face, &options, &tracking), KI_no_errors);
+    EXPECT_EQ(entities_of(body, KI_class_face), std::vector<int>{face});
+    EXPECT_EQ(entities_of(body, KI_class_vertex).size(), 4u);
+    EXPECT_EQ(entities_of(body, KI_class_edge), edges);  // the edges keep their tags
+    ASSERT_EQ(tracking.n_track_records, 1);
+    EXPECT_EQ(tracking.track_records[0].track, KI_track_delete);
+    EXPECT_NE(std::find(vertices.begin(), vertices.end(), tracking.track_records[0].original), vertices.end());
+    EXPECT_EQ(tracking.track_records[0].product, 0);
+    EXPECT_EQ(pk_layer_live_blocks(), 1);
+    EXPECT_EQ(PK_TOPOL_track_r_f(&tracking), KI_no_errors);
+    EXPECT_EQ(tracking.n_track_records, 0);
+    EXPECT_EQ(tracking.track_records, nullptr);
+    EXPECT_TRUE(pk_layer::shape_valid(completed(body)->shape, KI_body_sheet));
 }
 
 TEST_F(PkRepairsTest, FaceRepairOfASoundFaceSucceedsAndKeepsIt) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pk_crtoby_test_support.h"
 #include "pk_rework_test_support.h"
 
 using namespace pk_test;
@@ -222,6 +223,19 @@ TEST_F(PkSimplifyTest, TheCallsRefuseBadInputAndChangeNothing) {
     EXPECT_EQ(ifail, KI_null_argument);
     SPLTEN(&body, nullptr, &ifail);
     EXPECT_EQ(ifail, KI_null_argument);
+    EXPECT_EQ(body_digest(body), before);
+}
+
+TEST_F(PkSimplifyTest, ABodyWithoutGeometryIsRefusedAsItIs) {
+    const std::vector<int> tags = pk_crtoby_test::make_unit_box();  // topology only
+    ASSERT_FALSE(tags.empty());
+    const int body = tags.front();
+    const std::string before = body_digest(body);
+    int count = -1;
+    EXPECT_EQ(mergen(body), KI_geometry_missing);
+    EXPECT_EQ(simpen(body, KI_simplify_geometry, &count), KI_geometry_missing);
+    EXPECT_EQ(splten(body, 1), KI_geometry_missing);
+    EXPECT_EQ(count, -1);
     EXPECT_EQ(body_digest(body), before);
 }
 
