@@ -509,13 +509,18 @@ typedef struct PK_EDGE_repair_o_s {
                                         curve (ShapeFix_Edge::FixVertexTolerance) */
 } PK_EDGE_repair_o_t;
 
-/* Repairs n_edges edges (n_edges >= 1; all of one body, each once) as the
- * options say: a vertex off its edge's curve within max_tolerance gets a
- * tolerance that reaches it; curves that disagree are made to agree. Entity
- * tags stay. Codes: KI_null_argument, KI_bad_value (n_edges below 1, edges
- * of two bodies, an edge twice), KI_bad_tag, KI_wrong_class, KI_bad_option,
- * the body's completion code, KI_repair_failed when an edge still needs a
- * tolerance above max_tolerance, KI_aborted. */
+/* Repairs n_edges edges (n_edges >= 1; all of one solid or sheet body, each
+ * once) as the options say: a vertex off its edge's curve within
+ * max_tolerance gets a tolerance that reaches it; curves that disagree are
+ * made to agree. Entity tags stay. Codes: KI_null_argument, KI_bad_value
+ * (n_edges below 1, edges of two bodies, an edge twice, a max_tolerance not
+ * in (0, 1] m), KI_bad_tag, KI_wrong_class (not an edge, or an edge of a
+ * wire body), KI_bad_option, the body's completion code, KI_repair_failed
+ * when the repair would raise an edge's or vertex's tolerance above both
+ * max_tolerance and the tolerance it had, KI_aborted. Detected: vertices
+ * off their edges' curves, curves on faces that stray from the edge's
+ * curve (same parameter); not detected: an edge curve that crosses itself
+ * or another edge. */
 PK_ERROR_code_t PK_EDGE_repair(int n_edges, const PK_EDGE_t edges[], const PK_EDGE_repair_o_t* options,
                                PK_TOPOL_track_r_t* tracking);
 

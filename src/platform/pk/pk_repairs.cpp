@@ -39,6 +39,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/pk/pk_call.h"
@@ -236,6 +237,13 @@ int repair_edges(int n_edges, const PK_EDGE_t* edges, const PK_EDGE_repair_o_t& 
         const TopoDS_Shape shape = copy.copy_of(edges[i]);
         if (shape.IsNull() || shape.ShapeType() != TopAbs_EDGE) return KI_geometry_missing;
         const TopoDS_Edge edge = TopoDS::Edge(shape);
+        // A tolerance the edge or a vertex had already (tolerant modelling)
+        // is not the repair's: only one the repair raises past the limit
+        // fails it.
+        std::vector<std::pair<TopoDS_Shape, double>> allowed;
+        allowed.emplace_back(edge, std::max(limit, BRep_Tool::Tolerance(edge)));
+        for (TopExp_Explorer v(edge, TopAbs_VERTEX); v.More(); v.Next())
+            allowed.emplace_back(v.Current(), std::max(limit, BRep_Tool::Tolerance(TopoDS::Vertex(v.Current()))));
         const TopTools_ListOfShape* faces = faces_of.Seek(edge);
         if (options.rebuild_pcurves && faces) {
             for (TopTools_ListOfShape::Iterator f(*faces); f.More(); f.Next()) {
@@ -253,9 +261,11 @@ int repair_edges(int n_edges, const PK_EDGE_t* edges, const PK_EDGE_repair_o_t& 
                     changed |= fixer->FixVertexTolerance(edge, TopoDS::Face(f.Value()));
         }
         if (abort_requested()) return KI_aborted;
-        if (BRep_Tool::Tolerance(edge) > limit) return KI_repair_failed;
-        for (TopExp_Explorer v(edge, TopAbs_VERTEX); v.More(); v.Next())
-            if (BRep_Tool::Tolerance(TopoDS::Vertex(v.Current())) > limit) return KI_repair_failed;
+        for (const auto& [entity, most] : allowed) {
+            const double tolerance = entity.ShapeType() == TopAbs_EDGE ? BRep_Tool::Tolerance(TopoDS::Edge(entity))
+                                                                        : BRep_Tool::Tolerance(TopoDS::Vertex(entity));
+            if (tolerance > most) return KI_repair_failed;
+        }
     }
     if (!changed) return KI_no_errors;
     return import_reworked(copy, copy.shape, nullptr, tracking);
@@ -321,15 +331,16 @@ int repair_shells(int body, const PK_BODY_repair_shells_o_t& options, int* statu
     TopoDS_Shape result;
     bool changed = false;
     if (copy.type == KI_body_solid) {
-        ShapeFix_Solid fixer;
-        fixer.SetContext(context);
-        fixer.Init(TopoDS::Solid(TopExp_Explorer(copy.shape, TopAbs_SOLID).Current()));
-        changed = fixer.Perform(progress->Start());
-        result = context->Apply(copy.shape);
-        if (changed) {
-            context->Replace(TopExp_Explorer(copy.shape, TopAbs_SOLID).Current(), fixer.Solid());
-            result = context->Apply(copy.shape);
+        for (TopExp_Explorer solids(copy.shape, TopAbs_SOLID); solids.More(); solids.Next()) {
+            ShapeFix_Solid fixer;
+            fixer.SetContext(context);
+            fixer.Init(TopoDS::Solid(solids.Current()));
+            if (fixer.Perform(progress->Start())) {
+                changed = true;
+                context->Replace(solids.Current(), fixer.Solid());
+            }
         }
+        result = context->Apply(copy.shape);
     } else {
         for (TopExp_Explorer shells(copy.shape, TopAbs_SHELL); shells.More(); shells.Next()) {
             ShapeFix_Shell fixer;

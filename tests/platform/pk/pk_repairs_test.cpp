@@ -60,7 +60,7 @@ struct BrokenBox {
     int edge = 0;
     int vertex = 0;
 };
-BrokenBox box_with_vertex_off(double off) {
+BrokenBox box_with_vertex_off(double off, double vertex_tolerance = 1e-7) {
     BRepBuilderAPI_Copy copier(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), true, false);
     const TopoDS_Shape box = copier.Shape();
     TopTools_IndexedMapOfShape vertices;
@@ -69,7 +69,7 @@ BrokenBox box_with_vertex_off(double off) {
     for (int i = 1; i <= vertices.Extent(); ++i)
         if (BRep_Tool::Pnt(TopoDS::Vertex(vertices(i))).Distance(gp_Pnt(0, 0, 0)) < 1e-9)
             corner = TopoDS::Vertex(vertices(i));
-    BRep_Builder().UpdateVertex(corner, gp_Pnt(-off, -off, 0), 1e-7);
+    BRep_Builder().UpdateVertex(corner, gp_Pnt(-off, -off, 0), vertex_tolerance);
     TopTools_IndexedDataMapOfShapeListOfShape edges_of;
     TopExp::MapShapesAndAncestors(box, TopAbs_VERTEX, TopAbs_EDGE, edges_of);
     BrokenBox made;
@@ -115,6 +115,15 @@ TEST_F(PkRepairsTest, EdgeRepairBeyondTheLargestToleranceChangesNothing) {
     EXPECT_EQ(body_digest(box.body), before);
     EXPECT_EQ(completed(box.body), shape_before);  // the same version, the shared shape untouched
     EXPECT_LT(tolerance_of(box.body, box.vertex), 1e-3);
+}
+
+TEST_F(PkRepairsTest, EdgeRepairAcceptsAToleranceTheVertexHadAlready) {
+    const BrokenBox box = box_with_vertex_off(0.002, 0.005);  // tolerant already, beyond the limit
+    PK_EDGE_repair_o_t options = edge_options();
+    options.max_tolerance = 1e-7;
+    PK_TOPOL_track_r_t tracking{};
+    EXPECT_EQ(PK_EDGE_repair(1, &box.edge, &options, &tracking), KI_no_errors);
+    EXPECT_DOUBLE_EQ(tolerance_of(box.body, box.vertex), 0.005);
 }
 
 TEST_F(PkRepairsTest, EdgeRepairOfASoundEdgeLeavesTheBodyAsItWas) {
