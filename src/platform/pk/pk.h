@@ -494,6 +494,102 @@ PK_ERROR_code_t PK_BODY_check(PK_BODY_t body, const PK_BODY_check_o_t* options, 
 
 /* (repair operations) */
 
+/* Repairs run Open CASCADE's shape healing on a copy of the body's shape
+ * and take the result as the body's new form. Entities the repair keeps or
+ * changes keep their tags and attributes; a repair that makes no change
+ * leaves the body as it was. A failing call changes nothing. The repairs
+ * are approximate: they mend what the healing tools find (listed with each
+ * call), not every fault a check may report.
+ *
+ * Tracking: what a repair did to the body's faces, edges and vertices, one
+ * record per entity it deleted (original the old tag, product 0) and per
+ * entity it made (original 0, product the new tag); entities kept or
+ * changed in place are not listed. The records are one block, released
+ * with PK_TOPOL_track_r_f. A repair that fails leaves the tracking empty
+ * (count 0, array null). */
+typedef struct PK_TOPOL_track_record_s {
+    int track;     /* KI_track_delete or KI_track_create */
+    int original;  /* the deleted entity's tag, 0 for a new one */
+    int product;   /* the new entity's tag, 0 for a deleted one */
+} PK_TOPOL_track_record_t;
+typedef struct PK_TOPOL_track_r_s {
+    int n_track_records;                     /* offset 0 */
+    PK_TOPOL_track_record_t* track_records;  /* one block, null when the count is 0 */
+} PK_TOPOL_track_r_t;
+
+/* Releases a tracking's records and empties it (count 0, array null).
+ * KI_null_argument for a null pointer; KI_unknown_block for records the
+ * layer did not hand out (the tracking then stays as it was). */
+PK_ERROR_code_t PK_TOPOL_track_r_f(PK_TOPOL_track_r_t* tracking);
+
+/* Options of PK_EDGE_repair (byte offsets). Unknown versions are refused
+ * (KI_bad_option). */
+typedef struct PK_EDGE_repair_o_s {
+    int o_t_version;                 /* 0: 3 */
+    unsigned char same_parameter;    /* 4: 1 makes each edge's curve and its curves on the faces agree
+                                        (ShapeFix_Edge::FixSameParameter) */
+    double max_tolerance;            /* 8: metres; the largest tolerance the repair may give an edge or
+                                        vertex; above it the call fails with KI_repair_failed; 0 for 1e-5 */
+    unsigned char rebuild_pcurves;   /* 16: 1 removes each edge's curves on its faces and makes them anew
+                                        by projection */
+    unsigned char fix_vertices;      /* 17: 1 widens the tolerances of each edge's vertices to reach its
+                                        curve (ShapeFix_Edge::FixVertexTolerance) */
+} PK_EDGE_repair_o_t;
+
+/* Repairs n_edges edges (n_edges >= 1; all of one solid or sheet body, each
+ * once) as the options say: a vertex off its edge's curve within
+ * max_tolerance gets a tolerance that reaches it; curves that disagree are
+ * made to agree. Entity tags stay. Codes: KI_null_argument, KI_bad_value
+ * (n_edges below 1, edges of two bodies, an edge twice, a max_tolerance not
+ * in (0, 1] m), KI_bad_tag, KI_wrong_class (not an edge, or an edge of a
+ * wire body), KI_bad_option, the body's completion code, KI_repair_failed
+ * when the repair would raise an edge's or vertex's tolerance above both
+ * max_tolerance and the tolerance it had, KI_aborted. Detected: vertices
+ * off their edges' curves, curves on faces that stray from the edge's
+ * curve (same parameter); not detected: an edge curve that crosses itself
+ * or another edge. */
+PK_ERROR_code_t PK_EDGE_repair(int n_edges, const PK_EDGE_t edges[], const PK_EDGE_repair_o_t* options,
+                               PK_TOPOL_track_r_t* tracking);
+
+/* Options of PK_FACE_repair (byte offsets). */
+typedef struct PK_FACE_repair_o_s {
+    int o_t_version;                       /* 0: 1 */
+    unsigned char fix_loops;               /* 4: 1 orders the face's loops' edges, closes gaps up to
+                                              1e-5 m (their vertices merged), adds missing seams and
+                                              orients the loops (ShapeFix_Face) */
+    unsigned char fix_self_intersection;   /* 5: 1 mends loops that cross themselves or each other
+                                              (ShapeFix_Wire's self-intersection fixes) */
+} PK_FACE_repair_o_t;
+
+/* Repairs a face as the options say. KI_face_self_intersects (141) when a
+ * loop of the face still crosses itself after the repair (ShapeAnalysis_Wire
+ * finds it); the face is then left as it was. Detected: loops crossing
+ * themselves at edges that meet away from their ends; not detected: a
+ * single edge curve that crosses itself. Codes besides: KI_null_argument,
+ * KI_bad_tag, KI_wrong_class, KI_bad_option, the body's completion code,
+ * KI_repair_failed when Open CASCADE gives no valid face, KI_aborted. */
+PK_ERROR_code_t PK_FACE_repair(PK_FACE_t face, const PK_FACE_repair_o_t* options, PK_TOPOL_track_r_t* tracking);
+
+/* Options of PK_BODY_repair_shells (byte offsets). */
+typedef struct PK_BODY_repair_shells_o_s {
+    int o_t_version;  /* 0: 1 */
+    int body_kind;    /* 4: KI_repair_keep_type (or 0): the body keeps its type */
+    int repair;       /* 8: KI_repair_orient_shells (or 0): orient the faces of each shell alike, and a
+                         solid's shells outward */
+} PK_BODY_repair_shells_o_t;
+
+/* Repairs the shells of a solid or sheet body (ShapeFix_Shell, then the
+ * solid's orientation): faces reversed against their neighbours are turned.
+ * *status: KI_repair_shells_ok (24600) when the body checks valid afterwards
+ * (or was valid already); KI_repair_shells_partial (24602) when the repair
+ * changed the body but Open CASCADE's checker still finds a fault (the
+ * change is kept); KI_repair_shells_failed (24601) when nothing could be
+ * done and the body is not valid (nothing changed). Codes: KI_null_argument,
+ * KI_bad_tag, KI_wrong_class (not a solid or sheet body), KI_bad_option,
+ * KI_bad_token, the body's completion code, KI_aborted. */
+PK_ERROR_code_t PK_BODY_repair_shells(PK_BODY_t body, const PK_BODY_repair_shells_o_t* options, int* status,
+                                      PK_TOPOL_track_r_t* tracking);
+
 #ifdef __cplusplus
 }
 #endif

@@ -987,6 +987,42 @@ void MENDEN(const int* body, const int* option, int* state, int* ifail);
 
 /* (repair calls) */
 
+/* MERGEN, SIMPEN and SPLTEN work on a copy of the body's shape and take the
+ * result as the body's new form; entities kept or changed keep their tags
+ * and attributes, pieces of a split entity carry copies of its attributes.
+ * A failing call changes nothing. All are approximate: Open CASCADE's
+ * shape upgrade tools stand for the kernel's own. */
+
+/* Merges redundant topology of a solid or sheet body: edges that run on in
+ * the same curve between the same faces become one, and the vertices
+ * between them go (ShapeUpgrade_UnifySameDomain, edges only). Faces are
+ * never merged, so every face keeps its tag and attributes. Codes:
+ * KI_null_argument, KI_bad_tag, KI_wrong_class, the completion code,
+ * KI_nothing_merged (48) when there was nothing to merge (the body as it
+ * was), KI_repair_failed when the result is not valid. */
+void MERGEN(const int* body, int* ifail);
+
+/* Simplifies the geometry of a solid or sheet body: a face on a B-spline
+ * (or other free-form) surface that lies within 1e-8 m of a plane,
+ * cylinder, cone, sphere or torus gets that surface
+ * (ShapeCustom_Surface::ConvertToAnalytical); option must be
+ * KI_simplify_geometry (else KI_bad_token). *count: the faces simplified (0
+ * changes nothing). Codes besides: KI_null_argument, KI_bad_tag,
+ * KI_wrong_class, the completion code, KI_repair_failed when the result is
+ * not valid. */
+void SIMPEN(const int* body, const int* option, int* count, int* ifail);
+
+/* Splits the closed faces (periodic in a direction, with a seam) and the
+ * closed edges (one vertex) of a solid or sheet body: each closed face at
+ * *split_points points (1 to 16; KI_bad_value otherwise) in its closed
+ * direction(s) (ShapeUpgrade_ShapeDivideClosed), then each closed edge that
+ * is left in two (ShapeUpgrade_ShapeDivideClosedEdges). The first piece of
+ * a split entity keeps its tag; the others are new and carry copies of its
+ * attributes. A body with nothing closed is left as it was (ifail 0).
+ * Codes: KI_null_argument, KI_bad_tag, KI_wrong_class, the completion code,
+ * KI_repair_failed when the result is not valid. */
+void SPLTEN(const int* body, const int* split_points, int* ifail);
+
 #ifdef __cplusplus
 }
 #endif

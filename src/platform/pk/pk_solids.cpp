@@ -141,21 +141,6 @@ std::vector<int> generated_faces(const TopoDS_Shape& generator, BRepBuilderAPI_C
     return tags;
 }
 
-// The entities of a completed body without the body itself: a body made
-// from a lone face (or edge) has the face's shape as its own, and a sweep
-// that keeps the face must keep the face's tag on it, not the body's.
-CompletedBody entities_of(int body_tag, const CompletedBody& body) {
-    CompletedBody entities;
-    entities.version = body.version;
-    entities.shape = body.shape;
-    for (const auto& [tag, shape] : body.shape_of) {
-        if (tag == body_tag) continue;
-        entities.shape_of.emplace(tag, shape);
-        if (!entities.tag_of.IsBound(shape)) entities.tag_of.Bind(shape, tag);
-    }
-    return entities;
-}
-
 // SWEENT and SWIENT: sweeps the body in place and lists its lateral faces.
 // A sheet's face sweeps to a solid, a wire's edges to a sheet; a solid or an
 // acorn is not swept (KI_wrong_class), nor a sheet of more than one face.

@@ -271,6 +271,20 @@ enum {
 
 /* Repairs, merging, simplification and splitting: tokens and codes. */
 /* (repair tokens) */
+enum {
+    KI_nothing_merged = 48,           /* this layer's meaning: MERGEN found nothing to merge */
+    KI_face_self_intersects = 141,    /* PK_FACE_repair: a loop of the face still crosses itself */
+    KI_simplify_geometry = 13681,     /* SIMPEN: put analytic surfaces for B-spline ones */
+    KI_repair_keep_type = 5607,       /* PK_BODY_repair_shells: the body keeps its type */
+    KI_repair_orient_shells = 24590,  /* PK_BODY_repair_shells: orient the shells */
+    KI_repair_shells_ok = 24600,      /* PK_BODY_repair_shells: the body is valid */
+    KI_repair_shells_failed = 24601,  /* PK_BODY_repair_shells: nothing repaired, the body is not valid */
+    KI_repair_shells_partial = 24602, /* PK_BODY_repair_shells: changed, but still not valid */
+    KI_track_delete = 9090,           /* a tracking record of a deleted entity */
+    KI_track_create = 9091,           /* a tracking record of a new entity */
+    KI_repair_failed = 9092,          /* a repair, split or simplification gave no valid body */
+    KI_bad_option = 9093              /* an option structure of an unknown version or with unknown values */
+};
 
 /* Interface parameters (OUINTP, SEINTP): token, the values it takes, its
  * default. The second cell of each is kept as given (default 0.0). */

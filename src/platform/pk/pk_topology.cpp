@@ -180,6 +180,18 @@ void keep_tags(const CompletedBody& before, const BRepTools_History* history, Ke
     }
 }
 
+CompletedBody entities_of(int body_tag, const CompletedBody& body) {
+    CompletedBody entities;
+    entities.version = body.version;
+    entities.shape = body.shape;
+    for (const auto& [tag, shape] : body.shape_of) {
+        if (tag == body_tag) continue;
+        entities.shape_of.emplace(tag, shape);
+        if (!entities.tag_of.IsBound(shape)) entities.tag_of.Bind(shape, tag);
+    }
+    return entities;
+}
+
 namespace {
 
 // The kernel curve of an edge's curve, with the parameters the curve calls

@@ -133,6 +133,12 @@ using KeptTags = TopTools_DataMapOfShapeInteger;
 // faces, is new and gets new tags). Adds to *kept.
 void keep_tags(const CompletedBody& before, const BRepTools_History* history, KeptTags* kept);
 
+// The entities of a completed body without the body itself: a body made
+// from a lone face (or edge) has the face's shape as its own, and an
+// operation that keeps the face must keep the face's tag on it, not the
+// body's. What keep_tags is given for an operation on a whole body.
+CompletedBody entities_of(int body_tag, const CompletedBody& body);
+
 // Makes the graph of an Open CASCADE shape: a new body (*body 0 on entry) or
 // the body *body made anew (its old entities not kept are deleted; those
 // kept get their new children and geometry and keep their attributes).
