@@ -76,6 +76,25 @@ int box(double a, double b, double c, bool inside_out = false) {
     return graph.body;
 }
 
+// A sheet of one flat B-spline patch, 0.3 by 0.2 m, in z = 0 (0s when it
+// cannot be made).
+struct Patch {
+    int sheet = 0;
+    int face = 0;
+};
+Patch flat_patch() {
+    const double corners[12] = {0, 0, 0, 0.3, 0, 0, 0, 0.2, 0, 0.3, 0.2, 0};
+    const double knots[4] = {0, 0, 1, 1};
+    int dimension = 3, order = 2, columns = 2, rows = 2, knot_count = 0, state = 0, surface = 0, ifail = -1;
+    CRBSPS(&dimension, &order, &order, &columns, &rows, corners, knots, knots, &knot_count, &state, &surface, &ifail);
+    Patch patch;
+    if (ifail != KI_no_errors) return patch;
+    int option = 0, shell = 0;
+    CRBYGE(&surface, &option, &patch.face, &shell, &patch.sheet, &ifail);
+    if (ifail != KI_no_errors) patch = Patch();
+    return patch;
+}
+
 // The options the body report fills for a solid (or a sheet).
 PK_TOPOL_eval_mass_props_o_t report_options(bool solid) {
     PK_TOPOL_eval_mass_props_o_t options{};
@@ -164,15 +183,9 @@ TEST_F(PropertiesTest, TwoSeparateCubesGiveTheirSumAndTheCentreMidway) {
 }
 
 TEST_F(PropertiesTest, ASheetGivesItsAreaAndBoundaryLength) {
-    // A flat B-spline patch, 0.3 by 0.2, in z = 0.
-    const double corners[12] = {0, 0, 0, 0.3, 0, 0, 0, 0.2, 0, 0.3, 0.2, 0};
-    const double knots[4] = {0, 0, 1, 1};
-    int dimension = 3, order = 2, columns = 2, rows = 2, knot_count = 0, state = 0, surface = 0, ifail = -1;
-    CRBSPS(&dimension, &order, &order, &columns, &rows, corners, knots, knots, &knot_count, &state, &surface, &ifail);
-    ASSERT_EQ(ifail, KI_no_errors);
-    int option = 0, face = 0, shell = 0, sheet = 0;
-    CRBYGE(&surface, &option, &face, &shell, &sheet, &ifail);
-    ASSERT_EQ(ifail, KI_no_errors);
+    const Patch patch = flat_patch();
+    ASSERT_NE(patch.sheet, 0);
+    const int sheet = patch.sheet;
 
     const PK_TOPOL_eval_mass_props_o_t options = report_options(false);
     const Eval e = eval({sheet}, &options);
@@ -197,7 +210,7 @@ TEST_F(PropertiesTest, ASheetGivesItsAreaAndBoundaryLength) {
     // are not one.
     const double centre[3] = {0, 0, 0};
     const double radius = 0.5;
-    int sphere_surface = 0, sphere = 0;
+    int sphere_surface = 0, sphere = 0, option = 0, face = 0, shell = 0, ifail = -1;
     CRSPSU(centre, &radius, &sphere_surface, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
     CRBYGE(&sphere_surface, &option, &face, &shell, &sphere, &ifail);
@@ -263,14 +276,9 @@ TEST_F(PropertiesTest, AFaceEdgeOrVertexOfABodyHasItsOwnBox) {
 TEST_F(PropertiesTest, BadInputGivesACodeAndMakesNothing) {
     const int solid = box(0.2, 0.1, 0.05);
     const pk_test::BoxGraph bare = pk_test::box_graph(0.1, 0.1, 0.1);  // no geometry
-    const double corners[12] = {0, 0, 0, 0.3, 0, 0, 0, 0.2, 0, 0.3, 0.2, 0};
-    const double knots[4] = {0, 0, 1, 1};
-    int dimension = 3, order = 2, columns = 2, rows = 2, knot_count = 0, state = 0, surface = 0, ifail = -1;
-    CRBSPS(&dimension, &order, &order, &columns, &rows, corners, knots, knots, &knot_count, &state, &surface, &ifail);
-    ASSERT_EQ(ifail, KI_no_errors);
-    int option = 0, face = 0, shell = 0, sheet = 0;
-    CRBYGE(&surface, &option, &face, &shell, &sheet, &ifail);
-    ASSERT_EQ(ifail, KI_no_errors);
+    const Patch patch = flat_patch();
+    ASSERT_NE(patch.sheet, 0);
+    const int sheet = patch.sheet, face = patch.face;
     int dead = 0;
     ASSERT_EQ(pk_test::crcapo(0, 0, 0, &dead), KI_no_errors);
     ASSERT_EQ(pk_test::delent(dead), KI_no_errors);
