@@ -486,6 +486,61 @@ PK_ERROR_code_t PK_BODY_check(PK_BODY_t body, const PK_BODY_check_o_t* options, 
 
 /* (property enquiries) */
 
+/* Mass properties and boxes of bodies, exact (Open CASCADE's integration of
+ * the faces; the box of the faces' geometry, not of sampled points), in
+ * metres. */
+
+typedef int PK_TOPOL_t;  /* a topological entity's tag */
+
+/* Options of PK_TOPOL_eval_mass_props, at the byte offsets the body builder
+ * fills. The layer reads mass and periphery (checked: KI_bad_token for
+ * another value) and computes every result whatever they ask for; the other
+ * fields are not read. A null options pointer asks for everything. */
+typedef struct PK_TOPOL_eval_mass_props_o_s {
+    int o_t_version;    /*  0: 5 */
+    int mass;           /*  4: KI_mass_amount, _centre or _inertia (14001 .. 14003) */
+    int periphery;      /*  8: KI_periphery_no or _yes (14005, 14006) */
+    int bound;          /* 12: KI_bound_no (14007); not read */
+    short reserved_1;   /* 16: 0 */
+    double reserved_2;  /* 24: 0 */
+    int token_1;        /* 32: a token (25083); not read */
+    int token_2;        /* 36: a token (25083); not read */
+    int reserved_3;     /* 40: 0 */
+    void* reserved_4;   /* 48: null */
+    int token_3;        /* 56: a token (26570); not read */
+} PK_TOPOL_eval_mass_props_o_t;
+
+/* Mass properties of n_topols bodies (topols[n_topols]; all solids or all
+ * sheets; each once) at unit density: for solids, amount = mass = their
+ * volume (m^3) and periphery their area (m^2); for sheets, amount = mass =
+ * their area (m^2) and periphery the length of their boundary (m: edges of
+ * one face, seams aside). c_of_g[3] is the centre (metres) and m_of_i[9] the
+ * moments of inertia about it, row by row (xx, xy, xz, yx, ..., zz; kg m^2
+ * at 1 kg/m^3 for solids, 1 kg/m^2 for sheets). accuracy: above 0 and at
+ * most 1 (KI_bad_value otherwise; the results are exact whatever it is).
+ * Codes: KI_bad_count (n_topols below 1), KI_null_argument (a null result
+ * pointer or topols), KI_bad_tag, KI_wrong_class (not a body, or a wire or
+ * acorn body), KI_duplicate_item (a body twice), KI_mixed_body_types,
+ * KI_zero_amount (no volume or no area: no centre), KI_bad_token, the code
+ * of a body's completion. Nothing is written on failure; nothing is
+ * handed out. */
+PK_ERROR_code_t PK_TOPOL_eval_mass_props(int n_topols, const PK_TOPOL_t* topols, double accuracy,
+                                         const PK_TOPOL_eval_mass_props_o_t* options, double* amount, double* mass,
+                                         double c_of_g[3], double m_of_i[9], double* periphery);
+
+/* A box: the low corner (x, y, z), then the high corner, metres. */
+typedef struct PK_BOX_s {
+    double coord[6];
+} PK_BOX_t;
+
+/* The smallest box around a body, or around a face, edge or vertex of a
+ * body, with the axes' directions; the tolerances of the entities are not
+ * added. Codes: KI_null_argument, KI_bad_tag, KI_wrong_class (not a body,
+ * face, edge or vertex, or a face, edge or vertex no longer of a body), the
+ * code of the body's completion, KI_empty_box (nothing with geometry: a
+ * body without faces, edges or vertices). */
+PK_ERROR_code_t PK_TOPOL_find_box(PK_TOPOL_t topol, PK_BOX_t* box);
+
 /* --- Sewing ------------------------------------------------------------------ */
 
 /* (sewing operations) */

@@ -979,6 +979,62 @@ void MENDEN(const int* body, const int* option, int* state, int* ifail);
 
 /* (tolerance and property calls) */
 
+/* Tolerances. Every edge and vertex of a body has a tolerance: how far its
+ * geometry may lie from where the entities around it meet (Open CASCADE's
+ * tolerance of the edge or vertex, in metres here). A body's entities start
+ * with the tolerances its completion or the operation that made it gave
+ * them. A vertex's tolerance is never below those of its edges, an edge's
+ * never below those of its faces: setting one keeps that order by raising
+ * the others (never lowering them).
+ *
+ * The tolerance is kept with the body's completed shape of the version
+ * SETLEN made; a later change to the body's graph or geometry (ATTGEO,
+ * DETGEO, PIERCE, SCRIBE), after which its shape is made again from them,
+ * starts again from the tolerances completion gives, while operations on
+ * the shape (NEGENT, sweeps, sewing, repairs) carry them on. A roll-back to
+ * a mark set before SETLEN gives back the tolerance the entity had. */
+
+/* Sets the tolerance of an edge or a vertex to tolerance metres. The entity
+ * keeps its tag: results receives a new tag list (the caller deletes it)
+ * holding that tag, and *second is 0 (layer-defined: this layer never
+ * replaces the entity). A vertex given a tolerance below one of its edges'
+ * gets that edge's tolerance instead; an edge's vertices are raised to the
+ * edge's new tolerance where below it. Codes: KI_bad_tag; KI_wrong_class for
+ * anything but an edge or vertex of a body; KI_bad_value for a tolerance
+ * that is not a number; KI_bad_tolerance (1043, layer-defined) for a
+ * tolerance below 1e-8 m or above a tenth of the edge's length (a vertex:
+ * of its shortest edge's; a vertex without edges has no upper limit); the
+ * code of its body's completion (KI_geometry_missing). A failing call
+ * changes nothing. */
+void SETLEN(const int* entity, const double* tolerance, int* results, int* second, int* ifail);
+
+/* The tolerance of an edge or a vertex of a body, metres. Codes as SETLEN's
+ * (no KI_bad_tolerance). */
+void OUTLEN(const int* entity, double* tolerance, int* ifail);
+
+/* Mass properties of count bodies (entities[count], all solids or all
+ * sheets), at unit density, exact (Open CASCADE's integration of the
+ * faces, to the accuracy of its Gauss points; accuracy is checked but not
+ * needed). token: KI_mass_amount, KI_mass_centre or KI_mass_inertia (14001
+ * .. 14003, KI_bad_token otherwise); every list is made whichever is given.
+ * accuracy: above 0 and at most 1 (KI_bad_value otherwise). Five new real
+ * lists (layer-defined), which the caller deletes:
+ *   area     1 real: the area of the faces, square metres;
+ *   volume   1 real: the signed volume, cubic metres (below 0 for an inside
+ *            out solid); 0 for sheets;
+ *   centre   3 reals: the centre of the volume (solids) or of the area
+ *            (sheets), metres;
+ *   mass     1 real: the volume (solids) or area (sheets) times the density 1;
+ *   inertia  9 reals: the moments of inertia about the centre, row by row
+ *            (xx, xy, xz, yx, ..., zz), of the volume (kg m^2 at a density of
+ *            1 kg/m^3) or of the area (at 1 kg/m^2).
+ * Codes: KI_bad_count (count below 1), KI_null_argument, KI_bad_tag,
+ * KI_wrong_class (not a body, or a wire or acorn body), KI_duplicate_item (a
+ * body twice), KI_mixed_body_types, KI_zero_amount (no volume or no area: no centre), the code of a body's
+ * completion. Nothing is written on failure. */
+void MASSPR(const int* entities, const int* count, const int* token, const double* accuracy, int* area, int* volume,
+            int* centre, int* mass, int* inertia, int* ifail);
+
 /* --- Sewing, subtraction and offsets ---------------------------------------- */
 
 /* (sewing calls) */

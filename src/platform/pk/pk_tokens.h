@@ -265,6 +265,23 @@ enum {
 
 /* Tolerances and mass properties: tokens and codes. */
 /* (tolerance and property tokens) */
+enum {
+    KI_bad_tolerance = 1043,      /* SETLEN: a tolerance below 1e-8 m, or above a tenth of the length of the edge (for
+                                     a vertex: of its shortest edge) */
+
+    KI_mass_amount = 14001,       /* MASSPR, PK_TOPOL_eval_mass_props: the amount and mass are asked for */
+    KI_mass_centre = 14002,       /* ... and the centre */
+    KI_mass_inertia = 14003,      /* ... and the moments of inertia */
+    KI_periphery_no = 14005,      /* PK_TOPOL_eval_mass_props: the periphery is not asked for */
+    KI_periphery_yes = 14006,     /* PK_TOPOL_eval_mass_props: the periphery is asked for */
+    KI_bound_no = 14007,          /* PK_TOPOL_eval_mass_props: no error bound is asked for */
+
+    KI_mixed_body_types = 9070,   /* MASSPR, PK_TOPOL_eval_mass_props: solids and sheets together (their amounts are
+                                     of different dimensions) */
+    KI_zero_amount = 9071,        /* MASSPR, PK_TOPOL_eval_mass_props: the bodies have no volume (solids) or no area
+                                     (sheets), so they have no centre */
+    KI_empty_box = 9072           /* PK_TOPOL_find_box: the entity has no geometry to bound */
+};
 
 /* Sewing, subtraction and offsets: tokens and codes. */
 /* (sewing tokens) */
