@@ -25,7 +25,12 @@
  *   sheets      CRBYGE CRTSFA CRMINO SCRIBE
  *   solids      CRSPSO CRCYSO CRCOSO CRTOSO SWEENT SWIENT CRSOFA
  *   assemblies  CREASS CREINS GETMOD
- *   attributes  ENDFNM CRATDF CREATT */
+ *   attributes  ENDFNM CRATDF CREATT
+ *   checks      CHCKEN MENDEN
+ *   tolerances  SETLEN OUTLEN
+ *   properties  MASSPR
+ *   sewing      SUBBYS OFFABY
+ *   repairs     MERGEN SIMPEN SPLTEN */
 #ifndef KW_PLATFORM_PK_PK_CLASSIC_H
 #define KW_PLATFORM_PK_PK_CLASSIC_H
 
