@@ -506,8 +506,10 @@ typedef struct PK_BODY_problem_group_s {
  *
  * Results, each one block released with PK_MEMORY_free (null when the count
  * is 0): the sewn bodies, the unsewn bodies, and the problem groups, whose
- * edge arrays lie in the groups' block. Layer-defined problems: edges met by
- * more than two faces (Open CASCADE's multiple edges) in one
+ * edge arrays lie in the groups' block. Layer-defined problems: the edges
+ * where more than two sheets meet (Open CASCADE's multiple edges, and the
+ * free edges left lying on a sewn edge within the gap; the latter are looked
+ * for only while free edges x sewn edges is at most 1e7) in one
  * KI_sew_multiple_sheets group; each piece that is not a valid body (its
  * bodies are then left as they were and listed unsewn) one KI_sew_unspecified
  * group without edges. Overlapping and twisted sheets are not detected.

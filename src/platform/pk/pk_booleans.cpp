@@ -12,6 +12,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 
@@ -64,7 +65,7 @@ int tool_tags(int tools, std::vector<int>* tags) {
     return KI_no_errors;
 }
 
-// Whether a solid has an edge of more than two faces (a seam counts once).
+// Whether a shape has an edge of more than two faces (a seam counts once).
 bool non_manifold(const TopoDS_Shape& solid) {
     TopTools_IndexedDataMapOfShapeListOfShape faces_of_edge;
     TopExp::MapShapesAndUniqueAncestors(solid, TopAbs_EDGE, TopAbs_FACE, faces_of_edge);
@@ -115,10 +116,10 @@ int subtract(int target, int tools, int* results, int* n_results) {
     std::vector<TopoDS_Shape> solids;
     for (TopExp_Explorer x(current, TopAbs_SOLID); x.More(); x.Next()) solids.push_back(x.Current());
     if (solids.empty()) return KI_nothing_left;
-    for (const TopoDS_Shape& solid : solids) {
-        if (non_manifold(solid)) return KI_non_manifold;
+    // Solids that touch along an edge share it: the whole result is read.
+    if (non_manifold(current)) return KI_non_manifold;
+    for (const TopoDS_Shape& solid : solids)
         if (!BRepCheck_Analyzer(solid).IsValid()) return KI_invalid_geometry;
-    }
 
     // The changes: the target takes the first solid, each further solid is
     // a new body; the tools go.
@@ -163,11 +164,19 @@ int offset(int body_tag, double distance, double tolerance, int* state) {
     if (result.IsNull() || body_type_of(result) != type || !BRepCheck_Analyzer(result).IsValid())
         return KI_offset_failed;
 
-    TopTools_ListOfShape arguments;
-    arguments.Append(before->shape);
-    BRepTools_History history(arguments, maker);
+    // Each face keeps its tag on its offset face, which Open CASCADE's
+    // offset lists as modified from it or, where it is the face of an
+    // offset surface, as generated from it. Edges and vertices are new.
     KeptTags kept;
-    keep_tags(*before, &history, &kept);
+    TopTools_IndexedMapOfShape result_faces;
+    TopExp::MapShapes(result, TopAbs_FACE, result_faces);
+    for (const auto& [tag, shape] : before->shape_of) {
+        if (shape.ShapeType() != TopAbs_FACE || tag == body_tag) continue;
+        const TopTools_ListOfShape& modified = maker.Modified(shape);
+        const TopTools_ListOfShape& images = modified.IsEmpty() ? maker.Generated(shape) : modified;
+        for (const TopoDS_Shape& image : images)
+            if (result_faces.Contains(image) && !kept.IsBound(image)) kept.Bind(image, tag);
+    }
     int same = body_tag;
     if (int code = import_shape(result, type, &kept, &same)) return code;
     *state = 0;

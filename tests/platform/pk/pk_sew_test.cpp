@@ -4,6 +4,7 @@
 // iterations, problem groups, the results' blocks, bad input (codes, the
 // bodies as they were) and roll-back.
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
@@ -12,6 +13,7 @@
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Trsf.hxx>
 
 #include <cmath>
@@ -19,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -272,6 +275,43 @@ TEST_F(PkSewTest, IterationsSewGapsUpToTheWholeTolerance) {
         ASSERT_GE(result.sewn.size(), 1u);
         EXPECT_EQ(type_of(result.sewn.front()), c.type);
     }
+}
+
+TEST_F(PkSewTest, ABodyWhoseFacesCloseTwoSolidsIsUsedUpAndItsFacesKeepTheirAttributes) {
+    // Two boxes of five sheets each; their sixth faces together in one sheet
+    // body of two faces.
+    std::vector<TopoDS_Shape> a = box_faces(0.1, 0.1, 0.1);
+    std::vector<TopoDS_Shape> b = box_faces(0.1, 0.1, 0.1, gp_Vec(1.0, 0.0, 0.0));
+    BRep_Builder builder;
+    TopoDS_Compound lids;
+    builder.MakeCompound(lids);
+    builder.Add(lids, BRepBuilderAPI_Copy(a.back(), true, false).Shape());
+    builder.Add(lids, BRepBuilderAPI_Copy(b.back(), true, false).Shape());
+    a.pop_back();
+    b.pop_back();
+    int both = 0;
+    ASSERT_EQ(pk_layer::import_shape(lids, KI_body_sheet, nullptr, &both), KI_no_errors);
+    const std::vector<int> lid_faces = entities_of(both, KI_class_face);
+    ASSERT_EQ(lid_faces.size(), 2u);
+    colour(lid_faces[0], 0.25);
+    colour(lid_faces[1], 0.75);
+    std::vector<int> bodies = sheets_of(a);
+    bodies.push_back(both);
+    for (int sheet : sheets_of(b)) bodies.push_back(sheet);
+
+    const Sewing result = sew(bodies);
+    ASSERT_EQ(result.code, KI_no_errors);
+    ASSERT_EQ(result.sewn.size(), 2u);
+    EXPECT_TRUE(result.unsewn.empty());
+    EXPECT_FALSE(alive(both));
+    std::multiset<double> reds;
+    for (int solid : result.sewn) {
+        EXPECT_EQ(type_of(solid), KI_body_solid);
+        EXPECT_NEAR(volume_of(solid), 0.001, 1e-12);
+        for (int face : entities_of(solid, KI_class_face))
+            for (double red : reds_of(face)) reds.insert(red);
+    }
+    EXPECT_EQ(reds, (std::multiset<double>{0.25, 0.75}));
 }
 
 TEST_F(PkSewTest, EdgesOfMoreThanTwoSheetsAreAProblemGroup) {
