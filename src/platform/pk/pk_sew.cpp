@@ -331,16 +331,19 @@ std::vector<int> tags_of_edges(const std::vector<TopoDS_Shape>& edges, const Sew
     return tags;
 }
 
+// The blocks of the results, released unless handed out (a failure or an
+// exception after they were made leaves no block behind).
 struct SewResults {
     int* sewn = nullptr;
     int* unsewn = nullptr;
     PK_BODY_problem_group_t* groups = nullptr;
-    void release() {
-        release_block(sewn);
-        release_block(unsewn);
-        release_block(groups);
-        sewn = unsewn = nullptr;
-        groups = nullptr;
+    SewResults() = default;
+    SewResults(const SewResults&) = delete;
+    SewResults& operator=(const SewResults&) = delete;
+    ~SewResults() {
+        if (sewn) release_block(sewn);
+        if (unsewn) release_block(unsewn);
+        if (groups) release_block(groups);
     }
 };
 
@@ -397,16 +400,11 @@ int sew_bodies(int n_bodies, const PK_BODY_t* bodies, double gap_width, const PK
     most_edges = problem_edges.size();
     const std::size_t group_count = invalid_count + (most_edges > 0 ? 1 : 0);
     SewResults out;
-    try {
-        if (sewn_count > 0) out.sewn = static_cast<int*>(allocate_block(sewn_count * sizeof(int)));
-        if (unsewn_count > 0) out.unsewn = static_cast<int*>(allocate_block(unsewn_count * sizeof(int)));
-        if (group_count > 0)
-            out.groups = static_cast<PK_BODY_problem_group_t*>(
-                allocate_block(group_count * sizeof(PK_BODY_problem_group_t) + most_edges * sizeof(int)));
-    } catch (...) {
-        out.release();
-        throw;
-    }
+    if (sewn_count > 0) out.sewn = static_cast<int*>(allocate_block(sewn_count * sizeof(int)));
+    if (unsewn_count > 0) out.unsewn = static_cast<int*>(allocate_block(unsewn_count * sizeof(int)));
+    if (group_count > 0)
+        out.groups = static_cast<PK_BODY_problem_group_t*>(
+            allocate_block(group_count * sizeof(PK_BODY_problem_group_t) + most_edges * sizeof(int)));
 
     // The changes: each sewn piece becomes a body.
     std::size_t sewn_made = 0, unsewn_made = 0;
@@ -448,20 +446,14 @@ int sew_bodies(int n_bodies, const PK_BODY_t* bodies, double gap_width, const PK
                 if (tag && code == KI_no_errors) code = copy_attributes(face, *tag);
             }
         }
-        if (code != KI_no_errors) {
-            out.release();
-            return code;
-        }
+        if (code != KI_no_errors) return code;
         piece.body = host;
         out.sewn[sewn_made++] = host;
     }
     // Bodies split between pieces are used up.
     for (const GivenBody& body : given) {
         if (body.held || body.pieces.size() == 1) continue;
-        if (int code = delete_body(body.tag)) {
-            out.release();
-            return code;
-        }
+        if (int code = delete_body(body.tag)) return code;
     }
     for (const GivenBody& body : given)
         if (body.held) out.unsewn[unsewn_made++] = body.tag;
@@ -484,6 +476,8 @@ int sew_bodies(int n_bodies, const PK_BODY_t* bodies, double gap_width, const PK
     *unsewn_out = out.unsewn;
     *n_groups = static_cast<int>(groups_made);
     *groups_out = out.groups;
+    out.sewn = out.unsewn = nullptr;
+    out.groups = nullptr;
     return KI_no_errors;
 }
 

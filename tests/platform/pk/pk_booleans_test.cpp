@@ -125,6 +125,53 @@ TEST_F(PkBooleansTest, ASphereLessASmallerOneIsOneBodyOfTwoShellsAndTheExactVolu
     EXPECT_EQ(body_digest(inner), inner_before);
 }
 
+// A spherical shell: a sheet covering a sphere, sewn into a solid.
+int sewn_sphere(double radius) {
+    const double centre[3] = {0.0, 0.0, 0.0};
+    int surface = 0, face = 0, shell = 0, sheet = 0, ifail = -1;
+    const int option = 0;
+    CRSPSU(centre, &radius, &surface, &ifail);
+    EXPECT_EQ(ifail, KI_no_errors);
+    CRBYGE(&surface, &option, &face, &shell, &sheet, &ifail);
+    EXPECT_EQ(ifail, KI_no_errors);
+    PK_BODY_sew_bodies_o_t options{};
+    options.o_t_version = 8;
+    options.number_of_iterations = 5;
+    int n_sewn = 0, n_unsewn = 0, n_groups = 0;
+    PK_BODY_t* sewn = nullptr;
+    PK_BODY_t* unsewn = nullptr;
+    PK_BODY_problem_group_t* groups = nullptr;
+    EXPECT_EQ(PK_BODY_sew_bodies(1, &sheet, 1e-4, &options, &n_sewn, &sewn, &n_unsewn, &unsewn, &n_groups, &groups),
+              KI_no_errors);
+    const int body = n_sewn == 1 ? sewn[0] : 0;
+    EXPECT_EQ(n_unsewn + n_groups, 0);
+    PK_MEMORY_free(sewn);
+    PK_MEMORY_free(unsewn);
+    PK_MEMORY_free(groups);
+    PK_BODY_type_t type = 0;
+    EXPECT_EQ(PK_BODY_ask_type(body, &type), KI_no_errors);
+    EXPECT_EQ(type, KI_body_solid);
+    return body;
+}
+
+TEST_F(PkBooleansTest, TwoSewnSphericalShellsSubtractIntoOneHollowBody) {
+    const int outer = sewn_sphere(2.0), inner = sewn_sphere(1.0);
+    const std::string outer_before = body_digest(outer);
+    const std::string inner_before = body_digest(inner);
+    int mark = 0;
+    ASSERT_EQ(rolsmk(&mark), KI_no_errors);
+    const Subtraction result = subbys(outer, list_of(KI_class_tag_list, {inner}));
+    ASSERT_EQ(result.code, KI_no_errors);
+    EXPECT_EQ(result.results, std::vector<int>{outer});
+    EXPECT_EQ(entities_of(outer, KI_class_shell).size(), 2u);
+    const double expected = 4.0 / 3.0 * kPi * (8.0 - 1.0);
+    EXPECT_NEAR(volume_of(outer), expected, 1e-9 * expected);
+    EXPECT_FALSE(alive(inner));
+    ASSERT_EQ(rolblm(), KI_no_errors);
+    EXPECT_EQ(body_digest(outer), outer_before);
+    EXPECT_EQ(body_digest(inner), inner_before);
+}
+
 TEST_F(PkBooleansTest, ACutThroughTheMiddleGivesTheTargetAndANewBody) {
     const int target = box(0, 0, 0, 0.3, 0.1, 0.1);
     const int slab = box(0.1, -0.1, -0.1, 0.1, 0.3, 0.3);
@@ -200,6 +247,22 @@ TEST_F(PkBooleansTest, BadInputGivesACodeAndChangesNothing) {
     EXPECT_EQ(ifail, KI_null_argument);
     SUBBYS(&target, &tool, &results, &count, nullptr);  // no ifail cell: nothing happens
     EXPECT_EQ(body_digest(target), target_before);
+}
+
+TEST_F(PkBooleansTest, TheCallsRunInTheGuard) {
+    const int target = box(0, 0, 0, 0.2, 0.2, 0.2);
+    const int tool = box(0.1, 0.1, 0.1, 0.2, 0.2, 0.2);
+    const std::string before = body_digest(target);
+    pk_layer_fail_call("SUBBYS", KI_aborted);
+    EXPECT_EQ(subbys(target, tool).code, KI_aborted);
+    pk_layer_fail_call("SUBBYS", 0);
+    for (int kind : {1, 2}) {
+        pk_layer_throw_in_call("OFFABY", kind);
+        EXPECT_NE(offaby(target, 0.01), KI_no_errors) << kind;
+    }
+    pk_layer_throw_in_call("OFFABY", 0);
+    EXPECT_EQ(body_digest(target), before);
+    EXPECT_TRUE(alive(tool));
 }
 
 TEST_F(PkBooleansTest, AnOffsetBoxHasTheGrownVolumeAndKeepsItsTags) {

@@ -398,6 +398,20 @@ TEST_F(PkSewTest, BadInputGivesACodeAndLeavesTheBodiesAsTheyWere) {
     EXPECT_EQ(plain.sewn.size(), 1u);
 }
 
+TEST_F(PkSewTest, TheCallRunsInTheGuard) {
+    const std::vector<int> sheets = sheets_of(box_faces(0.2, 0.1, 0.05));
+    const std::string before = body_digest(sheets.front());
+    pk_layer_fail_call("PK_BODY_sew_bodies", KI_aborted);
+    EXPECT_EQ(sew(sheets).code, KI_aborted);
+    pk_layer_fail_call("PK_BODY_sew_bodies", 0);
+    for (int kind : {1, 2}) {
+        pk_layer_throw_in_call("PK_BODY_sew_bodies", kind);
+        EXPECT_NE(sew(sheets).code, KI_no_errors) << kind;
+    }
+    pk_layer_throw_in_call("PK_BODY_sew_bodies", 0);
+    EXPECT_EQ(body_digest(sheets.front()), before);
+}
+
 TEST_F(PkSewTest, ARollBackBringsTheSheetsBack) {
     const std::vector<int> sheets = sheets_of(box_faces(0.2, 0.1, 0.05));
     std::vector<std::string> before;
