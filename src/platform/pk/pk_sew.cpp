@@ -15,7 +15,7 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
-#include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_Shell.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -180,7 +180,15 @@ void cut_pieces(const TopoDS_Shape& sewn, std::vector<Piece>* pieces, TopTools_D
             piece_of_face->Bind(x.Current(), index);
             ++piece.face_count;
         }
-        if (piece.valid) piece.valid = BRepCheck_Analyzer(piece.shape).IsValid();
+        // The faces were valid bodies' faces: what the sewing may have got
+        // wrong is how they hang together, the shell's closure and the
+        // faces' orientations in it (the whole of Open CASCADE's check would
+        // cost a third of the sewing again).
+        if (piece.valid) {
+            BRepCheck_Shell check(shell);
+            piece.valid = (!shell.Closed() || check.Closed() == BRepCheck_NoError) &&
+                          check.Orientation() == BRepCheck_NoError;
+        }
         pieces->push_back(std::move(piece));
     }
 }
@@ -285,6 +293,7 @@ std::vector<TopoDS_Shape> edges_of_many_faces(const Sewn& sewn, const TopoDS_Sha
             const TopoDS_Shape image = sewn.image_after(sewn.passes[i]->MultipleEdge(e), i + 1);
             if (!image.IsNull() && listed.Add(image) > static_cast<int>(found.size())) found.push_back(image);
         }
+    if (sewn.passes.empty() || sewn.passes.back()->NbFreeEdges() == 0) return found;
     TopTools_IndexedDataMapOfShapeListOfShape faces_of_edge;
     TopExp::MapShapesAndUniqueAncestors(result, TopAbs_EDGE, TopAbs_FACE, faces_of_edge);
     std::vector<std::pair<TopoDS_Shape, EdgePoints>> free_edges, sewn_edges;
