@@ -510,9 +510,12 @@ typedef struct PK_BODY_problem_group_s {
  * where more than two sheets meet (Open CASCADE's multiple edges, and the
  * free edges left lying on a sewn edge within the gap; the latter are looked
  * for only while free edges x sewn edges is at most 1e7) in one
- * KI_sew_multiple_sheets group; each piece that is not a valid body (its
- * bodies are then left as they were and listed unsewn) one KI_sew_unspecified
- * group without edges. Overlapping and twisted sheets are not detected.
+ * KI_sew_multiple_sheets group; each piece that cannot be a body (a closed
+ * shell that is not closed for Open CASCADE's shell check, faces not
+ * oriented alike, no solid of positive volume; its bodies are then left as
+ * they were and listed unsewn) one KI_sew_unspecified group without edges.
+ * The faces themselves are not checked again. Overlapping and twisted sheets
+ * are not detected.
  *
  * gap_width: above 0 and at most 1000 m (KI_bad_value). n_bodies 0 sews
  * nothing; below 0 KI_bad_count. Each body a live sheet or solid body

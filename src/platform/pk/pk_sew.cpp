@@ -229,7 +229,9 @@ void kept_for(const Piece& piece, int index, const std::vector<GivenBody>& given
         const GivenBody& body = given[b];
         if (body.pieces.size() != 1 || *body.pieces.begin() != index) continue;
         for (const auto& [tag, shape] : body.completed->shape_of) {
-            if (tag == body.tag) continue;
+            // Loops and shells are found again by their children.
+            const TopAbs_ShapeEnum type = shape.ShapeType();
+            if (tag == body.tag || (type != TopAbs_FACE && type != TopAbs_EDGE && type != TopAbs_VERTEX)) continue;
             const TopoDS_Shape image = sewn.image(shape);
             if (!image.IsNull() && !kept->IsBound(image)) kept->Bind(image, tag);
         }

@@ -242,7 +242,7 @@ enum {
 enum {
     /* PK_BODY_sew_bodies: the kinds of problem group. */
     KI_sew_multiple_sheets = 18061,  /* more than two sheets meet along an edge: its edges are left unsewn */
-    KI_sew_unspecified = 18063,      /* a piece the sewing made was not a valid body: its sheets are left as
+    KI_sew_unspecified = 18063,      /* a piece the sewing made could not be a body: its sheets are left as
                                         they were (the group lists no edges) */
 
     /* Codes of the sewing, subtraction and offset calls. */
