@@ -47,9 +47,24 @@
 #include "platform/pk/pk_internal.h"
 #include "platform/pk/pk_occt.h"
 #include "platform/pk/pk_session.h"
+#include "platform/pk/pk_sewing.h"
 #include "platform/pk/pk_topology.h"
 
 namespace pk_layer {
+
+std::vector<TopoDS_Shell> sewn_shells(const TopoDS_Shape& sewn) {
+    BRep_Builder builder;
+    std::vector<TopoDS_Shell> shells;
+    for (TopExp_Explorer x(sewn, TopAbs_SHELL); x.More(); x.Next()) shells.push_back(TopoDS::Shell(x.Current()));
+    for (TopExp_Explorer x(sewn, TopAbs_FACE, TopAbs_SHELL); x.More(); x.Next()) {
+        TopoDS_Shell shell;
+        builder.MakeShell(shell);
+        builder.Add(shell, x.Current());
+        shells.push_back(shell);
+    }
+    for (TopoDS_Shell& shell : shells) shell.Closed(BRep_Tool::IsClosed(shell));
+    return shells;
+}
 
 namespace {
 
@@ -150,18 +165,8 @@ int sew_copies(const std::vector<GivenBody>& given, double gap, int k, Sewn* sew
 // The pieces of the sewn shape: each shell, and each face in no shell as a
 // shell of its own; a closed shell becomes a solid of positive volume.
 void cut_pieces(const TopoDS_Shape& sewn, std::vector<Piece>* pieces, TopTools_DataMapOfShapeInteger* piece_of_face) {
-    BRep_Builder builder;
-    std::vector<TopoDS_Shell> shells;
-    for (TopExp_Explorer x(sewn, TopAbs_SHELL); x.More(); x.Next()) shells.push_back(TopoDS::Shell(x.Current()));
-    for (TopExp_Explorer x(sewn, TopAbs_FACE, TopAbs_SHELL); x.More(); x.Next()) {
-        TopoDS_Shell shell;
-        builder.MakeShell(shell);
-        builder.Add(shell, x.Current());
-        shells.push_back(shell);
-    }
-    for (TopoDS_Shell& shell : shells) {
+    for (const TopoDS_Shell& shell : sewn_shells(sewn)) {
         Piece piece;
-        shell.Closed(BRep_Tool::IsClosed(shell));
         piece.shape = shell;
         if (shell.Closed()) {
             BRepBuilderAPI_MakeSolid solid(shell);

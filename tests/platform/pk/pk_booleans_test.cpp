@@ -2,9 +2,7 @@
 // shells, the target's tag and its face's attributes kept, the tool gone,
 // roll-back), a cut into two solids, a non-manifold result, bad input
 // (codes, the bodies as they were); an offset box of the grown volume.
-#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <GProp_GProps.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "platform/pk/pk_body_test_support.h"
+#include "platform/pk/pk_sew_test_support.h"
 #include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_topology.h"
 
@@ -64,29 +63,6 @@ int offaby(int body, double offset, double tolerance = 0.1) {
         EXPECT_EQ(state, 0);
     }
     return ifail;
-}
-
-double volume_of(int body) {
-    std::shared_ptr<const pk_layer::CompletedBody> completed;
-    EXPECT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
-    if (!completed) return 0.0;
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(completed->shape, props);
-    return props.Mass() / (kMm * kMm * kMm);
-}
-
-bool alive(int tag) { return class_of(tag) != KI_bad_tag; }
-
-void colour(int entity, double red) {
-    int definition = 0, ifail = -1;
-    const char name[] = "SDL/TYSA_COLOUR";
-    const int length = static_cast<int>(sizeof name - 1);
-    ENDFNM(&length, name, &definition, &ifail);
-    ASSERT_EQ(ifail, KI_no_errors);
-    const int zero = 0, three = 3;
-    const double reals[3] = {red, 0.5, 0.25};
-    CREATT(&entity, &definition, &zero, nullptr, &three, reals, &zero, nullptr, &zero, nullptr, nullptr, &ifail);
-    ASSERT_EQ(ifail, KI_no_errors);
 }
 
 class PkBooleansTest : public PkTest {};

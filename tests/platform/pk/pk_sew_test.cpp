@@ -8,9 +8,7 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
-#include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Compound.hxx>
@@ -26,6 +24,7 @@
 #include <vector>
 
 #include "platform/pk/pk_body_test_support.h"
+#include "platform/pk/pk_sew_test_support.h"
 #include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_topology.h"
 
@@ -135,24 +134,6 @@ int face_of(int body) {
     return faces.empty() ? 0 : faces.front();
 }
 
-int colour_definition() {
-    int definition = 0, ifail = -1;
-    const char name[] = "SDL/TYSA_COLOUR";
-    const int length = static_cast<int>(sizeof name - 1);
-    ENDFNM(&length, name, &definition, &ifail);
-    EXPECT_EQ(ifail, KI_no_errors);
-    return definition;
-}
-
-void colour(int entity, double red) {
-    const int definition = colour_definition();
-    const int zero = 0, three = 3;
-    const double reals[3] = {red, 0.5, 0.25};
-    int ifail = -1;
-    CREATT(&entity, &definition, &zero, nullptr, &three, reals, &zero, nullptr, &zero, nullptr, nullptr, &ifail);
-    ASSERT_EQ(ifail, KI_no_errors);
-}
-
 // The red of an entity's colours, in order.
 std::vector<double> reds_of(int entity) {
     std::vector<double> reds;
@@ -166,23 +147,11 @@ std::vector<double> reds_of(int entity) {
     return reds;
 }
 
-// Volume (cubic metres) and area (square metres) of a body's completed shape.
-double volume_of(int body) {
-    std::shared_ptr<const pk_layer::CompletedBody> completed;
-    EXPECT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
-    if (!completed) return 0.0;
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(completed->shape, props);
-    return props.Mass() / (kMm * kMm * kMm);
-}
-
 int type_of(int body) {
     PK_BODY_type_t type = 0;
     EXPECT_EQ(PK_BODY_ask_type(body, &type), KI_no_errors);
     return type;
 }
-
-bool alive(int tag) { return class_of(tag) != KI_bad_tag; }
 
 class PkSewTest : public PkTest {};
 
