@@ -12,7 +12,8 @@ target_link_libraries(kwc_plmxml PUBLIC XercesC::XercesC)
 # Open CASCADE backs the solid-modelling kernel layer: its foundation
 # (exceptions, progress indicators, points), its geometry (curves and
 # surfaces, their construction, projection and conversion), its topology and
-# shape healing (the projection of curves onto surfaces). Its
+# shape healing (the projection of curves onto surfaces), its Boolean
+# operations and offsets (subtraction of bodies, offset bodies). Its
 # CMake package gives the version, the headers and the library directory; the
 # toolkits are linked as that directory's library files, because the
 # package's imported targets name a link dependency (libtbb.so, of
@@ -24,7 +25,7 @@ find_package(OpenCASCADE REQUIRED CONFIG)
 if(OpenCASCADE_VERSION VERSION_LESS 7.6)
   message(FATAL_ERROR "Open CASCADE ${OpenCASCADE_VERSION} found; the kernel layer needs 7.6 or later")
 endif()
-foreach(toolkit TKPrim TKShHealing TKTopAlgo TKGeomAlgo TKBRep TKGeomBase TKG3d TKG2d TKMath TKernel)
+foreach(toolkit TKOffset TKBool TKBO TKPrim TKShHealing TKTopAlgo TKGeomAlgo TKBRep TKGeomBase TKG3d TKG2d TKMath TKernel)
   find_library(KW_PK_OCCT_${toolkit} ${toolkit} PATHS ${OpenCASCADE_LIBRARY_DIR} NO_DEFAULT_PATH)
   if(NOT KW_PK_OCCT_${toolkit})
     message(FATAL_ERROR "Open CASCADE toolkit ${toolkit} not found in ${OpenCASCADE_LIBRARY_DIR}")

@@ -545,6 +545,71 @@ PK_ERROR_code_t PK_TOPOL_find_box(PK_TOPOL_t topol, PK_BOX_t* box);
 
 /* (sewing operations) */
 
+/* Options of PK_BODY_sew_bodies, at the byte offsets its callers fill (48
+ * bytes on the 64-bit build). The layer reads only number_of_iterations; the
+ * other fields keep the values the callers pass and have no meaning here
+ * (layer-defined). A null options pointer sews in one iteration. */
+typedef struct PK_BODY_sew_bodies_o_s {
+    int o_t_version;            /* offset 0: 8 from the callers; not checked */
+    unsigned char logical_a;    /* offset 4: not read */
+    unsigned char logical_b;    /* offset 5: not read */
+    unsigned char logical_c;    /* offset 6: not read */
+    int token_a;                /* offset 8: not read */
+    int token_b;                /* offset 12: not read */
+    int number_of_iterations;   /* offset 16: k, 1 .. 100 (KI_bad_value otherwise) */
+    void* reserved;             /* offset 24: not read */
+    int tokens[4];              /* offsets 32, 36, 40, 44: not read */
+} PK_BODY_sew_bodies_o_t;
+
+/* A problem the sewing met: its kind (KI_sew_multiple_sheets,
+ * KI_sew_unspecified) and the edges of it (tags of edges of the bodies the
+ * call left). */
+typedef struct PK_BODY_problem_group_s {
+    int problem;       /* KI_sew_... */
+    int n_edges;
+    PK_EDGE_t* edges;  /* null when n_edges is 0; lies in the block of the groups */
+} PK_BODY_problem_group_t;
+
+/* Sews sheet (and solid) bodies along the edges they share. The k sewing
+ * iterations of the options sew copies of the bodies' faces with Open
+ * CASCADE's sewing at gap_width x i / k (metres; i = 1 .. k), each
+ * iteration sewing what the one before left, and stop early once no free
+ * edge is left. Each connected piece of the result is a body: a closed shell
+ * becomes a solid of positive volume, an open one a sheet.
+ *
+ * A piece made of one body's faces alone, and of the same type, leaves that
+ * body as it was: it is listed among the unsewn bodies. Every other piece is
+ * a sewn body: it takes the tag of the first given body whose faces all lie
+ * in it (a new tag when there is none), and every other body with faces in
+ * it is consumed (deleted, its tag stale). Faces, edges and vertices keep their tags and attributes where the
+ * piece has them (an edge sewn from two keeps the first one's); a face of a
+ * body whose faces went to several pieces is new and takes the attributes of
+ * the face it was.
+ *
+ * Results, each one block released with PK_MEMORY_free (null when the count
+ * is 0): the sewn bodies, the unsewn bodies, and the problem groups, whose
+ * edge arrays lie in the groups' block. Layer-defined problems: the edges
+ * where more than two sheets meet (Open CASCADE's multiple edges, and the
+ * free edges left lying on a sewn edge within the gap; the latter are looked
+ * for only while free edges x sewn edges is at most 1e7) in one
+ * KI_sew_multiple_sheets group; each piece that cannot be a body (a closed
+ * shell that is not closed for Open CASCADE's shell check, faces not
+ * oriented alike, no solid of positive volume; its bodies are then left as
+ * they were and listed unsewn) one KI_sew_unspecified group without edges.
+ * The faces themselves are not checked again. Overlapping and twisted sheets
+ * are not detected.
+ *
+ * gap_width: above 0 and at most 1000 m (KI_bad_value). n_bodies 0 sews
+ * nothing; below 0 KI_bad_count. Each body a live sheet or solid body
+ * (KI_bad_tag; KI_wrong_class for another entity or a wire or acorn body),
+ * each once (KI_body_repeated); KI_geometry_missing for a body that cannot be
+ * completed. A failed call changes nothing; KABORT stops it with
+ * KI_aborted. */
+PK_ERROR_code_t PK_BODY_sew_bodies(int n_bodies, const PK_BODY_t* bodies, double gap_width,
+                                   const PK_BODY_sew_bodies_o_t* options, int* n_sewn_bodies,
+                                   PK_BODY_t** sewn_bodies, int* n_unsewn_bodies, PK_BODY_t** unsewn_bodies,
+                                   int* n_problem_groups, PK_BODY_problem_group_t** problem_groups);
+
 /* --- Repairs ----------------------------------------------------------------- */
 
 /* (repair operations) */

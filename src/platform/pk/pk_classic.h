@@ -1044,6 +1044,39 @@ void MASSPR(const int* entities, const int* count, const int* token, const doubl
 
 /* (sewing calls) */
 
+/* Subtracts the solids of tools from the solid body target, one tool after
+ * the other (Open CASCADE's Boolean cut). tools: a tag list of solid bodies,
+ * or (layer-defined) one solid body's tag. The target keeps its tag, and its
+ * faces, edges and vertices theirs where the cut kept or trimmed them (with
+ * their attributes); the faces the tools left are new. The tools are
+ * deleted. Each solid of the result is one body: the first is the target,
+ * any further one a new body. results receives a new tag list, which the
+ * caller deletes, of those bodies (the target first); n_results their
+ * number. Codes: KI_bad_tag; KI_wrong_class for a target or tool that is
+ * not a solid body, or a tools list that is no tag list; KI_tool_is_target
+ * when the target is among the tools; KI_body_repeated for a tool given
+ * twice; KI_out_of_range for an empty list; KI_geometry_missing for a body
+ * that cannot be completed; KI_non_manifold (547) when a result solid has an
+ * edge of more than two faces; KI_nothing_left when no solid is left;
+ * KI_invalid_geometry when Open CASCADE fails or gives a solid that is not
+ * valid; KI_aborted after KABORT. A failed call changes nothing. */
+void SUBBYS(const int* target, const int* tools, int* results, int* n_results, int* ifail);
+
+/* Offsets the faces of a solid or sheet body by offset metres (outwards,
+ * along the faces' normals; negative inwards), with Open CASCADE's offset
+ * by join, arcs closing the gaps at convex edges. The body keeps its tag
+ * and its faces theirs (each offset face is the one it came from, with its
+ * attributes). |offset| at least 1e-8 m and at most 1000 m, tolerance above
+ * 0 (metres; the offset's coincidence tolerance, at most 1e-5 m: a larger
+ * value is taken as 1e-5 m) (KI_bad_value). option_1 .. option_4 and
+ * option_5 are accepted and not read (layer-defined). state receives 0 on
+ * success. Codes: KI_bad_tag, KI_wrong_class (not a solid or sheet body),
+ * KI_geometry_missing, KI_offset_failed (1072) when Open CASCADE cannot
+ * offset the body or gives no valid body of the same type, KI_aborted after
+ * KABORT. A failed call changes nothing. */
+void OFFABY(const int* body, const double* offset, const int* option_1, const int* option_2, const int* option_3,
+            const int* option_4, const double* tolerance, const int* option_5, int* state, int* ifail);
+
 /* --- Repairs, merging, simplification and splitting ------------------------- */
 
 /* (repair calls) */

@@ -48,6 +48,7 @@
 #include "platform/pk/pk_geometry.h"
 #include "platform/pk/pk_occt.h"
 #include "platform/pk/pk_session.h"
+#include "platform/pk/pk_sewing.h"
 #include "platform/pk/pk_topology.h"
 
 namespace pk_layer {
@@ -213,18 +214,8 @@ struct SewnPiece {
 // The pieces of a sewn shape: each shell, and each face in no shell as a
 // shell of its own; a closed shell becomes a solid of positive volume.
 int sewn_pieces(const TopoDS_Shape& sewn, std::vector<SewnPiece>* pieces) {
-    BRep_Builder builder;
-    std::vector<TopoDS_Shell> shells;
-    for (TopExp_Explorer x(sewn, TopAbs_SHELL); x.More(); x.Next()) shells.push_back(TopoDS::Shell(x.Current()));
-    for (TopExp_Explorer x(sewn, TopAbs_FACE, TopAbs_SHELL); x.More(); x.Next()) {
-        TopoDS_Shell shell;
-        builder.MakeShell(shell);
-        builder.Add(shell, x.Current());
-        shells.push_back(shell);
-    }
-    for (TopoDS_Shell& shell : shells) {
+    for (const TopoDS_Shell& shell : sewn_shells(sewn)) {
         SewnPiece piece;
-        shell.Closed(BRep_Tool::IsClosed(shell));
         if (shell.Closed()) {
             BRepBuilderAPI_MakeSolid solid(shell);
             if (!solid.IsDone()) return KI_invalid_geometry;

@@ -285,6 +285,19 @@ enum {
 
 /* Sewing, subtraction and offsets: tokens and codes. */
 /* (sewing tokens) */
+enum {
+    /* PK_BODY_sew_bodies: the kinds of problem group. */
+    KI_sew_multiple_sheets = 18061,  /* more than two sheets meet along an edge: its edges are left unsewn */
+    KI_sew_unspecified = 18063,      /* a piece the sewing made could not be a body: its sheets are left as
+                                        they were (the group lists no edges) */
+
+    /* Codes of the sewing, subtraction and offset calls. */
+    KI_non_manifold = 547,           /* SUBBYS: the result would be non-manifold (an edge of more than two faces) */
+    KI_offset_failed = 1072,         /* OFFABY: Open CASCADE could not offset the body, or gave no valid body */
+    KI_body_repeated = 9080,         /* a body given twice to one call */
+    KI_tool_is_target = 9081,        /* SUBBYS: the body to subtract from is among the tools */
+    KI_nothing_left = 9082           /* SUBBYS: the subtraction leaves no solid */
+};
 
 /* Repairs, merging, simplification and splitting: tokens and codes. */
 /* (repair tokens) */

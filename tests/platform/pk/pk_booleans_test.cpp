@@ -1,0 +1,282 @@
+// SUBBYS and OFFABY: a sphere hollowed by a smaller one (exact volume, two
+// shells, the target's tag and its face's attributes kept, the tool gone,
+// roll-back), a cut into two solids, a non-manifold result, bad input
+// (codes, the bodies as they were); an offset box of the grown volume.
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/pk/pk_body_test_support.h"
+#include "platform/pk/pk_sew_test_support.h"
+#include "platform/pk/pk_test_support.h"
+#include "platform/pk/pk_topology.h"
+
+using namespace pk_test;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kMm = 1000.0;  // millimetres per metre
+
+int crspso(double radius, int* body) {
+    const double centre[3] = {0.0, 0.0, 0.0};
+    int ifail = -1;
+    CRSPSO(centre, &radius, body, &ifail);
+    return ifail;
+}
+
+// A box body (metres) from its lowest corner.
+int box(double x0, double y0, double z0, double dx, double dy, double dz) {
+    BRepPrimAPI_MakeBox maker(gp_Pnt(x0 * kMm, y0 * kMm, z0 * kMm), dx * kMm, dy * kMm, dz * kMm);
+    int body = 0;
+    EXPECT_EQ(pk_layer::import_shape(maker.Shape(), KI_body_solid, nullptr, &body), KI_no_errors);
+    return body;
+}
+
+struct Subtraction {
+    int code = -1;
+    std::vector<int> results;
+    int count = -1;
+};
+
+Subtraction subbys(int target, int tools) {
+    Subtraction result;
+    int list = 0;
+    SUBBYS(&target, &tools, &list, &result.count, &result.code);
+    if (result.code == KI_no_errors) {
+        result.results = values_of(list);
+        EXPECT_EQ(delent(list), KI_no_errors);
+    }
+    return result;
+}
+
+int offaby(int body, double offset, double tolerance = 0.1) {
+    const int one = 1, zero = 0, twenty = 20;
+    int state = -1, ifail = -1;
+    OFFABY(&body, &offset, &one, &zero, &zero, &zero, &tolerance, &twenty, &state, &ifail);
+    if (ifail == KI_no_errors) {
+        EXPECT_EQ(state, 0);
+    }
+    return ifail;
+}
+
+class PkBooleansTest : public PkTest {};
+
+TEST_F(PkBooleansTest, ASphereLessASmallerOneIsOneBodyOfTwoShellsAndTheExactVolume) {
+    int outer = 0, inner = 0;
+    ASSERT_EQ(crspso(2.0, &outer), KI_no_errors);
+    ASSERT_EQ(crspso(1.0, &inner), KI_no_errors);
+    const std::vector<int> outer_faces = entities_of(outer, KI_class_face);
+    ASSERT_EQ(outer_faces.size(), 1u);
+    colour(outer_faces.front(), 0.5);
+    const std::string outer_before = body_digest(outer);
+    const std::string inner_before = body_digest(inner);
+    int mark = 0;
+    ASSERT_EQ(rolsmk(&mark), KI_no_errors);
+
+    const int tools = list_of(KI_class_tag_list, {inner});
+    const Subtraction result = subbys(outer, tools);
+    ASSERT_EQ(result.code, KI_no_errors);
+    EXPECT_EQ(result.count, 1);
+    EXPECT_EQ(result.results, std::vector<int>{outer});
+    EXPECT_FALSE(alive(inner));
+    EXPECT_EQ(entities_of(outer, KI_class_shell).size(), 2u);
+    EXPECT_EQ(entities_of(outer, KI_class_face).size(), 2u);
+    const double expected = 4.0 / 3.0 * kPi * (8.0 - 1.0);
+    EXPECT_NEAR(volume_of(outer), expected, 1e-9 * expected);
+    // The outer face is the face it was, with its colour.
+    const pk_layer::TopologyData* face = nullptr;
+    ASSERT_EQ(pk_layer::find_topology(outer_faces.front(), &face, KI_class_face), KI_no_errors);
+    EXPECT_EQ(face->body, outer);
+    ASSERT_TRUE(face->extras);
+    EXPECT_EQ(face->extras->attributes.size(), 1u);
+
+    ASSERT_EQ(rolblm(), KI_no_errors);
+    EXPECT_EQ(body_digest(outer), outer_before);
+    EXPECT_EQ(body_digest(inner), inner_before);
+}
+
+// A spherical shell: a sheet covering a sphere, sewn into a solid.
+int sewn_sphere(double radius) {
+    const double centre[3] = {0.0, 0.0, 0.0};
+    int surface = 0, face = 0, shell = 0, sheet = 0, ifail = -1;
+    const int option = 0;
+    CRSPSU(centre, &radius, &surface, &ifail);
+    EXPECT_EQ(ifail, KI_no_errors);
+    CRBYGE(&surface, &option, &face, &shell, &sheet, &ifail);
+    EXPECT_EQ(ifail, KI_no_errors);
+    PK_BODY_sew_bodies_o_t options{};
+    options.o_t_version = 8;
+    options.number_of_iterations = 5;
+    int n_sewn = 0, n_unsewn = 0, n_groups = 0;
+    PK_BODY_t* sewn = nullptr;
+    PK_BODY_t* unsewn = nullptr;
+    PK_BODY_problem_group_t* groups = nullptr;
+    EXPECT_EQ(PK_BODY_sew_bodies(1, &sheet, 1e-4, &options, &n_sewn, &sewn, &n_unsewn, &unsewn, &n_groups, &groups),
+              KI_no_errors);
+    const int body = n_sewn == 1 ? sewn[0] : 0;
+    EXPECT_EQ(n_unsewn + n_groups, 0);
+    PK_MEMORY_free(sewn);
+    PK_MEMORY_free(unsewn);
+    PK_MEMORY_free(groups);
+    PK_BODY_type_t type = 0;
+    EXPECT_EQ(PK_BODY_ask_type(body, &type), KI_no_errors);
+    EXPECT_EQ(type, KI_body_solid);
+    return body;
+}
+
+TEST_F(PkBooleansTest, TwoSewnSphericalShellsSubtractIntoOneHollowBody) {
+    const int outer = sewn_sphere(2.0), inner = sewn_sphere(1.0);
+    const std::string outer_before = body_digest(outer);
+    const std::string inner_before = body_digest(inner);
+    int mark = 0;
+    ASSERT_EQ(rolsmk(&mark), KI_no_errors);
+    const Subtraction result = subbys(outer, list_of(KI_class_tag_list, {inner}));
+    ASSERT_EQ(result.code, KI_no_errors);
+    EXPECT_EQ(result.results, std::vector<int>{outer});
+    EXPECT_EQ(entities_of(outer, KI_class_shell).size(), 2u);
+    const double expected = 4.0 / 3.0 * kPi * (8.0 - 1.0);
+    EXPECT_NEAR(volume_of(outer), expected, 1e-9 * expected);
+    EXPECT_FALSE(alive(inner));
+    ASSERT_EQ(rolblm(), KI_no_errors);
+    EXPECT_EQ(body_digest(outer), outer_before);
+    EXPECT_EQ(body_digest(inner), inner_before);
+}
+
+TEST_F(PkBooleansTest, ACutThroughTheMiddleGivesTheTargetAndANewBody) {
+    const int target = box(0, 0, 0, 0.3, 0.1, 0.1);
+    const int slab = box(0.1, -0.1, -0.1, 0.1, 0.3, 0.3);
+    // One body as the tools (not a list).
+    const Subtraction result = subbys(target, slab);
+    ASSERT_EQ(result.code, KI_no_errors);
+    ASSERT_EQ(result.count, 2);
+    ASSERT_EQ(result.results.size(), 2u);
+    EXPECT_EQ(result.results[0], target);
+    EXPECT_NE(result.results[1], target);
+    EXPECT_FALSE(alive(slab));
+    for (int body : result.results) {
+        EXPECT_EQ(class_of(body), KI_class_body);
+        EXPECT_NEAR(volume_of(body), 0.001, 1e-12);
+    }
+}
+
+TEST_F(PkBooleansTest, AResultOfTwoCubesMeetingAtAnEdgeIsNonManifold) {
+    const int target = box(0, 0, 0, 0.2, 0.2, 0.1);
+    const std::string before = body_digest(target);
+    const int a = box(0.1, -0.1, -0.1, 0.2, 0.2, 0.3);
+    const int b = box(-0.1, 0.1, -0.1, 0.2, 0.2, 0.3);
+    const int tools = list_of(KI_class_tag_list, {a, b});
+    EXPECT_EQ(subbys(target, tools).code, KI_non_manifold);
+    EXPECT_EQ(body_digest(target), before);
+    EXPECT_TRUE(alive(a));
+    EXPECT_TRUE(alive(b));
+}
+
+TEST_F(PkBooleansTest, BadInputGivesACodeAndChangesNothing) {
+    const int target = box(0, 0, 0, 0.2, 0.2, 0.2);
+    const int tool = box(0.1, 0.1, 0.1, 0.2, 0.2, 0.2);
+    int dead = box(1, 1, 1, 0.1, 0.1, 0.1);
+    ASSERT_EQ(delent(dead), KI_no_errors);
+    int sphere = 0;
+    ASSERT_EQ(crspso(0.01, &sphere), KI_no_errors);
+    const std::string target_before = body_digest(target);
+    const std::string tool_before = body_digest(tool);
+    const int face = entities_of(target, KI_class_face).front();
+    int ints = 0;
+    ASSERT_EQ(crlist(KI_class_integer_list, &ints), KI_no_errors);
+    int empty = 0;
+    ASSERT_EQ(crlist(KI_class_tag_list, &empty), KI_no_errors);
+    int swallowing = box(-1, -1, -1, 2, 2, 2);
+
+    struct Case {
+        const char* what;
+        int target;
+        int tools;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"the target by itself", target, target, KI_tool_is_target},
+        {"the target in the list", target, list_of(KI_class_tag_list, {tool, target}), KI_tool_is_target},
+        {"a tool twice", target, list_of(KI_class_tag_list, {tool, tool}), KI_body_repeated},
+        {"a dead tool", target, list_of(KI_class_tag_list, {tool, dead}), KI_bad_tag},
+        {"a dead target", dead, tool, KI_bad_tag},
+        {"a face as the target", face, tool, KI_wrong_class},
+        {"a face as a tool", sphere, list_of(KI_class_tag_list, {face}), KI_wrong_class},
+        {"an integer list", target, ints, KI_wrong_class},
+        {"an empty list", target, empty, KI_out_of_range},
+        {"nothing left", target, swallowing, KI_nothing_left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(subbys(c.target, c.tools).code, c.code);
+        EXPECT_EQ(body_digest(target), target_before);
+        EXPECT_EQ(body_digest(tool), tool_before);
+        EXPECT_TRUE(alive(swallowing));
+    }
+    int results = 0, count = 0, ifail = -1;
+    SUBBYS(&target, &tool, nullptr, &count, &ifail);
+    EXPECT_EQ(ifail, KI_null_argument);
+    SUBBYS(&target, &tool, &results, &count, nullptr);  // no ifail cell: nothing happens
+    EXPECT_EQ(body_digest(target), target_before);
+}
+
+TEST_F(PkBooleansTest, TheCallsRunInTheGuard) {
+    const int target = box(0, 0, 0, 0.2, 0.2, 0.2);
+    const int tool = box(0.1, 0.1, 0.1, 0.2, 0.2, 0.2);
+    const std::string before = body_digest(target);
+    pk_layer_fail_call("SUBBYS", KI_aborted);
+    EXPECT_EQ(subbys(target, tool).code, KI_aborted);
+    pk_layer_fail_call("SUBBYS", 0);
+    for (int kind : {1, 2}) {
+        pk_layer_throw_in_call("OFFABY", kind);
+        EXPECT_NE(offaby(target, 0.01), KI_no_errors) << kind;
+    }
+    pk_layer_throw_in_call("OFFABY", 0);
+    EXPECT_EQ(body_digest(target), before);
+    EXPECT_TRUE(alive(tool));
+}
+
+TEST_F(PkBooleansTest, AnOffsetBoxHasTheGrownVolumeAndKeepsItsTags) {
+    const double a = 0.2, b = 0.1, c = 0.05, d = 0.01;
+    const int body = box(0, 0, 0, a, b, c);
+    const std::vector<int> faces = entities_of(body, KI_class_face);
+    ASSERT_EQ(offaby(body, d), KI_no_errors);
+    // The box, its faces pushed out, quarter cylinders along the edges and
+    // eighth spheres at the corners.
+    const double expected = a * b * c + 2 * (a * b + b * c + c * a) * d + kPi * d * d * (a + b + c) +
+                            4.0 / 3.0 * kPi * d * d * d;
+    EXPECT_NEAR(volume_of(body), expected, 1e-6 * expected);
+    const std::vector<int> after = entities_of(body, KI_class_face);
+    for (int face : faces) EXPECT_NE(std::find(after.begin(), after.end(), face), after.end()) << face;
+    EXPECT_EQ(after.size(), 26u);
+}
+
+TEST_F(PkBooleansTest, AnOffsetThatCannotBeMadeOrIsBadGivesACode) {
+    const int body = box(0, 0, 0, 0.2, 0.1, 0.05);
+    const std::string before = body_digest(body);
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        double offset;
+        double tolerance;
+        int code;
+    };
+    for (const Case& c : {Case{"zero", 0.0, 0.1, KI_bad_value}, Case{"not a number", kNaN, 0.1, KI_bad_value},
+                          Case{"too far", 2000.0, 0.1, KI_bad_value}, Case{"no tolerance", 0.01, 0.0, KI_bad_value},
+                          Case{"inwards past the middle", -0.03, 0.1, KI_offset_failed}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(offaby(body, c.offset, c.tolerance), c.code);
+        EXPECT_EQ(body_digest(body), before);
+    }
+    int dead = box(1, 1, 1, 0.1, 0.1, 0.1);
+    ASSERT_EQ(delent(dead), KI_no_errors);
+    EXPECT_EQ(offaby(dead, 0.01), KI_bad_tag);
+    EXPECT_EQ(offaby(entities_of(body, KI_class_face).front(), 0.01), KI_wrong_class);
+}
+
+}  // namespace
