@@ -194,6 +194,39 @@ std::vector<EntryPoint> entry_points(int list, int point) {
         {"PK_ENTITY_ask_attribs", []() { return PK_ENTITY_ask_attribs(p, p, out_int, nullptr); }},
         {"PK_ATTRIB_ask_attdef", []() { return PK_ATTRIB_ask_attdef(p, out_int); }},
         {"PK_ATTRIB_ask_ints", []() { return PK_ATTRIB_ask_ints(p, 0, out_int, nullptr); }},
+        // Checks, tolerances, properties, sewing and repairs.
+        {"CHCKEN", classic([](int* f) {
+             CHCKEN(&p, &value, out_int, out_int + 1, out_int + 2, out_int + 3, out_int + 4, f);
+         })},
+        {"MENDEN", classic([](int* f) { MENDEN(&p, &one, out_int, f); })},
+        {"SETLEN", classic([](int* f) { SETLEN(&p, out_real, out_int, out_int + 1, f); })},
+        {"OUTLEN", classic([](int* f) { OUTLEN(&p, out_real, f); })},
+        {"MASSPR", classic([](int* f) {
+             MASSPR(&l, &one, &one, out_real, out_int, out_int + 1, out_int + 2, out_int + 3, out_int + 4, f);
+         })},
+        {"SUBBYS", classic([](int* f) { SUBBYS(&p, &l, out_int, out_int + 1, f); })},
+        {"OFFABY", classic([](int* f) {
+             OFFABY(&p, out_real, &one, &value, &value, &value, out_real, &value, out_int, f);
+         })},
+        {"MERGEN", classic([](int* f) { MERGEN(&p, f); })},
+        {"SIMPEN", classic([](int* f) { SIMPEN(&p, &one, out_int, f); })},
+        {"SPLTEN", classic([](int* f) { SPLTEN(&p, &one, f); })},
+        {"PK_BODY_check", []() { return PK_BODY_check(p, nullptr, out_int, nullptr); }},
+        {"PK_TOPOL_eval_mass_props",
+         []() {
+             return PK_TOPOL_eval_mass_props(1, &p, 0.99, nullptr, out_real, out_real + 1, out_real + 2, out_real + 5,
+                                             out_real + 14);
+         }},
+        {"PK_TOPOL_find_box", []() { return PK_TOPOL_find_box(p, nullptr); }},
+        {"PK_TOPOL_track_r_f", []() { return PK_TOPOL_track_r_f(nullptr); }},
+        {"PK_EDGE_repair", []() { return PK_EDGE_repair(1, &p, nullptr, nullptr); }},
+        {"PK_FACE_repair", []() { return PK_FACE_repair(p, nullptr, nullptr); }},
+        {"PK_BODY_repair_shells", []() { return PK_BODY_repair_shells(p, nullptr, out_int, nullptr); }},
+        {"PK_BODY_sew_bodies",
+         []() {
+             return PK_BODY_sew_bodies(1, &p, 1e-6, nullptr, out_int, nullptr, out_int + 1, nullptr, out_int + 2,
+                                       nullptr);
+         }},
     };
 }
 
