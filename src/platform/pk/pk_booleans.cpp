@@ -146,12 +146,9 @@ int offset(int body_tag, double distance, double tolerance, int* state) {
     if (!std::isfinite(distance) || std::fabs(distance) < kSmallestOffset || std::fabs(distance) > kLargestOffset)
         return KI_bad_value;
     if (!std::isfinite(tolerance) || !(tolerance > 0.0)) return KI_bad_value;
-    const TopologyData* body = nullptr;
-    if (int code = find_body(body_tag, &body)) return code;
-    const int type = body->extras ? body->extras->body_type : 0;
-    if (type != KI_body_solid && type != KI_body_sheet) return KI_wrong_class;
+    int type = 0;
     std::shared_ptr<const CompletedBody> before;
-    if (int code = complete_body(body_tag, &before)) return code;
+    if (int code = complete_solid_or_sheet(body_tag, &type, &before)) return code;
 
     BRepOffsetAPI_MakeOffsetShape maker;
     Handle(AbortProgress) progress = new AbortProgress();

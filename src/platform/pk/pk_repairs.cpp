@@ -60,12 +60,9 @@ TopoDS_Shape BodyCopy::copy_of(int tag) const {
 }
 
 int copy_body(int body_tag, BodyCopy* copy) {
-    const TopologyData* body = nullptr;
-    if (int code = find_body(body_tag, &body)) return code;
-    const int type = body->extras ? body->extras->body_type : 0;
-    if (type != KI_body_solid && type != KI_body_sheet) return KI_wrong_class;
+    int type = 0;
     std::shared_ptr<const CompletedBody> before;
-    if (int code = complete_body(body_tag, &before)) return code;
+    if (int code = complete_solid_or_sheet(body_tag, &type, &before)) return code;
     BRepBuilderAPI_Copy copier(before->shape, true, false);
     if (!copier.IsDone()) return KI_invalid_geometry;
     TopTools_ListOfShape originals;

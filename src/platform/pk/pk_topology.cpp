@@ -167,6 +167,14 @@ int body_type_of(const TopoDS_Shape& shape) {
     return 0;
 }
 
+int complete_solid_or_sheet(int body_tag, int* type, std::shared_ptr<const CompletedBody>* completed) {
+    const TopologyData* body = nullptr;
+    if (int code = find_body(body_tag, &body)) return code;
+    *type = body->extras ? body->extras->body_type : 0;
+    if (*type != KI_body_solid && *type != KI_body_sheet) return KI_wrong_class;
+    return complete_body(body_tag, completed);
+}
+
 void keep_tags(const CompletedBody& before, const BRepTools_History* history, KeptTags* kept) {
     for (TopTools_DataMapIteratorOfDataMapOfShapeInteger it(before.tag_of); it.More(); it.Next()) {
         if (!kept->IsBound(it.Key())) kept->Bind(it.Key(), it.Value());

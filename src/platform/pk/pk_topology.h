@@ -119,6 +119,11 @@ int delete_fins(int body);
 // completed.
 int complete_body(int body, std::shared_ptr<const CompletedBody>* completed);
 
+// The completed shape of a solid or sheet body, and its type: as
+// complete_body, and KI_wrong_class for a wire or acorn body (what the
+// operations on faces and solids do not take).
+int complete_solid_or_sheet(int body, int* type, std::shared_ptr<const CompletedBody>* completed);
+
 // Tags an Open CASCADE result should keep: for each sub-shape of the result
 // (regardless of orientation), the tag of the entity it was, or was made
 // from, before the operation. A sub-shape split into several keeps the tag
