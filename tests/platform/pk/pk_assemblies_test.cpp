@@ -68,8 +68,8 @@ std::vector<int> parts_of(int assembly) {
 }
 
 // The one-face route's assembly: a sheet and a wire body per edge, read back
-// as Part 13.125 reads a transmit assembly (class, instances, each part's
-// class); a nested assembly is an instance whose part is not a body.
+// as the JT writer walks an assembly (class, instances, each part's class);
+// a nested assembly is an instance whose part is not a body.
 TEST_F(PkAssembliesTest, AnAssemblyListsItsInstancesAndTheirPartsInOrder) {
     int assembly = 0;
     ASSERT_EQ(creass(&assembly), KI_no_errors);

@@ -63,7 +63,7 @@ int creatt(int entity, int definition, const std::vector<int>& ints, const std::
     return ifail;
 }
 
-// Part 26.106's get_xt_entity_id: the first integer of the entity's last
+// The body builder's get_xt_entity_id: the first integer of the entity's last
 // XT_ENTITY_ID attribute, -1 when there is none or a call fails.
 int get_xt_entity_id(int entity) {
     PK_ATTDEF_t definition = 0;
