@@ -16,14 +16,14 @@ class PkBodyRoutesTest : public PkTest {};
 
 using pk_test::constituents;
 
+// The volume (cubic metres) of a body whose completed shape is valid.
 double volume_of(int body) {
     std::shared_ptr<const pk_layer::CompletedBody> completed;
     EXPECT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
-    if (!completed) return 0.0;
-    EXPECT_TRUE(BRepCheck_Analyzer(completed->shape).IsValid());
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(completed->shape, props);
-    return props.Mass() / 1e9;  // cubic metres
+    if (completed) {
+        EXPECT_TRUE(BRepCheck_Analyzer(completed->shape).IsValid());
+    }
+    return pk_test::volume_of(body);
 }
 
 // A disc lamina: a circle scribed on a minimal body gives two faces sharing

@@ -5,6 +5,8 @@
 #define KW_TESTS_PLATFORM_PK_PK_BODY_TEST_SUPPORT_H
 
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepTools_History.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
@@ -102,6 +104,16 @@ inline std::map<int, int> class_counts(int body) {
         if (pk_layer::find_topology(tag, &entity) == KI_no_errors) ++counts[entity->cls];
     }
     return counts;
+}
+
+// The volume (cubic metres) of a body's completed shape.
+inline double volume_of(int body) {
+    std::shared_ptr<const pk_layer::CompletedBody> completed;
+    EXPECT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
+    if (!completed) return 0.0;
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(completed->shape, props);
+    return props.Mass() / 1e9;
 }
 
 // The entities of one class in a body's graph, in graph order.

@@ -102,14 +102,7 @@ void set_children(int tag, std::vector<int> children) {
     ASSERT_EQ(pk_layer::touch_body(body), KI_no_errors);
 }
 
-double volume_of(int body) {
-    std::shared_ptr<const pk_layer::CompletedBody> completed;
-    EXPECT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
-    if (!completed) return 0.0;
-    GProp_GProps properties;
-    BRepGProp::VolumeProperties(completed->shape, properties);
-    return properties.Mass() / 1e9;  // cubic metres
-}
+using pk_test::volume_of;
 
 // The box's edges that end at vertex v, and its faces that hold v.
 std::vector<int> edges_at(const pk_test::BoxGraph& box, int v) {

@@ -1,5 +1,5 @@
-// Shared by the tests of sewing and subtraction: a colour on an entity, a
-// body's volume and whether a tag is alive.
+// Shared by the tests of sewing and subtraction: a colour on an entity and
+// whether a tag is alive (a body's volume is pk_body_test_support.h's).
 #ifndef KW_TESTS_PLATFORM_PK_PK_SEW_TEST_SUPPORT_H
 #define KW_TESTS_PLATFORM_PK_PK_SEW_TEST_SUPPORT_H
 
@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/pk/pk_body_test_support.h"
 #include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_topology.h"
 
@@ -24,16 +25,6 @@ inline void colour(int entity, double red) {
     const double reals[3] = {red, 0.5, 0.25};
     CREATT(&entity, &definition, &zero, nullptr, &three, reals, &zero, nullptr, &zero, nullptr, nullptr, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
-}
-
-// The volume (cubic metres) of a body's completed shape.
-inline double volume_of(int body) {
-    std::shared_ptr<const pk_layer::CompletedBody> completed;
-    EXPECT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
-    if (!completed) return 0.0;
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(completed->shape, props);
-    return props.Mass() / 1e9;
 }
 
 inline bool alive(int tag) { return class_of(tag) != KI_bad_tag; }
