@@ -325,6 +325,16 @@ void pk_layer_stop(void);
 int pk_layer_reset(void);
 /* 1 while a session runs, else 0. */
 int pk_layer_is_running(void);
+/* The time budget of a kernel call, seconds (300 after pk_layer_reset and
+ * at process start; 0 or less: none). A call whose modelling algorithm runs
+ * past it is stopped as KABORT stops one and ends with KI_over_time_budget,
+ * changing nothing: an Open CASCADE algorithm that takes a progress
+ * indicator is stopped at its next progress check, one that takes none
+ * (the checker, mass properties, shape healing of a face) at the layer's
+ * next step between such algorithms. The budget starts with the call's
+ * first modelling algorithm. Not rolled back. */
+void pk_layer_set_time_budget(double seconds);
+double pk_layer_time_budget(void);
 /* Sessions started in this process so far. */
 unsigned long pk_layer_starts(void);
 

@@ -40,9 +40,10 @@ bool is_vertex_loop(const TopologyData& loop) {
 
 // The completed shape of a body turned inside out: the same sub-shapes
 // (so the same tags), each the other way round.
-std::shared_ptr<const CompletedBody> reversed(const CompletedBody& completed, std::uint64_t version) {
+std::shared_ptr<const CompletedBody> reversed(const CompletedBody& completed, const TopologyExtras& body_extras) {
     auto turned = std::make_shared<CompletedBody>();
-    turned->version = version;
+    turned->version = body_extras.version;
+    turned->shape_version = body_extras.shape_version;
     turned->shape = completed.shape.Reversed();
     turned->tag_of = completed.tag_of;
     for (const auto& entry : completed.shape_of) turned->shape_of.emplace(entry.first, entry.second.Reversed());
@@ -74,10 +75,10 @@ int negate_body(int body) {
     // is turned round for it rather than made again.
     TopologyData turned_body = *found;
     auto extras = found->extras ? std::make_shared<TopologyExtras>(*found->extras) : std::make_shared<TopologyExtras>();
-    extras->version = s.new_version();
+    give_new_version(extras.get());
     extras->completed.reset();
     if (found->extras && found->extras->completed && found->extras->completed->version == found->extras->version)
-        extras->completed = reversed(*found->extras->completed, extras->version);
+        extras->completed = reversed(*found->extras->completed, *extras);
     turned_body.extras = std::move(extras);
     changed.emplace_back(body, std::move(turned_body));
     for (auto& entry : changed)

@@ -103,7 +103,7 @@ int subtract(int target, int tools, int* results, int* n_results) {
         cut.SetRunParallel(false);
         Handle(AbortProgress) progress = new AbortProgress();
         cut.Build(progress->Start());
-        if (abort_requested()) return KI_aborted;
+        if (int code = stop_requested()) return code;
         if (!cut.IsDone() || cut.HasErrors()) return KI_invalid_geometry;
         current = cut.Shape();
         if (current.IsNull()) return KI_invalid_geometry;
@@ -155,7 +155,7 @@ int offset(int body_tag, double distance, double tolerance, int* state) {
     maker.PerformByJoin(before->shape, distance * kMillimetresPerMetre,
                         std::min(tolerance, kWidestOffsetTolerance) * kMillimetresPerMetre, BRepOffset_Skin,
                         false, false, GeomAbs_Arc, false, progress->Start());
-    if (abort_requested()) return KI_aborted;
+    if (int code = stop_requested()) return code;
     if (!maker.IsDone()) return KI_offset_failed;
     const TopoDS_Shape result = maker.Shape();
     if (result.IsNull() || body_type_of(result) != type || !BRepCheck_Analyzer(result).IsValid())

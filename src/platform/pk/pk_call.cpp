@@ -6,7 +6,10 @@
 #include <Message_ProgressRange.hxx>
 #include <Standard_Failure.hxx>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -66,9 +69,30 @@ int armed_hooks = 0;
 std::atomic<bool> abort_flag(false);
 static_assert(std::atomic<bool>::is_always_lock_free, "KABORT must be safe in a signal handler");
 
-bool abort_requested() { return abort_flag.load(std::memory_order_relaxed); }
+// The time budget of a call (seconds; 0 or less: none), and the moment the
+// running call's budget ends once it has started.
+namespace {
+constexpr double kDefaultTimeBudget = 300.0;
+double time_budget = kDefaultTimeBudget;
+std::chrono::steady_clock::time_point budget_end;
+}  // namespace
 
-Standard_Boolean AbortProgress::UserBreak() { return abort_requested(); }
+bool budget_running = false;
+
+int stop_requested() {
+    if (abort_flag.load(std::memory_order_relaxed)) return KI_aborted;
+    if (!(time_budget > 0.0)) return KI_no_errors;
+    const auto now = std::chrono::steady_clock::now();
+    if (!budget_running) {
+        budget_running = true;
+        budget_end = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(time_budget));
+        return KI_no_errors;
+    }
+    return now > budget_end ? KI_over_time_budget : KI_no_errors;
+}
+
+Standard_Boolean AbortProgress::UserBreak() { return stop_requested() != KI_no_errors; }
 
 void AbortProgress::Show(const Message_ProgressScope&, const Standard_Boolean) {}
 
@@ -153,9 +177,16 @@ extern "C" void pk_layer_throw_in_call(const char* name, int kind) {
     pk_layer::arm_hook(name, 0, kind == 1 || kind == 2 ? kind : 0, false);
 }
 
+extern "C" void pk_layer_set_time_budget(double seconds) {
+    pk_layer::time_budget = std::isnan(seconds) ? 0.0 : std::min(seconds, 1e9);
+}
+
+extern "C" double pk_layer_time_budget(void) { return pk_layer::time_budget; }
+
 extern "C" int pk_layer_reset(void) {
     pk_layer_stop();
     pk_layer::armed_hooks = 0;
+    pk_layer::time_budget = pk_layer::kDefaultTimeBudget;
     pk_layer::abort_flag.store(false, std::memory_order_relaxed);
     return pk_layer_start();
 }

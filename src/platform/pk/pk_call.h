@@ -3,7 +3,7 @@
 //
 // The guard answers for the call: a test hook armed for the call's name
 // gives its code at once; otherwise an abort request from before the call is
-// forgotten, the work runs, and any exception it throws becomes a
+// forgotten, the call's time budget is not started yet, the work runs, and any exception it throws becomes a
 // code (an Open CASCADE Standard_Failure the call's failure code, running out
 // of memory KI_out_of_memory, anything else KI_internal_failure). A classic
 // call leaves the code in its ifail cell; a PK call returns it, after
@@ -27,6 +27,7 @@ namespace pk_layer {
 // What the guard reads on every call (pk_call.cpp).
 extern int armed_hooks;                // test hooks armed
 extern std::atomic<bool> abort_flag;   // set by KABORT
+extern bool budget_running;            // the call's time budget has started (pk_occt.h)
 
 // What a test hook arms for a call: the code it answers with (0 none) and
 // the kind of exception it throws inside the guard (0 none).
@@ -56,6 +57,7 @@ int guarded(const char* name, Work& work, int occt_failure_code = KI_invalid_geo
     // A call is the operation under way: an abort asked for before it is
     // forgotten. (Calls do not call each other, so every call is outermost.)
     abort_flag.store(false, std::memory_order_relaxed);
+    budget_running = false;
     try {
         if (hook.throw_kind != 0) throw_for_hook(hook.throw_kind);
         return work();

@@ -167,14 +167,19 @@ public:
     BodyCheck(int body, const CompletedBody& completed, const std::unordered_set<int>& given, Faults* faults)
         : body_(body), completed_(completed), given_(given), faults_(faults) {}
 
+    // Stops between steps once the call must stop (stop_requested).
     void run() {
         const TopoDS_Shape& shape = completed_.shape;
         // A solid's shells one by one; a sheet, wire or acorn whole.
         bool solid = false;
         for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More() && !solid; s.Next()) solid = true;
         if (solid) {
-            for (TopExp_Explorer shell(shape, TopAbs_SHELL); shell.More(); shell.Next()) analyse(shell.Current());
+            for (TopExp_Explorer shell(shape, TopAbs_SHELL); shell.More(); shell.Next()) {
+                if (stop_requested()) return;
+                analyse(shell.Current());
+            }
             for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More(); s.Next()) {
+                if (stop_requested()) return;
                 // Only the sign is wanted: the volume alone (no centre, no
                 // inertia), to a coarse accuracy.
                 GProp_GProps properties;
@@ -184,7 +189,9 @@ public:
         } else {
             analyse(shape);
         }
+        if (stop_requested()) return;
         given_vertices();
+        if (stop_requested()) return;
         singular_points();
     }
 
@@ -264,9 +271,10 @@ private:
     // off them. Where the caller gave the vertex's point and the edge's
     // curve, the vertex must lie within the kernel's precision of the
     // curve's end and of each face's surface there (through the edge's
-    // (u, v) curve on the face).
+    // (u, v) curve on the face), or within the tolerance SETLEN gave the
+    // vertex when that is larger.
     void given_vertices() {
-        const double allowed = kLinearPrecision * kMillimetresPerMetre;
+        const double precision = kLinearPrecision * kMillimetresPerMetre;
         TopTools_IndexedMapOfShape edges;
         TopExp::MapShapes(completed_.shape, TopAbs_EDGE, edges);
         for (int i = 1; i <= edges.Extent(); ++i) {
@@ -281,6 +289,7 @@ private:
                 if (vertex_tag == 0 || !given_.count(vertex_tag)) continue;
                 const gp_Pnt point = BRep_Tool::Pnt(vertex);
                 const double t = BRep_Tool::Parameter(vertex, edge);
+                const double allowed = std::max(precision, kept_tolerance(vertex_tag));
                 if (curve.Value(t).Distance(point) > allowed)
                     faults_->add(KI_fault_vertex_off_edge, edge_tag, vertex_tag, point);
                 const TopTools_IndexedDataMapOfShapeListOfShape& edge_faces = faces_of(TopAbs_EDGE);
@@ -372,6 +381,7 @@ int check_body(int body_tag, Faults* faults) {
     }
     if (!faults->list().empty()) return KI_no_errors;
 
+    stop_requested();  // the call's time budget starts
     std::shared_ptr<const CompletedBody> completed;
     if (int code = complete_body(body_tag, &completed)) return code;
 
@@ -387,7 +397,7 @@ int check_body(int body_tag, Faults* faults) {
                     shape ? position_of(*shape) : gp_Pnt());
     }
     BodyCheck(body_tag, *completed, given, faults).run();
-    if (abort_requested()) return KI_aborted;
+    if (int code = stop_requested()) return code;
     return KI_no_errors;
 }
 
@@ -455,7 +465,7 @@ int mend_body(int body_tag, int* state) {
     ShapeFix_Shape fix(copier.Shape());
     Handle(AbortProgress) progress = new AbortProgress();
     fix.Perform(progress->Start());
-    if (abort_requested()) return KI_aborted;
+    if (int code = stop_requested()) return code;
     const TopoDS_Shape healed = fix.Shape();
     if (healed.IsNull() || body_type_of(healed) != type || !healed_shape_valid(body_tag, healed)) {
         *state = KI_mend_failed;

@@ -992,19 +992,25 @@ void MENDEN(const int* body, const int* option, int* state, int* ifail);
  * never below those of its faces: setting one keeps that order by raising
  * the others (never lowering them).
  *
- * The tolerance is kept with the body's completed shape of the version
- * SETLEN made; a later change to the body's graph or geometry (ATTGEO,
- * DETGEO, PIERCE, SCRIBE), after which its shape is made again from them,
- * starts again from the tolerances completion gives, while operations on
- * the shape (NEGENT, sweeps, sewing, repairs) carry them on. A roll-back to
- * a mark set before SETLEN gives back the tolerance the entity had. */
+ * The tolerance SETLEN gives is kept with the edge or vertex itself: every
+ * later form of the body keeps at least that tolerance there, whether its
+ * shape is made again from the graph (after ATTGEO, DETGEO, PIERCE, SCRIBE)
+ * or comes from an operation on the shape (NEGENT, sweeps, sewing,
+ * repairs). The entity's tolerance is the larger of the one SETLEN gave and
+ * the one its geometry needs: SETLEN never lowers it below what the
+ * geometry needs, nor below what an earlier SETLEN gave once a call has
+ * used the body's shape since (layer-defined). Setting tolerances costs no
+ * work on the body's shape: the shape takes them all at once when a call
+ * next needs it. A roll-back to a mark set before SETLEN gives back the
+ * tolerance the entity had. */
 
 /* Sets the tolerance of an edge or a vertex to tolerance metres. The entity
  * keeps its tag: results receives a new tag list (the caller deletes it)
  * holding that tag, and *second is 0 (layer-defined: this layer never
  * replaces the entity). A vertex given a tolerance below one of its edges'
- * gets that edge's tolerance instead; an edge's vertices are raised to the
- * edge's new tolerance where below it. Codes: KI_bad_tag; KI_wrong_class for
+ * gets that edge's tolerance instead; an edge given one below one of its
+ * faces' gets the face's; an edge's vertices are raised to the edge's new
+ * tolerance where below it. Codes: KI_bad_tag; KI_wrong_class for
  * anything but an edge or vertex of a body; KI_bad_value for a tolerance
  * that is not a number; KI_bad_tolerance (1043, layer-defined) for a
  * tolerance below 1e-8 m or above a tenth of the edge's length (a vertex:

@@ -38,6 +38,7 @@
 // loop's vertex keeps its tag on the vertex of the degenerate edge or of the
 // natural bound at its point). Where the body's shape is itself an entity's
 // (a sheet's one shell, an acorn's vertex), tag_of gives the entity's tag.
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -78,6 +79,7 @@
 #include <vector>
 
 #include "platform/pk/pk_curve_parameters.h"
+#include "platform/pk/pk_occt.h"
 #include "platform/pk/pk_topology.h"
 
 namespace pk_layer {
@@ -151,7 +153,7 @@ private:
     }
     void add_pcurves(const TopoDS_Face& face);
     void add_degenerate_edges(TopoDS_Face& face, const std::vector<int>& vertices);
-    void fix_faces();
+    int fix_faces();
 
     BRep_Builder builder_;
     int body_type_;
@@ -434,8 +436,7 @@ int Completion::build(int body_tag, const TopologyData& body) {
         for (const TopoDS_Shell& member : shells) builder_.Add(compound, member);
         shape_ = compound;
     }
-    fix_faces();
-    return KI_no_errors;
+    return fix_faces();
 }
 
 // Pcurves of the face's edges: exact on a plane, projected otherwise.
@@ -455,9 +456,15 @@ void Completion::add_pcurves(const TopoDS_Face& face) {
     }
 }
 
-void Completion::fix_faces() {
-    for (const TopoDS_Face& face : faces_) add_pcurves(face);
+// Stops between faces once the call must stop (stop_requested).
+int Completion::fix_faces() {
+    stop_requested();  // the call's time budget starts, if it has not
     for (const TopoDS_Face& face : faces_) {
+        if (int code = stop_requested()) return code;
+        add_pcurves(face);
+    }
+    for (const TopoDS_Face& face : faces_) {
+        if (int code = stop_requested()) return code;
         ShapeFix_Face fix;
         fix.SetContext(context_);
         fix.Init(face);
@@ -471,6 +478,7 @@ void Completion::fix_faces() {
     shape_ = context_->Apply(shape_);
     BRepLib::SameParameter(shape_, kShapeTolerance);
     BRepLib::UpdateTolerances(shape_, Standard_False);
+    return KI_no_errors;
 }
 
 int Completion::finish(int body_tag, CompletedBody* out) {
@@ -507,30 +515,110 @@ int Completion::finish(int body_tag, CompletedBody* out) {
     return KI_no_errors;
 }
 
+// Raises the tolerance of each edge and vertex of a completed body that
+// SETLEN gave one to that tolerance: edges first, then vertices, whose kept
+// tolerances SETLEN holds at least as large as their edges'. Raises only.
+void apply_kept_tolerances(const CompletedBody& completed) {
+    BRep_Builder builder;
+    for (TopAbs_ShapeEnum kind : {TopAbs_EDGE, TopAbs_VERTEX}) {
+        for (const auto& [tag, shape] : completed.shape_of) {
+            if (shape.ShapeType() != kind) continue;
+            const double tolerance = kept_tolerance(tag);
+            if (tolerance <= 0.0) continue;
+            if (kind == TopAbs_EDGE)
+                builder.UpdateEdge(TopoDS::Edge(shape), tolerance);
+            else
+                builder.UpdateVertex(TopoDS::Vertex(shape), tolerance);
+        }
+    }
+}
+
+// A copy of a completed body (new TShapes, the geometry shared), with the
+// same tags on the copied sub-shapes.
+std::shared_ptr<CompletedBody> copy_completed(const CompletedBody& before) {
+    BRepBuilderAPI_Copy copier(before.shape, /*copyGeom=*/Standard_False);
+    auto copy = std::make_shared<CompletedBody>();
+    copy->shape = copier.Shape();
+    copy->shape_version = before.shape_version;
+    for (TopTools_DataMapIteratorOfDataMapOfShapeInteger it(before.tag_of); it.More(); it.Next())
+        copy->tag_of.Bind(copier.ModifiedShape(it.Key()), it.Value());
+    for (const auto& [tag, shape] : before.shape_of)
+        copy->shape_of.emplace(tag, copier.ModifiedShape(shape).Oriented(shape.Orientation()));
+    return copy;
+}
+
+// The kept completed shape of a body when it is of the body's version, or
+// (geometry_only) of its shape version; null otherwise.
+std::shared_ptr<const CompletedBody> kept_shape(const TopologyData& body, bool geometry_only) {
+    if (!body.extras || !body.extras->completed) return nullptr;
+    const CompletedBody& kept = *body.extras->completed;
+    if (kept.version == body.extras->version) return body.extras->completed;
+    if (geometry_only && kept.shape_version == body.extras->shape_version) return body.extras->completed;
+    return nullptr;
+}
+
 }  // namespace
+
+namespace {
+
+std::shared_ptr<const TopTools_IndexedDataMapOfShapeListOfShape> ancestors(const TopoDS_Shape& shape,
+                                                                           TopAbs_ShapeEnum of, TopAbs_ShapeEnum in) {
+    auto map = std::make_shared<TopTools_IndexedDataMapOfShapeListOfShape>();
+    TopExp::MapShapesAndUniqueAncestors(shape, of, in, *map);
+    return map;
+}
+
+}  // namespace
+
+const TopTools_IndexedDataMapOfShapeListOfShape& CompletedBody::edges_at_vertices() const {
+    if (!edges_at_vertices_) edges_at_vertices_ = ancestors(shape, TopAbs_VERTEX, TopAbs_EDGE);
+    return *edges_at_vertices_;
+}
+
+const TopTools_IndexedDataMapOfShapeListOfShape& CompletedBody::faces_at_edges() const {
+    if (!faces_at_edges_) faces_at_edges_ = ancestors(shape, TopAbs_EDGE, TopAbs_FACE);
+    return *faces_at_edges_;
+}
 
 int complete_body(int body, std::shared_ptr<const CompletedBody>* completed) {
     const TopologyData* data = nullptr;
     if (int code = find_body(body, &data)) return code;
-    const std::uint64_t version = data->extras ? data->extras->version : 0;
-    if (data->extras && data->extras->completed && data->extras->completed->version == version) {
-        *completed = data->extras->completed;
+    if (std::shared_ptr<const CompletedBody> kept = kept_shape(*data, false)) {
+        *completed = std::move(kept);
         return KI_no_errors;
     }
-    auto made = std::make_shared<CompletedBody>();
-    made->version = version;
+    std::shared_ptr<CompletedBody> made;
     try {
-        Completion completion(data->extras ? data->extras->body_type : 0);
-        if (int code = completion.build(body, *data)) return code;
-        if (int code = completion.finish(body, made.get())) return code;
+        if (std::shared_ptr<const CompletedBody> same_shape = kept_shape(*data, true)) {
+            // Only tolerances changed since: a copy of the kept shape takes them.
+            made = copy_completed(*same_shape);
+        } else {
+            made = std::make_shared<CompletedBody>();
+            Completion completion(data->extras ? data->extras->body_type : 0);
+            if (int code = completion.build(body, *data)) return code;
+            if (int code = completion.finish(body, made.get())) return code;
+        }
+        apply_kept_tolerances(*made);
     } catch (const std::bad_alloc&) {
         return KI_out_of_memory;
     } catch (const Standard_Failure&) {
         return KI_invalid_geometry;
     }
+    made->version = data->extras ? data->extras->version : 0;
+    made->shape_version = data->extras ? data->extras->shape_version : 0;
     if (data->extras) data->extras->completed = made;
     *completed = std::move(made);
     return KI_no_errors;
+}
+
+int complete_body_geometry(int body, std::shared_ptr<const CompletedBody>* completed) {
+    const TopologyData* data = nullptr;
+    if (int code = find_body(body, &data)) return code;
+    if (std::shared_ptr<const CompletedBody> kept = kept_shape(*data, true)) {
+        *completed = std::move(kept);
+        return KI_no_errors;
+    }
+    return complete_body(body, completed);
 }
 
 }  // namespace pk_layer

@@ -422,7 +422,7 @@ int make_graph(const Graph& graph, int* tags) {
     }
     auto extras = std::make_shared<TopologyExtras>();
     extras->body_type = graph.body_type();
-    extras->version = s.new_version();
+    give_new_version(extras.get());
     made[0].extras = std::move(extras);
 
     int added = 0;

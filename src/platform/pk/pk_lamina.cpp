@@ -498,7 +498,7 @@ int minimum_body(int point_tag, int* body_out) {
     TopologyData made = topology(KI_class_body, body, {shell});
     auto extras = std::make_shared<TopologyExtras>();
     extras->body_type = KI_body_acorn;
-    extras->version = session().new_version();
+    give_new_version(extras.get());
     made.extras = std::move(extras);
     if (int code = session().replace(body, std::move(made))) return code;
     additions.keep();

@@ -257,7 +257,7 @@ int repair_edges(int n_edges, const PK_EDGE_t* edges, const PK_EDGE_repair_o_t& 
                 for (TopTools_ListOfShape::Iterator f(*faces); f.More(); f.Next())
                     changed |= fixer->FixVertexTolerance(edge, TopoDS::Face(f.Value()));
         }
-        if (abort_requested()) return KI_aborted;
+        if (int code = stop_requested()) return code;
         for (const auto& [entity, most] : allowed) {
             const double tolerance = entity.ShapeType() == TopAbs_EDGE ? BRep_Tool::Tolerance(TopoDS::Edge(entity))
                                                                         : BRep_Tool::Tolerance(TopoDS::Vertex(entity));
@@ -300,7 +300,7 @@ int repair_face(int face_tag, const PK_FACE_repair_o_t& options, PK_TOPOL_track_
     fixer.FixWireTool()->FixSelfIntersectionMode() = options.fix_self_intersection ? 1 : 0;
     fixer.FixSplitFaceMode() = 0;  // a face stays one face
     fixer.Perform();
-    if (abort_requested()) return KI_aborted;
+    if (int code = stop_requested()) return code;
     const bool changed = fixer.Status(ShapeExtend_DONE);
     const TopoDS_Face repaired = changed ? fixer.Face() : TopoDS::Face(shape);
     if (repaired.IsNull()) return KI_repair_failed;
@@ -350,7 +350,7 @@ int repair_shells(int body, const PK_BODY_repair_shells_o_t& options, int* statu
         }
         result = context->Apply(copy.shape);
     }
-    if (abort_requested()) return KI_aborted;
+    if (int code = stop_requested()) return code;
     // A solid the fix could not keep a solid (an open shell) is not taken.
     const bool kept_type = copy.type != KI_body_solid || TopExp_Explorer(result, TopAbs_SOLID).More();
     if (!changed || result.IsNull() || !kept_type) {

@@ -186,6 +186,10 @@ struct TopologyExtras {
     std::vector<int> attributes;  // its attributes' tags (AttributeData), in the order made
     int body_type = 0;            // a body: KI_body_solid, _sheet, _wire, _acorn; 0 while its graph has no type yet
     std::uint64_t version = 0;    // a body: changes with every change to it (touch_body)
+    // A body: the version its shape last changed at (its graph or geometry);
+    // a change of tolerances alone (SETLEN) leaves it.
+    std::uint64_t shape_version = 0;
+    double tolerance = 0.0;       // an edge or vertex: the tolerance SETLEN gave it (millimetres); 0 for none
     // A body: its completed shape, made when first needed for this version
     // (a cache: never journaled, never changed once made, replaced when made
     // for a newer version).

@@ -150,7 +150,7 @@ int sew_copies(const std::vector<GivenBody>& given, double gap, int k, Sewn* sew
         pass->Add(current);
         Handle(AbortProgress) progress = new AbortProgress();
         pass->Perform(progress->Start());
-        if (abort_requested()) return KI_aborted;
+        if (int code = stop_requested()) return code;
         const TopoDS_Shape sewn_shape = pass->SewedShape();
         if (sewn_shape.IsNull()) return KI_invalid_geometry;
         current = sewn_shape;

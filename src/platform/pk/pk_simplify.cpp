@@ -60,7 +60,7 @@ int merge_body(int body) {
     if (int code = copy_body(body, &copy)) return code;
     ShapeUpgrade_UnifySameDomain unify(copy.shape, true, false, false);
     unify.Build();
-    if (abort_requested()) return KI_aborted;
+    if (int code = stop_requested()) return code;
     const TopoDS_Shape result = unify.Shape();
     if (result.IsNull()) return KI_repair_failed;
     if (count_of(result, TopAbs_EDGE) == count_of(copy.shape, TopAbs_EDGE) &&
@@ -159,7 +159,7 @@ int simplify_body(int body, int* count) {
         if (analytic.IsNull()) continue;
         modification->put(face, analytic);
         ++simplified;
-        if (abort_requested()) return KI_aborted;
+        if (int code = stop_requested()) return code;
     }
     if (simplified == 0) {
         *count = 0;
@@ -201,7 +201,7 @@ int split_body(int body, int split_points) {
     if (faces.Status(ShapeExtend_FAIL)) return KI_repair_failed;
     TopoDS_Shape result = faces.Status(ShapeExtend_DONE) ? faces.Result() : copy.shape;
     bool changed = faces.Status(ShapeExtend_DONE);
-    if (abort_requested()) return KI_aborted;
+    if (int code = stop_requested()) return code;
 
     ShapeUpgrade_ShapeDivideClosedEdges edges(result);
     edges.SetNbSplitPoints(1);
@@ -212,7 +212,7 @@ int split_body(int body, int split_points) {
         result = edges.Result();
         changed = true;
     }
-    if (abort_requested()) return KI_aborted;
+    if (int code = stop_requested()) return code;
     if (!changed) return KI_no_errors;
     if (!shape_valid(result, copy.type) && shape_valid(copy.shape, copy.type)) return KI_repair_failed;
     return import_reworked(copy, result, context->History().get());

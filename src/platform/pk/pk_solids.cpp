@@ -96,7 +96,7 @@ int frame_inside(const double* point, const double* direction, gp_Ax2* frame) {
 int import_primitive(BRepBuilderAPI_MakeShape& maker, int* body) {
     Handle(AbortProgress) progress = new AbortProgress();
     maker.Build(progress->Start());
-    if (abort_requested()) return KI_aborted;
+    if (int code = stop_requested()) return code;
     if (!maker.IsDone()) return KI_invalid_geometry;
     int made = 0;
     if (int code = import_shape(maker.Shape(), KI_body_solid, nullptr, &made)) return code;
@@ -167,7 +167,7 @@ int sweep_body(int body_tag, const Sweep& sweep, int* lateral) {
     std::unique_ptr<BRepPrimAPI_MakeSweep> maker = make_sweep(sweep, copier.Shape());
     Handle(AbortProgress) progress = new AbortProgress();
     maker->Build(progress->Start());
-    if (abort_requested()) return KI_aborted;
+    if (int code = stop_requested()) return code;
     // Open CASCADE's revolution refuses a generator that meets the axis
     // other than at its boundary (it would sweep through itself).
     if (!maker->IsDone()) return KI_invalid_geometry;
@@ -291,7 +291,7 @@ int solids_from_faces(int list_tag, int* bodies_list, int* states_list) {
     sewing.Add(copier.Shape());
     Handle(AbortProgress) progress = new AbortProgress();
     sewing.Perform(progress->Start());
-    if (abort_requested()) return KI_aborted;
+    if (int code = stop_requested()) return code;
     const TopoDS_Shape sewn = sewing.SewedShape();
     if (sewn.IsNull()) return KI_invalid_geometry;
     std::vector<SewnPiece> pieces;

@@ -26,6 +26,7 @@ enum {
     KI_no_mark = 9016,          /* a roll-back with no live mark */
     KI_expired_mark = 9017,     /* the mark expired, was dropped by a roll-back to an older mark, or was never made */
     KI_aborted = 9018,          /* KABORT stopped the modelling algorithm under way */
+    KI_over_time_budget = 9023, /* the call ran past its time budget (pk_layer_set_time_budget) and was stopped */
     KI_unknown_block = 9019,    /* PK_MEMORY_free of memory the layer did not hand out, or freed already */
     KI_tags_exhausted = 9020,   /* every tag (or mark number) up to 2^31 - 1 has been used */
     KI_bad_vector = 9021,       /* a direction or axis that is zero or not a number */

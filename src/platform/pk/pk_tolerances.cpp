@@ -1,23 +1,17 @@
 // Tolerances of edges and vertices: SETLEN and OUTLEN. Meanings and codes
 // are in pk_classic.h.
 //
-// A tolerance lives in the body's completed shape (Open CASCADE's tolerance
-// of the edge or vertex there). SETLEN never changes a completed shape in
-// place, since the shape of every version stays as it was for a roll-back:
-// it copies the shape, sets the tolerance on the copy, gives the body a new
-// version (touch_body, journaled) and keeps the copy as that version's
-// completed shape. A roll-back puts back the body's older version and with
-// it the shape that version had.
+// SETLEN keeps the tolerance with the edge or vertex in the graph
+// (TopologyExtras::tolerance, journaled) and gives the body a new version
+// whose shape version stays: the body's kept shape still serves for its
+// geometry (complete_body_geometry), and complete_body carries every
+// tolerance set since onto one copy of it when a call next needs the whole
+// shape. So SETLEN on each edge and vertex of a body, as the body builder
+// does, costs no copy of the shape per call.
 #include <BRepAdaptor_Curve.hxx>
-#include <BRepBuilderAPI_Copy.hxx>
-#include <BRep_Builder.hxx>
-#include <BRep_TEdge.hxx>
-#include <BRep_TVertex.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
-#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Vertex.hxx>
@@ -26,6 +20,7 @@
 #include <cmath>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_classic.h"
@@ -40,10 +35,12 @@ namespace {
 constexpr double kLeastTolerance = 1e-8;
 constexpr double kMostOfLength = 0.1;
 
-// An edge or vertex of a body, with the body's completed shape.
+// An edge or vertex of a body, with the body's completed shape (for its
+// geometry: tolerances set since it was made are in the graph).
 struct Toleranced {
+    int tag = 0;
     int body = 0;
-    int cls = 0;
+    const TopologyData* data = nullptr;
     std::shared_ptr<const CompletedBody> completed;
     TopoDS_Shape shape;  // the entity in completed->shape
 };
@@ -54,18 +51,22 @@ int find_toleranced(int tag, Toleranced* found) {
     if (data->cls != KI_class_edge && data->cls != KI_class_vertex) return KI_wrong_class;
     const TopologyData* body = nullptr;
     if (data->body == 0 || find_body(data->body, &body) != KI_no_errors) return KI_wrong_class;
+    found->tag = tag;
     found->body = data->body;
-    found->cls = data->cls;
-    if (int code = complete_body(data->body, &found->completed)) return code;
+    found->data = data;
+    if (int code = complete_body_geometry(data->body, &found->completed)) return code;
     const TopoDS_Shape* shape = found->completed->find(tag);
     if (!shape || shape->IsNull()) return KI_wrong_class;
     found->shape = *shape;
     return KI_no_errors;
 }
 
-double tolerance_of(const TopoDS_Shape& shape) {
-    return shape.ShapeType() == TopAbs_EDGE ? BRep_Tool::Tolerance(TopoDS::Edge(shape))
-                                            : BRep_Tool::Tolerance(TopoDS::Vertex(shape));
+// The tolerance of an edge or vertex (millimetres): the larger of its
+// shape's and the one SETLEN gave it.
+double tolerance_of(int tag, const TopoDS_Shape& shape) {
+    const double own = shape.ShapeType() == TopAbs_EDGE ? BRep_Tool::Tolerance(TopoDS::Edge(shape))
+                                                        : BRep_Tool::Tolerance(TopoDS::Vertex(shape));
+    return std::max(own, kept_tolerance(tag));
 }
 
 // The length of an edge (millimetres); 0 for a degenerate one.
@@ -75,29 +76,52 @@ double edge_length(const TopoDS_Edge& edge) {
     return GCPnts_AbscissaPoint::Length(curve);
 }
 
+// The edges at a vertex of a completed body (none for a vertex without
+// edges).
+const TopTools_ListOfShape* edges_at(const Toleranced& vertex) {
+    return vertex.completed->edges_at_vertices().Seek(vertex.shape);
+}
+
 // The largest tolerance an entity may take (millimetres): a tenth of its
 // edge's length, or of the shortest edge at a vertex (none for a vertex
 // without edges).
-double most_tolerance(const Toleranced& entity, const TopTools_IndexedDataMapOfShapeListOfShape& vertex_edges) {
-    if (entity.cls == KI_class_edge) return kMostOfLength * edge_length(TopoDS::Edge(entity.shape));
+double most_tolerance(const Toleranced& entity) {
+    if (entity.data->cls == KI_class_edge) return kMostOfLength * edge_length(TopoDS::Edge(entity.shape));
     double most = HUGE_VAL;
-    if (const TopTools_ListOfShape* edges = vertex_edges.Seek(entity.shape))
+    if (const TopTools_ListOfShape* edges = edges_at(entity))
         for (const TopoDS_Shape& edge : *edges)
             if (!BRep_Tool::Degenerated(TopoDS::Edge(edge)))
                 most = std::min(most, kMostOfLength * edge_length(TopoDS::Edge(edge)));
     return most;
 }
 
-// The completed body of a copy of before's shape: the same tags on the
-// copied sub-shapes.
-std::shared_ptr<CompletedBody> copied_body(const CompletedBody& before, BRepBuilderAPI_Copy& copier) {
-    auto copy = std::make_shared<CompletedBody>();
-    copy->shape = copier.Shape();
-    for (TopTools_DataMapIteratorOfDataMapOfShapeInteger it(before.tag_of); it.More(); it.Next())
-        copy->tag_of.Bind(copier.ModifiedShape(it.Key()), it.Value());
-    for (const auto& [tag, shape] : before.shape_of)
-        copy->shape_of.emplace(tag, copier.ModifiedShape(shape).Oriented(shape.Orientation()));
-    return copy;
+// The tag of a sub-shape of a completed body; 0 for one without a tag.
+int tag_in(const CompletedBody& completed, const TopoDS_Shape& shape) {
+    const int* tag = completed.tag_of.Seek(shape);
+    return tag ? *tag : 0;
+}
+
+// Keeps tolerance (millimetres) with an edge or vertex. Journaled.
+int keep_tolerance(int tag, double tolerance) {
+    const TopologyData* entity = nullptr;
+    if (int code = find_topology(tag, &entity)) return code;
+    TopologyData changed = *entity;
+    auto extras = entity->extras ? std::make_shared<TopologyExtras>(*entity->extras) : std::make_shared<TopologyExtras>();
+    extras->tolerance = tolerance;
+    changed.extras = std::move(extras);
+    return session().replace(tag, std::move(changed));
+}
+
+// A new version of a body whose tolerances alone changed: its shape version
+// and its kept shape stay. Journaled.
+int touch_tolerances(int body) {
+    const TopologyData* found = nullptr;
+    if (int code = find_body(body, &found)) return code;
+    TopologyData changed = *found;
+    auto extras = found->extras ? std::make_shared<TopologyExtras>(*found->extras) : std::make_shared<TopologyExtras>();
+    extras->version = session().new_version();
+    changed.extras = std::move(extras);
+    return session().replace(body, std::move(changed));
 }
 
 }  // namespace
@@ -113,44 +137,37 @@ void SETLEN(const int* entity, const double* tolerance, int* results, int* secon
         Toleranced found;
         if (int code = find_toleranced(*entity, &found)) return code;
         if (*tolerance < kLeastTolerance) return KI_bad_tolerance;
-        TopTools_IndexedDataMapOfShapeListOfShape vertex_edges;
-        if (found.cls == KI_class_vertex)
-            TopExp::MapShapesAndUniqueAncestors(found.completed->shape, TopAbs_VERTEX, TopAbs_EDGE, vertex_edges);
         double wanted = *tolerance * kMillimetresPerMetre;
-        if (wanted > most_tolerance(found, vertex_edges)) return KI_bad_tolerance;
+        if (wanted > most_tolerance(found)) return KI_bad_tolerance;
 
-        // The copy, with the tolerance set (vertex >= edge >= face kept).
-        BRepBuilderAPI_Copy copier(found.completed->shape, /*copyGeom=*/Standard_False);
-        std::shared_ptr<CompletedBody> changed = copied_body(*found.completed, copier);
-        const TopoDS_Shape target = copier.ModifiedShape(found.shape);
-        BRep_Builder builder;
-        if (found.cls == KI_class_edge) {
-            TopTools_IndexedDataMapOfShapeListOfShape edge_faces;
-            TopExp::MapShapesAndUniqueAncestors(changed->shape, TopAbs_EDGE, TopAbs_FACE, edge_faces);
-            if (const TopTools_ListOfShape* faces = edge_faces.Seek(target))
+        // The tolerances to keep (vertex >= edge >= face).
+        std::vector<std::pair<int, double>> kept;
+        if (found.data->cls == KI_class_edge) {
+            if (const TopTools_ListOfShape* faces = found.completed->faces_at_edges().Seek(found.shape))
                 for (const TopoDS_Shape& face : *faces)
                     wanted = std::max(wanted, BRep_Tool::Tolerance(TopoDS::Face(face)));
-            Handle(BRep_TEdge)::DownCast(target.TShape())->Tolerance(wanted);
-            for (TopExp_Explorer vertex(target, TopAbs_VERTEX); vertex.More(); vertex.Next())
-                builder.UpdateVertex(TopoDS::Vertex(vertex.Current()), wanted);  // raises only
+            kept.emplace_back(*entity, wanted);
+            for (TopExp_Explorer vertex(found.shape, TopAbs_VERTEX); vertex.More(); vertex.Next()) {
+                const int vertex_tag = tag_in(*found.completed, vertex.Current());
+                if (vertex_tag != 0 && tolerance_of(vertex_tag, vertex.Current()) < wanted)
+                    kept.emplace_back(vertex_tag, wanted);
+            }
         } else {
-            if (const TopTools_ListOfShape* edges = vertex_edges.Seek(found.shape))
-                for (const TopoDS_Shape& edge : *edges) wanted = std::max(wanted, tolerance_of(edge));
-            Handle(BRep_TVertex)::DownCast(target.TShape())->Tolerance(wanted);
+            if (const TopTools_ListOfShape* edges = edges_at(found))
+                for (const TopoDS_Shape& edge : *edges)
+                    wanted = std::max(wanted, tolerance_of(tag_in(*found.completed, edge), edge));
+            kept.emplace_back(*entity, wanted);
         }
 
-        // The result list, then the body's new version with the copy as its
-        // completed shape.
+        // The result list, the kept tolerances and the body's new version.
         ListData list;
         list.type = KI_class_tag_list;
         list.values = {*entity};
         int made = 0;
         if (int code = session().add(std::move(list), &made)) return code;
-        if (int code = touch_body(found.body)) return code;
-        const TopologyData* body = nullptr;
-        if (int code = find_body(found.body, &body)) return code;
-        changed->version = body->extras->version;
-        body->extras->completed = std::move(changed);
+        for (const auto& [tag, value] : kept)
+            if (int code = keep_tolerance(tag, value)) return code;
+        if (int code = touch_tolerances(found.body)) return code;
         *results = made;
         *second = 0;
         return KI_no_errors;
@@ -162,7 +179,7 @@ void OUTLEN(const int* entity, double* tolerance, int* ifail) {
         if (!entity || !tolerance) return KI_null_argument;
         Toleranced found;
         if (int code = find_toleranced(*entity, &found)) return code;
-        *tolerance = tolerance_of(found.shape) / kMillimetresPerMetre;
+        *tolerance = tolerance_of(*entity, found.shape) / kMillimetresPerMetre;
         return KI_no_errors;
     });
 }

@@ -92,10 +92,22 @@ int touch_body(int body) {
     if (int code = find_body(body, &found)) return code;
     TopologyData changed = *found;
     auto extras = found->extras ? std::make_shared<TopologyExtras>(*found->extras) : std::make_shared<TopologyExtras>();
-    extras->version = session().new_version();
+    give_new_version(extras.get());
     extras->completed.reset();
     changed.extras = std::move(extras);
     return session().replace(body, std::move(changed));
+}
+
+void give_new_version(TopologyExtras* body_extras) {
+    body_extras->version = session().new_version();
+    body_extras->shape_version = body_extras->version;
+}
+
+double kept_tolerance(int tag) {
+    const TopologyData* entity = nullptr;
+    if (find_topology(tag, &entity) != KI_no_errors || !entity->extras) return 0.0;
+    if (entity->cls != KI_class_edge && entity->cls != KI_class_vertex) return 0.0;
+    return entity->extras->tolerance;
 }
 
 int delete_with_attributes(const std::vector<int>& tags) {
@@ -661,8 +673,9 @@ int import_shape(const TopoDS_Shape& shape, int body_type, const KeptTags* kept,
     auto extras = made_body->extras ? std::make_shared<TopologyExtras>(*made_body->extras)
                                     : std::make_shared<TopologyExtras>();
     extras->body_type = body_type;
-    extras->version = running.new_version();
+    give_new_version(extras.get());
     completed->version = extras->version;
+    completed->shape_version = extras->shape_version;
     extras->completed = std::move(completed);
     data.extras = std::move(extras);
     if (int code = running.replace(nodes[0].tag, std::move(data))) return code;

@@ -45,6 +45,7 @@
 
 #include <BRepTools_History.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <cstdint>
@@ -59,7 +60,8 @@ namespace pk_layer {
 // The shape of one version of a body and the tags of its entities in it.
 // Never changed once made.
 struct CompletedBody {
-    std::uint64_t version = 0;      // the body version it was made from
+    std::uint64_t version = 0;        // the body version it was made from
+    std::uint64_t shape_version = 0;  // the body's shape version then (TopologyExtras)
     TopoDS_Shape shape;             // the whole body, valid for Open CASCADE
     // The tag of each sub-shape that is an entity of the body (faces, edges,
     // vertices, wires of loops, shells, the body's own solid or shell),
@@ -74,6 +76,15 @@ struct CompletedBody {
         auto found = shape_of.find(tag);
         return found == shape_of.end() ? nullptr : &found->second;
     }
+
+    // The edges at each vertex and the faces at each edge of shape (each
+    // once), made when first asked for and kept with it.
+    const TopTools_IndexedDataMapOfShapeListOfShape& edges_at_vertices() const;
+    const TopTools_IndexedDataMapOfShapeListOfShape& faces_at_edges() const;
+
+private:
+    mutable std::shared_ptr<const TopTools_IndexedDataMapOfShapeListOfShape> edges_at_vertices_;
+    mutable std::shared_ptr<const TopTools_IndexedDataMapOfShapeListOfShape> faces_at_edges_;
 };
 
 // --- Reading the graph ---------------------------------------------------------
@@ -100,6 +111,14 @@ std::vector<int> body_entities(int body);
 // Journaled. 0 or a code.
 int touch_body(int body);
 
+// The new version of a body whose payload extras are being made (a changed
+// graph or geometry): version and shape version both new.
+void give_new_version(TopologyExtras* body_extras);
+
+// The tolerance SETLEN gave an edge or vertex (millimetres); 0 for none or
+// for a tag that is not a live edge or vertex.
+double kept_tolerance(int tag);
+
 // Deletes the topological entities of tags (live ones; others are passed
 // over) and every attribute they own. Journaled; 0 or a code.
 int delete_with_attributes(const std::vector<int>& tags);
@@ -117,7 +136,16 @@ int delete_fins(int body);
 // completion's own (geometry missing on a face, an edge or a vertex that
 // needs it; Open CASCADE refused the shape) when the body cannot be
 // completed.
+// Every edge and vertex keeps at least the tolerance SETLEN gave it: a
+// change of tolerances alone is carried onto a copy of the kept shape rather
+// than completing the body again.
 int complete_body(int body, std::shared_ptr<const CompletedBody>* completed);
+
+// The completed shape of a body for reading its geometry and topology only:
+// as complete_body, but the tolerances SETLEN gave since the shape was made
+// may not be in it yet (read them with kept_tolerance). Never copies a shape
+// for tolerances, so SETLEN on every edge of a body costs no copy per call.
+int complete_body_geometry(int body, std::shared_ptr<const CompletedBody>* completed);
 
 // The completed shape of a solid or sheet body, and its type: as
 // complete_body, and KI_wrong_class for a wire or acorn body (what the

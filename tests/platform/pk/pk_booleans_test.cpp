@@ -241,6 +241,33 @@ TEST_F(PkBooleansTest, TheCallsRunInTheGuard) {
     EXPECT_TRUE(alive(tool));
 }
 
+// A call that runs past its time budget stops with a code and changes
+// nothing; the budget holds for each call anew.
+TEST_F(PkBooleansTest, ACallPastItsTimeBudgetStopsAndChangesNothing) {
+    const int target = box(0, 0, 0, 0.2, 0.2, 0.2);
+    const int tool = box(0.1, 0.1, 0.1, 0.2, 0.2, 0.2);
+    const std::string before = body_digest(target);
+    const long entities = pk_layer_live_entities();
+    EXPECT_EQ(pk_layer_time_budget(), 300.0);
+    pk_layer_set_time_budget(1e-9);
+    EXPECT_EQ(subbys(target, tool).code, KI_over_time_budget);
+    EXPECT_EQ(body_digest(target), before);
+    EXPECT_TRUE(alive(tool));
+    EXPECT_EQ(pk_layer_live_entities(), entities);
+    int n_options = 0, n_faults = -1, faults = 0, at = 0, positions = 0, ifail = -1;
+    CHCKEN(&target, &n_options, nullptr, &n_faults, &faults, &at, &positions, &ifail);
+    EXPECT_EQ(ifail, KI_over_time_budget);
+    EXPECT_EQ(pk_layer_live_entities(), entities);
+    // No budget, then the default one: the same calls run.
+    pk_layer_set_time_budget(0.0);
+    CHCKEN(&target, &n_options, nullptr, &n_faults, &faults, &at, &positions, &ifail);
+    EXPECT_EQ(ifail, KI_no_errors);
+    EXPECT_EQ(n_faults, 0);
+    pk_layer_set_time_budget(300.0);
+    EXPECT_EQ(subbys(target, tool).code, KI_no_errors);
+    EXPECT_NE(body_digest(target), before);
+}
+
 TEST_F(PkBooleansTest, AnOffsetBoxHasTheGrownVolumeAndKeepsItsTags) {
     const double a = 0.2, b = 0.1, c = 0.05, d = 0.01;
     const int body = box(0, 0, 0, a, b, c);

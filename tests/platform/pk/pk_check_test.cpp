@@ -86,13 +86,6 @@ void expect_mended(int body) {
 }
 
 // Puts other geometry on an entity of a body (DETGEO, then ATTGEO).
-void replace_geometry(int entity, int geometry) {
-    int ifail = -1;
-    DETGEO(&entity, &ifail);
-    ASSERT_EQ(ifail, KI_no_errors);
-    ASSERT_EQ(pk_test::attgeo(entity, geometry, 1), KI_no_errors);
-}
-
 // Gives a topological entity other children.
 void set_children(int tag, std::vector<int> children) {
     pk_layer::TopologyData data = std::get<pk_layer::TopologyData>(*pk_layer::session().find(tag));
@@ -152,7 +145,7 @@ TEST_F(CheckTest, VertexMovedOffItsEdgesIsFoundOnTheEdgesAndFaces) {
     const pk_test::BoxGraph box = pk_test::box_graph(1.0, 1.0, 1.0);
     pk_test::attach_box(box);
     // Vertex 7, the corner (1, 1, 1), moved 1 cm outwards.
-    replace_geometry(box.vertices[7], pk_test::point_at(1.01, 1.01, 1.01));
+    pk_test::replace_geometry(box.vertices[7], pk_test::point_at(1.01, 1.01, 1.01));
     const Checked c = chcken(box.body);
     ASSERT_EQ(c.ifail, KI_no_errors);
     for (int edge : edges_at(box, 7)) EXPECT_TRUE(c.has(KI_fault_vertex_off_edge, edge)) << edge << ": " << listing(c);
@@ -163,13 +156,30 @@ TEST_F(CheckTest, VertexMovedOffItsEdgesIsFoundOnTheEdgesAndFaces) {
     for (int entity : c.entities) EXPECT_NE(std::find(all.begin(), all.end(), entity), all.end()) << entity;
 }
 
+TEST_F(CheckTest, AVertexWithinTheToleranceSetForItIsNotOffItsEdges) {
+    const pk_test::BoxGraph box = pk_test::box_graph(1.0, 1.0, 1.0);
+    pk_test::attach_box(box);
+    // Vertex 7 moved 2 microns outwards: beyond the kernel's precision.
+    pk_test::replace_geometry(box.vertices[7], pk_test::point_at(1.0 + 2e-6, 1.0 + 2e-6, 1.0 + 2e-6));
+    EXPECT_EQ(chcken(box.body).n, 6);
+    // A tolerance of 10 microns covers the gap (as a tolerant model does).
+    int vertex = box.vertices[7], results = 0, second = 0, ifail = -1;
+    const double tolerance = 1e-5;
+    SETLEN(&vertex, &tolerance, &results, &second, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    const Checked c = chcken(box.body);
+    ASSERT_EQ(c.ifail, KI_no_errors);
+    EXPECT_EQ(c.n, 0) << listing(c);
+    EXPECT_EQ(pk_test::delent(results), KI_no_errors);
+}
+
 TEST_F(CheckTest, EdgeCurveMovedOffItsFacesIsFoundOnTheFaces) {
     const pk_test::BoxGraph box = pk_test::box_graph(1.0, 1.0, 1.0);
     pk_test::attach_box(box);
     // Edge 0 runs from (0, 0, 0) to (1, 0, 0) between the faces at z = 0
     // and y = 0; its line moved 1 cm off both.
     const double from[3] = {0.0, -0.01, -0.01}, to[3] = {1.0, -0.01, -0.01};
-    replace_geometry(box.edges[0], pk_test::line_through(from, to));
+    pk_test::replace_geometry(box.edges[0], pk_test::line_through(from, to));
     const Checked c = chcken(box.body);
     ASSERT_EQ(c.ifail, KI_no_errors);
     EXPECT_TRUE(c.has(KI_fault_edge_off_face, box.faces[0])) << listing(c);
@@ -207,7 +217,7 @@ TEST_F(CheckTest, BSplineWithACornerIsInvalidGeometryOnItsCurve) {
     int state = -1, curve = 0, ifail = -1;
     CRBSPC(&dimension, &order, &count, points, knots, &knot_count, &state, &curve, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
-    replace_geometry(box.edges[0], curve);
+    pk_test::replace_geometry(box.edges[0], curve);
     const Checked c = chcken(box.body);
     ASSERT_EQ(c.ifail, KI_no_errors);
     EXPECT_TRUE(c.has(KI_fault_invalid_geometry, curve)) << listing(c);
@@ -353,7 +363,7 @@ TEST_F(CheckTest, BodyCheckGivesTheFaultsAsRecordsUpToTheLimit) {
     // Several faults, cut to the limit; a good body gives none and no block.
     const pk_test::BoxGraph broken = pk_test::box_graph(1.0, 1.0, 1.0);
     pk_test::attach_box(broken);
-    replace_geometry(broken.vertices[7], pk_test::point_at(1.01, 1.01, 1.01));
+    pk_test::replace_geometry(broken.vertices[7], pk_test::point_at(1.01, 1.01, 1.01));
     const Checked all = chcken(broken.body);
     ASSERT_GT(all.n, 1);
     options.max_faults = 0;
@@ -417,7 +427,7 @@ TEST_F(CheckTest, MendOfAGoodBodyKeepsItAndRollBackUndoesAMend) {
 TEST_F(CheckTest, MendWidensTheToleranceOfAVertexOffItsEdges) {
     const pk_test::BoxGraph box = pk_test::box_graph(1.0, 1.0, 1.0);
     pk_test::attach_box(box);
-    replace_geometry(box.vertices[7], pk_test::point_at(1.00001, 1.00001, 1.00001));
+    pk_test::replace_geometry(box.vertices[7], pk_test::point_at(1.00001, 1.00001, 1.00001));
     ASSERT_GT(chcken(box.body).n, 0);
     expect_mended(box.body);
     EXPECT_NEAR(volume_of(box.body), 1.0, 1e-4);

@@ -27,6 +27,7 @@ public:
         auto extras = std::make_shared<pk_layer::TopologyExtras>();
         extras->body_type = body_type;
         extras->version = pk_layer::session().new_version();
+        extras->shape_version = extras->version;
         body.extras = extras;
         EXPECT_EQ(pk_layer::session().add(std::move(body), &body_), KI_no_errors);
         pk_layer::TopologyData own = std::get<pk_layer::TopologyData>(*pk_layer::session().find(body_));
@@ -69,6 +70,14 @@ inline int attgeo(int entity, int geometry, int sense) {
     int ifail = -1;
     ATTGEO(&entity, &geometry, &sense, &ifail);
     return ifail;
+}
+
+// Puts other geometry on a face, edge or vertex (DETGEO, then ATTGEO).
+inline void replace_geometry(int entity, int geometry) {
+    int ifail = -1;
+    DETGEO(&entity, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    ASSERT_EQ(attgeo(entity, geometry, 1), KI_no_errors);
 }
 
 inline int point_at(double x, double y, double z) {

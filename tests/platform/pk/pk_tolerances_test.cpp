@@ -3,6 +3,8 @@
 // roll-back gives back the tolerance before; OUTLEN reads it back; a refused
 // or bad call changes nothing.
 #include <BRepCheck_Analyzer.hxx>
+#include <BRep_Tool.hxx>
+#include <TopoDS.hxx>
 
 #include <cmath>
 #include <limits>
@@ -139,6 +141,63 @@ TEST_F(TolerancesTest, ARollBackGivesBackTheToleranceBefore) {
     EXPECT_EQ(pk_test::body_digest(box.body), digest);
     EXPECT_EQ(pk_layer_live_entities(), entities);
     EXPECT_EQ(pk_test::class_of(set.results), KI_bad_tag);
+}
+
+// The tolerance of an edge or vertex in the body's completed shape
+// (metres).
+double shape_tolerance(int body, int entity) {
+    std::shared_ptr<const pk_layer::CompletedBody> completed;
+    EXPECT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
+    const TopoDS_Shape* shape = completed ? completed->find(entity) : nullptr;
+    if (!shape) return -1.0;
+    const double own = shape->ShapeType() == TopAbs_EDGE ? BRep_Tool::Tolerance(TopoDS::Edge(*shape))
+                                                         : BRep_Tool::Tolerance(TopoDS::Vertex(*shape));
+    return own / 1000.0;
+}
+
+TEST_F(TolerancesTest, EveryEdgeTakesItsToleranceWithoutACopyOfTheShapePerCall) {
+    const pk_test::BoxGraph box = cube();
+    std::shared_ptr<const pk_layer::CompletedBody> before;
+    ASSERT_EQ(pk_layer::complete_body(box.body, &before), KI_no_errors);
+    for (std::size_t i = 0; i < box.edges.size(); ++i) {
+        const Set set = setlen(box.edges[i], 1e-6 * static_cast<double>(i + 1));
+        ASSERT_EQ(set.ifail, KI_no_errors);
+        EXPECT_EQ(pk_test::delent(set.results), KI_no_errors);
+        // The shape kept for the body's geometry is still the one made first.
+        std::shared_ptr<const pk_layer::CompletedBody> geometry;
+        ASSERT_EQ(pk_layer::complete_body_geometry(box.body, &geometry), KI_no_errors);
+        EXPECT_EQ(geometry, before);
+    }
+    // The whole shape, when asked for, holds every tolerance set; the first
+    // shape is as it was.
+    for (std::size_t i = 0; i < box.edges.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(shape_tolerance(box.body, box.edges[i]), 1e-6 * static_cast<double>(i + 1), 1e-15);
+        EXPECT_NEAR(outlen(box.edges[i]), 1e-6 * static_cast<double>(i + 1), 1e-18);
+    }
+    EXPECT_LE(BRep_Tool::Tolerance(TopoDS::Edge(*before->find(box.edges.back()))), 1e-5);
+    EXPECT_TRUE(valid(box.body));
+}
+
+TEST_F(TolerancesTest, AToleranceOutlivesAChangeToTheBodysGeometry) {
+    const pk_test::BoxGraph box = cube();
+    const int(*ends)[2] = pk_test::box_edge_ends();
+    const int edge = box.edges[0];
+    const int vertex = box.vertices[ends[0][0]];
+    ASSERT_EQ(setlen(edge, 2e-5).ifail, KI_no_errors);
+    ASSERT_EQ(setlen(vertex, 3e-5).ifail, KI_no_errors);
+    ASSERT_TRUE(valid(box.body));
+    // The face opposite the edge's faces gets its plane again: the body's
+    // shape is made anew from its graph.
+    double corner[3];
+    pk_test::box_corner(box, 7, corner);
+    const double up[3] = {0.0, 0.0, 1.0};
+    pk_test::replace_geometry(box.faces[1], pk_test::plane(corner, up));
+    EXPECT_NEAR(outlen(edge), 2e-5, 1e-18);
+    EXPECT_NEAR(outlen(vertex), 3e-5, 1e-18);
+    EXPECT_NEAR(shape_tolerance(box.body, edge), 2e-5, 1e-15);
+    EXPECT_NEAR(shape_tolerance(box.body, vertex), 3e-5, 1e-15);
+    EXPECT_TRUE(valid(box.body));
 }
 
 TEST_F(TolerancesTest, OnlyEdgesAndVerticesOfLiveBodiesHaveTolerances) {
