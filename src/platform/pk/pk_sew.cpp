@@ -102,8 +102,12 @@ struct Sewn {
 
     TopoDS_Shape image_after(const TopoDS_Shape& shape, std::size_t first_pass) const {
         TopoDS_Shape image = shape;
-        for (std::size_t i = first_pass; i < passes.size(); ++i)
-            if (passes[i]->IsModifiedSubShape(image)) image = passes[i]->ModifiedSubShape(image);
+        // One look-up per pass (IsModifiedSubShape would make the same one
+        // again): an unmodified shape comes back as itself.
+        for (std::size_t i = first_pass; i < passes.size(); ++i) {
+            TopoDS_Shape next = passes[i]->ModifiedSubShape(image);
+            if (!next.IsNull() && !next.IsSame(image)) image = std::move(next);
+        }
         return image;
     }
     TopoDS_Shape image(const TopoDS_Shape& original) const {
