@@ -46,14 +46,18 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -78,6 +82,12 @@ constexpr int kMaxValues = 40;     // values per fill or read
 constexpr int kMaxHeldBlocks = 8;  // blocks held at once
 constexpr size_t kMaxListLength = 4096;  // values a list may reach by appends
 constexpr int kMaxBodyCalls = 12;  // checks, sewing, subtraction, repairs ... per input
+// Time the operations on bodies of one input may take together (more are
+// passed over once it is spent), and offsets per input: Open CASCADE's
+// offset of a shape much smaller than the distance runs for seconds before
+// it sees the abort request.
+constexpr std::chrono::milliseconds kBodyTime{2000};
+constexpr int kMaxOffsets = 1;
 
 [[noreturn]] void disagree(const char* what, int a, int b) {
     std::fprintf(stderr, "pk_calls_fuzz: %s (%d, %d)\n", what, a, b);
@@ -86,6 +96,53 @@ constexpr int kMaxBodyCalls = 12;  // checks, sewing, subtraction, repairs ... p
 
 void expect(bool holds, const char* what, int a = 0, int b = 0) {
     if (!holds) disagree(what, a, b);
+}
+
+// The time budget of an operation on bodies, as the translator keeps one:
+// a watchdog thread asks the operation under way to stop (KABORT) once it
+// has run for kBudget. An Open CASCADE algorithm that runs long on some
+// shape then ends with KI_aborted, which must leave the bodies as they were.
+class Budget {
+public:
+    static constexpr std::chrono::milliseconds kBudget{500};
+
+    Budget() : thread_([this] { watch(); }) {}
+    void start() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++generation_;
+        running_ = true;
+        changed_.notify_all();
+    }
+    void end() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_ = false;
+        changed_.notify_all();
+    }
+
+private:
+    void watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return running_; });
+            const long generation = generation_;
+            if (changed_.wait_for(lock, kBudget, [&] { return !running_ || generation_ != generation; })) continue;
+            int how = 0, ifail = -1;
+            KABORT(&how, &ifail);
+            running_ = false;
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool running_ = false;
+    long generation_ = 0;
+    std::thread thread_;
+};
+
+// One for the process, never stopped: its thread waits while no operation runs.
+Budget& budget() {
+    static Budget* const watchdog = new Budget();
+    return *watchdog;
 }
 
 // The input, read as small values; zeros once it runs out.
@@ -170,6 +227,8 @@ struct Fuzzer {
     int next_mark = 1;
     std::vector<void*> blocks;
     int body_calls = 0;
+    int offsets = 0;
+    std::chrono::steady_clock::duration body_time{};
 
     // A tag from the input: one handed out (live or dead) or any value.
     int tag(Input& in) {
@@ -1216,9 +1275,11 @@ struct Fuzzer {
 
     // CHCKEN and PK_BODY_check of one body: the same faults, in the same
     // order; the tokens among those the checks give, the positions finite;
-    // every list and block released again; the body not changed.
-    int check(int body, Input& in) {
-        int options[4] = {0, 0, 0, 0}, n_options = in.byte() % 8 ? 0 : in.small() % 5;
+    // every list and block released again; the body not changed. Plain:
+    // without options (else options from the input, bad ones among them).
+    // The number of faults CHCKEN found, or -1 when it failed.
+    int check(int body, Input& in, bool plain = false) {
+        int options[4] = {0, 0, 0, 0}, n_options = plain || in.byte() % 8 ? 0 : in.small() % 5;
         int n = -7, faults = -7, entities = -7, positions = -7, ifail = -1;
         CHCKEN(&body, &n_options, n_options > 0 ? options : nullptr, &n, &faults, &entities, &positions, &ifail);
         std::vector<int> tokens;
@@ -1245,15 +1306,14 @@ struct Fuzzer {
         }
         PK_BODY_check_o_t o{};
         o.o_t_version = 5;
-        o.max_faults = in.byte() % 8 ? in.byte() % 3 : in.small();
+        o.max_faults = plain ? 0 : in.byte() % 8 ? in.byte() % 3 : in.small();
         int m = -7;
         PK_check_fault_t* found = nullptr;
         const PK_ERROR_code_t code = PK_BODY_check(body, &o, &m, &found);
-        expect((code == KI_no_errors) == (ifail == KI_no_errors) || o.max_faults < 0, "the two checks answer alike",
-               ifail, code);
+        expect(code == ifail || o.max_faults < 0 || n_options < 0, "the two checks answer alike", ifail, code);
         if (code != KI_no_errors) {
             expect(m == -7 && found == nullptr, "failed PK_BODY_check wrote", body, code);
-            return ifail;
+            return ifail == KI_no_errors ? n : -1;
         }
         expect(m >= 0 && (m == 0) == (found == nullptr), "PK_BODY_check results", body, m);
         if (o.max_faults > 0) expect(m <= o.max_faults, "PK_BODY_check limit", body, m);
@@ -1268,7 +1328,7 @@ struct Fuzzer {
                        std::isfinite(found[i].point[2]),
                    "PK_BODY_check point", body, i);
         if (found) expect(PK_MEMORY_free(found) == KI_no_errors, "PK_BODY_check block freed", body);
-        return n;
+        return ifail == KI_no_errors ? n : -1;
     }
 
     // SETLEN on an edge or vertex, OUTLEN before and after: a refused
@@ -1484,7 +1544,8 @@ struct Fuzzer {
                 int option = in.byte() % 8 ? 1 : in.small(), state = -7;
                 MENDEN(&body, &option, &state, &ifail);
                 if (ifail == KI_no_errors && state == KI_mend_done) {
-                    expect(check(body, in) == 0, "a mended body has faults", body);
+                    const int faults = check(body, in, true);
+                    expect(faults == 0, "a mended body does not check without faults", body, faults);
                     return;
                 }
                 if (ifail == KI_no_errors) expect(state == KI_mend_failed, "MENDEN state", body, state);
@@ -1546,7 +1607,10 @@ struct Fuzzer {
                 break;
             }
             default: {
-                double offset = in.byte() % 4 ? in.small() / 4096.0 : in.real(), tolerance = length(in);
+                if (offsets++ >= kMaxOffsets) return;
+                // Up to 2 mm mostly: Open CASCADE's offset of the centimetre
+                // bodies here by more than their size runs for seconds.
+                double offset = in.byte() % 16 ? in.small() / 65536.0 : in.real(), tolerance = length(in);
                 int zero = 0, state = -7;
                 OFFABY(&body, &offset, &zero, &zero, &zero, &zero, &tolerance, &zero, &state, &ifail);
                 break;
@@ -1573,8 +1637,9 @@ struct Fuzzer {
     // One operation on the bodies, now and then between a mark and a
     // roll-back to it, after which every body is as it was before.
     void body_step(Input& in) {
-        if (body_calls >= kMaxBodyCalls) return;
+        if (body_calls >= kMaxBodyCalls || body_time > kBodyTime) return;
         ++body_calls;
+        const auto started = std::chrono::steady_clock::now();
         const bool undo = in.byte() % 4 == 0;
         std::map<int, std::string> before;
         if (undo) {
@@ -1584,6 +1649,7 @@ struct Fuzzer {
             mark_set(ifail, mark);
             before = digests();
         }
+        budget().start();
         switch (in.byte() % 8) {
             case 0:
                 if (in.byte() % 2) {
@@ -1615,6 +1681,8 @@ struct Fuzzer {
             case 6: subtract(in); break;
             default: repair(in); break;
         }
+        budget().end();
+        body_time += std::chrono::steady_clock::now() - started;
         sync_bodies();
         if (undo) {
             int ifail = -1;
