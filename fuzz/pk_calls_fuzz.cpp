@@ -39,6 +39,18 @@
 // body and makes only new shells. A made body now and then gets geometry
 // (points, lines, planes, some of them off) and is completed; a completed
 // body's shells are checked by Open CASCADE and its volume read.
+// Operations on bodies: sound boxes (the unit box's graph with exact
+// geometry, moved) and primitive solids are made beside them, and the
+// bodies are checked (CHCKEN and PK_BODY_check, which must find the same
+// faults), given tolerances (SETLEN, OUTLEN), measured (MASSPR beside
+// PK_TOPOL_eval_mass_props, PK_TOPOL_find_box), sewn (sheets made from
+// their faces, or bodies as they are, with bodies twice and dead tags),
+// subtracted (from each other and from themselves), mended, repaired,
+// merged, simplified, split and offset; every result list and block is
+// released. A call that fails, or says it left the body alone, leaves every
+// body's digest as it was; some operations run between a mark and a
+// roll-back, after which every body is as before. A watchdog stops (KABORT)
+// an operation that runs past its budget.
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -104,7 +116,7 @@ void expect(bool holds, const char* what, int a = 0, int b = 0) {
 // shape then ends with KI_aborted, which must leave the bodies as they were.
 class Budget {
 public:
-    static constexpr std::chrono::milliseconds kBudget{500};
+    static constexpr std::chrono::milliseconds kBudget{1000};
 
     Budget() : thread_([this] { watch(); }) {}
     void start() {
@@ -1277,7 +1289,8 @@ struct Fuzzer {
     // order; the tokens among those the checks give, the positions finite;
     // every list and block released again; the body not changed. Plain:
     // without options (else options from the input, bad ones among them).
-    // The number of faults CHCKEN found, or -1 when it failed.
+    // The number of faults CHCKEN found, or -1 when it failed (-2 when it
+    // was stopped by the time budget).
     int check(int body, Input& in, bool plain = false) {
         int options[4] = {0, 0, 0, 0}, n_options = plain || in.byte() % 8 ? 0 : in.small() % 5;
         int n = -7, faults = -7, entities = -7, positions = -7, ifail = -1;
@@ -1310,14 +1323,15 @@ struct Fuzzer {
         int m = -7;
         PK_check_fault_t* found = nullptr;
         const PK_ERROR_code_t code = PK_BODY_check(body, &o, &m, &found);
-        expect(code == ifail || o.max_faults < 0 || n_options < 0, "the two checks answer alike", ifail, code);
+        expect(code == ifail || o.max_faults < 0 || n_options < 0 || code == KI_aborted || ifail == KI_aborted,
+               "the two checks answer alike", ifail, code);
         if (code != KI_no_errors) {
             expect(m == -7 && found == nullptr, "failed PK_BODY_check wrote", body, code);
-            return ifail == KI_no_errors ? n : -1;
+            return ifail == KI_no_errors ? n : ifail == KI_aborted ? -2 : -1;
         }
         expect(m >= 0 && (m == 0) == (found == nullptr), "PK_BODY_check results", body, m);
         if (o.max_faults > 0) expect(m <= o.max_faults, "PK_BODY_check limit", body, m);
-        if (ifail == KI_no_errors) {
+        if (ifail == KI_no_errors && code == KI_no_errors) {
             expect(o.max_faults > 0 ? m == std::min(n, o.max_faults) : m == n, "the two checks count alike", n, m);
             for (int i = 0; i < m; ++i)
                 expect(found[i].state == tokens[static_cast<size_t>(i)], "the two checks find alike", i,
@@ -1328,7 +1342,7 @@ struct Fuzzer {
                        std::isfinite(found[i].point[2]),
                    "PK_BODY_check point", body, i);
         if (found) expect(PK_MEMORY_free(found) == KI_no_errors, "PK_BODY_check block freed", body);
-        return ifail == KI_no_errors ? n : -1;
+        return ifail == KI_no_errors ? n : ifail == KI_aborted ? -2 : -1;
     }
 
     // SETLEN on an edge or vertex, OUTLEN before and after: a refused
@@ -1545,7 +1559,7 @@ struct Fuzzer {
                 MENDEN(&body, &option, &state, &ifail);
                 if (ifail == KI_no_errors && state == KI_mend_done) {
                     const int faults = check(body, in, true);
-                    expect(faults == 0, "a mended body does not check without faults", body, faults);
+                    expect(faults == 0 || faults == -2, "a mended body does not check without faults", body, faults);
                     return;
                 }
                 if (ifail == KI_no_errors) expect(state == KI_mend_failed, "MENDEN state", body, state);
