@@ -1622,9 +1622,12 @@ struct Fuzzer {
             }
             default: {
                 if (offsets++ >= kMaxOffsets) return;
-                // Up to 2 mm mostly: Open CASCADE's offset of the centimetre
-                // bodies here by more than their size runs for seconds.
-                double offset = in.byte() % 16 ? in.small() / 65536.0 : in.real(), tolerance = length(in);
+                // Up to 2 mm, at a tolerance of 1e-5 m, mostly: Open
+                // CASCADE's offset of the centimetre bodies here by more
+                // than their size, or to a far smaller tolerance, runs for
+                // tens of seconds without looking at the abort request.
+                double offset = in.byte() % 16 ? in.small() / 65536.0 : in.real();
+                double tolerance = in.byte() % 16 ? 1e-5 : length(in);
                 int zero = 0, state = -7;
                 OFFABY(&body, &offset, &zero, &zero, &zero, &zero, &tolerance, &zero, &state, &ifail);
                 break;
