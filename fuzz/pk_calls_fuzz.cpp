@@ -1078,14 +1078,8 @@ struct Fuzzer {
                     if (start) corners.push_back(start);
                 }
                 if (corners.empty()) continue;
-                double normal[3] = {0, 0, 0};
-                for (std::size_t c = 0; c < corners.size(); ++c) {
-                    const double* p = corners[c];
-                    const double* q = corners[(c + 1) % corners.size()];
-                    normal[0] += (p[1] - q[1]) * (p[2] + q[2]);
-                    normal[1] += (p[2] - q[2]) * (p[0] + q[0]);
-                    normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
-                }
+                double normal[3];
+                pk_crtoby_test::newell_normal(corners, normal);
                 int ifail = -1, plane = 0;
                 CRPLSU(corners[0], normal, &plane, &ifail);
                 attach(entity_tag(i + 1), geometry_made(ifail, plane, KI_class_surface), shift || in.byte() % 16 ? 1 : 0);

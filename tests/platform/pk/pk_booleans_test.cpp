@@ -317,14 +317,8 @@ TEST_F(PkBooleansTest, AnOffsetOfABodyWhoseGeometryDoesNotMeetIsRefused) {
                 const std::vector<int>& ends = g.children[std::abs(use) - 1];
                 corners.push_back(position(use > 0 ? ends.front() : ends.back()));
             }
-            double normal[3] = {0, 0, 0};
-            for (std::size_t c = 0; c < corners.size(); ++c) {
-                const double* p = corners[c];
-                const double* q = corners[(c + 1) % corners.size()];
-                normal[0] += (p[1] - q[1]) * (p[2] + q[2]);
-                normal[1] += (p[2] - q[2]) * (p[0] + q[0]);
-                normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
-            }
+            double normal[3];
+            pk_crtoby_test::newell_normal(corners, normal);
             const double origin[3] = {corners[0][0] / 1000, corners[0][1] / 1000, corners[0][2] / 1000};
             ASSERT_EQ(attgeo(made.tags[i], plane(origin, normal), 1), KI_no_errors);
         }

@@ -272,6 +272,20 @@ inline Graph disc() {
     return g;
 }
 
+// The normal of a polygon by Newell's method (not of unit length; its
+// length twice the polygon's area): the normal of a face's plane through
+// the corners of its loop.
+inline void newell_normal(const std::vector<const double*>& corners, double normal[3]) {
+    normal[0] = normal[1] = normal[2] = 0.0;
+    for (std::size_t c = 0; c < corners.size(); ++c) {
+        const double* p = corners[c];
+        const double* q = corners[(c + 1) % corners.size()];
+        normal[0] += (p[1] - q[1]) * (p[2] + q[2]);
+        normal[1] += (p[2] - q[2]) * (p[0] + q[0]);
+        normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
+    }
+}
+
 }  // namespace pk_crtoby_test
 
 namespace pk_test {
