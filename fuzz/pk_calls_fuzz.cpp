@@ -39,6 +39,18 @@
 // body and makes only new shells. A made body now and then gets geometry
 // (points, lines, planes, some of them off) and is completed; a completed
 // body's shells are checked by Open CASCADE and its volume read.
+// Operations on bodies: sound boxes (the unit box's graph with exact
+// geometry, moved) and primitive solids are made beside them, and the
+// bodies are checked (CHCKEN and PK_BODY_check, which must find the same
+// faults), given tolerances (SETLEN, OUTLEN), measured (MASSPR beside
+// PK_TOPOL_eval_mass_props, PK_TOPOL_find_box), sewn (sheets made from
+// their faces, or bodies as they are, with bodies twice and dead tags),
+// subtracted (from each other and from themselves), mended, repaired,
+// merged, simplified, split and offset; every result list and block is
+// released. A call that fails, or says it left the body alone, leaves every
+// body's digest as it was; some operations run between a mark and a
+// roll-back, after which every body is as before. A watchdog stops (KABORT)
+// an operation that runs past its budget.
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -46,14 +58,18 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -77,6 +93,13 @@ constexpr int kMaxCalls = 400;     // calls per input
 constexpr int kMaxValues = 40;     // values per fill or read
 constexpr int kMaxHeldBlocks = 8;  // blocks held at once
 constexpr size_t kMaxListLength = 4096;  // values a list may reach by appends
+constexpr int kMaxBodyCalls = 12;  // checks, sewing, subtraction, repairs ... per input
+// Time the operations on bodies of one input may take together (more are
+// passed over once it is spent), and offsets per input: Open CASCADE's
+// offset of a shape much smaller than the distance runs for seconds before
+// it sees the abort request.
+constexpr std::chrono::milliseconds kBodyTime{2000};
+constexpr int kMaxOffsets = 1;
 
 [[noreturn]] void disagree(const char* what, int a, int b) {
     std::fprintf(stderr, "pk_calls_fuzz: %s (%d, %d)\n", what, a, b);
@@ -85,6 +108,53 @@ constexpr size_t kMaxListLength = 4096;  // values a list may reach by appends
 
 void expect(bool holds, const char* what, int a = 0, int b = 0) {
     if (!holds) disagree(what, a, b);
+}
+
+// The time budget of an operation on bodies, as the translator keeps one:
+// a watchdog thread asks the operation under way to stop (KABORT) once it
+// has run for kBudget. An Open CASCADE algorithm that runs long on some
+// shape then ends with KI_aborted, which must leave the bodies as they were.
+class Budget {
+public:
+    static constexpr std::chrono::milliseconds kBudget{1000};
+
+    Budget() : thread_([this] { watch(); }) {}
+    void start() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++generation_;
+        running_ = true;
+        changed_.notify_all();
+    }
+    void end() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_ = false;
+        changed_.notify_all();
+    }
+
+private:
+    void watch() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return running_; });
+            const long generation = generation_;
+            if (changed_.wait_for(lock, kBudget, [&] { return !running_ || generation_ != generation; })) continue;
+            int how = 0, ifail = -1;
+            KABORT(&how, &ifail);
+            running_ = false;
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool running_ = false;
+    long generation_ = 0;
+    std::thread thread_;
+};
+
+// One for the process, never stopped: its thread waits while no operation runs.
+Budget& budget() {
+    static Budget* const watchdog = new Budget();
+    return *watchdog;
 }
 
 // The input, read as small values; zeros once it runs out.
@@ -137,6 +207,7 @@ struct Thing {
     int curve_type = 0;
     double print[11] = {};
     int body = 0;                // topological entities: their body's tag
+    bool opaque = false;         // made by a body operation: only its class is compared
 };
 
 bool is_topology(int cls) { return cls >= KI_class_vertex && cls <= KI_class_body; }
@@ -167,6 +238,9 @@ struct Fuzzer {
     int next_tag = 1;
     int next_mark = 1;
     std::vector<void*> blocks;
+    int body_calls = 0;
+    int offsets = 0;
+    std::chrono::steady_clock::duration body_time{};
 
     // A tag from the input: one handed out (live or dead) or any value.
     int tag(Input& in) {
@@ -240,7 +314,7 @@ struct Fuzzer {
             for (int i = 0; i < 11; ++i) expect(same_bits(now.print[i], thing.print[i]), "curve points", t, i);
             return;
         }
-        if (thing.cls == KI_class_transform || is_topology(thing.cls)) return;
+        if (thing.cls == KI_class_transform || is_topology(thing.cls) || thing.opaque) return;
         if (thing.cls == KI_class_point) {
             double p[3];
             OUTPOI(&t, p, &ifail);
@@ -848,9 +922,12 @@ struct Fuzzer {
         return found[in.byte() % found.size()];
     }
 
-    void crtoby(Input& in) {
+    // sound: the unit box's graph as it is, a solid, with its geometry
+    // exact (a box of 1 cm moved by up to 1.25 cm), for the operations on
+    // bodies to work on.
+    void crtoby(Input& in, bool sound = false) {
         Graph g;
-        switch (in.byte() % 8) {
+        switch (sound ? 0 : in.byte() % 8) {
             case 0:
             case 1: g = number_topology(unit_box()); break;
             case 2: g = number_topology(two_boxes(in.byte() % 2)); break;
@@ -859,9 +936,9 @@ struct Fuzzer {
             case 5: g = number_topology(pinched_sheet()); break;
             default: g = random_graph(in); break;
         }
-        mutate(in, &g);
+        if (!sound) mutate(in, &g);
         static const int classes[] = {KI_topology_solid, KI_topology_sheet, KI_topology_general};
-        int body_class = in.byte() % 16 ? classes[in.byte() % 3] : in.small() + 15200;
+        int body_class = sound ? KI_topology_solid : in.byte() % 16 ? classes[in.byte() % 3] : in.small() + 15200;
         // The lists: made here, sometimes swapped for any tag or cut short.
         int types = list_made(KI_class_integer_list, g.types), ids = list_made(KI_class_integer_list, g.ids);
         std::vector<int> child_lists;
@@ -877,11 +954,12 @@ struct Fuzzer {
                 made_lists[kids] = child_lists.back();
             }
         }
-        if (in.byte() % 16 == 0 && !child_lists.empty()) child_lists[in.byte() % child_lists.size()] = tag(in);
-        if (in.byte() % 16 == 0 && !child_lists.empty()) child_lists.pop_back();
+        if (!sound && in.byte() % 16 == 0 && !child_lists.empty())
+            child_lists[in.byte() % child_lists.size()] = tag(in);
+        if (!sound && in.byte() % 16 == 0 && !child_lists.empty()) child_lists.pop_back();
         int children = list_made(KI_class_tag_list, child_lists);
-        if (in.byte() % 16 == 0) types = tag(in);
-        if (in.byte() % 16 == 0) children = tag(in);
+        if (!sound && in.byte() % 16 == 0) types = tag(in);
+        if (!sound && in.byte() % 16 == 0) children = tag(in);
 
         const long live_before = pk_layer_live_entities();
         const int first = next_tag;
@@ -914,7 +992,12 @@ struct Fuzzer {
         for (std::size_t i = 0; i < made_types.size(); ++i) result.values.push_back(first + static_cast<int>(i));
         made(KI_no_errors, list, result);
         compare(list, model.things[list]);
-        if (in.byte() % 2) attach_geometry(in, g, first);
+        if (sound) {
+            const double shift[3] = {in.small() / 10240.0, in.small() / 10240.0, in.small() / 10240.0};
+            attach_geometry(in, g, first, shift);
+        } else if (in.byte() % 2) {
+            attach_geometry(in, g, first);
+        }
     }
 
     // A geometry entity made for attaching: taken into the model, attached
@@ -941,7 +1024,8 @@ struct Fuzzer {
     // Then the body is completed; a completed body is checked by Open
     // CASCADE, its volume read: neither may fail or hang, whatever the
     // geometry.
-    void attach_geometry(Input& in, const Graph& g, int first) {
+    // A shift given: the geometry of a sound box, its corners moved by it.
+    void attach_geometry(Input& in, const Graph& g, int first, const double* shift = nullptr) {
         const int n = static_cast<int>(g.types.size());
         const int first_vertex = n - static_cast<int>(g.vertex_ids.size());
         std::vector<std::array<double, 3>> at(static_cast<std::size_t>(n), std::array<double, 3>{0, 0, 0});
@@ -950,11 +1034,12 @@ struct Fuzzer {
             if (g.types[static_cast<std::size_t>(i)] != KI_class_vertex) continue;
             double xyz[3] = {0, 0, 0};
             const int v = i - first_vertex;
-            if (v >= 0 && v < static_cast<int>(g.vertex_ids.size()) && in.byte() % 8)
+            if (v >= 0 && v < static_cast<int>(g.vertex_ids.size()) && (shift || in.byte() % 8))
                 pk_crtoby_test::unit_box_vertex(g.vertex_ids[static_cast<std::size_t>(v)], xyz);
             else
                 for (double& c : xyz) c = (in.byte() % 5) * 0.5;
-            for (double& c : xyz) c = 0.01 * c + (in.byte() % 32 == 0 ? 1e-6 * in.small() : 0.0);
+            for (int k = 0; k < 3; ++k)
+                xyz[k] = shift ? 0.01 * xyz[k] + shift[k] : 0.01 * xyz[k] + (in.byte() % 32 == 0 ? 1e-6 * in.small() : 0.0);
             at[static_cast<std::size_t>(i)] = {xyz[0], xyz[1], xyz[2]};
             int ifail = -1, point = 0;
             CRCAPO(xyz, &point, &ifail);
@@ -993,17 +1078,11 @@ struct Fuzzer {
                     if (start) corners.push_back(start);
                 }
                 if (corners.empty()) continue;
-                double normal[3] = {0, 0, 0};
-                for (std::size_t c = 0; c < corners.size(); ++c) {
-                    const double* p = corners[c];
-                    const double* q = corners[(c + 1) % corners.size()];
-                    normal[0] += (p[1] - q[1]) * (p[2] + q[2]);
-                    normal[1] += (p[2] - q[2]) * (p[0] + q[0]);
-                    normal[2] += (p[0] - q[0]) * (p[1] + q[1]);
-                }
+                double normal[3];
+                pk_crtoby_test::newell_normal(corners, normal);
                 int ifail = -1, plane = 0;
                 CRPLSU(corners[0], normal, &plane, &ifail);
-                attach(entity_tag(i + 1), geometry_made(ifail, plane, KI_class_surface), in.byte() % 16 ? 1 : 0);
+                attach(entity_tag(i + 1), geometry_made(ifail, plane, KI_class_surface), shift || in.byte() % 16 ? 1 : 0);
             }
         }
         std::shared_ptr<const pk_layer::CompletedBody> completed;
@@ -1021,10 +1100,12 @@ struct Fuzzer {
 
     void topology_step(Input& in) {
         int ifail = -1;
-        switch (in.byte() % 6) {
+        switch (in.byte() % 8) {
             case 0:
             case 1:
             case 2: crtoby(in); break;
+            case 6:
+            case 7: body_step(in); break;
             case 3: {  // NEGENT
                 int t = tag_of_class(in, KI_class_body);
                 const Thing* thing = live(t);
@@ -1065,6 +1146,561 @@ struct Fuzzer {
                 break;
             }
             default: delete_entity(tag_of_class(in, in.byte() % 2 ? KI_class_body : 0)); break;
+        }
+    }
+
+    // --- Operations on bodies ------------------------------------------------------
+
+    // After a call on bodies the model takes what the session holds: the
+    // model's lists, points, curves, surfaces and transformations stay alive
+    // (no body operation deletes them), its topological entities may die
+    // (merged, consumed by sewing, deleted as tools), every tag the call
+    // handed out is taken as the session has it, and each entity's body is
+    // read again from the bodies' graphs.
+    void sync_bodies() {
+        for (auto& entry : model.things) {
+            Thing& thing = entry.second;
+            if (thing.cls == 0) continue;
+            PK_CLASS_t cls = 0;
+            const PK_ERROR_code_t code = PK_ENTITY_ask_class(entry.first, &cls);
+            if (code == KI_bad_tag && (is_topology(thing.cls) || thing.opaque)) {
+                thing = Thing();
+                continue;
+            }
+            expect(code == KI_no_errors && cls == thing.cls, "a body operation changed another entity", entry.first,
+                   cls);
+        }
+        const int last = pk_layer::session().last_tag();
+        for (; next_tag <= last; ++next_tag) {
+            Thing thing;
+            PK_CLASS_t cls = 0;
+            if (PK_ENTITY_ask_class(next_tag, &cls) == KI_no_errors) {
+                thing.cls = cls;
+                thing.opaque = true;
+            }
+            model.things[next_tag] = thing;
+        }
+        for (int body : tags_of(KI_class_body))
+            for (int t : pk_layer::body_entities(body)) model.things[t].body = body;
+    }
+
+    // The digest of every live body.
+    std::map<int, std::string> digests() const {
+        std::map<int, std::string> all;
+        for (int body : tags_of(KI_class_body)) all[body] = pk_test::body_digest(body);
+        return all;
+    }
+
+    void unchanged(const std::map<int, std::string>& before, const char* what, int code) const {
+        const std::map<int, std::string> now = digests();
+        if (now == before) return;
+        for (const auto& entry : before) {
+            auto found = now.find(entry.first);
+            if (found == now.end() || found->second != entry.second) {
+                std::fprintf(stderr, "body %d before:\n%s\nafter:\n%s\n", entry.first, entry.second.c_str(),
+                             found == now.end() ? "(gone)" : found->second.c_str());
+                break;
+            }
+        }
+        disagree(what, code, static_cast<int>(now.size()));
+    }
+
+    // A new list a call handed out: its values, and the list deleted.
+    static std::vector<int> take_list(int list) {
+        int n = -1, ifail = -1, one = 1;
+        COLIST(&list, &n, &ifail);
+        expect(ifail == KI_no_errors && n >= 0, "a result list", list, ifail);
+        std::vector<int> values(static_cast<size_t>(n));
+        if (n > 0) {
+            PK_CLASS_t cls = 0;
+            PK_ENTITY_ask_class(list, &cls);
+            if (cls == KI_class_tag_list)
+                GTTGLI(&list, &one, &n, values.data(), &ifail);
+            else
+                GTINLI(&list, &one, &n, values.data(), &ifail);
+            expect(ifail == KI_no_errors, "a result list read", list, ifail);
+        }
+        DELENT(&list, &ifail);
+        expect(ifail == KI_no_errors, "a result list deleted", list, ifail);
+        return values;
+    }
+
+    static std::vector<double> take_reals(int list, int expected) {
+        int n = -1, ifail = -1, one = 1;
+        COLIST(&list, &n, &ifail);
+        expect(ifail == KI_no_errors && n == expected, "a real result list", list, n);
+        std::vector<double> values(static_cast<size_t>(n));
+        GTRLLI(&list, &one, &n, values.data(), &ifail);
+        expect(ifail == KI_no_errors, "a real result list read", list, ifail);
+        for (double v : values) expect(std::isfinite(v), "a result that is not finite", list);
+        DELENT(&list, &ifail);
+        expect(ifail == KI_no_errors, "a real result list deleted", list, ifail);
+        return values;
+    }
+
+    static bool alive(int t) {
+        PK_CLASS_t cls = 0;
+        return PK_ENTITY_ask_class(t, &cls) == KI_no_errors;
+    }
+
+    static bool is_body(int t) {
+        PK_CLASS_t cls = 0;
+        return PK_ENTITY_ask_class(t, &cls) == KI_no_errors && cls == KI_class_body;
+    }
+
+    // The tags of one class in a body's graph (a dead or other tag: none).
+    static std::vector<int> in_body(int body, int cls) {
+        std::vector<int> found;
+        if (!is_body(body)) return found;
+        for (int t : pk_layer::body_entities(body)) {
+            PK_CLASS_t c = 0;
+            if (PK_ENTITY_ask_class(t, &c) == KI_no_errors && c == cls) found.push_back(t);
+        }
+        return found;
+    }
+
+    // A few bodies from the input: live ones mostly, now and then one twice,
+    // a dead tag or any tag.
+    std::vector<int> some_bodies(Input& in, int most) {
+        std::vector<int> bodies(static_cast<size_t>(in.byte() % (most + 1)));
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            const uint8_t pick = in.byte();
+            if (i > 0 && pick < 16)
+                bodies[i] = bodies[in.byte() % i];
+            else
+                bodies[i] = tag_of_class(in, KI_class_body);
+        }
+        return bodies;
+    }
+
+    // Tolerances and gaps: sensible ones mostly, any real now and then.
+    static double length(Input& in) {
+        static const double lengths[] = {1e-9, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 0.01, 0.1};
+        return in.byte() % 8 ? lengths[in.byte() % 8] : in.real();
+    }
+
+    // CHCKEN and PK_BODY_check of one body: the same faults, in the same
+    // order; the tokens among those the checks give, the positions finite;
+    // every list and block released again; the body not changed. Plain:
+    // without options (else options from the input, bad ones among them).
+    // The number of faults CHCKEN found, or -1 when it failed (-2 when it
+    // was stopped by the time budget).
+    int check(int body, Input& in, bool plain = false) {
+        int options[4] = {0, 0, 0, 0}, n_options = plain || in.byte() % 8 ? 0 : in.small() % 5;
+        int n = -7, faults = -7, entities = -7, positions = -7, ifail = -1;
+        CHCKEN(&body, &n_options, n_options > 0 ? options : nullptr, &n, &faults, &entities, &positions, &ifail);
+        std::vector<int> tokens;
+        if (ifail == KI_no_errors) {
+            expect(n >= 0, "CHCKEN count", body, n);
+            if (n == 0) {
+                expect(faults == 0 && entities == 0 && positions == 0, "CHCKEN lists without faults", body);
+            } else {
+                tokens = take_list(faults);
+                const std::vector<int> where = take_list(entities), at = take_list(positions);
+                expect(tokens.size() == static_cast<size_t>(n) && where.size() == tokens.size() &&
+                           at.size() == tokens.size(),
+                       "CHCKEN list lengths", body, n);
+                for (int token : tokens)
+                    expect(token == KI_fault_inside_out || token == KI_fault_no_geometry ||
+                               token == KI_fault_face_self_int || token == KI_fault_invalid_geometry ||
+                               token == KI_fault_check_failed || token == KI_fault_vertex_off_edge ||
+                               token == KI_fault_vertex_off_face || token == KI_fault_edge_off_face ||
+                               token == KI_fault_no_vertex_at_pole || token == KI_fault_bad_loops,
+                           "CHCKEN token", body, token);
+                for (int t : where) expect(alive(t), "CHCKEN entity", body, t);
+                for (int list : at) take_reals(list, 3);
+            }
+        }
+        PK_BODY_check_o_t o{};
+        o.o_t_version = 5;
+        o.max_faults = plain ? 0 : in.byte() % 8 ? in.byte() % 3 : in.small();
+        int m = -7;
+        PK_check_fault_t* found = nullptr;
+        const PK_ERROR_code_t code = PK_BODY_check(body, &o, &m, &found);
+        expect(code == ifail || o.max_faults < 0 || n_options < 0 || code == KI_aborted || ifail == KI_aborted,
+               "the two checks answer alike", ifail, code);
+        if (code != KI_no_errors) {
+            expect(m == -7 && found == nullptr, "failed PK_BODY_check wrote", body, code);
+            return ifail == KI_no_errors ? n : ifail == KI_aborted ? -2 : -1;
+        }
+        expect(m >= 0 && (m == 0) == (found == nullptr), "PK_BODY_check results", body, m);
+        if (o.max_faults > 0) expect(m <= o.max_faults, "PK_BODY_check limit", body, m);
+        if (ifail == KI_no_errors && code == KI_no_errors) {
+            expect(o.max_faults > 0 ? m == std::min(n, o.max_faults) : m == n, "the two checks count alike", n, m);
+            for (int i = 0; i < m; ++i)
+                expect(found[i].state == tokens[static_cast<size_t>(i)], "the two checks find alike", i,
+                       found[i].state);
+        }
+        for (int i = 0; i < m; ++i)
+            expect(std::isfinite(found[i].point[0]) && std::isfinite(found[i].point[1]) &&
+                       std::isfinite(found[i].point[2]),
+                   "PK_BODY_check point", body, i);
+        if (found) expect(PK_MEMORY_free(found) == KI_no_errors, "PK_BODY_check block freed", body);
+        return ifail == KI_no_errors ? n : ifail == KI_aborted ? -2 : -1;
+    }
+
+    // SETLEN on an edge or vertex, OUTLEN before and after: a refused
+    // tolerance changes nothing, an accepted one is at least what was asked
+    // and an edge's vertices are not below it.
+    void tolerance(Input& in) {
+        int t = tag_of_class(in, in.byte() % 2 ? KI_class_edge : KI_class_vertex);
+        double asked = length(in), before = -7, after = -7;
+        int ifail = -1, results = -7, second = -7, read = -1;
+        OUTLEN(&t, &before, &read);
+        SETLEN(&t, &asked, &results, &second, &ifail);
+        if (ifail != KI_no_errors) {
+            if (read == KI_no_errors) {
+                OUTLEN(&t, &after, &read);
+                expect(read == KI_no_errors && same_bits(after, before), "refused SETLEN changed the tolerance", t,
+                       ifail);
+            }
+            return;
+        }
+        expect(read == KI_no_errors && std::isfinite(asked) && asked >= 1e-8, "SETLEN accepted", t, read);
+        expect(second == 0, "SETLEN second result", t, second);
+        const std::vector<int> kept = take_list(results);
+        expect(kept.size() == 1 && kept[0] == t, "SETLEN result list", t);
+        OUTLEN(&t, &after, &read);
+        expect(read == KI_no_errors && after >= asked * (1 - 1e-12), "OUTLEN after SETLEN", t, read);
+        for (int vertex : pk_layer::body_entities(t)) {
+            PK_CLASS_t cls = 0;
+            if (vertex == t || PK_ENTITY_ask_class(vertex, &cls) != KI_no_errors || cls != KI_class_vertex) continue;
+            double at_vertex = -7;
+            OUTLEN(&vertex, &at_vertex, &read);
+            expect(read == KI_no_errors && at_vertex >= after * (1 - 1e-12), "a vertex below its edge", vertex, t);
+        }
+    }
+
+    // MASSPR and PK_TOPOL_eval_mass_props of the same bodies agree (amount,
+    // centre); nothing is written on failure; the box of an entity is
+    // ordered and finite.
+    void properties(Input& in) {
+        std::vector<int> bodies = some_bodies(in, 3);
+        int count = static_cast<int>(bodies.size());
+        int token = in.byte() % 8 ? KI_mass_amount + in.byte() % 3 : in.small();
+        double accuracy = in.byte() % 8 ? 0.01 : in.real();
+        int lists[5] = {-7, -7, -7, -7, -7}, ifail = -1;
+        MASSPR(bodies.empty() ? nullptr : bodies.data(), &count, &token, &accuracy, &lists[0], &lists[1], &lists[2],
+               &lists[3], &lists[4], &ifail);
+        double amount = -7, mass = -7, centre[3] = {-7, -7, -7}, inertia[9], periphery = -7;
+        PK_TOPOL_eval_mass_props_o_t options{};
+        options.o_t_version = 5;
+        options.mass = KI_mass_inertia;
+        options.periphery = KI_periphery_yes;
+        const PK_ERROR_code_t code =
+            PK_TOPOL_eval_mass_props(count, bodies.empty() ? nullptr : bodies.data(), accuracy,
+                                     in.byte() % 4 ? &options : nullptr, &amount, &mass, centre, inertia, &periphery);
+        if (ifail != KI_no_errors) {
+            for (int list : lists) expect(list == -7, "failed MASSPR wrote", ifail);
+        } else {
+            static const int lengths[5] = {1, 1, 3, 1, 9};
+            std::vector<double> got[5];
+            for (int i = 0; i < 5; ++i) got[i] = take_reals(lists[i], lengths[i]);
+            if (code == KI_no_errors) {
+                const double scale = 1e-9 * (1 + std::fabs(mass));
+                expect(std::fabs(got[3][0] - mass) <= scale && amount == mass, "MASSPR and the mass properties", ifail);
+                for (int i = 0; i < 3; ++i)
+                    expect(std::fabs(got[2][static_cast<size_t>(i)] - centre[i]) <=
+                               1e-9 * (1 + std::fabs(centre[i])),
+                           "MASSPR and the centre", i);
+            }
+        }
+        if (code != KI_no_errors) {
+            expect(amount == -7 && mass == -7 && periphery == -7, "failed mass properties wrote", code);
+        } else {
+            expect(std::isfinite(amount) && std::isfinite(periphery) && periphery >= 0, "mass properties", code);
+        }
+        PK_BOX_t box;
+        std::fill(box.coord, box.coord + 6, -7.0);
+        const int t = in.byte() % 2 ? tag_of_class(in, 0) : tag_of_class(in, KI_class_body);
+        const PK_ERROR_code_t boxed = PK_TOPOL_find_box(t, &box);
+        if (boxed == KI_no_errors)
+            for (int i = 0; i < 3; ++i)
+                expect(std::isfinite(box.coord[i]) && std::isfinite(box.coord[i + 3]) && box.coord[i] <= box.coord[i + 3],
+                       "box", t, i);
+        else
+            for (double c : box.coord) expect(c == -7.0, "failed box wrote", t, boxed);
+    }
+
+    // One sheet body per face of a body (CRSOFA of the face alone); the
+    // bodies made.
+    std::vector<int> sheets_of_faces(int body) {
+        std::vector<int> sheets;
+        std::vector<int> faces = in_body(body, KI_class_face);
+        if (faces.size() > 12) faces.resize(12);
+        for (int face : faces) {
+            sync_bodies();
+            int list = list_made(KI_class_tag_list, {face}), option = KI_solid_from_faces;
+            int made_bodies = -7, states = -7, ifail = -1;
+            CRSOFA(&list, &option, &made_bodies, &states, &ifail);
+            delete_entity(list);
+            if (ifail != KI_no_errors) continue;
+            const std::vector<int> got = take_list(made_bodies);
+            expect(take_list(states).size() == got.size(), "CRSOFA states", face);
+            for (int b : got) expect(is_body(b), "CRSOFA body", face, b);
+            sheets.insert(sheets.end(), got.begin(), got.end());
+        }
+        sync_bodies();
+        return sheets;
+    }
+
+    // PK_BODY_sew_bodies of the given bodies: the callers' three frees
+    // release every block; a consumed body is dead, the others are listed
+    // sewn or unsewn; a failed call changes nothing.
+    void sew(Input& in, std::vector<int> bodies) {
+        for (int extra = in.byte() % 4; extra > 0; --extra) {
+            const uint8_t pick = in.byte();
+            if (pick < 128 && !bodies.empty())
+                bodies.push_back(bodies[in.byte() % bodies.size()]);
+            else
+                bodies.push_back(tag(in));
+        }
+        const std::map<int, std::string> before = digests();
+        PK_BODY_sew_bodies_o_t options{};
+        options.o_t_version = 8;
+        options.number_of_iterations = in.byte() % 8 ? 1 + in.byte() % 3 : in.small();
+        const double gap = length(in);
+        int n_sewn = -7, n_unsewn = -7, n_groups = -7;
+        PK_BODY_t* sewn = nullptr;
+        PK_BODY_t* unsewn = nullptr;
+        PK_BODY_problem_group_t* groups = nullptr;
+        const PK_ERROR_code_t code =
+            PK_BODY_sew_bodies(static_cast<int>(bodies.size()), bodies.empty() ? nullptr : bodies.data(), gap,
+                               in.byte() % 8 ? &options : nullptr, &n_sewn, &sewn, &n_unsewn, &unsewn, &n_groups,
+                               &groups);
+        if (code != KI_no_errors) {
+            expect(!sewn && !unsewn && !groups, "failed sewing handed out", code);
+            unchanged(before, "failed sewing changed a body", code);
+            return;
+        }
+        expect(n_sewn >= 0 && n_unsewn >= 0 && n_groups >= 0 && (n_sewn == 0) == !sewn &&
+                   (n_unsewn == 0) == !unsewn && (n_groups == 0) == !groups,
+               "sewing results", n_sewn, n_unsewn);
+        std::vector<int> listed;
+        for (int i = 0; i < n_sewn; ++i) listed.push_back(sewn[i]);
+        for (int i = 0; i < n_unsewn; ++i) listed.push_back(unsewn[i]);
+        for (int b : listed) expect(is_body(b), "a listed body is dead", b);
+        for (int b : bodies)
+            expect(!before.count(b) || !is_body(b) || std::count(listed.begin(), listed.end(), b) == 1,
+                   "a given body neither consumed nor listed once", b);
+        for (int i = 0; i < n_groups; ++i) {
+            expect(groups[i].problem == KI_sew_multiple_sheets || groups[i].problem == KI_sew_unspecified,
+                   "sewing problem", groups[i].problem);
+            expect(groups[i].n_edges >= 0 && (groups[i].n_edges == 0) == !groups[i].edges, "problem edges", i);
+            for (int e = 0; e < groups[i].n_edges; ++e) {
+                PK_CLASS_t cls = 0;
+                expect(PK_ENTITY_ask_class(groups[i].edges[e], &cls) == KI_no_errors && cls == KI_class_edge,
+                       "a problem edge", groups[i].edges[e]);
+            }
+        }
+        expect(PK_MEMORY_free(sewn) == KI_no_errors && PK_MEMORY_free(unsewn) == KI_no_errors &&
+                   PK_MEMORY_free(groups) == KI_no_errors,
+               "sewing results freed");
+    }
+
+    // SUBBYS of a body by others, itself, a body twice or a list of them:
+    // the target keeps its tag and comes first, the tools die; a failed
+    // call changes nothing.
+    void subtract(Input& in) {
+        int target = tag_of_class(in, KI_class_body), tools = 0;
+        std::vector<int> cutters;
+        if (in.byte() % 4 == 0) {
+            tools = in.byte() % 2 ? target : tag_of_class(in, KI_class_body);
+            cutters.push_back(tools);
+        } else {
+            cutters = some_bodies(in, 3);
+            if (in.byte() % 8 == 0) cutters.push_back(target);
+            tools = list_made(KI_class_tag_list, cutters);
+        }
+        const std::map<int, std::string> before = digests();
+        int results = -7, n = -7, ifail = -1;
+        SUBBYS(&target, &tools, &results, &n, &ifail);
+        if (ifail != KI_no_errors) {
+            unchanged(before, "failed SUBBYS changed a body", ifail);
+        } else {
+            const std::vector<int> got = take_list(results);
+            expect(n >= 1 && got.size() == static_cast<size_t>(n) && got[0] == target, "SUBBYS results", target, n);
+            for (int b : got) expect(is_body(b), "SUBBYS result", b);
+            for (int tool : cutters) expect(!alive(tool), "a SUBBYS tool lives on", tool);
+        }
+        if (cutters.size() != 1 || tools != cutters[0]) delete_entity(tools);
+    }
+
+    // Tracking records: each a deletion or a creation of a tag, released.
+    static void take_tracking(PK_TOPOL_track_r_t* tracking, PK_ERROR_code_t code) {
+        expect(code == KI_no_errors || (tracking->n_track_records == 0 && !tracking->track_records),
+               "a failed repair tracked", code);
+        for (int i = 0; i < tracking->n_track_records; ++i) {
+            const PK_TOPOL_track_record_t& r = tracking->track_records[i];
+            expect((r.track == KI_track_delete && r.original != 0 && r.product == 0 && !alive(r.original)) ||
+                       (r.track == KI_track_create && r.original == 0 && alive(r.product)),
+                   "tracking record", r.track, r.original);
+        }
+        expect(PK_TOPOL_track_r_f(tracking) == KI_no_errors && tracking->n_track_records == 0, "tracking freed");
+    }
+
+    // MENDEN, the repairs, MERGEN, SIMPEN, SPLTEN and OFFABY on a body (or
+    // a part of one, or any tag): what fails, or reports nothing done,
+    // changes nothing; a mended body checks without faults.
+    void repair(Input& in) {
+        int body = tag_of_class(in, KI_class_body), ifail = -1;
+        const std::map<int, std::string> before = digests();
+        PK_TOPOL_track_r_t tracking = {-7, nullptr};
+        bool kept = false;  // the call says it left the body as it was
+        switch (in.byte() % 8) {
+            case 0: {
+                int option = in.byte() % 8 ? 1 : in.small(), state = -7;
+                MENDEN(&body, &option, &state, &ifail);
+                if (ifail == KI_no_errors && state == KI_mend_done) {
+                    const int faults = check(body, in, true);
+                    expect(faults == 0 || faults == -2, "a mended body does not check without faults", body, faults);
+                    return;
+                }
+                if (ifail == KI_no_errors) expect(state == KI_mend_failed, "MENDEN state", body, state);
+                kept = true;
+                break;
+            }
+            case 1: {
+                std::vector<int> edges = in_body(body, KI_class_edge);
+                std::vector<int> picked(static_cast<size_t>(in.byte() % 4));
+                for (int& e : picked) e = !edges.empty() && in.byte() % 8 ? edges[in.byte() % edges.size()] : tag(in);
+                PK_EDGE_repair_o_t options{};
+                options.o_t_version = in.byte() % 16 ? 3 : in.small();
+                options.same_parameter = in.byte() % 2;
+                options.max_tolerance = in.byte() % 2 ? 0.0 : length(in);
+                options.rebuild_pcurves = in.byte() % 2;
+                options.fix_vertices = in.byte() % 2;
+                ifail = PK_EDGE_repair(static_cast<int>(picked.size()), picked.empty() ? nullptr : picked.data(),
+                                       &options, &tracking);
+                take_tracking(&tracking, ifail);
+                break;
+            }
+            case 2: {
+                std::vector<int> faces = in_body(body, KI_class_face);
+                const int face = !faces.empty() && in.byte() % 8 ? faces[in.byte() % faces.size()] : tag(in);
+                PK_FACE_repair_o_t options{};
+                options.o_t_version = in.byte() % 16 ? 1 : in.small();
+                options.fix_loops = in.byte() % 2;
+                options.fix_self_intersection = in.byte() % 2;
+                ifail = PK_FACE_repair(face, &options, &tracking);
+                take_tracking(&tracking, ifail);
+                break;
+            }
+            case 3: {
+                PK_BODY_repair_shells_o_t options{};
+                options.o_t_version = 1;
+                options.body_kind = in.byte() % 8 ? KI_repair_keep_type : in.small();
+                options.repair = in.byte() % 8 ? KI_repair_orient_shells : in.small();
+                int status = -7;
+                ifail = PK_BODY_repair_shells(body, &options, &status, &tracking);
+                take_tracking(&tracking, ifail);
+                if (ifail == KI_no_errors) {
+                    expect(status == KI_repair_shells_ok || status == KI_repair_shells_failed ||
+                               status == KI_repair_shells_partial,
+                           "repair status", body, status);
+                    kept = status == KI_repair_shells_failed;
+                }
+                break;
+            }
+            case 4: MERGEN(&body, &ifail); break;
+            case 5: {
+                int option = in.byte() % 8 ? KI_simplify_geometry : in.small(), count = -7;
+                SIMPEN(&body, &option, &count, &ifail);
+                kept = ifail == KI_no_errors && count == 0;
+                break;
+            }
+            case 6: {
+                int points = in.byte() % 8 ? 1 + in.byte() % 3 : in.small();
+                SPLTEN(&body, &points, &ifail);
+                break;
+            }
+            default: {
+                if (offsets++ >= kMaxOffsets) return;
+                // Up to 2 mm, at a tolerance of 1e-5 m, mostly: Open
+                // CASCADE's offset of the centimetre bodies here by more
+                // than their size, or to a far smaller tolerance, runs for
+                // tens of seconds without looking at the abort request.
+                double offset = in.byte() % 16 ? in.small() / 65536.0 : in.real();
+                double tolerance = in.byte() % 16 ? 1e-5 : length(in);
+                int zero = 0, state = -7;
+                OFFABY(&body, &offset, &zero, &zero, &zero, &zero, &tolerance, &zero, &state, &ifail);
+                break;
+            }
+        }
+        if (kept || ifail != KI_no_errors) unchanged(before, "a repair that failed or did nothing changed a body", ifail);
+    }
+
+    // Primitive solids: spheres and cylinders of fuzzed size and place, of
+    // the sound boxes' size (centimetres), so that they meet them.
+    void primitive(Input& in) {
+        double centre[3] = {in.small() / 4096.0, in.small() / 4096.0, in.small() / 4096.0};
+        double axis[3] = {in.small() / 16.0, in.small() / 16.0, in.small() / 16.0};
+        double radius = in.byte() % 8 ? (1 + in.byte()) / 10240.0 : in.real();
+        double height = in.byte() % 8 ? (1 + in.byte()) / 10240.0 : in.real();
+        int body = -7, ifail = -1;
+        if (in.byte() % 2)
+            CRSPSO(centre, &radius, &body, &ifail);
+        else
+            CRCYSO(centre, axis, &radius, &height, &body, &ifail);
+        nothing_made(ifail, "a refused primitive made something");
+    }
+
+    // One operation on the bodies, now and then between a mark and a
+    // roll-back to it, after which every body is as it was before.
+    void body_step(Input& in) {
+        if (body_calls >= kMaxBodyCalls || body_time > kBodyTime) return;
+        ++body_calls;
+        const auto started = std::chrono::steady_clock::now();
+        const bool undo = in.byte() % 4 == 0;
+        std::map<int, std::string> before;
+        if (undo) {
+            int mark = -7, ifail = -1;
+            ROLSMK(&mark, &ifail);
+            expect(ifail == KI_no_errors, "mark refused", ifail);
+            mark_set(ifail, mark);
+            before = digests();
+        }
+        budget().start();
+        switch (in.byte() % 8) {
+            case 0:
+                if (in.byte() % 2) {
+                    primitive(in);
+                } else {
+                    crtoby(in, true);
+                    sync_bodies();
+                }
+                break;
+            case 1: {
+                const std::map<int, std::string> kept = digests();
+                check(tag_of_class(in, KI_class_body), in);
+                unchanged(kept, "a check changed a body", 0);
+                break;
+            }
+            case 2: tolerance(in); break;
+            case 3: {
+                const std::map<int, std::string> kept = digests();
+                properties(in);
+                unchanged(kept, "mass properties changed a body", 0);
+                break;
+            }
+            case 4: {
+                std::vector<int> sheets = sheets_of_faces(tag_of_class(in, KI_class_body));
+                sew(in, sheets);
+                break;
+            }
+            case 5: sew(in, some_bodies(in, 4)); break;
+            case 6: subtract(in); break;
+            default: repair(in); break;
+        }
+        budget().end();
+        body_time += std::chrono::steady_clock::now() - started;
+        sync_bodies();
+        if (undo) {
+            int ifail = -1;
+            ROLBLM(&ifail);
+            expect(ifail == KI_no_errors, "roll-back after a body operation", ifail);
+            roll_back_model(marks.back().second);
+            unchanged(before, "a roll-back did not restore a body", 0);
         }
     }
 

@@ -28,6 +28,7 @@
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_geometry.h"
 #include "platform/pk/pk_occt.h"
+#include "platform/pk/pk_rework.h"
 #include "platform/pk/pk_session.h"
 #include "platform/pk/pk_topology.h"
 
@@ -149,6 +150,10 @@ int offset(int body_tag, double distance, double tolerance, int* state) {
     int type = 0;
     std::shared_ptr<const CompletedBody> before;
     if (int code = complete_solid_or_sheet(body_tag, &type, &before)) return code;
+    // Open CASCADE's offset of a body whose geometry does not meet (a vertex
+    // off its faces) can run for minutes in its approximations, where it
+    // does not look at the abort request: such a body is refused.
+    if (!shape_valid(before->shape, type)) return KI_offset_failed;
 
     BRepOffsetAPI_MakeOffsetShape maker;
     Handle(AbortProgress) progress = new AbortProgress();

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/pk/pk_body_test_support.h"
+#include "platform/pk/pk_crtoby_test_support.h"
+#include "platform/pk/pk_graph_test_support.h"
 #include "platform/pk/pk_sew_test_support.h"
 #include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_topology.h"
@@ -304,6 +306,54 @@ TEST_F(PkBooleansTest, AnOffsetThatCannotBeMadeOrIsBadGivesACode) {
     ASSERT_EQ(delent(dead), KI_no_errors);
     EXPECT_EQ(offaby(dead, 0.01), KI_bad_tag);
     EXPECT_EQ(offaby(entities_of(body, KI_class_face).front(), 0.01), KI_wrong_class);
+}
+
+// A sheet of a box's six faces whose corners do not lie where its faces
+// and edges meet (one corner 1 cm off, two others 1 micrometre): Open
+// CASCADE's offset of it ran for minutes in its approximations, deaf to the
+// abort request. It is refused at once, the body as it was.
+TEST_F(PkBooleansTest, AnOffsetOfABodyWhoseGeometryDoesNotMeetIsRefused) {
+    const pk_crtoby_test::Graph g = pk_crtoby_test::number_topology(pk_crtoby_test::unit_box());
+    const pk_crtoby_test::Made made = pk_crtoby_test::crtoby(KI_topology_sheet, g);
+    ASSERT_EQ(made.state, KI_topology_ok);
+    const int n = static_cast<int>(g.types.size()), first_vertex = n - static_cast<int>(g.vertex_ids.size());
+    // The vertices in number order (millimetres).
+    const double at[8][3] = {{0, 10, 0},  {0, 0, 0},      {10, 10, 0},     {0, 0, 20},
+                             {9.999, 0, 0}, {10, 0, 10}, {10, 9.999, 10}, {0, 10, 10}};
+    auto position = [&](int number) { return at[number - 1 - first_vertex]; };
+    for (int v = 0; v < 8; ++v) {
+        const double* p = at[v];
+        ASSERT_EQ(attgeo(made.tags[first_vertex + v], point_at(p[0] / 1000, p[1] / 1000, p[2] / 1000), 1),
+                  KI_no_errors);
+    }
+    for (int i = 0; i < n; ++i) {
+        const std::vector<int>& kids = g.children[i];
+        if (g.types[i] == KI_class_edge) {
+            double a[3], b[3];
+            for (int k = 0; k < 3; ++k) {
+                a[k] = position(kids.front())[k] / 1000;
+                b[k] = position(kids.back())[k] / 1000;
+            }
+            ASSERT_EQ(attgeo(made.tags[i], line_through(a, b), 1), KI_no_errors);
+        }
+        if (g.types[i] == KI_class_face) {
+            // The plane through the first corner of its loop, normal to the
+            // loop (Newell's normal of its corners).
+            std::vector<const double*> corners;
+            for (int use : g.children[kids.front() - 1]) {
+                const std::vector<int>& ends = g.children[std::abs(use) - 1];
+                corners.push_back(position(use > 0 ? ends.front() : ends.back()));
+            }
+            double normal[3];
+            pk_crtoby_test::newell_normal(corners, normal);
+            const double origin[3] = {corners[0][0] / 1000, corners[0][1] / 1000, corners[0][2] / 1000};
+            ASSERT_EQ(attgeo(made.tags[i], plane(origin, normal), 1), KI_no_errors);
+        }
+    }
+    const int body = made.tags[0];
+    const std::string before = body_digest(body);
+    EXPECT_EQ(offaby(body, -1.52587890625e-05, 1e-5), KI_offset_failed);
+    EXPECT_EQ(body_digest(body), before);
 }
 
 }  // namespace
