@@ -49,8 +49,8 @@
 // merged, simplified, split and offset; every result list and block is
 // released. A call that fails, or says it left the body alone, leaves every
 // body's digest as it was; some operations run between a mark and a
-// roll-back, after which every body is as before. A watchdog stops (KABORT)
-// an operation that runs past its budget.
+// roll-back, after which every body is as before. The layer's time budget
+// stops an operation that runs past a second.
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -60,16 +60,13 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -110,52 +107,13 @@ void expect(bool holds, const char* what, int a = 0, int b = 0) {
     if (!holds) disagree(what, a, b);
 }
 
-// The time budget of an operation on bodies, as the translator keeps one:
-// a watchdog thread asks the operation under way to stop (KABORT) once it
-// has run for kBudget. An Open CASCADE algorithm that runs long on some
-// shape then ends with KI_aborted, which must leave the bodies as they were.
-class Budget {
-public:
-    static constexpr std::chrono::milliseconds kBudget{1000};
+// The time budget of an operation on bodies (the layer's own, a call at a
+// time): an Open CASCADE algorithm that runs long on some shape then ends
+// with KI_over_time_budget, which must leave the bodies as they were.
+constexpr double kCallBudgetSeconds = 1.0;
 
-    Budget() : thread_([this] { watch(); }) {}
-    void start() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        ++generation_;
-        running_ = true;
-        changed_.notify_all();
-    }
-    void end() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        running_ = false;
-        changed_.notify_all();
-    }
-
-private:
-    void watch() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            changed_.wait(lock, [this] { return running_; });
-            const long generation = generation_;
-            if (changed_.wait_for(lock, kBudget, [&] { return !running_ || generation_ != generation; })) continue;
-            int how = 0, ifail = -1;
-            KABORT(&how, &ifail);
-            running_ = false;
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool running_ = false;
-    long generation_ = 0;
-    std::thread thread_;
-};
-
-// One for the process, never stopped: its thread waits while no operation runs.
-Budget& budget() {
-    static Budget* const watchdog = new Budget();
-    return *watchdog;
-}
+// A call ended by KABORT or by the time budget.
+bool stopped(int code) { return code == KI_aborted || code == KI_over_time_budget; }
 
 // The input, read as small values; zeros once it runs out.
 class Input {
@@ -1317,11 +1275,11 @@ struct Fuzzer {
         int m = -7;
         PK_check_fault_t* found = nullptr;
         const PK_ERROR_code_t code = PK_BODY_check(body, &o, &m, &found);
-        expect(code == ifail || o.max_faults < 0 || n_options < 0 || code == KI_aborted || ifail == KI_aborted,
+        expect(code == ifail || o.max_faults < 0 || n_options < 0 || stopped(code) || stopped(ifail),
                "the two checks answer alike", ifail, code);
         if (code != KI_no_errors) {
             expect(m == -7 && found == nullptr, "failed PK_BODY_check wrote", body, code);
-            return ifail == KI_no_errors ? n : ifail == KI_aborted ? -2 : -1;
+            return ifail == KI_no_errors ? n : stopped(ifail) ? -2 : -1;
         }
         expect(m >= 0 && (m == 0) == (found == nullptr), "PK_BODY_check results", body, m);
         if (o.max_faults > 0) expect(m <= o.max_faults, "PK_BODY_check limit", body, m);
@@ -1336,7 +1294,7 @@ struct Fuzzer {
                        std::isfinite(found[i].point[2]),
                    "PK_BODY_check point", body, i);
         if (found) expect(PK_MEMORY_free(found) == KI_no_errors, "PK_BODY_check block freed", body);
-        return ifail == KI_no_errors ? n : ifail == KI_aborted ? -2 : -1;
+        return ifail == KI_no_errors ? n : stopped(ifail) ? -2 : -1;
     }
 
     // SETLEN on an edge or vertex, OUTLEN before and after: a refused
@@ -1660,7 +1618,6 @@ struct Fuzzer {
             mark_set(ifail, mark);
             before = digests();
         }
-        budget().start();
         switch (in.byte() % 8) {
             case 0:
                 if (in.byte() % 2) {
@@ -1692,7 +1649,6 @@ struct Fuzzer {
             case 6: subtract(in); break;
             default: repair(in); break;
         }
-        budget().end();
         body_time += std::chrono::steady_clock::now() - started;
         sync_bodies();
         if (undo) {
@@ -1990,6 +1946,7 @@ struct Fuzzer {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pk_layer_reset() != KI_no_errors) return 0;
+    pk_layer_set_time_budget(kCallBudgetSeconds);
     Fuzzer fuzzer;
     Input in(data, size);
     for (int n = 0; n < kMaxCalls && !in.done(); ++n) fuzzer.step(in);
