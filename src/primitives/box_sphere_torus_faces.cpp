@@ -47,7 +47,8 @@ int create_parallelogram_face(const double O[3], const double U[3], const double
     const int32_t senses[4] = {1, 1, -1, -1};
     gco_face* loop = make_builder_face(solid, surfid, dirn, 1, nedges, ids, senses, curves);
     if (!made || !loop) {
-        if (made) free_plain_object(reinterpret_cast<void**>(&made));
+        void* unused_plane = made;
+        free_plain_object(&unused_plane);
         if (loop) free_face(&loop);
         return -1;
     }

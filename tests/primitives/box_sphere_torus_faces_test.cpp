@@ -23,7 +23,8 @@ struct Made {
     gco_srevolution* surface = nullptr;
     gco_face* face = nullptr;
     ~Made() {
-        if (plane) free_plain_object(reinterpret_cast<void**>(&plane));
+        void* unused_plane = plane;
+        free_plain_object(&unused_plane);
         if (surface) free_srevolution(&surface);
         if (face) free_face(&face);
     }

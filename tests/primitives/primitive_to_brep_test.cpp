@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "primitive_test_support.h"
 #include "primitives/brep_entity_block.h"
@@ -44,6 +45,20 @@ TEST_F(PrimitiveToBrepTest, KindsNotBuiltYetFailAtTheDebugLevelWithoutABlock) {
         EXPECT_EQ(b.count, 0);
         EXPECT_EQ(b.slots, nullptr);
         EXPECT_NE(log().find(std::string(c.builder) + " not built yet"), std::string::npos) << c.builder;
+    }
+}
+
+// The offset primitive's tolerance is 0.001 mm in model units.
+TEST_F(PrimitiveToBrepTest, OffsetToleranceFollowsTheUnitScale) {
+    for (double units : {1.0, 25.4}) {
+        run_options.units = units;
+        PrimitiveModel model;
+        const int32_t id = model.add_psol(PSOL_OFFSET, nullptr);
+        OwnedBlock b;
+        EXPECT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), -1);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "offset tolerance %g\n", 0.001 / units);
+        EXPECT_NE(log().find(expected), std::string::npos) << units;
     }
 }
 
