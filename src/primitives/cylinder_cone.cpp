@@ -294,13 +294,28 @@ int cone_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
         return -1;
     }
     if (r2 > kPrimitiveRadiusThreshold) {
-        // A first radius of 0 puts the apex at the first point; a negative
-        // one would turn the solid inside out.
+        // A negative first radius would turn the solid inside out.
         if (!std::isfinite(r1) || r1 < 0.0) {
             log_error("Error - cone primitive first radius %g is negative or not finite\n", r1);
             return -1;
         }
-        return frustum_to_brep(primitive, out, count);
+        if (r1 > kPrimitiveRadiusThreshold) return frustum_to_brep(primitive, out, count);
+        // The apex is at the first point: the full cone is built from the
+        // second end, as a cap of no size could not be facetted; the record
+        // is put back as it was.
+        const prot saved = *record;
+        for (int i = 0; i < 3; ++i) {
+            record->point1[i] = saved.point2[i];
+            record->point2[i] = saved.point1[i];
+        }
+        record->value1.value = r2;
+        const int status = full_cone_to_brep(primitive, out, count);
+        for (int i = 0; i < 3; ++i) {
+            record->point1[i] = saved.point1[i];
+            record->point2[i] = saved.point2[i];
+        }
+        record->value1.value = saved.value1.value;
+        return status;
     }
     if (check_primitive_length("cone", "first radius", r1) != 0) return -1;
     // The apex: the model keeps the second radius 0 from now on.

@@ -9,9 +9,10 @@
 // cylinder_to_brep builds a hollow cylinder when the inner radius exceeds
 // kPrimitiveRadiusThreshold, else a frustum with the outer radius at both
 // ends (the record is put back as it was). cone_to_brep builds a frustum when
-// the second radius exceeds it; otherwise it sets the second radius to 0 in
-// the record (the model keeps it) and builds a full cone with its apex at the
-// second point. Both refuse, with a message, axis points that are not finite
+// both radii exceed it; when only the second does, a full cone with its base
+// at the second point and its apex at the first (the record unchanged);
+// otherwise it sets the second radius to 0 in the record (the model keeps it)
+// and builds a full cone with its apex at the second point. Both refuse, with a message, axis points that are not finite
 // and radii that would leave an empty or inside-out solid.
 #ifndef KW_PRIMITIVES_CYLINDER_CONE_H
 #define KW_PRIMITIVES_CYLINDER_CONE_H

@@ -161,8 +161,10 @@ TEST_F(ClosedMesh, RandomValidPrimitivesGiveCheckedBlocksThatClose) {
             volume = kPi * (ro * ro - ri * ri) * length;
             area = 2 * kPi * (ro * ro - ri * ri) + 2 * kPi * (ro + ri) * length;
         } else if (kind == 4) {
-            const double r1 = scale * between(0.3, 1.0);
-            const double r2 = unit(random) < 0.3 ? 0.0 : scale * between(0.3, 1.0);
+            // Some full cones, with the apex at either end.
+            const double apex = unit(random);
+            const double r1 = apex < 0.15 ? 0.0 : scale * between(0.3, 1.0);
+            const double r2 = apex > 0.7 ? 0.0 : scale * between(0.3, 1.0);
             id = model_.add_rotation(PSOL_CONE, p1, p2, r1, r2);
             volume = kPi * length * (r1 * r1 + r1 * r2 + r2 * r2) / 3.0;
             area = frustum_area(r1, r2, length);

@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
     Radii, Layouts,
     ::testing::Values(LayoutCase{"ConeWithApex", PSOL_CONE, 3.0, 0.005, 18, 3.0, 0.0},
                       LayoutCase{"ConeJustAboveTheApexLimit", PSOL_CONE, 3.0, 0.02, 25, 3.0, 0.02},
-                      LayoutCase{"ConeWithTheApexAtTheFirstPoint", PSOL_CONE, 0.0, 5.0, 25, 0.0, 5.0},
+                      LayoutCase{"ConeWithTheApexAtTheFirstPoint", PSOL_CONE, 0.0, 5.0, 18, 0.0, 5.0},
+                      LayoutCase{"ConeWithATinyFirstRadius", PSOL_CONE, 0.01, 5.0, 18, 0.01, 5.0},
                       LayoutCase{"Frustum", PSOL_CONE, 4.0, 1.5, 25, 4.0, 1.5},
                       LayoutCase{"SolidCylinderAtTheHollowLimit", PSOL_CYLINDER, 0.01, 5.0, 25, 0.01, 5.0},
                       LayoutCase{"SolidCylinder", PSOL_CYLINDER, 0.0, 5.0, 25, 0.0, 5.0},
@@ -138,6 +139,27 @@ TEST_F(CylinderCone, ApexRadiusIsWrittenBackWithItsText) {
     expect_point(b.at<gco_vertex>(17)->org, {0, 0, 5}, "apex");
     EXPECT_EQ(b.at<gco_face>(4)->direction[1], 0);
     EXPECT_EQ(b.at<gco_face>(4)->edgeptr[1], 0);
+}
+
+TEST_F(CylinderCone, ApexAtTheFirstPointIsBuiltFromTheSecondEnd) {
+    const int32_t id = add(PSOL_CONE, {1, 2, 3}, {1, 2, 8}, 0.0, 2.0);
+    OwnedBlock b;
+    ASSERT_EQ(convert(id, &b), 0) << log();
+    ASSERT_EQ(b.count, 18);
+    expect_point(b.at<gco_vertex>(17)->org, {1, 2, 3}, "apex");
+    // The base circle of radius 2 about the second point.
+    for (int32_t v : {15, 16}) {
+        const double* p = b.at<gco_vertex>(v)->org;
+        EXPECT_NEAR(p[2], 8.0, 1e-12);
+        EXPECT_NEAR(std::hypot(p[0] - 1.0, p[1] - 2.0), 2.0, 1e-12);
+    }
+    // The record is as it was.
+    const Point p1 = {record(id)->point1[0], record(id)->point1[1], record(id)->point1[2]};
+    EXPECT_EQ(p1, (Point{1, 2, 3}));
+    EXPECT_EQ(record(id)->point2[2], 8.0);
+    EXPECT_EQ(record(id)->value1.value, 0.0);
+    EXPECT_EQ(record(id)->value2.value, 2.0);
+    EXPECT_EQ(validate_brep_linkage(b.slots, b.count, 0), 0) << log();
 }
 
 TEST_F(CylinderCone, CoincidentAxisPointsGiveNoBlock) {

@@ -57,6 +57,9 @@ inline const Kind kKinds[] = {
      kPi * 3.0 * (4.0 + 2.0 + 1.0) / 3.0, frustum_area(2.0, 1.0, 3.0)},
     {"FullCone", [](PrimitiveModel& m, double size) { return rotation(m, PSOL_CONE, size, 3.0, 2.0, 0.0); },
      kPi * 3.0 * 4.0 / 3.0, frustum_area(2.0, 0.0, 3.0)},
+    {"ConeWithItsApexFirst",
+     [](PrimitiveModel& m, double size) { return rotation(m, PSOL_CONE, size, 3.0, 0.0, 2.0); },
+     kPi * 3.0 * 4.0 / 3.0, frustum_area(2.0, 0.0, 3.0)},
     {"Torus", [](PrimitiveModel& m, double size) { return rotation(m, PSOL_TORUS, size, 1.0, 2.5, 0.75); },
      2 * kPi * kPi * 2.5 * 0.75 * 0.75, 4 * kPi * kPi * 2.5 * 0.75},
 };
