@@ -1,7 +1,7 @@
 // Linkage check of a B-rep solid in a slot array: a sound solid passes
 // silently; every kind of broken link or misplaced vertex is reported with its
 // line and fails the check; ids outside the array are reported, never
-// followed.
+// followed; every converter's block passes, and the box's faults are named.
 #include "primitives/brep_linkage.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,9 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "support/brep_test_solids.h"
+#include "primitives/primitive_kinds.h"
+#include "primitives/primitive_test_support.h"
+#include "primitives/primitive_to_brep.h"
 #include "support/test_progress_file.h"
 
 namespace {
@@ -219,6 +222,56 @@ TEST_F(Linkage, VertexOffTheSurfaceIsReportedAsSuch) {
     EXPECT_EQ(check(), -1);
     EXPECT_TRUE(logged("not on surface 0.002000\n")) << log();
     EXPECT_FALSE(logged("not on curve")) << log();
+}
+
+}  // namespace
+
+// ---- On the converters' blocks ----
+
+namespace {
+
+using namespace primitive_kinds;
+
+class BlockLinkage : public PrimitiveLogTest {
+protected:
+    int convert(int32_t id, OwnedBlock* b) { return primitive_to_brep(model_.block.gco_data, id, &b->slots, &b->count); }
+    PrimitiveModel model_;
+};
+
+TEST_F(BlockLinkage, EveryKindsBlockPassesSilently) {
+    for (const Kind& k : kKinds)
+        for (double size : {1.0, 50.0}) {
+            SCOPED_TRACE(std::string(k.name) + " size " + std::to_string(size));
+            OwnedBlock b;
+            ASSERT_EQ(convert(k.make(model_, size), &b), 0) << log();
+            EXPECT_EQ(validate_brep_linkage(b.slots, b.count, 0), 0);
+        }
+    // Nothing reported at the error level.
+    EXPECT_EQ(log().find("Error"), std::string::npos) << log();
+}
+
+TEST_F(BlockLinkage, BoxFaultsAreReportedByTheirLines) {
+    OwnedBlock b;
+    ASSERT_EQ(convert(model_.add_unit_cube(), &b), 0) << log();
+    EXPECT_EQ(validate_brep_linkage(b.slots, b.count, 1), -1);
+    EXPECT_NE(log().find("Error - entity 1 is not a brep solid\n"), std::string::npos) << log();
+
+    // Vertex 37 moved 0.001 along edge 13, which starts there.
+    ASSERT_EQ(b.at<gco_edge>(13)->vertid[0], 37);
+    double ends[6];
+    const gco_edge* edge = b.at<gco_edge>(13);
+    const gco_string* line = b.at<gco_string>(edge->curvid);
+    for (int i = 0; i < 6; ++i) ends[i] = line->sections[0].points[i];
+    const double length = std::sqrt((ends[3] - ends[0]) * (ends[3] - ends[0]) + (ends[4] - ends[1]) * (ends[4] - ends[1]) +
+                                    (ends[5] - ends[2]) * (ends[5] - ends[2]));
+    double* org = b.at<gco_vertex>(37)->org;
+    for (int i = 0; i < 3; ++i) org[i] += 0.001 * (ends[3 + i] - ends[i]) / length;
+    EXPECT_EQ(validate_brep_linkage(b.slots, b.count, 0), -1);
+    const std::string text = log();
+    EXPECT_NE(text.find("Error - solid 0 face 0 (id 2) edge 0 (id 13) vertex 0 (id 37) not on curve 0.001000\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Maximum distance error found was 0.001000\n"), std::string::npos) << text;
 }
 
 }  // namespace
