@@ -118,12 +118,10 @@ int build_box_block(const gco_data& primitive, int32_t solid_he_id, gco_data** o
         gco_plane* plane = nullptr;
         gco_face* loop = nullptr;
         const int32_t surface_id = 2 * f + 1;
-        made = create_parallelogram_face(P[face.corner], d[face.side_a], d[face.side_b], L[face.side_a],
-                                         L[face.side_b], 0, surface_id, face.edges, sense, &plane, &loop) == 0;
-        if (made) {
-            put_block_object(block, kBoxSlots, surface_id, GCO_PLANE, plane);
-            put_block_object(block, kBoxSlots, surface_id + 1, GCO_FACE, loop);
-        }
+        const int status = create_parallelogram_face(P[face.corner], d[face.side_a], d[face.side_b],
+                                                     L[face.side_a], L[face.side_b], 0, surface_id, face.edges,
+                                                     sense, &plane, &loop);
+        made = put_built_face(block, kBoxSlots, surface_id, status, GCO_PLANE, plane, loop);
     }
     for (int e = 0; made && e < 12; ++e) {
         const BoxEdge& edge = kEdges[e];
@@ -133,13 +131,7 @@ int build_box_block(const gco_data& primitive, int32_t solid_he_id, gco_data** o
     }
     for (int v = 0; made && v < 8; ++v)
         made = put_block_vertex(block, kBoxSlots, kFirstVertex + v, P[v], 3, kCornerEdges[v]) == 0;
-    if (!made) {
-        free_brep_entity_block(&block, kBoxSlots);
-        return -1;
-    }
-    *out = block;
-    *count = kBoxSlots;
-    return 0;
+    return hand_out_brep_block(made, block, kBoxSlots, out, count);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/feature_primitives.h"
+#include "gco/objects/primitive_solids.h"
 #include "gco/objects/topology.h"
 #include "geometry/arc_construction.h"
 #include "math/vector_math.h"
@@ -62,6 +64,14 @@ int put_block_solid(gco_data* block, int32_t count, int32_t he_id, int32_t nface
     return 0;
 }
 
+bool put_built_face(gco_data* block, int32_t count, int32_t surface_id, int status, int surface_type,
+                    void* surface, void* face) {
+    if (status != 0) return false;
+    put_block_object(block, count, surface_id, surface_type, surface);
+    put_block_object(block, count, surface_id + 1, GCO_FACE, face);
+    return true;
+}
+
 int put_block_edge(gco_data* block, int32_t count, int32_t id, int32_t curve, int32_t face0, int32_t face1,
                    int32_t start, int32_t end) {
     const int32_t faces[2] = {face0, face1};
@@ -88,6 +98,23 @@ int put_block_arc(gco_data* block, int32_t count, int32_t id, const double centr
 int put_block_vertex(gco_data* block, int32_t count, int32_t id, const double org[3], int32_t n,
                      const int32_t* edges) {
     return put_block_object(block, count, id, GCO_VERTEX, create_vertex(2300, org, 0, n, edges));
+}
+
+int hand_out_brep_block(bool made, gco_data* block, int32_t count, gco_data** out, int32_t* out_count) {
+    if (!made) {
+        free_brep_entity_block(&block, count);
+        return -1;
+    }
+    *out = block;
+    *out_count = count;
+    return 0;
+}
+
+const prot* primitive_rotation_record(const gco_data& primitive, const char* kind) {
+    const auto* solid = static_cast<const psol*>(primitive.entity);
+    const auto* record = solid ? static_cast<const prot*>(solid->prim.record) : nullptr;
+    if (!record) log_error("Error - %s primitive has no parameter record\n", kind);
+    return record;
 }
 
 int rotation_axis_frame(const double p1[3], const double p2[3], double x[3], double y[3], double z[3]) {

@@ -29,6 +29,8 @@
 
 #include "gco/gco_block.h"
 
+struct prot;
+
 // New block of count slots prepared as above from the primitive's header, no
 // object in any slot yet (header type 0). Null, with a message, when count is
 // not positive, the primitive has no header or memory runs out.
@@ -45,6 +47,12 @@ int put_block_object(gco_data* block, int32_t count, int32_t id, int type, void*
 // Slot 0: the B-rep solid (create_bsolid 2400: complet 0, one shell of the
 // faces in order), usage 'n' and the given he_id. 0 or -1.
 int put_block_solid(gco_data* block, int32_t count, int32_t he_id, int32_t nfaces, const int32_t* faces);
+
+// Stores what a face builder made: the surface, of the given entity type, in
+// slot surface_id and the face in the slot after it. False, storing nothing,
+// when the builder's status is not 0.
+bool put_built_face(gco_data* block, int32_t count, int32_t surface_id, int status, int surface_type,
+                    void* surface, void* face);
 
 // Edge id (create_edge 2200) on the curve in slot curve, used by faces face0
 // and face1, from vertex start to vertex end. 0 or -1.
@@ -63,6 +71,16 @@ int put_block_arc(gco_data* block, int32_t count, int32_t id, const double centr
 // Vertex at org in slot id, solid 0, with its n edges. 0 or -1.
 int put_block_vertex(gco_data* block, int32_t count, int32_t id, const double org[3], int32_t n,
                      const int32_t* edges);
+
+// Ends a builder: a finished block (made true) goes to *out with its slot
+// count in *out_count and 0 is returned; an unfinished one is released and -1
+// returned, *out untouched.
+int hand_out_brep_block(bool made, gco_data* block, int32_t count, gco_data** out, int32_t* out_count);
+
+// The prot record of a sphere, cylinder, cone or torus primitive (kind names
+// it in the message); null after "Error - %s primitive has no parameter
+// record\n" when the primitive has none.
+const prot* primitive_rotation_record(const gco_data& primitive, const char* kind);
 
 // The right-handed unit frame of an axis from p1 to p2: z along the axis, x
 // perpendicular to it (from the two largest components of z), y = z x x.

@@ -26,46 +26,12 @@
 #include "primitives/brep_entity_block.h"
 #include "primitives/primitive_builders.h"
 
-namespace {
-
-const double kPi = 4.0 * std::atan(1.0);
-
-// The prot record of a sphere, cylinder, cone or torus primitive; null after
-// a message when there is none.
-const prot* rotation_record(const gco_data& primitive, const char* kind) {
-    const auto* solid = static_cast<const psol*>(primitive.entity);
-    const auto* record = solid ? static_cast<const prot*>(solid->prim.record) : nullptr;
-    if (!record) log_error("Error - %s primitive has no parameter record\n", kind);
-    return record;
-}
-
-// Stores a face builder's surface and face in slots surface_id and
-// surface_id + 1; false (the objects freed) when the builder failed.
-bool put_revolution_face(gco_data* block, int32_t count, int32_t surface_id, int status,
-                         gco_srevolution* surface, gco_face* face) {
-    if (status != 0) return false;
-    put_block_object(block, count, surface_id, GCO_SREVOLUTION, surface);
-    put_block_object(block, count, surface_id + 1, GCO_FACE, face);
-    return true;
-}
-
-// Hands out a finished block, or releases an unfinished one. 0 or -1.
-int finish_block(bool made, gco_data* block, int32_t slots, gco_data** out, int32_t* count) {
-    if (!made) {
-        free_brep_entity_block(&block, slots);
-        return -1;
-    }
-    *out = block;
-    *count = slots;
-    return 0;
-}
-
-}  // namespace
+static const double kPi = 4.0 * std::atan(1.0);
 
 int sphere_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     constexpr int32_t kSlots = 11;
     *count = 0;
-    const prot* record = rotation_record(primitive, "sphere");
+    const prot* record = primitive_rotation_record(primitive, "sphere");
     if (!record || check_primitive_length("sphere", "radius", record->value2.value) != 0) return -1;
     const double* c = record->point1;
     const double r = record->value2.value;
@@ -84,7 +50,7 @@ int sphere_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
         gco_face* face = nullptr;
         const int status = create_sphere_face(c, r, x, y, z, half * kPi, (half + 1) * kPi, 0, 2 * half + 1,
                                               half == 0 ? first_half : second_half, &surface, &face);
-        made = put_revolution_face(block, kSlots, 2 * half + 1, status, surface, face);
+        made = put_built_face(block, kSlots, 2 * half + 1, status, GCO_SREVOLUTION, surface, face);
     }
     // The meridian: c - r cos t z + r sin t x, split at the north pole.
     const double minus_z[3] = {-z[0], -z[1], -z[2]};
@@ -97,13 +63,13 @@ int sphere_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     const int32_t pole_edges[2] = {5, 6};
     made = made && put_block_vertex(block, kSlots, 9, poles, 2, pole_edges) == 0 &&
            put_block_vertex(block, kSlots, 10, poles + 3, 2, pole_edges) == 0;
-    return finish_block(made, block, kSlots, out, count);
+    return hand_out_brep_block(made, block, kSlots, out, count);
 }
 
 int torus_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     constexpr int32_t kSlots = 29;
     *count = 0;
-    const prot* record = rotation_record(primitive, "torus");
+    const prot* record = primitive_rotation_record(primitive, "torus");
     if (!record || check_primitive_length("torus", "major radius", record->value1.value) != 0 ||
         check_primitive_length("torus", "minor radius", record->value2.value) != 0)
         return -1;
@@ -151,7 +117,7 @@ int torus_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
         gco_face* loop = nullptr;
         const int status = create_torus_face(C, R, r, x, y, z, face.rotation[0], face.rotation[1], face.tube[0],
                                              face.tube[1], 0, 2 * f + 1, face.edges, &surface, &loop);
-        made = put_revolution_face(block, kSlots, 2 * f + 1, status, surface, loop);
+        made = put_built_face(block, kSlots, 2 * f + 1, status, GCO_SREVOLUTION, surface, loop);
     }
 
     // Edges 9 to 16 in the order 9, 10, 11, 12, 13, 15, 14, 16: faces, ends,
@@ -182,5 +148,5 @@ int torus_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     }
     const int32_t vertex_edges[4][4] = {{9, 10, 13, 15}, {9, 10, 14, 16}, {11, 12, 13, 15}, {11, 12, 14, 16}};
     for (int v = 0; made && v < 4; ++v) made = put_block_vertex(block, kSlots, 25 + v, T[v], 4, vertex_edges[v]) == 0;
-    return finish_block(made, block, kSlots, out, count);
+    return hand_out_brep_block(made, block, kSlots, out, count);
 }

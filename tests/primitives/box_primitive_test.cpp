@@ -31,7 +31,7 @@ TEST_F(BoxPrimitiveTest, UnitCubeLayoutTypesNormalsAndCorners) {
     PrimitiveModel model;
     const int32_t id = model.add_unit_cube();
     OwnedBlock b;
-    ASSERT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), 0);
+    ASSERT_EQ(to_brep(model, id, b), 0);
     ASSERT_EQ(b.count, 45);
     for (int32_t k = 0; k < 45; ++k) {
         int expected = GCO_VERTEX;
@@ -67,9 +67,8 @@ TEST_F(BoxPrimitiveTest, UnitCubeLayoutTypesNormalsAndCorners) {
     EXPECT_EQ(edge->vertid[1], 39);
     const auto* line = b.at<gco_string>(25);
     EXPECT_EQ(line->sections[0].points[4], 1.0);
-    expect_closed_numbering(b);
+    expect_sound_block(b, 1.0);
     gco_block view = b.view();
-    EXPECT_EQ(check_brep_solid(&view, 0), 0);
     EXPECT_NEAR(signed_planar_volume(&view, 0), 1.0, 1e-12);
 }
 
@@ -94,27 +93,13 @@ TEST_F(BoxPrimitiveTest, EveryHandednessAndSkewGivesAnOutwardClosedBox) {
         PrimitiveModel model;
         const int32_t id = model.add_box(c.corner, c.d1, c.d2, c.d3, c.lengths);
         OwnedBlock b;
-        ASSERT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), 0);
+        ASSERT_EQ(to_brep(model, id, b), 0);
         for (int f = 2; f <= 12; f += 2) EXPECT_EQ(b.at<gco_face>(f)->dirn, c.sense) << f;
+        // Each face's (u, v) loop runs through the vertices of its edge uses,
+        // also where its sides meet at more than a right angle.
+        expect_sound_block(b, 10.0);
         gco_block view = b.view();
-        EXPECT_EQ(check_brep_solid(&view, 0), 0);
         EXPECT_NEAR(signed_planar_volume(&view, 0), c.volume, 1e-9);
-        // Each face's (u, v) loop, mapped onto its plane, runs through the
-        // vertices of its edge uses.
-        for (int f = 2; f <= 12; f += 2) {
-            const auto* face = b.at<gco_face>(f);
-            const auto* plane = b.at<gco_plane>(face->surfid);
-            for (int u = 0; u < 4; ++u) {
-                const gco_pcurve* uv = face->curvelist[u];
-                const double pu = uv->origin[0], pv = uv->origin[1];
-                const auto* edge = b.at<gco_edge>(face->edgeptr[u]);
-                const int32_t start = face->direction[u] > 0 ? edge->vertid[0] : edge->vertid[1];
-                const double* at = b.at<gco_vertex>(start)->org;
-                for (int i = 0; i < 3; ++i)
-                    EXPECT_NEAR(plane->org[i] + pu * plane->uvec[i] + pv * plane->vvec[i], at[i], 1e-9)
-                        << "face " << f << " use " << u;
-            }
-        }
     }
 }
 
@@ -148,7 +133,7 @@ TEST_F(BoxPrimitiveTest, ParallelDirectionsFailOnTheFirstFace) {
     const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1}, l[3] = {1, 1, 1};
     const int32_t id = model.add_box(o, x, x, z, l);
     OwnedBlock b;
-    EXPECT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), -1);
+    EXPECT_EQ(to_brep(model, id, b), -1);
     EXPECT_EQ(b.slots, nullptr);
     EXPECT_EQ(b.count, 0);
     EXPECT_NE(log().find("  Degenerate plane defined\n"
@@ -178,7 +163,7 @@ TEST_F(BoxPrimitiveTest, EmptyOrNonFiniteSizesAreRefused) {
         const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
         const int32_t id = model.add_box(c.corner, x, y, c.d3, c.lengths);
         OwnedBlock b;
-        EXPECT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), -1) << c.message;
+        EXPECT_EQ(to_brep(model, id, b), -1) << c.message;
         EXPECT_EQ(b.slots, nullptr);
         EXPECT_NE(log().find(c.message), std::string::npos) << c.message;
     }

@@ -10,59 +10,12 @@
 
 #include "gco/gco_test_support.h"
 #include "gco/objects/pcurve.h"
-#include "geometry/curve_dispatch.h"
-#include "geometry/pcurve_eval.h"
 #include "primitive_test_support.h"
 #include "primitives/primitive_to_brep.h"
 
 namespace {
 
 using PrimitiveSweepTest = PrimitiveLogTest;
-
-// Each face's edge uses start, on the face's surface, at the start vertex of
-// the use, and each edge's curve runs from its first vertex to its second:
-// the loops close in space. tol is relative to scale.
-void expect_loops_meet_vertices(const OwnedBlock& b, double scale) {
-    const double tol = 1e-9 * scale;
-    const auto* solid = b.at<gco_brep>(0);
-    for (int32_t k = 0; k < solid->nfaces[0]; ++k) {
-        const auto* face = b.at<gco_face>(solid->faceid[k]);
-        for (int32_t u = 0; u < face->nedges[0]; ++u) {
-            if (face->edgeptr[u] <= 0) continue;
-            const auto* edge = b.at<gco_edge>(face->edgeptr[u]);
-            const int32_t start = face->direction[u] > 0 ? edge->vertid[0] : edge->vertid[1];
-            const double* at = b.at<gco_vertex>(start)->org;
-            const gco_pcurve* uv = face->curvelist[u];
-            double p[3], s[3];
-            ASSERT_EQ(eval_pcurve(uv, 1, &uv->extents[0], 0, p), 0);
-            ASSERT_EQ(eval_gco_surface(b.slots, face->surfid, 1, p, s), 0);
-            for (int i = 0; i < 3; ++i)
-                EXPECT_NEAR(s[i], at[i], tol) << "face " << solid->faceid[k] << " use " << u;
-        }
-    }
-    for (int32_t id = 1; id < b.count; ++id) {
-        if (b.type(id) != GCO_EDGE) continue;
-        const auto* edge = b.at<gco_edge>(id);
-        double ends[6];
-        ASSERT_EQ(gco_curve_end_points(b.slots, edge->curvid, ends), 0);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(ends[i], b.at<gco_vertex>(edge->vertid[0])->org[i], tol) << "edge " << id;
-            EXPECT_NEAR(ends[3 + i], b.at<gco_vertex>(edge->vertid[1])->org[i], tol) << "edge " << id;
-        }
-    }
-}
-
-// Links, numbering, senses and loops of a block made from a valid primitive.
-void expect_sound_block(const OwnedBlock& b, double scale) {
-    gco_block view = b.view();
-    EXPECT_EQ(check_brep_solid(&view, 0), 0);
-    expect_closed_numbering(b);
-    for (int32_t id = 1; id < b.count; ++id)
-        if (b.type(id) == GCO_EDGE) {
-            EXPECT_EQ(edge_use_sense_sum(&view, id), 0) << id;
-        }
-    expect_loops_meet_vertices(b, scale);
-}
 
 struct Random {
     std::mt19937 engine{20261217};
@@ -100,7 +53,7 @@ TEST_F(PrimitiveSweepTest, RandomBoxesAreSoundAndEncloseTheirVolume) {
         PrimitiveModel model;
         const int32_t id = model.add_box(corner, d[0], d[1], d[2], lengths);
         OwnedBlock b;
-        ASSERT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), 0) << trial;
+        ASSERT_EQ(to_brep(model, id, b), 0) << trial;
         const double scale = 500.0 + lengths[0] + lengths[1] + lengths[2];
         expect_sound_block(b, scale);
         gco_block view = b.view();
@@ -123,7 +76,7 @@ TEST_F(PrimitiveSweepTest, RandomSpheresAndToriAreSoundAndEncloseTheirVolume) {
         PrimitiveModel model;
         const int32_t id = model.add_rotation(sphere ? PSOL_SPHERE : PSOL_TORUS, centre, p2, R, r);
         OwnedBlock b;
-        ASSERT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), 0) << trial;
+        ASSERT_EQ(to_brep(model, id, b), 0) << trial;
         EXPECT_EQ(b.count, sphere ? 11 : 29);
         expect_sound_block(b, 500.0 + 2.0 * R);
         const double volume = sphere ? 4.0 / 3.0 * M_PI * r * r * r : 2.0 * M_PI * M_PI * R * r * r;
@@ -145,7 +98,7 @@ TEST_F(PrimitiveSweepTest, AFailedAllocationAnywhereLeavesNoBlock) {
             bool failed = false;
             stderr_of([&] {
                 AllocationFailure failure(n);
-                status = primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count);
+                status = to_brep(model, id, b);
                 failed = failure.failed();
             });
             if (!failed) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "facet/facet_log_fixture.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
@@ -22,10 +23,12 @@
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/topology.h"
 #include "geometry/brep_link_check.h"
+#include "geometry/curve_dispatch.h"
+#include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"
 #include "primitives/brep_entity_block.h"
+#include "primitives/primitive_to_brep.h"
 #include "support/brep_test_solids.h"
-#include "support/test_progress_file.h"
 
 // A model block of primitive solids; slot 0 holds a point so that no
 // primitive has id 0.
@@ -89,24 +92,18 @@ struct OwnedBlock {
     }
 };
 
+// The block of primitive id of the model through the dispatcher; its status.
+inline int to_brep(PrimitiveModel& model, int32_t id, OwnedBlock& b) {
+    return primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count);
+}
+
 // Errors and debug messages go to a progress file of the test's own.
-class PrimitiveLogTest : public ::testing::Test {
+class PrimitiveLogTest : public FacetLogTest {
 protected:
     void SetUp() override {
-        saved_ = run_options;
-        run_options.errors = 1;
+        FacetLogTest::SetUp();
         run_options.debug = 1;
-        ASSERT_TRUE(progress_.open("primitives_"));
     }
-    void TearDown() override {
-        progress_.close();
-        run_options = saved_;
-    }
-    std::string log() const { return progress_.written(); }
-
-private:
-    decltype(run_options) saved_{};
-    TestProgressFile progress_;
 };
 
 // Every id stored in the block's objects lies in 0 .. count - 1, and following
@@ -201,6 +198,51 @@ inline double revolution_faces_volume(const OwnedBlock& b) {
                     }
     }
     return volume;
+}
+
+// Each face's edge uses start, on the face's surface, at the start vertex of
+// the use, and each edge's curve runs from its first vertex to its second:
+// the loops close in space. tol is relative to scale.
+inline void expect_loops_meet_vertices(const OwnedBlock& b, double scale) {
+    const double tol = 1e-9 * scale;
+    const auto* solid = b.at<gco_brep>(0);
+    for (int32_t k = 0; k < solid->nfaces[0]; ++k) {
+        const auto* face = b.at<gco_face>(solid->faceid[k]);
+        for (int32_t u = 0; u < face->nedges[0]; ++u) {
+            if (face->edgeptr[u] <= 0) continue;
+            const auto* edge = b.at<gco_edge>(face->edgeptr[u]);
+            const int32_t start = face->direction[u] > 0 ? edge->vertid[0] : edge->vertid[1];
+            const double* at = b.at<gco_vertex>(start)->org;
+            const gco_pcurve* uv = face->curvelist[u];
+            double p[3], s[3];
+            ASSERT_EQ(eval_pcurve(uv, 1, &uv->extents[0], 0, p), 0);
+            ASSERT_EQ(eval_gco_surface(b.slots, face->surfid, 1, p, s), 0);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(s[i], at[i], tol) << "face " << solid->faceid[k] << " use " << u;
+        }
+    }
+    for (int32_t id = 1; id < b.count; ++id) {
+        if (b.type(id) != GCO_EDGE) continue;
+        const auto* edge = b.at<gco_edge>(id);
+        double ends[6];
+        ASSERT_EQ(gco_curve_end_points(b.slots, edge->curvid, ends), 0);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(ends[i], b.at<gco_vertex>(edge->vertid[0])->org[i], tol) << "edge " << id;
+            EXPECT_NEAR(ends[3 + i], b.at<gco_vertex>(edge->vertid[1])->org[i], tol) << "edge " << id;
+        }
+    }
+}
+
+// Links, numbering, senses and loops of a block made from a valid primitive.
+inline void expect_sound_block(const OwnedBlock& b, double scale) {
+    gco_block view = b.view();
+    EXPECT_EQ(check_brep_solid(&view, 0), 0);
+    expect_closed_numbering(b);
+    for (int32_t id = 1; id < b.count; ++id)
+        if (b.type(id) == GCO_EDGE) {
+            EXPECT_EQ(edge_use_sense_sum(&view, id), 0) << id;
+        }
+    expect_loops_meet_vertices(b, scale);
 }
 
 #endif

@@ -22,7 +22,7 @@ TEST_F(PrimitiveToBrepTest, UnsupportedSubtypesFailWithTheirNumberAndNoBlock) {
         const int32_t id = model.add_psol(subtype, nullptr);
         OwnedBlock b;
         b.count = 7;
-        EXPECT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), -1) << subtype;
+        EXPECT_EQ(to_brep(model, id, b), -1) << subtype;
         EXPECT_EQ(b.count, 0) << subtype;
         EXPECT_EQ(b.slots, nullptr) << subtype;
         EXPECT_NE(log().find("Unsupported prim type " + std::to_string(subtype) + "\n"), std::string::npos)
@@ -41,7 +41,7 @@ TEST_F(PrimitiveToBrepTest, KindsNotBuiltYetFailAtTheDebugLevelWithoutABlock) {
         PrimitiveModel model;
         const int32_t id = model.add_psol(c.subtype, nullptr);
         OwnedBlock b;
-        EXPECT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), -1) << c.subtype;
+        EXPECT_EQ(to_brep(model, id, b), -1) << c.subtype;
         EXPECT_EQ(b.count, 0);
         EXPECT_EQ(b.slots, nullptr);
         EXPECT_NE(log().find(std::string(c.builder) + " not built yet"), std::string::npos) << c.builder;
@@ -55,7 +55,7 @@ TEST_F(PrimitiveToBrepTest, OffsetToleranceFollowsTheUnitScale) {
         PrimitiveModel model;
         const int32_t id = model.add_psol(PSOL_OFFSET, nullptr);
         OwnedBlock b;
-        EXPECT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), -1);
+        EXPECT_EQ(to_brep(model, id, b), -1);
         char expected[64];
         std::snprintf(expected, sizeof expected, "offset tolerance %g\n", 0.001 / units);
         EXPECT_NE(log().find(expected), std::string::npos) << units;
@@ -75,7 +75,7 @@ TEST_F(PrimitiveToBrepTest, PrimitiveWithoutItsRecordIsRefused) {
         PrimitiveModel model;
         const int32_t id = model.add_psol(subtype, nullptr);
         OwnedBlock b;
-        EXPECT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), -1) << subtype;
+        EXPECT_EQ(to_brep(model, id, b), -1) << subtype;
         EXPECT_EQ(b.slots, nullptr);
         EXPECT_EQ(b.count, 0);
     }
@@ -98,7 +98,7 @@ TEST_F(PrimitiveToBrepTest, BlocksCarryThePrimitivesHeaderAndHeId) {
         slot.header->status = 'n';
         slot.header->visible = 'n';
         OwnedBlock b;
-        ASSERT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), 0) << subtype;
+        ASSERT_EQ(to_brep(model, id, b), 0) << subtype;
         ASSERT_GT(b.count, 0);
         for (int32_t k = 0; k < b.count; ++k) {
             const entity_header* h = b.slots[k].header;
@@ -116,9 +116,7 @@ TEST_F(PrimitiveToBrepTest, BlocksCarryThePrimitivesHeaderAndHeId) {
             EXPECT_EQ(b.slots[k].attributes, nullptr);
         }
         EXPECT_EQ(b.type(0), GCO_BREP);
-        expect_closed_numbering(b);
-        gco_block view = b.view();
-        EXPECT_EQ(check_brep_solid(&view, 0), 0) << subtype;
+        expect_sound_block(b, 10.0);
         // The model's primitive is still whole after its block is released.
         EXPECT_EQ(slot_entity_type(model.block.gco_data, id), GCO_PSOL);
     }

@@ -31,7 +31,7 @@ TEST_F(SphereTorusTest, SphereOfRadiusTwoAtTheOrigin) {
     const double c[3] = {0, 0, 0}, unused[3] = {0, 0, 1};
     const int32_t id = model.add_rotation(PSOL_SPHERE, c, unused, 0.0, 2.0);
     OwnedBlock b;
-    ASSERT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), 0);
+    ASSERT_EQ(to_brep(model, id, b), 0);
     ASSERT_EQ(b.count, 11);
     const int types[11] = {26, 9, 25, 9, 25, 24, 24, 2, 2, 23, 23};
     for (int k = 0; k < 11; ++k) EXPECT_EQ(b.type(k), types[k]) << k;
@@ -48,9 +48,7 @@ TEST_F(SphereTorusTest, SphereOfRadiusTwoAtTheOrigin) {
     EXPECT_EQ(second->edgeptr[0], 6);
     EXPECT_EQ(second->direction[0], -1);
     EXPECT_EQ(second->edgeptr[1], 0);
-    gco_block view = b.view();
-    EXPECT_EQ(check_brep_solid(&view, 0), 0);
-    expect_closed_numbering(b);
+    expect_sound_block(b, 10.0);
     EXPECT_NEAR(revolution_faces_volume(b), 4.0 / 3.0 * M_PI * 8.0, 1e-6);
 }
 
@@ -59,7 +57,7 @@ TEST_F(SphereTorusTest, TorusVerticesEdgesAndVolume) {
     const double C[3] = {0, 0, 0}, p2[3] = {0, 0, 5};
     const int32_t id = model.add_rotation(PSOL_TORUS, C, p2, 10.0, 2.0);
     OwnedBlock b;
-    ASSERT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), 0);
+    ASSERT_EQ(to_brep(model, id, b), 0);
     ASSERT_EQ(b.count, 29);
     for (int k = 1; k <= 8; ++k) EXPECT_EQ(b.type(k), k % 2 ? GCO_SREVOLUTION : GCO_FACE) << k;
     for (int k = 9; k <= 16; ++k) EXPECT_EQ(b.type(k), GCO_EDGE) << k;
@@ -78,19 +76,7 @@ TEST_F(SphereTorusTest, TorusVerticesEdgesAndVolume) {
     expect_at(p, 0, 10, -2);
     curve_point(b, 21, 1.0, p);
     expect_at(p, -10, 0, -2);
-    // Every edge's curve runs from its start vertex to its end vertex.
-    for (int e = 9; e <= 16; ++e) {
-        const auto* edge = b.at<gco_edge>(e);
-        double ends[6];
-        ASSERT_EQ(gco_curve_end_points(b.slots, edge->curvid, ends), 0);
-        expect_at(ends, b.at<gco_vertex>(edge->vertid[0])->org[0], b.at<gco_vertex>(edge->vertid[0])->org[1],
-                  b.at<gco_vertex>(edge->vertid[0])->org[2], 1e-9);
-        expect_at(ends + 3, b.at<gco_vertex>(edge->vertid[1])->org[0], b.at<gco_vertex>(edge->vertid[1])->org[1],
-                  b.at<gco_vertex>(edge->vertid[1])->org[2], 1e-9);
-    }
-    gco_block view = b.view();
-    EXPECT_EQ(check_brep_solid(&view, 0), 0);
-    expect_closed_numbering(b);
+    expect_sound_block(b, 10.0);
     EXPECT_NEAR(revolution_faces_volume(b), 2.0 * M_PI * M_PI * 10.0 * 4.0, 1e-4);
 }
 
@@ -117,7 +103,7 @@ TEST_F(SphereTorusTest, DegenerateOrEmptyRotationPrimitivesAreRefused) {
         PrimitiveModel model;
         const int32_t id = model.add_rotation(c.subtype, c.p1, c.p2, c.v1, c.v2);
         OwnedBlock b;
-        EXPECT_EQ(primitive_to_brep(model.block.gco_data, id, &b.slots, &b.count), -1) << c.message;
+        EXPECT_EQ(to_brep(model, id, b), -1) << c.message;
         EXPECT_EQ(b.slots, nullptr);
         EXPECT_EQ(b.count, 0);
         EXPECT_NE(log().find(c.message), std::string::npos) << c.message;
