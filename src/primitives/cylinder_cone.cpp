@@ -31,11 +31,10 @@ namespace {
 
 const double kPi = 4.0 * std::atan(1.0);
 
-prot* rotation_record(const gco_data& primitive, const char* kind) {
-    auto* solid = static_cast<psol*>(primitive.entity);
-    auto* record = solid ? static_cast<prot*>(solid->prim.record) : nullptr;
-    if (!record) log_error("Error - %s primitive has no parameter record\n", kind);
-    return record;
+// The record through the primitive's slot copy, to be changed: the cone's
+// apex radius and the solid cylinder's stand-in radius are the model's own.
+prot* changeable_record(const gco_data& primitive, const char* kind) {
+    return const_cast<prot*>(primitive_rotation_record(primitive, kind));
 }
 
 // One edge of a layout: its slot, its faces, its start and end vertex, and
@@ -74,11 +73,8 @@ bool start_layout(const gco_data& primitive, const prot* record, int32_t slots, 
 }
 
 // Stores a face builder's surface and face in slots surface_id and the next.
-template <class Surface>
-void put_face(Layout* l, int32_t surface_id, int type, int status, Surface* surface, gco_face* face) {
-    if (!l->made) return;
-    l->made = status == 0 && put_block_object(l->block, l->slots, surface_id, type, surface) == 0 &&
-              put_block_object(l->block, l->slots, surface_id + 1, GCO_FACE, face) == 0;
+void put_face(Layout* l, int32_t surface_id, int type, int status, void* surface, void* face) {
+    l->made = l->made && put_built_face(l->block, l->slots, surface_id, status, type, surface, face);
 }
 
 // The edges and their curves (edge k on the curve at k + edge count); vertex
@@ -98,17 +94,6 @@ void put_edges(Layout* l, const EdgeRow* rows, int32_t n, const double (*points)
     }
 }
 
-// Hands out a finished block, or releases an unfinished one. 0 or -1.
-int finish_layout(Layout* l, gco_data** out, int32_t* count) {
-    if (!l->made) {
-        free_brep_entity_block(&l->block, l->slots);
-        return -1;
-    }
-    *out = l->block;
-    *count = l->slots;
-    return 0;
-}
-
 // p + s v.
 void along(const double p[3], double s, const double v[3], double out[3]) {
     for (int i = 0; i < 3; ++i) out[i] = p[i] + s * v[i];
@@ -126,7 +111,7 @@ bool usable_axis(const char* kind, const prot* record) {
 int frustum_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     constexpr int32_t kSlots = 25;
     *count = 0;
-    const prot* record = rotation_record(primitive, "cone");
+    const prot* record = primitive_rotation_record(primitive, "cone");
     if (!record) return -1;
     const double r1 = record->value1.value, r2 = record->value2.value;
     const int32_t faces[4] = {2, 4, 6, 8};
@@ -164,13 +149,13 @@ int frustum_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     const int32_t vertex_edges[4][3] = {{9, 10, 11}, {9, 10, 12}, {11, 13, 14}, {12, 13, 14}};
     for (int v = 0; l.made && v < 4; ++v)
         l.made = put_block_vertex(l.block, kSlots, 21 + v, q[v], 3, vertex_edges[v]) == 0;
-    return finish_layout(&l, out, count);
+    return hand_out_brep_block(l.made, l.block, l.slots, out, count);
 }
 
 int full_cone_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     constexpr int32_t kSlots = 18;
     *count = 0;
-    const prot* record = rotation_record(primitive, "cone");
+    const prot* record = primitive_rotation_record(primitive, "cone");
     if (!record) return -1;
     const double r1 = record->value1.value;
     const int32_t faces[3] = {2, 4, 6};
@@ -208,13 +193,13 @@ int full_cone_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     for (int v = 0; l.made && v < 2; ++v)
         l.made = put_block_vertex(l.block, kSlots, 15 + v, q[v], 3, base_edges[v]) == 0;
     l.made = l.made && put_block_vertex(l.block, kSlots, 17, q[2], 2, apex_edges) == 0;
-    return finish_layout(&l, out, count);
+    return hand_out_brep_block(l.made, l.block, l.slots, out, count);
 }
 
 int hollow_cylinder_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     constexpr int32_t kSlots = 45;
     *count = 0;
-    const prot* record = rotation_record(primitive, "cylinder");
+    const prot* record = primitive_rotation_record(primitive, "cylinder");
     if (!record) return -1;
     const double ri = record->value1.value, ro = record->value2.value;
     const int32_t faces[6] = {2, 4, 6, 8, 10, 12};
@@ -254,12 +239,12 @@ int hollow_cylinder_to_brep(gco_data primitive, gco_data** out, int32_t* count) 
                                {23, {4, 10}, 43, 44, 1, ri, 0.0},  {24, {4, 12}, 44, 43, 1, ri, kPi}};
     put_edges(&l, edges, 12, q, 37);
     l.made = l.made && create_cylinder_vertices(&q[0][0], 0, l.block, kSlots) == 0;
-    return finish_layout(&l, out, count);
+    return hand_out_brep_block(l.made, l.block, l.slots, out, count);
 }
 
 int cylinder_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     *count = 0;
-    prot* record = rotation_record(primitive, "cylinder");
+    prot* record = changeable_record(primitive, "cylinder");
     if (!record || !usable_axis("cylinder", record) ||
         check_primitive_length("cylinder", "outer radius", record->value2.value) != 0)
         return -1;
@@ -286,7 +271,7 @@ int cylinder_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
 
 int cone_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     *count = 0;
-    prot* record = rotation_record(primitive, "cone");
+    prot* record = changeable_record(primitive, "cone");
     if (!record || !usable_axis("cone", record)) return -1;
     const double r1 = record->value1.value, r2 = record->value2.value;
     if (!std::isfinite(r2)) {

@@ -234,7 +234,7 @@ using namespace primitive_kinds;
 
 class BlockLinkage : public PrimitiveLogTest {
 protected:
-    int convert(int32_t id, OwnedBlock* b) { return primitive_to_brep(model_.block.gco_data, id, &b->slots, &b->count); }
+    int convert(int32_t id, OwnedBlock* b) { return to_brep(model_, id, *b); }
     PrimitiveModel model_;
 };
 

@@ -55,7 +55,7 @@ protected:
     }
     MeshCheck mesh_of(int32_t id) {
         OwnedBlock b;
-        EXPECT_EQ(primitive_to_brep(model_.block.gco_data, id, &b.slots, &b.count), 0) << log();
+        EXPECT_EQ(to_brep(model_, id, b), 0) << log();
         EXPECT_EQ(validate_brep_linkage(b.slots, b.count, 0), 0) << log();
         std::vector<MeshTriangle> mesh;
         EXPECT_TRUE(facet_solid(b, &mesh)) << log();

@@ -38,7 +38,7 @@ protected:
         slot.header->visible = 'n';
         return id;
     }
-    int convert(int32_t id, OwnedBlock* b) { return primitive_to_brep(model_.block.gco_data, id, &b->slots, &b->count); }
+    int convert(int32_t id, OwnedBlock* b) { return to_brep(model_, id, *b); }
     prot* record(int32_t id) { return model_.rotation(id); }
 
     PrimitiveModel model_;
@@ -73,6 +73,7 @@ TEST_F(CylinderCone, HollowCylinderHasItsSlotsAndVertices) {
     // The inner sides face the axis, the outer ones away from it.
     EXPECT_EQ(b.at<gco_face>(6)->dirn, -1);
     EXPECT_EQ(b.at<gco_face>(10)->dirn, 1);
+    expect_sound_block(b, 10.0);
     EXPECT_EQ(validate_brep_linkage(b.slots, b.count, 0), 0) << log();
     EXPECT_EQ(log(), "");
 }
@@ -113,6 +114,7 @@ TEST_P(Layouts, FollowTheRadiiAndPassTheLinkageCheck) {
     EXPECT_EQ(b.count, c.count);
     EXPECT_EQ(record(id)->value1.value, c.v1_after);
     EXPECT_EQ(record(id)->value2.value, c.v2_after);
+    expect_sound_block(b, 10.0);
     EXPECT_EQ(validate_brep_linkage(b.slots, b.count, 0), 0) << log();
     EXPECT_EQ(log(), "");
 }
