@@ -14,6 +14,8 @@
 #ifndef KW_BENCH_OCCT_MESH_FIGURES_H
 #define KW_BENCH_OCCT_MESH_FIGURES_H
 
+#include <benchmark/benchmark.h>
+
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
@@ -194,6 +196,19 @@ inline bool run_with_plain_malloc(char** argv) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     return true;
+}
+
+// The main of such a benchmark: on plain malloc, the benchmarks that
+// register_benchmarks registers, run with the reporter.
+inline int run_mesh_benchmarks(int argc, char** argv, void (*register_benchmarks)(),
+                               benchmark::BenchmarkReporter* reporter) {
+    if (!run_with_plain_malloc(argv)) return 1;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    register_benchmarks();
+    benchmark::RunSpecifiedBenchmarks(reporter);
+    benchmark::Shutdown();
+    return 0;
 }
 
 #endif

@@ -387,12 +387,6 @@ void register_benchmarks() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!run_with_plain_malloc(argv)) return 1;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    register_benchmarks();
     PrimitiveTableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return run_mesh_benchmarks(argc, argv, register_benchmarks, &reporter);
 }

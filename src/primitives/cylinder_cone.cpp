@@ -58,18 +58,22 @@ struct Layout {
     bool made = false;
 };
 
-// Prepares the block and the frame; false (nothing made) when the axis
-// points coincide or the block cannot be had.
-bool start_layout(const gco_data& primitive, const prot* record, int32_t slots, int32_t nfaces,
-                  const int32_t* faces, Layout* l) {
-    if (rotation_axis_frame(record->point1, record->point2, l->x, l->y, l->z) != 0) return false;
+// Starts a layout: *count 0, the primitive's record, the frame of its axis
+// and the block with the solid of the given faces. The record, or null with
+// nothing made when there is no record, the axis points coincide or the
+// block cannot be had.
+const prot* start_layout(const gco_data& primitive, const char* kind, int32_t slots, int32_t nfaces,
+                         const int32_t* faces, Layout* l, int32_t* count) {
+    *count = 0;
+    const prot* record = primitive_rotation_record(primitive, kind);
+    if (!record || rotation_axis_frame(record->point1, record->point2, l->x, l->y, l->z) != 0) return nullptr;
     l->block = new_brep_entity_block(primitive, slots);
-    if (!l->block) return false;
+    if (!l->block) return nullptr;
     l->slots = slots;
     l->ends[0] = record->point1;
     l->ends[1] = record->point2;
     l->made = put_block_solid(l->block, slots, primitive.he_id, nfaces, faces) == 0;
-    return true;
+    return record;
 }
 
 // Stores a face builder's surface and face in slots surface_id and the next.
@@ -110,13 +114,11 @@ bool usable_axis(const char* kind, const prot* record) {
 
 int frustum_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     constexpr int32_t kSlots = 25;
-    *count = 0;
-    const prot* record = primitive_rotation_record(primitive, "cone");
-    if (!record) return -1;
-    const double r1 = record->value1.value, r2 = record->value2.value;
     const int32_t faces[4] = {2, 4, 6, 8};
     Layout l;
-    if (!start_layout(primitive, record, kSlots, 4, faces, &l)) return -1;
+    const prot* record = start_layout(primitive, "cone", kSlots, 4, faces, &l, count);
+    if (!record) return -1;
+    const double r1 = record->value1.value, r2 = record->value2.value;
     const double *p1 = l.ends[0], *p2 = l.ends[1];
     double q[4][3];
     along(p1, r1, l.x, q[0]);
@@ -154,13 +156,11 @@ int frustum_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
 
 int full_cone_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     constexpr int32_t kSlots = 18;
-    *count = 0;
-    const prot* record = primitive_rotation_record(primitive, "cone");
-    if (!record) return -1;
-    const double r1 = record->value1.value;
     const int32_t faces[3] = {2, 4, 6};
     Layout l;
-    if (!start_layout(primitive, record, kSlots, 3, faces, &l)) return -1;
+    const prot* record = start_layout(primitive, "cone", kSlots, 3, faces, &l, count);
+    if (!record) return -1;
+    const double r1 = record->value1.value;
     const double *p1 = l.ends[0], *p2 = l.ends[1];
     double q[3][3];
     along(p1, r1, l.x, q[0]);
@@ -198,13 +198,11 @@ int full_cone_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
 
 int hollow_cylinder_to_brep(gco_data primitive, gco_data** out, int32_t* count) {
     constexpr int32_t kSlots = 45;
-    *count = 0;
-    const prot* record = primitive_rotation_record(primitive, "cylinder");
-    if (!record) return -1;
-    const double ri = record->value1.value, ro = record->value2.value;
     const int32_t faces[6] = {2, 4, 6, 8, 10, 12};
     Layout l;
-    if (!start_layout(primitive, record, kSlots, 6, faces, &l)) return -1;
+    const prot* record = start_layout(primitive, "cylinder", kSlots, 6, faces, &l, count);
+    if (!record) return -1;
+    const double ri = record->value1.value, ro = record->value2.value;
     const double *p1 = l.ends[0], *p2 = l.ends[1];
     double q[8][3];
     const double* centre[8] = {p1, p1, p2, p2, p1, p1, p2, p2};

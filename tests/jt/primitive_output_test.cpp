@@ -87,6 +87,23 @@ bool all_in_colour(const ShapeMesh& s, int32_t packed) {
     return true;
 }
 
+// Exactly one of the shapes is in the colour, and it is closed, its
+// triangles turned alike, around the kind's volume at the size (within the
+// exact area times the writer's default chord tolerance, 0.1 mm).
+void expect_one_closed_set(const std::vector<ShapeMesh>& shapes, int32_t colour, const Kind& kind, double size) {
+    SCOPED_TRACE(std::string(kind.name) + " size " + std::to_string(size));
+    int found = 0;
+    for (const ShapeMesh& s : shapes) {
+        if (!all_in_colour(s, colour)) continue;
+        ++found;
+        EXPECT_EQ(s.mesh.open_edges, 0);
+        EXPECT_EQ(s.mesh.same_way_edges, 0);
+        EXPECT_GT(s.mesh.volume, 0.0);
+        EXPECT_NEAR(s.mesh.volume, kind.volume * size * size * size, kind.area * size * size * 0.1);
+    }
+    EXPECT_EQ(found, 1);
+}
+
 TEST_F(PrimitiveOutput, EachKindBecomesOneClosedSetInItsColour) {
     const std::vector<int32_t> ids = add_kinds(2.0);
     JtkPart* part = JtkEntityFactory::createPart("primitives");
@@ -96,20 +113,8 @@ TEST_F(PrimitiveOutput, EachKindBecomesOneClosedSetInItsColour) {
     ASSERT_NO_FATAL_FAILURE(write_and_read(part, file));
     const std::vector<ShapeMesh> shapes = shape_meshes(file);
     ASSERT_EQ(shapes.size(), ids.size());
-    // Each kind's set is found by its colour; it is closed, faces outward and
-    // holds the kind's volume.
-    for (size_t k = 0; k < ids.size(); ++k) {
-        SCOPED_TRACE(kKinds[k].name);
-        int found = 0;
-        for (const ShapeMesh& s : shapes) {
-            if (!all_in_colour(s, colour_of(k))) continue;
-            ++found;
-            EXPECT_EQ(s.mesh.open_edges, 0);
-            EXPECT_EQ(s.mesh.same_way_edges, 0);
-            EXPECT_NEAR(s.mesh.volume, kKinds[k].volume * 8.0, kKinds[k].area * 4.0 * 0.1);
-        }
-        EXPECT_EQ(found, 1);
-    }
+    // Each kind's set is found by its colour.
+    for (size_t k = 0; k < ids.size(); ++k) expect_one_closed_set(shapes, colour_of(k), kKinds[k], 2.0);
     // The model's primitives are untouched: still primitives, attributes kept.
     for (int32_t id : ids) EXPECT_EQ(slot_entity_type(model_.block.gco_data, id), GCO_PSOL);
 }
@@ -189,24 +194,8 @@ TEST_P(PrimitiveExport, WritesEveryPrimitiveAsAClosedColouredSet) {
     ASSERT_EQ(jtread::readFile(recorded_output_path, file), "");
     const std::vector<ShapeMesh> shapes = shape_meshes(file);
     EXPECT_EQ(shapes.size(), ids.size());
-    for (size_t n = 0; n < ids.size(); ++n) {
-        const size_t k = n % std::size(kKinds);
-        const double size = sizes[n / std::size(kKinds)];
-        SCOPED_TRACE(std::string(kKinds[k].name) + " size " + std::to_string(size));
-        int found = 0;
-        for (const ShapeMesh& s : shapes) {
-            if (!all_in_colour(s, colour_of(n))) continue;
-            ++found;
-            EXPECT_EQ(s.mesh.open_edges, 0);
-            EXPECT_EQ(s.mesh.same_way_edges, 0);
-            const double volume = kKinds[k].volume * size * size * size;
-            const double area = kKinds[k].area * size * size;
-            // The writer's default chord tolerance, 0.1 mm.
-            EXPECT_GT(s.mesh.volume, 0.0);
-            EXPECT_NEAR(s.mesh.volume, volume, area * 0.1);
-        }
-        EXPECT_EQ(found, 1);
-    }
+    for (size_t n = 0; n < ids.size(); ++n)
+        expect_one_closed_set(shapes, colour_of(n), kKinds[n % std::size(kKinds)], sizes[n / std::size(kKinds)]);
     EXPECT_NE(written().find("rotation axis calculation failure\n"), std::string::npos) << written();
     exporter->unref();
 }
