@@ -198,6 +198,17 @@ inline bool run_with_plain_malloc(char** argv) {
     return true;
 }
 
+// Registers one benchmark as these benchmarks run: CPU time of the process in
+// microseconds, 5 repetitions, the aggregates reported.
+template <class Run>
+void register_mesh_benchmark(const std::string& name, Run run) {
+    benchmark::RegisterBenchmark(name.c_str(), run)
+        ->Unit(benchmark::kMicrosecond)
+        ->MeasureProcessCPUTime()
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
 // The main of such a benchmark: on plain malloc, the benchmarks that
 // register_benchmarks registers, run with the reporter.
 inline int run_mesh_benchmarks(int argc, char** argv, void (*register_benchmarks)(),

@@ -369,13 +369,7 @@ private:
 
 void register_benchmarks() {
     for (size_t i = 0; i < std::size(kKinds); ++i) {
-        auto add = [](const std::string& name, auto run) {
-            benchmark::RegisterBenchmark(name.c_str(), run)
-                ->Unit(benchmark::kMicrosecond)
-                ->MeasureProcessCPUTime()
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
-        };
+        auto add = [](const std::string& name, auto run) { register_mesh_benchmark(name, run); };
         add(bench_name(i, "ours"), [i](benchmark::State& s) { BM_Ours(s, i, false); });
         add(bench_name(i, "ours_same_error"), [i](benchmark::State& s) { BM_Ours(s, i, true); });
         for (int a = 0; a < 2; ++a)

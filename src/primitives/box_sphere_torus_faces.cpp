@@ -46,15 +46,7 @@ int create_parallelogram_face(const double O[3], const double U[3], const double
     const int32_t nedges[1] = {4};
     const int32_t senses[4] = {1, 1, -1, -1};
     gco_face* loop = make_builder_face(solid, surfid, dirn, 1, nedges, ids, senses, curves);
-    if (!made || !loop) {
-        void* unused_plane = made;
-        free_plain_object(&unused_plane);
-        if (loop) free_face(&loop);
-        return -1;
-    }
-    *plane = made;
-    *face = loop;
-    return 0;
+    return hand_out_plane_face(made, loop, plane, face);
 }
 
 // The surface of revolution of a circular arc of the radius about centre in

@@ -31,19 +31,6 @@ gco_pcurve* clockwise_half_circle(double r, int lower) {
     return curve;
 }
 
-// A cap's plane and face, or -1 with nothing kept.
-int finish_cap(gco_plane* made, gco_face* loop, gco_plane** plane, gco_face** face) {
-    if (!made || !loop) {
-        void* unused = made;
-        free_plain_object(&unused);
-        if (loop) free_face(&loop);
-        return -1;
-    }
-    *plane = made;
-    *face = loop;
-    return 0;
-}
-
 // A side of a cone or cylinder: the straight generator from C1 + r1 U to
 // C2 + r2 U turned from a to b about the axis from C1 to C2, with its face
 // over the (u, v) rectangle (0, a), (1, a), (1, b), (0, b).
@@ -88,7 +75,7 @@ int create_cone_cap_face(const double O[3], const double U[3], const double V[3]
     const int32_t nedges[1] = {2};
     gco_pcurve* curves[2] = {make_uv_half_circle(r, 0), make_uv_half_circle(r, 1)};
     gco_face* loop = make_builder_face(solid, surface_id, dirn, 1, nedges, ids, senses, curves);
-    return finish_cap(cap_plane(O, U, V, N), loop, plane, face);
+    return hand_out_plane_face(cap_plane(O, U, V, N), loop, plane, face);
 }
 
 int create_tube_cap_face(const double O[3], const double U[3], const double V[3], const double N[3], double r_in,
@@ -104,7 +91,7 @@ int create_tube_cap_face(const double O[3], const double U[3], const double V[3]
     gco_pcurve* curves[4] = {make_uv_half_circle(r_out, 0), make_uv_half_circle(r_out, 1),
                              clockwise_half_circle(r_in, 1), clockwise_half_circle(r_in, 0)};
     gco_face* loop = make_builder_face(solid, surface_id, dirn, 2, nedges, ids, senses, curves);
-    return finish_cap(cap_plane(O, U, V, N), loop, plane, face);
+    return hand_out_plane_face(cap_plane(O, U, V, N), loop, plane, face);
 }
 
 int create_cone_side_face(const double C1[3], const double C2[3], const double U[3], double r1, double r2,

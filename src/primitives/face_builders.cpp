@@ -60,3 +60,15 @@ int make_uv_rectangle(double u0, double v0, double u1, double v1, gco_pcurve* cu
     free_curves(curves, 4);
     return -1;
 }
+
+int hand_out_plane_face(gco_plane* made, gco_face* loop, gco_plane** plane, gco_face** face) {
+    if (!made || !loop) {
+        void* unused = made;
+        free_plain_object(&unused);
+        if (loop) free_face(&loop);
+        return -1;
+    }
+    *plane = made;
+    *face = loop;
+    return 0;
+}

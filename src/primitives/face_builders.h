@@ -34,6 +34,7 @@
 #include <cstdint>
 
 struct gco_face;
+struct gco_plane;
 struct gco_pcurve;
 struct gco_srevolution;
 
@@ -49,6 +50,11 @@ gco_face* make_builder_face(int32_t solid, int32_t surfid, int32_t dirn, int32_t
 // null when a part cannot be made.
 gco_srevolution* make_revolution_surface(const double axis_from[3], const double axis_to[3], int kind,
                                          void* generator, double start, double end);
+
+// Hands out a plane face builder's plane and face: 0 with both in the
+// out-parameters; -1 when either is null (a constructor failed), having
+// released the other.
+int hand_out_plane_face(gco_plane* made, gco_face* loop, gco_plane** plane, gco_face** face);
 
 // The four straight (u, v) curves (planar 0) round the parameter rectangle
 // (u0, v0), (u1, v0), (u1, v1), (u0, v1) of a surface of revolution, in that
