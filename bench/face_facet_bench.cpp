@@ -124,6 +124,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "occt_mesh_figures.h"
 #include "base/run_options.h"
 #include "facet/face_facetting.h"
 #include "facet/facet_records.h"
@@ -134,7 +135,6 @@
 namespace {
 
 constexpr double kDeflection = 0.01;
-constexpr double kAngular = 0.5;
 constexpr double kPi = 3.14159265358979323846;
 
 // ---- Open CASCADE's faces ----
@@ -295,133 +295,6 @@ TopoDS_Shape occt_shape(const std::string& name, FacetTestCase& ours) {
 
 // ---- Measuring a mesh ----
 
-struct MeshFigures {
-    long triangles = 0;
-    double area = 0;
-    double chord = 0;        // largest measured chord error
-    double seconds = 0;      // one facetting of the whole case
-    bool ok = false;
-    std::string why;
-};
-
-// Area and chord error of one triangle given its corners and the distance of
-// a point to the surface found from a start (u, v).
-template <class Distance>
-void measure_triangle(const double* p[3], const double* q[3], Distance distance, MeshFigures* m) {
-    const double e[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
-    const double f[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
-    const double n[3] = {e[1] * f[2] - e[2] * f[1], e[2] * f[0] - e[0] * f[2], e[0] * f[1] - e[1] * f[0]};
-    m->area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    ++m->triangles;
-    const int corners[4][3] = {{0, 1, 2}, {0, 1, -1}, {1, 2, -1}, {2, 0, -1}};
-    for (const auto& c : corners) {
-        const int k = c[2] < 0 ? 2 : 3;
-        double P[3] = {0, 0, 0}, uv[2] = {0, 0};
-        for (int i = 0; i < k; ++i) {
-            for (int j = 0; j < 3; ++j) P[j] += p[c[i]][j] / k;
-            for (int j = 0; j < 2; ++j) uv[j] += q[c[i]][j] / k;
-        }
-        m->chord = std::max(m->chord, distance(P, uv));
-    }
-}
-
-// The first triangulation of a BRep file: its nodes, (u, v) nodes and
-// triangles (1-based node numbers). false when the file holds none with
-// (u, v) nodes.
-bool read_triangulation(const std::string& path, std::vector<double>* xyz, std::vector<double>* uv,
-                        std::vector<int>* tri) {
-    std::ifstream in(path);
-    std::string word;
-    while (in >> word && word != "Triangulations") {
-    }
-    int count = 0;
-    if (!(in >> count) || count < 1) return false;
-    std::string header;
-    std::getline(in, header);
-    std::getline(in, header);
-    std::istringstream h(header);
-    std::vector<double> fields;
-    for (double v; h >> v;) fields.push_back(v);
-    if (fields.size() < 4 || fields[2] != 1.0) return false;
-    const long nodes = static_cast<long>(fields[0]), triangles = static_cast<long>(fields[1]);
-    if (nodes < 3 || triangles < 1) return false;
-    xyz->resize(3 * static_cast<size_t>(nodes));
-    uv->resize(2 * static_cast<size_t>(nodes));
-    tri->resize(3 * static_cast<size_t>(triangles));
-    for (double& v : *xyz) in >> v;
-    for (double& v : *uv) in >> v;
-    for (int& v : *tri) {
-        in >> v;
-        if (v < 1 || v > nodes) return false;
-    }
-    return static_cast<bool>(in);
-}
-
-MeshFigures measure_occt(const TopoDS_Shape& shape) {
-    MeshFigures m;
-    const std::string path = "/tmp/face_facet_bench_" + std::to_string(static_cast<long>(::getpid())) + ".brep";
-    for (TopExp_Explorer x(shape, TopAbs_FACE); x.More(); x.Next()) {
-        const TopoDS_Face& face = TopoDS::Face(x.Current());
-        std::vector<double> pts, uvs;
-        std::vector<int> tris;
-        if (!BRepTools::Write(face, path.c_str()) || !read_triangulation(path, &pts, &uvs, &tris)) {
-            m.why = "a face without a triangulation with (u, v) nodes";
-            std::remove(path.c_str());
-            return m;
-        }
-        // A face is written without its place in the shape: its nodes and
-        // its surface are both in the face's own frame.
-        BRepAdaptor_Surface surf(TopoDS::Face(face.Located(TopLoc_Location())));
-        Extrema_GenLocateExtPS locate(surf);
-        const Handle(Geom_Surface) geom = surf.Surface().Surface();
-        auto distance = [&](const double P[3], const double uv[2]) {
-            const gp_Pnt p(P[0], P[1], P[2]);
-            double d = p.Distance(surf.Value(uv[0], uv[1]));
-            locate.Perform(p, uv[0], uv[1], Standard_True);
-            if (locate.IsDone()) d = std::min(d, std::sqrt(locate.SquareDistance()));
-            if (d > kDeflection) {
-                // The start may lie across a seam or at a pole: search the whole surface.
-                GeomAPI_ProjectPointOnSurf global(p, geom);
-                if (global.IsDone() && global.NbPoints() > 0) d = std::min(d, global.LowerDistance());
-            }
-            return d;
-        };
-        for (size_t k = 0; k + 2 < tris.size(); k += 3) {
-            const int a = tris[k] - 1, b = tris[k + 1] - 1, c = tris[k + 2] - 1;
-            const double* p[3] = {&pts[3 * static_cast<size_t>(a)], &pts[3 * static_cast<size_t>(b)],
-                                  &pts[3 * static_cast<size_t>(c)]};
-            const double* q[3] = {&uvs[2 * static_cast<size_t>(a)], &uvs[2 * static_cast<size_t>(b)],
-                                  &uvs[2 * static_cast<size_t>(c)]};
-            measure_triangle(p, q, distance, &m);
-        }
-    }
-    std::remove(path.c_str());
-    m.ok = m.triangles > 0;
-    if (!m.ok) m.why = "no triangles";
-    return m;
-}
-
-// Open CASCADE's two 2D triangulators, chosen through the mesher's
-// parameters.
-struct OcctAlgo {
-    const char* name;
-    IMeshTools_MeshAlgoType type;
-};
-constexpr OcctAlgo kOcctAlgos[2] = {{"watson", IMeshTools_MeshAlgoType_Watson},
-                                    {"delabella", IMeshTools_MeshAlgoType_Delabella}};
-
-// Meshes every face of shape (which holds no mesh) on this thread.
-bool mesh_occt(const TopoDS_Shape& shape, IMeshTools_MeshAlgoType algo) {
-    IMeshTools_Parameters p;
-    p.MeshAlgo = algo;
-    p.Deflection = kDeflection;
-    p.Angle = kAngular;
-    p.InParallel = Standard_False;
-    p.Relative = Standard_False;
-    BRepMesh_IncrementalMesh mesh(shape, p);
-    return mesh.IsDone();
-}
-
 // Facets every face of our case once; 0 when every face gave facets.
 int facet_ours(FacetTestCase& c, std::vector<facet_set>* sets) {
     int failed = 0;
@@ -557,7 +430,7 @@ void make_case(Case& c) {
         BRepTools::Clean(c.occt);
         bool meshed = false;
         try {
-            meshed = mesh_occt(c.occt, kOcctAlgos[a].type);
+            meshed = mesh_occt(c.occt, kOcctAlgos[a].type, kDeflection);
         } catch (const Standard_Failure&) {
             meshed = false;
         }
@@ -565,7 +438,7 @@ void make_case(Case& c) {
             side.why = "Open CASCADE's mesher failed";
             continue;
         }
-        side.figures = measure_occt(c.occt);
+        side.figures = measure_occt(c.occt, kDeflection);
         if (!side.figures.ok) {
             side.why = "Open CASCADE: " + side.figures.why;
         } else if (!areas_agree(c.our_figures, side.figures)) {
@@ -644,7 +517,7 @@ void BM_Occt(benchmark::State& state, size_t index, int algo) {
         state.PauseTiming();
         BRepTools::Clean(c.occt);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(mesh_occt(c.occt, kOcctAlgos[algo].type));
+        benchmark::DoNotOptimize(mesh_occt(c.occt, kOcctAlgos[algo].type, kDeflection));
     }
     BRepTools::Clean(c.occt);
     report(state, side.figures, c.ours->solid.faces.size(), kDeflection);
@@ -656,13 +529,7 @@ std::string bench_name(size_t index, const char* side) {
 
 void register_benchmarks() {
     for (size_t i = 0; i < facet_test_case_names().size(); ++i) {
-        auto add = [](const std::string& name, auto run) {
-            benchmark::RegisterBenchmark(name.c_str(), run)
-                ->Unit(benchmark::kMicrosecond)
-                ->MeasureProcessCPUTime()
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
-        };
+        auto add = [](const std::string& name, auto run) { register_mesh_benchmark(name, run); };
         add(bench_name(i, "ours"), [i](benchmark::State& s) { BM_Ours(s, i, false); });
         add(bench_name(i, "ours_same_error"), [i](benchmark::State& s) { BM_Ours(s, i, true); });
         for (int a = 0; a < 2; ++a)
@@ -784,33 +651,8 @@ private:
 
 }  // namespace
 
-// Open CASCADE allocates through its memory manager, chosen from the
-// environment when its toolkit loads: MMGT_OPT=0 is plain malloc, and
-// MMGT_CLEAR=0 keeps it from zero-filling every block (calloc, the default).
-// Both are set to 0, by starting this program again with them when they are
-// not, so that both sides allocate through the same malloc.
+// Both sides allocate through the same malloc (occt_mesh_figures.h).
 int main(int argc, char** argv) {
-    const char* opt = std::getenv("MMGT_OPT");
-    const char* clear = std::getenv("MMGT_CLEAR");
-    const bool plain = opt && std::strcmp(opt, "0") == 0 && clear && std::strcmp(clear, "0") == 0;
-    if (!plain) {
-        if ((opt && std::strcmp(opt, "0") != 0) || (clear && std::strcmp(clear, "0") != 0))
-            std::fprintf(stderr, "MMGT_OPT and MMGT_CLEAR are set to 0 for this run (were %s and %s)\n",
-                         opt ? opt : "unset", clear ? clear : "unset");
-        setenv("MMGT_OPT", "0", 1);
-        setenv("MMGT_CLEAR", "0", 1);
-        execv("/proc/self/exe", argv);
-        std::fprintf(stderr, "cannot start %s again with MMGT_OPT=0 and MMGT_CLEAR=0: %s\n", argv[0],
-                     std::strerror(errno));
-        return 1;
-    }
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    register_benchmarks();
     RatioTableReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return run_mesh_benchmarks(argc, argv, register_benchmarks, &reporter);
 }

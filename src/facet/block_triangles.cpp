@@ -705,7 +705,9 @@ void put_in_edge_points(facet_set* set, rim_mesh* m, const std::vector<double>& 
 // from PA to PB strictly between its ends, off that side into the mesh (whose
 // triangles turn as `sense` says): by a tenth of the least height above A B
 // of the other corners of their triangles, halved while one of those
-// triangles would turn over. 0 with the points moved (saved gets their old
+// triangles would turn over (down to a few millionths of that: a chain point
+// next to an end of the side, as where a grid line crosses the boundary just
+// beside an edge point, leaves its triangle little room). 0 with the points moved (saved gets their old
 // (u, v)), or -1 with them as they were.
 int move_chain_inwards(facet_set* set, const rim_mesh& m, double sense, const double PA[2], const double PB[2],
                        const std::vector<int32_t>& chain, std::vector<double>* saved) {
@@ -743,7 +745,7 @@ int move_chain_inwards(facet_set* set, const rim_mesh& m, double sense, const do
     for (int32_t x : chain)
         saved->insert(saved->end(), {uv[2 * static_cast<size_t>(x)], uv[2 * static_cast<size_t>(x) + 1]});
     double step = 0.1 * height;
-    for (int tries = 0; tries < 8; ++tries, step *= 0.5) {
+    for (int tries = 0; tries < 24; ++tries, step *= 0.5) {
         for (size_t k = 0; k < chain.size(); ++k) {
             uv[2 * static_cast<size_t>(chain[k])] = (*saved)[2 * k] + step * n[0];
             uv[2 * static_cast<size_t>(chain[k]) + 1] = (*saved)[2 * k + 1] + step * n[1];
@@ -767,13 +769,27 @@ int32_t stitch_chains(facet_set* set, rim_mesh* m, const std::vector<char>& anch
                       double sense, std::vector<int32_t>* moved, std::vector<double>* old_uv) {
     const size_t npoints = static_cast<size_t>(set->num_points);
     std::vector<int32_t> next(npoints, -1), ins(npoints, 0), outs(npoints, 0), owner(npoints, -1);
-    for (size_t r = 0; r < m->rim.size(); ++r) {
+    // Where grid lines run into a pole, the triangles on either side of a
+    // line meet the pole at points of their own, which are one point in
+    // space: the sides from a boundary point to the pole then lie on the rim
+    // in (u, v) although the mesh is closed there. A point counts such a
+    // side only when it has no other rim side that way, so that a chain along
+    // the boundary runs on through it, while a chain that really ends at the
+    // pole still reaches it.
+    auto take = [&](size_t r, bool pole_side) {
         const size_t a = static_cast<size_t>(m->rim[r][0]), b = static_cast<size_t>(m->rim[r][1]);
-        ++outs[a];
-        ++ins[b];
-        next[a] = m->rim[r][1];
-        owner[a] = m->rim_tri[r];
-    }
+        if (!pole_side || outs[a] == 0) {
+            ++outs[a];
+            next[a] = m->rim[r][1];
+            owner[a] = m->rim_tri[r];
+        }
+        if (!pole_side || ins[b] == 0) ++ins[b];
+    };
+    auto touches_pole = [&](size_t r) { return pole_code(pole, m->rim[r][0]) != 0 || pole_code(pole, m->rim[r][1]) != 0; };
+    for (size_t r = 0; r < m->rim.size(); ++r)
+        if (!touches_pole(r)) take(r, false);
+    for (size_t r = 0; r < m->rim.size(); ++r)
+        if (touches_pole(r)) take(r, true);
     // Every point of the set has its mark: put_in_edge_points marks the
     // points it adds.
     auto is_anchor = [&](int32_t v) { return anchor[static_cast<size_t>(v)] != 0; };

@@ -33,3 +33,16 @@ int arc_through_three_points(const double p1[3], const double p2[3], const doubl
     *out = create_conic(200, local, radius, 0.0, end, frame);
     return *out ? 0 : -1;
 }
+
+int arc_in_frame(const double centre[3], const double x[3], const double y[3], double radius, double start,
+                 double end, gco_conic** out) {
+    if (!out) return -1;
+    *out = nullptr;
+    if (!centre || !x || !y) return -1;
+    double x_axis[3], y_axis[3], local[3], frame[9];
+    copy_vector3(x, x_axis);
+    copy_vector3(y, y_axis);
+    if (make_axis_frame(centre, x_axis, y_axis, local, frame) != 0) return -1;
+    *out = create_conic(200, local, radius, start, end, frame);
+    return *out ? 0 : -1;
+}

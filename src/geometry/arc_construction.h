@@ -12,4 +12,13 @@ struct gco_conic;
 // argument or when the conic cannot be created.
 int arc_through_three_points(const double p1[3], const double p2[3], const double p3[3], gco_conic** out);
 
+// New arc (conic type 'a') in *out of the radius about centre, in the plane of
+// the perpendicular unit directions x and y: the point at angle t is centre +
+// radius (cos t x + sin t y), over start to end; the conic's frame has x and y
+// as its first two axes and x cross y as its third, and its vertex is the
+// centre in that frame. Returns 0; -1 for a null argument, a degenerate frame
+// or a failed creation (*out is then null).
+int arc_in_frame(const double centre[3], const double x[3], const double y[3], double radius, double start,
+                 double end, gco_conic** out);
+
 #endif

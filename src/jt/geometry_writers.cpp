@@ -3,6 +3,7 @@
 #include "jt/geometry_writers.h"
 
 #include "base/message_log.h"
+#include "jt/primitive_output.h"
 
 namespace {
 
@@ -40,8 +41,21 @@ JtkRegion* put_brep_jt(gco_block*, int id, int, JtkRegion*, int, int* status) {
     return nullptr;
 }
 
-JtkRegion* put_psol_jt_brep(gco_block*, int id, int, JtkRegion*, int, int* status) {
-    entity_not_written("put_psol_jt_brep", "Primitive solid", id);
+// The primitive becomes its checked B-rep block, whose solid would be written
+// as any B-rep solid is; until exact output exists the block is released and
+// the primitive reported as not written (tess_output writes it as facets,
+// primitive_output.h).
+JtkRegion* put_psol_jt_brep(gco_block* block, int id, int, JtkRegion*, int, int* status) {
+    PrimitiveBrep brep;
+    int converted = 0;
+    if (checked_primitive_brep(block, id, &brep, &converted) != 0) {
+        if (status) *status = converted;
+        return nullptr;
+    }
+    not_written("put_psol_jt_brep", id);
+    log_error("Primitive solid GCO Id %d not written: exact B-rep output is not available (tess_output writes it as "
+              "facets)\n",
+              id);
     if (status) *status = -1;
     return nullptr;
 }

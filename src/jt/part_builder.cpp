@@ -29,6 +29,7 @@
 #include "jt/node_writers.h"
 #include "jt/output_naming.h"
 #include "jt/pmi_writers.h"
+#include "jt/primitive_output.h"
 #include "jt/wireframe_parts.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
@@ -406,6 +407,12 @@ int PartBuilder::dispatchEntity(gco_block* in_block, int gco_id) {
                 cylinder_set = put_psol_cylinder_set(in_block, gco_id);
                 return PB_CYLINDER_SET;
             }
+            // Under tess_output a primitive is written as the B-rep solids
+            // are, as facets, in every B-rep mode.
+            if (run_options.tess_output) {
+                if (!separate && has_object()) put_psol_jt_facets(in_block, gco_id, mainPart());
+                return PB_FSOL;
+            }
             if (!separate && has_object()) {
                 if (xt)
                     put_psol_xt(in_block, gco_id, mainPart());
@@ -619,6 +626,8 @@ void PartBuilder::putFacetPart(gco_block* in_block, int gco_id, int mtime) {
     if (!part) return;
     if (slot_type(in_block, gco_id) == GCO_FSOL2)
         put_fsol2_jt(in_block, gco_id, part);
+    else if (slot_type(in_block, gco_id) == GCO_PSOL)
+        put_psol_jt_facets(in_block, gco_id, part);
     else
         put_fsol_jt(in_block, gco_id, part);
     addPart(part, "Facetted Solid");

@@ -19,4 +19,7 @@ struct ShapeTriangles {
 
 ShapeTriangles shape_triangles(const jtread::File& file);
 
+// The same for one shape's LOD (nothing for a LOD of another kind), added to out.
+void add_lod_triangles(const jtread::TriStripLod& lod, ShapeTriangles* out);
+
 #endif

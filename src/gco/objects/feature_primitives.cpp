@@ -12,6 +12,7 @@
 #include "gco/objects/feature_primitives.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -1110,4 +1111,13 @@ void free_pvfll(pvfll** holder) {
     }
     std::free(record->fedges);
     release_record(holder);
+}
+
+void set_prim_value(prim_value* target, double value) {
+    if (!target) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.16g", value);
+    std::free(target->expr);
+    target->value = value;
+    target->expr = gco_strdup(text);
 }

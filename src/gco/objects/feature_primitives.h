@@ -58,6 +58,11 @@ struct prim_value {
     char* expr;     // owned expression text that gives the value; null when none
 };
 
+// Gives the parameter a new value and the text that states it ("%.16g"); the
+// old text is released. When the text cannot be had the parameter keeps the
+// value without a text.
+void set_prim_value(prim_value* target, double value);
+
 struct prim_int_value {
     int32_t value;  // the parameter's integer value
     char* expr;     // owned expression text that gives the value; null when none

@@ -1,0 +1,386 @@
+// Primitive solids converted and facetted, ours against Open CASCADE's
+// fastest path to the same closed mesh: box, sphere, cylinder, frustum, full
+// cone and torus of a few centimetres, placed off the axes along a slanted
+// axis.
+//
+// What is compared: ours is what the JT writer does under tess_output for a
+// standalone primitive: primitive_to_brep into a B-rep entity block, then
+// facet_face on every face of its solid (the face facetter of
+// facet_brep_as_polygon_set), the block and the facets released. Open
+// CASCADE's is the primitive maker of the kind (BRepPrimAPI_MakeBox,
+// _MakeSphere, _MakeCylinder, _MakeCone, _MakeTorus) followed by
+// BRepMesh_IncrementalMesh at the same linear deflection (angular deflection
+// 0.5, its default; not relative; not in parallel, as ours runs on one
+// thread), with each of its two 2D triangulators (Watson and Delabella) and
+// the faster of the two (its CPU-time median) as the reference: that is its
+// fastest route from the primitive's parameters to a mesh of the solid, and
+// it builds and meshes the exact analytic surfaces, as ours does. The hollow
+// cylinder has no maker of its own in Open CASCADE and is not compared.
+//
+// Agreement, before timing: each case is facetted once by each side. Ours
+// must give a closed mesh (every edge in two triangles, once each way) whose
+// volume lies within its area times the deflection of the exact volume that
+// Open CASCADE computes for its solid (BRepGProp), and the two meshes' areas
+// must agree within 1 %; otherwise the case is not timed. Each side's chord
+// error is measured the same way (occt_mesh_figures.h for Open CASCADE, the
+// prepared copy of each face for ours). Ours runs again at the same measured
+// chord error: the chord tolerance scaled by the ratio of the two measured
+// errors, then lowered by factors of 1.25 until our measured error is at most
+// Open CASCADE's (the smaller of its two triangulators').
+//
+// Timing: CPU time of the process, 5 repetitions, medians, both sides on the
+// same plain malloc (occt_mesh_figures.h). Output: the benchmarks
+// Primitive/<kind>/ours, ours_same_error, occt_watson and occt_delabella with
+// their triangles and chord error, then a table of the time per primitive
+// and the triangles of both sides and their ratios (targets: time at most
+// 1.0 x and triangles at most 1.5 x Open CASCADE's at the same measured error).
+#include <benchmark/benchmark.h>
+
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <GProp_GProps.hxx>
+#include <Standard_Failure.hxx>
+#include <gp_Ax2.hxx>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "occt_mesh_figures.h"
+#include "base/run_options.h"
+#include "facet/face_facetting.h"
+#include "facet/facet_records.h"
+#include "gco/entity_header.h"
+#include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
+#include "gco/objects/feature_primitives.h"
+#include "gco/objects/primitive_solids.h"
+#include "primitives/brep_entity_block.h"
+#include "primitives/primitive_to_brep.h"
+#include "support/brep_test_solids.h"
+#include "support/facet_test_faces.h"
+#include "support/triangle_mesh_check.h"
+
+namespace {
+
+constexpr double kDeflection = 0.01;
+constexpr double kPi = 3.14159265358979323846;
+
+// The placement: a point off the axes and a slanted unit axis, with a unit
+// direction across it.
+const double kPlace[3] = {30.0, -20.0, 15.0};
+const double kAxis[3] = {0.48, -0.6, 0.64};
+const double kAcross[3] = {0.8, 0.6, 0.0};
+
+gp_Ax2 occt_frame() {
+    return gp_Ax2(gp_Pnt(kPlace[0], kPlace[1], kPlace[2]), gp_Dir(kAxis[0], kAxis[1], kAxis[2]),
+                  gp_Dir(kAcross[0], kAcross[1], kAcross[2]));
+}
+
+// One kind: its parameters for both sides.
+struct Kind {
+    const char* name;
+    int subtype;
+    double v1, v2, length;   // ours: prot values and the axis length; the box: its three lengths
+};
+
+const Kind kKinds[] = {
+    {"box", PSOL_BOX, 10.0, 20.0, 30.0},   {"sphere", PSOL_SPHERE, 0.0, 10.0, 1.0},
+    {"cylinder", PSOL_CYLINDER, 0.0, 10.0, 30.0}, {"frustum", PSOL_CONE, 10.0, 5.0, 30.0},
+    {"full_cone", PSOL_CONE, 10.0, 0.0, 30.0},     {"torus", PSOL_TORUS, 20.0, 5.0, 1.0},
+};
+
+TopoDS_Shape occt_primitive(const Kind& k) {
+    const gp_Ax2 frame = occt_frame();
+    switch (k.subtype) {
+        case PSOL_BOX: return BRepPrimAPI_MakeBox(frame, k.v1, k.v2, k.length).Shape();
+        case PSOL_SPHERE: return BRepPrimAPI_MakeSphere(frame, k.v2).Shape();
+        case PSOL_CYLINDER: return BRepPrimAPI_MakeCylinder(frame, k.v2, k.length).Shape();
+        case PSOL_CONE: return BRepPrimAPI_MakeCone(frame, k.v1, k.v2, k.length).Shape();
+        default: return BRepPrimAPI_MakeTorus(frame, k.v1, k.v2).Shape();
+    }
+}
+
+// Our model: the primitive of the kind in a block of its own.
+struct OurModel {
+    gco_block block = make_test_block(4);
+    int32_t id = -1;
+    explicit OurModel(const Kind& k) {
+        feature_info* info = create_feature_info(0);
+        psol* solid = create_psol(2600, k.subtype);
+        if (k.subtype == PSOL_BOX) {
+            // The box along Open CASCADE's frame: x across, y = axis x across, z the axis.
+            const double* x = kAcross;
+            const double y[3] = {kAxis[1] * x[2] - kAxis[2] * x[1], kAxis[2] * x[0] - kAxis[0] * x[2],
+                                 kAxis[0] * x[1] - kAxis[1] * x[0]};
+            const double lengths[3] = {k.v1, k.v2, k.length};
+            const char* texts[3] = {"1", "1", "1"};
+            solid->prim.record = create_ppipd(2600, info, kPlace, x, y, kAxis, lengths, texts, 0.0, "0");
+        } else {
+            const double p2[3] = {kPlace[0] + k.length * kAxis[0], kPlace[1] + k.length * kAxis[1],
+                                  kPlace[2] + k.length * kAxis[2]};
+            solid->prim.record = create_prot(2600, info, kPlace, p2, k.v1, "1", k.v2, "2", 0.0, "0");
+        }
+        free_feature_info(&info);
+        id = append_test_entity(&block, GCO_PSOL, solid, 'n');
+    }
+    ~OurModel() { free_gco_block(&block); }
+};
+
+// Converts and facets the primitive once; the face sets are handed to sets
+// (released otherwise). The number of faces that gave no facets, -1 when
+// the conversion failed.
+int convert_and_facet(OurModel& m, gco_data** block_out, int32_t* count_out, std::vector<facet_set>* sets) {
+    gco_data* block = nullptr;
+    int32_t count = 0;
+    if (primitive_to_brep(m.block.gco_data, m.id, &block, &count) != 0) return -1;
+    const gco_brep* solid = static_cast<const gco_brep*>(block[0].entity);
+    int failed = 0;
+    for (int32_t k = 0; k < solid->nfaces[0]; ++k) {
+        facet_set s{};
+        if (facet_face(block, solid->faceid[k], &s) != 0 || s.num_facets == 0) ++failed;
+        if (sets)
+            sets->push_back(s);
+        else
+            free_face_facets(&s);
+    }
+    if (block_out) {
+        *block_out = block;
+        *count_out = count;
+    } else {
+        free_brep_entity_block(&block, count);
+    }
+    return failed;
+}
+
+struct OurFigures {
+    MeshFigures figures;
+    MeshCheck mesh;
+};
+
+// Our mesh at chord tolerance tol: its figures and its closure.
+OurFigures measure_ours(const Kind& k, double tol) {
+    run_options.units = 1.0;
+    run_options.soltol = tol;
+    OurFigures out;
+    OurModel model(k);
+    gco_data* block = nullptr;
+    int32_t count = 0;
+    std::vector<facet_set> sets;
+    const int failed = convert_and_facet(model, &block, &count, &sets);
+    if (failed != 0) {
+        out.figures.why = failed < 0 ? "conversion failed" : "a face without facets";
+    } else {
+        const gco_block view{block, count, count, 0xffffffffu};
+        const gco_brep* solid = static_cast<const gco_brep*>(block[0].entity);
+        std::vector<MeshTriangle> triangles;
+        for (size_t f = 0; f < sets.size() && out.figures.why.empty(); ++f) {
+            PreparedTestFace face;
+            std::string why;
+            if (face.prepare(view, solid->faceid[f], &why) != 0) {
+                out.figures.why = "prepared copy: " + why;
+                break;
+            }
+            const facet_set& s = sets[f];
+            auto distance = [&](const double P[3], const double uv[2]) { return face.distance(P, uv, tol); };
+            for (int r = 0; r < s.num_facets; ++r) {
+                const int32_t* t = s.facets[r].vertices + 1;
+                const double* p[3] = {&s.points[3 * t[0]], &s.points[3 * t[1]], &s.points[3 * t[2]]};
+                const double* q[3] = {&s.uv[2 * t[0]], &s.uv[2 * t[1]], &s.uv[2 * t[2]]};
+                measure_triangle(p, q, distance, &out.figures);
+                MeshTriangle m;
+                for (int c = 0; c < 3; ++c)
+                    for (int a = 0; a < 3; ++a) m.corner[c][a] = p[c][a];
+                triangles.push_back(m);
+            }
+        }
+        out.mesh = check_triangle_mesh(triangles, 1e-6);
+        out.figures.ok = out.figures.why.empty() && out.figures.triangles > 0;
+    }
+    for (facet_set& s : sets) free_face_facets(&s);
+    free_brep_entity_block(&block, count);
+    return out;
+}
+
+struct Case {
+    const Kind* kind = nullptr;
+    OurFigures ours;            // at the deflection
+    MeshFigures occt[2];        // kOcctAlgos' order
+    double exact_volume = 0;    // Open CASCADE's volume of its solid
+    double matched_tol = 0;     // ours at the same measured chord error
+    OurFigures matched;
+    bool agree = false;
+    std::string why;
+};
+
+void make_case(Case& c) {
+    c.ours = measure_ours(*c.kind, kDeflection);
+    if (!c.ours.figures.ok) {
+        c.why = "ours: " + c.ours.figures.why;
+        return;
+    }
+    const TopoDS_Shape shape = occt_primitive(*c.kind);
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    c.exact_volume = props.Mass();
+    if (c.ours.mesh.open_edges != 0 || c.ours.mesh.same_way_edges != 0 ||
+        std::fabs(c.ours.mesh.volume - c.exact_volume) > c.ours.figures.area * kDeflection) {
+        c.why = "our mesh is open or its volume differs from Open CASCADE's";
+        return;
+    }
+    double target = -1;
+    for (int a = 0; a < 2; ++a) {
+        BRepTools::Clean(shape);
+        bool meshed = false;
+        try {
+            meshed = mesh_occt(shape, kOcctAlgos[a].type, kDeflection);
+        } catch (const Standard_Failure&) {
+        }
+        if (meshed) c.occt[a] = measure_occt(shape, kDeflection);
+        if (!c.occt[a].ok || std::fabs(c.occt[a].area - c.ours.figures.area) > 0.01 * c.occt[a].area) {
+            c.why = std::string("Open CASCADE's ") + kOcctAlgos[a].name + " mesh missing or of another area";
+            return;
+        }
+        if (target < 0 || c.occt[a].chord < target) target = c.occt[a].chord;
+    }
+    c.agree = true;
+    c.matched_tol = kDeflection;
+    c.matched = c.ours;
+    if (c.ours.figures.chord > 0.1 * kDeflection && target > 0.1 * kDeflection) {
+        double t = kDeflection * target / c.ours.figures.chord;
+        for (int k = 0; k < 16; ++k, t /= 1.25) {
+            OurFigures m = measure_ours(*c.kind, t);
+            if (m.figures.ok && m.figures.chord <= target) {
+                c.matched_tol = t;
+                c.matched = m;
+                break;
+            }
+        }
+    }
+}
+
+std::vector<std::unique_ptr<Case>>& cases() {
+    static std::vector<std::unique_ptr<Case>> all(std::size(kKinds));
+    return all;
+}
+
+Case& case_at(size_t i) {
+    std::unique_ptr<Case>& c = cases()[i];
+    if (!c) {
+        c = std::make_unique<Case>();
+        c->kind = &kKinds[i];
+        make_case(*c);
+    }
+    return *c;
+}
+
+void report(benchmark::State& state, const MeshFigures& m, double tol) {
+    state.counters["triangles"] = static_cast<double>(m.triangles);
+    state.counters["chord_error"] = m.chord;
+    state.counters["tol"] = tol;
+}
+
+void BM_Ours(benchmark::State& state, size_t index, bool same_error) {
+    Case& c = case_at(index);
+    if (!c.agree) {
+        state.SkipWithError(c.why.c_str());
+        return;
+    }
+    const double tol = same_error ? c.matched_tol : kDeflection;
+    run_options.units = 1.0;
+    run_options.soltol = tol;
+    OurModel model(*c.kind);
+    for (auto _ : state) benchmark::DoNotOptimize(convert_and_facet(model, nullptr, nullptr, nullptr));
+    report(state, same_error ? c.matched.figures : c.ours.figures, tol);
+}
+
+void BM_Occt(benchmark::State& state, size_t index, int algo) {
+    Case& c = case_at(index);
+    if (!c.agree) {
+        state.SkipWithError(c.why.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const TopoDS_Shape shape = occt_primitive(*c.kind);
+        benchmark::DoNotOptimize(mesh_occt(shape, kOcctAlgos[algo].type, kDeflection));
+    }
+    report(state, c.occt[algo], kDeflection);
+}
+
+std::string bench_name(size_t index, const std::string& side) {
+    return std::string("Primitive/") + kKinds[index].name + "/" + side;
+}
+
+// The console output, then the table of medians per primitive.
+class PrimitiveTableReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                seconds_[r.run_name.function_name] =
+                    r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nPer primitive, CPU time medians (microseconds) and triangles; Open CASCADE's faster "
+                    "triangulator.\n%-10s %-15s %8s %9s %8s %9s %9s %-9s %7s %7s %s\n",
+                    "kind", "ours at", "our tol", "chord us", "tri us", "us", "oc us", "peer", "time x", "tri x",
+                    "");
+        for (size_t i = 0; i < cases().size(); ++i) {
+            const Case* c = cases()[i].get();
+            if (!c) continue;
+            if (!c->agree) {
+                std::printf("%-10s not compared: %s\n", kKinds[i].name, c->why.c_str());
+                continue;
+            }
+            const int peer = seconds(i, "occt_watson") <= seconds(i, "occt_delabella") ? 0 : 1;
+            const double theirs = seconds(i, std::string("occt_") + kOcctAlgos[peer].name);
+            for (int same = 0; same < 2; ++same) {
+                const double ours = seconds(i, same ? "ours_same_error" : "ours");
+                const MeshFigures& a = same ? c->matched.figures : c->ours.figures;
+                const MeshFigures& b = c->occt[peer];
+                const double time_x = theirs > 0 ? ours / theirs : 0;
+                const double tri_x = static_cast<double>(a.triangles) / static_cast<double>(b.triangles);
+                std::printf("%-10s %-15s %8.4g %9.3g %8ld %9.1f %9.1f %-9s %7.3f %7.3f %s\n", kKinds[i].name,
+                            same ? "same error" : "same setting", same ? c->matched_tol : kDeflection, a.chord,
+                            a.triangles, 1e6 * ours, 1e6 * theirs, kOcctAlgos[peer].name, time_x, tri_x,
+                            same ? (time_x <= 1.0 && tri_x <= 1.5 ? "met" : "missed") : "");
+            }
+            std::printf("%-10s Open CASCADE: chord %.3g, %ld triangles\n", "", c->occt[peer].chord,
+                        c->occt[peer].triangles);
+        }
+    }
+
+private:
+    double seconds(size_t index, const std::string& side) const {
+        const auto found = seconds_.find(bench_name(index, side));
+        return found == seconds_.end() ? 0 : found->second;
+    }
+    std::map<std::string, double> seconds_;
+};
+
+void register_benchmarks() {
+    for (size_t i = 0; i < std::size(kKinds); ++i) {
+        auto add = [](const std::string& name, auto run) { register_mesh_benchmark(name, run); };
+        add(bench_name(i, "ours"), [i](benchmark::State& s) { BM_Ours(s, i, false); });
+        add(bench_name(i, "ours_same_error"), [i](benchmark::State& s) { BM_Ours(s, i, true); });
+        for (int a = 0; a < 2; ++a)
+            add(bench_name(i, std::string("occt_") + kOcctAlgos[a].name),
+                [i, a](benchmark::State& s) { BM_Occt(s, i, a); });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PrimitiveTableReporter reporter;
+    return run_mesh_benchmarks(argc, argv, register_benchmarks, &reporter);
+}
