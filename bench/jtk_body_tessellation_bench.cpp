@@ -16,6 +16,7 @@
 //             body (a copy of its completed shape meshed to the default
 //             chordal deviation, 5e-4 of the body's box diagonal, and 0.35
 //             rad), the faces grouped, greedy strips, the tri-strip sets;
+//   facets    pk_facet_body of each body alone (the service's share);
 //   direct    for each body, BRepBuilderAPI_Copy of its completed shape and
 //             BRepMesh_IncrementalMesh of the copy (one thread, the same
 //             deflection, worked out before timing, and angle), the
@@ -54,6 +55,7 @@
 #include "platform/jtk/jtk_body_tessellation.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/pk/pk.h"
+#include "platform/pk/pk_facet.h"
 #include "platform/pk/pk_topology.h"
 
 namespace {
@@ -115,6 +117,17 @@ Counts pipeline() {
   JtkBodyTessellation out;
   jtkTessellatePartBodies(*model().part, JtkBodyTessellationOptions(), out);
   return Counts{out.triangles, out.strips, out.shapes.size(), out.faults.size()};
+}
+
+// The facetting service alone on every body: its triangles.
+size_t facets() {
+  size_t triangles = 0;
+  pk_layer::FacetBody out;
+  for (int body : model().bodies) {
+    if (pk_layer::pk_facet_body(body, pk_layer::FacetOptions(), &out) != 0) return 0;
+    for (const pk_layer::FacetFace& f : out.faces) triangles += f.triangles.size() / 3;
+  }
+  return triangles;
 }
 
 // --- Directly ----------------------------------------------------------------------------
@@ -188,6 +201,19 @@ void BM_BodyTessellation_pipeline(benchmark::State& state) {
   state.counters["mean_strip"] = last.strips ? static_cast<double>(last.triangles) / last.strips : 0.0;
 }
 BENCHMARK(BM_BodyTessellation_pipeline)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+
+// The facetting service's share of the pipeline.
+void BM_BodyTessellation_facets(benchmark::State& state) {
+  if (!sides_agree<check_both_sides>(state)) return;
+  size_t triangles = 0;
+  for (auto _ : state) {
+    triangles = facets();
+    benchmark::DoNotOptimize(triangles);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * triangles));
+  state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_BodyTessellation_facets)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 
 void BM_BodyTessellation_direct(benchmark::State& state) {
   if (!sides_agree<check_both_sides>(state)) return;

@@ -1,6 +1,7 @@
 // Kernel bodies of a part as tri-strip sets (see jtk_body_tessellation.h).
 #include "platform/jtk/jtk_body_tessellation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -84,12 +85,12 @@ struct PlacedBody {
   Placement placement;
 };
 
-// The faces of one appearance group: their meshes, placed.
+// One appearance group: the set its faces go into, face by face (each
+// face's nodes become shared vertices of the set, and its strips primitives
+// on them; no strip crosses from one face to another).
 struct Group {
-  JtkMaterial* material;      // null: the part's
-  std::vector<float> nodes;   // x, y, z in the part's units
-  std::vector<float> normals; // x, y, z per node
-  std::vector<int> triangles; // node indices
+  JtkMaterial* material = nullptr;        // null: the part's
+  std::unique_ptr<JtkTriStripSet> shape;  // the set being made
 };
 
 class PartTessellator {
@@ -104,7 +105,10 @@ class PartTessellator {
   void run() {
     for (int i = 0; i < part_.numXTBodies(); ++i) collect(part_.getXTBody(i), Placement(), 0);
     for (const PlacedBody& body : bodies_) mesh(body);
-    for (Group& group : groups_) makeShape(group);
+    for (Group& group : groups_)
+      if (group.shape->numPrimitives() > 0) out_.shapes.push_back(std::move(group.shape));
+    if (tooLarge_)
+      fault(JtkFAULT_SHAPE_NOT_WRITTEN, JtkFAULT_WARNING, "triangles of XT bodies left out: more than one shape can hold");
   }
 
  private:
@@ -171,8 +175,12 @@ class PartTessellator {
     if (material == part_.getMaterial()) material = nullptr;
     for (Group& g : groups_)
       if (g.material == material) return g;
-    groups_.push_back(Group{material, {}, {}, {}});
-    return groups_.back();
+    groups_.emplace_back();
+    Group& g = groups_.back();
+    g.material = material;
+    g.shape = std::make_unique<JtkTriStripSet>(JtkPER_VERTEX, JtkNONE_BINDING, JtkNONE_BINDING);
+    if (material) g.shape->attachMaterial(material);
+    return g;
   }
 
   void mesh(const PlacedBody& body) {
@@ -191,55 +199,49 @@ class PartTessellator {
       fault(JtkFAULT_TESSELLATION_FAILED, JtkFAULT_WARNING,
             "XT body " + std::to_string(body.tag) + " could not be tessellated in full: " +
                 std::to_string(facets.unmeshed_faces) + " faces left out");
-    for (const pk_layer::FacetFace& face : facets.faces) {
-      Group& g = groupOf(part_.getXTFaceMaterial(face.face));
-      const size_t nodes = face.nodes.size() / 3;
-      const int first = static_cast<int>(g.nodes.size() / 3);
-      for (size_t n = 0; n < nodes; ++n) {
-        double p[3], d[3];
-        body.placement.point(&face.nodes[3 * n], p);
-        body.placement.direction(&face.normals[3 * n], d);
-        for (int j = 0; j < 3; ++j) {
-          g.nodes.push_back(static_cast<float>(p[j] * scale_));
-          g.normals.push_back(static_cast<float>(d[j]));
-        }
-      }
-      for (int index : face.triangles) g.triangles.push_back(first + index);
-    }
+    for (const pk_layer::FacetFace& face : facets.faces) addFace(groupOf(part_.getXTFaceMaterial(face.face)), body, face);
   }
 
-  void makeShape(Group& g) {
-    const int nodes = static_cast<int>(g.nodes.size() / 3);
-    JtkTriStrips strips;
-    jtkMakeTriStrips(g.triangles.data(), g.triangles.size() / 3, nodes, strips);
-    if (strips.numStrips() == 0) return;
-    auto shape = std::make_unique<JtkTriStripSet>(JtkPER_VERTEX, JtkNONE_BINDING, JtkNONE_BINDING);
-    if (g.material) shape->attachMaterial(g.material);
-    shape->reserveShared(static_cast<size_t>(nodes));
-    for (int n = 0; n < nodes; ++n) shape->addSharedVertex(&g.nodes[3 * static_cast<size_t>(n)]);
-    shape->reserve(strips.vertices.size(), static_cast<size_t>(strips.numStrips()));
-    std::vector<float> normals;
-    for (int s = 0; s < strips.numStrips(); ++s) {
-      const int first = strips.starts[static_cast<size_t>(s)];
-      const int count = strips.starts[static_cast<size_t>(s) + 1] - first;
-      const int* indices = &strips.vertices[static_cast<size_t>(first)];
-      normals.clear();
-      for (int k = 0; k < count; ++k) {
-        const float* n = &g.normals[3 * static_cast<size_t>(indices[k])];
-        normals.insert(normals.end(), n, n + 3);
+  // The face's nodes, placed, as shared vertices of the group's set, and
+  // its triangles as strips on them.
+  void addFace(Group& g, const PlacedBody& body, const pk_layer::FacetFace& face) {
+    const int nodes = static_cast<int>(face.nodes.size() / 3);
+    const int first = g.shape->numSharedVertices();
+    faceNormals_.resize(3 * static_cast<size_t>(nodes));
+    for (int n = 0; n < nodes; ++n) {
+      const size_t at = 3 * static_cast<size_t>(n);
+      double p[3], d[3];
+      float position[3];
+      body.placement.point(&face.nodes[at], p);
+      for (int j = 0; j < 3; ++j) position[j] = static_cast<float>(p[j] * scale_);
+      if (g.shape->addSharedVertex(position) < 0) {
+        // The set holds as many vertices as a file can index: the face is
+        // left out (the vertices it added stay unused).
+        tooLarge_ = true;
+        return;
       }
-      if (!shape->addIndexedPrimitive(indices, count, normals.data(), count, nullptr, 0)) {
-        fault(JtkFAULT_SHAPE_NOT_WRITTEN, JtkFAULT_WARNING,
-              "triangles of XT bodies left out: more than one shape can hold");
-        break;
+      body.placement.direction(&face.normals[at], d);
+      for (int j = 0; j < 3; ++j) faceNormals_[at + static_cast<size_t>(j)] = static_cast<float>(d[j]);
+    }
+    jtkMakeTriStrips(face.triangles.data(), face.triangles.size() / 3, nodes, strips_);
+    for (int s = 0; s < strips_.numStrips(); ++s) {
+      const int start = strips_.starts[static_cast<size_t>(s)];
+      const int count = strips_.starts[static_cast<size_t>(s) + 1] - start;
+      indices_.resize(static_cast<size_t>(count));
+      normals_.resize(3 * static_cast<size_t>(count));
+      for (int k = 0; k < count; ++k) {
+        const int node = strips_.vertices[static_cast<size_t>(start + k)];
+        indices_[static_cast<size_t>(k)] = first + node;
+        const float* n = &faceNormals_[3 * static_cast<size_t>(node)];
+        std::copy(n, n + 3, &normals_[3 * static_cast<size_t>(k)]);
+      }
+      if (!g.shape->addIndexedPrimitive(indices_.data(), count, normals_.data(), count, nullptr, 0)) {
+        tooLarge_ = true;
+        return;
       }
       out_.triangles += static_cast<size_t>(count - 2);
       ++out_.strips;
     }
-    std::vector<float>().swap(g.nodes);
-    std::vector<float>().swap(g.normals);
-    std::vector<int>().swap(g.triangles);
-    out_.shapes.push_back(std::move(shape));
   }
 
   const JtkPart& part_;
@@ -249,6 +251,11 @@ class PartTessellator {
   std::vector<PlacedBody> bodies_;
   std::set<int> open_;  // assemblies being walked
   std::vector<Group> groups_;
+  bool tooLarge_ = false;  // a set could not take every triangle
+  // Buffers of addFace, kept from face to face.
+  JtkTriStrips strips_;
+  std::vector<float> faceNormals_, normals_;
+  std::vector<int> indices_;
 };
 
 }  // namespace
