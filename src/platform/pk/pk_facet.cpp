@@ -56,8 +56,11 @@ namespace {
 constexpr double kLeastDeviation = 1e-6;
 // The default deviation as a fraction of the diagonal of the body's box.
 constexpr double kDeviationPerDiagonal = 5e-4;
-// The default angle (radians).
+// The default angle (radians), and the least the layer meshes to (a circle
+// in at most about 630 pieces), so that a tiny angle cannot ask for an
+// unbounded number of triangles either.
 constexpr double kDefaultAngle = 0.35;
+constexpr double kLeastAngle = 0.01;
 // A surface has no normal at a point where its first derivatives are
 // parallel (the sine of their angle below this) or one of them vanishes
 // beside the other (their lengths' ratio below this): at a pole the shrunken
@@ -186,7 +189,7 @@ int facet_body(int body, const FacetOptions& options, FacetBody* out) {
 
     IMeshTools_Parameters parameters;
     parameters.Deflection = deviation_for(completed->shape, options.chordal_deviation);
-    parameters.Angle = options.angle > 0.0 ? options.angle : kDefaultAngle;
+    parameters.Angle = options.angle > 0.0 ? std::max(kLeastAngle, options.angle) : kDefaultAngle;
     parameters.InParallel = Standard_False;
     parameters.Relative = Standard_False;
 

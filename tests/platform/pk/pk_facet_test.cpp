@@ -332,6 +332,22 @@ TEST_F(PkFacetTest, CurvedSolidsMeshClosedWithinTheChordalDeviation) {
     }
 }
 
+// Options finer than the layer meshes to are taken at its floors (1e-6 m,
+// 0.01 rad): the same triangles, not an unbounded number of them.
+TEST_F(PkFacetTest, TinyOptionsAreTakenAtTheFloors) {
+    const double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, radius = 0.005, height = 0.005;
+    int body = 0, ifail = -1;
+    CRCYSO(base, axis, &radius, &height, &body, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    FacetBody floors, tiny;
+    ASSERT_EQ(facet(body, &floors, FacetOptions{1e-6, 0.01}), KI_no_errors);
+    ASSERT_EQ(facet(body, &tiny, FacetOptions{1e-12, 1e-9}), KI_no_errors);
+    const int triangles = mesh_facts(floors).triangles;
+    EXPECT_GT(triangles, 1000);
+    EXPECT_LT(triangles, 20000);
+    EXPECT_EQ(mesh_facts(tiny).triangles, triangles);
+}
+
 // A sphere shows the deviation in metres: every node lies on it, and the
 // triangles' centres sag inside it by about the deviation (a quarter of it
 // to twice it), and a finer deviation gives more triangles.
@@ -505,6 +521,10 @@ TEST_F(PkFacetTest, BadArgumentsAnswerCodes) {
     attach_box(box);
     int point = 0;
     ASSERT_EQ(crcapo(0, 0, 0, &point), KI_no_errors);
+    const int assembly_class = KI_assembly_collective;
+    int assembly = 0, ifail = -1;
+    CREASS(&assembly_class, &assembly, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
     struct Case {
@@ -521,6 +541,7 @@ TEST_F(PkFacetTest, BadArgumentsAnswerCodes) {
         {"a face", box.faces[0], {}, KI_wrong_class},
         {"a shell", box.shell, {}, KI_wrong_class},
         {"a point", point, {}, KI_wrong_class},
+        {"an assembly", assembly, {}, KI_wrong_class},
         {"deviation not a number", box.body, {nan, 0.35}, KI_bad_value},
         {"infinite deviation", box.body, {infinity, 0.35}, KI_bad_value},
         {"angle not a number", box.body, {0.0, nan}, KI_bad_value},
