@@ -219,14 +219,17 @@ int facet_body(int body, const FacetOptions& options, FacetBody* out) {
             ++result.unmeshed_faces;
             continue;
         }
+        const int index = original_faces.FindIndex(*original);
+        if (index == 0) {
+            ++result.unmeshed_faces;
+            continue;
+        }
         // The face's normal runs along its surface's when it is of the same
         // sense (the graph's, whichever way the shape's faces lie).
-        const int index = original_faces.FindIndex(*original);
+        const TopAbs_Orientation way = face->same_sense ? TopAbs_FORWARD : TopAbs_REVERSED;
         FacetFace meshed;
         meshed.face = tag;
-        if (index == 0 ||
-            !facet_face(TopoDS::Face(copied_faces(index).Oriented(face->same_sense ? TopAbs_FORWARD : TopAbs_REVERSED)),
-                        &meshed)) {
+        if (!facet_face(TopoDS::Face(copied_faces(index).Oriented(way)), &meshed)) {
             ++result.unmeshed_faces;
             continue;
         }

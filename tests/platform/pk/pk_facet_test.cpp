@@ -395,7 +395,8 @@ TEST_F(PkFacetTest, TheChordalDeviationIsTakenInMetres) {
 TEST_F(PkFacetTest, SheetsMeshAlongTheirFacesNormals) {
     {
         SCOPED_TRACE("reversed planar face");
-        const TopoDS_Shape face = BRepBuilderAPI_MakeFace(gp_Pln(gp::Origin(), gp::DZ()), 0, 100, 0, 50).Face().Reversed();
+        const TopoDS_Shape face =
+            BRepBuilderAPI_MakeFace(gp_Pln(gp::Origin(), gp::DZ()), 0, 100, 0, 50).Face().Reversed();
         const int body = imported(face, KI_body_sheet);
         FacetBody mesh;
         ASSERT_EQ(facet(body, &mesh), KI_no_errors);
