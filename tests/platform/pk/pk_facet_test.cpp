@@ -323,7 +323,7 @@ TEST_F(PkFacetTest, CurvedSolidsMeshClosedWithinTheChordalDeviation) {
             EXPECT_LE(c.volume - facts.volume, c.area * deviation);
             // Not meshed far finer than asked either (a deviation read in
             // millimetres would lose a thousandth of this).
-            EXPECT_GE(c.volume - facts.volume, 0.002 * c.area * deviation);
+            EXPECT_GE(c.volume - facts.volume, 0.05 * c.area * deviation);
             for (int k = 0; k < 3; ++k) {
                 EXPECT_GE(facts.low[k], box.coord[k] - 1e-9);
                 EXPECT_LE(facts.high[k], box.coord[3 + k] + 1e-9);
