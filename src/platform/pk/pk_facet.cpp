@@ -56,8 +56,11 @@ namespace {
 constexpr double kLeastDeviation = 1e-6;
 // The default deviation as a fraction of the diagonal of the body's box.
 constexpr double kDeviationPerDiagonal = 5e-4;
-// The default angle (radians).
+// The default angle (radians), and the least the layer meshes to (a circle
+// in at most about 630 pieces), so that a tiny angle cannot ask for an
+// unbounded number of triangles either.
 constexpr double kDefaultAngle = 0.35;
+constexpr double kLeastAngle = 0.01;
 // A surface has no normal at a point where its first derivatives are
 // parallel (the sine of their angle below this) or one of them vanishes
 // beside the other (their lengths' ratio below this): at a pole the shrunken
@@ -76,12 +79,41 @@ double deviation_for(const TopoDS_Shape& shape, double asked_metres) {
     double metres = asked_metres;
     if (metres <= 0.0) {
         Bnd_Box bounds;
-        BRepBndLib::AddOptimal(shape, bounds, /*useTriangulation=*/Standard_False,
-                               /*useShapeTolerance=*/Standard_False);
+        BRepBndLib::Add(shape, bounds, /*useTriangulation=*/Standard_False);
         const double diagonal = bounds.IsVoid() ? 0.0 : std::sqrt(bounds.SquareExtent()) / kMillimetresPerMetre;
         metres = kDeviationPerDiagonal * diagonal;
     }
     return std::max(kLeastDeviation, metres) * kMillimetresPerMetre;
+}
+
+// The normals of the nodes where the surface has none: the normal of each
+// node's triangles, weighted by their areas; of the whole face when those
+// have none.
+void triangle_normals(FacetFace& face, const std::vector<std::size_t>& singular) {
+    const std::size_t nodes = face.nodes.size() / 3;
+    std::vector<gp_Vec> around(nodes, gp_Vec(0, 0, 0));
+    gp_Vec whole(0, 0, 0);
+    auto point = [&](int i) {
+        const double* p = &face.nodes[static_cast<std::size_t>(i) * 3];
+        return gp_Pnt(p[0], p[1], p[2]);
+    };
+    for (std::size_t t = 0; t + 2 < face.triangles.size(); t += 3) {
+        const int* corner = &face.triangles[t];
+        const gp_Pnt p0 = point(corner[0]);
+        const gp_Vec area = gp_Vec(p0, point(corner[1])).Crossed(gp_Vec(p0, point(corner[2])));
+        for (int k = 0; k < 3; ++k) around[static_cast<std::size_t>(corner[k])] += area;
+        whole += area;
+    }
+    for (std::size_t i : singular) {
+        gp_Vec n(0, 0, 1);
+        if (around[i].Magnitude() > 0.0)
+            n = around[i] / around[i].Magnitude();
+        else if (whole.Magnitude() > 0.0)
+            n = whole / whole.Magnitude();
+        face.normals[i * 3] = n.X();
+        face.normals[i * 3 + 1] = n.Y();
+        face.normals[i * 3 + 2] = n.Z();
+    }
 }
 
 // The mesh of one face of the meshed copy: false when it has no triangle.
@@ -90,11 +122,8 @@ bool facet_face(const TopoDS_Face& face, FacetFace* out) {
     const Handle(Poly_Triangulation)& mesh = BRep_Tool::Triangulation(face, location);
     if (mesh.IsNull() || mesh->NbTriangles() == 0 || mesh->NbNodes() == 0) return false;
     const bool reversed = face.Orientation() == TopAbs_REVERSED;
-    const gp_Trsf& move = location.Transformation();
     const int node_count = mesh->NbNodes(), triangle_count = mesh->NbTriangles();
-
-    std::vector<gp_Pnt> points(static_cast<std::size_t>(node_count));
-    for (int i = 0; i < node_count; ++i) points[static_cast<std::size_t>(i)] = mesh->Node(i + 1).Transformed(move);
+    const std::size_t nodes = static_cast<std::size_t>(node_count);
 
     out->triangles.resize(static_cast<std::size_t>(triangle_count) * 3);
     for (int t = 0; t < triangle_count; ++t) {
@@ -108,71 +137,43 @@ bool facet_face(const TopoDS_Face& face, FacetFace* out) {
         corner[2] = c - 1;
     }
 
+    out->nodes.resize(nodes * 3);
+    const gp_Trsf& move = location.Transformation();
+    for (std::size_t i = 0; i < nodes; ++i) {
+        const gp_Pnt p = mesh->Node(static_cast<int>(i) + 1).Transformed(move);
+        out->nodes[i * 3] = p.X() / kMillimetresPerMetre;
+        out->nodes[i * 3 + 1] = p.Y() / kMillimetresPerMetre;
+        out->nodes[i * 3 + 2] = p.Z() / kMillimetresPerMetre;
+    }
+
     // Normals from the surface where it has one.
-    std::vector<gp_Vec> normals(static_cast<std::size_t>(node_count));
-    std::vector<bool> defined(static_cast<std::size_t>(node_count), false);
-    bool all_defined = true;
+    out->normals.resize(nodes * 3);
+    std::vector<std::size_t> singular;
     TopLoc_Location surface_location;
     const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, surface_location);
     if (!surface.IsNull() && mesh->HasUVNodes()) {
         const gp_Trsf& turn = surface_location.Transformation();
-        for (int i = 0; i < node_count; ++i) {
-            const gp_Pnt2d uv = mesh->UVNode(i + 1);
+        for (std::size_t i = 0; i < nodes; ++i) {
+            const gp_Pnt2d uv = mesh->UVNode(static_cast<int>(i) + 1);
             gp_Pnt at;
             gp_Vec du, dv;
             surface->D1(uv.X(), uv.Y(), at, du, dv);
             gp_Vec n = du.Crossed(dv);
             if (!normal_defined(du, dv, n)) {
-                all_defined = false;
+                singular.push_back(i);
                 continue;
             }
             n.Normalize();
             n.Transform(turn);
-            normals[static_cast<std::size_t>(i)] = reversed ? -n : n;
-            defined[static_cast<std::size_t>(i)] = true;
+            if (reversed) n.Reverse();
+            out->normals[i * 3] = n.X();
+            out->normals[i * 3 + 1] = n.Y();
+            out->normals[i * 3 + 2] = n.Z();
         }
     } else {
-        all_defined = false;
+        for (std::size_t i = 0; i < nodes; ++i) singular.push_back(i);
     }
-
-    // Elsewhere the normal of the node's triangles, weighted by their areas;
-    // of the whole face when those have none.
-    if (!all_defined) {
-        std::vector<gp_Vec> around(static_cast<std::size_t>(node_count), gp_Vec(0, 0, 0));
-        gp_Vec whole(0, 0, 0);
-        for (int t = 0; t < triangle_count; ++t) {
-            const int* corner = &out->triangles[static_cast<std::size_t>(t) * 3];
-            const gp_Pnt& p0 = points[static_cast<std::size_t>(corner[0])];
-            const gp_Vec area = gp_Vec(p0, points[static_cast<std::size_t>(corner[1])])
-                                    .Crossed(gp_Vec(p0, points[static_cast<std::size_t>(corner[2])]));
-            for (int k = 0; k < 3; ++k) around[static_cast<std::size_t>(corner[k])] += area;
-            whole += area;
-        }
-        for (int i = 0; i < node_count; ++i) {
-            if (defined[static_cast<std::size_t>(i)]) continue;
-            const gp_Vec& sum = around[static_cast<std::size_t>(i)];
-            if (sum.Magnitude() > 0.0)
-                normals[static_cast<std::size_t>(i)] = sum / sum.Magnitude();
-            else if (whole.Magnitude() > 0.0)
-                normals[static_cast<std::size_t>(i)] = whole / whole.Magnitude();
-            else
-                normals[static_cast<std::size_t>(i)] = gp_Vec(0, 0, 1);
-        }
-    }
-
-    out->nodes.resize(static_cast<std::size_t>(node_count) * 3);
-    out->normals.resize(static_cast<std::size_t>(node_count) * 3);
-    for (int i = 0; i < node_count; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i) * 3;
-        const gp_Pnt& p = points[static_cast<std::size_t>(i)];
-        out->nodes[at] = p.X() / kMillimetresPerMetre;
-        out->nodes[at + 1] = p.Y() / kMillimetresPerMetre;
-        out->nodes[at + 2] = p.Z() / kMillimetresPerMetre;
-        const gp_Vec& n = normals[static_cast<std::size_t>(i)];
-        out->normals[at] = n.X();
-        out->normals[at + 1] = n.Y();
-        out->normals[at + 2] = n.Z();
-    }
+    if (!singular.empty()) triangle_normals(*out, singular);
     return true;
 }
 
@@ -188,7 +189,7 @@ int facet_body(int body, const FacetOptions& options, FacetBody* out) {
 
     IMeshTools_Parameters parameters;
     parameters.Deflection = deviation_for(completed->shape, options.chordal_deviation);
-    parameters.Angle = options.angle > 0.0 ? options.angle : kDefaultAngle;
+    parameters.Angle = options.angle > 0.0 ? std::max(kLeastAngle, options.angle) : kDefaultAngle;
     parameters.InParallel = Standard_False;
     parameters.Relative = Standard_False;
 
@@ -218,14 +219,17 @@ int facet_body(int body, const FacetOptions& options, FacetBody* out) {
             ++result.unmeshed_faces;
             continue;
         }
+        const int index = original_faces.FindIndex(*original);
+        if (index == 0) {
+            ++result.unmeshed_faces;
+            continue;
+        }
         // The face's normal runs along its surface's when it is of the same
         // sense (the graph's, whichever way the shape's faces lie).
-        const int index = original_faces.FindIndex(*original);
+        const TopAbs_Orientation way = face->same_sense ? TopAbs_FORWARD : TopAbs_REVERSED;
         FacetFace meshed;
         meshed.face = tag;
-        if (index == 0 ||
-            !facet_face(TopoDS::Face(copied_faces(index).Oriented(face->same_sense ? TopAbs_FORWARD : TopAbs_REVERSED)),
-                        &meshed)) {
+        if (!facet_face(TopoDS::Face(copied_faces(index).Oriented(way)), &meshed)) {
             ++result.unmeshed_faces;
             continue;
         }

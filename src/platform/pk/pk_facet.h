@@ -20,7 +20,8 @@ struct FacetOptions {
     // asked for below 1e-6 m is taken as 1e-6 m.
     double chordal_deviation = 0.0;
     // The largest angle between the normals at the two ends of a triangle's
-    // side (radians); 0 or less: 0.35.
+    // side (radians); 0 or less: 0.35. A value asked for below 0.01 is taken
+    // as 0.01.
     double angle = 0.35;
 };
 

@@ -7,19 +7,27 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gp_Pln.hxx>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -315,13 +323,29 @@ TEST_F(PkFacetTest, CurvedSolidsMeshClosedWithinTheChordalDeviation) {
             EXPECT_LE(c.volume - facts.volume, c.area * deviation);
             // Not meshed far finer than asked either (a deviation read in
             // millimetres would lose a thousandth of this).
-            EXPECT_GE(c.volume - facts.volume, 0.002 * c.area * deviation);
+            EXPECT_GE(c.volume - facts.volume, 0.05 * c.area * deviation);
             for (int k = 0; k < 3; ++k) {
                 EXPECT_GE(facts.low[k], box.coord[k] - 1e-9);
                 EXPECT_LE(facts.high[k], box.coord[3 + k] + 1e-9);
             }
         }
     }
+}
+
+// Options finer than the layer meshes to are taken at its floors (1e-6 m,
+// 0.01 rad): the same triangles, not an unbounded number of them.
+TEST_F(PkFacetTest, TinyOptionsAreTakenAtTheFloors) {
+    const double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, radius = 0.005, height = 0.005;
+    int body = 0, ifail = -1;
+    CRCYSO(base, axis, &radius, &height, &body, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    FacetBody floors, tiny;
+    ASSERT_EQ(facet(body, &floors, FacetOptions{1e-6, 0.01}), KI_no_errors);
+    ASSERT_EQ(facet(body, &tiny, FacetOptions{1e-12, 1e-9}), KI_no_errors);
+    const int triangles = mesh_facts(floors).triangles;
+    EXPECT_GT(triangles, 1000);
+    EXPECT_LT(triangles, 20000);
+    EXPECT_EQ(mesh_facts(tiny).triangles, triangles);
 }
 
 // A sphere shows the deviation in metres: every node lies on it, and the
@@ -371,7 +395,8 @@ TEST_F(PkFacetTest, TheChordalDeviationIsTakenInMetres) {
 TEST_F(PkFacetTest, SheetsMeshAlongTheirFacesNormals) {
     {
         SCOPED_TRACE("reversed planar face");
-        const TopoDS_Shape face = BRepBuilderAPI_MakeFace(gp_Pln(gp::Origin(), gp::DZ()), 0, 100, 0, 50).Face().Reversed();
+        const TopoDS_Shape face =
+            BRepBuilderAPI_MakeFace(gp_Pln(gp::Origin(), gp::DZ()), 0, 100, 0, 50).Face().Reversed();
         const int body = imported(face, KI_body_sheet);
         FacetBody mesh;
         ASSERT_EQ(facet(body, &mesh), KI_no_errors);
@@ -437,6 +462,51 @@ TEST_F(PkFacetTest, ASolidFaceWithoutASurfaceAnswersGeometryMissing) {
     EXPECT_EQ(mesh.unmeshed_faces, 0);
 }
 
+// A face on the plane z = 0 bounded by straight edges between the points
+// (millimetres, as the layer keeps shapes), in order, closing back to the
+// first.
+TopoDS_Face face_on_plane(const std::vector<gp_Pnt>& corners) {
+    BRep_Builder builder;
+    TopoDS_Face face;
+    builder.MakeFace(face, new Geom_Plane(gp::Origin(), gp::DZ()), 1e-7);
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    for (std::size_t i = 0; i < corners.size(); ++i)
+        builder.Add(wire, BRepBuilderAPI_MakeEdge(corners[i], corners[(i + 1) % corners.size()]).Edge());
+    builder.Add(face, wire);
+    return face;
+}
+
+// A face the mesher cannot fill (a loop that crosses itself, a spike that
+// runs out and back) is left out and counted; the sound face beside it is
+// meshed.
+TEST_F(PkFacetTest, FacesThatCannotBeMeshedAreLeftOutAndCounted) {
+    struct Case {
+        const char* name;
+        std::vector<gp_Pnt> corners;
+    };
+    const std::vector<Case> cases = {
+        {"loop crossing itself", {gp_Pnt(0, 0, 0), gp_Pnt(100, 100, 0), gp_Pnt(100, 0, 0), gp_Pnt(0, 100, 0)}},
+        {"spike", {gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0), gp_Pnt(50, 0, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BRep_Builder builder;
+        TopoDS_Compound faces;
+        builder.MakeCompound(faces);
+        builder.Add(faces, face_on_plane(c.corners));
+        builder.Add(faces, face_on_plane({gp_Pnt(200, 0, 0), gp_Pnt(300, 0, 0), gp_Pnt(300, 100, 0)}));
+        const int body = imported(faces, KI_body_sheet);
+        const std::vector<int> listed = faces_listed(body);
+        ASSERT_EQ(listed.size(), 2u);
+        FacetBody mesh;
+        ASSERT_EQ(facet(body, &mesh), KI_no_errors);
+        EXPECT_EQ(faces_meshed(mesh), std::vector<int>{listed[1]});
+        EXPECT_EQ(mesh.unmeshed_faces, 1);
+        EXPECT_NEAR(mesh_facts(mesh).area, 0.005, 1e-12);
+    }
+}
+
 // Tags that name no body, a body rolled back, options that are not numbers,
 // no result: codes, the result emptied.
 TEST_F(PkFacetTest, BadArgumentsAnswerCodes) {
@@ -452,6 +522,10 @@ TEST_F(PkFacetTest, BadArgumentsAnswerCodes) {
     attach_box(box);
     int point = 0;
     ASSERT_EQ(crcapo(0, 0, 0, &point), KI_no_errors);
+    const int assembly_class = KI_assembly_collective;
+    int assembly = 0, ifail = -1;
+    CREASS(&assembly_class, &assembly, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
     struct Case {
@@ -468,6 +542,7 @@ TEST_F(PkFacetTest, BadArgumentsAnswerCodes) {
         {"a face", box.faces[0], {}, KI_wrong_class},
         {"a shell", box.shell, {}, KI_wrong_class},
         {"a point", point, {}, KI_wrong_class},
+        {"an assembly", assembly, {}, KI_wrong_class},
         {"deviation not a number", box.body, {nan, 0.35}, KI_bad_value},
         {"infinite deviation", box.body, {infinity, 0.35}, KI_bad_value},
         {"angle not a number", box.body, {0.0, nan}, KI_bad_value},
@@ -504,6 +579,34 @@ TEST_F(PkFacetTest, FailuresInsideBecomeCodesAndAnEarlierAbortIsForgotten) {
     ASSERT_EQ(ifail, KI_no_errors);
     ASSERT_EQ(facet(box.body, &mesh), KI_no_errors);
     EXPECT_EQ(mesh.faces.size(), 6u);
+}
+
+// KABORT while a body is being meshed stops the call with KI_aborted and
+// no mesh. (It is asked for again and again until the call returns, since
+// one that came before the call started would be forgotten.)
+TEST_F(PkFacetTest, KabortDuringMeshingAnswersAborted) {
+    const double centre[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, major = 0.2, minor = 0.05;
+    int torus = 0, ifail = -1;
+    CRTOSO(centre, axis, &major, &minor, &torus, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    const std::string before = body_digest(torus);
+    std::atomic<bool> done(false);
+    FacetBody mesh;
+    int code = -1;
+    std::thread meshing([&] {
+        code = facet(torus, &mesh, FacetOptions{2e-6, 0.35});
+        done = true;
+    });
+    const int how = 2;
+    while (!done) {
+        int abort_ifail = -1;
+        KABORT(&how, &abort_ifail);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    meshing.join();
+    EXPECT_EQ(code, KI_aborted);
+    EXPECT_TRUE(mesh.faces.empty());
+    EXPECT_EQ(body_digest(torus), before);
 }
 
 // Meshing changes neither the body nor its kept shape (which stays without
@@ -545,3 +648,4 @@ TEST_F(PkFacetTest, TheBodyStaysAsItWasAndMeshesTheSameEveryTime) {
 }
 
 }  // namespace
+
