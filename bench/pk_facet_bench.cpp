@@ -27,7 +27,17 @@
 // parameters, so exactly the same); a difference stops the benchmark with an
 // error. Timing: CPU time per run, medians of 5 repetitions, pinned to one
 // core (taskset -c N); items are triangles, so items per second is
-// triangles per second. Both sides allocate through Open CASCADE's memory
+// triangles per second.
+//
+// The JT writer's whole tessellation of a part runs beside them:
+//   pipeline  jtkTessellatePartBodies of one part holding every body, every
+//             fifth with a material on its first face (two appearance
+//             groups): pk_facet_body of each body, its faces' nodes placed
+//             in the part's units, greedy strips made face by face, one
+//             tri-strip set per group;
+// checked first to give the model's triangles in two sets without a fault,
+// and reporting its mean strip length (triangles per strip). Target:
+// pipeline at most 1.3 x direct. Both sides allocate through Open CASCADE's memory
 // manager, the same for both (MMGT_OPT unset or 0: plain malloc).
 #include <benchmark/benchmark.h>
 
@@ -50,6 +60,8 @@
 
 #include "bench_sides.h"
 #include "occt_bspline_support.h"
+#include "platform/jtk/jtk_body_tessellation.h"
+#include "platform/jtk/jtk_hierarchy.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_facet.h"
@@ -172,6 +184,29 @@ std::vector<long> direct_triangles(const std::vector<DirectInput>& inputs) {
     return triangles;
 }
 
+// --- The JT writer's tessellation of a part --------------------------------------------
+
+// A part holding the bodies, every fifth with a material on its first face.
+struct ModelPart {
+    JtkPart part{JtkString("bodies"), 0};
+    JtkMaterial marked;
+    bool made = false;
+};
+
+void fill_part(const std::vector<int>& bodies, ModelPart& out) {
+    out.part.setUnits(JtkMILLIMETERS);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        out.part.addXTBody(bodies[i]);
+        if (i % 5 != 0) continue;
+        int n = 0;
+        PK_FACE_t* faces = nullptr;
+        if (PK_BODY_ask_faces(bodies[i], &n, &faces) != 0 || n == 0) return;
+        out.part.attachXTFaceMaterial(faces[0], &out.marked);
+        PK_MEMORY_free(faces);
+    }
+    out.made = true;
+}
+
 // --- Both sides compared ------------------------------------------------------------------
 
 long model_triangles = 0;
@@ -193,6 +228,16 @@ std::string check_both_sides() {
                    std::to_string(theirs[i]);
         model_triangles += ours[i];
     }
+    ModelPart part;
+    fill_part(bodies, part);
+    if (!part.made) return "the part's face materials could not be attached";
+    JtkBodyTessellation sets;
+    jtkTessellatePartBodies(part.part, JtkBodyTessellationOptions(), sets);
+    if (!sets.faults.empty()) return "the pipeline reported: " + sets.faults.front().message;
+    if (sets.shapes.size() != 2) return "the pipeline gave " + std::to_string(sets.shapes.size()) + " sets, not 2";
+    if (static_cast<long>(sets.triangles) != model_triangles)
+        return "the pipeline gave " + std::to_string(sets.triangles) + " triangles against " +
+               std::to_string(model_triangles);
     pk_layer_reset();
     return "";
 }
@@ -206,6 +251,25 @@ void BM_Facet_kernel(benchmark::State& state) {
     pk_layer_stop();
 }
 BENCHMARK(BM_Facet_kernel)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+void BM_Facet_pipeline(benchmark::State& state) {
+    if (!sides_agree<check_both_sides>(state)) return;
+    const std::vector<int> bodies = model_bodies();
+    ModelPart part;
+    fill_part(bodies, part);
+    std::size_t triangles = 0, strips = 0;
+    for (auto _ : state) {
+        JtkBodyTessellation sets;
+        jtkTessellatePartBodies(part.part, JtkBodyTessellationOptions(), sets);
+        triangles = sets.triangles;
+        strips = sets.strips;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * model_triangles);
+    state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["mean_strip"] = strips ? static_cast<double>(triangles) / static_cast<double>(strips) : 0.0;
+    pk_layer_stop();
+}
+BENCHMARK(BM_Facet_pipeline)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_Facet_direct(benchmark::State& state) {
     if (!sides_agree<check_both_sides>(state)) return;
