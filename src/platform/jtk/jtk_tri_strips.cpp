@@ -79,36 +79,34 @@ void jtkMakeTriStrips(const int* triangles, size_t count, int nodes, JtkTriStrip
   uint32_t trial = 0;
   out.vertices.reserve(kept.size() + 2 * kept.size() / 3);
 
-  // Walks a strip on from its first triangle (a, b, c) both ways, calling
+  // Grows a strip at one end from its first triangle (a, b, c), calling
   // take(t, x) for each triangle t added (with its new node x) while free(t)
-  // allows it: forwards, triangle k of the strip runs (before, last, x) for
-  // even k and (last, before, x) for odd k; backwards, a node x put before
-  // the strip's first two nodes (p, q) makes the triangle (x, p, q) when its
-  // place is even, (p, x, q) when odd. Returns the triangle taken last
-  // backwards (-1 for none) and counts the backward steps.
-  auto walk = [&](int a, int b, int c, auto free, auto take, auto takeBack, size_t& backSteps) {
-    int before = b, last = c;
+  // allows it; gives the number of triangles added. Forwards, triangle k of
+  // the strip runs (before, last, x) for even k and (last, before, x) for
+  // odd k; backwards, a node x put before the strip's first two nodes (p, q)
+  // makes the triangle (x, p, q) when its place is even, (p, x, q) when odd.
+  // Both are one walk along the pair of end nodes (u, v): forwards from
+  // (b, c), backwards from (b, a), the side looked across turning at each
+  // step, the other way round backwards.
+  auto grow = [&](int u, int v, bool forwards, auto free, auto take) {
+    size_t steps = 0;
     for (size_t k = 1;; ++k) {
       int x = -1;
-      const int t = (k % 2 == 0) ? index.across(before, last, free, x) : index.across(last, before, free, x);
-      if (t < 0) break;
+      const int t = ((k % 2 == 1) == forwards) ? index.across(v, u, free, x) : index.across(u, v, free, x);
+      if (t < 0) return steps;
       take(t, x);
-      before = last;
-      last = x;
+      ++steps;
+      u = v;
+      v = x;
     }
-    int p = a, q = b, lastBack = -1;
-    backSteps = 0;
-    for (size_t k = 1;; ++k) {
-      // The new triangle's place is odd after an odd number of steps back.
-      int x = -1;
-      const int t = (k % 2 == 1) ? index.across(q, p, free, x) : index.across(p, q, free, x);
-      if (t < 0) break;
+  };
+  auto walk = [&](int a, int b, int c, auto free, auto take, auto takeBack, size_t& backSteps) {
+    grow(b, c, true, free, take);
+    int lastBack = -1;
+    backSteps = grow(b, a, false, free, [&](int t, int x) {
       takeBack(t, x);
       lastBack = t;
-      ++backSteps;
-      q = p;
-      p = x;
-    }
+    });
     return lastBack;
   };
 
