@@ -61,10 +61,6 @@ struct JtkBodyTessellation {
   size_t strips = 0;                                    // strips of all shapes
 };
 
-// Length units of a JT units code per metre (1000 for millimetres); 0 for
-// an unknown code.
-double jtkUnitsPerMetre(int code);
-
 // Tessellates the bodies of part into out (emptied first).
 void jtkTessellatePartBodies(const JtkPart& part, const JtkBodyTessellationOptions& options,
                              JtkBodyTessellation& out);

@@ -34,6 +34,23 @@ const char* jtkUnitsName(int code) {
   }
 }
 
+double jtkUnitsPerMetre(int code) {
+  switch (code) {
+    case JtkMICROMETERS: return 1e6;
+    case JtkMILLIMETERS: return 1e3;
+    case JtkCENTIMETERS: return 1e2;
+    case JtkDECIMETERS: return 1e1;
+    case JtkMETERS: return 1.0;
+    case JtkKILOMETERS: return 1e-3;
+    case JtkINCHES: return 1.0 / 0.0254;
+    case JtkFEET: return 1.0 / 0.3048;
+    case JtkYARDS: return 1.0 / 0.9144;
+    case JtkMILES: return 1.0 / 1609.344;
+    case JtkMILS: return 1.0 / 0.0000254;
+    default: return 0.0;
+  }
+}
+
 // ------------------------------------------------------------- hierarchy ---
 
 JtkHierarchy::JtkHierarchy(int type, const JtkString& name)

@@ -42,6 +42,9 @@ enum JtkUnits {
 // Text of a units code as JT files name it ("Millimeters", ...); null for
 // an unknown code.
 const char* jtkUnitsName(int code);
+// Length units of a units code per metre (1000 for millimetres); 0 for an
+// unknown code.
+double jtkUnitsPerMetre(int code);
 
 class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
  public:
