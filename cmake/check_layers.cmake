@@ -8,7 +8,8 @@
 #   - a file of src/ or tests/ belongs to the layer of its folder (tests/
 #     mirrors src/); a file of src/ outside every layer is an error;
 #   - a layer uses only itself and the layers below it, and only the platform
-#     layers the table allows it; a platform layer uses only itself;
+#     layers the table allows it; a platform layer uses only itself and the
+#     platform layers KW_PLATFORM_USES gives it;
 #   - a test support file (tests/support/) is used by tests of many layers: a
 #     test may include it when it may use everything the support file uses,
 #     directly or through other support files.
@@ -40,9 +41,15 @@ endfunction()
 # Sets out to "" when layer `user` may use layer `used`, else the rule broken.
 function(rule_broken user used out)
   set(result "")
-  if(user MATCHES "^platform/")
-    if(NOT used STREQUAL user)
-      set(result "the platform layer ${user} uses none of ours and no other platform layer")
+  if(user MATCHES "^platform/(.*)$")
+    set(own_platform ${CMAKE_MATCH_1})
+    if(used MATCHES "^platform/(.*)$")
+      set(used_platform ${CMAKE_MATCH_1})
+      if(NOT used STREQUAL user AND NOT used_platform IN_LIST KW_PLATFORM_USES_${own_platform})
+        set(result "the platform layer ${user} may not use ${used} (KW_PLATFORM_USES gives it: ${KW_PLATFORM_USES_${own_platform}})")
+      endif()
+    else()
+      set(result "the platform layer ${user} uses none of ours")
     endif()
   elseif(used MATCHES "^platform/(.*)$")
     set(platform ${CMAKE_MATCH_1})

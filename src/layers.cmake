@@ -31,9 +31,15 @@ set(KW_LAYER_TABLE
 # The platform layers, each a folder platform/<name> and the library kwc_<name>.
 set(KW_PLATFORM_LAYERS os jtk pk plmxml)
 
-# Fills KW_LAYERS (names, bottom first), KW_LAYER_FOLDERS_<name> and
+# The one use between platform layers: the JT toolkit draws the kernel's
+# bodies (it embeds the kernel, as the real toolkit does). One way only: the
+# kernel knows nothing of the toolkit. Each entry: user | used.
+set(KW_PLATFORM_USES "jtk | pk")
+
+# Fills KW_LAYERS (names, bottom first), KW_LAYER_FOLDERS_<name>,
 # KW_LAYER_PLATFORM_<name> (the platform layers the layer may use: its own
-# row's and those of every row below it).
+# row's and those of every row below it) and KW_PLATFORM_USES_<name> (the
+# other platform layers the platform layer <name> may use).
 macro(kw_read_layer_table)
   set(KW_LAYERS)
   set(_kw_platform_so_far)
@@ -51,6 +57,14 @@ macro(kw_read_layer_table)
     list(APPEND KW_LAYERS ${_kw_name})
     set(KW_LAYER_FOLDERS_${_kw_name} ${_kw_folders})
     set(KW_LAYER_PLATFORM_${_kw_name} ${_kw_platform_so_far})
+  endforeach()
+  foreach(_kw_row IN LISTS KW_PLATFORM_USES)
+    string(REPLACE "|" ";" _kw_cells "${_kw_row}")
+    list(GET _kw_cells 0 _kw_user)
+    list(GET _kw_cells 1 _kw_used)
+    string(STRIP "${_kw_user}" _kw_user)
+    string(STRIP "${_kw_used}" _kw_used)
+    list(APPEND KW_PLATFORM_USES_${_kw_user} ${_kw_used})
   endforeach()
 endmacro()
 

@@ -50,6 +50,11 @@ run_case(platform_not_yet src/catia4/reader.cpp "platform/jtk/jtk_entity.h"
          "src/catia4/reader.cpp: .*layer catia4 may not use platform/jtk")
 run_case(platform_uses_ours src/platform/jtk/writer.cpp "base/message_log.h"
          "src/platform/jtk/writer.cpp: .*the platform layer platform/jtk uses none of ours")
+run_case(platform_uses_the_kernel src/platform/jtk/writer.cpp "platform/pk/pk.h" pass)
+run_case(kernel_uses_the_toolkit src/platform/pk/pk_session.cpp "platform/jtk/jtk_entity.h"
+         "src/platform/pk/pk_session.cpp: .*the platform layer platform/pk may not use platform/jtk")
+run_case(platform_uses_another src/platform/jtk/writer.cpp "platform/plmxml/plmxml_document.h"
+         "src/platform/jtk/writer.cpp: .*the platform layer platform/jtk may not use platform/plmxml")
 run_case(folder_outside_the_table src/newthing/x.cpp "base/message_log.h"
          "src/newthing/x.cpp: lies in no layer")
 run_case(test_down tests/facet/grid_test.cpp "geometry/surface_eval.h" pass)

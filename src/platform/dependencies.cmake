@@ -13,19 +13,20 @@ target_link_libraries(kwc_plmxml PUBLIC XercesC::XercesC)
 # (exceptions, progress indicators, points), its geometry (curves and
 # surfaces, their construction, projection and conversion), its topology and
 # shape healing (the projection of curves onto surfaces), its Boolean
-# operations and offsets (subtraction of bodies, offset bodies). Its
-# CMake package gives the version, the headers and the library directory; the
-# toolkits are linked as that directory's library files, because the
-# package's imported targets name a link dependency (libtbb.so, of
-# libtbb-dev) that the Debian packages do not install, and the shared
-# libraries carry their own dependencies. The headers stay private to the
-# layer: none of its public headers includes them.
+# operations and offsets (subtraction of bodies, offset bodies), and its
+# mesher (the facets of bodies that writers draw). Its CMake package gives
+# the version, the headers and the library directory; the toolkits are
+# linked as that directory's library files, because the package's imported
+# targets name a link dependency (libtbb.so, of libtbb-dev) that the Debian
+# packages do not install, and the shared libraries carry their own
+# dependencies. The headers stay private to the layer: none of its public
+# headers includes them.
 # (The package accepts only its exact version, so the version is checked here.)
 find_package(OpenCASCADE REQUIRED CONFIG)
 if(OpenCASCADE_VERSION VERSION_LESS 7.6)
   message(FATAL_ERROR "Open CASCADE ${OpenCASCADE_VERSION} found; the kernel layer needs 7.6 or later")
 endif()
-foreach(toolkit TKOffset TKBool TKBO TKPrim TKShHealing TKTopAlgo TKGeomAlgo TKBRep TKGeomBase TKG3d TKG2d TKMath TKernel)
+foreach(toolkit TKMesh TKOffset TKBool TKBO TKPrim TKShHealing TKTopAlgo TKGeomAlgo TKBRep TKGeomBase TKG3d TKG2d TKMath TKernel)
   find_library(KW_PK_OCCT_${toolkit} ${toolkit} PATHS ${OpenCASCADE_LIBRARY_DIR} NO_DEFAULT_PATH)
   if(NOT KW_PK_OCCT_${toolkit})
     message(FATAL_ERROR "Open CASCADE toolkit ${toolkit} not found in ${OpenCASCADE_LIBRARY_DIR}")

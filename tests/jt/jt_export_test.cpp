@@ -11,6 +11,7 @@
 #include "jt/export_driver.h"
 #include "jt_output_test_support.h"
 #include "platform/jtk/jtk_entity_factory.h"
+#include "platform/jtk/jtk_kernel_bodies.h"
 #include "support/jt_reader.h"
 
 namespace {
@@ -220,6 +221,43 @@ TEST_F(JtExportCallTest, EmptyPartThatCannotBeWritten) {
     EXPECT_FALSE(exists(path("bad:name.jt")));
     EXPECT_FALSE(exists(path("bad_name.jt")));
     EXPECT_TRUE(std::filesystem::is_directory(path("taken.jt")));
+}
+
+// A part whose kernel body cannot be tessellated (a face without a
+// surface) beside a sound one: the export succeeds and writes the sound
+// body, and its first fault, of severity 1, gives write status -998 with the
+// error line.
+TEST_F(JtExportCallTest, BodyThatCannotBeTessellatedGivesTheTessellationError) {
+    pk_layer_reset();
+    const double origin[3] = {0, 0, 0}, tenth[3] = {0.1, 0.1, 0.1}, up[3] = {0, 0, 1}, base[3] = {0.3, 0, 0};
+    const int bad = jtk_kernel_test::kernel_box(origin, tenth, jtk_kernel_test::kTop).body;
+    const int sound = jtk_kernel_test::kernel_cylinder(base, up, 0.05, 0.1);
+    JtkAssembly* root = JtkEntityFactory::createAssembly("root");
+    JtkPart* part = JtkEntityFactory::createPart("solids");
+    part->addXTBody(bad);
+    part->addXTBody(sound);
+    root->addChild(part);
+    const std::string out = path("bodies");
+    const std::string before = written();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    export_jt_tree(exporter_in(out), nullptr, root);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    const std::string log = written().substr(before.size());
+    EXPECT_EQ(write_status, -998);
+    EXPECT_EQ(errors, "ERROR : JT Exporter failed to produce tessellation\n");
+    EXPECT_NE(log.find("Fault Code 10 (XT body " + std::to_string(bad) + " could not be tessellated) context (solids)\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ERROR : JT Exporter failed to produce tessellation\n"), std::string::npos);
+    jtread::File file;
+    ASSERT_EQ(jtread::readFile(out + "/root.jt", file), "");
+    int sets = 0;
+    for (const auto& e : file.elements)
+        if (e.kind == jtread::Kind::TriStripShape) ++sets;
+    EXPECT_EQ(sets, 1);
+    pk_layer_reset();
 }
 
 }  // namespace

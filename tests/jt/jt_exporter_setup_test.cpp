@@ -150,8 +150,9 @@ TEST_F(JtExporterSetupTest, ConfigurationFileSetsTheStructureMode) {
 TEST_F(JtExporterSetupTest, EverySettingTheShippedConfigurationDocumentsReachesTheExporter) {
     struct Effect {
         const char* value;   // the value set
-        int group;           // exporter setting group
-        int code;            // its value afterwards
+        int group;           // exporter setting group; 0: a tessellation number
+        int code;            // its value afterwards; for a number, 0 the chordal deviation, 1 the angle
+        double number = 0;   // a tessellation number afterwards
     };
     const std::map<std::string, Effect> effects = {
         {"structureOption", {"\"FULL_SHATTER\"", JtkSTRUCTURE, JtkFULL_SHATTER}},
@@ -159,6 +160,8 @@ TEST_F(JtExporterSetupTest, EverySettingTheShippedConfigurationDocumentsReachesT
         {"singlePartsNoAssem", {"true", JtkSINGLE_PART, 41}},
         {"autoNameSanitize", {"true", JtkNAME_SANITIZE, 45}},
         {"jtFileVersion", {"\"10.2\"", JtkJT_VERSION, 21}},
+        {"chordalDeviation", {"0.0002", 0, 0, 0.0002}},
+        {"angularTolerance", {"0.2", 0, 1, 0.2}},
     };
     const std::string shipped = read_text(std::string(KW_TEST_OUTPUT_DIR) + "/../etc/tess.config");
     const size_t begin = shipped.find("EAITranslator {");
@@ -189,9 +192,15 @@ TEST_F(JtExporterSetupTest, EverySettingTheShippedConfigurationDocumentsReachesT
         use_configuration(text);
         run_options.extended_pmi = 0;
         configure();
-        int value = -1;
-        exporter_->getSetting(effect->second.group, value);
-        EXPECT_EQ(value, effect->second.code);
+        if (effect->second.group == 0) {
+            double numbers[2] = {-1, -1};
+            exporter_->getBodyTessellation(numbers[0], numbers[1]);
+            EXPECT_DOUBLE_EQ(numbers[effect->second.code], effect->second.number);
+        } else {
+            int value = -1;
+            exporter_->getSetting(effect->second.group, value);
+            EXPECT_EQ(value, effect->second.code);
+        }
         EXPECT_FALSE(logged("JT configuration file"));
     }
     for (const auto& e : effects)

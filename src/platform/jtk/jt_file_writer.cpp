@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/jtk/jtk_body_tessellation.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/jtk/jtk_shape.h"
 #include "platform/jtk/jt_write_buffers.h"
@@ -454,7 +455,19 @@ struct PlanView {
   std::map<const JtkHierarchy*, std::string> shatterPaths;  // nodes in files of their own
   std::set<const JtkHierarchy*> omitted;                    // nodes left out of every file
   std::map<const JtkShape*, ShapeStats>* stats;             // shape statistics cache
+  std::map<const JtkPart*, JtkBodyTessellation> bodies;     // the parts' kernel bodies, tessellated
 };
+
+// The shapes a part writes at level of detail 0: its own that can be
+// written, then those of its kernel bodies.
+void partShapes(const PlanView& plan, const JtkPart* part, std::vector<const JtkShape*>& out) {
+  out.clear();
+  for (int i = 0; i < part->numShapes(); ++i)
+    if (writableShape(part->getShape(i))) out.push_back(part->getShape(i));
+  auto bodies = plan.bodies.find(part);
+  if (bodies != plan.bodies.end())
+    for (const auto& s : bodies->second.shapes) out.push_back(s.get());
+}
 
 // How a node appears in a file: the counts of its appearances and the
 // element of its content.
@@ -519,6 +532,7 @@ class FileBuilder {
   void addNodeProps(int32_t object, const JtkHierarchy* n, bool withName);
   void subtreeBox(const JtkHierarchy* n, const float* m, float* box, double& area, int& vertices,
                   int& nodes, int& triangles, int depth);
+  void addPartShapes(const JtkPart* p, const float* m, float* box, double& area, int& vertices, int& triangles);
   const ShapeStats& statsOf(const JtkShape* s);
   void fault(int code, int severity, const std::string& msg, JtkEntity* e) {
     result_.faults.push_back(JtWriteFault{code, severity, msg, path_, e});
@@ -540,6 +554,7 @@ class FileBuilder {
   std::deque<Guid> lateGuids_;         // segment GUIDs of late-loaded properties
   std::unordered_set<std::string> texts_;  // texts of properties that the scene does not hold
   std::vector<ShapeJob> shapes_;       // shape LOD segments
+  std::vector<const JtkShape*> partShapes_;  // the shapes of the part at hand (partShapes)
   std::vector<MetaJob> metas_;         // meta data segments
   LayerTexts layerTexts_;              // layers and filters of the nodes
   int segmentOrdinal_ = 1;             // next segment place (0 is the LSG)
@@ -798,17 +813,8 @@ void FileBuilder::subtreeBox(const JtkHierarchy* n, const float* m, float* box, 
         else std::memcpy(cm, local, sizeof cm);
         subtreeBox(c, cm, box, area, vertices, nodes, triangles, depth + 1);
       }
-      if (const JtkPart* p = dynamic_cast<const JtkPart*>(o)) {
-        for (int i = 0; i < p->numShapes(); ++i) {
-          const JtkShape* s = p->getShape(i);
-          if (!writableShape(s)) continue;
-          const ShapeStats& st = statsOf(s);
-          growBox(box, st.box, local);
-          area += st.area;
-          vertices += st.vertices;
-          triangles += st.triangles;
-        }
-      }
+      if (const JtkPart* p = dynamic_cast<const JtkPart*>(o))
+        addPartShapes(p, local, box, area, vertices, triangles);
     }
     return;
   }
@@ -819,16 +825,19 @@ void FileBuilder::subtreeBox(const JtkHierarchy* n, const float* m, float* box, 
     else std::memcpy(cm, m, sizeof cm);
     subtreeBox(c, cm, box, area, vertices, nodes, triangles, depth + 1);
   }
-  if (const JtkPart* p = dynamic_cast<const JtkPart*>(n)) {
-    for (int i = 0; i < p->numShapes(); ++i) {
-      const JtkShape* s = p->getShape(i);
-      if (!writableShape(s)) continue;
-      const ShapeStats& st = statsOf(s);
-      growBox(box, st.box, m);
-      area += st.area;
-      vertices += st.vertices;
-      triangles += st.triangles;
-    }
+  if (const JtkPart* p = dynamic_cast<const JtkPart*>(n)) addPartShapes(p, m, box, area, vertices, triangles);
+}
+
+// Adds the shapes of part p, placed by m, to a box, area and counts.
+void FileBuilder::addPartShapes(const JtkPart* p, const float* m, float* box, double& area, int& vertices,
+                                int& triangles) {
+  partShapes(plan_, p, partShapes_);
+  for (const JtkShape* s : partShapes_) {
+    const ShapeStats& st = statsOf(s);
+    growBox(box, st.box, m);
+    area += st.area;
+    vertices += st.vertices;
+    triangles += st.triangles;
   }
 }
 
@@ -956,8 +965,6 @@ int32_t FileBuilder::shapeNode(const JtkShape* s, const ShapeStats& st, const Gu
 void FileBuilder::reportLeftOut(JtkPart* part) {
   auto info = [&](const std::string& what) { fault(JtkFAULT_SHAPE_NOT_WRITTEN, JtkFAULT_INFO, what, part); };
   if (part->getBrep()) info("JT B-rep left out: the writer does not write B-rep segments yet");
-  if (part->numXTBodies() > 0)
-    info(std::to_string(part->numXTBodies()) + " Parasolid bodies left out: the writer does not write XT B-rep segments yet");
   for (int lod = 1; lod <= 9; ++lod)
     if (part->numShapes(lod) > 0)
         info(std::to_string(part->numShapes(lod)) + " shapes of level of detail " + std::to_string(lod) +
@@ -990,12 +997,7 @@ int32_t FileBuilder::partContent(JtkPart* part, bool withTransform) {
   attributesOf(part, withTransform, attributes);
   std::vector<int32_t> children;
   std::vector<const JtkShape*> shapes;
-  for (int i = 0; i < part->numShapes(); ++i) {
-    const JtkShape* s = part->getShape(i);
-    if (writableShape(s)) {
-      shapes.push_back(s);
-    }
-  }
+  partShapes(plan_, part, shapes);
   reportLeftOut(part);
   if (!shapes.empty()) {
     int32_t lodId = newSlot();
@@ -1737,6 +1739,7 @@ int writeJtFiles(const JtWriteRequest& request, JtWriteResult& result) {
   JtkPointerSet seen;  // every node of the tree
   std::set<std::string> usedPaths{topPath};
   std::set<const JtkHierarchy*> skippedParts;
+  std::vector<const JtkPart*> bodyParts;  // parts with kernel bodies, in the order met
   std::vector<JtkHierarchy*> stack{root};
   int ordinal = 0;
   while (!stack.empty()) {
@@ -1748,6 +1751,8 @@ int writeJtFiles(const JtWriteRequest& request, JtWriteResult& result) {
       if (written && request.callback &&
           request.callback(request.exporter, part, ordinal++, 0) == JtkSKIP_PART)
         skippedParts.insert(n);
+      else if (part->numXTBodies() > 0)
+        bodyParts.push_back(part);
     }
     if (shatters(n)) {
       std::string path;
@@ -1782,6 +1787,16 @@ int writeJtFiles(const JtWriteRequest& request, JtWriteResult& result) {
       if (plan.omitted.count(in->getOriginal())) plan.omitted.insert(n);
   });
   seen = JtkPointerSet();  // not needed while the files are built
+
+  // The kernel bodies of the parts, tessellated once for every file that
+  // holds or places the part; their faults name the part.
+  for (const JtkPart* part : bodyParts) {
+    if (plan.omitted.count(part)) continue;
+    JtkBodyTessellation& t = plan.bodies[part];
+    jtkTessellatePartBodies(*part, request.bodyTessellation, t);
+    for (const JtkBodyTessellationFault& f : t.faults)
+      fault(f.code, f.severity, f.message, part->name().str(), const_cast<JtkPart*>(part));
+  }
 
   // Which files are written.
   std::vector<std::pair<JtkHierarchy*, std::string>> files;

@@ -9,7 +9,8 @@
 //     transform attributes, then string / integer / float / late-loaded
 //     property atoms and the property table;
 //   one shape LOD segment (LOD0) per vertex shape: tri-strip sets (polygon
-//     sets written as strips) with vertex normals (made from the triangles
+//     sets written as strips, and the part's kernel bodies tessellated for
+//     the export, one set per appearance group: jtk_body_tessellation.h) with vertex normals (made from the triangles
 //     when a shape has none), polyline sets (line strips) and point sets,
 //     each with per-vertex colours when the shape has colours: lossless raw
 //     vertex records ([colour][normal] position) as one zlib stream,
@@ -26,9 +27,10 @@
 //     "<name>=<layers>" and "ACTIVELAYERFILTER::" for the default filter.
 //
 // Partition nodes carry their untransformed box (flag bit 0). What a part
-// holds that the file cannot carry yet (JT B-rep, Parasolid bodies, coarser
-// levels of detail, texture coordinates and images, line styles) is reported
-// as an information fault naming it.
+// holds that the file cannot carry yet (JT B-rep, coarser levels of detail,
+// texture coordinates and images, line styles) is reported as an
+// information fault naming it. The tessellation of the kernel bodies is made
+// once per export, before any file is built, and its faults come first.
 //
 // Every file is written under a temporary name in its directory and renamed
 // when the whole export succeeded. Segment GUIDs derive from the file name
@@ -39,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/jtk/jtk_body_tessellation.h"
 #include "platform/jtk/jtk_exporter.h"
 
 // zlib level of every compressed segment and of the vertex data.
@@ -53,6 +56,7 @@ struct JtWriteRequest {
   bool singlePart = false;              // a lone part is written without its assembly
   JtkCADExporter* exporter = nullptr;   // passed to the callback
   JtkPartExportPreCallback callback = nullptr;  // may be null
+  JtkBodyTessellationOptions bodyTessellation;  // how finely kernel bodies are meshed
 };
 
 // One fault met by the writer.

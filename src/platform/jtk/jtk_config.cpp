@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -39,6 +41,29 @@ const std::vector<Setting>& exporterSettings() {
     return s;
   }();
   return settings;
+}
+
+// A setting of the exporter block that takes a number: its name and the
+// range it must lie in (above low, at most high).
+struct NumberSetting {
+  const char* name;
+  double low, high;
+  const char* what;  // the range in words, for the warning
+};
+
+// chordalDeviation: metres; angularTolerance: radians.
+const NumberSetting kNumberSettings[2] = {
+    {"chordalDeviation", 0.0, 1.0, "a length in metres above 0 and at most 1"},
+    {"angularTolerance", 0.0, 1.5707963267948966, "an angle in radians above 0 and at most pi/2"}};
+
+// The number a whole value spells, when it does and lies in the setting's range.
+bool numberIn(const std::string& value, const NumberSetting& setting, double* out) {
+  if (value.empty()) return false;
+  char* end = nullptr;
+  const double v = std::strtod(value.c_str(), &end);
+  if (end != value.c_str() + value.size() || !std::isfinite(v) || v <= setting.low || v > setting.high) return false;
+  *out = v;
+  return true;
 }
 
 bool sameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
@@ -95,6 +120,8 @@ int JtkConfig::load(const JtkString& path) {
   error_.clear();
   warnings_.clear();
   codes_.clear();
+  chordalDeviation_ = 0.0;
+  angularTolerance_ = 0.0;
   struct stat st;
   if (!path.isEmpty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     error_ = JtkString("the configuration file " + path.str() + " is a directory");
@@ -108,6 +135,7 @@ int JtkConfig::load(const JtkString& path) {
   auto warn = [&](int line, const std::string& text) { warnings_.push_back(Warning{line, text}); };
 
   std::vector<int> codes;
+  double numbers[2] = {0.0, 0.0};
   std::map<std::string, int> seenOn;  // lower-case setting name -> line it was set on
   Place place = Place::Outside;
   BlockKind kind = BlockKind::Unknown;
@@ -158,6 +186,26 @@ int JtkConfig::load(const JtkString& path) {
     if (listed(passedSettings_, name)) continue;
     std::string value = trim(t.substr(eq + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    const NumberSetting* number = nullptr;
+    for (const NumberSetting& s : kNumberSettings)
+      if (sameText(s.name, name)) number = &s;
+    if (number) {
+      auto seen = seenOn.find(number->name);
+      if (seen != seenOn.end()) {
+        warn(lineNo, std::string(number->name) + " is set again; the value of line " + std::to_string(seen->second) +
+                         " stays");
+        continue;
+      }
+      double v = 0.0;
+      if (!numberIn(value, *number, &v)) {
+        warn(lineNo, std::string(number->name) + " = \"" + value + "\" is not " + number->what +
+                         "; the kernel's own choice stays");
+        continue;
+      }
+      seenOn[number->name] = lineNo;
+      numbers[number - kNumberSettings] = v;
+      continue;
+    }
     const Setting* setting = nullptr;
     for (const Setting& s : exporterSettings())
       if (sameText(s.name, name)) setting = &s;
@@ -190,11 +238,17 @@ int JtkConfig::load(const JtkString& path) {
                                                      : "; it runs to the end of the file"));
   }
   codes_ = codes;
+  chordalDeviation_ = numbers[0];
+  angularTolerance_ = numbers[1];
   return 1;
 }
 
 int JtkConfig::apply(JtkCADExporter* exporter) const {
   if (!exporter) return 0;
   for (int code : codes_) exporter->selectOption(code);
+  double chordal = 0.0, angle = 0.0;
+  exporter->getBodyTessellation(chordal, angle);
+  exporter->setBodyTessellation(chordalDeviation_ > 0.0 ? chordalDeviation_ : chordal,
+                                angularTolerance_ > 0.0 ? angularTolerance_ : angle);
   return 1;
 }

@@ -125,6 +125,8 @@ int JtkCADExporter::exportJt(JtkHierarchy* node, JtkEntityList*& faults) {
   request.singlePart = isOptionSelected(41) != 0;
   request.exporter = this;
   request.callback = callback_;
+  request.bodyTessellation.chordalDeviation = chordal_;
+  request.bodyTessellation.angle = angle_;
   JtWriteResult result;
   int ok = writeJtFiles(request, result);
   for (const JtWriteFault& f : result.faults)

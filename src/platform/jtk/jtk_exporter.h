@@ -130,6 +130,14 @@ class JtkFault : public JtkEntity {
 //   autoNameSanitize    false (44), true (45)
 //   jtFileVersion       8.1 (12), 9.0 to 9.5 (13 to 18), 10.0 to 10.9 (19 to 28)
 //
+// and two numbers for the tessellation of kernel bodies
+// (JtkCADExporter::setBodyTessellation), left to the kernel when not given:
+//
+//   chordalDeviation    the largest distance between a triangle and its
+//                       face, metres (above 0, at most 1)
+//   angularTolerance    the largest angle between the normals at the ends
+//                       of a triangle's side, radians (above 0, at most pi/2)
+//
 // An application that keeps settings of its own in the same file names the
 // blocks and the EAITranslator settings it reads itself (passOverBlock,
 // passOverSetting); they are skipped without a word. Whatever else the reader
@@ -154,6 +162,9 @@ class JtkConfig : public JtkEntity {
   int apply(JtkCADExporter* exporter) const;  // selects every setting read; 1
   // Option codes of the settings read, in file order.
   const std::vector<int>& options() const { return codes_; }
+  // The tessellation numbers read; 0 when not given.
+  double chordalDeviation() const { return chordalDeviation_; }
+  double angularTolerance() const { return angularTolerance_; }
   // The warnings of the last load, in file order.
   const std::vector<Warning>& warnings() const { return warnings_; }
   const JtkString& lastError() const { return error_; }
@@ -164,6 +175,8 @@ class JtkConfig : public JtkEntity {
 
  private:
   std::vector<int> codes_;                  // option codes in file order
+  double chordalDeviation_ = 0.0;           // metres, 0 when not given
+  double angularTolerance_ = 0.0;           // radians, 0 when not given
   std::vector<Warning> warnings_;           // what the last load could not use
   std::vector<std::string> passedBlocks_;   // the application's blocks
   std::vector<std::string> passedSettings_; // the application's settings
@@ -181,6 +194,17 @@ class JtkCADExporter : public JtkEntity {
   int setOutputPath(const JtkString& path);
   const JtkString& getOutputPath() const { return outputPath_; }
   void setPartExportPreCallback(JtkPartExportPreCallback callback) { callback_ = callback; }
+  // How finely kernel bodies are tessellated at export: chordal deviation
+  // (metres) and angle (radians); 0 or less leaves each to the kernel's
+  // facetting service (max(1e-6 m, 5e-4 x the body's box diagonal), 0.35).
+  void setBodyTessellation(double chordalDeviation, double angle) {
+    chordal_ = chordalDeviation;
+    angle_ = angle;
+  }
+  void getBodyTessellation(double& chordalDeviation, double& angle) const {
+    chordalDeviation = chordal_;
+    angle = angle_;
+  }
   // Writes the node and everything below it. Returns 1 on success, 0 on
   // failure; faults (a new list, never null) holds what the export met. On
   // failure no file of this export is left under its final name.
@@ -203,6 +227,8 @@ class JtkCADExporter : public JtkEntity {
   std::set<int> switches_;     // selected switch codes
   JtkString outputPath_;       // output directory
   JtkPartExportPreCallback callback_ = nullptr;  // part-export pre-callback
+  double chordal_ = 0.0;                         // body tessellation: metres, 0 the kernel's choice
+  double angle_ = 0.0;                           // radians, 0 the kernel's choice
   std::vector<std::string> written_;             // files of the last export
 };
 

@@ -3,6 +3,7 @@
 
 #include "platform/jtk/jtk_pmi.h"
 #include "platform/jtk/jtk_shape.h"
+#include "platform/jtk/jtk_xt_body.h"
 
 namespace {
 
@@ -30,6 +31,23 @@ const char* jtkUnitsName(int code) {
     case JtkMILES: return "Miles";
     case JtkMILS: return "Mils";
     default: return nullptr;
+  }
+}
+
+double jtkUnitsPerMetre(int code) {
+  switch (code) {
+    case JtkMICROMETERS: return 1e6;
+    case JtkMILLIMETERS: return 1e3;
+    case JtkCENTIMETERS: return 1e2;
+    case JtkDECIMETERS: return 1e1;
+    case JtkMETERS: return 1.0;
+    case JtkKILOMETERS: return 1e-3;
+    case JtkINCHES: return 1.0 / 0.0254;
+    case JtkFEET: return 1.0 / 0.3048;
+    case JtkYARDS: return 1.0 / 0.9144;
+    case JtkMILES: return 1.0 / 1609.344;
+    case JtkMILS: return 1.0 / 0.0000254;
+    default: return 0.0;
   }
 }
 
@@ -237,6 +255,10 @@ JtkShape* JtkPart::getShape(int index, int lod) const {
   return shapes_[static_cast<size_t>(lod)][static_cast<size_t>(index)];
 }
 
+JtkPart::JtkPart(const JtkString& name, int mtime) : JtkUnitHierarchy(JtkPART, name, mtime) {}
+
+JtkPart::~JtkPart() = default;
+
 int JtkPart::addXTBody(int tag) {
   bodies_.push_back(tag);
   return 1;
@@ -245,6 +267,43 @@ int JtkPart::addXTBody(int tag) {
 int JtkPart::getXTBody(int index) const {
   if (index < 0 || index >= numXTBodies()) return 0;
   return bodies_[static_cast<size_t>(index)];
+}
+
+int JtkPart::getXTBodiesForEditing() {
+  if (bodies_.empty()) return 0;
+  if (!edits_) edits_ = std::make_unique<JtkXTBodyEdits>();
+  edits_->bodies.clear();
+  edits_->errors.clear();
+  for (int tag : bodies_) {
+    JtkXTBody body(tag);
+    edits_->errors.push_back(jtkOpenXTBody(this, tag, &body));
+    edits_->bodies.push_back(std::move(body));
+  }
+  edits_->opened = true;
+  return 1;
+}
+
+int JtkPart::getXTBodyForEditing(int index, JtkXTBody*& body, int& error) {
+  body = nullptr;
+  error = -1;
+  if (!edits_ || !edits_->opened || index < 0 || static_cast<size_t>(index) >= edits_->bodies.size()) return 0;
+  error = edits_->errors[static_cast<size_t>(index)];
+  if (error != 0) return 0;
+  body = &edits_->bodies[static_cast<size_t>(index)];
+  return 1;
+}
+
+JtkMaterial* JtkPart::getXTFaceMaterial(int faceTag) const {
+  if (!edits_) return nullptr;
+  auto found = edits_->faceMaterials.find(faceTag);
+  return found == edits_->faceMaterials.end() ? nullptr : found->second;
+}
+
+int JtkPart::attachXTFaceMaterial(int faceTag, JtkMaterial* material) {
+  if (!material) return 0;
+  if (!edits_) edits_ = std::make_unique<JtkXTBodyEdits>();
+  edits_->faceMaterials[faceTag] = material;
+  return 1;
 }
 
 void JtkPart::addTessAssociation(JtkTessAssociation* a) {

@@ -20,6 +20,8 @@ class JtkShape;
 class JtkTessAssociation;
 class JtkPMIEntity;
 class JtkPMIReference;
+class JtkXTBody;
+struct JtkXTBodyEdits;
 
 // JT units codes (JtkUnitHierarchy::setUnits).
 enum JtkUnits {
@@ -40,6 +42,9 @@ enum JtkUnits {
 // Text of a units code as JT files name it ("Millimeters", ...); null for
 // an unknown code.
 const char* jtkUnitsName(int code);
+// Length units of a units code per metre (1000 for millimetres); 0 for an
+// unknown code.
+double jtkUnitsPerMetre(int code);
 
 class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
  public:
@@ -149,7 +154,8 @@ class JtkAssembly : public JtkUnitHierarchy {
 
 class JtkPart : public JtkUnitHierarchy {
  public:
-  JtkPart(const JtkString& name, int mtime) : JtkUnitHierarchy(JtkPART, name, mtime) {}
+  JtkPart(const JtkString& name, int mtime);
+  ~JtkPart() override;
   int addBrep(JtkBrep* brep);            // replaces an earlier B-rep
   JtkBrep* getBrep() const { return brep_; }
   int getBrep(JtkBrep*& brep) const;     // 1 when the part has one
@@ -157,10 +163,24 @@ class JtkPart : public JtkUnitHierarchy {
   int addShape(JtkShape* shape, int lod = 0);
   int numShapes(int lod = 0) const;
   JtkShape* getShape(int index, int lod = 0) const;
-  // Parasolid bodies by kernel tag (kept in memory only).
+  // Parasolid bodies by kernel tag: the file writer tessellates them into
+  // shapes of level of detail 0 at each export (jtk_body_tessellation.h).
   int addXTBody(int tag);
   int numXTBodies() const { return static_cast<int>(bodies_.size()); }
   int getXTBody(int index) const;  // 0 outside the range
+  // Opens every body of the part for editing (jtk_xt_body.h), anew at each
+  // call: 1 when the part has bodies (each opened or given its error), 0
+  // when it has none.
+  int getXTBodiesForEditing();
+  // The editable body of index: 1 with body set and error 0; 0 with body
+  // null and error the kernel's code (KI_bad_tag for a dead tag,
+  // KI_wrong_class for a tag that is not a body), or -1 for an index
+  // outside the bodies or before getXTBodiesForEditing.
+  int getXTBodyForEditing(int index, JtkXTBody*& body, int& error);
+  // Material of a kernel face attached through the editable bodies (kept by
+  // face tag); null when none. attachXTFaceMaterial: 1, or 0 for null.
+  JtkMaterial* getXTFaceMaterial(int faceTag) const;
+  int attachXTFaceMaterial(int faceTag, JtkMaterial* material);
   void addTessAssociation(JtkTessAssociation* a);
   // Tessellation associations applied to the part, in order. The file
   // format has no element for them: they are kept in memory only.
@@ -171,6 +191,7 @@ class JtkPart : public JtkUnitHierarchy {
   JtkBrep* brep_ = nullptr;                          // exact geometry, may be null
   std::vector<std::vector<JtkShape*>> shapes_;       // shapes per level of detail
   std::vector<int> bodies_;                          // Parasolid body tags
+  std::unique_ptr<JtkXTBodyEdits> edits_;            // editable bodies and face materials, null until used
   std::vector<JtkTessAssociation*> associations_;    // tessellation associations
 };
 

@@ -202,3 +202,51 @@ TEST_F(JtkConfigTest, UnreadableFileIsNotLoadedAndKeepsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two numbers of the kernel bodies' tessellation: read in their range,
+// a value outside it or no number a warning with the kernel's own choice
+// kept; given to the exporter only when read.
+TEST_F(JtkConfigTest, TessellationNumbersReachTheExporter) {
+  struct Case {
+    const char* lines;
+    double chordal, angle;  // what the exporter holds afterwards
+    const char* warnings;
+  };
+  const Case cases[] = {
+      {"chordalDeviation = 0.0002\nangularTolerance = \"0.2\"\n", 0.0002, 0.2, ""},
+      {"CHORDALDEVIATION = 1\n", 1.0, 0.0, ""},
+      {"angularTolerance = 1.5707963267948966\n", 0.0, 1.5707963267948966, ""},
+      {"chordalDeviation = 0\n", 0.0, 0.0,
+       "3: chordalDeviation = \"0\" is not a length in metres above 0 and at most 1; the kernel's own choice stays\n"},
+      {"chordalDeviation = -1e-3\nangularTolerance = 2\n", 0.0, 0.0,
+       "3: chordalDeviation = \"-1e-3\" is not a length in metres above 0 and at most 1; the kernel's own choice stays\n"
+       "4: angularTolerance = \"2\" is not an angle in radians above 0 and at most pi/2; the kernel's own choice stays\n"},
+      {"chordalDeviation = 0.001mm\nangularTolerance = nan\n", 0.0, 0.0,
+       "3: chordalDeviation = \"0.001mm\" is not a length in metres above 0 and at most 1; the kernel's own choice "
+       "stays\n"
+       "4: angularTolerance = \"nan\" is not an angle in radians above 0 and at most pi/2; the kernel's own choice "
+       "stays\n"},
+      {"chordalDeviation = 0.01\nchordalDeviation = 0.02\n", 0.01, 0.0,
+       "4: chordalDeviation is set again; the value of line 3 stays\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    int loaded = 0;
+    JtkConfig* config = load(std::string("# tessellation\nEAITranslator {\n") + c.lines + "}\n", &loaded);
+    ASSERT_EQ(1, loaded);
+    EXPECT_EQ(c.warnings, warningsOf(config));
+    EXPECT_DOUBLE_EQ(c.chordal, config->chordalDeviation());
+    EXPECT_DOUBLE_EQ(c.angle, config->angularTolerance());
+    JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
+    exporter->setBodyTessellation(0.5, 0.5);  // kept where the file gives nothing
+    ASSERT_EQ(1, config->apply(exporter));
+    double chordal = -1, angle = -1;
+    exporter->getBodyTessellation(chordal, angle);
+    EXPECT_DOUBLE_EQ(c.chordal > 0 ? c.chordal : 0.5, chordal);
+    EXPECT_DOUBLE_EQ(c.angle > 0 ? c.angle : 0.5, angle);
+  }
+}
+
+}  // namespace

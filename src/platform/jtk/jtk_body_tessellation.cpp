@@ -1,0 +1,250 @@
+// Kernel bodies of a part as tri-strip sets (see jtk_body_tessellation.h).
+#include "platform/jtk/jtk_body_tessellation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "platform/jtk/jtk_exporter.h"
+#include "platform/jtk/jtk_hierarchy.h"
+#include "platform/jtk/jtk_tri_strips.h"
+#include "platform/pk/pk.h"
+#include "platform/pk/pk_classic.h"
+#include "platform/pk/pk_facet.h"
+
+namespace {
+
+// A rigid placement of row vectors: p' = p R + t (R row by row).
+struct Placement {
+  double r[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double t[3] = {0, 0, 0};
+  bool identity = true;
+
+  void point(const double* p, double* out) const {
+    for (int j = 0; j < 3; ++j) out[j] = p[0] * r[j] + p[1] * r[3 + j] + p[2] * r[6 + j] + t[j];
+  }
+  void direction(const double* d, double* out) const {
+    for (int j = 0; j < 3; ++j) out[j] = d[0] * r[j] + d[1] * r[3 + j] + d[2] * r[6 + j];
+  }
+  // This placement followed by outer.
+  Placement then(const Placement& outer) const {
+    if (identity) return outer;
+    if (outer.identity) return *this;
+    Placement out;
+    out.identity = false;
+    for (int i = 0; i < 3; ++i) outer.direction(&r[3 * i], &out.r[3 * i]);
+    outer.point(t, out.t);
+    return out;
+  }
+};
+
+// Where a kernel transformation takes the origin and the three unit points,
+// read by moving points with it (the kernel gives no other way to read one);
+// the points are deleted again. 0 or the kernel's code.
+int readTransformation(int transform, Placement& out) {
+  const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double moved[4][3];
+  for (int k = 0; k < 4; ++k) {
+    int point = 0, ifail = 0, ignored = 0;
+    CRCAPO(corners[k], &point, &ifail);
+    if (ifail != KI_no_errors) return ifail;
+    APPTRA(&point, &transform, &ifail);
+    if (ifail == KI_no_errors) OUTPOI(&point, moved[k], &ifail);
+    DELENT(&point, &ignored);
+    if (ifail != KI_no_errors) return ifail;
+  }
+  out.identity = false;
+  for (int i = 0; i < 3; ++i) {
+    out.t[i] = moved[0][i];
+    for (int j = 0; j < 3; ++j) out.r[3 * i + j] = moved[1 + i][j] - moved[0][j];
+  }
+  return KI_no_errors;
+}
+
+// A body to mesh and where it is placed.
+struct PlacedBody {
+  int tag;
+  Placement placement;
+};
+
+// One appearance group: the set its faces go into, face by face (each
+// face's nodes become shared vertices of the set, and its strips primitives
+// on them; no strip crosses from one face to another).
+struct Group {
+  JtkMaterial* material = nullptr;        // null: the part's
+  std::unique_ptr<JtkTriStripSet> shape;  // the set being made
+};
+
+class PartTessellator {
+ public:
+  PartTessellator(const JtkPart& part, const JtkBodyTessellationOptions& options, JtkBodyTessellation& out)
+      : part_(part), out_(out) {
+    facet_.chordal_deviation = options.chordalDeviation;
+    facet_.angle = options.angle;
+    scale_ = unitsPerMetre(part);
+  }
+
+  void run() {
+    for (int i = 0; i < part_.numXTBodies(); ++i) collect(part_.getXTBody(i), Placement(), 0);
+    for (const PlacedBody& body : bodies_) mesh(body);
+    for (Group& group : groups_)
+      if (group.shape->numPrimitives() > 0) out_.shapes.push_back(std::move(group.shape));
+    if (tooLarge_)
+      fault(JtkFAULT_SHAPE_NOT_WRITTEN, JtkFAULT_WARNING, "triangles of XT bodies left out: more than one shape can hold");
+  }
+
+ private:
+  // The part's length units per metre: its own units, else the nearest
+  // parent's, else millimetres.
+  static double unitsPerMetre(const JtkPart& part) {
+    for (const JtkHierarchy* n = &part; n; n = n->getParent()) {
+      const JtkUnitHierarchy* u = dynamic_cast<const JtkUnitHierarchy*>(n);
+      int code = 0;
+      if (u && u->getUnits(code) && jtkUnitsPerMetre(code) > 0.0) return jtkUnitsPerMetre(code);
+    }
+    return 1e3;
+  }
+
+  void fault(int code, int severity, const std::string& message) {
+    out_.faults.push_back(JtkBodyTessellationFault{code, severity, message});
+  }
+  void failed(int tag) {
+    fault(JtkFAULT_TESSELLATION_FAILED, JtkFAULT_GEOMETRY, "XT body " + std::to_string(tag) + " could not be tessellated");
+  }
+
+  // The bodies a tag stands for: a body itself, an assembly's instances'
+  // bodies (each placed), in order.
+  void collect(int tag, const Placement& placement, int depth) {
+    PK_CLASS_t cls = 0;
+    if (PK_ENTITY_ask_class(tag, &cls) != KI_no_errors || (cls != KI_class_body && cls != KI_class_assembly)) {
+      failed(tag);
+      return;
+    }
+    if (cls == KI_class_body) {
+      bodies_.push_back(PlacedBody{tag, placement});
+      return;
+    }
+    // Assemblies nest; one that holds itself below is not followed again.
+    if (depth > 64 || !open_.insert(tag).second) {
+      failed(tag);
+      return;
+    }
+    int count = 0;
+    PK_INSTANCE_t* instances = nullptr;
+    if (PK_ASSEMBLY_ask_instances(tag, &count, &instances) != KI_no_errors) {
+      failed(tag);
+      open_.erase(tag);
+      return;
+    }
+    for (int k = 0; k < count; ++k) {
+      PK_INSTANCE_sf_t instance;
+      if (PK_INSTANCE_ask(instances[k], &instance) != KI_no_errors) {
+        failed(instances[k]);
+        continue;
+      }
+      Placement own;
+      if (instance.transform != 0 && readTransformation(instance.transform, own) != KI_no_errors) {
+        failed(instance.part);
+        continue;
+      }
+      collect(instance.part, own.then(placement), depth + 1);
+    }
+    PK_MEMORY_free(instances);
+    open_.erase(tag);
+  }
+
+  Group& groupOf(JtkMaterial* material) {
+    if (material == part_.getMaterial()) material = nullptr;
+    for (Group& g : groups_)
+      if (g.material == material) return g;
+    groups_.emplace_back();
+    Group& g = groups_.back();
+    g.material = material;
+    g.shape = std::make_unique<JtkTriStripSet>(JtkPER_VERTEX, JtkNONE_BINDING, JtkNONE_BINDING);
+    if (material) g.shape->attachMaterial(material);
+    return g;
+  }
+
+  void mesh(const PlacedBody& body) {
+    PK_BODY_type_t type = 0;
+    if (PK_BODY_ask_type(body.tag, &type) == KI_no_errors && (type == KI_body_wire || type == KI_body_acorn)) {
+      fault(JtkFAULT_SHAPE_NOT_WRITTEN, JtkFAULT_INFO,
+            "XT body " + std::to_string(body.tag) + " is a wire or acorn body: nothing to tessellate");
+      return;
+    }
+    pk_layer::FacetBody facets;
+    if (pk_layer::pk_facet_body(body.tag, facet_, &facets) != KI_no_errors || facets.faces.empty()) {
+      failed(body.tag);
+      return;
+    }
+    if (facets.unmeshed_faces > 0)
+      fault(JtkFAULT_TESSELLATION_FAILED, JtkFAULT_WARNING,
+            "XT body " + std::to_string(body.tag) + " could not be tessellated in full: " +
+                std::to_string(facets.unmeshed_faces) + " faces left out");
+    for (const pk_layer::FacetFace& face : facets.faces) addFace(groupOf(part_.getXTFaceMaterial(face.face)), body, face);
+  }
+
+  // The face's nodes, placed, as shared vertices of the group's set, and
+  // its triangles as strips on them.
+  void addFace(Group& g, const PlacedBody& body, const pk_layer::FacetFace& face) {
+    const int nodes = static_cast<int>(face.nodes.size() / 3);
+    const int first = g.shape->numSharedVertices();
+    faceNormals_.resize(3 * static_cast<size_t>(nodes));
+    for (int n = 0; n < nodes; ++n) {
+      const size_t at = 3 * static_cast<size_t>(n);
+      double p[3], d[3];
+      float position[3];
+      body.placement.point(&face.nodes[at], p);
+      for (int j = 0; j < 3; ++j) position[j] = static_cast<float>(p[j] * scale_);
+      if (g.shape->addSharedVertex(position) < 0) {
+        // The set holds as many vertices as a file can index: the face is
+        // left out (the vertices it added stay unused).
+        tooLarge_ = true;
+        return;
+      }
+      body.placement.direction(&face.normals[at], d);
+      for (int j = 0; j < 3; ++j) faceNormals_[at + static_cast<size_t>(j)] = static_cast<float>(d[j]);
+    }
+    jtkMakeTriStrips(face.triangles.data(), face.triangles.size() / 3, nodes, strips_);
+    for (int s = 0; s < strips_.numStrips(); ++s) {
+      const int start = strips_.starts[static_cast<size_t>(s)];
+      const int count = strips_.starts[static_cast<size_t>(s) + 1] - start;
+      indices_.resize(static_cast<size_t>(count));
+      normals_.resize(3 * static_cast<size_t>(count));
+      for (int k = 0; k < count; ++k) {
+        const int node = strips_.vertices[static_cast<size_t>(start + k)];
+        indices_[static_cast<size_t>(k)] = first + node;
+        const float* n = &faceNormals_[3 * static_cast<size_t>(node)];
+        std::copy(n, n + 3, &normals_[3 * static_cast<size_t>(k)]);
+      }
+      if (!g.shape->addIndexedPrimitive(indices_.data(), count, normals_.data(), count, nullptr, 0)) {
+        tooLarge_ = true;
+        return;
+      }
+      out_.triangles += static_cast<size_t>(count - 2);
+      ++out_.strips;
+    }
+  }
+
+  const JtkPart& part_;
+  JtkBodyTessellation& out_;
+  pk_layer::FacetOptions facet_;
+  double scale_ = 1e3;
+  std::vector<PlacedBody> bodies_;
+  std::set<int> open_;  // assemblies being walked
+  std::vector<Group> groups_;
+  bool tooLarge_ = false;  // a set could not take every triangle
+  // Buffers of addFace, kept from face to face.
+  JtkTriStrips strips_;
+  std::vector<float> faceNormals_, normals_;
+  std::vector<int> indices_;
+};
+
+}  // namespace
+
+void jtkTessellatePartBodies(const JtkPart& part, const JtkBodyTessellationOptions& options,
+                             JtkBodyTessellation& out) {
+  out = JtkBodyTessellation();
+  PartTessellator(part, options, out).run();
+}

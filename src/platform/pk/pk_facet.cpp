@@ -1,0 +1,253 @@
+// Facets of a kernel body (pk_facet.h).
+//
+// The body's completed shape is shared by every caller of its version and
+// never changes, so the mesher works on a copy with new TShapes (the
+// geometry itself is shared: the mesher only reads it). The copy is meshed
+// on one thread, so the same body always gives the same triangles in the
+// same order. Its faces match the completed shape's by their index in a
+// TopExp map of each: the copy keeps the structure and the order of its
+// original.
+//
+// Per face: the triangulation's nodes moved by the face's location; the
+// triangles as Open CASCADE orients them (anticlockwise about the surface's
+// own normal), turned on a face whose normal runs against its surface's (the
+// graph's sense, meshed as a REVERSED face) so that they run anticlockwise
+// about the face's normal, which points out of the material; at each node
+// the surface's unit normal at the node's (u, v), negated on such a face,
+// or, where the surface has none (a pole, an apex), the normal of the
+// node's triangles. Lengths go out in metres.
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Geom_Surface.hxx>
+#include <IMeshTools_Parameters.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/pk/pk_call.h"
+#include "platform/pk/pk_facet.h"
+#include "platform/pk/pk_occt.h"
+#include "platform/pk/pk_session.h"
+#include "platform/pk/pk_topology.h"
+
+namespace pk_layer {
+
+namespace {
+
+// The least chordal deviation the layer meshes to (metres): the floor of the
+// deviation taken from the body's size, and of one asked for, so that a tiny
+// value cannot ask for an unbounded number of triangles.
+constexpr double kLeastDeviation = 1e-6;
+// The default deviation as a fraction of the diagonal of the body's box.
+constexpr double kDeviationPerDiagonal = 5e-4;
+// The default angle (radians), and the least the layer meshes to (a circle
+// in at most about 630 pieces), so that a tiny angle cannot ask for an
+// unbounded number of triangles either.
+constexpr double kDefaultAngle = 0.35;
+constexpr double kLeastAngle = 0.01;
+// A surface has no normal at a point where its first derivatives are
+// parallel (the sine of their angle below this) or one of them vanishes
+// beside the other (their lengths' ratio below this): at a pole the shrunken
+// derivative is left with rounding errors only, and can even point the
+// wrong way.
+constexpr double kSingularRatio = 1e-9;
+
+bool normal_defined(const gp_Vec& du, const gp_Vec& dv, const gp_Vec& cross) {
+    const double u2 = du.SquareMagnitude(), v2 = dv.SquareMagnitude();
+    const double least = kSingularRatio * kSingularRatio;
+    return u2 > least * v2 && v2 > least * u2 && cross.SquareMagnitude() > least * u2 * v2;
+}
+
+// The deviation to mesh a shape to (millimetres, as the layer keeps lengths).
+double deviation_for(const TopoDS_Shape& shape, double asked_metres) {
+    double metres = asked_metres;
+    if (metres <= 0.0) {
+        Bnd_Box bounds;
+        BRepBndLib::Add(shape, bounds, /*useTriangulation=*/Standard_False);
+        const double diagonal = bounds.IsVoid() ? 0.0 : std::sqrt(bounds.SquareExtent()) / kMillimetresPerMetre;
+        metres = kDeviationPerDiagonal * diagonal;
+    }
+    return std::max(kLeastDeviation, metres) * kMillimetresPerMetre;
+}
+
+// The normals of the nodes where the surface has none: the normal of each
+// node's triangles, weighted by their areas; of the whole face when those
+// have none.
+void triangle_normals(FacetFace& face, const std::vector<std::size_t>& singular) {
+    const std::size_t nodes = face.nodes.size() / 3;
+    std::vector<gp_Vec> around(nodes, gp_Vec(0, 0, 0));
+    gp_Vec whole(0, 0, 0);
+    auto point = [&](int i) {
+        const double* p = &face.nodes[static_cast<std::size_t>(i) * 3];
+        return gp_Pnt(p[0], p[1], p[2]);
+    };
+    for (std::size_t t = 0; t + 2 < face.triangles.size(); t += 3) {
+        const int* corner = &face.triangles[t];
+        const gp_Pnt p0 = point(corner[0]);
+        const gp_Vec area = gp_Vec(p0, point(corner[1])).Crossed(gp_Vec(p0, point(corner[2])));
+        for (int k = 0; k < 3; ++k) around[static_cast<std::size_t>(corner[k])] += area;
+        whole += area;
+    }
+    for (std::size_t i : singular) {
+        gp_Vec n(0, 0, 1);
+        if (around[i].Magnitude() > 0.0)
+            n = around[i] / around[i].Magnitude();
+        else if (whole.Magnitude() > 0.0)
+            n = whole / whole.Magnitude();
+        face.normals[i * 3] = n.X();
+        face.normals[i * 3 + 1] = n.Y();
+        face.normals[i * 3 + 2] = n.Z();
+    }
+}
+
+// The mesh of one face of the meshed copy: false when it has no triangle.
+bool facet_face(const TopoDS_Face& face, FacetFace* out) {
+    TopLoc_Location location;
+    const Handle(Poly_Triangulation)& mesh = BRep_Tool::Triangulation(face, location);
+    if (mesh.IsNull() || mesh->NbTriangles() == 0 || mesh->NbNodes() == 0) return false;
+    const bool reversed = face.Orientation() == TopAbs_REVERSED;
+    const int node_count = mesh->NbNodes(), triangle_count = mesh->NbTriangles();
+    const std::size_t nodes = static_cast<std::size_t>(node_count);
+
+    out->triangles.resize(static_cast<std::size_t>(triangle_count) * 3);
+    for (int t = 0; t < triangle_count; ++t) {
+        int a = 0, b = 0, c = 0;
+        mesh->Triangle(t + 1).Get(a, b, c);
+        if (a < 1 || b < 1 || c < 1 || a > node_count || b > node_count || c > node_count) return false;
+        if (reversed) std::swap(b, c);
+        int* corner = &out->triangles[static_cast<std::size_t>(t) * 3];
+        corner[0] = a - 1;
+        corner[1] = b - 1;
+        corner[2] = c - 1;
+    }
+
+    out->nodes.resize(nodes * 3);
+    const gp_Trsf& move = location.Transformation();
+    for (std::size_t i = 0; i < nodes; ++i) {
+        const gp_Pnt p = mesh->Node(static_cast<int>(i) + 1).Transformed(move);
+        out->nodes[i * 3] = p.X() / kMillimetresPerMetre;
+        out->nodes[i * 3 + 1] = p.Y() / kMillimetresPerMetre;
+        out->nodes[i * 3 + 2] = p.Z() / kMillimetresPerMetre;
+    }
+
+    // Normals from the surface where it has one.
+    out->normals.resize(nodes * 3);
+    std::vector<std::size_t> singular;
+    TopLoc_Location surface_location;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, surface_location);
+    if (!surface.IsNull() && mesh->HasUVNodes()) {
+        const gp_Trsf& turn = surface_location.Transformation();
+        for (std::size_t i = 0; i < nodes; ++i) {
+            const gp_Pnt2d uv = mesh->UVNode(static_cast<int>(i) + 1);
+            gp_Pnt at;
+            gp_Vec du, dv;
+            surface->D1(uv.X(), uv.Y(), at, du, dv);
+            gp_Vec n = du.Crossed(dv);
+            if (!normal_defined(du, dv, n)) {
+                singular.push_back(i);
+                continue;
+            }
+            n.Normalize();
+            n.Transform(turn);
+            if (reversed) n.Reverse();
+            out->normals[i * 3] = n.X();
+            out->normals[i * 3 + 1] = n.Y();
+            out->normals[i * 3 + 2] = n.Z();
+        }
+    } else {
+        for (std::size_t i = 0; i < nodes; ++i) singular.push_back(i);
+    }
+    if (!singular.empty()) triangle_normals(*out, singular);
+    return true;
+}
+
+int facet_body(int body, const FacetOptions& options, FacetBody* out) {
+    if (!std::isfinite(options.chordal_deviation) || !std::isfinite(options.angle)) return KI_bad_value;
+    const TopologyData* data = nullptr;
+    if (int code = find_body(body, &data)) return code;
+    const int type = data->extras ? data->extras->body_type : 0;
+    if (type == KI_body_wire || type == KI_body_acorn) return KI_no_errors;
+
+    std::shared_ptr<const CompletedBody> completed;
+    if (int code = complete_body(body, &completed)) return code;
+
+    IMeshTools_Parameters parameters;
+    parameters.Deflection = deviation_for(completed->shape, options.chordal_deviation);
+    parameters.Angle = options.angle > 0.0 ? std::max(kLeastAngle, options.angle) : kDefaultAngle;
+    parameters.InParallel = Standard_False;
+    parameters.Relative = Standard_False;
+
+    BRepBuilderAPI_Copy copier(completed->shape, /*copyGeom=*/Standard_False, /*copyMesh=*/Standard_False);
+    const TopoDS_Shape copy = copier.Shape();
+    TopTools_IndexedMapOfShape original_faces, copied_faces;
+    TopExp::MapShapes(completed->shape, TopAbs_FACE, original_faces);
+    TopExp::MapShapes(copy, TopAbs_FACE, copied_faces);
+    if (original_faces.Extent() != copied_faces.Extent()) return KI_internal_failure;
+
+    Handle(AbortProgress) progress = new AbortProgress();
+    BRepMesh_IncrementalMesh mesher;
+    mesher.SetShape(copy);
+    mesher.ChangeParameters() = parameters;
+    mesher.Perform(progress->Start());
+    if (abort_requested()) return KI_aborted;
+
+    FacetBody result;
+    for (int tag : body_entities(body)) {
+        const TopologyData* face = nullptr;
+        if (find_topology(tag, &face, KI_class_face) != KI_no_errors) continue;
+        const TopoDS_Shape* original = completed->find(tag);
+        if (!original) {
+            // A sheet's face without a surface that completion left out is
+            // the back of a lamina: its front face draws both sides.
+            if (!face->geometry && type == KI_body_sheet) continue;
+            ++result.unmeshed_faces;
+            continue;
+        }
+        const int index = original_faces.FindIndex(*original);
+        if (index == 0) {
+            ++result.unmeshed_faces;
+            continue;
+        }
+        // The face's normal runs along its surface's when it is of the same
+        // sense (the graph's, whichever way the shape's faces lie).
+        const TopAbs_Orientation way = face->same_sense ? TopAbs_FORWARD : TopAbs_REVERSED;
+        FacetFace meshed;
+        meshed.face = tag;
+        if (!facet_face(TopoDS::Face(copied_faces(index).Oriented(way)), &meshed)) {
+            ++result.unmeshed_faces;
+            continue;
+        }
+        result.faces.push_back(std::move(meshed));
+    }
+    *out = std::move(result);
+    return KI_no_errors;
+}
+
+}  // namespace
+
+int pk_facet_body(int body, const FacetOptions& options, FacetBody* out) {
+    auto work = [&]() -> int {
+        if (!out) return KI_null_argument;
+        *out = FacetBody();
+        return facet_body(body, options, out);
+    };
+    return guarded("pk_facet_body", work);
+}
+
+}  // namespace pk_layer
