@@ -17,17 +17,20 @@
 //           a copy of the completed shape, the mesher, nodes, triangles and
 //           normals read back in metres);
 //   direct  BRepMesh_IncrementalMesh of a copy of each completed shape
-//           (BRepBuilderAPI_Copy, geometry shared, made before the run and
-//           not timed: a shape once meshed keeps its triangles, so each run
-//           needs fresh copies) with the same deviation and angle, one
-//           thread, its other parameters at their defaults: the mesher alone,
-//           Open CASCADE's fastest path to the same triangles.
+//           (BRepBuilderAPI_Copy, geometry shared, made just before it is
+//           meshed with the timing paused: a shape once meshed keeps its
+//           triangles, so each run needs fresh copies) with the same
+//           deviation and angle, one thread, its other parameters at their
+//           defaults, each copy let go once meshed as the layer lets its own
+//           go: the mesher alone, Open CASCADE's fastest path to the same
+//           triangles.
 // Before timing, both sides run once and must give the same number of
 // triangles for every body (the same mesher on equal copies with the same
 // parameters, so exactly the same); a difference stops the benchmark with an
 // error. Timing: CPU time per run, medians of 5 repetitions, pinned to one
-// core (taskset -c N); items are triangles, so items per second is
-// triangles per second.
+// core (taskset -c N), best with --benchmark_enable_random_interleaving=true
+// so that the sides share a busy machine's slow spells; items are
+// triangles, so items per second is triangles per second.
 //
 // The JT writer's whole tessellation of a part runs beside them:
 //   pipeline  jtkTessellatePartBodies of one part holding every body, every
@@ -133,13 +136,13 @@ std::vector<long> layer_facets(const std::vector<int>& bodies) {
 
 // --- Directly -----------------------------------------------------------------------------
 
-// What the direct side meshes: a copy of a body's completed shape and the
-// deviation the layer takes for it (millimetres), worked out here the way
-// the layer does: 5e-4 of the diagonal of the shape's box (BRepBndLib::Add),
-// at least 1e-3 mm. (A different deviation would show in the check as
-// different triangle counts.)
+// What the direct side meshes: a body's completed shape and the deviation
+// the layer takes for it (millimetres), worked out here the way the layer
+// does: 5e-4 of the diagonal of the shape's box (BRepBndLib::Add), at least
+// 1e-3 mm. (A different deviation would show in the check as different
+// triangle counts.)
 struct DirectInput {
-    TopoDS_Shape copy;
+    TopoDS_Shape shape;
     double deviation = 0.0;
 };
 
@@ -150,38 +153,39 @@ std::vector<DirectInput> direct_inputs(const std::vector<int>& bodies) {
         if (pk_layer::complete_body(body, &completed) != 0) return {};
         Bnd_Box box;
         BRepBndLib::Add(completed->shape, box, Standard_False);
-        DirectInput input;
-        input.copy = BRepBuilderAPI_Copy(completed->shape, Standard_False, Standard_False).Shape();
-        input.deviation = std::max(1e-3, 5e-4 * std::sqrt(box.SquareExtent()));
-        inputs.push_back(input);
+        inputs.push_back({completed->shape, std::max(1e-3, 5e-4 * std::sqrt(box.SquareExtent()))});
     }
     return inputs;
 }
 
-void direct_mesh(const std::vector<DirectInput>& inputs) {
+// Meshes a fresh copy of each shape (made with the timing paused when a
+// state is given: a shape once meshed keeps its triangles), counts its
+// triangles when asked, and lets the copy go, as the layer lets its own go
+// once it has read the mesh back.
+void direct_mesh(const std::vector<DirectInput>& inputs, benchmark::State* state,
+                 std::vector<long>* triangles = nullptr) {
     for (const DirectInput& input : inputs) {
+        if (state) state->PauseTiming();
+        TopoDS_Shape copy = BRepBuilderAPI_Copy(input.shape, Standard_False, Standard_False).Shape();
+        if (state) state->ResumeTiming();
         IMeshTools_Parameters parameters;
         parameters.Deflection = input.deviation;
         parameters.Angle = 0.35;
         parameters.InParallel = Standard_False;
-        BRepMesh_IncrementalMesh mesher(input.copy, parameters);
+        BRepMesh_IncrementalMesh mesher(copy, parameters);
         benchmark::DoNotOptimize(mesher.IsDone());
-    }
-}
-
-std::vector<long> direct_triangles(const std::vector<DirectInput>& inputs) {
-    std::vector<long> triangles;
-    for (const DirectInput& input : inputs) {
-        long count = 0;
-        for (TopExp_Explorer faces(input.copy, TopAbs_FACE); faces.More(); faces.Next()) {
-            TopLoc_Location location;
-            const Handle(Poly_Triangulation)& mesh =
-                BRep_Tool::Triangulation(TopoDS::Face(faces.Current()), location);
-            if (!mesh.IsNull()) count += mesh->NbTriangles();
+        if (triangles) {
+            long count = 0;
+            for (TopExp_Explorer faces(copy, TopAbs_FACE); faces.More(); faces.Next()) {
+                TopLoc_Location location;
+                const Handle(Poly_Triangulation)& mesh =
+                    BRep_Tool::Triangulation(TopoDS::Face(faces.Current()), location);
+                if (!mesh.IsNull()) count += mesh->NbTriangles();
+            }
+            triangles->push_back(count);
         }
-        triangles.push_back(count);
+        copy.Nullify();
     }
-    return triangles;
 }
 
 // --- The JT writer's tessellation of a part --------------------------------------------
@@ -218,8 +222,8 @@ std::string check_both_sides() {
     const std::vector<long> ours = layer_facets(bodies);
     const std::vector<DirectInput> inputs = direct_inputs(bodies);
     if (inputs.size() != bodies.size()) return "a body could not be completed";
-    direct_mesh(inputs);
-    const std::vector<long> theirs = direct_triangles(inputs);
+    std::vector<long> theirs;
+    direct_mesh(inputs, nullptr, &theirs);
     model_triangles = 0;
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         if (ours[i] <= 0) return "body " + std::to_string(i) + " gave no triangles";
@@ -274,12 +278,8 @@ BENCHMARK(BM_Facet_pipeline)->Unit(benchmark::kMillisecond)->Repetitions(5);
 void BM_Facet_direct(benchmark::State& state) {
     if (!sides_agree<check_both_sides>(state)) return;
     const std::vector<int> bodies = model_bodies();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::vector<DirectInput> inputs = direct_inputs(bodies);
-        state.ResumeTiming();
-        direct_mesh(inputs);
-    }
+    const std::vector<DirectInput> inputs = direct_inputs(bodies);
+    for (auto _ : state) direct_mesh(inputs, &state);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * model_triangles);
     state.counters["triangles"] = static_cast<double>(model_triangles);
     pk_layer_stop();
