@@ -205,7 +205,7 @@ int facet_body(int body, const FacetOptions& options, FacetBody* out) {
     mesher.SetShape(copy);
     mesher.ChangeParameters() = parameters;
     mesher.Perform(progress->Start());
-    if (abort_requested()) return KI_aborted;
+    if (int code = stop_requested()) return code;
 
     FacetBody result;
     for (int tag : body_entities(body)) {

@@ -47,7 +47,8 @@ struct FacetBody {
 // meshed answers 0 with no faces: the caller decides what that means; a
 // wire or acorn body, which has no faces to mesh, answers 0 with none);
 // KI_bad_tag, KI_wrong_class, KI_null_argument, KI_geometry_missing when the
-// body cannot be completed, KI_aborted after KABORT; KI_bad_value for an
+// body cannot be completed, KI_aborted after KABORT, KI_over_time_budget
+// past the call's time budget (pk.h); KI_bad_value for an
 // option that is not a finite number; KI_invalid_geometry when Open CASCADE
 // fails on the body as a whole, KI_out_of_memory, KI_internal_failure. With
 // any code *out is left empty. Never throws.
