@@ -74,6 +74,7 @@
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_internal.h"
 #include "platform/pk/pk_topology.h"
+#include "platform/pk/pk_body_digest.h"
 #include "platform/pk/pk_topology_graphs.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/jtk/jtk_exporter.h"
 #include "platform/jtk/jtk_hierarchy.h"
 #include "platform/jtk/jtk_tri_strips.h"
+#include "platform/jtk/jtk_pk_array.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_facet.h"
@@ -62,6 +63,36 @@ int readTransformation(int transform, Placement& out) {
   return KI_no_errors;
 }
 
+// The kernel's colour attributes of an entity: SDL/TYSA_COLOUR (red, green,
+// blue from 0 to 1) and SDL/TYSA_TRANSLUCENCY (0 opaque to 1 clear), each
+// from the entity's last attribute of that definition; a value that is not
+// a number, or lies outside 0 to 1, counts as none.
+struct KernelColour {
+  bool hasColour = false;
+  float rgb[3] = {0, 0, 0};
+  bool hasTranslucency = false;
+  float translucency = 0;
+};
+
+// The reals of the entity's last attribute of a definition (count of them,
+// all in 0 to 1), or false.
+bool lastAttributeReals(int entity, int definition, int count, float* values) {
+  if (definition == 0) return false;
+  JtkPkArray<PK_ATTRIB_t> attributes;
+  if (PK_ENTITY_ask_attribs(entity, definition, &attributes.count, &attributes.items) != KI_no_errors ||
+      attributes.count == 0)
+    return false;
+  for (int field = 0; field < count; ++field) {
+    JtkPkArray<double> value;
+    if (PK_ATTRIB_ask_doubles(attributes.items[attributes.count - 1], field, &value.count, &value.items) !=
+            KI_no_errors ||
+        value.count < 1 || !(value.items[0] >= 0.0 && value.items[0] <= 1.0))
+      return false;
+    values[field] = static_cast<float>(value.items[0]);
+  }
+  return true;
+}
+
 // A body to mesh and where it is placed.
 struct PlacedBody {
   int tag;
@@ -83,6 +114,8 @@ class PartTessellator {
     facet_.chordal_deviation = options.chordalDeviation;
     facet_.angle = options.angle;
     scale_ = unitsPerMetre(part);
+    if (PK_ATTDEF_find("SDL/TYSA_COLOUR", &colourDefinition_) != KI_no_errors) colourDefinition_ = 0;
+    if (PK_ATTDEF_find("SDL/TYSA_TRANSLUCENCY", &translucencyDefinition_) != KI_no_errors) translucencyDefinition_ = 0;
   }
 
   void run() {
@@ -182,7 +215,44 @@ class PartTessellator {
       fault(JtkFAULT_TESSELLATION_FAILED, JtkFAULT_WARNING,
             "XT body " + std::to_string(body.tag) + " could not be tessellated in full: " +
                 std::to_string(facets.unmeshed_faces) + " faces left out");
-    for (const pk_layer::FacetFace& face : facets.faces) addFace(groupOf(part_.getXTFaceMaterial(face.face)), body, face);
+    const KernelColour bodyColour = kernelColour(body.tag);
+    for (const pk_layer::FacetFace& face : facets.faces) addFace(groupOf(appearance(face.face, bodyColour)), body, face);
+  }
+
+  KernelColour kernelColour(int entity) {
+    KernelColour c;
+    c.hasColour = lastAttributeReals(entity, colourDefinition_, 3, c.rgb);
+    c.hasTranslucency = lastAttributeReals(entity, translucencyDefinition_, 1, &c.translucency);
+    return c;
+  }
+
+  // A face's appearance: the material attached to it, else a material of
+  // its kernel colour and translucency (each the face's, else its body's),
+  // else none (the part's).
+  JtkMaterial* appearance(int face, const KernelColour& bodyColour) {
+    if (JtkMaterial* attached = part_.getXTFaceMaterial(face)) return attached;
+    KernelColour c = kernelColour(face);
+    if (!c.hasColour && bodyColour.hasColour) {
+      c.hasColour = true;
+      std::copy(bodyColour.rgb, bodyColour.rgb + 3, c.rgb);
+    }
+    if (!c.hasTranslucency && bodyColour.hasTranslucency) {
+      c.hasTranslucency = true;
+      c.translucency = bodyColour.translucency;
+    }
+    if (!c.hasColour && !c.hasTranslucency) return nullptr;
+    float diffuse[4];
+    JtkMaterial().getDiffuseColor(diffuse);  // the default colour, when only the translucency is given
+    if (c.hasColour) std::copy(c.rgb, c.rgb + 3, diffuse);
+    diffuse[3] = 1.0f - c.translucency;
+    for (const std::unique_ptr<JtkMaterial>& made : out_.materials) {
+      float there[4];
+      made->getDiffuseColor(there);
+      if (std::equal(there, there + 4, diffuse)) return made.get();
+    }
+    out_.materials.push_back(std::make_unique<JtkMaterial>(1));
+    out_.materials.back()->setDiffuseColor(diffuse);
+    return out_.materials.back().get();
   }
 
   // The face's nodes, placed, as shared vertices of the group's set, and
@@ -231,6 +301,7 @@ class PartTessellator {
   JtkBodyTessellation& out_;
   pk_layer::FacetOptions facet_;
   double scale_ = 1e3;
+  int colourDefinition_ = 0, translucencyDefinition_ = 0;  // the kernel's colour attribute definitions
   std::vector<PlacedBody> bodies_;
   std::set<int> open_;  // assemblies being walked
   std::vector<Group> groups_;

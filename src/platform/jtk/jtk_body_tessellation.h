@@ -9,6 +9,9 @@
 // jtk_tri_strips.h) with a normal per vertex, positions in the part's units:
 //   - a face's material attached through the editable bodies
 //     (JtkXTFace::attachMaterial), else
+//   - a material of the face's kernel colour (SDL/TYSA_COLOUR) and
+//     translucency (SDL/TYSA_TRANSLUCENCY), each taken from the face, else
+//     from its body; faces of one colour share it; else
 //   - the part's material: the set carries no material of its own and takes
 //     the part's (or none, when the part has none).
 // Groups come in the order of their first face (bodies in the part's order,
@@ -55,6 +58,9 @@ struct JtkBodyTessellationFault {
 
 // What the bodies of one part became.
 struct JtkBodyTessellation {
+  // The materials made for kernel colours, which the shapes carry (listed
+  // first, so they outlive the shapes).
+  std::vector<std::unique_ptr<JtkMaterial>> materials;
   std::vector<std::unique_ptr<JtkTriStripSet>> shapes;  // one per appearance group
   std::vector<JtkBodyTessellationFault> faults;         // in the order met
   size_t triangles = 0;                                 // triangles of all shapes

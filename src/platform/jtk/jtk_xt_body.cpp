@@ -2,28 +2,17 @@
 #include "platform/jtk/jtk_xt_body.h"
 
 #include "platform/jtk/jtk_hierarchy.h"
+#include "platform/jtk/jtk_pk_array.h"
 #include "platform/pk/pk.h"
-
-namespace {
-
-// An array a PK call handed out, released when it goes.
-template <class T>
-struct PkArray {
-  int count = 0;
-  T* items = nullptr;
-  ~PkArray() { PK_MEMORY_free(items); }
-};
-
-}  // namespace
 
 int jtkXTEntityId(int entity) {
   PK_ATTDEF_t definition = 0;
   if (PK_ATTDEF_find("XT_ENTITY_ID", &definition) != KI_no_errors || definition == 0) return -1;
-  PkArray<PK_ATTRIB_t> attributes;
+  JtkPkArray<PK_ATTRIB_t> attributes;
   if (PK_ENTITY_ask_attribs(entity, definition, &attributes.count, &attributes.items) != KI_no_errors ||
       attributes.count == 0)
     return -1;
-  PkArray<int> values;
+  JtkPkArray<int> values;
   if (PK_ATTRIB_ask_ints(attributes.items[attributes.count - 1], 0, &values.count, &values.items) != KI_no_errors ||
       values.count == 0)
     return -1;
@@ -53,13 +42,13 @@ int jtkOpenXTBody(JtkPart* part, int tag, JtkXTBody* body) {
   PK_CLASS_t cls = 0;
   if (int code = PK_ENTITY_ask_class(tag, &cls)) return code;
   if (cls != KI_class_body) return KI_wrong_class;
-  PkArray<PK_SHELL_t> shells;
+  JtkPkArray<PK_SHELL_t> shells;
   if (int code = PK_BODY_ask_shells(tag, &shells.count, &shells.items)) return code;
   JtkXTBody opened(tag);
   JtkXTRegion region;
   for (int s = 0; s < shells.count; ++s) {
     JtkXTShell shell(shells.items[s]);
-    PkArray<PK_FACE_t> faces;
+    JtkPkArray<PK_FACE_t> faces;
     if (int code = PK_SHELL_ask_oriented_faces(shells.items[s], &faces.count, &faces.items, nullptr))
       return code;
     for (int f = 0; f < faces.count; ++f)

@@ -461,6 +461,12 @@ PK_ERROR_code_t PK_ATTRIB_ask_attdef(PK_ATTRIB_t attrib, PK_ATTDEF_t* attdef);
  * a field that is not an integer field. */
 PK_ERROR_code_t PK_ATTRIB_ask_ints(PK_ATTRIB_t attrib, int field, int* n_ints, int** ints);
 
+/* The reals of field `field` of a live attribute, as PK_ATTRIB_ask_ints
+ * gives integers (KI_bad_field for a field that is not a real field): the
+ * three fields of SDL/TYSA_COLOUR are red, green and blue, the one of
+ * SDL/TYSA_TRANSLUCENCY the translucency (0 opaque, 1 clear). */
+PK_ERROR_code_t PK_ATTRIB_ask_doubles(PK_ATTRIB_t attrib, int field, int* n_doubles, double** doubles);
+
 /* --- Checks ------------------------------------------------------------------ */
 
 /* (check enquiries) */

@@ -1,6 +1,7 @@
 // Attribute definitions and attributes: ENDFNM, CRATDF, CREATT, the PK
 // enquiries PK_ATTDEF_find, PK_ATTDEF_ask_2, PK_ENTITY_ask_attribs,
-// PK_ATTRIB_ask_attdef, PK_ATTRIB_ask_ints, and DELENT of both.
+// PK_ATTRIB_ask_attdef, PK_ATTRIB_ask_ints, PK_ATTRIB_ask_doubles, and
+// DELENT of both.
 //
 // A definition is an entity holding its name, class, owner classes and
 // field types; it is never deleted. An attribute is an entity holding its
@@ -400,21 +401,46 @@ extern "C" PK_ERROR_code_t PK_ATTRIB_ask_attdef(PK_ATTRIB_t attrib, PK_ATTDEF_t*
     });
 }
 
+namespace pk_layer {
+namespace {
+
+// The value of field `field` (counted among all the definition's fields) of
+// a live attribute, when the field is of type `type`: its place among the
+// attribute's values of that type (kept in field order).
+int field_value(PK_ATTRIB_t attrib, int field, int type, const Attribute** found, std::size_t* index) {
+    if (int code = find_attribute(attrib, found)) return code;
+    const AttributeDefinition* definition = nullptr;
+    if (int code = find_definition((*found)->definition, &definition)) return code;
+    const std::vector<int>& types = definition->field_types;
+    if (field < 0 || static_cast<std::size_t>(field) >= types.size()) return KI_out_of_range;
+    if (types[static_cast<std::size_t>(field)] != type) return KI_bad_field;
+    *index = static_cast<std::size_t>(std::count(types.begin(), types.begin() + field, type));
+    return KI_no_errors;
+}
+
+}  // namespace
+}  // namespace pk_layer
+
 extern "C" PK_ERROR_code_t PK_ATTRIB_ask_ints(PK_ATTRIB_t attrib, int field, int* n_ints, int** ints) {
     return pk_call("PK_ATTRIB_ask_ints", [&]() -> int {
         if (!n_ints || !ints) return KI_null_argument;
         const pk_layer::Attribute* found = nullptr;
-        if (int code = pk_layer::find_attribute(attrib, &found)) return code;
-        const pk_layer::AttributeDefinition* definition = nullptr;
-        if (int code = pk_layer::find_definition(found->definition, &definition)) return code;
-        const std::vector<int>& types = definition->field_types;
-        if (field < 0 || static_cast<std::size_t>(field) >= types.size()) return KI_out_of_range;
-        if (types[static_cast<std::size_t>(field)] != KI_attribute_field_integer) return KI_bad_field;
-        // The value of an integer field: the integers are kept in field order.
-        const std::size_t index = static_cast<std::size_t>(
-            std::count(types.begin(), types.begin() + field, static_cast<int>(KI_attribute_field_integer)));
+        std::size_t index = 0;
+        if (int code = pk_layer::field_value(attrib, field, KI_attribute_field_integer, &found, &index)) return code;
         if (index >= found->ints.size()) return KI_internal_failure;
-        pk_layer::hand_out_ints(&found->ints[index], 1, n_ints, ints);
+        pk_layer::hand_out(&found->ints[index], 1, n_ints, ints);
+        return KI_no_errors;
+    });
+}
+
+extern "C" PK_ERROR_code_t PK_ATTRIB_ask_doubles(PK_ATTRIB_t attrib, int field, int* n_doubles, double** doubles) {
+    return pk_call("PK_ATTRIB_ask_doubles", [&]() -> int {
+        if (!n_doubles || !doubles) return KI_null_argument;
+        const pk_layer::Attribute* found = nullptr;
+        std::size_t index = 0;
+        if (int code = pk_layer::field_value(attrib, field, KI_attribute_field_real, &found, &index)) return code;
+        if (index >= found->reals.size()) return KI_internal_failure;
+        pk_layer::hand_out(&found->reals[index], 1, n_doubles, doubles);
         return KI_no_errors;
     });
 }

@@ -35,17 +35,23 @@ int release_found(int* count, Item** items) {
     return 0;
 }
 
-// Hands out count integers (tags) as the array of a PK call's result: a
-// block holding them in *array (null when count is 0) and count in *n.
-// Throws std::bad_alloc when memory runs out, before writing either.
-inline void hand_out_ints(const int* values, std::size_t count, int* n, int** array) {
-    int* block = nullptr;
+// Hands out count values (integers, tags, reals) as the array of a PK
+// call's result: a block holding them in *array (null when count is 0) and
+// count in *n. Throws std::bad_alloc when memory runs out, before writing
+// either.
+template <class Value>
+void hand_out(const Value* values, std::size_t count, int* n, Value** array) {
+    Value* block = nullptr;
     if (count > 0) {
-        block = static_cast<int*>(allocate_block(count * sizeof(int)));
+        block = static_cast<Value*>(allocate_block(count * sizeof(Value)));
         for (std::size_t i = 0; i < count; ++i) block[i] = values[i];
     }
     *n = static_cast<int>(count);
     *array = block;
+}
+
+inline void hand_out_ints(const int* values, std::size_t count, int* n, int** array) {
+    hand_out(values, count, n, array);
 }
 
 // Makes a real list (KI_class_real_list) holding count values (count >= 0):

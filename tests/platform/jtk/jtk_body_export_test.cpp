@@ -260,6 +260,71 @@ TEST_F(JtkBodyExportTest, AFaceMaterialMakesAGroupOfItsOwn) {
   EXPECT_EQ(0, check_triangle_mesh(all, 1e-3).open_edges);
 }
 
+// Kernel colours group the faces: a face's SDL/TYSA_COLOUR, else its
+// body's, with the translucency likewise; faces of one appearance share a
+// set; a material attached through the editable bodies comes first; the
+// same bytes twice.
+TEST_F(JtkBodyExportTest, KernelColoursGroupTheFaces) {
+  const Box plain = kernel_box(kOrigin, kTenth);
+  give_reals(plain.faces[kTop], "SDL/TYSA_COLOUR", {1, 0, 0});
+  const double beside[3] = {0.3, 0, 0};
+  const Box blue = kernel_box(beside, kTenth);
+  give_reals(blue.body, "SDL/TYSA_COLOUR", {0, 0, 1});
+  give_reals(blue.body, "SDL/TYSA_TRANSLUCENCY", {0.25});
+  give_reals(blue.faces[kTop], "SDL/TYSA_COLOUR", {1, 0, 0});
+  give_reals(blue.faces[kLeft], "SDL/TYSA_COLOUR", {2, 0, 0});  // out of range: the body's
+  JtkPart* part = part_of({plain.body, blue.body});
+  JtkMaterial* partMaterial = JtkEntityFactory::createMaterial();
+  part->attachMaterial(partMaterial);
+  write(part, "first");
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::vector<char> first = bytes(result_.files.front());
+  // The plain box's top red, the rest of it in the part's material; the
+  // blue box's top red and the rest blue, both three-quarters opaque.
+  struct Expected {
+    std::array<float, 4> diffuse;  // all 0: no material of its own
+    double area;                   // mm2
+  };
+  const std::vector<Expected> expected = {
+      {{1, 0, 0, 1}, 1e4}, {{0, 0, 0, 0}, 5e4}, {{1, 0, 0, 0.75f}, 1e4}, {{0, 0, 1, 0.75f}, 5e4}};
+  ASSERT_EQ(expected.size(), sets_.size());
+  std::vector<MeshTriangle> all;
+  for (const Expected& e : expected) {
+    const ReadSet* found = nullptr;
+    for (const ReadSet& set : sets_) {
+      std::array<float, 4> diffuse = {0, 0, 0, 0};
+      if (set.material) std::copy(set.material->diffuse, set.material->diffuse + 4, diffuse.begin());
+      if (diffuse == e.diffuse) found = &set;
+    }
+    ASSERT_NE(nullptr, found) << e.diffuse[0] << " " << e.diffuse[1] << " " << e.diffuse[2] << " " << e.diffuse[3];
+    EXPECT_NEAR(e.area, check_triangle_mesh(found->triangles, 1e-3).area, 1e-1);
+    all.insert(all.end(), found->triangles.begin(), found->triangles.end());
+  }
+  EXPECT_EQ(0, check_triangle_mesh(all, 1e-3).open_edges);
+  write(part, "second");
+  EXPECT_EQ(first, bytes(result_.files.front()));
+
+  // An attached material wins over the face's colour.
+  JtkMaterial* green = JtkEntityFactory::createMaterial();
+  const float rgba[4] = {0, 1, 0, 1};
+  green->setDiffuseColor(rgba);
+  part->getXTBodiesForEditing();
+  part->attachXTFaceMaterial(plain.faces[kTop], green);
+  write(part, "attached");
+  ASSERT_EQ(4u, sets_.size());
+  bool greenTop = false, plainRed = false;
+  for (const ReadSet& set : sets_) {
+    if (!set.material) continue;
+    greenTop = greenTop || (set.material->diffuse[1] == 1.0f && set.material->diffuse[0] == 0.0f);
+    plainRed = plainRed || (set.material->diffuse[0] == 1.0f && set.material->diffuse[3] == 1.0f);
+  }
+  EXPECT_TRUE(greenTop);
+  EXPECT_FALSE(plainRed);
+}
+
 // A body that gives no triangle is a fault of severity 1 naming it (first
 // in the list), with the part's name; the sound bodies beside it are still
 // written and the export succeeds. Each kind of bad body in turn.

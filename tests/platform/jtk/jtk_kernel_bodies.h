@@ -167,6 +167,18 @@ inline void give_entity_id(int entity, int id) {
   EXPECT_EQ(ifail, KI_no_errors);
 }
 
+// A kernel colour attribute on entity: SDL/TYSA_COLOUR (three reals) or
+// SDL/TYSA_TRANSLUCENCY (one), the kernel's standard definitions.
+inline void give_reals(int entity, const char* definition_name, const std::vector<double>& reals) {
+  PK_ATTDEF_t definition = 0;
+  ASSERT_EQ(PK_ATTDEF_find(definition_name, &definition), KI_no_errors);
+  ASSERT_NE(definition, 0);
+  const int n = static_cast<int>(reals.size()), none = 0;
+  int ifail = -1;
+  CREATT(&entity, &definition, &none, nullptr, &n, reals.data(), &none, nullptr, &none, nullptr, nullptr, &ifail);
+  EXPECT_EQ(ifail, KI_no_errors);
+}
+
 // An assembly placing parts, each moved by a translation (metres; all zero:
 // no transformation).
 inline int kernel_assembly(const std::vector<int>& parts, const std::vector<std::vector<double>>& moves) {

@@ -185,6 +185,28 @@ TEST_F(PkAttributesTest, StandardDefinitionsAreFoundWhateverCameFirstAndOutliveR
     EXPECT_EQ(creatt(faces[1], translucency, {}, {0.25}, {}, &attribute), KI_no_errors);
     EXPECT_EQ(attributes_on(faces[0], colour).size(), 1u);
     EXPECT_EQ(attributes_on(faces[1], translucency), std::vector<int>{attribute});
+    // Read back field by field, as a writer colours the face.
+    const int red = attributes_on(faces[0], colour).front();
+    for (int field = 0; field < 3; ++field) {
+        int n = 0;
+        double* values = nullptr;
+        ASSERT_EQ(PK_ATTRIB_ask_doubles(red, field, &n, &values), KI_no_errors);
+        ASSERT_EQ(n, 1);
+        EXPECT_DOUBLE_EQ(values[0], 0.2 * (field + 1));
+        EXPECT_EQ(PK_MEMORY_free(values), KI_no_errors);
+    }
+    int n = 0;
+    double* values = nullptr;
+    EXPECT_EQ(PK_ATTRIB_ask_doubles(attribute, 0, &n, &values), KI_no_errors);
+    EXPECT_EQ(values[0], 0.25);
+    EXPECT_EQ(PK_MEMORY_free(values), KI_no_errors);
+    values = nullptr;
+    EXPECT_EQ(PK_ATTRIB_ask_doubles(attribute, 1, &n, &values), KI_out_of_range);
+    EXPECT_EQ(PK_ATTRIB_ask_doubles(faces[0], 0, &n, &values), KI_wrong_class);
+    EXPECT_EQ(PK_ATTRIB_ask_doubles(attribute, 0, nullptr, &values), KI_null_argument);
+    EXPECT_EQ(values, nullptr);
+    int* ints = nullptr;
+    EXPECT_EQ(PK_ATTRIB_ask_ints(attribute, 0, &n, &ints), KI_bad_field);  // a real field
     // No standard definition is made by a session that never asks.
     ASSERT_EQ(pk_layer_reset(), KI_no_errors);
     int list = 0;
@@ -515,6 +537,8 @@ TEST_F(PkAttributesTest, BadAttributesGiveCodesAndLeaveTheOwnerAlone) {
     EXPECT_EQ(values[0], 0);
     EXPECT_EQ(PK_MEMORY_free(values), KI_no_errors);
     EXPECT_EQ(PK_ATTRIB_ask_ints(attribute, 0, &n, &values), KI_bad_field);  // a string field
+    double* reals = nullptr;
+    EXPECT_EQ(PK_ATTRIB_ask_doubles(attribute, 2, &n, &reals), KI_bad_field);  // an integer field
     EXPECT_EQ(PK_ATTRIB_ask_ints(attribute, 3, &n, &values), KI_out_of_range);
     EXPECT_EQ(PK_ATTRIB_ask_ints(attribute, -1, &n, &values), KI_out_of_range);
     EXPECT_EQ(PK_ATTRIB_ask_ints(point, 0, &n, &values), KI_wrong_class);

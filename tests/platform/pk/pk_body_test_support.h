@@ -1,6 +1,6 @@
 // Shared by the kernel layer's body tests: the classes, volume, entities and
 // constituents of a body, and a move that keeps its tags (the body digest is
-// pk_topology_graphs.h's, shared with the fuzz target).
+// pk_body_digest.h's, shared with the fuzz target).
 #ifndef KW_TESTS_PLATFORM_PK_PK_BODY_TEST_SUPPORT_H
 #define KW_TESTS_PLATFORM_PK_PK_BODY_TEST_SUPPORT_H
 
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/pk/pk_topology.h"
+#include "platform/pk/pk_body_digest.h"
 #include "platform/pk/pk_topology_graphs.h"
 #include "pk_test_support.h"
 

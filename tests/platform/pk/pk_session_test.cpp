@@ -194,6 +194,7 @@ std::vector<EntryPoint> entry_points(int list, int point) {
         {"PK_ENTITY_ask_attribs", []() { return PK_ENTITY_ask_attribs(p, p, out_int, nullptr); }},
         {"PK_ATTRIB_ask_attdef", []() { return PK_ATTRIB_ask_attdef(p, out_int); }},
         {"PK_ATTRIB_ask_ints", []() { return PK_ATTRIB_ask_ints(p, 0, out_int, nullptr); }},
+        {"PK_ATTRIB_ask_doubles", []() { return PK_ATTRIB_ask_doubles(p, 0, out_int, nullptr); }},
         // Checks, tolerances, properties, sewing and repairs.
         {"CHCKEN", classic([](int* f) {
              CHCKEN(&p, &value, out_int, out_int + 1, out_int + 2, out_int + 3, out_int + 4, f);
