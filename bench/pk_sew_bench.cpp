@@ -55,6 +55,7 @@
 #include "bench_sides.h"
 #include "occt_bspline_support.h"
 #include "platform/pk/pk.h"
+#include "platform/pk/pk_sew_options.h"
 #include "platform/pk/pk_topology.h"
 
 namespace {
@@ -99,25 +100,10 @@ std::vector<int> sheet_bodies() {
     return bodies;
 }
 
-PK_BODY_sew_bodies_o_t callers_options() {
-    PK_BODY_sew_bodies_o_t options{};
-    options.o_t_version = 8;
-    options.logical_b = 1;
-    options.logical_c = 1;
-    options.token_a = 18073;
-    options.token_b = 18076;
-    options.number_of_iterations = 5;
-    options.tokens[0] = 24190;
-    options.tokens[1] = 24240;
-    options.tokens[2] = 25500;
-    options.tokens[3] = 26450;
-    return options;
-}
-
 // Sews the bodies; the sewn bodies' tags in *sewn when given. False on a
 // failure.
 bool layer_sew(const std::vector<int>& bodies, std::vector<int>* sewn) {
-    const PK_BODY_sew_bodies_o_t options = callers_options();
+    const PK_BODY_sew_bodies_o_t options = pk_test::callers_sew_options(5);
     int n_sewn = 0, n_unsewn = 0, n_groups = 0;
     PK_BODY_t* sewn_bodies = nullptr;
     PK_BODY_t* unsewn_bodies = nullptr;

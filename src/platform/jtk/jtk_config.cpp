@@ -189,13 +189,15 @@ int JtkConfig::load(const JtkString& path) {
     const NumberSetting* number = nullptr;
     for (const NumberSetting& s : kNumberSettings)
       if (sameText(s.name, name)) number = &s;
+    // A setting given again keeps its first value.
+    auto setAgain = [&](const std::string& settingName) {
+      auto seen = seenOn.find(settingName);
+      if (seen == seenOn.end()) return false;
+      warn(lineNo, settingName + " is set again; the value of line " + std::to_string(seen->second) + " stays");
+      return true;
+    };
     if (number) {
-      auto seen = seenOn.find(number->name);
-      if (seen != seenOn.end()) {
-        warn(lineNo, std::string(number->name) + " is set again; the value of line " + std::to_string(seen->second) +
-                         " stays");
-        continue;
-      }
+      if (setAgain(number->name)) continue;
       double v = 0.0;
       if (!numberIn(value, *number, &v)) {
         warn(lineNo, std::string(number->name) + " = \"" + value + "\" is not " + number->what +
@@ -214,11 +216,7 @@ int JtkConfig::load(const JtkString& path) {
       continue;
     }
     std::string key = setting->name;
-    auto seen = seenOn.find(key);
-    if (seen != seenOn.end()) {
-      warn(lineNo, setting->name + " is set again; the value of line " + std::to_string(seen->second) + " stays");
-      continue;
-    }
+    if (setAgain(key)) continue;
     int code = -1;
     for (const auto& v : setting->values)
       if (sameText(v.first, value)) code = v.second;

@@ -533,19 +533,6 @@ void apply_kept_tolerances(const CompletedBody& completed) {
     }
 }
 
-// A copy of a completed body (new TShapes, the geometry shared), with the
-// same tags on the copied sub-shapes.
-std::shared_ptr<CompletedBody> copy_completed(const CompletedBody& before) {
-    BRepBuilderAPI_Copy copier(before.shape, /*copyGeom=*/Standard_False);
-    auto copy = std::make_shared<CompletedBody>();
-    copy->shape = copier.Shape();
-    copy->shape_version = before.shape_version;
-    for (TopTools_DataMapIteratorOfDataMapOfShapeInteger it(before.tag_of); it.More(); it.Next())
-        copy->tag_of.Bind(copier.ModifiedShape(it.Key()), it.Value());
-    for (const auto& [tag, shape] : before.shape_of)
-        copy->shape_of.emplace(tag, copier.ModifiedShape(shape).Oriented(shape.Orientation()));
-    return copy;
-}
 
 // The kept completed shape of a body when it is of the body's version, or
 // (geometry_only) of its shape version; null otherwise.
@@ -569,6 +556,19 @@ std::shared_ptr<const TopTools_IndexedDataMapOfShapeListOfShape> ancestors(const
 }
 
 }  // namespace
+
+std::shared_ptr<CompletedBody> copy_completed(const CompletedBody& before) {
+    BRepBuilderAPI_Copy copier(before.shape, /*copyGeom=*/Standard_False);
+    auto copy = std::make_shared<CompletedBody>();
+    copy->shape = copier.Shape();
+    copy->version = before.version;
+    copy->shape_version = before.shape_version;
+    for (TopTools_DataMapIteratorOfDataMapOfShapeInteger it(before.tag_of); it.More(); it.Next())
+        copy->tag_of.Bind(copier.ModifiedShape(it.Key()), it.Value());
+    for (const auto& [tag, shape] : before.shape_of)
+        copy->shape_of.emplace(tag, copier.ModifiedShape(shape).Oriented(shape.Orientation()));
+    return copy;
+}
 
 const TopTools_IndexedDataMapOfShapeListOfShape& CompletedBody::edges_at_vertices() const {
     if (!edges_at_vertices_) edges_at_vertices_ = ancestors(shape, TopAbs_VERTEX, TopAbs_EDGE);

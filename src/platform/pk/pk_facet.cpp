@@ -4,9 +4,8 @@
 // never changes, so the mesher works on a copy with new TShapes (the
 // geometry itself is shared: the mesher only reads it). The copy is meshed
 // on one thread, so the same body always gives the same triangles in the
-// same order. Its faces match the completed shape's by their index in a
-// TopExp map of each: the copy keeps the structure and the order of its
-// original.
+// same order. The copy keeps the tags of the completed shape's faces
+// (copy_completed).
 //
 // Per face: the triangulation's nodes moved by the face's location; the
 // triangles as Open CASCADE orients them (anticlockwise about the surface's
@@ -17,16 +16,13 @@
 // or, where the surface has none (a pole, an apex), the normal of the
 // node's triangles. Lengths go out in metres.
 #include <BRepBndLib.hxx>
-#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_Surface.hxx>
 #include <IMeshTools_Parameters.hxx>
 #include <Poly_Triangulation.hxx>
-#include <TopExp.hxx>
 #include <TopLoc_Location.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Pnt.hxx>
@@ -193,16 +189,12 @@ int facet_body(int body, const FacetOptions& options, FacetBody* out) {
     parameters.InParallel = Standard_False;
     parameters.Relative = Standard_False;
 
-    BRepBuilderAPI_Copy copier(completed->shape, /*copyGeom=*/Standard_False, /*copyMesh=*/Standard_False);
-    const TopoDS_Shape copy = copier.Shape();
-    TopTools_IndexedMapOfShape original_faces, copied_faces;
-    TopExp::MapShapes(completed->shape, TopAbs_FACE, original_faces);
-    TopExp::MapShapes(copy, TopAbs_FACE, copied_faces);
-    if (original_faces.Extent() != copied_faces.Extent()) return KI_internal_failure;
+    // The mesher writes its triangles into the faces: it meshes a copy.
+    const std::shared_ptr<const CompletedBody> copy = copy_completed(*completed);
 
     Handle(AbortProgress) progress = new AbortProgress();
     BRepMesh_IncrementalMesh mesher;
-    mesher.SetShape(copy);
+    mesher.SetShape(copy->shape);
     mesher.ChangeParameters() = parameters;
     mesher.Perform(progress->Start());
     if (int code = stop_requested()) return code;
@@ -211,16 +203,11 @@ int facet_body(int body, const FacetOptions& options, FacetBody* out) {
     for (int tag : body_entities(body)) {
         const TopologyData* face = nullptr;
         if (find_topology(tag, &face, KI_class_face) != KI_no_errors) continue;
-        const TopoDS_Shape* original = completed->find(tag);
-        if (!original) {
+        const TopoDS_Shape* copied = copy->find(tag);
+        if (!copied) {
             // A sheet's face without a surface that completion left out is
             // the back of a lamina: its front face draws both sides.
             if (!face->geometry && type == KI_body_sheet) continue;
-            ++result.unmeshed_faces;
-            continue;
-        }
-        const int index = original_faces.FindIndex(*original);
-        if (index == 0) {
             ++result.unmeshed_faces;
             continue;
         }
@@ -229,7 +216,7 @@ int facet_body(int body, const FacetOptions& options, FacetBody* out) {
         const TopAbs_Orientation way = face->same_sense ? TopAbs_FORWARD : TopAbs_REVERSED;
         FacetFace meshed;
         meshed.face = tag;
-        if (!facet_face(TopoDS::Face(copied_faces(index).Oriented(way)), &meshed)) {
+        if (!facet_face(TopoDS::Face(copied->Oriented(way)), &meshed)) {
             ++result.unmeshed_faces;
             continue;
         }

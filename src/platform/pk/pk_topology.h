@@ -141,6 +141,11 @@ int delete_fins(int body);
 // than completing the body again.
 int complete_body(int body, std::shared_ptr<const CompletedBody>* completed);
 
+// A copy of a completed body: new TShapes (the geometry shared), the same
+// tags on the copied sub-shapes, the same version and shape version. For a
+// tool that changes shapes in place (the kept shape never changes).
+std::shared_ptr<CompletedBody> copy_completed(const CompletedBody& before);
+
 // The completed shape of a body for reading its geometry and topology only:
 // as complete_body, but the tolerances SETLEN gave since the shape was made
 // may not be in it yet (read them with kept_tolerance). Never copies a shape

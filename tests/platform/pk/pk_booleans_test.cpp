@@ -14,6 +14,7 @@
 #include "platform/pk/pk_body_test_support.h"
 #include "platform/pk/pk_crtoby_test_support.h"
 #include "platform/pk/pk_graph_test_support.h"
+#include "platform/pk/pk_sew_options.h"
 #include "platform/pk/pk_sew_test_support.h"
 #include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_topology.h"
@@ -112,9 +113,7 @@ int sewn_sphere(double radius) {
     EXPECT_EQ(ifail, KI_no_errors);
     CRBYGE(&surface, &option, &face, &shell, &sheet, &ifail);
     EXPECT_EQ(ifail, KI_no_errors);
-    PK_BODY_sew_bodies_o_t options{};
-    options.o_t_version = 8;
-    options.number_of_iterations = 5;
+    const PK_BODY_sew_bodies_o_t options = pk_test::callers_sew_options(5);
     int n_sewn = 0, n_unsewn = 0, n_groups = 0;
     PK_BODY_t* sewn = nullptr;
     PK_BODY_t* unsewn = nullptr;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/pk/pk_body_test_support.h"
+#include "platform/pk/pk_sew_options.h"
 #include "platform/pk/pk_sew_test_support.h"
 #include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_topology.h"
@@ -45,24 +46,6 @@ static_assert(offsetof(PK_BODY_sew_bodies_o_t, number_of_iterations) == 16, "");
 static_assert(offsetof(PK_BODY_sew_bodies_o_t, reserved) == 24, "");
 static_assert(offsetof(PK_BODY_sew_bodies_o_t, tokens) == 32, "");
 static_assert(sizeof(PK_BODY_sew_bodies_o_t) == 48, "");
-
-// The options as the sewing stages fill them.
-PK_BODY_sew_bodies_o_t callers_options(int iterations) {
-    PK_BODY_sew_bodies_o_t options{};
-    options.o_t_version = 8;
-    options.logical_a = 0;
-    options.logical_b = 1;
-    options.logical_c = 1;
-    options.token_a = 18073;
-    options.token_b = 18076;
-    options.number_of_iterations = iterations;
-    options.reserved = nullptr;
-    options.tokens[0] = 24190;
-    options.tokens[1] = 24240;
-    options.tokens[2] = 25500;
-    options.tokens[3] = 26450;
-    return options;
-}
 
 // What a sewing gave, copied out of its blocks (which are freed as the
 // callers free them).
@@ -98,7 +81,7 @@ Sewing sew(const std::vector<int>& bodies, double gap, const PK_BODY_sew_bodies_
 }
 
 Sewing sew(const std::vector<int>& bodies, double gap = 1e-4, int iterations = 5) {
-    const PK_BODY_sew_bodies_o_t options = callers_options(iterations);
+    const PK_BODY_sew_bodies_o_t options = pk_test::callers_sew_options(iterations);
     return sew(bodies, gap, &options);
 }
 
