@@ -1,0 +1,52 @@
+// Topology of a kernel body made from a GCO B-rep solid in one CRTOBY call,
+// and the kernel lists the body builder hands to the kernel.
+//
+// Entities are numbered from 1: the body, the shells (in the solid's order),
+// the faces (shell by shell, in faceid order), the loops (face by face), the
+// edges (in order of first use in a loop) and the vertices (first those of
+// vertex loops in loop order, then the edge ends in edge order, each at its
+// first use). Entity k's tag is tags[k - 1].
+#ifndef KW_PARASOLID_PS_TOPOLOGY_H
+#define KW_PARASOLID_PS_TOPOLOGY_H
+
+#include <cstdint>
+#include <vector>
+
+#include "gco/gco_block.h"
+
+struct ps_topology {
+    std::vector<int> tags;              // one per entity, body first (index 0)
+    std::vector<int32_t> edge_ids;      // GCO ids of the edges, in tag order
+    std::vector<int32_t> vertex_ids;    // GCO ids of the vertices, in tag order
+    int shells = 0;
+    int faces = 0;
+    int loops = 0;
+    int edges = 0;
+    int vertices = 0;
+
+    int body_tag() const { return tags.empty() ? 0 : tags[0]; }
+    // Indexes into tags of the first face, edge and vertex.
+    int first_face() const { return 1 + shells; }
+    int first_edge() const { return 1 + shells + faces + loops; }
+    int first_vertex() const { return first_edge() + edges; }
+};
+
+// Builds the body's topology (no geometry) of the B-rep solid at slot solid.
+// 0 with topology filled; -1 after the reason was logged (a refused graph
+// through report_topology_fault).
+int create_ps_topology(gco_data* items, int32_t solid, ps_topology* topology);
+
+// Logs why CRTOBY refused a topology: the ifail, or the state with the
+// failing identifier; for a non-manifold vertex (15116) the vertex's lines.
+// vertex_ids: the GCO ids of the vertices in number order; entities_before:
+// the number of entities before the first vertex. 0.
+int report_topology_fault(int ifail, int state, int failing_id, int vertex_count, const int32_t* vertex_ids,
+                          int entities_before, gco_data* items);
+
+// New kernel list of integers (or of tags) holding values. 0 with *list set;
+// -1 after "Error %d in opening list entity" or "Error %d in creating integer
+// list entity" / "Error %d in creating tag list entity".
+int create_int_list(const int* values, int count, int* list);
+int create_tag_list(const int* tags, int count, int* list);
+
+#endif
