@@ -185,6 +185,11 @@ int complete_face_loops(gco_data* slots, int face_id) {
     return generate_face_entries(slots, face_id, Family::complete, 0.0, 1);
 }
 
+int generate_face_edge_data(gco_data*, int face_id) {
+    log_debug("generate_face_edge_data : not built yet - face %d unchanged\n", face_id);
+    return 0;
+}
+
 int pcurves_match(const gco_pcurve* a, const gco_pcurve* b, double tol) {
     if (a == nullptr || b == nullptr) return 0;
     if (a->degree != b->degree || a->npoints != b->npoints) return 0;

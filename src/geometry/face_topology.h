@@ -40,6 +40,11 @@ int generate_face_topology(gco_data* slots, int face_id, double tolerance, int r
 int generate_face_loops(gco_data* slots, int face_id);
 int complete_face_loops(gco_data* slots, int face_id);
 
+// Regenerates the edge data, vertex loops and degenerate edges of face
+// face_id of a solid that goes to the kernel. 0, or non-zero on failure.
+// Not built yet: says so at the debug level and leaves the face as it is (0).
+int generate_face_edge_data(gco_data* slots, int face_id);
+
 // Compares two (u, v) pcurves within tol: 0 when the degrees, the point
 // counts, the control points (origin added, weights included) or the knot
 // spacings differ; 2 when they are the same curve in space stored with a

@@ -1,0 +1,15 @@
+// Tolerance analysis of a B-rep solid (see solid_tolerances.h): not built yet.
+#include "repair/solid_tolerances.h"
+
+#include "base/message_log.h"
+
+int check_viewer_tols(gco_block*, int32_t solid, double edge_tolerance, double, double) {
+    log_debug("check_viewer_tols : not built yet - no tolerances measured on solid %d (edge tolerance %g)\n", solid,
+              edge_tolerance);
+    return 0;
+}
+
+int delete_solid_tolerance_attributes(gco_block*, int32_t solid) {
+    log_debug("delete_solid_tolerance_attributes : not built yet - solid %d unchanged\n", solid);
+    return 0;
+}
