@@ -1,6 +1,7 @@
 // The kernel issue list: the names of the classic codes, the four forms of a
 // recorded line, the report printed after an export and what it leaves
 // behind.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,9 @@
 #include "parasolid/body_builder_output.h"
 #include "parasolid/ps_issues.h"
 #include "support/test_progress_file.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -66,13 +70,11 @@ TEST_F(PsIssuesTest, RecordedLinesNameWhatIsKnown) {
     EXPECT_EQ(ps_issue_count(), 5);
     print_ps_issues();
     const std::string log = log_.written();
-    EXPECT_NE(log.find("[0] - Edge fix failed [KI_invalid_geometry]\n"
+    EXPECT_THAT(log, HasSubstr("[0] - Edge fix failed [KI_invalid_geometry]\n"
                        "[1] - Edge fix failed [KI_invalid_geometry] GCO ID 12\n"
                        "[2] - Edge fix failed [PS code 2 - needs mapping to string!] PS TAG 57\n"
                        "[3] - Edge fix failed [KI_bad_tolerance] GCO ID 12 PS TAG 57\n"
-                       "[4] - Edge fix failed [KI_bad_angle] GCO ID 0 PS TAG 0\n"),
-              std::string::npos)
-        << log;
+                       "[4] - Edge fix failed [KI_bad_angle] GCO ID 0 PS TAG 0\n"));
 }
 
 // Without the switch, or without a message, nothing is recorded.
@@ -110,7 +112,7 @@ TEST_F(PsIssuesTest, ThreeHundredIssuesPrintTheFirst255AndTheCount) {
     // The list starts again from line 0.
     record_ps_issue("again", -1, -1, 999);
     print_ps_issues();
-    EXPECT_NE(log_.written().find("[0] - again [KI_invalid_geometry]\n"), std::string::npos);
+    EXPECT_THAT(log_.written(), HasSubstr("[0] - again [KI_invalid_geometry]\n"));
     EXPECT_EQ(error_counter, 2);
 }
 
@@ -119,8 +121,8 @@ TEST_F(PsIssuesTest, TwoHundredFiftyFiveIssuesNeedNoNote) {
     for (int i = 0; i < 255; ++i) record_ps_issue("issue", -1, -1, 999);
     print_ps_issues();
     const std::string log = log_.written();
-    EXPECT_NE(log.find("[254] - issue"), std::string::npos);
-    EXPECT_EQ(log.find("TOO MANY"), std::string::npos);
+    EXPECT_THAT(log, HasSubstr("[254] - issue"));
+    EXPECT_THAT(log, Not(HasSubstr("TOO MANY")));
 }
 
 // With the switch and no issue: the header with 0 and the dashes; no error.

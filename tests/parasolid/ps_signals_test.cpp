@@ -5,6 +5,7 @@
 // faulting instructions where the machine allows: the handler must not return
 // into them (they would fault again at once, for ever), but resume the
 // recovery point around the kernel work.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -21,6 +22,9 @@
 #include "parasolid/ps_signals.h"
 #include "platform/pk/pk_classic.h"
 #include "support/own_process.h"
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -145,11 +149,9 @@ TEST(PsSignals, SegmentationFaultInKernelWorkEndsTheProgram) {
         "SIGNAL 11 CODE -?[0-9]+ caught by Parasolid signal handler \nAttempt to restart after catastrophic error "
         "has failed\nProgram terminating\n");
     const std::string log = read_file(log_path("segv"));
-    EXPECT_NE(log.find(" caught by Parasolid signal handler \n"
+    EXPECT_THAT(log, HasSubstr(" caught by Parasolid signal handler \n"
                        "Attempt to restart after catastrophic error has failed\n"
-                       "Program terminating\n"),
-              std::string::npos)
-        << log;
+                       "Program terminating\n"));
 }
 
 // Outside kernel work an interrupt only asks the kernel to stop and the
@@ -183,8 +185,8 @@ TEST(PsSignals, FaultOutsideKernelWorkResumesTheProgramsOwnPoint) {
         EXPECT_EQ(recovery_depth(), 0);
         EXPECT_EQ(error_counter, 0);
         std::string log = read_file(log_path("outside"));
-        EXPECT_NE(log.find("SIGNAL 8 CODE "), std::string::npos) << log;
-        EXPECT_EQ(log.find("Attempt to resume"), std::string::npos) << log;
+        EXPECT_THAT(log, HasSubstr("SIGNAL 8 CODE "));
+        EXPECT_THAT(log, Not(HasSubstr("Attempt to resume")));
 
         // The kernel's handler is back for kernel work, inside a point of
         // the program's own.
@@ -204,9 +206,7 @@ TEST(PsSignals, FaultOutsideKernelWorkResumesTheProgramsOwnPoint) {
         }
         EXPECT_EQ(outer_resumed, 0);
         log = read_file(log_path("outside"));
-        EXPECT_NE(log.find("Attempt to resume after system error code 4\n"
-                           "Kernel work on GCO Id 3 stopped by signal 4\n"),
-                  std::string::npos)
-            << log;
+        EXPECT_THAT(log, HasSubstr("Attempt to resume after system error code 4\n"
+                           "Kernel work on GCO Id 3 stopped by signal 4\n"));
     });
 }
