@@ -21,127 +21,30 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/surface_eval.h"
+#include "geometry/surface_test_support.h"
+#include "parasolid/kernel_surface_conversion.h"
+#include "parasolid/kernel_surface_points.h"
+#include "parasolid/ps_geometry_test_support.h"
 #include "parasolid/ps_surfaces.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_test_support.h"
-#include "support/test_progress_file.h"
 
 namespace {
 
-constexpr double kScale = 1000.0;   // model millimetres per kernel metre
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kScale = kPsTestScale;
+using surftest::kPi;
 
-// A fresh kernel session and a progress file of its own per test; the run
-// options the routines read are put back after it.
-class PsSurfaces : public PkTest {
-protected:
-    void SetUp() override {
-        PkTest::SetUp();
-        saved_ = run_options;
-        run_options.scale = kScale;
-        run_options.units = 1.0;
-        run_options.errors = 1;
-        ASSERT_TRUE(progress_.open("ps_surfaces_"));
-    }
-    void TearDown() override {
-        progress_.close();
-        run_options.scale = saved_.scale;
-        run_options.units = saved_.units;
-        run_options.errors = saved_.errors;
-        run_options.debug = saved_.debug;
-        PkTest::TearDown();
-    }
-    std::string log() const { return progress_.written(); }
+class PsSurfaces : public PsGeometryTest {};
 
-private:
-    RunOptions saved_{};
-    TestProgressFile progress_;
-};
-
-// One slot holding an entity of the given type (owned and freed with it).
-struct OneSlot {
-    gco_data slot{};
-    OneSlot(int type, void* object) {
-        set_unused_slot(slot);
-        slot.he_id = 1;
-        slot.tg_id = 0;
-        slot.header = create_entity_header(601, type);
-        slot.entity = object;
-    }
-    ~OneSlot() { free_gco_entity(&slot, 0); }
-    OneSlot(const OneSlot&) = delete;
-    OneSlot& operator=(const OneSlot&) = delete;
-    template <typename T>
-    T* object() const {
-        return static_cast<T*>(slot.entity);
-    }
-};
-
-// The kernel's (u, v) of a GCO (u, v).
-using ToKernel = std::function<void(double u, double v, double* ku, double* kv)>;
-// The GCO surface's points at count (u, v) pairs (model units).
-using GcoPoints = std::function<int(int count, const double* uv, double* out)>;
-
-void same(double u, double v, double* ku, double* kv) {
-    *ku = u;
-    *kv = v;
-}
-
-// 20 pairs on a 5 x 4 grid over [u0, u1] x [v0, v1], ends included.
-std::vector<double> grid(double u0, double u1, double v0, double v1) {
-    std::vector<double> uv;
-    for (int i = 0; i < 5; ++i)
-        for (int j = 0; j < 4; ++j) {
-            uv.push_back(u0 + (u1 - u0) * i / 4.0);
-            uv.push_back(v0 + (v1 - v0) * j / 3.0);
-        }
-    return uv;
-}
-
-// The kernel surface gives the GCO surface's points (in metres, within
-// 1e-9 m) at the grid's pairs.
-void expect_same_points(const std::string& what, int surface, const GcoPoints& gco, const ToKernel& to_kernel,
-                        const std::vector<double>& uv) {
-    const int count = static_cast<int>(uv.size() / 2);
-    std::vector<double> expected(3 * static_cast<std::size_t>(count));
-    ASSERT_EQ(gco(count, uv.data(), expected.data()), 0) << what;
-    for (int i = 0; i < count; ++i) {
-        double ku = 0, kv = 0, p[3] = {0, 0, 0};
-        to_kernel(uv[2 * i], uv[2 * i + 1], &ku, &kv);
-        ASSERT_EQ(pk_layer_eval_surface(surface, ku, kv, p), KI_no_errors) << what << " at " << ku << ", " << kv;
-        for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(p[k], expected[3 * i + k] / kScale, 1e-9)
-                << what << " at (" << uv[2 * i] << ", " << uv[2 * i + 1] << ") coordinate " << k;
-    }
-}
-
-// The kernel layer's frame on an axis: x the world axis with the smallest
-// component along the axis made perpendicular to it. A GCO quadric whose
-// reference axis is this x shares the kernel surface's angles.
-void kernel_x_axis(const double z[3], double x[3]) {
-    int least = 0;
-    for (int i = 1; i < 3; ++i)
-        if (std::fabs(z[i]) < std::fabs(z[least])) least = i;
-    double norm = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        x[i] = (i == least ? 1.0 : 0.0) - z[least] * z[i];
-        norm += x[i] * x[i];
-    }
-    for (int i = 0; i < 3; ++i) x[i] /= std::sqrt(norm);
-}
-
-// Control points (x, y, z, weight) of a wavy net about 400 mm across.
-std::vector<double> wavy_net(int ncols, int nrows, bool rational) {
-    std::vector<double> net;
-    for (int r = 0; r < nrows; ++r)
-        for (int c = 0; c < ncols; ++c) {
-            net.push_back(-150.0 + 90.0 * c + 7.0 * r);
-            net.push_back(-100.0 + 60.0 * r - 5.0 * c);
-            net.push_back(20.0 * std::sin(1.3 * c + 0.7 * r) + 3.0 * c * r);
-            net.push_back(rational ? 0.6 + 0.3 * ((3 * c + 5 * r) % 5) : 1.0);
-        }
-    return net;
-}
+using surftest::OneSlot;
+using kernel_conversion::expect_same_points;
+using kernel_conversion::GcoPoints;
+using kernel_conversion::grid;
+using kernel_conversion::length_first;
+using kernel_conversion::string_through;
+using kernel_conversion::wavy_net;
+using ToKernel = kernel_conversion::KernelParameters;
+constexpr auto same = kernel_conversion::same_parameters;
 
 gco_psurface* nurbs_psurface(int udegree, int vdegree, int ncols, int nrows, const std::vector<double>& uknots,
                              const std::vector<double>& vknots, bool rational) {
@@ -149,10 +52,6 @@ gco_psurface* nurbs_psurface(int udegree, int vdegree, int ncols, int nrows, con
     const double origin[3] = {12.5, -40.0, 275.0};
     return create_psurface(802, udegree, vdegree, ncols, nrows, net.data(), 0.0, uknots.data(), vknots.data(), origin,
                            0, 0, rational ? 1 : 0, 0, 0, 0, 0);
-}
-
-gco_string* string_through(const std::vector<double>& xyz) {
-    return create_string(301, static_cast<int>(xyz.size() / 3), xyz.data(), 304);
 }
 
 // A surface of revolution of the string about the axis string (both copied).
@@ -200,9 +99,9 @@ TEST_F(PsSurfaces, PsurfacesGiveTheirPoints) {
         OneSlot slot(GCO_PSURFACE, c.surface);
         const char* name = nullptr;
         int surface = 0;
-        ASSERT_EQ(create_ps_surface(&slot.slot, &name, &surface), 0) << c.what;
+        ASSERT_EQ(create_ps_surface(slot.slots(), &name, &surface), 0) << c.what;
         EXPECT_STREQ(name, "psurf");
-        const gco_psurface* s = slot.object<gco_psurface>();
+        const gco_psurface* s = static_cast<gco_psurface*>(slot.slot.entity);
         expect_same_points(
             c.what, surface, [s](int n, const double* in, double* out) { return eval_psurface_points(s, n, in, out); },
             same, grid(c.u0, c.u1, c.v0, c.v1));
@@ -237,7 +136,7 @@ TEST_F(PsSurfaces, FullInnerKnotIsTriedAsARevolutionFirst) {
     EXPECT_NE(log().find(note), std::string::npos);
     OneSlot slot(GCO_PSURFACE, joined);
     const char* name = nullptr;
-    ASSERT_EQ(create_ps_surface(&slot.slot, &name, &surface), 0);
+    ASSERT_EQ(create_ps_surface(slot.slots(), &name, &surface), 0);
     expect_same_points(
         "psurface of a full inner knot", surface,
         [joined](int n, const double* in, double* out) { return eval_psurface_points(joined, n, in, out); }, same,
@@ -257,16 +156,12 @@ TEST_F(PsSurfaces, PlanesAndQuadricsGiveTheirPoints) {
     const double length = std::sqrt(0.3 * 0.3 + 0.2 * 0.2 + 0.9 * 0.9);
     const double n[3] = {0.3 / length, -0.2 / length, 0.9 / length};
     double x[3];
-    kernel_x_axis(n, x);
+    kernel_conversion::kernel_reference_axis(n, x);
     const double y[3] = {n[1] * x[2] - n[2] * x[1], n[2] * x[0] - n[0] * x[2], n[0] * x[1] - n[1] * x[0]};
     const double world_x[3] = {1, 0, 0}, world_z[3] = {0, 0, 1};
     const ToKernel lengths = [](double u, double v, double* ku, double* kv) {
         *ku = u / kScale;
         *kv = v / kScale;
-    };
-    const ToKernel length_first = [](double u, double v, double* ku, double* kv) {
-        *ku = u / kScale;
-        *kv = v;
     };
     struct Case {
         const char* name;
@@ -291,9 +186,9 @@ TEST_F(PsSurfaces, PlanesAndQuadricsGiveTheirPoints) {
         OneSlot slot(c.type, c.object);
         const char* name = nullptr;
         int surface = 0;
-        ASSERT_EQ(create_ps_surface(&slot.slot, &name, &surface), 0) << c.name;
+        ASSERT_EQ(create_ps_surface(slot.slots(), &name, &surface), 0) << c.name;
         EXPECT_STREQ(name, c.name);
-        gco_data* s = &slot.slot;
+        gco_data* s = slot.slots();
         const GcoPoints gco = [s](int count, const double* in, double* out) {
             return eval_gco_surface(s, 0, count, in, out);
         };
@@ -348,13 +243,13 @@ TEST_F(PsSurfaces, OriginsOutsideTheModellingSpaceMoveToTheNearestPoint) {
 TEST_F(PsSurfaces, SweptSurfacesGiveTheirPoints) {
     {
         OneSlot slot(GCO_SREVOLUTION, revolution({60, 10, 20, 90, 25, 55, 75, 40, 120, 110, 30, 160}, 0.4, 2.5));
-        gco_srevolution* held = slot.object<gco_srevolution>();
+        gco_srevolution* held = static_cast<gco_srevolution*>(slot.slot.entity);
         gco_srevolution* original = copy_srevolution(&held);
         const char* name = nullptr;
         int surface = 0;
-        ASSERT_EQ(create_ps_surface(&slot.slot, &name, &surface), 0);
+        ASSERT_EQ(create_ps_surface(slot.slots(), &name, &surface), 0);
         EXPECT_STREQ(name, "srev");
-        gco_srevolution* s = slot.object<gco_srevolution>();
+        gco_srevolution* s = static_cast<gco_srevolution*>(slot.slot.entity);
         EXPECT_DOUBLE_EQ(s->start_angle, 1.001 * 0.4 - 0.001 * 2.5);
         EXPECT_DOUBLE_EQ(s->end_angle, 1.001 * 2.5 - 0.001 * 0.4);
         ASSERT_EQ(s->generator->kind, GCO_PCURVE);
@@ -385,9 +280,9 @@ TEST_F(PsSurfaces, SweptSurfacesGiveTheirPoints) {
         free_conic(&arc);
         const char* name = nullptr;
         int surface = 0;
-        ASSERT_EQ(create_ps_surface(&slot.slot, &name, &surface), 0);
+        ASSERT_EQ(create_ps_surface(slot.slots(), &name, &surface), 0);
         EXPECT_STREQ(name, "tcyl");
-        gco_tcylinder* t = slot.object<gco_tcylinder>();
+        gco_tcylinder* t = static_cast<gco_tcylinder*>(slot.slot.entity);
         expect_same_points(
             "tabulated cylinder of an arc", surface,
             [t](int n, const double* in, double* out) { return eval_tcyl_points(t, n, in, out); }, same,
@@ -407,9 +302,9 @@ TEST_F(PsSurfaces, SweptSurfacesGiveTheirPoints) {
         free_string(&second);
         const char* name = nullptr;
         int surface = 0;
-        ASSERT_EQ(create_ps_surface(&slot.slot, &name, &surface), 0);
+        ASSERT_EQ(create_ps_surface(slot.slots(), &name, &surface), 0);
         EXPECT_STREQ(name, "rsurf");
-        gco_rsurface* r = slot.object<gco_rsurface>();
+        gco_rsurface* r = static_cast<gco_rsurface*>(slot.slot.entity);
         expect_same_points(
             "ruled surface of two strings", surface,
             [r](int n, const double* in, double* out) { return eval_rsurface_points(r, n, in, out); }, same,
@@ -634,7 +529,7 @@ TEST_F(PsSurfaces, UnsupportedTypeGivesItsCode) {
     OneSlot slot(GCO_STRING, create_string(301, 2, p, 304));
     const char* name = nullptr;
     int surface = 0;
-    EXPECT_EQ(create_ps_surface(&slot.slot, &name, &surface), GCO_STRING);
+    EXPECT_EQ(create_ps_surface(slot.slots(), &name, &surface), GCO_STRING);
     EXPECT_STREQ(name, " ");
     EXPECT_NE(log().find("Error in creation of unsupported surface type 3"), std::string::npos) << log();
     gco_data empty{};
