@@ -212,6 +212,19 @@ bool face_has_edge(const gco_face* face) {
     return false;
 }
 
+// Attaches geometry to a face or edge; when the kernel refuses it, fixes the
+// geometry (the tag may change) and attaches it again. The last ifail.
+int attach_with_fix(int entity, int* geometry, int sense, int (*fix)(int*)) {
+    int& ifail = ps_ifail();
+    ifail = 0;
+    ATTGEO(&entity, geometry, &sense, &ifail);
+    if (ifail != 0 && fix(geometry) == 0) {
+        ifail = 0;
+        ATTGEO(&entity, geometry, &sense, &ifail);
+    }
+    return ifail;
+}
+
 // One solid's build.
 class SolidBuild {
 public:
@@ -231,6 +244,8 @@ private:
     int attach_face(int32_t face_id, int face_tag);
     int refit_psurface(const gco_face* face, int face_tag, int ifail);
     int make_and_attach(const gco_face* face, int face_tag);
+    int attach_problem(int ifail, const char* what, const char* what_title, int32_t id,
+                       void (*dump)(const gco_data*, int));
     int attach_edges();
     int attach_vertices();
     int check_body();
@@ -432,7 +447,7 @@ int SolidBuild::build_body() {
 }
 
 int SolidBuild::kernel_work() {
-    if (create_ps_topology(block_->gco_data, solid_, &topology_) != 0) return -1;
+    if (create_ps_topology(block_, solid_, &topology_) != 0) return -1;
     const ps_topology& t = topology_;
     const size_t entities = 1 + static_cast<size_t>(t.shells + t.faces + t.loops + t.edges + t.vertices);
     if (t.tags.size() != entities || t.edge_ids.size() != static_cast<size_t>(t.edges) ||
@@ -548,17 +563,7 @@ int SolidBuild::attach_face(int32_t face_id, int face_tag) {
     if (ifail == KI_invalid_geometry && entity_type(block_, surf) == GCO_PSURFACE)
         ifail = refit_psurface(face, face_tag, ifail);
     if (ifail < 0) return -1;
-    if (ifail != 0) {
-        const int32_t he_id = block_->gco_data[surf].he_id;
-        log_info("INFO : A problem (%d) occurred attaching surface %d %s %d to solid %d topology\n", ifail, surf,
-                 source_label(), he_id, caller_solid_);
-        if (ifail == KI_invalid_geometry) {
-            log_info("INFO : ... The Surface Geometry does not pass Parasolid's checks\n");
-            log_info("INFO : ... The body will be created by sewing\n");
-            print_gco_surface(block_->gco_data, surf);
-        }
-        return -1;
-    }
+    if (ifail != 0) return attach_problem(ifail, "surface", "Surface", surf, print_gco_surface);
     attach_ps_attributes(block_->gco_data, face_id, face_tag, row_);
     return 0;
 }
@@ -574,13 +579,16 @@ int SolidBuild::make_and_attach(const gco_face* face, int face_tag) {
     // A quadric's own normal points into its axis: the face runs along it
     // when its dirn is not positive. Any other surface is turned to the
     // face's side while its kernel surface is made; one that cannot be
-    // turned is attached against the face instead.
+    // turned is attached against the face instead. A surface of revolution
+    // is never turned: reversing it runs its generator and its axis the
+    // other way over the same angles, which sweeps another part of space,
+    // so its kernel surface would no longer lie under the face.
     int sense = 1;
     bool reversed = false;
     if (is_quadric(type))
         sense = face->dirn <= 0 ? 1 : 0;
     else if (face->dirn < 0) {
-        reversed = reverse_surface(slot) == 0;
+        reversed = type != GCO_SREVOLUTION && reverse_surface(slot) == 0;
         if (!reversed) sense = 0;
     }
     const char* name = " ";
@@ -595,14 +603,7 @@ int SolidBuild::make_and_attach(const gco_face* face, int face_tag) {
 
     int mark = 0, mark_ifail = 0;
     ROLSMK(&mark, &mark_ifail);
-    int& ifail = ps_ifail();
-    ifail = 0;
-    ATTGEO(&face_tag, &surface_tag, &sense, &ifail);
-    if (ifail != 0 && fix_kernel_surface(&surface_tag) == 0) {
-        ifail = 0;
-        ATTGEO(&face_tag, &surface_tag, &sense, &ifail);
-    }
-    return ifail;
+    return attach_with_fix(face_tag, &surface_tag, sense, fix_kernel_surface);
 }
 
 // A psurface the kernel refused (999): attached as its fitted plane when its
@@ -648,6 +649,20 @@ int SolidBuild::refit_psurface(const gco_face* face, int face_tag, int ifail) {
     return result;
 }
 
+// Why a surface or curve could not be attached; geometry that the kernel's
+// checks refused is dumped. -1.
+int SolidBuild::attach_problem(int ifail, const char* what, const char* what_title, int32_t id,
+                               void (*dump)(const gco_data*, int)) {
+    log_info("INFO : A problem (%d) occurred attaching %s %d %s %d to solid %d topology\n", ifail, what, id,
+             source_label(), he_id_of(block_, id), caller_solid_);
+    if (ifail == KI_invalid_geometry) {
+        log_info("INFO : ... The %s Geometry does not pass Parasolid's checks\n", what_title);
+        log_info("INFO : ... The body will be created by sewing\n");
+        dump(block_->gco_data, id);
+    }
+    return -1;
+}
+
 // Edges in tag order, each on its curve running along it.
 int SolidBuild::attach_edges() {
     const int first = topology_.first_edge();
@@ -658,32 +673,16 @@ int SolidBuild::attach_edges() {
         const int32_t curve = edge != nullptr ? edge->curvid : -1;
         const char* name = " ";
         int curve_tag = 0;
-        int sense = 1;
+        const int sense = 1;
         if (edge == nullptr || curve <= 0 || entity_type(block_, curve) == 0 ||
             create_ps_edge_curve(&block_->gco_data[curve], sense, &name, &curve_tag) != 0) {
             log_error("Error in creation of curve id %d for solid %d\n", curve, caller_solid_);
             return -1;
         }
-        const int32_t he_id = block_->gco_data[curve].he_id;
-        if (diagnostics()) log_gco_tag_map(curve, he_id, curve_tag, 0, name);
-        int& ifail = ps_ifail();
-        ifail = 0;
-        ATTGEO(&edge_tag, &curve_tag, &sense, &ifail);
+        if (diagnostics()) log_gco_tag_map(curve, block_->gco_data[curve].he_id, curve_tag, 0, name);
+        const int ifail = attach_with_fix(edge_tag, &curve_tag, sense, fix_kernel_curve);
         if (diagnostics()) log_info("TOL_MOD : Curve tag %d attached to PS EDGE tag %d \n", curve_tag, edge_tag);
-        if (ifail != 0 && fix_kernel_curve(&curve_tag) == 0) {
-            ifail = 0;
-            ATTGEO(&edge_tag, &curve_tag, &sense, &ifail);
-        }
-        if (ifail != 0) {
-            log_info("INFO : A problem (%d) occurred attaching curve %d %s %d to solid %d topology\n", ifail, curve,
-                     source_label(), he_id, caller_solid_);
-            if (ifail == KI_invalid_geometry) {
-                log_info("INFO : ... The Curve Geometry does not pass Parasolid's checks\n");
-                log_info("INFO : ... The body will be created by sewing\n");
-                print_gco_curve(block_->gco_data, curve);
-            }
-            return -1;
-        }
+        if (ifail != 0) return attach_problem(ifail, "curve", "Curve", curve, print_gco_curve);
         attach_ps_attributes(block_->gco_data, edge_id, edge_tag, row_);
     }
     return 0;
