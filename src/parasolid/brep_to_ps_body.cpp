@@ -373,7 +373,9 @@ void SolidBuild::fix_partial_degeneracies() {
         for (int32_t f = 0; f < counts[s]; ++f) {
             // The solid may have been rewritten by a split: read it again.
             brep = static_cast<const gco_brep*>(block_->gco_data[solid_].entity);
-            if (brep == nullptr || static_cast<size_t>(brep->nshells) != counts.size()) return;
+            if (brep == nullptr || static_cast<size_t>(brep->nshells) != counts.size() || brep->nfaces == nullptr ||
+                brep->faceid == nullptr)
+                return;
             int64_t position = f;
             for (size_t t = 0; t < s; ++t) position += brep->nfaces[t];
             if (f >= brep->nfaces[s] || brep_face_total(brep->nshells, brep->nfaces) <= position) break;
@@ -422,7 +424,9 @@ void SolidBuild::remove_faces_without_edges() {
         if (brep == nullptr || shell >= brep->nshells || brep->nfaces == nullptr) return;
         for (int32_t f = 0;;) {
             brep = static_cast<const gco_brep*>(block_->gco_data[solid_].entity);
-            if (brep == nullptr || f >= brep->nfaces[shell]) break;
+            if (brep == nullptr || brep->nfaces == nullptr || brep->faceid == nullptr || shell >= brep->nshells)
+                return;
+            if (f >= brep->nfaces[shell]) break;
             int64_t position = f;
             for (int32_t t = 0; t < shell; ++t) position += brep->nfaces[t];
             if (position >= brep_face_total(brep->nshells, brep->nfaces)) return;
@@ -581,8 +585,9 @@ int SolidBuild::make_and_attach(const gco_face* face, int face_tag) {
     // face's side while its kernel surface is made; one that cannot be
     // turned is attached against the face instead. A surface of revolution
     // is never turned: reversing it runs its generator and its axis the
-    // other way over the same angles, which sweeps another part of space,
-    // so its kernel surface would no longer lie under the face.
+    // other way over the same angles, which sweeps the opposite part of the
+    // revolution (its kernel surface would no longer lie under the face)
+    // with the normal still on the same side of the axis.
     int sense = 1;
     bool reversed = false;
     if (is_quadric(type))
@@ -740,9 +745,10 @@ int SolidBuild::check_body() {
             log_error("Error %d in roll mark setting for tolerant modelling\n", roll_mark_ifail_);
         } else {
             for (int k = 0; k < 3; ++k) {
-                if (retry_tolerant_model(check_.tokens, check_.entities, check_.faults, (k + 2) * run_options.pstolmodel,
-                                         block_, t.edges, t.vertices, t.first_edge(), t.first_vertex(),
-                                         t.edge_ids.data(), t.vertex_ids.data(), topology_.tags.data()) != 0)
+                const int factor = (k + 2) * run_options.pstolmodel;
+                if (retry_tolerant_model(check_.tokens, check_.entities, check_.faults, factor, block_, t.edges,
+                                         t.vertices, t.first_edge(), t.first_vertex(), t.edge_ids.data(),
+                                         t.vertex_ids.data(), topology_.tags.data()) != 0)
                     break;
                 if (check() != 0) return -1;
                 if (check_.faults == 0) break;
@@ -750,9 +756,10 @@ int SolidBuild::check_body() {
         }
     }
     if (check_.faults == 0) return 0;
-    const int analysis = analyse_body_check_faults(body, check_.tokens, check_.entities, check_.positions, check_.faults,
-                                                   block_, solid_, topology_.tags.data(), t.first_face(), t.faces,
-                                                   t.first_edge(), t.edges, t.edge_ids.data());
+    const int analysis =
+        analyse_body_check_faults(body, check_.tokens, check_.entities, check_.positions, check_.faults, block_, solid_,
+                                  topology_.tags.data(), t.first_face(), t.faces, t.first_edge(), t.edges,
+                                  t.edge_ids.data());
     if (analysis != 10) {
         log_error("CHCKEN gives %d errors - MENDEN returns %d\n", check_.faults, analysis);
         log_error("Solid mend unsuccessful\n");

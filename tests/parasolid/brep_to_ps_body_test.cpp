@@ -409,7 +409,9 @@ const BadSolid kBadSolids[] = {
      },
      "has been encountered when creating the topology of the body"},
     {"LoopThatDoesNotChain",
-     [](gco_block* b, const TestSolid& c) { static_cast<gco_face*>(b->gco_data[c.faces[1]].entity)->direction[2] *= -1; },
+     [](gco_block* b, const TestSolid& c) {
+         static_cast<gco_face*>(b->gco_data[c.faces[1]].entity)->direction[2] *= -1;
+     },
      "has been encountered when creating the topology of the body"},
     {"SolidThatIsAFace", [](gco_block*, const TestSolid&) {}, "is not a B-rep solid"},
 };
@@ -439,5 +441,53 @@ TEST_F(BrepToPsBody, NocheckParametersArePutBackAfterABuild) {
     EXPECT_EQ(parameter(12), relax);
     EXPECT_EQ(parameter(10), check);
 }
+
+
+// Kernel calls that fail: each gives its message and the status the build
+// ends with, and the interface parameters are as they were afterwards.
+struct KernelRefusal {
+    const char* name;
+    const char* call;
+    int code;
+    int32_t RunOptions::*option;   // set to value for the case; null for none
+    int32_t value;
+    int status;
+    const char* message;
+};
+
+const KernelRefusal kKernelRefusals[] = {
+    {"SurfaceRefused", "ATTGEO", KI_invalid_geometry, nullptr, 0, -1,
+     "The Surface Geometry does not pass Parasolid's checks"},
+    {"TopologyRefused", "CRTOBY", KI_bad_tag, nullptr, 0, -1, ""},
+    {"ParametersNotSet", "SEINTP", KI_bad_token, nullptr, 0, 0, "Errors in applying nocheck requirements for ATTGEO"},
+    {"SimplificationFails", "SIMPEN", KI_bad_tag, &RunOptions::pssimp, 1, 0, "trying to Simplify Body Tag"},
+    {"MassPropertiesFail", "MASSPR", KI_bad_tag, &RunOptions::mprops, 1, 0, ""},
+    {"CheckFails", "CHCKEN", KI_bad_tag, &RunOptions::nocheck, 0, -1, "in checking body tag"},
+};
+
+class KernelRefusals : public BrepToPsBody, public ::testing::WithParamInterface<KernelRefusal> {};
+
+TEST_P(KernelRefusals, EndTheBuildWithTheirMessage) {
+    const KernelRefusal& c = GetParam();
+    if (c.option != nullptr) run_options.*c.option = c.value;
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    const int relax = parameter(12), check = parameter(10);
+    pk_layer_fail_call(c.call, c.code);
+    const int status = build(cube.solid);
+    pk_layer_fail_call(c.call, 0);
+    EXPECT_EQ(status, c.status) << progress_.written();
+    if (c.status == 0) {
+        EXPECT_GT(body_, 0);
+    }
+    EXPECT_TRUE(logged(c.message)) << progress_.written();
+    EXPECT_FALSE(logged("Body mass properties"));
+    EXPECT_EQ(parameter(12), relax);
+    EXPECT_EQ(parameter(10), check);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, KernelRefusals, ::testing::ValuesIn(kKernelRefusals),
+                         [](const ::testing::TestParamInfo<KernelRefusal>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
