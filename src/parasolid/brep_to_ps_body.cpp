@@ -36,6 +36,7 @@
 #include "geometry/psurface_trim.h"
 #include "geometry/solid_face_deletion.h"
 #include "geometry/surface_param_range.h"
+#include "geometry/topology_lists.h"
 #include "parasolid/body_builder_output.h"
 #include "parasolid/ps_attributes.h"
 #include "parasolid/ps_body_fixes.h"
@@ -193,20 +194,8 @@ bool solid_faces(const gco_block* block, int32_t solid, std::vector<int32_t>* fa
     return true;
 }
 
-// The number of edge uses of a face, or -1 when its loop data cannot be read.
-int64_t face_uses(const gco_face* face) {
-    if (face->ndom < 0 || (face->ndom > 0 && face->nedges == nullptr)) return -1;
-    int64_t total = 0;
-    for (int32_t d = 0; d < face->ndom; ++d) {
-        if (face->nedges[d] < 0) return -1;
-        total += face->nedges[d];
-    }
-    if (total > 0 && (face->edgeptr == nullptr || face->direction == nullptr)) return -1;
-    return total;
-}
-
 bool face_has_edge(const gco_face* face) {
-    const int64_t uses = face_uses(face);
+    const int64_t uses = face_entry_count(face);
     for (int64_t k = 0; k < uses; ++k)
         if (face->edgeptr[k] > 0) return true;
     return false;
@@ -324,7 +313,7 @@ int SolidBuild::prepare() {
         int32_t closed_u = 0, closed_v = 0;
         double box[4] = {0, 0, 0, 0};
         if (check_surface_closed(block_->gco_data, face->surfid, &closed_u, &closed_v, box) != 0) continue;
-        const bool first_curve = face->curvelist != nullptr && face_uses(face) > 0 && face->curvelist[0] != nullptr;
+        const bool first_curve = face->curvelist != nullptr && face_entry_count(face) > 0 && face->curvelist[0] != nullptr;
         if (closed_u + closed_v < 1 || first_curve) continue;
         if (generate_face_edge_data(block_->gco_data, faces[k]) != 0) {
             log_debug("INFO : failure to make_face_curvelist (sol=%d, face=%d)\n", caller_solid_, static_cast<int>(k));
