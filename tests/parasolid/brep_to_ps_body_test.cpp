@@ -143,8 +143,9 @@ TEST_F(BrepToPsBody, ACubeBecomesASoundSolidOfSixFacesTwelveEdgesAndEightVertice
 // normal points into the axis, the other way from the kernel's.
 //
 // The half-round faces (each circle is split at pi) do not all come out of
-// the kernel's completion sound: the check finds loop faults on them, and
-// one half of the quadric cylinder is lost. sound and exact say what holds.
+// the kernel's completion sound: the check finds loop faults on the halves
+// of surfaces of revolution and on the quadric sphere's halves, though their
+// volume is exact. sound and exact say what holds.
 struct PrimitiveCase {
     const char* name;
     int subtype;
@@ -228,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrimitiveCase{"Box", PSOL_BOX, 10, 20, 30, 6000, false, true, true},
         PrimitiveCase{"Cylinder", PSOL_CYLINDER, 40, 0, 15, kPi * 15 * 15 * 40, false, false, true},
         PrimitiveCase{"Sphere", PSOL_SPHERE, 10, 0, 15, 4.0 / 3.0 * kPi * 15 * 15 * 15, false, false, true},
-        PrimitiveCase{"QuadricCylinder", PSOL_CYLINDER, 40, 0, 15, kPi * 15 * 15 * 40, true, false, false},
+        PrimitiveCase{"QuadricCylinder", PSOL_CYLINDER, 40, 0, 15, kPi * 15 * 15 * 40, true, true, true},
         PrimitiveCase{"QuadricSphere", PSOL_SPHERE, 10, 0, 15, 4.0 / 3.0 * kPi * 15 * 15 * 15, true, false, true}),
     [](const ::testing::TestParamInfo<PrimitiveCase>& info) { return std::string(info.param.name); });
 

@@ -55,6 +55,7 @@
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
+#include <ShapeFix_Wire.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -453,6 +454,15 @@ void Completion::add_pcurves(const TopoDS_Face& face) {
     for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
         const TopoDS_Edge& member = TopoDS::Edge(it.Current());
         if (!analysis.HasPCurve(member, face)) fix.FixAddPCurve(member, face, Standard_False, kShapeTolerance);
+    }
+    if (surface->IsKind(STANDARD_TYPE(Geom_Plane))) return;
+    // Each pcurve was projected alone, so on a closed surface one may lie a
+    // whole period away from its neighbours (a half cylinder's straight edge
+    // at u = 0 beside an arc ending at u = 2 pi): shift them into one
+    // connected loop.
+    for (TopExp_Explorer it(face, TopAbs_WIRE); it.More(); it.Next()) {
+        ShapeFix_Wire wire_fix(TopoDS::Wire(it.Current()), face, kShapeTolerance);
+        wire_fix.FixShifted();
     }
 }
 
