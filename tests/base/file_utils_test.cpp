@@ -19,6 +19,7 @@
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "base/run_status.h"
+#include "support/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -31,16 +32,6 @@ std::string test_dir(const std::string& name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
-}
-
-void write_file(const std::string& path, const std::string& contents) {
-    std::ofstream out(path, std::ios::binary);
-    out << contents;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Sets or unsets environment variables for one test and restores them after.

@@ -16,23 +16,12 @@
 #include "base/message_log.h"
 #include "base/program_code.h"
 #include "base/run_options.h"
+#include "support/test_files.h"
 
 namespace {
 
 const char* const path_variables[] = {"KWC_PROG_FILE", "KWC_TEMP_DIR", "TEMP", "TMP", "TMPDIR",
                                       "KW_FEATURE_AUDIT_FILE"};
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 // Saves and restores the environment variables and the log state; every
 // variable starts unset.

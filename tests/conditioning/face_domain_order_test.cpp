@@ -19,10 +19,10 @@
 #include "gco/objects/topology.h"
 #include "geometry/face_domain_box.h"
 #include "support/brep_test_solids.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTurn = 2 * kPi;
 
 // One loop: its corner points in (u, v), joined by straight curves in order;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kTol = 0.01;   // the JT writers' reduction tolerance
 
-gco_pcurve* make_curve(int p, const std::vector<double>& points, const std::vector<double>& knots, int rational) {
+gco_pcurve* make_pcurve(int p, const std::vector<double>& points, const std::vector<double>& knots, int rational) {
     const double origin[3] = {100.0, -50.0, 7.0};
     return create_pcurve(702, p, static_cast<int>(points.size() / 4), points.data(), knots.data(), origin, 0,
                          nullptr, 0, rational, 0, 0, 0);
@@ -83,7 +83,7 @@ protected:
 }  // namespace
 
 TEST_F(PcurveDegreeReductionTest, Degree20BezierBecomesACubicWithinTheTolerance) {
-    gco_pcurve* in = make_curve(20, wavy_points(21, 1.0), knots_over(20, {0.0, 2.0}, 0), 0);
+    gco_pcurve* in = make_pcurve(20, wavy_points(21, 1.0), knots_over(20, {0.0, 2.0}, 0), 0);
     gco_pcurve* out = copy_pcurve(&in);
     ASSERT_EQ(reduce_pcurve_degree(out, kTol), 0);
     EXPECT_EQ(out->degree, 3);
@@ -107,7 +107,7 @@ TEST_F(PcurveDegreeReductionTest, Degree20BezierBecomesACubicWithinTheTolerance)
 TEST_F(PcurveDegreeReductionTest, CornersOfAMultiSegmentCurveStayInTheResult) {
     // Degree 17, two Bezier segments meeting in a corner (knot 1 of multiplicity 17).
     std::vector<double> pts = wavy_points(35, 0.5);
-    gco_pcurve* in = make_curve(17, pts, knots_over(17, {0.0, 1.0, 3.0}, 17), 0);
+    gco_pcurve* in = make_pcurve(17, pts, knots_over(17, {0.0, 1.0, 3.0}, 17), 0);
     gco_pcurve* out = copy_pcurve(&in);
     ASSERT_EQ(reduce_pcurve_degree(out, kTol), 0);
     EXPECT_EQ(out->degree, 3);
@@ -127,7 +127,7 @@ TEST_F(PcurveDegreeReductionTest, CornersOfAMultiSegmentCurveStayInTheResult) {
 TEST_F(PcurveDegreeReductionTest, RationalCurveBecomesPolynomialWithUnitWeights) {
     std::vector<double> w;
     for (int i = 0; i < 18; ++i) w.push_back(1.0 + 0.1 * std::sin(i));
-    gco_pcurve* in = make_curve(17, wavy_points(18, 1.0, w), knots_over(17, {0.0, 1.0}, 0), 1);
+    gco_pcurve* in = make_pcurve(17, wavy_points(18, 1.0, w), knots_over(17, {0.0, 1.0}, 0), 1);
     gco_pcurve* out = copy_pcurve(&in);
     ASSERT_EQ(reduce_pcurve_degree(out, kTol), 0);
     EXPECT_EQ(out->degree, 3);
@@ -139,7 +139,7 @@ TEST_F(PcurveDegreeReductionTest, RationalCurveBecomesPolynomialWithUnitWeights)
 }
 
 TEST_F(PcurveDegreeReductionTest, LowDegreesAreLeftAlone) {
-    gco_pcurve* c = make_curve(3, wavy_points(6, 1.0), knots_over(3, {0.0, 1.0, 2.0, 3.0}, 1), 0);
+    gco_pcurve* c = make_pcurve(3, wavy_points(6, 1.0), knots_over(3, {0.0, 1.0, 2.0, 3.0}, 1), 0);
     gco_pcurve* before = copy_pcurve(&c);
     EXPECT_EQ(reduce_pcurve_degree(c, kTol), 0);
     EXPECT_EQ(c->npoints, before->npoints);
@@ -164,8 +164,8 @@ TEST_F(PcurveDegreeReductionTest, KnotRemovalKeepsEveryKnotValueOnce) {
         four.insert(four.end(), &xyz[static_cast<size_t>(i * 3)], &xyz[static_cast<size_t>(i * 3 + 3)]);
         four.push_back(1.0);
     }
-    gco_pcurve* original = make_curve(3, pts, {0, 0, 0, 1, 1, 1}, 0);
-    gco_pcurve* c = make_curve(3, four, knots, 0);
+    gco_pcurve* original = make_pcurve(3, pts, {0, 0, 0, 1, 1, 1}, 0);
+    gco_pcurve* c = make_pcurve(3, four, knots, 0);
     EXPECT_EQ(remove_pcurve_multiple_knots(c, 1e-9), 0);
     EXPECT_EQ(c->npoints, 5);
     EXPECT_EQ(c->knots[3], 0.5);
@@ -193,7 +193,7 @@ TEST_F(PcurveDegreeReductionTest, BadCurvesAreRefusedAndLeftUnchanged) {
         {"NaN tolerance", [](gco_pcurve*) {}, NAN},
     };
     for (const Case& k : cases) {
-        gco_pcurve* c = make_curve(20, wavy_points(21, 1.0), knots_over(20, {0.0, 1.0}, 0), 0);
+        gco_pcurve* c = make_pcurve(20, wavy_points(21, 1.0), knots_over(20, {0.0, 1.0}, 0), 0);
         double* knots = c->knots;
         k.damage(c);
         gco_pcurve before = *c;
@@ -218,7 +218,7 @@ TEST_F(PcurveDegreeReductionTest, KnotsSnappedBySplitButNotByCountFailWithTheSeg
     // Two interior knots 5e-8 of the range apart: one value for the split
     // (1e-7), two for the distinct-knot count (1e-8).
     std::vector<double> knots = {0, 0, 0, 0, 0.5, 0.5 + 5e-8, 1, 1, 1, 1};
-    gco_pcurve* c = make_curve(4, wavy_points(7, 1.0), knots, 0);
+    gco_pcurve* c = make_pcurve(4, wavy_points(7, 1.0), knots, 0);
     EXPECT_EQ(reduce_pcurve_degree(c, kTol), -1);
     EXPECT_EQ(c->degree, 4);
     EXPECT_NE(written().find("Error: Number of Bezier segments does not agree with pcurve knot vector"),

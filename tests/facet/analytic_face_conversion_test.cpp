@@ -32,11 +32,10 @@
 #include "geometry/surface_param_range.h"
 #include "geometry/surface_test_support.h"
 #include "support/brep_test_solids.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A block with the surface at id 1 and a face at id 2 whose one loop runs
 // counter-clockwise (or clockwise) around the (u, v) box with straight

@@ -29,13 +29,13 @@
 #include "geometry/surface_inversion.h"
 #include "geometry/surface_normal.h"
 #include "geometry/surface_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
 using curve_test::TestBlock;
 using surftest::kPi;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int32_t kNoCap = std::numeric_limits<int32_t>::max();
 
 // A block record on surface slot `surf` of the given type whose grid lists

@@ -23,13 +23,13 @@
 #include "geometry/surface_eval.h"
 #include "geometry/surface_normal.h"
 #include "geometry/surface_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
 using curve_test::TestBlock;
 using surftest::kPi;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A facet set built in the test; its arrays are released at the end.
 struct Set {

@@ -31,12 +31,12 @@
 #include "geometry/curve_test_support.h"
 #include "geometry/surface_test_support.h"
 #include "support/test_progress_file.h"
+#include "support/test_constants.h"
 
 namespace {
 
 using curve_test::TestBlock;
 using UV = std::vector<std::pair<double, double>>;
-constexpr double kPi = 3.14159265358979323846;
 
 // Messages of the code under test go to a file of the test's own.
 class Logged : public ::testing::Test {

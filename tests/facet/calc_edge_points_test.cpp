@@ -93,7 +93,7 @@ TEST_F(EdgePoints, PcurveEdgePointsFollowItsChordsAndLandInTheStore) {
     for (int k = 0; k <= n; ++k) {
         EXPECT_NEAR(r.e.t[k], 2.0 + 4.0 * f[k], 1e-12) << k;
         double at[3];
-        ASSERT_EQ(surftest::curve_point(GCO_PCURVE, b[0].entity, r.e.t[k], 0, at), 0);
+        ASSERT_EQ(surftest::curve_point_at(GCO_PCURVE, b[0].entity, r.e.t[k], 0, at), 0);
         const std::vector<double> p = point(r, k);
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(p[c], at[c], 1e-9) << k;
     }

@@ -11,14 +11,9 @@
 
 #include "base/run_options.h"
 #include "support/test_progress_file.h"
+#include "facet/traced_facet_support.h"
 
 namespace {
-
-std::vector<int32_t> facet_list(const traced_facet& f) {
-    int length = 0;
-    for (int l = 0; l < f.npoly; ++l) length += 1 + f.vertices[length];
-    return std::vector<int32_t>(f.vertices, f.vertices + length);
-}
 
 grid_intersect record(int32_t num, int32_t seg, double tseg, double tline, double u, double v, double in_u,
                       double in_v, double out_u, double out_v, int32_t catid) {

@@ -18,10 +18,10 @@
 #include "geometry/face_test_support.h"
 #include "geometry/curve_test_support.h"
 #include "geometry/surface_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 gco_conic conic(char type, double hmajor, double hminor, double start, double end) {
     gco_conic c{};

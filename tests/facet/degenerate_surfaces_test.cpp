@@ -29,11 +29,6 @@
 
 namespace {
 
-template <class T>
-T* object(const gco_block& b, int32_t id) {
-    return static_cast<T*>(b.gco_data[id].entity);
-}
-
 gco_string* segment(const double a[3], const double b[3]) {
     const double p[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
     return create_string(303, p, 304);

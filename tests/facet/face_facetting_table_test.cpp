@@ -43,7 +43,7 @@ double dist(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-void cross(const double* a, const double* b, const double* c, double n[3]) {
+void corner_normal(const double* a, const double* b, const double* c, double n[3]) {
     const double e[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, f[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
     n[0] = e[1] * f[2] - e[2] * f[1];
     n[1] = e[2] * f[0] - e[0] * f[2];
@@ -123,7 +123,7 @@ void check_face(FaceFacets& ff, const std::string& label, double* area, double* 
         }
         // Orientation against the face's outside.
         double n[3], out[3];
-        cross(p[0], p[1], p[2], n);
+        corner_normal(p[0], p[1], p[2], n);
         const double twice = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
         *area += 0.5 * twice;
         *volume += (p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1]) - p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0]) +
@@ -189,7 +189,7 @@ bool grid_facets(FaceFacets& ff, int n, int m) {
                 f.vertices[2] = dirn > 0 ? t[1] : t[2];
                 f.vertices[3] = dirn > 0 ? t[2] : t[1];
                 double nrm[3];
-                cross(&s.points[3 * f.vertices[1]], &s.points[3 * f.vertices[2]], &s.points[3 * f.vertices[3]], nrm);
+                corner_normal(&s.points[3 * f.vertices[1]], &s.points[3 * f.vertices[2]], &s.points[3 * f.vertices[3]], nrm);
                 const double len = std::sqrt(nrm[0] * nrm[0] + nrm[1] * nrm[1] + nrm[2] * nrm[2]);
                 for (int q = 0; q < 3; ++q) f.normal[q] = nrm[q] / len;
             }

@@ -45,7 +45,7 @@ protected:
 };
 
 // Area of triangle (a, b, c) and its unit normal.
-double triangle_area(const double* a, const double* b, const double* c, double n[3]) {
+double triangle_area_normal(const double* a, const double* b, const double* c, double n[3]) {
     const double e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
     const double e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
     n[0] = e1[1] * e2[2] - e1[2] * e2[1];
@@ -169,7 +169,7 @@ TEST_F(FaceFacetting, EveryFaceOfAUnitCubeIsCoveredByTrianglesOnItsPlaneFacingOu
                 for (int a = 0; a < 3; ++a) EXPECT_TRUE(p[a] > -1e-9 && p[a] < 1.0 + 1e-9) << p[a];
             }
             double n[3];
-            const double a = triangle_area(out.points + 3 * v[0], out.points + 3 * v[1], out.points + 3 * v[2], n);
+            const double a = triangle_area_normal(out.points + 3 * v[0], out.points + 3 * v[1], out.points + 3 * v[2], n);
             area += a;
             if (a > 1e-12) {
                 EXPECT_NEAR(n[axis] * outward, 1.0, 1e-9) << "triangle " << t << " faces in";

@@ -23,15 +23,10 @@
 #include "geometry/surface_eval.h"
 #include "support/block_references.h"
 #include "support/brep_test_solids.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-template <class T>
-T* object(const gco_block& b, int32_t id) {
-    return static_cast<T*>(b.gco_data[id].entity);
-}
 
 // A block holding one bare surface at id 0 (he_id 77, layer 5).
 struct BareSurface {

@@ -27,11 +27,6 @@
 
 namespace {
 
-template <class T>
-T* object(const gco_block& b, int32_t id) {
-    return static_cast<T*>(b.gco_data[id].entity);
-}
-
 TEST(FacePreparation, CubeFacesGetEveryEdgeCurve) {
     gco_block block = make_test_block(64);
     const TestSolid cube = append_test_cube(&block, 2.0);

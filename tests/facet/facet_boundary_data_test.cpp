@@ -30,21 +30,21 @@
 #include "gco/objects/topology.h"
 #include "geometry/surface_test_support.h"
 #include "support/test_progress_file.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // A block of slots freed at the end, with its counts for the stage.
-class Block {
+class BoundaryBlock {
 public:
-    explicit Block(int n) : slots_(static_cast<size_t>(n)) {
+    explicit BoundaryBlock(int n) : slots_(static_cast<size_t>(n)) {
         for (gco_data& s : slots_) set_unused_slot(s);
         block_.gco_data = slots_.data();
         block_.num_ents = n;
         block_.max_ents = n;
     }
-    ~Block() {
+    ~BoundaryBlock() {
         for (size_t i = 0; i < slots_.size(); ++i)
             if (slots_[i].header) free_gco_entity_slot(slots_.data(), static_cast<int>(i));
     }
@@ -70,7 +70,7 @@ private:
 // 23 on strings 30, 31, 33 and the top edge 22 on the half circle (curve 32)
 // of radius 0.5 about (0.5, 1) from (1, 1) to (0, 1). With `pole` the loop has
 // an entry without an edge between edges 21 and 22.
-void square_face(Block& b, bool pole = false) {
+void square_face(BoundaryBlock& b, bool pole = false) {
     const int32_t nfaces[1] = {1}, faceid[1] = {2};
     b.put(1, GCO_BREP, create_bsolid(2400, 0, 1, nfaces, faceid));
     std::vector<int> loop = {20, 21, 22, 23};
@@ -142,7 +142,7 @@ protected:
         int nb = 0, ne = 0;
         ~Read() { free_ogl_fsurfs(blocks, edges, nb, ne); }
     };
-    void read(Block& b, Read& r) { ASSERT_EQ(init_ogl_fsurfs(b.slots(), 1, &r.blocks, &r.edges, &r.nb, &r.ne), 0); }
+    void read(BoundaryBlock& b, Read& r) { ASSERT_EQ(init_ogl_fsurfs(b.slots(), 1, &r.blocks, &r.edges, &r.nb, &r.ne), 0); }
 
     TestProgressFile progress_;
     RunOptions saved_{};
@@ -150,7 +150,7 @@ protected:
 };
 
 TEST_F(BoundaryData, EdgePointsVertexPointsAndTheirUvComeBackAsAttributes) {
-    Block b(40);
+    BoundaryBlock b(40);
     square_face(b);
     ASSERT_EQ(facet_face_grid(b.block(), 1), 0) << log();
     Read r;
@@ -203,7 +203,7 @@ TEST_F(BoundaryData, TheEdgeToleranceIsEdgetolOnlyWhenItIsBelowTheChordTolerance
     // Tolerance 0.001 on a radius of 0.5: 25 segments; 0.0005: 36.
     const Case cases[] = {{0.001, 0.01, 26}, {0.05, 0.01, 26}, {-1.0, 0.01, 26}, {0.0005, 0.01, 37}};
     for (const Case& c : cases) {
-        Block b(40);
+        BoundaryBlock b(40);
         square_face(b);
         run_options.edgetol = c.edgetol;
         run_options.soltol = c.soltol;
@@ -219,7 +219,7 @@ TEST_F(BoundaryData, TheEdgeToleranceIsEdgetolOnlyWhenItIsBelowTheChordTolerance
 // reads the run's chord tolerance, which is the edge tolerance while the
 // edges are counted (and is put back afterwards).
 TEST_F(BoundaryData, APcurveEdgeIsCountedToTheEdgeTolerance) {
-    Block b(40);
+    BoundaryBlock b(40);
     square_face(b);
     free_gco_entity_slot(b.slots(), 32);
     // A cubic from (1, 1) to (0, 1) bulging 0.375 above the square.
@@ -239,7 +239,7 @@ TEST_F(BoundaryData, APcurveEdgeIsCountedToTheEdgeTolerance) {
 }
 
 TEST_F(BoundaryData, AnEntryWithoutAnEdgeIsLeftOutButStillCountsInPositions) {
-    Block b(40);
+    BoundaryBlock b(40);
     square_face(b, true);
     ASSERT_EQ(facet_face_grid(b.block(), 1), 0) << log();
     Read r;
@@ -251,7 +251,7 @@ TEST_F(BoundaryData, AnEntryWithoutAnEdgeIsLeftOutButStillCountsInPositions) {
 }
 
 TEST_F(BoundaryData, AClosedEdgeAtOneVertexSharesThatVertexsPointAtBothEnds) {
-    Block b(40);
+    BoundaryBlock b(40);
     const int32_t nfaces[1] = {1}, faceid[1] = {2};
     b.put(1, GCO_BREP, create_bsolid(2400, 0, 1, nfaces, faceid));
     gco_face* f = face_test::face_with(3, {{{20, 1}}});
@@ -281,7 +281,7 @@ TEST_F(BoundaryData, AClosedEdgeAtOneVertexSharesThatVertexsPointAtBothEnds) {
 // then back along the angle 2 pi. Each use has its own side in the seam's
 // edge record, with the (u, v) of its own loop entry.
 TEST_F(BoundaryData, ASeamUsedTwiceByItsFaceGetsTheUvOfEachUse) {
-    Block b(40);
+    BoundaryBlock b(40);
     const double centre[3] = {0, 0, 0}, ref[3] = {1, 0, 0}, axis[3] = {0, 0, 1};
     b.put(1, GCO_CYLINDER, create_cylinder(3000, 2.0, centre, ref, axis));
     b.block()->num_ents = 2;
@@ -312,7 +312,7 @@ TEST_F(BoundaryData, ASeamUsedTwiceByItsFaceGetsTheUvOfEachUse) {
 }
 
 TEST_F(BoundaryData, ASecondRunReplacesTheAttributesOfTheFirst) {
-    Block b(40);
+    BoundaryBlock b(40);
     square_face(b);
     ASSERT_EQ(facet_face_grid(b.block(), 1), 0);
     run_options.soltol = 0.01;
@@ -332,21 +332,21 @@ TEST_F(BoundaryData, ASecondRunReplacesTheAttributesOfTheFirst) {
 TEST_F(BoundaryData, BrokenTopologyIsReportedAndLeavesNoAttributes) {
     struct Case {
         const char* what;
-        void (*spoil)(Block&);
+        void (*spoil)(BoundaryBlock&);
         const char* message;
     };
     const Case cases[] = {
-        {"edge naming no face", [](Block& b) { b.at<gco_edge>(21)->faceid[0] = 0; },
+        {"edge naming no face", [](BoundaryBlock& b) { b.at<gco_edge>(21)->faceid[0] = 0; },
          "Error in face linkage for edge id 21 - face not defined - 1021 21\n"},
-        {"invalid face", [](Block& b) { b.slots()[2].he_id = -9999; },
+        {"invalid face", [](BoundaryBlock& b) { b.slots()[2].he_id = -9999; },
          "Error - this solid contains an invalid face - gco id 2\n"},
-        {"edge without a curve", [](Block& b) { b.at<gco_edge>(23)->curvid = 39; },
+        {"edge without a curve", [](BoundaryBlock& b) { b.at<gco_edge>(23)->curvid = 39; },
          "Error in processing edge curve CATIA id 39 to tolerance"},
-        {"loop naming a vertex as an edge", [](Block& b) { b.at<gco_face>(2)->edgeptr[1] = 11; },
+        {"loop naming a vertex as an edge", [](BoundaryBlock& b) { b.at<gco_face>(2)->edgeptr[1] = 11; },
          "cannot be facetted: this is not an edge: 11"},
     };
     for (const Case& c : cases) {
-        Block b(40);
+        BoundaryBlock b(40);
         square_face(b);
         c.spoil(b);
         EXPECT_EQ(facet_face_grid(b.block(), 1), -1) << c.what;
@@ -354,7 +354,7 @@ TEST_F(BoundaryData, BrokenTopologyIsReportedAndLeavesNoAttributes) {
         int row = -1;
         EXPECT_NE(find_attribute_by_key(b.slots(), 1, kOglSolidHeaderKey, &row), 0) << c.what;
     }
-    Block b(40);
+    BoundaryBlock b(40);
     square_face(b);
     EXPECT_EQ(facet_face_grid(b.block(), 2), -1);
     EXPECT_NE(log().find("Error - entity 2 is not a brep solid or open solid\n"), std::string::npos);
@@ -364,7 +364,7 @@ TEST_F(BoundaryData, BrokenTopologyIsReportedAndLeavesNoAttributes) {
 }
 
 TEST_F(BoundaryData, NaNVertexPositionsAreReportedNotFacetted) {
-    Block b(40);
+    BoundaryBlock b(40);
     square_face(b);
     b.at<gco_vertex>(12)->org[0] = std::nan("");
     EXPECT_EQ(facet_face_grid(b.block(), 1), -1);
@@ -380,7 +380,7 @@ TEST_F(BoundaryData, DiscontinuousUvCurvesWarnOnlyWhenTheGapIsLargeAgainstTheirL
     };
     const Case cases[] = {{0.02, false}, {0.005, false}, {0.5, true}};
     for (const Case& c : cases) {
-        Block b(40);
+        BoundaryBlock b(40);
         square_face(b);
         gco_face* f = b.at<gco_face>(2);
         gco_pcurve* top = f->curvelist[2];
@@ -402,7 +402,7 @@ TEST(VectorLength, IsTheEuclideanLength) {
 namespace {
 
 TEST_F(BoundaryData, SolidDiagnosticsListTheVertexPointsAndEachEdgesPointIndices) {
-    Block b(40);
+    BoundaryBlock b(40);
     square_face(b);
     run_options.soldiags = 1;
     ASSERT_EQ(facet_face_grid(b.block(), 1), 0);
@@ -414,7 +414,7 @@ TEST_F(BoundaryData, SolidDiagnosticsListTheVertexPointsAndEachEdgesPointIndices
 }
 
 TEST_F(BoundaryData, APlaneBlockGetsNoGridValues) {
-    Block b(40);
+    BoundaryBlock b(40);
     square_face(b);
     int32_t nedges[1] = {4}, edges[8] = {20, 21, 22, 23, 0, 1, 2, 3};
     facet_surface_block block{};
@@ -434,7 +434,7 @@ TEST_F(BoundaryData, APlaneBlockGetsNoGridValues) {
 namespace {
 
 TEST(EdgeEndPoints, EquallyNearVerticesPutTheOneSharedWithThePreviousEdgeFirst) {
-    Block b(30);
+    BoundaryBlock b(30);
     // The face's loop runs 20, 21 (reversed: its curve's range is swapped in
     // tpt), 22; records 0, 1, 2 are those edges.
     gco_face* f = face_test::face_with(3, {{{20, 1}, {21, -1}, {22, 1}}});
@@ -497,7 +497,7 @@ TEST(EdgeEndPoints, EquallyNearVerticesPutTheOneSharedWithThePreviousEdgeFirst) 
 namespace {
 
 TEST(GridValues, ACylinderOfRevolutionIsDividedAroundAndNotAlong) {
-    Block b(10);
+    BoundaryBlock b(10);
     b.put(3, GCO_SREVOLUTION,
           surftest::srevolution_with(surftest::string_generator({1, 0, 0, 1, 0, 2}), {0, 0, 0, 0, 0, 1}));
     facet_surface_block block{};
@@ -538,7 +538,7 @@ TEST_F(BoundaryData, TheUserLimitOnGridValuesLowersThemOrSkipsTheFace) {
         {"0", nullptr, false},
     };
     for (const Case& c : cases) {
-        Block b(40);
+        BoundaryBlock b(40);
         square_face(b);
         free_gco_entity_slot(b.slots(), 3);
         b.put(3, GCO_SREVOLUTION,
@@ -572,19 +572,19 @@ namespace {
 TEST_F(BoundaryData, FarOffVerticesAndOpenLoopsEndInAnAnswerNotACrash) {
     struct Case {
         const char* what;
-        void (*spoil)(Block&);
+        void (*spoil)(BoundaryBlock&);
     };
     const Case cases[] = {
-        {"vertex far off its edges", [](Block& b) {
+        {"vertex far off its edges", [](BoundaryBlock& b) {
              gco_vertex* v = b.at<gco_vertex>(12);
              v->org[0] = 5;
              v->org[1] = -3;
          }},
-        {"vertex off the plane", [](Block& b) { b.at<gco_vertex>(12)->org[2] = 0.5; }},
-        {"open loop", [](Block& b) { b.at<gco_face>(2)->edgeptr[3] = 0; }},
+        {"vertex off the plane", [](BoundaryBlock& b) { b.at<gco_vertex>(12)->org[2] = 0.5; }},
+        {"open loop", [](BoundaryBlock& b) { b.at<gco_face>(2)->edgeptr[3] = 0; }},
     };
     for (const Case& c : cases) {
-        Block b(40);
+        BoundaryBlock b(40);
         square_face(b);
         c.spoil(b);
         const int result = facet_face_grid(b.block(), 1);
@@ -601,7 +601,7 @@ TEST_F(BoundaryData, FarOffVerticesAndOpenLoopsEndInAnAnswerNotACrash) {
 namespace {
 
 TEST_F(BoundaryData, AVertexListingAnEdgeThatDoesNotEndThereChangesNoEdgeEnd) {
-    Block b(40);
+    BoundaryBlock b(40);
     square_face(b);
     b.at<gco_vertex>(12)->edgelist[0] = 20;   // vertex 12 lists edge 20 (10 to 11) instead of 21
     ASSERT_EQ(facet_face_grid(b.block(), 1), 0) << log();

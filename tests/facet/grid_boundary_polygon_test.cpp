@@ -16,15 +16,15 @@
 #include "base/run_options.h"
 #include "facet/boundary_face_support.h"
 #include "gco/gco_types.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 using GridPolygon = boundarytest::LoggedTest;
 
 // The shared edge-record face with the ordering and polygon steps.
-struct Face : boundarytest::Face {
+struct PolygonFace : boundarytest::Face {
     int count() const { return block_edge_count(&block); }
 
     struct Order {
@@ -79,13 +79,13 @@ std::vector<double> line(double u0, double v0, double u1, double v1, int n) {
 // The unit square's corners are store points 0 (0,0), 1 (1,0), 2 (1,1), 3 (0,1).
 
 TEST_F(GridPolygon, EdgesRunTheWayTheirFaceCurveRangeSays) {
-    Face f;
+    PolygonFace f;
     f.add_edge(line(0, 0, 1, 0, 3), 0, 1);
     f.add_edge(line(1, 0, 1, 1, 3), 1, 2);
     f.add_edge(line(0, 1, 1, 1, 4), 3, 2, false);   // stored against the loop
     f.add_edge(line(0, 1, 0, 0, 3), 3, 0);
     f.set_loops({{0, 1, 2, 3}});
-    const Face::Order o = f.order();
+    const PolygonFace::Order o = f.order();
     ASSERT_EQ(o.result, 0) << log();
     EXPECT_EQ(o.dirs, (std::vector<int32_t>{1, 1, -1, 1}));
     EXPECT_EQ(o.starts, (std::vector<int32_t>{0, 0, 3, 0}));
@@ -94,13 +94,13 @@ TEST_F(GridPolygon, EdgesRunTheWayTheirFaceCurveRangeSays) {
 }
 
 TEST_F(GridPolygon, AnEdgeWhoseRangeDisagreesWithItsNeighboursIsTurnedAndReported) {
-    Face f;
+    PolygonFace f;
     f.add_edge(line(0, 0, 1, 0, 3), 0, 1);
     f.add_edge(line(1, 0, 1, 1, 3), 1, 2);
     f.add_edge(line(0, 1, 1, 1, 4), 3, 2, true);   // runs 3 -> 2 but says forward
     f.add_edge(line(0, 1, 0, 0, 3), 3, 0);
     f.set_loops({{0, 1, 2, 3}});
-    const Face::Order o = f.order();
+    const PolygonFace::Order o = f.order();
     ASSERT_EQ(o.result, 0);
     EXPECT_EQ(o.dirs[2], -1);
     EXPECT_EQ(o.starts[2], 3);
@@ -108,7 +108,7 @@ TEST_F(GridPolygon, AnEdgeWhoseRangeDisagreesWithItsNeighboursIsTurnedAndReporte
 }
 
 TEST_F(GridPolygon, TheSecondFaceReadsTheSecondHalf) {
-    Face f;
+    PolygonFace f;
     f.add_edge(line(0, 0, 1, 0, 3), 0, 1);
     f.add_edge(line(1, 0, 0, 1, 3), 1, 0);
     f.edges[1].face_block[0] = 5;
@@ -116,7 +116,7 @@ TEST_F(GridPolygon, TheSecondFaceReadsTheSecondHalf) {
     f.edges[1].tpt[2] = 0.0;
     f.edges[1].tpt[3] = 2.0;
     f.set_loops({{0, 1}});
-    const Face::Order o = f.order();
+    const PolygonFace::Order o = f.order();
     ASSERT_EQ(o.result, 0);
     EXPECT_EQ(o.halves[1], 6);
 }
@@ -127,7 +127,7 @@ TEST_F(GridPolygon, TheSecondFaceReadsTheSecondHalf) {
 // at u = 1 and u = 0 start and end at one point each. Each use of the seam
 // takes its own side, and the polygon is the whole (u, v) box.
 TEST_F(GridPolygon, ASeamUsedTwiceTakesOneSideForEachUse) {
-    Face f;
+    PolygonFace f;
     const int seam = f.add_edge(line(0, 0, 1, 0, 3), 0, 1);
     std::vector<double>& sides = f.uv[static_cast<size_t>(seam)];
     const std::vector<double> second = line(0, 1, 1, 1, 3);
@@ -138,12 +138,12 @@ TEST_F(GridPolygon, ASeamUsedTwiceTakesOneSideForEachUse) {
     f.add_edge(line(1, 0, 1, 1, 3), 1, 1);   // closed at point 1
     f.add_edge(line(0, 1, 0, 0, 3), 0, 0);   // closed at point 0
     f.set_loops({{0, 1, 0, 2}});
-    const Face::Order o = f.order();
+    const PolygonFace::Order o = f.order();
     ASSERT_EQ(o.result, 0) << log();
     EXPECT_EQ(o.halves, (std::vector<int32_t>{0, 0, 6, 0}));
     EXPECT_EQ(o.dirs, (std::vector<int32_t>{1, 1, -1, 1}));
     EXPECT_EQ(log().find("discrepancy"), std::string::npos) << log();
-    const Face::Polygon p = f.polygon(o);
+    const PolygonFace::Polygon p = f.polygon(o);
     ASSERT_EQ(p.result, 0);
     ASSERT_EQ(p.nv, 4);
     EXPECT_EQ(std::vector<double>(p.pts.begin(), p.pts.begin() + 8), (std::vector<double>{0, 0, 1, 0, 1, 1, 0, 1}));
@@ -151,7 +151,7 @@ TEST_F(GridPolygon, ASeamUsedTwiceTakesOneSideForEachUse) {
 }
 
 TEST_F(GridPolygon, ALoopWhoseEdgesDoNotMeetFailsTheFace) {
-    Face f;
+    PolygonFace f;
     f.add_edge(line(0, 0, 1, 0, 3), 0, 1);
     f.add_edge(line(1, 0, 1, 1, 3), 1, 2);
     f.add_edge(line(1, 1, 0, 1, 3), 9, 3);   // starts at a point no edge ends at
@@ -168,7 +168,7 @@ TEST_F(GridPolygon, ALoopWhoseEdgesDoNotMeetFailsTheFace) {
 }
 
 TEST_F(GridPolygon, LoopsOfTwoEdgesAreNotLinkChecked) {
-    Face f;
+    PolygonFace f;
     f.add_edge(line(0, 0, 1, 0, 3), 0, 1);
     f.add_edge(line(1, 0, 0, 1, 3), 7, 8);   // meets nothing
     f.set_loops({{0, 1}});
@@ -176,7 +176,7 @@ TEST_F(GridPolygon, LoopsOfTwoEdgesAreNotLinkChecked) {
 }
 
 TEST_F(GridPolygon, AnEdgeOfAnotherFaceIsASortingError) {
-    Face f;
+    PolygonFace f;
     f.add_edge(line(0, 0, 1, 0, 3), 0, 1);
     f.add_edge(line(1, 0, 0, 0, 3), 1, 0);
     f.edges[1].face_block[0] = 3;
@@ -186,7 +186,7 @@ TEST_F(GridPolygon, AnEdgeOfAnotherFaceIsASortingError) {
 }
 
 TEST_F(GridPolygon, ARecordIndexOutsideTheRecordsIsASortingErrorNotARead) {
-    Face f;
+    PolygonFace f;
     f.add_edge(line(0, 0, 1, 0, 3), 0, 1);
     f.set_loops({{0}});
     f.edge_list[1] = 40;
@@ -196,7 +196,7 @@ TEST_F(GridPolygon, ARecordIndexOutsideTheRecordsIsASortingErrorNotARead) {
 }
 
 TEST(LinkEdgeEnds, Table) {
-    Face f;
+    PolygonFace f;
     f.add_edge(line(0, 0, 1, 0, 2), 0, 1);   // A: 0 -> 1
     f.add_edge(line(1, 0, 2, 0, 2), 1, 2);   // B starts where A ends
     f.add_edge(line(2, 0, 1, 0, 2), 2, 1);   // C ends where A ends
@@ -222,7 +222,7 @@ TEST(LinkEdgeEnds, Table) {
 }
 
 TEST_F(GridPolygon, IsoEdgesGiveOnlyTheirEndsAndJunctionsAreShared) {
-    Face f;
+    PolygonFace f;
     std::vector<double> top;   // a bulging top edge, not iso
     for (int i = 0; i < 5; ++i) {
         const double u = 1.0 - i / 4.0;
@@ -234,9 +234,9 @@ TEST_F(GridPolygon, IsoEdgesGiveOnlyTheirEndsAndJunctionsAreShared) {
     f.add_edge(top, 2, 3);
     f.add_edge(line(0, 1, 0, 0, 3), 3, 0);    // iso-u
     f.set_loops({{0, 1, 2, 3}});
-    const Face::Order o = f.order();
+    const PolygonFace::Order o = f.order();
     ASSERT_EQ(o.result, 0);
-    const Face::Polygon p = f.polygon(o);
+    const PolygonFace::Polygon p = f.polygon(o);
     ASSERT_EQ(p.result, 0) << log();
     ASSERT_EQ(p.nv, 7);
     const double want[] = {0, 0, 1, 0, 1, 1};
@@ -255,15 +255,15 @@ TEST_F(GridPolygon, IsoEdgesGiveOnlyTheirEndsAndJunctionsAreShared) {
 
 TEST_F(GridPolygon, APlaneFaceSharesTheJunctionVertexWhateverTheGap) {
     for (int type : {GCO_PLANE, GCO_PSURFACE}) {
-        Face f;
+        PolygonFace f;
         f.uvals = {0.0, 0.1};   // tolerance 0.01 in u
         f.add_edge(line(0, 0, 1, 0.3, 3), 0, 1);
         f.add_edge(line(1.5, 0.3, 0.5, 1, 3), 1, 2);   // half a unit from the first edge's end
         f.add_edge(line(0.5, 1, 0, 0, 3), 2, 0);
         f.set_loops({{0, 1, 2}}, type);
-        const Face::Order o = f.order();
+        const PolygonFace::Order o = f.order();
         ASSERT_EQ(o.result, 0);
-        const Face::Polygon p = f.polygon(o);
+        const PolygonFace::Polygon p = f.polygon(o);
         ASSERT_EQ(p.result, 0);
         // Nine points, the loop's closing one dropped; the far junction is
         // kept apart on the psurface only.
@@ -272,16 +272,16 @@ TEST_F(GridPolygon, APlaneFaceSharesTheJunctionVertexWhateverTheGap) {
 }
 
 TEST_F(GridPolygon, BadPolygonInputIsAFailureNotAWrite) {
-    Face f;
+    PolygonFace f;
     f.add_edge(line(0, 0, 1, 0, 3), 0, 1);
     f.add_edge(line(1, 0, 0.5, 1, 3), 1, 2);
     f.add_edge(line(0.5, 1, 0, 0, 3), 2, 0);
     f.set_loops({{0, 1, 2}});
-    const Face::Order o = f.order();
+    const PolygonFace::Order o = f.order();
     ASSERT_EQ(o.result, 0);
     EXPECT_EQ(f.polygon(o, 4).result, -1);   // room for 4 of 7 vertices
     f.uv[1][2] = std::numeric_limits<double>::quiet_NaN();
-    const Face::Polygon p = f.polygon(o);
+    const PolygonFace::Polygon p = f.polygon(o);
     EXPECT_EQ(p.result, -1);
     EXPECT_EQ(p.nv, 0);
     EXPECT_NE(log().find("not a number"), std::string::npos);
@@ -377,7 +377,7 @@ namespace {
 // The crossing-check polygon keeps every point but each edge's last: a
 // straight iso-u edge of 40 points gives 39 vertices here.
 TEST_F(GridPolygon, TheFaceBoundaryKeepsEveryPointButEachEdgesLast) {
-    Face f;
+    PolygonFace f;
     f.add_edge(line(0, 0, 1, 0, 5), 0, 1);
     f.add_edge(line(1, 0, 1, 1, 40), 1, 2);
     f.add_edge(line(0, 1, 1, 1, 5), 3, 2, false);

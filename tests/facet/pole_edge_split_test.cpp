@@ -29,15 +29,10 @@
 #include "geometry/surface_eval.h"
 #include "support/brep_test_solids.h"
 #include "support/test_progress_file.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-template <class T>
-T* object(const gco_block& b, int32_t id) {
-    return static_cast<T*>(b.gco_data[id].entity);
-}
 
 // The unit sphere at the origin cut by the plane x = 0: face A (x > 0, v from
 // 0 to pi) and face B (x < 0, v from pi to 2 pi) on spheres of their own,

@@ -69,7 +69,7 @@ std::vector<int32_t> cut(const std::vector<Loop>& loops, int* result) {
     return triangles;
 }
 
-double loop_area(const Loop& l) {
+double polygon_loop_area(const Loop& l) {
     double a = 0;
     for (size_t k = 0; k < l.size(); ++k) {
         const auto& p = l[k];
@@ -95,8 +95,8 @@ bool inside(const Loop& l, double x, double y) {
 void expect_cover(const std::vector<Loop>& loops, const std::vector<int32_t>& triangles) {
     ASSERT_EQ(0u, triangles.size() % 3);
     const auto pos = positions(loops);
-    double want = loop_area(loops[0]);
-    for (size_t h = 1; h < loops.size(); ++h) want += loop_area(loops[h]);  // holes are clockwise
+    double want = polygon_loop_area(loops[0]);
+    for (size_t h = 1; h < loops.size(); ++h) want += polygon_loop_area(loops[h]);  // holes are clockwise
     double got = 0;
     for (size_t t = 0; t < triangles.size(); t += 3) {
         const int32_t i = triangles[t], j = triangles[t + 1], k = triangles[t + 2];

@@ -9,14 +9,9 @@
 #include "facet/cell_tracing.h"
 #include "facet/facet_point_store.h"
 #include "support/test_progress_file.h"
+#include "facet/traced_facet_support.h"
 
 namespace {
-
-std::vector<int32_t> facet_list(const traced_facet& f) {
-    int length = 0;
-    for (int l = 0; l < f.npoly; ++l) length += 1 + f.vertices[length];
-    return std::vector<int32_t>(f.vertices, f.vertices + length);
-}
 
 // One cell (nuvals = nvvals = 2) over the unit square in the plane z = 0:
 // node (0, 0) at the origin, the lower triangle's normal (0, 0, 1) and the

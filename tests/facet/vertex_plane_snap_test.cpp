@@ -84,7 +84,7 @@ struct PlaneFaces {
     }
 };
 
-const std::vector<double> kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
+const std::vector<double> kXAxis{1, 0, 0}, kY{0, 1, 0}, kZAxis{0, 0, 1};
 
 TEST_F(VertexPlanes, OnePlaneMovesTheVertexOntoItOnlyBeyondTheLimit) {
     struct Row {
@@ -98,7 +98,7 @@ TEST_F(VertexPlanes, OnePlaneMovesTheVertexOntoItOnlyBeyondTheLimit) {
     for (const Row& r : rows) {
         run_options.units = r.units;
         PlaneFaces p;
-        const int f = p.plane_face({5, 5, 0}, kX, kY);
+        const int f = p.plane_face({5, 5, 0}, kXAxis, kY);
         p.edge_between(f, -1);
         ASSERT_EQ(p.snap(1, 2, r.z), 0);
         EXPECT_NEAR(p.vertex.org[2], r.want, 1e-15) << r.units << " " << r.z;
@@ -116,8 +116,8 @@ TEST_F(VertexPlanes, TwoParallelPlanesMeetAtTheirMiddleDistance) {
     } rows[] = {{-0.0002, -0.0003, false}, {-0.0008, -0.0006, true}};
     for (const Row& r : rows) {
         PlaneFaces p;
-        const int a = p.plane_face({0, 0, 0}, kX, kY);
-        const int c = p.plane_face({3, 1, r.second_org_z}, kX, kY);
+        const int a = p.plane_face({0, 0, 0}, kXAxis, kY);
+        const int c = p.plane_face({3, 1, r.second_org_z}, kXAxis, kY);
         p.edge_between(a, c);
         const size_t before = log().size();
         ASSERT_EQ(p.snap(0.5, 0.5, 0.0002), 0);
@@ -133,8 +133,8 @@ TEST_F(VertexPlanes, TwoParallelPlanesMeetAtTheirMiddleDistance) {
 
 TEST_F(VertexPlanes, APlaneFacingTheOtherWayIsTheSamePlane) {
     PlaneFaces p;
-    const int a = p.plane_face({0, 0, 0}, kX, kY);
-    const int c = p.plane_face({0, 0, 0}, kY, kX);   // normal -z
+    const int a = p.plane_face({0, 0, 0}, kXAxis, kY);
+    const int c = p.plane_face({0, 0, 0}, kY, kXAxis);   // normal -z
     p.edge_between(a, c);
     ASSERT_EQ(p.snap(0, 0, 0.0003), 0);
     EXPECT_NEAR(p.vertex.org[2], 0.0, 1e-15);
@@ -144,8 +144,8 @@ TEST_F(VertexPlanes, APlaneFacingTheOtherWayIsTheSamePlane) {
 TEST_F(VertexPlanes, PlanesMeetingAtALineOrACornerTakeTheVertexOntoAllOfThem) {
     {
         PlaneFaces p;
-        const int a = p.plane_face({0, 0, 0}, kX, kY);   // z = 0
-        const int c = p.plane_face({0, 0, 0}, kY, kZ);   // x = 0
+        const int a = p.plane_face({0, 0, 0}, kXAxis, kY);   // z = 0
+        const int c = p.plane_face({0, 0, 0}, kY, kZAxis);   // x = 0
         p.edge_between(a, c);
         ASSERT_EQ(p.snap(0.001, 7, -0.002), 0);
         EXPECT_NEAR(p.vertex.org[0], 0.0, 1e-15);
@@ -154,9 +154,9 @@ TEST_F(VertexPlanes, PlanesMeetingAtALineOrACornerTakeTheVertexOntoAllOfThem) {
     }
     {
         PlaneFaces p;
-        const int a = p.plane_face({1, 2, 3}, kX, kY);
-        const int c = p.plane_face({1, 2, 3}, kY, kZ);
-        const int d = p.plane_face({1, 2, 3}, kZ, kX);
+        const int a = p.plane_face({1, 2, 3}, kXAxis, kY);
+        const int c = p.plane_face({1, 2, 3}, kY, kZAxis);
+        const int d = p.plane_face({1, 2, 3}, kZAxis, kXAxis);
         p.edge_between(a, c);
         p.edge_between(c, d);
         p.edge_between(d, a);   // every plane listed twice: collected once
@@ -169,7 +169,7 @@ TEST_F(VertexPlanes, PlanesMeetingAtALineOrACornerTakeTheVertexOntoAllOfThem) {
 
 TEST_F(VertexPlanes, EdgesOfNoFaceArePassedOverAndBadRecordsReported) {
     PlaneFaces p;
-    const int a = p.plane_face({0, 0, 0}, kX, kY);
+    const int a = p.plane_face({0, 0, 0}, kXAxis, kY);
     p.edge_between(a, -1);
     p.index.push_back(-10);
     p.ends.push_back(0);
@@ -186,7 +186,7 @@ TEST_F(VertexPlanes, EdgesOfNoFaceArePassedOverAndBadRecordsReported) {
 TEST_F(VertexPlanes, APlaneWithoutANormalOrAVertexThatIsNotANumberIsReported) {
     {
         PlaneFaces p;
-        const int a = p.plane_face({0, 0, 0}, kX, kY);
+        const int a = p.plane_face({0, 0, 0}, kXAxis, kY);
         p.edge_between(a, -1);
         gco_plane* plane = static_cast<gco_plane*>(p.b[a + 10].entity);
         for (int c = 0; c < 3; ++c) plane->vvec[c] = plane->uvec[c];
@@ -196,7 +196,7 @@ TEST_F(VertexPlanes, APlaneWithoutANormalOrAVertexThatIsNotANumberIsReported) {
     }
     {
         PlaneFaces p;
-        const int a = p.plane_face({0, 0, 0}, kX, kY);
+        const int a = p.plane_face({0, 0, 0}, kXAxis, kY);
         p.edge_between(a, -1);
         EXPECT_EQ(p.snap(0, std::numeric_limits<double>::quiet_NaN(), 0), -1);
     }

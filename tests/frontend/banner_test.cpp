@@ -21,15 +21,9 @@
 #include "base/containers/text_string.h"
 #include "frontend/config/config_file_location.h"
 #include "frontend/config/config_test_support.h"
+#include "support/test_files.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // True when text at offset holds the 24-character local time form
 // "Tue Jun  1 09:05:03 2021".

@@ -30,10 +30,10 @@
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
 #include "support/triangle_mesh_check.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kQuarter = kPi / 2.0;
 // Inner control points of the cubic quarter arc, along the end tangents.
 const double kArcK = 4.0 / 3.0 * std::tan(kPi / 8.0);

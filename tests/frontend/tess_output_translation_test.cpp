@@ -19,6 +19,7 @@
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
 #include "support/triangle_mesh_check.h"
+#include "support/test_constants.h"
 
 namespace {
 
@@ -28,7 +29,6 @@ using program_run::BinaryRun;
 using program_run::build_directory;
 using program_run::run_binary;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kBoxSide = 10.0;
 constexpr double kCylinderRadius = 4.0, kCylinderHeight = 10.0;
 const std::array<double, 3> kBoxOffset = {0, 0, 0};

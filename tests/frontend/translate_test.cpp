@@ -22,15 +22,9 @@
 #include "base/run_status.h"
 #include "gco/character_maps.h"
 #include "jt/export_driver.h"
+#include "support/test_files.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool file_present(const std::string& path) {
     struct stat status;

@@ -76,6 +76,45 @@ inline std::string gco_report(int code, const std::string& function, const std::
     return "\n%GCO_ERR% " + std::to_string(code) + " in Function [" + function + "]\n [" + text + "]\n";
 }
 
+// The texts of the object library's reports.
+inline const std::string bad_object = "BAD OBJECT TYPE";
+inline const std::string bad_create = "BAD ARGUMENT SENT TO CREATELIB";
+inline const std::string bad_copy = "BAD ARGUMENT SENT TO COPYLIB";
+inline const std::string no_memory = "MALLOC / REALLOC RETURNED A NULL POINTER";
+inline const std::string null_pointer = "NULL POINTER";
+
+// The whole reports of those texts from a function.
+inline std::string bad_object_report(const char* function) { return gco_report(1, function, bad_object); }
+inline std::string bad_create_report(const char* function) { return gco_report(2, function, bad_create); }
+inline std::string no_memory_report(const char* function) { return gco_report(6, function, no_memory); }
+inline std::string null_pointer_report(const char* function) { return gco_report(7, function, null_pointer); }
+
+// The 3 by 3 identity matrix.
+inline constexpr double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+// What f prints to the progress output.
+template <typename F>
+std::string dump_of(F&& f) {
+    ProgressCapture capture;
+    f();
+    return capture.text();
+}
+
+// n zeroed objects from the C allocator, as a reader would make them.
+template <class T>
+T* zeroed(size_t n) {
+    return static_cast<T*>(std::calloc(n, sizeof(T)));
+}
+
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// How often part occurs in text, overlaps counted.
+inline size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 // While alive, the library's allocation number fail_at (counted from 0 at
 // construction) fails; every other allocation succeeds. failed() tells whether
 // that allocation was reached.

@@ -30,7 +30,7 @@ void expect_rows(const gco_relations* list, const std::vector<Row>& rows, const 
     }
 }
 
-const std::string bad_create = gco_report(2, "create_relations", "BAD ARGUMENT SENT TO CREATELIB");
+const std::string bad_create_relations = gco_report(2, "create_relations", "BAD ARGUMENT SENT TO CREATELIB");
 
 }  // namespace
 
@@ -57,11 +57,11 @@ TEST(CreateRelations, ByCreationCode) {
 
 TEST(CreateRelations, RefusedCodesCountsAndSources) {
     struct Case { const char* what; int code; int count; std::string report; } cases[] = {
-        {"code -2", -2, 1, bad_create},
-        {"code 1702", 1702, 1, bad_create},
-        {"code 600", 600, 1, bad_create},
-        {"1701 count beyond 16 bits", 1701, 40000, bad_create},
-        {"1703 count beyond 16 bits", 1703, 32768, bad_create},
+        {"code -2", -2, 1, bad_create_relations},
+        {"code 1702", 1702, 1, bad_create_relations},
+        {"code 600", 600, 1, bad_create_relations},
+        {"1701 count beyond 16 bits", 1701, 40000, bad_create_relations},
+        {"1703 count beyond 16 bits", 1703, 32768, bad_create_relations},
         {"1701 without rows", 1701, 2, gco_report(7, "create_relations", "NULL POINTER")},
     };
     for (const auto& c : cases) {

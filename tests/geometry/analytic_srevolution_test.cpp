@@ -16,11 +16,10 @@
 #include "gco/objects/generator.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/surface_eval.h"
+#include "support/test_constants.h"
 
 namespace {
 
-const double kPi = 4.0 * std::atan(1.0);
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A tilted orthonormal frame: centre, reference axis X and centre vector Z.
 struct Frame {

@@ -23,10 +23,6 @@ using namespace curve_test;
 
 namespace {
 
-std::vector<double> knots_of(const gco_pcurve* c) {
-    return std::vector<double>(c->knots, c->knots + c->npoints + c->degree - 1);
-}
-
 // In-plane coordinates (before the turn by theta) of a model point of the conic.
 void plane_coordinates(const gco_conic& c, const double p[3], double* x, double* y) {
     double local[3] = {0, 0, 0};

@@ -18,12 +18,12 @@
 #include "gco/objects/curves.h"
 #include "gco/relations.h"
 #include "geometry/curve_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
 using curve_test::kIdentity;
 using curve_test::kPi;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A conic of any type letter with the given fields; orient rows as given.
 gco_conic make_conic(char type, const double vertex[3], double theta, double a, double b, double start,

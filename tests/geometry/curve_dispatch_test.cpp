@@ -58,7 +58,7 @@ void fill(TestBlock& block, std::vector<int32_t> directions = {1, -1, 1}) {
     block.put(kPlane, GCO_PLANE, create_plane(0));
 }
 
-void expect_vec(const double* got, const double* want, int n, double tol = 1e-12) {
+void expect_entries(const double* got, const double* want, int n, double tol = 1e-12) {
     for (int k = 0; k < n; ++k) EXPECT_NEAR(got[k], want[k], tol) << "entry " << k;
 }
 
@@ -93,7 +93,7 @@ TEST(CurveDispatch, EvaluationReachesEachType) {
                                     : eval_gco_curve(s, r.id, 3, params, r.flag, got);
         ASSERT_EQ(status, 0);
         ASSERT_EQ(r.reference(want), 0);
-        expect_vec(got, want, r.derivs ? 18 : 9);
+        expect_entries(got, want, r.derivs ? 18 : 9);
     }
 
     // Not curves: the plane, an empty slot, a negative id, no slots.
@@ -126,13 +126,13 @@ TEST(CurveDispatch, EndPointsProjectionAndLength) {
     double ends[6];
     ASSERT_EQ(gco_curve_end_points(s, kArc, ends), 0);
     const double arc_ends[6] = {2, 0, 0, 2 * std::cos(2.0), 2 * std::sin(2.0), 0};
-    expect_vec(ends, arc_ends, 6);
+    expect_entries(ends, arc_ends, 6);
     ASSERT_EQ(gco_curve_end_points(s, kString, ends), 0);
     const double string_ends[6] = {0, 0, 0, 4, 2, 0};   // the first and last point of the first section
-    expect_vec(ends, string_ends, 6);
+    expect_entries(ends, string_ends, 6);
     ASSERT_EQ(gco_curve_end_points(s, kPcurve, ends), 0);
     const double line_ends[6] = {0, 0, 0, 3, 0, 0};
-    expect_vec(ends, line_ends, 6);
+    expect_entries(ends, line_ends, 6);
 
     const double P[3] = {1.2, 0.4, 0};
     double foot[3], t = 0, d = 0;
@@ -190,7 +190,7 @@ TEST(CurveDispatch, RangeEdits) {
     block.put(kFree, GCO_STRING, string);
     ASSERT_EQ(set_gco_curve_extents(s, kFree, 0.25, 0.5), 0);
     const double piece[6] = {1, 0, 0, 2, 0, 0};
-    expect_vec(string->sections[0].points, piece, 6);
+    expect_entries(string->sections[0].points, piece, 6);
 
     // The pcurve: set_ rebases, trim_ keeps the parameter values.
     ASSERT_EQ(trim_gco_curve_to_range(s, kPcurve, 0.5, 2.5), 0);
@@ -243,7 +243,7 @@ TEST(CurveDispatch, ReverseAndSplit) {
     double ends[6];
     ASSERT_EQ(gco_curve_end_points(s, kString, ends), 0);
     const double reversed[6] = {4, 2, 0, 0, 0, 0};
-    expect_vec(ends, reversed, 6);
+    expect_entries(ends, reversed, 6);
     reverse_gco_curve(&s[kPcurve]);
     ASSERT_EQ(gco_curve_end_points(s, kPcurve, ends), 0);
     EXPECT_EQ(ends[0], 3.0);
@@ -276,7 +276,7 @@ TEST(CurveDispatch, Generators) {
     double a[9], b[9];
     ASSERT_EQ(generator_eval(g, 3, f, 1, a), 0);
     ASSERT_EQ(eval_pcurve(copy, 3, f, 1, b), 0);
-    expect_vec(a, b, 9);
+    expect_entries(a, b, 9);
     double s = 0, e = 0;
     ASSERT_EQ(get_generator_extents(g, &s, &e), 0);
     EXPECT_EQ(e, 2.0);
@@ -345,11 +345,11 @@ TEST(CompositeCurve, ParametersMapOntoMembers) {
         double got[6], want[6];
         ASSERT_EQ(eval_comp_crv(s, kComposite, 1, &k.t, k.flag, got), 0);
         ASSERT_EQ(eval_gco_curve(s, k.member, 1, &k.u, 1, want), 0);
-        expect_vec(got, want, 3);
+        expect_entries(got, want, 3);
         // Derivatives are the member's own, neither scaled nor negated.
         ASSERT_EQ(eval_comp_crv_derivs(s, kComposite, 1, &k.t, k.flag, got), 0);
         ASSERT_EQ(eval_gco_curve_derivs(s, k.member, 1, &k.u, 1, want), 0);
-        expect_vec(got, want, 6);
+        expect_entries(got, want, 6);
         ASSERT_EQ(eval_gco_curve(s, kComposite, 1, &k.t, k.flag, got), 0);
         ASSERT_EQ(eval_gco_curve_derivs(s, kComposite, 1, &k.t, k.flag, got), 0);
     }
@@ -361,7 +361,7 @@ TEST(CompositeCurve, ParametersMapOntoMembers) {
     const double zero = 0.0;
     ASSERT_EQ(eval_comp_crv(other.slots(), kComposite, 1, &one, 1, got), 0);
     ASSERT_EQ(eval_gco_curve(other.slots(), kPcurve, 1, &zero, 1, want), 0);
-    expect_vec(got, want, 3);
+    expect_entries(got, want, 3);
 }
 
 TEST(CompositeCurve, EndPointsAndLength) {
@@ -371,14 +371,14 @@ TEST(CompositeCurve, EndPointsAndLength) {
     double ends[6];
     ASSERT_EQ(comp_crv_end_points(s, kComposite, ends), 0);
     const double both[6] = {2, 0, 0, 3, 0, 0};
-    expect_vec(ends, both, 6);
+    expect_entries(ends, both, 6);
     ASSERT_EQ(gco_curve_end_points(s, kComposite, ends), 0);
-    expect_vec(ends, both, 6);
+    expect_entries(ends, both, 6);
     // A single reversed member: its end is the start.
     block.put(kCount, GCO_COMP_CRV, composite({kString}, {-1}));
     ASSERT_EQ(comp_crv_end_points(s, kCount, ends), 0);
     const double reversed[6] = {4, 2, 0, 0, 0, 0};
-    expect_vec(ends, reversed, 6);
+    expect_entries(ends, reversed, 6);
     double length = 0;
     ASSERT_EQ(comp_crv_length(s, kCount, &length), 0);
     EXPECT_NEAR(length, 6.0, 1e-12);

@@ -22,7 +22,7 @@ TEST(CurveIntersection, CircleAndLineFromNearby) {
     EXPECT_NEAR(X[0], 5.0, 1e-7);
     EXPECT_NEAR(X[1], 0.0, 1e-7);
     double p[3];
-    ASSERT_EQ(curve_point(GCO_CONIC, circle, param, 0, p), 0);
+    ASSERT_EQ(curve_point_at(GCO_CONIC, circle, param, 0, p), 0);
     EXPECT_NEAR(p[0], 5.0, 1e-7);
     EXPECT_NEAR(std::fabs(std::sin(param)), 0.0, 1e-7);
     free_conic(&circle);
@@ -55,7 +55,7 @@ TEST(CurveIntersection, CrossingsByCurveTwoType) {
         EXPECT_NEAR(X[1], 4.0, 1e-7);
         EXPECT_NEAR(X[2], 0.0, 1e-7);
         double p[3];
-        ASSERT_EQ(curve_point(GCO_CONIC, circle, param, 0, p), 0);
+        ASSERT_EQ(curve_point_at(GCO_CONIC, circle, param, 0, p), 0);
         EXPECT_NEAR(p[0], 3.0, 1e-7);
         EXPECT_NEAR(p[1], 4.0, 1e-7);
     }

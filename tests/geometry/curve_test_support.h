@@ -14,10 +14,11 @@
 #include "gco/gco_block.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "support/test_constants.h"
 
 namespace curve_test {
 
-constexpr double kPi = 3.14159265358979323846;
+using ::kPi;
 constexpr double kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 // A conic of any type letter with the given fields; orient rows as given.
@@ -149,6 +150,11 @@ inline void expect_foot(const CurveEval& eval, double a, double b, const double 
         const double along = (v[0] * r[3] + v[1] * r[4] + v[2] * r[5]) / tl;
         EXPECT_LT(std::fabs(along), tangential * scale) << "t " << t << " dist " << len;
     }
+}
+
+// The stored knots of a NURBS pcurve (npoints + degree - 1 of them).
+inline std::vector<double> knots_of(const gco_pcurve* c) {
+    return std::vector<double>(c->knots, c->knots + c->npoints + c->degree - 1);
 }
 
 }  // namespace curve_test

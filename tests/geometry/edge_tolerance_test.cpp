@@ -19,10 +19,10 @@
 #include "geometry/curve_dispatch.h"
 #include "geometry/surface_test_support.h"
 #include "support/brep_test_solids.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // A block: 1 the plane through (0, 0, 1) with normal (sin b, 0, cos b); 2 a
 // tabulated cylinder of radius 2 about the z axis (generator arc in the xy

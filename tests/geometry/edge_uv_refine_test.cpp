@@ -95,7 +95,7 @@ void expect_sample_on_arc(Geometry& g, const Lists& l, int j) {
     EXPECT_NEAR(l.uv[2 * j + 1], cd[1], 1e-7);
 }
 
-bool same_bits(const double* a, const double* b, int count) {
+bool bitwise_equal(const double* a, const double* b, int count) {
     return std::memcmp(a, b, sizeof(double) * static_cast<size_t>(count)) == 0;
 }
 
@@ -151,16 +151,16 @@ TEST(EdgeUvRefine, QuarteringAndHalvingOfAFailedSpan) {
         ASSERT_EQ(l.refine(g, 1, c.pass, c.factor, {0, -1}, nullptr), 0);
         ASSERT_EQ(l.nk, c.new_knots);
         // The passed span keeps its samples bit for bit.
-        EXPECT_TRUE(same_bits(l.params.data(), before.params.data(), 5));
-        EXPECT_TRUE(same_bits(l.curve.data(), before.curve.data(), 6 * 5));
-        EXPECT_TRUE(same_bits(l.surface.data(), before.surface.data(), 9 * 5));
-        EXPECT_TRUE(same_bits(l.uv.data(), before.uv.data(), 2 * 5));
+        EXPECT_TRUE(bitwise_equal(l.params.data(), before.params.data(), 5));
+        EXPECT_TRUE(bitwise_equal(l.curve.data(), before.curve.data(), 6 * 5));
+        EXPECT_TRUE(bitwise_equal(l.surface.data(), before.surface.data(), 9 * 5));
+        EXPECT_TRUE(bitwise_equal(l.uv.data(), before.uv.data(), 2 * 5));
         // The failed span's old samples come back unchanged between the new.
         const int per_old = (l.samples() - 5) / 4;   // new intervals per old interval
         for (int q = 1; q <= 4; ++q) {
             const int j = 4 + q * per_old, old = 4 + q;
             EXPECT_EQ(l.params[j], before.params[old]);
-            EXPECT_TRUE(same_bits(&l.uv[2 * j], &before.uv[2 * old], 2));
+            EXPECT_TRUE(bitwise_equal(&l.uv[2 * j], &before.uv[2 * old], 2));
         }
         // Boundaries and parameters at equal steps; new samples on the arc.
         EXPECT_EQ(l.knots[0], 0.5);

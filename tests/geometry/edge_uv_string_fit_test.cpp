@@ -31,7 +31,7 @@ namespace {
 using curve_test::TestBlock;
 using edge_uv_test::kPi;
 
-double distance(const double* a, const double* b) {
+double xyz_distance(const double* a, const double* b) {
     return std::sqrt(std::pow(a[0] - b[0], 2) + std::pow(a[1] - b[1], 2) + std::pow(a[2] - b[2], 2));
 }
 
@@ -50,7 +50,7 @@ std::vector<double> points_along(gco_data* slots, const std::function<void(doubl
 // Largest distance from the surface image of the pcurve (401 parameters over
 // its extents) to the string in slot 1; HUGE_VAL for a (u, v) that is not
 // finite. uv_ends receives the (u, v) of both ends.
-double worst_distance(gco_data* slots, const gco_pcurve* pc, double uv_ends[4]) {
+double worst_fit_distance(gco_data* slots, const gco_pcurve* pc, double uv_ends[4]) {
     const int n = 401;
     double worst = 0.0;
     for (int i = 0; i < n; ++i) {
@@ -138,15 +138,15 @@ TEST(EdgeUvStringFit, StringsOnSurfacesStayOnTheString) {
             EXPECT_EQ(out->degree, 3);
             EXPECT_LT(out->npoints, 451 / 2);
             double uv_ends[4];
-            EXPECT_LT(worst_distance(block.slots(), out, uv_ends), k.tol);
+            EXPECT_LT(worst_fit_distance(block.slots(), out, uv_ends), k.tol);
             double S[6];
             ASSERT_EQ(eval_gco_surface(block.slots(), 0, 2, uv_ends, S), 0);
-            EXPECT_LT(distance(S, ends), k.tol);
-            EXPECT_LT(distance(S + 3, ends + 3), k.tol);
+            EXPECT_LT(xyz_distance(S, ends), k.tol);
+            EXPECT_LT(xyz_distance(S + 3, ends + 3), k.tol);
             const double* first = xyz.data();
             const double* last = xyz.data() + xyz.size() - 3;
-            EXPECT_LT(distance(ends, sense > 0 ? first : last), 1e-9);
-            EXPECT_LT(distance(ends + 3, sense > 0 ? last : first), 1e-9);
+            EXPECT_LT(xyz_distance(ends, sense > 0 ? first : last), 1e-9);
+            EXPECT_LT(xyz_distance(ends + 3, sense > 0 ? last : first), 1e-9);
             free_pcurve(&out);
         }
     }
@@ -221,7 +221,7 @@ TEST(EdgeUvStringFit, CompactnessDecidesBetweenPasses) {
         EXPECT_GE(out->npoints, c.min_ctrl);
         EXPECT_LE(out->npoints, c.max_ctrl);
         double uv_ends[4];
-        EXPECT_LT(worst_distance(block.slots(), out, uv_ends), 1e-3);
+        EXPECT_LT(worst_fit_distance(block.slots(), out, uv_ends), 1e-3);
         free_pcurve(&out);
     }
 }

@@ -17,10 +17,11 @@
 #include "geometry/curve_test_support.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_test_support.h"
+#include "support/test_constants.h"
 
 namespace edge_uv_test {
 
-constexpr double kPi = 3.14159265358979323846;
+using ::kPi;
 
 struct ZooSurface {
     std::string name;

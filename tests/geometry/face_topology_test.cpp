@@ -19,13 +19,13 @@
 #include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
 using curve_test::TestBlock;
 using face_test::edge_on;
 using face_test::face_with;
-constexpr double kPi = 3.14159265358979323846;
 const double kI[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 // (u, v) at the start (end 0) or end (end 1) of a pcurve.

@@ -22,10 +22,10 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "support/postread_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class ModelExtentsTest : public PostReadTest {};
 
@@ -56,7 +56,7 @@ TEST_F(ModelExtentsTest, ResetBoxIsEmptyAndGrowsByPoints) {
 }
 
 TEST_F(ModelExtentsTest, NothingQualifyingGivesTheUnitBox) {
-    TestBlock block;
+    ::TestBlock block;
     block.add(GCO_POINT, create_point(100, 5.0, 5.0, 5.0), 'g');   // subordinate
     const int32_t in_view = block.add(GCO_POINT, create_point(100, 7.0, 7.0, 7.0));
     block.slots()[in_view].header->realm = 'v';
@@ -115,7 +115,7 @@ TEST_F(ModelExtentsTest, ArcRangeBeyondOneTurnFindsShiftedExtremes) {
 }
 
 TEST_F(ModelExtentsTest, FaceIgnoresNullEdgeUses) {
-    TestBlock block;
+    ::TestBlock block;
     const int32_t curve = block.add(GCO_STRING, create_string(302, 0.0, 0.0, 0.0, 4.0, 5.0, 6.0, 304), 'g');
     const int32_t faces[1] = {2};
     const int32_t vertices[2] = {0, 0};
@@ -134,7 +134,7 @@ TEST_F(ModelExtentsTest, FaceIgnoresNullEdgeUses) {
 }
 
 TEST_F(ModelExtentsTest, FsolWithTextureCoordinatesAddsItsFirstThird) {
-    TestBlock block;
+    ::TestBlock block;
     fsol* solid = create_fsol(2851, 6, 0);
     for (int k = 0; k < 6; ++k)
         for (int j = 0; j < 3; ++j) solid->points[k][j] = 10.0 * k + j;
@@ -262,7 +262,7 @@ TEST_F(ModelExtentsTest, PlacedInstanceBoxIsTheBoxOfItsPlacedPoints) {
     std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
     std::uniform_real_distribution<double> scale(0.5, 2.0);
     for (int trial = 0; trial < 25; ++trial) {
-        TestBlock block;
+        ::TestBlock block;
         // An inner detail of points, an outer detail of points and two
         // instances of the inner one, and one instance of the outer detail.
         std::vector<int32_t> inner_members;
@@ -316,7 +316,7 @@ TEST_F(ModelExtentsTest, PlacedInstanceBoxIsTheBoxOfItsPlacedPoints) {
 }
 
 TEST_F(ModelExtentsTest, InstanceInsideAGroupIsEstimated) {
-    TestBlock block;
+    ::TestBlock block;
     const int32_t a = block.add(GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'g');
     const int32_t b = block.add(GCO_POINT, create_point(100, 2.0, 4.0, 4.0), 'g');
     const int32_t members[2] = {a, b};
@@ -345,7 +345,7 @@ TEST_F(ModelExtentsTest, InstanceInsideAGroupIsEstimated) {
 
 TEST_F(ModelExtentsTest, DetailPlacedInsideItselfEndsTheWalk) {
     run_options.errors = 1;
-    TestBlock block;
+    ::TestBlock block;
     const int32_t point = block.add(GCO_POINT, create_point(100, 1.0, 1.0, 1.0), 'g');
     const int32_t members[3] = {point, 2, 3};
     const int32_t detail_id = block.add(GCO_DETAIL, create_detail(2700, 3, members), 'g');
@@ -365,7 +365,7 @@ TEST_F(ModelExtentsTest, DetailPlacedInsideItselfEndsTheWalk) {
 }
 
 TEST_F(ModelExtentsTest, ReferencesOutsideTheBlockAddNothing) {
-    TestBlock block;
+    ::TestBlock block;
     const int32_t members[2] = {57, -3};
     const int32_t detail_id = block.add(GCO_DETAIL, create_detail(2700, 2, members), 'g');
     const double values[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};

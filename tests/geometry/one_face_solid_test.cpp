@@ -21,11 +21,6 @@
 
 namespace {
 
-template <class T>
-T* object(const gco_block& b, int32_t id) {
-    return static_cast<T*>(b.gco_data[id].entity);
-}
-
 // A one-face solid on a cylinder with a seam edge S (V0 to V1), a circle C1 at
 // V1 and a circle C0 at V0; the loop is S, C1, -S, -C0. Returns the face id.
 int32_t append_seam_face(gco_block* block) {

@@ -25,10 +25,6 @@ using namespace curve_test;
 
 namespace {
 
-std::vector<double> knots_of(const gco_pcurve* c) {
-    return std::vector<double>(c->knots, c->knots + c->npoints + c->degree - 1);
-}
-
 // A cubic on the given stored knots with distinct, bent control points.
 gco_pcurve* cubic_on(const std::vector<double>& knots, const double* extents = nullptr) {
     const int m = static_cast<int>(knots.size()) - 2;
@@ -156,7 +152,7 @@ TEST(PcurveEdit, SplitEntityNearItsMiddle) {
         {{0, 0, 0, 2, 8, 8, 8}, 2.0},
     };
     for (const Case& k : cases) {
-        TestBlock block(3);
+        curve_test::TestBlock block(3);
         gco_pcurve* original = cubic_on(k.knots);
         block.put(0, GCO_PCURVE, cubic_on(k.knots));
         const double end = k.knots.back();
@@ -179,7 +175,7 @@ TEST(PcurveEdit, SplitEntityNearItsMiddle) {
         free_pcurve(&original);
     }
     // Forms other than 'n', and unusable slots, are refused.
-    TestBlock block(2);
+    curve_test::TestBlock block(2);
     const std::vector<double> sp = unit_weights({0, 0, 0, 1, 2, 0, 3, 0, 1, 4, 1, 1});
     block.put(0, GCO_PCURVE, create_pcurve(700, 2, 4, sp.data()));
     EXPECT_EQ(split_pcurve_in_two(block.slots(), 0, 1), -1);
@@ -191,7 +187,7 @@ TEST(PcurveEdit, SplitEntityNearItsMiddle) {
 TEST(PcurveEdit, SplitFaceEdgeCurve) {
     for (int reversed = 0; reversed < 2; ++reversed) {
         SCOPED_TRACE(reversed);
-        TestBlock block(1);
+        curve_test::TestBlock block(1);
         gco_face* face = create_face(2100, 1, 2, 2, 5, 1);
         face->nedges[0] = 3;
         face->nedges[1] = 2;
@@ -234,7 +230,7 @@ TEST(PcurveEdit, SplitFaceEdgeCurve) {
 }
 
 TEST(PcurveEdit, SplitFaceEdgeCurveFailuresLeaveTheFace) {
-    TestBlock block(1);
+    curve_test::TestBlock block(1);
     gco_face* face = create_face(2100, 1, 2, 1, 2, 1);
     face->nedges[0] = 2;
     face->edgeptr[0] = 5;
@@ -284,7 +280,7 @@ TEST(PcurveEdit, ExtendToAPointBeyondAnEnd) {
     const std::vector<double> xyz = {0, 0, 0, 1.0 / 3, 0, 0, 1, 0, 0, 2, 0, 0, 8.0 / 3, 0, 0, 3, 0, 0};
     const std::vector<double> knots = {0, 0, 0, 1, 2, 3, 3, 3};
     {
-        TestBlock block(1);
+        curve_test::TestBlock block(1);
         block.put(0, GCO_PCURVE, nurbs(3, unit_weights(xyz), knots));
         const double P[3] = {3.4, 0.1, 0};   // 0.4 o beyond the end
         double t = 0, d = 0;
@@ -307,7 +303,7 @@ TEST(PcurveEdit, ExtendToAPointBeyondAnEnd) {
     }
     // Refused, the entity unchanged: beside the curve, too far beyond, not a
     // pcurve.
-    TestBlock block(2);
+    curve_test::TestBlock block(2);
     gco_pcurve* c = nurbs(3, unit_weights(xyz), knots);
     block.put(0, GCO_PCURVE, c);
     // 2.8 o beyond: within the reach of 3 o, beyond the three attempts

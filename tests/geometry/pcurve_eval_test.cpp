@@ -20,10 +20,10 @@
 #include "gco/objects/pcurve.h"
 #include "math/bspline_basis.h"
 #include "geometry/bspline_reference.h"
+#include "support/test_constants.h"
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using test_bspline::norm3;
 using test_bspline::Spline;
@@ -38,7 +38,7 @@ void de_boor(const Spline& s, double t, double out[3]) {
 // A random spline: knots with random gaps, an inner knot doubled now and then
 // (degree 2 and up), clamped (end knots repeated p times) or with distinct end
 // knots; points in a box; weights 0.5..2.
-Spline random_spline(std::mt19937& rng, int p, int m, bool rational, bool clamped) {
+Spline random_pcurve_spline(std::mt19937& rng, int p, int m, bool rational, bool clamped) {
     std::uniform_real_distribution<double> gap(0.2, 1.5), coord(-5.0, 5.0), weight(0.5, 2.0);
     std::uniform_int_distribution<int> coin(0, 4);
     Spline s;
@@ -87,7 +87,7 @@ TEST(PcurveEval, RandomSplinesAgreeWithDeBoorAndFiniteDifferences) {
             for (int clamped = 0; clamped <= 1; ++clamped) {
                 for (int trial = 0; trial < 6; ++trial) {
                     const int m = p + 1 + trial * 2;
-                    Spline s = random_spline(rng, p, m, rational, clamped);
+                    Spline s = random_pcurve_spline(rng, p, m, rational, clamped);
                     SCOPED_TRACE("p " + std::to_string(p) + " m " + std::to_string(m) + " rational " +
                                  std::to_string(rational) + " clamped " + std::to_string(clamped));
                     const double lo = s.knots.front(), hi = s.knots.back(), range = hi - lo;
@@ -139,7 +139,7 @@ TEST(PcurveEval, CurveEvaluatorsAgreeWithTheKernel) {
     const double origin[3] = {10.0, -2.0, 0.5};
     for (int p = 1; p <= 5; ++p) {
         for (int rational = 0; rational <= 1; ++rational) {
-            Spline s = random_spline(rng, p, p + 4, rational, true);
+            Spline s = random_pcurve_spline(rng, p, p + 4, rational, true);
             gco_pcurve* curve = to_pcurve(s, origin);
             ASSERT_NE(curve, nullptr);
             const double lo = s.knots.front(), hi = s.knots.back();
@@ -302,7 +302,7 @@ TEST(PcurveEval, FormZBezierSpan) {
 
 TEST(PcurveEval, KernelFromACallersBasisAddsTheOffset) {
     std::mt19937 rng(3);
-    Spline s = random_spline(rng, 3, 7, true, true);
+    Spline s = random_pcurve_spline(rng, 3, 7, true, true);
     const int nknots = s.m + s.p - 1;
     const double t = 0.5 * (s.knots.front() + s.knots.back()) + 0.01;
     std::vector<double> basis(4 * 3);
@@ -325,7 +325,7 @@ TEST(PcurveEval, KernelFromACallersBasisAddsTheOffset) {
 
 TEST(PcurveEval, RationalKernelStopsAtTwoDerivativesWithAWarning) {
     std::mt19937 rng(5);
-    Spline s = random_spline(rng, 4, 6, true, true);
+    Spline s = random_pcurve_spline(rng, 4, 6, true, true);
     const double t = 0.37 * s.knots.front() + 0.63 * s.knots.back();
     double rows[15], two[9];
     for (double& x : rows) x = 123.0;

@@ -24,7 +24,7 @@ using namespace curve_test;
 
 namespace {
 
-double distance(const double a[3], const double b[3]) {
+double point_distance(const double a[3], const double b[3]) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
@@ -60,11 +60,11 @@ TEST_P(PcurveGlobalFoot, RandomCurvesGiveTheNearestFoot) {
                 ASSERT_EQ(project_point_on_pcurve(curve, P, tol, foot, &t, &dist), 0);
                 double on[3];
                 ASSERT_EQ(eval_nurbs_pcurve(curve, 1, &t, 0, on), 0);
-                EXPECT_LE(distance(on, foot), 1e-9 * (1 + distance(foot, P)));
-                EXPECT_NEAR(dist, distance(foot, P), 1e-12 * (1 + dist));
+                EXPECT_LE(point_distance(on, foot), 1e-9 * (1 + point_distance(foot, P)));
+                EXPECT_NEAR(dist, point_distance(foot, P), 1e-12 * (1 + dist));
                 const NearestCurvePoint truth = nearest_pcurve_point(curve, P);
                 ASSERT_TRUE(truth.found);
-                const bool same_foot = distance(foot, truth.point) <= tol;
+                const bool same_foot = point_distance(foot, truth.point) <= tol;
                 const bool as_near = dist <= truth.dist + 1e-9 * (1 + truth.dist);
                 EXPECT_TRUE(same_foot || as_near) << "foot " << foot[0] << " " << foot[1] << " " << foot[2] << " at t "
                                                   << t << " distance " << dist << "; nearest point at t " << truth.t
@@ -95,18 +95,18 @@ TEST(PcurveGlobalCheck, ReplacesALocalFootAndKeepsTheNearest) {
     double local_t = 0.5, local[3];
     ASSERT_EQ(eval_nurbs_pcurve(curve, 1, &local_t, 0, local), 0);
     double foot[3], t = 0, dist = 0;
-    ASSERT_EQ(nearer_pcurve_foot(curve, P, distance(local, P), local_t, 1e-9, 1e-6, foot, &t, &dist), 1);
+    ASSERT_EQ(nearer_pcurve_foot(curve, P, point_distance(local, P), local_t, 1e-9, 1e-6, foot, &t, &dist), 1);
     EXPECT_NEAR(dist, truth.dist, 1e-9);
-    EXPECT_LE(distance(foot, truth.point), 1e-6);
+    EXPECT_LE(point_distance(foot, truth.point), 1e-6);
     // The nearest foot itself: nothing nearer.
     double again[3], t2 = 0, d2 = 0;
     EXPECT_EQ(nearer_pcurve_foot(curve, P, dist, t, 1e-9, 1e-6, again, &t2, &d2), 0);
     // Without a known foot the check finds it alone.
     EXPECT_EQ(nearer_pcurve_foot(curve, P, HUGE_VAL, NAN, 1e-9, 1e-6, again, &t2, &d2), 1);
-    EXPECT_LE(distance(again, truth.point), 1e-6);
+    EXPECT_LE(point_distance(again, truth.point), 1e-6);
     // The inversion gives the same foot.
     ASSERT_EQ(project_point_on_pcurve(curve, P, 1e-6, again, &t2, &d2), 0);
-    EXPECT_LE(distance(again, truth.point), 1e-6);
+    EXPECT_LE(point_distance(again, truth.point), 1e-6);
     // A weight that is not positive, or a degree without control points
     // enough, cannot be searched this way.
     curve->points[4 * 2 + 3] = -1.0;

@@ -28,7 +28,7 @@ namespace {
 
 // Straight cubic along x with x(t) = t on [0, 3] (control points at the
 // Greville abscissae); its table samples 0, 1, 2, 3.
-gco_pcurve* straight_cubic(double scale = 1.0, double bend = 0.0) {
+gco_pcurve* bent_cubic(double scale = 1.0, double bend = 0.0) {
     const double g[6] = {0, 1.0 / 3, 1, 2, 8.0 / 3, 3};
     std::vector<double> xyz;
     for (int i = 0; i < 6; ++i) xyz.insert(xyz.end(), {scale * g[i], (i == 3 ? bend : 0.0), 0});
@@ -55,7 +55,7 @@ CurveEval pcurve_eval(gco_pcurve* c) {
 }  // namespace
 
 TEST(PcurveInversionStart, TableOfPoints) {
-    gco_pcurve* line = straight_cubic();
+    gco_pcurve* line = bent_cubic();
     struct Case {
         const char* what;
         double P[3];
@@ -179,7 +179,7 @@ TEST(PcurveInversion, CuspPicksTheNearerFoot) {
 }
 
 TEST(PcurveInversion, BeyondTheWholeRangeTheBracketIsExtended) {
-    gco_pcurve* line = straight_cubic();
+    gco_pcurve* line = bent_cubic();
     const double beyond[3] = {3.5, 0.2, 0};
     double foot[3], t = 0, dist = 0;
     ASSERT_EQ(pcurve_closest_param(line, beyond, foot, &t, &dist), 0);
@@ -201,7 +201,7 @@ TEST(PcurveInversion, BeyondTheWholeRangeTheBracketIsExtended) {
 TEST(PcurveInversion, LongCurveAtTightTolerance) {
     // Length about 1000, bent: feet to 1e-7 of the knot range and the nearest
     // distance of a dense search.
-    gco_pcurve* c = straight_cubic(333.0, 80.0);
+    gco_pcurve* c = bent_cubic(333.0, 80.0);
     for (int i = 0; i < 40; ++i) {
         const double s = 0.05 + 2.9 * i / 39.0;
         double r[6];
@@ -283,7 +283,7 @@ TEST(PcurveInversion, DispatchByTypeAndBadInput) {
     EXPECT_NEAR(dist, 0.2, 1e-12);
     free_string(&s);
 
-    gco_pcurve* line = straight_cubic();
+    gco_pcurve* line = bent_cubic();
     ASSERT_EQ(project_point_on_curve(line, GCO_PCURVE, Q, 1e-6, foot, &t, &dist), 0);
     EXPECT_NEAR(t, 1.2, 1e-7);
     EXPECT_EQ(project_point_on_curve(line, GCO_PLANE, Q, 1e-6, foot, &t, &dist), -1);

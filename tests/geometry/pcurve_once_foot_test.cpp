@@ -29,13 +29,13 @@ using namespace surftest;
 
 namespace {
 
-double distance(const double a[3], const double b[3]) {
+double foot_distance(const double a[3], const double b[3]) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 // A psurface of the net given row by row (x, y, z, w per point) on clamped
 // uniform knots over [0, 1] x [0, 1].
-gco_psurface* net_surface(int p, int q, int ncols, int nrows, const std::vector<double>& net, bool rational) {
+gco_psurface* foot_net_surface(int p, int q, int ncols, int nrows, const std::vector<double>& net, bool rational) {
     auto knots = [](int degree, int count) {
         std::vector<double> k(static_cast<size_t>(degree), 0.0);
         const int inner = count - degree - 1;
@@ -58,7 +58,7 @@ gco_psurface* folded_sheet() {
     for (int r = 0; r < 6; ++r) {
         for (int c = 0; c < 5; ++c) net.insert(net.end(), {xs[r] + 0.1 * c, 1.0 * c, zs[r], 1.0});
     }
-    return net_surface(3, 3, 5, 6, net, false);
+    return foot_net_surface(3, 3, 5, 6, net, false);
 }
 
 // A rational bilinear patch over a 5 x 5 net of uneven heights and weights.
@@ -68,7 +68,7 @@ gco_psurface* rational_bilinear() {
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 5; ++c) net.insert(net.end(), {1.0 * c, 1.0 * r, rnd(-1.0, 1.0), rnd(0.3, 4.0)});
     }
-    return net_surface(1, 1, 5, 5, net, true);
+    return foot_net_surface(1, 1, 5, 5, net, true);
 }
 
 gco_psurface* clamped_sheet() {
@@ -148,7 +148,7 @@ TEST_P(OnceFoot, TheFootOfTheWholeInversion) {
                     ASSERT_EQ(surface_iso_curve_in_place(s, direction, fraction, 1, &once), 0);
                     ASSERT_EQ(project_point_on_pcurve_once(&once, P, tol, F2, &t2, &d2), 0);
                     EXPECT_EQ(once.samples, nullptr);
-                    EXPECT_NEAR(d2, distance(F2, P), 1e-12 * (1 + d2));
+                    EXPECT_NEAR(d2, foot_distance(F2, P), 1e-12 * (1 + d2));
                     ++queries;
                     if (q.far) {
                         const NearestCurvePoint truth = nearest_pcurve_point(whole, P);
@@ -158,7 +158,7 @@ TEST_P(OnceFoot, TheFootOfTheWholeInversion) {
                     }
                     ASSERT_EQ(project_point_on_pcurve(whole, P, tol, F1, &t1, &d1), 0);
                     EXPECT_NEAR(d2, d1, tol);
-                    const bool same_foot = distance(F1, F2) <= 10 * tol;
+                    const bool same_foot = foot_distance(F1, F2) <= 10 * tol;
                     const bool tie = std::fabs(d1 - d2) <= 1e-3 * tol;
                     EXPECT_TRUE(same_foot || tie) << "feet at t " << t1 << " and " << t2 << ", distances " << d1
                                                   << " and " << d2;

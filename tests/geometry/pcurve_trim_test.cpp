@@ -18,10 +18,13 @@
 #include "gco/objects/pcurve.h"
 #include "geometry/bspline_curve_eval.h"
 #include "geometry/pcurve_eval.h"
+#include "support/test_constants.h"
+#include "geometry/curve_test_support.h"
+
+using curve_test::knots_of;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Cubic on the stored knots 0 0 0 1 2 3 3 3: six points, R = 3.
 const double kCubicPoints[24] = {0, 0, 0, 1, 1, 2, 0, 1, 2, -1, 1, 1, 3, 0, 0, 1, 4, 3, 1, 1, 5, 1, 0, 1};
@@ -31,10 +34,6 @@ gco_pcurve* cubic(double start, double end, const double* points = kCubicPoints,
     const double origin[3] = {0, 0, 0};
     const double ext[2] = {start, end};
     return create_pcurve(702, 3, 6, points, kCubicKnots, origin, 1, ext, 0, rational, 0, 0, 0);
-}
-
-std::vector<double> knots_of(const gco_pcurve* c) {
-    return std::vector<double>(c->knots, c->knots + c->npoints + c->degree - 1);
 }
 
 std::vector<double> points_of(const gco_pcurve* c) {

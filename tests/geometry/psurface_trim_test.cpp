@@ -22,7 +22,7 @@ namespace {
 
 // The trimmed surface at (u - du, v - dv) equals the original at (u, v) over
 // [u0, u1] x [v0, v1]. Bezier forms take a map instead (see below).
-void expect_same_shape(const gco_psurface* original, const gco_psurface* trimmed, double u0, double u1, double v0,
+void expect_same_trimmed_surface(const gco_psurface* original, const gco_psurface* trimmed, double u0, double u1, double v0,
                        double v1, double du, double dv, double tol = 1e-11) {
     for (int i = 0; i <= 16; ++i)
         for (int j = 0; j <= 8; ++j) {
@@ -63,14 +63,14 @@ TEST(PsurfaceTrim, TrimmedSurfacesKeepTheirShape) {
                     EXPECT_LT(s->ncols, 8 + 3);
                     EXPECT_EQ(s->uknots[0], clamped ? a : 0.0);
                     EXPECT_NEAR(s->uknots[s->ncols + 1], b - shift, 1e-15);
-                    expect_same_shape(original, s, a, b, 1, 3, shift, 0);
+                    expect_same_trimmed_surface(original, s, a, b, 1, 3, shift, 0);
                 } else {
                     EXPECT_EQ(s->vknots[0], clamped ? a : 0.0);
-                    expect_same_shape(original, s, 0, 4, a, b, 0, shift);
+                    expect_same_trimmed_surface(original, s, 0, 4, a, b, 0, shift);
                 }
                 // The net is packed: a copy (which reads the block) has the same shape.
                 gco_psurface* copy = copy_psurface(&s);
-                expect_same_shape(s, copy, 0, 0, 0, 0, 0, 0, 0.0);
+                expect_same_trimmed_surface(s, copy, 0, 0, 0, 0, 0, 0, 0.0);
                 free_psurface(&copy);
                 free_psurface(&s);
                 free_psurface(&original);
@@ -121,8 +121,8 @@ TEST(PsurfaceTrim, CutNearAKnotMovesTheEndByAFirstOrderStep) {
     EXPECT_EQ(k[k.size() - 4], original->uknots[3]);
     // First order: the end curve lands on the requested value up to t^2, and
     // the last span, stretched by t, stays within a few t of its old points.
-    expect_same_shape(original, s, requested, requested, 0, 1, 0, 0, 1e-12);
-    expect_same_shape(original, s, 0, requested, 0, 1, 0, 0, 1e-6);
+    expect_same_trimmed_surface(original, s, requested, requested, 0, 1, 0, 0, 1e-12);
+    expect_same_trimmed_surface(original, s, 0, requested, 0, 1, 0, 0, 1e-6);
     free_psurface(&s);
     free_psurface(&original);
 }
@@ -136,7 +136,7 @@ TEST(PsurfaceTrim, ValuesBeyondTheRangeLengthenTheSurface) {
         ASSERT_EQ(trim_psurface_in_u(s, a, b), 0);
         EXPECT_EQ(s->uknots[0], a);
         // The original evaluated beyond its range extrapolates its end spans.
-        expect_same_shape(original, s, a, b, 0, 1, 0, 0, 1e-9);
+        expect_same_trimmed_surface(original, s, a, b, 0, 1, 0, 0, 1e-9);
         free_psurface(&s);
         free_psurface(&original);
     }
@@ -188,7 +188,7 @@ TEST(PsurfaceTrim, ImpliedKnotForms) {
     ASSERT_NE(s->uknots, nullptr);
     ASSERT_NE(s->vknots, nullptr);
     EXPECT_EQ(std::vector<double>(s->vknots, s->vknots + 5), (std::vector<double>{0, 0, 1, 2, 2}));
-    expect_same_shape(original, s, 0.5, 3.5, 0, 2, 0, 0);
+    expect_same_trimmed_surface(original, s, 0.5, 3.5, 0, 2, 0, 0);
     free_psurface(&s);
     free_psurface(&original);
     free_psurface(&n);
@@ -219,7 +219,7 @@ TEST(PsurfaceTrim, NetInsertionKeepsTheShape) {
         const double origin[3] = {0, 0, 0};
         gco_psurface* t = create_psurface(802, 3, 2, nc, nr, full.data(), 0.0, uk.data(), vk.data(), origin, 0, 0,
                                           rational, 0, 0, 0, 0);
-        expect_same_shape(s, t, 0, 1, 0, 1, 0, 0, 1e-12);
+        expect_same_trimmed_surface(s, t, 0, 1, 0, 1, 0, 0, 1e-12);
         free_psurface(&t);
         free_psurface(&s);
     }

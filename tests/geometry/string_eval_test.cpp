@@ -19,10 +19,10 @@
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/pcurve_eval.h"
+#include "support/test_constants.h"
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Owns a string made of the given sections.
 struct StringFixture {
@@ -41,7 +41,7 @@ struct StringFixture {
 
 const std::vector<double> kElbow = {0, 0, 0, 1, 0, 0, 1, 1, 0};   // (0,0,0) (1,0,0) (1,1,0)
 
-void expect_vec(const double* got, double x, double y, double z) {
+void expect_xyz(const double* got, double x, double y, double z) {
     EXPECT_NEAR(got[0], x, 1e-12);
     EXPECT_NEAR(got[1], y, 1e-12);
     EXPECT_NEAR(got[2], z, 1e-12);
@@ -72,9 +72,9 @@ TEST(StringEval, PointsDerivativesAndExtrapolation) {
         double p[3], d[6];
         ASSERT_EQ(eval_string(f.string, 1, &c.param, c.flag, p), 0);
         ASSERT_EQ(eval_string_derivs(f.string, 1, &c.param, c.flag, d), 0);
-        expect_vec(p, c.x, c.y, c.z);
-        expect_vec(d, c.x, c.y, c.z);
-        expect_vec(d + 3, c.dx, c.dy, c.dz);
+        expect_xyz(p, c.x, c.y, c.z);
+        expect_xyz(d, c.x, c.y, c.z);
+        expect_xyz(d + 3, c.dx, c.dy, c.dz);
     }
 }
 
@@ -82,12 +82,12 @@ TEST(StringEval, ReversalTouchesTheFirstSectionOnly) {
     StringFixture f({kElbow, {5, 5, 5, 6, 6, 6}});
     reverse_string(&f.string);
     const double* a = f.string->sections[0].points;
-    expect_vec(a, 1, 1, 0);
-    expect_vec(a + 3, 1, 0, 0);
-    expect_vec(a + 6, 0, 0, 0);
+    expect_xyz(a, 1, 1, 0);
+    expect_xyz(a + 3, 1, 0, 0);
+    expect_xyz(a + 6, 0, 0, 0);
     const double* b = f.string->sections[1].points;
-    expect_vec(b, 5, 5, 5);
-    expect_vec(b + 3, 6, 6, 6);
+    expect_xyz(b, 5, 5, 5);
+    expect_xyz(b + 3, 6, 6, 6);
     gco_string* none = nullptr;
     reverse_string(&none);
     reverse_string(nullptr);
@@ -102,10 +102,10 @@ TEST(StringEval, SplitCutsTheFirstSpanAtItsMiddle) {
     auto first = static_cast<gco_string*>(slots[0].entity);
     auto second = static_cast<gco_string*>(slots[1].entity);
     ASSERT_NE(second, nullptr);
-    expect_vec(first->sections[0].points, 0, 0, 0);
-    expect_vec(first->sections[0].points + 3, 1, 0, 0);
-    expect_vec(second->sections[0].points, 1, 0, 0);
-    expect_vec(second->sections[0].points + 3, 2, 0, 0);
+    expect_xyz(first->sections[0].points, 0, 0, 0);
+    expect_xyz(first->sections[0].points + 3, 1, 0, 0);
+    expect_xyz(second->sections[0].points, 1, 0, 0);
+    expect_xyz(second->sections[0].points + 3, 2, 0, 0);
     EXPECT_EQ(slots[1].he_id, 9);
     ASSERT_NE(slots[1].header, nullptr);
     EXPECT_EQ(slots[1].header->entity_type, GCO_STRING);
@@ -152,7 +152,7 @@ TEST(StringEval, ClosestParameter) {
         ASSERT_EQ(string_closest_param(f.string, c.P, foot, &param, &distance), c.status);
         EXPECT_NEAR(param, c.param, 1e-12);
         EXPECT_NEAR(distance, c.distance, 1e-12);
-        expect_vec(foot, c.foot[0], c.foot[1], c.foot[2]);
+        expect_xyz(foot, c.foot[0], c.foot[1], c.foot[2]);
         double foot2[3], param2 = 0, distance2 = 0;
         ASSERT_EQ(project_point_on_string(f.string, c.P, foot2, &param2, &distance2), c.status);
         EXPECT_EQ(param2, param);
@@ -174,9 +174,9 @@ TEST(StringEval, LineDirection) {
     double points[6], direction[3];
     StringFixture line({{1, 2, 3, 1, 2, 7}});
     ASSERT_EQ(string_line_direction(line.string, points, direction), 0);
-    expect_vec(points, 1, 2, 3);
-    expect_vec(points + 3, 1, 2, 7);
-    expect_vec(direction, 0, 0, 1);
+    expect_xyz(points, 1, 2, 3);
+    expect_xyz(points + 3, 1, 2, 7);
+    expect_xyz(direction, 0, 0, 1);
 
     StringFixture three({kElbow});
     StringFixture two_sections({{0, 0, 0, 1, 0, 0}, {0, 0, 0, 1, 0, 0}});

@@ -27,7 +27,7 @@ const double kTilt[3] = {0.36, 0.48, 0.8};     // unit
 const double kTiltRef[3] = {0.8, -0.6, 0.0};   // unit, perpendicular to kTilt
 
 // One surface of the finite-difference table.
-struct SurfaceCase {
+struct EvalSurfaceCase {
     const char* name;
     std::function<std::pair<int, void*>()> make;   // type and new object
     double u0, u1, v0, v1;                          // sampling box
@@ -39,7 +39,7 @@ gco_generator* rational_cubic_generator(double a, double b) {
 
 const double kCentre[3] = {1, -2, 0.5};
 
-std::vector<SurfaceCase> all_cases() {
+std::vector<EvalSurfaceCase> all_cases() {
     return {
         {"psurface n", [] {
              const double origin[3] = {10, 20, 30};
@@ -108,7 +108,7 @@ std::vector<SurfaceCase> all_cases() {
 }  // namespace
 
 TEST(SurfaceEval, DerivativesAgreeWithFiniteDifferencesOnEveryType) {
-    for (const SurfaceCase& c : all_cases()) {
+    for (const EvalSurfaceCase& c : all_cases()) {
         SCOPED_TRACE(c.name);
         auto made = c.make();
         ASSERT_NE(made.second, nullptr);

@@ -22,7 +22,7 @@ namespace {
 
 const double kAxis[3] = {0.36, 0.48, 0.8};
 const double kRef[3] = {0.8, -0.6, 0.0};
-const double kCentre[3] = {1, -2, 0.5};
+const double kInversionCentre[3] = {1, -2, 0.5};
 
 struct PropertyCase {
     const char* name;
@@ -44,10 +44,10 @@ std::vector<PropertyCase> property_cases() {
         {"rsurface pcurves", [] { return std::make_pair(GCO_RSURFACE, static_cast<void*>(rsurface_with(0, generator_taking(GCO_PCURVE, cubic_pcurve({0, 0, 0, 1, 1, 0, 1, 1, 2, 0, -1, 1, 3, 0, 0, 1})), generator_taking(GCO_PCURVE, cubic_pcurve({0, 2, 0, 1, 1, 2, 0.5, 1, 2, 2, 0, 1, 3, 2, 1, 1}))))); }, 0, 1, 0, 1, 0.1},
         {"rsurface arc string jdir", [] { return std::make_pair(GCO_RSURFACE, static_cast<void*>(rsurface_with(1, arc_generator(0, 1.5), string_generator({1, 2, 5, 3, 4, 5})))); }, 0, 1, 0, 1, 0.1},
         {"plane", [] { const double o[3] = {1, 2, 3}, u[3] = {1, 0, 0}, v[3] = {0, 0.6, 0.8}; return std::make_pair(GCO_PLANE, static_cast<void*>(create_plane(2500, 0.0, -0.8, 0.6, 0.0, o, u, v))); }, -5, 5, -5, 5, 3},
-        {"cylinder", [] { return std::make_pair(GCO_CYLINDER, static_cast<void*>(create_cylinder(3000, 2.0, kCentre, kRef, kAxis))); }, -3, 3, 0, 6.28, 1},
-        {"cone", [] { return std::make_pair(GCO_CONE, static_cast<void*>(create_cone(3100, 2.0, 0.4, kCentre, kRef, kAxis))); }, -2, 3, -3.1, 3.1, 0.5},
-        {"sphere", [] { return std::make_pair(GCO_SPHERE, static_cast<void*>(create_sphere(3200, 3.0, kCentre, kRef, kAxis))); }, -1.5, 1.5, -3.1, 3.1, 1},
-        {"torus", [] { return std::make_pair(GCO_TORUS, static_cast<void*>(create_torus(3300, 4.0, 1.0, kCentre, kRef, kAxis))); }, -3.1, 3.1, -3.1, 3.1, 0.5},
+        {"cylinder", [] { return std::make_pair(GCO_CYLINDER, static_cast<void*>(create_cylinder(3000, 2.0, kInversionCentre, kRef, kAxis))); }, -3, 3, 0, 6.28, 1},
+        {"cone", [] { return std::make_pair(GCO_CONE, static_cast<void*>(create_cone(3100, 2.0, 0.4, kInversionCentre, kRef, kAxis))); }, -2, 3, -3.1, 3.1, 0.5},
+        {"sphere", [] { return std::make_pair(GCO_SPHERE, static_cast<void*>(create_sphere(3200, 3.0, kInversionCentre, kRef, kAxis))); }, -1.5, 1.5, -3.1, 3.1, 1},
+        {"torus", [] { return std::make_pair(GCO_TORUS, static_cast<void*>(create_torus(3300, 4.0, 1.0, kInversionCentre, kRef, kAxis))); }, -3.1, 3.1, -3.1, 3.1, 0.5},
     };
 }
 
@@ -222,9 +222,9 @@ TEST(SurfaceInversion, FallbackFindsTheFootFromIsoCurves) {
     };
     const std::vector<Case> cases = {
         // No start search of its own: the sampled start.
-        {"cylinder", GCO_CYLINDER, [] { return static_cast<void*>(create_cylinder(3000, 2.0, kCentre, kRef, kAxis)); },
+        {"cylinder", GCO_CYLINDER, [] { return static_cast<void*>(create_cylinder(3000, 2.0, kInversionCentre, kRef, kAxis)); },
          {1.3, 2.2}, 0.4},
-        {"sphere", GCO_SPHERE, [] { return static_cast<void*>(create_sphere(3200, 3.0, kCentre, kRef, kAxis)); },
+        {"sphere", GCO_SPHERE, [] { return static_cast<void*>(create_sphere(3200, 3.0, kInversionCentre, kRef, kAxis)); },
          {0.4, 1.0}, -0.5},
         // The type's own start search.
         {"psurface", GCO_PSURFACE, [] { return static_cast<void*>(random_psurface(3, 3, 6, 6, false, 71)); },

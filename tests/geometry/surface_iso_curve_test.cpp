@@ -75,7 +75,7 @@ TEST(SurfaceIsoCurve, EveryTypeGivesACurveOnItsSurface) {
             // Each curve point lies on the surface: the nearest of dense
             // surface samples along the running parameter is close.
             double p[3];
-            ASSERT_EQ(curve_point(type, curve, 0.5, 1, p), 0);
+            ASSERT_EQ(curve_point_at(type, curve, 0.5, 1, p), 0);
             double best = 1e300;
             for (int i = 0; i <= 20000; ++i) {
                 double lo = 0, hi = 1;

@@ -31,7 +31,7 @@ void expect_on_surface(gco_data* slot, int32_t type, void* curve, double t0, dou
         const double t = t0 + (t1 - t0) * i / 24.0;
         double uv[2], c[3], s[3];
         uv_of(t, uv);
-        ASSERT_EQ(curve_point(type, curve, t, 0, c), 0);
+        ASSERT_EQ(curve_point_at(type, curve, t, 0, c), 0);
         ASSERT_EQ(eval_gco_surface(slot, 0, 1, uv, s), 0);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], s[k], tol) << "t " << t;
     }

@@ -18,9 +18,9 @@ using namespace surftest;
 
 namespace {
 
-const double kC[3] = {1, -2, 0.5};
-const double kE[3] = {0.8, -0.6, 0.0};
-const double kN[3] = {0.36, 0.48, 0.8};
+const double kNormalC[3] = {1, -2, 0.5};
+const double kNormalE[3] = {0.8, -0.6, 0.0};
+const double kNormalN[3] = {0.36, 0.48, 0.8};
 
 // d/du x d/dv normalised, by the derivative evaluator.
 void expected_normal(gco_data* slots, double u, double v, double out[3]) {
@@ -39,9 +39,9 @@ void expect_vector(const double* a, const double* b, double tol) {
 
 TEST(SurfaceNormal, AwayFromPolesItIsTheDerivativeCross) {
     const std::vector<std::pair<int, std::function<void*()>>> surfaces = {
-        {GCO_SPHERE, [] { return static_cast<void*>(create_sphere(3200, 3.0, kC, kE, kN)); }},
-        {GCO_TORUS, [] { return static_cast<void*>(create_torus(3300, 4.0, 1.0, kC, kE, kN)); }},
-        {GCO_CONE, [] { return static_cast<void*>(create_cone(3100, 2.0, 0.4, kC, kE, kN)); }},
+        {GCO_SPHERE, [] { return static_cast<void*>(create_sphere(3200, 3.0, kNormalC, kNormalE, kNormalN)); }},
+        {GCO_TORUS, [] { return static_cast<void*>(create_torus(3300, 4.0, 1.0, kNormalC, kNormalE, kNormalN)); }},
+        {GCO_CONE, [] { return static_cast<void*>(create_cone(3100, 2.0, 0.4, kNormalC, kNormalE, kNormalN)); }},
         {GCO_PSURFACE, [] { return static_cast<void*>(random_psurface(3, 3, 6, 5, true, 4)); }},
     };
     for (const auto& s : surfaces) {
@@ -58,22 +58,22 @@ TEST(SurfaceNormal, AwayFromPolesItIsTheDerivativeCross) {
 }
 
 TEST(SurfaceNormal, SpherePolesThroughTheFallback) {
-    OneSlot slot(GCO_SPHERE, create_sphere(3200, 3.0, kC, kE, kN));
+    OneSlot slot(GCO_SPHERE, create_sphere(3200, 3.0, kNormalC, kNormalE, kNormalN));
     for (double v : {0.0, 1.0, 2 * kPi}) {
         const double top[2] = {kPi / 2, v}, bottom[2] = {-kPi / 2, v};
         double n[3], e[3];
         ASSERT_EQ(eval_surface_normal_uv(slot.slots(), 0, top, n), 0);
-        const double inward[3] = {-kN[0], -kN[1], -kN[2]};
+        const double inward[3] = {-kNormalN[0], -kNormalN[1], -kNormalN[2]};
         expect_vector(n, inward, 1e-12);   // towards the centre, as d/du x d/dv
         expected_normal(slot.slots(), kPi / 2 - 1e-4, v, e);
         expect_vector(n, e, 1e-3);
         ASSERT_EQ(eval_surface_normal_uv(slot.slots(), 0, bottom, n), 0);
-        expect_vector(n, kN, 1e-12);
+        expect_vector(n, kNormalN, 1e-12);
     }
 }
 
 TEST(SurfaceNormal, ConeApexAndCollapsedColumn) {
-    OneSlot cone(GCO_CONE, create_cone(3100, 0.0, 0.5, kC, kE, kN));
+    OneSlot cone(GCO_CONE, create_cone(3100, 0.0, 0.5, kNormalC, kNormalE, kNormalN));
     for (double v : {0.3, 6.0}) {
         const double apex[2] = {0.0, v};
         double n[3], e[3];

@@ -23,10 +23,11 @@
 #include "gco/objects/surfaces.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/curve_object.h"
+#include "support/test_constants.h"
 
 namespace surftest {
 
-constexpr double kPi = 3.14159265358979323846;
+using ::kPi;
 
 // A one-entity slot array owning its object (freed by type at the end).
 struct OneSlot {
@@ -234,7 +235,7 @@ inline gco_pcurve* uv_curve(int p, const std::vector<double>& uv, const std::vec
 
 // Point of a curve object (conic, string or pcurve) at t through the curve
 // dispatcher (flag 1: t is a fraction of the range). 0 or -1.
-inline int curve_point(int type, void* curve, double t, int flag, double out[3]) {
+inline int curve_point_at(int type, void* curve, double t, int flag, double out[3]) {
     curve_object_slot view;
     make_curve_object_slot(type, curve, &view);
     return eval_gco_curve(&view.slot, 0, 1, &t, flag, out);

@@ -144,7 +144,7 @@ TEST_F(SurfaceTrimming, RemapFaceCurves) {
     ASSERT_EQ(remap_face_uv_curves(f, 1, from, to), 0);
     double pt[3];
     const double t = 1.0;
-    ASSERT_EQ(surftest::curve_point(GCO_PCURVE, f->curvelist[0], t, 1, pt), 0);
+    ASSERT_EQ(surftest::curve_point_at(GCO_PCURVE, f->curvelist[0], t, 1, pt), 0);
     EXPECT_NEAR(pt[0], 1.0, 1e-12);
     EXPECT_NEAR(pt[1], 0.8, 1e-12);
     const double flat[4] = {0.5, 0.0, 0.5 + 1e-7, 1.0};
@@ -198,7 +198,7 @@ TEST_F(SurfaceTrimming, StringGeneratorFaceCurvesFollowTheTrim) {
     // The face's middle is still the same point of the surface.
     double mid[3], after[3];
     const double half = 0.5;
-    ASSERT_EQ(surftest::curve_point(GCO_PCURVE, f->curvelist[0], half, 1, mid), 0);
+    ASSERT_EQ(surftest::curve_point_at(GCO_PCURVE, f->curvelist[0], half, 1, mid), 0);
     const double new_uv[2] = {mid[0], mid[1]};
     ASSERT_EQ(eval_gco_surface(b.slots(), 0, 1, new_uv, after), 0);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(after[i], before[i], 1e-9);

@@ -23,7 +23,7 @@
 
 namespace {
 
-struct Row {
+struct FileNameRow {
     const char* name;   // row name
     const char* text;   // first value
 };
@@ -40,9 +40,9 @@ protected:
         JtkEntityFactory::fini();
         JtOutputTest::TearDown();
     }
-    int32_t add_detail(const std::vector<Row>& rows) {
+    int32_t add_detail(const std::vector<FileNameRow>& rows) {
         const int32_t id = b.add(GCO_DETAIL, create_detail(0), 'g');
-        for (const Row& row : rows)
+        for (const FileNameRow& row : rows)
             attach_text_attribute(b.slots(), id, std::string(row.name) == "TAG" ? 1001 : 21001, row.name, row.text);
         return id;
     }
@@ -87,7 +87,7 @@ TEST_F(NodeFileNamesTest, NoFileNameWithoutConfigurationOrExporter) {
 struct RowCase {
     const char* what;
     const char* tess_path;   // EAI_TESS_PATH, null when unset
-    std::vector<Row> rows;
+    std::vector<FileNameRow> rows;
     const char* expected;
 };
 

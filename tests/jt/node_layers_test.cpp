@@ -164,7 +164,7 @@ TEST_F(NodeLayersTest, DeletedDittoOrMissingNodeGetsNoLayer) {
 }
 
 // The graph elements of the file whose name is name.
-std::vector<const jtread::Element*> named(const jtread::File& f, const std::string& name) {
+std::vector<const jtread::Element*> nodes_named(const jtread::File& f, const std::string& name) {
     std::vector<const jtread::Element*> out;
     for (const auto& e : f.elements)
         if (f.property(e.id, "JT_PROP_NAME") == name) out.push_back(&e);
@@ -210,7 +210,7 @@ TEST_F(NodeLayersTest, LayersOfThreeNodesAreWrittenToTheJtFileAndReadBack) {
 
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(leaf_names[i]);
-        const auto nodes = named(file, leaf_names[i]);
+        const auto nodes = nodes_named(file, leaf_names[i]);
         ASSERT_EQ(nodes.size(), 1u);
         EXPECT_EQ(nodes[0]->kind, jtread::Kind::Part);
         EXPECT_EQ(file.layers(nodes[0]->id), (Numbers{15 + i}));
@@ -219,7 +219,7 @@ TEST_F(NodeLayersTest, LayersOfThreeNodesAreWrittenToTheJtFileAndReadBack) {
         ASSERT_EQ(own.count(leaf_names[i]), 1u);
         EXPECT_EQ(own.at(leaf_names[i]), (Numbers{15 + i}));
     }
-    const auto model = named(file, "MODEL");
+    const auto model = nodes_named(file, "MODEL");
     ASSERT_EQ(model.size(), 1u);
     const auto root_filters = file.layerFilters(model[0]->id);
     ASSERT_EQ(root_filters.count("VISIBLE"), 1u);
@@ -228,7 +228,7 @@ TEST_F(NodeLayersTest, LayersOfThreeNodesAreWrittenToTheJtFileAndReadBack) {
     EXPECT_EQ(root_filters.at("HIDDEN"), (Numbers{17}));
     EXPECT_EQ(root_filters.at("L2"), (Numbers{16}));
     EXPECT_EQ(file.activeLayerFilter(model[0]->id), "VISIBLE");
-    const auto asm_nodes = named(file, "ASM");
+    const auto asm_nodes = nodes_named(file, "ASM");
     ASSERT_EQ(asm_nodes.size(), 1u);
     const auto owner_filters = file.layerFilters(asm_nodes[0]->id);
     EXPECT_EQ(owner_filters.at("VISIBLE"), (Numbers{15, 16}));
@@ -247,7 +247,7 @@ TEST_F(NodeLayersTest, NodeOnSeveralLayersListsThemAll) {
     ASSERT_EQ(exporter->exportJt(root_), 1);
     jtread::File file;
     ASSERT_EQ(jtread::readFile(exporter->writtenFiles().front(), file), "");
-    const auto nodes = named(file, "SUB");
+    const auto nodes = nodes_named(file, "SUB");
     ASSERT_EQ(nodes.size(), 1u);
     // An assembly carries its layers as a property of its own.
     EXPECT_TRUE(file.hasProperty(nodes[0]->id, "LAYER::"));

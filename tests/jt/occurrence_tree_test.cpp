@@ -21,10 +21,9 @@
 #include "jt/output_preparation.h"
 #include "jt_output_test_support.h"
 #include "support/block_references.h"
+#include "support/test_constants.h"
 
 namespace {
-
-const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
 class OccurrenceTreeTest : public JtOutputTest {
 protected:
@@ -39,7 +38,7 @@ protected:
         return id;
     }
     int32_t ditto_of(int32_t detail_id, const char* tag, char usage) {
-        const int32_t id = t.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentity), usage);
+        const int32_t id = t.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentityPlacement), usage);
         set_tag_attribute(t.slots(), id, tag);
         return id;
     }
@@ -116,7 +115,7 @@ TEST_F(OccurrenceTreeTest, SinglePlacementsAndLeafCloningOff) {
     once.add(GCO_DESIGN, create_design(-1), 'g');
     const int32_t p = once.add(GCO_POINT, create_point(100, 1.0, 0.0, 0.0), 'g');
     const int32_t leaf = once.add(GCO_DETAIL, create_detail(2700, 1, &p), 'g');
-    once.add(GCO_DITTO, create_ditto(2710, leaf, 1.0, kIdentity));
+    once.add(GCO_DITTO, create_ditto(2710, leaf, 1.0, kIdentityPlacement));
     manager->setBlock(&once.block);
     manager->flush(1, 1);
     EXPECT_EQ(once.count(), 4);

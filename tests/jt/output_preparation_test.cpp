@@ -22,10 +22,9 @@
 #include "jt_output_test_support.h"
 #include "support/block_references.h"
 #include "support/own_process.h"
+#include "support/test_constants.h"
 
 namespace {
-
-const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
 // Bad references, less the surfaces the fixture's bare faces do without.
 std::vector<std::string> bad_references(const gco_block& block) {
@@ -60,7 +59,7 @@ protected:
         return t.add(GCO_DETAIL, create_detail(2700, static_cast<int>(members.size()), members.data()), usage);
     }
     int32_t ditto_of(int32_t detail_id, char usage) {
-        return t.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentity), usage);
+        return t.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentityPlacement), usage);
     }
 };
 

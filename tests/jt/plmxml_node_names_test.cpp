@@ -16,10 +16,9 @@
 #include "gco/well_known_attributes.h"
 #include "jt/jt_exporter_setup.h"
 #include "jt/jt_output_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
-
-const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
 // A design, a leaf detail LEAF (one point), a sub-assembly SUBG placing LEAF
 // beside a point of its own, both placed at the top; loose geometry when
@@ -34,13 +33,13 @@ struct Assembly {
         const int32_t leaf_point = t.add(GCO_POINT, create_point(0), 'g');
         leaf = t.add(GCO_DETAIL, create_detail(2700, 1, &leaf_point), 'g');
         set_tag_attribute(t.slots(), leaf, leaf_tag);
-        inner_ditto = t.add(GCO_DITTO, create_ditto(2710, leaf, 1.0, kIdentity), 'g');
+        inner_ditto = t.add(GCO_DITTO, create_ditto(2710, leaf, 1.0, kIdentityPlacement), 'g');
         const int32_t own_point = t.add(GCO_POINT, create_point(0), 'g');
         const int32_t members[2] = {inner_ditto, own_point};
         sub = t.add(GCO_DETAIL, create_detail(2700, 2, members), 'g');
         set_tag_attribute(t.slots(), sub, "SUBG");
-        leaf_ditto = t.add(GCO_DITTO, create_ditto(2710, leaf, 1.0, kIdentity), 'n');
-        sub_ditto = t.add(GCO_DITTO, create_ditto(2710, sub, 1.0, kIdentity), 'n');
+        leaf_ditto = t.add(GCO_DITTO, create_ditto(2710, leaf, 1.0, kIdentityPlacement), 'n');
+        sub_ditto = t.add(GCO_DITTO, create_ditto(2710, sub, 1.0, kIdentityPlacement), 'n');
         if (loose) t.add(GCO_POINT, create_point(0), 'n');
     }
 };

@@ -15,10 +15,10 @@
 #include <limits>
 #include <random>
 #include <vector>
+#include "support/test_constants.h"
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // ---- Reference evaluation: textbook recursion on the full knot vector --------
 

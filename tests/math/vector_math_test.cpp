@@ -6,11 +6,10 @@
 
 #include <cmath>
 #include <limits>
+#include "support/test_constants.h"
 
 namespace {
 
-const double kPi = 3.141592653589793;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void expect_vec(const double* got, double x, double y, double z, double tol = 1e-12) {
     EXPECT_NEAR(got[0], x, tol);

@@ -18,6 +18,7 @@
 #include "parasolid/kernel_geometry_conversion.h"
 #include "platform/pk/pk_curve_test_support.h"
 #include "platform/pk/pk_test_support.h"
+#include "support/test_constants.h"
 
 using kernel_conversion::kKernelScale;
 using kernel_conversion::Vector3;
@@ -25,7 +26,6 @@ using pk_test::Xyz;
 
 namespace {
 
-const double kPi = std::acos(-1.0);
 constexpr int kSamples = 50;
 constexpr double kTolerance = 1e-9;  // metres
 

@@ -23,12 +23,12 @@
 #include "parasolid/kernel_surface_points.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_test_support.h"
+#include "support/test_constants.h"
 
 using namespace kernel_conversion;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // A fresh kernel session per test, checked after it (PkTest).
 class KernelSurfaceRoundTrip : public PkTest {};

@@ -17,11 +17,11 @@
 #include "gco/objects/assembly_objects.h"
 #include "gco/objects/curves.h"
 #include "support/postread_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
 const char* const kSeparator = "\n--------------------------------------------------------------------\n";
-const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
 class AttributeListingTest : public PostReadTest {
 protected:
@@ -64,10 +64,10 @@ TEST_F(AttributeListingTest, InstancesOfOneDetailListTheDetailOnce) {
     const int32_t detail_id = block.add(GCO_DETAIL, create_detail(0), 'g');
     attach_text_attribute(block.slots(), detail_id, 1001, "TAG", "PART");
     for (int k = 0; k < 3; ++k) {
-        const int32_t id = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentity));
+        const int32_t id = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentityPlacement));
         attach_int_attribute(block.slots(), id, 7, "NUMBER", k);
     }
-    const int32_t bare = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentity));
+    const int32_t bare = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentityPlacement));
     (void)bare;
     EXPECT_EQ(listing(block, "instances.txt"),
               std::string("Attributes in GCO\n\n") + "Design Ent Attrs\n\n\tMODEL = m1\n" + kSeparator +

@@ -14,6 +14,7 @@
 #include "gco/well_known_attributes.h"
 #include "postread/colour_change.h"
 #include "support/postread_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
@@ -33,8 +34,6 @@ protected:
     }
 };
 
-const double kIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-
 int32_t add_named_detail(TestBlock& block, const std::vector<int32_t>& members, const char* name) {
     const int32_t id = block.add(GCO_DETAIL, create_detail(2700, static_cast<int>(members.size()), members.data()), 'g');
     if (name) set_tag_attribute(block.slots(), id, name);
@@ -46,10 +45,10 @@ TEST_F(BomListTest, AssemblyOfTwoPartsListsThreeOccurrences) {
     block.add(GCO_DESIGN, create_design(900, "MODEL", 6, 0, 0, 1.0));
     const int32_t point = block.add(GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'g');
     const int32_t part = add_named_detail(block, {point}, "PART");
-    const int32_t b = block.add(GCO_DITTO, create_ditto(2710, part, 1.0, kIdentity), 'g');
-    const int32_t c = block.add(GCO_DITTO, create_ditto(2710, part, 1.0, kIdentity), 'g');
+    const int32_t b = block.add(GCO_DITTO, create_ditto(2710, part, 1.0, kIdentityPlacement), 'g');
+    const int32_t c = block.add(GCO_DITTO, create_ditto(2710, part, 1.0, kIdentityPlacement), 'g');
     const int32_t assembly = add_named_detail(block, {b, c}, "ASSY");
-    const int32_t a = block.add(GCO_DITTO, create_ditto(2710, assembly, 1.0, kIdentity));
+    const int32_t a = block.add(GCO_DITTO, create_ditto(2710, assembly, 1.0, kIdentityPlacement));
 
     EXPECT_EQ(count_nested_dittos(&block.block, a), 2);
     EXPECT_EQ(detail_has_instances(&block.block, assembly), 1);
@@ -86,8 +85,8 @@ TEST_F(BomListTest, UnnamedDetailAndDetailInsideItself) {
     block.add(GCO_DESIGN, create_design(-1));
     const int32_t members[1] = {2};
     const int32_t detail_id = block.add(GCO_DETAIL, create_detail(2700, 1, members), 'g');
-    block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentity), 'g');   // id 2, inside its own detail
-    const int32_t top = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentity));
+    block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentityPlacement), 'g');   // id 2, inside its own detail
+    const int32_t top = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentityPlacement));
     EXPECT_EQ(count_nested_dittos(&block.block, top), 0);
     EXPECT_EQ(list_ditto_occurrences(&block.block), 0);
     EXPECT_EQ(bom_texts(block), (std::vector<std::string>{"BOM: Assy: BLANK: Quantity 1",
@@ -105,11 +104,11 @@ TEST_F(BomListTest, TreeWithTooManyOccurrencesIsCountedButNotListed) {
     // counted once per detail.
     int32_t detail_id = add_named_detail(block, {}, "LEAF");
     for (int level = 0; level < 21; ++level) {
-        const int32_t a = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentity), 'g');
-        const int32_t b = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentity), 'g');
+        const int32_t a = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentityPlacement), 'g');
+        const int32_t b = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentityPlacement), 'g');
         detail_id = add_named_detail(block, {a, b}, "LEVEL");
     }
-    const int32_t top = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentity));
+    const int32_t top = block.add(GCO_DITTO, create_ditto(2710, detail_id, 1.0, kIdentityPlacement));
     EXPECT_EQ(count_nested_dittos(&block.block, top), (1 << 22) - 2);
     EXPECT_EQ(list_ditto_occurrences(&block.block), 0);
     EXPECT_EQ(bom_texts(block), (std::vector<std::string>{"BOM: Input: DEEP: Quantity 1"}));

@@ -21,10 +21,10 @@
 #include "primitives/cone_tube_faces.h"
 #include "primitives/primitive_to_brep.h"
 #include "primitives/primitive_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
-const double kPi = 4.0 * std::atan(1.0);
 
 using Point = std::array<double, 3>;
 
@@ -44,7 +44,7 @@ protected:
     PrimitiveModel model_;
 };
 
-void expect_point(const double* p, const Point& q, const char* what) {
+void expect_same_point(const double* p, const Point& q, const char* what) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], q[i], 1e-12) << what << " coordinate " << i;
 }
 
@@ -68,7 +68,7 @@ TEST_F(CylinderCone, HollowCylinderHasItsSlotsAndVertices) {
                                {2, 0, 0}, {-2, 0, 0}, {2, 0, 10}, {-2, 0, 10}};
     for (int k = 0; k < 8; ++k) {
         ASSERT_EQ(b.type(37 + k), GCO_VERTEX);
-        expect_point(b.at<gco_vertex>(37 + k)->org, expected[k], "vertex");
+        expect_same_point(b.at<gco_vertex>(37 + k)->org, expected[k], "vertex");
     }
     // The inner sides face the axis, the outer ones away from it.
     EXPECT_EQ(b.at<gco_face>(6)->dirn, -1);
@@ -138,7 +138,7 @@ TEST_F(CylinderCone, ApexRadiusIsWrittenBackWithItsText) {
     ASSERT_NE(record(id)->value2.expr, nullptr);
     EXPECT_STREQ(record(id)->value2.expr, "0");
     // The apex is the last vertex, where the two generators end.
-    expect_point(b.at<gco_vertex>(17)->org, {0, 0, 5}, "apex");
+    expect_same_point(b.at<gco_vertex>(17)->org, {0, 0, 5}, "apex");
     EXPECT_EQ(b.at<gco_face>(4)->direction[1], 0);
     EXPECT_EQ(b.at<gco_face>(4)->edgeptr[1], 0);
 }
@@ -148,7 +148,7 @@ TEST_F(CylinderCone, ApexAtTheFirstPointIsBuiltFromTheSecondEnd) {
     OwnedBlock b;
     ASSERT_EQ(convert(id, &b), 0) << log();
     ASSERT_EQ(b.count, 18);
-    expect_point(b.at<gco_vertex>(17)->org, {1, 2, 3}, "apex");
+    expect_same_point(b.at<gco_vertex>(17)->org, {1, 2, 3}, "apex");
     // The base circle of radius 2 about the second point.
     for (int32_t v : {15, 16}) {
         const double* p = b.at<gco_vertex>(v)->org;
@@ -315,7 +315,7 @@ TEST(ConeTubeFaces, ConeSideRevolvesItsGenerator) {
     double q[9 * 3];
     ASSERT_EQ(eval_srevolution_derivs(surface, 3, uv, q), 0);
     const Point expected[3] = {{2, 0, 0}, {1, 0, 5}, {0, 2, 0}};
-    for (int k = 0; k < 3; ++k) expect_point(q + 9 * k, expected[k], "side point");
+    for (int k = 0; k < 3; ++k) expect_same_point(q + 9 * k, expected[k], "side point");
     EXPECT_EQ(face->dirn, -1);
     const int senses[4] = {1, 0, -1, -1};
     for (int k = 0; k < 4; ++k) EXPECT_EQ(face->direction[k], senses[k]) << k;
@@ -334,7 +334,7 @@ TEST(ConeTubeFaces, TubeSideSignChoosesTheSide) {
         const double uv[2] = {0.5, 0.0};
         double q[9];
         ASSERT_EQ(eval_srevolution_derivs(surface, 1, uv, q), 0);
-        expect_point(q, {std::fabs(r), 0, 2.5}, "generator");
+        expect_same_point(q, {std::fabs(r), 0, 2.5}, "generator");
         free_srevolution(&surface);
         free_face(&face);
     }

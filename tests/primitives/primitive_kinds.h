@@ -9,10 +9,11 @@
 #include <cstdint>
 
 #include "primitives/primitive_test_support.h"
+#include "support/test_constants.h"
 
 namespace primitive_kinds {
 
-const double kPi = 4.0 * std::atan(1.0);
+using ::kPi;
 
 // One kind of primitive at unit size, placed off the axes, with its exact
 // volume and area; the sizes scale it.

@@ -50,4 +50,10 @@ double signed_planar_volume(const gco_block* block, int32_t solid);
 // A new block with room for n slots (source system 1); free with free_gco_block.
 gco_block make_test_block(int32_t n = 64);
 
+// The entity in slot id of b, as the type the test knows it to be.
+template <class T>
+T* object(const gco_block& b, int32_t id) {
+    return static_cast<T*>(b.gco_data[id].entity);
+}
+
 #endif

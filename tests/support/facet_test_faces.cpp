@@ -30,10 +30,10 @@
 #include "geometry/surface_inversion.h"
 #include "geometry/surface_normal.h"
 #include "gco/objects/generator.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // ---- Curves and swept surfaces ----
 

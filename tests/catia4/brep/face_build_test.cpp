@@ -28,11 +28,11 @@
 #include "geometry/curve_test_support.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/surface_eval.h"
+#include "support/test_constants.h"
 
 namespace {
 
 using curve_test::nurbs;
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kSurf = 1;
 
 double distance(const double* a, const double* b) {

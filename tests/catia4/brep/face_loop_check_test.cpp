@@ -16,7 +16,7 @@ using curve_test::nurbs;
 
 namespace {
 
-gco_pcurve* uv_line(double u0, double v0, double u1, double v1, const double* extents = nullptr) {
+gco_pcurve* nurbs_uv_line(double u0, double v0, double u1, double v1, const double* extents = nullptr) {
     return nurbs(1, {u0, v0, 0, 1, u1, v1, 0, 1}, {0.0, 1.0}, 0, extents);
 }
 
@@ -68,8 +68,8 @@ TEST(FaceLoopCheck, ThreeEdgesDecideWhereTwoCannot) {
 
 TEST(FaceLoopCheck, JoinedEndsMeetAtTheTangentCrossingOrTheMidpoint) {
     // Ends 0.005 apart whose tangents cross near both: both move to the crossing.
-    gco_pcurve* a = uv_line(0, 0, 1, 0);
-    gco_pcurve* b = uv_line(1.003, 0.004, 1.003, 1);
+    gco_pcurve* a = nurbs_uv_line(0, 0, 1, 0);
+    gco_pcurve* b = nurbs_uv_line(1.003, 0.004, 1.003, 1);
     const double ea[6] = {0, 0, 0, 1, 0, 0}, eb[6] = {1.003, 0.004, 0, 1.003, 1, 0};
     join_edge_ends(ea, eb, a, b, 1, 1);
     EXPECT_NEAR(cp(a, 1, 0), 1.003, 1e-12);
@@ -81,8 +81,8 @@ TEST(FaceLoopCheck, JoinedEndsMeetAtTheTangentCrossingOrTheMidpoint) {
     free_pcurve(&b);
 
     // Parallel tangents: the midpoint; B joined with its end (dB -1).
-    a = uv_line(0, 0, 1, 0);
-    b = uv_line(2, 0.004, 1.004, 0.004);
+    a = nurbs_uv_line(0, 0, 1, 0);
+    b = nurbs_uv_line(2, 0.004, 1.004, 0.004);
     const double fa[6] = {0, 0, 0, 1, 0, 0}, fb[6] = {2, 0.004, 0, 1.004, 0.004, 0};
     join_edge_ends(fa, fb, a, b, 1, -1);
     EXPECT_NEAR(cp(a, 1, 0), 1.002, 1e-12);
@@ -96,15 +96,15 @@ TEST(FaceLoopCheck, JoinedEndsMeetAtTheTangentCrossingOrTheMidpoint) {
 TEST(FaceLoopCheck, OnlyAnUntrimmedEdgeMovesOntoATrimmedOne) {
     const double ext[2] = {0.0, 0.5};
     // A runs (0,0) to (1,0) as half of a longer trimmed line; B is untrimmed.
-    gco_pcurve* a = uv_line(0, 0, 2, 0, ext);
-    gco_pcurve* b = uv_line(1.004, 0.003, 1.004, 1);
+    gco_pcurve* a = nurbs_uv_line(0, 0, 2, 0, ext);
+    gco_pcurve* b = nurbs_uv_line(1.004, 0.003, 1.004, 1);
     const double ea[6] = {0, 0, 0, 1, 0, 0}, eb[6] = {1.004, 0.003, 0, 1.004, 1, 0};
     join_edge_ends(ea, eb, a, b, 1, 1);
     EXPECT_EQ(cp(a, 1, 0), 2.0);
     EXPECT_NEAR(cp(b, 0, 0), 1.0, 1e-12);
     EXPECT_NEAR(cp(b, 0, 1), 0.0, 1e-12);
     // Both trimmed: nothing moves.
-    gco_pcurve* c = uv_line(1.004, 0.003, 1.004, 2, ext);
+    gco_pcurve* c = nurbs_uv_line(1.004, 0.003, 1.004, 2, ext);
     join_edge_ends(ea, eb, a, c, 1, 1);
     EXPECT_EQ(cp(c, 0, 0), 1.004);
     EXPECT_EQ(cp(a, 1, 0), 2.0);
@@ -115,8 +115,8 @@ TEST(FaceLoopCheck, OnlyAnUntrimmedEdgeMovesOntoATrimmedOne) {
 
 TEST(FaceLoopCheck, AGapEdgeMovesTheLaterDomainsUpAndNeedsRoom) {
     // Two domains of two entries, room for five.
-    std::vector<gco_pcurve*> curves = {uv_line(0, 0, 1, 0), uv_line(1, 1, 0, 0), uv_line(5, 5, 6, 5),
-                                       uv_line(6, 5, 5, 5), nullptr};
+    std::vector<gco_pcurve*> curves = {nurbs_uv_line(0, 0, 1, 0), nurbs_uv_line(1, 1, 0, 0), nurbs_uv_line(5, 5, 6, 5),
+                                       nurbs_uv_line(6, 5, 5, 5), nullptr};
     edge_set_links(curves[0], 1, 9);
     std::vector<int32_t> ptr = {11, 12, 13, 14, 0}, dir = {1, -1, 1, 1, 1};
     int32_t counts[2] = {2, 2};

@@ -31,7 +31,7 @@
 namespace {
 
 // Live entities of a type in slots [from, to).
-int live(const gco_data* all, int32_t from, int32_t to, int type) {
+int live_in_range(const gco_data* all, int32_t from, int32_t to, int type) {
     int n = 0;
     for (int32_t s = from; s < to; ++s)
         if (slot_entity_type(all, s) == type && all[s].he_id >= 0) ++n;
@@ -147,8 +147,8 @@ TEST_F(VolumeReaderTest, UnitBoxBecomesAClosedSolidPointingOutward) {
     EXPECT_EQ(all()[first_].he_id, number(v));
     ASSERT_EQ(solid()->nshells, 1);
     EXPECT_EQ(solid()->nfaces[0], 6);
-    EXPECT_EQ(live(all(), first_, next_, GCO_VERTEX), 8);
-    EXPECT_EQ(live(all(), first_, next_, GCO_EDGE), 12);
+    EXPECT_EQ(live_in_range(all(), first_, next_, GCO_VERTEX), 8);
+    EXPECT_EQ(live_in_range(all(), first_, next_, GCO_EDGE), 12);
     expect_closed_topology();
     EXPECT_NEAR(signed_planar_volume(&block_, first_), 1.0, 1e-9);
     // The volume's colour on the solid and on every face.
@@ -185,8 +185,8 @@ TEST_F(VolumeReaderTest, BoxWithAThroughHoleKeepsItsHoleAndVolume) {
     ASSERT_TRUE(open_model(m));
     ASSERT_EQ(read_volume(v), 0) << log_;
     EXPECT_EQ(slot_entity_type(all(), first_), GCO_BREP);
-    EXPECT_EQ(live(all(), first_, next_, GCO_VERTEX), 16);
-    EXPECT_EQ(live(all(), first_, next_, GCO_EDGE), 24);
+    EXPECT_EQ(live_in_range(all(), first_, next_, GCO_VERTEX), 16);
+    EXPECT_EQ(live_in_range(all(), first_, next_, GCO_EDGE), 24);
     expect_closed_topology();
     EXPECT_NEAR(signed_planar_volume(&block_, first_), 1000.0 - 160.0, 1e-6);
     // The sampled volume of the curved-face tests agrees on plane faces with holes.
@@ -217,8 +217,8 @@ TEST_F(VolumeReaderTest, CurvedVolumesBecomeClosedSolidsOfTheirTrueVolume) {
         ASSERT_EQ(slot_entity_type(all(), first_), GCO_BREP);
         ASSERT_EQ(solid()->nshells, 1);
         ASSERT_EQ(solid()->nfaces[0], c.faces);
-        EXPECT_EQ(live(all(), first_, next_, GCO_VERTEX), c.vertices);
-        EXPECT_EQ(live(all(), first_, next_, GCO_EDGE), c.edges);
+        EXPECT_EQ(live_in_range(all(), first_, next_, GCO_VERTEX), c.vertices);
+        EXPECT_EQ(live_in_range(all(), first_, next_, GCO_EDGE), c.edges);
         expect_closed_topology();
         double volume = 0.0;
         for (int i = 0; i < c.faces; ++i) {

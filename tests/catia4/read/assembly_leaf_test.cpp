@@ -11,7 +11,7 @@
 
 namespace {
 
-CatiaWriterModel points_model(int n) {
+CatiaWriterModel leaf_points_model(int n) {
     CatiaWriterModel m;
     for (int i = 0; i < n; ++i) m.entities.push_back(catia_point(i, 2.0 * i, 3.0));
     return m;
@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(LeafReadTest, WithACodeTheStandaloneEntitiesBecomeMembers) {
-    const std::string path = save_model_bytes(write_catia_model(points_model(5)));
+    const std::string path = save_model_bytes(write_catia_model(leaf_points_model(5)));
     const int64_t opens = leaf_model_open_count();
     ASSERT_EQ(read_leaf("CODE", path), 0);
     EXPECT_EQ(leaf_model_open_count(), opens + 1);
@@ -51,7 +51,7 @@ TEST_F(LeafReadTest, WithACodeTheStandaloneEntitiesBecomeMembers) {
 }
 
 TEST_F(LeafReadTest, WithoutACodeTheEntitiesStayStandaloneAndAreAppended) {
-    const std::string path = save_model_bytes(write_catia_model(points_model(3)));
+    const std::string path = save_model_bytes(write_catia_model(leaf_points_model(3)));
     ASSERT_EQ(read_leaf(nullptr, path), 0);
     const int32_t after_first = block_.num_ents;
     ASSERT_EQ(read_leaf(nullptr, path), 0);
@@ -67,8 +67,8 @@ TEST_F(LeafReadTest, WithoutACodeTheEntitiesStayStandaloneAndAreAppended) {
 }
 
 TEST_F(LeafReadTest, AMissingOrDamagedModelFailsAndLeavesTheBlock) {
-    const std::string good = save_model_bytes(write_catia_model(points_model(2)));
-    std::vector<unsigned char> bytes = write_catia_model(points_model(2));
+    const std::string good = save_model_bytes(write_catia_model(leaf_points_model(2)));
+    std::vector<unsigned char> bytes = write_catia_model(leaf_points_model(2));
     bytes.resize(bytes.size() / 3);
     const std::string cut = save_model_bytes(bytes);
     std::vector<unsigned char> noise(4000, 0xEE);
@@ -85,7 +85,7 @@ TEST_F(LeafReadTest, AMissingOrDamagedModelFailsAndLeavesTheBlock) {
 }
 
 TEST_F(LeafReadTest, StructReadOpensTheModelButCopiesNothing) {
-    const std::string path = save_model_bytes(write_catia_model(points_model(4)));
+    const std::string path = save_model_bytes(write_catia_model(leaf_points_model(4)));
     run_options.struct_read = 1;
     const int64_t opens = leaf_model_open_count();
     EXPECT_EQ(read_leaf("CODE", path), 0);

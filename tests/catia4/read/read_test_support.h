@@ -3,6 +3,7 @@
 #ifndef KW_TESTS_CATIA4_READ_READ_TEST_SUPPORT_H
 #define KW_TESTS_CATIA4_READ_READ_TEST_SUPPORT_H
 
+#include <array>
 #include <string>
 
 #include "base/run_status.h"
@@ -15,6 +16,11 @@
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/well_known_attributes.h"
+
+// Placements of the session tests: a scaled move and a quarter turn with a
+// shift, each a 3x3 matrix by rows then the translation.
+inline const std::array<double, 12> kMoved = {2, 0, 0, 0, 2, 0, 0, 0, 2, 10, 20, 30};
+inline const std::array<double, 12> kTurned = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, 0, 0};
 
 class ReadTest : public ModelTest {
 protected:

@@ -21,10 +21,7 @@
 
 namespace {
 
-const std::array<double, 12> kMoved = {2, 0, 0, 0, 2, 0, 0, 0, 2, 10, 20, 30};
-const std::array<double, 12> kTurned = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, 0, 0};
-
-CatiaWriterModel points_model(int n, double x0) {
+CatiaWriterModel session_points_model(int n, double x0) {
     CatiaWriterModel m;
     for (int i = 0; i < n; ++i) m.entities.push_back(catia_point(x0 + i, 1, 2));
     return m;
@@ -53,9 +50,9 @@ protected:
     // points from x = 100) named by nickname and found in directory b
     // through the search path, placed once.
     CatiaSession two_models(bool with_pin_file = true) {
-        EXPECT_TRUE(save_catia_file(dir_a_ + "/BRACKET.model", write_catia_model(points_model(5, 0))));
+        EXPECT_TRUE(save_catia_file(dir_a_ + "/BRACKET.model", write_catia_model(session_points_model(5, 0))));
         if (with_pin_file) {
-            EXPECT_TRUE(save_catia_file(dir_b_ + "/PIN.model", write_catia_model(points_model(2, 100))));
+            EXPECT_TRUE(save_catia_file(dir_b_ + "/PIN.model", write_catia_model(session_points_model(2, 100))));
         }
         setenv("KW_CATIA_SEARCH_PATH", dir_b_.c_str(), 1);
         CatiaSession s;
@@ -227,7 +224,7 @@ TEST_F(SessionBuildTest, TheSelectedComponentIsReadAlone) {
 }
 
 TEST_F(SessionBuildTest, AModelFileLeavesTheBlockEmpty) {
-    ASSERT_EQ(read_session_bytes(write_catia_model(points_model(3, 0))), 0);
+    ASSERT_EQ(read_session_bytes(write_catia_model(session_points_model(3, 0))), 0);
     EXPECT_EQ(block_.num_ents, 0);
     EXPECT_EQ(count("Error"), 0) << log_text_;
     EXPECT_EQ(read_status, 0);

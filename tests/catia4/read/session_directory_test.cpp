@@ -15,6 +15,7 @@
 #include "catia4/model/model_test_support.h"
 #include "catia4/read/session_reader.h"
 #include "support/catia_session_writer.h"
+#include "catia4/read/read_test_support.h"
 
 namespace {
 
@@ -24,9 +25,6 @@ CatiaSessionPlacement placement(const std::string& name, std::array<double, 12> 
     p.values = values;
     return p;
 }
-
-const std::array<double, 12> kMoved = {2, 0, 0, 0, 2, 0, 0, 0, 2, 10, 20, 30};
-const std::array<double, 12> kTurned = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, 0, 0};
 
 // Model "BRACKET" in /models placed twice, model "PIN" by nickname once.
 CatiaSession two_models() {
@@ -182,7 +180,7 @@ TEST_F(SessionDirectoryTest, FilesThatAreNoSessionAreNotRead) {
 
 // A damaged session: what is changed, how many placements are still
 // collected, and the message.
-struct Damage {
+struct SessionDamage {
     const char* name;
     std::function<void(std::vector<unsigned char>&, const CatiaSessionLayout&)> change;
     size_t collected;
@@ -191,7 +189,7 @@ struct Damage {
 
 TEST_F(SessionDirectoryTest, DamagedDirectoriesAreReportedAndSkipped) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const Damage cases[] = {
+    const SessionDamage cases[] = {
         {"directory link past the id table",
          [](auto& b, const auto& l) { session_put16(b, l.entry_index_offsets[0] + 42, 0xFFFF); }, 2,
          "Error failed to read record"},
@@ -250,7 +248,7 @@ TEST_F(SessionDirectoryTest, DamagedDirectoriesAreReportedAndSkipped) {
          [](auto& b, const auto& l) { b.resize(static_cast<size_t>(l.index_start + 48 * 3 + 20)); }, 1,
          "Error failed to read record"},
     };
-    for (const Damage& c : cases) {
+    for (const SessionDamage& c : cases) {
         SCOPED_TRACE(c.name);
         read_status = 0;
         CatiaSessionLayout layout;

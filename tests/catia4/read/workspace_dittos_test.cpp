@@ -20,7 +20,7 @@ namespace {
 using Values = std::array<double, 12>;
 
 const Values kScaledBy2 = {2, 0, 0, 0, 2, 0, 0, 0, 2, 10, 20, 30};
-const Values kTurned = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 5};
+const Values kDittoTurned = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 5};
 
 class DittoReadTest : public ReadTest {
 protected:
@@ -47,7 +47,7 @@ TEST_F(DittoReadTest, WorkspacePlacedTwiceGivesOneDetailAndTwoDittos) {
         m.form = form;
         const int w = catia_add_workspace(m, catia_points(5));
         m.entities.push_back(catia_space_ditto(w, kScaledBy2));
-        m.entities.push_back(catia_space_ditto(w, kTurned));
+        m.entities.push_back(catia_space_ditto(w, kDittoTurned));
         CatiaWriterLayout layout;
         ASSERT_EQ(read_model(m, &layout), 0) << log_text_;
         const std::vector<int> details = slots_of_type(GCO_DETAIL);
@@ -65,7 +65,7 @@ TEST_F(DittoReadTest, WorkspacePlacedTwiceGivesOneDetailAndTwoDittos) {
             EXPECT_EQ(block_.gco_data[id].header->usage, 'g');
             EXPECT_DOUBLE_EQ(point_at(id)->x, k);   // read once, not moved
         }
-        const Values* expected[2] = {&kScaledBy2, &kTurned};
+        const Values* expected[2] = {&kScaledBy2, &kDittoTurned};
         const double scales[2] = {2.0, 1.0};
         for (int k = 0; k < 2; ++k) {
             const gco_data& s = block_.gco_data[dittos[static_cast<size_t>(k)]];
@@ -86,7 +86,7 @@ TEST_F(DittoReadTest, ExplodedDittosGiveMovedCopiesAndNoDetail) {
     CatiaWriterModel m;
     const int w = catia_add_workspace(m, catia_points(5));
     m.entities.push_back(catia_space_ditto(w, kScaledBy2));
-    m.entities.push_back(catia_space_ditto(w, kTurned));
+    m.entities.push_back(catia_space_ditto(w, kDittoTurned));
     run_options.offditto = 0;
     ASSERT_EQ(read_model(m), 0) << log_text_;
     EXPECT_TRUE(slots_of_type(GCO_DETAIL).empty());
@@ -220,7 +220,7 @@ TEST_F(DittoReadTest, DittoWithoutWorkspaceIsReportedAndSkipped) {
 TEST_F(DittoReadTest, EmptyWorkspaceGivesNoDetailAndNoDitto) {
     CatiaWriterModel m;
     const int w = catia_add_workspace(m, {});
-    m.entities.push_back(catia_space_ditto(w, kTurned));
+    m.entities.push_back(catia_space_ditto(w, kDittoTurned));
     ASSERT_EQ(read_model(m), 0) << log_text_;
     EXPECT_TRUE(slots_of_type(GCO_DETAIL).empty());
     EXPECT_TRUE(slots_of_type(GCO_DITTO).empty());
@@ -234,7 +234,7 @@ TEST_F(DittoReadTest, WorkspacesOfOneNamePlacedInTurnKeepTheirOwnDetails) {
     const int a = catia_add_workspace(m, catia_points(2), "BRACKET   ");
     const int b = catia_add_workspace(m, catia_points(3, 100.0), "BRACKET   ");
     for (int k = 0; k < 2; ++k) {
-        m.entities.push_back(catia_space_ditto(a, kTurned));
+        m.entities.push_back(catia_space_ditto(a, kDittoTurned));
         m.entities.push_back(catia_space_ditto(b, kScaledBy2));
     }
     CatiaWriterLayout layout;
@@ -266,8 +266,8 @@ TEST_F(DittoReadTest, WorkspaceWithoutDetailIsLookedAtAgainByEachDitto) {
     const int empty = catia_add_workspace(m, {});
     const int full = catia_add_workspace(m, catia_points(2));
     for (int k = 0; k < 2; ++k) {
-        m.entities.push_back(catia_space_ditto(empty, kTurned));
-        m.entities.push_back(catia_space_ditto(full, kTurned));
+        m.entities.push_back(catia_space_ditto(empty, kDittoTurned));
+        m.entities.push_back(catia_space_ditto(full, kDittoTurned));
     }
     ASSERT_EQ(read_model(m), 0) << log_text_;
     const std::vector<int> details = slots_of_type(GCO_DETAIL);
@@ -282,7 +282,7 @@ TEST_F(DittoReadTest, WorkspaceWithoutDetailIsLookedAtAgainByEachDitto) {
 TEST_F(DittoReadTest, NamedDetailCarriesItsNameAsTag) {
     CatiaWriterModel m;
     const int w = catia_add_workspace(m, catia_points(2), "BRACKET   ");
-    m.entities.push_back(catia_space_ditto(w, kTurned));
+    m.entities.push_back(catia_space_ditto(w, kDittoTurned));
     ASSERT_EQ(read_model(m), 0) << log_text_;
     const std::vector<int> details = slots_of_type(GCO_DETAIL);
     ASSERT_EQ(details.size(), 1u) << log_text_;
@@ -297,8 +297,8 @@ TEST_F(DittoReadTest, ComponentWorkspaceIsReadAsStandaloneEntities) {
     CatiaWriterModel m;
     const int a = catia_add_workspace(m, catia_points(2), "FIRST");
     const int b = catia_add_workspace(m, catia_points(3, 50.0), "SECOND");
-    m.entities.push_back(catia_space_ditto(a, kTurned));
-    m.entities.push_back(catia_space_ditto(b, kTurned));
+    m.entities.push_back(catia_space_ditto(a, kDittoTurned));
+    m.entities.push_back(catia_space_ditto(b, kDittoTurned));
     m.entities.push_back(catia_point(9, 9, 9));   // master geometry: not the component
     char name[] = "SECOND";
     run_options.component = 1;

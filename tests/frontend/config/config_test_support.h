@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/os/system_info.h"
+#include "support/test_files.h"
 
 namespace config_test {
 
@@ -36,17 +37,8 @@ inline void make_dir(const std::string& path) {
     mkdir(path.c_str(), 0755);
 }
 
-inline void write_file(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-inline std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using ::read_file;
+using ::write_file;
 
 inline bool exists(const std::string& path) {
     struct stat st;

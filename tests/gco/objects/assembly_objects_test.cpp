@@ -18,11 +18,6 @@
 
 namespace {
 
-const std::string bad_create = "BAD ARGUMENT SENT TO CREATELIB";
-const std::string bad_object = "BAD OBJECT TYPE";
-const std::string no_memory = "MALLOC / REALLOC RETURNED A NULL POINTER";
-const std::string null_pointer = "NULL POINTER";
-
 std::vector<int32_t> members_of(const detail* object) {
     if (!object || !object->members || object->num_ents <= 0) return {};
     return std::vector<int32_t>(object->members, object->members + object->num_ents);

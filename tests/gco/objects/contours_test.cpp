@@ -11,9 +11,6 @@
 
 namespace {
 
-const std::string bad_create = "BAD ARGUMENT SENT TO CREATELIB";
-const std::string null_pointer = "NULL POINTER";
-
 const double frame9[9] = {1, 2, 3, 1, 0, 0, 0, 1, 0};
 
 // A domain of n curves with ids base+i, values 0.5*i and texts "e<i>".

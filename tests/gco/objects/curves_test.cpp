@@ -14,14 +14,7 @@
 
 namespace {
 
-const std::string bad_object = "BAD OBJECT TYPE";
-const std::string bad_create = "BAD ARGUMENT SENT TO CREATELIB";
 const std::string bad_modify = "BAD ARGUMENT SENT TO MODIFYLIB";
-const std::string bad_copy = "BAD ARGUMENT SENT TO COPYLIB";
-const std::string no_memory = "MALLOC / REALLOC RETURNED A NULL POINTER";
-const std::string null_pointer = "NULL POINTER";
-
-const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 std::vector<double> section_points(const gco_string* string, int section) {
     const gco_string_section& s = string->sections[section];

@@ -15,11 +15,6 @@
 
 namespace {
 
-template <typename T>
-T* zeroed(size_t n) {
-    return static_cast<T*>(std::calloc(n, sizeof(T)));
-}
-
 int32_t* int_array(const std::vector<int32_t>& values) {
     int32_t* array = zeroed<int32_t>(values.size());
     for (size_t i = 0; i < values.size(); ++i) array[i] = values[i];
@@ -194,14 +189,6 @@ std::string dump(const dimension2* d) {
     ProgressCapture capture;
     print_dimension2(d);
     return capture.text();
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 class EnvironmentVariable {

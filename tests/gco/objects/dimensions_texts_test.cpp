@@ -15,11 +15,6 @@
 
 namespace {
 
-template <typename T>
-T* zeroed(size_t n) {
-    return static_cast<T*>(std::calloc(n, sizeof(T)));
-}
-
 // A text with the given lines of character codes.
 Gco_char_block* text_with_lines(const std::vector<std::vector<int32_t>>& lines) {
     Gco_char_block* text = create_text(500, static_cast<int>(lines.size()), 1.0, 2.0, 3.0, 'c', 'm', 'y', 'n', 5.0,
@@ -43,14 +38,6 @@ std::string dimension_dump(const gco_dimension* dimension) {
     ProgressCapture capture;
     print_dimension(dimension);
     return capture.text();
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-size_t occurrences(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 // A dimension with one value, an appearance, value texts, free texts, lines,

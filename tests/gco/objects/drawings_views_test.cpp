@@ -15,15 +15,7 @@
 
 namespace {
 
-const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 const double turned[9] = {0, 1, 0, -1, 0, 0, 0, 0, 2};
-
-std::string bad_create(const char* function) { return gco_report(2, function, "BAD ARGUMENT SENT TO CREATELIB"); }
-std::string bad_object(const char* function) { return gco_report(1, function, "BAD OBJECT TYPE"); }
-std::string no_memory(const char* function) {
-    return gco_report(6, function, "MALLOC / REALLOC RETURNED A NULL POINTER");
-}
-std::string null_pointer(const char* function) { return gco_report(7, function, "NULL POINTER"); }
 
 std::vector<int> words(const uint16_t* mask, size_t n) {
     if (!mask) return {};
@@ -142,7 +134,7 @@ TEST(CreateDrawing, FullCodeCopiesArraysAndMasks) {
 
 TEST(CreateDrawing, BadInput) {
     gco_drawing* drawing = nullptr;
-    EXPECT_EQ(stderr_of([&] { drawing = create_drawing(7); }), bad_create("create_drawing"));
+    EXPECT_EQ(stderr_of([&] { drawing = create_drawing(7); }), bad_create_report("create_drawing"));
     ASSERT_NE(drawing, nullptr);
     EXPECT_EQ(drawing->type, GCO_DRAWING);
     EXPECT_EQ(drawing->name, nullptr);
@@ -159,7 +151,7 @@ TEST(CreateDrawing, BadInput) {
                                      c.layer_words, 16, mask, 0, 0);
         });
         EXPECT_EQ(drawing, nullptr) << c.what;
-        EXPECT_EQ(out, null_pointer("create_drawing")) << c.what;
+        EXPECT_EQ(out, null_pointer_report("create_drawing")) << c.what;
     }
 }
 
@@ -171,7 +163,7 @@ TEST(CreateDrawing, NoMemoryWritesTheFieldMessage) {
         drawing = create_drawing(-1);
     });
     EXPECT_EQ(drawing, nullptr);
-    EXPECT_EQ(out, no_memory("create_drawing"));
+    EXPECT_EQ(out, no_memory_report("create_drawing"));
     EXPECT_EQ(capture.text(), "DEBUG Error in malloc rd->layer_mask\n");
 
     const int32_t views[] = {1};
@@ -211,15 +203,15 @@ TEST(CopyDrawing, DeepAndIndependent) {
 TEST(DrawingHolders, EmptyOrWrongHolders) {
     gco_drawing* none = nullptr;
     gco_drawing* copy = nullptr;
-    EXPECT_EQ(stderr_of([&] { copy = copy_drawing(&none); }), bad_object("copy_drawing"));
+    EXPECT_EQ(stderr_of([&] { copy = copy_drawing(&none); }), bad_object_report("copy_drawing"));
     EXPECT_EQ(copy, nullptr);
-    EXPECT_EQ(stderr_of([&] { copy = copy_drawing(nullptr); }), bad_object("copy_drawing"));
-    EXPECT_EQ(stderr_of([&] { free_drawing(&none); }), bad_object("free_drawing"));
+    EXPECT_EQ(stderr_of([&] { copy = copy_drawing(nullptr); }), bad_object_report("copy_drawing"));
+    EXPECT_EQ(stderr_of([&] { free_drawing(&none); }), bad_object_report("free_drawing"));
 
     // A view held as a drawing is neither copied nor freed as one.
     gco_view* view = create_view(-1);
     auto wrong = reinterpret_cast<gco_drawing*>(view);
-    EXPECT_EQ(stderr_of([&] { copy = copy_drawing(&wrong); }), bad_object("copy_drawing"));
+    EXPECT_EQ(stderr_of([&] { copy = copy_drawing(&wrong); }), bad_object_report("copy_drawing"));
     EXPECT_EQ(copy, nullptr);
     EXPECT_EQ(stderr_of([&] { free_drawing(&wrong); }), "");
     EXPECT_EQ(wrong, reinterpret_cast<gco_drawing*>(view));
@@ -308,7 +300,7 @@ TEST(CreateView, DefaultsAndEmpty) {
     EXPECT_EQ(view->parent_view, -1);
     free_view(&view);
 
-    EXPECT_EQ(stderr_of([&] { view = create_view(1603); }), bad_create("create_view"));
+    EXPECT_EQ(stderr_of([&] { view = create_view(1603); }), bad_create_report("create_view"));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->type, GCO_VIEW);
     EXPECT_EQ(view->model_to_draw[0][0], 0.0);
@@ -374,13 +366,13 @@ TEST(CreateView, MissingDataAndNoMemory) {
                   view = create_view(1600, "A", 1, 1, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, nullptr, 0,
                                      nullptr, 0, nullptr);
               }),
-              null_pointer("create_view"));
+              null_pointer_report("create_view"));
     EXPECT_EQ(view, nullptr);
     EXPECT_EQ(stderr_of([&] {
                   view = create_view(1600, "A", 1, 1, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, 1.0, 1.0, 0.0, 0.0, identity, 16,
                                      nullptr, 0, nullptr);
               }),
-              null_pointer("create_view"));
+              null_pointer_report("create_view"));
     EXPECT_EQ(view, nullptr);
     sweep_allocation_failures<gco_view>(full_view, free_view, "create_view 1602");
     sweep_allocation_failures<gco_view>([] { return create_view(-1); }, free_view, "create_view -1");
@@ -416,9 +408,9 @@ TEST(CopyView, DeepCopyKeepsEveryField) {
     free_view(&source);
 
     gco_view* none = nullptr;
-    EXPECT_EQ(stderr_of([&] { copy = copy_view(&none); }), bad_object("copy_view"));
+    EXPECT_EQ(stderr_of([&] { copy = copy_view(&none); }), bad_object_report("copy_view"));
     EXPECT_EQ(copy, nullptr);
-    EXPECT_EQ(stderr_of([&] { free_view(&none); }), bad_object("free_view"));
+    EXPECT_EQ(stderr_of([&] { free_view(&none); }), bad_object_report("free_view"));
     source = full_view();
     sweep_allocation_failures<gco_view>([&] { return copy_view(&source); }, free_view, "copy_view");
     free_view(&source);
@@ -587,13 +579,13 @@ TEST(CreateView3d, ByCode) {
     held = view;
     free_named_record(&held);
 
-    EXPECT_EQ(stderr_of([&] { view = create_view_3d(3400); }), bad_create("create_view_3d"));
+    EXPECT_EQ(stderr_of([&] { view = create_view_3d(3400); }), bad_create_report("create_view_3d"));
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->name, nullptr);
     held = view;
     free_named_record(&held);
     EXPECT_EQ(stderr_of([&] { view = create_view_3d(3401, "X", origin, nullptr, yvec); }),
-              null_pointer("create_view_3d"));
+              null_pointer_report("create_view_3d"));
     EXPECT_EQ(view, nullptr);
 }
 
@@ -614,7 +606,7 @@ TEST(CopyView3d, FullRecordCopiesIdentically) {
 
     gco_view_3d* none = nullptr;
     gco_view_3d* result = nullptr;
-    EXPECT_EQ(stderr_of([&] { result = copy_view_3d(&none); }), bad_object("copy_view_3d"));
+    EXPECT_EQ(stderr_of([&] { result = copy_view_3d(&none); }), bad_object_report("copy_view_3d"));
     EXPECT_EQ(result, nullptr);
     sweep_allocation_failures<gco_view_3d>(
         [&] { return copy_view_3d(&source); },
@@ -654,7 +646,7 @@ TEST(CopyView3d, FullRecordCopiesIdentically) {
 TEST(FreeNamedRecord, OtherTypesAreLeftAlone) {
     gco_espace* espace = create_espace(-1);
     void* held = espace;
-    EXPECT_EQ(stderr_of([&] { free_named_record(&held); }), bad_object("free_named_record"));
+    EXPECT_EQ(stderr_of([&] { free_named_record(&held); }), bad_object_report("free_named_record"));
     EXPECT_EQ(held, espace);
     free_espace(&espace);
     held = nullptr;
@@ -729,16 +721,16 @@ TEST(CreateEspace, ByCode) {
 
 TEST(CreateEspace, BadInput) {
     gco_espace* espace = nullptr;
-    EXPECT_EQ(stderr_of([&] { espace = create_espace(1801); }), bad_create("create_espace"));
+    EXPECT_EQ(stderr_of([&] { espace = create_espace(1801); }), bad_create_report("create_espace"));
     ASSERT_NE(espace, nullptr);
     EXPECT_EQ(espace->mapping[0][0], 0.0);
     free_espace(&espace);
     EXPECT_EQ(stderr_of([&] { espace = create_espace(1800, "A", 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, nullptr); }),
-              null_pointer("create_espace"));
+              null_pointer_report("create_espace"));
     EXPECT_EQ(espace, nullptr);
-    EXPECT_EQ(stderr_of([&] { free_espace(&espace); }), bad_object("free_espace"));
+    EXPECT_EQ(stderr_of([&] { free_espace(&espace); }), bad_object_report("free_espace"));
     gco_espace* copy = nullptr;
-    EXPECT_EQ(stderr_of([&] { copy = copy_espace(nullptr); }), bad_object("copy_espace"));
+    EXPECT_EQ(stderr_of([&] { copy = copy_espace(nullptr); }), bad_object_report("copy_espace"));
     EXPECT_EQ(copy, nullptr);
 }
 

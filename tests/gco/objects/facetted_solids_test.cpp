@@ -16,12 +16,9 @@
 
 namespace {
 
-const std::string bad_create = "BAD ARGUMENT SENT TO CREATELIB";
-const std::string bad_object = "BAD OBJECT TYPE";
-const std::string no_memory = "MALLOC / REALLOC RETURNED A NULL POINTER";
 const std::string dashes(49, '-');
 
-int32_t* int_array(std::vector<int32_t> values) {
+int32_t* malloc_int_array(std::vector<int32_t> values) {
     auto array = static_cast<int32_t*>(std::malloc(values.size() * sizeof(int32_t)));
     std::memcpy(array, values.data(), values.size() * sizeof(int32_t));
     return array;
@@ -37,11 +34,11 @@ fsol* sample_fsol() {
     for (int i = 0; i < 6; ++i)
         for (int c = 0; c < 3; ++c) object->points[i][c] = i * 10 + c;
     object->facets[0].npoly = 2;
-    object->facets[0].polys = int_array({3, 0, 1, 2, 3, 3, 4, 5});
+    object->facets[0].polys = malloc_int_array({3, 0, 1, 2, 3, 3, 4, 5});
     object->facets[0].normal[2] = 1.0;
     object->facets[0].colour = 5;
     object->facets[1].npoly = 1;
-    object->facets[1].polys = int_array({4, 0, 1, 4, 5});
+    object->facets[1].polys = malloc_int_array({4, 0, 1, 4, 5});
     return object;
 }
 
@@ -53,14 +50,14 @@ fsol2* sample_fsol2() {
             object->points[i][c] = i + c * 0.5;
             object->normals[i][c] = c == 2 ? 1.0 : 0.0;
         }
-    object->facets[0] = {3, 1, 7, 8, int_array({3, 0, 1, 2}), 11};
-    object->facets[1] = {1, 2, 9, 10, int_array({3, 0, 2, 3, 3, 1, 2, 3}), 12};
+    object->facets[0] = {3, 1, 7, 8, malloc_int_array({3, 0, 1, 2}), 11};
+    object->facets[1] = {1, 2, 9, 10, malloc_int_array({3, 0, 2, 3, 3, 1, 2, 3}), 12};
     object->nfaces = 3;
     object->ffac = static_cast<Face_facets**>(std::calloc(3, sizeof(Face_facets*)));
     for (int f = 0; f < 3; ++f) object->ffac[f] = static_cast<Face_facets*>(std::calloc(1, sizeof(Face_facets)));
-    *object->ffac[0] = {100, 2, int_array({0, 1})};
+    *object->ffac[0] = {100, 2, malloc_int_array({0, 1})};
     *object->ffac[1] = {101, 0, nullptr};
-    *object->ffac[2] = {102, 1, int_array({1})};
+    *object->ffac[2] = {102, 1, malloc_int_array({1})};
     return object;
 }
 
@@ -151,7 +148,7 @@ TEST(CopyFsol, DeepCopyOfPointsAndPolygons) {
 TEST(CopyFsol, NegativePolygonCountIsWalkedByItsSize) {
     fsol* source = create_fsol(2851, 3, 1);
     source->facets[0].npoly = -2;
-    source->facets[0].polys = int_array({2, 0, 1, 1, 2});
+    source->facets[0].polys = malloc_int_array({2, 0, 1, 1, 2});
     fsol* copy = copy_fsol(&source);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->facets[0].npoly, -2);
@@ -177,7 +174,7 @@ TEST(CopyFsol, BadSourcesGiveNullAndReport) {
 
     fsol* malformed = create_fsol(2851, 2, 1);
     malformed->facets[0].npoly = 2;
-    malformed->facets[0].polys = int_array({2, 0, 1, -4});
+    malformed->facets[0].polys = malloc_int_array({2, 0, 1, -4});
     EXPECT_EQ(stderr_of([&] { copy = copy_fsol(&malformed); }), gco_report(1, "copy_fsol", bad_object));
     EXPECT_EQ(copy, nullptr);
     free_fsol(&malformed);

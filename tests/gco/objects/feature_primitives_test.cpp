@@ -16,10 +16,6 @@
 
 namespace {
 
-const std::string bad_create = "BAD ARGUMENT SENT TO CREATELIB";
-const std::string bad_object = "BAD OBJECT TYPE";
-const std::string null_pointer = "NULL POINTER";
-
 const double p3a[3] = {1, 2, 3};
 const double p3b[3] = {4, 5, 6};
 const double p3c[3] = {0, 0, 2};

@@ -17,16 +17,8 @@
 namespace {
 
 const std::string end_line = "---------------------- END ---------------------------\n";
-const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
 // Text written by f to the progress file.
-template <typename F>
-std::string dump_of(F&& f) {
-    ProgressCapture capture;
-    f();
-    return capture.text();
-}
-
 // A NURBS pcurve of degree 1 with nknots knots 0.1, 0.2, ...
 gco_pcurve* nurbs_with_knots(int nknots) {
     int npoints = nknots;   // degree 1: npoints + 1 - 1 knots

@@ -16,11 +16,7 @@
 
 namespace {
 
-const std::string bad_create = "BAD ARGUMENT SENT TO CREATELIB";
-const std::string bad_object = "BAD OBJECT TYPE";
-const std::string null_pointer = "NULL POINTER";
-
-std::string dump_of(const material* object) {
+std::string material_dump(const material* object) {
     ProgressCapture log;
     print_material(object);
     return log.text();
@@ -58,7 +54,7 @@ TEST(CreateMaterial, DefaultMaterialDump) {
         EXPECT_STREQ(object->family, "");
         EXPECT_EQ(object->analysis, nullptr);
         EXPECT_EQ(object->render, nullptr);
-        EXPECT_EQ(dump_of(object), default_dump);
+        EXPECT_EQ(material_dump(object), default_dump);
         free_material(&object);
         EXPECT_EQ(object, nullptr);
     }
@@ -76,7 +72,7 @@ TEST(CreateMaterial, BadCodeGivesTypeCodeOnly) {
 
     material* copy = copy_material(&object);   // no name: a default material
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(dump_of(copy), default_dump);
+    EXPECT_EQ(material_dump(copy), default_dump);
     free_material(&copy);
     free_material(&object);
 }
@@ -175,7 +171,7 @@ TEST(CreateMaterial, FullCodeCopiesParametersAndDumps) {
     EXPECT_NE(object->analysis[0], analysis[0]);
     free_material_parameter(&analysis[0]);   // the caller keeps its own records with 3501
     free_material_parameter(&render[0]);
-    EXPECT_EQ(dump_of(object),
+    EXPECT_EQ(material_dump(object),
               "----------- GCO MATERIAL OBJECT STRUCTURE ------------\n"
               "<char*>        rd->name = STEEL\n"
               "<char*>        rd->family = METAL\n"
@@ -200,9 +196,9 @@ TEST(CreateMaterial, FullCodeCopiesParametersAndDumps) {
 
     material* copy = copy_material(&object);
     ASSERT_NE(copy, nullptr);
-    const std::string original = dump_of(object);
+    const std::string original = material_dump(object);
     free_material(&object);
-    EXPECT_EQ(dump_of(copy), original);
+    EXPECT_EQ(material_dump(copy), original);
     free_material(&copy);
 }
 

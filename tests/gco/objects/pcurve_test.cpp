@@ -16,12 +16,6 @@
 
 namespace {
 
-const std::string bad_object = "BAD OBJECT TYPE";
-const std::string bad_create = "BAD ARGUMENT SENT TO CREATELIB";
-const std::string bad_copy = "BAD ARGUMENT SENT TO COPYLIB";
-const std::string no_memory = "MALLOC / REALLOC RETURNED A NULL POINTER";
-const std::string null_pointer = "NULL POINTER";
-
 std::vector<double> knots_of(const gco_pcurve* curve) {
     return std::vector<double>(curve->knots, curve->knots + curve->npoints + curve->degree - 1);
 }

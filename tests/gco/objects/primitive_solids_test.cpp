@@ -18,10 +18,6 @@
 
 namespace {
 
-const std::string bad_create = "BAD ARGUMENT SENT TO CREATELIB";
-const std::string bad_object = "BAD OBJECT TYPE";
-const std::string null_pointer = "NULL POINTER";
-
 const double origin3[3] = {1, 2, 3};
 const double axis_b[3] = {1, 0, 0};
 const double axis_c[3] = {0, 1, 0};

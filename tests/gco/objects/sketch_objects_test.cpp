@@ -17,17 +17,6 @@
 
 namespace {
 
-template <typename T>
-T* zeroed(size_t n) {
-    return static_cast<T*>(std::calloc(n, sizeof(T)));
-}
-
-std::string bad_create(const char* f) { return gco_report(2, f, "BAD ARGUMENT SENT TO CREATELIB"); }
-std::string bad_object(const char* f) { return gco_report(1, f, "BAD OBJECT TYPE"); }
-std::string null_pointer(const char* f) { return gco_report(7, f, "NULL POINTER"); }
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 // Runs make with each allocation failing in turn until one run needs no
 // failure; every failing run must give null (leaks show in the sanitizer build).
 template <typename T>
@@ -116,7 +105,7 @@ TEST(CreateXhatch, ByCode) {
     EXPECT_EQ(x->hatch_type, -1);
     free_xhatch(&x);
     // An unknown code still gives a cross-hatch (a CST gives null).
-    EXPECT_EQ(stderr_of([&] { x = create_xhatch(5); }), bad_create("create_xhatch"));
+    EXPECT_EQ(stderr_of([&] { x = create_xhatch(5); }), bad_create_report("create_xhatch"));
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->hatch_type, 0);
     free_xhatch(&x);
@@ -160,8 +149,8 @@ TEST(CopyXhatch, DeepCopy) {
     free_xhatch(&none);
     gco_cst* cst = create_cst(0);
     auto wrong = reinterpret_cast<gco_xhatch*>(cst);
-    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_xhatch(&wrong), nullptr); }), bad_object("copy_xhatch"));
-    EXPECT_EQ(stderr_of([&] { free_xhatch(&wrong); }), bad_object("free_xhatch"));
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_xhatch(&wrong), nullptr); }), bad_object_report("copy_xhatch"));
+    EXPECT_EQ(stderr_of([&] { free_xhatch(&wrong); }), bad_object_report("free_xhatch"));
     free_cst(&cst);
 
     source = make_xhatch();
@@ -352,11 +341,11 @@ TEST(CreateCst, BadInput) {
     const double values[] = {1, 2, 3};
     struct Case { const char* what; int code; int points; const int32_t* pairs; const double* values; std::string report; }
     cases[] = {
-        {"unknown code", 5, 0, nullptr, nullptr, bad_create("create_cst")},
-        {"negative count", 2900, -1, pairs, values, bad_create("create_cst")},
-        {"count beyond 16 bits", 2900, 40000, pairs, values, bad_create("create_cst")},
-        {"no pairs", 2900, 1, nullptr, values, null_pointer("create_cst")},
-        {"no doubles", 2900, 1, pairs, nullptr, null_pointer("create_cst")},
+        {"unknown code", 5, 0, nullptr, nullptr, bad_create_report("create_cst")},
+        {"negative count", 2900, -1, pairs, values, bad_create_report("create_cst")},
+        {"count beyond 16 bits", 2900, 40000, pairs, values, bad_create_report("create_cst")},
+        {"no pairs", 2900, 1, nullptr, values, null_pointer_report("create_cst")},
+        {"no doubles", 2900, 1, pairs, nullptr, null_pointer_report("create_cst")},
     };
     for (const auto& c : cases) {
         gco_cst* cst = reinterpret_cast<gco_cst*>(1);
@@ -429,16 +418,16 @@ TEST(CreateSketch, BadInput) {
     const double plane[9] = {};
     const int32_t ids[] = {1};
     gco_sketch* sketch = nullptr;
-    EXPECT_EQ(stderr_of([&] { sketch = create_sketch(3401); }), bad_create("create_sketch"));
+    EXPECT_EQ(stderr_of([&] { sketch = create_sketch(3401); }), bad_create_report("create_sketch"));
     ASSERT_NE(sketch, nullptr);   // the empty sketch
     EXPECT_EQ(sketch->sketch_plane[3], 1.0);
     free_sketch(&sketch);
     struct Case { const char* what; const double* plane; int n1; const int32_t* l1; int npairs; const int32_t* second; std::string report; }
     cases[] = {
-        {"no plane", nullptr, 0, nullptr, 0, nullptr, null_pointer("create_sketch")},
-        {"list without array", plane, 1, nullptr, 0, nullptr, null_pointer("create_sketch")},
-        {"pairs without second array", plane, 0, nullptr, 1, nullptr, null_pointer("create_sketch")},
-        {"negative count", plane, -1, ids, 0, nullptr, bad_create("create_sketch")},
+        {"no plane", nullptr, 0, nullptr, 0, nullptr, null_pointer_report("create_sketch")},
+        {"list without array", plane, 1, nullptr, 0, nullptr, null_pointer_report("create_sketch")},
+        {"pairs without second array", plane, 0, nullptr, 1, nullptr, null_pointer_report("create_sketch")},
+        {"negative count", plane, -1, ids, 0, nullptr, bad_create_report("create_sketch")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(stderr_of([&] {
@@ -449,11 +438,11 @@ TEST(CreateSketch, BadInput) {
         EXPECT_EQ(sketch, nullptr) << c.what;
     }
     gco_sketch* none = nullptr;
-    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_sketch(&none), nullptr); }), bad_object("copy_sketch"));
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_sketch(&none), nullptr); }), bad_object_report("copy_sketch"));
     gco_expression* expression = create_expression(0);
     auto wrong = reinterpret_cast<gco_sketch*>(expression);
-    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_sketch(&wrong), nullptr); }), bad_object("copy_sketch"));
-    EXPECT_EQ(stderr_of([&] { free_sketch(&wrong); }), bad_object("free_sketch"));
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_sketch(&wrong), nullptr); }), bad_object_report("copy_sketch"));
+    EXPECT_EQ(stderr_of([&] { free_sketch(&wrong); }), bad_object_report("free_sketch"));
     void* held = expression;
     free_named_record(&held);
 }
@@ -509,27 +498,27 @@ TEST(CreateConstraint, BadInput) {
     constraint_geometry* one[1] = {nullptr};
     gco_constraint* constraint = nullptr;
     EXPECT_EQ(stderr_of([&] { constraint = create_gco_constraint(3500, 1, 2, nullptr); }),
-              null_pointer("create_gco_constraint"));
+              null_pointer_report("create_gco_constraint"));
     EXPECT_EQ(constraint, nullptr);
     EXPECT_EQ(stderr_of([&] { constraint = create_gco_constraint(3500, 1, 1, one); }),
-              null_pointer("create_gco_constraint"));
+              null_pointer_report("create_gco_constraint"));
     EXPECT_EQ(constraint, nullptr);
     EXPECT_EQ(stderr_of([&] { constraint = create_gco_constraint(3500, 1, -2, one); }),
-              bad_create("create_gco_constraint"));
+              bad_create_report("create_gco_constraint"));
     EXPECT_EQ(constraint, nullptr);
-    EXPECT_EQ(stderr_of([&] { constraint = create_gco_constraint(3501); }), bad_create("create_gco_constraint"));
+    EXPECT_EQ(stderr_of([&] { constraint = create_gco_constraint(3501); }), bad_create_report("create_gco_constraint"));
     ASSERT_NE(constraint, nullptr);
     EXPECT_EQ(constraint->ngeometry, 0);
     free_constraint(&constraint);
     constraint_geometry* record = nullptr;
     EXPECT_EQ(stderr_of([&] { record = create_constraint_geometry(3500, 1, 2, 3, 4, nullptr, 1.0); }),
-              null_pointer("create_constraint_geometry"));
+              null_pointer_report("create_constraint_geometry"));
     EXPECT_EQ(record, nullptr);
-    EXPECT_EQ(stderr_of([&] { record = create_constraint_geometry(9); }), bad_create("create_constraint_geometry"));
+    EXPECT_EQ(stderr_of([&] { record = create_constraint_geometry(9); }), bad_create_report("create_constraint_geometry"));
     ASSERT_NE(record, nullptr);
     free_constraint_geometry(&record);
     gco_constraint* none = nullptr;
-    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_constraint(&none), nullptr); }), bad_object("copy_constraint"));
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_constraint(&none), nullptr); }), bad_object_report("copy_constraint"));
     free_constraint(&none);
 }
 
@@ -557,20 +546,20 @@ TEST(CreateExpression, TextAndValues) {
     e = create_expression(0);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->expression_text, nullptr);
-    EXPECT_EQ(stderr_of([&] { copy = copy_expression(&e); }), null_pointer("create_expression"));
+    EXPECT_EQ(stderr_of([&] { copy = copy_expression(&e); }), null_pointer_report("create_expression"));
     EXPECT_EQ(copy, nullptr);
     held = e;
     free_named_record(&held);
 
     EXPECT_EQ(stderr_of([&] { e = create_expression(3600, 1, nullptr, 0.0, 0.0, 0.0); }),
-              null_pointer("create_expression"));
+              null_pointer_report("create_expression"));
     EXPECT_EQ(e, nullptr);
-    EXPECT_EQ(stderr_of([&] { e = create_expression(7); }), bad_create("create_expression"));
+    EXPECT_EQ(stderr_of([&] { e = create_expression(7); }), bad_create_report("create_expression"));
     ASSERT_NE(e, nullptr);
     held = e;
     free_named_record(&held);
     gco_expression* none = nullptr;
-    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_expression(&none), nullptr); }), bad_object("copy_expression"));
+    EXPECT_EQ(stderr_of([&] { EXPECT_EQ(copy_expression(&none), nullptr); }), bad_object_report("copy_expression"));
     sweep<gco_expression>([] { return create_expression(3600, 1, "X", 0.0, 0.0, 0.0); },
                           [](gco_expression** h) {
                               void* object = *h;

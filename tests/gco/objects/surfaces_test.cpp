@@ -18,12 +18,6 @@
 
 namespace {
 
-const std::string bad_object = "BAD OBJECT TYPE";
-const std::string bad_create = "BAD ARGUMENT SENT TO CREATELIB";
-const std::string bad_copy = "BAD ARGUMENT SENT TO COPYLIB";
-const std::string no_memory = "MALLOC / REALLOC RETURNED A NULL POINTER";
-const std::string null_pointer = "NULL POINTER";
-
 std::vector<double> vec3(const double* v) { return std::vector<double>(v, v + 3); }
 
 void expect_vec3(const double* actual, std::vector<double> expected, const std::string& what) {

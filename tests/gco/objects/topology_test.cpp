@@ -20,18 +20,6 @@
 
 namespace {
 
-const std::string bad_object = "BAD OBJECT TYPE";
-const std::string bad_create = "BAD ARGUMENT SENT TO CREATELIB";
-const std::string no_memory = "MALLOC / REALLOC RETURNED A NULL POINTER";
-const std::string null_pointer = "NULL POINTER";
-
-template <typename F>
-std::string dump_of(F&& f) {
-    ProgressCapture capture;
-    f();
-    return capture.text();
-}
-
 void free_edge(gco_edge** edge) {
     void* object = *edge;
     free_plain_object(&object);

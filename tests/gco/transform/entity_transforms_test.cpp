@@ -38,14 +38,14 @@
 #include "../gco_test_support.h"
 #include "support/mixed_block.h"
 #include "transform_test_support.h"
+#include "support/test_constants.h"
 
 using namespace transformtest;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
-const gco_transform kRotZ90 = make_transform({0, 1, 0, -1, 0, 0, 0, 0, 1});
+const gco_transform kRotZ90Transform = make_transform({0, 1, 0, -1, 0, 0, 0, 0, 1});
 
 std::string text_of(char* owned) {
     std::string s = owned ? owned : "<null>";
@@ -150,12 +150,12 @@ TEST(MassProperties, MovedAndScaledAndRowsResized) {
 TEST(AssemblyTransforms, DittoPlacementComposesWithTheTransform) {
     double placement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0};
     ditto* object = create_ditto(2710, 3, 1.0, placement);
-    gco_transform t = kRotZ90;
+    gco_transform t = kRotZ90Transform;
     t.translation[2] = 5;
     transform_factors f;
     derive_transform_factors(t, &f);
     ASSERT_EQ(transform_ditto(&object, &t, &f.unit, f.scale), 0);
-    for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(object->transform[i], kRotZ90.matrix[i]);
+    for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(object->transform[i], kRotZ90Transform.matrix[i]);
     EXPECT_DOUBLE_EQ(object->transform[9], 0);
     EXPECT_DOUBLE_EQ(object->transform[10], 1);
     EXPECT_DOUBLE_EQ(object->transform[11], 5);

@@ -19,12 +19,12 @@
 #include "platform/jtk/jtk_xt_body.h"
 #include "support/jt_reader.h"
 #include "support/triangle_mesh_check.h"
+#include "support/test_constants.h"
 
 namespace {
 
 using namespace jtk_kernel_test;
 
-constexpr double kPi = 3.14159265358979323846;
 
 // One tri-strip set read back: its node, its material (null for none) and
 // its triangles as JT readers draw the strips, with the normal of each

@@ -24,7 +24,7 @@ int detgeo(int entity) {
     return ifail;
 }
 
-const pk_layer::TopologyData& topology(int tag) {
+const pk_layer::TopologyData& topology_of(int tag) {
     return std::get<pk_layer::TopologyData>(*pk_layer::session().find(tag));
 }
 
@@ -61,12 +61,12 @@ TEST_F(AttachTest, KeepsACopyUnderTheGeometrysTagAndTheSense) {
     const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
     const int plane = pk_test::plane(origin, down);
     ASSERT_EQ(attgeo(box.faces[0], plane, 0), KI_no_errors);
-    const pk_layer::TopologyData& face = topology(box.faces[0]);
+    const pk_layer::TopologyData& face = topology_of(box.faces[0]);
     ASSERT_TRUE(face.geometry);
     EXPECT_EQ(face.geometry->tag, plane);
     EXPECT_FALSE(face.same_sense);
     ASSERT_EQ(attgeo(box.faces[1], pk_test::plane(origin, down), 1), KI_no_errors);
-    EXPECT_TRUE(topology(box.faces[1]).same_sense);
+    EXPECT_TRUE(topology_of(box.faces[1]).same_sense);
     // The geometry entity stays alive and may be attached again elsewhere.
     EXPECT_EQ(pk_test::class_of(plane), KI_class_surface);
     EXPECT_EQ(attgeo(box.faces[2], plane, 1), KI_no_errors);
@@ -74,12 +74,12 @@ TEST_F(AttachTest, KeepsACopyUnderTheGeometrysTagAndTheSense) {
 
 TEST_F(AttachTest, EachChangeGivesTheBodyANewVersion) {
     const pk_test::BoxGraph box = pk_test::box_graph(1.0, 1.0, 1.0);
-    const std::uint64_t before = topology(box.body).extras->version;
+    const std::uint64_t before = topology_of(box.body).extras->version;
     ASSERT_EQ(attgeo(box.vertices[0], pk_test::point_at(0, 0, 0), 1), KI_no_errors);
-    const std::uint64_t attached = topology(box.body).extras->version;
+    const std::uint64_t attached = topology_of(box.body).extras->version;
     EXPECT_NE(attached, before);
     ASSERT_EQ(detgeo(box.vertices[0]), KI_no_errors);
-    EXPECT_NE(topology(box.body).extras->version, attached);
+    EXPECT_NE(topology_of(box.body).extras->version, attached);
 }
 
 TEST_F(AttachTest, WrongPairingsGiveWrongGeometryClass) {
@@ -92,7 +92,7 @@ TEST_F(AttachTest, WrongPairingsGiveWrongGeometryClass) {
     for (const Case& c : {Case{box.faces[0], line}, Case{box.faces[0], point}, Case{box.edges[0], plane},
                           Case{box.edges[0], point}, Case{box.vertices[0], line}, Case{box.vertices[0], plane}}) {
         EXPECT_EQ(attgeo(c.entity, c.geometry, 1), KI_wrong_geometry_class) << c.entity << " " << c.geometry;
-        EXPECT_FALSE(topology(c.entity).geometry);
+        EXPECT_FALSE(topology_of(c.entity).geometry);
     }
 }
 
@@ -129,10 +129,10 @@ TEST_F(AttachTest, GeometryAttachedTwiceIsRefused) {
     const int first = pk_test::line_through(a, b), second = pk_test::line_through(a, b);
     ASSERT_EQ(attgeo(box.edges[0], first, 1), KI_no_errors);
     EXPECT_EQ(attgeo(box.edges[0], second, 1), KI_geometry_attached);
-    EXPECT_EQ(topology(box.edges[0]).geometry->tag, first);
+    EXPECT_EQ(topology_of(box.edges[0]).geometry->tag, first);
     ASSERT_EQ(detgeo(box.edges[0]), KI_no_errors);
     EXPECT_EQ(attgeo(box.edges[0], second, 1), KI_no_errors);
-    EXPECT_EQ(topology(box.edges[0]).geometry->tag, second);
+    EXPECT_EQ(topology_of(box.edges[0]).geometry->tag, second);
 }
 
 TEST_F(AttachTest, CheckedGeometryMustBeG1AndNotDegenerate) {

@@ -23,7 +23,7 @@ using pk_layer::TopologyData;
 
 namespace {
 
-const TopologyData* topology(int tag) {
+const TopologyData* find_topology_data(int tag) {
     const TopologyData* found = nullptr;
     return pk_layer::find_topology(tag, &found) == KI_no_errors ? found : nullptr;
 }
@@ -48,7 +48,7 @@ int attach_attribute(int owner, int value) {
     attribute->ints = {value};
     int tag = 0;
     EXPECT_EQ(pk_layer::session().add(pk_layer::AttributeData{attribute}, &tag), KI_no_errors);
-    TopologyData changed = *topology(owner);
+    TopologyData changed = *find_topology_data(owner);
     auto extras = changed.extras ? std::make_shared<pk_layer::TopologyExtras>(*changed.extras)
                                  : std::make_shared<pk_layer::TopologyExtras>();
     extras->attributes.push_back(tag);
@@ -61,11 +61,11 @@ int attach_attribute(int owner, int value) {
 std::map<int, std::vector<int>> edge_uses(int body) {
     std::map<int, std::vector<int>> uses;
     for (int tag : pk_layer::body_entities(body)) {
-        const TopologyData* entity = topology(tag);
+        const TopologyData* entity = find_topology_data(tag);
         if (entity->cls == KI_class_edge) uses[tag];
         if (entity->cls != KI_class_loop) continue;
         for (int child : entity->child_tags())
-            if (topology(std::abs(child))->cls == KI_class_edge) uses[std::abs(child)].push_back(child > 0 ? tag : -tag);
+            if (find_topology_data(std::abs(child))->cls == KI_class_edge) uses[std::abs(child)].push_back(child > 0 ? tag : -tag);
     }
     return uses;
 }
@@ -76,7 +76,7 @@ double volume(const TopoDS_Shape& shape) {
     return props.Mass();
 }
 
-std::shared_ptr<const pk_layer::CompletedBody> completed(int body) {
+std::shared_ptr<const pk_layer::CompletedBody> completed_body(int body) {
     std::shared_ptr<const pk_layer::CompletedBody> shape;
     EXPECT_EQ(pk_layer::complete_body(body, &shape), KI_no_errors);
     return shape;
@@ -132,16 +132,16 @@ TEST_F(PkTest, NegentTurnsEveryFaceAndLoopAndTwiceGivesTheBodyBack) {
     ASSERT_EQ(box.size(), 34u);
     const int body = box[0];
     const std::string before = body_digest(body);
-    const std::uint64_t version = topology(body)->extras->version;
+    const std::uint64_t version = find_topology_data(body)->extras->version;
 
     ASSERT_EQ(negent(body), KI_no_errors);
     EXPECT_NE(body_digest(body), before);
-    EXPECT_GT(topology(body)->extras->version, version);
-    EXPECT_EQ(topology(body)->extras->body_type, KI_body_solid);
-    for (int face = 2; face < 8; ++face) EXPECT_FALSE(topology(box[face])->same_sense);
+    EXPECT_GT(find_topology_data(body)->extras->version, version);
+    EXPECT_EQ(find_topology_data(body)->extras->body_type, KI_body_solid);
+    for (int face = 2; face < 8; ++face) EXPECT_FALSE(find_topology_data(box[face])->same_sense);
     // The bottom loop ran -e4 -e3 -e2 -e1 (tags of entities 15-18); now
     // e1 e2 e3 e4.
-    EXPECT_EQ(topology(box[8])->child_tags(), (std::vector<int>{box[17], box[16], box[15], box[14]}));
+    EXPECT_EQ(find_topology_data(box[8])->child_tags(), (std::vector<int>{box[17], box[16], box[15], box[14]}));
     // Every edge is still used once each way.
     for (const auto& uses : edge_uses(body)) {
         ASSERT_EQ(uses.second.size(), 2u);
@@ -156,18 +156,18 @@ TEST_F(PkTest, NegentTurnsAKeptCompletedShapeInsteadOfMakingItAgain) {
     int body = 0;
     ASSERT_EQ(pk_layer::import_shape(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid, nullptr, &body),
               KI_no_errors);
-    const auto first = completed(body);
+    const auto first = completed_body(body);
     ASSERT_TRUE(first);
     EXPECT_NEAR(volume(first->shape), 6000.0, 6000.0 * 1e-9);
 
     std::map<int, bool> senses;
     for (int tag : pk_layer::body_entities(body))
-        if (topology(tag)->cls == KI_class_face) senses[tag] = topology(tag)->same_sense;
+        if (find_topology_data(tag)->cls == KI_class_face) senses[tag] = find_topology_data(tag)->same_sense;
     ASSERT_EQ(senses.size(), 6u);
     ASSERT_EQ(negent(body), KI_no_errors);
-    const auto turned = completed(body);
+    const auto turned = completed_body(body);
     ASSERT_TRUE(turned);
-    EXPECT_EQ(turned->version, topology(body)->extras->version);
+    EXPECT_EQ(turned->version, find_topology_data(body)->extras->version);
     EXPECT_TRUE(turned->shape.IsSame(first->shape));
     EXPECT_NE(turned->shape.Orientation(), first->shape.Orientation());
     EXPECT_NEAR(volume(turned->shape), -6000.0, 6000.0 * 1e-9);
@@ -181,10 +181,10 @@ TEST_F(PkTest, NegentTurnsAKeptCompletedShapeInsteadOfMakingItAgain) {
         EXPECT_TRUE(now->IsEqual(entry.second.Reversed()));
         EXPECT_EQ(turned->tag_of.Find(*now), entry.first);
     }
-    for (const auto& face : senses) EXPECT_NE(topology(face.first)->same_sense, face.second);
+    for (const auto& face : senses) EXPECT_NE(find_topology_data(face.first)->same_sense, face.second);
 
     ASSERT_EQ(negent(body), KI_no_errors);
-    EXPECT_NEAR(volume(completed(body)->shape), 6000.0, 6000.0 * 1e-9);
+    EXPECT_NEAR(volume(completed_body(body)->shape), 6000.0, 6000.0 * 1e-9);
 }
 
 TEST_F(PkTest, NegentIsUndoneByRollBack) {
@@ -237,14 +237,14 @@ TEST_F(PkTest, PiercingABoxFaceLeavesAnOpenSheet) {
     EXPECT_EQ(class_of(top), KI_bad_tag);
     EXPECT_EQ(class_of(top_loop), KI_bad_tag);
     EXPECT_EQ(pk_layer_live_entities(), before - 2);
-    EXPECT_EQ(topology(body)->extras->body_type, KI_body_sheet);
+    EXPECT_EQ(find_topology_data(body)->extras->body_type, KI_body_sheet);
     std::map<int, int> counts = class_counts(body);
     EXPECT_EQ(counts[KI_class_shell], 1);
     EXPECT_EQ(counts[KI_class_face], 5);
     EXPECT_EQ(counts[KI_class_loop], 5);
     EXPECT_EQ(counts[KI_class_edge], 12);
     EXPECT_EQ(counts[KI_class_vertex], 8);
-    EXPECT_EQ(topology(box[1])->child_tags(), (std::vector<int>{box[2], box[4], box[5], box[6], box[7]}));
+    EXPECT_EQ(find_topology_data(box[1])->child_tags(), (std::vector<int>{box[2], box[4], box[5], box[6], box[7]}));
     // The top's four edges (entities 19-22) now bound one face each.
     for (const auto& uses : edge_uses(body)) {
         const bool top_edge = uses.first >= box[18] && uses.first <= box[21];
@@ -262,7 +262,7 @@ TEST_F(PkTest, PiercingTheRubberFaceLeavesTheContourFace) {
     EXPECT_EQ(counts[KI_class_loop], 1);
     EXPECT_EQ(counts[KI_class_edge], 4);
     EXPECT_EQ(counts[KI_class_vertex], 4);
-    EXPECT_EQ(topology(tags[0])->extras->body_type, KI_body_sheet);
+    EXPECT_EQ(find_topology_data(tags[0])->extras->body_type, KI_body_sheet);
     for (const auto& uses : edge_uses(tags[0])) EXPECT_EQ(uses.second, (std::vector<int>{tags[4]}));
 }
 
@@ -317,11 +317,11 @@ TEST_F(PkTest, PiercingAFaceThatHeldAShellTogetherSplitsIt) {
     const int next = pk_layer::session().last_tag() + 1;
     ASSERT_EQ(pierce(tags[3]), KI_no_errors);  // the middle square
     // The shell keeps the first square; the third is in a new shell after it.
-    EXPECT_EQ(topology(body)->child_tags(), (std::vector<int>{tags[1], next}));
-    EXPECT_EQ(topology(tags[1])->child_tags(), (std::vector<int>{tags[2]}));
+    EXPECT_EQ(find_topology_data(body)->child_tags(), (std::vector<int>{tags[1], next}));
+    EXPECT_EQ(find_topology_data(tags[1])->child_tags(), (std::vector<int>{tags[2]}));
     EXPECT_EQ(class_of(next), KI_class_shell);
-    EXPECT_EQ(topology(next)->child_tags(), (std::vector<int>{tags[4]}));
-    EXPECT_EQ(topology(next)->body, body);
+    EXPECT_EQ(find_topology_data(next)->child_tags(), (std::vector<int>{tags[4]}));
+    EXPECT_EQ(find_topology_data(next)->body, body);
     // The middle square's bottom and top edges went; its rungs stay with
     // the outer squares; every vertex stays.
     EXPECT_EQ(class_of(tags[9]), KI_bad_tag);

@@ -17,7 +17,7 @@ class PkBodyRoutesTest : public PkTest {};
 using pk_test::constituents;
 
 // The volume (cubic metres) of a body whose completed shape is valid.
-double volume_of(int body) {
+double checked_volume_of(int body) {
     std::shared_ptr<const pk_layer::CompletedBody> completed;
     EXPECT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
     if (completed) {
@@ -60,7 +60,7 @@ TEST_F(PkBodyRoutesTest, ScribedDiscWithAPlaneSwingsIntoATorus) {
     SWIENT(&body, origin, axis, &turn, &lateral, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
     if (lateral != 0) DELENT(&lateral, &ifail);
-    EXPECT_NEAR(volume_of(body), 2.0 * M_PI * M_PI * R * r * r, 1e-9 * 2.0 * M_PI * M_PI * R * r * r);
+    EXPECT_NEAR(checked_volume_of(body), 2.0 * M_PI * M_PI * R * r * r, 1e-9 * 2.0 * M_PI * M_PI * R * r * r);
 }
 
 // A contour face: four lines scribed into a closed chain, a plane attached
@@ -103,7 +103,7 @@ TEST_F(PkBodyRoutesTest, ScribedSquareWithAPlaneSweepsIntoABox) {
     SWEENT(&body, sweep, &lateral, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
     if (lateral != 0) DELENT(&lateral, &ifail);
-    EXPECT_NEAR(volume_of(body), a * a * h, 1e-9 * a * a * h);
+    EXPECT_NEAR(checked_volume_of(body), a * a * h, 1e-9 * a * a * h);
     EXPECT_EQ(constituents(body, KI_class_face).size(), 6u);
     ROLBLM(&ifail);
     ASSERT_EQ(ifail, KI_no_errors);

@@ -18,13 +18,12 @@
 #include "platform/pk/pk_sew_test_support.h"
 #include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_topology.h"
+#include "support/test_constants.h"
 
 using namespace pk_test;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kMm = 1000.0;  // millimetres per metre
 
 int crspso(double radius, int* body) {
     const double centre[3] = {0.0, 0.0, 0.0};

@@ -22,13 +22,13 @@ namespace {
 
 using pk_layer::CompletedBody;
 
-std::shared_ptr<const CompletedBody> completed(int body) {
+std::shared_ptr<const CompletedBody> completed_shape(int body) {
     std::shared_ptr<const CompletedBody> out;
     EXPECT_EQ(pk_layer::complete_body(body, &out), KI_no_errors);
     return out;
 }
 
-double volume_of(const TopoDS_Shape& shape, gp_Pnt* centre = nullptr) {
+double shape_volume(const TopoDS_Shape& shape, gp_Pnt* centre = nullptr) {
     GProp_GProps properties;
     BRepGProp::VolumeProperties(shape, properties);
     if (centre) *centre = properties.CentreOfMass();
@@ -55,12 +55,12 @@ TEST_F(CompletionTest, BoxOfPlanesLinesAndPointsIsAValidSolidOfExactVolumeAreaAn
     // 2 x 3 x 4 m: inside, millimetres.
     const pk_test::BoxGraph box = pk_test::box_graph(2.0, 3.0, 4.0);
     pk_test::attach_box(box);
-    const auto body = completed(box.body);
+    const auto body = completed_shape(box.body);
     ASSERT_TRUE(body);
     EXPECT_EQ(body->shape.ShapeType(), TopAbs_SOLID);
     EXPECT_TRUE(BRepCheck_Analyzer(body->shape).IsValid());
     gp_Pnt centre;
-    expect_relative(volume_of(body->shape, &centre), 24e9);
+    expect_relative(shape_volume(body->shape, &centre), 24e9);
     expect_relative(area_of(body->shape), 2 * (6e6 + 8e6 + 12e6));
     EXPECT_NEAR(centre.X(), 1000.0, 1e-9);
     EXPECT_NEAR(centre.Y(), 1500.0, 1e-9);
@@ -83,8 +83,8 @@ TEST_F(CompletionTest, BoxOfPlanesLinesAndPointsIsAValidSolidOfExactVolumeAreaAn
 TEST_F(CompletionTest, KeptShapeServesUntilTheBodyChanges) {
     const pk_test::BoxGraph box = pk_test::box_graph(1.0, 1.0, 1.0);
     pk_test::attach_box(box);
-    const auto first = completed(box.body);
-    EXPECT_EQ(completed(box.body), first);
+    const auto first = completed_shape(box.body);
+    EXPECT_EQ(completed_shape(box.body), first);
     int ifail = -1;
     DETGEO(&box.faces[0], &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
@@ -96,10 +96,10 @@ TEST_F(CompletionTest, EveryFaceSenseFlippedGivesANegativeVolume) {
     // The same planes and loops, each face's normal against its surface's.
     const pk_test::BoxGraph box = pk_test::box_graph(2.0, 3.0, 4.0, /*inside_out=*/true);
     pk_test::attach_box(box, /*face_sense=*/0);
-    const auto body = completed(box.body);
+    const auto body = completed_shape(box.body);
     ASSERT_TRUE(body);
     EXPECT_TRUE(BRepCheck_Analyzer(body->shape).IsValid());
-    expect_relative(volume_of(body->shape), -24e9);
+    expect_relative(shape_volume(body->shape), -24e9);
 }
 
 // Solids of revolution in the kernel's form: no seam, vertex loops at an
@@ -126,10 +126,10 @@ TEST_F(CompletionTest, CylinderConeAndSphereInTheKernelsForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const pk_test::RoundGraph round = c.make(r, h);
-        const auto body = completed(round.body);
+        const auto body = completed_shape(round.body);
         ASSERT_TRUE(body);
         EXPECT_TRUE(BRepCheck_Analyzer(body->shape).IsValid());
-        expect_relative(volume_of(body->shape), c.volume);
+        expect_relative(shape_volume(body->shape), c.volume);
         expect_relative(area_of(body->shape), c.area);
         EXPECT_EQ(count_of(body->shape, TopAbs_EDGE), c.occt_edges);
         TopTools_IndexedMapOfShape edges;
@@ -228,11 +228,11 @@ TEST_F(CompletionTest, BoxMadeByCrtobyAndAttachedGeometry) {
     EXPECT_EQ(count_by_idcoen(box.body, KI_class_face), 6);
     EXPECT_EQ(count_by_idcoen(box.body, KI_class_edge), 12);
     EXPECT_EQ(count_by_idcoen(box.body, KI_class_vertex), 8);
-    const auto body = completed(box.body);
+    const auto body = completed_shape(box.body);
     ASSERT_TRUE(body);
     EXPECT_TRUE(BRepCheck_Analyzer(body->shape).IsValid());
     gp_Pnt centre;
-    expect_relative(volume_of(body->shape, &centre), 24e9);
+    expect_relative(shape_volume(body->shape, &centre), 24e9);
     expect_relative(area_of(body->shape), 2 * (6e6 + 8e6 + 12e6));
     EXPECT_NEAR(centre.Distance(gp_Pnt(1000.0, 1500.0, 2000.0)), 0.0, 1e-9);
 }
@@ -241,14 +241,14 @@ TEST_F(CompletionTest, InsideOutBoxByCrtobyIsNegativeUntilNegated) {
     const pk_test::BoxGraph box = box_by_crtoby(2.0, 3.0, 4.0, true);
     ASSERT_NE(box.body, 0);
     pk_test::attach_box(box, /*face_sense=*/0);
-    expect_relative(volume_of(completed(box.body)->shape), -24e9);
+    expect_relative(shape_volume(completed_shape(box.body)->shape), -24e9);
     int ifail = -1;
     NEGENT(&box.body, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
-    const auto body = completed(box.body);
+    const auto body = completed_shape(box.body);
     ASSERT_TRUE(body);
     EXPECT_TRUE(BRepCheck_Analyzer(body->shape).IsValid());
-    expect_relative(volume_of(body->shape), 24e9);
+    expect_relative(shape_volume(body->shape), 24e9);
 }
 
 TEST_F(CompletionTest, DiscSheetOnARingEdgeWithoutVertex) {
@@ -260,7 +260,7 @@ TEST_F(CompletionTest, DiscSheetOnARingEdgeWithoutVertex) {
     const double origin[3] = {0.1, 0.2, 0.3}, up[3] = {0, 0, 1}, r = 0.4;
     ASSERT_EQ(pk_test::attgeo(face, pk_test::plane(origin, up), 1), KI_no_errors);
     ASSERT_EQ(pk_test::attgeo(ring, pk_test::circle(origin, up, r), 1), KI_no_errors);
-    const auto body = completed(g.body());
+    const auto body = completed_shape(g.body());
     ASSERT_TRUE(body);
     EXPECT_EQ(body->shape.ShapeType(), TopAbs_SHELL);
     EXPECT_TRUE(BRepCheck_Analyzer(body->shape).IsValid());
@@ -280,7 +280,7 @@ TEST_F(CompletionTest, WireAndAcornBodiesKeepTheirSurfaceLessFaces) {
     ASSERT_EQ(pk_test::attgeo(edge, pk_test::line_through(a, b), 1), KI_no_errors);
     ASSERT_EQ(pk_test::attgeo(v0, pk_test::point_at(0, 0, 0), 1), KI_no_errors);
     ASSERT_EQ(pk_test::attgeo(v1, pk_test::point_at(0.5, 0, 0), 1), KI_no_errors);
-    const auto wire_body = completed(wire.body());
+    const auto wire_body = completed_shape(wire.body());
     ASSERT_TRUE(wire_body);
     EXPECT_TRUE(BRepCheck_Analyzer(wire_body->shape).IsValid());
     EXPECT_EQ(count_of(wire_body->shape, TopAbs_EDGE), 1);
@@ -291,7 +291,7 @@ TEST_F(CompletionTest, WireAndAcornBodiesKeepTheirSurfaceLessFaces) {
     const int point = acorn.vertex();
     acorn.finish({acorn.shell({acorn.face({acorn.loop({point})})})});
     ASSERT_EQ(pk_test::attgeo(point, pk_test::point_at(1, 2, 3), 1), KI_no_errors);
-    const auto acorn_body = completed(acorn.body());
+    const auto acorn_body = completed_shape(acorn.body());
     ASSERT_TRUE(acorn_body);
     EXPECT_EQ(acorn_body->shape.ShapeType(), TopAbs_VERTEX);
     // The shape is the body's and its vertex's; its tag, the vertex's (as a

@@ -9,15 +9,15 @@
 
 #include "platform/pk/pk_curve_test_support.h"
 #include "platform/pk/pk_test_support.h"
+#include "support/test_constants.h"
 
 using namespace pk_test;
 
 namespace {
 
-const double kPi = std::acos(-1.0);
 const double kNan = std::numeric_limits<double>::quiet_NaN();
 
-void expect_near(const Xyz& actual, const Xyz& expected, double tolerance, const std::string& what = "") {
+void expect_near_xyz(const Xyz& actual, const Xyz& expected, double tolerance, const std::string& what = "") {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " coordinate " << i;
 }
 
@@ -33,7 +33,7 @@ void expect_curve_is(int curve, int dimension, int order, const std::vector<doub
     EXPECT_EQ(t1, knots[n]);
     for (int i = 0; i < 50; ++i) {
         const double t = t0 + (t1 - t0) * i / 49.0;
-        expect_near(point_at(curve, t), de_boor(dimension, order, points, knots, t), 1e-13, "t " + std::to_string(t));
+        expect_near_xyz(point_at(curve, t), de_boor(dimension, order, points, knots, t), 1e-13, "t " + std::to_string(t));
     }
 }
 
@@ -60,18 +60,18 @@ TEST_F(PkTest, LineParameterIsTheDistanceInMetres) {
     ASSERT_EQ(encupa(line, &t0, &t1), KI_no_errors);
     EXPECT_EQ(t0, 0.0);
     EXPECT_NEAR(t1, 0.05, 1e-17);
-    expect_near(point_at(line, 0.05), {0.13, 0.2, 0.34}, 1e-15);
+    expect_near_xyz(point_at(line, 0.05), {0.13, 0.2, 0.34}, 1e-15);
     // The line has no ends.
-    expect_near(point_at(line, -1.0), {0.1 - 0.6, 0.2, 0.3 - 0.8}, 1e-15);
+    expect_near_xyz(point_at(line, -1.0), {0.1 - 0.6, 0.2, 0.3 - 0.8}, 1e-15);
     double t = 0;
     ASSERT_EQ(enpapc(line, {0.13, 0.2, 0.34}, &t), KI_no_errors);
     EXPECT_NEAR(t, 0.05, 1e-15);
     CurveForm form;
     ASSERT_EQ(outcur(line, &form), KI_no_errors);
     EXPECT_EQ(form.type, KI_curve_line);
-    expect_near(form.point, {0.1, 0.2, 0.3}, 2e-16);
-    expect_near(form.first, {0.6, 0, 0.8}, 2e-16);
-    expect_near(form.second, {0, 0, 0}, 0);
+    expect_near_xyz(form.point, {0.1, 0.2, 0.3}, 2e-16);
+    expect_near_xyz(form.first, {0.6, 0, 0.8}, 2e-16);
+    expect_near_xyz(form.second, {0, 0, 0}, 0);
 }
 
 TEST_F(PkTest, CircleReadsBackItsCentreAxisAndRadius) {
@@ -81,20 +81,20 @@ TEST_F(PkTest, CircleReadsBackItsCentreAxisAndRadius) {
     CurveForm form;
     ASSERT_EQ(outcur(circle, &form), KI_no_errors);
     EXPECT_EQ(form.type, KI_curve_circle);
-    expect_near(form.point, centre, 2e-16);
-    expect_near(form.first, {0, 0, 1}, 0);
-    expect_near(form.second, {1, 0, 0}, 0);
+    expect_near_xyz(form.point, centre, 2e-16);
+    expect_near_xyz(form.first, {0, 0, 1}, 0);
+    expect_near_xyz(form.second, {1, 0, 0}, 0);
     EXPECT_NEAR(form.lengths[0], 0.25, 2e-16);
     EXPECT_EQ(form.lengths[1], 0.0);
     // Angle 0 on the x axis, turning right-handed about the normal.
-    expect_near(point_at(circle, 0), add(centre, {0.25, 0, 0}), 1e-15);
-    expect_near(point_at(circle, kPi / 2), add(centre, {0, 0.25, 0}), 1e-15);
+    expect_near_xyz(point_at(circle, 0), add(centre, {0.25, 0, 0}), 1e-15);
+    expect_near_xyz(point_at(circle, kPi / 2), add(centre, {0, 0.25, 0}), 1e-15);
     double t0 = -1, t1 = -1;
     ASSERT_EQ(encupa(circle, &t0, &t1), KI_no_errors);
     EXPECT_EQ(t0, 0.0);
     EXPECT_EQ(t1, 2 * kPi);
     // Closed: any angle; ENPAPC gives [0, 2 pi).
-    expect_near(point_at(circle, 2 * kPi + kPi / 2), add(centre, {0, 0.25, 0}), 1e-15);
+    expect_near_xyz(point_at(circle, 2 * kPi + kPi / 2), add(centre, {0, 0.25, 0}), 1e-15);
     double t = 0;
     ASSERT_EQ(enpapc(circle, add(centre, {0, -0.25, 0}), &t), KI_no_errors);
     EXPECT_NEAR(t, 1.5 * kPi, 1e-12);
@@ -129,8 +129,8 @@ TEST_F(PkTest, CircleXAxisFollowsItsRule) {
         ASSERT_EQ(crcicu({0, 0, 0}, row.normal, 1, &circle), KI_no_errors);
         CurveForm form;
         ASSERT_EQ(outcur(circle, &form), KI_no_errors);
-        expect_near(form.second, row.x_axis, 1e-15);
-        expect_near(point_at(circle, 0), row.x_axis, 1e-15);
+        expect_near_xyz(form.second, row.x_axis, 1e-15);
+        expect_near_xyz(point_at(circle, 0), row.x_axis, 1e-15);
     }
 }
 
@@ -142,17 +142,17 @@ TEST_F(PkTest, EllipseReadsBackItsAxesAndRadii) {
     ASSERT_EQ(outcur(ellipse, &form), KI_no_errors);
     const double h = 1 / std::sqrt(2.0);
     EXPECT_EQ(form.type, KI_curve_ellipse);
-    expect_near(form.point, centre, 2e-16);
-    expect_near(form.first, {h, h, 0}, 2e-16);
-    expect_near(form.second, {-h, h, 0}, 2e-16);
+    expect_near_xyz(form.point, centre, 2e-16);
+    expect_near_xyz(form.first, {h, h, 0}, 2e-16);
+    expect_near_xyz(form.second, {-h, h, 0}, 2e-16);
     EXPECT_NEAR(form.lengths[0], 0.3, 2e-16);
     EXPECT_NEAR(form.lengths[1], 0.1, 2e-16);
-    expect_near(point_at(ellipse, 0), add(centre, {0.3 * h, 0.3 * h, 0}), 1e-15);
-    expect_near(point_at(ellipse, kPi / 2), add(centre, {-0.1 * h, 0.1 * h, 0}), 1e-15);
+    expect_near_xyz(point_at(ellipse, 0), add(centre, {0.3 * h, 0.3 * h, 0}), 1e-15);
+    expect_near_xyz(point_at(ellipse, kPi / 2), add(centre, {-0.1 * h, 0.1 * h, 0}), 1e-15);
     // A major axis off the plane by rounding is made perpendicular.
     int nearly = 0;
     ASSERT_EQ(crelcu(centre, {0, 0, 1}, 0.3, {1, 0, 1e-12}, 0.3, &nearly), KI_no_errors);
-    expect_near(point_at(nearly, 0), add(centre, {0.3, 0, 0}), 1e-15);
+    expect_near_xyz(point_at(nearly, 0), add(centre, {0.3, 0, 0}), 1e-15);
 }
 
 // Every bad argument: its code, no entity, no tag used and the output cell
@@ -310,9 +310,9 @@ TEST_F(PkTest, BSplineCurveGivesBackItsData) {
         CurveForm shape;
         ASSERT_EQ(outcur(curve, &shape), KI_no_errors);
         EXPECT_EQ(shape.type, KI_curve_bspline);
-        expect_near(shape.point, {row.points[0], row.points[1], row.points[2]}, 2e-16);
+        expect_near_xyz(shape.point, {row.points[0], row.points[1], row.points[2]}, 2e-16);
         const std::size_t last = row.points.size() - static_cast<std::size_t>(row.dimension);
-        expect_near(shape.first, {row.points[last], row.points[last + 1], row.points[last + 2]}, 2e-16);
+        expect_near_xyz(shape.first, {row.points[last], row.points[last + 1], row.points[last + 2]}, 2e-16);
         ASSERT_EQ(delent(curve), KI_no_errors);
     }
     // The lists were deleted by the reader: nothing is left.
@@ -402,15 +402,15 @@ TEST_F(PkTest, TrimmedCircleReadsBackItsBasisAndParameters) {
         EXPECT_EQ(basis, circle);
         EXPECT_EQ(parameters[0], row.t1);
         EXPECT_EQ(parameters[1], row.t2);
-        expect_near({ends[0], ends[1], ends[2]}, point_at(circle, row.t1), 1e-15);
-        expect_near({ends[3], ends[4], ends[5]}, point_at(circle, row.t2), 1e-15);
+        expect_near_xyz({ends[0], ends[1], ends[2]}, point_at(circle, row.t1), 1e-15);
+        expect_near_xyz({ends[3], ends[4], ends[5]}, point_at(circle, row.t2), 1e-15);
         double t0 = 0, t1 = 0;
         ASSERT_EQ(encupa(trimmed, &t0, &t1), KI_no_errors);
         EXPECT_EQ(t0, row.t1);
         EXPECT_EQ(t1, row.t2);
         for (int i = 0; i <= 10; ++i) {
             const double t = row.t1 + (row.t2 - row.t1) * i / 10.0;
-            expect_near(point_at(trimmed, t), point_at(circle, t), 1e-15);
+            expect_near_xyz(point_at(trimmed, t), point_at(circle, t), 1e-15);
         }
         // Outside its interval the trimmed curve has no points.
         Xyz unused;
@@ -421,8 +421,8 @@ TEST_F(PkTest, TrimmedCircleReadsBackItsBasisAndParameters) {
         CurveForm form;
         ASSERT_EQ(outcur(trimmed, &form), KI_no_errors);
         EXPECT_EQ(form.type, KI_curve_trimmed);
-        expect_near(form.point, point_at(circle, row.t1), 1e-15);
-        expect_near(form.first, point_at(circle, row.t2), 1e-15);
+        expect_near_xyz(form.point, point_at(circle, row.t1), 1e-15);
+        expect_near_xyz(form.first, point_at(circle, row.t2), 1e-15);
     }
     // ENENTY: category, class, curve type.
     for (int curve : {circle}) {
@@ -476,13 +476,13 @@ TEST_F(PkTest, TrimsOfOtherCurvesKeepTheirParameters) {
         ASSERT_EQ(crtrcu(trimmed, a, b, &inner), KI_no_errors);
         for (int i = 0; i <= 8; ++i) {
             const double t = a + (b - a) * i / 8.0;
-            expect_near(point_at(inner, t), point_at(row.basis, t), 1e-15);
-            expect_near(point_at(trimmed, t), point_at(row.basis, t), 1e-15);
+            expect_near_xyz(point_at(inner, t), point_at(row.basis, t), 1e-15);
+            expect_near_xyz(point_at(trimmed, t), point_at(row.basis, t), 1e-15);
         }
         int unused = -7;
         EXPECT_EQ(crtrcu(trimmed, row.t1, row.t2 + 0.1 * (row.t2 - row.t1), &unused), KI_bad_value);
     }
-    expect_near(point_at(line, 0.7), {0.1, 0.7, 0}, 1e-15);
+    expect_near_xyz(point_at(line, 0.7), {0.1, 0.7, 0}, 1e-15);
 }
 
 // CRCUPC: the arc from one point to another along the curve, 2 pi added
@@ -516,8 +516,8 @@ TEST_F(PkTest, ArcBetweenTwoPointsRunsAcrossTheSeam) {
         std::array<double, 2> parameters{};
         ASSERT_EQ(outrcu(part, &basis, &ends, &parameters), KI_no_errors);
         EXPECT_EQ(basis, row.curve);
-        expect_near({ends[0], ends[1], ends[2]}, point_at(row.curve, row.from), 1e-14);
-        expect_near({ends[3], ends[4], ends[5]}, point_at(row.curve, row.to), 1e-14);
+        expect_near_xyz({ends[0], ends[1], ends[2]}, point_at(row.curve, row.from), 1e-14);
+        expect_near_xyz({ends[3], ends[4], ends[5]}, point_at(row.curve, row.to), 1e-14);
     }
 }
 
@@ -531,8 +531,8 @@ TEST_F(PkTest, QuarterTurnMovesTheLineAndRollBackPutsItBack) {
     int mark = 0;
     ASSERT_EQ(rolsmk(&mark), KI_no_errors);
     ASSERT_EQ(apptra(line, turn), KI_no_errors);
-    expect_near(point_at(line, 0), {0, 1, 0}, 1e-15);
-    expect_near(point_at(line, 0.5), {0, 1, 0.5}, 1e-15);
+    expect_near_xyz(point_at(line, 0), {0, 1, 0}, 1e-15);
+    expect_near_xyz(point_at(line, 0.5), {0, 1, 0.5}, 1e-15);
     double t0 = -1, t1 = -1;
     ASSERT_EQ(encupa(line, &t0, &t1), KI_no_errors);
     EXPECT_EQ(t1, 0.5);
@@ -569,12 +569,12 @@ TEST_F(PkTest, TranslationMovesEveryKindOfGeometry) {
         ASSERT_EQ(apptra(entity, shift), KI_no_errors) << entity;
     double position[3] = {};
     ASSERT_EQ(outpoi(point, position), KI_no_errors);
-    expect_near({position[0], position[1], position[2]}, add({0.1, 0.2, 0.3}, move), 1e-15);
+    expect_near_xyz({position[0], position[1], position[2]}, add({0.1, 0.2, 0.3}, move), 1e-15);
     for (std::size_t c = 0; c < before.size(); ++c) {
         double t0 = 0, t1 = 0;
         ASSERT_EQ(encupa(curves[c], &t0, &t1), KI_no_errors);
         for (int i = 0; i <= 6; ++i)
-            expect_near(point_at(curves[c], t0 + (t1 - t0) * i / 6.0), add(before[c][i], move), 1e-15,
+            expect_near_xyz(point_at(curves[c], t0 + (t1 - t0) * i / 6.0), add(before[c][i], move), 1e-15,
                         "curve " + std::to_string(c));
     }
     BSplineForm form;
@@ -601,7 +601,7 @@ TEST_F(PkTest, TransformationThatWouldLeaveTheModellingSpaceChangesNothing) {
     double position[3] = {};
     ASSERT_EQ(outpoi(point, position), KI_no_errors);
     EXPECT_EQ(position[0], 499);
-    expect_near(point_at(circle, 0), {499, 0, 0}, 1e-12);
+    expect_near_xyz(point_at(circle, 0), {499, 0, 0}, 1e-12);
 }
 
 // Chord points lie on the curve, from the first point to the second, with
@@ -628,8 +628,8 @@ TEST_F(PkTest, ChordPointsFollowTheCurveWithinTheTolerances) {
         const Xyz a = point_at(circle, row.from), b = point_at(circle, row.to);
         ASSERT_EQ(oucocu(circle, a, b, row.tolerance, row.angle, row.chord, &points), KI_no_errors);
         ASSERT_GE(points.size(), 2u);
-        expect_near(points.front(), a, 1e-15);
-        expect_near(points.back(), b, 1e-14);
+        expect_near_xyz(points.front(), a, 1e-15);
+        expect_near_xyz(points.back(), b, 1e-14);
         double swept = 0;
         for (std::size_t i = 0; i < points.size(); ++i) {
             EXPECT_NEAR(std::hypot(points[i][0], points[i][1]), r, 1e-15);
@@ -678,8 +678,8 @@ TEST_F(PkTest, BSplineFormOfAnyCurveSpansItsInterval) {
         EXPECT_NEAR(form.knots[form.order - 1], t0, 1e-14);
         EXPECT_NEAR(form.knots[form.count], t1, 1e-14);
         // Clamped: the ends of the form are the curve's.
-        expect_near(de_boor(form.dimension, form.order, form.points, form.knots, t0), point_at(curve, t0), 1e-15);
-        expect_near(de_boor(form.dimension, form.order, form.points, form.knots, t1), point_at(curve, t1), 1e-15);
+        expect_near_xyz(de_boor(form.dimension, form.order, form.points, form.knots, t0), point_at(curve, t0), 1e-15);
+        expect_near_xyz(de_boor(form.dimension, form.order, form.points, form.knots, t1), point_at(curve, t1), 1e-15);
         for (int i = 0; i <= 20; ++i) {
             const double t = t0 + (t1 - t0) * i / 20.0;
             const Xyz p = de_boor(form.dimension, form.order, form.points, form.knots, t);
@@ -690,7 +690,7 @@ TEST_F(PkTest, BSplineFormOfAnyCurveSpansItsInterval) {
     // A line's form has its parameter: metres along it.
     BSplineForm form;
     ASSERT_EQ(oubscu(line, 1e-4, &form), KI_no_errors);
-    expect_near(de_boor(form.dimension, form.order, form.points, form.knots, 0.2), point_at(line, 0.2), 1e-15);
+    expect_near_xyz(de_boor(form.dimension, form.order, form.points, form.knots, 0.2), point_at(line, 0.2), 1e-15);
     EXPECT_EQ(oubscu(line, 0, &form), KI_bad_value);
     EXPECT_EQ(oubscu(line, kNan, &form), KI_bad_value);
     EXPECT_EQ(oubscu(line, 1e-4, &form, 1), KI_bad_token);
@@ -736,7 +736,7 @@ TEST_F(PkTest, RepeatedControlPointIsADegeneracyWhoseFixKeepsTheShape) {
     ASSERT_EQ(PK_CURVE_find_degens(curve, &options, &degens), KI_no_errors);
     ASSERT_EQ(degens.n_degens, 1);
     EXPECT_EQ(degens.degens[0].point, 3);
-    expect_near({degens.degens[0].position[0], degens.degens[0].position[1], degens.degens[0].position[2]},
+    expect_near_xyz({degens.degens[0].position[0], degens.degens[0].position[1], degens.degens[0].position[2]},
                 {0.1, 0, 0}, 2e-16);
     EXPECT_EQ(pk_layer_live_blocks(), 1);
     PK_CURVE_fix_degens_o_t fix_options = {1, 0, 1e-5, 0.0};

@@ -36,6 +36,7 @@
 #include "pk_graph_test_support.h"
 #include "pk_test_support.h"
 #include "platform/pk/pk_facet.h"
+#include "support/test_constants.h"
 
 namespace {
 
@@ -45,7 +46,6 @@ using pk_layer::FacetFace;
 using pk_layer::FacetOptions;
 using pk_layer::pk_facet_body;
 
-constexpr double kPi = 3.14159265358979323846;
 
 // What the mesh of a body shows once the nodes of all its faces that
 // coincide within 1e-9 m are merged.

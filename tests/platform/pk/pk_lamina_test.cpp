@@ -11,6 +11,7 @@
 #include "pk_body_test_support.h"
 #include "pk_curve_test_support.h"
 #include "pk_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ using pk_layer::TopologyData;
 
 class PkLaminaTest : public PkTest {};
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 int crmino(int point, int* body) {
     int ifail = -1;
@@ -61,12 +61,12 @@ const TopologyData& entity(int tag) {
     return found ? *found : none;
 }
 
-int body_type(int body) {
+int lamina_body_type(int body) {
     const TopologyData& data = entity(body);
     return data.extras ? data.extras->body_type : 0;
 }
 
-std::map<int, int> class_counts(int body) {
+std::map<int, int> lamina_class_counts(int body) {
     std::map<int, int> counts;
     for (int tag : pk_layer::body_entities(body)) ++counts[entity(tag).cls];
     return counts;
@@ -95,10 +95,10 @@ TEST_F(PkLaminaTest, AMinimalBodyIsOneVertexInAFaceWithoutASurface) {
     int point = 0, body = 0;
     ASSERT_EQ(crcapo(0.1, 0.2, 0.3, &point), KI_no_errors);
     ASSERT_EQ(crmino(point, &body), KI_no_errors);
-    EXPECT_EQ(body_type(body), KI_body_acorn);
+    EXPECT_EQ(lamina_body_type(body), KI_body_acorn);
     const std::map<int, int> expected = {
         {KI_class_body, 1}, {KI_class_shell, 1}, {KI_class_face, 1}, {KI_class_loop, 1}, {KI_class_vertex, 1}};
-    EXPECT_EQ(class_counts(body), expected);
+    EXPECT_EQ(lamina_class_counts(body), expected);
     const std::vector<int> faces = faces_of(body);
     ASSERT_EQ(faces.size(), 1u);
     EXPECT_EQ(entity(faces[0]).geometry, nullptr);
@@ -134,7 +134,7 @@ TEST_F(PkLaminaTest, AWholeCircleOnAnAcornGivesTwoFacesSharingItsLoop) {
     const Xyz q = {0.51, 0, 0};
     int edge = 0;
     ASSERT_EQ(scribe(body, circle, q, q, &edge), KI_no_errors);
-    EXPECT_EQ(body_type(body), KI_body_sheet);
+    EXPECT_EQ(lamina_body_type(body), KI_body_sheet);
     const std::vector<int> faces = faces_of(body);
     ASSERT_EQ(faces.size(), 2u);
     EXPECT_EQ(loops_of(faces[0]), (std::vector<std::vector<int>>{{edge}}));
@@ -143,7 +143,7 @@ TEST_F(PkLaminaTest, AWholeCircleOnAnAcornGivesTwoFacesSharingItsLoop) {
     // One vertex, on the circle: the acorn's vertex was not on it.
     ASSERT_EQ(entity(edge).child_tags().size(), 1u);
     EXPECT_TRUE(point_of(entity(edge).child_tags()[0]).IsEqual(gp_Pnt(510, 0, 0), 1e-9));
-    EXPECT_EQ(class_counts(body)[KI_class_vertex], 1);
+    EXPECT_EQ(lamina_class_counts(body)[KI_class_vertex], 1);
     EXPECT_EQ(entity(edge).geometry->tag, circle);
 }
 
@@ -153,12 +153,12 @@ TEST_F(PkLaminaTest, AClosedChainOfLinesGivesTwoFacesSharingTheLoop) {
     const int acorn_vertex = loops_of(faces_of(body)[0])[0][0];
     int e1 = 0, e2 = 0, e3 = 0, e4 = 0;
     ASSERT_EQ(scribe_line(body, a, b, &e1), KI_no_errors);
-    EXPECT_EQ(body_type(body), KI_body_wire);
+    EXPECT_EQ(lamina_body_type(body), KI_body_wire);
     ASSERT_EQ(scribe_line(body, b, c, &e2), KI_no_errors);
     // The third line runs from d to c; it is scribed from c to d, against it.
     ASSERT_EQ(scribe(body, line(d, c), c, d, &e3), KI_no_errors);
-    EXPECT_EQ(body_type(body), KI_body_wire);
-    std::map<int, int> counts = class_counts(body);
+    EXPECT_EQ(lamina_body_type(body), KI_body_wire);
+    std::map<int, int> counts = lamina_class_counts(body);
     EXPECT_EQ(counts[KI_class_face], 1);
     EXPECT_EQ(counts[KI_class_loop], 3);
     EXPECT_EQ(counts[KI_class_edge], 3);
@@ -171,8 +171,8 @@ TEST_F(PkLaminaTest, AClosedChainOfLinesGivesTwoFacesSharingTheLoop) {
     EXPECT_EQ(entity(e3).child_tags()[1], entity(e2).child_tags()[1]);  // e3 runs d -> c
 
     ASSERT_EQ(scribe_line(body, d, a, &e4), KI_no_errors);
-    EXPECT_EQ(body_type(body), KI_body_sheet);
-    counts = class_counts(body);
+    EXPECT_EQ(lamina_body_type(body), KI_body_sheet);
+    counts = lamina_class_counts(body);
     EXPECT_EQ(counts[KI_class_shell], 1);
     EXPECT_EQ(counts[KI_class_face], 2);
     EXPECT_EQ(counts[KI_class_loop], 2);
@@ -192,10 +192,10 @@ TEST_F(PkLaminaTest, SeparateChainsJoinAndClose) {
     const int body = acorn_at({-1, -1, -1});
     ASSERT_EQ(scribe_line(body, a, b), KI_no_errors);
     ASSERT_EQ(scribe_line(body, c, d), KI_no_errors);   // a second chain
-    EXPECT_EQ(class_counts(body)[KI_class_vertex], 4);  // the acorn's vertex is gone
+    EXPECT_EQ(lamina_class_counts(body)[KI_class_vertex], 4);  // the acorn's vertex is gone
     ASSERT_EQ(scribe_line(body, b, c), KI_no_errors);   // joins them
     ASSERT_EQ(scribe_line(body, d, a), KI_no_errors);   // closes the only chain
-    EXPECT_EQ(body_type(body), KI_body_sheet);
+    EXPECT_EQ(lamina_body_type(body), KI_body_sheet);
     EXPECT_EQ(faces_of(body).size(), 2u);
 }
 
@@ -207,7 +207,7 @@ TEST_F(PkLaminaTest, AnArcAndALineCloseAChain) {
     ASSERT_EQ(crcicu({0, 0, 0}, {0, 0, 1}, 0.1, &circle), KI_no_errors);
     ASSERT_EQ(scribe(body, circle, {0.1, 0, 0}, {-0.1, 0, 0}, &arc), KI_no_errors);
     ASSERT_EQ(scribe_line(body, {-0.1, 0, 0}, {0.1, 0, 0}, &diameter), KI_no_errors);
-    EXPECT_EQ(body_type(body), KI_body_sheet);
+    EXPECT_EQ(lamina_body_type(body), KI_body_sheet);
     const std::vector<int> faces = faces_of(body);
     ASSERT_EQ(faces.size(), 2u);
     EXPECT_EQ(loops_of(faces[0]), (std::vector<std::vector<int>>{{diameter, arc}}));
@@ -228,13 +228,13 @@ TEST_F(PkLaminaTest, AnImportedWireBodyTakesScribing) {
     ASSERT_EQ(pk_layer::import_shape(edge, KI_body_wire, nullptr, &body), KI_no_errors);
     int added = 0;
     ASSERT_EQ(scribe_line(body, {0.1, 0, 0}, {0.1, 0.1, 0}, &added), KI_no_errors);
-    EXPECT_EQ(body_type(body), KI_body_wire);
-    std::map<int, int> counts = class_counts(body);
+    EXPECT_EQ(lamina_body_type(body), KI_body_wire);
+    std::map<int, int> counts = lamina_class_counts(body);
     EXPECT_EQ(counts[KI_class_edge], 2);
     EXPECT_EQ(counts[KI_class_vertex], 3);
     EXPECT_EQ(counts[KI_class_loop], 2);
     ASSERT_EQ(scribe_line(body, {0.1, 0.1, 0}, {0, 0, 0}), KI_no_errors);
-    EXPECT_EQ(body_type(body), KI_body_sheet);
+    EXPECT_EQ(lamina_body_type(body), KI_body_sheet);
     EXPECT_EQ(faces_of(body).size(), 2u);
 }
 
@@ -327,7 +327,7 @@ TEST_F(PkLaminaTest, RollingBackUndoesEachScribeAndTheMinimalBody) {
         EXPECT_EQ(body_digest(lamina), before);
         ASSERT_EQ(scribe(lamina, curve, step.first, step.second), KI_no_errors);
     }
-    EXPECT_EQ(body_type(lamina), KI_body_sheet);
+    EXPECT_EQ(lamina_body_type(lamina), KI_body_sheet);
 
     const int disc = acorn_at(a);
     int circle = 0;

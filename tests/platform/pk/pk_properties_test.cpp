@@ -13,18 +13,18 @@
 #include "platform/pk/pk_body_test_support.h"
 #include "platform/pk/pk_graph_test_support.h"
 #include "platform/pk/pk_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
 using PropertiesTest = PkTest;
 
-const double kPi = 3.14159265358979323846;
 
-void expect_relative(double value, double exact, double relative = 1e-9) {
+void expect_relative_within(double value, double exact, double relative = 1e-9) {
     EXPECT_NEAR(value, exact, relative * std::fabs(exact) + 1e-15);
 }
 
-std::vector<double> reals_of(int list) {
+std::vector<double> property_reals(int list) {
     int count = 0;
     EXPECT_EQ(pk_test::length_of(list, &count), KI_no_errors);
     std::vector<double> reals(static_cast<std::size_t>(count));
@@ -48,7 +48,7 @@ Masspr masspr(const std::vector<int>& bodies, int token = KI_mass_centre, double
            &out.lists[4], &out.ifail);
     if (out.ifail != KI_no_errors) return out;
     for (int i = 0; i < 5; ++i) {
-        out.reals[i] = reals_of(out.lists[i]);
+        out.reals[i] = property_reals(out.lists[i]);
         EXPECT_EQ(pk_test::delent(out.lists[i]), KI_no_errors);
     }
     return out;
@@ -70,7 +70,7 @@ Eval eval(const std::vector<int>& bodies, const PK_TOPOL_eval_mass_props_o_t* op
 }
 
 // A box [0, a] x [0, b] x [0, c] of planes, lines and points.
-int box(double a, double b, double c, bool inside_out = false) {
+int graph_box(double a, double b, double c, bool inside_out = false) {
     const pk_test::BoxGraph graph = pk_test::box_graph(a, b, c, inside_out);
     pk_test::attach_box(graph, inside_out ? 0 : 1);
     return graph.body;
@@ -122,7 +122,7 @@ TEST_F(PropertiesTest, OptionFieldsLieWhereTheBodyReportFillsThem) {
 }
 
 TEST_F(PropertiesTest, MassprOfABoxGivesAreaVolumeCentreMassAndInertia) {
-    const int body = box(0.2, 0.1, 0.05);
+    const int body = graph_box(0.2, 0.1, 0.05);
     const long entities = pk_layer_live_entities();
     for (int token : {KI_mass_amount, KI_mass_centre, KI_mass_inertia}) {
         SCOPED_TRACE(token);
@@ -133,53 +133,53 @@ TEST_F(PropertiesTest, MassprOfABoxGivesAreaVolumeCentreMassAndInertia) {
         ASSERT_EQ(m.reals[2].size(), 3u);
         ASSERT_EQ(m.reals[3].size(), 1u);
         ASSERT_EQ(m.reals[4].size(), 9u);
-        expect_relative(m.reals[0][0], 0.07);
-        expect_relative(m.reals[1][0], 0.001);
-        expect_relative(m.reals[2][0], 0.1);
-        expect_relative(m.reals[2][1], 0.05);
-        expect_relative(m.reals[2][2], 0.025);
-        expect_relative(m.reals[3][0], 0.001);
+        expect_relative_within(m.reals[0][0], 0.07);
+        expect_relative_within(m.reals[1][0], 0.001);
+        expect_relative_within(m.reals[2][0], 0.1);
+        expect_relative_within(m.reals[2][1], 0.05);
+        expect_relative_within(m.reals[2][2], 0.025);
+        expect_relative_within(m.reals[3][0], 0.001);
         // A cuboid about its centre: Ixx = m (b^2 + c^2) / 12, ...; no products.
-        expect_relative(m.reals[4][0], 0.001 * (0.01 + 0.0025) / 12);
-        expect_relative(m.reals[4][4], 0.001 * (0.04 + 0.0025) / 12);
-        expect_relative(m.reals[4][8], 0.001 * (0.04 + 0.01) / 12);
+        expect_relative_within(m.reals[4][0], 0.001 * (0.01 + 0.0025) / 12);
+        expect_relative_within(m.reals[4][4], 0.001 * (0.04 + 0.0025) / 12);
+        expect_relative_within(m.reals[4][8], 0.001 * (0.04 + 0.01) / 12);
         for (int i : {1, 2, 3, 5, 6, 7}) EXPECT_NEAR(m.reals[4][i], 0.0, 1e-15);
         EXPECT_EQ(pk_layer_live_entities(), entities);
     }
 }
 
 TEST_F(PropertiesTest, AnInsideOutBoxHasANegativeVolume) {
-    const int body = box(0.2, 0.1, 0.05, /*inside_out=*/true);
+    const int body = graph_box(0.2, 0.1, 0.05, /*inside_out=*/true);
     const Masspr m = masspr({body});
     ASSERT_EQ(m.ifail, KI_no_errors);
-    expect_relative(m.reals[0][0], 0.07);
-    expect_relative(m.reals[1][0], -0.001);
-    expect_relative(m.reals[2][0], 0.1);
+    expect_relative_within(m.reals[0][0], 0.07);
+    expect_relative_within(m.reals[1][0], -0.001);
+    expect_relative_within(m.reals[2][0], 0.1);
 }
 
 TEST_F(PropertiesTest, TwoSeparateCubesGiveTheirSumAndTheCentreMidway) {
-    const int first = box(1, 1, 1);
-    const int second = box(1, 1, 1);
+    const int first = graph_box(1, 1, 1);
+    const int second = graph_box(1, 1, 1);
     ASSERT_EQ(pk_test::move_keeping_tags(second, gp_Vec(3000, 0, 0)), KI_no_errors);  // 3 m, inside in millimetres
     const PK_TOPOL_eval_mass_props_o_t options = report_options(true);
     const Eval e = eval({first, second}, &options);
     ASSERT_EQ(e.code, KI_no_errors);
-    expect_relative(e.amount, 2.0);
-    expect_relative(e.mass, 2.0);
-    expect_relative(e.periphery, 12.0);
-    expect_relative(e.centre[0], 2.0);
-    expect_relative(e.centre[1], 0.5);
-    expect_relative(e.centre[2], 0.5);
+    expect_relative_within(e.amount, 2.0);
+    expect_relative_within(e.mass, 2.0);
+    expect_relative_within(e.periphery, 12.0);
+    expect_relative_within(e.centre[0], 2.0);
+    expect_relative_within(e.centre[1], 0.5);
+    expect_relative_within(e.centre[2], 0.5);
     // About the common centre: each cube's own 1/6, plus its mass times the
     // square of its 1.5 m offset along x for the moments about y and z.
-    expect_relative(e.inertia[0], 2.0 / 6.0);
-    expect_relative(e.inertia[4], 2.0 / 6.0 + 2.0 * 2.25);
-    expect_relative(e.inertia[8], 2.0 / 6.0 + 2.0 * 2.25);
+    expect_relative_within(e.inertia[0], 2.0 / 6.0);
+    expect_relative_within(e.inertia[4], 2.0 / 6.0 + 2.0 * 2.25);
+    expect_relative_within(e.inertia[8], 2.0 / 6.0 + 2.0 * 2.25);
     // MASSPR of the same bodies agrees.
     const Masspr m = masspr({first, second});
     ASSERT_EQ(m.ifail, KI_no_errors);
-    expect_relative(m.reals[1][0], 2.0);
-    expect_relative(m.reals[2][0], 2.0);
+    expect_relative_within(m.reals[1][0], 2.0);
+    expect_relative_within(m.reals[2][0], 2.0);
 }
 
 TEST_F(PropertiesTest, ASheetGivesItsAreaAndBoundaryLength) {
@@ -190,21 +190,21 @@ TEST_F(PropertiesTest, ASheetGivesItsAreaAndBoundaryLength) {
     const PK_TOPOL_eval_mass_props_o_t options = report_options(false);
     const Eval e = eval({sheet}, &options);
     ASSERT_EQ(e.code, KI_no_errors);
-    expect_relative(e.amount, 0.06);
-    expect_relative(e.periphery, 1.0);
-    expect_relative(e.centre[0], 0.15);
-    expect_relative(e.centre[1], 0.1);
+    expect_relative_within(e.amount, 0.06);
+    expect_relative_within(e.periphery, 1.0);
+    expect_relative_within(e.centre[0], 0.15);
+    expect_relative_within(e.centre[1], 0.1);
     EXPECT_NEAR(e.centre[2], 0.0, 1e-15);
     // A plate's moments per unit area: a b^3 / 12 about x, b a^3 / 12 about y.
-    expect_relative(e.inertia[0], 0.3 * 0.008 / 12);
-    expect_relative(e.inertia[4], 0.2 * 0.027 / 12);
-    expect_relative(e.inertia[8], 0.3 * 0.008 / 12 + 0.2 * 0.027 / 12);
+    expect_relative_within(e.inertia[0], 0.3 * 0.008 / 12);
+    expect_relative_within(e.inertia[4], 0.2 * 0.027 / 12);
+    expect_relative_within(e.inertia[8], 0.3 * 0.008 / 12 + 0.2 * 0.027 / 12);
 
     const Masspr m = masspr({sheet});
     ASSERT_EQ(m.ifail, KI_no_errors);
-    expect_relative(m.reals[0][0], 0.06);
+    expect_relative_within(m.reals[0][0], 0.06);
     EXPECT_EQ(m.reals[1][0], 0.0);
-    expect_relative(m.reals[3][0], 0.06);
+    expect_relative_within(m.reals[3][0], 0.06);
 
     // A closed sheet (a whole sphere) has no boundary: its seam and poles
     // are not one.
@@ -217,7 +217,7 @@ TEST_F(PropertiesTest, ASheetGivesItsAreaAndBoundaryLength) {
     ASSERT_EQ(ifail, KI_no_errors);
     const Eval closed = eval({sphere});
     ASSERT_EQ(closed.code, KI_no_errors);
-    expect_relative(closed.amount, 4 * kPi * 0.25);
+    expect_relative_within(closed.amount, 4 * kPi * 0.25);
     EXPECT_NEAR(closed.periphery, 0.0, 1e-12);
 }
 
@@ -230,14 +230,14 @@ TEST_F(PropertiesTest, ACylinderHasTheMomentsOfItsClosedForm) {
     const Eval e = eval({body});
     ASSERT_EQ(e.code, KI_no_errors);
     const double m = kPi * r * r * h;
-    expect_relative(e.amount, m);
-    expect_relative(e.periphery, 2 * kPi * r * r + 2 * kPi * r * h);
-    expect_relative(e.centre[0], 1.0);
-    expect_relative(e.centre[1], -2.0);
-    expect_relative(e.centre[2], 0.7);
-    expect_relative(e.inertia[0], m * (3 * r * r + h * h) / 12);
-    expect_relative(e.inertia[4], m * (3 * r * r + h * h) / 12);
-    expect_relative(e.inertia[8], m * r * r / 2);
+    expect_relative_within(e.amount, m);
+    expect_relative_within(e.periphery, 2 * kPi * r * r + 2 * kPi * r * h);
+    expect_relative_within(e.centre[0], 1.0);
+    expect_relative_within(e.centre[1], -2.0);
+    expect_relative_within(e.centre[2], 0.7);
+    expect_relative_within(e.inertia[0], m * (3 * r * r + h * h) / 12);
+    expect_relative_within(e.inertia[4], m * (3 * r * r + h * h) / 12);
+    expect_relative_within(e.inertia[8], m * r * r / 2);
     for (int i : {1, 2, 3, 5, 6, 7}) EXPECT_NEAR(e.inertia[i], 0.0, 1e-12);
 }
 
@@ -274,7 +274,7 @@ TEST_F(PropertiesTest, AFaceEdgeOrVertexOfABodyHasItsOwnBox) {
 }
 
 TEST_F(PropertiesTest, BadInputGivesACodeAndMakesNothing) {
-    const int solid = box(0.2, 0.1, 0.05);
+    const int solid = graph_box(0.2, 0.1, 0.05);
     const pk_test::BoxGraph bare = pk_test::box_graph(0.1, 0.1, 0.1);  // no geometry
     const Patch patch = flat_patch();
     ASSERT_NE(patch.sheet, 0);

@@ -33,7 +33,6 @@ using namespace pk_test;
 
 namespace {
 
-constexpr double kMm = 1000.0;  // millimetres per metre
 
 // The layout the callers fill byte by byte.
 static_assert(offsetof(PK_BODY_sew_bodies_o_t, o_t_version) == 0, "");

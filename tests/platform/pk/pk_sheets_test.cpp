@@ -14,6 +14,7 @@
 #include "pk_body_test_support.h"
 #include "pk_curve_test_support.h"
 #include "pk_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ using pk_layer::TopologyData;
 
 class PkSheetsTest : public PkTest {};
 
-const double kPi = 3.14159265358979323846;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 int crplsu(const Xyz& origin, const Xyz& normal) {
     int surface = 0, ifail = -1;
@@ -105,7 +104,7 @@ std::shared_ptr<const pk_layer::CompletedBody> shape_of(int body) {
 }
 
 // Area in square metres.
-double area_of(int body) {
+double sheet_area_of(int body) {
     const auto completed = shape_of(body);
     if (!completed) return kNaN;
     GProp_GProps props;
@@ -123,7 +122,7 @@ int class_of_topology(int tag) {
     return pk_layer::find_topology(tag, &found) == KI_no_errors ? found->cls : 0;
 }
 
-int body_type(int body) {
+int sheet_body_type(int body) {
     const TopologyData* found = nullptr;
     if (pk_layer::find_body(body, &found) != KI_no_errors || !found->extras) return 0;
     return found->extras->body_type;
@@ -158,11 +157,11 @@ TEST_F(PkSheetsTest, ASheetCoversTheWholeOfABoundedSurface) {
         SCOPED_TRACE(c.what);
         const Sheet sheet = crbyge(c.surface);
         ASSERT_EQ(sheet.ifail, KI_no_errors);
-        EXPECT_EQ(body_type(sheet.body), KI_body_sheet);
+        EXPECT_EQ(sheet_body_type(sheet.body), KI_body_sheet);
         EXPECT_EQ(class_of_topology(sheet.face), KI_class_face);
         EXPECT_EQ(class_of_topology(sheet.shell), KI_class_shell);
         EXPECT_TRUE(valid(sheet.body));
-        EXPECT_NEAR(area_of(sheet.body), c.area, 1e-9 * c.area);
+        EXPECT_NEAR(sheet_area_of(sheet.body), c.area, 1e-9 * c.area);
     }
 }
 
@@ -222,10 +221,10 @@ TEST_F(PkSheetsTest, ASquareOfUvLinesOnAPlaneIsAValidFace) {
         const Trimmed made = crtsfa(plane, loop_lists({loop}));
         ASSERT_EQ(made.ifail, KI_no_errors);
         EXPECT_EQ(made.state, KI_face_ok);
-        EXPECT_EQ(body_type(made.body), KI_body_sheet);
+        EXPECT_EQ(sheet_body_type(made.body), KI_body_sheet);
         EXPECT_EQ(class_of_topology(made.face), KI_class_face);
         EXPECT_TRUE(valid(made.body));
-        EXPECT_NEAR(area_of(made.body), 0.06, 0.06 * 1e-9);
+        EXPECT_NEAR(sheet_area_of(made.body), 0.06, 0.06 * 1e-9);
     }
 }
 
@@ -240,7 +239,7 @@ TEST_F(PkSheetsTest, AManySidedPolygonIsAValidFace) {
     ASSERT_EQ(made.ifail, KI_no_errors);
     EXPECT_EQ(made.state, KI_face_ok);
     const double exact = 0.5 * sides * r * r * std::sin(2 * kPi / sides);
-    EXPECT_NEAR(area_of(made.body), exact, exact * 1e-9);
+    EXPECT_NEAR(sheet_area_of(made.body), exact, exact * 1e-9);
 }
 
 TEST_F(PkSheetsTest, LoopsInAnyOrderAndSenseArePutInPlace) {
@@ -254,7 +253,7 @@ TEST_F(PkSheetsTest, LoopsInAnyOrderAndSenseArePutInPlace) {
     ASSERT_EQ(made.ifail, KI_no_errors);
     EXPECT_EQ(made.state, KI_face_ok);
     EXPECT_TRUE(valid(made.body));
-    EXPECT_NEAR(area_of(made.body), 1.0 - 0.0625, 1e-9);
+    EXPECT_NEAR(sheet_area_of(made.body), 1.0 - 0.0625, 1e-9);
 }
 
 TEST_F(PkSheetsTest, CurvesInSpaceOnTheSurfaceAreProjected) {
@@ -272,7 +271,7 @@ TEST_F(PkSheetsTest, CurvesInSpaceOnTheSurfaceAreProjected) {
     ASSERT_EQ(made.ifail, KI_no_errors);
     EXPECT_EQ(made.state, KI_face_ok);
     EXPECT_TRUE(valid(made.body));
-    EXPECT_NEAR(area_of(made.body), 0.04, 0.04 * 1e-9);
+    EXPECT_NEAR(sheet_area_of(made.body), 0.04, 0.04 * 1e-9);
 
     // SP curves of another surface are taken in space.
     const int other = crplsu({0.3, 0.7, 0.5}, {0, 0, -2});
@@ -280,7 +279,7 @@ TEST_F(PkSheetsTest, CurvesInSpaceOnTheSurfaceAreProjected) {
     ASSERT_EQ(from_other.ifail, KI_no_errors);
     EXPECT_EQ(from_other.state, KI_face_ok);
     EXPECT_TRUE(valid(from_other.body));
-    EXPECT_NEAR(area_of(from_other.body), 0.02, 0.02 * 1e-9);
+    EXPECT_NEAR(sheet_area_of(from_other.body), 0.02, 0.02 * 1e-9);
 
     // A curve off the surface cannot bound a face on it.
     int off = 0;
@@ -304,7 +303,7 @@ TEST_F(PkSheetsTest, ACylinderPatchWithATinyGapIsAValidFaceOfExactArea) {
     EXPECT_EQ(made.state, KI_face_ok);
     EXPECT_TRUE(valid(made.body));
     const double exact = r * 1.5 * 0.7;
-    EXPECT_NEAR(area_of(made.body), exact, exact * 1e-9);
+    EXPECT_NEAR(sheet_area_of(made.body), exact, exact * 1e-9);
 }
 
 TEST_F(PkSheetsTest, LoopsGoingRoundACylinderBoundAValidBand) {
@@ -331,7 +330,7 @@ TEST_F(PkSheetsTest, LoopsGoingRoundACylinderBoundAValidBand) {
         EXPECT_EQ(made.state, KI_face_ok);
         EXPECT_TRUE(valid(made.body));
         const double exact = turn * r * h;
-        EXPECT_NEAR(area_of(made.body), exact, exact * 1e-9);
+        EXPECT_NEAR(sheet_area_of(made.body), exact, exact * 1e-9);
     }
 }
 
@@ -367,7 +366,7 @@ TEST_F(PkSheetsTest, LoopsOfOneClosedCurveBoundDiscsAndCaps) {
         ASSERT_EQ(made.ifail, KI_no_errors);
         EXPECT_EQ(made.state, KI_face_ok);
         EXPECT_TRUE(valid(made.body));
-        EXPECT_NEAR(area_of(made.body), c.area, c.area * 1e-9);
+        EXPECT_NEAR(sheet_area_of(made.body), c.area, c.area * 1e-9);
     }
 }
 
@@ -401,7 +400,7 @@ TEST_F(PkSheetsTest, EachFaultOfTheLoopsHasItsState) {
         ASSERT_EQ(made.ifail, KI_no_errors);
         EXPECT_EQ(made.state, c.state);
         // Made all the same, as the state describes it.
-        EXPECT_EQ(body_type(made.body), KI_body_sheet);
+        EXPECT_EQ(sheet_body_type(made.body), KI_body_sheet);
         EXPECT_EQ(class_of_topology(made.face), KI_class_face);
     }
 }
@@ -510,7 +509,7 @@ TEST_F(PkSheetsTest, RollingBackUndoesTheSheets) {
     EXPECT_EQ(body_digest(whole.body), "");
     EXPECT_EQ(body_digest(kept.body), kept_digest);
     EXPECT_EQ(pk_layer::session().live_entities(), live);
-    EXPECT_NEAR(area_of(kept.body), 1.0, 1e-9);
+    EXPECT_NEAR(sheet_area_of(kept.body), 1.0, 1e-9);
 }
 
 }  // namespace

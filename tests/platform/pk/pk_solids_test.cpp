@@ -27,19 +27,17 @@
 #include "platform/pk/pk_body_test_support.h"
 #include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_topology.h"
+#include "support/test_constants.h"
 
 using namespace pk_test;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
-constexpr double kMm = 1000.0;  // millimetres per metre
 
 // --- Calls by value -------------------------------------------------------------
 
-int crspso(const std::vector<double>& centre, double radius, int* body) {
+int solid_crspso(const std::vector<double>& centre, double radius, int* body) {
     int ifail = -1;
     CRSPSO(centre.data(), &radius, body, &ifail);
     return ifail;
@@ -87,7 +85,7 @@ int crsofa(int faces, int option, int* bodies, int* states) {
 
 // --- Bodies ---------------------------------------------------------------------------
 
-std::shared_ptr<const pk_layer::CompletedBody> completed(int body) {
+std::shared_ptr<const pk_layer::CompletedBody> solid_completed(int body) {
     std::shared_ptr<const pk_layer::CompletedBody> shape;
     EXPECT_EQ(pk_layer::complete_body(body, &shape), KI_no_errors);
     return shape;
@@ -102,7 +100,7 @@ struct Measures {
 
 Measures measure(int body) {
     Measures m;
-    auto shape = completed(body);
+    auto shape = solid_completed(body);
     if (!shape) return m;
     GProp_GProps volume, area;
     BRepGProp::VolumeProperties(shape->shape, volume, 1e-12);
@@ -114,7 +112,7 @@ Measures measure(int body) {
     return m;
 }
 
-void expect_relative(double value, double exact, const std::string& what) {
+void expect_relative_solid(double value, double exact, const std::string& what) {
     EXPECT_NEAR(value, exact, 1e-9 * std::fabs(exact)) << what;
 }
 
@@ -130,7 +128,7 @@ std::map<int, int> counts_of(int body) {
 
 int class_count(int body, int cls) { return counts_of(body)[cls]; }
 
-int body_type(int body) {
+int solid_body_type(int body) {
     const pk_layer::TopologyData* data = nullptr;
     if (pk_layer::find_body(body, &data) != KI_no_errors || !data->extras) return 0;
     return data->extras->body_type;
@@ -157,7 +155,7 @@ std::vector<int> all_of(int body, int cls) {
     return tags;
 }
 
-int imported(const TopoDS_Shape& shape, int type) {
+int solid_imported(const TopoDS_Shape& shape, int type) {
     int body = 0;
     EXPECT_EQ(pk_layer::import_shape(shape, type, nullptr, &body), KI_no_errors);
     return body;
@@ -167,7 +165,7 @@ int imported(const TopoDS_Shape& shape, int type) {
 int square_sheet(double s) {
     TopoDS_Wire square =
         BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(s, 0, 0), gp_Pnt(s, s, 0), gp_Pnt(0, s, 0), true);
-    return imported(BRepBuilderAPI_MakeFace(square).Face(), KI_body_sheet);
+    return solid_imported(BRepBuilderAPI_MakeFace(square).Face(), KI_body_sheet);
 }
 
 // A disc sheet of radius r (mm) about centre in the plane through it
@@ -175,19 +173,19 @@ int square_sheet(double s) {
 int disc_sheet(const gp_Pnt& centre, const gp_Dir& normal, double r) {
     gp_Circ circle(gp_Ax2(centre, normal), r);
     TopoDS_Wire wire = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge());
-    return imported(BRepBuilderAPI_MakeFace(wire).Face(), KI_body_sheet);
+    return solid_imported(BRepBuilderAPI_MakeFace(wire).Face(), KI_body_sheet);
 }
 
 // A wire body of the half circle of radius r (mm) from (0, 0, -r) through
 // (r, 0, 0) to (0, 0, r): both ends on the z axis.
 int half_circle_wire(double r) {
     Handle(Geom_TrimmedCurve) arc = GC_MakeArcOfCircle(gp_Pnt(0, 0, -r), gp_Pnt(r, 0, 0), gp_Pnt(0, 0, r)).Value();
-    return imported(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(arc).Edge()).Wire(), KI_body_wire);
+    return solid_imported(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(arc).Edge()).Wire(), KI_body_wire);
 }
 
 // A wire body of one straight edge from a to b (mm).
 int line_wire(const gp_Pnt& a, const gp_Pnt& b) {
-    return imported(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(a, b).Edge()).Wire(), KI_body_wire);
+    return solid_imported(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(a, b).Edge()).Wire(), KI_body_wire);
 }
 
 // Gives an entity an attribute of one integer (of a definition of its own),
@@ -217,7 +215,7 @@ void give_attribute(int owner, int value) {
 }
 
 // The integers of an entity's attributes (each owned by it), in order.
-std::vector<int> attribute_values(int owner) {
+std::vector<int> owner_attribute_values(int owner) {
     std::vector<int> values;
     const pk_layer::TopologyData* entity = nullptr;
     if (pk_layer::find_topology(owner, &entity) != KI_no_errors || !entity->extras) return values;
@@ -261,7 +259,7 @@ TEST_F(PkTest, PrimitivesHaveTheirExactVolumesAreasAndPlaces) {
     // The centroid of a frustum lies h (r1^2 + 2 r1 r2 + 3 r2^2) / (4 (r1^2 + r1 r2 + r2^2)) up its axis.
     const double up = hm * (r1m * r1m + 2 * r1m * r2m + 3 * r2m * r2m) / (4 * (r1m * r1m + r1m * r2m + r2m * r2m));
     const Case cases[] = {
-        {"sphere", [&](int* b) { return crspso({0.1, -0.2, 0.3}, r, b); }, 4.0 / 3.0 * kPi * rm * rm * rm,
+        {"sphere", [&](int* b) { return solid_crspso({0.1, -0.2, 0.3}, r, b); }, 4.0 / 3.0 * kPi * rm * rm * rm,
          4 * kPi * rm * rm, gp_Pnt(100, -200, 300), 1, 0, 2},
         {"cylinder", [&](int* b) { return crcyso({0.1, 0.0, 0.0}, {2.0, 2.0, 0.0}, r, h, b); },
          kPi * rm * rm * hm, 2 * kPi * rm * rm + 2 * kPi * rm * hm, gp_Pnt(100 + s * hm / 2, s * hm / 2, 0), 3, 2,
@@ -280,11 +278,11 @@ TEST_F(PkTest, PrimitivesHaveTheirExactVolumesAreasAndPlaces) {
         int body = 0;
         ASSERT_EQ(c.make(&body), KI_no_errors) << c.name;
         EXPECT_EQ(owner_of(body), std::make_pair(int{KI_class_body}, body)) << c.name;
-        EXPECT_EQ(body_type(body), KI_body_solid) << c.name;
+        EXPECT_EQ(solid_body_type(body), KI_body_solid) << c.name;
         const Measures m = measure(body);
         EXPECT_TRUE(m.valid) << c.name;
-        expect_relative(m.volume, c.volume, std::string(c.name) + " volume");
-        expect_relative(m.area, c.area, std::string(c.name) + " area");
+        expect_relative_solid(m.volume, c.volume, std::string(c.name) + " volume");
+        expect_relative_solid(m.area, c.area, std::string(c.name) + " area");
         EXPECT_LT(m.centre.Distance(c.centre), 1e-9 * kMm) << c.name;
         // Seams and degenerate edges are Open CASCADE's and not shown.
         EXPECT_EQ(class_count(body, KI_class_face), c.faces) << c.name;
@@ -298,7 +296,7 @@ TEST_F(PkTest, ConeOfEqualRadiiIsTheCylinder) {
     int cone = 0, cylinder = 0;
     ASSERT_EQ(crcoso({0, 0, 0}, {0, 0, 1}, 0.05, 0.05, 0.1, &cone), KI_no_errors);
     ASSERT_EQ(crcyso({0, 0, 0}, {0, 0, 1}, 0.05, 0.1, &cylinder), KI_no_errors);
-    expect_relative(measure(cone).volume, measure(cylinder).volume, "volume");
+    expect_relative_solid(measure(cone).volume, measure(cylinder).volume, "volume");
     EXPECT_EQ(counts_of(cone), counts_of(cylinder));
 }
 
@@ -311,14 +309,14 @@ TEST_F(PkTest, BadPrimitivesGiveCodesAndNoBody) {
         int code;
     };
     const Case cases[] = {
-        {"sphere centre outside", [&](int* b) { return crspso(far, 0.1, b); }, KI_bad_position},
-        {"sphere centre not a number", [&](int* b) { return crspso(nan, 0.1, b); }, KI_bad_position},
-        {"sphere radius 0", [&](int* b) { return crspso(at, 0.0, b); }, KI_bad_value},
-        {"sphere radius below 1e-8 m", [&](int* b) { return crspso(at, 1e-9, b); }, KI_bad_value},
-        {"sphere radius negative", [&](int* b) { return crspso(at, -0.1, b); }, KI_bad_value},
-        {"sphere radius not a number", [&](int* b) { return crspso(at, kNaN, b); }, KI_bad_value},
-        {"sphere radius infinite", [&](int* b) { return crspso(at, kInf, b); }, KI_bad_value},
-        {"sphere radius above 1000 m", [&](int* b) { return crspso(at, 1000.5, b); }, KI_bad_value},
+        {"sphere centre outside", [&](int* b) { return solid_crspso(far, 0.1, b); }, KI_bad_position},
+        {"sphere centre not a number", [&](int* b) { return solid_crspso(nan, 0.1, b); }, KI_bad_position},
+        {"sphere radius 0", [&](int* b) { return solid_crspso(at, 0.0, b); }, KI_bad_value},
+        {"sphere radius below 1e-8 m", [&](int* b) { return solid_crspso(at, 1e-9, b); }, KI_bad_value},
+        {"sphere radius negative", [&](int* b) { return solid_crspso(at, -0.1, b); }, KI_bad_value},
+        {"sphere radius not a number", [&](int* b) { return solid_crspso(at, kNaN, b); }, KI_bad_value},
+        {"sphere radius infinite", [&](int* b) { return solid_crspso(at, kInf, b); }, KI_bad_value},
+        {"sphere radius above 1000 m", [&](int* b) { return solid_crspso(at, 1000.5, b); }, KI_bad_value},
         {"cylinder zero axis", [&](int* b) { return crcyso(at, zero, 0.1, 0.2, b); }, KI_bad_vector},
         {"cylinder vanishing axis", [&](int* b) { return crcyso(at, tiny, 0.1, 0.2, b); }, KI_bad_vector},
         {"cylinder axis not a number", [&](int* b) { return crcyso(at, nan, 0.1, 0.2, b); }, KI_bad_vector},
@@ -366,7 +364,7 @@ TEST_F(PkTest, BadPrimitivesGiveCodesAndNoBody) {
 
 TEST_F(PkTest, RolledBackPrimitiveIsGone) {
     int before = 0;
-    ASSERT_EQ(crspso({0, 0, 0}, 0.1, &before), KI_no_errors);
+    ASSERT_EQ(solid_crspso({0, 0, 0}, 0.1, &before), KI_no_errors);
     const std::string digest = body_digest(before);
     int mark = 0;
     ASSERT_EQ(rolsmk(&mark), KI_no_errors);
@@ -391,11 +389,11 @@ TEST_F(PkTest, SweptSquareIsTheBoxWithFourLateralFaces) {
     int lateral = 0;
     ASSERT_EQ(sweent(body, {0.0, 0.0, -0.02}, &lateral), KI_no_errors);
 
-    EXPECT_EQ(body_type(body), KI_body_solid);
+    EXPECT_EQ(solid_body_type(body), KI_body_solid);
     const Measures m = measure(body);
     EXPECT_TRUE(m.valid);
-    expect_relative(m.volume, s * s * 20.0, "box volume");
-    expect_relative(m.area, 2 * s * s + 4 * s * 20.0, "box area");
+    expect_relative_solid(m.volume, s * s * 20.0, "box volume");
+    expect_relative_solid(m.area, 2 * s * s + 4 * s * 20.0, "box area");
     EXPECT_LT(m.centre.Distance(gp_Pnt(s / 2, s / 2, -10.0)), 1e-9);
     EXPECT_EQ(class_count(body, KI_class_face), 6);
     EXPECT_EQ(class_count(body, KI_class_edge), 12);
@@ -422,8 +420,8 @@ TEST_F(PkTest, SweptFaceKeepsItsAttributes) {
     give_attribute(face, 41);
     int lateral = 0;
     ASSERT_EQ(sweent(body, {0.0, 0.0, 0.01}, &lateral), KI_no_errors);
-    EXPECT_EQ(attribute_values(face), std::vector<int>{41});
-    for (int side : values_of(lateral)) EXPECT_EQ(attribute_values(side), std::vector<int>{});
+    EXPECT_EQ(owner_attribute_values(face), std::vector<int>{41});
+    for (int side : values_of(lateral)) EXPECT_EQ(owner_attribute_values(side), std::vector<int>{});
 }
 
 TEST_F(PkTest, DiscSwungAFullTurnIsTheTorus) {
@@ -431,11 +429,11 @@ TEST_F(PkTest, DiscSwungAFullTurnIsTheTorus) {
     const int body = disc_sheet(gp_Pnt(R, 0, 0), gp_Dir(0, 1, 0), r);
     int lateral = 0;
     ASSERT_EQ(swient(body, {0, 0, 0}, {0, 0, 1}, 2 * kPi, &lateral), KI_no_errors);
-    EXPECT_EQ(body_type(body), KI_body_solid);
+    EXPECT_EQ(solid_body_type(body), KI_body_solid);
     const Measures m = measure(body);
     EXPECT_TRUE(m.valid);
-    expect_relative(m.volume, 2 * kPi * kPi * R * r * r, "torus volume");
-    expect_relative(m.area, 4 * kPi * kPi * R * r, "torus area");
+    expect_relative_solid(m.volume, 2 * kPi * kPi * R * r * r, "torus volume");
+    expect_relative_solid(m.area, 4 * kPi * kPi * R * r, "torus area");
     // One face swept from the disc's one edge; no ends.
     const std::vector<int> sides = values_of(lateral);
     ASSERT_EQ(sides.size(), 1u);
@@ -451,10 +449,10 @@ TEST_F(PkTest, ProfileClosedAlongTheAxisSwingsToASolid) {
     Handle(Geom_TrimmedCurve) arc = GC_MakeArcOfCircle(gp_Pnt(0, 0, -r), gp_Pnt(r, 0, 0), gp_Pnt(0, 0, r)).Value();
     BRepBuilderAPI_MakeWire half(BRepBuilderAPI_MakeEdge(arc).Edge(),
                                  BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, r), gp_Pnt(0, 0, -r)).Edge());
-    const int ball = imported(BRepBuilderAPI_MakeFace(half.Wire()).Face(), KI_body_sheet);
+    const int ball = solid_imported(BRepBuilderAPI_MakeFace(half.Wire()).Face(), KI_body_sheet);
     TopoDS_Wire side =
         BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(r, 0, 0), gp_Pnt(r, 0, 20), gp_Pnt(0, 0, 20), true);
-    const int drum = imported(BRepBuilderAPI_MakeFace(side).Face(), KI_body_sheet);
+    const int drum = solid_imported(BRepBuilderAPI_MakeFace(side).Face(), KI_body_sheet);
     struct Case {
         int body;
         double volume;
@@ -465,10 +463,10 @@ TEST_F(PkTest, ProfileClosedAlongTheAxisSwingsToASolid) {
     for (const Case& c : {Case{ball, 4.0 / 3.0 * kPi * r * r * r, 1}, Case{drum, kPi * r * r * 20, 3}}) {
         int lateral = 0;
         ASSERT_EQ(swient(c.body, {0, 0, 0}, {0, 0, 1}, 2 * kPi, &lateral), KI_no_errors);
-        EXPECT_EQ(body_type(c.body), KI_body_solid);
+        EXPECT_EQ(solid_body_type(c.body), KI_body_solid);
         const Measures m = measure(c.body);
         EXPECT_TRUE(m.valid);
-        expect_relative(m.volume, c.volume, "volume");
+        expect_relative_solid(m.volume, c.volume, "volume");
         EXPECT_EQ(values_of(lateral).size(), c.sides);
         EXPECT_EQ(class_count(c.body, KI_class_face), static_cast<int>(c.sides));
     }
@@ -482,7 +480,7 @@ TEST_F(PkTest, SwingBeyondAFullTurnIsAFullTurn) {
         ASSERT_EQ(swient(body, {0, 0, 0}, {0, 0, 1}, angle, &lateral), KI_no_errors) << angle;
         const Measures m = measure(body);
         EXPECT_TRUE(m.valid) << angle;
-        expect_relative(m.volume, 2 * kPi * kPi * R * r * r, "torus volume");
+        expect_relative_solid(m.volume, 2 * kPi * kPi * R * r * r, "torus volume");
     }
 }
 
@@ -491,13 +489,13 @@ TEST_F(PkTest, PartSwingKeepsTheFaceAsItsStart) {
     // y axis: Pappus's volume, the area times the path of its centroid.
     TopoDS_Wire square = BRepBuilderAPI_MakePolygon(gp_Pnt(20, 0, 0), gp_Pnt(30, 0, 0), gp_Pnt(30, 10, 0),
                                                     gp_Pnt(20, 10, 0), true);
-    const int body = imported(BRepBuilderAPI_MakeFace(square).Face(), KI_body_sheet);
+    const int body = solid_imported(BRepBuilderAPI_MakeFace(square).Face(), KI_body_sheet);
     const int face = first_of(body, KI_class_face);
     int lateral = 0;
     ASSERT_EQ(swient(body, {0, 0, 0}, {0, 1, 0}, kPi / 2, &lateral), KI_no_errors);
     const Measures m = measure(body);
     EXPECT_TRUE(m.valid);
-    expect_relative(m.volume, 100.0 * 25.0 * kPi / 2, "swung square's volume");
+    expect_relative_solid(m.volume, 100.0 * 25.0 * kPi / 2, "swung square's volume");
     EXPECT_EQ(owner_of(face), std::make_pair(int{KI_class_face}, body));
     EXPECT_EQ(class_count(body, KI_class_face), 6);
     const std::vector<int> sides = values_of(lateral);
@@ -509,21 +507,21 @@ TEST_F(PkTest, SweptWireIsASheet) {
     const int line = line_wire(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
     int lateral = 0;
     ASSERT_EQ(sweent(line, {0.0, 0.005, 0.0}, &lateral), KI_no_errors);
-    EXPECT_EQ(body_type(line), KI_body_sheet);
+    EXPECT_EQ(solid_body_type(line), KI_body_sheet);
     EXPECT_EQ(values_of(lateral).size(), 1u);
     EXPECT_EQ(class_count(line, KI_class_face), 1);
     GProp_GProps area;
-    BRepGProp::SurfaceProperties(completed(line)->shape, area);
-    expect_relative(area.Mass(), 50.0, "swept line's area");
+    BRepGProp::SurfaceProperties(solid_completed(line)->shape, area);
+    expect_relative_solid(area.Mass(), 50.0, "swept line's area");
 
     // An open profile swung a full turn is a sheet too, closed or not.
     const int arc = half_circle_wire(10.0);
     ASSERT_EQ(swient(arc, {0, 0, 0}, {0, 0, 1}, 2 * kPi, &lateral), KI_no_errors);
-    EXPECT_EQ(body_type(arc), KI_body_sheet);
+    EXPECT_EQ(solid_body_type(arc), KI_body_sheet);
     EXPECT_EQ(values_of(lateral).size(), 1u);
     GProp_GProps sphere;
-    BRepGProp::SurfaceProperties(completed(arc)->shape, sphere, 1e-12);
-    expect_relative(sphere.Mass(), 4 * kPi * 100.0, "swung half circle's area");
+    BRepGProp::SurfaceProperties(solid_completed(arc)->shape, sphere, 1e-12);
+    expect_relative_solid(sphere.Mass(), 4 * kPi * 100.0, "swung half circle's area");
 }
 
 TEST_F(PkTest, ProfileAcrossTheAxisIsNotSwung) {
@@ -660,10 +658,10 @@ TEST_F(PkTest, LateralFacesOfAFullTurnMakeOneSolid) {
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(values_of(states), std::vector<int>{KI_solid_made});
     EXPECT_EQ(class_of(states), KI_class_integer_list);
-    EXPECT_EQ(body_type(made[0]), KI_body_solid);
+    EXPECT_EQ(solid_body_type(made[0]), KI_body_solid);
     const Measures m = measure(made[0]);
     EXPECT_TRUE(m.valid);
-    expect_relative(m.volume, 4.0 / 3.0 * kPi * r * r * r, "ball's volume");
+    expect_relative_solid(m.volume, 4.0 / 3.0 * kPi * r * r * r, "ball's volume");
     // The faces were copied: the swung body is as it was.
     EXPECT_EQ(body_digest(arc), digest);
     for (int list : {bodies, states, lateral}) EXPECT_EQ(delent(list), KI_no_errors);
@@ -677,7 +675,7 @@ TEST_F(PkTest, FacesOfTwoBodiesAreSewnIntoOneSolid) {
     for (double z : {-1.0, 1.0}) {
         Handle(Geom_TrimmedCurve) arc =
             GC_MakeArcOfCircle(gp_Pnt(0, 0, z * r), gp_Pnt(h, 0, z * h), gp_Pnt(r, 0, 0)).Value();
-        const int wire = imported(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(arc).Edge()).Wire(), KI_body_wire);
+        const int wire = solid_imported(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(arc).Edge()).Wire(), KI_body_wire);
         int lateral = 0;
         ASSERT_EQ(swient(wire, {0, 0, 0}, {0, 0, 1}, 2 * kPi, &lateral), KI_no_errors);
         const std::vector<int> sides = values_of(lateral);
@@ -692,7 +690,7 @@ TEST_F(PkTest, FacesOfTwoBodiesAreSewnIntoOneSolid) {
     EXPECT_EQ(values_of(states), std::vector<int>{KI_solid_made});
     const Measures m = measure(made[0]);
     EXPECT_TRUE(m.valid);
-    expect_relative(m.volume, 4.0 / 3.0 * kPi * r * r * r, "ball's volume");
+    expect_relative_solid(m.volume, 4.0 / 3.0 * kPi * r * r * r, "ball's volume");
     EXPECT_EQ(class_count(made[0], KI_class_face), 2);
 }
 
@@ -711,7 +709,7 @@ TEST_F(PkTest, FacesOfASolidMakeItAgain) {
     EXPECT_EQ(values_of(states), std::vector<int>{KI_solid_made});
     const Measures m = measure(made[0]);
     EXPECT_TRUE(m.valid);
-    expect_relative(m.volume, measure(cylinder).volume, "cylinder again");
+    expect_relative_solid(m.volume, measure(cylinder).volume, "cylinder again");
     EXPECT_EQ(counts_of(made[0]), counts_of(cylinder));
 }
 
@@ -725,7 +723,7 @@ TEST_F(PkTest, SewnFacesTakeTheAttributesOfTheFacesCopied) {
     for (std::size_t i = 0; i < faces.size(); ++i) {
         give_attribute(faces[i], static_cast<int>(100 + i));
         GProp_GProps area;
-        BRepGProp::SurfaceProperties(*completed(cone)->find(faces[i]), area);
+        BRepGProp::SurfaceProperties(*solid_completed(cone)->find(faces[i]), area);
         value_of_area[std::lround(area.Mass())] = static_cast<int>(100 + i);
     }
     ASSERT_EQ(value_of_area.size(), 3u);
@@ -734,14 +732,14 @@ TEST_F(PkTest, SewnFacesTakeTheAttributesOfTheFacesCopied) {
     ASSERT_EQ(crsofa(list, KI_solid_from_faces, &bodies, &states), KI_no_errors);
     const std::vector<int> made = values_of(bodies);
     ASSERT_EQ(made.size(), 1u);
-    const auto solid = completed(made[0]);
+    const auto solid = solid_completed(made[0]);
     for (int face : all_of(made[0], KI_class_face)) {
         GProp_GProps area;
         BRepGProp::SurfaceProperties(*solid->find(face), area);
-        EXPECT_EQ(attribute_values(face), std::vector<int>{value_of_area[std::lround(area.Mass())]});
+        EXPECT_EQ(owner_attribute_values(face), std::vector<int>{value_of_area[std::lround(area.Mass())]});
     }
     for (std::size_t i = 0; i < faces.size(); ++i)
-        EXPECT_EQ(attribute_values(faces[i]), std::vector<int>{static_cast<int>(100 + i)});
+        EXPECT_EQ(owner_attribute_values(faces[i]), std::vector<int>{static_cast<int>(100 + i)});
 }
 
 TEST_F(PkTest, OpenFacesMakeSheetsOnePerPiece) {
@@ -760,7 +758,7 @@ TEST_F(PkTest, OpenFacesMakeSheetsOnePerPiece) {
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(values_of(states), (std::vector<int>{KI_solid_open, KI_solid_open}));
     for (int body : made) {
-        EXPECT_EQ(body_type(body), KI_body_sheet);
+        EXPECT_EQ(solid_body_type(body), KI_body_sheet);
         EXPECT_TRUE(measure(body).valid);
     }
 }

@@ -8,12 +8,12 @@
 
 #include "platform/pk/pk_curve_test_support.h"
 #include "platform/pk/pk_test_support.h"
+#include "support/test_constants.h"
 
 using namespace pk_test;
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // (u, v) B-spline data as CRSPCU takes it.
 struct UvData {
@@ -65,7 +65,7 @@ struct UvRead {
     std::vector<double> points, knots;
 };
 
-std::vector<double> reals_of(int list) {
+std::vector<double> list_reals(int list) {
     int count = 0;
     EXPECT_EQ(length_of(list, &count), KI_no_errors);
     std::vector<double> values(static_cast<std::size_t>(count));
@@ -80,8 +80,8 @@ int ouspcu(int curve, UvRead* read) {
     OUSPCU(&curve, &read->surface, &read->dimension, &read->order, &read->count, &read->periodic, &points, &knots,
            &ifail);
     if (ifail == KI_no_errors) {
-        read->points = reals_of(points);
-        read->knots = reals_of(knots);
+        read->points = list_reals(points);
+        read->knots = list_reals(knots);
     }
     return ifail;
 }
@@ -218,13 +218,13 @@ namespace {
 
 using V3 = std::array<double, 3>;
 
-V3 minus(const V3& a, const V3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double dot(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-V3 cross(const V3& a, const V3& b) {
+V3 minus_v3(const V3& a, const V3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double dot_v3(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+V3 cross_v3(const V3& a, const V3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 V3 unit(const V3& a) {
-    const double l = std::sqrt(dot(a, a));
+    const double l = std::sqrt(dot_v3(a, a));
     return {a[0] / l, a[1] / l, a[2] / l};
 }
 
@@ -264,7 +264,7 @@ int crsptc(int curve, int surface, double tolerance, int option, int* n, int* li
 // (0, 1, 1), and a circle about that axis at 0.08 m along it.
 const V3 kAxisPoint = {0.1, 0.0, 0.0};
 const V3 kAxis = {0.0, 1.0, 1.0};
-const double kRadius = 0.05;
+const double kSpRadius = 0.05;
 V3 circle_centre() {
     const V3 k = unit(kAxis);
     return {kAxisPoint[0] + 0.08 * k[0], kAxisPoint[1] + 0.08 * k[1], kAxisPoint[2] + 0.08 * k[2]};
@@ -278,7 +278,7 @@ V3 circle_centre() {
 TEST_F(PkTest, CircleOnACylinderProjectsToOneSpCurveOnIt) {
     const int surface = cylinder_surface();
     int circle = 0;
-    ASSERT_EQ(crcicu(circle_centre(), kAxis, kRadius, &circle), KI_no_errors);
+    ASSERT_EQ(crcicu(circle_centre(), kAxis, kSpRadius, &circle), KI_no_errors);
     for (double tolerance : {1e-5, 2e-8}) {
         int n = 0, list = 0;
         ASSERT_EQ(crsptc(circle, surface, tolerance, 1, &n, &list), KI_no_errors) << tolerance;
@@ -300,11 +300,11 @@ TEST_F(PkTest, CircleOnACylinderProjectsToOneSpCurveOnIt) {
             const std::array<double, 2> uv = uv_at(read, t);
             V3 p{};
             ASSERT_EQ(pk_layer_eval_surface(surface, uv[0], uv[1], p.data()), KI_no_errors);
-            const V3 r = minus(p, c);
-            EXPECT_NEAR(std::sqrt(dot(r, r)), kRadius, 1e-7) << t;
-            EXPECT_NEAR(dot(r, k), 0.0, 1e-7) << t;
+            const V3 r = minus_v3(p, c);
+            EXPECT_NEAR(std::sqrt(dot_v3(r, r)), kSpRadius, 1e-7) << t;
+            EXPECT_NEAR(dot_v3(r, k), 0.0, 1e-7) << t;
             if (i == 0) start = r;
-            const V3 kr = cross(k, start);
+            const V3 kr = cross_v3(k, start);
             for (std::size_t m = 0; m < 3; ++m)
                 EXPECT_NEAR(r[m], start[m] * std::cos(t) + kr[m] * std::sin(t), 1e-7) << t;
         }
@@ -316,7 +316,7 @@ TEST_F(PkTest, CircleOnACylinderProjectsToOneSpCurveOnIt) {
 TEST_F(PkTest, CircleOffTheCylinderDoesNotProject) {
     const int surface = cylinder_surface();
     int circle = 0;
-    ASSERT_EQ(crcicu(circle_centre(), kAxis, kRadius + 0.001, &circle), KI_no_errors);
+    ASSERT_EQ(crcicu(circle_centre(), kAxis, kSpRadius + 0.001, &circle), KI_no_errors);
     const long entities = pk_layer_live_entities();
     int n = -7, list = -7;
     EXPECT_EQ(crsptc(circle, surface, 1e-5, 1, &n, &list), KI_projection_failed);
@@ -331,7 +331,7 @@ TEST_F(PkTest, CircleOffTheCylinderDoesNotProject) {
 TEST_F(PkTest, BadProjectionsGiveCodesAndNoEntity) {
     const int surface = cylinder_surface();
     int circle = 0;
-    ASSERT_EQ(crcicu(circle_centre(), kAxis, kRadius, &circle), KI_no_errors);
+    ASSERT_EQ(crcicu(circle_centre(), kAxis, kSpRadius, &circle), KI_no_errors);
     const int sp = sp_curve(surface, UvData());
     struct Case {
         const char* name;

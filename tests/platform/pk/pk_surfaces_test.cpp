@@ -11,13 +11,12 @@
 
 #include "platform/pk/pk_curve_test_support.h"
 #include "platform/pk/pk_test_support.h"
+#include "support/test_constants.h"
 
 using namespace pk_test;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct Vec {
     double x, y, z;
@@ -43,7 +42,7 @@ void frame_of(const Vec& axis, Vec* x, Vec* y, Vec* z) {
     *y = z->cross(*x);
 }
 
-Vec eval(int surface, double u, double v, int* code = nullptr) {
+Vec surface_eval(int surface, double u, double v, int* code = nullptr) {
     double p[3] = {kNaN, kNaN, kNaN};
     const int c = pk_layer_eval_surface(surface, u, v, p);
     if (code) {
@@ -54,20 +53,20 @@ Vec eval(int surface, double u, double v, int* code = nullptr) {
     return {p[0], p[1], p[2]};
 }
 
-void expect_near(const Vec& a, const Vec& b, double tolerance, const char* what) {
+void expect_near_vec(const Vec& a, const Vec& b, double tolerance, const char* what) {
     EXPECT_NEAR(a.x, b.x, tolerance) << what;
     EXPECT_NEAR(a.y, b.y, tolerance) << what;
     EXPECT_NEAR(a.z, b.z, tolerance) << what;
 }
 
-int crplsu(const Vec& origin, const Vec& normal, int* s) {
+int surface_crplsu(const Vec& origin, const Vec& normal, int* s) {
     const double o[3] = {origin.x, origin.y, origin.z}, n[3] = {normal.x, normal.y, normal.z};
     int ifail = -1;
     CRPLSU(o, n, s, &ifail);
     return ifail;
 }
 
-int crcysu(const Vec& point, const Vec& axis, double radius, int* s) {
+int surface_crcysu(const Vec& point, const Vec& axis, double radius, int* s) {
     const double p[3] = {point.x, point.y, point.z}, a[3] = {axis.x, axis.y, axis.z};
     int ifail = -1;
     CRCYSU(p, a, &radius, s, &ifail);
@@ -175,14 +174,14 @@ std::vector<double> inside(const std::vector<double>& k, int order, int count) {
 void expect_textbook(int surface, const SurfaceData& d, const char* what) {
     for (double u : inside(d.u_knots, d.order_u, d.ncols))
         for (double v : inside(d.v_knots, d.order_v, d.nrows))
-            expect_near(eval(surface, u, v), textbook_point(d, u, v), 1e-14, what);
+            expect_near_vec(surface_eval(surface, u, v), textbook_point(d, u, v), 1e-14, what);
 }
 
 // Counts what a failed call must leave alone: no entity made, no tag used.
-struct Untouched {
+struct SurfaceUntouched {
     long entities = pk_layer_live_entities();
     int next_tag = 0;
-    Untouched() {
+    SurfaceUntouched() {
         EXPECT_EQ(crlist(KI_class_integer_list, &next_tag), KI_no_errors);
         EXPECT_EQ(delent(next_tag), KI_no_errors);
         entities = pk_layer_live_entities();
@@ -213,8 +212,8 @@ TEST_F(PkTest, AnalyticSurfacesFollowTheirDocumentedForms) {
             std::function<Vec(double, double)> form;
         };
         int plane = 0, cylinder = 0, narrowing = 0, widening = 0, torus = 0;
-        ASSERT_EQ(crplsu(at, axis, &plane), KI_no_errors);
-        ASSERT_EQ(crcysu(at, axis, 0.3, &cylinder), KI_no_errors);
+        ASSERT_EQ(surface_crplsu(at, axis, &plane), KI_no_errors);
+        ASSERT_EQ(surface_crcysu(at, axis, 0.3, &cylinder), KI_no_errors);
         ASSERT_EQ(crcosu(at, axis, 0.3, kPi / 6, &narrowing), KI_no_errors);
         ASSERT_EQ(crcosu(at, axis, 0.3, -kPi / 6, &widening), KI_no_errors);
         ASSERT_EQ(crtosu(at, axis, 0.4, 0.1, &torus), KI_no_errors);
@@ -234,14 +233,14 @@ TEST_F(PkTest, AnalyticSurfacesFollowTheirDocumentedForms) {
         for (const Case& c : cases)
             for (double u : {-0.2, 0.0, 0.05, 0.3})
                 for (double v : {0.0, 1.0, 2.5, 4.0, 6.2})
-                    expect_near(eval(c.made, u, v), c.form(u, v), 1e-15, c.name);
+                    expect_near_vec(surface_eval(c.made, u, v), c.form(u, v), 1e-15, c.name);
     }
     // The sphere takes the world frame.
     int sphere = 0;
     ASSERT_EQ(crspsu(at, 0.2, &sphere), KI_no_errors);
     for (double u : {-1.5, -0.3, 0.0, 0.7})
         for (double v : {0.0, 1.0, 3.5, 6.0})
-            expect_near(eval(sphere, u, v),
+            expect_near_vec(surface_eval(sphere, u, v),
                         at + Vec{std::cos(u) * std::cos(v), std::cos(u) * std::sin(v), std::sin(u)} * 0.2, 1e-15,
                         "sphere");
 }
@@ -254,13 +253,13 @@ TEST_F(PkTest, ConeAngleSignTellsNarrowingFromWidening) {
     ASSERT_EQ(crcosu(at, axis, 0.1, kPi / 4, &narrowing), KI_no_errors);
     ASSERT_EQ(crcosu(at, axis, 0.1, -kPi / 4, &widening), KI_no_errors);
     ASSERT_EQ(crcosu(at, axis, 0.0, kPi / 4, &apex), KI_no_errors);
-    const Vec n = eval(narrowing, 0.1 * std::sqrt(2.0), 0.0);
+    const Vec n = surface_eval(narrowing, 0.1 * std::sqrt(2.0), 0.0);
     EXPECT_NEAR(n.x, 0.0, 1e-15);
     EXPECT_NEAR(n.z, 0.1, 1e-15);
-    const Vec w = eval(widening, 0.1 * std::sqrt(2.0), 0.0);
+    const Vec w = surface_eval(widening, 0.1 * std::sqrt(2.0), 0.0);
     EXPECT_NEAR(w.x, 0.2, 1e-15);
     EXPECT_NEAR(w.z, 0.1, 1e-15);
-    expect_near(eval(apex, 0.0, 1.0), at, 1e-15, "apex at the point");
+    expect_near_vec(surface_eval(apex, 0.0, 1.0), at, 1e-15, "apex at the point");
 }
 
 // Point (column c, row r) of the data is the corner of its own control
@@ -272,9 +271,9 @@ TEST_F(PkTest, BSplineSurfaceColumnsRunAlongUAndRowsAlongV) {
         int s = 0;
         ASSERT_EQ(crbsps(d, &s), KI_no_errors);
         const double u1 = d.u_knots.back(), v1 = d.v_knots.back();
-        expect_near(eval(s, 0.0, 0.0), {0.0, 0.0, 0.0}, 1e-15, "corner (0, 0)");
-        expect_near(eval(s, u1, 0.0), {0.4, 0.0, 0.01 * (28 % 5)}, 1e-15, "corner (last column, 0)");
-        expect_near(eval(s, 0.0, v1), {0.0, 0.15, 0.01 * (9 % 5)}, 1e-15, "corner (0, last row)");
+        expect_near_vec(surface_eval(s, 0.0, 0.0), {0.0, 0.0, 0.0}, 1e-15, "corner (0, 0)");
+        expect_near_vec(surface_eval(s, u1, 0.0), {0.4, 0.0, 0.01 * (28 % 5)}, 1e-15, "corner (last column, 0)");
+        expect_near_vec(surface_eval(s, 0.0, v1), {0.0, 0.15, 0.01 * (9 % 5)}, 1e-15, "corner (0, last row)");
         expect_textbook(s, d, rational ? "rational" : "polynomial");
     }
 }
@@ -292,7 +291,7 @@ TEST_F(PkTest, UnclampedKnotsGiveTheTextbookSurface) {
     const double u[2] = {d.u_knots[2], d.u_knots[5]}, v[2] = {d.v_knots[3], d.v_knots[6]};
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
-            expect_near(eval(s, u[i], v[j]), textbook_point(d, u[i] + (i ? -1e-12 : 1e-12), v[j] + (j ? -1e-12 : 1e-12)),
+            expect_near_vec(surface_eval(s, u[i], v[j]), textbook_point(d, u[i] + (i ? -1e-12 : 1e-12), v[j] + (j ? -1e-12 : 1e-12)),
                         1e-10, "unclamped, at a corner");
     // Degree 1 with no end knot repeated, and a range ending inside a knot
     // repeated three times: Open CASCADE itself gives no point at the far
@@ -303,7 +302,7 @@ TEST_F(PkTest, UnclampedKnotsGiveTheTextbookSurface) {
     int s2 = 0;
     ASSERT_EQ(crbsps(d2, &s2), KI_no_errors);
     expect_textbook(s2, d2, "unclamped, ending in a repeated knot");
-    expect_near(eval(s2, 0.5, 1.5), textbook_point(d2, 0.5 - 1e-12, 1.5 - 1e-12), 1e-10, "the far corner");
+    expect_near_vec(surface_eval(s2, 0.5, 1.5), textbook_point(d2, 0.5 - 1e-12, 1.5 - 1e-12), 1e-10, "the far corner");
 }
 
 // An inner knot repeated order times joins two pieces: taken where they
@@ -327,7 +326,7 @@ TEST_F(PkTest, BreaksAreTakenWhereThePiecesMeet) {
         ASSERT_EQ(crbsps(d, &s), KI_no_errors);
         expect_textbook(s, d, rational ? "rational break" : "break");
     }
-    Untouched untouched;
+    SurfaceUntouched untouched;
     SurfaceData apart = broken(false);
     apart.points[static_cast<std::size_t>(3 * 3 + 1)] += 1e-6;  // row 0, column 3 moved off column 2
     int s = -7;
@@ -378,7 +377,7 @@ TEST_F(PkTest, BadBSplineSurfaceDataGivesCodesAndNoEntity) {
         {"weight above 1e100", [](SurfaceData& d) { d.points[19] = 1.01e100; }, KI_bad_value},
         {"weight below 1e-100", [](SurfaceData& d) { d.points[23] = 0.99e-100; }, KI_bad_value},
     };
-    Untouched untouched;
+    SurfaceUntouched untouched;
     for (const Case& c : cases) {
         SurfaceData d = good;
         c.spoil(d);
@@ -405,16 +404,16 @@ TEST_F(PkTest, BadAnalyticSurfacesGiveCodesAndNoEntity) {
         int code;
     };
     const Case cases[] = {
-        {"plane origin outside", [&](int* s) { return crplsu(far, z, s); }, KI_bad_position},
-        {"plane origin not a number", [&](int* s) { return crplsu(nan, z, s); }, KI_bad_position},
-        {"plane zero normal", [&](int* s) { return crplsu(at, zero, s); }, KI_bad_vector},
-        {"plane normal not a number", [&](int* s) { return crplsu(at, nan, s); }, KI_bad_vector},
-        {"cylinder zero axis", [&](int* s) { return crcysu(at, zero, 0.1, s); }, KI_bad_vector},
-        {"cylinder point outside", [&](int* s) { return crcysu(far, z, 0.1, s); }, KI_bad_position},
-        {"cylinder radius 0", [&](int* s) { return crcysu(at, z, 0.0, s); }, KI_bad_value},
-        {"cylinder radius negative", [&](int* s) { return crcysu(at, z, -0.1, s); }, KI_bad_value},
-        {"cylinder radius not a number", [&](int* s) { return crcysu(at, z, kNaN, s); }, KI_bad_value},
-        {"cylinder radius above 1000 m", [&](int* s) { return crcysu(at, z, 1000.5, s); }, KI_bad_value},
+        {"plane origin outside", [&](int* s) { return surface_crplsu(far, z, s); }, KI_bad_position},
+        {"plane origin not a number", [&](int* s) { return surface_crplsu(nan, z, s); }, KI_bad_position},
+        {"plane zero normal", [&](int* s) { return surface_crplsu(at, zero, s); }, KI_bad_vector},
+        {"plane normal not a number", [&](int* s) { return surface_crplsu(at, nan, s); }, KI_bad_vector},
+        {"cylinder zero axis", [&](int* s) { return surface_crcysu(at, zero, 0.1, s); }, KI_bad_vector},
+        {"cylinder point outside", [&](int* s) { return surface_crcysu(far, z, 0.1, s); }, KI_bad_position},
+        {"cylinder radius 0", [&](int* s) { return surface_crcysu(at, z, 0.0, s); }, KI_bad_value},
+        {"cylinder radius negative", [&](int* s) { return surface_crcysu(at, z, -0.1, s); }, KI_bad_value},
+        {"cylinder radius not a number", [&](int* s) { return surface_crcysu(at, z, kNaN, s); }, KI_bad_value},
+        {"cylinder radius above 1000 m", [&](int* s) { return surface_crcysu(at, z, 1000.5, s); }, KI_bad_value},
         {"cone radius negative", [&](int* s) { return crcosu(at, z, -0.1, 0.5, s); }, KI_bad_value},
         {"cone angle 0", [&](int* s) { return crcosu(at, z, 0.1, 0.0, s); }, KI_bad_value},
         {"cone angle pi / 2", [&](int* s) { return crcosu(at, z, 0.1, kPi / 2, s); }, KI_bad_value},
@@ -427,7 +426,7 @@ TEST_F(PkTest, BadAnalyticSurfacesGiveCodesAndNoEntity) {
         {"torus major radius not a number", [&](int* s) { return crtosu(at, z, kNaN, 0.1, s); }, KI_bad_value},
         {"torus axis not a number", [&](int* s) { return crtosu(at, nan, 0.2, 0.1, s); }, KI_bad_vector},
     };
-    Untouched untouched;
+    SurfaceUntouched untouched;
     for (const Case& c : cases) {
         int s = -7;
         EXPECT_EQ(c.make(&s), c.code) << c.name;
@@ -438,7 +437,7 @@ TEST_F(PkTest, BadAnalyticSurfacesGiveCodesAndNoEntity) {
 
 TEST_F(PkTest, SurfacesAreEntitiesOfTheirClassAndRollBack) {
     int plane = 0;
-    ASSERT_EQ(crplsu({0, 0, 0}, {0, 0, 1}, &plane), KI_no_errors);
+    ASSERT_EQ(surface_crplsu({0, 0, 0}, {0, 0, 1}, &plane), KI_no_errors);
     EXPECT_EQ(class_of(plane), KI_class_surface);
     int codes[KI_max_entity_codes] = {}, n = 0, ifail = -1;
     ENENTY(&plane, codes, &n, &ifail);
@@ -449,16 +448,16 @@ TEST_F(PkTest, SurfacesAreEntitiesOfTheirClassAndRollBack) {
     ASSERT_EQ(crspsu({0, 0, 0}, 1, &sphere), KI_no_errors);
     ASSERT_EQ(rolblm(), KI_no_errors);
     int code = 0;
-    eval(sphere, 0, 0, &code);
+    surface_eval(sphere, 0, 0, &code);
     EXPECT_EQ(code, KI_bad_tag);
-    eval(plane, 0, 0, &code);
+    surface_eval(plane, 0, 0, &code);
     EXPECT_EQ(code, KI_no_errors);
 
     int point = 0;
     ASSERT_EQ(crcapo(0, 0, 0, &point), KI_no_errors);
-    eval(point, 0, 0, &code);
+    surface_eval(point, 0, 0, &code);
     EXPECT_EQ(code, KI_wrong_class);
-    eval(plane, kNaN, 0, &code);
+    surface_eval(plane, kNaN, 0, &code);
     EXPECT_EQ(code, KI_bad_value);
     EXPECT_EQ(pk_layer_eval_surface(plane, 0, 0, nullptr), KI_null_argument);
 }
@@ -538,15 +537,15 @@ TEST_F(PkTest, RevolutionTurnsItsGeneratorAboutTheAxis) {
         for (double t : {0.0, 0.3, 0.9, 1.0})
             for (double v : {0.0, 0.4, 1.0}) {
                 const double u = c.first() + t * (c.last() - c.first());
-                expect_near(eval(s, u, v), turned(c.at(u), a, k, v), 1e-15, "B-spline generator");
+                expect_near_vec(surface_eval(s, u, v), turned(c.at(u), a, k, v), 1e-15, "B-spline generator");
                 const double along = t * std::sqrt(0.05 * 0.05 + 0.2 * 0.2);
                 const Vec on_line = Vec{0.1, 0, 0} + Vec{0.0, 0.05, 0.2}.unit() * along;
-                expect_near(eval(lined, along, v), turned(on_line, a, k, v), 1e-15, "line generator");
+                expect_near_vec(surface_eval(lined, along, v), turned(on_line, a, k, v), 1e-15, "line generator");
             }
         int code = 0;
-        eval(s, c.first(), 1.1, &code);
+        surface_eval(s, c.first(), 1.1, &code);
         EXPECT_EQ(code, angle < 2 * kPi - 1e-11 ? KI_bad_value : KI_no_errors) << angle;
-        eval(s, c.last() + 0.01, 0.5, &code);
+        surface_eval(s, c.last() + 0.01, 0.5, &code);
         EXPECT_EQ(code, KI_bad_value) << "outside the generator";
     }
 }
@@ -566,9 +565,9 @@ TEST_F(PkTest, ExtrusionSweepsItsGeneratorAlongTheVector) {
     for (double t : {0.0, 0.25, 0.8, 1.0})
         for (double v : {-0.5, 0.0, 0.5, 1.0}) {
             const double u = c.first() + t * (c.last() - c.first());
-            expect_near(eval(s, u, v), c.at(u) + vector * v, 1e-15, "B-spline generator");
+            expect_near_vec(surface_eval(s, u, v), c.at(u) + vector * v, 1e-15, "B-spline generator");
             const double angle = 6 * t;
-            expect_near(eval(round, angle, v),
+            expect_near_vec(surface_eval(round, angle, v),
                         Vec{0.05 + 0.03 * std::cos(angle), 0.03 * std::sin(angle), -0.1} + vector * v, 1e-15,
                         "circle generator");
         }
@@ -591,16 +590,16 @@ TEST_F(PkTest, RuledSurfaceJoinsTwoCurvesInStep) {
         for (double v : {0.0, 0.3, 1.0}) {
             const Vec p1 = c1.at(c1.first() + u * (c1.last() - c1.first()));
             const Vec p2 = c2.at(c2.first() + u * (c2.last() - c2.first()));
-            expect_near(eval(s, u, v), p1 * (1 - v) + p2 * v, 1e-14, "two B-spline curves");
+            expect_near_vec(surface_eval(s, u, v), p1 * (1 - v) + p2 * v, 1e-14, "two B-spline curves");
             const Vec on_line = Vec{0.0, -0.1, 0.0} + Vec{0.3, 0.0, 0.1} * u;
-            expect_near(eval(with_line, u, v), p2 * (1 - v) + on_line * v, 1e-14, "a B-spline curve and a line");
+            expect_near_vec(surface_eval(with_line, u, v), p2 * (1 - v) + on_line * v, 1e-14, "a B-spline curve and a line");
         }
 }
 
 TEST_F(PkTest, BadSweptSurfacesGiveCodesAndNoEntity) {
     const int curve = curve_of(Generator());
     int plane = 0, dead = 0, sp = 0;
-    ASSERT_EQ(crplsu({0, 0, 0}, {0, 0, 1}, &plane), KI_no_errors);
+    ASSERT_EQ(surface_crplsu({0, 0, 0}, {0, 0, 1}, &plane), KI_no_errors);
     ASSERT_EQ(crcicu({0, 0, 0}, {0, 0, 1}, 0.1, &dead), KI_no_errors);
     ASSERT_EQ(delent(dead), KI_no_errors);
     {
@@ -638,7 +637,7 @@ TEST_F(PkTest, BadSweptSurfacesGiveCodesAndNoEntity) {
         {"loft to a surface", [&](int* s) { return crlfps(curve, plane, s); }, KI_wrong_class},
         {"loft to an SP curve", [&](int* s) { return crlfps(sp, curve, s); }, KI_wrong_curve_type},
     };
-    Untouched untouched;
+    SurfaceUntouched untouched;
     for (const Case& c : cases) {
         int s = -7;
         EXPECT_EQ(c.make(&s), c.code) << c.name;
@@ -699,7 +698,7 @@ SurfaceData repeated_lines() {
 
 TEST_F(PkTest, NoSurfaceHasSelfIntersections) {
     int plane = 0, sheet_surface = 0;
-    ASSERT_EQ(crplsu({0, 0, 0}, {0, 0, 1}, &plane), KI_no_errors);
+    ASSERT_EQ(surface_crplsu({0, 0, 0}, {0, 0, 1}, &plane), KI_no_errors);
     ASSERT_EQ(crbsps(repeated_lines(), &sheet_surface), KI_no_errors);
     for (int s : {plane, sheet_surface}) {
         const PK_SURF_find_self_int_o_t options = {1};
@@ -747,12 +746,12 @@ TEST_F(PkTest, RepeatedControlLinesAreDegeneraciesTheFixMovesApart) {
     double largest = 0.0;
     for (double u : inside(d.u_knots, d.order_u, d.ncols))
         for (double v : inside(d.v_knots, d.order_v, d.nrows)) {
-            const Vec moved = eval(fixed.surface, u, v) - eval(s, u, v);
+            const Vec moved = surface_eval(fixed.surface, u, v) - surface_eval(s, u, v);
             largest = std::max(largest, std::sqrt(moved.dot(moved)));
         }
     EXPECT_LE(largest, fix_options.tolerance / 2);
     EXPECT_GT(largest, 1e-8);
-    expect_near(eval(fixed.surface, 0, 0), eval(s, 0, 0), 1e-15, "the first corner stays");
+    expect_near_vec(surface_eval(fixed.surface, 0, 0), surface_eval(s, 0, 0), 1e-15, "the first corner stays");
     expect_textbook(s, d, "the old surface stays");
     PK_SURF_degens_r_t again = {-1, nullptr};
     ASSERT_EQ(PK_SURF_find_degens(fixed.surface, &options, &again), KI_no_errors);
@@ -768,7 +767,7 @@ TEST_F(PkTest, OtherSurfacesHaveNoDegeneracies) {
     int surfaces[3] = {};
     ASSERT_EQ(crbsps(apart, &surfaces[0]), KI_no_errors);
     ASSERT_EQ(crspsu({0, 0, 0}, 1, &surfaces[1]), KI_no_errors);
-    ASSERT_EQ(crcysu({0, 0, 0}, {1, 0, 0}, 1, &surfaces[2]), KI_no_errors);
+    ASSERT_EQ(surface_crcysu({0, 0, 0}, {1, 0, 0}, 1, &surfaces[2]), KI_no_errors);
     const PK_SURF_find_degens_o_t options = find_options();
     const PK_SURF_fix_degens_o_t fix_options = degen_options();
     for (int s : surfaces) {
@@ -824,7 +823,7 @@ TEST_F(PkTest, DegeneracyFixThatCannotPartTheLinesFails) {
 
 TEST_F(PkTest, SurfaceFixesRefuseBadArguments) {
     int plane = 0, point = 0;
-    ASSERT_EQ(crplsu({0, 0, 0}, {0, 0, 1}, &plane), KI_no_errors);
+    ASSERT_EQ(surface_crplsu({0, 0, 0}, {0, 0, 1}, &plane), KI_no_errors);
     ASSERT_EQ(crcapo(0, 0, 0, &point), KI_no_errors);
     const PK_SURF_find_degens_o_t good = find_options();
     const PK_SURF_find_self_int_o_t self_int_find = {1};

@@ -27,6 +27,10 @@ protected:
 
 namespace pk_test {
 
+// Millimetres per metre: the kernel works in metres, the tests measure in
+// millimetres.
+inline constexpr double kMm = 1000.0;
+
 inline int crlist(int type, int* list) {
     int ifail = -1;
     CRLIST(&type, list, &ifail);

@@ -48,7 +48,7 @@ pk_test::BoxGraph cube() {
     return box;
 }
 
-bool valid(int body) {
+bool body_valid(int body) {
     std::shared_ptr<const pk_layer::CompletedBody> completed;
     if (pk_layer::complete_body(body, &completed) != KI_no_errors) return false;
     return BRepCheck_Analyzer(completed->shape).IsValid();
@@ -72,7 +72,7 @@ TEST_F(TolerancesTest, AnEdgeTakesAToleranceAndKeepsItsTag) {
     EXPECT_GE(outlen(box.vertices[ends[0][1]]), 1e-5 - 1e-18);
     EXPECT_NEAR(outlen(box.edges[1]), before, 1e-18);
     EXPECT_EQ(outlen(box.vertices[7]), far_vertex);
-    EXPECT_TRUE(valid(box.body));
+    EXPECT_TRUE(body_valid(box.body));
     EXPECT_EQ(pk_test::delent(set.results), KI_no_errors);
 }
 
@@ -122,7 +122,7 @@ TEST_F(TolerancesTest, AVertexStaysAtLeastAsTolerantAsItsEdges) {
     EXPECT_NEAR(outlen(edge), 1e-6, 1e-18);
     EXPECT_NEAR(outlen(vertex), 5e-5, 1e-18);
     EXPECT_NEAR(outlen(box.vertices[ends[0][1]]), 2e-5, 1e-18);
-    EXPECT_TRUE(valid(box.body));
+    EXPECT_TRUE(body_valid(box.body));
 }
 
 TEST_F(TolerancesTest, ARollBackGivesBackTheToleranceBefore) {
@@ -176,7 +176,7 @@ TEST_F(TolerancesTest, EveryEdgeTakesItsToleranceWithoutACopyOfTheShapePerCall) 
         EXPECT_NEAR(outlen(box.edges[i]), 1e-6 * static_cast<double>(i + 1), 1e-18);
     }
     EXPECT_LE(BRep_Tool::Tolerance(TopoDS::Edge(*before->find(box.edges.back()))), 1e-5);
-    EXPECT_TRUE(valid(box.body));
+    EXPECT_TRUE(body_valid(box.body));
 }
 
 TEST_F(TolerancesTest, AToleranceOutlivesAChangeToTheBodysGeometry) {
@@ -186,7 +186,7 @@ TEST_F(TolerancesTest, AToleranceOutlivesAChangeToTheBodysGeometry) {
     const int vertex = box.vertices[ends[0][0]];
     ASSERT_EQ(setlen(edge, 2e-5).ifail, KI_no_errors);
     ASSERT_EQ(setlen(vertex, 3e-5).ifail, KI_no_errors);
-    ASSERT_TRUE(valid(box.body));
+    ASSERT_TRUE(body_valid(box.body));
     // The face opposite the edge's faces gets its plane again: the body's
     // shape is made anew from its graph.
     double corner[3];
@@ -197,7 +197,7 @@ TEST_F(TolerancesTest, AToleranceOutlivesAChangeToTheBodysGeometry) {
     EXPECT_NEAR(outlen(vertex), 3e-5, 1e-18);
     EXPECT_NEAR(shape_tolerance(box.body, edge), 2e-5, 1e-15);
     EXPECT_NEAR(shape_tolerance(box.body, vertex), 3e-5, 1e-15);
-    EXPECT_TRUE(valid(box.body));
+    EXPECT_TRUE(body_valid(box.body));
 }
 
 TEST_F(TolerancesTest, OnlyEdgesAndVerticesOfLiveBodiesHaveTolerances) {

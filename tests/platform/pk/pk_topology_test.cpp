@@ -24,7 +24,7 @@ class PkTopologyTest : public PkTest {};
 
 using pk_test::class_counts;
 
-int import(const TopoDS_Shape& shape, int type) {
+int import_body(const TopoDS_Shape& shape, int type) {
     int body = 0;
     EXPECT_EQ(pk_layer::import_shape(shape, type, nullptr, &body), KI_no_errors);
     return body;
@@ -48,7 +48,7 @@ TEST_F(PkTopologyTest, ImportGivesTheKernelsFormOfEachPrimitive) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int body = import(c.shape, KI_body_solid);
+        const int body = import_body(c.shape, KI_body_solid);
         std::map<int, int> counts = class_counts(body);
         EXPECT_EQ(counts[KI_class_body], 1);
         EXPECT_EQ(counts[KI_class_shell], 1);
@@ -109,7 +109,7 @@ TEST_F(PkTopologyTest, ImportGivesTheKernelsFormOfEachPrimitive) {
 }
 
 TEST_F(PkTopologyTest, AReimportKeepsTheTagsOfWhatTheOperationKeptAndDeletesTheRest) {
-    const int body = import(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid);
+    const int body = import_body(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid);
     const std::vector<int> before = pk_layer::body_entities(body);
     // A move modifies every sub-shape; its history maps each to its image.
     ASSERT_EQ(pk_test::move_keeping_tags(body, gp_Vec(1, 2, 3)), KI_no_errors);
@@ -131,7 +131,7 @@ TEST_F(PkTopologyTest, AReimportKeepsTheTagsOfWhatTheOperationKeptAndDeletesTheR
 }
 
 TEST_F(PkTopologyTest, ARollBackUndoesAnImport) {
-    const int body = import(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid);
+    const int body = import_body(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid);
     const std::string digest = pk_test::body_digest(body);
     int mark = 0, ifail = -1;
     ROLSMK(&mark, &ifail);
@@ -152,7 +152,7 @@ TEST_F(PkTopologyTest, ARollBackUndoesAnImport) {
 }
 
 TEST_F(PkTopologyTest, WireAndAcornBodiesKeepTheirEdgesInAFaceWithoutASurface) {
-    const int wire = import(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), KI_body_wire);
+    const int wire = import_body(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), KI_body_wire);
     std::map<int, int> counts = class_counts(wire);
     EXPECT_EQ(counts[KI_class_face], 1);
     EXPECT_EQ(counts[KI_class_loop], 12);
@@ -192,7 +192,7 @@ int edge_curve(int edge, int* curve, double point[3], double first[3], double le
 
 TEST_F(PkTopologyTest, ImportedEdgesReadBackAsKernelCurvesInMetres) {
     // A cylinder of radius 5 mm, 10 mm high on the z axis: two circle edges.
-    const int cylinder = import(BRepPrimAPI_MakeCylinder(5, 10).Shape(), KI_body_solid);
+    const int cylinder = import_body(BRepPrimAPI_MakeCylinder(5, 10).Shape(), KI_body_solid);
     int circles = 0;
     for (int edge : constituents(cylinder, KI_class_edge)) {
         int curve = 0;
@@ -204,7 +204,7 @@ TEST_F(PkTopologyTest, ImportedEdgesReadBackAsKernelCurvesInMetres) {
     }
     EXPECT_EQ(circles, 2);
     // A box's edges are lines; a line's parameter is the distance in metres.
-    const int box = import(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid);
+    const int box = import_body(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid);
     for (int edge : constituents(box, KI_class_edge)) {
         int curve = 0, ifail = -1;
         double point[3], first[3], lengths[2];
