@@ -15,10 +15,10 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/surface_ranges.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTol = 1e-4;
 
 // A surface of revolution from 0 to 1.5 rad about the axis through the

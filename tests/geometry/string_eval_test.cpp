@@ -244,7 +244,7 @@ TEST(StringEval, PolylinePcurveRunsThroughEverySection) {
         ASSERT_EQ(curve->npoints, n) << c.what;
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(curve->knots[i], i) << c.what;
-            expect_vec(curve->points + 4 * i, c.points[3 * i], c.points[3 * i + 1], c.points[3 * i + 2]);
+            expect_xyz(curve->points + 4 * i, c.points[3 * i], c.points[3 * i + 1], c.points[3 * i + 2]);
         }
         EXPECT_EQ(curve->extents[1], n - 1.0) << c.what;
         free_pcurve(&curve);

@@ -33,10 +33,10 @@
 #include "primitives/primitive_builders.h"
 #include "support/brep_test_solids.h"
 #include "support/test_progress_file.h"
+#include "support/test_constants.h"
 
 namespace {
 
-const double kPi = 4.0 * std::atan(1.0);
 
 // A fresh kernel session, default run options with the info and debug
 // levels on, a progress file of the test's own and no timing file.

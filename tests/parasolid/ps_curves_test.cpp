@@ -28,19 +28,18 @@
 #include "parasolid/ps_geometry_test_support.h"
 #include "platform/pk/pk_curve_test_support.h"
 #include "platform/pk/pk_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
 using pk_test::Xyz;
 
-constexpr double kScale = kPsTestScale;
-using surftest::kPi;
 
 class PsCurves : public PsGeometryTest {};
 
 using surftest::OneSlot;
 
-Xyz metres(const double* model) { return {model[0] / kScale, model[1] / kScale, model[2] / kScale}; }
+Xyz in_metres(const double* model) { return {model[0] / kPsTestScale, model[1] / kPsTestScale, model[2] / kPsTestScale}; }
 
 // The conic's frame, columns x, y, z: a turned right-handed frame.
 std::array<double, 9> turned_frame() {
@@ -73,7 +72,7 @@ gco_pcurve* make_pcurve(int degree, const std::vector<double>& points, const std
 // kernel parameter gives the point back within 1e-9 m.
 void expect_points_on_curve(int curve, const std::vector<double>& model_points, const std::string& what) {
     for (std::size_t i = 0; i + 2 < model_points.size(); i += 3) {
-        const Xyz p = metres(&model_points[i]);
+        const Xyz p = in_metres(&model_points[i]);
         double t = 0.0;
         ASSERT_EQ(pk_test::enpapc(curve, p, &t), KI_no_errors) << what << " point " << i / 3;
         EXPECT_LE(pk_test::distance(pk_test::point_at(curve, t), p), 1e-9) << what << " point " << i / 3;
@@ -137,7 +136,7 @@ TEST_F(PsCurves, SenseTurnsCirclesAndEllipsesOver) {
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(a.first[k], -b.first[k], 1e-12) << type;
             double centre = 0.0;
-            for (int c = 0; c < 3; ++c) centre += conic->orient[k][c] * vertex[c] / kScale;
+            for (int c = 0; c < 3; ++c) centre += conic->orient[k][c] * vertex[c] / kPsTestScale;
             EXPECT_NEAR(a.point[k], centre, 1e-12) << type;
             EXPECT_NEAR(b.point[k], centre, 1e-12) << type;
         }
@@ -165,7 +164,7 @@ TEST_F(PsCurves, TrimmedArcsRunForwardAcrossTheSeam) {
                 // Sense -1 runs from the arc's end to its start.
                 const int j = sense > 0 ? i : 8 - i;
                 const Xyz kernel = pk_test::point_at(curve, t0 + (t1 - t0) * i / 8.0);
-                EXPECT_LE(pk_test::distance(kernel, metres(&gco[3 * static_cast<std::size_t>(j)])), 1e-9)
+                EXPECT_LE(pk_test::distance(kernel, in_metres(&gco[3 * static_cast<std::size_t>(j)])), 1e-9)
                     << range[0] << " sense " << sense << " point " << i;
             }
         }
@@ -195,8 +194,8 @@ TEST_F(PsCurves, GeneratorArcRunsFromStartToEnd) {
     ASSERT_EQ(pk_test::encupa(curve, &t0, &t1), KI_no_errors);
     EXPECT_NEAR(t1 - t0, 2.5, 1e-9);
     const std::vector<double> gco = conic_points(arc, 2);
-    EXPECT_LE(pk_test::distance(pk_test::point_at(curve, t0), metres(&gco[0])), 1e-9);
-    EXPECT_LE(pk_test::distance(pk_test::point_at(curve, t1), metres(&gco[3])), 1e-9);
+    EXPECT_LE(pk_test::distance(pk_test::point_at(curve, t0), in_metres(&gco[0])), 1e-9);
+    EXPECT_LE(pk_test::distance(pk_test::point_at(curve, t1), in_metres(&gco[3])), 1e-9);
     free_generator(&generator);
     free_conic(&arc);
 }
@@ -218,7 +217,7 @@ TEST_F(PsCurves, PcurvesKeepTheirParameterAndPoints) {
             const double t = 2.0 * i / 20.0;
             double gco[3];
             ASSERT_EQ(eval_pcurve(pcurve, 1, &t, 0, gco), 0);
-            EXPECT_LE(pk_test::distance(pk_test::point_at(curve, t), metres(gco)), 1e-10) << rational << " " << t;
+            EXPECT_LE(pk_test::distance(pk_test::point_at(curve, t), in_metres(gco)), 1e-10) << rational << " " << t;
         }
     }
 }
@@ -240,7 +239,7 @@ TEST_F(PsCurves, SenseMinusOneReflectsTheKnotsAndReversesThePoints) {
     for (int k = 0; k < 5; ++k)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(form.points[3 * static_cast<std::size_t>(k) + c],
-                        (points[4 * static_cast<std::size_t>(4 - k) + c] + pcurve->origin[c]) / kScale, 1e-15);
+                        (points[4 * static_cast<std::size_t>(4 - k) + c] + pcurve->origin[c]) / kPsTestScale, 1e-15);
     free_pcurve(&pcurve);
 }
 
@@ -269,7 +268,7 @@ TEST_F(PsCurves, CollinearJointPointIsRemoved) {
                 const int from = k < 3 ? k : k + 1;
                 for (int j = 0; j < 3; ++j)
                     EXPECT_NEAR(form.points[3 * static_cast<std::size_t>(k) + j],
-                                (collinear[4 * static_cast<std::size_t>(from) + j] + pcurve->origin[j]) / kScale,
+                                (collinear[4 * static_cast<std::size_t>(from) + j] + pcurve->origin[j]) / kPsTestScale,
                                 1e-15);
             }
         } else {
@@ -299,7 +298,7 @@ TEST_F(PsCurves, TrimmedPcurveGoesAsItsKeptPiece) {
         const double t = 0.5 + i / 4.0;
         double gco[3];
         ASSERT_EQ(eval_pcurve(untrimmed, 1, &t, 0, gco), 0);
-        EXPECT_LE(pk_test::distance(pk_test::point_at(curve, t0 + (t - 0.5)), metres(gco)), 1e-10) << t;
+        EXPECT_LE(pk_test::distance(pk_test::point_at(curve, t0 + (t - 0.5)), in_metres(gco)), 1e-10) << t;
     }
     free_pcurve(&pcurve);
     free_pcurve(&untrimmed);
@@ -318,8 +317,8 @@ TEST_F(PsCurves, StringsBecomeLinesAndPolylines) {
         EXPECT_EQ(curve_type(curve), KI_curve_line);
         double t0 = 0, t1 = 0;
         ASSERT_EQ(pk_test::encupa(curve, &t0, &t1), KI_no_errors);
-        EXPECT_LE(pk_test::distance(pk_test::point_at(curve, t0), metres(p)), 1e-12);
-        EXPECT_LE(pk_test::distance(pk_test::point_at(curve, t1), metres(p + 3)), 1e-12);
+        EXPECT_LE(pk_test::distance(pk_test::point_at(curve, t0), in_metres(p)), 1e-12);
+        EXPECT_LE(pk_test::distance(pk_test::point_at(curve, t1), in_metres(p + 3)), 1e-12);
     }
     {
         const double p[9] = {10, 20, 30, 70, -40, 90, 120, 10, 40};
@@ -330,7 +329,7 @@ TEST_F(PsCurves, StringsBecomeLinesAndPolylines) {
         ASSERT_EQ(pk_test::oubspc(curve, &form), KI_no_errors);
         EXPECT_EQ(form.order, 2);
         ASSERT_EQ(form.count, 3);
-        for (int i = 0; i < 9; ++i) EXPECT_NEAR(form.points[static_cast<std::size_t>(i)], p[i] / kScale, 1e-15);
+        for (int i = 0; i < 9; ++i) EXPECT_NEAR(form.points[static_cast<std::size_t>(i)], p[i] / kPsTestScale, 1e-15);
         free_string(&string);
     }
 }
@@ -359,7 +358,7 @@ TEST_F(PsCurves, StringOfSeveralSectionsKeepsEveryPoint) {
         for (std::size_t i = 0; i < expected.size(); ++i) {
             // The point at knot i is point i of the run.
             const Xyz at = pk_test::point_at(curve, static_cast<double>(i));
-            EXPECT_LE(pk_test::distance(at, metres(expected[i].data())), 1e-12) << i;
+            EXPECT_LE(pk_test::distance(at, in_metres(expected[i].data())), 1e-12) << i;
         }
     }
     free_generator(&generator);
@@ -373,14 +372,14 @@ TEST_F(PsCurves, PointsAreInMetres) {
     ASSERT_EQ(create_ps_point(xyz, &point), 0);
     double back[3];
     ASSERT_EQ(pk_test::outpoi(point, back), KI_no_errors);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], xyz[k] / kScale, 1e-15);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], xyz[k] / kPsTestScale, 1e-15);
 
     gco_vertex vertex{};
     vertex.gco_type = GCO_VERTEX;
     for (int k = 0; k < 3; ++k) vertex.org[k] = xyz[k] * 2;
     ASSERT_EQ(create_ps_vertex_point(&vertex, &point), 0);
     ASSERT_EQ(pk_test::outpoi(point, back), KI_no_errors);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], 2 * xyz[k] / kScale, 1e-15);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(back[k], 2 * xyz[k] / kPsTestScale, 1e-15);
 }
 
 // Coordinates that are not numbers or lie 600 m out: a message with the

@@ -28,11 +28,10 @@
 #include "parasolid/ps_surfaces.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_test_support.h"
+#include "support/test_constants.h"
 
 namespace {
 
-constexpr double kScale = kPsTestScale;
-using surftest::kPi;
 
 class PsSurfaces : public PsGeometryTest {};
 
@@ -160,8 +159,8 @@ TEST_F(PsSurfaces, PlanesAndQuadricsGiveTheirPoints) {
     const double y[3] = {n[1] * x[2] - n[2] * x[1], n[2] * x[0] - n[0] * x[2], n[0] * x[1] - n[1] * x[0]};
     const double world_x[3] = {1, 0, 0}, world_z[3] = {0, 0, 1};
     const ToKernel lengths = [](double u, double v, double* ku, double* kv) {
-        *ku = u / kScale;
-        *kv = v / kScale;
+        *ku = u / kPsTestScale;
+        *kv = v / kPsTestScale;
     };
     struct Case {
         const char* name;
@@ -361,7 +360,7 @@ TEST_F(PsSurfaces, TinyStartAnglesSnap) {
             double gco[3], kernel[3];
             ASSERT_EQ(eval_srev_points(s, 1, uv, gco), 0);
             ASSERT_EQ(pk_layer_eval_surface(surface, u, 0.0, kernel), KI_no_errors);
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(kernel[k], gco[k] / kScale, 1e-12) << start << " " << u;
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(kernel[k], gco[k] / kPsTestScale, 1e-12) << start << " " << u;
         }
         free_srevolution(&s);
     }
