@@ -31,17 +31,21 @@ struct ps_topology {
     int first_vertex() const { return first_edge() + edges; }
 };
 
-// Builds the body's topology (no geometry) of the B-rep solid at slot solid.
-// 0 with topology filled; -1 after the reason was logged (a refused graph
-// through report_topology_fault).
-int create_ps_topology(gco_data* items, int32_t solid, ps_topology* topology);
+// Builds the body's topology (no geometry) of the B-rep (or open) solid at
+// slot solid of block. Every face, edge and vertex id read from the solid is
+// checked against the block before it is followed. 0 with topology filled;
+// -1 after the reason was logged (a refused graph through
+// report_topology_fault). The kernel lists made for the call are deleted
+// however it ends.
+int create_ps_topology(gco_block* block, int32_t solid, ps_topology* topology);
 
 // Logs why CRTOBY refused a topology: the ifail, or the state with the
 // failing identifier; for a non-manifold vertex (15116) the vertex's lines.
 // vertex_ids: the GCO ids of the vertices in number order; entities_before:
-// the number of entities before the first vertex. 0.
+// the number of entities before the first vertex; block: where the vertex
+// ids lead (null: no vertex lines). 0.
 int report_topology_fault(int ifail, int state, int failing_id, int vertex_count, const int32_t* vertex_ids,
-                          int entities_before, gco_data* items);
+                          int entities_before, const gco_block* block);
 
 // New kernel list of integers (or of tags) holding values. 0 with *list set;
 // -1 after "Error %d in opening list entity" or "Error %d in creating integer
