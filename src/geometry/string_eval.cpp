@@ -15,6 +15,7 @@
 #include "gco/objects/pcurve.h"
 #include "geometry/lines_planes.h"
 #include "geometry/slot_entity_copy.h"
+#include "math/geometry_tolerances.h"
 #include "math/vector_math.h"
 
 namespace {
@@ -197,23 +198,57 @@ int string_line_direction(const gco_string* string, double points[6], double dir
 
 // ---- Conversion and length ------------------------------------------------------------
 
+namespace {
+
+// Degree-1 NURBS pcurve through n points (3 doubles each), knots 0 .. n - 1.
+gco_pcurve* polyline_pcurve(const double* xyz, int32_t n) {
+    std::vector<double> points(4 * static_cast<std::size_t>(n));
+    std::vector<double> knots(static_cast<std::size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        for (int k = 0; k < 3; ++k) points[4 * at + k] = xyz[3 * at + k];
+        points[4 * at + 3] = 1.0;
+        knots[i] = static_cast<double>(i);
+    }
+    const double origin[3] = {0.0, 0.0, 0.0};
+    const double extents[2] = {0.0, static_cast<double>(n - 1)};
+    return create_pcurve(702, 1, static_cast<int>(n), points.data(), knots.data(), origin, 0, extents, 0, 0, 0, 0,
+                         0);
+}
+
+}  // namespace
+
 int string_to_pcurve(const gco_string* string, gco_pcurve** result) {
     if (result == nullptr) return -1;
     *result = nullptr;
     const gco_string_section* section = evaluable_first_section(string);
     if (section == nullptr) return -1;
-    const int32_t n = section->num_points;
-    std::vector<double> points(4 * static_cast<std::size_t>(n));
-    std::vector<double> knots(static_cast<std::size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
-        for (int k = 0; k < 3; ++k) points[4 * static_cast<std::size_t>(i) + k] = section->points[3 * i + k];
-        points[4 * static_cast<std::size_t>(i) + 3] = 1.0;
-        knots[i] = static_cast<double>(i);
+    *result = polyline_pcurve(section->points, section->num_points);
+    return *result != nullptr ? 0 : -1;
+}
+
+int string_to_polyline_pcurve(const gco_string* string, gco_pcurve** result) {
+    if (result == nullptr) return -1;
+    *result = nullptr;
+    if (string == nullptr || string->num_sections < 1 || string->sections == nullptr) return -1;
+    std::vector<double> xyz;
+    for (int32_t s = 0; s < string->num_sections; ++s) {
+        const gco_string_section& section = string->sections[s];
+        if (!section_consistent(section)) return -1;
+        for (int32_t i = 0; i < section.num_points; ++i) {
+            const double* p = section.points + 3 * static_cast<std::size_t>(i);
+            if (i == 0 && !xyz.empty()) {
+                const double* before = xyz.data() + xyz.size() - 3;
+                double squared = 0.0;
+                for (int k = 0; k < 3; ++k) squared += (p[k] - before[k]) * (p[k] - before[k]);
+                if (squared < geom_tol::projection_min_squared_length) continue;
+            }
+            xyz.insert(xyz.end(), p, p + 3);
+        }
     }
-    const double origin[3] = {0.0, 0.0, 0.0};
-    const double extents[2] = {0.0, static_cast<double>(n - 1)};
-    *result = create_pcurve(702, 1, static_cast<int>(n), points.data(), knots.data(), origin, 0, extents, 0, 0, 0,
-                            0, 0);
+    const std::size_t n = xyz.size() / 3;
+    if (n < 2 || n > 32767) return -1;
+    *result = polyline_pcurve(xyz.data(), static_cast<int32_t>(n));
     return *result != nullptr ? 0 : -1;
 }
 

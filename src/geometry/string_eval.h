@@ -3,8 +3,8 @@
 // the line of a two-point string, and conversion into a degree-1 pcurve.
 //
 // Forms assumed (gco_string, gco/objects/curves.h):
-//   - every routine except string_closest_param and project_point_on_string
-//     works on the first section only;
+//   - every routine except string_closest_param, project_point_on_string and
+//     string_to_polyline_pcurve works on the first section only;
 //   - the native parameter is the point index: points sit at 0, 1, ..., L with
 //     L = num_points - 1, and s lies on the span from point floor(s) to
 //     floor(s) + 1. Span choice: 0 when s < 1; floor(s) when 1 <= s < L;
@@ -75,6 +75,16 @@ int string_line_direction(const gco_string* string, double points[6], double dir
 // null when the first section has fewer than two points or the pcurve cannot be
 // made.
 int string_to_pcurve(const gco_string* string, gco_pcurve** result);
+
+// Degree-1 NURBS pcurve through the points of every section in order, made as
+// string_to_pcurve makes it (knots 0, 1, ..., extents 0 to the last knot). A
+// section's first point that coincides with the point before it (closer than
+// the point tolerance of point_line_projection) is left out, so that sections
+// joined end to start give one run of distinct spans; a one-section string
+// gives what string_to_pcurve gives. Returns 0 with the new pcurve in *result;
+// -1 with *result null when fewer than two points remain, a section's points
+// are missing or the pcurve cannot be made.
+int string_to_polyline_pcurve(const gco_string* string, gco_pcurve** result);
 
 // *length = the sum of the distances between consecutive points of the first
 // section (0 for fewer than two points or no section). Returns 0; -1 (length

@@ -218,6 +218,51 @@ TEST(StringEval, ToPcurveAgreesWithTheString) {
     EXPECT_EQ(none, nullptr);
 }
 
+// Every section's points in order, a section's first point left out where
+// it repeats the point before it; a point repeated inside a section, or a
+// gap between sections, is kept.
+TEST(StringEval, PolylinePcurveRunsThroughEverySection) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<double>> sections;
+        std::vector<double> points;   // the pcurve's points, x y z each
+    };
+    const Case cases[] = {
+        {"one section", {{0, 0, 0, 1, 0, 0, 1, 2, 0}}, {0, 0, 0, 1, 0, 0, 1, 2, 0}},
+        {"three joined sections",
+         {{0, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 2, 0, 3, 2, 0}, {3, 2, 0, 3, 2, 5}},
+         {0, 0, 0, 1, 0, 0, 1, 2, 0, 3, 2, 0, 3, 2, 5}},
+        {"sections with a gap", {{0, 0, 0, 1, 0, 0}, {2, 0, 0, 2, 1, 0}}, {0, 0, 0, 1, 0, 0, 2, 0, 0, 2, 1, 0}},
+        {"a single point after a section", {{0, 0, 0, 1, 0, 0}, {1, 0, 0}, {1, 0, 4}}, {0, 0, 0, 1, 0, 0, 1, 0, 4}},
+    };
+    for (const Case& c : cases) {
+        StringFixture f(c.sections);
+        gco_pcurve* curve = nullptr;
+        ASSERT_EQ(string_to_polyline_pcurve(f.string, &curve), 0) << c.what;
+        const int n = static_cast<int>(c.points.size() / 3);
+        EXPECT_EQ(curve->degree, 1) << c.what;
+        ASSERT_EQ(curve->npoints, n) << c.what;
+        for (int i = 0; i < n; ++i) {
+            EXPECT_EQ(curve->knots[i], i) << c.what;
+            expect_vec(curve->points + 4 * i, c.points[3 * i], c.points[3 * i + 1], c.points[3 * i + 2]);
+        }
+        EXPECT_EQ(curve->extents[1], n - 1.0) << c.what;
+        free_pcurve(&curve);
+    }
+
+    // Fewer than two points in all, or a section whose points are missing.
+    StringFixture repeated({{1, 1, 1}, {1, 1, 1}});
+    gco_pcurve* none = reinterpret_cast<gco_pcurve*>(1);
+    EXPECT_EQ(string_to_polyline_pcurve(repeated.string, &none), -1);
+    EXPECT_EQ(none, nullptr);
+    StringFixture broken({{0, 0, 0, 1, 0, 0}, {2, 0, 0, 3, 0, 0}});
+    double* kept = broken.string->sections[1].points;
+    broken.string->sections[1].points = nullptr;
+    EXPECT_EQ(string_to_polyline_pcurve(broken.string, &none), -1);
+    broken.string->sections[1].points = kept;
+    EXPECT_EQ(string_to_polyline_pcurve(nullptr, &none), -1);
+}
+
 TEST(StringEval, Length) {
     double length = -1;
     StringFixture f({kElbow, {0, 0, 0, 100, 0, 0}});
