@@ -4,9 +4,12 @@
 // base/progress_file.cpp.
 #include "base/message_log.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <unistd.h>
 #include <vector>
 
 #include "base/progress_file.h"
@@ -18,8 +21,14 @@ static int xml_section_state = 0;         // 0 none, 1 banner, 3 options, 4 read
 static int last_level_flag = 0;           // switch value stored by the last level function
 static bool error_on_console = false;     // the last level line was an error echoed on standard error
 
+static volatile sig_atomic_t progress_descriptor = -1;   // fileno of progress_stream, -1 when none
+
 FILE* get_progress_stream() { return progress_stream; }
-void set_progress_stream(FILE* stream) { progress_stream = stream; }
+void set_progress_stream(FILE* stream) {
+    progress_stream = stream;
+    progress_descriptor = stream ? fileno(stream) : -1;
+}
+int progress_file_descriptor() { return progress_descriptor; }
 int get_xml_section_state() { return xml_section_state; }
 void set_xml_section_state(int state) { xml_section_state = state; }
 int get_last_level_flag() { return last_level_flag; }
@@ -172,6 +181,77 @@ int log_error(const char* format, ...) {
 KW_WORDED_LEVEL_FUNCTION(log_error_progress_only, errors, error_form)
 KW_WORDED_LEVEL_FUNCTION(log_warn, warnings, warn_form)
 KW_WORDED_LEVEL_FUNCTION(log_debug, debug, debug_form)
+
+// ---- Error lines from signal handlers ---------------------------------------
+// Only write(2), plain loops and reads of plain switches: the handler may have
+// interrupted the allocator or a stream function.
+
+static void write_fully(int descriptor, const char* text, size_t length) {
+    while (length > 0) {
+        const ssize_t n = write(descriptor, text, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+static char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// level_words_length for the error words, without the locale.
+static size_t error_words_length(const char* text) {
+    for (const char* const* words = error_words; *words; ++words) {
+        size_t i = 0;
+        while ((*words)[i] != '\0' && ascii_lower(text[i]) == ascii_lower((*words)[i])) ++i;
+        if ((*words)[i] == '\0') return i;
+    }
+    return 0;
+}
+
+// The text of an XML element, its special characters escaped; whether it
+// ended with one.
+static bool write_escaped(int descriptor, const char* text, size_t length) {
+    bool entity = false;
+    size_t start = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const char* replacement = xml_character_entity(text[i]);
+        entity = replacement != nullptr;
+        if (!replacement) continue;
+        write_fully(descriptor, text + start, i - start);
+        write_fully(descriptor, replacement, std::strlen(replacement));
+        start = i + 1;
+    }
+    write_fully(descriptor, text + start, length - start);
+    return entity;
+}
+
+void log_error_from_signal_handler(const char* text) {
+    if (!text || text[0] == '\0') return;
+    const int saved_errno = errno;
+    const size_t length = std::strlen(text);
+    const int descriptor = progress_descriptor;
+    if (run_options.errors && descriptor >= 0) {
+        if (!xml_form() && !classify_form()) {
+            write_fully(descriptor, text, length);
+        } else {
+            const size_t words = error_words_length(text);
+            const char* rest = text + words;
+            size_t rest_length = length - words;
+            if (xml_form() && rest_length > 0) {
+                if (rest[rest_length - 1] == '\n') --rest_length;
+                write_fully(descriptor, "<kw_error> ", 11);
+                const bool entity = write_escaped(descriptor, rest, rest_length);
+                if (rest_length == 0 || !entity) write_fully(descriptor, " ", 1);
+                write_fully(descriptor, "</kw_error>\n", 12);
+            } else if (!xml_form() && rest_length > 0) {
+                write_fully(descriptor, error_form.classify_prefix, std::strlen(error_form.classify_prefix));
+                write_fully(descriptor, rest, rest_length);
+            }
+        }
+    }
+    if (run_options.screenprint) write_fully(STDERR_FILENO, text, length);
+    errno = saved_errno;
+}
 
 // Progress-bar signals: mode 1 or 11 gives the read signal, 2 or 21 the write
 // signal; each moves the mode on by one, so each is given once per run.

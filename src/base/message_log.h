@@ -121,6 +121,20 @@ int log_vsprintf(char* buffer, size_t buffer_size, const char* format, va_list a
 // line names this operating system (its uname name, e.g. "Linux").
 void print_system_information();
 
+// An error line from a signal handler, with async-signal-safe calls only
+// (write(2) on the file descriptors; no formatting, no allocation, no lock):
+// text, a whole line formatted already (newline included), goes to the
+// progress file in the run's form as log_error would write it (the caller's
+// level words taken off behind "ERROR: " in classify form; a kw_error element,
+// its special characters escaped, in XML form) while the errors switch is on, and to
+// standard error while the screenprint switch is on. The progress stream's
+// buffer is not flushed first: the level functions flush every message.
+void log_error_from_signal_handler(const char* text);
+
+// The descriptor of the open progress file, -1 when none is open: read in a
+// signal handler, kept by set_progress_stream.
+int progress_file_descriptor();
+
 // Process-wide log state.
 FILE* get_progress_stream();              // the open progress file, or null
 void set_progress_stream(FILE* stream);   // set by the progress file functions

@@ -161,7 +161,7 @@ void close_progress_document() {
 // ---- Escaping and message elements ----------------------------------------
 
 // Entity for a character XML reserves, or null.
-static const char* xml_entity(char c) {
+const char* xml_character_entity(char c) {
     switch (c) {
     case '"': return "&quot;";
     case '&': return "&amp;";
@@ -181,7 +181,7 @@ std::string escape_xml_element_text(const char* text, bool* ends_with_entity) {
     bool last_entity = false;
     for (const char* p = text; *p; ++p) {
         unsigned char u = static_cast<unsigned char>(*p);
-        if (const char* entity = xml_entity(*p)) {
+        if (const char* entity = xml_character_entity(*p)) {
             out += entity;
             last_entity = true;
             continue;
@@ -203,7 +203,7 @@ std::string escape_xml_attribute(const char* text) {
     if (!text) return out;
     for (const char* p = text; *p; ++p) {
         unsigned char u = static_cast<unsigned char>(*p);
-        if (const char* entity = xml_entity(*p)) {
+        if (const char* entity = xml_character_entity(*p)) {
             out += entity;
         } else if ((u < 32 && !is_allowed_control(u)) || u >= 128) {
             console_print(KW_CONSOLE_WARNING, "Invalid character code \"%d\" found\n",

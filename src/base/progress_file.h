@@ -59,6 +59,10 @@ int close_progress_file();
 // on the console and written as blanks. An empty text writes nothing.
 void write_progress_xml_element(const char* word, const char* text);
 
+// The entity written for an XML special character (", &, ', <, >), null for
+// any other character. Safe in a signal handler.
+const char* xml_character_entity(char c);
+
 // Escaped text of an element as write_progress_xml_element writes it (no
 // newline taken off, no tags). Sets *ends_with_entity when the last character
 // written is an entity. Null text gives an empty string.

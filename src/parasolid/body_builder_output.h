@@ -3,8 +3,7 @@
 // the XT B-rep timing file the builder writes its rows to, the kernel's
 // signal handlers and the report of the kernel issues met.
 //
-// The body builder is not built yet: the handlers and the issue report say
-// so at the debug level and do nothing, and no timing row is written.
+// The handlers are those of ps_signals.h, the issue list that of ps_issues.h.
 #ifndef KW_PARASOLID_BODY_BUILDER_OUTPUT_H
 #define KW_PARASOLID_BODY_BUILDER_OUTPUT_H
 
@@ -23,10 +22,15 @@ struct body_builder_output {
 // The process's state; the export driver resets it for each output.
 body_builder_output& ps_output_state();
 
-// Installs the kernel's signal handlers for the output.
+// Installs the kernel's signal handler (ps_signal_handler) for segmentation
+// faults, interrupts, illegal instructions and floating-point errors; kernel
+// work run through run_kernel_work then fails alone on a signal.
 void set_ps_signal_handlers();
 
-// Prints the kernel issues recorded during the output.
+// With report_issues, prints the kernel issues recorded during the output
+// (at most 255 lines, the count of all) at the info level, forced on for the
+// report. Then, with or without the switch, empties the list and, when any
+// issue was recorded, raises the run's error count by one.
 void print_ps_issues();
 
 #endif

@@ -13,6 +13,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "gco/gco_types.h"
 #include "gco/live_entities.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"
@@ -21,14 +22,15 @@
 
 namespace {
 
-constexpr int kVertexType = 23;
-constexpr int kEdgeType = 24;
-constexpr int kFaceType = 25;
-constexpr int kBrepType = 26;
-constexpr int kOpenSolidType = 27;
-
 // Children listed per line of the diagnostics before the line is continued.
 constexpr int kChildrenPerLine = 10;
+
+// The solid object at id: a live B-rep or open solid, else null.
+const gco_brep* solid_at(const gco_block* block, int32_t id) {
+    const int type = live_type(block->gco_data, block->num_ents, id);
+    if (type != GCO_BREP && type != GCO_OPEN_SOLID) return nullptr;
+    return static_cast<const gco_brep*>(block->gco_data[id].entity);
+}
 
 bool diagnostics_on() {
     return run_options.tolm_diags != 0 || run_options.report_issues != 0 || run_options.validate_XT != 0;
@@ -84,7 +86,7 @@ struct FaceCounts {
 // ndom not negative, every count not negative, the arrays present where the
 // counts need them. Null otherwise; *uses receives the face's edge uses.
 const gco_face* checked_face(const gco_block* block, int32_t id, int64_t* uses) {
-    const gco_face* face = live_object<gco_face>(block->gco_data, block->num_ents, id, kFaceType);
+    const gco_face* face = live_object<gco_face>(block->gco_data, block->num_ents, id, GCO_FACE);
     if (!face || face->ndom < 0) return nullptr;
     int64_t total = 0;
     if (face->ndom > 0) {
@@ -99,22 +101,24 @@ const gco_face* checked_face(const gco_block* block, int32_t id, int64_t* uses) 
     return face;
 }
 
-}  // namespace
-
-int create_int_list(const int* values, int count, int* list) {
+// A new list of the type (integers or tags) holding values; kind names it in
+// the fill's error message.
+int create_list(int list_type, const int* values, int count, int* list, const char* kind) {
     int& ifail = ps_ifail();
-    int type = KI_class_integer_list;
     int made = 0;
-    CRLIST(&type, &made, &ifail);
+    CRLIST(&list_type, &made, &ifail);
     if (ifail != KI_no_errors) {
         log_error("Error %d in opening list entity\n", ifail);
         return -1;
     }
     int start = 1;
-    PTINLI(&made, &start, &count, values, &ifail);
+    if (list_type == KI_class_tag_list)
+        PTTGLI(&made, &start, &count, values, &ifail);
+    else
+        PTINLI(&made, &start, &count, values, &ifail);
     if (ifail != KI_no_errors) {
         const int code = ifail;
-        log_error("Error %d in creating integer list entity\n", code);
+        log_error("Error %d in creating %s list entity\n", code, kind);
         DELENT(&made, &ifail);
         ifail = code;
         return -1;
@@ -123,36 +127,21 @@ int create_int_list(const int* values, int count, int* list) {
     return 0;
 }
 
+}  // namespace
+
+int create_int_list(const int* values, int count, int* list) {
+    return create_list(KI_class_integer_list, values, count, list, "integer");
+}
+
 int create_tag_list(const int* tags, int count, int* list) {
-    int& ifail = ps_ifail();
-    int type = KI_class_tag_list;
-    int made = 0;
-    CRLIST(&type, &made, &ifail);
-    if (ifail != KI_no_errors) {
-        log_error("Error %d in opening list entity\n", ifail);
-        return -1;
-    }
-    int start = 1;
-    PTTGLI(&made, &start, &count, tags, &ifail);
-    if (ifail != KI_no_errors) {
-        const int code = ifail;
-        log_error("Error %d in creating tag list entity\n", code);
-        DELENT(&made, &ifail);
-        ifail = code;
-        return -1;
-    }
-    *list = made;
-    return 0;
+    return create_list(KI_class_tag_list, tags, count, list, "tag");
 }
 
 int create_ps_topology(gco_block* block, int32_t solid, ps_topology* topology) {
     if (!block || !topology) return -1;
     gco_data* items = block->gco_data;
     const int32_t num_ents = block->num_ents;
-    const int solid_type = live_type(items, num_ents, solid);
-    const gco_brep* brep = (solid_type == kBrepType || solid_type == kOpenSolidType)
-                               ? static_cast<const gco_brep*>(items[solid].entity)
-                               : nullptr;
+    const gco_brep* brep = solid_at(block, solid);
     if (!brep) {
         log_error("Topology: GCO Id %d is not a B-rep solid\n", solid);
         return -1;
@@ -210,7 +199,7 @@ int create_ps_topology(gco_block* block, int32_t solid, ps_topology* topology) {
             if (n == 1 && face->edgeptr[first_use] < 0) {
                 const int32_t use = face->edgeptr[first_use];
                 const int32_t vertex = use == INT32_MIN ? -1 : -use;
-                if (!live_object<gco_vertex>(items, num_ents, vertex, kVertexType)) {
+                if (!live_object<gco_vertex>(items, num_ents, vertex, GCO_VERTEX)) {
                     log_error("Face %d heid %d: vertex loop id %d is not a vertex\n", face_id,
                               slot_he_id_or_id(items, face_id), vertex);
                     return -1;
@@ -222,14 +211,14 @@ int create_ps_topology(gco_block* block, int32_t solid, ps_topology* topology) {
                     const int64_t use = first_use + (face_sign < 0 ? n - 1 - k : k);
                     const int32_t edge = face->edgeptr[use];
                     if (edge <= 0) continue;
-                    const gco_edge* object = live_object<gco_edge>(items, num_ents, edge, kEdgeType);
+                    const gco_edge* object = live_object<gco_edge>(items, num_ents, edge, GCO_EDGE);
                     if (!object) {
                         log_error("Face %d heid %d: edge id %d is not an edge\n", face_id,
                                   slot_he_id_or_id(items, face_id), edge);
                         return -1;
                     }
                     for (int end = 0; end < 2; ++end) {
-                        if (!live_object<gco_vertex>(items, num_ents, object->vertid[end], kVertexType)) {
+                        if (!live_object<gco_vertex>(items, num_ents, object->vertid[end], GCO_VERTEX)) {
                             log_error("Edge %d: vertex id %d is not a vertex (face %d)\n", edge,
                                       object->vertid[end], face_id);
                             return -1;
@@ -464,7 +453,7 @@ const char* topology_state_line(int state) {
 
 const gco_vertex* vertex_at(const gco_block* block, int count, const int32_t* vertex_ids, int position) {
     if (!vertex_ids || position < 1 || position > count) return nullptr;
-    return live_object<gco_vertex>(block->gco_data, block->num_ents, vertex_ids[position - 1], kVertexType);
+    return live_object<gco_vertex>(block->gco_data, block->num_ents, vertex_ids[position - 1], GCO_VERTEX);
 }
 
 // Position of face among the first shell's faces of solid, -1 when absent.
@@ -485,13 +474,10 @@ void report_non_manifold_vertex(int failing_id, int vertex_count, const int32_t*
     if (vertex) {
         log_error("INFO : ... Vertex at %f %f %f\n", vertex->org[0], vertex->org[1], vertex->org[2]);
         log_error("INFO : ... Vertex has %d edges\n", vertex->ncurves);
-        const int solid_type = live_type(block->gco_data, block->num_ents, vertex->solid);
-        const gco_brep* brep = (solid_type == kBrepType || solid_type == kOpenSolidType)
-                                   ? static_cast<const gco_brep*>(block->gco_data[vertex->solid].entity)
-                                   : nullptr;
+        const gco_brep* brep = solid_at(block, vertex->solid);
         for (int32_t i = 0; vertex->edgelist && i < vertex->ncurves; ++i) {
             const int32_t edge_id = vertex->edgelist[i];
-            const gco_edge* edge = live_object<gco_edge>(block->gco_data, block->num_ents, edge_id, kEdgeType);
+            const gco_edge* edge = live_object<gco_edge>(block->gco_data, block->num_ents, edge_id, GCO_EDGE);
             const int32_t face0 = edge ? edge->faceid[0] : -1;
             const int32_t face1 = edge ? edge->faceid[1] : -1;
             log_error("INFO : ...  edge %d - faces %d %d, index %d %d\n", edge_id, face0, face1,

@@ -507,3 +507,55 @@ TEST_F(MessageLogTest, ListLinesInXmlFormTakeTheirColumns) {
 }
 
 }  // namespace
+
+// The error line a signal handler writes, with write(2) alone, is the line
+// log_error writes, in each form; it reaches standard error under the
+// screenprint switch and the progress file under the errors switch.
+TEST_F(MessageLogTest, SignalHandlerErrorLineIsTheLogErrorLine) {
+    const char* const texts[] = {
+        "SIGNAL 8 CODE 1 caught by Parasolid signal handler \n",
+        "Error - KABORT failure 0\n",
+        "ERROR : a < b & 'c' \"d\"\n",
+        "x>\n",
+        "ERROR : \n",
+        "ERROR : ",
+        "\n",
+        "no newline",
+    };
+    run_options.errors = 1;
+    run_options.screenprint = 0;
+    for (int form = 0; form < 3; ++form) {
+        run_options.classify = form == 1;
+        run_options.progress_xml = form == 2;
+        set_xml_section_state(form == 2 ? 6 : 0);
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::to_string(form) + ": " + text);
+            const std::string before = written();
+            log_error(text, 0);   // the text as the format (it holds no %); the 0 is not read
+            const std::string by_log_error = written().substr(before.size());
+            log_error_from_signal_handler(text);
+            EXPECT_EQ(written().substr(before.size() + by_log_error.size()), by_log_error);
+        }
+    }
+
+    run_options.classify = run_options.progress_xml = 0;
+    run_options.screenprint = 1;
+    ConsoleCapture console;
+    log_error_from_signal_handler("to both\n");
+    EXPECT_EQ(console.text(), "to both\n");
+    EXPECT_NE(written().find("to both\n"), std::string::npos);
+
+    run_options.errors = 0;
+    run_options.screenprint = 0;
+    const std::string before = written();
+    log_error_from_signal_handler("to neither\n");
+    EXPECT_EQ(written(), before);
+}
+
+TEST_F(MessageLogTest, ProgressFileDescriptorFollowsTheStream) {
+    EXPECT_EQ(progress_file_descriptor(), fileno(stream_));
+    set_progress_stream(nullptr);
+    EXPECT_EQ(progress_file_descriptor(), -1);
+    set_progress_stream(stream_);
+    EXPECT_EQ(progress_file_descriptor(), fileno(stream_));
+}

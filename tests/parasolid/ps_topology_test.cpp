@@ -2,6 +2,8 @@
 // create_ps_topology hands to CRTOBY, read back from the kernel's body; the
 // lines that explain a refused graph; and solids whose ids lead nowhere,
 // which must be refused with a message before the kernel is called.
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -19,6 +21,8 @@
 #include "platform/pk/pk_test_support.h"
 #include "support/brep_test_solids.h"
 #include "support/test_progress_file.h"
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -57,10 +61,11 @@ public:
         const int32_t ends[2] = {from, to};
         return append_test_entity(&block_, GCO_EDGE, create_edge(2200, 0, 0, faces, ends));
     }
-    int32_t add_face(const std::vector<std::vector<std::pair<int32_t, int>>>& loops, int dirn) {
+    using Loop = std::vector<std::pair<int32_t, int>>;   // (edge id or -vertex id, direction) per use
+    static gco_face* make_face(const std::vector<Loop>& loops, int dirn, int32_t solid = 0, int32_t surface = 0) {
         int total = 0;
-        for (const auto& loop : loops) total += static_cast<int>(loop.size());
-        gco_face* f = create_face(2100, 0, 0, static_cast<int>(loops.size()), total, dirn);
+        for (const Loop& loop : loops) total += static_cast<int>(loop.size());
+        gco_face* f = create_face(2100, solid, surface, static_cast<int>(loops.size()), total, dirn);
         int k = 0;
         for (size_t d = 0; d < loops.size(); ++d) {
             f->nedges[d] = static_cast<int32_t>(loops[d].size());
@@ -70,7 +75,33 @@ public:
                 ++k;
             }
         }
-        return append_test_entity(&block_, GCO_FACE, f);
+        return f;
+    }
+    int32_t add_face(const std::vector<Loop>& loops, int dirn) {
+        return append_test_entity(&block_, GCO_FACE, make_face(loops, dirn));
+    }
+    // The uses of a face's first loop.
+    Loop first_loop_of(int32_t id) {
+        const gco_face* f = face(id);
+        Loop loop;
+        for (int32_t k = 0; k < f->nedges[0]; ++k) loop.emplace_back(f->edgeptr[k], f->direction[k]);
+        return loop;
+    }
+    // Gives face id these loops instead of its own.
+    void set_face_loops(int32_t id, const std::vector<Loop>& loops) {
+        gco_face* old = face(id);
+        gco_face* changed = make_face(loops, old->dirn, old->solid, old->surfid);
+        free_face(&old);
+        block_.gco_data[id].entity = changed;
+    }
+    // Shares the solid's faces (or the faces given), in their order, among
+    // shells of these sizes.
+    void set_shells(int32_t id, const std::vector<int32_t>& sizes, const std::vector<int32_t>& faces = {}) {
+        gco_brep* old = brep(id);
+        gco_brep* changed = create_bsolid(2400, 1, static_cast<int>(sizes.size()), sizes.data(),
+                                          faces.empty() ? old->faceid : faces.data());
+        free_bsolid(&old);
+        block_.gco_data[id].entity = changed;
     }
     int32_t add_solid(const std::vector<std::vector<int32_t>>& shells) {
         std::vector<int32_t> counts;
@@ -96,6 +127,22 @@ public:
         std::vector<int> values = pk_test::values_of(list);
         DELENT(&list, &ifail);
         return values;
+    }
+
+    // A cube in a new block, spoiled, must be refused, leaving nothing in the
+    // session (the lists made for the call are deleted): what it logged.
+    using Spoiler = std::function<void(PsTopologyTest*, const TestSolid&)>;
+    std::string refuse_spoiled_cube(const Spoiler& spoil) {
+        free_gco_block(&block_);
+        block_ = make_test_block();
+        const TestSolid cube = append_test_cube(&block_);
+        spoil(this, cube);
+        const size_t before = log_.written().size();
+        ps_topology topology;
+        EXPECT_EQ(create_ps_topology(&block_, cube.solid, &topology), -1);
+        EXPECT_TRUE(topology.tags.empty());
+        EXPECT_EQ(pk_layer_live_entities(), 0);
+        return log_.written().substr(before);
     }
 
     gco_block block_{};
@@ -210,12 +257,12 @@ TEST_F(PsTopologyTest, DiagnosticsLogTheChildLists) {
     ps_topology topology;
     ASSERT_EQ(create_ps_topology(&block_, cube.solid, &topology), 0);
     const std::string log = log_.written();
-    EXPECT_NE(log.find("Initial topology count total 62, faces 6 loops 6 edges 24\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("body 1   shells 2 \n"), std::string::npos) << log;
-    EXPECT_NE(log.find("shell [2] faces -  3  4  5  6  7  8  \n for children of 2\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("face [  3] loops -  9  \n for children of 3\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("loop [  9] edges -   15  16  -17  -18  \n for children of 9\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("edge [ 15] vertices -   27 28\n"), std::string::npos) << log;
+    EXPECT_THAT(log, HasSubstr("Initial topology count total 62, faces 6 loops 6 edges 24\n"));
+    EXPECT_THAT(log, HasSubstr("body 1   shells 2 \n"));
+    EXPECT_THAT(log, HasSubstr("shell [2] faces -  3  4  5  6  7  8  \n for children of 2\n"));
+    EXPECT_THAT(log, HasSubstr("face [  3] loops -  9  \n for children of 3\n"));
+    EXPECT_THAT(log, HasSubstr("loop [  9] edges -   15  16  -17  -18  \n for children of 9\n"));
+    EXPECT_THAT(log, HasSubstr("edge [ 15] vertices -   27 28\n"));
 }
 
 namespace {
@@ -235,8 +282,7 @@ struct RefusedCase {
 TEST_F(PsTopologyTest, RefusedGraphsGiveTheirStateLine) {
     struct Spoiled {
         RefusedCase expected;
-        // Spoils the cube (or builds another solid); the solid to build.
-        std::function<int32_t(PsTopologyTest*, gco_block*)> make;
+        Spoiler spoil;   // spoils the cube
     };
     // Numbers in the cube: body 1, shell 2, faces 3..8, loops 9..14, edges
     // 15..26 in first use (face 0's edges 15..18, edge 16 joining corners 2
@@ -244,102 +290,57 @@ TEST_F(PsTopologyTest, RefusedGraphsGiveTheirStateLine) {
     const std::vector<Spoiled> cases = {
         {{"edge twice in one loop", 15105,
           "INFO : ... duplicate child: entity has an id (15) repeated in its child list\n"},
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
-             gco_face* f = t->face(cube.faces[0]);
-             gco_face* longer = create_face(2100, f->solid, f->surfid, 1, 5, 1);
-             longer->nedges[0] = 5;
-             for (int k = 0; k < 5; ++k) {
-                 longer->edgeptr[k] = f->edgeptr[k % 4];
-                 longer->direction[k] = f->direction[k % 4];
-             }
-             free_face(&f);
-             b->gco_data[cube.faces[0]].entity = longer;
-             return cube.solid;
+         [](PsTopologyTest* t, const TestSolid& cube) {
+             Loop loop = t->first_loop_of(cube.faces[0]);
+             loop.push_back(loop[0]);
+             t->set_face_loops(cube.faces[0], {loop});
          }},
         {{"shell without faces", 15107, "INFO : ... too few children of entity 3\n"},
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
-             gco_brep* s = t->brep(cube.solid);
-             gco_brep* two = create_bsolid(2400, 1, 2, std::vector<int32_t>{6, 0}.data(), s->faceid);
-             free_bsolid(&s);
-             b->gco_data[cube.solid].entity = two;
-             return cube.solid;
+         [](PsTopologyTest* t, const TestSolid& cube) {
+             t->set_shells(cube.solid, {6, 0});
          }},
         {{"vertex loop on an edge's vertex", 15109, "INFO : ... wrong type of parents of entity 28 \n"},
-         [](PsTopologyTest* t, gco_block* b) {
+         [](PsTopologyTest* t, const TestSolid& cube) {
              // Face 0 gains a second loop, a vertex loop on cube vertex 0,
              // which its edges also end at: the same vertex number (28, the
              // first vertex, after 7 loops).
-             const TestSolid cube = append_test_cube(b);
-             gco_face* f = t->face(cube.faces[0]);
-             gco_face* more = create_face(2100, f->solid, f->surfid, 2, 5, 1);
-             more->nedges[0] = 4;
-             more->nedges[1] = 1;
-             for (int k = 0; k < 4; ++k) {
-                 more->edgeptr[k] = f->edgeptr[k];
-                 more->direction[k] = f->direction[k];
-             }
-             more->edgeptr[4] = -cube.vertices[0];
-             free_face(&f);
-             b->gco_data[cube.faces[0]].entity = more;
-             return cube.solid;
+             t->set_face_loops(cube.faces[0], {t->first_loop_of(cube.faces[0]), {{-cube.vertices[0], 1}}});
          }},
         {{"open cube", 15110, "INFO : ... too few parents of entity 17\n"},
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
+         [](PsTopologyTest* t, const TestSolid& cube) {
              t->brep(cube.solid)->nfaces[0] = 5;   // the first face's edges have one loop
              std::rotate(t->brep(cube.solid)->faceid, t->brep(cube.solid)->faceid + 1,
                          t->brep(cube.solid)->faceid + 6);
-             return cube.solid;
          }},
         {{"loop out of order", 15113,
           "INFO : ... invalid loop 9 : the start and end vertices of the edges in a loop, taking sense into account, "
           "do not all match up\n"},
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
+         [](PsTopologyTest* t, const TestSolid& cube) {
              gco_face* f = t->face(cube.faces[0]);
              std::swap(f->edgeptr[1], f->edgeptr[2]);
              std::swap(f->direction[1], f->direction[2]);
-             return cube.solid;
          }},
         {{"faces of one cube in two shells", 15114,
           "INFO : ... connected shells: two faces sharing an edge (16) are in different shells\n"},
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
-             gco_brep* s = t->brep(cube.solid);
-             gco_brep* two = create_bsolid(2400, 1, 2, std::vector<int32_t>{3, 3}.data(), s->faceid);
-             free_bsolid(&s);
-             b->gco_data[cube.solid].entity = two;
-             return cube.solid;
+         [](PsTopologyTest* t, const TestSolid& cube) {
+             t->set_shells(cube.solid, {3, 3});
          }},
         {{"two cubes in one shell", 15115,
           "INFO : ... disjoint shell 2 : the faces in a shell are not all connected (by edges)\n"},
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid first = append_test_cube(b);
-             const TestSolid second = append_test_cube(b);
-             std::vector<int32_t> faces = first.faces;
+         [](PsTopologyTest* t, const TestSolid& cube) {
+             const TestSolid second = append_test_cube(&t->block_);
+             std::vector<int32_t> faces = cube.faces;
              faces.insert(faces.end(), second.faces.begin(), second.faces.end());
-             return t->add_solid({faces});
+             t->set_shells(cube.solid, {12}, faces);
          }},
     };
     for (const Spoiled& c : cases) {
         SCOPED_TRACE(c.expected.name);
-        free_gco_block(&block_);
-        block_ = make_test_block();
-        const int32_t solid = c.make(this, &block_);
-        const size_t before = log_.written().size();
-        ps_topology topology;
-        EXPECT_EQ(create_ps_topology(&block_, solid, &topology), -1);
-        EXPECT_TRUE(topology.tags.empty());
-        EXPECT_EQ(pk_layer_live_entities(), 0) << "the lists made for the call are deleted";
-        const std::string log = log_.written().substr(before);
-        EXPECT_NE(log.find("INFO : A fault (" + std::to_string(c.expected.state) +
-                           ") has been encountered when creating the topology of the body :-\n"),
-                  std::string::npos)
-            << log;
-        EXPECT_NE(log.find(c.expected.line), std::string::npos) << log;
-        EXPECT_NE(log.find("INFO : ... The body will be created by sewing\n"), std::string::npos) << log;
+        const std::string log = refuse_spoiled_cube(c.spoil);
+        EXPECT_THAT(log, HasSubstr("INFO : A fault (" + std::to_string(c.expected.state) +
+                           ") has been encountered when creating the topology of the body :-\n"));
+        EXPECT_THAT(log, HasSubstr(c.expected.line));
+        EXPECT_THAT(log, HasSubstr("INFO : ... The body will be created by sewing\n"));
     }
 }
 
@@ -362,17 +363,11 @@ TEST_F(PsTopologyTest, NonManifoldVertexGivesItsVertexLines) {
     // body, 2 shells, 12 faces, 12 loops, 24 edges: the vertices start at 52;
     // the first cube's corners come in first use: 0, 2, 3, 1, 4, 5, 7, so
     // corner 7 is the seventh vertex, 58, between corners 5 and 6.
-    EXPECT_NE(log.find("INFO : A fault (15116) has been encountered when creating the topology of the body :-\n"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("ERROR: ... non-manifold vertex 58 : this will be returned where the edges at a vertex are "
-                       "not all loop-connected.\n"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("INFO : ... Vertex at 2.000000 2.000000 2.000000\n"
-                       "INFO : ... Vertex has 3 edges\n"),
-              std::string::npos)
-        << log;
+    EXPECT_THAT(log, HasSubstr("INFO : A fault (15116) has been encountered when creating the topology of the body :-\n"));
+    EXPECT_THAT(log, HasSubstr("ERROR: ... non-manifold vertex 58 : this will be returned where the edges at a vertex are "
+                       "not all loop-connected.\n"));
+    EXPECT_THAT(log, HasSubstr("INFO : ... Vertex at 2.000000 2.000000 2.000000\n"
+                       "INFO : ... Vertex has 3 edges\n"));
     // Corner 7's edges join it to corners 3, 5 and 6, each on two of the
     // first cube's faces (their positions in its solid's face list).
     for (int32_t e : first.edges) {
@@ -385,13 +380,11 @@ TEST_F(PsTopologyTest, NonManifoldVertexGivesItsVertexLines) {
                                  std::to_string(ed->faceid[0]) + " " + std::to_string(ed->faceid[1]) + ", index " +
                                  std::to_string(position(ed->faceid[0])) + " " +
                                  std::to_string(position(ed->faceid[1])) + "\n";
-        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+        EXPECT_THAT(log, HasSubstr(line)) << line;
     }
-    EXPECT_NE(log.find("INFO : ... Next vertex at 0.000000 2.000000 2.000000\n"
+    EXPECT_THAT(log, HasSubstr("INFO : ... Next vertex at 0.000000 2.000000 2.000000\n"
                        "INFO : ... Last vertex at 2.000000 0.000000 2.000000\n"
-                       "INFO : ... The body will be created by sewing\n"),
-              std::string::npos)
-        << log;
+                       "INFO : ... The body will be created by sewing\n"));
 }
 
 // The fault report on its own: a kernel failure, a state the table lacks,
@@ -402,17 +395,13 @@ TEST_F(PsTopologyTest, FaultReportWithoutAVertexToShow) {
     EXPECT_EQ(report_topology_fault(KI_no_errors, 15116, 40, 2, std::vector<int32_t>{1, 2}.data(), 30, &block_), 0);
     EXPECT_EQ(report_topology_fault(KI_no_errors, 15116, 31, 1, std::vector<int32_t>{999}.data(), 30, nullptr), 0);
     const std::string log = log_.written();
-    EXPECT_NE(log.find("INFO : A problem (" + std::to_string(KI_bad_tag) +
+    EXPECT_THAT(log, HasSubstr("INFO : A problem (" + std::to_string(KI_bad_tag) +
                        ") has been encountered when creating the topology of the body\n"
-                       "INFO : ... The body will be created by sewing\n"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("INFO : A fault (15199) has been encountered when creating the topology of the body :-\n"
-                       "INFO : ... unexpected return code\n"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("INFO : ... Cannot locate vertex coords - failid 40\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("INFO : ... Cannot locate vertex coords - failid 31\n"), std::string::npos) << log;
+                       "INFO : ... The body will be created by sewing\n"));
+    EXPECT_THAT(log, HasSubstr("INFO : A fault (15199) has been encountered when creating the topology of the body :-\n"
+                       "INFO : ... unexpected return code\n"));
+    EXPECT_THAT(log, HasSubstr("INFO : ... Cannot locate vertex coords - failid 40\n"));
+    EXPECT_THAT(log, HasSubstr("INFO : ... Cannot locate vertex coords - failid 31\n"));
 }
 
 // A kernel failure of CRTOBY itself, and of the lists, fails the build with
@@ -440,7 +429,7 @@ TEST_F(PsTopologyTest, KernelFailuresFailTheBuild) {
         ps_topology topology;
         EXPECT_EQ(create_ps_topology(&block_, cube.solid, &topology), -1);
         pk_layer_fail_call(f.call, 0);
-        EXPECT_NE(log_.written().substr(before).find(f.line), std::string::npos) << log_.written().substr(before);
+        EXPECT_THAT(log_.written().substr(before), HasSubstr(f.line));
         if (std::string(f.call) == "GTTGLI") {
             // The body was made before the tags could be read: it stays, the
             // lists go.
@@ -457,97 +446,77 @@ TEST_F(PsTopologyTest, KernelFailuresFailTheBuild) {
 TEST_F(PsTopologyTest, BadSolidsAreRefusedWithAMessage) {
     struct Bad {
         const char* name;
-        std::function<int32_t(PsTopologyTest*, gco_block*)> make;
+        Spoiler spoil;   // spoils the cube
         std::string line;
     };
     // The cube from slot 1 on (slot 0 holds a point): vertices 1..8, curves
     // 9..20, edges 21..32, surfaces 33..38, faces 39..44, the solid 45.
     const std::vector<Bad> cases = {
-        {"not a solid", [](PsTopologyTest*, gco_block* b) { return append_test_cube(b).faces[0]; },
-         "Topology: GCO Id 39 is not a B-rep solid\n"},
-        {"id past the block", [](PsTopologyTest*, gco_block* b) { return append_test_cube(b).solid + 100; },
-         "Topology: GCO Id 145 is not a B-rep solid\n"},
         {"negative face count",
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
+         [](PsTopologyTest* t, const TestSolid& cube) {
              t->brep(cube.solid)->nfaces[0] = -6;
-             return cube.solid;
          },
          "Topology: solid 45 has bad shell or face counts (1 shells)\n"},
         {"face id out of the block",
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
+         [](PsTopologyTest* t, const TestSolid& cube) {
              t->brep(cube.solid)->faceid[2] = 1 << 30;
-             return cube.solid;
          },
          "Topology: solid 45 face id 1073741824 is not a face with usable loops\n"},
         {"loop count without edge counts",
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
+         [](PsTopologyTest* t, const TestSolid& cube) {
              gco_face* f = t->face(cube.faces[0]);
              f->ndom = 1;
              free(f->nedges);
              f->nedges = nullptr;   // a loop count without its edge counts
-             return cube.solid;
          },
          "Topology: solid 45 face id 39 is not a face with usable loops\n"},
         {"negative edge count",
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
+         [](PsTopologyTest* t, const TestSolid& cube) {
              t->face(cube.faces[1])->nedges[0] = -4;
-             return cube.solid;
          },
          "Topology: solid 45 face id 40 is not a face with usable loops\n"},
         {"loop of null edges",
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
+         [](PsTopologyTest* t, const TestSolid& cube) {
              gco_face* f = t->face(cube.faces[0]);
              for (int k = 0; k < 4; ++k) f->edgeptr[k] = 0;
-             return cube.solid;
          },
          "Face 39 heid 39 has no edges !\n"},
         {"edge id out of the block",
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
+         [](PsTopologyTest* t, const TestSolid& cube) {
              t->face(cube.faces[0])->edgeptr[2] = 99999;
-             return cube.solid;
          },
          "Face 39 heid 39: edge id 99999 is not an edge\n"},
         {"edge id naming a surface",
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
+         [](PsTopologyTest* t, const TestSolid& cube) {
              t->face(cube.faces[0])->edgeptr[1] = cube.surfaces[0];
-             return cube.solid;
          },
          "Face 39 heid 39: edge id 33 is not an edge\n"},
         {"edge end naming a curve",
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
+         [](PsTopologyTest* t, const TestSolid& cube) {
              const int32_t e = t->face(cube.faces[0])->edgeptr[0];
              t->edge(e)->vertid[1] = cube.curves[0];
-             return cube.solid;
          },
          "Edge 22: vertex id 9 is not a vertex (face 39)\n"},
         {"vertex loop on an edge",
-         [](PsTopologyTest* t, gco_block* b) {
-             const TestSolid cube = append_test_cube(b);
+         [](PsTopologyTest* t, const TestSolid& cube) {
              gco_face* f = t->face(cube.faces[0]);
              f->nedges[0] = 1;
              f->edgeptr[0] = -cube.edges[3];
-             return cube.solid;
          },
          "Face 39 heid 39: vertex loop id 24 is not a vertex\n"},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.name);
-        free_gco_block(&block_);
-        block_ = make_test_block();
-        const int32_t solid = c.make(this, &block_);
+        EXPECT_THAT(refuse_spoiled_cube(c.spoil), HasSubstr(c.line));
+    }
+
+    // Ids that name no solid.
+    for (const int32_t id : {append_test_cube(&block_).faces[0], block_.num_ents + 100, -1}) {
         const size_t before = log_.written().size();
         ps_topology topology;
-        EXPECT_EQ(create_ps_topology(&block_, solid, &topology), -1);
-        EXPECT_EQ(pk_layer_live_entities(), 0);
-        EXPECT_NE(log_.written().substr(before).find(c.line), std::string::npos) << log_.written().substr(before);
+        EXPECT_EQ(create_ps_topology(&block_, id, &topology), -1);
+        EXPECT_THAT(log_.written().substr(before),
+                    HasSubstr("Topology: GCO Id " + std::to_string(id) + " is not a B-rep solid\n"));
     }
 }
 
