@@ -23,60 +23,22 @@
 #include "gco/objects/topology.h"
 #include "geometry/conic_eval.h"
 #include "geometry/pcurve_eval.h"
+#include "geometry/surface_test_support.h"
 #include "parasolid/ps_curves.h"
+#include "parasolid/ps_geometry_test_support.h"
 #include "platform/pk/pk_curve_test_support.h"
 #include "platform/pk/pk_test_support.h"
-#include "support/test_progress_file.h"
 
 namespace {
 
 using pk_test::Xyz;
 
-constexpr double kScale = 1000.0;   // model millimetres per kernel metre
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kScale = kPsTestScale;
+using surftest::kPi;
 
-// A fresh kernel session and a progress file of its own per test; the run
-// options the routines read are put back after it.
-class PsCurves : public PkTest {
-protected:
-    void SetUp() override {
-        PkTest::SetUp();
-        saved_ = run_options;
-        run_options.scale = kScale;
-        run_options.units = 1.0;
-        run_options.errors = 1;
-        ASSERT_TRUE(progress_.open("ps_curves_"));
-    }
-    void TearDown() override {
-        progress_.close();
-        run_options.scale = saved_.scale;
-        run_options.units = saved_.units;
-        run_options.errors = saved_.errors;
-        run_options.pstrim = saved_.pstrim;
-        run_options.fix_degen = saved_.fix_degen;
-        PkTest::TearDown();
-    }
-    std::string log() const { return progress_.written(); }
+class PsCurves : public PsGeometryTest {};
 
-private:
-    RunOptions saved_{};
-    TestProgressFile progress_;
-};
-
-// One slot holding an entity of the given type (owned and freed with it).
-struct OneSlot {
-    gco_data slot{};
-    OneSlot(int type, void* object) {
-        set_unused_slot(slot);
-        slot.he_id = 1;
-        slot.tg_id = 0;
-        slot.header = create_entity_header(601, type);
-        slot.entity = object;
-    }
-    ~OneSlot() { free_gco_entity(&slot, 0); }
-    OneSlot(const OneSlot&) = delete;
-    OneSlot& operator=(const OneSlot&) = delete;
-};
+using surftest::OneSlot;
 
 Xyz metres(const double* model) { return {model[0] / kScale, model[1] / kScale, model[2] / kScale}; }
 
@@ -152,7 +114,7 @@ TEST_F(PsCurves, ConicsGoThroughTheirPoints) {
         OneSlot slot(GCO_CONIC, make_conic(c.type, c.start, c.end));
         const char* name = nullptr;
         int curve = 0;
-        ASSERT_EQ(create_ps_edge_curve(&slot.slot, 1, &name, &curve), 0) << c.type;
+        ASSERT_EQ(create_ps_edge_curve(slot.slots(), 1, &name, &curve), 0) << c.type;
         EXPECT_STREQ(name, c.name);
         EXPECT_EQ(curve_type(curve), c.kernel_type) << c.type;
         expect_points_on_curve(curve, conic_points(static_cast<gco_conic*>(slot.slot.entity), 9),
@@ -249,7 +211,7 @@ TEST_F(PsCurves, PcurvesKeepTheirParameterAndPoints) {
         OneSlot slot(GCO_PCURVE, make_pcurve(3, points, knots, rational));
         const char* name = nullptr;
         int curve = 0;
-        ASSERT_EQ(create_ps_edge_curve(&slot.slot, 1, &name, &curve), 0);
+        ASSERT_EQ(create_ps_edge_curve(slot.slots(), 1, &name, &curve), 0);
         EXPECT_STREQ(name, "pcurve");
         auto* pcurve = static_cast<gco_pcurve*>(slot.slot.entity);
         for (int i = 0; i <= 20; ++i) {
@@ -351,7 +313,7 @@ TEST_F(PsCurves, StringsBecomeLinesAndPolylines) {
         OneSlot slot(GCO_STRING, create_string(301, 2, p, 304));
         const char* name = nullptr;
         int curve = 0;
-        ASSERT_EQ(create_ps_edge_curve(&slot.slot, 1, &name, &curve), 0);
+        ASSERT_EQ(create_ps_edge_curve(slot.slots(), 1, &name, &curve), 0);
         EXPECT_STREQ(name, "string");
         EXPECT_EQ(curve_type(curve), KI_curve_line);
         double t0 = 0, t1 = 0;

@@ -1,0 +1,38 @@
+// Surfaces of revolution and their axis: a psurface recognised as a surface
+// of revolution, and the ends of a generator that lie on the axis.
+//
+// Forms assumed (gco_srevolution, gco/objects/surfaces.h): the axis is the
+// line through the first two points of the axis string's first section; the
+// generator's range and closure are those of srevolution_range_info
+// (geometry/surface_ranges.h), its end points the generator's points at the
+// fractions 0 and 1 of that range (generator_eval with flag 1).
+#ifndef KW_GEOMETRY_SREVOLUTION_AXIS_H
+#define KW_GEOMETRY_SREVOLUTION_AXIS_H
+
+#include <cstdint>
+
+struct gco_psurface;
+struct gco_srevolution;
+
+// A new surface of revolution equal to the psurface within tol in
+// *revolution (the caller frees it with free_srevolution); 0, or non-zero
+// when the psurface is not one.
+// Not built yet: reports that at debug level and gives -1 (*revolution
+// untouched); the caller keeps the psurface.
+int psurface_to_srevolution(const gco_psurface* psurface, gco_srevolution** revolution, double tol);
+
+// Which ends of the generator lie on the axis within tol: *on_axis gets 1 for
+// the start, 2 for the end, 3 for both, 0 for neither. An end of a string
+// generator (the first or last point of its first section) or of a pcurve
+// generator whose end is its end control point, lying within tol of the axis
+// but not on it, is moved onto its foot on the axis; the end of a conic
+// generator, or of a pcurve trimmed inside its control net, is only tested.
+// periodic gets the u and v closure flags and range the range {u_min, v_min,
+// u_max, v_max}, both as srevolution_range_info gives them. Returns 0; -1
+// with nothing written or changed when the srevolution has no generator curve,
+// no axis of two distinct points (closer than the point tolerance of
+// point_line_projection) or the generator cannot be evaluated at its ends.
+int srevolution_param_range(gco_srevolution* surface, double tol, int32_t* on_axis, int32_t periodic[2],
+                            double range[4]);
+
+#endif
