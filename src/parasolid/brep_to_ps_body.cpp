@@ -432,7 +432,7 @@ int SolidBuild::build_body() {
 }
 
 int SolidBuild::kernel_work() {
-    if (create_ps_topology(block_->gco_data, solid_, &topology_) != 0) return -1;
+    if (create_ps_topology(block_, solid_, &topology_) != 0) return -1;
     const ps_topology& t = topology_;
     const size_t entities = 1 + static_cast<size_t>(t.shells + t.faces + t.loops + t.edges + t.vertices);
     if (t.tags.size() != entities || t.edge_ids.size() != static_cast<size_t>(t.edges) ||
