@@ -7,6 +7,7 @@
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"
 #include "geometry/entity_deletion.h"
+#include "geometry/topology_lists.h"
 
 namespace {
 
@@ -16,19 +17,6 @@ template <typename T>
 T* object_of(gco_data* slots, int32_t num_ents, int32_t id, int type) {
     if (!in_block(id, num_ents) || slot_entity_type(slots, id) != type) return nullptr;
     return static_cast<T*>(slots[id].entity);
-}
-
-// The number of edge uses of the face (the sum of its loop counts), or -1
-// when its loop data cannot be read.
-int64_t face_use_count(const gco_face* face) {
-    if (face->ndom < 0 || (face->ndom > 0 && face->nedges == nullptr)) return -1;
-    int64_t total = 0;
-    for (int32_t d = 0; d < face->ndom; ++d) {
-        if (face->nedges[d] < 0) return -1;
-        total += face->nedges[d];
-    }
-    if (total > 0 && face->edgeptr == nullptr) return -1;
-    return total;
 }
 
 // Takes face_id out of the shell list of the solid.
@@ -67,7 +55,7 @@ bool vertex_loop_elsewhere(gco_data* slots, int32_t num_ents, int32_t vertex_id,
         if (id == face_id) continue;
         const auto* face = object_of<gco_face>(slots, num_ents, id, GCO_FACE);
         if (face == nullptr || slots[id].he_id < 0) continue;
-        const int64_t uses = face_use_count(face);
+        const int64_t uses = face_entry_count(face);
         for (int64_t k = 0; k < uses; ++k)
             if (face->edgeptr[k] == -vertex_id) return true;
     }
@@ -95,7 +83,7 @@ int delete_solid_face(gco_data* slots, int32_t num_ents, int32_t face_id) {
     drop_from_solid(slots, num_ents, face->solid, face_id);
 
     std::vector<int32_t> loose_vertices;
-    const int64_t uses = face_use_count(face);
+    const int64_t uses = face_entry_count(face);
     for (int64_t k = 0; k < uses; ++k) {
         const int32_t entry = face->edgeptr[k];
         if (entry < 0) {

@@ -36,6 +36,7 @@
 #include "geometry/psurface_trim.h"
 #include "geometry/solid_face_deletion.h"
 #include "geometry/surface_param_range.h"
+#include "geometry/topology_lists.h"
 #include "parasolid/body_builder_output.h"
 #include "parasolid/ps_attributes.h"
 #include "parasolid/ps_body_fixes.h"
@@ -193,23 +194,24 @@ bool solid_faces(const gco_block* block, int32_t solid, std::vector<int32_t>* fa
     return true;
 }
 
-// The number of edge uses of a face, or -1 when its loop data cannot be read.
-int64_t face_uses(const gco_face* face) {
-    if (face->ndom < 0 || (face->ndom > 0 && face->nedges == nullptr)) return -1;
-    int64_t total = 0;
-    for (int32_t d = 0; d < face->ndom; ++d) {
-        if (face->nedges[d] < 0) return -1;
-        total += face->nedges[d];
-    }
-    if (total > 0 && (face->edgeptr == nullptr || face->direction == nullptr)) return -1;
-    return total;
-}
-
 bool face_has_edge(const gco_face* face) {
-    const int64_t uses = face_uses(face);
+    const int64_t uses = face_entry_count(face);
     for (int64_t k = 0; k < uses; ++k)
         if (face->edgeptr[k] > 0) return true;
     return false;
+}
+
+// Attaches geometry to a face or edge; when the kernel refuses it, fixes the
+// geometry (the tag may change) and attaches it again. The last ifail.
+int attach_with_fix(int entity, int* geometry, int sense, int (*fix)(int*)) {
+    int& ifail = ps_ifail();
+    ifail = 0;
+    ATTGEO(&entity, geometry, &sense, &ifail);
+    if (ifail != 0 && fix(geometry) == 0) {
+        ifail = 0;
+        ATTGEO(&entity, geometry, &sense, &ifail);
+    }
+    return ifail;
 }
 
 // One solid's build.
@@ -231,6 +233,8 @@ private:
     int attach_face(int32_t face_id, int face_tag);
     int refit_psurface(const gco_face* face, int face_tag, int ifail);
     int make_and_attach(const gco_face* face, int face_tag);
+    int attach_problem(int ifail, const char* what, const char* what_title, int32_t id,
+                       void (*dump)(const gco_data*, int));
     int attach_edges();
     int attach_vertices();
     int check_body();
@@ -309,7 +313,7 @@ int SolidBuild::prepare() {
         int32_t closed_u = 0, closed_v = 0;
         double box[4] = {0, 0, 0, 0};
         if (check_surface_closed(block_->gco_data, face->surfid, &closed_u, &closed_v, box) != 0) continue;
-        const bool first_curve = face->curvelist != nullptr && face_uses(face) > 0 && face->curvelist[0] != nullptr;
+        const bool first_curve = face->curvelist != nullptr && face_entry_count(face) > 0 && face->curvelist[0] != nullptr;
         if (closed_u + closed_v < 1 || first_curve) continue;
         if (generate_face_edge_data(block_->gco_data, faces[k]) != 0) {
             log_debug("INFO : failure to make_face_curvelist (sol=%d, face=%d)\n", caller_solid_, static_cast<int>(k));
@@ -358,7 +362,9 @@ void SolidBuild::fix_partial_degeneracies() {
         for (int32_t f = 0; f < counts[s]; ++f) {
             // The solid may have been rewritten by a split: read it again.
             brep = static_cast<const gco_brep*>(block_->gco_data[solid_].entity);
-            if (brep == nullptr || static_cast<size_t>(brep->nshells) != counts.size()) return;
+            if (brep == nullptr || static_cast<size_t>(brep->nshells) != counts.size() || brep->nfaces == nullptr ||
+                brep->faceid == nullptr)
+                return;
             int64_t position = f;
             for (size_t t = 0; t < s; ++t) position += brep->nfaces[t];
             if (f >= brep->nfaces[s] || brep_face_total(brep->nshells, brep->nfaces) <= position) break;
@@ -407,7 +413,9 @@ void SolidBuild::remove_faces_without_edges() {
         if (brep == nullptr || shell >= brep->nshells || brep->nfaces == nullptr) return;
         for (int32_t f = 0;;) {
             brep = static_cast<const gco_brep*>(block_->gco_data[solid_].entity);
-            if (brep == nullptr || f >= brep->nfaces[shell]) break;
+            if (brep == nullptr || brep->nfaces == nullptr || brep->faceid == nullptr || shell >= brep->nshells)
+                return;
+            if (f >= brep->nfaces[shell]) break;
             int64_t position = f;
             for (int32_t t = 0; t < shell; ++t) position += brep->nfaces[t];
             if (position >= brep_face_total(brep->nshells, brep->nfaces)) return;
@@ -548,17 +556,7 @@ int SolidBuild::attach_face(int32_t face_id, int face_tag) {
     if (ifail == KI_invalid_geometry && entity_type(block_, surf) == GCO_PSURFACE)
         ifail = refit_psurface(face, face_tag, ifail);
     if (ifail < 0) return -1;
-    if (ifail != 0) {
-        const int32_t he_id = block_->gco_data[surf].he_id;
-        log_info("INFO : A problem (%d) occurred attaching surface %d %s %d to solid %d topology\n", ifail, surf,
-                 source_label(), he_id, caller_solid_);
-        if (ifail == KI_invalid_geometry) {
-            log_info("INFO : ... The Surface Geometry does not pass Parasolid's checks\n");
-            log_info("INFO : ... The body will be created by sewing\n");
-            print_gco_surface(block_->gco_data, surf);
-        }
-        return -1;
-    }
+    if (ifail != 0) return attach_problem(ifail, "surface", "Surface", surf, print_gco_surface);
     attach_ps_attributes(block_->gco_data, face_id, face_tag, row_);
     return 0;
 }
@@ -574,13 +572,17 @@ int SolidBuild::make_and_attach(const gco_face* face, int face_tag) {
     // A quadric's own normal points into its axis: the face runs along it
     // when its dirn is not positive. Any other surface is turned to the
     // face's side while its kernel surface is made; one that cannot be
-    // turned is attached against the face instead.
+    // turned is attached against the face instead. A surface of revolution
+    // is never turned: reversing it runs its generator and its axis the
+    // other way over the same angles, which sweeps the opposite part of the
+    // revolution (its kernel surface would no longer lie under the face)
+    // with the normal still on the same side of the axis.
     int sense = 1;
     bool reversed = false;
     if (is_quadric(type))
         sense = face->dirn <= 0 ? 1 : 0;
     else if (face->dirn < 0) {
-        reversed = reverse_surface(slot) == 0;
+        reversed = type != GCO_SREVOLUTION && reverse_surface(slot) == 0;
         if (!reversed) sense = 0;
     }
     const char* name = " ";
@@ -595,14 +597,7 @@ int SolidBuild::make_and_attach(const gco_face* face, int face_tag) {
 
     int mark = 0, mark_ifail = 0;
     ROLSMK(&mark, &mark_ifail);
-    int& ifail = ps_ifail();
-    ifail = 0;
-    ATTGEO(&face_tag, &surface_tag, &sense, &ifail);
-    if (ifail != 0 && fix_kernel_surface(&surface_tag) == 0) {
-        ifail = 0;
-        ATTGEO(&face_tag, &surface_tag, &sense, &ifail);
-    }
-    return ifail;
+    return attach_with_fix(face_tag, &surface_tag, sense, fix_kernel_surface);
 }
 
 // A psurface the kernel refused (999): attached as its fitted plane when its
@@ -648,6 +643,20 @@ int SolidBuild::refit_psurface(const gco_face* face, int face_tag, int ifail) {
     return result;
 }
 
+// Why a surface or curve could not be attached; geometry that the kernel's
+// checks refused is dumped. -1.
+int SolidBuild::attach_problem(int ifail, const char* what, const char* what_title, int32_t id,
+                               void (*dump)(const gco_data*, int)) {
+    log_info("INFO : A problem (%d) occurred attaching %s %d %s %d to solid %d topology\n", ifail, what, id,
+             source_label(), he_id_of(block_, id), caller_solid_);
+    if (ifail == KI_invalid_geometry) {
+        log_info("INFO : ... The %s Geometry does not pass Parasolid's checks\n", what_title);
+        log_info("INFO : ... The body will be created by sewing\n");
+        dump(block_->gco_data, id);
+    }
+    return -1;
+}
+
 // Edges in tag order, each on its curve running along it.
 int SolidBuild::attach_edges() {
     const int first = topology_.first_edge();
@@ -658,32 +667,16 @@ int SolidBuild::attach_edges() {
         const int32_t curve = edge != nullptr ? edge->curvid : -1;
         const char* name = " ";
         int curve_tag = 0;
-        int sense = 1;
+        const int sense = 1;
         if (edge == nullptr || curve <= 0 || entity_type(block_, curve) == 0 ||
             create_ps_edge_curve(&block_->gco_data[curve], sense, &name, &curve_tag) != 0) {
             log_error("Error in creation of curve id %d for solid %d\n", curve, caller_solid_);
             return -1;
         }
-        const int32_t he_id = block_->gco_data[curve].he_id;
-        if (diagnostics()) log_gco_tag_map(curve, he_id, curve_tag, 0, name);
-        int& ifail = ps_ifail();
-        ifail = 0;
-        ATTGEO(&edge_tag, &curve_tag, &sense, &ifail);
+        if (diagnostics()) log_gco_tag_map(curve, block_->gco_data[curve].he_id, curve_tag, 0, name);
+        const int ifail = attach_with_fix(edge_tag, &curve_tag, sense, fix_kernel_curve);
         if (diagnostics()) log_info("TOL_MOD : Curve tag %d attached to PS EDGE tag %d \n", curve_tag, edge_tag);
-        if (ifail != 0 && fix_kernel_curve(&curve_tag) == 0) {
-            ifail = 0;
-            ATTGEO(&edge_tag, &curve_tag, &sense, &ifail);
-        }
-        if (ifail != 0) {
-            log_info("INFO : A problem (%d) occurred attaching curve %d %s %d to solid %d topology\n", ifail, curve,
-                     source_label(), he_id, caller_solid_);
-            if (ifail == KI_invalid_geometry) {
-                log_info("INFO : ... The Curve Geometry does not pass Parasolid's checks\n");
-                log_info("INFO : ... The body will be created by sewing\n");
-                print_gco_curve(block_->gco_data, curve);
-            }
-            return -1;
-        }
+        if (ifail != 0) return attach_problem(ifail, "curve", "Curve", curve, print_gco_curve);
         attach_ps_attributes(block_->gco_data, edge_id, edge_tag, row_);
     }
     return 0;
@@ -741,9 +734,10 @@ int SolidBuild::check_body() {
             log_error("Error %d in roll mark setting for tolerant modelling\n", roll_mark_ifail_);
         } else {
             for (int k = 0; k < 3; ++k) {
-                if (retry_tolerant_model(check_.tokens, check_.entities, check_.faults, (k + 2) * run_options.pstolmodel,
-                                         block_, t.edges, t.vertices, t.first_edge(), t.first_vertex(),
-                                         t.edge_ids.data(), t.vertex_ids.data(), topology_.tags.data()) != 0)
+                const int factor = (k + 2) * run_options.pstolmodel;
+                if (retry_tolerant_model(check_.tokens, check_.entities, check_.faults, factor, block_, t.edges,
+                                         t.vertices, t.first_edge(), t.first_vertex(), t.edge_ids.data(),
+                                         t.vertex_ids.data(), topology_.tags.data()) != 0)
                     break;
                 if (check() != 0) return -1;
                 if (check_.faults == 0) break;
@@ -751,9 +745,10 @@ int SolidBuild::check_body() {
         }
     }
     if (check_.faults == 0) return 0;
-    const int analysis = analyse_body_check_faults(body, check_.tokens, check_.entities, check_.positions, check_.faults,
-                                                   block_, solid_, topology_.tags.data(), t.first_face(), t.faces,
-                                                   t.first_edge(), t.edges, t.edge_ids.data());
+    const int analysis =
+        analyse_body_check_faults(body, check_.tokens, check_.entities, check_.positions, check_.faults, block_, solid_,
+                                  topology_.tags.data(), t.first_face(), t.faces, t.first_edge(), t.edges,
+                                  t.edge_ids.data());
     if (analysis != 10) {
         log_error("CHCKEN gives %d errors - MENDEN returns %d\n", check_.faults, analysis);
         log_error("Solid mend unsuccessful\n");

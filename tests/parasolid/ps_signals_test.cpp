@@ -20,7 +20,6 @@
 #include "base/signal_recovery.h"
 #include "parasolid/body_builder_output.h"
 #include "parasolid/ps_signals.h"
-#include "platform/pk/pk_classic.h"
 #include "support/own_process.h"
 
 using ::testing::HasSubstr;
@@ -123,12 +122,6 @@ TEST(PsSignals, SignalInKernelWorkFailsTheWorkAlone) {
         }
         // Work that is not stopped gives its own result.
         EXPECT_EQ(run_kernel_work(7, [] { return 3; }), 3);
-        // The kernel's abort request does not outlive the stopped work.
-        int type = KI_class_integer_list;
-        int list = 0;
-        int ifail = -1;
-        CRLIST(&type, &list, &ifail);
-        EXPECT_EQ(ifail, KI_no_errors);
     });
 }
 

@@ -1,0 +1,493 @@
+// A GCO B-rep solid built as one kernel body: a cube, a primitive box,
+// cylinder and sphere become sound solids of positive, exact volume; the
+// mass properties, tag map and timing lines; faces without edges leave the
+// solid before its topology is made; the check path; and bad solids that
+// fail with their messages, without a body, leaving the kernel's interface
+// parameters as they were.
+#include "parasolid/brep_to_ps_body.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/run_options.h"
+#include "gco/entity_dispatch.h"
+#include "gco/entity_header.h"
+#include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/feature_primitives.h"
+#include "gco/objects/primitive_solids.h"
+#include "gco/objects/surfaces.h"
+#include "gco/objects/topology.h"
+#include "parasolid/body_builder_output.h"
+#include "parasolid/ps_attributes.h"
+#include "platform/pk/pk.h"
+#include "platform/pk/pk_classic.h"
+#include "platform/pk/pk_test_support.h"
+#include "primitives/brep_entity_block.h"
+#include "primitives/primitive_builders.h"
+#include "support/brep_test_solids.h"
+#include "support/test_progress_file.h"
+
+namespace {
+
+const double kPi = 4.0 * std::atan(1.0);
+
+// A fresh kernel session, default run options with the info and debug
+// levels on, a progress file of the test's own and no timing file.
+class BrepToPsBody : public PkTest {
+protected:
+    void SetUp() override {
+        PkTest::SetUp();
+        reset_run_options(run_options);
+        run_options.info = 1;
+        run_options.screenprint = 0;
+        ps_output_state() = body_builder_output{};
+        ASSERT_TRUE(progress_.open("ps_body_"));
+        block_ = make_test_block(64);
+    }
+    void TearDown() override {
+        free_gco_block(&block_);
+        if (ps_output_state().timing_file != nullptr) std::fclose(ps_output_state().timing_file);
+        ps_output_state() = body_builder_output{};
+        progress_.close();
+        reset_run_options(run_options);
+        PkTest::TearDown();
+    }
+
+    bool logged(const std::string& text) const { return progress_.written().find(text) != std::string::npos; }
+    template <class T>
+    T* object(int32_t id) {
+        return static_cast<T*>(block_.gco_data[id].entity);
+    }
+    // Builds the body of solid id of the block; the status.
+    int build(int32_t id) { return brep_to_ps_body(&block_, id, &body_); }
+
+    gco_block block_{};
+    int body_ = -1;
+    TestProgressFile progress_;
+};
+
+// What the kernel says of a body.
+struct BodyFacts {
+    int faces = -1, edges = -1, vertices = -1, faults = -1;
+    double area = 0, volume = 0;
+};
+
+BodyFacts facts_of(int body) {
+    BodyFacts facts;
+    int* faces = nullptr;
+    int* edges = nullptr;
+    if (PK_BODY_ask_faces(body, &facts.faces, &faces) == 0) PK_MEMORY_free(faces);
+    if (PK_BODY_ask_edges(body, &facts.edges, &edges) == 0) PK_MEMORY_free(edges);
+    int list = 0, ifail = 0;
+    const int vertex = 5001;
+    IDCOEN(&body, &vertex, &list, &facts.vertices, &ifail);
+    if (ifail == 0) DELENT(&list, &ifail);
+
+    int tokens = 0, entities = 0, positions = 0;
+    const int no_options = 0;
+    CHCKEN(&body, &no_options, nullptr, &facts.faults, &tokens, &entities, &positions, &ifail);
+    if (ifail != 0) facts.faults = -1;
+    if (facts.faults > 0) {
+        std::vector<int> held(static_cast<size_t>(facts.faults));
+        int start = 1, count = facts.faults;
+        GTTGLI(&positions, &start, &count, held.data(), &ifail);
+        for (int& h : held) DELENT(&h, &ifail);
+        for (int* l : {&tokens, &entities, &positions}) DELENT(l, &ifail);
+    }
+
+    const int one = 1, token = KI_mass_amount;
+    const double accuracy = 0.95;
+    int lists[5] = {};
+    MASSPR(&body, &one, &token, &accuracy, &lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &ifail);
+    if (ifail == 0) {
+        const int start = 1, count = 1;
+        GTRLLI(&lists[0], &start, &count, &facts.area, &ifail);
+        GTRLLI(&lists[1], &start, &count, &facts.volume, &ifail);
+        for (int& l : lists) DELENT(&l, &ifail);
+    }
+    return facts;
+}
+
+// Interface parameter token's value.
+int parameter(int token) {
+    int value = -1, ifail = 0;
+    double second = 0;
+    OUINTP(&token, &value, &second, &ifail);
+    return ifail == 0 ? value : -99;
+}
+
+TEST_F(BrepToPsBody, ACubeBecomesASoundSolidOfSixFacesTwelveEdgesAndEightVertices) {
+    const TestSolid cube = append_test_cube(&block_, 50.0);
+    ASSERT_EQ(build(cube.solid), 0);
+    ASSERT_GT(body_, 0);
+    const BodyFacts f = facts_of(body_);
+    EXPECT_EQ(f.faces, 6);
+    EXPECT_EQ(f.edges, 12);
+    EXPECT_EQ(f.vertices, 8);
+    EXPECT_EQ(f.faults, 0);
+    EXPECT_NEAR(f.volume, 1.25e-4, 1e-12);
+    EXPECT_NEAR(f.area, 0.015, 1e-10);
+}
+
+// Primitive solids through their B-rep converters: the sense given to faces
+// must leave every body with its material inside (positive volume). The
+// converters put the round faces on surfaces of revolution; with as_quadric
+// those become the GCO cylinder or sphere of the same axis and radius, whose
+// normal points into the axis, the other way from the kernel's.
+//
+// The half-round faces (each circle is split at pi) do not all come out of
+// the kernel's completion sound: the check finds loop faults on them, and
+// one half of the quadric cylinder is lost. sound and exact say what holds.
+struct PrimitiveCase {
+    const char* name;
+    int subtype;
+    double length, inner, outer;   // axis length, the record's two values (mm)
+    double volume;                 // exact, mm^3
+    bool as_quadric;
+    bool sound;                    // the body check finds no fault
+    bool exact;                    // the volume is the exact one
+};
+
+const double kAxisStart[3] = {30, -20, 15};
+const double kAxis[3] = {0.48, -0.6, 0.64};
+const double kReference[3] = {0.8, 0.6, 0.0};   // perpendicular to kAxis
+
+// Puts a cylinder or sphere (type 31 or 33) on the axis in place of every
+// surface of revolution of the block.
+void revolutions_to_quadrics(gco_data* slots, int32_t count, const PrimitiveCase& c) {
+    for (int32_t id = 0; id < count; ++id) {
+        if (slot_entity_type(slots, id) != GCO_SREVOLUTION) continue;
+        free_gco_entity(slots, id);
+        if (c.subtype == PSOL_SPHERE) {
+            slots[id].entity = create_sphere(3200, c.outer, kAxisStart, kReference, kAxis);
+            slots[id].header->entity_type = GCO_SPHERE;
+        } else {
+            slots[id].entity = create_cylinder(3000, c.outer, kAxisStart, kReference, kAxis);
+            slots[id].header->entity_type = GCO_CYLINDER;
+        }
+    }
+}
+
+class PrimitiveBodies : public BrepToPsBody, public ::testing::WithParamInterface<PrimitiveCase> {};
+
+TEST_P(PrimitiveBodies, HaveTheirExactPositiveVolume) {
+    const PrimitiveCase& c = GetParam();
+    gco_data* slots = nullptr;
+    int32_t count = 0;
+    if (c.subtype == PSOL_BOX) {
+        feature_info* info = create_feature_info(0);
+        const double o[3] = {20, -10, 5}, x[3] = {0.6, 0.8, 0}, y[3] = {-0.8, 0.6, 0}, z[3] = {0, 0, 1};
+        const double l[3] = {c.length, c.inner, c.outer};
+        const char* texts[3] = {"1", "1", "1"};
+        ppipd* record = create_ppipd(2600, info, o, x, y, z, l, texts, 0.0, "0.0");
+        free_feature_info(&info);
+        psol* solid = create_psol(2600, PSOL_BOX);
+        solid->prim.record = record;
+        const int32_t id = append_test_entity(&block_, GCO_PSOL, solid, 'n');
+        ASSERT_EQ(ppipd_to_brep_block(block_.gco_data[id], &slots, &count), 0);
+    } else {
+        feature_info* info = create_feature_info(0);
+        const double* p1 = kAxisStart;
+        const double* d = kAxis;
+        const double p2[3] = {p1[0] + c.length * d[0], p1[1] + c.length * d[1], p1[2] + c.length * d[2]};
+        prot* record = create_prot(2600, info, p1, p2, c.inner, "v1", c.outer, "v2", 1.0, "v3");
+        free_feature_info(&info);
+        psol* solid = create_psol(2600, c.subtype);
+        solid->prim.record = record;
+        const int32_t id = append_test_entity(&block_, GCO_PSOL, solid, 'n');
+        const int made = c.subtype == PSOL_SPHERE ? sphere_to_brep(block_.gco_data[id], &slots, &count)
+                                                  : cylinder_to_brep(block_.gco_data[id], &slots, &count);
+        ASSERT_EQ(made, 0);
+        if (c.as_quadric) revolutions_to_quadrics(slots, count, c);
+    }
+    gco_block brep{slots, count, count, 0xffffffffu};
+    const int status = brep_to_ps_body(&brep, 0, &body_);
+    free_brep_entity_block(&slots, count);
+    ASSERT_EQ(status, 0) << progress_.written();
+    ASSERT_GT(body_, 0);
+    const BodyFacts f = facts_of(body_);
+    EXPECT_GT(f.volume, 0);
+    if (c.sound) {
+        EXPECT_EQ(f.faults, 0);
+    }
+    if (c.exact) {
+        EXPECT_NEAR(f.volume * 1e9, c.volume, 1e-3 * c.volume);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PrimitiveBodies,
+    ::testing::Values(
+        PrimitiveCase{"Box", PSOL_BOX, 10, 20, 30, 6000, false, true, true},
+        PrimitiveCase{"Cylinder", PSOL_CYLINDER, 40, 0, 15, kPi * 15 * 15 * 40, false, false, true},
+        PrimitiveCase{"Sphere", PSOL_SPHERE, 10, 0, 15, 4.0 / 3.0 * kPi * 15 * 15 * 15, false, false, true},
+        PrimitiveCase{"QuadricCylinder", PSOL_CYLINDER, 40, 0, 15, kPi * 15 * 15 * 40, true, false, false},
+        PrimitiveCase{"QuadricSphere", PSOL_SPHERE, 10, 0, 15, 4.0 / 3.0 * kPi * 15 * 15 * 15, true, false, true}),
+    [](const ::testing::TestParamInfo<PrimitiveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BrepToPsBody, MassPropertiesAreLoggedInMetresOrForASmallBodyInMillimetres) {
+    run_options.mprops = 1;
+    const TestSolid large = append_test_cube(&block_, 50.0);
+    ASSERT_EQ(build(large.solid), 0);
+    EXPECT_TRUE(logged("Body mass properties surface area 0.0150000000 m**2 volume 0.0001250000 m**3"))
+        << progress_.written();
+    const TestSolid small = append_test_cube(&block_, 3.0);
+    ASSERT_EQ(build(small.solid), 0);
+    EXPECT_TRUE(logged("Body mass properties surface area 54.0000000000 mm**2 volume 27.0000000000 mm**3"))
+        << progress_.written();
+}
+
+TEST_F(BrepToPsBody, TagMapLinesNameEveryEdgeVertexAndTheBody) {
+    run_options.gco_tag_map = 1;
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    ASSERT_EQ(build(cube.solid), 0);
+    const std::string log = progress_.written();
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("GCO_TAG_MAP : [Edge  ] GCO Id ["), 12);
+    EXPECT_EQ(count("GCO_TAG_MAP : [Vert  ] GCO Id ["), 8);
+    char body_line[128];
+    std::snprintf(body_line, sizeof body_line, "GCO_TAG_MAP [solid body] : GCO Id [%d] HeId [%d] PS Tag [%d]",
+                  cube.solid, block_.gco_data[cube.solid].he_id, body_);
+    EXPECT_EQ(count(body_line), 1) << log;
+}
+
+// The tag map line of one entity and the error line of a failed write.
+TEST_F(BrepToPsBody, TagMapLineShowsAMissingTagAndAnErrorNamesTheEntity) {
+    run_options.gco_tag_map = 1;
+    log_gco_tag_map(7, 812, 0, 0, "plane");
+    log_gco_tag_map(9, 813, 44, 3, "arc");
+    EXPECT_TRUE(logged("GCO_TAG_MAP [plane] : GCO Id [7] HeId [812] PS Tag [??]"));
+    EXPECT_TRUE(logged("GCO_TAG_MAP [arc] : GCO Id [9] HeId [813] PS Tag [44]"));
+    EXPECT_TRUE(logged("Error in Parasolids write on gco id 9"));
+    EXPECT_TRUE(logged("type arc"));
+}
+
+// The fields of each line of the timing file.
+std::vector<std::vector<std::string>> timing_lines(FILE* file) {
+    std::fflush(file);
+    std::rewind(file);
+    std::vector<std::vector<std::string>> lines;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+        std::vector<std::string> fields(1);
+        for (const char* p = buffer; *p != '\0' && *p != '\n'; ++p) {
+            if (*p == ',')
+                fields.emplace_back();
+            else
+                fields.back() += *p;
+        }
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
+TEST_F(BrepToPsBody, TimingLineHoldsTwelveFieldsOrThoseReachedBeforeATopologyFailure) {
+    ps_output_state().timing_file = std::tmpfile();
+    ASSERT_NE(ps_output_state().timing_file, nullptr);
+    const TestSolid good = append_test_cube(&block_, 10.0);
+    const TestSolid bad = append_test_cube(&block_, 10.0);
+    // One loop that no longer chains: the kernel refuses the topology.
+    object<gco_face>(bad.faces[0])->direction[0] *= -1;
+    ASSERT_EQ(build(good.solid), 0);
+    body_ = -1;
+    ASSERT_EQ(build(bad.solid), -1);
+    EXPECT_EQ(body_, -1);
+
+    const auto lines = timing_lines(ps_output_state().timing_file);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[0].size(), 12u);
+    EXPECT_EQ(lines[0][0], std::to_string(good.solid));
+    // id, copy, prepare, tolerant model 1, overall.
+    ASSERT_EQ(lines[1].size(), 5u);
+    EXPECT_EQ(lines[1][0], std::to_string(bad.solid));
+    for (const auto& line : lines)
+        for (const auto& field : line) EXPECT_NE(field.find_first_not_of("0123456789"), 0u) << field;
+}
+
+// A cube with a seventh face, in the middle of its shell, whose one loop is
+// a vertex loop: the face goes before the topology is made, and every other
+// face still gets its own surface (a wrong pairing would leave the body
+// unsound).
+TEST_F(BrepToPsBody, AFaceWithoutAnEdgeIsRemovedAndTheOthersKeepTheirSurfaces) {
+    const TestSolid cube = append_test_cube(&block_, 20.0);
+    const int32_t plane = append_test_entity(&block_, GCO_PLANE, create_plane(0));
+    gco_face* extra = create_face(2100, static_cast<int>(cube.solid), static_cast<int>(plane), 1, 1, 1);
+    extra->nedges[0] = 1;
+    extra->edgeptr[0] = -cube.vertices[0];
+    const int32_t extra_id = append_test_entity(&block_, GCO_FACE, extra);
+    std::vector<int32_t> faces = cube.faces;
+    faces.insert(faces.begin() + 3, extra_id);
+    const int32_t counts[1] = {7};
+    gco_brep* solid = create_bsolid(2400, 0, 1, counts, faces.data());
+    gco_brep* old = object<gco_brep>(cube.solid);
+    free_bsolid(&old);
+    block_.gco_data[cube.solid].entity = solid;
+
+    ASSERT_EQ(build(cube.solid), 0) << progress_.written();
+    const BodyFacts f = facts_of(body_);
+    EXPECT_EQ(f.faces, 6);
+    EXPECT_EQ(f.faults, 0);
+    EXPECT_NEAR(f.volume, 8e-6, 1e-12);
+    // The caller's solid keeps its seven faces.
+    EXPECT_EQ(object<gco_brep>(cube.solid)->nfaces[0], 7);
+}
+
+TEST_F(BrepToPsBody, CheckModeChecksTheBodyAndRefusesOneWithFaults) {
+    run_options.nocheck = 0;
+    const TestSolid sound = append_test_cube(&block_, 10.0);
+    ASSERT_EQ(build(sound.solid), 0) << progress_.written();
+    EXPECT_FALSE(logged("CHCKEN gives"));
+
+    // A corner 0.5 mm off its edges' ends: attached without complaint, then
+    // found by the check; the analysis (not built yet) keeps no such body.
+    const TestSolid off = append_test_cube(&block_, 10.0);
+    object<gco_vertex>(off.vertices[7])->org[2] += 0.5;
+    body_ = -1;
+    EXPECT_EQ(build(off.solid), -1);
+    EXPECT_TRUE(logged("CHCKEN gives ")) << progress_.written();
+    EXPECT_TRUE(logged(" errors - MENDEN returns 0"));
+    EXPECT_TRUE(logged("Solid mend unsuccessful"));
+
+    // Without the check the same solid is taken as it is.
+    run_options.nocheck = 1;
+    const TestSolid again = append_test_cube(&block_, 10.0);
+    object<gco_vertex>(again.vertices[7])->org[2] += 0.5;
+    EXPECT_EQ(build(again.solid), 0);
+}
+
+// Bad solids: each fails with its message, makes no body, and leaves the
+// interface parameters of nocheck mode as they were.
+struct BadSolid {
+    const char* name;
+    void (*spoil)(gco_block* block, const TestSolid& cube);
+    const char* message;
+};
+
+const BadSolid kBadSolids[] = {
+    {"FaceWithoutSurface",
+     [](gco_block* b, const TestSolid& c) { static_cast<gco_face*>(b->gco_data[c.faces[2]].entity)->surfid = -1; },
+     "Failed to copy brep to block"},
+    {"FaceOnAPoint",
+     [](gco_block* b, const TestSolid& c) { static_cast<gco_face*>(b->gco_data[c.faces[2]].entity)->surfid = 0; },
+     "Failed to copy brep to block"},
+    {"FaceOnAnEdge",
+     [](gco_block* b, const TestSolid& c) {
+         static_cast<gco_face*>(b->gco_data[c.faces[2]].entity)->surfid = c.edges[0];
+     },
+     "Error in creation of surface id"},
+    {"EdgeWithoutCurve",
+     [](gco_block* b, const TestSolid& c) { static_cast<gco_edge*>(b->gco_data[c.edges[5]].entity)->curvid = 0; },
+     "Failed to copy brep to block"},
+    {"EdgeOnAVertex",
+     [](gco_block* b, const TestSolid& c) {
+         static_cast<gco_edge*>(b->gco_data[c.edges[5]].entity)->curvid = c.vertices[0];
+     },
+     "Error in creation of curve id"},
+    {"NaNVertex",
+     [](gco_block* b, const TestSolid& c) {
+         static_cast<gco_vertex*>(b->gco_data[c.vertices[3]].entity)->org[1] = std::numeric_limits<double>::quiet_NaN();
+     },
+     "Error in creation of vertex point id"},
+    {"VertexSixHundredMetresOut",
+     [](gco_block* b, const TestSolid& c) {
+         static_cast<gco_vertex*>(b->gco_data[c.vertices[3]].entity)->org[0] = 600000.0;
+     },
+     "Error in creation of vertex point id"},
+    {"FaceWithoutLoops", [](gco_block* b, const TestSolid& c) {
+         static_cast<gco_face*>(b->gco_data[c.faces[4]].entity)->ndom = 0;
+     },
+     "has been encountered when creating the topology of the body"},
+    {"LoopThatDoesNotChain",
+     [](gco_block* b, const TestSolid& c) {
+         static_cast<gco_face*>(b->gco_data[c.faces[1]].entity)->direction[2] *= -1;
+     },
+     "has been encountered when creating the topology of the body"},
+    {"SolidThatIsAFace", [](gco_block*, const TestSolid&) {}, "is not a B-rep solid"},
+};
+
+class BadSolids : public BrepToPsBody, public ::testing::WithParamInterface<BadSolid> {};
+
+TEST_P(BadSolids, FailWithTheirMessageAndNoBody) {
+    const BadSolid& c = GetParam();
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    c.spoil(&block_, cube);
+    const int32_t id = std::string(c.name) == "SolidThatIsAFace" ? cube.faces[0] : cube.solid;
+    const int relax = parameter(12), check = parameter(10);
+    EXPECT_EQ(build(id), -1) << progress_.written();
+    EXPECT_EQ(body_, -1);
+    EXPECT_TRUE(logged(c.message)) << progress_.written();
+    EXPECT_EQ(parameter(12), relax);
+    EXPECT_EQ(parameter(10), check);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSolids, ::testing::ValuesIn(kBadSolids),
+                         [](const ::testing::TestParamInfo<BadSolid>& info) { return std::string(info.param.name); });
+
+TEST_F(BrepToPsBody, NocheckParametersArePutBackAfterABuild) {
+    const int relax = parameter(12), check = parameter(10);
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    ASSERT_EQ(build(cube.solid), 0);
+    EXPECT_EQ(parameter(12), relax);
+    EXPECT_EQ(parameter(10), check);
+}
+
+
+// Kernel calls that fail: each gives its message and the status the build
+// ends with, and the interface parameters are as they were afterwards.
+struct KernelRefusal {
+    const char* name;
+    const char* call;
+    int code;
+    int32_t RunOptions::*option;   // set to value for the case; null for none
+    int32_t value;
+    int status;
+    const char* message;
+};
+
+const KernelRefusal kKernelRefusals[] = {
+    {"SurfaceRefused", "ATTGEO", KI_invalid_geometry, nullptr, 0, -1,
+     "The Surface Geometry does not pass Parasolid's checks"},
+    {"TopologyRefused", "CRTOBY", KI_bad_tag, nullptr, 0, -1, ""},
+    {"ParametersNotSet", "SEINTP", KI_bad_token, nullptr, 0, 0, "Errors in applying nocheck requirements for ATTGEO"},
+    {"SimplificationFails", "SIMPEN", KI_bad_tag, &RunOptions::pssimp, 1, 0, "trying to Simplify Body Tag"},
+    {"MassPropertiesFail", "MASSPR", KI_bad_tag, &RunOptions::mprops, 1, 0, ""},
+    {"CheckFails", "CHCKEN", KI_bad_tag, &RunOptions::nocheck, 0, -1, "in checking body tag"},
+};
+
+class KernelRefusals : public BrepToPsBody, public ::testing::WithParamInterface<KernelRefusal> {};
+
+TEST_P(KernelRefusals, EndTheBuildWithTheirMessage) {
+    const KernelRefusal& c = GetParam();
+    if (c.option != nullptr) run_options.*c.option = c.value;
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    const int relax = parameter(12), check = parameter(10);
+    pk_layer_fail_call(c.call, c.code);
+    const int status = build(cube.solid);
+    pk_layer_fail_call(c.call, 0);
+    EXPECT_EQ(status, c.status) << progress_.written();
+    if (c.status == 0) {
+        EXPECT_GT(body_, 0);
+    }
+    EXPECT_TRUE(logged(c.message)) << progress_.written();
+    EXPECT_FALSE(logged("Body mass properties"));
+    EXPECT_EQ(parameter(12), relax);
+    EXPECT_EQ(parameter(10), check);
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, KernelRefusals, ::testing::ValuesIn(kKernelRefusals),
+                         [](const ::testing::TestParamInfo<KernelRefusal>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
