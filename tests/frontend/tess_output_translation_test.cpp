@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/closed_mesh_expectations.h"
 #include "frontend/config/config_test_support.h"
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer.h"
@@ -77,13 +78,9 @@ protected:
     std::string dir;       // working directory of the runs
 };
 
+// The facets' volume within 1% of the exact one.
 void expect_closed_around(const std::vector<MeshTriangle>& mesh, double exact, const std::string& what) {
-    ASSERT_FALSE(mesh.empty()) << what;
-    const MeshCheck m = check_triangle_mesh(mesh, 1e-4);
-    EXPECT_EQ(m.open_edges, 0) << what;
-    EXPECT_EQ(m.same_way_edges, 0) << what;
-    EXPECT_EQ(m.collapsed, 0) << what;
-    EXPECT_NEAR(m.volume, exact, 0.01 * exact) << what;
+    expect_closed_around(mesh, exact, 0.01, what);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/closed_mesh_expectations.h"
 #include "frontend/config/config_test_support.h"
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer.h"
@@ -99,12 +100,9 @@ size_t count_of(const std::string& text, const std::string& what) {
     return n;
 }
 
+// The tessellated body's volume within 0.5% of the exact one.
 void expect_closed_around(const std::vector<MeshTriangle>& mesh, double exact, const std::string& what) {
-    ASSERT_FALSE(mesh.empty()) << what;
-    const MeshCheck m = check_triangle_mesh(mesh, 1e-4);
-    EXPECT_EQ(m.open_edges, 0) << what;
-    EXPECT_EQ(m.same_way_edges, 0) << what;
-    EXPECT_NEAR(m.volume, exact, 0.005 * exact) << what;
+    expect_closed_around(mesh, exact, 0.005, what);
 }
 
 // The solid processing summary's row: processed, successful, failed.

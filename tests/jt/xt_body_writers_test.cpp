@@ -14,7 +14,7 @@
 #include "jt/block_passes.h"
 #include "jt/geometry_writers.h"
 #include "jt/he_id_part_map.h"
-#include "jt_output_test_support.h"
+#include "jt/jt_output_test_support.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_tokens.h"
