@@ -507,6 +507,11 @@ int main(int argc, char** argv) {
         ok = save(dir, "volumes_facetted" + std::to_string(chord) + ".cat",
                   with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), facet)) && ok;
     }
+    // The first solids built as kernel bodies.
+    ok = save(dir, "curved_volumes_bodies.cat",
+              with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x40, 0xff})) && ok;
+    ok = save(dir, "volumes_bodies.cat",
+              with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), {0x0f, 0x40, 0xff})) && ok;
     ok = save(dir, "solide_and_skins_facetted.cat",
               with_fuzz_options(write_catia_model(solide_and_skins(CatiaForm::aix)), {0x0f, 0x08, 0xff})) && ok;
     for (uint8_t mode = 0; mode < 5; ++mode) {

@@ -9,10 +9,12 @@
 // and as loose faces. The input's option bytes (fuzz_options.h) choose the
 // read's options: sets, project attributes, the continuity mode, facet
 // colours, hidden entities, dittos kept or exploded, the pipe grouping, the
-// colour mode, the entity kinds selected, and whether the first B-rep solids
+// colour mode, the entity kinds selected, whether the first B-rep solids
 // of the whole read are then facetted, face by face, as the tessellated
 // output does (the whole translation's own target facets them as the
-// program does).
+// program does), and whether the first B-rep solids are built as kernel
+// bodies, as the default B-rep output does, in a fresh kernel session whose
+// time budget stops any one kernel operation that runs long.
 // Whatever the bytes, the reader must end each step with a status: no crash,
 // no overrun, no hang, no allocation of a size the file claims.
 #include <unistd.h>
@@ -47,6 +49,9 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
+#include "parasolid/brep_to_ps_body.h"
+#include "platform/pk/pk.h"
+#include "platform/pk/pk_tokens.h"
 #include "fuzz_input_file.h"
 #include "fuzz_options.h"
 
@@ -220,6 +225,30 @@ void facet_solids(gco_block* block, double chord_tol) {
     run_options.edgetol = edgetol;
 }
 
+// The first few B-rep solids of a read block as kernel bodies, in a fresh
+// kernel session: solids with many faces only slow the fuzzer down, and the
+// layer's time budget ends a kernel operation that runs past it (the body
+// builder then fails the solid with its messages).
+void build_kernel_bodies(gco_block* block) {
+    constexpr int kMaxSolids = 2;
+    constexpr int32_t kMaxFaces = 32;
+    constexpr double kKernelBudgetSeconds = 1.0;
+    if (pk_layer_reset() != KI_no_errors) return;
+    pk_layer_set_time_budget(kKernelBudgetSeconds);
+    int solids = 0;
+    for (int32_t id = 0; id < block->num_ents && solids < kMaxSolids; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (!slot.header || !slot.entity || slot.header->entity_type != GCO_BREP) continue;
+        const gco_brep* solid = static_cast<const gco_brep*>(slot.entity);
+        const int64_t faces = brep_face_total(solid->nshells, solid->nfaces);
+        if (faces < 0 || faces > kMaxFaces) continue;
+        ++solids;
+        int body = 0;
+        brep_to_ps_body(block, id, &body);
+    }
+    pk_layer_stop();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -268,7 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // default), entities that are not shown, dittos kept as details
         // (both off), the pipe grouping mode (bits 6 and 7). Byte 1: the
         // colour mode (bits 0 to 2), facetting (bit 3) at the chord
-        // tolerance of bits 4 and 5. Byte 2: the element kinds, each bit one
+        // tolerance of bits 4 and 5, kernel bodies (bit 6). Byte 2: the element kinds, each bit one
         // group (all by default).
         const uint8_t kinds = options.byte(2, 0xff);
         select_all_entity_types();
@@ -297,6 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         get_cat_gco(&block);
         constexpr double kChordTolerances[4] = {0.5, 0.2, 1.0, 2.0};
         if (options.bit(1, 3, false)) facet_solids(&block, kChordTolerances[(options.byte(1, 0) >> 4) & 3]);
+        if (options.bit(1, 6, false)) build_kernel_bodies(&block);
         free_gco_block(&block);
         select_all_entity_types();
         run_options.offditto = 1;

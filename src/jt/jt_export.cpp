@@ -115,6 +115,12 @@ int part_export_pre_callback(JtkCADExporter* exporter, JtkPart* part, int ordina
     }
     if (response == JtkSKIP_PART || run_options.no_empty_parts != 0) return response;
 
+    // Kernel bodies are the part's exact geometry in the default B-rep mode,
+    // with no JT B-rep beside them: the writer tessellates them.
+    if (part->numXTBodies() > 0) {
+        log_debug("JT PART XT BODIES       %d\n", part->numXTBodies());
+        return JtkWRITE_PART;
+    }
     JtkBrep* brep = part->getBrep();
     if (!brep) {
         log_debug("omit empty part %s\n", name.c_str());

@@ -2,6 +2,9 @@
 // sheet bodies, solids by face separation, surfaces as sheet bodies and
 // primitive solids as solid bodies.
 //
+// Each takes the block, so that every id it reads can be checked against
+// the block's count.
+//
 // Not built yet: each makes no body, warns naming the entity and fails.
 #ifndef KW_PARASOLID_PS_ROUTES_H
 #define KW_PARASOLID_PS_ROUTES_H
@@ -15,7 +18,7 @@
 // meet; the bodies are appended to *bodies, the faces made and failed added
 // to the two counters. 0 when *bodies holds at least one body at the end,
 // else -1.
-int open_solid_to_ps_bodies(gco_data* items, int32_t id, std::vector<int>* bodies, int* faces_made,
+int open_solid_to_ps_bodies(gco_block* block, int32_t id, std::vector<int>* bodies, int* faces_made,
                             int* faces_failed);
 
 // The solid's faces separated into one-face solids, built and sewn; bodies
@@ -25,7 +28,7 @@ int brep_to_ps_by_face_separation(gco_block* block, int32_t solid, std::vector<i
 
 // A surface entity as one sheet body (*body: its tag; the caller presets 0).
 // 0, or non-zero.
-int surface_to_ps_sheet_body(gco_data* items, int32_t id, int* body);
+int surface_to_ps_sheet_body(gco_block* block, int32_t id, int* body);
 
 // A primitive solid as one solid body; *kind_name gets the primitive's kind
 // for the messages. 0, or a failure status.

@@ -107,7 +107,8 @@ TEST_F(DefaultOutput, SurfaceThatIsNotWrittenSaysSoOnStandardError) {
     const BinaryRun run = translate(model, "surface");
     ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
     EXPECT_NE(run.errors.find("Surface GCO Id"), std::string::npos) << run.output << run.errors;
-    EXPECT_NE(run.errors.find("not written: its JT output is not available yet"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("not written: sheet bodies of surfaces are not built yet"), std::string::npos)
+        << run.errors;
 }
 
 }  // namespace

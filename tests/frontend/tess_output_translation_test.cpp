@@ -1,9 +1,8 @@
 // B-rep volumes translated end to end by the built program: with tess_output
 // the JT file carries each volume as triangles that, read back through the
 // in-tree reader, close around the volume with outward normals; without it
-// the rest of the model is still written and the volumes are reported as not
-// written. Models kept from fuzzing (tests/data/slow_facetting) translate quickly
-// to small JT files.
+// the volumes go out as kernel bodies. Models kept from fuzzing
+// (tests/data/slow_facetting) translate quickly to small JT files.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/closed_mesh_expectations.h"
 #include "frontend/config/config_test_support.h"
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer.h"
@@ -78,13 +78,9 @@ protected:
     std::string dir;       // working directory of the runs
 };
 
+// The facets' volume within 1% of the exact one.
 void expect_closed_around(const std::vector<MeshTriangle>& mesh, double exact, const std::string& what) {
-    ASSERT_FALSE(mesh.empty()) << what;
-    const MeshCheck m = check_triangle_mesh(mesh, 1e-4);
-    EXPECT_EQ(m.open_edges, 0) << what;
-    EXPECT_EQ(m.same_way_edges, 0) << what;
-    EXPECT_EQ(m.collapsed, 0) << what;
-    EXPECT_NEAR(m.volume, exact, 0.01 * exact) << what;
+    expect_closed_around(mesh, exact, 0.01, what);
 }
 
 }  // namespace
@@ -171,8 +167,9 @@ TEST_F(TessOutputTranslation, BoxWithASquareHoleClosesWithoutRotationWarnings) {
 }
 
 // Without tess_output the point is still written, the run succeeds and the
-// volumes are reported as not written, on the console too.
-TEST_F(TessOutputTranslation, WithoutTessOutputTheVolumesAreReportedNotWritten) {
+// volumes go out as kernel bodies that the writer tessellates: none is
+// reported as not written (xt_solid_translation_test.cpp checks their meshes).
+TEST_F(TessOutputTranslation, WithoutTessOutputTheVolumesAreWrittenAsKernelBodies) {
     const BinaryRun run = translate(true, true, {});
     ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
     jtread::File f;
@@ -183,14 +180,10 @@ TEST_F(TessOutputTranslation, WithoutTessOutputTheVolumesAreReportedNotWritten) 
         if (entry.second.kind == jtread::Kind::TriStripLod) ++triangles;
     }
     EXPECT_EQ(points, 1);
-    EXPECT_EQ(triangles, 0);
+    EXPECT_GT(triangles, 0);
     const std::string log = progress();
-    size_t reported = 0;
-    for (size_t at = log.find("not written: exact B-rep output is not available"); at != std::string::npos;
-         at = log.find("not written: exact B-rep output is not available", at + 1))
-        ++reported;
-    EXPECT_EQ(reported, 2u) << log;
-    EXPECT_NE(run.errors.find("not written: exact B-rep output is not available"), std::string::npos) << run.errors;
+    EXPECT_EQ(log.find("not written"), std::string::npos) << log;
+    EXPECT_EQ(run.errors.find("not written"), std::string::npos) << run.errors;
 }
 
 // Models kept from fuzzing, whose faces once cost the facetter minutes (a

@@ -129,6 +129,15 @@ TEST_F(JtExportCallTest, CallbackSkipsEmptyAndExternalParts) {
     empty_brep->addBrep(JtkEntityFactory::createBrep());
     EXPECT_EQ(part_export_pre_callback(nullptr, empty_brep, 0, 0), JtkSKIP_PART);
 
+    // Kernel bodies are what a solid's part holds in the default B-rep mode:
+    // with or without an (empty) JT B-rep beside them the part is written.
+    JtkPart* bodies_only = JtkEntityFactory::createPart("bodies");
+    bodies_only->addXTBody(7);
+    EXPECT_EQ(part_export_pre_callback(nullptr, bodies_only, 0, 0), JtkWRITE_PART);
+    empty_brep->addXTBody(8);
+    EXPECT_EQ(part_export_pre_callback(nullptr, empty_brep, 0, 0), JtkWRITE_PART);
+    EXPECT_EQ(written().find("omit empty part bodies\n"), std::string::npos);
+
     run_options.no_empty_parts = 1;
     run_options.hybrid_jt = 1;
     JtkPartTable* table = JtkEntityFactory::createPartTable();

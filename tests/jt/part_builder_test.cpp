@@ -23,6 +23,7 @@
 #include "jt/output_naming.h"
 #include "jt_output_test_support.h"
 #include "platform/jtk/jtk_entity_factory.h"
+#include "postread/xt_brep_results.h"
 #include "support/jt_reader.h"
 #include "support/mixed_block.h"
 
@@ -35,6 +36,7 @@ protected:
         run_options.collapse_hierarchy = -1;
         output_units_code = JtkMILLIMETERS;
         reset_leaf_part_run_state();
+        reset_xt_brep_results();
     }
     void TearDown() override {
         run_options.collapse_hierarchy = -1;
@@ -185,9 +187,7 @@ TEST_F(PartBuilderTest, OpenSolidPartsPerShellAndGroupParts) {
     run_options.collapse_hierarchy = 0;
     const Names none = leaf_names(ditto, detail);
     EXPECT_EQ(none, (Names{"BRACKET"}));   // nothing written: the empty leaf stands
-    EXPECT_NE(written().find("put_open_solid_xt: not built yet; GCO entity " + std::to_string(two) +
-                             " not written"),
-              std::string::npos);
+    EXPECT_NE(written().find("Open solid GCO Id " + std::to_string(two) + " not written"), std::string::npos);
 }
 
 // ------------------------------------------------------------- leaf part ---
@@ -242,10 +242,11 @@ TEST_F(PartBuilderTest, LeafPartCarriesIdMtimeUnitsAndTheSolidInMergingMode) {
     EXPECT_EQ(part->getMTime(), 1700000000);
     EXPECT_EQ(part->units(), JtkMILLIMETERS);
     EXPECT_EQ(part->refCount(), 1);
-    // The default Parasolid mode hands the solid to its writer, which says
-    // it has not written it yet.
-    EXPECT_NE(written().find("put_brep_xt: not built yet; GCO entity " + std::to_string(solid) + " not written"),
-              std::string::npos);
+    // The default Parasolid mode hands the solid to its writer, which
+    // records it (a solid without faces: nothing to write, successful).
+    ASSERT_EQ(xt_bsolid_results().size(), 1u);
+    EXPECT_EQ(xt_bsolid_results()[0].gco_id, solid);
+    EXPECT_EQ(xt_bsolid_results()[0].success, 1);
 }
 
 TEST_F(PartBuilderTest, LeafWithBadMembersIsReportedAndTheRestBuilt) {

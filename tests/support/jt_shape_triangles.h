@@ -1,7 +1,9 @@
 // The triangles of a JT file read back by the in-tree reader: each primitive
 // of three vertices of its tri-strip shapes (the form in which the file
-// holds triangles and polygon sets of triangles) as one mesh triangle, with
-// the count of vertex normals that point against the triangle's turn.
+// holds triangles and polygon sets of triangles) as one mesh triangle, and
+// each longer strip (as the tessellated kernel bodies come) as the
+// triangles JT readers draw of it, with the count of vertex normals that
+// point against the triangle's turn.
 #ifndef KW_TESTS_SUPPORT_JT_SHAPE_TRIANGLES_H
 #define KW_TESTS_SUPPORT_JT_SHAPE_TRIANGLES_H
 
@@ -14,7 +16,7 @@ struct ShapeTriangles {
     std::vector<MeshTriangle> triangles;   // in file order
     int normals_against = 0;               // vertex normals with a negative dot on the triangle's normal
     int without_normals = 0;               // triangles of shapes without vertex normals
-    int not_triangles = 0;                 // primitives of other vertex counts, left out
+    int not_triangles = 0;                 // primitives of other vertex counts (longer strips still drawn)
 };
 
 ShapeTriangles shape_triangles(const jtread::File& file);
