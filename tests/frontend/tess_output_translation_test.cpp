@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/closed_mesh_expectations.h"
+#include "frontend/volume_model_dimensions.h"
 #include "frontend/config/config_test_support.h"
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer.h"
@@ -29,10 +30,7 @@ using program_run::BinaryRun;
 using program_run::build_directory;
 using program_run::run_binary;
 
-constexpr double kBoxSide = 10.0;
-constexpr double kCylinderRadius = 4.0, kCylinderHeight = 10.0;
 const std::array<double, 3> kBoxOffset = {0, 0, 0};
-const std::array<double, 3> kCylinderBase = {30, 0, 0};
 constexpr double kSphereVolumeRadius = 40.0;
 const std::array<double, 3> kSphereVolumeCentre = {100, 0, 0};
 

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "frontend/closed_mesh_expectations.h"
+#include "frontend/volume_model_dimensions.h"
+#include "support/test_constants.h"
 #include "frontend/config/config_test_support.h"
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer.h"
@@ -33,10 +35,6 @@ using program_run::BinaryRun;
 using program_run::build_directory;
 using program_run::run_binary;
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kBoxSide = 10.0;
-constexpr double kCylinderRadius = 4.0, kCylinderHeight = 10.0;
-const std::array<double, 3> kCylinderBase = {30, 0, 0};
 constexpr double kSphereRadius = 40.0;
 const std::array<double, 3> kSphereCentre = {100, 0, 0};
 
@@ -94,14 +92,14 @@ protected:
     std::string dir;       // working directory of the runs
 };
 
-size_t count_of(const std::string& text, const std::string& what) {
+size_t occurrences_of(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
 }
 
 // The tessellated body's volume within 0.5% of the exact one.
-void expect_closed_around(const std::vector<MeshTriangle>& mesh, double exact, const std::string& what) {
+void expect_closed_within_half_percent(const std::vector<MeshTriangle>& mesh, double exact, const std::string& what) {
     expect_closed_around(mesh, exact, 0.005, what);
 }
 
@@ -121,9 +119,9 @@ TEST_F(XtSolidTranslation, DefaultOptionsWriteEachSolidAsAClosedMesh) {
     ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
     SolidMeshes meshes;
     ASSERT_NO_FATAL_FAILURE(read_meshes(&meshes));
-    expect_closed_around(meshes.box, kBoxVolume, "box");
-    expect_closed_around(meshes.cylinder, kCylinderVolume, "cylinder");
-    expect_closed_around(meshes.sphere, kSphereVolume, "sphere");
+    expect_closed_within_half_percent(meshes.box, kBoxVolume, "box");
+    expect_closed_within_half_percent(meshes.cylinder, kCylinderVolume, "cylinder");
+    expect_closed_within_half_percent(meshes.sphere, kSphereVolume, "sphere");
     const std::string log = progress();
     EXPECT_EQ(log.find("not written"), std::string::npos) << log;
     EXPECT_EQ(run.errors.find("not written"), std::string::npos) << run.errors;
@@ -138,7 +136,7 @@ TEST_F(XtSolidTranslation, StartBrepRangePicksTheSecondSolid) {
     ASSERT_NO_FATAL_FAILURE(read_meshes(&meshes));
     EXPECT_TRUE(meshes.box.empty());
     EXPECT_TRUE(meshes.sphere.empty());
-    expect_closed_around(meshes.cylinder, kCylinderVolume, "cylinder");
+    expect_closed_within_half_percent(meshes.cylinder, kCylinderVolume, "cylinder");
     const std::string log = progress();
     EXPECT_NE(log.find("Omit XT Brep index 1\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Omit XT Brep index 2\n"), std::string::npos) << log;
@@ -156,13 +154,13 @@ TEST_F(XtSolidTranslation, NomergenWritesEverySolidWithoutMerging) {
                                                                : std::vector<std::string>{"nomergen", "info"});
         ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
         const std::string log = progress();
-        EXPECT_EQ(count_of(log, "via MERGEN"), 0u) << log;
-        EXPECT_EQ(count_of(log, "from MERGEN call"), 0u) << log;
+        EXPECT_EQ(occurrences_of(log, "via MERGEN"), 0u) << log;
+        EXPECT_EQ(occurrences_of(log, "from MERGEN call"), 0u) << log;
         SolidMeshes meshes;
         ASSERT_NO_FATAL_FAILURE(read_meshes(&meshes));
-        expect_closed_around(meshes.box, kBoxVolume, "box");
-        expect_closed_around(meshes.cylinder, kCylinderVolume, "cylinder");
-        expect_closed_around(meshes.sphere, kSphereVolume, "sphere");
+        expect_closed_within_half_percent(meshes.box, kBoxVolume, "box");
+        expect_closed_within_half_percent(meshes.cylinder, kCylinderVolume, "cylinder");
+        expect_closed_within_half_percent(meshes.sphere, kSphereVolume, "sphere");
     }
 }
 
@@ -180,7 +178,7 @@ TEST_F(XtSolidTranslation, TimingFileHasALineOfTwelveFieldsPerSolid) {
     while (std::getline(lines, line)) {
         if (line.empty()) continue;
         ++rows;
-        EXPECT_EQ(count_of(line, ","), 11u) << line;
+        EXPECT_EQ(occurrences_of(line, ","), 11u) << line;
         EXPECT_GT(std::atoi(line.c_str()), 0) << line;
     }
     EXPECT_EQ(rows, 3);
@@ -192,8 +190,8 @@ TEST_F(XtSolidTranslation, PartOfKernelBodiesOnlyIsWrittenWithNoEmptyParts) {
     ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
     SolidMeshes meshes;
     ASSERT_NO_FATAL_FAILURE(read_meshes(&meshes));
-    expect_closed_around(meshes.box, kBoxVolume, "box");
-    expect_closed_around(meshes.cylinder, kCylinderVolume, "cylinder");
+    expect_closed_within_half_percent(meshes.box, kBoxVolume, "box");
+    expect_closed_within_half_percent(meshes.cylinder, kCylinderVolume, "cylinder");
     EXPECT_EQ(progress().find("omit empty part"), std::string::npos) << progress();
 }
 
@@ -256,8 +254,8 @@ TEST_F(XtSolidTranslation, BadSolidsAreReportedAndTheRestIsWritten) {
         ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
         SolidMeshes meshes;
         ASSERT_NO_FATAL_FAILURE(read_meshes(&meshes));
-        expect_closed_around(meshes.box, kBoxVolume, "box");
-        expect_closed_around(meshes.cylinder, kCylinderVolume, "cylinder");
+        expect_closed_within_half_percent(meshes.box, kBoxVolume, "box");
+        expect_closed_within_half_percent(meshes.cylinder, kCylinderVolume, "cylinder");
         EXPECT_TRUE(meshes.sphere.empty());
         const std::string log = progress();
         EXPECT_NE(log.find(c.summary), std::string::npos) << log;
