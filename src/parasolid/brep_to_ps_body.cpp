@@ -569,20 +569,21 @@ int SolidBuild::make_and_attach(const gco_face* face, int face_tag) {
     const int32_t surf = face->surfid;
     gco_data* slot = &block_->gco_data[surf];
     const int type = slot_entity_type(block_->gco_data, surf);
-    // A quadric's own normal points into its axis: the face runs along it
-    // when its dirn is not positive. Any other surface is turned to the
-    // face's side while its kernel surface is made; one that cannot be
-    // turned is attached against the face instead. A surface of revolution
-    // is never turned: reversing it runs its generator and its axis the
+    // A quadric's own normal points into its axis, and a surface of
+    // revolution's runs along generator x angle, where the kernel's runs
+    // along angle x generator: on both the face runs along the kernel
+    // surface when its dirn is not positive. A surface of revolution is
+    // never turned either: reversing it runs its generator and its axis the
     // other way over the same angles, which sweeps the opposite part of the
-    // revolution (its kernel surface would no longer lie under the face)
-    // with the normal still on the same side of the axis.
+    // revolution. Any other surface is turned to the face's side while its
+    // kernel surface is made; one that cannot be turned is attached against
+    // the face instead.
     int sense = 1;
     bool reversed = false;
-    if (is_quadric(type))
+    if (is_quadric(type) || type == GCO_SREVOLUTION)
         sense = face->dirn <= 0 ? 1 : 0;
     else if (face->dirn < 0) {
-        reversed = type != GCO_SREVOLUTION && reverse_surface(slot) == 0;
+        reversed = reverse_surface(slot) == 0;
         if (!reversed) sense = 0;
     }
     const char* name = " ";

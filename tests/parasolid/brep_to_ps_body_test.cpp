@@ -143,9 +143,11 @@ TEST_F(BrepToPsBody, ACubeBecomesASoundSolidOfSixFacesTwelveEdgesAndEightVertice
 // normal points into the axis, the other way from the kernel's.
 //
 // The half-round faces (each circle is split at pi) do not all come out of
-// the kernel's completion sound: the check finds loop faults on the halves
-// of surfaces of revolution and on the quadric sphere's halves, though their
-// volume is exact. sound and exact say what holds.
+// the kernel's completion sound: the check finds faults on the sphere's
+// halves at its poles, though their volume is exact. The volume alone does
+// not show a face attached against its loops (the check does: the
+// cylinder's halves on surfaces of revolution were unsound so). sound and
+// exact say what holds.
 struct PrimitiveCase {
     const char* name;
     int subtype;
@@ -227,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, PrimitiveBodies,
     ::testing::Values(
         PrimitiveCase{"Box", PSOL_BOX, 10, 20, 30, 6000, false, true, true},
-        PrimitiveCase{"Cylinder", PSOL_CYLINDER, 40, 0, 15, kPi * 15 * 15 * 40, false, false, true},
+        PrimitiveCase{"Cylinder", PSOL_CYLINDER, 40, 0, 15, kPi * 15 * 15 * 40, false, true, true},
         PrimitiveCase{"Sphere", PSOL_SPHERE, 10, 0, 15, 4.0 / 3.0 * kPi * 15 * 15 * 15, false, false, true},
         PrimitiveCase{"QuadricCylinder", PSOL_CYLINDER, 40, 0, 15, kPi * 15 * 15 * 40, true, true, true},
         PrimitiveCase{"QuadricSphere", PSOL_SPHERE, 10, 0, 15, 4.0 / 3.0 * kPi * 15 * 15 * 15, true, false, true}),
