@@ -41,18 +41,12 @@ std::size_t sz(int v) { return static_cast<std::size_t>(v); }
 bool jt_knot_vector(const gco_pcurve* c, std::vector<double>& knots) {
     const int p = c->degree, n = c->npoints;
     if (p < 1 || n < p + 1 || !c->points) return false;
-    std::vector<double> stored(sz(n + p - 1));
-    if (c->knots)
-        std::memcpy(stored.data(), c->knots, stored.size() * sizeof(double));
-    else if (c->type == 'n' || make_clamped_knots(p, n + p - 1, stored.data()) != 0)
-        return false;
-    if (!all_finite(stored.data(), stored.size())) return false;
-    for (std::size_t i = 1; i < stored.size(); ++i)
-        if (stored[i] < stored[i - 1]) return false;
-    knots.clear();
-    knots.push_back(stored.front());
-    knots.insert(knots.end(), stored.begin(), stored.end());
-    knots.push_back(stored.back());
+    if (!c->knots && c->type == 'n') return false;
+    knots.assign(sz(n + p + 1), 0.0);
+    if (full_knot_vector(p, n + p - 1, c->knots, knots.data()) != 0) return false;
+    if (!all_finite(knots.data(), knots.size())) return false;
+    for (std::size_t i = 1; i < knots.size(); ++i)
+        if (knots[i] < knots[i - 1]) return false;
     return true;
 }
 

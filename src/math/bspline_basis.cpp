@@ -157,6 +157,18 @@ int make_clamped_knots(int32_t p, int32_t n, double* knots) {
     return 0;
 }
 
+int full_knot_vector(int32_t p, int32_t n, const double* stored, double* full) {
+    if (p < 1 || n < 1 || full == nullptr) return -1;
+    if (stored) {
+        for (int32_t i = 0; i < n; ++i) full[i + 1] = stored[i];
+    } else {
+        make_clamped_knots(p, n, full + 1);
+    }
+    full[0] = full[1];
+    full[n + 1] = full[n];
+    return 0;
+}
+
 // ---- Knot insertion ----------------------------------------------------------
 
 int knot_insert(double* points, int32_t* m, int32_t p, double* knots, int32_t rational, double* weights,

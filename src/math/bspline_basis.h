@@ -47,6 +47,12 @@
 // null with n > 0.
 int make_clamped_knots(int32_t p, int32_t n, double* knots);
 
+// The full knot vector (n + 2 values) of a B-spline of degree p from its n
+// stored knots: stored (or, when stored is null, make_clamped_knots(p, n))
+// with the first value once more in front and the last once more behind.
+// Returns 0; -1 with nothing written when p < 1, n < 1 or full is null.
+int full_knot_vector(int32_t p, int32_t n, const double* stored, double* full);
+
 // Basis functions at t and their derivatives up to nderiv (>= 0), found on the
 // span that holds t, into basis ((nderiv + 1) x (p + 1) doubles), and the first
 // control point of that span into *first.

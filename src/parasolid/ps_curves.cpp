@@ -27,12 +27,6 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-// Deletes a kernel entity made only on the way to another.
-void delete_kernel_entity(int tag) {
-    int ifail = 0;
-    DELENT(&tag, &ifail);
-}
-
 // The conic's centre (orient x vertex) divided by the kernel scale.
 void conic_centre(const gco_conic* conic, double centre[3]) {
     const double vertex[3] = {conic->vertex.x, conic->vertex.y, conic->vertex.z};
@@ -55,11 +49,8 @@ bool arc_end_points(const gco_conic* conic, int sense, double first[3], double s
     const double fractions[2] = {sense > 0 ? 0.0 : 1.0, sense > 0 ? 1.0 : 0.0};
     double points[6];
     if (eval_arc_points(conic, 2, fractions, 1, points) != 0) return false;
-    const double scale = ps_kernel_scale();
-    for (int k = 0; k < 3; ++k) {
-        first[k] = points[k] / scale;
-        second[k] = points[3 + k] / scale;
-    }
+    ps_kernel_lengths(points, first);
+    ps_kernel_lengths(points + 3, second);
     return true;
 }
 
@@ -152,19 +143,11 @@ void smooth_full_joints(BsplineData& d, int degree, double w) {
 bool bspline_data(const gco_pcurve* pcurve, int sense, BsplineData& d) {
     const int degree = pcurve->degree;
     const int n = pcurve->npoints;
-    const std::size_t stored_count = static_cast<std::size_t>(n + degree - 1);
-    std::vector<double> stored(stored_count);
+    const int32_t stored_count = n + degree - 1;
     const bool explicit_knots = pcurve->type == 'n';
-    if (explicit_knots) {
-        stored.assign(pcurve->knots, pcurve->knots + stored_count);
-    } else if (make_clamped_knots(degree, static_cast<int32_t>(stored_count), stored.data()) != 0) {
+    d.knots.assign(static_cast<std::size_t>(stored_count) + 2, 0.0);
+    if (full_knot_vector(degree, stored_count, explicit_knots ? pcurve->knots : nullptr, d.knots.data()) != 0)
         return false;
-    }
-    d.knots.clear();
-    d.knots.reserve(stored_count + 2);
-    d.knots.push_back(stored.front());
-    d.knots.insert(d.knots.end(), stored.begin(), stored.end());
-    d.knots.push_back(stored.back());
     if (explicit_knots && sense < 0) {
         const std::vector<double> given = d.knots;
         const double last = given.back();
@@ -198,8 +181,8 @@ int create_ps_point(const double xyz[3], int* point_tag) {
         log_error("Error in creation of point from coordinates - no coordinates\n");
         return -1;
     }
-    const double scale = ps_kernel_scale();
-    const double position[3] = {xyz[0] / scale, xyz[1] / scale, xyz[2] / scale};
+    double position[3];
+    ps_kernel_lengths(xyz, position);
     int& ifail = ps_ifail();
     CRCAPO(position, point_tag, &ifail);
     if (ifail != 0) {
@@ -214,8 +197,8 @@ int create_ps_vertex_point(const gco_vertex* vertex, int* point_tag) {
         log_error("Error in creation of vertex point - no vertex\n");
         return -1;
     }
-    const double scale = ps_kernel_scale();
-    const double position[3] = {vertex->org[0] / scale, vertex->org[1] / scale, vertex->org[2] / scale};
+    double position[3];
+    ps_kernel_lengths(vertex->org, position);
     int& ifail = ps_ifail();
     CRCAPO(position, point_tag, &ifail);
     if (ifail != 0) {
@@ -274,7 +257,7 @@ int create_ps_edge_conic(gco_conic* conic, int sense, int* curve_tag) {
         if (int status = create_ps_circle(conic, sense, &circle)) return status;
         double first[3], second[3];
         if (!arc_end_points(conic, sense, first, second)) {
-            delete_kernel_entity(circle);
+            ps_delete_entity(circle);
             return -1;
         }
         int& ifail = ps_ifail();
@@ -286,7 +269,7 @@ int create_ps_edge_conic(gco_conic* conic, int sense, int* curve_tag) {
             CRTRCU(&circle, &t1, &t2, curve_tag, &ifail);
         }
         const int status = ifail;
-        delete_kernel_entity(circle);
+        ps_delete_entity(circle);
         return status;
     }
     case 'e':
@@ -309,14 +292,14 @@ int create_ps_generator_conic(gco_conic* conic, int* curve_tag) {
         if (int status = create_ps_circle(conic, 1, &circle)) return status;
         double first[3], second[3];
         if (!arc_end_points(conic, 1, first, second)) {
-            delete_kernel_entity(circle);
+            ps_delete_entity(circle);
             return -1;
         }
         const int option = 2;
         int& ifail = ps_ifail();
         CRCUPC(&circle, first, second, curve_tag, &option, &ifail);
         const int status = ifail;
-        delete_kernel_entity(circle);
+        ps_delete_entity(circle);
         return status;
     }
     case 'e':

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/run_options.h"
+#include "platform/pk/pk_classic.h"
 
 int& ps_ifail() {
     static int ifail = 0;
@@ -13,4 +14,14 @@ int& ps_ifail() {
 double ps_kernel_scale() {
     const double scale = run_options.scale;
     return (std::isfinite(scale) && scale > 0.0) ? scale : 1000.0;
+}
+
+void ps_kernel_lengths(const double model[3], double kernel[3]) {
+    const double scale = ps_kernel_scale();
+    for (int k = 0; k < 3; ++k) kernel[k] = model[k] / scale;
+}
+
+void ps_delete_entity(int tag) {
+    int ifail = 0;
+    DELENT(&tag, &ifail);
 }

@@ -17,6 +17,13 @@ int& ps_ifail();
 // when the option holds no positive value.
 double ps_kernel_scale();
 
+// Model lengths of a point or vector (three values) in kernel lengths.
+void ps_kernel_lengths(const double model[3], double kernel[3]);
+
+// Deletes a kernel entity made only on the way to another (its ifail is not
+// wanted: the entity is of no further use either way).
+void ps_delete_entity(int tag);
+
 // Half the side of the kernel's modelling space, in metres.
 constexpr double kPsModelSpace = 500.0;
 

@@ -34,16 +34,6 @@ namespace {
 constexpr double kFullTurnThreshold = 6.28318;
 constexpr double kFullTurn = 6.28318530717958;
 
-void delete_kernel_entity(int tag) {
-    int ifail = 0;
-    DELENT(&tag, &ifail);
-}
-
-void scaled(const double model[3], double kernel[3]) {
-    const double scale = ps_kernel_scale();
-    for (int k = 0; k < 3; ++k) kernel[k] = model[k] / scale;
-}
-
 bool outside_model_space(const double p[3]) {
     for (int k = 0; k < 3; ++k)
         if (!(std::fabs(p[k]) <= kPsModelSpace)) return true;
@@ -81,22 +71,14 @@ bool psurface_readable(const gco_psurface* s) {
     return true;
 }
 
-// The full knot vector of one psurface direction: the stored knots (or the
-// clamped ones when none are stored) with the first value repeated once more
-// in front and the last once more behind.
+// The full knot vector of one psurface direction (full_knot_vector of its
+// stored knots, or of clamped ones when none are stored).
 bool full_knots(const gco_psurface* s, bool u_direction, std::vector<double>& knots) {
     const int degree = u_direction ? s->udegree : s->vdegree;
-    const std::size_t stored = static_cast<std::size_t>((u_direction ? s->ncols : s->nrows) + degree - 1);
-    knots.assign(stored + 2, 0.0);
-    if (s->type == 'n') {
-        const double* k = u_direction ? s->uknots : s->vknots;
-        for (std::size_t i = 0; i < stored; ++i) knots[i + 1] = k[i];
-    } else if (make_clamped_knots(degree, static_cast<int32_t>(stored), knots.data() + 1) != 0) {
-        return false;
-    }
-    knots.front() = knots[1];
-    knots.back() = knots[stored];
-    return true;
+    const int32_t stored = (u_direction ? s->ncols : s->nrows) + degree - 1;
+    knots.assign(static_cast<std::size_t>(stored) + 2, 0.0);
+    const double* given = s->type == 'n' ? (u_direction ? s->uknots : s->vknots) : nullptr;
+    return full_knot_vector(degree, stored, given, knots.data()) == 0;
 }
 
 // True when a value of the stored knots other than the first and the last
@@ -138,7 +120,7 @@ int create_ps_plane(const gco_plane* plane, int* surface_tag) {
         log_error("Error in evaluation of plane normal\n");
         return -1;
     }
-    scaled(plane->org, origin);
+    ps_kernel_lengths(plane->org, origin);
     if (outside_model_space(origin)) {
         // The plane's point nearest the world origin.
         const double world[3] = {0.0, 0.0, 0.0};
@@ -164,7 +146,7 @@ int create_ps_cylinder(const gco_cylinder* cylinder, int* surface_tag) {
         return -1;
     }
     double point[3];
-    scaled(cylinder->centre_point, point);
+    ps_kernel_lengths(cylinder->centre_point, point);
     if (outside_model_space(point)) {
         // The foot of the world origin on the axis.
         double along[3], foot[3], t = 0.0, distance = 0.0;
@@ -192,7 +174,7 @@ int create_ps_cone(const gco_cone* cone, int* surface_tag) {
         return -1;
     }
     double point[3];
-    scaled(cone->centre_point, point);
+    ps_kernel_lengths(cone->centre_point, point);
     const double radius = cone->radius / ps_kernel_scale();
     const double angle = -cone->cone_angle;
     int& ifail = ps_ifail();
@@ -210,7 +192,7 @@ int create_ps_sphere(const gco_sphere* sphere, int* surface_tag) {
         return -1;
     }
     double centre[3];
-    scaled(sphere->centre_point, centre);
+    ps_kernel_lengths(sphere->centre_point, centre);
     const double radius = sphere->radius / ps_kernel_scale();
     int& ifail = ps_ifail();
     CRSPSU(centre, &radius, surface_tag, &ifail);
@@ -227,7 +209,7 @@ int create_ps_torus(const gco_torus* torus, int* surface_tag) {
         return -1;
     }
     double point[3];
-    scaled(torus->centre_point, point);
+    ps_kernel_lengths(torus->centre_point, point);
     const double scale = ps_kernel_scale();
     const double major = torus->major_radius / scale, minor = torus->minor_radius / scale;
     int& ifail = ps_ifail();
@@ -350,7 +332,7 @@ int create_ps_revolution_surface(gco_srevolution* srevolution, int* surface_tag)
     }
 
     double point[3], direction[3];
-    scaled(axis, point);
+    ps_kernel_lengths(axis, point);
     double length = 0.0;
     for (int k = 0; k < 3; ++k) {
         direction[k] = axis[3 + k] - axis[k];
@@ -359,7 +341,7 @@ int create_ps_revolution_surface(gco_srevolution* srevolution, int* surface_tag)
     length = std::sqrt(length);
     if (!(length > 0.0) || !std::isfinite(length)) {
         log_error("Error in creation of surface of revolution - axis of no direction\n");
-        delete_kernel_entity(curve);
+        ps_delete_entity(curve);
         return -1;
     }
     for (double& d : direction) d /= length;
@@ -378,15 +360,15 @@ int create_ps_revolution_surface(gco_srevolution* srevolution, int* surface_tag)
         if (ifail == 0) {
             APPTRA(&curve, &rotation, &ifail);
             const int moved = ifail;
-            delete_kernel_entity(rotation);
+            ps_delete_entity(rotation);
             if (moved != 0) {
                 log_error("Error %d in transformation of srev generator\n", moved);
-                delete_kernel_entity(curve);
+                ps_delete_entity(curve);
                 return -1;
             }
         } else if (ifail != KI_no_rotation) {
             log_error("Error %d in positioning of srev generator\n", ifail);
-            delete_kernel_entity(curve);
+            ps_delete_entity(curve);
             return -1;
         }
     }
@@ -395,7 +377,7 @@ int create_ps_revolution_surface(gco_srevolution* srevolution, int* surface_tag)
     if (sweep > kFullTurnThreshold) sweep = kFullTurn;
     CRSIPS(&curve, point, direction, &sweep, surface_tag, &ifail);
     const int made = ifail;
-    delete_kernel_entity(curve);
+    ps_delete_entity(curve);
     if (made != 0) {
         log_error("Error %d in creation of surface of revolution\n", made);
         return made;
@@ -439,21 +421,21 @@ int create_ps_sweep_surface(gco_tcylinder* tcylinder, int* surface_tag) {
         CRETRA(P, &d, &translation, &ifail);
         if (ifail != 0) {
             log_error("Error %d in positioning of tcyl generator\n", ifail);
-            delete_kernel_entity(curve);
+            ps_delete_entity(curve);
             return ifail;
         }
         APPTRA(&curve, &translation, &ifail);
         const int moved = ifail;
-        delete_kernel_entity(translation);
+        ps_delete_entity(translation);
         if (moved != 0) {
             log_error("Error %d in transformation of tcyl generator\n", moved);
-            delete_kernel_entity(curve);
+            ps_delete_entity(curve);
             return moved;
         }
     }
     CRSEPS(&curve, v, surface_tag, &ifail);
     const int made = ifail;
-    delete_kernel_entity(curve);
+    ps_delete_entity(curve);
     if (made != 0) {
         log_error("Error %d in creation of sweep surface\n", made);
         return made;
@@ -470,7 +452,7 @@ int create_ps_ruled_surface(gco_rsurface* rsurface, int* surface_tag) {
     for (int i = 0; i < 2; ++i) {
         if (create_ps_generator_curve(rsurface->curves[i], &curves[i]) != 0) {
             log_error("Error in creation of rsurf generator curve\n");
-            if (i == 1) delete_kernel_entity(curves[0]);
+            if (i == 1) ps_delete_entity(curves[0]);
             return -1;
         }
     }
@@ -478,8 +460,8 @@ int create_ps_ruled_surface(gco_rsurface* rsurface, int* surface_tag) {
     int& ifail = ps_ifail();
     CRLFPS(&count, curves, &degree, &form, &conditions, surface_tag, &ifail);
     const int made = ifail;
-    delete_kernel_entity(curves[0]);
-    delete_kernel_entity(curves[1]);
+    ps_delete_entity(curves[0]);
+    ps_delete_entity(curves[1]);
     if (made != 0) {
         log_error("Error %d in creation of lofted ruled surface\n", made);
         return made;

@@ -154,6 +154,25 @@ TEST(MakeClampedKnots, TableOfCases) {
     for (double v : k) EXPECT_EQ(v, -7.0);
 }
 
+// The full vector repeats the end values of the stored knots once more, or of
+// the clamped ones when none are stored.
+TEST(FullKnotVector, RepeatsTheEndValuesOfStoredOrClampedKnots) {
+    const double stored[6] = {0, 0, 0, 0.3, 1, 1};
+    double full[8];
+    ASSERT_EQ(full_knot_vector(3, 6, stored, full), 0);
+    const double expected[8] = {0, 0, 0, 0, 0.3, 1, 1, 1};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(full[i], expected[i]) << i;
+
+    double clamped[9];
+    ASSERT_EQ(full_knot_vector(3, 7, nullptr, clamped), 0);
+    const double expected_clamped[9] = {0, 0, 0, 0, 1, 2, 2, 2, 2};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(clamped[i], expected_clamped[i]) << i;
+
+    EXPECT_EQ(full_knot_vector(0, 6, stored, full), -1);
+    EXPECT_EQ(full_knot_vector(3, 0, stored, full), -1);
+    EXPECT_EQ(full_knot_vector(3, 6, stored, nullptr), -1);
+}
+
 // ---- Basis functions: three routes to the same numbers -----------------------
 
 TEST(BsplineBasis, AgreesWithPlainCoxDeBoorOnRandomKnots) {
