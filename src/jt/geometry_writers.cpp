@@ -10,6 +10,7 @@
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "gco/gco_types.h"
+#include "gco/live_entities.h"
 #include "geometry/brep_link_check.h"
 #include "jt/block_passes.h"
 #include "jt/he_id_part_map.h"
@@ -101,9 +102,9 @@ bool kwl_debug_set() { return std::getenv("KWL_DEBUG") != nullptr; }
 
 // The entity at id when it lies in the block and is of one of the two types.
 bool holds_type(const gco_block* block, int id, int type, int other_type = -1) {
-    if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return false;
-    const int found = slot_entity_type(block->gco_data, id);
-    return found == type || found == other_type;
+    const gco_data* slot = block ? live_slot(block->gco_data, block->num_ents, id) : nullptr;
+    if (!slot || !slot->entity) return false;
+    return slot->header->entity_type == type || slot->header->entity_type == other_type;
 }
 
 // A body becomes the part's first body or a further one; the part keeps its
@@ -123,6 +124,14 @@ void list_body(int body) {
         log_info("EDGE %d ID %d PS Tag %d\n", i, get_xt_entity_id(edges[i]), edges[i]);
     PK_MEMORY_free(faces);
     PK_MEMORY_free(edges);
+}
+
+// A body made for the part: merged (option mergen), attached, and listed
+// when the debug listing is on.
+void place_body(JtkPart* part, int body, bool listing) {
+    if (run_options.mergen) merge_body_entities(body);
+    attach_body(part, body);
+    if (listing) list_body(body);
 }
 
 // The solid's record counts as successful; errors raised while it was made
@@ -178,16 +187,12 @@ int put_brep_xt(gco_block* block, int id, JtkPart* part, int part_id) {
             } else if (!run_options.split_brep) {
                 error_counter = 1;
             }
-            if (run_options.mergen) merge_body_entities(each);
-            attach_body(part, each);
-            if (listing) list_body(each);
+            place_body(part, each, listing);
         }
         map_solid_faces_edges_to_part(block, id, part_id);
     } else if (body != 0) {
-        if (run_options.mergen) merge_body_entities(body);
         mark_solid_written(record, errors_before);
-        attach_body(part, body);
-        if (listing) list_body(body);
+        place_body(part, body, listing);
         map_solid_faces_edges_to_part(block, id, part_id);
     } else if (fell_back) {
         // Nothing was made of a solid that has faces: the output lacks it,

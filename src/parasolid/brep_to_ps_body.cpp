@@ -23,6 +23,7 @@
 #include "gco/blockops/solid_blocks.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
+#include "gco/live_entities.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/geometry_dumps.h"
 #include "gco/objects/psurface.h"
@@ -158,13 +159,15 @@ private:
 
 bool in_block(const gco_block* block, int32_t id) { return id >= 0 && id < block->num_ents; }
 
+// The type of a live entity with its object at id, else 0.
 int entity_type(const gco_block* block, int32_t id) {
-    return in_block(block, id) ? slot_entity_type(block->gco_data, id) : 0;
+    const gco_data* slot = live_slot(block->gco_data, block->num_ents, id);
+    return slot && slot->entity ? slot->header->entity_type : 0;
 }
 
 template <typename T>
 T* object_at(const gco_block* block, int32_t id, int type) {
-    return entity_type(block, id) == type ? static_cast<T*>(block->gco_data[id].entity) : nullptr;
+    return live_object<T>(block->gco_data, block->num_ents, id, type);
 }
 
 int32_t he_id_of(const gco_block* block, int32_t id) { return in_block(block, id) ? block->gco_data[id].he_id : -1; }
