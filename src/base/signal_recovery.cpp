@@ -41,7 +41,8 @@ void free_retired_points() {
     }
 }
 
-// Appends text to buffer at *length, keeping room for the terminator.
+}  // namespace
+
 void append_text(char* buffer, int size, int* length, const char* text) {
     for (; *text && *length < size - 1; ++text) buffer[(*length)++] = *text;
 }
@@ -59,8 +60,6 @@ void append_number(char* buffer, int size, int* length, int value) {
     if (negative && *length < size - 1) buffer[(*length)++] = '-';
     while (n > 0 && *length < size - 1) buffer[(*length)++] = digits[--n];
 }
-
-}  // namespace
 
 void install_signal_handlers(int interrupt_limit_value, int limit_1, int limit_2, int limit_3) {
     if (!handlers_installed) {

@@ -77,4 +77,10 @@ int last_recovery_signal();
 // and terminated; returns the length. Safe inside a signal handler.
 int format_termination_message(int signal_number, char* buffer, int size);
 
+// Append text or a decimal number to buffer at *length, keeping room for the
+// terminator (the buffer holds size characters; nothing is terminated).
+// Safe inside a signal handler.
+void append_text(char* buffer, int size, int* length, const char* text);
+void append_number(char* buffer, int size, int* length, int value);
+
 #endif

@@ -55,22 +55,13 @@ void reinstall_kernel_handlers() {
 // A line built on the stack from text and numbers, for the handler.
 class SignalLine {
 public:
+    // Each piece keeps room for the newline and the terminator.
     SignalLine& text(const char* t) {
-        for (; *t && length_ < kSize - 2; ++t) buffer_[length_++] = *t;
+        append_text(buffer_, kSize - 1, &length_, t);
         return *this;
     }
     SignalLine& number(int value) {
-        char digits[12];
-        int n = 0;
-        long v = value;
-        const bool negative = v < 0;
-        if (negative) v = -v;
-        do {
-            digits[n++] = static_cast<char>('0' + v % 10);
-            v /= 10;
-        } while (v > 0 && n < 11);
-        if (negative && length_ < kSize - 2) buffer_[length_++] = '-';
-        while (n > 0 && length_ < kSize - 2) buffer_[length_++] = digits[--n];
+        append_number(buffer_, kSize - 1, &length_, value);
         return *this;
     }
     // Ends the line and writes it to the progress file and the console.
