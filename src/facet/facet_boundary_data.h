@@ -16,7 +16,11 @@
 // run option SOLTOL at the time of the call (it must be positive). Changes
 // made on the way stay: vertices moved onto planes, edge points thinned by the
 // crossing repair. 0 with the attributes written; -1 with a message and no
-// attributes when the topology is not linked, a face is invalid, an edge
+// attributes when the topology is not linked, a face is invalid, a face's
+// edge curves or surface control net reach farther from the origin than the
+// chord tolerance times 2^42 (its coordinates cannot hold the tolerance:
+// "Error - face %s %d reaches %g from the origin, too far for the chord
+// tolerance %g; solid %d not facetted\n", before any edge is divided), an edge
 // curve cannot be divided, edge points cannot be computed, a face's grid
 // exceeds a negative KW_MAX_FACE_UV or a boundary stays crossed.
 int facet_face_grid(gco_block* block, int solid_id);

@@ -26,6 +26,7 @@
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/surface_test_support.h"
@@ -611,6 +612,99 @@ TEST_F(BoundaryData, AVertexListingAnEdgeThatDoesNotEndThereChangesNoEdgeEnd) {
     EXPECT_EQ(r.edges[0].ipts[r.edges[0].npts - 1], 1);
     // Edge 21 lost its link from vertex 12 and gets it back by the link repair.
     EXPECT_EQ(r.edges[1].ipts[r.edges[1].npts - 1], 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Solid 1 with face 2 on the bicubic Bezier patch of slot 3 whose control
+// points (i, j, 0), i and j 0 to 3, span the square [0, 3] x [0, 3], bounded
+// by its four sides: vertices 10 to 13 at its corners, edges 20 to 23 on the
+// pcurves 30 to 33 that the patch's outer rows and columns define, and the
+// sides of the unit (u, v) square as the face's (u, v) curves. The bottom row
+// (v = 0) runs (0, 0, 0), (1, -1, 0), (bottom_x, -2, 0), (3, 0, 0): its third
+// point is the one the cases move, in the surface and in edge 20's curve
+// (edge_too) or in the surface alone.
+void bicubic_patch_face(BoundaryBlock& b, double bottom_x, bool edge_too) {
+    std::vector<double> net;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) net.insert(net.end(), {double(i), double(j), 0.0, 1.0});
+    const double bottom[4][2] = {{0, 0}, {1, -1}, {bottom_x, -2}, {3, 0}};
+    for (int i = 0; i < 4; ++i) {
+        net[4 * static_cast<size_t>(i)] = bottom[i][0];
+        net[4 * static_cast<size_t>(i) + 1] = bottom[i][1];
+    }
+    b.put(3, GCO_PSURFACE, create_psurface(801, 3, 3, 4, 4, net.data(), 0.0));
+    const int32_t nfaces[1] = {1}, faceid[1] = {2};
+    b.put(1, GCO_BREP, create_bsolid(2400, 0, 1, nfaces, faceid));
+    gco_face* f = create_face(2100, 1, 3, 1, 4, 1);
+    f->nedges[0] = 4;
+    const double corner[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    for (int k = 0; k < 4; ++k) {
+        f->edgeptr[k] = 20 + k;
+        f->direction[k] = 1;
+        f->curvelist[k] = create_uv_line(corner[k][0], corner[k][1], corner[k + 1][0], corner[k + 1][1], nullptr);
+    }
+    b.put(2, GCO_FACE, f);
+    // Net indices of each side in the loop's direction.
+    const int side[4][4] = {{0, 1, 2, 3}, {3, 7, 11, 15}, {15, 14, 13, 12}, {12, 8, 4, 0}};
+    for (int e = 0; e < 4; ++e) {
+        std::vector<double> points;
+        for (int m : side[e]) points.insert(points.end(), net.begin() + 4 * m, net.begin() + 4 * m + 4);
+        if (e == 0 && !edge_too) points[8] = 2.0;   // edge 20 stays near the square
+        b.put(30 + e, GCO_PCURVE, surftest::cubic_pcurve(points));
+        const int32_t faces[2] = {2, -1}, verts[2] = {10 + e, 10 + (e + 1) % 4};
+        b.put(20 + e, GCO_EDGE, create_edge(2200, 30 + e, 1, faces, verts));
+    }
+    const int corner_point[4] = {0, 3, 15, 12};
+    for (int v = 0; v < 4; ++v) {
+        const double* p = &net[4 * static_cast<size_t>(corner_point[v])];
+        const int32_t edges[2] = {20 + (v + 3) % 4, 20 + v};
+        b.put(10 + v, GCO_VERTEX, create_vertex(2300, p, 1, 2, edges));
+    }
+}
+
+// A face whose geometry reaches so far from the origin that its coordinates
+// cannot hold the chord tolerance is refused before its edges are divided.
+// Measured on such a face, the chords' deviations are rounding noise that
+// asks for ever more edge points (here thousands on edge 20 where the sane
+// patch has 14; up to the count limit of a million on a model face), each
+// then placed and projected for nothing, and the face came out as if sound.
+// The same patch with its point near the square facets.
+TEST_F(BoundaryData, AFaceReachingTooFarForTheChordToleranceIsRefusedBeforeItsEdgesAreDivided) {
+    run_options.soltol = 0.5;
+    run_options.edgetol = 0.25;
+    struct Case {
+        const char* what;
+        double bottom_x;
+        bool edge_too;
+    };
+    const Case refused[] = {
+        {"edge curve and surface far out", 1e29, true},
+        {"surface net alone far out", 1e24, false},
+        {"just beyond 2^42 chord tolerances", 0.5 * 4398046511104.0 * 1.001, true},
+    };
+    for (const Case& c : refused) {
+        BoundaryBlock b(40);
+        bicubic_patch_face(b, c.bottom_x, c.edge_too);
+        const size_t before = log().size();
+        EXPECT_EQ(facet_face_grid(b.block(), 1), -1) << c.what;
+        const std::string said = log().substr(before);
+        EXPECT_NE(said.find("Error - face CATIA id 1002 reaches"), std::string::npos) << c.what << "\n" << said;
+        EXPECT_NE(said.find("too far for the chord tolerance 0.5; solid 1 not facetted\n"), std::string::npos)
+            << c.what << "\n" << said;
+        int row = -1;
+        EXPECT_NE(find_attribute_by_key(b.slots(), 1, kOglSolidHeaderKey, &row), 0) << c.what;
+    }
+    BoundaryBlock b(40);
+    bicubic_patch_face(b, 2.0, true);
+    const size_t before = log().size();
+    ASSERT_EQ(facet_face_grid(b.block(), 1), 0) << log();
+    EXPECT_EQ(log().find("too far for the chord tolerance", before), std::string::npos);
+    Read r;
+    read(b, r);
+    ASSERT_EQ(r.ne, 4);
 }
 
 }  // namespace
