@@ -85,6 +85,11 @@ bool pcurve_knots(const gco_pcurve* c, std::vector<double>* knots, double* d, do
 
 }  // namespace
 
+bool within_tolerance_reach(const double p[3], double tol) {
+    const double most = tol * kToleranceReach;
+    return std::fabs(p[0]) <= most && std::fabs(p[1]) <= most && std::fabs(p[2]) <= most;
+}
+
 int arc_segment_count(const gco_conic* c, double tol) { return c ? arc_rule(c->hmajor, sweep_of(c), tol) : 0; }
 
 int ellipse_segment_count(const gco_conic* c, double tol) {
@@ -346,8 +351,6 @@ bool uv_at(const edge_face_view& v, double t, double t0, double t1, double uv[2]
     return true;
 }
 
-bool finite3(const double* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
-
 // Distance of point P from the line through A and B (from A when they meet).
 double line_distance(const double* A, const double* B, const double* P) {
     double d[3], w[3];
@@ -385,7 +388,7 @@ int refine_edge_segments_on_faces(gco_data* slots, const facet_edge_record* e, d
         } else if (eval_pcurve(curve, 1, &t, 0, P) != 0) {
             return false;
         }
-        return finite3(P);
+        return within_tolerance_reach(P, tol);
     };
 
     const double first = params[0];
@@ -447,7 +450,7 @@ int refine_edge_segments_on_faces(gco_data* slots, const facet_edge_record* e, d
                 }
                 const double mid[2] = {(a[0] + b[0]) / 2.0, (a[1] + b[1]) / 2.0};
                 double S[3];
-                if (eval_gco_surface(slots, faces[k].surf, 1, mid, S) != 0 || !finite3(S)) return -1;
+                if (eval_gco_surface(slots, faces[k].surf, 1, mid, S) != 0 || !within_tolerance_reach(S, tol)) return -1;
                 ask_for(line_distance(prev, P, S));
             }
         }

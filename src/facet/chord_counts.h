@@ -26,6 +26,17 @@ struct gco_pcurve;
 
 constexpr int kMaxChordSegments = 1000000;
 
+// A coordinate of magnitude x is held to about x / 2^52. A chord height is
+// told from that rounding only while it spans some 2^10 such steps, so
+// nothing measured against a tolerance tol may lie farther from the origin
+// than tol times this factor (4.4e10 at 0.01, 4.4e9 at 0.001). Beyond it the
+// chords' deviations are rounding noise, which asks for ever more segments.
+constexpr double kToleranceReach = 4398046511104.0;   // 2^42
+
+// Whether every coordinate of p lies within tol x kToleranceReach of 0
+// (false for a value that is not a number).
+bool within_tolerance_reach(const double p[3], double tol);
+
 // A pcurve's cumulative segment count along its parameter. Entry 0 is the
 // start of the range with count 0; each processed knot span adds four entries
 // (its quarter points). break_flag 1 marks a smooth point, 0 a break (the
@@ -82,8 +93,9 @@ int edge_chord_segment_count(gco_data* slots, const facet_edge_record* edge, dou
 // Raises the counts of a pcurve edge's segment count function where the
 // surfaces of the edge's faces bulge more than tol away from a chord longer
 // than ten tolerances. 0 when done; -1 when the edge does not qualify (not a
-// pcurve listed at its position in its first face) or an evaluation fails (the
-// counts may then be partly raised).
+// pcurve listed at its position in its first face), an evaluation fails or a
+// point it measures lies beyond the reach of tol (within_tolerance_reach);
+// the counts may then be partly raised.
 int refine_edge_segments_on_faces(gco_data* slots, const facet_edge_record* edge, double tol, int32_t last,
                                   const double* params, double* counts);
 

@@ -30,16 +30,6 @@ constexpr int32_t kEdgeMark = -1;
 constexpr int32_t kVertexMark = -2;
 constexpr double kGapSquared = 1e-4;   // squared (u, v) gap between consecutive curves worth a look
 
-// A coordinate of magnitude x is held to about x / 2^52. A chord height is
-// told from that rounding only while it spans some 2^10 such steps, so
-// nothing of a face may lie farther from the origin than the chord tolerance
-// times 2^42 (4.4e10 at a chord tolerance of 0.01, 4.4e9 at 0.001). Beyond
-// it the chords of the face's edges are measured in rounding noise: their
-// counts grow with the face's size up to the count limit (a million points
-// on one edge), and each of those points would be placed and projected to a
-// tolerance its coordinates cannot hold.
-constexpr double kCoordinateResolution = 4398046511104.0;   // 2^42
-
 bool g_max_uv_read = false;
 int g_max_uv = 0;
 
@@ -351,14 +341,15 @@ int fill_facet_surface_blocks(face_grid_work& w) {
     return invalid ? -1 : 0;
 }
 
-// A face whose curves or surface net reach beyond chord_tol x
-// kCoordinateResolution cannot be facetted to chord_tol: -1 with a message
-// naming the face. The box of a face is that of its edge curves (conics by
-// their extremes, strings by their points, pcurves by their control points)
-// and, on a psurface, of the surface's control points; each holds its curve
-// or surface.
+// A face whose edge curves or surface net reach beyond chord_tol x
+// kToleranceReach cannot be facetted to chord_tol: its edges' chords would be
+// measured in rounding noise, their counts growing up to the count limit (a
+// million points on one edge), each point placed and projected for nothing.
+// -1 with a message naming the face. The box of a face is that of its edge
+// curves (conics by their extremes, strings by their points, pcurves by
+// their control points) and, on a psurface, of the surface's control points;
+// each holds its curve or surface.
 int check_face_reach(face_grid_work& w, int num_ents, double chord_tol) {
-    const double most = chord_tol * kCoordinateResolution;
     for (int i = 0; i < w.num_faces; ++i) {
         const int fid = w.solid->faceid[i];
         const gco_face* f = static_cast<const gco_face*>(w.slots[fid].entity);
@@ -366,15 +357,15 @@ int check_face_reach(face_grid_work& w, int num_ents, double chord_tol) {
         reset_extents_box(&box);
         box_add_face(w.slots, num_ents, fid, &box);
         if (const gco_psurface* s = object_of<gco_psurface>(w.slots, f->surfid, GCO_PSURFACE)) box_add_psurface(s, &box);
-        if (extents_box_is_empty(box)) continue;
+        if (extents_box_is_empty(box) ||
+            (within_tolerance_reach(box.min, chord_tol) && within_tolerance_reach(box.max, chord_tol)))
+            continue;
         double reach = 0.0;
         for (int k = 0; k < 3; ++k) reach = std::max({reach, std::fabs(box.min[k]), std::fabs(box.max[k])});
-        if (!(reach <= most)) {
-            log_error("Error - face %s %d reaches %g from the origin, too far for the chord tolerance %g;"
-                      " solid %d not facetted\n",
-                      entity_id_label, w.slots[fid].he_id, reach, chord_tol, w.solid_id);
-            return -1;
-        }
+        log_error("Error - face %s %d reaches %g from the origin, too far for the chord tolerance %g;"
+                  " solid %d not facetted\n",
+                  entity_id_label, w.slots[fid].he_id, reach, chord_tol, w.solid_id);
+        return -1;
     }
     return 0;
 }

@@ -284,6 +284,36 @@ TEST_F(ChordCounts, EdgeCountRefinedWhereTheFaceBulges) {
     EXPECT_EQ(edge_chord_segment_count(b.slots(), &e, 0.01), 18);
 }
 
+// An edge that runs out along x to a third control point far from the origin
+// and back, on the plane z = 0. Measured that far out, a chord's distance
+// from the edge's middle is rounding noise that asked for thousands of
+// segments more (up to the count limit of a million on a model's face); the
+// refinement does not apply there and the edge keeps its own count. Near the
+// origin the same shape is refined as usual.
+TEST_F(ChordCounts, NoRefinementWhereTheEdgeLiesBeyondTheReachOfTheTolerance) {
+    const double tol = 0.25;
+    run_options.soltol = tol;
+    struct Case {
+        double far;
+        bool refined;
+    };
+    for (const Case c : {Case{4.0, true}, Case{1e14, false}, Case{1e24, false}}) {
+        curve_test::TestBlock b(5);
+        b.put(1, GCO_PLANE, create_plane(-1));
+        b.put(2, GCO_PCURVE, surftest::cubic_pcurve({0, 0, 0, 1, 1, -1, 0, 1, c.far, -2, 0, 1, 3, 0, 0, 1}));
+        facet_edge_record e = put_one_edge_face(b);
+        const auto* curve = static_cast<const gco_pcurve*>(b[2].entity);
+        segment_count_function f;
+        ASSERT_EQ(pcurve_segment_count_function(curve, &f), 0);
+        EXPECT_EQ(refine_edge_segments_on_faces(b.slots(), &e, tol, f.last, f.params.data(), f.counts.data()) == 0,
+                  c.refined)
+            << c.far;
+        if (!c.refined) {
+            EXPECT_EQ(edge_chord_segment_count(b.slots(), &e, tol), pcurve_segment_count(curve)) << c.far;
+        }
+    }
+}
+
 // A curved pcurve edge: a cubic close to a quarter of the circle of radius
 // 10 about z in the plane z = 0. Counted to the run's chord tolerance its
 // chords stray about 0.01 from it, ten times the edge tolerance. A plane
