@@ -128,6 +128,18 @@ TEST_F(PrimitiveCharacteristicsTest, MissingTransformAndEmptyOwnRecordGive1992) 
     EXPECT_EQ(characteristics(ptr, par), 1992);
 }
 
+TEST_F(PrimitiveCharacteristicsTest, DamagedOrShortTransformRecordsGive1992) {
+    for (int32_t units : {0, 3}) {   // a length that would not move the walk on; too short for 12 doubles
+        SCOPED_TRACE(units);
+        CatiaWriterModel m = model_with_solid();
+        const int index = catia_add_primitive(m, catia_sphere_primitive({0, 0, 0}, 1));
+        m.entities[static_cast<size_t>(index)].subrecords[0].length_override = units;
+        ASSERT_TRUE(open_model(m));
+        double ptr[12], par[12];
+        EXPECT_EQ(characteristics(ptr, par), 1992);
+    }
+}
+
 TEST_F(PrimitiveCharacteristicsTest, EndlessContinuationChainStopsAtTheEntityLimit) {
     CatiaWriterModel m = model_with_solid();
     CatiaPrimitive p = catia_sphere_primitive({0, 0, 0}, 1);
