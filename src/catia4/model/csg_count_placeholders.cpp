@@ -2,16 +2,6 @@
 // csg_count_placeholders.h): each reports that it found nothing.
 #include "catia4/model/csg_count_placeholders.h"
 
-void get_csg_history_length(const int32_t* /*model*/, const int32_t* /*entities*/, int32_t* count, int32_t* status) {
-    *count = 0;
-    *status = 0;
-}
-
-void read_csg_history(const int32_t* /*model*/, const int32_t* /*entities*/, int32_t /*count*/, int32_t* /*history*/,
-                      int32_t* status) {
-    *status = 1991;
-}
-
 void get_primitive_contour_count(const int32_t* /*model*/, int32_t /*primitive*/, int32_t* count, int32_t* status) {
     *count = 0;
     *status = 1992;
