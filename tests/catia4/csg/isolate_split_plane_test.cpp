@@ -66,18 +66,21 @@ protected:
 // ---- Decoders ----
 
 TEST_F(IsolateSplitPlaneTest, SidewordMinusOneNegatesOnlyTheSecondAxis) {
-    for (int side : {-1, 1, 0, 2}) {
-        SCOPED_TRACE(side);
-        ASSERT_TRUE(open_primitive(catia_split_plane_primitive({1, 2, 3}, {1, 0, 0}, {0, 1, 0}, side)));
-        int32_t model = 1, s = solid(), p = number(1), status = -1;
-        FileDouble plane[9];
-        read_split_plane_data(&model, &s, &p, plane, &status);
-        ASSERT_EQ(status, 0);
-        double v[9];
-        for (int i = 0; i < 9; ++i) v[i] = read_buffer_double(plane[i]);
-        const double sign = side == -1 ? -1.0 : 1.0;
-        const double expected[9] = {1, 1, 0, 2, 0, sign, 3, 0, 0};
-        for (int i = 0; i < 9; ++i) EXPECT_EQ(v[i], expected[i] == 0 ? 0.0 : expected[i]) << i;
+    for (CatiaForm form : {CatiaForm::aix, CatiaForm::mvs}) {
+        for (int side : {-1, 1, 0, 2}) {
+            SCOPED_TRACE(std::string(form == CatiaForm::aix ? "aix " : "mvs ") + std::to_string(side));
+            CatiaWriterModel m = model_with_solid();
+            m.form = form;
+            catia_add_primitive(m, catia_split_plane_primitive({1, 2, 3}, {1, 0, 0}, {0.5, 1, 0}, side));
+            ASSERT_TRUE(open_model(m));
+            int32_t model = 1, s = solid(), p = number(1), status = -1;
+            FileDouble plane[9];
+            read_split_plane_data(&model, &s, &p, plane, &status);
+            ASSERT_EQ(status, 0);
+            const double sign = side == -1 ? -1.0 : 1.0;
+            const double expected[9] = {1, 1, 0.5 * sign, 2, 0, sign, 3, 0, 0};
+            for (int i = 0; i < 9; ++i) EXPECT_EQ(read_buffer_double(plane[i]) + 0.0, expected[i]) << i;
+        }
     }
 }
 
