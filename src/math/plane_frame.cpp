@@ -6,25 +6,23 @@
 #include "math/vector_math.h"
 
 int make_plane_frame(const double plane[9], double frame[12]) {
+    const double origin[3] = {plane[0], plane[3], plane[6]};
     double u[3] = {plane[1], plane[4], plane[7]};
-    const double v[3] = {plane[2], plane[5], plane[8]};
+    double v[3] = {plane[2], plane[5], plane[8]};
     double n[3];
     cross_product(u, v, n);
     const double uu = dot3(u, u), nn = dot3(n, n);
     if (!(uu >= plane_frame_min_squared_length) || !(nn >= plane_frame_min_squared_length) || !std::isfinite(uu) ||
         !std::isfinite(nn))
         return -1;
+    // U normalised, V made perpendicular, the normal the third column.
+    double local[3], axes[9];
+    if (make_axis_frame(origin, u, v, local, axes) != 0) return -1;
     for (int k = 0; k < 3; ++k) {
-        u[k] /= std::sqrt(uu);
-        n[k] /= std::sqrt(nn);
-    }
-    double w[3];
-    cross_product(n, u, w);
-    for (int k = 0; k < 3; ++k) {
-        frame[k] = plane[3 * k];
+        frame[k] = origin[k];
         frame[3 + k] = u[k];
-        frame[6 + k] = w[k];
-        frame[9 + k] = n[k];
+        frame[6 + k] = v[k];
+        frame[9 + k] = axes[3 * k + 2];
     }
     return 0;
 }

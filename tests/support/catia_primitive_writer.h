@@ -74,9 +74,9 @@ enum class CatiaRecordPlace {
 // One primitive to append to a model.
 struct CatiaPrimitive {
     int subtype = CATIA_PRIM_CUBOID;                     // CATIA subtype (Index byte 5)
-    CatiaMatrix3x4 transform = catia_identity_matrix();  // sub-record 2
-    CatiaMatrix3x4 positioning = catia_identity_matrix();// sub-record 34 (when placed)
-    CatiaWriterSubRecord block;                          // sub-record 14 (type 14)
+    CatiaMatrix3x4 transform = catia_identity_matrix();     // sub-record 2
+    CatiaMatrix3x4 positioning = catia_identity_matrix();   // sub-record 34 (when placed)
+    CatiaWriterSubRecord block;                             // sub-record 14 (type 14)
     CatiaRecordPlace transform_place = CatiaRecordPlace::own;
     CatiaRecordPlace positioning_place = CatiaRecordPlace::none;
     CatiaRecordPlace block_place = CatiaRecordPlace::own;
@@ -124,7 +124,10 @@ CatiaPrimitive catia_primitive_of_subtype(int subtype, const CatiaWriterSubRecor
 CatiaPrimitive catia_primitive_of_subtype(int subtype);
 
 // Appends the primitive (and its continuation record, if any, right after
-// it) to the model. Returns the primitive's index.
+// it) to the model. Returns the primitive's index. A CSG solid's history
+// names the primitive by this index; options not covered above (a stored
+// sub-record count, damaged lengths) are set on model.entities[index] (and
+// [index + 1] for the continuation) after the call.
 int catia_add_primitive(CatiaWriterModel& model, const CatiaPrimitive& primitive);
 
 #endif

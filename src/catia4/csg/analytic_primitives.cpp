@@ -59,6 +59,36 @@ bool values_usable(const char* kind, int32_t solid, int32_t primitive, const dou
     return false;
 }
 
+// The decoded points and values of a sphere, cylinder, cone or torus.
+struct RoundValues {
+    double p1[3], p2[3];   // first and second point, placed
+    double v1, v2;         // the two values, as read
+};
+
+// Decodes the points (the second one the first again when null; with
+// axis_vector the first plus the second) and the two values, refuses values
+// that are not numbers, and places both points by the transform.
+bool place_round_values(const char* kind, int32_t solid, int32_t primitive, const FileDouble* p1,
+                        const FileDouble* p2, const FileDouble v1, const FileDouble v2, bool axis_vector,
+                        const double transform[12], RoundValues* out, int32_t* status) {
+    double v[8];
+    decode(p1, v, 3);
+    decode(p2 ? p2 : p1, v + 3, 3);
+    v[6] = read_buffer_double(v1);
+    v[7] = read_buffer_double(v2);
+    if (!values_usable(kind, solid, primitive, v, 8, status)) return false;
+    for (int k = 0; k < 3; ++k) {
+        out->p1[k] = v[k];
+        out->p2[k] = axis_vector ? v[k] + v[3 + k] : v[3 + k];
+    }
+    out->v1 = v[6];
+    out->v2 = v[7];
+    const gco_transform t = transform_from_values(transform);
+    transform_position(t, out->p1);
+    transform_position(t, out->p2);
+    return true;
+}
+
 // The psol of the record in the next slot, with the CSG solid's layer and
 // entity number. status 0, or -1 (the record freed) when it cannot be made.
 template <typename Record>
@@ -122,13 +152,11 @@ void read_prim_sphere(int32_t model, int32_t solid, int32_t primitive, const dou
     FileDouble centre_f[3], inner_f, radius_f;
     read_sphere_data(&model, &solid, &primitive, centre_f, inner_f, radius_f, status);
     if (*status != 0) return decoder_failed("sphere", solid, primitive, *status);
-    double v[5];   // centre, inner radius, radius
-    decode(centre_f, v, 3);
-    v[3] = read_buffer_double(inner_f);
-    v[4] = read_buffer_double(radius_f);
-    if (!values_usable("sphere", solid, primitive, v, 5, status)) return;
-    transform_position(transform_from_values(transform), v);
-    store_prot(model, solid, PSOL_SPHERE, v, v, v[3], v[4], 0.0, "0.0", block, num_ents, status);
+    RoundValues r;
+    if (!place_round_values("sphere", solid, primitive, centre_f, nullptr, inner_f, radius_f, false, transform, &r,
+                            status))
+        return;
+    store_prot(model, solid, PSOL_SPHERE, r.p1, r.p1, r.v1, r.v2, 0.0, "0.0", block, num_ents, status);
 }
 
 void read_prim_cylinder(int32_t model, int32_t solid, int32_t primitive, const double transform[12],
@@ -136,17 +164,12 @@ void read_prim_cylinder(int32_t model, int32_t solid, int32_t primitive, const d
     FileDouble end1_f[3], end2_f[3], inner_f, radius_f;
     read_cylinder_data(&model, &solid, &primitive, end1_f, end2_f, inner_f, radius_f, status);
     if (*status != 0) return decoder_failed("cylinder", solid, primitive, *status);
-    double v[8];   // end 1, end 2, inner radius, radius
-    decode(end1_f, v, 3);
-    decode(end2_f, v + 3, 3);
-    v[6] = read_buffer_double(inner_f);
-    v[7] = read_buffer_double(radius_f);
-    if (!values_usable("cylinder", solid, primitive, v, 8, status)) return;
-    const gco_transform t = transform_from_values(transform);
-    transform_position(t, v);
-    transform_position(t, v + 3);
-    store_prot(model, solid, PSOL_CYLINDER, v, v + 3, v[6], v[7], distance_between(v, v + 3), nullptr, block, num_ents,
-               status);
+    RoundValues r;
+    if (!place_round_values("cylinder", solid, primitive, end1_f, end2_f, inner_f, radius_f, false, transform, &r,
+                            status))
+        return;
+    store_prot(model, solid, PSOL_CYLINDER, r.p1, r.p2, r.v1, r.v2, distance_between(r.p1, r.p2), nullptr, block,
+               num_ents, status);
 }
 
 void read_prim_cone(int32_t model, int32_t solid, int32_t primitive, const double transform[12], gco_block* block,
@@ -154,20 +177,14 @@ void read_prim_cone(int32_t model, int32_t solid, int32_t primitive, const doubl
     FileDouble a_f[3], b_f[3], ra_f, rb_f;
     read_cone_data(&model, &solid, &primitive, a_f, b_f, ra_f, rb_f, status);
     if (*status != 0) return decoder_failed("cone", solid, primitive, *status);
-    double v[8];   // end A, end B, radius at A, radius at B
-    decode(a_f, v, 3);
-    decode(b_f, v + 3, 3);
-    v[6] = read_buffer_double(ra_f);
-    v[7] = read_buffer_double(rb_f);
-    if (!values_usable("cone", solid, primitive, v, 8, status)) return;
-    const gco_transform t = transform_from_values(transform);
-    transform_position(t, v);
-    transform_position(t, v + 3);
-    if (v[6] < kConeApexRadius) {
-        for (int k = 0; k < 3; ++k) std::swap(v[k], v[3 + k]);
-        std::swap(v[6], v[7]);
+    RoundValues r;
+    if (!place_round_values("cone", solid, primitive, a_f, b_f, ra_f, rb_f, false, transform, &r, status)) return;
+    if (r.v1 < kConeApexRadius) {
+        for (int k = 0; k < 3; ++k) std::swap(r.p1[k], r.p2[k]);
+        std::swap(r.v1, r.v2);
     }
-    store_prot(model, solid, PSOL_CONE, v, v + 3, v[6], v[7], distance_between(v, v + 3), nullptr, block, num_ents, status);
+    store_prot(model, solid, PSOL_CONE, r.p1, r.p2, r.v1, r.v2, distance_between(r.p1, r.p2), nullptr, block,
+               num_ents, status);
 }
 
 void read_prim_torus(int32_t model, int32_t solid, int32_t primitive, const double transform[12], gco_block* block,
@@ -175,15 +192,9 @@ void read_prim_torus(int32_t model, int32_t solid, int32_t primitive, const doub
     FileDouble centre_f[3], axis_f[3], major_f, minor_f;
     read_torus_data(&model, &solid, &primitive, centre_f, axis_f, major_f, minor_f, status);
     if (*status != 0) return decoder_failed("torus", solid, primitive, *status);
-    double v[8];   // centre, axis vector, major radius, minor radius
-    decode(centre_f, v, 3);
-    decode(axis_f, v + 3, 3);
-    v[6] = read_buffer_double(major_f);
-    v[7] = read_buffer_double(minor_f);
-    if (!values_usable("torus", solid, primitive, v, 8, status)) return;
-    for (int k = 0; k < 3; ++k) v[3 + k] += v[k];   // the point on the axis, before placing
-    const gco_transform t = transform_from_values(transform);
-    transform_position(t, v);
-    transform_position(t, v + 3);
-    store_prot(model, solid, PSOL_TORUS, v, v + 3, v[6], v[7], 0.0, "0.0", block, num_ents, status);
+    RoundValues r;
+    if (!place_round_values("torus", solid, primitive, centre_f, axis_f, major_f, minor_f, true, transform, &r,
+                            status))
+        return;
+    store_prot(model, solid, PSOL_TORUS, r.p1, r.p2, r.v1, r.v2, 0.0, "0.0", block, num_ents, status);
 }

@@ -35,6 +35,27 @@ struct IsolatedSolid {
     int32_t layer = 0;
 };
 
+// Type, subtype and layer of the isolated solid and its data size; false
+// (status the entity information's result, reported) when they cannot be had.
+bool read_isolated_solid_info(int32_t model, IsolatedSolid* isolated, int32_t* size, int32_t* status) {
+    int32_t shown = 0, colour = 0, derived = 0;
+    const int e = entity_info(&model, &isolated->entity, &isolated->type, &isolated->subtype, size, &isolated->layer,
+                              &shown, &colour, &derived);
+    if (e == 0) return true;
+    log_error("Error: in isolated solid processing read %d\n", e);
+    *status = e;
+    return false;
+}
+
+// The data of the isolated solid (or one body) could not be had: reported, status -1.
+void isolate_data_failed(int32_t ier, int32_t* status) {
+    if (ier == KW_FSOL_BAD_DATA)
+        log_error("Error: isolated solid data is invalid\n");
+    else
+        log_error("Error: isolated solid processing data read %d\n", ier);
+    *status = -1;
+}
+
 // Places the facetted solid in slot id by the parent, then the primitive
 // transform; false after "Error: in transformation of facetted solid\n".
 bool place_facetted_solid(gco_data& slot, const double primitive_transform[12], const double parent_transform[12]) {
@@ -119,14 +140,8 @@ void read_prim_isolate(int32_t model, int32_t solid, int32_t primitive, const do
                                 block, num_ents, status);
         return;
     }
-    int32_t size = 0, shown = 0, colour = 0, derived = 0;
-    const int e = entity_info(&model, &isolated.entity, &isolated.type, &isolated.subtype, &size, &isolated.layer,
-                              &shown, &colour, &derived);
-    if (e != 0) {
-        log_error("Error: in isolated solid processing read %d\n", e);
-        *status = e;
-        return;
-    }
+    int32_t size = 0;
+    if (!read_isolated_solid_info(model, &isolated, &size, status)) return;
     std::vector<XmatCell> xmat;
     int32_t ier = KW_XMAT_NO_DATA;
     if (size > 0) {
@@ -137,14 +152,7 @@ void read_prim_isolate(int32_t model, int32_t solid, int32_t primitive, const do
             ier = KW_XMAT_NO_DATA;
         }
     }
-    if (ier != 0) {
-        if (ier == KW_FSOL_BAD_DATA)
-            log_error("Error: isolated solid data is invalid\n");
-        else
-            log_error("Error: isolated solid processing data read %d\n", ier);
-        *status = -1;
-        return;
-    }
+    if (ier != 0) return isolate_data_failed(ier, status);
     make_isolate_body(model, solid, isolated, xmat, size, primitive_transform, parent_transform, gco_ids, block,
                       num_ents, status);
 }
@@ -154,26 +162,13 @@ void read_multi_body_isolate(int32_t model, int32_t solid, int32_t isolated_enti
                              int32_t* gco_ids, gco_block* block, int32_t* num_ents, int32_t* status) {
     IsolatedSolid isolated;
     isolated.entity = isolated_entity;
-    int32_t size = 0, shown = 0, colour = 0, derived = 0;
-    const int e = entity_info(&model, &isolated.entity, &isolated.type, &isolated.subtype, &size, &isolated.layer,
-                              &shown, &colour, &derived);
-    if (e != 0) {
-        log_error("Error: in isolated solid processing read %d\n", e);
-        *status = e;
-        return;
-    }
+    int32_t size = 0;
+    if (!read_isolated_solid_info(model, &isolated, &size, status)) return;
     std::vector<XmatCell> xmat;
     for (int32_t i = 1; i <= bodies; ++i) {
         int32_t cells = 0;
         read_isol_body_data(model, isolated.entity, i, &cells, xmat, status);
-        if (*status != 0) {
-            if (*status == KW_FSOL_BAD_DATA)
-                log_error("Error: isolated solid data is invalid\n");
-            else
-                log_error("Error: isolated solid processing data read %d\n", *status);
-            *status = -1;
-            return;
-        }
+        if (*status != 0) return isolate_data_failed(*status, status);
         make_isolate_body(model, solid, isolated, xmat, cells, primitive_transform, parent_transform, gco_ids, block,
                           num_ents, status);
         if (*status != 0) return;

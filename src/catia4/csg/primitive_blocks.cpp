@@ -29,6 +29,20 @@ void copy_doubles(const unsigned char* from, FileDouble* to, int n) {
 
 int32_t load_int16(const unsigned char* p) { return static_cast<int16_t>(load_be16(p)); }
 
+// The layout of the round primitives: two doubles at `values` and the next
+// 8 bytes, then one point (second null) or two points of three doubles from
+// `points` on, in a block of at least `needed` bytes.
+void read_values_and_points(int32_t primitive, int64_t needed, int values, FileDouble first, FileDouble second,
+                            int points, FileDouble* point1, FileDouble* point2, int32_t* status) {
+    PrimitiveBlock block;
+    const unsigned char* p = block_of_kind(primitive, needed, &block, status);
+    if (!p) return;
+    std::memcpy(first, p + values, 8);
+    std::memcpy(second, p + values + 8, 8);
+    copy_doubles(p + points, point1, 3);
+    if (point2) copy_doubles(p + points + 24, point2, 3);
+}
+
 // The base entity of link 10; false (status 1992) when it is missing.
 bool base_entity(const PrimitiveBlock& block, int32_t* base, int32_t* status) {
     *base = primitive_block_link_entity(block, 10);
@@ -89,45 +103,22 @@ void read_cuboid_data(const int32_t*, const int32_t*, const int32_t* primitive, 
 
 void read_sphere_data(const int32_t*, const int32_t*, const int32_t* primitive, FileDouble centre[3],
                       FileDouble inner_radius, FileDouble radius, int32_t* status) {
-    PrimitiveBlock block;
-    const unsigned char* p = block_of_kind(*primitive, 72, &block, status);
-    if (!p) return;
-    std::memcpy(radius, p + 32, 8);
-    std::memcpy(inner_radius, p + 40, 8);
-    copy_doubles(p + 48, centre, 3);
+    read_values_and_points(*primitive, 72, 32, radius, inner_radius, 48, centre, nullptr, status);
 }
 
 void read_cylinder_data(const int32_t*, const int32_t*, const int32_t* primitive, FileDouble end1[3],
                         FileDouble end2[3], FileDouble inner_radius, FileDouble radius, int32_t* status) {
-    PrimitiveBlock block;
-    const unsigned char* p = block_of_kind(*primitive, 96, &block, status);
-    if (!p) return;
-    std::memcpy(radius, p + 32, 8);
-    std::memcpy(inner_radius, p + 40, 8);
-    copy_doubles(p + 48, end1, 3);
-    copy_doubles(p + 72, end2, 3);
+    read_values_and_points(*primitive, 96, 32, radius, inner_radius, 48, end1, end2, status);
 }
 
 void read_cone_data(const int32_t*, const int32_t*, const int32_t* primitive, FileDouble end_a[3], FileDouble end_b[3],
                     FileDouble radius_a, FileDouble radius_b, int32_t* status) {
-    PrimitiveBlock block;
-    const unsigned char* p = block_of_kind(*primitive, 88, &block, status);
-    if (!p) return;
-    std::memcpy(radius_b, p + 24, 8);
-    std::memcpy(radius_a, p + 32, 8);
-    copy_doubles(p + 40, end_b, 3);
-    copy_doubles(p + 64, end_a, 3);
+    read_values_and_points(*primitive, 88, 24, radius_b, radius_a, 40, end_b, end_a, status);
 }
 
 void read_torus_data(const int32_t*, const int32_t*, const int32_t* primitive, FileDouble centre[3], FileDouble axis[3],
                      FileDouble major_radius, FileDouble minor_radius, int32_t* status) {
-    PrimitiveBlock block;
-    const unsigned char* p = block_of_kind(*primitive, 88, &block, status);
-    if (!p) return;
-    std::memcpy(major_radius, p + 24, 8);
-    std::memcpy(minor_radius, p + 32, 8);
-    copy_doubles(p + 40, centre, 3);
-    copy_doubles(p + 64, axis, 3);
+    read_values_and_points(*primitive, 88, 24, major_radius, minor_radius, 40, centre, axis, status);
 }
 
 void read_close_data(const int32_t*, const int32_t*, const int32_t* primitive, int32_t* base, int32_t* u_count,

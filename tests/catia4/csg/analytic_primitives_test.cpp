@@ -14,22 +14,14 @@
 #include "catia4/csg/analytic_primitives.h"
 #include "catia4/csg/csg_primitive_test_support.h"
 #include "catia4/csg/primitive_characteristics.h"
-#include "facet/face_facetting.h"
-#include "facet/facet_records.h"
 #include "gco/gco_types.h"
-#include "gco/objects/brep_solid.h"
 #include "primitives/brep_entity_block.h"
 #include "primitives/primitive_to_brep.h"
+#include "support/brep_solid_mesh.h"
 #include "support/test_constants.h"
 #include "support/triangle_mesh_check.h"
 
 namespace {
-
-void expect_point(const double* p, double x, double y, double z) {
-    EXPECT_NEAR(p[0], x, 1e-12);
-    EXPECT_NEAR(p[1], y, 1e-12);
-    EXPECT_NEAR(p[2], z, 1e-12);
-}
 
 class AnalyticPrimitiveTest : public CsgPrimitiveTest {
 protected:
@@ -51,10 +43,10 @@ TEST_F(AnalyticPrimitiveTest, CuboidCornerDirectionsLengthsAndTexts) {
         ASSERT_NE(s, nullptr) << log_;
         EXPECT_EQ(s->subtype, PSOL_BOX);
         const ppipd* b = ppipd_at(0);
-        expect_point(b->origin, -1, -2, -3);
-        expect_point(b->edge1, 1, 0, 0);
-        expect_point(b->edge2, 0, 1, 0);
-        expect_point(b->edge3, 0, 0, 1);
+        expect_xyz(b->origin, -1, -2, -3);
+        expect_xyz(b->edge1, 1, 0, 0);
+        expect_xyz(b->edge2, 0, 1, 0);
+        expect_xyz(b->edge3, 0, 0, 1);
         EXPECT_DOUBLE_EQ(b->lengths[0], 2.0);
         EXPECT_DOUBLE_EQ(b->lengths[1], 4.0);
         EXPECT_DOUBLE_EQ(b->lengths[2], 6.0);
@@ -82,10 +74,10 @@ TEST_F(AnalyticPrimitiveTest, CuboidPlacedByARotationAndTranslation) {
     ASSERT_NE(read_one(catia_cuboid_primitive({1, 1, 1}, {2, 0, 0}, {0, 4, 0}, {0, 0, 6}).placed(turn)), nullptr)
         << log_;
     const ppipd* b = ppipd_at(0);
-    expect_point(b->origin, 10 + 1, 0, -2);   // corner (0, -1, -2) turned and moved
-    expect_point(b->edge1, 0, 1, 0);
-    expect_point(b->edge2, -1, 0, 0);
-    expect_point(b->edge3, 0, 0, 1);
+    expect_xyz(b->origin, 10 + 1, 0, -2);   // corner (0, -1, -2) turned and moved
+    expect_xyz(b->edge1, 0, 1, 0);
+    expect_xyz(b->edge2, -1, 0, 0);
+    expect_xyz(b->edge3, 0, 0, 1);
 }
 
 TEST_F(AnalyticPrimitiveTest, SpherePointsAndValues) {
@@ -94,8 +86,8 @@ TEST_F(AnalyticPrimitiveTest, SpherePointsAndValues) {
     ASSERT_NE(s, nullptr) << log_;
     EXPECT_EQ(s->subtype, PSOL_SPHERE);
     const prot* r = prot_at(0);
-    expect_point(r->point1, 1, 2, 8);
-    expect_point(r->point2, 1, 2, 8);
+    expect_xyz(r->point1, 1, 2, 8);
+    expect_xyz(r->point2, 1, 2, 8);
     EXPECT_EQ(r->value1.value, 0.5);
     EXPECT_EQ(r->value2.value, 4.0);
     EXPECT_STREQ(r->value2.expr, "4");
@@ -109,7 +101,7 @@ TEST_F(AnalyticPrimitiveTest, CylinderUnderScalingTransformKeepsRadiiAndDoublesH
     ASSERT_NE(s, nullptr) << log_;
     EXPECT_EQ(s->subtype, PSOL_CYLINDER);
     const prot* r = prot_at(0);
-    expect_point(r->point2, 0, 0, 10);
+    expect_xyz(r->point2, 0, 0, 10);
     EXPECT_DOUBLE_EQ(r->value1.value, 1.0);
     EXPECT_DOUBLE_EQ(r->value2.value, 3.0);
     EXPECT_DOUBLE_EQ(r->value3.value, 10.0);
@@ -127,8 +119,8 @@ TEST_F(AnalyticPrimitiveTest, ConeEndsExchangedOnlyBelowTheApexRadius) {
         ASSERT_NE(s, nullptr) << log_;
         EXPECT_EQ(s->subtype, PSOL_CONE);
         const prot* r = prot_at(0);
-        expect_point(r->point1, 0, 0, c.exchanged ? 4 : 0);
-        expect_point(r->point2, 0, 0, c.exchanged ? 0 : 4);
+        expect_xyz(r->point1, 0, 0, c.exchanged ? 4 : 0);
+        expect_xyz(r->point2, 0, 0, c.exchanged ? 0 : 4);
         EXPECT_EQ(r->value1.value, c.exchanged ? 3.0 : c.first_radius);
         EXPECT_EQ(r->value2.value, c.exchanged ? c.first_radius : 3.0);
         EXPECT_DOUBLE_EQ(r->value3.value, 4.0);
@@ -140,8 +132,8 @@ TEST_F(AnalyticPrimitiveTest, TorusPointsAndValues) {
     ASSERT_NE(s, nullptr) << log_;
     EXPECT_EQ(s->subtype, PSOL_TORUS);
     const prot* r = prot_at(0);
-    expect_point(r->point1, 0, 0, 0);
-    expect_point(r->point2, 0, 0, 1);
+    expect_xyz(r->point1, 0, 0, 0);
+    expect_xyz(r->point2, 0, 0, 1);
     EXPECT_EQ(r->value1.value, 10.0);
     EXPECT_EQ(r->value2.value, 2.0);
     EXPECT_EQ(r->value3.value, 0.0);
@@ -150,7 +142,7 @@ TEST_F(AnalyticPrimitiveTest, TorusPointsAndValues) {
     // The axis point is made before placing: a translation moves both points.
     const CatiaMatrix3x4 moved = catia_matrix({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {3, 0, 0});
     ASSERT_NE(read_one(catia_torus_primitive({0, 0, 0}, {0, 0, 1}, 10, 2).placed(moved)), nullptr) << log_;
-    expect_point(prot_at(0)->point2, 3, 0, 1);
+    expect_xyz(prot_at(0)->point2, 3, 0, 1);
 }
 
 TEST_F(AnalyticPrimitiveTest, MissingShortOrCorruptBlocksAreRefused) {
@@ -185,22 +177,8 @@ TEST_F(AnalyticPrimitiveTest, MissingShortOrCorruptBlocksAreRefused) {
 // Volume of the closed mesh of solid 0 of a converted block; -1 when a face
 // cannot be facetted or the mesh is not closed.
 double closed_mesh_volume(gco_data* slots) {
-    const gco_brep* solid = static_cast<const gco_brep*>(slots[0].entity);
-    const int64_t faces = brep_face_total(solid->nshells, solid->nfaces);
     std::vector<MeshTriangle> mesh;
-    for (int64_t k = 0; k < faces; ++k) {
-        facet_set set{};
-        if (facet_face(slots, solid->faceid[k], &set) != 0) return -1.0;
-        for (int32_t f = 0; f < set.num_facets; ++f) {
-            const int32_t* v = set.facets[f].vertices;
-            if (set.facets[f].npoly != 1 || v == nullptr || v[0] != 3) continue;
-            MeshTriangle t;
-            for (int c = 0; c < 3; ++c)
-                for (int i = 0; i < 3; ++i) t.corner[c][i] = set.points[3 * v[1 + c] + i];
-            mesh.push_back(t);
-        }
-        free_face_facets(&set);
-    }
+    if (!facet_brep_solid(slots, 0, &mesh)) return -1.0;
     const MeshCheck m = check_triangle_mesh(mesh, 1e-6);
     return m.triangles > 0 && m.open_edges == 0 && m.same_way_edges == 0 ? m.volume : -1.0;
 }

@@ -5,6 +5,8 @@
 #ifndef KW_TESTS_CATIA4_CSG_CSG_PRIMITIVE_TEST_SUPPORT_H
 #define KW_TESTS_CATIA4_CSG_CSG_PRIMITIVE_TEST_SUPPORT_H
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -17,6 +19,13 @@
 #include "support/catia_primitive_writer.h"
 
 constexpr int kCsgSolidLayer = 7;
+
+// Three coordinates of a point or vector, each within 1e-12.
+inline void expect_xyz(const double* p, double x, double y, double z) {
+    EXPECT_NEAR(p[0], x, 1e-12);
+    EXPECT_NEAR(p[1], y, 1e-12);
+    EXPECT_NEAR(p[2], z, 1e-12);
+}
 
 class CsgPrimitiveTest : public BrepTest {
 protected:

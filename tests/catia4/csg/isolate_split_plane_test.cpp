@@ -47,12 +47,6 @@ CatiaWriterEntity isolated_solid(int bodies) {
     return e;
 }
 
-void expect_vector(const double* p, double x, double y, double z) {
-    EXPECT_NEAR(p[0], x, 1e-12);
-    EXPECT_NEAR(p[1], y, 1e-12);
-    EXPECT_NEAR(p[2], z, 1e-12);
-}
-
 class IsolateSplitPlaneTest : public CsgPrimitiveTest {
 protected:
     // Model: solid stand-in (0), the isolated solid (1), a decoy isolated
@@ -72,18 +66,21 @@ protected:
 // ---- Decoders ----
 
 TEST_F(IsolateSplitPlaneTest, SidewordMinusOneNegatesOnlyTheSecondAxis) {
-    for (int side : {-1, 1, 0, 2}) {
-        SCOPED_TRACE(side);
-        ASSERT_TRUE(open_primitive(catia_split_plane_primitive({1, 2, 3}, {1, 0, 0}, {0, 1, 0}, side)));
-        int32_t model = 1, s = solid(), p = number(1), status = -1;
-        FileDouble plane[9];
-        read_split_plane_data(&model, &s, &p, plane, &status);
-        ASSERT_EQ(status, 0);
-        double v[9];
-        for (int i = 0; i < 9; ++i) v[i] = read_buffer_double(plane[i]);
-        const double sign = side == -1 ? -1.0 : 1.0;
-        const double expected[9] = {1, 1, 0, 2, 0, sign, 3, 0, 0};
-        for (int i = 0; i < 9; ++i) EXPECT_EQ(v[i], expected[i] == 0 ? 0.0 : expected[i]) << i;
+    for (CatiaForm form : {CatiaForm::aix, CatiaForm::mvs}) {
+        for (int side : {-1, 1, 0, 2}) {
+            SCOPED_TRACE(std::string(form == CatiaForm::aix ? "aix " : "mvs ") + std::to_string(side));
+            CatiaWriterModel m = model_with_solid();
+            m.form = form;
+            catia_add_primitive(m, catia_split_plane_primitive({1, 2, 3}, {1, 0, 0}, {0.5, 1, 0}, side));
+            ASSERT_TRUE(open_model(m));
+            int32_t model = 1, s = solid(), p = number(1), status = -1;
+            FileDouble plane[9];
+            read_split_plane_data(&model, &s, &p, plane, &status);
+            ASSERT_EQ(status, 0);
+            const double sign = side == -1 ? -1.0 : 1.0;
+            const double expected[9] = {1, 1, 0.5 * sign, 2, 0, sign, 3, 0, 0};
+            for (int i = 0; i < 9; ++i) EXPECT_EQ(read_buffer_double(plane[i]) + 0.0, expected[i]) << i;
+        }
     }
 }
 
@@ -182,13 +179,13 @@ TEST_F(IsolateSplitPlaneTest, SplitPlaneSideWordReversesTheNormal) {
         normals[k][0] = g->a;
         normals[k][1] = g->b;
         normals[k][2] = g->c;
-        expect_vector(g->org, 0, 0, 2);
-        expect_vector(g->uvec, 1, 0, 0);
-        expect_vector(g->vvec, 0, side, 0);
+        expect_xyz(g->org, 0, 0, 2);
+        expect_xyz(g->uvec, 1, 0, 0);
+        expect_xyz(g->vvec, 0, side, 0);
         EXPECT_NEAR(g->d, -2.0 * side, 1e-12);   // -(origin . normal)
     }
-    expect_vector(normals[0], 0, 0, 1);
-    expect_vector(normals[1], 0, 0, -1);
+    expect_xyz(normals[0], 0, 0, 1);
+    expect_xyz(normals[1], 0, 0, -1);
 }
 
 TEST_F(IsolateSplitPlaneTest, SplitPlanePlacedByParentThenPrimitiveTransform) {
@@ -199,11 +196,11 @@ TEST_F(IsolateSplitPlaneTest, SplitPlanePlacedByParentThenPrimitiveTransform) {
         catia_split_plane_primitive({1, 0, 7}, {1, 0, 0}, {0, 0, 1}).placed(turn).positioned(positioning)));
     ASSERT_EQ(dispatch(1), 0) << log_;
     const gco_plane* g = plane_at(0);
-    expect_vector(g->org, 0, 1, 2);
-    expect_vector(g->uvec, 0, 1, 0);
-    expect_vector(g->vvec, 0, 0, 1);
+    expect_xyz(g->org, 0, 1, 2);
+    expect_xyz(g->uvec, 0, 1, 0);
+    expect_xyz(g->vvec, 0, 0, 1);
     const double n[3] = {g->a, g->b, g->c};
-    expect_vector(n, 1, 0, 0);
+    expect_xyz(n, 1, 0, 0);
 }
 
 TEST_F(IsolateSplitPlaneTest, MirroringTransformKeepsTheFrameRightHandedWithTheMirroredNormal) {
@@ -212,14 +209,14 @@ TEST_F(IsolateSplitPlaneTest, MirroringTransformKeepsTheFrameRightHandedWithTheM
     ASSERT_EQ(dispatch(1), 0) << log_;
     const gco_plane* g = plane_at(0);
     const double n[3] = {g->a, g->b, g->c};
-    expect_vector(n, 0, 0, -1);   // the mirror image of +z
-    expect_vector(g->org, 0, 0, -1);
+    expect_xyz(n, 0, 0, -1);   // the mirror image of +z
+    expect_xyz(g->org, 0, 0, -1);
     // u x v = n.
     const double* u = g->uvec;
     const double* v = g->vvec;
     const double cross[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-    expect_vector(cross, n[0], n[1], n[2]);
-    expect_vector(u, -1, 0, 0);
+    expect_xyz(cross, n[0], n[1], n[2]);
+    expect_xyz(u, -1, 0, 0);
 }
 
 TEST_F(IsolateSplitPlaneTest, DegenerateOrMissingSplitPlaneIsRefused) {
@@ -249,7 +246,7 @@ TEST_F(IsolateSplitPlaneTest, SingleBodyIsolateGivesAPlacedFacettedSolidAndItsPs
     EXPECT_EQ(all()[0].header->layer_number, kIsolatedLayer);
     EXPECT_EQ(all()[0].he_id, number(1));
     EXPECT_EQ(ids_[static_cast<size_t>(number(1))], 0);
-    expect_vector(fsol_at(0)->points[3], 0, 0, 11);   // (0, 0, 1) moved up by 10
+    expect_xyz(fsol_at(0)->points[3], 0, 0, 11);   // (0, 0, 1) moved up by 10
     ASSERT_EQ(slot_entity_type(all(), 1), GCO_PSOL);
     EXPECT_EQ(psol_at(1)->subtype, PSOL_FSOL);
     EXPECT_EQ(psol_at(1)->prim.id, 0);
@@ -298,7 +295,7 @@ TEST_F(IsolateSplitPlaneTest, MirroredIsolateKeepsItsFacetsFacingOut) {
     const fsol_facet& mirrored = fsol_at(0)->facets[0];
     const std::vector<int32_t> after(mirrored.polys, mirrored.polys + 4);
     EXPECT_NE(before, after);
-    expect_vector(fsol_at(0)->points[1], -1, 0, 0);
+    expect_xyz(fsol_at(0)->points[1], -1, 0, 0);
 }
 
 }  // namespace
