@@ -2,17 +2,7 @@
 // csg_count_placeholders.h): each reports that it found nothing.
 #include "catia4/model/csg_count_placeholders.h"
 
-void get_csg_primitive_type(const int32_t* /*model*/, int32_t /*primitive*/, int32_t* type, int32_t* status) {
-    *type = -1;
-    *status = 3032;
-}
-
 void get_primitive_contour_count(const int32_t* /*model*/, int32_t /*primitive*/, int32_t* count, int32_t* status) {
     *count = 0;
-    *status = 1992;
-}
-
-void get_isolate_primitive_solid(const int32_t* /*model*/, int32_t /*primitive*/, int32_t* solid, int32_t* status) {
-    *solid = 0;
     *status = 1992;
 }

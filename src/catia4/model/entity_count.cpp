@@ -15,6 +15,8 @@
 #include "base/run_status.h"
 #include "base/selection_masks.h"
 #include "catia4/csg/csg_history.h"
+#include "catia4/csg/isolate_split_plane.h"
+#include "catia4/csg/primitive_characteristics.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/csg_count_placeholders.h"
