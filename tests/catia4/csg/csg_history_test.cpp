@@ -19,13 +19,15 @@
 namespace {
 
 // A primitive off every ring (type byte 232); with a side, its sub-record 14
-// holds the 16-bit side word at data byte 4.
-CatiaWriterEntity history_primitive(int side = INT_MIN) {
+// holds the 16-bit side word at data byte 4; with a continuation, its link 11
+// names that entity.
+CatiaWriterEntity history_primitive(int side = INT_MIN, int continuation = -1) {
     CatiaWriterEntity p;
     p.type_byte = 232;
     p.subtype = 9;
     p.ring = -1;
     p.pointer_count = 0;
+    if (continuation >= 0) p.links.push_back({11, continuation});
     CatiaWriterSubRecord s2;
     s2.type = 2;
     s2.add_doubles({1, 2, 3});
@@ -37,6 +39,19 @@ CatiaWriterEntity history_primitive(int side = INT_MIN) {
         p.subrecords.push_back(s14);
     }
     return p;
+}
+
+// A record off every ring with one sub-record, reached as a continuation
+// through link 11 of another record; its own link 11 names entity `next`
+// (-1: none).
+CatiaWriterEntity history_continuation(int type_byte, const CatiaWriterSubRecord& sub, int next = -1) {
+    CatiaWriterEntity c;
+    c.type_byte = type_byte;
+    c.ring = -1;
+    c.pointer_count = 0;
+    if (next >= 0) c.links.push_back({11, next});
+    c.subrecords.push_back(sub);
+    return c;
 }
 
 class CsgHistoryTest : public ModelTest {
@@ -378,19 +393,11 @@ TEST_F(CsgHistoryTest, EndlessContinuationChainEndsAtTheEntityLimit) {
     // The primitive's link 11 names a continuation record whose own link 11
     // names itself: the chain never ends.
     CatiaWriterModel m;
-    CatiaWriterEntity p = history_primitive();
-    p.links.push_back({11, 1});
-    m.entities.push_back(p);
-    CatiaWriterEntity c;
-    c.type_byte = 254;
-    c.ring = -1;
-    c.pointer_count = 0;
-    c.links.push_back({11, 1});
+    m.entities.push_back(history_primitive(INT_MIN, 1));
     CatiaWriterSubRecord s2;
     s2.type = 2;
     s2.add_doubles({0});
-    c.subrecords.push_back(s2);
-    m.entities.push_back(c);
+    m.entities.push_back(history_continuation(254, s2, 1));
     ASSERT_EQ(open_written(m, &layout_), 0);
     int32_t side = 0, status = -1;
     const double seconds = seconds_taken([&] { get_split_side(entity(0), &side, &status); });
@@ -400,20 +407,13 @@ TEST_F(CsgHistoryTest, EndlessContinuationChainEndsAtTheEntityLimit) {
 
 TEST_F(CsgHistoryTest, ContinuationOfTypeMinusOneEndsTheSearch) {
     CatiaWriterModel m;
-    CatiaWriterEntity p = history_primitive();
-    p.links.push_back({11, 1});
-    m.entities.push_back(p);
+    m.entities.push_back(history_primitive(INT_MIN, 1));
     for (int type_byte : {255, 254}) {
-        CatiaWriterEntity c;
-        c.type_byte = type_byte;
-        c.ring = -1;
-        c.pointer_count = 0;
         CatiaWriterSubRecord s14;
         s14.type = 14;
         s14.add_zeros(4).add_int16(1).add_zeros(2);
-        c.subrecords.push_back(s14);
         m.entities.resize(1);
-        m.entities.push_back(c);
+        m.entities.push_back(history_continuation(type_byte, s14));
         ASSERT_EQ(open_written(m, &layout_), 0);
         int32_t side = 0, status = -1;
         get_split_side(entity(0), &side, &status);
