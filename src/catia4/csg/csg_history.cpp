@@ -1,12 +1,17 @@
 // Construction history of a CATIA V4 CSG solid (see csg_history.h): counting
 // the operations of sub-record 11, decoding the prefix token list into steps
-// in evaluation order, and the side of split operations.
+// in evaluation order, the side of split operations, and the debug listing
+// of a decoded history (one row per primitive operand, with its kind from
+// the primitive's characteristics, and one row per step).
 #include "catia4/csg/csg_history.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <vector>
 
+#include "base/message_log.h"
+#include "catia4/csg/primitive_characteristics.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_chain.h"
@@ -81,6 +86,90 @@ struct HistoryToken {
 };
 
 bool is_operand(const HistoryToken& t) { return t.kind == HistoryToken::operand || t.kind == HistoryToken::result; }
+
+// ---- Debug listing ----
+
+const char kBorder[] = "+------------+----------+-------+-------+-------+-----------+------+--------+\n";
+
+// Label, identifier format and mark of a primitive row, by CSG type.
+struct PrimitiveRowKind {
+    int32_t type;
+    const char* label;
+    const char* identifier;   // printf format of the generated identifier (one int)
+    char mark;
+};
+
+constexpr PrimitiveRowKind kPrimitiveRows[] = {
+    {CSG_ISOLATE, "Isolate      ", "$ISOL%-5d", 'F'},
+    {CSG_SPLIT_PLANE, "Split plane  ", "$PLN%-5d ", 'F'},
+    {CSG_SKIN, "Skin         ", "$SKIN%-5d", 'F'},
+    {CSG_CUBOID, "Cuboid       ", "$CUBE%-5d", 'F'},
+    {CSG_SPHERE, "Sphere       ", "$SPHE%-5d", 'F'},
+    {CSG_CYLINDER, "Cylinder     ", "$CYLN%-5d", 'F'},
+    {CSG_CONE, "Cone         ", "$CONE%-5d", 'F'},
+    {CSG_TORUS, "Torus        ", "$TORU%-5d", 'F'},
+    {CSG_SWEEP, "Sweep        ", "$SWEP%-5d", 'F'},
+    {CSG_PRISM, "Prism        ", "$PRSM%-5d", 'F'},
+    {CSG_PYRAMID, "Pyramid      ", "$PYRA%-5d", 'F'},
+    {CSG_FILLET, "Fillet       ", "$FILL%-5d", 'F'},
+    {CSG_DRAFT, "Draft        ", "$DRAF%-5d", 'F'},
+    {CSG_CHAMFER, "Chamfer      ", "$CHAM%-5d", 'F'},
+    {CSG_SHELL, "Shell        ", "$SHEL%-5d", 'F'},
+    {CSG_UNTIL, "Sprt (until) ", "$SPRT%-5d", 'F'},
+    {CSG_PIPE, "Pipe         ", "$PIPE%-5d", 'F'},
+    {CSG_THICKNESS, "Thickness    ", "$THIC%-5d", 'X'},
+    {CSG_TRANSFORM, "Transform    ", "$TRAN%-5d", 'X'},
+    {CSG_IMPORT, "Import       ", "          ", 'X'},
+    {CSG_VASE, "Vase         ", "$REVO%-5d", 'F'},
+    {CSG_LIMIT_TRIM, "Limit trim   ", "$LMTR%-5d", 'X'},
+    {CSG_VOLUME, "Volume       ", "$VOLM%-5d", 'F'},
+    {CSG_POLYHEDRAL, "Poly surface ", "$PSUR%-5d", 'F'},
+    {CSG_PLANAR_FACE, "Planar face  ", "$FACE%-5d", 'F'},
+    {CSG_OFFSET, "Offset       ", "$OFFS%-5d", 'F'},
+    {CSG_PROJECT, "Project      ", "$PRJN%-5d", 'F'},
+    {CSG_CLOSE, "Close        ", "$CLOS%-5d", 'F'},
+    {CSG_MACRO, "Macro        ", "$DITT%-5d", 'F'},
+};
+constexpr PrimitiveRowKind kUnsupportedRow = {-1, "Unsupported  ", "$UNSP%-5d", 'X'};
+
+const PrimitiveRowKind& primitive_row_kind(int32_t type) {
+    for (const PrimitiveRowKind& k : kPrimitiveRows) {
+        if (k.type == type) return k;
+    }
+    return kUnsupportedRow;
+}
+
+// Name of a step code in the listing's 13-character column.
+const char* padded_operation_name(int32_t code) {
+    switch (code) {
+        case 1: return "Union        ";
+        case 2: return "Intersect    ";
+        case 3: return "Subtract     ";
+        case 4: return "Split+ve     ";
+        case 5: return "Split-ve     ";
+        case 6: return "Assembly     ";
+        case 11: return "Fillet       ";
+        case 12: return "Draft        ";
+        case 13: return "Chamfer      ";
+        case 14: return "Shell        ";
+        case 18: return "Sew+ve       ";
+        case 19: return "Sew-ve       ";
+        case 20: return "Until        ";
+        case 21: return "Union trim   ";
+        case 22: return "Sub   trim   ";
+        case 28: return "Thickness    ";
+        case 30: return "Transform    ";
+        case 32: return "Limit trim   ";
+        default: return "Unknown      ";
+    }
+}
+
+bool is_boolean_code(int32_t code) {
+    return (code >= 0 && code <= 6) || (code >= 100 && code <= 106) || code == 108 || code == 109;
+}
+
+// 'F' for the booleans and the fillet, draft and chamfer steps, 'X' otherwise.
+char step_mark(int32_t code) { return ((code >= 1 && code <= 6) || (code >= 11 && code <= 13)) ? 'F' : 'X'; }
 
 }  // namespace
 
@@ -192,7 +281,8 @@ void read_csg_history(const int32_t* /*model*/, const int32_t* entities, int32_t
         }
         step[0] = code;
         list[p] = {HistoryToken::result, -j};
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(p) + 1, list.begin() + static_cast<std::ptrdiff_t>(p) + 3);
+        const auto operands = list.begin() + static_cast<std::ptrdiff_t>(p) + 1;
+        list.erase(operands, operands + 2);
     }
 }
 
@@ -219,4 +309,57 @@ void get_split_side(int32_t primitive, int32_t* side, int32_t* status) {
         *side = static_cast<int16_t>(load_be16(p)) == 1 ? 4 : 5;
         return true;
     });
+}
+
+void print_csg_history_table(int32_t model, int32_t solid, int32_t count, const int32_t* history,
+                             const int32_t* local_solids) {
+    log_info("%s", kBorder);
+    int32_t row = 0;
+    int32_t primitive_number = 0;
+    for (int32_t j = 0; j < count; ++j) {
+        const int32_t* step = history + 3 * static_cast<int64_t>(j);
+        for (int k = 1; k <= 2; ++k) {
+            int32_t operand = step[k];
+            if (operand <= 0) continue;
+            int32_t type = -1, colour = 0, status = 0;
+            unsigned char primitive_transform[96];
+            unsigned char parent_transform[96];
+            read_prim_characteristics(&model, &solid, &operand, &type, &colour, primitive_transform, parent_transform,
+                                      &status);
+            const PrimitiveRowKind& kind = primitive_row_kind(type);
+            char identifier[32];
+            std::snprintf(identifier, sizeof identifier, kind.identifier, ++primitive_number);
+            const int32_t entry = local_solids ? local_solids[3 * j + k] : 0;
+            if (local_solids) {
+                log_info("| %4d : %s %6d primitive %6d             ID= %s %c |\n", ++row, kind.label, operand, entry,
+                         identifier, kind.mark);
+            } else {
+                log_info("| %4d : %s %6d primitive                    ID= %s %c |\n", ++row, kind.label, operand,
+                         identifier, kind.mark);
+            }
+        }
+        const int32_t code = step[0];
+        if (count == 1 && code == 0) continue;
+        const char* kind = is_boolean_code(code) ? "boolean  " : "operation";
+        char head[160];
+        if (code >= 0 && code <= 32) {
+            std::snprintf(head, sizeof head, "| %4d : %s %6d %s (%5d) - %6d %6d ", ++row, padded_operation_name(code),
+                          -(j + 1), kind, code, step[1], step[2]);
+        } else if (code >= 100 && code <= 106) {
+            std::snprintf(head, sizeof head, "| %4d : %s %6d %s (%5d) - %6d %6d ", ++row,
+                          padded_operation_name(code - 100), -(j + 1), kind, code, step[1], step[2]);
+        } else if (code == 108 || code == 109) {
+            std::snprintf(head, sizeof head, "| %4d : Split%cve ASSOC%6d %s (%5d) - %6d %6d ", ++row,
+                          code == 108 ? '+' : '-', -(j + 1), kind, code, step[1], step[2]);
+        } else {
+            std::snprintf(head, sizeof head, "| %4d : %s %6d Operation (%5d) - %6d %6d ", ++row, "Unknown      ",
+                          -(j + 1), code, step[1], step[2]);
+        }
+        if (local_solids) {
+            log_info("%s%6d    %c |\n", head, local_solids[3 * j], step_mark(code));
+        } else {
+            log_info("%s          %c |\n", head, step_mark(code));
+        }
+    }
+    log_info("%s", kBorder);
 }

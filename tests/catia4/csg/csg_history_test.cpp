@@ -7,23 +7,27 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "catia4/model/entity_count.h"
 #include "catia4/model/model_test_support.h"
 #include "support/catia_csg_writer.h"
+#include "support/catia_primitive_writer.h"
 
 namespace {
 
 // A primitive off every ring (type byte 232); with a side, its sub-record 14
-// holds the 16-bit side word at data byte 4.
-CatiaWriterEntity history_primitive(int side = INT_MIN) {
+// holds the 16-bit side word at data byte 4; with a continuation, its link 11
+// names that entity.
+CatiaWriterEntity history_primitive(int side = INT_MIN, int continuation = -1) {
     CatiaWriterEntity p;
     p.type_byte = 232;
     p.subtype = 9;
     p.ring = -1;
     p.pointer_count = 0;
+    if (continuation >= 0) p.links.push_back({11, continuation});
     CatiaWriterSubRecord s2;
     s2.type = 2;
     s2.add_doubles({1, 2, 3});
@@ -35,6 +39,19 @@ CatiaWriterEntity history_primitive(int side = INT_MIN) {
         p.subrecords.push_back(s14);
     }
     return p;
+}
+
+// A record off every ring with one sub-record, reached as a continuation
+// through link 11 of another record; its own link 11 names entity `next`
+// (-1: none).
+CatiaWriterEntity history_continuation(int type_byte, const CatiaWriterSubRecord& sub, int next = -1) {
+    CatiaWriterEntity c;
+    c.type_byte = type_byte;
+    c.ring = -1;
+    c.pointer_count = 0;
+    if (next >= 0) c.links.push_back({11, next});
+    c.subrecords.push_back(sub);
+    return c;
 }
 
 class CsgHistoryTest : public ModelTest {
@@ -116,7 +133,8 @@ TEST_F(CsgHistoryTest, SplitCodesEightAndNineNeedNoSideButCodeFourAsksThePrimiti
     };
     const Case cases[] = {{8, 0, 4}, {9, 1, 5}, {4, 1, 4}, {4, 0, 5}, {4, -1, 5}, {4, 2, 5}};
     for (const Case& c : cases) {
-        open_history({csg_op(c.code), csg_operand(1), csg_operand(2)}, {history_primitive(c.side), history_primitive()});
+        open_history({csg_op(c.code), csg_operand(1), csg_operand(2)},
+                     {history_primitive(c.side), history_primitive()});
         int32_t status = -1;
         std::vector<int32_t> h = decoded(solid(), 1, &status);
         EXPECT_EQ(h, (std::vector<int32_t>{c.expected, entity(0), entity(1)})) << c.code << " side " << c.side;
@@ -375,19 +393,11 @@ TEST_F(CsgHistoryTest, EndlessContinuationChainEndsAtTheEntityLimit) {
     // The primitive's link 11 names a continuation record whose own link 11
     // names itself: the chain never ends.
     CatiaWriterModel m;
-    CatiaWriterEntity p = history_primitive();
-    p.links.push_back({11, 1});
-    m.entities.push_back(p);
-    CatiaWriterEntity c;
-    c.type_byte = 254;
-    c.ring = -1;
-    c.pointer_count = 0;
-    c.links.push_back({11, 1});
+    m.entities.push_back(history_primitive(INT_MIN, 1));
     CatiaWriterSubRecord s2;
     s2.type = 2;
     s2.add_doubles({0});
-    c.subrecords.push_back(s2);
-    m.entities.push_back(c);
+    m.entities.push_back(history_continuation(254, s2, 1));
     ASSERT_EQ(open_written(m, &layout_), 0);
     int32_t side = 0, status = -1;
     const double seconds = seconds_taken([&] { get_split_side(entity(0), &side, &status); });
@@ -397,24 +407,131 @@ TEST_F(CsgHistoryTest, EndlessContinuationChainEndsAtTheEntityLimit) {
 
 TEST_F(CsgHistoryTest, ContinuationOfTypeMinusOneEndsTheSearch) {
     CatiaWriterModel m;
-    CatiaWriterEntity p = history_primitive();
-    p.links.push_back({11, 1});
-    m.entities.push_back(p);
+    m.entities.push_back(history_primitive(INT_MIN, 1));
     for (int type_byte : {255, 254}) {
-        CatiaWriterEntity c;
-        c.type_byte = type_byte;
-        c.ring = -1;
-        c.pointer_count = 0;
         CatiaWriterSubRecord s14;
         s14.type = 14;
         s14.add_zeros(4).add_int16(1).add_zeros(2);
-        c.subrecords.push_back(s14);
         m.entities.resize(1);
-        m.entities.push_back(c);
+        m.entities.push_back(history_continuation(type_byte, s14));
         ASSERT_EQ(open_written(m, &layout_), 0);
         int32_t side = 0, status = -1;
         get_split_side(entity(0), &side, &status);
         EXPECT_EQ(status, type_byte == 255 ? 1992 : 0) << type_byte;
+    }
+}
+
+// ---- Debug listing ----
+
+// One expected row: the format with up to two numbers.
+std::string listing_row(const char* format, int32_t x = 0, int32_t y = 0) {
+    char row[200];
+    std::snprintf(row, sizeof row, format, x, y);
+    return row;
+}
+
+// The lines of the log text from the first border on.
+std::vector<std::string> listing_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = text.find("+------------+");
+    while (at != std::string::npos && at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+TEST_F(CsgHistoryTest, ListingHasARowPerPrimitiveOperandAndPerStep) {
+    // (Subtract, (Union cuboid sphere), cylinder): primitive rows take their
+    // kind from the primitive; step rows their code, reference and operands.
+    CatiaWriterModel m;
+    CatiaCsgSolid s;
+    s.operands = {catia_add_primitive(m, catia_cuboid_primitive({0, 0, 0}, {2, 0, 0}, {0, 4, 0}, {0, 0, 6})),
+                  catia_add_primitive(m, catia_sphere_primitive({0, 0, 0}, 1)),
+                  catia_add_primitive(m, catia_cylinder_primitive({0, 0, 0}, {0, 0, 1}, 1))};
+    s.tokens = {csg_op(3), csg_op(1), csg_operand(1), csg_operand(2), csg_operand(3)};
+    solid_index_ = catia_add_csg_solid(m, s);
+    ASSERT_EQ(open_written(m, &layout_), 0);
+    int32_t status = -1;
+    std::vector<int32_t> h = decoded(solid(), 2, &status);
+    const int32_t a = entity(s.operands[0]), b = entity(s.operands[1]), c = entity(s.operands[2]);
+    ASSERT_EQ(h, (std::vector<int32_t>{1, a, b, 3, -1, c}));
+    std::string row[7];
+    const char border[] = "+------------+----------+-------+-------+-------+-----------+------+--------+";
+    row[0] = border;
+    row[1] = listing_row("|    1 : Cuboid        %6d primitive                    ID= $CUBE1     F |", a);
+    row[2] = listing_row("|    2 : Sphere        %6d primitive                    ID= $SPHE2     F |", b);
+    row[3] = listing_row("|    3 : Union             -1 boolean   (    1) - %6d %6d           F |", a, b);
+    row[4] = listing_row("|    4 : Cylinder      %6d primitive                    ID= $CYLN3     F |", c);
+    row[5] = listing_row("|    5 : Subtract          -2 boolean   (    3) -     -1 %6d           F |", c);
+    row[6] = border;
+    run_options.info = 1;
+    const size_t before = log_.text().size();
+    print_csg_history_table(1, solid(), 2, h.data(), nullptr);
+    std::vector<std::string> lines = listing_lines(log_.text().substr(before));
+    ASSERT_EQ(lines.size(), 7u) << log_.text().substr(before);
+    for (size_t i = 0; i < 7; ++i) EXPECT_NE(lines[i].find(row[i]), std::string::npos) << lines[i];
+
+    // With a local solid table: its operand entries on the primitive rows,
+    // the step entries on the step rows.
+    const std::vector<int32_t> table = {71, 72, 73, 74, 0, 76, 0, 0, 0, 0, 0, 0};
+    const size_t from = log_.text().size();
+    print_csg_history_table(1, solid(), 2, h.data(), table.data());
+    lines = listing_lines(log_.text().substr(from));
+    ASSERT_EQ(lines.size(), 7u);
+    row[1] = listing_row("|    1 : Cuboid        %6d primitive     72             ID= $CUBE1     F |", a);
+    row[3] = listing_row("|    3 : Union             -1 boolean   (    1) - %6d %6d     71    F |", a, b);
+    row[4] = listing_row("|    4 : Cylinder      %6d primitive     76             ID= $CYLN3     F |", c);
+    row[5] = listing_row("|    5 : Subtract          -2 boolean   (    3) -     -1 %6d     74    F |", c);
+    for (size_t i : {1, 3, 4, 5}) EXPECT_NE(lines[i].find(row[i]), std::string::npos) << lines[i];
+}
+
+TEST_F(CsgHistoryTest, ListingNamesOtherCodesAndUnknownPrimitives) {
+    // A single primitive of a subtype without a row lists no step row; the
+    // split associations, smart booleans, features and unknown codes list
+    // their own forms (marked F only for the plain booleans and the fillet,
+    // draft and chamfer).
+    CatiaWriterModel m;
+    CatiaCsgSolid s;
+    s.operands = {catia_add_primitive(m, catia_primitive_of_subtype(201))};
+    s.tokens = {csg_operand(1)};
+    solid_index_ = catia_add_csg_solid(m, s);
+    ASSERT_EQ(open_written(m, &layout_), 0);
+    const int32_t p = entity(s.operands[0]);
+    const std::vector<int32_t> single = {0, p, 0};
+    run_options.info = 1;
+    size_t from = log_.text().size();
+    print_csg_history_table(1, solid(), 1, single.data(), nullptr);
+    std::vector<std::string> lines = listing_lines(log_.text().substr(from));
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string unsupported =
+        listing_row("|    1 : Unsupported   %6d primitive                    ID= $UNSP1     X |", p);
+    EXPECT_NE(lines[1].find(unsupported), std::string::npos) << lines[1];
+
+    struct Case {
+        int32_t code;
+        const char* row;
+    };
+    const Case cases[] = {
+        {108, "|    1 : Split+ve ASSOC    -1 boolean   (  108) -      0      0           X |"},
+        {109, "|    1 : Split-ve ASSOC    -1 boolean   (  109) -      0      0           X |"},
+        {103, "|    1 : Subtract          -1 boolean   (  103) -      0      0           X |"},
+        {11, "|    1 : Fillet            -1 operation (   11) -      0      0           F |"},
+        {28, "|    1 : Thickness         -1 operation (   28) -      0      0           X |"},
+        {22, "|    1 : Sub   trim        -1 operation (   22) -      0      0           X |"},
+        {7, "|    1 : Unknown           -1 operation (    7) -      0      0           X |"},
+        {40, "|    1 : Unknown           -1 Operation (   40) -      0      0           X |"},
+        {-2, "|    1 : Unknown           -1 Operation (   -2) -      0      0           X |"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int32_t> step = {c.code, 0, 0};
+        from = log_.text().size();
+        print_csg_history_table(1, solid(), 1, step.data(), nullptr);
+        lines = listing_lines(log_.text().substr(from));
+        ASSERT_EQ(lines.size(), 3u) << c.code;
+        EXPECT_NE(lines[1].find(c.row), std::string::npos) << c.code << "\n" << lines[1];
     }
 }
 

@@ -15,17 +15,11 @@
 
 namespace {
 
-// An operand entity off every ring (type byte 232) with a sub-record 2.
+// An operand entity off every ring (any entity will do: the table only
+// compares entity numbers).
 CatiaWriterEntity local_table_operand() {
-    CatiaWriterEntity p;
-    p.type_byte = 232;
-    p.subtype = 9;
+    CatiaWriterEntity p = catia_point(1, 2, 3);
     p.ring = -1;
-    p.pointer_count = 0;
-    CatiaWriterSubRecord s2;
-    s2.type = 2;
-    s2.add_doubles({1, 2, 3});
-    p.subrecords.push_back(s2);
     return p;
 }
 
