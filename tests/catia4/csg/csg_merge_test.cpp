@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "catia4/csg/fillet_chamfer_values.h"
 #include "catia4/csg/step_splitting.h"
 #include "catia4/model/emulated_calls.h"
 #include "gco/gco_types.h"
@@ -150,6 +151,29 @@ TEST_F(CsolMergeTest, StepSplittingChangesNothing) {
     split_thickness_steps(&blk_.block, thick, &status);
     EXPECT_EQ(status, -1);
     EXPECT_EQ(steps_of(thick), (std::vector<MergeStep>{{28, a, b}}));
+}
+
+TEST_F(CsolMergeTest, FilletChamferValuesFoundByPrimitive) {
+    empty_fillet_chamfer_values();
+    fillet_chamfer_values fillet;
+    fillet.kind = KW_FILLET_VALUES;
+    fillet.primitive_id = 7;
+    fillet.radii = {1.5, 2.5};
+    append_fillet_chamfer_values(fillet);
+    fillet_chamfer_values chamfer;
+    chamfer.kind = KW_CHAMFER_VALUES;
+    chamfer.primitive_id = 9;
+    chamfer.offset1 = {1};
+    append_fillet_chamfer_values(chamfer);
+    const fillet_chamfer_values* found = find_fillet_chamfer_values(9);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->kind, KW_CHAMFER_VALUES);
+    ASSERT_NE(find_fillet_chamfer_values(7), nullptr);
+    EXPECT_EQ(find_fillet_chamfer_values(7)->radii, (std::vector<double>{1.5, 2.5}));
+    EXPECT_EQ(find_fillet_chamfer_values(8), nullptr);
+    EXPECT_NE(written().find("ERROR  : fillet/chamfer not found \n"), std::string::npos) << written();
+    empty_fillet_chamfer_values();
+    EXPECT_EQ(count_fillet_chamfer_values(), 0);
 }
 
 TEST(CsgEmulatedCalls, AnswerNoIdentifierAndActive) {
