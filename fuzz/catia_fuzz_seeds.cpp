@@ -7,9 +7,12 @@
 // edges, geometric curves, support rings, mass-property and display records;
 // isolated solids of one and several bodies and a face bounded by one edge;
 // volumes of planar faces, closed, holed, open and damaged; an exact solid
-// and skins). Some seeds carry option bytes (fuzz_options.h): facetting at
-// each chord tolerance, the ditto, pipe, hidden-entity and colour modes, and
-// a read of some element kinds only. No seed is longer than the fuzzer reads.
+// and skins; CSG solids of boxes, cylinders, spheres, cones, tori, split
+// planes and isolates, a smart solid with its ring of local solids, mass
+// properties and primitives split over continuation records). Some seeds
+// carry option bytes (fuzz_options.h): facetting at each chord tolerance, the
+// ditto, pipe, hidden-entity and colour modes, a read of some element kinds
+// only, CSG solids without smart, as detail trees and with mass properties. No seed is longer than the fuzzer reads.
 //
 // Usage: catia_fuzz_seeds DIRECTORY
 #include <array>
@@ -19,7 +22,10 @@
 #include <vector>
 
 #include "fuzz_options.h"
+#include "support/catia_csg_models.h"
+#include "support/catia_csg_writer.h"
 #include "support/catia_model_writer.h"
+#include "support/catia_primitive_writer.h"
 
 namespace {
 
@@ -455,6 +461,73 @@ CatiaWriterModel solide_and_skins(CatiaForm form) {
     return m;
 }
 
+// CSG solids: a box united with a cylinder less a sphere (with mass
+// properties); a split of a cone by a plane whose other side is kept; a
+// torus placed by a positioning matrix, its transform in a continuation
+// record; an isolate of a facetted solid united with a box; a smart solid
+// whose ring holds its two single-primitive local solids; a smart solid with
+// a limit trim.
+CatiaWriterModel csg_solids(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    const int block = catia_add_box_cylinder_sphere_solid(m, 0, 3, 4, "BLOCK");
+    m.entities[static_cast<size_t>(block)].colour = 5;
+    catia_add_mass_props(m.entities[static_cast<size_t>(block)], {48, 1, 2, 3, 0, 0, 0, 0, 0, 0, 88});
+
+    const int plane = catia_add_primitive(m, catia_split_plane_primitive({20, 0, 1}, {1, 0, 0}, {0, 1, 0}, -1));
+    const int cone = catia_add_primitive(m, catia_cone_primitive({20, 0, 0}, {20, 0, 4}, 2, 1));
+    CatiaCsgSolid split;
+    split.tokens = {csg_op(4), csg_operand(1), csg_operand(2)};
+    split.operands = {plane, cone};
+    catia_add_csg_solid_with_facets(m, split);
+
+    CatiaPrimitive torus = catia_torus_primitive({40, 0, 0}, {0, 0, 1}, 5, 1);
+    torus.positioned(catia_matrix({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 5, 0}));
+    torus.transform_place = CatiaRecordPlace::continuation;
+    const int placed = catia_add_primitive(m, torus);
+    CatiaCsgSolid ring;
+    ring.tokens = {csg_operand(1)};
+    ring.operands = {placed};
+    catia_add_csg_solid_with_facets(m, ring);
+
+    const std::vector<std::array<double, 3>> points = {{60, 0, 0}, {61, 0, 0}, {60, 1, 0}, {60, 0, 1}};
+    const std::vector<std::array<int, 2>> edges = {{1, 2}, {2, 3}, {3, 1}, {1, 4}, {2, 4}, {3, 4}};
+    std::vector<CatiaWriterFace> faces;
+    for (const std::vector<int>& loop : {std::vector<int>{3, 2, 1, 0}, std::vector<int>{1, 5, 4, 0},
+                                         std::vector<int>{2, 6, 5, 0}, std::vector<int>{3, 4, 6, 0}})
+        faces.push_back({0x8000 | 5, {CatiaWriterFacet{{0, 0, 1}, {loop}}}});
+    CatiaWriterEntity facetted = catia_facetted_solid(points, faces, edges);
+    facetted.ring = -1;
+    m.entities.push_back(facetted);
+    const int isolate = catia_add_primitive(m, catia_isolate_primitive(static_cast<int>(m.entities.size()) - 1));
+    const int small_box = catia_add_primitive(m, catia_cuboid_primitive({60, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+    CatiaCsgSolid isolated;
+    isolated.tokens = {csg_op(1), csg_operand(1), csg_operand(2)};
+    isolated.operands = {isolate, small_box};
+    catia_add_csg_solid_with_facets(m, isolated);
+
+    const int a = catia_add_primitive(m, catia_cuboid_primitive({80, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}));
+    const int b = catia_add_primitive(m, catia_sphere_primitive({81, 1, 1}, 1));
+    m.entities.push_back(catia_csg_local_solid({csg_operand(1)}));
+    const int local_a = static_cast<int>(m.entities.size()) - 1;
+    m.entities.push_back(catia_csg_local_solid({csg_operand(2)}));
+    const int local_b = static_cast<int>(m.entities.size()) - 1;
+    CatiaCsgSolid smart;
+    smart.tokens = {csg_op(1), csg_operand(1), csg_operand(2)};
+    smart.operands = {a, b};
+    smart.local_solids = {local_a, local_b};
+    catia_add_csg_solid_with_facets(m, smart);
+
+    const int c = catia_add_primitive(m, catia_cuboid_primitive({100, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}));
+    const int d = catia_add_primitive(m, catia_sphere_primitive({101, 1, 1}, 1));
+    CatiaCsgSolid trimmed;
+    trimmed.tokens = {csg_op(22), csg_op(32), csg_operand(1), csg_operand(0), csg_operand(2)};
+    trimmed.operands = {c, d};
+    trimmed.history_not_updated = true;
+    catia_add_csg_solid_with_facets(m, trimmed);
+    return m;
+}
+
 // Seeds longer than this are cut by the fuzzer (its -max_len in .ci/fuzz):
 // a cut model no longer opens.
 constexpr size_t kMaxSeedBytes = 65536;
@@ -496,7 +569,16 @@ int main(int argc, char** argv) {
         ok = save(dir, "texts_composites_axes_drawings" + suffix,
                   write_catia_model(texts_composites_axes_drawings(form))) && ok;
         ok = save(dir, "solide_and_skins" + suffix, write_catia_model(solide_and_skins(form))) && ok;
+        ok = save(dir, "csg_solids" + suffix, write_catia_model(csg_solids(form))) && ok;
     }
+    // CSG solids without smart (byte 1 bit 7 clear), as detail trees (byte 3
+    // bit 0) and with their mass properties (byte 3 bit 1).
+    ok = save(dir, "csg_solids_plain.cat",
+              with_fuzz_options(write_catia_model(csg_solids(CatiaForm::aix)), {0x0f, 0x00, 0xff, 0x02})) && ok;
+    ok = save(dir, "csg_solids_tree.cat",
+              with_fuzz_options(write_catia_model(csg_solids(CatiaForm::aix)), {0x0f, 0x80, 0xff, 0x01})) && ok;
+    ok = save(dir, "csg_solids_mass.cat",
+              with_fuzz_options(write_catia_model(csg_solids(CatiaForm::mvs)), {0x0f, 0x80, 0xff, 0x02})) && ok;
     // Models with option bytes: the solids facetted at each chord
     // tolerance; dittos kept, pipes grouped, hidden entities read and the
     // colour modes; a read of only some element kinds.

@@ -14,7 +14,11 @@
 // output does (the whole translation's own target facets them as the
 // program does), and whether the first B-rep solids are built as kernel
 // bodies, as the default B-rep output does, in a fresh kernel session whose
-// time budget stops any one kernel operation that runs long.
+// time budget stops any one kernel operation that runs long. CSG solids are
+// read with the CSG mask and, unless the option bytes say otherwise, with
+// smart solids on; the option bytes can also ask for their history as a
+// detail tree and for their mass properties. The first primitive solids the
+// read makes are converted into B-rep entities, as the output does.
 // Whatever the bytes, the reader must end each step with a status: no crash,
 // no overrun, no hang, no allocation of a size the file claims.
 #include <unistd.h>
@@ -50,6 +54,8 @@
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "parasolid/brep_to_ps_body.h"
+#include "primitives/brep_entity_block.h"
+#include "primitives/primitive_to_brep.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_tokens.h"
 #include "fuzz_input_file.h"
@@ -249,6 +255,21 @@ void build_kernel_bodies(gco_block* block) {
     pk_layer_stop();
 }
 
+// The first few primitive solids of a read block converted into B-rep
+// entity blocks, as the output does with each psol of a CSG solid.
+void convert_primitives(gco_block* block) {
+    constexpr int kMaxPrimitives = 8;
+    int converted = 0;
+    for (int32_t id = 0; id < block->num_ents && converted < kMaxPrimitives; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (!slot.header || !slot.entity || slot.header->entity_type != GCO_PSOL) continue;
+        ++converted;
+        gco_data* brep = nullptr;
+        int32_t count = 0;
+        if (primitive_to_brep(block->gco_data, id, &brep, &count) == 0) free_brep_entity_block(&brep, count);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -297,8 +318,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // default), entities that are not shown, dittos kept as details
         // (both off), the pipe grouping mode (bits 6 and 7). Byte 1: the
         // colour mode (bits 0 to 2), facetting (bit 3) at the chord
-        // tolerance of bits 4 and 5, kernel bodies (bit 6). Byte 2: the element kinds, each bit one
-        // group (all by default).
+        // tolerance of bits 4 and 5, kernel bodies (bit 6), smart solids
+        // (bit 7, on by default). Byte 2: the element kinds, each bit one
+        // group (all by default; bit 5 the solids, CSG solids among them).
+        // Byte 3: CSG histories as detail trees (bit 0), mass properties
+        // (bit 1), both off by default.
         const uint8_t kinds = options.byte(2, 0xff);
         select_all_entity_types();
         entmask[MASK_CURVE] = (kinds & 1) ? MASK_BIT_PLAIN | MASK_BIT_BSPLINE | MASK_BIT_NURBS : 0;
@@ -321,13 +345,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.cvm = options.byte(1, 0) & 7;
         if (run_options.cvm > 4) run_options.cvm = 0;
         run_options.cnode = 51095;
+        run_options.smart = options.bit(1, 7, true) ? 1 : 0;
+        run_options.csg_entity = options.bit(3, 0, false) ? -1 : 0;
+        run_options.mprops = options.bit(3, 1, false) ? 11295 : 0;
         forget_attribute_table();
         gco_block block{nullptr, 0, 0, 1};
         get_cat_gco(&block);
         constexpr double kChordTolerances[4] = {0.5, 0.2, 1.0, 2.0};
         if (options.bit(1, 3, false)) facet_solids(&block, kChordTolerances[(options.byte(1, 0) >> 4) & 3]);
         if (options.bit(1, 6, false)) build_kernel_bodies(&block);
+        convert_primitives(&block);
         free_gco_block(&block);
+        run_options.smart = 0;
+        run_options.csg_entity = 0;
+        run_options.mprops = 0;
         select_all_entity_types();
         run_options.offditto = 1;
         run_options.noshow = 0;

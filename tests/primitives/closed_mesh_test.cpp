@@ -13,39 +13,16 @@
 #include <vector>
 
 #include "base/run_options.h"
-#include "facet/face_facetting.h"
-#include "facet/facet_records.h"
-#include "gco/objects/brep_solid.h"
 #include "primitives/brep_linkage.h"
 #include "primitives/primitive_kinds.h"
 #include "primitives/primitive_test_support.h"
 #include "primitives/primitive_to_brep.h"
+#include "support/brep_solid_mesh.h"
 #include "support/triangle_mesh_check.h"
 
 namespace {
 
 using namespace primitive_kinds;
-
-// The triangles of every face of solid 0 of a block, as facet_face makes
-// them; false when a face cannot be facetted.
-bool facet_solid(const OwnedBlock& b, std::vector<MeshTriangle>* mesh) {
-    const gco_brep* solid = b.at<gco_brep>(0);
-    const int64_t faces = brep_face_total(solid->nshells, solid->nfaces);
-    for (int64_t k = 0; k < faces; ++k) {
-        facet_set set{};
-        if (facet_face(b.slots, solid->faceid[k], &set) != 0) return false;
-        for (int32_t f = 0; f < set.num_facets; ++f) {
-            const int32_t* v = set.facets[f].vertices;
-            if (set.facets[f].npoly != 1 || v == nullptr || v[0] != 3) continue;
-            MeshTriangle t;
-            for (int c = 0; c < 3; ++c)
-                for (int i = 0; i < 3; ++i) t.corner[c][i] = set.points[3 * v[1 + c] + i];
-            mesh->push_back(t);
-        }
-        free_face_facets(&set);
-    }
-    return true;
-}
 
 class ClosedMesh : public PrimitiveLogTest {
 protected:
@@ -58,7 +35,7 @@ protected:
         EXPECT_EQ(to_brep(model_, id, b), 0) << log();
         EXPECT_EQ(validate_brep_linkage(b.slots, b.count, 0), 0) << log();
         std::vector<MeshTriangle> mesh;
-        EXPECT_TRUE(facet_solid(b, &mesh)) << log();
+        EXPECT_TRUE(facet_brep_solid(b.slots, 0, &mesh)) << log();
         return check_triangle_mesh(mesh, 1e-6);
     }
 

@@ -69,14 +69,7 @@ void single_body_mass_props(int32_t model, int32_t jent, gco_data* slots, int32_
         log_continue("%s\ncatia id %d\n", ident.c_str(), jent);
         return;
     }
-    const double values[5] = {r[0], r[10], r[1], r[2], r[3]};
-    attach_double_attribute(slots, id, kMpropsKey, "MPROPS", 5, values);
-    log_info("Mass props for solid %s catia id %d\n", ident.c_str(), jent);
-    log_info("    Volume       %g\n", r[0]);
-    log_info("    Surface Area %g\n", r[10]);
-    log_info("    X c.o.g.     %g\n", r[1]);
-    log_info("    Y c.o.g.     %g\n", r[2]);
-    log_info("    Z c.o.g.     %g\n", r[3]);
+    store_solid_mass_props(slots, id, r, ident.c_str(), jent);
 }
 
 // Converts one body's repacked data into slot *num_ents; 0 or -1 (nothing

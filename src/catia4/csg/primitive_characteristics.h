@@ -22,6 +22,10 @@ enum csg_primitive_type : int32_t {
     CSG_MACRO = 100,
 };
 
+// Statuses of the placement checks (no other reader path uses them).
+constexpr int32_t KW_PRIM_SINGULAR_POSITIONING = 1995;   // the positioning matrix has no inverse
+constexpr int32_t KW_PRIM_CORRUPT_VALUES = 1996;         // a decoded value is not a finite number
+
 // The CSG primitive type of a CATIA primitive subtype; -1 without a row.
 // Subtype 100 gives 0 (isolate) only when allow_pol is set, else -1.
 int32_t csg_primitive_type_of_subtype(int32_t subtype, bool allow_pol);
@@ -31,9 +35,18 @@ int32_t csg_primitive_type_of_subtype(int32_t subtype, bool allow_pol);
 // KW_ALLOW_CATIA_POL_ENT; *type then -1 or the looked-up type); a cirvis
 // status; 1992 (sub-record count below 1, or no sub-record 2 in the chain);
 // 1999 (a continuation without a valid Data address); 1991 (chain longer
-// than the entity limit).
+// than the entity limit); KW_PRIM_SINGULAR_POSITIONING (the positioning
+// matrix's determinant is zero relative to its entries); KW_PRIM_CORRUPT_VALUES
+// (a transform value is not finite). Nothing is logged.
 void read_prim_characteristics(const int32_t* model, const int32_t* solid, const int32_t* primitive, int32_t* type,
                                int32_t* colour, unsigned char primitive_transform[96],
                                unsigned char parent_transform[96], int32_t* status);
+
+// The twelve doubles of a transform in the model's number form.
+void decode_prim_transform(const unsigned char bytes[96], double values[12]);
+
+// The CSG primitive type of a primitive entity, for the entity count: the
+// type and status of read_prim_characteristics.
+void get_csg_primitive_type(const int32_t* model, int32_t primitive, int32_t* type, int32_t* status);
 
 #endif

@@ -2,27 +2,7 @@
 // csg_count_placeholders.h): each reports that it found nothing.
 #include "catia4/model/csg_count_placeholders.h"
 
-void get_csg_history_length(const int32_t* /*model*/, const int32_t* /*entities*/, int32_t* count, int32_t* status) {
-    *count = 0;
-    *status = 0;
-}
-
-void read_csg_history(const int32_t* /*model*/, const int32_t* /*entities*/, int32_t /*count*/, int32_t* /*history*/,
-                      int32_t* status) {
-    *status = 1991;
-}
-
-void get_csg_primitive_type(const int32_t* /*model*/, int32_t /*primitive*/, int32_t* type, int32_t* status) {
-    *type = -1;
-    *status = 3032;
-}
-
 void get_primitive_contour_count(const int32_t* /*model*/, int32_t /*primitive*/, int32_t* count, int32_t* status) {
     *count = 0;
-    *status = 1992;
-}
-
-void get_isolate_primitive_solid(const int32_t* /*model*/, int32_t /*primitive*/, int32_t* solid, int32_t* status) {
-    *solid = 0;
     *status = 1992;
 }

@@ -8,18 +8,7 @@
 
 #include <cstdint>
 
-// Number of operations of a CSG solid's history. entities: {solid whose
-// sub-record 11 is read, resolving entity or 0}. Placeholder: count 0.
-void get_csg_history_length(const int32_t* model, const int32_t* entities, int32_t* count, int32_t* status);
-// The decoded history: 3 x count integers (operation, operand, operand).
-// Placeholder: status 1991, nothing decoded.
-void read_csg_history(const int32_t* model, const int32_t* entities, int32_t count, int32_t* history,
-                      int32_t* status);
-// The CSG primitive type of a primitive entity (from its subtype). Placeholder: -1, status 3032.
-void get_csg_primitive_type(const int32_t* model, int32_t primitive, int32_t* type, int32_t* status);
 // Number of contour elements of a prism, pyramid, pipe or vase primitive. Placeholder: status 1992.
 void get_primitive_contour_count(const int32_t* model, int32_t primitive, int32_t* count, int32_t* status);
-// The isolated solid an isolate primitive references. Placeholder: status 1992.
-void get_isolate_primitive_solid(const int32_t* model, int32_t primitive, int32_t* solid, int32_t* status);
 
 #endif

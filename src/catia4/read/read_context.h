@@ -1,6 +1,7 @@
 // Values that travel through one model read: the drawing list that the draft
 // pass makes and every reader that adds entities passes on, the usage
-// characters of the entities the readers make, and the run's read error flag.
+// characters of the entities the readers make, and the run's read error and
+// warning flags.
 #ifndef KW_CATIA4_READ_READ_CONTEXT_H
 #define KW_CATIA4_READ_READ_CONTEXT_H
 
@@ -20,5 +21,8 @@ constexpr int KW_USAGE_MEMBER = 'g';       // an entity that belongs to a higher
 // The run's read error flag: an entity or a pass failed. Raising it makes the
 // run's read status 1.
 void raise_read_error();
+// The run's read warning flag: a reader read an entity but warned about it.
+// The entity summary then points the user at the progress file.
+void raise_read_warning();
 
 #endif

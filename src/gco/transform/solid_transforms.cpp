@@ -151,6 +151,16 @@ int transform_fsol_points(int kind, const gco_transform* record, fsol** holder) 
     return 0;
 }
 
+int transform_primitive_data(int kind, const gco_transform* record, fsol** holder) {
+    if (!holder || !*holder || !record) return -1;
+    const int status = transform_fsol_points(kind, record, holder);
+    if (status != 0) return status;
+    double determinant = 0.0;
+    matrix_determinant(record, &determinant);
+    if (determinant < 0.0) reverse_fsol_facets(*holder, kind);
+    return 0;
+}
+
 void reverse_fsol_facets(fsol* object, int kind) {
     if (!object) return;
     if (kind == 1 || kind == 2) {

@@ -28,6 +28,12 @@ int transform_brep_entities(gco_data* slots, int num_ents, int solid_id, const g
 // coordinates (kind 2) untouched. -1 for an empty holder or a bad scale.
 int transform_fsol_points(int kind, const gco_transform* record, fsol** holder);
 
+// The points of a facetted solid placed as a primitive places it: by
+// transform_fsol_points with the fsol kind (check_cgr_texture_attributes),
+// then, when the transform mirrors, reverse_fsol_facets so that the facets
+// still face outwards. 0; -1 for an empty holder, no transform or a bad scale.
+int transform_primitive_data(int kind, const gco_transform* record, fsol** holder);
+
 // Mirror step: kind 0 reverses every polygon's index order; kinds 1 and 2
 // negate the normals block.
 void reverse_fsol_facets(fsol* object, int kind);

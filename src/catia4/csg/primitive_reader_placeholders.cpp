@@ -1,0 +1,138 @@
+// Primitive and feature readers not built yet (see
+// primitive_reader_placeholders.h).
+#include "catia4/csg/primitive_reader_placeholders.h"
+
+#include "catia4/read/unread_entities.h"
+
+namespace {
+
+void not_built(const char* reader, int32_t* status) {
+    log_reader_not_built(reader);
+    *status = KW_READER_NOT_BUILT;
+}
+
+}  // namespace
+
+void read_prim_prism(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                     int32_t* status) {
+    not_built("read_prim_prism", status);
+}
+
+void read_prim_pyramid(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                       int32_t* status) {
+    not_built("read_prim_pyramid", status);
+}
+
+void read_prim_sweep(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                     int32_t* status) {
+    not_built("read_prim_sweep", status);
+}
+
+void read_prim_pipe(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                    int32_t* status) {
+    not_built("read_prim_pipe", status);
+}
+
+void read_prim_vase(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                    int32_t* status) {
+    not_built("read_prim_vase", status);
+}
+
+void read_prim_offset(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                      int32_t* status) {
+    not_built("read_prim_offset", status);
+}
+
+void read_prim_project(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                       int32_t* status) {
+    not_built("read_prim_project", status);
+}
+
+void read_prim_transform(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                         int32_t* status) {
+    not_built("read_prim_transform", status);
+}
+
+void read_prim_until(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                     int32_t* status) {
+    not_built("read_prim_until", status);
+}
+
+void read_prim_close(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                     int32_t* import_flag, int32_t* status) {
+    *import_flag = 0;
+    not_built("read_prim_close", status);
+}
+
+void read_prim_polyhedral(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                          int32_t*, int32_t* status) {
+    not_built("read_prim_polyhedral", status);
+}
+
+void read_prim_planar_face(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                           int32_t*, int32_t* status) {
+    not_built("read_prim_planar_face", status);
+}
+
+void read_prim_var_fillet(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                          int32_t* status) {
+    not_built("read_prim_var_fillet", status);
+}
+
+void read_prim_fillet(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                      int32_t* status) {
+    not_built("read_prim_fillet", status);
+}
+
+void read_prim_draft(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                     int32_t* status) {
+    not_built("read_prim_draft", status);
+}
+
+void read_prim_chamfer(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                       int32_t* status) {
+    not_built("read_prim_chamfer", status);
+}
+
+void read_prim_shell(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                     int32_t* status) {
+    not_built("read_prim_shell", status);
+}
+
+void read_prim_thickness(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+                         int32_t* status) {
+    not_built("read_prim_thickness", status);
+}
+
+void read_volume_prim_data(int32_t, int32_t, int32_t, int32_t* volume, int32_t* status) {
+    *volume = 0;
+    not_built("read_volume_prim_data", status);
+}
+
+void read_prim_volume(int32_t, int32_t, int32_t, const double*, const double*, int32_t, int32_t*, gco_block*,
+                      int32_t*, int32_t* status) {
+    not_built("read_prim_volume", status);
+}
+
+void read_prim_import(int32_t, int32_t, int32_t, const double*, const double*, int32_t, int32_t*, gco_block*,
+                      int32_t*, int32_t*, int32_t* status) {
+    not_built("read_prim_import", status);
+}
+
+void read_prim_macro(int32_t, int32_t, int32_t, int32_t, const int32_t*, const double*, int32_t*, gco_block*,
+                     int32_t*, int32_t*, int32_t* status) {
+    not_built("read_prim_macro", status);
+}
+
+void read_prim_skin_data(int32_t, int32_t, int32_t, int32_t* skin, int32_t* kind, int32_t* parameter,
+                         int32_t* status) {
+    *skin = 0;
+    *kind = 0;
+    *parameter = 0;
+    not_built("read_prim_skin_data", status);
+}
+
+void read_prim_until_limits(int32_t, int32_t, int32_t, const unsigned char*, const unsigned char*, int32_t*,
+                            gco_block*, int32_t, int32_t* status) {
+    not_built("read_prim_until_limits", status);
+}

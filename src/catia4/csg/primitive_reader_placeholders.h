@@ -1,0 +1,109 @@
+// Readers of the CSG primitive and feature kinds that are not built yet,
+// under the names and argument lists the dispatcher (primitive_dispatch.h)
+// calls them with. Each logs at the debug level that it is not built yet and
+// sets *status to KW_READER_NOT_BUILT, making nothing, so that the dispatcher
+// reports the primitive as unreadable ("Error reading primitive type") and
+// the solid using it is reported rather than silently dropped.
+//
+// Argument lists (transforms: the primitive transform, then the parent
+// transform, twelve decoded doubles each in the column order of
+// primitive_characteristics.h; block and *num_ents the block being filled
+// and its slot counter, new entities appended there):
+//   standard  (model, solid, primitive, transforms, gco_ids, block, num_ents, status)
+//   feature   (model, solid, primitive, transforms, gco_ids, block, gco_id, status); sets *gco_id
+#ifndef KW_CATIA4_CSG_PRIMITIVE_READER_PLACEHOLDERS_H
+#define KW_CATIA4_CSG_PRIMITIVE_READER_PLACEHOLDERS_H
+
+#include <cstdint>
+
+#include "gco/gco_block.h"
+
+// ---- Standard list ----
+void read_prim_prism(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                     int32_t* status);
+void read_prim_pyramid(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                       const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                       int32_t* status);
+void read_prim_sweep(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                     int32_t* status);
+void read_prim_pipe(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                    const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                    int32_t* status);
+void read_prim_vase(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                    const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                    int32_t* status);
+void read_prim_offset(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                      const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                      int32_t* status);
+void read_prim_project(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                       const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                       int32_t* status);
+void read_prim_transform(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                         const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                         int32_t* status);
+void read_prim_until(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                     int32_t* status);
+// The standard list with the import request flag before the status (it
+// starts at 1 and comes back 0).
+void read_prim_close(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                     int32_t* import_flag, int32_t* status);
+// The standard list with the GCO id out before the status.
+void read_prim_polyhedral(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                          const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                          int32_t* gco_id, int32_t* status);
+void read_prim_planar_face(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                           const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                           int32_t* gco_id, int32_t* status);
+
+// ---- Feature list ----
+void read_prim_var_fillet(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                          const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
+                          int32_t* status);
+void read_prim_fillet(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                      const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
+                      int32_t* status);
+void read_prim_draft(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
+                     int32_t* status);
+void read_prim_chamfer(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                       const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
+                       int32_t* status);
+void read_prim_shell(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
+                     int32_t* status);
+void read_prim_thickness(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                         const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
+                         int32_t* status);
+
+// ---- Volume, import and macro ----
+// The entity number of the volume (or face) the primitive refers to.
+void read_volume_prim_data(int32_t model, int32_t solid, int32_t primitive, int32_t* volume, int32_t* status);
+// The volume as a B-rep solid in a psol of sub-type 14; mode 1 places it by
+// the transforms, 0 leaves it as read.
+void read_prim_volume(int32_t model, int32_t solid, int32_t volume, const double primitive_transform[12],
+                      const double parent_transform[12], int32_t mode, int32_t* gco_ids, gco_block* block,
+                      int32_t* num_ents, int32_t* status);
+void read_prim_import(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
+                      const double parent_transform[12], int32_t mode, int32_t* gco_ids, gco_block* block,
+                      int32_t* num_ents, int32_t* gco_id, int32_t* status);
+// Primitive before solid; detail context and saved masks as the dispatcher got them.
+void read_prim_macro(int32_t model, int32_t primitive, int32_t solid, int32_t detail_context,
+                     const int32_t* saved_masks, const double primitive_transform[12], int32_t* gco_ids,
+                     gco_block* block, int32_t* num_ents, int32_t* gco_id, int32_t* status);
+
+// ---- Skin and until ----
+// The skin entity of a skin primitive, its kind (35: a form not supported)
+// and the parameter passed on to the skin reader.
+void read_prim_skin_data(int32_t model, int32_t solid, int32_t primitive, int32_t* skin, int32_t* kind,
+                         int32_t* parameter, int32_t* status);
+// Applies the until limits to the untilled primitive at untilled_id; its
+// transforms in the model's number form as read_prim_characteristics gives them.
+void read_prim_until_limits(int32_t model, int32_t solid, int32_t primitive, const unsigned char primitive_transform[96],
+                            const unsigned char parent_transform[96], int32_t* gco_ids, gco_block* block,
+                            int32_t untilled_id, int32_t* status);
+
+#endif

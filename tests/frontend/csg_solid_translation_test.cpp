@@ -1,0 +1,151 @@
+// A CSG solid from model file to output: the built program, told by a mask
+// file to read CSG solids, counts the solid (box united with a cylinder,
+// less a sphere) with its two operations and its three primitives; and each
+// primitive read from the same model, written as facets to a JT file and
+// read back through the in-tree reader, is a closed mesh around the volume
+// its record holds (the box: 48).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/run_options.h"
+#include "base/selection_masks.h"
+#include "catia4/read/read_test_support.h"
+#include "frontend/closed_mesh_expectations.h"
+#include "frontend/config/config_test_support.h"
+#include "frontend/program_run_support.h"
+#include "gco/gco_types.h"
+#include "gco/objects/feature_primitives.h"
+#include "gco/objects/primitive_solids.h"
+#include "jt/primitive_output.h"
+#include "platform/jtk/jt_file_writer.h"
+#include "platform/jtk/jtk_entity_factory.h"
+#include "support/catia_csg_models.h"
+#include "support/jt_reader.h"
+#include "support/jt_shape_triangles.h"
+#include "support/test_constants.h"
+#include "support/triangle_mesh_check.h"
+
+namespace {
+
+using config_test::exists;
+using config_test::read_file;
+using config_test::write_file;
+using program_run::BinaryRun;
+using program_run::RunSettings;
+using program_run::build_directory;
+using program_run::run_binary;
+
+// The solid (Subtract, (Union box cylinder), sphere) beside a point.
+CatiaWriterModel csg_model() {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_point(-20, 0, 0));
+    catia_add_box_cylinder_sphere_solid(m, 0, 3, 4, "BLOCK");
+    return m;
+}
+
+// The volume a primitive's record holds: the box's three lengths, the
+// cylinder's radius and height, the sphere's radius.
+double record_volume(const psol& p) {
+    if (p.subtype == PSOL_BOX) {
+        const auto* box = static_cast<const ppipd*>(p.prim.record);
+        return box->lengths[0] * box->lengths[1] * box->lengths[2];
+    }
+    const auto* rot = static_cast<const prot*>(p.prim.record);
+    if (p.subtype == PSOL_CYLINDER) return kPi * rot->value2.value * rot->value2.value * rot->value3.value;
+    if (p.subtype == PSOL_SPHERE) return 4.0 / 3.0 * kPi * std::pow(rot->value2.value, 3);
+    return -1;
+}
+
+TEST(CsgSolidTranslation, ProgramCountsTheSolidItsOperationsAndItsPrimitives) {
+    const std::string program = build_directory() + "/bin/catia4jt";
+    ASSERT_TRUE(exists(program)) << program;
+    const std::string dir = config_test::test_directory();
+    ASSERT_TRUE(save_catia_file(dir + "/csg.model", write_catia_model(csg_model())));
+    write_file(dir + "/csg.mask", "ON CSG\n");
+    config_test::make_dir(dir + "/jt");
+    RunSettings settings;
+    settings.environment = {{"LIST_ENTITIES", "2"}};
+    const BinaryRun run = run_binary(program,
+                                     {dir + "/csg.model", dir + "/jt/out.jt", "mask", dir + "/csg.mask",
+                                      "tess_output", "progress_file", dir + "/progress.log"},
+                                     dir, settings);
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("  CSG Solids    1        1       \n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  Primitives    3                    3       \n"), std::string::npos) << run.output;
+    const std::string log = read_file(dir + "/progress.log");
+    EXPECT_NE(log.find("1       CSGsols  -  2   operations each"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Read errors found"), std::string::npos) << log;
+    EXPECT_EQ(run.output.find("Read errors found"), std::string::npos) << run.output;
+}
+
+// The primitives of the model read with the CSG mask, each written as one
+// facet set.
+class CsgPrimitiveMeshes : public ReadTest {
+protected:
+    void SetUp() override {
+        ReadTest::SetUp();
+        entmask[MASK_CSG] = 1;
+        run_options.tess_output = 1;
+        run_options.units = 1.0;
+        JtkEntityFactory::init(1, 0, nullptr);
+    }
+    void TearDown() override {
+        JtkEntityFactory::fini();
+        ReadTest::TearDown();
+    }
+};
+
+TEST_F(CsgPrimitiveMeshes, EachPrimitiveIsAClosedMeshOfItsVolume) {
+    ASSERT_EQ(read_model(csg_model()), 0) << log_text_;
+    std::vector<double> volumes;
+    JtkPart* part = JtkEntityFactory::createPart("csg_primitives");
+    int csols = 0;
+    for (int32_t id = 0; id < block_.num_ents; ++id) {
+        const int type = slot_entity_type(block_.gco_data, id);
+        if (type == GCO_CSOL) ++csols;
+        if (type != GCO_PSOL) continue;
+        volumes.push_back(record_volume(*static_cast<const psol*>(block_.gco_data[id].entity)));
+        ASSERT_EQ(put_psol_jt_facets(&block_, id, part), 0) << log_text_;
+    }
+    EXPECT_EQ(csols, 1) << log_text_;
+    ASSERT_EQ(volumes.size(), 3u) << log_text_;
+    EXPECT_DOUBLE_EQ(volumes[0], 48.0);
+    EXPECT_NEAR(volumes[1], 90 * kPi, 1e-9);
+    EXPECT_NEAR(volumes[2], 256.0 / 3.0 * kPi, 1e-9);
+    JtWriteRequest request;
+    request.top = part;
+    request.outputDir = config_test::test_directory();
+    JtWriteResult result;
+    ASSERT_EQ(writeJtFiles(request, result), 1);
+    jtread::File file;
+    ASSERT_EQ(jtread::readFile(result.files.front(), file), "");
+    std::vector<std::vector<MeshTriangle>> meshes;
+    for (const auto& entry : file.shapeLods) {
+        ShapeTriangles read;
+        add_lod_triangles(entry.second, &read);
+        if (!read.triangles.empty()) meshes.push_back(read.triangles);
+        EXPECT_EQ(read.normals_against, 0);
+    }
+    ASSERT_EQ(meshes.size(), 3u);
+    // Each mesh closes around one primitive's volume: the meshes and the
+    // volumes, both in increasing order, pair up.
+    std::vector<std::pair<double, size_t>> by_volume;
+    for (size_t k = 0; k < meshes.size(); ++k)
+        by_volume.emplace_back(check_triangle_mesh(meshes[k], 1e-4).volume, k);
+    std::sort(by_volume.begin(), by_volume.end());
+    std::vector<double> expected = volumes;
+    std::sort(expected.begin(), expected.end());
+    // The box's planar faces hold its volume exactly; the facets of the
+    // curved ones lie within the chord tolerance inside their surfaces.
+    for (size_t k = 0; k < 3; ++k)
+        expect_closed_around(meshes[by_volume[k].second], expected[k], k == 0 ? 1e-9 : 0.05,
+                             "primitive " + std::to_string(k));
+    EXPECT_DOUBLE_EQ(expected[0], 48.0);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// CSG solids that several tests, the CSG benchmark and the fuzzer's seeds
+// build alike, on top of the CSG and primitive writers.
+//
+// A CSG solid in a model file also carries its facetted form (sub-record 2
+// as an isolated solid has it): the entity walk sizes a solid entity by it.
+#ifndef KW_TESTS_SUPPORT_CATIA_CSG_MODELS_H
+#define KW_TESTS_SUPPORT_CATIA_CSG_MODELS_H
+
+#include <string>
+
+#include "support/catia_csg_writer.h"
+#include "support/catia_model_writer.h"
+
+// Adds to a solid entity a facetted form: a small tetrahedron at x.
+void catia_add_solid_facets(CatiaWriterEntity& solid, double x = 0.0);
+
+// Appends a CSG solid with its facetted form; its index in model.entities.
+int catia_add_csg_solid_with_facets(CatiaWriterModel& model, const CatiaCsgSolid& solid);
+
+// Appends the solid (Subtract, (Union box cylinder), sphere) about x: the box
+// from (x - 1, -2, -3) to (x + 1, 2, 3) (2 x 4 x 6), the cylinder of the
+// radius along z from z = -5 to 5 through (x, 0), the sphere of the radius
+// about (x + 1, 2, 3). Returns the solid's index; the three primitives are
+// the three entities before it.
+int catia_add_box_cylinder_sphere_solid(CatiaWriterModel& model, double x, double cylinder_radius,
+                                        double sphere_radius, const std::string& identifier = "");
+
+#endif
