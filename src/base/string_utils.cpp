@@ -2,6 +2,7 @@
 // lists and splitting into StringLists.
 #include "base/string_utils.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -245,4 +246,15 @@ int32_t leading_integer(const char* text) {
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
     return static_cast<int32_t>(value);
+}
+
+int format_g16(double value, char* text, size_t size) {
+    if (!text || size == 0) return 0;
+    const std::to_chars_result r = std::to_chars(text, text + size - 1, value, std::chars_format::general, 16);
+    if (r.ec != std::errc()) {
+        text[0] = '\0';
+        return 0;
+    }
+    *r.ptr = '\0';
+    return static_cast<int>(r.ptr - text);
 }

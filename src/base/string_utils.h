@@ -63,6 +63,13 @@ int is_utf8_text(const char* text);
 // 0 when the text does not start with a number.
 int32_t leading_integer(const char* text);
 
+// The text of value as "%.16g" writes it (the shortest exact printf form with
+// 16 significant digits), into text of size bytes (32 hold every double), made
+// without the locale and format machinery of printf: the readers write such a
+// text beside every parameter they read. The length written, or 0 (text
+// empty) when it does not fit.
+int format_g16(double value, char* text, size_t size);
+
 // Sets flags[0..n-1] to 0, then to 1 for every listed number and every range
 // a-b (both ends included) that lies in 0..n-1: "1,3-5" and "1 3 - 5" both set
 // 1, 3, 4 and 5. Numbers outside 0..n-1 and falling ranges set nothing.

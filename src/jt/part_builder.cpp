@@ -510,6 +510,14 @@ int PartBuilder::addKindPart(int code, gco_block* in_block, int gco_id, int mtim
         case PB_UNSUPPORTED: {
             gco_data* slots = in_block ? in_block->gco_data : nullptr;
             if (slot_type(in_block, gco_id) == GCO_DESIGN) break;
+            if (slot_type(in_block, gco_id) == GCO_CSOL) {
+                // A CSG solid holds only its history over primitive solids that
+                // are not written on their own: say so rather than lose it.
+                log_warn("CSG solid GCO Id %d not written: CSG solids are not evaluated into solids\n", gco_id);
+                screen_warn("WARNING : CSG solid GCO Id %d not written: CSG solids are not evaluated into solids\n",
+                            gco_id);
+                break;
+            }
             log_debug("GCO Entity %d type ", gco_id);
             print_gco_type_name(slots, gco_id);
             log_debug(" currently not supported\n");

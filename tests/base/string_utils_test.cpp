@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -217,4 +221,32 @@ TEST(StringUtils, SplitIntoLists) {
     EXPECT_EQ(entries(list), (std::vector<std::string>{"one\r", " two\t", "three"}));
 
     EXPECT_EQ(split_lines_to_list("x", nullptr), -1);
+}
+
+// The parameter texts must read as printf's "%.16g" wrote them: the same text
+// for ordinary values, tiny and huge ones, integers, halfway cases and zeros.
+TEST(StringUtils, FormatG16WritesWhatPrintfWrites) {
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, 2.0 / 3.0, 1e16, 1e15 + 0.5, 123456789012345678.0,
+                                  1e-5, 1e-300, 4.9e-324, 1.7976931348623157e308, 0.5, 2.5, 1234567890123456.5,
+                                  0.0009, 0.001, 48.0, 3.14159265358979};
+    uint64_t state = 88172645463325252ull;   // xorshift: a fixed spread of bit patterns
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double v;
+        std::memcpy(&v, &state, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+        values.push_back(static_cast<double>(static_cast<int64_t>(state % 2000001) - 1000000) / 1024.0);
+    }
+    for (double v : values) {
+        char expected[40], text[32];
+        std::snprintf(expected, sizeof expected, "%.16g", v);
+        const int n = format_g16(v, text, sizeof text);
+        ASSERT_STREQ(text, expected) << v;
+        ASSERT_EQ(n, static_cast<int>(std::strlen(expected)));
+    }
+    char small[4];
+    EXPECT_EQ(format_g16(123456.0, small, sizeof small), 0);
+    EXPECT_STREQ(small, "");
 }

@@ -81,6 +81,10 @@ TEST(CsgSolidTranslation, ProgramCountsTheSolidItsOperationsAndItsPrimitives) {
     EXPECT_NE(log.find("1       CSGsols  -  2   operations each"), std::string::npos) << log;
     EXPECT_EQ(log.find("Read errors found"), std::string::npos) << log;
     EXPECT_EQ(run.output.find("Read errors found"), std::string::npos) << run.output;
+    // The JT file holds no solid for it, and the console says so.
+    EXPECT_NE(run.errors.find("WARNING : CSG solid GCO Id"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("not written: CSG solids are not evaluated into solids"), std::string::npos)
+        << run.errors;
 }
 
 // The primitives of the model read with the CSG mask, each written as one

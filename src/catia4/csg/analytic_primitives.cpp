@@ -2,10 +2,10 @@
 #include "catia4/csg/analytic_primitives.h"
 
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "base/message_log.h"
+#include "base/string_utils.h"
 #include "catia4/csg/csg_slots.h"
 #include "catia4/csg/primitive_blocks.h"
 #include "catia4/csg/primitive_characteristics.h"
@@ -23,7 +23,7 @@ namespace {
 // "%.16g" of a value.
 struct ValueText {
     char text[32];
-    explicit ValueText(double v) { std::snprintf(text, sizeof text, "%.16g", v); }
+    explicit ValueText(double v) { format_g16(v, text, sizeof text); }
 };
 
 void decode(const FileDouble* from, double* to, int n) {

@@ -12,10 +12,10 @@
 #include "gco/objects/feature_primitives.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/string_utils.h"
 #include "gco/gco_error.h"
 #include "gco/gco_memory.h"
 #include "gco/objects/curves.h"
@@ -1116,7 +1116,7 @@ void free_pvfll(pvfll** holder) {
 void set_prim_value(prim_value* target, double value) {
     if (!target) return;
     char text[32];
-    std::snprintf(text, sizeof text, "%.16g", value);
+    format_g16(value, text, sizeof text);
     std::free(target->expr);
     target->value = value;
     target->expr = gco_strdup(text);
