@@ -304,11 +304,17 @@ TEST_F(PartBuilderTest, DispatchOfEveryType) {
         SCOPED_TRACE("type " + std::to_string(type));
         auto row = first_code.find(type);
         if (row == first_code.end()) {
-            // No writer: reported as unsupported with its type word, except the design.
+            // No writer: reported as unsupported with its type word, except the
+            // design; a CSG solid, which the file cannot hold, by a warning.
             EXPECT_EQ(code, PB_UNSUPPORTED);
-            EXPECT_EQ(log.find(report) != std::string::npos, type != GCO_DESIGN) << log;
-            if (type != GCO_DESIGN) {
-                EXPECT_NE(log.find(" currently not supported"), std::string::npos);
+            if (type == GCO_CSOL) {
+                EXPECT_NE(log.find("CSG solid GCO Id " + std::to_string(id) + " not written"), std::string::npos)
+                    << log;
+            } else {
+                EXPECT_EQ(log.find(report) != std::string::npos, type != GCO_DESIGN) << log;
+                if (type != GCO_DESIGN) {
+                    EXPECT_NE(log.find(" currently not supported"), std::string::npos);
+                }
             }
         } else {
             EXPECT_EQ(code, row->second);
