@@ -16,6 +16,7 @@
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/transform/transform_record.h"
+#include "geometry/finite_values.h"
 #include "math/vector_math.h"
 
 namespace {
@@ -28,13 +29,6 @@ struct ValueText {
 
 void decode(const FileDouble* from, double* to, int n) {
     for (int i = 0; i < n; ++i) to[i] = read_buffer_double(from[i]);
-}
-
-bool finite(const double* v, int n) {
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(v[i])) return false;
-    }
-    return true;
 }
 
 double distance_between(const double a[3], const double b[3]) {
@@ -52,7 +46,7 @@ void decoder_failed(const char* kind, int32_t solid, int32_t primitive, int32_t 
 
 // Values that are not finite numbers: a corrupt block, refused.
 bool values_usable(const char* kind, int32_t solid, int32_t primitive, const double* v, int n, int32_t* status) {
-    if (finite(v, n)) return true;
+    if (all_finite(v, static_cast<size_t>(n))) return true;
     log_error("Error: parameter block of primitive %d holds a value that is not a number\n", primitive);
     log_error("Error: reading %s data - solid %d\n", kind, solid);
     *status = KW_PRIM_CORRUPT_VALUES;

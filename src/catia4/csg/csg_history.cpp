@@ -292,14 +292,9 @@ void get_split_side(int32_t primitive, int32_t* side, int32_t* status) {
         *status = kLinkNotFound;
         return;
     }
-    const int32_t first_record = entity_record(primitive);
-    *status = search_data_chain(primitive, DataChainRules{}, [&](const SubRecordView& s, bool& fail) {
-        // A continuation record of type -1 ends the search as one of type 0
-        // or above does (the chain goes on through records of type -2 and below).
-        if (s.index_record / 4 != first_record && get_entity_type(s.index_record / 4) == -1) {
-            fail = true;
-            return false;
-        }
+    DataChainRules rules;
+    rules.continuation_below_minus_1 = true;
+    *status = search_data_chain(primitive, rules, [&](const SubRecordView& s, bool& fail) {
         if (s.type != 14) return false;
         const unsigned char* p = s.short_bytes >= 6 ? block_bytes_at(KW_DATA_BLOCK, s.data + 4, 2) : nullptr;
         if (!p) {

@@ -2,6 +2,7 @@
 #include "catia4/csg/csg_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "base/message_log.h"
 #include "base/progress_file.h"
 #include "base/run_options.h"
+#include "catia4/brep/face_entities.h"
 #include "catia4/csg/csg_history.h"
 #include "catia4/csg/csg_steps.h"
 #include "catia4/csg/csg_tree.h"
@@ -81,7 +83,7 @@ void finish_csol(int32_t model, const EntityRecord& e, gco_block* block, int32_t
             store_solid_mass_props(block->gco_data, id, values, ident, jent);
         }
     }
-    tag_with_identifier(block->gco_data, id, jent);
+    if (status == 0 && length > 0) tag_with_identifier(block->gco_data, id, jent);
     set_colour_attribute(block->gco_data, id, 100, entity_rgb(e.colour));
 }
 
@@ -148,18 +150,21 @@ void read_operand(SolidRead& r, int32_t i, int32_t j, int32_t operand) {
     emul_ok4b(&r.model, &primitive, &inactive, &active_status);
     // An operand that names no entity of the model is a damaged history:
     // the primitive is not read.
-    const bool in_model = primitive <= -r.gco_ids[0];
+    const bool in_model = in_id_map(r.gco_ids, primitive);
     if (in_model) {
         read_csg_primitive(r.model, r.solid, primitive, r.detail_context, r.saved_masks, r.gco_ids, r.block,
                            r.num_ents, &type, &gco_id, &st);
     } else {
         st = -1;
     }
-    const bool read = in_model && st == 0 && gco_id > 0 && gco_id < *r.num_ents;
+    if (type >= 0) r.last_type = type;
+    // The until and limit trim primitives make nothing of their own and
+    // succeed with GCO id 0: the operand becomes 0 and the step stays.
+    const bool no_entity = type == CSG_UNTIL || type == CSG_LIMIT_TRIM;
+    const bool read = in_model && st == 0 && ((gco_id > 0 && gco_id < *r.num_ents) || (gco_id == 0 && no_entity));
     if (read) {
-        r.last_type = type;
         gco_data* slots = r.block->gco_data;
-        if (h[k] == kUntil && operand == 1) slots[gco_id].he_id = primitive;
+        if (h[k] == kUntil && operand == 1 && gco_id > 0) slots[gco_id].he_id = primitive;
         h[j] = gco_id;
         for (int32_t s = first; s < *r.num_ents; ++s) {
             if (slots[s].header) slots[s].header->usage = KW_USAGE_MEMBER;
@@ -267,6 +272,7 @@ int read_csg_solid_gco(int32_t model, int32_t solid, int32_t layer, int32_t deta
     if (!csg_slot_room(block, *num_ents)) {
         report_entity_error(model, solid, kCsgType);
         raise_read_error();
+        write_audit(r, start, 0, 0, 0);
         return -1;
     }
     const int32_t slot = (*num_ents)++;
@@ -296,14 +302,14 @@ int read_csg_solid_gco(int32_t model, int32_t solid, int32_t layer, int32_t deta
         write_audit(r, start, read, not_read, unsupported);
         return -1;
     };
-    if (failed != 0 || unsupported != 0) return drop(kCsgType, failed);
-    // A history that gives nothing to store: reported with the kind of what
-    // it held.
+    // A history that gives nothing to store (a single primitive that failed
+    // leaves one as well): reported with the kind of what it held.
     const int empty = empty_history_kind(r.n, r.history.data());
     if (empty != 0) {
         log_error("ERROR  : in csg solid read - entity %d\n", solid);
         return drop(empty == 1 ? r.last_type : kCsgType, failed);
     }
+    if (failed != 0 || unsupported != 0) return drop(kCsgType, failed);
     if (!store_csol(r, slot, layer)) return drop(kCsgType, failed + 1);
     write_audit(r, start, read, failed, unsupported);
     return 0;
@@ -327,7 +333,7 @@ int read_csg_gco(int32_t model, int32_t allocated, int32_t workspace, const int3
             run_options.draft = drafts;
             return -1;
         }
-        if (jent <= 0 || jent > -gco_ids[0]) continue;
+        if (!in_id_map(gco_ids, jent)) continue;
         int32_t type = e.type;
         if (type == kCsgBrepType && gco_ids[jent] < 0) type = kCsgTypeAlt;
         if (type != kCsgType && type != kCsgTypeAlt) {
@@ -364,7 +370,23 @@ void merge_nested_csols(int32_t csol_id, gco_block* block, int32_t* status) {
     gco_data* slots = block->gco_data;
     if (slot_entity_type(slots, csol_id) != GCO_CSOL) return;
     auto* c = static_cast<csol*>(slots[csol_id].entity);
-    std::vector<bool> merged(static_cast<size_t>(block->num_ents), false);
+    // Which nested csols each operand was reached through: an index into
+    // `via` (-1: the solid's own history), each entry a csol and the entry it
+    // was itself reached through. A csol met again on its own chain takes
+    // part in its own history, which has no end; one used twice elsewhere
+    // (both operands of a step, two steps) is merged each time.
+    struct Via {
+        int32_t csol;
+        int32_t from;
+    };
+    std::vector<Via> via;
+    std::vector<std::array<int32_t, 2>> reached(static_cast<size_t>(std::max(c->nops, 0)), {-1, -1});
+    auto on_chain = [&](int32_t at, int32_t id) {
+        for (; at >= 0; at = via[static_cast<size_t>(at)].from) {
+            if (via[static_cast<size_t>(at)].csol == id) return true;
+        }
+        return false;
+    };
     for (int32_t j = 0; j < c->nops; ++j) {
         const int32_t code = c->ops[j][0];
         if (code < 1 || code > 6) continue;
@@ -375,17 +397,18 @@ void merge_nested_csols(int32_t csol_id, gco_block* block, int32_t* status) {
             const auto* nested = static_cast<const csol*>(slots[id].entity);
             const int32_t m = nested->nops;
             if (m < 1) continue;
-            // Each nested csol is merged once: one met again takes part in
-            // its own history (directly or through others), which has no end.
-            if (merged[static_cast<size_t>(id)]) {
+            int32_t& from = reached[static_cast<size_t>(j)][static_cast<size_t>(operand - 1)];
+            if (on_chain(from, id)) {
                 log_error("ERROR  : csg solid %d - nested csol %d is met twice\n", slots[csol_id].he_id, id);
                 *status = -1;
                 return;
             }
-            merged[static_cast<size_t>(id)] = true;
+            via.push_back({id, from});
+            const int32_t node = static_cast<int32_t>(via.size()) - 1;
             slots[id].header->usage = KW_USAGE_MEMBER;
             if (m == 1 && nested->ops[0][0] == 0) {
                 c->ops[j][operand] = nested->ops[0][1];
+                from = node;
                 --j;   // the same step again
                 break;
             }
@@ -425,6 +448,7 @@ void merge_nested_csols(int32_t csol_id, gco_block* block, int32_t* status) {
                 state[s + m] = c->op_state[s];
             }
             ops[j + m][operand] = -(j + m);
+            reached.insert(reached.begin() + j, static_cast<size_t>(m), {node, node});
             std::free(c->ops);
             std::free(c->op_state);
             c->ops = ops;

@@ -10,8 +10,21 @@
 #include "catia4/brep/face_entities.h"
 #include "catia4/csg/csg_history.h"
 #include "catia4/csg/local_solids.h"
+#include "catia4/model/data_records.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/read/read_context.h"
+
+namespace {
+
+// Whether the solid has a history sub-record (11) at all, readable or not:
+// only a search that finds none says it has not.
+bool has_history_record(int32_t solid) {
+    int32_t address = 0, length = 0;
+    const int r = find_sub_record(entity_data_offset(solid), 11, 1, &address, &length);
+    return r != -5 && r != -3;
+}
+
+}  // namespace
 
 int32_t map_smart_operation(int32_t code) {
     if (code >= 101 && code <= 106) return code - 100;
@@ -49,7 +62,8 @@ bool read_solid_history(int32_t model, int32_t solid, int32_t* gco_ids, gco_bloc
         if (entmask[MASK_ISOL] != 0) {
             FaceSlots slots{block, nullptr};
             if (RD_isol_CATIA(model, solid, slots, gco_ids, num_ents) != 0) raise_read_error();
-        } else {
+        } else if (has_history_record(solid)) {
+            // The history is there but gives no step: damaged.
             log_warn("Warning: CSG solid %d has no readable history - not read as a CSG solid\n", solid);
             raise_read_warning();
         }

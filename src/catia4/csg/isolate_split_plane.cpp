@@ -23,6 +23,7 @@
 #include "gco/objects/surfaces.h"
 #include "gco/transform/solid_transforms.h"
 #include "gco/transform/transform_record.h"
+#include "geometry/finite_values.h"
 #include "math/plane_frame.h"
 
 namespace {
@@ -98,13 +99,6 @@ void make_isolate_body(int32_t model, int32_t solid, const IsolatedSolid& isolat
         return;
     }
     *status = 0;
-}
-
-bool all_finite(const double* v, int n) {
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(v[i])) return false;
-    }
-    return true;
 }
 
 }  // namespace

@@ -54,7 +54,9 @@ bool base_entity(const PrimitiveBlock& block, int32_t* base, int32_t* status) {
 }  // namespace
 
 int32_t find_primitive_block(int32_t primitive, PrimitiveBlock* block) {
-    return search_data_chain(primitive, DataChainRules{}, [&](const SubRecordView& s, bool&) {
+    DataChainRules rules;
+    rules.continuation_below_minus_1 = true;
+    return search_data_chain(primitive, rules, [&](const SubRecordView& s, bool&) {
         if (s.type != 14) return false;
         block->data = s.data;
         block->bytes = s.short_bytes;

@@ -11,6 +11,7 @@
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_state.h"
 #include "catia4/model/xmat.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
@@ -39,13 +40,6 @@ constexpr int64_t kMatrixBytes = 96;
 // singular: against the product of its three column lengths (the largest
 // determinant columns of those lengths can have).
 constexpr double kSingularDeterminant = 1e-12;
-
-bool all_finite(const double* v, int n) {
-    for (int i = 0; i < n; ++i) {
-        if (!std::isfinite(v[i])) return false;
-    }
-    return true;
-}
 
 // The inverse of the placement m (column order, translation last) by the
 // cofactors of its 3x3 part a[i][k] = m[3k + i]; false when it is singular.
@@ -112,12 +106,16 @@ void read_prim_characteristics(const int32_t* model, const int32_t* /*solid*/, c
         return;
     }
 
-    bool have_transform = false, have_positioning = false, singular = false;
+    bool have_transform = false, have_positioning = false, singular = false, short_positioning = false;
     double parent[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    const int32_t r = search_data_chain(*primitive, DataChainRules{}, [&](const SubRecordView& s, bool& fail) {
+    DataChainRules rules;
+    rules.continuation_below_minus_1 = true;
+    rules.tell_chain_end = true;
+    const int32_t r = search_data_chain(*primitive, rules, [&](const SubRecordView& s, bool& fail) {
         if (s.type != 2 && s.type != 34) return false;
         const unsigned char* bytes = block_bytes_at(KW_DATA_BLOCK, s.data, kMatrixBytes);
         if (s.short_bytes < kMatrixBytes || !bytes) {
+            short_positioning = s.type == 34;
             fail = true;   // too short to hold a matrix: the primitive cannot be placed
             return false;
         }
@@ -132,9 +130,19 @@ void read_prim_characteristics(const int32_t* model, const int32_t* /*solid*/, c
         }
         return have_transform && have_positioning;
     });
-    // The walk ends with 1992 when the chain has no further record: enough
-    // when the primitive transform was found (no positioning: identity).
-    if (r != 0 && !(r == KW_XMAT_NOT_FOUND && have_transform)) {
+    // Without a positioning matrix the parent transform is the identity, but
+    // only when the chain really ends there: a damaged chain or matrix could
+    // have held one, and placing the primitive without it would be wrong.
+    if (short_positioning) {
+        *status = KW_PRIM_CORRUPT_VALUES;
+        return;
+    }
+    if (r == KW_DATA_CHAIN_END) {
+        if (!have_transform) {
+            *status = KW_XMAT_NOT_FOUND;
+            return;
+        }
+    } else if (r != 0) {
         *status = r;
         return;
     }

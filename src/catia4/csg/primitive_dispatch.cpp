@@ -11,19 +11,19 @@
 #include "catia4/brep/face_entities.h"
 #include "catia4/brep/skin_reader.h"
 #include "catia4/csg/analytic_primitives.h"
+#include "catia4/csg/csg_steps.h"
 #include "catia4/csg/isolate_split_plane.h"
 #include "catia4/csg/primitive_characteristics.h"
 #include "catia4/csg/primitive_reader_placeholders.h"
 #include "catia4/elements/colours.h"
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/read/entity_loop.h"
 #include "gco/transform/entity_transforms.h"
 #include "gco/transform/transform_record.h"
 #include "gco/well_known_attributes.h"
 
 namespace {
-
-constexpr int kFeatureDebugLevel = 21;
 
 // What the GCO id output holds after the reader of a kind.
 enum class IdFrom {
@@ -81,7 +81,7 @@ const KindRow& kind_of(int32_t type) {
     return kUnknownKind;
 }
 
-bool feature_debug() { return get_cat_debug_level() == kFeatureDebugLevel; }
+bool feature_debug() { return get_cat_debug_level() == KW_FEATURE_DEBUG_LEVEL; }
 
 // "trasfc" / "traspa": row i shows values i, 3 + i, 6 + i and 9 + i.
 void log_matrix(const char* title, const double m[12]) {
@@ -246,9 +246,7 @@ void finish_primitive_entity(int32_t model, int32_t primitive, int32_t colour, g
         get_entity_ident(model, &primitive, &length, text, &status);
         if (status == 0 && length > 0) set_tag_attribute(slots, id, text);
     }
-    int32_t rgb = colour;
-    map_colour_index(model, &rgb);
-    set_colour_attribute(slots, id, 100, rgb);
+    set_colour_attribute(slots, id, 100, entity_rgb(colour));
 }
 
 }  // namespace
@@ -268,7 +266,7 @@ int read_csg_primitive(int32_t model, int32_t solid, int32_t primitive, int32_t 
             log_error("ERROR  : positioning matrix of primitive %d cannot be inverted - solid id %d\n", primitive,
                       solid);
         if (*status == KW_PRIM_CORRUPT_VALUES)
-            log_error("ERROR  : transform of primitive %d holds a value that is not a number - solid id %d\n",
+            log_error("ERROR  : transform of primitive %d is damaged or holds a value that is not a number - solid id %d\n",
                       primitive, solid);
         log_error("ERROR  : %d reading primitive characteristics %d- solid id %d type\n", *status, solid, *type);
         return 0;

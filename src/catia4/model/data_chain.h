@@ -24,7 +24,14 @@ struct DataChainRules {
     bool zero_count_continues = false;   // a record without sub-records goes on to its continuation
     bool full_length_steps = false;      // step over sub-records by the 32-bit length (else the 16-bit one)
     bool stop_at_minus_99 = false;       // a continuation of type -99 ends the chain
+    bool continuation_below_minus_1 = false;   // a continuation must be of type -2 or below (-1 ends the chain)
+    bool tell_chain_end = false;         // the chain's own end answers KW_DATA_CHAIN_END instead of 1992
 };
+
+// Answer of a search whose rules ask for it when the chain simply ends (no
+// further continuation), told apart from a damaged chain (1992). Never
+// leaves the caller of the search.
+constexpr int32_t KW_DATA_CHAIN_END = -1992;
 
 // The caller's visitor of a search (a lambda, usually), referred to rather
 // than copied: nothing is allocated, and the search calls it through one
@@ -49,7 +56,8 @@ private:
 // which returns true when all it wants was found (the search then answers
 // 0) and sets `fail` to stop it with 1992. Otherwise 1992 (a negative or,
 // unless the rules continue, zero sub-record count; a damaged sub-record;
-// no further continuation), 1999 (a continuation without a valid Data
+// no further continuation, or KW_DATA_CHAIN_END for that when the rules
+// tell the end apart), 1999 (a continuation without a valid Data
 // address) or 1991 (the entity limit reached).
 int32_t search_data_chain(int32_t jent, const DataChainRules& rules, ChainVisitor visit);
 

@@ -474,7 +474,9 @@ int32_t search_data_chain(int32_t jent, const DataChainRules& rules, ChainVisito
         if (owner < 0) return KW_XMAT_NOT_FOUND;
         int32_t linked = get_index_link(owner / 4, 11);
         const int32_t linked_type = linked < 0 ? 0 : get_entity_type(linked);
-        if (linked < 0 || linked_type >= 0 || (rules.stop_at_minus_99 && linked_type == -99)) return KW_XMAT_NOT_FOUND;
+        const int32_t last_type = rules.continuation_below_minus_1 ? -1 : 0;
+        if (linked < 0 || linked_type >= last_type || (rules.stop_at_minus_99 && linked_type == -99))
+            return rules.tell_chain_end ? KW_DATA_CHAIN_END : KW_XMAT_NOT_FOUND;
         int32_t dw = get_index_link(linked, 5);
         if (dw < 0) return KW_XMAT_BAD_CONTINUATION;
         record = 4 * static_cast<int64_t>(dw);

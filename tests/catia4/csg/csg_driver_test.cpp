@@ -8,10 +8,16 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "base/progress_file.h"
 #include "base/run_status.h"
 #include "base/selection_masks.h"
 #include "catia4/csg/csg_steps.h"
@@ -276,6 +282,81 @@ TEST_F(CsgDriverTest, FailedPrimitiveDropsSolidAndFreesItsEntities) {
     expect_no_slot_past_count();
 }
 
+// A single-primitive solid whose primitive fails leaves a history of
+// nothing: it is named with the kind of that primitive, once.
+TEST_F(CsgDriverTest, FailedSinglePrimitiveIsReportedWithItsType) {
+    CatiaWriterModel m;
+    const int prism = catia_add_primitive(m, catia_primitive_of_subtype(CATIA_PRIM_PRISM));
+    const int solid = add_solid(m, {csg_operand(1)}, {prism});
+    ASSERT_EQ(read_csg(m), 0) << log_text_;
+    EXPECT_EQ(block_.num_ents, 1);
+    const std::string number = std::to_string(number_of(solid));
+    EXPECT_TRUE(logged("ERROR  : in csg solid read - entity " + number + "\n")) << log_text_;
+    const std::string report = "Error: for catia id " + number + " type 24\n";
+    ASSERT_TRUE(logged(report)) << log_text_;
+    EXPECT_EQ(log_text_.find(report), log_text_.rfind(report)) << log_text_;
+    EXPECT_EQ(read_status, 1);
+}
+
+// With smart, a limit trim primitive makes nothing and succeeds with GCO id
+// 0: its operand becomes 0 and the solid is stored.
+TEST_F(CsgDriverTest, SmartLimitTrimPrimitiveLeavesOperandZeroAndSolidStored) {
+    run_options.smart = 1;
+    CatiaWriterModel m;
+    const int box = add_box(m);
+    const int trim = catia_add_primitive(m, catia_primitive_of_subtype(CATIA_PRIM_LIMIT_TRIM));
+    add_solid(m, {csg_op(1), csg_operand(1), csg_operand(2)}, {box, trim});
+    ASSERT_EQ(read_csg(m), 0) << log_text_;
+    const std::vector<int32_t> csols = slots_of_type(GCO_CSOL);
+    const std::vector<int32_t> psols = slots_of_type(GCO_PSOL);
+    ASSERT_EQ(csols.size(), 1u) << log_text_;
+    ASSERT_EQ(psols.size(), 1u);
+    EXPECT_EQ(steps_of(csols[0]), (std::vector<CsgStep>{{1, psols[0], 0}}));
+    EXPECT_FALSE(logged("CSG solid primitive not read")) << log_text_;
+    EXPECT_EQ(read_status, 0);
+}
+
+// A solid that finds no room in the block for its csol still gets its
+// audit record.
+TEST_F(CsgDriverTest, SolidWithoutRoomForItsCsolIsAudited) {
+    CatiaWriterModel m;
+    const int box = add_box(m);
+    const int solid = add_solid(m, {csg_op(1), csg_operand(1), csg_operand(1)}, {box});
+    const std::string audit = ::testing::TempDir() + "csg_no_room.audit";
+    std::remove(audit.c_str());
+    setenv("KW_FEATURE_AUDIT_FILE", audit.c_str(), 1);
+    ASSERT_EQ(open_feature_audit_file(), 0);
+    free_gco_block(&block_);
+    block_ = gco_block{nullptr, 0, 0, 1};
+    grow_gco_block(&block_, 4);
+    block_.num_ents = 1;
+    ASSERT_EQ(open_written(m, &layout_), 0);
+    int32_t limit = 0;
+    get_data_length(&limit);
+    ids_.assign(static_cast<size_t>(limit) + 1, -1);
+    ids_[0] = -limit;
+    int32_t saved[KW_ENTMASK_SIZE];
+    std::copy(entmask, entmask + KW_ENTMASK_SIZE, saved);
+    int32_t full = INT32_MAX - 1;   // the next slot would be past what a block can hold
+    int r = 0;
+    {
+        LogCapture log;
+        r = read_csg_solid_gco(run_options.model, number_of(solid), 0, 0, saved, ids_.data(), &block_, &full);
+        log_text_ = log.text();
+    }
+    reset_model_state();
+    close_feature_audit_file();
+    unsetenv("KW_FEATURE_AUDIT_FILE");
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(full, INT32_MAX - 1);
+    EXPECT_TRUE(logged("Error: for catia id " + std::to_string(number_of(solid)))) << log_text_;
+    std::ifstream in(audit);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.rfind("#BODY_RECORD ", 0), 0u) << text;
+    EXPECT_NE(text.find("," + std::to_string(number_of(solid)) + ","), std::string::npos) << text;
+    std::remove(audit.c_str());
+}
+
 // An operand that names an entity that is no primitive (a point) drops the
 // solid the same way.
 TEST_F(CsgDriverTest, OperandThatIsNoPrimitiveDropsSolid) {
@@ -291,19 +372,41 @@ TEST_F(CsgDriverTest, OperandThatIsNoPrimitiveDropsSolid) {
     EXPECT_TRUE(logged("for catia id " + std::to_string(number_of(solid)))) << log_text_;
 }
 
-TEST_F(CsgDriverTest, SolidWithoutHistoryIsReported) {
+// A solid without a history sub-record is simply no CSG solid to read:
+// nothing stored, nothing said.
+TEST_F(CsgDriverTest, SolidWithoutHistoryRecordIsPassedOverSilently) {
     CatiaWriterModel m;
     const int box = add_box(m);
     CatiaCsgSolid s;
     s.has_history = false;
     s.operands = {box};
-    const int solid = catia_add_csg_solid_with_facets(m, s);
+    catia_add_csg_solid_with_facets(m, s);
     ASSERT_EQ(read_csg(m), 0) << log_text_;
     EXPECT_EQ(block_.num_ents, 1);
-    EXPECT_TRUE(logged("Warning: CSG solid " + std::to_string(number_of(solid)) + " has no readable history"))
-        << log_text_;
-    EXPECT_EQ(read_warning_status, 1);
+    EXPECT_FALSE(logged("has no readable history")) << log_text_;
+    EXPECT_EQ(read_warning_status, 0);
     EXPECT_EQ(read_status, 0);
+}
+
+// One whose history sub-record gives no step (damaged) is warned about.
+TEST_F(CsgDriverTest, SolidWithDamagedHistoryIsReported) {
+    for (int word0 : {0, 200}) {   // no words; more words than the sub-record holds
+        SCOPED_TRACE(word0);
+        read_warning_status = 0;
+        CatiaWriterModel m;
+        const int box = add_box(m);
+        CatiaCsgSolid s;
+        s.tokens = {csg_operand(1)};
+        s.word0 = word0;
+        s.operands = {box};
+        const int solid = catia_add_csg_solid_with_facets(m, s);
+        ASSERT_EQ(read_csg(m), 0) << log_text_;
+        EXPECT_EQ(block_.num_ents, 1);
+        EXPECT_TRUE(logged("Warning: CSG solid " + std::to_string(number_of(solid)) + " has no readable history"))
+            << log_text_;
+        EXPECT_EQ(read_warning_status, 1);
+        EXPECT_EQ(read_status, 0);
+    }
 }
 
 // With the isolate mask the isolated-solid reader takes such a solid instead
@@ -438,6 +541,22 @@ TEST_F(CsgDriverTest, CsolCarriesTagAndColour) {
     int32_t rgb = 3;
     map_colour_index(0, &rgb);
     EXPECT_EQ(v1, rgb);
+}
+
+// A solid without an identifier gets no TAG; the colour stays.
+TEST_F(CsgDriverTest, CsolWithoutIdentifierHasNoTag) {
+    run_options.cnode = 51095;
+    CatiaWriterModel m;
+    const int box = add_box(m);
+    const int solid = add_solid(m, {csg_operand(1)}, {box});
+    m.entities[static_cast<size_t>(solid)].colour = 3;
+    ASSERT_EQ(read_csg(m), 0) << log_text_;
+    const std::vector<int32_t> csols = slots_of_type(GCO_CSOL);
+    ASSERT_EQ(csols.size(), 1u) << log_text_;
+    char tag[16] = "";
+    EXPECT_NE(get_tag_attribute(block_.gco_data, csols[0], tag, sizeof tag), 0) << tag;
+    int32_t v0 = 0, v1 = 0;
+    EXPECT_EQ(get_colour_attribute(block_.gco_data, csols[0], &v0, &v1), 0);
 }
 
 // ---- The history as a tree of details ----

@@ -126,6 +126,35 @@ TEST_F(CsolMergeTest, CycleOfCsolsEndsWithFailure) {
     EXPECT_LT(steps_of(top).size(), 20u);
 }
 
+// A nested csol used twice, as both operands of one step or in two steps,
+// is no cycle: it is merged each time.
+TEST_F(CsolMergeTest, CsolUsedTwiceIsMergedTwice) {
+    const int32_t a = psol(), b = psol(), c = psol();
+    const int32_t nested = csol_of({{3, a, b}, {1, -1, a}});
+    const int32_t both = csol_of({{1, nested, nested}});
+    EXPECT_EQ(merge(both), 0);
+    EXPECT_EQ(steps_of(both),
+              (std::vector<MergeStep>{{3, a, b}, {1, -1, a}, {3, a, b}, {1, -3, a}, {1, -2, -4}}));
+    const int32_t two_steps = csol_of({{1, nested, c}, {3, -1, nested}});
+    EXPECT_EQ(merge(two_steps), 0);
+    EXPECT_EQ(steps_of(two_steps), (std::vector<MergeStep>{{3, a, b}, {1, -1, a}, {1, -2, c}, {3, a, b},
+                                                           {1, -4, a}, {3, -3, -5}}));
+    const int32_t single = csol_of({{0, b, 0}});
+    const int32_t single_twice = csol_of({{2, single, single}});
+    EXPECT_EQ(merge(single_twice), 0);
+    EXPECT_EQ(steps_of(single_twice), (std::vector<MergeStep>{{2, b, b}}));
+}
+
+// Csols of one step each that name one another never end either.
+TEST_F(CsolMergeTest, CycleOfSinglePrimitiveCsolsEndsWithFailure) {
+    const int32_t a = psol();
+    const int32_t first = csol_of({{0, a, 0}});
+    const int32_t second = csol_of({{0, first, 0}});
+    static_cast<csol*>(blk_.slots()[first].entity)->ops[0][1] = second;
+    const int32_t top = csol_of({{1, a, first}});
+    EXPECT_EQ(merge(top), -1);
+}
+
 TEST_F(CsolMergeTest, NotACsolOrOutsideTheBlockIsNothing) {
     const int32_t a = psol();
     EXPECT_EQ(merge(a), 0);

@@ -161,6 +161,27 @@ TEST_F(IsolateSplitPlaneTest, BlockBehindAnEmptyOwnRecordOrWithoutLinkIsNotFound
     }
 }
 
+// A record of type -1 named by link 11 ends the search for the block as a
+// record of type 0 or above does; type -2 and below continue it.
+TEST_F(IsolateSplitPlaneTest, BlockBehindARecordOfTypeMinusOneIsNotFound) {
+    for (int type_byte : {255, 254}) {
+        SCOPED_TRACE(type_byte);
+        CatiaPrimitive p = catia_isolate_primitive(1);
+        p.block_place = CatiaRecordPlace::continuation;
+        CatiaWriterModel m = model_with_solid();
+        m.entities.push_back(isolated_solid(1));
+        const int index = catia_add_primitive(m, p);
+        m.entities[static_cast<size_t>(index) + 1].type_byte = type_byte;
+        ASSERT_TRUE(open_model(m));
+        int32_t model = 1, s = solid(), prim = number(index), isolated = -1, status = -1;
+        get_isolated_solid_ident(&model, &s, &prim, &isolated, &status);
+        EXPECT_EQ(status, type_byte == 255 ? 1992 : 0);
+        EXPECT_EQ(isolated, type_byte == 255 ? 0 : number(1));
+        PrimitiveBlock block;
+        EXPECT_EQ(find_primitive_block(prim, &block), type_byte == 255 ? 1992 : 0);
+    }
+}
+
 // ---- Split plane ----
 
 TEST_F(IsolateSplitPlaneTest, SplitPlaneSideWordReversesTheNormal) {

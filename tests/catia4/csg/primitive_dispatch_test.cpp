@@ -140,6 +140,62 @@ TEST_F(PrimitiveCharacteristicsTest, DamagedOrShortTransformRecordsGive1992) {
     }
 }
 
+// The parent transform is the identity only when the chain really ends
+// without a positioning matrix: a short positioning matrix (1996), a
+// damaged sub-record header after the transform, or a continuation without
+// sub-records (1992) fail the primitive instead of placing it wrongly.
+TEST_F(PrimitiveCharacteristicsTest, DamagedChainAfterTheTransformFailsInsteadOfIdentityParent) {
+    enum class Damage { short_positioning, zero_length_positioning, empty_continuation };
+    const struct {
+        Damage damage;
+        int32_t status;
+    } rows[] = {{Damage::short_positioning, KW_PRIM_CORRUPT_VALUES},
+                {Damage::zero_length_positioning, 1992},
+                {Damage::empty_continuation, 1992}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.damage));
+        CatiaWriterModel m = model_with_solid();
+        CatiaPrimitive p = catia_sphere_primitive({0, 0, 0}, 1).positioned(kPositioning);
+        if (row.damage == Damage::empty_continuation) p.positioning_place = CatiaRecordPlace::continuation;
+        const int index = catia_add_primitive(m, p);
+        CatiaWriterEntity& own = m.entities[static_cast<size_t>(index)];
+        switch (row.damage) {
+            case Damage::short_positioning: own.subrecords[1].length_override = 3; break;
+            case Damage::zero_length_positioning: own.subrecords[1].length_override = 0; break;
+            case Damage::empty_continuation:
+                m.entities[static_cast<size_t>(index) + 1].subrecord_count = 0;
+                break;
+        }
+        ASSERT_EQ(own.subrecords[0].type, 2);
+        ASSERT_TRUE(open_model(m));
+        double ptr[12], par[12];
+        EXPECT_EQ(characteristics(ptr, par), row.status);
+        // The dispatcher names the failure and makes nothing.
+        next_ = 1;
+        EXPECT_EQ(dispatch(1), row.status);
+        EXPECT_EQ(next_, 1);
+        EXPECT_TRUE(logged("ERROR  : " + std::to_string(row.status) + " reading primitive characteristics")) << log_;
+    }
+}
+
+// A record of type -1 named by link 11 is no continuation: the positioning
+// matrix in it is not the primitive's (the chain ends after the transform).
+TEST_F(PrimitiveCharacteristicsTest, RecordOfTypeMinusOneIsNoContinuation) {
+    for (int type_byte : {255, 254}) {
+        SCOPED_TRACE(type_byte);
+        CatiaWriterModel m = model_with_solid();
+        CatiaPrimitive p = catia_sphere_primitive({0, 0, 0}, 1).positioned(kPositioning);
+        p.positioning_place = CatiaRecordPlace::continuation;
+        const int index = catia_add_primitive(m, p);
+        m.entities[static_cast<size_t>(index) + 1].type_byte = type_byte;
+        ASSERT_TRUE(open_model(m));
+        double ptr[12], par[12];
+        ASSERT_EQ(characteristics(ptr, par), 0);
+        EXPECT_EQ(par[0] == 1.0 && par[4] == 1.0 && par[8] == 1.0 && par[9] == 0.0, type_byte == 255)
+            << par[0] << " " << par[4] << " " << par[9];
+    }
+}
+
 TEST_F(PrimitiveCharacteristicsTest, EndlessContinuationChainStopsAtTheEntityLimit) {
     CatiaWriterModel m = model_with_solid();
     CatiaPrimitive p = catia_sphere_primitive({0, 0, 0}, 1);
