@@ -27,7 +27,8 @@ void read_csg_history(const int32_t* model, const int32_t* entities, int32_t cou
 
 // Side of a split primitive (16-bit word at byte 4 of the data of its
 // sub-record 14): 4 (Split+ve) for 1, else 5 (Split-ve). status 0, 1991,
-// 1992 or 1999.
+// 1992 or 1999; the chain goes on through continuation records of type -2
+// and below only.
 void get_split_side(int32_t primitive, int32_t* side, int32_t* status);
 
 // Debug listing of a decoded history through the INFO level; local_solids

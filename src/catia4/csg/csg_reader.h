@@ -40,8 +40,10 @@ int read_csg_solid_gco(int32_t model, int32_t solid, int32_t layer, int32_t deta
 // Splices into csol csol_id the history of every csol that one of its steps
 // (codes 1 to 6) takes as an operand, nested ones too; each merged csol gets
 // usage 'g'. A nested csol of one step of code 0 gives its operand instead.
-// Operands that are no slot of the block are left alone. *status 0, or -1
-// when memory runs out or the merged history would grow without end.
+// Operands that are no slot of the block are left alone; a csol used more
+// than once is merged each time. *status 0, or -1 when memory runs out, a
+// csol is met again while its own history is being merged (a cycle), or the
+// merged history would pass the step bound.
 void merge_nested_csols(int32_t csol_id, gco_block* block, int32_t* status);
 
 // Per-model flags of the CSG readers, cleared at the start of each read.

@@ -32,8 +32,10 @@ void log_history_step(int32_t i, const int32_t* step);
 // The decoded history of a solid: n steps of three integers (room for 5n + 2,
 // zeroed). When the solid has no readable history the isolated-solid reader
 // takes it if the isolate mask is set (a failure raises the read error
-// flag); otherwise it is reported with a warning naming it and the read
-// warning flag is raised. With the isolate mask ONLY a solid with a history
+// flag); otherwise, when its history sub-record is there but gives no step
+// (damaged), it is reported with a warning naming it and the read warning
+// flag is raised (a solid without that sub-record is passed over without a
+// word). With the isolate mask ONLY a solid with a history
 // is skipped. false in all those cases: the solid is done with.
 bool read_solid_history(int32_t model, int32_t solid, int32_t* gco_ids, gco_block* block, int32_t* num_ents,
                         std::vector<int32_t>& history, int32_t* count);

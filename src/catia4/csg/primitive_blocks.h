@@ -50,7 +50,8 @@ struct PrimitiveBlock {
     int32_t index_record = 0;  // byte offset of the Index record of the Data record holding it
 };
 
-// The shared lookup: 0 with the block, or 1992, 1999, 1991.
+// The shared lookup: 0 with the block, or 1992, 1999, 1991. The chain goes
+// on through continuation records of type -2 and below only.
 int32_t find_primitive_block(int32_t primitive, PrimitiveBlock* block);
 
 // The entity number that link `link` of the block's Index record names

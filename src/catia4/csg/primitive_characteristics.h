@@ -33,11 +33,14 @@ int32_t csg_primitive_type_of_subtype(int32_t subtype, bool allow_pol);
 // Type, colour index (cirvis) and both transforms, each as 96 bytes in the
 // model's number form. status 0; 3032 (no row, or subtype 100 without
 // KW_ALLOW_CATIA_POL_ENT; *type then -1 or the looked-up type); a cirvis
-// status; 1992 (sub-record count below 1, or no sub-record 2 in the chain);
-// 1999 (a continuation without a valid Data address); 1991 (chain longer
-// than the entity limit); KW_PRIM_SINGULAR_POSITIONING (the positioning
-// matrix's determinant is zero relative to its entries); KW_PRIM_CORRUPT_VALUES
-// (a transform value is not finite). Nothing is logged.
+// status; 1992 (sub-record count below 1, a damaged sub-record, or no
+// sub-record 2 in the chain); 1999 (a continuation without a valid Data
+// address); 1991 (chain longer than the entity limit);
+// KW_PRIM_SINGULAR_POSITIONING (the positioning matrix's determinant is zero
+// relative to its entries); KW_PRIM_CORRUPT_VALUES (a positioning matrix too
+// short for 12 values, or a transform value that is not finite). The parent
+// transform is the identity only when the chain ends (no continuation of
+// type -2 or below) without a positioning matrix. Nothing is logged.
 void read_prim_characteristics(const int32_t* model, const int32_t* solid, const int32_t* primitive, int32_t* type,
                                int32_t* colour, unsigned char primitive_transform[96],
                                unsigned char parent_transform[96], int32_t* status);
