@@ -50,22 +50,29 @@ protected:
         run_options.warnings = 1;
     }
 
-    // Writes and opens the model and runs the pass; its result (-99 when the
-    // model did not open).
-    int read_csg(const CatiaWriterModel& m) {
+    // A fresh block and id map for the model, written and opened; the
+    // entity limit, or -1 when the model did not open.
+    int32_t open_for_read(const CatiaWriterModel& m) {
         free_gco_block(&block_);
         block_ = gco_block{nullptr, 0, 0, 1};
         grow_gco_block(&block_, 4);
         block_.num_ents = 1;
-        LogCapture log;
-        if (open_written(m, &layout_) != 0) return -99;
+        if (open_written(m, &layout_) != 0) return -1;
         int32_t limit = 0;
         get_data_length(&limit);
         ids_.assign(static_cast<size_t>(limit) + 1, -1);
         ids_[0] = -limit;
-        int32_t saved[KW_ENTMASK_SIZE];
-        std::copy(entmask, entmask + KW_ENTMASK_SIZE, saved);
-        const int r = read_csg_gco(run_options.model, limit, 0, saved, ids_.data(), &block_);
+        std::copy(entmask, entmask + KW_ENTMASK_SIZE, saved_masks_);
+        return limit;
+    }
+
+    // Writes and opens the model and runs the pass; its result (-99 when the
+    // model did not open).
+    int read_csg(const CatiaWriterModel& m) {
+        LogCapture log;
+        const int32_t limit = open_for_read(m);
+        if (limit < 0) return -99;
+        const int r = read_csg_gco(run_options.model, limit, 0, saved_masks_, ids_.data(), &block_);
         log_text_ = log.text();
         reset_model_state();
         return r;
@@ -101,6 +108,7 @@ protected:
 
     CatiaWriterLayout layout_;
     std::vector<int32_t> ids_;
+    int32_t saved_masks_[KW_ENTMASK_SIZE] = {};
 };
 
 // A box 2 x 4 x 6 at the origin.
@@ -326,22 +334,13 @@ TEST_F(CsgDriverTest, SolidWithoutRoomForItsCsolIsAudited) {
     std::remove(audit.c_str());
     setenv("KW_FEATURE_AUDIT_FILE", audit.c_str(), 1);
     ASSERT_EQ(open_feature_audit_file(), 0);
-    free_gco_block(&block_);
-    block_ = gco_block{nullptr, 0, 0, 1};
-    grow_gco_block(&block_, 4);
-    block_.num_ents = 1;
-    ASSERT_EQ(open_written(m, &layout_), 0);
-    int32_t limit = 0;
-    get_data_length(&limit);
-    ids_.assign(static_cast<size_t>(limit) + 1, -1);
-    ids_[0] = -limit;
-    int32_t saved[KW_ENTMASK_SIZE];
-    std::copy(entmask, entmask + KW_ENTMASK_SIZE, saved);
+    ASSERT_GE(open_for_read(m), 0);
     int32_t full = INT32_MAX - 1;   // the next slot would be past what a block can hold
     int r = 0;
     {
         LogCapture log;
-        r = read_csg_solid_gco(run_options.model, number_of(solid), 0, 0, saved, ids_.data(), &block_, &full);
+        r = read_csg_solid_gco(run_options.model, number_of(solid), 0, 0, saved_masks_, ids_.data(), &block_,
+                               &full);
         log_text_ = log.text();
     }
     reset_model_state();
@@ -523,40 +522,32 @@ TEST_F(CsgDriverTest, NoMassPropertiesGivesOneWarningAndNoAttribute) {
         << log_text_;
 }
 
+// A solid without an identifier gets no TAG; the colour stays.
 TEST_F(CsgDriverTest, CsolCarriesTagAndColour) {
     run_options.cnode = 51095;
-    CatiaWriterModel m;
-    const int box = add_box(m);
-    const int solid = add_solid(m, {csg_operand(1)}, {box}, "BLOCK");
-    m.entities[static_cast<size_t>(solid)].colour = 3;
-    ASSERT_EQ(read_csg(m), 0) << log_text_;
-    const std::vector<int32_t> csols = slots_of_type(GCO_CSOL);
-    ASSERT_EQ(csols.size(), 1u) << log_text_;
-    char tag[16] = "";
-    ASSERT_EQ(get_tag_attribute(block_.gco_data, csols[0], tag, sizeof tag), 0);
-    EXPECT_STREQ(tag, "BLOCK");
-    int32_t v0 = 0, v1 = 0;
-    ASSERT_EQ(get_colour_attribute(block_.gco_data, csols[0], &v0, &v1), 0);
-    EXPECT_EQ(v0, 100);
-    int32_t rgb = 3;
-    map_colour_index(0, &rgb);
-    EXPECT_EQ(v1, rgb);
-}
-
-// A solid without an identifier gets no TAG; the colour stays.
-TEST_F(CsgDriverTest, CsolWithoutIdentifierHasNoTag) {
-    run_options.cnode = 51095;
-    CatiaWriterModel m;
-    const int box = add_box(m);
-    const int solid = add_solid(m, {csg_operand(1)}, {box});
-    m.entities[static_cast<size_t>(solid)].colour = 3;
-    ASSERT_EQ(read_csg(m), 0) << log_text_;
-    const std::vector<int32_t> csols = slots_of_type(GCO_CSOL);
-    ASSERT_EQ(csols.size(), 1u) << log_text_;
-    char tag[16] = "";
-    EXPECT_NE(get_tag_attribute(block_.gco_data, csols[0], tag, sizeof tag), 0) << tag;
-    int32_t v0 = 0, v1 = 0;
-    EXPECT_EQ(get_colour_attribute(block_.gco_data, csols[0], &v0, &v1), 0);
+    for (const std::string identifier : {"BLOCK", ""}) {
+        SCOPED_TRACE(identifier);
+        CatiaWriterModel m;
+        const int box = add_box(m);
+        const int solid = add_solid(m, {csg_operand(1)}, {box}, identifier);
+        m.entities[static_cast<size_t>(solid)].colour = 3;
+        ASSERT_EQ(read_csg(m), 0) << log_text_;
+        const std::vector<int32_t> csols = slots_of_type(GCO_CSOL);
+        ASSERT_EQ(csols.size(), 1u) << log_text_;
+        char tag[16] = "";
+        if (identifier.empty()) {
+            EXPECT_NE(get_tag_attribute(block_.gco_data, csols[0], tag, sizeof tag), 0) << tag;
+        } else {
+            ASSERT_EQ(get_tag_attribute(block_.gco_data, csols[0], tag, sizeof tag), 0);
+            EXPECT_STREQ(tag, "BLOCK");
+        }
+        int32_t v0 = 0, v1 = 0;
+        ASSERT_EQ(get_colour_attribute(block_.gco_data, csols[0], &v0, &v1), 0);
+        EXPECT_EQ(v0, 100);
+        int32_t rgb = 3;
+        map_colour_index(0, &rgb);
+        EXPECT_EQ(v1, rgb);
+    }
 }
 
 // ---- The history as a tree of details ----
