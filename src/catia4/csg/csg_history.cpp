@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "base/message_log.h"
@@ -284,6 +285,19 @@ void read_csg_history(const int32_t* /*model*/, const int32_t* entities, int32_t
         const auto operands = list.begin() + static_cast<std::ptrdiff_t>(p) + 1;
         list.erase(operands, operands + 2);
     }
+}
+
+bool decode_csg_history(const int32_t* model, const int32_t* entities, int32_t count, std::vector<int32_t>& history,
+                        int32_t* status) {
+    history.clear();
+    try {
+        history.assign(5 * static_cast<size_t>(std::max(count, 0)) + 2, 0);
+    } catch (const std::bad_alloc&) {
+        std::vector<int32_t>().swap(history);
+        return false;
+    }
+    read_csg_history(model, entities, count, history.data(), status);
+    return true;
 }
 
 void get_split_side(int32_t primitive, int32_t* side, int32_t* status) {

@@ -9,6 +9,7 @@
 #define KW_CATIA4_CSG_CSG_HISTORY_H
 
 #include <cstdint>
+#include <vector>
 
 // Name of an operation code 0..32 ("Union", "Subtract", ...); "Unknown" for
 // every other code.
@@ -24,6 +25,13 @@ void get_csg_history_length(const int32_t* model, const int32_t* entities, int32
 // status of get_split_side (the split step then keeps code 4).
 void read_csg_history(const int32_t* model, const int32_t* entities, int32_t count, int32_t* history,
                       int32_t* status);
+
+// read_csg_history into history, made here: 5 x count + 2 zeroed integers
+// (the steps, with room for the readers that extend the array). false, with
+// history empty, when there is no memory for it; otherwise true with the
+// decoder's status.
+bool decode_csg_history(const int32_t* model, const int32_t* entities, int32_t count, std::vector<int32_t>& history,
+                        int32_t* status);
 
 // Side of a split primitive (16-bit word at byte 4 of the data of its
 // sub-record 14): 4 (Split+ve) for 1, else 5 (Split-ve). status 0, 1991,

@@ -1,7 +1,6 @@
 // Pieces shared by the CSG solid readers (see csg_steps.h).
 #include "catia4/csg/csg_steps.h"
 
-#include <new>
 
 #include "base/message_log.h"
 #include "base/run_status.h"
@@ -70,14 +69,11 @@ bool read_solid_history(int32_t model, int32_t solid, int32_t* gco_ids, gco_bloc
         return false;
     }
     if (entmask[MASK_ISOL] == 2) return false;
-    try {
-        history.assign(5 * static_cast<size_t>(n) + 2, 0);
-    } catch (const std::bad_alloc&) {
+    if (!decode_csg_history(&model, entities, n, history, &status)) {
         log_error("ERROR  : no memory for the history of csg solid %d of %d steps\n", solid, n);
         raise_read_error();
         return false;
     }
-    read_csg_history(&model, entities, n, history.data(), &status);
     return true;
 }
 

@@ -58,13 +58,9 @@ std::vector<int32_t> decoded_history(int32_t model, int32_t entity, int32_t reso
     int32_t length_status = 0;
     get_csg_history_length(&model, entities, &count, &length_status);
     std::vector<int32_t> history;
-    if (count <= 0) return history;
-    try {
-        history.assign(3 * static_cast<size_t>(count), 0);
-    } catch (const std::bad_alloc&) {
-        return history;
-    }
-    read_csg_history(&model, entities, count, history.data(), status);
+    // The walks below take the history's length as its 3 x count steps.
+    if (count > 0 && decode_csg_history(&model, entities, count, history, status))
+        history.resize(3 * static_cast<size_t>(count));
     return history;
 }
 

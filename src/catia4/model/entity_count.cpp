@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <new>
 #include <vector>
 
 #include "base/message_log.h"
@@ -329,13 +328,8 @@ int32_t count_ents_csg(const int32_t* model, int32_t solid, int32_t workspace) {
     // A history holds at most one operation per 16-bit token of its sub-record.
     if (operations <= 0 || operations > 32767) return isolate_bodies(model, solid);
     std::vector<int32_t> history;
-    try {
-        history.assign(3 * static_cast<size_t>(operations), 0);
-    } catch (const std::bad_alloc&) {
+    if (!decode_csg_history(model, entities, operations, history, &status) || status != 0)
         return isolate_bodies(model, solid);
-    }
-    read_csg_history(model, entities, operations, history.data(), &status);
-    if (status != 0) return isolate_bodies(model, solid);
     int64_t count = 0;
     for (int32_t j = 0; j < operations; ++j) {
         const int32_t* step = &history[3 * static_cast<size_t>(j)];
