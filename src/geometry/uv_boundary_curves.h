@@ -24,6 +24,7 @@
 #define KW_GEOMETRY_UV_BOUNDARY_CURVES_H
 
 struct gco_pcurve;
+struct gco_string;
 
 // Segment from (u0, v0) to (u1, v1), origin zero.
 gco_pcurve* make_uv_segment(double u0, double v0, double u1, double v1, int planar);
@@ -38,5 +39,22 @@ gco_pcurve* make_uv_arc(double r, double a, double b);
 
 // Upper (lower == 0) or lower (lower != 0) half circle of radius r about (0, 0).
 gco_pcurve* make_uv_half_circle(double r, int lower);
+
+// A planar 3D curve's (u, v) curve on the plane of origin o and unit axes u
+// and v (the curve lies in that plane; nothing is projected or tested): each
+// point P becomes ((P - o) . u, (P - o) . v, 0, w).
+//   map_string_to_plane_uv: the string's first section of n points, weight 1;
+//     degree 1, knots 0, 1, ..., n - 1, extents 0 to n - 1, trim flag 0,
+//     uniform, rational and closed 0, iges_type 1, planar 1.
+//   map_pcurve_to_plane_uv: every pole moved by the curve's origin, its
+//     weight kept; degree, pole count, knots, trim flag, extents and the flags
+//     uniform, rational, closed, iges_type and planar copied; origin zero.
+// 0 with the new curve in *out; -1 (nothing made) for a curve without points
+// (a string section of fewer than two points, a pcurve without poles or
+// knots) or when memory runs out.
+int map_string_to_plane_uv(const gco_string* string, const double o[3], const double u[3], const double v[3],
+                           gco_pcurve** out);
+int map_pcurve_to_plane_uv(const gco_pcurve* curve, const double o[3], const double u[3], const double v[3],
+                           gco_pcurve** out);
 
 #endif
