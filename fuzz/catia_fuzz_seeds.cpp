@@ -9,10 +9,12 @@
 // volumes of planar faces, closed, holed, open and damaged; an exact solid
 // and skins; CSG solids of boxes, cylinders, spheres, cones, tori, split
 // planes and isolates, a smart solid with its ring of local solids, mass
-// properties and primitives split over continuation records). Some seeds
-// carry option bytes (fuzz_options.h): facetting at each chord tolerance, the
-// ditto, pipe, hidden-entity and colour modes, a read of some element kinds
-// only, CSG solids without smart, as detail trees and with mass properties. No seed is longer than the fuzzer reads.
+// properties and primitives split over continuation records; 'str' and
+// type-165 sweep entities). Some seeds carry option bytes (fuzz_options.h):
+// facetting at each chord tolerance, the ditto, pipe, hidden-entity and
+// colour modes, a read of some element kinds only, CSG solids without smart,
+// as detail trees and with mass properties. No seed is longer than the
+// fuzzer reads.
 //
 // Usage: catia_fuzz_seeds DIRECTORY
 #include <array>
@@ -461,6 +463,24 @@ CatiaWriterModel solide_and_skins(CatiaForm form) {
     return m;
 }
 
+// Sweep entities: a 'str' square with an identifier and colour, a 'str'
+// triangle swept obliquely, and type-165 rectangles swept along a line
+// (kind 1) and about an axis (kind 2).
+CatiaWriterModel sweeps(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    CatiaWriterEntity square =
+        catia_str_sweep({0, 0, 0}, {0, 0, 25}, {1, 0, 0}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    square.colour = 3;
+    square.layer = 4;
+    catia_set_identifier(square, "PRISM.1");
+    m.entities.push_back(square);
+    m.entities.push_back(catia_str_sweep({20, 0, 0}, {22, 1, 5}, {0, 1, 0}, {{0, 0}, {3, 0}, {0, 2}}));
+    m.entities.push_back(catia_gpr_sweep(1, {0, 40, 0}, {1, 0, 0}, {0, 1, 0}, 2, 1, 10));
+    m.entities.push_back(catia_gpr_sweep(2, {0, 80, 0}, {1, 0, 0}, {0, 0, 1}, 2, 1, 90, 50));
+    return m;
+}
+
 // CSG solids: a box united with a cylinder less a sphere (with mass
 // properties); a split of a cone by a plane whose other side is kept; a
 // torus placed by a positioning matrix, its transform in a continuation
@@ -570,6 +590,7 @@ int main(int argc, char** argv) {
                   write_catia_model(texts_composites_axes_drawings(form))) && ok;
         ok = save(dir, "solide_and_skins" + suffix, write_catia_model(solide_and_skins(form))) && ok;
         ok = save(dir, "csg_solids" + suffix, write_catia_model(csg_solids(form))) && ok;
+        ok = save(dir, "sweeps" + suffix, write_catia_model(sweeps(form))) && ok;
     }
     // CSG solids without smart (byte 1 bit 7 clear), as detail trees (byte 3
     // bit 0) and with their mass properties (byte 3 bit 1).

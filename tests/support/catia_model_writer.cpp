@@ -994,6 +994,47 @@ CatiaWriterEntity catia_gpr(const std::vector<CatiaWriterSegment>& segments, dou
     return e;
 }
 
+// ---- Sweep entities ----
+
+// Filler of the data doubles that no reader takes: any misplaced read shows.
+static constexpr double kSweepFiller = -777.0;
+
+CatiaWriterEntity catia_str_sweep(const std::array<double, 3>& origin, const std::array<double, 3>& end,
+                                  const std::array<double, 3>& u, const std::vector<std::array<double, 2>>& vertices,
+                                  int count_override) {
+    CatiaWriterEntity e;
+    e.type_byte = 18;
+    CatiaWriterSubRecord frame;
+    frame.type = 2;
+    for (int k = 0; k < 6; ++k) frame.add_double(kSweepFiller);
+    for (const auto* p : {&origin, &end, &u}) frame.add_doubles({(*p)[0], (*p)[1], (*p)[2]});
+    for (int k = 15; k < 21; ++k) frame.add_double(kSweepFiller);
+    CatiaWriterSubRecord section;
+    section.type = 41;
+    section.add_zeros(32);
+    section.add_int16(count_override >= 0 ? count_override : static_cast<int>(vertices.size()));
+    section.add_zeros(6);
+    for (const auto& xy : vertices) section.add_doubles({xy[0], xy[1]});
+    e.subrecords = {frame, section};
+    return e;
+}
+
+CatiaWriterEntity catia_gpr_sweep(int kind, const std::array<double, 3>& origin, const std::array<double, 3>& u,
+                                  const std::array<double, 3>& second, double half_width, double half_height,
+                                  double sweep, double centre_distance) {
+    CatiaWriterEntity e;
+    e.type_byte = 22;
+    e.subtype = 101;
+    CatiaWriterSubRecord s;
+    s.type = kind == 1 ? 11886 : 11915;
+    s.add_doubles({kSweepFiller, kSweepFiller});
+    for (const auto* p : {&origin, &u, &second}) s.add_doubles({(*p)[0], (*p)[1], (*p)[2]});
+    s.add_doubles({half_width, half_height, sweep});
+    if (kind != 1) s.add_double(centre_distance);
+    e.subrecords = {s};
+    return e;
+}
+
 // ---- Drawing elements, space texts, composite curves and axis systems ----
 
 CatiaWriterEntity catia_data_entity(int type_byte, const std::vector<double>& values) {

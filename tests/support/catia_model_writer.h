@@ -349,6 +349,27 @@ int catia_add_pipe(CatiaWriterModel& model, const CatiaWriterPipe& pipe);
 // 3 and 2 and sub-record 41 whose second-to-last data double is the diameter.
 CatiaWriterEntity catia_gpr(const std::vector<CatiaWriterSegment>& segments, double diameter);
 
+// ---- Sweep entities ----
+// 'str' sweep (type byte 18): sub-record 2 of 21 doubles holding the section
+// origin at data doubles 6-8, the sweep's end point at 9-11 and the first
+// in-plane direction at 12-14 (the other doubles are fillers); sub-record 41
+// with the vertex count as a 16-bit value at data byte 32 (count_override
+// >= 0: stored instead of the true count) and the (x, y) of each vertex from
+// data byte 40 on, 16 bytes each.
+CatiaWriterEntity catia_str_sweep(const std::array<double, 3>& origin, const std::array<double, 3>& end,
+                                  const std::array<double, 3>& u,
+                                  const std::vector<std::array<double, 2>>& vertices, int count_override = -1);
+// Type-165 sweep (type byte 22, subtype 101). Kind 1: sub-record 11886 whose
+// data doubles 2-13 are the section origin, its first and second direction,
+// half width, half height and sweep length (14 doubles in all). Kind 2:
+// sub-record 11915 whose data doubles 2-14 are the section origin, its first
+// direction, its normal, half width, half height, sweep angle in degrees
+// and distance of the section centre from the origin (15 doubles). Data
+// doubles 0 and 1 are fillers.
+CatiaWriterEntity catia_gpr_sweep(int kind, const std::array<double, 3>& origin, const std::array<double, 3>& u,
+                                  const std::array<double, 3>& second, double half_width, double half_height,
+                                  double sweep, double centre_distance = 0.0);
+
 // ---- Drawing elements, space texts, composite curves and axis systems ----
 // Drawing elements: sub-record 2 holds the values as the file lays them out;
 // the Index record's view word (bytes 6-7) is `view` (the reader extracts

@@ -8,7 +8,6 @@
 #include "catia4/elements/drawing_elements.h"
 #include "catia4/elements/edges_constraints.h"
 #include "catia4/elements/facetted_solids.h"
-#include "catia4/elements/pending_element_readers.h"
 #include "catia4/elements/polynomial_curves.h"
 #include "catia4/elements/polynomial_surfaces.h"
 #include "catia4/model/entity_sets.h"

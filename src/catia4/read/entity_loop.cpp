@@ -23,9 +23,9 @@
 #include "catia4/elements/composite_curves.h"
 #include "catia4/elements/element_dispatch.h"
 #include "catia4/elements/nurbs_elements.h"
-#include "catia4/elements/pending_element_readers.h"
 #include "catia4/elements/pipes.h"
 #include "catia4/elements/space_texts.h"
+#include "catia4/elements/sweep_entities.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/entity_masks.h"
 #include "catia4/model/entity_sets.h"
@@ -261,12 +261,13 @@ void read_structure_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
 void read_swept_entity(WalkState& w, const EntityRecord& e, int32_t cells, const char* name) {
     const XmatCell* x = w.xmat->data();
     int32_t status = 0;
-    if (e.type == 163 || e.type == 164) {
-        // A pipe makes several slots per segment: room for them first.
-        const int64_t need = static_cast<int64_t>(w.block->num_ents) + pipe_slots_needed(x, cells) + 1;
-        if (need > w.block->max_ents && need <= INT32_MAX) {
-            realloc_gco_data(w.block, static_cast<int32_t>(need), *w.drawings);
-        }
+    // A pipe makes several slots per segment, a sweep one per section edge
+    // and one for its solid: room for them first.
+    const int64_t made =
+        e.type == 163 || e.type == 164 ? pipe_slots_needed(x, cells) : sweep_slots_needed(e.type, x, cells);
+    const int64_t need = static_cast<int64_t>(w.block->num_ents) + made + 1;
+    if (need > w.block->max_ents && need <= INT32_MAX) {
+        realloc_gco_data(w.block, static_cast<int32_t>(need), *w.drawings);
     }
     if (e.type == 18) {
         dr_cat_str_sweep(w.model, x, cells, e.jent, e.layer, e.colour, w.block, &status);
