@@ -30,7 +30,7 @@ constexpr int32_t kGprCells = 14;            // type 165: cells of its data
 constexpr int32_t kGprSlots = 5;             // four edges and the psol
 constexpr double kStrFrameTolerance = 1e-9;  // V = S x U
 constexpr double kGprFrameTolerance = 1e-5;  // N = U x V, V = U x N
-constexpr double kCatiaPi = 3.1415926536;        // degrees to radians: angle * kCatiaPi / 180
+constexpr double kCatiaPi = 3.1415926536;    // degrees to radians: angle * kCatiaPi / 180
 
 // ---- The transfer array and its checks ----
 
@@ -221,6 +221,11 @@ plswp* make_linear_sweep(const feature_info* info, const cont_def* contour, cons
 int dr_cat_str_sweep(int32_t, const XmatCell* xmat, int32_t cells, int32_t jent, int32_t layer, int32_t colour,
                      gco_block* block, int32_t* status) {
     *status = 0;
+    if (cells < kStrFirstVertexCell) {
+        log_error("Error: str sweep %d: data of %d cells, %d needed before its vertices\n", jent, cells,
+                  kStrFirstVertexCell);
+        return refuse(status);
+    }
     const int32_t n = str_vertex_count(xmat, cells);
     const int32_t room = str_vertex_room(cells);
     if (n < 3 || n > room) {

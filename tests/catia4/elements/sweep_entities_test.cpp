@@ -265,7 +265,7 @@ TEST_F(SweepEntities, RefusedDataMakeNothing) {
          "vertices"},
         {"two vertices", 18, sweep_str_cells({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {{0, 0}, {1, 0}}), "2 vertices"},
         {"negative count", 18, sweep_str_cells({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, kSweepSquare, -1), "-1 vertices"},
-        {"array shorter than its header", 18, short_str, "vertices"},
+        {"array shorter than its header", 18, short_str, "data of 13 cells, 14 needed before its vertices"},
         {"end point on the origin", 18, sweep_str_cells({1, 1, 1}, {1, 1, 1}, {1, 0, 0}, kSweepSquare),
          "zero, or they are parallel"},
         {"zero direction", 18, sweep_str_cells({0, 0, 0}, {0, 0, 1}, {0, 0, 0}, kSweepSquare),
