@@ -21,10 +21,6 @@ int linear_sweep_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) {
     return not_built_yet("linear_sweep_to_brep", count);
 }
 
-int pyramid_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) {
-    return not_built_yet("pyramid_to_brep", count);
-}
-
 int close_primitive_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) {
     return not_built_yet("close_primitive_to_brep", count);
 }
