@@ -247,6 +247,14 @@ TEST_F(ProjectionToBrep,
   EXPECT_NEAR(m.volume, 0.5, 1e-9);
 }
 
+TEST_F(ProjectionToBrep, PrimitiveWithoutItsRecordIsRefused) {
+    const int32_t id = model_.add_psol(PSOL_PROJECTION, nullptr);
+    OwnedBlock b;
+    EXPECT_EQ(to_brep(model_, id, b), -1);
+    EXPECT_EQ(b.slots, nullptr);
+    EXPECT_NE(log().find("Error - project primitive has no parameter record\n"), std::string::npos) << log();
+}
+
 TEST_F(ProjectionToBrep, PsurfaceEntityIsNotYetSupported) {
   gco_psurface *surface = create_psurface(-1);
   const int32_t entity =
