@@ -37,21 +37,18 @@ struct pproj;
 // The builder of a projected face (the record's entity is a face): the
 // cleaning steps, the analysis, then the block. Arguments and result as
 // projection_to_brep.
-int projected_face_to_brep(gco_data primitive, gco_data *model,
-                           gco_data **block, int32_t *count);
+int projected_face_to_brep(gco_data primitive, gco_data* model, gco_data** block, int32_t* count);
 
 // snap_vector_components with tol on the direction and both plane axes.
-void clean_projection_vectors(pproj *record, double tol);
+void clean_projection_vectors(pproj* record, double tol);
 
 // Reentrant fix (below) at both ends of the first and last row (when ncols
 // exceeds 2) and of the first and last column (when nrows exceeds 2).
-void fix_reentrant_surface_borders(gco_psurface *surface, const double D[3],
-                                   double tol);
+void fix_reentrant_surface_borders(gco_psurface* surface, const double D[3], double tol);
 
 // Reentrant fix at both ends of the control polygon of every pcurve edge curve
 // of more than 2 poles of the face (GCO id face of the model).
-void fix_reentrant_edge_curves(gco_data *model, int32_t face, const double D[3],
-                               double tol);
+void fix_reentrant_edge_curves(gco_data* model, int32_t face, const double D[3], double tol);
 
 // Reentrant fix at an end Q0 of a control polygon with the next two points Q1
 // and Q2: r = Q2 - Q0, n = unit((D x r) x D), a = r . n, w = (Q1 - Q0) . n.
@@ -59,22 +56,20 @@ void fix_reentrant_edge_curves(gco_data *model, int32_t face, const double D[3],
 // when |w| is below tol and below a; otherwise, when |w| exceeds tol, warns
 // with "Warning for project <what> - reentrant at\n" and Q1. Points are xyz
 // triples (a stride apart in the caller's array).
-void fix_reentrant_end(const double *Q0, double *Q1, const double *Q2,
-                       const double D[3], double tol, const char *what);
+void fix_reentrant_end(const double* Q0, double* Q1, const double* Q2, const double D[3], double tol, const char* what);
 
 // Straightens the face's boundary: a psurface's border rows
 // (straighten_psurface_boundaries), and every pcurve edge curve whose poles
 // lie within 0.01 / unit scale of their chord (put onto it) or of a plane
 // through it (put into it), the directions cleaned with 1e-4 / unit scale.
-void straighten_projection_face(gco_data *model, int32_t face);
+void straighten_projection_face(gco_data* model, int32_t face);
 
 // The analysis of the vertices: side[], off[], the points (E P[m] then E
 // P'[m], xyz each) and the side sign (1 when the plane lies ahead along D).
 // 0; -1 after "Projection vector and plane are parallel\n" (|D . N| < 0.01),
 // "Projection direction altered sides - invalid projection\n", or a message
 // for a curve that cannot be trimmed or a face lying in the target plane.
-int analyse_projection_vertices(const pproj *record, gco_data *model,
-                                std::vector<int> *side, std::vector<int> *off,
-                                std::vector<double> *points, int *side_sign);
+int analyse_projection_vertices(const pproj* record, gco_data* model, std::vector<int>* side, std::vector<int>* off,
+                                std::vector<double>* points, int* side_sign);
 
 #endif

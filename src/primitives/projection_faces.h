@@ -30,11 +30,11 @@ struct gco_string;
 // What the converter projects: the base face (a GCO id of the source slots),
 // the direction s and the target plane's origin O and axes U and V.
 struct ProjectionData {
-  int32_t face;
-  double direction[3];
-  double origin[3];
-  double u[3];
-  double v[3];
+    int32_t face;
+    double direction[3];
+    double origin[3];
+    double u[3];
+    double v[3];
 };
 
 // The (u, v) curve on the plane (O, U, V, normal N) of a curve projected along
@@ -58,16 +58,10 @@ struct ProjectionData {
 // 0 with the new curves; -1 with nothing made for a curve without points
 // (fewer than two string points, a pcurve without poles or knots), a null
 // argument, s parallel to the plane or values that are not finite.
-int project_string_to_plane_uv(const gco_string *string, int a,
-                               const double O[3], const double U[3],
-                               const double V[3], const double N[3],
-                               const double s[3], int b, gco_pcurve **uv,
-                               gco_string **projected);
-int project_pcurve_to_plane_uv(const gco_pcurve *curve, int a,
-                               const double O[3], const double U[3],
-                               const double V[3], const double N[3],
-                               const double s[3], int b, gco_pcurve **uv,
-                               gco_pcurve **projected);
+int project_string_to_plane_uv(const gco_string* string, int a, const double O[3], const double U[3], const double V[3],
+                               const double N[3], const double s[3], int b, gco_pcurve** uv, gco_string** projected);
+int project_pcurve_to_plane_uv(const gco_pcurve* curve, int a, const double O[3], const double U[3], const double V[3],
+                               const double N[3], const double s[3], int b, gco_pcurve** uv, gco_pcurve** projected);
 
 // The two end faces into block (count slots) and the projected 3D curves of
 // the moving edges. c is the converter's side-face count, E = 2c + 5 the id of
@@ -94,11 +88,9 @@ int project_pcurve_to_plane_uv(const gco_pcurve *curve, int a,
 // for a base face that is not one, a use naming no edge, a negative use, counts
 // that do not match the face or a target plane without a normal. Slots already
 // written stay for the caller to release.
-int create_projection_end_faces(const ProjectionData &projection, int32_t ndom,
-                                const int32_t *counts, int a, gco_data *source,
-                                int32_t solid, const int *moving, int32_t c,
-                                const int *second, gco_data *block,
-                                int32_t count, int *side_dirn);
+int create_projection_end_faces(const ProjectionData& projection, int32_t ndom, const int32_t* counts, int a,
+                                gco_data* source, int32_t solid, const int* moving, int32_t c, const int* second,
+                                gco_data* block, int32_t count, int* side_dirn);
 
 // A side face between a base edge curve and its projected curve. ids: the
 // base edge (sense a), the connecting edge at the base edge's end in the loop
@@ -108,23 +100,19 @@ int create_projection_end_faces(const ProjectionData &projection, int32_t ndom,
 // Plane: origin O the base curve's first point in loop order, u axis p the
 // unit chord to its last point in loop order, normal N = unit(p x q) with q
 // towards the projected curve's point of index (m + 1) / 2 (m points), or,
-// when that point lies on the chord's line, towards the projected point
+// when that point lies on the chord's line, towards the point of either curve
 // farthest from it; v axis N x p. Every interior base point and every
 // projected point must lie within 0.01 / unit scale of the plane. The face
 // holds the non-zero ids; its (u, v) curves are the two curves projected along
 // N (sense a and -a) and straight segments for the connecting edges (degree 1,
 // knots 0 and 1, all five flags 0). 0; nonzero, making nothing, when the
 // curves are degenerate or do not lie in one plane.
-int create_pcurve_side_plane_face(const gco_pcurve *base,
-                                  const gco_pcurve *projected, int a,
-                                  int32_t solid, int32_t surfid, int32_t dirn,
-                                  const int32_t ids[4], gco_plane **plane,
-                                  gco_face **face);
-int create_string_side_plane_face(const gco_string *base,
-                                  const gco_string *projected, int a,
-                                  int32_t solid, int32_t surfid, int32_t dirn,
-                                  const int32_t ids[4], gco_plane **plane,
-                                  gco_face **face);
+int create_pcurve_side_plane_face(const gco_pcurve* base, const gco_pcurve* projected, int a, int32_t solid,
+                                  int32_t surfid, int32_t dirn, const int32_t ids[4], gco_plane** plane,
+                                  gco_face** face);
+int create_string_side_plane_face(const gco_string* base, const gco_string* projected, int a, int32_t solid,
+                                  int32_t surfid, int32_t dirn, const int32_t ids[4], gco_plane** plane,
+                                  gco_face** face);
 
 // Ruled: a psurface (code 802) of degree (p, 1) with the base curve's poles in
 // loop order as row 0 and the projected curve's poles in the same order as
@@ -136,15 +124,11 @@ int create_string_side_plane_face(const gco_string *base,
 // id 0, a side collapsed to a point) and straight (u, v) segments round (0, 0),
 // (L, 0), (L, 1), (0, 1), L the last u knot. 0; -1, making nothing, when the
 // two curves do not match (degree, point count) or cannot be read.
-int create_pcurve_side_ruled_face(const gco_pcurve *base,
-                                  const gco_pcurve *projected, int a,
-                                  int32_t solid, int32_t surfid, int32_t dirn,
-                                  const int32_t ids[4], gco_psurface **surface,
-                                  gco_face **face);
-int create_string_side_ruled_face(const gco_string *base,
-                                  const gco_string *projected, int a,
-                                  int32_t solid, int32_t surfid, int32_t dirn,
-                                  const int32_t ids[4], gco_psurface **surface,
-                                  gco_face **face);
+int create_pcurve_side_ruled_face(const gco_pcurve* base, const gco_pcurve* projected, int a, int32_t solid,
+                                  int32_t surfid, int32_t dirn, const int32_t ids[4], gco_psurface** surface,
+                                  gco_face** face);
+int create_string_side_ruled_face(const gco_string* base, const gco_string* projected, int a, int32_t solid,
+                                  int32_t surfid, int32_t dirn, const int32_t ids[4], gco_psurface** surface,
+                                  gco_face** face);
 
 #endif
