@@ -29,7 +29,3 @@ int create_offset_solid(gco_data, gco_data*, double tolerance, gco_data**, int32
     log_debug("create_offset_solid: offset tolerance %g\n", tolerance);
     return not_built_yet("create_offset_solid", count);
 }
-
-int projection_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) {
-    return not_built_yet("projection_to_brep", count);
-}
