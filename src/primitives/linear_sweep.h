@@ -58,7 +58,6 @@ struct gco_pcurve;
 // (vector . n), n = u x v; weights kept. 0 with the curve in *out; -1 after
 // "Error in linear sweep - plane is not defined\n" or "Error in linear sweep -
 // sweep vector is parallel to plane\n", or when the curve cannot be made.
-int project_pcurve_to_plane(const gco_pcurve *piece, const double plane[9],
-                            const double vector[3], gco_pcurve **out);
+int project_pcurve_to_plane(const gco_pcurve* piece, const double plane[9], const double vector[3], gco_pcurve** out);
 
 #endif
