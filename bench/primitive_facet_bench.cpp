@@ -1,14 +1,17 @@
 // Primitive solids converted and facetted, ours against Open CASCADE's
 // fastest path to the same closed mesh: box, sphere, cylinder, frustum, full
-// cone and torus of a few centimetres, placed off the axes along a slanted
-// axis.
+// cone and torus of a few centimetres, and two prisms (linear sweeps of a
+// 40 x 20 rectangle, and of a 12-sided polygon with a round hole, 30 long),
+// placed off the axes along a slanted axis.
 //
 // What is compared: ours is what the JT writer does under tess_output for a
 // standalone primitive: primitive_to_brep into a B-rep entity block, then
 // facet_face on every face of its solid (the face facetter of
 // facet_brep_as_polygon_set), the block and the facets released. Open
 // CASCADE's is the primitive maker of the kind (BRepPrimAPI_MakeBox,
-// _MakeSphere, _MakeCylinder, _MakeCone, _MakeTorus) followed by
+// _MakeSphere, _MakeCylinder, _MakeCone, _MakeTorus; for a prism the planar
+// face of the same contour, made from its polygon and circle, swept by
+// BRepPrimAPI_MakePrism) followed by
 // BRepMesh_IncrementalMesh at the same linear deflection (angular deflection
 // 0.5, its default; not relative; not in parallel, as ours runs on one
 // thread), with each of its two 2D triangulators (Watson and Delabella) and
@@ -37,15 +40,22 @@
 #include <benchmark/benchmark.h>
 
 #include <BRepGProp.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -53,20 +63,18 @@
 #include <string>
 #include <vector>
 
-#include "occt_mesh_figures.h"
+#include "block_mesh_figures.h"
 #include "base/run_options.h"
-#include "facet/face_facetting.h"
-#include "facet/facet_records.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
-#include "gco/objects/brep_solid.h"
+#include "gco/objects/contours.h"
+#include "gco/objects/curves.h"
 #include "gco/objects/feature_primitives.h"
+#include "gco/objects/pcurve.h"
+#include "geometry/string_eval.h"
 #include "gco/objects/primitive_solids.h"
-#include "primitives/brep_entity_block.h"
 #include "primitives/primitive_to_brep.h"
 #include "support/brep_test_solids.h"
-#include "support/facet_test_faces.h"
-#include "support/triangle_mesh_check.h"
 
 namespace {
 
@@ -88,14 +96,58 @@ gp_Ax2 occt_frame() {
 struct Kind {
     const char* name;
     int subtype;
-    double v1, v2, length;   // ours: prot values and the axis length; the box: its three lengths
+    double v1, v2, length;   // ours: prot values and the axis length; the box: its three lengths; a
+                             // prism: the rectangle's sides, or the polygon's and the hole's radius
 };
 
 const Kind kKinds[] = {
     {"box", PSOL_BOX, 10.0, 20.0, 30.0},   {"sphere", PSOL_SPHERE, 0.0, 10.0, 1.0},
     {"cylinder", PSOL_CYLINDER, 0.0, 10.0, 30.0}, {"frustum", PSOL_CONE, 10.0, 5.0, 30.0},
     {"full_cone", PSOL_CONE, 10.0, 0.0, 30.0},     {"torus", PSOL_TORUS, 20.0, 5.0, 1.0},
+    {"prism_rect", PSOL_LINEAR_SWEEP, 40.0, 20.0, 30.0}, {"prism_12_hole", PSOL_LINEAR_SWEEP, 20.0, 8.0, 30.0},
 };
+
+// The prisms' contour frame: origin kPlace, u across, v = axis x across, so
+// that the contour's normal is the axis, along which it is swept.
+void contour_axes(double u[3], double v[3]) {
+    for (int i = 0; i < 3; ++i) u[i] = kAcross[i];
+    v[0] = kAxis[1] * kAcross[2] - kAxis[2] * kAcross[1];
+    v[1] = kAxis[2] * kAcross[0] - kAxis[0] * kAcross[2];
+    v[2] = kAxis[0] * kAcross[1] - kAxis[1] * kAcross[0];
+}
+
+void contour_point(double x, double y, double p[3]) {
+    double u[3], v[3];
+    contour_axes(u, v);
+    for (int i = 0; i < 3; ++i) p[i] = kPlace[i] + x * u[i] + y * v[i];
+}
+
+// The outer polygon of a prism in contour coordinates, counter-clockwise: the
+// rectangle's four corners, or the twelve corners of the polygon.
+std::vector<std::array<double, 2>> prism_polygon(const Kind& k) {
+    if (k.v2 > 0 && std::string(k.name) == "prism_rect")
+        return {{0, 0}, {k.v1, 0}, {k.v1, k.v2}, {0, k.v2}};
+    std::vector<std::array<double, 2>> corners;
+    for (int i = 0; i < 12; ++i) corners.push_back({k.v1 * std::cos(i * kPi / 6), k.v1 * std::sin(i * kPi / 6)});
+    return corners;
+}
+
+bool prism_has_hole(const Kind& k) { return std::string(k.name) == "prism_12_hole"; }
+
+// The hole of a prism: the circle of radius k.v2 about the contour origin,
+// clockwise, as one closed rational quadratic pcurve of four quarter spans.
+gco_pcurve* hole_circle(const Kind& k) {
+    const double w = std::sqrt(0.5);
+    const double corners[9][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}};
+    double points[36];
+    for (int i = 0; i < 9; ++i) {
+        contour_point(k.v2 * corners[i][0], k.v2 * corners[i][1], &points[4 * i]);
+        points[4 * i + 3] = (i % 2) ? w : 1.0;
+    }
+    const double knots[10] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4};
+    const double origin[3] = {0, 0, 0};
+    return create_pcurve(702, 2, 9, points, knots, origin, 0, static_cast<const double*>(nullptr), 0, 1, 1, 2, 1);
+}
 
 TopoDS_Shape occt_primitive(const Kind& k) {
     const gp_Ax2 frame = occt_frame();
@@ -104,8 +156,67 @@ TopoDS_Shape occt_primitive(const Kind& k) {
         case PSOL_SPHERE: return BRepPrimAPI_MakeSphere(frame, k.v2).Shape();
         case PSOL_CYLINDER: return BRepPrimAPI_MakeCylinder(frame, k.v2, k.length).Shape();
         case PSOL_CONE: return BRepPrimAPI_MakeCone(frame, k.v1, k.v2, k.length).Shape();
-        default: return BRepPrimAPI_MakeTorus(frame, k.v1, k.v2).Shape();
+        case PSOL_TORUS: return BRepPrimAPI_MakeTorus(frame, k.v1, k.v2).Shape();
+        default: break;
     }
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const auto& c : prism_polygon(k)) {
+        double p[3];
+        contour_point(c[0], c[1], p);
+        polygon.Add(gp_Pnt(p[0], p[1], p[2]));
+    }
+    polygon.Close();
+    BRepBuilderAPI_MakeFace face(polygon.Wire(), true);
+    if (prism_has_hole(k)) {
+        // The hole's wire runs clockwise about the contour's normal.
+        const gp_Circ circle(gp_Ax2(gp_Pnt(kPlace[0], kPlace[1], kPlace[2]), gp_Dir(-kAxis[0], -kAxis[1], -kAxis[2]),
+                                    gp_Dir(kAcross[0], kAcross[1], kAcross[2])),
+                             k.v2);
+        face.Add(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle).Edge()).Wire());
+    }
+    return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(k.length * kAxis[0], k.length * kAxis[1], k.length * kAxis[2]))
+        .Shape();
+}
+
+// Appends the model's pcurve of the line from corner a to corner b of the
+// contour; its id.
+int32_t append_line_pcurve(gco_block* block, const std::array<double, 2>& a, const std::array<double, 2>& b) {
+    double p[3], q[3];
+    contour_point(a[0], a[1], p);
+    contour_point(b[0], b[1], q);
+    gco_string* line = create_string(302, p[0], p[1], p[2], q[0], q[1], q[2], 304);
+    gco_pcurve* curve = nullptr;
+    string_to_pcurve(line, &curve);
+    free_string(&line);
+    return append_test_entity(block, GCO_PCURVE, curve);
+}
+
+// The prism's plswp: the outer polygon (and the hole) as one contour
+// solution of one or two domains, swept along the axis from 0 to k.length.
+plswp* prism_record(gco_block* block, const Kind& k, const feature_info* info) {
+    const auto corners = prism_polygon(k);
+    std::vector<std::vector<int32_t>> loops(1);
+    for (size_t i = 0; i < corners.size(); ++i)
+        loops[0].push_back(append_line_pcurve(block, corners[i], corners[(i + 1) % corners.size()]));
+    if (prism_has_hole(k)) loops.push_back({append_test_entity(block, GCO_PCURVE, hole_circle(k))});
+    std::vector<cont_dom*> doms;
+    for (const auto& ids : loops) {
+        const std::vector<double> values(ids.size(), 0.0);
+        const std::vector<const char*> exprs(ids.size(), "0.0");
+        doms.push_back(create_cont_dom(2600, static_cast<int>(ids.size()), ids.data(), values.data(), exprs.data()));
+    }
+    cont_sol* sol = create_cont_sol(2600, static_cast<int>(doms.size()), doms.data(), 1);
+    double frame[9];
+    for (int i = 0; i < 3; ++i) frame[i] = kPlace[i];
+    contour_axes(frame + 3, frame + 6);
+    cont_def* contour = create_cont_def(2600, 1, &sol, frame);
+    double end_plane[9];
+    for (int i = 0; i < 9; ++i) end_plane[i] = frame[i] + (i < 3 ? k.length * kAxis[i] : 0.0);
+    plswp* record = create_plswp(2600, info, contour, kAxis, 1, 0.0, "0", k.length, "30", frame, end_plane);
+    for (cont_dom*& d : doms) free_cont_dom(&d);
+    free_cont_sol(&sol);
+    free_cont_def(&contour);
+    return record;
 }
 
 // Our model: the primitive of the kind in a block of its own.
@@ -115,7 +226,9 @@ struct OurModel {
     explicit OurModel(const Kind& k) {
         feature_info* info = create_feature_info(0);
         psol* solid = create_psol(2600, k.subtype);
-        if (k.subtype == PSOL_BOX) {
+        if (k.subtype == PSOL_LINEAR_SWEEP) {
+            solid->prim.record = prism_record(&block, k, info);
+        } else if (k.subtype == PSOL_BOX) {
             // The box along Open CASCADE's frame: x across, y = axis x across, z the axis.
             const double* x = kAcross;
             const double y[3] = {kAxis[1] * x[2] - kAxis[2] * x[1], kAxis[2] * x[0] - kAxis[0] * x[2],
@@ -141,16 +254,7 @@ int convert_and_facet(OurModel& m, gco_data** block_out, int32_t* count_out, std
     gco_data* block = nullptr;
     int32_t count = 0;
     if (primitive_to_brep(m.block.gco_data, m.id, &block, &count) != 0) return -1;
-    const gco_brep* solid = static_cast<const gco_brep*>(block[0].entity);
-    int failed = 0;
-    for (int32_t k = 0; k < solid->nfaces[0]; ++k) {
-        facet_set s{};
-        if (facet_face(block, solid->faceid[k], &s) != 0 || s.num_facets == 0) ++failed;
-        if (sets)
-            sets->push_back(s);
-        else
-            free_face_facets(&s);
-    }
+    const int failed = facet_block_faces(block, count, sets);
     if (block_out) {
         *block_out = block;
         *count_out = count;
@@ -159,11 +263,6 @@ int convert_and_facet(OurModel& m, gco_data** block_out, int32_t* count_out, std
     }
     return failed;
 }
-
-struct OurFigures {
-    MeshFigures figures;
-    MeshCheck mesh;
-};
 
 // Our mesh at chord tolerance tol: its figures and its closure.
 OurFigures measure_ours(const Kind& k, double tol) {
@@ -175,35 +274,10 @@ OurFigures measure_ours(const Kind& k, double tol) {
     int32_t count = 0;
     std::vector<facet_set> sets;
     const int failed = convert_and_facet(model, &block, &count, &sets);
-    if (failed != 0) {
+    if (failed != 0)
         out.figures.why = failed < 0 ? "conversion failed" : "a face without facets";
-    } else {
-        const gco_block view{block, count, count, 0xffffffffu};
-        const gco_brep* solid = static_cast<const gco_brep*>(block[0].entity);
-        std::vector<MeshTriangle> triangles;
-        for (size_t f = 0; f < sets.size() && out.figures.why.empty(); ++f) {
-            PreparedTestFace face;
-            std::string why;
-            if (face.prepare(view, solid->faceid[f], &why) != 0) {
-                out.figures.why = "prepared copy: " + why;
-                break;
-            }
-            const facet_set& s = sets[f];
-            auto distance = [&](const double P[3], const double uv[2]) { return face.distance(P, uv, tol); };
-            for (int r = 0; r < s.num_facets; ++r) {
-                const int32_t* t = s.facets[r].vertices + 1;
-                const double* p[3] = {&s.points[3 * t[0]], &s.points[3 * t[1]], &s.points[3 * t[2]]};
-                const double* q[3] = {&s.uv[2 * t[0]], &s.uv[2 * t[1]], &s.uv[2 * t[2]]};
-                measure_triangle(p, q, distance, &out.figures);
-                MeshTriangle m;
-                for (int c = 0; c < 3; ++c)
-                    for (int a = 0; a < 3; ++a) m.corner[c][a] = p[c][a];
-                triangles.push_back(m);
-            }
-        }
-        out.mesh = check_triangle_mesh(triangles, 1e-6);
-        out.figures.ok = out.figures.why.empty() && out.figures.triangles > 0;
-    }
+    else
+        out = measure_block_mesh(block, count, sets, tol);
     for (facet_set& s : sets) free_face_facets(&s);
     free_brep_entity_block(&block, count);
     return out;

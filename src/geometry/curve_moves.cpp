@@ -177,3 +177,14 @@ int set_pcurve_end_point(gco_pcurve** holder, const double point[3], int end) {
                 sizeof record);
     return 0;
 }
+
+void rebase_pcurve_origin(gco_pcurve* curve) {
+    if (!curve || curve->npoints <= 0 || !curve->points) return;
+    const double first[3] = {curve->points[0], curve->points[1], curve->points[2]};
+    for (int k = 0; k < 3; ++k) curve->origin[k] += first[k];
+    for (int i = 0; i < curve->npoints; ++i)
+        for (int k = 0; k < 3; ++k) curve->points[4 * i + k] -= first[k];
+    // The sample table's Bezier pieces are written without the origin, so
+    // they no longer fit the moved poles.
+    free_pcurve_data(&curve->samples);
+}

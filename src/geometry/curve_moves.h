@@ -84,8 +84,9 @@ int set_pcurve_end_point(gco_pcurve** holder, const double point[3], int end);
 // Moves the curve's origin onto its first pole (old origin plus the pole's
 // x, y, z) and shifts every pole's x, y, z by the old origin minus the new
 // one, so that the first pole becomes (0, 0, 0) and every pole keeps its place
-// in space; weights, knots and every other field are unchanged. A curve
-// without poles is left alone.
+// in space; weights, knots and every other field are unchanged, but for the
+// sample table, which is dropped (its Bezier pieces are stored without the
+// origin). A curve without poles is left alone.
 void rebase_pcurve_origin(gco_pcurve* curve);
 
 #endif

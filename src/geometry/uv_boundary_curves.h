@@ -51,7 +51,7 @@ gco_pcurve* make_uv_half_circle(double r, int lower);
 //     uniform, rational, closed, iges_type and planar copied; origin zero.
 // 0 with the new curve in *out; -1 (nothing made) for a curve without points
 // (a string section of fewer than two points, a pcurve without poles or
-// knots) or when memory runs out.
+// knots), for values or axes that are not finite, or when memory runs out.
 int map_string_to_plane_uv(const gco_string* string, const double o[3], const double u[3], const double v[3],
                            gco_pcurve** out);
 int map_pcurve_to_plane_uv(const gco_pcurve* curve, const double o[3], const double u[3], const double v[3],

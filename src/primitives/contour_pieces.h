@@ -17,7 +17,9 @@
 // trimmed\n" and "Error in conversion\n"; an id that names no entity, a
 // string without two points or a pcurve without poles or knots give
 // "Error - contour curve %d cannot be split\n". Each returns -1 with nothing
-// handed out; pieces made before the failure are freed.
+// handed out; pieces made before the failure are freed. Every curve's type and
+// form is checked before any curve is trimmed or cut. The output lists are
+// replaced on success and left as they were on failure.
 #ifndef KW_PRIMITIVES_CONTOUR_PIECES_H
 #define KW_PRIMITIVES_CONTOUR_PIECES_H
 
@@ -36,7 +38,8 @@ void free_contour_pieces(std::vector<gco_pcurve*>* pieces);
 int split_pipe_centre_line(int32_t n, const int32_t* ids, gco_data* model, std::vector<gco_pcurve*>* pieces);
 
 // The same for the curves of a sweep contour, with per_curve[i] the number of
-// pieces made from curve i (their sum is pieces->size()).
+// pieces made from curve i (their sum is pieces->size(); for a trimmed pcurve
+// the pieces of its kept part). A null per_curve fails (-1).
 int split_sweep_contour(int32_t n, const int32_t* ids, gco_data* model, std::vector<int32_t>* per_curve,
                         std::vector<gco_pcurve*>* pieces);
 

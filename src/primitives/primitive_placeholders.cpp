@@ -17,10 +17,6 @@ int rotational_sweep_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) {
 
 int pipe_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) { return not_built_yet("pipe_to_brep", count); }
 
-int pyramid_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) {
-    return not_built_yet("pyramid_to_brep", count);
-}
-
 int close_primitive_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) {
     return not_built_yet("close_primitive_to_brep", count);
 }
@@ -28,8 +24,4 @@ int close_primitive_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) {
 int create_offset_solid(gco_data, gco_data*, double tolerance, gco_data**, int32_t* count) {
     log_debug("create_offset_solid: offset tolerance %g\n", tolerance);
     return not_built_yet("create_offset_solid", count);
-}
-
-int projection_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) {
-    return not_built_yet("projection_to_brep", count);
 }
