@@ -8,14 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "base/run_options.h"
 #include "base/run_status.h"
+#include "gco/objects/contours.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/pcurve.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/well_known_attributes.h"
+#include "geometry/string_eval.h"
 #include "jt/colour_helpers.h"
 #include "jt/export_driver.h"
 #include "jt/geometry_writers.h"
@@ -117,6 +122,62 @@ TEST_F(PrimitiveOutput, EachKindBecomesOneClosedSetInItsColour) {
     for (size_t k = 0; k < ids.size(); ++k) expect_one_closed_set(shapes, colour_of(k), kKinds[k], 2.0);
     // The model's primitives are untouched: still primitives, attributes kept.
     for (int32_t id : ids) EXPECT_EQ(slot_entity_type(model_.block.gco_data, id), GCO_PSOL);
+}
+
+// A linear sweep of two squares (side 1 at the origin, side 2 beside it) in
+// the plane z = 0 along z from 0 to 3, each square its own contour solution.
+int32_t add_two_square_sweep(PrimitiveModel& model) {
+    const double corners[2][4][2] = {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{3, 0}, {5, 0}, {5, 2}, {3, 2}}};
+    cont_sol* sols[2];
+    for (int q = 0; q < 2; ++q) {
+        int32_t ids[4];
+        for (int k = 0; k < 4; ++k) {
+            const double* a = corners[q][k];
+            const double* b = corners[q][(k + 1) % 4];
+            gco_string* line = create_string(302, a[0], a[1], 0.0, b[0], b[1], 0.0, 304);
+            gco_pcurve* curve = nullptr;
+            EXPECT_EQ(string_to_pcurve(line, &curve), 0);
+            free_string(&line);
+            ids[k] = append_test_entity(&model.block, GCO_PCURVE, curve);
+        }
+        const double values[4] = {0, 0, 0, 0};
+        const char* exprs[4] = {"0.0", "0.0", "0.0", "0.0"};
+        cont_dom* dom = create_cont_dom(2600, 4, ids, values, exprs);
+        sols[q] = create_cont_sol(2600, 1, &dom, 1);
+        free_cont_dom(&dom);
+    }
+    const double frame[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const double top[9] = {0, 0, 3, 1, 0, 0, 0, 1, 0};
+    const double z[3] = {0, 0, 1};
+    cont_def* contour = create_cont_def(2600, 2, sols, frame);
+    feature_info* info = create_feature_info(0);
+    plswp* record = create_plswp(2600, info, contour, z, 1, 0.0, "0", 3.0, "3", frame, top);
+    free_feature_info(&info);
+    free_cont_def(&contour);
+    for (cont_sol*& sol : sols) free_cont_sol(&sol);
+    return model.add_psol(PSOL_LINEAR_SWEEP, record);
+}
+
+// A sweep's block holds a solid per contour solution: each becomes a closed
+// set of its own, none is left out.
+TEST_F(PrimitiveOutput, EverySolidOfASweepBecomesASet) {
+    const int32_t id = add_two_square_sweep(model_);
+    JtkPart* part = JtkEntityFactory::createPart("sweep");
+    ASSERT_EQ(put_psol_jt_facets(&model_.block, id, part), 0) << written();
+    ASSERT_EQ(part->numShapes(), 2);
+    jtread::File file;
+    ASSERT_NO_FATAL_FAILURE(write_and_read(part, file));
+    const std::vector<ShapeMesh> shapes = shape_meshes(file);
+    ASSERT_EQ(shapes.size(), 2u);
+    std::vector<double> volumes;
+    for (const ShapeMesh& s : shapes) {
+        EXPECT_EQ(s.mesh.open_edges, 0);
+        EXPECT_EQ(s.mesh.same_way_edges, 0);
+        volumes.push_back(s.mesh.volume);
+    }
+    std::sort(volumes.begin(), volumes.end());
+    EXPECT_NEAR(volumes[0], 3.0, 1e-6);
+    EXPECT_NEAR(volumes[1], 12.0, 1e-6);
 }
 
 // A primitive whose axis points coincide is reported, gives no set and the
