@@ -117,6 +117,15 @@ PartBuilder::PartBuilder(JtkUnitHierarchy** parent_ref_in, JtkUnitHierarchy* mai
     if (main_part && main_part->getId(id)) part_id = id;
 }
 
+// A primitive as facets; one that gives none (a kind not converted yet, or a
+// record its converter refuses) is named on the console rather than left out
+// silently.
+static void put_psol_facets_or_warn(gco_block* block, int id, JtkPart* part) {
+    if (put_psol_jt_facets(block, id, part) == 0) return;
+    log_warn("Primitive solid GCO Id %d not written: it could not be made into facets\n", id);
+    screen_warn("WARNING : Primitive solid GCO Id %d not written: it could not be made into facets\n", id);
+}
+
 void PartBuilder::resetState() {
     face_group_done = 0;
     surface_group_done = 0;
@@ -410,7 +419,7 @@ int PartBuilder::dispatchEntity(gco_block* in_block, int gco_id) {
             // Under tess_output a primitive is written as the B-rep solids
             // are, as facets, in every B-rep mode.
             if (run_options.tess_output) {
-                if (!separate && has_object()) put_psol_jt_facets(in_block, gco_id, mainPart());
+                if (!separate && has_object()) put_psol_facets_or_warn(in_block, gco_id, mainPart());
                 return PB_FSOL;
             }
             if (!separate && has_object()) {
@@ -635,7 +644,7 @@ void PartBuilder::putFacetPart(gco_block* in_block, int gco_id, int mtime) {
     if (slot_type(in_block, gco_id) == GCO_FSOL2)
         put_fsol2_jt(in_block, gco_id, part);
     else if (slot_type(in_block, gco_id) == GCO_PSOL)
-        put_psol_jt_facets(in_block, gco_id, part);
+        put_psol_facets_or_warn(in_block, gco_id, part);
     else
         put_fsol_jt(in_block, gco_id, part);
     addPart(part, "Facetted Solid");

@@ -243,7 +243,7 @@ TEST_P(PrimitiveExport, WritesEveryPrimitiveAsAClosedColouredSet) {
         ids.insert(ids.end(), made.begin(), made.end());
     }
     const double p[3] = {5, 5, 5};
-    model_.add_rotation(PSOL_CONE, p, p, 2.0, 1.0);
+    const int32_t bad = model_.add_rotation(PSOL_CONE, p, p, 2.0, 1.0);
 
     JtkConfig* config = nullptr;
     JtkCADExporter* exporter = nullptr;
@@ -258,6 +258,11 @@ TEST_P(PrimitiveExport, WritesEveryPrimitiveAsAClosedColouredSet) {
     for (size_t n = 0; n < ids.size(); ++n)
         expect_one_closed_set(shapes, colour_of(n), kKinds[n % std::size(kKinds)], sizes[n / std::size(kKinds)]);
     EXPECT_NE(written().find("rotation axis calculation failure\n"), std::string::npos) << written();
+    // The primitive left out is named.
+    EXPECT_NE(written().find("Primitive solid GCO Id " + std::to_string(bad) +
+                             " not written: it could not be made into facets\n"),
+              std::string::npos)
+        << written();
     exporter->unref();
 }
 
