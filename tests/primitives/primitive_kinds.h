@@ -1,7 +1,7 @@
 // One primitive of every kind the converters build (box, sphere, solid and
-// hollow cylinder, frustum, full cone, torus), placed off the axes, scalable,
-// with its exact volume and area: the cases that the closed-mesh checks of
-// the converters and of the JT output share.
+// hollow cylinder, frustum, full cone, torus, prism, pyramid, projection),
+// placed off the axes, scalable, with its exact volume and area: the cases
+// that the closed-mesh checks of the converters and of the JT output share.
 #ifndef KW_TESTS_PRIMITIVES_PRIMITIVE_KINDS_H
 #define KW_TESTS_PRIMITIVES_PRIMITIVE_KINDS_H
 
@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "primitives/primitive_test_support.h"
+#include "gco/objects/contours.h"
+#include "primitives/projection_test_faces.h"
 #include "support/test_constants.h"
 
 namespace primitive_kinds {
@@ -37,6 +39,84 @@ inline int32_t rotation(PrimitiveModel& model, int subtype, double size, double 
     return model.add_rotation(subtype, p1, p2, v1 * size, v2 * size);
 }
 
+// The slanted orthonormal frame of the kinds built on a planar contour: the
+// origin off the axes, unit axes u and v and the normal n = u x v.
+struct ContourFrame {
+    double o[3], u[3] = {0.6, 0.8, 0.0}, v[3] = {-0.48, 0.36, 0.8}, n[3] = {0.64, -0.48, 0.6};
+    explicit ContourFrame(double size) : o{3.0 * size, -2.0 * size, 1.5 * size} {}
+    // The point at contour coordinates (x, y) and height h along n.
+    ProjectionCorner at(double x, double y, double h = 0.0) const {
+        return {o[0] + x * u[0] + y * v[0] + h * n[0], o[1] + x * u[1] + y * v[1] + h * n[1],
+                o[2] + x * u[2] + y * v[2] + h * n[2]};
+    }
+};
+
+// A linear sweep of the 1 x 2 rectangle (degree-1 pcurves) along the normal
+// from 0 to 1.5.
+inline int32_t prism(PrimitiveModel& m, double size) {
+    const ContourFrame f(size);
+    const double xy[4][2] = {{0, 0}, {1, 0}, {1, 2}, {0, 2}};
+    int32_t ids[4];
+    for (int k = 0; k < 4; ++k) {
+        const ProjectionCorner a = f.at(xy[k][0] * size, xy[k][1] * size);
+        const ProjectionCorner b = f.at(xy[(k + 1) % 4][0] * size, xy[(k + 1) % 4][1] * size);
+        const double poles[8] = {0, 0, 0, 1, b[0] - a[0], b[1] - a[1], b[2] - a[2], 1};
+        const double knots[2] = {0.0, 1.0};
+        ids[k] = append_test_entity(&m.block, GCO_PCURVE,
+                                    create_pcurve(702, 1, 2, poles, knots, a.data(), 0, nullptr, 0, 0, 0, 1, 0));
+    }
+    const double values[4] = {0, 0, 0, 0};
+    const char* exprs[4] = {"0.0", "0.0", "0.0", "0.0"};
+    cont_dom* dom = create_cont_dom(2600, 4, ids, values, exprs);
+    cont_sol* sol = create_cont_sol(2600, 1, &dom, 1);
+    double frame[9], top[9];
+    for (int i = 0; i < 3; ++i) {
+        frame[i] = f.o[i];
+        frame[3 + i] = top[3 + i] = f.u[i];
+        frame[6 + i] = top[6 + i] = f.v[i];
+        top[i] = f.o[i] + 1.5 * size * f.n[i];
+    }
+    cont_def* contour = create_cont_def(2600, 1, &sol, frame);
+    feature_info* info = create_feature_info(0);
+    plswp* record = create_plswp(2600, info, contour, f.n, 1, 0.0, "0", 1.5 * size, "1.5", frame, top);
+    free_feature_info(&info);
+    free_cont_def(&contour);
+    free_cont_sol(&sol);
+    free_cont_dom(&dom);
+    return m.add_psol(PSOL_LINEAR_SWEEP, record);
+}
+
+// A pyramid over the 2 x 2 square (two-point strings) with its apex 3 above
+// the square's centre.
+inline int32_t pyramid(PrimitiveModel& m, double size) {
+    const ContourFrame f(size);
+    const double xy[4][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    int32_t ids[4];
+    for (int k = 0; k < 4; ++k) {
+        const ProjectionCorner a = f.at(xy[k][0] * size, xy[k][1] * size);
+        const ProjectionCorner b = f.at(xy[(k + 1) % 4][0] * size, xy[(k + 1) % 4][1] * size);
+        const double points[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+        ids[k] = append_test_entity(&m.block, GCO_STRING, create_string(303, points, 304));
+    }
+    const ProjectionCorner apex = f.at(size, size, 3.0 * size);
+    const double frame[9] = {f.o[0], f.o[1], f.o[2], f.u[0], f.u[1], f.u[2], f.v[0], f.v[1], f.v[2]};
+    feature_info* info = create_feature_info(0);
+    pprmd* record = create_prmd(2600, info, 4, ids, apex.data(), frame);
+    free_feature_info(&info);
+    return m.add_psol(PSOL_PYRAMID, record);
+}
+
+// The 2 x 2 square face (string edges) projected along its normal onto the
+// parallel plane 1.5 above it.
+inline int32_t projection(PrimitiveModel& m, double size) {
+    const ContourFrame f(size);
+    const std::vector<ProjectionCorner> corners = {f.at(0, 0), f.at(2 * size, 0), f.at(2 * size, 2 * size),
+                                                   f.at(0, 2 * size)};
+    const ProjectionPolygon face = add_projection_polygon_face(&m.block, corners, f.u, f.v, false);
+    const ProjectionCorner target = f.at(0, 0, 1.5 * size);
+    return add_projection_primitive(m, face.face, f.n, target.data(), f.u, f.v);
+}
+
 inline const Kind kKinds[] = {
     {"Box",
      [](PrimitiveModel& m, double size) {
@@ -63,6 +143,9 @@ inline const Kind kKinds[] = {
      kPi * 3.0 * 4.0 / 3.0, frustum_area(2.0, 0.0, 3.0)},
     {"Torus", [](PrimitiveModel& m, double size) { return rotation(m, PSOL_TORUS, size, 1.0, 2.5, 0.75); },
      2 * kPi * kPi * 2.5 * 0.75 * 0.75, 4 * kPi * kPi * 2.5 * 0.75},
+    {"Prism", prism, 3.0, 4.0 + 9.0},
+    {"Pyramid", pyramid, 4.0, 4.0 + 4.0 * std::sqrt(10.0)},
+    {"Projection", projection, 6.0, 8.0 + 12.0},
 };
 
 }  // namespace primitive_kinds
