@@ -91,7 +91,9 @@ TEST_F(ProjectionFaces, ObliqueSquareEndFacesNumberTheirEdgesAndCurves) {
     EXPECT_EQ(slot_entity_type(b.slots, 23), GCO_STRING);
     EXPECT_EQ(slot_entity_type(b.slots, 24), GCO_STRING);
     for (int32_t id = 5; id < 25; ++id) {
-        if (id != 23 && id != 24) EXPECT_EQ(slot_entity_type(b.slots, id), 0) << id;
+        if (id != 23 && id != 24) {
+            EXPECT_EQ(slot_entity_type(b.slots, id), 0) << id;
+        }
     }
     // The bottom loop lies at v = 3.75 to 4.75 on the target plane.
     for (int k = 0; k < 4; ++k) {
