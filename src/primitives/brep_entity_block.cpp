@@ -10,9 +10,11 @@
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/feature_primitives.h"
+#include "gco/objects/pcurve.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/topology.h"
 #include "geometry/arc_construction.h"
+#include "geometry/curve_moves.h"
 #include "math/vector_math.h"
 
 gco_data* new_brep_entity_block(const gco_data& primitive, int32_t count) {
@@ -82,6 +84,26 @@ int put_block_edge(gco_data* block, int32_t count, int32_t id, int32_t curve, in
 int put_block_line(gco_data* block, int32_t count, int32_t id, const double p[3], const double q[3]) {
     const double points[6] = {p[0], p[1], p[2], q[0], q[1], q[2]};
     return put_block_object(block, count, id, GCO_STRING, create_string(303, points, 304));
+}
+
+int put_block_curve_copy(gco_data* block, int32_t count, int32_t id, int type, void* curve) {
+    if (!curve) return -1;
+    if (type == GCO_STRING) {
+        auto* source = static_cast<gco_string*>(curve);
+        gco_string* copy = copy_string(&source);
+        if (put_block_object(block, count, id, GCO_STRING, copy) == 0) return 0;
+        if (copy) free_string(&copy);
+        return -1;
+    }
+    if (type == GCO_PCURVE) {
+        auto* source = static_cast<gco_pcurve*>(curve);
+        gco_pcurve* copy = copy_pcurve(&source);
+        if (copy) rebase_pcurve_origin(copy);
+        if (put_block_object(block, count, id, GCO_PCURVE, copy) == 0) return 0;
+        if (copy) free_pcurve(&copy);
+        return -1;
+    }
+    return -1;
 }
 
 int put_block_arc(gco_data* block, int32_t count, int32_t id, const double centre[3], const double x[3],

@@ -62,6 +62,13 @@ int put_block_edge(gco_data* block, int32_t count, int32_t id, int32_t curve, in
 // Two-point string from p to q in slot id. 0 or -1.
 int put_block_line(gco_data* block, int32_t count, int32_t id, const double p[3], const double q[3]);
 
+// A copy of curve, a string (type GCO_STRING) or a pcurve (GCO_PCURVE), in
+// slot id; a pcurve's origin is moved onto its first pole
+// (rebase_pcurve_origin), as for every curve a converter copies into its
+// block. 0; -1 with nothing kept for another type, a null curve, or when the
+// copy cannot be made or stored.
+int put_block_curve_copy(gco_data* block, int32_t count, int32_t id, int type, void* curve);
+
 // Circular arc about centre in the plane of the unit axes x and y (the point at
 // angle t is centre + radius (cos t x + sin t y)) from start to end, in slot
 // id. 0 or -1.

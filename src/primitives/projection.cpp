@@ -14,7 +14,6 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "geometry/curve_moves.h"
 #include "geometry/edge_uv_span_fit.h"
 #include "geometry/face_topology.h"
 #include "geometry/pcurve_trim.h"
@@ -372,34 +371,25 @@ int make_projection_side_faces(ProjectionBlock& pb) {
         void* base = pb.model[use.curve].entity;
         void* projected = pb.block[pb.curve_of(pb.bottom_edge(m))].entity;
         const int type = slot_entity_type(pb.model, use.curve);
-        gco_face* made_face = nullptr;
+        // The planar side face, or the ruled one when the two curves span no
+        // plane.
+        auto side_face = [&](auto* curve, auto* copy, auto plane_builder, auto ruled_builder) {
+            gco_face* made = nullptr;
+            gco_plane* plane = nullptr;
+            int status = plane_builder(curve, copy, use.sense, 0, surface, dirn, ids, &plane, &made);
+            if (status == 0) return put_built_face(pb.block, pb.count, surface, status, GCO_PLANE, plane, made);
+            gco_psurface* ruled = nullptr;
+            made = nullptr;
+            status = ruled_builder(curve, copy, use.sense, 0, surface, dirn, ids, &ruled, &made);
+            return put_built_face(pb.block, pb.count, surface, status, GCO_PSURFACE, ruled, made);
+        };
         bool stored = false;
         if (type == GCO_STRING) {
-            gco_plane* plane = nullptr;
-            int status =
-                create_string_side_plane_face(static_cast<gco_string*>(base), static_cast<gco_string*>(projected),
-                                              use.sense, 0, surface, dirn, ids, &plane, &made_face);
-            stored = put_built_face(pb.block, pb.count, surface, status, GCO_PLANE, plane, made_face);
-            if (status != 0) {
-                gco_psurface* ruled = nullptr;
-                status =
-                    create_string_side_ruled_face(static_cast<gco_string*>(base), static_cast<gco_string*>(projected),
-                                                  use.sense, 0, surface, dirn, ids, &ruled, &made_face);
-                stored = put_built_face(pb.block, pb.count, surface, status, GCO_PSURFACE, ruled, made_face);
-            }
+            stored = side_face(static_cast<gco_string*>(base), static_cast<gco_string*>(projected),
+                               create_string_side_plane_face, create_string_side_ruled_face);
         } else if (type == GCO_PCURVE) {
-            gco_plane* plane = nullptr;
-            int status =
-                create_pcurve_side_plane_face(static_cast<gco_pcurve*>(base), static_cast<gco_pcurve*>(projected),
-                                              use.sense, 0, surface, dirn, ids, &plane, &made_face);
-            stored = put_built_face(pb.block, pb.count, surface, status, GCO_PLANE, plane, made_face);
-            if (status != 0) {
-                gco_psurface* ruled = nullptr;
-                status =
-                    create_pcurve_side_ruled_face(static_cast<gco_pcurve*>(base), static_cast<gco_pcurve*>(projected),
-                                                  use.sense, 0, surface, dirn, ids, &ruled, &made_face);
-                stored = put_built_face(pb.block, pb.count, surface, status, GCO_PSURFACE, ruled, made_face);
-            }
+            stored = side_face(static_cast<gco_pcurve*>(base), static_cast<gco_pcurve*>(projected),
+                               create_pcurve_side_plane_face, create_pcurve_side_ruled_face);
         } else {
             log_error("Unsupported project face edge curve %d", use.curve);
             log_error(" type %d\n", type);
@@ -419,27 +409,9 @@ int make_projection_edges(ProjectionBlock& pb) {
         const int32_t n = use.next;
         // The top edge on a copy of the face edge's curve.
         const int32_t top = pb.top_edge(m);
-        const int type = slot_entity_type(pb.model, use.curve);
-        void* copy = nullptr;
-        if (type == GCO_STRING) {
-            auto* holder = static_cast<gco_string*>(pb.model[use.curve].entity);
-            copy = copy_string(&holder);
-        } else {
-            auto* holder = static_cast<gco_pcurve*>(pb.model[use.curve].entity);
-            gco_pcurve* c = copy_pcurve(&holder);
-            if (c) rebase_pcurve_origin(c);
-            copy = c;
-        }
-        if (put_block_object(pb.block, pb.count, pb.curve_of(top), type, copy) != 0) {
-            if (type == GCO_STRING) {
-                auto* s = static_cast<gco_string*>(copy);
-                if (s) free_string(&s);
-            } else {
-                auto* c = static_cast<gco_pcurve*>(copy);
-                if (c) free_pcurve(&c);
-            }
+        if (put_block_curve_copy(pb.block, pb.count, pb.curve_of(top), slot_entity_type(pb.model, use.curve),
+                                 pb.model[use.curve].entity) != 0)
             return -1;
-        }
         const int32_t top_faces[2] = {2, pb.side[m] ? pb.side_face(m) : 4};
         const int32_t a = pb.top_vertex(m), b = pb.top_vertex(n);
         if (put_block_edge(pb.block, pb.count, top, pb.curve_of(top), top_faces[0], top_faces[1], use.sense > 0 ? a : b,
