@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
@@ -50,6 +51,23 @@ bool surface_point_nearest(gco_data* slots, int32_t surface_id, const double P[3
     uv[0] = found[0];
     uv[1] = found[1];
     return true;
+}
+
+// The diagonal of the box of the store's points (infinite when it has none
+// or one is not a number, so that it never limits a tolerance).
+double store_points_extent(const facet_point_store& store) {
+    if (store.npoints <= 0 || store.points == nullptr) return std::numeric_limits<double>::infinity();
+    double lo[3], hi[3];
+    for (int c = 0; c < 3; ++c) lo[c] = hi[c] = store.points[c];
+    for (int32_t k = 1; k < store.npoints; ++k)
+        for (int c = 0; c < 3; ++c) {
+            const double x = store.points[3 * static_cast<size_t>(k) + c];
+            lo[c] = std::min(lo[c], x);
+            hi[c] = std::max(hi[c], x);
+        }
+    const double d = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                               (hi[2] - lo[2]) * (hi[2] - lo[2]));
+    return std::isfinite(d) ? d : std::numeric_limits<double>::infinity();
 }
 
 // The boundary holds its points, flags and point words.
@@ -288,10 +306,16 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
     set->alloc_facets = ntraces;
     set->num_facets = 0;
 
-    const double close = std::isfinite(chord_tol) && chord_tol > 0.0 ? 0.01 * chord_tol : 0.0;
+    // Points nearer than a hundredth of the chord tolerance are one. On a
+    // block smaller than the chord tolerance that would swallow its own
+    // vertices (a grid crossing beside a vertex would stand for it, and the
+    // neighbouring faces' facets would not meet it): there the distance is a
+    // hundredth of the block's size instead.
+    const double* pts = store->points;
+    const double size = store_points_extent(*store);
+    const double close = std::isfinite(chord_tol) && chord_tol > 0.0 ? 0.01 * std::min(chord_tol, size) : 0.0;
     const double close2 = close * close;
     const int32_t surface = block != nullptr ? block->surfid : -1;
-    const double* pts = store->points;
     auto point = [pts](int32_t id) { return pts + 3 * static_cast<size_t>(id); };
     for (int32_t t = 0; t < ntraces; ++t) {
         const traced_facet& trace = store->facets[t];

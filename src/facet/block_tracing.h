@@ -53,7 +53,8 @@ int check_traced_area(const facet_surface_block* block, const block_boundary& bo
                       const facet_point_store& store, const facet_set& set);
 
 // The set's facet records from the store's traces: repeated points and
-// points closer than 0.01 x chord_tol to the last kept one are dropped, and
+// points closer than 0.01 x chord_tol (0.01 x the diagonal of the box of the
+// store's points when that is smaller) to the last kept one are dropped, and
 // so is a last point that is the first or as close to it; holes
 // of fewer than 3 points are dropped with a message, and a trace whose outer
 // polygon falls below 3 points is dropped. degenerate_surface is non-zero when

@@ -436,8 +436,14 @@ int add_diagonal_crossing(const facet_surface_block* block, const double a[2], c
         return std::fabs(c[0] - e[0]) <= f * tu && std::fabs(c[1] - e[1]) <= f * tv;
     };
     if (near(a, 1.0) || near(b, 1.0)) {
-        // Near an end: kept only when an end lies on a side line of the cell
-        // and the crossing is not practically at an end.
+        // Near an end: dropped when practically at an end. Otherwise kept
+        // when an end lies on a side line of the cell, or when the near end
+        // lies off the diagonal: the window here reaches further than the
+        // snap's v tolerance, so such an end was not snapped onto the
+        // diagonal and the boundary really crosses it (dropping the crossing
+        // would leave the diagonal crossed an odd number of times). A near
+        // end on the diagonal is the crossing, and its own record stands for
+        // it.
         const double eps = 0.001 * tv;
         bool on_side = false;
         const double* ends[2] = {a, b};
@@ -446,7 +452,11 @@ int add_diagonal_crossing(const facet_surface_block* block, const double a[2], c
                 std::fabs(e[0] - block->uvals[i]) < eps || std::fabs(e[0] - block->uvals[i + 1]) < eps)
                 on_side = true;
         }
-        if (!on_side || near(a, 0.1) || near(b, 0.1)) return 0;
+        auto off_diagonal = [&](const double e[2]) {
+            return std::fabs(e[1] - n0[1] - (e[0] - n0[0]) * Dv / Du) >= eps;
+        };
+        const bool astray = (near(a, 1.0) && off_diagonal(a)) || (near(b, 1.0) && off_diagonal(b));
+        if (near(a, 0.1) || near(b, 0.1) || !(on_side || astray)) return 0;
     }
     return push_record(crossing_record(grid_line_number(i, j, 2, block->nvvals), seg, s, t, c[0], c[1], a, b,
                                        det > 0.0 ? 1 : -1),

@@ -28,6 +28,10 @@
 
 namespace {
 
+// Farthest a pole may lie from an edge curve it passes through, as a fraction
+// of the curve's length.
+constexpr double kPoleOnCurveFraction = 0.01;
+
 template <class T>
 T* object_of(gco_data* slots, int32_t id) {
     return static_cast<T*>(slots[id].entity);
@@ -334,7 +338,15 @@ int split_degenerate_edges(int32_t face_id, gco_block* block, int32_t* next) {
             }
             double t0 = 0, t1 = 0, t = 0, dist = 0;
             if (get_gco_curve_extents(slots, curve, &t0, &t1) != 0 || !(t1 > t0)) continue;
-            if (project_to_curve(slots, curve, P, &t, &dist) != 0 || !(dist < near)) continue;
+            // The pole must lie on the curve: within the capture distance, and
+            // near compared with the curve's length, so that the edges of a
+            // face smaller than the capture distance (a flat pyramid's base
+            // edges seen from its apex) are not split at a point that is no
+            // pole. Only this face is split, so such a vertex would have no
+            // match in the edge's other face and the mesh would open there.
+            if (project_to_curve(slots, curve, P, &t, &dist) != 0 || !(dist < near) ||
+                !(dist < kPoleOnCurveFraction * length))
+                continue;
             if (!(t - t0 > 1e-4) || !(t1 - t > 1e-4)) continue;
             const double rel = (t - t0) / (t1 - t0);
             if (!(length * rel > shortest) || !(length * (1.0 - rel) > shortest)) continue;

@@ -467,6 +467,31 @@ TEST_F(BlockTracing, FacetRecordsDropRepeatedAndClosePointsAndDegeneratePolygons
     EXPECT_EQ(0, empty.set.num_facets);
 }
 
+// A block smaller than the chord tolerance: points a hundredth of the chord
+// tolerance apart are distinct places there (a vertex and a grid crossing
+// beside it), and only points a hundredth of the block's size apart are one.
+TEST_F(BlockTracing, FacetRecordsOfABlockSmallerThanTheChordToleranceKeepItsPoints) {
+    const struct {
+        double gap;   // from point 1 to point 4
+        std::vector<int32_t> kept;
+    } cases[] = {
+        {0.0005, {4, 0, 1, 4, 2}},   // under 0.01 x the chord tolerance 0.1, over 0.01 x the size: apart
+        {0.00001, {3, 0, 1, 2}},     // under a thousandth of the block's size: one point
+    };
+    for (const auto& c : cases) {
+        blocktest::Store s;
+        const double pts[5][3] = {{0, 0, 0}, {0.01, 0, 0}, {0.01, 0.01, 0}, {0, 0.01, 0}, {0.01, c.gap, 0}};
+        for (const auto& p : pts) ASSERT_GE(add_facet_point(&s.store, p), 0);
+        const double n[3] = {0, 0, 1};
+        const int32_t trace[5] = {4, 0, 1, 4, 2};
+        ASSERT_EQ(0, add_multi_loop_facet(1, trace, 5, n, 1, &s.store));
+        gridtest::Grid g({0, 0.01}, {0, 0.01});
+        ASSERT_EQ(0, facet_records_from_traces(&g.block, 0, &s.store, 0.1, &s.set));
+        ASSERT_EQ(1, s.set.num_facets) << "gap " << c.gap;
+        EXPECT_EQ(c.kept, record_list(s.set.facets[0])) << "gap " << c.gap;
+    }
+}
+
 // A straight edge curve (slot 1) over a surface (slot 2, left empty when
 // surface is null), with boundary facet points at given positions and (u, v)
 // in the store and the set.

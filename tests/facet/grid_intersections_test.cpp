@@ -276,6 +276,26 @@ TEST(SegmentCrossings, DiagonalCrossingsAndParallelSegments) {
     EXPECT_EQ(c.count, 2);
 }
 
+// The window near a segment end in which a diagonal crossing is taken for
+// the end itself reaches, across the diagonal, as far as the u tolerance; an
+// end that far off the diagonal but not snapped onto it (the snap goes by the
+// v tolerance) leaves the boundary crossing the diagonal there, and the
+// crossing is kept: without it the tracer finds the diagonal crossed once.
+TEST(SegmentCrossings, CrossingNearAnEndThatLiesOffTheDiagonalIsKept) {
+    Grid g({0.0, 2.0}, {0.0, 1.0});
+    Crossings c;
+    c.records.assign(2, grid_intersect{});
+    // Up the line u = 1 to 0.03 above the diagonal (v = 0.5 there), within
+    // the window of tolerance 0.1 and well past a tenth of it.
+    const double a[2] = {1.0, 0.2}, b[2] = {1.0, 0.53};
+    ASSERT_EQ(add_diagonal_crossing(&g.block, a, b, 4, 0, 0, 0.1, c.records.data(), 2, &c.count), 0);
+    ASSERT_EQ(c.count, 1);
+    EXPECT_EQ(c.records[0].num, 2);
+    EXPECT_EQ(c.records[0].seg, 4);
+    EXPECT_NEAR(c.records[0].u, 1.0, 1e-12);
+    EXPECT_NEAR(c.records[0].v, 0.5, 1e-12);
+}
+
 TEST(SegmentCrossings, IntersectionParametersAndParallelLines) {
     struct Case {
         double a0[2], a1[2], b0[2], b1[2];

@@ -41,18 +41,18 @@ namespace {
 struct HalvedSphere {
     gco_block block;
     int32_t solid = -1, face_a = -1, face_b = -1, e1 = -1, e2 = -1, v1 = -1, v2 = -1;
-    HalvedSphere() {
+    explicit HalvedSphere(double r = 1.0) {
         block = make_test_block(32);
         append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');   // id 0 means none
         // Sphere angle v = 0 along -y, pi / 2 along +x: face A spans v 0 .. pi.
         const double c[3] = {0, 0, 0}, x[3] = {0, -1, 0}, z[3] = {0, 0, 1};
-        const int32_t sa = append_test_entity(&block, GCO_SPHERE, create_sphere(3200, 1.0, c, x, z));
-        const int32_t sb = append_test_entity(&block, GCO_SPHERE, create_sphere(3200, 1.0, c, x, z));
+        const int32_t sa = append_test_entity(&block, GCO_SPHERE, create_sphere(3200, r, c, x, z));
+        const int32_t sb = append_test_entity(&block, GCO_SPHERE, create_sphere(3200, r, c, x, z));
         // Arcs in the plane x = 0: local x along +y, local y along +z.
         const double orient[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
-        const int32_t c1 = append_test_entity(&block, GCO_CONIC, create_conic(200, c, 1.0, 0.0, kPi, orient));
-        const int32_t c2 = append_test_entity(&block, GCO_CONIC, create_conic(200, c, 1.0, kPi, 2 * kPi, orient));
-        const double p1[3] = {0, 1, 0}, p2[3] = {0, -1, 0};
+        const int32_t c1 = append_test_entity(&block, GCO_CONIC, create_conic(200, c, r, 0.0, kPi, orient));
+        const int32_t c2 = append_test_entity(&block, GCO_CONIC, create_conic(200, c, r, kPi, 2 * kPi, orient));
+        const double p1[3] = {0, r, 0}, p2[3] = {0, -r, 0};
         solid = append_test_entity(&block, GCO_BREP, nullptr, 'n');
         face_a = solid + 1;
         face_b = solid + 2;
@@ -124,6 +124,22 @@ TEST(PoleEdgeSplit, EdgesOverThePolesAreSplitInBothFaces) {
     const int32_t after = next;
     ASSERT_EQ(split_degenerate_edges(s.face_b, &s.block, &next), 0);
     EXPECT_EQ(next, after);
+}
+
+// On a sphere smaller than the distance within which a pole counts as near
+// an edge, each pole is farther from the other pole's edge than that
+// distance allows for a curve that length: each edge is split at its own
+// pole, once.
+TEST(PoleEdgeSplit, EdgesOverThePolesOfASmallSphereAreSplitAtTheirPoles) {
+    const double r = 0.01;
+    HalvedSphere s(r);
+    const int32_t before = s.block.num_ents;
+    int32_t next = before;
+    ASSERT_EQ(split_degenerate_edges(s.face_a, &s.block, &next), 0);
+    EXPECT_EQ(next, before + 6);
+    const double north[3] = {0, 0, r}, south[3] = {0, 0, -r};
+    for (const double* pole : {north, south}) EXPECT_EQ(vertices_at(s.block, pole).size(), 1u);
+    EXPECT_EQ(check_brep_solid(&s.block, s.solid), 0);
 }
 
 TEST(PoleEdgeSplit, PreparedHalvesGetCurvesOnSurfacesOfRevolution) {

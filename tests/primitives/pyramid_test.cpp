@@ -273,6 +273,25 @@ TEST_F(PyramidTest, FacettedPyramidsCloseAroundAThirdOfBaseAreaTimesHeight) {
     }
 }
 
+// A small flat pyramid whose apex lies nearer its base edges than the
+// distance within which the facetter takes a pole to be on an edge: the side
+// faces' edges are not split at the apex's foot (the base face would not
+// share the new vertex), and the mesh closes at the default chord tolerance.
+TEST_F(PyramidTest, SmallFlatPyramidClosesAlongItsBaseEdges) {
+  PyramidModelBuilder m;
+  m.add_polygon({0, 0, 0, 0.06, 0, 0, 0.06, 0.06, 0, 0, 0.06, 0});
+  const double apex[3] = {0.03, 0.03, 0.02};
+  const int32_t id = m.add_pyramid_over_xy(apex);
+  OwnedBlock b;
+  ASSERT_EQ(to_brep(m.model, id, b), 0) << log();
+  EXPECT_EQ(validate_brep_linkage(b.slots, b.count, 0), 0) << log();
+  const MeshCheck mesh = pyramid_mesh(b);
+  EXPECT_GT(mesh.triangles, 0);
+  EXPECT_EQ(mesh.open_edges, 0);
+  EXPECT_EQ(mesh.same_way_edges, 0);
+  EXPECT_NEAR(mesh.volume, 0.06 * 0.06 * 0.02 / 3.0, 1e-12);
+}
+
 TEST_F(PyramidTest, TiltedBasePlaneWithSkewedAxesGivesTheSameSolid) {
   // A frame of a rotated plane whose v axis is not square to u and not of
   // unit length: the plane is still the one through u and v.
