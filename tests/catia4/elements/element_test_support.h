@@ -13,6 +13,7 @@
 #include "catia4/model/model_state.h"
 #include "catia4/model/model_test_support.h"
 #include "catia4/model/xmat.h"
+#include "gco/gco_block.h"
 #include "support/catia_model_writer.h"
 
 // An xmat array built cell by cell.
@@ -51,6 +52,22 @@ protected:
         ModelTest::SetUp();
         read_status = 0;
     }
+};
+
+// An element reader test with a block of 64 slots, slot 0 taken, for the
+// readers that append entities themselves.
+class ElementBlockTest : public ElementTest {
+protected:
+    void SetUp() override {
+        ElementTest::SetUp();
+        ASSERT_EQ(grow_gco_block(&block_, 64), 0);
+        block_.num_ents = 1;
+    }
+    void TearDown() override {
+        free_gco_block(&block_);
+        ElementTest::TearDown();
+    }
+    gco_block block_{nullptr, 0, 0, 1};
 };
 
 #endif

@@ -26,19 +26,7 @@ TEST(PipeBend, DegenerateBendsAreRefused) {
     EXPECT_EQ(convert_pipe_bend(nan_point.data()), -1);
 }
 
-class PipeData : public ElementTest {
-protected:
-    void SetUp() override {
-        ElementTest::SetUp();
-        ASSERT_EQ(grow_gco_block(&block_, 64), 0);
-        block_.num_ents = 1;
-    }
-    void TearDown() override {
-        free_gco_block(&block_);
-        ElementTest::TearDown();
-    }
-    gco_block block_{nullptr, 0, 0, 1};
-};
+using PipeData = ElementBlockTest;
 
 TEST_F(PipeData, CountsAndAreasBeyondTheDataAreRefused) {
     // One straight segment record and its area, then damaged copies.

@@ -56,17 +56,8 @@ TestCells sweep_gpr_cells(int32_t kind, const SweepPoint& origin, const SweepPoi
 
 const std::vector<std::array<double, 2>> kSweepSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
-class SweepEntities : public ElementTest {
+class SweepEntities : public ElementBlockTest {
 protected:
-    void SetUp() override {
-        ElementTest::SetUp();
-        ASSERT_EQ(grow_gco_block(&block_, 64), 0);
-        block_.num_ents = 1;
-    }
-    void TearDown() override {
-        free_gco_block(&block_);
-        ElementTest::TearDown();
-    }
     const gco_pcurve* pcurve(int id) const {
         EXPECT_EQ(slot_entity_type(block_.gco_data, id), GCO_PCURVE);
         return static_cast<const gco_pcurve*>(block_.gco_data[id].entity);
@@ -130,7 +121,6 @@ protected:
     static void expect_frame(const double* got, const std::vector<double>& want) {
         for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-12) << k;
     }
-    gco_block block_{nullptr, 0, 0, 1};
 };
 
 TEST_F(SweepEntities, StrSquareBecomesAClosedLinearSweep) {
