@@ -1,8 +1,11 @@
 // Primitive solids converted and facetted, ours against Open CASCADE's
 // fastest path to the same closed mesh: box, sphere, cylinder, frustum, full
-// cone and torus of a few centimetres, and two prisms (linear sweeps of a
+// cone and torus of a few centimetres, two prisms (linear sweeps of a
 // 40 x 20 rectangle, and of a 12-sided polygon with a round hole, 30 long),
-// placed off the axes along a slanted axis.
+// two rotational sweeps (a 10 x 10 square 20 from the axis turned three
+// quarters, and a line 10 from the axis turned a full turn) and two pipes of
+// radius 5 (a straight run of 30, and that run followed by a quarter bend of
+// radius 20), placed off the axes along a slanted axis.
 //
 // What is compared: ours is what the JT writer does under tess_output for a
 // standalone primitive: primitive_to_brep into a B-rep entity block, then
@@ -11,7 +14,10 @@
 // CASCADE's is the primitive maker of the kind (BRepPrimAPI_MakeBox,
 // _MakeSphere, _MakeCylinder, _MakeCone, _MakeTorus; for a prism the planar
 // face of the same contour, made from its polygon and circle, swept by
-// BRepPrimAPI_MakePrism) followed by
+// BRepPrimAPI_MakePrism; for a rotational sweep the planar face between the
+// profile and the axis turned by BRepPrimAPI_MakeRevol; for a pipe the disc
+// of its section swept along the same centre line by BRepOffsetAPI_MakePipe)
+// followed by
 // BRepMesh_IncrementalMesh at the same linear deflection (angular deflection
 // 0.5, its default; not relative; not in parallel, as ours runs on one
 // thread), with each of its two 2D triangulators (Watson and Delabella) and
@@ -44,11 +50,14 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepOffsetAPI_MakePipe.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
@@ -71,6 +80,7 @@
 #include "gco/objects/curves.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/pcurve.h"
+#include "geometry/arc_construction.h"
 #include "geometry/string_eval.h"
 #include "gco/objects/primitive_solids.h"
 #include "primitives/primitive_to_brep.h"
@@ -105,15 +115,41 @@ const Kind kKinds[] = {
     {"cylinder", PSOL_CYLINDER, 0.0, 10.0, 30.0}, {"frustum", PSOL_CONE, 10.0, 5.0, 30.0},
     {"full_cone", PSOL_CONE, 10.0, 0.0, 30.0},     {"torus", PSOL_TORUS, 20.0, 5.0, 1.0},
     {"prism_rect", PSOL_LINEAR_SWEEP, 40.0, 20.0, 30.0}, {"prism_12_hole", PSOL_LINEAR_SWEEP, 20.0, 8.0, 30.0},
+    {"revol_closed", PSOL_ROTATIONAL_SWEEP, 10.0, 20.0, 1.5 * kPi},
+    {"revol_open", PSOL_ROTATIONAL_SWEEP, 10.0, 30.0, 2.0 * kPi},
+    {"pipe_straight", PSOL_PIPE, 5.0, 0.0, 30.0},
+    {"pipe_bent", PSOL_PIPE, 5.0, 20.0, 30.0},
 };
 
 // The prisms' contour frame: origin kPlace, u across, v = axis x across, so
 // that the contour's normal is the axis, along which it is swept.
 void contour_axes(double u[3], double v[3]) {
-    for (int i = 0; i < 3; ++i) u[i] = kAcross[i];
-    v[0] = kAxis[1] * kAcross[2] - kAxis[2] * kAcross[1];
-    v[1] = kAxis[2] * kAcross[0] - kAxis[0] * kAcross[2];
-    v[2] = kAxis[0] * kAcross[1] - kAxis[1] * kAcross[0];
+    // u: the across direction made square to the axis, as Open CASCADE's
+    // frame makes it.
+    const double along = kAcross[0] * kAxis[0] + kAcross[1] * kAxis[1] + kAcross[2] * kAxis[2];
+    for (int i = 0; i < 3; ++i) u[i] = kAcross[i] - along * kAxis[i];
+    const double length = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    for (int i = 0; i < 3; ++i) u[i] /= length;
+    v[0] = kAxis[1] * u[2] - kAxis[2] * u[1];
+    v[1] = kAxis[2] * u[0] - kAxis[0] * u[2];
+    v[2] = kAxis[0] * u[1] - kAxis[1] * u[0];
+}
+
+// A point of a rotational sweep's profile plane: x along the radial
+// direction (the contour u axis) and y along the axis from kPlace.
+void profile_point(double x, double y, double p[3]) {
+    double u[3], v[3];
+    contour_axes(u, v);
+    for (int i = 0; i < 3; ++i) p[i] = kPlace[i] + x * u[i] + y * kAxis[i];
+}
+
+bool is_kind(const Kind& k, const char* name) { return std::string(k.name) == name; }
+
+// The profile of a rotational sweep in (radial, axial) coordinates, in loop
+// order: the closed square beside the axis, or the open line parallel to it.
+std::vector<std::array<double, 2>> sweep_profile(const Kind& k) {
+    if (is_kind(k, "revol_closed")) return {{k.v2, 0}, {k.v2 + k.v1, 0}, {k.v2 + k.v1, k.v1}, {k.v2, k.v1}};
+    return {{k.v1, 0}, {k.v1, k.v2}};
 }
 
 void contour_point(double x, double y, double p[3]) {
@@ -149,6 +185,22 @@ gco_pcurve* hole_circle(const Kind& k) {
     return create_pcurve(702, 2, 9, points, knots, origin, 0, static_cast<const double*>(nullptr), 0, 1, 1, 2, 1);
 }
 
+// The bend of the bent pipe: from the end of its straight run (a), through
+// the middle of the quarter circle (mid) to its end (b); the circle's centre
+// lies k.v2 from a along the radial direction, so the bend starts along the
+// axis and turns towards it.
+void bend_points(const Kind& k, double a[3], double mid[3], double b[3]) {
+    double u[3], v[3];
+    contour_axes(u, v);
+    const double h = std::sqrt(0.5);
+    for (int i = 0; i < 3; ++i) {
+        a[i] = kPlace[i] + k.length * kAxis[i];
+        const double centre = a[i] + k.v2 * u[i];
+        mid[i] = centre + k.v2 * (-h * u[i] + h * kAxis[i]);
+        b[i] = centre + k.v2 * kAxis[i];
+    }
+}
+
 TopoDS_Shape occt_primitive(const Kind& k) {
     const gp_Ax2 frame = occt_frame();
     switch (k.subtype) {
@@ -158,6 +210,42 @@ TopoDS_Shape occt_primitive(const Kind& k) {
         case PSOL_CONE: return BRepPrimAPI_MakeCone(frame, k.v1, k.v2, k.length).Shape();
         case PSOL_TORUS: return BRepPrimAPI_MakeTorus(frame, k.v1, k.v2).Shape();
         default: break;
+    }
+    const gp_Pnt origin(kPlace[0], kPlace[1], kPlace[2]);
+    const gp_Dir axis(kAxis[0], kAxis[1], kAxis[2]);
+    if (k.subtype == PSOL_ROTATIONAL_SWEEP) {
+        // The face between the profile and the axis (for the open line, the
+        // rectangle it makes with its feet on the axis).
+        std::vector<std::array<double, 2>> corners = sweep_profile(k);
+        if (!is_kind(k, "revol_closed")) corners = {{0, 0}, corners[0], corners[1], {0, k.v2}};
+        BRepBuilderAPI_MakePolygon section;
+        for (const auto& c : corners) {
+            double p[3];
+            profile_point(c[0], c[1], p);
+            section.Add(gp_Pnt(p[0], p[1], p[2]));
+        }
+        section.Close();
+        return BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(section.Wire(), true).Face(), gp_Ax1(origin, axis),
+                                     k.length)
+            .Shape();
+    }
+    if (k.subtype == PSOL_PIPE) {
+        const gp_Pnt end(kPlace[0] + k.length * kAxis[0], kPlace[1] + k.length * kAxis[1],
+                         kPlace[2] + k.length * kAxis[2]);
+        BRepBuilderAPI_MakeWire spine(BRepBuilderAPI_MakeEdge(origin, end).Edge());
+        if (is_kind(k, "pipe_bent")) {
+            double a[3], mid[3], b[3];
+            bend_points(k, a, mid, b);
+            spine.Add(BRepBuilderAPI_MakeEdge(
+                          GC_MakeArcOfCircle(gp_Pnt(a[0], a[1], a[2]), gp_Pnt(mid[0], mid[1], mid[2]),
+                                             gp_Pnt(b[0], b[1], b[2]))
+                              .Value())
+                          .Edge());
+        }
+        const gp_Circ section(gp_Ax2(origin, axis), k.v1);
+        const TopoDS_Face disc =
+            BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(section).Edge()).Wire()).Face();
+        return BRepOffsetAPI_MakePipe(spine.Wire(), disc).Shape();
     }
     BRepBuilderAPI_MakePolygon polygon;
     for (const auto& c : prism_polygon(k)) {
@@ -176,6 +264,66 @@ TopoDS_Shape occt_primitive(const Kind& k) {
     }
     return BRepPrimAPI_MakePrism(face.Face(), gp_Vec(k.length * kAxis[0], k.length * kAxis[1], k.length * kAxis[2]))
         .Shape();
+}
+
+// The rotational sweep's prswp: the profile (lines as degree-1 pcurves, one
+// domain, closed or open) in the plane of the radial direction and the axis,
+// turned about the axis through kPlace from 0 to k.length.
+prswp* sweep_record(gco_block* block, const Kind& k, const feature_info* info) {
+    const auto corners = sweep_profile(k);
+    const bool closed = is_kind(k, "revol_closed");
+    std::vector<int32_t> ids;
+    const size_t lines = closed ? corners.size() : corners.size() - 1;
+    for (size_t i = 0; i < lines; ++i) {
+        double p[3], q[3];
+        profile_point(corners[i][0], corners[i][1], p);
+        profile_point(corners[(i + 1) % corners.size()][0], corners[(i + 1) % corners.size()][1], q);
+        gco_string* line = create_string(302, p[0], p[1], p[2], q[0], q[1], q[2], 304);
+        gco_pcurve* curve = nullptr;
+        string_to_pcurve(line, &curve);
+        free_string(&line);
+        ids.push_back(append_test_entity(block, GCO_PCURVE, curve));
+    }
+    const std::vector<double> values(ids.size(), 0.0);
+    const std::vector<const char*> exprs(ids.size(), "0.0");
+    cont_dom* dom = create_cont_dom(2600, static_cast<int>(ids.size()), ids.data(), values.data(), exprs.data());
+    cont_sol* sol = create_cont_sol(2600, 1, &dom, closed ? 1 : 0);
+    double frame[9];
+    double u[3], v[3];
+    contour_axes(u, v);
+    for (int i = 0; i < 3; ++i) {
+        frame[i] = kPlace[i];
+        frame[3 + i] = u[i];
+        frame[6 + i] = kAxis[i];
+    }
+    cont_def* contour = create_cont_def(2600, 1, &sol, frame);
+    prswp* record = create_prswp(2600, info, contour, kPlace, kAxis, 0.0, "0", k.length, "angle");
+    free_cont_dom(&dom);
+    free_cont_sol(&sol);
+    free_cont_def(&contour);
+    return record;
+}
+
+// The pipe's ppipe: the straight run as a string, and for the bent pipe the
+// quarter circle as an arc; radius k.v1, solid.
+ppipe* pipe_record(gco_block* block, const Kind& k, const feature_info* info) {
+    std::vector<int32_t> ids;
+    const double end[3] = {kPlace[0] + k.length * kAxis[0], kPlace[1] + k.length * kAxis[1],
+                           kPlace[2] + k.length * kAxis[2]};
+    ids.push_back(append_test_entity(
+        block, GCO_STRING, create_string(302, kPlace[0], kPlace[1], kPlace[2], end[0], end[1], end[2], 304)));
+    if (is_kind(k, "pipe_bent")) {
+        double u[3], v[3], centre[3], x[3];
+        contour_axes(u, v);
+        for (int i = 0; i < 3; ++i) {
+            centre[i] = end[i] + k.v2 * u[i];
+            x[i] = -u[i];
+        }
+        gco_conic* arc = nullptr;
+        arc_in_frame(centre, x, kAxis, k.v2, 0.0, kPi / 2, &arc);
+        ids.push_back(append_test_entity(block, GCO_CONIC, arc));
+    }
+    return create_ppipe(2600, info, static_cast<int>(ids.size()), ids.data(), k.v1, "5", 0.0, "0", kDeflection);
 }
 
 // Appends the model's pcurve of the line from corner a to corner b of the
@@ -228,6 +376,10 @@ struct OurModel {
         psol* solid = create_psol(2600, k.subtype);
         if (k.subtype == PSOL_LINEAR_SWEEP) {
             solid->prim.record = prism_record(&block, k, info);
+        } else if (k.subtype == PSOL_ROTATIONAL_SWEEP) {
+            solid->prim.record = sweep_record(&block, k, info);
+        } else if (k.subtype == PSOL_PIPE) {
+            solid->prim.record = pipe_record(&block, k, info);
         } else if (k.subtype == PSOL_BOX) {
             // The box along Open CASCADE's frame: x across, y = axis x across, z the axis.
             const double* x = kAcross;
