@@ -596,15 +596,15 @@ private:
 
     bool caps() {
         // The lines that close an open profile's caps, in the contour plane.
-        double X0[3], Xn[3];
-        for (int j = 0; j < 3; ++j) {
-            X0[j] = g_.s0 ? g_.foot[0][j] : g_.point(0)[j];
-            Xn[j] = g_.s1 ? g_.foot[1][j] : g_.point(g_.n)[j];
-        }
         gco_string* lead = nullptr;
         gco_string* second = nullptr;
         gco_string* closing = nullptr;
         if (!g_.closed) {
+            double X0[3], Xn[3];
+            for (int j = 0; j < 3; ++j) {
+                X0[j] = g_.s0 ? g_.foot[0][j] : g_.point(0)[j];
+                Xn[j] = g_.s1 ? g_.foot[1][j] : g_.point(g_.n)[j];
+            }
             const double lead_pts[6] = {g_.foot[0][0],  g_.foot[0][1],  g_.foot[0][2],
                                         g_.point(0)[0], g_.point(0)[1], g_.point(0)[2]};
             const double second_pts[6] = {g_.point(g_.n)[0], g_.point(g_.n)[1], g_.point(g_.n)[2],
