@@ -220,16 +220,19 @@ struct Layout {
         if (angle == 0) return g.base + g.q + i;
         return g.base + g.q + g.n + 1 + (angle - 1) * g.m + circle_index(i);
     }
-    // Faces on either side of point i within a piece.
+    // Faces on either side of point i within a piece. An open profile's
+    // piece lists its faces as [start disc or sector], the profile curves,
+    // [end disc or sector], so curve i has position s0 + i; a full turn has
+    // its two discs in the first piece only.
     int32_t face_before(int32_t piece, int32_t i) const {
         if (g.closed) return member_face(piece, (i + g.n - 1) % g.n);
         if (!g.partial && i == 0) return face_of(0, 0);
-        return face_of(piece, member(i) - (g.partial ? 1 : 0) - (!g.partial ? 1 - g.s0 : 0));
+        return face_of(piece, g.s0 + i - 1);
     }
     int32_t face_after(int32_t piece, int32_t i) const {
         if (g.closed) return member_face(piece, i % g.n);
         if (!g.partial && i == g.n) return face_of(0, g.s0 + g.n);
-        return face_of(piece, g.partial ? member(i) : g.s0 + i);
+        return face_of(piece, g.s0 + i);
     }
 };
 

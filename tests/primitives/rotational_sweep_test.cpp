@@ -310,6 +310,7 @@ TEST_F(RotationalSweep, RefusesWhatItCannotSweep) {
          [](RswModel& m) {
              return m.sweep({{m.line(2, 1, 4, 1), m.line(4, 1.5, 3, 3), m.line(3, 3, 2, 1)}}, true, 0, kPi);
          }},
+        {"no solution", "contour has no solution", [](RswModel& m) { return m.sweep({}, true, 0, kPi); }},
         {"two domains", "2 domains",
          [](RswModel& m) {
              return m.sweep({m.polyline({{2, 1}, {4, 1}, {3, 3}}, true)}, true, 0, kPi, 2);
