@@ -370,6 +370,22 @@ TEST_F(RotationalSweep, ClockwiseProfileFacesOut) {
         }
 }
 
+// A half circle with both ends on the axis takes its side from its middle:
+// a full turn gives a sphere of two poles in 11 slots.
+TEST_F(RotationalSweep, HalfCircleWithBothEndsOnTheAxisGivesASphere) {
+    for (double range : {2 * kPi, 0.5 * kPi}) {
+        SCOPED_TRACE(range);
+        RswModel m;
+        OwnedBlock b;
+        ASSERT_EQ(to_brep(m.model, m.sweep({{m.arc(0, 2, 2, -kPi / 2, kPi / 2)}}, false, 0.0, range), b), 0) << log();
+        EXPECT_EQ(b.count, range > 6 ? 11 : 15);
+        expect_sound_block(b, 10.0);
+        run_options.soltol = 0.01;
+        const MeshCheck mesh = rsw_mesh(b);
+        EXPECT_NEAR(mesh.volume, 16.0 / 3.0 * range, 0.01 * 8.0 * range);
+    }
+}
+
 // A circle of two half arcs turned a full turn: a torus of 29 slots whose
 // circles have the radii of their points.
 TEST_F(RotationalSweep, CircleOfTwoArcsGivesATorus) {
