@@ -1,7 +1,8 @@
 // One primitive of every kind the converters build (box, sphere, solid and
-// hollow cylinder, frustum, full cone, torus, prism, pyramid, projection),
-// placed off the axes, scalable, with its exact volume and area: the cases
-// that the closed-mesh checks of the converters and of the JT output share.
+// hollow cylinder, frustum, full cone, torus, prism, pyramid, projection,
+// rotational sweep), placed off the axes, scalable, with its exact volume and
+// area: the cases that the closed-mesh checks of the converters and of the JT
+// output share.
 #ifndef KW_TESTS_PRIMITIVES_PRIMITIVE_KINDS_H
 #define KW_TESTS_PRIMITIVES_PRIMITIVE_KINDS_H
 
@@ -117,6 +118,34 @@ inline int32_t projection(PrimitiveModel& m, double size) {
     return add_projection_primitive(m, face.face, f.n, target.data(), f.u, f.v);
 }
 
+// A rotational sweep of the 1 x 2 rectangle (strings) from 2 to 3 beside the
+// axis through the contour origin along v, over three quarters of a turn.
+inline int32_t rotational_sweep(PrimitiveModel& m, double size) {
+    const ContourFrame f(size);
+    const double xy[4][2] = {{2, 0}, {3, 0}, {3, 2}, {2, 2}};
+    int32_t ids[4];
+    for (int k = 0; k < 4; ++k) {
+        const ProjectionCorner a = f.at(xy[k][0] * size, xy[k][1] * size);
+        const ProjectionCorner b = f.at(xy[(k + 1) % 4][0] * size, xy[(k + 1) % 4][1] * size);
+        const double points[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+        ids[k] = append_test_entity(&m.block, GCO_STRING, create_string(303, points, 304));
+    }
+    const double values[4] = {0, 0, 0, 0};
+    const char* exprs[4] = {"0.0", "0.0", "0.0", "0.0"};
+    cont_dom* dom = create_cont_dom(2600, 4, ids, values, exprs);
+    cont_sol* sol = create_cont_sol(2600, 1, &dom, 1);
+    const double frame[9] = {f.o[0], f.o[1], f.o[2], f.u[0], f.u[1], f.u[2], f.v[0], f.v[1], f.v[2]};
+    cont_def* contour = create_cont_def(2600, 1, &sol, frame);
+    feature_info* info = create_feature_info(0);
+    prswp* record = create_prswp(2600, info, contour, f.o, f.v, 0.25, "0.25", 0.25 + 1.5 * kPi, "a2", 0.0, "0", 0.0,
+                                 "0");
+    free_feature_info(&info);
+    free_cont_def(&contour);
+    free_cont_sol(&sol);
+    free_cont_dom(&dom);
+    return m.add_psol(PSOL_ROTATIONAL_SWEEP, record);
+}
+
 inline const Kind kKinds[] = {
     {"Box",
      [](PrimitiveModel& m, double size) {
@@ -146,6 +175,7 @@ inline const Kind kKinds[] = {
     {"Prism", prism, 3.0, 4.0 + 9.0},
     {"Pyramid", pyramid, 4.0, 4.0 + 4.0 * std::sqrt(10.0)},
     {"Projection", projection, 6.0, 8.0 + 12.0},
+    {"RotationalSweep", rotational_sweep, 7.5 * kPi, 22.5 * kPi + 4.0},
 };
 
 }  // namespace primitive_kinds
