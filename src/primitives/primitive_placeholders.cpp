@@ -15,8 +15,6 @@ int rotational_sweep_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) {
     return not_built_yet("rotational_sweep_to_brep", count);
 }
 
-int pipe_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) { return not_built_yet("pipe_to_brep", count); }
-
 int close_primitive_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) {
     return not_built_yet("close_primitive_to_brep", count);
 }

@@ -1,5 +1,5 @@
 // One primitive of every kind the converters build (box, sphere, solid and
-// hollow cylinder, frustum, full cone, torus, prism, pyramid, projection),
+// hollow cylinder, frustum, full cone, torus, prism, pyramid, projection, pipe),
 // placed off the axes, scalable, with its exact volume and area: the cases
 // that the closed-mesh checks of the converters and of the JT output share.
 #ifndef KW_TESTS_PRIMITIVES_PRIMITIVE_KINDS_H
@@ -10,6 +10,8 @@
 
 #include "primitives/primitive_test_support.h"
 #include "gco/objects/contours.h"
+#include "gco/objects/curves.h"
+#include "geometry/arc_construction.h"
 #include "primitives/projection_test_faces.h"
 #include "support/test_constants.h"
 
@@ -117,6 +119,19 @@ inline int32_t projection(PrimitiveModel& m, double size) {
     return add_projection_primitive(m, face.face, f.n, target.data(), f.u, f.v);
 }
 
+// A pipe of radius 1 bent along a quarter circle of radius 3 in the slanted
+// contour frame.
+inline int32_t pipe_bend(PrimitiveModel& m, double size) {
+    const ContourFrame f(size);
+    gco_conic* arc = nullptr;
+    if (arc_in_frame(f.o, f.u, f.v, 3.0 * size, 0.2, 0.2 + kPi / 2, &arc) != 0) return -1;
+    const int32_t curve = append_test_entity(&m.block, GCO_CONIC, arc);
+    feature_info* info = create_feature_info(0);
+    ppipe* record = create_ppipe(2600, info, 1, &curve, 1.0 * size, "1", 0.0, "0", 0.01);
+    free_feature_info(&info);
+    return m.add_psol(PSOL_PIPE, record);
+}
+
 inline const Kind kKinds[] = {
     {"Box",
      [](PrimitiveModel& m, double size) {
@@ -146,6 +161,7 @@ inline const Kind kKinds[] = {
     {"Prism", prism, 3.0, 4.0 + 9.0},
     {"Pyramid", pyramid, 4.0, 4.0 + 4.0 * std::sqrt(10.0)},
     {"Projection", projection, 6.0, 8.0 + 12.0},
+    {"PipeBend", pipe_bend, 1.5 * kPi * kPi, 3.0 * kPi * kPi + 2.0 * kPi},
 };
 
 }  // namespace primitive_kinds
