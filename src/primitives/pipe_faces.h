@@ -13,7 +13,11 @@
 #ifndef KW_PRIMITIVES_PIPE_FACES_H
 #define KW_PRIMITIVES_PIPE_FACES_H
 
+#include <cstdint>
+#include <vector>
+
 struct gco_conic;
+struct gco_pcurve;
 struct gco_plane;
 struct gco_string;
 struct gco_srevolution;
@@ -49,5 +53,41 @@ int create_pipe_bend_srev(const gco_conic *arc, const gco_conic *section,
 // The plane of a conic: origin its centre in space, axes its frame's first
 // two axes, normal the third. Null when the plane cannot be made.
 gco_plane *create_conic_plane(const gco_conic *conic, gco_plane **plane);
+
+// How many chord pieces of height x each part of a centre-line pcurve needs.
+// The curve's range (its trims when trimmed, else its knot range; a B-spline
+// or Bezier form on its implied clamped knots) is walked span by span, each
+// span in four quarters; at each quarter's ends the allowed step is
+// sqrt(8 x / k), k the part of the second derivative across the curve (the
+// whole range where that step would be longer). counts[i] is the cumulative
+// number of pieces at params[i]; markers[i] is 0 where the counts were rounded
+// to whole numbers (the start, and the end of every span with a corner or of
+// a degree-1 curve), 1 elsewhere; *last is the last index. The curve needs
+// ceil(counts[*last] - 0.01) pieces. 0; -1 at a point of (near) zero speed, for
+// a curve without poles or knots, or for a tolerance that is not positive.
+int plan_pipe_centre_line_pieces(const gco_pcurve *curve, double x,
+                                 std::vector<double> *counts,
+                                 std::vector<double> *params,
+                                 std::vector<int> *markers, int32_t *last);
+
+// The b + 1 parameters of b pieces from a plan: the first and last planned
+// parameters at the ends, and between them the parameters at the whole counts
+// 1 .. b - 1, interpolated linearly between the planned entries that enclose
+// them.
+void interpolate_piece_parameters(int32_t last,
+                                  const std::vector<double> &counts,
+                                  const std::vector<double> &params, int32_t b,
+                                  std::vector<double> *out);
+
+// A 3D rational arc from angle a to b of radius r about C in the plane of the
+// unit axes X and Y: n = 1 + trunc((b - a - 0.1) / (pi / 3)) spans (at most
+// three) of s = (b - a) / n, degree 2, pole k at the angle a + k s / 2 with
+// weight 1 (even k) or cos(s / 2) (odd k), the poles relative to the origin
+// C; knots 0, 0, s, s, ..., n s, n s; rational 1, iges_type 2. Also put in
+// *out; null when a > b, more than half a turn and a little is asked, or a
+// value is not finite.
+gco_pcurve *create_arc_nurbs_pcurve(double a, double b, double r,
+                                    const double C[3], const double X[3],
+                                    const double Y[3], gco_pcurve **out);
 
 #endif
