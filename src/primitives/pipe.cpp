@@ -61,562 +61,473 @@ const double kPi = 4.0 * std::atan(1.0);
 
 // One centre-line curve of the exact route.
 struct PipeCurve {
-  int32_t id = 0;
-  gco_string *string = nullptr; // a straight string of two points, or
-  gco_conic *arc = nullptr;     // a circular arc
-  double centre[3] = {0, 0, 0}; // an arc's centre in space, its normal and
-  double normal[3] = {0, 0, 1}; // its angle range end - start
-  double sweep = 0.0;
+    int32_t id = 0;
+    gco_string* string = nullptr;  // a straight string of two points, or
+    gco_conic* arc = nullptr;      // a circular arc
+    double centre[3] = {0, 0, 0};  // an arc's centre in space, its normal and
+    double normal[3] = {0, 0, 1};  // its angle range end - start
+    double sweep = 0.0;
 };
 
 // A section of the pipe: its centre and unit axes.
 struct PipeSection {
-  double c[3], u[3], v[3];
+    double c[3], u[3], v[3];
 };
 
 struct ExactPipe {
-  int32_t n = 0, m = 1;
-  double radii[2] = {0, 0};
-  std::vector<PipeCurve> curves;
-  std::vector<PipeSection> sections; // n + 1
+    int32_t n = 0, m = 1;
+    double radii[2] = {0, 0};
+    std::vector<PipeCurve> curves;
+    std::vector<PipeSection> sections;  // n + 1
 
-  int32_t count() const {
-    return 4 * n * m + 5 + 2 * m * (4 * n + 2) + m * (2 * n + 2);
-  }
-  int32_t face(int32_t w, int32_t k, int32_t h) const {
-    return 4 * (n * w + k) + 4 + 2 * h;
-  }
-  int32_t end_plane() const { return 4 * n * m + 3; }
-  int32_t end_cap() const { return 4 * n * m + 4; }
-  int32_t first_edge() const { return 4 * n * m + 5; }
-  int32_t edge(int32_t w) const { return first_edge() + (4 * n + 2) * w; }
-  int32_t curve_of(int32_t edge_id) const { return edge_id + m * (4 * n + 2); }
-  int32_t vertex(int32_t w) const {
-    return first_edge() + 2 * m * (4 * n + 2) + (2 * n + 2) * w;
-  }
+    int32_t count() const { return 4 * n * m + 5 + 2 * m * (4 * n + 2) + m * (2 * n + 2); }
+    int32_t face(int32_t w, int32_t k, int32_t h) const { return 4 * (n * w + k) + 4 + 2 * h; }
+    int32_t end_plane() const { return 4 * n * m + 3; }
+    int32_t end_cap() const { return 4 * n * m + 4; }
+    int32_t first_edge() const { return 4 * n * m + 5; }
+    int32_t edge(int32_t w) const { return first_edge() + (4 * n + 2) * w; }
+    int32_t curve_of(int32_t edge_id) const { return edge_id + m * (4 * n + 2); }
+    int32_t vertex(int32_t w) const { return first_edge() + 2 * m * (4 * n + 2) + (2 * n + 2) * w; }
 };
 
-double dot3(const double a[3], const double b[3]) {
-  return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void free_pipe_plane(gco_plane** plane) {
+    void* object = *plane;
+    free_plain_object(&object);
+    *plane = nullptr;
 }
 
-void free_pipe_plane(gco_plane **plane) {
-  void *object = *plane;
-  free_plain_object(&object);
-  *plane = nullptr;
-}
-
-bool finite3(const double p[3]) {
-  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
-}
+bool finite3(const double p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 double distance3(const double a[3], const double b[3]) {
-  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) +
-                   (a[1] - b[1]) * (a[1] - b[1]) +
-                   (a[2] - b[2]) * (a[2] - b[2]));
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
 // p turned by angle about the unit axis n (through the origin).
-void turn_about(const double p[3], const double n[3], double angle,
-                double out[3]) {
-  const double c = std::cos(angle), s = std::sin(angle);
-  double nxp[3];
-  cross_product(n, p, nxp);
-  const double d = dot3(n, p);
-  for (int i = 0; i < 3; ++i)
-    out[i] = p[i] * c + nxp[i] * s + n[i] * d * (1.0 - c);
+void turn_about(const double p[3], const double n[3], double angle, double out[3]) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    double nxp[3];
+    cross_product(n, p, nxp);
+    const double d = dot3(n, p);
+    for (int i = 0; i < 3; ++i) out[i] = p[i] * c + nxp[i] * s + n[i] * d * (1.0 - c);
 }
 
 // The point of an arc at its angle t.
-void arc_point(const gco_conic *arc, double t, double out[3]) {
-  const double local[3] = {arc->vertex.x + arc->hmajor * std::cos(t),
-                           arc->vertex.y + arc->hmajor * std::sin(t),
-                           arc->vertex.z};
-  matrix_times_vector3(local, &arc->orient[0][0], out, nullptr, nullptr,
-                       nullptr);
+void arc_point(const gco_conic* arc, double t, double out[3]) {
+    const double local[3] = {arc->vertex.x + arc->hmajor * std::cos(t), arc->vertex.y + arc->hmajor * std::sin(t),
+                             arc->vertex.z};
+    matrix_times_vector3(local, &arc->orient[0][0], out, nullptr, nullptr, nullptr);
 }
 
 // Whether the centre line takes the exact route: one string, or arcs only.
-bool exact_centre_line(const ppipe &record, gco_data *model) {
-  if (record.curve_count == 1 &&
-      slot_entity_type(model, record.curves[0]) == GCO_STRING)
+bool exact_centre_line(const ppipe& record, gco_data* model) {
+    if (record.curve_count == 1 && slot_entity_type(model, record.curves[0]) == GCO_STRING) return true;
+    for (int32_t k = 0; k < record.curve_count; ++k)
+        if (slot_entity_type(model, record.curves[k]) != GCO_CONIC) return false;
     return true;
-  for (int32_t k = 0; k < record.curve_count; ++k)
-    if (slot_entity_type(model, record.curves[k]) != GCO_CONIC)
-      return false;
-  return true;
 }
 
 // The curves of the exact route, checked: a string of one straight segment, or
 // a circular arc of a positive radius over an angle range up to a full turn;
 // each curve starting where the one before it ends.
-int read_exact_curves(const ppipe &record, gco_data *model, ExactPipe *pipe) {
-  pipe->n = record.curve_count;
-  pipe->curves.resize(static_cast<size_t>(pipe->n));
-  double previous_end[3] = {0, 0, 0};
-  for (int32_t k = 0; k < pipe->n; ++k) {
-    PipeCurve &c = pipe->curves[static_cast<size_t>(k)];
-    c.id = record.curves[k];
-    double start[3], end[3];
-    if (slot_entity_type(model, c.id) == GCO_STRING) {
-      c.string = static_cast<gco_string *>(model[c.id].entity);
-      if (c.string->num_sections != 1 ||
-          c.string->sections[0].num_points != 2 ||
-          !finite3(c.string->sections[0].points) ||
-          !finite3(c.string->sections[0].points + 3)) {
-        log_error(
-            "Error - pipe centre line string %d is not one straight segment\n",
-            c.id);
-        return -1;
-      }
-      for (int i = 0; i < 3; ++i) {
-        start[i] = c.string->sections[0].points[i];
-        end[i] = c.string->sections[0].points[3 + i];
-      }
-    } else {
-      c.arc = static_cast<gco_conic *>(model[c.id].entity);
-      if (c.arc->type != 'a') {
-        log_error("Error - pipe centre line conic %d is not a circular arc "
-                  "(kind %c)\n",
-                  c.id, c.arc->type ? c.arc->type : '?');
-        return -1;
-      }
-      c.sweep = c.arc->end_angle - c.arc->start_angle;
-      const double vertex[3] = {c.arc->vertex.x, c.arc->vertex.y,
-                                c.arc->vertex.z};
-      matrix_times_vector3(vertex, &c.arc->orient[0][0], c.centre, nullptr,
-                           nullptr, c.normal);
-      if (!std::isfinite(c.sweep) || !(c.sweep > 0.0) ||
-          c.sweep > 2.0 * kPi + 1e-9 || !std::isfinite(c.arc->hmajor) ||
-          !finite3(c.centre) || normalise_vector(c.normal) != 0) {
-        log_error("Error in evaluating pipe centre line points\n");
-        return -1;
-      }
-      arc_point(c.arc, c.arc->start_angle, start);
-      arc_point(c.arc, c.arc->end_angle, end);
-    }
-    // A centre line with a gap would leave the solid open.
-    if (k > 0 && distance3(start, previous_end) >
-                     1e-6 * (1.0 + distance3(start, pipe->curves[0].centre))) {
-      log_error("Error - pipe centre line curve %d does not start where the "
+int read_exact_curves(const ppipe& record, gco_data* model, ExactPipe* pipe) {
+    pipe->n = record.curve_count;
+    pipe->curves.resize(static_cast<size_t>(pipe->n));
+    double previous_end[3] = {0, 0, 0};
+    for (int32_t k = 0; k < pipe->n; ++k) {
+        PipeCurve& c = pipe->curves[static_cast<size_t>(k)];
+        c.id = record.curves[k];
+        double start[3], end[3];
+        if (slot_entity_type(model, c.id) == GCO_STRING) {
+            c.string = static_cast<gco_string*>(model[c.id].entity);
+            if (c.string->num_sections != 1 || c.string->sections[0].num_points != 2 ||
+                !finite3(c.string->sections[0].points) || !finite3(c.string->sections[0].points + 3)) {
+                log_error("Error - pipe centre line string %d is not one straight segment\n", c.id);
+                return -1;
+            }
+            for (int i = 0; i < 3; ++i) {
+                start[i] = c.string->sections[0].points[i];
+                end[i] = c.string->sections[0].points[3 + i];
+            }
+        } else {
+            c.arc = static_cast<gco_conic*>(model[c.id].entity);
+            if (c.arc->type != 'a') {
+                log_error(
+                    "Error - pipe centre line conic %d is not a circular arc "
+                    "(kind %c)\n",
+                    c.id, c.arc->type ? c.arc->type : '?');
+                return -1;
+            }
+            c.sweep = c.arc->end_angle - c.arc->start_angle;
+            const double vertex[3] = {c.arc->vertex.x, c.arc->vertex.y, c.arc->vertex.z};
+            matrix_times_vector3(vertex, &c.arc->orient[0][0], c.centre, nullptr, nullptr, c.normal);
+            if (!std::isfinite(c.sweep) || !(c.sweep > 0.0) || c.sweep > 2.0 * kPi + 1e-9 ||
+                !std::isfinite(c.arc->hmajor) || !finite3(c.centre) || normalise_vector(c.normal) != 0) {
+                log_error("Error in evaluating pipe centre line points\n");
+                return -1;
+            }
+            arc_point(c.arc, c.arc->start_angle, start);
+            arc_point(c.arc, c.arc->end_angle, end);
+        }
+        // A centre line with a gap would leave the solid open.
+        if (k > 0 && distance3(start, previous_end) > 1e-6 * (1.0 + distance3(start, pipe->curves[0].centre))) {
+            log_error(
+                "Error - pipe centre line curve %d does not start where the "
                 "one before it ends\n",
                 c.id);
-      return -1;
+            return -1;
+        }
+        for (int i = 0; i < 3; ++i) previous_end[i] = end[i];
     }
-    for (int i = 0; i < 3; ++i)
-      previous_end[i] = end[i];
-  }
-  return 0;
+    return 0;
 }
 
 // The sections at the start and at the end of every curve.
-int plan_exact_sections(ExactPipe *pipe) {
-  pipe->sections.resize(static_cast<size_t>(pipe->n) + 1);
-  PipeSection &s0 = pipe->sections[0];
-  const PipeCurve &first = pipe->curves[0];
-  double tangent[3];
-  if (first.string) {
-    const double *p = first.string->sections[0].points;
-    for (int i = 0; i < 3; ++i) {
-      s0.c[i] = p[i];
-      tangent[i] = p[3 + i] - p[i];
+int plan_exact_sections(ExactPipe* pipe) {
+    pipe->sections.resize(static_cast<size_t>(pipe->n) + 1);
+    PipeSection& s0 = pipe->sections[0];
+    const PipeCurve& first = pipe->curves[0];
+    double tangent[3];
+    if (first.string) {
+        const double* p = first.string->sections[0].points;
+        for (int i = 0; i < 3; ++i) {
+            s0.c[i] = p[i];
+            tangent[i] = p[3 + i] - p[i];
+        }
+        // The start plane's axes as the section builder makes them.
+        const double start[6] = {s0.c[0], s0.c[1], s0.c[2], tangent[0], tangent[1], tangent[2]};
+        gco_plane* plane = nullptr;
+        gco_conic* halves[2] = {nullptr, nullptr};
+        if (create_pipe_start_plane(start, 1.0, s0.u, &plane, halves) != 0) {
+            log_error("Error in calculating pipe starting plane\n");
+            return -1;
+        }
+        for (int i = 0; i < 3; ++i) {
+            s0.v[i] = plane->vvec[i];
+        }
+        free_pipe_plane(&plane);
+        free_conic(&halves[0]);
+        free_conic(&halves[1]);
+    } else {
+        const gco_conic* arc = first.arc;
+        arc_point(arc, arc->start_angle, s0.c);
+        double x[3], y[3];
+        matrix_times_vector3(&arc->vertex.x, &arc->orient[0][0], nullptr, x, y, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            tangent[i] = -std::sin(arc->start_angle) * x[i] + std::cos(arc->start_angle) * y[i];
+            s0.u[i] = first.centre[i] - s0.c[i];
+        }
+        // An arc that starts at its centre has no section frame.
+        if (dot3(s0.u, s0.u) < 1e-10 || normalise_vector(s0.u) != 0 ||
+            unit_cross_product(tangent, s0.u, s0.v, 0.001) != 0) {
+            log_error("Error in calculating pipe starting plane\n");
+            return -1;
+        }
     }
-    // The start plane's axes as the section builder makes them.
-    const double start[6] = {s0.c[0],    s0.c[1],    s0.c[2],
-                             tangent[0], tangent[1], tangent[2]};
-    gco_plane *plane = nullptr;
-    gco_conic *halves[2] = {nullptr, nullptr};
-    if (create_pipe_start_plane(start, 1.0, s0.u, &plane, halves) != 0) {
-      log_error("Error in calculating pipe starting plane\n");
-      return -1;
+    for (int32_t k = 0; k < pipe->n; ++k) {
+        const PipeCurve& c = pipe->curves[static_cast<size_t>(k)];
+        const PipeSection& a = pipe->sections[static_cast<size_t>(k)];
+        PipeSection& b = pipe->sections[static_cast<size_t>(k) + 1];
+        if (c.string) {
+            for (int i = 0; i < 3; ++i) {
+                b.c[i] = c.string->sections[0].points[3 + i];
+                b.u[i] = a.u[i];
+                b.v[i] = a.v[i];
+            }
+            continue;
+        }
+        double rel[3];
+        for (int i = 0; i < 3; ++i) rel[i] = a.c[i] - c.centre[i];
+        turn_about(rel, c.normal, c.sweep, b.c);
+        for (int i = 0; i < 3; ++i) b.c[i] += c.centre[i];
+        turn_about(a.u, c.normal, c.sweep, b.u);
+        turn_about(a.v, c.normal, c.sweep, b.v);
     }
-    for (int i = 0; i < 3; ++i) {
-      s0.v[i] = plane->vvec[i];
-    }
-    free_pipe_plane(&plane);
-    free_conic(&halves[0]);
-    free_conic(&halves[1]);
-  } else {
-    const gco_conic *arc = first.arc;
-    arc_point(arc, arc->start_angle, s0.c);
-    double x[3], y[3];
-    matrix_times_vector3(&arc->vertex.x, &arc->orient[0][0], nullptr, x, y,
-                         nullptr);
-    for (int i = 0; i < 3; ++i) {
-      tangent[i] = -std::sin(arc->start_angle) * x[i] +
-                   std::cos(arc->start_angle) * y[i];
-      s0.u[i] = first.centre[i] - s0.c[i];
-    }
-    // An arc that starts at its centre has no section frame.
-    if (dot3(s0.u, s0.u) < 1e-10 || normalise_vector(s0.u) != 0 ||
-        unit_cross_product(tangent, s0.u, s0.v, 0.001) != 0) {
-      log_error("Error in calculating pipe starting plane\n");
-      return -1;
-    }
-  }
-  for (int32_t k = 0; k < pipe->n; ++k) {
-    const PipeCurve &c = pipe->curves[static_cast<size_t>(k)];
-    const PipeSection &a = pipe->sections[static_cast<size_t>(k)];
-    PipeSection &b = pipe->sections[static_cast<size_t>(k) + 1];
-    if (c.string) {
-      for (int i = 0; i < 3; ++i) {
-        b.c[i] = c.string->sections[0].points[3 + i];
-        b.u[i] = a.u[i];
-        b.v[i] = a.v[i];
-      }
-      continue;
-    }
-    double rel[3];
-    for (int i = 0; i < 3; ++i)
-      rel[i] = a.c[i] - c.centre[i];
-    turn_about(rel, c.normal, c.sweep, b.c);
-    for (int i = 0; i < 3; ++i)
-      b.c[i] += c.centre[i];
-    turn_about(a.u, c.normal, c.sweep, b.u);
-    turn_about(a.v, c.normal, c.sweep, b.v);
-  }
-  return 0;
+    return 0;
 }
 
 // The section point of section s at angle 0 (side +1) or pi (side -1).
-void section_point(const PipeSection &s, double r, double side, double out[3]) {
-  for (int i = 0; i < 3; ++i)
-    out[i] = s.c[i] + side * r * s.u[i];
+void section_point(const PipeSection& s, double r, double side, double out[3]) {
+    for (int i = 0; i < 3; ++i) out[i] = s.c[i] + side * r * s.u[i];
 }
 
 // A cap: the plane of section s in slot surface_id and its face in the next,
 // one loop of the two half circles per wall (the inner wall's clockwise).
-bool put_pipe_end_face(const ExactPipe &pipe, const PipeSection &s,
-                       int32_t sense, int32_t surface_id, const int32_t *edges,
-                       gco_data *block, int32_t count) {
-  double normal[3];
-  cross_product(s.u, s.v, normal);
-  gco_plane *plane = create_plane(2500, normal[0], normal[1], normal[2],
-                                  -dot3(normal, s.c), s.c, s.u, s.v);
-  int32_t nedges[2] = {2, 2}, senses[4];
-  gco_pcurve *curves[4] = {nullptr, nullptr, nullptr, nullptr};
-  for (int32_t w = 0; w < pipe.m; ++w)
-    for (int h = 0; h < 2; ++h) {
-      gco_pcurve *c = make_uv_half_circle(pipe.radii[w], h);
-      if (c && w == 1)
-        reverse_pcurve(&c);
-      curves[2 * w + h] = c;
-      senses[2 * w + h] = w == 0 ? 1 : -1;
-    }
-  gco_face *face = make_builder_face(0, surface_id, sense, pipe.m, nedges,
-                                     edges, senses, curves);
-  gco_plane *made_plane = nullptr;
-  gco_face *made_face = nullptr;
-  const int status = hand_out_plane_face(plane, face, &made_plane, &made_face);
-  return put_built_face(block, count, surface_id, status, GCO_PLANE, made_plane,
-                        made_face);
+bool put_pipe_end_face(const ExactPipe& pipe, const PipeSection& s, int32_t sense, int32_t surface_id,
+                       const int32_t* edges, gco_data* block, int32_t count) {
+    double normal[3];
+    cross_product(s.u, s.v, normal);
+    gco_plane* plane = create_plane(2500, normal[0], normal[1], normal[2], -dot3(normal, s.c), s.c, s.u, s.v);
+    int32_t nedges[2] = {2, 2}, senses[4];
+    gco_pcurve* curves[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int32_t w = 0; w < pipe.m; ++w)
+        for (int h = 0; h < 2; ++h) {
+            gco_pcurve* c = make_uv_half_circle(pipe.radii[w], h);
+            if (c && w == 1) reverse_pcurve(&c);
+            curves[2 * w + h] = c;
+            senses[2 * w + h] = w == 0 ? 1 : -1;
+        }
+    gco_face* face = make_builder_face(0, surface_id, sense, pipe.m, nedges, edges, senses, curves);
+    gco_plane* made_plane = nullptr;
+    gco_face* made_face = nullptr;
+    const int status = hand_out_plane_face(plane, face, &made_plane, &made_face);
+    return put_built_face(block, count, surface_id, status, GCO_PLANE, made_plane, made_face);
 }
 
 // A side face over the surface's parameter rectangle, with its four edges.
-bool put_pipe_side_face(gco_srevolution *surface, int32_t surface_id,
-                        const int32_t edges[4], int32_t sense, gco_data *block,
-                        int32_t count) {
-  if (!surface)
-    return false;
-  double range[4];
-  srevolution_range(surface, range);
-  gco_pcurve *curves[4] = {nullptr, nullptr, nullptr, nullptr};
-  const int32_t nedges[1] = {4}, senses[4] = {1, 1, -1, -1};
-  gco_face *face =
-      make_uv_rectangle(range[0], range[1], range[2], range[3], curves) == 0
-          ? make_builder_face(0, surface_id, sense, 1, nedges, edges, senses,
-                              curves)
-          : nullptr;
-  if (!face) {
+bool put_pipe_side_face(gco_srevolution* surface, int32_t surface_id, const int32_t edges[4], int32_t sense,
+                        gco_data* block, int32_t count) {
+    if (!surface) return false;
+    double range[4];
+    srevolution_range(surface, range);
+    gco_pcurve* curves[4] = {nullptr, nullptr, nullptr, nullptr};
+    const int32_t nedges[1] = {4}, senses[4] = {1, 1, -1, -1};
+    gco_face* face = make_uv_rectangle(range[0], range[1], range[2], range[3], curves) == 0
+                         ? make_builder_face(0, surface_id, sense, 1, nedges, edges, senses, curves)
+                         : nullptr;
+    if (!face) {
+        free_srevolution(&surface);
+        return false;
+    }
+    if (put_built_face(block, count, surface_id, 0, GCO_SREVOLUTION, surface, face)) return true;
     free_srevolution(&surface);
+    free_face(&face);
     return false;
-  }
-  if (put_built_face(block, count, surface_id, 0, GCO_SREVOLUTION, surface,
-                     face))
-    return true;
-  free_srevolution(&surface);
-  free_face(&face);
-  return false;
 }
 
 // The seam of curve c from section a at the side (+1 angle 0, -1 angle pi).
-bool put_pipe_seam(const PipeCurve &c, const PipeSection &a,
-                   const PipeSection &b, double r, double side, int32_t slot,
-                   gco_data *block, int32_t count) {
-  double p[3], q[3];
-  section_point(a, r, side, p);
-  if (c.string) {
-    section_point(b, r, side, q);
-    return put_block_line(block, count, slot, p, q) == 0;
-  }
-  // The circle that the section point traces about the arc's axis.
-  double rel[3], foot[3], x[3], y[3];
-  for (int i = 0; i < 3; ++i)
-    rel[i] = p[i] - c.centre[i];
-  const double along = dot3(rel, c.normal);
-  for (int i = 0; i < 3; ++i) {
-    foot[i] = c.centre[i] + along * c.normal[i];
-    x[i] = p[i] - foot[i];
-  }
-  const double rho = std::sqrt(dot3(x, x));
-  if (!(rho > 1e-8) || normalise_vector(x) != 0)
-    return false;
-  cross_product(c.normal, x, y);
-  return put_block_arc(block, count, slot, foot, x, y, rho, 0.0, c.sweep) == 0;
+bool put_pipe_seam(const PipeCurve& c, const PipeSection& a, const PipeSection& b, double r, double side, int32_t slot,
+                   gco_data* block, int32_t count) {
+    double p[3], q[3];
+    section_point(a, r, side, p);
+    if (c.string) {
+        section_point(b, r, side, q);
+        return put_block_line(block, count, slot, p, q) == 0;
+    }
+    // The circle that the section point traces about the arc's axis.
+    double rel[3], foot[3], x[3], y[3];
+    for (int i = 0; i < 3; ++i) rel[i] = p[i] - c.centre[i];
+    const double along = dot3(rel, c.normal);
+    for (int i = 0; i < 3; ++i) {
+        foot[i] = c.centre[i] + along * c.normal[i];
+        x[i] = p[i] - foot[i];
+    }
+    const double rho = std::sqrt(dot3(x, x));
+    if (!(rho > 1e-8) || normalise_vector(x) != 0) return false;
+    cross_product(c.normal, x, y);
+    return put_block_arc(block, count, slot, foot, x, y, rho, 0.0, c.sweep) == 0;
 }
 
 // The faces, edges, curves and vertices of wall w.
-bool build_exact_wall(const ExactPipe &pipe, int32_t w, gco_data *block,
-                      int32_t count) {
-  const int32_t n = pipe.n, B = pipe.edge(w), W = pipe.vertex(w);
-  const double r = pipe.radii[w];
-  const PipeSection &first = pipe.sections[0];
-  if (put_block_arc(block, count, pipe.curve_of(B), first.c, first.u, first.v,
-                    r, 0.0, kPi) != 0 ||
-      put_block_arc(block, count, pipe.curve_of(B + 1), first.c, first.u,
-                    first.v, r, kPi, 2.0 * kPi) != 0)
-    return false;
-  for (int32_t k = 0; k < n; ++k) {
-    const PipeCurve &c = pipe.curves[static_cast<size_t>(k)];
-    const PipeSection &a = pipe.sections[static_cast<size_t>(k)];
-    const PipeSection &b = pipe.sections[static_cast<size_t>(k) + 1];
-    for (int32_t h = 0; h < 2; ++h) {
-      gco_srevolution *surface = nullptr;
-      int32_t edges[4];
-      int32_t sense;
-      if (c.string) {
-        if (create_pipe_straight_srev(c.string, a.u, r, h * kPi, (h + 1) * kPi,
-                                      &surface) != 0)
-          surface = nullptr;
-        const int32_t seam = B + 4 * k + 2 + h, other = B + 4 * k + 3 - h;
-        edges[0] = seam;
-        edges[1] = B + 4 * k + 4 + h;
-        edges[2] = other;
-        edges[3] = B + 4 * k + h;
-        sense = w == 0 ? -1 : 1;
-      } else {
-        gco_plane *plane = nullptr;
-        gco_conic *halves[2] = {nullptr, nullptr};
-        if (create_pipe_section_plane(a.c, r, a.u, a.v, &plane, halves) == 0) {
-          if (create_pipe_bend_srev(c.arc, halves[h], &surface) != 0)
-            surface = nullptr;
-          free_pipe_plane(&plane);
-          free_conic(&halves[0]);
-          free_conic(&halves[1]);
-        }
-        edges[0] = B + 4 * k + h;
-        edges[1] = B + 4 * k + 3 - h;
-        edges[2] = B + 4 * k + 4 + h;
-        edges[3] = B + 4 * k + 2 + h;
-        sense = w == 0 ? 1 : -1;
-      }
-      const int32_t f = pipe.face(w, k, h);
-      if (!put_pipe_side_face(surface, f - 1, edges, sense, block, count)) {
-        log_error("Error in generation of pipe surfaces\n");
+bool build_exact_wall(const ExactPipe& pipe, int32_t w, gco_data* block, int32_t count) {
+    const int32_t n = pipe.n, B = pipe.edge(w), W = pipe.vertex(w);
+    const double r = pipe.radii[w];
+    const PipeSection& first = pipe.sections[0];
+    if (put_block_arc(block, count, pipe.curve_of(B), first.c, first.u, first.v, r, 0.0, kPi) != 0 ||
+        put_block_arc(block, count, pipe.curve_of(B + 1), first.c, first.u, first.v, r, kPi, 2.0 * kPi) != 0)
         return false;
-      }
-    }
-    // Seams from section k to k + 1, and the halves of section k + 1.
-    if (!put_pipe_seam(c, a, b, r, 1.0, pipe.curve_of(B + 4 * k + 2), block,
-                       count) ||
-        !put_pipe_seam(c, a, b, r, -1.0, pipe.curve_of(B + 4 * k + 3), block,
-                       count) ||
-        put_block_arc(block, count, pipe.curve_of(B + 4 * k + 4), b.c, b.u, b.v,
-                      r, 0.0, kPi) != 0 ||
-        put_block_arc(block, count, pipe.curve_of(B + 4 * k + 5), b.c, b.u, b.v,
-                      r, kPi, 2.0 * kPi) != 0) {
-      log_error("Error in generation of pipe surfaces\n");
-      return false;
-    }
-  }
-  // Edges: the start section, then per curve its seams and its end section.
-  const int32_t start_cap = 2, end_cap = pipe.end_cap();
-  for (int32_t h = 0; h < 2; ++h) {
-    if (put_block_edge(block, count, B + h, pipe.curve_of(B + h), start_cap,
-                       pipe.face(w, 0, h), W + h, W + 1 - h) != 0)
-      return false;
     for (int32_t k = 0; k < n; ++k) {
-      const int32_t seam = B + 4 * k + 2 + h;
-      if (put_block_edge(block, count, seam, pipe.curve_of(seam),
-                         pipe.face(w, k, 0), pipe.face(w, k, 1), W + 2 * k + h,
-                         W + 2 * k + 2 + h) != 0)
-        return false;
-      const int32_t section = B + 4 * k + 4 + h;
-      const int32_t next = k + 1 < n ? pipe.face(w, k + 1, h) : end_cap;
-      const int32_t face0 = k + 1 < n ? pipe.face(w, k, h) : end_cap;
-      const int32_t face1 = k + 1 < n ? next : pipe.face(w, k, h);
-      if (put_block_edge(block, count, section, pipe.curve_of(section), face0,
-                         face1, W + 2 * k + 2 + h, W + 2 * k + 3 - h) != 0)
-        return false;
+        const PipeCurve& c = pipe.curves[static_cast<size_t>(k)];
+        const PipeSection& a = pipe.sections[static_cast<size_t>(k)];
+        const PipeSection& b = pipe.sections[static_cast<size_t>(k) + 1];
+        for (int32_t h = 0; h < 2; ++h) {
+            gco_srevolution* surface = nullptr;
+            int32_t edges[4];
+            int32_t sense;
+            if (c.string) {
+                if (create_pipe_straight_srev(c.string, a.u, r, h * kPi, (h + 1) * kPi, &surface) != 0)
+                    surface = nullptr;
+                const int32_t seam = B + 4 * k + 2 + h, other = B + 4 * k + 3 - h;
+                edges[0] = seam;
+                edges[1] = B + 4 * k + 4 + h;
+                edges[2] = other;
+                edges[3] = B + 4 * k + h;
+                sense = w == 0 ? -1 : 1;
+            } else {
+                gco_plane* plane = nullptr;
+                gco_conic* halves[2] = {nullptr, nullptr};
+                if (create_pipe_section_plane(a.c, r, a.u, a.v, &plane, halves) == 0) {
+                    if (create_pipe_bend_srev(c.arc, halves[h], &surface) != 0) surface = nullptr;
+                    free_pipe_plane(&plane);
+                    free_conic(&halves[0]);
+                    free_conic(&halves[1]);
+                }
+                edges[0] = B + 4 * k + h;
+                edges[1] = B + 4 * k + 3 - h;
+                edges[2] = B + 4 * k + 4 + h;
+                edges[3] = B + 4 * k + 2 + h;
+                sense = w == 0 ? 1 : -1;
+            }
+            const int32_t f = pipe.face(w, k, h);
+            if (!put_pipe_side_face(surface, f - 1, edges, sense, block, count)) {
+                log_error("Error in generation of pipe surfaces\n");
+                return false;
+            }
+        }
+        // Seams from section k to k + 1, and the halves of section k + 1.
+        if (!put_pipe_seam(c, a, b, r, 1.0, pipe.curve_of(B + 4 * k + 2), block, count) ||
+            !put_pipe_seam(c, a, b, r, -1.0, pipe.curve_of(B + 4 * k + 3), block, count) ||
+            put_block_arc(block, count, pipe.curve_of(B + 4 * k + 4), b.c, b.u, b.v, r, 0.0, kPi) != 0 ||
+            put_block_arc(block, count, pipe.curve_of(B + 4 * k + 5), b.c, b.u, b.v, r, kPi, 2.0 * kPi) != 0) {
+            log_error("Error in generation of pipe surfaces\n");
+            return false;
+        }
     }
-  }
-  // Vertices: section j at angles 0 and pi.
-  for (int32_t j = 0; j <= n; ++j)
-    for (int32_t a = 0; a < 2; ++a) {
-      double p[3];
-      section_point(pipe.sections[static_cast<size_t>(j)], r,
-                    a == 0 ? 1.0 : -1.0, p);
-      std::vector<int32_t> edges = {B + 4 * j, B + 4 * j + 1};
-      if (j < n)
-        edges.push_back(B + 4 * j + 2 + a);
-      if (j > 0)
-        edges.push_back(B + 4 * j - 2 + a);
-      if (put_block_vertex(block, count, W + 2 * j + a, p,
-                           static_cast<int32_t>(edges.size()),
-                           edges.data()) != 0)
-        return false;
+    // Edges: the start section, then per curve its seams and its end section.
+    const int32_t start_cap = 2, end_cap = pipe.end_cap();
+    for (int32_t h = 0; h < 2; ++h) {
+        if (put_block_edge(block, count, B + h, pipe.curve_of(B + h), start_cap, pipe.face(w, 0, h), W + h,
+                           W + 1 - h) != 0)
+            return false;
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t seam = B + 4 * k + 2 + h;
+            if (put_block_edge(block, count, seam, pipe.curve_of(seam), pipe.face(w, k, 0), pipe.face(w, k, 1),
+                               W + 2 * k + h, W + 2 * k + 2 + h) != 0)
+                return false;
+            const int32_t section = B + 4 * k + 4 + h;
+            const int32_t next = k + 1 < n ? pipe.face(w, k + 1, h) : end_cap;
+            const int32_t face0 = k + 1 < n ? pipe.face(w, k, h) : end_cap;
+            const int32_t face1 = k + 1 < n ? next : pipe.face(w, k, h);
+            if (put_block_edge(block, count, section, pipe.curve_of(section), face0, face1, W + 2 * k + 2 + h,
+                               W + 2 * k + 3 - h) != 0)
+                return false;
+        }
     }
-  return true;
+    // Vertices: section j at angles 0 and pi.
+    for (int32_t j = 0; j <= n; ++j)
+        for (int32_t a = 0; a < 2; ++a) {
+            double p[3];
+            section_point(pipe.sections[static_cast<size_t>(j)], r, a == 0 ? 1.0 : -1.0, p);
+            std::vector<int32_t> edges = {B + 4 * j, B + 4 * j + 1};
+            if (j < n) edges.push_back(B + 4 * j + 2 + a);
+            if (j > 0) edges.push_back(B + 4 * j - 2 + a);
+            if (put_block_vertex(block, count, W + 2 * j + a, p, static_cast<int32_t>(edges.size()), edges.data()) != 0)
+                return false;
+        }
+    return true;
 }
 
 // Whether the arcs of the centre line close on themselves: more than one arc,
 // their stored angles adding up to a full turn, and the last one ending where
 // the first one starts.
-bool closes_as_ring(const ExactPipe &pipe) {
-  if (pipe.n < 2 || !pipe.curves.front().arc || !pipe.curves.back().arc)
-    return false;
-  const double turn = std::fabs(pipe.curves.back().arc->end_angle -
-                                pipe.curves.front().arc->start_angle);
-  if (!(2.0 * kPi - turn < 0.001))
-    return false;
-  const PipeSection &first = pipe.sections.front();
-  const PipeSection &last = pipe.sections.back();
-  const double scale = 1.0 + std::fabs(pipe.curves.front().arc->hmajor);
-  return distance3(first.c, last.c) < 1e-6 * scale &&
-         distance3(first.u, last.u) < 1e-6 && distance3(first.v, last.v) < 1e-6;
+bool closes_as_ring(const ExactPipe& pipe) {
+    if (pipe.n < 2 || !pipe.curves.front().arc || !pipe.curves.back().arc) return false;
+    const double turn = std::fabs(pipe.curves.back().arc->end_angle - pipe.curves.front().arc->start_angle);
+    if (!(2.0 * kPi - turn < 0.001)) return false;
+    const PipeSection& first = pipe.sections.front();
+    const PipeSection& last = pipe.sections.back();
+    const double scale = 1.0 + std::fabs(pipe.curves.front().arc->hmajor);
+    return distance3(first.c, last.c) < 1e-6 * scale && distance3(first.u, last.u) < 1e-6 &&
+           distance3(first.v, last.v) < 1e-6;
 }
 
 // Closes a ring: the last curve's faces and seams end on the start section,
 // the caps, the end section and its vertices are dropped, and each wall
 // becomes a shell of its own. The block is renumbered to the entities in use,
 // and its count becomes theirs.
-bool close_ring_pipe(const ExactPipe &pipe, gco_data **block, int32_t *count) {
-  gco_data *slots = *block;
-  const int32_t n = pipe.n;
-  for (int32_t w = 0; w < pipe.m; ++w) {
-    const int32_t B = pipe.edge(w), W = pipe.vertex(w);
-    for (int32_t h = 0; h < 2; ++h) {
-      auto *face =
-          static_cast<gco_face *>(slots[pipe.face(w, n - 1, h)].entity);
-      face->edgeptr[2] = B + h;
-      static_cast<gco_edge *>(slots[B + h].entity)->faceid[0] =
-          pipe.face(w, n - 1, h);
-      const int32_t seam = B + 4 * (n - 1) + 2 + h;
-      static_cast<gco_edge *>(slots[seam].entity)->vertid[1] = W + h;
-      auto *vertex = static_cast<gco_vertex *>(slots[W + h].entity);
-      const int32_t edges[4] = {vertex->edgelist[0], vertex->edgelist[1],
-                                vertex->edgelist[2], seam};
-      gco_vertex *joined = create_vertex(2300, vertex->org, 0, 4, edges);
-      if (!joined)
-        return false;
-      free_gco_entity(slots, W + h);
-      slots[W + h].entity = joined;
+bool close_ring_pipe(const ExactPipe& pipe, gco_data** block, int32_t* count) {
+    gco_data* slots = *block;
+    const int32_t n = pipe.n;
+    for (int32_t w = 0; w < pipe.m; ++w) {
+        const int32_t B = pipe.edge(w), W = pipe.vertex(w);
+        for (int32_t h = 0; h < 2; ++h) {
+            auto* face = static_cast<gco_face*>(slots[pipe.face(w, n - 1, h)].entity);
+            face->edgeptr[2] = B + h;
+            static_cast<gco_edge*>(slots[B + h].entity)->faceid[0] = pipe.face(w, n - 1, h);
+            const int32_t seam = B + 4 * (n - 1) + 2 + h;
+            static_cast<gco_edge*>(slots[seam].entity)->vertid[1] = W + h;
+            auto* vertex = static_cast<gco_vertex*>(slots[W + h].entity);
+            const int32_t edges[4] = {vertex->edgelist[0], vertex->edgelist[1], vertex->edgelist[2], seam};
+            gco_vertex* joined = create_vertex(2300, vertex->org, 0, 4, edges);
+            if (!joined) return false;
+            free_gco_entity(slots, W + h);
+            slots[W + h].entity = joined;
+        }
     }
-  }
-  std::vector<int32_t> faces, shells(static_cast<size_t>(pipe.m), 2 * n);
-  for (int32_t w = 0; w < pipe.m; ++w)
-    for (int32_t k = 0; k < n; ++k)
-      for (int32_t h = 0; h < 2; ++h)
-        faces.push_back(pipe.face(w, k, h));
-  gco_brep *solid = create_bsolid(2400, 0, pipe.m, shells.data(), faces.data());
-  if (!solid)
-    return false;
-  free_gco_entity(slots, 0);
-  slots[0].entity = solid;
-  gco_block ring{};
-  if (copy_brep_block(slots, *count, 0, &ring) != 0)
-    return false;
-  for (int32_t id = 0; id < ring.num_ents; ++id) {
-    if (!ring.gco_data[id].header)
-      continue;
-    ring.gco_data[id].header->usage = id == 0 ? 'n' : 'g';
-  }
-  ring.gco_data[0].he_id = slots[0].he_id;
-  free_brep_entity_block(block, *count);
-  *block = ring.gco_data;
-  *count = ring.num_ents;
-  return true;
+    std::vector<int32_t> faces, shells(static_cast<size_t>(pipe.m), 2 * n);
+    for (int32_t w = 0; w < pipe.m; ++w)
+        for (int32_t k = 0; k < n; ++k)
+            for (int32_t h = 0; h < 2; ++h) faces.push_back(pipe.face(w, k, h));
+    gco_brep* solid = create_bsolid(2400, 0, pipe.m, shells.data(), faces.data());
+    if (!solid) return false;
+    free_gco_entity(slots, 0);
+    slots[0].entity = solid;
+    gco_block ring{};
+    if (copy_brep_block(slots, *count, 0, &ring) != 0) return false;
+    for (int32_t id = 0; id < ring.num_ents; ++id) {
+        if (!ring.gco_data[id].header) continue;
+        ring.gco_data[id].header->usage = id == 0 ? 'n' : 'g';
+    }
+    ring.gco_data[0].he_id = slots[0].he_id;
+    free_brep_entity_block(block, *count);
+    *block = ring.gco_data;
+    *count = ring.num_ents;
+    return true;
 }
 
-int exact_pipe_to_brep(const gco_data &primitive, const ppipe &record,
-                       gco_data *model, ExactPipe *pipe, gco_data **out,
-                       int32_t *out_count) {
-  if (read_exact_curves(record, model, pipe) != 0 ||
-      plan_exact_sections(pipe) != 0)
-    return -1;
-  int32_t count = pipe->count();
-  gco_data *block = new_brep_entity_block(primitive, count);
-  if (!block)
-    return -1;
-  bool made = true;
-  std::vector<int32_t> faces;
-  faces.push_back(2);
-  for (int32_t w = 0; w < pipe->m; ++w)
-    for (int32_t k = 0; k < pipe->n; ++k)
-      for (int32_t h = 0; h < 2; ++h)
-        faces.push_back(pipe->face(w, k, h));
-  faces.push_back(pipe->end_cap());
-  made = put_block_solid(block, count, primitive.he_id,
-                         static_cast<int32_t>(faces.size()), faces.data()) == 0;
-  int32_t start_edges[4], end_edges[4];
-  for (int32_t w = 0; w < pipe->m; ++w)
-    for (int32_t h = 0; h < 2; ++h) {
-      start_edges[2 * w + h] = pipe->edge(w) + h;
-      end_edges[2 * w + h] = pipe->edge(w) + 4 * pipe->n + h;
-    }
-  made = made &&
-         put_pipe_end_face(*pipe, pipe->sections.front(), -1, 1, start_edges,
-                           block, count) &&
-         put_pipe_end_face(*pipe, pipe->sections.back(), 1, pipe->end_plane(),
-                           end_edges, block, count);
-  for (int32_t w = 0; made && w < pipe->m; ++w)
-    made = build_exact_wall(*pipe, w, block, count);
-  int32_t in_use = count;
-  if (made && closes_as_ring(*pipe))
-    made = close_ring_pipe(*pipe, &block, &in_use);
-  return hand_out_brep_block(made, block, in_use, out, out_count);
+int exact_pipe_to_brep(const gco_data& primitive, const ppipe& record, gco_data* model, ExactPipe* pipe, gco_data** out,
+                       int32_t* out_count) {
+    if (read_exact_curves(record, model, pipe) != 0 || plan_exact_sections(pipe) != 0) return -1;
+    int32_t count = pipe->count();
+    gco_data* block = new_brep_entity_block(primitive, count);
+    if (!block) return -1;
+    bool made = true;
+    std::vector<int32_t> faces;
+    faces.push_back(2);
+    for (int32_t w = 0; w < pipe->m; ++w)
+        for (int32_t k = 0; k < pipe->n; ++k)
+            for (int32_t h = 0; h < 2; ++h) faces.push_back(pipe->face(w, k, h));
+    faces.push_back(pipe->end_cap());
+    made = put_block_solid(block, count, primitive.he_id, static_cast<int32_t>(faces.size()), faces.data()) == 0;
+    int32_t start_edges[4], end_edges[4];
+    for (int32_t w = 0; w < pipe->m; ++w)
+        for (int32_t h = 0; h < 2; ++h) {
+            start_edges[2 * w + h] = pipe->edge(w) + h;
+            end_edges[2 * w + h] = pipe->edge(w) + 4 * pipe->n + h;
+        }
+    made = made && put_pipe_end_face(*pipe, pipe->sections.front(), -1, 1, start_edges, block, count) &&
+           put_pipe_end_face(*pipe, pipe->sections.back(), 1, pipe->end_plane(), end_edges, block, count);
+    for (int32_t w = 0; made && w < pipe->m; ++w) made = build_exact_wall(*pipe, w, block, count);
+    int32_t in_use = count;
+    if (made && closes_as_ring(*pipe)) made = close_ring_pipe(*pipe, &block, &in_use);
+    return hand_out_brep_block(made, block, in_use, out, out_count);
 }
 
-} // namespace
+}  // namespace
 
-int pipe_to_brep(gco_data primitive, gco_data *model, gco_data **out,
-                 int32_t *count) {
-  *count = 0;
-  const auto *solid = static_cast<const psol *>(primitive.entity);
-  const auto *record =
-      solid ? static_cast<const ppipe *>(solid->prim.record) : nullptr;
-  if (!record) {
-    log_error("Error - pipe primitive has no parameter record\n");
-    return -1;
-  }
-  if (record->curve_count < 1 || !record->curves) {
-    log_error("Error - pipe primitive has no centre line\n");
-    return -1;
-  }
-  for (int32_t k = 0; k < record->curve_count; ++k)
-    if (record->curves[k] <= 0 ||
-        slot_entity_type(model, record->curves[k]) == 0) {
-      log_error("Error - pipe centre line curve %d is not in the model\n",
-                record->curves[k]);
-      return -1;
+int pipe_to_brep(gco_data primitive, gco_data* model, gco_data** out, int32_t* count) {
+    *count = 0;
+    const auto* solid = static_cast<const psol*>(primitive.entity);
+    const auto* record = solid ? static_cast<const ppipe*>(solid->prim.record) : nullptr;
+    if (!record) {
+        log_error("Error - pipe primitive has no parameter record\n");
+        return -1;
     }
-  ExactPipe pipe;
-  if (check_primitive_length("pipe", "radius", record->radius.value) != 0)
-    return -1;
-  pipe.radii[0] = record->radius.value;
-  const double inner = record->inner_radius.value;
-  if (!std::isfinite(inner)) {
-    log_error("Error - pipe primitive inner radius %g is not a finite length\n",
-              inner);
-    return -1;
-  }
-  if (inner > 0.0 && record->radius.value - inner > 0.0) {
-    pipe.m = 2;
-    pipe.radii[1] = inner;
-  }
-  if (!exact_centre_line(*record, model)) {
-    log_debug("pipe_to_brep not built yet: primitive not converted\n");
-    return -1;
-  }
-  return exact_pipe_to_brep(primitive, *record, model, &pipe, out, count);
+    if (record->curve_count < 1 || !record->curves) {
+        log_error("Error - pipe primitive has no centre line\n");
+        return -1;
+    }
+    for (int32_t k = 0; k < record->curve_count; ++k)
+        if (record->curves[k] <= 0 || slot_entity_type(model, record->curves[k]) == 0) {
+            log_error("Error - pipe centre line curve %d is not in the model\n", record->curves[k]);
+            return -1;
+        }
+    ExactPipe pipe;
+    if (check_primitive_length("pipe", "radius", record->radius.value) != 0) return -1;
+    pipe.radii[0] = record->radius.value;
+    const double inner = record->inner_radius.value;
+    if (!std::isfinite(inner)) {
+        log_error("Error - pipe primitive inner radius %g is not a finite length\n", inner);
+        return -1;
+    }
+    if (inner > 0.0 && record->radius.value - inner > 0.0) {
+        pipe.m = 2;
+        pipe.radii[1] = inner;
+    }
+    if (!exact_centre_line(*record, model)) {
+        log_debug("pipe_to_brep not built yet: primitive not converted\n");
+        return -1;
+    }
+    return exact_pipe_to_brep(primitive, *record, model, &pipe, out, count);
 }
