@@ -36,6 +36,18 @@ struct PipeTestModel {
         EXPECT_EQ(arc_in_frame(centre, x, y, r, a, b, &c), 0);
         curves.push_back(append_test_entity(&model.block, GCO_CONIC, c));
     }
+    // A cubic pcurve of one span through the four poles (x, y, z each).
+    void cubic(const double poles[12]) {
+        const double origin[3] = {poles[0], poles[1], poles[2]};
+        double rel[16];
+        for (int k = 0; k < 4; ++k) {
+            for (int i = 0; i < 3; ++i) rel[4 * k + i] = poles[3 * k + i] - origin[i];
+            rel[4 * k + 3] = 1.0;
+        }
+        const double knots[6] = {0, 0, 0, 1, 1, 1};
+        curves.push_back(append_test_entity(&model.block, GCO_PCURVE,
+                                            create_pcurve(702, 3, 4, rel, knots, origin, 0, nullptr, 0, 0, 0, 0, 0)));
+    }
     int32_t pipe(double radius, double inner = 0.0) {
         feature_info* info = create_feature_info(0);
         ppipe* record =
@@ -220,6 +232,77 @@ TEST_F(PipeTest, ArcsClosingOnThemselvesMakeARingWithoutCaps) {
     }
 }
 
+// A centre line of pcurves takes the general route: two interpolated half
+// tubes per Bezier piece, pcurve seams and sections.
+TEST_F(PipeTest, CubicPieceGivesInterpolatedHalfTubes) {
+    for (double inner : {0.0, 0.4}) {
+        PipeTestModel t;
+        const double L = 6.0, r = 1.0;
+        // A straight cubic along a slanted direction: the tube is exact.
+        double poles[12];
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 3; ++i) poles[3 * k + i] = kPipeOrigin[i] + L * k / 3.0 * kPipeDir[i];
+        t.cubic(poles);
+        const int32_t id = t.pipe(r, inner);
+        OwnedBlock b;
+        SCOPED_TRACE(inner);
+        ASSERT_EQ(to_brep(t.model, id, b), 0) << log();
+        if (inner == 0.0) {
+            ASSERT_EQ(b.count, 25);
+            for (int32_t s : {3, 5}) EXPECT_EQ(b.type(s), GCO_PSURFACE) << s;
+            for (int32_t e = 9; e <= 14; ++e) EXPECT_EQ(b.type(e), GCO_EDGE) << e;
+            for (int32_t c = 15; c <= 20; ++c) EXPECT_EQ(b.type(c), GCO_PCURVE) << c;
+            for (int32_t v = 21; v <= 24; ++v) EXPECT_EQ(b.type(v), GCO_VERTEX) << v;
+        } else {
+            ASSERT_EQ(b.count, 45);
+            EXPECT_EQ(b.at<gco_brep>(0)->nfaces[0], 6);
+            EXPECT_EQ(b.at<gco_face>(2)->ndom, 2);
+            EXPECT_EQ(b.at<gco_face>(12)->ndom, 2);
+        }
+        expect_sound_block(b, L);
+        expect_pipe_volume(b, kPi * (r * r - inner * inner) * L,
+                           2 * kPi * (r + inner) * L + 2 * kPi * (r * r - inner * inner));
+    }
+}
+
+// A bent centre line of two cubic pieces and a string: the tube's volume is
+// the section's area times the centre line's length.
+TEST_F(PipeTest, BentPcurvesAndAStringEncloseSectionTimesLength) {
+    PipeTestModel t;
+    const double r = 0.5;
+    const double a[12] = {0, 0, 0, 3, 0, 0, 6, 1, 0, 8, 3, 0};
+    const double b2[12] = {8, 3, 0, 10, 5, 0, 10, 8, 1, 10, 10, 3};
+    t.cubic(a);
+    t.cubic(b2);
+    const double p[3] = {10, 10, 3}, q[3] = {10, 10, 9};
+    t.line(p, q);
+    // The centre line's length by fine sampling.
+    double length = 6.0;
+    for (const double* c : {a, b2}) {
+        double prev[3] = {c[0], c[1], c[2]};
+        for (int s = 1; s <= 20000; ++s) {
+            const double u = s / 20000.0, w0 = (1 - u) * (1 - u) * (1 - u), w1 = 3 * u * (1 - u) * (1 - u),
+                         w2 = 3 * u * u * (1 - u), w3 = u * u * u;
+            double pt[3];
+            for (int i = 0; i < 3; ++i) pt[i] = w0 * c[i] + w1 * c[3 + i] + w2 * c[6 + i] + w3 * c[9 + i];
+            length += std::sqrt((pt[0] - prev[0]) * (pt[0] - prev[0]) + (pt[1] - prev[1]) * (pt[1] - prev[1]) +
+                                (pt[2] - prev[2]) * (pt[2] - prev[2]));
+            for (int i = 0; i < 3; ++i) prev[i] = pt[i];
+        }
+    }
+    const int32_t id = t.pipe(r);
+    OwnedBlock b;
+    ASSERT_EQ(to_brep(t.model, id, b), 0) << log();
+    EXPECT_EQ(b.count, 14 * 3 + 11);
+    expect_sound_block(b, 10.0);
+    run_options.soltol = 0.01;
+    const MeshCheck m = pipe_mesh(b, 0.01);
+    EXPECT_EQ(m.open_edges, 0);
+    EXPECT_EQ(m.same_way_edges, 0);
+    const double area = 2 * kPi * r * length + 2 * kPi * r * r;
+    EXPECT_NEAR(m.volume, kPi * r * r * length, area * 0.01 + 0.002 * kPi * r * r * length);
+}
+
 // Centre lines that cannot make a sound pipe are refused with a message and
 // no block.
 TEST_F(PipeTest, UnusableCentreLinesAreRefused) {
@@ -259,13 +342,19 @@ TEST_F(PipeTest, UnusableCentreLinesAreRefused) {
          },
          "does not start where the one before it ends"},
         {"point as centre line", [](PipeTestModel& t) { t.curves.push_back(0); }, "is not in the model"},
-        {"circle beside a line",
+        {"arc beside a line",
          [](PipeTestModel& t) {
              const double c[3] = {0, 0, 0}, ax[3] = {1, 0, 0}, ay[3] = {0, 1, 0}, a[3] = {5, 0, 0}, b[3] = {5, 0, 3};
              t.arc(c, ax, ay, 5.0, 0.0, 1.0);
              t.line(a, b);
          },
-         "pipe_to_brep not built yet"},
+         " - type 2\n"},
+        {"pcurve that stops",
+         [](PipeTestModel& t) {
+             const double poles[12] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+             t.cubic(poles);
+         },
+         "Error in evaluating pipe calculation positions\n"},
     };
     for (const Case& c : cases) {
         PipeTestModel t;
