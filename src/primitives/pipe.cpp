@@ -667,7 +667,10 @@ int make_pipe_surfaces(double chord, double r, const std::vector<gco_pcurve*>& p
     auto make_halves = [&](const PipeSection& at) {
         create_arc_nurbs_pcurve(0.0, kPi, r, at.c, at.u, at.v, &halves[0]);
         create_arc_nurbs_pcurve(kPi, 2.0 * kPi, r, at.c, at.u, at.v, &halves[1]);
-        return halves[0] && halves[1];
+        if (halves[0] && halves[1]) return true;
+        for (gco_pcurve*& half : halves)
+            if (half) free_pcurve(&half);
+        return false;
     };
     if (!make_halves(s)) return -1;
     wall->curves[0] = halves[0];
@@ -696,11 +699,9 @@ int make_pipe_surfaces(double chord, double r, const std::vector<gco_pcurve*>& p
             gco_pcurve* made[2] = {nullptr, nullptr};
             if (i > 0) {
                 for (int c = 0; c < 3; ++c) s.c[c] = f[6 * static_cast<size_t>(i) + c];
-                if (pipe_next_frame(&f[6 * static_cast<size_t>(i) + 3], s.u, s.v) != 0 || !make_halves(s)) {
-                    if (halves[0]) free_pcurve(&halves[0]);
-                    if (halves[1]) free_pcurve(&halves[1]);
-                    return -1;
-                }
+                // make_halves keeps nothing when it fails; the halves made
+                // before belong to the wall or were released.
+                if (pipe_next_frame(&f[6 * static_cast<size_t>(i) + 3], s.u, s.v) != 0 || !make_halves(s)) return -1;
                 made[0] = at[0] = halves[0];
                 made[1] = at[1] = halves[1];
             }
