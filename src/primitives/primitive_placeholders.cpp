@@ -11,8 +11,6 @@ static int not_built_yet(const char* builder, int32_t* count) {
     return -1;
 }
 
-int pipe_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) { return not_built_yet("pipe_to_brep", count); }
-
 int close_primitive_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) {
     return not_built_yet("close_primitive_to_brep", count);
 }

@@ -1,8 +1,8 @@
 // One primitive of every kind the converters build (box, sphere, solid and
 // hollow cylinder, frustum, full cone, torus, prism, pyramid, projection,
-// rotational sweep), placed off the axes, scalable, with its exact volume and
-// area: the cases that the closed-mesh checks of the converters and of the JT
-// output share.
+// rotational sweep, pipe), placed off the axes, scalable, with its exact
+// volume and area: the cases that the closed-mesh checks of the converters
+// and of the JT output share.
 #ifndef KW_TESTS_PRIMITIVES_PRIMITIVE_KINDS_H
 #define KW_TESTS_PRIMITIVES_PRIMITIVE_KINDS_H
 
@@ -11,6 +11,8 @@
 
 #include "primitives/primitive_test_support.h"
 #include "gco/objects/contours.h"
+#include "gco/objects/curves.h"
+#include "geometry/arc_construction.h"
 #include "primitives/projection_test_faces.h"
 #include "support/test_constants.h"
 
@@ -146,6 +148,19 @@ inline int32_t rotational_sweep(PrimitiveModel& m, double size) {
     return m.add_psol(PSOL_ROTATIONAL_SWEEP, record);
 }
 
+// A pipe of radius 1 bent along a quarter circle of radius 3 in the slanted
+// contour frame.
+inline int32_t pipe_bend(PrimitiveModel& m, double size) {
+    const ContourFrame f(size);
+    gco_conic* arc = nullptr;
+    if (arc_in_frame(f.o, f.u, f.v, 3.0 * size, 0.2, 0.2 + kPi / 2, &arc) != 0) return -1;
+    const int32_t curve = append_test_entity(&m.block, GCO_CONIC, arc);
+    feature_info* info = create_feature_info(0);
+    ppipe* record = create_ppipe(2600, info, 1, &curve, 1.0 * size, "1", 0.0, "0", 0.01);
+    free_feature_info(&info);
+    return m.add_psol(PSOL_PIPE, record);
+}
+
 inline const Kind kKinds[] = {
     {"Box",
      [](PrimitiveModel& m, double size) {
@@ -176,6 +191,7 @@ inline const Kind kKinds[] = {
     {"Pyramid", pyramid, 4.0, 4.0 + 4.0 * std::sqrt(10.0)},
     {"Projection", projection, 6.0, 8.0 + 12.0},
     {"RotationalSweep", rotational_sweep, 7.5 * kPi, 22.5 * kPi + 4.0},
+    {"PipeBend", pipe_bend, 1.5 * kPi * kPi, 3.0 * kPi * kPi + 2.0 * kPi},
 };
 
 }  // namespace primitive_kinds

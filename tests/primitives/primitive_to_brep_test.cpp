@@ -34,7 +34,7 @@ TEST_F(PrimitiveToBrepTest, KindsNotBuiltYetFailAtTheDebugLevelWithoutABlock) {
     const struct {
         int subtype;
         const char* builder;
-    } cases[] = {{7, "pipe_to_brep"}, {11, "close_primitive_to_brep"},
+    } cases[] = {{11, "close_primitive_to_brep"},
                  {12, "create_offset_solid"}};
     for (const auto& c : cases) {
         PrimitiveModel model;
