@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "frontend/config/config_test_support.h"
+#include "frontend/program_run_support.h"
+#include "support/catia_model_writer.h"
+#include "support/jt_reader.h"
+#include "support/jt_shape_triangles.h"
 #include "support/triangle_mesh_check.h"
 
 // relative: the share of exact the enclosed volume may differ by.
@@ -20,6 +25,36 @@ inline void expect_closed_around(const std::vector<MeshTriangle>& mesh, double e
     EXPECT_EQ(m.same_way_edges, 0) << what;
     EXPECT_EQ(m.collapsed, 0) << what;
     EXPECT_NEAR(m.volume, exact, relative * exact) << what;
+}
+
+// Writes the model into a test directory as name, translates it with the
+// built program and tess_output, expects a clean run (status 0, no read
+// errors and nothing "not written" in the progress file) and hands out the
+// triangles of every shape of the JT file that has some, each with its
+// normals along its triangles. Use under ASSERT_NO_FATAL_FAILURE.
+inline void translate_to_meshes(const CatiaWriterModel& model, const std::string& name,
+                                std::vector<std::vector<MeshTriangle>>* meshes, std::string* log) {
+    const std::string program = program_run::build_directory() + "/bin/catia4jt";
+    ASSERT_TRUE(config_test::exists(program)) << program;
+    const std::string dir = config_test::test_directory();
+    const std::string path = dir + "/" + name;
+    ASSERT_TRUE(save_catia_file(path, write_catia_model(model)));
+    config_test::make_dir(dir + "/jt");
+    const program_run::BinaryRun run = program_run::run_binary(
+        program, {path, dir + "/jt/out.jt", "tess_output", "progress_file", dir + "/progress.log"}, dir);
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    *log = config_test::read_file(dir + "/progress.log");
+    EXPECT_EQ(log->find("Read errors found"), std::string::npos) << *log;
+    EXPECT_EQ(log->find("not written"), std::string::npos) << *log;
+    jtread::File file;
+    ASSERT_EQ(jtread::readFile(dir + "/jt/out.jt", file), "");
+    for (const auto& entry : file.shapeLods) {
+        ShapeTriangles read;
+        add_lod_triangles(entry.second, &read);
+        EXPECT_EQ(read.normals_against, 0);
+        EXPECT_EQ(read.not_triangles, 0);
+        if (!read.triangles.empty()) meshes->push_back(read.triangles);
+    }
 }
 
 #endif

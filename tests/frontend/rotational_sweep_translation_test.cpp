@@ -19,33 +19,14 @@
 namespace {
 
 TEST(RotationalSweepTranslation, TurnedRectangleBecomesAClosedMeshOfItsVolume) {
-    const std::string program = program_run::build_directory() + "/bin/catia4jt";
-    ASSERT_TRUE(config_test::exists(program)) << program;
-    const std::string dir = config_test::test_directory();
-    const std::string model = dir + "/vase.model";
     // Half sides 2 and 1, a quarter turn, the centre 50 from the axis:
     // 8 x 50 x pi / 2 = 200 pi.
     CatiaWriterModel m;
     m.entities.push_back(catia_point(-20, 0, 0));
     m.entities.push_back(catia_gpr_sweep(2, {10, 0, 0}, {1, 0, 0}, {0, 0, 1}, 2, 1, 90, 50));
-    ASSERT_TRUE(save_catia_file(model, write_catia_model(m)));
-    config_test::make_dir(dir + "/jt");
-    const program_run::BinaryRun run = program_run::run_binary(
-        program, {model, dir + "/jt/out.jt", "tess_output", "progress_file", dir + "/progress.log"}, dir);
-    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
-    const std::string log = config_test::read_file(dir + "/progress.log");
-    EXPECT_EQ(log.find("Read errors found"), std::string::npos) << log;
-    EXPECT_EQ(log.find("not written"), std::string::npos) << log;
-    jtread::File file;
-    ASSERT_EQ(jtread::readFile(dir + "/jt/out.jt", file), "");
     std::vector<std::vector<MeshTriangle>> meshes;
-    for (const auto& entry : file.shapeLods) {
-        ShapeTriangles read;
-        add_lod_triangles(entry.second, &read);
-        EXPECT_EQ(read.normals_against, 0);
-        EXPECT_EQ(read.not_triangles, 0);
-        if (!read.triangles.empty()) meshes.push_back(read.triangles);
-    }
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(translate_to_meshes(m, "vase.model", &meshes, &log));
     ASSERT_EQ(meshes.size(), 1u) << log;
     // The facets of the curved faces cut inside them by at most the chord
     // tolerance over an area of about 960: 1 % of the volume.

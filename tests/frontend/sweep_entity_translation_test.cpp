@@ -20,12 +20,6 @@
 
 namespace {
 
-using config_test::exists;
-using config_test::read_file;
-using program_run::BinaryRun;
-using program_run::build_directory;
-using program_run::run_binary;
-
 // A 'str' square 10 by 10 swept 25 (volume 2500) and, apart from it, a
 // type-165 rectangle of half sides 2 and 1 swept 10 (volume 80), beside a
 // loose point.
@@ -38,28 +32,9 @@ CatiaWriterModel sweep_translation_model() {
 }
 
 TEST(SweepEntityTranslation, SweepsBecomeClosedMeshesOfTheirVolumes) {
-    const std::string program = build_directory() + "/bin/catia4jt";
-    ASSERT_TRUE(exists(program)) << program;
-    const std::string dir = config_test::test_directory();
-    const std::string model = dir + "/sweeps.model";
-    ASSERT_TRUE(save_catia_file(model, write_catia_model(sweep_translation_model())));
-    config_test::make_dir(dir + "/jt");
-    const BinaryRun run =
-        run_binary(program, {model, dir + "/jt/out.jt", "tess_output", "progress_file", dir + "/progress.log"}, dir);
-    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
-    const std::string log = read_file(dir + "/progress.log");
-    EXPECT_EQ(log.find("Read errors found"), std::string::npos) << log;
-    EXPECT_EQ(log.find("not written"), std::string::npos) << log;
-    jtread::File file;
-    ASSERT_EQ(jtread::readFile(dir + "/jt/out.jt", file), "");
     std::vector<std::vector<MeshTriangle>> meshes;
-    for (const auto& entry : file.shapeLods) {
-        ShapeTriangles read;
-        add_lod_triangles(entry.second, &read);
-        EXPECT_EQ(read.normals_against, 0);
-        EXPECT_EQ(read.not_triangles, 0);
-        if (!read.triangles.empty()) meshes.push_back(read.triangles);
-    }
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(translate_to_meshes(sweep_translation_model(), "sweeps.model", &meshes, &log));
     ASSERT_EQ(meshes.size(), 2u) << log;
     // The smaller mesh is the rectangle's, which lies beyond x = 50.
     std::vector<std::pair<double, size_t>> by_volume;

@@ -54,6 +54,20 @@ struct ContourFrame {
     }
 };
 
+// The closed contour of one loop of the four curves ids on the frame's plane
+// (origin, u, v); the caller's, freed with free_cont_def.
+inline cont_def* square_loop_contour(const int32_t ids[4], const ContourFrame& f) {
+    const double values[4] = {0, 0, 0, 0};
+    const char* exprs[4] = {"0.0", "0.0", "0.0", "0.0"};
+    cont_dom* dom = create_cont_dom(2600, 4, ids, values, exprs);
+    cont_sol* sol = create_cont_sol(2600, 1, &dom, 1);
+    const double frame[9] = {f.o[0], f.o[1], f.o[2], f.u[0], f.u[1], f.u[2], f.v[0], f.v[1], f.v[2]};
+    cont_def* contour = create_cont_def(2600, 1, &sol, frame);
+    free_cont_sol(&sol);
+    free_cont_dom(&dom);
+    return contour;
+}
+
 // A linear sweep of the 1 x 2 rectangle (degree-1 pcurves) along the normal
 // from 0 to 1.5.
 inline int32_t prism(PrimitiveModel& m, double size) {
@@ -68,10 +82,7 @@ inline int32_t prism(PrimitiveModel& m, double size) {
         ids[k] = append_test_entity(&m.block, GCO_PCURVE,
                                     create_pcurve(702, 1, 2, poles, knots, a.data(), 0, nullptr, 0, 0, 0, 1, 0));
     }
-    const double values[4] = {0, 0, 0, 0};
-    const char* exprs[4] = {"0.0", "0.0", "0.0", "0.0"};
-    cont_dom* dom = create_cont_dom(2600, 4, ids, values, exprs);
-    cont_sol* sol = create_cont_sol(2600, 1, &dom, 1);
+    cont_def* contour = square_loop_contour(ids, f);
     double frame[9], top[9];
     for (int i = 0; i < 3; ++i) {
         frame[i] = f.o[i];
@@ -79,13 +90,10 @@ inline int32_t prism(PrimitiveModel& m, double size) {
         frame[6 + i] = top[6 + i] = f.v[i];
         top[i] = f.o[i] + 1.5 * size * f.n[i];
     }
-    cont_def* contour = create_cont_def(2600, 1, &sol, frame);
     feature_info* info = create_feature_info(0);
     plswp* record = create_plswp(2600, info, contour, f.n, 1, 0.0, "0", 1.5 * size, "1.5", frame, top);
     free_feature_info(&info);
     free_cont_def(&contour);
-    free_cont_sol(&sol);
-    free_cont_dom(&dom);
     return m.add_psol(PSOL_LINEAR_SWEEP, record);
 }
 
@@ -132,19 +140,12 @@ inline int32_t rotational_sweep(PrimitiveModel& m, double size) {
         const double points[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
         ids[k] = append_test_entity(&m.block, GCO_STRING, create_string(303, points, 304));
     }
-    const double values[4] = {0, 0, 0, 0};
-    const char* exprs[4] = {"0.0", "0.0", "0.0", "0.0"};
-    cont_dom* dom = create_cont_dom(2600, 4, ids, values, exprs);
-    cont_sol* sol = create_cont_sol(2600, 1, &dom, 1);
-    const double frame[9] = {f.o[0], f.o[1], f.o[2], f.u[0], f.u[1], f.u[2], f.v[0], f.v[1], f.v[2]};
-    cont_def* contour = create_cont_def(2600, 1, &sol, frame);
+    cont_def* contour = square_loop_contour(ids, f);
     feature_info* info = create_feature_info(0);
     prswp* record = create_prswp(2600, info, contour, f.o, f.v, 0.25, "0.25", 0.25 + 1.5 * kPi, "a2", 0.0, "0", 0.0,
                                  "0");
     free_feature_info(&info);
     free_cont_def(&contour);
-    free_cont_sol(&sol);
-    free_cont_dom(&dom);
     return m.add_psol(PSOL_ROTATIONAL_SWEEP, record);
 }
 
