@@ -97,18 +97,25 @@ inline int32_t prism(PrimitiveModel& m, double size) {
     return m.add_psol(PSOL_LINEAR_SWEEP, record);
 }
 
-// A pyramid over the 2 x 2 square (two-point strings) with its apex 3 above
-// the square's centre.
-inline int32_t pyramid(PrimitiveModel& m, double size) {
-    const ContourFrame f(size);
-    const double xy[4][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
-    int32_t ids[4];
+// The four sides of the loop through the corners xy (contour coordinates at
+// unit size, scaled) as two-point strings of the model, their ids in ids.
+inline void add_loop_strings(PrimitiveModel& m, const ContourFrame& f, const double xy[4][2], double size,
+                             int32_t ids[4]) {
     for (int k = 0; k < 4; ++k) {
         const ProjectionCorner a = f.at(xy[k][0] * size, xy[k][1] * size);
         const ProjectionCorner b = f.at(xy[(k + 1) % 4][0] * size, xy[(k + 1) % 4][1] * size);
         const double points[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
         ids[k] = append_test_entity(&m.block, GCO_STRING, create_string(303, points, 304));
     }
+}
+
+// A pyramid over the 2 x 2 square (two-point strings) with its apex 3 above
+// the square's centre.
+inline int32_t pyramid(PrimitiveModel& m, double size) {
+    const ContourFrame f(size);
+    const double xy[4][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+    int32_t ids[4];
+    add_loop_strings(m, f, xy, size, ids);
     const ProjectionCorner apex = f.at(size, size, 3.0 * size);
     const double frame[9] = {f.o[0], f.o[1], f.o[2], f.u[0], f.u[1], f.u[2], f.v[0], f.v[1], f.v[2]};
     feature_info* info = create_feature_info(0);
@@ -134,12 +141,7 @@ inline int32_t rotational_sweep(PrimitiveModel& m, double size) {
     const ContourFrame f(size);
     const double xy[4][2] = {{2, 0}, {3, 0}, {3, 2}, {2, 2}};
     int32_t ids[4];
-    for (int k = 0; k < 4; ++k) {
-        const ProjectionCorner a = f.at(xy[k][0] * size, xy[k][1] * size);
-        const ProjectionCorner b = f.at(xy[(k + 1) % 4][0] * size, xy[(k + 1) % 4][1] * size);
-        const double points[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
-        ids[k] = append_test_entity(&m.block, GCO_STRING, create_string(303, points, 304));
-    }
+    add_loop_strings(m, f, xy, size, ids);
     cont_def* contour = square_loop_contour(ids, f);
     feature_info* info = create_feature_info(0);
     prswp* record = create_prswp(2600, info, contour, f.o, f.v, 0.25, "0.25", 0.25 + 1.5 * kPi, "a2", 0.0, "0", 0.0,
