@@ -1,4 +1,5 @@
 #include "math/line_plane_fit.h"
+#include "math/vector_math.h"
 
 #include <cmath>
 
@@ -6,7 +7,6 @@ namespace {
 
 bool finite3(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
-double dot_of(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 }  // namespace
 
@@ -18,7 +18,7 @@ int snap_vector_components(double v[3], double x) {
     if (small == 3) return -1;
     for (int k = 0; k < 3; ++k)
         if (std::fabs(v[k]) < x) v[k] = 0.0;
-    const double length = std::sqrt(dot_of(v, v));
+    const double length = std::sqrt(dot3(v, v));
     // Only a vector meant to be a unit direction is scaled: a length that is
     // already close to 1 becomes exactly 1, any other length stays.
     if (std::fabs(length - 1.0) < x && length > 0.0)
@@ -40,7 +40,7 @@ int points_planar_about_line(const double* points, int32_t n, double x, const do
     const double* fix = points + 3 * fixing_point;
     double b[3];
     for (int k = 0; k < 3; ++k) b[k] = fix[k] - origin[k] - direction[k] * line_params[fixing_point];
-    const double b_length = std::sqrt(dot_of(b, b));
+    const double b_length = std::sqrt(dot3(b, b));
     if (!(b_length >= x) || b_length == 0.0) return -1;
     for (int k = 0; k < 3; ++k) b[k] /= b_length;
 
@@ -48,7 +48,7 @@ int points_planar_about_line(const double* points, int32_t n, double x, const do
     // length is the sine of their angle.
     double w[3] = {direction[1] * b[2] - direction[2] * b[1], direction[2] * b[0] - direction[0] * b[2],
                    direction[0] * b[1] - direction[1] * b[0]};
-    const double w_length = std::sqrt(dot_of(w, w));
+    const double w_length = std::sqrt(dot3(w, w));
     if (!(w_length >= x) || w_length == 0.0) return -1;
     for (int k = 0; k < 3; ++k) w[k] /= w_length;
 
@@ -58,8 +58,8 @@ int points_planar_about_line(const double* points, int32_t n, double x, const do
     for (int32_t i = 1; i < n - 1; ++i) {
         const double* p = points + 3 * i;
         const double offset[3] = {p[0] - origin[0], p[1] - origin[1], p[2] - origin[2]};
-        coords[i] = dot_of(offset, b);
-        const double distance = std::fabs(dot_of(offset, w));
+        coords[i] = dot3(offset, b);
+        const double distance = std::fabs(dot3(offset, w));
         if (distance > worst) worst = distance;
     }
     for (int k = 0; k < 3; ++k) e[k] = b[k];

@@ -28,6 +28,7 @@
 #include "primitives/brep_entity_block.h"
 #include "primitives/contour_pieces.h"
 #include "primitives/primitive_builders.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
@@ -76,12 +77,6 @@ struct SweepBlock {
     int32_t count = 0;
 };
 
-bool finite3(const double* v, int n) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
-}
-
 // 0.01 mm in model units: how far apart two pieces of a loop may end and start.
 double join_tolerance() { return 0.01 / run_unit_scale(); }
 
@@ -101,11 +96,11 @@ plswp* sweep_record(const gco_data& primitive) {
     }
     const double* s = record->direction;
     const double length = std::sqrt(dot3(s, s));
-    if (!finite3(s, 3) || !(std::fabs(length - 1.0) <= 1e-6)) {
+    if (!all_finite(s, 3) || !(std::fabs(length - 1.0) <= 1e-6)) {
         log_error("Error in linear sweep - sweep vector %g %g %g is not a unit vector\n", s[0], s[1], s[2]);
         return nullptr;
     }
-    if (!finite3(record->plane1, 9) || !finite3(record->plane2, 9) || !finite3(contour->frame, 9)) {
+    if (!all_finite(record->plane1, 9) || !all_finite(record->plane2, 9) || !all_finite(contour->frame, 9)) {
         log_error("Error in linear sweep - limit or contour plane is not finite\n");
         return nullptr;
     }

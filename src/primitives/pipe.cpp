@@ -62,6 +62,7 @@
 #include "primitives/face_builders.h"
 #include "primitives/pipe_faces.h"
 #include "primitives/primitive_builders.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
@@ -98,15 +99,12 @@ struct ExactPipe {
     int32_t vertex(int32_t w) const { return first_edge() + 2 * m * (4 * n + 2) + (2 * n + 2) * w; }
 };
 
-double dot3(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 void free_pipe_plane(gco_plane** plane) {
     void* object = *plane;
     free_plain_object(&object);
     *plane = nullptr;
 }
 
-bool finite3(const double p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 double distance3(const double a[3], const double b[3]) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
@@ -150,7 +148,7 @@ int read_exact_curves(const ppipe& record, gco_data* model, ExactPipe* pipe) {
         if (slot_entity_type(model, c.id) == GCO_STRING) {
             c.string = static_cast<gco_string*>(model[c.id].entity);
             if (c.string->num_sections != 1 || c.string->sections[0].num_points != 2 ||
-                !finite3(c.string->sections[0].points) || !finite3(c.string->sections[0].points + 3)) {
+                !all_finite(c.string->sections[0].points, 3) || !all_finite(c.string->sections[0].points + 3, 3)) {
                 log_error("Error - pipe centre line string %d is not one straight segment\n", c.id);
                 return -1;
             }
@@ -171,7 +169,7 @@ int read_exact_curves(const ppipe& record, gco_data* model, ExactPipe* pipe) {
             const double vertex[3] = {c.arc->vertex.x, c.arc->vertex.y, c.arc->vertex.z};
             matrix_times_vector3(vertex, &c.arc->orient[0][0], c.centre, nullptr, nullptr, c.normal);
             if (!std::isfinite(c.sweep) || !(c.sweep > 0.0) || c.sweep > 2.0 * kPi + 1e-9 ||
-                !std::isfinite(c.arc->hmajor) || !finite3(c.centre) || normalise_vector(c.normal) != 0) {
+                !std::isfinite(c.arc->hmajor) || !all_finite(c.centre, 3) || normalise_vector(c.normal) != 0) {
                 log_error("Error in evaluating pipe centre line points\n");
                 return -1;
             }

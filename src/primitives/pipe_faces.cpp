@@ -14,10 +14,10 @@
 #include "math/bspline_basis.h"
 #include "math/vector_math.h"
 #include "primitives/face_builders.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
-bool pipe_finite3(const double p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 const double kPipePi = 4.0 * std::atan(1.0);
 
@@ -25,7 +25,7 @@ const double kPipePi = 4.0 * std::atan(1.0);
 
 int create_pipe_section_plane(const double P[3], double r, const double U[3], const double V[3], gco_plane** plane,
                               gco_conic* halves[2]) {
-    if (!pipe_finite3(P) || !pipe_finite3(U) || !pipe_finite3(V) || !std::isfinite(r)) return -1;
+    if (!all_finite(P, 3) || !all_finite(U, 3) || !all_finite(V, 3) || !std::isfinite(r)) return -1;
     double N[3];
     if (unit_cross_product(U, V, N, 1e-6) != 0) return -1;
     // The section's own axes: U as given, V square to it in the plane.
@@ -54,7 +54,7 @@ int create_pipe_section_plane(const double P[3], double r, const double U[3], co
 int create_pipe_start_plane(const double start[6], double r, double u_axis[3], gco_plane** plane,
                             gco_conic* halves[2]) {
     const double* t = start + 3;
-    if (!pipe_finite3(start) || !pipe_finite3(t)) return -1;
+    if (!all_finite(start, 3) || !all_finite(t, 3)) return -1;
     int k = 0;
     for (int i = 1; i < 3; ++i)
         if (std::fabs(t[i]) < std::fabs(t[k])) k = i;
@@ -206,8 +206,8 @@ void interpolate_piece_parameters(int32_t last, const std::vector<double>& count
 gco_pcurve* create_arc_nurbs_pcurve(double a, double b, double r, const double C[3], const double X[3],
                                     const double Y[3], gco_pcurve** out) {
     *out = nullptr;
-    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(r) || !pipe_finite3(C) || !pipe_finite3(X) ||
-        !pipe_finite3(Y) || !(b > a))
+    if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(r) || !all_finite(C, 3) || !all_finite(X, 3) ||
+        !all_finite(Y, 3) || !(b > a))
         return nullptr;
     const int n = 1 + static_cast<int>(std::trunc((b - a - 0.1) / (kPipePi / 3.0)));
     if (n < 1 || n > 3) return nullptr;

@@ -24,10 +24,10 @@
 #include "primitives/brep_entity_block.h"
 #include "primitives/primitive_builders.h"
 #include "primitives/projection_faces.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
-bool finite3(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 // One edge use of the projected face.
 struct ProjectionUse {
@@ -266,7 +266,7 @@ int analyse_projection_vertices(const pproj* record, gco_data* model, std::vecto
     };
     for (int32_t m = 0; m < E; ++m) {
         const double* P = static_cast<const gco_vertex*>(model[uses[m].start].entity)->org;
-        if (!finite3(P)) {
+        if (!all_finite(P, 3)) {
             log_error("Project primitive - vertex %d is not a finite point\n", uses[m].start);
             return -1;
         }
@@ -514,8 +514,8 @@ int projection_to_brep(gco_data primitive, gco_data* model, gco_data** block, in
         log_error("Error - project primitive has no parameter record\n");
         return -1;
     }
-    if (!finite3(record->direction) || !finite3(&record->plane[0]) || !finite3(&record->plane[3]) ||
-        !finite3(&record->plane[6])) {
+    if (!all_finite(record->direction, 3) || !all_finite(&record->plane[0], 3) || !all_finite(&record->plane[3], 3) ||
+        !all_finite(&record->plane[6], 3)) {
         log_error(
             "Project primitive - projection vector or target plane is not "
             "finite\n");

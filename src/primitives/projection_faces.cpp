@@ -16,10 +16,10 @@
 #include "math/vector_math.h"
 #include "primitives/brep_entity_block.h"
 #include "primitives/face_builders.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
-bool finite3(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 // The points of a curve as plain xyz triples (origin added) with their
 // weights, in the curve's own order. False for a curve without points.
@@ -61,7 +61,7 @@ bool pcurve_points(const gco_pcurve* curve, CurvePoints* out) {
 // to the plane or a value is not finite.
 bool project_along(std::vector<double>& xyz, const double O[3], const double N[3], const double s[3]) {
     const double sn = dot3(s, N);
-    if (!std::isfinite(sn) || std::fabs(sn) < 1e-12 || !finite3(O)) return false;
+    if (!std::isfinite(sn) || std::fabs(sn) < 1e-12 || !all_finite(O, 3)) return false;
     for (size_t k = 0; k + 2 < xyz.size(); k += 3) {
         double* p = &xyz[k];
         const double d[3] = {p[0] - O[0], p[1] - O[1], p[2] - O[2]};
@@ -122,7 +122,7 @@ int project_string_to_plane_uv(const gco_string* string, int a, const double O[3
     *uv = nullptr;
     if (b == 1 && projected) *projected = nullptr;
     CurvePoints points;
-    if (!string_points(string, &points) || !finite3(U) || !finite3(V) || !finite3(N) || !finite3(s)) return -1;
+    if (!string_points(string, &points) || !all_finite(U, 3) || !all_finite(V, 3) || !all_finite(N, 3) || !all_finite(s, 3)) return -1;
     if (!project_along(points.xyz, O, N, s)) return -1;
     const int32_t n = points.n();
     const std::vector<double> poles = uv_poles(points, a, O, U, V);
@@ -147,7 +147,7 @@ int project_pcurve_to_plane_uv(const gco_pcurve* curve, int a, const double O[3]
     *uv = nullptr;
     if (b == 1 && projected) *projected = nullptr;
     CurvePoints points;
-    if (!pcurve_points(curve, &points) || !finite3(U) || !finite3(V) || !finite3(N) || !finite3(s)) return -1;
+    if (!pcurve_points(curve, &points) || !all_finite(U, 3) || !all_finite(V, 3) || !all_finite(N, 3) || !all_finite(s, 3)) return -1;
     if (!project_along(points.xyz, O, N, s)) return -1;
     const int32_t n = points.n(), nk = pcurve_knot_count(curve);
     const double* k = curve->knots;
@@ -200,7 +200,7 @@ int base_surface_normal(gco_data* source, const gco_face* face, double N[3]) {
         N[0] = plane->a;
         N[1] = plane->b;
         N[2] = plane->c;
-        return finite3(N) ? 0 : -1;
+        return all_finite(N, 3) ? 0 : -1;
     }
     double box[4];
     if (face_uv_bounds(face, box) != 0) return -1;
@@ -208,7 +208,7 @@ int base_surface_normal(gco_data* source, const gco_face* face, double N[3]) {
     double d[9];
     if (eval_gco_surface_derivs(source, surface, 1, uv, d) != 0) return -1;
     cross_product(&d[3], &d[6], N);
-    return finite3(N) ? 0 : -1;
+    return all_finite(N, 3) ? 0 : -1;
 }
 
 // Copy of the base surface for slot 1, or null after the message.
@@ -303,7 +303,7 @@ int create_projection_end_faces(const ProjectionData& projection, int32_t ndom, 
     double U[3] = {projection.u[0], projection.u[1], projection.u[2]};
     const double* V = projection.v;
     double Nt[3];
-    if (!finite3(U) || !finite3(V) || !finite3(projection.origin) || unit_cross_product(U, V, Nt, 1e-9) != 0) {
+    if (!all_finite(U, 3) || !all_finite(V, 3) || !all_finite(projection.origin, 3) || unit_cross_product(U, V, Nt, 1e-9) != 0) {
         log_error("Project face - target plane has no normal\n");
         return -1;
     }

@@ -50,6 +50,7 @@
 #include "math/vector_math.h"
 #include "primitives/brep_entity_block.h"
 #include "primitives/primitive_builders.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
@@ -98,7 +99,6 @@ double pyramid_length_tolerance() {
     return (std::isfinite(units) && units > 0.0) ? 0.001 / units : 0.001;
 }
 
-bool finite3(const double p[3]) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
 // The base plane's frame from the record: u the unit first axis, normal the
 // unit u x v, v = normal x u (so that a frame whose axes are not quite square
@@ -188,10 +188,10 @@ int prepare_pcurve(const gco_pcurve* c, int32_t index, ContourCurve* curve) {
         return -1;
     }
     const gco_pcurve* w = curve->nurbs;
-    bool usable = clamped_at_both_ends(w) && finite3(w->origin);
+    bool usable = clamped_at_both_ends(w) && all_finite(w->origin, 3);
     for (int32_t k = 0; usable && k < w->npoints; ++k) {
         const double* q = &w->points[4 * k];
-        usable = finite3(q) && (w->rational == 0 || (std::isfinite(q[3]) && q[3] > 0.0));
+        usable = all_finite(q, 3) && (w->rational == 0 || (std::isfinite(q[3]) && q[3] > 0.0));
     }
     if (!usable) {
         log_error(
@@ -234,7 +234,7 @@ int prepare_contour_curve(gco_data* model, int32_t index, int32_t id, ContourCur
     }
     const double fractions[2] = {0.0, 1.0};
     double ends[6];
-    if (eval_gco_curve(model, id, 2, fractions, 1, ends) != 0 || !finite3(ends) || !finite3(ends + 3)) {
+    if (eval_gco_curve(model, id, 2, fractions, 1, ends) != 0 || !all_finite(ends, 3) || !all_finite(ends + 3, 3)) {
         log_error("Error - pyramid contour curve %d (GCO id %d): its end points cannot be evaluated\n", index, id);
         return -1;
     }

@@ -26,6 +26,7 @@
 #include "math/vector_math.h"
 #include "primitives/brep_entity_block.h"
 #include "primitives/revolution_faces.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
@@ -89,18 +90,12 @@ double radial(const Sweep& w, const double p[3], double foot[3] = nullptr) {
     return dot3(op, w.D);
 }
 
-bool finite_values(const double* v, int n) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i])) return false;
-    return true;
-}
-
 // The record, the frame and the route; -1 after a message.
 int read_sweep(const prswp* record, gco_data* model, Sweep* w) {
     w->model = model;
     const cont_def* contour = record->contour;
-    if (!finite_values(record->axis_point, 3) || !finite_values(record->axis_dir, 3) ||
-        !finite_values(contour->frame, 9) || !std::isfinite(record->angle1.value) ||
+    if (!all_finite(record->axis_point, 3) || !all_finite(record->axis_dir, 3) ||
+        !all_finite(contour->frame, 9) || !std::isfinite(record->angle1.value) ||
         !std::isfinite(record->angle2.value)) {
         log_error(
             "Error in rotational sweep - axis, contour plane or angles are "
@@ -339,7 +334,7 @@ int prepare_group(const Sweep& shared, const cont_sol* solution, Group* g) {
     std::vector<double> ends(6 * static_cast<size_t>(g->n));
     const double fractions[2] = {0.0, 1.0};
     for (int32_t i = 0; i < g->n; ++i)
-        if (eval_gco_curve(w.model, g->ids[i], 2, fractions, 1, &ends[6 * i]) != 0 || !finite_values(&ends[6 * i], 6)) {
+        if (eval_gco_curve(w.model, g->ids[i], 2, fractions, 1, &ends[6 * i]) != 0 || !all_finite(&ends[6 * i], 6)) {
             log_error("Error in rotational sweep - profile curve %d cannot be evaluated\n", g->ids[i]);
             return -1;
         }

@@ -22,6 +22,7 @@
 #include "gco/well_known_attributes.h"
 #include "geometry/string_eval.h"
 #include "math/vector_math.h"
+#include "geometry/finite_values.h"
 
 namespace {
 
@@ -47,13 +48,6 @@ int32_t str_vertex_room(int32_t cells) { return cells < kStrFirstVertexCell ? -1
 
 void read_point(const XmatCell* xmat, int32_t cell, double p[3]) {
     for (int k = 0; k < 3; ++k) p[k] = xmat_double(xmat, cell + k);
-}
-
-bool all_finite(const double* values, size_t n) {
-    for (size_t k = 0; k < n; ++k) {
-        if (!std::isfinite(values[k])) return false;
-    }
-    return true;
 }
 
 // Fails the reader after its message: status -1 (the entity loop then
