@@ -1,4 +1,4 @@
-// Conversions of surfaces of revolution and pcurves to the analytic forms
+// Conversions of surfaces of revolution to the analytic forms
 // that exact intersections need.
 #ifndef KW_GEOMETRY_ANALYTIC_CONVERSION_H
 #define KW_GEOMETRY_ANALYTIC_CONVERSION_H
@@ -6,8 +6,6 @@
 #include <cstdint>
 
 struct gco_srevolution;
-struct gco_pcurve;
-struct gco_conic;
 
 // A new cone (32), cylinder (31), sphere (33) or torus (34) object equal to
 // the surface of revolution within tol in *analytic, its type in *type; 0, or
@@ -15,10 +13,5 @@ struct gco_conic;
 // Not built yet: reports that at debug level and gives -1.
 int srevolution_to_analytic(const gco_srevolution* surface, double tol, void** analytic, int32_t* type,
                             int32_t* third);
-
-// A circular-arc conic matching the pcurve within tol in *conic; 0, or non-zero
-// (also for a pcurve of degree 1).
-// Not built yet: reports that at debug level and gives -1.
-int pcurve_to_arc(const gco_pcurve* curve, double tol, gco_conic** conic);
 
 #endif

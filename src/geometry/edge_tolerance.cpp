@@ -37,6 +37,7 @@
 #include "geometry/ruled_surface.h"
 #include "geometry/string_eval.h"
 #include "math/vector_math.h"
+#include "geometry/curve_simplification.h"
 #include "geometry/analytic_conversion.h"
 #include "geometry/face_domains.h"
 

@@ -13,7 +13,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "geometry/analytic_conversion.h"
+#include "geometry/curve_simplification.h"
 #include "geometry/conic_conversion.h"
 #include "geometry/pcurve_trim.h"
 #include "geometry/uv_boundary_curves.h"

@@ -19,8 +19,9 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "gco/transform/curve_transforms.h"
-#include "geometry/analytic_conversion.h"
+#include "geometry/conic_conversion.h"
 #include "geometry/curve_dispatch.h"
+#include "geometry/curve_simplification.h"
 #include "geometry/curve_moves.h"
 #include "geometry/pcurve_trim.h"
 #include "math/vector_math.h"
@@ -261,12 +262,24 @@ bool supported_curve(gco_data* model, int32_t id) {
 
 // Moves the end (0 start, 1 end) of the model's curve id onto F: a string's
 // first or last point of its first section, a pcurve's first or last pole
-// (trimmed first when it is trimmed); a conic is left as it is.
-void snap_profile_end_to_axis(int end, gco_data* model, int32_t id, const double F[3]) {
-    const int32_t type = slot_entity_type(model, id);
+// (trimmed first when it is trimmed). An arc cannot reach a point off its
+// circle: it becomes its exact rational pcurve in the model slot, whose end
+// pole is then moved, so that the edge curve and the surface generator end
+// on the pole vertex. -1 when that conversion fails.
+int snap_profile_end_to_axis(int end, gco_data* model, int32_t id, const double F[3]) {
+    int32_t type = slot_entity_type(model, id);
+    if (type == GCO_CONIC) {
+        auto* arc = static_cast<gco_conic*>(model[id].entity);
+        gco_pcurve* curve = nullptr;
+        if (conic_to_nurbs_pcurve(arc, &curve) != 0 || curve == nullptr) return -1;
+        free_conic(&arc);
+        model[id].entity = curve;
+        model[id].header->entity_type = GCO_PCURVE;
+        type = GCO_PCURVE;
+    }
     if (type == GCO_STRING) {
         auto* s = static_cast<gco_string*>(model[id].entity);
-        if (s->num_sections < 1 || !s->sections || s->sections[0].num_points < 1) return;
+        if (s->num_sections < 1 || !s->sections || s->sections[0].num_points < 1) return 0;
         double* p = s->sections[0].points + (end ? 3 * (s->sections[0].num_points - 1) : 0);
         for (int j = 0; j < 3; ++j) p[j] = F[j];
     } else if (type == GCO_PCURVE) {
@@ -275,11 +288,12 @@ void snap_profile_end_to_axis(int end, gco_data* model, int32_t id, const double
             trim_pcurve(&curve);
             model[id].entity = curve;
         }
-        if (!curve || curve->npoints < 1) return;
+        if (!curve || curve->npoints < 1) return 0;
         double* p = curve->points + (end ? 4 * (curve->npoints - 1) : 0);
         for (int j = 0; j < 3; ++j) p[j] = F[j] - curve->origin[j];
         free_pcurve_data(&curve->samples);  // the pole moved: the sample table no longer holds
     }
+    return 0;
 }
 
 // Reads, checks and prepares one solution's profile; -1 after a message.
@@ -369,7 +383,10 @@ int prepare_group(const Sweep& shared, const cont_sol* solution, Group* g) {
             (end ? g->s1 : g->s0) = off ? 1 : 0;
             for (int j = 0; j < 3; ++j) g->foot[end][j] = F[j];
             if (!off) {
-                snap_profile_end_to_axis(end, w.model, g->ids[end ? g->n - 1 : 0], F);
+                if (snap_profile_end_to_axis(end, w.model, g->ids[end ? g->n - 1 : 0], F) != 0) {
+                    log_error("Error - profile curve %d cannot be moved onto the axis\n", g->ids[end ? g->n - 1 : 0]);
+                    return -1;
+                }
                 for (int j = 0; j < 3; ++j) g->pts[3 * i + j] = F[j];
             }
         }

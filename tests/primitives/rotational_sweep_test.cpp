@@ -469,3 +469,65 @@ TEST_F(RotationalSweep, PcurveEndNearTheAxisIsMovedOntoIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// An arc about contour point (x, y) of radius r from angle a to b, as an
+// exact rational pcurve of two quadratic spans.
+int32_t rsw_arc_pcurve(RswModel& m, double x, double y, double r, double a, double b) {
+    const double h = (b - a) / 4.0;
+    std::vector<double> poles;
+    for (int k = 0; k < 5; ++k) {
+        const double ang = a + k * h;
+        const double rad = (k % 2) ? r / std::cos(h) : r;
+        const ProjectionCorner p = m.frame.at((x + rad * std::cos(ang)) * m.size, (y + rad * std::sin(ang)) * m.size);
+        poles.insert(poles.end(), {p[0], p[1], p[2], (k % 2) ? std::cos(h) : 1.0});
+    }
+    const double knots[6] = {0, 0, 1, 1, 2, 2};
+    const double origin[3] = {0, 0, 0};
+    return append_test_entity(&m.model.block, GCO_PCURVE,
+                              create_pcurve(702, 2, 5, poles.data(), knots, origin, 0, nullptr, 0, 1, 0, 0, 0));
+}
+
+}  // namespace
+
+// An arc whose ends lie 0.1 off the axis, given as a conic or as an exact
+// rational pcurve: the ends become poles that the edge curves and surfaces
+// reach, and the full turn a closed mesh of the volume between the arc and
+// the axis.
+TEST_F(RotationalSweep, ArcEndsNearTheAxisBecomePoles) {
+    run_options.soltol = 0.01;
+    // The region x < 0.1 + sqrt(4 - (y - 2)^2) turned a full turn.
+    const double volume = kPi * (0.04 + 0.4 * kPi + 32.0 / 3.0);
+    for (bool as_pcurve : {false, true}) {
+        SCOPED_TRACE(as_pcurve ? "pcurve" : "conic");
+        RswModel m;
+        const int32_t arc =
+            as_pcurve ? rsw_arc_pcurve(m, 0.1, 2, 2, -kPi / 2, kPi / 2) : m.arc(0.1, 2, 2, -kPi / 2, kPi / 2);
+        OwnedBlock b;
+        ASSERT_EQ(to_brep(m.model, m.sweep({{arc}}, false, 0.0, 2 * kPi), b), 0) << log();
+        EXPECT_EQ(b.count, 11);
+        expect_sound_block(b, 10.0);
+        const MeshCheck mesh = rsw_mesh(b);
+        // Moving each end 0.1 onto the axis bends the curve's end span (y
+        // within about 1 of the end, radius within about 2): at most a shell of
+        // thickness 0.1 there, 2 pi x 2 x 0.1 x 1 per end, plus the chord term.
+        EXPECT_NEAR(mesh.volume, volume, 2 * (2 * kPi * 2.0 * 0.1) + 0.01 * 4 * kPi * 4.0);
+    }
+}
+
+// Profile pcurves that are arcs are copied as arcs: the torus of two half
+// circles given as rational pcurves has arc edge curves and the same volume.
+TEST_F(RotationalSweep, ArcPcurvesAreCopiedAsArcs) {
+    RswModel m;
+    const int32_t id =
+        m.sweep({{rsw_arc_pcurve(m, 3, 2, 1, 0, kPi), rsw_arc_pcurve(m, 3, 2, 1, kPi, 2 * kPi)}}, true, 0.0, 2 * kPi);
+    OwnedBlock b;
+    ASSERT_EQ(to_brep(m.model, id, b), 0) << log();
+    EXPECT_EQ(b.count, 29);
+    for (int32_t curve : {17, 18, 21, 22}) EXPECT_EQ(b.type(curve), GCO_CONIC) << curve;
+    expect_sound_block(b, 10.0);
+    run_options.soltol = 0.01;
+    const MeshCheck mesh = rsw_mesh(b);
+    EXPECT_NEAR(mesh.volume, 2 * kPi * kPi * 3.0, 4 * kPi * kPi * 3.0 * 0.01);
+}
