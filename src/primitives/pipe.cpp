@@ -579,59 +579,19 @@ int pipe_start_frame(const double t[3], double u[3], double v[3]) {
     return 0;
 }
 
-// Solves A X = B in place for the n x n matrix A (by rows) and m right-hand
-// columns of B (n rows of m), with partial pivoting. False when singular.
-bool solve_dense(int32_t n, std::vector<double> a, int32_t m, std::vector<double>* b) {
-    auto A = [&](int32_t i, int32_t j) -> double& { return a[static_cast<size_t>(i) * n + j]; };
-    auto Bm = [&](int32_t i, int32_t j) -> double& { return (*b)[static_cast<size_t>(i) * m + j]; };
-    for (int32_t c = 0; c < n; ++c) {
-        int32_t p = c;
-        for (int32_t r = c + 1; r < n; ++r)
-            if (std::fabs(A(r, c)) > std::fabs(A(p, c))) p = r;
-        if (!(std::fabs(A(p, c)) > 1e-12)) return false;
-        if (p != c) {
-            for (int32_t j = 0; j < n; ++j) std::swap(A(p, j), A(c, j));
-            for (int32_t j = 0; j < m; ++j) std::swap(Bm(p, j), Bm(c, j));
+// out row i = the sum over m of matrix[i][m] times row m of the N rows of
+// points (columns doubles each).
+std::vector<double> multiply_matrix_points(int32_t N, const std::vector<double>& matrix,
+                                           const std::vector<double>& points, int32_t columns) {
+    std::vector<double> out(static_cast<size_t>(N) * columns, 0.0);
+    for (int32_t i = 0; i < N; ++i)
+        for (int32_t m = 0; m < N; ++m) {
+            const double f = matrix[static_cast<size_t>(i) * N + m];
+            if (f == 0.0) continue;
+            for (int32_t c = 0; c < columns; ++c)
+                out[static_cast<size_t>(i) * columns + c] += f * points[static_cast<size_t>(m) * columns + c];
         }
-        for (int32_t r = 0; r < n; ++r) {
-            if (r == c || A(r, c) == 0.0) continue;
-            const double f = A(r, c) / A(c, c);
-            for (int32_t j = c; j < n; ++j) A(r, j) -= f * A(c, j);
-            for (int32_t j = 0; j < m; ++j) Bm(r, j) -= f * Bm(c, j);
-        }
-    }
-    for (int32_t r = 0; r < n; ++r)
-        for (int32_t j = 0; j < m; ++j) Bm(r, j) /= A(r, r);
-    return true;
-}
-
-// The interpolation matrix of the cubic B-spline on the path knots through N
-// positions: the end rows pick the end control points, row i the basis at
-// the position.
-bool pipe_interpolation_matrix(const std::vector<double>& t, const std::vector<double>& knots, std::vector<double>* a) {
-    const int32_t N = static_cast<int32_t>(t.size());
-    a->assign(static_cast<size_t>(N) * N, 0.0);
-    (*a)[0] = 1.0;
-    (*a)[static_cast<size_t>(N) * N - 1] = 1.0;
-    for (int32_t i = 1; i + 1 < N; ++i) {
-        double basis[4];
-        int32_t first = 0;
-        if (bspline_basis_values(static_cast<int32_t>(knots.size()), 3, knots.data(), t[static_cast<size_t>(i)], 0,
-                                 basis, &first) != 0 ||
-            first < 0 || first + 3 >= N)
-            return false;
-        for (int j = 0; j < 4; ++j) (*a)[static_cast<size_t>(i) * N + first + j] = basis[j];
-    }
-    return true;
-}
-
-void report_singular_matrix(const std::vector<double>& a, int32_t N) {
-    log_error("Pipe primitive surface matrix inversion failed\n");
-    log_error("input mat\n");
-    for (int32_t i = 0; i < N; ++i) {
-        for (int32_t j = 0; j < N; ++j) log_error(" %f", a[static_cast<size_t>(i) * N + j]);
-        log_error(" \n");
-    }
+    return out;
 }
 
 // The surfaces, curves and sections of one wall of radius r.
@@ -719,13 +679,9 @@ int make_pipe_surfaces(double chord, double r, const std::vector<gco_pcurve*>& p
             }
         }
         wall->sections.push_back(s);
-        std::vector<double> a;
-        if (!pipe_interpolation_matrix(rel, knots, &a) || !solve_dense(N, a, columns, &data)) {
-            std::vector<double> shown;
-            pipe_interpolation_matrix(rel, knots, &shown);
-            report_singular_matrix(shown, N);
-            return -1;
-        }
+        std::vector<double> inverse(static_cast<size_t>(N) * N);
+        if (pipe_interpolation_matrix(N, rel.data(), 3, knots.data(), inverse.data()) != 0) return -1;
+        data = multiply_matrix_points(N, inverse, data, columns);
         const double* vknots = current[0]->knots;
         for (int h = 0; h < 2; ++h) {
             std::vector<double> poles(4 * static_cast<size_t>(N) * 7);

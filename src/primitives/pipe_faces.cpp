@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/message_log.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
@@ -15,6 +16,7 @@
 #include "math/vector_math.h"
 #include "primitives/face_builders.h"
 #include "geometry/finite_values.h"
+#include "geometry/linear_systems.h"
 
 namespace {
 
@@ -226,4 +228,42 @@ gco_pcurve* create_arc_nurbs_pcurve(double a, double b, double r, const double C
     const double trims[2] = {0.0, n * s};
     *out = create_pcurve(702, 2, 2 * n + 1, poles.data(), knots.data(), C, 0, trims, 0, 1, 0, 2, 0);
     return *out;
+}
+
+namespace {
+
+void pipe_log_matrix(const std::vector<double>& m, int32_t N) {
+    for (int32_t i = 0; i < N; ++i) {
+        for (int32_t j = 0; j < N; ++j) log_error(" %f", m[static_cast<size_t>(i) * N + j]);
+        log_error(" \n");
+    }
+}
+
+}  // namespace
+
+int pipe_interpolation_matrix(int32_t N, const double* params, int32_t degree, const double* knots,
+                              double* inverse) {
+    if (N < 2 || degree < 1 || !params || !knots || !inverse) return -1;
+    const size_t size = static_cast<size_t>(N) * N;
+    std::vector<double> a(size, 0.0);
+    std::fill(inverse, inverse + size, 0.0);
+    a[0] = 1.0;
+    a[size - 1] = 1.0;
+    bool built = true;
+    std::vector<double> basis(static_cast<size_t>(degree) + 1);
+    for (int32_t i = 1; built && i + 1 < N; ++i) {
+        int32_t first = 0;
+        built = bspline_basis_values(N + degree - 1, degree, knots, params[i], 0, basis.data(), &first) == 0 &&
+                first >= 0 && first + degree < N;
+        if (built)
+            for (int32_t j = 0; j <= degree; ++j) a[static_cast<size_t>(i) * N + first + j] = basis[j];
+    }
+    if (built && invert_matrix(a.data(), N, inverse) == 0) return 0;
+    std::fill(inverse, inverse + size, 0.0);
+    log_error("Pipe primitive surface matrix inversion failed\n");
+    log_error("input mat\n");
+    pipe_log_matrix(a, N);
+    log_error("output mat\n");
+    pipe_log_matrix(std::vector<double>(inverse, inverse + size), N);
+    return -1;
 }

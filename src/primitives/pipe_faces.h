@@ -81,4 +81,16 @@ void interpolate_piece_parameters(int32_t last, const std::vector<double>& count
 gco_pcurve* create_arc_nurbs_pcurve(double a, double b, double r, const double C[3], const double X[3],
                                     const double Y[3], gco_pcurve** out);
 
+// The inverse (N x N, by rows) of the interpolation matrix of a B-spline of
+// the degree through N positions: row 0 picks the first control point, row
+// N - 1 the last, row i (0 < i < N - 1) holds the basis values at params[i]
+// on the knots (N + degree - 1 of them, the first and last left out, as
+// bspline_basis_values takes them). The inverse times the N points gives the
+// control points of the curve through them. 0; -1 when a basis cannot be
+// evaluated or the matrix is singular, after writing "Pipe primitive surface
+// matrix inversion failed", the input matrix and the output (left zero) to
+// the error level.
+int pipe_interpolation_matrix(int32_t N, const double* params, int32_t degree, const double* knots,
+                              double* inverse);
+
 #endif

@@ -8,6 +8,7 @@
 #include "gco/objects/pcurve.h"
 #include "geometry/pcurve_eval.h"
 #include "primitives/pipe_faces.h"
+#include "primitives/primitive_test_support.h"
 #include "support/test_constants.h"
 
 namespace {
@@ -107,3 +108,52 @@ TEST(PipeSectionArc, ArcPcurveHasItsSpansPolesAndKnots) {
 }
 
 }  // namespace
+
+namespace {
+
+class PipeInterpolation : public PrimitiveLogTest {};
+
+}  // namespace
+
+// The inverse maps the positions of the straight line f(t) = t onto its
+// control points, the Greville abscissae of the knots (the means of three
+// consecutive full knots).
+TEST_F(PipeInterpolation, InverseGivesTheControlPointsOfTheCurveThroughThePoints) {
+    const std::vector<double> t = {0.0, 0.7, 1.5, 2.0, 3.2, 4.0};
+    const int32_t N = static_cast<int32_t>(t.size());
+    // Stored knots: 0 0 0 t2 .. t(N-3) T T T.
+    std::vector<double> knots = {0, 0, 0};
+    for (int32_t i = 2; i <= N - 3; ++i) knots.push_back(t[static_cast<size_t>(i)]);
+    knots.insert(knots.end(), {4.0, 4.0, 4.0});
+    std::vector<double> inverse(static_cast<size_t>(N) * N);
+    ASSERT_EQ(pipe_interpolation_matrix(N, t.data(), 3, knots.data(), inverse.data()), 0) << log();
+    std::vector<double> full = {0.0};
+    full.insert(full.end(), knots.begin(), knots.end());
+    full.push_back(4.0);
+    for (int32_t i = 0; i < N; ++i) {
+        double control = 0.0;
+        for (int32_t m = 0; m < N; ++m) control += inverse[static_cast<size_t>(i) * N + m] * t[static_cast<size_t>(m)];
+        const double greville = (full[i + 1] + full[i + 2] + full[i + 3]) / 3.0;
+        EXPECT_NEAR(control, greville, 1e-12) << i;
+    }
+}
+
+// Positions that repeat give equal rows: the inversion fails with the
+// matrices written out and -1.
+TEST_F(PipeInterpolation, SingularMatrixIsReported) {
+    const std::vector<double> t = {0.0, 1.0, 1.0, 1.0, 2.0};
+    const std::vector<double> knots = {0, 0, 0, 1.0, 2.0, 2.0, 2.0};
+    std::vector<double> inverse(25, 7.0);
+    EXPECT_EQ(pipe_interpolation_matrix(5, t.data(), 3, knots.data(), inverse.data()), -1);
+    const std::string& text = log();
+    const size_t failed = text.find("Pipe primitive surface matrix inversion failed\n");
+    const size_t input = text.find("input mat\n");
+    const size_t output = text.find("output mat\n");
+    ASSERT_NE(failed, std::string::npos) << text;
+    ASSERT_NE(input, std::string::npos);
+    ASSERT_NE(output, std::string::npos);
+    EXPECT_LT(failed, input);
+    EXPECT_LT(input, output);
+    EXPECT_NE(text.find(" 1.000000 0.000000 0.000000 0.000000 0.000000 \n", input), std::string::npos) << text;
+    for (double v : inverse) EXPECT_EQ(v, 0.0);
+}
