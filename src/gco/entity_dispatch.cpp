@@ -185,6 +185,14 @@ void free_gco_entity(gco_data* slots, int id) {
     }
 }
 
+int replace_gco_entity(gco_data* slots, int id, int type, void* object) {
+    if (!slots || id < 0 || !object || !slots[id].header) return -1;
+    free_gco_entity(slots, id);
+    slots[id].entity = object;
+    slots[id].header->entity_type = static_cast<uint8_t>(type);
+    return 0;
+}
+
 int copy_gco_entity(gco_data* source_slots, int source_id, gco_data* target_slots, int target_id) {
     if (!source_slots || !target_slots || source_id < 0 || target_id < 0) return -1;
     gco_data& source = source_slots[source_id];

@@ -16,6 +16,14 @@
 // without an object (5, 12, 17 to 21, 43, outside 1 to 48).
 void free_gco_entity(gco_data* slots, int id);
 
+// Puts object, of GCO type type, in slot id in place of its object, which is
+// freed by its type (free_gco_entity); the header's type becomes type. The
+// slot must have a header; a conversion of an entity's curve or surface
+// (a string made a pcurve) keeps the entity's id, header fields and lists.
+// Returns 0; -1, nothing changed, for a null array, a negative id, a slot
+// without header or a null object.
+int replace_gco_entity(gco_data* slots, int id, int type, void* object);
+
 // Copies slot source_id of source_slots into slot target_id of target_slots:
 // ids, header, relation and attribute lists, then the object by its type.
 // Stored GCO ids inside the object are copied unchanged. Returns 0, or -1 for a

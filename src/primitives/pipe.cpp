@@ -53,6 +53,7 @@
 #include "geometry/curve_moves.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_eval.h"
+#include "geometry/string_eval.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/uv_boundary_curves.h"
 #include "math/bspline_basis.h"
@@ -105,7 +106,6 @@ void free_pipe_plane(gco_plane** plane) {
     *plane = nullptr;
 }
 
-
 double distance3(const double a[3], const double b[3]) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
@@ -124,6 +124,24 @@ void arc_point(const gco_conic* arc, double t, double out[3]) {
     const double local[3] = {arc->vertex.x + arc->hmajor * std::cos(t), arc->vertex.y + arc->hmajor * std::sin(t),
                              arc->vertex.z};
     matrix_times_vector3(local, &arc->orient[0][0], out, nullptr, nullptr, nullptr);
+}
+
+// Every string of the centre line becomes, in the model, the degree-1
+// pcurve through the points of its first section. -1 after a message when one
+// cannot be made.
+int replace_centre_line_strings(const ppipe& record, gco_data* model) {
+    for (int32_t k = 0; k < record.curve_count; ++k) {
+        const int32_t id = record.curves[k];
+        if (slot_entity_type(model, id) != GCO_STRING) continue;
+        gco_pcurve* curve = nullptr;
+        if (string_to_pcurve(static_cast<const gco_string*>(model[id].entity), &curve) != 0 ||
+            replace_gco_entity(model, id, GCO_PCURVE, curve) != 0) {
+            if (curve) free_pcurve(&curve);
+            log_error("Error - pipe centre line string %d cannot be made a pcurve\n", id);
+            return -1;
+        }
+    }
+    return 0;
 }
 
 // Whether the centre line takes the exact route: one string, or arcs only.
@@ -790,6 +808,14 @@ int pipe_to_brep(gco_data primitive, gco_data* model, gco_data** out, int32_t* c
         pipe.m = 2;
         pipe.radii[1] = inner;
     }
+    // A centre line of several curves, or of one that is not a string or an
+    // arc, has its strings made degree-1 pcurves in the model.
+    const int32_t first_type = slot_entity_type(model, record->curves[0]);
+    const bool single =
+        record->curve_count == 1 &&
+        (first_type == GCO_STRING || first_type == GCO_PCURVE ||
+         (first_type == GCO_CONIC && static_cast<const gco_conic*>(model[record->curves[0]].entity)->type == 'a'));
+    if (!single && replace_centre_line_strings(*record, model) != 0) return -1;
     if (!exact_centre_line(*record, model)) return general_pipe_to_brep(primitive, *record, model, &pipe, out, count);
     return exact_pipe_to_brep(primitive, *record, model, &pipe, out, count);
 }

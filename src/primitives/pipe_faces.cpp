@@ -20,7 +20,6 @@
 
 namespace {
 
-
 const double kPipePi = 4.0 * std::atan(1.0);
 
 }  // namespace
@@ -241,8 +240,7 @@ void pipe_log_matrix(const std::vector<double>& m, int32_t N) {
 
 }  // namespace
 
-int pipe_interpolation_matrix(int32_t N, const double* params, int32_t degree, const double* knots,
-                              double* inverse) {
+int pipe_interpolation_matrix(int32_t N, const double* params, int32_t degree, const double* knots, double* inverse) {
     if (N < 2 || degree < 1 || !params || !knots || !inverse) return -1;
     const size_t size = static_cast<size_t>(N) * N;
     std::vector<double> a(size, 0.0);

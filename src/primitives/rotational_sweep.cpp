@@ -8,6 +8,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
@@ -272,9 +273,10 @@ int snap_profile_end_to_axis(int end, gco_data* model, int32_t id, const double 
         auto* arc = static_cast<gco_conic*>(model[id].entity);
         gco_pcurve* curve = nullptr;
         if (conic_to_nurbs_pcurve(arc, &curve) != 0 || curve == nullptr) return -1;
-        free_conic(&arc);
-        model[id].entity = curve;
-        model[id].header->entity_type = GCO_PCURVE;
+        if (replace_gco_entity(model, id, GCO_PCURVE, curve) != 0) {
+            free_pcurve(&curve);
+            return -1;
+        }
         type = GCO_PCURVE;
     }
     if (type == GCO_STRING) {

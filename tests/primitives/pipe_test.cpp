@@ -301,6 +301,27 @@ TEST_F(PipeTest, BentPcurvesAndAStringEncloseSectionTimesLength) {
     EXPECT_EQ(m.same_way_edges, 0);
     const double area = 2 * kPi * r * length + 2 * kPi * r * r;
     EXPECT_NEAR(m.volume, kPi * r * r * length, area * 0.01 + 0.002 * kPi * r * r * length);
+    // The string of the centre line is now, in the model, the degree-1 pcurve
+    // between its points.
+    const int32_t string_id = t.curves[2];
+    ASSERT_EQ(t.model.block.gco_data[string_id].header->entity_type, GCO_PCURVE);
+    const auto* made = static_cast<const gco_pcurve*>(t.model.block.gco_data[string_id].entity);
+    EXPECT_EQ(made->degree, 1);
+    ASSERT_EQ(made->npoints, 2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(made->points[i] + made->origin[i], p[i], 1e-12);
+        EXPECT_NEAR(made->points[4 + i] + made->origin[i], q[i], 1e-12);
+    }
+}
+
+// A centre line of one string keeps its string in the model.
+TEST_F(PipeTest, SingleStringStaysAString) {
+    PipeTestModel t;
+    const double p[3] = {0, 0, 0}, q[3] = {0, 0, 5};
+    t.line(p, q);
+    OwnedBlock b;
+    ASSERT_EQ(to_brep(t.model, t.pipe(1.0), b), 0) << log();
+    EXPECT_EQ(t.model.block.gco_data[t.curves[0]].header->entity_type, GCO_STRING);
 }
 
 // Centre lines that cannot make a sound pipe are refused with a message and
