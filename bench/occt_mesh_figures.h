@@ -175,21 +175,26 @@ inline bool mesh_occt(const TopoDS_Shape& shape, IMeshTools_MeshAlgoType algo, d
 // Open CASCADE allocates through its memory manager, chosen from the
 // environment when its toolkit loads: MMGT_OPT=0 is plain malloc, and
 // MMGT_CLEAR=0 keeps it from zero-filling every block (calloc, the default).
-// Both are set to 0, by starting this program again with them when they are
-// not, so that both sides allocate through the same malloc. True when the
-// program runs so; false when it could not be started again.
-inline bool run_with_plain_malloc(char** argv) {
+// MMGT_OPT is set to 0, and MMGT_CLEAR to 0 (or to 1 with zero_fill), by
+// starting this program again with them when they differ, so that both sides
+// allocate through the same malloc. zero_fill is for the makers that read
+// memory they never wrote (its pipe sweep does, under valgrind, and fails on
+// reused memory without it); the zero-fill is then counted in Open CASCADE's
+// time. True when the program runs so; false when it could not be started
+// again.
+inline bool run_with_plain_malloc(char** argv, bool zero_fill = false) {
     const char* opt = std::getenv("MMGT_OPT");
     const char* clear = std::getenv("MMGT_CLEAR");
-    const bool plain = opt && std::strcmp(opt, "0") == 0 && clear && std::strcmp(clear, "0") == 0;
+    const char* want = zero_fill ? "1" : "0";
+    const bool plain = opt && std::strcmp(opt, "0") == 0 && clear && std::strcmp(clear, want) == 0;
     if (!plain) {
-        if ((opt && std::strcmp(opt, "0") != 0) || (clear && std::strcmp(clear, "0") != 0))
-            std::fprintf(stderr, "MMGT_OPT and MMGT_CLEAR are set to 0 for this run (were %s and %s)\n",
+        if ((opt && std::strcmp(opt, "0") != 0) || (clear && std::strcmp(clear, want) != 0))
+            std::fprintf(stderr, "MMGT_OPT and MMGT_CLEAR are set to 0 and %s for this run (were %s and %s)\n", want,
                          opt ? opt : "unset", clear ? clear : "unset");
         setenv("MMGT_OPT", "0", 1);
-        setenv("MMGT_CLEAR", "0", 1);
+        setenv("MMGT_CLEAR", want, 1);
         execv("/proc/self/exe", argv);
-        std::fprintf(stderr, "cannot start %s again with MMGT_OPT=0 and MMGT_CLEAR=0: %s\n", argv[0],
+        std::fprintf(stderr, "cannot start %s again with MMGT_OPT=0 and MMGT_CLEAR=%s: %s\n", argv[0], want,
                      std::strerror(errno));
         return false;
     }
@@ -212,8 +217,8 @@ void register_mesh_benchmark(const std::string& name, Run run) {
 // The main of such a benchmark: on plain malloc, the benchmarks that
 // register_benchmarks registers, run with the reporter.
 inline int run_mesh_benchmarks(int argc, char** argv, void (*register_benchmarks)(),
-                               benchmark::BenchmarkReporter* reporter) {
-    if (!run_with_plain_malloc(argv)) return 1;
+                               benchmark::BenchmarkReporter* reporter, bool zero_fill = false) {
+    if (!run_with_plain_malloc(argv, zero_fill)) return 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     register_benchmarks();

@@ -2,9 +2,10 @@
 // fastest path to the same closed mesh: box, sphere, cylinder, frustum, full
 // cone and torus of a few centimetres, two prisms (linear sweeps of a
 // 40 x 20 rectangle, and of a 12-sided polygon with a round hole, 30 long),
-// and two rotational sweeps (a 10 x 10 square 20 from the axis turned three
-// quarters, and a line 10 from the axis turned a full turn), placed off the
-// axes along a slanted axis.
+// two rotational sweeps (a 10 x 10 square 20 from the axis turned three
+// quarters, and a line 10 from the axis turned a full turn) and two pipes of
+// radius 5 (a straight run of 30, and that run followed by a quarter bend of
+// radius 20), placed off the axes along a slanted axis.
 //
 // What is compared: ours is what the JT writer does under tess_output for a
 // standalone primitive: primitive_to_brep into a B-rep entity block, then
@@ -14,7 +15,9 @@
 // _MakeSphere, _MakeCylinder, _MakeCone, _MakeTorus; for a prism the planar
 // face of the same contour, made from its polygon and circle, swept by
 // BRepPrimAPI_MakePrism; for a rotational sweep the planar face between the
-// profile and the axis turned by BRepPrimAPI_MakeRevol) followed by
+// profile and the axis turned by BRepPrimAPI_MakeRevol; for a pipe the disc
+// of its section swept along the same centre line by BRepOffsetAPI_MakePipe)
+// followed by
 // BRepMesh_IncrementalMesh at the same linear deflection (angular deflection
 // 0.5, its default; not relative; not in parallel, as ours runs on one
 // thread), with each of its two 2D triangulators (Watson and Delabella) and
@@ -35,7 +38,13 @@
 // Open CASCADE's (the smaller of its two triangulators').
 //
 // Timing: CPU time of the process, 5 repetitions, medians, both sides on the
-// same plain malloc (occt_mesh_figures.h). Output: the benchmarks
+// same plain malloc (occt_mesh_figures.h), Open CASCADE's blocks zero-filled
+// (MMGT_CLEAR=1, its default): its pipe sweep reads memory it never wrote
+// (valgrind shows it in GeomFill_Sweep::BuildKPart) and, on reused memory,
+// fails with Standard_NullObject or crashes; the zero-fill is counted in its
+// time. The bent pipe's bend is the arc's exact rational pcurve, as the
+// readers hand a bend on (a centre line mixing a string and a conic is
+// refused by the converter). Output: the benchmarks
 // Primitive/<kind>/ours, ours_same_error, occt_watson and occt_delabella with
 // their triangles and chord error, then a table of the time per primitive
 // and the triangles of both sides and their ratios (targets: time at most
@@ -47,6 +56,8 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepOffsetAPI_MakePipe.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -75,6 +86,8 @@
 #include "gco/objects/curves.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/pcurve.h"
+#include "geometry/arc_construction.h"
+#include "geometry/conic_conversion.h"
 #include "geometry/string_eval.h"
 #include "gco/objects/primitive_solids.h"
 #include "primitives/primitive_to_brep.h"
@@ -111,6 +124,8 @@ const Kind kKinds[] = {
     {"prism_rect", PSOL_LINEAR_SWEEP, 40.0, 20.0, 30.0}, {"prism_12_hole", PSOL_LINEAR_SWEEP, 20.0, 8.0, 30.0},
     {"revol_closed", PSOL_ROTATIONAL_SWEEP, 10.0, 20.0, 1.5 * kPi},
     {"revol_open", PSOL_ROTATIONAL_SWEEP, 10.0, 30.0, 2.0 * kPi},
+    {"pipe_straight", PSOL_PIPE, 5.0, 0.0, 30.0},
+    {"pipe_bent", PSOL_PIPE, 5.0, 20.0, 30.0},
 };
 
 // The prisms' contour frame: origin kPlace, u across, v = axis x across, so
@@ -177,6 +192,22 @@ gco_pcurve* hole_circle(const Kind& k) {
     return create_pcurve(702, 2, 9, points, knots, origin, 0, static_cast<const double*>(nullptr), 0, 1, 1, 2, 1);
 }
 
+// The bend of the bent pipe: from the end of its straight run (a), through
+// the middle of the quarter circle (mid) to its end (b); the circle's centre
+// lies k.v2 from a along the radial direction, so the bend starts along the
+// axis and turns towards it.
+void bend_points(const Kind& k, double a[3], double mid[3], double b[3]) {
+    double u[3], v[3];
+    contour_axes(u, v);
+    const double h = std::sqrt(0.5);
+    for (int i = 0; i < 3; ++i) {
+        a[i] = kPlace[i] + k.length * kAxis[i];
+        const double centre = a[i] + k.v2 * u[i];
+        mid[i] = centre + k.v2 * (-h * u[i] + h * kAxis[i]);
+        b[i] = centre + k.v2 * kAxis[i];
+    }
+}
+
 TopoDS_Shape occt_primitive(const Kind& k) {
     const gp_Ax2 frame = occt_frame();
     switch (k.subtype) {
@@ -204,6 +235,24 @@ TopoDS_Shape occt_primitive(const Kind& k) {
         return BRepPrimAPI_MakeRevol(BRepBuilderAPI_MakeFace(section.Wire(), true).Face(), gp_Ax1(origin, axis),
                                      k.length)
             .Shape();
+    }
+    if (k.subtype == PSOL_PIPE) {
+        const gp_Pnt end(kPlace[0] + k.length * kAxis[0], kPlace[1] + k.length * kAxis[1],
+                         kPlace[2] + k.length * kAxis[2]);
+        BRepBuilderAPI_MakeWire spine(BRepBuilderAPI_MakeEdge(origin, end).Edge());
+        if (is_kind(k, "pipe_bent")) {
+            double a[3], mid[3], b[3];
+            bend_points(k, a, mid, b);
+            spine.Add(BRepBuilderAPI_MakeEdge(
+                          GC_MakeArcOfCircle(gp_Pnt(a[0], a[1], a[2]), gp_Pnt(mid[0], mid[1], mid[2]),
+                                             gp_Pnt(b[0], b[1], b[2]))
+                              .Value())
+                          .Edge());
+        }
+        const gp_Circ section(gp_Ax2(origin, axis), k.v1);
+        const TopoDS_Face disc =
+            BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(section).Edge()).Wire(), true).Face();
+        return BRepOffsetAPI_MakePipe(spine.Wire(), disc).Shape();
     }
     BRepBuilderAPI_MakePolygon polygon;
     for (const auto& c : prism_polygon(k)) {
@@ -262,6 +311,32 @@ prswp* sweep_record(gco_block* block, const Kind& k, const feature_info* info) {
     return record;
 }
 
+// The pipe's ppipe: the straight run as a string, and for the bent pipe the
+// quarter circle as an arc; radius k.v1, solid.
+ppipe* pipe_record(gco_block* block, const Kind& k, const feature_info* info) {
+    std::vector<int32_t> ids;
+    const double end[3] = {kPlace[0] + k.length * kAxis[0], kPlace[1] + k.length * kAxis[1],
+                           kPlace[2] + k.length * kAxis[2]};
+    ids.push_back(append_test_entity(
+        block, GCO_STRING, create_string(302, kPlace[0], kPlace[1], kPlace[2], end[0], end[1], end[2], 304)));
+    if (is_kind(k, "pipe_bent")) {
+        double u[3], v[3], centre[3], x[3];
+        contour_axes(u, v);
+        for (int i = 0; i < 3; ++i) {
+            centre[i] = end[i] + k.v2 * u[i];
+            x[i] = -u[i];
+        }
+        // The bend as the readers hand it on: the arc's exact rational pcurve.
+        gco_conic* arc = nullptr;
+        gco_pcurve* bend = nullptr;
+        arc_in_frame(centre, x, kAxis, k.v2, 0.0, kPi / 2, &arc);
+        conic_to_nurbs_pcurve(arc, &bend);
+        free_conic(&arc);
+        ids.push_back(append_test_entity(block, GCO_PCURVE, bend));
+    }
+    return create_ppipe(2600, info, static_cast<int>(ids.size()), ids.data(), k.v1, "5", 0.0, "0", kDeflection);
+}
+
 // Appends the model's pcurve of the line from corner a to corner b of the
 // contour; its id.
 int32_t append_line_pcurve(gco_block* block, const std::array<double, 2>& a, const std::array<double, 2>& b) {
@@ -317,6 +392,8 @@ struct OurModel {
             solid->prim.record = prism_record(&block, k, info);
         } else if (k.subtype == PSOL_ROTATIONAL_SWEEP) {
             solid->prim.record = sweep_record(&block, k, info);
+        } else if (k.subtype == PSOL_PIPE) {
+            solid->prim.record = pipe_record(&block, k, info);
         } else if (k.subtype == PSOL_BOX) {
             // The box along Open CASCADE's frame: x across, y = axis x across, z the axis.
             const double* x = kAcross;
@@ -545,5 +622,5 @@ void register_benchmarks() {
 
 int main(int argc, char** argv) {
     PrimitiveTableReporter reporter;
-    return run_mesh_benchmarks(argc, argv, register_benchmarks, &reporter);
+    return run_mesh_benchmarks(argc, argv, register_benchmarks, &reporter, true);
 }
