@@ -115,6 +115,36 @@ TEST_F(ContourCurvesTest, CompositeOfThreeMembersReadsAsThreeCurvesWithItsSource
     EXPECT_EQ(ids_[static_cast<size_t>(composite_number)], start_ + 2);
 }
 
+// A composite of a line and a spline member, listed after a plain line:
+// the spline member gives its two pcurves, all three carrying the
+// composite's source id.
+TEST_F(ContourCurvesTest, SplineMemberOfACompositeReadsAsPcurves) {
+    CatiaWriterModel m;
+    m.entities = {catia_line({-1, 0, 0}, {0, 0, 0})};
+    const int composite = catia_add_composite(m, {catia_line({0, 0, 0}, {10, 0, 0}), ccv_corner_spline()});
+    ASSERT_TRUE(open_model(m));
+    lists({{0, composite}});
+    int32_t changed = -1;
+    ASSERT_EQ(check(&changed), 0) << log_;
+    ASSERT_EQ(changed, 1);
+    ASSERT_EQ(counts_, std::vector<int32_t>{3});
+    ASSERT_EQ(read(), 0) << log_;
+    EXPECT_EQ(counts_, std::vector<int32_t>{4});
+    EXPECT_EQ(next_, start_ + 4);
+    const int32_t c = number(composite);
+    EXPECT_EQ(ids_list_, (std::vector<int32_t>{start_, start_ + 1, start_ + 3}));
+    EXPECT_EQ(sources_, (std::vector<int32_t>{number(0), c, c}));
+    const int32_t he[4] = {number(0), c, c, c};
+    const int types[4] = {GCO_STRING, GCO_STRING, GCO_PCURVE, GCO_PCURVE};
+    for (int32_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(all()[start_ + k].he_id, he[k]);
+        EXPECT_EQ(header(start_ + k)->entity_type, types[k]);
+    }
+    EXPECT_EQ(ids_[static_cast<size_t>(c)], start_ + 3);
+    EXPECT_EQ(ids_[static_cast<size_t>(number(0))], start_);
+}
+
 TEST_F(ContourCurvesTest, ListsWithoutCompositesAreLeftAlone) {
     CatiaWriterModel m;
     m.entities = {catia_line({0, 0, 0}, {1, 0, 0}), ccv_tangent_spline()};
@@ -226,6 +256,27 @@ TEST_F(ContourCurvesTest, DamagedSplineIsReportedAsAFailedRead) {
     EXPECT_EQ(next_, start_);
 }
 
+// A composite that states three members but chains two: the missing member
+// would leave a hole in the contour, so the expansion fails and the lists
+// stay as they were.
+TEST_F(ContourCurvesTest, CompositeMissingAMemberIsRefused) {
+    CatiaWriterModel m;
+    const int composite =
+        catia_add_composite(m, {catia_line({0, 0, 0}, {10, 0, 0}), catia_line({10, 0, 0}, {10, 5, 0})});
+    m.entities[static_cast<size_t>(composite)] = catia_composite_curve({composite + 1, composite + 2}, 3);
+    ASSERT_TRUE(open_model(m));
+    lists({{composite}});
+    const std::vector<int32_t> before = ids_list_;
+    int32_t changed = -1;
+    EXPECT_EQ(check(&changed), -1);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(status_, 1998);
+    EXPECT_TRUE(logged("Contour curve processing error\n")) << log_;
+    EXPECT_EQ(ids_list_, before);
+    EXPECT_EQ(sources_, before);
+    EXPECT_EQ(counts_, std::vector<int32_t>{1});
+}
+
 TEST_F(ContourCurvesTest, CountsBeyondTheListsAreRefused) {
     CatiaWriterModel m;
     m.entities = {catia_line({0, 0, 0}, {1, 0, 0})};
@@ -236,6 +287,8 @@ TEST_F(ContourCurvesTest, CountsBeyondTheListsAreRefused) {
         int32_t changed = -1;
         EXPECT_EQ(check(&changed), -1);
         EXPECT_EQ(read(), -1);
+        EXPECT_EQ(status_, -1);
+        EXPECT_TRUE(logged("Error: contour curve lists do not match their counts\n")) << log_;
         EXPECT_EQ(next_, start_);
         EXPECT_EQ(ids_list_, std::vector<int32_t>{number(0)});
     }
