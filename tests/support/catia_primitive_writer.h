@@ -98,7 +98,8 @@ struct CatiaPrimitive {
     int base = -1;             // >= 0: index (in the model's entity list) of the entity that link 10 of
                                // the record holding the block names
     std::vector<int> elements; // contour elements: indices of the entities links 10, 11, ... of the record
-                               // holding the block name
+                               // holding the block name (with two or more on the primitive's own record,
+                               // its link 11 is an element: nothing else may go to a continuation)
     int primitive_link10 = -1; // >= 0: with the block in the continuation, link 10 of the primitive's own
                                // Index record names this entity (a decoy the reader must not take)
     int colour = 0;            // colour index of the primitive (0 none)
