@@ -1,6 +1,9 @@
 // Test-only writer of CATIA V4 CSG primitives (see catia_primitive_writer.h).
 #include "support/catia_primitive_writer.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 CatiaWriterSubRecord parameter_block() {
@@ -17,6 +20,19 @@ CatiaWriterSubRecord& add_point(CatiaWriterSubRecord& s, const CatiaPoint3& p) {
 CatiaWriterSubRecord& add_plane_axes(CatiaWriterSubRecord& s, const CatiaPoint3& o, const CatiaPoint3& u,
                                      const CatiaPoint3& v) {
     return s.add_doubles({o[0], u[0], v[0], o[1], u[1], v[1], o[2], u[2], v[2]});
+}
+
+// The four coefficients of a plane equation.
+CatiaWriterSubRecord& add_equation(CatiaWriterSubRecord& s, const CatiaPlaneEquation& e) {
+    return s.add_doubles({e[0], e[1], e[2], e[3]});
+}
+
+// A 4-byte IEEE float, big-endian.
+std::vector<unsigned char> float_bytes(float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, 4);
+    return {static_cast<unsigned char>(bits >> 24), static_cast<unsigned char>(bits >> 16),
+            static_cast<unsigned char>(bits >> 8), static_cast<unsigned char>(bits)};
 }
 
 CatiaWriterSubRecord matrix_record(int type, const CatiaMatrix3x4& m) {
@@ -135,6 +151,64 @@ CatiaPrimitive catia_project_primitive(int base, const CatiaPoint3& direction, c
     return p;
 }
 
+CatiaPrimitive catia_prism_primitive(const std::vector<std::vector<int>>& contours, const CatiaPoint3& sweep,
+                                     const CatiaPlaneEquation& first_limit, const CatiaPlaneEquation& second_limit,
+                                     const CatiaPlaneEquation& contour_plane) {
+    CatiaWriterSubRecord s = parameter_block();
+    s.add_zeros(16).add_raw(float_bytes(1.0f)).add_zeros(4);
+    add_point(s, sweep);
+    add_equation(s, first_limit);
+    add_equation(s, second_limit);
+    add_equation(s, contour_plane);
+    s.add_int16(static_cast<int>(contours.size()));
+    std::vector<int> elements;
+    for (const std::vector<int>& c : contours) {
+        s.add_int16(static_cast<int>(c.size()));
+        elements.insert(elements.end(), c.begin(), c.end());
+    }
+    s.pad_to_cell();
+    CatiaPrimitive p = primitive_with(CATIA_PRIM_PRISM, s);
+    p.elements = elements;
+    return p;
+}
+
+CatiaPrimitive catia_pyramid_primitive(const std::vector<int>& elements, const CatiaPoint3& apex,
+                                       const CatiaPlaneEquation& contour_plane) {
+    CatiaWriterSubRecord s = parameter_block();
+    s.add_zeros(16).add_raw(float_bytes(1.0f)).add_zeros(4);
+    add_point(s, apex);
+    add_equation(s, contour_plane);
+    s.add_zeros(2).add_int16(static_cast<int>(elements.size())).add_zeros(4);
+    CatiaPrimitive p = primitive_with(CATIA_PRIM_PYRAMID, s);
+    p.elements = elements;
+    return p;
+}
+
+CatiaPrimitive catia_pipe_primitive(const std::vector<int>& elements, double radius, int arc_divisions, int closed) {
+    CatiaWriterSubRecord s = parameter_block();
+    s.add_zeros(16).add_raw(float_bytes(1.0f)).add_zeros(2).add_int16(arc_divisions);
+    s.add_double(radius);
+    s.add_int16(closed).add_int16(static_cast<int>(elements.size())).add_zeros(4);
+    CatiaPrimitive p = primitive_with(CATIA_PRIM_PIPE, s);
+    p.elements = elements;
+    return p;
+}
+
+CatiaPrimitive catia_vase_primitive(const std::vector<int>& elements, const CatiaPoint3& axis_direction,
+                                    const CatiaPoint3& axis_point, double start_angle, double end_angle,
+                                    const CatiaPlaneEquation& contour_plane, int closed) {
+    CatiaWriterSubRecord s = parameter_block();
+    s.add_zeros(16).add_raw(float_bytes(1.0f)).add_int32(3);
+    add_point(s, axis_direction);
+    add_point(s, axis_point);
+    s.add_double(start_angle).add_double(end_angle);
+    add_equation(s, contour_plane);
+    s.add_int16(closed).add_int16(static_cast<int>(elements.size())).add_zeros(4);
+    CatiaPrimitive p = primitive_with(CATIA_PRIM_VASE, s);
+    p.elements = elements;
+    return p;
+}
+
 CatiaPrimitive catia_primitive_of_subtype(int subtype, const CatiaWriterSubRecord& block) {
     return primitive_with(subtype, block);
 }
@@ -175,6 +249,13 @@ int catia_add_primitive(CatiaWriterModel& model, const CatiaPrimitive& primitive
             continuation.links.push_back(base);
         else
             e.links.push_back(base);
+    }
+    for (size_t i = 0; i < primitive.elements.size(); ++i) {
+        CatiaWriterLink element{10 + static_cast<int>(i), primitive.elements[i], 0, CatiaLinkTarget::index_record};
+        if (primitive.block_place == CatiaRecordPlace::continuation)
+            continuation.links.push_back(element);
+        else
+            e.links.push_back(element);
     }
     if (primitive.block_place == CatiaRecordPlace::continuation && primitive.primitive_link10 >= 0)
         e.links.push_back(CatiaWriterLink{10, primitive.primitive_link10, 0, CatiaLinkTarget::index_record});

@@ -35,6 +35,21 @@
 //                    link 10 the base entity
 //   project (14)     16 v count, 18 u count, 24 direction, 48 the plane as the
 //                    split plane's; link 10 the base entity
+//   prism (4)        16 a 4-byte float, 24 sweep vector, 48 first and 80
+//                    second limit plane, 112 contour plane (planes as their
+//                    equation's coefficients a, b, c, d: a x + b y + c z + d
+//                    = 0), 144 number of contours, 146, 148, ... element
+//                    count of each contour (16-bit)
+//   pyramid (6)      16 a 4-byte float, 24 apex, 48 contour plane (a, b, c,
+//                    d), 82 element count (16-bit)
+//   pipe (8)         16 a 4-byte float, 22 arc division count, 24 radius, 32
+//                    closed flag, 34 centre-line element count (16-bit)
+//   vase (10)        16 a 4-byte float and a 32-bit word, 24 axis direction,
+//                    48 point on the axis, 72 start and 80 end angle
+//                    (radians), 88 contour plane (a, b, c, d), 120 closed
+//                    flag, 122 element count (16-bit)
+//   Contour elements: link 10 + i of the Index record of the record holding
+//   the block names element i (contour 0's elements first).
 #ifndef KW_TESTS_SUPPORT_CATIA_PRIMITIVE_WRITER_H
 #define KW_TESTS_SUPPORT_CATIA_PRIMITIVE_WRITER_H
 
@@ -82,6 +97,9 @@ struct CatiaPrimitive {
     CatiaRecordPlace block_place = CatiaRecordPlace::own;
     int base = -1;             // >= 0: index (in the model's entity list) of the entity that link 10 of
                                // the record holding the block names
+    std::vector<int> elements; // contour elements: indices of the entities links 10, 11, ... of the record
+                               // holding the block name (with two or more on the primitive's own record,
+                               // its link 11 is an element: nothing else may go to a continuation)
     int primitive_link10 = -1; // >= 0: with the block in the continuation, link 10 of the primitive's own
                                // Index record names this entity (a decoy the reader must not take)
     int colour = 0;            // colour index of the primitive (0 none)
@@ -118,6 +136,21 @@ CatiaPrimitive catia_close_primitive(int base, int u_count, int v_count);
 CatiaPrimitive catia_offset_primitive(int base, double first, double second, int u_count, int v_count);
 CatiaPrimitive catia_project_primitive(int base, const CatiaPoint3& direction, const CatiaPoint3& origin,
                                        const CatiaPoint3& u, const CatiaPoint3& v, int u_count, int v_count);
+// Contour primitives; elements are indices in the model's entity list, and
+// the contour plane's counts (element counts, nbdom) follow from them.
+using CatiaPlaneEquation = std::array<double, 4>;   // a, b, c, d of a x + b y + c z + d = 0
+CatiaPrimitive catia_prism_primitive(const std::vector<std::vector<int>>& contours, const CatiaPoint3& sweep,
+                                     const CatiaPlaneEquation& first_limit, const CatiaPlaneEquation& second_limit,
+                                     const CatiaPlaneEquation& contour_plane);
+CatiaPrimitive catia_pyramid_primitive(const std::vector<int>& elements, const CatiaPoint3& apex,
+                                       const CatiaPlaneEquation& contour_plane);
+CatiaPrimitive catia_pipe_primitive(const std::vector<int>& elements, double radius, int arc_divisions,
+                                    int closed = 0);
+// Angles in radians.
+CatiaPrimitive catia_vase_primitive(const std::vector<int>& elements, const CatiaPoint3& axis_direction,
+                                    const CatiaPoint3& axis_point, double start_angle, double end_angle,
+                                    const CatiaPlaneEquation& contour_plane, int closed = 1);
+
 // A primitive of any subtype with the given parameter block (no link 10),
 // or with an empty one.
 CatiaPrimitive catia_primitive_of_subtype(int subtype, const CatiaWriterSubRecord& block);

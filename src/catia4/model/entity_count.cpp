@@ -13,12 +13,12 @@
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "base/selection_masks.h"
+#include "catia4/csg/contour_primitive_blocks.h"
 #include "catia4/csg/csg_history.h"
 #include "catia4/csg/isolate_split_plane.h"
 #include "catia4/csg/primitive_characteristics.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
-#include "catia4/model/csg_count_placeholders.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/ditto_lookup.h"
 #include "catia4/model/entity_info.h"
@@ -305,8 +305,10 @@ int32_t primitive_count(const int32_t* model, int32_t operand, int32_t workspace
             return status == 0 ? isolate_bodies(model, solid) : 1;
         }
         case 24: case 25: case 32: case 40: {
-            int32_t elements = 0;
-            get_primitive_contour_count(model, operand, &elements, &status);
+            // The element count of the contour description, as the reader sizes its contour.
+            int32_t elements = 0, iclos = 0, nbdom = 0;
+            FileDouble plane[9];
+            read_prim_contour_data(model, &operand, &operand, &elements, plane, &iclos, &nbdom, &status);
             return (status == 0 && elements >= 0 && elements <= INT32_MAX / 11) ? 11 * elements : 1;
         }
         case 52: return 16;

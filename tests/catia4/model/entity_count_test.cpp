@@ -15,6 +15,8 @@
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/set_tag_masks.h"
 #include "model_test_support.h"
+#include "support/catia_csg_writer.h"
+#include "support/catia_primitive_writer.h"
 
 namespace {
 
@@ -512,6 +514,51 @@ TEST_F(EntityCountTest, IsolatedSolidsCountOnlyWhenSolidsAreSelected) {
     EXPECT_EQ(count(), 1);
     entmask[MASK_CSG] = 1;
     EXPECT_EQ(count(), 2);
+}
+
+TEST_F(EntityCountTest, ContourPrimitivesCountElevenPerContourElement) {
+    // A CSG solid (on the master ring) uniting two primitives (off every
+    // ring) whose contours are the lines at the start of the model. A
+    // contour primitive whose block cannot be described counts as one.
+    CatiaWriterSubRecord damaged;
+    damaged.type = 14;
+    damaged.add_zeros(144).add_int16(4).add_int16(1).add_zeros(2);   // counts of contours 3 and 4 missing
+    struct Case {
+        const char* name;
+        CatiaPrimitive first, second;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"box and prism of 4", catia_cuboid_primitive({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}),
+         catia_prism_primitive({{0, 1, 2, 3}}, {0, 0, 1}, {0, 0, 1, 0}, {0, 0, 1, -1}, {0, 0, 1, 0}), 1 + 44},
+        {"prism of 3 and 2, pyramid of 4",
+         catia_prism_primitive({{0, 1, 2}, {3, 4}}, {0, 0, 1}, {0, 0, 1, 0}, {0, 0, 1, -1}, {0, 0, 1, 0}),
+         catia_pyramid_primitive({0, 1, 2, 3}, {0, 0, 5}, {0, 0, 1, 0}), 55 + 44},
+        {"pipe of 2, vase of 1", catia_pipe_primitive({0, 1}, 1.0, 4),
+         catia_vase_primitive({0}, {0, 0, 1}, {0, 0, 0}, 0, 1, {0, 1, 0, 0}), 22 + 11},
+        {"damaged prism and pipe of 3", catia_primitive_of_subtype(CATIA_PRIM_PRISM, damaged),
+         catia_pipe_primitive({0, 1, 2}, 1.0, 4), 1 + 33},
+    };
+    for (CatiaForm form : {CatiaForm::aix, CatiaForm::mvs}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (form == CatiaForm::aix ? " aix" : " mvs"));
+            CatiaWriterModel m;
+            m.form = form;
+            for (int i = 0; i < 5; ++i) m.entities.push_back(catia_line({0, 0, 0}, {1.0 + i, 1, 0}));
+            const int first = catia_add_primitive(m, c.first);
+            const int second = catia_add_primitive(m, c.second);
+            CatiaCsgSolid solid;
+            solid.tokens = {csg_op(1), csg_operand(1), csg_operand(2)};
+            solid.operands = {first, second};
+            const int at = catia_add_csg_solid(m, solid);
+            CatiaWriterLayout layout;
+            ASSERT_EQ(open_written(m, &layout), 0);
+            int32_t model = 1;
+            EXPECT_EQ(count_ents_csg(&model, layout.entity_numbers[static_cast<size_t>(at)], 0), c.expected);
+            EXPECT_EQ(count(), 5 + c.expected);   // the lines and the solid's primitives
+            reset_model_state();
+        }
+    }
 }
 
 TEST_F(EntityCountTest, DrawDittoCountsItsDetailWorkspace) {
