@@ -237,7 +237,7 @@ int prepare_contour(gco_data* slots, int32_t* ids, int32_t* count, int32_t close
         return -1;
     }
 
-    std::vector<double> table(static_cast<size_t>(6 * n));
+    std::vector<double> table(6 * static_cast<size_t>(n));
     if (fill_end_point_table(slots, ids, n, table.data(), debug) != 0) return -1;
     if (n > 1) {
         drop_insignificant_curves(ids, &n, table.data(), 0.1 * tol, debug);
@@ -277,7 +277,7 @@ int prepare_centre_line(gco_data* slots, int32_t* ids, int32_t count, int32_t cl
     if (!contour_list_usable(slots, ids, count)) return -1;
     if (convert_contour_curves(slots, ids, count, false) != 0) return -1;
     if (transform_contour_curves(slots, ids, count, traspa, trasfc) != 0) return -1;
-    std::vector<double> table(static_cast<size_t>(6 * count));
+    std::vector<double> table(6 * static_cast<size_t>(count));
     if (fill_end_point_table(slots, ids, count, table.data(), false) != 0) return -1;
     chain_contour_curves(slots, ids, count, table.data());
     for (int32_t r = 1; r < count; ++r) join_at_midpoint(table.data() + 6 * (r - 1) + 3, table.data() + 6 * r);
