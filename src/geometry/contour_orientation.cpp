@@ -9,6 +9,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "geometry/conic_eval.h"
 #include "geometry/loop_area.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_trim.h"
@@ -210,6 +211,12 @@ void reverse_contour_curve(gco_data* slot) {
     if (!slot || !slot->header || !slot->entity) return;
     if (slot->header->entity_type == GCO_PCURVE) {
         with_holder<gco_pcurve>(slot->entity, [](gco_pcurve** holder) { return reverse_edge_pcurve(holder); });
+    } else if (slot->header->entity_type == GCO_CONIC) {
+        // Kept conics (keep_cntr_form) are chained like the rest: turned round.
+        with_holder<gco_conic>(slot->entity, [](gco_conic** holder) {
+            reverse_conic(holder);
+            return 0;
+        });
     } else if (slot->header->entity_type == GCO_STRING) {
         auto* s = static_cast<gco_string*>(slot->entity);
         if (s->num_sections < 1 || !s->sections || !s->sections[0].points) return;

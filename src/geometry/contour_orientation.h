@@ -72,8 +72,9 @@ void restart_contour_chain(double gap, int32_t* ids, double* table, int32_t* sig
 double orient_contour(gco_data* slots, int32_t* ids, int32_t count, int32_t closed, const double closing[12],
                       const double frame[12], int32_t role);
 
-// Reverses the slot's pcurve (reverse_edge_pcurve) or string (the points of
-// its first section) in place; other types are left alone.
+// Reverses the slot's pcurve (reverse_edge_pcurve), conic (reverse_conic) or
+// string (the points of its first section) in place; other types are left
+// alone.
 void reverse_contour_curve(gco_data* slot);
 
 #endif

@@ -16,6 +16,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "geometry/conic_eval.h"
 #include "geometry/conic_rational_pcurves.h"
 #include "geometry/curve_test_support.h"
 #include "geometry/pcurve_eval.h"
@@ -272,12 +273,21 @@ TEST(ContourOrient, OpenProfileIsClosedThroughItsAxisFeet) {
     }
 }
 
-TEST(ContourOrient, ReversingLeavesOtherCurvesAlone) {
+// A conic kept in its own form is turned round like the other curves: its
+// start is the old end and its end the old start.
+TEST(ContourOrient, ConicsAreReversedAndEmptySlotsLeftAlone) {
     TestBlock block(2);
-    block.put(0, GCO_CONIC, create_conic(200, kCorPlane, 1.0, 0.0, 1.0, curve_test::kIdentity));
-    const auto before = *static_cast<gco_conic*>(block[0].entity);
+    const double centre[3] = {1.0, 2.0, 0.0};
+    block.put(0, GCO_CONIC, create_conic(200, centre, 1.0, 0.0, 1.0, curve_test::kIdentity));
+    const double fractions[2] = {0.0, 1.0};
+    double before[6], after[6];
+    ASSERT_EQ(eval_conic(static_cast<gco_conic*>(block[0].entity), 2, fractions, 1, before), 0);
     reverse_contour_curve(&block[0]);
-    EXPECT_EQ(static_cast<gco_conic*>(block[0].entity)->start_angle, before.start_angle);
+    ASSERT_EQ(eval_conic(static_cast<gco_conic*>(block[0].entity), 2, fractions, 1, after), 0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(after[k], before[3 + k], 1e-12);
+        EXPECT_NEAR(after[3 + k], before[k], 1e-12);
+    }
     reverse_contour_curve(&block[1]);  // an empty slot
     reverse_contour_curve(nullptr);
 }
