@@ -127,19 +127,31 @@ void order_first_pair(double* table, int32_t* ids, int32_t count, int32_t* signs
     }
 }
 
+namespace {
+
+// Over the curves from position to count - 1: the one with an end nearer
+// to P than *best (the measure nearer_end gives) becomes *found, with the
+// sign of that end, and *best its measure; the nearest wins.
+void closest_end_below(const double* table, int32_t position, int32_t count, const double P[3], double* best,
+                       int32_t* found, int32_t* sign) {
+    for (int32_t k = position; k < count; ++k) {
+        int32_t s = 1;
+        const double d = nearer_end(table, k, P, &s);
+        if (d < *best) {
+            *best = d;
+            *found = k;
+            *sign = s;
+        }
+    }
+}
+
+}  // namespace
+
 void find_next_contour_curve(const double joint[3], int32_t* ids, double* table, int32_t position, int32_t count,
                              int32_t* sign) {
     int32_t best = position, best_sign = 1;
     double best_d = squared_distance(joint, row_start(table, position));
-    for (int32_t k = position; k < count; ++k) {
-        int32_t s = 1;
-        const double d = nearer_end(table, k, joint, &s);
-        if (d < best_d) {
-            best_d = d;
-            best = k;
-            best_sign = s;
-        }
-    }
+    closest_end_below(table, position, count, joint, &best_d, &best, &best_sign);
     exchange_positions(table, ids, position, best);
     *sign = best_sign;
 }
@@ -149,15 +161,7 @@ void restart_contour_chain(double gap, int32_t* ids, double* table, int32_t* sig
     const double P0[3] = {p0_at[0], p0_at[1], p0_at[2]};
     int32_t found = -1, found_sign = 1;
     double best = gap;
-    for (int32_t k = position; k < count; ++k) {
-        int32_t s = 1;
-        const double d = nearer_end(table, k, P0, &s);
-        if (d < best) {
-            best = d;
-            found = k;
-            found_sign = s;
-        }
-    }
+    closest_end_below(table, position, count, P0, &best, &found, &found_sign);
     if (found < 0) return;
     exchange_positions(table, ids, position, found);
     signs[position] = found_sign;

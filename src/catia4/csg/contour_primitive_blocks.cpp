@@ -202,35 +202,44 @@ void read_prism_data(const int32_t*, const int32_t*, const int32_t* primitive, i
     contour_plane_axes(p + 80, second_limit);
 }
 
+namespace {
+
+// The block of a primitive with one list of elements, whose 16-bit count
+// lies at count_at: the block found (at least min_bytes long), the count
+// checked against the block and the caller's array, *nbct set and the
+// elements read. Null after a status.
+const unsigned char* single_list_block(int32_t primitive, int32_t min_bytes, int32_t count_at, const char* what,
+                                       int32_t* nbct, int32_t* elements, int32_t elements_size, PrimitiveBlock* block,
+                                       int32_t* status) {
+    const unsigned char* p = contour_block(primitive, min_bytes, block, status);
+    if (!p) return nullptr;
+    int32_t n = 0;
+    if (!block_count(p, block->bytes, count_at, &n)) {
+        *status = KW_PRIM_CORRUPT_VALUES;
+        return nullptr;
+    }
+    if (!count_fits(primitive, what, n, elements_size, status)) return nullptr;
+    *nbct = n;
+    return contour_elements(*block, n, elements, status) ? p : nullptr;
+}
+
+}  // namespace
+
 void read_pyramid_data(const int32_t*, const int32_t*, const int32_t* primitive, int32_t* nbct, int32_t* elements,
                        int32_t elements_size, FileDouble apex[3], int32_t* status) {
     PrimitiveBlock block;
-    const unsigned char* p = contour_block(*primitive, 84, &block, status);
+    const unsigned char* p =
+        single_list_block(*primitive, 84, 82, "contour elements", nbct, elements, elements_size, &block, status);
     if (!p) return;
-    int32_t n = 0;
-    if (!block_count(p, block.bytes, 82, &n)) {
-        *status = KW_PRIM_CORRUPT_VALUES;
-        return;
-    }
-    if (!count_fits(*primitive, "contour elements", n, elements_size, status)) return;
-    *nbct = n;
-    if (!contour_elements(block, n, elements, status)) return;
     copy_doubles(p + 24, apex, 3);
 }
 
 void read_pipe_data(const int32_t*, const int32_t*, const int32_t* primitive, int32_t* nbct, int32_t* elements,
                     int32_t elements_size, FileDouble radius, int32_t* arc_divisions, int32_t* status) {
     PrimitiveBlock block;
-    const unsigned char* p = contour_block(*primitive, 36, &block, status);
+    const unsigned char* p =
+        single_list_block(*primitive, 36, 34, "centre-line elements", nbct, elements, elements_size, &block, status);
     if (!p) return;
-    int32_t n = 0;
-    if (!block_count(p, block.bytes, 34, &n)) {
-        *status = KW_PRIM_CORRUPT_VALUES;
-        return;
-    }
-    if (!count_fits(*primitive, "centre-line elements", n, elements_size, status)) return;
-    *nbct = n;
-    if (!contour_elements(block, n, elements, status)) return;
     std::memcpy(radius, p + 24, 8);
     *arc_divisions = load_int16(p + 22);
 }
@@ -239,16 +248,9 @@ void read_vase_data(const int32_t*, const int32_t*, const int32_t* primitive, in
                     int32_t elements_size, FileDouble axis_point[3], FileDouble axis_direction[3],
                     FileDouble start_angle, FileDouble end_angle, int32_t* status) {
     PrimitiveBlock block;
-    const unsigned char* p = contour_block(*primitive, 124, &block, status);
+    const unsigned char* p =
+        single_list_block(*primitive, 124, 122, "contour elements", nbct, elements, elements_size, &block, status);
     if (!p) return;
-    int32_t n = 0;
-    if (!block_count(p, block.bytes, 122, &n)) {
-        *status = KW_PRIM_CORRUPT_VALUES;
-        return;
-    }
-    if (!count_fits(*primitive, "contour elements", n, elements_size, status)) return;
-    *nbct = n;
-    if (!contour_elements(block, n, elements, status)) return;
     copy_doubles(p + 48, axis_point, 3);
     copy_doubles(p + 24, axis_direction, 3);
     encode_file_double(read_buffer_double(p + 72) * kDegreesPerRadian, start_angle);
