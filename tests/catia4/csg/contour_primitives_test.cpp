@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "base/run_status.h"
 #include "catia4/csg/csg_primitive_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/contours.h"
@@ -218,6 +219,34 @@ TEST_F(ContourPrimitiveTest, PrismWhoseFirstContourLosesATooShortCurveKeepsTheId
     EXPECT_NEAR(prism->length2.value, 4.0, 1e-12);
 }
 
+TEST_F(ContourPrimitiveTest, PrismLimitsGivenDescendingComeOutAscendingWithTheirPlanes) {
+    const std::vector<int> square = add_polygon({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+    ASSERT_EQ(read_primitive(catia_prism_primitive({square}, {0, 0, 1}, {0, 0, 1, -30}, {0, 0, 1, 5}, kCprXy)), 0)
+        << log_;
+    const plswp* prism = record_of<plswp>(PSOL_LINEAR_SWEEP);
+    ASSERT_NE(prism, nullptr);
+    EXPECT_NEAR(prism->length1.value, -5.0, 1e-12);
+    EXPECT_NEAR(prism->length2.value, 30.0, 1e-12);
+    EXPECT_STREQ(prism->length1.expr, "-5");
+    EXPECT_NEAR(prism->plane1[2], -5.0, 1e-12);
+    EXPECT_NEAR(prism->plane2[2], 30.0, 1e-12);
+    EXPECT_EQ(prism->mode, 1);
+}
+
+TEST_F(ContourPrimitiveTest, VaseWhoseAxisIsBesideItsPlaneIsReadOnTheCorrectedPlane) {
+    const std::vector<int> profile = add_polygon({{2, 0, 0}, {4, 0, 0}, {4, 0, 5}, {2, 0, 5}});
+    read_status = 0;
+    // The plane y = 0.02: the axis (the z axis) lies 0.02 beside it.
+    ASSERT_EQ(read_primitive(catia_vase_primitive(profile, {0, 0, 1}, {0, 0, 0}, 0, kPi, {0, 1, 0, -0.02})), 0)
+        << log_;
+    EXPECT_TRUE(logged("Warning: only - continuing with corrected plane definition\n")) << log_;
+    EXPECT_EQ(read_status, 1);
+    read_status = 0;
+    const prswp* vase = record_of<prswp>(PSOL_ROTATIONAL_SWEEP);
+    ASSERT_NE(vase, nullptr);
+    EXPECT_NEAR(vase->contour->frame[1], 0.0, 1e-12);   // origin y on the axis's plane
+}
+
 TEST_F(ContourPrimitiveTest, CompositeCurvesOfAContourBecomeTheirMembersInOrder) {
     // A square of a composite of three sides (listed as one element) and a line.
     const int composite = catia_add_composite(
@@ -382,6 +411,34 @@ TEST_F(ContourPrimitiveTest, EveryKindReadConvertsToAClosedSolidOfItsVolume) {
                 << log_;
             // Pappus: the profile's area times the path of its centroid (radius 3) over half a turn.
             cpr_expect_closed_volume(all(), next_ - 1, 10.0 * 3.0 * kPi, chord);
+        }
+        {
+            SCOPED_TRACE("prism to an inclined plane");
+            model_ = model_with_solid();
+            plane_ = -1;
+            const std::vector<int> square = add_polygon({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+            // Upper limit z = 10 + x / 2 (plane equations carry a unit normal).
+            const double k = 1.0 / std::sqrt(1.25);
+            ASSERT_EQ(read_primitive(place(catia_prism_primitive({square}, {0, 0, 1}, kCprXy,
+                                                                 {-0.5 * k, 0, k, -10 * k}, kCprXy))),
+                      0)
+                << log_;
+            const plswp* prism = record_of<plswp>(PSOL_LINEAR_SWEEP);
+            ASSERT_NE(prism, nullptr);
+            EXPECT_EQ(prism->mode, 0);
+            cpr_expect_closed_volume(all(), next_ - 1, 10.0 * (100.0 + 25.0), chord);
+        }
+        {
+            SCOPED_TRACE("vase of an open profile");
+            model_ = model_with_solid();
+            plane_ = -1;
+            // Ends on the axis: closed through it into a cylinder of radius 3 and height 5.
+            const std::vector<int> profile = add_polygon({{0, 0, 0}, {3, 0, 0}, {3, 0, 5}, {0, 0, 5}}, false);
+            ASSERT_EQ(read_primitive(place(
+                          catia_vase_primitive(profile, {0, 0, 1}, {0, 0, 0}, 0, kPi / 2.0, {0, 1, 0, 0}, 0))),
+                      0)
+                << log_;
+            cpr_expect_closed_volume(all(), next_ - 1, kPi * 9.0 * 5.0 / 4.0, chord);
         }
         {
             SCOPED_TRACE("pipe");
