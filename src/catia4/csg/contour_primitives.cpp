@@ -97,9 +97,10 @@ struct ContourLists {
 };
 
 // Composite curves expanded (at most five passes) and every curve read into
-// the block; when the counts have grown beyond `listed`, the ids become the
-// consecutive slots the curves were read into. False with the services'
-// status (or -1) when a curve cannot be expanded or read.
+// the block; when the counts have grown beyond `listed` (or no longer match
+// the list), the ids become the consecutive slots the curves were read into.
+// False with the services' status (or -1) when a curve cannot be expanded or
+// read.
 bool read_contour_lists(int32_t model, ContourLists* lists, int64_t listed, int32_t* gco_ids, gco_block* block,
                         int32_t* num_ents, int32_t* status) {
     lists->sources = lists->ids;
@@ -118,15 +119,19 @@ bool read_contour_lists(int32_t model, ContourLists* lists, int64_t listed, int3
         if (*status == 0) *status = -1;
         return false;
     }
+    // The curves were made one after another in list order, in the slots from
+    // first_new on. A curve read as several pieces lengthens the counts but
+    // leaves one list entry (its last piece); a spline of an empty span drops
+    // its entry: either way the list is rebuilt from the slots.
     const int64_t total = lists->total();
-    if (total > listed) {
-        lists->ids.resize(static_cast<size_t>(total));
-        std::iota(lists->ids.begin(), lists->ids.end(), first_new);
-    }
-    if (total != static_cast<int64_t>(lists->ids.size()) || total > *num_ents - first_new) {
+    if (total != static_cast<int64_t>(*num_ents) - first_new) {
         log_error("Error: contour curve list does not match its counts\n");
         *status = -1;
         return false;
+    }
+    if (total > listed || total != static_cast<int64_t>(lists->ids.size())) {
+        lists->ids.resize(static_cast<size_t>(total));
+        std::iota(lists->ids.begin(), lists->ids.end(), first_new);
     }
     return true;
 }

@@ -16,12 +16,18 @@
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "catia4/csg/csg_primitive_test_support.h"
+#include "catia4/csg/csg_reader.h"
+#include "catia4/model/model_state.h"
+#include "catia4/read/read_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/contours.h"
 #include "geometry/curve_dispatch.h"
 #include "primitives/brep_entity_block.h"
 #include "primitives/primitive_to_brep.h"
 #include "support/brep_solid_mesh.h"
+#include "support/catia_csg_models.h"
+#include "support/catia_csg_writer.h"
+#include "support/catia_spline_writer.h"
 #include "support/test_constants.h"
 #include "support/triangle_mesh_check.h"
 
@@ -95,6 +101,23 @@ protected:
 };
 
 const CatiaPlaneEquation kCprXy = {0, 0, 1, 0};
+
+// The closed mesh of the converted psol; its volume is checked against the
+// expected one within the mesh's area times the chord tolerance.
+void cpr_expect_closed_volume(gco_data* slots, int32_t id, double volume, double chord) {
+    gco_data* block = nullptr;
+    int32_t count = 0;
+    LogCapture log;
+    ASSERT_EQ(primitive_to_brep(slots, id, &block, &count), 0) << log.text();
+    std::vector<MeshTriangle> mesh;
+    EXPECT_TRUE(facet_brep_solid(block, 0, &mesh));
+    const MeshCheck m = check_triangle_mesh(mesh, 1e-6);
+    EXPECT_GT(m.triangles, 0);
+    EXPECT_EQ(m.open_edges, 0);
+    EXPECT_EQ(m.same_way_edges, 0);
+    EXPECT_NEAR(m.volume, volume, m.area * chord + 1e-9 * volume);
+    free_brep_entity_block(&block, count);
+}
 
 // ---- Records ----
 
@@ -237,14 +260,13 @@ TEST_F(ContourPrimitiveTest, VaseWhoseAxisIsBesideItsPlaneIsReadOnTheCorrectedPl
     const std::vector<int> profile = add_polygon({{2, 0, 0}, {4, 0, 0}, {4, 0, 5}, {2, 0, 5}});
     read_status = 0;
     // The plane y = 0.02: the axis (the z axis) lies 0.02 beside it.
-    ASSERT_EQ(read_primitive(catia_vase_primitive(profile, {0, 0, 1}, {0, 0, 0}, 0, kPi, {0, 1, 0, -0.02})), 0)
-        << log_;
+    ASSERT_EQ(read_primitive(catia_vase_primitive(profile, {0, 0, 1}, {0, 0, 0}, 0, kPi, {0, 1, 0, -0.02})), 0) << log_;
     EXPECT_TRUE(logged("Warning: only - continuing with corrected plane definition\n")) << log_;
     EXPECT_EQ(read_status, 1);
     read_status = 0;
     const prswp* vase = record_of<prswp>(PSOL_ROTATIONAL_SWEEP);
     ASSERT_NE(vase, nullptr);
-    EXPECT_NEAR(vase->contour->frame[1], 0.0, 1e-12);   // origin y on the axis's plane
+    EXPECT_NEAR(vase->contour->frame[1], 0.0, 1e-12);  // origin y on the axis's plane
 }
 
 TEST_F(ContourPrimitiveTest, CompositeCurvesOfAContourBecomeTheirMembersInOrder) {
@@ -275,6 +297,36 @@ TEST_F(ContourPrimitiveTest, CompositeCurvesOfAContourBecomeTheirMembersInOrder)
     }
     EXPECT_EQ(ids.size(), 4u);
     EXPECT_EQ(from_composite, 3);
+}
+
+// A spline read as two pieces and a spline of an empty span (dropped) in one
+// contour: the counts still add up to the elements listed, but the list has
+// lost its step with them; it is rebuilt from the slots the curves were read
+// into, so that every curve of the square is in the domain once.
+TEST_F(ContourPrimitiveTest, ContourOfASplitSplineAndAnEmptySpanKeepsEveryCurveOnce) {
+    const int corner =
+        add(catia_spline_span({catia_cubic_bezier_segment({0, 0, 0}, {3, 0, 0}, {6, 0, 0}, {10, 0, 0}),
+                               catia_cubic_bezier_segment({10, 0, 0}, {10, 3, 0}, {10, 6, 0}, {10, 10, 0})},
+                              1, 2, 0.0, 1.0));
+    const int top = add(catia_line({10, 10, 0}, {0, 10, 0}));
+    const int empty = add(catia_spline_span({catia_cubic_bezier_segment({0, 10, 0}, {0, 9, 0}, {0, 8, 0}, {0, 7, 0}),
+                                             catia_cubic_bezier_segment({0, 7, 0}, {0, 6, 0}, {0, 5, 0}, {0, 4, 0})},
+                                            2, 1, 0.0, 1.0));
+    const int left = add(catia_line({0, 10, 0}, {0, 0, 0}));
+    ASSERT_EQ(
+        read_primitive(catia_prism_primitive({{corner, top, empty, left}}, {0, 0, 1}, kCprXy, {0, 0, 1, -2}, kCprXy)),
+        0)
+        << log_;
+    const plswp* prism = record_of<plswp>(PSOL_LINEAR_SWEEP);
+    ASSERT_NE(prism, nullptr);
+    const cont_dom* dom = prism->contour->sols[0]->doms[0];
+    ASSERT_EQ(dom->curve_count, 4);
+    std::set<int32_t> ids(dom->curves, dom->curves + 4);
+    EXPECT_EQ(ids, (std::set<int32_t>{1, 2, 3, 4}));
+    const double saved_tolerance = run_options.soltol;
+    run_options.soltol = 0.01;
+    cpr_expect_closed_volume(all(), next_ - 1, 200.0, 0.01);
+    run_options.soltol = saved_tolerance;
 }
 
 TEST_F(ContourPrimitiveTest, PyramidOfOneCircleGetsABaseOfTwoCurvesAndThePlacedApex) {
@@ -356,23 +408,6 @@ TEST_F(ContourPrimitiveTest, BadContoursAreRefusedWithTheirMessageAndNoPsol) {
 
 // ---- Conversion of what was read ----
 
-// The closed mesh of the converted psol; its volume is checked against the
-// expected one within the mesh's area times the chord tolerance.
-void cpr_expect_closed_volume(gco_data* slots, int32_t id, double volume, double chord) {
-    gco_data* block = nullptr;
-    int32_t count = 0;
-    LogCapture log;
-    ASSERT_EQ(primitive_to_brep(slots, id, &block, &count), 0) << log.text();
-    std::vector<MeshTriangle> mesh;
-    EXPECT_TRUE(facet_brep_solid(block, 0, &mesh));
-    const MeshCheck m = check_triangle_mesh(mesh, 1e-6);
-    EXPECT_GT(m.triangles, 0);
-    EXPECT_EQ(m.open_edges, 0);
-    EXPECT_EQ(m.same_way_edges, 0);
-    EXPECT_NEAR(m.volume, volume, m.area * chord + 1e-9 * volume);
-    free_brep_entity_block(&block, count);
-}
-
 TEST_F(ContourPrimitiveTest, EveryKindReadConvertsToAClosedSolidOfItsVolume) {
     const double saved_tolerance = run_options.soltol;
     const double chord = 0.01;
@@ -419,8 +454,8 @@ TEST_F(ContourPrimitiveTest, EveryKindReadConvertsToAClosedSolidOfItsVolume) {
             const std::vector<int> square = add_polygon({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
             // Upper limit z = 10 + x / 2 (plane equations carry a unit normal).
             const double k = 1.0 / std::sqrt(1.25);
-            ASSERT_EQ(read_primitive(place(catia_prism_primitive({square}, {0, 0, 1}, kCprXy,
-                                                                 {-0.5 * k, 0, k, -10 * k}, kCprXy))),
+            ASSERT_EQ(read_primitive(
+                          place(catia_prism_primitive({square}, {0, 0, 1}, kCprXy, {-0.5 * k, 0, k, -10 * k}, kCprXy))),
                       0)
                 << log_;
             const plswp* prism = record_of<plswp>(PSOL_LINEAR_SWEEP);
@@ -434,8 +469,8 @@ TEST_F(ContourPrimitiveTest, EveryKindReadConvertsToAClosedSolidOfItsVolume) {
             plane_ = -1;
             // Ends on the axis: closed through it into a cylinder of radius 3 and height 5.
             const std::vector<int> profile = add_polygon({{0, 0, 0}, {3, 0, 0}, {3, 0, 5}, {0, 0, 5}}, false);
-            ASSERT_EQ(read_primitive(place(
-                          catia_vase_primitive(profile, {0, 0, 1}, {0, 0, 0}, 0, kPi / 2.0, {0, 1, 0, 0}, 0))),
+            ASSERT_EQ(read_primitive(
+                          place(catia_vase_primitive(profile, {0, 0, 1}, {0, 0, 0}, 0, kPi / 2.0, {0, 1, 0, 0}, 0))),
                       0)
                 << log_;
             cpr_expect_closed_volume(all(), next_ - 1, kPi * 9.0 * 5.0 / 4.0, chord);
@@ -455,6 +490,115 @@ TEST_F(ContourPrimitiveTest, EveryKindReadConvertsToAClosedSolidOfItsVolume) {
         }
     }
     run_options.soltol = saved_tolerance;
+}
+
+// ---- Through the CSG solid reader ----
+
+// CSG solids of one contour primitive each, read by the CSG pass as the model
+// reader runs it into a block whose slot 0 stands for the design.
+class CprCsgSolidTest : public ReadTest {
+protected:
+    void SetUp() override {
+        ReadTest::SetUp();
+        entmask[MASK_CSG] = 1;
+        entmask[MASK_ISOL] = 0;
+        run_options.errors = 1;
+        run_options.warnings = 1;
+    }
+
+    // Writes and opens the model and runs the CSG pass; its result.
+    int read_solids(const CatiaWriterModel& m) {
+        LogCapture log;
+        free_gco_block(&block_);
+        block_ = gco_block{nullptr, 0, 0, 1};
+        grow_gco_block(&block_, 4);
+        block_.num_ents = 1;
+        if (open_written(m, nullptr) != 0) return -99;
+        int32_t limit = 0;
+        get_data_length(&limit);
+        ids_.assign(static_cast<size_t>(limit) + 1, -1);
+        ids_[0] = -limit;
+        int32_t masks[KW_ENTMASK_SIZE];
+        std::copy(entmask, entmask + KW_ENTMASK_SIZE, masks);
+        const int r = read_csg_gco(run_options.model, limit, 0, masks, ids_.data(), &block_);
+        log_text_ = log.text();
+        reset_model_state();
+        return r;
+    }
+
+    std::vector<int32_t> ids_;
+};
+
+// Appends a CSG solid whose history is the one primitive at the index.
+void cpr_add_single_solid(CatiaWriterModel& m, int primitive) {
+    CatiaCsgSolid s;
+    s.tokens = {csg_operand(1)};
+    s.operands = {primitive};
+    catia_add_csg_solid_with_facets(m, s);
+}
+
+TEST_F(CprCsgSolidTest, SolidsOfEachContourKindGiveClosedPrimitivesOfTheirVolumes) {
+    CatiaWriterModel m;
+    const auto add = [&m](const CatiaWriterEntity& e) {
+        m.entities.push_back(e);
+        return static_cast<int>(m.entities.size()) - 1;
+    };
+    const auto polygon = [&add](const std::vector<CatiaPoint3>& p) {
+        std::vector<int> out;
+        for (size_t i = 0; i < p.size(); ++i) out.push_back(add(catia_line(p[i], p[(i + 1) % p.size()])));
+        return out;
+    };
+    const int plane = add(catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    // Prism: a 20 by 10 rectangle with a hole of radius 3, swept 30.
+    const std::vector<int> outer = polygon({{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}});
+    const int hole = add(catia_conic({0, 10, 5, 3, 0, 0, kCprTwoPi}, plane));
+    cpr_add_single_solid(
+        m, catia_add_primitive(m, catia_prism_primitive({outer, {hole}}, {0, 0, 1}, kCprXy, {0, 0, 1, -30}, kCprXy)));
+    // Pyramid: a 10 by 10 base and its apex 6 above it.
+    const std::vector<int> base = polygon({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+    cpr_add_single_solid(m, catia_add_primitive(m, catia_pyramid_primitive(base, {5, 5, 6}, kCprXy)));
+    // Vase: a 2 by 5 rectangle 2 from the axis turned a full turn.
+    const std::vector<int> profile = polygon({{2, 0, 0}, {4, 0, 0}, {4, 0, 5}, {2, 0, 5}});
+    cpr_add_single_solid(
+        m, catia_add_primitive(m, catia_vase_primitive(profile, {0, 0, 1}, {0, 0, 0}, 0, kCprTwoPi, {0, 1, 0, 0})));
+    // Pipe of radius 2: a straight run of 20 and a quarter bend of radius 10.
+    const int run = add(catia_line({0, 0, 0}, {20, 0, 0}));
+    const int bend = add(catia_conic({0, 20, 10, 10, 0, -kPi / 2.0, 0}, plane));
+    cpr_add_single_solid(m, catia_add_primitive(m, catia_pipe_primitive({run, bend}, 2.0, 4)));
+
+    ASSERT_EQ(read_solids(m), 0) << log_text_;
+    const double saved_tolerance = run_options.soltol;
+    const double chord = 0.01;
+    run_options.soltol = chord;
+    std::set<int> kinds;
+    for (int32_t id = 1; id < block_.num_ents; ++id) {
+        if (slot_entity_type(block_.gco_data, id) != GCO_PSOL) continue;
+        const psol* p = static_cast<const psol*>(block_.gco_data[id].entity);
+        SCOPED_TRACE(p->subtype);
+        kinds.insert(p->subtype);
+        switch (p->subtype) {
+            case PSOL_LINEAR_SWEEP:
+                cpr_expect_closed_volume(block_.gco_data, id, (200.0 - 9.0 * kPi) * 30.0, chord);
+                break;
+            case PSOL_PYRAMID:
+                cpr_expect_closed_volume(block_.gco_data, id, 200.0, chord);
+                break;
+            case PSOL_ROTATIONAL_SWEEP:
+                cpr_expect_closed_volume(block_.gco_data, id, 10.0 * kCprTwoPi * 3.0, chord);
+                break;
+            case PSOL_PIPE: {
+                const double r = 2.0;
+                const auto* pipe = static_cast<const ppipe*>(p->prim.record);
+                cpr_expect_closed_volume(block_.gco_data, id, kPi * r * r * (20.0 + 10.0 * kPi / 2.0),
+                                         std::max(chord, pipe->value3));
+                break;
+            }
+            default:
+                ADD_FAILURE() << "unexpected psol sub-type " << p->subtype;
+        }
+    }
+    run_options.soltol = saved_tolerance;
+    EXPECT_EQ(kinds, (std::set<int>{PSOL_LINEAR_SWEEP, PSOL_PYRAMID, PSOL_ROTATIONAL_SWEEP, PSOL_PIPE})) << log_text_;
 }
 
 }  // namespace
