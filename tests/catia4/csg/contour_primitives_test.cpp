@@ -361,6 +361,9 @@ TEST_F(ContourPrimitiveTest, BadContoursAreRefusedWithTheirMessageAndNoPsol) {
         {"vase axis across plane", 40, "Invalid rotational solid\n"},
         {"pyramid gap", 25, "Error: gap in contour - non joined elements\n"},
         {"pipe of a point", 32, "of type 1 cannot be transformed\n"},
+        {"pipe link missing", 32, "Error: reading pipe data - solid "},
+        {"prism of no curves", 24, "lists 0 curves in 1 contours\n"},
+        {"vase angle not a number", 40, "holds a value that is not a number\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,6 +401,14 @@ TEST_F(ContourPrimitiveTest, BadContoursAreRefusedWithTheirMessageAndNoPsol) {
             p = catia_vase_primitive(profile, {0, 1, 1}, {0, 0, 0}, 0, 1, {0, 1, 0, 0});
         } else if (name == "pipe of a point") {
             p = catia_pipe_primitive({add(catia_point(5, 5, 0))}, 1.0, 4);
+        } else if (name == "pipe link missing") {
+            p = catia_pipe_primitive(add_polygon(square, false), 1.0, 4);
+            p.elements.pop_back();  // the block counts three elements, link 12 names none
+        } else if (name == "prism of no curves") {
+            p = catia_prism_primitive({{}}, {0, 0, 1}, kCprXy, {0, 0, 1, -1}, kCprXy);
+        } else if (name == "vase angle not a number") {
+            const std::vector<int> profile = add_polygon({{2, 0, 0}, {4, 0, 0}, {4, 0, 5}, {2, 0, 5}});
+            p = catia_vase_primitive(profile, {0, 0, 1}, {0, 0, 0}, 0, std::nan(""), {0, 1, 0, 0});
         }
         EXPECT_NE(read_primitive(p), 0);
         EXPECT_TRUE(logged(c.message)) << log_;
