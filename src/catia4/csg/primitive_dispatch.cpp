@@ -11,6 +11,7 @@
 #include "catia4/brep/face_entities.h"
 #include "catia4/brep/skin_reader.h"
 #include "catia4/csg/analytic_primitives.h"
+#include "catia4/csg/contour_primitives.h"
 #include "catia4/csg/csg_steps.h"
 #include "catia4/csg/isolate_split_plane.h"
 #include "catia4/csg/primitive_characteristics.h"

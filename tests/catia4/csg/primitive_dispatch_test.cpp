@@ -301,9 +301,7 @@ TEST_F(CsgPrimitiveTest, ReadersNotBuiltYetAreReportedAsReadErrors) {
         int subtype;
         int32_t type;
         const char* name;
-    } kinds[] = {{CATIA_PRIM_PRISM, 24, "prism"},       {CATIA_PRIM_PYRAMID, 25, "pyramid"},
-                 {CATIA_PRIM_PIPE, 32, "pipe"},         {CATIA_PRIM_VASE, 40, "vase"},
-                 {CATIA_PRIM_OFFSET, 51, "offset"},     {CATIA_PRIM_PROJECT, 52, "project"},
+    } kinds[] = {{CATIA_PRIM_OFFSET, 51, "offset"},     {CATIA_PRIM_PROJECT, 52, "project"},
                  {CATIA_PRIM_CLOSE, 53, "close"},       {CATIA_PRIM_POLYHEDRAL, 49, "polyhedral surface/face"},
                  {CATIA_PRIM_PLANAR_FACE, 50, "planar face"}, {CATIA_PRIM_MACRO, 100, "macro"},
                  {CATIA_PRIM_SWEEP, 23, "sweep"},       {CATIA_PRIM_FILLET, 26, "fillet"},
