@@ -105,8 +105,12 @@ void contour_plane_axes(const unsigned char coefficients[32], FileDouble plane[9
         for (double& c : u) c /= length;
     }
     const double v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
+    // The origin is the foot of (0, 0, 0) on the plane, -d n / |n|^2: -d n
+    // only when the stored normal is a unit vector.
+    const double nn = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    const double scale = nn > 0.0 ? d / nn : 0.0;
     for (int k = 0; k < 3; ++k) {
-        encode_file_double(-d * n[k], plane[3 * k]);
+        encode_file_double(-scale * n[k], plane[3 * k]);
         encode_file_double(u[k], plane[3 * k + 1]);
         encode_file_double(v[k], plane[3 * k + 2]);
     }

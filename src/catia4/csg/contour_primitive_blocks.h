@@ -47,7 +47,9 @@
 // caller's arrays were given (from the contour description read first).
 constexpr int32_t KW_CONTOUR_COUNT_MISMATCH = 1989;
 
-// The plane a x + b y + c z + d = 0 of four file-form doubles as plane_axes.
+// The plane a x + b y + c z + d = 0 of four file-form doubles as plane_axes:
+// origin the foot of (0, 0, 0) on the plane (-d (a, b, c) for a unit normal),
+// a unit first axis across the normal, the second axis (a, b, c) x the first.
 void contour_plane_axes(const unsigned char coefficients[32], FileDouble plane[9]);
 
 // ---- Contour descriptions ----

@@ -127,7 +127,7 @@ TEST_F(ContourBlockTest, PlaneEquationBecomesOriginAndAxes) {
     const Case cases[] = {
         {{0, 0, 1, -5}, {0, 0, 5}, {0, -1, 0}, {1, 0, 0}},   // x dropped, the larger (Uy) negated
         {{1, 0, 0, 0}, {0, 0, 0}, {0, 0, -1}, {0, 1, 0}},    // y dropped (|ny| <= |nz|)
-        {{0, 2, 0, 3}, {0, -6, 0}, {0, 0, -1}, {-2, 0, 0}},  // n not normalised: O = -d n, V = n x U
+        {{0, 2, 0, 3}, {0, -1.5, 0}, {0, 0, -1}, {-2, 0, 0}},  // n not normalised: O on the plane, V = n x U
         {{3, 4, 12, 0}, {0, 0, 0}, {0, -12 / r, 4 / r}, {160 / r, -12 / r, -36 / r}},
         {{0, 1, 1, 0}, {0, 0, 0}, {0, -1 / std::sqrt(2.0), 1 / std::sqrt(2.0)}, {2 / std::sqrt(2.0), 0, 0}},  // tie
         {{5, 3, 0, 0}, {0, 0, 0}, {3 / std::sqrt(34.0), -5 / std::sqrt(34.0), 0}, {0, 0, -std::sqrt(34.0)}},  // z
