@@ -152,4 +152,79 @@ TEST_F(CsgPrimitiveMeshes, EachPrimitiveIsAClosedMeshOfItsVolume) {
     EXPECT_DOUBLE_EQ(expected[0], 48.0);
 }
 
+// The four contour primitives (catia_add_contour_primitive_solids): the
+// program reads their CSG solids and primitives without a read error, and
+// each primitive read, written as facets to a JT file and read back, closes
+// around the volume of its values.
+TEST(CsgSolidTranslation, ProgramReadsTheContourPrimitives) {
+    const std::string program = build_directory() + "/bin/catia4jt";
+    ASSERT_TRUE(exists(program)) << program;
+    const std::string dir = config_test::test_directory();
+    CatiaWriterModel m;
+    catia_add_contour_primitive_solids(m);
+    ASSERT_TRUE(save_catia_file(dir + "/contours.model", write_catia_model(m)));
+    write_file(dir + "/csg.mask", "ON CSG\n");
+    config_test::make_dir(dir + "/jt");
+    RunSettings settings;
+    settings.environment = {{"LIST_ENTITIES", "2"}};
+    const BinaryRun run = run_binary(program,
+                                     {dir + "/contours.model", dir + "/jt/out.jt", "mask", dir + "/csg.mask",
+                                      "tess_output", "progress_file", dir + "/progress.log"},
+                                     dir, settings);
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("  CSG Solids    4        4       \n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  Primitives    4                    4       \n"), std::string::npos) << run.output;
+    const std::string log = read_file(dir + "/progress.log");
+    EXPECT_EQ(log.find("Read errors found"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Error reading primitive"), std::string::npos) << log;
+}
+
+TEST_F(CsgPrimitiveMeshes, ContourPrimitivesAreClosedMeshesOfTheirVolumes) {
+    CatiaWriterModel m;
+    catia_add_contour_primitive_solids(m);
+    ASSERT_EQ(read_model(m), 0) << log_text_;
+    JtkPart* part = JtkEntityFactory::createPart("contour_primitives");
+    int psols = 0;
+    for (int32_t id = 0; id < block_.num_ents; ++id) {
+        if (slot_entity_type(block_.gco_data, id) != GCO_PSOL) continue;
+        ++psols;
+        ASSERT_EQ(put_psol_jt_facets(&block_, id, part), 0) << log_text_;
+    }
+    ASSERT_EQ(psols, 4) << log_text_;
+    JtWriteRequest request;
+    request.top = part;
+    request.outputDir = config_test::test_directory();
+    JtWriteResult result;
+    ASSERT_EQ(writeJtFiles(request, result), 1);
+    jtread::File file;
+    ASSERT_EQ(jtread::readFile(result.files.front(), file), "");
+    std::vector<double> volumes;
+    std::vector<std::vector<MeshTriangle>> meshes;
+    for (const auto& entry : file.shapeLods) {
+        ShapeTriangles read;
+        add_lod_triangles(entry.second, &read);
+        EXPECT_EQ(read.normals_against, 0);
+        if (read.triangles.empty()) continue;
+        volumes.push_back(check_triangle_mesh(read.triangles, 1e-4).volume);
+        meshes.push_back(read.triangles);
+    }
+    ASSERT_EQ(meshes.size(), 4u);
+    // The meshes in increasing volume: the vase, the pyramid, the pipe and
+    // the prism. The pyramid's planar faces hold its volume (to the JT
+    // file's single precision); the
+    // facets of curved faces cut inside them by at most the chord tolerance
+    // (0.1) over their area: under 3 % of each volume here.
+    std::vector<size_t> order = {0, 1, 2, 3};
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return volumes[a] < volumes[b]; });
+    const struct {
+        double volume, relative;
+        const char* what;
+    } expected[] = {{60.0 * kPi, 0.03, "vase"},
+                    {200.0, 1e-6, "pyramid"},
+                    {4.0 * kPi * (20.0 + 5.0 * kPi), 0.03, "pipe"},
+                    {(200.0 - 9.0 * kPi) * 30.0, 0.03, "prism"}};
+    for (size_t k = 0; k < 4; ++k)
+        expect_closed_around(meshes[order[k]], expected[k].volume, expected[k].relative, expected[k].what);
+}
+
 }  // namespace

@@ -35,3 +35,45 @@ int catia_add_box_cylinder_sphere_solid(CatiaWriterModel& model, double x, doubl
     catia_add_solid_facets(model.entities[static_cast<size_t>(index)], x);
     return index;
 }
+
+namespace {
+
+int csg_models_add(CatiaWriterModel& m, const CatiaWriterEntity& e) {
+    m.entities.push_back(e);
+    return static_cast<int>(m.entities.size()) - 1;
+}
+
+// The lines of a closed polygon through the points; their indices.
+std::vector<int> csg_models_polygon(CatiaWriterModel& m, const std::vector<CatiaPoint3>& p) {
+    std::vector<int> out;
+    for (size_t i = 0; i < p.size(); ++i) out.push_back(csg_models_add(m, catia_line(p[i], p[(i + 1) % p.size()])));
+    return out;
+}
+
+// A CSG solid whose history is the one primitive at the index.
+void csg_models_single_solid(CatiaWriterModel& m, int primitive) {
+    CatiaCsgSolid s;
+    s.tokens = {csg_operand(1)};
+    s.operands = {primitive};
+    catia_add_csg_solid_with_facets(m, s);
+}
+
+}  // namespace
+
+void catia_add_contour_primitive_solids(CatiaWriterModel& m) {
+    const double pi = 3.14159265358979323846;
+    const CatiaPlaneEquation xy = {0, 0, 1, 0};
+    const int plane = csg_models_add(m, catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    const std::vector<int> outer = csg_models_polygon(m, {{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}});
+    const int hole = csg_models_add(m, catia_conic({0, 10, 5, 3, 0, 0, 2 * pi}, plane));
+    csg_models_single_solid(
+        m, catia_add_primitive(m, catia_prism_primitive({outer, {hole}}, {0, 0, 1}, xy, {0, 0, 1, -30}, xy)));
+    const std::vector<int> base = csg_models_polygon(m, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+    csg_models_single_solid(m, catia_add_primitive(m, catia_pyramid_primitive(base, {5, 5, 6}, xy)));
+    const std::vector<int> profile = csg_models_polygon(m, {{2, 0, 0}, {4, 0, 0}, {4, 0, 5}, {2, 0, 5}});
+    csg_models_single_solid(
+        m, catia_add_primitive(m, catia_vase_primitive(profile, {0, 0, 1}, {0, 0, 0}, 0, 2 * pi, {0, 1, 0, 0})));
+    const int run = csg_models_add(m, catia_line({0, 0, 0}, {20, 0, 0}));
+    const int bend = csg_models_add(m, catia_conic({0, 20, 10, 10, 0, -pi / 2.0, 0}, plane));
+    csg_models_single_solid(m, catia_add_primitive(m, catia_pipe_primitive({run, bend}, 2.0, 4)));
+}

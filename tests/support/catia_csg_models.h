@@ -25,4 +25,17 @@ int catia_add_csg_solid_with_facets(CatiaWriterModel& model, const CatiaCsgSolid
 int catia_add_box_cylinder_sphere_solid(CatiaWriterModel& model, double x, double cylinder_radius,
                                         double sphere_radius, const std::string& identifier = "");
 
+// Appends four CSG solids of one contour primitive each, their curves
+// elements of the model in their own right (lines, and arcs on an xy plane
+// entity appended first):
+//   prism:   a 20 by 10 rectangle from (0, 0, 0) with a hole of radius 3 about
+//            (10, 5), swept 30 along z: volume (200 - 9 pi) x 30;
+//   pyramid: a 10 by 10 base from (0, 0, 0), its apex (5, 5, 6): volume 200;
+//   vase:    a 2 by 5 rectangle in the xz plane, 2 from the z axis, turned a
+//            full turn about it: volume 60 pi;
+//   pipe:    radius 2 along a straight run from (0, 0, 0) to (20, 0, 0) and a
+//            quarter bend of radius 10 about (20, 10, 0), 4 arc divisions:
+//            volume 4 pi (20 + 5 pi).
+void catia_add_contour_primitive_solids(CatiaWriterModel& model);
+
 #endif

@@ -540,43 +540,9 @@ protected:
     std::vector<int32_t> ids_;
 };
 
-// Appends a CSG solid whose history is the one primitive at the index.
-void cpr_add_single_solid(CatiaWriterModel& m, int primitive) {
-    CatiaCsgSolid s;
-    s.tokens = {csg_operand(1)};
-    s.operands = {primitive};
-    catia_add_csg_solid_with_facets(m, s);
-}
-
 TEST_F(CprCsgSolidTest, SolidsOfEachContourKindGiveClosedPrimitivesOfTheirVolumes) {
     CatiaWriterModel m;
-    const auto add = [&m](const CatiaWriterEntity& e) {
-        m.entities.push_back(e);
-        return static_cast<int>(m.entities.size()) - 1;
-    };
-    const auto polygon = [&add](const std::vector<CatiaPoint3>& p) {
-        std::vector<int> out;
-        for (size_t i = 0; i < p.size(); ++i) out.push_back(add(catia_line(p[i], p[(i + 1) % p.size()])));
-        return out;
-    };
-    const int plane = add(catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
-    // Prism: a 20 by 10 rectangle with a hole of radius 3, swept 30.
-    const std::vector<int> outer = polygon({{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}});
-    const int hole = add(catia_conic({0, 10, 5, 3, 0, 0, kCprTwoPi}, plane));
-    cpr_add_single_solid(
-        m, catia_add_primitive(m, catia_prism_primitive({outer, {hole}}, {0, 0, 1}, kCprXy, {0, 0, 1, -30}, kCprXy)));
-    // Pyramid: a 10 by 10 base and its apex 6 above it.
-    const std::vector<int> base = polygon({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
-    cpr_add_single_solid(m, catia_add_primitive(m, catia_pyramid_primitive(base, {5, 5, 6}, kCprXy)));
-    // Vase: a 2 by 5 rectangle 2 from the axis turned a full turn.
-    const std::vector<int> profile = polygon({{2, 0, 0}, {4, 0, 0}, {4, 0, 5}, {2, 0, 5}});
-    cpr_add_single_solid(
-        m, catia_add_primitive(m, catia_vase_primitive(profile, {0, 0, 1}, {0, 0, 0}, 0, kCprTwoPi, {0, 1, 0, 0})));
-    // Pipe of radius 2: a straight run of 20 and a quarter bend of radius 10.
-    const int run = add(catia_line({0, 0, 0}, {20, 0, 0}));
-    const int bend = add(catia_conic({0, 20, 10, 10, 0, -kPi / 2.0, 0}, plane));
-    cpr_add_single_solid(m, catia_add_primitive(m, catia_pipe_primitive({run, bend}, 2.0, 4)));
-
+    catia_add_contour_primitive_solids(m);
     ASSERT_EQ(read_solids(m), 0) << log_text_;
     const double saved_tolerance = run_options.soltol;
     const double chord = 0.01;
