@@ -12,6 +12,9 @@
 
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/psurface.h"
 #include "gco/objects/topology.h"
 #include "geometry/brep_link_check.h"
 #include "geometry/topology_lists.h"
@@ -192,6 +195,95 @@ TEST(IntArrayRemoveValue, RemovesEveryOccurrenceKeepingTheOrder) {
     EXPECT_EQ(vertex->ncurves, 2);
     EXPECT_EQ(int_array_remove_value(nullptr, 4), -1);
     free_vertex(&vertex);
+}
+
+}  // namespace
+
+namespace {
+
+// An open solid of one face on a triangular patch whose side v = 0 is a pole
+// at the origin: corner A at the pole, B 0.01 from it, C and D at the far
+// corners; the loop runs A -> B (the short edge, along the pole side in
+// (u, v)), B -> C, C -> D, D -> A, each use with its straight (u, v) curve.
+struct PoleFace {
+    gco_block block = make_test_block(32);
+    int32_t a = 0, b = 0, short_edge = 0, after = 0, face = 0, solid = 0;
+
+    PoleFace() {
+        append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+        const double corners[4][3] = {{0, 0, 0}, {0, 0.01, 0}, {1, 1, 0}, {-1, 1, 0}};
+        const double uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        // Ids: vertices 1-4, curves 5-8, edges 9-12, surface 13, face 14, solid 15.
+        for (int k = 0; k < 4; ++k) {
+            const int32_t list[2] = {9 + k, 9 + (k + 3) % 4};
+            append_test_entity(&block, GCO_VERTEX, create_vertex(2300, corners[k], 15, 2, list));
+        }
+        for (int k = 0; k < 4; ++k) {
+            double p[6];
+            for (int i = 0; i < 3; ++i) {
+                p[i] = corners[k][i];
+                p[3 + i] = corners[(k + 1) % 4][i];
+            }
+            append_test_entity(&block, GCO_STRING, create_string(303, p, 304));
+        }
+        for (int k = 0; k < 4; ++k) {
+            const int32_t faces[2] = {14, -1}, verts[2] = {1 + k, 1 + (k + 1) % 4};
+            append_test_entity(&block, GCO_EDGE, create_edge(2200, 5 + k, 1, faces, verts));
+        }
+        const double net[16] = {0, 0, 0, 1, 0, 0, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1};
+        append_test_entity(&block, GCO_PSURFACE, create_psurface(801, 1, 1, 2, 2, net, 0.0));
+        gco_face* f = create_face(2100, 15, 13, 1, 4, 1);
+        f->nedges[0] = 4;
+        for (int k = 0; k < 4; ++k) {
+            f->edgeptr[k] = 9 + k;
+            f->direction[k] = 1;
+            create_uv_line(uv[k][0], uv[k][1], uv[(k + 1) % 4][0], uv[(k + 1) % 4][1], &f->curvelist[k]);
+        }
+        append_test_entity(&block, GCO_FACE, f);
+        const int32_t nfaces[1] = {1}, faceid[1] = {14};
+        append_test_entity(&block, GCO_OPEN_SOLID, create_bsolid(2400, 1, 1, nfaces, faceid), 'n');
+        a = 1;
+        b = 2;
+        short_edge = 9;
+        after = 10;
+        face = 14;
+        solid = 15;
+    }
+    ~PoleFace() { free_gco_block(&block); }
+    gco_face* get_face() { return static_cast<gco_face*>(block.gco_data[face].entity); }
+};
+
+TEST(ShortEdgeCollapse, AUseAtAPoleStaysAsAnEmptyUseWithAStraightUvCurve) {
+    PoleFace pole;
+    ASSERT_EQ(check_brep_solid(&pole.block, pole.solid), 0);
+    // B merges into A, which lies at the pole between two uses with edges.
+    ASSERT_EQ(collapse_short_edge(pole.block.gco_data, pole.block.num_ents, pole.short_edge, pole.b), 0);
+    const gco_face* f = pole.get_face();
+    ASSERT_EQ(f->nedges[0], 4);
+    EXPECT_EQ(f->edgeptr[0], 0);
+    const gco_pcurve* line = f->curvelist[0];
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->npoints, 2);
+    EXPECT_DOUBLE_EQ(line->points[0], 0.0);  // the end of the D -> A use
+    EXPECT_DOUBLE_EQ(line->points[1], 0.0);
+    EXPECT_DOUBLE_EQ(line->points[4], 1.0);  // the start of the next use
+    EXPECT_DOUBLE_EQ(line->points[5], 0.0);
+    const gco_edge* next = static_cast<const gco_edge*>(pole.block.gco_data[pole.after].entity);
+    EXPECT_EQ(next->vertid[0], pole.a);
+    EXPECT_EQ(slot_entity_type(pole.block.gco_data, pole.b), 0);
+    EXPECT_EQ(slot_entity_type(pole.block.gco_data, pole.short_edge), 0);
+    EXPECT_EQ(check_brep_solid(&pole.block, pole.solid), 0);
+}
+
+TEST(ShortEdgeCollapse, AUseAwayFromThePoleIsRemoved) {
+    PoleFace pole;
+    // A merges into B, 0.01 from the pole: the use goes.
+    ASSERT_EQ(collapse_short_edge(pole.block.gco_data, pole.block.num_ents, pole.short_edge, pole.a), 0);
+    const gco_face* f = pole.get_face();
+    ASSERT_EQ(f->nedges[0], 3);
+    for (int k = 0; k < 3; ++k) EXPECT_GT(f->edgeptr[k], 0);
+    EXPECT_EQ(slot_entity_type(pole.block.gco_data, pole.a), 0);
+    EXPECT_EQ(check_brep_solid(&pole.block, pole.solid), 0);
 }
 
 }  // namespace

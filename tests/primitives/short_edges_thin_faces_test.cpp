@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"
 #include "geometry/brep_link_check.h"
+#include "geometry/topology_lists.h"
 #include "primitives/brep_linkage.h"
+#include "primitives/primitive_test_support.h"
 #include "support/polyhedron_test_solids.h"
 
 namespace {
@@ -229,6 +232,76 @@ TEST(ShortEdges, SolidsWithoutShellsOrOutsideTheBlockAreLeftAlone) {
     EXPECT_EQ(t.get<gco_brep>(empty)->nshells, 0);
     EXPECT_TRUE(t.live(t.solid.faces[0]));
     EXPECT_EQ(count_live_entities(t.block, GCO_EDGE), 2);
+}
+
+TEST(ThinFaces, ANeighbourThatAlreadyUsesTheOtherEdgeKeepsTheFace) {
+    ThinBlock t;
+    make_doubled_edge_cube(&t, 1, true);
+    // The bottom face (the cube edge's other face) names the second edge too.
+    gco_face* bottom = t.get<gco_face>(t.solid.faces[0]);
+    bottom->edgeptr[0] = t.solid.edges[12];
+    EXPECT_EQ(remove_thin_face(t.block.gco_data, t.block.num_ents, t.solid.solid, t.solid.faces[6], kThinTol), 0);
+    EXPECT_TRUE(t.live(t.solid.faces[6]));
+    EXPECT_TRUE(t.live(t.solid.edges[0]));
+    EXPECT_EQ(t.shell().size(), 7u);
+}
+
+TEST(ThinFaces, ADetachedThinFaceLeavesNoEdgeOrVertexBehind) {
+    // The unit cube and, apart from it, a thin face on corners 8 and 9: in the
+    // cube's shell, or in a second shell of its own.
+    for (const bool own_shell : {false, true}) {
+        SCOPED_TRACE(own_shell ? "own shell" : "cube's shell");
+        ThinBlock t;
+        std::vector<PolyPoint> points = unit_cube_corners();
+        points.push_back({2, 0, 0});
+        points.push_back({3, 0, 0});
+        std::vector<PolyEdge> edges = unit_cube_edges();
+        edges.push_back({8, 9, {}});
+        edges.push_back({8, 9, {}});
+        std::vector<std::vector<int>> loops;
+        for (const std::vector<int>& corners : unit_cube_face_corners()) loops.push_back(poly_loop(edges, corners));
+        loops.push_back({13, -14});
+        t.solid = append_test_polyhedron(&t.block, points, edges, loops);
+        gco_brep* b = t.get<gco_brep>(t.solid.solid);
+        if (own_shell) {
+            auto* counts = static_cast<int32_t*>(std::malloc(2 * sizeof(int32_t)));
+            counts[0] = 6;
+            counts[1] = 1;
+            std::free(b->nfaces);
+            b->nfaces = counts;
+            b->nshells = 2;
+        }
+        EXPECT_EQ(check_thin_faces(t.block.gco_data, t.block.num_ents, t.solid.solid, kThinTol), 0);
+        EXPECT_EQ(b->nshells, own_shell ? 2 : 1);
+        EXPECT_EQ(b->nfaces[0], 6);
+        if (own_shell) {
+            EXPECT_EQ(b->nfaces[1], 0);
+        }
+        EXPECT_EQ(t.shell(), std::vector<int32_t>(t.solid.faces.begin(), t.solid.faces.begin() + 6));
+        EXPECT_EQ(count_live_entities(t.block, GCO_EDGE), 12);
+        EXPECT_EQ(count_live_entities(t.block, GCO_STRING), 12);
+        EXPECT_EQ(count_live_entities(t.block, GCO_VERTEX), 8);
+        EXPECT_EQ(count_live_entities(t.block, GCO_PLANE), 6);
+        EXPECT_EQ(check_brep_solid(&t.block, t.solid.solid), 0);
+    }
+}
+
+class ShortEdgeLog : public PrimitiveLogTest {};
+
+TEST_F(ShortEdgeLog, AnEdgeThatCannotBeCollapsedStaysAndIsReported) {
+    ThinBlock t;
+    make_sliver_cube(&t, 8);
+    const int32_t short_edge = t.solid.edges[13];
+    // The kept corner no longer lists the edge: the collapse is refused.
+    int_array_remove_value(t.get<gco_vertex>(t.solid.vertices[0]), short_edge);
+    EXPECT_EQ(delete_solid_short_edges(t.block.gco_data, t.block.num_ents, t.solid.solid, kThinTol), 0);
+    EXPECT_NE(log().find("Error in deletion of short edge " + std::to_string(short_edge) + "\n"), std::string::npos)
+        << log();
+    EXPECT_TRUE(t.live(short_edge));
+    EXPECT_TRUE(t.live(t.solid.faces[6]));
+    EXPECT_EQ(t.get<gco_vertex>(t.solid.vertices[0])->org[0], 0.0);
+    EXPECT_EQ(t.get<gco_vertex>(t.solid.vertices[8])->org[0], 1e-4);
+    EXPECT_EQ(t.shell().size(), 7u);
 }
 
 }  // namespace
