@@ -11,6 +11,7 @@
 
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
+#include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "geometry/brep_link_check.h"
 #include "geometry/topology_lists.h"
@@ -111,6 +112,31 @@ TEST(ThinFaces, CheckThinFacesRemovesOnlyFacesWhoseEdgesLieAlongEachOther) {
         EXPECT_EQ(check_thin_faces(t.block.gco_data, t.block.num_ents, t.solid.solid, kThinTol), 0);
         EXPECT_EQ(t.live(t.solid.faces[6]), !row.removed);
         EXPECT_EQ(t.shell().size(), row.removed ? 6u : 7u);
+        EXPECT_EQ(check_brep_solid(&t.block, t.solid.solid), 0);
+    }
+}
+
+TEST(ThinFaces, PcurveEdgesAreSampledSpanBySpan) {
+    // The second edge of the doubled-edge cube on a cubic B-spline from corner
+    // 1 to corner 0 of two spans, its middle control points lifted by `lift`
+    // off the line (a bulge of about 0.7 lift).
+    struct Row {
+        const char* what;
+        double lift;
+        bool removed;
+    };
+    for (const Row& row : {Row{"on the line", 0.0, true}, Row{"within the tolerance", 0.5 * kThinTol, true},
+                           Row{"beyond the tolerance", 0.05, false}}) {
+        SCOPED_TRACE(row.what);
+        ThinBlock t;
+        make_doubled_edge_cube(&t, 1, true);
+        const double points[20] = {1.0, 0, 0,    1,         0.75, -row.lift, 0,   1, 0.5, -row.lift,
+                                   0,   1, 0.25, -row.lift, 0,    1,         0.0, 0, 0,   1};
+        gco_pcurve* curve = create_pcurve(700, 3, 5, points);
+        ASSERT_NE(curve, nullptr);
+        t.get<gco_edge>(t.solid.edges[12])->curvid = append_test_entity(&t.block, GCO_PCURVE, curve);
+        EXPECT_EQ(check_thin_faces(t.block.gco_data, t.block.num_ents, t.solid.solid, kThinTol), 0);
+        EXPECT_EQ(t.live(t.solid.faces[6]), !row.removed);
         EXPECT_EQ(check_brep_solid(&t.block, t.solid.solid), 0);
     }
 }
