@@ -33,3 +33,13 @@ int face_entry_count(const gco_face* face) {
     if (total > 0x3fffffffL || (total > 0 && (face->edgeptr == nullptr || face->direction == nullptr))) return -1;
     return static_cast<int>(total);
 }
+
+int int_array_remove_value(gco_vertex* vertex, int32_t value) {
+    if (vertex == nullptr) return -1;
+    const int32_t n = vertex->ncurves < 0 || vertex->edgelist == nullptr ? 0 : vertex->ncurves;
+    int32_t kept = 0;
+    for (int32_t j = 0; j < n; ++j)
+        if (vertex->edgelist[j] != value) vertex->edgelist[kept++] = vertex->edgelist[j];
+    vertex->ncurves = kept;
+    return 0;
+}
