@@ -329,7 +329,7 @@ int create_offset_solid(gco_data primitive, gco_data* model, double tolerance, g
     // The shell lies between the two offsets whichever the record names first.
     if (d1 > d2) std::swap(d1, d2);
     if (type == GCO_PSURFACE) return offset_surface_to_brep(primitive, model, base, d1, d2, out, out_count);
-    log_debug("create_offset_solid of a face not built yet: primitive not converted\n");
+    if (offset_face_to_brep(primitive, model, base, d1, d2, tolerance, out, out_count) == 0) return 0;
     reset_base_usage(model, base);
     return -1;
 }

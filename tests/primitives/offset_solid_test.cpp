@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/objects/curves.h"
 #include "gco/objects/psurface.h"
+#include "gco/objects/surfaces.h"
 #include "primitives/brep_linkage.h"
 #include "primitives/offset_faces.h"
 #include "primitives/primitive_kinds.h"
@@ -316,6 +318,107 @@ TEST_F(OffsetFaces, RuledSideFacesNeedEdgeCurvesOfOneDegree) {
     free_pcurve(&quadratic);
     free_pcurve(&cubic);
     free_pcurve(&cubic2);
+}
+
+}  // namespace
+
+namespace {
+
+// A face on the surface surf of one loop of the (u, v) curves, edge ids
+// 101, 102, ...; its id.
+int32_t offset_test_face(PrimitiveModel& m, int32_t surf, std::vector<gco_pcurve*> curves) {
+    const int n = static_cast<int>(curves.size());
+    gco_face* face = create_face(2100, 0, surf, 1, n, 1);
+    face->nedges[0] = n;
+    for (int k = 0; k < n; ++k) {
+        face->edgeptr[k] = 101 + k;
+        face->direction[k] = 1;
+        face->curvelist[k] = curves[k];
+    }
+    return append_test_entity(&m.block, GCO_FACE, face);
+}
+
+int32_t offset_test_on(PrimitiveModel& m, int32_t base, double d1, double d2) {
+    feature_info* info = create_feature_info(0);
+    const int32_t id = m.add_psol(PSOL_OFFSET, create_pofst(2600, info, base, d1, "d1", d2, "d2"));
+    free_feature_info(&info);
+    return id;
+}
+
+// The (u, v) polyline through the points, degree 1, knots 0, 1, 2, ...
+gco_pcurve* offset_test_polyline(std::vector<std::pair<double, double>> uv) {
+    const int n = static_cast<int>(uv.size());
+    std::vector<double> poles, knots;
+    for (int k = 0; k < n; ++k) {
+        poles.insert(poles.end(), {uv[k].first, uv[k].second, 0.0, 1.0});
+        knots.push_back(k);
+    }
+    const double origin[3] = {0, 0, 0}, extents[2] = {0, static_cast<double>(n - 1)};
+    return create_pcurve(702, 1, n, poles.data(), knots.data(), origin, 0, extents, 0, 0, 0, 0, 1);
+}
+
+TEST_F(OffsetSolid, APlaneFaceGivesTenSlotsPerPieceAndFive) {
+    const ContourFrame f(1.0);
+    const double d = -(f.n[0] * f.o[0] + f.n[1] * f.o[1] + f.n[2] * f.o[2]);
+    const int32_t plane =
+        append_test_entity(&model_.block, GCO_PLANE, create_plane(2500, f.n[0], f.n[1], f.n[2], d, f.o, f.u, f.v));
+    const int32_t face =
+        offset_test_face(model_, plane,
+                         {offset_test_polyline({{0, 0}, {2, 0}}), offset_test_polyline({{2, 0}, {2, 3}}),
+                          offset_test_polyline({{2, 3}, {0, 3}}), offset_test_polyline({{0, 3}, {0, 0}})});
+    model_.block.gco_data[face].he_id = 77;
+    const int32_t id = offset_test_on(model_, face, -1.0, 2.0);
+    OwnedBlock b;
+    ASSERT_EQ(to_brep(model_, id, b), 0) << log();
+    EXPECT_EQ(b.count, 10 * 4 + 5);
+    EXPECT_EQ(b.type(1), GCO_PLANE);
+    EXPECT_EQ(b.slots[2].he_id, 77);
+    expect_sound_block(b, 10.0);
+    const MeshCheck m = offset_mesh(b);
+    EXPECT_EQ(m.open_edges, 0);
+    EXPECT_EQ(m.same_way_edges, 0);
+    EXPECT_NEAR(m.volume, 3.0 * 6.0, 1e-6);
+    // The model's face keeps its own lists.
+    const auto* own = static_cast<const gco_face*>(model_.block.gco_data[face].entity);
+    EXPECT_EQ(own->nedges[0], 4);
+    EXPECT_EQ(own->edgeptr[3], 104);
+}
+
+// A psurface face whose first side is a (u, v) curve of two spans: cut into
+// two pieces, each its own side face; a span shorter than 0.003 in space is
+// dropped first.
+TEST_F(OffsetSolid, APsurfaceFaceIsCutIntoBezierPieces) {
+    const ContourFrame f(1.0);
+    for (double mid : {0.5, 0.0005}) {
+        SCOPED_TRACE(mid);
+        const int32_t surf =
+            append_test_entity(&model_.block, GCO_PSURFACE, primitive_kinds::flat_square_patch(f, 2.0));
+        const int32_t face =
+            offset_test_face(model_, surf,
+                             {offset_test_polyline({{0, 0}, {mid, 0}, {1, 0}}), offset_test_polyline({{1, 0}, {1, 1}}),
+                              offset_test_polyline({{1, 1}, {0, 1}}), offset_test_polyline({{0, 1}, {0, 0}})});
+        const int32_t id = offset_test_on(model_, face, 0.0, 1.5);
+        OwnedBlock b;
+        ASSERT_EQ(to_brep(model_, id, b), 0) << log();
+        const int32_t i = mid > 0.1 ? 5 : 4;
+        EXPECT_EQ(b.count, 10 * i + 5);
+        expect_sound_block(b, 10.0);
+        const MeshCheck m = offset_mesh(b);
+        EXPECT_EQ(m.open_edges, 0);
+        EXPECT_NEAR(m.volume, 1.5 * 4.0, 1e-6);
+    }
+}
+
+TEST_F(OffsetSolid, AFaceOnAnotherSurfaceIsRefusedAndGivenBack) {
+    const double ends[6] = {0, 0, 0, 1, 0, 0};
+    const int32_t line = append_test_entity(&model_.block, GCO_STRING, create_string(303, ends, 304));
+    const int32_t face = offset_test_face(model_, line, {offset_test_polyline({{0, 0}, {1, 0}, {0, 0}})});
+    const int32_t id = offset_test_on(model_, face, 0.0, 1.0);
+    OwnedBlock b;
+    EXPECT_EQ(to_brep(model_, id, b), -1);
+    EXPECT_EQ(b.slots, nullptr);
+    EXPECT_NE(log().find("Error - cannot create offset solid on a face of surface type 3\n"), std::string::npos);
+    EXPECT_EQ(usage_of(face), 'n');
 }
 
 }  // namespace
