@@ -409,6 +409,41 @@ TEST_F(OffsetSolid, APsurfaceFaceIsCutIntoBezierPieces) {
     }
 }
 
+// A plane face with a square hole: each loop closes on its own first vertex.
+TEST_F(OffsetSolid, EachLoopOfAFaceClosesOnItself) {
+    const ContourFrame f(2.0);
+    const double d = -(f.n[0] * f.o[0] + f.n[1] * f.o[1] + f.n[2] * f.o[2]);
+    const int32_t plane = append_test_entity(&model_.block, GCO_PLANE,
+                                             create_plane(2500, f.n[0], f.n[1], f.n[2], d, f.o, f.u, f.v));
+    const double outer[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, inner[4][2] = {{1, 1}, {1, 3}, {3, 3}, {3, 1}};
+    gco_face* face = create_face(2100, 0, plane, 2, 8, 1);
+    face->nedges[0] = face->nedges[1] = 4;
+    for (int k = 0; k < 8; ++k) {
+        const auto& c = k < 4 ? outer : inner;
+        const int a = k % 4, b = (k + 1) % 4;
+        face->edgeptr[k] = 201 + k;
+        face->direction[k] = k % 2 ? 1 : -1;
+        face->curvelist[k] = offset_test_polyline({{c[a][0], c[a][1]}, {c[b][0], c[b][1]}});
+    }
+    const int32_t face_id = append_test_entity(&model_.block, GCO_FACE, face);
+    const int32_t id = offset_test_on(model_, face_id, 0.5, -0.25);
+    OwnedBlock b;
+    ASSERT_EQ(to_brep(model_, id, b), 0) << log();
+    const int32_t i = 8;
+    ASSERT_EQ(b.count, 10 * i + 5);
+    expect_sound_block(b, 10.0);
+    const MeshCheck m = offset_mesh(b);
+    EXPECT_EQ(m.open_edges, 0);
+    EXPECT_EQ(m.same_way_edges, 0);
+    EXPECT_NEAR(m.volume, 0.75 * 12.0, 1e-6);
+    // The inner loop's first vertex lists the inner loop's closing piece, and
+    // its closing edge ends there.
+    const auto* v = b.at<gco_vertex>(8 * i + 5 + 4);
+    EXPECT_EQ(v->edgelist[1], 2 * i + 5 + 7);
+    EXPECT_EQ(b.at<gco_edge>(2 * i + 5 + 7)->vertid[1], 8 * i + 5 + 4);
+    EXPECT_EQ(b.at<gco_edge>(2 * i + 5 + 3)->vertid[1], 8 * i + 5 + 0);
+}
+
 TEST_F(OffsetSolid, AFaceOnAnotherSurfaceIsRefusedAndGivenBack) {
     const double ends[6] = {0, 0, 0, 1, 0, 0};
     const int32_t line = append_test_entity(&model_.block, GCO_STRING, create_string(303, ends, 304));
