@@ -214,17 +214,41 @@ int offset_surface_edges(const OffsetLayout& L, const gco_psurface* const S[2], 
     return 0;
 }
 
+// The edges at corner (r, c) of surface s, in the order each kind of point
+// lists them.
+std::vector<int32_t> vertex_edges(const OffsetLayout& L, int s, int32_t r, int32_t c) {
+    const int32_t nu = L.nu, nv = L.nv;
+    const int32_t u_left = c > 0 || L.cu ? L.uedge(s, r, L.wrap_c(c - 1)) : -1;
+    const int32_t u_right = c < nu ? L.uedge(s, r, c) : -1;
+    const int32_t v_below = r > 0 || L.cv ? L.vedge(s, c, L.wrap_r(r - 1)) : -1;
+    const int32_t v_above = r < nv ? L.vedge(s, c, r) : -1;
+    const int32_t link = L.connect(r, c);
+    const int32_t u_end = L.uedge(s, r, c == 0 ? 0 : nu - 1);  // along the row at the end patch column
+    const int32_t v_end = L.vedge(s, c, r == 0 ? 0 : nv - 1);  // along the column at the end patch row
+    if (L.cv) {
+        const bool side = c == 0 || c == nu;
+        if (r == 0 && side) return {u_end, v_above, link, v_below};
+        if (r == 0) return {v_above, v_below, u_left, u_right};
+        if (side) return {link, u_end, v_below, v_above};
+    } else if (L.cu) {
+        const bool side = r == 0 || r == nv;
+        if (c == 0 && side) return {v_end, u_right, link, u_left};
+        if (c == 0) return {u_right, u_left, v_above, v_below};
+        if (side) return {v_end, link, u_left, u_right};
+    } else {
+        const bool row_side = r == 0 || r == nv, column_side = c == 0 || c == nu;
+        if (row_side && column_side) return {u_end, v_end, link};
+        if (row_side) return {link, v_end, u_left, u_right};
+        if (column_side) return {link, u_end, v_below, v_above};
+    }
+    return {u_left, u_right, v_below, v_above};
+}
+
 int offset_surface_vertices(const OffsetLayout& L, const gco_psurface* const S[2], gco_data* block) {
     for (int s = 0; s < 2; ++s)
         for (int32_t r = 0; r < L.rows; ++r)
             for (int32_t c = 0; c < L.cols; ++c) {
-                std::vector<int32_t> edges;
-                if (c > 0 || L.cu) edges.push_back(L.uedge(s, r, L.wrap_c(c - 1)));
-                if (c < L.nu) edges.push_back(L.uedge(s, r, c));
-                if (r > 0 || L.cv) edges.push_back(L.vedge(s, c, L.wrap_r(r - 1)));
-                if (r < L.nv) edges.push_back(L.vedge(s, c, r));
-                const int32_t e = L.connect(r, c);
-                if (e >= 0) edges.push_back(e);
+                const std::vector<int32_t> edges = vertex_edges(L, s, r, c);
                 double at[3];
                 corner_point(S[s], r, c, at);
                 if (put_block_vertex(block, L.count, L.vertex(s, r, c), at, static_cast<int32_t>(edges.size()),

@@ -101,6 +101,17 @@ TEST_F(OffsetSolid, AOnePatchSurfaceGivesACurvedBoxOf45Slots) {
     EXPECT_EQ(count_of(b, GCO_EDGE), 12);
     EXPECT_EQ(count_of(b, GCO_VERTEX), 8);
     EXPECT_EQ(offset_surface_block_count(1, 1, false, false), 45);
+    // Slots: faces 1 .. 12, S1's edges 13 (row 0), 14 (row 1), 15, 16
+    // (columns), S2's 17 .. 20, connecting edges 21 .. 24, curves 25 .. 36,
+    // vertices 37 .. 44. The corner (0, 0) of S1 lists its row edge, its
+    // column edge and its connecting edge.
+    const auto* corner = b.at<gco_vertex>(37);
+    ASSERT_EQ(corner->ncurves, 3);
+    EXPECT_EQ(corner->edgelist[0], 13);
+    EXPECT_EQ(corner->edgelist[1], 15);
+    EXPECT_EQ(corner->edgelist[2], 21);
+    EXPECT_EQ(b.at<gco_edge>(21)->vertid[0], 37);
+    EXPECT_EQ(b.at<gco_edge>(21)->vertid[1], 41);
     expect_sound_block(b, 10.0);
     const MeshCheck m = offset_mesh(b);
     EXPECT_EQ(m.open_edges, 0);
@@ -148,6 +159,11 @@ TEST_F(OffsetSolid, ClosedSurfacesGiveAShellWithoutSeamFaces) {
         EXPECT_EQ(b.count,
                   in_v ? offset_surface_block_count(1, 4, false, true) : offset_surface_block_count(4, 1, true, false));
         EXPECT_EQ(count_of(b, GCO_FACE), 2 * 4 + 2 * 4);
+        // Every vertex of a tube's shell meets four edges.
+        for (int32_t k = 0; k < b.count; ++k)
+            if (b.type(k) == GCO_VERTEX) {
+                EXPECT_EQ(b.at<gco_vertex>(k)->ncurves, 4) << k;
+            }
         expect_sound_block(b, 10.0);
         const MeshCheck m = offset_mesh(b);
         EXPECT_EQ(m.open_edges, 0);
@@ -413,8 +429,8 @@ TEST_F(OffsetSolid, APsurfaceFaceIsCutIntoBezierPieces) {
 TEST_F(OffsetSolid, EachLoopOfAFaceClosesOnItself) {
     const ContourFrame f(2.0);
     const double d = -(f.n[0] * f.o[0] + f.n[1] * f.o[1] + f.n[2] * f.o[2]);
-    const int32_t plane = append_test_entity(&model_.block, GCO_PLANE,
-                                             create_plane(2500, f.n[0], f.n[1], f.n[2], d, f.o, f.u, f.v));
+    const int32_t plane =
+        append_test_entity(&model_.block, GCO_PLANE, create_plane(2500, f.n[0], f.n[1], f.n[2], d, f.o, f.u, f.v));
     const double outer[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}}, inner[4][2] = {{1, 1}, {1, 3}, {3, 3}, {3, 1}};
     gco_face* face = create_face(2100, 0, plane, 2, 8, 1);
     face->nedges[0] = face->nedges[1] = 4;
