@@ -25,6 +25,9 @@ namespace {
 // size leaves the base where it is (model units).
 constexpr double kOffsetThreshold = 0.001;
 
+// The largest block an offset primitive may ask for.
+constexpr int64_t kMaxBlockSlots = 50000000;
+
 // The numbering of the block of a psurface base (see the header). Corner
 // (r, c) of surface s (0 for S1, 1 for S2) has r < rows and c < cols; in a
 // closed direction the last grid line is the first one again.
@@ -263,6 +266,13 @@ int offset_surface_to_brep(const gco_data& primitive, gco_data* model, int32_t b
     auto* base = static_cast<gco_psurface*>(model[base_id].entity);
     if (!psurface_net_ok(base) || (base->ncols - 1) % base->udegree != 0 || (base->nrows - 1) % base->vdegree != 0) {
         log_error("Error - offset surface is not made of whole Bezier patches\n");
+        reset_base_usage(model, base_id);
+        return -1;
+    }
+    const int64_t nu = (base->ncols - 1) / base->udegree, nv = (base->nrows - 1) / base->vdegree;
+    if (14 * nu * nv + 14 * nu + 14 * nv + 3 > kMaxBlockSlots) {
+        log_error("Error - offset surface of %d x %d patches is too large\n", static_cast<int>(nu),
+                  static_cast<int>(nv));
         reset_base_usage(model, base_id);
         return -1;
     }

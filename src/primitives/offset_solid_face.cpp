@@ -273,6 +273,10 @@ int offset_face_to_brep(const gco_data& primitive, gco_data* model, int32_t face
             return -1;
         }
     }
+    if (num.i > 5000000) {
+        log_error("Error - offset face %d has too many boundary pieces (%d)\n", face_id, num.i);
+        return -1;
+    }
     const int32_t i = num.i, count = 10 * i + 5;
     // The two offset surfaces.
     void* S[2] = {nullptr, nullptr};
