@@ -460,6 +460,26 @@ TEST_F(OffsetSolid, EachLoopOfAFaceClosesOnItself) {
     EXPECT_EQ(b.at<gco_edge>(2 * i + 5 + 3)->vertid[1], 8 * i + 5 + 0);
 }
 
+// Boundary curve ends within 1e-4 of the surface's range go onto its bounds,
+// in the model's own curves; ends farther in stay.
+TEST_F(OffsetSolid, FaceCurveEndsNearTheSurfaceBoundsAreSnappedOntoThem) {
+    const ContourFrame f(1.0);
+    const int32_t surf = append_test_entity(&model_.block, GCO_PSURFACE, primitive_kinds::flat_square_patch(f, 2.0));
+    const int32_t face = offset_test_face(
+        model_, surf,
+        {offset_test_polyline({{0, 0}, {1 - 5e-5, 0}}), offset_test_polyline({{1 - 5e-5, 0}, {1, 1 + 3e-5}}),
+         offset_test_polyline({{1, 1 + 3e-5}, {0.3, 1}}), offset_test_polyline({{0.3, 1}, {0, 0}})});
+    const int32_t id = offset_test_on(model_, face, 0.0, 1.0);
+    OwnedBlock b;
+    ASSERT_EQ(to_brep(model_, id, b), 0) << log();
+    const auto* own = static_cast<const gco_face*>(model_.block.gco_data[face].entity);
+    EXPECT_EQ(own->curvelist[0]->points[4], 1.0);
+    EXPECT_EQ(own->curvelist[1]->points[0], 1.0);
+    EXPECT_EQ(own->curvelist[1]->points[5], 1.0);
+    EXPECT_EQ(own->curvelist[2]->points[4], 0.3);
+    expect_sound_block(b, 10.0);
+}
+
 TEST_F(OffsetSolid, AFaceOnAnotherSurfaceIsRefusedAndGivenBack) {
     const double ends[6] = {0, 0, 0, 1, 0, 0};
     const int32_t line = append_test_entity(&model_.block, GCO_STRING, create_string(303, ends, 304));
