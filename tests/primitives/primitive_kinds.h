@@ -12,6 +12,7 @@
 #include "primitives/primitive_test_support.h"
 #include "gco/objects/contours.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/psurface.h"
 #include "geometry/arc_construction.h"
 #include "primitives/projection_test_faces.h"
 #include "support/test_constants.h"
@@ -164,6 +165,63 @@ inline int32_t pipe_bend(PrimitiveModel& m, double size) {
     return m.add_psol(PSOL_PIPE, record);
 }
 
+
+// An offset primitive of the psurface base between the two distances.
+inline int32_t offset_of(PrimitiveModel& m, gco_psurface* base, double d1, double d2) {
+    if (!base) return -1;
+    const int32_t surface = append_test_entity(&m.block, GCO_PSURFACE, base);
+    feature_info* info = create_feature_info(0);
+    pofst* record = create_pofst(2600, info, surface, d1, "d1", d2, "d2");
+    free_feature_info(&info);
+    return m.add_psol(PSOL_OFFSET, record);
+}
+
+// A flat bicubic square patch of the given side in the slanted contour frame,
+// its normal along the frame's normal.
+inline gco_psurface* flat_square_patch(const ContourFrame& f, double side) {
+    double net[4 * 4 * 4];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const ProjectionCorner p = f.at(side * c / 3.0, side * r / 3.0);
+            double* pole = &net[4 * (4 * r + c)];
+            for (int i = 0; i < 3; ++i) pole[i] = p[i];
+            pole[3] = 1.0;
+        }
+    return create_psurface(801, 3, 3, 4, 4, net, 0.0);
+}
+
+// A cylindrical patch of radius R over the angle theta (a rational cubic in
+// u, the arc turning from the frame's u towards its v about the centre) and
+// length L along the frame's normal (linear in v): its normal points away
+// from the axis.
+inline gco_psurface* cylinder_patch(const ContourFrame& f, double R, double theta, double L) {
+    // The rational quadratic arc, raised to degree 3.
+    const double c = std::cos(theta / 2);
+    const double q[3][2] = {{R, 0.0}, {R, R * std::tan(theta / 2)}, {R * std::cos(theta), R * std::sin(theta)}};
+    const double w2[3] = {1.0, c, 1.0};
+    double h[4][3];   // homogeneous x, y, w of the cubic
+    for (int k = 0; k < 3; ++k) {
+        const double a[3] = {q[0][0] * w2[0], q[0][1] * w2[0], w2[0]};
+        const double b[3] = {q[1][0] * w2[1], q[1][1] * w2[1], w2[1]};
+        const double e[3] = {q[2][0] * w2[2], q[2][1] * w2[2], w2[2]};
+        h[0][k] = a[k];
+        h[1][k] = (a[k] + 2 * b[k]) / 3;
+        h[2][k] = (2 * b[k] + e[k]) / 3;
+        h[3][k] = e[k];
+    }
+    double net[2 * 4 * 4];
+    for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 4; ++col) {
+            const double w = h[col][2];
+            const ProjectionCorner p = f.at(h[col][0] / w, h[col][1] / w, r * L);
+            double* pole = &net[4 * (4 * r + col)];
+            for (int i = 0; i < 3; ++i) pole[i] = p[i];
+            pole[3] = w;
+        }
+    const double uknots[6] = {0, 0, 0, 1, 1, 1}, vknots[2] = {0, 1}, origin[3] = {0, 0, 0};
+    return create_psurface(802, 3, 1, 4, 2, net, 0.0, uknots, vknots, origin, 0, 0, 1, 0, 0, 0, 0);
+}
+
 inline const Kind kKinds[] = {
     {"Box",
      [](PrimitiveModel& m, double size) {
@@ -195,6 +253,21 @@ inline const Kind kKinds[] = {
     {"Projection", projection, 6.0, 8.0 + 12.0},
     {"RotationalSweep", rotational_sweep, 7.5 * kPi, 22.5 * kPi + 4.0},
     {"PipeBend", pipe_bend, 1.5 * kPi * kPi, 3.0 * kPi * kPi + 2.0 * kPi},
+    // The shell between the offsets -1 and 2 of a unit square patch.
+    {"OffsetSquarePatch",
+     [](PrimitiveModel& m, double size) {
+         const ContourFrame f(size);
+         return offset_of(m, flat_square_patch(f, size), -1.0 * size, 2.0 * size);
+     },
+     3.0, 2.0 + 12.0},
+    // The shell between the offsets -0.5 and 1 of a cylindrical patch of
+    // radius 2, angle pi / 3 and length 3.
+    {"OffsetCylinderPatch",
+     [](PrimitiveModel& m, double size) {
+         const ContourFrame f(size);
+         return offset_of(m, cylinder_patch(f, 2.0 * size, kPi / 3, 3.0 * size), -0.5 * size, 1.0 * size);
+     },
+     kPi / 6 * (9.0 - 2.25) * 3.0, kPi / 3 * (1.5 + 3.0) * 3.0 + kPi / 3 * (9.0 - 2.25) + 2 * 1.5 * 3.0},
 };
 
 }  // namespace primitive_kinds
