@@ -11,10 +11,6 @@ static int not_built_yet(const char* builder, int32_t* count) {
     return -1;
 }
 
-int close_primitive_to_brep(gco_data, gco_data*, gco_data**, int32_t* count) {
-    return not_built_yet("close_primitive_to_brep", count);
-}
-
 int create_offset_solid(gco_data, gco_data*, double tolerance, gco_data**, int32_t* count) {
     log_debug("create_offset_solid: offset tolerance %g\n", tolerance);
     return not_built_yet("create_offset_solid", count);

@@ -34,8 +34,7 @@ TEST_F(PrimitiveToBrepTest, KindsNotBuiltYetFailAtTheDebugLevelWithoutABlock) {
     const struct {
         int subtype;
         const char* builder;
-    } cases[] = {{11, "close_primitive_to_brep"},
-                 {12, "create_offset_solid"}};
+    } cases[] = {{12, "create_offset_solid"}};
     for (const auto& c : cases) {
         PrimitiveModel model;
         const int32_t id = model.add_psol(c.subtype, nullptr);
