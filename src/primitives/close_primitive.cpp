@@ -61,7 +61,7 @@ int close_end_frame(gco_psurface* s, int32_t kind, int32_t e, double frame[9]) {
         return -1;
     }
     for (int i = 0; i < 3; ++i) e1[i] = d1[i] / length;
-    const int32_t quarter = n < 4 ? n / 2 + 1 : n / 4;
+    const int32_t quarter = n < 4 ? (n / 2 + 1 < n ? n / 2 + 1 : n - 1) : n / 4;
     vector_between_points(close_end_point(s, kind, e, quarter), O, w);
     const double along = dot3(w, e1);
     for (int i = 0; i < 3; ++i) d2[i] = w[i] - along * e1[i];
@@ -108,28 +108,40 @@ entity_header* close_model_header(gco_data* model, int32_t id) {
     return (model && id >= 0) ? model[id].header : nullptr;
 }
 
-// The surface named by the record when it is a usable NURBS psurface; null
-// after a message otherwise.
-gco_psurface* close_model_surface(gco_data* model, int32_t id) {
+// The surface named by the record, to be worked on: the model's own when it
+// is a usable NURBS psurface; for a B-spline or Bezier psurface a NURBS copy
+// on its clamped knots in *copy (the same surface: these forms are evaluated
+// on those knots), so that the model's surface keeps its form and points.
+// Null after a message when the entity is no usable psurface.
+gco_psurface* close_model_surface(gco_data* model, int32_t id, gco_psurface** copy) {
     const int type = slot_entity_type(model, id);
     if (type != GCO_PSURFACE) {
         log_error("Error - close primitive entity gco id %d is not a psurface (type %d)\n", id, type);
         return nullptr;
     }
     auto* s = static_cast<gco_psurface*>(model[id].entity);
-    bool usable = s->type == 'n' && psurface_net_ok(s) && s->uknots && s->vknots && all_finite(s->origin, 3);
+    psurface_knot_view knots;
+    bool usable = (s->type == 'n' || s->type == 's' || s->type == 'z') &&
+                  psurface_knot_view_init(s, false, &knots) == 0 && all_finite(s->origin, 3);
     for (int32_t r = 0; usable && r < s->nrows; ++r)
         for (int32_t c = 0; usable && c < s->ncols; ++c) usable = all_finite(&s->rows[r][4 * c], 4);
-    if (usable) {
-        const int32_t nu = s->ncols + s->udegree - 1, nv = s->nrows + s->vdegree - 1;
-        usable = all_finite(s->uknots, nu) && all_finite(s->vknots, nv) && s->uknots[nu - 1] > s->uknots[0] &&
-                 s->vknots[nv - 1] > s->vknots[0];
+    if (usable)
+        usable = all_finite(knots.u, knots.nu) && all_finite(knots.v, knots.nv) && knots.u[knots.nu - 1] > knots.u[0] &&
+                 knots.v[knots.nv - 1] > knots.v[0];
+    if (usable && s->type != 'n') {
+        *copy =
+            create_psurface(802, static_cast<int>(s->udegree), static_cast<int>(s->vdegree), static_cast<int>(s->ncols),
+                            static_cast<int>(s->nrows), s->rows[0], s->spare, knots.u, knots.v, s->origin,
+                            static_cast<int>(s->uniform_u), static_cast<int>(s->uniform_v),
+                            static_cast<int>(s->rational), static_cast<int>(s->uclosed), static_cast<int>(s->vclosed),
+                            static_cast<int>(s->iges_type), static_cast<int>(s->planar));
+        usable = *copy != nullptr;
     }
     if (!usable) {
-        log_error("Error - close primitive surface gco id %d is not a usable NURBS psurface\n", id);
+        log_error("Error - close primitive surface gco id %d is not a usable psurface\n", id);
         return nullptr;
     }
-    return s;
+    return s->type == 'n' ? s : *copy;
 }
 
 // The faces of the split route (slots 1 to 8). 0 or -1.
@@ -289,12 +301,14 @@ int close_primitive_to_brep(gco_data primitive, gco_data* model, gco_data** bloc
     }
     const int32_t id = record->entity;
     int status = -1;
-    if (gco_psurface* surface = close_model_surface(model, id)) {
+    gco_psurface* copy = nullptr;
+    if (gco_psurface* surface = close_model_surface(model, id, &copy)) {
         const double units = run_unit_scale();
         const int32_t kind = close_surface_closure(surface, 0.1 / units);
         status = kind > 0 ? close_split_surface_to_brep(primitive, surface, kind, block, count)
                           : close_whole_surface_to_brep(primitive, surface, block, count);
     }
+    if (copy) free_psurface(&copy);
     if (status != 0) {
         *count = 0;
         if (entity_header* header = close_model_header(model, id)) {

@@ -2,7 +2,9 @@
 // the psurface that the record names closed off by planes.
 //
 // close_primitive_to_brep (primitives/primitive_builders.h) refuses an entity
-// that is not a usable NURBS psurface, then tests the closure of the surface
+// that is not a usable psurface (a B-spline or Bezier one is worked on as a
+// NURBS copy on its clamped knots, the model's own left as it is), then tests
+// the closure of the surface
 // with 0.1 mm in model units, v first: a surface closed in v (kind 2) or in u
 // (kind 1) takes the split route, an open one (kind 0) the whole route. Every
 // other test uses the absolute 0.001. Whenever the primitive is not converted

@@ -214,6 +214,28 @@ TEST_F(ClosePrimitiveTest, AnEndCurveOutOfItsPlaneIsRefused) {
     expect_refused(id, "Error for close surface primitive - non planar boundary\n");
 }
 
+// Only the closure scales with the unit: the end planes keep the absolute
+// 0.001 in an inch model too.
+TEST_F(ClosePrimitiveTest, EndPlanesAreTestedWithAnAbsoluteThousandthInAnyUnit) {
+    run_options.units = 25.4;
+    for (double lift : {0.0005, 0.002}) {
+        SCOPED_TRACE(lift);
+        const ContourFrame f(1.0);
+        gco_psurface* tube = primitive_kinds::close_tube_surface(f, 1.0, 2.0);
+        for (int i = 0; i < 3; ++i) tube->rows[0][4 * 2 + i] += lift * f.n[i];
+        const int32_t id = add_close(tube);
+        OwnedBlock b;
+        EXPECT_EQ(to_brep(model_, id, b), lift < 0.001 ? 0 : -1) << log();
+        if (lift < 0.001) {
+            // The lifted point is put back into the end plane.
+            const double* o = surface()->origin;
+            double h = 0.0;
+            for (int i = 0; i < 3; ++i) h += (surface()->rows[0][4 * 2 + i] + o[i] - f.o[i]) * f.n[i];
+            EXPECT_NEAR(h, 0.0, 1e-12);
+        }
+    }
+}
+
 // The close routes take only psurfaces: any other entity is refused with a
 // message and given usage 'n', as a failed close would leave it.
 TEST_F(ClosePrimitiveTest, AnEntityThatIsNoPsurfaceIsRefusedAndResetToNormal) {
@@ -275,6 +297,27 @@ TEST_F(ClosePrimitiveTest, APlanarCurvedSideGetsACapAndTheSolidEnclosesTheVolume
         EXPECT_EQ(validate_brep_linkage(b.slots, b.count, 0), 0) << log();
         expect_closed_volume(b, c.volume, 0.01 * c.volume);
     }
+}
+
+// A B-spline psurface is closed as the NURBS surface on its clamped knots; the
+// model's surface keeps its form and points.
+TEST_F(ClosePrimitiveTest, ABsplineFormPatchIsClosedOnACopyOfItsOwn) {
+    run_options.soltol = 0.001;
+    gco_psurface* tent = close_test_tent(1.5, false);
+    std::vector<double> points(tent->rows[0], tent->rows[0] + 4 * 6);
+    points[4 * 4 + 2] = 1e-4;  // a straight side's point off its line by less than the tolerance
+    gco_psurface* bspline = create_psurface(800, 2, 1, 3, 2, points.data(), 0.0);
+    for (int i = 0; i < 3; ++i) bspline->origin[i] = tent->origin[i];
+    free_psurface(&tent);
+    const int32_t id = add_close(bspline);
+    OwnedBlock b;
+    ASSERT_EQ(to_brep(model_, id, b), 0) << log();
+    EXPECT_EQ(b.count, 25);
+    expect_sound_block(b, 10.0);
+    expect_closed_volume(b, 0.5, 0.005);
+    EXPECT_EQ(surface()->type, 's');
+    EXPECT_EQ(std::vector<double>(surface()->rows[0], surface()->rows[0] + 4 * 6), points);
+    EXPECT_EQ(usage(surface_), 'g');
 }
 
 TEST_F(ClosePrimitiveTest, TwoZeroLengthSidesAreNotSupported) {
