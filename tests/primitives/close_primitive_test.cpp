@@ -320,6 +320,35 @@ TEST_F(ClosePrimitiveTest, ABsplineFormPatchIsClosedOnACopyOfItsOwn) {
     EXPECT_EQ(usage(surface_), 'g');
 }
 
+// The cap of a rational surface's planar side is bounded by the side's own
+// rational curve: its (u, v) curve keeps the weights, so that it follows the
+// surface's boundary (here a quarter circle) and not the polynomial curve of
+// the same points.
+TEST_F(ClosePrimitiveTest, TheCapOfARationalSideFollowsTheSurfacesBoundary) {
+    const double w = std::sqrt(0.5);
+    // Row 0 the quarter circle about (1, 0, 0) from (0, 0, 0) to (1, 0, 1) in
+    // the plane y = 0; row 1 the straight line y = 1, z = 0.
+    const double points[24] = {0, 0, 0, 1, 0, 0, 1, w, 1, 0, 1, 1, 0, 1, 0, 1, 0.5, 1, 0, w, 1, 1, 0, 1};
+    const double uknots[4] = {0, 0, 1, 1}, vknots[2] = {0, 1}, origin[3] = {2, 3, 4};
+    const int32_t id =
+        add_close(create_psurface(802, 2, 1, 3, 2, points, 0.0, uknots, vknots, origin, 0, 0, 1, 0, 0, 0, 0));
+    OwnedBlock b;
+    ASSERT_EQ(to_brep(model_, id, b), 0) << log();
+    ASSERT_EQ(b.count, 25);
+    ASSERT_EQ(b.type(7), GCO_PLANE);
+    const gco_face* cap = b.at<gco_face>(8);
+    for (double t : {0.25, 0.5, 0.8}) {
+        double uv[3], on_cap[3], on_surface[3];
+        const double st[2] = {t, 0.0};
+        ASSERT_EQ(eval_pcurve(cap->curvelist[0], 1, &t, 0, uv), 0);
+        ASSERT_EQ(eval_gco_surface(b.slots, 7, 1, uv, on_cap), 0);
+        ASSERT_EQ(eval_gco_surface(b.slots, 1, 1, st, on_surface), 0);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(on_cap[i], on_surface[i], 1e-12) << t;
+        // On the circle of radius 1 about (1, 0, 0) + origin.
+        EXPECT_NEAR(std::hypot(on_surface[0] - 3.0, on_surface[2] - 4.0), 1.0, 1e-12) << t;
+    }
+}
+
 TEST_F(ClosePrimitiveTest, TwoZeroLengthSidesAreNotSupported) {
     // Rows 0 and 1 each collapsed to a point: sides 0 and 2 have no length.
     const double o[3] = {0, 0, 0};
