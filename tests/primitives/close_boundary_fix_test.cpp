@@ -49,6 +49,19 @@ TEST(CloseBoundaryFix, ACollapsedCubicSegmentFansOutTowardsTheNextDistinctPoint)
     }
 }
 
+TEST(CloseBoundaryFix, TwoCollapsedSegmentsInARowAreSpreadByOneWalk) {
+    // P3 .. P9 at (3, 0, 0): the walk from the first segment passes over the
+    // second's points, each adding one step; the second is then no longer
+    // collapsed.
+    std::vector<double> row = {0, 0, 0, 1, 0, 0, 2, 0, 0};
+    for (int j = 3; j <= 9; ++j) row.insert(row.end(), {3, 0, 0});
+    row.insert(row.end(), {3, 1, 0, 3, 2, 0, 3, 3, 0});
+    gco_psurface* s = fix_test_surface(802, 3, row, {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4});
+    EXPECT_EQ(fix_degenerate_psurface_boundary(s, 0.001), 1);
+    for (int j = 3; j <= 9; ++j) EXPECT_NEAR(s->rows[0][4 * j + 1], 0.002 * (j - 3), 1e-15) << j;
+    free_psurface(&s);
+}
+
 TEST(CloseBoundaryFix, SurfacesWithoutATestedSegmentAreNeverChanged) {
     const std::vector<double> collapsed_first = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0,
                                                  5, 0, 0, 6, 0, 0, 7, 0, 0, 8, 0, 0, 9, 0, 0};
@@ -71,7 +84,7 @@ TEST(CloseBoundaryFix, SurfacesWithoutATestedSegmentAreNeverChanged) {
     }
 }
 
-TEST(CloseBoundaryFix, AQuadraticSegmentAtTheFirstInteriorKnotCannotBeSpread) {
+TEST(CloseBoundaryFix, SegmentsWithoutRoomToSpreadFail) {
     // Degree 2, P2 .. P4 collapsed: the segment starts at index 2.
     gco_psurface* s = fix_test_surface(802, 2, {0, 0, 0, 1, 0, 0, 2, 0, 0, 2, 0, 0, 2, 0, 0}, {0, 0, 1, 1, 2, 2});
     EXPECT_EQ(fix_degenerate_psurface_boundary(s, 0.001), -1);
@@ -79,6 +92,12 @@ TEST(CloseBoundaryFix, AQuadraticSegmentAtTheFirstInteriorKnotCannotBeSpread) {
     // Nothing distinct after the segment: -1 too.
     s = fix_test_surface(802, 3, {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 3, 0, 0, 3, 0, 0, 3, 0, 0},
                          {0, 0, 0, 1, 1, 1, 2, 2, 2});
+    EXPECT_EQ(fix_degenerate_psurface_boundary(s, 0.001), -1);
+    free_psurface(&s);
+    // The point before the segment on its first point: no room backwards.
+    std::vector<double> row = fix_test_row(1.0);
+    row[3 * 2] = 3.0;
+    s = fix_test_surface(802, 3, row, kFixBezierKnots);
     EXPECT_EQ(fix_degenerate_psurface_boundary(s, 0.001), -1);
     free_psurface(&s);
 }
