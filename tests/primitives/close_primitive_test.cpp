@@ -247,16 +247,24 @@ TEST_F(ClosePrimitiveTest, AnEntityThatIsNoPsurfaceIsRefusedAndResetToNormal) {
 
 // ---- Whole route ----
 
-// The parabola row (0,0,0) (1,0,h) (2,0,0) over the straight row y = 1 (or
-// the point (1, 1, 0) when apex), degree 2 x 1, at an off-axis origin.
-gco_psurface* close_test_tent(double h, bool apex) {
-    std::vector<double> xyz = {0, 0, 0, 1, 0, h, 2, 0, 0};
-    if (apex)
-        xyz.insert(xyz.end(), {1, 1, 0, 1, 1, 0, 1, 1, 0});
-    else
-        xyz.insert(xyz.end(), {0, 1, 0, 1, 1, 0, 2, 1, 0});
+// The parabola (0,0,0) (1,0,h) (2,0,0) and the straight line y = 1 (or the
+// point (1, 1, 0) when apex) as two lines of the net, at an off-axis origin:
+// placement 0 the parabola row 0 and the line the last row (degree 2 x 1),
+// 1 the two rows exchanged, 2 the parabola column 0 and the line the last
+// column (degree 1 x 2), 3 the two columns exchanged.
+gco_psurface* close_test_tent(double h, bool apex, int placement = 0) {
+    const double lines[2][3][3] = {{{0, 0, 0}, {1, 0, h}, {2, 0, 0}},
+                                   {{apex ? 1.0 : 0.0, 1, 0}, {1, 1, 0}, {apex ? 1.0 : 2.0, 1, 0}}};
+    const bool swap = placement == 1 || placement == 3, columns = placement >= 2;
+    std::vector<double> xyz;
+    for (int r = 0; r < (columns ? 3 : 2); ++r)
+        for (int c = 0; c < (columns ? 2 : 3); ++c) {
+            const int line = columns ? c : r, along = columns ? r : c;
+            const double* p = lines[swap ? 1 - line : line][along];
+            xyz.insert(xyz.end(), {p[0], p[1], p[2]});
+        }
     const double o[3] = {10, -5, 3};
-    return close_test_net(2, 1, 3, 2, xyz, o);
+    return columns ? close_test_net(1, 2, 2, 3, xyz, o) : close_test_net(2, 1, 3, 2, xyz, o);
 }
 
 TEST_F(ClosePrimitiveTest, FourStraightCoplanarSidesGiveTwentyOneSlots) {
@@ -281,22 +289,25 @@ TEST_F(ClosePrimitiveTest, FourStraightCoplanarSidesGiveTwentyOneSlots) {
 }
 
 TEST_F(ClosePrimitiveTest, APlanarCurvedSideGetsACapAndTheSolidEnclosesTheVolumeUnderThePatch) {
+    // The curved side and the straight or collapsed side opposite it on each
+    // of the four sides in turn.
     struct Case {
         bool apex;
         int32_t slots;
         double volume;  // for h = 1.5
     } cases[] = {{false, 25, 1.5 / 3.0}, {true, 18, 2.0 * 1.5 / 9.0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.apex ? "apex" : "square");
-        run_options.soltol = 0.001;
-        const int32_t id = add_close(close_test_tent(1.5, c.apex));
-        OwnedBlock b;
-        ASSERT_EQ(to_brep(model_, id, b), 0) << log();
-        EXPECT_EQ(b.count, c.slots);
-        expect_sound_block(b, 10.0);
-        EXPECT_EQ(validate_brep_linkage(b.slots, b.count, 0), 0) << log();
-        expect_closed_volume(b, c.volume, 0.01 * c.volume);
-    }
+    for (const Case& c : cases)
+        for (int placement = 0; placement < 4; ++placement) {
+            SCOPED_TRACE(std::string(c.apex ? "apex" : "square") + " placement " + std::to_string(placement));
+            run_options.soltol = 0.001;
+            const int32_t id = add_close(close_test_tent(1.5, c.apex, placement));
+            OwnedBlock b;
+            ASSERT_EQ(to_brep(model_, id, b), 0) << log();
+            EXPECT_EQ(b.count, c.slots);
+            expect_sound_block(b, 10.0);
+            EXPECT_EQ(validate_brep_linkage(b.slots, b.count, 0), 0) << log();
+            expect_closed_volume(b, c.volume, 0.01 * c.volume);
+        }
 }
 
 // A B-spline psurface is closed as the NURBS surface on its clamped knots; the
