@@ -4,12 +4,11 @@
 // close_primitive_to_brep (primitives/primitive_builders.h) refuses an entity
 // that is not a usable psurface (a B-spline or Bezier one is worked on as a
 // NURBS copy on its clamped knots, the model's own left as it is), then tests
-// the closure of the surface
-// with 0.1 mm in model units, v first: a surface closed in v (kind 2) or in u
-// (kind 1) takes the split route, an open one (kind 0) the whole route. Every
-// other test uses the absolute 0.001. Whenever the primitive is not converted
-// the surface gets usage 'n' back ("Close surface gco id %d reset to normal\n")
-// so that it is written on its own.
+// the closure of the surface with 0.1 mm in model units, v first: a surface
+// closed in v (kind 2) or in u (kind 1) takes the split route, an open one
+// (kind 0) the whole route. Every other test uses the absolute 0.001. Whenever
+// the primitive is not converted the entity named gets usage 'n' back ("Close
+// surface gco id %d reset to normal\n") so that it is written on its own.
 //
 // The routes change the model's surface in place: the closure test makes it
 // exactly closed and the boundary tests put boundary control points exactly on
@@ -52,7 +51,9 @@ int close_end_plane_frames(gco_psurface* surface, int32_t kind, double frames[18
 // cut fails (*a and *b are then null).
 int divide_close_surface(const gco_psurface* surface, int32_t kind, gco_psurface** a, gco_psurface** b);
 
-// The split route on a surface closed in direction kind. 0 or -1.
+// The split route on a surface closed in direction kind. 0 or -1; a surface
+// that cannot be cut in two is refused after "Error - failure to split close
+// primitive surface\n" (two uncut copies would overlap, not enclose a solid).
 int close_split_surface_to_brep(const gco_data& primitive, gco_psurface* surface, int32_t kind, gco_data** block,
                                 int32_t* count);
 
