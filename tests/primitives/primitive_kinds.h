@@ -1,13 +1,14 @@
 // One primitive of every kind the converters build (box, sphere, solid and
 // hollow cylinder, frustum, full cone, torus, prism, pyramid, projection,
-// rotational sweep, pipe), placed off the axes, scalable, with its exact
-// volume and area: the cases that the closed-mesh checks of the converters
-// and of the JT output share.
+// rotational sweep, pipe, close of a tube psurface), placed off the axes,
+// scalable, with its exact volume and area: the cases that the closed-mesh
+// checks of the converters and of the JT output share.
 #ifndef KW_TESTS_PRIMITIVES_PRIMITIVE_KINDS_H
 #define KW_TESTS_PRIMITIVES_PRIMITIVE_KINDS_H
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "primitives/primitive_test_support.h"
 #include "gco/objects/contours.h"
@@ -222,6 +223,41 @@ inline gco_psurface* cylinder_patch(const ContourFrame& f, double R, double thet
     return create_psurface(802, 3, 1, 4, 2, net, 0.0, uknots, vknots, origin, 0, 0, 1, 0, 0, 0, 0);
 }
 
+// A tube psurface: the cylinder of radius r and length l about the frame's
+// normal through its origin, as bicubic patches (13 x 4 control points, four
+// quarter-circle Bezier arcs round, closed in u; u runs anticlockwise about
+// the normal and v along it), relative to the frame's origin.
+inline gco_psurface* close_tube_surface(const ContourFrame& f, double r, double l) {
+    const double k = 4.0 / 3.0 * (std::sqrt(2.0) - 1.0);
+    const double quarter[4][2] = {{1, 0}, {1, k}, {k, 1}, {0, 1}};
+    std::vector<double> points;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 13; ++col) {
+            // Point j of the quarter arc turned by q quarter turns.
+            const int q = col == 12 ? 3 : col / 3, j = col == 12 ? 3 : col % 3;
+            const double a = quarter[j][0], b = quarter[j][1];
+            const double c[4] = {1, 0, -1, 0}, s[4] = {0, 1, 0, -1};
+            const double x = r * (c[q] * a - s[q] * b), y = r * (s[q] * a + c[q] * b);
+            const double h = l * row / 3.0;
+            for (int i = 0; i < 3; ++i) points.push_back(x * f.u[i] + y * f.v[i] + h * f.n[i]);
+            points.push_back(1.0);
+        }
+    const double uknots[15] = {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
+    const double vknots[6] = {0, 0, 0, 1, 1, 1};
+    return create_psurface(802, 3, 3, 13, 4, points.data(), 0.0, uknots, vknots, f.o, 0, 0, 0, 0, 0, 0, 0);
+}
+
+// A close primitive on a tube psurface of radius 1.5 and length 4 (its
+// surface subordinate to the primitive, usage 'g').
+inline int32_t close_tube(PrimitiveModel& m, double size) {
+    const ContourFrame f(size);
+    const int32_t surface = append_test_entity(&m.block, GCO_PSURFACE, close_tube_surface(f, 1.5 * size, 4.0 * size));
+    feature_info* info = create_feature_info(0);
+    pclos* record = create_pclos(2600, info, surface);
+    free_feature_info(&info);
+    return m.add_psol(PSOL_CLOSED_SURFACE, record);
+}
+
 inline const Kind kKinds[] = {
     {"Box",
      [](PrimitiveModel& m, double size) {
@@ -268,6 +304,9 @@ inline const Kind kKinds[] = {
          return offset_of(m, cylinder_patch(f, 2.0 * size, kPi / 3, 3.0 * size), -0.5 * size, 1.0 * size);
      },
      kPi / 6 * (9.0 - 2.25) * 3.0, kPi / 3 * (1.5 + 3.0) * 3.0 + kPi / 3 * (9.0 - 2.25) + 2 * 1.5 * 3.0},
+    // The close of a bicubic tube of radius 1.5 and length 4 (its net lies
+    // within 0.03 % of the radius of the circle).
+    {"CloseTube", close_tube, kPi * 1.5 * 1.5 * 4.0, 2 * kPi * 1.5 * 4.0 + 2 * kPi * 1.5 * 1.5},
 };
 
 }  // namespace primitive_kinds

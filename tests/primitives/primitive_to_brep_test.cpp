@@ -30,22 +30,6 @@ TEST_F(PrimitiveToBrepTest, UnsupportedSubtypesFailWithTheirNumberAndNoBlock) {
     }
 }
 
-TEST_F(PrimitiveToBrepTest, KindsNotBuiltYetFailAtTheDebugLevelWithoutABlock) {
-    const struct {
-        int subtype;
-        const char* builder;
-    } cases[] = {{11, "close_primitive_to_brep"}};
-    for (const auto& c : cases) {
-        PrimitiveModel model;
-        const int32_t id = model.add_psol(c.subtype, nullptr);
-        OwnedBlock b;
-        EXPECT_EQ(to_brep(model, id, b), -1) << c.subtype;
-        EXPECT_EQ(b.count, 0);
-        EXPECT_EQ(b.slots, nullptr);
-        EXPECT_NE(log().find(std::string(c.builder) + " not built yet"), std::string::npos) << c.builder;
-    }
-}
-
 // The offset primitive's tolerance is 0.001 mm in model units.
 TEST_F(PrimitiveToBrepTest, OffsetToleranceFollowsTheUnitScale) {
     for (double units : {1.0, 25.4}) {
