@@ -481,6 +481,16 @@ CatiaWriterModel sweeps(CatiaForm form) {
     return m;
 }
 
+// CSG solids of the four contour primitives (catia_csg_models.h): a prism
+// of a rectangle with a round hole, a pyramid, a vase and a pipe of a run and
+// a bend, their curves elements of the model.
+CatiaWriterModel contour_solids(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    catia_add_contour_primitive_solids(m);
+    return m;
+}
+
 // CSG solids: a box united with a cylinder less a sphere (with mass
 // properties); a split of a cone by a plane whose other side is kept; a
 // torus placed by a positioning matrix, its transform in a continuation
@@ -591,9 +601,12 @@ int main(int argc, char** argv) {
         ok = save(dir, "solide_and_skins" + suffix, write_catia_model(solide_and_skins(form))) && ok;
         ok = save(dir, "csg_solids" + suffix, write_catia_model(csg_solids(form))) && ok;
         ok = save(dir, "sweeps" + suffix, write_catia_model(sweeps(form))) && ok;
+        ok = save(dir, "contour_solids" + suffix, write_catia_model(contour_solids(form))) && ok;
     }
     // CSG solids without smart (byte 1 bit 7 clear), as detail trees (byte 3
     // bit 0) and with their mass properties (byte 3 bit 1).
+    ok = save(dir, "contour_solids_plain.cat",
+              with_fuzz_options(write_catia_model(contour_solids(CatiaForm::mvs)), {0x0f, 0x00, 0xff, 0x02})) && ok;
     ok = save(dir, "csg_solids_plain.cat",
               with_fuzz_options(write_catia_model(csg_solids(CatiaForm::aix)), {0x0f, 0x00, 0xff, 0x02})) && ok;
     ok = save(dir, "csg_solids_tree.cat",
