@@ -475,6 +475,11 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
 
     StringList written_names;
     jt_export_part_table = JtkEntityFactory::createPartTable();
+    // The table lives as long as the entity factory; the export's callback
+    // reads it only during this export, so it is not left behind.
+    struct PartTableReset {
+        ~PartTableReset() { jt_export_part_table = nullptr; }
+    } part_table_reset;
     set_ps_signal_handlers();
     if (brep_mode() == kBrepModeXt && run_options.ps_fixup) prepare_block_for_parasolid(block, block->num_ents);
     he_id_counter = max_he_id(block);

@@ -2,6 +2,7 @@
 #include "jt/geometry_parts.h"
 
 #include <string>
+#include <vector>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
@@ -175,11 +176,28 @@ int build_root_geometry(PartBuilder* builder, gco_block* block, int mtime, int f
         regroup_invalid_solids(block, block->num_ents, -1, builder->main_brep, builder->part_id) == 1)
         builder->holds_geometry = 1;
 
-    // The count is read afresh: entities appended during the loop are visited too.
-    for (int id = 0; id < block->num_ents; id++) {
-        gco_data* slot = live_slot(block, id);
-        if (!slot || slot->header->realm != 'm' || slot->header->usage != 'n' || !admitted(slot, filter)) continue;
-        builder->addKindPart(builder->dispatchEntity(block, id), block, id, mtime);
+    // The count is read afresh: entities appended during the loop are visited
+    // too. A primitive that cannot be converted gives its surface back to the
+    // model (usage 'n'); the surface usually comes before it and was passed
+    // over as subordinate, so the entities that became normal behind the
+    // loop are visited again until none is left.
+    auto wanted = [&](gco_data* slot) {
+        return slot && slot->header->realm == 'm' && slot->header->usage == 'n' && admitted(slot, filter);
+    };
+    std::vector<char> visited;
+    for (bool again = true; again;) {
+        again = false;
+        for (int id = 0; id < block->num_ents; id++) {
+            if (static_cast<size_t>(id) >= visited.size()) visited.resize(static_cast<size_t>(block->num_ents), 0);
+            if (visited[static_cast<size_t>(id)]) continue;
+            gco_data* slot = live_slot(block, id);
+            if (!wanted(slot)) continue;
+            visited[static_cast<size_t>(id)] = 1;
+            builder->addKindPart(builder->dispatchEntity(block, id), block, id, mtime);
+        }
+        for (int id = 0; id < block->num_ents && !again; id++)
+            again = (static_cast<size_t>(id) >= visited.size() || !visited[static_cast<size_t>(id)]) &&
+                    wanted(live_slot(block, id));
     }
 
     JtkUnitHierarchy* parent = builder->parent_ref ? *builder->parent_ref : nullptr;

@@ -98,6 +98,7 @@ TEST(ProgramNameTest, LastComponent) {
 
 TEST_F(ExportDriverTest, ExportWithoutWriterReportsWriteProblem) {
     int32_t status = 0;
+    recorded_output_path.clear();  // an earlier export in this program may have set it
     testing::internal::CaptureStdout();
     int result = put_gco_block_dmtk(nullptr, "part", nullptr, nullptr, &status, 0);
     std::string console = testing::internal::GetCapturedStdout();

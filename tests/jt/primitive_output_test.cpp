@@ -266,6 +266,47 @@ TEST_P(PrimitiveExport, WritesEveryPrimitiveAsAClosedColouredSet) {
     exporter->unref();
 }
 
+// A close primitive that cannot be built (its tube's first end lifted out of
+// its plane) gives its surface back to the model: the export driver takes up
+// the surface, which comes before the primitive, as a standalone surface
+// (standalone surfaces are reported as not written yet: the console names
+// it), beside the good close primitive's closed set.
+TEST_F(PrimitiveOutput, FailedCloseGivesItsSurfaceBackToTheWriter) {
+    const ContourFrame f(1.0);
+    gco_psurface* tube = close_tube_surface(f, 1.0, 2.0);
+    tube->rows[0][4 * 2 + 2] += 0.01;
+    const int32_t surface = append_test_entity(&model_.block, GCO_PSURFACE, tube, 'g');
+    feature_info* info = create_feature_info(0);
+    pclos* record = create_pclos(2600, info, surface);
+    free_feature_info(&info);
+    const int32_t failed = model_.add_psol(PSOL_CLOSED_SURFACE, record);
+    const int32_t good = close_tube(model_, 3.0);
+    ASSERT_EQ(set_colour_attribute(model_.block.gco_data, good, COLOUR_SYSTEM_RGB, colour_of(0)), 0);
+
+    JtkConfig* config = nullptr;
+    JtkCADExporter* exporter = nullptr;
+    ASSERT_EQ(create_jt_exporter(&config, &exporter, "27.0.001"), 0);
+    int32_t status = 0;
+    put_gco_block_dmtk(&model_.block, path("closes.jt").c_str(), config, exporter, &status, 0);
+    ASSERT_FALSE(recorded_output_path.empty()) << written();
+    EXPECT_EQ(model_.block.gco_data[surface].header->usage, 'n');
+    EXPECT_NE(written().find("Close surface gco id " + std::to_string(surface) + " reset to normal\n"),
+              std::string::npos)
+        << written();
+    EXPECT_NE(written().find("Primitive solid GCO Id " + std::to_string(failed) + " not written"), std::string::npos)
+        << written();
+    EXPECT_NE(written().find("Surface GCO Id " + std::to_string(surface) + " not written"), std::string::npos)
+        << written();
+    jtread::File file;
+    ASSERT_EQ(jtread::readFile(recorded_output_path, file), "");
+    const std::vector<ShapeMesh> shapes = shape_meshes(file);
+    ASSERT_EQ(shapes.size(), 1u) << written();
+    const Kind& close_kind = kKinds[std::size(kKinds) - 1];
+    ASSERT_EQ(std::string(close_kind.name), "CloseTube");
+    expect_one_closed_set(shapes, colour_of(0), close_kind, 3.0);
+    exporter->unref();
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, PrimitiveExport,
                          ::testing::Values(OutputMode{"JtBrep", 0, -1}, OutputMode{"ParasolidFromJtBrep", 1, -1},
                                            OutputMode{"ParasolidDirect", 2, -1},
