@@ -81,7 +81,7 @@ std::vector<int> add_rounded_hexagon(CatiaWriterModel& m, int plane, double cx) 
         corner((k + 1) % 6, next);
         m.entities.push_back(catia_conic({0, c[0], c[1], rho, 0, t - kPiBench / 6.0, t + kPiBench / 6.0}, plane));
         elements.push_back(static_cast<int>(m.entities.size()) - 1);
-        const double n = t + kPiBench / 6.0;   // the outward normal of side k
+        const double n = t + kPiBench / 6.0;  // the outward normal of side k
         const CatiaPoint3 a = {c[0] + rho * std::cos(n), c[1] + rho * std::sin(n), 0.0};
         const CatiaPoint3 b = {next[0] + rho * std::cos(n), next[1] + rho * std::sin(n), 0.0};
         m.entities.push_back(catia_line(a, b));

@@ -73,7 +73,10 @@ int equidistant_offset(const double* const* normals, int k, double d, double x[3
     for (int a = 0; a < k; ++a)
         for (int b = a + 1; b < k; ++b)
             if (dot3(normals[a], normals[b]) < -0.99) return -1;
-    // Orthonormal basis of the normals' span.
+    // Orthonormal basis of the normals' span. A normal within 1e-3 of the
+    // span of those before it adds no direction: across a smooth joint the
+    // normals differ by rounding and by the samples' small shift, and the
+    // system on such a direction cannot be solved.
     double basis[3][3];
     int r = 0;
     for (int a = 0; a < k && r < 3; ++a) {
@@ -83,9 +86,24 @@ int equidistant_offset(const double* const* normals, int k, double d, double x[3
             for (int i = 0; i < 3; ++i) e[i] -= t * basis[b][i];
         }
         const double len = std::sqrt(dot3(e, e));
-        if (len < 1e-6) continue;
+        if (len < 1e-3) continue;
         for (int i = 0; i < 3; ++i) basis[r][i] = e[i] / len;
         ++r;
+    }
+    if (r == 1) {
+        // Nearly parallel normals: along their mean m, at the distance that
+        // their mean projection on m gives (exact for one normal, within
+        // d t^2 / 8 for normals t apart).
+        double m[3] = {0, 0, 0};
+        for (int a = 0; a < k; ++a)
+            for (int i = 0; i < 3; ++i) m[i] += normals[a][i];
+        const double len = std::sqrt(dot3(m, m));
+        if (!(len > 0.0)) return -1;
+        for (double& c : m) c /= len;
+        double along = 0.0;
+        for (int a = 0; a < k; ++a) along += dot3(normals[a], m) / k;
+        for (int i = 0; i < 3; ++i) x[i] = d * m[i] / along;
+        return 0;
     }
     // Normal equations in the basis: (sum n n^T) y = d sum n.
     double system[3 * 4] = {0};

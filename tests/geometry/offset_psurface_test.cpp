@@ -136,6 +136,43 @@ TEST_F(OffsetPsurface, TwoDistancesFromOneSamplingFollowACurvedBase) {
         }
 }
 
+// A smooth net of 4 x 4 bicubic patches (the graph of a product of two
+// cubics, each patch its own Bezier form): across its joints the normals
+// differ only by the samples' small shift, which is no crease and must not
+// fail; the offsets lie at their distance along the normal.
+TEST_F(OffsetPsurface, SmoothJointsOfManyPatchesAreOffsetLikeTheirInside) {
+    const double g[4] = {0.5, 0.3, -0.05, 0.002}, k[4] = {1.0, 0.1, -0.02, 0.001};
+    auto blossom = [](const double* c, double t1, double t2, double t3) {
+        return c[0] + c[1] * (t1 + t2 + t3) / 3 + c[2] * (t1 * t2 + t1 * t3 + t2 * t3) / 3 + c[3] * t1 * t2 * t3;
+    };
+    auto ordinate = [&](const double* c, int i) {   // pole i of 13, patches of 2.5 over 0 .. 10
+        const int patch = i / 3 < 4 ? i / 3 : 3, j = i - 3 * patch;
+        const double a = 2.5 * patch, b = a + 2.5;
+        return blossom(c, j >= 3 ? b : a, j >= 2 ? b : a, j >= 1 ? b : a);
+    };
+    OffsetTestSurface base(offset_test_net(3, 3, 13, 13, [&](int c, int r, double* p) {
+        p[0] = 10.0 * c / 12.0;
+        p[1] = 10.0 * r / 12.0;
+        p[2] = ordinate(g, c) * ordinate(k, r);
+    }));
+    OffsetTestSurface s1, s2;
+    ASSERT_EQ(offset_psurface_two(base.s, -0.5, 1.0, &s1.s, &s2.s), 0) << log();
+    for (double u : {0.0, 0.4, 1.0, 1.5, 2.0, 3.7, 4.0})
+        for (double v : {0.0, 1.0, 2.2, 3.0}) {
+            const double uv[2] = {u, v};
+            double d[9], p1[3], p2[3];
+            ASSERT_EQ(psurface_eval_batch(base.s, 1, uv, d), 0);
+            double n[3] = {d[4] * d[8] - d[5] * d[7], d[5] * d[6] - d[3] * d[8], d[3] * d[7] - d[4] * d[6]};
+            const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            offset_test_point(s1.s, u, v, p1);
+            offset_test_point(s2.s, u, v, p2);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(p1[i], d[i] - 0.5 * n[i] / len, 1e-4) << u << " " << v;
+                EXPECT_NEAR(p2[i], d[i] + 1.0 * n[i] / len, 1e-4) << u << " " << v;
+            }
+        }
+}
+
 // A plate bent along x = 1: the flat patch (normal +z) meets a patch turned
 // up by the angle a about that line. The offset point on the joint lies at
 // the distance from both patch planes, one point for both patches.

@@ -1,0 +1,377 @@
+// Both offsets of a psurface of bicubic Bezier patches, ours against Open
+// CASCADE's fastest route to an offset B-spline surface of the same accuracy.
+//
+// The bases: nets of n x n bicubic patches (n = 4, 8, 16) over a 10 x 10
+// square, the graph of z = g(x) k(y) with cubic g and k (each patch holds
+// the function's own Bezier form, so the patches meet smoothly), curved
+// enough that the offsets are not planar (radii of curvature from about 7
+// up). The offsets: -0.5 and 1, as an offset primitive asks for both.
+//
+// Ours: offset_psurface_two, the one call that gives both offsets from one
+// sampling of the base. Open CASCADE's: the base as a Geom_BSplineSurface,
+// each offset as a Geom_OffsetSurface approximated by
+// GeomConvert_ApproxSurface at the smallest 3D tolerance (our measured error
+// times a power of two) whose result is no more accurate than ours;
+// that is its route from an offset to a B-spline surface (the offset surface
+// itself is exact but not a B-spline, and a JT or kernel surface must be
+// one). Its continuity and degree decide its time: it runs with C0 and
+// degree 3 (the form of ours), and with C1 and degree 5; the faster of the
+// two that reaches our error is the reference.
+//
+// Accuracy, measured the same way for both sides before any timing: each
+// result is evaluated on a grid of 10 n + 1 parameters each way and compared
+// with the exact offset point at the same parameters (Geom_OffsetSurface's
+// D0: the base point moved by the distance along its unit normal); the
+// largest distance is the error (parametric, so an upper bound of the
+// distance from the offset surface). Ours is then at no larger distance
+// than Open CASCADE's result whose time is compared.
+//
+// Timing: CPU time of the process over 5 repetitions, medians, both sides
+// on plain malloc (MMGT_OPT=0, occt_mesh_figures.h). Output: for each n the
+// times, the errors and the control points of both results, and the ratio
+// of our time to the reference's (target: at most 1.0 at no larger error).
+#include <benchmark/benchmark.h>
+
+#include <GeomAbs_Shape.hxx>
+#include <GeomConvert_ApproxSurface.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <gp_Pnt.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/run_options.h"
+#include "gco/objects/psurface.h"
+#include "geometry/offset_psurface.h"
+#include "geometry/surface_eval.h"
+#include "occt_mesh_figures.h"
+
+namespace {
+
+constexpr double kOffsets[2] = {-0.5, 1.0};
+constexpr int kSizes[] = {4, 8, 16};
+
+// z = g(x) k(y): the cubics' coefficients, lowest power first.
+constexpr double kG[4] = {0.5, 0.3, -0.05, 0.002};
+constexpr double kK[4] = {1.0, 0.1, -0.02, 0.001};
+
+// The blossom of the cubic c at (t1, t2, t3): its Bezier ordinates on an
+// interval are the blossoms at the interval's ends repeated.
+double blossom(const double c[4], double t1, double t2, double t3) {
+    return c[0] + c[1] * (t1 + t2 + t3) / 3.0 + c[2] * (t1 * t2 + t1 * t3 + t2 * t3) / 3.0 + c[3] * t1 * t2 * t3;
+}
+
+// The net of n x n patches: (3n + 1)^2 poles, x and y evenly spaced.
+std::vector<double> base_poles(int n) {
+    const int m = 3 * n + 1;
+    const double h = 10.0 / (3 * n);
+    std::vector<double> ordinates_x(m), ordinates_y(m);
+    for (int i = 0; i < m; ++i) {
+        const int patch = std::min(i / 3, n - 1), j = i - 3 * patch;
+        const double a = 10.0 * patch / n, b = 10.0 * (patch + 1) / n;
+        const double t[3] = {j >= 3 ? b : a, j >= 2 ? b : a, j >= 1 ? b : a};
+        ordinates_x[i] = blossom(kG, t[0], t[1], t[2]);
+        ordinates_y[i] = blossom(kK, t[0], t[1], t[2]);
+    }
+    std::vector<double> poles;
+    for (int r = 0; r < m; ++r)
+        for (int c = 0; c < m; ++c) poles.insert(poles.end(), {c * h, r * h, ordinates_x[c] * ordinates_y[r], 1.0});
+    return poles;
+}
+
+// Our base: NURBS form, knots 0 .. n each of multiplicity 3 (stored without
+// the outermost ones), weights 1.
+gco_psurface* our_base(int n) {
+    const int m = 3 * n + 1;
+    std::vector<double> knots;
+    for (int k = 0; k <= n; ++k) knots.insert(knots.end(), 3, static_cast<double>(k));
+    const std::vector<double> poles = base_poles(n);
+    const double origin[3] = {0, 0, 0};
+    return create_psurface(802, 3, 3, m, m, poles.data(), 0.0, knots.data(), knots.data(), origin, 0, 0, 0, 0, 0, 0, 0);
+}
+
+Handle(Geom_BSplineSurface) occt_base(int n) {
+    const int m = 3 * n + 1;
+    const std::vector<double> poles = base_poles(n);
+    TColgp_Array2OfPnt net(1, m, 1, m);
+    for (int r = 0; r < m; ++r)
+        for (int c = 0; c < m; ++c) {
+            const double* p = &poles[4 * (r * m + c)];
+            net.SetValue(c + 1, r + 1, gp_Pnt(p[0], p[1], p[2]));
+        }
+    TColStd_Array1OfReal knots(1, n + 1);
+    TColStd_Array1OfInteger mults(1, n + 1);
+    for (int k = 0; k <= n; ++k) {
+        knots.SetValue(k + 1, k);
+        mults.SetValue(k + 1, k == 0 || k == n ? 4 : 3);
+    }
+    return new Geom_BSplineSurface(net, knots, knots, mults, mults, 3, 3);
+}
+
+// The grid of parameters on which results are compared.
+std::vector<double> grid(int n) {
+    std::vector<double> uv;
+    const int steps = 10 * n;
+    for (int i = 0; i <= steps; ++i)
+        for (int j = 0; j <= steps; ++j) uv.insert(uv.end(), {n * i / double(steps), n * j / double(steps)});
+    return uv;
+}
+
+// The largest distance of points (3 per parameter pair) from the exact offset.
+double offset_error(const Handle(Geom_OffsetSurface) & exact, const std::vector<double>& uv,
+                    const std::vector<double>& points) {
+    double worst = 0.0;
+    for (size_t k = 0; 2 * k < uv.size(); ++k) {
+        const gp_Pnt p = exact->Value(uv[2 * k], uv[2 * k + 1]);
+        worst = std::max(worst, p.Distance(gp_Pnt(points[3 * k], points[3 * k + 1], points[3 * k + 2])));
+    }
+    return worst;
+}
+
+struct Variant {
+    const char* name;
+    GeomAbs_Shape continuity;
+    int degree;
+};
+const Variant kVariants[] = {{"c0_deg3", GeomAbs_C0, 3}, {"c1_deg5", GeomAbs_C1, 5}};
+
+// Open CASCADE's two offsets at the tolerance; their error and poles.
+struct OcctResult {
+    bool made = false;
+    double error = 0.0;
+    long poles = 0;
+    double tolerance = 0.0;   // the tolerance it was given
+};
+
+OcctResult occt_offsets(const Handle(Geom_BSplineSurface) & base, const Variant& v, double tol, int n,
+                        const std::vector<double>* uv) {
+    OcctResult r;
+    try {
+        r.made = true;
+        for (double d : kOffsets) {
+            Handle(Geom_OffsetSurface) offset = new Geom_OffsetSurface(base, d);
+            GeomConvert_ApproxSurface approx(offset, tol, v.continuity, v.continuity, v.degree, v.degree, 16 * n, 0);
+            if (!approx.HasResult()) {
+                r.made = false;
+                return r;
+            }
+            Handle(Geom_BSplineSurface) s = approx.Surface();
+            r.poles += static_cast<long>(s->NbUPoles()) * s->NbVPoles();
+            if (uv) {
+                std::vector<double> pts;
+                for (size_t k = 0; 2 * k < uv->size(); ++k) {
+                    const gp_Pnt p = s->Value((*uv)[2 * k], (*uv)[2 * k + 1]);
+                    pts.insert(pts.end(), {p.X(), p.Y(), p.Z()});
+                }
+                r.error = std::max(r.error, offset_error(offset, *uv, pts));
+            }
+        }
+    } catch (const Standard_Failure&) {
+        r.made = false;
+    }
+    return r;
+}
+
+// Our two offsets; their error against the exact offsets when uv is given.
+struct OurResult {
+    bool made = false;
+    double error = 0.0;
+    long poles = 0;
+};
+
+OurResult our_offsets(gco_psurface* base, const Handle(Geom_BSplineSurface) & exact_base,
+                      const std::vector<double>* uv) {
+    OurResult r;
+    gco_psurface* out[2] = {nullptr, nullptr};
+    if (offset_psurface_two(base, kOffsets[0], kOffsets[1], &out[0], &out[1]) != 0) return r;
+    r.made = true;
+    for (int k = 0; k < 2; ++k) {
+        r.poles += static_cast<long>(out[k]->ncols) * out[k]->nrows;
+        if (uv) {
+            std::vector<double> pts(3 * (uv->size() / 2));
+            if (eval_psurface_points(out[k], static_cast<int32_t>(uv->size() / 2), uv->data(), pts.data()) != 0) {
+                r.made = false;
+            } else {
+                Handle(Geom_OffsetSurface) exact = new Geom_OffsetSurface(exact_base, kOffsets[k]);
+                r.error = std::max(r.error, offset_error(exact, *uv, pts));
+            }
+        }
+        free_psurface(&out[k]);
+    }
+    return r;
+}
+
+// One size's figures, from the check before timing.
+struct Case {
+    bool ok = false;
+    std::string problem;
+    OurResult ours;
+    OcctResult occt[2];
+    int reference = -1;  // the variant that reaches our error, the faster one when both do
+};
+
+std::map<int, Case>& cases() {
+    static std::map<int, Case> all;
+    return all;
+}
+
+// Seconds of CPU per call, the least over a few rounds of enough calls.
+template <class F>
+double cpu_per_call(F f) {
+    double best = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        int calls = 0;
+        const std::clock_t start = std::clock();
+        do {
+            f();
+            ++calls;
+        } while (std::clock() - start < CLOCKS_PER_SEC / 20);
+        best = std::min(best, double(std::clock() - start) / CLOCKS_PER_SEC / calls);
+    }
+    return best;
+}
+
+Case& check_case(int n) {
+    auto found = cases().find(n);
+    if (found != cases().end()) return found->second;
+    Case& c = cases()[n];
+    gco_psurface* base = our_base(n);
+    const Handle(Geom_BSplineSurface) exact = occt_base(n);
+    const std::vector<double> uv = grid(n);
+    c.ours = our_offsets(base, exact, &uv);
+    free_psurface(&base);
+    if (!c.ours.made) {
+        c.problem = "ours: offset failed";
+        return c;
+    }
+    double best = 1e30;
+    for (int v = 0; v < 2; ++v) {
+        // Its results lie well inside the tolerance it is given: the smallest
+        // tolerance (our error times 1, 2, 4, ... 1024) whose result is no
+        // more accurate than ours is its setting at our accuracy (ours then at
+        // no larger distance); a tighter one is slower.
+        for (double f = 1.0; f <= 1024.0; f *= 2.0) {
+            OcctResult r = occt_offsets(exact, kVariants[v], f * c.ours.error, n, &uv);
+            if (!r.made) break;
+            r.tolerance = f * c.ours.error;
+            c.occt[v] = r;
+            if (r.error >= c.ours.error) break;
+        }
+        if (!c.occt[v].made) continue;
+        const double tol = c.occt[v].tolerance;
+        const double t = cpu_per_call([&] { occt_offsets(exact, kVariants[v], tol, n, nullptr); });
+        if (t < best) {
+            best = t;
+            c.reference = v;
+        }
+    }
+    c.ok = true;
+    return c;
+}
+
+void BM_Ours(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Case& c = check_case(n);
+    if (!c.ok) {
+        state.SkipWithError(c.problem.c_str());
+        return;
+    }
+    gco_psurface* base = our_base(n);
+    const Handle(Geom_BSplineSurface) exact = occt_base(n);
+    for (auto _ : state) benchmark::DoNotOptimize(our_offsets(base, exact, nullptr).made);
+    free_psurface(&base);
+    state.counters["error"] = c.ours.error;
+    state.counters["poles"] = static_cast<double>(c.ours.poles);
+}
+
+void BM_Occt(benchmark::State& state, int variant) {
+    const int n = static_cast<int>(state.range(0));
+    Case& c = check_case(n);
+    if (!c.ok) {
+        state.SkipWithError(c.problem.c_str());
+        return;
+    }
+    if (!c.occt[variant].made) {
+        state.SkipWithError("no result at our error");
+        return;
+    }
+    const Handle(Geom_BSplineSurface) exact = occt_base(n);
+    const double tol = c.occt[variant].tolerance;
+    for (auto _ : state) benchmark::DoNotOptimize(occt_offsets(exact, kVariants[variant], tol, n, nullptr).made);
+    state.counters["error"] = c.occt[variant].error;
+    state.counters["poles"] = static_cast<double>(c.occt[variant].poles);
+    state.counters["tolerance"] = tol;
+}
+
+void register_benchmarks() {
+    for (int n : kSizes) {
+        benchmark::RegisterBenchmark(("Offset/" + std::to_string(n) + "x" + std::to_string(n) + "/ours").c_str(),
+                                     BM_Ours)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond)
+            ->MeasureProcessCPUTime()
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+        for (int v = 0; v < 2; ++v)
+            benchmark::RegisterBenchmark(
+                ("Offset/" + std::to_string(n) + "x" + std::to_string(n) + "/occt_" + kVariants[v].name).c_str(),
+                [v](benchmark::State& s) { BM_Occt(s, v); })
+                ->Arg(n)
+                ->Unit(benchmark::kMicrosecond)
+                ->MeasureProcessCPUTime()
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true);
+    }
+}
+
+// The table after the runs: per size both sides' medians, errors and poles.
+class OffsetReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.aggregate_name == "median") medians_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\nBoth offsets per net, CPU time medians (microseconds), errors and control points.\n");
+        std::printf("%-7s %10s %10s %7s  %-8s %10s %10s %7s %7s\n", "patches", "ours us", "error", "poles", "peer",
+                    "peer us", "error", "poles", "time x");
+        for (int n : kSizes) {
+            const Case& c = cases()[n];
+            const std::string stem = "Offset/" + std::to_string(n) + "x" + std::to_string(n) + "/";
+            if (!c.ok || c.reference < 0) {
+                std::printf("%dx%d    not compared: %s\n", n, n,
+                            c.ok ? "no reference reached our error" : c.problem.c_str());
+                continue;
+            }
+            const double ours = medians_[stem + "ours"];
+            const double theirs = medians_[stem + "occt_" + kVariants[c.reference].name];
+            std::printf("%-7s %10.1f %10.3g %7ld  %-8s %10.1f %10.3g %7ld %7.3f %s\n",
+                        (std::to_string(n) + "x" + std::to_string(n)).c_str(), ours, c.ours.error, c.ours.poles,
+                        kVariants[c.reference].name, theirs, c.occt[c.reference].error, c.occt[c.reference].poles,
+                        ours / theirs, ours <= theirs ? "met" : "missed");
+        }
+    }
+
+private:
+    std::map<std::string, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    run_options.errors = 0;
+    OffsetReporter reporter;
+    return run_mesh_benchmarks(argc, argv, register_benchmarks, &reporter);
+}
