@@ -61,23 +61,31 @@ double record_volume(const psol& p) {
     return -1;
 }
 
-TEST(CsgSolidTranslation, ProgramCountsTheSolidItsOperationsAndItsPrimitives) {
+// The built program run on the model with a mask that reads CSG solids,
+// tess_output and the entity listing; the run and its progress file.
+void run_with_csg_mask(const CatiaWriterModel& m, BinaryRun* run, std::string* log) {
     const std::string program = build_directory() + "/bin/catia4jt";
     ASSERT_TRUE(exists(program)) << program;
     const std::string dir = config_test::test_directory();
-    ASSERT_TRUE(save_catia_file(dir + "/csg.model", write_catia_model(csg_model())));
+    ASSERT_TRUE(save_catia_file(dir + "/csg.model", write_catia_model(m)));
     write_file(dir + "/csg.mask", "ON CSG\n");
     config_test::make_dir(dir + "/jt");
     RunSettings settings;
     settings.environment = {{"LIST_ENTITIES", "2"}};
-    const BinaryRun run = run_binary(program,
-                                     {dir + "/csg.model", dir + "/jt/out.jt", "mask", dir + "/csg.mask",
-                                      "tess_output", "progress_file", dir + "/progress.log"},
-                                     dir, settings);
-    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    *run = run_binary(program,
+                      {dir + "/csg.model", dir + "/jt/out.jt", "mask", dir + "/csg.mask", "tess_output",
+                       "progress_file", dir + "/progress.log"},
+                      dir, settings);
+    ASSERT_EQ(run->exit_status, 0) << run->output << run->errors;
+    *log = read_file(dir + "/progress.log");
+}
+
+TEST(CsgSolidTranslation, ProgramCountsTheSolidItsOperationsAndItsPrimitives) {
+    BinaryRun run;
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(run_with_csg_mask(csg_model(), &run, &log));
     EXPECT_NE(run.output.find("  CSG Solids    1        1       \n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  Primitives    3                    3       \n"), std::string::npos) << run.output;
-    const std::string log = read_file(dir + "/progress.log");
     EXPECT_NE(log.find("1       CSGsols  -  2   operations each"), std::string::npos) << log;
     EXPECT_EQ(log.find("Read errors found"), std::string::npos) << log;
     EXPECT_EQ(run.output.find("Read errors found"), std::string::npos) << run.output;
@@ -157,24 +165,13 @@ TEST_F(CsgPrimitiveMeshes, EachPrimitiveIsAClosedMeshOfItsVolume) {
 // each primitive read, written as facets to a JT file and read back, closes
 // around the volume of its values.
 TEST(CsgSolidTranslation, ProgramReadsTheContourPrimitives) {
-    const std::string program = build_directory() + "/bin/catia4jt";
-    ASSERT_TRUE(exists(program)) << program;
-    const std::string dir = config_test::test_directory();
     CatiaWriterModel m;
     catia_add_contour_primitive_solids(m);
-    ASSERT_TRUE(save_catia_file(dir + "/contours.model", write_catia_model(m)));
-    write_file(dir + "/csg.mask", "ON CSG\n");
-    config_test::make_dir(dir + "/jt");
-    RunSettings settings;
-    settings.environment = {{"LIST_ENTITIES", "2"}};
-    const BinaryRun run = run_binary(program,
-                                     {dir + "/contours.model", dir + "/jt/out.jt", "mask", dir + "/csg.mask",
-                                      "tess_output", "progress_file", dir + "/progress.log"},
-                                     dir, settings);
-    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    BinaryRun run;
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(run_with_csg_mask(m, &run, &log));
     EXPECT_NE(run.output.find("  CSG Solids    4        4       \n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  Primitives    4                    4       \n"), std::string::npos) << run.output;
-    const std::string log = read_file(dir + "/progress.log");
     EXPECT_EQ(log.find("Read errors found"), std::string::npos) << log;
     EXPECT_EQ(log.find("Error reading primitive"), std::string::npos) << log;
 }
