@@ -96,17 +96,24 @@ struct Projection {
 
 int condition_projected_surface(const double frame[12], gco_psurface* surface, const double direction[3],
                                 double tolerance) {
-    if (frame == nullptr || direction == nullptr || !psurface_net_ok(surface)) {
+    if (!psurface_net_ok(surface)) {
         log_error("Error: projection primitive surface cannot be read\n");
+        return -1;
+    }
+    if (frame == nullptr || direction == nullptr) {
+        log_error("Error: projection primitive plane, direction or tolerance not valid\n");
         return -1;
     }
     const double* normal = frame + 9;
     const double e = dot3(direction, normal);
     const double length = std::sqrt(dot3(direction, direction));
     if (!finite_values(frame, 12) || !finite_values(direction, 3) || !finite_values(surface->origin, 3) ||
-        !std::isfinite(tolerance) || tolerance < 0.0 || !std::isfinite(e) || !(length > 0.0) ||
-        !(std::fabs(e) >= kMinDirectionSine * length)) {
-        log_error("Error: projection primitive direction is parallel to its plane or not valid\n");
+        !std::isfinite(tolerance) || tolerance < 0.0 || !(length > 0.0) || !std::isfinite(e)) {
+        log_error("Error: projection primitive plane, direction or tolerance not valid\n");
+        return -1;
+    }
+    if (!(std::fabs(e) >= kMinDirectionSine * length)) {
+        log_error("Error: projection primitive direction is parallel to its plane\n");
         return -1;
     }
     Projection p{surface, frame, normal, direction, e, tolerance};

@@ -27,9 +27,13 @@ struct gco_psurface;
 //      lies 2t from Q0 toward Q2; when also |Q0 - Q2|^2 < t^2 the projected
 //      boundary collapses: "Error: projection primitive projected surface
 //      becomes degenerate\n" and -1 (the points moved so far stay moved).
-// A direction parallel to the plane (|d . N| below 1e-9 |d|), a zero or
-// non-finite direction, frame or tolerance, or a net that cannot be read, is
-// refused with an error line and -1 before anything is moved. 0 otherwise.
+// Refused with an error line and -1 before anything is moved:
+//   "Error: projection primitive direction is parallel to its plane\n" when
+//   |d . N| is below 1e-9 |d| (the projections would run off to infinity);
+//   "Error: projection primitive plane, direction or tolerance not valid\n"
+//   for a zero direction or a value that is not finite (a negative tolerance);
+//   "Error: projection primitive surface cannot be read\n" for a net that
+//   cannot be read. 0 otherwise.
 int condition_projected_surface(const double frame[12], gco_psurface* surface, const double direction[3],
                                 double tolerance);
 

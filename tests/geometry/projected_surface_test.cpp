@@ -168,7 +168,27 @@ TEST_F(ProjectedSurface, DirectionAlongThePlaneIsRefusedAndNothingMoves) {
         EXPECT_EQ(condition_projected_surface(kProjFrame, surface_, d.data(), kProjT), -1);
         EXPECT_EQ(net(), before);
     }
-    EXPECT_NE(log().find("Error: projection primitive direction is parallel to its plane"), std::string::npos);
+    EXPECT_EQ(log(),
+              "Error: projection primitive direction is parallel to its plane\n"
+              "Error: projection primitive direction is parallel to its plane\n"
+              "Error: projection primitive plane, direction or tolerance not valid\n");
+}
+
+TEST_F(ProjectedSurface, MissingSurfaceOrPlaneIsRefused) {
+    const double d[3] = {0, 0, 1};
+    EXPECT_EQ(condition_projected_surface(kProjFrame, nullptr, d, kProjT), -1);
+    const double origin[3] = {0, 0, 0};
+    make(2, 2, origin, [](int c, int r, double* p) {
+        p[0] = c;
+        p[1] = r;
+        p[2] = 0.0;
+    });
+    EXPECT_EQ(condition_projected_surface(nullptr, surface_, d, kProjT), -1);
+    EXPECT_EQ(condition_projected_surface(kProjFrame, surface_, d, -1.0), -1);
+    EXPECT_EQ(log(),
+              "Error: projection primitive surface cannot be read\n"
+              "Error: projection primitive plane, direction or tolerance not valid\n"
+              "Error: projection primitive plane, direction or tolerance not valid\n");
 }
 
 }  // namespace
