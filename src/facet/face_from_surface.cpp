@@ -16,6 +16,7 @@
 #include "base/run_options.h"
 #include "geometry/curve_entity_length.h"
 #include "geometry/surface_iso_curve.h"
+#include "geometry/surface_open_solid.h"
 #include "geometry/surface_param_range.h"
 #include "geometry/surface_uv_range.h"
 #include "gco/attribute_list.h"
@@ -178,8 +179,8 @@ int build_topology(gco_block* block, int32_t surf, int32_t* next, const std::vec
     int32_t entry_ids[4];
     for (int k = 0; k < 4; ++k) entry_ids[k] = entries[k] < 0 ? 0 : edge_of_side[entries[k]];
     int32_t after = face;
-    made = made && make_face_with_boundary_pcurves(slots, solid, surf, entry_ids, directions, range[0], range[2],
-                                                   range[1], range[3], &after) == 0;
+    made = made && create_surface_face(slots, solid, surf, entry_ids, directions, range[0], range[2], range[1],
+                                       range[3], &after) == 0;
     // Everything made so far is counted by the block, so that it is freed with
     // it even when the construction stopped half way.
     const int32_t end = made ? after : face;
@@ -299,41 +300,6 @@ int make_closed_surface_face(gco_block* block, int32_t surf, int32_t uc, int32_t
 }
 
 }  // namespace
-
-int make_face_with_boundary_pcurves(gco_data* slots, int32_t solid, int32_t surf, const int32_t edges[4],
-                                    const int32_t directions[4], double u_min, double u_max, double v_min,
-                                    double v_max, int32_t* next) {
-    const double corner[8] = {u_min, v_min, u_max, v_min, u_max, v_max, u_min, v_max};
-    gco_face* face = create_face(2100, solid, surf, 1, 4, 1);
-    if (face == nullptr) return -1;
-    face->nedges[0] = 4;
-    for (int k = 0; k < 4; ++k) {
-        face->edgeptr[k] = edges[k];
-        face->direction[k] = directions[k];
-        const double u0 = corner[2 * k], v0 = corner[2 * k + 1];
-        const double u1 = corner[2 * ((k + 1) % 4)], v1 = corner[2 * ((k + 1) % 4) + 1];
-        gco_pcurve* line = create_uv_line(0.0, 0.0, u1 - u0, v1 - v0, nullptr);
-        if (line == nullptr) {
-            free_face(&face);
-            return -1;
-        }
-        line->origin[0] = u0;
-        line->origin[1] = v0;
-        line->origin[2] = 0.0;
-        face->curvelist[k] = line;
-    }
-    gco_data& slot = slots[*next];
-    slot.header = create_entity_header(600, GCO_FACE, 0, 'm', 'y', 'y', 'g');
-    if (slot.header == nullptr) {
-        free_face(&face);
-        return -1;
-    }
-    slot.entity = face;
-    slot.tg_id = -1;
-    if (slot.he_id < 0) slot.he_id = 0;
-    ++*next;
-    return 0;
-}
 
 int make_face_from_surface(gco_block* block, int32_t surf, int32_t* solid_out, int32_t* next) {
     if (block == nullptr || block->gco_data == nullptr || solid_out == nullptr || next == nullptr) return -1;

@@ -30,14 +30,6 @@
 // measured or evaluated (the curves made are freed), or when no side is left.
 int make_face_from_surface(gco_block* block, int32_t surf, int32_t* solid_out, int32_t* next);
 
-// Makes at id *next a face of solid on surface surf with one loop of four
-// entries, edges[k] and directions[k] for side k, each with a straight
-// degree-1 (u, v) curve along its side of the box (origin at the side's start
-// corner, points (0, 0) and the step to its end corner, parameters 0 to 1),
-// and a face header (layer 0, usage 'g'); then increments *next. 0, or -1 when
-// an object cannot be made (nothing is left in the slot).
-int make_face_with_boundary_pcurves(gco_data* slots, int32_t solid, int32_t surf, const int32_t edges[4],
-                                    const int32_t directions[4], double u_min, double u_max, double v_min,
-                                    double v_max, int32_t* next);
+// The face itself is made by create_surface_face (geometry/surface_open_solid.h).
 
 #endif
