@@ -45,17 +45,6 @@ struct BoxSide {
     double start[3] = {0, 0, 0};   // its start point (also kept for a short side when asked)
 };
 
-// Fills the new slot id with a header of the type and the surface's he_id.
-bool new_slot(gco_data* slots, int32_t id, int type, int32_t layer, char usage, int32_t he_id, void* object) {
-    gco_data& slot = slots[id];
-    slot.header = create_entity_header(600, type, layer, 'm', 'y', 'y', usage);
-    slot.entity = object;
-    slot.he_id = he_id;
-    slot.tg_id = -1;
-    slot.relations = nullptr;
-    slot.attributes = nullptr;
-    return slot.header != nullptr && object != nullptr;
-}
 
 // Iso parameters of side k: direction (1 holds u, 2 holds v) and the
 // normalised value.
@@ -92,7 +81,7 @@ int make_side(gco_data* slots, int32_t surf, int k, int32_t id, bool plane, cons
         if (gco_surface_iso_curve(slots, surf, direction, value, 1, &type, &curve) != 0) curve = nullptr;
     }
     if (curve == nullptr) return -1;
-    if (!new_slot(slots, id, type, s.header->layer_number, 'g', s.he_id, curve)) {
+    if (!fill_model_slot(slots, id, type, s.header->layer_number, 'g', s.he_id, curve)) {
         free_gco_entity_slot(slots, id);
         return -1;
     }
@@ -163,18 +152,18 @@ int build_topology(gco_block* block, int32_t surf, int32_t* next, const std::vec
         const NewEdge& e = edges[k];
         const int32_t faces[2] = {face, face};
         const int32_t verts[2] = {vbase + e.v0, vbase + e.v1};
-        made = new_slot(slots, h + k, GCO_EDGE, layer, 'g', s.he_id, create_edge(2200, e.curve, e.nface, faces, verts)) &&
+        made = fill_model_slot(slots, h + k, GCO_EDGE, layer, 'g', s.he_id, create_edge(2200, e.curve, e.nface, faces, verts)) &&
                made;
     }
     for (std::size_t k = 0; k < vertices.size(); ++k) {
         std::vector<int32_t> list;
         for (int side : vertices[k].sides) list.push_back(edge_of_side[side]);
-        made = new_slot(slots, vbase + static_cast<int32_t>(k), GCO_VERTEX, layer, 'g', s.he_id,
+        made = fill_model_slot(slots, vbase + static_cast<int32_t>(k), GCO_VERTEX, layer, 'g', s.he_id,
                         create_vertex(2300, vertices[k].point, solid, static_cast<int>(list.size()), list.data())) &&
                made;
     }
     const int32_t one[1] = {1}, faces[1] = {face};
-    made = new_slot(slots, solid, GCO_OPEN_SOLID, layer, 'n', s.he_id, create_bsolid(2400, complet, 1, one, faces)) &&
+    made = fill_model_slot(slots, solid, GCO_OPEN_SOLID, layer, 'n', s.he_id, create_bsolid(2400, complet, 1, one, faces)) &&
            made;
     int32_t entry_ids[4];
     for (int k = 0; k < 4; ++k) entry_ids[k] = entries[k] < 0 ? 0 : edge_of_side[entries[k]];

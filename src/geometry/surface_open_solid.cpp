@@ -14,18 +14,6 @@
 
 namespace {
 
-// Fills slot id with a new header of the type and object; false (the slot
-// holds what could be made, for the caller to free) when either is missing.
-bool fill_slot(gco_data* slots, int32_t id, int type, int32_t layer, char usage, int32_t he_id, void* object) {
-    gco_data& slot = slots[id];
-    slot.header = create_entity_header(600, type, layer, 'm', 'y', 'y', usage);
-    slot.entity = object;
-    slot.he_id = he_id;
-    slot.tg_id = -1;
-    slot.relations = nullptr;
-    slot.attributes = nullptr;
-    return slot.header != nullptr && object != nullptr;
-}
 
 // Frees slots first to end - 1 and reports the failure.
 int give_up(gco_data* slots, int32_t first, int32_t end, const char* why) {
@@ -156,7 +144,7 @@ int make_surface_open_solid(gco_data* slots, int32_t surf, int32_t* solid_out, i
         for (int i = 0; i < 3; ++i) start_point[n][i] = curve->origin[i];
         boundary_of[n] = j;
         ++n;
-        if (!fill_slot(slots, next++, GCO_PCURVE, layer, 'g', he_id, curve))
+        if (!fill_model_slot(slots, next++, GCO_PCURVE, layer, 'g', he_id, curve))
             return give_up(slots, start, next, "no memory");
     }
     if (n == 0) return give_up(slots, start, next, "every boundary of the surface is a point");
@@ -165,17 +153,17 @@ int make_surface_open_solid(gco_data* slots, int32_t surf, int32_t* solid_out, i
     for (int e = 0; e < n; ++e) {
         const int32_t faces[2] = {face, -1};
         const int32_t verts[2] = {vertex0 + e, vertex0 + (e + 1) % n};
-        if (!fill_slot(slots, next++, GCO_EDGE, layer, 'g', he_id, create_edge(2200, start + e, 1, faces, verts)))
+        if (!fill_model_slot(slots, next++, GCO_EDGE, layer, 'g', he_id, create_edge(2200, start + e, 1, faces, verts)))
             return give_up(slots, start, next, "no memory");
     }
     for (int e = 0; e < n; ++e) {
         const int32_t list[2] = {edge0 + e, edge0 + (e + n - 1) % n};
-        if (!fill_slot(slots, next++, GCO_VERTEX, layer, 'g', he_id,
+        if (!fill_model_slot(slots, next++, GCO_VERTEX, layer, 'g', he_id,
                        create_vertex(2300, start_point[e], solid, 2, list)))
             return give_up(slots, start, next, "no memory");
     }
     const int32_t one[1] = {1}, faces[1] = {face};
-    if (!fill_slot(slots, next++, GCO_OPEN_SOLID, layer, 'n', he_id, create_bsolid(2400, 1, 1, one, faces)))
+    if (!fill_model_slot(slots, next++, GCO_OPEN_SOLID, layer, 'n', he_id, create_bsolid(2400, 1, 1, one, faces)))
         return give_up(slots, start, next, "no memory");
 
     int32_t edge_of_boundary[4] = {0, 0, 0, 0};
@@ -188,4 +176,15 @@ int make_surface_open_solid(gco_data* slots, int32_t surf, int32_t* solid_out, i
     *solid_out = solid;
     *num_ents = next;
     return 0;
+}
+
+bool fill_model_slot(gco_data* slots, int32_t id, int type, int32_t layer, char usage, int32_t he_id, void* object) {
+    gco_data& slot = slots[id];
+    slot.header = create_entity_header(600, type, layer, 'm', 'y', 'y', usage);
+    slot.entity = object;
+    slot.he_id = he_id;
+    slot.tg_id = -1;
+    slot.relations = nullptr;
+    slot.attributes = nullptr;
+    return slot.header != nullptr && object != nullptr;
 }

@@ -65,4 +65,10 @@ int create_surface_face(gco_data* slots, int32_t solid, int32_t surf, const int3
                         const int32_t directions[4], double u_min, double u_max, double v_min, double v_max,
                         int32_t* num_ents);
 
+// Fills slot id with a new model header (realm 'm', status and visibility
+// 'y') of the type, layer and usage, the object and he_id, no relations or
+// attributes and tg_id -1. False when the header or the object is missing;
+// the slot then holds what was made, for the caller to free.
+bool fill_model_slot(gco_data* slots, int32_t id, int type, int32_t layer, char usage, int32_t he_id, void* object);
+
 #endif
