@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,6 +214,21 @@ void register_mesh_benchmark(const std::string& name, Run run) {
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
 }
+
+// A console reporter that keeps the CPU-time median of every benchmark (in
+// its unit) by name, for the table a benchmark prints after its runs.
+class MedianKeepingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+    }
+
+protected:
+    std::map<std::string, double> medians_;
+};
 
 // The main of such a benchmark: on plain malloc, the benchmarks that
 // register_benchmarks registers, run with the reporter.

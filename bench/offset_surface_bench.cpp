@@ -279,8 +279,7 @@ Case& check_case(int n) {
     return c;
 }
 
-void BM_Ours(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+void BM_Ours(benchmark::State& state, int n) {
     Case& c = check_case(n);
     if (!c.ok) {
         state.SkipWithError(c.problem.c_str());
@@ -294,8 +293,7 @@ void BM_Ours(benchmark::State& state) {
     state.counters["poles"] = static_cast<double>(c.ours.poles);
 }
 
-void BM_Occt(benchmark::State& state, int variant) {
-    const int n = static_cast<int>(state.range(0));
+void BM_Occt(benchmark::State& state, int n, int variant) {
     Case& c = check_case(n);
     if (!c.ok) {
         state.SkipWithError(c.problem.c_str());
@@ -315,33 +313,17 @@ void BM_Occt(benchmark::State& state, int variant) {
 
 void register_benchmarks() {
     for (int n : kSizes) {
-        benchmark::RegisterBenchmark(("Offset/" + std::to_string(n) + "x" + std::to_string(n) + "/ours").c_str(),
-                                     BM_Ours)
-            ->Arg(n)
-            ->Unit(benchmark::kMicrosecond)
-            ->MeasureProcessCPUTime()
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+        const std::string stem = "Offset/" + std::to_string(n) + "x" + std::to_string(n) + "/";
+        register_mesh_benchmark(stem + "ours", [n](benchmark::State& s) { BM_Ours(s, n); });
         for (int v = 0; v < 2; ++v)
-            benchmark::RegisterBenchmark(
-                ("Offset/" + std::to_string(n) + "x" + std::to_string(n) + "/occt_" + kVariants[v].name).c_str(),
-                [v](benchmark::State& s) { BM_Occt(s, v); })
-                ->Arg(n)
-                ->Unit(benchmark::kMicrosecond)
-                ->MeasureProcessCPUTime()
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
+            register_mesh_benchmark(stem + "occt_" + kVariants[v].name,
+                                    [n, v](benchmark::State& s) { BM_Occt(s, n, v); });
     }
 }
 
 // The table after the runs: per size both sides' medians, errors and poles.
-class OffsetReporter : public benchmark::ConsoleReporter {
+class OffsetReporter : public MedianKeepingReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.aggregate_name == "median") medians_[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nBoth offsets per net, CPU time medians (microseconds), errors and control points.\n");
@@ -363,9 +345,6 @@ public:
                         ours / theirs, ours <= theirs ? "met" : "missed");
         }
     }
-
-private:
-    std::map<std::string, double> medians_;
 };
 
 }  // namespace

@@ -255,8 +255,7 @@ Case& check_case(int grid) {
     return c;
 }
 
-void BM_Ours(benchmark::State& state) {
-    const int grid = static_cast<int>(state.range(0));
+void BM_Ours(benchmark::State& state, int grid) {
     Case& c = check_case(grid);
     if (!c.ok) {
         state.SkipWithError(c.problem.c_str());
@@ -269,8 +268,7 @@ void BM_Ours(benchmark::State& state) {
     state.counters["error"] = c.our_error;
 }
 
-void BM_Occt(benchmark::State& state) {
-    const int grid = static_cast<int>(state.range(0));
+void BM_Occt(benchmark::State& state, int grid) {
     Case& c = check_case(grid);
     if (!c.ok) {
         state.SkipWithError(c.problem.c_str());
@@ -284,29 +282,14 @@ std::string stem(int grid) { return "Redefine/" + std::to_string(grid) + "x" + s
 
 void register_benchmarks() {
     for (int grid : kGrids) {
-        benchmark::RegisterBenchmark((stem(grid) + "ours").c_str(), BM_Ours)
-            ->Arg(grid)
-            ->Unit(benchmark::kMicrosecond)
-            ->MeasureProcessCPUTime()
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
-        benchmark::RegisterBenchmark((stem(grid) + "occt").c_str(), BM_Occt)
-            ->Arg(grid)
-            ->Unit(benchmark::kMicrosecond)
-            ->MeasureProcessCPUTime()
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+        register_mesh_benchmark(stem(grid) + "ours", [grid](benchmark::State& s) { BM_Ours(s, grid); });
+        register_mesh_benchmark(stem(grid) + "occt", [grid](benchmark::State& s) { BM_Occt(s, grid); });
     }
 }
 
 // The table after the runs: per grid both sides' medians and errors.
-class RedefinitionReporter : public benchmark::ConsoleReporter {
+class RedefinitionReporter : public MedianKeepingReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.aggregate_name == "median") medians_[r.run_name.function_name] = r.GetAdjustedCPUTime();
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         std::printf("\nRedefinition per grid, CPU time medians (microseconds) and distances from the source.\n");
@@ -323,9 +306,6 @@ public:
                         c.occt_error, ours / theirs, ours <= theirs ? "met" : "missed");
         }
     }
-
-private:
-    std::map<std::string, double> medians_;
 };
 
 }  // namespace

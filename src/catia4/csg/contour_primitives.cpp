@@ -85,12 +85,25 @@ bool read_contour_description(const char* kind, int32_t model, int32_t solid, in
     return contour_values_usable(kind, solid, primitive, plane, 9, status);
 }
 
+// True when the kind's parameter decoder succeeded; otherwise logs that the
+// solid's primitive data could not be read (the status stays the decoder's).
+bool parameters_read(const char* kind, int32_t solid, int32_t status) {
+    if (status == 0) return true;
+    log_error("Error: reading %s data - solid %d\n", kind, solid);
+    return false;
+}
+
 // The curves of the contours: per-contour counts, the curves of all contours
 // one after another (entity numbers, then GCO ids) and their source ids.
 struct ContourLists {
     std::vector<int32_t> counts;
     std::vector<int32_t> ids;
     std::vector<int32_t> sources;
+
+    // Lists sized for the parameter block's decoder: one count per contour
+    // (each `each`), one id per element.
+    ContourLists(int32_t contours, int32_t elements, int32_t each)
+        : counts(static_cast<size_t>(contours), each), ids(static_cast<size_t>(elements), 0) {}
 
     int32_t contours() const { return static_cast<int32_t>(counts.size()); }
     int64_t total() const { return std::accumulate(counts.begin(), counts.end(), int64_t{0}); }
@@ -254,17 +267,12 @@ void read_prim_prism(int32_t model, int32_t solid, int32_t primitive, const doub
         return;
     }
 
-    ContourLists lists;
-    lists.counts.assign(static_cast<size_t>(nbdom), 0);
-    lists.ids.assign(static_cast<size_t>(nbct), 0);
+    ContourLists lists(nbdom, nbct, 0);
     int32_t contours = 0;
     FileDouble sweep_f[3], first_f[9], second_f[9];
     read_prism_data(&model, &solid, &primitive, &contours, lists.counts.data(), nbdom, lists.ids.data(), nbct, sweep_f,
                     first_f, second_f, status);
-    if (*status != 0) {
-        log_error("Error: reading prism data - solid %d\n", solid);
-        return;
-    }
+    if (!parameters_read("prism", solid, *status)) return;
     double v[21];  // sweep vector, first and second limit plane axes
     decode_values(sweep_f, v, 3);
     decode_values(first_f, v + 3, 9);
@@ -311,16 +319,11 @@ void read_prim_pyramid(int32_t model, int32_t solid, int32_t primitive, const do
     double axes[9];
     if (!read_contour_description("pyramid", model, solid, primitive, &nbct, axes, &iclos, &nbdom, status)) return;
 
-    ContourLists lists;
-    lists.counts.assign(1, nbct);
-    lists.ids.assign(static_cast<size_t>(nbct), 0);
+    ContourLists lists(1, nbct, nbct);
     int32_t count = 0;
     FileDouble apex_f[3];
     read_pyramid_data(&model, &solid, &primitive, &count, lists.ids.data(), nbct, apex_f, status);
-    if (*status != 0) {
-        log_error("Error: reading pyramid data - solid %d\n", solid);
-        return;
-    }
+    if (!parameters_read("pyramid", solid, *status)) return;
     double apex[3];
     decode_values(apex_f, apex, 3);
     if (!contour_values_usable("pyramid", solid, primitive, apex, 3, status)) return;
@@ -346,16 +349,11 @@ void read_prim_pipe(int32_t model, int32_t solid, int32_t primitive, const doubl
     double unused_plane[9];
     if (!read_contour_description("pipe", model, solid, primitive, &nbct, unused_plane, &iclos, &nbdom, status)) return;
 
-    ContourLists lists;
-    lists.counts.assign(1, nbct);
-    lists.ids.assign(static_cast<size_t>(nbct), 0);
+    ContourLists lists(1, nbct, nbct);
     int32_t count = 0, nseg = 0;
     FileDouble radius_f;
     read_pipe_data(&model, &solid, &primitive, &count, lists.ids.data(), nbct, radius_f, &nseg, status);
-    if (*status != 0) {
-        log_error("Error: reading pipe data - solid %d\n", solid);
-        return;
-    }
+    if (!parameters_read("pipe", solid, *status)) return;
     const double radius = read_buffer_double(radius_f);
     if (!contour_values_usable("pipe", solid, primitive, &radius, 1, status)) return;
     const double chord = pipe_chord_tolerance(radius, nseg);
@@ -386,17 +384,12 @@ void read_prim_vase(int32_t model, int32_t solid, int32_t primitive, const doubl
     double axes[9];
     if (!read_contour_description("vase", model, solid, primitive, &nbct, axes, &iclos, &nbdom, status)) return;
 
-    ContourLists lists;
-    lists.counts.assign(1, nbct);
-    lists.ids.assign(static_cast<size_t>(nbct), 0);
+    ContourLists lists(1, nbct, nbct);
     int32_t count = 0;
     FileDouble point_f[3], direction_f[3], start_f, end_f;
     read_vase_data(&model, &solid, &primitive, &count, lists.ids.data(), nbct, point_f, direction_f, start_f, end_f,
                    status);
-    if (*status != 0) {
-        log_error("Error: reading vase data - solid %d\n", solid);
-        return;
-    }
+    if (!parameters_read("vase", solid, *status)) return;
     double v[8];  // axis point, axis direction, start and end angle (degrees)
     decode_values(point_f, v, 3);
     decode_values(direction_f, v + 3, 3);
