@@ -266,3 +266,17 @@ int catia_add_primitive(CatiaWriterModel& model, const CatiaPrimitive& primitive
     if (continued) model.entities.push_back(continuation);
     return index;
 }
+
+CatiaPrimitive catia_sweep_primitive(int jref, int jaxis, const std::vector<int>& skipped,
+                                     const std::vector<int>& spine, const std::vector<int>& profile, int nbct,
+                                     int iplan, int iclos, int word28) {
+    CatiaWriterSubRecord s = parameter_block();
+    s.add_zeros(24).add_int16(iplan).add_int16(static_cast<int>(skipped.size())).add_int16(word28);
+    s.add_int16(static_cast<int>(spine.size())).add_zeros(8).add_int16(iclos);
+    s.add_int16(nbct < 0 ? static_cast<int>(profile.size()) : nbct).add_zeros(4);
+    CatiaPrimitive p = primitive_with(CATIA_PRIM_SWEEP, s);
+    p.elements = {jref, jaxis};
+    for (const std::vector<int>* list : {&skipped, &spine, &profile})
+        p.elements.insert(p.elements.end(), list->begin(), list->end());
+    return p;
+}

@@ -163,4 +163,14 @@ CatiaPrimitive catia_primitive_of_subtype(int subtype);
 // [index + 1] for the continuation) after the call.
 int catia_add_primitive(CatiaWriterModel& model, const CatiaPrimitive& primitive);
 
+// A general sweep (24): sub-record 14 with 24 iplan, 26 the skip count
+// (skipped.size()), 28 word28, 30 the spine count, 40 iclos and 42 nbct
+// (profile.size() when nbct is negative), 16-bit each; its Index record's
+// pointers (words 10 on): 1 the reference element jref, 2 the sweep axis
+// jaxis, then the skipped entities, the spine curves and the profile curves,
+// all indices in the model's entity list.
+CatiaPrimitive catia_sweep_primitive(int jref, int jaxis, const std::vector<int>& skipped, const std::vector<int>& spine,
+                                     const std::vector<int>& profile, int nbct = -1, int iplan = 0, int iclos = 1,
+                                     int word28 = 0);
+
 #endif

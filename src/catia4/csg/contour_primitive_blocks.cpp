@@ -3,13 +3,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/message_log.h"
+#include "catia4/csg/face_references.h"
 #include "catia4/csg/primitive_characteristics.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
+#include "catia4/model/entity_walks.h"
 #include "catia4/model/index_records.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/unread_entities.h"
@@ -148,7 +151,34 @@ bool read_vase_contour_desc(const unsigned char* block, int64_t bytes, int32_t* 
     return true;
 }
 
-void read_prim_contour_data(const int32_t*, const int32_t*, const int32_t* primitive, int32_t* nbct,
+bool read_sweep_contour_desc(int32_t model, int32_t primitive, const unsigned char* block, int64_t bytes, int32_t* nbct,
+                             double plane[9], int32_t* iclos) {
+    if (!block_count(block, bytes, 42, nbct)) return false;
+    *iclos = 1;
+    const int32_t d = entity_data_offset(primitive);
+    const int32_t a = d >= 0 ? data_pointer_at(d) : -2;
+    int32_t count = 0, status = 0;
+    std::unique_ptr<int32_t[]> faces(a >= 0 ? resolve_face_ref(13, 1, a, &count, &status) : nullptr);
+    if (!faces || count < 1) {
+        // The xy plane: origin 0, first axis (1, 0, 0), second axis (0, 1, 0),
+        // interleaved by coordinate like the face's plane below.
+        for (int k = 0; k < 9; ++k) plane[k] = 0.0;
+        plane[1] = 1.0;
+        plane[5] = 1.0;
+        return true;
+    }
+    int32_t face = faces[0], child = 0, child_type = 0;
+    get_entity_child(model, &face, &child, &child_type, &status);
+    std::vector<unsigned char> data;
+    const int32_t child_data = status == 0 ? entity_data_offset(child) : -1;
+    if (child_data < 0 || !get_entity_dra(child_data, 2, 1, data, &status) || data.size() < 72) return true;
+    for (int m = 0; m < 3; ++m) {
+        for (int k = 0; k < 3; ++k) plane[3 * k + m] = read_buffer_double(data.data() + 8 * (3 * m + k));
+    }
+    return true;
+}
+
+void read_prim_contour_data(const int32_t* model, const int32_t*, const int32_t* primitive, int32_t* nbct,
                             FileDouble plane[9], int32_t* iclos, int32_t* nbdom, int32_t* status) {
     *status = 0;
     const int32_t d = entity_data_offset(*primitive);
@@ -175,9 +205,15 @@ void read_prim_contour_data(const int32_t*, const int32_t*, const int32_t* primi
             *nbdom = 1;
             read = read_vase_contour_desc(block, bytes, nbct, plane, iclos);
             break;
-        case 24:
-            *status = KW_READER_NOT_BUILT;
-            return;
+        case 24: {
+            *nbdom = 1;
+            double native[9];
+            read = read_sweep_contour_desc(*model, *primitive, block, bytes, nbct, native, iclos);
+            if (read) {
+                for (int k = 0; k < 9; ++k) encode_file_double(native[k], plane[k]);
+            }
+            break;
+        }
         default:
             break;
     }

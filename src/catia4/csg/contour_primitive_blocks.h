@@ -1,7 +1,8 @@
 // Parameter blocks of the CSG primitives built from a contour: the prism (a
 // contour swept between two limit planes), the pyramid (a contour and an
-// apex), the pipe (a centre line and a radius) and the vase (a contour turned
-// about an axis).
+// apex), the pipe (a centre line and a radius), the vase (a contour turned
+// about an axis) and the general sweep (a profile moved along a spine; its
+// other members are read by read_sweep_members, sweep_members.h).
 //
 // Each is read in two steps. read_prim_contour_data fetches the primitive's
 // parameter block (the first sub-record 14 of its own Data record) and, by
@@ -69,15 +70,26 @@ bool read_pipe_contour_desc(const unsigned char* block, int64_t bytes, int32_t* 
 bool read_vase_contour_desc(const unsigned char* block, int64_t bytes, int32_t* nbct, FileDouble plane[9],
                             int32_t* iclos);
 
+// nbct from bytes 42-43; iclos 1. The sweep's profile plane is that of its
+// end face: the first face of its face reference of kind 13, position 1
+// (resolve_face_ref with the Index address of the primitive's record), whose
+// underlying entity (get_entity_child) holds origin, first and second axis as
+// the first nine doubles of its sub-record 2; they come back decoded (native
+// doubles), interleaved by coordinate. Without a face the plane is the xy
+// plane, (0, 1, 0, 0, 0, 1, 0, 0, 0) interleaved; when the face's data cannot be read the plane
+// is left as it was. model and primitive: the primitive's model and entity
+// number.
+bool read_sweep_contour_desc(int32_t model, int32_t primitive, const unsigned char* block, int64_t bytes,
+                             int32_t* nbct, double plane[9], int32_t* iclos);
 // The contour description of a contour primitive: fetches the first
 // sub-record 14 of the primitive's own Data record and, by its CATIA
 // subtype, sets the flags and calls the routine above: 4 (prism) iclos 1;
-// 6 (pyramid) iclos 1, nbdom 1; 8 (pipe) nbdom 0; 10 (vase) nbdom 1. Any
-// other subtype sets nothing more. Status 0; get_entity_dra's status when the
-// block cannot be read (nothing set); KW_PRIM_CORRUPT_VALUES when the block
-// is too short for its kind's fields or holds a negative count;
-// KW_READER_NOT_BUILT for a sweep (24), whose profile plane comes from its
-// face reference, which is not read yet. Nothing is logged.
+// 6 (pyramid) iclos 1, nbdom 1; 8 (pipe) nbdom 0; 10 (vase) nbdom 1; 24
+// (sweep) nbdom 1, its plane encoded in the model's number form like the
+// others'. Any other subtype sets nothing more. Status 0; get_entity_dra's
+// status when the block cannot be read (nothing set); KW_PRIM_CORRUPT_VALUES
+// when the block is too short for its kind's fields or holds a negative
+// count. Nothing is logged.
 void read_prim_contour_data(const int32_t* model, const int32_t* unused, const int32_t* primitive, int32_t* nbct,
                             FileDouble plane[9], int32_t* iclos, int32_t* nbdom, int32_t* status);
 

@@ -13,11 +13,6 @@ void not_built(const char* reader, int32_t* status) {
 
 }  // namespace
 
-void read_prim_sweep(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
-                     int32_t* status) {
-    not_built("read_prim_sweep", status);
-}
-
 void read_prim_offset(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
                       int32_t* status) {
     not_built("read_prim_offset", status);

@@ -19,9 +19,6 @@
 #include "gco/gco_block.h"
 
 // ---- Standard list ----
-void read_prim_sweep(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
-                     int32_t* status);
 void read_prim_offset(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
                       const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
                       int32_t* status);

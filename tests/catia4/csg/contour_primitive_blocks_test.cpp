@@ -236,10 +236,10 @@ TEST_F(ContourBlockTest, BlockInAContinuationTakesItsElementsFromTheContinuation
     EXPECT_EQ(nbct_, -7);
 }
 
-TEST_F(ContourBlockTest, SweepIsNotDescribedYetAndOtherKindsSetNothing) {
+TEST_F(ContourBlockTest, SweepWithoutItsCountIsCorruptAndOtherKindsSetNothing) {
     int at = 0;
     ASSERT_TRUE(open_contour_primitive(catia_primitive_of_subtype(CATIA_PRIM_SWEEP), 0, CatiaForm::aix, &at));
-    EXPECT_EQ(describe(at), KW_READER_NOT_BUILT);
+    EXPECT_EQ(describe(at), KW_PRIM_CORRUPT_VALUES);
     EXPECT_EQ(nbct_, -7);
     ASSERT_TRUE(open_contour_primitive(catia_cuboid_primitive({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}), 0,
                                        CatiaForm::aix, &at));
