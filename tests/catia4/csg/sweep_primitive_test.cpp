@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catia4/csg/contour_primitive_blocks.h"
+#include "catia4/csg/csg_steps.h"
 #include "catia4/csg/csg_primitive_test_support.h"
 #include "catia4/csg/entity_stacks.h"
 #include "catia4/csg/primitive_characteristics.h"
@@ -395,6 +396,30 @@ TEST_F(SweepPrimitiveTest, FailuresStopWithTheirMessages) {
         EXPECT_EQ(swp_record(next_ - 1)->guide2, swp_slot_of(kSwpAxis));
         EXPECT_EQ(slot_entity_type(all(), swp_slot_of(kSwpAxis)), GCO_ESPACE);
     }
+}
+
+TEST_F(SweepPrimitiveTest, FeatureDebugLinesCutTheElementNameAndCountTheExpandedCurves) {
+    run_options.smart = 1;
+    CatiaWriterModel m = sweep_model();
+    catia_set_identifier(m.entities[kSwpPlane], std::string(100, 'P'));
+    const int composite = catia_add_composite(m, {catia_line({0, 0, 0}, {1, 0, 0}), catia_line({1, 0, 0}, {1, 1, 0})});
+    const int at = catia_add_primitive(
+        m, catia_sweep_primitive(kSwpPlane, kSwpAxis, {}, {kSwpSpine}, {composite, kSwpSide + 2, kSwpSide + 3}));
+    ASSERT_TRUE(open_model(m));
+    const int saved_level = run_options.debug_level, saved_debug = run_options.debug;
+    run_options.debug_level = KW_FEATURE_DEBUG_LEVEL;
+    run_options.debug = 1;
+    const int32_t status = dispatch(at);
+    run_options.debug_level = saved_level;
+    run_options.debug = saved_debug;
+    ASSERT_EQ(status, 0) << log_;
+    EXPECT_TRUE(logged("<FEAT> : sweep contour data : nbct = 3 iclos = 1 nbdom = 1\n")) << log_;
+    EXPECT_TRUE(logged("reference element name = " + std::string(79, 'P') + " type = ")) << log_;
+    EXPECT_FALSE(logged(std::string(80, 'P'))) << log_;
+    EXPECT_TRUE(logged("<FEAT> : sweep data : No. of curves in contour = 3 \n")) << log_;
+    EXPECT_TRUE(logged("<FEAT> : sweep data : No. of curves in contour (after CCV expansion) = 4 \n")) << log_;
+    EXPECT_TRUE(logged("<FEAT> : sweep data : No. of curves in spine = 1 \n")) << log_;
+    EXPECT_EQ(swp_record(next_ - 1)->contour->sols[0]->doms[0]->curve_count, 4);
 }
 
 TEST_F(SweepPrimitiveTest, ProfileThatCannotBePlacedFailsTheSweep) {
