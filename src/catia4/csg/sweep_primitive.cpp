@@ -111,8 +111,8 @@ void place_sweep_entity(gco_block* block, int32_t id, const char* what, const do
 // curves expanded and every curve read into the block; ids the GCO ids of the
 // curves made. nbct 0 becomes the stack's size. False after the message of
 // the step that stops the reader.
-bool read_sweep_curves(int32_t model, SweepCurveSet set, int32_t* nbct, int32_t nbdom, int32_t* gco_ids,
-                       gco_block* block, int32_t* num_ents, std::vector<int32_t>* ids, int32_t* status) {
+bool read_sweep_curves(int32_t model, SweepCurveSet set, int32_t* nbct, int32_t* gco_ids, gco_block* block,
+                       int32_t* num_ents, std::vector<int32_t>* ids, int32_t* status) {
     const bool debug = sweep_debug();
     int32_t length = 0, n = 0;
     stack_size(set.stack, &length, &n, status);
@@ -138,8 +138,7 @@ bool read_sweep_curves(int32_t model, SweepCurveSet set, int32_t* nbct, int32_t 
     free_stack(set.stack, &free_status);
     *set.stack = 0;
 
-    // Every profile or spine is one chain of curves: nbdom counts it once.
-    (void)nbdom;
+    // A profile or a spine is one chain of curves (nbdom 1).
     int32_t counts[1] = {n};
     std::vector<int32_t> sources = *ids;
     for (int pass = 0; pass < 5; ++pass) {
@@ -286,8 +285,8 @@ void read_prim_sweep(int32_t model, int32_t solid, int32_t primitive, const doub
     // Profile, then spine, each placed; the profile gives the contour plane.
     double frame[12];
     std::vector<int32_t> profile, spine;
-    if (!read_sweep_curves(model, SweepCurveSet{"contour", &stacks.profile}, &nbct, nbdom, gco_ids, block, num_ents,
-                           &profile, status))
+    if (!read_sweep_curves(model, SweepCurveSet{"contour", &stacks.profile}, &nbct, gco_ids, block, num_ents, &profile,
+                           status))
         return;
     int32_t count = static_cast<int32_t>(profile.size());
     if (transform_contour_curves(block->gco_data, profile.data(), &count, iclos, axes, parent_transform,
@@ -297,8 +296,8 @@ void read_prim_sweep(int32_t model, int32_t solid, int32_t primitive, const doub
         return;
     }
     int32_t spine_count = 0;
-    if (!read_sweep_curves(model, SweepCurveSet{"spine", &stacks.spine}, &spine_count, nbdom, gco_ids, block, num_ents,
-                           &spine, status))
+    if (!read_sweep_curves(model, SweepCurveSet{"spine", &stacks.spine}, &spine_count, gco_ids, block, num_ents, &spine,
+                           status))
         return;
     count = static_cast<int32_t>(spine.size());
     double spine_frame[12];

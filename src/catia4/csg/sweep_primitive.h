@@ -19,7 +19,8 @@
 //   - last, a psol of sub-type 27 (GCO type 29, the solid's layer, usage 'n',
 //     he_id the CSG solid's entity number) holding a pswgd: the profile as a
 //     contour definition of one domain and one solution (closure flag iclos)
-//     in the profile plane placed by the primitive transform, three values
+//     in the profile plane (read_sweep_contour_desc: the end face's plane, else
+//     the xy plane) placed by the primitive transform, three values
 //     0 ("0.0"), the spine curves' ids, the plane's and the axis system's
 //     GCO ids (0 when not made).
 // The map entries of jref and jaxis receive their GCO ids.
@@ -30,9 +31,11 @@
 // "ERROR  %d getting type for reference element %d\n", "ERROR  %d getting No.
 // of curves in sweep contour\n" and the like. A contour description that
 // cannot be read is reported ("ERROR  : reading sweep contour data - solid
-// %d\n") and read on with nbct 0, iclos 1, nbdom 1. A profile whose plane
-// cannot be placed fails the sweep ("ERROR  : sweep contour plane cannot be
-// placed - solid %d\n", -1): the contour definition would have no plane.
+// %d\n") and read on with nbct 0, iclos 1, nbdom 1. Profile or spine curves
+// that cannot be placed, or a profile plane that cannot be placed, fail the
+// sweep with -1 ("ERROR  : sweep contour cannot be placed - solid %d\n",
+// "ERROR  : sweep spine cannot be placed - solid %d\n"): the contour
+// definition would have no plane, or the curves only part of their placing.
 #ifndef KW_CATIA4_CSG_SWEEP_PRIMITIVE_H
 #define KW_CATIA4_CSG_SWEEP_PRIMITIVE_H
 
