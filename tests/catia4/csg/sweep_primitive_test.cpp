@@ -76,8 +76,9 @@ protected:
         m.entities.push_back(catia_line({0, 1, 0}, {0, 0, 0}));
         return m;
     }
-    bool open_sweep(const CatiaPrimitive& p) {
+    bool open_sweep(const CatiaPrimitive& p, CatiaForm form = CatiaForm::aix) {
         CatiaWriterModel m = sweep_model();
+        m.form = form;
         catia_add_primitive(m, p);
         return open_model(m);
     }
@@ -230,17 +231,23 @@ TEST_F(SweepPrimitiveTest, EndFaceVariableTakesTheProfileFromTheEndFaceOnly) {
 // ---- Contour description ----
 
 TEST_F(SweepPrimitiveTest, ContourDescriptionWithoutEndFaceIsTheXyPlane) {
-    ASSERT_TRUE(open_sweep(square_sweep(3)));
-    int32_t model = 1, s = solid(), prim = number(kSwpSweep), nbct = -7, iclos = -7, nbdom = -7, status = -99;
-    FileDouble plane[9];
-    read_prim_contour_data(&model, &s, &prim, &nbct, plane, &iclos, &nbdom, &status);
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(nbct, 3);
-    EXPECT_EQ(iclos, 1);
-    EXPECT_EQ(nbdom, 1);
-    // Interleaved by coordinate: origin 0, first axis x, second axis y.
-    const double expected[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0};
-    for (int k = 0; k < 9; ++k) EXPECT_EQ(read_buffer_double(plane[k]), expected[k]) << k;
+    // The plane comes back in the model's number form, as every contour
+    // description's: decoded alike in an IEEE and in an IBM model.
+    for (CatiaForm form : {CatiaForm::aix, CatiaForm::mvs}) {
+        SCOPED_TRACE(form == CatiaForm::aix ? "ieee" : "ibm");
+        ASSERT_TRUE(open_sweep(square_sweep(3), form));
+        int32_t model = 1, s = solid(), prim = number(kSwpSweep), nbct = -7, iclos = -7, nbdom = -7, status = -99;
+        FileDouble plane[9];
+        read_prim_contour_data(&model, &s, &prim, &nbct, plane, &iclos, &nbdom, &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(nbct, 3);
+        EXPECT_EQ(iclos, 1);
+        EXPECT_EQ(nbdom, 1);
+        // Interleaved by coordinate: origin 0, first axis x, second axis y.
+        const double expected[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0};
+        for (int k = 0; k < 9; ++k) EXPECT_EQ(read_buffer_double(plane[k]), expected[k]) << k;
+    }
+    int32_t model = 1, prim = number(kSwpSweep), nbct = -7, iclos = -7;
 
     // The routine itself, on a block cut before nbct.
     const unsigned char short_block[42] = {};
