@@ -353,8 +353,9 @@ void resolve(int32_t type, int32_t pos, int32_t prim, int depth, std::vector<int
         return;
     }
     if (type == 61) {
+        if (pos < 1) return;
         const int32_t pointers = index_word_count(prim);
-        for (int32_t k = pos < 1 ? 1 : pos; k <= pointers; ++k) {
+        for (int32_t k = pos; k <= pointers; ++k) {
             const int32_t edge = index_pointer_n(prim, k);
             if (edge <= 0 || get_entity_type_at(edge) != 36) continue;
             int32_t edge_type = 0, edge_pos = 0, edge_prim = 0;

@@ -79,13 +79,23 @@ protected:
         locals_.push_back(local);
         return local;
     }
-    // Writes the solid (a filler operand when there is only one), opens the
-    // model and builds the solid's local solid table.
+    // A local solid of the given history (operand tokens name the operands
+    // in order) on the solid's ring.
+    int ring_local(const std::vector<CatiaCsgToken>& tokens, const std::vector<int>& groups) {
+        const int local = add(catia_grouped_local_solid(tokens, groups));
+        locals_.push_back(local);
+        return local;
+    }
+    // Writes the solid of the history given in tokens_, or else of nested
+    // unions of the operands (with a filler operand when there is only one),
+    // opens the model and builds the solid's local solid table.
     void open() {
-        while (operands_.size() < 2) operands_.push_back(element(1));
-        std::vector<CatiaCsgToken> tokens;
-        for (size_t i = 1; i < operands_.size(); ++i) tokens.push_back(csg_op(1));
-        for (size_t i = 0; i < operands_.size(); ++i) tokens.push_back(csg_operand(static_cast<int>(i) + 1));
+        std::vector<CatiaCsgToken> tokens = tokens_;
+        if (tokens.empty()) {
+            while (operands_.size() < 2) operands_.push_back(element(1));
+            for (size_t i = 1; i < operands_.size(); ++i) tokens.push_back(csg_op(1));
+            for (size_t i = 0; i < operands_.size(); ++i) tokens.push_back(csg_operand(static_cast<int>(i) + 1));
+        }
         CatiaCsgSolid s;
         s.tokens = tokens;
         s.operands = operands_;
@@ -148,6 +158,7 @@ protected:
     CatiaWriterModel model_;
     CatiaWriterLayout layout_;
     std::vector<int> operands_, locals_;
+    std::vector<CatiaCsgToken> tokens_;
     int solid_ = -1;
     LogCapture log_;
 };
@@ -200,7 +211,7 @@ TEST_F(FaceRefTest, RevolutionThatIsNoFullTurnMovesThePositionUpTwo) {
     EXPECT_EQ(status, 0);
 }
 
-TEST_F(FaceRefTest, FaceNumbersSortStablyForTheSortedTypes) {
+TEST_F(FaceRefTest, FaceNumbersSortBySelectionForTheSortedTypes) {
     // Face numbers 3, 1, 1 (entries may list several positions).
     const std::vector<int> f = faces_on({element(5), element(5), element(5)});
     const int g = group(f, {{3, {1}}, {1, {2, 3}}});
@@ -276,6 +287,30 @@ TEST_F(FaceRefTest, FilletFacesFollowThePickList) {
     EXPECT_TRUE(resolve(16, 2, fillet, &status).empty());
     EXPECT_TRUE(resolve(15, 3, fillet, &status).empty());
     EXPECT_TRUE(resolve(14, 2, fillet, &status).empty());
+}
+
+TEST_F(FaceRefTest, FilletFacesOfTheOperationsLocalSolidLeaveOutTheOtherOperands) {
+    // Fillet(Union(a, b), f): the union's local solid stands for f. Made the
+    // fillet step's operation local solid too (row 1 of the table, with the
+    // other operand's local solid holding f0 beside it), f0 is left out.
+    const std::vector<int> f = faces_on({element(5), element(5), element(5)});
+    const int fillet = primitive({catia_pick_list_record(1, {{3, 1, 1}, {3, 1, 2}})}, {}, 26);
+    operands_ = {primitive({}), primitive({}), fillet};
+    tokens_ = {csg_op(11), csg_op(1), csg_operand(1), csg_operand(2), csg_operand(3)};
+    const int union_local = ring_local({csg_op(1), csg_operand(1), csg_operand(2)}, {group(f)});
+    const int other = add(catia_grouped_local_solid({csg_operand(1)}, {group({f[0]})}));
+    open();
+    int32_t status = -1;
+    EXPECT_EQ(resolve(15, 1, fillet, &status), entities({f[0]}));
+    current_local_solid_table()[3] = entity(union_local);
+    current_local_solid_table()[4] = entity(other);
+    int32_t partner = -1, operation = -1, type = -1;
+    ASSERT_EQ(find_local_solid(entity(fillet), &partner, &operation, &type), entity(union_local));
+    EXPECT_EQ(operation, entity(union_local));
+    EXPECT_EQ(partner, entity(other));
+    EXPECT_EQ(resolve(15, 1, fillet, &status), entities({f[1]}));
+    EXPECT_EQ(resolve(16, 1, fillet, &status), entities({f[2]}));
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(FaceRefTest, PickListCountBeyondItsDataReadsOnlyWhatIsThere) {
@@ -413,6 +448,7 @@ TEST_F(FaceRefTest, RelimitedEdgeReferenceResolvesThroughTheEdgesOwnReference) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(resolve(61, 4, via, &status).empty());
     EXPECT_EQ(status, 0);
+    EXPECT_TRUE(resolve(61, 0, via, &status).empty());
 }
 
 TEST_F(FaceRefTest, RelimitedEdgesThatLeadBackToThemselvesEndWithAFailure) {
