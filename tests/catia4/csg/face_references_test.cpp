@@ -406,6 +406,9 @@ TEST_F(FaceRefTest, GeneralTypeFailuresSetTheirStatusAndLine) {
     EXPECT_TRUE(resolve(1, 1, lone, &status).empty());
     EXPECT_EQ(status, 2);
     EXPECT_THAT(log_.text(), HasSubstr("ERROR  : Failed to find local solid\n"));
+    // A fillet face without a local solid fails the same way.
+    EXPECT_TRUE(resolve(15, 1, lone, &status).empty());
+    EXPECT_EQ(status, 2);
     // A position below 1: no face, no failure.
     EXPECT_TRUE(resolve(1, 0, prim, &status).empty());
     EXPECT_EQ(status, 0);
