@@ -74,3 +74,105 @@ int catia_add_csg_solid(CatiaWriterModel& model, const CatiaCsgSolid& solid) {
     }
     return index;
 }
+
+int catia_add_local_solid_face(CatiaWriterModel& model, int element) {
+    const int index = static_cast<int>(model.entities.size());
+    CatiaWriterEntity face;
+    face.type_byte = 6;
+    face.ring = -1;
+    face.links.push_back({10, index + 1});
+    face.subrecords.push_back(CatiaWriterSubRecord().add_int16(1).add_int16(0));
+    CatiaWriterEntity connector;
+    connector.type_byte = 250;
+    connector.ring = -1;
+    connector.has_data = false;
+    connector.pointer_count = 0;
+    connector.links.push_back({12, element});
+    model.entities.push_back(face);
+    model.entities.push_back(connector);
+    return index;
+}
+
+CatiaWriterSubRecord catia_face_number_record(const std::vector<CatiaFaceNumberEntry>& entries, int count_override) {
+    CatiaWriterSubRecord s;
+    s.type = 2;
+    s.add_int32(count_override >= 0 ? count_override : static_cast<int32_t>(entries.size()));
+    s.add_zeros(36);
+    for (const CatiaFaceNumberEntry& e : entries) {
+        s.add_int16(0).add_int16(static_cast<int>(e.positions.size())).add_zeros(6).add_int16(e.number).add_zeros(4);
+        for (int p : e.positions) s.add_int32(p);
+        if (e.positions.size() % 2 != 0) s.add_zeros(4);
+    }
+    return s;
+}
+
+CatiaWriterEntity catia_face_group(const std::vector<int>& faces, const std::vector<CatiaFaceNumberEntry>& entries,
+                                   bool numbered, int type_byte) {
+    CatiaWriterEntity g;
+    g.type_byte = type_byte;
+    g.subtype = 0;
+    g.ring = -1;
+    g.pointer_count = static_cast<int>(faces.size()) + 2;
+    for (size_t k = 0; k < faces.size(); ++k) g.links.push_back({12 + static_cast<int>(k), faces[k]});
+    if (numbered) {
+        g.subrecords.push_back(catia_face_number_record(entries));
+    } else {
+        g.subrecords.push_back(CatiaWriterSubRecord().add_int32(0));
+        g.subrecords.back().type = 3;
+    }
+    return g;
+}
+
+CatiaWriterEntity catia_grouped_local_solid(const std::vector<CatiaCsgToken>& tokens, const std::vector<int>& groups,
+                                            int behind) {
+    CatiaWriterEntity e = catia_csg_local_solid(tokens);
+    e.pointer_count = static_cast<int>(groups.size()) + 2;
+    if (behind >= 0) e.links.push_back({10, behind});
+    for (size_t k = 0; k < groups.size(); ++k) e.links.push_back({12 + static_cast<int>(k), groups[k]});
+    return e;
+}
+
+CatiaWriterEntity catia_face_list_solid(const std::vector<int>& faces) {
+    CatiaWriterEntity e;
+    e.type_byte = 13;
+    e.ring = -1;
+    e.pointer_count = static_cast<int>(faces.size());
+    for (size_t k = 0; k < faces.size(); ++k) e.links.push_back({10 + static_cast<int>(k), faces[k]});
+    e.subrecords.push_back(CatiaWriterSubRecord().add_int32(0));
+    return e;
+}
+
+CatiaWriterSubRecord catia_renumbering_record(const std::vector<std::array<int, 3>>& entries) {
+    CatiaWriterSubRecord s;
+    s.type = 206;
+    s.add_int16(0).add_int16(static_cast<int>(entries.size())).add_zeros(4);
+    for (const std::array<int, 3>& e : entries) s.add_int16(e[0]).add_int16(e[1]).add_int16(e[2]);
+    return s;
+}
+
+CatiaWriterSubRecord catia_pick_list_record(int highest, const std::vector<std::array<int, 3>>& entries,
+                                            int count_override) {
+    CatiaWriterSubRecord s;
+    s.type = 224;
+    s.add_zeros(4).add_int16(highest);
+    s.add_int16(count_override >= 0 ? count_override : static_cast<int>(entries.size()));
+    s.add_zeros(16);
+    for (const std::array<int, 3>& e : entries) s.add_int16(e[0]).add_int16(e[1]).add_int16(e[2]);
+    return s;
+}
+
+CatiaWriterEntity catia_relimited_edge(int primitive, int type, int pos, bool long_form) {
+    CatiaWriterEntity e;
+    e.type_byte = 36;
+    e.subtype = 0;
+    e.ring = -1;
+    e.pointer_count = 2;
+    e.links.push_back({11, primitive});
+    CatiaWriterSubRecord s;
+    s.type = 190;
+    const int at = long_form ? 44 : 28;
+    s.add_zeros(2).add_int16(long_form ? 6 : 4).add_zeros(at - 4);
+    s.add_int32(type).add_zeros(4).add_int32(pos);
+    e.subrecords.push_back(s);
+    return e;
+}

@@ -84,4 +84,53 @@ int catia_add_csg_solid(CatiaWriterModel& model, const CatiaCsgSolid& solid);
 // sub-record 11 (operand tokens resolved through the main solid's links).
 CatiaWriterEntity catia_csg_local_solid(const std::vector<CatiaCsgToken>& tokens);
 
+// ---- Local solids listing faces, and the records that name faces ----
+// Face of a local solid: type byte 6 off every ring whose pointer 1 (word
+// 10) names a connector (type byte 250, off every ring) whose link 12 names
+// the base element at index `element` (the face's child element). Returns
+// the face's index; the connector follows at +1.
+int catia_add_local_solid_face(CatiaWriterModel& model, int element);
+
+// One entry of a face group's sub-record 2: the face number given to the
+// group's faces at the 1-based positions.
+struct CatiaFaceNumberEntry {
+    int number = 0;
+    std::vector<int> positions;
+};
+// Sub-record 2 of a face group: 32-bit entry count at 0, entries from byte
+// 40, each: 16-bit position count k at +2, 16-bit face number at +10, from
+// +16 k 32-bit positions, the entry padded to a multiple of 8 bytes.
+// count_override >= 0: stored entry count instead of the true one.
+CatiaWriterSubRecord catia_face_number_record(const std::vector<CatiaFaceNumberEntry>& entries,
+                                              int count_override = -1);
+// Face group: type byte 254 (or 253), subtype 0, off every ring; pointers 1
+// and 2 left 0, pointers 3 on the faces at the given indexes; sub-record 2
+// the face numbers (none when `numbered` is false).
+CatiaWriterEntity catia_face_group(const std::vector<int>& faces, const std::vector<CatiaFaceNumberEntry>& entries,
+                                   bool numbered = true, int type_byte = 254);
+// Local solid that lists face groups: catia_csg_local_solid(tokens) whose
+// pointer 1 names the record at index `behind` (-1: left 0), pointer 2 left
+// 0 and pointers 3 on the groups at the given indexes.
+CatiaWriterEntity catia_grouped_local_solid(const std::vector<CatiaCsgToken>& tokens, const std::vector<int>& groups,
+                                            int behind = -1);
+// Solid that lists its faces: type byte 13 off every ring, pointers 1 on the
+// faces at the given indexes.
+CatiaWriterEntity catia_face_list_solid(const std::vector<int>& faces);
+
+// Sub-record 206 of a primitive (face renumbering): 16-bit entry count at
+// 2, from byte 8 one entry of three 16-bit words (type, old position, new
+// position) per triple.
+CatiaWriterSubRecord catia_renumbering_record(const std::vector<std::array<int, 3>>& entries);
+// Sub-record 224 of a fillet or chamfer (pick list): 16-bit highest pick
+// number at 4, 16-bit entry count at 6 (or count_override >= 0), from byte
+// 24 one entry of three 16-bit words (pick type, pick number, pointer
+// number) per triple.
+CatiaWriterSubRecord catia_pick_list_record(int highest, const std::vector<std::array<int, 3>>& entries,
+                                            int count_override = -1);
+// Relimited edge: type byte 36, subtype 0, off every ring; pointer 2 names
+// the primitive at index `primitive`. Sub-record 190 in a fixed form: 40
+// data bytes with unit count 4 at 2, type at 28 and position at 36 (32-bit);
+// with long_form 56 bytes, unit count 6, type at 44, position at 52.
+CatiaWriterEntity catia_relimited_edge(int primitive, int type, int pos, bool long_form = false);
+
 #endif

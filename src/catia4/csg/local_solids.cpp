@@ -14,7 +14,6 @@
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
-#include "catia4/read/unread_entities.h"
 
 namespace {
 
@@ -261,12 +260,37 @@ int32_t get_local_solid(int32_t value, int32_t* position, int32_t* step_local_so
     return local_solid;
 }
 
-int32_t find_local_solid(int32_t /*a*/, int32_t* partner, int32_t* operation, int32_t* lookup_type) {
-    log_reader_not_built("find_local_solid");
+int32_t find_local_solid(int32_t a, int32_t* partner, int32_t* operation, int32_t* lookup_type) {
     *partner = 0;
     *operation = 0;
     *lookup_type = 0;
-    return 0;
+    int32_t position = 0, step_local_solid = 0, type = 0;
+    const int32_t local_solid = get_local_solid(a, &position, &step_local_solid, &type);
+    const LocalSolidEntry* entry = current_entry();
+    if (!entry) return 0;
+    const std::vector<int32_t>& table = entry->table;
+    // The local solid recorded at the other operand of position p's row.
+    auto other_operand = [&table](int32_t p) -> int32_t {
+        const size_t word = 3 * (static_cast<size_t>(p) / 3) + 3 - static_cast<size_t>(p) % 3;
+        return word < table.size() ? table[word] : 0;
+    };
+    if (a > 0) {
+        *lookup_type = type;
+        // A record ties the operand to a history place (never a position of
+        // an operation word); without one only the type-13 record counts.
+        if (position > 0) {
+            *operation = step_local_solid;
+            *partner = other_operand(position);
+        }
+        return local_solid;
+    }
+    // The primitive being read: its position is 3 x row + its operand slot
+    // (0 when the step state names no operand of the table). The result is
+    // the other operand's local solid, the partner its own.
+    if (position <= 0) return 0;
+    *operation = step_local_solid;
+    *partner = local_solid;
+    return other_operand(position);
 }
 
 void set_csg_step_state(int32_t position, int32_t operand) {

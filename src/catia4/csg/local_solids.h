@@ -37,9 +37,14 @@ int32_t* current_local_solid_table();
 // 0 when nothing is found or the model has no table; all outputs 0 first.
 int32_t get_local_solid(int32_t value, int32_t* position, int32_t* step_local_solid, int32_t* type);
 
-// Local-solid lookup of the feature readers for an entity a (0: the operand
-// being read): the local solid that stands for it, with the partner and the
-// operation's local solid. Not built yet: 0 with all outputs 0.
+// Local-solid lookup of the feature readers (all outputs 0 first), on the
+// table of get_local_solid. a > 0: the local solid get_local_solid gives for
+// a, *lookup_type its type; when a record of a gave it (history position p,
+// row word r = 3 (p / 3)), *operation table word r and *partner word
+// r + 3 - p mod 3, the local solid recorded at the other operand of that
+// row. a <= 0 (the operand being read, at row word r and slot s): the result
+// is word r + 3 - s (the other operand's), *operation word r and *partner
+// word r + s (its own); *lookup_type stays 0. 0 when nothing is found.
 int32_t find_local_solid(int32_t a, int32_t* partner, int32_t* operation, int32_t* lookup_type);
 
 // CSG step state, set by the solid reader before each primitive read.

@@ -352,3 +352,45 @@ TEST_F(LocalSolidTableTest, RingRecordWithoutDataOrWithoutHistoryIsPassedOver) {
 }
 
 }  // namespace
+
+TEST_F(LocalSolidTableTest, FeatureLookupPairsEachLocalSolidWithTheOtherOperandAndTheRowsOperation) {
+    // Subtract(Union(a, b), c) with the local solids of Union(a, b), a, b and c.
+    open_smart({csg_op(3), csg_op(1), csg_operand(1), csg_operand(2), csg_operand(3)},
+               {{csg_op(1), csg_operand(1), csg_operand(2)}, {csg_operand(1)}, {csg_operand(2)}, {csg_operand(3)}});
+    int32_t status = -1;
+    EXPECT_EQ(build(6, &status), (std::vector<int32_t>{local(0), local(1), local(2), 0, 0, local(3)}));
+    struct Case {
+        int32_t a;
+        int32_t result, partner, operation;
+    };
+    const std::vector<Case> cases = {
+        {entity(0), local(1), local(2), local(0)},
+        {entity(1), local(2), local(1), local(0)},
+        // c in row 1, whose operand 1 (the union) has no entry.
+        {entity(2), local(3), 0, 0},
+        // Not an operand, nor a type-13 record behind pointer 1.
+        {entity(3), 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t partner = -1, operation = -1, type = -1;
+        EXPECT_EQ(find_local_solid(c.a, &partner, &operation, &type), c.result) << c.a;
+        EXPECT_EQ(partner, c.partner) << c.a;
+        EXPECT_EQ(operation, c.operation) << c.a;
+        EXPECT_EQ(type, 0) << c.a;
+    }
+    // The operand being read: the other operand's local solid; its own is
+    // the partner.
+    int32_t partner = -1, operation = -1, type = -1;
+    set_csg_step_state(0, 1);
+    EXPECT_EQ(find_local_solid(0, &partner, &operation, &type), local(2));
+    EXPECT_EQ(partner, local(1));
+    EXPECT_EQ(operation, local(0));
+    set_csg_step_state(3, 2);
+    EXPECT_EQ(find_local_solid(-4, &partner, &operation, &type), 0);
+    EXPECT_EQ(partner, local(3));
+    EXPECT_EQ(operation, 0);
+    EXPECT_EQ(type, 0);
+    set_csg_step_state(300, 1);
+    EXPECT_EQ(find_local_solid(0, &partner, &operation, &type), 0);
+    EXPECT_EQ(partner, 0);
+}
