@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/selection_masks.h"
@@ -14,6 +15,7 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "gco/transform/entity_transforms.h"
+#include "gco/transform/surface_transforms.h"
 #include "gco/transform/transform_record.h"
 #include "primitives/primitive_to_brep.h"
 #include "support/catia_csg_models.h"
@@ -191,7 +193,9 @@ TEST_F(ReferencePrimitiveTest, VolumeThatCannotBeReadFails) {
     int32_t status = 0;
     read_prim_volume(1, solid(), number(point), identity, identity, 1, ids_.data(), &block_, &next_, &status);
     EXPECT_EQ(status, -1);
-    for (int32_t id = 0; id < next_; ++id) EXPECT_NE(slot_entity_type(all(), id), GCO_PSOL);
+    for (int32_t id = 0; id < next_; ++id) {
+        EXPECT_NE(slot_entity_type(all(), id), GCO_PSOL);
+    }
 }
 
 // ---- Planar face and polyhedral ----
@@ -211,6 +215,31 @@ TEST_F(ReferencePrimitiveTest, PlanarFaceOnAPlaneIsAPlaneOfUsageN) {
     EXPECT_EQ(ids_[static_cast<size_t>(number(element_))], gco_id_);
     const auto* plane = static_cast<const gco_plane*>(all()[gco_id_].entity);
     EXPECT_NEAR(plane->org[2], 5.0, 1e-12);  // placed by the primitive transform
+}
+
+TEST_F(ReferencePrimitiveTest, PlanarFaceOnAPlaneUnderAMirrorIsReversed) {
+    auto add_plane = [](CatiaWriterModel& m) {
+        m.entities.push_back(catia_plane({0, 0, 2}, {1, 0, 0}, {0, 1, 0}));
+        return static_cast<int>(m.entities.size()) - 1;
+    };
+    // Expected: the plane as read, mirrored by the plane transform alone, then reversed.
+    ASSERT_TRUE(open_with_element(CATIA_PRIM_PLANAR_FACE, add_plane));
+    ASSERT_EQ(dispatch(primitive_), 0) << log_;
+    const gco_transform mirror = transform_from_values(kRefPrimMirrorZ.data());
+    ASSERT_EQ(with_holder<gco_plane>(all()[gco_id_].entity, [&](gco_plane** h) { return transform_plane(&mirror, h); }),
+              0);
+    const gco_plane mirrored = *static_cast<const gco_plane*>(all()[gco_id_].entity);
+
+    ASSERT_TRUE(open_with_element(CATIA_PRIM_PLANAR_FACE, add_plane, kRefPrimMirrorZ));
+    ASSERT_EQ(dispatch(primitive_), 0) << log_;
+    ASSERT_EQ(slot_entity_type(all(), gco_id_), GCO_PLANE);
+    const auto* plane = static_cast<const gco_plane*>(all()[gco_id_].entity);
+    EXPECT_NEAR(plane->a, -mirrored.a, 1e-12);
+    EXPECT_NEAR(plane->b, -mirrored.b, 1e-12);
+    EXPECT_NEAR(plane->c, -mirrored.c, 1e-12);
+    EXPECT_NEAR(plane->d, -mirrored.d, 1e-12);
+    EXPECT_NEAR(std::fabs(plane->c), 1.0, 1e-12);
+    expect_xyz(plane->org, mirrored.org[0], mirrored.org[1], mirrored.org[2]);
 }
 
 TEST_F(ReferencePrimitiveTest, PlanarFaceOnAFaceIsAnOpenSolidWhoseFaceAMirrorReverses) {
@@ -313,26 +342,42 @@ TEST_F(ReferencePrimitiveTest, ImportWithoutLocalSolidFailsWithoutMessage) {
 TEST_F(ReferencePrimitiveTest, ImportFromTheDispatcherIsNotTransformed) {
     CatiaWriterModel m = model_with_solid();
     volume_ = catia_add_planar_volume(m, catia_box_sides(1), std::vector<int>(6, 1));
-    CatiaWriterEntity local;
-    local.type_byte = 13;
+    // The local solid record: type 13 off every ring, pointer 3 the volume.
+    CatiaWriterEntity local = catia_data_entity(13, {0.0});
     local.ring = -1;
-    local.has_data = false;
-    local.links = {{12, volume_}};
+    local.links = {{10, 0, 0, CatiaLinkTarget::value}, {11, 0, 0, CatiaLinkTarget::value}, {12, volume_}};
     const int local_index = static_cast<int>(m.entities.size());
     m.entities.push_back(local);
     CatiaPrimitive p = catia_primitive_of_subtype(CATIA_PRIM_IMPORT);
-    p.base = local_index;
+    p.base = local_index;  // pointer 1 of the primitive's Index record
     p.placed(catia_matrix({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {5, 0, 0}));
     primitive_ = catia_add_primitive(m, p);
+    CatiaCsgSolid smart;
+    smart.tokens = {csg_operand(1)};
+    smart.operands = {primitive_};
+    smart.smart = true;
+    const int smart_solid = catia_add_csg_solid(m, smart);
     ASSERT_TRUE(open_model(m));
+    int32_t* table = nullptr;
+    int32_t history_updated = 0, table_status = 0;
+    build_local_solid_table(1, number(smart_solid), &table, &history_updated, &table_status);
+    ASSERT_EQ(table_status, 0);
+    // The fixture as the operand lookup of the smart solid reader sees it.
+    int32_t position = 0, step_local = 0, pointer_type = 0;
+    EXPECT_EQ(get_local_solid(number(primitive_), &position, &step_local, &pointer_type), number(local_index));
     int32_t partner = 0, operation = 0, lookup_type = 0;
-    if (find_local_solid(number(primitive_), &partner, &operation, &lookup_type) <= 0)
+    const int32_t found = find_local_solid(number(primitive_), &partner, &operation, &lookup_type);
+    if (found <= 0) {
+        free_local_solid_tables();
         GTEST_SKIP() << "the local solid lookup finds no local solid for this model";
+    }
+    EXPECT_EQ(found, number(local_index));
     run_options.smart = 1;
-    ASSERT_EQ(dispatch(primitive_), 0) << log_;
+    EXPECT_EQ(dispatch(primitive_), 0) << log_;
+    free_local_solid_tables();
     ASSERT_EQ(slot_entity_type(all(), gco_id_), GCO_PSOL);
     EXPECT_EQ(psol_at(gco_id_)->subtype, PSOL_BREP);
-    EXPECT_NEAR(min_vertex_x(), 0.0, 1e-9);
+    EXPECT_NEAR(min_vertex_x(), 0.0, 1e-9);  // the shift of the primitive is not applied
 }
 
 // ---- Macro ----
@@ -415,7 +460,9 @@ TEST_F(MacroPrimitiveTest, ExplodedMacroOfThreeSolidsIsCombinedIntoAFourth) {
     EXPECT_EQ(std::vector<int32_t>(combined->ops[1], combined->ops[1] + 3), (std::vector<int32_t>{1, -1, c[2]}));
     EXPECT_EQ(combined->op_state[0], 1);
     EXPECT_EQ(combined->op_state[1], 1);
-    for (int32_t s : c) EXPECT_EQ(all()[s].header->usage, 'g');
+    for (int32_t s : c) {
+        EXPECT_EQ(all()[s].header->usage, 'g');
+    }
 }
 
 TEST_F(MacroPrimitiveTest, ExplodedMacroOfOneSolidGivesThatSolid) {
