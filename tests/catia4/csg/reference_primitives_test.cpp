@@ -12,6 +12,7 @@
 #include "catia4/read/workspace_dittos.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
+#include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "gco/transform/entity_transforms.h"
@@ -286,6 +287,43 @@ TEST_F(ReferencePrimitiveTest, PlanarFaceRefusesASurfaceThatPolyhedralReads) {
     ASSERT_EQ(slot_entity_type(all(), gco_id_), GCO_PSURFACE);
     EXPECT_EQ(all()[gco_id_].header->usage, 'n');
     EXPECT_EQ(all()[gco_id_].he_id, number(element_));
+}
+
+TEST_F(ReferencePrimitiveTest, PolyhedralSurfaceUnderAMirrorIsReversedInU) {
+    auto add_surface = [](CatiaWriterModel& m) {
+        m.entities.push_back(ref_prim_flat_surface());
+        return static_cast<int>(m.entities.size()) - 1;
+    };
+    // Expected: the surface as read, mirrored by the surface transform alone,
+    // with its rows read backwards.
+    ASSERT_TRUE(open_with_element(CATIA_PRIM_POLYHEDRAL, add_surface));
+    ASSERT_EQ(dispatch(primitive_), 0) << log_;
+    const gco_transform mirror = transform_from_values(kRefPrimMirrorZ.data());
+    ASSERT_EQ(with_holder<gco_psurface>(all()[gco_id_].entity,
+                                        [&](gco_psurface** h) { return transform_psurface(&mirror, h); }),
+              0);
+    const auto* mirrored = static_cast<const gco_psurface*>(all()[gco_id_].entity);
+    ASSERT_GE(mirrored->ncols, 2);
+    std::vector<std::vector<double>> expected;
+    for (int r = 0; r < mirrored->nrows; ++r) {
+        for (int c = mirrored->ncols - 1; c >= 0; --c) {
+            const double* q = mirrored->rows[r] + 4 * c;
+            expected.push_back({q[0], q[1], q[2]});
+        }
+    }
+
+    ASSERT_TRUE(open_with_element(CATIA_PRIM_POLYHEDRAL, add_surface, kRefPrimMirrorZ));
+    ASSERT_EQ(dispatch(primitive_), 0) << log_;
+    ASSERT_EQ(slot_entity_type(all(), gco_id_), GCO_PSURFACE);
+    const auto* surface = static_cast<const gco_psurface*>(all()[gco_id_].entity);
+    ASSERT_EQ(static_cast<size_t>(surface->nrows) * static_cast<size_t>(surface->ncols), expected.size());
+    size_t k = 0;
+    for (int r = 0; r < surface->nrows; ++r) {
+        for (int c = 0; c < surface->ncols; ++c, ++k) {
+            SCOPED_TRACE(k);
+            expect_xyz(surface->rows[r] + 4 * c, expected[k][0], expected[k][1], expected[k][2]);
+        }
+    }
 }
 
 TEST_F(ReferencePrimitiveTest, PolyhedralFaceIsAnOpenSolid) {
