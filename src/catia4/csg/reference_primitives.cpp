@@ -117,8 +117,14 @@ void read_reference_face(const ReferenceKind& kind, int32_t model, int32_t eleme
         *status = kind.face_status;
         return;
     }
-    if (!place_brep(block, *num_ents, first, primitive_transform, parent_transform)) return;
-    if (mirrors(primitive_transform) && !reverse_first_face(block, *num_ents, first)) return;
+    if (!place_brep(block, *num_ents, first, primitive_transform, parent_transform)) {
+        log_error("Error: placing face %d of a primitive\n", element);
+        return;
+    }
+    if (mirrors(primitive_transform) && !reverse_first_face(block, *num_ents, first)) {
+        log_error("Error: reversing face %d of a mirrored primitive\n", element);
+        return;
+    }
     *gco_id = first;
     *status = 0;
 }
@@ -138,7 +144,10 @@ bool place_element(const ReferenceKind& kind, gco_data& slot, const double primi
         const int r =
             plane ? with_holder<gco_plane>(slot.entity, [&](gco_plane** h) { return transform_plane(&t, h); })
                   : with_holder<gco_psurface>(slot.entity, [&](gco_psurface** h) { return transform_psurface(&t, h); });
-        if (r == -1 || !slot.entity) return false;
+        if (r == -1 || !slot.entity) {
+            log_error("Error: placing element %d of a primitive\n", slot.he_id);
+            return false;
+        }
     }
     if (mirrors(primitive_transform)) {
         if (plane)
@@ -276,7 +285,10 @@ void read_prim_volume(int32_t model, int32_t solid, int32_t volume, const double
     entity_header* header = block->gco_data[brep].header;
     header->usage = KW_USAGE_MEMBER;
     const int32_t layer = header->layer_number;
-    if (mode == 1 && !place_brep(block, *num_ents, brep, primitive_transform, parent_transform)) return;
+    if (mode == 1 && !place_brep(block, *num_ents, brep, primitive_transform, parent_transform)) {
+        log_error("Error: placing volume %d of solid %d\n", volume, solid);
+        return;
+    }
     psol* wrapper = create_psol(2600, PSOL_BREP);
     if (!wrapper) return;
     wrapper->prim.id = brep;
