@@ -326,6 +326,20 @@ TEST_F(ReferencePrimitiveTest, PolyhedralSurfaceUnderAMirrorIsReversedInU) {
     }
 }
 
+// A plane under a polyhedral primitive stays a plane, placed as one.
+TEST_F(ReferencePrimitiveTest, PolyhedralPlaneIsAPlacedPlane) {
+    ASSERT_TRUE(open_with_element(
+        CATIA_PRIM_POLYHEDRAL,
+        [](CatiaWriterModel& m) {
+            m.entities.push_back(catia_plane({0, 0, 2}, {1, 0, 0}, {0, 1, 0}));
+            return static_cast<int>(m.entities.size()) - 1;
+        },
+        catia_matrix({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 3})));
+    ASSERT_EQ(dispatch(primitive_), 0) << log_;
+    ASSERT_EQ(slot_entity_type(all(), gco_id_), GCO_PLANE);
+    EXPECT_NEAR(static_cast<const gco_plane*>(all()[gco_id_].entity)->org[2], 5.0, 1e-12);
+}
+
 TEST_F(ReferencePrimitiveTest, PolyhedralFaceIsAnOpenSolid) {
     ASSERT_TRUE(open_with_element(CATIA_PRIM_POLYHEDRAL, [](CatiaWriterModel& m) {
         return catia_add_planar_faces(m, ref_prim_square_side()).at(0);
