@@ -39,16 +39,6 @@ void read_prim_close(int32_t, int32_t, int32_t, const double*, const double*, in
     not_built("read_prim_close", status);
 }
 
-void read_prim_polyhedral(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
-                          int32_t*, int32_t* status) {
-    not_built("read_prim_polyhedral", status);
-}
-
-void read_prim_planar_face(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
-                           int32_t*, int32_t* status) {
-    not_built("read_prim_planar_face", status);
-}
-
 void read_prim_var_fillet(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
                           int32_t* status) {
     not_built("read_prim_var_fillet", status);
@@ -77,26 +67,6 @@ void read_prim_shell(int32_t, int32_t, int32_t, const double*, const double*, in
 void read_prim_thickness(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
                          int32_t* status) {
     not_built("read_prim_thickness", status);
-}
-
-void read_volume_prim_data(int32_t, int32_t, int32_t, int32_t* volume, int32_t* status) {
-    *volume = 0;
-    not_built("read_volume_prim_data", status);
-}
-
-void read_prim_volume(int32_t, int32_t, int32_t, const double*, const double*, int32_t, int32_t*, gco_block*,
-                      int32_t*, int32_t* status) {
-    not_built("read_prim_volume", status);
-}
-
-void read_prim_import(int32_t, int32_t, int32_t, const double*, const double*, int32_t, int32_t*, gco_block*,
-                      int32_t*, int32_t*, int32_t* status) {
-    not_built("read_prim_import", status);
-}
-
-void read_prim_macro(int32_t, int32_t, int32_t, int32_t, const int32_t*, const double*, int32_t*, gco_block*,
-                     int32_t*, int32_t*, int32_t* status) {
-    not_built("read_prim_macro", status);
 }
 
 void read_prim_skin_data(int32_t, int32_t, int32_t, int32_t* skin, int32_t* kind, int32_t* parameter,

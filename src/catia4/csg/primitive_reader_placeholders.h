@@ -36,13 +36,7 @@ void read_prim_until(int32_t model, int32_t solid, int32_t primitive, const doub
 void read_prim_close(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
                      const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
                      int32_t* import_flag, int32_t* status);
-// The standard list with the GCO id out before the status.
-void read_prim_polyhedral(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                          const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
-                          int32_t* gco_id, int32_t* status);
-void read_prim_planar_face(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                           const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
-                           int32_t* gco_id, int32_t* status);
+// read_prim_polyhedral and read_prim_planar_face: reference_primitives.h.
 
 // ---- Feature list ----
 void read_prim_var_fillet(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
@@ -64,21 +58,7 @@ void read_prim_thickness(int32_t model, int32_t solid, int32_t primitive, const 
                          const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
                          int32_t* status);
 
-// ---- Volume, import and macro ----
-// The entity number of the volume (or face) the primitive refers to.
-void read_volume_prim_data(int32_t model, int32_t solid, int32_t primitive, int32_t* volume, int32_t* status);
-// The volume as a B-rep solid in a psol of sub-type 14; mode 1 places it by
-// the transforms, 0 leaves it as read.
-void read_prim_volume(int32_t model, int32_t solid, int32_t volume, const double primitive_transform[12],
-                      const double parent_transform[12], int32_t mode, int32_t* gco_ids, gco_block* block,
-                      int32_t* num_ents, int32_t* status);
-void read_prim_import(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                      const double parent_transform[12], int32_t mode, int32_t* gco_ids, gco_block* block,
-                      int32_t* num_ents, int32_t* gco_id, int32_t* status);
-// Primitive before solid; detail context and saved masks as the dispatcher got them.
-void read_prim_macro(int32_t model, int32_t primitive, int32_t solid, int32_t detail_context,
-                     const int32_t* saved_masks, const double primitive_transform[12], int32_t* gco_ids,
-                     gco_block* block, int32_t* num_ents, int32_t* gco_id, int32_t* status);
+// Volume, import and macro readers: reference_primitives.h.
 
 // ---- Skin and until ----
 // The skin entity of a skin primitive, its kind (35: a form not supported)
