@@ -16,6 +16,7 @@
 #include "catia4/csg/isolate_split_plane.h"
 #include "catia4/csg/primitive_characteristics.h"
 #include "catia4/csg/primitive_reader_placeholders.h"
+#include "catia4/csg/surface_primitives.h"
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/read/entity_loop.h"

@@ -22,23 +22,12 @@
 void read_prim_sweep(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
                      const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
                      int32_t* status);
-void read_prim_offset(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                      const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
-                      int32_t* status);
-void read_prim_project(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                       const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
-                       int32_t* status);
 void read_prim_transform(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
                          const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
                          int32_t* status);
 void read_prim_until(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
                      const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
                      int32_t* status);
-// The standard list with the import request flag before the status (it
-// starts at 1 and comes back 0).
-void read_prim_close(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
-                     int32_t* import_flag, int32_t* status);
 // The standard list with the GCO id out before the status.
 void read_prim_polyhedral(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
                           const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,

@@ -301,8 +301,7 @@ TEST_F(CsgPrimitiveTest, ReadersNotBuiltYetAreReportedAsReadErrors) {
         int subtype;
         int32_t type;
         const char* name;
-    } kinds[] = {{CATIA_PRIM_OFFSET, 51, "offset"},     {CATIA_PRIM_PROJECT, 52, "project"},
-                 {CATIA_PRIM_CLOSE, 53, "close"},       {CATIA_PRIM_POLYHEDRAL, 49, "polyhedral surface/face"},
+    } kinds[] = {{CATIA_PRIM_POLYHEDRAL, 49, "polyhedral surface/face"},
                  {CATIA_PRIM_PLANAR_FACE, 50, "planar face"}, {CATIA_PRIM_MACRO, 100, "macro"},
                  {CATIA_PRIM_SWEEP, 23, "sweep"},       {CATIA_PRIM_FILLET, 26, "fillet"},
                  {CATIA_PRIM_DRAFT, 27, "draft"},       {CATIA_PRIM_CHAMFER, 28, "chamfer"},
