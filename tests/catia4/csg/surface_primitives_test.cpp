@@ -90,9 +90,9 @@ protected:
     }
 
     // The reader of the kind called directly on the primitive at the index,
-    // with the primitive transform (identity parent); next_ starts at 1.
-    int32_t read(SurfPrimKind kind, int index, const CatiaMatrix3x4& transform = catia_identity_matrix()) {
-        const CatiaMatrix3x4 parent = catia_identity_matrix();
+    // with the primitive and the parent transform; next_ starts at 1.
+    int32_t read(SurfPrimKind kind, int index, const CatiaMatrix3x4& transform = catia_identity_matrix(),
+                 const CatiaMatrix3x4& parent = catia_identity_matrix()) {
         LogCapture log;
         status_ = -99;
         if (next_ == 0) next_ = 1;
@@ -173,6 +173,26 @@ TEST_F(SurfacePrimitivesTest, OffsetDistancesAreNegatedUnderAMirrorAndStoredLowe
         EXPECT_EQ(all()[1].header->usage, 'g');
         EXPECT_EQ(all()[1].he_id, number(1));
         EXPECT_NE(log_.find("Offset simplification of surf id 1\n"), std::string::npos) << log_;
+    }
+}
+
+// The surface is placed by the parent transform first: a shift along x,
+// then a quarter turn about z, takes the corner (10, 0, 0) to (0, 11, 0)
+// (the other order would give (1, 10, 0)).
+TEST_F(SurfacePrimitivesTest, ElementIsPlacedByTheParentThenThePrimitiveTransform) {
+    const CatiaMatrix3x4 turn = catia_matrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, 0});
+    const CatiaMatrix3x4 shift = catia_matrix({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0});
+    for (SurfPrimKind kind : {SurfPrimKind::offset, SurfPrimKind::close}) {
+        const int p = kind == SurfPrimKind::offset ? open_with([](int e) { return surf_prim_offset(e); }, 5)
+                                                   : open_with([](int e) { return surf_prim_close(e); }, 5);
+        ASSERT_EQ(read(kind, p, turn, shift), 0) << log_;
+        ASSERT_EQ(slot_entity_type(all(), 1), GCO_PSURFACE);
+        const auto* surface = static_cast<const gco_psurface*>(all()[1].entity);
+        ASSERT_GE(surface->ncols, 2);
+        const double* corner = surface->rows[0] + 4 * (surface->ncols - 1);
+        const double at[3] = {corner[0] + surface->origin[0], corner[1] + surface->origin[1],
+                              corner[2] + surface->origin[2]};
+        expect_xyz(at, 0, 11, 0);
     }
 }
 
@@ -270,6 +290,17 @@ TEST_F(SurfacePrimitivesTest, ProjectedFaceHasItsReversedEdgesTurned) {
         const gco_edge* before = edge_at(face->edgeptr[(k + raw_senses.size() - 1) % raw_senses.size()]);
         EXPECT_EQ(edge->vertid[0], before->vertid[1]);
     }
+}
+
+TEST_F(SurfacePrimitivesTest, ProjectedSkinNamesTheFirstFaceOfItsOpenSolid) {
+    const int p = open_with([](int e) { return surf_prim_project(e); }, 13);
+    ASSERT_EQ(read(SurfPrimKind::project, p), 0) << log_;
+    ASSERT_EQ(slot_entity_type(all(), 1), GCO_OPEN_SOLID) << log_;
+    EXPECT_EQ(all()[1].header->usage, 'g');
+    const psol* s = last_psol(PSOL_PROJECTION);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(static_cast<const pproj*>(s->prim.record)->entity, solid_at(1)->faceid[0]);
+    EXPECT_NE(log_.find("Project simplification of face.  surf id "), std::string::npos) << log_;
 }
 
 TEST_F(SurfacePrimitivesTest, DirectionParallelToTheTargetPlaneIsRefused) {
