@@ -127,8 +127,8 @@ int surface_prim_read_surface(int32_t model, SurfacePrimElement* e, int usage, i
     FaceSlots slots{block, nullptr};
     if (*num_ents < 0 || !face_slot_room(slots, static_cast<int64_t>(*num_ents) + 1)) return -2;
     gco_data& slot = block->gco_data[*num_ents];
-    if (dr_cat_ent(model, e->entity, xmat.data(), static_cast<int32_t>(xmat.size()), e->type, e->subtype, e->layer,
-                   usage, &slot) != 0)
+    const int32_t cells = static_cast<int32_t>(std::min(xmat.size(), static_cast<size_t>(e->size)));
+    if (dr_cat_ent(model, e->entity, xmat.data(), cells, e->type, e->subtype, e->layer, usage, &slot) != 0)
         return -2;
     e->id = *num_ents;
     if (in_id_map(gco_ids, e->entity)) gco_ids[e->entity] = e->id;
@@ -195,7 +195,7 @@ int32_t surface_prim_first_face(const gco_block* block, int32_t id) {
 // and with prim_surf the psurface refitted as a bicubic net through the
 // grid (a surface that cannot be refitted is kept as read).
 void surface_prim_simplify(gco_block* block, int32_t id, const SurfacePrimGrid& grid) {
-    if (slot_entity_type(block->gco_data, id) != GCO_PSURFACE) return;
+    if (id <= 0 || id >= block->max_ents || slot_entity_type(block->gco_data, id) != GCO_PSURFACE) return;
     clean_small_values(static_cast<gco_psurface*>(block->gco_data[id].entity), 0.0001);
     if (run_options.prim_surf != 0)
         redefine_primitive_surface(block->gco_data, id, std::max(grid.u, 3), std::max(grid.v, 3));
