@@ -286,7 +286,9 @@ TEST_F(SurfacePrimitivesTest, ProjectedFaceHasItsReversedEdgesTurned) {
         const gco_edge* edge = edge_at(face->edgeptr[k]);
         // A turned edge starts where it used to end; every edge now starts
         // where the loop reaches it (the previous edge's end).
-        if (raw_senses[k] < 0) EXPECT_NE(edge->vertid[0], raw_starts[k]);
+        if (raw_senses[k] < 0) {
+            EXPECT_NE(edge->vertid[0], raw_starts[k]);
+        }
         const gco_edge* before = edge_at(face->edgeptr[(k + raw_senses.size() - 1) % raw_senses.size()]);
         EXPECT_EQ(edge->vertid[0], before->vertid[1]);
     }
