@@ -128,8 +128,7 @@ int surface_prim_read_surface(int32_t model, SurfacePrimElement* e, int usage, i
     if (*num_ents < 0 || !face_slot_room(slots, static_cast<int64_t>(*num_ents) + 1)) return -2;
     gco_data& slot = block->gco_data[*num_ents];
     const int32_t cells = static_cast<int32_t>(std::min(xmat.size(), static_cast<size_t>(e->size)));
-    if (dr_cat_ent(model, e->entity, xmat.data(), cells, e->type, e->subtype, e->layer, usage, &slot) != 0)
-        return -2;
+    if (dr_cat_ent(model, e->entity, xmat.data(), cells, e->type, e->subtype, e->layer, usage, &slot) != 0) return -2;
     e->id = *num_ents;
     if (in_id_map(gco_ids, e->entity)) gco_ids[e->entity] = e->id;
     slot.he_id = e->entity;

@@ -431,6 +431,32 @@ TEST_F(SurfacePrimitivesTest, OutOfRangeGridCountsAreRefusedWhenRefitting) {
     }
 }
 
+// A skin the skin reader skips (no faces) leaves no open solid: each reader
+// reports it and fails instead of taking whatever lies in the slot.
+TEST_F(SurfacePrimitivesTest, SkinWithoutFacesIsRefused) {
+    const struct {
+        SurfPrimKind kind;
+        const char* line;
+    } cases[] = {
+        {SurfPrimKind::offset, "Offset of CATIA skin entity not supported\n"},
+        {SurfPrimKind::project, "Project of CATIA skin entity not supported\n"},
+        {SurfPrimKind::close, "Offset of CATIA skin entity not supported\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        CatiaWriterModel m = model_with_solid();
+        m.entities.push_back(catia_skin({}));
+        const CatiaPrimitive p = c.kind == SurfPrimKind::offset    ? surf_prim_offset(1)
+                                 : c.kind == SurfPrimKind::project ? surf_prim_project(1)
+                                                                   : surf_prim_close(1);
+        const int index = catia_add_primitive(m, p);
+        ASSERT_TRUE(open_model(m));
+        EXPECT_EQ(read(c.kind, index), -1);
+        EXPECT_NE(log_.find(c.line), std::string::npos) << log_;
+        EXPECT_NE(slot_entity_type(all(), next_ - 1), GCO_PSOL);
+    }
+}
+
 TEST_F(SurfacePrimitivesTest, MissingElementLinkIsAReadFailure) {
     CatiaWriterModel m = model_with_solid();
     CatiaPrimitive p = surf_prim_close(-1);
