@@ -2,6 +2,7 @@
 #include "support/catia_csg_models.h"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "support/catia_primitive_writer.h"
@@ -76,4 +77,64 @@ void catia_add_contour_primitive_solids(CatiaWriterModel& m) {
     const int run = csg_models_add(m, catia_line({0, 0, 0}, {20, 0, 0}));
     const int bend = csg_models_add(m, catia_conic({0, 20, 10, 10, 0, -pi / 2.0, 0}, plane));
     csg_models_single_solid(m, catia_add_primitive(m, catia_pipe_primitive({run, bend}, 2.0, 4)));
+}
+
+namespace {
+
+// The polynomial coefficients (power basis, lowest first) of the cubic
+// Bezier curve of one coordinate's four control values.
+std::array<double, 4> csg_models_bezier_powers(const std::array<double, 4>& b) {
+    return {b[0], 3 * (b[1] - b[0]), 3 * (b[0] - 2 * b[1] + b[2]), -b[0] + 3 * b[1] - 3 * b[2] + b[3]};
+}
+
+// A straight edge from (u0, v0) to (u1, v1) on the first patch.
+CatiaWriterEntity csg_models_straight_edge(double u0, double v0, double u1, double v1) {
+    return catia_edge({CatiaWriterEdgeSegment{{u0, u1 - u0}, {v0, v1 - v0}, 1, 1}});
+}
+
+}  // namespace
+
+void catia_add_surface_primitive_solids(CatiaWriterModel& m) {
+    // Close of a tube: four quarter-arc patches round (cubic in u), linear in v.
+    const double r = 2.0, length = 8.0;
+    const double k = 4.0 / 3.0 * (std::sqrt(2.0) - 1.0);
+    std::vector<CatiaWriterPatch> quarters;
+    for (int q = 0; q < 4; ++q) {
+        const double c = std::cos(q * 3.14159265358979323846 / 2), s = std::sin(q * 3.14159265358979323846 / 2);
+        const double a[4][2] = {{1, 0}, {1, k}, {k, 1}, {0, 1}};
+        std::array<double, 4> bx, by;
+        for (int j = 0; j < 4; ++j) {
+            bx[static_cast<size_t>(j)] = r * (c * a[j][0] - s * a[j][1]);
+            by[static_cast<size_t>(j)] = r * (s * a[j][0] + c * a[j][1]);
+        }
+        const std::array<double, 4> px = csg_models_bezier_powers(bx), py = csg_models_bezier_powers(by);
+        CatiaWriterPatch p;
+        p.mu = 4;
+        p.mv = 2;
+        p.x = {px[0], px[1], px[2], px[3], 0, 0, 0, 0};
+        p.y = {py[0], py[1], py[2], py[3], 0, 0, 0, 0};
+        p.z = {0, 0, 0, 0, length, 0, 0, 0};
+        quarters.push_back(p);
+    }
+    const int tube = csg_models_add(m, catia_surface(4, 1, quarters));
+    csg_models_single_solid(m, catia_add_primitive(m, catia_close_primitive(tube, 0, 0)));
+
+    // Offset of the square [20, 30] x [0, 10]: the stored first distance 1 is
+    // read negated.
+    CatiaWriterPatch flat;
+    flat.x = {20, 10, 0, 0};
+    flat.y = {0, 0, 10, 0};
+    flat.z = {0, 0, 0, 0};
+    const int square = csg_models_add(m, catia_surface(1, 1, {flat}));
+    csg_models_single_solid(m, catia_add_primitive(m, catia_offset_primitive(square, 1.0, 2.0, 0, 0)));
+
+    // Projection of the square face [40, 50] x [0, 10] along -z onto z = -5.
+    const int plane = csg_models_add(m, catia_plane({40, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    CatiaWriterBrepFace face;
+    face.surface = plane;
+    face.loops = {{csg_models_straight_edge(0, 0, 10, 0), csg_models_straight_edge(10, 0, 10, 10),
+                   csg_models_straight_edge(10, 10, 0, 10), csg_models_straight_edge(0, 10, 0, 0)}};
+    const int f = catia_add_face(m, face);
+    csg_models_single_solid(
+        m, catia_add_primitive(m, catia_project_primitive(f, {0, 0, -1}, {0, 0, -5}, {1, 0, 0}, {0, 1, 0}, 0, 0)));
 }

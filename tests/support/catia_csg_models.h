@@ -38,4 +38,15 @@ int catia_add_box_cylinder_sphere_solid(CatiaWriterModel& model, double x, doubl
 //            volume 4 pi (20 + 5 pi).
 void catia_add_contour_primitive_solids(CatiaWriterModel& model);
 
+// Appends three CSG solids of one surface primitive each, their elements
+// entities of the model in their own right:
+//   close:      a tube surface of radius 2 about the z axis from z = 0 to 8
+//               (four cubic quarter-arc patches round, linear along z):
+//               volume 32 pi within the arcs' accuracy (below 0.1 %);
+//   offset:     the flat square surface [20, 30] x [0, 10] at z = 0 between
+//               the distances -1 and 2 (stored 1 and 2): volume 300;
+//   projection: a square face [40, 50] x [0, 10] on the xy plane projected
+//               along -z onto the plane z = -5: volume 500.
+void catia_add_surface_primitive_solids(CatiaWriterModel& model);
+
 #endif

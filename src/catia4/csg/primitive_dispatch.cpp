@@ -18,6 +18,7 @@
 #include "catia4/csg/primitive_reader_placeholders.h"
 #include "catia4/csg/reference_primitives.h"
 #include "catia4/csg/sweep_primitive.h"
+#include "catia4/csg/surface_primitives.h"
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/read/entity_loop.h"

@@ -13,16 +13,6 @@ void not_built(const char* reader, int32_t* status) {
 
 }  // namespace
 
-void read_prim_offset(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
-                      int32_t* status) {
-    not_built("read_prim_offset", status);
-}
-
-void read_prim_project(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
-                       int32_t* status) {
-    not_built("read_prim_project", status);
-}
-
 void read_prim_transform(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
                          int32_t* status) {
     not_built("read_prim_transform", status);
@@ -31,12 +21,6 @@ void read_prim_transform(int32_t, int32_t, int32_t, const double*, const double*
 void read_prim_until(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
                      int32_t* status) {
     not_built("read_prim_until", status);
-}
-
-void read_prim_close(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
-                     int32_t* import_flag, int32_t* status) {
-    *import_flag = 0;
-    not_built("read_prim_close", status);
 }
 
 void read_prim_var_fillet(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,

@@ -19,23 +19,13 @@
 #include "gco/gco_block.h"
 
 // ---- Standard list ----
-void read_prim_offset(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                      const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
-                      int32_t* status);
-void read_prim_project(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                       const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
-                       int32_t* status);
 void read_prim_transform(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
                          const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
                          int32_t* status);
 void read_prim_until(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
                      const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
                      int32_t* status);
-// The standard list with the import request flag before the status (it
-// starts at 1 and comes back 0).
-void read_prim_close(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
-                     int32_t* import_flag, int32_t* status);
+// read_prim_offset, read_prim_project, read_prim_close: surface_primitives.h;
 // read_prim_polyhedral and read_prim_planar_face: reference_primitives.h.
 
 // ---- Feature list ----

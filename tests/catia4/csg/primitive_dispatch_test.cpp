@@ -301,8 +301,7 @@ TEST_F(CsgPrimitiveTest, ReadersNotBuiltYetAreReportedAsReadErrors) {
         int subtype;
         int32_t type;
         const char* name;
-    } kinds[] = {{CATIA_PRIM_OFFSET, 51, "offset"},     {CATIA_PRIM_PROJECT, 52, "project"},
-                 {CATIA_PRIM_CLOSE, 53, "close"},       {CATIA_PRIM_FILLET, 26, "fillet"},
+    } kinds[] = {{CATIA_PRIM_FILLET, 26, "fillet"},
                  {CATIA_PRIM_DRAFT, 27, "draft"},       {CATIA_PRIM_CHAMFER, 28, "chamfer"},
                  {CATIA_PRIM_SHELL, 29, "shell"},       {CATIA_PRIM_THICKNESS, 33, "thickness"},
                  {CATIA_PRIM_TRANSFORM, 35, "transform"},
