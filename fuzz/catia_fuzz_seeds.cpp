@@ -491,6 +491,86 @@ CatiaWriterModel contour_solids(CatiaForm form) {
     return m;
 }
 
+// CSG solids of primitives built on other elements: a close of a tube
+// surface, an offset of a square surface and a projection of a square face
+// (catia_csg_models.h); a volume primitive of a box volume, its block in a
+// continuation record; a planar-face primitive of a face and a polyhedral one
+// of a surface; a macro of two solids in a workspace; a sweep of a square
+// along a line with its reference plane and axis system; a smart solid whose
+// local solid lists a face group with face numbers, its primitive carrying a
+// renumbering record, and a relimited edge naming it.
+CatiaWriterModel reference_solids(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    catia_add_surface_primitive_solids(m);
+    const auto add = [&m](const CatiaWriterEntity& e) {
+        m.entities.push_back(e);
+        return static_cast<int>(m.entities.size()) - 1;
+    };
+    const auto referring = [](int subtype, int base) {
+        CatiaPrimitive p = catia_close_primitive(base, 0, 0);
+        p.subtype = subtype;
+        return p;
+    };
+
+    const int volume = catia_add_planar_volume(m, catia_box_sides(2, {60, 0, 0}), std::vector<int>(6, 1));
+    CatiaPrimitive volume_primitive = referring(CATIA_PRIM_VOLUME, volume);
+    volume_primitive.block_place = CatiaRecordPlace::continuation;
+    catia_add_single_primitive_solid(m, catia_add_primitive(m, volume_primitive));
+    const std::vector<int> side = catia_add_planar_faces(
+        m, {CatiaWriterPlanarSide{{70, 0, 1}, {1, 0, 0}, {0, 1, 0}, {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}}});
+    catia_add_single_primitive_solid(m, catia_add_primitive(m, referring(CATIA_PRIM_PLANAR_FACE, side[0])));
+    CatiaWriterPatch patch;
+    patch.x = {80, 2, 0, 0};
+    patch.y = {0, 0, 2, 0};
+    patch.z = {0, 0, 0, 0};
+    const int surface = add(catia_surface(1, 1, {patch}));
+    catia_add_single_primitive_solid(
+        m, catia_add_primitive(m, referring(CATIA_PRIM_POLYHEDRAL, surface)
+                                      .placed(catia_matrix({1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 0}))));
+
+    std::vector<CatiaWriterEntity> members;
+    for (int i = 0; i < 2; ++i) {
+        const int sphere = catia_add_primitive(m, catia_sphere_primitive({90.0 + 4 * i, 0, 0}, 1));
+        CatiaCsgSolid s;
+        s.tokens = {csg_operand(1)};
+        s.operands = {sphere};
+        catia_add_csg_solid_with_facets(m, s);
+        members.push_back(m.entities.back());
+        m.entities.pop_back();
+    }
+    const int workspace = catia_add_workspace(m, members);
+    catia_add_single_primitive_solid(m, catia_add_primitive(m, referring(CATIA_PRIM_MACRO, workspace)));
+
+    const int plane = add(catia_plane({100, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    CatiaWriterEntity axis = catia_axis_system({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {100, 0, 0});
+    catia_set_identifier(axis, "SWEEP AXIS");
+    const int axes = add(axis);
+    const int spine = add(catia_line({100, 0, 0}, {100, 0, 10}));
+    const int first = add(catia_line({100, 0, 0}, {101, 0, 0}));
+    add(catia_line({101, 0, 0}, {101, 1, 0}));
+    add(catia_line({101, 1, 0}, {100, 1, 0}));
+    add(catia_line({100, 1, 0}, {100, 0, 0}));
+    catia_add_single_primitive_solid(
+        m, catia_add_primitive(m, catia_sweep_primitive(plane, axes, {}, {spine},
+                                                         {first, first + 1, first + 2, first + 3})));
+
+    const int box = catia_add_primitive(m, catia_cuboid_primitive({120, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}));
+    m.entities[static_cast<size_t>(box)].subrecords.push_back(catia_renumbering_record({{2, 1, 2}}));
+    const int face_plane = add(catia_plane({120, 0, 1}, {1, 0, 0}, {0, 1, 0}));
+    const int f1 = catia_add_local_solid_face(m, face_plane);
+    const int f2 = catia_add_local_solid_face(m, face_plane);
+    const int group = add(catia_face_group({f1, f2}, {{3, {1}}, {1, {2}}}));
+    const int local = add(catia_grouped_local_solid({csg_operand(1)}, {group}));
+    add(catia_relimited_edge(box, 2, 1));
+    CatiaCsgSolid smart;
+    smart.tokens = {csg_operand(1)};
+    smart.operands = {box};
+    smart.local_solids = {local};
+    catia_add_csg_solid_with_facets(m, smart);
+    return m;
+}
+
 // CSG solids: a box united with a cylinder less a sphere (with mass
 // properties); a split of a cone by a plane whose other side is kept; a
 // torus placed by a positioning matrix, its transform in a continuation
@@ -602,11 +682,17 @@ int main(int argc, char** argv) {
         ok = save(dir, "csg_solids" + suffix, write_catia_model(csg_solids(form))) && ok;
         ok = save(dir, "sweeps" + suffix, write_catia_model(sweeps(form))) && ok;
         ok = save(dir, "contour_solids" + suffix, write_catia_model(contour_solids(form))) && ok;
+        ok = save(dir, "reference_solids" + suffix, write_catia_model(reference_solids(form))) && ok;
     }
     // CSG solids without smart (byte 1 bit 7 clear), as detail trees (byte 3
     // bit 0) and with their mass properties (byte 3 bit 1).
     ok = save(dir, "contour_solids_plain.cat",
               with_fuzz_options(write_catia_model(contour_solids(CatiaForm::mvs)), {0x0f, 0x00, 0xff, 0x02})) && ok;
+    // Primitive surfaces redefined as bicubic nets (byte 3 bit 2), macros
+    // exploded (byte 0 bit 5 clear) and sweep profiles from end faces (byte
+    // 3 bit 3).
+    ok = save(dir, "reference_solids_prim_surf.cat",
+              with_fuzz_options(write_catia_model(reference_solids(CatiaForm::aix)), {0x1f, 0x80, 0xff, 0x0c})) && ok;
     ok = save(dir, "csg_solids_plain.cat",
               with_fuzz_options(write_catia_model(csg_solids(CatiaForm::aix)), {0x0f, 0x00, 0xff, 0x02})) && ok;
     ok = save(dir, "csg_solids_tree.cat",

@@ -322,7 +322,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // (bit 7, on by default). Byte 2: the element kinds, each bit one
         // group (all by default; bit 5 the solids, CSG solids among them).
         // Byte 3: CSG histories as detail trees (bit 0), mass properties
-        // (bit 1), both off by default.
+        // (bit 1), primitive surfaces redefined as bicubic nets (bit 2),
+        // sweep profiles from their end faces (bit 3), all off by default.
         const uint8_t kinds = options.byte(2, 0xff);
         select_all_entity_types();
         entmask[MASK_CURVE] = (kinds & 1) ? MASK_BIT_PLAIN | MASK_BIT_BSPLINE | MASK_BIT_NURBS : 0;
@@ -348,6 +349,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.smart = options.bit(1, 7, true) ? 1 : 0;
         run_options.csg_entity = options.bit(3, 0, false) ? -1 : 0;
         run_options.mprops = options.bit(3, 1, false) ? 11295 : 0;
+        run_options.prim_surf = options.bit(3, 2, false) ? 230597 : 0;
+        const bool end_face_sweeps = options.bit(3, 3, false);
+        if (end_face_sweeps) setenv("KW_USE_END_FACE_FOR_SWEEP", "1", 1);
         forget_attribute_table();
         gco_block block{nullptr, 0, 0, 1};
         get_cat_gco(&block);
@@ -358,6 +362,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         free_gco_block(&block);
         run_options.smart = 0;
         run_options.csg_entity = 0;
+        run_options.prim_surf = 0;
+        if (end_face_sweeps) unsetenv("KW_USE_END_FACE_FOR_SWEEP");
         run_options.mprops = 0;
         select_all_entity_types();
         run_options.offditto = 1;

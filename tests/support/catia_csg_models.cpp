@@ -51,15 +51,14 @@ std::vector<int> csg_models_polygon(CatiaWriterModel& m, const std::vector<Catia
     return out;
 }
 
-// A CSG solid whose history is the one primitive at the index.
-void csg_models_single_solid(CatiaWriterModel& m, int primitive) {
+}  // namespace
+
+int catia_add_single_primitive_solid(CatiaWriterModel& m, int primitive) {
     CatiaCsgSolid s;
     s.tokens = {csg_operand(1)};
     s.operands = {primitive};
-    catia_add_csg_solid_with_facets(m, s);
+    return catia_add_csg_solid_with_facets(m, s);
 }
-
-}  // namespace
 
 void catia_add_contour_primitive_solids(CatiaWriterModel& m) {
     const double pi = 3.14159265358979323846;
@@ -67,16 +66,16 @@ void catia_add_contour_primitive_solids(CatiaWriterModel& m) {
     const int plane = csg_models_add(m, catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
     const std::vector<int> outer = csg_models_polygon(m, {{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}});
     const int hole = csg_models_add(m, catia_conic({0, 10, 5, 3, 0, 0, 2 * pi}, plane));
-    csg_models_single_solid(
+    catia_add_single_primitive_solid(
         m, catia_add_primitive(m, catia_prism_primitive({outer, {hole}}, {0, 0, 1}, xy, {0, 0, 1, -30}, xy)));
     const std::vector<int> base = csg_models_polygon(m, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
-    csg_models_single_solid(m, catia_add_primitive(m, catia_pyramid_primitive(base, {5, 5, 6}, xy)));
+    catia_add_single_primitive_solid(m, catia_add_primitive(m, catia_pyramid_primitive(base, {5, 5, 6}, xy)));
     const std::vector<int> profile = csg_models_polygon(m, {{2, 0, 0}, {4, 0, 0}, {4, 0, 5}, {2, 0, 5}});
-    csg_models_single_solid(
+    catia_add_single_primitive_solid(
         m, catia_add_primitive(m, catia_vase_primitive(profile, {0, 0, 1}, {0, 0, 0}, 0, 2 * pi, {0, 1, 0, 0})));
     const int run = csg_models_add(m, catia_line({0, 0, 0}, {20, 0, 0}));
     const int bend = csg_models_add(m, catia_conic({0, 20, 10, 10, 0, -pi / 2.0, 0}, plane));
-    csg_models_single_solid(m, catia_add_primitive(m, catia_pipe_primitive({run, bend}, 2.0, 4)));
+    catia_add_single_primitive_solid(m, catia_add_primitive(m, catia_pipe_primitive({run, bend}, 2.0, 4)));
 }
 
 namespace {
@@ -117,7 +116,7 @@ void catia_add_surface_primitive_solids(CatiaWriterModel& m) {
         quarters.push_back(p);
     }
     const int tube = csg_models_add(m, catia_surface(4, 1, quarters));
-    csg_models_single_solid(m, catia_add_primitive(m, catia_close_primitive(tube, 0, 0)));
+    catia_add_single_primitive_solid(m, catia_add_primitive(m, catia_close_primitive(tube, 0, 0)));
 
     // Offset of the square [20, 30] x [0, 10]: the stored first distance 1 is
     // read negated.
@@ -126,7 +125,7 @@ void catia_add_surface_primitive_solids(CatiaWriterModel& m) {
     flat.y = {0, 0, 10, 0};
     flat.z = {0, 0, 0, 0};
     const int square = csg_models_add(m, catia_surface(1, 1, {flat}));
-    csg_models_single_solid(m, catia_add_primitive(m, catia_offset_primitive(square, 1.0, 2.0, 0, 0)));
+    catia_add_single_primitive_solid(m, catia_add_primitive(m, catia_offset_primitive(square, 1.0, 2.0, 0, 0)));
 
     // Projection of the square face [40, 50] x [0, 10] along -z onto z = -5.
     const int plane = csg_models_add(m, catia_plane({40, 0, 0}, {1, 0, 0}, {0, 1, 0}));
@@ -135,6 +134,6 @@ void catia_add_surface_primitive_solids(CatiaWriterModel& m) {
     face.loops = {{csg_models_straight_edge(0, 0, 10, 0), csg_models_straight_edge(10, 0, 10, 10),
                    csg_models_straight_edge(10, 10, 0, 10), csg_models_straight_edge(0, 10, 0, 0)}};
     const int f = catia_add_face(m, face);
-    csg_models_single_solid(
+    catia_add_single_primitive_solid(
         m, catia_add_primitive(m, catia_project_primitive(f, {0, 0, -1}, {0, 0, -5}, {1, 0, 0}, {0, 1, 0}, 0, 0)));
 }

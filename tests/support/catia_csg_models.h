@@ -17,6 +17,10 @@ void catia_add_solid_facets(CatiaWriterEntity& solid, double x = 0.0);
 // Appends a CSG solid with its facetted form; its index in model.entities.
 int catia_add_csg_solid_with_facets(CatiaWriterModel& model, const CatiaCsgSolid& solid);
 
+// Appends a CSG solid whose history is the one primitive at the index; the
+// solid's index.
+int catia_add_single_primitive_solid(CatiaWriterModel& model, int primitive);
+
 // Appends the solid (Subtract, (Union box cylinder), sphere) about x: the box
 // from (x - 1, -2, -3) to (x + 1, 2, 3) (2 x 4 x 6), the cylinder of the
 // radius along z from z = -5 to 5 through (x, 0), the sphere of the radius
