@@ -228,7 +228,7 @@ struct VolumeRead {
     bool original;        // KW_ORIGINAL_SOLID
     bool check;           // KW_CHECK_CATIA_SOLID, or a shell record that cannot be used
     bool allow_face_failure;
-    int32_t layer = 0;    // the layer entity_info last reported
+    int32_t layer = 0;    // the volume's layer, which the solid takes
 };
 
 gco_data* all(VolumeRead& v) { return v.slots.block->gco_data; }
@@ -335,8 +335,9 @@ int RD_volume_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, int32_t col
     for (int32_t p = 0; p < M && p < static_cast<int32_t>(shells.faces.size()); ++p) {
         while (shell + 1 < shells.counts.size() && p >= shell_end) shell_end += shells.counts[++shell];
         int32_t F = shells.faces[static_cast<size_t>(p)];
-        int32_t ftype = 0, fsubtype = 0, fsize = 0, fshown = 0, fcolour = 0, fderived = 0;
-        if (entity_info(&model, &F, &ftype, &fsubtype, &fsize, &v.layer, &fshown, &fcolour, &fderived) != 0) {
+        // Each face keeps its own layer; the solid keeps the volume's.
+        int32_t ftype = 0, fsubtype = 0, fsize = 0, flayer = 0, fshown = 0, fcolour = 0, fderived = 0;
+        if (entity_info(&model, &F, &ftype, &fsubtype, &fsize, &flayer, &fshown, &fcolour, &fderived) != 0) {
             log_error("Error: Volume %d face %d processing failed \n", volume, F);
             discard_slots(slots, gco_ids, S, v.next);
             return -19;
@@ -348,7 +349,7 @@ int RD_volume_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, int32_t col
         }
         const int32_t first = v.next;
         int32_t next = v.next;
-        const int r = RD_face_CATIA(model, F, fsize, v.layer, S, gco_ids, slots, &next, accumulator);
+        const int r = RD_face_CATIA(model, F, fsize, flayer, S, gco_ids, slots, &next, accumulator);
         v.next = next;
         if (r < 0) {
             log_error("Error: whilst reading face %d for volume %d\n", F, volume);

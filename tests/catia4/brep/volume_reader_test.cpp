@@ -161,6 +161,22 @@ TEST_F(VolumeReaderTest, UnitBoxBecomesAClosedSolidPointingOutward) {
     EXPECT_EQ(item_start, next_);
 }
 
+TEST_F(VolumeReaderTest, SolidKeepsTheVolumesLayerAndEachFaceItsOwn) {
+    CatiaWriterModel m;
+    std::vector<int> faces;
+    const int v = catia_add_planar_volume(m, catia_box_sides(1), {1, 1, 1, 1, 1, 1}, &faces);
+    m.entities[static_cast<size_t>(v)].layer = 9;
+    for (size_t i = 0; i < faces.size(); ++i) m.entities[static_cast<size_t>(faces[i])].layer = static_cast<int>(i) + 1;
+    ASSERT_TRUE(open_model(m));
+    ASSERT_EQ(read_volume(v), 0) << log_;
+    EXPECT_EQ(all()[first_].header->layer_number, 9);
+    for (size_t i = 0; i < faces.size(); ++i) {
+        const int32_t id = ids_[number(faces[i])];
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(all()[id].header->layer_number, static_cast<int>(i) + 1);
+    }
+}
+
 TEST_F(VolumeReaderTest, UnderStrictChecksTheEdgesOrientTheFacesAndTheOutwardCheckTurnsThem) {
     // Faces 0, 2 and 4 lie on planes whose normal points into the box; every
     // orientation byte says "as the surface". The sides then come from the
