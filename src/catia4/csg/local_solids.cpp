@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "catia4/csg/csg_history.h"
@@ -291,6 +292,27 @@ int32_t find_local_solid(int32_t a, int32_t* partner, int32_t* operation, int32_
     *operation = step_local_solid;
     *partner = local_solid;
     return other_operand(position);
+}
+
+struct LocalSolidStateKeeper::Kept {
+    std::vector<LocalSolidEntry> entries;
+    int32_t position = 0;
+    int32_t operand = 0;
+};
+
+LocalSolidStateKeeper::LocalSolidStateKeeper() : kept_(new Kept) {
+    // Moving the vector hands its buffer over whole: the entries, and the
+    // tables the outer reader points into, stay where they are.
+    kept_->entries = std::move(local_solid_entries);
+    local_solid_entries.clear();
+    kept_->position = step_position;
+    kept_->operand = step_operand;
+}
+
+LocalSolidStateKeeper::~LocalSolidStateKeeper() {
+    local_solid_entries = std::move(kept_->entries);
+    step_position = kept_->position;
+    step_operand = kept_->operand;
 }
 
 void set_csg_step_state(int32_t position, int32_t operand) {

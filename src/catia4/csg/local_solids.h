@@ -12,6 +12,7 @@
 #define KW_CATIA4_CSG_LOCAL_SOLIDS_H
 
 #include <cstdint>
+#include <memory>
 
 // Builds the table of the solid's model entry (5n + 2 zeroed integers for n
 // steps) and its records. *table receives the table (owned by the cache,
@@ -46,6 +47,23 @@ int32_t get_local_solid(int32_t value, int32_t* position, int32_t* step_local_so
 // is word r + 3 - s (the other operand's), *operation word r and *partner
 // word r + s (its own); *lookup_type stays 0. 0 when nothing is found.
 int32_t find_local_solid(int32_t a, int32_t* partner, int32_t* operation, int32_t* lookup_type);
+
+// Keeps the tables, records and CSG step state of the solid being read
+// across a nested read of other CSG solids (the workspace of a macro
+// primitive), which builds and frees tables of its own: the nested read
+// starts from none, and on destruction everything kept comes back as it
+// was, tables at the same addresses.
+class LocalSolidStateKeeper {
+public:
+    LocalSolidStateKeeper();
+    ~LocalSolidStateKeeper();
+    LocalSolidStateKeeper(const LocalSolidStateKeeper&) = delete;
+    LocalSolidStateKeeper& operator=(const LocalSolidStateKeeper&) = delete;
+
+private:
+    struct Kept;
+    std::unique_ptr<Kept> kept_;
+};
 
 // CSG step state, set by the solid reader before each primitive read.
 void set_csg_step_state(int32_t position, int32_t operand);

@@ -12,6 +12,7 @@
 #include "catia4/brep/volume_reader.h"
 #include "catia4/csg/csg_slots.h"
 #include "catia4/csg/csg_steps.h"
+#include "catia4/csg/local_solids.h"
 #include "catia4/csg/primitive_blocks.h"
 #include "catia4/elements/element_dispatch.h"
 #include "catia4/model/entity_count.h"
@@ -346,8 +347,13 @@ void read_prim_macro(int32_t model, int32_t primitive, int32_t solid, int32_t de
     // The ditto reader appends at the block's own count.
     block->num_ents = *num_ents;
     const DrawingList no_drawings;
-    const int rc =
-        RD_ditto_CATIA(model, primitive, detail_context, saved_masks, primitive_transform, gco_ids, block, no_drawings);
+    int rc = 0;
+    {
+        // The workspace's CSG solids are read inside the read of this one.
+        const LocalSolidStateKeeper keep_tables;
+        rc = RD_ditto_CATIA(model, primitive, detail_context, saved_masks, primitive_transform, gco_ids, block,
+                            no_drawings);
+    }
     *num_ents = block->num_ents;
     const bool keep = run_options.offditto != 0;
     if (!keep) *gco_id = -1;

@@ -418,12 +418,7 @@ TEST_F(ReferencePrimitiveTest, ImportFromTheDispatcherIsNotTransformed) {
     int32_t position = 0, step_local = 0, pointer_type = 0;
     EXPECT_EQ(get_local_solid(number(primitive_), &position, &step_local, &pointer_type), number(local_index));
     int32_t partner = 0, operation = 0, lookup_type = 0;
-    const int32_t found = find_local_solid(number(primitive_), &partner, &operation, &lookup_type);
-    if (found <= 0) {
-        free_local_solid_tables();
-        GTEST_SKIP() << "the local solid lookup finds no local solid for this model";
-    }
-    EXPECT_EQ(found, number(local_index));
+    EXPECT_EQ(find_local_solid(number(primitive_), &partner, &operation, &lookup_type), number(local_index));
     run_options.smart = 1;
     EXPECT_EQ(dispatch(primitive_), 0) << log_;
     free_local_solid_tables();
@@ -455,8 +450,9 @@ protected:
         ReferencePrimitiveTest::TearDown();
     }
     // A workspace of n CSG solids, each of one sphere primitive, and the
-    // macro primitive (link 10 the workspace).
-    bool open_macro(int n) {
+    // macro primitive (link 10 the workspace). With smart set a smart solid
+    // of the macro follows (outer_).
+    bool open_macro(int n, bool smart = false) {
         CatiaWriterModel m = model_with_solid();
         std::vector<CatiaWriterEntity> solids;
         for (int i = 0; i < n; ++i) {
@@ -470,6 +466,13 @@ protected:
         }
         const int workspace = catia_add_workspace(m, solids);
         primitive_ = catia_add_primitive(m, ref_prim_referring(CATIA_PRIM_MACRO, workspace));
+        if (smart) {
+            CatiaCsgSolid outer;
+            outer.tokens = {csg_operand(1)};
+            outer.operands = {primitive_};
+            outer.smart = true;
+            outer_ = catia_add_csg_solid(m, outer);
+        }
         // The solid pass walks at most as many entities as the block has slots.
         return open_model(m) && grow_gco_block(&block_, 512) == 0;
     }
@@ -495,6 +498,7 @@ protected:
     int32_t saved_laymask_[KW_LAYMASK_SIZE] = {};
     int32_t saved_filter_state_ = -1;
     int32_t keep_ditto_ = 1;
+    int outer_ = 0;
 };
 
 TEST_F(MacroPrimitiveTest, ExplodedMacroOfThreeSolidsIsCombinedIntoAFourth) {
@@ -525,6 +529,37 @@ TEST_F(MacroPrimitiveTest, ExplodedMacroOfOneSolidGivesThatSolid) {
     const std::vector<int32_t> c = csols();
     ASSERT_EQ(c.size(), 1u) << log_;
     EXPECT_EQ(id, c[0]);
+}
+
+TEST_F(MacroPrimitiveTest, WorkspaceSolidsReadInsideTheSolidKeepItsTablesAndStepState) {
+    // The workspace's solids, read with smart on, build and free tables of
+    // their own while the smart solid using the macro is being read: its table and step
+    // state must come back unchanged, at the same address.
+    run_options.offditto = 0;
+    run_options.smart = 1;
+    ASSERT_TRUE(open_macro(2, true));
+    int32_t* table = nullptr;
+    int32_t history_updated = 0, table_status = 0;
+    build_local_solid_table(1, number(outer_), &table, &history_updated, &table_status);
+    ASSERT_EQ(table_status, 0);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(current_local_solid_table(), table);
+    const std::vector<int32_t> before(table, table + 7);
+    set_csg_step_state(0, 1);
+    int32_t id = 0;
+    const int32_t status = read_macro(&id);
+    EXPECT_EQ(current_local_solid_table(), table);
+    if (current_local_solid_table() == table) {
+        EXPECT_EQ(std::vector<int32_t>(table, table + 7), before);
+    }
+    int32_t position = -1, operand = -1;
+    get_csg_step_state(&position, &operand);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(operand, 1);
+    free_local_solid_tables();
+    run_options.smart = 0;
+    ASSERT_EQ(status, 0) << log_;
+    EXPECT_EQ(csols().size(), 3u) << log_;
 }
 
 TEST_F(MacroPrimitiveTest, KeptStructureGivesTheDitto) {
