@@ -83,26 +83,6 @@ bool place_round_values(const char* kind, int32_t solid, int32_t primitive, cons
     return true;
 }
 
-// The psol of the record in the next slot, with the CSG solid's layer and
-// entity number. status 0, or -1 (the record freed) when it cannot be made.
-template <typename Record>
-void store_psol(int32_t model, int32_t solid, int subtype, Record* record, void (*free_record)(Record**),
-                gco_block* block, int32_t* num_ents, int32_t* status) {
-    int32_t layer = 0;
-    cirlay(&model, &solid, &layer, status);
-    *status = 0;
-    psol* solid_object = record ? create_psol(2600, subtype) : nullptr;
-    if (solid_object) solid_object->prim.record = record;
-    if (!solid_object || append_csg_entity(block, num_ents, GCO_PSOL, layer, KW_USAGE_STANDALONE, solid,
-                                           solid_object) < 0) {
-        if (solid_object)
-            free_psol(&solid_object);
-        else
-            free_record(&record);
-        *status = -1;
-    }
-}
-
 // A prot of the two points and three values, as a psol of the sub-type.
 void store_prot(int32_t model, int32_t solid, int subtype, const double p1[3], const double p2[3], double v1,
                 double v2, double v3, const char* text3, gco_block* block, int32_t* num_ents, int32_t* status) {
@@ -111,7 +91,7 @@ void store_prot(int32_t model, int32_t solid, int subtype, const double p1[3], c
     prot* record = info ? create_prot(2600, info, p1, p2, v1, t1.text, v2, t2.text, v3, text3 ? text3 : t3.text)
                         : nullptr;
     free_feature_info(&info);
-    store_psol(model, solid, subtype, record, free_prot, block, num_ents, status);
+    store_primitive_psol(model, solid, subtype, record, free_prot, block, num_ents, status);
 }
 
 }  // namespace
@@ -138,7 +118,7 @@ void read_prim_parallelepiped(int32_t model, int32_t solid, int32_t primitive, c
     ppipd* record = info ? create_ppipd(2600, info, v, v + 3, v + 6, v + 9, v + 12, texts, v[15], extra.text)
                          : nullptr;
     free_feature_info(&info);
-    store_psol(model, solid, PSOL_BOX, record, free_ppipd, block, num_ents, status);
+    store_primitive_psol(model, solid, PSOL_BOX, record, free_ppipd, block, num_ents, status);
 }
 
 void read_prim_sphere(int32_t model, int32_t solid, int32_t primitive, const double transform[12], gco_block* block,

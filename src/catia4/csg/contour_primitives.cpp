@@ -202,27 +202,6 @@ DefinitionPtr make_contour_definition(const ContourLists& lists, int32_t iclos, 
     return DefinitionPtr(create_cont_def(2600, 1, solutions, frame));
 }
 
-// The psol of the record in the next slot, with the CSG solid's layer and
-// entity number. status 0, or -1 (the record freed) when it cannot be made.
-template <typename Record>
-void store_contour_psol(int32_t model, int32_t solid, int subtype, Record* record, void (*free_record)(Record**),
-                        gco_block* block, int32_t* num_ents, int32_t* status) {
-    int32_t layer = 0, layer_status = 0;
-    cirlay(&model, &solid, &layer, &layer_status);
-    psol* solid_object = record ? create_psol(2600, subtype) : nullptr;
-    if (solid_object) solid_object->prim.record = record;
-    if (!solid_object ||
-        append_csg_entity(block, num_ents, GCO_PSOL, layer, KW_USAGE_STANDALONE, solid, solid_object) < 0) {
-        if (solid_object)
-            free_psol(&solid_object);
-        else
-            free_record(&record);
-        *status = -1;
-        return;
-    }
-    *status = 0;
-}
-
 // The 3x3 part of a column-order transform applied to a vector.
 void rotate_by_transform(const double m[12], double v[3]) {
     const double x = v[0], y = v[1], z = v[2];
@@ -309,7 +288,7 @@ void read_prim_prism(int32_t model, int32_t solid, int32_t primitive, const doub
                         ? create_plswp(2600, info.get(), definition.get(), direction, parallel, lengths[0], l1.text,
                                        lengths[1], l2.text, first, second, 0.0, "0.0", 0.0, "0.0", 0.0, "0.0", 0)
                         : nullptr;
-    store_contour_psol(model, solid, PSOL_LINEAR_SWEEP, record, free_plswp, block, num_ents, status);
+    store_primitive_psol(model, solid, PSOL_LINEAR_SWEEP, record, free_plswp, block, num_ents, status);
 }
 
 void read_prim_pyramid(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
@@ -339,7 +318,7 @@ void read_prim_pyramid(int32_t model, int32_t solid, int32_t primitive, const do
 
     InfoPtr info(create_feature_info(0));
     pprmd* record = info ? create_prmd(2600, info.get(), lists.counts[0], lists.ids.data(), apex, frame) : nullptr;
-    store_contour_psol(model, solid, PSOL_PYRAMID, record, free_pprmd, block, num_ents, status);
+    store_primitive_psol(model, solid, PSOL_PYRAMID, record, free_pprmd, block, num_ents, status);
 }
 
 void read_prim_pipe(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
@@ -373,7 +352,7 @@ void read_prim_pipe(int32_t model, int32_t solid, int32_t primitive, const doubl
     ppipe* record =
         info ? create_ppipe(2600, info.get(), curves, lists.ids.data(), radius, radius_text.text, 0.0, "0.0", chord)
              : nullptr;
-    store_contour_psol(model, solid, PSOL_PIPE, record, free_ppipe, block, num_ents, status);
+    store_primitive_psol(model, solid, PSOL_PIPE, record, free_ppipe, block, num_ents, status);
 }
 
 void read_prim_vase(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
@@ -446,5 +425,5 @@ void read_prim_vase(int32_t model, int32_t solid, int32_t primitive, const doubl
                         ? create_prswp(2600, info.get(), definition.get(), axis_point, axis_direction, start,
                                        start_text.text, end, end_text.text, 0.0, "0.0", 0.0, "0.0")
                         : nullptr;
-    store_contour_psol(model, solid, PSOL_ROTATIONAL_SWEEP, record, free_prswp, block, num_ents, status);
+    store_primitive_psol(model, solid, PSOL_ROTATIONAL_SWEEP, record, free_prswp, block, num_ents, status);
 }

@@ -28,8 +28,9 @@ int32_t* resolve_face_ref(int32_t type, int32_t pos, int32_t prim, int32_t* coun
 // a solid's faces are numbered by their 0-based position, a face group's by
 // its sub-record 2 (0 for a face no entry numbers). With sort set (not for a
 // solid) the faces are ordered by face number by selection: each place in
-// turn takes the first face of the smallest number among the rest. *status 0, or that of the last bad face group: 2 (not a face group),
-// 3 (fewer than 3 pointers, or face numbers running past their data), or the
+// turn takes the first face of the smallest number among the rest.
+// *status 0, or that of the last bad face group: 2 (not a face group), 3
+// (fewer than 3 pointers, or face numbers running past their data), or the
 // failed read of its sub-record 2; the other groups are still taken.
 int32_t* get_local_solid_faces(int32_t local_solid, int sort, int32_t* count, int32_t** face_numbers, int32_t* status);
 

@@ -236,25 +236,6 @@ double surface_prim_determinant(const double m[12]) {
     return determinant;
 }
 
-// The psol of the record in the next slot, on the element's layer. status 0,
-// or -1 (the record freed) when it cannot be made.
-template <typename Record>
-void surface_prim_store_psol(int32_t solid, int subtype, int32_t layer, Record* record, void (*free_record)(Record**),
-                             gco_block* block, int32_t* num_ents, int32_t* status) {
-    psol* solid_object = record ? create_psol(2600, subtype) : nullptr;
-    if (solid_object) solid_object->prim.record = record;
-    if (!solid_object ||
-        append_csg_entity(block, num_ents, GCO_PSOL, layer, KW_USAGE_STANDALONE, solid, solid_object) < 0) {
-        if (solid_object)
-            free_psol(&solid_object);
-        else if (record)
-            free_record(&record);
-        *status = -1;
-        return;
-    }
-    *status = 0;
-}
-
 // A conic edge curve in slot id replaced by its exact NURBS pcurve (kept
 // as it is when it cannot be converted).
 void surface_prim_convert_conic(gco_block* block, int32_t id) {
@@ -359,7 +340,7 @@ void read_prim_offset(int32_t model, int32_t solid, int32_t primitive, const dou
     const SurfacePrimValueText t1(d[0]), t2(d[1]);
     SurfacePrimInfoPtr info(create_feature_info(0));
     pofst* record = info ? create_pofst(2600, info.get(), element, d[0], t1.text, d[1], t2.text) : nullptr;
-    surface_prim_store_psol(solid, PSOL_OFFSET, e.layer, record, free_pofst, block, num_ents, status);
+    *status = append_primitive_psol(block, num_ents, PSOL_OFFSET, e.layer, solid, record, free_pofst) ? 0 : -1;
 }
 
 void read_prim_project(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
@@ -458,7 +439,7 @@ void read_prim_project(int32_t model, int32_t solid, int32_t primitive, const do
 
     SurfacePrimInfoPtr info(create_feature_info(0));
     pproj* record = info ? create_pproj(2600, info.get(), face, direction, frame) : nullptr;
-    surface_prim_store_psol(solid, PSOL_PROJECTION, e.layer, record, free_pproj, block, num_ents, status);
+    *status = append_primitive_psol(block, num_ents, PSOL_PROJECTION, e.layer, solid, record, free_pproj) ? 0 : -1;
 }
 
 void read_prim_close(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
@@ -521,6 +502,6 @@ void read_prim_close(int32_t model, int32_t solid, int32_t primitive, const doub
     if (!surface_prim_place(block, *num_ents, e, parent_transform, primitive_transform)) return;
     SurfacePrimInfoPtr info(create_feature_info(0));
     pclos* record = info ? create_pclos(2600, info.get(), e.id) : nullptr;
-    surface_prim_store_psol(solid, PSOL_CLOSED_SURFACE, e.layer, record, free_pclos, block, num_ents, status);
+    *status = append_primitive_psol(block, num_ents, PSOL_CLOSED_SURFACE, e.layer, solid, record, free_pclos) ? 0 : -1;
     if (*status == 0 && debug) log_debug("<FEAT> : close complete \n");
 }

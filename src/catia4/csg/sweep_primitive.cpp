@@ -315,14 +315,7 @@ void read_prim_sweep(int32_t model, int32_t solid, int32_t primitive, const doub
                         ? create_pswgd(2600, info.get(), definition.get(), 0.0, "0.0", 0.0, "0.0", 0.0, "0.0",
                                        static_cast<int>(spine.size()), spine.data(), plane_id, axis_id)
                         : nullptr;
-    psol* solid_object = record ? create_psol(2600, PSOL_GUIDED_SWEEP) : nullptr;
-    if (solid_object) solid_object->prim.record = record;
-    if (!solid_object ||
-        append_csg_entity(block, num_ents, GCO_PSOL, layer, KW_USAGE_STANDALONE, solid, solid_object) < 0) {
-        if (solid_object)
-            free_psol(&solid_object);
-        else if (record)
-            free_pswgd(&record);
+    if (!append_primitive_psol(block, num_ents, PSOL_GUIDED_SWEEP, layer, solid, record, free_pswgd)) {
         log_error("ERROR  : sweep primitive cannot be made - solid %d\n", solid);
         *status = -1;
         return;
