@@ -154,6 +154,18 @@ void take_face(const std::vector<int32_t>& faces, int64_t pos, std::vector<int32
     if (e > 0) result.push_back(e);
 }
 
+// The local solid of the reference's primitive, with its partner and the
+// operation's; 0 with status 2 and the message in the progress file when
+// there is none.
+int32_t reference_local_solid(int32_t entity, int32_t* partner, int32_t* operation, int32_t* lookup_type,
+                              const char* message, int32_t* status) {
+    const int32_t local_solid = find_local_solid(entity, partner, operation, lookup_type);
+    if (local_solid > 0) return local_solid;
+    *status = kStatusNoLocalSolid;
+    progress_line("%s", message);
+    return 0;
+}
+
 bool known_type(int32_t type) {
     if ((type >= 1 && type <= 7) || (type >= 10 && type <= 16) || (type >= 70 && type <= 73)) return true;
     switch (type) {
@@ -174,12 +186,9 @@ bool known_type(int32_t type) {
 // other operand does not hold.
 void transformation_faces(int32_t entity, int32_t pos, std::vector<int32_t>& result, int32_t* status) {
     int32_t partner = 0, operation = 0, lookup_type = 0;
-    const int32_t local_solid = find_local_solid(entity, &partner, &operation, &lookup_type);
-    if (local_solid < 1) {
-        *status = kStatusNoLocalSolid;
-        progress_line("Error: Failed to find local solid for transformation\n");
-        return;
-    }
+    const int32_t local_solid = reference_local_solid(entity, &partner, &operation, &lookup_type,
+                                                      "Error: Failed to find local solid for transformation\n", status);
+    if (local_solid == 0) return;
     FaceList own = local_solid_faces(local_solid, 0, status);
     if (!own.present) return;
     int32_t partner_status = 0;
@@ -198,12 +207,9 @@ void transformation_faces(int32_t entity, int32_t pos, std::vector<int32_t>& res
 void fillet_faces(int32_t type, int32_t pos, int32_t prim, int32_t entity, std::vector<int32_t>& result,
                   int32_t* status) {
     int32_t partner = 0, operation = 0, lookup_type = 0;
-    const int32_t local_solid = find_local_solid(entity, &partner, &operation, &lookup_type);
-    if (local_solid <= 0) {
-        *status = kStatusNoLocalSolid;
-        progress_line("ERROR  : Failed to find local solid\n");
-        return;
-    }
+    const int32_t local_solid = reference_local_solid(entity, &partner, &operation, &lookup_type,
+                                                      "ERROR  : Failed to find local solid\n", status);
+    if (local_solid == 0) return;
     FaceList own = local_solid_faces(local_solid, 1, status);
     if (!own.present) return;
     if (local_solid == operation) {
@@ -253,12 +259,9 @@ void dump_face_numbers(int32_t type, int32_t pos, const FaceList& list) {
 void general_faces(int32_t type, int32_t pos, int32_t prim, int32_t entity, std::vector<int32_t>& result,
                    int32_t* status) {
     int32_t partner = 0, operation = 0, lookup_type = 0;
-    const int32_t local_solid = find_local_solid(entity, &partner, &operation, &lookup_type);
-    if (local_solid <= 0) {
-        *status = kStatusNoLocalSolid;
-        progress_line("ERROR  : Failed to find local solid\n");
-        return;
-    }
+    const int32_t local_solid = reference_local_solid(entity, &partner, &operation, &lookup_type,
+                                                      "ERROR  : Failed to find local solid\n", status);
+    if (local_solid == 0) return;
     if (type == 5) {
         // Not a full turn between the angles: the two end faces come first.
         const std::vector<unsigned char> block = primitive_sub_record(prim, 14);
