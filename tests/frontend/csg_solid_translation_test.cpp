@@ -136,13 +136,9 @@ TEST_F(CsgPrimitiveMeshes, EachPrimitiveIsAClosedMeshOfItsVolume) {
     ASSERT_EQ(writeJtFiles(request, result), 1);
     jtread::File file;
     ASSERT_EQ(jtread::readFile(result.files.front(), file), "");
-    std::vector<std::vector<MeshTriangle>> meshes;
-    for (const auto& entry : file.shapeLods) {
-        ShapeTriangles read;
-        add_lod_triangles(entry.second, &read);
-        if (!read.triangles.empty()) meshes.push_back(read.triangles);
-        EXPECT_EQ(read.normals_against, 0);
-    }
+    int normals_against = 0;
+    const std::vector<std::vector<MeshTriangle>> meshes = shape_meshes_of(file, &normals_against);
+    EXPECT_EQ(normals_against, 0);
     ASSERT_EQ(meshes.size(), 3u);
     // Each mesh closes around one primitive's volume: the meshes and the
     // volumes, both in increasing order, pair up.
@@ -195,16 +191,11 @@ TEST_F(CsgPrimitiveMeshes, ContourPrimitivesAreClosedMeshesOfTheirVolumes) {
     ASSERT_EQ(writeJtFiles(request, result), 1);
     jtread::File file;
     ASSERT_EQ(jtread::readFile(result.files.front(), file), "");
+    int normals_against = 0;
+    const std::vector<std::vector<MeshTriangle>> meshes = shape_meshes_of(file, &normals_against);
+    EXPECT_EQ(normals_against, 0);
     std::vector<double> volumes;
-    std::vector<std::vector<MeshTriangle>> meshes;
-    for (const auto& entry : file.shapeLods) {
-        ShapeTriangles read;
-        add_lod_triangles(entry.second, &read);
-        EXPECT_EQ(read.normals_against, 0);
-        if (read.triangles.empty()) continue;
-        volumes.push_back(check_triangle_mesh(read.triangles, 1e-4).volume);
-        meshes.push_back(read.triangles);
-    }
+    for (const auto& mesh : meshes) volumes.push_back(check_triangle_mesh(mesh, 1e-4).volume);
     ASSERT_EQ(meshes.size(), 4u);
     // The meshes in increasing volume: the vase, the pyramid, the pipe and
     // the prism. The pyramid's planar faces hold its volume (to the JT

@@ -92,16 +92,11 @@ TEST_F(SurfacePrimitiveMeshes, EachPsolIsAClosedMeshOfItsVolume) {
     ASSERT_EQ(writeJtFiles(request, result), 1);
     jtread::File file;
     ASSERT_EQ(jtread::readFile(result.files.front(), file), "");
-    std::vector<std::vector<MeshTriangle>> meshes;
+    int normals_against = 0;
+    const std::vector<std::vector<MeshTriangle>> meshes = shape_meshes_of(file, &normals_against);
+    EXPECT_EQ(normals_against, 0);
     std::vector<double> volumes;
-    for (const auto& entry : file.shapeLods) {
-        ShapeTriangles read;
-        add_lod_triangles(entry.second, &read);
-        EXPECT_EQ(read.normals_against, 0);
-        if (read.triangles.empty()) continue;
-        volumes.push_back(check_triangle_mesh(read.triangles, 1e-4).volume);
-        meshes.push_back(read.triangles);
-    }
+    for (const auto& mesh : meshes) volumes.push_back(check_triangle_mesh(mesh, 1e-4).volume);
     ASSERT_EQ(meshes.size(), 3u);
     // In increasing volume: the closed tube (32 pi: its facets cut inside the
     // cylinder by at most the chord tolerance), the offset shell (300) and the

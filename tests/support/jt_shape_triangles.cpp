@@ -55,3 +55,15 @@ void add_lod_triangles(const jtread::TriStripLod& lod, ShapeTriangles* out) {
         }
     }
 }
+
+std::vector<std::vector<MeshTriangle>> shape_meshes_of(const jtread::File& file, int* normals_against) {
+    std::vector<std::vector<MeshTriangle>> meshes;
+    *normals_against = 0;
+    for (const auto& entry : file.shapeLods) {
+        ShapeTriangles read;
+        add_lod_triangles(entry.second, &read);
+        *normals_against += read.normals_against;
+        if (!read.triangles.empty()) meshes.push_back(std::move(read.triangles));
+    }
+    return meshes;
+}

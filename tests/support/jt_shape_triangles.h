@@ -24,4 +24,9 @@ ShapeTriangles shape_triangles(const jtread::File& file);
 // The same for one shape's LOD (nothing for a LOD of another kind), added to out.
 void add_lod_triangles(const jtread::TriStripLod& lod, ShapeTriangles* out);
 
+// The triangles of each shape that holds any, one mesh per shape in file
+// order; *normals_against the count of those shapes' vertex normals that
+// point against their triangle's turn.
+std::vector<std::vector<MeshTriangle>> shape_meshes_of(const jtread::File& file, int* normals_against);
+
 #endif
