@@ -60,6 +60,10 @@ void stack_end_face_profile(int32_t model, int32_t index_address, int32_t* jprof
         return;
     }
     for (int32_t k = 1; k <= pointers; ++k) {
+        // Only the face's edges bound it: its first pointer names the
+        // connector to its base surface, a record without data of its own.
+        const int32_t p = index_pointer_n(4 * w, k);
+        if (p > 0 && get_entity_type(p / 4) != 12) continue;
         int32_t member = sweep_pointer_entity(4 * w, k);
         int32_t curve = 0, kind = 0, member_status = 0;
         if (member > 0) cirmnp(&model, &member, &curve, &kind, &member_status);
