@@ -58,6 +58,7 @@ private:
 struct SefEndFace {
     bool plane_readable = true;     // false: its base plane holds three doubles only
     std::vector<bool> edge_curves;  // per edge: the boundary line is on its support ring
+    bool decoy_first = false;       // the group lists first a face on the reference plane, numbered after it
 };
 
 class SweepEndFaceTest : public CsgPrimitiveTest {
@@ -115,7 +116,16 @@ protected:
             if (curves[static_cast<size_t>(k)]) catia_link_support_ring(m, {face_ + 2 + k, kSefBound + k});
         }
 
-        const int group = sef_add(m, catia_face_group({face_}, {{0, {1}}}));
+        int group = -1;
+        if (end.decoy_first) {
+            CatiaWriterBrepFace other;
+            other.surface = kSefPlane;
+            other.loops = {{straight_edge(0, 0, 1, 0), straight_edge(1, 0, 0, 0)}};
+            decoy_ = catia_add_face(m, other);
+            group = sef_add(m, catia_face_group({decoy_, face_}, {{1, {1}}, {0, {2}}}));
+        } else {
+            group = sef_add(m, catia_face_group({face_}, {{0, {1}}}));
+        }
         const int local = sef_add(m, catia_grouped_local_solid({csg_operand(1)}, {group}));
         const int filler = sef_add(m, catia_data_entity(1, {0, 0, 0}));
         CatiaCsgSolid s;
@@ -168,7 +178,7 @@ protected:
     }
     const pswgd* sef_record(int32_t id) { return static_cast<const pswgd*>(psol_at(id)->prim.record); }
 
-    int sweep_ = -1, face_ = -1, smart_solid_ = -1;
+    int sweep_ = -1, face_ = -1, decoy_ = -1, smart_solid_ = -1;
 };
 
 // The end face's plane interleaved by coordinate: origin (1, 2, 3), first
@@ -206,6 +216,25 @@ TEST_F(SweepEndFaceTest, ContourPlaneIsTheEndFacePlaneInBothNumberForms) {
         EXPECT_EQ(iclos, 1);
         EXPECT_EQ(std::vector<double>(native, native + 9), kSefEndFaceAxes);
     }
+}
+
+TEST_F(SweepEndFaceTest, EndFaceIsTheFirstFaceByFaceNumberNotByListOrder) {
+    SefEndFace end;
+    end.decoy_first = true;
+    ASSERT_TRUE(open_end_face_sweep(end));
+    int32_t nbct = -7, status = -1;
+    EXPECT_EQ(contour_plane(&nbct, &status), kSefEndFaceAxes);
+    EXPECT_EQ(status, 0);
+
+    // The profile from the end face too, not from the face listed first.
+    SefEndFaceVariable keep;
+    setenv("KW_USE_END_FACE_FOR_SWEEP", "1", 1);
+    int32_t model = 1, primitive = number(sweep_), zero_word = -7, zeros1[2] = {-7, -7}, zeros2[2] = {-7, -7};
+    int32_t jprof = -1, jspin = -1, iplan[2] = {-1, -1}, iclos = -1, jref = -1, jaxis = -1;
+    read_sweep_members(&model, &primitive, &jprof, &jspin, &zero_word, iplan, &iclos, zeros1, &jref, &jaxis, zeros2,
+                       &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(sef_stack_items(jprof), sef_numbers({kSefBound, kSefBound + 1, kSefBound + 2, kSefBound + 3}));
 }
 
 TEST_F(SweepEndFaceTest, EndFacePlaneThatCannotBeReadLeavesThePlaneAndFailsTheRead) {
