@@ -51,8 +51,10 @@ void drop_sweep_stacks(int32_t* jprof, int32_t* jspin) {
 // reference gives no face.
 void stack_end_face_profile(int32_t model, int32_t index_address, int32_t* jprof, int32_t* status) {
     int32_t count = 0, face_status = 0;
+    // A face listed with the status of a failed lookup of some other face's
+    // base element is still the end face, as for the contour plane.
     std::unique_ptr<int32_t[]> faces(resolve_face_ref(13, 1, index_address, &count, &face_status));
-    if (!faces || count < 1 || face_status != 0) return;
+    if (!faces || count < 1) return;
     const int32_t w = entity_record(faces[0]);
     const int32_t pointers = w < 0 ? -2 : index_word_count(4 * w);
     if (pointers < 0) {

@@ -59,6 +59,7 @@ struct SefEndFace {
     bool plane_readable = true;     // false: its base plane holds three doubles only
     std::vector<bool> edge_curves;  // per edge: the boundary line is on its support ring
     bool decoy_first = false;       // the group lists first a face on the reference plane, numbered after it
+    bool childless_after = false;   // the group lists after it a face whose base element cannot be found
 };
 
 class SweepEndFaceTest : public CsgPrimitiveTest {
@@ -123,6 +124,13 @@ protected:
             other.loops = {{straight_edge(0, 0, 1, 0), straight_edge(1, 0, 0, 0)}};
             decoy_ = catia_add_face(m, other);
             group = sef_add(m, catia_face_group({decoy_, face_}, {{1, {1}}, {0, {2}}}));
+        } else if (end.childless_after) {
+            CatiaWriterBrepFace other;
+            other.surface = kSefPlane;
+            other.link_surface = false;
+            other.loops = {{straight_edge(0, 0, 1, 0), straight_edge(1, 0, 0, 0)}};
+            decoy_ = catia_add_face(m, other);
+            group = sef_add(m, catia_face_group({face_, decoy_}, {{0, {1}}, {1, {2}}}));
         } else {
             group = sef_add(m, catia_face_group({face_}, {{0, {1}}}));
         }
@@ -235,6 +243,36 @@ TEST_F(SweepEndFaceTest, EndFaceIsTheFirstFaceByFaceNumberNotByListOrder) {
                        &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(sef_stack_items(jprof), sef_numbers({kSefBound, kSefBound + 1, kSefBound + 2, kSefBound + 3}));
+}
+
+TEST_F(SweepEndFaceTest, EndFaceFoundBesideAFaceWithoutBaseElementGivesPlaneAndProfile) {
+    // The reference still lists the end face, with the failed lookup's
+    // status: the plane and the profile both come from that face.
+    SefEndFace end;
+    end.childless_after = true;
+    ASSERT_TRUE(open_end_face_sweep(end));
+    int32_t count = 0, status = 0;
+    int32_t* faces =
+        resolve_face_ref(13, 1, (layout_.index_records[static_cast<size_t>(sweep_)] - 1) * 8, &count, &status);
+    ASSERT_NE(faces, nullptr);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(faces[0], number(face_));
+    delete[] faces;
+
+    int32_t nbct = -7;
+    EXPECT_EQ(contour_plane(&nbct, &status), kSefEndFaceAxes);
+    EXPECT_EQ(status, 0);
+
+    SefEndFaceVariable keep;
+    setenv("KW_USE_END_FACE_FOR_SWEEP", "1", 1);
+    int32_t model = 1, primitive = number(sweep_), zero_word = -7, zeros1[2] = {-7, -7}, zeros2[2] = {-7, -7};
+    int32_t jprof = -1, jspin = -1, iplan[2] = {-1, -1}, iclos = -1, jref = -1, jaxis = -1;
+    read_sweep_members(&model, &primitive, &jprof, &jspin, &zero_word, iplan, &iclos, zeros1, &jref, &jaxis, zeros2,
+                       &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(sef_stack_items(jprof), sef_numbers({kSefBound, kSefBound + 1, kSefBound + 2, kSefBound + 3}));
+    EXPECT_EQ(jspin, 0);
 }
 
 TEST_F(SweepEndFaceTest, EndFacePlaneThatCannotBeReadLeavesThePlaneAndFailsTheRead) {
