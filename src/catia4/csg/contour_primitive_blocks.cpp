@@ -172,9 +172,9 @@ bool read_sweep_contour_desc(int32_t model, int32_t primitive, const unsigned ch
     std::vector<unsigned char> data;
     const int32_t child_data = status == 0 ? entity_data_offset(child) : -1;
     if (child_data < 0 || !get_entity_dra(child_data, 2, 1, data, &status) || data.size() < 72) return true;
-    for (int m = 0; m < 3; ++m) {
-        for (int k = 0; k < 3; ++k) plane[3 * k + m] = read_buffer_double(data.data() + 8 * (3 * m + k));
-    }
+    // A plane element stores its origin and axes interleaved by coordinate
+    // (Ox, Ux, Vx, Oy, ...), the order the contour plane is given in.
+    for (int k = 0; k < 9; ++k) plane[k] = read_buffer_double(data.data() + 8 * k);
     return true;
 }
 
@@ -207,7 +207,9 @@ void read_prim_contour_data(const int32_t* model, const int32_t*, const int32_t*
             break;
         case 24: {
             *nbdom = 1;
+            // A plane that cannot be read from the end face stays as given.
             double native[9];
+            for (int k = 0; k < 9; ++k) native[k] = read_buffer_double(plane[k]);
             read = read_sweep_contour_desc(*model, *primitive, block, bytes, nbct, native, iclos);
             if (read) {
                 for (int k = 0; k < 9; ++k) encode_file_double(native[k], plane[k]);

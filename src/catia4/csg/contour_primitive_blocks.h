@@ -73,12 +73,13 @@ bool read_vase_contour_desc(const unsigned char* block, int64_t bytes, int32_t* 
 // nbct from bytes 42-43; iclos 1. The sweep's profile plane is that of its
 // end face: the first face of its face reference of kind 13, position 1
 // (resolve_face_ref with the Index address of the primitive's record), whose
-// underlying entity (get_entity_child) holds origin, first and second axis as
-// the first nine doubles of its sub-record 2; they come back decoded (native
-// doubles), interleaved by coordinate. Without a face the plane is the xy
-// plane, (0, 1, 0, 0, 0, 1, 0, 0, 0) interleaved; when the face's data cannot be read the plane
-// is left as it was. model and primitive: the primitive's model and entity
-// number.
+// underlying entity (get_entity_child), a plane element, holds origin, first
+// and second axis as the first nine doubles of its sub-record 2, interleaved
+// by coordinate as every plane element; they come back decoded (native
+// doubles) in that order. Without a face the plane is the xy plane,
+// (0, 1, 0, 0, 0, 1, 0, 0, 0) interleaved; when the face's data cannot be
+// read the plane is left as it was. model and primitive: the primitive's
+// model and entity number.
 bool read_sweep_contour_desc(int32_t model, int32_t primitive, const unsigned char* block, int64_t bytes,
                              int32_t* nbct, double plane[9], int32_t* iclos);
 // The contour description of a contour primitive: fetches the first

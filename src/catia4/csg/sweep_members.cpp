@@ -51,8 +51,10 @@ void drop_sweep_stacks(int32_t* jprof, int32_t* jspin) {
 // reference gives no face.
 void stack_end_face_profile(int32_t model, int32_t index_address, int32_t* jprof, int32_t* status) {
     int32_t count = 0, face_status = 0;
+    // A face listed with the status of a failed lookup of some other face's
+    // base element is still the end face, as for the contour plane.
     std::unique_ptr<int32_t[]> faces(resolve_face_ref(13, 1, index_address, &count, &face_status));
-    if (!faces || count < 1 || face_status != 0) return;
+    if (!faces || count < 1) return;
     const int32_t w = entity_record(faces[0]);
     const int32_t pointers = w < 0 ? -2 : index_word_count(4 * w);
     if (pointers < 0) {
@@ -60,6 +62,10 @@ void stack_end_face_profile(int32_t model, int32_t index_address, int32_t* jprof
         return;
     }
     for (int32_t k = 1; k <= pointers; ++k) {
+        // Only the face's edges bound it: its first pointer names the
+        // connector to its base surface, a record without data of its own.
+        const int32_t p = index_pointer_n(4 * w, k);
+        if (p > 0 && get_entity_type(p / 4) != 12) continue;
         int32_t member = sweep_pointer_entity(4 * w, k);
         int32_t curve = 0, kind = 0, member_status = 0;
         if (member > 0) cirmnp(&model, &member, &curve, &kind, &member_status);

@@ -30,8 +30,10 @@
 // With the environment variable KW_USE_END_FACE_FOR_SWEEP set (to any value)
 // the profile is the boundary of the sweep's end face (the first face of its
 // face reference of kind 13, position 1, resolve_face_ref): the curve that
-// cirmnp gives for each pointer of the face's Index record, in order; nothing
-// goes on the spine stack, and nothing at all when no face is found.
+// cirmnp gives for each edge among the pointers of the face's Index record,
+// in order (the connector to the face's base surface and edges without a
+// geometric curve give none); nothing goes on the spine stack, and nothing at
+// all when no face is found.
 // Otherwise, when the Index record holds fewer than nbct + skip count + spine
 // count + 2 pointers, nothing is stacked and the status is 0.
 //

@@ -206,7 +206,10 @@ void read_prim_sweep(int32_t model, int32_t solid, int32_t primitive, const doub
     // Contour description: its failure is not fatal by itself.
     int32_t nbct = 0, iclos = 1, nbdom = 1;
     double axes[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    // An end-face plane that cannot be read leaves this degenerate plane, on
+    // which the profile cannot be placed.
     FileDouble plane_f[9];
+    for (int k = 0; k < 9; ++k) encode_file_double(axes[k], plane_f[k]);
     read_prim_contour_data(&model, &solid, &primitive, &nbct, plane_f, &iclos, &nbdom, status);
     if (*status != 0) {
         log_error("ERROR  : reading sweep contour data - solid %d\n", solid);
