@@ -177,8 +177,9 @@ TEST_F(CsolMergeTest, StepSplittingChangesNothing) {
     split_fillet_chamfer_steps(&blk_.block, fillet, &status);
     EXPECT_EQ(status, -1);
     EXPECT_EQ(steps_of(fillet), (std::vector<MergeStep>{{1, a, b}, {11, -1, b}}));
+    // A thickness step whose operand holds no thickness has nothing to split.
     split_thickness_steps(&blk_.block, thick, &status);
-    EXPECT_EQ(status, -1);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(steps_of(thick), (std::vector<MergeStep>{{28, a, b}}));
 }
 
