@@ -12,6 +12,7 @@
 #include "catia4/csg/primitive_characteristics.h"
 #include "catia4/csg/thickness_shell_readers.h"
 #include "gco/gco_types.h"
+#include "support/catia_csg_writer.h"
 #include "support/catia_feature_writer.h"
 
 namespace {
@@ -241,6 +242,50 @@ TEST_F(TransformSkinUntilTest, SkinParentIsTheFirstPointerOrUnsupported) {
     EXPECT_EQ(type, 35);
     EXPECT_EQ(dispatch(3), -1);
     EXPECT_TRUE(logged("ERROR  : Unsupported primitive type 3 skin\n")) << log_;
+}
+
+// A functional surface (a relimited-edge record) whose reference names the
+// face that pointer 1 of a primitive leads to, the face lying on the element
+// at index `element`. Its index in the model.
+int tsu_functional_surface(CatiaWriterModel& m, int element) {
+    const int face = catia_add_local_solid_face(m, element);
+    CatiaWriterEntity holder;
+    holder.type_byte = 255;
+    holder.subtype = 1;
+    holder.ring = -1;
+    holder.subrecords.push_back(CatiaWriterSubRecord().add_int32(0));
+    holder.pointer_count = 1;
+    holder.links.push_back({10, face});
+    m.entities.push_back(holder);
+    CatiaWriterEntity surface = catia_relimited_edge(static_cast<int>(m.entities.size()) - 1, 30, 1);
+    surface.ring = -1;
+    m.entities.push_back(surface);
+    return static_cast<int>(m.entities.size()) - 1;
+}
+
+TEST_F(TransformSkinUntilTest, FunctionalSurfaceResolvesToItsFacesBaseElement) {
+    CatiaWriterModel m = model_with_solid();
+    m.entities.push_back(catia_plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0}));
+    const int on_plane = tsu_functional_surface(m, 1);
+    m.entities.push_back(catia_point(1, 2, 3));
+    const int point = static_cast<int>(m.entities.size()) - 1;
+    const int on_point = tsu_functional_surface(m, point);
+    catia_add_primitive(m, catia_mirror_primitive(on_plane));
+    const int mirror = static_cast<int>(m.entities.size()) - 1;
+    ASSERT_TRUE(tsu_open(m));
+    int32_t resolved = 0, flag = 0, kind = 0, status = -1;
+    resolve_functional_surface(1, number(on_plane), &resolved, &flag, &kind, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(kind, 10);
+    EXPECT_EQ(resolved, number(1));
+    resolve_functional_surface(1, number(on_point), &resolved, &flag, &kind, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(kind, 5);
+    EXPECT_EQ(resolved, number(point));
+    // A mirror on the functional surface takes the plane its face lies on.
+    EXPECT_EQ(tsu_transform(mirror), 0);
+    tsu_expect_matrix(tsu_ptransf(0), {0, 0, 5}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0});
 }
 
 TEST_F(TransformSkinUntilTest, FunctionalSurfaceOfAnotherTypeIsRefused) {
