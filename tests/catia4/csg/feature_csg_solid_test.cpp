@@ -102,4 +102,40 @@ TEST_F(FeatSolidTest, ThicknessOfTwoOffsetsGainsACopyStep) {
     EXPECT_EQ(t->matrix[9], 10.0);
 }
 
+// One solid per feature: (Shell, box, shell), (Transform, box, mirror on a
+// plane), (Until, box, until) are stored; a skin without a parent element is
+// unsupported and its solid dropped.
+TEST_F(FeatSolidTest, ShellMirrorAndUntilSolidsAreStoredAndAParentlessSkinIsNot) {
+    CatiaWriterModel m;
+    auto box_at = [&m](double x) {
+        return catia_add_primitive(m, catia_cuboid_primitive({x, 0, 0}, {2, 0, 0}, {0, 4, 0}, {0, 0, 6}));
+    };
+    auto solid = [&m](const std::vector<CatiaCsgToken>& tokens, const std::vector<int>& operands) {
+        CatiaCsgSolid s;
+        s.tokens = tokens;
+        s.operands = operands;
+        catia_add_csg_solid_with_facets(m, s);
+    };
+    const int shell = catia_add_primitive(m, catia_shell_primitive(2, 0.5));
+    solid({csg_op(14), csg_operand(1), csg_operand(2)}, {box_at(0), shell});
+    m.entities.push_back(catia_plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0}));
+    const int mirror = catia_add_primitive(m, catia_mirror_primitive(static_cast<int>(m.entities.size()) - 1));
+    solid({csg_op(30), csg_operand(1), csg_operand(2)}, {box_at(20), mirror});
+    solid({csg_operand(1)}, {catia_add_primitive(m, catia_skin_primitive(-1))});
+    const int until = catia_add_primitive(m, catia_until_primitive());
+    solid({csg_op(20), csg_operand(1), csg_operand(2)}, {box_at(40), until});
+    ASSERT_EQ(feat_solid_read(m), 0) << log_;
+    const std::vector<int32_t> csols = feat_solid_slots(GCO_CSOL);
+    ASSERT_EQ(csols.size(), 3u) << log_;
+    const std::vector<int32_t> psols = feat_solid_slots(GCO_PSOL);
+    ASSERT_EQ(psols.size(), 5u) << log_;
+    EXPECT_EQ(feat_solid_psol(psols[1])->subtype, PSOL_SHELL);
+    EXPECT_EQ(feat_solid_psol(psols[3])->subtype, PSOL_TRANSFORMATION);
+    EXPECT_EQ(feat_solid_steps(csols[0]), (std::vector<FeatSolidStep>{{14, psols[0], psols[1]}}));
+    EXPECT_EQ(feat_solid_steps(csols[1]), (std::vector<FeatSolidStep>{{30, psols[2], psols[3]}}));
+    EXPECT_EQ(feat_solid_steps(csols[2]), (std::vector<FeatSolidStep>{{20, psols[4], 0}}));
+    EXPECT_NE(log_.find("ERROR  : Unsupported primitive type 3 skin\n"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("unsupported non-zero offset2 (0.500000)"), std::string::npos) << log_;
+}
+
 }  // namespace
