@@ -4,9 +4,9 @@
 // one per value, each with a copy of the feature primitive.
 //
 // The fillet and chamfer splitting is not built yet: it leaves the csol as
-// it is. A csol without such steps has
-// nothing to split (status 0); one with them keeps its steps unsplit and gets
-// status -1 with a debug line saying the splitting is not built yet.
+// it is. A csol without such steps has nothing to split (status 0); one with
+// them keeps its steps unsplit and gets status -1 with a debug line saying
+// the splitting is not built yet.
 #ifndef KW_CATIA4_CSG_STEP_SPLITTING_H
 #define KW_CATIA4_CSG_STEP_SPLITTING_H
 
