@@ -8,7 +8,8 @@
 // isolated solids of one and several bodies and a face bounded by one edge;
 // volumes of planar faces, closed, holed, open and damaged; an exact solid
 // and skins; CSG solids of boxes, cylinders, spheres, cones, tori, split
-// planes and isolates, a smart solid with its ring of local solids, mass
+// planes and isolates, a smart solid with its ring of local solids, smart
+// solids of thickness, shell, transformation, skin and until features, mass
 // properties and primitives split over continuation records; 'str' and
 // type-165 sweep entities). Some seeds carry option bytes (fuzz_options.h):
 // facetting at each chord tolerance, the ditto, pipe, hidden-entity and
@@ -26,6 +27,7 @@
 #include "fuzz_options.h"
 #include "support/catia_csg_models.h"
 #include "support/catia_csg_writer.h"
+#include "support/catia_feature_writer.h"
 #include "support/catia_model_writer.h"
 #include "support/catia_primitive_writer.h"
 
@@ -638,6 +640,38 @@ CatiaWriterModel csg_solids(CatiaForm form) {
     return m;
 }
 
+// Smart solids of the thickness, shell, transformation, skin and until
+// features: a thickness of offsets 1, 1, 3 on a translated box; a shell; a
+// mirror on a plane; a skin primitive without a parent; an until.
+CatiaWriterModel feature_solids(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    auto box_at = [&m](double x) {
+        return catia_add_primitive(m, catia_cuboid_primitive({x, 0, 0}, {2, 0, 0}, {0, 4, 0}, {0, 0, 6}));
+    };
+    auto solid = [&m](const std::vector<CatiaCsgToken>& tokens, const std::vector<int>& operands) {
+        CatiaCsgSolid s;
+        s.tokens = tokens;
+        s.operands = operands;
+        s.smart = true;
+        catia_add_csg_solid_with_facets(m, s);
+    };
+    const int box = box_at(0);
+    const int move = catia_add_primitive(m, catia_transform_primitive(1, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 0, 0}));
+    const int thick = catia_add_primitive(m, catia_thickness_primitive({1, 1, 3}));
+    solid({csg_op(28), csg_op(30), csg_operand(1), csg_operand(2), csg_operand(3)}, {box, move, thick});
+    const int shell = catia_add_primitive(m, catia_shell_primitive(2, 0.5));
+    solid({csg_op(14), csg_operand(1), csg_operand(2)}, {box_at(20), shell});
+    m.entities.push_back(catia_plane({0, 0, 5}, {1, 0, 0}, {0, 1, 0}));
+    const int plane = static_cast<int>(m.entities.size()) - 1;
+    const int mirror = catia_add_primitive(m, catia_mirror_primitive(plane));
+    solid({csg_op(30), csg_operand(1), csg_operand(2)}, {box_at(40), mirror});
+    solid({csg_operand(1)}, {catia_add_primitive(m, catia_skin_primitive(-1))});
+    const int until = catia_add_primitive(m, catia_until_primitive());
+    solid({csg_op(20), csg_operand(1), csg_operand(2)}, {box_at(60), until});
+    return m;
+}
+
 // Seeds longer than this are cut by the fuzzer (its -max_len in .ci/fuzz):
 // a cut model no longer opens.
 constexpr size_t kMaxSeedBytes = 65536;
@@ -683,6 +717,7 @@ int main(int argc, char** argv) {
         ok = save(dir, "sweeps" + suffix, write_catia_model(sweeps(form))) && ok;
         ok = save(dir, "contour_solids" + suffix, write_catia_model(contour_solids(form))) && ok;
         ok = save(dir, "reference_solids" + suffix, write_catia_model(reference_solids(form))) && ok;
+        ok = save(dir, "feature_solids" + suffix, write_catia_model(feature_solids(form))) && ok;
     }
     // CSG solids without smart (byte 1 bit 7 clear), as detail trees (byte 3
     // bit 0) and with their mass properties (byte 3 bit 1).

@@ -15,7 +15,7 @@
 #include "catia4/csg/csg_history.h"
 #include "catia4/csg/csg_steps.h"
 #include "catia4/csg/csg_tree.h"
-#include "catia4/csg/fillet_chamfer_values.h"
+#include "catia4/csg/feature_picks.h"
 #include "catia4/csg/local_solids.h"
 #include "catia4/csg/mass_props.h"
 #include "catia4/csg/primitive_characteristics.h"
@@ -232,7 +232,7 @@ bool store_csol(SolidRead& r, int32_t slot, int32_t layer) {
     int32_t st = 0;
     merge_nested_csols(slot, r.block, &st);
     if (st == 0) split_fillet_chamfer_steps(r.block, slot, &st);
-    empty_fillet_chamfer_values();
+    empty_feature_picks();
     split_thickness_steps(r.block, slot, &st);
     return true;
 }
@@ -254,7 +254,7 @@ void write_audit(const SolidRead& r, time_t start, int32_t read, int32_t failed,
 int read_csg_solid_gco(int32_t model, int32_t solid, int32_t layer, int32_t detail_context,
                        const int32_t* saved_masks, int32_t* gco_ids, gco_block* block, int32_t* num_ents) {
     const time_t start = get_feature_audit_stream() ? std::time(nullptr) : 0;
-    empty_fillet_chamfer_values();
+    empty_feature_picks();
     const int32_t first = *num_ents;
     SolidRead r;
     r.model = model;
@@ -462,5 +462,5 @@ void merge_nested_csols(int32_t csol_id, gco_block* block, int32_t* status) {
 
 void reset_csg_reader_flags() {
     set_csg_solid_reading(0);
-    empty_fillet_chamfer_values();
+    empty_feature_picks();
 }

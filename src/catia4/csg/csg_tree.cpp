@@ -8,7 +8,7 @@
 #include "catia4/csg/csg_history.h"
 #include "catia4/csg/csg_slots.h"
 #include "catia4/csg/csg_steps.h"
-#include "catia4/csg/fillet_chamfer_values.h"
+#include "catia4/csg/feature_picks.h"
 #include "catia4/csg/local_solids.h"
 #include "catia4/csg/primitive_characteristics.h"
 #include "catia4/elements/element_dispatch.h"
@@ -109,7 +109,7 @@ std::string csg_primitive_detail_name(int32_t type, int32_t local_solid) {
 
 void read_csg_tree_gco(int32_t model, int32_t solid, int32_t /*layer*/, int32_t /*detail_context*/,
                        const int32_t* /*saved_masks*/, int32_t* gco_ids, gco_block* block, int32_t* num_ents) {
-    empty_fillet_chamfer_values();
+    empty_feature_picks();
     const int32_t first = *num_ents;
     std::vector<int32_t> history;
     int32_t n = 0;

@@ -19,6 +19,8 @@
 #include "catia4/csg/reference_primitives.h"
 #include "catia4/csg/sweep_primitive.h"
 #include "catia4/csg/surface_primitives.h"
+#include "catia4/csg/thickness_shell_readers.h"
+#include "catia4/csg/transform_skin_until_readers.h"
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/read/entity_loop.h"
@@ -114,7 +116,7 @@ bool read_skin_primitive(int32_t model, int32_t solid, int32_t primitive, int32_
                          const double par[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
                          int32_t* gco_id, int32_t* status) {
     int32_t skin = 0, kind = 0, parameter = 0;
-    read_prim_skin_data(model, solid, primitive, &skin, &kind, &parameter, status);
+    read_skin_parent(model, solid, primitive, &skin, &kind, &parameter, status);
     if (*status != 0) return true;
     if (kind == 35) {
         *status = -1;
@@ -132,13 +134,11 @@ bool read_skin_primitive(int32_t model, int32_t solid, int32_t primitive, int32_
     return true;
 }
 
-// The until steps: the until data, then its limits applied to the primitive
-// at *gco_id (set by the caller); *gco_id 0 afterwards.
-void read_until_primitive(int32_t model, int32_t solid, int32_t primitive, const double ptr[12],
-                          const double par[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
-                          int32_t* gco_id, int32_t* status) {
-    read_prim_until(model, solid, primitive, ptr, par, gco_ids, block, num_ents, status);
-    if (*status != 0) return;
+// The until steps: its limits applied to the primitive at *gco_id (set by
+// the caller); *gco_id 0 afterwards. The until record itself holds nothing
+// to read.
+void read_until_primitive(int32_t model, int32_t solid, int32_t primitive, int32_t* gco_ids, gco_block* block,
+                          int32_t* num_ents, int32_t* gco_id, int32_t* status) {
     const int32_t untilled = *gco_id;
     if (untilled < 0 || untilled >= *num_ents || untilled >= block->max_ents || block->gco_data[untilled].he_id < 0) {
         log_error("Error: reading untilled primitive %d data\n", untilled);
@@ -153,7 +153,7 @@ void read_until_primitive(int32_t model, int32_t solid, int32_t primitive, const
         log_error("Error: reading untilled primitive %d data\n", untilled_entity);
         return;
     }
-    read_prim_until_limits(model, solid, primitive, untilled_ptr, untilled_par, gco_ids, block, untilled, status);
+    read_until_limit(model, solid, primitive, untilled_ptr, untilled_par, gco_ids, block, untilled, status);
     *gco_id = 0;
 }
 
@@ -192,16 +192,16 @@ bool read_kind(int32_t type, int32_t model, int32_t solid, int32_t primitive, in
         case CSG_FILLET: read_fillet_primitive(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
         case CSG_DRAFT: read_prim_draft(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
         case CSG_CHAMFER: read_prim_chamfer(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
-        case CSG_SHELL: read_prim_shell(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
+        case CSG_SHELL: read_shell_feature(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
         case CSG_UNTIL:
-            read_until_primitive(model, solid, primitive, ptr, par, gco_ids, block, num_ents, gco_id, status);
+            read_until_primitive(model, solid, primitive, gco_ids, block, num_ents, gco_id, status);
             break;
         case CSG_PIPE: read_prim_pipe(model, solid, primitive, ptr, par, gco_ids, block, num_ents, status); break;
         case CSG_THICKNESS:
-            read_prim_thickness(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status);
+            read_thickness_feature(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status);
             break;
         case CSG_TRANSFORM:
-            read_prim_transform(model, solid, primitive, ptr, par, gco_ids, block, num_ents, status);
+            read_transform_feature(model, solid, primitive, ptr, par, gco_ids, block, status);
             break;
         case CSG_IMPORT:
             read_prim_import(model, solid, primitive, ptr, par, 0, gco_ids, block, num_ents, gco_id, status);

@@ -19,13 +19,8 @@
 #include "gco/gco_block.h"
 
 // ---- Standard list ----
-void read_prim_transform(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                         const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
-                         int32_t* status);
-void read_prim_until(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
-                     int32_t* status);
 // read_prim_offset, read_prim_project, read_prim_close: surface_primitives.h;
+// the transformation reader: transform_skin_until_readers.h;
 // read_prim_polyhedral and read_prim_planar_face: reference_primitives.h.
 
 // ---- Feature list ----
@@ -41,24 +36,9 @@ void read_prim_draft(int32_t model, int32_t solid, int32_t primitive, const doub
 void read_prim_chamfer(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
                        const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
                        int32_t* status);
-void read_prim_shell(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
-                     int32_t* status);
-void read_prim_thickness(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                         const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
-                         int32_t* status);
 
-// Volume, import and macro readers: reference_primitives.h.
-
-// ---- Skin and until ----
-// The skin entity of a skin primitive, its kind (35: a form not supported)
-// and the parameter passed on to the skin reader.
-void read_prim_skin_data(int32_t model, int32_t solid, int32_t primitive, int32_t* skin, int32_t* kind,
-                         int32_t* parameter, int32_t* status);
-// Applies the until limits to the untilled primitive at untilled_id; its
-// transforms in the model's number form as read_prim_characteristics gives them.
-void read_prim_until_limits(int32_t model, int32_t solid, int32_t primitive, const unsigned char primitive_transform[96],
-                            const unsigned char parent_transform[96], int32_t* gco_ids, gco_block* block,
-                            int32_t untilled_id, int32_t* status);
+// Volume, import and macro readers: reference_primitives.h. Shell and
+// thickness readers: thickness_shell_readers.h; skin and until:
+// transform_skin_until_readers.h.
 
 #endif

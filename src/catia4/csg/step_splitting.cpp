@@ -1,4 +1,5 @@
-// Feature step splitting: not built yet (see step_splitting.h).
+// Fillet and chamfer step splitting: not built yet (see step_splitting.h);
+// the thickness steps are split in thickness_step_splitting.cpp.
 #include "catia4/csg/step_splitting.h"
 
 #include "catia4/read/unread_entities.h"
@@ -9,7 +10,6 @@ namespace {
 
 constexpr int32_t kFilletStep = 11;
 constexpr int32_t kChamferStep = 13;
-constexpr int32_t kThickStep = 28;
 
 // Whether csol csol_id holds a step of one of the two codes.
 bool has_step(const gco_block* block, int32_t csol_id, int32_t code_a, int32_t code_b) {
@@ -34,8 +34,4 @@ void not_built(const gco_block* block, int32_t csol_id, int32_t code_a, int32_t 
 
 void split_fillet_chamfer_steps(gco_block* block, int32_t csol_id, int32_t* status) {
     not_built(block, csol_id, kFilletStep, kChamferStep, "split_fillet_chamfer_steps", status);
-}
-
-void split_thickness_steps(gco_block* block, int32_t csol_id, int32_t* status) {
-    not_built(block, csol_id, kThickStep, kThickStep, "split_thickness_steps", status);
 }

@@ -21,7 +21,7 @@
 #include "base/run_status.h"
 #include "base/selection_masks.h"
 #include "catia4/csg/csg_steps.h"
-#include "catia4/csg/fillet_chamfer_values.h"
+#include "catia4/csg/feature_picks.h"
 #include "catia4/csg/csg_tree.h"
 #include "catia4/model/model_state.h"
 #include "catia4/read/read_test_support.h"
@@ -146,17 +146,14 @@ TEST_F(CsgDriverTest, SinglePrimitiveHistoryGivesOneStep) {
     EXPECT_EQ(read_status, 0);
 }
 
-// The fillet and chamfer values of a solid do not outlive it.
-TEST_F(CsgDriverTest, FilletChamferValuesEmptiedForEachSolid) {
-    fillet_chamfer_values left;
-    left.kind = KW_FILLET_VALUES;
-    left.primitive_id = 3;
-    append_fillet_chamfer_values(left);
+// The feature picks of a solid do not outlive it.
+TEST_F(CsgDriverTest, FeaturePicksEmptiedForEachSolid) {
+    append_feature_pick(KW_PICK_FILLET, 3);
     CatiaWriterModel m;
     const int box = add_box(m);
     add_solid(m, {csg_operand(1)}, {box});
     ASSERT_EQ(read_csg(m), 0) << log_text_;
-    EXPECT_EQ(count_fillet_chamfer_values(), 0);
+    EXPECT_EQ(count_feature_picks(), 0);
 }
 
 TEST_F(CsgDriverTest, TwoStepsReferToTheFirstStep) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "catia4/csg/fillet_chamfer_values.h"
+#include "catia4/csg/feature_picks.h"
 #include "catia4/csg/step_splitting.h"
 #include "catia4/model/emulated_calls.h"
 #include "gco/gco_types.h"
@@ -177,32 +177,28 @@ TEST_F(CsolMergeTest, StepSplittingChangesNothing) {
     split_fillet_chamfer_steps(&blk_.block, fillet, &status);
     EXPECT_EQ(status, -1);
     EXPECT_EQ(steps_of(fillet), (std::vector<MergeStep>{{1, a, b}, {11, -1, b}}));
+    // A thickness step whose operand holds no thickness has nothing to split.
     split_thickness_steps(&blk_.block, thick, &status);
-    EXPECT_EQ(status, -1);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(steps_of(thick), (std::vector<MergeStep>{{28, a, b}}));
 }
 
-TEST_F(CsolMergeTest, FilletChamferValuesFoundByPrimitive) {
-    empty_fillet_chamfer_values();
-    fillet_chamfer_values fillet;
-    fillet.kind = KW_FILLET_VALUES;
-    fillet.primitive_id = 7;
-    fillet.radii = {1.5, 2.5};
-    append_fillet_chamfer_values(fillet);
-    fillet_chamfer_values chamfer;
-    chamfer.kind = KW_CHAMFER_VALUES;
-    chamfer.primitive_id = 9;
-    chamfer.offset1 = {1};
-    append_fillet_chamfer_values(chamfer);
-    const fillet_chamfer_values* found = find_fillet_chamfer_values(9);
+TEST_F(CsolMergeTest, FeaturePicksFoundByFeature) {
+    empty_feature_picks();
+    feature_pick* fillet = append_feature_pick(KW_PICK_FILLET, 7);
+    fillet->radii = {1.5, 2.5};
+    feature_pick* chamfer = append_feature_pick(KW_PICK_CHAMFER, 9);
+    chamfer->offsets1 = {1};
+    const feature_pick* found = find_feature_pick(9);
     ASSERT_NE(found, nullptr);
-    EXPECT_EQ(found->kind, KW_CHAMFER_VALUES);
-    ASSERT_NE(find_fillet_chamfer_values(7), nullptr);
-    EXPECT_EQ(find_fillet_chamfer_values(7)->radii, (std::vector<double>{1.5, 2.5}));
-    EXPECT_EQ(find_fillet_chamfer_values(8), nullptr);
+    EXPECT_EQ(found->kind, KW_PICK_CHAMFER);
+    EXPECT_EQ(found->nvalues(), 1);
+    ASSERT_NE(find_feature_pick(7), nullptr);
+    EXPECT_EQ(find_feature_pick(7)->radii, (std::vector<double>{1.5, 2.5}));
+    EXPECT_EQ(find_feature_pick(8), nullptr);
     EXPECT_NE(written().find("ERROR  : fillet/chamfer not found \n"), std::string::npos) << written();
-    empty_fillet_chamfer_values();
-    EXPECT_EQ(count_fillet_chamfer_values(), 0);
+    empty_feature_picks();
+    EXPECT_EQ(count_feature_picks(), 0);
 }
 
 TEST(CsgEmulatedCalls, AnswerNoIdentifierAndActive) {

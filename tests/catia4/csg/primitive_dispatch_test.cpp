@@ -302,10 +302,7 @@ TEST_F(CsgPrimitiveTest, ReadersNotBuiltYetAreReportedAsReadErrors) {
         int32_t type;
         const char* name;
     } kinds[] = {{CATIA_PRIM_FILLET, 26, "fillet"},
-                 {CATIA_PRIM_DRAFT, 27, "draft"},       {CATIA_PRIM_CHAMFER, 28, "chamfer"},
-                 {CATIA_PRIM_SHELL, 29, "shell"},       {CATIA_PRIM_THICKNESS, 33, "thickness"},
-                 {CATIA_PRIM_TRANSFORM, 35, "transform"},
-                 {CATIA_PRIM_SKIN, 3, "skin"}};
+                 {CATIA_PRIM_DRAFT, 27, "draft"},       {CATIA_PRIM_CHAMFER, 28, "chamfer"}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
         ASSERT_TRUE(open_primitive(catia_primitive_of_subtype(k.subtype)));

@@ -1,0 +1,28 @@
+// The edge and face helpers that a feature reader runs once its feature
+// entity exists: the automatic edge pick of fillets and chamfers and the
+// face list of drafts, shells, thicknesses and untils.
+//
+// Not built yet: each logs at the debug level that it is not built yet,
+// sets *status to 0 and adds nothing, so that the feature keeps its entity
+// with empty edge and face lists.
+#ifndef KW_CATIA4_CSG_FEATURE_HELPERS_H
+#define KW_CATIA4_CSG_FEATURE_HELPERS_H
+
+#include <cstdint>
+
+#include "catia4/csg/feature_picks.h"
+#include "gco/gco_block.h"
+
+// Finds the edges that the fillet or chamfer primitive (CATIA sub-type 26
+// or 30) picks and gives them to the feature entity gco_id, as GCO edges of
+// its feature_info's edge list.
+void auto_pick_edges(int32_t model, int32_t subtype, int32_t primitive, feature_pick* pick, int32_t* gco_ids,
+                     gco_block* block, int32_t gco_id, int32_t* status);
+
+// Reads the faces that the draft, shell, until or thickness primitive
+// (CATIA sub-type 28, 32, 36 or 40) picks into the block and records them in
+// the face list of the feature entity gco_id.
+void read_feature_faces(int32_t model, int32_t subtype, int32_t primitive, int32_t gco_id, int32_t* gco_ids,
+                        gco_block* block, int32_t* status);
+
+#endif
