@@ -23,24 +23,9 @@ void read_prim_until(int32_t, int32_t, int32_t, const double*, const double*, in
     not_built("read_prim_until", status);
 }
 
-void read_prim_var_fillet(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
-                          int32_t* status) {
-    not_built("read_prim_var_fillet", status);
-}
-
-void read_prim_fillet(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
-                      int32_t* status) {
-    not_built("read_prim_fillet", status);
-}
-
 void read_prim_draft(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
                      int32_t* status) {
     not_built("read_prim_draft", status);
-}
-
-void read_prim_chamfer(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
-                       int32_t* status) {
-    not_built("read_prim_chamfer", status);
 }
 
 void read_prim_shell(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,

@@ -301,8 +301,7 @@ TEST_F(CsgPrimitiveTest, ReadersNotBuiltYetAreReportedAsReadErrors) {
         int subtype;
         int32_t type;
         const char* name;
-    } kinds[] = {{CATIA_PRIM_FILLET, 26, "fillet"},
-                 {CATIA_PRIM_DRAFT, 27, "draft"},       {CATIA_PRIM_CHAMFER, 28, "chamfer"},
+    } kinds[] = {{CATIA_PRIM_DRAFT, 27, "draft"},
                  {CATIA_PRIM_SHELL, 29, "shell"},       {CATIA_PRIM_THICKNESS, 33, "thickness"},
                  {CATIA_PRIM_TRANSFORM, 35, "transform"},
                  {CATIA_PRIM_SKIN, 3, "skin"}};
