@@ -209,6 +209,11 @@ int32_t split_feature_step(gco_block* block, int32_t csol_id, int32_t s, int32_t
     if (feature_debug_on())
         log_debug(chamfer ? "<FEAT> : Post Processing Chamfer %d \n" : "<FEAT> : Post Processing Fillet %d \n",
                   primitive);
+    // A variable-radius fillet carries its values in its own edges and has no pick.
+    if (!chamfer && primitive >= 0 && primitive < block->num_ents &&
+        slot_entity_type(block->gco_data, primitive) == GCO_PSOL &&
+        static_cast<const psol*>(block->gco_data[primitive].entity)->subtype == PSOL_VARIABLE_FILLET)
+        return 0;
     const feature_pick* pick = find_feature_pick(primitive);
     if (!pick) {
         *status = -1;

@@ -27,7 +27,8 @@
 // Fillet (11) and chamfer (13) steps of csol csol_id. Status 0 (also for an
 // id that is not a csol); -1 when a step's primitive has no feature pick
 // ("ERROR  : fillet/chamfer not found \n"; the pass ends there) or when a
-// copy cannot be made (that step stays unsplit, the pass goes on).
+// copy cannot be made (that step stays unsplit, the pass goes on). A step of
+// a variable-radius fillet, which has no pick, is passed over.
 void split_fillet_chamfer_steps(gco_block* block, int32_t csol_id, int32_t* status);
 
 // The index of the first candidate not yet used that shares a vertex with

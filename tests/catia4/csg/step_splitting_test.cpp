@@ -213,6 +213,24 @@ TEST_F(StepSplittingTest, StepWithoutPickEndsThePass) {
     EXPECT_EQ(steps_of(solid), (std::vector<SspStep>{{13, a, f}, {11, -1, f}}));
 }
 
+// A variable-radius fillet has no pick: its step is left alone and the pass
+// goes on to the steps after it.
+TEST_F(StepSplittingTest, VariableFilletStepIsPassedOver) {
+    const int32_t a = box();
+    psol* p = create_psol(2600, PSOL_VARIABLE_FILLET);
+    p->prim.record = create_pvfll(0);
+    const int32_t variable = blk_.add(GCO_PSOL, p, 'g');
+    const int32_t e1 = edge(1, 2), e2 = edge(3, 4);
+    const int32_t f = feature(false, {e1, e2});
+    append_feature_pick(KW_PICK_FILLET, f)->radii = {1, 2};
+    find_feature_pick(f)->group_sizes = {1, 1};
+    const int32_t solid = csol_of({{11, a, variable}, {11, -1, f}});
+    const int32_t copy = blk_.count();
+    ASSERT_EQ(split(solid), 0) << written();
+    EXPECT_EQ(written().find("ERROR"), std::string::npos) << written();
+    EXPECT_EQ(steps_of(solid), (std::vector<SspStep>{{11, a, variable}, {11, -1, f}, {11, -2, copy}}));
+}
+
 TEST_F(StepSplittingTest, ConnectedEdgeTriesTheStartVertexFirstAndSkipsUsedOnes) {
     const int32_t e = edge(1, 2);
     const int32_t at_end = edge(2, 7), at_start = edge(9, 1), other = edge(5, 6);
