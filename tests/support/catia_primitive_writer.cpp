@@ -280,3 +280,60 @@ CatiaPrimitive catia_sweep_primitive(int jref, int jaxis, const std::vector<int>
         p.elements.insert(p.elements.end(), list->begin(), list->end());
     return p;
 }
+
+namespace {
+
+// The record head of a fillet or chamfer: 20 bytes, then the group count.
+CatiaWriterSubRecord feature_group_head(size_t groups, int stated_groups) {
+    CatiaWriterSubRecord s = parameter_block();
+    s.add_zeros(20).add_int32(stated_groups >= 0 ? stated_groups : static_cast<int32_t>(groups));
+    return s;
+}
+
+// A group header: four BE16, the second the item count.
+void add_feature_group_header(CatiaWriterSubRecord& s, size_t group, size_t items, int stated_items,
+                              int first_word = 0) {
+    const int count = group == 0 && stated_items >= 0 ? stated_items : static_cast<int>(items);
+    s.add_int16(first_word).add_int16(count).add_int16(0).add_int16(0);
+}
+
+}  // namespace
+
+CatiaPrimitive catia_fillet_primitive(const std::vector<std::vector<CatiaFilletItem>>& groups, int stated_groups,
+                                      int stated_items) {
+    CatiaWriterSubRecord s = feature_group_head(groups.size(), stated_groups);
+    // A skipped item is 4 bytes long: its flag word is the first word of
+    // whatever follows it.
+    int pending_flag = 0;
+    for (size_t g = 0; g < groups.size(); ++g) {
+        add_feature_group_header(s, g, groups[g].size(), stated_items, pending_flag);
+        pending_flag = 0;
+        for (const CatiaFilletItem& item : groups[g]) {
+            s.add_int16(pending_flag).add_int16(item.edge_value);
+            pending_flag = 0;
+            if (item.flag == 2 && item.edge_value == 1) {
+                pending_flag = 2;
+                continue;
+            }
+            s.add_int16(item.flag).add_zeros(18).add_double(item.radius);
+            if (item.edge_value == 9) {
+                s.add_double(item.first_variable).add_int32(item.variable_integer).add_zeros(4);
+                s.add_double(item.second_variable);
+            }
+        }
+    }
+    if (pending_flag != 0) s.add_int16(pending_flag);
+    return primitive_with(CATIA_PRIM_FILLET, s);
+}
+
+CatiaPrimitive catia_chamfer_primitive(const std::vector<std::vector<CatiaChamferConstraint>>& groups,
+                                       int stated_groups, int stated_items) {
+    CatiaWriterSubRecord s = feature_group_head(groups.size(), stated_groups);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        add_feature_group_header(s, g, groups[g].size(), stated_items);
+        for (const CatiaChamferConstraint& c : groups[g]) {
+            s.add_zeros(16).add_int16(c.type).add_zeros(6).add_double(c.first).add_double(c.second);
+        }
+    }
+    return primitive_with(CATIA_PRIM_CHAMFER, s);
+}

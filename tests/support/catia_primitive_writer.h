@@ -173,4 +173,37 @@ CatiaPrimitive catia_sweep_primitive(int jref, int jaxis, const std::vector<int>
                                      const std::vector<int>& profile, int nbct = -1, int iplan = 0, int iclos = 1,
                                      int word28 = 0);
 
+// ---- Fillet and chamfer feature records ----
+
+// One edge item of a fillet record: BE16 words unused, edge value and flag,
+// the radius at +24; an item of edge value 9 also the first variable value
+// at +32, the variable integer (BE32) at +40 and the second variable value
+// at +48 (56 bytes, others 32). An item of flag 2 and edge value 1 is written
+// as its first 4 bytes only.
+struct CatiaFilletItem {
+    int edge_value = 0;
+    int flag = 0;
+    double radius = 0.0;
+    double first_variable = 0.0;
+    int32_t variable_integer = 0;
+    double second_variable = 0.0;
+};
+// One constraint item of a chamfer record (40 bytes): BE16 type at +16, the
+// first value at +24, the second at +32.
+struct CatiaChamferConstraint {
+    int type = 22;
+    double first = 0.0;
+    double second = 0.0;
+};
+
+// A fillet (26) or chamfer (30) primitive whose sub-record 14 holds the
+// groups from byte 24 (BE32 group count at 20; each group a header of four
+// BE16, the second its item count, then its items). stated_groups >= 0
+// writes that group count instead of the true one; stated_items >= 0 that
+// item count in the first group's header.
+CatiaPrimitive catia_fillet_primitive(const std::vector<std::vector<CatiaFilletItem>>& groups, int stated_groups = -1,
+                                      int stated_items = -1);
+CatiaPrimitive catia_chamfer_primitive(const std::vector<std::vector<CatiaChamferConstraint>>& groups,
+                                       int stated_groups = -1, int stated_items = -1);
+
 #endif

@@ -33,9 +33,7 @@ struct feature_pick {
     std::vector<int32_t> edge_values;  // fillet: one edge value per group
 
     // Number of radii (fillet) or of constraints (chamfer).
-    int32_t nvalues() const {
-        return static_cast<int32_t>(kind == KW_PICK_CHAMFER ? offsets1.size() : radii.size());
-    }
+    int32_t nvalues() const { return static_cast<int32_t>(kind == KW_PICK_CHAMFER ? offsets1.size() : radii.size()); }
     int32_t ngroups() const { return static_cast<int32_t>(group_sizes.size()); }
     int32_t nedges() const { return static_cast<int32_t>(edge_values.size()); }
 };

@@ -11,8 +11,10 @@
 #include "catia4/brep/face_entities.h"
 #include "catia4/brep/skin_reader.h"
 #include "catia4/csg/analytic_primitives.h"
+#include "catia4/csg/chamfer_reader.h"
 #include "catia4/csg/contour_primitives.h"
 #include "catia4/csg/csg_steps.h"
+#include "catia4/csg/fillet_readers.h"
 #include "catia4/csg/isolate_split_plane.h"
 #include "catia4/csg/primitive_characteristics.h"
 #include "catia4/csg/primitive_reader_placeholders.h"
@@ -164,8 +166,8 @@ void read_fillet_primitive(int32_t model, int32_t solid, int32_t primitive, cons
                            int32_t* status) {
     *status = -1;
     if (std::getenv("KW_CATIA_VAR_FILL") != nullptr)
-        read_prim_var_fillet(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status);
-    if (*status != 0) read_prim_fillet(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status);
+        read_variable_fillet(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status);
+    if (*status != 0) read_fillet_feature(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status);
 }
 
 // Calls the reader of the kind. false when the dispatcher must return at
@@ -191,7 +193,7 @@ bool read_kind(int32_t type, int32_t model, int32_t solid, int32_t primitive, in
         case CSG_PYRAMID: read_prim_pyramid(model, solid, primitive, ptr, par, gco_ids, block, num_ents, status); break;
         case CSG_FILLET: read_fillet_primitive(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
         case CSG_DRAFT: read_prim_draft(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
-        case CSG_CHAMFER: read_prim_chamfer(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
+        case CSG_CHAMFER: read_chamfer_feature(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
         case CSG_SHELL: read_shell_feature(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
         case CSG_UNTIL:
             read_until_primitive(model, solid, primitive, gco_ids, block, num_ents, gco_id, status);

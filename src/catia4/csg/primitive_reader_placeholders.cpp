@@ -13,22 +13,7 @@ void not_built(const char* reader, int32_t* status) {
 
 }  // namespace
 
-void read_prim_var_fillet(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
-                          int32_t* status) {
-    not_built("read_prim_var_fillet", status);
-}
-
-void read_prim_fillet(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
-                      int32_t* status) {
-    not_built("read_prim_fillet", status);
-}
-
 void read_prim_draft(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
                      int32_t* status) {
     not_built("read_prim_draft", status);
-}
-
-void read_prim_chamfer(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
-                       int32_t* status) {
-    not_built("read_prim_chamfer", status);
 }

@@ -24,18 +24,10 @@
 // read_prim_polyhedral and read_prim_planar_face: reference_primitives.h.
 
 // ---- Feature list ----
-void read_prim_var_fillet(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                          const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
-                          int32_t* status);
-void read_prim_fillet(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                      const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
-                      int32_t* status);
+// Fillets and chamfers: fillet_readers.h and chamfer_reader.h.
 void read_prim_draft(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
                      const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
                      int32_t* status);
-void read_prim_chamfer(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                       const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
-                       int32_t* status);
 
 // Volume, import and macro readers: reference_primitives.h. Shell and
 // thickness readers: thickness_shell_readers.h; skin and until:

@@ -301,8 +301,7 @@ TEST_F(CsgPrimitiveTest, ReadersNotBuiltYetAreReportedAsReadErrors) {
         int subtype;
         int32_t type;
         const char* name;
-    } kinds[] = {{CATIA_PRIM_FILLET, 26, "fillet"},
-                 {CATIA_PRIM_DRAFT, 27, "draft"},       {CATIA_PRIM_CHAMFER, 28, "chamfer"}};
+    } kinds[] = {{CATIA_PRIM_DRAFT, 27, "draft"}};
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.name);
         ASSERT_TRUE(open_primitive(catia_primitive_of_subtype(k.subtype)));
