@@ -152,38 +152,46 @@ void fit_thickness_to_faces(pthck* record, int32_t constraints, int32_t entity) 
     }
 }
 
-void read_thickness_feature(int32_t model, int32_t, int32_t primitive, const double*, const double*, int32_t* gco_ids,
-                            gco_block* block, int32_t* gco_id, int32_t* status) {
-    begin_feature_entity(block, gco_id);
+int32_t read_thickness_constraints(int32_t model, int32_t entity, bool log_stacks, std::vector<double>* offsets,
+                                   std::vector<int32_t>* face_stacks, int32_t* propagation) {
     const bool debug = feature_debug_on();
-    int32_t n = 0;
-    read_thickness_count(model, primitive, &n, status);
-    if (*status != 0) {
-        log_error("ERROR  : %d (girsec) - reading thickness %d\n", *status, primitive);
-        return;
+    int32_t n = 0, status = 0;
+    read_thickness_count(model, entity, &n, &status);
+    if (status != 0) {
+        log_error("ERROR  : %d (girsec) - reading thickness %d\n", status, entity);
+        return status;
     }
-    if (debug) log_debug("<FEAT> : Thickness %d nbcst = %d \n", primitive, n);
-    std::vector<double> offsets;
-    std::vector<int32_t> stacks;
+    if (debug) log_debug("<FEAT> : Thickness %d nbcst = %d \n", entity, n);
     try {
-        offsets.assign(static_cast<size_t>(n), 0.0);
-        stacks.assign(static_cast<size_t>(n), -1);
+        offsets->assign(static_cast<size_t>(n), 0.0);
+        face_stacks->assign(static_cast<size_t>(n), -1);
     } catch (const std::bad_alloc&) {
-        *status = -1;
-        return;
+        return -1;
     }
-    int32_t propagation = 0;
-    read_thickness_offsets(model, primitive, n, &propagation, offsets.data(), stacks.data(), status);
-    if (*status != 0) {
-        log_error("ERROR  : %d (girseg) - reading thickness constraints\n", *status);
-        return;
+    *propagation = 0;
+    read_thickness_offsets(model, entity, n, propagation, offsets->data(), face_stacks->data(), &status);
+    if (status != 0) {
+        log_error("ERROR  : %d (girseg) - reading thickness constraints\n", status);
+        return status;
     }
     if (debug) {
         char head[96];
-        std::snprintf(head, sizeof head, "<FEAT> : Thickness %d : propag %d : Offsets : ", primitive, propagation);
-        log_feature_doubles(head, offsets, "%f ");
-        log_feature_ints("<FEAT> :                            Stacks  : ", stacks, "%d ");
+        std::snprintf(head, sizeof head, "<FEAT> : Thickness %d : propag %d : Offsets : ", entity, *propagation);
+        log_feature_doubles(head, *offsets, "%f ");
+        if (log_stacks) log_feature_ints("<FEAT> :                            Stacks  : ", *face_stacks, "%d ");
     }
+    return 0;
+}
+
+void read_thickness_feature(int32_t model, int32_t, int32_t primitive, const double*, const double*, int32_t* gco_ids,
+                            gco_block* block, int32_t* gco_id, int32_t* status) {
+    begin_feature_entity(block, gco_id);
+    std::vector<double> offsets;
+    std::vector<int32_t> stacks;
+    int32_t propagation = 0;
+    *status = read_thickness_constraints(model, primitive, true, &offsets, &stacks, &propagation);
+    if (*status != 0) return;
+    const int32_t n = static_cast<int32_t>(offsets.size());
     if (make_thickness_entity(primitive, n, offsets.data(), block) != 0) {
         *status = KW_FEATURE_NOT_STORED;
         return;

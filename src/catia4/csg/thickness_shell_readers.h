@@ -23,6 +23,7 @@
 #define KW_CATIA4_CSG_THICKNESS_SHELL_READERS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "gco/gco_block.h"
 #include "gco/objects/feature_primitives.h"
@@ -40,6 +41,13 @@ void read_thickness_count(int32_t model, int32_t entity, int32_t* n, int32_t* st
 // stay 0.
 void read_thickness_offsets(int32_t model, int32_t entity, int32_t n, int32_t* propagation, double* offsets,
                             int32_t* face_stacks, int32_t* status);
+
+// Both reads for the thickness primitive `entity`, with their error lines
+// and, at the feature debug level, the "<FEAT> : Thickness" lines (the
+// stack numbers too with log_stacks): the offsets, face-stack numbers and
+// propagation flag. Status 0, the failed read's, or -1 without memory.
+int32_t read_thickness_constraints(int32_t model, int32_t entity, bool log_stacks, std::vector<double>* offsets,
+                                   std::vector<int32_t>* face_stacks, int32_t* propagation);
 
 // The two offsets of the shell primitive `entity`; 1 and 0 on failure.
 void read_shell_record(int32_t model, int32_t entity, double* offset1, double* offset2, int32_t* status);

@@ -124,32 +124,12 @@ int32_t split_thickness_step(gco_block* block, int32_t csol_id, int32_t s, int32
     pthck* record = thickness_record_at(block, prim);
     if (!record) return 0;
     const int32_t entity = block->gco_data[prim].he_id;
-    int32_t n = 0, status = 0;
-    read_thickness_count(0, entity, &n, &status);
-    if (status != 0) {
-        log_error("ERROR  : %d (girsec) - reading thickness %d\n", status, entity);
-        return status;
-    }
-    if (debug) log_debug("<FEAT> : Thickness %d nbcst = %d \n", entity, n);
     std::vector<double> offsets;
     std::vector<int32_t> stacks;
-    try {
-        offsets.assign(static_cast<size_t>(n), 0.0);
-        stacks.assign(static_cast<size_t>(n), -1);
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
     int32_t propagation = 0;
-    read_thickness_offsets(0, entity, n, &propagation, offsets.data(), stacks.data(), &status);
-    if (status != 0) {
-        log_error("ERROR  : %d (girseg) - reading thickness constraints\n", status);
-        return status;
-    }
-    if (debug) {
-        char head[96];
-        std::snprintf(head, sizeof head, "<FEAT> : Thickness %d : propag %d : Offsets : ", entity, propagation);
-        log_feature_doubles(head, offsets, "%f ");
-    }
+    const int32_t status = read_thickness_constraints(0, entity, false, &offsets, &stacks, &propagation);
+    if (status != 0) return status;
+    const int32_t n = static_cast<int32_t>(offsets.size());
     // A face without a constraint has no offset and cannot be kept in step
     // with the pthck's offsets.
     if (record->finfo->n_ids_b > n) fit_thickness_to_faces(record, n, entity);
