@@ -11,6 +11,7 @@
 
 #include "catia4/csg/contour_primitive_blocks.h"
 #include "catia4/csg/csg_primitive_test_support.h"
+#include "catia4/csg/sweep_test_support.h"
 #include "catia4/csg/csg_steps.h"
 #include "catia4/csg/entity_stacks.h"
 #include "catia4/csg/face_references.h"
@@ -33,26 +34,6 @@ constexpr int kSefEndPlane = 8;  // the end face's base plane: origin (1, 2, 3),
 constexpr int kSefBound = 9;     // the end face's boundary lines, 9 to 12, in edge order
 
 const double kSefIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-
-// Restores KW_USE_END_FACE_FOR_SWEEP to what it was.
-class SefEndFaceVariable {
-public:
-    SefEndFaceVariable() {
-        const char* v = std::getenv("KW_USE_END_FACE_FOR_SWEEP");
-        had_ = v != nullptr;
-        if (had_) value_ = v;
-    }
-    ~SefEndFaceVariable() {
-        if (had_)
-            setenv("KW_USE_END_FACE_FOR_SWEEP", value_.c_str(), 1);
-        else
-            unsetenv("KW_USE_END_FACE_FOR_SWEEP");
-    }
-
-private:
-    bool had_ = false;
-    std::string value_;
-};
 
 // How the end face is written.
 struct SefEndFace {
@@ -85,15 +66,7 @@ protected:
                              const CatiaMatrix3x4& placement = catia_identity_matrix()) {
         CatiaWriterModel m = model_with_solid();
         m.form = form;
-        m.entities.push_back(catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
-        CatiaWriterEntity axis = catia_axis_system({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
-        catia_set_identifier(axis, "SWEEP AXIS");
-        m.entities.push_back(axis);
-        m.entities.push_back(catia_line({0, 0, 0}, {0, 0, 10}));
-        m.entities.push_back(catia_line({0, 0, 0}, {1, 0, 0}));
-        m.entities.push_back(catia_line({1, 0, 0}, {1, 1, 0}));
-        m.entities.push_back(catia_line({1, 1, 0}, {0, 1, 0}));
-        m.entities.push_back(catia_line({0, 1, 0}, {0, 0, 0}));
+        add_square_sweep_elements(m);
         m.entities.push_back(end.plane_readable ? catia_plane({1, 2, 3}, {0, 1, 0}, {0, 0, 1})
                                                 : catia_data_entity(4, {1, 2, 3}));
         // The end face's boundary: a unit square in its plane.
@@ -235,7 +208,7 @@ TEST_F(SweepEndFaceTest, EndFaceIsTheFirstFaceByFaceNumberNotByListOrder) {
     EXPECT_EQ(status, 0);
 
     // The profile from the end face too, not from the face listed first.
-    SefEndFaceVariable keep;
+    SweepEndFaceVariable keep;
     setenv("KW_USE_END_FACE_FOR_SWEEP", "1", 1);
     int32_t model = 1, primitive = number(sweep_), zero_word = -7, zeros1[2] = {-7, -7}, zeros2[2] = {-7, -7};
     int32_t jprof = -1, jspin = -1, iplan[2] = {-1, -1}, iclos = -1, jref = -1, jaxis = -1;
@@ -264,7 +237,7 @@ TEST_F(SweepEndFaceTest, EndFaceFoundBesideAFaceWithoutBaseElementGivesPlaneAndP
     EXPECT_EQ(contour_plane(&nbct, &status), kSefEndFaceAxes);
     EXPECT_EQ(status, 0);
 
-    SefEndFaceVariable keep;
+    SweepEndFaceVariable keep;
     setenv("KW_USE_END_FACE_FOR_SWEEP", "1", 1);
     int32_t model = 1, primitive = number(sweep_), zero_word = -7, zeros1[2] = {-7, -7}, zeros2[2] = {-7, -7};
     int32_t jprof = -1, jspin = -1, iplan[2] = {-1, -1}, iclos = -1, jref = -1, jaxis = -1;
@@ -295,7 +268,7 @@ TEST_F(SweepEndFaceTest, EndFacePlaneThatCannotBeReadLeavesThePlaneAndFailsTheRe
 // ---- Members ----
 
 TEST_F(SweepEndFaceTest, EndFaceVariableStacksTheCurvesOfTheFaceEdgesOnly) {
-    SefEndFaceVariable keep;
+    SweepEndFaceVariable keep;
     setenv("KW_USE_END_FACE_FOR_SWEEP", "", 1);
     const struct {
         const char* name;
@@ -365,7 +338,7 @@ TEST_F(SweepEndFaceTest, ZeroNbctTakesTheEndFaceProfileSizeThenTheEmptySpineStop
     // With the variable set the profile is the end face's boundary and the
     // spine stack stays empty: the contour count comes from the profile
     // stack, and the spine read then ends the sweep.
-    SefEndFaceVariable keep;
+    SweepEndFaceVariable keep;
     setenv("KW_USE_END_FACE_FOR_SWEEP", "1", 1);
     run_options.smart = 1;
     ASSERT_TRUE(open_end_face_sweep({}, CatiaForm::aix, 0));

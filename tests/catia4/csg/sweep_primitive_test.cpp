@@ -10,6 +10,7 @@
 #include "catia4/csg/contour_primitive_blocks.h"
 #include "catia4/csg/csg_steps.h"
 #include "catia4/csg/csg_primitive_test_support.h"
+#include "catia4/csg/sweep_test_support.h"
 #include "catia4/csg/entity_stacks.h"
 #include "catia4/csg/primitive_characteristics.h"
 #include "catia4/csg/sweep_members.h"
@@ -31,26 +32,6 @@ constexpr int kSwpSweep = 8;  // the sweep primitive, with the entities above
 
 const double kSwpIdentity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
-// Restores KW_USE_END_FACE_FOR_SWEEP to what it was.
-class SwpEndFaceVariable {
-public:
-    SwpEndFaceVariable() {
-        const char* v = std::getenv("KW_USE_END_FACE_FOR_SWEEP");
-        had_ = v != nullptr;
-        if (had_) value_ = v;
-    }
-    ~SwpEndFaceVariable() {
-        if (had_)
-            setenv("KW_USE_END_FACE_FOR_SWEEP", value_.c_str(), 1);
-        else
-            unsetenv("KW_USE_END_FACE_FOR_SWEEP");
-    }
-
-private:
-    bool had_ = false;
-    std::string value_;
-};
-
 class SweepPrimitiveTest : public CsgPrimitiveTest {
 protected:
     void SetUp() override {
@@ -65,15 +46,7 @@ protected:
     // The solid, the plane, the axis system, the spine and the square's sides.
     static CatiaWriterModel sweep_model() {
         CatiaWriterModel m = model_with_solid();
-        m.entities.push_back(catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
-        CatiaWriterEntity axis = catia_axis_system({1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
-        catia_set_identifier(axis, "SWEEP AXIS");  // an axis system without a name is not made
-        m.entities.push_back(axis);
-        m.entities.push_back(catia_line({0, 0, 0}, {0, 0, 10}));
-        m.entities.push_back(catia_line({0, 0, 0}, {1, 0, 0}));
-        m.entities.push_back(catia_line({1, 0, 0}, {1, 1, 0}));
-        m.entities.push_back(catia_line({1, 1, 0}, {0, 1, 0}));
-        m.entities.push_back(catia_line({0, 1, 0}, {0, 0, 0}));
+        add_square_sweep_elements(m);
         return m;
     }
     bool open_sweep(const CatiaPrimitive& p, CatiaForm form = CatiaForm::aix) {
@@ -208,7 +181,7 @@ TEST_F(SweepPrimitiveTest, WithoutParameterBlockTheLookupStatusComesBack) {
 }
 
 TEST_F(SweepPrimitiveTest, EndFaceVariableTakesTheProfileFromTheEndFaceOnly) {
-    SwpEndFaceVariable keep;
+    SweepEndFaceVariable keep;
     // Any value, even empty, counts. The sweep has no local solids, so no end
     // face is found: nothing is stacked, and above all not the spine.
     for (const char* value : {"1", ""}) {
