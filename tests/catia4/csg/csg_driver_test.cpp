@@ -20,6 +20,7 @@
 #include "base/progress_file.h"
 #include "base/run_status.h"
 #include "base/selection_masks.h"
+#include "catia4/csg/csg_pass_test_support.h"
 #include "catia4/csg/csg_steps.h"
 #include "catia4/csg/feature_picks.h"
 #include "catia4/csg/csg_tree.h"
@@ -34,69 +35,15 @@
 
 namespace {
 
-using CsgStep = std::array<int32_t, 3>;
+using CsgStep = CsgPassStep;
 
-// The CSG pass alone, as the model reader runs it, into a block whose slot 0
-// stands for the design.
-class CsgDriverTest : public ReadTest {
+class CsgDriverTest : public CsgPassTest {
 protected:
     void SetUp() override {
-        ReadTest::SetUp();
-        entmask[MASK_CSG] = 1;
-        entmask[MASK_ISOL] = 0;
+        CsgPassTest::SetUp();
         read_warning_status = 0;
         run_options.debug = 1;
-        run_options.errors = 1;
-        run_options.warnings = 1;
     }
-
-    // A fresh block and id map for the model, written and opened; the
-    // entity limit, or -1 when the model did not open.
-    int32_t open_for_read(const CatiaWriterModel& m) {
-        free_gco_block(&block_);
-        block_ = gco_block{nullptr, 0, 0, 1};
-        grow_gco_block(&block_, 4);
-        block_.num_ents = 1;
-        if (open_written(m, &layout_) != 0) return -1;
-        int32_t limit = 0;
-        get_data_length(&limit);
-        ids_.assign(static_cast<size_t>(limit) + 1, -1);
-        ids_[0] = -limit;
-        std::copy(entmask, entmask + KW_ENTMASK_SIZE, saved_masks_);
-        return limit;
-    }
-
-    // Writes and opens the model and runs the pass; its result (-99 when the
-    // model did not open).
-    int read_csg(const CatiaWriterModel& m) {
-        LogCapture log;
-        const int32_t limit = open_for_read(m);
-        if (limit < 0) return -99;
-        const int r = read_csg_gco(run_options.model, limit, 0, saved_masks_, ids_.data(), &block_);
-        log_text_ = log.text();
-        reset_model_state();
-        return r;
-    }
-
-    int32_t number_of(int index) const { return layout_.entity_numbers[static_cast<size_t>(index)]; }
-
-    // The GCO ids of the slots of a type, in slot order.
-    std::vector<int32_t> slots_of_type(int type) const {
-        std::vector<int32_t> out;
-        for (int32_t i = 0; i < block_.num_ents; ++i) {
-            if (slot_entity_type(block_.gco_data, i) == type) out.push_back(i);
-        }
-        return out;
-    }
-
-    std::vector<CsgStep> steps_of(int32_t id) const {
-        const auto* c = static_cast<const csol*>(block_.gco_data[id].entity);
-        std::vector<CsgStep> out;
-        for (int32_t s = 0; s < c->nops; ++s) out.push_back({c->ops[s][0], c->ops[s][1], c->ops[s][2]});
-        return out;
-    }
-
-    bool logged(const std::string& text) const { return log_text_.find(text) != std::string::npos; }
 
     // Nothing is left in the slots past the count.
     void expect_no_slot_past_count() const {
@@ -106,9 +53,6 @@ protected:
         }
     }
 
-    CatiaWriterLayout layout_;
-    std::vector<int32_t> ids_;
-    int32_t saved_masks_[KW_ENTMASK_SIZE] = {};
 };
 
 // A box 2 x 4 x 6 at the origin.

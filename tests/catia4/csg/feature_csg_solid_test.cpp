@@ -3,6 +3,8 @@
 // thickness of several offsets is split into one step per offset.
 #include "catia4/csg/csg_reader.h"
 
+#include "catia4/csg/csg_pass_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,55 +25,14 @@
 
 namespace {
 
-using FeatSolidStep = std::array<int32_t, 3>;
+using FeatSolidStep = CsgPassStep;
 
-class FeatSolidTest : public ReadTest {
+class FeatSolidTest : public CsgPassTest {
 protected:
     void SetUp() override {
-        ReadTest::SetUp();
-        entmask[MASK_CSG] = 1;
-        entmask[MASK_ISOL] = 0;
+        CsgPassTest::SetUp();
         run_options.smart = 1;
-        run_options.errors = 1;
-        run_options.warnings = 1;
     }
-    // Writes and opens the model and runs the CSG pass into a block whose
-    // slot 0 stands for the design; the pass's result.
-    int feat_solid_read(const CatiaWriterModel& m) {
-        LogCapture log;
-        free_gco_block(&block_);
-        block_ = gco_block{nullptr, 0, 0, 1};
-        grow_gco_block(&block_, 4);
-        block_.num_ents = 1;
-        if (open_written(m, &layout_) != 0) return -99;
-        int32_t limit = 0;
-        get_data_length(&limit);
-        std::vector<int32_t> ids(static_cast<size_t>(limit) + 1, -1);
-        ids[0] = -limit;
-        int32_t masks[KW_ENTMASK_SIZE] = {};
-        std::copy(entmask, entmask + KW_ENTMASK_SIZE, masks);
-        const int r = read_csg_gco(run_options.model, limit, 0, masks, ids.data(), &block_);
-        log_ = log.text();
-        reset_model_state();
-        return r;
-    }
-    std::vector<int32_t> feat_solid_slots(int type) const {
-        std::vector<int32_t> out;
-        for (int32_t i = 0; i < block_.num_ents; ++i) {
-            if (slot_entity_type(block_.gco_data, i) == type) out.push_back(i);
-        }
-        return out;
-    }
-    std::vector<FeatSolidStep> feat_solid_steps(int32_t id) const {
-        const auto* c = static_cast<const csol*>(block_.gco_data[id].entity);
-        std::vector<FeatSolidStep> out;
-        for (int32_t s = 0; s < c->nops; ++s) out.push_back({c->ops[s][0], c->ops[s][1], c->ops[s][2]});
-        return out;
-    }
-    const psol* feat_solid_psol(int32_t id) const { return static_cast<const psol*>(block_.gco_data[id].entity); }
-
-    CatiaWriterLayout layout_;
-    std::string log_;
 };
 
 // (Thick, (Transform, box, translation), thickness of offsets 1, 1, 3).
@@ -84,21 +45,21 @@ TEST_F(FeatSolidTest, ThicknessOfTwoOffsetsGainsACopyStep) {
     s.tokens = {csg_op(28), csg_op(30), csg_operand(1), csg_operand(2), csg_operand(3)};
     s.operands = {box, move, thick};
     catia_add_csg_solid_with_facets(m, s);
-    ASSERT_EQ(feat_solid_read(m), 0) << log_;
-    const std::vector<int32_t> csols = feat_solid_slots(GCO_CSOL);
-    ASSERT_EQ(csols.size(), 1u) << log_;
-    const std::vector<int32_t> psols = feat_solid_slots(GCO_PSOL);
+    ASSERT_EQ(read_csg(m), 0) << log_text_;
+    const std::vector<int32_t> csols = slots_of_type(GCO_CSOL);
+    ASSERT_EQ(csols.size(), 1u) << log_text_;
+    const std::vector<int32_t> psols = slots_of_type(GCO_PSOL);
     // box, transformation, thickness and the thickness's copy
-    ASSERT_EQ(psols.size(), 4u) << log_;
-    EXPECT_EQ(feat_solid_psol(psols[1])->subtype, PSOL_TRANSFORMATION);
-    EXPECT_EQ(feat_solid_psol(psols[2])->subtype, PSOL_THICKNESS);
-    EXPECT_EQ(feat_solid_psol(psols[3])->subtype, PSOL_THICKNESS);
+    ASSERT_EQ(psols.size(), 4u) << log_text_;
+    EXPECT_EQ(psol_at(psols[1])->subtype, PSOL_TRANSFORMATION);
+    EXPECT_EQ(psol_at(psols[2])->subtype, PSOL_THICKNESS);
+    EXPECT_EQ(psol_at(psols[3])->subtype, PSOL_THICKNESS);
     EXPECT_EQ(block_.gco_data[psols[3]].he_id, layout_.entity_numbers[static_cast<size_t>(thick)]);
-    EXPECT_EQ(feat_solid_steps(csols[0]),
+    EXPECT_EQ(steps_of(csols[0]),
               (std::vector<FeatSolidStep>{{30, psols[0], psols[1]}, {28, -1, psols[2]}, {28, -2, psols[3]}}));
     const auto* c = static_cast<const csol*>(block_.gco_data[csols[0]].entity);
     EXPECT_EQ(c->op_state[2], 1);
-    const auto* t = static_cast<const ptransf*>(feat_solid_psol(psols[1])->prim.record);
+    const auto* t = static_cast<const ptransf*>(psol_at(psols[1])->prim.record);
     EXPECT_EQ(t->matrix[9], 10.0);
 }
 
@@ -124,18 +85,18 @@ TEST_F(FeatSolidTest, ShellMirrorAndUntilSolidsAreStoredAndAParentlessSkinIsNot)
     solid({csg_operand(1)}, {catia_add_primitive(m, catia_skin_primitive(-1))});
     const int until = catia_add_primitive(m, catia_until_primitive());
     solid({csg_op(20), csg_operand(1), csg_operand(2)}, {box_at(40), until});
-    ASSERT_EQ(feat_solid_read(m), 0) << log_;
-    const std::vector<int32_t> csols = feat_solid_slots(GCO_CSOL);
-    ASSERT_EQ(csols.size(), 3u) << log_;
-    const std::vector<int32_t> psols = feat_solid_slots(GCO_PSOL);
-    ASSERT_EQ(psols.size(), 5u) << log_;
-    EXPECT_EQ(feat_solid_psol(psols[1])->subtype, PSOL_SHELL);
-    EXPECT_EQ(feat_solid_psol(psols[3])->subtype, PSOL_TRANSFORMATION);
-    EXPECT_EQ(feat_solid_steps(csols[0]), (std::vector<FeatSolidStep>{{14, psols[0], psols[1]}}));
-    EXPECT_EQ(feat_solid_steps(csols[1]), (std::vector<FeatSolidStep>{{30, psols[2], psols[3]}}));
-    EXPECT_EQ(feat_solid_steps(csols[2]), (std::vector<FeatSolidStep>{{20, psols[4], 0}}));
-    EXPECT_NE(log_.find("ERROR  : Unsupported primitive type 3 skin\n"), std::string::npos) << log_;
-    EXPECT_NE(log_.find("unsupported non-zero offset2 (0.500000)"), std::string::npos) << log_;
+    ASSERT_EQ(read_csg(m), 0) << log_text_;
+    const std::vector<int32_t> csols = slots_of_type(GCO_CSOL);
+    ASSERT_EQ(csols.size(), 3u) << log_text_;
+    const std::vector<int32_t> psols = slots_of_type(GCO_PSOL);
+    ASSERT_EQ(psols.size(), 5u) << log_text_;
+    EXPECT_EQ(psol_at(psols[1])->subtype, PSOL_SHELL);
+    EXPECT_EQ(psol_at(psols[3])->subtype, PSOL_TRANSFORMATION);
+    EXPECT_EQ(steps_of(csols[0]), (std::vector<FeatSolidStep>{{14, psols[0], psols[1]}}));
+    EXPECT_EQ(steps_of(csols[1]), (std::vector<FeatSolidStep>{{30, psols[2], psols[3]}}));
+    EXPECT_EQ(steps_of(csols[2]), (std::vector<FeatSolidStep>{{20, psols[4], 0}}));
+    EXPECT_NE(log_text_.find("ERROR  : Unsupported primitive type 3 skin\n"), std::string::npos) << log_text_;
+    EXPECT_NE(log_text_.find("unsupported non-zero offset2 (0.500000)"), std::string::npos) << log_text_;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "base/run_options.h"
 #include "base/selection_masks.h"
+#include "catia4/csg/csg_pass_test_support.h"
 #include "catia4/csg/csg_reader.h"
 #include "catia4/csg/feature_picks.h"
 #include "catia4/model/model_state.h"
@@ -22,54 +23,19 @@
 
 namespace {
 
-using FcsStep = std::array<int32_t, 3>;
+using FcsStep = CsgPassStep;
 
-class FilletChamferSolidTest : public ReadTest {
+class FilletChamferSolidTest : public CsgPassTest {
 protected:
     void SetUp() override {
-        ReadTest::SetUp();
-        entmask[MASK_CSG] = 1;
-        entmask[MASK_ISOL] = 0;
+        CsgPassTest::SetUp();
         run_options.smart = 1;
-        run_options.errors = 1;
         empty_feature_picks();
     }
     void TearDown() override {
         empty_feature_picks();
-        ReadTest::TearDown();
+        CsgPassTest::TearDown();
     }
-
-    int read_csg(const CatiaWriterModel& m) {
-        LogCapture log;
-        free_gco_block(&block_);
-        block_ = gco_block{nullptr, 0, 0, 1};
-        grow_gco_block(&block_, 4);
-        block_.num_ents = 1;
-        if (open_written(m, &layout_) != 0) return -99;
-        int32_t limit = 0;
-        get_data_length(&limit);
-        ids_.assign(static_cast<size_t>(limit) + 1, -1);
-        ids_[0] = -limit;
-        std::copy(entmask, entmask + KW_ENTMASK_SIZE, masks_);
-        const int r = read_csg_gco(run_options.model, limit, 0, masks_, ids_.data(), &block_);
-        log_ = log.text();
-        reset_model_state();
-        return r;
-    }
-
-    std::vector<int32_t> slots_of_type(int type) const {
-        std::vector<int32_t> out;
-        for (int32_t i = 0; i < block_.num_ents; ++i) {
-            if (slot_entity_type(block_.gco_data, i) == type) out.push_back(i);
-        }
-        return out;
-    }
-    const psol* psol_at(int32_t id) const { return static_cast<const psol*>(block_.gco_data[id].entity); }
-
-    CatiaWriterLayout layout_;
-    std::vector<int32_t> ids_;
-    int32_t masks_[KW_ENTMASK_SIZE] = {};
-    std::string log_;
 };
 
 TEST_F(FilletChamferSolidTest, FilletAndChamferStepsGetTheirFeaturePsols) {
@@ -87,11 +53,11 @@ TEST_F(FilletChamferSolidTest, FilletAndChamferStepsGetTheirFeaturePsols) {
     s.tokens = {csg_op(13), csg_op(11), csg_operand(1), csg_operand(2), csg_operand(3)};
     s.operands = {box, fillet, chamfer};
     catia_add_csg_solid_with_facets(m, s);
-    ASSERT_EQ(read_csg(m), 0) << log_;
+    ASSERT_EQ(read_csg(m), 0) << log_text_;
     const std::vector<int32_t> csols = slots_of_type(GCO_CSOL);
-    ASSERT_EQ(csols.size(), 1u) << log_;
+    ASSERT_EQ(csols.size(), 1u) << log_text_;
     const auto* c = static_cast<const csol*>(block_.gco_data[csols[0]].entity);
-    ASSERT_EQ(c->nops, 2) << log_;
+    ASSERT_EQ(c->nops, 2) << log_text_;
     EXPECT_EQ(c->ops[0][0], 11);
     EXPECT_EQ(c->ops[1][0], 13);
     EXPECT_EQ(c->ops[1][1], -1);
@@ -103,8 +69,8 @@ TEST_F(FilletChamferSolidTest, FilletAndChamferStepsGetTheirFeaturePsols) {
     EXPECT_EQ(psol_at(chamfer_id)->subtype, PSOL_CHAMFER);
     EXPECT_EQ(static_cast<const pchmf*>(psol_at(chamfer_id)->prim.record)->option, 2);
     EXPECT_EQ(count_feature_picks(), 0);
-    EXPECT_EQ(log_.find("not found"), std::string::npos) << log_;
-    EXPECT_EQ(log_.find("is not a smart solid"), std::string::npos) << log_;
+    EXPECT_EQ(log_text_.find("not found"), std::string::npos) << log_text_;
+    EXPECT_EQ(log_text_.find("is not a smart solid"), std::string::npos) << log_text_;
 }
 
 }  // namespace
