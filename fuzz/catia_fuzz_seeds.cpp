@@ -640,20 +640,24 @@ CatiaWriterModel csg_solids(CatiaForm form) {
     return m;
 }
 
-// Smart solids of the thickness, shell, transformation, skin and until
-// features: a thickness of offsets 1, 1, 3 on a translated box; a shell; a
-// mirror on a plane; a skin primitive without a parent; an until.
+// Smart solids of the features: a thickness of offsets 1, 1, 3 on a
+// translated box; a shell; a mirror on a plane; a skin primitive without a
+// parent; an until; a fillet of two radii and a chamfer of each constraint
+// kind.
 CatiaWriterModel feature_solids(CatiaForm form) {
     CatiaWriterModel m;
     m.form = form;
     auto box_at = [&m](double x) {
         return catia_add_primitive(m, catia_cuboid_primitive({x, 0, 0}, {2, 0, 0}, {0, 4, 0}, {0, 0, 6}));
     };
+    // Each solid with a local solid of its first operand on its ring.
     auto solid = [&m](const std::vector<CatiaCsgToken>& tokens, const std::vector<int>& operands) {
+        m.entities.push_back(catia_csg_local_solid({csg_operand(1)}));
         CatiaCsgSolid s;
         s.tokens = tokens;
         s.operands = operands;
         s.smart = true;
+        s.local_solids = {static_cast<int>(m.entities.size()) - 1};
         catia_add_csg_solid_with_facets(m, s);
     };
     const int box = box_at(0);
@@ -669,6 +673,14 @@ CatiaWriterModel feature_solids(CatiaForm form) {
     solid({csg_operand(1)}, {catia_add_primitive(m, catia_skin_primitive(-1))});
     const int until = catia_add_primitive(m, catia_until_primitive());
     solid({csg_op(20), csg_operand(1), csg_operand(2)}, {box_at(60), until});
+    // A fillet of two radii on two groups and a chamfer of each constraint kind.
+    CatiaFilletItem five, two;
+    five.radius = 5;
+    two.radius = 2;
+    two.edge_value = 1;
+    const int fillet = catia_add_primitive(m, catia_fillet_primitive({{five}, {two, five}}));
+    const int chamfer = catia_add_primitive(m, catia_chamfer_primitive({{{22, 1, 1}, {22, 1, 2}}, {{4, 1.5, 45}}}));
+    solid({csg_op(13), csg_op(11), csg_operand(1), csg_operand(2), csg_operand(3)}, {box_at(80), fillet, chamfer});
     return m;
 }
 
