@@ -15,6 +15,7 @@
 
 #include "base/run_options.h"
 #include "base/run_status.h"
+#include "catia4/csg/csg_pass_test_support.h"
 #include "catia4/csg/csg_primitive_test_support.h"
 #include "catia4/csg/csg_reader.h"
 #include "catia4/model/model_state.h"
@@ -507,43 +508,12 @@ TEST_F(ContourPrimitiveTest, EveryKindReadConvertsToAClosedSolidOfItsVolume) {
 
 // CSG solids of one contour primitive each, read by the CSG pass as the model
 // reader runs it into a block whose slot 0 stands for the design.
-class CprCsgSolidTest : public ReadTest {
-protected:
-    void SetUp() override {
-        ReadTest::SetUp();
-        entmask[MASK_CSG] = 1;
-        entmask[MASK_ISOL] = 0;
-        run_options.errors = 1;
-        run_options.warnings = 1;
-    }
-
-    // Writes and opens the model and runs the CSG pass; its result.
-    int read_solids(const CatiaWriterModel& m) {
-        LogCapture log;
-        free_gco_block(&block_);
-        block_ = gco_block{nullptr, 0, 0, 1};
-        grow_gco_block(&block_, 4);
-        block_.num_ents = 1;
-        if (open_written(m, nullptr) != 0) return -99;
-        int32_t limit = 0;
-        get_data_length(&limit);
-        ids_.assign(static_cast<size_t>(limit) + 1, -1);
-        ids_[0] = -limit;
-        int32_t masks[KW_ENTMASK_SIZE];
-        std::copy(entmask, entmask + KW_ENTMASK_SIZE, masks);
-        const int r = read_csg_gco(run_options.model, limit, 0, masks, ids_.data(), &block_);
-        log_text_ = log.text();
-        reset_model_state();
-        return r;
-    }
-
-    std::vector<int32_t> ids_;
-};
+class CprCsgSolidTest : public CsgPassTest {};
 
 TEST_F(CprCsgSolidTest, SolidsOfEachContourKindGiveClosedPrimitivesOfTheirVolumes) {
     CatiaWriterModel m;
     catia_add_contour_primitive_solids(m);
-    ASSERT_EQ(read_solids(m), 0) << log_text_;
+    ASSERT_EQ(read_csg(m), 0) << log_text_;
     const double saved_tolerance = run_options.soltol;
     const double chord = 0.01;
     run_options.soltol = chord;

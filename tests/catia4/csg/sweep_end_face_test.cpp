@@ -140,18 +140,6 @@ protected:
         for (int k = 0; k < 9; ++k) out.push_back(read_buffer_double(plane[k]));
         return out;
     }
-    // The entity numbers on a stack (empty for stack 0).
-    static std::vector<int32_t> sef_stack_items(int32_t stack) {
-        std::vector<int32_t> items;
-        int32_t length = 0, count = 0;
-        if (stack <= 0 || stack_query(stack, &length, &count) != 0 || length != 4) return items;
-        for (int32_t i = 1; i <= count; ++i) {
-            int32_t v = 0;
-            stack_read(stack, i, &v);
-            items.push_back(v);
-        }
-        return items;
-    }
     std::vector<int32_t> sef_numbers(const std::vector<int>& indices) const {
         std::vector<int32_t> v;
         for (int i : indices) v.push_back(number(i));
@@ -215,7 +203,7 @@ TEST_F(SweepEndFaceTest, EndFaceIsTheFirstFaceByFaceNumberNotByListOrder) {
     read_sweep_members(&model, &primitive, &jprof, &jspin, &zero_word, iplan, &iclos, zeros1, &jref, &jaxis, zeros2,
                        &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(sef_stack_items(jprof), sef_numbers({kSefBound, kSefBound + 1, kSefBound + 2, kSefBound + 3}));
+    EXPECT_EQ(sweep_stack_items(jprof), sef_numbers({kSefBound, kSefBound + 1, kSefBound + 2, kSefBound + 3}));
 }
 
 TEST_F(SweepEndFaceTest, EndFaceFoundBesideAFaceWithoutBaseElementGivesPlaneAndProfile) {
@@ -244,7 +232,7 @@ TEST_F(SweepEndFaceTest, EndFaceFoundBesideAFaceWithoutBaseElementGivesPlaneAndP
     read_sweep_members(&model, &primitive, &jprof, &jspin, &zero_word, iplan, &iclos, zeros1, &jref, &jaxis, zeros2,
                        &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(sef_stack_items(jprof), sef_numbers({kSefBound, kSefBound + 1, kSefBound + 2, kSefBound + 3}));
+    EXPECT_EQ(sweep_stack_items(jprof), sef_numbers({kSefBound, kSefBound + 1, kSefBound + 2, kSefBound + 3}));
     EXPECT_EQ(jspin, 0);
 }
 
@@ -288,7 +276,7 @@ TEST_F(SweepEndFaceTest, EndFaceVariableStacksTheCurvesOfTheFaceEdgesOnly) {
         read_sweep_members(&model, &primitive, &jprof, &jspin, &zero_word, iplan, &iclos, zeros1, &jref, &jaxis, zeros2,
                            &status);
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(sef_stack_items(jprof), sef_numbers(c.expected));
+        EXPECT_EQ(sweep_stack_items(jprof), sef_numbers(c.expected));
         EXPECT_EQ(jspin, 0);
         EXPECT_EQ(jref, number(kSefPlane));
         EXPECT_EQ(jaxis, number(kSefAxis));

@@ -70,18 +70,6 @@ protected:
         EXPECT_EQ(zeros1[0], 0);
         EXPECT_EQ(zeros2[0], 0);
     }
-    // The entity numbers on a stack (empty for stack 0).
-    static std::vector<int32_t> swp_stack_items(int32_t stack) {
-        std::vector<int32_t> items;
-        int32_t length = 0, count = 0;
-        if (stack <= 0 || stack_query(stack, &length, &count) != 0 || length != 4) return items;
-        for (int32_t i = 1; i <= count; ++i) {
-            int32_t v = 0;
-            stack_read(stack, i, &v);
-            items.push_back(v);
-        }
-        return items;
-    }
     std::vector<int32_t> swp_numbers(const std::vector<int>& indices) const {
         std::vector<int32_t> v;
         for (int i : indices) v.push_back(number(i));
@@ -121,8 +109,8 @@ TEST_F(SweepPrimitiveTest, MembersFollowTheCountsWhenEveryPointerIsThere) {
         EXPECT_EQ(iplan_[0], 5);
         EXPECT_EQ(iplan_[1], 9);
         EXPECT_EQ(iclos_, 1);
-        EXPECT_EQ(swp_stack_items(jspin_), swp_numbers({kSwpSpine}));
-        EXPECT_EQ(swp_stack_items(jprof_), swp_numbers({kSwpSide, kSwpSide + 1, kSwpSide + 2, kSwpSide + 3}));
+        EXPECT_EQ(sweep_stack_items(jspin_), swp_numbers({kSwpSpine}));
+        EXPECT_EQ(sweep_stack_items(jprof_), swp_numbers({kSwpSide, kSwpSide + 1, kSwpSide + 2, kSwpSide + 3}));
         stack_free(0);
     }
 }
@@ -198,7 +186,7 @@ TEST_F(SweepPrimitiveTest, EndFaceVariableTakesTheProfileFromTheEndFaceOnly) {
     unsetenv("KW_USE_END_FACE_FOR_SWEEP");
     ASSERT_TRUE(open_sweep(square_sweep()));
     members(kSwpSweep);
-    EXPECT_EQ(swp_stack_items(jspin_), swp_numbers({kSwpSpine}));
+    EXPECT_EQ(sweep_stack_items(jspin_), swp_numbers({kSwpSpine}));
 }
 
 // ---- Contour description ----

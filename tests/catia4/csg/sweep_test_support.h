@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "catia4/csg/entity_stacks.h"
 #include "support/catia_model_writer.h"
 
 // Restores KW_USE_END_FACE_FOR_SWEEP to what it was.
@@ -43,6 +45,19 @@ inline void add_square_sweep_elements(CatiaWriterModel& m) {
     m.entities.push_back(catia_line({1, 0, 0}, {1, 1, 0}));
     m.entities.push_back(catia_line({1, 1, 0}, {0, 1, 0}));
     m.entities.push_back(catia_line({0, 1, 0}, {0, 0, 0}));
+}
+
+// The entity numbers on an entity stack (empty for stack 0).
+inline std::vector<int32_t> sweep_stack_items(int32_t stack) {
+    std::vector<int32_t> items;
+    int32_t length = 0, count = 0;
+    if (stack <= 0 || stack_query(stack, &length, &count) != 0 || length != 4) return items;
+    for (int32_t i = 1; i <= count; ++i) {
+        int32_t v = 0;
+        stack_read(stack, i, &v);
+        items.push_back(v);
+    }
+    return items;
 }
 
 #endif
