@@ -25,6 +25,9 @@
 #include "platform/jtk/jt_file_writer.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "support/catia_csg_models.h"
+#include "support/catia_csg_writer.h"
+#include "support/catia_feature_writer.h"
+#include "support/catia_primitive_writer.h"
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
 #include "support/test_constants.h"
@@ -63,7 +66,8 @@ double record_volume(const psol& p) {
 
 // The built program run on the model with a mask that reads CSG solids,
 // tess_output and the entity listing; the run and its progress file.
-void run_with_csg_mask(const CatiaWriterModel& m, BinaryRun* run, std::string* log) {
+void run_with_csg_mask(const CatiaWriterModel& m, BinaryRun* run, std::string* log,
+                       const std::vector<std::string>& keywords = {}) {
     const std::string program = build_directory() + "/bin/catia4jt";
     ASSERT_TRUE(exists(program)) << program;
     const std::string dir = config_test::test_directory();
@@ -72,10 +76,10 @@ void run_with_csg_mask(const CatiaWriterModel& m, BinaryRun* run, std::string* l
     config_test::make_dir(dir + "/jt");
     RunSettings settings;
     settings.environment = {{"LIST_ENTITIES", "2"}};
-    *run = run_binary(program,
-                      {dir + "/csg.model", dir + "/jt/out.jt", "mask", dir + "/csg.mask", "tess_output",
-                       "progress_file", dir + "/progress.log"},
-                      dir, settings);
+    std::vector<std::string> arguments = {dir + "/csg.model", dir + "/jt/out.jt", "mask", dir + "/csg.mask",
+                                          "tess_output", "progress_file", dir + "/progress.log"};
+    arguments.insert(arguments.end(), keywords.begin(), keywords.end());
+    *run = run_binary(program, arguments, dir, settings);
     ASSERT_EQ(run->exit_status, 0) << run->output << run->errors;
     *log = read_file(dir + "/progress.log");
 }
@@ -168,6 +172,37 @@ TEST(CsgSolidTranslation, ProgramReadsTheContourPrimitives) {
     ASSERT_NO_FATAL_FAILURE(run_with_csg_mask(m, &run, &log));
     EXPECT_NE(run.output.find("  CSG Solids    4        4       \n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("  Primitives    4                    4       \n"), std::string::npos) << run.output;
+    EXPECT_EQ(log.find("Read errors found"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Error reading primitive"), std::string::npos) << log;
+}
+
+// A smart solid (Thick, (Chamfer, (Fillet, box, fillet of radius 5),
+// chamfer), thickness of offsets 1, 1, 3) read with `smart`: the features
+// become feature primitives, and the thickness step is split by its two
+// offsets, so that the solid has one operation more than its history.
+TEST(CsgSolidTranslation, ProgramReadsTheFeaturesOfASmartSolidAndSplitsTheThickness) {
+    CatiaWriterModel m;
+    const int box = catia_add_primitive(m, catia_cuboid_primitive({0, 0, 0}, {20, 0, 0}, {0, 20, 0}, {0, 0, 20}));
+    CatiaFilletItem radius;
+    radius.radius = 5;
+    const int fillet = catia_add_primitive(m, catia_fillet_primitive({{radius}}));
+    const int chamfer = catia_add_primitive(m, catia_chamfer_primitive({{{22, 1, 2}}}));
+    const int thickness = catia_add_primitive(m, catia_thickness_primitive({1, 1, 3}));
+    m.entities.push_back(catia_csg_local_solid({csg_operand(1)}));
+    catia_add_solid_facets(m.entities.back());
+    const int local = static_cast<int>(m.entities.size()) - 1;
+    CatiaCsgSolid s;
+    s.tokens = {csg_op(28), csg_op(13), csg_op(11), csg_operand(1), csg_operand(2), csg_operand(3), csg_operand(4)};
+    s.operands = {box, fillet, chamfer, thickness};
+    s.local_solids = {local};
+    catia_add_csg_solid_with_facets(m, s);
+    BinaryRun run;
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(run_with_csg_mask(m, &run, &log, {"smart"}));
+    EXPECT_NE(run.output.find("  CSG Solids    1        1       \n"), std::string::npos) << run.output;
+    // The box, the fillet, the chamfer, the thickness and its copy.
+    EXPECT_NE(run.output.find("  Primitives    5                    5       \n"), std::string::npos) << run.output;
+    EXPECT_NE(log.find("1       CSGsols  -  4   operations each"), std::string::npos) << log;
     EXPECT_EQ(log.find("Read errors found"), std::string::npos) << log;
     EXPECT_EQ(log.find("Error reading primitive"), std::string::npos) << log;
 }

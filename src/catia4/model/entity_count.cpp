@@ -333,9 +333,12 @@ int32_t count_ents_csg(const int32_t* model, int32_t solid, int32_t workspace) {
     if (!decode_csg_history(model, entities, operations, history, &status) || status != 0)
         return isolate_bodies(model, solid);
     int64_t count = 0;
+    // Feature steps (codes 6 and above) count too: their operands are
+    // primitives or features each read into entities of their own, and a
+    // solid of a primitive under features alone would otherwise count none,
+    // leaving a model of such solids with nothing to read.
     for (int32_t j = 0; j < operations; ++j) {
         const int32_t* step = &history[3 * static_cast<size_t>(j)];
-        if (step[0] >= 6) continue;
         for (int k = 1; k <= 2; ++k) {
             if (step[k] > 0) count += primitive_count(model, step[k], workspace);
         }

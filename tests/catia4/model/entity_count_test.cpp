@@ -561,6 +561,23 @@ TEST_F(EntityCountTest, ContourPrimitivesCountElevenPerContourElement) {
     }
 }
 
+TEST_F(EntityCountTest, PrimitivesUnderFeatureStepsCount) {
+    // (Fillet, box, fillet): the box and the feature primitive each count
+    // one, so that a model of such a solid alone has something to read.
+    CatiaWriterModel m;
+    const int box = catia_add_primitive(m, catia_cuboid_primitive({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}));
+    const int fillet = catia_add_primitive(m, catia_primitive_of_subtype(CATIA_PRIM_FILLET));
+    CatiaCsgSolid solid;
+    solid.tokens = {csg_op(11), csg_operand(1), csg_operand(2)};
+    solid.operands = {box, fillet};
+    const int at = catia_add_csg_solid(m, solid);
+    CatiaWriterLayout layout;
+    ASSERT_EQ(open_written(m, &layout), 0);
+    int32_t model = 1;
+    EXPECT_EQ(count_ents_csg(&model, layout.entity_numbers[static_cast<size_t>(at)], 0), 2);
+    EXPECT_EQ(count(), 2);
+}
+
 TEST_F(EntityCountTest, DrawDittoCountsItsDetailWorkspace) {
     CatiaWriterModel m;
     m.current_view = 0;
