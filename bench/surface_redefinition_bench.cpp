@@ -56,6 +56,7 @@
 #include "geometry/primitive_surface_redefinition.h"
 #include "geometry/surface_eval.h"
 #include "occt_mesh_figures.h"
+#include "product_surface.h"
 
 namespace {
 
@@ -65,54 +66,8 @@ constexpr int kPatches = 2;
 constexpr double kG[4] = {0.5, 0.6, -0.12, 0.006};
 constexpr double kK[4] = {1.0, 0.3, -0.06, 0.004};
 
-double blossom(const double c[4], double t1, double t2, double t3) {
-    return c[0] + c[1] * (t1 + t2 + t3) / 3.0 + c[2] * (t1 * t2 + t1 * t3 + t2 * t3) / 3.0 + c[3] * t1 * t2 * t3;
-}
-
-// The source's (3 n + 1)^2 poles, x and y evenly spaced.
-std::vector<double> source_poles() {
-    const int n = kPatches, m = 3 * n + 1;
-    const double h = 10.0 / (3 * n);
-    std::vector<double> ox(m), oy(m);
-    for (int i = 0; i < m; ++i) {
-        const int patch = std::min(i / 3, n - 1), j = i - 3 * patch;
-        const double a = 10.0 * patch / n, b = 10.0 * (patch + 1) / n;
-        const double t[3] = {j >= 3 ? b : a, j >= 2 ? b : a, j >= 1 ? b : a};
-        ox[i] = blossom(kG, t[0], t[1], t[2]);
-        oy[i] = blossom(kK, t[0], t[1], t[2]);
-    }
-    std::vector<double> poles;
-    for (int r = 0; r < m; ++r)
-        for (int c = 0; c < m; ++c) poles.insert(poles.end(), {c * h, r * h, ox[c] * oy[r], 1.0});
-    return poles;
-}
-
-gco_psurface* our_source() {
-    const int m = 3 * kPatches + 1;
-    std::vector<double> knots;
-    for (int k = 0; k <= kPatches; ++k) knots.insert(knots.end(), 3, static_cast<double>(k));
-    const std::vector<double> poles = source_poles();
-    const double origin[3] = {0, 0, 0};
-    return create_psurface(802, 3, 3, m, m, poles.data(), 0.0, knots.data(), knots.data(), origin, 0, 0, 0, 0, 0, 0, 0);
-}
-
-Handle(Geom_BSplineSurface) occt_source() {
-    const int n = kPatches, m = 3 * n + 1;
-    const std::vector<double> poles = source_poles();
-    TColgp_Array2OfPnt net(1, m, 1, m);
-    for (int r = 0; r < m; ++r)
-        for (int c = 0; c < m; ++c) {
-            const double* p = &poles[4 * (r * m + c)];
-            net.SetValue(c + 1, r + 1, gp_Pnt(p[0], p[1], p[2]));
-        }
-    TColStd_Array1OfReal knots(1, n + 1);
-    TColStd_Array1OfInteger mults(1, n + 1);
-    for (int k = 0; k <= n; ++k) {
-        knots.SetValue(k + 1, k);
-        mults.SetValue(k + 1, k == 0 || k == n ? 4 : 3);
-    }
-    return new Geom_BSplineSurface(net, knots, knots, mults, mults, 3, 3);
-}
+gco_psurface* our_source() { return our_product_surface(kPatches, kG, kK); }
+Handle(Geom_BSplineSurface) occt_source() { return occt_product_surface(kPatches, kG, kK); }
 
 // A one-entity slot array owning a psurface.
 struct BenchSlot {
