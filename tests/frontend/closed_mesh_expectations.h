@@ -11,6 +11,7 @@
 
 #include "frontend/config/config_test_support.h"
 #include "frontend/program_run_support.h"
+#include "platform/jtk/jt_file_writer.h"
 #include "support/catia_model_writer.h"
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
@@ -55,6 +56,22 @@ inline void translate_to_meshes(const CatiaWriterModel& model, const std::string
         EXPECT_EQ(read.not_triangles, 0);
         if (!read.triangles.empty()) meshes->push_back(read.triangles);
     }
+}
+
+// Writes the part as a JT file into the test directory, reads it back and
+// hands out the triangles of every shape that has some, expecting every
+// vertex normal along its triangle. Use under ASSERT_NO_FATAL_FAILURE.
+inline void write_part_to_meshes(JtkPart* part, std::vector<std::vector<MeshTriangle>>* meshes) {
+    JtWriteRequest request;
+    request.top = part;
+    request.outputDir = config_test::test_directory();
+    JtWriteResult result;
+    ASSERT_EQ(writeJtFiles(request, result), 1);
+    jtread::File file;
+    ASSERT_EQ(jtread::readFile(result.files.front(), file), "");
+    int normals_against = 0;
+    *meshes = shape_meshes_of(file, &normals_against);
+    EXPECT_EQ(normals_against, 0);
 }
 
 #endif

@@ -133,16 +133,8 @@ TEST_F(CsgPrimitiveMeshes, EachPrimitiveIsAClosedMeshOfItsVolume) {
     EXPECT_DOUBLE_EQ(volumes[0], 48.0);
     EXPECT_NEAR(volumes[1], 90 * kPi, 1e-9);
     EXPECT_NEAR(volumes[2], 256.0 / 3.0 * kPi, 1e-9);
-    JtWriteRequest request;
-    request.top = part;
-    request.outputDir = config_test::test_directory();
-    JtWriteResult result;
-    ASSERT_EQ(writeJtFiles(request, result), 1);
-    jtread::File file;
-    ASSERT_EQ(jtread::readFile(result.files.front(), file), "");
-    int normals_against = 0;
-    const std::vector<std::vector<MeshTriangle>> meshes = shape_meshes_of(file, &normals_against);
-    EXPECT_EQ(normals_against, 0);
+    std::vector<std::vector<MeshTriangle>> meshes;
+    ASSERT_NO_FATAL_FAILURE(write_part_to_meshes(part, &meshes));
     ASSERT_EQ(meshes.size(), 3u);
     // Each mesh closes around one primitive's volume: the meshes and the
     // volumes, both in increasing order, pair up.
@@ -219,16 +211,8 @@ TEST_F(CsgPrimitiveMeshes, ContourPrimitivesAreClosedMeshesOfTheirVolumes) {
         ASSERT_EQ(put_psol_jt_facets(&block_, id, part), 0) << log_text_;
     }
     ASSERT_EQ(psols, 4) << log_text_;
-    JtWriteRequest request;
-    request.top = part;
-    request.outputDir = config_test::test_directory();
-    JtWriteResult result;
-    ASSERT_EQ(writeJtFiles(request, result), 1);
-    jtread::File file;
-    ASSERT_EQ(jtread::readFile(result.files.front(), file), "");
-    int normals_against = 0;
-    const std::vector<std::vector<MeshTriangle>> meshes = shape_meshes_of(file, &normals_against);
-    EXPECT_EQ(normals_against, 0);
+    std::vector<std::vector<MeshTriangle>> meshes;
+    ASSERT_NO_FATAL_FAILURE(write_part_to_meshes(part, &meshes));
     std::vector<double> volumes;
     for (const auto& mesh : meshes) volumes.push_back(check_triangle_mesh(mesh, 1e-4).volume);
     ASSERT_EQ(meshes.size(), 4u);

@@ -85,16 +85,8 @@ TEST_F(SurfacePrimitiveMeshes, EachPsolIsAClosedMeshOfItsVolume) {
     }
     std::sort(subtypes.begin(), subtypes.end());
     ASSERT_EQ(subtypes, (std::vector<int>{PSOL_CLOSED_SURFACE, PSOL_OFFSET, PSOL_PROJECTION})) << log_text_;
-    JtWriteRequest request;
-    request.top = part;
-    request.outputDir = config_test::test_directory();
-    JtWriteResult result;
-    ASSERT_EQ(writeJtFiles(request, result), 1);
-    jtread::File file;
-    ASSERT_EQ(jtread::readFile(result.files.front(), file), "");
-    int normals_against = 0;
-    const std::vector<std::vector<MeshTriangle>> meshes = shape_meshes_of(file, &normals_against);
-    EXPECT_EQ(normals_against, 0);
+    std::vector<std::vector<MeshTriangle>> meshes;
+    ASSERT_NO_FATAL_FAILURE(write_part_to_meshes(part, &meshes));
     std::vector<double> volumes;
     for (const auto& mesh : meshes) volumes.push_back(check_triangle_mesh(mesh, 1e-4).volume);
     ASSERT_EQ(meshes.size(), 3u);
