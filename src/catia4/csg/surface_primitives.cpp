@@ -149,15 +149,20 @@ bool surface_prim_read_face(int32_t model, SurfacePrimElement* e, int32_t* gco_i
     return true;
 }
 
-// The skin element read into an open solid at the next slot; false when it
-// cannot be read (a skin skipped by the skin reader included).
+// The skin element read into an open solid at the next slot; false, with
+// the reader's (`reader`: "Offset", "Project") refusal lines, when it cannot
+// be read (a skin skipped by the skin reader included).
 bool surface_prim_read_skin(int32_t model, SurfacePrimElement* e, int32_t* gco_ids, gco_block* block,
-                            int32_t* num_ents) {
+                            int32_t* num_ents, const char* reader) {
     const int32_t first = *num_ents;
     FaceSlots slots{block, nullptr};
     MassAccumulator accumulator;
     const int r = RD_skin_CATIA(model, e->entity, 0, e->colour, e->derived, 13, gco_ids, slots, num_ents, accumulator);
-    if (r != 0 || *num_ents <= first || slot_entity_type(block->gco_data, first) != GCO_OPEN_SOLID) return false;
+    if (r != 0 || *num_ents <= first || slot_entity_type(block->gco_data, first) != GCO_OPEN_SOLID) {
+        log_info("%s of CATIA skin entity not supported\n", reader);
+        log_info("%s", kSurfacePrimMakerLine);
+        return false;
+    }
     e->id = first;
     return true;
 }
@@ -315,11 +320,7 @@ void read_prim_offset(int32_t model, int32_t solid, int32_t primitive, const dou
             log_error(" Error - offset face - read face failure\n");
             return;
         }
-        if (e.type == 13 && !surface_prim_read_skin(model, &e, gco_ids, block, num_ents)) {
-            log_info("Offset of CATIA skin entity not supported\n");
-            log_info("%s", kSurfacePrimMakerLine);
-            return;
-        }
+        if (e.type == 13 && !surface_prim_read_skin(model, &e, gco_ids, block, num_ents, "Offset")) return;
         surface_prim_set_usage(block, e.id, KW_USAGE_MEMBER);
         surface_prim_simplify_faces(block, e.id, grid, "Offset simplification of face.  surf id %d\n");
     } else {
@@ -393,11 +394,7 @@ void read_prim_project(int32_t model, int32_t solid, int32_t primitive, const do
         surface_prim_turn_face_edges(block, face);
         surface_prim_simplify(block, static_cast<const gco_face*>(block->gco_data[face].entity)->surfid, grid);
     } else if (e.type == 13) {
-        if (!surface_prim_read_skin(model, &e, gco_ids, block, num_ents)) {
-            log_info("Project of CATIA skin entity not supported\n");
-            log_info("%s", kSurfacePrimMakerLine);
-            return;
-        }
+        if (!surface_prim_read_skin(model, &e, gco_ids, block, num_ents, "Project")) return;
         surface_prim_set_usage(block, e.id, KW_USAGE_MEMBER);
         surface_prim_simplify_faces(block, e.id, grid, "Project simplification of face.  surf id %d\n");
     } else {
@@ -485,9 +482,7 @@ void read_prim_close(int32_t model, int32_t solid, int32_t primitive, const doub
                 return;
             }
             if (debug) log_debug("<FEAT> :  gco id of face is %d\n", e.id);
-        } else if (!surface_prim_read_skin(model, &e, gco_ids, block, num_ents)) {
-            log_info("Offset of CATIA skin entity not supported\n");
-            log_info("%s", kSurfacePrimMakerLine);
+        } else if (!surface_prim_read_skin(model, &e, gco_ids, block, num_ents, "Offset")) {
             return;
         }
         surface_prim_set_usage(block, e.id, KW_USAGE_MEMBER);
