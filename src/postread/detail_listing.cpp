@@ -182,18 +182,26 @@ void list_fsol2_details(gco_data* slots, int32_t num_ents, const std::vector<lis
 // ---- Primitive solids ------------------------------------------------------------
 
 void list_primitive_details(gco_data* slots, int32_t num_ents, const std::vector<listed_solid>& solids) {
-    static const char* const kinds[16] = {"Sphere", "Ppiped",  "Cylinder", "Cone",   "Torus", "Vase",
-                                          "Pipe",   "Prism",   "Pyramid",  "Plane",  "Close", "Offset",
-                                          "Project", "Volume", "Isol",     "<unknown primitive type>"};
-    int32_t counts[16] = {};
+    // Sub-types 1 to 16 keep the listing's long-standing names, 16 (a hole,
+    // which no reader makes) counting as unknown with any sub-type out of
+    // range. The features of smart solids (17 to 31) are counted by their
+    // own kind after them, so that a fillet is not listed as unknown.
+    constexpr int kKinds = 31;
+    constexpr int kUnknown = 15;   // counter of sub-type 16
+    static const char* const kinds[kKinds] = {
+        "Sphere", "Ppiped",  "Cylinder", "Cone",   "Torus",  "Vase",         "Pipe",   "Prism",
+        "Pyramid", "Plane", "Close",    "Offset", "Project", "Volume",      "Isol",   "<unknown primitive type>",
+        "Slot",   "Groove",  "Pocket",   "Boss",   "Pad",     "User feature", "Fillet", "Draft",
+        "Chamfer", "Shell", "Guided sweep", "Instance", "Transform", "Variable fillet", "Thickness"};
+    int32_t counts[kKinds] = {};
     for (const listed_solid& solid : solids) {
         if (solid.type != GCO_PSOL) continue;
         const psol* object = live_object<psol>(slots, num_ents, solid.id, GCO_PSOL);
         const int32_t subtype = object ? object->subtype : 0;
-        ++counts[(subtype >= 1 && subtype <= 16) ? subtype - 1 : 15];
+        ++counts[(subtype >= 1 && subtype <= kKinds) ? subtype - 1 : kUnknown];
     }
     print_border();
-    for (int k = 0; k < 16; ++k)
+    for (int k = 0; k < kKinds; ++k)
         if (counts[k] > 0) KW_LIST_LINE("        %-7d Primitives  -  Type '%s'\n", counts[k], kinds[k]);
     close_listing();
 }

@@ -195,6 +195,13 @@ TEST(CsgSolidTranslation, ProgramReadsTheFeaturesOfASmartSolidAndSplitsTheThickn
     // The box, the fillet, the chamfer, the thickness and its copy.
     EXPECT_NE(run.output.find("  Primitives    5                    5       \n"), std::string::npos) << run.output;
     EXPECT_NE(log.find("1       CSGsols  -  4   operations each"), std::string::npos) << log;
+    // The summary counts the feature primitives by their kind.
+    EXPECT_NE(log.find("1       Primitives  -  Type 'Ppiped'\n"
+                       "        1       Primitives  -  Type 'Fillet'\n"
+                       "        1       Primitives  -  Type 'Chamfer'\n"
+                       "        2       Primitives  -  Type 'Thickness'\n"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(log.find("Read errors found"), std::string::npos) << log;
     EXPECT_EQ(log.find("Error reading primitive"), std::string::npos) << log;
 }

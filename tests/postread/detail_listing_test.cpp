@@ -124,11 +124,16 @@ TEST_F(DetailListingTest, FacettedSolids) {
 TEST_F(DetailListingTest, PrimitiveAndCsgSolids) {
     TestBlock block;
     std::vector<listed_solid> solids;
-    for (int subtype : {3, 3, 1, 23}) solids.push_back({GCO_PSOL, block.add(GCO_PSOL, create_psol(2600, subtype))});
+    // Features count by their kind after the sub-types 1 to 16; a hole (16)
+    // and a sub-type out of range count as unknown.
+    for (int subtype : {31, 3, 3, 1, 23, 16, 99, 25, 23})
+        solids.push_back({GCO_PSOL, block.add(GCO_PSOL, create_psol(2600, subtype))});
     EXPECT_EQ(console([&] { list_primitive_details(block.slots(), block.count(), solids); }),
               std::string(kBorder) + "        1       Primitives  -  Type 'Sphere'\n" +
                   "        2       Primitives  -  Type 'Cylinder'\n" +
-                  "        1       Primitives  -  Type '<unknown primitive type>'\n" + kBorder + "\n");
+                  "        2       Primitives  -  Type '<unknown primitive type>'\n" +
+                  "        2       Primitives  -  Type 'Fillet'\n" + "        1       Primitives  -  Type 'Chamfer'\n" +
+                  "        1       Primitives  -  Type 'Thickness'\n" + kBorder + "\n");
     const int32_t ops[3][3] = {{1, 2, 3}, {1, 2, 3}, {1, 2, 3}};
     const int32_t state[3] = {0, 0, 0};
     std::vector<listed_solid> csgs;
