@@ -70,6 +70,12 @@ int32_t leading_integer(const char* text);
 // empty) when it does not fit.
 int format_g16(double value, char* text, size_t size);
 
+// The "%.16g" text of a value (format_g16) held for the caller's statement.
+struct G16Text {
+    char text[32];
+    explicit G16Text(double value) { format_g16(value, text, sizeof text); }
+};
+
 // Sets flags[0..n-1] to 0, then to 1 for every listed number and every range
 // a-b (both ends included) that lies in 0..n-1: "1,3-5" and "1 3 - 5" both set
 // 1, 3, 4 and 5. Numbers outside 0..n-1 and falling ranges set nothing.

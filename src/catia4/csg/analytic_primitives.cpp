@@ -21,12 +21,6 @@
 
 namespace {
 
-// "%.16g" of a value.
-struct ValueText {
-    char text[32];
-    explicit ValueText(double v) { format_g16(v, text, sizeof text); }
-};
-
 void decode(const FileDouble* from, double* to, int n) {
     for (int i = 0; i < n; ++i) to[i] = read_buffer_double(from[i]);
 }
@@ -87,7 +81,7 @@ bool place_round_values(const char* kind, int32_t solid, int32_t primitive, cons
 void store_prot(int32_t model, int32_t solid, int subtype, const double p1[3], const double p2[3], double v1,
                 double v2, double v3, const char* text3, gco_block* block, int32_t* num_ents, int32_t* status) {
     feature_info* info = create_feature_info(0);
-    const ValueText t1(v1), t2(v2), t3(v3);
+    const G16Text t1(v1), t2(v2), t3(v3);
     prot* record = info ? create_prot(2600, info, p1, p2, v1, t1.text, v2, t2.text, v3, text3 ? text3 : t3.text)
                         : nullptr;
     free_feature_info(&info);
@@ -112,7 +106,7 @@ void read_prim_parallelepiped(int32_t model, int32_t solid, int32_t primitive, c
     const gco_transform t = transform_from_values(transform);
     transform_position(t, v);
     for (int e = 1; e <= 3; ++e) transform_direction(t, v + 3 * e);
-    const ValueText l0(v[12]), l1(v[13]), l2(v[14]), extra(v[15]);
+    const G16Text l0(v[12]), l1(v[13]), l2(v[14]), extra(v[15]);
     const char* const texts[3] = {l0.text, l1.text, l2.text};
     feature_info* info = create_feature_info(0);
     ppipd* record = info ? create_ppipd(2600, info, v, v + 3, v + 6, v + 9, v + 12, texts, v[15], extra.text)

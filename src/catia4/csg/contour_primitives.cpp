@@ -31,12 +31,6 @@
 
 namespace {
 
-// "%.16g" of a value.
-struct ContourValueText {
-    char text[32];
-    explicit ContourValueText(double v) { format_g16(v, text, sizeof text); }
-};
-
 // Owners of the GCO records the readers make for themselves.
 template <typename T, void (*Free)(T**)>
 struct GcoRecordFree {
@@ -281,7 +275,7 @@ void read_prim_prism(int32_t model, int32_t solid, int32_t primitive, const doub
         return;
     if (sweep_limits(frame, first, second, direction, lengths, &parallel) != 0) return;
 
-    const ContourValueText l1(lengths[0]), l2(lengths[1]);
+    const G16Text l1(lengths[0]), l2(lengths[1]);
     DefinitionPtr definition = make_contour_definition(lists, iclos, frame);
     InfoPtr info(create_feature_info(0));
     plswp* record = definition && info
@@ -347,7 +341,7 @@ void read_prim_pipe(int32_t model, int32_t solid, int32_t primitive, const doubl
         0)
         return;
 
-    const ContourValueText radius_text(radius);
+    const G16Text radius_text(radius);
     InfoPtr info(create_feature_info(0));
     ppipe* record =
         info ? create_ppipe(2600, info.get(), curves, lists.ids.data(), radius, radius_text.text, 0.0, "0.0", chord)
@@ -417,7 +411,7 @@ void read_prim_vase(int32_t model, int32_t solid, int32_t primitive, const doubl
         end = -start;
         start = mirrored_start;
     }
-    const ContourValueText start_text(start * 180.0 / pi), end_text(end * 180.0 / pi);
+    const G16Text start_text(start * 180.0 / pi), end_text(end * 180.0 / pi);
 
     DefinitionPtr definition = make_contour_definition(lists, iclos, frame);
     InfoPtr info(create_feature_info(0));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/message_log.h"
+#include "base/string_utils.h"
 #include "catia4/csg/csg_steps.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
@@ -51,11 +52,7 @@ bool FeatureRecord::real(int64_t offset, double* value) const {
     return true;
 }
 
-std::string feature_value_text(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.16g", value);
-    return text;
-}
+std::string feature_value_text(double value) { return G16Text(value).text; }
 
 bool feature_debug_on() { return get_cat_debug_level() == KW_FEATURE_DEBUG_LEVEL; }
 

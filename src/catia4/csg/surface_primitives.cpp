@@ -280,12 +280,6 @@ void surface_prim_turn_face_edges(gco_block* block, int32_t face_id) {
     }
 }
 
-// "%.16g" of a value.
-struct SurfacePrimValueText {
-    char text[32];
-    explicit SurfacePrimValueText(double v) { format_g16(v, text, sizeof text); }
-};
-
 }  // namespace
 
 void read_prim_offset(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
@@ -338,7 +332,7 @@ void read_prim_offset(int32_t model, int32_t solid, int32_t primitive, const dou
         d[1] = -d[1];
     }
     if (d[0] > d[1]) std::swap(d[0], d[1]);
-    const SurfacePrimValueText t1(d[0]), t2(d[1]);
+    const G16Text t1(d[0]), t2(d[1]);
     SurfacePrimInfoPtr info(create_feature_info(0));
     pofst* record = info ? create_pofst(2600, info.get(), element, d[0], t1.text, d[1], t2.text) : nullptr;
     *status = append_primitive_psol(block, num_ents, PSOL_OFFSET, e.layer, solid, record, free_pofst) ? 0 : -1;

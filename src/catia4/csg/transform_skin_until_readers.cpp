@@ -1,11 +1,13 @@
 // Transformation, skin and until features (see transform_skin_until_readers.h).
 #include "catia4/csg/transform_skin_until_readers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "base/message_log.h"
+#include "base/string_utils.h"
 #include "catia4/csg/csg_slots.h"
 #include "catia4/csg/edge_picks.h"
 #include "catia4/csg/face_references.h"
@@ -242,11 +244,11 @@ void read_transform_feature(int32_t model, int32_t solid, int32_t primitive, con
     matrix_determinant(&placement, &determinant);
     if (determinant < 0.0) number = -number;
     if (type == KW_TRANSFORM_MIRROR) number = 1;
-    char number_text[16], scale_text[32];
-    std::snprintf(number_text, sizeof number_text, "%d", number);
-    std::snprintf(scale_text, sizeof scale_text, "%s", feature_value_text(scale).c_str());
+    char number_text[16];
+    *std::to_chars(number_text, number_text + sizeof number_text - 1, number).ptr = '\0';
+    const G16Text scale_text(scale);
     ptransf* record =
-        info ? create_ptransf(2600, info.get(), type, number, number_text, scale, scale_text, matrix) : nullptr;
+        info ? create_ptransf(2600, info.get(), type, number, number_text, scale, scale_text.text, matrix) : nullptr;
     psol* solid_object = record ? create_psol(2600, PSOL_TRANSFORMATION) : nullptr;
     if (solid_object) solid_object->prim.record = record;
     *status = 0;
