@@ -26,6 +26,7 @@
 #include "catia4/elements/pipes.h"
 #include "catia4/elements/space_texts.h"
 #include "catia4/elements/sweep_entities.h"
+#include "catia4/model/block_store.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/entity_masks.h"
 #include "catia4/model/entity_sets.h"
@@ -35,6 +36,7 @@
 #include "catia4/model/xmat.h"
 #include "catia4/read/model_reader.h"
 #include "catia4/read/project_attributes.h"
+#include "catia4/read/read_context.h"
 #include "catia4/read/unread_entities.h"
 #include "catia4/read/workspace_dittos.h"
 #include "facet/partial_degeneracy.h"
@@ -49,6 +51,33 @@
 
 // ---- The entity walk and the READ line ----
 
+namespace {
+
+// Statuses of entity_info that say the entity's own data is missing or
+// damaged, as opposed to a drawing of another view or a failed walk.
+bool is_entity_data_fault(int status) {
+    return status == KW_XMAT_LIMIT || status == KW_XMAT_NOT_FOUND || status == KW_XMAT_NO_DATA ||
+           status == KW_XMAT_BAD_CONTINUATION;
+}
+
+// Reports an entity the walks pass over, once per loaded model however many
+// passes walk it, and raises the read error.
+void report_skipped_entity(int32_t jent, int status) {
+    static std::vector<int32_t> reported;
+    static uint64_t generation = 0;
+    if (generation != model_generation()) {
+        reported.clear();
+        generation = model_generation();
+    }
+    raise_read_error();
+    if (std::find(reported.begin(), reported.end(), jent) != reported.end()) return;
+    reported.push_back(jent);
+    report_model_damage(KW_DATA_BLOCK, (static_cast<int64_t>(jent) - 1) * 8,
+                        "entity %d has no readable data (status %d) - it is not read", jent, status);
+}
+
+}  // namespace
+
 int next_entity(int32_t model, int32_t* jent, EntityRecord* record, EntityWalk* walk) {
     // The type list of the run, made again only when the draft switch changes.
     static int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
@@ -60,29 +89,35 @@ int next_entity(int32_t model, int32_t* jent, EntityRecord* record, EntityWalk* 
         list_count = default_entity_types(drafts, types, flags);
         list_drafts = drafts;
     }
-    int32_t count = list_count;
-    int32_t next = 0, end = 0, status = 0;
-    gisetl(&model, &count, types, nullptr, jent, &next, &end, &status, walk);
-    if (get_cat_debug_level() >= 25) {
-        log_debug("Debug: in next_entity() ntyp %d jadp %d jadf %d ier %d\n", count, *jent, next, status);
+    for (;;) {
+        int32_t count = list_count;
+        int32_t next = 0, end = 0, status = 0;
+        gisetl(&model, &count, types, nullptr, jent, &next, &end, &status, walk);
+        if (get_cat_debug_level() >= 25) {
+            log_debug("Debug: in next_entity() ntyp %d jadp %d jadf %d ier %d\n", count, *jent, next, status);
+        }
+        if (status != 0) {
+            log_error("Error: in next entity search gisetl %d\n", status);
+            return status;
+        }
+        if (end == 1) {
+            *jent = -1;
+            return 0;
+        }
+        *record = EntityRecord();
+        record->jent = next;
+        int32_t from_mode = 0;
+        int r = entity_info(&model, &next, &record->type, &record->subtype, &record->lmat, &record->layer,
+                            &record->shown, &record->colour, &from_mode);
+        *jent = next;
+        if (r == 1998 && record->type == 163 && record->subtype == 1) r = 0;
+        if (run_options.csg_entity > 0) record->shown = 1;
+        // An entity whose own data cannot be found or sized is passed over
+        // with a read error: the walk itself is sound, and stopping it would
+        // lose every entity after this one.
+        if (!is_entity_data_fault(r)) return r;
+        report_skipped_entity(next, r);
     }
-    if (status != 0) {
-        log_error("Error: in next entity search gisetl %d\n", status);
-        return status;
-    }
-    if (end == 1) {
-        *jent = -1;
-        return 0;
-    }
-    *record = EntityRecord();
-    record->jent = next;
-    int32_t from_mode = 0;
-    int r = entity_info(&model, &next, &record->type, &record->subtype, &record->lmat, &record->layer,
-                        &record->shown, &record->colour, &from_mode);
-    *jent = next;
-    if (r == 1998 && record->type == 163 && record->subtype == 1) r = 0;
-    if (run_options.csg_entity > 0) record->shown = 1;
-    return r;
 }
 
 void print_entity_processed(int32_t, int32_t jent, int32_t layer, const char* name, int32_t gco_id) {

@@ -33,7 +33,10 @@ struct EntityRecord {
 // The next entity after *jent (0 to start) of the current workspace whose
 // type is in the run's type list (drawing types when the run reads drafts);
 // *jent -1 at the end. 0, the walk's error (jent unchanged), or the status of
-// entity_info (1998 of a pipe of subtype 1 counts as 0). walk: the caller's
+// entity_info (1998 of a pipe of subtype 1 counts as 0). An entity whose own
+// data is missing or damaged (entity_info's 1991, 1992, 1997, 1999) is
+// reported once per model as damage, raises the read error and is passed
+// over: the walk goes on to the next one. walk: the caller's
 // walk state (null: the one kept by gisetl), so that a workspace walked
 // between two steps of another walk does not disturb it.
 int next_entity(int32_t model, int32_t* jent, EntityRecord* record, EntityWalk* walk = nullptr);

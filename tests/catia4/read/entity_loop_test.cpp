@@ -16,6 +16,9 @@
 #include "gco/objects/sketch_objects.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/pcurve_eval.h"
+#include "support/catia_csg_models.h"
+#include "support/catia_csg_writer.h"
+#include "support/catia_primitive_writer.h"
 
 namespace {
 
@@ -178,6 +181,31 @@ TEST_F(ReadTest, DamagedEntitiesAreReportedAndTheRestIsRead) {
             << k << log_text_;
     }
     EXPECT_EQ(count("Error: in reading curve data\n"), 1);
+}
+
+// A smart CSG solid whose ring names no local solid has no facets to size:
+// the walks pass over it with one damage line, and every other entity of the
+// model, a later CSG solid included, is still read.
+TEST_F(ReadTest, AnEntityWithoutReadableDataIsPassedOverByEveryWalk) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_point(1, 1, 1));
+    CatiaCsgSolid damaged;
+    damaged.tokens = {csg_operand(1)};
+    damaged.operands = {catia_add_primitive(m, catia_cuboid_primitive({0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {0, 0, 2}))};
+    damaged.smart = true;
+    const int solid = catia_add_csg_solid_with_facets(m, damaged);
+    const int point = static_cast<int>(m.entities.size());
+    m.entities.push_back(catia_point(2, 2, 2));
+    const int after = catia_add_box_cylinder_sphere_solid(m, 50, 3, 4, "AFTER");
+    CatiaWriterLayout layout;
+    ASSERT_EQ(read_model(m, &layout), 0) << log_text_;
+    EXPECT_EQ(read_status, 1);
+    auto number = [&layout](int index) { return layout.entity_numbers[static_cast<size_t>(index)]; };
+    EXPECT_EQ(count("entity " + std::to_string(number(solid)) + " has no readable data"), 1) << log_text_;
+    EXPECT_EQ(count("locating next entity"), 0) << log_text_;
+    EXPECT_EQ(count("next entity search error"), 0) << log_text_;
+    EXPECT_EQ(slot_for(block_, number(solid)), nullptr);
+    for (int read : {0, point, after}) EXPECT_NE(slot_for(block_, number(read)), nullptr) << read << log_text_;
 }
 
 TEST_F(ReadTest, VolumesAndFacesThatCannotBeReadAreReported) {
