@@ -1,12 +1,15 @@
 // Edge picks of fillets and chamfers (see edge_picks.h).
 #include "catia4/csg/edge_picks.h"
 
+#include <algorithm>
+#include <new>
 #include <vector>
 
 #include "base/message_log.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/index_records.h"
+#include "catia4/read/unread_entities.h"
 
 void read_relimited_edge(int32_t a, int32_t* type, int32_t* pos, int32_t* prim, int32_t* status) {
     *status = 0;
@@ -48,4 +51,48 @@ void read_relimited_edge(int32_t a, int32_t* type, int32_t* pos, int32_t* prim, 
     *type = static_cast<int32_t>(load_be32(&data[type_at]));
     *pos = static_cast<int32_t>(load_be32(&data[type_at + 8]));
     *prim = primitive;
+}
+
+void free_face_ref(face_ref* ref) {
+    if (!ref) return;
+    delete[] ref->faces;
+    ref->faces = nullptr;
+    ref->nface = 0;
+}
+
+void free_edge_pick(edge_pick* pick) {
+    if (!pick) return;
+    for (int32_t i = 0; i < pick->ntrims; ++i) free_face_ref(&pick->trims[i]);
+    delete[] pick->trims;
+    free_face_ref(&pick->face1);
+    free_face_ref(&pick->face2);
+    delete pick;
+}
+
+bool copy_face_ref(const face_ref& from, face_ref* to) {
+    face_ref copy = from;
+    copy.faces = nullptr;
+    if (from.nface > 0 && from.faces) {
+        copy.faces = new (std::nothrow) int32_t[static_cast<size_t>(from.nface)];
+        if (!copy.faces) return false;
+        std::copy(from.faces, from.faces + from.nface, copy.faces);
+    } else {
+        copy.nface = 0;
+    }
+    free_face_ref(to);
+    *to = copy;
+    return true;
+}
+
+edge_pick* read_trimmed_edge(int, int32_t, int32_t* status) {
+    log_reader_not_built("read_trimmed_edge");
+    *status = 0;
+    return nullptr;
+}
+
+edge_pick** read_edge_picks(int32_t, int, int32_t* count, int32_t* status) {
+    log_reader_not_built("read_edge_picks");
+    *count = 0;
+    *status = 0;
+    return nullptr;
 }
