@@ -50,6 +50,7 @@
 #include "gco/objects/contours.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/primitive_solids.h"
+#include "bench_csg_pass.h"
 #include "bench_model_files.h"
 #include "support/catia_csg_models.h"
 #include "support/catia_csg_writer.h"
@@ -57,6 +58,8 @@
 #include "support/catia_primitive_writer.h"
 
 namespace {
+
+using bench_csg::ReadTarget;
 
 constexpr int kCurvesPerPrism = 12;
 constexpr double kPiBench = 3.14159265358979323846;
@@ -129,24 +132,6 @@ ContourFile& contour_file() {
     return file;
 }
 
-// The id map and block of one read, made as the model reader makes them.
-struct ReadTarget {
-    std::vector<int32_t> gco_ids;
-    gco_block block{nullptr, 0, 0, 1};
-    int32_t limit = 0;
-
-    explicit ReadTarget(int64_t entities) {
-        get_data_length(&limit);
-        gco_ids.assign(static_cast<size_t>(limit) + 1, -1);
-        gco_ids[0] = -limit;
-        grow_gco_block(&block, static_cast<int32_t>(entities + 16));
-        block.num_ents = 1;
-    }
-    ~ReadTarget() { free_gco_block(&block); }
-    ReadTarget(const ReadTarget&) = delete;
-    ReadTarget& operator=(const ReadTarget&) = delete;
-};
-
 // The run's type list for one side: the CSG solids only, or every type but
 // them.
 void select_side(bool csg) {
@@ -154,11 +139,7 @@ void select_side(bool csg) {
     entmask[MASK_CSG] = csg ? 1 : 0;
 }
 
-bool read_contours(ReadTarget& target) {
-    int32_t saved[KW_ENTMASK_SIZE];
-    std::copy(entmask, entmask + KW_ENTMASK_SIZE, saved);
-    return read_csg_gco(run_options.model, target.limit, 0, saved, target.gco_ids.data(), &target.block) == 0;
-}
+bool read_contours(ReadTarget& target) { return bench_csg::read_csg_pass(target); }
 
 // The element side reads through the model reader's own entry, which makes
 // its id map and block and counts the entities first (a walk of the index

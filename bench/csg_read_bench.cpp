@@ -37,6 +37,7 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/primitive_solids.h"
+#include "bench_csg_pass.h"
 #include "bench_model_files.h"
 #include "bench_model_walk.h"
 #include "support/catia_csg_models.h"
@@ -88,37 +89,10 @@ struct CsgReadResult {
     bool two_steps = true;
 };
 
-// The id map and the block of one read, made as the model reader makes them
-// before its passes: the map as long as the Data block, the block sized for
-// the entities the count gives (a csol and three psols per solid).
-struct CsgReadTarget {
-    std::vector<int32_t> gco_ids;
-    gco_block block{nullptr, 0, 0, 1};
-    int32_t limit = 0;
-
-    explicit CsgReadTarget(int64_t solids) {
-        get_data_length(&limit);
-        gco_ids.assign(static_cast<size_t>(limit) + 1, -1);
-        gco_ids[0] = -limit;
-        grow_gco_block(&block, static_cast<int32_t>(4 * solids + 16));
-        block.num_ents = 1;
-    }
-    ~CsgReadTarget() { free_gco_block(&block); }
-    CsgReadTarget(const CsgReadTarget&) = delete;
-    CsgReadTarget& operator=(const CsgReadTarget&) = delete;
-};
-
-// The CSG pass into a fresh target; false when it failed.
-bool read_csg_into(CsgReadTarget& target) {
-    int32_t saved[KW_ENTMASK_SIZE];
-    std::copy(entmask, entmask + KW_ENTMASK_SIZE, saved);
-    return read_csg_gco(run_options.model, target.limit, 0, saved, target.gco_ids.data(), &target.block) == 0;
-}
-
 CsgReadResult read_csg_once(int64_t solids) {
     CsgReadResult result;
-    CsgReadTarget target(solids);
-    if (!read_csg_into(target)) result.two_steps = false;
+    bench_csg::ReadTarget target(4 * solids);
+    if (!bench_csg::read_csg_pass(target)) result.two_steps = false;
     const gco_block& block = target.block;
     for (int32_t i = 0; i < block.num_ents; ++i) {
         const int type = slot_entity_type(block.gco_data, i);
@@ -160,10 +134,10 @@ void BM_CsgRead(benchmark::State& state) {
         // The map and block are made and freed outside the timed part, as the
         // model reader makes them once per model before its passes.
         state.PauseTiming();
-        auto target = std::make_unique<CsgReadTarget>(file.solids);
+        auto target = std::make_unique<bench_csg::ReadTarget>(4 * file.solids);
         state.ResumeTiming();
         const double start = cpu_seconds();
-        read_csg_into(*target);
+        bench_csg::read_csg_pass(*target);
         spent += cpu_seconds() - start;
         state.PauseTiming();
         target.reset();

@@ -46,6 +46,7 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/primitive_solids.h"
+#include "bench_csg_pass.h"
 #include "bench_model_files.h"
 #include "support/catia_csg_models.h"
 #include "support/catia_csg_writer.h"
@@ -53,6 +54,9 @@
 #include "support/catia_primitive_writer.h"
 
 namespace {
+
+using bench_csg::ReadTarget;
+using bench_csg::read_csg_pass;
 
 constexpr int kFeaturesPerSolid = 4;
 
@@ -96,7 +100,7 @@ FeatureFile& feature_file(bool featured) {
     if (!file.path.empty()) return file;
     const int64_t n = solid_count();
     file.path = bench_models::model_path(featured ? "feature_read_bench" : "feature_read_bench_plain");
-    file.entities = n * (kFeaturesPerSolid + 3) + 16;
+    file.entities = n * (kFeaturesPerSolid + 3);
     file.written = bench_models::write_model(file.path, [n, featured] {
                        CatiaWriterModel m;
                        m.title = "FEATURE READ BENCHMARK MODEL";
@@ -132,30 +136,6 @@ bool use_model(bool featured) {
     return true;
 }
 
-// The id map and block of one read, made as the model reader makes them.
-struct ReadTarget {
-    std::vector<int32_t> gco_ids;
-    gco_block block{nullptr, 0, 0, 1};
-    int32_t limit = 0;
-
-    explicit ReadTarget(int64_t entities) {
-        get_data_length(&limit);
-        gco_ids.assign(static_cast<size_t>(limit) + 1, -1);
-        gco_ids[0] = -limit;
-        grow_gco_block(&block, static_cast<int32_t>(entities));
-        block.num_ents = 1;
-    }
-    ~ReadTarget() { free_gco_block(&block); }
-    ReadTarget(const ReadTarget&) = delete;
-    ReadTarget& operator=(const ReadTarget&) = delete;
-};
-
-bool read_solids(ReadTarget& target) {
-    int32_t saved[KW_ENTMASK_SIZE];
-    std::copy(entmask, entmask + KW_ENTMASK_SIZE, saved);
-    return read_csg_gco(run_options.model, target.limit, 0, saved, target.gco_ids.data(), &target.block) == 0;
-}
-
 double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 // True when the block holds, per solid, one csol of `steps` steps and the
@@ -184,7 +164,7 @@ const char* check_side(bool featured) {
     if (!use_model(featured)) return "the model file could not be written or opened";
     FeatureFile& file = feature_file(featured);
     ReadTarget check(file.entities);
-    const bool read = read_solids(check);
+    const bool read = read_csg_pass(check);
     const bool agrees =
         featured ? read_agrees(check.block, solid_count(), kFeaturesPerSolid,
                                {PSOL_BOX, PSOL_FILLET, PSOL_CHAMFER, PSOL_THICKNESS, PSOL_TRANSFORMATION})
@@ -200,7 +180,7 @@ const char* check_side(bool featured) {
 double timed_read(bool featured) {
     auto target = std::make_unique<ReadTarget>(feature_file(featured).entities);
     const double start = cpu_seconds();
-    read_solids(*target);
+    read_csg_pass(*target);
     return cpu_seconds() - start;
 }
 
@@ -229,7 +209,7 @@ void BM_FeatureRead(benchmark::State& state) {
         auto target = std::make_unique<ReadTarget>(feature_file(true).entities);
         state.ResumeTiming();
         const double start = cpu_seconds();
-        read_solids(*target);
+        read_csg_pass(*target);
         spent += cpu_seconds() - start;
         state.PauseTiming();
         target.reset();
@@ -252,7 +232,7 @@ void BM_PlainRead(benchmark::State& state) {
         state.PauseTiming();
         auto target = std::make_unique<ReadTarget>(feature_file(false).entities);
         state.ResumeTiming();
-        read_solids(*target);
+        read_csg_pass(*target);
         state.PauseTiming();
         target.reset();
         state.ResumeTiming();
