@@ -182,6 +182,32 @@ void release_pick_slots(gco_block* block, int32_t* gco_ids, int32_t from, int32_
     if (from < to) free_made_slots(block->gco_data, gco_ids, from, to);
 }
 
+PickScratchMap::PickScratchMap(int32_t* gco_ids) : original_(gco_ids) {
+    if (gco_ids == nullptr || gco_ids[0] >= 0) return;
+    const int64_t size = 1 - static_cast<int64_t>(gco_ids[0]);
+    try {
+        copy_.assign(gco_ids, gco_ids + size);
+    } catch (const std::bad_alloc&) {
+        copy_.clear();
+    }
+}
+
+void PickScratchMap::release(gco_block* block, int32_t from, int32_t to) {
+    if (copy_.empty()) {
+        release_pick_slots(block, original_, from, to);
+        return;
+    }
+    if (block == nullptr || block->gco_data == nullptr) return;
+    std::vector<int32_t> entities;
+    const int32_t end = to < block->max_ents ? to : block->max_ents;
+    for (int32_t s = from < 0 ? 0 : from; s < end; ++s) {
+        const int32_t he = block->gco_data[s].he_id;
+        if (in_id_map(copy_.data(), he) && copy_[static_cast<size_t>(he)] == s) entities.push_back(he);
+    }
+    release_pick_slots(block, copy_.data(), from, to);
+    for (int32_t he : entities) copy_[static_cast<size_t>(he)] = original_[he];
+}
+
 void get_face_box(int32_t entity, double box[6], int32_t* status) {
     *status = element_box(entity, box);
     if (*status != kNoSubRecord || index_type_of(entity) != kFaceType) return;

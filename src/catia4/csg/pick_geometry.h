@@ -22,6 +22,7 @@
 #define KW_CATIA4_CSG_PICK_GEOMETRY_H
 
 #include <cstdint>
+#include <vector>
 
 #include "gco/gco_block.h"
 
@@ -49,6 +50,29 @@ gco_face* read_pick_face(int32_t model, int32_t entity, gco_block* block, int32_
 // naming them become -1, their objects, headers, attributes and relations
 // are freed and the slots left unused.
 void release_pick_slots(gco_block* block, int32_t* gco_ids, int32_t from, int32_t to);
+
+// A private copy of the entity map for the faces a search reads only for a
+// test. The face reader points map entries at the slots it fills, and a
+// release clears them; on the copy, the caller's map keeps the entries of
+// entities it read for good (the searches run between feature reads that
+// look entities up by their entries). Without memory for the copy the
+// caller's map itself is used.
+class PickScratchMap {
+public:
+    explicit PickScratchMap(int32_t* gco_ids);
+    PickScratchMap(const PickScratchMap&) = delete;
+    PickScratchMap& operator=(const PickScratchMap&) = delete;
+
+    // The map to read the faces with.
+    int32_t* ids() { return copy_.empty() ? original_ : copy_.data(); }
+    // release_pick_slots on it; the entries of the released slots' entities
+    // take the caller's values again.
+    void release(gco_block* block, int32_t from, int32_t to);
+
+private:
+    int32_t* original_;
+    std::vector<int32_t> copy_;
+};
 
 // The box of the face or surface of CATIA entity number `entity`. A face
 // without sub-record 180 takes the box of its child element. *status 0 with
