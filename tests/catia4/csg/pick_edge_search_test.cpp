@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "catia4/csg/face_references.h"
 #include "catia4/csg/feature_frame.h"
 #include "catia4/csg/pick_geometry.h"
 #include "catia4/csg/pick_test_support.h"
@@ -227,7 +228,13 @@ TEST_F(PickEdgeSearchTest, PickedFacesThatCannotBeReadAreSkipped) {
     const int line = pick_add(catia_line({0, 0, 0}, {1, 0, 0}));
     const int bad = catia_add_local_solid_face(model_, line);
     catia_add_face_box(model_.entities[static_cast<size_t>(bad)], {0, 20, 0, 10, 0, 5}, model_.form);
-    open_pick_model(box);
+    // The local solid lists it too: a candidate that cannot be read.
+    const int bad_group = pick_add(catia_face_group({bad}, {{6, {1}}}));
+    open_pick_model(box, {bad_group});
+    int32_t nlocal = 0;
+    int32_t* local = get_operand_local_solid_faces(26, &nlocal);
+    EXPECT_EQ(nlocal, 7);
+    delete[] local;
     // The unreadable face first: the next pair is still searched.
     PesPick pick = pes_pick({pick_entity(bad), face(box, kPickBottom)}, {face(box, kPickFront)});
     EXPECT_EQ(search(*pick), std::vector<int32_t>{pick_line(box, {0, 0, 0}, {20, 0, 0})});

@@ -7,7 +7,15 @@
 // of the twelve box edges is a CATIA line (from its lexicographically smaller
 // corner to the larger one) on the support ring of the two face edges along
 // it, so both faces read it as their edges' curve. Every face carries its
-// box (sub-record 180).
+// box (sub-record 180). Split points given to add_pick_box cut the box edges
+// they lie on in two pieces, each with its own line.
+//
+// The fixture also sets the feature primitive (feature_, operand 1; a plain
+// primitive unless a test makes its own before open_pick_model), lets further
+// face groups join the box's local solid, gives entity numbers and Index
+// addresses by writer index, the line between two corners (pick_line), and
+// checks that no slot from a given one on is left filled or mapped
+// (pick_slots_clear). The message log of the test is in pick_log_.
 //
 // Typical use:
 //   PickBox box = add_pick_box({0, 0, 0}, {20, 10, 5});
