@@ -382,4 +382,34 @@ TEST_F(EdgePickTest, PrimitivesThatAreNoFilletOrHaveNoPickListGiveNoArray) {
     EXPECT_TRUE(logged("counts 20 picks and holds 1\n")) << log_;
 }
 
+TEST_F(EdgePickTest, PickDumpAndConsistencyWarningsAtTheDumpLevel) {
+    const int a = ep_holder(), b = ep_holder(), c = ep_holder();
+    const int extra = ep_walked(7, 8, {a, b});
+    const int ra = ep_fixed(a), rc = ep_fixed(c);
+    const int fillet = ep_fillet({extra, ra, rc}, 2, {{2, 1, 2}, {3, 2, 3}});
+    ep_open();
+    run_options.debug_level = 22;
+    run_options.debug = 1;
+    run_options.info = 1;
+    EXPECT_EQ(ep_read(fillet), 0);
+    run_options.debug_level = 0;
+    ASSERT_EQ(picks_.size(), 2u);
+    EXPECT_TRUE(logged("WARNING: Non matching pick type\n")) << log_;
+    EXPECT_TRUE(logged("WARNING: Non matching pick num\n")) << log_;
+    char line[200];
+    // The extra edge's references, the second indented; then the pick's.
+    std::snprintf(line, sizeof line, "type  30 pos   1 prim %6d nface   1%6d \n", address(a) / 8 + 1, face(0));
+    EXPECT_TRUE(logged(line)) << log_;
+    std::snprintf(line, sizeof line, "                          type  30 pos   1 prim %6d nface   1%6d \n",
+                  address(b) / 8 + 1, face(1));
+    EXPECT_TRUE(logged(line)) << log_;
+    std::snprintf(line, sizeof line, "Debug: xtra %6d %6d type  30 pos   1 prim %6d nface   1%6d \n", 0,
+                  address(rc) / 8 + 1, address(c) / 8 + 1, face(2));
+    EXPECT_TRUE(logged(line)) << log_;
+    // Without the dump level none of this is written.
+    EXPECT_EQ(ep_read(fillet), 0);
+    EXPECT_FALSE(logged("Non matching")) << log_;
+    EXPECT_FALSE(logged("nface")) << log_;
+}
+
 }  // namespace
