@@ -338,7 +338,9 @@ void read_feature_faces(int32_t model, int32_t subtype, int32_t primitive, int32
     }
     MassAccumulator accumulator;
     bool stop = false;
-    for (int32_t r = 0; records && *status == 0 && r < n && !stop; ++r) {
+    // Each pick is handled in turn; one that yields no face leaves -10.
+    const bool read_picks = records && *status == 0;
+    for (int32_t r = 0; read_picks && r < n && !stop; ++r) {
         edge_pick* pick = records[r];
         std::vector<int32_t> faces;
         if (subtype == KW_CATIA_UNTIL_SUBTYPE) {

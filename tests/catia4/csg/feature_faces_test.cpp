@@ -78,10 +78,10 @@ protected:
         return ff_push(catia_relimited_edge(h, 30, 1));
     }
     // A face group of the faces numbered 0, 1, ... in order.
-    int ff_group(const std::vector<int>& faces) {
+    int ff_group(const std::vector<int>& faces, bool numbered = true) {
         std::vector<CatiaFaceNumberEntry> entries;
         for (size_t i = 0; i < faces.size(); ++i) entries.push_back({static_cast<int>(i), {static_cast<int>(i) + 1}});
-        return ff_push(catia_face_group(faces, entries));
+        return ff_push(catia_face_group(faces, entries, numbered));
     }
     // Appends the planar faces of the sides, each with its face box when
     // boxes_ is set; their indexes.
@@ -97,7 +97,7 @@ protected:
     // operand 1, and the feature primitive at index `feature` as operand 2 with a
     // local solid of the faces at the indexes. Writes the smart solid, opens
     // the model and makes the feature the primitive being read.
-    void ff_open_with_box(int feature, const std::vector<int>& feature_faces) {
+    void ff_open_with_box(int feature, const std::vector<int>& feature_faces, bool feature_numbered = true) {
         std::vector<CatiaWriterPlanarSide> sides = catia_box_sides(10);
         CatiaWriterPlanarSide half1 = sides[0], half2 = sides[0];
         half1.loops = {ff_rectangle(0, 0, 10, 5)};
@@ -111,7 +111,8 @@ protected:
         box_faces_ = ff_faces(sides);
         const int operand = ff_push(catia_plane({0, 0, -50}, {1, 0, 0}, {0, 1, 0}));
         const int box_local = ff_push(catia_grouped_local_solid({csg_operand(1)}, {ff_group(box_faces_)}));
-        const int feature_local = ff_push(catia_grouped_local_solid({csg_operand(2)}, {ff_group(feature_faces)}));
+        const int feature_local =
+            ff_push(catia_grouped_local_solid({csg_operand(2)}, {ff_group(feature_faces, feature_numbered)}));
         CatiaCsgSolid s;
         s.tokens = {csg_op(1), csg_operand(1), csg_operand(2)};
         s.operands = {operand, feature};
@@ -225,11 +226,13 @@ TEST_F(FeatureFacesTest, ThicknessFaceListFillsFromItsPick) {
     for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(slot_entity_type(all(), record->finfo->ids_b[i]), GCO_FACE);
 }
 
-TEST_F(FeatureFacesTest, PickOffEveryLocalSolidFaceReadsNothingWithStatusMinusTen) {
+TEST_F(FeatureFacesTest, PickOffEveryLocalSolidFaceReadsNothingWithStatusMinusTenAndTheNextIsRead) {
     ff_add_picked_faces();
-    const int edge_far = ff_edge_to(far_);
-    const int draft = catia_add_primitive(m_, catia_draft_primitive({0, 0, 1}, 3, {edge_far}));
-    m_.entities[static_cast<size_t>(draft)].subrecords.push_back(catia_pick_list_record(1, {{2, 1, 1}}));
+    const int edge_far = ff_edge_to(far_), edge = ff_edge_to(picked_);
+    const int draft = catia_add_primitive(m_, catia_draft_primitive({0, 0, 1}, 3, {edge_far, edge}));
+    m_.entities[static_cast<size_t>(draft)].subrecords.push_back(catia_pick_list_record(2, {{2, 1, 1}}));
+    const int both = catia_add_primitive(m_, catia_draft_primitive({0, 0, 1}, 3, {edge_far, edge}));
+    m_.entities[static_cast<size_t>(both)].subrecords.push_back(catia_pick_list_record(2, {{2, 1, 1}, {2, 2, 2}}));
     ff_open_with_box(draft, {far_});
     EXPECT_EQ(ff_draft(draft), 0);
     EXPECT_TRUE(ff_face_list(gco_id_).empty());
@@ -238,6 +241,32 @@ TEST_F(FeatureFacesTest, PickOffEveryLocalSolidFaceReadsNothingWithStatusMinusTe
     next_ = block_.num_ents;
     EXPECT_EQ(status, -10);
     EXPECT_EQ(next_, 1);
+    // The first pick yields nothing, the second its two faces.
+    read_feature_faces(1, 28, number(both), gco_id_, ids_.data(), &block_, &status);
+    next_ = block_.num_ents;
+    EXPECT_EQ(status, -10);
+    EXPECT_EQ(ff_face_list(gco_id_).size(), 2u);
+}
+
+TEST_F(FeatureFacesTest, PicksWhoseFaceCannotBeResolvedOrReadAreSkippedAndTheRestRead) {
+    ff_add_picked_faces();
+    const int point = ff_push(catia_point(1, 2, 3));
+    const int edge = ff_edge_to(picked_), edge_point = ff_edge_to(point);
+    const int draft = catia_add_primitive(m_, catia_draft_primitive({0, 0, 1}, 3, {}));
+    // A reference into the draft's own local solid, whose face group has no
+    // face numbers.
+    const int unnumbered = ff_push(catia_relimited_edge(draft, 1, 1));
+    CatiaWriterEntity& d = m_.entities[static_cast<size_t>(draft)];
+    d.links = {{10, unnumbered}, {11, edge_point}, {12, edge}};
+    d.subrecords.push_back(catia_pick_list_record(3, {{2, 1, 1}, {2, 2, 2}, {2, 3, 3}}));
+    ff_open_with_box(draft, {picked_}, false);
+    EXPECT_EQ(ff_draft(draft), 0) << log_;
+    char line[160];
+    std::snprintf(line, sizeof line, "ERROR  : Failed to resolve the face of pick 0 of primitive %6d", number(draft));
+    EXPECT_NE(log_.find(line), std::string::npos) << log_;
+    std::snprintf(line, sizeof line, "ERROR  : Failed to read picked face %d", number(point));
+    EXPECT_NE(log_.find(line), std::string::npos) << log_;
+    EXPECT_EQ(ff_face_list(gco_id_).size(), 2u) << log_;
 }
 
 TEST_F(FeatureFacesTest, ThicknessPickOfTypeTenWithPointerMinusOneNamesTheFaceOfPointerTwo) {
