@@ -131,8 +131,7 @@ TEST_F(DraftReaderTest, DraftWithoutNeutralElementIsReadWithoutPositionAndSaysSo
         {faceless, "WARNING: Draft %d neutral edge gives no element - read without a position\n"},
     };
     for (const auto& c : cases) {
-        next_ = 0;
-        block_.num_ents = 0;
+        const int32_t before = next_;
         int32_t neutral = -5, status = -5;
         double angle = 0, direction[3] = {0, 0, 0};
         read_draft_record(1, solid(), number(c.draft), &neutral, &angle, direction, &status);
@@ -143,9 +142,10 @@ TEST_F(DraftReaderTest, DraftWithoutNeutralElementIsReadWithoutPositionAndSaysSo
         std::snprintf(text, sizeof text, c.warning, number(c.draft));
         EXPECT_NE(log_.find(text), std::string::npos) << log_;
         EXPECT_EQ(log_.find("not plane"), std::string::npos) << log_;
-        EXPECT_EQ(next_, 1);
-        expect_xyz(draft_at(0)->finfo->vector_a, 0, 0, 0);
-        expect_xyz(draft_at(0)->finfo->vector_b, 0, 0, 1);
+        EXPECT_EQ(gco_id_, before);
+        EXPECT_EQ(next_, before + 1);
+        expect_xyz(draft_at(gco_id_)->finfo->vector_a, 0, 0, 0);
+        expect_xyz(draft_at(gco_id_)->finfo->vector_b, 0, 0, 1);
     }
 }
 

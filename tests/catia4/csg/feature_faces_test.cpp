@@ -56,6 +56,7 @@ protected:
         set_csg_step_state(0, 0);
     }
     void TearDown() override {
+        ff_free();
         free_local_solid_tables();
         set_csg_step_state(0, 0);
         CsgPrimitiveTest::TearDown();
