@@ -33,8 +33,10 @@ edge_pick** read_face_picks(int32_t primitive, int32_t* count, int32_t* status);
 // The faces (CATIA entity numbers, delete[] by the caller) of the local
 // solid of the operand the feature (CATIA sub-type) acts on that lie on the
 // surface of a face of the pick's face1: those whose box meets the picked
-// face's box widened by the pick tolerance, on its base element if any of
-// them is, and whose every edge lies on its surface. Null with *count 0 when
+// face's box widened by the pick tolerance (a face without a box is kept;
+// every face is when the picked face has none), on its base element if any
+// of them is, and whose every edge lies on its surface. A picked face that
+// cannot be read is reported and gives none. Null with *count 0 when
 // none. The faces read for the tests are released again. *status 0, or the
 // status of the operand's local solid lookup.
 int32_t* find_pick_faces(int32_t model, int32_t subtype, const edge_pick* pick, int32_t* gco_ids, gco_block* block,
