@@ -332,14 +332,17 @@ void read_feature_faces(int32_t model, int32_t subtype, int32_t primitive, int32
     int32_t n = 0;
     edge_pick** records = read_face_picks(primitive, &n, status);
     feature_info* info = face_list_info(block, gco_id);
+    bool read_picks = records != nullptr;
     if (!info && records && n > 0) {
         log_error("ERROR  : Feature entity %d holds no face list for primitive %d\n", gco_id, primitive);
         *status = -1;
+        read_picks = false;
     }
     MassAccumulator accumulator;
     bool stop = false;
-    // Each pick is handled in turn; one that yields no face leaves -10.
-    const bool read_picks = records && *status == 0;
+    // Each pick is handled in turn, also those read before a relimited edge
+    // that stopped the pick list (its status stays unless a later step sets
+    // one); a pick that yields no face leaves -10.
     for (int32_t r = 0; read_picks && r < n && !stop; ++r) {
         edge_pick* pick = records[r];
         std::vector<int32_t> faces;

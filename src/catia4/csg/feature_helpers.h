@@ -21,9 +21,10 @@ void auto_pick_edges(int32_t model, int32_t subtype, int32_t primitive, feature_
 // the face list of the feature entity gco_id (a flag of 0 beside each): for
 // an until the picked face itself, otherwise the faces of the operand's
 // local solid on the picked face's surface (find_pick_faces). *status 0; the
-// pick reading's status (nothing read); -10 when a pick yields no face (the
-// others are still read); the status of a face information query or of the
-// block's growth, which ends the reading. The readers do not keep it.
+// pick reading's status (the picks read before a relimited edge that stopped
+// the list are still read); -10 when a pick yields no face (the others are
+// still read); the status of a face information query or of the block's
+// growth, which ends the reading. The readers do not keep it.
 void read_feature_faces(int32_t model, int32_t subtype, int32_t primitive, int32_t gco_id, int32_t* gco_ids,
                         gco_block* block, int32_t* status);
 

@@ -270,6 +270,27 @@ TEST_F(FeatureFacesTest, PicksWhoseFaceCannotBeResolvedOrReadAreSkippedAndTheRes
     EXPECT_EQ(ff_face_list(gco_id_).size(), 2u) << log_;
 }
 
+TEST_F(FeatureFacesTest, PicksReadBeforeAPickListStopsAreStillRead) {
+    ff_add_picked_faces();
+    const int neutral = ff_push(catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    const int edge = ff_edge_to(picked_);
+    // The second pick's pointer leads to the plane, which is no relimited edge.
+    const int draft = catia_add_primitive(m_, catia_draft_primitive({0, 0, 1}, 3, {neutral, edge}));
+    m_.entities[static_cast<size_t>(draft)].subrecords.push_back(catia_pick_list_record(2, {{2, 1, 2}, {2, 2, 1}}));
+    ff_open_with_box(draft, {picked_});
+    int32_t count = 0, status = 0;
+    edge_pick** picks = read_face_picks(number(draft), &count, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(count, 1);
+    for (int32_t i = 0; i < count; ++i) free_edge_pick(picks[i]);
+    delete[] picks;
+    EXPECT_EQ(ff_draft(draft), 0) << log_;
+    EXPECT_EQ(ff_face_list(gco_id_).size(), 2u) << log_;
+    read_feature_faces(1, 28, number(draft), gco_id_, ids_.data(), &block_, &status);
+    next_ = block_.num_ents;
+    EXPECT_EQ(status, 1);
+}
+
 TEST_F(FeatureFacesTest, ThicknessPickOfTypeTenWithPointerMinusOneNamesTheFaceOfPointerTwo) {
     ff_add_picked_faces();
     CatiaPrimitive thickness = catia_thickness_primitive({1.0, 2.0});
