@@ -317,17 +317,23 @@ TEST_F(FeatureFacesTest, ThicknessPickOfTypeTenWithPointerMinusOneNamesTheFaceOf
 TEST_F(FeatureFacesTest, ShellCountOfThreeGivesThreePrimaryPicks) {
     ff_add_picked_faces();
     const int a = ff_edge_to(picked_), b = ff_edge_to(far_);
-    const int shell = catia_add_primitive(m_, catia_shell_pick_primitive(1.0, 0.0, {1, 2, 0}, {a, b}));
-    const int cut = catia_add_primitive(m_, catia_shell_pick_primitive(1.0, 0.0, {1, 2}, {a, b}, 9));
+    const int shell = catia_add_primitive(m_, catia_shell_pick_primitive(1.0, 0.0, {1, 3, -1}, {a, picked_, b}));
+    const int zero = catia_add_primitive(m_, catia_shell_pick_primitive(1.0, 0.0, {0, 1}, {a}));
+    const int cut = catia_add_primitive(m_, catia_shell_pick_primitive(1.0, 0.0, {1, 3}, {a, picked_, b}, 9));
     ASSERT_TRUE(open_model(m_));
     EXPECT_EQ(ff_picks(shell), 0);
+    ASSERT_EQ(picks_.size(), 3u) << log_;
+    const int32_t expected[3] = {number(picked_), number(far_), number(picked_)};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(picks_[i]->kind, 2);
+        ASSERT_EQ(picks_[i]->face1.nface, 1);
+        EXPECT_EQ(picks_[i]->face1.faces[0], expected[i]);
+    }
+    EXPECT_EQ(picks_[2]->face1.type, 10);
     // Pointer number 0 names pointer 0, which no record has: reported.
-    ASSERT_EQ(picks_.size(), 2u) << log_;
-    for (const edge_pick* p : picks_) EXPECT_EQ(p->kind, 2);
-    ASSERT_EQ(picks_[0]->face1.nface, 1);
-    EXPECT_EQ(picks_[0]->face1.faces[0], number(picked_));
-    EXPECT_EQ(picks_[1]->face1.faces[0], number(far_));
-    EXPECT_NE(log_.find("names pointer 0 of 2"), std::string::npos) << log_;
+    EXPECT_EQ(ff_picks(zero), 0);
+    EXPECT_EQ(picks_.size(), 1u);
+    EXPECT_NE(log_.find("names pointer 0 of 1"), std::string::npos) << log_;
     // A count beyond the pointer numbers stored reads those there are.
     EXPECT_EQ(ff_picks(cut), 0);
     EXPECT_EQ(picks_.size(), 2u);
