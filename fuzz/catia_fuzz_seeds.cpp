@@ -9,8 +9,9 @@
 // volumes of planar faces, closed, holed, open and damaged; an exact solid
 // and skins; CSG solids of boxes, cylinders, spheres, cones, tori, split
 // planes and isolates, a smart solid with its ring of local solids, smart
-// solids of thickness, shell, transformation, skin and until features, mass
-// properties and primitives split over continuation records; 'str' and
+// solids of thickness, shell, transformation, skin and until features and
+// solids whose features pick edges and faces, mass properties and
+// primitives split over continuation records; 'str' and
 // type-165 sweep entities). Some seeds carry option bytes (fuzz_options.h):
 // facetting at each chord tolerance, the ditto, pipe, hidden-entity and
 // colour modes, a read of some element kinds only, CSG solids without smart,
@@ -27,6 +28,7 @@
 #include "fuzz_options.h"
 #include "support/catia_csg_models.h"
 #include "support/catia_csg_writer.h"
+#include "support/catia_face_pick_writer.h"
 #include "support/catia_feature_writer.h"
 #include "support/catia_model_writer.h"
 #include "support/catia_primitive_writer.h"
@@ -684,6 +686,85 @@ CatiaWriterModel feature_solids(CatiaForm form) {
     return m;
 }
 
+// Smart solids whose features pick edges and faces: a box of planar faces
+// (its bottom split in two) as the local solid of the first operand, and as
+// the second a draft picking the bottom through a relimited edge, a shell
+// and a thickness picking faces directly and through relimited edges, and a
+// fillet with extra edges in the walked form (a trimmed edge, a functional
+// edge) and picks with a gap, an odd entry count and a pointer beyond its
+// pointers.
+CatiaWriterModel pick_solids(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    auto add = [&m](CatiaWriterEntity e) {
+        e.ring = -1;
+        m.entities.push_back(e);
+        return static_cast<int>(m.entities.size()) - 1;
+    };
+    std::vector<CatiaWriterPlanarSide> sides = catia_box_sides(10);
+    CatiaWriterPlanarSide half = sides[0];
+    sides[0].loops = {{{0, 0}, {10, 0}, {10, 5}, {0, 5}}};
+    half.loops = {{{0, 5}, {10, 5}, {10, 10}, {0, 10}}};
+    sides.push_back(half);
+    const std::vector<int> box_faces = catia_add_planar_faces(m, sides);
+    const int picked = catia_add_planar_faces(m, {catia_box_sides(10)[0]})[0];
+    auto group = [&](const std::vector<int>& faces) {
+        std::vector<CatiaFaceNumberEntry> entries;
+        for (size_t i = 0; i < faces.size(); ++i) entries.push_back({static_cast<int>(i), {static_cast<int>(i) + 1}});
+        return add(catia_face_group(faces, entries));
+    };
+    const int box_group = group(box_faces), picked_group = group({picked});
+    // A record whose pointer 1 is the picked face, and relimited edges
+    // naming it (type 30) and naming the box's first face group (type 1).
+    CatiaWriterEntity holder;
+    holder.type_byte = 255;
+    holder.subtype = 1;
+    holder.subrecords.push_back(CatiaWriterSubRecord().add_int32(0));
+    holder.links.push_back({10, picked});
+    const int h = add(holder);
+    const int edge = add(catia_relimited_edge(h, 30, 1));
+    const int plane = add(catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    auto solid = [&](int feature) {
+        const int box = catia_add_primitive(m, catia_cuboid_primitive({5, 5, 5}, {10, 0, 0}, {0, 10, 0}, {0, 0, 10}));
+        const int box_local = add(catia_grouped_local_solid({csg_operand(1)}, {box_group}));
+        const int feature_local = add(catia_grouped_local_solid({csg_operand(2)}, {picked_group}));
+        CatiaCsgSolid s;
+        s.tokens = {csg_op(1), csg_operand(1), csg_operand(2)};
+        s.operands = {box, feature};
+        s.smart = true;
+        s.local_solids = {box_local, feature_local};
+        catia_add_csg_solid_with_facets(m, s);
+    };
+    const int draft = catia_add_primitive(m, catia_draft_primitive({0, 0, 1}, 3, {plane, edge}));
+    m.entities[static_cast<size_t>(draft)].subrecords.push_back(catia_pick_list_record(2, {{2, 1, 2}, {3, 2, 9}}));
+    solid(draft);
+    solid(catia_add_primitive(m, catia_shell_pick_primitive(1, 0, {1, -1, 0}, {edge, picked})));
+    CatiaPrimitive thickness = catia_thickness_primitive({1, 2});
+    thickness.elements = {edge, picked};
+    const int thick = catia_add_primitive(m, thickness);
+    m.entities[static_cast<size_t>(thick)].subrecords.push_back(catia_pick_list_record(3, {{10, 1, -1}, {2, 2, 1}}));
+    solid(thick);
+    const int general = add(catia_relimited_edge(h, 1, 1));
+    CatiaTrimmedEdge trimmed;
+    trimmed.one_entries = 1;
+    trimmed.references = {{30, 1}, {1, 1}, {30, 1}};
+    trimmed.primitives = {h, h, h};
+    CatiaTrimmedEdge functional;
+    functional.kind = 250;
+    functional.units = 6;
+    functional.references = {{30, 1}};
+    functional.primitives = {h};
+    CatiaFilletItem radius;
+    radius.radius = 1;
+    CatiaPrimitive fillet = catia_fillet_primitive({{radius}});
+    fillet.elements = {add(catia_trimmed_edge(trimmed)), add(catia_trimmed_edge(functional)), edge, general};
+    const int f = catia_add_primitive(m, fillet);
+    m.entities[static_cast<size_t>(f)].subrecords.push_back(catia_pick_list_record(
+        4, {{2, 1, 3}, {2, 1, 4}, {2, 2, 3}, {2, 2, 4}, {3, 4, 4}, {3, 4, 3}, {2, 5, 3}, {2, 5, 12}, {2, 6, 3}}));
+    solid(f);
+    return m;
+}
+
 // Seeds longer than this are cut by the fuzzer (its -max_len in .ci/fuzz):
 // a cut model no longer opens.
 constexpr size_t kMaxSeedBytes = 65536;
@@ -730,6 +811,7 @@ int main(int argc, char** argv) {
         ok = save(dir, "contour_solids" + suffix, write_catia_model(contour_solids(form))) && ok;
         ok = save(dir, "reference_solids" + suffix, write_catia_model(reference_solids(form))) && ok;
         ok = save(dir, "feature_solids" + suffix, write_catia_model(feature_solids(form))) && ok;
+        ok = save(dir, "pick_solids" + suffix, write_catia_model(pick_solids(form))) && ok;
     }
     // CSG solids without smart (byte 1 bit 7 clear), as detail trees (byte 3
     // bit 0) and with their mass properties (byte 3 bit 1).

@@ -180,6 +180,9 @@ TEST(CsgSolidTranslation, ProgramReadsTheFeaturesOfASmartSolidAndSplitsTheThickn
     const int fillet = catia_add_primitive(m, catia_fillet_primitive({{radius}}));
     const int chamfer = catia_add_primitive(m, catia_chamfer_primitive({{{22, 1, 2}}}));
     const int thickness = catia_add_primitive(m, catia_thickness_primitive({1, 1, 3}));
+    // The fillet and the chamfer pick no edge: their pick lists are empty.
+    for (int feature : {fillet, chamfer})
+        m.entities[static_cast<size_t>(feature)].subrecords.push_back(catia_pick_list_record(0, {}));
     m.entities.push_back(catia_csg_local_solid({csg_operand(1)}));
     catia_add_solid_facets(m.entities.back());
     const int local = static_cast<int>(m.entities.size()) - 1;

@@ -75,8 +75,18 @@ edge_pick* read_trimmed_edge(int functional, int32_t a, int32_t* status);
 // its extra edges, then one record per pick not covered by one. A new array
 // of *count records (the caller frees the array with delete[] and each
 // record with free_edge_pick), or null when the primitive is not a fillet or
-// chamfer. *status 0, 1 (not a fillet or chamfer), 2 (no pick list), or the
-// status of the pick that stopped the list.
+// chamfer or has no pick list. A pick or extra edge whose faces cannot be
+// resolved, or whose pointer numbers lie outside the primitive's pointers,
+// is reported and left out; the others are read. *status 0, 1 (not a fillet
+// or chamfer), 2 (no pick list), or the status of the relimited edge that
+// stopped the list (the records before it are kept).
 edge_pick** read_edge_picks(int32_t primitive, int functional, int32_t* count, int32_t* status);
+
+// The face list of a reference as the pick dumps write it: the head line
+// "type pos prim nface" (prim as its Index record number; through log_info
+// when head_as_info, else continuing the current line; indented by 26
+// blanks when indented), then the face entity numbers, a new "Debug: Faces "
+// line before every tenth face of a list of more than new_line_over faces.
+void log_face_ref_dump(const face_ref& ref, bool head_as_info, bool indented, int new_line_over);
 
 #endif

@@ -8,8 +8,3 @@ void auto_pick_edges(int32_t, int32_t, int32_t, feature_pick*, int32_t*, gco_blo
     log_reader_not_built("auto_pick_edges");
     *status = 0;
 }
-
-void read_feature_faces(int32_t, int32_t, int32_t, int32_t, int32_t*, gco_block*, int32_t* status) {
-    log_reader_not_built("read_feature_faces");
-    *status = 0;
-}

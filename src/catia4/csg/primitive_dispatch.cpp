@@ -14,10 +14,10 @@
 #include "catia4/csg/chamfer_reader.h"
 #include "catia4/csg/contour_primitives.h"
 #include "catia4/csg/csg_steps.h"
+#include "catia4/csg/draft_reader.h"
 #include "catia4/csg/fillet_readers.h"
 #include "catia4/csg/isolate_split_plane.h"
 #include "catia4/csg/primitive_characteristics.h"
-#include "catia4/csg/primitive_reader_placeholders.h"
 #include "catia4/csg/reference_primitives.h"
 #include "catia4/csg/sweep_primitive.h"
 #include "catia4/csg/surface_primitives.h"
@@ -192,7 +192,7 @@ bool read_kind(int32_t type, int32_t model, int32_t solid, int32_t primitive, in
         case CSG_PRISM: read_prim_prism(model, solid, primitive, ptr, par, gco_ids, block, num_ents, status); break;
         case CSG_PYRAMID: read_prim_pyramid(model, solid, primitive, ptr, par, gco_ids, block, num_ents, status); break;
         case CSG_FILLET: read_fillet_primitive(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
-        case CSG_DRAFT: read_prim_draft(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
+        case CSG_DRAFT: read_draft_feature(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
         case CSG_CHAMFER: read_chamfer_feature(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
         case CSG_SHELL: read_shell_feature(model, solid, primitive, ptr, par, gco_ids, block, gco_id, status); break;
         case CSG_UNTIL:

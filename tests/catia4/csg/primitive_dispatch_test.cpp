@@ -14,7 +14,6 @@
 #include "base/run_options.h"
 #include "catia4/csg/csg_primitive_test_support.h"
 #include "catia4/csg/primitive_characteristics.h"
-#include "catia4/csg/primitive_reader_placeholders.h"
 #include "catia4/elements/colours.h"
 #include "catia4/read/unread_entities.h"
 #include "gco/gco_types.h"
@@ -295,22 +294,26 @@ TEST_F(CsgPrimitiveTest, FeatureKindsNeedTheSmartOption) {
     }
 }
 
-TEST_F(CsgPrimitiveTest, ReadersNotBuiltYetAreReportedAsReadErrors) {
+TEST_F(CsgPrimitiveTest, DraftGoesToTheDraftReader) {
     run_options.smart = 1;
-    const struct {
-        int subtype;
-        int32_t type;
-        const char* name;
-    } kinds[] = {{CATIA_PRIM_DRAFT, 27, "draft"}};
-    for (const auto& k : kinds) {
-        SCOPED_TRACE(k.name);
-        ASSERT_TRUE(open_primitive(catia_primitive_of_subtype(k.subtype)));
-        EXPECT_EQ(dispatch(1), KW_READER_NOT_BUILT);
-        EXPECT_EQ(type_, k.type);
-        EXPECT_EQ(next_, 0);
-        EXPECT_TRUE(logged("ERROR  : Error reading primitive type " + std::to_string(k.type) + " " + k.name + "\n"))
-            << log_;
-    }
+    // A parameter block too short for the draft's values: a read error.
+    ASSERT_TRUE(open_primitive(catia_primitive_of_subtype(CATIA_PRIM_DRAFT)));
+    EXPECT_EQ(dispatch(1), 1);
+    EXPECT_EQ(type_, 27);
+    EXPECT_EQ(next_, 0);
+    EXPECT_TRUE(logged("ERROR  : Error reading primitive type 27 draft\n")) << log_;
+    // A whole block: the draft's psol in the slot its reader names.
+    CatiaWriterSubRecord block;
+    block.type = 14;
+    block.add_zeros(40).add_doubles({0, 0, 1}).add_zeros(16).add_double(3);
+    ASSERT_TRUE(open_primitive(catia_primitive_of_subtype(CATIA_PRIM_DRAFT, block)));
+    EXPECT_EQ(dispatch(1), 0);
+    // The feature reader counts its entity in the block itself.
+    ASSERT_NE(all()[0].entity, nullptr);
+    next_ = 1;
+    EXPECT_EQ(gco_id_, 0);
+    EXPECT_EQ(psol_at(0)->subtype, PSOL_DRAFT);
+    EXPECT_TRUE(logged("draft primitive processed")) << log_;
 }
 
 TEST_F(CsgPrimitiveTest, VolumeDataFailureHasItsOwnMessageOnly) {
