@@ -268,15 +268,18 @@ int32_t* find_pick_faces(int32_t model, int32_t subtype, const edge_pick* pick, 
         return nullptr;
     }
     const double tolerance = face_pick_tolerance();
+    // The faces are read only for the test: on a copy of the map, so that
+    // releasing them leaves the entries of entities read for good alone.
+    PickScratchMap map(gco_ids);
     std::vector<int32_t> result;
     for (int32_t k = 0; k < picked.nface && picked.faces; ++k) {
         const int32_t f = picked.faces[k];
         const int32_t start = block->num_ents;
         int32_t counter = start, surface = 0, st = 0;
-        const gco_face* face_object = read_pick_face(model, f, block, gco_ids, &counter, &surface, &st);
+        const gco_face* face_object = read_pick_face(model, f, block, map.ids(), &counter, &surface, &st);
         if (st != 0 || surface <= 0) {
             log_error("ERROR  : Failed to read picked face %d (status %d)\n", f, st);
-            release_pick_slots(block, gco_ids, start, counter);
+            map.release(block, start, counter);
             continue;
         }
         // The picked face's box widened by the tolerance; without a box
@@ -309,13 +312,13 @@ int32_t* find_pick_faces(int32_t model, int32_t subtype, const edge_pick* pick, 
             for (size_t i : selected) {
                 const int32_t g = local[i];
                 int32_t next = base, g_surface = 0, g_status = 0;
-                const gco_face* g_face = read_pick_face(model, g, block, gco_ids, &next, &g_surface, &g_status);
+                const gco_face* g_face = read_pick_face(model, g, block, map.ids(), &next, &g_surface, &g_status);
                 if (g_status == 0 && g_face && face_edges_on_surface(g_face, surface, tolerance, block->gco_data))
                     result.push_back(g);
-                release_pick_slots(block, gco_ids, base, next);
+                map.release(block, base, next);
             }
         }
-        release_pick_slots(block, gco_ids, start, counter);
+        map.release(block, start, counter);
     }
     delete[] local;
     if (result.empty()) return nullptr;

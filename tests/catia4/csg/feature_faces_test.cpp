@@ -227,6 +227,34 @@ TEST_F(FeatureFacesTest, ThicknessFaceListFillsFromItsPick) {
     for (int32_t i = 0; i < 2; ++i) EXPECT_EQ(slot_entity_type(all(), record->finfo->ids_b[i]), GCO_FACE);
 }
 
+// The faces a later search reads only for its test (here the very faces a
+// thickness read for good) are released without touching the map entries
+// of what was read for good.
+TEST_F(FeatureFacesTest, ASearchLeavesTheMapEntriesOfFacesReadForGood) {
+    ff_add_picked_faces();
+    const int edge = ff_edge_to(picked_);
+    CatiaPrimitive thickness = catia_thickness_primitive({1.5, 2.0});
+    thickness.elements = {edge};
+    const int t = catia_add_primitive(m_, thickness);
+    m_.entities[static_cast<size_t>(t)].subrecords.push_back(catia_pick_list_record(1, {{2, 1, 1}}));
+    ff_open_with_box(t, {picked_});
+    block_.num_ents = next_;
+    read_thickness_feature(1, solid(), number(t), kFaceListIdentity, kFaceListIdentity, ids_.data(), &block_, &gco_id_,
+                           &status_);
+    next_ = block_.num_ents;
+    ASSERT_EQ(ff_face_list(gco_id_).size(), 2u);
+    ASSERT_GT(ids_[static_cast<size_t>(number(box_faces_[0]))], 0);
+    const std::vector<int32_t> before = ids_;
+    ASSERT_EQ(ff_picks(t), 0) << log_;
+    ASSERT_EQ(picks_.size(), 1u);
+    int32_t count = 0, status = -1;
+    int32_t* found = find_pick_faces(1, 40, picks_[0], ids_.data(), &block_, &count, &status);
+    EXPECT_EQ(count, 2);
+    delete[] found;
+    EXPECT_EQ(ids_, before);
+    EXPECT_EQ(block_.num_ents, next_);
+}
+
 TEST_F(FeatureFacesTest, PickOffEveryLocalSolidFaceReadsNothingWithStatusMinusTenAndTheNextIsRead) {
     ff_add_picked_faces();
     const int edge_far = ff_edge_to(far_), edge = ff_edge_to(picked_);
