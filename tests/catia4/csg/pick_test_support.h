@@ -1,0 +1,255 @@
+// Shared fixture of the pick tests of smart CSG solid features: a smart CSG
+// solid of two operands whose second operand's local solid lists the six
+// faces of an axis-aligned box, written by the test-only writer, opened, with
+// its local solid table built, an entity map and a block to read faces into.
+//
+// The box [lo, hi]: six faces on planes, each with four straight edges. Each
+// of the twelve box edges is a CATIA line (from its lexicographically smaller
+// corner to the larger one) on the support ring of the two face edges along
+// it, so both faces read it as their edges' curve. Every face carries its
+// box (sub-record 180).
+//
+// Typical use:
+//   PickBox box = add_pick_box({0, 0, 0}, {20, 10, 5});
+//   open_pick_model(box);
+//   int32_t n = 0;
+//   int32_t* faces = get_operand_local_solid_faces(26, &n);   // the six faces
+#ifndef KW_TESTS_CATIA4_CSG_PICK_TEST_SUPPORT_H
+#define KW_TESTS_CATIA4_CSG_PICK_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "catia4/brep/brep_conventions.h"
+#include "catia4/brep/face_entities.h"
+#include "catia4/csg/local_solids.h"
+#include "catia4/model/data_records.h"
+#include "catia4/model/model_state.h"
+#include "catia4/model/model_test_support.h"
+#include "gco/gco_block.h"
+#include "support/catia_csg_writer.h"
+#include "support/catia_pick_writer.h"
+
+// Box sides in face order.
+enum PickBoxSide { kPickBottom = 0, kPickTop, kPickFront, kPickBack, kPickLeft, kPickRight };
+
+// Where the writer put one box (indexes in the model's entity list).
+struct PickBox {
+    std::array<double, 3> lo{}, hi{};
+    std::array<int, 6>
+        faces{};  // bottom (z = lo), top (z = hi), front (y = lo), back (y = hi), left (x = lo), right (x = hi)
+    std::array<int, 6> planes{};  // each face's plane (its child element)
+    // The line of each box edge by its two corners (ordered).
+    std::map<std::pair<std::array<double, 3>, std::array<double, 3>>, int> lines;
+    int group = -1;  // the face group listing the six faces
+};
+
+class PickTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        free_local_solid_tables();
+        set_csg_step_state(0, 0);
+        item_start = 0;
+        run_options.errors = run_options.warnings = run_options.info = run_options.debug = 1;
+        unsetenv("KW_USE_UNDERLYING_SURFACE");
+        unsetenv("KW_CHECK_CURVES_ARE_TANGENTIAL");
+    }
+    void TearDown() override {
+        block_.num_ents = std::max(block_.num_ents, next_);
+        free_gco_block(&block_);
+        free_local_solid_tables();
+        set_csg_step_state(0, 0);
+        unsetenv("KW_USE_UNDERLYING_SURFACE");
+        unsetenv("KW_CHECK_CURVES_ARE_TANGENTIAL");
+        ModelTest::TearDown();
+    }
+
+    // Appends an entity off every ring; its index.
+    int pick_add(CatiaWriterEntity e) {
+        e.ring = -1;
+        model_.entities.push_back(e);
+        return static_cast<int>(model_.entities.size()) - 1;
+    }
+
+    // Appends the box's planes, faces (with boxes), edge lines and a face
+    // group listing the faces numbered 0 to 5. A split point inside a box
+    // edge splits that edge of both its faces in two, each piece with its
+    // own line.
+    PickBox add_pick_box(const std::array<double, 3>& lo, const std::array<double, 3>& hi,
+                         const std::vector<std::array<double, 3>>& splits = {}) {
+        PickBox box;
+        box.lo = lo;
+        box.hi = hi;
+        const double lx = hi[0] - lo[0], ly = hi[1] - lo[1], lz = hi[2] - lo[2];
+        struct Side {
+            std::array<double, 3> origin, u, v;
+            double lu, lv;
+        };
+        const Side sides[6] = {
+            {{lo[0], lo[1], lo[2]}, {0, 1, 0}, {1, 0, 0}, ly, lx},
+            {{lo[0], lo[1], hi[2]}, {1, 0, 0}, {0, 1, 0}, lx, ly},
+            {{lo[0], lo[1], lo[2]}, {1, 0, 0}, {0, 0, 1}, lx, lz},
+            {{lo[0], hi[1], lo[2]}, {0, 0, 1}, {1, 0, 0}, lz, lx},
+            {{lo[0], lo[1], lo[2]}, {0, 0, 1}, {0, 1, 0}, lz, ly},
+            {{hi[0], lo[1], lo[2]}, {0, 1, 0}, {0, 0, 1}, ly, lz},
+        };
+        using Corner = std::array<double, 3>;
+        std::map<std::pair<Corner, Corner>, std::vector<int>> rings;
+        for (int k = 0; k < 6; ++k) {
+            const Side& s = sides[k];
+            auto at = [&s](double a, double b) {
+                return Corner{s.origin[0] + s.u[0] * a + s.v[0] * b, s.origin[1] + s.u[1] * a + s.v[1] * b,
+                              s.origin[2] + s.u[2] * a + s.v[2] * b};
+            };
+            const std::array<std::array<double, 2>, 4> square = {{{0, 0}, {s.lu, 0}, {s.lu, s.lv}, {0, s.lv}}};
+            // The loop's corners with the split points that lie inside its sides.
+            std::vector<std::array<double, 2>> uv;
+            for (size_t q = 0; q < 4; ++q) {
+                const auto& a = square[q];
+                const auto& b = square[(q + 1) % 4];
+                uv.push_back(a);
+                for (const Corner& p : splits) {
+                    double pu = 0, pv = 0, off = 0;
+                    for (int c = 0; c < 3; ++c) {
+                        pu += (p[c] - s.origin[c]) * s.u[c];
+                        pv += (p[c] - s.origin[c]) * s.v[c];
+                    }
+                    const Corner back = at(pu, pv);
+                    for (int c = 0; c < 3; ++c) off += std::fabs(back[c] - p[c]);
+                    const double cross = (b[0] - a[0]) * (pv - a[1]) - (b[1] - a[1]) * (pu - a[0]);
+                    const double along = (pu - a[0]) * (b[0] - a[0]) + (pv - a[1]) * (b[1] - a[1]);
+                    const double length2 = (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]);
+                    if (off < 1e-9 && std::fabs(cross) < 1e-9 && along > 1e-9 && along < length2 - 1e-9)
+                        uv.push_back({pu, pv});
+                }
+            }
+            box.planes[static_cast<size_t>(k)] = static_cast<int>(model_.entities.size());
+            model_.entities.push_back(catia_plane(s.origin, s.u, s.v));
+            CatiaWriterBrepFace f;
+            f.surface = box.planes[static_cast<size_t>(k)];
+            std::vector<CatiaWriterEntity> edges;
+            for (size_t q = 0; q < uv.size(); ++q) {
+                const auto& a = uv[q];
+                const auto& b = uv[(q + 1) % uv.size()];
+                edges.push_back(catia_edge({CatiaWriterEdgeSegment{{a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}, 1, 1}}));
+            }
+            f.loops.push_back(edges);
+            const int face = catia_add_face(model_, f);
+            box.faces[static_cast<size_t>(k)] = face;
+            Corner bmin = at(0, 0), bmax = at(s.lu, s.lv);
+            for (int c = 0; c < 3; ++c)
+                if (bmin[c] > bmax[c]) std::swap(bmin[c], bmax[c]);
+            catia_add_face_box(model_.entities[static_cast<size_t>(face)],
+                               {bmin[0], bmax[0], bmin[1], bmax[1], bmin[2], bmax[2]}, model_.form);
+            for (size_t q = 0; q < uv.size(); ++q) {
+                Corner a = at(uv[q][0], uv[q][1]), b = at(uv[(q + 1) % uv.size()][0], uv[(q + 1) % uv.size()][1]);
+                if (b < a) std::swap(a, b);
+                rings[{a, b}].push_back(face + 2 + static_cast<int>(q));
+            }
+        }
+        for (auto& r : rings) {
+            const int line = pick_add(catia_line(r.first.first, r.first.second));
+            box.lines[r.first] = line;
+            std::vector<int> members = r.second;
+            members.push_back(line);
+            catia_link_support_ring(model_, members);
+        }
+        std::vector<CatiaFaceNumberEntry> entries;
+        for (int k = 0; k < 6; ++k) entries.push_back({k, {k + 1}});
+        box.group = pick_add(catia_face_group({box.faces.begin(), box.faces.end()}, entries));
+        return box;
+    }
+
+    // A primitive (type byte 255) with the sub-records and pointers (indexes).
+    int pick_primitive(const std::vector<CatiaWriterSubRecord>& subrecords, const std::vector<int>& pointers = {},
+                       int subtype = 1) {
+        CatiaWriterEntity p;
+        p.type_byte = 255;
+        p.subtype = subtype;
+        p.subrecords = subrecords;
+        p.subrecords.push_back(CatiaWriterSubRecord().add_int32(0));
+        p.pointer_count = static_cast<int>(pointers.size());
+        for (size_t k = 0; k < pointers.size(); ++k) p.links.push_back({10 + static_cast<int>(k), pointers[k]});
+        return pick_add(p);
+    }
+
+    // Writes the smart solid (Union of the feature primitive, operand 1, and
+    // the box primitive, operand 2; the box's local solid lists its group, the
+    // feature's none), opens it, builds the local solid table, sets
+    // the step state to operand 1 of row 0 (so the operand local solid is
+    // the box's) and makes the entity map and an empty block. The feature
+    // primitive is feature_ (a plain primitive unless set before).
+    void open_pick_model(const PickBox& box, std::vector<int> extra_groups = {}) {
+        if (feature_ < 0) feature_ = pick_primitive({});
+        box_primitive_ = pick_primitive({});
+        feature_local_ = pick_add(catia_grouped_local_solid({csg_operand(1)}, {}));
+        std::vector<int> groups = {box.group};
+        groups.insert(groups.end(), extra_groups.begin(), extra_groups.end());
+        box_local_ = pick_add(catia_grouped_local_solid({csg_operand(2)}, groups));
+        CatiaCsgSolid s;
+        s.tokens = {csg_op(1), csg_operand(1), csg_operand(2)};
+        s.operands = {feature_, box_primitive_};
+        s.local_solids = {feature_local_, box_local_};
+        s.smart = true;
+        solid_ = catia_add_csg_solid(model_, s);
+        ASSERT_EQ(open_written(model_, &layout_), 0);
+        int32_t* table = nullptr;
+        int32_t updated = 0, status = -1;
+        build_local_solid_table(1, pick_entity(solid_), &table, &updated, &status);
+        ASSERT_EQ(status, 0);
+        set_csg_step_state(0, 1);
+        int32_t limit = 0;
+        get_data_length(&limit);
+        ids_.assign(static_cast<size_t>(limit) + 1, -1);
+        ids_[0] = -limit;
+        block_ = gco_block{nullptr, 0, 0, 1};
+        ASSERT_EQ(grow_gco_block(&block_, 8), 0);
+        // Slot 0 stays empty as the readers' own slot; entities read for good
+        // go from 1 on.
+        block_.num_ents = 1;
+        next_ = 1;
+    }
+
+    int32_t pick_entity(int index) const { return layout_.entity_numbers.at(static_cast<size_t>(index)); }
+    int32_t pick_address(int index) const { return (layout_.index_records.at(static_cast<size_t>(index)) - 1) * 8; }
+    // The entity number of the line along the box edge between two corners.
+    int32_t pick_line(const PickBox& box, std::array<double, 3> a, std::array<double, 3> b) const {
+        if (b < a) std::swap(a, b);
+        const auto it = box.lines.find({a, b});
+        return it == box.lines.end() ? 0 : pick_entity(it->second);
+    }
+    // Whether no slot from `from` on holds anything and no map entry names one.
+    bool pick_slots_clear(int32_t from) const {
+        for (int32_t s = from; s < block_.max_ents; ++s) {
+            const gco_data& d = block_.gco_data[s];
+            if (d.header || d.entity || d.attributes || d.relations) return false;
+        }
+        for (size_t e = 1; e < ids_.size(); ++e)
+            if (ids_[e] >= from) return false;
+        return true;
+    }
+
+    LogCapture pick_log_;  // the message log of the test
+    CatiaWriterModel model_;
+    CatiaWriterLayout layout_;
+    std::vector<int32_t> ids_;
+    gco_block block_{nullptr, 0, 0, 1};
+    int32_t next_ = 0;
+    int feature_ = -1;  // the feature primitive (operand 1)
+    int box_primitive_ = -1;
+    int feature_local_ = -1;
+    int box_local_ = -1;
+    int solid_ = -1;
+};
+
+#endif
