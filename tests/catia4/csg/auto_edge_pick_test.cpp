@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <map>
@@ -17,9 +18,11 @@
 #include "catia4/brep/brep_read_test_support.h"
 #include "catia4/csg/feature_edges.h"
 #include "catia4/csg/feature_frame.h"
+#include "catia4/csg/pick_test_support.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/topology.h"
+#include "geometry/curve_dispatch.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -336,6 +339,146 @@ TEST_F(AutoPickTest, EdgesAreChainedIntoPaths) {
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(edge_curves(), std::vector<int32_t>({number(a), number(apart), number(b)}));
     EXPECT_EQ(edge(edges()[0])->vertid[1], edge(edges()[2])->vertid[0]);
+}
+
+// ---- With the edge searches of the model ----
+
+// The picks the stand-in reader gives here: kind, face 1 and face 2 faces.
+struct ApFacePick {
+    int32_t kind;
+    std::vector<int32_t> face1, face2;
+};
+std::vector<ApFacePick> ap_face_picks;
+
+face_ref ap_face_ref(const std::vector<int32_t>& faces) {
+    face_ref r;
+    r.type = 1;
+    r.pos = 1;
+    r.prim = 0;
+    r.nface = static_cast<int32_t>(faces.size());
+    r.faces = new int32_t[faces.size()];
+    for (size_t i = 0; i < faces.size(); ++i) r.faces[i] = faces[i];
+    return r;
+}
+
+edge_pick** ap_read_face_picks(int32_t, int, int32_t* count, int32_t* status) {
+    *status = 0;
+    *count = static_cast<int32_t>(ap_face_picks.size());
+    auto** records = new edge_pick*[ap_face_picks.size()];
+    for (size_t k = 0; k < ap_face_picks.size(); ++k) {
+        auto* r = new edge_pick;
+        r->kind = ap_face_picks[k].kind;
+        r->face1 = ap_face_ref(ap_face_picks[k].face1);
+        r->face2 = ap_face_ref(ap_face_picks[k].face2);
+        records[k] = r;
+    }
+    return records;
+}
+
+// A box-shaped local solid; the fillet feature in slot 1 of the block.
+class AutoPickModelTest : public PickTest {
+protected:
+    void SetUp() override {
+        PickTest::SetUp();
+        ap_face_picks.clear();
+        box_ = add_pick_box({0, 0, 0}, {20, 10, 5});
+        open_pick_model(box_);
+        feature_info* info = create_feature_info(0);
+        ASSERT_NE(info, nullptr);
+        pfill* fillet = create_pfill(2600, info, 1.0, "1");
+        free_feature_info(&info);
+        ASSERT_NE(fillet, nullptr);
+        ASSERT_TRUE(store_feature_psol(&block_, 1, PSOL_FILLET, 1, fillet, free_pfill));
+        next_ = block_.num_ents;
+    }
+    int32_t side(int k) const { return pick_entity(box_.faces[static_cast<size_t>(k)]); }
+    int32_t run() {
+        AutoPickSearches searches = model_auto_pick_searches();
+        searches.read_picks = ap_read_face_picks;
+        LogCapture log;
+        int32_t status = -99;
+        auto_pick_edges_using(searches, 1, 26, 1, nullptr, ids_.data(), &block_, 1, &status);
+        next_ = block_.num_ents;
+        log_ = log.text();
+        return status;
+    }
+    std::vector<int32_t> edges() {
+        const feature_info* f = feature_edge_info(&block_, 1);
+        return f && f->n_ids_a > 0 ? std::vector<int32_t>(f->ids_a, f->ids_a + f->n_ids_a) : std::vector<int32_t>{};
+    }
+    // The curve of the feature's edge id and its two ends.
+    int32_t curve_of(int32_t edge, double ends[6]) {
+        const auto* e = static_cast<const gco_edge*>(block_.gco_data[edge].entity);
+        EXPECT_EQ(gco_curve_end_points(block_.gco_data, e->curvid, ends), 0);
+        return block_.gco_data[e->curvid].he_id;
+    }
+
+    PickBox box_;
+    std::string log_;
+};
+
+TEST_F(AutoPickModelTest, PrimaryPickGivesTheBoxEdgeBetweenItsFaces) {
+    ap_face_picks = {{2, {side(kPickTop)}, {side(kPickFront)}}};
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(edges().size(), 1u);
+    double ends[6];
+    EXPECT_EQ(curve_of(edges()[0], ends), pick_line(box_, {0, 0, 5}, {20, 0, 5}));
+    const double lo[3] = {0, 0, 5}, hi[3] = {20, 0, 5};
+    EXPECT_LT(distance3(ends, lo) + distance3(ends + 3, hi), 1e-9);
+    EXPECT_THAT(log_, Not(HasSubstr("Warning")));
+    EXPECT_THAT(log_, Not(HasSubstr("ERROR")));
+    // Every face read for the search is gone again.
+    EXPECT_TRUE(pick_slots_clear(block_.num_ents));
+}
+
+// A secondary pick of two faces that do not meet finds nothing in the first
+// pass. The second takes the edges that continue the feature's edge: with
+// tangency checked only that edge itself (found stored already), without it
+// also the box edges meeting it at right angles.
+TEST_F(AutoPickModelTest, SecondaryPickOfFacesThatDoNotMeetGoesToTheSecondPass) {
+    ap_face_picks = {{2, {side(kPickTop)}, {side(kPickFront)}}, {3, {side(kPickFront)}, {side(kPickBack)}}};
+    setenv("KW_CHECK_CURVES_ARE_TANGENTIAL", "0.5", 1);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(edges().size(), 1u);
+    EXPECT_THAT(log_, HasSubstr("Warning: Failed to read full curve list on first attempt to fill gaps\n"));
+    EXPECT_THAT(log_, Not(HasSubstr("ERROR")));
+    EXPECT_THAT(log_, HasSubstr("Warning: Different number of edge curves obtained to expected\n"));
+}
+
+TEST_F(AutoPickModelTest, SecondPassTakesEdgesMeetingTheFeaturesEdge) {
+    ap_face_picks = {{2, {side(kPickTop)}, {side(kPickFront)}}, {3, {side(kPickFront)}, {side(kPickBack)}}};
+    EXPECT_EQ(run(), 0);
+    ASSERT_GT(edges().size(), 1u);
+    EXPECT_THAT(log_, HasSubstr("Warning: Failed to read full curve list on first attempt to fill gaps\n"));
+    EXPECT_THAT(log_, Not(HasSubstr("ERROR")));
+    // Each edge added touches the first one at one of its ends.
+    double first[6];
+    curve_of(edges()[0], first);
+    for (size_t k = 1; k < edges().size(); ++k) {
+        double ends[6];
+        curve_of(edges()[k], ends);
+        double nearest = 1e9;
+        for (int i = 0; i < 2; ++i) {
+            for (int j = 0; j < 2; ++j) nearest = std::min(nearest, distance3(first + 3 * i, ends + 3 * j));
+        }
+        EXPECT_LT(nearest, 1e-9) << k;
+    }
+}
+
+// Picks around the top face give its four edges; each pair meets at a right
+// angle, so each edge is a path of its own.
+TEST_F(AutoPickModelTest, PicksAroundAFaceGiveItsFourEdges) {
+    for (int k : {kPickFront, kPickRight, kPickBack, kPickLeft})
+        ap_face_picks.push_back({2, {side(kPickTop)}, {side(k)}});
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(edges().size(), 4u);
+    std::vector<int32_t> lines;
+    double ends[6];
+    for (int32_t e : edges()) lines.push_back(curve_of(e, ends));
+    EXPECT_EQ(lines,
+              std::vector<int32_t>({pick_line(box_, {0, 0, 5}, {20, 0, 5}), pick_line(box_, {20, 0, 5}, {20, 10, 5}),
+                                    pick_line(box_, {0, 10, 5}, {20, 10, 5}), pick_line(box_, {0, 0, 5}, {0, 10, 5})}));
+    EXPECT_THAT(log_, Not(HasSubstr("Warning")));
 }
 
 }  // namespace
