@@ -286,7 +286,8 @@ void store_feature_edge_curve(int32_t model, int32_t curve, gco_block* block, in
         *status = KW_FEATURE_CURVE_UNREADABLE;
         return;
     }
-    // A composite curve's reader reads its members' data itself.
+    // A composite curve has no description block of its own (the size query
+    // gives none): its reader reads its members' data itself.
     std::vector<XmatCell> xmat;
     int32_t cells = 0;
     if (type != 24) {

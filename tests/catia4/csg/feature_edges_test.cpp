@@ -439,6 +439,22 @@ TEST_F(FeatureEdgeTest, VerticesWithinTheToleranceJoin) {
     }
 }
 
+// The status is that of the last curve evaluation: an edge whose curve
+// cannot be evaluated fails it, and without tangents the edges do not join.
+TEST_F(FeatureEdgeTest, UnevaluableCurveGivesTheChainItsStatus) {
+    const int a = line({0, 0, 0}, {10, 0, 0});
+    const int b = line({10, 0, 0}, {20, 0, 0});
+    open();
+    ASSERT_EQ(store(a), 0);
+    ASSERT_EQ(store(b), 0);
+    const std::vector<int32_t> ids = edges();
+    const int32_t b_start = edge(ids[1])->vertid[0];
+    static_cast<gco_edge*>(all()[ids[1]].entity)->curvid = 0;  // the feature entity, not a curve
+    EXPECT_NE(chain(), 0);
+    EXPECT_EQ(edge(ids[1])->vertid[0], b_start);
+    EXPECT_GE(all()[b_start].he_id, 0);
+}
+
 // Two nearly coincident vertex pairs and a third edge: a vertex kept by one
 // join and deleted by a later one leaves no edge on the deleted vertex.
 TEST_F(FeatureEdgeTest, NoEdgeIsLeftOnADeletedVertex) {
