@@ -194,7 +194,16 @@ void auto_pick_edges_using(const AutoPickSearches& searches, int32_t model, int3
     edge_pick** records = searches.read_picks(primitive, functional, &n, status);
     if (!records || n < 0) n = 0;
     if (functional) share_functional_face(records, n);
-    if (n == 0 || *status != 0) {
+    if (*status != 0) {
+        // The pick reader has reported what it could not read. The feature
+        // keeps its entity without edges, so that its solid is still read.
+        log_warn("Warning: edge picks of feature %d cannot be read (%d): it has no edges\n", primitive, *status);
+        *status = 0;
+        free_records(records, n);
+        delete[] records;
+        return;
+    }
+    if (n == 0) {
         free_records(records, n);
         delete[] records;
         return;

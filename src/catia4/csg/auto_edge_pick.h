@@ -31,7 +31,11 @@ struct AutoPickSearches {
 // find_tangent_gap_edges.
 const AutoPickSearches& model_auto_pick_searches();
 
-// auto_pick_edges with the given searches.
+// auto_pick_edges with the given searches. *status: that of the chaining
+// when the feature ends with edges; KW_AUTO_PICK_NO_EDGES when picks were
+// read but none gave an edge; otherwise that of the last curve stored (0).
+// Picks that cannot be read are reported and leave the feature without edges
+// with status 0, so that its solid is still read.
 void auto_pick_edges_using(const AutoPickSearches& searches, int32_t model, int32_t subtype, int32_t primitive,
                            const feature_pick* pick, int32_t* gco_ids, gco_block* block, int32_t gco_id,
                            int32_t* status);

@@ -310,15 +310,18 @@ TEST_F(AutoPickTest, OtherEdgeValuesAreNotFunctional) {
     EXPECT_TRUE(ap_face1_seen[0].empty());
 }
 
-TEST_F(AutoPickTest, PickReadFailureStopsWithItsStatus) {
+// Picks that cannot be read leave the feature without edges but standing
+// (status 0), so that its solid is still read; nothing is searched.
+TEST_F(AutoPickTest, PickReadFailureKeepsTheFeatureWithoutEdges) {
     const int a = line({0, 0, 0}, {10, 0, 0});
     open();
     ap_picks = {found(2, {a})};
     ap_read_status = 2;
-    EXPECT_EQ(run(), 2);
+    EXPECT_EQ(run(), 0);
     EXPECT_TRUE(ap_first_asked.empty());
     EXPECT_TRUE(edges().empty());
-    EXPECT_THAT(log_, Not(HasSubstr("Warning")));
+    EXPECT_THAT(log_, HasSubstr("Warning: edge picks of feature 1 cannot be read (2): it has no edges\n"));
+    EXPECT_THAT(log_, Not(HasSubstr("Different number")));
 }
 
 TEST_F(AutoPickTest, NoPicksDoNothing) {
