@@ -117,7 +117,7 @@ int read_single_element(int32_t model, int32_t curve, int32_t type, int32_t subt
 
 // Appends an id to the feature's edge list; false without memory.
 bool append_feature_edge(feature_info* info, int32_t id) {
-    const int32_t n = info->n_ids_a > 0 ? info->n_ids_a : 0;
+    const int32_t n = info->n_ids_a > 0 && info->ids_a ? info->n_ids_a : 0;
     void* grown = std::realloc(info->ids_a, sizeof(int32_t) * static_cast<size_t>(n + 1));
     if (!grown) return false;
     info->ids_a = static_cast<int32_t*>(grown);
@@ -360,7 +360,8 @@ void store_feature_edge_curve(int32_t model, int32_t curve, gco_block* block, in
         for (int k = 0; k < 3; ++k)
             log_debug("<FEAT> : checking curve %d point %d %g %g %g\n", first, k, p[3 * k], p[3 * k + 1], p[3 * k + 2]);
     }
-    for (int32_t e = 0; e < info->n_ids_a; ++e) {
+    const int32_t listed = info->ids_a ? info->n_ids_a : 0;
+    for (int32_t e = 0; e < listed; ++e) {
         const int32_t edge = info->ids_a[e];
         const int32_t c = edge_curve(block, edge);
         double r[9];
