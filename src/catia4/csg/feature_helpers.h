@@ -1,8 +1,7 @@
 // The edge and face helpers that a feature reader runs once its feature
 // entity exists: the automatic edge pick of fillets and chamfers (built in
-// auto_edge_pick.cpp) and the
-// face list of drafts, shells, thicknesses and untils (its picks and face
-// search in feature_faces.h).
+// auto_edge_pick.cpp) and the face list of drafts, shells, thicknesses and
+// untils (its picks and face search in feature_faces.h).
 #ifndef KW_CATIA4_CSG_FEATURE_HELPERS_H
 #define KW_CATIA4_CSG_FEATURE_HELPERS_H
 

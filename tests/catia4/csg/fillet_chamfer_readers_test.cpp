@@ -18,6 +18,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/fillet_point.h"
+#include "support/catia_csg_writer.h"
 
 namespace {
 
@@ -73,10 +74,15 @@ protected:
         CsgPrimitiveTest::TearDown();
     }
 
-    // A model of the solid and the primitives (indices 1, 2, ...).
+    // A model of the solid and the primitives (indices 1, 2, ...). Fillets
+    // and chamfers get an empty pick list, as every one in a model has.
     bool open_primitives(const std::vector<CatiaPrimitive>& primitives) {
         CatiaWriterModel m = model_with_solid();
-        for (const CatiaPrimitive& p : primitives) catia_add_primitive(m, p);
+        for (const CatiaPrimitive& p : primitives) {
+            const int index = catia_add_primitive(m, p);
+            if (p.subtype == CATIA_PRIM_FILLET || p.subtype == CATIA_PRIM_CHAMFER)
+                m.entities[static_cast<size_t>(index)].subrecords.push_back(catia_pick_list_record(0, {}));
+        }
         return open_model(m);
     }
 
