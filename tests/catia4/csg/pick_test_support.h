@@ -47,20 +47,6 @@
 #include "support/catia_csg_writer.h"
 #include "support/catia_pick_writer.h"
 
-// Box sides in face order.
-enum PickBoxSide { kPickBottom = 0, kPickTop, kPickFront, kPickBack, kPickLeft, kPickRight };
-
-// Where the writer put one box (indexes in the model's entity list).
-struct PickBox {
-    std::array<double, 3> lo{}, hi{};
-    std::array<int, 6>
-        faces{};  // bottom (z = lo), top (z = hi), front (y = lo), back (y = hi), left (x = lo), right (x = hi)
-    std::array<int, 6> planes{};  // each face's plane (its child element)
-    // The line of each box edge by its two corners (ordered).
-    std::map<std::pair<std::array<double, 3>, std::array<double, 3>>, int> lines;
-    int group = -1;  // the face group listing the six faces
-};
-
 class PickTest : public ModelTest {
 protected:
     void SetUp() override {
@@ -90,92 +76,10 @@ protected:
     }
 
     // Appends the box's planes, faces (with boxes), edge lines and a face
-    // group listing the faces numbered 0 to 5. A split point inside a box
-    // edge splits that edge of both its faces in two, each piece with its
-    // own line.
+    // group listing the faces numbered 0 to 5 (catia_add_pick_box).
     PickBox add_pick_box(const std::array<double, 3>& lo, const std::array<double, 3>& hi,
                          const std::vector<std::array<double, 3>>& splits = {}) {
-        PickBox box;
-        box.lo = lo;
-        box.hi = hi;
-        const double lx = hi[0] - lo[0], ly = hi[1] - lo[1], lz = hi[2] - lo[2];
-        struct Side {
-            std::array<double, 3> origin, u, v;
-            double lu, lv;
-        };
-        const Side sides[6] = {
-            {{lo[0], lo[1], lo[2]}, {0, 1, 0}, {1, 0, 0}, ly, lx},
-            {{lo[0], lo[1], hi[2]}, {1, 0, 0}, {0, 1, 0}, lx, ly},
-            {{lo[0], lo[1], lo[2]}, {1, 0, 0}, {0, 0, 1}, lx, lz},
-            {{lo[0], hi[1], lo[2]}, {0, 0, 1}, {1, 0, 0}, lz, lx},
-            {{lo[0], lo[1], lo[2]}, {0, 0, 1}, {0, 1, 0}, lz, ly},
-            {{hi[0], lo[1], lo[2]}, {0, 1, 0}, {0, 0, 1}, ly, lz},
-        };
-        using Corner = std::array<double, 3>;
-        std::map<std::pair<Corner, Corner>, std::vector<int>> rings;
-        for (int k = 0; k < 6; ++k) {
-            const Side& s = sides[k];
-            auto at = [&s](double a, double b) {
-                return Corner{s.origin[0] + s.u[0] * a + s.v[0] * b, s.origin[1] + s.u[1] * a + s.v[1] * b,
-                              s.origin[2] + s.u[2] * a + s.v[2] * b};
-            };
-            const std::array<std::array<double, 2>, 4> square = {{{0, 0}, {s.lu, 0}, {s.lu, s.lv}, {0, s.lv}}};
-            // The loop's corners with the split points that lie inside its sides.
-            std::vector<std::array<double, 2>> uv;
-            for (size_t q = 0; q < 4; ++q) {
-                const auto& a = square[q];
-                const auto& b = square[(q + 1) % 4];
-                uv.push_back(a);
-                for (const Corner& p : splits) {
-                    double pu = 0, pv = 0, off = 0;
-                    for (int c = 0; c < 3; ++c) {
-                        pu += (p[c] - s.origin[c]) * s.u[c];
-                        pv += (p[c] - s.origin[c]) * s.v[c];
-                    }
-                    const Corner back = at(pu, pv);
-                    for (int c = 0; c < 3; ++c) off += std::fabs(back[c] - p[c]);
-                    const double cross = (b[0] - a[0]) * (pv - a[1]) - (b[1] - a[1]) * (pu - a[0]);
-                    const double along = (pu - a[0]) * (b[0] - a[0]) + (pv - a[1]) * (b[1] - a[1]);
-                    const double length2 = (b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]);
-                    if (off < 1e-9 && std::fabs(cross) < 1e-9 && along > 1e-9 && along < length2 - 1e-9)
-                        uv.push_back({pu, pv});
-                }
-            }
-            box.planes[static_cast<size_t>(k)] = static_cast<int>(model_.entities.size());
-            model_.entities.push_back(catia_plane(s.origin, s.u, s.v));
-            CatiaWriterBrepFace f;
-            f.surface = box.planes[static_cast<size_t>(k)];
-            std::vector<CatiaWriterEntity> edges;
-            for (size_t q = 0; q < uv.size(); ++q) {
-                const auto& a = uv[q];
-                const auto& b = uv[(q + 1) % uv.size()];
-                edges.push_back(catia_edge({CatiaWriterEdgeSegment{{a[0], b[0] - a[0]}, {a[1], b[1] - a[1]}, 1, 1}}));
-            }
-            f.loops.push_back(edges);
-            const int face = catia_add_face(model_, f);
-            box.faces[static_cast<size_t>(k)] = face;
-            Corner bmin = at(0, 0), bmax = at(s.lu, s.lv);
-            for (int c = 0; c < 3; ++c)
-                if (bmin[c] > bmax[c]) std::swap(bmin[c], bmax[c]);
-            catia_add_face_box(model_.entities[static_cast<size_t>(face)],
-                               {bmin[0], bmax[0], bmin[1], bmax[1], bmin[2], bmax[2]}, model_.form);
-            for (size_t q = 0; q < uv.size(); ++q) {
-                Corner a = at(uv[q][0], uv[q][1]), b = at(uv[(q + 1) % uv.size()][0], uv[(q + 1) % uv.size()][1]);
-                if (b < a) std::swap(a, b);
-                rings[{a, b}].push_back(face + 2 + static_cast<int>(q));
-            }
-        }
-        for (auto& r : rings) {
-            const int line = pick_add(catia_line(r.first.first, r.first.second));
-            box.lines[r.first] = line;
-            std::vector<int> members = r.second;
-            members.push_back(line);
-            catia_link_support_ring(model_, members);
-        }
-        std::vector<CatiaFaceNumberEntry> entries;
-        for (int k = 0; k < 6; ++k) entries.push_back({k, {k + 1}});
-        box.group = pick_add(catia_face_group({box.faces.begin(), box.faces.end()}, entries));
-        return box;
+        return catia_add_pick_box(model_, lo, hi, splits);
     }
 
     // A primitive (type byte 255) with the sub-records and pointers (indexes).
