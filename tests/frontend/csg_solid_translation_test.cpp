@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -217,20 +218,27 @@ TEST(CsgSolidTranslation, ProgramReadsTheFeaturesOfASmartSolidAndSplitsTheThickn
     EXPECT_EQ(log.find("Error reading primitive"), std::string::npos) << log;
 }
 
+// One primary pick of the fillet: the edge where the top meets the side,
+// filleted with the radius.
+struct CsgFilletPick {
+    int side;
+    double radius;
+};
+
 // A smart solid (Draft, (Fillet, box, fillet), draft) over a 20 x 10 x 5
 // box whose local solid lists the box's six faces (catia_add_pick_box). The
-// fillet picks the edge between the top and the front face (one primary
-// pick of two entries, each naming its face through a relimited edge into
-// the box primitive: reference type 1 at the face's place in the local
-// solid's list); the draft turns about the bottom plane and picks the back
-// face the same way. The solid carries a facetted form (a small
-// tetrahedron).
+// fillet picks by default the edge between the top and the front face (a
+// primary pick of two entries, each naming its face through a relimited
+// edge into the box primitive: reference type 1 at the face's place in the
+// local solid's list), each pick with a radius of its own; the draft turns
+// about the bottom plane and picks the back face the same way. The solid
+// carries a facetted form (a small tetrahedron).
 struct CsgPickedFeatureModel {
     CatiaWriterModel model;
     PickBox box;
 };
 
-CsgPickedFeatureModel csg_picked_feature_model() {
+CsgPickedFeatureModel csg_picked_feature_model(const std::vector<CsgFilletPick>& picks = {{kPickFront, 2}}) {
     CsgPickedFeatureModel r;
     CatiaWriterModel& m = r.model;
     const int box = catia_add_primitive(m, catia_cuboid_primitive({0, 0, 0}, {20, 0, 0}, {0, 10, 0}, {0, 0, 5}));
@@ -244,12 +252,24 @@ CsgPickedFeatureModel csg_picked_feature_model() {
         m.entities.push_back(catia_relimited_edge(box, 1, side + 1));
         return static_cast<int>(m.entities.size()) - 1;
     };
-    CatiaFilletItem radius;
-    radius.radius = 2;
-    CatiaPrimitive fillet_record = catia_fillet_primitive({{radius}});
-    fillet_record.elements = {edge_to(kPickTop), edge_to(kPickFront)};
+    std::vector<std::vector<CatiaFilletItem>> radii;
+    std::vector<int> pointers;
+    std::vector<std::array<int, 3>> entries;
+    for (const CsgFilletPick& p : picks) {
+        CatiaFilletItem item;
+        item.radius = p.radius;
+        radii.push_back({item});
+        const int number = static_cast<int>(radii.size());
+        pointers.push_back(edge_to(kPickTop));
+        entries.push_back({2, number, static_cast<int>(pointers.size())});
+        pointers.push_back(edge_to(p.side));
+        entries.push_back({2, number, static_cast<int>(pointers.size())});
+    }
+    CatiaPrimitive fillet_record = catia_fillet_primitive(radii);
+    fillet_record.elements = pointers;
     const int fillet = catia_add_primitive(m, fillet_record);
-    m.entities[static_cast<size_t>(fillet)].subrecords.push_back(catia_pick_list_record(1, {{2, 1, 1}, {2, 1, 2}}));
+    m.entities[static_cast<size_t>(fillet)].subrecords.push_back(
+        catia_pick_list_record(static_cast<int>(picks.size()), entries));
     m.entities.push_back(catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
     m.entities.back().ring = -1;
     const int neutral = static_cast<int>(m.entities.size()) - 1;
@@ -348,19 +368,38 @@ protected:
         entmask[MASK_CSG] = 1;
         run_options.smart = 1;
     }
+    // The slots of the psols of the kind, in slot order.
+    std::vector<int32_t> pf_psols(int32_t subtype) const {
+        std::vector<int32_t> out;
+        for (int32_t id = 0; id < block_.num_ents; ++id) {
+            if (slot_entity_type(block_.gco_data, id) != GCO_PSOL) continue;
+            if (static_cast<const psol*>(block_.gco_data[id].entity)->subtype == subtype) out.push_back(id);
+        }
+        return out;
+    }
     // The feature information of the psol of the kind; null when there is
     // not exactly one.
     const feature_info* pf_feature(int32_t subtype) const {
-        const feature_info* found = nullptr;
-        int n = 0;
-        for (int32_t id = 0; id < block_.num_ents; ++id) {
-            if (slot_entity_type(block_.gco_data, id) != GCO_PSOL) continue;
-            const auto* p = static_cast<const psol*>(block_.gco_data[id].entity);
-            if (p->subtype != subtype) continue;
-            ++n;
-            found = *static_cast<feature_info* const*>(p->prim.record);
+        const std::vector<int32_t> ids = pf_psols(subtype);
+        return ids.size() == 1 ? pf_info(ids[0]) : nullptr;
+    }
+    const feature_info* pf_info(int32_t id) const {
+        return *static_cast<feature_info* const*>(static_cast<const psol*>(block_.gco_data[id].entity)->prim.record);
+    }
+    // The catia entity of the curve of each edge of the feature (0 for an
+    // entry that is no edge with a curve).
+    std::vector<int32_t> pf_edge_curves(const feature_info* f) const {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < f->n_ids_a; ++i) {
+            const int32_t id = f->ids_a[i];
+            int32_t curve = 0;
+            if (id > 0 && id < block_.num_ents && slot_entity_type(block_.gco_data, id) == GCO_EDGE) {
+                const int32_t c = static_cast<const gco_edge*>(block_.gco_data[id].entity)->curvid;
+                if (c > 0 && c < block_.num_ents) curve = block_.gco_data[c].he_id;
+            }
+            out.push_back(curve);
         }
-        return n == 1 ? found : nullptr;
+        return out;
     }
 };
 
@@ -397,6 +436,44 @@ TEST_F(CsgPickedFeatureRead, FilletListsThePickedBoxEdgeAndDraftItsPickedFace) {
     ASSERT_LT(face, block_.num_ents);
     EXPECT_EQ(slot_entity_type(block_.gco_data, face), GCO_FACE);
     EXPECT_EQ(block_.gco_data[face].he_id, number(model.box.faces[kPickBack]));
+}
+
+// Two picks of different radii: the fillet step is split along the edges
+// picked. The fillet keeps the larger radius with the back edge, a copy
+// applied right after it takes the smaller with the front edge, and the
+// draft acts on the copy's result.
+TEST_F(CsgPickedFeatureRead, FilletOfTwoRadiiIsSplitAlongItsPickedEdges) {
+    const CsgPickedFeatureModel model = csg_picked_feature_model({{kPickFront, 1}, {kPickBack, 3}});
+    CatiaWriterLayout layout;
+    ASSERT_EQ(read_model(model.model, &layout), 0) << log_text_;
+    EXPECT_EQ(csg_pick_unexpected_lines(log_text_), std::vector<std::string>()) << log_text_;
+    auto line = [&](std::array<double, 3> a, std::array<double, 3> b) {
+        const auto it = model.box.lines.find({a, b});
+        return it == model.box.lines.end() ? -1 : layout.entity_numbers.at(static_cast<size_t>(it->second));
+    };
+    const std::vector<int32_t> fillets = pf_psols(PSOL_FILLET);
+    ASSERT_EQ(fillets.size(), 2u) << log_text_;
+    const std::vector<int32_t> drafts = pf_psols(PSOL_DRAFT);
+    ASSERT_EQ(drafts.size(), 1u) << log_text_;
+    const auto radius = [&](int32_t id) {
+        return static_cast<const pfill*>(static_cast<const psol*>(block_.gco_data[id].entity)->prim.record)
+            ->fillet_radius.value;
+    };
+    EXPECT_EQ(radius(fillets[0]), 3.0);
+    EXPECT_EQ(pf_edge_curves(pf_info(fillets[0])), std::vector<int32_t>{line({0, 10, 5}, {20, 10, 5})});
+    EXPECT_EQ(radius(fillets[1]), 1.0);
+    EXPECT_EQ(pf_edge_curves(pf_info(fillets[1])), std::vector<int32_t>{line({0, 0, 5}, {20, 0, 5})});
+    std::vector<std::array<int32_t, 3>> steps;
+    for (int32_t id = 0; id < block_.num_ents; ++id) {
+        if (slot_entity_type(block_.gco_data, id) != GCO_CSOL) continue;
+        const auto* c = static_cast<const csol*>(block_.gco_data[id].entity);
+        for (int32_t k = 0; k < c->nops; ++k) steps.push_back({c->ops[k][0], c->ops[k][1], c->ops[k][2]});
+    }
+    ASSERT_EQ(steps.size(), 3u) << log_text_;
+    EXPECT_EQ(steps[0][0], 11);
+    EXPECT_EQ(steps[0][2], fillets[0]);
+    EXPECT_EQ(steps[1], (std::array<int32_t, 3>{11, -1, fillets[1]}));
+    EXPECT_EQ(steps[2], (std::array<int32_t, 3>{12, -2, drafts[0]}));
 }
 
 TEST_F(CsgPrimitiveMeshes, ContourPrimitivesAreClosedMeshesOfTheirVolumes) {
