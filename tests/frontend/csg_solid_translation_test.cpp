@@ -6,7 +6,8 @@
 // its record holds (the box: 48). A smart solid whose fillet picks an edge
 // and whose draft picks a face of its box: the program reads it with
 // `smart` and by default without a read error, and the model reader gives
-// the fillet the picked box edge and the draft the picked face.
+// the fillet the picked box edge and the draft the picked face, and splits
+// a fillet of two radii along the edges picked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
