@@ -422,7 +422,7 @@ int32_t pick_feature_edges(SearchTarget& target) {
 
 // The number of edges of the feature entity.
 int32_t feature_edge_count(const SearchTarget& target) {
-    const feature_info* f = feature_edge_info(&target.block, 1);
+    const feature_info* f = feature_entity_info(&target.block, 1);
     return f != nullptr ? f->n_ids_a : 0;
 }
 

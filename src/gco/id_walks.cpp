@@ -254,24 +254,6 @@ static_assert(std::is_standard_layout<ptransf>::value && offsetof(ptransf, finfo
 static_assert(std::is_standard_layout<pvfll>::value && offsetof(pvfll, finfo) == 0, "finfo first");
 static_assert(std::is_standard_layout<pthck>::value && offsetof(pthck, finfo) == 0, "finfo first");
 
-// The feature information of a psol's record; null for the subtypes without
-// one (10, 14, 15, unknown) and for an absent record. Every record kind begins
-// with its finfo.
-const feature_info* record_feature_info(const psol* object) {
-    void* record = object->prim.record;
-    switch (object->subtype) {
-        case PSOL_PLANE:
-        case PSOL_BREP:
-        case PSOL_FSOL:
-            return nullptr;
-        default:
-            if (object->subtype < PSOL_SPHERE || object->subtype > PSOL_THICKNESS || !record) return nullptr;
-            // Every record kind is a plain struct whose first field is its
-            // finfo pointer, so the record's address is that field's address.
-            return *static_cast<feature_info* const*>(record);
-    }
-}
-
 // An id that names a face is walked as a face, anything else is taken alone.
 void walk_face_or_alone(id_walk& w, int32_t id) {
     if (type_of(w, id) == GCO_FACE)
@@ -282,7 +264,7 @@ void walk_face_or_alone(id_walk& w, int32_t id) {
 
 void walk_psol_references(id_walk& w, int32_t psol_id) {
     const psol* object = object_of<psol>(w, psol_id);
-    walk_feature_info(w, record_feature_info(object));
+    walk_feature_info(w, psol_feature_info(object));
     const int subtype = object->subtype;
     if (subtype == PSOL_BREP) {
         walk_brep_with_members(w, object->prim.id);

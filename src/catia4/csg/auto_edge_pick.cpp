@@ -9,6 +9,7 @@
 #include "catia4/brep/brep_conventions.h"
 #include "catia4/csg/csg_steps.h"
 #include "catia4/csg/feature_edges.h"
+#include "catia4/csg/feature_frame.h"
 #include "catia4/csg/feature_helpers.h"
 #include "catia4/csg/pick_edge_search.h"
 #include "catia4/model/model_damage.h"
@@ -183,7 +184,7 @@ void auto_pick_edges_using(const AutoPickSearches& searches, int32_t model, int3
                            const feature_pick* pick, int32_t* gco_ids, gco_block* block, int32_t gco_id,
                            int32_t* status) {
     *status = 0;
-    feature_info* info = feature_edge_info(block, gco_id);
+    feature_info* info = feature_entity_info(block, gco_id);
     if (!info) {
         log_error("ERROR  : feature %d has no feature information for its edges\n", gco_id);
         *status = KW_FEATURE_EDGES_NO_INFO;

@@ -10,6 +10,7 @@
 #include "base/message_log.h"
 #include "catia4/brep/brep_conventions.h"
 #include "catia4/csg/csg_steps.h"
+#include "catia4/csg/feature_frame.h"
 #include "catia4/elements/composite_curves.h"
 #include "catia4/elements/conics.h"
 #include "catia4/elements/element_dispatch.h"
@@ -247,22 +248,10 @@ void join_labels(std::vector<int32_t>& labels, size_t i, size_t j, int32_t* path
 
 }  // namespace
 
-feature_info* feature_edge_info(const gco_block* block, int32_t gco_id) {
-    if (!block || !block->gco_data || gco_id < 0 || gco_id >= block->num_ents ||
-        slot_entity_type(block->gco_data, gco_id) != GCO_PSOL)
-        return nullptr;
-    const auto* solid = static_cast<const psol*>(block->gco_data[gco_id].entity);
-    if (solid->subtype < PSOL_SPHERE || solid->subtype > PSOL_THICKNESS || solid->subtype == PSOL_PLANE ||
-        solid->subtype == PSOL_BREP || solid->subtype == PSOL_FSOL || !solid->prim.record)
-        return nullptr;
-    // Every feature record begins with its feature information.
-    return *static_cast<feature_info* const*>(solid->prim.record);
-}
-
 void store_feature_edge_curve(int32_t model, int32_t curve, gco_block* block, int32_t gco_id, int32_t* status) {
     *status = 0;
     const double tolerance = feature_tolerance();
-    feature_info* info = feature_edge_info(block, gco_id);
+    feature_info* info = feature_entity_info(block, gco_id);
     if (!info) {
         log_error("ERROR  : feature %d has no feature information for curve %d\n", gco_id, curve);
         *status = KW_FEATURE_EDGES_NO_INFO;
@@ -393,7 +382,7 @@ void store_feature_edge_curve(int32_t model, int32_t curve, gco_block* block, in
 
 void chain_feature_edges(gco_block* block, int32_t gco_id, int32_t* status) {
     *status = 0;
-    feature_info* info = feature_edge_info(block, gco_id);
+    feature_info* info = feature_entity_info(block, gco_id);
     if (!info) {
         *status = KW_FEATURE_EDGES_NO_INFO;
         return;

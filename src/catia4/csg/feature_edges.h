@@ -28,10 +28,6 @@ constexpr int32_t KW_FEATURE_CURVE_UNREADABLE = -1;
 // the edge list runs out.
 constexpr int32_t KW_FEATURE_EDGES_NO_INFO = -2;
 
-// The feature_info of the feature object of the psol at gco_id; null when the
-// slot holds no feature psol with a record.
-feature_info* feature_edge_info(const gco_block* block, int32_t gco_id);
-
 // Reads the CATIA curve (line, curve, circle, ellipse, parabola, hyperbola,
 // composite curve or conic) into the block and, unless an edge of the
 // feature already runs along it (same ends either way round and the same

@@ -101,18 +101,6 @@ bool face_pick_entries(int32_t d, int32_t subtype, int32_t primitive, std::vecto
     return true;
 }
 
-// The feature_info of the feature object in slot id, or null.
-feature_info* face_list_info(const gco_block* block, int32_t id) {
-    if (!block || id < 0 || id >= block->num_ents || slot_entity_type(block->gco_data, id) != GCO_PSOL) return nullptr;
-    const auto* solid_object = static_cast<const psol*>(block->gco_data[id].entity);
-    const int32_t subtype = solid_object->subtype;
-    if (subtype < PSOL_SPHERE || subtype > PSOL_THICKNESS || subtype == PSOL_PLANE || subtype == PSOL_BREP ||
-        subtype == PSOL_FSOL || !solid_object->prim.record)
-        return nullptr;
-    // Every feature record begins with its feature information.
-    return *static_cast<feature_info* const*>(solid_object->prim.record);
-}
-
 // Appends a face id (and a flag of 0 beside it) to the feature's face list;
 // false without memory.
 bool append_feature_face(feature_info* info, int32_t id) {
@@ -334,7 +322,7 @@ void read_feature_faces(int32_t model, int32_t subtype, int32_t primitive, int32
     *status = 0;
     int32_t n = 0;
     edge_pick** records = read_face_picks(primitive, &n, status);
-    feature_info* info = face_list_info(block, gco_id);
+    feature_info* info = feature_entity_info(block, gco_id);
     bool read_picks = records != nullptr;
     if (!info && records && n > 0) {
         log_error("ERROR  : Feature entity %d holds no face list for primitive %d\n", gco_id, primitive);

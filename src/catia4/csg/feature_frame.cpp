@@ -9,6 +9,8 @@
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/model_damage.h"
+#include "gco/gco_types.h"
+#include "gco/objects/feature_primitives.h"
 
 FeatureInfoPtr make_feature_info() { return FeatureInfoPtr(create_feature_info(0)); }
 
@@ -68,4 +70,11 @@ void log_feature_ints(const char* head, const std::vector<int32_t>& values, cons
     log_debug("%s", head);
     for (int32_t v : values) log_continue(format, v);
     log_continue("\n");
+}
+
+feature_info* feature_entity_info(const gco_block* block, int32_t id) {
+    if (!block || !block->gco_data || id < 0 || id >= block->num_ents ||
+        slot_entity_type(block->gco_data, id) != GCO_PSOL)
+        return nullptr;
+    return psol_feature_info(static_cast<const psol*>(block->gco_data[id].entity));
 }

@@ -89,4 +89,8 @@ bool feature_debug_on();
 void log_feature_doubles(const char* head, const std::vector<double>& values, const char* format = " %f ");
 void log_feature_ints(const char* head, const std::vector<int32_t>& values, const char* format = " %d ");
 
+// The feature information of the feature entity in slot id of the block
+// (psol_feature_info of its psol); null when the slot holds no psol with one.
+feature_info* feature_entity_info(const gco_block* block, int32_t id);
+
 #endif

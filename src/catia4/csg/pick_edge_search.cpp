@@ -11,6 +11,7 @@
 #include "catia4/brep/face_entities.h"
 #include "catia4/csg/csg_steps.h"
 #include "catia4/csg/face_references.h"
+#include "catia4/csg/feature_frame.h"
 #include "catia4/csg/pick_geometry.h"
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_damage.h"
@@ -256,12 +257,7 @@ struct PairSearch {
 // feature_info.
 std::vector<int32_t> feature_edges(const gco_block* block, int32_t feature_id) {
     std::vector<int32_t> edges;
-    if (block == nullptr || feature_id <= 0 || feature_id >= block->max_ents ||
-        slot_entity_type(block->gco_data, feature_id) != GCO_PSOL)
-        return edges;
-    const auto* solid = static_cast<const psol*>(block->gco_data[feature_id].entity);
-    if (solid->subtype == PSOL_BREP || solid->subtype == PSOL_FSOL || solid->prim.record == nullptr) return edges;
-    const feature_info* info = *static_cast<feature_info* const*>(solid->prim.record);
+    const feature_info* info = feature_entity_info(block, feature_id);
     if (info == nullptr || info->ids_a == nullptr) return edges;
     for (int32_t i = 0; i < info->n_ids_a; ++i) edges.push_back(info->ids_a[i]);
     return edges;

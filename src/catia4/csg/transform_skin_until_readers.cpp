@@ -157,19 +157,6 @@ void set_identity(double matrix[12]) {
     for (int i = 9; i < 12; ++i) matrix[i] = 0.0;
 }
 
-// The feature information of the feature object of the psol at id; null
-// when the slot holds none.
-feature_info* psol_feature_info(const gco_block* block, int32_t id) {
-    if (!block || id < 0 || id >= block->num_ents || slot_entity_type(block->gco_data, id) != GCO_PSOL) return nullptr;
-    const auto* solid_object = static_cast<const psol*>(block->gco_data[id].entity);
-    const int32_t subtype = solid_object->subtype;
-    if (subtype < PSOL_SPHERE || subtype > PSOL_THICKNESS || subtype == PSOL_PLANE || subtype == PSOL_BREP ||
-        subtype == PSOL_FSOL || !solid_object->prim.record)
-        return nullptr;
-    // Every feature record begins with its feature information.
-    return *static_cast<feature_info* const*>(solid_object->prim.record);
-}
-
 }  // namespace
 
 void read_transform_record(int32_t, int32_t, int32_t primitive, int32_t* transform_type, int32_t* number,
@@ -303,14 +290,14 @@ void read_skin_parent(int32_t, int32_t, int32_t primitive, int32_t* parent, int3
 void read_until_limit(int32_t model, int32_t, int32_t primitive, const unsigned char*, const unsigned char*,
                       int32_t* gco_ids, gco_block* block, int32_t limited_id, int32_t* status) {
     *status = 0;
-    if (!psol_feature_info(block, limited_id)) {
+    if (!feature_entity_info(block, limited_id)) {
         log_warn("WARNING : until %d limits entity %d, which holds no feature - its faces are not added\n", primitive,
                  limited_id);
         return;
     }
     int32_t faces_status = 0;
     read_feature_faces(model, KW_CATIA_UNTIL_SUBTYPE, primitive, limited_id, gco_ids, block, &faces_status);
-    const feature_info* info = psol_feature_info(block, limited_id);
+    const feature_info* info = feature_entity_info(block, limited_id);
     if (feature_debug_on())
         log_debug("<FEAT> : Feature %d : No. of parent faces = %d\n", limited_id, info ? info->n_ids_b : 0);
 }

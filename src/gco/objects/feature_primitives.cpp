@@ -1121,3 +1121,17 @@ void set_prim_value(prim_value* target, double value) {
     target->value = value;
     target->expr = gco_strdup(text);
 }
+
+feature_info* psol_feature_info(const psol* object) {
+    if (!object || !object->prim.record) return nullptr;
+    switch (object->subtype) {
+        case PSOL_PLANE:
+        case PSOL_BREP:
+        case PSOL_FSOL: return nullptr;
+        default:
+            if (object->subtype < PSOL_SPHERE || object->subtype > PSOL_THICKNESS) return nullptr;
+            // Every record kind is a plain struct whose first field is its
+            // finfo pointer, so the record's address is that field's address.
+            return *static_cast<feature_info* const*>(object->prim.record);
+    }
+}

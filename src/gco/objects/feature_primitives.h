@@ -441,4 +441,9 @@ void free_pthck(pthck** holder);
 // and the record.
 void free_fillet_edge(fillet_edge** holder);
 
+// The feature information of a psol's parameter record (every record kind
+// begins with its finfo pointer); null for the sub-types without one (plane,
+// B-rep, facetted solid, out of range) and for an absent record.
+feature_info* psol_feature_info(const psol* object);
+
 #endif

@@ -144,7 +144,7 @@ protected:
         return status;
     }
     std::vector<int32_t> edges() {
-        const feature_info* f = feature_edge_info(&block_, 0);
+        const feature_info* f = feature_entity_info(&block_, 0);
         return f && f->n_ids_a > 0 ? std::vector<int32_t>(f->ids_a, f->ids_a + f->n_ids_a) : std::vector<int32_t>{};
     }
     const gco_edge* edge(int32_t id) { return static_cast<const gco_edge*>(all()[id].entity); }
@@ -406,7 +406,7 @@ protected:
         return status;
     }
     std::vector<int32_t> edges() {
-        const feature_info* f = feature_edge_info(&block_, 1);
+        const feature_info* f = feature_entity_info(&block_, 1);
         return f && f->n_ids_a > 0 ? std::vector<int32_t>(f->ids_a, f->ids_a + f->n_ids_a) : std::vector<int32_t>{};
     }
     // The curve of the feature's edge id and its two ends.

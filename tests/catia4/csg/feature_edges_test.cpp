@@ -83,7 +83,7 @@ protected:
         log_ = log.text();
         return status;
     }
-    feature_info* info() { return feature_edge_info(&block_, 0); }
+    feature_info* info() { return feature_entity_info(&block_, 0); }
     std::vector<int32_t> edges() {
         const feature_info* f = info();
         return f && f->n_ids_a > 0 ? std::vector<int32_t>(f->ids_a, f->ids_a + f->n_ids_a) : std::vector<int32_t>{};
