@@ -20,9 +20,6 @@ namespace {
 constexpr int kPickDumpLevel = 22;
 constexpr int kFeatureLevel = 21;
 
-bool pick_dump_on() { return get_cat_debug_level() == kPickDumpLevel; }
-bool pick_warnings_on() { return get_cat_debug_level() > kFeatureLevel; }
-
 // Signed big-endian words of a sub-record; the caller has checked that they
 // lie inside it.
 int32_t pick_be16(const std::vector<unsigned char>& data, size_t at) {
@@ -428,3 +425,6 @@ edge_pick** read_edge_picks(int32_t primitive, int functional, int32_t* count, i
     *count = static_cast<int32_t>(records.size());
     return array;
 }
+
+bool pick_dump_on() { return get_cat_debug_level() == kPickDumpLevel; }
+bool pick_warnings_on() { return get_cat_debug_level() > kFeatureLevel; }

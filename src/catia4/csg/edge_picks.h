@@ -89,4 +89,9 @@ edge_pick** read_edge_picks(int32_t primitive, int functional, int32_t* count, i
 // line before every tenth face of a list of more than new_line_over faces.
 void log_face_ref_dump(const face_ref& ref, bool head_as_info, bool indented, int new_line_over);
 
+// Whether the reader's debug level asks for the pick dumps (level 22), and
+// for the consistency warnings of pick lists (above the feature level 21).
+bool pick_dump_on();
+bool pick_warnings_on();
+
 #endif

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int kFacePickDumpLevel = 22;
-constexpr int kFeatureLevel = 21;
 // Shell pick list in sub-record 14.
 constexpr size_t kShellCountAt = 42;
 constexpr size_t kShellPointersAt = 48;
@@ -40,9 +38,6 @@ constexpr size_t kPickEntry = 6;
 // Slots kept free beyond num_ents before a face is read, and the growth.
 constexpr int32_t kFaceRoom = 500;
 constexpr int32_t kFaceGrowth = 2500;
-
-bool face_dump_on() { return get_cat_debug_level() == kFacePickDumpLevel; }
-bool face_warnings_on() { return get_cat_debug_level() > kFeatureLevel; }
 
 int32_t face_be16(const std::vector<unsigned char>& data, size_t at) {
     return static_cast<int16_t>(load_be16(&data[at]));
@@ -173,7 +168,7 @@ edge_pick** read_face_picks(int32_t primitive, int32_t* count, int32_t* status) 
     for (size_t o = 0; o < entries.size(); ++o) {
         const FaceListEntry& e = entries[o];
         if (e.number > highest) {
-            if (face_warnings_on()) log_warn("WARNING: Exceeded pick num\n");
+            if (pick_warnings_on()) log_warn("WARNING: Exceeded pick num\n");
             continue;
         }
         if (!pick_type_accepted(subtype, e.type)) continue;
@@ -189,7 +184,7 @@ edge_pick** read_face_picks(int32_t primitive, int32_t* count, int32_t* status) 
         if (e.pointer > 0) {
             read_relimited_edge(p, &face.type, &face.pos, &face.prim, status);
             if (*status != 0) break;
-            if (face_warnings_on()) {
+            if (pick_warnings_on()) {
                 if (e.type != 2 && e.type != 3) log_warn("WARNING: Unknown pick type\n");
                 if (e.number != e.next_number) log_warn("WARNING: Non matching pick num\n");
             }
@@ -215,7 +210,7 @@ edge_pick** read_face_picks(int32_t primitive, int32_t* count, int32_t* status) 
             face.faces = new (std::nothrow) int32_t[1]{face_data / 8 + 1};
             face.nface = face.faces ? 1 : 0;
         }
-        if (face_dump_on()) {
+        if (pick_dump_on()) {
             log_debug("Debug: xtra %6d %6d ", static_cast<int>(o), p / 8 + 1);
             log_face_ref_dump(face, false, false, 2);
         }
