@@ -176,3 +176,15 @@ CatiaWriterEntity catia_relimited_edge(int primitive, int type, int pos, bool lo
     e.subrecords.push_back(s);
     return e;
 }
+
+CatiaWriterEntity catia_pointing_primitive(const std::vector<CatiaWriterSubRecord>& subrecords,
+                                           const std::vector<int>& pointers, int subtype) {
+    CatiaWriterEntity p;
+    p.type_byte = 255;
+    p.subtype = subtype;
+    p.subrecords = subrecords;
+    p.subrecords.push_back(CatiaWriterSubRecord().add_int32(0));
+    p.pointer_count = static_cast<int>(pointers.size());
+    for (size_t k = 0; k < pointers.size(); ++k) p.links.push_back({10 + static_cast<int>(k), pointers[k]});
+    return p;
+}

@@ -133,4 +133,10 @@ CatiaWriterSubRecord catia_pick_list_record(int highest, const std::vector<std::
 // with long_form 56 bytes, unit count 6, type at 44, position at 52.
 CatiaWriterEntity catia_relimited_edge(int primitive, int type, int pos, bool long_form = false);
 
+// A primitive record of type byte 255 and the subtype holding the
+// sub-records (and an empty one after them), with pointers 1, 2, ... on the
+// entities at the given indexes.
+CatiaWriterEntity catia_pointing_primitive(const std::vector<CatiaWriterSubRecord>& subrecords,
+                                           const std::vector<int>& pointers = {}, int subtype = 1);
+
 #endif

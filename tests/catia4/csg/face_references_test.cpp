@@ -61,14 +61,7 @@ protected:
     // A primitive (type byte 255) with the sub-records and pointers (indexes).
     int primitive(const std::vector<CatiaWriterSubRecord>& subrecords, const std::vector<int>& pointers = {},
                   int subtype = 1) {
-        CatiaWriterEntity p;
-        p.type_byte = 255;
-        p.subtype = subtype;
-        p.subrecords = subrecords;
-        p.subrecords.push_back(CatiaWriterSubRecord().add_int32(0));
-        p.pointer_count = static_cast<int>(pointers.size());
-        for (size_t k = 0; k < pointers.size(); ++k) p.links.push_back({10 + static_cast<int>(k), pointers[k]});
-        return add(p);
+        return add(catia_pointing_primitive(subrecords, pointers, subtype));
     }
     // Makes the primitive the next operand of the solid, with a local solid
     // listing the groups; the local solid's index.
