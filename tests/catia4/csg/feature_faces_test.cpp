@@ -137,6 +137,22 @@ protected:
         picked_ = faces[0];
         far_ = far[0];
     }
+    // A thickness of offsets 1.5 and 2 picking the face on the box's bottom
+    // plane, read with the box as its operand's local solid; its index.
+    int ff_read_picking_thickness() {
+        ff_add_picked_faces();
+        const int edge = ff_edge_to(picked_);
+        CatiaPrimitive thickness = catia_thickness_primitive({1.5, 2.0});
+        thickness.elements = {edge};
+        const int t = catia_add_primitive(m_, thickness);
+        m_.entities[static_cast<size_t>(t)].subrecords.push_back(catia_pick_list_record(1, {{2, 1, 1}}));
+        ff_open_with_box(t, {picked_});
+        block_.num_ents = next_;
+        read_thickness_feature(1, solid(), number(t), kFaceListIdentity, kFaceListIdentity, ids_.data(), &block_,
+                               &gco_id_, &status_);
+        next_ = block_.num_ents;
+        return t;
+    }
     // The face list of the feature entity in slot id.
     std::vector<int32_t> ff_face_list(int32_t id) {
         const auto* s = static_cast<const psol*>(all()[id].entity);
@@ -209,17 +225,7 @@ TEST_F(FeatureFacesTest, DraftPickOnAFaceItsLocalSolidSplitsReadsBothPieces) {
 }
 
 TEST_F(FeatureFacesTest, ThicknessFaceListFillsFromItsPick) {
-    ff_add_picked_faces();
-    const int edge = ff_edge_to(picked_);
-    CatiaPrimitive thickness = catia_thickness_primitive({1.5, 2.0});
-    thickness.elements = {edge};
-    const int t = catia_add_primitive(m_, thickness);
-    m_.entities[static_cast<size_t>(t)].subrecords.push_back(catia_pick_list_record(1, {{2, 1, 1}}));
-    ff_open_with_box(t, {picked_});
-    block_.num_ents = next_;
-    read_thickness_feature(1, solid(), number(t), kFaceListIdentity, kFaceListIdentity, ids_.data(), &block_, &gco_id_,
-                           &status_);
-    next_ = block_.num_ents;
+    ff_read_picking_thickness();
     EXPECT_EQ(status_, 0);
     const auto* record = static_cast<const pthck*>(psol_at(gco_id_)->prim.record);
     ASSERT_EQ(record->finfo->n_ids_b, 2);
@@ -231,17 +237,7 @@ TEST_F(FeatureFacesTest, ThicknessFaceListFillsFromItsPick) {
 // thickness read for good) are released without touching the map entries
 // of what was read for good.
 TEST_F(FeatureFacesTest, ASearchLeavesTheMapEntriesOfFacesReadForGood) {
-    ff_add_picked_faces();
-    const int edge = ff_edge_to(picked_);
-    CatiaPrimitive thickness = catia_thickness_primitive({1.5, 2.0});
-    thickness.elements = {edge};
-    const int t = catia_add_primitive(m_, thickness);
-    m_.entities[static_cast<size_t>(t)].subrecords.push_back(catia_pick_list_record(1, {{2, 1, 1}}));
-    ff_open_with_box(t, {picked_});
-    block_.num_ents = next_;
-    read_thickness_feature(1, solid(), number(t), kFaceListIdentity, kFaceListIdentity, ids_.data(), &block_, &gco_id_,
-                           &status_);
-    next_ = block_.num_ents;
+    const int t = ff_read_picking_thickness();
     ASSERT_EQ(ff_face_list(gco_id_).size(), 2u);
     ASSERT_GT(ids_[static_cast<size_t>(number(box_faces_[0]))], 0);
     const std::vector<int32_t> before = ids_;
