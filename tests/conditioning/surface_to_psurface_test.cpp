@@ -228,6 +228,40 @@ TEST(SurfaceToPsurface, GeneratorTouchingTheAxisCollapsesItsColumn) {
     free_srevolution(&srev);
 }
 
+// Control points near the axis are put on it: within 1e-4 of it, or within
+// 1e-6 when the whole generator lies within 2e-4 of the axis.
+TEST(SurfaceToPsurface, NearAxisPointsCollapseWithinTheirDistance) {
+    struct {
+        const char* name;
+        std::vector<double> generator;  // string about the z axis
+        bool collapsed;                 // whether the first column lies on the axis
+    } cases[] = {
+        {"near_large", {5e-5, 0, 0, 1, 0, 1}, true},
+        {"beyond_large", {2e-4, 0, 0, 1, 0, 1}, false},
+        {"near_small", {5e-7, 0, 0, 1.5e-4, 0, 1}, true},
+        {"beyond_small", {5e-5, 0, 0, 1.5e-4, 0, 1}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gco_srevolution* srev = s2p_srev({0, 0, 0, 0, 0, 1}, 0.0, kS2pPi, 3, s2p_string({c.generator}));
+        gco_psurface* ps = nullptr;
+        ASSERT_EQ(srevolution_to_psurface(srev, &ps), 0);
+        ASSERT_NE(ps, nullptr);
+        for (int j = 0; j < ps->nrows; ++j) {
+            const double* p = ps->rows[j];
+            const double radius = std::hypot(p[0], p[1]);
+            if (c.collapsed) {
+                EXPECT_EQ(radius, 0.0) << "row " << j;
+            } else {
+                // The arc's control points lie on or outside the unit circle.
+                EXPECT_GE(radius, c.generator[0] * (1 - 1e-9)) << "row " << j;
+            }
+        }
+        free_psurface(&ps);
+        free_srevolution(&srev);
+    }
+}
+
 TEST(SurfaceToPsurface, RevolutionBadInputFails) {
     const std::vector<double> line = {1, 0, 0, 1, 2, 0, 1, 1};
     const double o[3] = {0, 0, 0};
