@@ -229,6 +229,11 @@ int tcylinder_to_psurface(const gco_tcylinder* tcylinder, gco_psurface** result)
         log_error("ERROR : %s: the directrix points are not usable\n", what);
         return -1;
     }
+    const double step[3] = {D[3] - D[0], D[4] - D[1], D[5] - D[2]};
+    if (!(std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]) > kMinDirectionLength)) {
+        log_error("ERROR : %s: the directrix has zero length\n", what);
+        return -1;
+    }
     const double low = tcylinder->low_bound;
     const double high = tcylinder->high_bound;
     if (!std::isfinite(low) || !std::isfinite(high) || !(high > low)) {

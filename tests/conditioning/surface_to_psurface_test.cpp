@@ -395,6 +395,7 @@ TEST(SurfaceToPsurface, TabulatedCylinderBadDirectrixOrInputFails) {
          "Tcyl unsupported directrix definition nsegs 1 nlocs 3\n"},
         {"no_section", {}, 0, 1, line, "Tcyl unsupported directrix definition nsegs 0 nlocs 0\n"},
         {"nan_directrix", {{0, 0, 0, 0, kS2pNaN, 1}}, 0, 1, line, ""},
+        {"zero_directrix", {{1, 2, 3, 1, 2, 3}}, 0, 1, line, ""},
         {"reversed_bounds", {{0, 0, 0, 0, 0, 1}}, 1, 0, line, ""},
         {"nan_bound", {{0, 0, 0, 0, 0, 1}}, 0, kS2pNaN, line, ""},
         {"nan_generator", {{0, 0, 0, 0, 0, 1}}, 0, 1, {0, 0, 0, 1, kS2pNaN, 0, 0, 1}, ""},
