@@ -51,13 +51,13 @@ namespace {
 constexpr double kTol = 0.01;
 constexpr int kCheckGrid = 61;
 
-struct SourceSpec {
+struct SourceKind {
     const char* name;
     int udegree, vdegree, ncols, nrows;
     bool rational;
 };
 
-constexpr SourceSpec kSources[] = {
+constexpr SourceKind kSources[] = {
     {"16x16", 16, 16, 20, 20, false},
     {"7x5", 7, 5, 14, 10, false},
     {"7x5rational", 7, 5, 14, 10, true},
@@ -70,19 +70,19 @@ struct Source {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
 };
 
-Source make_source(const SourceSpec& spec) {
-    std::mt19937 rng(1234 + spec.udegree * 31 + spec.vdegree + (spec.rational ? 7 : 0));
+Source make_source(const SourceKind& kind) {
+    std::mt19937 rng(1234 + kind.udegree * 31 + kind.vdegree + (kind.rational ? 7 : 0));
     std::uniform_real_distribution<double> noise(-0.2, 0.2), weight(0.7, 1.4);
-    const BenchKnots uk = make_bench_knots(rng, spec.udegree, spec.ncols);
-    const BenchKnots vk = make_bench_knots(rng, spec.vdegree, spec.nrows);
+    const BenchKnots uk = make_bench_knots(rng, kind.udegree, kind.ncols);
+    const BenchKnots vk = make_bench_knots(rng, kind.vdegree, kind.nrows);
     std::vector<double> net;
-    TColgp_Array2OfPnt poles(1, spec.ncols, 1, spec.nrows);
-    TColStd_Array2OfReal weights(1, spec.ncols, 1, spec.nrows);
-    for (int r = 0; r < spec.nrows; ++r) {
-        for (int c = 0; c < spec.ncols; ++c) {
-            const double x = 12.0 * c / (spec.ncols - 1), y = 12.0 * r / (spec.nrows - 1);
+    TColgp_Array2OfPnt poles(1, kind.ncols, 1, kind.nrows);
+    TColStd_Array2OfReal weights(1, kind.ncols, 1, kind.nrows);
+    for (int r = 0; r < kind.nrows; ++r) {
+        for (int c = 0; c < kind.ncols; ++c) {
+            const double x = 12.0 * c / (kind.ncols - 1), y = 12.0 * r / (kind.nrows - 1);
             const double z = 2.0 * std::sin(0.5 * x) * std::cos(0.4 * y) + noise(rng);
-            const double w = spec.rational ? weight(rng) : 1.0;
+            const double w = kind.rational ? weight(rng) : 1.0;
             net.insert(net.end(), {x, y, z, w});
             poles.SetValue(c + 1, r + 1, gp_Pnt(x, y, z));
             weights.SetValue(c + 1, r + 1, w);
@@ -90,14 +90,14 @@ Source make_source(const SourceSpec& spec) {
     }
     Source s;
     const double origin[3] = {0.0, 0.0, 0.0};
-    s.ours = create_psurface(802, spec.udegree, spec.vdegree, spec.ncols, spec.nrows, net.data(), 0.0, uk.stored.data(),
-                             vk.stored.data(), origin, 0, 0, spec.rational ? 1 : 0, 0, 0, 0, 0);
+    s.ours = create_psurface(802, kind.udegree, kind.vdegree, kind.ncols, kind.nrows, net.data(), 0.0, uk.stored.data(),
+                             vk.stored.data(), origin, 0, 0, kind.rational ? 1 : 0, 0, 0, 0, 0);
     const TColStd_Array1OfReal uks = occt_reals(uk.distinct), vks = occt_reals(vk.distinct);
     const TColStd_Array1OfInteger ums = occt_ints(uk.mults), vms = occt_ints(vk.mults);
-    if (spec.rational)
-        s.occt = new Geom_BSplineSurface(poles, weights, uks, vks, ums, vms, spec.udegree, spec.vdegree);
+    if (kind.rational)
+        s.occt = new Geom_BSplineSurface(poles, weights, uks, vks, ums, vms, kind.udegree, kind.vdegree);
     else
-        s.occt = new Geom_BSplineSurface(poles, uks, vks, ums, vms, spec.udegree, spec.vdegree);
+        s.occt = new Geom_BSplineSurface(poles, uks, vks, ums, vms, kind.udegree, kind.vdegree);
     s.u0 = uk.distinct.front();
     s.u1 = uk.distinct.back();
     s.v0 = vk.distinct.front();
@@ -143,11 +143,11 @@ std::map<std::string, Case>& cases() {
     return all;
 }
 
-Case& check_case(const SourceSpec& spec) {
-    auto found = cases().find(spec.name);
+Case& check_case(const SourceKind& kind) {
+    auto found = cases().find(kind.name);
     if (found != cases().end()) return found->second;
-    Case& c = cases()[spec.name];
-    c.source = make_source(spec);
+    Case& c = cases()[kind.name];
+    c.source = make_source(kind);
     if (!c.source.ours) {
         c.problem = "ours: source not made";
         return c;
@@ -202,8 +202,8 @@ Case& check_case(const SourceSpec& spec) {
     return c;
 }
 
-void BM_Ours(benchmark::State& state, const SourceSpec& spec) {
-    Case& c = check_case(spec);
+void BM_Ours(benchmark::State& state, const SourceKind& kind) {
+    Case& c = check_case(kind);
     if (!c.ok) {
         state.SkipWithError(c.problem.c_str());
         return;
@@ -216,8 +216,8 @@ void BM_Ours(benchmark::State& state, const SourceSpec& spec) {
     state.counters["error"] = c.our_error;
 }
 
-void BM_Occt(benchmark::State& state, const SourceSpec& spec) {
-    Case& c = check_case(spec);
+void BM_Occt(benchmark::State& state, const SourceKind& kind) {
+    Case& c = check_case(kind);
     if (!c.ok) {
         state.SkipWithError(c.problem.c_str());
         return;
@@ -226,12 +226,12 @@ void BM_Occt(benchmark::State& state, const SourceSpec& spec) {
     state.counters["error"] = c.occt_error;
 }
 
-std::string stem(const SourceSpec& spec) { return std::string("Reduce/") + spec.name + "/"; }
+std::string stem(const SourceKind& kind) { return std::string("Reduce/") + kind.name + "/"; }
 
 void register_benchmarks() {
-    for (const SourceSpec& spec : kSources) {
-        register_mesh_benchmark(stem(spec) + "ours", [&spec](benchmark::State& s) { BM_Ours(s, spec); });
-        register_mesh_benchmark(stem(spec) + "occt", [&spec](benchmark::State& s) { BM_Occt(s, spec); });
+    for (const SourceKind& kind : kSources) {
+        register_mesh_benchmark(stem(kind) + "ours", [&kind](benchmark::State& s) { BM_Ours(s, kind); });
+        register_mesh_benchmark(stem(kind) + "occt", [&kind](benchmark::State& s) { BM_Occt(s, kind); });
     }
 }
 
@@ -246,16 +246,16 @@ public:
             kTol);
         std::printf("%-12s %10s %9s %9s %10s %9s %9s %7s\n", "surface", "ours us", "error", "patches", "occt us",
                     "error", "patches", "time x");
-        for (const SourceSpec& spec : kSources) {
-            const Case& c = cases()[spec.name];
+        for (const SourceKind& kind : kSources) {
+            const Case& c = cases()[kind.name];
             if (!c.ok) {
-                std::printf("%-12s not compared: %s\n", spec.name, c.problem.c_str());
+                std::printf("%-12s not compared: %s\n", kind.name, c.problem.c_str());
                 continue;
             }
-            const double ours = medians_[stem(spec) + "ours"], theirs = medians_[stem(spec) + "occt"];
+            const double ours = medians_[stem(kind) + "ours"], theirs = medians_[stem(kind) + "occt"];
             const std::string op = std::to_string(c.our_upatches) + "x" + std::to_string(c.our_vpatches);
             const std::string tp = std::to_string(c.occt_upatches) + "x" + std::to_string(c.occt_vpatches);
-            std::printf("%-12s %10.1f %9.3g %9s %10.1f %9.3g %9s %7.3f %s\n", spec.name, ours, c.our_error, op.c_str(),
+            std::printf("%-12s %10.1f %9.3g %9s %10.1f %9.3g %9s %7.3f %s\n", kind.name, ours, c.our_error, op.c_str(),
                         theirs, c.occt_error, tp.c_str(), ours / theirs, ours <= theirs ? "met" : "missed");
         }
     }
