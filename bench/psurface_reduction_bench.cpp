@@ -249,7 +249,7 @@ public:
         for (const SourceKind& kind : kSources) {
             const Case& c = cases()[kind.name];
             if (!c.ok) {
-                std::printf("%-12s not compared: %s\n", kind.name, c.problem.c_str());
+                std::printf("%-12s not compared: %s\n", kind.name, c.problem.empty() ? "not run" : c.problem.c_str());
                 continue;
             }
             const double ours = medians_[stem(kind) + "ours"], theirs = medians_[stem(kind) + "occt"];
