@@ -259,6 +259,12 @@ bool remove_knot_once(double* P, int32_t* n, int32_t p, int32_t rational, double
 
 }  // namespace
 
+int remove_curve_knot_once(double* points, int32_t* n, int32_t p, int32_t rational, double* knots, int32_t* nknots,
+                           int32_t r, int32_t s, double tol) {
+    if (!points || !n || !knots || !nknots || p < 1 || s < 1 || r - s + 1 <= p || r >= *nknots - p - 1) return 0;
+    return remove_knot_once(points, n, p, rational, knots, nknots, r, s, tol) ? 1 : 0;
+}
+
 int remove_curve_knots(double* points, int32_t* n, int32_t p, int32_t rational, double* knots, int32_t* nknots,
                        double tol) {
     if (!points || !n || !knots || !nknots || p < 1 || *nknots != *n + p + 1) return 0;

@@ -82,4 +82,11 @@ int remove_pcurve_multiple_knots(gco_pcurve* curve, double tol);
 int remove_curve_knots(double* points, int32_t* n, int32_t p, int32_t rational, double* knots, int32_t* nknots,
                        double tol);
 
+// One removal of the knot knots[r], r the last index of its run of s equal
+// knots, on the same forms as remove_curve_knots, when the removal test stays
+// within tol (an infinite tol removes without a test). Returns 1 with *n and
+// *nknots one lower and the arrays compacted; 0 with nothing changed.
+int remove_curve_knot_once(double* points, int32_t* n, int32_t p, int32_t rational, double* knots, int32_t* nknots,
+                           int32_t r, int32_t s, double tol);
+
 #endif
