@@ -3,6 +3,8 @@
 #include "base/string_utils.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -250,6 +252,19 @@ int32_t leading_integer(const char* text) {
 
 int format_g16(double value, char* text, size_t size) {
     if (!text || size == 0) return 0;
+    // Whole numbers below 1e15 (feature radii, offsets, record numbers) have
+    // the same "%.16g" text as their integer: written without the
+    // floating-point conversion, which is the slow part of the general case.
+    if (value > -1e15 && value < 1e15 && value == static_cast<double>(static_cast<int64_t>(value)) &&
+        !(value == 0 && std::signbit(value))) {
+        const std::to_chars_result r = std::to_chars(text, text + size - 1, static_cast<int64_t>(value));
+        if (r.ec != std::errc()) {
+            text[0] = '\0';
+            return 0;
+        }
+        *r.ptr = '\0';
+        return static_cast<int>(r.ptr - text);
+    }
     const std::to_chars_result r = std::to_chars(text, text + size - 1, value, std::chars_format::general, 16);
     if (r.ec != std::errc()) {
         text[0] = '\0';

@@ -228,7 +228,8 @@ TEST(StringUtils, SplitIntoLists) {
 TEST(StringUtils, FormatG16WritesWhatPrintfWrites) {
     std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, 2.0 / 3.0, 1e16, 1e15 + 0.5, 123456789012345678.0,
                                   1e-5, 1e-300, 4.9e-324, 1.7976931348623157e308, 0.5, 2.5, 1234567890123456.5,
-                                  0.0009, 0.001, 48.0, 3.14159265358979};
+                                  0.0009, 0.001, 48.0, 3.14159265358979, -3.0, 30.0, 999999999999999.0,
+                                  -999999999999999.0, 1e15, -1e15, 9007199254740993.0};
     uint64_t state = 88172645463325252ull;   // xorshift: a fixed spread of bit patterns
     for (int i = 0; i < 20000; ++i) {
         state ^= state << 13;
