@@ -16,8 +16,10 @@
 // (read_csg_gco into a fresh block and id map, made and freed outside the
 // timed part): per solid the history and local solid decoded, the box read,
 // and each feature's record read into a feature psol with its texts and
-// pick record. Items are features. Face and edge picks are not made yet;
-// with no faces the thickness is not split, so every feature is one psol.
+// pick record. Items are features. The fillet, chamfer and thickness carry
+// no picks, so no edge or face is searched (the pick search has its own
+// benchmark, pick_search_bench.cpp) and the thickness, with no faces, is not
+// split: every feature is one psol.
 // BM_PlainRead: the same pass over the plain model. Items are solids.
 // feature_overhead on BM_FeatureRead: the CPU time of one featured read over
 // that of one plain read, measured in the same process, less 1 (target: at
