@@ -86,6 +86,14 @@ void make_isolate_body(int32_t model, int32_t solid, const IsolatedSolid& isolat
         return;
     }
     const int32_t body = *num_ents;
+    // The link of a damaged primitive can name any element: only a facetted
+    // solid is placed and wrapped as the isolated body.
+    if (slot_entity_type(block->gco_data, body) != GCO_FSOL) {
+        log_error("Error: isolated solid %d of solid %d is no facetted solid - catia type %d\n", isolated.entity,
+                  solid, isolated.type);
+        free_made_slots(block->gco_data, gco_ids, body, body + 1);
+        return;
+    }
     if (in_id_map(gco_ids, isolated.entity)) gco_ids[isolated.entity] = body;
     slot.he_id = isolated.entity;
     slot.tg_id = 0;

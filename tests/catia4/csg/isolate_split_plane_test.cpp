@@ -305,6 +305,23 @@ TEST_F(IsolateSplitPlaneTest, IsolateWithoutReferenceIsReported) {
     EXPECT_TRUE(logged("ERROR  : Error reading primitive type 0 isolate\n")) << log_;
 }
 
+// A damaged link naming an element that is no facetted solid: the element
+// is not taken for a facetted solid's points and facets, and nothing stays.
+TEST_F(IsolateSplitPlaneTest, IsolateLinkedToAnotherElementIsRefusedAndLeavesNothing) {
+    CatiaWriterModel m = model_with_solid();
+    m.entities.push_back(catia_line({0, 0, 0}, {1, 0, 0}));
+    CatiaPrimitive p = catia_isolate_primitive(1);
+    p.base = 1;
+    catia_add_primitive(m, p);
+    ASSERT_TRUE(open_model(m));
+    EXPECT_NE(dispatch(2), 0);
+    EXPECT_EQ(next_, 0);
+    EXPECT_EQ(all()[0].entity, nullptr);
+    EXPECT_TRUE(logged("Error: isolated solid " + std::to_string(number(1)) + " of solid " + std::to_string(solid()) +
+                       " is no facetted solid"))
+        << log_;
+}
+
 TEST_F(IsolateSplitPlaneTest, MirroredIsolateKeepsItsFacetsFacingOut) {
     const CatiaMatrix3x4 mirror_x = catia_matrix({-1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0});
     ASSERT_TRUE(open_isolate(catia_isolate_primitive(1)));
