@@ -48,11 +48,15 @@
 #include "catia4/brep/face_reader.h"
 #include "catia4/brep/standalone_face_reader.h"
 #include "catia4/read/project_attributes.h"
+#include "conditioning/psurface_degree_reduction.h"
+#include "conditioning/surface_to_psurface.h"
 #include "facet/brep_solid_facetting.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
+#include "gco/objects/psurface.h"
+#include "gco/objects/topology.h"
 #include "parasolid/brep_to_ps_body.h"
 #include "primitives/brep_entity_block.h"
 #include "primitives/primitive_to_brep.h"
@@ -270,6 +274,56 @@ void convert_primitives(gco_block* block) {
     }
 }
 
+// The surfaces of the first faces of a read block converted into the NURBS
+// psurfaces the JT B-rep output needs: surfaces of revolution, tabulated
+// cylinders and planes (over the face's (u, v) box) into psurfaces, and
+// copies of psurfaces of high degree or rational ones reduced to cubic
+// patches. Large nets only slow the fuzzer down.
+void convert_face_surfaces(gco_block* block) {
+    constexpr int kMaxFaces = 16;
+    constexpr int kMaxNet = 48;
+    int faces = 0;
+    for (int32_t id = 0; id < block->num_ents && faces < kMaxFaces; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (!slot.header || !slot.entity || slot.header->entity_type != GCO_FACE) continue;
+        ++faces;
+        const auto* face = static_cast<const gco_face*>(slot.entity);
+        const int32_t surf = face->surfid;
+        if (surf < 0 || surf >= block->num_ents) continue;
+        const gco_data& s = block->gco_data[surf];
+        if (!s.header || !s.entity) continue;
+        gco_psurface* result = nullptr;
+        switch (s.header->entity_type) {
+            case GCO_SREVOLUTION:
+                srevolution_to_psurface(static_cast<const gco_srevolution*>(s.entity), &result);
+                break;
+            case GCO_TCYLINDER:
+                tcylinder_to_psurface(static_cast<const gco_tcylinder*>(s.entity), &result);
+                break;
+            case GCO_PLANE: {
+                int32_t nu = 0, nv = 0;
+                double *urange = nullptr, *new_urange = nullptr, *vrange = nullptr, *new_vrange = nullptr;
+                plane_to_face_psurface(static_cast<const gco_plane*>(s.entity), face, &nu, &urange, &new_urange,
+                                       &nv, &vrange, &new_vrange, &result);
+                for (double* range : {urange, new_urange, vrange, new_vrange}) std::free(range);
+                break;
+            }
+            case GCO_PSURFACE: {
+                const auto* surface = static_cast<const gco_psurface*>(s.entity);
+                if (surface->ncols > kMaxNet || surface->nrows > kMaxNet) break;
+                gco_psurface* source = const_cast<gco_psurface*>(surface);
+                result = copy_psurface(&source);
+                break;
+            }
+            default:
+                break;
+        }
+        if (!result) continue;
+        if (result->ncols <= kMaxNet && result->nrows <= kMaxNet) reduce_psurface_degree(result, 0.01);
+        free_psurface(&result);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -359,6 +413,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (options.bit(1, 3, false)) facet_solids(&block, kChordTolerances[(options.byte(1, 0) >> 4) & 3]);
         if (options.bit(1, 6, false)) build_kernel_bodies(&block);
         convert_primitives(&block);
+        convert_face_surfaces(&block);
         free_gco_block(&block);
         run_options.smart = 0;
         run_options.csg_entity = 0;
