@@ -24,11 +24,11 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/finite_values.h"
-#include "geometry/lines_planes.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_trim.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/ruled_surface.h"
+#include "geometry/srevolution_axis.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/face_domains.h"
 #include "geometry/loop_uv_periods.h"
@@ -295,28 +295,6 @@ int rsurface_face_to_psurface(gco_data* slots, int32_t face_id, int32_t surf, co
     return 0;
 }
 
-int snap_srevolution_generator_to_axis(gco_srevolution* srev) {
-    if (srev == nullptr || srev->axis == nullptr || srev->generator == nullptr ||
-        srev->generator->kind != GCO_STRING || srev->generator->object == nullptr)
-        return -1;
-    const gco_string* axis = srev->axis;
-    gco_string* line = static_cast<gco_string*>(srev->generator->object);
-    if (axis->num_sections < 1 || axis->sections[0].num_points < 2 || line->num_sections < 1 ||
-        line->sections[0].num_points != 2)
-        return -1;
-    const double* A = axis->sections[0].points;
-    double* P = line->sections[0].points;
-    const double k[3] = {A[3] - A[0], A[4] - A[1], A[5] - A[2]};
-    const double D[3] = {P[3] - P[0], P[4] - P[1], P[5] - P[2]};
-    double t1 = 0, t2 = 0, meet[3];
-    if (!all_finite(P, 6) || !all_finite(A, 6) || line_intersection_3d(P, D, A, k, &t1, &t2, meet) != 1) return -1;
-    // The generator point nearer the axis: the one nearer the meeting point in the line's parameter.
-    double* near = std::fabs(t1) <= std::fabs(1.0 - t1) ? P : P + 3;
-    for (int c = 0; c < 3; ++c) near[c] = meet[c];
-    free_srev_eval_cache(&srev->cache);
-    return 0;
-}
-
 int cylinder_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf, const std::vector<int32_t>& others) {
     if (!face_on(slots, face_id, surf, GCO_CYLINDER)) return -1;
     const std::vector<gco_face*> faces = faces_on_surface(slots, face_id, surf, others);
@@ -369,7 +347,7 @@ int cone_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf, con
         map_face_curves_u(faces[k], range[0], range[2], true);
         if (has_apex_vertex_loop(faces[k])) apex_faces.push_back(ids[k]);
     }
-    if (!apex_faces.empty()) snap_srevolution_generator_to_axis(srev);
+    if (!apex_faces.empty()) snap_srev_generator_to_axis(srev);
     replace_by_srevolution(slots, surf, srev);
     // An apex vertex loop's curve runs along the pole side, which moved: the
     // face's edge data are made again on the new surface.

@@ -14,8 +14,6 @@
 
 #include "gco/gco_block.h"
 
-struct gco_srevolution;
-
 // Prepares every live face of B-rep or open solid solid_id. The block may grow
 // (five times its entity count for the source systems 5, 6, 8, 9 and 10, and
 // room for the new entities of each face). First every face has the edges
@@ -68,11 +66,5 @@ int sphere_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf,
                                const std::vector<int32_t>& others = {});
 int torus_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf,
                               const std::vector<int32_t>& others = {});
-
-// Moves the end of a straight (two-point string) generator that lies nearer
-// the axis onto the point where the generator's line meets the axis line (the
-// apex of a cone). 0, or -1 with the surface unchanged when the generator is
-// not a two-point string or the lines are parallel.
-int snap_srevolution_generator_to_axis(gco_srevolution* srev);
 
 #endif

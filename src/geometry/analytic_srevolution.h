@@ -1,4 +1,4 @@
-// Analytic face surfaces as surfaces of revolution over a face's range.
+// Analytic surfaces as surfaces of revolution, over a face's range or whole.
 //
 // Before a face on a cylinder, cone, sphere or torus is written or facetted,
 // its surface is replaced by a surface of revolution that covers only the
@@ -34,6 +34,32 @@
 // generator (start not below end, in u or v), the data are not finite, the
 // radius is not positive (a cone's may be 0 when its angle is not), Z x X
 // has no direction (tolerance 1e-7) or an object cannot be made.
+//
+// Whole surfaces: the same axis string O .. O + Z (reversed below for a cone
+// whose apex lies at O), angles 0 .. 2 pi, and a generator in the half plane
+// of X and Z, so that the surface's angle 0 is the direction X:
+//   cylinder  string O + rX .. O + rX + 5r Z (five radii high);
+//   cone      string P0 = O + rX .. P0 + L (sin a X + cos a Z), L = 5 for
+//             a >= 0; for a < 0 (the cone narrows along Z) L = -r / sin a, at
+//             most 5, so that the generator ends at the apex when that lies
+//             within 5. A narrowing cone with |r| < 1e-4 gets radius 0 (in
+//             the object) and L = 5, the axis O + Z .. O and the generator
+//             O .. O - L (sin a X + cos a Z);
+//   sphere    arc radius R about O from -pi/2 to pi/2 (O - R Z through O + R X
+//             to O + R Z);
+//   torus     arc radius rho about Q = O + R X: 0 .. 2 pi for a ring torus
+//             (R > 1.0001 rho), -pi .. pi when the tube just clears the axis
+//             (rho < R <= 1.0001 rho), and -L .. L (L as above) when it meets
+//             the axis (R <= rho), both ends then on the axis.
+// The sphere and torus make their frame orthonormal in the object itself
+// first (make_axis_frame: X normalised, Z replaced by its unit component
+// perpendicular to X), and the axis and arc are built on that frame, so that
+// the surface of revolution is the quadric as it then stands. Results: 0 with
+// a new surface of revolution in *out (the caller frees it); -1 with *out
+// untouched (and the object unchanged) when the data are not finite, Z x X
+// has no direction (tolerance 1e-7: parallel vectors or a zero axis), the
+// radius is not positive (a cone's may be 0 when its angle is not, a
+// torus's major radius above -rho) or an object cannot be made.
 #ifndef KW_GEOMETRY_ANALYTIC_SREVOLUTION_H
 #define KW_GEOMETRY_ANALYTIC_SREVOLUTION_H
 
@@ -47,5 +73,10 @@ int cylinder_to_srevolution_range(const gco_cylinder* surface, const double rang
 int cone_to_srevolution_range(const gco_cone* surface, const double range[4], gco_srevolution** out);
 int sphere_to_srevolution_range(const gco_sphere* surface, const double range[4], gco_srevolution** out);
 int torus_to_srevolution_range(const gco_torus* surface, const double range[4], gco_srevolution** out);
+
+int cylinder_to_srevolution(const gco_cylinder* surface, gco_srevolution** out);
+int cone_to_srevolution(gco_cone* surface, gco_srevolution** out);
+int sphere_to_srevolution(gco_sphere* surface, gco_srevolution** out);
+int torus_to_srevolution(gco_torus* surface, gco_srevolution** out);
 
 #endif

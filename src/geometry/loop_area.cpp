@@ -62,6 +62,24 @@ int pcurve_loop_area(gco_pcurve* curve, double* area) {
     return 0;
 }
 
+int pcurve_uv_area_term(const gco_pcurve* curve, double* sum) {
+    if (curve == nullptr || sum == nullptr || curve->points == nullptr || curve->npoints < 1) return -1;
+    double value = 0.0;
+    if (curve->trim_flag == 1 || curve->rational > 0) {
+        // Fractions of the range: the evaluator maps them onto the trim
+        // range, or onto the knot range of an untrimmed curve.
+        const double fractions[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
+        double points[15];
+        if (eval_nurbs_pcurve(curve, 5, fractions, 1, points) != 0) return -1;
+        value = area_term(points, 5, 3, 0.0, 0.0);
+    } else {
+        value = area_term(curve->points, curve->npoints, 4, curve->origin[0], curve->origin[1]);
+    }
+    if (!std::isfinite(value)) return -1;
+    *sum = value;
+    return 0;
+}
+
 int reverse_edge_pcurve(gco_pcurve** holder) {
     reverse_pcurve(holder);
     return 0;

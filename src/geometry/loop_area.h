@@ -20,6 +20,14 @@ struct gco_pcurve;
 // point is not a number; *area is then left alone.
 int pcurve_loop_area(gco_pcurve* curve, double* area);
 
+// The loop-area term of the (u,v) pcurve into *sum, over fewer points: a
+// trimmed (trim flag 1) or rational curve is evaluated (eval_nurbs_pcurve) at
+// 5 evenly spaced parameters from the start to the end of its trim range, or
+// of its knot range when it carries no trim; any other curve is summed over
+// its control points (origin added). 0; -1 with *sum left alone when the
+// curve has no points, the evaluation fails or a value is not a number.
+int pcurve_uv_area_term(const gco_pcurve* curve, double* sum);
+
 // Reverses the pcurve in the holder in place without changing its shape: the
 // control points in reverse order and, for every form, the knots and extents
 // mirrored about the last knot (the clamped knots of the B-spline and Bezier

@@ -11,9 +11,12 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/curve_dispatch.h"
+#include "geometry/finite_values.h"
 #include "geometry/lines_planes.h"
+#include "geometry/srevolution_start.h"
 #include "geometry/surface_ranges.h"
 #include "math/geometry_tolerances.h"
+#include "math/vector_math.h"
 
 int psurface_to_srevolution(const gco_psurface* psurface, gco_srevolution** revolution, double tol) {
     (void)psurface;
@@ -93,5 +96,24 @@ int srevolution_param_range(gco_srevolution* surface, double tol, int32_t* on_ax
         free_srev_eval_cache(&surface->cache);
     }
     *on_axis = flags;
+    return 0;
+}
+
+int snap_srev_generator_to_axis(gco_srevolution* srev) {
+    if (srev == nullptr || srev->axis == nullptr || srev->generator == nullptr ||
+        srev->generator->kind != GCO_STRING || srev->generator->object == nullptr)
+        return -1;
+    gco_string* line = static_cast<gco_string*>(srev->generator->object);
+    double t_axis = 0.0, t_gen = 0.0, meet[3];
+    if (srevolution_generator_axis_crossing(srev->axis, line, &t_axis, &t_gen, meet) != 0 || !all_finite(meet, 3))
+        return -1;
+    // The crossing succeeded, so the generator is one section of two points.
+    double* P = line->sections[0].points;
+    double to_start = 0.0, to_end = 0.0;
+    point_distance(P, meet, &to_start);
+    point_distance(P + 3, meet, &to_end);
+    double* moved = to_end > to_start ? P : P + 3;
+    for (int c = 0; c < 3; ++c) moved[c] = meet[c];
+    free_srev_eval_cache(&srev->cache);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Surfaces of revolution and their axis: a psurface recognised as a surface
-// of revolution, and the ends of a generator that lie on the axis.
+// of revolution, the ends of a generator that lie on the axis, and a cone
+// generator's apex end moved onto the axis.
 //
 // Forms assumed (gco_srevolution, gco/objects/surfaces.h): the axis is the
 // line through the first two points of the axis string's first section; the
@@ -34,5 +35,16 @@ int psurface_to_srevolution(const gco_psurface* psurface, gco_srevolution** revo
 // point_line_projection) or the generator cannot be evaluated at its ends.
 int srevolution_param_range(gco_srevolution* surface, double tol, int32_t* on_axis, int32_t periodic[2],
                             double range[4]);
+
+// Moves the end of the straight generator nearer the point where its line
+// meets the axis line (srevolution_generator_axis_crossing; for skew lines
+// the axis point of their closest approach) onto that point: the start when
+// the end lies strictly farther from it, else the end. Made after a cone's conversion so that its apex lies
+// exactly on the axis. Returns 0 (the evaluation cache dropped); -1 with the
+// surface unchanged when the generator is not a string, when the axis or the
+// generator is not one section of two points of non-zero length
+// (string_line_direction, which reports a zero length), when the lines are
+// parallel or the crossing is not finite.
+int snap_srev_generator_to_axis(gco_srevolution* srev);
 
 #endif

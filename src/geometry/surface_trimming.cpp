@@ -20,6 +20,7 @@
 #include "geometry/pcurve_trim.h"
 #include "geometry/psurface_trim.h"
 #include "geometry/string_eval.h"
+#include "geometry/surface_ranges.h"
 
 int surface_trimmed_flag = 0;
 
@@ -314,4 +315,28 @@ int trim_closed_face_surface(gco_data* slots, int32_t face_id, double m) {
         }
     }
     return 0;
+}
+
+int extend_psurface_range(gco_data* slots, int32_t face_id, int32_t direction, const double range[4]) {
+    if (!slots || face_id < 0 || !range || (direction != 1 && direction != 2)) return -1;
+    if (slot_entity_type(slots, face_id) != GCO_FACE) return -1;
+    const int32_t surf = static_cast<const gco_face*>(slots[face_id].entity)->surfid;
+    if (surf < 0 || slot_entity_type(slots, surf) != GCO_PSURFACE) return -1;
+    auto* s = static_cast<gco_psurface*>(slots[surf].entity);
+    double knots[4];
+    psurface_knot_range(s, knots);
+    const int d = direction - 1;
+    const double k0 = knots[d], k1 = knots[d + 2], a = range[d], b = range[d + 2];
+    if (!std::isfinite(k0) || !std::isfinite(k1) || !std::isfinite(a) || !std::isfinite(b) || !(k0 < k1) ||
+        !(a <= b))
+        return -1;
+    const double margin = 5e-6 * 10.0 * (b - a);
+    const double near = (direction == 1 ? 1e-8 : 2e-7) * (k1 - k0);
+    // An end of the request at or beyond the surface's end takes the margin
+    // beyond it; a margin that would fall inside the surface leaves that end.
+    const double start = a < k0 + near ? std::fmin(a - margin, k0) : k0;
+    const double end = b > k1 - near ? std::fmax(b + margin, k1) : k1;
+    if (start == k0 && end == k1) return 0;
+    const int trimmed = direction == 1 ? trim_psurface_in_u(s, start, end) : trim_psurface_in_v(s, start, end);
+    return trimmed == 0 ? 1 : -1;
 }

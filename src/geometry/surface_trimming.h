@@ -61,6 +61,20 @@ int trim_generator_curve(gco_generator* g, double a, double b);
 // already).
 int trim_closed_face_surface(gco_data* slots, int32_t face_id, double m);
 
+// Widens the psurface of face face_id in direction 1 (u) or 2 (v) so that it
+// covers the requested range {u_min, v_min, u_max, v_max} with a margin of
+// 5e-5 of the requested extent: an end of the request that lies beyond the
+// knot range, or within 1e-8 (u) or 2e-7 (v) of the knot range's extent of
+// its end, moves that end of the surface to the request plus the margin;
+// the other end stays. The surface is lengthened along its end spans
+// (trim_psurface_in_u or _v, which keep degenerate sides where they are) and
+// never shortened. 1 when the surface was trimmed to a wider range; 0,
+// nothing changed, when it already covers the range; -1, nothing changed,
+// when the face's surface is not a psurface, the direction is neither 1 nor
+// 2, a value is not finite, the request ends before it starts or the trim
+// fails.
+int extend_psurface_range(gco_data* slots, int32_t face_id, int32_t direction, const double range[4]);
+
 // Stored knots in both directions for a psurface of form 's' or 'z' (its
 // implied clamped ones), which becomes form 'n'; a surface that has them is
 // left alone. false when memory runs out or the counts make no knot vector.

@@ -2,6 +2,8 @@
 // computing it: control points, samples, the high-degree area routine, a
 // trimmed side), unusable curves, and reversal: knots and extents mirrored,
 // the image unchanged with the order reversed, twice gives the curve back.
+// The short term: control points of plain curves, five curve points of
+// trimmed and rational ones over the right range, unusable curves.
 #include "geometry/loop_area.h"
 
 #include <gtest/gtest.h>
@@ -145,4 +147,101 @@ TEST(ReverseEdgePcurve, TheImageIsUnchangedWithItsOrderReversedAndTwiceGivesItBa
     free_pcurve(&original);
     gco_pcurve* none = nullptr;
     EXPECT_EQ(reverse_edge_pcurve(&none), 0);
+}
+
+// ---- The short loop-area term -------------------------------------------------------
+
+namespace {
+
+double uv_term_of(const gco_pcurve* c) {
+    double sum = 99.0;
+    EXPECT_EQ(pcurve_uv_area_term(c, &sum), 0);
+    return sum;
+}
+
+}  // namespace
+
+TEST(UvAreaTerm, StraightLinesOverTheirControlPoints) {
+    struct Case {
+        double a[2], b[2];
+        double origin[3];
+        double sum;
+    };
+    const Case cases[] = {
+        {{0, 0}, {1, 0}, {0, 0, 0}, 0.0},
+        {{0, 1}, {1, 1}, {0, 0, 0}, 2.0},
+        {{1, 1}, {0, 1}, {0, 0, 0}, -2.0},
+        {{0, 0}, {0, 5}, {0, 0, 0}, 0.0},    // along v: no width
+        {{0, 0}, {1, 0}, {3, 1, 0}, 2.0},    // the origin's v counts, its u does not
+    };
+    for (const Case& c : cases) {
+        gco_pcurve* line = nurbs(1, {c.a[0], c.a[1], 0, 1, c.b[0], c.b[1], 0, 1}, {0, 1}, 0, nullptr, c.origin);
+        EXPECT_DOUBLE_EQ(uv_term_of(line), c.sum) << c.a[1] << " " << c.b[1] << " origin " << c.origin[1];
+        free_pcurve(&line);
+    }
+}
+
+// The arch v = 4 t (1 - t) over u = t (a degree 2 Bezier with control
+// points (0, 0), (0.5, 2), (1, 0)): its control polygon sums to 2, the five
+// points at t = 0, 1/4, ..., 1 to 1.25, those of its half [0, 1/2] to 0.65625.
+TEST(UvAreaTerm, TrimmedAndRationalCurvesAreSummedOverFiveCurvePoints) {
+    const std::vector<double> arch = {0, 0, 0, 1, 0.5, 2, 0, 1, 1, 0, 0, 1};
+    const double first_half[2] = {0.0, 0.5}, second_half[2] = {0.5, 1.0}, shifted_half[2] = {2.0, 3.0};
+    const double raised[3] = {0.0, 1.0, 0.0};
+    struct Case {
+        const char* what;
+        std::vector<double> knots;
+        int rational;
+        const double* extents;
+        const double* origin;
+        double sum;
+    };
+    const Case cases[] = {
+        {"polynomial, untrimmed: control points", {0, 0, 1, 1}, 0, nullptr, nullptr, 2.0},
+        {"rational: knot range", {0, 0, 1, 1}, 1, nullptr, nullptr, 1.25},
+        {"rational on other knots", {2, 2, 4, 4}, 1, nullptr, nullptr, 1.25},
+        {"rational, origin added once", {0, 0, 1, 1}, 1, nullptr, raised, 3.25},
+        {"trimmed: trim range", {0, 0, 1, 1}, 0, first_half, nullptr, 0.65625},
+        {"trimmed rational", {0, 0, 1, 1}, 1, second_half, nullptr, 0.65625},
+        {"trimmed on other knots", {2, 2, 4, 4}, 0, shifted_half, nullptr, 0.65625},
+    };
+    for (const Case& c : cases) {
+        gco_pcurve* curve = nurbs(2, arch, c.knots, c.rational, c.extents, c.origin);
+        ASSERT_NE(curve, nullptr) << c.what;
+        EXPECT_NEAR(uv_term_of(curve), c.sum, 1e-14) << c.what;
+        free_pcurve(&curve);
+    }
+    // A straight side trimmed to its middle half: half the width.
+    const double middle[2] = {0.25, 0.75};
+    gco_pcurve* line = nurbs(1, {0, 1, 0, 1, 1, 1, 0, 1}, {0, 1}, 0, middle);
+    EXPECT_NEAR(uv_term_of(line), 1.0, 1e-15);
+    free_pcurve(&line);
+}
+
+TEST(UvAreaTerm, UnusableCurvesFailAndLeaveTheSumAlone) {
+    double sum = 7.0;
+    EXPECT_EQ(pcurve_uv_area_term(nullptr, &sum), -1);
+    gco_pcurve* line = nurbs(1, {0, 1, 0, 1, 1, 1, 0, 1}, {0, 1});
+    EXPECT_EQ(pcurve_uv_area_term(line, nullptr), -1);
+    line->points[4] = kNaN;   // control point path
+    EXPECT_EQ(pcurve_uv_area_term(line, &sum), -1);
+    double* points = line->points;
+    line->points = nullptr;
+    EXPECT_EQ(pcurve_uv_area_term(line, &sum), -1);
+    line->points = points;
+    free_pcurve(&line);
+
+    gco_pcurve* arch = nurbs(2, {0, 0, 0, 1, 0.5, 2, 0, 1, 1, 0, 0, 1}, {0, 0, 1, 1}, 1);
+    arch->points[5] = kNaN;   // evaluated path
+    EXPECT_EQ(pcurve_uv_area_term(arch, &sum), -1);
+    arch->points[5] = 2.0;
+    arch->degree = 3;   // more than its points carry
+    EXPECT_EQ(pcurve_uv_area_term(arch, &sum), -1);
+    arch->degree = 2;
+    double* knots = arch->knots;
+    arch->knots = nullptr;
+    EXPECT_EQ(pcurve_uv_area_term(arch, &sum), -1);
+    arch->knots = knots;
+    free_pcurve(&arch);
+    EXPECT_EQ(sum, 7.0);
 }

@@ -1,11 +1,14 @@
 // Generator ends on the axis of a surface of revolution: which ends lie on
 // it, the string and pcurve ends near it moved onto it, the conic ends only
-// tested; surfaces without a generator or an axis refused.
+// tested; surfaces without a generator or an axis refused. The snap of a
+// straight generator's nearer end onto its crossing with the axis: which end
+// moves and where, the dropped cache, and what it refuses.
 #include "geometry/srevolution_axis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "gco/gco_types.h"
@@ -14,6 +17,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
+#include "geometry/srevolution_start.h"
 #include "geometry/surface_ranges.h"
 #include "support/test_constants.h"
 
@@ -143,4 +147,107 @@ TEST(SrevolutionAxis, PsurfaceIsNotRecognisedYet) {
     EXPECT_NE(psurface_to_srevolution(psurface, &revolution, 1e-5), 0);
     EXPECT_EQ(revolution, nullptr);
     free_psurface(&psurface);
+}
+
+namespace {
+
+// A surface of revolution about the axis through axis_points whose
+// generator is the string of one section through points.
+gco_srevolution* line_revolution(const std::vector<double>& points, const std::vector<double>& axis_points) {
+    gco_string* line = create_string(301, static_cast<int>(points.size() / 3), points.data(), 304);
+    gco_srevolution* s = revolution_of(GCO_STRING, line, axis_points);
+    free_string(&line);
+    return s;
+}
+
+}  // namespace
+
+TEST(SrevolutionAxis, SnapMovesTheGeneratorEndNearerTheAxisOntoIt) {
+    struct Case {
+        const char* what;
+        std::vector<double> axis, generator;
+        int moved;          // 0 start, 1 end
+        double onto[3];     // where it goes
+    };
+    const std::vector<double> z_axis = {0, 0, 0, 0, 0, 100};
+    const Case cases[] = {
+        {"end near the axis", z_axis, {1, 0, 0, 0.01, 0, 0.99}, 1, {0, 0, 1}},
+        {"start near the axis", z_axis, {0.01, 0, 0.99, 1, 0, 0}, 0, {0, 0, 1}},
+        {"ends equally far: the end", z_axis, {1, 0, -1, -1, 0, 1}, 1, {0, 0, 0}},
+        {"the axis beyond the end", z_axis, {2, 0, 0, 1, 0, 1}, 1, {0, 0, 2}},
+        {"tilted axis", {1, 1, 1, 2, 3, 4}, {7, 5, 7, 3.1, 5, 7}, 1, {3, 5, 7}},
+        // Skew lines: onto the axis point of their closest approach.
+        {"skew", z_axis, {1, 0.5, 0, 0.1, 0.5, 0.9}, 1, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        gco_srevolution* s = line_revolution(c.generator, c.axis);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(snap_srev_generator_to_axis(s), 0) << c.what;
+        const double* p = string_points(s);
+        const int kept = 1 - c.moved;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(p[3 * c.moved + k], c.onto[k], 1e-12) << c.what << " [" << k << "]";
+            EXPECT_EQ(p[3 * kept + k], c.generator[static_cast<size_t>(3 * kept + k)]) << c.what << " [" << k << "]";
+        }
+        free_srevolution(&s);
+    }
+}
+
+// The circles cached for the point inversion follow the old generator: the
+// snap drops them.
+TEST(SrevolutionAxis, SnapDropsTheEvaluationCache) {
+    gco_srevolution* s = line_revolution({1, 0, 0, 0.01, 0, 0.99}, {0, 0, 0, 0, 0, 100});
+    ASSERT_EQ(build_srevolution_eval_cache(s), 0);
+    ASSERT_NE(s->cache, nullptr);
+    ASSERT_EQ(snap_srev_generator_to_axis(s), 0);
+    EXPECT_EQ(s->cache, nullptr);
+    free_srevolution(&s);
+}
+
+TEST(SrevolutionAxis, SnapRefusesWhatIsNoTwoPointLineCrossingTheAxis) {
+    const std::vector<double> z_axis = {0, 0, 0, 0, 0, 100}, line = {1, 0, 0, 0.01, 0, 0.99};
+    struct Case {
+        const char* what;
+        std::vector<double> axis, generator;
+    };
+    const Case cases[] = {
+        {"generator of three points", z_axis, {1, 0, 0, 0.5, 0, 0.5, 0.01, 0, 0.99}},
+        {"generator of one point", z_axis, {1, 0, 0}},
+        {"generator of zero length", z_axis, {1, 0, 0, 1, 0, 0}},
+        {"generator parallel to the axis", z_axis, {1, 0, 0, 1, 0, 5}},
+        {"generator point not a number", z_axis, {1, 0, kNaN, 0.01, 0, 0.99}},
+        {"generator point infinite", z_axis, {1, 0, 0, std::numeric_limits<double>::infinity(), 0, 0.99}},
+        {"axis of zero length", {0, 0, 1, 0, 0, 1}, line},
+        {"axis of three points", {0, 0, 0, 0, 0, 1, 0, 0, 2}, line},
+        {"axis point not a number", {0, 0, 0, kNaN, 0, 1}, line},
+    };
+    for (const Case& c : cases) {
+        gco_srevolution* s = line_revolution(c.generator, c.axis);
+        ASSERT_NE(s, nullptr) << c.what;
+        EXPECT_EQ(snap_srev_generator_to_axis(s), -1) << c.what;
+        const double* p = string_points(s);
+        for (size_t k = 0; k < c.generator.size(); ++k)
+            EXPECT_TRUE(p[k] == c.generator[k] || (std::isnan(p[k]) && std::isnan(c.generator[k]))) << c.what;
+        free_srevolution(&s);
+    }
+    // A generator of two sections.
+    const double first[6] = {1, 0, 0, 0.5, 0, 0.5}, second[6] = {0.5, 0, 0.5, 0.01, 0, 0.99};
+    gco_string* two = create_string(301, 2, first, 301, 2, second, 304);
+    gco_srevolution* s = revolution_of(GCO_STRING, two, z_axis);
+    free_string(&two);
+    EXPECT_EQ(snap_srev_generator_to_axis(s), -1);
+    free_srevolution(&s);
+    // A conic generator; a string generator without its curve.
+    gco_conic* arc = create_conic(-1);
+    s = revolution_of(GCO_CONIC, arc);
+    free_conic(&arc);
+    EXPECT_EQ(snap_srev_generator_to_axis(s), -1);
+    free_srevolution(&s);
+    s = line_revolution(line, z_axis);
+    void* held = s->generator->object;
+    s->generator->object = nullptr;
+    EXPECT_EQ(snap_srev_generator_to_axis(s), -1);
+    s->generator->object = held;
+    free_srevolution(&s);
+    EXPECT_EQ(snap_srev_generator_to_axis(nullptr), -1);
 }

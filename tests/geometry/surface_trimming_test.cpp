@@ -1,7 +1,8 @@
 // Surface trimming by type: the dispatch table (analytic surfaces untouched,
 // ruled surfaces not in v), the swept and ruled members, the tabulated
 // cylinder's directrix limits, the curve remap and the trim of a face's closed
-// surface (free directions, the 90 % rule and a face across the seam).
+// surface (free directions, the 90 % rule and a face across the seam); the
+// widening of a face's psurface to a requested range.
 #include "geometry/surface_trimming.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "gco/objects/topology.h"
 #include "geometry/curve_test_support.h"
 #include "geometry/surface_eval.h"
+#include "geometry/surface_ranges.h"
 #include "geometry/surface_test_support.h"
 #include "support/test_progress_file.h"
 
@@ -214,6 +216,130 @@ TEST_F(SurfaceTrimming, BadFacesFail) {
     EXPECT_EQ(trim_closed_face_surface(b.slots(), 1, 0.01), -1);
     EXPECT_EQ(trim_closed_face_surface(b.slots(), 0, 0.01), -1);   // not a face
     EXPECT_EQ(surface_trimmed_flag, 0);
+}
+
+// ---- Widening a face's psurface ---------------------------------------------------------
+
+// Counts, knots and control points of a psurface (for "left untouched").
+std::vector<double> psurface_numbers(const gco_psurface* s) {
+    std::vector<double> out = {static_cast<double>(s->type), static_cast<double>(s->ncols),
+                               static_cast<double>(s->nrows)};
+    if (s->type == 'n') {
+        out.insert(out.end(), s->uknots, s->uknots + s->ncols + s->udegree - 1);
+        out.insert(out.end(), s->vknots, s->vknots + s->nrows + s->vdegree - 1);
+    }
+    out.insert(out.end(), s->rows[0], s->rows[0] + 4 * s->ncols * s->nrows);
+    return out;
+}
+
+// Slot 0 a psurface over [0, 1] x [0, 2] (degrees 3 and 2), slot 1 a face on it.
+void put_psurface_face(TestBlock& b, bool rational = false) {
+    b.put(0, GCO_PSURFACE, surftest::random_psurface(3, 2, 6, 5, rational, 11, 0.0, 1.0, 0.0, 2.0));
+    put_face(b, 0.2, 0.2, 0.8, 1.8);
+}
+
+TEST_F(SurfaceTrimming, PsurfaceWidenedWhereTheRequestReachesItsEnds) {
+    // Margin 5e-5 of the requested extent; an end within 1e-8 (u) or 2e-7
+    // (v) of the knot range's extent of the surface's end counts as reaching it.
+    struct Case {
+        const char* what;
+        int direction;
+        double request[4];
+        int result;
+        double start, end;   // knot range in that direction afterwards
+    };
+    const double mu = 5e-5 * 0.8;
+    const Case cases[] = {
+        {"inside in u", 1, {0.2, -5, 0.8, 9}, 0, 0.0, 1.0},
+        {"inside in v", 2, {-5, 0.3, 9, 1.5}, 0, 0.0, 2.0},
+        {"beyond the end in u", 1, {0.2, 0, 1.2, 2}, 1, 0.0, 1.2 + 5e-5},
+        {"before the start in u", 1, {-0.3, 0, 0.7, 2}, 1, -0.3 - 5e-5, 1.0},
+        {"the whole knot range", 1, {0, 0, 1, 2}, 1, -5e-5, 1.0 + 5e-5},
+        {"beyond both ends in v", 2, {0, -1, 1, 3}, 1, -1.0 - 2e-4, 3.0 + 2e-4},
+        {"within 1e-8 of the end in u", 1, {0.2, 0, 1.0 - 5e-9, 2}, 1, 0.0, 1.0 - 5e-9 + mu},
+        {"not within 1e-8 in u", 1, {0.2, 0, 1.0 - 5e-8, 2}, 0, 0.0, 1.0},
+        {"within 2e-7 of the end in v", 2, {0, 0.4, 1, 2.0 - 2e-7}, 1, 0.0, 2.0 - 2e-7 + 5e-5 * (1.6 - 2e-7)},
+        {"not within 2e-7 in v", 2, {0, 0.4, 1, 2.0 - 8e-7}, 0, 0.0, 2.0},
+        // Near the start, but the margin of so short a request ends inside
+        // the surface: nothing to widen, and the surface is not cut.
+        {"short request near the start in v", 2, {0, 3e-7, 1, 3e-7 + 1e-3}, 0, 0.0, 2.0},
+    };
+    for (const Case& c : cases) {
+        TestBlock b(2);
+        put_psurface_face(b);
+        auto* s = static_cast<gco_psurface*>(b[0].entity);
+        const std::vector<double> before = psurface_numbers(s);
+        double old_range[4];
+        psurface_knot_range(s, old_range);
+        std::vector<double> uv;
+        for (int i = 0; i <= 4; ++i)
+            for (int j = 0; j <= 4; ++j) uv.insert(uv.end(), {0.1 + 0.2 * i, 0.1 + 0.45 * j});
+        std::vector<double> points_before(uv.size() / 2 * 3), points_after(uv.size() / 2 * 3);
+        ASSERT_EQ(eval_gco_surface(b.slots(), 0, static_cast<int>(uv.size() / 2), uv.data(), points_before.data()), 0);
+
+        EXPECT_EQ(extend_psurface_range(b.slots(), 1, c.direction, c.request), c.result) << c.what;
+        s = static_cast<gco_psurface*>(b[0].entity);
+        double range[4];
+        psurface_knot_range(s, range);
+        const int d = c.direction - 1, other = 1 - d;
+        EXPECT_NEAR(range[d], c.start, 1e-12) << c.what;
+        EXPECT_NEAR(range[d + 2], c.end, 1e-12) << c.what;
+        EXPECT_EQ(range[other], old_range[other]) << c.what;
+        EXPECT_EQ(range[other + 2], old_range[other + 2]) << c.what;
+        if (c.result == 0) {
+            EXPECT_EQ(psurface_numbers(s), before) << c.what;
+        } else {
+            // Lengthened, not changed: the same points over the old range.
+            ASSERT_EQ(eval_gco_surface(b.slots(), 0, static_cast<int>(uv.size() / 2), uv.data(), points_after.data()),
+                      0);
+            for (size_t k = 0; k < points_after.size(); ++k)
+                EXPECT_NEAR(points_after[k], points_before[k], 1e-9) << c.what << " " << k;
+        }
+    }
+}
+
+TEST_F(SurfaceTrimming, PsurfaceWideningRefusesOtherFacesAndBadRequests) {
+    const double beyond[4] = {-0.5, -0.5, 1.5, 2.5};
+    {
+        TestBlock b(3);
+        put_psurface_face(b);
+        const auto* s = static_cast<gco_psurface*>(b[0].entity);
+        const std::vector<double> before = psurface_numbers(s);
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan_start[4] = {kNaN, 0, 1.5, 2}, inf_end[4] = {-0.5, 0, inf, 2}, reversed[4] = {0.9, 0, 0.1, 2};
+        EXPECT_EQ(extend_psurface_range(b.slots(), 1, 1, nan_start), -1);
+        EXPECT_EQ(extend_psurface_range(b.slots(), 1, 1, inf_end), -1);
+        EXPECT_EQ(extend_psurface_range(b.slots(), 1, 1, reversed), -1);
+        EXPECT_EQ(extend_psurface_range(b.slots(), 1, 0, beyond), -1);   // no such direction
+        EXPECT_EQ(extend_psurface_range(b.slots(), 1, 3, beyond), -1);
+        EXPECT_EQ(extend_psurface_range(b.slots(), 0, 1, beyond), -1);   // the surface is no face
+        EXPECT_EQ(extend_psurface_range(b.slots(), 2, 1, beyond), -1);   // an empty slot
+        EXPECT_EQ(extend_psurface_range(b.slots(), -1, 1, beyond), -1);
+        EXPECT_EQ(extend_psurface_range(b.slots(), 1, 1, nullptr), -1);
+        EXPECT_EQ(extend_psurface_range(nullptr, 1, 1, beyond), -1);
+        static_cast<gco_face*>(b[1].entity)->surfid = -1;
+        EXPECT_EQ(extend_psurface_range(b.slots(), 1, 1, beyond), -1);
+        EXPECT_EQ(psurface_numbers(s), before);
+    }
+    {
+        // A face on a cylinder.
+        TestBlock b(2);
+        const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+        b.put(0, GCO_CYLINDER, create_cylinder(3000, 5.0, c, x, z));
+        put_face(b, 0.2, 0.2, 0.8, 0.8);
+        EXPECT_EQ(extend_psurface_range(b.slots(), 1, 1, beyond), -1);
+        EXPECT_EQ(static_cast<gco_cylinder*>(b[0].entity)->radius, 5.0);
+    }
+    {
+        // The trim fails on a rational net with a weight that is not positive.
+        TestBlock b(2);
+        put_psurface_face(b, true);
+        auto* s = static_cast<gco_psurface*>(b[0].entity);
+        s->rows[2][4 * 3 + 3] = -1.0;
+        const std::vector<double> before = psurface_numbers(s);
+        EXPECT_EQ(extend_psurface_range(b.slots(), 1, 1, beyond), -1);
+        EXPECT_EQ(psurface_numbers(s), before);
+    }
 }
 
 }  // namespace
