@@ -56,7 +56,10 @@
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/psurface.h"
+#include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
+#include "geometry/analytic_srevolution.h"
+#include "geometry/srevolution_axis.h"
 #include "parasolid/brep_to_ps_body.h"
 #include "primitives/brep_entity_block.h"
 #include "primitives/primitive_to_brep.h"
@@ -276,7 +279,8 @@ void convert_primitives(gco_block* block) {
 
 // The surfaces of the first faces of a read block converted into the NURBS
 // psurfaces the JT B-rep output needs: surfaces of revolution, tabulated
-// cylinders and planes (over the face's (u, v) box) into psurfaces, and
+// cylinders and planes (over the face's (u, v) box) into psurfaces, whole
+// cylinders, cones, spheres and tori through surfaces of revolution, and
 // copies of psurfaces of high degree or rational ones reduced to cubic
 // patches. Large nets only slow the fuzzer down.
 void convert_face_surfaces(gco_block* block) {
@@ -306,6 +310,24 @@ void convert_face_surfaces(gco_block* block) {
                 plane_to_face_psurface(static_cast<const gco_plane*>(s.entity), face, &nu, &urange, &new_urange,
                                        &nv, &vrange, &new_vrange, &result);
                 for (double* range : {urange, new_urange, vrange, new_vrange}) std::free(range);
+                break;
+            }
+            case GCO_CYLINDER:
+            case GCO_CONE:
+            case GCO_SPHERE:
+            case GCO_TORUS: {
+                // Whole analytic surfaces as surfaces of revolution first (the
+                // cone, sphere and torus conversions may tidy the object).
+                gco_srevolution* srev = nullptr;
+                const int type = s.header->entity_type;
+                if (type == GCO_CYLINDER) cylinder_to_srevolution(static_cast<const gco_cylinder*>(s.entity), &srev);
+                if (type == GCO_CONE) cone_to_srevolution(static_cast<gco_cone*>(s.entity), &srev);
+                if (type == GCO_SPHERE) sphere_to_srevolution(static_cast<gco_sphere*>(s.entity), &srev);
+                if (type == GCO_TORUS) torus_to_srevolution(static_cast<gco_torus*>(s.entity), &srev);
+                if (!srev) break;
+                if (type == GCO_CONE) snap_srev_generator_to_axis(srev);
+                srevolution_to_psurface(srev, &result);
+                free_srevolution(&srev);
                 break;
             }
             case GCO_PSURFACE: {
