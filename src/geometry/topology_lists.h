@@ -26,4 +26,14 @@ int vertex_add_edge(gco_data* slots, int32_t vertex_id, int32_t edge_id);
 // negative count or a missing list counts as empty). 0; -1 for a null vertex.
 int int_array_remove_value(gco_vertex* vertex, int32_t value);
 
+// Inserts an entry for edge new_edge_id beside entry e of loop d of the face
+// (e indexes the per-entry arrays, loops one after another, and must lie in
+// loop d): the entries after e move up by one; entry e + 1 takes e's sense
+// and a copy of e's (u, v) curve (none when e has none). With a positive
+// sense (1 or more) the new edge goes to e + 1, otherwise it takes e and the
+// old edge moves to e + 1, so that the new edge follows the old one along the
+// old edge's curve. nedges[d] grows by one. 0; -1 with the face unchanged
+// when the face, d or e is unusable or memory runs out.
+int insert_face_loop_edge(gco_face* face, int32_t d, int32_t e, int32_t new_edge_id);
+
 #endif
