@@ -20,7 +20,6 @@
 #include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_trim.h"
-#include "geometry/slot_entity_copy.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
 #include "geometry/surface_ranges.h"
@@ -69,29 +68,6 @@ int project_to_curve(gco_data* slots, int32_t curve, const double P[3], double* 
     return std::isfinite(*t) && std::isfinite(*distance) ? 0 : -1;
 }
 
-// The two pieces of a string of more than two points cut at fraction t of its
-// first section (the other sections stay with the first piece).
-int split_long_string(gco_data* slots, int32_t curve, double t, gco_string** first, gco_string** second) {
-    const gco_string* s = object_of<gco_string>(slots, curve);
-    const int32_t n = string_point_count(s);
-    const double* p = s->sections[0].points;
-    const double x = t * (n - 1);
-    const int32_t k = std::min(std::max(static_cast<int32_t>(std::floor(x)), 0), n - 2);
-    const double f = x - k;
-    double q[3];
-    for (int c = 0; c < 3; ++c) q[c] = p[3 * k + c] + f * (p[3 * (k + 1) + c] - p[3 * k + c]);
-    std::vector<double> a(p, p + 3 * (k + 1)), b(q, q + 3);
-    if (f > 1e-12) a.insert(a.end(), q, q + 3);
-    b.insert(b.end(), p + 3 * (k + 1), p + 3 * n);
-    if (a.size() < 6) a.insert(a.end(), q, q + 3);
-    *first = create_string(301, static_cast<int>(a.size() / 3), a.data(), 304);
-    *second = create_string(301, static_cast<int>(b.size() / 3), b.data(), 304);
-    if (*first != nullptr && *second != nullptr) return 0;
-    if (*first != nullptr) free_string(first);
-    if (*second != nullptr) free_string(second);
-    return -1;
-}
-
 // Loop and position in the loop of entry e; false when e is not an entry.
 bool entry_loop(const gco_face* face, int32_t e, int32_t* loop, int32_t* loop_start) {
     int32_t start = 0;
@@ -118,50 +94,6 @@ int uv_split_param(gco_data* slots, int32_t surf, const gco_pcurve* c, const dou
 }
 
 }  // namespace
-
-int surface_edge_split(gco_data* slots, int32_t curve, int32_t new_id, double t) {
-    if (slots == nullptr || curve < 0 || new_id < 0 || curve == new_id || !std::isfinite(t)) return -1;
-    const int type = slot_entity_type(slots, curve);
-    if (type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) return -1;
-    double s = 0, e = 0;
-    if (get_gco_curve_extents(slots, curve, &s, &e) != 0 || !(t > s && t < e)) return -1;
-
-    if (type == GCO_STRING && string_point_count(object_of<gco_string>(slots, curve)) > 2) {
-        gco_string *first = nullptr, *second = nullptr;
-        if (split_long_string(slots, curve, t, &first, &second) != 0) return -1;
-        if (copy_slot_entity_parts(slots, curve, new_id, second) != 0) {
-            free_string(&first);
-            free_string(&second);
-            return -1;
-        }
-        gco_string* old = object_of<gco_string>(slots, curve);
-        free_string(&old);
-        slots[curve].entity = first;
-        return 0;
-    }
-
-    void* holder = slots[curve].entity;
-    void* copy = nullptr;
-    if (type == GCO_CONIC) copy = copy_conic(reinterpret_cast<gco_conic**>(&holder));
-    if (type == GCO_STRING) copy = copy_string(reinterpret_cast<gco_string**>(&holder));
-    if (type == GCO_PCURVE) copy = copy_pcurve(reinterpret_cast<gco_pcurve**>(&holder));
-    auto free_copy = [&]() {
-        if (type == GCO_CONIC) free_conic(reinterpret_cast<gco_conic**>(&copy));
-        if (type == GCO_STRING) free_string(reinterpret_cast<gco_string**>(&copy));
-        if (type == GCO_PCURVE) free_pcurve(reinterpret_cast<gco_pcurve**>(&copy));
-    };
-    if (copy == nullptr) return -1;
-    if (copy_slot_entity_parts(slots, curve, new_id, copy) != 0) {
-        free_copy();
-        return -1;
-    }
-    if (trim_gco_curve_to_range(slots, new_id, t, e) != 0 || trim_gco_curve_to_range(slots, curve, s, t) != 0) {
-        free_gco_entity_slot(slots, new_id);
-        set_gco_curve_extents(slots, curve, s, e);
-        return -1;
-    }
-    return 0;
-}
 
 int face_edge_curve_points(gco_data* slots, int32_t surf, const gco_pcurve* uv_curve, const double P[3],
                            double* param) {
@@ -223,35 +155,6 @@ int face_edge_curve_points(gco_data* slots, int32_t surf, const gco_pcurve* uv_c
     double fr = 0;
     if (distance_at(refined, &fr) != 0) return -1;
     *param = fr <= best_d2 ? refined : r0 + (r1 - r0) * best / (n - 1);
-    return 0;
-}
-
-int find_edge_in_other_face(gco_data* slots, int32_t face_id, int32_t e, int32_t* other_face, int32_t* other_entry,
-                            int32_t* other_loop) {
-    if (slots == nullptr || slot_entity_type(slots, face_id) != GCO_FACE) return -1;
-    const gco_face* face = object_of<gco_face>(slots, face_id);
-    const int n = face_entry_count(face);
-    if (e < 0 || e >= n) return -1;
-    const int32_t edge_id = face->edgeptr[e];
-    if (edge_id <= 0 || slot_entity_type(slots, edge_id) != GCO_EDGE) return -1;
-    const gco_edge* edge = object_of<gco_edge>(slots, edge_id);
-    if (edge->nface < 2) return -1;
-    const int32_t other = edge->faceid[0] == face_id ? edge->faceid[1] : edge->faceid[0];
-    *other_face = other;
-    *other_entry = -1;
-    *other_loop = -1;
-    if (other < 0 || slot_entity_type(slots, other) != GCO_FACE) return 0;
-    const gco_face* of = object_of<gco_face>(slots, other);
-    int32_t start = 0;
-    for (int32_t d = 0; of->nedges != nullptr && d < of->ndom; ++d) {
-        for (int32_t i = start; i < start + of->nedges[d]; ++i) {
-            if (of->edgeptr[i] != edge_id || (other == face_id && i == e)) continue;
-            *other_entry = i;
-            *other_loop = d;
-            return 0;
-        }
-        start += of->nedges[d];
-    }
     return 0;
 }
 
@@ -373,7 +276,7 @@ int split_degenerate_edges(int32_t face_id, gco_block* block, int32_t* next) {
 
             int32_t of = -1, oe = -1, ol = -1;
             double tuv2 = 0;
-            const bool has_other = find_edge_in_other_face(slots, face_id, e, &of, &oe, &ol) == 0;
+            const bool has_other = edge_partner_use(slots, face_id, e, &of, &oe, &ol) == 0;
             if (has_other && oe < 0) continue;   // the second face does not name the edge
             if (has_other) {
                 const gco_face* other = object_of<gco_face>(slots, of);

@@ -46,18 +46,4 @@ int check_pole_edge_split(gco_data* slots, int32_t face_id, int32_t e, double t,
 int face_edge_curve_points(gco_data* slots, int32_t surf, const gco_pcurve* uv_curve, const double P[3],
                            double* param);
 
-// For entry e of face face_id naming an edge of two faces: the other face and
-// the edge's entry and loop there (for an edge that the face uses twice, its
-// other entry in the same face). 0; -1 when the edge has no second face. The
-// other entry is -1 when the edge is not found there.
-int find_edge_in_other_face(gco_data* slots, int32_t face_id, int32_t e, int32_t* other_face, int32_t* other_entry,
-                            int32_t* other_loop);
-
-// Splits the curve entity in slot curve at parameter t: slot curve keeps the
-// piece up to t, slot new_id receives the piece from t on (with copies of the
-// header, relations and attributes). 0; -1 with both slots unchanged when
-// the curve is not a conic, string or pcurve, t does not lie inside its range
-// or a piece cannot be made.
-int surface_edge_split(gco_data* slots, int32_t curve, int32_t new_id, double t);
-
 #endif

@@ -93,3 +93,34 @@ int insert_face_loop_edge(gco_face* face, int32_t d, int32_t e, int32_t new_edge
     ++face->nedges[d];
     return 0;
 }
+
+int edge_partner_use(gco_data* slots, int32_t face_id, int32_t e, int32_t* other_face, int32_t* other_entry,
+                     int32_t* other_loop) {
+    if (slots == nullptr || other_face == nullptr || other_entry == nullptr || other_loop == nullptr ||
+        slot_entity_type(slots, face_id) != GCO_FACE)
+        return -1;
+    const gco_face* face = static_cast<const gco_face*>(slots[face_id].entity);
+    if (e < 0 || e >= face_entry_count(face)) return -1;
+    const int32_t edge_id = face->edgeptr[e];
+    if (edge_id <= 0 || slot_entity_type(slots, edge_id) != GCO_EDGE) return -1;
+    const gco_edge* edge = static_cast<const gco_edge*>(slots[edge_id].entity);
+    if (edge->nface < 2) return -1;
+    const int32_t other = edge->faceid[0] == face_id ? edge->faceid[1] : edge->faceid[0];
+    *other_face = other;
+    *other_entry = -1;
+    *other_loop = -1;
+    if (other < 0 || slot_entity_type(slots, other) != GCO_FACE) return 0;
+    const gco_face* of = static_cast<const gco_face*>(slots[other].entity);
+    if (face_entry_count(of) < 0) return 0;
+    int32_t start = 0;
+    for (int32_t d = 0; d < of->ndom; ++d) {
+        for (int32_t i = start; i < start + of->nedges[d]; ++i) {
+            if (of->edgeptr[i] != edge_id || (other == face_id && i == e)) continue;
+            *other_entry = i;
+            *other_loop = d;
+            return 0;
+        }
+        start += of->nedges[d];
+    }
+    return 0;
+}

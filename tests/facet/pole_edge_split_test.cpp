@@ -2,8 +2,8 @@
 // the plane x = 0 has two edges, each over one pole. Splitting a face's edges
 // at the poles gives each a new vertex on its pole and a new edge after it,
 // in both faces, taking three ids per split; the solid stays linked, and the
-// prepared solid gets (u, v) curves on its surfaces of revolution. Curve
-// splitting keeps both pieces on the old curve; bad faces are refused.
+// prepared solid gets (u, v) curves on its surfaces of revolution; bad faces
+// are refused.
 #include "facet/pole_edge_split.h"
 
 #include <gtest/gtest.h>
@@ -152,35 +152,6 @@ TEST(PoleEdgeSplit, PreparedHalvesGetCurvesOnSurfacesOfRevolution) {
         ASSERT_EQ(face->nedges[0], 4);
         for (int k = 0; k < 4; ++k) EXPECT_NE(face->curvelist[k], nullptr) << "face " << f << " entry " << k;
     }
-}
-
-TEST(PoleEdgeSplit, CurveSplitKeepsBothPiecesOnTheCurve) {
-    gco_block block = make_test_block(8);
-    const double c[3] = {0, 0, 0}, orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    const int32_t arc = append_test_entity(&block, GCO_CONIC, create_conic(200, c, 2.0, 0.5, 3.0, orient));
-    const double pts[9] = {0, 0, 0, 1, 0, 0, 1, 2, 0};
-    const int32_t str = append_test_entity(&block, GCO_STRING, create_string(301, 3, pts, 304));
-    block.num_ents += 2;
-    ASSERT_EQ(surface_edge_split(block.gco_data, arc, block.num_ents - 2, 1.25), 0);
-    EXPECT_DOUBLE_EQ(object<gco_conic>(block, arc)->end_angle, 1.25);
-    EXPECT_DOUBLE_EQ(object<gco_conic>(block, block.num_ents - 2)->start_angle, 1.25);
-    EXPECT_DOUBLE_EQ(object<gco_conic>(block, block.num_ents - 2)->end_angle, 3.0);
-    // A string of three points cut at three quarters of its points: at (1, 1, 0).
-    ASSERT_EQ(surface_edge_split(block.gco_data, str, block.num_ents - 1, 0.75), 0);
-    double a[6], b[6];
-    ASSERT_EQ(gco_curve_end_points(block.gco_data, str, a), 0);
-    ASSERT_EQ(gco_curve_end_points(block.gco_data, block.num_ents - 1, b), 0);
-    const double first[6] = {0, 0, 0, 1, 1, 0}, second[6] = {1, 1, 0, 1, 2, 0};
-    for (int k = 0; k < 6; ++k) {
-        EXPECT_NEAR(a[k], first[k], 1e-12);
-        EXPECT_NEAR(b[k], second[k], 1e-12);
-    }
-    EXPECT_EQ(object<gco_string>(block, str)->sections[0].num_points, 3);
-    // Parameters at or beyond the ends, and slots that are no curves.
-    for (double t : {0.5, 3.0, 4.0, std::nan("")}) EXPECT_EQ(surface_edge_split(block.gco_data, arc, 7, t), -1);
-    EXPECT_EQ(surface_edge_split(block.gco_data, 5, 7, 0.5), -1);   // an unused slot
-    EXPECT_EQ(surface_edge_split(block.gco_data, arc, arc, 1.0), -1);
-    free_gco_block(&block);
 }
 
 TEST(PoleEdgeSplit, BadFacesAreRefusedWithoutChange) {

@@ -1,5 +1,7 @@
 // Loop entries of faces: a new edge put into a loop beside an entry (where
-// it goes by the entry's sense, the sense and (u, v) curve it takes).
+// it goes by the entry's sense, the sense and (u, v) curve it takes), and the
+// other use of an edge (in the edge's other face, or a seam's other entry in
+// the same face).
 #include "geometry/topology_lists.h"
 
 #include <gtest/gtest.h>
@@ -99,4 +101,66 @@ TEST(InsertFaceLoopEdge, FaceWithoutCurves) {
     EXPECT_EQ(entry_edges(f), (std::vector<int32_t>{99, 11}));
     EXPECT_EQ(f->curvelist, nullptr);
     free_face(&f);
+}
+
+namespace {
+
+// Faces 1 (loops [5, 6], [7]) and 2 (loops [8], [7, 6]) share edges 6 and 7;
+// face 3 uses seam edge 9 twice; edge 5 has one face; edge 10 names face 2,
+// which does not use it.
+void partner_block(curve_test::TestBlock& b) {
+    b.put(1, GCO_FACE, face_test::face_with(0, {{{5, 1}, {6, 1}}, {{7, 1}}}));
+    b.put(2, GCO_FACE, face_test::face_with(0, {{{8, 1}}, {{7, -1}, {6, -1}}}));
+    b.put(3, GCO_FACE, face_test::face_with(0, {{{9, 1}, {4, 1}, {9, -1}}, {{10, 1}}}));
+    auto edge = [](int32_t nface, int32_t f0, int32_t f1) {
+        const int32_t faces[2] = {f0, f1}, verts[2] = {0, 0};
+        return create_edge(2200, 0, nface, faces, verts);
+    };
+    b.put(5, GCO_EDGE, edge(1, 1, -1));
+    b.put(6, GCO_EDGE, edge(2, 1, 2));
+    b.put(7, GCO_EDGE, edge(2, 2, 1));
+    b.put(8, GCO_EDGE, edge(1, 2, -1));
+    b.put(9, GCO_EDGE, edge(2, 3, 3));
+    b.put(10, GCO_EDGE, edge(2, 3, 2));
+}
+
+}  // namespace
+
+// Entries and loops are counted over the whole face.
+TEST(EdgePartnerUse, OtherFaceOrTheSeamsOtherEntry) {
+    curve_test::TestBlock b(12);
+    partner_block(b);
+    struct Case {
+        const char* name;
+        int32_t face, entry;
+        int32_t other_face, other_entry, other_loop;
+    };
+    const std::vector<Case> cases = {
+        {"second loop of the other face", 1, 1, 2, 2, 1},
+        {"back from there", 2, 2, 1, 1, 0},
+        {"other face, first entry of its second loop", 1, 2, 2, 1, 1},
+        {"seam, first use", 3, 0, 3, 2, 0},
+        {"seam, second use", 3, 2, 3, 0, 0},
+        {"the other face does not use the edge", 3, 3, 2, -1, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        int32_t of = -7, oe = -7, ol = -7;
+        ASSERT_EQ(edge_partner_use(b.slots(), k.face, k.entry, &of, &oe, &ol), 0);
+        EXPECT_EQ(of, k.other_face);
+        EXPECT_EQ(oe, k.other_entry);
+        EXPECT_EQ(ol, k.other_loop);
+    }
+}
+
+TEST(EdgePartnerUse, NoEdgeOfTwoFacesIsRefused) {
+    curve_test::TestBlock b(12);
+    partner_block(b);
+    int32_t of = -7, oe = -7, ol = -7;
+    EXPECT_EQ(edge_partner_use(b.slots(), 1, 0, &of, &oe, &ol), -1);   // edge 5 has one face
+    EXPECT_EQ(edge_partner_use(b.slots(), 3, 1, &of, &oe, &ol), -1);   // slot 4 holds no edge
+    EXPECT_EQ(edge_partner_use(b.slots(), 1, 3, &of, &oe, &ol), -1);   // no entry 3
+    EXPECT_EQ(edge_partner_use(b.slots(), 6, 0, &of, &oe, &ol), -1);   // not a face
+    EXPECT_EQ(edge_partner_use(nullptr, 1, 1, &of, &oe, &ol), -1);
+    EXPECT_EQ(of, -7);
 }
