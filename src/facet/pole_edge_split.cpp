@@ -11,6 +11,7 @@
 #include "geometry/curve_entity_length.h"
 #include "geometry/surface_param_range.h"
 #include "geometry/topology_lists.h"
+#include "geometry/uv_curve_inversion.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
@@ -84,7 +85,7 @@ bool entry_loop(const gco_face* face, int32_t e, int32_t* loop, int32_t* loop_st
 
 // The parameter of the split point on a face's (u, v) curve, or a failure
 // (-1). *at_end is set when it lies within 1e-6 of the curve's span of an end.
-int uv_split_param(gco_data* slots, int32_t surf, const gco_pcurve* c, const double P[3], double* param,
+int uv_split_param(gco_data* slots, int32_t surf, gco_pcurve* c, const double P[3], double* param,
                    bool* at_end) {
     double r0 = 0, r1 = 0;
     if (face_edge_curve_points(slots, surf, c, P, param) != 0 || get_pcurve_extents(c, &r0, &r1) != 0) return -1;
@@ -94,69 +95,6 @@ int uv_split_param(gco_data* slots, int32_t surf, const gco_pcurve* c, const dou
 }
 
 }  // namespace
-
-int face_edge_curve_points(gco_data* slots, int32_t surf, const gco_pcurve* uv_curve, const double P[3],
-                           double* param) {
-    double r0 = 0, r1 = 0;
-    if (slots == nullptr || uv_curve == nullptr || param == nullptr || get_pcurve_extents(uv_curve, &r0, &r1) != 0 ||
-        !(r1 > r0) || !all_finite(P, 3)) {
-        log_error("Error in evaluation of face edge curve points\n");
-        return -1;
-    }
-    const int32_t spans = std::max(uv_curve->npoints - uv_curve->degree, 1);
-    const int32_t n = 5 * std::min(spans, 2000) + 1;
-    // The squared distance of the surface point at curve parameter t from P.
-    auto distance_at = [&](double t, double* d2) {
-        double q[3], p[3];
-        if (eval_pcurve(uv_curve, 1, &t, 0, q) != 0) {
-            log_error("Error in evaluation of face edge curve points\n");
-            return -1;
-        }
-        const double uv[2] = {q[0], q[1]};
-        if (eval_gco_surface(slots, surf, 1, uv, p) != 0) {
-            log_error("Error in evaluation of surface points for face edge\n");
-            return -1;
-        }
-        *d2 = (p[0] - P[0]) * (p[0] - P[0]) + (p[1] - P[1]) * (p[1] - P[1]) + (p[2] - P[2]) * (p[2] - P[2]);
-        return 0;
-    };
-    int32_t best = 0;
-    double best_d2 = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        double d2 = 0;
-        if (distance_at(r0 + (r1 - r0) * i / (n - 1), &d2) != 0) return -1;
-        if (i == 0 || d2 < best_d2) {
-            best = i;
-            best_d2 = d2;
-        }
-    }
-    // Golden-section refinement between the neighbouring samples.
-    double a = r0 + (r1 - r0) * std::max(best - 1, 0) / (n - 1);
-    double b = r0 + (r1 - r0) * std::min(best + 1, n - 1) / (n - 1);
-    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-    double x1 = b - g * (b - a), x2 = a + g * (b - a), f1 = 0, f2 = 0;
-    if (distance_at(x1, &f1) != 0 || distance_at(x2, &f2) != 0) return -1;
-    for (int it = 0; it < 60 && b - a > 1e-12 * (r1 - r0); ++it) {
-        if (f1 <= f2) {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - g * (b - a);
-            if (distance_at(x1, &f1) != 0) return -1;
-        } else {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + g * (b - a);
-            if (distance_at(x2, &f2) != 0) return -1;
-        }
-    }
-    const double refined = 0.5 * (a + b);
-    double fr = 0;
-    if (distance_at(refined, &fr) != 0) return -1;
-    *param = fr <= best_d2 ? refined : r0 + (r1 - r0) * best / (n - 1);
-    return 0;
-}
 
 int check_pole_edge_split(gco_data* slots, int32_t face_id, int32_t e, double t, const double extents[2],
                           int32_t pu, int32_t pv, const double range[4]) {

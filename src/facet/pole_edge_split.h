@@ -13,8 +13,6 @@
 
 #include "gco/gco_block.h"
 
-struct gco_pcurve;
-
 // Splits the edges of face face_id that pass through a pole of its surface.
 // Each split takes three ids from *next (the second curve piece, the new edge,
 // the new vertex at the pole; the block grows when it has no room) and puts a
@@ -37,13 +35,5 @@ int split_degenerate_edges(int32_t face_id, gco_block* block, int32_t* next);
 // otherwise.
 int check_pole_edge_split(gco_data* slots, int32_t face_id, int32_t e, double t, const double extents[2],
                           int32_t pu, int32_t pv, const double range[4]);
-
-// *param = the parameter of the (u, v) curve of a face on surface surf at
-// which the surface passes nearest the point P: the nearest of five samples
-// per knot span, refined between its neighbours. 0; -1 when the curve or the
-// surface cannot be evaluated ("Error in evaluation of face edge curve
-// points\n", "Error in evaluation of surface points for face edge\n").
-int face_edge_curve_points(gco_data* slots, int32_t surf, const gco_pcurve* uv_curve, const double P[3],
-                           double* param);
 
 #endif
