@@ -94,37 +94,53 @@ int uv_split_param(gco_data* slots, int32_t surf, gco_pcurve* c, const double P[
     return 0;
 }
 
+// v moved by whole periods (hi - lo) into [lo, hi]; a value inside, or a
+// period that is not positive, stays.
+double into_period(double v, double lo, double hi) {
+    const double period = hi - lo;
+    if (!(period > 0.0) || !std::isfinite(v) || (v >= lo && v <= hi)) return v;
+    const double shifted = v - period * std::floor((v - lo) / period);
+    return shifted >= lo && shifted <= hi ? shifted : v;
+}
+
 }  // namespace
 
-int check_pole_edge_split(gco_data* slots, int32_t face_id, int32_t e, double t, const double extents[2],
-                          int32_t pu, int32_t pv, const double range[4]) {
-    if (slots == nullptr || slot_entity_type(slots, face_id) != GCO_FACE) return -1;
+int check_edge_split_point(gco_data* slots, int32_t face_id, int32_t e, double x, const double extents[2],
+                           int32_t pu, int32_t pv, const double range[4]) {
+    if (slots == nullptr || extents == nullptr || range == nullptr || slot_entity_type(slots, face_id) != GCO_FACE)
+        return -1;
     const gco_face* face = object_of<gco_face>(slots, face_id);
     if (e < 0 || e >= face_entry_count(face) || face->edgeptr[e] <= 0 ||
         slot_entity_type(slots, face->edgeptr[e]) != GCO_EDGE)
         return -1;
     const int32_t curve = object_of<gco_edge>(slots, face->edgeptr[e])->curvid;
-    const double t0 = extents[0], t1 = extents[1];
-    const double delta = std::min(0.01 * (t1 - t0), 0.5 * std::min(t - t0, t1 - t));
-    if (!(delta > 0.0)) return -1;
+    const double s = extents[0], end = extents[1], L = end - s;
+    if (!(L > 0.0) || !std::isfinite(L) || !std::isfinite(x)) return -1;
+    // A tenth of the range before and after x, or half way to an end that is
+    // nearer than a fifth of it.
+    const double before = x - s < 0.2 * L ? 0.5 * (s + x) : x - 0.1 * L;
+    const double after = end - x < 0.2 * L ? 0.5 * (x + end) : x + 0.1 * L;
+    // The projection of a closed surface may answer a whole period outside
+    // its range (a sphere's v in (-pi, pi]): such values are brought in.
     int32_t uc = 0, vc = 0;
     double closed_range[4] = {range[0], range[1], range[2], range[3]};
-    check_surface_closed(slots, face->surfid, &uc, &vc, closed_range);
+    if (check_surface_closed(slots, face->surfid, &uc, &vc, closed_range) != 0) uc = vc = 0;
     const double tol = 1e-4 / run_unit_scale();
-    const double mu = 1e-6 * std::fabs(range[2] - range[0]), mv = 1e-6 * std::fabs(range[3] - range[1]);
-    for (double s : {t - delta, t + delta}) {
+    const double ru = 1e-6 * (range[2] - range[0]), rv = 1e-6 * (range[3] - range[1]);
+    for (double at : {before, after}) {
         double P[3], record[9], uv[2] = {0, 0};
-        if (eval_curve_at(slots, curve, s, P) != 0) return -1;
+        if (eval_curve_at(slots, curve, at, P) != 0) return -1;
         if (project_point_to_gco_surface(P, slots, face->surfid, tol, 0, 1, record, uv) != 0) return -1;
-        double d = 0;
-        vector_distance(P, record, &d);
-        if (!(d < tol)) return -1;
-        if (uc != 1 && (uv[0] < range[0] - mu || uv[0] > range[2] + mu)) return -1;
-        if (vc != 1 && (uv[1] < range[1] - mv || uv[1] > range[3] + mv)) return -1;
-        if ((pole_code_names_start(pu) && !(uv[0] > range[0] + mu)) ||
-            (pole_code_names_end(pu) && !(uv[0] < range[2] - mu)) ||
-            (pole_code_names_start(pv) && !(uv[1] > range[1] + mv)) ||
-            (pole_code_names_end(pv) && !(uv[1] < range[3] - mv)))
+        if (uc == 1) uv[0] = into_period(uv[0], range[0], range[2]);
+        if (vc == 1) uv[1] = into_period(uv[1], range[1], range[3]);
+        if (!(uv[0] >= range[0] - ru && uv[0] <= range[2] + ru)) return -1;
+        if (!(uv[1] >= range[1] - rv && uv[1] <= range[3] + rv)) return -1;
+        // Off the pole sides: the edge passes through the pole at x and does
+        // not run along a pole side.
+        if ((pole_code_names_start(pu) && !(uv[0] - range[0] >= ru)) ||
+            (pole_code_names_end(pu) && !(range[2] - uv[0] >= ru)) ||
+            (pole_code_names_start(pv) && !(uv[1] - range[1] >= rv)) ||
+            (pole_code_names_end(pv) && !(range[3] - uv[1] >= rv)))
             return -1;
     }
     return 0;
@@ -192,7 +208,7 @@ int split_degenerate_edges(int32_t face_id, gco_block* block, int32_t* next) {
             const double rel = (t - t0) / (t1 - t0);
             if (!(length * rel > shortest) || !(length * (1.0 - rel) > shortest)) continue;
             const double extents[2] = {t0, t1};
-            if (check_pole_edge_split(slots, face_id, e, t, extents, pu, pv, range) != 0) continue;
+            if (check_edge_split_point(slots, face_id, e, t, extents, pu, pv, range) != 0) continue;
 
             double tuv = 0;
             if (face->curvelist != nullptr && face->curvelist[e] != nullptr) {

@@ -29,11 +29,16 @@
 // %d\n").
 int split_degenerate_edges(int32_t face_id, gco_block* block, int32_t* next);
 
-// 0 when the edge curve of entry e of face face_id, just before and just after
-// parameter t (of its range t0 .. t1), inverts onto the face's surface within
-// 1e-4 per unit inside range and off its pole sides (pole codes pu, pv); -1
-// otherwise.
-int check_pole_edge_split(gco_data* slots, int32_t face_id, int32_t e, double t, const double extents[2],
-                          int32_t pu, int32_t pv, const double range[4]);
+// Whether entry e of face face_id may be split at parameter x of its edge
+// curve (range extents, s .. e, length L): the curve is evaluated a tenth of
+// L before and after x (half way to an end nearer than L / 5) and both points
+// projected onto the face's surface (1e-4 per unit). 0 when both (u, v) lie in
+// range within 1e-6 of its width (a value of a closed direction brought into
+// it by whole periods) and at least that far from every pole side that the
+// pole codes pu, pv name; -1 otherwise, also when the curve cannot be
+// evaluated or a point cannot be projected. So the edge runs through the pole
+// point at x and does not lie along a pole side.
+int check_edge_split_point(gco_data* slots, int32_t face_id, int32_t e, double x, const double extents[2],
+                           int32_t pu, int32_t pv, const double range[4]);
 
 #endif

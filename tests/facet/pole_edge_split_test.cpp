@@ -3,7 +3,8 @@
 // at the poles gives each a new vertex on its pole and a new edge after it,
 // in both faces, taking three ids per split; the solid stays linked, and the
 // prepared solid gets (u, v) curves on its surfaces of revolution; bad faces
-// are refused.
+// are refused. The split point test samples the edge either side of the split
+// and refuses samples at a pole side or outside the range.
 #include "facet/pole_edge_split.h"
 
 #include <gtest/gtest.h>
@@ -245,4 +246,75 @@ TEST(PoleEdgeSplit, EverySolidOfTheBlockIsSplit) {
     EXPECT_EQ(check_brep_solid(&s.block, s.solid), 0);
     EXPECT_EQ(split_all_degenerate_edges(&s.block), 0);
     EXPECT_EQ(split_all_degenerate_edges(nullptr), 0);
+}
+
+namespace {
+
+// A unit sphere whose angle v is pi / 2 along +x, with one face whose only
+// entry is an arc in the plane y = 0 over half a turn from angle a0 (the point
+// at angle t is (cos t, 0, sin t)): the north pole is at t = pi / 2, where v
+// jumps from pi / 2 to the projection's -pi / 2 (3 pi / 2 in the range).
+struct ArcOverThePole {
+    gco_block block;
+    int32_t face = -1;
+    explicit ArcOverThePole(double a0) {
+        block = make_test_block(8);
+        append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+        const double c[3] = {0, 0, 0}, x[3] = {0, -1, 0}, z[3] = {0, 0, 1};
+        const int32_t sphere = append_test_entity(&block, GCO_SPHERE, create_sphere(3200, 1.0, c, x, z));
+        const double plane_y0[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+        const int32_t arc = append_test_entity(&block, GCO_CONIC, create_conic(200, c, 1.0, a0, a0 + kPi, plane_y0));
+        const int32_t faces[2] = {-1, -1}, ends[2] = {0, 0};
+        const int32_t edge = append_test_entity(&block, GCO_EDGE, create_edge(2200, arc, 0, faces, ends));
+        face = append_test_entity(&block, GCO_FACE, face_test::face_with(sphere, {{{edge, 1}}}));
+    }
+    ~ArcOverThePole() { free_gco_block(&block); }
+};
+
+}  // namespace
+
+// The samples lie a tenth of the range either side of the split, or half way
+// to an end nearer than a fifth of it; a sample at a pole side named by the
+// codes (within 1e-6 of the range's width) or outside the range refuses the
+// split.
+TEST(CheckEdgeSplitPoint, SamplesEitherSideOfTheSplit) {
+    const double P = kPi, sphere[4] = {-P / 2, 0, P / 2, 2 * P};
+    struct Case {
+        const char* name;
+        double a0, x;   // arc start, split parameter
+        int32_t pu, pv;
+        std::vector<double> range;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"samples either side of the pole", 0, 0.45 * P, 3, 0, {}, 0},
+        {"a tenth past the split is the pole", 0, 0.4 * P, 3, 0, {}, -1},
+        {"a tenth before the split is the pole", 0, 0.6 * P, 3, 0, {}, -1},
+        {"5 % from the start: half way back is the pole", 0.475 * P, 0.525 * P, 3, 0, {}, -1},
+        {"5 % from the start: a tenth on is the pole", 0.35 * P, 0.4 * P, 3, 0, {}, -1},
+        {"5 % from the start, clear of the pole", 0.3 * P, 0.35 * P, 3, 0, {}, 0},
+        {"5 % from the end: half way on is the pole", -0.475 * P, 0.475 * P, 3, 0, {}, -1},
+        {"within 1e-6 of the pole side", 0, (0.4 - 5e-7) * P, 3, 0, {}, -1},
+        {"2e-6 from the pole side", 0, (0.4 - 2e-6) * P, 3, 0, {}, 0},
+        {"no pole named", 0, 0.4 * P, 0, 0, {}, 0},
+        {"on a v side named a pole", 0, 0.3 * P, 0, 1, {-P / 2, P / 2, P / 2, 2 * P}, -1},
+        {"away from the v side named", 0, 0.3 * P, 0, 2, {-P / 2, P / 2, P / 2, 2 * P}, 0},
+        {"u outside the range", 0, 0.3 * P, 0, 0, {-P / 2, 0, 1.0, 2 * P}, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ArcOverThePole s(k.a0);
+        const double extents[2] = {k.a0, k.a0 + P};
+        const double* range = k.range.empty() ? sphere : k.range.data();
+        EXPECT_EQ(check_edge_split_point(s.block.gco_data, s.face, 0, k.x, extents, k.pu, k.pv, range), k.expected);
+    }
+}
+
+TEST(CheckEdgeSplitPoint, NoEdgeOrNoRangeIsRefused) {
+    ArcOverThePole s(0);
+    const double extents[2] = {0, kPi}, empty[2] = {1, 1}, range[4] = {-kPi / 2, 0, kPi / 2, 2 * kPi};
+    EXPECT_EQ(check_edge_split_point(s.block.gco_data, s.face, 0, 0.3, extents, 3, 0, range), 0);
+    EXPECT_EQ(check_edge_split_point(s.block.gco_data, s.face, 1, 0.3, extents, 3, 0, range), -1);
+    EXPECT_EQ(check_edge_split_point(s.block.gco_data, s.face - 1, 0, 0.3, extents, 3, 0, range), -1);
+    EXPECT_EQ(check_edge_split_point(s.block.gco_data, s.face, 0, 1.0, empty, 3, 0, range), -1);
 }
