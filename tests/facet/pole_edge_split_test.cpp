@@ -3,8 +3,9 @@
 // at the poles gives each a new vertex on its pole and a new edge after it,
 // in both faces, taking three ids per split; the solid stays linked, and the
 // prepared solid gets (u, v) curves on its surfaces of revolution; bad faces
-// are refused. The split point test samples the edge either side of the split
-// and refuses samples at a pole side or outside the range.
+// are refused. The solid driver sums its faces' results. The split point test
+// samples the edge either side of the split and refuses samples at a pole
+// side or outside the range.
 #include "facet/pole_edge_split.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "geometry/analytic_srevolution.h"
 #include "geometry/brep_link_check.h"
 #include "facet/degenerate_surfaces.h"
 #include "facet/face_preparation.h"
@@ -22,9 +24,11 @@
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/generator.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
+#include "geometry/conic_conversion.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"
@@ -236,16 +240,84 @@ TEST(PoleEdgeSplit, UvCurvesAreSplitWithTheirEdges) {
 
 // Over a whole block: each solid's faces on spheres get their pole edges
 // split (two splits for the halved sphere; the second face finds its edges
-// split already), a cube none.
+// split already), a cube none. Every face answers 0.
 TEST(PoleEdgeSplit, EverySolidOfTheBlockIsSplit) {
     HalvedSphere s;
     append_test_cube(&s.block);
-    EXPECT_EQ(split_all_degenerate_edges(&s.block), 2);
+    const int32_t before = s.block.num_ents;
+    EXPECT_EQ(split_all_degenerate_edges(&s.block), 0);
+    EXPECT_EQ(s.block.num_ents, before + 6);
     EXPECT_EQ(s.face(s.face_a)->nedges[0], 4);
     EXPECT_EQ(s.face(s.face_b)->nedges[0], 4);
     EXPECT_EQ(check_brep_solid(&s.block, s.solid), 0);
     EXPECT_EQ(split_all_degenerate_edges(&s.block), 0);
+    EXPECT_EQ(s.block.num_ents, before + 6);
     EXPECT_EQ(split_all_degenerate_edges(nullptr), 0);
+}
+
+// The solid driver: the sum of its faces' results, two splits made; no live
+// solid, -1.
+TEST(SplitSolidDegenerateEdges, SumOfTheFaceResults) {
+    HalvedSphere s;
+    const int32_t before = s.block.num_ents;
+    EXPECT_EQ(split_solid_degenerate_edges(&s.block, s.solid), 0);
+    EXPECT_EQ(s.block.num_ents, before + 6);
+    for (int32_t f : {s.face_a, s.face_b}) EXPECT_EQ(s.face(f)->nedges[0], 4) << f;
+    EXPECT_EQ(check_brep_solid(&s.block, s.solid), 0);
+
+    EXPECT_EQ(split_solid_degenerate_edges(&s.block, s.face_a), -1);   // a face
+    EXPECT_EQ(split_solid_degenerate_edges(&s.block, s.block.num_ents), -1);
+    EXPECT_EQ(split_solid_degenerate_edges(&s.block, -1), -1);
+    EXPECT_EQ(split_solid_degenerate_edges(nullptr, s.solid), -1);
+    s.block.gco_data[s.solid].he_id = -1;   // no longer live
+    EXPECT_EQ(split_solid_degenerate_edges(&s.block, s.solid), -1);
+}
+
+// Both faces use an edge whose curve cannot be measured: each face's split
+// fails and counts -1, and the second face is still split at its other edge.
+TEST(SplitSolidDegenerateEdges, EachFailedFaceCountsMinusOne) {
+    HalvedSphere s;
+    object<gco_edge>(s.block, s.e1)->curvid = s.face_b;
+    const int32_t saved = run_options.errors;
+    run_options.errors = 1;
+    TestProgressFile progress;
+    ASSERT_TRUE(progress.open("pole_split_sum_"));
+    const int32_t before = s.block.num_ents;
+    EXPECT_EQ(split_solid_degenerate_edges(&s.block, s.solid), -2);
+    progress.close();
+    run_options.errors = saved;
+    EXPECT_EQ(s.block.num_ents, before + 3);   // E2 split over the south pole
+    EXPECT_NE(progress.written().find("length for edge split"), std::string::npos);
+}
+
+// Surfaces of revolution are split when they are turned from a conic (as the
+// sphere's halves are); the same surfaces turned from a pcurve are left.
+TEST(SplitSolidDegenerateEdges, RevolutionsFromAConicOnly) {
+    for (bool conic : {true, false}) {
+        SCOPED_TRACE(conic ? "conic" : "pcurve");
+        HalvedSphere s;
+        for (int32_t f : {s.face_a, s.face_b}) {
+            const int32_t surf = s.face(f)->surfid;
+            const double range[4] = {-kPi / 2, 0, kPi / 2, 2 * kPi};
+            gco_srevolution* srev = nullptr;
+            ASSERT_EQ(sphere_to_srevolution_range(object<gco_sphere>(s.block, surf), range, &srev), 0);
+            if (!conic) {
+                gco_pcurve* pc = nullptr;
+                ASSERT_EQ(conic_to_nurbs_pcurve(static_cast<gco_conic*>(srev->generator->object), &pc), 0);
+                free_generator(&srev->generator);
+                srev->generator = create_generator(1200, GCO_PCURVE, &pc);
+                free_pcurve(&pc);
+            }
+            free_gco_entity_slot(s.block.gco_data, surf);
+            s.block.gco_data[surf].header = create_entity_header(601, GCO_SREVOLUTION);
+            s.block.gco_data[surf].entity = srev;
+            s.block.gco_data[surf].he_id = surf;
+        }
+        const int32_t before = s.block.num_ents;
+        EXPECT_EQ(split_solid_degenerate_edges(&s.block, s.solid), 0);
+        EXPECT_EQ(s.block.num_ents, conic ? before + 6 : before);
+        EXPECT_EQ(s.face(s.face_a)->nedges[0], conic ? 4 : 2);
+    }
 }
 
 namespace {
