@@ -21,6 +21,7 @@
 #include "geometry/topology_lists.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
+#include "gco/objects/generator.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
@@ -426,29 +427,40 @@ int delete_short_edge(gco_data* slots, int32_t edge_id, double tol) {
 }
 
 int split_solid_degenerate_edges(gco_block* block, int32_t solid_id) {
-    if (block == nullptr || block->gco_data == nullptr || solid_id < 0 || solid_id >= block->num_ents) return 0;
+    if (block == nullptr || block->gco_data == nullptr || solid_id < 0 || solid_id >= block->num_ents ||
+        block->gco_data[solid_id].he_id < 0)
+        return -1;
     const int type = slot_entity_type(block->gco_data, solid_id);
-    if (type != GCO_BREP && type != GCO_OPEN_SOLID) return 0;
+    if (type != GCO_BREP && type != GCO_OPEN_SOLID) return -1;
     // The face list is read from a copy: the block may grow meanwhile.
     const gco_brep* s = static_cast<const gco_brep*>(block->gco_data[solid_id].entity);
     long total = 0;
     for (int32_t k = 0; s->nfaces != nullptr && k < s->nshells; ++k) total += std::max(s->nfaces[k], 0);
-    if (s->faceid == nullptr) return 0;
-    const std::vector<int32_t> faces(s->faceid, s->faceid + total);
-    int splits = 0;
+    std::vector<int32_t> faces;
+    if (s->faceid != nullptr) faces.assign(s->faceid, s->faceid + total);
+    int sum = 0;
     for (int32_t f : faces) {
         if (f <= 0 || f >= block->num_ents || block->gco_data[f].he_id < 0 ||
             slot_entity_type(block->gco_data, f) != GCO_FACE)
             continue;
+        // Spheres, and surfaces of revolution turned from a conic, are the
+        // surfaces whose poles edges run through.
         const int32_t surf = static_cast<const gco_face*>(block->gco_data[f].entity)->surfid;
         const int stype = slot_entity_type(block->gco_data, surf);
-        if (stype != GCO_SPHERE && stype != GCO_SREVOLUTION) continue;
+        const bool sphere = stype == GCO_SPHERE;
+        const bool conic_revolution =
+            stype == GCO_SREVOLUTION &&
+            static_cast<const gco_srevolution*>(block->gco_data[surf].entity)->generator != nullptr &&
+            static_cast<const gco_srevolution*>(block->gco_data[surf].entity)->generator->kind == GCO_CONIC;
+        if (!sphere && !conic_revolution) continue;
+        // Room for two splits (three ids each) up front.
+        if (static_cast<int64_t>(block->max_ents) < static_cast<int64_t>(block->num_ents) + 6 &&
+            grow_gco_block(block, 6) != 0)
+            return -1;
         int32_t next = block->num_ents;
-        const int32_t before = next;
-        split_degenerate_edges(f, block, &next);
-        splits += (next - before) / 3;
+        sum += split_degenerate_edges(f, block, &next);
     }
-    return splits;
+    return sum;
 }
 
 int split_all_degenerate_edges(gco_block* block) {

@@ -48,9 +48,13 @@ int delete_short_edge(gco_data* slots, int32_t edge_id, double tol);
 int merge_vertex_at_poles(gco_data* slots, int32_t vertex_id, int n, const int* face_index, const int* pole_index,
                           const double* pole_points, const int* codes, const int32_t* face_ids);
 
-// Splits the edges of a solid's faces on spheres and surfaces of revolution
-// at the poles of their surfaces (split_degenerate_edges, new ids from the
-// end of the block, which may grow); the number of splits made.
+// Splits the edges of the faces of live B-rep or open solid solid_id that
+// lie on spheres or on surfaces of revolution turned from a conic at the
+// poles of their surfaces (split_degenerate_edges, new ids from the end of the
+// block, which grows by six slots first when it has less room). The sum of the
+// face results (0, or -1 for a face whose split failed: the others are still
+// split); -1 for a solid id that names no live solid or a block that cannot
+// grow.
 int split_solid_degenerate_edges(gco_block* block, int32_t solid_id);
 
 // The sum of split_solid_degenerate_edges over every live B-rep and open

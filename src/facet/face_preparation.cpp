@@ -384,7 +384,7 @@ int torus_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf, co
     const gco_torus* torus = object_of<gco_torus>(slots, surf);
     int32_t pu = 0, pv = 0;
     double full[4] = {0, 0, 2 * kPi, 2 * kPi};
-    get_torus_degenerate_sides(torus, 1e-6, &pu, &pv, full);
+    torus_param_range_poles(torus, &pu, &pv, full);
     double box[4], sum = 0.0;
     bool have_box = faces_uv_bounds(faces, box), first = true;
     for (gco_face* face : faces) {

@@ -11,6 +11,7 @@
 #include "geometry/curve_entity_length.h"
 #include "geometry/surface_param_range.h"
 #include "geometry/topology_lists.h"
+#include "geometry/uv_curve_inversion.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
@@ -20,7 +21,6 @@
 #include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_trim.h"
-#include "geometry/slot_entity_copy.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_inversion.h"
 #include "geometry/surface_ranges.h"
@@ -69,29 +69,6 @@ int project_to_curve(gco_data* slots, int32_t curve, const double P[3], double* 
     return std::isfinite(*t) && std::isfinite(*distance) ? 0 : -1;
 }
 
-// The two pieces of a string of more than two points cut at fraction t of its
-// first section (the other sections stay with the first piece).
-int split_long_string(gco_data* slots, int32_t curve, double t, gco_string** first, gco_string** second) {
-    const gco_string* s = object_of<gco_string>(slots, curve);
-    const int32_t n = string_point_count(s);
-    const double* p = s->sections[0].points;
-    const double x = t * (n - 1);
-    const int32_t k = std::min(std::max(static_cast<int32_t>(std::floor(x)), 0), n - 2);
-    const double f = x - k;
-    double q[3];
-    for (int c = 0; c < 3; ++c) q[c] = p[3 * k + c] + f * (p[3 * (k + 1) + c] - p[3 * k + c]);
-    std::vector<double> a(p, p + 3 * (k + 1)), b(q, q + 3);
-    if (f > 1e-12) a.insert(a.end(), q, q + 3);
-    b.insert(b.end(), p + 3 * (k + 1), p + 3 * n);
-    if (a.size() < 6) a.insert(a.end(), q, q + 3);
-    *first = create_string(301, static_cast<int>(a.size() / 3), a.data(), 304);
-    *second = create_string(301, static_cast<int>(b.size() / 3), b.data(), 304);
-    if (*first != nullptr && *second != nullptr) return 0;
-    if (*first != nullptr) free_string(first);
-    if (*second != nullptr) free_string(second);
-    return -1;
-}
-
 // Loop and position in the loop of entry e; false when e is not an entry.
 bool entry_loop(const gco_face* face, int32_t e, int32_t* loop, int32_t* loop_start) {
     int32_t start = 0;
@@ -108,7 +85,7 @@ bool entry_loop(const gco_face* face, int32_t e, int32_t* loop, int32_t* loop_st
 
 // The parameter of the split point on a face's (u, v) curve, or a failure
 // (-1). *at_end is set when it lies within 1e-6 of the curve's span of an end.
-int uv_split_param(gco_data* slots, int32_t surf, const gco_pcurve* c, const double P[3], double* param,
+int uv_split_param(gco_data* slots, int32_t surf, gco_pcurve* c, const double P[3], double* param,
                    bool* at_end) {
     double r0 = 0, r1 = 0;
     if (face_edge_curve_points(slots, surf, c, P, param) != 0 || get_pcurve_extents(c, &r0, &r1) != 0) return -1;
@@ -117,173 +94,53 @@ int uv_split_param(gco_data* slots, int32_t surf, const gco_pcurve* c, const dou
     return 0;
 }
 
+// v moved by whole periods (hi - lo) into [lo, hi]; a value inside, or a
+// period that is not positive, stays.
+double into_period(double v, double lo, double hi) {
+    const double period = hi - lo;
+    if (!(period > 0.0) || !std::isfinite(v) || (v >= lo && v <= hi)) return v;
+    const double shifted = v - period * std::floor((v - lo) / period);
+    return shifted >= lo && shifted <= hi ? shifted : v;
+}
+
 }  // namespace
 
-int surface_edge_split(gco_data* slots, int32_t curve, int32_t new_id, double t) {
-    if (slots == nullptr || curve < 0 || new_id < 0 || curve == new_id || !std::isfinite(t)) return -1;
-    const int type = slot_entity_type(slots, curve);
-    if (type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) return -1;
-    double s = 0, e = 0;
-    if (get_gco_curve_extents(slots, curve, &s, &e) != 0 || !(t > s && t < e)) return -1;
-
-    if (type == GCO_STRING && string_point_count(object_of<gco_string>(slots, curve)) > 2) {
-        gco_string *first = nullptr, *second = nullptr;
-        if (split_long_string(slots, curve, t, &first, &second) != 0) return -1;
-        if (copy_slot_entity_parts(slots, curve, new_id, second) != 0) {
-            free_string(&first);
-            free_string(&second);
-            return -1;
-        }
-        gco_string* old = object_of<gco_string>(slots, curve);
-        free_string(&old);
-        slots[curve].entity = first;
-        return 0;
-    }
-
-    void* holder = slots[curve].entity;
-    void* copy = nullptr;
-    if (type == GCO_CONIC) copy = copy_conic(reinterpret_cast<gco_conic**>(&holder));
-    if (type == GCO_STRING) copy = copy_string(reinterpret_cast<gco_string**>(&holder));
-    if (type == GCO_PCURVE) copy = copy_pcurve(reinterpret_cast<gco_pcurve**>(&holder));
-    auto free_copy = [&]() {
-        if (type == GCO_CONIC) free_conic(reinterpret_cast<gco_conic**>(&copy));
-        if (type == GCO_STRING) free_string(reinterpret_cast<gco_string**>(&copy));
-        if (type == GCO_PCURVE) free_pcurve(reinterpret_cast<gco_pcurve**>(&copy));
-    };
-    if (copy == nullptr) return -1;
-    if (copy_slot_entity_parts(slots, curve, new_id, copy) != 0) {
-        free_copy();
+int check_edge_split_point(gco_data* slots, int32_t face_id, int32_t e, double x, const double extents[2],
+                           int32_t pu, int32_t pv, const double range[4]) {
+    if (slots == nullptr || extents == nullptr || range == nullptr || slot_entity_type(slots, face_id) != GCO_FACE)
         return -1;
-    }
-    if (trim_gco_curve_to_range(slots, new_id, t, e) != 0 || trim_gco_curve_to_range(slots, curve, s, t) != 0) {
-        free_gco_entity_slot(slots, new_id);
-        set_gco_curve_extents(slots, curve, s, e);
-        return -1;
-    }
-    return 0;
-}
-
-int face_edge_curve_points(gco_data* slots, int32_t surf, const gco_pcurve* uv_curve, const double P[3],
-                           double* param) {
-    double r0 = 0, r1 = 0;
-    if (slots == nullptr || uv_curve == nullptr || param == nullptr || get_pcurve_extents(uv_curve, &r0, &r1) != 0 ||
-        !(r1 > r0) || !all_finite(P, 3)) {
-        log_error("Error in evaluation of face edge curve points\n");
-        return -1;
-    }
-    const int32_t spans = std::max(uv_curve->npoints - uv_curve->degree, 1);
-    const int32_t n = 5 * std::min(spans, 2000) + 1;
-    // The squared distance of the surface point at curve parameter t from P.
-    auto distance_at = [&](double t, double* d2) {
-        double q[3], p[3];
-        if (eval_pcurve(uv_curve, 1, &t, 0, q) != 0) {
-            log_error("Error in evaluation of face edge curve points\n");
-            return -1;
-        }
-        const double uv[2] = {q[0], q[1]};
-        if (eval_gco_surface(slots, surf, 1, uv, p) != 0) {
-            log_error("Error in evaluation of surface points for face edge\n");
-            return -1;
-        }
-        *d2 = (p[0] - P[0]) * (p[0] - P[0]) + (p[1] - P[1]) * (p[1] - P[1]) + (p[2] - P[2]) * (p[2] - P[2]);
-        return 0;
-    };
-    int32_t best = 0;
-    double best_d2 = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        double d2 = 0;
-        if (distance_at(r0 + (r1 - r0) * i / (n - 1), &d2) != 0) return -1;
-        if (i == 0 || d2 < best_d2) {
-            best = i;
-            best_d2 = d2;
-        }
-    }
-    // Golden-section refinement between the neighbouring samples.
-    double a = r0 + (r1 - r0) * std::max(best - 1, 0) / (n - 1);
-    double b = r0 + (r1 - r0) * std::min(best + 1, n - 1) / (n - 1);
-    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-    double x1 = b - g * (b - a), x2 = a + g * (b - a), f1 = 0, f2 = 0;
-    if (distance_at(x1, &f1) != 0 || distance_at(x2, &f2) != 0) return -1;
-    for (int it = 0; it < 60 && b - a > 1e-12 * (r1 - r0); ++it) {
-        if (f1 <= f2) {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - g * (b - a);
-            if (distance_at(x1, &f1) != 0) return -1;
-        } else {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + g * (b - a);
-            if (distance_at(x2, &f2) != 0) return -1;
-        }
-    }
-    const double refined = 0.5 * (a + b);
-    double fr = 0;
-    if (distance_at(refined, &fr) != 0) return -1;
-    *param = fr <= best_d2 ? refined : r0 + (r1 - r0) * best / (n - 1);
-    return 0;
-}
-
-int find_edge_in_other_face(gco_data* slots, int32_t face_id, int32_t e, int32_t* other_face, int32_t* other_entry,
-                            int32_t* other_loop) {
-    if (slots == nullptr || slot_entity_type(slots, face_id) != GCO_FACE) return -1;
-    const gco_face* face = object_of<gco_face>(slots, face_id);
-    const int n = face_entry_count(face);
-    if (e < 0 || e >= n) return -1;
-    const int32_t edge_id = face->edgeptr[e];
-    if (edge_id <= 0 || slot_entity_type(slots, edge_id) != GCO_EDGE) return -1;
-    const gco_edge* edge = object_of<gco_edge>(slots, edge_id);
-    if (edge->nface < 2) return -1;
-    const int32_t other = edge->faceid[0] == face_id ? edge->faceid[1] : edge->faceid[0];
-    *other_face = other;
-    *other_entry = -1;
-    *other_loop = -1;
-    if (other < 0 || slot_entity_type(slots, other) != GCO_FACE) return 0;
-    const gco_face* of = object_of<gco_face>(slots, other);
-    int32_t start = 0;
-    for (int32_t d = 0; of->nedges != nullptr && d < of->ndom; ++d) {
-        for (int32_t i = start; i < start + of->nedges[d]; ++i) {
-            if (of->edgeptr[i] != edge_id || (other == face_id && i == e)) continue;
-            *other_entry = i;
-            *other_loop = d;
-            return 0;
-        }
-        start += of->nedges[d];
-    }
-    return 0;
-}
-
-int check_pole_edge_split(gco_data* slots, int32_t face_id, int32_t e, double t, const double extents[2],
-                          int32_t pu, int32_t pv, const double range[4]) {
-    if (slots == nullptr || slot_entity_type(slots, face_id) != GCO_FACE) return -1;
     const gco_face* face = object_of<gco_face>(slots, face_id);
     if (e < 0 || e >= face_entry_count(face) || face->edgeptr[e] <= 0 ||
         slot_entity_type(slots, face->edgeptr[e]) != GCO_EDGE)
         return -1;
     const int32_t curve = object_of<gco_edge>(slots, face->edgeptr[e])->curvid;
-    const double t0 = extents[0], t1 = extents[1];
-    const double delta = std::min(0.01 * (t1 - t0), 0.5 * std::min(t - t0, t1 - t));
-    if (!(delta > 0.0)) return -1;
+    const double s = extents[0], end = extents[1], L = end - s;
+    if (!(L > 0.0) || !std::isfinite(L) || !std::isfinite(x)) return -1;
+    // A tenth of the range before and after x, or half way to an end that is
+    // nearer than a fifth of it.
+    const double before = x - s < 0.2 * L ? 0.5 * (s + x) : x - 0.1 * L;
+    const double after = end - x < 0.2 * L ? 0.5 * (x + end) : x + 0.1 * L;
+    // The projection of a closed surface may answer a whole period outside
+    // its range (a sphere's v in (-pi, pi]): such values are brought in.
     int32_t uc = 0, vc = 0;
     double closed_range[4] = {range[0], range[1], range[2], range[3]};
-    check_surface_closed(slots, face->surfid, &uc, &vc, closed_range);
+    if (check_surface_closed(slots, face->surfid, &uc, &vc, closed_range) != 0) uc = vc = 0;
     const double tol = 1e-4 / run_unit_scale();
-    const double mu = 1e-6 * std::fabs(range[2] - range[0]), mv = 1e-6 * std::fabs(range[3] - range[1]);
-    for (double s : {t - delta, t + delta}) {
+    const double ru = 1e-6 * (range[2] - range[0]), rv = 1e-6 * (range[3] - range[1]);
+    for (double at : {before, after}) {
         double P[3], record[9], uv[2] = {0, 0};
-        if (eval_curve_at(slots, curve, s, P) != 0) return -1;
+        if (eval_curve_at(slots, curve, at, P) != 0) return -1;
         if (project_point_to_gco_surface(P, slots, face->surfid, tol, 0, 1, record, uv) != 0) return -1;
-        double d = 0;
-        vector_distance(P, record, &d);
-        if (!(d < tol)) return -1;
-        if (uc != 1 && (uv[0] < range[0] - mu || uv[0] > range[2] + mu)) return -1;
-        if (vc != 1 && (uv[1] < range[1] - mv || uv[1] > range[3] + mv)) return -1;
-        if ((pole_code_names_start(pu) && !(uv[0] > range[0] + mu)) ||
-            (pole_code_names_end(pu) && !(uv[0] < range[2] - mu)) ||
-            (pole_code_names_start(pv) && !(uv[1] > range[1] + mv)) ||
-            (pole_code_names_end(pv) && !(uv[1] < range[3] - mv)))
+        if (uc == 1) uv[0] = into_period(uv[0], range[0], range[2]);
+        if (vc == 1) uv[1] = into_period(uv[1], range[1], range[3]);
+        if (!(uv[0] >= range[0] - ru && uv[0] <= range[2] + ru)) return -1;
+        if (!(uv[1] >= range[1] - rv && uv[1] <= range[3] + rv)) return -1;
+        // Off the pole sides: the edge passes through the pole at x and does
+        // not run along a pole side.
+        if ((pole_code_names_start(pu) && !(uv[0] - range[0] >= ru)) ||
+            (pole_code_names_end(pu) && !(range[2] - uv[0] >= ru)) ||
+            (pole_code_names_start(pv) && !(uv[1] - range[1] >= rv)) ||
+            (pole_code_names_end(pv) && !(range[3] - uv[1] >= rv)))
             return -1;
     }
     return 0;
@@ -351,7 +208,7 @@ int split_degenerate_edges(int32_t face_id, gco_block* block, int32_t* next) {
             const double rel = (t - t0) / (t1 - t0);
             if (!(length * rel > shortest) || !(length * (1.0 - rel) > shortest)) continue;
             const double extents[2] = {t0, t1};
-            if (check_pole_edge_split(slots, face_id, e, t, extents, pu, pv, range) != 0) continue;
+            if (check_edge_split_point(slots, face_id, e, t, extents, pu, pv, range) != 0) continue;
 
             double tuv = 0;
             if (face->curvelist != nullptr && face->curvelist[e] != nullptr) {
@@ -373,7 +230,7 @@ int split_degenerate_edges(int32_t face_id, gco_block* block, int32_t* next) {
 
             int32_t of = -1, oe = -1, ol = -1;
             double tuv2 = 0;
-            const bool has_other = find_edge_in_other_face(slots, face_id, e, &of, &oe, &ol) == 0;
+            const bool has_other = edge_partner_use(slots, face_id, e, &of, &oe, &ol) == 0;
             if (has_other && oe < 0) continue;   // the second face does not name the edge
             if (has_other) {
                 const gco_face* other = object_of<gco_face>(slots, of);

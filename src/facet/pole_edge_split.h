@@ -13,8 +13,6 @@
 
 #include "gco/gco_block.h"
 
-struct gco_pcurve;
-
 // Splits the edges of face face_id that pass through a pole of its surface.
 // Each split takes three ids from *next (the second curve piece, the new edge,
 // the new vertex at the pole; the block grows when it has no room) and puts a
@@ -31,33 +29,16 @@ struct gco_pcurve;
 // %d\n").
 int split_degenerate_edges(int32_t face_id, gco_block* block, int32_t* next);
 
-// 0 when the edge curve of entry e of face face_id, just before and just after
-// parameter t (of its range t0 .. t1), inverts onto the face's surface within
-// 1e-4 per unit inside range and off its pole sides (pole codes pu, pv); -1
-// otherwise.
-int check_pole_edge_split(gco_data* slots, int32_t face_id, int32_t e, double t, const double extents[2],
-                          int32_t pu, int32_t pv, const double range[4]);
-
-// *param = the parameter of the (u, v) curve of a face on surface surf at
-// which the surface passes nearest the point P: the nearest of five samples
-// per knot span, refined between its neighbours. 0; -1 when the curve or the
-// surface cannot be evaluated ("Error in evaluation of face edge curve
-// points\n", "Error in evaluation of surface points for face edge\n").
-int face_edge_curve_points(gco_data* slots, int32_t surf, const gco_pcurve* uv_curve, const double P[3],
-                           double* param);
-
-// For entry e of face face_id naming an edge of two faces: the other face and
-// the edge's entry and loop there (for an edge that the face uses twice, its
-// other entry in the same face). 0; -1 when the edge has no second face. The
-// other entry is -1 when the edge is not found there.
-int find_edge_in_other_face(gco_data* slots, int32_t face_id, int32_t e, int32_t* other_face, int32_t* other_entry,
-                            int32_t* other_loop);
-
-// Splits the curve entity in slot curve at parameter t: slot curve keeps the
-// piece up to t, slot new_id receives the piece from t on (with copies of the
-// header, relations and attributes). 0; -1 with both slots unchanged when
-// the curve is not a conic, string or pcurve, t does not lie inside its range
-// or a piece cannot be made.
-int surface_edge_split(gco_data* slots, int32_t curve, int32_t new_id, double t);
+// Whether entry e of face face_id may be split at parameter x of its edge
+// curve (range extents, s .. e, length L): the curve is evaluated a tenth of
+// L before and after x (half way to an end nearer than L / 5) and both points
+// projected onto the face's surface (1e-4 per unit). 0 when both (u, v) lie in
+// range within 1e-6 of its width (a value of a closed direction brought into
+// it by whole periods) and at least that far from every pole side that the
+// pole codes pu, pv name; -1 otherwise, also when the curve cannot be
+// evaluated or a point cannot be projected. So the edge runs through the pole
+// point at x and does not lie along a pole side.
+int check_edge_split_point(gco_data* slots, int32_t face_id, int32_t e, double x, const double extents[2],
+                           int32_t pu, int32_t pv, const double range[4]);
 
 #endif

@@ -4,9 +4,11 @@
 // generator.
 #include "geometry/curve_dispatch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 #include "base/message_log.h"
 #include "gco/entity_header.h"
@@ -25,6 +27,7 @@
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_inversion.h"
 #include "geometry/pcurve_trim.h"
+#include "geometry/slot_entity_copy.h"
 #include "geometry/string_eval.h"
 
 namespace {
@@ -141,6 +144,33 @@ int set_range(gco_data* slots, int32_t id, double start, double end, int (*trim)
     }
 }
 
+// Points of the first section of a string.
+int32_t string_point_count(const gco_string* s) {
+    return s != nullptr && s->num_sections > 0 && s->sections != nullptr ? s->sections[0].num_points : 0;
+}
+
+// The two pieces of a string of more than two points cut at fraction t of its
+// first section (the other sections stay with the first piece).
+int split_long_string(const gco_string* s, double t, gco_string** first, gco_string** second) {
+    const int32_t n = string_point_count(s);
+    const double* p = s->sections[0].points;
+    const double x = t * (n - 1);
+    const int32_t k = std::min(std::max(static_cast<int32_t>(std::floor(x)), 0), n - 2);
+    const double f = x - k;
+    double q[3];
+    for (int c = 0; c < 3; ++c) q[c] = p[3 * k + c] + f * (p[3 * (k + 1) + c] - p[3 * k + c]);
+    std::vector<double> a(p, p + 3 * (k + 1)), b(q, q + 3);
+    if (f > 1e-12) a.insert(a.end(), q, q + 3);
+    b.insert(b.end(), p + 3 * (k + 1), p + 3 * n);
+    if (a.size() < 6) a.insert(a.end(), q, q + 3);
+    *first = create_string(301, static_cast<int>(a.size() / 3), a.data(), 304);
+    *second = create_string(301, static_cast<int>(b.size() / 3), b.data(), 304);
+    if (*first != nullptr && *second != nullptr) return 0;
+    if (*first != nullptr) free_string(first);
+    if (*second != nullptr) free_string(second);
+    return -1;
+}
+
 }  // namespace
 
 // ---- Dispatch by slot ------------------------------------------------------------------------
@@ -185,6 +215,50 @@ int split_gco_curve_in_two(gco_data* slots, int32_t id, int32_t new_id) {
         case GCO_PCURVE: return split_pcurve_in_two(slots, id, new_id);
         default: return -1;
     }
+}
+
+int surface_edge_split(gco_data* slots, int32_t curve, int32_t new_id, double t) {
+    if (slots == nullptr || curve < 0 || new_id < 0 || curve == new_id || !std::isfinite(t)) return -1;
+    const int type = slot_entity_type(slots, curve);
+    if (type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE) return -1;
+    double s = 0, e = 0;
+    if (get_gco_curve_extents(slots, curve, &s, &e) != 0 || !(t > s && t < e)) return -1;
+
+    if (type == GCO_STRING && string_point_count(static_cast<gco_string*>(slots[curve].entity)) > 2) {
+        gco_string *first = nullptr, *second = nullptr;
+        if (split_long_string(static_cast<gco_string*>(slots[curve].entity), t, &first, &second) != 0) return -1;
+        if (copy_slot_entity_parts(slots, curve, new_id, second) != 0) {
+            free_string(&first);
+            free_string(&second);
+            return -1;
+        }
+        gco_string* old = static_cast<gco_string*>(slots[curve].entity);
+        free_string(&old);
+        slots[curve].entity = first;
+        return 0;
+    }
+
+    void* holder = slots[curve].entity;
+    void* copy = nullptr;
+    if (type == GCO_CONIC) copy = copy_conic(reinterpret_cast<gco_conic**>(&holder));
+    if (type == GCO_STRING) copy = copy_string(reinterpret_cast<gco_string**>(&holder));
+    if (type == GCO_PCURVE) copy = copy_pcurve(reinterpret_cast<gco_pcurve**>(&holder));
+    auto free_copy = [&]() {
+        if (type == GCO_CONIC) free_conic(reinterpret_cast<gco_conic**>(&copy));
+        if (type == GCO_STRING) free_string(reinterpret_cast<gco_string**>(&copy));
+        if (type == GCO_PCURVE) free_pcurve(reinterpret_cast<gco_pcurve**>(&copy));
+    };
+    if (copy == nullptr) return -1;
+    if (copy_slot_entity_parts(slots, curve, new_id, copy) != 0) {
+        free_copy();
+        return -1;
+    }
+    if (trim_gco_curve_to_range(slots, new_id, t, e) != 0 || trim_gco_curve_to_range(slots, curve, s, t) != 0) {
+        free_gco_entity_slot(slots, new_id);
+        set_gco_curve_extents(slots, curve, s, e);
+        return -1;
+    }
+    return 0;
 }
 
 int project_point_to_gco_curve(gco_data* slots, int32_t id, const double P[3], double foot[3], double* param,

@@ -47,6 +47,15 @@ int gco_curve_end_points(gco_data* slots, int32_t id, double out[6]);
 // new_id; -1 for a composite curve or any other type.
 int split_gco_curve_in_two(gco_data* slots, int32_t id, int32_t new_id);
 
+// Splits the curve entity in slot curve at parameter t (of the range above):
+// slot curve keeps the piece up to t, slot new_id receives the piece from t
+// on with copies of the header, relations and attributes and the he_id. A
+// string of more than two points is cut at fraction t of its first section
+// (its other sections stay with the first piece). 0; -1 with both slots
+// unchanged for a type other than conic, string or pcurve, a t that does not
+// lie inside the range, or a piece that cannot be made.
+int surface_edge_split(gco_data* slots, int32_t curve, int32_t new_id, double t);
+
 // conic_closest_param, string_closest_param or pcurve_closest_param; -1 for a
 // composite curve or any other type.
 int project_point_to_gco_curve(gco_data* slots, int32_t id, const double P[3], double foot[3], double* param,

@@ -24,6 +24,7 @@
 #include "geometry/pcurve_inversion.h"
 #include "geometry/pcurve_trim.h"
 #include "geometry/slot_entity_copy.h"
+#include "geometry/topology_lists.h"
 #include "math/vector_math.h"
 
 namespace {
@@ -169,15 +170,11 @@ int split_face_edge_curve(gco_data* slots, int32_t face_id, int32_t d, int32_t e
     gco_data& slot = slots[face_id];
     if (slot.header == nullptr || slot.entity == nullptr || slot.header->entity_type != GCO_FACE) return -1;
     gco_face* face = static_cast<gco_face*>(slot.entity);
-    if (face->ndom < 1 || d < 0 || d >= face->ndom || face->nedges == nullptr) return -1;
-    int64_t total = 0, first_of_d = 0;
-    for (int32_t k = 0; k < face->ndom; ++k) {
-        if (face->nedges[k] < 0) return -1;
-        if (k == d) first_of_d = total;
-        total += face->nedges[k];
-    }
-    if (total >= INT32_MAX || e < first_of_d || e >= first_of_d + face->nedges[d]) return -1;
-    if (face->edgeptr == nullptr || face->direction == nullptr) return -1;
+    const int total = face_entry_count(face);
+    if (total < 0 || d < 0 || d >= face->ndom) return -1;
+    int32_t first_of_d = 0;
+    for (int32_t k = 0; k < d; ++k) first_of_d += face->nedges[k];
+    if (e < first_of_d || e >= first_of_d + face->nedges[d]) return -1;
 
     // The two curve pieces, both cut from copies so that a failure leaves the
     // entry's curve as it was.
@@ -201,45 +198,18 @@ int split_face_edge_curve(gco_data* slots, int32_t face_id, int32_t d, int32_t e
         }
     }
 
-    // The three per-entry arrays, one entry longer.
-    const std::size_t grown = static_cast<std::size_t>(total) + 1;
-    auto edgeptr = static_cast<int32_t*>(gco_malloc(grown * sizeof(int32_t)));
-    auto direction = static_cast<int32_t*>(gco_malloc(grown * sizeof(int32_t)));
-    gco_pcurve** curvelist = nullptr;
-    if (face->curvelist != nullptr) curvelist = static_cast<gco_pcurve**>(gco_calloc(grown, sizeof(gco_pcurve*)));
-    if (edgeptr == nullptr || direction == nullptr || (face->curvelist != nullptr && curvelist == nullptr)) {
-        std::free(edgeptr);
-        std::free(direction);
-        std::free(curvelist);
+    // The new entry, whose copy of the whole curve gives way to the pieces.
+    if (insert_face_loop_edge(face, d, e, new_edge_id) != 0) {
         if (before) free_pcurve(&before);
         if (after) free_pcurve(&after);
         return -1;
     }
-    for (int64_t k = 0; k < total; ++k) {
-        const int64_t to = k <= e ? k : k + 1;
-        edgeptr[to] = face->edgeptr[k];
-        direction[to] = face->direction[k];
-        if (curvelist != nullptr) curvelist[to] = face->curvelist[k];
+    if (original != nullptr) {
+        free_pcurve(&face->curvelist[e]);
+        free_pcurve(&face->curvelist[e + 1]);
+        face->curvelist[e] = before;
+        face->curvelist[e + 1] = after;
     }
-    direction[e + 1] = direction[e];
-    if (direction[e] < 1) {
-        edgeptr[e + 1] = edgeptr[e];
-        edgeptr[e] = new_edge_id;
-    } else {
-        edgeptr[e + 1] = new_edge_id;
-    }
-    if (curvelist != nullptr) {
-        if (original != nullptr) free_pcurve(&original);
-        curvelist[e] = before;
-        curvelist[e + 1] = after;
-    }
-    std::free(face->edgeptr);
-    std::free(face->direction);
-    std::free(face->curvelist);
-    face->edgeptr = edgeptr;
-    face->direction = direction;
-    face->curvelist = curvelist;
-    ++face->nedges[d];
     return 0;
 }
 

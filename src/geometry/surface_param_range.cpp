@@ -15,7 +15,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Pole tolerances of the types whose poles are measured (absolute).
+// Pole tolerances of the types whose poles are measured: absolute, but
+// relative to the major radius for the torus.
 constexpr double kPsurfacePoleTol = 1e-6;
 constexpr double kSrevolutionPoleTol = 1e-5;
 constexpr double kRsurfacePoleTol = 0.001;
@@ -23,16 +24,31 @@ constexpr double kTorusPoleTol = 1e-6;
 
 }  // namespace
 
+void srev_param_range_poles(const gco_srevolution* surface, int32_t* pu, int32_t* pv, double range[4]) {
+    // A point of the surface lies as far from the axis as the generator point
+    // it was turned from, so the generator's ends decide.
+    get_srevolution_degenerate_sides(surface, kSrevolutionPoleTol, pu, pv, range);
+}
+
+double torus_param_range_poles(const gco_torus* torus, int32_t* pu, int32_t* pv, double range[4]) {
+    get_torus_degenerate_sides(torus, kTorusPoleTol, pu, pv, range);
+    return 2 * kPi;
+}
+
 void surface_param_range(gco_data* slots, int32_t surf, int32_t* pu, int32_t* pv, double range[4]) {
     if (pu == nullptr || pv == nullptr || range == nullptr) return;
-    double tol = 0.0;   // the quadrics, plane and tabulated cylinder measure nothing
-    switch (slot_entity_type(slots, surf)) {
-        case GCO_PSURFACE: tol = kPsurfacePoleTol; break;
-        case GCO_SREVOLUTION: tol = kSrevolutionPoleTol; break;
-        case GCO_RSURFACE: tol = kRsurfacePoleTol; break;
-        case GCO_TORUS: tol = kTorusPoleTol; break;
-        default: break;
+    const int type = slot_entity_type(slots, surf);
+    if (type == GCO_SREVOLUTION) {
+        srev_param_range_poles(static_cast<const gco_srevolution*>(slots[surf].entity), pu, pv, range);
+        return;
     }
+    if (type == GCO_TORUS) {
+        torus_param_range_poles(static_cast<const gco_torus*>(slots[surf].entity), pu, pv, range);
+        return;
+    }
+    double tol = 0.0;   // the quadrics, plane and tabulated cylinder measure nothing
+    if (type == GCO_PSURFACE) tol = kPsurfacePoleTol;
+    if (type == GCO_RSURFACE) tol = kRsurfacePoleTol;
     get_surface_degenerate_sides(slots, surf, tol, pu, pv, range);
 }
 

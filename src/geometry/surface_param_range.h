@@ -25,11 +25,29 @@
 #include <cstdint>
 
 struct gco_data;
+struct gco_srevolution;
+struct gco_torus;
 
 // Pole codes and range of the surface in slot surf. Both codes are 0 for a
 // type that is not a surface, an empty slot or a negative id, and the range is
 // then left as it was.
 void surface_param_range(gco_data* slots, int32_t surf, int32_t* pu, int32_t* pv, double range[4]);
+
+// Pole codes and range of a surface of revolution: the range is
+// srevolution_range; the u code has 1 when the surface point at (u_min,
+// v_min) lies closer than 1e-5 to the axis line, and 2 more when the point at
+// (u_max, v_max) does; the v code is 0. A null surface or output leaves the
+// outputs unwritten.
+void srev_param_range_poles(const gco_srevolution* surface, int32_t* pu, int32_t* pv, double range[4]);
+
+// Pole codes and range of a torus (major radius R, minor r); v runs over
+// [0, 2 pi] and the v code is 0. A ring torus (R > r) has no poles and u over
+// [0, 2 pi]; one whose tube touches the axis (|R - r| < 1e-6 R) has poles at
+// both u ends (code 3) and u over [-pi, pi]; one whose tube crosses the axis
+// has code 3 and u over [-a, a], a = acos(-R / r), where the tube meets the
+// axis. Returns 2 pi, the period in v (also for a null torus or output,
+// which leave the outputs unwritten).
+double torus_param_range_poles(const gco_torus* torus, int32_t* pu, int32_t* pv, double range[4]);
 
 // Closure flags and range of the surface in slot surf. 0; -1 with both flags
 // 0 and the range left as it was, after "Error in checking of surface for

@@ -26,4 +26,24 @@ int vertex_add_edge(gco_data* slots, int32_t vertex_id, int32_t edge_id);
 // negative count or a missing list counts as empty). 0; -1 for a null vertex.
 int int_array_remove_value(gco_vertex* vertex, int32_t value);
 
+// Inserts an entry for edge new_edge_id beside entry e of loop d of the face
+// (e indexes the per-entry arrays, loops one after another, and must lie in
+// loop d): the entries after e move up by one; entry e + 1 takes e's sense
+// and a copy of e's (u, v) curve (none when e has none). With a positive
+// sense (1 or more) the new edge goes to e + 1, otherwise it takes e and the
+// old edge moves to e + 1, so that the new edge follows the old one along the
+// old edge's curve. nedges[d] grows by one. 0; -1 with the face unchanged
+// when the face, d or e is unusable or memory runs out.
+int insert_face_loop_edge(gco_face* face, int32_t d, int32_t e, int32_t new_edge_id);
+
+// For entry e of face face_id, an edge of two faces: its other use, as the
+// face (*other_face), the entry (*other_entry) and the loop (*other_loop)
+// there. For a seam edge (both faces this one) it is the other entry of this
+// face that names the edge; otherwise the first entry of the other face that
+// names it. Entries and loops are counted over all loops of the face. 0, with
+// *other_entry and *other_loop -1 when no entry names the edge (or the other
+// face is no face); -1 when the entry is no edge of two faces.
+int edge_partner_use(gco_data* slots, int32_t face_id, int32_t e, int32_t* other_face, int32_t* other_entry,
+                     int32_t* other_loop);
+
 #endif

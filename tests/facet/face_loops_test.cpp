@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,91 @@ TEST(SampledEdgeUvCurve, TwoPointStringGivesFiveSamplesBothWays) {
     EXPECT_LT(distance(ends + 3, first), 1e-12);
     free_pcurve(&c);
     free_pcurve(&r);
+}
+
+// The samples on a plane (u = x, v = y) by the curve's break parameters:
+// four steps between neighbours, 4 b - 3 samples for b of them. A conic has one
+// interval per started radian, an excess below 1e-5 not counting; a string one
+// per span; a pcurve its distinct knots, clipped to its trimmed range. The
+// curve runs 0 to N - 1 through the samples; a sense below 1 reverses it and
+// its 3D ends.
+TEST(SampledEdgeUvCurve, SamplesFollowTheBreakParameters) {
+    struct Case {
+        const char* name;
+        std::function<void(TestBlock&)> put_curve;
+        int sense;
+        int samples;
+        std::vector<double> first, last;   // 3D start and end along the edge's curve
+    };
+    auto arc_over = [](double a0, double a1) {
+        return [a0, a1](TestBlock& b) { b.put(1, GCO_CONIC, create_conic(200, kOrigin, 1.0, a0, a1, kI)); };
+    };
+    const double c1 = std::cos(1.0), s1 = std::sin(1.0);
+    const std::vector<double> net = curve_test::unit_weights({0, 0, 0, 1, 0, 0, 2, 1, 0, 3, 1, 0, 4, 0, 0});
+    const std::vector<double> knots = {0, 0, 1, 1.5, 2, 2};
+    const double trim[2] = {0.5, 1.8};
+    const std::vector<Case> cases = {
+        {"arc of 0.3 radian", arc_over(0.0, 0.3), 1, 5, {1, 0, 0}, {std::cos(0.3), std::sin(0.3), 0}},
+        {"arc of 1 + 5e-6 radian", arc_over(0.0, 1.0 + 5e-6), 1, 5, {1, 0, 0},
+         {std::cos(1.0 + 5e-6), std::sin(1.0 + 5e-6), 0}},
+        {"arc of 1 + 2e-5 radian", arc_over(0.0, 1.0 + 2e-5), 1, 9, {1, 0, 0},
+         {std::cos(1.0 + 2e-5), std::sin(1.0 + 2e-5), 0}},
+        {"arc of 1 radian, sense 0", arc_over(0.0, 1.0), 0, 5, {1, 0, 0}, {c1, s1, 0}},
+        {"string of three points",
+         [](TestBlock& b) { b.put(1, GCO_STRING, surftest::string_through({0, 0, 0, 2, 0, 0, 2, 3, 0})); }, 1, 9,
+         {0, 0, 0}, {2, 3, 0}},
+        {"pcurve of three knot spans", [&](TestBlock& b) { b.put(1, GCO_PCURVE, curve_test::nurbs(2, net, knots)); },
+         1, 13, {0, 0, 0}, {4, 0, 0}},
+        {"trimmed pcurve", [&](TestBlock& b) { b.put(1, GCO_PCURVE, curve_test::nurbs(2, net, knots, 0, trim)); },
+         -1, 13, {}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TestBlock b(2);
+        const double org[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+        b.put(0, GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 0.0, org, u, v));
+        k.put_curve(b);
+        std::vector<double> first = k.first, last = k.last;
+        if (first.empty()) {   // the trimmed pcurve: its ends at the trimmed range
+            double p[6];
+            ASSERT_EQ(eval_gco_curve(b.slots(), 1, 2, trim, 0, p), 0);
+            first.assign(p, p + 3);
+            last.assign(p + 3, p + 6);
+        }
+        double ends[6];
+        gco_pcurve* c = nullptr;
+        ASSERT_EQ(make_edge_uv_curve_sampled(b.slots(), 0, 1, k.sense, ends, &c), 0);
+        ASSERT_EQ(c->npoints, k.samples);
+        EXPECT_EQ(c->degree, 1);
+        for (int i = 0; i < k.samples; ++i) EXPECT_EQ(c->knots[i], i) << i;
+        const bool reversed = k.sense < 1;
+        const std::vector<double>& start = reversed ? last : first;
+        const std::vector<double>& end = reversed ? first : last;
+        EXPECT_LT(distance(ends, start.data()), 1e-9);
+        EXPECT_LT(distance(ends + 3, end.data()), 1e-9);
+        EXPECT_NEAR(cpu(c, 0, 0), start[0], 1e-9);
+        EXPECT_NEAR(cpu(c, 0, 1), start[1], 1e-9);
+        EXPECT_NEAR(cpu(c, k.samples - 1, 0), end[0], 1e-9);
+        EXPECT_NEAR(cpu(c, k.samples - 1, 1), end[1], 1e-9);
+        free_pcurve(&c);
+    }
+}
+
+// The middle sample of a string of three points is its corner.
+TEST(SampledEdgeUvCurve, StringSpansMeetAtASample) {
+    TestBlock b(2);
+    const double org[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+    b.put(0, GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 0.0, org, u, v));
+    b.put(1, GCO_STRING, surftest::string_through({0, 0, 0, 2, 0, 0, 2, 3, 0}));
+    double ends[6];
+    gco_pcurve* c = nullptr;
+    ASSERT_EQ(make_edge_uv_curve_sampled(b.slots(), 0, 1, 1, ends, &c), 0);
+    ASSERT_EQ(c->npoints, 9);
+    EXPECT_NEAR(cpu(c, 2, 0), 1.0, 1e-9);
+    EXPECT_NEAR(cpu(c, 4, 0), 2.0, 1e-9);
+    EXPECT_NEAR(cpu(c, 4, 1), 0.0, 1e-9);
+    EXPECT_NEAR(cpu(c, 6, 1), 1.5, 1e-9);
+    free_pcurve(&c);
 }
 
 // A full circle round a cylinder: 7 intervals of its 2 pi range, 29 samples,

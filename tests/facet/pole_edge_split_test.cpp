@@ -2,8 +2,10 @@
 // the plane x = 0 has two edges, each over one pole. Splitting a face's edges
 // at the poles gives each a new vertex on its pole and a new edge after it,
 // in both faces, taking three ids per split; the solid stays linked, and the
-// prepared solid gets (u, v) curves on its surfaces of revolution. Curve
-// splitting keeps both pieces on the old curve; bad faces are refused.
+// prepared solid gets (u, v) curves on its surfaces of revolution; bad faces
+// are refused. The solid driver sums its faces' results. The split point test
+// samples the edge either side of the split and refuses samples at a pole
+// side or outside the range.
 #include "facet/pole_edge_split.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "geometry/analytic_srevolution.h"
 #include "geometry/brep_link_check.h"
 #include "facet/degenerate_surfaces.h"
 #include "facet/face_preparation.h"
@@ -21,9 +24,11 @@
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/generator.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
+#include "geometry/conic_conversion.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"
@@ -154,35 +159,6 @@ TEST(PoleEdgeSplit, PreparedHalvesGetCurvesOnSurfacesOfRevolution) {
     }
 }
 
-TEST(PoleEdgeSplit, CurveSplitKeepsBothPiecesOnTheCurve) {
-    gco_block block = make_test_block(8);
-    const double c[3] = {0, 0, 0}, orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    const int32_t arc = append_test_entity(&block, GCO_CONIC, create_conic(200, c, 2.0, 0.5, 3.0, orient));
-    const double pts[9] = {0, 0, 0, 1, 0, 0, 1, 2, 0};
-    const int32_t str = append_test_entity(&block, GCO_STRING, create_string(301, 3, pts, 304));
-    block.num_ents += 2;
-    ASSERT_EQ(surface_edge_split(block.gco_data, arc, block.num_ents - 2, 1.25), 0);
-    EXPECT_DOUBLE_EQ(object<gco_conic>(block, arc)->end_angle, 1.25);
-    EXPECT_DOUBLE_EQ(object<gco_conic>(block, block.num_ents - 2)->start_angle, 1.25);
-    EXPECT_DOUBLE_EQ(object<gco_conic>(block, block.num_ents - 2)->end_angle, 3.0);
-    // A string of three points cut at three quarters of its points: at (1, 1, 0).
-    ASSERT_EQ(surface_edge_split(block.gco_data, str, block.num_ents - 1, 0.75), 0);
-    double a[6], b[6];
-    ASSERT_EQ(gco_curve_end_points(block.gco_data, str, a), 0);
-    ASSERT_EQ(gco_curve_end_points(block.gco_data, block.num_ents - 1, b), 0);
-    const double first[6] = {0, 0, 0, 1, 1, 0}, second[6] = {1, 1, 0, 1, 2, 0};
-    for (int k = 0; k < 6; ++k) {
-        EXPECT_NEAR(a[k], first[k], 1e-12);
-        EXPECT_NEAR(b[k], second[k], 1e-12);
-    }
-    EXPECT_EQ(object<gco_string>(block, str)->sections[0].num_points, 3);
-    // Parameters at or beyond the ends, and slots that are no curves.
-    for (double t : {0.5, 3.0, 4.0, std::nan("")}) EXPECT_EQ(surface_edge_split(block.gco_data, arc, 7, t), -1);
-    EXPECT_EQ(surface_edge_split(block.gco_data, 5, 7, 0.5), -1);   // an unused slot
-    EXPECT_EQ(surface_edge_split(block.gco_data, arc, arc, 1.0), -1);
-    free_gco_block(&block);
-}
-
 TEST(PoleEdgeSplit, BadFacesAreRefusedWithoutChange) {
     HalvedSphere s;
     int32_t next = s.block.num_ents;
@@ -264,14 +240,153 @@ TEST(PoleEdgeSplit, UvCurvesAreSplitWithTheirEdges) {
 
 // Over a whole block: each solid's faces on spheres get their pole edges
 // split (two splits for the halved sphere; the second face finds its edges
-// split already), a cube none.
+// split already), a cube none. Every face answers 0.
 TEST(PoleEdgeSplit, EverySolidOfTheBlockIsSplit) {
     HalvedSphere s;
     append_test_cube(&s.block);
-    EXPECT_EQ(split_all_degenerate_edges(&s.block), 2);
+    const int32_t before = s.block.num_ents;
+    EXPECT_EQ(split_all_degenerate_edges(&s.block), 0);
+    EXPECT_EQ(s.block.num_ents, before + 6);
     EXPECT_EQ(s.face(s.face_a)->nedges[0], 4);
     EXPECT_EQ(s.face(s.face_b)->nedges[0], 4);
     EXPECT_EQ(check_brep_solid(&s.block, s.solid), 0);
     EXPECT_EQ(split_all_degenerate_edges(&s.block), 0);
+    EXPECT_EQ(s.block.num_ents, before + 6);
     EXPECT_EQ(split_all_degenerate_edges(nullptr), 0);
+}
+
+// The solid driver: the sum of its faces' results, two splits made; no live
+// solid, -1.
+TEST(SplitSolidDegenerateEdges, SumOfTheFaceResults) {
+    HalvedSphere s;
+    const int32_t before = s.block.num_ents;
+    EXPECT_EQ(split_solid_degenerate_edges(&s.block, s.solid), 0);
+    EXPECT_EQ(s.block.num_ents, before + 6);
+    for (int32_t f : {s.face_a, s.face_b}) EXPECT_EQ(s.face(f)->nedges[0], 4) << f;
+    EXPECT_EQ(check_brep_solid(&s.block, s.solid), 0);
+
+    EXPECT_EQ(split_solid_degenerate_edges(&s.block, s.face_a), -1);   // a face
+    EXPECT_EQ(split_solid_degenerate_edges(&s.block, s.block.num_ents), -1);
+    EXPECT_EQ(split_solid_degenerate_edges(&s.block, -1), -1);
+    EXPECT_EQ(split_solid_degenerate_edges(nullptr, s.solid), -1);
+    s.block.gco_data[s.solid].he_id = -1;   // no longer live
+    EXPECT_EQ(split_solid_degenerate_edges(&s.block, s.solid), -1);
+}
+
+// Both faces use an edge whose curve cannot be measured: each face's split
+// fails and counts -1, and the second face is still split at its other edge.
+TEST(SplitSolidDegenerateEdges, EachFailedFaceCountsMinusOne) {
+    HalvedSphere s;
+    object<gco_edge>(s.block, s.e1)->curvid = s.face_b;
+    const int32_t saved = run_options.errors;
+    run_options.errors = 1;
+    TestProgressFile progress;
+    ASSERT_TRUE(progress.open("pole_split_sum_"));
+    const int32_t before = s.block.num_ents;
+    EXPECT_EQ(split_solid_degenerate_edges(&s.block, s.solid), -2);
+    progress.close();
+    run_options.errors = saved;
+    EXPECT_EQ(s.block.num_ents, before + 3);   // E2 split over the south pole
+    EXPECT_NE(progress.written().find("length for edge split"), std::string::npos);
+}
+
+// Surfaces of revolution are split when they are turned from a conic (as the
+// sphere's halves are); the same surfaces turned from a pcurve are left.
+TEST(SplitSolidDegenerateEdges, RevolutionsFromAConicOnly) {
+    for (bool conic : {true, false}) {
+        SCOPED_TRACE(conic ? "conic" : "pcurve");
+        HalvedSphere s;
+        for (int32_t f : {s.face_a, s.face_b}) {
+            const int32_t surf = s.face(f)->surfid;
+            const double range[4] = {-kPi / 2, 0, kPi / 2, 2 * kPi};
+            gco_srevolution* srev = nullptr;
+            ASSERT_EQ(sphere_to_srevolution_range(object<gco_sphere>(s.block, surf), range, &srev), 0);
+            if (!conic) {
+                gco_pcurve* pc = nullptr;
+                ASSERT_EQ(conic_to_nurbs_pcurve(static_cast<gco_conic*>(srev->generator->object), &pc), 0);
+                free_generator(&srev->generator);
+                srev->generator = create_generator(1200, GCO_PCURVE, &pc);
+                free_pcurve(&pc);
+            }
+            free_gco_entity_slot(s.block.gco_data, surf);
+            s.block.gco_data[surf].header = create_entity_header(601, GCO_SREVOLUTION);
+            s.block.gco_data[surf].entity = srev;
+            s.block.gco_data[surf].he_id = surf;
+        }
+        const int32_t before = s.block.num_ents;
+        EXPECT_EQ(split_solid_degenerate_edges(&s.block, s.solid), 0);
+        EXPECT_EQ(s.block.num_ents, conic ? before + 6 : before);
+        EXPECT_EQ(s.face(s.face_a)->nedges[0], conic ? 4 : 2);
+    }
+}
+
+namespace {
+
+// A unit sphere whose angle v is pi / 2 along +x, with one face whose only
+// entry is an arc in the plane y = 0 over half a turn from angle a0 (the point
+// at angle t is (cos t, 0, sin t)): the north pole is at t = pi / 2, where v
+// jumps from pi / 2 to the projection's -pi / 2 (3 pi / 2 in the range).
+struct ArcOverThePole {
+    gco_block block;
+    int32_t face = -1;
+    explicit ArcOverThePole(double a0) {
+        block = make_test_block(8);
+        append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+        const double c[3] = {0, 0, 0}, x[3] = {0, -1, 0}, z[3] = {0, 0, 1};
+        const int32_t sphere = append_test_entity(&block, GCO_SPHERE, create_sphere(3200, 1.0, c, x, z));
+        const double plane_y0[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
+        const int32_t arc = append_test_entity(&block, GCO_CONIC, create_conic(200, c, 1.0, a0, a0 + kPi, plane_y0));
+        const int32_t faces[2] = {-1, -1}, ends[2] = {0, 0};
+        const int32_t edge = append_test_entity(&block, GCO_EDGE, create_edge(2200, arc, 0, faces, ends));
+        face = append_test_entity(&block, GCO_FACE, face_test::face_with(sphere, {{{edge, 1}}}));
+    }
+    ~ArcOverThePole() { free_gco_block(&block); }
+};
+
+}  // namespace
+
+// The samples lie a tenth of the range either side of the split, or half way
+// to an end nearer than a fifth of it; a sample at a pole side named by the
+// codes (within 1e-6 of the range's width) or outside the range refuses the
+// split.
+TEST(CheckEdgeSplitPoint, SamplesEitherSideOfTheSplit) {
+    const double P = kPi, sphere[4] = {-P / 2, 0, P / 2, 2 * P};
+    struct Case {
+        const char* name;
+        double a0, x;   // arc start, split parameter
+        int32_t pu, pv;
+        std::vector<double> range;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"samples either side of the pole", 0, 0.45 * P, 3, 0, {}, 0},
+        {"a tenth past the split is the pole", 0, 0.4 * P, 3, 0, {}, -1},
+        {"a tenth before the split is the pole", 0, 0.6 * P, 3, 0, {}, -1},
+        {"5 % from the start: half way back is the pole", 0.475 * P, 0.525 * P, 3, 0, {}, -1},
+        {"5 % from the start: a tenth on is the pole", 0.35 * P, 0.4 * P, 3, 0, {}, -1},
+        {"5 % from the start, clear of the pole", 0.3 * P, 0.35 * P, 3, 0, {}, 0},
+        {"5 % from the end: half way on is the pole", -0.475 * P, 0.475 * P, 3, 0, {}, -1},
+        {"within 1e-6 of the pole side", 0, (0.4 - 5e-7) * P, 3, 0, {}, -1},
+        {"2e-6 from the pole side", 0, (0.4 - 2e-6) * P, 3, 0, {}, 0},
+        {"no pole named", 0, 0.4 * P, 0, 0, {}, 0},
+        {"on a v side named a pole", 0, 0.3 * P, 0, 1, {-P / 2, P / 2, P / 2, 2 * P}, -1},
+        {"away from the v side named", 0, 0.3 * P, 0, 2, {-P / 2, P / 2, P / 2, 2 * P}, 0},
+        {"u outside the range", 0, 0.3 * P, 0, 0, {-P / 2, 0, 1.0, 2 * P}, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ArcOverThePole s(k.a0);
+        const double extents[2] = {k.a0, k.a0 + P};
+        const double* range = k.range.empty() ? sphere : k.range.data();
+        EXPECT_EQ(check_edge_split_point(s.block.gco_data, s.face, 0, k.x, extents, k.pu, k.pv, range), k.expected);
+    }
+}
+
+TEST(CheckEdgeSplitPoint, NoEdgeOrNoRangeIsRefused) {
+    ArcOverThePole s(0);
+    const double extents[2] = {0, kPi}, empty[2] = {1, 1}, range[4] = {-kPi / 2, 0, kPi / 2, 2 * kPi};
+    EXPECT_EQ(check_edge_split_point(s.block.gco_data, s.face, 0, 0.3, extents, 3, 0, range), 0);
+    EXPECT_EQ(check_edge_split_point(s.block.gco_data, s.face, 1, 0.3, extents, 3, 0, range), -1);
+    EXPECT_EQ(check_edge_split_point(s.block.gco_data, s.face - 1, 0, 0.3, extents, 3, 0, range), -1);
+    EXPECT_EQ(check_edge_split_point(s.block.gco_data, s.face, 0, 1.0, empty, 3, 0, range), -1);
 }

@@ -1,9 +1,10 @@
 // Curve entity dispatchers and composite curves on a small block holding one
 // curve of each type (and a plane): every dispatcher against the per-type
 // routine it reaches, -1 for entities that are not curves, the extents
-// messages, the range edits (a table for trim_gco_curve_at), reversal,
-// generators, and composite curves mapping parameters onto their members with
-// reversed members, member indices out of range and cycles refused.
+// messages, the range edits (a table for trim_gco_curve_at), reversal, the
+// splits in two and at a parameter, generators, and composite curves mapping
+// parameters onto their members with reversed members, member indices out of
+// range and cycles refused.
 #include "geometry/curve_dispatch.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,56 @@ TEST(CurveDispatch, ReverseAndSplit) {
     ASSERT_EQ(split_gco_curve_in_two(s, kPcurve, kCount), 0);
     EXPECT_EQ(block[kCount].header->entity_type, GCO_PCURVE);
     EXPECT_EQ(split_gco_curve_in_two(s, kComposite, kCount + 1), -1);
+}
+
+// A split at a parameter leaves the piece up to it in the curve's slot and
+// puts the rest, with the slot's he_id, into the new one: for the arc, the
+// string of three points (cut on its second span) and the pcurve. Another
+// type, or a parameter not inside the range, changes nothing.
+TEST(CurveDispatch, SplitAtAParameter) {
+    TestBlock block(kCount + 3);
+    fill(block);
+    gco_data* s = block.slots();
+    ASSERT_EQ(surface_edge_split(s, kArc, kFree, 1.25), 0);
+    EXPECT_DOUBLE_EQ(static_cast<gco_conic*>(block[kArc].entity)->end_angle, 1.25);
+    EXPECT_DOUBLE_EQ(static_cast<gco_conic*>(block[kFree].entity)->start_angle, 1.25);
+    EXPECT_DOUBLE_EQ(static_cast<gco_conic*>(block[kFree].entity)->end_angle, 2.0);
+    EXPECT_EQ(block[kFree].he_id, block[kArc].he_id);
+
+    // Three quarters of the string's points: (4, 1, 0) on its second span.
+    ASSERT_EQ(surface_edge_split(s, kString, kCount, 0.75), 0);
+    double a[6], b[6];
+    ASSERT_EQ(gco_curve_end_points(s, kString, a), 0);
+    ASSERT_EQ(gco_curve_end_points(s, kCount, b), 0);
+    const double first[6] = {0, 0, 0, 4, 1, 0}, second[6] = {4, 1, 0, 4, 2, 0};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_NEAR(a[k], first[k], 1e-12) << k;
+        EXPECT_NEAR(b[k], second[k], 1e-12) << k;
+    }
+    EXPECT_EQ(static_cast<gco_string*>(block[kString].entity)->sections[0].num_points, 3);
+
+    // The pcurve over [0, 3] cut at 1.2 keeps its parameters on both sides.
+    ASSERT_EQ(surface_edge_split(s, kPcurve, kCount + 1, 1.2), 0);
+    double r0 = 0, r1 = 0;
+    ASSERT_EQ(get_gco_curve_extents(s, kPcurve, &r0, &r1), 0);
+    EXPECT_NEAR(r0, 0.0, 1e-12);
+    EXPECT_NEAR(r1, 1.2, 1e-12);
+    ASSERT_EQ(get_gco_curve_extents(s, kCount + 1, &r0, &r1), 0);
+    EXPECT_NEAR(r0, 1.2, 1e-12);
+    EXPECT_NEAR(r1, 3.0, 1e-12);
+    ASSERT_EQ(gco_curve_end_points(s, kCount + 1, b), 0);
+    EXPECT_NEAR(b[0], 1.2, 1e-12);
+    EXPECT_NEAR(b[3], 3.0, 1e-12);
+
+    // Refused: parameters at or beyond the ends, no curve, a composite curve,
+    // a plane, the same slot twice.
+    const double arc_end = static_cast<gco_conic*>(block[kArc].entity)->end_angle;
+    for (double t : {0.0, 1.25, 3.0, std::nan("")}) EXPECT_EQ(surface_edge_split(s, kArc, kCount + 2, t), -1) << t;
+    for (int id : {static_cast<int>(kComposite), static_cast<int>(kPlane), kCount + 2})
+        EXPECT_EQ(surface_edge_split(s, id, kCount + 2, 0.5), -1) << id;
+    EXPECT_EQ(surface_edge_split(s, kArc, kArc, 0.5), -1);
+    EXPECT_EQ(block[kCount + 2].entity, nullptr);
+    EXPECT_EQ(static_cast<gco_conic*>(block[kArc].entity)->end_angle, arc_end);
 }
 
 TEST(CurveDispatch, Generators) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -107,6 +108,75 @@ TEST(SurfaceParamRange, CodesAndClosureByType) {
         EXPECT_EQ(uc, k.uc);
         EXPECT_EQ(vc, k.vc);
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(closed_range[i], k.closed_range[i], 1e-12) << i;
+    }
+}
+
+// The torus by its radii: a ring has no poles; a tube that touches the axis
+// (within 1e-6 of R, and not a ring) has poles at both u ends over [-pi, pi];
+// a tube that crosses it stops where it meets the axis. v always runs once
+// round, and the answer is that period.
+TEST(SurfaceParamRange, TorusPolesAndRangeByItsRadii) {
+    const double c[3] = {0, 0, 0}, a[3] = {1, 0, 0}, n[3] = {0, 0, 1};
+    struct Case {
+        const char* name;
+        double R, r;
+        int pu;
+        double u1;   // u runs over [-u1, u1], or [0, 2 pi] for the ring
+    };
+    const double near = 2 * (1 + 5e-7), off = 2 * (1 + 2e-6);
+    const std::vector<Case> cases = {
+        {"ring", 5.0, 1.0, 0, -1},
+        {"horn", 2.0, 2.0, 3, kPi},
+        {"horn, tube a little wider", 2.0, near, 3, kPi},
+        {"ring, tube a little narrower", near, 2.0, 0, -1},
+        {"tube crossing, just beyond the tolerance", 2.0, off, 3, std::acos(-2.0 / off)},
+        {"tube crossing", 1.0, 2.0, 3, 2 * kPi / 3},
+        {"centre beyond the axis", -1.0, 2.0, 3, kPi / 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        gco_torus* t = create_torus(3300, k.R, k.r, c, a, n);
+        int32_t pu = -1, pv = -1;
+        double range[4] = {7, 7, 7, 7};
+        EXPECT_DOUBLE_EQ(torus_param_range_poles(t, &pu, &pv, range), 2 * kPi);
+        EXPECT_EQ(pu, k.pu);
+        EXPECT_EQ(pv, 0);
+        EXPECT_NEAR(range[0], k.u1 < 0 ? 0.0 : -k.u1, 1e-12);
+        EXPECT_NEAR(range[2], k.u1 < 0 ? 2 * kPi : k.u1, 1e-12);
+        EXPECT_EQ(range[1], 0.0);
+        EXPECT_NEAR(range[3], 2 * kPi, 1e-15);
+        free_torus(&t);
+    }
+}
+
+// A surface of revolution about the z axis has a u pole at each end of its
+// generator that lies within 1e-5 of the axis; its range is the generator's
+// (a string: 0 to 1) by the angles.
+TEST(SurfaceParamRange, RevolutionPolesWithin1e5OfTheAxis) {
+    struct Case {
+        const char* name;
+        std::vector<double> generator;
+        int pu;
+    };
+    const std::vector<Case> cases = {
+        {"starts on the axis, ends off it", {0, 0, 1, 2, 0, 3}, 1},
+        {"starts 5e-6 from the axis", {5e-6, 0, 1, 2, 0, 3}, 1},
+        {"starts 2e-5 from the axis", {2e-5, 0, 1, 2, 0, 3}, 0},
+        {"ends 8e-6 from the axis", {2, 0, 1, 0, 8e-6, 3}, 2},
+        {"both ends on the axis", {0, 0, 1, 0, 0, 3}, 3},
+        {"off the axis", {2, 0, 1, 3, 0, 3}, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        gco_srevolution* s = srevolution_with(string_generator(k.generator), {0, 0, 0, 0, 0, 5}, 0.5, 2.0);
+        int32_t pu = -1, pv = -1;
+        double range[4] = {7, 7, 7, 7};
+        srev_param_range_poles(s, &pu, &pv, range);
+        EXPECT_EQ(pu, k.pu);
+        EXPECT_EQ(pv, 0);
+        const double expected[4] = {0.0, 0.5, 1.0, 2.0};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(range[i], expected[i]) << i;
+        free_srevolution(&s);
     }
 }
 
