@@ -2,6 +2,12 @@
 // non-rational surfaces of degree at most 3 that stay within the tolerance of
 // the input (both evaluated on a grid), knots are removed from the new net
 // only within the tolerance, bad surfaces are refused unchanged.
+#include <Geom_BSplineSurface.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <gp_Pnt.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +75,58 @@ std::vector<double> psr_grid(const gco_psurface* s, double u0, double u1, double
         }
     std::vector<double> out(static_cast<std::size_t>(n) * n * 3);
     EXPECT_EQ(eval_psurface_points(s, n * n, uv.data(), out.data()), 0);
+    return out;
+}
+
+// The same grid evaluated by Open CASCADE's B-spline surface built from the
+// psurface's net and knots (non-rational surfaces; the stored end knots,
+// repeated `degree` times, get the one more each end that Open CASCADE
+// keeps). Empty when Open CASCADE refuses the surface.
+std::vector<double> occt_grid(const gco_psurface* s, double u0, double u1, double v0, double v1, int n) {
+    auto flat = [](const double* k, int count, std::vector<double>* knots, std::vector<int>* mults) {
+        for (int i = 0; i < count; ++i) {
+            if (!knots->empty() && k[i] == knots->back()) {
+                ++mults->back();
+            } else {
+                knots->push_back(k[i]);
+                mults->push_back(1);
+            }
+        }
+        ++mults->front();
+        ++mults->back();
+    };
+    std::vector<double> uk, vk;
+    std::vector<int> um, vm;
+    flat(s->uknots, s->ncols + s->udegree - 1, &uk, &um);
+    flat(s->vknots, s->nrows + s->vdegree - 1, &vk, &vm);
+    TColgp_Array2OfPnt poles(1, s->ncols, 1, s->nrows);
+    for (int r = 0; r < s->nrows; ++r)
+        for (int c = 0; c < s->ncols; ++c) {
+            const double* p = &s->rows[r][c * 4];
+            poles.SetValue(c + 1, r + 1, gp_Pnt(p[0] + s->origin[0], p[1] + s->origin[1], p[2] + s->origin[2]));
+        }
+    auto reals = [](const std::vector<double>& v) {
+        TColStd_Array1OfReal a(1, static_cast<int>(v.size()));
+        for (std::size_t i = 0; i < v.size(); ++i) a.SetValue(static_cast<int>(i) + 1, v[i]);
+        return a;
+    };
+    auto ints = [](const std::vector<int>& v) {
+        TColStd_Array1OfInteger a(1, static_cast<int>(v.size()));
+        for (std::size_t i = 0; i < v.size(); ++i) a.SetValue(static_cast<int>(i) + 1, v[i]);
+        return a;
+    };
+    std::vector<double> out;
+    try {
+        Handle(Geom_BSplineSurface) g =
+            new Geom_BSplineSurface(poles, reals(uk), reals(vk), ints(um), ints(vm), s->udegree, s->vdegree);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const gp_Pnt p = g->Value(u0 + (u1 - u0) * i / (n - 1), v0 + (v1 - v0) * j / (n - 1));
+                out.insert(out.end(), {p.X(), p.Y(), p.Z()});
+            }
+    } catch (const Standard_Failure&) {
+        out.clear();
+    }
     return out;
 }
 
@@ -180,7 +238,14 @@ TEST_F(PsurfaceDegreeReductionTest, NonRationalBicubicIsLeftAlone) {
 TEST_F(PsurfaceDegreeReductionTest, ElevatedBicubicComesBackAsACubicWithinTheTolerance) {
     gco_psurface* s = keep(psr_elevated_bicubic());
     const std::vector<double> before = psr_grid(s, 0.0, 1.0, 0.0, 1.0, 50);
+    const std::vector<double> before_occt = occt_grid(s, 0.0, 1.0, 0.0, 1.0, 50);
+    ASSERT_EQ(before_occt.size(), before.size());
+    EXPECT_LE(psr_max_distance(before, before_occt), 1e-9);
     ASSERT_EQ(reduce_psurface_degree(s, kPsrTol), 0);
+    // Both nets evaluated by Open CASCADE as well.
+    const std::vector<double> after_occt = occt_grid(s, 0.0, 1.0, 0.0, 1.0, 50);
+    ASSERT_EQ(after_occt.size(), before.size());
+    EXPECT_LE(psr_max_distance(before_occt, after_occt), kPsrTol);
     EXPECT_EQ(s->udegree, 3);
     EXPECT_EQ(s->vdegree, 3);
     EXPECT_EQ(s->rational, 0);
