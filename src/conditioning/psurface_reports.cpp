@@ -18,7 +18,6 @@
 #include "gco/objects/geometry_dumps.h"
 #include "gco/objects/psurface.h"
 #include "geometry/psurface_edit.h"
-#include "geometry/surface_eval.h"
 #include "geometry/surface_ranges.h"
 #include "math/bspline_basis.h"
 
@@ -221,12 +220,18 @@ void print_corner(int corner, const double* r, const Form& form) {
     magnitude_line(r + kDudv, false);
 }
 
-// The surface's patches: distinct knots of both directions and the corner
-// records of every patch.
+// The surface's patches: distinct knots of both directions, the corner
+// records of every patch, and what evaluates the surface inside a patch (the
+// homogeneous net, the clamped knot vectors, the clamped index of each
+// span's start knot).
 struct Patches {
     int32_t nu = 0, nv = 0;       // patches in u and v
     std::vector<double> uvals, vvals;
     std::vector<double> records;  // nv x nu x 4 corner records
+    std::vector<double> block;    // homogeneous net, column after column
+    std::vector<const double*> columns;
+    std::vector<double> U, V;     // clamped knot vectors
+    std::vector<int32_t> ustart, vstart;
     const double* corner(int32_t v, int32_t u, int c) const {
         return &records[((sz(v) * sz(nu) + sz(u)) * 4 + sz(c)) * kRecord];
     }
@@ -237,8 +242,10 @@ struct Patches {
 bool corner_records(const gco_psurface* s, const KnotCheck& uc, const KnotCheck& vc, Patches& out) {
     const int32_t nc = s->ncols, nr = s->nrows, p = s->udegree, q = s->vdegree;
     const bool rational = s->rational != 0;
-    std::vector<double> block(sz(nc) * sz(nr) * 4);
-    std::vector<const double*> columns(sz(nc));
+    std::vector<double>& block = out.block;
+    std::vector<const double*>& columns = out.columns;
+    block.assign(sz(nc) * sz(nr) * 4, 0.0);
+    columns.assign(sz(nc), nullptr);
     for (int32_t c = 0; c < nc; ++c) {
         double* column = &block[sz(c) * sz(nr) * 4];
         columns[sz(c)] = column;
@@ -256,7 +263,17 @@ bool corner_records(const gco_psurface* s, const KnotCheck& uc, const KnotCheck&
         k.back() = stored[count - 1];
         return k;
     };
-    const std::vector<double> U = clamped(s->uknots, nc + p - 1), V = clamped(s->vknots, nr + q - 1);
+    out.U = clamped(s->uknots, nc + p - 1);
+    out.V = clamped(s->vknots, nr + q - 1);
+    const std::vector<double>& U = out.U;
+    const std::vector<double>& V = out.V;
+    auto starts = [](int32_t degree, const std::vector<int32_t>& mults) {
+        std::vector<int32_t> e(mults.size() - 1, degree);
+        for (std::size_t i = 1; i < e.size(); ++i) e[i] = e[i - 1] + mults[i];
+        return e;
+    };
+    out.ustart = starts(p, uc.mults);
+    out.vstart = starts(q, vc.mults);
     std::vector<int32_t> um(uc.mults), vm(vc.mults);
     ++um.front();
     ++um.back();
@@ -300,7 +317,18 @@ bool patch_sides(const gco_psurface* s, const Patches& P, int32_t v, int32_t u, 
             uv[at++] = along_u ? u0 + f * (u1 - u0) : (sideno == 2 ? u0 : u1);
             uv[at++] = along_u ? (sideno == 0 ? v0 : v1) : v0 + f * (v1 - v0);
         }
-    if (eval_psurface_points(s, 4 * kSidePoints, uv.data(), pts.data()) != 0) return false;
+    // Evaluated on the patch's own spans: a search of the knot vectors for
+    // every patch would make the report grow faster than its patches.
+    const int32_t p = s->udegree, q = s->vdegree;
+    const int32_t us = P.ustart[sz(u)], vs = P.vstart[sz(v)];
+    std::vector<double> ub(sz(p + 1)), vb(sz(q + 1));
+    for (int32_t k = 0; k < 4 * kSidePoints; ++k) {
+        if (bspline_basis_derivs(s->ncols + p - 1, p, P.U.data() + 1, uv[sz(k) * 2], 0, us - p, ub.data()) != 0 ||
+            bspline_basis_derivs(s->nrows + q - 1, q, P.V.data() + 1, uv[sz(k) * 2 + 1], 0, vs - q, vb.data()) != 0 ||
+            nurbs_surface_derivs(p, us, ub.data(), q, vs, vb.data(), P.columns.data(), s->rational ? 1 : 0, 0,
+                                 &pts[sz(k) * 3]) != 0)
+            return false;
+    }
     for (int sideno = 0; sideno < 4; ++sideno)
         side[sideno] = polyline_length(&pts[sz(sideno) * sz(kSidePoints) * 3], kSidePoints);
     return true;
