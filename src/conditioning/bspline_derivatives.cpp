@@ -35,10 +35,17 @@ int pcurve_span_derivatives(gco_pcurve* curve, double t, int32_t span, int32_t o
     if (!curve || !curve->points || !curve->knots || !out || !std::isfinite(t)) return -1;
     const int32_t p = curve->degree, n = curve->npoints;
     if (p < 1 || n < p + 1 || span < 0 || span > n - p - 1) return -1;
+    if (curve->rational && weights_uniform(curve)) curve->rational = 0;
+    return pcurve_span_derivatives_as_flagged(curve, t, span, order, add_origin, out);
+}
+
+int pcurve_span_derivatives_as_flagged(const gco_pcurve* curve, double t, int32_t span, int32_t order,
+                                       int32_t add_origin, double* out) {
+    if (!curve || !curve->points || !curve->knots || !out || !std::isfinite(t)) return -1;
+    const int32_t p = curve->degree, n = curve->npoints;
+    if (p < 1 || n < p + 1 || span < 0 || span > n - p - 1) return -1;
     if (order < 0) order = 0;
     if (order > 2) order = 2;
-
-    if (curve->rational && weights_uniform(curve)) curve->rational = 0;
     const int32_t rational = curve->rational ? 1 : 0;
 
     std::vector<double> basis(sz(order + 1) * sz(p + 1));

@@ -39,6 +39,13 @@ struct gco_pcurve;
 int pcurve_span_derivatives(gco_pcurve* curve, double t, int32_t span, int32_t order, int32_t add_origin,
                             double* out);
 
+// pcurve_span_derivatives without the weight test: the rational flag is taken
+// as it stands and the curve is not changed. For walks over every span of a
+// curve, which make the test once with a first call of
+// pcurve_span_derivatives, so that they stay linear in the spans.
+int pcurve_span_derivatives_as_flagged(const gco_pcurve* curve, double t, int32_t span, int32_t order,
+                                       int32_t add_origin, double* out);
+
 // Derivatives up to total order d at one point of the surface of degrees p and
 // q on the given spans (clamped indices) with the given basis derivative
 // arrays ((d + 1) rows each): out is the table of 3-double entries. For a

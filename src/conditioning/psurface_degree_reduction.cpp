@@ -14,6 +14,7 @@
 #include "base/message_log.h"
 #include "conditioning/bspline_derivatives.h"
 #include "conditioning/pcurve_degree_reduction.h"
+#include "conditioning/psurface_reports.h"
 #include "gco/gco_memory.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
@@ -533,6 +534,8 @@ int boundary_curve(const gco_psurface* s, int32_t dir, double value, int32_t d, 
 
 int reduce_psurface_degree(gco_psurface* s, double tol) {
     if (!s) return -1;
+    const bool report = std::getenv("DEG_RED_PSURF") != nullptr;
+    if (report) print_psurface_derivatives_reduction(s, tol);
     if (s->type == 'n' && !s->rational && s->udegree >= 1 && s->udegree <= 3 && s->vdegree >= 1 && s->vdegree <= 3)
         return 0;
     if (const char* why = unusable_psurface(s)) {
@@ -543,7 +546,6 @@ int reduce_psurface_degree(gco_psurface* s, double tol) {
         log_error("Error: psurface degree reduction needs a positive tolerance\n");
         return -1;
     }
-    const bool report = std::getenv("DEG_RED_PSURF") != nullptr;
     const bool rational = s->rational != 0;
 
     DistinctKnots uk, vk;
@@ -644,6 +646,7 @@ int reduce_psurface_degree(gco_psurface* s, double tol) {
     s->degenerate_sides = 0;
     free_knot_line_cache(&s->knot_lines);
 
+    if (report) print_psurface_derivatives_reduction(s, tol);
     if (report && !before.empty()) {
         std::vector<double> after(sz(kDiagonalPoints) * 3);
         if (eval_psurface_points(s, kDiagonalPoints, diagonal_uv.data(), after.data()) == 0) {

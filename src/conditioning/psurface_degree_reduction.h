@@ -14,8 +14,10 @@
 //   3. the interior poles of every patch from the input's twist vectors at
 //      its corners;
 //   4. knot removal within half the tolerance in each direction.
-// With the environment variable DEG_RED_PSURF set, 50 points on the main
-// diagonal of the parameter box are compared before and after (info level).
+// With the environment variable DEG_RED_PSURF set, the reduction's
+// derivative report (print_psurface_derivatives_reduction) is printed for
+// the input surface and for the new one, and 50 points on the main diagonal
+// of the parameter box are compared before and after (info level).
 //
 // Psurface forms (gco/objects/psurface.h): stored knots ncols + udegree - 1
 // and nrows + vdegree - 1, rows of ncols points of four doubles (x, y, z, w)

@@ -401,6 +401,36 @@ int pcurve_length(gco_pcurve* curve, double* length) {
     return 0;
 }
 
+int pcurve_segment_lengths(gco_pcurve* curve, int32_t count, const double* params, double* lengths) {
+    if (!pcurve_shape_ok(curve) || count < 2 || params == nullptr || lengths == nullptr) return -1;
+    if (curve->type == 'n' && curve->knots == nullptr) return -1;
+    const int32_t steps = curve->degree + 1;
+    std::vector<double> samples;
+    samples.reserve(static_cast<std::size_t>(steps) * static_cast<std::size_t>(count - 1) + 1);
+    samples.push_back(params[0]);
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        if (!(params[i + 1] >= params[i])) return -1;
+        const double step = (params[i + 1] - params[i]) / steps;
+        for (int32_t s = 1; s < steps; ++s) samples.push_back(params[i] + s * step);
+        samples.push_back(params[i + 1]);
+    }
+    const int32_t total = static_cast<int32_t>(samples.size());
+    std::vector<double> rec(6 * samples.size());
+    if (eval_pcurve_derivs(curve, total, samples.data(), 0, rec.data()) != 0) return -1;
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        double sum = 0.0;
+        for (int32_t s = 0; s < steps; ++s) {
+            const std::size_t at = static_cast<std::size_t>(i) * static_cast<std::size_t>(steps) +
+                                   static_cast<std::size_t>(s);
+            double piece = 0.0;
+            estimate_segment_length(&rec[6 * at], &rec[6 * (at + 1)], &piece);
+            sum += piece;
+        }
+        lengths[i] = sum;
+    }
+    return 0;
+}
+
 int pcurve_length_reaches(gco_pcurve* curve, double length, int32_t* reaches) {
     if (reaches == nullptr) return -1;
     *reaches = 0;

@@ -88,6 +88,15 @@ void pcurve_iso_direction(const gco_pcurve* curve, int32_t* code, double* value,
 // 0; -1 when the curve is unusable or the evaluation fails.
 int pcurve_length(gco_pcurve* curve, double* length);
 
+// Lengths of the pieces of the curve between consecutive values of the
+// ascending parameter list params[0 .. count - 1] (count - 1 lengths), each
+// piece cut into degree + 1 equal steps and summed with
+// estimate_segment_length as pcurve_length sums a knot span; the curve is
+// evaluated once for the whole list, so the cost is linear in the pieces.
+// Returns 0; -1 (lengths not written) when the curve is unusable, count < 2,
+// an array is null, the list is not ascending or the evaluation fails.
+int pcurve_segment_lengths(gco_pcurve* curve, int32_t count, const double* params, double* lengths);
+
 // Whether pcurve_length gives at least `length`: *reaches 1 or 0. Decided
 // from three of its samples when their chords alone (less the pieces the
 // estimate may drop) reach the length, else by pcurve_length. Returns 0; -1

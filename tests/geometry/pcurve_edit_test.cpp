@@ -467,3 +467,38 @@ TEST(PcurveEdit, LengthAndDistinctValues) {
     EXPECT_EQ(count, 0);
     EXPECT_EQ(out, nullptr);
 }
+
+TEST(PcurveEdit, SegmentLengthsSumToTheLength) {
+    // Straight cubic through (0,0,0) .. (4,4,4) on two knot spans: each span's
+    // piece is its own straight length, and the pieces sum to pcurve_length.
+    gco_pcurve* line = nurbs(3, unit_weights({0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4}), {0, 0, 0, 1, 2, 2, 2});
+    double pq[3];
+    const double ends[3] = {0, 1, 2};
+    ASSERT_EQ(eval_pcurve(line, 1, &ends[1], 0, pq), 0);
+    double lengths[2] = {-1, -1};
+    ASSERT_EQ(pcurve_segment_lengths(line, 3, ends, lengths), 0);
+    EXPECT_NEAR(lengths[0], std::sqrt(3.0) * pq[0], 1e-12);
+    EXPECT_NEAR(lengths[1], std::sqrt(3.0) * (4 - pq[0]), 1e-12);
+    double whole = 0;
+    ASSERT_EQ(pcurve_length(line, &whole), 0);
+    EXPECT_NEAR(lengths[0] + lengths[1], whole, 1e-12);
+
+    // A quarter circle of radius 2 cut at its middle parameter: two arcs.
+    const double w = std::sqrt(0.5);
+    gco_pcurve* arc = nurbs(2, {2, 0, 0, 1, 2, 2, 0, w, 0, 2, 0, 1}, {0, 0, 1, 1}, 1);
+    const double halves[3] = {0, 0.5, 1};
+    ASSERT_EQ(pcurve_segment_lengths(arc, 3, halves, lengths), 0);
+    EXPECT_NEAR(lengths[0], kPi / 2, 1e-3);
+    EXPECT_NEAR(lengths[0], lengths[1], 1e-9);
+
+    // Refused: too short or descending lists, missing arrays; lengths unwritten.
+    lengths[0] = -7;
+    const double down[2] = {1, 0};
+    EXPECT_EQ(pcurve_segment_lengths(arc, 1, halves, lengths), -1);
+    EXPECT_EQ(pcurve_segment_lengths(arc, 2, down, lengths), -1);
+    EXPECT_EQ(pcurve_segment_lengths(arc, 2, nullptr, lengths), -1);
+    EXPECT_EQ(pcurve_segment_lengths(nullptr, 2, halves, lengths), -1);
+    EXPECT_EQ(lengths[0], -7);
+    free_pcurve(&arc);
+    free_pcurve(&line);
+}

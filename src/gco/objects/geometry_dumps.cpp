@@ -21,10 +21,7 @@ static void flush_progress_file() {
     if (FILE* stream = get_progress_stream()) std::fflush(stream);
 }
 
-// Writes count knots with format, one call each, ending a line after knot
-// first_break and after every per_line-th knot from then on, and closing the
-// last line unless a knot already ended it (just " \n" when count is 0 or less).
-static void print_knot_rows(const double* knots, int count, const char* format, int first_break, int per_line) {
+void print_knot_rows(const double* knots, int count, const char* format, int first_break, int per_line) {
     bool line_open = false;
     for (int k = 1; knots && k <= count; ++k) {
         log_info(format, knots[k - 1]);

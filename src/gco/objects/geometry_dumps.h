@@ -22,6 +22,12 @@ struct gco_cone;
 struct gco_sphere;
 struct gco_torus;
 
+// Writes count knots through log_info with format (one value each), ending
+// a line with " \n" after knot first_break and after every per_line-th knot
+// from then on, and closing the last line unless a knot already ended it
+// (just " \n" when count is 0 or less or knots is null).
+void print_knot_rows(const double* knots, int count, const char* format, int first_break, int per_line);
+
 void print_point(const gco_point* point);
 void print_conic(const gco_conic* conic);
 void print_string(const gco_string* string);
