@@ -2,7 +2,9 @@
 // (u, v) extents, surface check points and, edge by edge, how its (u, v)
 // curves, 3D curves, vertices and surface agree. A diagnostic for the
 // progress file: it changes nothing in the model but the surface queries'
-// caches. Lines of problems begin with "*".
+// caches. Lines of problems begin with "*". The report's lines go through
+// log_info (info messages on); the plane and sphere details go straight into
+// the progress file whatever the info setting.
 #ifndef KW_CONDITIONING_FACE_REPORT_H
 #define KW_CONDITIONING_FACE_REPORT_H
 
