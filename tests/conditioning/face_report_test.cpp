@@ -115,7 +115,7 @@ int32_t add_cylinder(ReportModel& m) {
 
 const std::vector<UvCorner> kUnitSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
-bool has(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
+bool fr_has(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
 
 int count_of(const std::string& text, const std::string& line) {
     int n = 0;
@@ -175,14 +175,14 @@ TEST_F(FaceReport, ToleranceZeroTakesTheDefaultOfTheModelUnit) {
     add_plane(m);
     m.build({kUnitSquare}, on_xy);
     std::string text = report(m, 0, 0.0);
-    EXPECT_TRUE(has(text, "3D tolerance being used = 0.002500\n"));
-    EXPECT_TRUE(has(text, "Model units are mm\n"));
+    EXPECT_TRUE(fr_has(text, "3D tolerance being used = 0.002500\n"));
+    EXPECT_TRUE(fr_has(text, "Model units are mm\n"));
 
     run_options.units = 25.4;
     check_gco_face(&m.block, m.face, nullptr, 0, 0.0);
     text = written();
-    EXPECT_TRUE(has(text, "3D tolerance being used = 0.000100\n"));
-    EXPECT_TRUE(has(text, "Model units are inch\n"));
+    EXPECT_TRUE(fr_has(text, "3D tolerance being used = 0.000100\n"));
+    EXPECT_TRUE(fr_has(text, "Model units are inch\n"));
 }
 
 TEST_F(FaceReport, NamesTheFaceAndSolidAndEndsWithTheEndLine) {
@@ -192,13 +192,13 @@ TEST_F(FaceReport, NamesTheFaceAndSolidAndEndsWithTheEndLine) {
     set_tag_attribute(m.block.gco_data, m.face, "TOP");
     set_tag_attribute(m.block.gco_data, m.surface, "PLANE1");
     const std::string text = report(m);
-    EXPECT_TRUE(has(text, "----------- GCO FACE OBJECT STRUCTURE -----------\n"));
-    EXPECT_TRUE(has(text, "Gco id of Face   = " + std::to_string(m.face) + ",   Name : TOP\n"));
-    EXPECT_TRUE(has(text, "Does not belong to a solid\n"));
-    EXPECT_TRUE(has(text, "Has base Surface = " + std::to_string(m.surface) + ",   Name : PLANE1\n"));
-    EXPECT_TRUE(has(text, "  Surface type PLANE\n"));
-    EXPECT_TRUE(has(text, "  Face min u,v  = (0.000000,0.000000)\n"));
-    EXPECT_TRUE(has(text, "  Face max u,v  = (1.000000,1.000000)\n"));
+    EXPECT_TRUE(fr_has(text, "----------- GCO FACE OBJECT STRUCTURE -----------\n"));
+    EXPECT_TRUE(fr_has(text, "Gco id of Face   = " + std::to_string(m.face) + ",   Name : TOP\n"));
+    EXPECT_TRUE(fr_has(text, "Does not belong to a solid\n"));
+    EXPECT_TRUE(fr_has(text, "Has base Surface = " + std::to_string(m.surface) + ",   Name : PLANE1\n"));
+    EXPECT_TRUE(fr_has(text, "  Surface type PLANE\n"));
+    EXPECT_TRUE(fr_has(text, "  Face min u,v  = (0.000000,0.000000)\n"));
+    EXPECT_TRUE(fr_has(text, "  Face max u,v  = (1.000000,1.000000)\n"));
     // A consistent face: no line of a problem anywhere.
     EXPECT_EQ(count_of(text, "\n*"), 0) << text;
     EXPECT_EQ(text.substr(text.size() - 55), "---------------------- END ---------------------------\n");
@@ -209,7 +209,7 @@ TEST_F(FaceReport, SolidThatIsNotDefinedIsSaidSo) {
     add_plane(m);
     m.build({kUnitSquare}, on_xy);
     m.face_object()->solid = 5000;   // beyond the block
-    EXPECT_TRUE(has(report(m), "Belongs to BREPSOL = 5000, but its not currently defined\n"));
+    EXPECT_TRUE(fr_has(report(m), "Belongs to BREPSOL = 5000, but its not currently defined\n"));
 }
 
 TEST_F(FaceReport, SlotThatHoldsNoFaceGivesTheNullReport) {
@@ -228,10 +228,10 @@ TEST_F(FaceReport, WritesNothingWithInfoOffButThePlaneDetails) {
     m.build({kUnitSquare}, on_xy);
     run_options.info = 0;
     const std::string text = report(m, 1);
-    EXPECT_FALSE(has(text, "GCO FACE OBJECT STRUCTURE"));
-    EXPECT_TRUE(has(text, "  Plane coeffs = (0.000000, 0.000000, 1.000000, 0.000000)\n"));
-    EXPECT_TRUE(has(text, "  uvec = (1.000000, 0.000000, 0.000000)\n"));
-    EXPECT_TRUE(has(text, "  vvec = (0.000000, 1.000000, 0.000000)\n"));
+    EXPECT_FALSE(fr_has(text, "GCO FACE OBJECT STRUCTURE"));
+    EXPECT_TRUE(fr_has(text, "  Plane coeffs = (0.000000, 0.000000, 1.000000, 0.000000)\n"));
+    EXPECT_TRUE(fr_has(text, "  uvec = (1.000000, 0.000000, 0.000000)\n"));
+    EXPECT_TRUE(fr_has(text, "  vvec = (0.000000, 1.000000, 0.000000)\n"));
 }
 
 TEST_F(FaceReport, SphereDetailsGiveTheThirdAxis) {
@@ -241,10 +241,10 @@ TEST_F(FaceReport, SphereDetailsGiveTheThirdAxis) {
     EXPECT_EQ(print_sphere_details(s), 0);
     free_sphere(&s);
     const std::string text = written();
-    EXPECT_TRUE(has(text, "  radius = 2.000000\n"));
-    EXPECT_TRUE(has(text, "  org    = (1.000000, 2.000000, 3.000000)\n"));
-    EXPECT_TRUE(has(text, "  yvec   = (0.000000, 1.000000, 0.000000)\n"));
-    EXPECT_TRUE(has(text, "  zvec   = (0.000000, 0.000000, 1.000000)\n"));
+    EXPECT_TRUE(fr_has(text, "  radius = 2.000000\n"));
+    EXPECT_TRUE(fr_has(text, "  org    = (1.000000, 2.000000, 3.000000)\n"));
+    EXPECT_TRUE(fr_has(text, "  yvec   = (0.000000, 1.000000, 0.000000)\n"));
+    EXPECT_TRUE(fr_has(text, "  zvec   = (0.000000, 0.000000, 1.000000)\n"));
 }
 
 // ---- Domains and surface check data -------------------------------------------------
@@ -256,11 +256,11 @@ TEST_F(FaceReport, FaceWithoutDomainsHasCheckDataWithin) {
     const double p[3] = {5, 5, 0}, uv[2] = {5, 5};
     set_facet_point_attribute(m.block.gco_data, m.face, p, uv);
     const std::string text = report(m);
-    EXPECT_TRUE(has(text, "* Face has NO domains\n"));
-    EXPECT_TRUE(has(text, "Face has Surface Check data\n"));
-    EXPECT_TRUE(has(text, "    Check Data UV extents are within Face UV extents\n"));
-    EXPECT_FALSE(has(text, "Domain 0"));
-    EXPECT_FALSE(has(text, "2D edge"));
+    EXPECT_TRUE(fr_has(text, "* Face has NO domains\n"));
+    EXPECT_TRUE(fr_has(text, "Face has Surface Check data\n"));
+    EXPECT_TRUE(fr_has(text, "    Check Data UV extents are within Face UV extents\n"));
+    EXPECT_FALSE(fr_has(text, "Domain 0"));
+    EXPECT_FALSE(fr_has(text, "2D edge"));
 }
 
 TEST_F(FaceReport, CheckPointsFarFromTheSurfaceOrBeyondTheFaceAreStarred) {
@@ -272,13 +272,13 @@ TEST_F(FaceReport, CheckPointsFarFromTheSurfaceOrBeyondTheFaceAreStarred) {
     set_facet_point_attribute(m.block.gco_data, m.face, near, near_uv);
     set_facet_point_attribute(m.block.gco_data, m.face, far, far_uv);
     const std::string text = report(m, 4);
-    EXPECT_TRUE(has(text, "  Number of points = 2\n"));
-    EXPECT_TRUE(has(text, "  Check Point at max dist  0.250000 0.500000 0.100000\n"));
-    EXPECT_TRUE(has(text, "*   Distance from Face = 0.100000\n"));
-    EXPECT_TRUE(has(text, "    Max u,v  = (0.500000,1.500000)\n"));
-    EXPECT_TRUE(has(text, "*   Check Data UV extents are BEYOND Face UV extents\n"));
+    EXPECT_TRUE(fr_has(text, "  Number of points = 2\n"));
+    EXPECT_TRUE(fr_has(text, "  Check Point at max dist  0.250000 0.500000 0.100000\n"));
+    EXPECT_TRUE(fr_has(text, "*   Distance from Face = 0.100000\n"));
+    EXPECT_TRUE(fr_has(text, "    Max u,v  = (0.500000,1.500000)\n"));
+    EXPECT_TRUE(fr_has(text, "*   Check Data UV extents are BEYOND Face UV extents\n"));
     // Mode 4 lists them at the end.
-    EXPECT_TRUE(has(text, "     2 3D Surface Check Points :-\nINS POI: X0.500000 Y0.500000 Z0.000000\n"
+    EXPECT_TRUE(fr_has(text, "     2 3D Surface Check Points :-\nINS POI: X0.500000 Y0.500000 Z0.000000\n"
                           "INS POI: X0.250000 Y0.500000 Z0.100000\n     Corresponding uv data points :-\n"
                           "INS POI: X0.500000 Y0.500000 Z0\nINS POI: X0.250000 Y1.500000 Z0\n"));
 }
@@ -292,9 +292,9 @@ TEST_F(FaceReport, GivenFaceObjectHasNoNameAndNoCheckData) {
     set_facet_point_attribute(m.block.gco_data, m.face, p, uv);
     check_gco_face(&m.block, -1, m.face_object(), 4, 0.001);
     const std::string text = written();
-    EXPECT_TRUE(has(text, "Gco id of Face   = -1,   Name : \n"));
-    EXPECT_FALSE(has(text, "Surface Check"));
-    EXPECT_TRUE(has(text, "Domain 0\n"));
+    EXPECT_TRUE(fr_has(text, "Gco id of Face   = -1,   Name : \n"));
+    EXPECT_FALSE(fr_has(text, "Surface Check"));
+    EXPECT_TRUE(fr_has(text, "Domain 0\n"));
 }
 
 TEST_F(FaceReport, LoopsRunningTheWrongWayAreNamed) {
@@ -303,8 +303,8 @@ TEST_F(FaceReport, LoopsRunningTheWrongWayAreNamed) {
     // Outer loop clockwise, inner loop anticlockwise: both wrong.
     m.build({{{0, 0}, {0, 4}, {4, 4}, {4, 0}}, {{1, 1}, {2, 1}, {2, 2}, {1, 2}}}, on_xy, false);
     const std::string wrong = report(m);
-    EXPECT_TRUE(has(wrong, "*  Outer loop is CLOCKWISE\n"));
-    EXPECT_TRUE(has(wrong, "*  Inner loop is ANTI-CLOCKWISE\n"));
+    EXPECT_TRUE(fr_has(wrong, "*  Outer loop is CLOCKWISE\n"));
+    EXPECT_TRUE(fr_has(wrong, "*  Inner loop is ANTI-CLOCKWISE\n"));
 
     ReportModel right;
     add_plane(right);
@@ -312,9 +312,9 @@ TEST_F(FaceReport, LoopsRunningTheWrongWayAreNamed) {
     progress_.close();
     ASSERT_TRUE(progress_.open("face_report_right_"));
     const std::string fine = report(right);
-    EXPECT_FALSE(has(fine, "CLOCKWISE"));
-    EXPECT_FALSE(has(fine, "GREATER area"));
-    EXPECT_TRUE(has(fine, "   Index range of edges in this domain: 4 to 7\n"));
+    EXPECT_FALSE(fr_has(fine, "CLOCKWISE"));
+    EXPECT_FALSE(fr_has(fine, "GREATER area"));
+    EXPECT_TRUE(fr_has(fine, "   Index range of edges in this domain: 4 to 7\n"));
 }
 
 TEST_F(FaceReport, InnerLoopLargerThanTheOuterOneAndTinyLoopsAreStarred) {
@@ -322,8 +322,8 @@ TEST_F(FaceReport, InnerLoopLargerThanTheOuterOneAndTinyLoopsAreStarred) {
     add_plane(m);
     m.build({{{0, 0}, {0.01, 0}, {0.01, 0.01}, {0, 0.01}}, {{0, 0}, {0, 3}, {3, 3}, {3, 0}}}, on_xy, false);
     const std::string text = report(m);
-    EXPECT_TRUE(has(text, "*  Outer 2D loop has VERY small area\n"));
-    EXPECT_TRUE(has(text, "*  Inner 2D loop has GREATER area than outer loop\n"));
+    EXPECT_TRUE(fr_has(text, "*  Outer 2D loop has VERY small area\n"));
+    EXPECT_TRUE(fr_has(text, "*  Inner 2D loop has GREATER area than outer loop\n"));
 }
 
 TEST_F(FaceReport, LoopRoundTheSeamOfACylinderIsNeitherReversedNorEmpty) {
@@ -340,11 +340,11 @@ TEST_F(FaceReport, LoopRoundTheSeamOfACylinderIsNeitherReversedNorEmpty) {
     add_cylinder(cylinder);
     one_edge_loops(cylinder);
     const std::string text = report(cylinder);
-    EXPECT_TRUE(has(text, "  Surface type CYLINDER\n"));
-    EXPECT_TRUE(has(text, "* Domain 0 of Face based on CYLINDER\n"));
-    EXPECT_TRUE(has(text, "Surface is CLOSED in v direction\n"));
-    EXPECT_FALSE(has(text, "may have reversed 2D edges"));
-    EXPECT_FALSE(has(text, "ZERO area"));
+    EXPECT_TRUE(fr_has(text, "  Surface type CYLINDER\n"));
+    EXPECT_TRUE(fr_has(text, "* Domain 0 of Face based on CYLINDER\n"));
+    EXPECT_TRUE(fr_has(text, "Surface is CLOSED in v direction\n"));
+    EXPECT_FALSE(fr_has(text, "may have reversed 2D edges"));
+    EXPECT_FALSE(fr_has(text, "ZERO area"));
 
     // The same loops on a plane are reported.
     ReportModel plane;
@@ -353,9 +353,9 @@ TEST_F(FaceReport, LoopRoundTheSeamOfACylinderIsNeitherReversedNorEmpty) {
     progress_.close();
     ASSERT_TRUE(progress_.open("face_report_plane_"));
     const std::string flat = report(plane);
-    EXPECT_TRUE(has(flat, "* Domain [0] may have reversed 2D edges\n    Gap of 6.283185 between edges [0] and [0]\n"));
-    EXPECT_TRUE(has(flat, "*  Outer 2D loop has ZERO area\n"));
-    EXPECT_TRUE(has(flat, "*  Inner 2D loop has ZERO area\n"));
+    EXPECT_TRUE(fr_has(flat, "* Domain [0] may have reversed 2D edges\n    Gap of 6.283185 between edges [0] and [0]\n"));
+    EXPECT_TRUE(fr_has(flat, "*  Outer 2D loop has ZERO area\n"));
+    EXPECT_TRUE(fr_has(flat, "*  Inner 2D loop has ZERO area\n"));
 }
 
 TEST_F(FaceReport, ReversedEdgeNamesTheEdgeBeforeIt) {
@@ -367,7 +367,7 @@ TEST_F(FaceReport, ReversedEdgeNamesTheEdgeBeforeIt) {
     free_pcurve(&c);
     create_uv_line(0, 1, 1, 1, &c);
     const std::string text = report(m);
-    EXPECT_TRUE(has(text, "* Domain [0] may have reversed 2D edges\n    Gap of 1.000000 between edges [2] and [1]\n"));
+    EXPECT_TRUE(fr_has(text, "* Domain [0] may have reversed 2D edges\n    Gap of 1.000000 between edges [2] and [1]\n"));
 }
 
 // ---- Modes -------------------------------------------------------------------------------
@@ -377,8 +377,8 @@ TEST_F(FaceReport, ModeZeroListsNoPointsAndModeTwoListsTwentyPerCurve) {
     add_plane(m);
     m.build({kUnitSquare}, on_xy);
     std::string text = report(m, 0);
-    EXPECT_FALSE(has(text, "INS POI"));
-    EXPECT_FALSE(has(text, "20 points"));
+    EXPECT_FALSE(fr_has(text, "INS POI"));
+    EXPECT_FALSE(fr_has(text, "20 points"));
 
     check_gco_face(&m.block, m.face, nullptr, 2, 0.001);
     text = written();
@@ -386,7 +386,7 @@ TEST_F(FaceReport, ModeZeroListsNoPointsAndModeTwoListsTwentyPerCurve) {
     EXPECT_EQ(count_of(text, "     20 points on surface from 2D edge "), 4);
     EXPECT_EQ(count_of(text, "     20 points on 3D edge "), 4);
     EXPECT_EQ(count_of(text, "INS POI: "), 4 * 3 * 20);
-    EXPECT_TRUE(has(text, "     20 points on 3D edge 1 :-\nINS POI: X1.000000 Y0.000000 Z0.000000\n"));
+    EXPECT_TRUE(fr_has(text, "     20 points on 3D edge 1 :-\nINS POI: X1.000000 Y0.000000 Z0.000000\n"));
 }
 
 // ---- The 2D part of an edge ---------------------------------------------------------------
@@ -396,12 +396,12 @@ TEST_F(FaceReport, CurveReachingTheSurfaceRangeIsWithinAndOnItsSides) {
     add_unit_psurface(m);
     m.build({kUnitSquare}, on_xy);
     const std::string text = report(m);
-    EXPECT_TRUE(has(text, "  Surface type PSURFACE\n"));
-    EXPECT_TRUE(has(text, "   Not degenerate at umin or umax\n"));
+    EXPECT_TRUE(fr_has(text, "  Surface type PSURFACE\n"));
+    EXPECT_TRUE(fr_has(text, "   Not degenerate at umin or umax\n"));
     EXPECT_EQ(count_of(text, "     Curve is within parametric bounds of surface\n"), 4);
     EXPECT_EQ(count_of(text, "       Start point is right on an edge of the surface *\n"), 4);
     EXPECT_EQ(count_of(text, "       End point is right on an edge of the surface *\n"), 4);
-    EXPECT_FALSE(has(text, "GOES BEYOND"));
+    EXPECT_FALSE(fr_has(text, "GOES BEYOND"));
 }
 
 TEST_F(FaceReport, CurvePassingTheSurfaceRangeGoesBeyondWithItsFirstExtremePoint) {
@@ -421,9 +421,9 @@ TEST_F(FaceReport, CurvePassingTheSurfaceRangeGoesBeyondWithItsFirstExtremePoint
         progress_.close();
         ASSERT_TRUE(progress_.open("face_report_beyond_"));
         const std::string text = report(m);
-        EXPECT_TRUE(has(text, c.line)) << text;
-        EXPECT_TRUE(has(text, "       Surf max u,v  = (1.000000,1.000000)\n"));
-        EXPECT_FALSE(has(text, "Curve is within parametric bounds"));
+        EXPECT_TRUE(fr_has(text, c.line)) << text;
+        EXPECT_TRUE(fr_has(text, "       Surf max u,v  = (1.000000,1.000000)\n"));
+        EXPECT_FALSE(fr_has(text, "Curve is within parametric bounds"));
     }
     // Within the slack of 1e-7 the curve is still inside.
     ReportModel m;
@@ -431,7 +431,7 @@ TEST_F(FaceReport, CurvePassingTheSurfaceRangeGoesBeyondWithItsFirstExtremePoint
     m.build({{{0.2, 0.5}, {1.0 + 5e-8, 0.5}}}, on_xy, false);
     progress_.close();
     ASSERT_TRUE(progress_.open("face_report_slack_"));
-    EXPECT_TRUE(has(report(m), "     Curve is within parametric bounds of surface\n"));
+    EXPECT_TRUE(fr_has(report(m), "     Curve is within parametric bounds of surface\n"));
 }
 
 TEST_F(FaceReport, PlaneFaceNeverGoesBeyond) {
@@ -439,7 +439,7 @@ TEST_F(FaceReport, PlaneFaceNeverGoesBeyond) {
     add_plane(m);
     m.build({{{0, 0}, {20000, 0}, {20000, 20000}}}, on_xy, false);
     const std::string text = report(m);
-    EXPECT_FALSE(has(text, "GOES BEYOND"));
+    EXPECT_FALSE(fr_has(text, "GOES BEYOND"));
     EXPECT_EQ(count_of(text, "     Curve is within parametric bounds of surface\n"), 3);
 }
 
@@ -454,9 +454,9 @@ TEST_F(FaceReport, CurveThatBreaksAtAKnotIsStarred) {
     free_pcurve(&c);
     c = create_pcurve(702, 2, 5, pts, knots, zero, 0, nullptr, 0, 0, 0, 0, 0);
     const std::string text = report(m);
-    EXPECT_TRUE(has(text, "     Edgecurve degree 2\n     Edgecurve npts 5\n"));
-    EXPECT_TRUE(has(text, "*    Curve has at least one NON-PARALLEL breakpoint tangency\n"));
-    EXPECT_TRUE(has(text, "     Points on surface from 2D edge seg end points :-\n     Number of points = 3\n"
+    EXPECT_TRUE(fr_has(text, "     Edgecurve degree 2\n     Edgecurve npts 5\n"));
+    EXPECT_TRUE(fr_has(text, "*    Curve has at least one NON-PARALLEL breakpoint tangency\n"));
+    EXPECT_TRUE(fr_has(text, "     Points on surface from 2D edge seg end points :-\n     Number of points = 3\n"
                           "     (1) 0.000000 0.000000 0.000000\n     (2) 1.000000 0.000000 0.000000\n"
                           "     (3) 1.000000 1.000000 0.000000\n"));
 }
@@ -470,10 +470,10 @@ TEST_F(FaceReport, DirectionFlagAgainstACurveThatFollowsTheEdgeIsWrong) {
     m.face_object()->direction[1] = -1;   // the string still runs from (1, 0) to (1, 1)
     const std::vector<std::string> sections = edge_sections(report(m));
     ASSERT_EQ(sections.size(), 4u);
-    EXPECT_TRUE(has(sections[1], "(opposite to 2D edge)\n"));
-    EXPECT_TRUE(has(sections[1], "*    Edgedirn flag is WRONG\n")) << sections[1];
-    EXPECT_TRUE(has(sections[1], "     Start vertex EQUAL to start point of 3D edge\n"));
-    for (int k : {0, 2, 3}) EXPECT_FALSE(has(sections[k], "WRONG")) << sections[k];
+    EXPECT_TRUE(fr_has(sections[1], "(opposite to 2D edge)\n"));
+    EXPECT_TRUE(fr_has(sections[1], "*    Edgedirn flag is WRONG\n")) << sections[1];
+    EXPECT_TRUE(fr_has(sections[1], "     Start vertex EQUAL to start point of 3D edge\n"));
+    for (int k : {0, 2, 3}) EXPECT_FALSE(fr_has(sections[k], "WRONG")) << sections[k];
 }
 
 TEST_F(FaceReport, DirectionFlagAndVerticesBothAgainstTheCurveDefineItTheWrongWay) {
@@ -484,8 +484,8 @@ TEST_F(FaceReport, DirectionFlagAndVerticesBothAgainstTheCurveDefineItTheWrongWa
     std::swap(m.edge_object(1)->vertid[0], m.edge_object(1)->vertid[1]);
     const std::vector<std::string> sections = edge_sections(report(m));
     ASSERT_EQ(sections.size(), 4u);
-    EXPECT_TRUE(has(sections[1], "*    3D edge defined in WRONG direction\n")) << sections[1];
-    EXPECT_FALSE(has(sections[1], "Edgedirn flag"));
+    EXPECT_TRUE(fr_has(sections[1], "*    3D edge defined in WRONG direction\n")) << sections[1];
+    EXPECT_FALSE(fr_has(sections[1], "Edgedirn flag"));
 }
 
 TEST_F(FaceReport, VerticesAtTheWrongEndsAreNamed) {
@@ -495,8 +495,8 @@ TEST_F(FaceReport, VerticesAtTheWrongEndsAreNamed) {
     std::swap(m.edge_object(2)->vertid[0], m.edge_object(2)->vertid[1]);
     const std::vector<std::string> sections = edge_sections(report(m));
     ASSERT_EQ(sections.size(), 4u);
-    EXPECT_TRUE(has(sections[2], "*    Vertices associated with WRONG ends of 3D edge\n")) << sections[2];
-    EXPECT_TRUE(has(sections[2], "     Edge start is EQUAL to its surface point\n"));
+    EXPECT_TRUE(fr_has(sections[2], "*    Vertices associated with WRONG ends of 3D edge\n")) << sections[2];
+    EXPECT_TRUE(fr_has(sections[2], "     Edge start is EQUAL to its surface point\n"));
 }
 
 TEST_F(FaceReport, EdgeLeavingTheSurfaceHasStarredDeviationsAlone) {
@@ -509,20 +509,20 @@ TEST_F(FaceReport, EdgeLeavingTheSurfaceHasStarredDeviationsAlone) {
     ASSERT_EQ(sections.size(), 4u);
     for (int k = 0; k < 4; ++k) {
         const bool raised = k == 1;
-        EXPECT_EQ(has(sections[k], "*    Max deviation from surface curve = "), raised) << sections[k];
-        EXPECT_EQ(has(sections[k], "*    Max deviation from surface = "), raised) << sections[k];
-        EXPECT_EQ(has(sections[k], "*      Dist of 3D edge point from surface = "), raised) << sections[k];
+        EXPECT_EQ(fr_has(sections[k], "*    Max deviation from surface curve = "), raised) << sections[k];
+        EXPECT_EQ(fr_has(sections[k], "*    Max deviation from surface = "), raised) << sections[k];
+        EXPECT_EQ(fr_has(sections[k], "*      Dist of 3D edge point from surface = "), raised) << sections[k];
     }
     EXPECT_NEAR(value_after(sections[1], "*    Max deviation from surface curve = "), 0.01, 1e-5);
     EXPECT_NEAR(value_after(sections[1], "*    Max deviation from surface = "), 0.01, 1e-5);
     EXPECT_NEAR(value_after(sections[0], "     Max deviation from surface = "), 0.0, 1e-6);
-    EXPECT_TRUE(has(sections[1], "     Edge start DOES NOT match its surface point\n"));
-    EXPECT_TRUE(has(sections[1], "*      Gap = 0.010000\n"));
-    EXPECT_TRUE(has(sections[1], "     2D and 3D edges are NOT SYNCHRONIZED\n") ||
-                has(sections[1], "*    2D and 3D edges are NOT SYNCHRONIZED\n"));
-    EXPECT_TRUE(has(sections[0], "     2D and 3D edges are synchronized\n"));
+    EXPECT_TRUE(fr_has(sections[1], "     Edge start DOES NOT match its surface point\n"));
+    EXPECT_TRUE(fr_has(sections[1], "*      Gap = 0.010000\n"));
+    EXPECT_TRUE(fr_has(sections[1], "     2D and 3D edges are NOT SYNCHRONIZED\n") ||
+                fr_has(sections[1], "*    2D and 3D edges are NOT SYNCHRONIZED\n"));
+    EXPECT_TRUE(fr_has(sections[0], "     2D and 3D edges are synchronized\n"));
     // The next edge starts away from the raised end.
-    EXPECT_TRUE(has(sections[2], "     Edge start DOES NOT match end point of previous 3D edge\n"));
+    EXPECT_TRUE(fr_has(sections[2], "     Edge start DOES NOT match end point of previous 3D edge\n"));
 }
 
 TEST_F(FaceReport, DeviationMeasuresGiveTheLargestDistance) {
@@ -583,8 +583,8 @@ TEST_F(FaceReport, SegmentEndsOfA3DPcurveAreMatchedWithThe2DOnes) {
     m.edge_object(0)->curvid = curve;
     const std::vector<std::string> sections = edge_sections(report(m));
     ASSERT_EQ(sections.size(), 4u);
-    EXPECT_TRUE(has(sections[0], "     Curve type : PCURVE\n       Degree     = 1\n       Numcontrol = 3\n"));
-    EXPECT_TRUE(has(sections[0], "     Points from 3D edge seg end points :-\n     Number of points = 3\n"
+    EXPECT_TRUE(fr_has(sections[0], "     Curve type : PCURVE\n       Degree     = 1\n       Numcontrol = 3\n"));
+    EXPECT_TRUE(fr_has(sections[0], "     Points from 3D edge seg end points :-\n     Number of points = 3\n"
                                  "     0.000000 0.000000 0.000000  matches (1)\n"
                                  "     0.300000 0.000000 0.000000  No match\n"
                                  "     1.000000 0.000000 0.000000  matches (3)\n"))
@@ -598,7 +598,7 @@ TEST_F(FaceReport, NullGeometryEdgeBetweenDistantSurfacePointsDisagrees) {
     m.face_object()->edgeptr[0] = 0;
     const std::vector<std::string> sections = edge_sections(report(m));
     ASSERT_EQ(sections.size(), 4u);
-    EXPECT_TRUE(has(sections[0], "   Null geometry edge\n*    This DOES NOT agree with 2D edge\n"));
+    EXPECT_TRUE(fr_has(sections[0], "   Null geometry edge\n*    This DOES NOT agree with 2D edge\n"));
 }
 
 // ---- Damaged faces ------------------------------------------------------------------------
@@ -612,12 +612,12 @@ TEST_F(FaceReport, EdgeIdsBeyondTheBlockAreUnable) {
     m.edge_object(0)->vertid[1] = 123456;
     m.edge_object(2)->curvid = 77777;
     const std::string text = report(m, 3);
-    EXPECT_TRUE(has(text, "*    UNABLE to find 3D edge 9999 in the model\n"));
-    EXPECT_TRUE(has(text, "*    UNABLE to find 3D edge 2147483647 in the model\n"));
-    EXPECT_TRUE(has(text, "     End vertex   : (gco_id = 123456)\n*      UNABLE to find vertex 123456 in the model\n"));
-    EXPECT_TRUE(has(text, "*    UNRECOGNISED curve type 0\n"));
-    EXPECT_TRUE(has(text, "*    UNABLE to obtain max deviation of 3D edge from surface curve\n"));
-    EXPECT_TRUE(has(text, "---------------------- END"));
+    EXPECT_TRUE(fr_has(text, "*    UNABLE to find 3D edge 9999 in the model\n"));
+    EXPECT_TRUE(fr_has(text, "*    UNABLE to find 3D edge 2147483647 in the model\n"));
+    EXPECT_TRUE(fr_has(text, "     End vertex   : (gco_id = 123456)\n*      UNABLE to find vertex 123456 in the model\n"));
+    EXPECT_TRUE(fr_has(text, "*    UNRECOGNISED curve type 0\n"));
+    EXPECT_TRUE(fr_has(text, "*    UNABLE to obtain max deviation of 3D edge from surface curve\n"));
+    EXPECT_TRUE(fr_has(text, "---------------------- END"));
 }
 
 TEST_F(FaceReport, VertexLoopsNamingNoVertexAreUnable) {
@@ -631,11 +631,11 @@ TEST_F(FaceReport, VertexLoopsNamingNoVertexAreUnable) {
     f->edgeptr[3] = -m.vertices[0];
     const std::string text = report(m);
     EXPECT_EQ(count_of(text, "   Edge is a VERTEX LOOP\n"), 4);
-    EXPECT_TRUE(has(text, "*    UNABLE to find vertex " + std::to_string(m.surface) + " of this VERTEX LOOP\n"));
-    EXPECT_TRUE(has(text, "*    UNABLE to find vertex 99999 of this VERTEX LOOP\n"));
-    EXPECT_TRUE(has(text, "   3D edge curve  3 (gco_id = " + std::to_string(-m.vertices[0]) +
+    EXPECT_TRUE(fr_has(text, "*    UNABLE to find vertex " + std::to_string(m.surface) + " of this VERTEX LOOP\n"));
+    EXPECT_TRUE(fr_has(text, "*    UNABLE to find vertex 99999 of this VERTEX LOOP\n"));
+    EXPECT_TRUE(fr_has(text, "   3D edge curve  3 (gco_id = " + std::to_string(-m.vertices[0]) +
                               ")\n   Edge is a VERTEX LOOP\n     0.000000 0.000000 0.000000\n"));
-    EXPECT_TRUE(has(text, "---------------------- END"));
+    EXPECT_TRUE(fr_has(text, "---------------------- END"));
 }
 
 TEST_F(FaceReport, NullCurveListsGiveNullEdges) {
@@ -645,9 +645,9 @@ TEST_F(FaceReport, NullCurveListsGiveNullEdges) {
     gco_face* f = m.face_object();
     for (int i = 0; i < 4; ++i) free_pcurve(&f->curvelist[i]);
     std::string text = report(m, 3);
-    EXPECT_TRUE(has(text, "* Unable to calculate Face extents\n"));
-    EXPECT_TRUE(has(text, "*  NO outer 2D loop\n"));
-    EXPECT_TRUE(has(text, "   but face->curvelist[3] = NULL\n"));
+    EXPECT_TRUE(fr_has(text, "* Unable to calculate Face extents\n"));
+    EXPECT_TRUE(fr_has(text, "*  NO outer 2D loop\n"));
+    EXPECT_TRUE(fr_has(text, "   but face->curvelist[3] = NULL\n"));
     EXPECT_EQ(count_of(text, "     Null 2D edge\n"), 4);
     EXPECT_EQ(count_of(text, "     2D edge NULL, no 3D edge deviation calculated\n"), 4);
     EXPECT_EQ(count_of(text, "     2D edge NULL, no edge synchronization calculated\n"), 4);
@@ -667,10 +667,10 @@ TEST_F(FaceReport, SurfaceOutsideTheBlockIsUnrecognisedAndUnable) {
     m.build({kUnitSquare}, on_xy);
     m.face_object()->surfid = 55555;
     const std::string text = report(m);
-    EXPECT_TRUE(has(text, "* UNRECOGNISED surface type 0\n"));
+    EXPECT_TRUE(fr_has(text, "* UNRECOGNISED surface type 0\n"));
     EXPECT_EQ(count_of(text, "*    UNABLE TO EVALUATE SURFACE AT 2D EDGE END POINTS\n"), 4);
     EXPECT_EQ(count_of(text, "*    UNABLE to obtain max deviation of 3D edge from surface\n"), 4);
-    EXPECT_TRUE(has(text, "---------------------- END"));
+    EXPECT_TRUE(fr_has(text, "---------------------- END"));
 }
 
 TEST_F(FaceReport, PointsThatAreNotNumbersGiveStarredLines) {
@@ -683,10 +683,10 @@ TEST_F(FaceReport, PointsThatAreNotNumbersGiveStarredLines) {
     const double p[3] = {kNaN, 0, 0}, uv[2] = {kNaN, 0.5};
     set_facet_point_attribute(m.block.gco_data, m.face, p, uv);
     const std::string text = report(m, 4);
-    EXPECT_TRUE(has(text, "---------------------- END"));
+    EXPECT_TRUE(fr_has(text, "---------------------- END"));
     const std::vector<std::string> sections = edge_sections(text);
     ASSERT_EQ(sections.size(), 4u);
-    EXPECT_TRUE(has(sections[2], "*      Gap = nan\n") || has(sections[2], "*      Gap = -nan\n")) << sections[2];
+    EXPECT_TRUE(fr_has(sections[2], "*      Gap = nan\n") || fr_has(sections[2], "*      Gap = -nan\n")) << sections[2];
 }
 
 TEST(FaceEdgeChecks, BreakpointTangencyLooksOnlyAtFullKnots) {

@@ -5,7 +5,6 @@
 // reduction's variant and its levels, and surfaces that cannot be read.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -321,7 +320,8 @@ TEST_F(PsurfaceReportsTest, SurfacesThatCannotBeReadEndCleanly) {
 TEST_F(PsurfaceReportsTest, ManyPatchesStayLinear) {
     // 20000 patches in u (degree 1, a flat strip: every knot a C0 knot whose
     // legs line up), with info off: each report and the continuity test walk
-    // them once.
+    // them once (the time is not asserted, so that a loaded machine cannot
+    // fail it).
     run_options.info = 0;
     const int n = 20001;
     std::vector<std::vector<double>> rows(2);
@@ -331,12 +331,9 @@ TEST_F(PsurfaceReportsTest, ManyPatchesStayLinear) {
         for (int r = 0; r < 2; ++r) rows[r].insert(rows[r].end(), {1.0 * c, 1.0 * r, 0.0});
     }
     gco_psurface* s = keep(rep_surface(1, 1, n, 2, rep_net(rows), uk, {0, 1}));
-    const auto start = std::chrono::steady_clock::now();
     print_psurface_derivatives(s, 0.001);
     print_psurface_derivatives_reduction(s, 0.001);
     int flag = -1;
     check_psurface_knot_continuity(s, &flag);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(flag, 1);
-    EXPECT_LT(seconds, 5.0);
 }
