@@ -551,6 +551,16 @@ int log_vprintf(FILE* stream, const char* format, va_list args) {
     return std::vfprintf(stream, format, args);
 }
 
+void progress_line(const char* format, ...) {
+    FILE* stream = get_progress_stream();
+    if (!stream) return;
+    va_list args;
+    va_start(args, format);
+    log_vprintf(stream, format, args);
+    va_end(args);
+    std::fflush(stream);
+}
+
 int log_vsprintf(char* buffer, size_t buffer_size, const char* format, va_list args) {
     if (!buffer || buffer_size == 0 || !format) return -1;
     int n = std::vsnprintf(buffer, buffer_size, format, args);

@@ -111,6 +111,11 @@ int screen_error(const char* format, ...) KW_PRINTF_LIKE(1, 2);
 // for a null stream or format.
 int log_vprintf(FILE* stream, const char* format, va_list args);
 
+// A line written straight into the open progress file, whatever the level
+// switches and without a level prefix, then flushed; nothing when no
+// progress file is open. For the diagnostic reports that the user asks for.
+void progress_line(const char* format, ...) KW_PRINTF_LIKE(1, 2);
+
 // Formatted write into buffer of buffer_size bytes (>= 1), always terminated;
 // a longer message is cut at buffer_size - 1 characters. Returns the number of
 // characters stored, -1 on a formatting error or a null buffer or format.

@@ -44,17 +44,6 @@ constexpr double kSeamGap = 1e-5;             // a gap this close to 2 pi runs r
 const char* const kTitle = "----------- GCO FACE OBJECT STRUCTURE -----------\n";
 const char* const kEnd = "---------------------- END ---------------------------\n";
 
-// A line written straight into the progress file, whatever the info setting.
-void progress_line(const char* format, ...) KW_PRINTF_LIKE(1, 2);
-void progress_line(const char* format, ...) {
-    FILE* stream = get_progress_stream();
-    if (!stream) return;
-    va_list args;
-    va_start(args, format);
-    log_vprintf(stream, format, args);
-    va_end(args);
-    std::fflush(stream);
-}
 
 int32_t entity_count(const gco_block* block) { return block && block->gco_data ? block->num_ents : 0; }
 

@@ -31,18 +31,6 @@ constexpr double kInfiniteRadius = 1e11;  // radii above this print as infinite
 
 const char* const kEndLine = "-------------------------------------------------\n";
 
-// A line written straight into the progress file, whatever the message
-// switches, when one is open.
-void progress_line(const char* format, ...) KW_PRINTF_LIKE(1, 2);
-void progress_line(const char* format, ...) {
-    FILE* stream = get_progress_stream();
-    if (!stream) return;
-    va_list args;
-    va_start(args, format);
-    log_vprintf(stream, format, args);
-    va_end(args);
-    std::fflush(stream);
-}
 
 // The pcurve the id rule names: the slot's object for an id of 0 or more
 // (null when the slot holds no pcurve), else the given object.

@@ -35,17 +35,6 @@
 
 namespace {
 
-// A message written straight into the progress file, without a level prefix.
-void progress_line(const char* format, ...) KW_PRINTF_LIKE(1, 2);
-void progress_line(const char* format, ...) {
-    FILE* stream = get_progress_stream();
-    if (stream == nullptr) return;
-    va_list args;
-    va_start(args, format);
-    log_vprintf(stream, format, args);
-    va_end(args);
-    std::fflush(stream);
-}
 
 double distance3(const double a[3], const double b[3]) {
     double d = 0;

@@ -33,17 +33,6 @@ constexpr int32_t kStatusTooFewFaces = 5;
 constexpr int32_t kStatusTooFewOwnFaces = 10;
 constexpr int32_t kStatusChainTooLong = 1991;
 
-// A line written straight into the progress file, whatever the message options.
-void progress_line(const char* format, ...) KW_PRINTF_LIKE(1, 2);
-void progress_line(const char* format, ...) {
-    std::FILE* stream = get_progress_stream();
-    if (!stream) return;
-    va_list args;
-    va_start(args, format);
-    log_vprintf(stream, format, args);
-    va_end(args);
-    std::fflush(stream);
-}
 
 // The entity number of the record at Index address a (its Data address / 8
 // + 1); 0 when the record cannot be read or has no Data record.
