@@ -48,6 +48,8 @@
 #include "catia4/brep/face_reader.h"
 #include "catia4/brep/standalone_face_reader.h"
 #include "catia4/read/project_attributes.h"
+#include "base/message_log.h"
+#include "conditioning/face_report.h"
 #include "conditioning/psurface_degree_reduction.h"
 #include "conditioning/surface_to_psurface.h"
 #include "facet/brep_solid_facetting.h"
@@ -346,6 +348,27 @@ void convert_face_surfaces(gco_block* block) {
     }
 }
 
+// The face structure report, with its psurface, pcurve and edge reports and
+// listings (mode 3), on the first faces of a read block, written into a
+// progress file that discards it.
+void report_faces(gco_block* block) {
+    constexpr int kMaxFaces = 8;
+    static FILE* discard = std::fopen("/dev/null", "w");
+    if (!discard || get_progress_stream()) return;
+    set_progress_stream(discard);
+    const int info = run_options.info;
+    run_options.info = 1;
+    int faces = 0;
+    for (int32_t id = 0; id < block->num_ents && faces < kMaxFaces; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (!slot.header || !slot.entity || slot.header->entity_type != GCO_FACE) continue;
+        ++faces;
+        check_gco_face(block, id, nullptr, 3, 0.001);
+    }
+    run_options.info = info;
+    set_progress_stream(nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -436,6 +459,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (options.bit(1, 6, false)) build_kernel_bodies(&block);
         convert_primitives(&block);
         convert_face_surfaces(&block);
+        report_faces(&block);
         free_gco_block(&block);
         run_options.smart = 0;
         run_options.csg_entity = 0;
