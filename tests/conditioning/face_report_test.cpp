@@ -389,6 +389,32 @@ TEST_F(FaceReport, ModeZeroListsNoPointsAndModeTwoListsTwentyPerCurve) {
     EXPECT_TRUE(fr_has(text, "     20 points on 3D edge 1 :-\nINS POI: X1.000000 Y0.000000 Z0.000000\n"));
 }
 
+// The nested reports come with mode 1 (and 3) only: the psurface derivative
+// report of the base surface and the structure report of each 2D curve.
+TEST_F(FaceReport, ModeOneAddsTheSurfaceAndCurveReportsThatModeZeroLeavesOut) {
+    ReportModel m;
+    // The unit square as a NURBS patch, which stores the knots the
+    // derivative report reads.
+    const double pts[16] = {0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1};
+    const double knots[2] = {0, 1}, origin[3] = {0, 0, 0};
+    m.surface = m.add(GCO_PSURFACE, create_psurface(802, 1, 1, 2, 2, pts, 0.0, knots, knots, origin, 0, 0, 0, 0, 0, 0, 0));
+    m.build({kUnitSquare}, on_xy);
+    const std::string plain = report(m, 0);
+    EXPECT_FALSE(fr_has(plain, "Checking Uknotslist:"));
+    EXPECT_FALSE(fr_has(plain, "Patch ("));
+    EXPECT_FALSE(fr_has(plain, "GCO PCURVE OBJECT STRUCTURE"));
+    for (int mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        const size_t before = written().size();
+        check_gco_face(&m.block, m.face, nullptr, mode, 0.001);
+        const std::string full = written().substr(before);
+        EXPECT_TRUE(fr_has(full, "Checking Uknotslist:"));
+        EXPECT_TRUE(fr_has(full, "Patch (0,0):\n"));
+        EXPECT_EQ(count_of(full, "----------- GCO PCURVE OBJECT STRUCTURE -----------\n"), 4);
+        EXPECT_EQ(fr_has(full, "INS POI: "), mode == 3);
+    }
+}
+
 // ---- The 2D part of an edge ---------------------------------------------------------------
 
 TEST_F(FaceReport, CurveReachingTheSurfaceRangeIsWithinAndOnItsSides) {
