@@ -117,8 +117,8 @@ int open_gco_text_file(const char* path, GcoWriteStream& stream) {
     const char* mode = std::getenv("KW_APPEND_TO_CONFIRM_FILE") ? "a" : "w";
     stream.file = path ? std::fopen(path, mode) : nullptr;
     if (!stream.file) {
-        progress_line("Error - failure to open text file for write access");
-        progress_line("File name %s", shown_path(path));
+        progress_line("Error - failure to open text file for write access\n");
+        progress_line("File name %s\n", shown_path(path));
         return -1;
     }
     return 0;
@@ -135,14 +135,14 @@ int open_gco_file(const char* path, int form, GcoWriteStream& stream) {
     } else {
         stream.file = path ? std::fopen(path, "wb") : nullptr;
         if (!stream.file) {
-            log_error("Error - failure to open binary file for write access");
-            log_error("File name %s", shown_path(path));
+            log_error("Error - failure to open binary file for write access\n");
+            log_error("File name %s\n", shown_path(path));
             return -1;
         }
     }
     const char* magic = stream.form == 1 ? "KWC GCO " : "kwc gco ";
     if (gco_put_bytes(stream, magic, 8) != 0) {
-        log_error("Error - failure to write file header");
+        log_error("Error - failure to write file header\n");
         return -1;
     }
     return 0;
@@ -156,7 +156,7 @@ int close_gco_file(GcoWriteStream& stream) {
     int result = gco_flush(stream);
     if (std::fclose(stream.file) != 0) result = -1;
     stream.file = nullptr;
-    if (result != 0) log_error("Error in close of gco file");
+    if (result != 0) log_error("Error in close of gco file\n");
     return result;
 }
 
