@@ -40,10 +40,10 @@ inline void gco_rec_ints(GcoWriteStream& s, const int32_t* values, int64_t count
     for (int64_t i = 0; i < count && *status == 0; ++i) gco_rec_int(s, values[i], status);
 }
 
-// Ends the held line of the text form (writes the held bytes in the binary
-// form, which leaves the file's content as it is).
+// Ends the held line of the text form. The binary form has no lines and
+// keeps writing whole 800-byte blocks.
 inline void gco_rec_line_end(GcoWriteStream& s, int32_t* status) {
-    if (*status == 0 && gco_flush(s) != 0) *status = -1;
+    if (*status == 0 && s.form == 1 && gco_flush(s) != 0) *status = -1;
 }
 
 // A control point of a pcurve or psurface: x, y, z and the weight w.
