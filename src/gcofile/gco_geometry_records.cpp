@@ -25,7 +25,7 @@ namespace {
 
 // A character kind written as a 32-bit integer holding its character code.
 void put_kind_code(GcoWriteStream& s, char kind, int32_t* status) {
-    gco_rec_int(s, static_cast<unsigned char>(kind), status);
+    gco_record_int(s, static_cast<unsigned char>(kind), status);
 }
 
 void put_xyz(GcoWriteStream& s, double x, double y, double z, int32_t* status) {
@@ -36,22 +36,22 @@ void put_xyz(GcoWriteStream& s, double x, double y, double z, int32_t* status) {
 // The string record of a string, also embedded whole by the surface of
 // revolution (its axis) and the ruled surface (its polyline).
 void put_string_record(GcoWriteStream& s, const gco_string* string, int32_t* status) {
-    gco_rec_int(s, 1, status);
+    gco_record_int(s, 1, status);
     if (string == nullptr) {
-        gco_rec_short(s, 0, status);
+        gco_record_short(s, 0, status);
         return;
     }
     if (string->num_sections > 0 && string->sections == nullptr) {
-        gco_rec_short(s, 0, status);
+        gco_record_short(s, 0, status);
         return;
     }
-    gco_rec_short(s, string->num_sections, status);
+    gco_record_short(s, string->num_sections, status);
     for (int i = 0; i < string->num_sections && *status == 0; ++i) {
         const gco_string_section& section = string->sections[i];
         if (section.num_points > 0 && section.points == nullptr) {
-            gco_rec_short(s, 0, status);
+            gco_record_short(s, 0, status);
         } else if (section.num_points <= 0) {
-            gco_rec_short(s, section.num_points, status);
+            gco_record_short(s, section.num_points, status);
         } else {
             gco_put_point_list(s, section.num_points, section.points, status);
         }
@@ -80,23 +80,23 @@ bool psurface_writable(const gco_psurface& surface) {
 // of the cylinder and the sphere.
 void put_cylinder_shape(GcoWriteStream& s, double radius, const double* centre_point, const double* reference_axis,
                         const double* centre_vector, int32_t* status) {
-    gco_rec_int(s, 1, status);
-    gco_rec_double(s, radius, status);
+    gco_record_int(s, 1, status);
+    gco_record_double(s, radius, status);
     gco_put_point3(s, centre_point, status);
-    gco_rec_doubles(s, reference_axis, 3, status);
-    gco_rec_doubles(s, centre_vector, 3, status);
+    gco_record_doubles(s, reference_axis, 3, status);
+    gco_record_doubles(s, centre_vector, 3, status);
 }
 
 // Two dimensions, then the frame as for the cylinder: the record of the cone
 // (radius, cone angle) and the torus (major, minor radius).
 void put_cone_shape(GcoWriteStream& s, double first, double second, const double* centre_point,
                     const double* reference_axis, const double* centre_vector, int32_t* status) {
-    gco_rec_int(s, 1, status);
-    gco_rec_double(s, first, status);
-    gco_rec_double(s, second, status);
+    gco_record_int(s, 1, status);
+    gco_record_double(s, first, status);
+    gco_record_double(s, second, status);
     gco_put_point3(s, centre_point, status);
-    gco_rec_doubles(s, reference_axis, 3, status);
-    gco_rec_doubles(s, centre_vector, 3, status);
+    gco_record_doubles(s, reference_axis, 3, status);
+    gco_record_doubles(s, centre_vector, 3, status);
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ bool gco_pcurve_writable(const gco_pcurve* pcurve) {
 
 void gco_put_point(GcoWriteStream& s, const gco_point* point, int32_t* status) {
     if (status == nullptr || *status != 0) return;
-    gco_rec_int(s, 1, status);
+    gco_record_int(s, 1, status);
     if (point == nullptr)
         put_xyz(s, 0.0, 0.0, 0.0, status);
     else
@@ -123,14 +123,14 @@ void gco_put_conic(GcoWriteStream& s, const gco_conic* conic, int32_t* status) {
     empty.gco_type = 2;
     empty.orient[0][0] = empty.orient[1][1] = empty.orient[2][2] = 1.0;
     const gco_conic& c = conic != nullptr ? *conic : empty;
-    gco_rec_int(s, 1, status);
+    gco_record_int(s, 1, status);
     put_kind_code(s, c.type, status);
     put_xyz(s, c.vertex.x, c.vertex.y, c.vertex.z, status);
-    gco_rec_double(s, c.theta, status);
-    gco_rec_double(s, c.hmajor, status);
-    gco_rec_double(s, c.hminor, status);
-    gco_rec_double(s, c.start_angle, status);
-    gco_rec_double(s, c.end_angle, status);
+    gco_record_double(s, c.theta, status);
+    gco_record_double(s, c.hmajor, status);
+    gco_record_double(s, c.hminor, status);
+    gco_record_double(s, c.start_angle, status);
+    gco_record_double(s, c.end_angle, status);
     gco_put_matrix3(s, &c.orient[0][0], status);
 }
 
@@ -145,21 +145,21 @@ void gco_put_pcurve(GcoWriteStream& s, const gco_pcurve* pcurve, int32_t* status
         *status = -1;
         return;
     }
-    gco_rec_int(s, 1, status);
+    gco_record_int(s, 1, status);
     put_kind_code(s, pcurve->type, status);
-    gco_rec_short(s, pcurve->degree, status);
-    gco_rec_short(s, pcurve->npoints, status);
+    gco_record_short(s, pcurve->degree, status);
+    gco_record_short(s, pcurve->npoints, status);
     for (int i = 0; i < pcurve->npoints && *status == 0; ++i) gco_put_control_point(s, pcurve->points + 4 * i, status);
     if (pcurve->type != 'n') return;
-    gco_rec_doubles(s, pcurve->knots, pcurve_knot_count(*pcurve), status);
+    gco_record_doubles(s, pcurve->knots, pcurve_knot_count(*pcurve), status);
     gco_put_point3(s, pcurve->origin, status);
-    gco_rec_short(s, pcurve->trim_flag, status);
-    gco_rec_doubles(s, pcurve->extents, 2, status);
-    gco_rec_short(s, pcurve->uniform, status);
-    gco_rec_short(s, pcurve->rational, status);
-    gco_rec_short(s, pcurve->closed, status);
-    gco_rec_short(s, pcurve->iges_type, status);
-    gco_rec_short(s, pcurve->planar, status);
+    gco_record_short(s, pcurve->trim_flag, status);
+    gco_record_doubles(s, pcurve->extents, 2, status);
+    gco_record_short(s, pcurve->uniform, status);
+    gco_record_short(s, pcurve->rational, status);
+    gco_record_short(s, pcurve->closed, status);
+    gco_record_short(s, pcurve->iges_type, status);
+    gco_record_short(s, pcurve->planar, status);
 }
 
 void gco_put_psurface(GcoWriteStream& s, const gco_psurface* psurface, int32_t* status) {
@@ -169,38 +169,38 @@ void gco_put_psurface(GcoWriteStream& s, const gco_psurface* psurface, int32_t* 
     gco_psurface empty{};
     empty.gco_type = 7;
     const gco_psurface& p = psurface != nullptr && psurface_writable(*psurface) ? *psurface : empty;
-    gco_rec_int(s, 1, status);
+    gco_record_int(s, 1, status);
     put_kind_code(s, p.type, status);
-    gco_rec_short(s, p.udegree, status);
-    gco_rec_short(s, p.vdegree, status);
-    gco_rec_short(s, p.ncols, status);
-    gco_rec_short(s, p.nrows, status);
-    gco_rec_double(s, p.spare, status);
+    gco_record_short(s, p.udegree, status);
+    gco_record_short(s, p.vdegree, status);
+    gco_record_short(s, p.ncols, status);
+    gco_record_short(s, p.nrows, status);
+    gco_record_double(s, p.spare, status);
     for (int r = 0; r < p.nrows && *status == 0; ++r)
         for (int c = 0; c < p.ncols && *status == 0; ++c) gco_put_control_point(s, p.rows[r] + 4 * c, status);
     if (p.type != 'n') return;
-    gco_rec_doubles(s, p.uknots, int64_t{p.ncols} + p.udegree - 1, status);
-    gco_rec_doubles(s, p.vknots, int64_t{p.nrows} + p.vdegree - 1, status);
+    gco_record_doubles(s, p.uknots, int64_t{p.ncols} + p.udegree - 1, status);
+    gco_record_doubles(s, p.vknots, int64_t{p.nrows} + p.vdegree - 1, status);
     gco_put_point3(s, p.origin, status);
-    gco_rec_short(s, p.uniform_u, status);
-    gco_rec_short(s, p.uniform_v, status);
-    gco_rec_short(s, p.rational, status);
-    gco_rec_short(s, p.uclosed, status);
-    gco_rec_short(s, p.vclosed, status);
-    gco_rec_short(s, p.iges_type, status);
-    gco_rec_short(s, p.planar, status);
+    gco_record_short(s, p.uniform_u, status);
+    gco_record_short(s, p.uniform_v, status);
+    gco_record_short(s, p.rational, status);
+    gco_record_short(s, p.uclosed, status);
+    gco_record_short(s, p.vclosed, status);
+    gco_record_short(s, p.iges_type, status);
+    gco_record_short(s, p.planar, status);
 }
 
 void gco_put_generator(GcoWriteStream& s, const gco_generator* generator, int32_t* status) {
     if (status == nullptr || *status != 0) return;
-    gco_rec_int(s, 1, status);
+    gco_record_int(s, 1, status);
     // A surface without this curve (an empty swept or ruled surface) writes
     // kind 0 and no object; the file stays good.
     if (generator == nullptr) {
-        gco_rec_int(s, 0, status);
+        gco_record_int(s, 0, status);
         return;
     }
-    gco_rec_int(s, generator->kind, status);
+    gco_record_int(s, generator->kind, status);
     if (*status != 0) return;
     switch (generator->kind) {
     case 1: gco_put_point(s, static_cast<const gco_point*>(generator->object), status); break;
@@ -218,9 +218,9 @@ void gco_put_tcylinder(GcoWriteStream& s, const gco_tcylinder* tcylinder, int32_
     empty.gco_type = 8;
     empty.high_bound = 1.0;
     const gco_tcylinder& t = tcylinder != nullptr ? *tcylinder : empty;
-    gco_rec_int(s, 1, status);
-    gco_rec_double(s, t.low_bound, status);
-    gco_rec_double(s, t.high_bound, status);
+    gco_record_int(s, 1, status);
+    gco_record_double(s, t.low_bound, status);
+    gco_record_double(s, t.high_bound, status);
     gco_put_generator(s, t.directrix, status);
     gco_put_generator(s, t.generator, status);
 }
@@ -230,10 +230,10 @@ void gco_put_srevolution(GcoWriteStream& s, const gco_srevolution* srevolution, 
     gco_srevolution empty{};
     empty.gco_type = 9;
     const gco_srevolution& r = srevolution != nullptr ? *srevolution : empty;
-    gco_rec_int(s, 1, status);
+    gco_record_int(s, 1, status);
     put_string_record(s, r.axis, status);
-    gco_rec_double(s, r.start_angle, status);
-    gco_rec_double(s, r.end_angle, status);
+    gco_record_double(s, r.start_angle, status);
+    gco_record_double(s, r.end_angle, status);
     gco_put_generator(s, r.generator, status);
 }
 
@@ -242,11 +242,11 @@ void gco_put_rsurface(GcoWriteStream& s, const gco_rsurface* rsurface, int32_t* 
     gco_rsurface empty{};
     empty.gco_type = 10;
     const gco_rsurface& r = rsurface != nullptr ? *rsurface : empty;
-    gco_rec_int(s, 1, status);
-    gco_rec_int(s, r.jdir, status);
-    gco_rec_int(s, r.pform, status);
-    gco_rec_double(s, r.Vstart, status);
-    gco_rec_double(s, r.Vend, status);
+    gco_record_int(s, 1, status);
+    gco_record_int(s, r.jdir, status);
+    gco_record_int(s, r.pform, status);
+    gco_record_double(s, r.Vstart, status);
+    gco_record_double(s, r.Vend, status);
     put_string_record(s, r.string, status);
     gco_put_generator(s, r.curves != nullptr ? r.curves[0] : nullptr, status);
     gco_put_generator(s, r.curves != nullptr ? r.curves[1] : nullptr, status);
@@ -257,14 +257,14 @@ void gco_put_plane(GcoWriteStream& s, const gco_plane* plane, int32_t* status) {
     // No plane: the default plane z = 0 with the x and y axes.
     const gco_plane fallback{22, 0.0, 0.0, 1.0, 0.0, {0.0, 0.0, 0.0}, {1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}};
     const gco_plane& p = plane != nullptr ? *plane : fallback;
-    gco_rec_int(s, 1, status);
-    gco_rec_double(s, p.a, status);
-    gco_rec_double(s, p.b, status);
-    gco_rec_double(s, p.c, status);
-    gco_rec_double(s, p.d, status);
+    gco_record_int(s, 1, status);
+    gco_record_double(s, p.a, status);
+    gco_record_double(s, p.b, status);
+    gco_record_double(s, p.c, status);
+    gco_record_double(s, p.d, status);
     gco_put_point3(s, p.org, status);
-    gco_rec_doubles(s, p.uvec, 3, status);
-    gco_rec_doubles(s, p.vvec, 3, status);
+    gco_record_doubles(s, p.uvec, 3, status);
+    gco_record_doubles(s, p.vvec, 3, status);
 }
 
 void gco_put_cylinder(GcoWriteStream& s, const gco_cylinder* cylinder, int32_t* status) {
@@ -305,11 +305,11 @@ void gco_put_comp_crv(GcoWriteStream& s, const gco_comp_crv* curve, int32_t* sta
     const bool members_missing =
         c.ncurves > 0 && (c.curve_ids == nullptr || c.directions == nullptr || c.continuity == nullptr);
     const int32_t ncurves = members_missing ? 0 : c.ncurves;
-    gco_rec_int(s, 9, status);
-    gco_rec_int(s, ncurves, status);
-    gco_rec_ints(s, c.curve_ids, ncurves, status);
-    gco_rec_ints(s, c.directions, ncurves, status);
-    gco_rec_ints(s, c.continuity, ncurves, status);
-    gco_rec_int(s, c.closed, status);
-    gco_rec_double(s, c.tolerance, status);
+    gco_record_int(s, 9, status);
+    gco_record_int(s, ncurves, status);
+    gco_record_ints(s, c.curve_ids, ncurves, status);
+    gco_record_ints(s, c.directions, ncurves, status);
+    gco_record_ints(s, c.continuity, ncurves, status);
+    gco_record_int(s, c.closed, status);
+    gco_record_double(s, c.tolerance, status);
 }

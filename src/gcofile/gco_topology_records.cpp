@@ -43,8 +43,8 @@ void put_polygons(GcoWriteStream& s, const int32_t* polys, int32_t npoly, int32_
     int64_t at = 0;
     for (int32_t i = 0; i < npoly && *status == 0; ++i) {
         const int32_t k = polys[at++];
-        gco_rec_int(s, k, status);
-        gco_rec_ints(s, polys + at, k, status);
+        gco_record_int(s, k, status);
+        gco_record_ints(s, polys + at, k, status);
         if (k > 0) at += k;
     }
 }
@@ -57,11 +57,11 @@ void gco_put_vertex(GcoWriteStream& s, const gco_vertex* vertex, int32_t* status
     empty.gco_type = 23;
     const gco_vertex& v = vertex != nullptr ? *vertex : empty;
     const int32_t ncurves = v.ncurves > 0 && v.edgelist == nullptr ? 0 : v.ncurves;
-    gco_rec_int(s, 1, status);
-    gco_rec_doubles(s, v.org, 3, status);
-    gco_rec_int(s, v.solid, status);
-    gco_rec_int(s, ncurves, status);
-    gco_rec_ints(s, v.edgelist, ncurves, status);
+    gco_record_int(s, 1, status);
+    gco_record_doubles(s, v.org, 3, status);
+    gco_record_int(s, v.solid, status);
+    gco_record_int(s, ncurves, status);
+    gco_record_ints(s, v.edgelist, ncurves, status);
 }
 
 void gco_put_edge(GcoWriteStream& s, const gco_edge* edge, int32_t* status) {
@@ -69,12 +69,12 @@ void gco_put_edge(GcoWriteStream& s, const gco_edge* edge, int32_t* status) {
     gco_edge empty{};
     empty.gco_type = 24;
     const gco_edge& e = edge != nullptr ? *edge : empty;
-    gco_rec_int(s, 1, status);
-    gco_rec_int(s, e.curvid, status);
-    gco_rec_int(s, e.nface, status);
-    gco_rec_ints(s, e.faceid, 2, status);
-    gco_rec_ints(s, e.vertid, 2, status);
-    gco_rec_ints(s, e.reserved, 4, status);
+    gco_record_int(s, 1, status);
+    gco_record_int(s, e.curvid, status);
+    gco_record_int(s, e.nface, status);
+    gco_record_ints(s, e.faceid, 2, status);
+    gco_record_ints(s, e.vertid, 2, status);
+    gco_record_ints(s, e.reserved, 4, status);
 }
 
 void gco_put_face(GcoWriteStream& s, const gco_face* face, int32_t* status) {
@@ -93,22 +93,22 @@ void gco_put_face(GcoWriteStream& s, const gco_face* face, int32_t* status) {
         uses = 0;
     }
 
-    gco_rec_int(s, 1, status);
-    gco_rec_int(s, f.solid, status);
-    gco_rec_int(s, f.surfid, status);
-    gco_rec_int(s, ndom, status);
-    gco_rec_ints(s, f.nedges, ndom, status);
-    gco_rec_ints(s, f.edgeptr, uses, status);
-    gco_rec_ints(s, f.direction, uses, status);
+    gco_record_int(s, 1, status);
+    gco_record_int(s, f.solid, status);
+    gco_record_int(s, f.surfid, status);
+    gco_record_int(s, ndom, status);
+    gco_record_ints(s, f.nedges, ndom, status);
+    gco_record_ints(s, f.edgeptr, uses, status);
+    gco_record_ints(s, f.direction, uses, status);
 
     // The edge curves go all or none: one missing (or unwritable) curve
     // writes flag 0 and no curve.
     bool all_curves = uses > 0 && f.curvelist != nullptr;
     for (int64_t i = 0; i < uses && all_curves; ++i) all_curves = gco_pcurve_writable(f.curvelist[i]);
-    gco_rec_int(s, all_curves ? 1 : 0, status);
+    gco_record_int(s, all_curves ? 1 : 0, status);
     if (all_curves)
         for (int64_t i = 0; i < uses && *status == 0; ++i) gco_put_pcurve(s, f.curvelist[i], status);
-    gco_rec_int(s, f.dirn, status);
+    gco_record_int(s, f.dirn, status);
 }
 
 void gco_put_solid(GcoWriteStream& s, const gco_brep* solid, int32_t* status) {
@@ -125,32 +125,32 @@ void gco_put_solid(GcoWriteStream& s, const gco_brep* solid, int32_t* status) {
         faces = 0;
     }
 
-    gco_rec_int(s, BREP_RECORD_VERSION, status);
-    gco_rec_int(s, b.complet, status);
-    gco_rec_int(s, nshells, status);
-    gco_rec_ints(s, b.nfaces, nshells, status);
-    gco_rec_ints(s, b.faceid, faces, status);
+    gco_record_int(s, BREP_RECORD_VERSION, status);
+    gco_record_int(s, b.complet, status);
+    gco_record_int(s, nshells, status);
+    gco_record_ints(s, b.nfaces, nshells, status);
+    gco_record_ints(s, b.faceid, faces, status);
 }
 
 void gco_put_fsol(GcoWriteStream& s, const fsol* solid, int32_t* status) {
     if (status == nullptr || *status != 0 || solid == nullptr) return;
     const int32_t npts = solid->npts > 0 && solid->points == nullptr ? 0 : solid->npts;
     const int32_t nfac = solid->nfac > 0 && solid->facets == nullptr ? 0 : solid->nfac;
-    gco_rec_int(s, FSOL_RECORD_VERSION, status);
-    gco_rec_int(s, npts, status);
-    gco_rec_int(s, nfac, status);
+    gco_record_int(s, FSOL_RECORD_VERSION, status);
+    gco_record_int(s, npts, status);
+    gco_record_int(s, nfac, status);
     for (int32_t i = 0; i < npts && *status == 0; ++i) {
-        gco_rec_line_end(s, status);
+        gco_record_line_end(s, status);
         gco_put_point3(s, solid->points[i], status);
     }
     for (int32_t i = 0; i < nfac && *status == 0; ++i) {
         const fsol_facet& facet = solid->facets[i];
         const int32_t npoly = facet.npoly > 0 && facet.polys == nullptr ? 0 : facet.npoly;
-        gco_rec_line_end(s, status);
-        gco_rec_int(s, npoly, status);
-        gco_rec_doubles(s, facet.normal, 3, status);
+        gco_record_line_end(s, status);
+        gco_record_int(s, npoly, status);
+        gco_record_doubles(s, facet.normal, 3, status);
         put_polygons(s, facet.polys, npoly, status);
-        gco_rec_int(s, facet.colour, status);
+        gco_record_int(s, facet.colour, status);
     }
 }
 
@@ -160,39 +160,39 @@ void gco_put_fsol2(GcoWriteStream& s, const fsol2* solid, int32_t* status) {
     const int32_t npts = solid->npts > 0 && points_missing ? 0 : solid->npts;
     const int32_t nfac = solid->nfac > 0 && solid->facets == nullptr ? 0 : solid->nfac;
     const int32_t nfaces = solid->nfaces > 0 && solid->ffac == nullptr ? 0 : solid->nfaces;
-    gco_rec_int(s, FSOL_RECORD_VERSION, status);
-    gco_rec_int(s, npts, status);
-    gco_rec_int(s, nfac, status);
+    gco_record_int(s, FSOL_RECORD_VERSION, status);
+    gco_record_int(s, npts, status);
+    gco_record_int(s, nfac, status);
     for (int32_t i = 0; i < npts && *status == 0; ++i) {
-        gco_rec_line_end(s, status);
+        gco_record_line_end(s, status);
         gco_put_point3(s, solid->points[i], status);
     }
     for (int32_t i = 0; i < npts && *status == 0; ++i) {
-        gco_rec_line_end(s, status);
-        gco_rec_doubles(s, solid->normals[i], 3, status);
+        gco_record_line_end(s, status);
+        gco_record_doubles(s, solid->normals[i], 3, status);
     }
     for (int32_t i = 0; i < nfac && *status == 0; ++i) {
         const Facet2& facet = solid->facets[i];
         const int32_t npoly = facet.npoly > 0 && facet.polys == nullptr ? 0 : facet.npoly;
-        gco_rec_line_end(s, status);
-        gco_rec_int(s, facet.ftype, status);
-        gco_rec_int(s, npoly, status);
-        gco_rec_int(s, facet.word3, status);
-        gco_rec_int(s, facet.word4, status);
+        gco_record_line_end(s, status);
+        gco_record_int(s, facet.ftype, status);
+        gco_record_int(s, npoly, status);
+        gco_record_int(s, facet.word3, status);
+        gco_record_int(s, facet.word4, status);
         put_polygons(s, facet.polys, npoly, status);
-        gco_rec_int(s, facet.colour, status);
+        gco_record_int(s, facet.colour, status);
     }
-    gco_rec_int(s, nfaces, status);
+    gco_record_int(s, nfaces, status);
     for (int32_t i = 0; i < nfaces && *status == 0; ++i) {
-        gco_rec_line_end(s, status);
+        gco_record_line_end(s, status);
         // A missing face group is written as an empty one.
         const Face_facets* group = solid->ffac[i];
         const int32_t value = group != nullptr ? group->value : 0;
         int32_t count = group != nullptr ? group->count : 0;
         if (count > 0 && group->facets == nullptr) count = 0;
-        gco_rec_int(s, value, status);
-        gco_rec_int(s, count, status);
-        if (group != nullptr) gco_rec_ints(s, group->facets, count, status);
+        gco_record_int(s, value, status);
+        gco_record_int(s, count, status);
+        if (group != nullptr) gco_record_ints(s, group->facets, count, status);
     }
 }
 
@@ -204,10 +204,10 @@ void gco_put_csol(GcoWriteStream& s, const csol* solid, int32_t* status) {
     }
     const int32_t nops = solid->nops > 0 && (solid->ops == nullptr || solid->op_state == nullptr) ? 0 : solid->nops;
     const int32_t nrefs = solid->nrefs > 0 && solid->refs == nullptr ? 0 : solid->nrefs;
-    gco_rec_int(s, 4, status);
-    gco_rec_int(s, nops, status);
-    for (int32_t i = 0; i < nops && *status == 0; ++i) gco_rec_ints(s, solid->ops[i], 3, status);
-    gco_rec_ints(s, solid->op_state, nops, status);
-    gco_rec_int(s, nrefs, status);
-    gco_rec_ints(s, solid->refs, nrefs, status);
+    gco_record_int(s, 4, status);
+    gco_record_int(s, nops, status);
+    for (int32_t i = 0; i < nops && *status == 0; ++i) gco_record_ints(s, solid->ops[i], 3, status);
+    gco_record_ints(s, solid->op_state, nops, status);
+    gco_record_int(s, nrefs, status);
+    gco_record_ints(s, solid->refs, nrefs, status);
 }
