@@ -10,6 +10,9 @@
 // by "," within lines of at most 80 bytes; carriage returns and line feeds in
 // a piece become blanks in the written copy.
 //
+// The binary form flushes the file stream with each 800-byte block, so that a
+// file that refuses bytes fails the write of that block, not only the close.
+//
 // Every value writer returns 0, or -1 when the file refuses the bytes. The
 // composite writers take the write status of the call and write nothing
 // while it is not 0; a failure sets it to -1.
@@ -58,7 +61,8 @@ int gco_put_str(GcoWriteStream& stream, const char* text);     // a null text is
 void gco_put_point3(GcoWriteStream& stream, const double point[3], int32_t* status);
 void gco_put_matrix3(GcoWriteStream& stream, const double matrix[9], int32_t* status);
 // A 16-bit point count as a 32-bit integer, then that many points (three
-// doubles each, consecutive in points).
+// doubles each, consecutive in points). Absent points (or an absent point or
+// matrix above) fail the status and write nothing.
 void gco_put_point_list(GcoWriteStream& stream, int16_t count, const double* points, int32_t* status);
 
 #endif
