@@ -12,7 +12,9 @@
 #include "gco/gco_types.h"
 #include "gco/relations.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/feature_primitives.h"
 #include "gco/objects/pcurve.h"
+#include "gco/objects/primitive_solids.h"
 #include "gco/objects/topology.h"
 #include "support/gco_file_reader.h"
 #include "support/test_files.h"
@@ -200,6 +202,60 @@ TEST(GcoFileReader, ReadsAFaceWithItsDomainsAndEdgeCurves) {
     ASSERT_NE(face->curvelist[2], nullptr);
     EXPECT_EQ(face->curvelist[2]->type, 's');
     free_gco_block(&block);
+}
+
+// A shell psol whose two thickness bodies take their counts from their own
+// feature headers (2 and 0), a psol slot without a record, a reference psol.
+TEST(GcoFileReader, ReadsPsolShellThicknessesAndAnAbsentRecord) {
+    const std::string file = "KWC GCO ,9,3,1\n"
+                             "#0,1,0,2,29,0,109,0,121,121,110,10,0,1,0\n"
+                             "8,26,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0.5,4,off1,0,0,,2,\n"
+                             "5,0,2,11,12,21,22,0,0,0,0,0,0,0,0,0,0,0,1.5,2.5,1,a,3,b,c,\n"
+                             "6,0,0,0,0,0,0,0,0,0,0,0,0,0\n"
+                             "#1,2,0,2,29,0,109,0,121,121,110,10,0,1,0\n"
+                             "#2,3,0,2,29,0,109,0,121,121,110,10,0,1,0\n"
+                             "8,15,42\n";
+    const std::string path = reader_file("psol.txt");
+    write_file(path, file);
+    gco_block block{};
+    std::string error;
+    ASSERT_EQ(read_gco_file(path, &block, &error), 0) << error;
+    ASSERT_EQ(block.num_ents, 3);
+    auto shell_psol = static_cast<const psol*>(block.gco_data[0].entity);
+    ASSERT_NE(shell_psol, nullptr);
+    ASSERT_EQ(shell_psol->subtype, PSOL_SHELL);
+    auto shell = static_cast<const pshll*>(shell_psol->prim.record);
+    EXPECT_EQ(shell->offset1.value, 0.5);
+    EXPECT_STREQ(shell->offset1.expr, "off1");
+    EXPECT_STREQ(shell->offset2.expr, "");
+    ASSERT_EQ(shell->nthick, 2);
+    const pthck* first = shell->thick[0];
+    EXPECT_EQ(first->finfo->info_word, 5);
+    ASSERT_EQ(first->finfo->n_ids_b, 2);
+    EXPECT_EQ(first->finfo->ids_b[1], 12);
+    EXPECT_EQ(first->finfo->values_b[0], 21);
+    EXPECT_EQ(first->thicknesses[1], 2.5);
+    EXPECT_STREQ(first->thickness_exprs[0], "a");
+    EXPECT_STREQ(first->thickness_exprs[1], "b,c");
+    EXPECT_EQ(shell->thick[1]->finfo->info_word, 6);
+    EXPECT_EQ(shell->thick[1]->thicknesses, nullptr);
+    EXPECT_EQ(block.gco_data[1].entity, nullptr);
+    auto reference = static_cast<const psol*>(block.gco_data[2].entity);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->subtype, PSOL_FSOL);
+    EXPECT_EQ(reference->prim.id, 42);
+    free_gco_block(&block);
+
+    // Every cut of it is read or refused without a leak of the partial records
+    // (a cut inside the last number can still be a whole file).
+    for (size_t size = 8; size < file.size(); ++size) {
+        write_file(path, file.substr(0, size));
+        gco_block cut{};
+        if (read_gco_file(path, &cut, &error) == 0)
+            free_gco_block(&cut);
+        else
+            EXPECT_NE(error.find("line"), std::string::npos) << size << ": " << error;
+    }
 }
 
 // Every cut of a good binary file fails with a message naming a byte offset,

@@ -21,7 +21,10 @@
 #include "gco/relations.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/contours.h"
 #include "gco/objects/facetted_solids.h"
+#include "gco/objects/feature_primitives.h"
+#include "gco/objects/fillet_point.h"
 #include "gco/objects/generator.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/primitive_solids.h"
@@ -718,6 +721,351 @@ csol* read_csol(Input& in) {
                    in, "a CSG solid");
 }
 
+
+// ------------------------------------------------- primitive and feature solids
+
+int32_t* int_array(const std::vector<int32_t>& values) {
+    if (values.empty()) return nullptr;
+    int32_t* array = new_array<int32_t>(values.size());
+    std::memcpy(array, values.data(), values.size() * sizeof(int32_t));
+    return array;
+}
+
+double* double_array(const std::vector<double>& values) {
+    if (values.empty()) return nullptr;
+    double* array = new_array<double>(values.size());
+    std::memcpy(array, values.data(), values.size() * sizeof(double));
+    return array;
+}
+
+void read_pair(Input& in, prim_value& pair) {
+    pair.value = in.f64("a parameter value");
+    pair.expr = new_text(in.str("a parameter expression"));
+}
+
+void read_pairs(Input& in, prim_value* pairs, int n) {
+    for (int i = 0; i < n; ++i) read_pair(in, pairs[i]);
+}
+
+feature_info* read_feature_info(Input& in) {
+    Owned<feature_info, free_feature_info> info(new_array<feature_info>(1));
+    info->info_word = in.i32("the feature header's first field");
+    info->n_ids_a = in.count("the feature header's first list count", 1, 4);
+    info->ids_a = int_array(ints(in, info->n_ids_a, "a feature header value"));
+    const int32_t b = in.count("the feature header's second list count", 2, 8);
+    info->n_ids_b = b;
+    info->ids_b = int_array(ints(in, b, "a feature header value"));
+    info->values_b = int_array(ints(in, b, "a feature header value"));
+    read_doubles(in, info->vector_a, 3, "a feature header double");
+    read_doubles(in, info->vector_b, 3, "a feature header double");
+    read_doubles(in, info->vector_c, 3, "a feature header double");
+    info->n_ids_c = in.count("the feature header's third list count", 1, 4);
+    info->ids_c = int_array(ints(in, info->n_ids_c, "a feature header value"));
+    info->n_ids_d = in.count("the feature header's fourth list count", 1, 4);
+    info->ids_d = int_array(ints(in, info->n_ids_d, "a feature header value"));
+    return info.release();
+}
+
+cont_dom* read_contour_items(Input& in) {
+    Owned<cont_dom, free_cont_dom> dom(new_array<cont_dom>(1));
+    const int32_t k = in.count("the contour element count", 3, 16);
+    dom->curves = int_array(ints(in, k, "a contour element value"));
+    dom->curve_values = double_array(doubles(in, k, "a contour element double"));
+    if (k > 0) dom->curve_exprs = new_array<char*>(static_cast<size_t>(k));
+    dom->curve_count = k;
+    for (int i = 0; i < k; ++i) dom->curve_exprs[i] = new_text(in.str("a contour element text"));
+    return dom.release();
+}
+
+cont_sol* read_contour_loop(Input& in) {
+    Owned<cont_sol, free_cont_sol> loop(new_array<cont_sol>(1));
+    const int32_t m = in.count("the contour loop's list count", 1, 4);
+    if (m > 0) loop->doms = new_array<cont_dom*>(static_cast<size_t>(m));
+    loop->ndoms = m;
+    for (int i = 0; i < m; ++i) loop->doms[i] = read_contour_items(in);
+    loop->flag = in.i32("the contour loop's value");
+    return loop.release();
+}
+
+cont_def* read_contour(Input& in) {
+    Owned<cont_def, free_cont_def> contour(new_array<cont_def>(1));
+    const int32_t n = in.count("the contour loop count", 2, 8);
+    if (n > 0) contour->sols = new_array<cont_sol*>(static_cast<size_t>(n));
+    contour->nsols = n;
+    for (int i = 0; i < n; ++i) contour->sols[i] = read_contour_loop(in);
+    read_doubles(in, contour->frame, 9, "a contour double");
+    return contour.release();
+}
+
+// The thickness body: its feature header, then as many doubles and texts as
+// the header's second list count.
+pthck* read_thickness(Input& in) {
+    Owned<pthck, free_pthck> thickness(new_array<pthck>(1));
+    thickness->finfo = read_feature_info(in);
+    const int32_t b = thickness->finfo->n_ids_b;
+    if (b > 0) {
+        thickness->thicknesses = double_array(doubles(in, b, "a thickness"));
+        in.check_count(b, "the thickness text count", 1, 4);
+        thickness->thickness_exprs = new_array<char*>(static_cast<size_t>(b));
+        for (int i = 0; i < b; ++i) thickness->thickness_exprs[i] = new_text(in.str("a thickness text"));
+    }
+    return thickness.release();
+}
+
+fillet_point* read_fillet_radius(Input& in) {
+    Owned<fillet_point, free_fillet_point> point(new_array<fillet_point>(1));
+    point->radius = in.f64("a fillet radius");
+    point->radius_expression = new_text(in.str("a fillet radius text"));
+    point->lambda = in.f64("a fillet radius position");
+    point->tangency_type = in.i32("a fillet tangency type");
+    point->tangency_value = in.f64("a fillet tangency value");
+    return point.release();
+}
+
+fillet_edge* read_fillet_block(Input& in) {
+    Owned<fillet_edge, free_fillet_edge> block(new_array<fillet_edge>(1));
+    for (auto& value : block->ints) value = in.i32("a fillet block value");
+    read_pair(in, block->value1);
+    read_pair(in, block->value2);
+    const int32_t r = in.count("the fillet radius count", 5, 28);
+    if (r > 0) block->fpoints = new_array<fillet_point*>(static_cast<size_t>(r));
+    block->point_count = r;
+    for (int i = 0; i < r; ++i) block->fpoints[i] = read_fillet_radius(in);
+    return block.release();
+}
+
+// A new zeroed record of the subtype's kind, stored in the psol at once so
+// that the psol frees it whatever fails later.
+template <typename T>
+T* new_record(psol* solid) {
+    T* record = new_array<T>(1);
+    solid->prim.record = record;
+    return record;
+}
+
+void read_psol_body(Input& in, psol* solid) {
+    const int subtype = solid->subtype;
+    switch (subtype) {
+    case PSOL_SPHERE:
+    case PSOL_CYLINDER:
+    case PSOL_CONE:
+    case PSOL_TORUS: {
+        auto r = new_record<prot>(solid);
+        r->finfo = read_feature_info(in);
+        read_doubles(in, r->point1, 3, "a point");
+        read_doubles(in, r->point2, 3, "a vector");
+        read_pair(in, r->value1);
+        read_pair(in, r->value2);
+        read_pair(in, r->value3);
+        return;
+    }
+    case PSOL_BOX: {
+        auto r = new_record<ppipd>(solid);
+        r->finfo = read_feature_info(in);
+        read_doubles(in, r->origin, 3, "the corner");
+        read_doubles(in, r->edge1, 3, "an edge direction");
+        read_doubles(in, r->edge2, 3, "an edge direction");
+        read_doubles(in, r->edge3, 3, "an edge direction");
+        read_doubles(in, r->lengths, 3, "a length");
+        for (auto& text : r->length_exprs) text = new_text(in.str("a length text"));
+        read_pair(in, r->value);
+        return;
+    }
+    case PSOL_ROTATIONAL_SWEEP: {
+        auto r = new_record<prswp>(solid);
+        r->finfo = read_feature_info(in);
+        r->contour = read_contour(in);
+        read_doubles(in, r->axis_point, 3, "the axis point");
+        read_doubles(in, r->axis_dir, 3, "the axis direction");
+        read_pair(in, r->angle1);
+        read_pair(in, r->angle2);
+        read_pair(in, r->value3);
+        read_pair(in, r->value4);
+        return;
+    }
+    case PSOL_PIPE: {
+        auto r = new_record<ppipe>(solid);
+        r->finfo = read_feature_info(in);
+        const int32_t n = in.count("the curve count", 1, 4);
+        r->curves = int_array(ints(in, n, "a curve id"));
+        r->curve_count = n;
+        read_pair(in, r->radius);
+        read_pair(in, r->inner_radius);
+        r->value3 = in.f64("the pipe's double");
+        return;
+    }
+    case PSOL_LINEAR_SWEEP: {
+        auto r = new_record<plswp>(solid);
+        r->finfo = read_feature_info(in);
+        r->contour = read_contour(in);
+        read_doubles(in, r->direction, 3, "the sweep direction");
+        r->mode = in.i32("the sweep mode");
+        read_pair(in, r->length1);
+        read_pair(in, r->length2);
+        read_doubles(in, r->plane1, 9, "a limit plane");
+        read_doubles(in, r->plane2, 9, "a limit plane");
+        read_pair(in, r->value3);
+        read_pair(in, r->value4);
+        read_pair(in, r->value5);
+        r->flag = in.i32("the sweep flag");
+        return;
+    }
+    case PSOL_PYRAMID: {
+        auto r = new_record<pprmd>(solid);
+        r->finfo = read_feature_info(in);
+        const int32_t n = in.count("the curve count", 1, 4);
+        r->curves = int_array(ints(in, n, "a curve id"));
+        r->curve_count = n;
+        read_doubles(in, r->frame, 9, "the base plane");
+        read_doubles(in, r->apex, 3, "the apex");
+        return;
+    }
+    case PSOL_PLANE: solid->prim.record = read_plane_values(in); return;
+    case PSOL_CLOSED_SURFACE: new_record<pclos>(solid)->finfo = read_feature_info(in); return;
+    case PSOL_USER_FEATURE: new_record<puser>(solid)->finfo = read_feature_info(in); return;
+    case PSOL_OFFSET: {
+        auto r = new_record<pofst>(solid);
+        r->finfo = read_feature_info(in);
+        r->entity = in.i32("the offset entity");
+        read_pair(in, r->offset1);
+        r->offset2.value = in.f64("the second offset");
+        return;
+    }
+    case PSOL_PROJECTION: {
+        auto r = new_record<pproj>(solid);
+        r->finfo = read_feature_info(in);
+        r->entity = in.i32("the projected entity");
+        read_doubles(in, r->direction, 3, "the projection direction");
+        read_doubles(in, r->plane, 9, "the target plane");
+        return;
+    }
+    case PSOL_BREP:
+    case PSOL_FSOL: solid->prim.id = in.i32("the id of the solid"); return;
+    case PSOL_HOLE:
+    case PSOL_SLOT: {
+        auto r = new_record<phole>(solid);
+        r->finfo = read_feature_info(in);
+        r->option = in.i32("the option");
+        read_pairs(in, r->values, 3);
+        r->option2 = in.i32("the second option");
+        read_pairs(in, r->values2, 3);
+        r->values2[3].value = in.f64("the last value");
+        return;
+    }
+    case PSOL_GROOVE:
+    case PSOL_CHAMFER: {
+        auto r = new_record<pgrve>(solid);
+        r->finfo = read_feature_info(in);
+        r->option = in.i32("the option");
+        read_pairs(in, r->values, 2);
+        r->values[2].value = in.f64("the last value");
+        return;
+    }
+    case PSOL_POCKET: {
+        auto r = new_record<ppock>(solid);
+        r->finfo = read_feature_info(in);
+        r->option = in.i32("the option");
+        read_pairs(in, r->values, 6);
+        r->values[6].value = in.f64("the last value");
+        return;
+    }
+    case PSOL_BOSS: {
+        auto r = new_record<pboss>(solid);
+        r->finfo = read_feature_info(in);
+        read_pairs(in, r->values, 2);
+        r->values[2].value = in.f64("the last value");
+        return;
+    }
+    case PSOL_PAD: {
+        auto r = new_record<ppad>(solid);
+        r->finfo = read_feature_info(in);
+        r->option = in.i32("the option");
+        read_pairs(in, r->values, 4);
+        r->values[4].value = in.f64("the last value");
+        return;
+    }
+    case PSOL_FILLET: {
+        auto r = new_record<pfill>(solid);
+        r->finfo = read_feature_info(in);
+        r->fillet_radius.value = in.f64("the fillet radius");
+        return;
+    }
+    case PSOL_DRAFT: {
+        auto r = new_record<pdrft>(solid);
+        r->finfo = read_feature_info(in);
+        r->value.value = in.f64("the draft value");
+        return;
+    }
+    case PSOL_SHELL: {
+        auto r = new_record<pshll>(solid);
+        r->finfo = read_feature_info(in);
+        read_pair(in, r->offset1);
+        read_pair(in, r->offset2);
+        const int32_t n = in.count("the thickness count", 15, 48);
+        if (n > 0) r->thick = new_array<pthck*>(static_cast<size_t>(n));
+        r->nthick = n;
+        for (int i = 0; i < n; ++i) r->thick[i] = read_thickness(in);
+        return;
+    }
+    case PSOL_GUIDED_SWEEP: {
+        auto r = new_record<pswgd>(solid);
+        r->finfo = read_feature_info(in);
+        r->contour = read_contour(in);
+        read_pairs(in, r->values, 3);
+        const int32_t n = in.count("the curve count", 1, 4);
+        r->curves = int_array(ints(in, n, "a curve id"));
+        r->curve_count = n;
+        r->guide1 = in.i32("the first guide");
+        r->guide2 = in.i32("the second guide");
+        return;
+    }
+    case PSOL_INSTANCE: {
+        auto r = new_record<pinst>(solid);
+        r->finfo = read_feature_info(in);
+        r->option = in.i32("the option");
+        for (auto& value : r->ivalues) {
+            value.value = in.i32("an integer parameter");
+            value.expr = new_text(in.str("an integer parameter's text"));
+        }
+        read_pairs(in, r->values, 3);
+        r->values[3].value = in.f64("the last value");
+        return;
+    }
+    case PSOL_TRANSFORMATION: {
+        auto r = new_record<ptransf>(solid);
+        r->finfo = read_feature_info(in);
+        r->option = in.i32("the option");
+        r->ivalue.value = in.i32("the integer parameter");
+        r->ivalue.expr = new_text(in.str("the integer parameter's text"));
+        read_pair(in, r->value);
+        read_doubles(in, r->matrix, 12, "the transform");
+        return;
+    }
+    case PSOL_VARIABLE_FILLET: {
+        auto r = new_record<pvfll>(solid);
+        r->finfo = read_feature_info(in);
+        for (auto& value : r->ints) value = in.i32("a fillet value");
+        r->value = in.f64("the fillet double");
+        const int32_t n = in.count("the fillet block count", 8, 40);
+        if (n > 0) r->fedges = new_array<fillet_edge*>(static_cast<size_t>(n));
+        r->nfedges = n;
+        for (int i = 0; i < n; ++i) r->fedges[i] = read_fillet_block(in);
+        return;
+    }
+    case PSOL_THICKNESS: solid->prim.record = read_thickness(in); return;
+    default: return;   // an unknown subtype has only its version and subtype
+    }
+}
+
+psol* read_psol(Input& in) {
+    in.version(8, "primitive solid");
+    const int32_t subtype = in.i32("the psol subtype");
+    Owned<psol, free_psol> solid(checked(create_psol(2600, 0), in, "a psol"));
+    solid->subtype = subtype;
+    read_psol_body(in, solid.get());
+    return solid.release();
+}
+
 // ---------------------------------------------------------------- frame
 
 entity_header* read_header(Input& in) {
@@ -849,6 +1197,7 @@ void* read_object(Input& in, int type) {
     case GCO_FSOL: return in.at_next_entity_or_end() ? nullptr : read_fsol(in);
     case GCO_FSOL2: return in.at_next_entity_or_end() ? nullptr : read_fsol2(in);
     case GCO_CSOL: return read_csol(in);
+    case GCO_PSOL: return in.at_next_entity_or_end() ? nullptr : read_psol(in);
     default: in.fail("record of type " + std::to_string(type) + " not read");
     }
 }
