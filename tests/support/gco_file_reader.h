@@ -17,11 +17,16 @@
 //   cells (cell 0 the bit count, cell 1 an owned mask of at least
 //   bits / 8 + 1 bytes holding the bytes of the file), so the list owns the mask.
 //   A key-2 row gets at least eight cells; a key-2 row of type 't' is refused.
-// - A facetted solid, psol or constraint-point entity whose record is absent
-//   (the next value is the next entity's id, or the file ends) gets no object.
-// - A detail or group record with 0 members gives an empty object; a ditto, 3D
-//   view or material record whose first value after the version is -1 gives
-//   no object.
+// - A facetted solid or psol entity whose record is absent (the next value is
+//   the next entity's id, or the file ends) gets no object.
+// - A string read into an object always becomes an owned text ("" for length
+//   0). Values the layout does not carry stay 0 or null: the entity of a close
+//   or user-feature psol, the text of the last value of the psol bodies that
+//   end in a bare double, the edge curves of a face written with flag 0.
+// - Not read yet (-1 "record of type N not read"): text 4, dimension 11,
+//   design 13, drawing 14, view 15, axis system 16, detail 35, ditto 36,
+//   dimension2 37, cross-hatch 38, cst 39, constraint 40, sketch 41,
+//   expression 42, group 45, 3D view 46, material 48.
 // - A binary entity id whose first byte is '#' is read as the id below 2^24
 //   made of its other three bytes; only the frame's entity id uses that
 //   encoding, and it must equal the slot index.
