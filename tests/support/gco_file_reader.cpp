@@ -1,0 +1,1262 @@
+// Test reader of the GCO interchange file (see the header). The file is held
+// in memory; an Input reads one value at a time in the file's form and throws
+// ReadError at the first value it cannot take, and the record readers build
+// each object under an owner that frees it when a later value fails.
+#include "support/gco_file_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gco/attribute_list.h"
+#include "gco/entity_header.h"
+#include "gco/gco_memory.h"
+#include "gco/gco_types.h"
+#include "gco/relations.h"
+#include "gco/objects/brep_solid.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/contours.h"
+#include "gco/objects/facetted_solids.h"
+#include "gco/objects/feature_primitives.h"
+#include "gco/objects/fillet_point.h"
+#include "gco/objects/generator.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/primitive_solids.h"
+#include "gco/objects/psurface.h"
+#include "gco/objects/surfaces.h"
+#include "gco/objects/topology.h"
+
+namespace {
+
+struct ReadError {
+    std::string message;
+};
+
+// ------------------------------------------------------------------ input
+
+class Input {
+public:
+    Input(std::vector<unsigned char> data, bool text) : data_(std::move(data)), text_(text), pos_(8) {}
+
+    bool text() const { return text_; }
+
+    [[noreturn]] void fail_at(size_t at, const std::string& what) const {
+        char where[64];
+        if (text_) {
+            size_t line = 1;
+            for (size_t i = 0; i < at && i < data_.size(); ++i)
+                if (data_[i] == '\n') ++line;
+            std::snprintf(where, sizeof where, "line %zu: ", line);
+        } else {
+            std::snprintf(where, sizeof where, "byte offset %zu: ", at);
+        }
+        throw ReadError{where + what};
+    }
+    [[noreturn]] void fail(const std::string& what) const { fail_at(value_start_, what); }
+
+    int32_t i32(const char* what) {
+        if (!text_) {
+            const unsigned char* b = take(4, what);
+            return static_cast<int32_t>((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) |
+                                        uint32_t(b[3]));
+        }
+        std::string token = text_token(what);
+        char* end = nullptr;
+        errno = 0;
+        long long value = std::strtoll(token.c_str(), &end, 10);
+        if (token.empty() || *end != '\0' || errno != 0 || value < INT32_MIN || value > INT32_MAX)
+            fail(std::string("expected ") + what + " (a 32-bit integer), found '" + token + "'");
+        return static_cast<int32_t>(value);
+    }
+
+    // A 16-bit value widened to 32 bits: signed, or unsigned for the mask words.
+    int32_t i16(const char* what, bool is_unsigned = false) {
+        int32_t value = i32(what);
+        const int32_t low = is_unsigned ? 0 : INT16_MIN;
+        const int32_t high = is_unsigned ? UINT16_MAX : INT16_MAX;
+        if (value < low || value > high)
+            fail(std::string("expected ") + what + " (a 16-bit value), found " + std::to_string(value));
+        return value;
+    }
+
+    char byte(const char* what) {
+        if (!text_) return static_cast<char>(*take(1, what));
+        int32_t value = i32(what);
+        if (value < -128 || value > 127)
+            fail(std::string("expected ") + what + " (a byte, -128 to 127), found " + std::to_string(value));
+        return static_cast<char>(value);
+    }
+
+    double f64(const char* what) {
+        if (!text_) {
+            const unsigned char* b = take(8, what);
+            uint64_t bits = 0;
+            for (int i = 0; i < 8; ++i) bits = (bits << 8) | b[i];
+            double value;
+            std::memcpy(&value, &bits, sizeof value);
+            return value;
+        }
+        std::string token = text_token(what);
+        char* end = nullptr;
+        double value = std::strtod(token.c_str(), &end);
+        if (token.empty() || *end != '\0')
+            fail(std::string("expected ") + what + " (a double), found '" + token + "'");
+        return value;
+    }
+
+    int32_t id(const char* what) {
+        if (!text_) {
+            const unsigned char* b = take(4, what);
+            if (b[0] == '#') return static_cast<int32_t>((uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]);
+            return static_cast<int32_t>((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) |
+                                        uint32_t(b[3]));
+        }
+        std::string token = text_token(what);
+        char* end = nullptr;
+        errno = 0;
+        long long value = token.size() > 1 ? std::strtoll(token.c_str() + 1, &end, 10) : 0;
+        if (token.size() < 2 || token[0] != '#' || *end != '\0' || errno != 0 || value < INT32_MIN ||
+            value > INT32_MAX)
+            fail(std::string("expected ") + what + " ('#' and an id), found '" + token + "'");
+        return static_cast<int32_t>(value);
+    }
+
+    std::string str(const char* what) {
+        const int32_t length = i32(what);
+        if (length < 0) fail(std::string("expected the length of ") + what + ", found " + std::to_string(length));
+        if (!text_) {
+            if (static_cast<size_t>(length) > data_.size() - pos_)
+                fail(std::string("expected ") + std::to_string(length) + " bytes of " + what + ", the file has " +
+                     std::to_string(data_.size() - pos_) + " left");
+            std::string value(reinterpret_cast<const char*>(&data_[pos_]), static_cast<size_t>(length));
+            pos_ += static_cast<size_t>(length);
+            return value;
+        }
+        // The bytes are one piece after their own separator; line breaks inside
+        // them only cut the piece into lines and are not part of the text.
+        separator(what);
+        std::string value;
+        while (value.size() < static_cast<size_t>(length)) {
+            if (pos_ >= data_.size())
+                fail(std::string("expected ") + std::to_string(length) + " bytes of " + what +
+                     ", the file ends after " + std::to_string(value.size()));
+            if (data_[pos_] != '\n') value.push_back(static_cast<char>(data_[pos_]));
+            ++pos_;
+        }
+        return value;
+    }
+
+    // A count of elements each needing at least `values` values (`bytes` bytes
+    // in the binary form): refused when negative, above max, or when the rest
+    // of the file cannot hold that many.
+    int32_t count(const char* what, int64_t values, int64_t bytes, int32_t max = INT32_MAX) {
+        const int32_t n = i32(what);
+        check_count(n, what, values, bytes, max);
+        return n;
+    }
+    void check_count(int64_t n, const char* what, int64_t values, int64_t bytes, int64_t max = INT32_MAX) const {
+        if (n < 0 || n > max) fail(std::string("expected ") + what + " (0 to " + std::to_string(max) + "), found " +
+                                   std::to_string(n));
+        const int64_t rest = static_cast<int64_t>(data_.size() - pos_);
+        const int64_t per = text_ ? values : bytes;
+        if (per > 0 && n > rest / per)
+            fail(std::string(what) + " " + std::to_string(n) + " is more than the rest of the file (" +
+                 std::to_string(rest) + " bytes) can hold");
+    }
+
+    void version(int32_t expected, const char* record) {
+        const int32_t value = i32("a version word");
+        if (value != expected)
+            fail(std::string("expected version ") + std::to_string(expected) + " of the " + record + " record, found " +
+                 std::to_string(value));
+    }
+
+    // True when the next value is an entity id or the data ends: a record
+    // that may be absent is absent.
+    bool at_next_entity_or_end() const {
+        size_t p = pos_;
+        if (text_)
+            while (p < data_.size() && (data_[p] == '\n' || data_[p] == ',')) ++p;
+        return p >= data_.size() || data_[p] == '#';
+    }
+
+    // At the end of the data (the text form may end in line feeds).
+    bool at_end() const {
+        size_t p = pos_;
+        if (text_)
+            while (p < data_.size() && data_[p] == '\n') ++p;
+        return p >= data_.size();
+    }
+    size_t position() const { return pos_; }
+
+private:
+    const unsigned char* take(size_t n, const char* what) {
+        value_start_ = pos_;
+        if (data_.size() - pos_ < n)
+            fail(std::string("expected ") + what + " (" + std::to_string(n) + " bytes), the file has " +
+                 std::to_string(data_.size() - pos_) + " left");
+        const unsigned char* b = &data_[pos_];
+        pos_ += n;
+        return b;
+    }
+
+    // Skips the separator in front of a value: line feeds, at most one comma,
+    // line feeds. A value must be set off by one or the other.
+    void separator(const char* what) {
+        value_start_ = pos_;
+        bool seen = false;
+        while (pos_ < data_.size() && data_[pos_] == '\n') ++pos_, seen = true;
+        if (pos_ < data_.size() && data_[pos_] == ',') {
+            ++pos_;
+            seen = true;
+            while (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+        }
+        if (pos_ >= data_.size()) fail(std::string("expected ") + what + ", the file ends");
+        if (!seen) fail(std::string("expected ',' or a line break before ") + what);
+        value_start_ = pos_;
+    }
+
+    std::string text_token(const char* what) {
+        separator(what);
+        size_t end = pos_;
+        while (end < data_.size() && data_[end] != ',' && data_[end] != '\n') ++end;
+        std::string token(reinterpret_cast<const char*>(&data_[pos_]), end - pos_);
+        pos_ = end;
+        return token;
+    }
+
+    std::vector<unsigned char> data_;
+    bool text_;
+    size_t pos_;
+    size_t value_start_ = 0;
+};
+
+// ------------------------------------------------------------ ownership
+
+// Owns an object under construction and frees it with its library function
+// unless it is released to its holder.
+template <typename T, void (*Free)(T**)>
+class Owned {
+public:
+    explicit Owned(T* object) : p_(object) {}
+    ~Owned() {
+        if (p_) Free(&p_);
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    T* operator->() const { return p_; }
+    T* get() const { return p_; }
+    T* release() {
+        T* object = p_;
+        p_ = nullptr;
+        return object;
+    }
+
+private:
+    T* p_;
+};
+
+template <typename T>
+void free_plain(T** holder) {
+    void* object = *holder;
+    free_plain_object(&object);
+    *holder = nullptr;
+}
+
+[[noreturn]] void no_memory() { throw ReadError{"out of memory"}; }
+
+template <typename T>
+T* new_object(int32_t type_code) {
+    auto object = static_cast<T*>(gco_calloc(1, sizeof(T)));
+    if (!object) no_memory();
+    std::memcpy(object, &type_code, sizeof type_code);   // every object starts with its 32-bit type code
+    return object;
+}
+
+template <typename T>
+T* new_array(size_t n) {
+    auto array = static_cast<T*>(gco_calloc(n ? n : 1, sizeof(T)));
+    if (!array) no_memory();
+    return array;
+}
+
+template <typename T>
+T* checked(T* object, Input& in, const char* what) {
+    if (!object) in.fail(std::string("values the library accepts for ") + what);
+    return object;
+}
+
+char* new_text(const std::string& value) {
+    char* text = new_array<char>(value.size() + 1);
+    std::memcpy(text, value.data(), value.size());
+    return text;
+}
+
+// Non-null data pointer of a vector, also when it is empty.
+template <typename T>
+const T* data_of(const std::vector<T>& values) {
+    static const T none{};
+    return values.empty() ? &none : values.data();
+}
+
+std::vector<double> doubles(Input& in, int64_t n, const char* what) {
+    in.check_count(n, what, 1, 8);
+    std::vector<double> values(static_cast<size_t>(n));
+    for (auto& v : values) v = in.f64(what);
+    return values;
+}
+
+std::vector<int32_t> ints(Input& in, int64_t n, const char* what) {
+    in.check_count(n, what, 1, 4);
+    std::vector<int32_t> values(static_cast<size_t>(n));
+    for (auto& v : values) v = in.i32(what);
+    return values;
+}
+
+void read_doubles(Input& in, double* out, int n, const char* what) {
+    for (int i = 0; i < n; ++i) out[i] = in.f64(what);
+}
+
+// ------------------------------------------------------------- geometry
+
+gco_point* read_point(Input& in) {
+    in.version(1, "point");
+    Owned<gco_point, free_point> point(new_object<gco_point>(GCO_POINT));
+    point->x = in.f64("point x");
+    point->y = in.f64("point y");
+    point->z = in.f64("point z");
+    return point.release();
+}
+
+gco_conic* read_conic(Input& in) {
+    in.version(1, "conic");
+    Owned<gco_conic, free_conic> conic(new_object<gco_conic>(GCO_CONIC));
+    const int32_t kind = in.i32("the conic kind");
+    if (kind != 0 && kind != 'a' && kind != 'e' && kind != 'h' && kind != 'p')
+        in.fail("expected the conic kind 'a', 'e', 'h' or 'p', found " + std::to_string(kind));
+    conic->type = static_cast<char>(kind);
+    conic->vertex.x = in.f64("conic vertex");
+    conic->vertex.y = in.f64("conic vertex");
+    conic->vertex.z = in.f64("conic vertex");
+    conic->theta = in.f64("conic theta");
+    conic->hmajor = in.f64("conic hmajor");
+    conic->hminor = in.f64("conic hminor");
+    conic->start_angle = in.f64("conic start angle");
+    conic->end_angle = in.f64("conic end angle");
+    read_doubles(in, &conic->orient[0][0], 9, "conic orientation");
+    return conic.release();
+}
+
+gco_string* read_string(Input& in) {
+    in.version(1, "string");
+    Owned<gco_string, free_string> string(new_object<gco_string>(GCO_STRING));
+    const int32_t nsections = in.i16("the section count");
+    in.check_count(nsections, "the section count", 1, 4, INT16_MAX);
+    if (nsections > 0) {
+        string->sections = new_array<gco_string_section>(static_cast<size_t>(nsections));
+        string->num_sections = static_cast<int16_t>(nsections);
+    }
+    for (int s = 0; s < nsections; ++s) {
+        gco_string_section& section = string->sections[s];
+        const int32_t npoints = in.i16("the point count of a section");
+        in.check_count(npoints, "the point count of a section", 3, 24, INT16_MAX);
+        if (npoints > 0) section.points = new_array<double>(static_cast<size_t>(npoints) * 3);
+        section.num_points = static_cast<int16_t>(npoints);
+        read_doubles(in, section.points, npoints * 3, "a string point");
+    }
+    return string.release();
+}
+
+gco_pcurve* read_pcurve(Input& in) {
+    in.version(1, "pcurve");
+    const int32_t kind = in.i32("the pcurve kind");
+    const int32_t degree = in.i16("the pcurve degree");
+    const int32_t npoints = in.i16("the pcurve point count");
+    in.check_count(npoints, "the pcurve point count", 4, 32, INT16_MAX);
+    std::vector<double> points = doubles(in, int64_t(npoints) * 4, "a pcurve control point");
+    gco_pcurve* curve = nullptr;
+    if (kind == 'z' || kind == 's') {
+        curve = create_pcurve(kind == 'z' ? 701 : 700, degree, npoints, data_of(points));
+    } else if (kind == 'n') {
+        std::vector<double> knots = doubles(in, int64_t(npoints) + degree - 1, "a pcurve knot");
+        double origin[3];
+        read_doubles(in, origin, 3, "the pcurve origin");
+        const int32_t trim = in.i16("the pcurve trim flag");
+        double extents[2];
+        read_doubles(in, extents, 2, "a pcurve extent");
+        int32_t flags[5];
+        const char* names[5] = {"pcurve uniform", "pcurve rational", "pcurve closed", "pcurve iges type",
+                                "pcurve planar"};
+        for (int i = 0; i < 5; ++i) flags[i] = in.i16(names[i]);
+        curve = create_pcurve(702, degree, npoints, data_of(points), data_of(knots), origin, trim, extents, flags[0],
+                              flags[1], flags[2], flags[3], flags[4]);
+        if (curve) {
+            // The file carries the extents whatever the trim flag.
+            curve->trim_flag = static_cast<int16_t>(trim);
+            curve->extents[0] = extents[0];
+            curve->extents[1] = extents[1];
+        }
+    } else if (kind == 0 && npoints == 0) {
+        curve = create_pcurve(0);
+    } else {
+        in.fail("expected the pcurve kind 'z', 's' or 'n', found " + std::to_string(kind));
+    }
+    return checked(curve, in, "a pcurve");
+}
+
+gco_psurface* read_psurface(Input& in) {
+    in.version(1, "psurface");
+    const int32_t kind = in.i32("the psurface kind");
+    const int32_t udegree = in.i16("the psurface u degree");
+    const int32_t vdegree = in.i16("the psurface v degree");
+    const int32_t ncols = in.i16("the psurface column count");
+    const int32_t nrows = in.i16("the psurface row count");
+    const double spare = in.f64("the psurface's further double");
+    in.check_count(ncols, "the psurface column count", 0, 0, INT16_MAX);
+    in.check_count(nrows, "the psurface row count", 0, 0, INT16_MAX);
+    std::vector<double> points = doubles(in, int64_t(ncols) * nrows * 4, "a psurface control point");
+    gco_psurface* surface = nullptr;
+    if (kind == 'z' || kind == 's') {
+        surface = create_psurface(kind == 'z' ? 801 : 800, udegree, vdegree, ncols, nrows, data_of(points), spare);
+    } else if (kind == 'n') {
+        std::vector<double> uknots = doubles(in, int64_t(ncols) + udegree - 1, "a psurface u knot");
+        std::vector<double> vknots = doubles(in, int64_t(nrows) + vdegree - 1, "a psurface v knot");
+        double origin[3];
+        read_doubles(in, origin, 3, "the psurface origin");
+        int32_t flags[7];
+        for (auto& flag : flags) flag = in.i16("a psurface flag");
+        surface = create_psurface(802, udegree, vdegree, ncols, nrows, data_of(points), spare, data_of(uknots),
+                                  data_of(vknots), origin, flags[0], flags[1], flags[2], flags[3], flags[4], flags[5],
+                                  flags[6]);
+    } else if (kind == 0 && ncols == 0 && nrows == 0) {
+        surface = create_psurface(0);
+        if (surface) surface->spare = spare;
+    } else {
+        in.fail("expected the psurface kind 'z', 's' or 'n', found " + std::to_string(kind));
+    }
+    return checked(surface, in, "a psurface");
+}
+
+void* read_generator_object(Input& in, int kind) {
+    switch (kind) {
+    case GCO_POINT: return read_point(in);
+    case GCO_CONIC: return read_conic(in);
+    case GCO_STRING: return read_string(in);
+    case GCO_PCURVE: return read_pcurve(in);
+    case GCO_PSURFACE: return read_psurface(in);
+    default: return nullptr;
+    }
+}
+
+gco_generator* read_generator(Input& in) {
+    in.version(1, "generator");
+    const int32_t kind = in.i32("the generator curve kind");
+    if (!is_generator_kind(kind))
+        in.fail("expected the generator curve kind 1, 2, 3, 6 or 7, found " + std::to_string(kind));
+    auto generator = new_object<gco_generator>(GCO_STRUCT_GENERATOR);
+    generator->kind = static_cast<int8_t>(kind);
+    Owned<gco_generator, free_generator> owner(generator);
+    generator->object = read_generator_object(in, kind);
+    return owner.release();
+}
+
+gco_tcylinder* read_tcylinder(Input& in) {
+    in.version(1, "tcylinder");
+    Owned<gco_tcylinder, free_tcylinder> surface(new_object<gco_tcylinder>(GCO_TCYLINDER));
+    surface->low_bound = in.f64("the tcylinder low bound");
+    surface->high_bound = in.f64("the tcylinder high bound");
+    surface->directrix = read_generator(in);
+    surface->generator = read_generator(in);
+    return surface.release();
+}
+
+gco_srevolution* read_srevolution(Input& in) {
+    in.version(1, "srevolution");
+    Owned<gco_srevolution, free_srevolution> surface(new_object<gco_srevolution>(GCO_SREVOLUTION));
+    surface->axis = read_string(in);
+    surface->start_angle = in.f64("the srevolution start angle");
+    surface->end_angle = in.f64("the srevolution end angle");
+    surface->generator = read_generator(in);
+    return surface.release();
+}
+
+gco_rsurface* read_rsurface(Input& in) {
+    in.version(1, "rsurface");
+    Owned<gco_rsurface, free_rsurface> surface(new_object<gco_rsurface>(GCO_RSURFACE));
+    surface->jdir = in.i32("the rsurface jdir");
+    surface->pform = in.i32("the rsurface pform");
+    surface->Vstart = in.f64("the rsurface Vstart");
+    surface->Vend = in.f64("the rsurface Vend");
+    surface->string = read_string(in);
+    surface->curves = new_array<gco_generator*>(2);
+    surface->curves[0] = read_generator(in);
+    surface->curves[1] = read_generator(in);
+    return surface.release();
+}
+
+gco_plane* read_plane_values(Input& in) {
+    auto plane = new_object<gco_plane>(GCO_PLANE);
+    Owned<gco_plane, free_plain<gco_plane>> owner(plane);
+    plane->a = in.f64("plane a");
+    plane->b = in.f64("plane b");
+    plane->c = in.f64("plane c");
+    plane->d = in.f64("plane d");
+    read_doubles(in, plane->org, 3, "the plane origin");
+    read_doubles(in, plane->uvec, 3, "the plane u vector");
+    read_doubles(in, plane->vvec, 3, "the plane v vector");
+    return owner.release();
+}
+
+gco_plane* read_plane(Input& in) {
+    in.version(1, "plane");
+    return read_plane_values(in);
+}
+
+// Cylinder and sphere (one radius), cone and torus (two values): the same
+// frame of centre point, reference axis and centre vector after them.
+template <typename T, void (*Free)(T**)>
+T* read_analytic(Input& in, double* values, int nvalues, T* object) {
+    Owned<T, Free> owner(object);
+    read_doubles(in, values, nvalues, "a radius or angle");
+    read_doubles(in, object->centre_point, 3, "the centre point");
+    read_doubles(in, object->reference_axis, 3, "the reference axis");
+    read_doubles(in, object->centre_vector, 3, "the centre vector");
+    return owner.release();
+}
+
+void* read_cylinder_shape(Input& in, int type) {
+    if (type == GCO_CYLINDER) {
+        in.version(1, "cylinder");
+        auto object = new_object<gco_cylinder>(GCO_CYLINDER);
+        return read_analytic<gco_cylinder, free_cylinder>(in, &object->radius, 1, object);
+    }
+    in.version(1, "sphere");
+    auto object = new_object<gco_sphere>(GCO_SPHERE);
+    return read_analytic<gco_sphere, free_sphere>(in, &object->radius, 1, object);
+}
+
+void* read_cone_shape(Input& in, int type) {
+    if (type == GCO_CONE) {
+        in.version(1, "cone");
+        auto object = new_object<gco_cone>(GCO_CONE);
+        double values[2];
+        auto cone = read_analytic<gco_cone, free_cone>(in, values, 2, object);
+        cone->radius = values[0];
+        cone->cone_angle = values[1];
+        return cone;
+    }
+    in.version(1, "torus");
+    auto object = new_object<gco_torus>(GCO_TORUS);
+    double values[2];
+    auto torus = read_analytic<gco_torus, free_torus>(in, values, 2, object);
+    torus->major_radius = values[0];
+    torus->minor_radius = values[1];
+    return torus;
+}
+
+gco_comp_crv* read_comp_crv(Input& in) {
+    in.version(9, "composite curve");
+    const int32_t n = in.count("the composite curve's curve count", 3, 12);
+    std::vector<int32_t> ids = ints(in, n, "a curve id");
+    std::vector<int32_t> directions = ints(in, n, "a curve direction");
+    std::vector<int32_t> continuity = ints(in, n, "a continuity code");
+    const int32_t closed = in.i32("the closed flag");
+    const double tolerance = in.f64("the tolerance");
+    return checked(create_comp_crv(3700, n, data_of(ids), data_of(directions), data_of(continuity), closed, tolerance),
+                   in, "a composite curve");
+}
+
+// ------------------------------------------------------------- topology
+
+gco_vertex* read_vertex(Input& in) {
+    in.version(1, "vertex");
+    double org[3];
+    read_doubles(in, org, 3, "the vertex position");
+    const int32_t solid = in.i32("the vertex solid");
+    const int32_t n = in.count("the vertex edge count", 1, 4);
+    std::vector<int32_t> edges = ints(in, n, "an edge id");
+    return checked(create_vertex(2300, org, solid, n, data_of(edges)), in, "a vertex");
+}
+
+gco_edge* read_edge(Input& in) {
+    in.version(1, "edge");
+    Owned<gco_edge, free_plain<gco_edge>> edge(new_object<gco_edge>(GCO_EDGE));
+    edge->curvid = in.i32("the edge curve");
+    edge->nface = in.i32("the edge face count");
+    edge->faceid[0] = in.i32("an edge face");
+    edge->faceid[1] = in.i32("an edge face");
+    edge->vertid[0] = in.i32("an edge vertex");
+    edge->vertid[1] = in.i32("an edge vertex");
+    for (auto& word : edge->reserved) word = in.i32("a further edge field");
+    return edge.release();
+}
+
+gco_face* read_face(Input& in) {
+    in.version(1, "face");
+    const int32_t solid = in.i32("the face solid");
+    const int32_t surface = in.i32("the face surface");
+    const int32_t ndom = in.count("the face domain count", 1, 4);
+    std::vector<int32_t> nedges = ints(in, ndom, "a domain edge count");
+    int64_t total = 0;
+    for (int32_t n : nedges) {
+        if (n < 0) in.fail("expected a domain edge count of 0 or more, found " + std::to_string(n));
+        total += n;
+    }
+    in.check_count(total, "the face's edge use total", 2, 8);
+    std::vector<int32_t> edges = ints(in, total, "an edge use");
+    std::vector<int32_t> directions = ints(in, total, "an edge use direction");
+    Owned<gco_face, free_face> face(
+        checked(create_face(2100, solid, surface, ndom, static_cast<int>(total), 1), in, "a face"));
+    for (int d = 0; d < ndom; ++d) face->nedges[d] = nedges[static_cast<size_t>(d)];
+    for (int64_t i = 0; i < total; ++i) {
+        face->edgeptr[i] = edges[static_cast<size_t>(i)];
+        face->direction[i] = directions[static_cast<size_t>(i)];
+    }
+    const int32_t flag = in.i32("the edge-curve flag");
+    if (flag != 0 && flag != 1) in.fail("expected the edge-curve flag 0 or 1, found " + std::to_string(flag));
+    if (flag == 1 && total == 0) in.fail("expected the edge-curve flag 0 for a face without edge uses, found 1");
+    if (flag == 1)
+        for (int64_t i = 0; i < total; ++i) face->curvelist[i] = read_pcurve(in);
+    face->dirn = in.i32("the face direction");
+    return face.release();
+}
+
+gco_brep* read_solid(Input& in) {
+    in.version(666999666, "solid");
+    const int32_t complet = in.i32("the solid's complet flag");
+    const int32_t nshells = in.count("the shell count", 1, 4);
+    std::vector<int32_t> nfaces = ints(in, nshells, "a shell face count");
+    int64_t total = 0;
+    for (int32_t n : nfaces) {
+        if (n < 0) in.fail("expected a shell face count of 0 or more, found " + std::to_string(n));
+        total += n;
+    }
+    std::vector<int32_t> faces = ints(in, total, "a face id");
+    return checked(create_bsolid(2400, complet, nshells, data_of(nfaces), data_of(faces)), in, "a solid");
+}
+
+// Polygons of a facet: each a point count k and k point indices, gathered as
+// the polygon list holds them.
+int32_t* read_polygons(Input& in, int32_t npoly) {
+    if (npoly <= 0) return nullptr;
+    in.check_count(npoly, "the polygon count", 1, 4);
+    std::vector<int32_t> list;
+    for (int p = 0; p < npoly; ++p) {
+        const int32_t k = in.count("a polygon's point count", 1, 4);
+        list.push_back(k);
+        for (int i = 0; i < k; ++i) list.push_back(in.i32("a polygon point index"));
+    }
+    int32_t* polys = new_array<int32_t>(list.size());
+    std::memcpy(polys, list.data(), list.size() * sizeof(int32_t));
+    return polys;
+}
+
+fsol* read_fsol(Input& in) {
+    in.version(666999667, "facetted solid");
+    const int32_t npts = in.count("the point count", 3, 24);
+    const int32_t nfac = in.count("the facet count", 5, 32);
+    Owned<fsol, free_fsol> solid(checked(create_fsol(2851, npts, nfac), in, "a facetted solid"));
+    for (int i = 0; i < npts; ++i) read_doubles(in, solid->points[i], 3, "a point");
+    for (int f = 0; f < nfac; ++f) {
+        fsol_facet& facet = solid->facets[f];
+        facet.npoly = in.i32("the facet's polygon count");
+        read_doubles(in, facet.normal, 3, "the facet vector");
+        facet.polys = read_polygons(in, facet.npoly);
+        facet.colour = in.i32("the facet colour");
+    }
+    return solid.release();
+}
+
+fsol2* read_fsol2(Input& in) {
+    in.version(666999667, "facetted solid (second form)");
+    const int32_t npts = in.count("the point count", 6, 48);
+    const int32_t nfac = in.count("the facet count", 5, 20);
+    Owned<fsol2, free_fsol2> solid(checked(create_fsol2(2861, npts, nfac), in, "a facetted solid"));
+    for (int i = 0; i < npts; ++i) read_doubles(in, solid->points[i], 3, "a point");
+    for (int i = 0; i < npts; ++i) read_doubles(in, solid->normals[i], 3, "a normal");
+    for (int f = 0; f < nfac; ++f) {
+        Facet2& facet = solid->facets[f];
+        facet.ftype = in.i32("the facet's first field");
+        facet.npoly = in.i32("the facet's polygon count");
+        facet.word3 = in.i32("the facet's third field");
+        facet.word4 = in.i32("the facet's fourth field");
+        facet.polys = read_polygons(in, facet.npoly);
+        facet.colour = in.i32("the facet colour");
+    }
+    const int32_t nfaces = in.count("the face group count", 2, 8);
+    if (nfaces > 0) {
+        solid->ffac = new_array<Face_facets*>(static_cast<size_t>(nfaces));
+        solid->nfaces = nfaces;
+    }
+    for (int g = 0; g < nfaces; ++g) {
+        auto group = new_array<Face_facets>(1);
+        solid->ffac[g] = group;
+        group->value = in.i32("the face group's first field");
+        group->count = in.count("the face group's facet count", 1, 4);
+        if (group->count > 0) {
+            group->facets = new_array<int32_t>(static_cast<size_t>(group->count));
+            for (int i = 0; i < group->count; ++i) group->facets[i] = in.i32("a facet index");
+        }
+    }
+    return solid.release();
+}
+
+csol* read_csol(Input& in) {
+    in.version(4, "CSG solid");
+    const int32_t nops = in.count("the operation count", 4, 16);
+    std::vector<int32_t> table = ints(in, int64_t(nops) * 3, "an operation table value");
+    std::vector<int32_t> states = ints(in, nops, "an operation's further value");
+    const int32_t nrefs = in.count("the closing list's count", 1, 4);
+    std::vector<int32_t> refs = ints(in, nrefs, "a closing list value");
+    std::vector<int32_t> rows(table);
+    rows.resize(static_cast<size_t>(nops + 1) * 3);
+    return checked(create_csol(2800, nops, reinterpret_cast<const int32_t(*)[3]>(rows.data()), data_of(states), nrefs,
+                               data_of(refs)),
+                   in, "a CSG solid");
+}
+
+
+// ------------------------------------------------- primitive and feature solids
+
+int32_t* int_array(const std::vector<int32_t>& values) {
+    if (values.empty()) return nullptr;
+    int32_t* array = new_array<int32_t>(values.size());
+    std::memcpy(array, values.data(), values.size() * sizeof(int32_t));
+    return array;
+}
+
+double* double_array(const std::vector<double>& values) {
+    if (values.empty()) return nullptr;
+    double* array = new_array<double>(values.size());
+    std::memcpy(array, values.data(), values.size() * sizeof(double));
+    return array;
+}
+
+void read_pair(Input& in, prim_value& pair) {
+    pair.value = in.f64("a parameter value");
+    pair.expr = new_text(in.str("a parameter expression"));
+}
+
+void read_pairs(Input& in, prim_value* pairs, int n) {
+    for (int i = 0; i < n; ++i) read_pair(in, pairs[i]);
+}
+
+feature_info* read_feature_info(Input& in) {
+    Owned<feature_info, free_feature_info> info(new_array<feature_info>(1));
+    info->info_word = in.i32("the feature header's first field");
+    info->n_ids_a = in.count("the feature header's first list count", 1, 4);
+    info->ids_a = int_array(ints(in, info->n_ids_a, "a feature header value"));
+    const int32_t b = in.count("the feature header's second list count", 2, 8);
+    info->n_ids_b = b;
+    info->ids_b = int_array(ints(in, b, "a feature header value"));
+    info->values_b = int_array(ints(in, b, "a feature header value"));
+    read_doubles(in, info->vector_a, 3, "a feature header double");
+    read_doubles(in, info->vector_b, 3, "a feature header double");
+    read_doubles(in, info->vector_c, 3, "a feature header double");
+    info->n_ids_c = in.count("the feature header's third list count", 1, 4);
+    info->ids_c = int_array(ints(in, info->n_ids_c, "a feature header value"));
+    info->n_ids_d = in.count("the feature header's fourth list count", 1, 4);
+    info->ids_d = int_array(ints(in, info->n_ids_d, "a feature header value"));
+    return info.release();
+}
+
+cont_dom* read_contour_items(Input& in) {
+    Owned<cont_dom, free_cont_dom> dom(new_array<cont_dom>(1));
+    const int32_t k = in.count("the contour element count", 3, 16);
+    dom->curves = int_array(ints(in, k, "a contour element value"));
+    dom->curve_values = double_array(doubles(in, k, "a contour element double"));
+    if (k > 0) dom->curve_exprs = new_array<char*>(static_cast<size_t>(k));
+    dom->curve_count = k;
+    for (int i = 0; i < k; ++i) dom->curve_exprs[i] = new_text(in.str("a contour element text"));
+    return dom.release();
+}
+
+cont_sol* read_contour_loop(Input& in) {
+    Owned<cont_sol, free_cont_sol> loop(new_array<cont_sol>(1));
+    const int32_t m = in.count("the contour loop's list count", 1, 4);
+    if (m > 0) loop->doms = new_array<cont_dom*>(static_cast<size_t>(m));
+    loop->ndoms = m;
+    for (int i = 0; i < m; ++i) loop->doms[i] = read_contour_items(in);
+    loop->flag = in.i32("the contour loop's value");
+    return loop.release();
+}
+
+cont_def* read_contour(Input& in) {
+    Owned<cont_def, free_cont_def> contour(new_array<cont_def>(1));
+    const int32_t n = in.count("the contour loop count", 2, 8);
+    if (n > 0) contour->sols = new_array<cont_sol*>(static_cast<size_t>(n));
+    contour->nsols = n;
+    for (int i = 0; i < n; ++i) contour->sols[i] = read_contour_loop(in);
+    read_doubles(in, contour->frame, 9, "a contour double");
+    return contour.release();
+}
+
+// The thickness body: its feature header, then as many doubles and texts as
+// the header's second list count.
+pthck* read_thickness(Input& in) {
+    Owned<pthck, free_pthck> thickness(new_array<pthck>(1));
+    thickness->finfo = read_feature_info(in);
+    const int32_t b = thickness->finfo->n_ids_b;
+    if (b > 0) {
+        thickness->thicknesses = double_array(doubles(in, b, "a thickness"));
+        in.check_count(b, "the thickness text count", 1, 4);
+        thickness->thickness_exprs = new_array<char*>(static_cast<size_t>(b));
+        for (int i = 0; i < b; ++i) thickness->thickness_exprs[i] = new_text(in.str("a thickness text"));
+    }
+    return thickness.release();
+}
+
+fillet_point* read_fillet_radius(Input& in) {
+    Owned<fillet_point, free_fillet_point> point(new_array<fillet_point>(1));
+    point->radius = in.f64("a fillet radius");
+    point->radius_expression = new_text(in.str("a fillet radius text"));
+    point->lambda = in.f64("a fillet radius position");
+    point->tangency_type = in.i32("a fillet tangency type");
+    point->tangency_value = in.f64("a fillet tangency value");
+    return point.release();
+}
+
+fillet_edge* read_fillet_block(Input& in) {
+    Owned<fillet_edge, free_fillet_edge> block(new_array<fillet_edge>(1));
+    for (auto& value : block->ints) value = in.i32("a fillet block value");
+    read_pair(in, block->value1);
+    read_pair(in, block->value2);
+    const int32_t r = in.count("the fillet radius count", 5, 28);
+    if (r > 0) block->fpoints = new_array<fillet_point*>(static_cast<size_t>(r));
+    block->point_count = r;
+    for (int i = 0; i < r; ++i) block->fpoints[i] = read_fillet_radius(in);
+    return block.release();
+}
+
+// A new zeroed record of the subtype's kind, stored in the psol at once so
+// that the psol frees it whatever fails later.
+template <typename T>
+T* new_record(psol* solid) {
+    T* record = new_array<T>(1);
+    solid->prim.record = record;
+    return record;
+}
+
+void read_psol_body(Input& in, psol* solid) {
+    const int subtype = solid->subtype;
+    switch (subtype) {
+    case PSOL_SPHERE:
+    case PSOL_CYLINDER:
+    case PSOL_CONE:
+    case PSOL_TORUS: {
+        auto r = new_record<prot>(solid);
+        r->finfo = read_feature_info(in);
+        read_doubles(in, r->point1, 3, "a point");
+        read_doubles(in, r->point2, 3, "a vector");
+        read_pair(in, r->value1);
+        read_pair(in, r->value2);
+        read_pair(in, r->value3);
+        return;
+    }
+    case PSOL_BOX: {
+        auto r = new_record<ppipd>(solid);
+        r->finfo = read_feature_info(in);
+        read_doubles(in, r->origin, 3, "the corner");
+        read_doubles(in, r->edge1, 3, "an edge direction");
+        read_doubles(in, r->edge2, 3, "an edge direction");
+        read_doubles(in, r->edge3, 3, "an edge direction");
+        read_doubles(in, r->lengths, 3, "a length");
+        for (auto& text : r->length_exprs) text = new_text(in.str("a length text"));
+        read_pair(in, r->value);
+        return;
+    }
+    case PSOL_ROTATIONAL_SWEEP: {
+        auto r = new_record<prswp>(solid);
+        r->finfo = read_feature_info(in);
+        r->contour = read_contour(in);
+        read_doubles(in, r->axis_point, 3, "the axis point");
+        read_doubles(in, r->axis_dir, 3, "the axis direction");
+        read_pair(in, r->angle1);
+        read_pair(in, r->angle2);
+        read_pair(in, r->value3);
+        read_pair(in, r->value4);
+        return;
+    }
+    case PSOL_PIPE: {
+        auto r = new_record<ppipe>(solid);
+        r->finfo = read_feature_info(in);
+        const int32_t n = in.count("the curve count", 1, 4);
+        r->curves = int_array(ints(in, n, "a curve id"));
+        r->curve_count = n;
+        read_pair(in, r->radius);
+        read_pair(in, r->inner_radius);
+        r->value3 = in.f64("the pipe's double");
+        return;
+    }
+    case PSOL_LINEAR_SWEEP: {
+        auto r = new_record<plswp>(solid);
+        r->finfo = read_feature_info(in);
+        r->contour = read_contour(in);
+        read_doubles(in, r->direction, 3, "the sweep direction");
+        r->mode = in.i32("the sweep mode");
+        read_pair(in, r->length1);
+        read_pair(in, r->length2);
+        read_doubles(in, r->plane1, 9, "a limit plane");
+        read_doubles(in, r->plane2, 9, "a limit plane");
+        read_pair(in, r->value3);
+        read_pair(in, r->value4);
+        read_pair(in, r->value5);
+        r->flag = in.i32("the sweep flag");
+        return;
+    }
+    case PSOL_PYRAMID: {
+        auto r = new_record<pprmd>(solid);
+        r->finfo = read_feature_info(in);
+        const int32_t n = in.count("the curve count", 1, 4);
+        r->curves = int_array(ints(in, n, "a curve id"));
+        r->curve_count = n;
+        read_doubles(in, r->frame, 9, "the base plane");
+        read_doubles(in, r->apex, 3, "the apex");
+        return;
+    }
+    case PSOL_PLANE: solid->prim.record = read_plane_values(in); return;
+    case PSOL_CLOSED_SURFACE: new_record<pclos>(solid)->finfo = read_feature_info(in); return;
+    case PSOL_USER_FEATURE: new_record<puser>(solid)->finfo = read_feature_info(in); return;
+    case PSOL_OFFSET: {
+        auto r = new_record<pofst>(solid);
+        r->finfo = read_feature_info(in);
+        r->entity = in.i32("the offset entity");
+        read_pair(in, r->offset1);
+        r->offset2.value = in.f64("the second offset");
+        return;
+    }
+    case PSOL_PROJECTION: {
+        auto r = new_record<pproj>(solid);
+        r->finfo = read_feature_info(in);
+        r->entity = in.i32("the projected entity");
+        read_doubles(in, r->direction, 3, "the projection direction");
+        read_doubles(in, r->plane, 9, "the target plane");
+        return;
+    }
+    case PSOL_BREP:
+    case PSOL_FSOL: solid->prim.id = in.i32("the id of the solid"); return;
+    case PSOL_HOLE:
+    case PSOL_SLOT: {
+        auto r = new_record<phole>(solid);
+        r->finfo = read_feature_info(in);
+        r->option = in.i32("the option");
+        read_pairs(in, r->values, 3);
+        r->option2 = in.i32("the second option");
+        read_pairs(in, r->values2, 3);
+        r->values2[3].value = in.f64("the last value");
+        return;
+    }
+    case PSOL_GROOVE:
+    case PSOL_CHAMFER: {
+        auto r = new_record<pgrve>(solid);
+        r->finfo = read_feature_info(in);
+        r->option = in.i32("the option");
+        read_pairs(in, r->values, 2);
+        r->values[2].value = in.f64("the last value");
+        return;
+    }
+    case PSOL_POCKET: {
+        auto r = new_record<ppock>(solid);
+        r->finfo = read_feature_info(in);
+        r->option = in.i32("the option");
+        read_pairs(in, r->values, 6);
+        r->values[6].value = in.f64("the last value");
+        return;
+    }
+    case PSOL_BOSS: {
+        auto r = new_record<pboss>(solid);
+        r->finfo = read_feature_info(in);
+        read_pairs(in, r->values, 2);
+        r->values[2].value = in.f64("the last value");
+        return;
+    }
+    case PSOL_PAD: {
+        auto r = new_record<ppad>(solid);
+        r->finfo = read_feature_info(in);
+        r->option = in.i32("the option");
+        read_pairs(in, r->values, 4);
+        r->values[4].value = in.f64("the last value");
+        return;
+    }
+    case PSOL_FILLET: {
+        auto r = new_record<pfill>(solid);
+        r->finfo = read_feature_info(in);
+        r->fillet_radius.value = in.f64("the fillet radius");
+        return;
+    }
+    case PSOL_DRAFT: {
+        auto r = new_record<pdrft>(solid);
+        r->finfo = read_feature_info(in);
+        r->value.value = in.f64("the draft value");
+        return;
+    }
+    case PSOL_SHELL: {
+        auto r = new_record<pshll>(solid);
+        r->finfo = read_feature_info(in);
+        read_pair(in, r->offset1);
+        read_pair(in, r->offset2);
+        const int32_t n = in.count("the thickness count", 15, 48);
+        if (n > 0) r->thick = new_array<pthck*>(static_cast<size_t>(n));
+        r->nthick = n;
+        for (int i = 0; i < n; ++i) r->thick[i] = read_thickness(in);
+        return;
+    }
+    case PSOL_GUIDED_SWEEP: {
+        auto r = new_record<pswgd>(solid);
+        r->finfo = read_feature_info(in);
+        r->contour = read_contour(in);
+        read_pairs(in, r->values, 3);
+        const int32_t n = in.count("the curve count", 1, 4);
+        r->curves = int_array(ints(in, n, "a curve id"));
+        r->curve_count = n;
+        r->guide1 = in.i32("the first guide");
+        r->guide2 = in.i32("the second guide");
+        return;
+    }
+    case PSOL_INSTANCE: {
+        auto r = new_record<pinst>(solid);
+        r->finfo = read_feature_info(in);
+        r->option = in.i32("the option");
+        for (auto& value : r->ivalues) {
+            value.value = in.i32("an integer parameter");
+            value.expr = new_text(in.str("an integer parameter's text"));
+        }
+        read_pairs(in, r->values, 3);
+        r->values[3].value = in.f64("the last value");
+        return;
+    }
+    case PSOL_TRANSFORMATION: {
+        auto r = new_record<ptransf>(solid);
+        r->finfo = read_feature_info(in);
+        r->option = in.i32("the option");
+        r->ivalue.value = in.i32("the integer parameter");
+        r->ivalue.expr = new_text(in.str("the integer parameter's text"));
+        read_pair(in, r->value);
+        read_doubles(in, r->matrix, 12, "the transform");
+        return;
+    }
+    case PSOL_VARIABLE_FILLET: {
+        auto r = new_record<pvfll>(solid);
+        r->finfo = read_feature_info(in);
+        for (auto& value : r->ints) value = in.i32("a fillet value");
+        r->value = in.f64("the fillet double");
+        const int32_t n = in.count("the fillet block count", 8, 40);
+        if (n > 0) r->fedges = new_array<fillet_edge*>(static_cast<size_t>(n));
+        r->nfedges = n;
+        for (int i = 0; i < n; ++i) r->fedges[i] = read_fillet_block(in);
+        return;
+    }
+    case PSOL_THICKNESS: solid->prim.record = read_thickness(in); return;
+    default: return;   // an unknown subtype has only its version and subtype
+    }
+}
+
+psol* read_psol(Input& in) {
+    in.version(8, "primitive solid");
+    const int32_t subtype = in.i32("the psol subtype");
+    Owned<psol, free_psol> solid(checked(create_psol(2600, 0), in, "a psol"));
+    solid->subtype = subtype;
+    read_psol_body(in, solid.get());
+    return solid.release();
+}
+
+// ---------------------------------------------------------------- frame
+
+entity_header* read_header(Input& in) {
+    in.version(2, "header");
+    auto header = create_entity_header(0);
+    if (!header) no_memory();
+    Owned<entity_header, free_entity_header> owner(header);
+    header->entity_type = static_cast<uint8_t>(in.byte("the entity type"));
+    header->layer_number = in.i32("the layer number");
+    header->realm = in.byte("the realm");
+    header->realm_id = in.i32("the realm id");
+    header->status = in.byte("the status");
+    header->visible = in.byte("the visible flag");
+    header->usage = in.byte("the usage");
+    return owner.release();
+}
+
+gco_relations* read_relations(Input& in) {
+    in.version(10, "relations");
+    const int32_t n = in.count("the relation count", 3, 9, INT16_MAX);
+    if (n == 0) return nullptr;
+    std::vector<gco_relation> rows(static_cast<size_t>(n));
+    for (auto& row : rows) {
+        row.rel_kind = in.byte("the relation code");
+        row.rel_value1 = in.i32("the relation's first value");
+        row.rel_value2 = in.i32("the relation's second value");
+    }
+    return checked(create_relations(1701, n, rows.data()), in, "a relation list");
+}
+
+void read_attribute_row(Input& in, gco_attribute& row) {
+    row.kind = in.byte("the attribute kind");
+    if (row.kind != ATTR_KNOWN && row.kind != ATTR_UNKNOWN)
+        in.fail("expected the attribute kind 'k' or 'u', found " + std::to_string(int(row.kind)));
+    row.key = in.i32("the attribute key");
+    std::string name = in.str("the attribute name");
+    if (name.size() >= GCO_ATTRIBUTE_NAME_SIZE) name.resize(GCO_ATTRIBUTE_NAME_SIZE - 1);
+    std::memcpy(row.name, name.data(), name.size());
+    row.name[name.size()] = '\0';
+    const char type = in.byte("the attribute value type");
+    const int32_t count = in.count("the attribute value count", 1, 1, INT16_MAX);
+    row.value_type = type;
+    if (row.key == 1) {
+        const int32_t bits = in.i32("the bit count");
+        const int32_t nbytes = (bits + 8) / 8 > 0 ? (bits + 8) / 8 : 0;
+        in.check_count(nbytes, "the bit array's byte count", 1, 4);
+        const size_t room = std::max<size_t>(nbytes, bits >= 0 ? size_t(bits) / 8 + 1 : 1);
+        const int cells = std::max(count, 2);
+        if (type != 'i' && type != 't') row.value_type = 'i';
+        row.values = new_array<gco_attribute_value>(static_cast<size_t>(cells));
+        row.num_values = static_cast<int16_t>(cells);
+        row.values[0].i = bits;
+        row.values[1].mask = new_array<unsigned char>(room);
+        for (int i = 0; i < nbytes; ++i) {
+            const int32_t value = in.i32("a bit array byte");
+            if (value < -128 || value > 127)
+                in.fail("expected a bit array byte (-128 to 127), found " + std::to_string(value));
+            row.values[1].mask[i] = static_cast<unsigned char>(value);
+        }
+        return;
+    }
+    if (row.key == 2) {
+        if (type == 't') in.fail("expected a key-2 attribute of a value type other than 't'");
+        row.values = new_array<gco_attribute_value>(static_cast<size_t>(std::max(count, 8)));
+        row.num_values = static_cast<int16_t>(count);
+        for (int i = 0; i < 8; ++i) {
+            if (i == 2 || i == 4)
+                row.values[i].d = in.f64("a key-2 attribute double");
+            else
+                row.values[i].i = in.i32("a key-2 attribute integer");
+        }
+        return;
+    }
+    if (type != 'c' && type != 's' && type != 'i' && type != 'f' && type != 'd' && type != 't') {
+        row.num_values = static_cast<int16_t>(count);
+        return;
+    }
+    row.values = new_array<gco_attribute_value>(static_cast<size_t>(count));
+    row.num_values = static_cast<int16_t>(count);
+    for (int i = 0; i < count; ++i) {
+        gco_attribute_value& cell = row.values[i];
+        switch (type) {
+        case 'c': cell.c = in.byte("an attribute byte"); break;
+        case 's': cell.s = static_cast<int16_t>(in.i16("an attribute short")); break;
+        case 'i': cell.i = in.i32("an attribute integer"); break;
+        case 'f': cell.f = static_cast<float>(in.f64("an attribute float")); break;
+        case 'd': cell.d = in.f64("an attribute double"); break;
+        default: cell.t = new_text(in.str("an attribute text")); break;
+        }
+    }
+}
+
+gco_attribute_list* read_attributes(Input& in) {
+    in.version(1, "attributes");
+    const int32_t n = in.count("the attribute count", 5, 14, INT16_MAX);
+    if (n == 0) return nullptr;
+    auto list = new_array<gco_attribute_list>(1);
+    Owned<gco_attribute_list, free_attributes> owner(list);
+    list->attributes = new_array<gco_attribute>(static_cast<size_t>(n));
+    list->num_attributes = static_cast<int16_t>(n);
+    for (int i = 0; i < n; ++i) read_attribute_row(in, list->attributes[i]);
+    return owner.release();
+}
+
+// The record of the slot's type; null for type 0 and for the records that
+// may be absent and are.
+void* read_object(Input& in, int type) {
+    switch (type) {
+    case 0: return nullptr;
+    case GCO_POINT: return read_point(in);
+    case GCO_CONIC: return read_conic(in);
+    case GCO_STRING: return read_string(in);
+    case GCO_PCURVE: return read_pcurve(in);
+    case GCO_PSURFACE: return read_psurface(in);
+    case GCO_TCYLINDER: return read_tcylinder(in);
+    case GCO_SREVOLUTION: return read_srevolution(in);
+    case GCO_RSURFACE: return read_rsurface(in);
+    case GCO_PLANE: return read_plane(in);
+    case GCO_CYLINDER:
+    case GCO_SPHERE: return read_cylinder_shape(in, type);
+    case GCO_CONE:
+    case GCO_TORUS: return read_cone_shape(in, type);
+    case GCO_COMP_CRV: return read_comp_crv(in);
+    case GCO_VERTEX: return read_vertex(in);
+    case GCO_EDGE: return read_edge(in);
+    case GCO_FACE: return read_face(in);
+    case GCO_BREP:
+    case GCO_OPEN_SOLID: return read_solid(in);
+    case GCO_FSOL: return in.at_next_entity_or_end() ? nullptr : read_fsol(in);
+    case GCO_FSOL2: return in.at_next_entity_or_end() ? nullptr : read_fsol2(in);
+    case GCO_CSOL: return read_csol(in);
+    case GCO_PSOL: return in.at_next_entity_or_end() ? nullptr : read_psol(in);
+    default: in.fail("record of type " + std::to_string(type) + " not read");
+    }
+}
+
+void read_entities(Input& in, gco_block* block, GcoFileInfo* info) {
+    info->version = in.i32("the format version");
+    if (info->version != 9) in.fail("expected the format version 9, found " + std::to_string(info->version));
+    const size_t count_at = in.position();
+    // The smallest frame: id, he_id, tg_id, header (8 values, 17 bytes), two
+    // empty lists (2 values, 8 bytes each).
+    info->count = in.count("the entity count", 15, 41);
+    info->unit = in.f64("the unit");
+    if (info->count > 0 && grow_gco_block(block, info->count) != 0)
+        in.fail_at(count_at, "a slot array for " + std::to_string(info->count) + " entities: out of memory");
+    for (int32_t i = 0; i < info->count; ++i) {
+        gco_data& slot = block->gco_data[i];
+        block->num_ents = i + 1;
+        const int32_t id = in.id("the entity id");
+        if (id != i) in.fail("expected the entity id " + std::to_string(i) + ", found " + std::to_string(id));
+        slot.he_id = in.i32("the he_id");
+        slot.tg_id = in.i32("the tg_id");
+        slot.header = read_header(in);
+        slot.relations = read_relations(in);
+        slot.attributes = read_attributes(in);
+        slot.entity = read_object(in, slot.header->entity_type);
+    }
+    if (!in.at_end()) in.fail_at(in.position(), "the end of the file after " + std::to_string(info->count) + " entities");
+}
+
+}  // namespace
+
+int read_gco_file(const std::string& path, gco_block* block, std::string* error, GcoFileInfo* info) {
+    auto report = [error](const std::string& message) {
+        if (error) *error = message;
+        return -1;
+    };
+    if (!block) return report("no block given");
+    if (block->gco_data || block->num_ents != 0) return report("the block is not empty");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return report("cannot open " + path);
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (data.size() < 8) return report("byte offset 0: expected the magic \"KWC GCO \" or \"kwc gco \"");
+    const std::string magic(data.begin(), data.begin() + 8);
+    bool text;
+    if (magic == "KWC GCO ")
+        text = true;
+    else if (magic == "kwc gco ")
+        text = false;
+    else
+        return report("byte offset 0: expected the magic \"KWC GCO \" or \"kwc gco \"");
+    GcoFileInfo head;
+    head.text = text;
+    Input in(std::move(data), text);
+    try {
+        read_entities(in, block, &head);
+    } catch (const ReadError& failure) {
+        free_gco_block(block);
+        return report(failure.message);
+    }
+    if (info) *info = head;
+    return 0;
+}
