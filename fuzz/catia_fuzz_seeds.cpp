@@ -838,6 +838,14 @@ int main(int argc, char** argv) {
         ok = save(dir, "volumes_facetted" + std::to_string(chord) + ".cat",
                   with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), facet)) && ok;
     }
+    // The surfaces of the first faces converted into NURBS psurfaces (byte 3
+    // bit 4) and the faces' structure reports (bit 5).
+    ok = save(dir, "faces_conversions_reports.cat",
+              with_fuzz_options(write_catia_model(faces(CatiaForm::aix)), {0x0f, 0x80, 0xff, 0x30})) && ok;
+    ok = save(dir, "curved_volumes_conversions.cat",
+              with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x80, 0xff, 0x10})) && ok;
+    ok = save(dir, "curved_volumes_reports.cat",
+              with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::mvs)), {0x0f, 0x80, 0xff, 0x20})) && ok;
     // The first solids built as kernel bodies.
     ok = save(dir, "curved_volumes_bodies.cat",
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x40, 0xff})) && ok;

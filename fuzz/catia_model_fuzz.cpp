@@ -422,7 +422,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // group (all by default; bit 5 the solids, CSG solids among them).
         // Byte 3: CSG histories as detail trees (bit 0), mass properties
         // (bit 1), primitive surfaces redefined as bicubic nets (bit 2),
-        // sweep profiles from their end faces (bit 3), all off by default.
+        // sweep profiles from their end faces (bit 3), the surfaces of the
+        // first faces converted into NURBS psurfaces (bit 4) and their face
+        // structure reports (bit 5), all off by default: the last two take
+        // several times a read, and seeds switch them on.
         const uint8_t kinds = options.byte(2, 0xff);
         select_all_entity_types();
         entmask[MASK_CURVE] = (kinds & 1) ? MASK_BIT_PLAIN | MASK_BIT_BSPLINE | MASK_BIT_NURBS : 0;
@@ -458,8 +461,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (options.bit(1, 3, false)) facet_solids(&block, kChordTolerances[(options.byte(1, 0) >> 4) & 3]);
         if (options.bit(1, 6, false)) build_kernel_bodies(&block);
         convert_primitives(&block);
-        convert_face_surfaces(&block);
-        report_faces(&block);
+        if (options.bit(3, 4, false)) convert_face_surfaces(&block);
+        if (options.bit(3, 5, false)) report_faces(&block);
         free_gco_block(&block);
         run_options.smart = 0;
         run_options.csg_entity = 0;

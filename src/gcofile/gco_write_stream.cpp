@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kTextLine = 80;      // the longest line of the text form
 constexpr int kBinaryBlock = 800;  // the block of the binary form
+// The file stream's own buffer in the binary form, which gathers the blocks.
+constexpr size_t kBinaryFileBuffer = 1 << 16;
 
 const char* shown_path(const char* path) { return path ? path : ""; }
 
@@ -32,9 +34,11 @@ int write_text_line(GcoWriteStream& stream) {
     return 0;
 }
 
-// Writes the held block of the binary form. The file stream is flushed with
-// it, so that a file that refuses the bytes is known at once and not only at
-// the close.
+// Writes the held block of the binary form into the file stream, whose own
+// buffer (kBinaryFileBuffer) gathers the blocks: a file that refuses the
+// bytes is known at the next write of that buffer, at most that many bytes
+// later, and the entity loop stops there. (A flush per block would cost a
+// system call every 800 bytes.)
 int write_binary_block(GcoWriteStream& stream) {
     if (stream.fill <= 0) return 0;
     if (!stream.file) {
@@ -44,7 +48,6 @@ int write_binary_block(GcoWriteStream& stream) {
     size_t length = static_cast<size_t>(stream.fill);
     stream.fill = 0;
     if (std::fwrite(stream.buffer, 1, length, stream.file) != length) return -1;
-    if (std::fflush(stream.file) != 0) return -1;
     return 0;
 }
 
@@ -94,6 +97,24 @@ int put_binary_bytes(GcoWriteStream& stream, const unsigned char* bytes, size_t 
     return result;
 }
 
+// An n-byte big-endian word (n up to 8) in the binary form: straight into the
+// block when it has room (the common case, without the general byte loop),
+// else through it.
+int put_binary_word(GcoWriteStream& stream, uint64_t value, int n) {
+    const int block = stream.block_size > 0 && stream.block_size <= static_cast<int>(sizeof stream.buffer)
+                          ? stream.block_size
+                          : static_cast<int>(sizeof stream.buffer);
+    if (stream.fill >= 0 && stream.fill + n <= block) {
+        unsigned char* out = stream.buffer + stream.fill;
+        for (int i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(value >> (8 * (n - 1 - i)));
+        stream.fill += n;
+        return stream.fill == block ? write_binary_block(stream) : 0;
+    }
+    unsigned char bytes[8];
+    for (int i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * (n - 1 - i)));
+    return put_binary_bytes(stream, bytes, static_cast<size_t>(n));
+}
+
 // The separator of the text form: "," in front of a value when the line
 // already holds something.
 int put_separator(GcoWriteStream& stream) {
@@ -139,6 +160,8 @@ int open_gco_file(const char* path, int form, GcoWriteStream& stream) {
             log_error("File name %s\n", shown_path(path));
             return -1;
         }
+        stream.file_buffer.assign(kBinaryFileBuffer, 0);
+        std::setvbuf(stream.file, stream.file_buffer.data(), _IOFBF, stream.file_buffer.size());
     }
     const char* magic = stream.form == 1 ? "KWC GCO " : "kwc gco ";
     if (gco_put_bytes(stream, magic, 8) != 0) {
@@ -171,20 +194,16 @@ int gco_flush(GcoWriteStream& stream) {
     return stream.form == 1 ? write_text_line(stream) : write_binary_block(stream);
 }
 
-int gco_put_int(GcoWriteStream& stream, int32_t value) {
+int gco_put_int_general(GcoWriteStream& stream, int32_t value) {
     if (stream.form == 1) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", value);
         return put_text_value(stream, text);
     }
-    unsigned char bytes[4];
-    big_endian(static_cast<uint32_t>(value), bytes, 4);
-    return gco_put_bytes(stream, bytes, 4);
+    return put_binary_word(stream, static_cast<uint32_t>(value), 4);
 }
 
-int gco_put_short(GcoWriteStream& stream, int16_t value) { return gco_put_int(stream, static_cast<int32_t>(value)); }
 
-int gco_put_u16(GcoWriteStream& stream, uint16_t value) { return gco_put_int(stream, static_cast<int32_t>(value)); }
 
 int gco_put_char(GcoWriteStream& stream, char value) {
     if (stream.form == 1) {
@@ -195,7 +214,7 @@ int gco_put_char(GcoWriteStream& stream, char value) {
     return gco_put_bytes(stream, &value, 1);
 }
 
-int gco_put_f64(GcoWriteStream& stream, double value) {
+int gco_put_f64_general(GcoWriteStream& stream, double value) {
     if (stream.form == 1) {
         char text[40];
         std::snprintf(text, sizeof text, "%.16g", value);
@@ -203,12 +222,9 @@ int gco_put_f64(GcoWriteStream& stream, double value) {
     }
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    unsigned char bytes[8];
-    big_endian(bits, bytes, 8);
-    return gco_put_bytes(stream, bytes, 8);
+    return put_binary_word(stream, bits, 8);
 }
 
-int gco_put_double(GcoWriteStream& stream, double value) { return gco_put_f64(stream, value); }
 
 int gco_put_id(GcoWriteStream& stream, int32_t id) {
     if (stream.form == 1) {

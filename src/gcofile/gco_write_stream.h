@@ -22,6 +22,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 struct GcoWriteStream {
     int form = 0;                  // 1 text, 0 binary
@@ -30,6 +32,7 @@ struct GcoWriteStream {
     int block_size = 800;          // 80 in the text form (the longest line), 800 in the binary form
     int fill = 0;                  // bytes held in the buffer
     char id_marker = '#';
+    std::vector<char> file_buffer;  // the file stream's own buffer in the binary form (set by the open)
 };
 
 // Opens the file for the form (1 text, anything else binary), sets up the
@@ -47,15 +50,46 @@ int close_gco_file(GcoWriteStream& stream);
 int gco_put_bytes(GcoWriteStream& stream, const void* bytes, size_t count);
 int gco_flush(GcoWriteStream& stream);
 
-// Values, each with the text form's separator rule.
-int gco_put_int(GcoWriteStream& stream, int32_t value);
-int gco_put_short(GcoWriteStream& stream, int16_t value);      // sign-extended to 32 bits
-int gco_put_u16(GcoWriteStream& stream, uint16_t value);       // zero-extended to 32 bits
+// Values, each with the text form's separator rule (the integer, 16-bit
+// and double writers are inline, below).
 int gco_put_char(GcoWriteStream& stream, char value);          // one byte; text: its signed value
-int gco_put_f64(GcoWriteStream& stream, double value);
-int gco_put_double(GcoWriteStream& stream, double value);      // through gco_put_f64
 int gco_put_id(GcoWriteStream& stream, int32_t id);
 int gco_put_str(GcoWriteStream& stream, const char* text);     // a null text is written as the empty string
+
+// The general integer and double writers (either form, any fill). The
+// inline gco_put_int and gco_put_f64 take the common case of the binary
+// form, a value that fits the block without filling it, without a call:
+// files of a few hundred thousand entities hold tens of millions of values.
+int gco_put_int_general(GcoWriteStream& stream, int32_t value);
+int gco_put_f64_general(GcoWriteStream& stream, double value);
+
+inline int gco_put_int(GcoWriteStream& stream, int32_t value) {
+    if (stream.form != 1 && stream.block_size == 800 && stream.fill >= 0 && stream.fill + 4 < 800) {
+        unsigned char* out = stream.buffer + stream.fill;
+        const uint32_t v = static_cast<uint32_t>(value);
+        for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+        stream.fill += 4;
+        return 0;
+    }
+    return gco_put_int_general(stream, value);
+}
+
+inline int gco_put_f64(GcoWriteStream& stream, double value) {
+    if (stream.form != 1 && stream.block_size == 800 && stream.fill >= 0 && stream.fill + 8 < 800) {
+        uint64_t v = 0;
+        std::memcpy(&v, &value, sizeof v);
+        unsigned char* out = stream.buffer + stream.fill;
+        for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(v >> (56 - 8 * i));
+        stream.fill += 8;
+        return 0;
+    }
+    return gco_put_f64_general(stream, value);
+}
+
+inline int gco_put_double(GcoWriteStream& stream, double value) { return gco_put_f64(stream, value); }
+// 16-bit values widened: signed ones sign-extended, unsigned ones zero-extended.
+inline int gco_put_short(GcoWriteStream& stream, int16_t value) { return gco_put_int(stream, value); }
+inline int gco_put_u16(GcoWriteStream& stream, uint16_t value) { return gco_put_int(stream, value); }
 
 // Composite values under the write status.
 void gco_put_point3(GcoWriteStream& stream, const double point[3], int32_t* status);

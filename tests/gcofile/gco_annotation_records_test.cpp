@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gco/objects/dimension2.h"
 #include "gco/objects/dimensions_texts.h"
@@ -709,9 +710,9 @@ TEST(GcoAnnotationRecords, AWriteTheFileRefusesFailsTheStatusAndStopsTheRecord) 
     // Enough graphics to fill several blocks of the binary form and many text
     // lines, written to a device that takes no bytes.
     dim2_graphic line = annotation_line_graphic(1, 2, 3, 4);
-    dim2_graphic* graphics[200];
-    for (dim2_graphic*& g : graphics) g = &line;
-    gco_xhatch x{38, 1, 0, nullptr, 200, graphics, 0, nullptr, 0.0, 0.0, 0.0, 0, nullptr};
+    // More than the binary form's file buffer of 64 KB, which meets the refusal.
+    std::vector<dim2_graphic*> graphics(4000, &line);
+    gco_xhatch x{38, 1, 0, nullptr, 4000, graphics.data(), 0, nullptr, 0.0, 0.0, 0.0, 0, nullptr};
     for (int form : {0, 1}) {
         GcoWriteStream stream;
         ASSERT_EQ(open_gco_file("/dev/full", form, stream), 0);

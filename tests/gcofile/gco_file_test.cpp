@@ -227,16 +227,18 @@ TEST_F(GcoFileTest, AFileThatCannotBeOpenedFailsTheCall) {
     EXPECT_EQ(slots[0].header, nullptr);
 }
 
-// The binary buffer goes to the file after about 17 frames: /dev/full refuses
-// it, the loop stops at the next slot and the slots behind are left alone.
+// A refused write stops the loop at the next slot and leaves the slots
+// behind alone. The binary form hands its blocks to the file stream, whose buffer of 64 KB
+// meets the refusal: 20,000 slots of 45 bytes make 900 KB, and the loop
+// stops after the first 64 KB.
 TEST_F(GcoFileTest, AWriteThatFailsPartWayStopsTheLoop) {
-    std::vector<gco_data> slots = test_slots(60);
-    EXPECT_EQ(write("/dev/full", 0, slots.data(), 60), -1);
+    std::vector<gco_data> slots = test_slots(20000);
+    EXPECT_EQ(write("/dev/full", 0, slots.data(), 20000), -1);
     EXPECT_EQ(write_status, 1);
     EXPECT_NE(slots[0].header, nullptr);
-    EXPECT_NE(slots[10].header, nullptr);
-    EXPECT_EQ(slots[30].header, nullptr) << "the loop went on after the failure";
-    EXPECT_EQ(slots[59].header, nullptr);
+    EXPECT_NE(slots[1000].header, nullptr);
+    EXPECT_EQ(slots[3000].header, nullptr) << "the loop went on after the failure";
+    EXPECT_EQ(slots[19999].header, nullptr);
     EXPECT_NE(console_.find("Write errors found - see progress file"), std::string::npos) << console_;
     EXPECT_NE(console_.find("Incomplete QEL file created"), std::string::npos) << console_;
     free_attached_headers(slots);
@@ -244,8 +246,8 @@ TEST_F(GcoFileTest, AWriteThatFailsPartWayStopsTheLoop) {
 
 TEST_F(GcoFileTest, AFailedWriteInViewerModeSaysNotAllOfThePartWasOutput) {
     run_options.viewer = 1;
-    std::vector<gco_data> slots = test_slots(60);
-    EXPECT_EQ(write("/dev/full", 0, slots.data(), 60), -1);
+    std::vector<gco_data> slots = test_slots(20000);
+    EXPECT_EQ(write("/dev/full", 0, slots.data(), 20000), -1);
     EXPECT_NE(console_.find("  QEL write failure during part output\n"), std::string::npos) << console_;
     EXPECT_NE(console_.find("  Not all of part has been output\n"), std::string::npos) << console_;
     free_attached_headers(slots);

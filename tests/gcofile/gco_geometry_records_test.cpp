@@ -640,6 +640,8 @@ TEST(GcoGeometryRecords, RefusedWriteFailsTheStatusAndStopsTheRecord) {
     stream.block_size = 800;
     stream.file = gco_record_open_full_device();
     if (stream.file == nullptr) GTEST_SKIP() << "no /dev/full device";
+    // Unbuffered, so that the first full block meets the refusal.
+    std::setvbuf(stream.file, nullptr, _IONBF, 0);
     int32_t status = 0;
     gco_put_generator(stream, &generator, &status);
     EXPECT_EQ(status, -1);

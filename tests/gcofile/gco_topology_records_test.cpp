@@ -511,6 +511,8 @@ TEST(GcoTopologyRecords, RefusedWriteOfAFaceFailsTheStatus) {
     stream.block_size = 800;
     stream.file = gco_record_open_full_device();
     if (stream.file == nullptr) GTEST_SKIP() << "no /dev/full device";
+    // Unbuffered, so that the first full block meets the refusal.
+    std::setvbuf(stream.file, nullptr, _IONBF, 0);
     int32_t status = 0;
     gco_put_face(stream, &f.face, &status);
     EXPECT_EQ(status, -1);

@@ -296,10 +296,17 @@ TEST(GcoWriteStream, AFileThatRefusesTheBytesFailsTheWrites) {
     EXPECT_EQ(gco_put_bytes(text, line.data(), line.size()), -1);
     EXPECT_EQ(close_gco_file(text), -1);
 
+    // The binary blocks gather in the file stream's buffer of 64 KB: the
+    // refusal comes with the block that fills it, and every put after it
+    // fails too.
     GcoWriteStream binary;
     ASSERT_EQ(open_gco_file("/dev/full", 0, binary), 0);
     std::string block(800, 'b');
-    EXPECT_EQ(gco_put_bytes(binary, block.data(), block.size()), -1);  // the full buffer is refused
+    int refused_at = -1;
+    for (int k = 0; k < 100 && refused_at < 0; ++k)
+        if (gco_put_bytes(binary, block.data(), block.size()) != 0) refused_at = k;
+    EXPECT_GE(refused_at, 0) << "no block was refused";
+    EXPECT_LE(refused_at, 82);
     int32_t status = 0;
     double point[3] = {1, 2, 3};
     gco_put_point3(binary, point, &status);
