@@ -19,16 +19,22 @@
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
 #include "gco/relations.h"
+#include "gco/objects/assembly_objects.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/contours.h"
+#include "gco/objects/dimension2.h"
+#include "gco/objects/dimensions_texts.h"
+#include "gco/objects/drawings_views.h"
 #include "gco/objects/facetted_solids.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/fillet_point.h"
 #include "gco/objects/generator.h"
+#include "gco/objects/materials.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/psurface.h"
+#include "gco/objects/sketch_objects.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 
@@ -184,6 +190,31 @@ public:
         if (text_)
             while (p < data_.size() && (data_[p] == '\n' || data_[p] == ',')) ++p;
         return p >= data_.size() || data_[p] == '#';
+    }
+
+    // The binary 32-bit word that starts `ahead` bytes after the read
+    // position, when the data holds it: a look ahead that reads nothing.
+    bool word_ahead(size_t ahead, int32_t* value) const {
+        if (text_ || ahead > data_.size() - pos_ || data_.size() - pos_ - ahead < 4) return false;
+        const unsigned char* b = &data_[pos_ + ahead];
+        *value = static_cast<int32_t>((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) |
+                                      uint32_t(b[3]));
+        return true;
+    }
+
+    // True when the next value is the 32-bit integer -1 (binary: FF FF FF FF;
+    // text: the token "-1"), without reading it.
+    bool next_is_minus_one() const {
+        if (!text_) {
+            int32_t value = 0;
+            return word_ahead(0, &value) && value == -1;
+        }
+        size_t p = pos_;
+        while (p < data_.size() && data_[p] == '\n') ++p;
+        if (p < data_.size() && data_[p] == ',') ++p;
+        while (p < data_.size() && data_[p] == '\n') ++p;
+        return data_.size() - p >= 2 && data_[p] == '-' && data_[p + 1] == '1' &&
+               (p + 2 == data_.size() || data_[p + 2] == ',' || data_[p + 2] == '\n');
     }
 
     // At the end of the data (the text form may end in line feeds).
@@ -1066,6 +1097,787 @@ psol* read_psol(Input& in) {
     return solid.release();
 }
 
+// ------------------------------------------------------------- annotations
+
+// A string into a fixed, NUL-terminated field of size bytes: cut to fit.
+void copy_name(char* field, size_t size, const std::string& value) {
+    const size_t length = std::min(value.size(), size - 1);
+    std::memcpy(field, value.data(), length);
+    field[length] = '\0';
+}
+
+// A presence word: 0 absent, 1 present.
+bool present(Input& in, const char* what) {
+    const int32_t word = in.i32(what);
+    if (word != 0 && word != 1)
+        in.fail(std::string("expected ") + what + " (0 or 1), found " + std::to_string(word));
+    return word == 1;
+}
+
+// A counted id list: the count, then that many 32-bit values.
+int32_t* read_id_list(Input& in, int32_t* count, const char* count_what, const char* what) {
+    const int32_t n = in.count(count_what, 1, 4);
+    int32_t* ids = int_array(ints(in, n, what));
+    *count = n;
+    return ids;
+}
+
+// Text body of a text and of the texts of a dimension.
+void read_text_body(Input& in, Gco_char_block* text) {
+    const int32_t nlines = in.count("the text's line count", 1, 4);
+    if (nlines > 0) text->string = new_array<gco_text_string>(static_cast<size_t>(nlines));
+    text->nlines = nlines;
+    for (int l = 0; l < nlines; ++l) {
+        gco_text_string& line = text->string[l];
+        const int32_t nchars = in.count("a text line's character count", 1, 4);
+        line.gco_chars = int_array(ints(in, nchars, "a character code"));
+        line.nchars = nchars;
+    }
+    text->origin.x = in.f64("the text origin");
+    text->origin.y = in.f64("the text origin");
+    text->origin.z = in.f64("the text origin");
+    text->params.justification = in.byte("the justification");
+    text->params.vjustification = in.byte("the vertical justification");
+    text->params.proportional = in.byte("the proportional flag");
+    text->params.mirror = in.byte("the mirror flag");
+    text->params.height = in.f64("the text height");
+    text->params.thickness = in.f64("the text thickness");
+    text->params.slant = in.f64("the text slant");
+    text->params.width = in.f64("the text width");
+    text->params.base_angle = in.f64("the base angle");
+    text->params.line_spacing = in.f64("the line spacing");
+    text->params.inter_char_spacing = in.f64("the character spacing");
+    read_doubles(in, &text->orient[0][0], 9, "the text orientation");
+    text->font_id = in.i32("the font id");
+    copy_name(text->font_name, sizeof text->font_name, in.str("the font name"));
+}
+
+Gco_char_block* read_text_object(Input& in) {
+    Owned<Gco_char_block, free_text> text(checked(create_text(0), in, "a text"));
+    read_text_body(in, text.get());
+    return text.release();
+}
+
+Gco_char_block* read_text(Input& in) {
+    in.version(1, "text");
+    return read_text_object(in);
+}
+
+// Entries that are each 0 (none) or 1 and a text body.
+void fill_text_list(Input& in, Gco_char_block** list, int64_t entries, const char* what) {
+    for (int64_t i = 0; i < entries; ++i)
+        if (present(in, what)) list[i] = read_text_object(in);
+}
+
+dimension_line* read_dim_line(Input& in) {
+    auto line = new_array<dimension_line>(1);
+    Owned<dimension_line, free_plain<dimension_line>> owner(line);
+    line->visible = in.byte("a line's visible flag");
+    line->start_arrow = in.byte("a line's start arrow");
+    line->end_arrow = in.byte("a line's end arrow");
+    line->start.x = in.f64("a line start");
+    line->start.y = in.f64("a line start");
+    line->end.x = in.f64("a line end");
+    line->end.y = in.f64("a line end");
+    return owner.release();
+}
+
+dimension_arc* read_dim_arc(Input& in) {
+    auto arc = new_array<dimension_arc>(1);
+    Owned<dimension_arc, free_plain<dimension_arc>> owner(arc);
+    arc->visible = in.byte("an arc's visible flag");
+    arc->start_arrow = in.byte("an arc's start arrow");
+    arc->end_arrow = in.byte("an arc's end arrow");
+    arc->origin.x = in.f64("an arc centre");
+    arc->origin.y = in.f64("an arc centre");
+    arc->radius = in.f64("an arc radius");
+    arc->start_angle = in.f64("an arc start angle");
+    arc->end_angle = in.f64("an arc end angle");
+    return owner.release();
+}
+
+// A counted list of records made by read_one; the count is set with the
+// array so that the holder's free function sees them all.
+template <typename T, typename ReadOne>
+void read_records(Input& in, int32_t* count, T*** array, const char* what, int64_t values, int64_t bytes,
+                  ReadOne read_one) {
+    const int32_t n = in.count(what, values, bytes);
+    if (n > 0) *array = new_array<T*>(static_cast<size_t>(n));
+    *count = n;
+    for (int i = 0; i < n; ++i) (*array)[i] = read_one(in);
+}
+
+dim2_datum* read_datum(Input& in) {
+    auto datum = new_array<dim2_datum>(1);
+    Owned<dim2_datum, free_plain<dim2_datum>> owner(datum);
+    datum->he_id = in.i32("a datum's he_id");
+    datum->picture = in.i32("a datum's picture");
+    datum->type = in.i32("a datum's type");
+    datum->dim_point = in.i32("a datum's point");
+    return owner.release();
+}
+
+gco_dimension* read_dimension(Input& in) {
+    in.version(1, "dimension");
+    Owned<gco_dimension, free_dimension> d(new_object<gco_dimension>(GCO_DIMENSION));
+    d->dim_type = in.i32("the dimension type");
+    d->sub_type = in.i32("the dimension sub type");
+    dimension_appearance* a = d->appearance = new_array<dimension_appearance>(1);
+    a->standard = in.i32("the standard");
+    a->value_show = in.byte("the value show flag");
+    a->prefix_show = in.byte("the prefix show flag");
+    a->suffix_show = in.byte("the suffix show flag");
+    a->text_show = in.byte("the text show flag");
+    a->linear_precision = in.i32("the linear precision");
+    a->toler_precision = in.i32("the tolerance precision");
+    a->angular_precision = in.byte("the angular precision");
+    a->decimal_separator = in.byte("the decimal separator");
+    a->tolerance_show = in.byte("the tolerance show flag");
+    copy_name(a->tolerance_type, sizeof a->tolerance_type, in.str("the tolerance type"));
+    a->dual_mode = in.byte("the dual mode");
+    copy_name(a->first_mode, sizeof a->first_mode, in.str("the first mode"));
+    copy_name(a->second_mode, sizeof a->second_mode, in.str("the second mode"));
+    a->arrow_type = in.i32("the arrow type");
+    a->arrows_in = in.byte("the arrows-in flag");
+    a->arrow_diam = in.f64("the arrow diameter");
+    a->arrow_length = in.f64("the arrow length");
+    d->picture_number = in.i32("the picture number");
+    // Each value has three doubles and 20 text entries of one value at least.
+    const int32_t nvals = in.count("the value count", 23, 104);
+    d->value_factor = in.f64("the value factor");
+    d->value = double_array(doubles(in, nvals, "a value"));
+    d->upper_tol_value = double_array(doubles(in, nvals, "an upper tolerance"));
+    d->lower_tol_value = double_array(doubles(in, nvals, "a lower tolerance"));
+    const int64_t entries = 4 * int64_t(nvals);
+    if (nvals > 0) {
+        d->value_text = new_array<Gco_char_block*>(static_cast<size_t>(entries));
+        d->upper_tol_text = new_array<Gco_char_block*>(static_cast<size_t>(entries));
+        d->lower_tol_text = new_array<Gco_char_block*>(static_cast<size_t>(entries));
+        d->prefix = new_array<Gco_char_block*>(static_cast<size_t>(entries));
+        d->suffix = new_array<Gco_char_block*>(static_cast<size_t>(entries));
+    }
+    d->nvals = nvals;
+    if (nvals > 0) {
+        fill_text_list(in, d->value_text, entries, "a value text's presence word");
+        fill_text_list(in, d->upper_tol_text, entries, "an upper tolerance text's presence word");
+        fill_text_list(in, d->lower_tol_text, entries, "a lower tolerance text's presence word");
+        fill_text_list(in, d->prefix, entries, "a prefix's presence word");
+        fill_text_list(in, d->suffix, entries, "a suffix's presence word");
+    }
+    d->text = new_array<Gco_char_block*>(GCO_DIMENSION_FREE_TEXTS);
+    fill_text_list(in, d->text, GCO_DIMENSION_FREE_TEXTS, "a free text's presence word");
+    d->dim_angle = in.f64("the dimension angle");
+    d->proj_angle = in.f64("the projection angle");
+    d->associative = in.byte("the associative flag");
+    read_records(in, &d->ndimline, &d->dimline, "the dimension line count", 7, 35, read_dim_line);
+    read_records(in, &d->nextline, &d->extline, "the extension line count", 7, 35, read_dim_line);
+    read_records(in, &d->ndimarc, &d->dimarc, "the dimension arc count", 8, 43, read_dim_arc);
+    read_records(in, &d->ndatum, &d->datum, "the datum count", 4, 16, read_datum);
+    return d.release();
+}
+
+dim2_value_format* read_value_format(Input& in) {
+    auto f = new_array<dim2_value_format>(1);
+    Owned<dim2_value_format, free_plain<dim2_value_format>> owner(f);
+    f->value_show = in.i32("the value show code");
+    f->linear_precision = in.i32("the linear precision");
+    f->toler_precision = in.i32("the tolerance precision");
+    f->fraction_denominator = in.i32("the fraction denominator");
+    f->angular_precision = in.byte("the angular precision");
+    f->decimal_separator = in.byte("the decimal separator");
+    f->suppress_trailing_zeros = in.byte("the trailing zeros flag");
+    f->tolerance_show = in.byte("the tolerance show flag");
+    f->tolerance_type = in.i32("the tolerance type");
+    f->tolerance_site = in.i32("the tolerance site");
+    copy_name(f->units, sizeof f->units, in.str("the units"));
+    return owner.release();
+}
+
+// The appearance is attached to d before its parts are read, so a failure
+// frees it with the dimension2.
+void read_dim2_appearance(Input& in, dimension2* d) {
+    dim2_appearance* a = d->appearance = new_array<dim2_appearance>(1);
+    a->standard = in.i32("the standard");
+    a->dual_mode_display = in.i32("the dual mode display");
+    a->dual_mode_position = in.i32("the dual mode position");
+    if (present(in, "the first value format's presence word")) a->first_value = read_value_format(in);
+    if (present(in, "the dual value format's presence word")) a->dual_value = read_value_format(in);
+    a->presentation_type = in.i32("the presentation type");
+    a->folded = in.i32("the folded code");
+    a->text_pos = in.i32("the text position");
+    a->break_pos = in.f64("the break position");
+}
+
+dim2_frame* read_frame(Input& in) {
+    auto frame = new_array<dim2_frame>(1);
+    Owned<dim2_frame, free_plain<dim2_frame>> owner(frame);
+    frame->type = in.i32("the frame type");
+    frame->length = in.f64("the frame length");
+    frame->height = in.f64("the frame height");
+    frame->end_size = in.f64("the frame end size");
+    frame->colour = in.i32("the frame colour");
+    frame->int_colour = in.i32("the frame's second colour");
+    frame->line_font = in.i32("the frame line font");
+    frame->line_density = in.i32("the frame line density");
+    frame->line_width = in.f64("the frame line width");
+    const int32_t n = in.count("the frame's graphic count", 1, 4);
+    frame->graphics = int_array(ints(in, n, "a frame graphic id"));   // last: nothing can fail after it
+    frame->ngraphics = n;
+    return owner.release();
+}
+
+dim2_score* read_score(Input& in) {
+    auto score = new_array<dim2_score>(1);
+    Owned<dim2_score, free_plain<dim2_score>> owner(score);
+    score->type = in.i32("the score type");
+    score->colour = in.i32("the score colour");
+    score->dist = in.f64("the score distance");
+    score->line_font = in.i32("the score line font");
+    score->line_density = in.i32("the score line density");
+    score->line_width = in.f64("the score line width");
+    score->graphics = in.i32("the score graphic");
+    return owner.release();
+}
+
+// Sub-text (a line of a dimension2 text block). Its string holds 32-bit
+// character codes, or, when the line's font id (read after the string) is -2,
+// its nchars bytes: the text form tells them apart once the font id is read
+// (every value of a byte string must fit a byte), the binary form looks ahead
+// to the font id the bytes would place 72 bytes after them.
+dim2_text_line* read_sub_text(Input& in) {
+    auto line = new_array<dim2_text_line>(1);
+    Owned<dim2_text_line, free_plain<dim2_text_line>> guard(line);
+    // The parts are freed here on failure; the line only owns them once whole.
+    struct Parts {
+        dim2_string* string = nullptr;
+        dim2_frame* frame = nullptr;
+        dim2_score* score = nullptr;
+        ~Parts() {
+            if (string) std::free(string->chars);
+            std::free(string);
+            if (frame) std::free(frame->graphics);
+            std::free(frame);
+            std::free(score);
+        }
+    } parts;
+    line->nline = in.i32("the sub-text's line number");
+    bool bytes = false;
+    std::vector<int32_t> values;
+    if (present(in, "the sub-text string's presence word")) {
+        parts.string = new_array<dim2_string>(1);
+        const int32_t nchars = in.count("the sub-text's character count", 1, 1);
+        int32_t font = 0;
+        bytes = !in.text() && in.word_ahead(size_t(nchars) + 72, &font) && font == -2;
+        if (bytes) {
+            for (int i = 0; i < nchars; ++i) values.push_back(static_cast<unsigned char>(in.byte("a UTF-8 byte")));
+        } else {
+            values = ints(in, nchars, "a character code");
+        }
+        parts.string->nchars = nchars;
+    }
+    line->origin_in_use = in.i32("the origin-in-use code");
+    line->origin.x = in.f64("the sub-text origin");
+    line->origin.y = in.f64("the sub-text origin");
+    line->radius = in.f64("the sub-text radius");
+    line->params.height = in.f64("the sub-text height");
+    line->params.slant = in.f64("the sub-text slant");
+    line->params.width = in.f64("the sub-text width");
+    line->params.line_spacing = in.f64("the sub-text line spacing");
+    line->params.inter_char_spacing = in.f64("the sub-text character spacing");
+    line->params.colour = in.i32("the sub-text colour");
+    line->params.font_id = in.i32("the sub-text font id");
+    if (parts.string && line->params.font_id == -2) {
+        if (!in.text() && !bytes) in.fail("a font -2 sub-text whose string is bytes, found 32-bit codes");
+        for (int32_t v : values)
+            if (v < -128 || v > 255) in.fail("a font -2 sub-text whose string is bytes, found " + std::to_string(v));
+        bytes = true;
+    }
+    if (parts.string && !values.empty()) {
+        int32_t* cells = new_array<int32_t>(values.size());
+        if (bytes) {
+            auto b = reinterpret_cast<unsigned char*>(cells);
+            for (size_t i = 0; i < values.size(); ++i) b[i] = static_cast<unsigned char>(values[i]);
+        } else {
+            std::memcpy(cells, values.data(), values.size() * sizeof(int32_t));
+        }
+        parts.string->chars = cells;
+    }
+    copy_name(line->params.font_name, sizeof line->params.font_name, in.str("the sub-text font name"));
+    line->params.text_density = in.i32("the sub-text density");
+    line->params.text_width = in.f64("the sub-text line width");
+    if (present(in, "the sub-text frame's presence word")) parts.frame = read_frame(in);
+    if (present(in, "the sub-text score's presence word")) parts.score = read_score(in);
+    line->string = parts.string;
+    line->frame = parts.frame;
+    line->score = parts.score;
+    parts.string = nullptr;
+    parts.frame = nullptr;
+    parts.score = nullptr;
+    return guard.release();
+}
+
+Gco_char_block2* read_dim2_text(Input& in) {
+    Owned<Gco_char_block2, free_dimension2_text> block(new_array<Gco_char_block2>(1));
+    block->text_type = in.i32("the text type");
+    block->nlines = in.i32("the text's line count");
+    const int32_t n = in.count("the sub-text count", 18, 108);
+    if (n > 0) block->stxt = new_array<dim2_text_line*>(static_cast<size_t>(n));
+    block->nstxt = n;
+    for (int i = 0; i < n; ++i) block->stxt[i] = read_sub_text(in);
+    block->origin.x = in.f64("the text block origin");
+    block->origin.y = in.f64("the text block origin");
+    block->origin.z = in.f64("the text block origin");
+    block->params.justification = in.byte("the justification");
+    block->params.vjustification = in.byte("the vertical justification");
+    block->params.horiz_just = in.byte("the line justification");
+    block->params.proportional = in.byte("the proportional flag");
+    block->params.mirror = in.byte("the mirror flag");
+    block->params.direction = in.byte("the direction");
+    block->params.base_angle = in.f64("the base angle");
+    read_doubles(in, &block->orient[0][0], 9, "the text block orientation");
+    block->orientation_relative_to = in.i32("the orientation reference");
+    block->text_orientation = in.i32("the text orientation");
+    block->text_to_dim_line_dist = in.f64("the distance to the dimension line");
+    if (present(in, "the text block frame's presence word")) block->frame = read_frame(in);
+    if (present(in, "the text block score's presence word")) block->score = read_score(in);
+    return block.release();
+}
+
+dim2_graphic* read_graphic(Input& in) {
+    Owned<dim2_graphic, free_dim2_graphic> g(new_array<dim2_graphic>(1));
+    g->type = in.i32("the graphic type");
+    g->sub_type = in.i32("the graphic sub type");
+    switch (g->sub_type) {
+    case 0: {
+        dim2_line& line = g->dim_graphics.dim_line;
+        line.start.x = in.f64("a graphic line start x");
+        line.start.y = in.f64("a graphic line start y");
+        line.end.y = in.f64("a graphic line end y");   // the end y comes before the end x
+        line.end.x = in.f64("a graphic line end x");
+        break;
+    }
+    case 1: {
+        dim2_arc& arc = g->dim_graphics.dim_arc;
+        arc.origin.x = in.f64("a graphic arc centre");
+        arc.origin.y = in.f64("a graphic arc centre");
+        arc.radius = in.f64("a graphic arc radius");
+        arc.start_angle = in.f64("a graphic arc start angle");
+        arc.end_angle = in.f64("a graphic arc end angle");
+        break;
+    }
+    case 2: g->dim_graphics.dim_conic = in.i32("the graphic's conic id"); break;
+    case 3: g->dim_graphics.dim_pcurve = in.i32("the graphic's pcurve id"); break;
+    case 4: g->dim_graphics.dim_fsol = in.i32("the graphic's fsol id"); break;
+    default: break;
+    }
+    g->visible = in.byte("the graphic's visible flag");
+    g->colour = in.i32("the graphic colour");
+    g->line_font = in.i32("the graphic line font");
+    g->line_density = in.i32("the graphic line density");
+    g->line_width = in.f64("the graphic line width");
+    const int32_t n = in.count("the graphic's symbol count", 1, 4);
+    g->term_symbols = int_array(ints(in, n, "a terminator symbol id"));
+    g->nsymbols = n;
+    return g.release();
+}
+
+dim2_term_symbol* read_term_symbol(Input& in) {
+    auto s = new_array<dim2_term_symbol>(1);
+    Owned<dim2_term_symbol, free_plain<dim2_term_symbol>> owner(s);
+    s->type = in.i32("the symbol type");
+    s->sub_type = in.i32("the symbol sub type");
+    s->assoc_graphics = in.i32("the symbol's graphic");
+    s->location = in.i32("the symbol location");
+    s->visible = in.byte("the symbol's visible flag");
+    s->length = in.f64("the symbol length");
+    s->diam = in.f64("the symbol diameter");
+    s->angle = in.f64("the symbol angle");
+    s->symbol_in = in.i32("the symbol in-out code");
+    s->colour = in.i32("the symbol colour");
+    s->int_colour = in.i32("the symbol's second colour");
+    s->line_font = in.i32("the symbol line font");
+    s->line_density = in.i32("the symbol line density");
+    s->line_width = in.f64("the symbol line width");
+    s->position.x = in.f64("the symbol position");
+    s->position.y = in.f64("the symbol position");
+    const int32_t n = in.count("the symbol's graphic count", 1, 4);
+    std::vector<int32_t> ids = ints(in, n, "a symbol graphic id");
+    s->graphics = int_array(ids);   // last: nothing can fail after it
+    s->ngraphics = n;
+    return owner.release();
+}
+
+dimension2* read_dimension2(Input& in) {
+    in.version(8, "dimension2");
+    Owned<dimension2, free_dimension2> d(new_object<dimension2>(GCO_DIMENSION2));
+    d->dim_type = in.i32("the dimension type");
+    d->sub_type = in.i32("the dimension sub type");
+    if (present(in, "the appearance's presence word")) read_dim2_appearance(in, d.get());
+    d->picture_number = in.i32("the picture number");
+    const bool dual = d->appearance && d->appearance->dual_value;
+    const int32_t nvals = in.count("the value count", dual ? 5 : 3, dual ? 40 : 24);
+    d->value_factor = in.f64("the value factor");
+    if (nvals > 0) {
+        d->value = new_array<double>(static_cast<size_t>(nvals));
+        d->lower_tol_value = new_array<double>(static_cast<size_t>(nvals));
+        d->upper_tol_value = new_array<double>(static_cast<size_t>(nvals));
+        if (dual) {
+            d->dual_lower_tol_value = new_array<double>(static_cast<size_t>(nvals));
+            d->dual_upper_tol_value = new_array<double>(static_cast<size_t>(nvals));
+        }
+    }
+    d->nvals = nvals;
+    for (int i = 0; i < nvals; ++i) {
+        d->value[i] = in.f64("a value");
+        d->lower_tol_value[i] = in.f64("a lower tolerance");
+        d->upper_tol_value[i] = in.f64("an upper tolerance");
+        if (dual) {
+            d->dual_lower_tol_value[i] = in.f64("a dual lower tolerance");
+            d->dual_upper_tol_value[i] = in.f64("a dual upper tolerance");
+        }
+    }
+    read_records(in, &d->ntext, &d->text, "the text block count", 27, 146, read_dim2_text);
+    d->dim_angle = in.f64("the dimension angle");
+    d->proj_angle = in.f64("the projection angle");
+    d->associative = in.byte("the associative flag");
+    read_records(in, &d->ngraphics, &d->graphics, "the graphic count", 8, 33, read_graphic);
+    read_records(in, &d->nsymbols, &d->term_symbols, "the symbol count", 17, 89, read_term_symbol);
+    read_records(in, &d->ndatum, &d->datum, "the datum count", 4, 16, read_datum);
+    return d.release();
+}
+
+xhatch_line* read_hatch_line(Input& in) {
+    auto line = new_array<xhatch_line>(1);
+    Owned<xhatch_line, free_plain<xhatch_line>> owner(line);
+    line->start.x = in.f64("a hatch line start");
+    line->start.y = in.f64("a hatch line start");
+    line->end.x = in.f64("a hatch line end");
+    line->end.y = in.f64("a hatch line end");
+    return owner.release();
+}
+
+gco_xhatch* read_xhatch(Input& in) {
+    in.version(1, "cross-hatch");
+    const int32_t code = in.i32("the cross-hatch's type code");
+    if (code != GCO_XHATCH) in.fail("expected the cross-hatch's type code 38, found " + std::to_string(code));
+    Owned<gco_xhatch, free_xhatch> x(new_object<gco_xhatch>(GCO_XHATCH));
+    x->hatch_type = in.i32("the hatch type");
+    x->nbnd_graphics = read_id_list(in, &x->nbnds, "the boundary count", "a boundary's graphic count");
+    read_records(in, &x->ngraphics, &x->graphics, "the graphic count", 8, 33, read_graphic);
+    x->ent_list = read_id_list(in, &x->nents, "the entity count", "an entity id");
+    x->angle = in.f64("the hatch angle");
+    x->offset = in.f64("the hatch offset");
+    x->tolerance = in.f64("the hatch tolerance");
+    read_records(in, &x->nlines, &x->lines, "the hatch line count", 4, 32, read_hatch_line);
+    return x.release();
+}
+
+// ------------------------------------------- drawings, views and assembly
+
+design* read_design(Input& in) {
+    in.version(1, "design");
+    const std::string name = in.str("the design name");
+    const int kind = static_cast<unsigned char>(in.byte("the design flag"));
+    const int32_t created = in.i32("the creation time");
+    const int32_t modified = in.i32("the modification time");
+    const double units = in.f64("the design double");
+    return checked(create_design(900, name.c_str(), kind, created, modified, units), in, "a design");
+}
+
+// Mask words of a mask of `bits` bits: (bits + 15) / 16 words, none for 0
+// or below. Each is an unsigned 16-bit value whose high byte is the first
+// byte of the word in memory.
+uint16_t* read_mask(Input& in, int64_t bits, const char* what) {
+    const int64_t words = bits > 0 ? (bits + 15) / 16 : 0;
+    in.check_count(words, what, 1, 4, INT32_MAX);
+    if (words == 0) return nullptr;
+    std::vector<uint16_t> mask(static_cast<size_t>(words));
+    for (auto& word : mask) {
+        const int32_t value = in.i16(what, true);
+        const unsigned char b[2] = {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value & 0xff)};
+        std::memcpy(&word, b, sizeof word);
+    }
+    uint16_t* array = new_array<uint16_t>(mask.size());
+    std::memcpy(array, mask.data(), mask.size() * sizeof(uint16_t));
+    return array;
+}
+
+gco_drawing* read_drawing(Input& in) {
+    in.version(1, "drawing");
+    Owned<gco_drawing, free_drawing> d(new_object<gco_drawing>(GCO_DRAWING));
+    d->name = new_text(in.str("the drawing name"));
+    d->number = in.i32("the drawing number");
+    d->units = in.f64("the drawing units");
+    d->extents.min_extent.x = in.f64("the drawing extents");
+    d->extents.min_extent.y = in.f64("the drawing extents");
+    d->extents.max_extent.x = in.f64("the drawing extents");
+    d->extents.max_extent.y = in.f64("the drawing extents");
+    d->scale = in.f64("the drawing scale");
+    // A count of 0 or below has no ids (and no mask words).
+    d->view_count = in.i32("the view count");
+    d->view_ids = int_array(ints(in, std::max(d->view_count, 0), "a view id"));
+    d->layer_mask_count = in.i32("the layer mask count");
+    d->layer_mask = read_mask(in, d->layer_mask_count, "a layer mask word");
+    d->entity_mask_count = in.i32("the entity mask count");
+    d->entity_mask = read_mask(in, d->entity_mask_count, "an entity mask word");
+    d->creation_date = in.i32("the creation date");
+    d->last_modification_date = in.i32("the modification date");
+    return d.release();
+}
+
+gco_view* read_view(Input& in) {
+    in.version(3, "view");
+    Owned<gco_view, free_view> v(new_object<gco_view>(GCO_VIEW));
+    v->name = new_text(in.str("the view name"));
+    v->number = in.i32("the view number");
+    v->drawing_id = in.i32("the drawing id");
+    v->extents.min_extent.x = in.f64("the view extents");
+    v->extents.min_extent.y = in.f64("the view extents");
+    v->extents.max_extent.x = in.f64("the view extents");
+    v->extents.max_extent.y = in.f64("the view extents");
+    v->zmin = in.f64("the view zmin");
+    v->zmax = in.f64("the view zmax");
+    v->scale.x = in.f64("the view scale");
+    v->scale.y = in.f64("the view scale");
+    v->model_origin.x = in.f64("the model origin");
+    v->model_origin.y = in.f64("the model origin");
+    read_doubles(in, &v->model_to_draw[0][0], 9, "the model-to-drawing matrix");
+    // The layer mask's words follow from the count's magnitude, the entity
+    // mask's from the count itself.
+    v->layer_mask_count = in.i32("the layer mask count");
+    v->layer_mask = read_mask(in, std::abs(int64_t(v->layer_mask_count)), "a layer mask word");
+    v->entity_mask_count = in.i32("the entity mask count");
+    v->entity_mask = read_mask(in, v->entity_mask_count, "an entity mask word");
+    v->draw_data = in.i32("the draw data flag");
+    v->draw_angle = in.f64("the draw angle");
+    v->draw_tr[0] = in.f64("the draw translation");
+    v->draw_tr[1] = in.f64("the draw translation");
+    view_parms* p = v->parms = new_array<view_parms>(1);
+    p->hidden_line = in.i32("the hidden-line code");
+    p->hidden_line_colour = in.i32("the hidden-line colour");
+    p->hidden_line_font = in.i32("the hidden-line font");
+    p->hidden_line_density = in.i32("the hidden-line density");
+    p->hidden_line_width = in.f64("the hidden-line width");
+    p->smooth_edges = in.i32("the smooth-edge code");
+    p->smooth_edge_colour = in.i32("the smooth-edge colour");
+    p->smooth_edge_font = in.i32("the smooth-edge font");
+    p->smooth_edge_density = in.i32("the smooth-edge density");
+    p->smooth_edge_width = in.f64("the smooth-edge width");
+    p->silhouettes = in.i32("the silhouette code");
+    p->section_background = in.i32("the section background code");
+    p->section_xhatch = in.i32("the section cross-hatch code");
+    v->view_type = in.i32("the view type");
+    v->parent_view = in.i32("the parent view");
+    v->section_line = in.i32("the section line");
+    return v.release();
+}
+
+gco_espace* read_espace(Input& in) {
+    in.version(3, "axis system");
+    Owned<gco_espace, free_espace> e(new_object<gco_espace>(GCO_ESPACE));
+    e->name = new_text(in.str("the axis system name"));
+    read_doubles(in, e->offset, 3, "the axis system offset");
+    read_doubles(in, e->scale, 3, "the axis system scale");
+    read_doubles(in, &e->mapping[0][0], 9, "the axis system mapping");
+    return e.release();
+}
+
+// Detail and group: a member count of 0 gives an empty object of the slot's
+// type (the file does not tell it from a slot without an object).
+detail* read_detail(Input& in, int type) {
+    in.version(3, type == GCO_GROUP ? "group" : "detail");
+    Owned<detail, free_detail> d(new_object<detail>(type));
+    d->members = read_id_list(in, &d->num_ents, "the member count", "a member id");
+    return d.release();
+}
+
+// A detail id of -1 followed by the next entity (or the end) is a slot
+// without an object; otherwise -1 is the detail id of a whole record.
+ditto* read_ditto(Input& in) {
+    in.version(3, "ditto");
+    const int32_t detail_id = in.i32("the detail id");
+    if (detail_id == -1 && in.at_next_entity_or_end()) return nullptr;
+    Owned<ditto, free_ditto> d(new_object<ditto>(GCO_DITTO));
+    d->detail_id = detail_id;
+    d->scale = in.f64("the ditto scale");
+    read_doubles(in, d->transform, 12, "the ditto placement");
+    return d.release();
+}
+
+// The vector constraints and whether a curve constraint follows, from a
+// point's constraint code c: above 99 one vector (c - 100 remains), a rest
+// above 9 one more (rest - 10 remains), a final rest above 0 a curve value.
+int cst_vectors(int c, bool* curve) {
+    int vectors = 0;
+    if (c > 99) ++vectors, c -= 100;
+    if (c > 9) ++vectors, c -= 10;
+    *curve = c > 0;
+    return vectors;
+}
+
+gco_cst* read_cst(Input& in) {
+    in.version(1, "constraint points");
+    Owned<gco_cst, free_cst> cst(new_object<gco_cst>(GCO_CST));
+    const int32_t n = in.i16("the point count");
+    in.check_count(n, "the point count", 5, 32, INT16_MAX);
+    cst->inv_dir = static_cast<int16_t>(in.i16("the inverse direction flag"));
+    if (n > 0) cst->cst_pt_blk = new_array<cst_point_block>(static_cast<size_t>(n));
+    cst->num_points = static_cast<int16_t>(n);
+    for (int p = 0; p < n; ++p) {
+        cst_point_block& block = cst->cst_pt_blk[p];
+        read_doubles(in, block.cst_pt, 3, "a constraint point");
+        block.pt_lock_con = static_cast<int16_t>(in.i16("the point lock condition"));
+        block.constraints = static_cast<int16_t>(in.i16("the constraint code"));
+        bool curve = false;
+        const int vectors = cst_vectors(block.constraints, &curve);
+        if (vectors > 0) block.cst_vec = new_array<cst_vector>(static_cast<size_t>(vectors));
+        for (int v = 0; v < vectors; ++v) {
+            block.cst_vec[v].i = in.f64("a constraint vector");
+            block.cst_vec[v].j = in.f64("a constraint vector");
+            block.cst_vec[v].k = in.f64("a constraint vector");
+        }
+        if (curve) {
+            block.cst_crv = new_array<double>(1);
+            *block.cst_crv = in.f64("the curve constraint");
+        }
+    }
+    return cst.release();
+}
+
+gco_constraint* read_constraint(Input& in) {
+    in.version(8, "constraint");
+    Owned<gco_constraint, free_constraint> c(new_object<gco_constraint>(GCO_CONSTRAINT));
+    c->constraint_type = in.i32("the constraint's leading value");
+    read_records(in, &c->ngeometry, &c->geometry, "the geometry count", 8, 48, [](Input& input) {
+        auto g = new_array<constraint_geometry>(1);
+        Owned<constraint_geometry, free_plain<constraint_geometry>> owner(g);
+        g->entity_id = input.i32("a geometry's entity id");
+        g->geometry_code_1 = input.i32("a geometry code");
+        g->geometry_code_2 = input.i32("a geometry code");
+        g->geometry_code_3 = input.i32("a geometry code");
+        read_doubles(input, g->geometry_point, 3, "a geometry point");
+        g->geometry_value = input.f64("a geometry value");
+        return owner.release();
+    });
+    return c.release();
+}
+
+gco_sketch* read_sketch(Input& in) {
+    in.version(8, "sketch");
+    Owned<gco_sketch, free_sketch> s(new_object<gco_sketch>(GCO_SKETCH));
+    read_doubles(in, s->sketch_plane, 9, "the sketch plane");
+    s->id_list_1 = read_id_list(in, &s->n_id_list_1, "the first id list's count", "an id of the first list");
+    s->id_list_2 = read_id_list(in, &s->n_id_list_2, "the second id list's count", "an id of the second list");
+    const int32_t npairs = in.count("the pair count", 2, 8);
+    s->id_pairs_first = int_array(ints(in, npairs, "a pair's first id"));
+    s->id_pairs_second = int_array(ints(in, npairs, "a pair's second id"));
+    s->n_id_pairs = npairs;
+    s->id_list_3 = read_id_list(in, &s->n_id_list_3, "the last id list's count", "an id of the last list");
+    return s.release();
+}
+
+void free_expression(gco_expression** holder) {
+    void* object = *holder;
+    free_named_record(&object);
+    *holder = nullptr;
+}
+
+gco_expression* read_expression(Input& in) {
+    in.version(8, "expression");
+    Owned<gco_expression, free_expression> e(new_object<gco_expression>(GCO_EXPRESSION));
+    e->expression_code = in.i32("the expression's leading value");
+    e->expression_text = new_text(in.str("the expression text"));
+    read_doubles(in, e->expression_values, 3, "an expression value");
+    return e.release();
+}
+
+void free_view_3d(gco_view_3d** holder) {
+    void* object = *holder;
+    free_named_record(&object);
+    *holder = nullptr;
+}
+
+// The name's length -1 (never a length) marks a slot without an object.
+gco_view_3d* read_view_3d(Input& in) {
+    in.version(4, "3D view");
+    if (in.next_is_minus_one()) {
+        in.i32("the 3D view's absence mark");
+        return nullptr;
+    }
+    Owned<gco_view_3d, free_view_3d> v(new_object<gco_view_3d>(GCO_VIEW_3D));
+    v->name = new_text(in.str("the 3D view name"));
+    read_doubles(in, v->origin, 3, "the 3D view origin");
+    read_doubles(in, v->xvec, 3, "the 3D view x vector");
+    read_doubles(in, v->yvec, 3, "the 3D view y vector");
+    v->autofit = in.i32("the autofit flag");
+    v->scale = in.f64("the 3D view scale");
+    v->zclip = in.i32("the z clip flag");
+    v->zmin = in.f64("the 3D view zmin");
+    v->zmax = in.f64("the 3D view zmax");
+    v->perspective = in.i32("the perspective flag");
+    v->pdist = in.f64("the perspective distance");
+    v->xmin = in.f64("the 3D view window");
+    v->xmax = in.f64("the 3D view window");
+    v->ymin = in.f64("the 3D view window");
+    v->ymax = in.f64("the 3D view window");
+    return v.release();
+}
+
+// A material parameter, or null for the value -1 that stands for a missing
+// one (a parameter whose first fields would read as -1 is taken as missing).
+material_parameter* read_material_parameter(Input& in) {
+    if (in.next_is_minus_one()) {
+        in.i32("a missing parameter's mark");
+        return nullptr;
+    }
+    auto p = new_array<material_parameter>(1);
+    Owned<material_parameter, free_material_parameter> owner(p);
+    p->unknown = in.byte("the parameter kind");
+    p->type = in.i32("the parameter type");
+    p->ctype = new_text(in.str("the parameter name"));
+    const char format = in.byte("the parameter format");
+    const int32_t n = in.i16("the item count");
+    in.check_count(n, "the item count", 1, 1, INT16_MAX);
+    // The format is set with the items so that free_material_parameter frees
+    // the texts of a 't' parameter read so far.
+    const bool known = format == 'c' || format == 's' || format == 'i' || format == 'f' || format == 'd' ||
+                       format == 't';
+    p->numitems = static_cast<int16_t>(n);
+    if (n > 0) p->item = new_array<material_value>(static_cast<size_t>(n));
+    p->format = format;
+    if (!known) return owner.release();
+    for (int i = 0; i < n; ++i) {
+        material_value& item = p->item[i];
+        switch (format) {
+        case 'c': item.char_value = in.byte("a byte item"); break;
+        case 's': item.short_value = static_cast<int16_t>(in.i16("a 16-bit item")); break;
+        case 'i': item.int_value = in.i32("an integer item"); break;
+        case 'f': item.float_value = static_cast<float>(in.f64("a float item")); break;
+        case 'd': item.double_value = in.f64("a double item"); break;
+        default: item.text_value = new_text(in.str("a text item")); break;
+        }
+    }
+    return owner.release();
+}
+
+// The name's length -1 (never a length) marks a slot without an object.
+material* read_material(Input& in) {
+    in.version(4, "material");
+    if (in.next_is_minus_one()) {
+        in.i32("the material's absence mark");
+        return nullptr;
+    }
+    Owned<material, free_material> m(new_object<material>(GCO_MATERIAL));
+    m->name = new_text(in.str("the material name"));
+    m->family = new_text(in.str("the material family"));
+    m->type = static_cast<int16_t>(in.i16("the material type"));
+    read_records(in, &m->num_analysis_parameters, &m->analysis, "the analysis parameter count", 1, 4,
+                 read_material_parameter);
+    read_records(in, &m->num_render_parameters, &m->render, "the render parameter count", 1, 4,
+                 read_material_parameter);
+    return m.release();
+}
+
 // ---------------------------------------------------------------- frame
 
 entity_header* read_header(Input& in) {
@@ -1198,6 +2010,23 @@ void* read_object(Input& in, int type) {
     case GCO_FSOL2: return in.at_next_entity_or_end() ? nullptr : read_fsol2(in);
     case GCO_CSOL: return read_csol(in);
     case GCO_PSOL: return in.at_next_entity_or_end() ? nullptr : read_psol(in);
+    case GCO_TEXT: return read_text(in);
+    case GCO_DIMENSION: return read_dimension(in);
+    case GCO_DESIGN: return read_design(in);
+    case GCO_DRAWING: return read_drawing(in);
+    case GCO_VIEW: return read_view(in);
+    case GCO_ESPACE: return read_espace(in);
+    case GCO_DETAIL:
+    case GCO_GROUP: return read_detail(in, type);
+    case GCO_DITTO: return read_ditto(in);
+    case GCO_DIMENSION2: return read_dimension2(in);
+    case GCO_XHATCH: return read_xhatch(in);
+    case GCO_CST: return in.at_next_entity_or_end() ? nullptr : read_cst(in);
+    case GCO_CONSTRAINT: return read_constraint(in);
+    case GCO_SKETCH: return read_sketch(in);
+    case GCO_EXPRESSION: return read_expression(in);
+    case GCO_VIEW_3D: return read_view_3d(in);
+    case GCO_MATERIAL: return read_material(in);
     default: in.fail("record of type " + std::to_string(type) + " not read");
     }
 }

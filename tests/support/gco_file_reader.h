@@ -23,10 +23,25 @@
 //   0). Values the layout does not carry stay 0 or null: the entity of a close
 //   or user-feature psol, the text of the last value of the psol bodies that
 //   end in a bare double, the edge curves of a face written with flag 0.
-// - Not read yet (-1 "record of type N not read"): text 4, dimension 11,
-//   design 13, drawing 14, view 15, axis system 16, detail 35, ditto 36,
-//   dimension2 37, cross-hatch 38, cst 39, constraint 40, sketch 41,
-//   expression 42, group 45, 3D view 46, material 48.
+// - Absent objects: a cst slot whose record is absent (as for fsol), a ditto
+//   whose detail id is -1 followed by the next entity or the end, a 3D view or
+//   material whose version is followed by -1 get no object. A detail or group
+//   of member count 0 gets an empty object of its type (the file does not tell
+//   it from a slot without one). A material parameter written as -1 is a null
+//   entry of its array.
+// - Sub-records the layout writes without a presence word are always made:
+//   the appearance of a dimension (11), the hidden-line parameters of a view.
+// - Strings into fixed fields (font names, units, modes) are cut to fit.
+// - A view's layer mask has (|count| + 15) / 16 words, its entity mask and
+//   the drawing's masks (count + 15) / 16, none for 0 or below; each word
+//   read as v is held with the bytes v >> 8, v & 0xff in memory.
+// - A dimension2 sub-text whose font id is -2 holds its nchars string bytes
+//   in the first bytes of its nchars 32-bit cells (the rest 0). The font id
+//   follows the string: the text form checks the values once it is read, the
+//   binary form takes the bytes form when the word 72 bytes after nchars
+//   bytes is -2.
+// - A cross-hatch's type code must be 38; the cst decodes each point's
+//   constraint code itself (above 99, above 9, above 0).
 // - A binary entity id whose first byte is '#' is read as the id below 2^24
 //   made of its other three bytes; only the frame's entity id uses that
 //   encoding, and it must equal the slot index.
