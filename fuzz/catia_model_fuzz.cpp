@@ -51,6 +51,7 @@
 #include "base/message_log.h"
 #include "conditioning/face_report.h"
 #include "conditioning/psurface_degree_reduction.h"
+#include "gcofile/gco_file.h"
 #include "conditioning/surface_to_psurface.h"
 #include "facet/brep_solid_facetting.h"
 #include "gco/entity_header.h"
@@ -67,6 +68,7 @@
 #include "primitives/primitive_to_brep.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_tokens.h"
+#include "support/gco_file_reader.h"
 #include "fuzz_input_file.h"
 #include "fuzz_options.h"
 
@@ -369,6 +371,27 @@ void report_faces(gco_block* block) {
     set_progress_stream(nullptr);
 }
 
+// The read block written as the GCO interchange file in both forms and read
+// back by the test reader, which is written from the file layout alone: a
+// file the writer makes that the reader refuses is a fault of one of them.
+void write_and_read_back(gco_block* block) {
+    if (block->num_ents <= 0) return;
+    for (int form : {0, 1}) {
+        const std::string path = input_path() + (form == 1 ? ".gco.txt" : ".gco.bin");
+        if (write_gco_file(path.c_str(), form, block->gco_data, block->num_ents) == 0) {
+            gco_block back{nullptr, 0, 0, 1};
+            std::string error;
+            if (read_gco_file(path, &back, &error) != 0) {
+                std::fprintf(stderr, "the %s GCO file written is refused by the reader: %s\n",
+                             form == 1 ? "text" : "binary", error.c_str());
+                std::abort();
+            }
+            free_gco_block(&back);
+        }
+        std::remove(path.c_str());
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -463,6 +486,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         convert_primitives(&block);
         if (options.bit(3, 4, false)) convert_face_surfaces(&block);
         if (options.bit(3, 5, false)) report_faces(&block);
+        write_and_read_back(&block);
         free_gco_block(&block);
         run_options.smart = 0;
         run_options.csg_entity = 0;
