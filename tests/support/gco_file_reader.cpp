@@ -145,7 +145,14 @@ public:
             return value;
         }
         // The bytes are one piece after their own separator; line breaks inside
-        // them only cut the piece into lines and are not part of the text.
+        // them only cut the piece into lines and are not part of the text. An
+        // empty string is its length and the comma of its empty bytes: the
+        // line break after that comma belongs to the next value (which may
+        // start the next line, or the file may end there).
+        if (length == 0) {
+            bytes_separator(what);
+            return std::string();
+        }
         separator(what);
         std::string value;
         while (value.size() < static_cast<size_t>(length)) {
@@ -251,6 +258,16 @@ private:
         if (pos_ >= data_.size()) fail(std::string("expected ") + what + ", the file ends");
         if (!seen) fail(std::string("expected ',' or a line break before ") + what);
         value_start_ = pos_;
+    }
+
+    // The separator in front of the bytes of an empty string: line feeds and
+    // the comma, nothing after it.
+    void bytes_separator(const char* what) {
+        value_start_ = pos_;
+        while (pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+        if (pos_ >= data_.size() || data_[pos_] != ',')
+            fail(std::string("expected ',' before the empty bytes of ") + what);
+        ++pos_;
     }
 
     std::string text_token(const char* what) {
