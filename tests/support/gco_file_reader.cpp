@@ -19,6 +19,7 @@
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
 #include "gco/relations.h"
+#include "gco/objects/assembly_objects.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/contours.h"
@@ -722,6 +723,39 @@ csol* read_csol(Input& in) {
 }
 
 
+// ------------------------------------------------------- assembly structure
+
+design* read_design(Input& in) {
+    in.version(1, "design");
+    const std::string name = in.str("the design name");
+    const char kind = in.byte("the design flag byte");
+    const int32_t created = in.i32("the design's first time value");
+    const int32_t modified = in.i32("the design's second time value");
+    const double units = in.f64("the design double");
+    return checked(create_design(900, name.c_str(), static_cast<unsigned char>(kind), created, modified, units), in,
+                   "a design");
+}
+
+// A detail (type 35) or group (type 45): the member count and ids.
+detail* read_detail(Input& in, int type) {
+    in.version(3, type == GCO_GROUP ? "group" : "detail");
+    const int32_t n = in.count("the member count", 1, 4);
+    const std::vector<int32_t> members = ints(in, n, "a member id");
+    return checked(create_detail(type == GCO_GROUP ? 2701 : 2700, n, data_of(members)), in,
+                   type == GCO_GROUP ? "a group" : "a detail");
+}
+
+// A ditto; the single value -1 after the version is a slot without object.
+ditto* read_ditto(Input& in) {
+    in.version(3, "ditto");
+    const int32_t detail_id = in.i32("the ditto's detail id");
+    if (detail_id == -1 && in.at_next_entity_or_end()) return nullptr;
+    const double scale = in.f64("the ditto scale");
+    double transform[12];
+    read_doubles(in, transform, 12, "a ditto placement value");
+    return checked(create_ditto(2710, detail_id, scale, transform), in, "a ditto");
+}
+
 // ------------------------------------------------- primitive and feature solids
 
 int32_t* int_array(const std::vector<int32_t>& values) {
@@ -1198,6 +1232,10 @@ void* read_object(Input& in, int type) {
     case GCO_FSOL2: return in.at_next_entity_or_end() ? nullptr : read_fsol2(in);
     case GCO_CSOL: return read_csol(in);
     case GCO_PSOL: return in.at_next_entity_or_end() ? nullptr : read_psol(in);
+    case GCO_DESIGN: return read_design(in);
+    case GCO_DETAIL:
+    case GCO_GROUP: return read_detail(in, type);
+    case GCO_DITTO: return read_ditto(in);
     default: in.fail("record of type " + std::to_string(type) + " not read");
     }
 }

@@ -23,10 +23,11 @@
 //   0). Values the layout does not carry stay 0 or null: the entity of a close
 //   or user-feature psol, the text of the last value of the psol bodies that
 //   end in a bare double, the edge curves of a face written with flag 0.
+// - A ditto record whose detail id is -1 with nothing of it following (the
+//   next value is the next entity's id, or the file ends) gives no object.
 // - Not read yet (-1 "record of type N not read"): text 4, dimension 11,
-//   design 13, drawing 14, view 15, axis system 16, detail 35, ditto 36,
-//   dimension2 37, cross-hatch 38, cst 39, constraint 40, sketch 41,
-//   expression 42, group 45, 3D view 46, material 48.
+//   drawing 14, view 15, axis system 16, dimension2 37, cross-hatch 38,
+//   cst 39, constraint 40, sketch 41, expression 42, 3D view 46, material 48.
 // - A binary entity id whose first byte is '#' is read as the id below 2^24
 //   made of its other three bytes; only the frame's entity id uses that
 //   encoding, and it must equal the slot index.
