@@ -39,9 +39,11 @@ std::vector<std::string> step_bom_arguments(const std::string& converter, const 
 // temp_dir (ending in '/'): <base name of output_path without extension>.gco,
 // created exclusively (O_CREAT | O_EXCL, not through a link, mode 0600); when
 // that name is taken, a new unique <base>_XXXXXX.gco made the same way. The
-// file is left empty and closed for the GCO writer, which opens it by name
-// and writes it from the start. The path, or empty (errno set) when no file
-// could be created.
+// file is left empty and closed for the GCO writer, which takes a path, not
+// an open file: it opens the name again and writes it from the start. The
+// name is ours from its creation on (in a sticky temporary directory no one
+// else can replace it). The path, or empty (errno set) when no file could be
+// created.
 std::string create_step_bom_gco_file(const std::string& temp_dir, const std::string& output_path);
 
 // Writes the block to the temporary GCO file, runs the converter on it to make
