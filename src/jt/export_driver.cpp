@@ -41,6 +41,7 @@
 #include "jt/product_structure.h"
 #include "jt/reference_sets.h"
 #include "jt/reuse_parts.h"
+#include "jt/step_bom.h"
 #include "jt/structure_writers.h"
 #include "postread/xt_brep_results.h"
 #include "parasolid/body_builder_output.h"

@@ -28,13 +28,6 @@ int apply_colour_overrides(gco_block*, JtkHierarchy*) {
     return 0;
 }
 
-int write_step_bom(gco_block*, const char* path) {
-    // Said at the error level too: the user asked for a file that is not made.
-    log_debug("write_step_bom: not built yet; no STEP BOM written to %s\n", path ? path : "NULL");
-    log_error("STEP BOM output is not available; %s not written\n", path ? path : "NULL");
-    return -1;
-}
-
 int translate_referenced_gco_files(gco_block*, const char*) {
     log_debug("translate_referenced_gco_files: not built yet; no referenced GCO file translated\n");
     return 0;

@@ -1,10 +1,10 @@
 // Writers that the product structure writer and the export driver call and
 // that are still to come: the CADID map rows, the export of a sub-assembly as
 // a JT file of its own, the sub-assembly walk of the written tree, the
-// pre-write fix phase of the solids, the overriding colours, the STEP BOM and
-// the translation of GCO files that nodes reference. (The PLM XML node names
+// pre-write fix phase of the solids, the overriding colours and the
+// translation of GCO files that nodes reference. (The PLM XML node names
 // are in plmxml_node_names.h, the root walk of a PLM XML-only output in
-// plmxml_part_files.h.)
+// plmxml_part_files.h, the STEP BOM in step_bom.h.)
 //
 // Until each is built it reports at debug level that it is not built yet and
 // what it was asked to do, changes nothing and returns 0, so that the
@@ -39,9 +39,6 @@ int fix_solids_before_output(gco_block* block, int* status);
 
 // Overriding colours of the nodes below root by their reference paths. 0.
 int apply_colour_overrides(gco_block* block, JtkHierarchy* root);
-
-// The STEP BOM file of the block at path. Nothing is written: -1.
-int write_step_bom(gco_block* block, const char* path);
 
 // Translates the GCO files that nodes of the block reference. 0.
 int translate_referenced_gco_files(gco_block* block, const char* output_path);

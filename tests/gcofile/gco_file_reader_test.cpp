@@ -11,6 +11,7 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/relations.h"
+#include "gco/objects/assembly_objects.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/pcurve.h"
@@ -202,6 +203,72 @@ TEST(GcoFileReader, ReadsAFaceWithItsDomainsAndEdgeCurves) {
     ASSERT_NE(face->curvelist[2], nullptr);
     EXPECT_EQ(face->curvelist[2]->type, 's');
     free_gco_block(&block);
+}
+
+// The assembly structure: a design, a detail of two members, a ditto of it,
+// a ditto slot without object (-1 and then the next entity) and a group
+// without members.
+TEST(GcoFileReader, ReadsTheDesignDetailsDittosAndGroups) {
+    GcoBytes b;
+    b.i32(9).i32(5).f64(1.0);
+    auto frame = [&b](int32_t id, char type) {
+        b.id(id).i32(id + 1).i32(0);
+        b.i32(2).byte(type).i32(0).byte('m').i32(0).byte('y').byte('y').byte(type == GCO_DITTO ? 'n' : 'g');
+        b.i32(10).i32(0);
+        b.i32(1).i32(0);
+    };
+    frame(0, GCO_DESIGN);
+    b.i32(1).str("ASSY").byte(6).i32(1000).i32(2000).f64(25.4);
+    frame(1, GCO_DETAIL);
+    b.i32(3).i32(2).i32(2).i32(4);
+    frame(2, GCO_DITTO);
+    b.i32(3).i32(1).f64(2.0);
+    for (int i = 0; i < 12; ++i) b.f64(i + 0.5);
+    frame(3, GCO_DITTO);
+    b.i32(3).i32(-1);
+    frame(4, GCO_GROUP);
+    b.i32(3).i32(0);
+    const std::string path = reader_file("assembly.bin");
+    write_file(path, b.bytes);
+    gco_block block{};
+    std::string error;
+    ASSERT_EQ(read_gco_file(path, &block, &error), 0) << error;
+    ASSERT_EQ(block.num_ents, 5);
+    auto d = static_cast<const design*>(block.gco_data[0].entity);
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->name, "ASSY");
+    EXPECT_EQ(d->design_kind, 6);
+    EXPECT_EQ(d->creation_date, 1000);
+    EXPECT_EQ(d->last_modification_date, 2000);
+    EXPECT_EQ(d->units, 25.4);
+    auto det = static_cast<const detail*>(block.gco_data[1].entity);
+    ASSERT_NE(det, nullptr);
+    EXPECT_EQ(det->type, GCO_DETAIL);
+    ASSERT_EQ(det->num_ents, 2);
+    EXPECT_EQ(det->members[0], 2);
+    EXPECT_EQ(det->members[1], 4);
+    auto dit = static_cast<const ditto*>(block.gco_data[2].entity);
+    ASSERT_NE(dit, nullptr);
+    EXPECT_EQ(dit->detail_id, 1);
+    EXPECT_EQ(dit->scale, 2.0);
+    EXPECT_EQ(dit->transform[0], 0.5);
+    EXPECT_EQ(dit->transform[11], 11.5);
+    EXPECT_EQ(block.gco_data[3].entity, nullptr);
+    auto group = static_cast<const detail*>(block.gco_data[4].entity);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->type, GCO_GROUP);
+    EXPECT_EQ(group->num_ents, 0);
+    free_gco_block(&block);
+
+    // Every cut is refused or read without reading past the data or leaking.
+    for (size_t size = 8; size < b.bytes.size(); ++size) {
+        write_file(path, b.bytes.substr(0, size));
+        gco_block cut{};
+        if (read_gco_file(path, &cut, &error) == 0)
+            free_gco_block(&cut);
+        else
+            EXPECT_NE(error.find("byte offset"), std::string::npos) << size << ": " << error;
+    }
 }
 
 // A shell psol whose two thickness bodies take their counts from their own
