@@ -16,48 +16,12 @@
 #include "gco/objects/drawings_views.h"
 #include "gco/objects/materials.h"
 #include "gco/objects/sketch_objects.h"
+#include "gcofile/gco_file_bytes.h"
 #include "support/gco_file_reader.h"
 #include "support/test_files.h"
 
 namespace {
 
-// Big-endian bytes of the binary form.
-struct RecordBytes {
-    std::string bytes = "kwc gco ";
-    RecordBytes& i32(int32_t v) {
-        const auto u = static_cast<uint32_t>(v);
-        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((u >> shift) & 0xff));
-        return *this;
-    }
-    RecordBytes& f64(double v) {
-        uint64_t u;
-        std::memcpy(&u, &v, sizeof u);
-        for (int shift = 56; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((u >> shift) & 0xff));
-        return *this;
-    }
-    RecordBytes& byte(char c) {
-        bytes.push_back(c);
-        return *this;
-    }
-    RecordBytes& str(const std::string& s) {
-        i32(static_cast<int32_t>(s.size()));
-        bytes += s;
-        return *this;
-    }
-    RecordBytes& doubles(std::initializer_list<double> values) {
-        for (double v : values) f64(v);
-        return *this;
-    }
-    // The frame of slot id: he_id 0, tg_id 0, the header of the type, no
-    // relations and no attributes.
-    RecordBytes& frame(int32_t id, int type) {
-        i32(id);
-        bytes[bytes.size() - 4] = '#';
-        i32(0).i32(0);
-        i32(2).byte(static_cast<char>(type)).i32(0).byte('m').i32(0).byte('y').byte('y').byte('g');
-        return i32(10).i32(0).i32(1).i32(0);
-    }
-};
 
 std::string annotation_file(const std::string& name) {
     return std::string(KW_TEST_OUTPUT_DIR) + "/gco_file_reader_annotations_" + name;
@@ -66,7 +30,7 @@ std::string annotation_file(const std::string& name) {
 // A text of two lines (the second empty) whose font name is cut to its field,
 // a detail, a ditto placing it and a group without members.
 TEST(GcoFileReaderAnnotations, ReadsATextADetailADittoAndAnEmptyGroup) {
-    RecordBytes b;
+    GcoBytes b;
     b.i32(9).i32(4).f64(1.0);
     b.frame(0, GCO_TEXT).i32(1);
     b.i32(2).i32(2).i32(72).i32(105).i32(0);
@@ -123,7 +87,7 @@ TEST(GcoFileReaderAnnotations, ReadsATextADetailADittoAndAnEmptyGroup) {
 // and whose entity mask count -17 carries none: the type-0 slot after it is
 // only found when the words are counted so.
 TEST(GcoFileReaderAnnotations, ReadsAViewsMaskWordsByTheirCounts) {
-    RecordBytes b;
+    GcoBytes b;
     b.i32(9).i32(2).f64(1.0);
     b.frame(0, GCO_VIEW).i32(3).str("FRONT").i32(4).i32(0);
     b.doubles({0, 0, 100, 50, -10, 10, 0.5, 0.5, 3, 4});
@@ -174,7 +138,7 @@ TEST(GcoFileReaderAnnotations, ReadsAViewsMaskWordsByTheirCounts) {
 // codes, a line graphic (end y before end x), a pcurve graphic, a terminator
 // symbol and a datum.
 std::string binary_dimension2_file() {
-    RecordBytes b;
+    GcoBytes b;
     b.i32(9).i32(1).f64(1.0);
     b.frame(0, GCO_DIMENSION2).i32(8).i32(2).i32(0);
     b.i32(1).i32(1).i32(1).i32(2);

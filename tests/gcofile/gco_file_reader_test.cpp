@@ -17,40 +17,12 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/topology.h"
+#include "gcofile/gco_file_bytes.h"
 #include "support/gco_file_reader.h"
 #include "support/test_files.h"
 
 namespace {
 
-// Big-endian bytes of the binary form.
-struct GcoBytes {
-    std::string bytes = "kwc gco ";
-    GcoBytes& i32(int32_t v) {
-        const auto u = static_cast<uint32_t>(v);
-        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((u >> shift) & 0xff));
-        return *this;
-    }
-    GcoBytes& f64(double v) {
-        uint64_t u;
-        std::memcpy(&u, &v, sizeof u);
-        for (int shift = 56; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((u >> shift) & 0xff));
-        return *this;
-    }
-    GcoBytes& byte(char c) {
-        bytes.push_back(c);
-        return *this;
-    }
-    GcoBytes& str(const std::string& s) {
-        i32(static_cast<int32_t>(s.size()));
-        bytes += s;
-        return *this;
-    }
-    GcoBytes& id(int32_t v) {
-        i32(v);
-        bytes[bytes.size() - 4] = '#';
-        return *this;
-    }
-};
 
 std::string reader_file(const std::string& name) { return std::string(KW_TEST_OUTPUT_DIR) + "/gco_file_reader_" + name; }
 
