@@ -30,6 +30,19 @@ using config_test::write_file;
 // Each test runs in a directory of its own (working directory, TEMP and
 // TMPDIR), with no configuration search variable set, no fault switched on
 // and no confirm number left from an earlier test.
+// The lines of text, each without its line feed.
+inline std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 class RunFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,18 +97,7 @@ protected:
     }
 
     // The entries of confirm file number, one per line.
-    std::vector<std::string> confirm_lines(int number) const {
-        std::vector<std::string> lines;
-        std::string text = read_file(confirm_file_path(number));
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            lines.push_back(text.substr(start, end - start));
-            start = end + 1;
-        }
-        return lines;
-    }
+    std::vector<std::string> confirm_lines(int number) const { return text_lines(read_file(confirm_file_path(number))); }
 
     std::string dir;   // the test's own directory
     std::vector<std::unique_ptr<config_test::EnvGuard>> env;

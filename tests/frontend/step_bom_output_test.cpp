@@ -15,6 +15,7 @@
 
 #include "frontend/config/config_test_support.h"
 #include "frontend/program_run_support.h"
+#include "frontend/run_test_support.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
@@ -30,18 +31,7 @@ using program_run::BinaryRun;
 using program_run::RunSettings;
 using program_run::run_binary;
 
-// The lines of text, each without its line feed.
-std::vector<std::string> text_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
+using run_test::text_lines;
 
 // The names in directory that end in suffix.
 std::vector<std::string> names_ending_in(const std::string& directory, const std::string& suffix) {
