@@ -971,4 +971,24 @@ TEST_F(GcoFileRoundTrip, ABlockOfAnnotationsDrawingsAndParametricObjectsRoundTri
     free_gco_block(&block);
 }
 
+// Texts of these records that the text form cuts over lines: a string piece
+// longer than a line, one of exactly a line, and texts of commas and digits
+// (read back by their announced lengths, not by the separators).
+TEST_F(GcoFileRoundTrip, LongAndCommaTextsOfTheseRecordsRoundTrip) {
+    gco_block block = make_test_block(4);
+    const std::string long_text = std::string(170, 'x') + ",1,2," + std::string(30, '9');
+    const std::string line_text(80, ',');
+    append_test_entity(&block, GCO_EXPRESSION, create_expression(3600, 1, long_text.c_str(), 1.0, 2.0, 3.0));
+    gco_view* view = create_view(-1);
+    std::free(view->name);
+    view->name = gco_strdup(line_text.c_str());
+    append_test_entity(&block, GCO_VIEW, view);
+    const char* texts[3] = {long_text.c_str(), "", line_text.c_str()};
+    material_parameter* analysis[1] = {create_material_parameter(3601, 'u', 1, "1,2", 't', 3, texts)};
+    append_test_entity(&block, GCO_MATERIAL,
+                       create_material(3502, line_text.c_str(), long_text.c_str(), 1, 1, analysis, 0, nullptr));
+    expect_round_trips(block, "long_texts");
+    free_gco_block(&block);
+}
+
 }  // namespace
