@@ -30,13 +30,18 @@
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/contours.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/dimension2.h"
+#include "gco/objects/dimensions_texts.h"
+#include "gco/objects/drawings_views.h"
 #include "gco/objects/facetted_solids.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/fillet_point.h"
 #include "gco/objects/generator.h"
+#include "gco/objects/materials.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/psurface.h"
+#include "gco/objects/sketch_objects.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 
@@ -163,6 +168,10 @@ public:
         integer(f + "npoints", a->npoints, b->npoints);
         if (done()) return;
         reals(f + "points", a->points, b->points, int64_t(a->npoints) * 4);
+        // The record of a pcurve that is not a NURBS ends after its control
+        // points: its knots and the fields after them are what the library
+        // makes of the points, not what the file holds.
+        if (a->type != 'n') return;
         reals(f + "knots", a->knots, b->knots, int64_t(a->npoints) + a->degree - 1);
         reals(f + "origin", a->origin, b->origin, 3);
         integer(f + "trim_flag", a->trim_flag, b->trim_flag);
@@ -336,6 +345,303 @@ public:
                 real(h + "lambda", pa->lambda, pb->lambda);
                 integer(h + "tangency_type", pa->tangency_type, pb->tangency_type);
                 real(h + "tangency_value", pa->tangency_value, pb->tangency_value);
+            }
+        }
+    }
+
+    // ---- annotations, drawings and parametric objects ----
+    // A text body (type 4 and the texts of a dimension).
+    void text_body(const std::string& f, const Gco_char_block* a, const Gco_char_block* b) {
+        if (!presence(f + "text", a, b)) return;
+        integer(f + "nlines", a->nlines, b->nlines);
+        if (a->nlines > 0 && presence(f + "string", a->string, b->string))
+            for (int l = 0; l < a->nlines && !done(); ++l) {
+                const std::string g = f + "string[" + std::to_string(l) + "].";
+                integer(g + "nchars", a->string[l].nchars, b->string[l].nchars);
+                integers(g + "gco_chars", a->string[l].gco_chars, b->string[l].gco_chars, a->string[l].nchars);
+            }
+        real(f + "origin.x", a->origin.x, b->origin.x);
+        real(f + "origin.y", a->origin.y, b->origin.y);
+        real(f + "origin.z", a->origin.z, b->origin.z);
+        const gco_text_params& p = a->params;
+        const gco_text_params& q = b->params;
+        integer(f + "params.justification", p.justification, q.justification);
+        integer(f + "params.vjustification", p.vjustification, q.vjustification);
+        integer(f + "params.proportional", p.proportional, q.proportional);
+        integer(f + "params.mirror", p.mirror, q.mirror);
+        real(f + "params.height", p.height, q.height);
+        real(f + "params.thickness", p.thickness, q.thickness);
+        real(f + "params.slant", p.slant, q.slant);
+        real(f + "params.width", p.width, q.width);
+        real(f + "params.base_angle", p.base_angle, q.base_angle);
+        real(f + "params.line_spacing", p.line_spacing, q.line_spacing);
+        real(f + "params.inter_char_spacing", p.inter_char_spacing, q.inter_char_spacing);
+        reals(f + "orient", &a->orient[0][0], &b->orient[0][0], 9);
+        integer(f + "font_id", a->font_id, b->font_id);
+        text(f + "font_name", a->font_name, b->font_name);
+    }
+    // A fixed list of optional texts; a missing array is a list of absent entries.
+    void text_slots(const std::string& f, Gco_char_block* const* a, Gco_char_block* const* b, int64_t entries) {
+        for (int64_t k = 0; k < entries && !done(); ++k)
+            text_body(f + "[" + std::to_string(k) + "].", a ? a[k] : nullptr, b ? b[k] : nullptr);
+    }
+    void dim_line(const std::string& f, const dimension_line* a, const dimension_line* b) {
+        if (!presence(f + "line", a, b)) return;
+        integer(f + "visible", a->visible, b->visible);
+        integer(f + "start_arrow", a->start_arrow, b->start_arrow);
+        integer(f + "end_arrow", a->end_arrow, b->end_arrow);
+        real(f + "start.x", a->start.x, b->start.x);
+        real(f + "start.y", a->start.y, b->start.y);
+        real(f + "end.x", a->end.x, b->end.x);
+        real(f + "end.y", a->end.y, b->end.y);
+    }
+    void dim_arc(const std::string& f, const dimension_arc* a, const dimension_arc* b) {
+        if (!presence(f + "arc", a, b)) return;
+        integer(f + "visible", a->visible, b->visible);
+        integer(f + "start_arrow", a->start_arrow, b->start_arrow);
+        integer(f + "end_arrow", a->end_arrow, b->end_arrow);
+        real(f + "origin.x", a->origin.x, b->origin.x);
+        real(f + "origin.y", a->origin.y, b->origin.y);
+        real(f + "radius", a->radius, b->radius);
+        real(f + "start_angle", a->start_angle, b->start_angle);
+        real(f + "end_angle", a->end_angle, b->end_angle);
+    }
+    void datum(const std::string& f, const dim2_datum* a, const dim2_datum* b) {
+        if (!presence(f + "datum", a, b)) return;
+        integer(f + "he_id", a->he_id, b->he_id);
+        integer(f + "picture", a->picture, b->picture);
+        integer(f + "type", a->type, b->type);
+        integer(f + "dim_point", a->dim_point, b->dim_point);
+    }
+    // A counted list of owned records compared by each.
+    template <typename R, typename F>
+    void records(const std::string& f, int32_t na, int32_t nb, R* const* a, R* const* b, F each) {
+        integer(f + ".count", na, nb);
+        if (na <= 0 || done() || !presence(f, a, b)) return;
+        for (int32_t k = 0; k < na && !done(); ++k) each(f + "[" + std::to_string(k) + "].", a[k], b[k]);
+    }
+    void dimension_appearance_record(const std::string& f, const dimension_appearance& a, const dimension_appearance& b) {
+        integer(f + "standard", a.standard, b.standard);
+        integer(f + "value_show", a.value_show, b.value_show);
+        integer(f + "prefix_show", a.prefix_show, b.prefix_show);
+        integer(f + "suffix_show", a.suffix_show, b.suffix_show);
+        integer(f + "text_show", a.text_show, b.text_show);
+        integer(f + "linear_precision", a.linear_precision, b.linear_precision);
+        integer(f + "toler_precision", a.toler_precision, b.toler_precision);
+        integer(f + "angular_precision", a.angular_precision, b.angular_precision);
+        integer(f + "decimal_separator", a.decimal_separator, b.decimal_separator);
+        integer(f + "tolerance_show", a.tolerance_show, b.tolerance_show);
+        text(f + "tolerance_type", a.tolerance_type, b.tolerance_type);
+        integer(f + "dual_mode", a.dual_mode, b.dual_mode);
+        text(f + "first_mode", a.first_mode, b.first_mode);
+        text(f + "second_mode", a.second_mode, b.second_mode);
+        integer(f + "arrow_type", a.arrow_type, b.arrow_type);
+        integer(f + "arrows_in", a.arrows_in, b.arrows_in);
+        real(f + "arrow_diam", a.arrow_diam, b.arrow_diam);
+        real(f + "arrow_length", a.arrow_length, b.arrow_length);
+    }
+    void value_format(const std::string& f, const dim2_value_format* a, const dim2_value_format* b) {
+        if (!presence(f + "format", a, b)) return;
+        integer(f + "value_show", a->value_show, b->value_show);
+        integer(f + "linear_precision", a->linear_precision, b->linear_precision);
+        integer(f + "toler_precision", a->toler_precision, b->toler_precision);
+        integer(f + "fraction_denominator", a->fraction_denominator, b->fraction_denominator);
+        integer(f + "angular_precision", a->angular_precision, b->angular_precision);
+        integer(f + "decimal_separator", a->decimal_separator, b->decimal_separator);
+        integer(f + "suppress_trailing_zeros", a->suppress_trailing_zeros, b->suppress_trailing_zeros);
+        integer(f + "tolerance_show", a->tolerance_show, b->tolerance_show);
+        integer(f + "tolerance_type", a->tolerance_type, b->tolerance_type);
+        integer(f + "tolerance_site", a->tolerance_site, b->tolerance_site);
+        text(f + "units", a->units, b->units);
+    }
+    void dim2_appearance_record(const std::string& f, const dim2_appearance* a, const dim2_appearance* b) {
+        if (!presence(f + "appearance", a, b)) return;
+        integer(f + "standard", a->standard, b->standard);
+        integer(f + "dual_mode_display", a->dual_mode_display, b->dual_mode_display);
+        integer(f + "dual_mode_position", a->dual_mode_position, b->dual_mode_position);
+        value_format(f + "first_value.", a->first_value, b->first_value);
+        value_format(f + "dual_value.", a->dual_value, b->dual_value);
+        integer(f + "presentation_type", a->presentation_type, b->presentation_type);
+        integer(f + "folded", a->folded, b->folded);
+        integer(f + "text_pos", a->text_pos, b->text_pos);
+        real(f + "break_pos", a->break_pos, b->break_pos);
+    }
+    void frame_record(const std::string& f, const dim2_frame* a, const dim2_frame* b) {
+        if (!presence(f + "frame", a, b)) return;
+        integer(f + "type", a->type, b->type);
+        real(f + "length", a->length, b->length);
+        real(f + "height", a->height, b->height);
+        real(f + "end_size", a->end_size, b->end_size);
+        integer(f + "colour", a->colour, b->colour);
+        integer(f + "int_colour", a->int_colour, b->int_colour);
+        integer(f + "line_font", a->line_font, b->line_font);
+        integer(f + "line_density", a->line_density, b->line_density);
+        real(f + "line_width", a->line_width, b->line_width);
+        integer(f + "ngraphics", a->ngraphics, b->ngraphics);
+        integers(f + "graphics", a->graphics, b->graphics, a->ngraphics);
+    }
+    void score_record(const std::string& f, const dim2_score* a, const dim2_score* b) {
+        if (!presence(f + "score", a, b)) return;
+        integer(f + "type", a->type, b->type);
+        integer(f + "colour", a->colour, b->colour);
+        real(f + "dist", a->dist, b->dist);
+        integer(f + "line_font", a->line_font, b->line_font);
+        integer(f + "line_density", a->line_density, b->line_density);
+        real(f + "line_width", a->line_width, b->line_width);
+        integer(f + "graphics", a->graphics, b->graphics);
+    }
+    // A sub-text line. A line of font -2 holds nchars UTF-8 bytes in the
+    // first bytes of its cells: those bytes are compared, not the cells.
+    void sub_text(const std::string& f, const dim2_text_line* a, const dim2_text_line* b) {
+        if (!presence(f + "line", a, b)) return;
+        integer(f + "nline", a->nline, b->nline);
+        if (presence(f + "string", a->string, b->string)) {
+            const int32_t n = a->string->nchars;
+            integer(f + "string.nchars", n, b->string->nchars);
+            if (a->params.font_id == -2 && n > 0 && presence(f + "string.chars", a->string->chars, b->string->chars))
+                integers(f + "string.bytes", reinterpret_cast<const unsigned char*>(a->string->chars),
+                         reinterpret_cast<const unsigned char*>(b->string->chars), n);
+            else if (a->params.font_id != -2)
+                integers(f + "string.chars", a->string->chars, b->string->chars, n);
+        }
+        integer(f + "origin_in_use", a->origin_in_use, b->origin_in_use);
+        real(f + "origin.x", a->origin.x, b->origin.x);
+        real(f + "origin.y", a->origin.y, b->origin.y);
+        real(f + "radius", a->radius, b->radius);
+        const dim2_text_line_params& p = a->params;
+        const dim2_text_line_params& q = b->params;
+        real(f + "params.height", p.height, q.height);
+        real(f + "params.slant", p.slant, q.slant);
+        real(f + "params.width", p.width, q.width);
+        real(f + "params.line_spacing", p.line_spacing, q.line_spacing);
+        real(f + "params.inter_char_spacing", p.inter_char_spacing, q.inter_char_spacing);
+        integer(f + "params.colour", p.colour, q.colour);
+        integer(f + "params.font_id", p.font_id, q.font_id);
+        text(f + "params.font_name", p.font_name, q.font_name);
+        integer(f + "params.text_density", p.text_density, q.text_density);
+        real(f + "params.text_width", p.text_width, q.text_width);
+        frame_record(f + "frame.", a->frame, b->frame);
+        score_record(f + "score.", a->score, b->score);
+    }
+    void dim2_text(const std::string& f, const Gco_char_block2* a, const Gco_char_block2* b) {
+        if (!presence(f + "block", a, b)) return;
+        integer(f + "text_type", a->text_type, b->text_type);
+        integer(f + "nlines", a->nlines, b->nlines);
+        records(f + "stxt", a->nstxt, b->nstxt, a->stxt, b->stxt,
+                [this](const std::string& g, const dim2_text_line* x, const dim2_text_line* y) { sub_text(g, x, y); });
+        real(f + "origin.x", a->origin.x, b->origin.x);
+        real(f + "origin.y", a->origin.y, b->origin.y);
+        real(f + "origin.z", a->origin.z, b->origin.z);
+        const dim2_block_params& p = a->params;
+        const dim2_block_params& q = b->params;
+        integer(f + "params.justification", p.justification, q.justification);
+        integer(f + "params.vjustification", p.vjustification, q.vjustification);
+        integer(f + "params.horiz_just", p.horiz_just, q.horiz_just);
+        integer(f + "params.proportional", p.proportional, q.proportional);
+        integer(f + "params.mirror", p.mirror, q.mirror);
+        integer(f + "params.direction", p.direction, q.direction);
+        real(f + "params.base_angle", p.base_angle, q.base_angle);
+        reals(f + "orient", &a->orient[0][0], &b->orient[0][0], 9);
+        integer(f + "orientation_relative_to", a->orientation_relative_to, b->orientation_relative_to);
+        integer(f + "text_orientation", a->text_orientation, b->text_orientation);
+        real(f + "text_to_dim_line_dist", a->text_to_dim_line_dist, b->text_to_dim_line_dist);
+        frame_record(f + "frame.", a->frame, b->frame);
+        score_record(f + "score.", a->score, b->score);
+    }
+    // A graphic element: the geometry its sub-type selects (none for another).
+    void graphic(const std::string& f, const dim2_graphic* a, const dim2_graphic* b) {
+        if (!presence(f + "graphic", a, b)) return;
+        integer(f + "type", a->type, b->type);
+        integer(f + "sub_type", a->sub_type, b->sub_type);
+        const dim2_graphic_geometry& g = a->dim_graphics;
+        const dim2_graphic_geometry& h = b->dim_graphics;
+        switch (a->sub_type) {
+        case 0:
+            real(f + "dim_line.start.x", g.dim_line.start.x, h.dim_line.start.x);
+            real(f + "dim_line.start.y", g.dim_line.start.y, h.dim_line.start.y);
+            real(f + "dim_line.end.x", g.dim_line.end.x, h.dim_line.end.x);
+            real(f + "dim_line.end.y", g.dim_line.end.y, h.dim_line.end.y);
+            break;
+        case 1:
+            real(f + "dim_arc.origin.x", g.dim_arc.origin.x, h.dim_arc.origin.x);
+            real(f + "dim_arc.origin.y", g.dim_arc.origin.y, h.dim_arc.origin.y);
+            real(f + "dim_arc.radius", g.dim_arc.radius, h.dim_arc.radius);
+            real(f + "dim_arc.start_angle", g.dim_arc.start_angle, h.dim_arc.start_angle);
+            real(f + "dim_arc.end_angle", g.dim_arc.end_angle, h.dim_arc.end_angle);
+            break;
+        case 2: integer(f + "dim_conic", g.dim_conic, h.dim_conic); break;
+        case 3: integer(f + "dim_pcurve", g.dim_pcurve, h.dim_pcurve); break;
+        case 4: integer(f + "dim_fsol", g.dim_fsol, h.dim_fsol); break;
+        default: break;
+        }
+        integer(f + "visible", a->visible, b->visible);
+        integer(f + "colour", a->colour, b->colour);
+        integer(f + "line_font", a->line_font, b->line_font);
+        integer(f + "line_density", a->line_density, b->line_density);
+        real(f + "line_width", a->line_width, b->line_width);
+        integer(f + "nsymbols", a->nsymbols, b->nsymbols);
+        integers(f + "term_symbols", a->term_symbols, b->term_symbols, a->nsymbols);
+    }
+    void term_symbol(const std::string& f, const dim2_term_symbol* a, const dim2_term_symbol* b) {
+        if (!presence(f + "symbol", a, b)) return;
+        integer(f + "type", a->type, b->type);
+        integer(f + "sub_type", a->sub_type, b->sub_type);
+        integer(f + "assoc_graphics", a->assoc_graphics, b->assoc_graphics);
+        integer(f + "location", a->location, b->location);
+        integer(f + "visible", a->visible, b->visible);
+        real(f + "length", a->length, b->length);
+        real(f + "diam", a->diam, b->diam);
+        real(f + "angle", a->angle, b->angle);
+        integer(f + "symbol_in", a->symbol_in, b->symbol_in);
+        integer(f + "colour", a->colour, b->colour);
+        integer(f + "int_colour", a->int_colour, b->int_colour);
+        integer(f + "line_font", a->line_font, b->line_font);
+        integer(f + "line_density", a->line_density, b->line_density);
+        real(f + "line_width", a->line_width, b->line_width);
+        real(f + "position.x", a->position.x, b->position.x);
+        real(f + "position.y", a->position.y, b->position.y);
+        integer(f + "ngraphics", a->ngraphics, b->ngraphics);
+        integers(f + "graphics", a->graphics, b->graphics, a->ngraphics);
+    }
+    // A mask of words 16-bit words.
+    void mask(const std::string& f, const uint16_t* a, const uint16_t* b, int64_t words) {
+        integers(f, a, b, words);
+    }
+    void view_parms_record(const std::string& f, const view_parms& a, const view_parms& b) {
+        integer(f + "hidden_line", a.hidden_line, b.hidden_line);
+        integer(f + "hidden_line_colour", a.hidden_line_colour, b.hidden_line_colour);
+        integer(f + "hidden_line_font", a.hidden_line_font, b.hidden_line_font);
+        integer(f + "hidden_line_density", a.hidden_line_density, b.hidden_line_density);
+        real(f + "hidden_line_width", a.hidden_line_width, b.hidden_line_width);
+        integer(f + "smooth_edges", a.smooth_edges, b.smooth_edges);
+        integer(f + "smooth_edge_colour", a.smooth_edge_colour, b.smooth_edge_colour);
+        integer(f + "smooth_edge_font", a.smooth_edge_font, b.smooth_edge_font);
+        integer(f + "smooth_edge_density", a.smooth_edge_density, b.smooth_edge_density);
+        real(f + "smooth_edge_width", a.smooth_edge_width, b.smooth_edge_width);
+        integer(f + "silhouettes", a.silhouettes, b.silhouettes);
+        integer(f + "section_background", a.section_background, b.section_background);
+        integer(f + "section_xhatch", a.section_xhatch, b.section_xhatch);
+    }
+    void material_parameter_record(const std::string& f, const material_parameter* a, const material_parameter* b) {
+        if (!presence(f + "parameter", a, b)) return;
+        integer(f + "unknown", a->unknown, b->unknown);
+        integer(f + "type", a->type, b->type);
+        text(f + "ctype", a->ctype, b->ctype);
+        integer(f + "format", a->format, b->format);
+        integer(f + "numitems", a->numitems, b->numitems);
+        if (a->numitems <= 0 || done() || !presence(f + "item", a->item, b->item)) return;
+        for (int k = 0; k < a->numitems && !done(); ++k) {
+            const std::string g = f + "item[" + std::to_string(k) + "]";
+            const material_value& x = a->item[k];
+            const material_value& y = b->item[k];
+            switch (a->format) {
+            case 'c': integer(g + ".char_value", x.char_value, y.char_value); break;
+            case 's': integer(g + ".short_value", x.short_value, y.short_value); break;
+            case 'i': integer(g + ".int_value", x.int_value, y.int_value); break;
+            case 'f': real(g + ".float_value", x.float_value, y.float_value); break;
+            case 'd': real(g + ".double_value", x.double_value, y.double_value); break;
+            case 't': text(g + ".text_value", x.text_value, y.text_value); break;
+            default: return;   // no values are stored for another format
             }
         }
     }
@@ -719,6 +1025,268 @@ inline const std::vector<GcoTypeComparison>& gco_type_comparisons() {
              c.integers("op_state", x.op_state, y.op_state, x.nops);
              c.integer("nrefs", x.nrefs, y.nrefs);
              c.integers("refs", x.refs, y.refs, x.nrefs);
+         }},
+        {GCO_TEXT,
+         [](C& c, const void* a, const void* b) {
+             c.text_body("", static_cast<const Gco_char_block*>(a), static_cast<const Gco_char_block*>(b));
+         }},
+        {GCO_DIMENSION,
+         [](C& c, const void* a, const void* b) {
+             const auto& x = gco_as<gco_dimension>(a);
+             const auto& y = gco_as<gco_dimension>(b);
+             c.integer("dim_type", x.dim_type, y.dim_type);
+             c.integer("sub_type", x.sub_type, y.sub_type);
+             // The record carries the appearance without a presence word: a
+             // dimension without one is written (and read) as an empty one.
+             static const dimension_appearance empty_appearance{};
+             if (c.presence("appearance", &empty_appearance, y.appearance))
+                 c.dimension_appearance_record("appearance.", x.appearance ? *x.appearance : empty_appearance,
+                                               *y.appearance);
+             c.integer("picture_number", x.picture_number, y.picture_number);
+             c.integer("nvals", x.nvals, y.nvals);
+             c.real("value_factor", x.value_factor, y.value_factor);
+             c.reals("value", x.value, y.value, x.nvals);
+             c.reals("lower_tol_value", x.lower_tol_value, y.lower_tol_value, x.nvals);
+             c.reals("upper_tol_value", x.upper_tol_value, y.upper_tol_value, x.nvals);
+             const int64_t entries = x.nvals > 0 ? 4 * int64_t(x.nvals) : 0;
+             c.text_slots("value_text", x.value_text, y.value_text, entries);
+             c.text_slots("upper_tol_text", x.upper_tol_text, y.upper_tol_text, entries);
+             c.text_slots("lower_tol_text", x.lower_tol_text, y.lower_tol_text, entries);
+             c.text_slots("prefix", x.prefix, y.prefix, entries);
+             c.text_slots("suffix", x.suffix, y.suffix, entries);
+             c.text_slots("text", x.text, y.text, GCO_DIMENSION_FREE_TEXTS);
+             c.real("dim_angle", x.dim_angle, y.dim_angle);
+             c.real("proj_angle", x.proj_angle, y.proj_angle);
+             c.integer("associative", x.associative, y.associative);
+             auto line = [&c](const std::string& f, const dimension_line* p, const dimension_line* q) { c.dim_line(f, p, q); };
+             c.records("dimline", x.ndimline, y.ndimline, x.dimline, y.dimline, line);
+             c.records("extline", x.nextline, y.nextline, x.extline, y.extline, line);
+             c.records("dimarc", x.ndimarc, y.ndimarc, x.dimarc, y.dimarc,
+                       [&c](const std::string& f, const dimension_arc* p, const dimension_arc* q) { c.dim_arc(f, p, q); });
+             c.records("datum", x.ndatum, y.ndatum, x.datum, y.datum,
+                       [&c](const std::string& f, const dim2_datum* p, const dim2_datum* q) { c.datum(f, p, q); });
+         }},
+        {GCO_DRAWING,
+         [](C& c, const void* a, const void* b) {
+             const auto& x = gco_as<gco_drawing>(a);
+             const auto& y = gco_as<gco_drawing>(b);
+             c.text("name", x.name, y.name);
+             c.integer("number", x.number, y.number);
+             c.real("units", x.units, y.units);
+             c.real("extents.min_extent.x", x.extents.min_extent.x, y.extents.min_extent.x);
+             c.real("extents.min_extent.y", x.extents.min_extent.y, y.extents.min_extent.y);
+             c.real("extents.max_extent.x", x.extents.max_extent.x, y.extents.max_extent.x);
+             c.real("extents.max_extent.y", x.extents.max_extent.y, y.extents.max_extent.y);
+             c.real("scale", x.scale, y.scale);
+             c.integer("view_count", x.view_count, y.view_count);
+             c.integers("view_ids", x.view_ids, y.view_ids, x.view_count);
+             c.integer("layer_mask_count", x.layer_mask_count, y.layer_mask_count);
+             c.mask("layer_mask", x.layer_mask, y.layer_mask, x.layer_mask_count > 0 ? (x.layer_mask_count + 15) / 16 : 0);
+             c.integer("entity_mask_count", x.entity_mask_count, y.entity_mask_count);
+             c.mask("entity_mask", x.entity_mask, y.entity_mask,
+                    x.entity_mask_count > 0 ? (x.entity_mask_count + 15) / 16 : 0);
+             c.integer("creation_date", x.creation_date, y.creation_date);
+             c.integer("last_modification_date", x.last_modification_date, y.last_modification_date);
+         }},
+        {GCO_VIEW,
+         [](C& c, const void* a, const void* b) {
+             const auto& x = gco_as<gco_view>(a);
+             const auto& y = gco_as<gco_view>(b);
+             c.text("name", x.name, y.name);
+             c.integer("number", x.number, y.number);
+             c.integer("drawing_id", x.drawing_id, y.drawing_id);
+             c.real("extents.min_extent.x", x.extents.min_extent.x, y.extents.min_extent.x);
+             c.real("extents.min_extent.y", x.extents.min_extent.y, y.extents.min_extent.y);
+             c.real("extents.max_extent.x", x.extents.max_extent.x, y.extents.max_extent.x);
+             c.real("extents.max_extent.y", x.extents.max_extent.y, y.extents.max_extent.y);
+             c.real("zmin", x.zmin, y.zmin);
+             c.real("zmax", x.zmax, y.zmax);
+             c.real("scale.x", x.scale.x, y.scale.x);
+             c.real("scale.y", x.scale.y, y.scale.y);
+             c.real("model_origin.x", x.model_origin.x, y.model_origin.x);
+             c.real("model_origin.y", x.model_origin.y, y.model_origin.y);
+             c.reals("model_to_draw", &x.model_to_draw[0][0], &y.model_to_draw[0][0], 9);
+             // The layer mask's words follow the magnitude of its count, the entity mask's the count.
+             const int64_t layer_bits = x.layer_mask_count < 0 ? -int64_t(x.layer_mask_count) : x.layer_mask_count;
+             c.integer("layer_mask_count", x.layer_mask_count, y.layer_mask_count);
+             c.mask("layer_mask", x.layer_mask, y.layer_mask, layer_bits > 0 ? (layer_bits + 15) / 16 : 0);
+             c.integer("entity_mask_count", x.entity_mask_count, y.entity_mask_count);
+             c.mask("entity_mask", x.entity_mask, y.entity_mask,
+                    x.entity_mask_count > 0 ? (x.entity_mask_count + 15) / 16 : 0);
+             c.integer("draw_data", x.draw_data, y.draw_data);
+             c.real("draw_angle", x.draw_angle, y.draw_angle);
+             c.reals("draw_tr", x.draw_tr, y.draw_tr, 2);
+             // The record carries the hidden-line settings without a presence
+             // word: a view without them is written with every setting unset.
+             static const view_parms unset{-1, -1, -1, -1, 0.0, -1, -1, -1, -1, 0.0, -1, -1, -1};
+             if (c.presence("parms", &unset, y.parms)) c.view_parms_record("parms.", x.parms ? *x.parms : unset, *y.parms);
+             c.integer("view_type", x.view_type, y.view_type);
+             c.integer("parent_view", x.parent_view, y.parent_view);
+             c.integer("section_line", x.section_line, y.section_line);
+         }},
+        {GCO_ESPACE,
+         [](C& c, const void* a, const void* b) {
+             const auto& x = gco_as<gco_espace>(a);
+             const auto& y = gco_as<gco_espace>(b);
+             c.text("name", x.name, y.name);
+             c.reals("offset", x.offset, y.offset, 3);
+             c.reals("scale", x.scale, y.scale, 3);
+             c.reals("mapping", &x.mapping[0][0], &y.mapping[0][0], 9);
+         }},
+        {GCO_DIMENSION2,
+         [](C& c, const void* a, const void* b) {
+             const auto& x = gco_as<dimension2>(a);
+             const auto& y = gco_as<dimension2>(b);
+             c.integer("dim_type", x.dim_type, y.dim_type);
+             c.integer("sub_type", x.sub_type, y.sub_type);
+             c.dim2_appearance_record("appearance.", x.appearance, y.appearance);
+             c.integer("picture_number", x.picture_number, y.picture_number);
+             c.integer("nvals", x.nvals, y.nvals);
+             c.real("value_factor", x.value_factor, y.value_factor);
+             c.reals("value", x.value, y.value, x.nvals);
+             c.reals("lower_tol_value", x.lower_tol_value, y.lower_tol_value, x.nvals);
+             c.reals("upper_tol_value", x.upper_tol_value, y.upper_tol_value, x.nvals);
+             // The dual tolerances are carried only with a dual value format.
+             if (x.appearance && x.appearance->dual_value) {
+                 c.reals("dual_lower_tol_value", x.dual_lower_tol_value, y.dual_lower_tol_value, x.nvals);
+                 c.reals("dual_upper_tol_value", x.dual_upper_tol_value, y.dual_upper_tol_value, x.nvals);
+             }
+             c.records("text", x.ntext, y.ntext, x.text, y.text,
+                       [&c](const std::string& f, const Gco_char_block2* p, const Gco_char_block2* q) { c.dim2_text(f, p, q); });
+             c.real("dim_angle", x.dim_angle, y.dim_angle);
+             c.real("proj_angle", x.proj_angle, y.proj_angle);
+             c.integer("associative", x.associative, y.associative);
+             c.records("graphics", x.ngraphics, y.ngraphics, x.graphics, y.graphics,
+                       [&c](const std::string& f, const dim2_graphic* p, const dim2_graphic* q) { c.graphic(f, p, q); });
+             c.records("term_symbols", x.nsymbols, y.nsymbols, x.term_symbols, y.term_symbols,
+                       [&c](const std::string& f, const dim2_term_symbol* p, const dim2_term_symbol* q) {
+                           c.term_symbol(f, p, q);
+                       });
+             c.records("datum", x.ndatum, y.ndatum, x.datum, y.datum,
+                       [&c](const std::string& f, const dim2_datum* p, const dim2_datum* q) { c.datum(f, p, q); });
+         }},
+        {GCO_XHATCH,
+         [](C& c, const void* a, const void* b) {
+             const auto& x = gco_as<gco_xhatch>(a);
+             const auto& y = gco_as<gco_xhatch>(b);
+             c.integer("type", x.type, y.type);
+             c.integer("hatch_type", x.hatch_type, y.hatch_type);
+             c.integer("nbnds", x.nbnds, y.nbnds);
+             c.integers("nbnd_graphics", x.nbnd_graphics, y.nbnd_graphics, x.nbnds);
+             c.records("graphics", x.ngraphics, y.ngraphics, x.graphics, y.graphics,
+                       [&c](const std::string& f, const dim2_graphic* p, const dim2_graphic* q) { c.graphic(f, p, q); });
+             c.integer("nents", x.nents, y.nents);
+             c.integers("ent_list", x.ent_list, y.ent_list, x.nents);
+             c.real("angle", x.angle, y.angle);
+             c.real("offset", x.offset, y.offset);
+             c.real("tolerance", x.tolerance, y.tolerance);
+             c.records("lines", x.nlines, y.nlines, x.lines, y.lines,
+                       [&c](const std::string& f, const xhatch_line* p, const xhatch_line* q) {
+                           if (!c.presence(f + "line", p, q)) return;
+                           c.real(f + "start.x", p->start.x, q->start.x);
+                           c.real(f + "start.y", p->start.y, q->start.y);
+                           c.real(f + "end.x", p->end.x, q->end.x);
+                           c.real(f + "end.y", p->end.y, q->end.y);
+                       });
+         }},
+        {GCO_CST,
+         [](C& c, const void* a, const void* b) {
+             const auto& x = gco_as<gco_cst>(a);
+             const auto& y = gco_as<gco_cst>(b);
+             c.integer("num_points", x.num_points, y.num_points);
+             c.integer("inv_dir", x.inv_dir, y.inv_dir);
+             if (x.num_points <= 0 || c.done() || !c.presence("cst_pt_blk", x.cst_pt_blk, y.cst_pt_blk)) return;
+             for (int k = 0; k < x.num_points && !c.done(); ++k) {
+                 const cst_point_block& p = x.cst_pt_blk[k];
+                 const cst_point_block& q = y.cst_pt_blk[k];
+                 const std::string f = "cst_pt_blk[" + std::to_string(k) + "].";
+                 c.integer(f + "constraints", p.constraints, q.constraints);
+                 c.integer(f + "pt_lock_con", p.pt_lock_con, q.pt_lock_con);
+                 c.reals(f + "cst_pt", p.cst_pt, q.cst_pt, 3);
+                 const int vectors = cst_vector_count(p.constraints);
+                 if (vectors > 0 && c.presence(f + "cst_vec", p.cst_vec, q.cst_vec))
+                     for (int v = 0; v < vectors && !c.done(); ++v) {
+                         const std::string g = f + "cst_vec[" + std::to_string(v) + "].";
+                         c.real(g + "i", p.cst_vec[v].i, q.cst_vec[v].i);
+                         c.real(g + "j", p.cst_vec[v].j, q.cst_vec[v].j);
+                         c.real(g + "k", p.cst_vec[v].k, q.cst_vec[v].k);
+                     }
+                 if (cst_has_curve(p.constraints) && c.presence(f + "cst_crv", p.cst_crv, q.cst_crv))
+                     c.real(f + "cst_crv", *p.cst_crv, *q.cst_crv);
+             }
+         }},
+        {GCO_CONSTRAINT,
+         [](C& c, const void* a, const void* b) {
+             const auto& x = gco_as<gco_constraint>(a);
+             const auto& y = gco_as<gco_constraint>(b);
+             c.integer("constraint_type", x.constraint_type, y.constraint_type);
+             c.records("geometry", x.ngeometry, y.ngeometry, x.geometry, y.geometry,
+                       [&c](const std::string& f, const constraint_geometry* p, const constraint_geometry* q) {
+                           if (!c.presence(f + "geometry", p, q)) return;
+                           c.integer(f + "entity_id", p->entity_id, q->entity_id);
+                           c.integer(f + "geometry_code_1", p->geometry_code_1, q->geometry_code_1);
+                           c.integer(f + "geometry_code_2", p->geometry_code_2, q->geometry_code_2);
+                           c.integer(f + "geometry_code_3", p->geometry_code_3, q->geometry_code_3);
+                           c.reals(f + "geometry_point", p->geometry_point, q->geometry_point, 3);
+                           c.real(f + "geometry_value", p->geometry_value, q->geometry_value);
+                       });
+         }},
+        {GCO_SKETCH,
+         [](C& c, const void* a, const void* b) {
+             const auto& x = gco_as<gco_sketch>(a);
+             const auto& y = gco_as<gco_sketch>(b);
+             c.reals("sketch_plane", x.sketch_plane, y.sketch_plane, 9);
+             c.integer("n_id_list_1", x.n_id_list_1, y.n_id_list_1);
+             c.integers("id_list_1", x.id_list_1, y.id_list_1, x.n_id_list_1);
+             c.integer("n_id_list_2", x.n_id_list_2, y.n_id_list_2);
+             c.integers("id_list_2", x.id_list_2, y.id_list_2, x.n_id_list_2);
+             c.integer("n_id_pairs", x.n_id_pairs, y.n_id_pairs);
+             c.integers("id_pairs_first", x.id_pairs_first, y.id_pairs_first, x.n_id_pairs);
+             c.integers("id_pairs_second", x.id_pairs_second, y.id_pairs_second, x.n_id_pairs);
+             c.integer("n_id_list_3", x.n_id_list_3, y.n_id_list_3);
+             c.integers("id_list_3", x.id_list_3, y.id_list_3, x.n_id_list_3);
+         }},
+        {GCO_EXPRESSION,
+         [](C& c, const void* a, const void* b) {
+             const auto& x = gco_as<gco_expression>(a);
+             const auto& y = gco_as<gco_expression>(b);
+             c.integer("expression_code", x.expression_code, y.expression_code);
+             c.text("expression_text", x.expression_text, y.expression_text);
+             c.reals("expression_values", x.expression_values, y.expression_values, 3);
+         }},
+        {GCO_VIEW_3D,
+         [](C& c, const void* a, const void* b) {
+             const auto& x = gco_as<gco_view_3d>(a);
+             const auto& y = gco_as<gco_view_3d>(b);
+             c.text("name", x.name, y.name);
+             c.reals("origin", x.origin, y.origin, 3);
+             c.reals("xvec", x.xvec, y.xvec, 3);
+             c.reals("yvec", x.yvec, y.yvec, 3);
+             c.integer("autofit", x.autofit, y.autofit);
+             c.real("scale", x.scale, y.scale);
+             c.integer("zclip", x.zclip, y.zclip);
+             c.real("zmin", x.zmin, y.zmin);
+             c.real("zmax", x.zmax, y.zmax);
+             c.integer("perspective", x.perspective, y.perspective);
+             c.real("pdist", x.pdist, y.pdist);
+             c.real("xmin", x.xmin, y.xmin);
+             c.real("xmax", x.xmax, y.xmax);
+             c.real("ymin", x.ymin, y.ymin);
+             c.real("ymax", x.ymax, y.ymax);
+         }},
+        {GCO_MATERIAL,
+         [](C& c, const void* a, const void* b) {
+             const auto& x = gco_as<material>(a);
+             const auto& y = gco_as<material>(b);
+             c.text("name", x.name, y.name);
+             c.text("family", x.family, y.family);
+             c.integer("type", x.type, y.type);
+             auto parameter = [&c](const std::string& f, const material_parameter* p, const material_parameter* q) {
+                 c.material_parameter_record(f, p, q);
+             };
+             c.records("analysis", x.num_analysis_parameters, y.num_analysis_parameters, x.analysis, y.analysis,
+                       parameter);
+             c.records("render", x.num_render_parameters, y.num_render_parameters, x.render, y.render, parameter);
          }},
     };
     return table;

@@ -20,12 +20,17 @@
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/contours.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/dimension2.h"
+#include "gco/objects/dimensions_texts.h"
+#include "gco/objects/drawings_views.h"
 #include "gco/objects/facetted_solids.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/generator.h"
+#include "gco/objects/materials.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/psurface.h"
+#include "gco/objects/sketch_objects.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "gcofile/gco_block_compare.h"
@@ -34,6 +39,7 @@
 #include "support/brep_test_solids.h"
 #include "support/catia_csg_models.h"
 #include "support/gco_file_reader.h"
+#include "support/mixed_block.h"
 
 namespace {
 
@@ -496,10 +502,493 @@ TEST_F(GcoFileRoundTrip, TheBrepTestSolidsRoundTrip) {
     free_gco_block(&block);
 }
 
-// The mixed block (support/mixed_block.h) is left out: it holds texts,
-// dimensions, drawings, views, axis systems, dimension2s, cross-hatches,
-// csts, constraints, sketches, expressions, 3D views and materials (types 4,
-// 11, 14-16, 37-42, 46, 48), which the comparison does not compare yet
-// (it fails on a type it has no entry for rather than pass it unseen).
+// ------------------------------------------ annotations, drawings, parametrics
+
+// The mixed block: every object type, with the references between them.
+TEST_F(GcoFileRoundTrip, TheMixedBlockRoundTripsInBothForms) {
+    for (int32_t patterns : {1, 3}) {
+        gco_block block = make_mixed_block(patterns);
+        ASSERT_EQ(block.num_ents, patterns * kMixedPatternSize);
+        expect_round_trips(block, "mixed_" + std::to_string(patterns));
+        free_gco_block(&block);
+    }
+}
+
+template <typename T>
+T* zeroed(size_t n = 1) {
+    return static_cast<T*>(gco_calloc(n, sizeof(T)));
+}
+
+int32_t* int_array(std::initializer_list<int32_t> values) {
+    int32_t* out = zeroed<int32_t>(values.size());
+    size_t k = 0;
+    for (int32_t v : values) out[k++] = v;
+    return out;
+}
+
+double* double_array(std::initializer_list<double> values) {
+    double* out = zeroed<double>(values.size());
+    size_t k = 0;
+    for (double v : values) out[k++] = v;
+    return out;
+}
+
+Gco_char_block* test_text(int seed) {
+    Gco_char_block* text = create_text(-1);
+    text->nlines = 2;
+    text->string = zeroed<gco_text_string>(2);
+    text->string[0].nchars = 3;
+    text->string[0].gco_chars = int_array({'A', 66 + seed, 0x20ac});
+    text->string[1].nchars = 0;
+    text->origin = {1.0 / 3.0, -2.0, 5e-9};
+    text->params = {'c', 'm', 'y', 'n', 2.5, 0.1, 15.0, 1.25, 0.7853981633974483, 1.5, 0.05};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) text->orient[r][c] = r == c ? 1.0 : 0.1 * (r + c);
+    text->font_id = 7 + seed;
+    std::strcpy(text->font_name, "SIMPLEX");
+    return text;
+}
+
+dim2_frame* test_frame() {
+    dim2_frame* frame = zeroed<dim2_frame>();
+    *frame = {3, 10.5, 4.25, 0.5, 0xff0000, 0x00ff00, 2, 3, 0.35, 2, int_array({0, 1})};
+    return frame;
+}
+
+dim2_score* test_score() {
+    dim2_score* score = zeroed<dim2_score>();
+    *score = {1, 0x123456, 0.75, 4, 1, 0.18, 1};
+    return score;
+}
+
+dim2_value_format* test_format(const char* units) {
+    dim2_value_format* format = zeroed<dim2_value_format>();
+    format->value_show = 1;
+    format->linear_precision = 3;
+    format->toler_precision = 2;
+    format->fraction_denominator = 16;
+    format->angular_precision = 'm';
+    format->decimal_separator = ',';
+    format->suppress_trailing_zeros = 'y';
+    format->tolerance_show = 'y';
+    format->tolerance_type = 9;
+    format->tolerance_site = 2;
+    std::strcpy(format->units, units);
+    return format;
+}
+
+// A dimension2 of two values with a dual value format, two text blocks (one
+// with a line of font -2 holding UTF-8 bytes, one with frames and scores),
+// graphics of every sub-type, terminator symbols and datums.
+dimension2* test_dimension2(int32_t conic, int32_t pcurve, int32_t fsol) {
+    dimension2* d = create_dimension2(-2);
+    d->dim_type = 3;
+    d->sub_type = 99;
+    std::free(d->appearance->first_value);
+    *d->appearance = {2, 1, 3, test_format("MM"), test_format("IN"), 1, 2, 1, 0.375};
+    d->picture_number = 4;
+    d->nvals = 2;
+    d->value_factor = 25.4;
+    d->value = double_array({12.5, 1.0 / 7.0});
+    d->lower_tol_value = double_array({-0.1, -0.02});
+    d->upper_tol_value = double_array({0.2, 0.03});
+    d->dual_lower_tol_value = double_array({-0.004, -1e-5});
+    d->dual_upper_tol_value = double_array({0.008, 2e-5});
+    d->ntext = 2;
+    d->text = zeroed<Gco_char_block2*>(2);
+    for (int t = 0; t < 2; ++t) {
+        Gco_char_block2* block = create_dimension2_text(0);
+        block->text_type = t + 1;
+        block->nlines = 2;
+        block->nstxt = 2;
+        block->stxt = zeroed<dim2_text_line*>(2);
+        for (int l = 0; l < 2; ++l) {
+            dim2_text_line* line = create_dimension2_text_line(0);
+            line->nline = l + 1;
+            line->origin_in_use = 1 + l;
+            line->origin = {0.5 * l, -1.0 / 3.0};
+            line->radius = l ? 7.5 : 0.0;
+            line->params = {3.5, 0.25, 1.0, 1.6, 0.1, 0x00aa00, 3, "", 2, 0.13};
+            std::strcpy(line->params.font_name, "FONT_A");
+            if (t == 0 && l == 1) {
+                // UTF-8 text: "Ø±5" is 5 bytes, held in the first bytes of 5 cells.
+                const char utf8[] = "\xc3\x98\xc2\xb1" "5";
+                line->params.font_id = -2;
+                line->string->nchars = 5;
+                line->string->chars = zeroed<int32_t>(5);
+                std::memcpy(line->string->chars, utf8, 5);
+            } else {
+                line->string->nchars = 3;
+                line->string->chars = int_array({'1', '2', 0x2300 + l});
+            }
+            if (t == 1) {
+                line->frame = test_frame();
+                line->score = test_score();
+            }
+            block->stxt[l] = line;
+        }
+        block->origin = {1.0, 2.0, 0.0};
+        block->params = {'l', 'b', 'c', 'y', 'n', 'r', 0.5235987755982988};
+        block->orient[0][0] = block->orient[1][1] = block->orient[2][2] = 1.0;
+        block->orient[0][1] = 1e-17;
+        block->orientation_relative_to = 3;
+        block->text_orientation = 2;
+        block->text_to_dim_line_dist = 1.5;
+        if (t == 1) {
+            block->frame = test_frame();
+            block->score = test_score();
+        }
+        d->text[t] = block;
+    }
+    d->dim_angle = 0.1;
+    d->proj_angle = -0.2;
+    d->associative = 'y';
+    d->ngraphics = 6;
+    d->graphics = zeroed<dim2_graphic*>(6);
+    for (int g = 0; g < 6; ++g) {
+        dim2_graphic* graphic = zeroed<dim2_graphic>();
+        graphic->type = g;
+        graphic->sub_type = g == 5 ? 7 : g;
+        switch (g) {
+        case 0: graphic->dim_graphics.dim_line = {{1, 2}, {3, 4.000000000000001}}; break;
+        case 1: graphic->dim_graphics.dim_arc = {{-1, 1}, 2.5, 0.25, 3.0}; break;
+        case 2: graphic->dim_graphics.dim_conic = conic; break;
+        case 3: graphic->dim_graphics.dim_pcurve = pcurve; break;
+        case 4: graphic->dim_graphics.dim_fsol = fsol; break;
+        default: break;
+        }
+        graphic->visible = g == 3 ? 'n' : 'y';
+        graphic->colour = 100 + g;
+        graphic->line_font = g;
+        graphic->line_density = 2;
+        graphic->line_width = 0.25 * g;
+        if (g < 2) {
+            graphic->nsymbols = 2;
+            graphic->term_symbols = int_array({0, 1});
+        }
+        d->graphics[g] = graphic;
+    }
+    d->nsymbols = 2;
+    d->term_symbols = zeroed<dim2_term_symbol*>(2);
+    for (int k = 0; k < 2; ++k) {
+        dim2_term_symbol* symbol = zeroed<dim2_term_symbol>();
+        *symbol = {1 + k, 3, k, 1 + k, 'y', 2.5, 1.0, 0.5235987755982988, k, 5, 6, 1, 2, 0.35, {k * 1.0, -3.0}, 1,
+                   int_array({k})};
+        d->term_symbols[k] = symbol;
+    }
+    d->ndatum = 2;
+    d->datum = zeroed<dim2_datum*>(2);
+    for (int k = 0; k < 2; ++k) {
+        d->datum[k] = zeroed<dim2_datum>();
+        *d->datum[k] = {conic + k, 1, 3 + 2 * k, 50 * k};
+    }
+    return d;
+}
+
+gco_dimension* test_dimension() {
+    gco_dimension* d = zeroed<gco_dimension>();
+    d->type = GCO_DIMENSION;
+    d->dim_type = 2;
+    d->sub_type = 1;
+    d->appearance = zeroed<dimension_appearance>();
+    dimension_appearance& a = *d->appearance;
+    a.standard = 1;
+    a.value_show = 'y';
+    a.prefix_show = 'n';
+    a.suffix_show = 'y';
+    a.text_show = 'y';
+    a.linear_precision = 2;
+    a.toler_precision = 3;
+    a.angular_precision = 'd';
+    a.decimal_separator = '.';
+    a.tolerance_show = 'y';
+    std::strcpy(a.tolerance_type, "LIMIT");
+    a.dual_mode = 'n';
+    std::strcpy(a.first_mode, "MM");
+    std::strcpy(a.second_mode, "INCH");
+    a.arrow_type = 4;
+    a.arrows_in = 'y';
+    a.arrow_diam = 1.5;
+    a.arrow_length = 3.25;
+    d->picture_number = 2;
+    d->nvals = 1;
+    d->value_factor = 1.0;
+    d->value = double_array({42.125});
+    d->upper_tol_value = double_array({0.5});
+    d->lower_tol_value = double_array({-0.25});
+    d->value_text = zeroed<Gco_char_block*>(4);
+    d->value_text[0] = test_text(1);
+    d->upper_tol_text = zeroed<Gco_char_block*>(4);
+    d->upper_tol_text[1] = test_text(2);
+    d->lower_tol_text = zeroed<Gco_char_block*>(4);
+    d->lower_tol_text[0] = test_text(3);
+    d->suffix = zeroed<Gco_char_block*>(4);
+    d->suffix[3] = test_text(4);
+    d->text = zeroed<Gco_char_block*>(GCO_DIMENSION_FREE_TEXTS);
+    d->text[0] = test_text(5);
+    d->dim_angle = 0.5;
+    d->proj_angle = 1.0;
+    d->associative = 'n';
+    d->ndimline = 1;
+    d->dimline = zeroed<dimension_line*>(1);
+    d->dimline[0] = zeroed<dimension_line>();
+    *d->dimline[0] = {'y', 'y', 'n', {0, 0}, {10, 1.0 / 3.0}};
+    d->nextline = 2;
+    d->extline = zeroed<dimension_line*>(2);
+    for (int k = 0; k < 2; ++k) {
+        d->extline[k] = zeroed<dimension_line>();
+        *d->extline[k] = {'y', 'n', 'n', {k * 10.0, -1}, {k * 10.0, 2}};
+    }
+    d->ndimarc = 1;
+    d->dimarc = zeroed<dimension_arc*>(1);
+    d->dimarc[0] = zeroed<dimension_arc>();
+    *d->dimarc[0] = {'y', 'n', 'y', {5, 5}, 2.0, 0.1, 2.9};
+    d->ndatum = 1;
+    d->datum = zeroed<dim2_datum*>(1);
+    d->datum[0] = zeroed<dim2_datum>();
+    *d->datum[0] = {77, 1, 2, 0};
+    return d;
+}
+
+uint16_t* mask_words(int words, uint16_t seed) {
+    uint16_t* mask = zeroed<uint16_t>(static_cast<size_t>(words));
+    for (int k = 0; k < words; ++k) mask[k] = static_cast<uint16_t>(seed * (k + 1) + 0x8001 * (k & 1));
+    return mask;
+}
+
+material_parameter* test_parameter(char format, int type) {
+    const char chars[3] = {'a', '\x7f', 'z'};
+    const int16_t shorts[3] = {-32768, 0, 32767};
+    const int32_t ints[3] = {INT32_MIN, -1, INT32_MAX};
+    const float floats[3] = {0.1f, -3.5e-20f, 1e30f};
+    const double doubles[3] = {0.1, -1.0 / 3.0, 6.02214076e23};
+    const char* texts[3] = {"steel", "", "E=210 GPa"};
+    const void* values = nullptr;
+    switch (format) {
+    case 'c': values = chars; break;
+    case 's': values = shorts; break;
+    case 'i': values = ints; break;
+    case 'f': values = floats; break;
+    case 'd': values = doubles; break;
+    default: values = texts; break;
+    }
+    return create_material_parameter(3601, format == 'f' ? 'k' : 'u', type, "PARAM", format, 3, values);
+}
+
+// One entity of each annotation, drawing and parametric type, with the
+// references between them and values that test the records' edges.
+gco_block annotation_block() {
+    gco_block block = make_test_block(16);
+    const double centre[3] = {1, 2, 3};
+    const int32_t conic = append_test_entity(&block, GCO_CONIC, create_conic(200, centre, 4.0, 0.0, 1.5, kIdentity));
+    const double cpts[16] = {0, 0, 0, 1, 1, 1, 0, 1, 2, 0.5, 0, 1, 3, 0, 1, 1};
+    const int32_t pcurve = append_test_entity(&block, GCO_PCURVE, create_pcurve(701, 3, 4, cpts));
+    append_test_entity(&block, GCO_TEXT, test_text(0));
+    append_test_entity(&block, GCO_DIMENSION, test_dimension());
+    // A dimension without an appearance: written and read back as an empty one.
+    gco_dimension* bare = zeroed<gco_dimension>();
+    bare->type = GCO_DIMENSION;
+    bare->dim_type = 5;
+    append_test_entity(&block, GCO_DIMENSION, bare);
+    append_test_entity(&block, GCO_DIMENSION2, test_dimension2(conic, pcurve, conic + 1));
+    // A dimension2 without an appearance and so without dual tolerances.
+    dimension2* plain = create_dimension2(-2);
+    plain->nvals = 1;
+    plain->value = double_array({3.0});
+    plain->lower_tol_value = double_array({-1.0});
+    plain->upper_tol_value = double_array({1.0});
+    append_test_entity(&block, GCO_DIMENSION2, plain);
+
+    // Cross-hatch: two boundaries of two and one graphics.
+    gco_xhatch* hatch = create_xhatch(-1);
+    hatch->hatch_type = 19;
+    hatch->nbnds = 2;
+    hatch->nbnd_graphics = int_array({2, 1});
+    hatch->ngraphics = 3;
+    hatch->graphics = zeroed<dim2_graphic*>(3);
+    for (int g = 0; g < 3; ++g) {
+        hatch->graphics[g] = zeroed<dim2_graphic>();
+        hatch->graphics[g]->sub_type = g == 2 ? 2 : 0;
+        if (g == 2)
+            hatch->graphics[g]->dim_graphics.dim_conic = conic;
+        else
+            hatch->graphics[g]->dim_graphics.dim_line = {{0.0 + g, 1.0}, {-2.0, 3.0 + g}};
+        hatch->graphics[g]->visible = 'y';
+        hatch->graphics[g]->line_width = 0.1;
+    }
+    hatch->nents = 3;
+    hatch->ent_list = int_array({conic, pcurve, conic});
+    hatch->angle = 0.7853981633974483;
+    hatch->offset = 2.5;
+    hatch->tolerance = 1e-6;
+    hatch->nlines = 2;
+    hatch->lines = zeroed<xhatch_line*>(2);
+    for (int k = 0; k < 2; ++k) {
+        hatch->lines[k] = zeroed<xhatch_line>();
+        *hatch->lines[k] = {{0.0, k * 2.5}, {10.0, k * 2.5 + 1.0 / 3.0}};
+    }
+    append_test_entity(&block, GCO_XHATCH, hatch);
+
+    // Drawing and two views: one with hidden-line settings, masks of odd
+    // sizes and a negative layer mask count, one without settings or masks.
+    const int32_t drawing_id = block.num_ents;
+    gco_drawing* drawing = create_drawing(-1);
+    std::free(drawing->name);
+    drawing->name = gco_strdup("SHEET 1");
+    drawing->number = 3;
+    drawing->units = 25.4;
+    drawing->extents = {{-10, -5}, {410, 292.5}};
+    drawing->scale = 0.5;
+    drawing->view_count = 2;
+    std::free(drawing->view_ids);
+    drawing->view_ids = int_array({drawing_id + 1, drawing_id + 2});
+    std::free(drawing->layer_mask);
+    std::free(drawing->entity_mask);
+    drawing->layer_mask_count = 17;
+    drawing->layer_mask = mask_words(2, 0x1234);
+    drawing->entity_mask_count = 16;
+    drawing->entity_mask = mask_words(1, 0xfedc);
+    drawing->creation_date = 1700000000;
+    drawing->last_modification_date = 1700000999;
+    append_test_entity(&block, GCO_DRAWING, drawing);
+    for (int v = 0; v < 2; ++v) {
+        gco_view* view = create_view(-1);
+        std::free(view->name);
+        view->name = gco_strdup(v ? "SECTION A-A" : "FRONT");
+        view->number = v + 1;
+        view->drawing_id = drawing_id;
+        view->extents = {{0, 0}, {100.5, 50.25}};
+        view->zmin = -1e3;
+        view->zmax = 1e3;
+        view->scale = {0.5, 0.5};
+        view->model_origin = {1.0 / 3.0, 2.0};
+        std::free(view->layer_mask);
+        std::free(view->entity_mask);
+        view->layer_mask = nullptr;
+        view->entity_mask = nullptr;
+        view->layer_mask_count = 0;
+        view->entity_mask_count = 0;
+        if (v == 0) {
+            view->layer_mask_count = -20;          // two words, by the magnitude
+            view->layer_mask = mask_words(2, 0x0f0f);
+            view->entity_mask_count = -17;         // none
+            view->draw_data = 1;
+            view->draw_angle = 0.5235987755982988;
+            view->draw_tr[0] = 12.5;
+            view->draw_tr[1] = -7.0;
+            std::free(view->parms);
+            view->parms = zeroed<view_parms>();
+            *view->parms = {1, 0xff, 2, 3, 0.35, 1, 0xaa, 5, 1, 0.18, 1, 0, 1};
+        } else {
+            view->entity_mask_count = 33;
+            view->entity_mask = mask_words(3, 0x00ff);
+            view->view_type = 1;
+            view->parent_view = drawing_id + 1;
+            view->section_line = pcurve;
+            std::free(view->parms);
+            view->parms = nullptr;
+        }
+        append_test_entity(&block, GCO_VIEW, view);
+    }
+
+    gco_espace* espace = create_espace(-1);
+    std::free(espace->name);
+    espace->name = gco_strdup("AXIS2");
+    for (int k = 0; k < 3; ++k) {
+        espace->offset[k] = 10.0 * k + 0.1;
+        espace->scale[k] = 1.0 / (k + 3);
+        for (int c = 0; c < 3; ++c) espace->mapping[k][c] = k == c ? 0.0 : (k + c == 3 ? -1.0 : 1.0);
+    }
+    append_test_entity(&block, GCO_ESPACE, espace);
+
+    gco_view_3d* view3d = create_view_3d(-1);
+    std::free(view3d->name);
+    view3d->name = gco_strdup("ISO");
+    for (int k = 0; k < 3; ++k) {
+        view3d->origin[k] = 100.0 + k;
+        view3d->xvec[k] = k == 0 ? 0.7071067811865476 : 0.0;
+        view3d->yvec[k] = k == 1 ? -0.7071067811865476 : 0.0;
+    }
+    view3d->autofit = 0;
+    view3d->scale = 2.5;
+    view3d->zclip = 1;
+    view3d->zmin = -50;
+    view3d->zmax = 50;
+    view3d->perspective = 1;
+    view3d->pdist = 1e4;
+    view3d->xmin = -1;
+    view3d->xmax = 1;
+    view3d->ymin = -0.75;
+    view3d->ymax = 0.75;
+    append_test_entity(&block, GCO_VIEW_3D, view3d);
+
+    // Constraint points: codes giving two vectors and a curve, one vector,
+    // only a curve, nothing.
+    const int32_t pairs[8] = {1, 112, 0, 100, 2, 5, -1, 0};
+    const double values[] = {1, 2, 3, 0.1, 0.2, 0.3, -0.4, -0.5, -0.6, 0.125,
+                             4, 5, 6, 1, 0, 0,
+                             7, 8, 9, 2.5,
+                             1e-300, -0.0, 1.0 / 3.0};
+    append_test_entity(&block, GCO_CST, create_cst(2900, 4, 1, pairs, values));
+
+    const double point[3] = {0.5, 1.0 / 3.0, -2.0};
+    constraint_geometry* geometries[2] = {
+        create_constraint_geometry(3500, conic, 1, -2, 3, point, 0.25),
+        create_constraint_geometry(3500, pcurve, 4, 5, -6, point, 1e-9),
+    };
+    append_test_entity(&block, GCO_CONSTRAINT, create_gco_constraint(3500, 7, 2, geometries));
+    free_constraint_geometry(&geometries[0]);
+    free_constraint_geometry(&geometries[1]);
+
+    const double axes[9] = {1, 2, 3, 0, 1, 0, -1, 0, 0};
+    const int32_t list1[2] = {conic, pcurve};
+    const int32_t list2[1] = {pcurve};
+    const int32_t first[3] = {conic, pcurve, conic};
+    const int32_t second[3] = {pcurve, conic, -1};
+    const int32_t list3[1] = {drawing_id};
+    append_test_entity(&block, GCO_SKETCH, create_sketch(3400, axes, 2, list1, 1, list2, 3, first, second, 1, list3));
+    append_test_entity(&block, GCO_EXPRESSION, create_expression(3600, 3, "L = 2*R + 0.5", 1.5, -2.0, 1.0 / 3.0));
+
+    // Material: parameters of every format, and a missing one.
+    material_parameter* analysis[4] = {test_parameter('d', 1), test_parameter('f', 2), test_parameter('t', 3),
+                                       test_parameter('i', 4)};
+    material_parameter* render[3] = {test_parameter('c', 5), test_parameter('s', 6), test_parameter('d', 7)};
+    material* mat = create_material(3502, "STEEL", "METALS", 3, 4, analysis, 3, render);
+    free_material_parameter(&mat->render[1]);   // a missing entry: written as -1, read back as null
+    append_test_entity(&block, GCO_MATERIAL, mat);
+    return block;
+}
+
+TEST_F(GcoFileRoundTrip, ABlockOfAnnotationsDrawingsAndParametricObjectsRoundTripsInBothForms) {
+    gco_block block = annotation_block();
+    const int types[] = {4, 11, 14, 15, 16, 37, 38, 39, 40, 41, 42, 46, 48};
+    for (int type : types) {
+        bool found = false;
+        for (int i = 0; i < block.num_ents && !found; ++i) found = slot_entity_type(block.gco_data, i) == type;
+        EXPECT_TRUE(found) << "type " << type;
+    }
+    expect_round_trips(block, "annotations");
+    free_gco_block(&block);
+}
+
+// Texts of these records that the text form cuts over lines: a string piece
+// longer than a line, one of exactly a line, and texts of commas and digits
+// (read back by their announced lengths, not by the separators).
+TEST_F(GcoFileRoundTrip, LongAndCommaTextsOfTheseRecordsRoundTrip) {
+    gco_block block = make_test_block(4);
+    const std::string long_text = std::string(170, 'x') + ",1,2," + std::string(30, '9');
+    const std::string line_text(80, ',');
+    append_test_entity(&block, GCO_EXPRESSION, create_expression(3600, 1, long_text.c_str(), 1.0, 2.0, 3.0));
+    gco_view* view = create_view(-1);
+    std::free(view->name);
+    view->name = gco_strdup(line_text.c_str());
+    append_test_entity(&block, GCO_VIEW, view);
+    const char* texts[3] = {long_text.c_str(), "", line_text.c_str()};
+    material_parameter* analysis[1] = {create_material_parameter(3601, 'u', 1, "1,2", 't', 3, texts)};
+    append_test_entity(&block, GCO_MATERIAL,
+                       create_material(3502, line_text.c_str(), long_text.c_str(), 1, 1, analysis, 0, nullptr));
+    expect_round_trips(block, "long_texts");
+    free_gco_block(&block);
+}
 
 }  // namespace
