@@ -2084,7 +2084,14 @@ int read_gco_file(const std::string& path, gco_block* block, std::string* error,
     if (block->gco_data || block->num_ents != 0) return report("the block is not empty");
     std::ifstream file(path, std::ios::binary);
     if (!file) return report("cannot open " + path);
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The whole file in one read: files of a large model run to many megabytes.
+    std::vector<unsigned char> data;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (size < 0) return report("cannot read " + path);
+    data.resize(static_cast<size_t>(size));
+    if (size > 0 && !file.read(reinterpret_cast<char*>(data.data()), size)) return report("cannot read " + path);
     if (data.size() < 8) return report("byte offset 0: expected the magic \"KWC GCO \" or \"kwc gco \"");
     const std::string magic(data.begin(), data.begin() + 8);
     bool text;
