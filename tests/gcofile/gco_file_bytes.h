@@ -6,10 +6,16 @@
 #ifndef KW_TESTS_GCOFILE_GCO_FILE_BYTES_H
 #define KW_TESTS_GCOFILE_GCO_FILE_BYTES_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+
+#include "gco/gco_block.h"
+#include "support/gco_file_reader.h"
+#include "support/test_files.h"
 
 struct GcoBytes {
     std::string bytes = "kwc gco ";
@@ -50,5 +56,29 @@ struct GcoBytes {
         return i32(10).i32(0).i32(1).i32(0);
     }
 };
+
+// Reads every cut of whole (its first `from` to all but its last byte),
+// written to path, back with the reader. Each cut is refused with a message
+// naming where it stopped (`where`: "byte offset" or "line") and leaves the
+// block empty; with cuts_may_read a cut may also read as a whole file (a cut
+// inside the last number), which is freed again.
+inline void expect_every_cut_refused(const std::string& path, const std::string& whole, size_t from,
+                                     const char* where, bool cuts_may_read = false) {
+    for (size_t size = from; size < whole.size(); ++size) {
+        write_file(path, whole.substr(0, size));
+        gco_block block{};
+        std::string error;
+        const int result = read_gco_file(path, &block, &error);
+        if (cuts_may_read && result == 0) {
+            free_gco_block(&block);
+            continue;
+        }
+        ASSERT_EQ(result, -1) << size;
+        EXPECT_NE(error.find(where), std::string::npos) << size << ": " << error;
+        if (cuts_may_read) continue;
+        EXPECT_EQ(block.gco_data, nullptr);
+        EXPECT_EQ(block.num_ents, 0);
+    }
+}
 
 #endif

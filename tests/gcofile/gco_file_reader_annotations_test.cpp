@@ -246,16 +246,7 @@ TEST(GcoFileReaderAnnotations, ReadsADimension2WithAByteSubTextAndItsGraphics) {
 // the block empty, without reading past the data or leaking a partial record.
 TEST(GcoFileReaderAnnotations, RefusesEveryTruncationOfADimension2) {
     const std::string whole = binary_dimension2_file();
-    const std::string path = annotation_file("dimension2_cut.bin");
-    for (size_t size = 8; size < whole.size(); ++size) {
-        write_file(path, whole.substr(0, size));
-        gco_block block{};
-        std::string error;
-        ASSERT_EQ(read_gco_file(path, &block, &error), -1) << size;
-        EXPECT_NE(error.find("byte offset"), std::string::npos) << size << ": " << error;
-        EXPECT_EQ(block.gco_data, nullptr);
-        EXPECT_EQ(block.num_ents, 0);
-    }
+    expect_every_cut_refused(annotation_file("dimension2_cut.bin"), whole, 8, "byte offset");
 }
 
 // The text form of a material (a text parameter of two items, one holding a

@@ -233,14 +233,7 @@ TEST(GcoFileReader, ReadsTheDesignDetailsDittosAndGroups) {
     free_gco_block(&block);
 
     // Every cut is refused or read without reading past the data or leaking.
-    for (size_t size = 8; size < b.bytes.size(); ++size) {
-        write_file(path, b.bytes.substr(0, size));
-        gco_block cut{};
-        if (read_gco_file(path, &cut, &error) == 0)
-            free_gco_block(&cut);
-        else
-            EXPECT_NE(error.find("byte offset"), std::string::npos) << size << ": " << error;
-    }
+    expect_every_cut_refused(path, b.bytes, 8, "byte offset", true);
 }
 
 // A shell psol whose two thickness bodies take their counts from their own
@@ -287,14 +280,7 @@ TEST(GcoFileReader, ReadsPsolShellThicknessesAndAnAbsentRecord) {
 
     // Every cut of it is read or refused without a leak of the partial records
     // (a cut inside the last number can still be a whole file).
-    for (size_t size = 8; size < file.size(); ++size) {
-        write_file(path, file.substr(0, size));
-        gco_block cut{};
-        if (read_gco_file(path, &cut, &error) == 0)
-            free_gco_block(&cut);
-        else
-            EXPECT_NE(error.find("line"), std::string::npos) << size << ": " << error;
-    }
+    expect_every_cut_refused(path, file, 8, "line", true);
 }
 
 // Every cut of a good binary file fails with a message naming a byte offset,
@@ -302,15 +288,7 @@ TEST(GcoFileReader, ReadsPsolShellThicknessesAndAnAbsentRecord) {
 TEST(GcoFileReader, RefusesEveryTruncationOfABinaryFile) {
     const std::string whole = binary_point_file();
     const std::string path = reader_file("truncated.bin");
-    for (size_t size = 0; size < whole.size(); ++size) {
-        write_file(path, whole.substr(0, size));
-        gco_block block{};
-        std::string error;
-        ASSERT_EQ(read_gco_file(path, &block, &error), -1) << size;
-        EXPECT_NE(error.find("byte offset"), std::string::npos) << size << ": " << error;
-        EXPECT_EQ(block.gco_data, nullptr);
-        EXPECT_EQ(block.num_ents, 0);
-    }
+    expect_every_cut_refused(path, whole, 0, "byte offset");
     // Cut inside the point record: the message names where z starts.
     write_file(path, whole.substr(0, whole.size() - 3));
     gco_block block{};
