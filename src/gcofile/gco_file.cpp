@@ -10,6 +10,7 @@
 #include "base/output_footer.h"
 #include "base/run_options.h"
 #include "base/run_status.h"
+#include "base/string_utils.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
@@ -138,7 +139,8 @@ void box_line(const char* console_text, const char* footer_text) {
 
 void set_drawing_debug_level() {
     const char* value = std::getenv("PUTGCODEBUG");
-    const int level = value ? std::atoi(value) : 0;
+    // Read as atoi reads it, but held to the 32-bit range.
+    const int level = value ? leading_integer(value) : 0;
     drawing_debug_level = 0;
     if (level > kDebugLevelBase) {
         screen_print("DEBUG put gco debug level %d\n", level);
