@@ -41,7 +41,10 @@ bool create_exclusive(const std::string& path) {
 }  // namespace
 
 std::string step_bom_install_directory(bool* from_kw_inst) {
+    // An empty value counts as unset, as for the configuration file: it
+    // would name a converter relative to the current directory.
     const char* inst = std::getenv("KW_INST");
+    if (inst && !*inst) inst = nullptr;
     if (from_kw_inst) *from_kw_inst = inst != nullptr;
     if (inst) return inst;
     return program_install_directory();
