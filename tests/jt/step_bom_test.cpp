@@ -1,0 +1,34 @@
+// Where the STEP BOM route looks for its converter.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "jt/step_bom.h"
+#include "platform/os/system_info.h"
+
+namespace {
+
+// KW_INST names the install directory; unset or empty, the program's own
+// install directory is taken, never a path relative to the current one.
+TEST(StepBomConverter, InstallDirectoryFromKwInstOrTheProgram) {
+    struct Case {
+        const char* value;   // null: unset
+        bool from_kw_inst;
+    };
+    for (const Case& c : {Case{"/opt/kwc", true}, Case{"", false}, Case{nullptr, false}}) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            setenv("KW_INST", c.value, 1);
+        else
+            unsetenv("KW_INST");
+        bool from = !c.from_kw_inst;
+        const std::string install = step_bom_install_directory(&from);
+        EXPECT_EQ(from, c.from_kw_inst);
+        EXPECT_EQ(install, c.from_kw_inst ? std::string(c.value) : program_install_directory());
+        EXPECT_EQ(step_bom_converter_path(install), install + "/bin/qel_stepbom.exe");
+    }
+    unsetenv("KW_INST");
+}
+
+}  // namespace
