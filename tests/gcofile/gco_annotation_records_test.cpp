@@ -12,7 +12,7 @@
 #include "gco/objects/sketch_objects.h"
 #include "gcofile/gco_records.h"
 #include "gcofile/gco_write_stream.h"
-#include "gcofile/gco_record_readback.h"
+#include "gcofile/gco_record_test_support.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct AnnotationSampleText {
     }
 };
 
-void expect_sample_text_body(GcoRecordReadback& v) {
+void expect_sample_text_body(GcoRecordValues& v) {
     v.expect_ints({1, 2, 65, 66});
     v.expect_doubles({1.0, 2.0, 3.0});
     EXPECT_EQ(v.byte(), 'l');
@@ -50,9 +50,8 @@ void expect_sample_text_body(GcoRecordReadback& v) {
 TEST(GcoAnnotationRecords, TextWritesItsVersionAndBodyInFieldOrder) {
     AnnotationSampleText sample;
     int32_t status = 0;
-    gco_readback_both_forms(
-        "text", [&](GcoWriteStream& s) { gco_put_text(s, &sample.text, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_text(s, &sample.text, &status); },
+        [&](GcoRecordValues& v) {
             EXPECT_EQ(v.i32(), 1);
             expect_sample_text_body(v);
         });
@@ -69,13 +68,11 @@ TEST(GcoAnnotationRecords, TextWithLinesThatItDoesNotHoldWritesNoLines) {
     Gco_char_block with_lines = text;
     with_lines.string = lines;
     int32_t status = 0;
-    gco_readback_both_forms(
-        "text_bad_counts",
-        [&](GcoWriteStream& s) {
+    gco_record_each_form([&](GcoWriteStream& s) {
             gco_put_text(s, &text, &status);
             gco_put_text(s, &with_lines, &status);
         },
-        [&](GcoRecordReadback& v) {
+        [&](GcoRecordValues& v) {
             for (int record = 0; record < 2; ++record) {
                 EXPECT_EQ(v.i32(), 1);
                 if (record == 0) {
@@ -153,9 +150,8 @@ TEST(GcoAnnotationRecords, DimensionWritesValuesArrayByArrayAndFixedTextSlots) {
     d.datum = datums;
 
     int32_t status = 0;
-    gco_readback_both_forms(
-        "dimension", [&](GcoWriteStream& s) { gco_put_dimension(s, &d, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_dimension(s, &d, &status); },
+        [&](GcoRecordValues& v) {
             v.expect_ints({1, 3, 4, 2});
             EXPECT_EQ(v.byte(), 'y');
             EXPECT_EQ(v.byte(), 'p');
@@ -213,9 +209,8 @@ TEST(GcoAnnotationRecords, DimensionWithoutItsArraysWritesZerosForThePromisedVal
     d.ndimline = 3;
     d.nextline = -2;
     int32_t status = 0;
-    gco_readback_both_forms(
-        "dimension_bad_counts", [&](GcoWriteStream& s) { gco_put_dimension(s, &d, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_dimension(s, &d, &status); },
+        [&](GcoRecordValues& v) {
             v.expect_ints({1, 0, 0, 0});
             for (int k = 0; k < 4; ++k) EXPECT_EQ(v.byte(), 0);
             v.expect_ints({0, 0});
@@ -278,9 +273,8 @@ TEST(GcoAnnotationRecords, CrossHatchWritesBoundariesGraphicsByKindAndHatchLines
     gco_xhatch x{38, 4, 2, boundaries, 5, graphics, 2, entities, 30.0, 1.25, 0.01, 1, hatch_lines};
 
     int32_t status = 0;
-    gco_readback_both_forms(
-        "xhatch", [&](GcoWriteStream& s) { gco_put_xhatch(s, &x, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_xhatch(s, &x, &status); },
+        [&](GcoRecordValues& v) {
             v.expect_ints({1, 38, 4, 2, 3, 2, 5});
             // The line: its end y before its end x.
             v.expect_ints({2, 0});
@@ -321,9 +315,8 @@ TEST(GcoAnnotationRecords, CrossHatchWithListsItDoesNotHoldWritesEmptyLists) {
     dim2_graphic* graphics[2] = {nullptr, &line};   // a missing graphic keeps its place
     gco_xhatch x{38, 1, 4, nullptr, 2, graphics, -3, nullptr, 0.0, 0.0, 0.0, 2, nullptr};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "xhatch_bad_counts", [&](GcoWriteStream& s) { gco_put_xhatch(s, &x, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_xhatch(s, &x, &status); },
+        [&](GcoRecordValues& v) {
             v.expect_ints({1, 38, 1, 0, 2});
             v.expect_ints({0, 0});
             v.expect_doubles({0, 0, 0, 0});
@@ -360,7 +353,7 @@ dim2_value_format annotation_value_format(int32_t base) {
     return f;
 }
 
-void expect_annotation_value_format(GcoRecordReadback& v, int32_t base) {
+void expect_annotation_value_format(GcoRecordValues& v, int32_t base) {
     v.expect_ints({base, base + 1, base + 2, base + 3});
     EXPECT_EQ(v.byte(), 'd');
     EXPECT_EQ(v.byte(), ',');
@@ -398,9 +391,8 @@ TEST(GcoAnnotationRecords, Dimension2WithDualFormatWritesFiveValuesPerValue) {
     d.datum = datums;
 
     int32_t status = 0;
-    gco_readback_both_forms(
-        "dimension2_dual", [&](GcoWriteStream& s) { gco_put_dimension2(s, &d, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_dimension2(s, &d, &status); },
+        [&](GcoRecordValues& v) {
             v.expect_ints({8, 4, 99, 1, 5, 1, 2, 1});
             expect_annotation_value_format(v, 1);
             EXPECT_EQ(v.i32(), 1);
@@ -431,9 +423,8 @@ TEST(GcoAnnotationRecords, Dimension2WithoutAppearanceWritesNoDualTolerances) {
     d.dual_lower_tol_value = &dual;   // held, but not announced by an appearance
     d.dual_upper_tol_value = &dual;
     int32_t status = 0;
-    gco_readback_both_forms(
-        "dimension2_plain", [&](GcoWriteStream& s) { gco_put_dimension2(s, &d, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_dimension2(s, &d, &status); },
+        [&](GcoRecordValues& v) {
             v.expect_ints({8, 1, 2, 0, 0, 1});
             v.expect_doubles({0, 10, -1, 1});
             EXPECT_EQ(v.i32(), 0);
@@ -492,9 +483,8 @@ TEST(GcoAnnotationRecords, Dimension2TextBlockWritesSubTextsFramesScoresAndSymbo
     d.term_symbols = symbols;
 
     int32_t status = 0;
-    gco_readback_both_forms(
-        "dimension2_text", [&](GcoWriteStream& s) { gco_put_dimension2(s, &d, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_dimension2(s, &d, &status); },
+        [&](GcoRecordValues& v) {
             v.expect_ints({8, 0, 0, 0, 0, 0});
             EXPECT_EQ(v.f64(), 0.0);
             v.expect_ints({1, 1, 1, 1});
@@ -557,9 +547,8 @@ TEST(GcoAnnotationRecords, SubTextOfFontMinusTwoWritesItsBytesNotCodes) {
     d.text = texts;
 
     int32_t status = 0;
-    gco_readback_both_forms(
-        "subtext_utf8", [&](GcoWriteStream& s) { gco_put_dimension2(s, &d, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_dimension2(s, &d, &status); },
+        [&](GcoRecordValues& v) {
             v.expect_ints({8, 0, 0, 0, 0, 0});
             EXPECT_EQ(v.f64(), 0.0);
             v.expect_ints({1, 0, 0, 1});
@@ -590,7 +579,7 @@ TEST(GcoAnnotationRecords, SubTextOfFontMinusTwoWritesItsBytesNotCodes) {
 
     // In the binary form the four bytes follow the count directly.
     const std::string body =
-        gco_readback_body("subtext_utf8_bytes", 0, [&](GcoWriteStream& s) { gco_put_dimension2(s, &d, &status); });
+        gco_record_body(0, [&](GcoWriteStream& s) { gco_put_dimension2(s, &d, &status); });
     const std::string expected = std::string("\0\0\0\x04", 4) + "H\xC3\xA9!";
     EXPECT_NE(body.find(expected), std::string::npos);
 }
@@ -613,9 +602,8 @@ TEST(GcoAnnotationRecords, Dimension2ListsThatDisagreeWithTheirArraysAreWrittenE
     d.nsymbols = -1;
     d.ndatum = 2;          // no array
     int32_t status = 0;
-    gco_readback_both_forms(
-        "dimension2_bad_counts", [&](GcoWriteStream& s) { gco_put_dimension2(s, &d, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_dimension2(s, &d, &status); },
+        [&](GcoRecordValues& v) {
             v.expect_ints({8, 0, 0, 0, 0, 0});
             EXPECT_EQ(v.f64(), 0.0);
             v.expect_ints({1, 0, 0, 2});
@@ -649,14 +637,12 @@ TEST(GcoAnnotationRecords, Dimension2ListsThatDisagreeWithTheirArraysAreWrittenE
 
 TEST(GcoAnnotationRecords, AbsentObjectsWriteTheRecordOfAnEmptyObject) {
     int32_t status = 0;
-    gco_readback_both_forms(
-        "annotation_absent",
-        [&](GcoWriteStream& s) {
+    gco_record_each_form([&](GcoWriteStream& s) {
             gco_put_text(s, nullptr, &status);
             gco_put_dimension2(s, nullptr, &status);
             gco_put_xhatch(s, nullptr, &status);
         },
-        [&](GcoRecordReadback& v) {
+        [&](GcoRecordValues& v) {
             v.expect_ints({1, 0});
             v.expect_doubles({0, 0, 0});
             for (int k = 0; k < 4; ++k) EXPECT_EQ(v.byte(), 0);
@@ -676,9 +662,8 @@ TEST(GcoAnnotationRecords, AbsentObjectsWriteTheRecordOfAnEmptyObject) {
     EXPECT_EQ(status, 0);
 
     // The classic dimension: the record of a dimension without values.
-    GcoRecordReadback v(gco_readback_body("dimension_absent", 0,
-                                      [&](GcoWriteStream& s) { gco_put_dimension(s, nullptr, &status); }),
-                      0);
+    GcoRecordValues v(GCO_RECORD_BINARY,
+                      gco_record_body(GCO_RECORD_BINARY, [&](GcoWriteStream& s) { gco_put_dimension(s, nullptr, &status); }));
     v.expect_ints({1, 0, 0});
     EXPECT_EQ(status, 0);
 }
@@ -693,7 +678,7 @@ TEST(GcoAnnotationRecords, NothingIsWrittenUnderAFailedStatus) {
     x.type = 38;
     for (int form : {0, 1}) {
         int32_t status = 10;
-        const std::string body = gco_readback_body("annotation_failed_status", form, [&](GcoWriteStream& s) {
+        const std::string body = gco_record_body(form, [&](GcoWriteStream& s) {
             gco_put_text(s, &sample.text, &status);
             gco_put_dimension(s, &dimension, &status);
             gco_put_dimension2(s, &d2, &status);

@@ -15,7 +15,7 @@
 #include "gco/objects/sketch_objects.h"
 #include "gcofile/gco_records.h"
 #include "gcofile/gco_write_stream.h"
-#include "gcofile/gco_record_readback.h"
+#include "gcofile/gco_record_test_support.h"
 #include "support/test_progress_file.h"
 
 namespace {
@@ -32,9 +32,8 @@ TEST(GcoDrawingRecords, DesignWritesNameFlagDatesAndUnits) {
     char name[] = "PART1";
     design d{13, name, 6, 1000, 2000, 25.4};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "design", [&](GcoWriteStream& s) { gco_put_design(s, &d, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_design(s, &d, &status); },
+        [&](GcoRecordValues& v) {
             EXPECT_EQ(v.i32(), 1);
             EXPECT_EQ(v.str(), "PART1");
             EXPECT_EQ(v.byte(), 6);
@@ -51,9 +50,8 @@ TEST(GcoDrawingRecords, DrawingWritesItsFieldsAndMaskWordsByteExchanged) {
     uint16_t entity_mask[1] = {drawing_mask_word(0xFF, 0x01)};
     gco_drawing d{14, name, 3, 1.0, {{0, 0}, {118.9, 84.1}}, 2.0, 2, views, 17, layer_mask, 16, entity_mask, 100, 200};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "drawing", [&](GcoWriteStream& s) { put_drawing(s, &d, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { put_drawing(s, &d, &status); },
+        [&](GcoRecordValues& v) {
             EXPECT_EQ(v.i32(), 1);
             EXPECT_EQ(v.str(), "SHEET");
             EXPECT_EQ(v.i32(), 3);
@@ -72,14 +70,12 @@ TEST(GcoDrawingRecords, DrawingWithoutMasksOrViewIdsWritesEmptyLists) {
     gco_drawing zero{14, nullptr, 0, 0.0, {}, 0.0, 0, nullptr, 0, nullptr, -5, nullptr, 0, 0};
     gco_drawing missing{14, nullptr, 0, 0.0, {}, 0.0, 3, nullptr, 40, nullptr, 1, nullptr, 0, 0};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "drawing_empty",
-        [&](GcoWriteStream& s) {
+    gco_record_each_form([&](GcoWriteStream& s) {
             put_drawing(s, &zero, &status);
             put_drawing(s, &missing, &status);
             put_drawing(s, nullptr, &status);
         },
-        [&](GcoRecordReadback& v) {
+        [&](GcoRecordValues& v) {
             for (int record = 0; record < 3; ++record) {
                 SCOPED_TRACE(record);
                 EXPECT_EQ(v.i32(), 1);
@@ -104,9 +100,9 @@ TEST(GcoDrawingRecords, DrawingTraceFollowsTheDebugLevel) {
     gco_drawing with_masks{14, name, 0, 1.0, {}, 1.0, 0, nullptr, 16, mask, 16, mask, 0, 0};
     gco_drawing without_masks{14, name, 0, 1.0, {}, 1.0, 0, nullptr, 0, nullptr, 0, nullptr, 0, 0};
     int32_t status = 0;
-    gco_readback_body("drawing_trace", 0, [&](GcoWriteStream& s) { put_drawing(s, &with_masks, &status); });
+    gco_record_body(0, [&](GcoWriteStream& s) { put_drawing(s, &with_masks, &status); });
     const std::string first = progress.written();
-    gco_readback_body("drawing_trace", 0, [&](GcoWriteStream& s) { put_drawing(s, &without_masks, &status); });
+    gco_record_body(0, [&](GcoWriteStream& s) { put_drawing(s, &without_masks, &status); });
     const std::string both = progress.written();
     run_options.debug = saved_debug;
     progress.close();
@@ -144,9 +140,8 @@ TEST(GcoDrawingRecords, ViewLayerMaskFollowsTheCountsMagnitudeAndEntityMaskNotNe
     gco_view v{15, name, 2, 3, {{1, 2}, {3, 4}}, -10, 10, {0.5, 0.25}, {7, 8}, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}},
                -17, layer_mask, -17, entity_mask, 1, 90.0, {5, 6}, &parms, 1, 4, 9};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "view", [&](GcoWriteStream& s) { gco_put_view(s, &v, &status); },
-        [&](GcoRecordReadback& r) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_view(s, &v, &status); },
+        [&](GcoRecordValues& r) {
             EXPECT_EQ(r.i32(), 3);
             EXPECT_EQ(r.str(), "FRONT");
             r.expect_ints({2, 3});
@@ -170,13 +165,11 @@ TEST(GcoDrawingRecords, ViewWithoutHiddenLineSettingsWritesThemUnset) {
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(view->parms, nullptr);
     int32_t status = 0;
-    gco_readback_both_forms(
-        "view_default",
-        [&](GcoWriteStream& s) {
+    gco_record_each_form([&](GcoWriteStream& s) {
             gco_put_view(s, view, &status);
             gco_put_view(s, nullptr, &status);
         },
-        [&](GcoRecordReadback& r) {
+        [&](GcoRecordValues& r) {
             // The default view: 256-bit masks of 16 words each, every bit set.
             EXPECT_EQ(r.i32(), 3);
             EXPECT_EQ(r.str(), "GCOVIEW");
@@ -214,13 +207,11 @@ TEST(GcoDrawingRecords, AxisSystemWritesNameOffsetScaleAndMapping) {
     char name[] = "AXIS2";
     gco_espace e{16, name, {1, 2, 3}, {4, 5, 6}, {{7, 8, 9}, {10, 11, 12}, {13, 14, 15}}};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "espace",
-        [&](GcoWriteStream& s) {
+    gco_record_each_form([&](GcoWriteStream& s) {
             gco_put_espace(s, &e, &status);
             gco_put_espace(s, nullptr, &status);
         },
-        [&](GcoRecordReadback& v) {
+        [&](GcoRecordValues& v) {
             EXPECT_EQ(v.i32(), 3);
             EXPECT_EQ(v.str(), "AXIS2");
             v.expect_doubles({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
@@ -237,28 +228,24 @@ TEST(GcoDrawingRecords, DetailAndGroupWriteTheirMembersAndZeroWithoutOne) {
     detail negative{35, -2, nullptr};
     detail missing{35, 2, nullptr};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "detail",
-        [&](GcoWriteStream& s) {
+    gco_record_each_form([&](GcoWriteStream& s) {
             gco_put_detail(s, &group, &status);
             gco_put_detail(s, nullptr, &status);
             gco_put_detail(s, &negative, &status);
             gco_put_detail(s, &missing, &status);
         },
-        [&](GcoRecordReadback& v) { v.expect_ints({3, 3, 4, 5, 9, 3, 0, 3, 0, 3, 0}); });
+        [&](GcoRecordValues& v) { v.expect_ints({3, 3, 4, 5, 9, 3, 0, 3, 0, 3, 0}); });
     EXPECT_EQ(status, 0);
 }
 
 TEST(GcoDrawingRecords, DittoWritesDetailScaleAndPlacementAndMinusOneWithoutOne) {
     ditto d{36, 7, 2.0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "ditto",
-        [&](GcoWriteStream& s) {
+    gco_record_each_form([&](GcoWriteStream& s) {
             gco_put_ditto(s, &d, &status);
             gco_put_ditto(s, nullptr, &status);
         },
-        [&](GcoRecordReadback& v) {
+        [&](GcoRecordValues& v) {
             v.expect_ints({3, 7});
             v.expect_doubles({2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
             v.expect_ints({3, -1});
@@ -279,9 +266,8 @@ TEST(GcoDrawingRecords, ConstraintPointsCarryTheVectorsAndCurveTheirCodeNames) {
     };
     gco_cst cst{39, 5, 1, blocks};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "cst", [&](GcoWriteStream& s) { gco_put_cst(s, &cst, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_cst(s, &cst, &status); },
+        [&](GcoRecordValues& v) {
             v.expect_ints({1, 5, 1});
             v.expect_doubles({1, 1, 1});
             v.expect_ints({1, 112});
@@ -307,14 +293,12 @@ TEST(GcoDrawingRecords, ConstraintPointsWithoutWhatTheirCodeNamesWriteZerosAndAb
     gco_cst cst{39, 1, 0, &block};
     gco_cst no_blocks{39, 4, 0, nullptr};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "cst_missing",
-        [&](GcoWriteStream& s) {
+    gco_record_each_form([&](GcoWriteStream& s) {
             gco_put_cst(s, nullptr, &status);
             gco_put_cst(s, &cst, &status);
             gco_put_cst(s, &no_blocks, &status);
         },
-        [&](GcoRecordReadback& v) {
+        [&](GcoRecordValues& v) {
             v.expect_ints({1, 1, 0});
             v.expect_doubles({1, 2, 3});
             v.expect_ints({0, 111});
@@ -329,9 +313,8 @@ TEST(GcoDrawingRecords, ConstraintWritesItsGeometryAndFailsWithoutOne) {
     constraint_geometry* geometry[2] = {&first, &first};
     gco_constraint c{40, 6, 2, geometry};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "constraint", [&](GcoWriteStream& s) { gco_put_constraint(s, &c, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_constraint(s, &c, &status); },
+        [&](GcoRecordValues& v) {
             v.expect_ints({8, 6, 2});
             for (int k = 0; k < 2; ++k) {
                 v.expect_ints({3, 1, 2, 4});
@@ -346,18 +329,16 @@ TEST(GcoDrawingRecords, ConstraintWritesItsGeometryAndFailsWithoutOne) {
     gco_constraint no_array{40, 6, 1, nullptr};
     for (int form : {0, 1}) {
         status = 0;
-        GcoRecordReadback v(gco_readback_body("constraint_missing", form,
-                                          [&](GcoWriteStream& s) {
-                                              gco_put_constraint(s, &holed, &status);
-                                              gco_put_constraint(s, &c, &status);
-                                          }),
-                          form);
+        GcoRecordValues v(form, gco_record_body(form, [&](GcoWriteStream& s) {
+                              gco_put_constraint(s, &holed, &status);
+                              gco_put_constraint(s, &c, &status);
+                          }));
         EXPECT_EQ(status, -1);
         v.expect_ints({8, 6, 3, 3, 1, 2, 4});
         v.expect_doubles({1.5, 2.5, 3.5, 9.0});
         EXPECT_TRUE(v.at_end());
         status = 0;
-        gco_readback_body("constraint_no_array", form, [&](GcoWriteStream& s) { gco_put_constraint(s, &no_array, &status); });
+        gco_record_body(form, [&](GcoWriteStream& s) { gco_put_constraint(s, &no_array, &status); });
         EXPECT_EQ(status, -1);
     }
 }
@@ -367,13 +348,11 @@ TEST(GcoDrawingRecords, SketchWritesPlaneListsAndPairsFirstMembersFirst) {
     gco_sketch sk{41, {0, 0, 0, 1, 0, 0, 0, 1, 0}, 2, list1, 1, list2, 2, first, second, 1, list3};
     gco_sketch bad{41, {}, 3, nullptr, -1, nullptr, 2, first, nullptr, 0, nullptr};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "sketch",
-        [&](GcoWriteStream& s) {
+    gco_record_each_form([&](GcoWriteStream& s) {
             gco_put_sketch(s, &sk, &status);
             gco_put_sketch(s, &bad, &status);
         },
-        [&](GcoRecordReadback& v) {
+        [&](GcoRecordValues& v) {
             EXPECT_EQ(v.i32(), 8);
             v.expect_doubles({0, 0, 0, 1, 0, 0, 0, 1, 0});
             v.expect_ints({2, 1, 2, 1, 3, 2, 4, 5, 6, 7, 1, 8});
@@ -389,13 +368,11 @@ TEST(GcoDrawingRecords, ExpressionWritesCodeTextAndValues) {
     gco_expression e{42, 3, text, {1, 2, 3}};
     gco_expression no_text{42, 4, nullptr, {0, 0, 0}};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "expression",
-        [&](GcoWriteStream& s) {
+    gco_record_each_form([&](GcoWriteStream& s) {
             gco_put_expression(s, &e, &status);
             gco_put_expression(s, &no_text, &status);
         },
-        [&](GcoRecordReadback& v) {
+        [&](GcoRecordValues& v) {
             v.expect_ints({8, 3});
             EXPECT_EQ(v.str(), "L=2*W");
             v.expect_doubles({1, 2, 3});
@@ -409,7 +386,7 @@ TEST(GcoDrawingRecords, ExpressionWritesCodeTextAndValues) {
 TEST(GcoDrawingRecords, AbsentConstraintSketchAndExpressionFailWithoutWriting) {
     for (int which = 0; which < 3; ++which) {
         int32_t status = 0;
-        const std::string body = gco_readback_body("parametric_absent", 0, [&](GcoWriteStream& s) {
+        const std::string body = gco_record_body(0, [&](GcoWriteStream& s) {
             if (which == 0) gco_put_constraint(s, nullptr, &status);
             if (which == 1) gco_put_sketch(s, nullptr, &status);
             if (which == 2) gco_put_expression(s, nullptr, &status);
@@ -423,13 +400,11 @@ TEST(GcoDrawingRecords, View3dWritesItsCameraAndMinusOneWithoutOne) {
     char name[] = "ISO";
     gco_view_3d v{46, name, {1, 2, 3}, {1, 0, 0}, {0, 1, 0}, 0, 2.5, 1, -5, 5, 1, 100, -1, 1, -2, 2};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "view_3d",
-        [&](GcoWriteStream& s) {
+    gco_record_each_form([&](GcoWriteStream& s) {
             gco_put_view_3d(s, &v, &status);
             gco_put_view_3d(s, nullptr, &status);
         },
-        [&](GcoRecordReadback& r) {
+        [&](GcoRecordValues& r) {
             EXPECT_EQ(r.i32(), 4);
             EXPECT_EQ(r.str(), "ISO");
             r.expect_doubles({1, 2, 3, 1, 0, 0, 0, 1, 0});
@@ -470,9 +445,8 @@ TEST(GcoDrawingRecords, MaterialWritesParametersByFormat) {
     char name[] = "S235", family[] = "METAL";
     material m{48, name, family, -2, 3, analysis, 5, render};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "material", [&](GcoWriteStream& s) { gco_put_material(s, &m, &status); },
-        [&](GcoRecordReadback& v) {
+    gco_record_each_form([&](GcoWriteStream& s) { gco_put_material(s, &m, &status); },
+        [&](GcoRecordValues& v) {
             EXPECT_EQ(v.i32(), 4);
             EXPECT_EQ(v.str(), "S235");
             EXPECT_EQ(v.str(), "METAL");
@@ -536,13 +510,11 @@ TEST(GcoDrawingRecords, MaterialItemsOfEachFormatAndTheAbsentMaterial) {
     material_parameter* render[5] = {&pc, &ps, &pi, &pf, &no_items};
     material m{48, name, nullptr, 1, -4, nullptr, 5, render};
     int32_t status = 0;
-    gco_readback_both_forms(
-        "material_items",
-        [&](GcoWriteStream& s) {
+    gco_record_each_form([&](GcoWriteStream& s) {
             gco_put_material(s, &m, &status);
             gco_put_material(s, nullptr, &status);
         },
-        [&](GcoRecordReadback& v) {
+        [&](GcoRecordValues& v) {
             EXPECT_EQ(v.i32(), 4);
             EXPECT_EQ(v.str(), "M");
             EXPECT_EQ(v.str(), "");
@@ -580,7 +552,7 @@ TEST(GcoDrawingRecords, NothingIsWrittenUnderAFailedStatus) {
     material m{48, nullptr, nullptr, 0, 0, nullptr, 0, nullptr};
     for (int form : {0, 1}) {
         int32_t status = -1;
-        const std::string body = gco_readback_body("drawing_failed_status", form, [&](GcoWriteStream& s) {
+        const std::string body = gco_record_body(form, [&](GcoWriteStream& s) {
             gco_put_design(s, &d, &status);
             put_drawing(s, nullptr, &status);
             gco_put_view(s, nullptr, &status);

@@ -357,7 +357,7 @@ TEST(GcoGeometryRecords, GeneratorOfUnknownKindSetsStatusTen) {
             gco_put_generator(s, &generator, &status);
         });
         EXPECT_EQ(status, 10);
-        GcoBinaryRecordValues v(body);
+        GcoRecordValues v(GCO_RECORD_BINARY, body);
         EXPECT_EQ(v.i32s(2), (Ints{1, kind}));   // the kind is written, nothing after it
         EXPECT_TRUE(v.at_end());
     }
@@ -462,7 +462,7 @@ TEST(GcoGeometryRecords, RsurfaceWithUnexpectedCurveKindFailsWithTenAndStopsFurt
         gco_put_point(s, &point, &status);   // the next entity's record
     });
     EXPECT_EQ(status, 10);
-    GcoBinaryRecordValues v(body);
+    GcoRecordValues v(GCO_RECORD_BINARY, body);
     EXPECT_EQ(v.i32s(3), (Ints{1, 0, 1}));
     EXPECT_EQ(v.f64s(2), (Doubles{0, 1}));
     EXPECT_EQ(v.i32s(2), (Ints{1, 0}));   // missing polyline: an empty string

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -68,15 +68,59 @@ inline std::vector<std::string> gco_record_text_lines(const std::string& body) {
     return lines;
 }
 
-// The values of a record body, read in order. Reading past the end fails the
-// test and gives 0.
+// The values of a record body, read in order, in the encodings of its form.
+// Binary: big-endian 32-bit integers, bytes, big-endian binary64 doubles,
+// strings as a length and their bytes, no framing. Text: the lines joined,
+// comma-separated decimal values, a string as its length, a comma and then
+// exactly that many bytes. Reading past the end, or a text value that is not
+// a number, fails the test and gives 0.
 class GcoRecordValues {
 public:
-    virtual ~GcoRecordValues() = default;
-    virtual int64_t i32() = 0;
-    virtual double f64() = 0;
-    // True when every value has been read.
-    virtual bool at_end() const = 0;
+    GcoRecordValues(int form, const std::string& body) : text_(form == GCO_RECORD_TEXT) {
+        if (!text_) {
+            body_ = body;
+            return;
+        }
+        for (const std::string& line : gco_record_text_lines(body)) body_ += line;
+    }
+
+    int64_t i32() {
+        if (text_) return text_integer();
+        const uint64_t raw = take(4);
+        return static_cast<int32_t>(static_cast<uint32_t>(raw));
+    }
+    // A one-byte field, as a signed char.
+    int byte() {
+        if (text_) return static_cast<int>(text_integer());
+        return static_cast<signed char>(static_cast<unsigned char>(take(1)));
+    }
+    double f64() {
+        if (text_) {
+            const std::string text = token();
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            EXPECT_TRUE(!text.empty() && *end == '\0') << "not a number: \"" << text << "\"";
+            return value;
+        }
+        const uint64_t raw = take(8);
+        double value;
+        static_assert(sizeof value == sizeof raw, "binary64");
+        std::memcpy(&value, &raw, sizeof value);
+        return value;
+    }
+    std::string str() {
+        const int64_t length = i32();
+        const size_t separator = text_ ? 1 : 0;
+        if (length < 0 || at_ + separator + static_cast<size_t>(length) > body_.size()) {
+            ADD_FAILURE() << "a string of " << length << " bytes runs past the record's " << body_.size() << " bytes";
+            at_ = body_.size();
+            return "";
+        }
+        at_ += separator;
+        std::string value = body_.substr(at_, static_cast<size_t>(length));
+        at_ += static_cast<size_t>(length);
+        return value;
+    }
     std::vector<int64_t> i32s(int n) {
         std::vector<int64_t> v;
         for (int i = 0; i < n; ++i) v.push_back(i32());
@@ -87,89 +131,51 @@ public:
         for (int i = 0; i < n; ++i) v.push_back(f64());
         return v;
     }
-};
-
-// Binary form: big-endian 32-bit integers and binary64 doubles, no framing.
-class GcoBinaryRecordValues : public GcoRecordValues {
-public:
-    explicit GcoBinaryRecordValues(std::string bytes) : bytes_(std::move(bytes)) {}
-    int64_t i32() override {
-        const uint64_t raw = take(4);
-        return static_cast<int32_t>(static_cast<uint32_t>(raw));
+    void expect_ints(std::initializer_list<int64_t> expected) {
+        for (int64_t value : expected) EXPECT_EQ(i32(), value);
     }
-    double f64() override {
-        const uint64_t raw = take(8);
-        double value;
-        static_assert(sizeof value == sizeof raw, "binary64");
-        std::memcpy(&value, &raw, sizeof value);
-        return value;
+    void expect_doubles(std::initializer_list<double> expected) {
+        for (double value : expected) EXPECT_DOUBLE_EQ(f64(), value);
     }
-    bool at_end() const override { return at_ == bytes_.size(); }
+    // True when every value has been read.
+    bool at_end() const { return at_ >= body_.size(); }
 
 private:
     uint64_t take(size_t n) {
-        if (at_ + n > bytes_.size()) {
-            ADD_FAILURE() << "read past the record's " << bytes_.size() << " bytes";
-            at_ = bytes_.size();
+        if (at_ + n > body_.size()) {
+            ADD_FAILURE() << "read past the record's " << body_.size() << " bytes";
+            at_ = body_.size();
             return 0;
         }
         uint64_t raw = 0;
-        for (size_t i = 0; i < n; ++i) raw = raw << 8 | static_cast<unsigned char>(bytes_[at_++]);
+        for (size_t i = 0; i < n; ++i) raw = raw << 8 | static_cast<unsigned char>(body_[at_++]);
         return raw;
     }
-    std::string bytes_;
-    size_t at_ = 0;
-};
-
-// Text form: the lines joined, comma-separated decimal values.
-class GcoTextRecordValues : public GcoRecordValues {
-public:
-    explicit GcoTextRecordValues(const std::string& body) {
-        std::string joined;
-        for (const std::string& line : gco_record_text_lines(body)) joined += line;
-        std::string value;
-        for (char c : joined) {
-            if (c == ',') {
-                values_.push_back(value);
-                value.clear();
-            } else {
-                value.push_back(c);
-            }
-        }
-        if (!joined.empty()) values_.push_back(value);
-    }
-    int64_t i32() override {
-        const std::string text = take();
+    int64_t text_integer() {
+        const std::string text = token();
         char* end = nullptr;
         const long long value = std::strtoll(text.c_str(), &end, 10);
         EXPECT_TRUE(!text.empty() && *end == '\0') << "not an integer: \"" << text << "\"";
         return value;
     }
-    double f64() override {
-        const std::string text = take();
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        EXPECT_TRUE(!text.empty() && *end == '\0') << "not a number: \"" << text << "\"";
-        return value;
-    }
-    bool at_end() const override { return at_ == values_.size(); }
-
-private:
-    std::string take() {
-        if (at_ >= values_.size()) {
-            ADD_FAILURE() << "read past the record's " << values_.size() << " values";
+    // The next comma-separated text value.
+    std::string token() {
+        if (at_ > 0 && at_ < body_.size() && body_[at_] == ',') ++at_;
+        if (at_ >= body_.size()) {
+            ADD_FAILURE() << "read past the record's " << body_.size() << " bytes";
             return "0";
         }
-        return values_[at_++];
+        size_t end = body_.find(',', at_);
+        if (end == std::string::npos) end = body_.size();
+        std::string value = body_.substr(at_, end - at_);
+        at_ = end;
+        return value;
     }
-    std::vector<std::string> values_;
+
+    std::string body_;
+    bool text_;
     size_t at_ = 0;
 };
-
-inline std::unique_ptr<GcoRecordValues> gco_record_values(int form, const std::string& body) {
-    if (form == GCO_RECORD_TEXT) return std::make_unique<GcoTextRecordValues>(body);
-    return std::make_unique<GcoBinaryRecordValues>(body);
-}
 
 // Runs write in each form and check on the values it wrote.
 inline void gco_record_each_form(const std::function<void(GcoWriteStream&)>& write,
@@ -177,9 +183,9 @@ inline void gco_record_each_form(const std::function<void(GcoWriteStream&)>& wri
     for (int form : {GCO_RECORD_BINARY, GCO_RECORD_TEXT}) {
         SCOPED_TRACE(form == GCO_RECORD_TEXT ? "text form" : "binary form");
         const std::string body = gco_record_body(form, write);
-        std::unique_ptr<GcoRecordValues> values = gco_record_values(form, body);
-        check(*values);
-        EXPECT_TRUE(values->at_end()) << "the record holds more values than expected";
+        GcoRecordValues values(form, body);
+        check(values);
+        EXPECT_TRUE(values.at_end()) << "the record holds more values than expected";
     }
 }
 

@@ -318,7 +318,7 @@ TEST(GcoTopologyRecords, FsolBinaryFormWritesTheSameValues) {
         EXPECT_EQ(s.fill, 8 + 204);
     });
     EXPECT_EQ(status, 0);
-    GcoBinaryRecordValues v(body);
+    GcoRecordValues v(GCO_RECORD_BINARY, body);
     EXPECT_EQ(v.i32s(3), (Ints{666999667, 4, 2}));
     EXPECT_EQ(v.f64s(12), (Doubles{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
     EXPECT_EQ(v.i32(), 1);
@@ -405,7 +405,7 @@ TEST(GcoTopologyRecords, Fsol2BinaryFormWritesTheSameValues) {
     int32_t status = 0;
     const std::string body =
         gco_record_body(GCO_RECORD_BINARY, [&](GcoWriteStream& s) { gco_put_fsol2(s, &f.solid, &status); });
-    GcoBinaryRecordValues v(body);
+    GcoRecordValues v(GCO_RECORD_BINARY, body);
     EXPECT_EQ(v.i32s(3), (Ints{666999667, 2, 2}));
     EXPECT_EQ(v.f64s(6), (Doubles{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(v.f64s(6), (Doubles{0, 0, 1, 0, 1, 0}));
