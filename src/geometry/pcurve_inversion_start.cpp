@@ -71,6 +71,37 @@ double tangent_meet_height(const sample_list_view& v, int32_t j) {
     return d;
 }
 
+// The scan of the spans passes over span i (samples i - 1, i) when nothing
+// can be recorded in it: |g_i| at least tol, no change of g from + to -, and
+// P not projecting inside the chord (c1 = (P - S_(i-1)) . (S_i - S_(i-1)) and
+// c2 = (P - S_i) . (S_(i-1) - S_i) not both positive). Returns the first span
+// from i on that is not passed over (n when none), with *g_prev the g of the
+// sample before it. Every value is computed as the scan computes it, so the
+// spans passed over are exactly those in which the scan does nothing.
+int32_t next_open_span(const double* records, int32_t i, int32_t n, const double P[3], double tol,
+                       double* g_prev) {
+    const double p0 = P[0], p1 = P[1], p2 = P[2];
+    const double* A = records + 6 * static_cast<std::size_t>(i - 1);
+    double a0 = p0 - A[0], a1 = p1 - A[1], a2 = p2 - A[2];
+    double gp = *g_prev;
+    for (; i < n; ++i) {
+        const double* B = records + 6 * static_cast<std::size_t>(i);
+        const double b0 = p0 - B[0], b1 = p1 - B[1], b2 = p2 - B[2];
+        const double g = b0 * B[3] + b1 * B[4] + b2 * B[5];
+        if (std::fabs(g) < tol || (gp > 0.0 && g < 0.0)) break;
+        const double e0 = B[0] - A[0], e1 = B[1] - A[1], e2 = B[2] - A[2];
+        const double c1 = a0 * e0 + a1 * e1 + a2 * e2;
+        if (c1 > 0.0 && -(b0 * e0 + b1 * e1 + b2 * e2) > 0.0) break;
+        gp = g;
+        a0 = b0;
+        a1 = b1;
+        a2 = b2;
+        A = B;
+    }
+    *g_prev = gp;
+    return i;
+}
+
 }  // namespace
 
 // ---- Refinement inside one table span ------------------------------------------------------
@@ -224,11 +255,19 @@ int pcurve_inversion_start(gco_pcurve* curve, const double P[3], double tol, dou
     double g_prev = g0;
     int corner = 0;
     for (int32_t i = 1; i < n; ++i) {
-        double g = v.g(P, i);
+        i = next_open_span(v.records, i, n, P, tol, &g_prev);
+        if (i >= n) break;
         const double* A = v.S(i - 1);
         const double* B = v.S(i);
-        const double c1 = (P[0] - A[0]) * (B[0] - A[0]) + (P[1] - A[1]) * (B[1] - A[1]) + (P[2] - A[2]) * (B[2] - A[2]);
-        const double c2 = (P[0] - B[0]) * (A[0] - B[0]) + (P[1] - B[1]) * (A[1] - B[1]) + (P[2] - B[2]) * (A[2] - B[2]);
+        const double* TB = v.T(i);
+        // As next_open_span computes them: g_i, (P - B), (B - A) and c1 =
+        // (P - A) . (B - A); c2 = (P - B) . (A - B) is the negated sum of
+        // (P - B) . (B - A), as (A - B) is exactly -(B - A).
+        const double b0 = P[0] - B[0], b1 = P[1] - B[1], b2 = P[2] - B[2];
+        double g = b0 * TB[0] + b1 * TB[1] + b2 * TB[2];
+        const double e0 = B[0] - A[0], e1 = B[1] - A[1], e2 = B[2] - A[2];
+        const double c1 = (P[0] - A[0]) * e0 + (P[1] - A[1]) * e1 + (P[2] - A[2]) * e2;
+        const double c2 = -(b0 * e0 + b1 * e1 + b2 * e2);
         if (std::fabs(g) < tol) {
             const double d2 = squared_distance(P, B);
             if (d2 < tol * tol || (i == n - 1 && g > 0.0 && d2 < kNear && d2 < lim)) {

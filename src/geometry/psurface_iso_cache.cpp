@@ -62,6 +62,12 @@ constexpr double kSecondUsedAbove = 90000.0;
 // Held-value curves kept per direction (the searches that ask sample at most
 // eight values of a direction).
 constexpr int32_t kHeldSlots = 8;
+// A line is passed over by the start search only when P lies farther than
+// this from its box: the inversion onto a line settles on a tangent line off
+// it only for points within 0.001 of a sample (or the inversion tolerance).
+constexpr double kSettleReach = 0.002;
+// Margin of the box comparisons, relative to the coordinates' size.
+constexpr double kSkipMargin = 1e-9;
 
 // Distinct knots and multiplicities of one direction into dir (count,
 // values, spans); false when there are fewer than two or memory runs out.
@@ -149,6 +155,45 @@ void fill_missing_curves(const gco_psurface* s, knot_line_direction& dir, int32_
     }
 }
 
+// Boxes of the built lines of one direction (6 per slot, low then high
+// corner), of their control points with the origin added: every point of a
+// polynomial line, and of a rational one whose weights are all positive, lies
+// in that box. A line without that bound (a weight at or below zero, a
+// coordinate that is not finite) gets an unbounded box, as does a missing one.
+// False when memory runs out.
+bool line_boxes(knot_line_direction& dir) {
+    std::free(dir.boxes);
+    dir.boxes = static_cast<double*>(std::malloc(sizeof(double) * 6 * static_cast<std::size_t>(dir.nslots)));
+    if (dir.boxes == nullptr) return false;
+    for (int32_t i = 0; i < dir.nslots; ++i) {
+        double* box = dir.boxes + 6 * static_cast<std::size_t>(i);
+        for (int k = 0; k < 3; ++k) {
+            box[k] = -HUGE_VAL;
+            box[3 + k] = HUGE_VAL;
+        }
+        const gco_pcurve* c = dir.lines[i];
+        if (c == nullptr || c->points == nullptr || c->npoints < 1) continue;
+        double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        bool bounded = true;
+        for (int32_t j = 0; j < c->npoints && bounded; ++j) {
+            const double* q = c->points + 4 * static_cast<std::size_t>(j);
+            if (c->rational != 0 && !(q[3] > 0.0)) bounded = false;
+            for (int k = 0; k < 3; ++k) {
+                const double x = c->origin[k] + q[k];
+                if (!std::isfinite(x)) bounded = false;
+                lo[k] = std::fmin(lo[k], x);
+                hi[k] = std::fmax(hi[k], x);
+            }
+        }
+        if (!bounded) continue;
+        for (int k = 0; k < 3; ++k) {
+            box[k] = lo[k];
+            box[3 + k] = hi[k];
+        }
+    }
+    return true;
+}
+
 // ---- Passes over the cached curves ------------------------------------------------------------------
 
 // The start under construction: (u, v), its distance and the kind of curve it
@@ -220,25 +265,111 @@ void try_chord(const gco_psurface* s, const PassView& pv, const double P[3], con
     if (d < best.d) set_start(best, pv, xm, tm, d, pv.code);
 }
 
-// One pass over the cached curves of a direction.
+// Whether every point of the box lo .. hi lies farther from P than limit, by
+// a margin far above the rounding of the distances compared with it.
+bool box_beyond(const double lo[3], const double hi[3], const double P[3], double limit) {
+    double gap2 = 0.0, scale = 1.0;
+    for (int k = 0; k < 3; ++k) {
+        const double below = lo[k] - P[k], above = P[k] - hi[k];
+        const double gap = below > 0.0 ? below : (above > 0.0 ? above : 0.0);
+        gap2 += gap * gap;
+        const double a = std::fabs(P[k]) + std::fabs(lo[k]) + std::fabs(hi[k]);
+        scale = a > scale ? a : scale;
+    }
+    const double reach = limit + kSkipMargin * (scale + limit);
+    return gap2 > reach * reach;
+}
+
+// One line of a pass: its slot and, once P has been inverted onto it, the foot.
+struct PassLine {
+    int32_t slot = -1;        // -1: no line yet
+    bool inverted = false;    // foot holds the inversion
+    Foot foot;
+};
+
+// Inverts P onto the line of slot i (the start search onto a cached curve).
+void invert_onto_line(const knot_line_direction& dir, int32_t i, const double P[3], PassLine& line) {
+    Foot& cur = line.foot;
+    cur = Foot{};
+    cur.x = dir.params[i];
+    int32_t k = -1;
+    cur.ok = pcurve_inversion_start(dir.lines[i], P, surf_tol::iso_start_inversion_tol, cur.F, &cur.t, &cur.d, &k) ==
+                 0 &&
+             k >= 0;
+    line.inverted = true;
+}
+
+// The box of a line (null boxes: unbounded).
+void line_box(const knot_line_direction& dir, int32_t i, double lo[3], double hi[3]) {
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = dir.boxes != nullptr ? dir.boxes[6 * i + k] : -HUGE_VAL;
+        hi[k] = dir.boxes != nullptr ? dir.boxes[6 * i + 3 + k] : HUGE_VAL;
+    }
+}
+
+// The smallest box holding both boxes (the second may be a point: lo2 == hi2).
+void join_boxes(double lo[3], double hi[3], const double lo2[3], const double hi2[3]) {
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = lo2[k] < lo[k] ? lo2[k] : lo[k];
+        hi[k] = hi2[k] > hi[k] ? hi2[k] : hi[k];
+    }
+}
+
+// One pass over the cached curves of a direction. A line whose inversion can
+// change nothing is passed over uninverted: the foot found on a line lies in
+// its box (once P is farther from that box than the inversion's settling
+// distances, which step off the line along a tangent), and the chord between
+// two feet in the box holding both; a foot or chord point no nearer than the
+// best start leaves every candidate as it is. The pass over line i then keeps
+// only its slot, and its foot is found when the chord to the next line needs
+// it. *passed tells whether a line was passed over (the second candidate may
+// then miss a foot).
 void search_pass(const gco_psurface* s, const knot_line_direction& dir, const PassView& pv, const double P[3],
-                 Candidate& best, Candidate& second) {
-    Foot prev;
+                 bool skip, Candidate& best, Candidate& second, bool* passed) {
+    PassLine prev;
     for (int32_t i = 0; i < dir.nslots; ++i) {
         gco_pcurve* curve = dir.lines[i];
         if (curve == nullptr) continue;
-        Foot cur;
-        cur.x = dir.params[i];
-        int32_t k = -1;
-        cur.ok = pcurve_inversion_start(curve, P, surf_tol::iso_start_inversion_tol, cur.F, &cur.t, &cur.d, &k) == 0 &&
-                 k >= 0;
-        if (cur.ok) {
-            if (cur.d < best.d && cur.t >= pv.lo && cur.t <= pv.hi) {
-                set_start(best, pv, cur.x, cur.t, cur.d, pv.code);
-            } else if (cur.d < second.d) {
-                set_start(second, pv, cur.x, cur.t, cur.d, pv.code);
+        PassLine cur;
+        cur.slot = i;
+        double lo[3], hi[3];
+        line_box(dir, i, lo, hi);
+        // The line alone, and with the previous foot or line, lie beyond the best.
+        if (skip && box_beyond(lo, hi, P, best.d > kSettleReach ? best.d : kSettleReach)) {
+            bool chord_beyond = true;
+            if (prev.slot >= 0 && (!prev.inverted || prev.foot.ok)) {
+                double plo[3], phi[3];
+                if (prev.inverted) {
+                    for (int k = 0; k < 3; ++k) plo[k] = phi[k] = prev.foot.F[k];
+                } else {
+                    line_box(dir, prev.slot, plo, phi);
+                }
+                join_boxes(plo, phi, lo, hi);
+                chord_beyond = box_beyond(plo, phi, P, best.d);
             }
-            if (prev.ok) try_chord(s, pv, P, prev, cur, best);
+            if (chord_beyond) {
+                *passed = true;
+                prev = cur;
+                continue;
+            }
+        }
+        invert_onto_line(dir, i, P, cur);
+        const Foot& f = cur.foot;
+        if (f.ok) {
+            if (f.d < best.d && f.t >= pv.lo && f.t <= pv.hi) {
+                set_start(best, pv, f.x, f.t, f.d, pv.code);
+            } else if (f.d < second.d) {
+                set_start(second, pv, f.x, f.t, f.d, pv.code);
+            }
+            if (prev.slot >= 0 && !prev.inverted) {
+                // The previous line was passed over: its foot is needed only
+                // when the chord to this foot may come nearer than the best.
+                double plo[3], phi[3];
+                line_box(dir, prev.slot, plo, phi);
+                join_boxes(plo, phi, f.F, f.F);
+                if (!box_beyond(plo, phi, P, best.d)) invert_onto_line(dir, prev.slot, P, prev);
+            }
+            if (prev.inverted && prev.foot.ok) try_chord(s, pv, P, prev.foot, f, best);
         }
         prev = cur;
     }
@@ -331,6 +462,7 @@ int build_psurface_iso_cache(gco_psurface* s) {
     if (!make_stepped_curves(s, cache->v, 2, v_step, &u_step)) return fail();
     if (cache->u.nslots > 2 && cache->u.lines[1] == nullptr && u_step == 1) fill_missing_curves(s, cache->u, 1, &v_step);
     if (cache->v.nslots > 2 && cache->v.lines[1] == nullptr && v_step == 1) fill_missing_curves(s, cache->v, 2, &u_step);
+    if (!line_boxes(cache->u) || !line_boxes(cache->v)) return fail();
     return 0;
 }
 
@@ -353,8 +485,17 @@ int psurface_iso_start_point(const double P[3], gco_psurface* s, double* u, doub
     window(cache->u, &views[1].lo, &views[1].hi);
 
     Candidate best, second;
-    search_pass(s, cache->u, views[0], P, best, second);
-    search_pass(s, cache->v, views[1], P, best, second);
+    bool passed = false;
+    search_pass(s, cache->u, views[0], P, true, best, second, &passed);
+    search_pass(s, cache->v, views[1], P, true, best, second, &passed);
+    if (passed && best.d > kSecondUsedAbove) {
+        // The second candidate stands in, and it may lie on a line passed
+        // over: the passes again over every line.
+        best = Candidate{};
+        second = Candidate{};
+        search_pass(s, cache->u, views[0], P, false, best, second, &passed);
+        search_pass(s, cache->v, views[1], P, false, best, second, &passed);
+    }
     if (best.d > kSecondUsedAbove && second.d < kSecondUsedAbove) best = second;
 
     // A start beyond the first or last iso parameter of a pole side moves onto it.

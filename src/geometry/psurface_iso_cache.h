@@ -20,6 +20,10 @@
 //     direction is made in full. Curves other than the last carry their
 //     sample table.
 //
+//   - boxes: per slot the box of its line's control points (origin added),
+//     which holds the whole line when its weights are positive; unbounded
+//     for a missing line or one without that bound.
+//
 //     u params:  u0' ---- u1 ---- u2 ---- ... ---- u(n-1)'
 //     u lines:    C        .       C               C        (step 2)
 //
@@ -63,8 +67,11 @@ gco_pcurve* held_iso_curve(gco_psurface* surface, int32_t code, double x);
 // inverted onto every cached curve (tolerance 1e-4) and between neighbouring
 // feet; the best candidate inside the windows (1 % beyond the knot range) is
 // refined across the other direction at most three times, ending early once
-// it is within the good distance (0.05 mm). Returns 0; -1 with the outputs
-// unwritten when the cache cannot be built or no candidate was found.
+// it is within the good distance (0.05 mm). A cached curve whose box, alone
+// and joined with its neighbour's foot, lies beyond the best candidate so far
+// is passed over without an inversion: it could change no candidate, so the
+// start is the one of inverting onto every curve. Returns 0; -1 with the
+// outputs unwritten when the cache cannot be built or no candidate was found.
 int psurface_iso_start_point(const double P[3], gco_psurface* surface, double* u, double* v, double* distance);
 
 #endif

@@ -15,6 +15,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "base/message_log.h"
 #include "gco/gco_types.h"
@@ -63,6 +65,118 @@ bool native_range(const gco_generator* g, double* a, double* b) {
     return get_generator_extents(g, a, b) == 0;
 }
 
+// ---- Ruling ends kept per curve ----------------------------------------------------------------
+
+// The ruling ends on a pcurve (its points at the start search's relative
+// parameters) are the same on every query of that curve: they are kept per
+// thread for the last few pcurves evaluated, each under its content (every
+// number of the curve and its point and knot arrays, compared bit for bit), so
+// that another or a changed curve never gets them. Other curve kinds are
+// evaluated on every query.
+constexpr int kKeptCurves = 4;
+
+struct KeptEnds {
+    std::vector<unsigned char> key;   // empty: unused
+    double points[3 * kRulings];
+};
+
+struct EndsMemo {
+    KeptEnds kept[kKeptCurves];
+    int next = 0;                     // the entry the next new curve takes
+    std::vector<unsigned char> key;   // the key being looked up
+};
+
+template <typename T>
+void append(std::vector<unsigned char>& key, const T* x, std::size_t count) {
+    const auto* b = reinterpret_cast<const unsigned char*>(x);
+    key.insert(key.end(), b, b + sizeof(T) * count);
+}
+
+// The content of a pcurve as a key: false when its arrays cannot be read.
+bool pcurve_key(const gco_pcurve* c, std::vector<unsigned char>& key) {
+    key.clear();
+    if (c->points == nullptr || c->npoints < 1 || c->degree < 0) return false;
+    const int16_t numbers[] = {c->degree, c->npoints, c->trim_flag, c->uniform, c->rational,
+                               c->closed, c->iges_type, c->planar};
+    append(key, &c->gco_type, 1);
+    append(key, &c->type, 1);
+    append(key, numbers, sizeof numbers / sizeof numbers[0]);
+    append(key, c->origin, 3);
+    append(key, c->extents, 2);
+    append(key, c->points, 4 * static_cast<std::size_t>(c->npoints));
+    const unsigned char has_knots = c->knots != nullptr ? 1 : 0;
+    append(key, &has_knots, 1);
+    if (c->knots != nullptr) append(key, c->knots, static_cast<std::size_t>(c->npoints) + c->degree - 1);
+    return true;
+}
+
+// generator_eval of the generator's curve at the ruling parameters t (3
+// doubles per ruling into out), from the kept ends when the curve is a
+// pcurve evaluated before.
+int ruling_ends(const gco_generator* g, const double t[kRulings], double out[3 * kRulings]) {
+    thread_local EndsMemo memo;
+    const bool keyed = g != nullptr && g->kind == GCO_PCURVE && g->object != nullptr &&
+                       pcurve_key(static_cast<const gco_pcurve*>(g->object), memo.key);
+    if (keyed) {
+        for (const KeptEnds& k : memo.kept) {
+            if (k.key.size() == memo.key.size() && std::memcmp(k.key.data(), memo.key.data(), k.key.size()) == 0) {
+                std::memcpy(out, k.points, sizeof k.points);
+                return 0;
+            }
+        }
+    }
+    if (generator_eval(g, kRulings, t, 1, out) != 0) return -1;
+    if (keyed) {
+        KeptEnds& k = memo.kept[memo.next];
+        memo.next = (memo.next + 1) % kKeptCurves;
+        k.key = memo.key;
+        std::memcpy(k.points, out, sizeof k.points);
+    }
+    return 0;
+}
+
+// get_rsurface_degenerate_sides at the inversion's tolerance, kept likewise
+// for the last surface asked whose two curves are pcurves: under the
+// surface's numbers and both curves' contents.
+void pole_codes(gco_rsurface* r, int32_t* u_code, int32_t* v_code, double range[4]) {
+    struct KeptCodes {
+        std::vector<unsigned char> key, work, part;
+        int32_t u = 0, v = 0;
+        double range[4] = {0.0, 0.0, 0.0, 0.0};
+    };
+    thread_local KeptCodes kept;
+    const gco_generator* g1 = curve_of(r, 0);
+    const gco_generator* g2 = curve_of(r, 1);
+    bool keyed = r != nullptr && g1 != nullptr && g2 != nullptr && g1->kind == GCO_PCURVE && g2->kind == GCO_PCURVE &&
+                 g1->object != nullptr && g2->object != nullptr;
+    std::vector<unsigned char>& key = kept.work;
+    if (keyed) {
+        std::vector<unsigned char>& part = kept.part;
+        keyed = pcurve_key(static_cast<const gco_pcurve*>(g1->object), key) &&
+                pcurve_key(static_cast<const gco_pcurve*>(g2->object), part);
+        if (keyed) {
+            key.insert(key.end(), part.begin(), part.end());
+            const int32_t numbers[2] = {r->jdir, r->pform};
+            const double ends[2] = {r->Vstart, r->Vend};
+            append(key, numbers, 2);
+            append(key, ends, 2);
+            if (key == kept.key) {
+                *u_code = kept.u;
+                *v_code = kept.v;
+                for (int k = 0; k < 4; ++k) range[k] = kept.range[k];
+                return;
+            }
+        }
+    }
+    get_rsurface_degenerate_sides(r, surf_tol::rsurface_tol, u_code, v_code, range);
+    if (keyed) {
+        kept.key = key;
+        kept.u = *u_code;
+        kept.v = *v_code;
+        for (int k = 0; k < 4; ++k) kept.range[k] = range[k];
+    }
+}
+
 }  // namespace
 
 // ---- Start ----------------------------------------------------------------------------------------------
@@ -73,7 +187,7 @@ int rsurface_start_point(const double P[3], gco_rsurface* r, double* u, double* 
     const gco_generator* g2 = curve_of(r, 1);
     double t[kRulings], C1[3 * kRulings], C2[3 * kRulings];
     for (int i = 0; i < kRulings; ++i) t[i] = 0.1 * i;
-    if (generator_eval(g1, kRulings, t, 1, C1) != 0 || generator_eval(g2, kRulings, t, 1, C2) != 0) return -1;
+    if (ruling_ends(g1, t, C1) != 0 || ruling_ends(g2, t, C2) != 0) return -1;
     const bool reversed = r->jdir == 1;
 
     double best = kNoStart, su = 0.5, sv = 0.5;
@@ -218,7 +332,7 @@ int project_point_to_rsurface(const double P[3], gco_rsurface* r, double tol, in
     int32_t closed = 0, second = 0, ucode = 0, vcode = 0;
     double range[4];
     rsurface_closure_flag(r, &closed, &second, range);
-    get_rsurface_degenerate_sides(r, surf_tol::rsurface_tol, &ucode, &vcode, range);
+    pole_codes(r, &ucode, &vcode, range);
 
     int result = 0;
     double step = 2.0 * tol, pdu = 0.0, pdv = 0.0;

@@ -39,7 +39,9 @@ int project_point_to_rsurface(const double P[3], gco_rsurface* surface, double t
 // Start (u, v) and the distance reached: the nearest of the rulings at
 // u = 0, 0.1, ..., 1 onto which P projects inside, and the feet on the two
 // curves (v = 0 on curve 1, v = 1 on curve 2); (0.5, 0.5) at distance 1e5
-// when there is none. Returns 0; -1 when a curve cannot be evaluated.
+// when there is none. The rulings' ends on a pcurve are kept per thread for
+// the next query on a curve of the same content. Returns 0; -1 when a curve
+// cannot be evaluated.
 int rsurface_start_point(const double P[3], gco_rsurface* surface, double* u, double* v, double* distance);
 
 // Record at uv (see the forms above). Returns 0; -1 for a curve that is not a

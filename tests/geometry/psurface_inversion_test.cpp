@@ -593,6 +593,88 @@ TEST(PsurfaceIsoCache, KeptCurvesAreNeverServedForAChangedSurface) {
     }
 }
 
+// A bicubic sheet of n x n control points about 5 apart, heights up to 3: a
+// surface with many iso lines, most of them far from a given point.
+gco_psurface* spread_sheet(int n, unsigned seed) {
+    Random rnd(seed);
+    return net_psurface(3, 3, n, n, [&](int c, int r, double* x) {
+        x[0] = 5.0 * c + rnd(-0.5, 0.5);
+        x[1] = 5.0 * r + rnd(-0.5, 0.5);
+        x[2] = 3.0 * std::sin(0.3 * x[0]) * std::cos(0.25 * x[1]);
+    });
+}
+
+TEST(PsurfaceIsoCache, LineBoxesHoldTheirLines) {
+    gco_psurface* s = random_psurface(3, 3, 9, 8, true, 83, 0, 2, 0, 3);
+    ASSERT_EQ(build_psurface_iso_cache(s), 0);
+    for (const knot_line_direction* d : {&s->knot_lines->u, &s->knot_lines->v}) {
+        ASSERT_NE(d->boxes, nullptr);
+        for (int i = 0; i < d->nslots; ++i) {
+            gco_pcurve* line = d->lines[i];
+            if (line == nullptr) continue;
+            const double* box = d->boxes + 6 * i;
+            for (int j = 0; j <= 200; ++j) {
+                const double a = line->knots[0], b = line->knots[line->npoints + line->degree - 2];
+                const double t = a + (b - a) * j / 200.0;
+                curve_point x;
+                ASSERT_EQ(eval_pcurve_point(line, t, x), 0);
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_GE(x.C[k], box[k] - 1e-12) << i << " " << j;
+                    EXPECT_LE(x.C[k], box[3 + k] + 1e-12) << i << " " << j;
+                }
+            }
+        }
+    }
+    free_psurface(&s);
+}
+
+TEST(PsurfaceIsoCache, LinesPassedOverLeaveTheStartOfTheFullSearch) {
+    // The start search passes over lines whose boxes lie beyond the best start
+    // so far; without the boxes it inverts P onto every line. Both give the
+    // same start, bit for bit, near the surface and far from it.
+    struct Case {
+        const char* name;
+        std::function<gco_psurface*()> make;
+        double u0, u1, v0, v1;
+    };
+    const std::vector<Case> cases = {
+        {"rational sheet", [] { return random_psurface(3, 3, 20, 20, true, 91, 0, 30, 0, 25); }, 0, 30, 0, 25},
+        {"polynomial sheet", [] { return random_psurface(3, 3, 20, 20, false, 92, 0, 30, 0, 25); }, 0, 30, 0, 25},
+        {"spread sheet", [] { return spread_sheet(16, 93); }, 0, 13, 0, 13},
+        {"rational few knots", [] { return random_psurface(2, 3, 5, 6, true, 94, 0, 1, 0, 2); }, 0, 1, 0, 2},
+        {"tube", [] { return tube(); }, 0, 3, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gco_psurface* s = c.make();
+        ASSERT_EQ(build_psurface_iso_cache(s), 0);
+        Random rnd(17);
+        int found = 0;
+        for (int i = 0; i < 300; ++i) {
+            double P[3], S[3];
+            const double reach = i % 10 == 0 ? 20.0 : 0.5;
+            off_surface(s, rnd(c.u0, c.u1), rnd(c.v0, c.v1), rnd(-reach, reach), P, S);
+            if (i % 17 == 0) P[0] += 40.0;
+            double u, v, d, fu, fv, fd;
+            const int with = psurface_iso_start_point(P, s, &u, &v, &d);
+            knot_line_cache* cache = s->knot_lines;
+            double* boxes[2] = {cache->u.boxes, cache->v.boxes};
+            cache->u.boxes = cache->v.boxes = nullptr;
+            const int without = psurface_iso_start_point(P, s, &fu, &fv, &fd);
+            cache->u.boxes = boxes[0];
+            cache->v.boxes = boxes[1];
+            ASSERT_EQ(with, without) << i;
+            if (with != 0) continue;
+            ++found;
+            EXPECT_EQ(u, fu) << i;
+            EXPECT_EQ(v, fv) << i;
+            EXPECT_EQ(d, fd) << i;
+        }
+        EXPECT_GT(found, 250);
+        free_psurface(&s);
+    }
+}
+
 TEST(PsurfaceIsoCache, StartPointNearTheFoot) {
     gco_psurface* s = random_psurface(3, 3, 8, 8, false, 51, 0, 1, 0, 1);
     Random rnd(9);

@@ -177,3 +177,59 @@ TEST(RsurfaceInversion, UnsupportedCurveIsReported) {
     EXPECT_EQ(capture.text(), "  Unsupported Rsurface generator\n");
     free_rsurface(&r);
 }
+
+TEST(RsurfaceInversion, KeptRulingEndsFollowTheCurvesContents) {
+    // The ruling ends and pole codes of pcurves are kept between queries; a
+    // curve changed in place, or another surface, gets its own.
+    gco_rsurface* r = rsurface_with(0, cubic_generator({0, 0, 0, 1, 0, 1, 2, 0, -1, 3, 0, 0}, 0, 3),
+                                    cubic_generator({0, 2, 0, 1, 2, 0.5, 2, 2, 0, 3, 2, 1}, 2, 7));
+    const double P[3] = {2.6, 1.0, 0.4};
+    double u0, v0, d0;
+    ASSERT_EQ(rsurface_start_point(P, r, &u0, &v0, &d0), 0);
+    double rec0[9], uv0[2];
+    ASSERT_EQ(project_point_to_rsurface(P, r, 1e-9, 0, 0, rec0, uv0), 0);
+
+    // Curve 1 moved toward P in place: the start and foot are those of a
+    // surface made with the moved curve.
+    auto* c1 = static_cast<gco_pcurve*>(r->curves[0]->object);
+    for (int i = 0; i < c1->npoints; ++i) c1->points[4 * i + 1] += 0.5;
+    free_pcurve_data(&c1->samples);   // a change of the points drops the sample table
+    gco_rsurface* moved = rsurface_with(0, cubic_generator({0, 0.5, 0, 1, 0.5, 1, 2, 0.5, -1, 3, 0.5, 0}, 0, 3),
+                                        cubic_generator({0, 2, 0, 1, 2, 0.5, 2, 2, 0, 3, 2, 1}, 2, 7));
+    double u1, v1, d1, mu, mv, md;
+    ASSERT_EQ(rsurface_start_point(P, r, &u1, &v1, &d1), 0);
+    ASSERT_EQ(rsurface_start_point(P, moved, &mu, &mv, &md), 0);
+    EXPECT_EQ(u1, mu);
+    EXPECT_EQ(v1, mv);
+    EXPECT_EQ(d1, md);
+    EXPECT_NE(d1, d0);
+    double rec1[9], uv1[2], mrec[9], muv[2];
+    ASSERT_EQ(project_point_to_rsurface(P, r, 1e-9, 0, 0, rec1, uv1), 0);
+    ASSERT_EQ(project_point_to_rsurface(P, moved, 1e-9, 0, 0, mrec, muv), 0);
+    EXPECT_EQ(uv1[0], muv[0]);
+    EXPECT_EQ(uv1[1], muv[1]);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(rec1[k], mrec[k]) << k;
+
+    // Curve 1 shrunk to its first point in place: v = 0 becomes a pole side,
+    // and the inversion is that of a surface made so.
+    for (int i = 0; i < c1->npoints; ++i) {
+        for (int k = 0; k < 3; ++k) c1->points[4 * i + k] = c1->points[k];
+    }
+    free_pcurve_data(&c1->samples);
+    gco_rsurface* cone = rsurface_with(0, cubic_generator({0, 0.5, 0, 0, 0.5, 0, 0, 0.5, 0, 0, 0.5, 0}, 0, 3),
+                                       cubic_generator({0, 2, 0, 1, 2, 0.5, 2, 2, 0, 3, 2, 1}, 2, 7));
+    int32_t ucode = 0, vcode = 0;
+    double range[4];
+    get_rsurface_degenerate_sides(cone, 0.001, &ucode, &vcode, range);
+    EXPECT_EQ(vcode, 1);
+    const double Q[3] = {-0.3, 0.2, 0.1};
+    double rec2[9], uv2[2] = {0, 0}, crec[9], cuv[2] = {0, 0};
+    const int a = project_point_to_rsurface(Q, r, 1e-9, 0, 0, rec2, uv2);
+    const int b = project_point_to_rsurface(Q, cone, 1e-9, 0, 0, crec, cuv);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(uv2[0], cuv[0]);
+    EXPECT_EQ(uv2[1], cuv[1]);
+    free_rsurface(&cone);
+    free_rsurface(&r);
+    free_rsurface(&moved);
+}

@@ -192,6 +192,7 @@ void free_knot_line_direction(knot_line_direction* direction) {
     std::free(direction->values);
     std::free(direction->spans);
     std::free(direction->params);
+    std::free(direction->boxes);
     *direction = knot_line_direction{};
 }
 
