@@ -53,8 +53,21 @@ double jtkUnitsPerMetre(int code) {
 
 // ------------------------------------------------------------- hierarchy ---
 
+struct JtkHierarchy::Extras {
+  std::unique_ptr<JtkString> file;   // JT file name, null when none
+  JtkMaterial* material = nullptr;   // node material, may be null
+  int visible = 1;                   // visibility mark
+};
+
 JtkHierarchy::JtkHierarchy(int type, const JtkString& name)
     : JtkEntity(type), name_(name), number_(nextNodeNumber++) {}
+
+JtkHierarchy::~JtkHierarchy() = default;
+
+JtkHierarchy::Extras& JtkHierarchy::extras() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
 
 int JtkHierarchy::setName(const JtkString& name) {
   name_ = name;
@@ -80,18 +93,18 @@ int JtkHierarchy::getId(int& id) const {
 
 int JtkHierarchy::setFilename(const JtkString& fileName) {
   if (fileName.isEmpty() || hasControlCharacter(fileName.str())) return 0;
-  file_ = std::make_unique<JtkString>(fileName);
+  extras().file = std::make_unique<JtkString>(fileName);
   return 1;
 }
 
 int JtkHierarchy::getFilename(JtkString& fileName) const {
   fileName = filename();
-  return file_ ? 1 : 0;
+  return extras_ && extras_->file ? 1 : 0;
 }
 
 const JtkString& JtkHierarchy::filename() const {
   static const JtkString none;
-  return file_ ? *file_ : none;
+  return extras_ && extras_->file ? *extras_->file : none;
 }
 
 int JtkHierarchy::setTransform(JtkTransform* transform) {
@@ -106,9 +119,17 @@ int JtkHierarchy::getTransform(JtkTransform*& transform) const {
 
 int JtkHierarchy::attachMaterial(JtkMaterial* material) {
   if (!material) return 0;
-  material_ = material;
+  extras().material = material;
   return 1;
 }
+
+JtkMaterial* JtkHierarchy::getMaterial() const { return extras_ ? extras_->material : nullptr; }
+
+void JtkHierarchy::setVisible(int on) {
+  if (on != 1 || extras_) extras().visible = on;
+}
+
+int JtkHierarchy::getVisible() const { return extras_ ? extras_->visible : 1; }
 
 int JtkHierarchy::addChild(JtkHierarchy*) { return 0; }
 
@@ -198,7 +219,10 @@ static bool holdsBelow(const JtkHierarchy* node, const JtkHierarchy* target, int
 static constexpr size_t kChildScanLimit = 16;
 
 bool JtkAssembly::listsChild(const JtkHierarchy* child) {
-  if (children_.size() < kChildScanLimit) {
+  // A node attached once is listed by the assembly it was attached to.
+  if (child->attachments_ == 0) return false;
+  if (child->attachments_ == 1) return child->parent_ == this;
+  if (children_.size() < kChildScanLimit && childSet_.size() == 0) {
     for (const JtkHierarchy* c : children_)
       if (c == child) return true;
     return false;

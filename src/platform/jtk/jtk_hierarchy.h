@@ -72,7 +72,7 @@ class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
   int getTransform(JtkTransform*& transform) const;  // 1 when the node has one
 
   int attachMaterial(JtkMaterial* material);  // 1, or 0 for null
-  JtkMaterial* getMaterial() const { return material_; }
+  JtkMaterial* getMaterial() const;
 
   // Children (assemblies only; other nodes have none and refuse them).
   virtual int addChild(JtkHierarchy* child);
@@ -80,24 +80,31 @@ class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
   virtual JtkHierarchy* getChild(int index) const;
   int getChild(int index, JtkHierarchy*& child) const;
 
-  void setVisible(int on) { visible_ = on; }  // kept; not written
-  int getVisible() const { return visible_; }
+  void setVisible(int on);  // kept; not written
+  int getVisible() const;     // 1 until set
+
+  ~JtkHierarchy() override;
 
  private:
   friend class JtkAssembly;
-  void setParent(JtkHierarchy* parent) { parent_ = parent; }
+  void setParent(JtkHierarchy* parent) {
+    parent_ = parent;
+    if (attachments_ < 2) ++attachments_;
+  }
+  struct Extras;      // what few nodes are given (jtk_hierarchy.cpp)
+  Extras& extras();   // made at the first request
 
  private:
-  // Kept small: a model of many placements has a node for each.
+  // Kept small: a model of many placements has a node for each. The id
+  // comes first, where it fills the room the property holder leaves.
+  int id_ = 0;                         // writer's id
   JtkString name_;                     // node name
   JtkHierarchy* parent_ = nullptr;     // assembly it was last attached to
-  std::unique_ptr<JtkString> file_;    // JT file name, null when none
   JtkTransform* transform_ = nullptr;  // placement, null for the identity
-  JtkMaterial* material_ = nullptr;    // node material, may be null
-  int id_ = 0;                         // writer's id
+  std::unique_ptr<Extras> extras_;     // file name, material, visibility; null when none was given
   int number_;                         // creation number
-  int visible_ = 1;                    // visibility mark
   bool hasId_ = false;                 // an id was given
+  uint8_t attachments_ = 0;            // assemblies it was attached to: 0, 1, or 2 for more
 };
 
 // A node with units: assemblies and parts.
@@ -137,7 +144,10 @@ class JtkAssembly : public JtkUnitHierarchy {
   // Adds a child at the end. Refused (0) for null, for the assembly itself,
   // for a child already listed here, and for an assembly that holds this one
   // below it (no cycles). Constant time on average for a child without
-  // children of its own, however many children the assembly has.
+  // children of its own, however many children the assembly has. A child
+  // attached to no assembly before, or to this one alone, is told apart
+  // without a search, so an assembly given only such children (a new node
+  // for each placement) keeps no set of them.
   int addChild(JtkHierarchy* child) override;
   int numChildren() const override { return static_cast<int>(children_.size()); }
   JtkHierarchy* getChild(int index) const override;
@@ -147,8 +157,9 @@ class JtkAssembly : public JtkUnitHierarchy {
   bool listsChild(const JtkHierarchy* child);
 
   std::vector<JtkHierarchy*> children_;  // children in order
-  // The children as a set, made once the assembly has more than a few
-  // (a short list is scanned instead).
+  // The children as a set, made when a child attached to other assemblies
+  // too is looked for among more than a few (a short list is scanned
+  // instead), and kept up to date from then on.
   JtkPointerSet childSet_;
 };
 
