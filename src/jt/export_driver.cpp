@@ -369,8 +369,9 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
 
     // The block stays whole while the JT scene of it is built, and a reader
     // leaves up to twice its entities in spare slots: those are given back,
-    // keeping a sixteenth (and a thousand) for the few that the export adds.
-    fit_gco_block(block, block->num_ents / 16 + 1000);
+    // keeping a sixty-fourth (and a thousand) for the few that the export
+    // adds; more grow the array as usual.
+    fit_gco_block(block, block->num_ents / 64 + 1000);
 
     JtkPartTable* part_table = JtkEntityFactory::createPartTable();
     JtkEntityTable* entity_table = JtkEntityFactory::createEntityTable();
