@@ -1,6 +1,8 @@
 // Hierarchy nodes, references and reference sets (see jtk_hierarchy.h).
 #include "platform/jtk/jtk_hierarchy.h"
 
+#include <unordered_map>
+
 #include "platform/jtk/jtk_pmi.h"
 #include "platform/jtk/jtk_shape.h"
 #include "platform/jtk/jtk_xt_body.h"
@@ -62,11 +64,30 @@ struct JtkHierarchy::Extras {
 JtkHierarchy::JtkHierarchy(int type, const JtkString& name)
     : JtkEntity(type), name_(name), number_(nextNodeNumber++) {}
 
-JtkHierarchy::~JtkHierarchy() = default;
+namespace {
+
+// The Extras of the nodes that have some. Never destroyed: nodes that end at
+// program exit still find it.
+std::unordered_map<const JtkHierarchy*, JtkHierarchy::Extras>& nodeExtras() {
+  static auto* extras = new std::unordered_map<const JtkHierarchy*, JtkHierarchy::Extras>;
+  return *extras;
+}
+
+}  // namespace
+
+JtkHierarchy::~JtkHierarchy() {
+  if (hasExtras_) nodeExtras().erase(this);
+}
 
 JtkHierarchy::Extras& JtkHierarchy::extras() {
-  if (!extras_) extras_ = std::make_unique<Extras>();
-  return *extras_;
+  hasExtras_ = true;
+  return nodeExtras()[this];
+}
+
+const JtkHierarchy::Extras* JtkHierarchy::findExtras() const {
+  if (!hasExtras_) return nullptr;
+  const auto found = nodeExtras().find(this);
+  return found == nodeExtras().end() ? nullptr : &found->second;
 }
 
 int JtkHierarchy::setName(const JtkString& name) {
@@ -99,12 +120,14 @@ int JtkHierarchy::setFilename(const JtkString& fileName) {
 
 int JtkHierarchy::getFilename(JtkString& fileName) const {
   fileName = filename();
-  return extras_ && extras_->file ? 1 : 0;
+  const Extras* extras = findExtras();
+  return extras && extras->file ? 1 : 0;
 }
 
 const JtkString& JtkHierarchy::filename() const {
   static const JtkString none;
-  return extras_ && extras_->file ? *extras_->file : none;
+  const Extras* extras = findExtras();
+  return extras && extras->file ? *extras->file : none;
 }
 
 int JtkHierarchy::setTransform(JtkTransform* transform) {
@@ -123,13 +146,19 @@ int JtkHierarchy::attachMaterial(JtkMaterial* material) {
   return 1;
 }
 
-JtkMaterial* JtkHierarchy::getMaterial() const { return extras_ ? extras_->material : nullptr; }
-
-void JtkHierarchy::setVisible(int on) {
-  if (on != 1 || extras_) extras().visible = on;
+JtkMaterial* JtkHierarchy::getMaterial() const {
+  const Extras* extras = findExtras();
+  return extras ? extras->material : nullptr;
 }
 
-int JtkHierarchy::getVisible() const { return extras_ ? extras_->visible : 1; }
+void JtkHierarchy::setVisible(int on) {
+  if (on != 1 || hasExtras_) extras().visible = on;
+}
+
+int JtkHierarchy::getVisible() const {
+  const Extras* extras = findExtras();
+  return extras ? extras->visible : 1;
+}
 
 int JtkHierarchy::addChild(JtkHierarchy*) { return 0; }
 

@@ -84,6 +84,9 @@ class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
   int getVisible() const;     // 1 until set
 
   ~JtkHierarchy() override;
+  JtkHierarchy(const JtkHierarchy&) = delete;
+  struct Extras;  // what few nodes are given: file name, material, visibility (jtk_hierarchy.cpp)
+  JtkHierarchy& operator=(const JtkHierarchy&) = delete;
 
  private:
   friend class JtkAssembly;
@@ -91,19 +94,21 @@ class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
     parent_ = parent;
     if (attachments_ < 2) ++attachments_;
   }
-  struct Extras;      // what few nodes are given (jtk_hierarchy.cpp)
-  Extras& extras();   // made at the first request
+  Extras& extras();               // made at the first request
+  const Extras* findExtras() const;  // null when none was made
 
  private:
   // Kept small: a model of many placements has a node for each. The id
-  // comes first, where it fills the room the property holder leaves.
+  // comes first, where it fills the room the property holder leaves; what
+  // few nodes are given (file name, material, visibility) is kept apart, by
+  // node, and looked for only when hasExtras_ says there is some.
   int id_ = 0;                         // writer's id
   JtkString name_;                     // node name
   JtkHierarchy* parent_ = nullptr;     // assembly it was last attached to
   JtkTransform* transform_ = nullptr;  // placement, null for the identity
-  std::unique_ptr<Extras> extras_;     // file name, material, visibility; null when none was given
   int number_;                         // creation number
   bool hasId_ = false;                 // an id was given
+  bool hasExtras_ = false;             // the node has Extras
   uint8_t attachments_ = 0;            // assemblies it was attached to: 0, 1, or 2 for more
 };
 
