@@ -1648,7 +1648,9 @@ bool writeFile(FileBuilder& b, const std::string& path, std::string& tempPath, J
     unlink(tempPath.c_str());
     return fail(JtkFAULT_CANNOT_CREATE_FILE, std::string("cannot open the file for writing: ") + std::strerror(errno));
   }
-  constexpr size_t kBuffer = 1 << 20;
+  // Four of the deflate stream's output blocks go to the file at a time; a
+  // larger buffer would only add to the peak memory of the run.
+  constexpr size_t kBuffer = 4 * JtDeflateStream::kBlock;
   std::unique_ptr<char[]> buffer(new char[kBuffer]);
   setvbuf(f, buffer.get(), _IOFBF, kBuffer);
   FileSink sink(f);
