@@ -1,6 +1,7 @@
 // Hierarchy nodes, references and reference sets (see jtk_hierarchy.h).
 #include "platform/jtk/jtk_hierarchy.h"
 
+#include <deque>
 #include <unordered_map>
 
 #include "platform/jtk/jtk_pmi.h"
@@ -56,13 +57,13 @@ double jtkUnitsPerMetre(int code) {
 // ------------------------------------------------------------- hierarchy ---
 
 struct JtkHierarchy::Extras {
-  std::unique_ptr<JtkString> file;   // JT file name, null when none
-  JtkMaterial* material = nullptr;   // node material, may be null
-  int visible = 1;                   // visibility mark
+  std::unique_ptr<JtkString> file;    // JT file name, null when none
+  JtkMaterial* material = nullptr;    // node material, may be null
+  int visible = 1;                    // visibility mark
+  std::deque<JtkString> formerNames;  // names before each rename while instanced, oldest first
 };
 
-JtkHierarchy::JtkHierarchy(int type, const JtkString& name)
-    : JtkEntity(type), name_(name), number_(nextNodeNumber++) {}
+JtkHierarchy::JtkHierarchy(int type) : JtkEntity(type), number_(nextNodeNumber++) {}
 
 namespace {
 
@@ -90,14 +91,26 @@ const JtkHierarchy::Extras* JtkHierarchy::findExtras() const {
   return found == nodeExtras().end() ? nullptr : &found->second;
 }
 
-int JtkHierarchy::setName(const JtkString& name) {
-  name_ = name;
-  return 1;
+int JtkHierarchy::getName(JtkString& name) const {
+  name = this->name();
+  return name.isEmpty() ? 0 : 1;
 }
 
-int JtkHierarchy::getName(JtkString& name) const {
-  name = name_;
-  return name_.isEmpty() ? 0 : 1;
+void JtkHierarchy::keepNameForInstances(const JtkString& name) {
+  if (!instanced_) return;
+  const JtkString& now = this->name();
+  if (name != now) extras().formerNames.push_back(now);
+}
+
+uint32_t JtkHierarchy::nameVersion() const {
+  const Extras* extras = findExtras();
+  return extras ? static_cast<uint32_t>(extras->formerNames.size()) : 0;
+}
+
+const JtkString& JtkHierarchy::nameAtVersion(uint32_t version) const {
+  const Extras* extras = findExtras();
+  if (!extras || version >= extras->formerNames.size()) return name();
+  return extras->formerNames[version];
 }
 
 int JtkHierarchy::setId(int id) {
@@ -178,7 +191,13 @@ struct JtkUnitHierarchy::Relationship {
 };
 
 JtkUnitHierarchy::JtkUnitHierarchy(int type, const JtkString& name, int mtime)
-    : JtkHierarchy(type, name), mtime_(mtime) {}
+    : JtkHierarchy(type), name_(name), mtime_(mtime) {}
+
+int JtkUnitHierarchy::setName(const JtkString& name) {
+  keepNameForInstances(name);
+  name_ = name;
+  return 1;
+}
 
 int JtkUnitHierarchy::setUnits(int code) {
   if (!jtkUnitsName(code)) return 0;
@@ -370,8 +389,30 @@ JtkTessAssociation* JtkPart::getTessAssociation(int index) const {
 
 // --------------------------------------------------------------- instance ---
 
-JtkInstance::JtkInstance(JtkHierarchy* original)
-    : JtkHierarchy(JtkINSTANCE, original ? original->name() : JtkString()), original_(original) {}
+JtkInstance::JtkInstance(JtkHierarchy* original) : JtkHierarchy(JtkINSTANCE), original_(original), nameWord_(1) {
+  if (!original) return;
+  original->instanced_ = true;
+  nameWord_ = (static_cast<uintptr_t>(original->nameVersion()) << 1) | 1;
+}
+
+const JtkString& JtkInstance::name() const {
+  static const JtkString none;
+  if (!(nameWord_ & 1)) return *reinterpret_cast<const JtkString*>(nameWord_);
+  return original_ ? original_->nameAtVersion(static_cast<uint32_t>(nameWord_ >> 1)) : none;
+}
+
+int JtkInstance::setName(const JtkString& name) {
+  if (name == this->name()) return 1;
+  keepNameForInstances(name);
+  if (nameWord_ & 1) {
+    // The toolkit keeps the text until JtkEntityFactory::fini, as it keeps
+    // the instance.
+    nameWord_ = reinterpret_cast<uintptr_t>(jtkMakePooled<JtkString>(name));
+  } else {
+    *reinterpret_cast<JtkString*>(nameWord_) = name;
+  }
+  return 1;
+}
 
 // ------------------------------------------------------------- references ---
 

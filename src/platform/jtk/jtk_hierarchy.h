@@ -48,11 +48,9 @@ double jtkUnitsPerMetre(int code);
 
 class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
  public:
-  JtkHierarchy(int type, const JtkString& name);
-
-  int setName(const JtkString& name);
+  virtual int setName(const JtkString& name) = 0;  // 1
   int getName(JtkString& name) const;  // 1 when the node has a name
-  const JtkString& name() const { return name_; }
+  virtual const JtkString& name() const = 0;
   int setId(int id);
   int getId(int& id) const;  // 1 when the node was given an id, else 0
   int getNumber() const { return number_; }  // toolkit's creation number, 1 upwards
@@ -85,11 +83,25 @@ class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
 
   ~JtkHierarchy() override;
   JtkHierarchy(const JtkHierarchy&) = delete;
-  struct Extras;  // what few nodes are given: file name, material, visibility (jtk_hierarchy.cpp)
   JtkHierarchy& operator=(const JtkHierarchy&) = delete;
+  // What few nodes are given: file name, material, visibility, and the
+  // names a node had before it was renamed while instances stood for it
+  // (jtk_hierarchy.cpp).
+  struct Extras;
+
+ protected:
+  explicit JtkHierarchy(int type);
+  // Before a node's name becomes name: keeps the name it had for the
+  // instances that were given that one (see JtkInstance).
+  void keepNameForInstances(const JtkString& name);
 
  private:
   friend class JtkAssembly;
+  friend class JtkInstance;
+  // Renames so far of a node that instances stand for; the name the node
+  // had at version v (v up to the current version, which is name()).
+  uint32_t nameVersion() const;
+  const JtkString& nameAtVersion(uint32_t version) const;
   void setParent(JtkHierarchy* parent) {
     parent_ = parent;
     if (attachments_ < 2) ++attachments_;
@@ -101,21 +113,24 @@ class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
   // Kept small: a model of many placements has a node for each. The id
   // comes first, where it fills the room the property holder leaves; what
   // few nodes are given (file name, material, visibility) is kept apart, by
-  // node, and looked for only when hasExtras_ says there is some.
+  // node, and looked for only when hasExtras_ says there is some. The name
+  // is the subclass's.
   int id_ = 0;                         // writer's id
-  JtkString name_;                     // node name
   JtkHierarchy* parent_ = nullptr;     // assembly it was last attached to
   JtkTransform* transform_ = nullptr;  // placement, null for the identity
   int number_;                         // creation number
   bool hasId_ = false;                 // an id was given
   bool hasExtras_ = false;             // the node has Extras
   uint8_t attachments_ = 0;            // assemblies it was attached to: 0, 1, or 2 for more
+  bool instanced_ = false;             // an instance was made of the node
 };
 
 // A node with units: assemblies and parts.
 class JtkUnitHierarchy : public JtkHierarchy {
  public:
   JtkUnitHierarchy(int type, const JtkString& name, int mtime);
+  const JtkString& name() const override { return name_; }
+  int setName(const JtkString& name) override;
   int setUnits(int code);            // 1 for a known units code, else 0
   int getUnits(int& code) const;     // 1 when units were set
   int units() const { return units_; }
@@ -134,6 +149,7 @@ class JtkUnitHierarchy : public JtkHierarchy {
 
  private:
   struct Relationship;
+  JtkString name_;                       // node name
   int units_ = 0;                        // JT units code, 0 when not set
   bool hasUnits_ = false;                // units were set
   int massUnits_ = 0;                    // mass units code
@@ -211,13 +227,25 @@ class JtkPart : public JtkUnitHierarchy {
   std::vector<JtkTessAssociation*> associations_;    // tessellation associations
 };
 
+// An instance is given its original's name as it is when the instance is
+// made, and keeps it whatever becomes of the original's name later. A model
+// of many placements has an instance for each, mostly of that name: such an
+// instance holds no text of its own but the version of the original's name
+// it was given (the original keeps the names it is renamed from while
+// instances stand for it); one renamed to another name holds that name.
 class JtkInstance : public JtkHierarchy {
  public:
   explicit JtkInstance(JtkHierarchy* original);
   JtkHierarchy* getOriginal() const { return original_; }
+  const JtkString& name() const override;
+  int setName(const JtkString& name) override;
 
  private:
   JtkHierarchy* original_;  // the node placed again (never an instance chain loop)
+  // The instance's own name (a JtkString of the toolkit's), or with the low
+  // bit set the version of the original's name it was given, shifted up by
+  // one bit.
+  uintptr_t nameWord_;
 };
 
 // One step of a node path.

@@ -291,6 +291,78 @@ TEST_F(JtkSceneTest, ManyInstancesKeepTheirOwnData) {
   EXPECT_EQ(nullptr, instances[8]->getMaterial());
 }
 
+// An instance is given its original's name as it is when the instance is
+// made and keeps it through later renames of the original, of the instance
+// itself and of the instances it stands between.
+TEST_F(JtkSceneTest, InstanceNamesStayAsGiven) {
+  JtkPart* p = JtkEntityFactory::createPart("first");
+  JtkInstance* a = JtkEntityFactory::createInstance(p);
+  EXPECT_EQ("first", a->name().str());
+  p->setName("second");
+  EXPECT_EQ("second", p->name().str());
+  EXPECT_EQ("first", a->name().str());
+  JtkInstance* b = JtkEntityFactory::createInstance(p);
+  EXPECT_EQ("second", b->name().str());
+  p->setName("second");   // the same name again: no rename
+  JtkInstance* c = JtkEntityFactory::createInstance(p);
+  p->setName("third");
+  EXPECT_EQ("first", a->name().str());
+  EXPECT_EQ("second", b->name().str());
+  EXPECT_EQ("second", c->name().str());
+  EXPECT_EQ("third", p->name().str());
+  EXPECT_EQ("third", JtkEntityFactory::createInstance(p)->name().str());
+
+  // An instance renamed holds its own name; the original's renames leave it.
+  b->setName("own");
+  EXPECT_EQ("own", b->name().str());
+  p->setName("fourth");
+  EXPECT_EQ("own", b->name().str());
+  b->setName("own again");
+  EXPECT_EQ("own again", b->name().str());
+  JtkString name;
+  EXPECT_EQ(1, b->getName(name));
+  EXPECT_EQ("own again", name.str());
+  c->setName("second");   // its name already: it keeps following its version
+  EXPECT_EQ("second", c->name().str());
+
+  // An instance of an instance keeps the name the middle one had.
+  JtkInstance* outer = JtkEntityFactory::createInstance(a);
+  EXPECT_EQ("first", outer->name().str());
+  a->setName("renamed middle");
+  EXPECT_EQ("renamed middle", a->name().str());
+  EXPECT_EQ("first", outer->name().str());
+  JtkInstance* outer2 = JtkEntityFactory::createInstance(a);
+  EXPECT_EQ("renamed middle", outer2->name().str());
+  p->setName("fifth");
+  EXPECT_EQ("first", outer->name().str());
+  EXPECT_EQ("renamed middle", outer2->name().str());
+
+  // Empty names read as none.
+  JtkAssembly* unnamed = JtkEntityFactory::createAssembly("");
+  JtkInstance* e = JtkEntityFactory::createInstance(unnamed);
+  EXPECT_EQ(0, e->getName(name));
+  EXPECT_TRUE(name.isEmpty());
+  unnamed->setName("named");
+  EXPECT_EQ(0, e->getName(name));
+  EXPECT_EQ(1, unnamed->getName(name));
+  EXPECT_EQ("named", name.str());
+  e->setName("given");
+  EXPECT_EQ(1, e->getName(name));
+  EXPECT_EQ("given", name.str());
+}
+
+// Many instances of one part, renamed in turns between their making: each
+// keeps the name the part had when it was made.
+TEST_F(JtkSceneTest, ManyInstancesKeepTheNamesOfTheirTime) {
+  JtkPart* p = JtkEntityFactory::createPart("name0");
+  std::vector<std::pair<JtkInstance*, std::string>> made;
+  for (int round = 0; round < 50; ++round) {
+    for (int k = 0; k < 20; ++k) made.emplace_back(JtkEntityFactory::createInstance(p), "name" + std::to_string(round));
+    p->setName(("name" + std::to_string(round + 1)).c_str());
+  }
+  for (const auto& m : made) EXPECT_EQ(m.second, m.first->name().str());
+}
+
 // A pool keeps its objects in place as it grows past a block, destroys them
 // newest first and can be filled again.
 TEST(JtkEntityPoolTest, KeepsObjectsAndDestroysThemNewestFirst) {
