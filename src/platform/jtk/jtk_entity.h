@@ -4,8 +4,9 @@
 // toolkit's version and environment settings.
 //
 // Every entity is made by JtkEntityFactory and belongs to the toolkit: the
-// factory's registry keeps it alive until JtkEntityFactory::fini, so pointers
-// that writers keep never dangle. ref and unref only count.
+// factory's registry (or, for the kinds made in large numbers, the pool of
+// their class) keeps it alive until JtkEntityFactory::fini, so pointers that
+// writers keep never dangle. ref and unref only count.
 //
 // Divisions: type codes; base classes; lists and tables; transform;
 // property; material and textures; layers; version and environment.
