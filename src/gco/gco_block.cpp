@@ -50,17 +50,30 @@ int grow_gco_block(gco_block* block, int n) {
     return 0;
 }
 
-void trim_gco_block(gco_block* block) {
-    if (!block || !block->gco_data) return;
-    const int64_t used = block->num_ents > 0 ? block->num_ents : 0;
-    const int64_t limit = used * 5 + 1000;
+// Shrinks the array of a block to limit slots when it has more, freeing the
+// slots from limit on first; keeps the larger array when the smaller one
+// cannot be had.
+static void shrink_slot_array(gco_block* block, int64_t limit) {
     if (limit >= block->max_ents) return;
-
     for (int64_t id = limit; id < block->max_ents; ++id) free_gco_entity_slot(block->gco_data, static_cast<int>(id));
     auto slots = static_cast<gco_data*>(gco_realloc(block->gco_data, static_cast<size_t>(limit) * sizeof(gco_data)));
     if (!slots) return;   // keep the larger array; its slots beyond the limit are freed slots
     block->gco_data = slots;
     block->max_ents = static_cast<int32_t>(limit);
+}
+
+void trim_gco_block(gco_block* block) {
+    if (!block || !block->gco_data) return;
+    const int64_t used = block->num_ents > 0 ? block->num_ents : 0;
+    shrink_slot_array(block, used * 5 + 1000);
+}
+
+void fit_gco_block(gco_block* block, int32_t spare) {
+    if (!block || !block->gco_data) return;
+    const int64_t used = block->num_ents > 0 ? block->num_ents : 0;
+    const int64_t room = spare > 0 ? spare : 0;
+    // At least one slot: a block with an array keeps a real allocation.
+    shrink_slot_array(block, used + room > 0 ? used + room : 1);
 }
 
 int32_t slot_entity_type(const gco_data* slots, int32_t id) {

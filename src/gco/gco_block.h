@@ -81,6 +81,14 @@ int grow_gco_block(gco_block* block, int n);
 // one is kept with its capacity (the slots beyond the limit are then freed slots).
 void trim_gco_block(gco_block* block);
 
+// Shrinks the array to num_ents + spare slots (a negative spare counts as 0,
+// and the array keeps at least one slot) when it is larger, freeing the slots
+// beyond that limit first, as trim_gco_block does with its wider limit: for a
+// caller that keeps the block while it builds much else, so that the slots
+// held in reserve for appending are given back. Appending later grows the
+// array as usual. When the smaller array cannot be had, the old one is kept.
+void fit_gco_block(gco_block* block, int32_t spare);
+
 // Frees the entity in slot id (object, header, attribute and relation list) and
 // marks the slot freed (-999). num_ents is unchanged. 0, or -1 for a negative id
 // or a null array.

@@ -367,6 +367,12 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
     setup_output_naming(config, exporter, output_path.c_str());
     if (check_external_detail_naming(config, exporter, output_path.c_str()) == 0) return 0;
 
+    // The block stays whole while the JT scene of it is built, and a reader
+    // leaves up to twice its entities in spare slots: those are given back,
+    // keeping a sixty-fourth (and a thousand) for the few that the export
+    // adds; more grow the array as usual.
+    fit_gco_block(block, block->num_ents / 64 + 1000);
+
     JtkPartTable* part_table = JtkEntityFactory::createPartTable();
     JtkEntityTable* entity_table = JtkEntityFactory::createEntityTable();
     DetailNodeCache::instance().clear();

@@ -146,6 +146,72 @@ TEST(TrimGcoBlock, FailedShrinkKeepsTheArray) {
     free_gco_block(&block);
 }
 
+TEST(FitGcoBlock, ShrinksToTheEntitiesAndTheSpare) {
+    struct Case { int capacity; int spare; int expected; } cases[] = {
+        {2000, 50, 150}, {2000, 0, 100}, {2000, -7, 100}, {151, 50, 150}, {150, 50, 150}, {120, 50, 120}};
+    for (const auto& c : cases) {
+        gco_block block = make_block(c.capacity, 100);
+        for (int i = 0; i < 100; ++i) fill_slot(block.gco_data, i);
+        if (c.capacity > 160) fill_slot(block.gco_data, 160);   // beyond the limit: freed by the fit
+        fit_gco_block(&block, c.spare);
+        EXPECT_EQ(block.max_ents, c.expected) << c.capacity << "+" << c.spare;
+        EXPECT_EQ(block.num_ents, 100);
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_NE(block.gco_data[i].header, nullptr) << i;
+            EXPECT_EQ(block.gco_data[i].he_id, i);
+        }
+        for (int i = 100; i < block.max_ents; ++i) expect_slot_state(block.gco_data[i], -1);
+        free_gco_block(&block);
+    }
+}
+
+TEST(FitGcoBlock, AnEmptyBlockKeepsOneSlot) {
+    gco_block block = make_block(500, 0);
+    fit_gco_block(&block, 0);
+    ASSERT_NE(block.gco_data, nullptr);
+    EXPECT_EQ(block.max_ents, 1);
+    expect_slot_state(block.gco_data[0], -1);
+    free_gco_block(&block);
+    fit_gco_block(nullptr, 10);
+    gco_block none{};
+    fit_gco_block(&none, 10);
+    EXPECT_EQ(none.gco_data, nullptr);
+    EXPECT_EQ(none.max_ents, 0);
+}
+
+TEST(FitGcoBlock, AppendingGrowsTheFittedBlockAgain) {
+    gco_block block = make_block(1000, 10);
+    for (int i = 0; i < 10; ++i) fill_slot(block.gco_data, i);
+    fit_gco_block(&block, 2);
+    ASSERT_EQ(block.max_ents, 12);
+    for (int i = 10; i < 40; ++i) {
+        if (block.num_ents >= block.max_ents) {
+            ASSERT_EQ(grow_gco_block(&block, 1), 0);
+        }
+        fill_slot(block.gco_data, block.num_ents++);
+    }
+    EXPECT_EQ(block.num_ents, 40);
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(block.gco_data[i].he_id, i);
+    free_gco_block(&block);
+}
+
+TEST(FitGcoBlock, FailedShrinkKeepsTheArray) {
+    gco_block block = make_block(2000, 100);
+    fill_slot(block.gco_data, 50);
+    fill_slot(block.gco_data, 1700);
+    gco_data* before = block.gco_data;
+    {
+        AllocationFailure failure(0);
+        fit_gco_block(&block, 10);
+        EXPECT_TRUE(failure.failed());
+    }
+    EXPECT_EQ(block.gco_data, before);
+    EXPECT_EQ(block.max_ents, 2000);
+    EXPECT_NE(block.gco_data[50].header, nullptr);
+    expect_slot_state(block.gco_data[1700], -999);
+    free_gco_block(&block);
+}
+
 TEST(FreeGcoEntitySlot, MarksTheSlotFreed) {
     gco_block block = make_block(20, 10);
     for (int i = 0; i < 10; ++i) fill_slot(block.gco_data, i);

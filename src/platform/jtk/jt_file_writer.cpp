@@ -381,17 +381,24 @@ bool hasNodeProperty(const JtkHierarchy* n) {
   return false;
 }
 
+// A single property of the table: its key text and value.
+struct SingleProp {
+  const std::string* key = nullptr;  // key text
+  PropValue value;                   // the value
+};
+
 // One entry of the property table, in the order properties are added: a
 // single property, or a node's name (when it has one) and its own properties,
 // read from the node when the table is written, so that the many nodes of a
-// model of placements cost one entry each.
+// model of placements cost one small entry each (a single property's key and
+// value lie apart, in the builder's store of them).
 struct PropEntry {
-  int32_t object = 0;                 // object id
-  bool node = false;                  // the properties of `source` (a JtkHierarchy)
-  bool withName = false;              // node: its name first, as JT_PROP_NAME
-  const void* source = nullptr;       // single: key text (a std::string); node: the node
-  PropValue value;                    // single: the value
+  enum Kind : uint8_t { SINGLE, NODE, NODE_WITH_NAME };
+  int32_t object = 0;            // object id
+  Kind kind = SINGLE;            // NODE_WITH_NAME: the node's name first, as JT_PROP_NAME
+  const void* source = nullptr;  // single: its SingleProp; node: the JtkHierarchy
 };
+static_assert(sizeof(PropEntry) <= 16, "a property entry per node is kept small");
 
 struct MetaJob {
   Guid guid;                                // segment GUID
@@ -477,6 +484,52 @@ struct NodeUse {
   uint16_t directs = 0;  // direct (child) appearances (likewise)
 };
 
+// The NodeUse of each node of a file, by the node's creation number (unique
+// to the node, from 1): open addressing in one flat array of number and use,
+// 12 bytes a slot, at most three quarters of the slots in use. A model of
+// many placements has an entry for each.
+class NodeUses {
+ public:
+  NodeUse* find(const JtkHierarchy* n) {
+    if (slots_.empty()) return nullptr;
+    Slot& s = slots_[slot(key(n))];
+    return s.number ? &s.use : nullptr;
+  }
+  const NodeUse* find(const JtkHierarchy* n) const { return const_cast<NodeUses*>(this)->find(n); }
+  // The use of n, zero when n was absent.
+  NodeUse& operator[](const JtkHierarchy* n) {
+    if (4 * (used_ + 1) > 3 * slots_.size()) grow();
+    Slot& s = slots_[slot(key(n))];
+    if (!s.number) {
+      s.number = key(n);
+      s.use = NodeUse();
+      ++used_;
+    }
+    return s.use;
+  }
+
+ private:
+  struct Slot {
+    uint32_t number = 0;  // the node's creation number, 0: free
+    NodeUse use;          // its use
+  };
+  static uint32_t key(const JtkHierarchy* n) { return static_cast<uint32_t>(n->getNumber()); }
+  size_t slot(uint32_t number) const {
+    uint64_t h = number * 0x9e3779b97f4a7c15ull;
+    size_t i = static_cast<size_t>(h >> 32) & (slots_.size() - 1);
+    while (slots_[i].number && slots_[i].number != number) i = (i + 1) & (slots_.size() - 1);
+    return i;
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.empty() ? 16 : 2 * slots_.size());
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.number) slots_[slot(s.number)] = s;
+  }
+  std::vector<Slot> slots_;  // power-of-two count
+  size_t used_ = 0;          // slots in use
+};
+
 class FileBuilder {
  public:
   FileBuilder(const PlanView& plan, const std::string& path, JtWriteResult& result)
@@ -523,10 +576,10 @@ class FileBuilder {
     addProp(object, key, textValue(storedText(text)));
   }
   void addProp(int32_t object, const char* key, const PropValue& v) {
+    singles_.push_back(SingleProp{storedText(key), v});
     PropEntry e;
     e.object = object;
-    e.source = storedText(key);
-    e.value = v;
+    e.source = &singles_.back();
     props_.push_back(e);
   }
   void addNodeProps(int32_t object, const JtkHierarchy* n, bool withName);
@@ -544,13 +597,14 @@ class FileBuilder {
   JtWriteResult& result_;
   const JtkHierarchy* top_ = nullptr;   // top node of the file
   bool keepTopTransform_ = true;        // the top node keeps its transform
-  JtkPointerMap<NodeUse> uses_;                   // appearances and content of each node
+  NodeUses uses_;                                 // appearances and content of each node
   std::set<const JtkHierarchy*> inProgress_;    // nodes being emitted (cycle guard)
   std::set<const JtkHierarchy*> boxStack_;      // nodes on the box walk (cycle guard)
   std::map<const JtkMaterial*, int32_t> materialIds_;  // material attribute elements
   std::map<const JtkShape*, size_t> shapeIndex_;       // shape -> index in shapes_
   JtElementStore elements_;            // element bytes by id
   std::deque<PropEntry> props_;        // properties in emission order (no copies as it grows)
+  std::deque<SingleProp> singles_;     // the single properties of props_ (they stay in place as it grows)
   std::deque<Guid> lateGuids_;         // segment GUIDs of late-loaded properties
   std::unordered_set<std::string> texts_;  // texts of properties that the scene does not hold
   std::vector<ShapeJob> shapes_;       // shape LOD segments
@@ -567,8 +621,7 @@ void FileBuilder::addNodeProps(int32_t object, const JtkHierarchy* n, bool withN
   if (!withName && !hasNodeProperty(n)) return;
   PropEntry e;
   e.object = object;
-  e.node = true;
-  e.withName = withName;
+  e.kind = withName ? PropEntry::NODE_WITH_NAME : PropEntry::NODE;
   e.source = n;
   props_.push_back(e);
 }
@@ -576,13 +629,14 @@ void FileBuilder::addNodeProps(int32_t object, const JtkHierarchy* n, bool withN
 // Calls f(key, value) for every property entry e stands for.
 template <class F>
 void FileBuilder::forEachProp(const PropEntry& e, F f) const {
-  if (!e.node) {
-    f(*static_cast<const std::string*>(e.source), e.value);
+  if (e.kind == PropEntry::SINGLE) {
+    const SingleProp* single = static_cast<const SingleProp*>(e.source);
+    f(*single->key, single->value);
     return;
   }
   const JtkHierarchy* n = static_cast<const JtkHierarchy*>(e.source);
   static const std::string kNameKey = "JT_PROP_NAME";
-  if (e.withName) f(kNameKey, textValue(&n->name().str()));
+  if (e.kind == PropEntry::NODE_WITH_NAME) f(kNameKey, textValue(&n->name().str()));
   forEachNodeProperty(n, f);
 }
 
@@ -1594,7 +1648,9 @@ bool writeFile(FileBuilder& b, const std::string& path, std::string& tempPath, J
     unlink(tempPath.c_str());
     return fail(JtkFAULT_CANNOT_CREATE_FILE, std::string("cannot open the file for writing: ") + std::strerror(errno));
   }
-  constexpr size_t kBuffer = 1 << 20;
+  // Four of the deflate stream's output blocks go to the file at a time; a
+  // larger buffer would only add to the peak memory of the run.
+  constexpr size_t kBuffer = 4 * JtDeflateStream::kBlock;
   std::unique_ptr<char[]> buffer(new char[kBuffer]);
   setvbuf(f, buffer.get(), _IOFBF, kBuffer);
   FileSink sink(f);
@@ -1787,6 +1843,8 @@ int writeJtFiles(const JtWriteRequest& request, JtWriteResult& result) {
       if (plan.omitted.count(in->getOriginal())) plan.omitted.insert(n);
   });
   seen = JtkPointerSet();  // not needed while the files are built
+  // Nor is the walk's stack, which held every child of the widest node.
+  std::vector<JtkHierarchy*>().swap(stack);
 
   // The kernel bodies of the parts, tessellated once for every file that
   // holds or places the part; their faults name the part.

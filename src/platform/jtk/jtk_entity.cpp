@@ -24,6 +24,12 @@ std::map<int, int>& environmentOptions() {
   return options;
 }
 
+// Every entity pool, in order of creation.
+std::vector<JtkEntityPool*>& pools() {
+  static std::vector<JtkEntityPool*> all;
+  return all;
+}
+
 }  // namespace
 
 JtkRefCounted* jtkRegister(std::unique_ptr<JtkRefCounted> entity) {
@@ -32,10 +38,43 @@ JtkRefCounted* jtkRegister(std::unique_ptr<JtkRefCounted> entity) {
   return raw;
 }
 
+JtkEntityPool::JtkEntityPool(size_t size, void (*destroy)(void*)) : size_(size), destroy_(destroy) {
+  pools().push_back(this);
+}
+
+JtkEntityPool::~JtkEntityPool() {
+  releaseAll();
+  // The list was made before this pool was done (its constructor asked for
+  // it), so at program exit too it ends after the pool.
+  auto& all = pools();
+  for (size_t i = all.size(); i-- > 0;) {
+    if (all[i] != this) continue;
+    all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
+    break;
+  }
+}
+
+void* JtkEntityPool::room() {
+  const size_t block = count_ / kPerBlock;
+  // Not zero-filled: each object is constructed in its room.
+  if (block == blocks_.size()) blocks_.push_back(std::unique_ptr<unsigned char[]>(new unsigned char[size_ * kPerBlock]));
+  return blocks_[block].get() + size_ * (count_ % kPerBlock);
+}
+
+void JtkEntityPool::releaseAll() {
+  while (count_ > 0) {
+    --count_;
+    destroy_(blocks_[count_ / kPerBlock].get() + size_ * (count_ % kPerBlock));
+  }
+  blocks_.clear();
+  blocks_.shrink_to_fit();
+}
+
 void jtkReleaseAll() {
   // Release in reverse order of creation; no destructor touches another entity.
   auto& r = registry();
   while (!r.empty()) r.pop_back();
+  for (auto p = pools().rbegin(); p != pools().rend(); ++p) (*p)->releaseAll();
   jtkForgetPropertyLists();
 }
 

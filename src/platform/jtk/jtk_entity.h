@@ -4,8 +4,9 @@
 // toolkit's version and environment settings.
 //
 // Every entity is made by JtkEntityFactory and belongs to the toolkit: the
-// factory's registry keeps it alive until JtkEntityFactory::fini, so pointers
-// that writers keep never dangle. ref and unref only count.
+// factory's registry (or, for the kinds made in large numbers, the pool of
+// their class) keeps it alive until JtkEntityFactory::fini, so pointers that
+// writers keep never dangle. ref and unref only count.
 //
 // Divisions: type codes; base classes; lists and tables; transform;
 // property; material and textures; layers; version and environment.
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -137,7 +139,45 @@ T* jtkMake(Args&&... args) {
   return made;
 }
 
-// Releases every registered entity (JtkEntityFactory::fini).
+// Storage of the entities of one class that are made in large numbers (a
+// model of many placements has an instance node and a transform for each):
+// the objects lie side by side in large blocks, with no allocation and no
+// registry entry of their own. jtkReleaseAll destroys them, newest first,
+// with the registered entities; so does the pool's own end.
+class JtkEntityPool {
+ public:
+  // Objects of size bytes (a multiple of their alignment, at most that of
+  // max_align_t), destroyed by destroy.
+  JtkEntityPool(size_t size, void (*destroy)(void* object));
+  ~JtkEntityPool();
+  JtkEntityPool(const JtkEntityPool&) = delete;
+  JtkEntityPool& operator=(const JtkEntityPool&) = delete;
+  // Room for the next object, which the caller constructs there and then
+  // reports with made(); room() again without made() gives the same room.
+  void* room();
+  void made() { ++count_; }
+  size_t size() const { return count_; }  // objects made and not released
+  void releaseAll();                      // destroys them, newest first
+
+ private:
+  static constexpr size_t kPerBlock = 256;  // objects in a block
+  size_t size_;                             // bytes of an object
+  void (*destroy_)(void*);                  // destroys one object
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;  // blocks of kPerBlock objects, in order
+  size_t count_ = 0;                        // objects made, the newest last
+};
+
+// Makes an entity of class T in T's pool (see JtkEntityPool).
+template <class T, class... Args>
+T* jtkMakePooled(Args&&... args) {
+  static_assert(alignof(T) <= alignof(std::max_align_t), "pooled entities need no special alignment");
+  static JtkEntityPool pool(sizeof(T), [](void* object) { static_cast<T*>(object)->~T(); });
+  T* made = new (pool.room()) T(std::forward<Args>(args)...);
+  pool.made();
+  return made;
+}
+
+// Releases every registered and pooled entity (JtkEntityFactory::fini).
 void jtkReleaseAll();
 
 // ------------------------------------------------------- lists and tables ---

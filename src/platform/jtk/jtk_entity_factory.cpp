@@ -42,13 +42,15 @@ JtkPart* JtkEntityFactory::createPart(const JtkString& name, int mtime, int id) 
 
 JtkInstance* JtkEntityFactory::createInstance(JtkHierarchy* original) {
   if (!original) return nullptr;
-  return jtkMake<JtkInstance>(original);
+  return jtkMakePooled<JtkInstance>(original);
 }
 
 JtkPartTable* JtkEntityFactory::createPartTable() { return jtkMake<JtkPartTable>(); }
 JtkEntityTable* JtkEntityFactory::createEntityTable() { return jtkMake<JtkEntityTable>(); }
 JtkEntityList* JtkEntityFactory::createEntityList(int capacity) { return jtkMake<JtkEntityList>(capacity); }
-JtkTransform* JtkEntityFactory::createTransform(const float* elements) { return jtkMake<JtkTransform>(elements); }
+JtkTransform* JtkEntityFactory::createTransform(const float* elements) {
+  return jtkMakePooled<JtkTransform>(elements);
+}
 
 int JtkEntityFactory::isPropertyKeyAccepted(const JtkString& key) {
   if (key.isEmpty()) return 0;

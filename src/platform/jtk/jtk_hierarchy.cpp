@@ -1,6 +1,9 @@
 // Hierarchy nodes, references and reference sets (see jtk_hierarchy.h).
 #include "platform/jtk/jtk_hierarchy.h"
 
+#include <deque>
+#include <unordered_map>
+
 #include "platform/jtk/jtk_pmi.h"
 #include "platform/jtk/jtk_shape.h"
 #include "platform/jtk/jtk_xt_body.h"
@@ -53,17 +56,61 @@ double jtkUnitsPerMetre(int code) {
 
 // ------------------------------------------------------------- hierarchy ---
 
-JtkHierarchy::JtkHierarchy(int type, const JtkString& name)
-    : JtkEntity(type), name_(name), number_(nextNodeNumber++) {}
+struct JtkHierarchy::Extras {
+  std::unique_ptr<JtkString> file;    // JT file name, null when none
+  JtkMaterial* material = nullptr;    // node material, may be null
+  int visible = 1;                    // visibility mark
+  std::deque<JtkString> formerNames;  // names before each rename while instanced, oldest first
+};
 
-int JtkHierarchy::setName(const JtkString& name) {
-  name_ = name;
-  return 1;
+JtkHierarchy::JtkHierarchy(int type) : JtkEntity(type), number_(nextNodeNumber++) {}
+
+namespace {
+
+// The Extras of the nodes that have some. Never destroyed: nodes that end at
+// program exit still find it.
+std::unordered_map<const JtkHierarchy*, JtkHierarchy::Extras>& nodeExtras() {
+  static auto* extras = new std::unordered_map<const JtkHierarchy*, JtkHierarchy::Extras>;
+  return *extras;
+}
+
+}  // namespace
+
+JtkHierarchy::~JtkHierarchy() {
+  if (hasExtras_) nodeExtras().erase(this);
+}
+
+JtkHierarchy::Extras& JtkHierarchy::extras() {
+  hasExtras_ = true;
+  return nodeExtras()[this];
+}
+
+const JtkHierarchy::Extras* JtkHierarchy::findExtras() const {
+  if (!hasExtras_) return nullptr;
+  const auto found = nodeExtras().find(this);
+  return found == nodeExtras().end() ? nullptr : &found->second;
 }
 
 int JtkHierarchy::getName(JtkString& name) const {
-  name = name_;
-  return name_.isEmpty() ? 0 : 1;
+  name = this->name();
+  return name.isEmpty() ? 0 : 1;
+}
+
+void JtkHierarchy::keepNameForInstances(const JtkString& name) {
+  if (!instanced_) return;
+  const JtkString& now = this->name();
+  if (name != now) extras().formerNames.push_back(now);
+}
+
+uint32_t JtkHierarchy::nameVersion() const {
+  const Extras* extras = findExtras();
+  return extras ? static_cast<uint32_t>(extras->formerNames.size()) : 0;
+}
+
+const JtkString& JtkHierarchy::nameAtVersion(uint32_t version) const {
+  const Extras* extras = findExtras();
+  if (!extras || version >= extras->formerNames.size()) return name();
+  return extras->formerNames[version];
 }
 
 int JtkHierarchy::setId(int id) {
@@ -80,18 +127,20 @@ int JtkHierarchy::getId(int& id) const {
 
 int JtkHierarchy::setFilename(const JtkString& fileName) {
   if (fileName.isEmpty() || hasControlCharacter(fileName.str())) return 0;
-  file_ = std::make_unique<JtkString>(fileName);
+  extras().file = std::make_unique<JtkString>(fileName);
   return 1;
 }
 
 int JtkHierarchy::getFilename(JtkString& fileName) const {
   fileName = filename();
-  return file_ ? 1 : 0;
+  const Extras* extras = findExtras();
+  return extras && extras->file ? 1 : 0;
 }
 
 const JtkString& JtkHierarchy::filename() const {
   static const JtkString none;
-  return file_ ? *file_ : none;
+  const Extras* extras = findExtras();
+  return extras && extras->file ? *extras->file : none;
 }
 
 int JtkHierarchy::setTransform(JtkTransform* transform) {
@@ -106,8 +155,22 @@ int JtkHierarchy::getTransform(JtkTransform*& transform) const {
 
 int JtkHierarchy::attachMaterial(JtkMaterial* material) {
   if (!material) return 0;
-  material_ = material;
+  extras().material = material;
   return 1;
+}
+
+JtkMaterial* JtkHierarchy::getMaterial() const {
+  const Extras* extras = findExtras();
+  return extras ? extras->material : nullptr;
+}
+
+void JtkHierarchy::setVisible(int on) {
+  if (on != 1 || hasExtras_) extras().visible = on;
+}
+
+int JtkHierarchy::getVisible() const {
+  const Extras* extras = findExtras();
+  return extras ? extras->visible : 1;
 }
 
 int JtkHierarchy::addChild(JtkHierarchy*) { return 0; }
@@ -128,7 +191,13 @@ struct JtkUnitHierarchy::Relationship {
 };
 
 JtkUnitHierarchy::JtkUnitHierarchy(int type, const JtkString& name, int mtime)
-    : JtkHierarchy(type, name), mtime_(mtime) {}
+    : JtkHierarchy(type), name_(name), mtime_(mtime) {}
+
+int JtkUnitHierarchy::setName(const JtkString& name) {
+  keepNameForInstances(name);
+  name_ = name;
+  return 1;
+}
 
 int JtkUnitHierarchy::setUnits(int code) {
   if (!jtkUnitsName(code)) return 0;
@@ -198,7 +267,10 @@ static bool holdsBelow(const JtkHierarchy* node, const JtkHierarchy* target, int
 static constexpr size_t kChildScanLimit = 16;
 
 bool JtkAssembly::listsChild(const JtkHierarchy* child) {
-  if (children_.size() < kChildScanLimit) {
+  // A node attached once is listed by the assembly it was attached to.
+  if (child->attachments_ == 0) return false;
+  if (child->attachments_ == 1) return child->parent_ == this;
+  if (children_.size() < kChildScanLimit && childSet_.size() == 0) {
     for (const JtkHierarchy* c : children_)
       if (c == child) return true;
     return false;
@@ -317,8 +389,30 @@ JtkTessAssociation* JtkPart::getTessAssociation(int index) const {
 
 // --------------------------------------------------------------- instance ---
 
-JtkInstance::JtkInstance(JtkHierarchy* original)
-    : JtkHierarchy(JtkINSTANCE, original ? original->name() : JtkString()), original_(original) {}
+JtkInstance::JtkInstance(JtkHierarchy* original) : JtkHierarchy(JtkINSTANCE), original_(original), nameWord_(1) {
+  if (!original) return;
+  original->instanced_ = true;
+  nameWord_ = (static_cast<uintptr_t>(original->nameVersion()) << 1) | 1;
+}
+
+const JtkString& JtkInstance::name() const {
+  static const JtkString none;
+  if (!(nameWord_ & 1)) return *reinterpret_cast<const JtkString*>(nameWord_);
+  return original_ ? original_->nameAtVersion(static_cast<uint32_t>(nameWord_ >> 1)) : none;
+}
+
+int JtkInstance::setName(const JtkString& name) {
+  if (name == this->name()) return 1;
+  keepNameForInstances(name);
+  if (nameWord_ & 1) {
+    // The toolkit keeps the text until JtkEntityFactory::fini, as it keeps
+    // the instance.
+    nameWord_ = reinterpret_cast<uintptr_t>(jtkMakePooled<JtkString>(name));
+  } else {
+    *reinterpret_cast<JtkString*>(nameWord_) = name;
+  }
+  return 1;
+}
 
 // ------------------------------------------------------------- references ---
 

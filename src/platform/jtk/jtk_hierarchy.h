@@ -48,11 +48,9 @@ double jtkUnitsPerMetre(int code);
 
 class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
  public:
-  JtkHierarchy(int type, const JtkString& name);
-
-  int setName(const JtkString& name);
+  virtual int setName(const JtkString& name) = 0;  // 1
   int getName(JtkString& name) const;  // 1 when the node has a name
-  const JtkString& name() const { return name_; }
+  virtual const JtkString& name() const = 0;
   int setId(int id);
   int getId(int& id) const;  // 1 when the node was given an id, else 0
   int getNumber() const { return number_; }  // toolkit's creation number, 1 upwards
@@ -72,7 +70,7 @@ class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
   int getTransform(JtkTransform*& transform) const;  // 1 when the node has one
 
   int attachMaterial(JtkMaterial* material);  // 1, or 0 for null
-  JtkMaterial* getMaterial() const { return material_; }
+  JtkMaterial* getMaterial() const;
 
   // Children (assemblies only; other nodes have none and refuse them).
   virtual int addChild(JtkHierarchy* child);
@@ -80,30 +78,59 @@ class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
   virtual JtkHierarchy* getChild(int index) const;
   int getChild(int index, JtkHierarchy*& child) const;
 
-  void setVisible(int on) { visible_ = on; }  // kept; not written
-  int getVisible() const { return visible_; }
+  void setVisible(int on);  // kept; not written
+  int getVisible() const;     // 1 until set
+
+  ~JtkHierarchy() override;
+  JtkHierarchy(const JtkHierarchy&) = delete;
+  JtkHierarchy& operator=(const JtkHierarchy&) = delete;
+  // What few nodes are given: file name, material, visibility, and the
+  // names a node had before it was renamed while instances stood for it
+  // (jtk_hierarchy.cpp).
+  struct Extras;
+
+ protected:
+  explicit JtkHierarchy(int type);
+  // Before a node's name becomes name: keeps the name it had for the
+  // instances that were given that one (see JtkInstance).
+  void keepNameForInstances(const JtkString& name);
 
  private:
   friend class JtkAssembly;
-  void setParent(JtkHierarchy* parent) { parent_ = parent; }
+  friend class JtkInstance;
+  // Renames so far of a node that instances stand for; the name the node
+  // had at version v (v up to the current version, which is name()).
+  uint32_t nameVersion() const;
+  const JtkString& nameAtVersion(uint32_t version) const;
+  void setParent(JtkHierarchy* parent) {
+    parent_ = parent;
+    if (attachments_ < 2) ++attachments_;
+  }
+  Extras& extras();               // made at the first request
+  const Extras* findExtras() const;  // null when none was made
 
  private:
-  // Kept small: a model of many placements has a node for each.
-  JtkString name_;                     // node name
-  JtkHierarchy* parent_ = nullptr;     // assembly it was last attached to
-  std::unique_ptr<JtkString> file_;    // JT file name, null when none
-  JtkTransform* transform_ = nullptr;  // placement, null for the identity
-  JtkMaterial* material_ = nullptr;    // node material, may be null
+  // Kept small: a model of many placements has a node for each. The id
+  // comes first, where it fills the room the property holder leaves; what
+  // few nodes are given (file name, material, visibility) is kept apart, by
+  // node, and looked for only when hasExtras_ says there is some. The name
+  // is the subclass's.
   int id_ = 0;                         // writer's id
+  JtkHierarchy* parent_ = nullptr;     // assembly it was last attached to
+  JtkTransform* transform_ = nullptr;  // placement, null for the identity
   int number_;                         // creation number
-  int visible_ = 1;                    // visibility mark
   bool hasId_ = false;                 // an id was given
+  bool hasExtras_ = false;             // the node has Extras
+  uint8_t attachments_ = 0;            // assemblies it was attached to: 0, 1, or 2 for more
+  bool instanced_ = false;             // an instance was made of the node
 };
 
 // A node with units: assemblies and parts.
 class JtkUnitHierarchy : public JtkHierarchy {
  public:
   JtkUnitHierarchy(int type, const JtkString& name, int mtime);
+  const JtkString& name() const override { return name_; }
+  int setName(const JtkString& name) override;
   int setUnits(int code);            // 1 for a known units code, else 0
   int getUnits(int& code) const;     // 1 when units were set
   int units() const { return units_; }
@@ -122,6 +149,7 @@ class JtkUnitHierarchy : public JtkHierarchy {
 
  private:
   struct Relationship;
+  JtkString name_;                       // node name
   int units_ = 0;                        // JT units code, 0 when not set
   bool hasUnits_ = false;                // units were set
   int massUnits_ = 0;                    // mass units code
@@ -137,7 +165,10 @@ class JtkAssembly : public JtkUnitHierarchy {
   // Adds a child at the end. Refused (0) for null, for the assembly itself,
   // for a child already listed here, and for an assembly that holds this one
   // below it (no cycles). Constant time on average for a child without
-  // children of its own, however many children the assembly has.
+  // children of its own, however many children the assembly has. A child
+  // attached to no assembly before, or to this one alone, is told apart
+  // without a search, so an assembly given only such children (a new node
+  // for each placement) keeps no set of them.
   int addChild(JtkHierarchy* child) override;
   int numChildren() const override { return static_cast<int>(children_.size()); }
   JtkHierarchy* getChild(int index) const override;
@@ -147,8 +178,9 @@ class JtkAssembly : public JtkUnitHierarchy {
   bool listsChild(const JtkHierarchy* child);
 
   std::vector<JtkHierarchy*> children_;  // children in order
-  // The children as a set, made once the assembly has more than a few
-  // (a short list is scanned instead).
+  // The children as a set, made when a child attached to other assemblies
+  // too is looked for among more than a few (a short list is scanned
+  // instead), and kept up to date from then on.
   JtkPointerSet childSet_;
 };
 
@@ -195,13 +227,25 @@ class JtkPart : public JtkUnitHierarchy {
   std::vector<JtkTessAssociation*> associations_;    // tessellation associations
 };
 
+// An instance is given its original's name as it is when the instance is
+// made, and keeps it whatever becomes of the original's name later. A model
+// of many placements has an instance for each, mostly of that name: such an
+// instance holds no text of its own but the version of the original's name
+// it was given (the original keeps the names it is renamed from while
+// instances stand for it); one renamed to another name holds that name.
 class JtkInstance : public JtkHierarchy {
  public:
   explicit JtkInstance(JtkHierarchy* original);
   JtkHierarchy* getOriginal() const { return original_; }
+  const JtkString& name() const override;
+  int setName(const JtkString& name) override;
 
  private:
   JtkHierarchy* original_;  // the node placed again (never an instance chain loop)
+  // The instance's own name (a JtkString of the toolkit's), or with the low
+  // bit set the version of the original's name it was given, shifted up by
+  // one bit.
+  uintptr_t nameWord_;
 };
 
 // One step of a node path.

@@ -1,9 +1,9 @@
 // JtkPointerMap and JtkPointerSet: hash tables keyed by non-null pointers,
 // for the toolkit's per-node bookkeeping (an assembly's set of children, the
-// file writer's table of nodes), where a model of many placements has an
-// entry per placement: open addressing in flat arrays, so an entry costs its
-// key and value and no allocation of its own. At most three quarters of the
-// slots are in use.
+// file writer's set of the nodes of a tree), where a model of many
+// placements has an entry per placement: open addressing in flat arrays, so
+// an entry costs its key and value and no allocation of its own. At most
+// three quarters of the slots are in use.
 #ifndef KW_PLATFORM_JTK_JTK_POINTER_MAP_H
 #define KW_PLATFORM_JTK_JTK_POINTER_MAP_H
 

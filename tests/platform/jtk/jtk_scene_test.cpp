@@ -186,6 +186,239 @@ TEST_F(JtkSceneTest, ManyChildrenStillRefuseRepeats) {
   EXPECT_EQ(0, b->addChild(a));   // a holds b, past the set too
 }
 
+// Nodes attached to more than one assembly are looked for among the
+// children of each, before and past the change to a set; a node attached
+// elsewhere alone is not taken for one of this assembly's.
+TEST_F(JtkSceneTest, NodesSharedByAssembliesAreRefusedAsRepeats) {
+  JtkAssembly* a = JtkEntityFactory::createAssembly("a");
+  JtkAssembly* b = JtkEntityFactory::createAssembly("b");
+  JtkAssembly* c = JtkEntityFactory::createAssembly("c");
+  std::vector<JtkHierarchy*> parts;
+  for (int i = 0; i < 40; ++i) {
+    parts.push_back(JtkEntityFactory::createPart(("p" + std::to_string(i)).c_str()));
+    ASSERT_EQ(1, a->addChild(parts.back()));
+    if (i % 2 == 0) {
+      ASSERT_EQ(1, b->addChild(parts.back()));
+    }
+    EXPECT_EQ(0, a->addChild(parts.back())) << i;
+    if (i % 2 == 0) {
+      EXPECT_EQ(0, b->addChild(parts.back())) << i;
+    }
+    // Every shared node so far is still a repeat in a, whichever side of the
+    // change to a set a is on.
+    if (i == 5 || i == 20 || i == 39) {
+      for (int k = 0; k <= i; ++k) EXPECT_EQ(0, a->addChild(parts[static_cast<size_t>(k)])) << i << " " << k;
+    }
+  }
+  ASSERT_EQ(40, a->numChildren());
+  ASSERT_EQ(20, b->numChildren());
+  EXPECT_EQ(b, parts[38]->getParent());   // the assembly it was last attached to
+  EXPECT_EQ(a, parts[39]->getParent());
+  // The nodes a lists and b does not are new to b.
+  for (int i = 1; i < 40; i += 2) EXPECT_EQ(1, b->addChild(parts[static_cast<size_t>(i)])) << i;
+  ASSERT_EQ(40, b->numChildren());
+  for (JtkHierarchy* p : parts) EXPECT_EQ(0, b->addChild(p));
+  // A node attached to c alone is new to a; once in both, a repeat in both.
+  JtkPart* only_c = JtkEntityFactory::createPart("q");
+  ASSERT_EQ(1, c->addChild(only_c));
+  EXPECT_EQ(0, c->addChild(only_c));
+  EXPECT_EQ(1, a->addChild(only_c));
+  EXPECT_EQ(0, a->addChild(only_c));
+  EXPECT_EQ(0, c->addChild(only_c));
+  EXPECT_EQ(41, a->numChildren());
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(parts[static_cast<size_t>(i)], a->getChild(i));
+  EXPECT_EQ(only_c, a->getChild(40));
+}
+
+// Instances placed in large numbers each keep their own original, name,
+// transform and id, and what few of them are given: file name, material,
+// visibility.
+TEST_F(JtkSceneTest, ManyInstancesKeepTheirOwnData) {
+  JtkPart* p = JtkEntityFactory::createPart("bolt");
+  JtkAssembly* top = JtkEntityFactory::createAssembly("top");
+  JtkMaterial* red = JtkEntityFactory::createMaterial();
+  std::vector<JtkInstance*> instances;
+  for (int i = 0; i < 1500; ++i) {
+    JtkInstance* in = JtkEntityFactory::createInstance(p);
+    ASSERT_NE(nullptr, in);
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(i), 2, 3, 1};
+    in->setTransform(JtkEntityFactory::createTransform(m));
+    in->setId(i);
+    if (i % 100 == 7) {
+      in->setName(("bolt_" + std::to_string(i)).c_str());
+      in->attachMaterial(red);
+      in->setVisible(0);
+      in->setFilename(("bolt_" + std::to_string(i) + ".jt").c_str());
+    }
+    ASSERT_EQ(1, top->addChild(in));
+    instances.push_back(in);
+  }
+  ASSERT_EQ(1500, top->numChildren());
+  for (int i = 0; i < 1500; ++i) {
+    JtkInstance* in = instances[static_cast<size_t>(i)];
+    EXPECT_EQ(in, top->getChild(i));
+    EXPECT_EQ(p, in->getOriginal());
+    EXPECT_EQ(top, in->getParent());
+    EXPECT_EQ(JtkINSTANCE, in->typeID());
+    int id = -1;
+    EXPECT_EQ(1, in->getId(id));
+    EXPECT_EQ(i, id);
+    float back[16];
+    ASSERT_NE(nullptr, in->getTransform());
+    in->getTransform()->getTElements(back);
+    EXPECT_EQ(static_cast<float>(i), back[12]);
+    EXPECT_EQ(1.0f, back[15]);
+    JtkString file;
+    if (i % 100 == 7) {
+      EXPECT_EQ("bolt_" + std::to_string(i), in->name().str());
+      EXPECT_EQ(red, in->getMaterial());
+      EXPECT_EQ(0, in->getVisible());
+      EXPECT_EQ(1, in->getFilename(file));
+      EXPECT_EQ("bolt_" + std::to_string(i) + ".jt", file.str());
+    } else {
+      EXPECT_EQ("bolt", in->name().str());
+      EXPECT_EQ(nullptr, in->getMaterial());
+      EXPECT_EQ(1, in->getVisible());
+      EXPECT_EQ(0, in->getFilename(file));
+      EXPECT_TRUE(in->filename().isEmpty());
+    }
+  }
+  // A visibility set back to 1 reads 1; any other value is kept as given.
+  instances[7]->setVisible(1);
+  EXPECT_EQ(1, instances[7]->getVisible());
+  instances[8]->setVisible(5);
+  EXPECT_EQ(5, instances[8]->getVisible());
+  EXPECT_EQ(nullptr, instances[8]->getMaterial());
+}
+
+// An instance is given its original's name as it is when the instance is
+// made and keeps it through later renames of the original, of the instance
+// itself and of the instances it stands between.
+TEST_F(JtkSceneTest, InstanceNamesStayAsGiven) {
+  JtkPart* p = JtkEntityFactory::createPart("first");
+  JtkInstance* a = JtkEntityFactory::createInstance(p);
+  EXPECT_EQ("first", a->name().str());
+  p->setName("second");
+  EXPECT_EQ("second", p->name().str());
+  EXPECT_EQ("first", a->name().str());
+  JtkInstance* b = JtkEntityFactory::createInstance(p);
+  EXPECT_EQ("second", b->name().str());
+  p->setName("second");   // the same name again: no rename
+  JtkInstance* c = JtkEntityFactory::createInstance(p);
+  p->setName("third");
+  EXPECT_EQ("first", a->name().str());
+  EXPECT_EQ("second", b->name().str());
+  EXPECT_EQ("second", c->name().str());
+  EXPECT_EQ("third", p->name().str());
+  EXPECT_EQ("third", JtkEntityFactory::createInstance(p)->name().str());
+
+  // An instance renamed holds its own name; the original's renames leave it.
+  b->setName("own");
+  EXPECT_EQ("own", b->name().str());
+  p->setName("fourth");
+  EXPECT_EQ("own", b->name().str());
+  b->setName("own again");
+  EXPECT_EQ("own again", b->name().str());
+  JtkString name;
+  EXPECT_EQ(1, b->getName(name));
+  EXPECT_EQ("own again", name.str());
+  c->setName("second");   // its name already: it keeps following its version
+  EXPECT_EQ("second", c->name().str());
+
+  // An instance of an instance keeps the name the middle one had.
+  JtkInstance* outer = JtkEntityFactory::createInstance(a);
+  EXPECT_EQ("first", outer->name().str());
+  a->setName("renamed middle");
+  EXPECT_EQ("renamed middle", a->name().str());
+  EXPECT_EQ("first", outer->name().str());
+  JtkInstance* outer2 = JtkEntityFactory::createInstance(a);
+  EXPECT_EQ("renamed middle", outer2->name().str());
+  p->setName("fifth");
+  EXPECT_EQ("first", outer->name().str());
+  EXPECT_EQ("renamed middle", outer2->name().str());
+
+  // Empty names read as none.
+  JtkAssembly* unnamed = JtkEntityFactory::createAssembly("");
+  JtkInstance* e = JtkEntityFactory::createInstance(unnamed);
+  EXPECT_EQ(0, e->getName(name));
+  EXPECT_TRUE(name.isEmpty());
+  unnamed->setName("named");
+  EXPECT_EQ(0, e->getName(name));
+  EXPECT_EQ(1, unnamed->getName(name));
+  EXPECT_EQ("named", name.str());
+  e->setName("given");
+  EXPECT_EQ(1, e->getName(name));
+  EXPECT_EQ("given", name.str());
+}
+
+// Many instances of one part, renamed in turns between their making: each
+// keeps the name the part had when it was made.
+TEST_F(JtkSceneTest, ManyInstancesKeepTheNamesOfTheirTime) {
+  JtkPart* p = JtkEntityFactory::createPart("name0");
+  std::vector<std::pair<JtkInstance*, std::string>> made;
+  for (int round = 0; round < 50; ++round) {
+    for (int k = 0; k < 20; ++k) made.emplace_back(JtkEntityFactory::createInstance(p), "name" + std::to_string(round));
+    p->setName(("name" + std::to_string(round + 1)).c_str());
+  }
+  for (const auto& m : made) EXPECT_EQ(m.second, m.first->name().str());
+}
+
+// A pool keeps its objects in place as it grows past a block, destroys them
+// newest first and can be filled again.
+TEST(JtkEntityPoolTest, KeepsObjectsAndDestroysThemNewestFirst) {
+  static std::vector<int> destroyed;
+  struct Counted {
+    explicit Counted(int v) : value(v), text(std::string(40, static_cast<char>('a' + v % 26))) {}
+    ~Counted() { destroyed.push_back(value); }
+    int value;
+    std::string text;  // owns heap memory: released by the destructor
+  };
+  destroyed.clear();
+  JtkEntityPool pool(sizeof(Counted), [](void* object) { static_cast<Counted*>(object)->~Counted(); });
+  std::vector<Counted*> made;
+  for (int i = 0; i < 700; ++i) {
+    void* room = pool.room();
+    EXPECT_EQ(room, pool.room());   // the same room until it is used
+    made.push_back(new (room) Counted(i));
+    pool.made();
+  }
+  EXPECT_EQ(700u, pool.size());
+  for (int i = 0; i < 700; ++i) {
+    EXPECT_EQ(i, made[static_cast<size_t>(i)]->value);
+    EXPECT_EQ(std::string(40, static_cast<char>('a' + i % 26)), made[static_cast<size_t>(i)]->text);
+    for (int k = 0; k < i && k < 3; ++k) EXPECT_NE(made[static_cast<size_t>(i)], made[static_cast<size_t>(k)]);
+  }
+  pool.releaseAll();
+  EXPECT_EQ(0u, pool.size());
+  ASSERT_EQ(700u, destroyed.size());
+  for (int i = 0; i < 700; ++i) EXPECT_EQ(699 - i, destroyed[static_cast<size_t>(i)]);
+  destroyed.clear();
+  Counted* again = new (pool.room()) Counted(3);
+  pool.made();
+  EXPECT_EQ(3, again->value);
+  EXPECT_EQ(1u, pool.size());
+  pool.releaseAll();
+  EXPECT_EQ(std::vector<int>{3}, destroyed);
+}
+
+// Instances and transforms made before a release are gone with it; the
+// toolkit makes new ones after the next start as before.
+TEST(JtkEntityPoolTest, FactoryObjectsLastUntilTheRelease) {
+  for (int round = 0; round < 3; ++round) {
+    JtkEntityFactory::init(0, 0, nullptr);
+    JtkPart* p = JtkEntityFactory::createPart(("part" + std::to_string(round)).c_str());
+    for (int i = 0; i < 300; ++i) {
+      JtkInstance* in = JtkEntityFactory::createInstance(p);
+      float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, static_cast<float>(round), static_cast<float>(i), 0, 1};
+      in->setTransform(JtkEntityFactory::createTransform(m));
+      ASSERT_EQ(p, in->getOriginal());
+      EXPECT_EQ("part" + std::to_string(round), in->name().str());
+      EXPECT_EQ(static_cast<float>(i), in->getTransform()->elements()[13]);
+    }
+    JtkEntityFactory::fini();
+  }
+}
+
 TEST_F(JtkSceneTest, NodeAttributes) {
   JtkPart* p = JtkEntityFactory::createPart("wheel", 1234, 77);
   int id = 0;
