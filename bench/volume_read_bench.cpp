@@ -104,7 +104,7 @@ void BM_VolumeRead(benchmark::State& state) {
             return;
         }
     }
-    int64_t block_bytes = 0, entities = 0;
+    int64_t block_bytes = 0, entities = 0, slots = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const int64_t before = heapInUse();
@@ -118,6 +118,7 @@ void BM_VolumeRead(benchmark::State& state) {
         state.PauseTiming();
         block_bytes = heapInUse() - before;
         entities = block.num_ents;
+        slots = block.max_ents;
         free_gco_block(&block);
         state.ResumeTiming();
     }
@@ -126,6 +127,7 @@ void BM_VolumeRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * file.size);
     state.counters["faces"] = static_cast<double>(faces);
     state.counters["gco_entities"] = static_cast<double>(entities);
+    state.counters["gco_slots"] = static_cast<double>(slots);
     state.counters["file_MB"] = static_cast<double>(file.size) / 1e6;
     state.counters["block_MB"] = static_cast<double>(block_bytes) / 1e6;
     state.counters["block_per_file_byte"] = static_cast<double>(block_bytes) / static_cast<double>(file.size);
