@@ -4,7 +4,11 @@
 // 10,000 faces in all) written by the test-only writer, read whole with
 // get_cat_gco. Faces per second count the volumes' faces; the block's memory
 // (heap bytes in use once the model is closed) is given against the file size
-// (target: at most 4). The model is written volume by volume straight to the
+// (target: at most 4), with the block's slot count beside its entity count.
+// The peak resident growth of one read (peak_rss_MB; the model file's
+// mapped pages, about one byte per file byte, the reader's id map and its
+// working memory included) is measured in a process of its own, before any
+// read in this process, so that no heap left by another read counts. The model is written volume by volume straight to the
 // file.
 //
 // The result is checked before timing: every volume must arrive as a closed
@@ -87,6 +91,33 @@ int64_t closed_solids(const gco_block& block, int faces) {
     return n;
 }
 
+// The peak resident growth of one read, in bytes, measured in a process of
+// its own forked before this process reads the model (later calls give the
+// first figure: the heap that this process keeps after its own reads would
+// be the child's as well); false when the read failed there.
+bool read_peak(const BenchFile& file, long* peak) {
+    static long measured = -1;
+    if (measured >= 0) {
+        *peak = measured;
+        return true;
+    }
+    long values[3] = {0, 0, 0};
+    const bool ok = runInChild(
+        [&file](long* out) {
+            const long before = statusKb("VmRSS:");
+            resetPeakMemory();
+            gco_block block{nullptr, 0, 0, 1};
+            const bool read = read_file(file, &block);
+            out[0] = (statusKb("VmHWM:") - before) * 1024;
+            free_gco_block(&block);
+            return read;
+        },
+        values);
+    if (ok) measured = values[0];
+    *peak = values[0];
+    return ok;
+}
+
 void BM_VolumeRead(benchmark::State& state) {
     const BenchFile& file = bench_file();
     if (file.size <= 0) {
@@ -94,6 +125,11 @@ void BM_VolumeRead(benchmark::State& state) {
         return;
     }
     prepare_options();
+    long peak = 0;
+    if (!read_peak(file, &peak)) {
+        state.SkipWithError("the model could not be read in a child process");
+        return;
+    }
     {
         gco_block check{nullptr, 0, 0, 1};
         const bool ok = read_file(file, &check) && closed_solids(check, kBoxFaces) == file.boxes &&
@@ -104,7 +140,7 @@ void BM_VolumeRead(benchmark::State& state) {
             return;
         }
     }
-    int64_t block_bytes = 0, entities = 0;
+    int64_t block_bytes = 0, entities = 0, slots = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const int64_t before = heapInUse();
@@ -118,6 +154,7 @@ void BM_VolumeRead(benchmark::State& state) {
         state.PauseTiming();
         block_bytes = heapInUse() - before;
         entities = block.num_ents;
+        slots = block.max_ents;
         free_gco_block(&block);
         state.ResumeTiming();
     }
@@ -126,9 +163,12 @@ void BM_VolumeRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * file.size);
     state.counters["faces"] = static_cast<double>(faces);
     state.counters["gco_entities"] = static_cast<double>(entities);
+    state.counters["gco_slots"] = static_cast<double>(slots);
     state.counters["file_MB"] = static_cast<double>(file.size) / 1e6;
     state.counters["block_MB"] = static_cast<double>(block_bytes) / 1e6;
     state.counters["block_per_file_byte"] = static_cast<double>(block_bytes) / static_cast<double>(file.size);
+    state.counters["peak_rss_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak_rss_per_file_byte"] = static_cast<double>(peak) / static_cast<double>(file.size);
 }
 
 }  // namespace

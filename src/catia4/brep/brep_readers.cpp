@@ -9,6 +9,7 @@
 #include "base/run_options.h"
 #include "base/selection_masks.h"
 #include "catia4/brep/brep_conventions.h"
+#include "catia4/brep/face_entities.h"
 #include "catia4/brep/skin_reader.h"
 #include "catia4/brep/standalone_face_reader.h"
 #include "catia4/brep/volume_reader.h"
@@ -49,17 +50,6 @@ bool selected(int32_t model, const EntityRecord& e, const int32_t* gco_ids) {
            check_ent_tag_mask(&model, &jent) != 0;
 }
 
-// Room for the next item: the block grows to three times its count once the
-// count passes two thirds of the slots. False, reported, when it cannot.
-bool item_headroom(gco_block* block, const DrawingList& drawings) {
-    if (1.5 * block->num_ents > block->max_ents) realloc_gco_data(block, 3 * block->num_ents, drawings);
-    if (block->num_ents >= block->max_ents) {
-        log_error("Error: realloc gco_data failed for %d to %d\n", block->max_ents, 3 * block->num_ents);
-        return false;
-    }
-    return true;
-}
-
 // The walk of one pass over the workspace, bounded by the slots or the
 // model's data length, whichever is larger (a block sized small must not cut
 // the walk short).
@@ -88,7 +78,7 @@ struct PassWalk {
         get_data_length(&data_length);
         const int64_t limit = bound >= 0 ? bound : std::max<int64_t>(block->max_ents, data_length);
         for (; jent >= 0 && step <= limit; ++step) {
-            if (grow && !item_headroom(block, drawings)) {
+            if (grow && !item_slot_headroom(block, drawings)) {
                 failed = true;
                 return 0;
             }

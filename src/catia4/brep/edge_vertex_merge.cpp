@@ -28,8 +28,6 @@ namespace {
 constexpr int32_t kVertexType = 23;
 constexpr int32_t kEdgeType = 24;
 constexpr int32_t kFaceType = 25;
-constexpr int32_t kRemovedEdge = -24;
-constexpr int32_t kRemovedVertex = -23;
 constexpr double kIdenticalTol = 1e-7;
 
 // The object of slot id when it lies below the slot count and holds an
@@ -58,19 +56,11 @@ struct CurveTables {
     int32_t slot(int32_t curve) const { return curve - base; }
 };
 
-// Removes an edge or vertex from the topology: the object is freed, the slot
-// keeps a header of type 0 and the removal mark.
-void remove_entity(gco_data& slot, int32_t mark) {
-    if (mark == kRemovedVertex) {
-        gco_vertex* v = static_cast<gco_vertex*>(slot.entity);
-        free_vertex(&v);
-    } else {
-        free_plain_object(&slot.entity);
-    }
-    slot.entity = nullptr;
-    if (slot.header != nullptr) slot.header->entity_type = 0;
-    slot.he_id = mark;
-}
+// Removes a merged-away edge or vertex: nothing names it any more (its uses
+// now name the entity it was merged into), so its slot is freed whole
+// (object, header, lists). The slot is not reused, so the ids of the
+// entities after it stay as they are.
+void remove_entity(gco_data* slots, int32_t id) { free_gco_entity_slot(slots, id); }
 
 void replace_all(int32_t* list, int32_t n, int32_t from, int32_t to) {
     if (list == nullptr) return;
@@ -183,7 +173,7 @@ int merge_edge_pair(gco_data* slots, int32_t slot_count, CurveTables& t, int32_t
         const int32_t id = slots[e2].he_id;
         if (id >= 1 && id <= -gco_ids[0]) gco_ids[id] = -1;
     }
-    remove_entity(slots[e2], kRemovedEdge);
+    remove_entity(slots, e2);
     return 0;
 }
 
@@ -313,7 +303,7 @@ int merge_vertex_class(gco_data* slots, int32_t slot_count, CurveTables& t, size
     rv->edgelist = list;
     rv->ncurves = static_cast<int32_t>(class_edges.size());
     snap_curve_ends_to_vertex(slots, R);
-    for (size_t m = 1; m < members.size(); ++m) remove_entity(slots[members[m]], kRemovedVertex);
+    for (size_t m = 1; m < members.size(); ++m) remove_entity(slots, members[m]);
     return 0;
 }
 

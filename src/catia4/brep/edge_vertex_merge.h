@@ -5,11 +5,12 @@
 // that meet along one CATIA edge each have an edge of their own, both naming
 // the same GCO curve, and a vertex of their own at each of its ends. The sorts
 // below turn this into shared topology: the two edges on one curve become one
-// edge used by both faces (the second edge's slot is removed: type 0, he_id
-// -24), and every vertex sitting at the same curve ends becomes one vertex
-// (the others removed: type 0, he_id -23), which is then settled onto its
-// curves (vertex_settling.h). Removed entities keep their slots; the block's
-// entity count does not change.
+// edge used by both faces (the second edge's slot is freed), and every vertex
+// sitting at the same curve ends becomes one vertex (the others' slots freed),
+// which is then settled onto its curves (vertex_settling.h). A freed slot
+// (free_gco_entity_slot: no header, object or lists, he_id -999) is never
+// reused: the block's entity count and every other entity's id stay as they
+// were.
 //
 // util_skin_sort accepts curves used by one edge only (open boundaries);
 // util_vol_edge_sort is the strict variant for closed volumes: every curve
@@ -31,7 +32,7 @@
 int util_skin_sort(int32_t nface, const int32_t* faces, gco_data* slots, int32_t slot_count);
 
 // The strict sort of a closed volume; the gco_ids entries of the CATIA
-// entities behind removed edges become -1 (gco_ids may be null).
+// entities behind merged-away edges become -1 (gco_ids may be null).
 int util_vol_edge_sort(int32_t nface, const int32_t* faces, gco_data* slots, int32_t slot_count,
                        int32_t* gco_ids);
 

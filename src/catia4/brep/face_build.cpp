@@ -17,6 +17,7 @@
 #include "catia4/brep/vertex_settling.h"
 #include "catia4/elements/element_dispatch.h"
 #include "gco/entity_header.h"
+#include "gco/gco_memory.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
@@ -54,6 +55,24 @@ int32_t entry_total(const gco_face* face) {
     int32_t total = 0;
     for (int32_t d = 0; d < face->ndom; ++d) total += face->nedges[d];
     return total;
+}
+
+// Cuts the face's per-entry arrays (edges, senses, (u,v) curves) to its
+// entries: they were made with room for the gap edges the loop checking may
+// insert, and once the loops are settled nothing inserts any more (a face
+// records no spare room: everything after the build reads its domain counts
+// only). Entries past the count that still hold a curve leave the arrays as
+// they are; so does an array that cannot be had smaller.
+void fit_entry_arrays(gco_face* face, int32_t capacity) {
+    const int32_t n = std::max(entry_total(face), 1);
+    if (n >= capacity) return;
+    for (int32_t q = n; q < capacity; ++q)
+        if (face->curvelist[q] != nullptr) return;
+    const size_t count = static_cast<size_t>(n);
+    if (auto* p = static_cast<int32_t*>(gco_realloc(face->edgeptr, count * sizeof(int32_t)))) face->edgeptr = p;
+    if (auto* p = static_cast<int32_t*>(gco_realloc(face->direction, count * sizeof(int32_t)))) face->direction = p;
+    if (auto* p = static_cast<gco_pcurve**>(gco_realloc(face->curvelist, count * sizeof(gco_pcurve*))))
+        face->curvelist = p;
 }
 
 // Clears the map entry of the CATIA entity behind slot s, when it is a
@@ -353,6 +372,8 @@ int util_face_build(const XmatCell* face_data, int32_t lmat, int32_t* ngco, int3
         drop_face(face, slots, gco_ids, true);
         return -1;
     }
+
+    fit_entry_arrays(face, capacity);
 
     // 7. The surface.
     total = entry_total(face);

@@ -2,7 +2,9 @@
 // its domains oriented (outer loop counter-clockwise, inner loops clockwise in
 // the surface's (u,v) plane), junctions repaired, one GCO edge per edge slot,
 // one vertex per edge at the edges' loop starts, and the curve ends settled at
-// each vertex. Sharing with neighbouring faces comes later.
+// each vertex. Sharing with neighbouring faces comes later. The face's
+// per-entry arrays (edges, senses, (u,v) curves) hold its entries and no
+// more: the room for gap edges is given back once the loops are settled.
 //
 // Face data: the face record's big-endian 16-bit words as extracted into the
 // transfer array: word 0 the number of domains N, words 1..N the edges of

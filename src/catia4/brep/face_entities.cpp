@@ -85,18 +85,37 @@ bool in_id_map(const int32_t* gco_ids, int32_t n) {
     return gco_ids && n >= 1 && static_cast<int64_t>(n) <= -static_cast<int64_t>(gco_ids[0]);
 }
 
+namespace {
+
+// The slot count the B-rep readers grow the block to for count slots.
+int32_t grown_slot_count(int64_t count) {
+    return static_cast<int32_t>(std::min<int64_t>(count + count / 4 + 64, INT32_MAX - 1));
+}
+
+}  // namespace
+
 bool face_slot_room(FaceSlots& slots, int64_t count) {
     gco_block* block = slots.block;
     if (!block) return false;
     if (count <= block->max_ents) return true;
     if (count < INT32_MAX) {
         static const DrawingList none;
-        const int64_t want = std::min<int64_t>(count + count / 2 + 16, INT32_MAX - 1);
-        realloc_gco_data(block, static_cast<int32_t>(want), slots.drawings ? *slots.drawings : none);
+        realloc_gco_data(block, grown_slot_count(count), slots.drawings ? *slots.drawings : none);
     }
     if (count <= block->max_ents) return true;
     log_error("Error: no room for the entities of a face in a block of %d entities\n", block->max_ents);
     return false;
+}
+
+bool item_slot_headroom(gco_block* block, const DrawingList& drawings) {
+    const int64_t count = block->num_ents;
+    if (static_cast<int64_t>(block->max_ents) - count < count / 8 + 64 && count < INT32_MAX)
+        realloc_gco_data(block, grown_slot_count(count), drawings);
+    if (count >= block->max_ents) {
+        log_error("Error: realloc gco_data failed for %d to %d\n", block->max_ents, grown_slot_count(count));
+        return false;
+    }
+    return true;
 }
 
 int util_face_srf(int32_t model, int32_t* surface, int32_t layer, int32_t* gco_ids, FaceSlots& slots,

@@ -29,9 +29,20 @@ struct FaceSlots {
     gco_block* block = nullptr;
     const DrawingList* drawings = nullptr;   // null: no drawings
 };
-// Room for the slots up to count - 1; false, with an error line, when the
-// block cannot grow that far.
+// The B-rep readers grow the slot array by a quarter at a time: the array is
+// kept once the model is read (its slot structs cost as much as the model's
+// smaller entities), so a larger step would leave most of a big model's last
+// step unused. Growing never moves an entity to another id.
+//
+// Room for the slots up to count - 1, the block grown to count + count / 4
+// + 64 slots when it is smaller; false, with an error line, when the block
+// cannot grow that far.
 bool face_slot_room(FaceSlots& slots, int64_t count);
+// Room before the next item of a pass: when fewer than an eighth of the
+// entity count, plus 64, slots are free, the block grows to count + count / 4
+// + 64 slots (an item's readers make room for each of their slots as well).
+// False, with an error line, when not even one slot is free.
+bool item_slot_headroom(gco_block* block, const DrawingList& drawings);
 // The entity's identifier; empty when it has none or it cannot be read
 // (status, when given, receives the read's status).
 std::string entity_identifier(int32_t model, int32_t entity, int32_t* status = nullptr);

@@ -12,6 +12,7 @@
 #include "base/selection_masks.h"
 #include "catia4/brep/brep_conventions.h"
 #include "catia4/brep/brep_readers.h"
+#include "catia4/brep/face_entities.h"
 #include "catia4/brep/volume_reader.h"
 #include "catia4/csg/mass_props.h"
 #include "catia4/drafts/draft_readers.h"
@@ -192,7 +193,7 @@ int read_solide_gco(int32_t model, int32_t* gco_ids, gco_block* block, const Dra
         const int64_t B = std::count_if(rows.begin(), rows.end(), same);
         if (debug == 4) log_debug("Debug: in read_solide_gco processing SOL/VOL %d\n", row.body);
         log_read("Processing body number %d\n", static_cast<int>(s + 1));
-        if (1.5 * block->num_ents > block->max_ents) realloc_gco_data(block, 3 * block->num_ents, drawings);
+        item_slot_headroom(block, drawings);   // the volume reader makes room for its own slots too
         const int32_t S = block->num_ents;
         FaceSlots slots{block, &drawings};
         const int r = RD_volume_CATIA(model, row.body, gco_ids, row.colour, slots, &block->num_ents);

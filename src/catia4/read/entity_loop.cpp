@@ -16,6 +16,7 @@
 #include "base/run_options.h"
 #include "base/selection_masks.h"
 #include "catia4/brep/brep_readers.h"
+#include "catia4/brep/face_entities.h"
 #include "catia4/csg/csg_reader.h"
 #include "catia4/drafts/draft_readers.h"
 #include "catia4/elements/axis_systems.h"
@@ -629,10 +630,9 @@ int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t coun
         const int64_t loop_limit = std::max<int64_t>(block->max_ents, data_length) + 1;
         std::vector<bool> walked(static_cast<size_t>(std::max<int32_t>(data_length, 0)) + 1, false);
         for (int64_t loop = 0; loop < loop_limit && jent >= 0; ++loop) {
-            if (1.5 * block->num_ents > block->max_ents) realloc_gco_data(block, 3 * block->num_ents, drawings);
-            // Room for the next slot even when the growth failed.
-            if (block->num_ents >= block->max_ents) {
-                log_error("Error: realloc gco_data failed for %d to %d\n", block->max_ents, 3 * block->num_ents);
+            // Room for the next slot, the block grown by a quarter as the
+            // B-rep passes grow it (the slot array is kept after the read).
+            if (!item_slot_headroom(block, drawings)) {
                 raise_read_error();
                 break;
             }

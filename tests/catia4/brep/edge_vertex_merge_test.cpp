@@ -29,12 +29,17 @@ std::vector<int32_t> live(gco_block& b, const std::vector<int32_t>& ids, int typ
     return out;
 }
 
-int32_t count_marked(gco_block& b, const std::vector<int32_t>& ids, int32_t mark) {
+// A merged-away entity's slot is freed whole: no header, object or lists.
+bool freed(const gco_block& b, int32_t id) {
+    const gco_data& s = b.gco_data[id];
+    return s.he_id == GCO_SLOT_FREED && s.tg_id == GCO_SLOT_FREED && s.header == nullptr && s.entity == nullptr &&
+           s.attributes == nullptr && s.relations == nullptr;
+}
+
+int32_t count_freed(gco_block& b, const std::vector<int32_t>& ids) {
     int32_t n = 0;
     for (int32_t id : ids)
-        if (b.gco_data[id].he_id == mark && b.gco_data[id].entity == nullptr &&
-            b.gco_data[id].header->entity_type == 0)
-            ++n;
+        if (freed(b, id)) ++n;
     return n;
 }
 
@@ -61,8 +66,8 @@ void expect_closed_box(gco_block& b, const TestSolid& cube) {
     const std::vector<int32_t> verts = live(b, cube.vertices, GCO_VERTEX);
     ASSERT_EQ(edges.size(), 12u);
     ASSERT_EQ(verts.size(), 8u);
-    EXPECT_EQ(count_marked(b, cube.edges, -24), 12);
-    EXPECT_EQ(count_marked(b, cube.vertices, -23), 16);
+    EXPECT_EQ(count_freed(b, cube.edges), 12);
+    EXPECT_EQ(count_freed(b, cube.vertices), 16);
     for (int32_t e : edges) {
         const gco_edge* E = edge_of(b, e);
         ASSERT_EQ(E->nface, 2) << e;
@@ -105,12 +110,10 @@ TEST_F(MergeTest, TwoFacesShareOneEdgeAndAnOpenSkinKeepsItsBoundary) {
     EXPECT_EQ(edge_of(block_, kept)->faceid[0], cube.faces[0]);
     EXPECT_EQ(edge_of(block_, kept)->faceid[1], cube.faces[2]);
     EXPECT_EQ(face_of(block_, cube.faces[2])->edgeptr[0], kept);
-    EXPECT_EQ(block_.gco_data[removed].he_id, -24);
-    EXPECT_EQ(block_.gco_data[removed].header->entity_type, 0);
-    EXPECT_EQ(block_.gco_data[removed].entity, nullptr);
+    EXPECT_TRUE(freed(block_, removed));
     // The boundary edges stay single; the two end vertices are merged.
     EXPECT_EQ(live(block_, cube.edges, GCO_EDGE).size(), 24u - 1u);
-    EXPECT_EQ(count_marked(block_, cube.vertices, -23), 2);
+    EXPECT_EQ(count_freed(block_, cube.vertices), 2);
 }
 
 TEST_F(MergeTest, StrictSortRefusesAnOpenShell) {
@@ -130,8 +133,8 @@ TEST_F(MergeTest, ThirdEdgeOnACurveFailsBeforeAnythingIsMerged) {
     brep_test::LogCapture log;
     EXPECT_EQ(util_skin_sort(6, cube.faces.data(), block_.gco_data, block_.num_ents), -1);
     EXPECT_NE(log.text().find("references more than 2 edges"), std::string::npos) << log.text();
-    EXPECT_EQ(count_marked(block_, cube.edges, -24), 0);
-    EXPECT_EQ(count_marked(block_, cube.vertices, -23), 0);
+    EXPECT_EQ(count_freed(block_, cube.edges), 0);
+    EXPECT_EQ(count_freed(block_, cube.vertices), 0);
 }
 
 // A volume whose front face's bottom edge lies on its own copy of the

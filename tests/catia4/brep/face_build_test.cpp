@@ -5,10 +5,12 @@
 // data, an edge slot without a (u,v) curve, points that are not numbers, and
 // the lenient mode. After a build every loop closes in (u,v), the outer loop
 // runs counter-clockwise and inner ones clockwise, each vertex is shared by
-// the two edges that meet at it and lies on both their curves.
+// the two edges that meet at it and lies on both their curves, and the face's
+// per-entry arrays hold its entries only.
 #include "catia4/brep/face_build.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -238,6 +240,15 @@ TEST(FaceBuild, PlanarFaceWithAHoleGetsACounterClockwiseOuterAndAClockwiseInnerL
         EXPECT_EQ(face->edgeptr[4], f.edge_slots[7]);
         EXPECT_EQ(f.block[f.edge_slots[0]].header->entity_type, GCO_EDGE);
         EXPECT_EQ(static_cast<gco_edge*>(f.block[f.edge_slots[0]].entity)->gco_type, GCO_EDGE);
+        // The per-entry arrays, made with room for twice the 8 edges (gap
+        // edges the loop checking may insert), hold the 8 entries only once
+        // the face is built.
+        EXPECT_GE(malloc_usable_size(face->edgeptr), 8 * sizeof(int32_t));
+        EXPECT_LT(malloc_usable_size(face->edgeptr), 16 * sizeof(int32_t));
+        EXPECT_GE(malloc_usable_size(face->direction), 8 * sizeof(int32_t));
+        EXPECT_LT(malloc_usable_size(face->direction), 16 * sizeof(int32_t));
+        EXPECT_GE(malloc_usable_size(face->curvelist), 8 * sizeof(gco_pcurve*));
+        EXPECT_LT(malloc_usable_size(face->curvelist), 16 * sizeof(gco_pcurve*));
     }
 }
 

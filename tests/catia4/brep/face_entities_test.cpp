@@ -2,10 +2,15 @@
 // the walk along an edge's support ring.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "brep_test_support.h"
 #include "catia4/brep/brep_read_test_support.h"
+#include "catia4/read/model_reader.h"
 #include "catia4/model/entity_walks.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
+#include "gco/gco_memory.h"
 #include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/curve_dispatch.h"
@@ -157,6 +162,81 @@ TEST_F(FaceEntitiesTest, SupportRingWalk) {
     int32_t outside = -5;
     cisedg(&model, &outside, &none, &next, &is_edge, &end, &status);
     EXPECT_EQ(status, 1992);
+}
+
+// ---- Slot growth ----
+
+// A block of `slots` unused slots holding `count` entities: slot 5 a point
+// header standing for the entities read so far.
+gco_block counted_block(int32_t slots, int32_t count) {
+    gco_block b{nullptr, 0, 0, 1};
+    realloc_gco_data(&b, slots, DrawingList{});
+    b.gco_data[5].header = create_entity_header(601, GCO_POINT);
+    b.gco_data[5].he_id = 77;
+    b.num_ents = count;
+    return b;
+}
+
+void expect_grown(const gco_block& b, int32_t from, int32_t to) {
+    ASSERT_EQ(b.max_ents, to);
+    ASSERT_NE(b.gco_data[5].header, nullptr);
+    EXPECT_EQ(b.gco_data[5].header->entity_type, GCO_POINT);
+    EXPECT_EQ(b.gco_data[5].he_id, 77);
+    for (int32_t s = from; s < to; ++s) {
+        EXPECT_EQ(b.gco_data[s].he_id, GCO_SLOT_UNUSED) << s;
+        EXPECT_EQ(b.gco_data[s].header, nullptr) << s;
+        EXPECT_EQ(b.gco_data[s].entity, nullptr) << s;
+    }
+}
+
+TEST(SlotGrowth, NextItemFindsAnEighthOfTheCountFreeAndTheBlockGrowsByAQuarter) {
+    // 1000 entities in 1100 slots: 100 free, fewer than 1000 / 8 + 64.
+    gco_block b = counted_block(1100, 1000);
+    ASSERT_TRUE(item_slot_headroom(&b, DrawingList{}));
+    expect_grown(b, 1100, 1000 + 250 + 64);
+    // 314 free now: enough, nothing changes.
+    ASSERT_TRUE(item_slot_headroom(&b, DrawingList{}));
+    EXPECT_EQ(b.max_ents, 1314);
+    // 1130 entities leave 184 free, fewer than 1130 / 8 + 64 = 205.
+    b.num_ents = 1130;
+    ASSERT_TRUE(item_slot_headroom(&b, DrawingList{}));
+    expect_grown(b, 1314, 1130 + 282 + 64);
+    b.num_ents = 6;
+    free_gco_block(&b);
+}
+
+TEST(SlotGrowth, FaceSlotsGrowTheBlockByAQuarterOfTheSlotsAsked) {
+    gco_block b = counted_block(10, 8);
+    FaceSlots slots{&b, nullptr};
+    EXPECT_TRUE(face_slot_room(slots, 10));
+    EXPECT_EQ(b.max_ents, 10);
+    ASSERT_TRUE(face_slot_room(slots, 400));
+    expect_grown(b, 10, 400 + 100 + 64);
+    b.num_ents = 6;
+    free_gco_block(&b);
+}
+
+void* refused_realloc(void*, size_t) { return nullptr; }
+
+TEST(SlotGrowth, NextItemWithoutRoomIsRefusedOnlyWhenNoSlotIsFree) {
+    gco_block b = counted_block(100, 90);
+    set_gco_allocator(nullptr, refused_realloc);
+    {
+        // Growth refused with slots still free: the item goes on in them.
+        brep_test::LogCapture log;
+        EXPECT_TRUE(item_slot_headroom(&b, DrawingList{}));
+        EXPECT_EQ(b.max_ents, 100);
+    }
+    b.num_ents = 100;
+    {
+        brep_test::LogCapture log;
+        EXPECT_FALSE(item_slot_headroom(&b, DrawingList{}));
+        EXPECT_EQ(b.max_ents, 100);
+        EXPECT_NE(log.text().find("Error: realloc gco_data failed for 100 to 189"), std::string::npos) << log.text();
+    }
+    set_gco_allocator(nullptr, nullptr);
+    b.num_ents = 6;
+    free_gco_block(&b);
 }
 
 }  // namespace
