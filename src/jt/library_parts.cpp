@@ -162,6 +162,7 @@ int record_library_part(gco_block* block, int ditto_id, int detail_id, const cha
     }
 
     std::string instanced;
+    bool open_last_line = false;   // the file ends without a line end
     if (file_exists(path)) {
         std::string bytes;
         if (read_library_file(path, &bytes) != 0) return 0;
@@ -171,6 +172,13 @@ int record_library_part(gco_block* block, int ditto_id, int detail_id, const cha
             log_warn("\tLibrary parts file %s: %s - part %s not recorded\n", path, problem.c_str(), part_name);
             return 0;
         }
+        if (lines.size() % 2 != 0) {
+            // A pair appended now would start on a JT path line.
+            log_warn("\tLibrary parts file %s ends in an input line without its JT file - part %s not recorded\n",
+                     path, part_name);
+            return 0;
+        }
+        open_last_line = !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
         for (size_t i = 0; i < lines.size(); i += 2) {
             if (lines[i].find(input_name) == std::string::npos) continue;
             if (!run_options.lib_instances) {
@@ -199,7 +207,7 @@ int record_library_part(gco_block* block, int ditto_id, int detail_id, const cha
     if (!file) return 0;
     log_info("Update library_parts file with input file %s\n", input_name.c_str());
     log_info("Update library_parts file with output file (sanitized) %s\n", jt_path.c_str());
-    std::fprintf(file, "%s\n%s\n", input_name.c_str(), jt_path.c_str());
+    std::fprintf(file, "%s%s\n%s\n", open_last_line ? "\n" : "", input_name.c_str(), jt_path.c_str());
     std::fclose(file);
     return 0;
 }

@@ -11,8 +11,10 @@
 // compared. The driver empties the file at the start of the run
 // (start_library_part_file) and records the target directories
 // (reuse_output). Lines hold at most 1023 characters of text: a file with a
-// longer line, or with a byte that is neither text nor a tab or line end, is
-// reported and left as it is, and the part is not recorded.
+// longer line, with a byte that is neither text nor a tab or line end, or
+// with an input line lacking its JT path line, is reported (a warning that
+// is not counted) and left as it is, and the part is not recorded; an entry
+// that would make such a file is not written either.
 //
 // With lib_instances the same input may be recorded once per ditto: the later
 // entries are named "<part name>_<library part id>". The library part id of a
@@ -32,7 +34,7 @@ constexpr size_t LIBRARY_PART_LINE_LIMIT = 1023;
 
 // Records the leaf part of ditto_id (detail detail_id) under part_name (its
 // JT file name without ".jt", else its node name; may be null). Every problem
-// ends the call with an information message and without counting an error.
+// ends the call with a message and without counting an error or warning.
 // Returns 0.
 int record_library_part(gco_block* block, int ditto_id, int detail_id, const char* part_name);
 

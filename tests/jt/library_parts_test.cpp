@@ -197,6 +197,7 @@ TEST_F(LibraryPartsTest, DamagedFilesAreReportedAndLeftAsTheyAre) {
         {"long last line without line end", "a.prt\n" + long_line, "line 2 is longer than 1023 characters"},
         {"zero byte", std::string("a.p\0rt\n/jt/a.jt\n", sizeof "a.p\0rt\n/jt/a.jt\n" - 1), "line 1 holds the byte 0"},
         {"control byte in a second line", "a.prt\n/jt/\x01.jt\n", "line 2 holds the byte 1"},
+        {"input line without its JT file", "a.prt\n/jt/a.jt\nb.prt\n", "ends in an input line without its JT file"},
     };
     for (const Case& c : cases) {
         write_file(library_, c.text);
@@ -208,6 +209,10 @@ TEST_F(LibraryPartsTest, DamagedFilesAreReportedAndLeftAsTheyAre) {
     write_file(library_, limit_line + "\r\n/jt/y.jt\r\n");
     record("/m/new.prt", "NEW");
     EXPECT_EQ(library(), limit_line + "\r\n/jt/y.jt\r\nnew.prt\n/jt/out/NEW.jt\n");
+    // A last line without its line end gets one before the new pair.
+    write_file(library_, "a.prt\n/jt/a.jt");
+    record("/m/new.prt", "NEW");
+    EXPECT_EQ(library(), "a.prt\n/jt/a.jt\nnew.prt\n/jt/out/NEW.jt\n");
     EXPECT_EQ(error_counter, 0);
 }
 
