@@ -12,16 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "base/containers/string_list.h"
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "gco/attribute_list.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
+#include "gco/well_known_attributes.h"
 #include "jt/jt_exporter_setup.h"
 #include "jt/jt_output_test_support.h"
 #include "jt/name_sanitizer.h"
 #include "jt/output_naming.h"
+#include "jt/product_structure.h"
 #include "jt/reuse_parts.h"
+#include "platform/jtk/jtk_entity_factory.h"
 #include "support/own_process.h"
 
 namespace {
@@ -224,6 +228,41 @@ TEST_F(LibraryPartsTest, AnEntryTheReaderWouldRefuseIsNotWritten) {
     EXPECT_NE(written().find("cannot be written to"), std::string::npos);
     record("/m/d.prt", "D");   // the file stays usable
     EXPECT_EQ(library(), "d.prt\n/jt/out/D.jt\n");
+}
+
+// Through the product structure writer: three details read from one input
+// file, each placed once, become three parts recorded under instanced names,
+// and each part node carries its library part id.
+TEST_F(LibraryPartsTest, LeafPartsOfOneInputAreRecordedOncePerDittoWithInstances) {
+    run_options.lib_instances = 1;
+    JtkEntityFactory::init(0, 0, nullptr);
+    DetailNodeCache::instance().clear();
+    JtkAssembly* root = JtkEntityFactory::createAssembly("ROOT");
+    std::vector<int32_t> dittos;
+    for (const char* tag : {"LINK", "LINK_B", "LINK_C"}) {
+        int32_t detail_id = -1;
+        dittos.push_back(placed_detail("FILENAME", "C:\\models\\link.prt", &detail_id));
+        set_tag_attribute(b.slots(), detail_id, tag);
+        append_detail_member(static_cast<detail*>(b.block.gco_data[detail_id].entity), b.add(GCO_POINT, nullptr, 'g'));
+    }
+    JtkPartTable* parts = JtkEntityFactory::createPartTable();
+    JtkEntityTable* entities = JtkEntityFactory::createEntityTable();
+    JtkPartTable* hybrid = JtkEntityFactory::createPartTable();
+    StringList names;
+    for (int32_t ditto_id : dittos)
+        put_ditto_node(&b.block, ditto_id, root, parts, entities, &names, hybrid, "", "", nullptr, nullptr,
+                       dir_.c_str(), "out");
+    EXPECT_EQ(library(), "link.prt\n/jt/out/LINK.jt\nlink.prt\n/jt/out/LINK_B_2.jt\nlink.prt\n/jt/out/LINK_C_3.jt\n");
+    ASSERT_EQ(root->numChildren(), 3);
+    for (int i = 0; i < 3; ++i) {
+        int id = -1;
+        root->getChild(i)->getId(id);
+        EXPECT_EQ(id, i + 1);
+    }
+    EXPECT_NE(written().find("Library Parts being generated/used - label leaf nodes consistently [LINK_C][3]"),
+              std::string::npos);
+    DetailNodeCache::instance().clear();
+    JtkEntityFactory::fini();
 }
 
 TEST(LibraryPartLines, LineEndsOfEveryKindSplitTheText) {
