@@ -15,6 +15,7 @@
 #include "gco/objects/assembly_objects.h"
 #include "jt/export_helpers.h"
 #include "jt/geometry_writers.h"
+#include "jt/library_parts.h"
 #include "jt/materials.h"
 #include "jt/node_file_names.h"
 #include "jt/node_layers.h"

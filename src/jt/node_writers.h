@@ -1,5 +1,6 @@
 // Node writers that the part writers call and that are still to come: mass
-// properties, the library-part file and the Parasolid read-back of a detail.
+// properties and the Parasolid read-back of a detail. (The library parts
+// file is in library_parts.h.)
 //
 // Until each is built it reports at debug level that it is not built yet and
 // what it was asked to do, changes nothing and returns its neutral result, so
@@ -14,14 +15,6 @@ struct gco_block;
 
 // Mass properties of entity index (0 for the design) on node. 0.
 int put_mass_properties(JtkHierarchy* node, gco_block* block, int index);
-
-// Records a leaf part in the library-part file (create_part_lib) under
-// part_name. 0.
-int record_library_part(gco_block* block, int ditto_id, int detail_id, const char* part_name);
-
-// Library part id of a ditto (lib_instances); the ditto id until the library
-// file writer exists.
-int library_part_id(gco_block* block, int ditto_id);
 
 // Reads the Parasolid body that the detail's attributes name into part:
 // 0 when a body was read, negative when none was (always, until built).

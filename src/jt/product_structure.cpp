@@ -15,6 +15,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
 #include "gco/well_known_attributes.h"
+#include "jt/cadid_map.h"
 #include "jt/export_driver.h"
 #include "jt/geometry_parts.h"
 #include "jt/leaf_part.h"

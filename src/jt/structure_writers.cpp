@@ -3,11 +3,6 @@
 
 #include "base/message_log.h"
 
-int write_cadid_map(gco_block*, int ditto_id, std::string*, std::string*, int mode, JtkHierarchy*) {
-    log_debug("write_cadid_map: not built yet; no CADID map row for ditto %d (mode %d)\n", ditto_id, mode);
-    return 0;
-}
-
 int export_node_file(JtkHierarchy*, const char*, const char*, JtkConfig*, JtkCADExporter*, const char* node_name) {
     log_debug("export_node_file: not built yet; node %s not exported on its own\n", node_name ? node_name : "NULL");
     return 0;
@@ -20,11 +15,6 @@ int read_sub_assembly_nodes(JtkHierarchy*) {
 
 int fix_solids_before_output(gco_block*, int*) {
     log_debug("fix_solids_before_output: not built yet; solids written as read\n");
-    return 0;
-}
-
-int apply_colour_overrides(gco_block*, JtkHierarchy*) {
-    log_debug("apply_colour_overrides: not built yet; no overriding colours set\n");
     return 0;
 }
 

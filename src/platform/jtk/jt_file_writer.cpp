@@ -561,6 +561,7 @@ class FileBuilder {
   int32_t transformElement(const JtkTransform* t);
   void instanceElement(int32_t id, const std::vector<int32_t>& attributes, int32_t child);
   int32_t materialElement(const JtkMaterial* m);
+  void overrideMaterials(const JtkHierarchy* top);
   int32_t partitionElement(JtkHierarchy* n, const std::string& fileName, bool withTransform,
                            const std::vector<int32_t>& children, const float* box, double area, int vertices,
                            int nodes, int triangles);
@@ -1248,8 +1249,26 @@ bool FileBuilder::build(JtkHierarchy* top, bool keepTopTransform) {
     putPartitionData(d, name_, placed, box, area, vertices, nodes, triangles);
     setElement(rootId, kPartitionGuid, false, 1, d);
   }
-
+  overrideMaterials(top);
   return true;
+}
+
+// The override materials of the file's top node: each a material attribute
+// element of its own that no node lists (so a reader that does not look for
+// them shows the scene unchanged), with the string property
+// "MATERIAL_OVERRIDE_PATH" naming the nodes of its path below the top node,
+// their names joined by "/" (empty for the top node itself).
+void FileBuilder::overrideMaterials(const JtkHierarchy* top) {
+  for (int i = 0; i < top->numOverrideMaterials(); ++i) {
+    const JtkMaterial* m = top->getOverrideMaterial(i);
+    if (!m) continue;
+    std::string path;
+    for (const JtkHierarchy* n : m->overridePath()) {
+      if (!path.empty()) path += "/";
+      if (n) path += n->name().str();
+    }
+    addTextProp(materialElement(m), "MATERIAL_OVERRIDE_PATH", path);
+  }
 }
 
 void FileBuilder::writeLsg(JtDeflateStream& z) {

@@ -24,7 +24,10 @@
 //   layers as JT 8.1 files carry them: a node's layer numbers as the string
 //     "LAYER::" (a property of assemblies and instances, meta data of
 //     parts), its layer filters as meta data "LAYERFILTERnnn::" =
-//     "<name>=<layers>" and "ACTIVELAYERFILTER::" for the default filter.
+//     "<name>=<layers>" and "ACTIVELAYERFILTER::" for the default filter;
+//   the top node's override materials (materials bound to node paths): a
+//     material element each that no node lists, with the string property
+//     "MATERIAL_OVERRIDE_PATH" = the path's node names joined by "/".
 //
 // Partition nodes carry their untransformed box (flag bit 0). What a part
 // holds that the file cannot carry yet (JT B-rep, coarser levels of detail,

@@ -292,6 +292,19 @@ void JtkMaterial::setEmissionColor(const float* rgba, int mark) {
   marks_[4] = mark;
 }
 
+int JtkMaterial::setOverridePath(const JtkEntityList* path) {
+  if (!path) return 0;
+  std::vector<JtkHierarchy*> nodes;
+  for (int i = 0; i < path->numEntities(); ++i) {
+    JtkEntity* e = path->getEntity(i);
+    if (!e || !e->isOfType(JtkHIERARCHY)) return 0;
+    nodes.push_back(static_cast<JtkHierarchy*>(e));
+  }
+  overridePath_ = std::move(nodes);
+  pathOverride_ = 1;
+  return 1;
+}
+
 void JtkMaterial::getAmbientColor(float* rgba) const { std::memcpy(rgba, ambient_, sizeof ambient_); }
 void JtkMaterial::getDiffuseColor(float* rgba) const { std::memcpy(rgba, diffuse_, sizeof diffuse_); }
 void JtkMaterial::getSpecularColor(float* rgba) const { std::memcpy(rgba, specular_, sizeof specular_); }

@@ -326,6 +326,8 @@ void jtkForgetPropertyLists();
 
 // ---------------------------------------------------- material and textures ---
 
+class JtkHierarchy;
+
 class JtkMaterial : public JtkEntity, public JtkPropertyHolder {
  public:
   explicit JtkMaterial(int inheritType = 0);
@@ -349,6 +351,13 @@ class JtkMaterial : public JtkEntity, public JtkPropertyHolder {
   int getInheritType() const { return inherit_; }
   void setPathOverride(int on) { pathOverride_ = on; }
   int getPathOverride() const { return pathOverride_; }
+  // Binds the material to a node path (hierarchy nodes top-down, below the
+  // node that carries it; an empty list names that node itself): the
+  // nodes are copied and the path override switched on. 1, or 0 for a null
+  // list or one holding an entity that is not a hierarchy node (the
+  // material is then left as it was).
+  int setOverridePath(const JtkEntityList* path);
+  const std::vector<JtkHierarchy*>& overridePath() const { return overridePath_; }
 
  private:
   JtkString name_;                                 // material name
@@ -359,6 +368,7 @@ class JtkMaterial : public JtkEntity, public JtkPropertyHolder {
   float shininess_ = 1.0f;                         // 0 to 128
   int inherit_;                                    // inheritance setting
   int pathOverride_ = 0;                           // path override switch
+  std::vector<JtkHierarchy*> overridePath_;        // bound node path, top-down; empty when none
   int marks_[5] = {0, 0, 0, 0, 0};                 // override marks: ambient, diffuse (2), specular, emission
 };
 

@@ -17,6 +17,7 @@ void JtkEntityFactory::init(int, int, const char*) { ++initCount; }
 
 void JtkEntityFactory::fini() {
   jtkReleaseAll();
+  jtkForgetOverrideMaterials();
   layerManager = nullptr;
   refSetManager = nullptr;
   initCount = 0;

@@ -1,8 +1,10 @@
 // Hierarchy nodes, references and reference sets (see jtk_hierarchy.h).
 #include "platform/jtk/jtk_hierarchy.h"
 
+#include <algorithm>
 #include <deque>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/jtk/jtk_pmi.h"
 #include "platform/jtk/jtk_shape.h"
@@ -153,9 +155,25 @@ int JtkHierarchy::getTransform(JtkTransform*& transform) const {
   return transform_ ? 1 : 0;
 }
 
+namespace {
+
+// Override materials by the node that carries them. Few nodes carry any (the
+// run's root), so they are kept beside the nodes rather than in each one.
+std::unordered_map<const JtkHierarchy*, std::vector<JtkMaterial*>>& overrideMaterials() {
+  static std::unordered_map<const JtkHierarchy*, std::vector<JtkMaterial*>> table;
+  return table;
+}
+
+}  // namespace
+
 int JtkHierarchy::attachMaterial(JtkMaterial* material) {
   if (!material) return 0;
-  extras().material = material;
+  if (!material->getPathOverride()) {
+    extras().material = material;
+    return 1;
+  }
+  std::vector<JtkMaterial*>& held = overrideMaterials()[this];
+  if (std::find(held.begin(), held.end(), material) == held.end()) held.push_back(material);
   return 1;
 }
 
@@ -172,6 +190,19 @@ int JtkHierarchy::getVisible() const {
   const Extras* extras = findExtras();
   return extras ? extras->visible : 1;
 }
+
+int JtkHierarchy::numOverrideMaterials() const {
+  auto it = overrideMaterials().find(this);
+  return it == overrideMaterials().end() ? 0 : static_cast<int>(it->second.size());
+}
+
+JtkMaterial* JtkHierarchy::getOverrideMaterial(int index) const {
+  auto it = overrideMaterials().find(this);
+  if (it == overrideMaterials().end() || index < 0 || index >= static_cast<int>(it->second.size())) return nullptr;
+  return it->second[static_cast<size_t>(index)];
+}
+
+void jtkForgetOverrideMaterials() { overrideMaterials().clear(); }
 
 int JtkHierarchy::addChild(JtkHierarchy*) { return 0; }
 

@@ -69,8 +69,13 @@ class JtkHierarchy : public JtkEntity, public JtkPropertyHolder {
   JtkTransform* getTransform() const { return transform_; }
   int getTransform(JtkTransform*& transform) const;  // 1 when the node has one
 
-  int attachMaterial(JtkMaterial* material);  // 1, or 0 for null
+  // 1, or 0 for null. A material bound to a path (setOverridePath) does not
+  // become the node's own material: it joins the node's override materials,
+  // each colouring the node its path names below this one (once each).
+  int attachMaterial(JtkMaterial* material);
   JtkMaterial* getMaterial() const;
+  int numOverrideMaterials() const;
+  JtkMaterial* getOverrideMaterial(int index) const;  // null outside the range
 
   // Children (assemblies only; other nodes have none and refuse them).
   virtual int addChild(JtkHierarchy* child);
@@ -158,6 +163,10 @@ class JtkUnitHierarchy : public JtkHierarchy {
   std::vector<std::shared_ptr<Relationship>> relations_;  // PMI relationships
   std::vector<std::pair<JtkString, JtkString>> userAttrs_;  // name, value
 };
+
+// Forgets every node's override materials (JtkEntityFactory::fini: the
+// nodes are gone).
+void jtkForgetOverrideMaterials();
 
 class JtkAssembly : public JtkUnitHierarchy {
  public:

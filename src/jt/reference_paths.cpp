@@ -1,0 +1,282 @@
+// Node reference paths and the colour-override pass (see reference_paths.h).
+//
+// Sections: reference paths; the colour-override walk.
+#include "jt/reference_paths.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "base/message_log.h"
+#include "base/run_options.h"
+#include "gco/gco_block.h"
+#include "gco/well_known_attributes.h"
+#include "jt/materials.h"
+#include "jt/plmxml/plmxml_writer.h"
+#include "platform/jtk/jtk_entity_factory.h"
+
+namespace {
+
+// Parent chains longer than this are taken as broken (no JT tree is nearly
+// this deep; the product structure writer stops far sooner).
+constexpr int kDeepestChain = 100000;
+
+// Levels of the override walk; deeper nodes are not visited.
+constexpr int kDeepestWalk = 10000;
+
+const char* kPathPrefix = "$$NGID<chain>=\"JT_PROP_NAME\"\\0";
+const char* kPathEnd = "\\0";
+
+// ".asm" or ".part" for the node, or for an instance for the node it stands
+// for; null for any other node.
+const char* path_extension(const JtkHierarchy* node) {
+    if (node->isOfType(JtkASSEMBLY)) return ".asm";
+    if (node->isOfType(JtkPART)) return ".part";
+    if (node->isOfType(JtkINSTANCE)) {
+        const JtkHierarchy* original = static_cast<const JtkInstance*>(node)->getOriginal();
+        if (original && original->isOfType(JtkASSEMBLY)) return ".asm";
+        if (original && original->isOfType(JtkPART)) return ".part";
+    }
+    return nullptr;
+}
+
+int node_id_of(const JtkHierarchy* node) {
+    int id = 0;
+    return node->getId(id) ? id : 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------- reference paths ---
+
+void get_node_ancestor_list(JtkHierarchy* node, JtkEntityList** list) {
+    if (!list) return;
+    *list = nullptr;
+    if (!node) return;
+    std::vector<JtkHierarchy*> chain;   // node upwards, the root left out
+    for (JtkHierarchy* n = node; n && n->getParent(); n = n->getParent()) {
+        if (static_cast<int>(chain.size()) >= kDeepestChain) {
+            log_warn("Node %s has a parent chain of more than %d nodes - no path made\n", node->name().c_str(),
+                     kDeepestChain);
+            return;
+        }
+        chain.push_back(n);
+    }
+    *list = JtkEntityFactory::createEntityList(static_cast<int>(chain.size()));
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*list)->addEntity(*it);
+}
+
+void get_node_path_between(JtkHierarchy* ancestor, JtkHierarchy* descendant, JtkEntityList** list) {
+    if (!list) return;
+    *list = nullptr;
+    if (!ancestor || !descendant) return;
+    auto depth = [](JtkHierarchy* n) {
+        int d = 0;
+        for (; n && d <= kDeepestChain; n = n->getParent()) ++d;
+        return d;
+    };
+    if (depth(ancestor) >= depth(descendant)) {
+        log_info("No path to node is possible\n");
+        return;
+    }
+    std::vector<JtkHierarchy*> chain;   // descendant upwards, below the ancestor
+    JtkHierarchy* n = descendant;
+    for (; n && n != ancestor && static_cast<int>(chain.size()) <= kDeepestChain; n = n->getParent())
+        chain.push_back(n);
+    if (n != ancestor) return;
+    *list = JtkEntityFactory::createEntityList(static_cast<int>(chain.size()));
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*list)->addEntity(*it);
+}
+
+void format_node_reference_path(const JtkEntityList* list, std::string* text) {
+    if (!text) return;
+    *text = kPathPrefix;
+    for (int i = 0; list && i < list->numEntities(); ++i) {
+        JtkEntity* entity = list->getEntity(i);
+        if (!entity || !entity->isOfType(JtkHIERARCHY)) continue;
+        const JtkHierarchy* node = static_cast<const JtkHierarchy*>(entity);
+        if (!node->name().isUTF8Encoded()) log_info("Name of current node is NOT UTF8 encoded \n");
+        const char* extension = path_extension(node);
+        if (!extension) continue;
+        *text += node->name().str();
+        *text += extension;
+        *text += ";" + std::to_string(node->getNumber()) + ";" + std::to_string(node_id_of(node)) + ":" + kPathEnd;
+    }
+    *text += kPathEnd;
+}
+
+void make_node_reference_path(JtkHierarchy* node, std::string* text) {
+    JtkEntityList* list = nullptr;
+    get_node_ancestor_list(node, &list);
+    format_node_reference_path(list, text);
+}
+
+int link_reference_path(const JtkEntityList* list, JtkReference* reference) {
+    if (!reference) return 0;
+    for (int i = 0; list && i < list->numEntities(); ++i) {
+        JtkEntity* entity = list->getEntity(i);
+        if (!entity || !entity->isOfType(JtkHIERARCHY)) continue;
+        JtkReferenceLink* link = reference->addLink();
+        if (link) link->setNode(static_cast<JtkHierarchy*>(entity));
+    }
+    return reference->numLinks();
+}
+
+// --------------------------------------------------- colour-override walk ---
+
+namespace {
+
+// One pass of the walk.
+struct OverrideWalk {
+    gco_block* block;            // the run's model
+    JtkHierarchy* root;          // carries the override materials
+    JtkEntityList* path;         // nodes from below the root to the node visited
+};
+
+bool valid_id(const gco_block* block, int id) {
+    return block && block->gco_data && id >= 0 && id < block->num_ents;
+}
+
+// A material of its own for one override: the colours, shininess, name and
+// properties of the table's material. The table's material stays free of
+// any path, as parts use it too and later runs find it again.
+JtkMaterial* override_copy(const JtkMaterial* from) {
+    JtkMaterial* copy = JtkEntityFactory::createMaterial(from->getInheritType());
+    if (!copy) return nullptr;
+    float rgba[4];
+    from->getAmbientColor(rgba);
+    copy->setAmbientColor(rgba);
+    from->getDiffuseColor(rgba);
+    copy->setDiffuseColor(rgba);
+    from->getSpecularColor(rgba);
+    copy->setSpecularColor(rgba);
+    from->getEmissionColor(rgba);
+    copy->setEmissionColor(rgba);
+    copy->setShininess(from->getShininess());
+    copy->setName(from->getName());
+    for (JtkProperty* p : from->properties()) copy->attachProperty(p);
+    return copy;
+}
+
+void set_override(OverrideWalk& walk, JtkHierarchy* node, int level, int gco_id) {
+    const int node_id = node_id_of(node);
+    char tag[256] = "NULL";
+    int32_t system = 0, colour = -1;
+    int he_id = -1;
+    JtkMaterial* material = nullptr;
+    if (valid_id(walk.block, gco_id)) {
+        if (get_tag_attribute(walk.block->gco_data, gco_id, tag, sizeof tag) != 0) std::snprintf(tag, sizeof tag, "NULL");
+        if (get_colour_attribute(walk.block->gco_data, gco_id, &system, &colour) != 0) colour = -1;
+        he_id = walk.block->gco_data[gco_id].he_id;
+        // The entity the node stands for: the walk's GCO id, which is the
+        // node's id except where the node's id is no GCO id (a library part
+        // id, an assembly without members).
+        get_jt_material(walk.block, gco_id, nullptr, &material, nullptr);
+    }
+
+    std::string text;
+    JtkString reference_path;
+    {
+        const int32_t debug = run_options.debug;
+        run_options.debug = 0;
+        format_node_reference_path(walk.path, &text);
+        JtkPMIReference reference;
+        link_reference_path(walk.path, &reference);
+        reference.getPath(reference_path);
+        run_options.debug = debug;
+    }
+    const int width = 2 * level;
+    log_debug("JTPATH: %*c ID %d GCO ID %d HEID %d, Name %s Colour %d Path %s\n", width, ' ', node_id, gco_id,
+              he_id, tag, colour, text.c_str());
+    log_debug("JTREFP: %*c ID %d GCO ID %d HEID %d, Name %s Colour %d Path %s\n", width, ' ', node_id, gco_id,
+              he_id, tag, colour, reference_path.c_str());
+
+    if (!material) return;
+    JtkMaterial* copy = override_copy(material);
+    if (!copy || copy->setOverridePath(walk.path) != 1) {
+        // An unbound material on the root would colour the whole model.
+        log_error("Error setting material override\n");
+        return;
+    }
+    walk.root->attachMaterial(copy);
+}
+
+void visit(OverrideWalk& walk, JtkHierarchy* node, int level, int gco_id);
+
+// The children of node paired by position with the ditto members of detail
+// (the top-level dittos for -1), as the product structure writer adds them.
+void walk_children(OverrideWalk& walk, JtkHierarchy* node, int level, int detail_id) {
+    const int children = node->numChildren();
+    if (children <= 0) return;
+    int count = 0;
+    int* ids = nullptr;
+    const int32_t info = run_options.info;
+    run_options.info = 0;
+    const int status = detail_id < 0 ? list_top_level_dittos(walk.block, &count, &ids)
+                                     : list_ditto_members(walk.block, detail_id, &count, &ids);
+    run_options.info = info;
+    if (status != 0 || !ids) count = 0;
+    if (!(detail_id < 0 && count == 1 && ids[0] < 0)) {
+        const int n = std::min(count, children);
+        for (int i = 0; i < n; ++i) {
+            JtkHierarchy* child = node->getChild(i);
+            if (!child) continue;
+            if (!child->name().isUTF8Encoded()) log_info("Name of current component is NOT UTF8 encoded \n");
+            if (ids[i] >= 0) visit(walk, child, level + 1, ids[i]);
+        }
+    }
+    std::free(ids);
+}
+
+// The node an instance stands for: its children (for an assembly) under the
+// detail of the instance's ditto. The node itself is not on the path.
+void follow(OverrideWalk& walk, JtkHierarchy* referenced, int level, int ditto_id, int steps) {
+    if (!referenced || steps > kDeepestChain) return;
+    if (referenced->isOfType(JtkASSEMBLY)) {
+        const int detail_id = get_ditto_detail(walk.block, ditto_id);
+        if (detail_id >= 0) walk_children(walk, referenced, level, detail_id);
+    } else if (referenced->isOfType(JtkINSTANCE)) {
+        follow(walk, static_cast<JtkInstance*>(referenced)->getOriginal(), level, ditto_id, steps + 1);
+    }
+}
+
+void visit(OverrideWalk& walk, JtkHierarchy* node, int level, int gco_id) {
+    if (level > kDeepestWalk) {
+        log_warn("Colour overrides: the JT tree is deeper than %d levels - the nodes below are left as they are\n",
+                 kDeepestWalk);
+        return;
+    }
+    if (!node->name().isUTF8Encoded()) log_info("Name of current node is NOT UTF8 encoded \n");
+    if (!node->filename().isUTF8Encoded()) log_info("File Name of current node is NOT UTF8 encoded \n");
+    if (level > 0) walk.path->addEntity(node);
+    if (node->isOfType(JtkASSEMBLY)) {
+        set_override(walk, node, level, gco_id);
+        walk_children(walk, node, level, level > 0 ? get_ditto_detail(walk.block, gco_id) : -1);
+    } else if (node->isOfType(JtkPART)) {
+        set_override(walk, node, level, gco_id);
+    } else if (node->isOfType(JtkINSTANCE)) {
+        set_override(walk, node, level, gco_id);
+        follow(walk, static_cast<JtkInstance*>(node)->getOriginal(), level, node_id_of(node), 0);
+    }
+    if (level > 0) {
+        // The list has no removal: it is made again without its last node.
+        std::vector<JtkEntity*> kept;
+        for (int i = 0; i + 1 < walk.path->numEntities(); ++i) kept.push_back(walk.path->getEntity(i));
+        walk.path->clear();
+        for (JtkEntity* e : kept) walk.path->addEntity(e);
+    }
+}
+
+}  // namespace
+
+int apply_colour_overrides(gco_block* block, JtkHierarchy* root) {
+    if (!block || !root) return 0;
+    run_options.override_colour_off = 2;
+    set_material_table_forced_new_rows(true);
+    OverrideWalk walk{block, root, JtkEntityFactory::createEntityList(10)};
+    if (!root->name().isUTF8Encoded()) log_info("Name of sub assembly node is NOT UTF8 encoded \n");
+    if (walk.path) visit(walk, root, 0, 0);
+    set_material_table_forced_new_rows(false);
+    return 0;
+}
