@@ -117,7 +117,7 @@ void sum_xyz(const bspline_curve_view& c, const double* basis, int32_t first, do
 // Rational rows 0 .. rows - 1 (rows <= 3) from homogeneous rows h: row d
 // holds A^(d) (Dim doubles) then W^(d). -1 (out not written) when W is zero.
 template <int Dim>
-inline int rational_rows_of(const double* h, int32_t rows, double* out) {
+[[gnu::always_inline]] inline int rational_rows_of(const double* h, int32_t rows, double* out) {
     constexpr int hs = Dim + 1;
     const double W0 = h[Dim];
     if (!(W0 != 0.0)) return -1;
@@ -263,6 +263,43 @@ std::size_t point_block(const bspline_curve_view& c) {
            static_cast<std::size_t>(c.dim);
 }
 
+// The point layouts whose key comparison is written out (key_matches_fixed),
+// all of points of three coordinates: packed (stride 3) or padded to four
+// doubles (stride 4), polynomial or with weights: in an array of their own
+// (unit stride) for packed points, in the padding itself for padded ones (as
+// a pcurve keeps them). The layout of the view a span is built from goes with
+// the span: a cache whose weights were copied from the padding holds them
+// twice, in its point block and in its weights, and so its point block stands
+// for them in the comparison (which looks at each call whether the caller's
+// weights are still the padding).
+enum KeyLayout : int32_t {
+    kKeyGeneral = 0,
+    kKeyPacked = 1,
+    kKeyPackedWeighted = 2,
+    kKeyPadded = 3,
+    kKeyPaddedWeighted = 4,
+};
+
+// Degrees whose key comparison and evaluation are written out.
+constexpr int32_t kFormMaxDegree = 5;
+
+// A key layout and a degree up to kFormMaxDegree as one number, the form of
+// a shape (0, kKeyGeneral, for the others).
+constexpr int32_t form_of(int32_t layout, int32_t p) { return layout * 8 + p; }
+
+int32_t key_layout_of(const bspline_curve_view& c) {
+    if (c.dim != 3 || c.p > kFormMaxDegree) return kKeyGeneral;
+    if (c.point_stride == 3) {
+        if (!c.rational) return kKeyPacked;
+        return c.weight_stride == 1 ? kKeyPackedWeighted : kKeyGeneral;
+    }
+    if (c.point_stride == 4) {
+        if (!c.rational) return kKeyPadded;
+        return c.weight_stride == 4 && c.weights == c.points + 3 ? kKeyPaddedWeighted : kKeyGeneral;
+    }
+    return kKeyGeneral;
+}
+
 void note_shape(const bspline_curve_view& c, bspline_span_cache* cache) {
     cache->p = c.p;
     cache->npoints = c.npoints;
@@ -270,6 +307,29 @@ void note_shape(const bspline_curve_view& c, bspline_span_cache* cache) {
     cache->rational = c.rational ? 1 : 0;
     cache->point_stride = c.point_stride;
     cache->weight_stride = c.rational ? c.weight_stride : 0;
+    const int32_t layout = key_layout_of(c);
+    cache->form = layout == kKeyGeneral ? 0 : form_of(layout, c.p);
+    std::memcpy(cache->view_shape, &c.npoints, sizeof cache->view_shape);
+}
+
+static_assert(offsetof(bspline_curve_view, rational) + sizeof(int32_t) - offsetof(bspline_curve_view, npoints) ==
+                  sizeof(bspline_span_cache::view_shape),
+              "the shape fields of a view follow one another");
+
+// The shape fields of the view, as given (unnormalised), are those noted with
+// the cache: a stronger test than same_curve_shape, made with three integer
+// comparisons.
+inline uint64_t word_at(const unsigned char* at) {
+    uint64_t u;
+    std::memcpy(&u, at, sizeof u);
+    return u;
+}
+
+inline bool same_view_shape(const bspline_curve_view& c, const bspline_span_cache& cache) {
+    static_assert(sizeof cache.view_shape == 3 * sizeof(uint64_t), "three words");
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(&c) + offsetof(bspline_curve_view, npoints);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(cache.view_shape);
+    return ((word_at(a) ^ word_at(b)) | (word_at(a + 8) ^ word_at(b + 8)) | (word_at(a + 16) ^ word_at(b + 16))) == 0;
 }
 
 static_assert(kSpanCacheEndKnots == bspline_detail::kSpanEndKnots, "the cache keeps the search's end knots");
@@ -396,8 +456,9 @@ bool build_span(const bspline_curve_view& c, int32_t s, bspline_span_cache* cach
 // ---- Span cache: key comparison -------------------------------------------------------
 
 // True when the caller's arrays still hold, bit for bit, the knots, points and
-// weights that the held coefficients were made from.
-bool key_matches(const bspline_curve_view& c, const bspline_span_cache& cache) {
+// weights that the held coefficients were made from: any shape, pieces of
+// lengths known only at run time.
+bool key_matches_general(const bspline_curve_view& c, const bspline_span_cache& cache) {
     const int32_t p = c.p;
     BitDifference key;
     compare_end_knots(key, knot_count(c), p, c.knots, cache.end_knots);
@@ -413,6 +474,86 @@ bool key_matches(const bspline_curve_view& c, const bspline_span_cache& cache) {
         }
     }
     return key.zero();
+}
+
+// Where the weights of a point layout the comparison is written out for lie.
+enum KeyWeights : int { kNoWeights, kUnitWeights, kWeightsBetween };
+
+// The same comparison for points of three coordinates, degree P and point
+// stride Stride, with the weights in an array of their own (unit stride),
+// between the points (the fourth double of each, so that the point block
+// holds all of them but the last), or none: every piece has a length known at
+// compile time and the comparison unrolls. The numbers compared are those of
+// key_matches_general. Weights between the points are compared so only for a
+// cache built from a view whose weights were the padding (kKeyPaddedWeighted),
+// whose point block holds the same weights as its weights array.
+template <int P, int Stride, int Weights>
+[[gnu::always_inline]] inline bool key_matches_fixed(const bspline_curve_view& c, const bspline_span_cache& cache) {
+    static_assert(Stride == 3 || Weights != kUnitWeights, "unit-stride weights go with packed points");
+    static_assert(Stride == 4 || Weights != kWeightsBetween, "weights between points need a stride of 4");
+    BitDifference key;
+    compare_end_knots(key, knot_count(c), P, c.knots, cache.end_knots);
+    key.block(c.knots + cache.first, cache.knots, 2 * P);
+    const double* q = point_at(c, cache.first);
+    key.block(q, cache.points, P * Stride + 3);
+    if (Weights == kUnitWeights) key.block(&weight_at(c, cache.first), cache.weights, P + 1);
+    if (Weights == kWeightsBetween) {
+        // The weights of points first .. first + P - 1 lie in the point block,
+        // where cache.points holds them too (copied from the padding); the
+        // last one follows the block.
+        key.one(q[P * Stride + 3], cache.weights[P]);
+    }
+    return key.zero();
+}
+
+// The point stride and the weights of a key layout written out.
+constexpr int layout_stride(int32_t layout) { return layout == kKeyPadded || layout == kKeyPaddedWeighted ? 4 : 3; }
+constexpr int layout_weights(int32_t layout) {
+    return layout == kKeyPackedWeighted ? kUnitWeights : layout == kKeyPaddedWeighted ? kWeightsBetween : kNoWeights;
+}
+
+// Whether a view of the shape noted with the cache may use the comparison
+// written out for its layout: weights in the padding must still be there,
+// which depends on where the weights pointer points.
+template <int Layout>
+bool layout_holds(const bspline_curve_view& c) {
+    return Layout != kKeyPaddedWeighted || c.weights == c.points + 3;
+}
+
+// True when the caller's arrays still hold, bit for bit, the knots, points and
+// weights that the held coefficients were made from. The view has the shape
+// the cache was built for (same_curve_shape), and so the key form noted with
+// it.
+template <int Layout, int P>
+bool key_matches_form(const bspline_curve_view& c, const bspline_span_cache& cache) {
+    if (!layout_holds<Layout>(c)) return key_matches_general(c, cache);
+    return key_matches_fixed<P, layout_stride(Layout), layout_weights(Layout)>(c, cache);
+}
+
+bool key_matches(const bspline_curve_view& c, const bspline_span_cache& cache) {
+    switch (cache.form) {
+        case form_of(kKeyPacked, 1): return key_matches_form<kKeyPacked, 1>(c, cache);
+        case form_of(kKeyPacked, 2): return key_matches_form<kKeyPacked, 2>(c, cache);
+        case form_of(kKeyPacked, 3): return key_matches_form<kKeyPacked, 3>(c, cache);
+        case form_of(kKeyPacked, 4): return key_matches_form<kKeyPacked, 4>(c, cache);
+        case form_of(kKeyPacked, 5): return key_matches_form<kKeyPacked, 5>(c, cache);
+        case form_of(kKeyPackedWeighted, 1): return key_matches_form<kKeyPackedWeighted, 1>(c, cache);
+        case form_of(kKeyPackedWeighted, 2): return key_matches_form<kKeyPackedWeighted, 2>(c, cache);
+        case form_of(kKeyPackedWeighted, 3): return key_matches_form<kKeyPackedWeighted, 3>(c, cache);
+        case form_of(kKeyPackedWeighted, 4): return key_matches_form<kKeyPackedWeighted, 4>(c, cache);
+        case form_of(kKeyPackedWeighted, 5): return key_matches_form<kKeyPackedWeighted, 5>(c, cache);
+        case form_of(kKeyPadded, 1): return key_matches_form<kKeyPadded, 1>(c, cache);
+        case form_of(kKeyPadded, 2): return key_matches_form<kKeyPadded, 2>(c, cache);
+        case form_of(kKeyPadded, 3): return key_matches_form<kKeyPadded, 3>(c, cache);
+        case form_of(kKeyPadded, 4): return key_matches_form<kKeyPadded, 4>(c, cache);
+        case form_of(kKeyPadded, 5): return key_matches_form<kKeyPadded, 5>(c, cache);
+        case form_of(kKeyPaddedWeighted, 1): return key_matches_form<kKeyPaddedWeighted, 1>(c, cache);
+        case form_of(kKeyPaddedWeighted, 2): return key_matches_form<kKeyPaddedWeighted, 2>(c, cache);
+        case form_of(kKeyPaddedWeighted, 3): return key_matches_form<kKeyPaddedWeighted, 3>(c, cache);
+        case form_of(kKeyPaddedWeighted, 4): return key_matches_form<kKeyPaddedWeighted, 4>(c, cache);
+        case form_of(kKeyPaddedWeighted, 5): return key_matches_form<kKeyPaddedWeighted, 5>(c, cache);
+        default: return key_matches_general(c, cache);
+    }
 }
 
 // ---- Span cache: evaluation ----------------------------------------------------------
@@ -489,6 +630,88 @@ int eval_held(const bspline_span_cache& cache, int32_t nderiv, double t, double*
         case 1: eval_held_rows<2>(cache, nderiv, u, rows); return rational_rows_of<1>(rows, nderiv + 1, out);
         case 2: eval_held_rows<3>(cache, nderiv, u, rows); return rational_rows_of<2>(rows, nderiv + 1, out);
         default: eval_held_rows<4>(cache, nderiv, u, rows); return rational_rows_of<3>(rows, nderiv + 1, out);
+    }
+}
+
+// ---- Span cache: the path of a held parameter -------------------------------------------
+
+// What serve_held returns when the held coefficients do not serve the
+// parameter (the results proper are 0 and -1).
+constexpr int kNotServed = 1;
+
+// The parameter t, which the window places on the held span, snapped as the
+// direct evaluation snaps it, into *tt; true when that lies on the span.
+[[gnu::always_inline]] inline bool served_parameter(const bspline_span_cache& cache, double t, double* tt) {
+    *tt = snapped(t, cache.first_span != 0, cache.last_span != 0, cache.end_knots[0],
+                  cache.end_knots[kSpanCacheEndKnots - 1], cache.snap);
+    return cache.use_low <= *tt && *tt <= cache.use_high;
+}
+
+// Any shape: the general key comparison and evaluation.
+int serve_general(const bspline_curve_view& c, const bspline_span_cache& cache, int32_t nderiv, double t,
+                  double* out) {
+    double tt;
+    if (!key_matches_general(c, cache) || !served_parameter(cache, t, &tt)) return kNotServed;
+    return eval_held(cache, nderiv, tt, out);
+}
+
+// A form written out: the key comparison of its layout and Horner's rule of
+// its degree, with the numbers of key_matches_general and eval_held. One
+// function a form, with everything in it inline, so that the held path
+// makes no call but this one.
+template <int Layout, int P>
+[[gnu::noinline]] int serve_form(const bspline_curve_view& c, const bspline_span_cache& cache, int32_t nderiv, double t, double* out) {
+    if (!layout_holds<Layout>(c)) return serve_general(c, cache, nderiv, t, out);
+    constexpr int kWeights = layout_weights(Layout);
+    double tt;
+    if (!key_matches_fixed<P, layout_stride(Layout), kWeights>(c, cache) || !served_parameter(cache, t, &tt))
+        return kNotServed;
+    const double u = tt - cache.centre;
+    if (kWeights == kNoWeights) {
+        switch (nderiv) {
+            case 0: horner<3, 0, P>(cache.coeffs, P, u, out); break;
+            case 1: horner<3, 1, P>(cache.coeffs, P, u, out); break;
+            default: horner<3, 2, P>(cache.coeffs, P, u, out); break;
+        }
+        return 0;
+    }
+    double rows[3 * 4];
+    switch (nderiv) {
+        case 0: horner<4, 0, P>(cache.coeffs, P, u, rows); break;
+        case 1: horner<4, 1, P>(cache.coeffs, P, u, rows); break;
+        default: horner<4, 2, P>(cache.coeffs, P, u, rows); break;
+    }
+    return rational_rows_of<3>(rows, nderiv + 1, out);
+}
+
+// The answer at t from the held coefficients, for a view of the shape noted
+// with them (same_view_shape, its arrays set, nderiv 0 .. 2) and a t that
+// their window places on their span: 0 or -1 as eval_bspline_curve gives
+// them, or kNotServed when the key does not match or t, snapped, lies off the
+// span.
+int serve_held(const bspline_curve_view& c, const bspline_span_cache& cache, int32_t nderiv, double t, double* out) {
+    switch (cache.form) {
+        case form_of(kKeyPacked, 1): return serve_form<kKeyPacked, 1>(c, cache, nderiv, t, out);
+        case form_of(kKeyPacked, 2): return serve_form<kKeyPacked, 2>(c, cache, nderiv, t, out);
+        case form_of(kKeyPacked, 3): return serve_form<kKeyPacked, 3>(c, cache, nderiv, t, out);
+        case form_of(kKeyPacked, 4): return serve_form<kKeyPacked, 4>(c, cache, nderiv, t, out);
+        case form_of(kKeyPacked, 5): return serve_form<kKeyPacked, 5>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 1): return serve_form<kKeyPackedWeighted, 1>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 2): return serve_form<kKeyPackedWeighted, 2>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 3): return serve_form<kKeyPackedWeighted, 3>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 4): return serve_form<kKeyPackedWeighted, 4>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 5): return serve_form<kKeyPackedWeighted, 5>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 1): return serve_form<kKeyPadded, 1>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 2): return serve_form<kKeyPadded, 2>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 3): return serve_form<kKeyPadded, 3>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 4): return serve_form<kKeyPadded, 4>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 5): return serve_form<kKeyPadded, 5>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 1): return serve_form<kKeyPaddedWeighted, 1>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 2): return serve_form<kKeyPaddedWeighted, 2>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 3): return serve_form<kKeyPaddedWeighted, 3>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 4): return serve_form<kKeyPaddedWeighted, 4>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 5): return serve_form<kKeyPaddedWeighted, 5>(c, cache, nderiv, t, out);
+        default: return serve_general(c, cache, nderiv, t, out);
     }
 }
 
@@ -604,16 +827,15 @@ int eval_bspline_curve_cached(const bspline_curve_view* curve, bspline_span_cach
     // The usual call: coefficients held for a view of this very shape, which
     // was usable and cacheable when they were built, so only its arrays need
     // a look. Written out here (eval_one's test), so that a parameter the
-    // held span serves costs no further call but the evaluation.
-    if (cache->state == kHeld && curve != nullptr && out != nullptr && nderiv >= 0 && nderiv <= 2 &&
-        same_curve_shape(*curve, *cache) && curve->points != nullptr && curve->knots != nullptr &&
+    // held span serves costs no further call but the key comparison and the
+    // evaluation of its form.
+    if (cache->state == kHeld && curve != nullptr && out != nullptr && static_cast<uint32_t>(nderiv) <= 2 &&
+        same_view_shape(*curve, *cache) && curve->points != nullptr && curve->knots != nullptr &&
         (!curve->rational || curve->weights != nullptr)) {
         const double tp = t - cache->shift;
-        if (cache->tp_low <= tp && tp < cache->tp_high && key_matches(*curve, *cache)) {
-            trusted = true;
-            const double tt = snapped(t, cache->first_span != 0, cache->last_span != 0, cache->end_knots[0],
-                                      cache->end_knots[kSpanCacheEndKnots - 1], cache->snap);
-            if (cache->use_low <= tt && tt <= cache->use_high) return eval_held(*cache, nderiv, tt, out);
+        if (cache->tp_low <= tp && tp < cache->tp_high) {
+            const int served = serve_held(*curve, *cache, nderiv, t, out);
+            if (served != kNotServed) return served;
         }
         return eval_missed(*curve, cache, nderiv, t, out, &trusted);
     }

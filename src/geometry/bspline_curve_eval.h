@@ -124,6 +124,8 @@ struct bspline_span_cache {
     int32_t rational;      // its rational flag, 0 or 1
     int32_t point_stride;  // its point stride (1 .. 4)
     int32_t weight_stride; // its weight stride when rational, else 0
+    int32_t form;          // the key comparison and evaluation written out for this shape (0: none)
+    int32_t view_shape[6]; // npoints .. rational of the view the shape was noted from, as given
     int32_t first;         // first control point of the span (span s = first + p - 1)
     int32_t first_span;    // 1 when the span is the first that counts (the search's end snapping applies)
     int32_t last_span;     // 1 when it is the last that counts

@@ -260,7 +260,7 @@ inline uint64_t bits_of(double v) {
 class BitDifference {
 public:
     // n doubles at a against n at b.
-    void block(const double* a, const double* b, std::size_t n) {
+    [[gnu::always_inline]] void block(const double* a, const double* b, std::size_t n) {
         std::size_t i = 0;
 #if defined(__SSE2__)
         for (; i + 4 <= n; i += 4) {
@@ -274,8 +274,8 @@ public:
 #endif
         for (; i < n; ++i) one(a[i], b[i]);
     }
-    void one(double a, double b) { d_ |= bits_of(a) ^ bits_of(b); }
-    bool zero() const {
+    [[gnu::always_inline]] void one(double a, double b) { d_ |= bits_of(a) ^ bits_of(b); }
+    [[gnu::always_inline]] bool zero() const {
 #if defined(__SSE2__)
         const __m128i v = _mm_or_si128(v0_, v1_);
         const uint64_t lanes = static_cast<uint64_t>(_mm_cvtsi128_si64(v)) |
@@ -288,7 +288,7 @@ public:
 
 private:
 #if defined(__SSE2__)
-    static __m128i differ2(const double* a, const double* b) {
+    [[gnu::always_inline]] static __m128i differ2(const double* a, const double* b) {
         return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
     }
@@ -299,7 +299,7 @@ private:
 };
 
 // The end knots of a knot vector (span_end_knots) against kept ones e.
-inline void compare_end_knots(BitDifference& d, int32_t nknots, int32_t p, const double* x,
+[[gnu::always_inline]] inline void compare_end_knots(BitDifference& d, int32_t nknots, int32_t p, const double* x,
                               const double e[kSpanEndKnots]) {
     d.one(x[0], e[0]);
     d.block(x + p - 1, e + 1, 2);
