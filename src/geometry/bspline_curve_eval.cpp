@@ -31,6 +31,12 @@ using bspline_detail::SpanWindow;
 using bspline_detail::BitDifference;
 using bspline_detail::compare_end_knots;
 using bspline_detail::span_end_knots;
+#if KW_BSPLINE_WIDE_COMPARE
+using bspline_detail::wide_block;
+using bspline_detail::wide_bit_compare;
+using bspline_detail::wide_end_knots;
+using bspline_detail::wide_zero;
+#endif
 
 // Basis arrays up to this many doubles live on the stack (degree 31 with two
 // derivatives); larger ones on the heap.
@@ -309,6 +315,11 @@ void note_shape(const bspline_curve_view& c, bspline_span_cache* cache) {
     cache->weight_stride = c.rational ? c.weight_stride : 0;
     const int32_t layout = key_layout_of(c);
     cache->form = layout == kKeyGeneral ? 0 : form_of(layout, c.p);
+#if KW_BSPLINE_WIDE_COMPARE
+    cache->wide_key = wide_bit_compare() ? 1 : 0;
+#else
+    cache->wide_key = 0;
+#endif
     std::memcpy(cache->view_shape, &c.npoints, sizeof cache->view_shape);
 }
 
@@ -349,8 +360,8 @@ inline void end_knots_of(const bspline_curve_view& c, double e[kSpanCacheEndKnot
 // whose divisors are those of level p - k + 1 of the recurrence; then
 // C^(k)(c) = sum over r of N(p - k)[r] Q^k_r, and row k is that over k!.
 template <int NC>
-void taylor_rows(const bspline_curve_view& c, int32_t first, int32_t p, const double* levels, const double* inv,
-                 double* coeffs) {
+[[gnu::always_inline]] inline void taylor_rows(const bspline_curve_view& c, int32_t first, int32_t p,
+                                               const double* levels, const double* inv, double* coeffs) {
     constexpr std::size_t kMaxW = static_cast<std::size_t>(kSpanCacheMaxDegree) + 1;
     double q[kMaxW * NC];
     const std::size_t w = static_cast<std::size_t>(p) + 1;
@@ -390,9 +401,12 @@ void taylor_rows(const bspline_curve_view& c, int32_t first, int32_t p, const do
 // Makes the cache hold the usable span s of the curve: the key and the window
 // of parameters the span serves, then the Taylor coefficients at the midpoint.
 // False (cache unchanged) when the end knots alone do not decide the window,
-// or the span lies outside the accepted range (a damaged knot vector).
-bool build_span(const bspline_curve_view& c, int32_t s, bspline_span_cache* cache) {
-    const int32_t p = c.p;
+// or the span lies outside the accepted range (a damaged knot vector). P is
+// the degree when it is known at compile time (the loops then unroll), else
+// 0; the arithmetic is the same either way.
+template <int P>
+[[gnu::always_inline]] inline bool build_span_of(const bspline_curve_view& c, int32_t s, bspline_span_cache* cache) {
+    const int32_t p = P > 0 ? P : c.p;
     const int32_t nknots = knot_count(c);
     const int32_t first = s - p + 1;
     const double* x = c.knots;
@@ -451,6 +465,17 @@ bool build_span(const bspline_curve_view& c, int32_t s, bspline_span_cache* cach
     }
     cache->state = kHeld;
     return true;
+}
+
+bool build_span(const bspline_curve_view& c, int32_t s, bspline_span_cache* cache) {
+    switch (c.p) {
+        case 1: return build_span_of<1>(c, s, cache);
+        case 2: return build_span_of<2>(c, s, cache);
+        case 3: return build_span_of<3>(c, s, cache);
+        case 4: return build_span_of<4>(c, s, cache);
+        case 5: return build_span_of<5>(c, s, cache);
+        default: return build_span_of<0>(c, s, cache);
+    }
 }
 
 // ---- Span cache: key comparison -------------------------------------------------------
@@ -512,6 +537,26 @@ constexpr int layout_weights(int32_t layout) {
     return layout == kKeyPackedWeighted ? kUnitWeights : layout == kKeyPaddedWeighted ? kWeightsBetween : kNoWeights;
 }
 
+#if KW_BSPLINE_WIDE_COMPARE
+// key_matches_fixed four doubles at a time, for processors with AVX2
+// (wide_bit_compare): the same pieces compared, the same answer. Only a
+// function compiled for AVX2 may hold it.
+template <int P, int Stride, int Weights>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool key_matches_wide(const bspline_curve_view& c,
+                                                             const bspline_span_cache& cache) {
+    __m256i v4 = _mm256_setzero_si256();
+    __m128i v2 = _mm_setzero_si128();
+    uint64_t v1 = 0;
+    wide_end_knots(v4, v2, v1, knot_count(c), P, c.knots, cache.end_knots);
+    wide_block(v4, v2, v1, c.knots + cache.first, cache.knots, 2 * P);
+    const double* q = point_at(c, cache.first);
+    wide_block(v4, v2, v1, q, cache.points, P * Stride + 3);
+    if (Weights == kUnitWeights) wide_block(v4, v2, v1, &weight_at(c, cache.first), cache.weights, P + 1);
+    if (Weights == kWeightsBetween) wide_block(v4, v2, v1, q + P * Stride + 3, cache.weights + P, 1);
+    return wide_zero(v4, v2, v1);
+}
+#endif
+
 // Whether a view of the shape noted with the cache may use the comparison
 // written out for its layout: weights in the padding must still be there,
 // which depends on where the weights pointer points.
@@ -563,7 +608,7 @@ bool key_matches(const bspline_curve_view& c, const bspline_span_cache& cache) {
 // the degree when it is known at compile time (the loop then unrolls), else
 // 0 and p gives it; the arithmetic is the same either way.
 template <int NC, int Order, int P = 0>
-inline void horner(const double* a, int32_t p, double u, double* rows) {
+[[gnu::always_inline]] inline void horner(const double* a, int32_t p, double u, double* rows) {
     if (P > 0) p = P;
     double v[NC], d1[NC], d2[NC];
     for (int m = 0; m < NC; ++m) {
@@ -635,9 +680,14 @@ int eval_held(const bspline_span_cache& cache, int32_t nderiv, double t, double*
 
 // ---- Span cache: the path of a held parameter -------------------------------------------
 
-// What serve_held returns when the held coefficients do not serve the
-// parameter (the results proper are 0 and -1).
-constexpr int kNotServed = 1;
+int eval_missed(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t, double* out,
+                bool* trusted);
+
+// Whether the window of the held span places t on it (the search would).
+[[gnu::always_inline]] inline bool in_window(const bspline_span_cache& cache, double t) {
+    const double tp = t - cache.shift;
+    return cache.tp_low <= tp && tp < cache.tp_high;
+}
 
 // The parameter t, which the window places on the held span, snapped as the
 // direct evaluation snaps it, into *tt; true when that lies on the span.
@@ -647,70 +697,104 @@ constexpr int kNotServed = 1;
     return cache.use_low <= *tt && *tt <= cache.use_high;
 }
 
+// The serve functions answer t for a view of the shape noted with the held
+// coefficients (same_view_shape, its arrays set, nderiv 0 .. 2): from the
+// coefficients when their window places t on their span, the key matches and
+// t, snapped, lies on the span; otherwise through eval_missed. They return
+// what eval_bspline_curve returns.
+
 // Any shape: the general key comparison and evaluation.
-int serve_general(const bspline_curve_view& c, const bspline_span_cache& cache, int32_t nderiv, double t,
-                  double* out) {
+int serve_general(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t, double* out) {
     double tt;
-    if (!key_matches_general(c, cache) || !served_parameter(cache, t, &tt)) return kNotServed;
-    return eval_held(cache, nderiv, tt, out);
+    if (in_window(*cache, t) && key_matches_general(c, *cache) && served_parameter(*cache, t, &tt))
+        return eval_held(*cache, nderiv, tt, out);
+    return eval_missed(c, cache, nderiv, t, out, nullptr);
 }
 
 // A form written out: the key comparison of its layout and Horner's rule of
-// its degree, with the numbers of key_matches_general and eval_held. One
-// function a form, with everything in it inline, so that the held path
-// makes no call but this one.
+// its degree, with the numbers of key_matches_general and eval_held. The
+// caller has compared the key (match) for a view that holds the layout and a
+// t in the window. Inline in one function a form (serve_form,
+// serve_form_wide), so that the held path makes no call but that one.
 template <int Layout, int P>
-[[gnu::noinline]] int serve_form(const bspline_curve_view& c, const bspline_span_cache& cache, int32_t nderiv, double t, double* out) {
-    if (!layout_holds<Layout>(c)) return serve_general(c, cache, nderiv, t, out);
-    constexpr int kWeights = layout_weights(Layout);
+[[gnu::always_inline]] inline int serve_form_body(const bspline_curve_view& c, bspline_span_cache* cache,
+                                                  bool match, int32_t nderiv, double t, double* out) {
     double tt;
-    if (!key_matches_fixed<P, layout_stride(Layout), kWeights>(c, cache) || !served_parameter(cache, t, &tt))
-        return kNotServed;
-    const double u = tt - cache.centre;
-    if (kWeights == kNoWeights) {
+    if (!match || !served_parameter(*cache, t, &tt)) return eval_missed(c, cache, nderiv, t, out, nullptr);
+    const double u = tt - cache->centre;
+    if (layout_weights(Layout) == kNoWeights) {
         switch (nderiv) {
-            case 0: horner<3, 0, P>(cache.coeffs, P, u, out); break;
-            case 1: horner<3, 1, P>(cache.coeffs, P, u, out); break;
-            default: horner<3, 2, P>(cache.coeffs, P, u, out); break;
+            case 0: horner<3, 0, P>(cache->coeffs, P, u, out); break;
+            case 1: horner<3, 1, P>(cache->coeffs, P, u, out); break;
+            default: horner<3, 2, P>(cache->coeffs, P, u, out); break;
         }
         return 0;
     }
     double rows[3 * 4];
     switch (nderiv) {
-        case 0: horner<4, 0, P>(cache.coeffs, P, u, rows); break;
-        case 1: horner<4, 1, P>(cache.coeffs, P, u, rows); break;
-        default: horner<4, 2, P>(cache.coeffs, P, u, rows); break;
+        case 0: horner<4, 0, P>(cache->coeffs, P, u, rows); break;
+        case 1: horner<4, 1, P>(cache->coeffs, P, u, rows); break;
+        default: horner<4, 2, P>(cache->coeffs, P, u, rows); break;
     }
     return rational_rows_of<3>(rows, nderiv + 1, out);
 }
 
-// The answer at t from the held coefficients, for a view of the shape noted
-// with them (same_view_shape, its arrays set, nderiv 0 .. 2) and a t that
-// their window places on their span: 0 or -1 as eval_bspline_curve gives
-// them, or kNotServed when the key does not match or t, snapped, lies off the
-// span.
-int serve_held(const bspline_curve_view& c, const bspline_span_cache& cache, int32_t nderiv, double t, double* out) {
-    switch (cache.form) {
-        case form_of(kKeyPacked, 1): return serve_form<kKeyPacked, 1>(c, cache, nderiv, t, out);
-        case form_of(kKeyPacked, 2): return serve_form<kKeyPacked, 2>(c, cache, nderiv, t, out);
-        case form_of(kKeyPacked, 3): return serve_form<kKeyPacked, 3>(c, cache, nderiv, t, out);
-        case form_of(kKeyPacked, 4): return serve_form<kKeyPacked, 4>(c, cache, nderiv, t, out);
-        case form_of(kKeyPacked, 5): return serve_form<kKeyPacked, 5>(c, cache, nderiv, t, out);
-        case form_of(kKeyPackedWeighted, 1): return serve_form<kKeyPackedWeighted, 1>(c, cache, nderiv, t, out);
-        case form_of(kKeyPackedWeighted, 2): return serve_form<kKeyPackedWeighted, 2>(c, cache, nderiv, t, out);
-        case form_of(kKeyPackedWeighted, 3): return serve_form<kKeyPackedWeighted, 3>(c, cache, nderiv, t, out);
-        case form_of(kKeyPackedWeighted, 4): return serve_form<kKeyPackedWeighted, 4>(c, cache, nderiv, t, out);
-        case form_of(kKeyPackedWeighted, 5): return serve_form<kKeyPackedWeighted, 5>(c, cache, nderiv, t, out);
-        case form_of(kKeyPadded, 1): return serve_form<kKeyPadded, 1>(c, cache, nderiv, t, out);
-        case form_of(kKeyPadded, 2): return serve_form<kKeyPadded, 2>(c, cache, nderiv, t, out);
-        case form_of(kKeyPadded, 3): return serve_form<kKeyPadded, 3>(c, cache, nderiv, t, out);
-        case form_of(kKeyPadded, 4): return serve_form<kKeyPadded, 4>(c, cache, nderiv, t, out);
-        case form_of(kKeyPadded, 5): return serve_form<kKeyPadded, 5>(c, cache, nderiv, t, out);
-        case form_of(kKeyPaddedWeighted, 1): return serve_form<kKeyPaddedWeighted, 1>(c, cache, nderiv, t, out);
-        case form_of(kKeyPaddedWeighted, 2): return serve_form<kKeyPaddedWeighted, 2>(c, cache, nderiv, t, out);
-        case form_of(kKeyPaddedWeighted, 3): return serve_form<kKeyPaddedWeighted, 3>(c, cache, nderiv, t, out);
-        case form_of(kKeyPaddedWeighted, 4): return serve_form<kKeyPaddedWeighted, 4>(c, cache, nderiv, t, out);
-        case form_of(kKeyPaddedWeighted, 5): return serve_form<kKeyPaddedWeighted, 5>(c, cache, nderiv, t, out);
+template <int Layout, int P>
+[[gnu::noinline]] int serve_form(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t,
+                                 double* out) {
+    if (!in_window(*cache, t)) return eval_missed(c, cache, nderiv, t, out, nullptr);
+    if (!layout_holds<Layout>(c)) return serve_general(c, cache, nderiv, t, out);
+    const bool match = key_matches_fixed<P, layout_stride(Layout), layout_weights(Layout)>(c, *cache);
+    return serve_form_body<Layout, P>(c, cache, match, nderiv, t, out);
+}
+
+#if KW_BSPLINE_WIDE_COMPARE
+// serve_form compiled for AVX2, with the wide comparison, for caches noted on
+// a processor that has it (wide_key). Not FMA: the floating-point operations
+// round as in serve_form.
+template <int Layout, int P>
+[[gnu::noinline, gnu::target("avx2")]] int serve_form_wide(const bspline_curve_view& c, bspline_span_cache* cache,
+                                                          int32_t nderiv, double t, double* out) {
+    if (!in_window(*cache, t)) return eval_missed(c, cache, nderiv, t, out, nullptr);
+    if (!layout_holds<Layout>(c)) return serve_general(c, cache, nderiv, t, out);
+    const bool match = key_matches_wide<P, layout_stride(Layout), layout_weights(Layout)>(c, *cache);
+    return serve_form_body<Layout, P>(c, cache, match, nderiv, t, out);
+}
+#endif
+
+// serve_form or serve_form_wide, as the cache was noted.
+template <int Layout, int P>
+[[gnu::always_inline]] inline int serve_form_held(const bspline_curve_view& c, bspline_span_cache* cache,
+                                                  int32_t nderiv, double t, double* out) {
+#if KW_BSPLINE_WIDE_COMPARE
+    if (cache->wide_key) return serve_form_wide<Layout, P>(c, cache, nderiv, t, out);
+#endif
+    return serve_form<Layout, P>(c, cache, nderiv, t, out);
+}
+
+// The serve function of the cache's form.
+int serve_held(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t, double* out) {
+    switch (cache->form) {
+        case form_of(kKeyPacked, 1): return serve_form_held<kKeyPacked, 1>(c, cache, nderiv, t, out);
+        case form_of(kKeyPacked, 2): return serve_form_held<kKeyPacked, 2>(c, cache, nderiv, t, out);
+        case form_of(kKeyPacked, 3): return serve_form_held<kKeyPacked, 3>(c, cache, nderiv, t, out);
+        case form_of(kKeyPacked, 4): return serve_form_held<kKeyPacked, 4>(c, cache, nderiv, t, out);
+        case form_of(kKeyPacked, 5): return serve_form_held<kKeyPacked, 5>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 1): return serve_form_held<kKeyPackedWeighted, 1>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 2): return serve_form_held<kKeyPackedWeighted, 2>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 3): return serve_form_held<kKeyPackedWeighted, 3>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 4): return serve_form_held<kKeyPackedWeighted, 4>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 5): return serve_form_held<kKeyPackedWeighted, 5>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 1): return serve_form_held<kKeyPadded, 1>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 2): return serve_form_held<kKeyPadded, 2>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 3): return serve_form_held<kKeyPadded, 3>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 4): return serve_form_held<kKeyPadded, 4>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 5): return serve_form_held<kKeyPadded, 5>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 1): return serve_form_held<kKeyPaddedWeighted, 1>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 2): return serve_form_held<kKeyPaddedWeighted, 2>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 3): return serve_form_held<kKeyPaddedWeighted, 3>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 4): return serve_form_held<kKeyPaddedWeighted, 4>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 5): return serve_form_held<kKeyPaddedWeighted, 5>(c, cache, nderiv, t, out);
         default: return serve_general(c, cache, nderiv, t, out);
     }
 }
@@ -728,6 +812,8 @@ bool on_span_itself(const double* x, const SpanFound& found, double t) {
 // A parameter that the held coefficients did not serve: the search from the
 // kept span, then a build of the span found, or a direct evaluation and a note
 // of the span. Out of line, so that the path of a held parameter stays short.
+// *trusted (when trusted is set) says afterwards whether the held
+// coefficients are known to match the caller's arrays.
 [[gnu::noinline]] int eval_missed(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t,
                                   double* out, bool* trusted) {
     const int32_t nknots = knot_count(c);
@@ -743,7 +829,7 @@ bool on_span_itself(const double* x, const SpanFound& found, double t) {
     const bool build = kept && on_span_itself(x, found, tt) &&
                        (found.s == kept_s || (cache->state == kHeld && (found.s == kept_s - 1 || found.s == kept_s + 1)));
     if (build && build_span(c, found.s, cache)) {
-        *trusted = true;
+        if (trusted != nullptr) *trusted = true;
         return eval_held(*cache, nderiv, tt, out);
     }
     // Note the span, so that a second parameter on it or next to it builds it.
@@ -753,7 +839,7 @@ bool on_span_itself(const double* x, const SpanFound& found, double t) {
         cache->state = kNoted;
         note_shape(c, cache);
         cache->first = found.s - c.p + 1;
-        *trusted = false;
+        if (trusted != nullptr) *trusted = false;
     }
     return eval_on_span(c, nderiv, found.s, tt, out);
 }
@@ -823,22 +909,17 @@ void reset_bspline_span_cache(bspline_span_cache* cache) {
 int eval_bspline_curve_cached(const bspline_curve_view* curve, bspline_span_cache* cache, int32_t nderiv, double t,
                               double* out) {
     if (cache == nullptr) return eval_bspline_curve(curve, nderiv, t, out);
-    bool trusted = false;
     // The usual call: coefficients held for a view of this very shape, which
     // was usable and cacheable when they were built, so only its arrays need
     // a look. Written out here (eval_one's test), so that a parameter the
-    // held span serves costs no further call but the key comparison and the
-    // evaluation of its form.
+    // held span serves costs one further call, the serve function of the
+    // cache's form.
     if (cache->state == kHeld && curve != nullptr && out != nullptr && static_cast<uint32_t>(nderiv) <= 2 &&
         same_view_shape(*curve, *cache) && curve->points != nullptr && curve->knots != nullptr &&
         (!curve->rational || curve->weights != nullptr)) {
-        const double tp = t - cache->shift;
-        if (cache->tp_low <= tp && tp < cache->tp_high) {
-            const int served = serve_held(*curve, *cache, nderiv, t, out);
-            if (served != kNotServed) return served;
-        }
-        return eval_missed(*curve, cache, nderiv, t, out, &trusted);
+        return serve_held(*curve, cache, nderiv, t, out);
     }
+    bool trusted = false;
     if (!cached_call_ok(curve, nderiv, out)) return -1;
     if (!cacheable(*curve, nderiv)) return eval_bspline_curve(curve, nderiv, t, out);
     return eval_one(*curve, cache, nderiv, t, out, &trusted);

@@ -559,6 +559,12 @@ TEST(BsplineSpanCache, OnEveryLayoutAWarmAnswerIsTheColdOneBitForBit) {
                     ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, nderiv, t2, scratch), 0);
                     ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, nderiv, t2, cold), 0);
                     EXPECT_TRUE(same_bits(warm, cold, 3 * (nderiv + 1))) << "span " << span << " nderiv " << nderiv;
+                    // The same from a cache that compares two doubles at a
+                    // time, as noted on a processor without wider registers.
+                    double narrow[9];
+                    cache.wide_key = 0;
+                    ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t2, narrow), 0);
+                    EXPECT_TRUE(same_bits(narrow, cold, 3 * (nderiv + 1))) << "span " << span << " nderiv " << nderiv;
                     ASSERT_EQ(eval_bspline_curve(&v, nderiv, t2, direct), 0);
                     EXPECT_TRUE(rows_agree(warm, direct, nderiv, 1e-13)) << "span " << span << " nderiv " << nderiv;
                     // The list evaluation serves the same numbers.
@@ -608,31 +614,47 @@ TEST(BsplineSpanCache, EveryNumberOfTheKeyIsCompared) {
                     places.push_back({2, i * original.weight_stride(), true});
             }
 
-            for (const Place& place : places) {
-                SCOPED_TRACE("array " + std::to_string(place.array) + " index " + std::to_string(place.index));
-                LaidOut c = original;
-                bspline_curve_view v = c.view();
-                double before[9], first_after[9], after[9], cold[9], direct[9];
-                bspline_span_cache cache;
-                reset_bspline_span_cache(&cache);
-                for (int call = 0; call < 3; ++call) ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, 2, t, before), 0);
-                ASSERT_EQ(cache.state, 2);
-                if (place.array == 0) move_knot(c.knots, place.index);
-                if (place.array == 1) c.points[place.index] = place.index % 2 == 0 ? 1.5 * c.points[place.index] + 0.25
-                                                                                 : 0.75 * c.points[place.index] - 0.5;
-                if (place.array == 2) c.weights[place.index] *= 1.5;
-                v = c.view();
-                ASSERT_EQ(eval_bspline_curve(&v, 2, t, direct), 0);
-                ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, 2, t, first_after), 0);
-                EXPECT_TRUE(rows_agree(first_after, direct, 2, 1e-13));
-                ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, 2, t, after), 0);
-                bspline_span_cache fresh;
-                reset_bspline_span_cache(&fresh);
-                ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, 2, t, cold), 0);
-                ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, 2, t, cold), 0);
-                EXPECT_TRUE(same_bits(after, cold, 9));
-                if (place.moves) {
-                    EXPECT_FALSE(rows_agree(before, direct, 2, 1e-9));
+            // Each change under a cache as noted, one that compares two
+            // doubles at a time (as noted on a processor without wider
+            // registers), and one that a list evaluation then uses.
+            for (int use = 0; use < 3; ++use) {
+                for (const Place& place : places) {
+                    SCOPED_TRACE("array " + std::to_string(place.array) + " index " + std::to_string(place.index) +
+                                 " use " + std::to_string(use));
+                    LaidOut c = original;
+                    bspline_curve_view v = c.view();
+                    double before[9], first_after[9], after[9], cold[9], direct[9];
+                    bspline_span_cache cache;
+                    reset_bspline_span_cache(&cache);
+                    for (int call = 0; call < 3; ++call) {
+                        ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, 2, t, before), 0);
+                    }
+                    ASSERT_EQ(cache.state, 2);
+                    if (use == 1) cache.wide_key = 0;
+                    if (place.array == 0) move_knot(c.knots, place.index);
+                    if (place.array == 1) {
+                        double& x = c.points[place.index];
+                        x = place.index % 2 == 0 ? 1.5 * x + 0.25 : 0.75 * x - 0.5;
+                    }
+                    if (place.array == 2) c.weights[place.index] *= 1.5;
+                    v = c.view();
+                    ASSERT_EQ(eval_bspline_curve(&v, 2, t, direct), 0);
+                    if (use == 2) {
+                        ASSERT_EQ(eval_bspline_curve_list(&v, &cache, 2, 1, &t, first_after), 0);
+                    } else {
+                        ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, 2, t, first_after), 0);
+                    }
+                    EXPECT_TRUE(rows_agree(first_after, direct, 2, 1e-13));
+                    if (use == 1) cache.wide_key = 0;
+                    ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, 2, t, after), 0);
+                    bspline_span_cache fresh;
+                    reset_bspline_span_cache(&fresh);
+                    ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, 2, t, cold), 0);
+                    ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, 2, t, cold), 0);
+                    EXPECT_TRUE(same_bits(after, cold, 9));
+                    if (place.moves) {
+                        EXPECT_FALSE(rows_agree(before, direct, 2, 1e-9));
+                    }
                 }
             }
         }
