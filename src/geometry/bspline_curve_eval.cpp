@@ -367,6 +367,7 @@ template <int NC>
     const std::size_t w = static_cast<std::size_t>(p) + 1;
     // Homogeneous points: (w x, w y, w z, w) when rational, else (x, y, z).
     const int dd = c.rational ? NC - 1 : NC;
+#pragma GCC unroll 10
     for (std::size_t i = 0; i < w; ++i) {
         const double* pt = point_at(c, first + static_cast<int32_t>(i));
         const double wt = c.rational ? weight_at(c, first + static_cast<int32_t>(i)) : 1.0;
@@ -374,12 +375,14 @@ template <int NC>
         for (int m = 0; m < NC; ++m) qi[m] = m < dd ? wt * pt[m] : wt;
     }
     double inv_factorial = 1.0;
+#pragma GCC unroll 10
     for (int32_t k = 0; k <= p; ++k) {
         const int32_t j = p - k;   // degree of the basis that goes with Q^k
         if (k > 0) {
             inv_factorial /= static_cast<double>(k);
             const double* d = inv + static_cast<std::size_t>(j + 1) * static_cast<std::size_t>(j) / 2;   // D(j + 1, .)
             const double scale = static_cast<double>(j + 1);
+#pragma GCC unroll 10
             for (int32_t r = 0; r <= j; ++r) {
                 const double f = scale * d[r];
                 double* qr = q + static_cast<std::size_t>(r) * NC;
@@ -389,6 +392,7 @@ template <int NC>
         const double* level = levels + static_cast<std::size_t>(j) * static_cast<std::size_t>(j + 1) / 2;
         double row[NC];
         for (int m = 0; m < NC; ++m) row[m] = 0.0;
+#pragma GCC unroll 10
         for (int32_t r = 0; r <= j; ++r) {
             const double* qr = q + static_cast<std::size_t>(r) * NC;
             for (int m = 0; m < NC; ++m) row[m] += level[r] * qr[m];
