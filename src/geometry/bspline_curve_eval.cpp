@@ -635,6 +635,55 @@ template <int NC, int Order, int P = 0>
     }
 }
 
+// horner<4, Order, P> on the homogeneous rows (w x, w y, w z, w) of a
+// rational curve in space, followed by rational_rows_of<3>, with the same
+// arithmetic; the homogeneous rows stay in registers instead of passing
+// through an array (whose wide stores and narrow reloads would stall).
+template <int Order, int P>
+[[gnu::always_inline]] inline int horner_rational_xyz(const double* a, double u, double* out) {
+    static_assert(P > 0, "a degree known at compile time");
+    double x = a[P * 4], y = a[P * 4 + 1], z = a[P * 4 + 2], w = a[P * 4 + 3];
+    double x1 = 0.0, y1 = 0.0, z1 = 0.0, w1 = 0.0;
+    double x2 = 0.0, y2 = 0.0, z2 = 0.0, w2 = 0.0;
+    for (int k = P - 1; k >= 0; --k) {
+        const double* ak = a + k * 4;
+        if (Order >= 2) {
+            x2 = x2 * u + x1;
+            y2 = y2 * u + y1;
+            z2 = z2 * u + z1;
+            w2 = w2 * u + w1;
+        }
+        if (Order >= 1) {
+            x1 = x1 * u + x;
+            y1 = y1 * u + y;
+            z1 = z1 * u + z;
+            w1 = w1 * u + w;
+        }
+        x = x * u + ak[0];
+        y = y * u + ak[1];
+        z = z * u + ak[2];
+        w = w * u + ak[3];
+    }
+    if (!(w != 0.0)) return -1;
+    const double inv = 1.0 / w;
+    const double cx = x * inv, cy = y * inv, cz = z * inv;
+    out[0] = cx;
+    out[1] = cy;
+    out[2] = cz;
+    if (Order < 1) return 0;
+    const double c1x = (x1 - cx * w1) * inv, c1y = (y1 - cy * w1) * inv, c1z = (z1 - cz * w1) * inv;
+    out[3] = c1x;
+    out[4] = c1y;
+    out[5] = c1z;
+    if (Order < 2) return 0;
+    // Row 2 of horner is twice the carried sum.
+    const double hx = 2.0 * x2, hy = 2.0 * y2, hz = 2.0 * z2, hw = 2.0 * w2;
+    out[6] = (hx - 2.0 * w1 * c1x - hw * cx) * inv;
+    out[7] = (hy - 2.0 * w1 * c1y - hw * cy) * inv;
+    out[8] = (hz - 2.0 * w1 * c1z - hw * cz) * inv;
+    return 0;
+}
+
 // horner with the usual degrees unrolled for the rows of a curve in space
 // (NC 3, or 4 when rational); plane and line curves take the plain loop.
 template <int NC, int Order>
@@ -662,6 +711,26 @@ void eval_held_rows(const bspline_span_cache& cache, int32_t nderiv, double u, d
     }
 }
 
+template <int P>
+int horner_rational_by_order(const bspline_span_cache& cache, int32_t nderiv, double u, double* out) {
+    switch (nderiv) {
+        case 0: return horner_rational_xyz<0, P>(cache.coeffs, u, out);
+        case 1: return horner_rational_xyz<1, P>(cache.coeffs, u, out);
+        default: return horner_rational_xyz<2, P>(cache.coeffs, u, out);
+    }
+}
+
+// horner_rational_xyz for the degrees up to kFormMaxDegree.
+int horner_rational_by_degree(const bspline_span_cache& cache, int32_t nderiv, double u, double* out) {
+    switch (cache.p) {
+        case 1: return horner_rational_by_order<1>(cache, nderiv, u, out);
+        case 2: return horner_rational_by_order<2>(cache, nderiv, u, out);
+        case 3: return horner_rational_by_order<3>(cache, nderiv, u, out);
+        case 4: return horner_rational_by_order<4>(cache, nderiv, u, out);
+        default: return horner_rational_by_order<5>(cache, nderiv, u, out);
+    }
+}
+
 // Point and derivatives (nderiv <= 2) at t from the held coefficients.
 int eval_held(const bspline_span_cache& cache, int32_t nderiv, double t, double* out) {
     const double u = t - cache.centre;
@@ -674,6 +743,7 @@ int eval_held(const bspline_span_cache& cache, int32_t nderiv, double t, double*
         }
         return 0;
     }
+    if (cache.dim == 3 && cache.p <= kFormMaxDegree) return horner_rational_by_degree(cache, nderiv, u, out);
     double rows[3 * 4];
     switch (cache.dim) {
         case 1: eval_held_rows<2>(cache, nderiv, u, rows); return rational_rows_of<1>(rows, nderiv + 1, out);
@@ -734,13 +804,11 @@ template <int Layout, int P>
         }
         return 0;
     }
-    double rows[3 * 4];
     switch (nderiv) {
-        case 0: horner<4, 0, P>(cache->coeffs, P, u, rows); break;
-        case 1: horner<4, 1, P>(cache->coeffs, P, u, rows); break;
-        default: horner<4, 2, P>(cache->coeffs, P, u, rows); break;
+        case 0: return horner_rational_xyz<0, P>(cache->coeffs, u, out);
+        case 1: return horner_rational_xyz<1, P>(cache->coeffs, u, out);
+        default: return horner_rational_xyz<2, P>(cache->coeffs, u, out);
     }
-    return rational_rows_of<3>(rows, nderiv + 1, out);
 }
 
 template <int Layout, int P>
