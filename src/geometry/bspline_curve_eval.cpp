@@ -320,22 +320,23 @@ void note_shape(const bspline_curve_view& c, bspline_span_cache* cache) {
 #else
     cache->wide_key = 0;
 #endif
-    std::memcpy(cache->view_shape, &c.npoints, sizeof cache->view_shape);
+    std::memcpy(cache->view_shape, reinterpret_cast<const unsigned char*>(&c) + offsetof(bspline_curve_view, npoints),
+                sizeof cache->view_shape);
 }
 
 static_assert(offsetof(bspline_curve_view, rational) + sizeof(int32_t) - offsetof(bspline_curve_view, npoints) ==
                   sizeof(bspline_span_cache::view_shape),
               "the shape fields of a view follow one another");
 
-// The shape fields of the view, as given (unnormalised), are those noted with
-// the cache: a stronger test than same_curve_shape, made with three integer
-// comparisons.
 inline uint64_t word_at(const unsigned char* at) {
     uint64_t u;
     std::memcpy(&u, at, sizeof u);
     return u;
 }
 
+// The shape fields of the view, as given (unnormalised), are those noted with
+// the cache: a stronger test than same_curve_shape, made with three integer
+// comparisons.
 inline bool same_view_shape(const bspline_curve_view& c, const bspline_span_cache& cache) {
     static_assert(sizeof cache.view_shape == 3 * sizeof(uint64_t), "three words");
     const unsigned char* a = reinterpret_cast<const unsigned char*>(&c) + offsetof(bspline_curve_view, npoints);
@@ -547,7 +548,7 @@ constexpr int layout_weights(int32_t layout) {
 // function compiled for AVX2 may hold it.
 template <int P, int Stride, int Weights>
 [[gnu::target("avx2"), gnu::always_inline]] inline bool key_matches_wide(const bspline_curve_view& c,
-                                                             const bspline_span_cache& cache) {
+                                                                         const bspline_span_cache& cache) {
     __m256i v4 = _mm256_setzero_si256();
     __m128i v2 = _mm_setzero_si128();
     uint64_t v1 = 0;

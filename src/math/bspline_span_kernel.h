@@ -359,7 +359,7 @@ inline bool wide_bit_compare() {
 
 // The end knots of a knot vector (span_end_knots) against kept ones e.
 [[gnu::always_inline]] inline void compare_end_knots(BitDifference& d, int32_t nknots, int32_t p, const double* x,
-                              const double e[kSpanEndKnots]) {
+                                                     const double e[kSpanEndKnots]) {
     d.one(x[0], e[0]);
     d.block(x + p - 1, e + 1, 2);
     d.block(x + nknots - p - 1, e + 3, 2);
