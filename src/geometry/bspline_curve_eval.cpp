@@ -31,6 +31,12 @@ using bspline_detail::SpanWindow;
 using bspline_detail::BitDifference;
 using bspline_detail::compare_end_knots;
 using bspline_detail::span_end_knots;
+#if KW_BSPLINE_WIDE_COMPARE
+using bspline_detail::wide_block;
+using bspline_detail::wide_bit_compare;
+using bspline_detail::wide_end_knots;
+using bspline_detail::wide_zero;
+#endif
 
 // Basis arrays up to this many doubles live on the stack (degree 31 with two
 // derivatives); larger ones on the heap.
@@ -117,7 +123,7 @@ void sum_xyz(const bspline_curve_view& c, const double* basis, int32_t first, do
 // Rational rows 0 .. rows - 1 (rows <= 3) from homogeneous rows h: row d
 // holds A^(d) (Dim doubles) then W^(d). -1 (out not written) when W is zero.
 template <int Dim>
-inline int rational_rows_of(const double* h, int32_t rows, double* out) {
+[[gnu::always_inline]] inline int rational_rows_of(const double* h, int32_t rows, double* out) {
     constexpr int hs = Dim + 1;
     const double W0 = h[Dim];
     if (!(W0 != 0.0)) return -1;
@@ -263,6 +269,43 @@ std::size_t point_block(const bspline_curve_view& c) {
            static_cast<std::size_t>(c.dim);
 }
 
+// The point layouts whose key comparison is written out (key_matches_fixed),
+// all of points of three coordinates: packed (stride 3) or padded to four
+// doubles (stride 4), polynomial or with weights: in an array of their own
+// (unit stride) for packed points, in the padding itself for padded ones (as
+// a pcurve keeps them). The layout of the view a span is built from goes with
+// the span: a cache whose weights were copied from the padding holds them
+// twice, in its point block and in its weights, and so its point block stands
+// for them in the comparison (which looks at each call whether the caller's
+// weights are still the padding).
+enum KeyLayout : int32_t {
+    kKeyGeneral = 0,
+    kKeyPacked = 1,
+    kKeyPackedWeighted = 2,
+    kKeyPadded = 3,
+    kKeyPaddedWeighted = 4,
+};
+
+// Degrees whose key comparison and evaluation are written out.
+constexpr int32_t kFormMaxDegree = 5;
+
+// A key layout and a degree up to kFormMaxDegree as one number, the form of
+// a shape (0, kKeyGeneral, for the others).
+constexpr int32_t form_of(int32_t layout, int32_t p) { return layout * 8 + p; }
+
+int32_t key_layout_of(const bspline_curve_view& c) {
+    if (c.dim != 3 || c.p > kFormMaxDegree) return kKeyGeneral;
+    if (c.point_stride == 3) {
+        if (!c.rational) return kKeyPacked;
+        return c.weight_stride == 1 ? kKeyPackedWeighted : kKeyGeneral;
+    }
+    if (c.point_stride == 4) {
+        if (!c.rational) return kKeyPadded;
+        return c.weight_stride == 4 && c.weights == c.points + 3 ? kKeyPaddedWeighted : kKeyGeneral;
+    }
+    return kKeyGeneral;
+}
+
 void note_shape(const bspline_curve_view& c, bspline_span_cache* cache) {
     cache->p = c.p;
     cache->npoints = c.npoints;
@@ -270,6 +313,35 @@ void note_shape(const bspline_curve_view& c, bspline_span_cache* cache) {
     cache->rational = c.rational ? 1 : 0;
     cache->point_stride = c.point_stride;
     cache->weight_stride = c.rational ? c.weight_stride : 0;
+    const int32_t layout = key_layout_of(c);
+    cache->form = layout == kKeyGeneral ? 0 : form_of(layout, c.p);
+#if KW_BSPLINE_WIDE_COMPARE
+    cache->wide_key = wide_bit_compare() ? 1 : 0;
+#else
+    cache->wide_key = 0;
+#endif
+    std::memcpy(cache->view_shape, reinterpret_cast<const unsigned char*>(&c) + offsetof(bspline_curve_view, npoints),
+                sizeof cache->view_shape);
+}
+
+static_assert(offsetof(bspline_curve_view, rational) + sizeof(int32_t) - offsetof(bspline_curve_view, npoints) ==
+                  sizeof(bspline_span_cache::view_shape),
+              "the shape fields of a view follow one another");
+
+inline uint64_t word_at(const unsigned char* at) {
+    uint64_t u;
+    std::memcpy(&u, at, sizeof u);
+    return u;
+}
+
+// The shape fields of the view, as given (unnormalised), are those noted with
+// the cache: a stronger test than same_curve_shape, made with three integer
+// comparisons.
+inline bool same_view_shape(const bspline_curve_view& c, const bspline_span_cache& cache) {
+    static_assert(sizeof cache.view_shape == 3 * sizeof(uint64_t), "three words");
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(&c) + offsetof(bspline_curve_view, npoints);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(cache.view_shape);
+    return ((word_at(a) ^ word_at(b)) | (word_at(a + 8) ^ word_at(b + 8)) | (word_at(a + 16) ^ word_at(b + 16))) == 0;
 }
 
 static_assert(kSpanCacheEndKnots == bspline_detail::kSpanEndKnots, "the cache keeps the search's end knots");
@@ -289,13 +361,14 @@ inline void end_knots_of(const bspline_curve_view& c, double e[kSpanCacheEndKnot
 // whose divisors are those of level p - k + 1 of the recurrence; then
 // C^(k)(c) = sum over r of N(p - k)[r] Q^k_r, and row k is that over k!.
 template <int NC>
-void taylor_rows(const bspline_curve_view& c, int32_t first, int32_t p, const double* levels, const double* inv,
-                 double* coeffs) {
+[[gnu::always_inline]] inline void taylor_rows(const bspline_curve_view& c, int32_t first, int32_t p,
+                                               const double* levels, const double* inv, double* coeffs) {
     constexpr std::size_t kMaxW = static_cast<std::size_t>(kSpanCacheMaxDegree) + 1;
     double q[kMaxW * NC];
     const std::size_t w = static_cast<std::size_t>(p) + 1;
     // Homogeneous points: (w x, w y, w z, w) when rational, else (x, y, z).
     const int dd = c.rational ? NC - 1 : NC;
+#pragma GCC unroll 10
     for (std::size_t i = 0; i < w; ++i) {
         const double* pt = point_at(c, first + static_cast<int32_t>(i));
         const double wt = c.rational ? weight_at(c, first + static_cast<int32_t>(i)) : 1.0;
@@ -303,12 +376,14 @@ void taylor_rows(const bspline_curve_view& c, int32_t first, int32_t p, const do
         for (int m = 0; m < NC; ++m) qi[m] = m < dd ? wt * pt[m] : wt;
     }
     double inv_factorial = 1.0;
+#pragma GCC unroll 10
     for (int32_t k = 0; k <= p; ++k) {
         const int32_t j = p - k;   // degree of the basis that goes with Q^k
         if (k > 0) {
             inv_factorial /= static_cast<double>(k);
             const double* d = inv + static_cast<std::size_t>(j + 1) * static_cast<std::size_t>(j) / 2;   // D(j + 1, .)
             const double scale = static_cast<double>(j + 1);
+#pragma GCC unroll 10
             for (int32_t r = 0; r <= j; ++r) {
                 const double f = scale * d[r];
                 double* qr = q + static_cast<std::size_t>(r) * NC;
@@ -318,6 +393,7 @@ void taylor_rows(const bspline_curve_view& c, int32_t first, int32_t p, const do
         const double* level = levels + static_cast<std::size_t>(j) * static_cast<std::size_t>(j + 1) / 2;
         double row[NC];
         for (int m = 0; m < NC; ++m) row[m] = 0.0;
+#pragma GCC unroll 10
         for (int32_t r = 0; r <= j; ++r) {
             const double* qr = q + static_cast<std::size_t>(r) * NC;
             for (int m = 0; m < NC; ++m) row[m] += level[r] * qr[m];
@@ -330,9 +406,12 @@ void taylor_rows(const bspline_curve_view& c, int32_t first, int32_t p, const do
 // Makes the cache hold the usable span s of the curve: the key and the window
 // of parameters the span serves, then the Taylor coefficients at the midpoint.
 // False (cache unchanged) when the end knots alone do not decide the window,
-// or the span lies outside the accepted range (a damaged knot vector).
-bool build_span(const bspline_curve_view& c, int32_t s, bspline_span_cache* cache) {
-    const int32_t p = c.p;
+// or the span lies outside the accepted range (a damaged knot vector). P is
+// the degree when it is known at compile time (the loops then unroll), else
+// 0; the arithmetic is the same either way.
+template <int P>
+[[gnu::always_inline]] inline bool build_span_of(const bspline_curve_view& c, int32_t s, bspline_span_cache* cache) {
+    const int32_t p = P > 0 ? P : c.p;
     const int32_t nknots = knot_count(c);
     const int32_t first = s - p + 1;
     const double* x = c.knots;
@@ -393,11 +472,23 @@ bool build_span(const bspline_curve_view& c, int32_t s, bspline_span_cache* cach
     return true;
 }
 
+bool build_span(const bspline_curve_view& c, int32_t s, bspline_span_cache* cache) {
+    switch (c.p) {
+        case 1: return build_span_of<1>(c, s, cache);
+        case 2: return build_span_of<2>(c, s, cache);
+        case 3: return build_span_of<3>(c, s, cache);
+        case 4: return build_span_of<4>(c, s, cache);
+        case 5: return build_span_of<5>(c, s, cache);
+        default: return build_span_of<0>(c, s, cache);
+    }
+}
+
 // ---- Span cache: key comparison -------------------------------------------------------
 
 // True when the caller's arrays still hold, bit for bit, the knots, points and
-// weights that the held coefficients were made from.
-bool key_matches(const bspline_curve_view& c, const bspline_span_cache& cache) {
+// weights that the held coefficients were made from: any shape, pieces of
+// lengths known only at run time.
+bool key_matches_general(const bspline_curve_view& c, const bspline_span_cache& cache) {
     const int32_t p = c.p;
     BitDifference key;
     compare_end_knots(key, knot_count(c), p, c.knots, cache.end_knots);
@@ -415,6 +506,106 @@ bool key_matches(const bspline_curve_view& c, const bspline_span_cache& cache) {
     return key.zero();
 }
 
+// Where the weights of a point layout the comparison is written out for lie.
+enum KeyWeights : int { kNoWeights, kUnitWeights, kWeightsBetween };
+
+// The same comparison for points of three coordinates, degree P and point
+// stride Stride, with the weights in an array of their own (unit stride),
+// between the points (the fourth double of each, so that the point block
+// holds all of them but the last), or none: every piece has a length known at
+// compile time and the comparison unrolls. The numbers compared are those of
+// key_matches_general. Weights between the points are compared so only for a
+// cache built from a view whose weights were the padding (kKeyPaddedWeighted),
+// whose point block holds the same weights as its weights array.
+template <int P, int Stride, int Weights>
+[[gnu::always_inline]] inline bool key_matches_fixed(const bspline_curve_view& c, const bspline_span_cache& cache) {
+    static_assert(Stride == 3 || Weights != kUnitWeights, "unit-stride weights go with packed points");
+    static_assert(Stride == 4 || Weights != kWeightsBetween, "weights between points need a stride of 4");
+    BitDifference key;
+    compare_end_knots(key, knot_count(c), P, c.knots, cache.end_knots);
+    key.block(c.knots + cache.first, cache.knots, 2 * P);
+    const double* q = point_at(c, cache.first);
+    key.block(q, cache.points, P * Stride + 3);
+    if (Weights == kUnitWeights) key.block(&weight_at(c, cache.first), cache.weights, P + 1);
+    if (Weights == kWeightsBetween) {
+        // The weights of points first .. first + P - 1 lie in the point block,
+        // where cache.points holds them too (copied from the padding); the
+        // last one follows the block.
+        key.one(q[P * Stride + 3], cache.weights[P]);
+    }
+    return key.zero();
+}
+
+// The point stride and the weights of a key layout written out.
+constexpr int layout_stride(int32_t layout) { return layout == kKeyPadded || layout == kKeyPaddedWeighted ? 4 : 3; }
+constexpr int layout_weights(int32_t layout) {
+    return layout == kKeyPackedWeighted ? kUnitWeights : layout == kKeyPaddedWeighted ? kWeightsBetween : kNoWeights;
+}
+
+#if KW_BSPLINE_WIDE_COMPARE
+// key_matches_fixed four doubles at a time, for processors with AVX2
+// (wide_bit_compare): the same pieces compared, the same answer. Only a
+// function compiled for AVX2 may hold it.
+template <int P, int Stride, int Weights>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool key_matches_wide(const bspline_curve_view& c,
+                                                                         const bspline_span_cache& cache) {
+    __m256i v4 = _mm256_setzero_si256();
+    __m128i v2 = _mm_setzero_si128();
+    uint64_t v1 = 0;
+    wide_end_knots(v4, v2, v1, knot_count(c), P, c.knots, cache.end_knots);
+    wide_block(v4, v2, v1, c.knots + cache.first, cache.knots, 2 * P);
+    const double* q = point_at(c, cache.first);
+    wide_block(v4, v2, v1, q, cache.points, P * Stride + 3);
+    if (Weights == kUnitWeights) wide_block(v4, v2, v1, &weight_at(c, cache.first), cache.weights, P + 1);
+    if (Weights == kWeightsBetween) wide_block(v4, v2, v1, q + P * Stride + 3, cache.weights + P, 1);
+    return wide_zero(v4, v2, v1);
+}
+#endif
+
+// Whether a view of the shape noted with the cache may use the comparison
+// written out for its layout: weights in the padding must still be there,
+// which depends on where the weights pointer points.
+template <int Layout>
+bool layout_holds(const bspline_curve_view& c) {
+    return Layout != kKeyPaddedWeighted || c.weights == c.points + 3;
+}
+
+// True when the caller's arrays still hold, bit for bit, the knots, points and
+// weights that the held coefficients were made from. The view has the shape
+// the cache was built for (same_curve_shape), and so the key form noted with
+// it.
+template <int Layout, int P>
+bool key_matches_form(const bspline_curve_view& c, const bspline_span_cache& cache) {
+    if (!layout_holds<Layout>(c)) return key_matches_general(c, cache);
+    return key_matches_fixed<P, layout_stride(Layout), layout_weights(Layout)>(c, cache);
+}
+
+bool key_matches(const bspline_curve_view& c, const bspline_span_cache& cache) {
+    switch (cache.form) {
+        case form_of(kKeyPacked, 1): return key_matches_form<kKeyPacked, 1>(c, cache);
+        case form_of(kKeyPacked, 2): return key_matches_form<kKeyPacked, 2>(c, cache);
+        case form_of(kKeyPacked, 3): return key_matches_form<kKeyPacked, 3>(c, cache);
+        case form_of(kKeyPacked, 4): return key_matches_form<kKeyPacked, 4>(c, cache);
+        case form_of(kKeyPacked, 5): return key_matches_form<kKeyPacked, 5>(c, cache);
+        case form_of(kKeyPackedWeighted, 1): return key_matches_form<kKeyPackedWeighted, 1>(c, cache);
+        case form_of(kKeyPackedWeighted, 2): return key_matches_form<kKeyPackedWeighted, 2>(c, cache);
+        case form_of(kKeyPackedWeighted, 3): return key_matches_form<kKeyPackedWeighted, 3>(c, cache);
+        case form_of(kKeyPackedWeighted, 4): return key_matches_form<kKeyPackedWeighted, 4>(c, cache);
+        case form_of(kKeyPackedWeighted, 5): return key_matches_form<kKeyPackedWeighted, 5>(c, cache);
+        case form_of(kKeyPadded, 1): return key_matches_form<kKeyPadded, 1>(c, cache);
+        case form_of(kKeyPadded, 2): return key_matches_form<kKeyPadded, 2>(c, cache);
+        case form_of(kKeyPadded, 3): return key_matches_form<kKeyPadded, 3>(c, cache);
+        case form_of(kKeyPadded, 4): return key_matches_form<kKeyPadded, 4>(c, cache);
+        case form_of(kKeyPadded, 5): return key_matches_form<kKeyPadded, 5>(c, cache);
+        case form_of(kKeyPaddedWeighted, 1): return key_matches_form<kKeyPaddedWeighted, 1>(c, cache);
+        case form_of(kKeyPaddedWeighted, 2): return key_matches_form<kKeyPaddedWeighted, 2>(c, cache);
+        case form_of(kKeyPaddedWeighted, 3): return key_matches_form<kKeyPaddedWeighted, 3>(c, cache);
+        case form_of(kKeyPaddedWeighted, 4): return key_matches_form<kKeyPaddedWeighted, 4>(c, cache);
+        case form_of(kKeyPaddedWeighted, 5): return key_matches_form<kKeyPaddedWeighted, 5>(c, cache);
+        default: return key_matches_general(c, cache);
+    }
+}
+
 // ---- Span cache: evaluation ----------------------------------------------------------
 
 // Rows 0 .. Order of the polynomial sum a_k u^k (k = 0 .. p, rows of NC
@@ -422,7 +613,7 @@ bool key_matches(const bspline_curve_view& c, const bspline_span_cache& cache) {
 // the degree when it is known at compile time (the loop then unrolls), else
 // 0 and p gives it; the arithmetic is the same either way.
 template <int NC, int Order, int P = 0>
-inline void horner(const double* a, int32_t p, double u, double* rows) {
+[[gnu::always_inline]] inline void horner(const double* a, int32_t p, double u, double* rows) {
     if (P > 0) p = P;
     double v[NC], d1[NC], d2[NC];
     for (int m = 0; m < NC; ++m) {
@@ -443,6 +634,55 @@ inline void horner(const double* a, int32_t p, double u, double* rows) {
         if (Order >= 1) rows[NC + m] = d1[m];
         if (Order >= 2) rows[2 * NC + m] = 2.0 * d2[m];
     }
+}
+
+// horner<4, Order, P> on the homogeneous rows (w x, w y, w z, w) of a
+// rational curve in space, followed by rational_rows_of<3>, with the same
+// arithmetic; the homogeneous rows stay in registers instead of passing
+// through an array (whose wide stores and narrow reloads would stall).
+template <int Order, int P>
+[[gnu::always_inline]] inline int horner_rational_xyz(const double* a, double u, double* out) {
+    static_assert(P > 0, "a degree known at compile time");
+    double x = a[P * 4], y = a[P * 4 + 1], z = a[P * 4 + 2], w = a[P * 4 + 3];
+    double x1 = 0.0, y1 = 0.0, z1 = 0.0, w1 = 0.0;
+    double x2 = 0.0, y2 = 0.0, z2 = 0.0, w2 = 0.0;
+    for (int k = P - 1; k >= 0; --k) {
+        const double* ak = a + k * 4;
+        if (Order >= 2) {
+            x2 = x2 * u + x1;
+            y2 = y2 * u + y1;
+            z2 = z2 * u + z1;
+            w2 = w2 * u + w1;
+        }
+        if (Order >= 1) {
+            x1 = x1 * u + x;
+            y1 = y1 * u + y;
+            z1 = z1 * u + z;
+            w1 = w1 * u + w;
+        }
+        x = x * u + ak[0];
+        y = y * u + ak[1];
+        z = z * u + ak[2];
+        w = w * u + ak[3];
+    }
+    if (!(w != 0.0)) return -1;
+    const double inv = 1.0 / w;
+    const double cx = x * inv, cy = y * inv, cz = z * inv;
+    out[0] = cx;
+    out[1] = cy;
+    out[2] = cz;
+    if (Order < 1) return 0;
+    const double c1x = (x1 - cx * w1) * inv, c1y = (y1 - cy * w1) * inv, c1z = (z1 - cz * w1) * inv;
+    out[3] = c1x;
+    out[4] = c1y;
+    out[5] = c1z;
+    if (Order < 2) return 0;
+    // Row 2 of horner is twice the carried sum.
+    const double hx = 2.0 * x2, hy = 2.0 * y2, hz = 2.0 * z2, hw = 2.0 * w2;
+    out[6] = (hx - 2.0 * w1 * c1x - hw * cx) * inv;
+    out[7] = (hy - 2.0 * w1 * c1y - hw * cy) * inv;
+    out[8] = (hz - 2.0 * w1 * c1z - hw * cz) * inv;
+    return 0;
 }
 
 // horner with the usual degrees unrolled for the rows of a curve in space
@@ -472,6 +712,26 @@ void eval_held_rows(const bspline_span_cache& cache, int32_t nderiv, double u, d
     }
 }
 
+template <int P>
+int horner_rational_by_order(const bspline_span_cache& cache, int32_t nderiv, double u, double* out) {
+    switch (nderiv) {
+        case 0: return horner_rational_xyz<0, P>(cache.coeffs, u, out);
+        case 1: return horner_rational_xyz<1, P>(cache.coeffs, u, out);
+        default: return horner_rational_xyz<2, P>(cache.coeffs, u, out);
+    }
+}
+
+// horner_rational_xyz for the degrees up to kFormMaxDegree.
+int horner_rational_by_degree(const bspline_span_cache& cache, int32_t nderiv, double u, double* out) {
+    switch (cache.p) {
+        case 1: return horner_rational_by_order<1>(cache, nderiv, u, out);
+        case 2: return horner_rational_by_order<2>(cache, nderiv, u, out);
+        case 3: return horner_rational_by_order<3>(cache, nderiv, u, out);
+        case 4: return horner_rational_by_order<4>(cache, nderiv, u, out);
+        default: return horner_rational_by_order<5>(cache, nderiv, u, out);
+    }
+}
+
 // Point and derivatives (nderiv <= 2) at t from the held coefficients.
 int eval_held(const bspline_span_cache& cache, int32_t nderiv, double t, double* out) {
     const double u = t - cache.centre;
@@ -484,11 +744,131 @@ int eval_held(const bspline_span_cache& cache, int32_t nderiv, double t, double*
         }
         return 0;
     }
+    if (cache.dim == 3 && cache.p <= kFormMaxDegree) return horner_rational_by_degree(cache, nderiv, u, out);
     double rows[3 * 4];
     switch (cache.dim) {
         case 1: eval_held_rows<2>(cache, nderiv, u, rows); return rational_rows_of<1>(rows, nderiv + 1, out);
         case 2: eval_held_rows<3>(cache, nderiv, u, rows); return rational_rows_of<2>(rows, nderiv + 1, out);
         default: eval_held_rows<4>(cache, nderiv, u, rows); return rational_rows_of<3>(rows, nderiv + 1, out);
+    }
+}
+
+// ---- Span cache: the path of a held parameter -------------------------------------------
+
+int eval_missed(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t, double* out,
+                bool* trusted);
+
+// Whether the window of the held span places t on it (the search would).
+[[gnu::always_inline]] inline bool in_window(const bspline_span_cache& cache, double t) {
+    const double tp = t - cache.shift;
+    return cache.tp_low <= tp && tp < cache.tp_high;
+}
+
+// The parameter t, which the window places on the held span, snapped as the
+// direct evaluation snaps it, into *tt; true when that lies on the span.
+[[gnu::always_inline]] inline bool served_parameter(const bspline_span_cache& cache, double t, double* tt) {
+    *tt = snapped(t, cache.first_span != 0, cache.last_span != 0, cache.end_knots[0],
+                  cache.end_knots[kSpanCacheEndKnots - 1], cache.snap);
+    return cache.use_low <= *tt && *tt <= cache.use_high;
+}
+
+// The serve functions answer t for a view of the shape noted with the held
+// coefficients (same_view_shape, its arrays set, nderiv 0 .. 2): from the
+// coefficients when their window places t on their span, the key matches and
+// t, snapped, lies on the span; otherwise through eval_missed. They return
+// what eval_bspline_curve returns.
+
+// Any shape: the general key comparison and evaluation.
+int serve_general(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t, double* out) {
+    double tt;
+    if (in_window(*cache, t) && key_matches_general(c, *cache) && served_parameter(*cache, t, &tt))
+        return eval_held(*cache, nderiv, tt, out);
+    return eval_missed(c, cache, nderiv, t, out, nullptr);
+}
+
+// A form written out: the key comparison of its layout and Horner's rule of
+// its degree, with the numbers of key_matches_general and eval_held. The
+// caller has compared the key (match) for a view that holds the layout and a
+// t in the window. Inline in one function a form (serve_form,
+// serve_form_wide), so that the held path makes no call but that one.
+template <int Layout, int P>
+[[gnu::always_inline]] inline int serve_form_body(const bspline_curve_view& c, bspline_span_cache* cache,
+                                                  bool match, int32_t nderiv, double t, double* out) {
+    double tt;
+    if (!match || !served_parameter(*cache, t, &tt)) return eval_missed(c, cache, nderiv, t, out, nullptr);
+    const double u = tt - cache->centre;
+    if (layout_weights(Layout) == kNoWeights) {
+        switch (nderiv) {
+            case 0: horner<3, 0, P>(cache->coeffs, P, u, out); break;
+            case 1: horner<3, 1, P>(cache->coeffs, P, u, out); break;
+            default: horner<3, 2, P>(cache->coeffs, P, u, out); break;
+        }
+        return 0;
+    }
+    switch (nderiv) {
+        case 0: return horner_rational_xyz<0, P>(cache->coeffs, u, out);
+        case 1: return horner_rational_xyz<1, P>(cache->coeffs, u, out);
+        default: return horner_rational_xyz<2, P>(cache->coeffs, u, out);
+    }
+}
+
+template <int Layout, int P>
+[[gnu::noinline]] int serve_form(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t,
+                                 double* out) {
+    if (!in_window(*cache, t)) return eval_missed(c, cache, nderiv, t, out, nullptr);
+    if (!layout_holds<Layout>(c)) return serve_general(c, cache, nderiv, t, out);
+    const bool match = key_matches_fixed<P, layout_stride(Layout), layout_weights(Layout)>(c, *cache);
+    return serve_form_body<Layout, P>(c, cache, match, nderiv, t, out);
+}
+
+#if KW_BSPLINE_WIDE_COMPARE
+// serve_form compiled for AVX2, with the wide comparison, for caches noted on
+// a processor that has it (wide_key). Not FMA: the floating-point operations
+// round as in serve_form.
+template <int Layout, int P>
+[[gnu::noinline, gnu::target("avx2")]] int serve_form_wide(const bspline_curve_view& c, bspline_span_cache* cache,
+                                                          int32_t nderiv, double t, double* out) {
+    if (!in_window(*cache, t)) return eval_missed(c, cache, nderiv, t, out, nullptr);
+    if (!layout_holds<Layout>(c)) return serve_general(c, cache, nderiv, t, out);
+    const bool match = key_matches_wide<P, layout_stride(Layout), layout_weights(Layout)>(c, *cache);
+    return serve_form_body<Layout, P>(c, cache, match, nderiv, t, out);
+}
+#endif
+
+// serve_form or serve_form_wide, as the cache was noted.
+template <int Layout, int P>
+[[gnu::always_inline]] inline int serve_form_held(const bspline_curve_view& c, bspline_span_cache* cache,
+                                                  int32_t nderiv, double t, double* out) {
+#if KW_BSPLINE_WIDE_COMPARE
+    if (cache->wide_key) return serve_form_wide<Layout, P>(c, cache, nderiv, t, out);
+#endif
+    return serve_form<Layout, P>(c, cache, nderiv, t, out);
+}
+
+// The serve function of the cache's form.
+int serve_held(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t, double* out) {
+    switch (cache->form) {
+        case form_of(kKeyPacked, 1): return serve_form_held<kKeyPacked, 1>(c, cache, nderiv, t, out);
+        case form_of(kKeyPacked, 2): return serve_form_held<kKeyPacked, 2>(c, cache, nderiv, t, out);
+        case form_of(kKeyPacked, 3): return serve_form_held<kKeyPacked, 3>(c, cache, nderiv, t, out);
+        case form_of(kKeyPacked, 4): return serve_form_held<kKeyPacked, 4>(c, cache, nderiv, t, out);
+        case form_of(kKeyPacked, 5): return serve_form_held<kKeyPacked, 5>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 1): return serve_form_held<kKeyPackedWeighted, 1>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 2): return serve_form_held<kKeyPackedWeighted, 2>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 3): return serve_form_held<kKeyPackedWeighted, 3>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 4): return serve_form_held<kKeyPackedWeighted, 4>(c, cache, nderiv, t, out);
+        case form_of(kKeyPackedWeighted, 5): return serve_form_held<kKeyPackedWeighted, 5>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 1): return serve_form_held<kKeyPadded, 1>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 2): return serve_form_held<kKeyPadded, 2>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 3): return serve_form_held<kKeyPadded, 3>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 4): return serve_form_held<kKeyPadded, 4>(c, cache, nderiv, t, out);
+        case form_of(kKeyPadded, 5): return serve_form_held<kKeyPadded, 5>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 1): return serve_form_held<kKeyPaddedWeighted, 1>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 2): return serve_form_held<kKeyPaddedWeighted, 2>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 3): return serve_form_held<kKeyPaddedWeighted, 3>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 4): return serve_form_held<kKeyPaddedWeighted, 4>(c, cache, nderiv, t, out);
+        case form_of(kKeyPaddedWeighted, 5): return serve_form_held<kKeyPaddedWeighted, 5>(c, cache, nderiv, t, out);
+        default: return serve_general(c, cache, nderiv, t, out);
     }
 }
 
@@ -505,6 +885,8 @@ bool on_span_itself(const double* x, const SpanFound& found, double t) {
 // A parameter that the held coefficients did not serve: the search from the
 // kept span, then a build of the span found, or a direct evaluation and a note
 // of the span. Out of line, so that the path of a held parameter stays short.
+// *trusted (when trusted is set) says afterwards whether the held
+// coefficients are known to match the caller's arrays.
 [[gnu::noinline]] int eval_missed(const bspline_curve_view& c, bspline_span_cache* cache, int32_t nderiv, double t,
                                   double* out, bool* trusted) {
     const int32_t nknots = knot_count(c);
@@ -520,7 +902,7 @@ bool on_span_itself(const double* x, const SpanFound& found, double t) {
     const bool build = kept && on_span_itself(x, found, tt) &&
                        (found.s == kept_s || (cache->state == kHeld && (found.s == kept_s - 1 || found.s == kept_s + 1)));
     if (build && build_span(c, found.s, cache)) {
-        *trusted = true;
+        if (trusted != nullptr) *trusted = true;
         return eval_held(*cache, nderiv, tt, out);
     }
     // Note the span, so that a second parameter on it or next to it builds it.
@@ -530,7 +912,7 @@ bool on_span_itself(const double* x, const SpanFound& found, double t) {
         cache->state = kNoted;
         note_shape(c, cache);
         cache->first = found.s - c.p + 1;
-        *trusted = false;
+        if (trusted != nullptr) *trusted = false;
     }
     return eval_on_span(c, nderiv, found.s, tt, out);
 }
@@ -600,23 +982,17 @@ void reset_bspline_span_cache(bspline_span_cache* cache) {
 int eval_bspline_curve_cached(const bspline_curve_view* curve, bspline_span_cache* cache, int32_t nderiv, double t,
                               double* out) {
     if (cache == nullptr) return eval_bspline_curve(curve, nderiv, t, out);
-    bool trusted = false;
     // The usual call: coefficients held for a view of this very shape, which
     // was usable and cacheable when they were built, so only its arrays need
     // a look. Written out here (eval_one's test), so that a parameter the
-    // held span serves costs no further call but the evaluation.
-    if (cache->state == kHeld && curve != nullptr && out != nullptr && nderiv >= 0 && nderiv <= 2 &&
-        same_curve_shape(*curve, *cache) && curve->points != nullptr && curve->knots != nullptr &&
+    // held span serves costs one further call, the serve function of the
+    // cache's form.
+    if (cache->state == kHeld && curve != nullptr && out != nullptr && static_cast<uint32_t>(nderiv) <= 2 &&
+        same_view_shape(*curve, *cache) && curve->points != nullptr && curve->knots != nullptr &&
         (!curve->rational || curve->weights != nullptr)) {
-        const double tp = t - cache->shift;
-        if (cache->tp_low <= tp && tp < cache->tp_high && key_matches(*curve, *cache)) {
-            trusted = true;
-            const double tt = snapped(t, cache->first_span != 0, cache->last_span != 0, cache->end_knots[0],
-                                      cache->end_knots[kSpanCacheEndKnots - 1], cache->snap);
-            if (cache->use_low <= tt && tt <= cache->use_high) return eval_held(*cache, nderiv, tt, out);
-        }
-        return eval_missed(*curve, cache, nderiv, t, out, &trusted);
+        return serve_held(*curve, cache, nderiv, t, out);
     }
+    bool trusted = false;
     if (!cached_call_ok(curve, nderiv, out)) return -1;
     if (!cacheable(*curve, nderiv)) return eval_bspline_curve(curve, nderiv, t, out);
     return eval_one(*curve, cache, nderiv, t, out, &trusted);

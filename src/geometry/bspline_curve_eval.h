@@ -90,7 +90,12 @@ int eval_bspline_curve_on_span(const bspline_curve_view* curve, int32_t nderiv, 
 // new model is therefore never answered from stale coefficients: what changed
 // either does not enter the answer or fails the comparison, and the span is
 // built again. Within one list call (eval_bspline_curve_list) the arrays
-// cannot change, so the comparison is made once per call.
+// cannot change, so the comparison is made once per call. For points of
+// three coordinates up to degree 5 the comparison and the evaluation are
+// written out for the degree and the point layout (packed or padded to four
+// doubles, weights apart or in the padding), and where the processor has AVX2
+// the comparison runs four doubles at a time; the numbers compared and the
+// answers are the same.
 //
 // Use: a miss is evaluated directly, and its span noted. A span is built when
 // a parameter falls on the noted span again, or on a neighbour of a held one:
@@ -124,6 +129,9 @@ struct bspline_span_cache {
     int32_t rational;      // its rational flag, 0 or 1
     int32_t point_stride;  // its point stride (1 .. 4)
     int32_t weight_stride; // its weight stride when rational, else 0
+    int32_t form;          // the key comparison and evaluation written out for this shape (0: none)
+    int32_t wide_key;      // 1: that comparison runs four doubles at a time (the processor has AVX2)
+    int32_t view_shape[6]; // npoints .. rational of the view the shape was noted from, as given
     int32_t first;         // first control point of the span (span s = first + p - 1)
     int32_t first_span;    // 1 when the span is the first that counts (the search's end snapping applies)
     int32_t last_span;     // 1 when it is the last that counts

@@ -40,6 +40,15 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Comparisons four doubles at a time, in functions compiled for AVX2 and
+// called only where the processor has it (wide_bit_compare): on x86-64 with a
+// compiler that takes per-function targets.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KW_BSPLINE_WIDE_COMPARE 1
+#else
+#define KW_BSPLINE_WIDE_COMPARE 0
+#endif
 
 #include "math/geometry_tolerances.h"
 
@@ -260,7 +269,7 @@ inline uint64_t bits_of(double v) {
 class BitDifference {
 public:
     // n doubles at a against n at b.
-    void block(const double* a, const double* b, std::size_t n) {
+    [[gnu::always_inline]] void block(const double* a, const double* b, std::size_t n) {
         std::size_t i = 0;
 #if defined(__SSE2__)
         for (; i + 4 <= n; i += 4) {
@@ -274,8 +283,8 @@ public:
 #endif
         for (; i < n; ++i) one(a[i], b[i]);
     }
-    void one(double a, double b) { d_ |= bits_of(a) ^ bits_of(b); }
-    bool zero() const {
+    [[gnu::always_inline]] void one(double a, double b) { d_ |= bits_of(a) ^ bits_of(b); }
+    [[gnu::always_inline]] bool zero() const {
 #if defined(__SSE2__)
         const __m128i v = _mm_or_si128(v0_, v1_);
         const uint64_t lanes = static_cast<uint64_t>(_mm_cvtsi128_si64(v)) |
@@ -288,7 +297,7 @@ public:
 
 private:
 #if defined(__SSE2__)
-    static __m128i differ2(const double* a, const double* b) {
+    [[gnu::always_inline]] static __m128i differ2(const double* a, const double* b) {
         return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
     }
@@ -298,9 +307,59 @@ private:
     uint64_t d_ = 0;
 };
 
+#if KW_BSPLINE_WIDE_COMPARE
+// True when the processor (and the system, which must keep its registers)
+// runs AVX2, so that the wide comparison below may be called.
+inline bool wide_bit_compare() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+// The accumulators of BitDifference for the wide comparison, as plain
+// variables of the AVX2 function that compares (a class of them would need
+// AVX2 in code that is not compiled for it): wide_block ORs the bit
+// differences of n doubles at a against n at b into them, four, two and one
+// at a time, and wide_zero says whether every difference was zero. Integer
+// operations only: the floating-point code of the functions that use them is
+// not affected.
+[[gnu::target("avx2"), gnu::always_inline]] inline void wide_block(__m256i& v4, __m128i& v2, uint64_t& v1,
+                                                                   const double* a, const double* b, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        v4 = _mm256_or_si256(v4, _mm256_xor_si256(x, y));
+    }
+    if (i + 2 <= n) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        v2 = _mm_or_si128(v2, _mm_xor_si128(x, y));
+        i += 2;
+    }
+    for (; i < n; ++i) v1 |= bits_of(a[i]) ^ bits_of(b[i]);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline bool wide_zero(__m256i v4, __m128i v2, uint64_t v1) {
+    return _mm256_testz_si256(v4, v4) && _mm_testz_si128(v2, v2) && v1 == 0;
+}
+
+// compare_end_knots for the wide comparison.
+[[gnu::target("avx2"), gnu::always_inline]] inline void wide_end_knots(__m256i& v4, __m128i& v2, uint64_t& v1,
+                                                                       int32_t nknots, int32_t p, const double* x,
+                                                                       const double e[kSpanEndKnots]) {
+    wide_block(v4, v2, v1, x, e, 1);
+    wide_block(v4, v2, v1, x + p - 1, e + 1, 2);
+    wide_block(v4, v2, v1, x + nknots - p - 1, e + 3, 2);
+    wide_block(v4, v2, v1, x + nknots - 1, e + 5, 1);
+}
+#endif
+
 // The end knots of a knot vector (span_end_knots) against kept ones e.
-inline void compare_end_knots(BitDifference& d, int32_t nknots, int32_t p, const double* x,
-                              const double e[kSpanEndKnots]) {
+[[gnu::always_inline]] inline void compare_end_knots(BitDifference& d, int32_t nknots, int32_t p, const double* x,
+                                                     const double e[kSpanEndKnots]) {
     d.one(x[0], e[0]);
     d.block(x + p - 1, e + 1, 2);
     d.block(x + nknots - p - 1, e + 3, 2);

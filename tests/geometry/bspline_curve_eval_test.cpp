@@ -6,7 +6,8 @@
 // the degree; parameters in random and in sorted order, on every knot, at the
 // ends, just beyond them and far beyond them. The cache's key is checked by
 // changing a curve under a warm cache in every way its coefficients depend on,
-// and a cached answer is compared with a cold one.
+// one number at a time on every point layout, and a cached answer is compared
+// with a cold one.
 #include "geometry/bspline_curve_eval.h"
 
 #include <gtest/gtest.h>
@@ -433,6 +434,265 @@ TEST(BsplineSpanCache, OneCacheServesCurvesOfAnyShapeInTurn) {
     }
     reset_bspline_span_cache(&cache);
     EXPECT_EQ(cache.state, 0);
+}
+
+// ---- The cache on every point layout ------------------------------------------------
+
+namespace {
+
+// How a caller may lay a curve out: coordinates packed (stride 3) or padded to
+// four doubles (stride 4); weights in an array of their own (unit stride, or
+// stride 4 beside padded points) or in the padding itself, as a pcurve keeps
+// them.
+enum class Layout { Packed, PackedWeights, Padded, PaddedWeightsBetween, PaddedWeightsApart };
+
+const char* layout_name(Layout l) {
+    switch (l) {
+        case Layout::Packed: return "packed";
+        case Layout::PackedWeights: return "packed, weights apart";
+        case Layout::Padded: return "padded";
+        case Layout::PaddedWeightsBetween: return "padded, weights in the padding";
+        default: return "padded, weights apart";
+    }
+}
+
+bool layout_rational(Layout l) { return l != Layout::Packed && l != Layout::Padded; }
+
+struct LaidOut {
+    int p = 0, m = 0;
+    Layout layout = Layout::Packed;
+    std::vector<double> knots, points, weights;   // weights stays empty when they lie in the padding
+
+    int stride() const { return layout == Layout::Packed || layout == Layout::PackedWeights ? 3 : 4; }
+    int weight_stride() const { return layout == Layout::PackedWeights ? 1 : 4; }
+    double* weight(int i) {
+        return layout == Layout::PaddedWeightsBetween ? &points[4 * i + 3] : &weights[i * weight_stride()];
+    }
+    bspline_curve_view view() const {
+        const double* w = nullptr;
+        if (layout == Layout::PaddedWeightsBetween) w = points.data() + 3;
+        if (layout == Layout::PackedWeights || layout == Layout::PaddedWeightsApart) w = weights.data();
+        return bspline_curve_view{points.data(), w, knots.data(), m, p, 3, stride(), weight_stride(),
+                                  layout_rational(layout) ? 1 : 0};
+    }
+};
+
+// The spline s (its weights when the layout has them) laid out so; the
+// padding of points without weights holds a number the curve does not use.
+LaidOut lay_out(const Spline& s, Layout layout) {
+    LaidOut c;
+    c.p = s.p;
+    c.m = s.m;
+    c.layout = layout;
+    c.knots = s.knots;
+    for (int i = 0; i < s.m; ++i) {
+        for (int k = 0; k < 3; ++k) c.points.push_back(s.xyz[3 * i + k]);
+        if (c.stride() == 4) c.points.push_back(layout == Layout::PaddedWeightsBetween ? s.w[i] : 1e6 + i);
+    }
+    if (layout == Layout::PackedWeights) c.weights = s.w;
+    if (layout == Layout::PaddedWeightsApart) {
+        for (int i = 0; i < s.m; ++i) c.weights.insert(c.weights.end(), {s.w[i], -1.0, -2.0, -3.0});
+    }
+    return c;
+}
+
+// A clamped spline with simple interior knots (gaps 0.3 .. 1.2), so that any
+// one knot can move a little and the knots stay in order.
+Spline plain_spline(std::mt19937& rng, int p, int m, bool rational) {
+    std::uniform_real_distribution<double> gap(0.3, 1.2), coord(-5.0, 5.0), weight(0.5, 2.0);
+    Spline s;
+    s.p = p;
+    s.m = m;
+    s.rational = rational;
+    const int n = m + p - 1;
+    double value = coord(rng);
+    s.knots.assign(p, value);
+    while (static_cast<int>(s.knots.size()) < n - p) s.knots.push_back(value += gap(rng));
+    s.knots.insert(s.knots.end(), p, value + gap(rng));
+    for (int i = 0; i < 3 * m; ++i) s.xyz.push_back(coord(rng));
+    for (int i = 0; i < m; ++i) s.w.push_back(rational ? weight(rng) : 1.0);
+    return s;
+}
+
+// Knot k moved a quarter of the way to a neighbour that differs from it (or by
+// 0.5 beyond an end), so that the knots stay in order.
+void move_knot(std::vector<double>& x, int k) {
+    const int n = static_cast<int>(x.size());
+    if (k + 1 < n && x[k + 1] > x[k]) {
+        x[k] += 0.25 * (x[k + 1] - x[k]);
+    } else if (k + 1 == n) {
+        x[k] += 0.5;
+    } else if (k > 0 && x[k] > x[k - 1]) {
+        x[k] -= 0.25 * (x[k] - x[k - 1]);
+    } else {
+        x[k] -= 0.5;
+    }
+}
+
+const Layout kLayouts[] = {Layout::Packed, Layout::PackedWeights, Layout::Padded, Layout::PaddedWeightsBetween,
+                           Layout::PaddedWeightsApart};
+
+}  // namespace
+
+TEST(BsplineSpanCache, OnEveryLayoutAWarmAnswerIsTheColdOneBitForBit) {
+    std::mt19937 rng(4242);
+    for (Layout layout : kLayouts) {
+        for (int p = 1; p <= 7; ++p) {
+            SCOPED_TRACE(std::string(layout_name(layout)) + ", p " + std::to_string(p));
+            const Spline s = random_spline(rng, p, p + 9, layout_rational(layout), true);
+            const LaidOut c = lay_out(s, layout);
+            const bspline_curve_view v = c.view();
+            for (int span = p - 1; span <= s.m - 2; ++span) {
+                if (!(s.knots[span + 1] > s.knots[span])) continue;
+                std::uniform_real_distribution<double> on(s.knots[span], s.knots[span + 1]);
+                const double t1 = on(rng), t2 = on(rng);
+                for (int nderiv = 0; nderiv <= 2; ++nderiv) {
+                    double warm[9], cold[9], direct[9], scratch[9];
+                    bspline_span_cache cache;
+                    reset_bspline_span_cache(&cache);
+                    ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t1, scratch), 0);
+                    ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t1, scratch), 0);
+                    ASSERT_EQ(cache.state, 2);
+                    ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t2, warm), 0);
+                    bspline_span_cache fresh;
+                    reset_bspline_span_cache(&fresh);
+                    ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, nderiv, t2, scratch), 0);
+                    ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, nderiv, t2, cold), 0);
+                    EXPECT_TRUE(same_bits(warm, cold, 3 * (nderiv + 1))) << "span " << span << " nderiv " << nderiv;
+                    // The same from a cache that compares two doubles at a
+                    // time, as noted on a processor without wider registers.
+                    double narrow[9];
+                    cache.wide_key = 0;
+                    ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t2, narrow), 0);
+                    EXPECT_TRUE(same_bits(narrow, cold, 3 * (nderiv + 1))) << "span " << span << " nderiv " << nderiv;
+                    ASSERT_EQ(eval_bspline_curve(&v, nderiv, t2, direct), 0);
+                    EXPECT_TRUE(rows_agree(warm, direct, nderiv, 1e-13)) << "span " << span << " nderiv " << nderiv;
+                    // The list evaluation serves the same numbers.
+                    double listed[9];
+                    ASSERT_EQ(eval_bspline_curve_list(&v, &cache, nderiv, 1, &t2, listed), 0);
+                    EXPECT_TRUE(same_bits(listed, cold, 3 * (nderiv + 1))) << "span " << span;
+                }
+            }
+        }
+    }
+}
+
+// Every number the held coefficients and their window depend on, changed on
+// its own under a warm cache: each knot of the span's support, each end knot,
+// each coordinate and weight of the span's points, and the padding. The next
+// answer is the direct one for the changed curve, and the one after it the
+// cold answer bit for bit.
+TEST(BsplineSpanCache, EveryNumberOfTheKeyIsCompared) {
+    std::mt19937 rng(777);
+    for (Layout layout : kLayouts) {
+        for (int p = 1; p <= 9; ++p) {
+            SCOPED_TRACE(std::string(layout_name(layout)) + ", p " + std::to_string(p));
+            const Spline s = plain_spline(rng, p, 2 * p + 8, layout_rational(layout));
+            const LaidOut original = lay_out(s, layout);
+            const int n = static_cast<int>(s.knots.size());
+            const int span = p - 1 + (s.m - p) / 2;   // an interior span
+            const int first = span - p + 1;
+            const double t = 0.4 * s.knots[span] + 0.6 * s.knots[span + 1];
+
+            // What to change: a knot, a double of the point array, a weight
+            // kept apart.
+            struct Place {
+                int array;   // 0 knots, 1 points, 2 weights
+                int index;
+                bool moves;  // the change must move the answer
+            };
+            std::vector<Place> places;
+            for (int k = first; k < first + 2 * p; ++k) places.push_back({0, k, false});
+            for (int k : {0, p - 1, p, n - p - 1, n - p, n - 1}) places.push_back({0, k, false});
+            const int stride = original.stride();
+            for (int i = first; i <= first + p; ++i) {
+                for (int k = 0; k < stride; ++k) {
+                    const bool weight = layout == Layout::PaddedWeightsBetween && k == 3;
+                    places.push_back({1, stride * i + k, k < 3 || weight});
+                }
+                if (layout == Layout::PackedWeights || layout == Layout::PaddedWeightsApart)
+                    places.push_back({2, i * original.weight_stride(), true});
+            }
+
+            // Each change under a cache as noted, one that compares two
+            // doubles at a time (as noted on a processor without wider
+            // registers), and one that a list evaluation then uses.
+            for (int use = 0; use < 3; ++use) {
+                for (const Place& place : places) {
+                    SCOPED_TRACE("array " + std::to_string(place.array) + " index " + std::to_string(place.index) +
+                                 " use " + std::to_string(use));
+                    LaidOut c = original;
+                    bspline_curve_view v = c.view();
+                    double before[9], first_after[9], after[9], cold[9], direct[9];
+                    bspline_span_cache cache;
+                    reset_bspline_span_cache(&cache);
+                    for (int call = 0; call < 3; ++call) {
+                        ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, 2, t, before), 0);
+                    }
+                    ASSERT_EQ(cache.state, 2);
+                    if (use == 1) cache.wide_key = 0;
+                    if (place.array == 0) move_knot(c.knots, place.index);
+                    if (place.array == 1) {
+                        double& x = c.points[place.index];
+                        x = place.index % 2 == 0 ? 1.5 * x + 0.25 : 0.75 * x - 0.5;
+                    }
+                    if (place.array == 2) c.weights[place.index] *= 1.5;
+                    v = c.view();
+                    ASSERT_EQ(eval_bspline_curve(&v, 2, t, direct), 0);
+                    if (use == 2) {
+                        ASSERT_EQ(eval_bspline_curve_list(&v, &cache, 2, 1, &t, first_after), 0);
+                    } else {
+                        ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, 2, t, first_after), 0);
+                    }
+                    EXPECT_TRUE(rows_agree(first_after, direct, 2, 1e-13));
+                    if (use == 1) cache.wide_key = 0;
+                    ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, 2, t, after), 0);
+                    bspline_span_cache fresh;
+                    reset_bspline_span_cache(&fresh);
+                    ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, 2, t, cold), 0);
+                    ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, 2, t, cold), 0);
+                    EXPECT_TRUE(same_bits(after, cold, 9));
+                    if (place.moves) {
+                        EXPECT_FALSE(rows_agree(before, direct, 2, 1e-9));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Two views of one shape, one reading the weights from the padding of the
+// points, the other from an array of their own: a cache warmed through the
+// first does not answer the second from the padding.
+TEST(BsplineSpanCache, WeightsOutsideThePaddingAreReadWhereTheViewPoints) {
+    std::mt19937 rng(99);
+    for (int p = 1; p <= 6; ++p) {
+        SCOPED_TRACE("p " + std::to_string(p));
+        const Spline s = plain_spline(rng, p, p + 8, true);
+        const LaidOut between = lay_out(s, Layout::PaddedWeightsBetween);
+        const bspline_curve_view v1 = between.view();
+        // The same points and knots; weights apart, stride 4: those of the
+        // even points twice the padding's, the others as there.
+        std::vector<double> apart;
+        for (int i = 0; i < s.m; ++i) apart.insert(apart.end(), {i % 2 == 0 ? 2.0 * s.w[i] : s.w[i], 0.0, 0.0, 0.0});
+        bspline_curve_view v2 = v1;
+        v2.weights = apart.data();
+        const int span = p - 1 + (s.m - p) / 2;
+        const double t = 0.5 * (s.knots[span] + s.knots[span + 1]);
+        double warm[9], answer[9], direct[9];
+        bspline_span_cache cache;
+        reset_bspline_span_cache(&cache);
+        for (int call = 0; call < 3; ++call) ASSERT_EQ(eval_bspline_curve_cached(&v1, &cache, 2, t, warm), 0);
+        ASSERT_EQ(cache.state, 2);
+        ASSERT_EQ(eval_bspline_curve(&v2, 2, t, direct), 0);
+        for (int call = 0; call < 2; ++call) {
+            ASSERT_EQ(eval_bspline_curve_cached(&v2, &cache, 2, t, answer), 0);
+            EXPECT_TRUE(rows_agree(answer, direct, 2, 1e-13)) << "call " << call;
+        }
+        // Back to the padding: its answer again.
+        ASSERT_EQ(eval_bspline_curve_cached(&v1, &cache, 2, t, answer), 0);
+        EXPECT_TRUE(rows_agree(answer, warm, 2, 1e-13));
+    }
 }
 
 // ---- Lists, bad input, allocations ----------------------------------------------------
