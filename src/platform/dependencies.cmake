@@ -6,8 +6,28 @@ find_package(ZLIB REQUIRED)
 target_link_libraries(kwc_jtk PUBLIC ZLIB::ZLIB)
 
 # Xerces-C writes the PLM XML file that the PLM XML document layer saves.
+# Only the layer's XML writer module links it (plmxml_writer_module.h): the
+# layer loads the module at its first save, so that the program does not load
+# Xerces-C and the three dozen libraries it needs at every start. The module
+# exports its entry alone, and is linked with every symbol it uses defined
+# (it gets none from the program).
 find_package(XercesC REQUIRED)
-target_link_libraries(kwc_plmxml PUBLIC XercesC::XercesC)
+file(GLOB_RECURSE kw_plmxml_module_sources CONFIGURE_DEPENDS
+     ${CMAKE_CURRENT_SOURCE_DIR}/platform/plmxml/module/*.cpp)
+add_library(kwc_plmxml_writer MODULE ${kw_plmxml_module_sources})
+target_include_directories(kwc_plmxml_writer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kwc_plmxml_writer PRIVATE XercesC::XercesC)
+set_target_properties(kwc_plmxml_writer PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KW_MODULE_DIR}
+                      CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+# (The sanitizer runtimes come with the program that loads the module.)
+if(NOT KW_SANITIZE AND NOT KW_FUZZ)
+  target_link_options(kwc_plmxml_writer PRIVATE -Wl,-z,defs)
+endif()
+add_dependencies(kwc_plmxml_writer kw_layer_check)
+# A program that links the layer is built after the module it loads.
+add_dependencies(kwc_plmxml kwc_plmxml_writer)
+target_link_libraries(kwc_plmxml PUBLIC ${CMAKE_DL_LIBS})
+install(TARGETS kwc_plmxml_writer LIBRARY DESTINATION ${KW_MODULE_SUBDIR})
 
 # Open CASCADE backs the solid-modelling kernel layer: its foundation
 # (exceptions, progress indicators, points), its geometry (curves and
