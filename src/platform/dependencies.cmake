@@ -69,3 +69,33 @@ target_include_directories(kwc_pk SYSTEM PRIVATE ${KW_PK_OCCT_INCLUDE_DIRS})
 target_precompile_headers(kwc_pk PRIVATE
   "${CMAKE_CURRENT_SOURCE_DIR}/platform/pk/pk_topology.h"
   <BRep_Builder.hxx> <BRep_Tool.hxx> <TopExp.hxx> <TopExp_Explorer.hxx> <TopoDS.hxx>)
+
+# The kernel layer loaded on demand (platform/pk/pk_kernel_module.h): the
+# module libkwc_pk_kernel.so holds the layer's library whole, with module/,
+# and links Open CASCADE; the loader kwc_pk_loader has the layer's calls and
+# loads the module at the first that needs it. A program with the target
+# property KW_KERNEL_ON_DEMAND set (the translator) links the loader wherever
+# a layer uses the kernel; every other program (the tests and benchmarks,
+# which also reach the layer's internals) links the layer's library as
+# before. The module exports what the library did when linked into the
+# program (Open CASCADE's type descriptors among it, which must stay one per
+# process) and is linked with every symbol it uses defined.
+file(GLOB_RECURSE kw_pk_module_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/pk/module/*.cpp)
+add_library(kwc_pk_kernel MODULE ${kw_pk_module_sources})
+target_include_directories(kwc_pk_kernel PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kwc_pk_kernel PRIVATE -Wl,--whole-archive kwc_pk -Wl,--no-whole-archive)
+set_target_properties(kwc_pk_kernel PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KW_MODULE_DIR})
+if(NOT KW_SANITIZE AND NOT KW_FUZZ)
+  target_link_options(kwc_pk_kernel PRIVATE -Wl,-z,defs)
+endif()
+add_dependencies(kwc_pk_kernel kw_layer_check)
+install(TARGETS kwc_pk_kernel LIBRARY DESTINATION ${KW_MODULE_SUBDIR})
+
+file(GLOB_RECURSE kw_pk_loader_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/pk/loader/*.cpp)
+add_library(kwc_pk_loader STATIC ${kw_pk_loader_sources})
+target_include_directories(kwc_pk_loader PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kwc_pk_loader PUBLIC ${CMAKE_DL_LIBS})
+add_dependencies(kwc_pk_loader kw_layer_check)
+# A program that links the loader is built after the module it loads.
+add_dependencies(kwc_pk_loader kwc_pk_kernel)
+set(KW_PLATFORM_LINK_pk "$<IF:$<BOOL:$<TARGET_PROPERTY:KW_KERNEL_ON_DEMAND>>,kwc_pk_loader,kwc_pk>")
