@@ -1,6 +1,9 @@
 # Outside libraries of the platform layers. Included by src/CMakeLists.txt
 # after the platform libraries are defined.
 
+# Where the program's modules lie below its install directory.
+target_compile_definitions(kwc_os PRIVATE KW_MODULE_SUBDIR="${KW_MODULE_SUBDIR}")
+
 # zlib compresses the JT segments that the JT toolkit layer writes.
 find_package(ZLIB REQUIRED)
 target_link_libraries(kwc_jtk PUBLIC ZLIB::ZLIB)
@@ -94,7 +97,7 @@ install(TARGETS kwc_pk_kernel LIBRARY DESTINATION ${KW_MODULE_SUBDIR})
 file(GLOB_RECURSE kw_pk_loader_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/pk/loader/*.cpp)
 add_library(kwc_pk_loader STATIC ${kw_pk_loader_sources})
 target_include_directories(kwc_pk_loader PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kwc_pk_loader PUBLIC ${CMAKE_DL_LIBS})
+target_link_libraries(kwc_pk_loader PUBLIC kwc_os ${CMAKE_DL_LIBS})
 add_dependencies(kwc_pk_loader kw_layer_check)
 # A program that links the loader is built after the module it loads.
 add_dependencies(kwc_pk_loader kwc_pk_kernel)

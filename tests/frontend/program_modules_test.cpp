@@ -65,9 +65,10 @@ TEST_F(ProgramModules, WithoutTheKernelModuleABrepSolidEndsTheRun) {
     const std::string moved = moved_program();
     const BinaryRun run = translate(moved, m, "box");
     EXPECT_EQ(run.exit_status, 127) << run.errors;
-    EXPECT_NE(run.errors.find("Error - the solid kernel module could not be loaded: libkwc_pk_kernel.so"),
-              std::string::npos)
+    // The message names the module where the copy looked for it.
+    EXPECT_NE(run.errors.find("Error - the solid kernel module could not be loaded: "), std::string::npos)
         << run.errors;
+    EXPECT_NE(run.errors.find("/moved/lib/catia4jt/libkwc_pk_kernel.so"), std::string::npos) << run.errors;
     // The program itself, with its module, writes the solid.
     const BinaryRun built = translate(program, m, "box_built");
     EXPECT_EQ(built.exit_status, 0) << built.errors;

@@ -21,14 +21,14 @@
 // why, and the status KW_PK_KERNEL_MISSING_STATUS, that of a program whose
 // shared libraries cannot be loaded.
 //
-// The program finds the module through its run path, as it finds its other
-// modules (<prefix>/lib/catia4jt beside <prefix>/bin).
+// The module lies in <prefix>/lib/catia4jt beside <prefix>/bin
+// (program_module_path), in the build tree as in the install.
 #ifndef KW_PLATFORM_PK_PK_KERNEL_MODULE_H
 #define KW_PLATFORM_PK_PK_KERNEL_MODULE_H
 
 #include "platform/pk/pk_facet.h"
 
-// The module's file name, as the dynamic loader looks it up.
+// The module's file name.
 #define KW_PK_KERNEL_MODULE "libkwc_pk_kernel.so"
 
 // A function that only this build's module has: its number changes with the
@@ -47,7 +47,8 @@ using kw_pk_facet_body_function = int (*)(int body, const pk_layer::FacetOptions
 
 // Loader only. Whether the module is loaded (1) or not yet (0).
 extern "C" int pk_kernel_module_loaded(void);
-// Tests: name stands in for KW_PK_KERNEL_MODULE (null goes back to it). The
+// Tests: name (a path, or a name the dynamic loader looks up) stands in for
+// the module's path (null goes back to it). The
 // module is loaded once per process, so the stand-in counts only when set
 // before the first call that loads it.
 extern "C" void pk_set_kernel_module_stand_in(const char* name);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/system_info.h"
 #include "platform/plmxml/plmxml_document.h"
 #include "platform/plmxml/plmxml_writer_module.h"
 
@@ -31,7 +32,12 @@ struct WriterModule {
 const WriterModule& writer_module() {
     static const WriterModule module = [] {
         WriterModule m;
-        const std::string name = writer_module_stand_in ? writer_module_stand_in : KW_PLMXML_WRITER_MODULE;
+        const std::string name =
+            writer_module_stand_in ? writer_module_stand_in : program_module_path(KW_PLMXML_WRITER_MODULE);
+        if (name.empty()) {
+            m.problem = "PLMXML : the XML writer module could not be loaded: the program's own path is not known";
+            return m;
+        }
         void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = dlerror();

@@ -7,9 +7,8 @@
 // libraries it needs (network transfer, encryption, Unicode tables), whose
 // loading and symbol binding were most of the program's start-up time.
 //
-// The program finds the module through its run path: <prefix>/lib/catia4jt
-// beside <prefix>/bin (the build tree has the same layout); test programs have
-// the build's module directory in their run path.
+// The module lies in <prefix>/lib/catia4jt beside <prefix>/bin
+// (program_module_path), in the build tree as in the install.
 #ifndef KW_PLATFORM_PLMXML_PLMXML_WRITER_MODULE_H
 #define KW_PLATFORM_PLMXML_PLMXML_WRITER_MODULE_H
 
@@ -19,7 +18,7 @@ namespace plmxml60 {
 class Document;
 }
 
-// The module's file name, as the dynamic loader looks it up.
+// The module's file name.
 #define KW_PLMXML_WRITER_MODULE "libkwc_plmxml_writer.so"
 
 // The entry's name; its number changes with the entry's signature or with the
@@ -34,7 +33,8 @@ class Document;
 using kw_plmxml_serialize_function = bool (*)(const plmxml60::Document& document, std::string* text,
                                               std::string* error);
 
-// Tests: name stands in for KW_PLMXML_WRITER_MODULE (null goes back to it).
+// Tests: name (a path, or a name the dynamic loader looks up) stands in for
+// the module's path (null goes back to it).
 // The module is loaded once per process, at the first save, so the stand-in
 // counts only when set before that.
 void plmxml_set_writer_module_stand_in(const char* name);

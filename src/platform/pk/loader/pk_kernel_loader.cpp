@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/os/system_info.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_facet.h"
@@ -30,6 +31,10 @@ static_assert(std::atomic<kabort_function>::is_always_lock_free, "KABORT must be
     std::_Exit(KW_PK_KERNEL_MISSING_STATUS);
 }
 
+std::string module_path() {
+    return module_stand_in ? std::string(module_stand_in) : program_module_path(KW_PK_KERNEL_MODULE);
+}
+
 // The module's symbol name; the end of the program when it has none.
 void* module_symbol(void* module, const std::string& module_name, const char* name) {
     void* symbol = dlsym(module, name);
@@ -41,7 +46,8 @@ void* module_symbol(void* module, const std::string& module_name, const char* na
 // be loaded. It stays loaded for the rest of the process.
 void* kernel_module() {
     static void* const module = [] {
-        const std::string name = module_stand_in ? module_stand_in : KW_PK_KERNEL_MODULE;
+        const std::string name = module_path();
+        if (name.empty()) module_missing(KW_PK_KERNEL_MODULE ": the program's own path is not known");
         void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = dlerror();
@@ -54,9 +60,7 @@ void* kernel_module() {
     return module;
 }
 
-void* kernel_entry(const char* name) {
-    return module_symbol(kernel_module(), module_stand_in ? module_stand_in : KW_PK_KERNEL_MODULE, name);
-}
+void* kernel_entry(const char* name) { return module_symbol(kernel_module(), module_path(), name); }
 
 bool loaded() { return module_kabort.load(std::memory_order_acquire) != nullptr; }
 
