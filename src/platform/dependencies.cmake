@@ -26,6 +26,12 @@ set_target_properties(kwc_plmxml_writer PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KW
 if(NOT KW_SANITIZE AND NOT KW_FUZZ)
   target_link_options(kwc_plmxml_writer PRIVATE -Wl,-z,defs)
 endif()
+# The undefined-behaviour sanitizer's check of dynamic types would need the
+# type information of the document classes, which the program keeps to
+# itself: the module is built without that one check.
+if(KW_SANITIZE)
+  target_compile_options(kwc_plmxml_writer PRIVATE -fno-sanitize=vptr)
+endif()
 add_dependencies(kwc_plmxml_writer kw_layer_check)
 # A program that links the layer is built after the module it loads.
 add_dependencies(kwc_plmxml kwc_plmxml_writer)
