@@ -80,19 +80,20 @@ target_precompile_headers(kwc_pk PRIVATE
   <BRep_Builder.hxx> <BRep_Tool.hxx> <TopExp.hxx> <TopExp_Explorer.hxx> <TopoDS.hxx>)
 
 # The kernel layer loaded on demand (platform/pk/pk_kernel_module.h): the
-# module libkwc_pk_kernel.so holds the layer's library whole, with module/,
-# and links Open CASCADE; the loader kwc_pk_loader has the layer's calls and
-# loads the module at the first that needs it. A program with the target
+# module libkwc_pk_kernel.so holds module/ and what it takes of the layer's
+# library (the code of the calls the program makes), and links Open CASCADE;
+# the loader kwc_pk_loader has those calls and loads the module at the first
+# that needs it. A program with the target
 # property KW_KERNEL_ON_DEMAND set (the translator) links the loader wherever
 # a layer uses the kernel; every other program (the tests and benchmarks,
 # which also reach the layer's internals) links the layer's library as
-# before. The module exports what the library did when linked into the
+# before. The module exports what the layer's code did when linked into the
 # program (Open CASCADE's type descriptors among it, which must stay one per
 # process) and is linked with every symbol it uses defined.
 file(GLOB_RECURSE kw_pk_module_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/pk/module/*.cpp)
 add_library(kwc_pk_kernel MODULE ${kw_pk_module_sources})
 target_include_directories(kwc_pk_kernel PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(kwc_pk_kernel PRIVATE -Wl,--whole-archive kwc_pk -Wl,--no-whole-archive)
+target_link_libraries(kwc_pk_kernel PRIVATE kwc_pk)
 set_target_properties(kwc_pk_kernel PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${KW_MODULE_DIR})
 if(NOT KW_SANITIZE AND NOT KW_FUZZ)
   target_link_options(kwc_pk_kernel PRIVATE -Wl,-z,defs)

@@ -1,20 +1,20 @@
 // The solid-modelling kernel layer as a module loaded on demand.
 //
 // The program does not link the kernel layer and Open CASCADE: they form the
-// shared module KW_PK_KERNEL_MODULE (the layer's library whole, and
-// module/), and the program links the layer's loader (loader/) in their
-// place. The loader has every call of pk.h, pk_classic.h and pk_facet.h; the
-// first call that needs the kernel loads the module and each call goes on to
-// the module's own. A run without B-rep solids thus never loads Open CASCADE
-// and TBB, whose loading and symbol binding were nearly all of the program's
-// start-up time, nor maps their pages.
+// shared module KW_PK_KERNEL_MODULE (module/, and the layer's code for the
+// calls the program makes: pk_kernel_entries.h), and the program links the
+// layer's loader (loader/) in their place. The loader has each call the
+// program makes; the first call that needs the kernel loads the module and
+// each call goes on to the module's own. A run without B-rep solids thus
+// never loads Open CASCADE and TBB, whose loading and symbol binding were
+// nearly all of the program's start-up time, nor maps their pages.
 //
-// The loader answers four calls itself until the module is loaded, without
+// The loader answers three calls itself until the module is loaded, without
 // loading it: pk_layer_start (the session starts with the first call that
-// loads the module, as a failed start would), pk_layer_stop and
-// pk_layer_is_running (no session is running), and KABORT (a signal handler
-// may call it; no kernel call is under way, and the flag it sets would be
-// forgotten by the next outermost call).
+// loads the module, as a failed start would), pk_layer_stop (no session is
+// running), and KABORT (a signal handler may call it; no kernel call is
+// under way, and the flag it sets would be forgotten by the next outermost
+// call).
 //
 // A module that cannot be loaded, or is not this build's, ends the program at
 // the call that needed it: a message on standard error naming the module and

@@ -72,10 +72,10 @@ bool loaded() { return module_kabort.load(std::memory_order_acquire) != nullptr;
         static const auto entry = reinterpret_cast<decltype(&name)>(kernel_entry(#name));   \
         return entry arguments;                                                             \
     }
-#include "platform/pk/loader/pk_kernel_entries.h"
+#include "platform/pk/pk_kernel_entries.h"
 #undef KW_PK_ENTRY
 
-// The four calls the loader answers itself until the module is loaded.
+// The three calls the loader answers itself until the module is loaded.
 extern "C" int pk_layer_start(void) {
     if (!loaded()) return KI_no_errors;
     static const auto entry = reinterpret_cast<decltype(&pk_layer_start)>(kernel_entry("pk_layer_start"));
@@ -86,12 +86,6 @@ extern "C" void pk_layer_stop(void) {
     if (!loaded()) return;
     static const auto entry = reinterpret_cast<decltype(&pk_layer_stop)>(kernel_entry("pk_layer_stop"));
     entry();
-}
-
-extern "C" int pk_layer_is_running(void) {
-    if (!loaded()) return 0;
-    static const auto entry = reinterpret_cast<decltype(&pk_layer_is_running)>(kernel_entry("pk_layer_is_running"));
-    return entry();
 }
 
 extern "C" void KABORT(const int* how, int* ifail) {
