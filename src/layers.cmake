@@ -31,10 +31,12 @@ set(KW_LAYER_TABLE
 # The platform layers, each a folder platform/<name> and the library kwc_<name>.
 set(KW_PLATFORM_LAYERS os jtk pk plmxml)
 
-# The one use between platform layers: the JT toolkit draws the kernel's
-# bodies (it embeds the kernel, as the real toolkit does). One way only: the
-# kernel knows nothing of the toolkit. Each entry: user | used.
-set(KW_PLATFORM_USES "jtk | pk")
+# The uses between platform layers: the JT toolkit draws the kernel's bodies
+# (it embeds the kernel, as the real toolkit does; one way only: the kernel
+# knows nothing of the toolkit), and the kernel and the PLM XML document
+# layers find the modules they load on demand where the system information
+# says. Each entry: user | used.
+set(KW_PLATFORM_USES "jtk | pk" "pk | os" "plmxml | os")
 
 # Fills KW_LAYERS (names, bottom first), KW_LAYER_FOLDERS_<name>,
 # KW_LAYER_PLATFORM_<name> (the platform layers the layer may use: its own

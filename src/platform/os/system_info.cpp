@@ -1,5 +1,5 @@
 // Operating system name through uname; the program's path through the
-// /proc/self/exe link.
+// /proc/self/exe link. KW_MODULE_SUBDIR comes from the build.
 #include "platform/os/system_info.h"
 
 #include <sys/utsname.h>
@@ -47,6 +47,12 @@ std::string program_install_directory() {
     std::string directory = parent_of(program_path());   // the one that holds the program
     if (directory.empty() || directory == "/") return directory;
     return parent_of(directory);
+}
+
+std::string program_module_path(const std::string& name) {
+    const std::string directory = program_install_directory();
+    if (directory.empty()) return directory;
+    return (directory == "/" ? std::string() : directory) + "/" KW_MODULE_SUBDIR "/" + name;
 }
 
 void set_program_path_stand_in(const char* path) {

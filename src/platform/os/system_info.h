@@ -1,5 +1,5 @@
 // What the program learns about the system it runs on: the operating
-// system's name and the program's install directory.
+// system's name, the program's install directory and where its modules lie.
 //
 // The install directory is the directory above the one that holds the
 // running program, as the kernel names the program (/proc/self/exe, links
@@ -17,6 +17,14 @@ std::string operating_system_name();
 // The install directory without a trailing '/' ("/" for a program in a
 // top-level directory); empty when the program's path cannot be had.
 std::string program_install_directory();
+
+// The path of the program's module name: <install directory>/KW_MODULE_SUBDIR/
+// name (lib/catia4jt/name, in the build tree as in the install: programs lie
+// one directory below it). Empty when the program's path cannot be had. The
+// program loads its modules by this path rather than through a run path, so
+// that a loader that stands between it and dlopen (the sanitizers' runtime)
+// finds them too.
+std::string program_module_path(const std::string& name);
 
 // Tests: path stands in for the program's path (null goes back to the real
 // one), so that a test decides what install directory the program has.

@@ -1,5 +1,7 @@
 // PLM XML document layer (see plmxml_document.h): writing the document as a
-// PLM XML file through a Xerces-C DOM and its serializer.
+// PLM XML file. The text comes from the XML writer module
+// (plmxml_writer_module.h), loaded at the first save.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,172 +9,52 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
-#include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/TransService.hpp>
-#include <xercesc/util/XMLException.hpp>
-
+#include "platform/os/system_info.h"
 #include "platform/plmxml/plmxml_document.h"
+#include "platform/plmxml/plmxml_writer_module.h"
 
 namespace {
 
-using namespace xercesc;
+const char* writer_module_stand_in = nullptr;
 
-const char* const kNamespace = "http://www.plmxml.org/Schemas/PLMXMLSchema";
-const char* const kSchemaVersion = "6";
-
-// Length of the UTF-8 sequence text[i..] starts, or 0 when it is not a valid
-// sequence (overlong forms, surrogates and code points past U+10FFFF
-// included). *code receives the code point.
-size_t utf8_sequence(const std::string& text, size_t i, unsigned* code) {
-    const unsigned char b = static_cast<unsigned char>(text[i]);
-    size_t n;
-    unsigned c, min;
-    if (b < 0x80) { *code = b; return 1; }
-    if (b >= 0xC2 && b <= 0xDF) { n = 2; c = b & 0x1F; min = 0x80; }
-    else if (b >= 0xE0 && b <= 0xEF) { n = 3; c = b & 0x0F; min = 0x800; }
-    else if (b >= 0xF0 && b <= 0xF4) { n = 4; c = b & 0x07; min = 0x10000; }
-    else return 0;
-    if (i + n > text.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        const unsigned char t = static_cast<unsigned char>(text[i + k]);
-        if ((t & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (t & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    *code = c;
-    return n;
-}
-
-// Empty when text can stand in an XML 1.0 document as UTF-8, else why not.
-std::string text_problem(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        unsigned code = 0;
-        const size_t n = utf8_sequence(text, i, &code);
-        if (n == 0) return "is not UTF-8 (byte " + std::to_string(i + 1) + ")";
-        if (code < 0x20 && code != '\t' && code != '\n' && code != '\r')
-            return "holds the control character " + std::to_string(code) + " (byte " + std::to_string(i + 1) + ")";
-        if (code == 0xFFFE || code == 0xFFFF) return "holds a character XML cannot carry (byte " + std::to_string(i + 1) + ")";
-        i += n;
-    }
-    return std::string();
-}
-
-// The text in printable form for a message: bytes outside printable ASCII
-// as \xNN.
-std::string shown(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
-// Xerces string of a UTF-8 text (checked beforehand).
-class XStr {
-public:
-    explicit XStr(const std::string& text)
-        : t_(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "UTF-8") {}
-    const XMLCh* x() const { return t_.str(); }
-
-private:
-    TranscodeFromStr t_;
+// The XML writer module's entry, or why the module could not be had.
+struct WriterModule {
+    kw_plmxml_serialize_function serialize = nullptr;
+    std::string problem;
 };
 
-// Children in the order the schema wants them: user data before the
-// elements a view or an instance adds (representations, transforms), the
-// rest as added.
-std::vector<const plmxml60::Object*> ordered_children(const plmxml60::Object& object) {
-    std::vector<const plmxml60::Object*> out;
-    for (const auto& c : object.Children())
-        if (c->ElementName() == "UserData") out.push_back(c.get());
-    for (const auto& c : object.Children())
-        if (c->ElementName() != "UserData") out.push_back(c.get());
-    return out;
-}
-
-// Identifiers in document order, and a check of every text.
-class Numbering {
-public:
-    bool walk(const plmxml60::Object& object, std::string* error) {
-        if (object.HasId()) ids_[&object] = "id" + std::to_string(++count_);
-        for (const auto& a : object.Attributes()) {
-            const std::string problem = text_problem(a.second.Text());
-            if (!problem.empty()) {
-                *error = "PLMXML : the " + a.first + " \"" + shown(a.second.Text()) + "\" of a " +
-                         object.ElementName() + " " + problem;
-                return false;
-            }
+// Loads the module at the first call; the outcome holds for the rest of the
+// process, and the module stays loaded (Xerces-C is initialised and ended
+// with each save).
+const WriterModule& writer_module() {
+    static const WriterModule module = [] {
+        WriterModule m;
+        const std::string name =
+            writer_module_stand_in ? writer_module_stand_in : program_module_path(KW_PLMXML_WRITER_MODULE);
+        if (name.empty()) {
+            m.problem = "PLMXML : the XML writer module could not be loaded: the program's own path is not known";
+            return m;
         }
-        for (const plmxml60::Object* c : ordered_children(object))
-            if (!walk(*c, error)) return false;
-        return true;
-    }
-    // "" when the object has no id in this document.
-    std::string id(const plmxml60::Object* object) const {
-        auto it = ids_.find(object);
-        return it == ids_.end() ? std::string() : it->second;
-    }
-
-private:
-    std::map<const plmxml60::Object*, std::string> ids_;
-    int count_ = 0;
-};
-
-bool build_element(DOMDocument* doc, DOMElement* element, const plmxml60::Object& object, const Numbering& ids,
-                   std::string* error) {
-    const XStr ns(kNamespace);
-    const std::string id = ids.id(&object);
-    if (!id.empty()) element->setAttribute(XStr("id").x(), XStr(id).x());
-    for (const auto& a : object.Attributes()) element->setAttribute(XStr(a.first).x(), XStr(a.second.Text()).x());
-    for (const plmxml60::Object::Reference& r : object.ReferenceList()) {
-        std::string value;
-        for (const plmxml60::Object* target : r.targets) {
-            const std::string target_id = ids.id(target);
-            if (target_id.empty()) {
-                *error = "PLMXML : the " + r.name + " of a " + object.ElementName() +
-                         " names an object that is not part of the document";
-                return false;
-            }
-            if (!value.empty()) value += ' ';
-            if (r.as_uri) value += '#';
-            value += target_id;
+        void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            m.problem = "PLMXML : the XML writer module could not be loaded: " + std::string(why ? why : name.c_str());
+            return m;
         }
-        element->setAttribute(XStr(r.name).x(), XStr(value).x());
-    }
-    if (!object.Content().empty()) element->appendChild(doc->createTextNode(XStr(object.Content()).x()));
-    for (const plmxml60::Object* c : ordered_children(object)) {
-        DOMElement* child = doc->createElementNS(ns.x(), XStr(c->ElementName()).x());
-        element->appendChild(child);
-        if (!build_element(doc, child, *c, ids, error)) return false;
-    }
-    return true;
-}
-
-// Keeps the Xerces platform initialised for one save (the calls nest).
-struct XercesScope {
-    XercesScope() { XMLPlatformUtils::Initialize(); }
-    ~XercesScope() { XMLPlatformUtils::Terminate(); }
-};
-
-std::string exception_text(const XMLCh* message) {
-    if (!message) return "unknown error";
-    char* text = XMLString::transcode(message);
-    std::string out = text ? text : "unknown error";
-    XMLString::release(&text);
-    return out;
+        void* entry = dlsym(handle, KW_PLMXML_WRITER_ENTRY);
+        if (!entry) {
+            m.problem = "PLMXML : " + name + " is not the XML writer module of this program (it has no " +
+                        KW_PLMXML_WRITER_ENTRY + ")";
+            dlclose(handle);
+            return m;
+        }
+        m.serialize = reinterpret_cast<kw_plmxml_serialize_function>(entry);
+        return m;
+    }();
+    return module;
 }
 
 std::string directory_of(const std::string& path) {
@@ -182,52 +64,21 @@ std::string directory_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
+
 }  // namespace
+
+void plmxml_set_writer_module_stand_in(const char* name) { writer_module_stand_in = name; }
 
 namespace plmxml60 {
 
 plmxml_api::Result Document::Serialize(std::string* text) const {
     text->clear();
-    Numbering ids;
+    const WriterModule& module = writer_module();
+    if (!module.serialize) return plmxml_api::Result::Error(module.problem);
     std::string error;
-    if (!ids.walk(*this, &error)) return plmxml_api::Result::Error(error);
-    try {
-        XercesScope scope;
-        DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("LS").x());
-        if (!impl) return plmxml_api::Result::Error("PLMXML : no XML serializer available");
-        DOMDocument* doc = impl->createDocument(XStr(kNamespace).x(), XStr(ElementName()).x(), nullptr);
-        DOMElement* root = doc->getDocumentElement();
-        root->setAttribute(XStr("schemaVersion").x(), XStr(kSchemaVersion).x());
-        bool built = build_element(doc, root, *this, ids, &error);
-        bool written = false;
-        if (built) {
-            DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(impl)->createLSSerializer();
-            DOMConfiguration* config = serializer->getDomConfig();
-            if (config->canSetParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true))
-                config->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-            DOMLSOutput* output = static_cast<DOMImplementationLS*>(impl)->createLSOutput();
-            MemBufFormatTarget target;
-            output->setByteStream(&target);
-            output->setEncoding(XStr("UTF-8").x());
-            written = serializer->write(doc, output);
-            if (written)
-                text->assign(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
-            else
-                error = "PLMXML : the document could not be serialized";
-            output->release();
-            serializer->release();
-        }
-        doc->release();
-        if (!built || !written) return plmxml_api::Result::Error(error);
-    } catch (const OutOfMemoryException&) {
+    if (!module.serialize(*this, text, &error)) {
         text->clear();
-        return plmxml_api::Result::Error("PLMXML : out of memory while writing the document");
-    } catch (const XMLException& e) {
-        text->clear();
-        return plmxml_api::Result::Error("PLMXML : " + exception_text(e.getMessage()));
-    } catch (const DOMException& e) {
-        text->clear();
-        return plmxml_api::Result::Error("PLMXML : " + exception_text(e.getMessage()));
+        return plmxml_api::Result::Error(error);
     }
     return plmxml_api::Result();
 }

@@ -1,5 +1,6 @@
-// System information: the operating system's name and the program's install
-// directory, from the real program path and from stand-ins.
+// System information: the operating system's name, the program's install
+// directory and its modules' paths, from the real program path and from
+// stand-ins.
 #include "platform/os/system_info.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,23 @@ TEST(SystemInfo, RealInstallDirectoryIsTheBuildDirectoryForATestProgram) {
     build = build.substr(0, build.find_last_of('/'));
     set_program_path_stand_in(nullptr);
     EXPECT_EQ(program_install_directory(), build);
+}
+
+TEST(SystemInfo, ModulesLieInTheInstallDirectorysLibCatia4jt) {
+    const InstallCase cases[] = {
+        {"/opt/kw/bin/catia4jt", "/opt/kw/lib/catia4jt/libm.so"},
+        {"/work/build/tests/test_jt", "/work/build/lib/catia4jt/libm.so"},
+        {"/bin/catia4jt", "/lib/catia4jt/libm.so"},
+        {"/catia4jt", "/lib/catia4jt/libm.so"},
+        {"catia4jt", ""},
+        {"", ""},
+    };
+    for (const InstallCase& c : cases) {
+        set_program_path_stand_in(c.program);
+        EXPECT_EQ(program_module_path("libm.so"), c.expected) << c.program;
+    }
+    set_program_path_stand_in(nullptr);
+    EXPECT_EQ(program_module_path("x.so"), program_install_directory() + "/lib/catia4jt/x.so");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // PLM XML document layer: what Save writes (identifiers in document order,
 // references as ids or "#id", the placement column by column, the schema's
-// date), and the saves that must fail without leaving a file behind.
+// date), the saves that must fail without leaving a file behind, and the
+// XML writer module, loaded at the first save and not before.
 #include "platform/plmxml/plmxml_document.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/plmxml/plmxml_writer_module.h"
 #include "support/own_process.h"
 
 namespace {
@@ -28,6 +30,9 @@ std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+// Whether a file whose name holds part is mapped into this process.
+bool mapped(const char* part) { return read_file("/proc/self/maps").find(part) != std::string::npos; }
 
 // A document with a root view, one instance placed at (0.1, 0.2, 0.3) and the
 // view it places.
@@ -140,6 +145,71 @@ TEST(PlmxmlDocument, FullDiskFailsAndKeepsTheEarlierFile) {
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1);
+}
+
+TEST(PlmxmlDocument, XmlLibraryLoadsAtTheFirstSave) {
+    // The program links neither Xerces-C nor the module: both come with the
+    // first save, and stay for the saves after it.
+    const std::string dir = test_dir("first_save");
+    KW_IN_OWN_PROCESS({
+        EXPECT_FALSE(mapped(KW_PLMXML_WRITER_MODULE));
+        EXPECT_FALSE(mapped("libxerces-c"));
+        SmallDocument d;
+        std::string text;
+        ASSERT_FALSE(d.document.Serialize(&text).HasError());
+        EXPECT_TRUE(mapped(KW_PLMXML_WRITER_MODULE));
+        EXPECT_TRUE(mapped("libxerces-c"));
+        const std::string path = dir + "/a.plmxml";
+        ASSERT_FALSE(d.document.Save(path.c_str()).HasError());
+        EXPECT_EQ(read_file(path), text);
+    });
+}
+
+TEST(PlmxmlDocument, MissingWriterModuleFailsEverySave) {
+    // A save without its module says which file could not be loaded, leaves
+    // no file behind and keeps an earlier one; so does each save after it.
+    const std::string dir = test_dir("no_module");
+    const std::string kept = dir + "/kept.plmxml";
+    {
+        std::ofstream(kept) << "earlier";
+    }
+    KW_IN_OWN_PROCESS({
+        plmxml_set_writer_module_stand_in("libkw_no_such_writer_module.so");
+        for (int save = 0; save < 2; ++save) {
+            SmallDocument d;
+            for (const std::string& path : {kept, dir + "/new.plmxml"}) {
+                const plmxml_api::Result r = d.document.Save(path.c_str());
+                ASSERT_TRUE(r.HasError());
+                const std::string message = r.GetMessage();
+                EXPECT_NE(message.find("the XML writer module could not be loaded"), std::string::npos) << message;
+                EXPECT_NE(message.find("libkw_no_such_writer_module.so"), std::string::npos) << message;
+            }
+            std::string text = "left over";
+            EXPECT_TRUE(d.document.Serialize(&text).HasError());
+            EXPECT_TRUE(text.empty());
+        }
+        EXPECT_FALSE(mapped("libxerces-c"));
+        plmxml_set_writer_module_stand_in(nullptr);
+    });
+    EXPECT_EQ(read_file(kept), "earlier");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/new.plmxml"));
+}
+
+TEST(PlmxmlDocument, LibraryWithoutTheWriterEntryIsRefused) {
+    // A library of that name that is not this build's module (another build's,
+    // of another entry number) is refused by name, not called.
+    const std::string dir = test_dir("other_module");
+    KW_IN_OWN_PROCESS({
+        plmxml_set_writer_module_stand_in("libz.so.1");
+        SmallDocument d;
+        const plmxml_api::Result r = d.document.Save((dir + "/a.plmxml").c_str());
+        ASSERT_TRUE(r.HasError());
+        const std::string message = r.GetMessage();
+        EXPECT_NE(message.find("libz.so.1 is not the XML writer module"), std::string::npos) << message;
+        EXPECT_NE(message.find(KW_PLMXML_WRITER_ENTRY), std::string::npos) << message;
+        plmxml_set_writer_module_stand_in(nullptr);
+    });
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 
 }  // namespace
