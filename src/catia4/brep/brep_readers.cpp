@@ -23,6 +23,7 @@
 #include "catia4/model/xmat.h"
 #include "catia4/read/entity_loop.h"
 #include "catia4/read/model_reader.h"
+#include "catia4/read/read_context.h"
 #include "facet/degenerate_surfaces.h"
 #include "gco/attribute_list.h"
 #include "gco/gco_types.h"
@@ -82,6 +83,7 @@ struct PassWalk {
                 failed = true;
                 return 0;
             }
+            note_model_walk_step();
             const int st = next_model_entity(model, &jent, e, &walk);
             if (trace_faces && get_cat_debug_level() == 4) log_debug("Debug: in read_fac_gco_block jent %d\n", jent);
             if (st != 0 && !(accept_other_view && st == KW_XMAT_OTHER_VIEW && jent > 0)) {

@@ -144,6 +144,12 @@ int64_t get_model_file_size() { return model_file ? model_file_size : 0; }
 
 const char* get_open_model_file_name() { return model_file ? model_file_name.c_str() : ""; }
 
+void release_model_file_pages() {
+    // The mapping is private, read-only and never written, so dropping its
+    // pages loses nothing: the file's bytes come back on the next read.
+    if (mapping && mapping_length > 0) madvise(const_cast<unsigned char*>(mapping), mapping_length, MADV_DONTNEED);
+}
+
 int read_model_bytes(int64_t offset, int64_t length, void* destination) {
     if (!model_file || offset < 0 || length < 0) {
         if (get_cat_debug_level() >= 4) log_error("Error: catia model file access error occured\n");

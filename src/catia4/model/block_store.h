@@ -26,7 +26,8 @@
 //
 // Memory: a regular file is mapped read-only when it is opened, and a block
 // is then a view of its section in the mapping: loading costs neither a copy
-// nor cleared memory, and only the pages the readers touch are brought in.
+// nor cleared memory, and only the pages the readers touch are brought in;
+// release_model_file_pages gives them back while the model stays open.
 // A block written to (the in-memory entity creation) first becomes a copy of
 // its own. A file that cannot be mapped is read into memory, one buffer per
 // block. The mapping is private and read-only: a file cut shorter by another
@@ -79,6 +80,11 @@ int load_model_block(int block, int64_t position, int64_t count);
 int64_t get_model_file_size();
 // Name of the file open in the block store ("" when none).
 const char* get_open_model_file_name();
+// Gives the mapped file's resident pages back to the system (the mapping and
+// every view of it stay valid: a page read again is brought in again from
+// the file). Nothing happens without a mapping. The readers call it as they
+// go, so that the pages of the entities they have read do not stay resident.
+void release_model_file_pages();
 
 // ---- Element access ----
 // Copies c elements of size s from element f: 0, 3 out of range, 4 no block.

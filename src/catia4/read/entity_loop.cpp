@@ -637,6 +637,7 @@ int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t coun
                 break;
             }
             EntityRecord e;
+            note_model_walk_step();
             const int r = next_entity(model, &jent, &e);
             if (r != 0) {
                 log_error("Error: next entity error %d\n", r);

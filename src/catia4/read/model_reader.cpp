@@ -17,6 +17,7 @@
 #include "base/selection_masks.h"
 #include "catia4/brep/brep_readers.h"
 #include "catia4/elements/segment_merge.h"
+#include "catia4/model/block_store.h"
 #include "catia4/model/catia_input.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
@@ -278,6 +279,7 @@ int get_cat_gco(gco_block* block) {
     settle_read_settings();
     int32_t highest = 0;
     const int32_t count = count_ents_catia(&model, &highest);
+    release_model_file_pages();   // the count walked the whole model
     if (get_cat_debug_level() >= 5) log_debug("Debug: count_ents_catia() final count = %d\n", count);
     if (count <= 0) return not_read("it holds no entity to read");
     int32_t ier = 0;
@@ -337,5 +339,8 @@ int get_cat_gco(gco_block* block) {
     }
     trim_gco_block(block);
     close_read_files();
+    // What follows the read (the processing and the export) works on the
+    // block alone until it asks the model again.
+    release_model_file_pages();
     return 0;
 }

@@ -25,4 +25,10 @@ void raise_read_error();
 // The entity summary then points the user at the progress file.
 void raise_read_warning();
 
+// One step of a walk over the model's entities (a pass or the main walk).
+// Every so many steps the model file's resident pages are given back
+// (release_model_file_pages): a read touches the whole file, pass after
+// pass, and nothing it has read needs to stay resident.
+void note_model_walk_step();
+
 #endif

@@ -574,6 +574,50 @@ TEST_F(ModelOpen, BlocksHoldTheSectionsAsStoredAndWritesStayInMemory) {
     EXPECT_EQ(get_block_size(KW_INDEX_BLOCK), index_size);
 }
 
+TEST_F(ModelOpen, ReleasedPagesReadAgainAsStoredAndWrittenBlocksKeepTheirWrites) {
+    CatiaWriterLayout layout;
+    const std::vector<unsigned char> file = write_catia_model(small_model(CatiaForm::aix), &layout);
+    path_ = save_model_bytes(file);
+    char title[81] = "";
+    ASSERT_EQ(open_cat_model(title, path_.c_str(), 0, 0), 0);
+    const int blocks[3] = {KW_MODEL_BLOCK, KW_DATA_BLOCK, KW_INDEX_BLOCK};
+    const unsigned char* before[3] = {};
+    for (int k = 0; k < 3; ++k) before[k] = block_bytes_at(blocks[k], 0, get_block_size(blocks[k]));
+    // A write makes the Data block a copy of its own; the release leaves
+    // that copy alone.
+    const int32_t marker = 0x5A5A5A5A;
+    ASSERT_EQ(block_write(KW_DATA_BLOCK, 4, 5, 1, &marker), 0);
+    const uint64_t generation = model_generation();
+    for (int round = 0; round < 3; ++round) {
+        release_model_file_pages();
+        // The release changes nothing the memos of the model depend on.
+        EXPECT_EQ(model_generation(), generation);
+        for (int k = 0; k < 3; ++k) {
+            const int64_t size = get_block_size(blocks[k]);
+            const unsigned char* bytes = block_bytes_at(blocks[k], 0, size);
+            ASSERT_NE(bytes, nullptr);
+            if (blocks[k] != KW_DATA_BLOCK) {
+                EXPECT_EQ(bytes, before[k]) << blocks[k];
+            }
+            const size_t from = static_cast<size_t>(layout.section_offsets[static_cast<size_t>(k)]);
+            if (blocks[k] == KW_DATA_BLOCK) {
+                EXPECT_EQ(block_read_one(KW_DATA_BLOCK, 4, 5), marker);
+                EXPECT_EQ(std::memcmp(bytes, &file[from], 20), 0);
+                EXPECT_EQ(std::memcmp(bytes + 24, &file[from + 24], static_cast<size_t>(size - 24)), 0);
+            } else {
+                EXPECT_EQ(std::memcmp(bytes, &file[from], static_cast<size_t>(size)), 0) << blocks[k];
+            }
+        }
+        int32_t length = 0;
+        get_data_length(&length);
+        EXPECT_GT(length, 0);
+    }
+    // With no model open the release does nothing.
+    reset_model_state();
+    release_model_file_pages();
+    EXPECT_FALSE(block_exists(KW_DATA_BLOCK));
+}
+
 TEST_F(ModelOpen, ZeroLengthSectionGivesAnEmptyBlock) {
     // A model whose Data section is empty opens; every Data access is out of range.
     CatiaWriterModel m;
