@@ -163,8 +163,7 @@ static void ensure_model_read(const int32_t* model, int32_t* status) {
                 if (t > 0 && (n == 0 || in_list(t, types, n))) {
                     *next = record ? static_cast<int32_t>(load_be32(record + 20)) : link5_word(w);
                     if (*next != 0) {
-                        // The walk's next call steps on to the record of link 7.
-                        if (record) prefetch_linked_record(record, 7);
+                        if (record) prefetch_walk_ahead(record);
                         break;
                     }
                 }

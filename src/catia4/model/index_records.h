@@ -169,13 +169,23 @@ inline int32_t index_link_of(const unsigned char* p, int n) {
     return index_records_detail::linked_record(v, KW_INDEX_BLOCK);
 }
 
-// Asks the memory for the record that link n of the record at p names
-// (its first 32 bytes checked), when it lies inside the Index block: the
-// next step of a walk reads it. A prefetch reads nothing an answer depends on.
-inline void prefetch_linked_record(const unsigned char* p, int n) {
-    const int64_t at = (static_cast<int64_t>(load_be32(p + 4 * n) & 0xFFFFFFu) - 1) * 8;
-    const ModelBlockView& b = get_block_view(KW_INDEX_BLOCK);
-    if (at >= 0 && at < b.size) __builtin_prefetch(b.bytes + at);
+// Prefetches for a walk along link 7 that found its entity in the record
+// whose first 32 bytes p were checked: its next call steps on to the record
+// of link 7 (asked for by the call before, so read now) and finds the next
+// entity there or further on. The memory is asked for the record after that
+// one and for the Data record that the first one's link 5 names. A prefetch
+// reads nothing an answer depends on; records outside their block are not
+// asked for.
+inline void prefetch_walk_ahead(const unsigned char* p) {
+    const int32_t w = index_link_of(p, 7);
+    const unsigned char* q = w < 0 ? nullptr : index_record_bytes(w, 32);
+    if (!q) return;
+    const ModelBlockView& index = get_block_view(KW_INDEX_BLOCK);
+    const int64_t after = (static_cast<int64_t>(load_be32(q + 28) & 0xFFFFFFu) - 1) * 8;
+    if (after >= 0 && after < index.size) __builtin_prefetch(index.bytes + after);
+    const ModelBlockView& data = get_block_view(KW_DATA_BLOCK);
+    const int64_t d = (static_cast<int64_t>(load_be32(q + 20) & 0xFFFFFFu) - 1) * 8;
+    if (d >= 0 && d < data.size) __builtin_prefetch(data.bytes + d);
 }
 
 // Whether a word index names the start of a record inside the Index block.
