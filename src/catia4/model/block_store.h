@@ -102,9 +102,10 @@ int read_data_bytes(int64_t address, int64_t length, void* destination);
 
 // ---- Checked views (inline: the walks address millions of words) ----
 
-// What the block store shows of one block.
+// What the block store shows of one block. A block that does not exist, or
+// holds no bytes, has size 0 and null bytes.
 struct ModelBlockView {
-    const unsigned char* bytes = nullptr;   // the block's first byte (in the mapping or a copy); null when absent
+    const unsigned char* bytes = nullptr;   // the block's first byte (in the mapping or a copy); null when empty
     int64_t size = 0;                       // bytes in the block; 0 when absent
     bool exists = false;                    // false: the block "does not exist"
 };
@@ -134,10 +135,16 @@ inline int64_t get_block_size(int block) { return get_block_view(block).size; }
 inline bool block_exists(int block) { return get_block_view(block).exists; }
 
 // Checked view of bytes [offset, offset+length) of a block; null when the
-// block is absent or the range is not inside it.
+// block is absent or the range is not inside it. Taken as unsigned numbers, a negative offset or length lies above any
+// size, so two comparisons check the range. An absent block has size 0 and
+// no bytes (as has an empty one), so the only range inside it, the empty
+// one at 0, gives null as well.
 inline const unsigned char* block_bytes_at(int block, int64_t offset, int64_t length) {
     const ModelBlockView& b = get_block_view(block);
-    if (!b.exists || offset < 0 || length < 0 || offset > b.size || length > b.size - offset) return nullptr;
+    if (static_cast<uint64_t>(offset) > static_cast<uint64_t>(b.size) ||
+        static_cast<uint64_t>(length) > static_cast<uint64_t>(b.size - offset)) {
+        return nullptr;
+    }
     return b.bytes + offset;
 }
 // Makes the block at least size bytes long (new bytes zero): 0, or 4 when the

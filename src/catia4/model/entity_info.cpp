@@ -14,7 +14,7 @@
 // The Index record (word index) named by the first word of the entity's
 // Data record, taken whole; -1 when it names none inside the Index block.
 // word (optional) receives that first word.
-static int32_t entity_record(int32_t entity, uint32_t* word = nullptr) {
+[[gnu::always_inline]] static inline int32_t entity_record(int32_t entity, uint32_t* word = nullptr) {
     const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, (static_cast<int64_t>(entity) - 1) * 8, 4);
     if (entity < 1 || !p) return -1;
     if (word) *word = load_be32(p);
@@ -24,13 +24,14 @@ static int32_t entity_record(int32_t entity, uint32_t* word = nullptr) {
     return static_cast<int32_t>(w);
 }
 
-static const unsigned char* record_bytes(int32_t w) {
+static inline const unsigned char* record_bytes(int32_t w) {
     return w < 0 ? nullptr : block_bytes_at(KW_INDEX_BLOCK, 4 * static_cast<int64_t>(w), 16);
 }
 
 // cirtps for an entity whose Index record w and its type t
 // (get_entity_type) are known.
-static void record_types(int32_t entity, int32_t w, int32_t t, int32_t* type, int32_t* subtype) {
+[[gnu::always_inline]] static inline void record_types(int32_t entity, int32_t w, int32_t t, int32_t* type,
+                                                       int32_t* subtype) {
     *subtype = 1;
     if (t == 3 || t == 203) {
         int32_t kind = get_curve_data_kind(w);
@@ -54,8 +55,9 @@ static void record_types(int32_t entity, int32_t w, int32_t t, int32_t* type, in
 
 // The visibility fields of cirvis from the first 16 bytes p of an Index
 // record and its type t (get_entity_type).
-static void record_visibility(int32_t t, const unsigned char* p, int32_t* shown, int32_t* pickable, int32_t* colour,
-                              int32_t* blanked, int32_t* thickness, int32_t* line_type) {
+[[gnu::always_inline]] static inline void record_visibility(int32_t t, const unsigned char* p, int32_t* shown,
+                                                            int32_t* pickable, int32_t* colour, int32_t* blanked,
+                                                            int32_t* thickness, int32_t* line_type) {
     unsigned f = p[12];
     *shown = (t == 13 || t == 163) ? (f >> 6) & 1 : (f >> 2) & 1;
     *pickable = (f >> 1) & 1;
@@ -196,7 +198,9 @@ int entity_info(const int32_t* model, const int32_t* entity, int32_t* type, int3
     *subtype = 1;
     uint32_t word = 0;
     const int32_t w = entity_record(*entity, &word);
-    const int32_t stored_type = w < 0 ? 0 : get_entity_type(w);
+    // The record's first 16 bytes (type, layer, visibility) checked once.
+    const unsigned char* p = record_bytes(w);
+    const int32_t stored_type = w < 0 ? 0 : (p ? entity_type_of(w, p) : get_entity_type(w));
     if (w < 0) {
         status = 1992;
     } else {
@@ -230,7 +234,7 @@ int entity_info(const int32_t* model, const int32_t* entity, int32_t* type, int3
     int32_t thickness = 0;
     int32_t line_type = 0;
     if (status == 0) {
-        const unsigned char* p = record_bytes(w);
+        p = record_bytes(w);   // again: the sizing may have moved the block
         if (p) {
             *layer = p[10];
         } else {

@@ -39,7 +39,7 @@ static int32_t root_word() {
 
 // The Index record (word index) of an entity: the first word of its Data
 // record; -1 when that cannot be read or names no record of the Index block.
-static int32_t entity_record(int32_t entity) {
+static inline int32_t entity_record(int32_t entity) {
     int64_t d = (static_cast<int64_t>(entity) - 1) * 8;
     if (entity < 1 || d > INT32_MAX) return -1;
     int32_t a = data_pointer_at(static_cast<int32_t>(d));
@@ -53,7 +53,7 @@ static int32_t link5_word(int32_t w) {
     return index_word(w, 5, &v) ? v : 0;
 }
 
-static bool in_list(int32_t t, const int32_t* types, int32_t n) {
+static inline bool in_list(int32_t t, const int32_t* types, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
         if (types[i] == t) return true;
     }
@@ -72,8 +72,12 @@ static void ensure_model_read(const int32_t* model, int32_t* status) {
 
 // ---- gisetl ----
 
-void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* types, const int32_t* /*ignored*/,
-            const int32_t* previous, int32_t* next, int32_t* end, int32_t* status, EntityWalk* walk) {
+// gisetl, compiled into next_entity_type as well (every walked entity
+// passes both).
+[[gnu::always_inline]] static inline void find_next_entity(const int32_t* model, const int32_t* type_count,
+                                                            const int32_t* types, const int32_t* previous,
+                                                            int32_t* next, int32_t* end, int32_t* status,
+                                                            EntityWalk* walk) {
     if (!walk) walk = &shared_walk;
     *next = -9999;
     *end = 0;
@@ -138,10 +142,13 @@ void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* type
                 *status = 1991;
                 break;
             }
-            int32_t t = get_entity_type(w);
-            int32_t s = get_entity_subtype(w);
+            // Type, subtype and links 5 and 7 with one check of the record.
+            const unsigned char* record = index_record_bytes(w, 32);
+            int32_t t = record ? entity_type_of(w, record) : get_entity_type(w);
+            int32_t s = record ? record[5] : get_entity_subtype(w);
             if (t == 0) {
                 w = get_index_link(w, 11);
+                record = nullptr;   // link 7 below is the new ring head's
                 if (w < 0) {
                     *status = 1992;
                     break;
@@ -154,11 +161,14 @@ void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* type
             } else if (t > 0 && !(t == 4 && s == 24)) {
                 if (t == 3 && kinds_checked()) t = get_curve_data_kind(w);
                 if (t > 0 && (n == 0 || in_list(t, types, n))) {
-                    *next = link5_word(w);
-                    if (*next != 0) break;
+                    *next = record ? static_cast<int32_t>(load_be32(record + 20)) : link5_word(w);
+                    if (*next != 0) {
+                        if (record) prefetch_walk_ahead(record);
+                        break;
+                    }
                 }
             }
-            w = get_index_link(w, 7);
+            w = record ? index_link_of(record, 7) : get_index_link(w, 7);
             if (w < 0) {
                 *status = 1992;
                 break;
@@ -172,13 +182,18 @@ void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* type
     walk->last_entity = (*status == 0 && *end == 0) ? *next : 0;
 }
 
+void gisetl(const int32_t* model, const int32_t* type_count, const int32_t* types, const int32_t* /*ignored*/,
+            const int32_t* previous, int32_t* next, int32_t* end, int32_t* status, EntityWalk* walk) {
+    find_next_entity(model, type_count, types, previous, next, end, status, walk);
+}
+
 int next_entity_type(const int32_t* model, int32_t* entity, const int32_t* types, int type_count, int32_t* type,
                      int32_t* size, int32_t* layer, int32_t* shown, int32_t* colour, EntityWalk* walk) {
     int32_t next = 0;
     int32_t end = 0;
     int32_t status = 0;
     int32_t count = type_count;
-    gisetl(model, &count, types, nullptr, entity, &next, &end, &status, walk);
+    find_next_entity(model, &count, types, entity, &next, &end, &status, walk);
     if (get_cat_debug_level() >= 25) {
         log_debug("Debug: in next_entity_type() ntyp %d jadp %d jadf %d ier %d\n", type_count, *entity, next, status);
     }

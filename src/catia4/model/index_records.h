@@ -43,14 +43,18 @@ constexpr int32_t KW_TYPE_UNREADABLE = -9999;   // type of a record outside the 
 // ---- Types ----
 namespace index_records_detail {
 // Type bytes that the remapping turns into another code than the byte itself
-// (or byte - 256 above 128), some by the record's links or the reader phase.
-constexpr bool remapped_type_byte(int b) {
-    switch (b) {
-        case 12: case 14: case 16: case 17: case 21: case 22: case 23: case 24:
-        case 82: case 86: case 87: case 88: case 131: case 232: case 249: case 253: case 254: return true;
-        default: return false;
+// (or byte - 256 above 128), some by the record's links or the reader phase:
+// a table of the 256 bytes, as every walk step asks.
+struct RemappedTypeBytes {
+    bool remapped[256];
+    constexpr RemappedTypeBytes() : remapped() {
+        const int bytes[] = {12, 14, 16, 17, 21, 22, 23, 24, 82, 86, 87, 88, 131, 232, 249, 253, 254};
+        for (int b : bytes) remapped[b] = true;
     }
-}
+};
+inline constexpr RemappedTypeBytes remapped_type_bytes{};
+// For a type byte b (0 to 255).
+constexpr bool remapped_type_byte(int b) { return remapped_type_bytes.remapped[b]; }
 // The remapping of such a byte for the record at w.
 int32_t remapped_type(int32_t w);
 }  // namespace index_records_detail
@@ -139,6 +143,49 @@ inline int32_t get_index_link(int32_t w, int n) {
     if (2 * length < n + 1) return -1;
     const int64_t v = load_be32(p + 4 * static_cast<int64_t>(n)) & 0xFFFFFFu;
     return index_records_detail::linked_record(v, KW_INDEX_BLOCK);
+}
+
+// ---- Several fields of one record with one check ----
+// A walk step reads the type, subtype and several links of one record: the
+// record's first `bytes` bytes are checked once, and the fields are then
+// read from them with the same answers as the accessors above give.
+
+// The first `bytes` bytes of Index record w (word index); null when they do
+// not all lie inside the Index block (the caller then asks the accessors).
+inline const unsigned char* index_record_bytes(int32_t w, int64_t bytes) {
+    return block_bytes_at(KW_INDEX_BLOCK, 4 * static_cast<int64_t>(w), bytes);
+}
+// get_entity_type(w), from the first 6 bytes p of the record.
+inline int32_t entity_type_of(int32_t w, const unsigned char* p) {
+    const int b = p[4];
+    if (index_records_detail::remapped_type_byte(b)) return index_records_detail::remapped_type(w);
+    return b <= 128 ? b : b - 256;
+}
+// get_index_link(w, n) for n other than 5, from the first 4(n+1) bytes p of the record.
+inline int32_t index_link_of(const unsigned char* p, int n) {
+    const int32_t length = static_cast<int16_t>(load_be16(p));
+    if (2 * length < n + 1) return -1;
+    const int64_t v = load_be32(p + 4 * static_cast<int64_t>(n)) & 0xFFFFFFu;
+    return index_records_detail::linked_record(v, KW_INDEX_BLOCK);
+}
+
+// Prefetches for a walk along link 7 that found its entity in the record
+// whose first 32 bytes p were checked: its next call steps on to the record
+// of link 7 (asked for by the call before, so read now) and finds the next
+// entity there or further on. The memory is asked for the record after that
+// one and for the Data record that the first one's link 5 names. A prefetch
+// reads nothing an answer depends on; records outside their block are not
+// asked for.
+inline void prefetch_walk_ahead(const unsigned char* p) {
+    const int32_t w = index_link_of(p, 7);
+    const unsigned char* q = w < 0 ? nullptr : index_record_bytes(w, 32);
+    if (!q) return;
+    const ModelBlockView& index = get_block_view(KW_INDEX_BLOCK);
+    const int64_t after = (static_cast<int64_t>(load_be32(q + 28) & 0xFFFFFFu) - 1) * 8;
+    if (after >= 0 && after < index.size) __builtin_prefetch(index.bytes + after);
+    const ModelBlockView& data = get_block_view(KW_DATA_BLOCK);
+    const int64_t d = (static_cast<int64_t>(load_be32(q + 20) & 0xFFFFFFu) - 1) * 8;
+    if (d >= 0 && d < data.size) __builtin_prefetch(data.bytes + d);
 }
 
 // Whether a word index names the start of a record inside the Index block.

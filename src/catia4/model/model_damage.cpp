@@ -11,7 +11,8 @@
 #include "base/run_options.h"
 #include "catia4/model/block_store.h"
 
-static int damage_count = 0;
+int model_damage_detail::damage_count = 0;
+static int& damage_count = model_damage_detail::damage_count;
 
 static const char* damage_block_name(int block) {
     switch (block) {
@@ -41,12 +42,4 @@ int report_model_damage(int block, int64_t offset, const char* format, ...) {
     return damage_count;
 }
 
-int get_model_damage_count() { return damage_count; }
 void reset_model_damage_count() { damage_count = 0; }
-
-// Asked on every walk step: GETCATDEBUG is read once per model open with the
-// other environment switches, not here.
-int get_cat_debug_level() {
-    if (run_options.debug_level != 0) return run_options.debug_level;
-    return model_environment().catdebug;
-}

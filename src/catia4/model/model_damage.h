@@ -13,6 +13,8 @@
 #include <cstdint>
 
 #include "base/message_log.h"
+#include "base/run_options.h"
+#include "catia4/model/model_state.h"
 
 // Reports damage in block `block` (1 Model, 2 Data, 3 Index, 0 the file
 // itself) at byte `offset` with a printf-style description. At most
@@ -22,11 +24,22 @@ int report_model_damage(int block, int64_t offset, const char* format, ...) KW_P
 
 constexpr int KW_MODEL_DAMAGE_REPORT_CAP = 50;   // logged damage lines per model
 
-int get_model_damage_count();      // reports since the last reset
+namespace model_damage_detail {
+extern int damage_count;   // reports since the last reset, kept by model_damage.cpp alone
+}  // namespace model_damage_detail
+
+// Reports since the last reset (inline, as the next one: the size of every
+// walked entity asks).
+inline int get_model_damage_count() { return model_damage_detail::damage_count; }
 void reset_model_damage_count();   // at model open and close
 
 // The reader's debug level: the run option debug_level, or the environment
 // variable GETCATDEBUG (as read at the model's open) when the option is 0.
-int get_cat_debug_level();
+// GETCATDEBUG is read once per model open with the other environment
+// switches, not here.
+inline int get_cat_debug_level() {
+    if (run_options.debug_level != 0) return run_options.debug_level;
+    return model_environment().catdebug;
+}
 
 #endif

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <initializer_list>
 #include <new>
 
 #include "base/run_options.h"
@@ -44,19 +43,31 @@ struct XmatSink {
     // Copies n bytes to byte offset `at`, cut at the limit.
     void put(int64_t at, const unsigned char* from, int64_t n) {
         if (at < 0 || at >= limit || n <= 0) return;
-        n = std::min(n, limit - at);
-        std::memcpy(bytes + at, from, static_cast<size_t>(n));
+        // Whole copies (the usual case) keep a constant n, which the
+        // compiler turns into a few moves.
+        if (n <= limit - at) {
+            std::memcpy(bytes + at, from, static_cast<size_t>(n));
+        } else {
+            std::memcpy(bytes + at, from, static_cast<size_t>(limit - at));
+        }
     }
 };
 
+[[gnu::noinline]] void report_short_sub_record(const SubRecordView& s, int64_t need) {
+    report_model_damage(KW_DATA_BLOCK, s.data, "sub-record %d holds %lld bytes, %lld are read", s.type,
+                        static_cast<long long>(s.full_bytes), static_cast<long long>(need));
+}
+
 // Copies `count` data doubles from `first` of the sub-record into cells
 // from `cell`; false (damage) when the sub-record or block is too short.
-bool copy_doubles(XmatSink& sink, const SubRecordView& s, int first, int count, int64_t cell) {
+// Always inline: its callers give constant counts, and the copy is then a
+// few moves.
+[[gnu::always_inline]] inline bool copy_doubles(XmatSink& sink, const SubRecordView& s, int first, int count,
+                                                int64_t cell) {
     int64_t need = static_cast<int64_t>(first + count) * 8;
     const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, s.data + first * 8, count * 8);
     if (need > s.full_bytes || !p) {
-        report_model_damage(KW_DATA_BLOCK, s.data, "sub-record %d holds %lld bytes, %lld are read", s.type,
-                            static_cast<long long>(s.full_bytes), static_cast<long long>(need));
+        report_short_sub_record(s, need);
         return false;
     }
     sink.put(cell * 8, p, count * 8);
@@ -133,14 +144,27 @@ int64_t sweep18_size(int32_t jent) {
     return 2 * static_cast<int64_t>(n) + 14;
 }
 
+// The sizes of the types whose data has a fixed number of cells; 0 for the others.
+constexpr int64_t fixed_entity_size(int32_t type) {
+    if (const int32_t space = xmat_detail::fixed_space_size(type)) return space;
+    switch (type) {
+        case 80: return 2;
+        case 81: return 5;
+        case 83: return 6;
+        case 182: return 5;
+        case 186:
+        case 187:
+        case 188: return 7;
+        default: return 0;
+    }
+}
+
 // The size table; `handled` false for a type outside it.
 int64_t entity_size(int32_t jent, int32_t w, int32_t type, bool* handled, int32_t* ier) {
     *handled = true;
+    if (const int64_t fixed = fixed_entity_size(type)) return fixed;
     SubRecordView s{};
     switch (type) {
-        case 1: return 3;
-        case 2:
-        case 202: return 8;
         case 3:
         case 203: {
             int32_t kind = get_curve_data_kind(w);
@@ -148,11 +172,9 @@ int64_t entity_size(int32_t jent, int32_t w, int32_t type, bool* handled, int32_
             if (kind == 3) return chain_sub_record(jent, 2, false, &s, true) ? checked_size(s, s.short_bytes, s.short_bytes / 8 + 3) : 0;
             return 0;
         }
-        case 4: return 9;
         case 5: return chain_sub_record(jent, 2, false, &s, false) ? checked_size(s, s.full_bytes, s.full_bytes / 8) : 0;
         case 6:
         case 7: return chain_sub_record(jent, 2, false, &s, false) ? checked_size(s, s.short_bytes, s.short_bytes / 8) : 0;
-        case 8: return 12;
         case 12: {
             int64_t b = sub_record_bytes(jent, 2);
             return b < 0 ? 0 : b / 8 + 3;
@@ -171,14 +193,6 @@ int64_t entity_size(int32_t jent, int32_t w, int32_t type, bool* handled, int32_
             if (size == 0) *ier = KW_XMAT_NO_SIZE;
             return size;
         }
-        case 165: return 14;
-        case 80: return 2;
-        case 81: return 5;
-        case 83: return 6;
-        case 182: return 5;
-        case 186:
-        case 187:
-        case 188: return 7;
         case 89: {
             int64_t b = sub_record_bytes(jent, 2);
             return b < 0 ? -1 : b / 8 + 3;
@@ -203,14 +217,14 @@ int64_t entity_size(int32_t jent, int32_t w, int32_t type, bool* handled, int32_
 
 // ---- Extractors ----
 
-// Chain search wanting sub-records of the given types; each found one is
-// handed to `copy` (false: damage). Stops after `wanted` copies.
+// Chain search wanting sub-records of type `first` or `second` (the same
+// type twice when one is wanted); each found one is handed to `copy`
+// (false: damage). Stops after `wanted` copies.
 template <class Copy>
-int32_t chain_extract(int32_t jent, bool zero_continues, std::initializer_list<int32_t> types, int wanted,
-                      const Copy& copy) {
+int32_t chain_extract(int32_t jent, bool zero_continues, int32_t first, int32_t second, int wanted, const Copy& copy) {
     int copies = 0;
     return search_data_chain(jent, DataChainRules{zero_continues, false, false}, [&](const SubRecordView& s, bool& fail) {
-        if (std::find(types.begin(), types.end(), s.type) == types.end()) return false;
+        if (s.type != first && s.type != second) return false;
         if (!copy(s)) {
             fail = true;
             return false;
@@ -221,7 +235,7 @@ int32_t chain_extract(int32_t jent, bool zero_continues, std::initializer_list<i
 
 int32_t extract_conic(int32_t jent, XmatSink& sink) {
     int32_t current = -1;
-    int32_t r = chain_extract(jent, true, {2}, 1, [&](const SubRecordView& s) {
+    int32_t r = chain_extract(jent, true, 2, 2, 1, [&](const SubRecordView& s) {
         current = s.index_record;
         return copy_doubles(sink, s, 0, 7, 9);
     });
@@ -229,7 +243,7 @@ int32_t extract_conic(int32_t jent, XmatSink& sink) {
     int32_t plane = current >= 0 ? get_index_link(current / 4, 14) : -1;
     int32_t dw = plane >= 0 ? get_index_link(plane, 5) : -1;
     if (dw < 0) return KW_XMAT_NOT_FOUND;
-    return chain_extract(dw / 2 + 1, false, {2}, 1, [&](const SubRecordView& s) { return copy_doubles(sink, s, 0, 9, 0); });
+    return chain_extract(dw / 2 + 1, false, 2, 2, 1, [&](const SubRecordView& s) { return copy_doubles(sink, s, 0, 9, 0); });
 }
 
 // Copies the first sub-record of type t found by find_sub_record, whole, to byte `at`.
@@ -305,10 +319,10 @@ int32_t extract_parabola(int32_t jent, XmatSink& sink) {
 
 int32_t extract(int32_t jent, int32_t type, int32_t w, XmatSink& sink) {
     switch (type) {
-        case 1: return chain_extract(jent, false, {2}, 1, [&](const SubRecordView& s) { return copy_doubles(sink, s, 0, 3, 0); });
+        case 1: return chain_extract(jent, false, 2, 2, 1, [&](const SubRecordView& s) { return copy_doubles(sink, s, 0, 3, 0); });
         case 2:
         case 202:
-            return chain_extract(jent, true, {2, 3}, 2, [&](const SubRecordView& s) {
+            return chain_extract(jent, true, 2, 3, 2, [&](const SubRecordView& s) {
                 return s.type == 3 ? copy_doubles(sink, s, 0, 2, 0) : copy_doubles(sink, s, 0, 6, 2);
             });
         case 3:
@@ -316,22 +330,22 @@ int32_t extract(int32_t jent, int32_t type, int32_t w, XmatSink& sink) {
             int32_t kind = get_curve_data_kind(w);
             if (kind == 103) return extract_conic(jent, sink);
             if (kind != 3) return KW_XMAT_NO_DATA;
-            return chain_extract(jent, true, {2, 3}, 2, [&](const SubRecordView& s) {
+            return chain_extract(jent, true, 2, 3, 2, [&](const SubRecordView& s) {
                 return s.type == 3 ? copy_doubles(sink, s, 0, 3, 0) : copy_whole(sink, s, s.short_bytes, 3 * 8);
             });
         }
-        case 4: return chain_extract(jent, false, {2}, 1, [&](const SubRecordView& s) { return copy_doubles(sink, s, 0, 9, 0); });
-        case 5: return chain_extract(jent, false, {2}, 1, [&](const SubRecordView& s) { return copy_whole(sink, s, s.full_bytes, 0); });
+        case 4: return chain_extract(jent, false, 2, 2, 1, [&](const SubRecordView& s) { return copy_doubles(sink, s, 0, 9, 0); });
+        case 5: return chain_extract(jent, false, 2, 2, 1, [&](const SubRecordView& s) { return copy_whole(sink, s, s.full_bytes, 0); });
         case 6:
-        case 7: return chain_extract(jent, false, {2}, 1, [&](const SubRecordView& s) { return copy_whole(sink, s, s.short_bytes, 0); });
-        case 8: return chain_extract(jent, false, {2}, 1, [&](const SubRecordView& s) { return copy_doubles(sink, s, 0, 12, 0); });
+        case 7: return chain_extract(jent, false, 2, 2, 1, [&](const SubRecordView& s) { return copy_whole(sink, s, s.short_bytes, 0); });
+        case 8: return chain_extract(jent, false, 2, 2, 1, [&](const SubRecordView& s) { return copy_doubles(sink, s, 0, 12, 0); });
         case 12:
-            return chain_extract(jent, false, {2, 3}, 2, [&](const SubRecordView& s) {
+            return chain_extract(jent, false, 2, 3, 2, [&](const SubRecordView& s) {
                 return s.type == 3 ? copy_doubles(sink, s, 0, 3, 0) : copy_whole(sink, s, s.short_bytes, 3 * 8);
             });
         case 14: return find_and_copy(jent, 2, sink, 0, nullptr) == 0 ? 0 : KW_XMAT_BAD_CONTINUATION;
         case 18: return extract_sweep18(jent, sink);
-        case -2: return chain_extract(jent, false, {59}, 1, [&](const SubRecordView& s) { return copy_whole(sink, s, s.short_bytes, 0); });
+        case -2: return chain_extract(jent, false, 59, 59, 1, [&](const SubRecordView& s) { return copy_whole(sink, s, s.short_bytes, 0); });
         case 165: return extract_sweep165(jent, sink);
         case 80:
         case 81:
@@ -372,25 +386,13 @@ int32_t extract(int32_t jent, int32_t type, int32_t w, XmatSink& sink) {
     }
 }
 
-// The last size found, for the extraction that follows it: a walk sizes an
-// entity (entity_info) and then extracts it, and both need its record, type
-// and size. Kept only for a usable size found without a damage report, and
-// used only while the model is unchanged (model_generation) and the run's
-// CSG entity, on which the type depends, is the same.
-struct SizeMemo {
-    bool held = false;
-    uint64_t generation = 0;
-    int32_t csg_entity = 0;
-    int32_t jent = 0;
-    int32_t w = 0;
-    int32_t type = 0;
-    int32_t lmat = 0;
-};
-SizeMemo size_memo;
+using xmat_detail::size_memo;
+using xmat_detail::SizeMemo;
 
 // Size of an entity whose Index record w and type are known; false with
 // ier when the size is not usable.
-bool record_size(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* ier) {
+[[gnu::always_inline]] inline bool find_record_size(int32_t jent, int32_t w, int32_t type, int32_t* lmat,
+                                                    int32_t* ier) {
     *ier = 0;
     if (is_drawing_type(type)) {
         int32_t view = 0;
@@ -402,7 +404,8 @@ bool record_size(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* 
     }
     const int damage_before = get_model_damage_count();
     bool handled = true;
-    int64_t size = entity_size(jent, w, type, &handled, ier);
+    const int64_t fixed = fixed_entity_size(type);
+    const int64_t size = fixed != 0 ? fixed : entity_size(jent, w, type, &handled, ier);
     if (!handled) {
         *ier = KW_XMAT_TYPE_NOT_HANDLED;
     } else {
@@ -415,7 +418,8 @@ bool record_size(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* 
 }
 
 // Size and type of an entity; false with ier when the size is not usable.
-bool entity_size_and_type(int32_t jent, int32_t* lmat, int32_t* type, int32_t* w, int32_t* ier) {
+[[gnu::always_inline]] inline bool entity_size_and_type(int32_t jent, int32_t* lmat, int32_t* type, int32_t* w,
+                                                        int32_t* ier) {
     if (size_memo.held && size_memo.jent == jent && size_memo.generation == model_generation() &&
         size_memo.csg_entity == run_options.csg_entity) {
         *w = size_memo.w;
@@ -429,59 +433,34 @@ bool entity_size_and_type(int32_t jent, int32_t* lmat, int32_t* type, int32_t* w
         return false;
     }
     *type = get_entity_type(*w);
-    return record_size(jent, *w, *type, lmat, ier);
+    return find_record_size(jent, *w, *type, lmat, ier);
 }
 
 }  // namespace
 
+xmat_detail::SizeMemo xmat_detail::size_memo;
+
+void xmat_detail::record_size(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* ier) {
+    find_record_size(jent, w, type, lmat, ier);
+}
+
 // ---- The data chain search ----
 
-int32_t search_data_chain(int32_t jent, const DataChainRules& rules, ChainVisitor visit) {
-    int64_t record = (static_cast<int64_t>(jent) - 1) * 8;
-    int32_t limit = 0;
-    get_entity_limit(&limit);
-    for (int32_t step = 0; step < limit - 1; ++step) {
-        const unsigned char* head = block_bytes_at(KW_DATA_BLOCK, record, 16);
-        if (record < 0 || !head) return KW_XMAT_NOT_FOUND;
-        int32_t count = static_cast<int16_t>(load_be16(head + 10));
-        int32_t owner = static_cast<int32_t>(load_be32(head) & 0xFFFFFFu) * 8 - 8;
-        if (count < 0 || (count == 0 && !rules.zero_count_continues)) return KW_XMAT_NOT_FOUND;
-        int64_t h = record + 16;
-        for (int32_t i = 0; i < count; ++i) {
-            const unsigned char* p = block_bytes_at(KW_DATA_BLOCK, h, 8);
-            if (!p) return KW_XMAT_NOT_FOUND;
-            SubRecordView s;
-            s.type = static_cast<int16_t>(load_be16(p + 2));
-            uint32_t units = load_be32(p + 4);
-            int64_t short_units = units & 0xFFFFu;
-            const int64_t step_units = rules.full_length_steps ? static_cast<int64_t>(static_cast<int32_t>(units)) : short_units;
-            // A length below one unit would not move the walk on (the next
-            // header would be this one).
-            if (step_units < 1) {
-                report_model_damage(KW_DATA_BLOCK, h, "sub-record of type %d claims %lld units",
-                                    s.type, static_cast<long long>(step_units));
-                return KW_XMAT_NOT_FOUND;
-            }
-            s.data = h + 8;
-            s.short_bytes = short_units * 8 - 8;
-            s.full_bytes = static_cast<int64_t>(static_cast<int32_t>(units)) * 8 - 8;
-            s.index_record = owner;
-            bool fail = false;
-            if (visit(s, fail)) return 0;
-            if (fail) return KW_XMAT_NOT_FOUND;
-            h += step_units * 8;
-        }
-        if (owner < 0) return KW_XMAT_NOT_FOUND;
-        int32_t linked = get_index_link(owner / 4, 11);
-        const int32_t linked_type = linked < 0 ? 0 : get_entity_type(linked);
-        const int32_t last_type = rules.continuation_below_minus_1 ? -1 : 0;
-        if (linked < 0 || linked_type >= last_type || (rules.stop_at_minus_99 && linked_type == -99))
-            return rules.tell_chain_end ? KW_DATA_CHAIN_END : KW_XMAT_NOT_FOUND;
-        int32_t dw = get_index_link(linked, 5);
-        if (dw < 0) return KW_XMAT_BAD_CONTINUATION;
-        record = 4 * static_cast<int64_t>(dw);
-    }
-    return KW_XMAT_LIMIT;
+void data_chain_detail::report_stalled_sub_record(int64_t h, int32_t type, int64_t units) {
+    report_model_damage(KW_DATA_BLOCK, h, "sub-record of type %d claims %lld units", type,
+                        static_cast<long long>(units));
+}
+
+int32_t data_chain_detail::next_chain_record(int32_t owner, const DataChainRules& rules, int64_t* record) {
+    int32_t linked = get_index_link(owner / 4, 11);
+    const int32_t linked_type = linked < 0 ? 0 : get_entity_type(linked);
+    const int32_t last_type = rules.continuation_below_minus_1 ? -1 : 0;
+    if (linked < 0 || linked_type >= last_type || (rules.stop_at_minus_99 && linked_type == -99))
+        return rules.tell_chain_end ? KW_DATA_CHAIN_END : KW_XMAT_NOT_FOUND;
+    int32_t dw = get_index_link(linked, 5);
+    if (dw < 0) return KW_XMAT_BAD_CONTINUATION;
+    *record = 4 * static_cast<int64_t>(dw);
+    return 0;
 }
 
 // ---- Entry points ----
@@ -492,33 +471,38 @@ void cirsiz(int /*handle*/, const int32_t* jent, int32_t* lmat, int32_t* ier) {
     entity_size_and_type(*jent, lmat, &type, &w, ier);
 }
 
-void cirsiz_of_record(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* ier) {
-    record_size(jent, w, type, lmat, ier);
-}
-
 void dr_cat_data(int handle, const int32_t* jent, int32_t* lmat, XmatCell* xmat, int32_t* ier) {
     dr_cat_data_type(handle, jent, lmat, xmat, ier);
 }
 
-void dr_cat_data_type(int /*handle*/, const int32_t* jent, int32_t* lmat, XmatCell* xmat, int32_t* ier) {
+namespace {
+
+// dr_cat_data_type of entity jent (inline in both entry points).
+[[gnu::always_inline]] inline void extract_entity(int32_t jent, int32_t* lmat, XmatCell* xmat, int32_t* ier) {
     int32_t capacity = *lmat;
     int32_t type = 0;
     int32_t w = 0;
-    if (!entity_size_and_type(*jent, lmat, &type, &w, ier)) return;
+    if (!entity_size_and_type(jent, lmat, &type, &w, ier)) return;
     if (capacity > 0 && capacity < *lmat) {
         *ier = KW_XMAT_TOO_SMALL;
         return;
     }
     if (type == 117 || type == 217) {
         // Repacked: lmat becomes the cells written.
-        dr_cat_data_fsol(*jent, xmat, lmat, ier);
+        dr_cat_data_fsol(jent, xmat, lmat, ier);
         return;
     }
     XmatSink sink{reinterpret_cast<unsigned char*>(xmat), std::max<int64_t>(*lmat, 0) * 8};
-    *ier = extract(*jent, type, w, sink);
+    *ier = extract(jent, type, w, sink);
 }
 
-int32_t dr_cat_data_buffer(int handle, int32_t jent, int32_t lmat, std::vector<XmatCell>& xmat) {
+}  // namespace
+
+void dr_cat_data_type(int /*handle*/, const int32_t* jent, int32_t* lmat, XmatCell* xmat, int32_t* ier) {
+    extract_entity(*jent, lmat, xmat, ier);
+}
+
+int32_t dr_cat_data_buffer(int /*handle*/, int32_t jent, int32_t lmat, std::vector<XmatCell>& xmat) {
     int32_t size = 0;
     int32_t ier = 0;
     int32_t type = 0;
@@ -539,7 +523,7 @@ int32_t dr_cat_data_buffer(int handle, int32_t jent, int32_t lmat, std::vector<X
     }
     int32_t n = lmat;
     if (xmat.empty()) xmat.resize(1);
-    dr_cat_data_type(handle, &jent, &n, xmat.data(), &ier);
+    extract_entity(jent, &n, xmat.data(), &ier);
     return ier;
 }
 

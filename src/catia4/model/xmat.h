@@ -38,6 +38,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/run_options.h"
+#include "catia4/model/block_store.h"
+
 // One 8-byte cell of the transfer array, as stored in the model file.
 struct XmatCell {
     unsigned char bytes[8];   // the stored bytes
@@ -60,11 +63,54 @@ constexpr int32_t KW_XMAT_BAD_CONTINUATION = 1999;
 
 // Size of the entity's data in cells (lmat out); ier 0, 14, 153, 1997, 1998.
 void cirsiz(int handle, const int32_t* jent, int32_t* lmat, int32_t* ier);
+namespace xmat_detail {
+// The last size found, for the extraction that follows it: a walk sizes an
+// entity (entity_info) and then extracts it, and both need its record, type
+// and size. Kept only for a usable size found without a damage report, and
+// used only while the model is unchanged (model_generation) and the run's
+// CSG entity, on which the type depends, is the same.
+struct SizeMemo {
+    bool held = false;
+    uint64_t generation = 0;
+    int32_t csg_entity = 0;
+    int32_t jent = 0;
+    int32_t w = 0;
+    int32_t type = 0;
+    int32_t lmat = 0;
+};
+extern SizeMemo size_memo;   // kept by xmat.cpp and cirsiz_of_record alone
+// Cells of the space types whose data has a fixed size; 0 for the others
+// (drawing types with a fixed size depend on the current view).
+constexpr int32_t fixed_space_size(int32_t type) {
+    switch (type) {
+        case 1: return 3;
+        case 2:
+        case 202: return 8;
+        case 4: return 9;
+        case 8: return 12;
+        case 165: return 14;
+        default: return 0;
+    }
+}
+// cirsiz_of_record for the other types.
+void record_size(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* ier);
+}  // namespace xmat_detail
+
 // cirsiz for an entity whose Index record w (word index) the caller found
 // from the low 24 bits of the first word of the entity's Data record, with
 // its type (get_entity_type of w): the walk's entity information finds the
-// record once for all its questions.
-void cirsiz_of_record(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* ier);
+// record once for all its questions. Inline for the fixed sizes, which read
+// nothing (so report no damage) and are kept for the extraction.
+inline void cirsiz_of_record(int32_t jent, int32_t w, int32_t type, int32_t* lmat, int32_t* ier) {
+    if (const int32_t fixed = xmat_detail::fixed_space_size(type)) {
+        *ier = 0;
+        *lmat = fixed;
+        xmat_detail::size_memo =
+            xmat_detail::SizeMemo{true, model_generation(), run_options.csg_entity, jent, w, type, fixed};
+        return;
+    }
+    xmat_detail::record_size(jent, w, type, lmat, ier);
+}
 // Extracts the entity's data into xmat (which must hold lmat cells when the
 // capacity is not checked, that is when lmat <= 0 on entry).
 void dr_cat_data(int handle, const int32_t* jent, int32_t* lmat, XmatCell* xmat, int32_t* ier);

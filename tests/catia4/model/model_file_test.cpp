@@ -618,6 +618,41 @@ TEST_F(ModelOpen, ReleasedPagesReadAgainAsStoredAndWrittenBlocksKeepTheirWrites)
     EXPECT_FALSE(block_exists(KW_DATA_BLOCK));
 }
 
+TEST_F(ModelOpen, CheckedViewsRefuseEveryRangeOutsideTheBlock) {
+    path_ = save_model_bytes(write_catia_model(small_model(CatiaForm::aix)));
+    char title[81] = "";
+    ASSERT_EQ(open_cat_model(title, path_.c_str(), 0, 0), 0);
+    const int blocks[3] = {KW_MODEL_BLOCK, KW_DATA_BLOCK, KW_INDEX_BLOCK};
+    for (int block : blocks) {
+        const int64_t size = get_block_size(block);
+        ASSERT_GT(size, 8);
+        const unsigned char* start = block_bytes_at(block, 0, 0);
+        ASSERT_NE(start, nullptr);
+        EXPECT_EQ(block_bytes_at(block, 8, size - 8), start + 8);
+        EXPECT_EQ(block_bytes_at(block, size, 0), start + size);   // the empty range at the end
+        EXPECT_EQ(block_bytes_at(block, size - 4, 4), start + size - 4);
+        // Negative, huge and wrapping offsets and lengths.
+        const int64_t refused[][2] = {
+            {-1, 1},         {-1, 0},        {-8, 16},          {0, -1},         {4, -4},
+            {size, 1},       {size + 1, 0},  {size - 4, 5},     {1, size},       {INT64_MIN, 0},
+            {INT64_MIN, 8},  {INT64_MAX, 0}, {INT64_MAX, 1},    {0, INT64_MAX},  {8, INT64_MAX},
+            {0, INT64_MIN},  {size, INT64_MIN}, {-size, size},  {-size, 2 * size},
+        };
+        for (const auto& r : refused) {
+            EXPECT_EQ(block_bytes_at(block, r[0], r[1]), nullptr) << block << ": " << r[0] << ", " << r[1];
+        }
+    }
+    // Block numbers that name no block.
+    for (int block : {0, 4, -1}) EXPECT_EQ(block_bytes_at(block, 0, 0), nullptr) << block;
+    // Closed: every block is absent, every range refused.
+    reset_model_state();
+    for (int block : blocks) {
+        EXPECT_FALSE(block_exists(block));
+        EXPECT_EQ(block_bytes_at(block, 0, 0), nullptr);
+        EXPECT_EQ(block_bytes_at(block, 0, 1), nullptr);
+    }
+}
+
 TEST_F(ModelOpen, ZeroLengthSectionGivesAnEmptyBlock) {
     // A model whose Data section is empty opens; every Data access is out of range.
     CatiaWriterModel m;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
@@ -65,6 +66,81 @@ TEST_F(Records, TypeRemapping) {
     set_csg_solid_reading(0);
     EXPECT_EQ(get_entity_subtype_at(-4), -9999);
     EXPECT_EQ(get_entity_type(1 << 28), KW_TYPE_UNREADABLE);
+}
+
+TEST_F(Records, EveryTypeByteGivesTheRemappedAnswer) {
+    // The inline type reads pass only some bytes to the remapping: for every
+    // type byte, with subtypes that the rules look at, the answer is the
+    // remapping's own, in every reader phase.
+    CatiaWriterModel m;
+    const int subtypes[] = {0, 1, 2, 5, 7, 16, 52, 101, 103, 200};
+    for (int b = 0; b < 256; ++b) {
+        for (int s : subtypes) m.entities.push_back(typed(b, s));
+    }
+    CatiaWriterLayout layout;
+    ASSERT_EQ(open_written(m, &layout), 0);
+    for (int phase = 0; phase < 4; ++phase) {
+        set_skin_reading(phase == 1);
+        set_csg_solid_reading(phase == 2);
+        run_options.csg_entity = phase == 3 ? 4 : 0;
+        for (size_t i = 0; i < m.entities.size(); ++i) {
+            const int32_t w = word_of(layout, i);
+            const int32_t remapped = index_records_detail::remapped_type(w);
+            EXPECT_EQ(get_entity_type(w), remapped) << m.entities[i].type_byte << "/" << m.entities[i].subtype;
+            const unsigned char* p = index_record_bytes(w, 8);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(entity_type_of(w, p), remapped) << m.entities[i].type_byte << "/" << phase;
+        }
+    }
+    set_skin_reading(0);
+    set_csg_solid_reading(0);
+}
+
+TEST_F(Records, OneCheckOfARecordGivesTheAccessorsAnswers) {
+    // The walk reads a record's type, subtype and links from its first bytes
+    // once they are checked. At every word of an Index block, intact and then
+    // overwritten with random words, those reads agree with the accessors,
+    // and the check refuses exactly the records that run past the block.
+    CatiaWriterModel m;
+    for (int i = 0; i < 12; ++i) {
+        CatiaWriterEntity e = i % 3 == 0 ? catia_point(i, 0, 0) : catia_line({0, 0, 0}, {1.0 * i, 0, 0});
+        e.ring = i % 2;
+        m.entities.push_back(e);
+    }
+    m.rings = 2;
+    ASSERT_EQ(open_written(m), 0);
+    std::srand(99);
+    for (int round = 0; round < 6; ++round) {
+        const int64_t size = get_block_size(KW_INDEX_BLOCK);
+        ASSERT_GT(size, 64);
+        for (int32_t w = -3; 4 * static_cast<int64_t>(w) < size + 12; ++w) {
+            const unsigned char* p = index_record_bytes(w, 32);
+            EXPECT_EQ(p != nullptr, w >= 0 && 4 * static_cast<int64_t>(w) + 32 <= size) << w;
+            if (!p) continue;
+            EXPECT_EQ(entity_type_of(w, p), get_entity_type(w)) << w;
+            EXPECT_EQ(p[5], get_entity_subtype(w)) << w;
+            for (int n = 0; n < 8; ++n) {
+                if (n == 5) continue;
+                EXPECT_EQ(index_link_of(p, n), get_index_link(w, n)) << w << " link " << n;
+            }
+            int32_t word5 = 0;
+            ASSERT_TRUE(index_word(w, 5, &word5));
+            EXPECT_EQ(static_cast<int32_t>(load_be32(p + 20)), word5) << w;
+        }
+        // Random words, with small record lengths and links to records
+        // inside and outside the block, over part of the block.
+        for (int k = 0; k < 40; ++k) {
+            const int64_t at = std::rand() % (size / 4);
+            uint32_t word = static_cast<uint32_t>(std::rand());
+            if (k % 3 == 0) word = static_cast<uint32_t>(std::rand() % 8) << 16;
+            if (k % 3 == 1) word = static_cast<uint32_t>(std::rand() % (size / 8 + 4));
+            unsigned char stored[4];
+            store_be32(stored, word);
+            int32_t as_written = 0;
+            std::memcpy(&as_written, stored, 4);
+            ASSERT_EQ(block_write(KW_INDEX_BLOCK, 4, at, 1, &as_written), 0);
+        }
+    }
 }
 
 TEST_F(Records, TypeSeventeenFollowsLinksTenAndEleven) {
