@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
@@ -129,23 +130,6 @@ TEST(TrimGcoBlock, ShrinksToFiveTimesTheEntitiesPlus1000) {
     }
 }
 
-TEST(TrimGcoBlock, FailedShrinkKeepsTheArray) {
-    gco_block block = make_block(2000, 100);
-    fill_slot(block.gco_data, 50);
-    fill_slot(block.gco_data, 1700);
-    gco_data* before = block.gco_data;
-    {
-        AllocationFailure failure(0);
-        trim_gco_block(&block);
-        EXPECT_TRUE(failure.failed());
-    }
-    EXPECT_EQ(block.gco_data, before);
-    EXPECT_EQ(block.max_ents, 2000);
-    EXPECT_NE(block.gco_data[50].header, nullptr);
-    expect_slot_state(block.gco_data[1700], -999);
-    free_gco_block(&block);
-}
-
 TEST(FitGcoBlock, ShrinksToTheEntitiesAndTheSpare) {
     struct Case { int capacity; int spare; int expected; } cases[] = {
         {2000, 50, 150}, {2000, 0, 100}, {2000, -7, 100}, {151, 50, 150}, {150, 50, 150}, {120, 50, 120}};
@@ -195,21 +179,29 @@ TEST(FitGcoBlock, AppendingGrowsTheFittedBlockAgain) {
     free_gco_block(&block);
 }
 
-TEST(FitGcoBlock, FailedShrinkKeepsTheArray) {
-    gco_block block = make_block(2000, 100);
-    fill_slot(block.gco_data, 50);
-    fill_slot(block.gco_data, 1700);
-    gco_data* before = block.gco_data;
-    {
-        AllocationFailure failure(0);
-        fit_gco_block(&block, 10);
-        EXPECT_TRUE(failure.failed());
+// Both shrinks keep the array as it was when the smaller one cannot be had.
+TEST(GcoBlockShrink, FailedShrinkKeepsTheArray) {
+    const std::pair<const char*, void (*)(gco_block*)> shrinks[] = {
+        {"trim", [](gco_block* b) { trim_gco_block(b); }},
+        {"fit", [](gco_block* b) { fit_gco_block(b, 10); }},
+    };
+    for (const auto& shrink : shrinks) {
+        SCOPED_TRACE(shrink.first);
+        gco_block block = make_block(2000, 100);
+        fill_slot(block.gco_data, 50);
+        fill_slot(block.gco_data, 1700);
+        gco_data* before = block.gco_data;
+        {
+            AllocationFailure failure(0);
+            shrink.second(&block);
+            EXPECT_TRUE(failure.failed());
+        }
+        EXPECT_EQ(block.gco_data, before);
+        EXPECT_EQ(block.max_ents, 2000);
+        EXPECT_NE(block.gco_data[50].header, nullptr);
+        expect_slot_state(block.gco_data[1700], -999);
+        free_gco_block(&block);
     }
-    EXPECT_EQ(block.gco_data, before);
-    EXPECT_EQ(block.max_ents, 2000);
-    EXPECT_NE(block.gco_data[50].header, nullptr);
-    expect_slot_state(block.gco_data[1700], -999);
-    free_gco_block(&block);
 }
 
 TEST(FreeGcoEntitySlot, MarksTheSlotFreed) {

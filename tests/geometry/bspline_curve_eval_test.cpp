@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <random>
@@ -291,35 +292,46 @@ TEST(BsplineCurveEval, PcurveListsUseTheCacheAndAgreeWithDeBoor) {
 
 // ---- The cache: cold and warm answers, changes under a warm cache ----------------------
 
-TEST(BsplineSpanCache, AWarmAnswerIsTheColdOneBitForBit) {
-    for_random_curves(5150, 9, [](std::mt19937& rng, const Spline& s) {
-        const bspline_curve_view v = s.view();
-        // Two parameters on each span of the domain: one builds the span, the
-        // other is then answered from it.
-        for (int span = s.p - 1; span <= s.m - 2; ++span) {
-            if (!(s.knots[span + 1] > s.knots[span])) continue;
-            std::uniform_real_distribution<double> on(s.knots[span], s.knots[span + 1]);
-            const double t1 = on(rng), t2 = on(rng);
-            for (int nderiv = 0; nderiv <= 2; ++nderiv) {
-                double warm[9], cold[9], direct[9], scratch[9];
-                bspline_span_cache cache;
-                reset_bspline_span_cache(&cache);
-                ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t1, scratch), 0);
-                ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t1, scratch), 0);
-                ASSERT_EQ(cache.state, 2);
-                ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t2, warm), 0);
-                // Cold: a new cache builds the span at t2 itself.
-                bspline_span_cache fresh;
-                reset_bspline_span_cache(&fresh);
-                ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, nderiv, t2, scratch), 0);
-                ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, nderiv, t2, cold), 0);
-                EXPECT_TRUE(same_bits(warm, cold, 3 * (nderiv + 1))) << "span " << span;
-                // And both agree with the direct evaluation to rounding.
-                ASSERT_EQ(eval_bspline_curve(&v, nderiv, t2, direct), 0);
-                EXPECT_TRUE(rows_agree(warm, direct, nderiv, 1e-13)) << "span " << span;
-            }
+namespace {
+
+// On each span of the curve's domain, two parameters: the first warms a cache
+// (two calls), the second is then answered from it. That answer must be the
+// cold one (a fresh cache built at the second parameter) bit for bit, and the
+// direct evaluation to rounding. more, when given, checks further answers
+// from the warm cache at the same parameter against the cold one.
+void expect_warm_answers_cold(
+    std::mt19937& rng, const Spline& s, const bspline_curve_view& v,
+    const std::function<void(bspline_span_cache&, int nderiv, double t, const double* cold, int span)>& more = {}) {
+    for (int span = s.p - 1; span <= s.m - 2; ++span) {
+        if (!(s.knots[span + 1] > s.knots[span])) continue;
+        std::uniform_real_distribution<double> on(s.knots[span], s.knots[span + 1]);
+        const double t1 = on(rng), t2 = on(rng);
+        for (int nderiv = 0; nderiv <= 2; ++nderiv) {
+            SCOPED_TRACE("span " + std::to_string(span) + " nderiv " + std::to_string(nderiv));
+            double warm[9], cold[9], direct[9], scratch[9];
+            bspline_span_cache cache;
+            reset_bspline_span_cache(&cache);
+            ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t1, scratch), 0);
+            ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t1, scratch), 0);
+            ASSERT_EQ(cache.state, 2);
+            ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t2, warm), 0);
+            // Cold: a new cache builds the span at t2 itself.
+            bspline_span_cache fresh;
+            reset_bspline_span_cache(&fresh);
+            ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, nderiv, t2, scratch), 0);
+            ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, nderiv, t2, cold), 0);
+            EXPECT_TRUE(same_bits(warm, cold, 3 * (nderiv + 1)));
+            ASSERT_EQ(eval_bspline_curve(&v, nderiv, t2, direct), 0);
+            EXPECT_TRUE(rows_agree(warm, direct, nderiv, 1e-13));
+            if (more) more(cache, nderiv, t2, cold, span);
         }
-    });
+    }
+}
+
+}  // namespace
+
+TEST(BsplineSpanCache, AWarmAnswerIsTheColdOneBitForBit) {
+    for_random_curves(5150, 9, [](std::mt19937& rng, const Spline& s) { expect_warm_answers_cold(rng, s, s.view()); });
 }
 
 namespace {
@@ -542,37 +554,19 @@ TEST(BsplineSpanCache, OnEveryLayoutAWarmAnswerIsTheColdOneBitForBit) {
             const Spline s = random_spline(rng, p, p + 9, layout_rational(layout), true);
             const LaidOut c = lay_out(s, layout);
             const bspline_curve_view v = c.view();
-            for (int span = p - 1; span <= s.m - 2; ++span) {
-                if (!(s.knots[span + 1] > s.knots[span])) continue;
-                std::uniform_real_distribution<double> on(s.knots[span], s.knots[span + 1]);
-                const double t1 = on(rng), t2 = on(rng);
-                for (int nderiv = 0; nderiv <= 2; ++nderiv) {
-                    double warm[9], cold[9], direct[9], scratch[9];
-                    bspline_span_cache cache;
-                    reset_bspline_span_cache(&cache);
-                    ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t1, scratch), 0);
-                    ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t1, scratch), 0);
-                    ASSERT_EQ(cache.state, 2);
-                    ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t2, warm), 0);
-                    bspline_span_cache fresh;
-                    reset_bspline_span_cache(&fresh);
-                    ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, nderiv, t2, scratch), 0);
-                    ASSERT_EQ(eval_bspline_curve_cached(&v, &fresh, nderiv, t2, cold), 0);
-                    EXPECT_TRUE(same_bits(warm, cold, 3 * (nderiv + 1))) << "span " << span << " nderiv " << nderiv;
-                    // The same from a cache that compares two doubles at a
-                    // time, as noted on a processor without wider registers.
-                    double narrow[9];
-                    cache.wide_key = 0;
-                    ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t2, narrow), 0);
-                    EXPECT_TRUE(same_bits(narrow, cold, 3 * (nderiv + 1))) << "span " << span << " nderiv " << nderiv;
-                    ASSERT_EQ(eval_bspline_curve(&v, nderiv, t2, direct), 0);
-                    EXPECT_TRUE(rows_agree(warm, direct, nderiv, 1e-13)) << "span " << span << " nderiv " << nderiv;
-                    // The list evaluation serves the same numbers.
-                    double listed[9];
-                    ASSERT_EQ(eval_bspline_curve_list(&v, &cache, nderiv, 1, &t2, listed), 0);
-                    EXPECT_TRUE(same_bits(listed, cold, 3 * (nderiv + 1))) << "span " << span;
-                }
-            }
+            expect_warm_answers_cold(rng, s, v,
+                                     [&v](bspline_span_cache& cache, int nderiv, double t, const double* cold, int) {
+                                         // The same from a cache that compares two doubles at a
+                                         // time, as noted on a processor without wider registers.
+                                         double narrow[9];
+                                         cache.wide_key = 0;
+                                         ASSERT_EQ(eval_bspline_curve_cached(&v, &cache, nderiv, t, narrow), 0);
+                                         EXPECT_TRUE(same_bits(narrow, cold, 3 * (nderiv + 1)));
+                                         // The list evaluation serves the same numbers.
+                                         double listed[9];
+                                         ASSERT_EQ(eval_bspline_curve_list(&v, &cache, nderiv, 1, &t, listed), 0);
+                                         EXPECT_TRUE(same_bits(listed, cold, 3 * (nderiv + 1)));
+                                     });
         }
     }
 }
