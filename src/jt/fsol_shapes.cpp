@@ -18,6 +18,7 @@
 #include "jt/brep_polygon_set.h"
 #include "jt/colour_helpers.h"
 #include "jt/materials.h"
+#include "jt/texture_images.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
 namespace {
@@ -645,7 +646,7 @@ int put_fsol_shapes(gco_block* block, int id, int32_t solid_colour, JtkPart* par
         for (int32_t q : used) slot[static_cast<size_t>(q)] = -1;
         part->addShape(shape);
         if (material) shape->attachMaterial(material);
-        if (kind == 2) log_debug("Texture images of Fsol GCO Id %d: not built yet; no image added\n", id);
+        if (kind == 2) add_fsol_texture_images(block, id, shape);
     }
     if (skipped > 1) log_warn("Fsol GCO Id %d: %d broken facets left out in all\n", id, skipped);
     log_info("Completed Fsol GCO Id %d Calls %d\n", id, written);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "base/message_log.h"
@@ -16,13 +17,14 @@
 #include "gco/objects/assembly_objects.h"
 #include "gco/objects/materials.h"
 #include "gco/well_known_attributes.h"
+#include "jt/material_mapping.h"
+#include "jt/texture_images.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
 namespace {
 
 constexpr int KEY_MATERIAL_NAME_TEXT = 60000;  // material name (text)
 constexpr int KEY_MATERIAL_ENTITY = 60010;     // GCO id of a material entity
-constexpr int KEY_TEXTURE_FILE = 46240;        // texture file and channel
 constexpr int TABLE_STEP = 100;                // rows added whenever the table is full
 
 // Texture channel of each material-entity texture key, in the row's order.
@@ -88,25 +90,23 @@ std::string first_text(const gco_attribute* row) {
     return row->values[0].t;
 }
 
-int texture_channel(const char* name) {
-    for (int c = 0; c < JT_TEXTURE_CHANNELS; ++c)
-        if (strcasecmp(name, kChannelNames[c]) == 0) return c;
-    return 1;  // diffuse
-}
-
-// The texture files of the entity's texture attributes, channel by channel.
+// The texture files of the entity's texture attributes, channel by channel,
+// each resolved against the file system (a file that is not found leaves its
+// channel without one).
 bool read_texture_files(const gco_block* block, int id, JtMaterialRow& r) {
-    const gco_attribute_list* list = attribute_list(block, id);
+    static const char* const kAsked[JT_TEXTURE_CHANNELS] = {"diffuse", "normal", "specular",
+                                                            "emissive", "ambient", "transparency"};
     bool any = false;
-    for (int i = 0; list && list->attributes && i < list->num_attributes; ++i) {
-        const gco_attribute& a = list->attributes[i];
-        std::string file = a.key == KEY_TEXTURE_FILE ? first_text(&a) : "";
-        if (file.empty()) continue;
-        int channel = (a.num_values == 2 && a.values[1].t) ? texture_channel(a.values[1].t) : 1;
-        if (r.has_texture[channel]) continue;
-        r.has_texture[channel] = true;
-        r.texture_files[channel] = file;
-        any = true;
+    for (const char* name : kAsked) {
+        char* file = get_texture_file_for_channel(block, id, name);
+        if (!file) continue;
+        for (int c = 0; c < JT_TEXTURE_CHANNELS; ++c) {
+            if (std::strcmp(kChannelNames[c], name) != 0) continue;
+            r.has_texture[c] = true;
+            r.texture_files[c] = file;
+            any = true;
+        }
+        std::free(file);
     }
     return any;
 }
@@ -194,11 +194,14 @@ void row_from_material_entity(const material* m, JtMaterialRow& r) {
         const material_parameter* p = m->render[i];
         if (!p || p->numitems < 1 || !p->item) continue;
         if (p->format == 't') {
-            for (int c = 0; c < JT_TEXTURE_CHANNELS; ++c)
-                if (p->type == kTextureKeys[c] && p->item[0].text_value) {
-                    r.has_texture[c] = true;
-                    r.texture_files[c] = p->item[0].text_value;
-                }
+            for (int c = 0; c < JT_TEXTURE_CHANNELS; ++c) {
+                if (p->type != kTextureKeys[c] || !p->item[0].text_value) continue;
+                char* file = resolve_texture_file(p->item[0].text_value);
+                if (!file) continue;
+                r.has_texture[c] = true;
+                r.texture_files[c] = file;
+                std::free(file);
+            }
             continue;
         }
         if (p->format != 'd') continue;
@@ -252,7 +255,8 @@ void rgba(const double* c, double alpha, float out[4]) {
 }
 
 // The JT material of a row, made from its fields.
-JtkMaterial* make_material(gco_block* block, int id, const JtkFace* face, const JtMaterialRow& r, int index) {
+JtkMaterial* make_material(gco_block* block, int id, const JtkFace* face, const JtMaterialRow& r, int index,
+                           const std::string& gumid) {
     log_debug("Material Index %d Entity GCO id %d he_id %d\n", index, id,
               valid_entity(block, id) ? block->gco_data[id].he_id : -1);
     JtkMaterial* m = JtkEntityFactory::createMaterial(1);
@@ -298,6 +302,10 @@ JtkMaterial* make_material(gco_block* block, int id, const JtkFace* face, const 
     }
     log_debug("Setting JT Material Shine Value %f\n", r.shininess);
     m->setShininess(static_cast<float>(r.shininess));
+    if (!gumid.empty()) {
+        JtkProperty* property = JtkEntityFactory::createProperty(JtkString("GUMID"), JtkString(gumid), 1, 1);
+        if (property) m->attachProperty(property);
+    }
     return m;
 }
 
@@ -391,6 +399,20 @@ int get_jt_material(gco_block* block, int id, const JtkFace* face, JtkMaterial**
             }
         }
     }
+    // The GUMID of the entity's material name, from the material mapping file.
+    std::string gumid;
+    if (run_options.gumid_xml_file && block->gco_data[e].he_id > 0 && material_mapping_reader()) {
+        char* name = copy_text_attribute_by_key(block->gco_data, e, KEY_MATERIAL_NAME_TEXT);
+        if (name) {
+            char* found = material_mapping_reader()->getGumidForMaterial(name);
+            if (found) {
+                log_debug("Found GUMID %s\n", found);
+                gumid = found;
+            }
+            std::free(found);
+        }
+        std::free(name);
+    }
     int index = get_material_row_index(block, e, face);
     if (row) *row = index;
     if (index < 0) return 0;
@@ -401,7 +423,7 @@ int get_jt_material(gco_block* block, int id, const JtkFace* face, JtkMaterial**
     }
     size_t k = static_cast<size_t>(index);
     if (!t.materials[k] || t.made_in[k] != JtkEntityFactory::generation()) {
-        t.materials[k] = make_material(block, e, face, t.rows[k], index);
+        t.materials[k] = make_material(block, e, face, t.rows[k], index, gumid);
         t.made_in[k] = JtkEntityFactory::generation();
     }
     if (material) *material = t.materials[k];

@@ -4,6 +4,12 @@
 # Where the program's modules lie below its install directory.
 target_compile_definitions(kwc_os PRIVATE KW_MODULE_SUBDIR="${KW_MODULE_SUBDIR}")
 
+# libpng and libjpeg-turbo read and write the texture images of the
+# operating-system layer (platform/os/image_files.h).
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+target_link_libraries(kwc_os PUBLIC PNG::PNG JPEG::JPEG)
+
 # zlib compresses the JT segments that the JT toolkit layer writes.
 find_package(ZLIB REQUIRED)
 target_link_libraries(kwc_jtk PUBLIC ZLIB::ZLIB)

@@ -389,12 +389,15 @@ class JtkTexImage : public JtkEntity {
   int getTextureType() const { return type_; }
   void setMode(int mode) { mode_ = mode; }
   int getMode() const { return mode_; }
+  void setChannel(int channel) { channel_ = channel; }
+  int getChannel() const { return channel_; }
   void setImageDescription(JtkTexImageDescription* d) { description_ = d; }
   JtkTexImageDescription* getImageDescription() const { return description_; }
 
  private:
   int type_;                                      // texture channel type
   int mode_ = 0;                                  // texture mode value
+  int channel_ = 0;                               // texture channel of its shape, from 0
   JtkTexImageDescription* description_ = nullptr; // its image, may be null
 };
 

@@ -1,7 +1,6 @@
 // PLM XML document layer (see plmxml_document.h): writing the document as a
 // PLM XML file. The text comes from the XML writer module
 // (plmxml_writer_module.h), loaded at the first save.
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,13 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/system_info.h"
 #include "platform/plmxml/plmxml_document.h"
 #include "platform/plmxml/plmxml_writer_module.h"
+#include "platform/plmxml/xml_module.h"
 
 namespace {
-
-const char* writer_module_stand_in = nullptr;
 
 // The XML writer module's entry, or why the module could not be had.
 struct WriterModule {
@@ -26,32 +23,20 @@ struct WriterModule {
     std::string problem;
 };
 
-// Loads the module at the first call; the outcome holds for the rest of the
-// process, and the module stays loaded (Xerces-C is initialised and ended
-// with each save).
+// Looks the entry up at the first call; the outcome holds for the rest of
+// the process (Xerces-C is initialised and ended with each save).
 const WriterModule& writer_module() {
     static const WriterModule module = [] {
         WriterModule m;
-        const std::string name =
-            writer_module_stand_in ? writer_module_stand_in : program_module_path(KW_PLMXML_WRITER_MODULE);
-        if (name.empty()) {
-            m.problem = "PLMXML : the XML writer module could not be loaded: the program's own path is not known";
-            return m;
-        }
-        void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            m.problem = "PLMXML : the XML writer module could not be loaded: " + std::string(why ? why : name.c_str());
-            return m;
-        }
-        void* entry = dlsym(handle, KW_PLMXML_WRITER_ENTRY);
-        if (!entry) {
-            m.problem = "PLMXML : " + name + " is not the XML writer module of this program (it has no " +
+        const XmlModuleEntry found = xml_module_entry(KW_PLMXML_WRITER_ENTRY);
+        if (!found.loaded) {
+            m.problem = "PLMXML : the XML writer module could not be loaded: " + found.load_error;
+        } else if (!found.entry) {
+            m.problem = "PLMXML : " + found.module + " is not the XML writer module of this program (it has no " +
                         KW_PLMXML_WRITER_ENTRY + ")";
-            dlclose(handle);
-            return m;
+        } else {
+            m.serialize = reinterpret_cast<kw_plmxml_serialize_function>(found.entry);
         }
-        m.serialize = reinterpret_cast<kw_plmxml_serialize_function>(entry);
         return m;
     }();
     return module;
@@ -67,7 +52,6 @@ std::string directory_of(const std::string& path) {
 
 }  // namespace
 
-void plmxml_set_writer_module_stand_in(const char* name) { writer_module_stand_in = name; }
 
 namespace plmxml60 {
 

@@ -1,14 +1,8 @@
 // PLM XML document layer: the entry of its XML writer module.
 //
 // The Xerces-C DOM and serializer that turn a document into PLM XML text live
-// in a shared module of their own (module/, built as KW_PLMXML_WRITER_MODULE),
-// which Document::Serialize loads the first time a document is saved. A run
-// that writes no PLM XML file thus never loads Xerces-C, nor the three dozen
-// libraries it needs (network transfer, encryption, Unicode tables), whose
-// loading and symbol binding were most of the program's start-up time.
-//
-// The module lies in <prefix>/lib/catia4jt beside <prefix>/bin
-// (program_module_path), in the build tree as in the install.
+// in the layer's XML module (xml_module.h), which Document::Serialize loads
+// the first time a document is saved, unless an XML read loaded it before.
 #ifndef KW_PLATFORM_PLMXML_PLMXML_WRITER_MODULE_H
 #define KW_PLATFORM_PLMXML_PLMXML_WRITER_MODULE_H
 
@@ -35,8 +29,8 @@ using kw_plmxml_serialize_function = bool (*)(const plmxml60::Document& document
 
 // Tests: name (a path, or a name the dynamic loader looks up) stands in for
 // the module's path (null goes back to it).
-// The module is loaded once per process, at the first save, so the stand-in
-// counts only when set before that.
+// The module is loaded once per process, at the first save or XML read, so
+// the stand-in counts only when set before that.
 void plmxml_set_writer_module_stand_in(const char* name);
 
 #endif
