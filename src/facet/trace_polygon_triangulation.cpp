@@ -548,6 +548,27 @@ int bridge_facet_loops(int nloops, const int32_t* loops, std::vector<double>& uv
         log_error("Facet polygon has no loop\n");
         return -1;
     }
+    if (nloops == 1) {
+        // No hole: the loop as it stands, without the bridging's lists.
+        const int c = loops[0];
+        if (c < 1) {
+            log_error("Facet polygon loop %d has %d points\n", 1, c);
+            return -1;
+        }
+        const size_t total = static_cast<size_t>(c);
+        if (uv.size() < 2 * total) {
+            log_error("Facet polygon has %zu (u,v) values for %zu points\n", uv.size() / 2, total);
+            return -1;
+        }
+        for (size_t i = 0; i < 2 * total; ++i)
+            if (!std::isfinite(uv[i])) {
+                log_error("Facet polygon has a point that is not a number\n");
+                return -1;
+            }
+        numbers.assign(loops + 1, loops + 1 + c);
+        uv.resize(2 * total);
+        return 0;
+    }
     // Loop starts in the loop list and in uv.
     std::vector<int> at(static_cast<size_t>(nloops)), first(static_cast<size_t>(nloops));
     size_t pos = 0, total = 0;
