@@ -787,7 +787,17 @@ void put_in_edge_points(facet_set* set, rim_mesh* m, const std::vector<double>& 
                     return true;
                 }
             }
-            if (!side_holds(A, B, pole_code(pole, a), pole_code(pole, b), E)) return false;
+            const int pole_a = pole_code(pole, a), pole_b = pole_code(pole, b);
+            if ((pole_a == 0) == (pole_b == 0)) {
+                // Then the side holds only points on itself, within a
+                // billionth of its length: none outside its (u, v) box
+                // widened by twice that.
+                const double m = 2e-9 * (std::fabs(B[0] - A[0]) + std::fabs(B[1] - A[1]));
+                if (E[0] < std::min(A[0], B[0]) - m || E[0] > std::max(A[0], B[0]) + m ||
+                    E[1] < std::min(A[1], B[1]) - m || E[1] > std::max(A[1], B[1]) + m)
+                    return false;
+            }
+            if (!side_holds(A, B, pole_a, pole_b, E)) return false;
             // The side's triangle a b c becomes a e c and e b c.
             const int32_t t = m->rim_tri[static_cast<size_t>(r)];
             int32_t third = m->tris[static_cast<size_t>(t)][0];
