@@ -203,9 +203,57 @@ struct EarState {
     }
 };
 
+// The polygon's edges by place, for the diagonal checks: a grid of cells
+// over the box of the polygon's points, each cell listing the points whose
+// edge (to the next point of the ring) has a box meeting the cell. An edge
+// that changes is listed again for its new box; a cell may then list a point
+// whose edge no longer meets it, or one that has left the ring, and the
+// checks pass over those.
+struct EdgeGrid {
+    double lo[2] = {0, 0};
+    double size[2] = {1, 1};   // of a cell
+    int cells = 1;             // per side
+    std::vector<int32_t> head;   // per cell, its last link; -1 for none
+    std::vector<int32_t> next;   // per link, the cell's link before it
+    std::vector<int32_t> point;  // per link, the point whose edge it lists
+
+    int cell(double x, int c) const {
+        const double k = std::floor((x - lo[c]) / size[c]);
+        return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(cells - 1)));
+    }
+    void start(const Poly& p) {
+        double hi[2] = {p.uv[0], p.uv[1]};
+        lo[0] = hi[0];
+        lo[1] = hi[1];
+        for (int k = 1; k < p.n; ++k)
+            for (int c = 0; c < 2; ++c) {
+                lo[c] = std::min(lo[c], p.uv[2 * k + c]);
+                hi[c] = std::max(hi[c], p.uv[2 * k + c]);
+            }
+        cells = static_cast<int>(std::clamp(std::sqrt(static_cast<double>(p.n)), 1.0, 256.0));
+        for (int c = 0; c < 2; ++c) size[c] = hi[c] > lo[c] ? (hi[c] - lo[c]) / cells : 1.0;
+        head.assign(static_cast<size_t>(cells) * static_cast<size_t>(cells), -1);
+        next.clear();
+        point.clear();
+    }
+    // Lists point a for its edge from A to B.
+    void add(int a, const double* A, const double* B) {
+        const int i0 = cell(std::min(A[0], B[0]), 0), i1 = cell(std::max(A[0], B[0]), 0);
+        const int j0 = cell(std::min(A[1], B[1]), 1), j1 = cell(std::max(A[1], B[1]), 1);
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j) {
+                const size_t c = static_cast<size_t>(i) * static_cast<size_t>(cells) + static_cast<size_t>(j);
+                next.push_back(head[c]);
+                point.push_back(a);
+                head[c] = static_cast<int32_t>(point.size() - 1);
+            }
+    }
+};
+
 struct Scratch {
     Poly poly;
     EarState ear;
+    EdgeGrid edges;
     std::vector<double> orig;  // positions before the merge
 };
 
@@ -295,9 +343,35 @@ void vertex_turn(const Poly& p, EarState& s, int k) {
     }
 }
 
+// Whether edge P0 P1 (points n0, n1) crosses or runs along the diagonal of
+// length l from A (ax, ay) in unit direction (dx, dy) between points na and
+// nb.
+bool edge_blocks_diagonal(double ax, double ay, double dx, double dy, double l, int32_t na, int32_t nb,
+                          const double* P0, const double* P1, int32_t n0, int32_t n1) {
+    const double x0 = P0[0] - ax, y0 = P0[1] - ay, x1 = P1[0] - ax, y1 = P1[1] - ay;
+    double o = cross2(dx, dy, x0, y0), w = cross2(dx, dy, x1, y1);
+    if (o * o < 1e-18) o = 0;
+    if (w * w < 1e-18) w = 0;
+    if (o * w > 0) return false;
+    const bool away = n0 != na && n0 != nb && n1 != na && n1 != nb;
+    if (!((o * o >= 1e-10 && w * w >= 1e-10) || away)) return false;
+    const double a = dx * x0 + dy * y0, b = dx * x1 + dy * y1;
+    if (std::fabs(w - o) >= 1e-6) {
+        const double x = a - (b - a) * o / (w - o);
+        return x >= 0 && x <= l;
+    }
+    return !((a < 0 && b < 0) || (a > l && b > l));
+}
+
 // Blocks vertex k when an edge of the polygon other than the four next to
-// its triangle crosses or runs along its closing diagonal.
-void check_ear_diagonal(const Poly& p, EarState& s, int k) {
+// its triangle crosses or runs along its closing diagonal. An edge that does
+// so passes within a millionth of the diagonal (both its ends that close to
+// the diagonal's line, or a point of it on the diagonal, within rounding), so
+// only the edges listed in the grid cells of the diagonal's box, widened by
+// far more than that, are tried. A diagonal without length or direction
+// (blocked by any edge away from its ends, wherever it lies) tries every
+// edge in ring order.
+void check_ear_diagonal(const Poly& p, EarState& s, const EdgeGrid& grid, int k) {
     const size_t ki = static_cast<size_t>(k);
     s.blocked[ki] = 0;
     if (!(s.turn[ki] > 0)) return;
@@ -306,31 +380,39 @@ void check_ear_diagonal(const Poly& p, EarState& s, int k) {
     const int32_t* num = p.num.data();
     const double ax = uv[2 * pa], ay = uv[2 * pa + 1], dx = s.dx[ki], dy = s.dy[ki], l = s.diag[ki];
     const int32_t na = num[pa], nb = num[pb];
-    // Edges from the point after P(k+1) round to the edge ending before P(k-1).
-    int i = s.nx[static_cast<size_t>(pb)];
-    for (int step = 0; step < s.live - 4; ++step) {
-        const int i1 = s.nx[static_cast<size_t>(i)];
-        const double x0 = uv[2 * i] - ax, y0 = uv[2 * i + 1] - ay, x1 = uv[2 * i1] - ax, y1 = uv[2 * i1 + 1] - ay;
-        const int32_t n0 = num[i], n1 = num[i1];
-        i = i1;
-        double o = cross2(dx, dy, x0, y0), w = cross2(dx, dy, x1, y1);
-        if (o * o < 1e-18) o = 0;
-        if (w * w < 1e-18) w = 0;
-        if (o * w > 0) continue;
-        const bool away = n0 != na && n0 != nb && n1 != na && n1 != nb;
-        if (!((o * o >= 1e-10 && w * w >= 1e-10) || away)) continue;
-        const double a = dx * x0 + dy * y0, b = dx * x1 + dy * y1;
-        if (std::fabs(w - o) >= 1e-6) {
-            double x = a - (b - a) * o / (w - o);
-            if (x >= 0 && x <= l) {
+    if (!(l > 0) || !std::isfinite(l) || (dx == 0 && dy == 0)) {
+        // Edges from the point after P(k+1) round to the edge ending before P(k-1).
+        int i = s.nx[static_cast<size_t>(pb)];
+        for (int step = 0; step < s.live - 4; ++step) {
+            const int i1 = s.nx[static_cast<size_t>(i)];
+            if (edge_blocks_diagonal(ax, ay, dx, dy, l, na, nb, uv + 2 * i, uv + 2 * i1, num[i], num[i1])) {
                 s.blocked[ki] = 1;
                 return;
             }
-        } else if (!((a < 0 && b < 0) || (a > l && b > l))) {
-            s.blocked[ki] = 1;
-            return;
+            i = i1;
         }
+        return;
     }
+    // The four edges next to the triangle start at these points.
+    const int skip[4] = {s.pv[static_cast<size_t>(pa)], pa, k, pb};
+    const double bx = uv[2 * pb], by = uv[2 * pb + 1];
+    const double margin = 1e-5 + 1e-9 * (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by));
+    const int i0 = grid.cell(std::min(ax, bx) - margin, 0), i1 = grid.cell(std::max(ax, bx) + margin, 0);
+    const int j0 = grid.cell(std::min(ay, by) - margin, 1), j1 = grid.cell(std::max(ay, by) + margin, 1);
+    for (int ci = i0; ci <= i1; ++ci)
+        for (int cj = j0; cj <= j1; ++cj) {
+            const size_t c = static_cast<size_t>(ci) * static_cast<size_t>(grid.cells) + static_cast<size_t>(cj);
+            for (int32_t link = grid.head[c]; link >= 0; link = grid.next[static_cast<size_t>(link)]) {
+                const int i = grid.point[static_cast<size_t>(link)];
+                if (s.gone[static_cast<size_t>(i)] || i == skip[0] || i == skip[1] || i == skip[2] || i == skip[3])
+                    continue;
+                const int e = s.nx[static_cast<size_t>(i)];
+                if (edge_blocks_diagonal(ax, ay, dx, dy, l, na, nb, uv + 2 * i, uv + 2 * e, num[i], num[e])) {
+                    s.blocked[ki] = 1;
+                    return;
+                }
+            }
+        }
 }
 
 // The ear to cut (the shortest unblocked diagonal whose cut keeps the
@@ -477,14 +559,17 @@ int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
         vertex_turn(p, s, k);
         L = std::max(L, s.diag[static_cast<size_t>(k)]);
     }
-    for (int k = 0; k < p.n; ++k) check_ear_diagonal(p, s, k);
+    EdgeGrid& grid = sc.edges;
+    grid.start(p);
+    for (int k = 0; k < p.n; ++k) grid.add(k, &p.uv[2 * static_cast<size_t>(k)], &p.uv[2 * static_cast<size_t>(s.nx[static_cast<size_t>(k)])]);
+    for (int k = 0; k < p.n; ++k) check_ear_diagonal(p, s, grid, k);
     bool stale = false;  // blocked flags of vertices away from the cuts not renewed
     const int rounds = p.n - 2;
     for (int round = 0; round < rounds && s.live > 4; ++round) {
         int k = select_ear(p, s, L);
         if (k < 0 && stale) {
             int j = s.head;
-            for (int c = 0; c < s.live; ++c, j = s.nx[static_cast<size_t>(j)]) check_ear_diagonal(p, s, j);
+            for (int c = 0; c < s.live; ++c, j = s.nx[static_cast<size_t>(j)]) check_ear_diagonal(p, s, grid, j);
             stale = false;
             k = select_ear(p, s, L);
         }
@@ -530,11 +615,12 @@ int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
             return 0;
         }
         vertex_edge(p, s, left);  // the cut's edge
+        grid.add(left, &p.uv[2 * static_cast<size_t>(left)], &p.uv[2 * static_cast<size_t>(s.nx[static_cast<size_t>(left)])]);
         for (int j : {left, right}) {
             vertex_turn(p, s, j);
             L = std::max(L, s.diag[static_cast<size_t>(j)]);
         }
-        for (int j : {left, right}) check_ear_diagonal(p, s, j);
+        for (int j : {left, right}) check_ear_diagonal(p, s, grid, j);
         stale = true;
     }
     return 0;
