@@ -245,6 +245,48 @@ TEST_F(TracePolygonTriangulation, RandomPolygonsWithHolesAreCoveredExactly) {
     }
 }
 
+// Large outlines, where most edges lie far from a diagonal and the few near
+// it block it: combs of many narrow teeth (every diagonal across a gap is
+// blocked by the tooth beside it) and jagged stars of hundreds of points
+// with a hole, each covered exactly.
+TEST_F(TracePolygonTriangulation, LargeCombsAndJaggedStarsAreCoveredExactly) {
+    for (int teeth : {40, 97, 150}) {
+        SCOPED_TRACE("comb of " + std::to_string(teeth) + " teeth");
+        Loop comb = {{0, 0}, {2.0 * teeth, 0}};
+        for (int k = teeth - 1; k >= 0; --k) {
+            const double x = 2.0 * k, depth = 5 + (k % 7);
+            comb.push_back({x + 2, depth});
+            comb.push_back({x + 1, depth});
+            comb.push_back({x + 1, 1});
+            comb.push_back({x, 1});
+        }
+        int r = -2;
+        auto t = cut({comb}, &r);
+        EXPECT_EQ(0, r);
+        expect_cover({comb}, t);
+    }
+    std::mt19937 rng(20261219);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double kPi = std::acos(-1.0);
+    for (int n : {200, 400, 640}) {
+        SCOPED_TRACE("star of " + std::to_string(n) + " points");
+        Loop star, hole;
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * kPi * (k + 0.5 * unit(rng)) / n;
+            const double rr = k % 2 == 0 ? 9 + unit(rng) : 4 + 4 * unit(rng);
+            star.push_back({rr * std::cos(a), rr * std::sin(a)});
+        }
+        for (int k = 11; k >= 0; --k) {
+            const double a = 2 * kPi * k / 12;
+            hole.push_back({1.5 * std::cos(a), 1.5 * std::sin(a)});
+        }
+        int r = -2;
+        auto t = cut({star, hole}, &r);
+        EXPECT_EQ(0, r);
+        expect_cover({star, hole}, t);
+    }
+}
+
 TEST_F(TracePolygonTriangulation, PointsCloserThanTheMergeDistanceAreOne) {
     // Point 9 lies 5e-7 from point 1 in u and v: it becomes point 1, and the
     // repeat is dropped; no triangle uses 9.
