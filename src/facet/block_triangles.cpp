@@ -518,25 +518,36 @@ struct rim_mesh {
     }
 };
 
-// The sides that one triangle alone uses, in the direction it runs them.
+// The sides that one triangle alone uses, in the direction it runs them, in
+// the order of their lower point number, then their higher one. The sides are
+// taken point by point from the triangles at each point (the lists must
+// hold the triangles as given): each side at its lower end.
 void find_rim(rim_mesh* m) {
-    std::vector<std::array<int32_t, 3>> keys;   // (low, high, 3 x triangle + side)
-    keys.reserve(3 * m->tris.size());
-    for (size_t t = 0; t < m->tris.size(); ++t)
-        for (size_t e = 0; e < 3; ++e) {
-            const int32_t a = m->tris[t][e], b = m->tris[t][(e + 1) % 3];
-            keys.push_back({std::min(a, b), std::max(a, b), static_cast<int32_t>(3 * t + e)});
+    std::vector<std::array<int32_t, 2>> keys;   // (high, 3 x triangle + side) of the sides at one point
+    std::vector<int32_t> seen(m->tris.size(), -1);   // per triangle, the last point it was taken at
+    const int32_t npoints = static_cast<int32_t>(m->around.size());
+    for (int32_t a = 0; a < npoints; ++a) {
+        keys.clear();
+        for (int32_t t : m->around.at(a)) {
+            if (seen[static_cast<size_t>(t)] == a) continue;   // a triangle that has point a twice
+            seen[static_cast<size_t>(t)] = a;
+            for (size_t e = 0; e < 3; ++e) {
+                const std::array<int32_t, 3>& c = m->tris[static_cast<size_t>(t)];
+                const int32_t p = c[e], q = c[(e + 1) % 3];
+                if (std::min(p, q) == a) keys.push_back({std::max(p, q), 3 * t + static_cast<int32_t>(e)});
+            }
         }
-    std::sort(keys.begin(), keys.end());
-    for (size_t k = 0; k < keys.size();) {
-        size_t e = k;
-        while (e < keys.size() && keys[e][0] == keys[k][0] && keys[e][1] == keys[k][1]) ++e;
-        if (e - k == 1) {
-            const size_t t = static_cast<size_t>(keys[k][2] / 3), side = static_cast<size_t>(keys[k][2] % 3);
-            m->set_rim(static_cast<int32_t>(m->rim.size()), {m->tris[t][side], m->tris[t][(side + 1) % 3]},
-                       static_cast<int32_t>(t));
+        std::sort(keys.begin(), keys.end());
+        for (size_t k = 0; k < keys.size();) {
+            size_t e = k;
+            while (e < keys.size() && keys[e][0] == keys[k][0]) ++e;
+            if (e - k == 1) {
+                const size_t t = static_cast<size_t>(keys[k][1] / 3), side = static_cast<size_t>(keys[k][1] % 3);
+                m->set_rim(static_cast<int32_t>(m->rim.size()), {m->tris[t][side], m->tris[t][(side + 1) % 3]},
+                           static_cast<int32_t>(t));
+            }
+            k = e;
         }
-        k = e;
     }
 }
 

@@ -343,6 +343,12 @@ void vertex_turn(const Poly& p, EarState& s, int k) {
     }
 }
 
+// Lists point k in the grid for its edge to the next point of the ring.
+void add_ring_edge(const Poly& p, const EarState& s, EdgeGrid& grid, int k) {
+    const size_t b = static_cast<size_t>(s.nx[static_cast<size_t>(k)]);
+    grid.add(k, &p.uv[2 * static_cast<size_t>(k)], &p.uv[2 * b]);
+}
+
 // Whether edge P0 P1 (points n0, n1) crosses or runs along the diagonal of
 // length l from A (ax, ay) in unit direction (dx, dy) between points na and
 // nb.
@@ -561,7 +567,7 @@ int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
     }
     EdgeGrid& grid = sc.edges;
     grid.start(p);
-    for (int k = 0; k < p.n; ++k) grid.add(k, &p.uv[2 * static_cast<size_t>(k)], &p.uv[2 * static_cast<size_t>(s.nx[static_cast<size_t>(k)])]);
+    for (int k = 0; k < p.n; ++k) add_ring_edge(p, s, grid, k);
     for (int k = 0; k < p.n; ++k) check_ear_diagonal(p, s, grid, k);
     bool stale = false;  // blocked flags of vertices away from the cuts not renewed
     const int rounds = p.n - 2;
@@ -615,7 +621,7 @@ int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
             return 0;
         }
         vertex_edge(p, s, left);  // the cut's edge
-        grid.add(left, &p.uv[2 * static_cast<size_t>(left)], &p.uv[2 * static_cast<size_t>(s.nx[static_cast<size_t>(left)])]);
+        add_ring_edge(p, s, grid, left);
         for (int j : {left, right}) {
             vertex_turn(p, s, j);
             L = std::max(L, s.diag[static_cast<size_t>(j)]);

@@ -284,7 +284,8 @@ TEST(CellTracingRules, IndexedBoundaryExitMatchesTheScan) {
         boundary_exit_index index;
         ASSERT_TRUE(build_boundary_exit_index(r.data(), n, marks.data(), npoints, &index));
         for (int32_t e = -1; e <= n; ++e)
-            EXPECT_EQ(next_boundary_exit(r.data(), n, 0, e, marks.data(), npoints), next_boundary_exit(index, r.data(), e))
+            EXPECT_EQ(next_boundary_exit(r.data(), n, 0, e, marks.data(), npoints),
+                      next_boundary_exit(index, r.data(), e))
                 << "trial " << trial << " record " << e;
     }
 }
