@@ -255,6 +255,8 @@ struct Scratch {
     EarState ear;
     EdgeGrid edges;
     std::vector<double> orig;  // positions before the merge
+    std::vector<int> by_u;     // the points in the order of their u before the merge
+    std::vector<int> at_u;     // each point's place in that order
 };
 
 Scratch& scratch() {
@@ -271,8 +273,10 @@ void emit(std::vector<int32_t>& triangles, int32_t a, int32_t b, int32_t c) {
 }
 
 // Points closer than the merge distance to an earlier point take its number
-// and place.
-void merge_close_polygon_points(Poly& p, std::vector<double>& orig) {
+// and place: the first earlier point within it in u and in v, as the points
+// stood before the merge. Past a few dozen points the earlier ones near a
+// point in u are found through the points sorted by u.
+void merge_close_polygon_points(Poly& p, std::vector<double>& orig, std::vector<int>& by_u, std::vector<int>& at) {
     const int n = p.n;
     double u0 = p.uv[0], u1 = u0, v0 = p.uv[1], v1 = v0;
     for (int k = 1; k < n; ++k) {
@@ -284,15 +288,45 @@ void merge_close_polygon_points(Poly& p, std::vector<double>& orig) {
     const double du = u1 - u0, dv = v1 - v0;
     const double eu = du > 0.001 ? 1e-6 : 0.001 * du, ev = dv > 0.001 ? 1e-6 : 0.001 * dv;
     orig.assign(p.uv.begin(), p.uv.begin() + 2 * n);
+    auto close = [&](int k, int j) {
+        return std::fabs(orig[2 * k] - orig[2 * j]) < eu && std::fabs(orig[2 * k + 1] - orig[2 * j + 1]) < ev;
+    };
+    auto take = [&](int k, int j) {
+        p.num[static_cast<size_t>(k)] = p.num[static_cast<size_t>(j)];
+        p.uv[2 * k] = p.uv[2 * j];
+        p.uv[2 * k + 1] = p.uv[2 * j + 1];
+    };
+    if (n < 48) {
+        for (int k = 1; k < n; ++k)
+            for (int j = 0; j < k; ++j)
+                if (close(k, j)) {
+                    take(k, j);
+                    break;
+                }
+        return;
+    }
+    // Where each point stands in the u order; the distance in u from a point
+    // only grows away from it along that order.
+    by_u.resize(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) by_u[static_cast<size_t>(k)] = k;
+    std::sort(by_u.begin(), by_u.end(),
+              [&orig](int a, int b) { return orig[2 * a] < orig[2 * b] || (orig[2 * a] == orig[2 * b] && a < b); });
+    at.resize(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) at[static_cast<size_t>(by_u[static_cast<size_t>(r)])] = r;
     for (int k = 1; k < n; ++k) {
-        for (int j = 0; j < k; ++j) {
-            if (std::fabs(orig[2 * k] - orig[2 * j]) < eu && std::fabs(orig[2 * k + 1] - orig[2 * j + 1]) < ev) {
-                p.num[static_cast<size_t>(k)] = p.num[static_cast<size_t>(j)];
-                p.uv[2 * k] = p.uv[2 * j];
-                p.uv[2 * k + 1] = p.uv[2 * j + 1];
-                break;
-            }
+        int first = -1;
+        const int r = at[static_cast<size_t>(k)];
+        for (int q = r - 1; q >= 0; --q) {
+            const int j = by_u[static_cast<size_t>(q)];
+            if (!(std::fabs(orig[2 * k] - orig[2 * j]) < eu)) break;
+            if (j < k && (first < 0 || j < first) && close(k, j)) first = j;
         }
+        for (int q = r + 1; q < n; ++q) {
+            const int j = by_u[static_cast<size_t>(q)];
+            if (!(std::fabs(orig[2 * k] - orig[2 * j]) < eu)) break;
+            if (j < k && (first < 0 || j < first) && close(k, j)) first = j;
+        }
+        if (first >= 0) take(k, first);
     }
 }
 
@@ -554,7 +588,7 @@ bool finish_small(std::vector<int32_t>& triangles, const Poly& p) {
 // 1 points were removed as spikes and the caller cuts again, -1 failure.
 int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
     Poly& p = sc.poly;
-    merge_close_polygon_points(p, sc.orig);
+    merge_close_polygon_points(p, sc.orig, sc.by_u, sc.at_u);
     drop_repeated_numbers(p);
     if (finish_small(triangles, p)) return 0;
     EarState& s = sc.ear;

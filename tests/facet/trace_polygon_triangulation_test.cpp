@@ -297,6 +297,49 @@ TEST_F(TracePolygonTriangulation, PointsCloserThanTheMergeDistanceAreOne) {
     for (int32_t i : t) EXPECT_NE(9, i);
 }
 
+// On a long polygon too a point within the merge distance of an earlier one
+// becomes that point, and only that: a circle of 160 points with a near
+// copy (4e-7 off in u and v) after every ninth point and one of the first
+// point at the end (which merges into point 0 although the two lie far
+// apart in the polygon's order). No triangle names a copy, and the circle's
+// area is covered.
+TEST_F(TracePolygonTriangulation, NearCopiesOnALongPolygonMergeIntoTheirFirstPoint) {
+    const double kPi = std::acos(-1.0);
+    std::vector<double> uv;
+    std::vector<int32_t> numbers, copies;
+    Loop circle;
+    for (int k = 0; k < 160; ++k) {
+        const double a = 2 * kPi * k / 160;
+        const std::array<double, 2> p = {3 + 2 * std::cos(a), 1 + 2 * std::sin(a)};
+        circle.push_back(p);
+        numbers.push_back(static_cast<int32_t>(numbers.size()));
+        uv.insert(uv.end(), {p[0], p[1]});
+        if (k % 9 == 4 || k == 159) {
+            const std::array<double, 2> q = k == 159 ? circle[0] : p;
+            copies.push_back(static_cast<int32_t>(numbers.size()));
+            numbers.push_back(static_cast<int32_t>(numbers.size()));
+            uv.insert(uv.end(), {q[0] + 4e-7, q[1] - 4e-7});
+        }
+    }
+    ASSERT_GT(numbers.size(), 48u);
+    int r = -2;
+    auto t = cut_list(uv, numbers, &r);
+    EXPECT_EQ(0, r);
+    ASSERT_FALSE(t.empty());
+    double area = 0;
+    for (size_t k = 0; k < t.size(); k += 3) {
+        for (size_t q = 0; q < 3; ++q)
+            EXPECT_EQ(std::count(copies.begin(), copies.end(), t[k + q]), 0) << "triangle " << k / 3;
+        const double* a = &uv[2 * static_cast<size_t>(t[k])];
+        const double* b = &uv[2 * static_cast<size_t>(t[k + 1])];
+        const double* c = &uv[2 * static_cast<size_t>(t[k + 2])];
+        const double s = ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) / 2;
+        EXPECT_GT(s, 0.0);
+        area += s;
+    }
+    EXPECT_NEAR(polygon_loop_area(circle), area, 1e-9);
+}
+
 TEST_F(TracePolygonTriangulation, SpikeIsRemovedAndTheRestIsCut) {
     // Point 5 runs out from point 4 along the top edge's line and back: a
     // spike with no area. The rest is the unit square less nothing.
