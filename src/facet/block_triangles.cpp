@@ -474,7 +474,7 @@ public:
 private:
     struct entry {
         int32_t count = 0;
-        int32_t held[kHeld];
+        int32_t held[kHeld] = {};
         std::vector<int32_t> more;   // all of them once there are more than kHeld
     };
     std::vector<entry> points_;
