@@ -206,8 +206,13 @@ int trace_grid_cells(const facet_surface_block* block, block_boundary* boundary,
     const std::vector<int32_t>& sorted = lookup.by_num;   // the records by line number
     if (2 * ncells > 0x3fffffff || grow_store_facets(store, static_cast<int>(2 * ncells)) != 0) return -1;
 
+    // The records stay as they are while the cells are traced: the walks
+    // find the next record along the boundary in them by binary search.
+    boundary_exit_index exits;
+    const bool indexed = build_boundary_exit_index(records->data(), *count, boundary->flags.data(),
+                                                   boundary->num_points, &exits);
     const trace_inputs in{boundary->flags.data(), boundary->words.data(), records->data(), states->data(),
-                          grid.cells.data(), store};
+                          grid.cells.data(), store, indexed ? &exits : nullptr};
     int result = 0;
     for (int32_t i = 0; i < nu - 1; ++i)
         for (int32_t j = 0; j < nv - 1; ++j)

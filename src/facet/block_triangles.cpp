@@ -417,13 +417,76 @@ void put_back(facet_set* set, const std::vector<int32_t>& ids, const std::vector
     }
 }
 
+// The triangles holding each point of the mesh, in the order they came to
+// it. A point of a triangle mesh lies on few triangles: up to kHeld are
+// kept in its own entry, so that building the lists allocates nothing for
+// most points; a point with more has its triangles moved to a list of its
+// own.
+class point_triangles {
+public:
+    static constexpr int32_t kHeld = 8;
+
+    // The triangles at point v.
+    struct range {
+        const int32_t* first;
+        const int32_t* last;
+        const int32_t* begin() const { return first; }
+        const int32_t* end() const { return last; }
+    };
+
+    void resize(size_t n) { points_.resize(n); }
+    void reserve(size_t n) { points_.reserve(n); }
+    // A new point, on no triangle yet.
+    void add_point() { points_.emplace_back(); }
+    size_t size() const { return points_.size(); }
+
+    range at(int32_t v) const {
+        const entry& e = points_[static_cast<size_t>(v)];
+        const int32_t* p = e.count <= kHeld ? e.held : e.more.data();
+        return {p, p + e.count};
+    }
+    void push(int32_t v, int32_t t) {
+        entry& e = points_[static_cast<size_t>(v)];
+        if (e.count < kHeld) {
+            e.held[e.count++] = t;
+            return;
+        }
+        if (e.count == kHeld) e.more.assign(e.held, e.held + kHeld);
+        e.more.push_back(t);
+        ++e.count;
+    }
+    // Takes triangle t off point v (every time it is listed), keeping the
+    // order of the others.
+    void drop(int32_t v, int32_t t) {
+        entry& e = points_[static_cast<size_t>(v)];
+        int32_t* p = e.count <= kHeld ? e.held : e.more.data();
+        const int32_t kept = static_cast<int32_t>(std::remove(p, p + e.count, t) - p);
+        if (e.count > kHeld) {
+            e.more.resize(static_cast<size_t>(kept));
+            if (kept <= kHeld) {
+                std::copy(e.more.begin(), e.more.end(), e.held);
+                e.more.clear();
+            }
+        }
+        e.count = kept;
+    }
+
+private:
+    struct entry {
+        int32_t count = 0;
+        int32_t held[kHeld] = {};
+        std::vector<int32_t> more;   // all of them once there are more than kHeld
+    };
+    std::vector<entry> points_;
+};
+
 // The triangles of a facet set as the boundary stitching works on them.
 struct rim_mesh {
     std::vector<std::array<int32_t, 3>> tris;
     // Per triangle the record it came from, or ~r for a triangle made here
     // that takes the normal and surface of record r.
     std::vector<int32_t> record_of;
-    std::vector<std::vector<int32_t>> around;   // per point, the triangles holding it
+    point_triangles around;                     // per point, the triangles holding it
     std::vector<std::array<int32_t, 2>> rim;    // the boundary sides, as their triangles run them
     std::vector<int32_t> rim_tri;               // per boundary side, its triangle
     // Per triangle its boundary sides (up to three; -1 for none).
@@ -433,7 +496,7 @@ struct rim_mesh {
         tris.push_back(c);
         record_of.push_back(record < 0 ? record : ~record);
         rims_of.push_back({-1, -1, -1});
-        for (int32_t v : c) around[static_cast<size_t>(v)].push_back(static_cast<int32_t>(tris.size() - 1));
+        for (int32_t v : c) around.push(v, static_cast<int32_t>(tris.size() - 1));
     }
     // Makes r a boundary side (a, b) of triangle t.
     void set_rim(int32_t r, const std::array<int32_t, 2>& side, int32_t t) {
@@ -455,30 +518,44 @@ struct rim_mesh {
     }
 };
 
-// The sides that one triangle alone uses, in the direction it runs them.
+// The sides that one triangle alone uses, in the direction it runs them, in
+// the order of their lower point number, then their higher one. The sides are
+// taken point by point from the triangles at each point (the lists must
+// hold the triangles as given): each side at its lower end.
 void find_rim(rim_mesh* m) {
-    std::vector<std::array<int32_t, 3>> keys;   // (low, high, 3 x triangle + side)
-    keys.reserve(3 * m->tris.size());
-    for (size_t t = 0; t < m->tris.size(); ++t)
-        for (size_t e = 0; e < 3; ++e) {
-            const int32_t a = m->tris[t][e], b = m->tris[t][(e + 1) % 3];
-            keys.push_back({std::min(a, b), std::max(a, b), static_cast<int32_t>(3 * t + e)});
+    std::vector<std::array<int32_t, 2>> keys;   // (high, 3 x triangle + side) of the sides at one point
+    std::vector<int32_t> seen(m->tris.size(), -1);   // per triangle, the last point it was taken at
+    const int32_t npoints = static_cast<int32_t>(m->around.size());
+    for (int32_t a = 0; a < npoints; ++a) {
+        keys.clear();
+        for (int32_t t : m->around.at(a)) {
+            if (seen[static_cast<size_t>(t)] == a) continue;   // a triangle that has point a twice
+            seen[static_cast<size_t>(t)] = a;
+            for (size_t e = 0; e < 3; ++e) {
+                const std::array<int32_t, 3>& c = m->tris[static_cast<size_t>(t)];
+                const int32_t p = c[e], q = c[(e + 1) % 3];
+                if (std::min(p, q) == a) keys.push_back({std::max(p, q), 3 * t + static_cast<int32_t>(e)});
+            }
         }
-    std::sort(keys.begin(), keys.end());
-    for (size_t k = 0; k < keys.size();) {
-        size_t e = k;
-        while (e < keys.size() && keys[e][0] == keys[k][0] && keys[e][1] == keys[k][1]) ++e;
-        if (e - k == 1) {
-            const size_t t = static_cast<size_t>(keys[k][2] / 3), side = static_cast<size_t>(keys[k][2] % 3);
-            m->set_rim(static_cast<int32_t>(m->rim.size()), {m->tris[t][side], m->tris[t][(side + 1) % 3]},
-                       static_cast<int32_t>(t));
+        std::sort(keys.begin(), keys.end());
+        for (size_t k = 0; k < keys.size();) {
+            size_t e = k;
+            while (e < keys.size() && keys[e][0] == keys[k][0]) ++e;
+            if (e - k == 1) {
+                const size_t t = static_cast<size_t>(keys[k][1] / 3), side = static_cast<size_t>(keys[k][1] % 3);
+                m->set_rim(static_cast<int32_t>(m->rim.size()), {m->tris[t][side], m->tris[t][(side + 1) % 3]},
+                           static_cast<int32_t>(t));
+            }
+            k = e;
         }
-        k = e;
     }
 }
 
 // Boundary sides found by place: a grid of cells over the (u, v) box of the
-// sides, each cell listing the sides whose box meets it.
+// sides, each cell listing the sides whose box meets it, in the order they
+// were added (those of the mesh as it was given in side order, then those
+// added later). The given sides are held cell after cell in one array; each
+// added one is a link in a chain per cell.
 class rim_index {
 public:
     rim_index(const facet_set& set, const rim_mesh& m) {
@@ -496,33 +573,82 @@ public:
             pad_[c] = 1e-9 * std::max(extent, 1e-300);
             cell_[c] = extent > 0.0 ? extent / n_ : 1.0;
         }
-        cells_.resize(static_cast<size_t>(n_) * static_cast<size_t>(n_));
-        for (size_t r = 0; r < m.rim.size(); ++r) add(set, m.rim[r], static_cast<int32_t>(r));
+        const size_t ncells = static_cast<size_t>(n_) * static_cast<size_t>(n_);
+        // Counted, then filled: side by side, so that each cell lists its
+        // sides in side order.
+        std::vector<int> boxes(4 * m.rim.size());
+        start_.assign(ncells + 1, 0);
+        for (size_t r = 0; r < m.rim.size(); ++r) {
+            int* box = &boxes[4 * r];
+            cells_of(set, m.rim[r], box);
+            for (int i = box[0]; i <= box[2]; ++i)
+                for (int j = box[1]; j <= box[3]; ++j) ++start_[static_cast<size_t>(i * n_ + j) + 1];
+        }
+        for (size_t c = 0; c < ncells; ++c) start_[c + 1] += start_[c];
+        sides_.resize(static_cast<size_t>(start_[ncells]));
+        std::vector<int32_t> fill(start_.begin(), start_.end() - 1);
+        for (size_t r = 0; r < m.rim.size(); ++r) {
+            const int* box = &boxes[4 * r];
+            for (int i = box[0]; i <= box[2]; ++i)
+                for (int j = box[1]; j <= box[3]; ++j)
+                    sides_[static_cast<size_t>(fill[static_cast<size_t>(i * n_ + j)]++)] = static_cast<int32_t>(r);
+        }
+        first_added_.assign(ncells, -1);
+        last_added_.assign(ncells, -1);
     }
     void add(const facet_set& set, const std::array<int32_t, 2>& side, int32_t r) {
-        const double* A = set.uv + 2 * static_cast<size_t>(side[0]);
-        const double* B = set.uv + 2 * static_cast<size_t>(side[1]);
-        int from[2], to[2];
-        for (int c = 0; c < 2; ++c) {
-            from[c] = cell(std::min(A[c], B[c]) - pad_[c], c);
-            to[c] = cell(std::max(A[c], B[c]) + pad_[c], c);
-        }
-        for (int i = from[0]; i <= to[0]; ++i)
-            for (int j = from[1]; j <= to[1]; ++j) cells_[static_cast<size_t>(i * n_ + j)].push_back(r);
+        int box[4];
+        cells_of(set, side, box);
+        for (int i = box[0]; i <= box[2]; ++i)
+            for (int j = box[1]; j <= box[3]; ++j) {
+                const size_t c = static_cast<size_t>(i * n_ + j);
+                const int32_t link = static_cast<int32_t>(added_.size());
+                added_.push_back({r, -1});
+                if (last_added_[c] < 0) {
+                    first_added_[c] = link;
+                } else {
+                    added_[static_cast<size_t>(last_added_[c])].next = link;
+                }
+                last_added_[c] = link;
+            }
     }
-    // The sides listed in the cell of (u, v).
-    const std::vector<int32_t>& at(const double uv[2]) const {
-        return cells_[static_cast<size_t>(cell(uv[0], 0) * n_ + cell(uv[1], 1))];
+    // Calls visit(r) for the sides listed in the cell of (u, v), in order,
+    // until it returns true. Sides added while a visit runs are not met
+    // unless it goes on after adding them.
+    template <class Visit>
+    void visit_at(const double uv[2], Visit visit) const {
+        const size_t c = static_cast<size_t>(cell(uv[0], 0) * n_ + cell(uv[1], 1));
+        for (int32_t k = start_[c]; k < start_[c + 1]; ++k)
+            if (visit(sides_[static_cast<size_t>(k)])) return;
+        for (int32_t link = first_added_[c]; link >= 0; link = added_[static_cast<size_t>(link)].next)
+            if (visit(added_[static_cast<size_t>(link)].side)) return;
     }
 
 private:
+    // The cells of the side's (u, v) box: low i, low j, high i, high j.
+    void cells_of(const facet_set& set, const std::array<int32_t, 2>& side, int box[4]) const {
+        const double* A = set.uv + 2 * static_cast<size_t>(side[0]);
+        const double* B = set.uv + 2 * static_cast<size_t>(side[1]);
+        for (int c = 0; c < 2; ++c) {
+            box[c] = cell(std::min(A[c], B[c]) - pad_[c], c);
+            box[c + 2] = cell(std::max(A[c], B[c]) + pad_[c], c);
+        }
+    }
     int cell(double x, int c) const {
         const double k = std::floor((x - lo_[c]) / cell_[c]);
         return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(n_ - 1)));
     }
+    struct link {
+        int32_t side;
+        int32_t next;   // the next link of the cell; -1 for its last
+    };
     double lo_[2], pad_[2] = {0.0, 0.0}, cell_[2] = {1.0, 1.0};
     int n_ = 1;
-    std::vector<std::vector<int32_t>> cells_;
+    std::vector<int32_t> start_;        // per cell, where its given sides begin in sides_ (one more entry at the end)
+    std::vector<int32_t> sides_;
+    std::vector<int32_t> first_added_;  // per cell, its first and last link in added_; -1 for none
+    std::vector<int32_t> last_added_;
+    std::vector<link> added_;
 };
 
 // The turn of the triangles in (u, v): that of the largest one (1 or -1).
@@ -599,7 +725,7 @@ int32_t unfold_improper_rim_triangles(const facet_set& set, rim_mesh* m, const s
                 if (pole_code(pole, q) != 0) continue;
                 // The neighbour across r p, running p to r.
                 int32_t n = -1, s = -1;
-                for (int32_t o : m->around[static_cast<size_t>(p)]) {
+                for (int32_t o : m->around.at(p)) {
                     if (o == static_cast<int32_t>(t)) continue;
                     const auto& d = m->tris[static_cast<size_t>(o)];
                     for (int j = 0; j < 3; ++j)
@@ -616,14 +742,10 @@ int32_t unfold_improper_rim_triangles(const facet_set& set, rim_mesh* m, const s
                 const std::array<int32_t, 3> t_rims = m->rims_of[t], n_rims = m->rims_of[static_cast<size_t>(n)];
                 m->tris[t] = {p, q, s};
                 m->tris[static_cast<size_t>(n)] = {q, r, s};
-                auto drop = [m](int32_t v, int32_t tri) {
-                    auto& at = m->around[static_cast<size_t>(v)];
-                    at.erase(std::remove(at.begin(), at.end(), tri), at.end());
-                };
-                drop(r, static_cast<int32_t>(t));
-                drop(p, n);
-                m->around[static_cast<size_t>(s)].push_back(static_cast<int32_t>(t));
-                m->around[static_cast<size_t>(q)].push_back(n);
+                m->around.drop(r, static_cast<int32_t>(t));
+                m->around.drop(p, n);
+                m->around.push(s, static_cast<int32_t>(t));
+                m->around.push(q, n);
                 // Side q r goes with q r s, side s p with p q s.
                 for (int32_t j : t_rims)
                     if (j >= 0 && m->rim[static_cast<size_t>(j)][0] == q)
@@ -651,39 +773,59 @@ void put_in_edge_points(facet_set* set, rim_mesh* m, const std::vector<double>& 
     for (size_t k = 0; 2 * k + 1 < edge_uv.size(); ++k) {
         const double E[2] = {edge_uv[2 * k], edge_uv[2 * k + 1]};
         if (!std::isfinite(E[0]) || !std::isfinite(E[1])) continue;
-        const std::vector<int32_t> near = index.at(E);   // a copy: a split adds to the index
-        for (int32_t r : near) {
+        // The first side of E's cell that takes it ends the visit (a split
+        // adds to the index only then).
+        index.visit_at(E, [&](int32_t r) {
             const int32_t a = m->rim[static_cast<size_t>(r)][0], b = m->rim[static_cast<size_t>(r)][1];
             const double* A = set->uv + 2 * static_cast<size_t>(a);
             const double* B = set->uv + 2 * static_cast<size_t>(b);
-            const double same = 1e-9 * std::max(std::hypot(B[0] - A[0], B[1] - A[1]), 1e-300);
-            if (std::hypot(E[0] - A[0], E[1] - A[1]) <= same) {
-                (*anchor)[static_cast<size_t>(a)] = 1;
-                break;
+            // E at an end, within a billionth of the side's length. The
+            // distance is at least the larger of its u and v parts, and the
+            // length at most the sum of the side's: a point farther off in u
+            // or v than twice that sum's billionth is at neither end, and
+            // the distances need not be formed.
+            const double reach = 2e-9 * std::max(std::fabs(B[0] - A[0]) + std::fabs(B[1] - A[1]), 1e-300);
+            const bool near_a = !(std::fabs(E[0] - A[0]) > reach || std::fabs(E[1] - A[1]) > reach);
+            const bool near_b = !(std::fabs(E[0] - B[0]) > reach || std::fabs(E[1] - B[1]) > reach);
+            if (near_a || near_b) {
+                const double same = 1e-9 * std::max(std::hypot(B[0] - A[0], B[1] - A[1]), 1e-300);
+                if (near_a && std::hypot(E[0] - A[0], E[1] - A[1]) <= same) {
+                    (*anchor)[static_cast<size_t>(a)] = 1;
+                    return true;
+                }
+                if (near_b && std::hypot(E[0] - B[0], E[1] - B[1]) <= same) {
+                    (*anchor)[static_cast<size_t>(b)] = 1;
+                    return true;
+                }
             }
-            if (std::hypot(E[0] - B[0], E[1] - B[1]) <= same) {
-                (*anchor)[static_cast<size_t>(b)] = 1;
-                break;
+            const int pole_a = pole_code(pole, a), pole_b = pole_code(pole, b);
+            if ((pole_a == 0) == (pole_b == 0)) {
+                // Then the side holds only points on itself, within a
+                // billionth of its length: none outside its (u, v) box
+                // widened by twice that.
+                const double m = 2e-9 * (std::fabs(B[0] - A[0]) + std::fabs(B[1] - A[1]));
+                if (E[0] < std::min(A[0], B[0]) - m || E[0] > std::max(A[0], B[0]) + m ||
+                    E[1] < std::min(A[1], B[1]) - m || E[1] > std::max(A[1], B[1]) + m)
+                    return false;
             }
-            if (!side_holds(A, B, pole_code(pole, a), pole_code(pole, b), E)) continue;
+            if (!side_holds(A, B, pole_a, pole_b, E)) return false;
             // The side's triangle a b c becomes a e c and e b c.
             const int32_t t = m->rim_tri[static_cast<size_t>(r)];
             int32_t third = m->tris[static_cast<size_t>(t)][0];
             for (int32_t v : m->tris[static_cast<size_t>(t)])
                 if (v != a && v != b) third = v;
             const double* C = set->uv + 2 * static_cast<size_t>(third);
-            if (!(sense * area2_of(A, E, C) > 0.0) || !(sense * area2_of(E, B, C) > 0.0)) continue;
+            if (!(sense * area2_of(A, E, C) > 0.0) || !(sense * area2_of(E, B, C) > 0.0)) return false;
             if (set->num_points == set->alloc_points && grow_facet_set(set, 64, 0) != 0) throw std::bad_alloc();
             const int32_t e = set->num_points++;
             set->uv[2 * static_cast<size_t>(e)] = E[0];
             set->uv[2 * static_cast<size_t>(e) + 1] = E[1];
             std::fill(set->points + 3 * static_cast<size_t>(e), set->points + 3 * static_cast<size_t>(e) + 3, 0.0);
             anchor->push_back(1);
-            m->around.emplace_back();
+            m->around.add_point();
             m->tris[static_cast<size_t>(t)] = {a, e, third};
-            auto& at_b = m->around[static_cast<size_t>(b)];
-            at_b.erase(std::remove(at_b.begin(), at_b.end(), t), at_b.end());
-            m->around[static_cast<size_t>(e)].push_back(t);
+            m->around.drop(b, t);
+            m->around.push(e, t);
             m->add({e, b, third}, m->record_of[static_cast<size_t>(t)]);
             const int32_t t2 = static_cast<int32_t>(m->tris.size() - 1);
             // A boundary side of t from b (a corner triangle's second side)
@@ -696,8 +838,8 @@ void put_in_edge_points(facet_set* set, rim_mesh* m, const std::vector<double>& 
             m->set_rim(r, {a, e}, t);
             m->set_rim(static_cast<int32_t>(m->rim.size()), {e, b}, t2);
             index.add(*set, m->rim.back(), static_cast<int32_t>(m->rim.size() - 1));
-            break;
-        }
+            return true;
+        });
     }
 }
 
@@ -728,7 +870,7 @@ int move_chain_inwards(facet_set* set, const rim_mesh& m, double sense, const do
     }
     std::vector<int32_t> touched;
     for (int32_t x : chain)
-        touched.insert(touched.end(), m.around[static_cast<size_t>(x)].begin(), m.around[static_cast<size_t>(x)].end());
+        for (int32_t t : m.around.at(x)) touched.push_back(t);
     std::sort(touched.begin(), touched.end());
     touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
     double height = std::numeric_limits<double>::infinity();
@@ -866,6 +1008,14 @@ int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& 
     std::vector<double> old_uv;
     try {
         rim_mesh m;
+        // Room for what the stitching adds, so that the lists seldom move:
+        // each edge point put in adds a point, a triangle and a boundary
+        // side, and the fills add about a triangle per point taken off.
+        const size_t added = edge_uv.size() / 2;
+        const size_t room = static_cast<size_t>(set->num_facets) + static_cast<size_t>(set->num_points) + added;
+        m.tris.reserve(room);
+        m.record_of.reserve(room);
+        m.rims_of.reserve(room);
         for (int32_t i = 0; i < set->num_facets; ++i) {
             const facet_record& f = set->facets[i];
             if (!is_triangle_record(f)) continue;
@@ -878,15 +1028,20 @@ int32_t stitch_boundary_to_edge_points(facet_set* set, const std::vector<char>& 
         }
         if (m.tris.empty()) return 0;
         const size_t given = m.tris.size();
+        m.around.reserve(static_cast<size_t>(set->num_points) + added);
         m.around.resize(static_cast<size_t>(set->num_points));
         for (size_t t = 0; t < m.tris.size(); ++t)
-            for (int32_t v : m.tris[t]) m.around[static_cast<size_t>(v)].push_back(static_cast<int32_t>(t));
+            for (int32_t v : m.tris[t]) m.around.push(v, static_cast<int32_t>(t));
         // Points on a pole side are anchors: they are one point in space.
-        std::vector<char> anchor(anchors.begin(), anchors.end());
+        std::vector<char> anchor;
+        anchor.reserve(static_cast<size_t>(set->num_points) + added);
+        anchor.assign(anchors.begin(), anchors.end());
         anchor.resize(static_cast<size_t>(set->num_points), 0);
         for (int32_t v = 0; v < set->num_points; ++v)
             if (pole_code(pole, v) != 0) anchor[static_cast<size_t>(v)] = 1;
         find_rim(&m);
+        m.rim.reserve(m.rim.size() + added);
+        m.rim_tri.reserve(m.rim.size() + added);
         const double sense = mesh_sense(*set, m);
         const int32_t flips = unfold_improper_rim_triangles(*set, &m, pole, sense);
         put_in_edge_points(set, &m, edge_uv, pole, sense, &anchor);

@@ -86,18 +86,54 @@ void add_segment_boxes(const double* points, int count, int segments, int first_
     }
 }
 
-// Calls visit(p, q) with the ids of every two boxes that overlap: a sweep
-// over the boxes in the order of their low u, each met only by those that
-// start before it ends.
+// Sorts the boxes by their low end in direction c (then by id).
+void sort_boxes(std::vector<segment_box>* boxes, int c) {
+    std::sort(boxes->begin(), boxes->end(), [c](const segment_box& x, const segment_box& y) {
+        return x.lo[c] < y.lo[c] || (x.lo[c] == y.lo[c] && x.id < y.id);
+    });
+}
+
+// Whether the sweep in direction c over boxes sorted in it looks at no more
+// than `most` pairs of boxes (those whose extents overlap in c).
+bool sweep_within(const std::vector<segment_box>& b, int c, size_t most) {
+    size_t met = 0;
+    for (size_t s = 0; s < b.size(); ++s)
+        for (size_t t = s + 1; t < b.size() && b[t].lo[c] <= b[s].hi[c]; ++t)
+            if (++met > most) return false;
+    return true;
+}
+
+// Calls visit(p, q) with the ids of every two boxes that overlap, once each:
+// a sweep over the boxes in the order of their low end in one direction,
+// each met only by those that start before it ends. The sweep runs in the
+// direction in which it looks at fewer pairs: a polygon with many points on
+// one u line (an iso-parameter edge of a face) overlaps itself in u all
+// along that line, and one with many on a v line in v. Both directions are
+// tried with a rising limit on the pairs looked at until one keeps to it.
 template <typename Visit>
 void overlapping_boxes(std::vector<segment_box>* boxes, Visit visit) {
-    std::sort(boxes->begin(), boxes->end(), [](const segment_box& x, const segment_box& y) {
-        return x.lo[0] < y.lo[0] || (x.lo[0] == y.lo[0] && x.id < y.id);
-    });
-    const std::vector<segment_box>& b = *boxes;
-    for (size_t s = 0; s < b.size(); ++s)
-        for (size_t t = s + 1; t < b.size() && b[t].lo[0] <= b[s].hi[0]; ++t)
-            if (b[t].lo[1] <= b[s].hi[1] && b[s].lo[1] <= b[t].hi[1]) visit(b[s].id, b[t].id);
+    sort_boxes(boxes, 0);
+    const std::vector<segment_box>* b = boxes;
+    int c = 0;
+    std::vector<segment_box> by_v;
+    size_t most = 4 * boxes->size() + 16;
+    if (!sweep_within(*boxes, 0, most)) {
+        by_v.reserve(boxes->size());
+        for (const segment_box& x : *boxes) by_v.push_back(x);
+        sort_boxes(&by_v, 1);
+        for (;; most *= 4) {
+            if (sweep_within(by_v, 1, most)) {
+                b = &by_v;
+                c = 1;
+                break;
+            }
+            if (sweep_within(*boxes, 0, 4 * most)) break;
+        }
+    }
+    const int o = 1 - c;
+    for (size_t s = 0; s < b->size(); ++s)
+        for (size_t t = s + 1; t < b->size() && (*b)[t].lo[c] <= (*b)[s].hi[c]; ++t)
+            if ((*b)[t].lo[o] <= (*b)[s].hi[o] && (*b)[s].lo[o] <= (*b)[t].hi[o]) visit((*b)[s].id, (*b)[t].id);
 }
 
 // Calls visit(p, q) for every two segments whose boxes overlap, of the

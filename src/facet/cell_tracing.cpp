@@ -1,6 +1,7 @@
 // Cell boundary tracing (see cell_tracing.h).
 #include "facet/cell_tracing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -391,8 +392,10 @@ int trace_inbnd(Walk& w, double p1, int32_t last, int32_t entry, int entry_resul
     trace_cell* cell = w.cell;
     const trace_inputs& in = w.in;
     const double P = *k + *f;
-    const int32_t x = next_boundary_exit(in.records, cell->nrecords, cell->nsnapped, last, in.loop_marks,
-                                         cell->npoints);
+    const int32_t x = in.exits && in.exits->nrecords == cell->nrecords && in.exits->npoints == cell->npoints
+                          ? next_boundary_exit(*in.exits, in.records, last)
+                          : next_boundary_exit(in.records, cell->nrecords, cell->nsnapped, last, in.loop_marks,
+                                               cell->npoints);
     if (diag()) log_info("Trace_inbnd from %f to %f, last intsect %d, next %d\n", P, p1, last, x);
     append_boundary_points(last, x, cell, in.loop_marks, in.boundary, in.records, list, capacity, count);
     if (*count >= capacity) {
@@ -629,6 +632,55 @@ int32_t next_boundary_exit(const grid_intersect* records, int32_t nrecords, int3
             if (l0 <= g && g <= s && better(r)) best = r;
         }
     return best < 0 ? e : best;
+}
+
+bool build_boundary_exit_index(const grid_intersect* records, int32_t nrecords, const int32_t* loop_marks,
+                               int32_t npoints, boundary_exit_index* out) {
+    *out = boundary_exit_index{};
+    if (nrecords < 0 || npoints < 0 || (nrecords > 0 && !records) || (npoints > 0 && !loop_marks)) return false;
+    for (int32_t r = 0; r < nrecords; ++r)
+        if (!std::isfinite(records[r].tseg)) return false;
+    out->order.resize(static_cast<size_t>(nrecords));
+    for (int32_t r = 0; r < nrecords; ++r) out->order[static_cast<size_t>(r)] = r;
+    std::sort(out->order.begin(), out->order.end(), [records](int32_t a, int32_t b) {
+        if (records[a].seg != records[b].seg) return records[a].seg < records[b].seg;
+        if (records[a].tseg != records[b].tseg) return records[a].tseg < records[b].tseg;
+        return a < b;
+    });
+    // As boundary_loop_bounds finds them: back to the loop's first point
+    // (or point 0), on to the point before the next loop's first.
+    out->loop_first.resize(static_cast<size_t>(npoints));
+    out->loop_last.resize(static_cast<size_t>(npoints));
+    for (int32_t p = 0; p < npoints; ++p)
+        out->loop_first[static_cast<size_t>(p)] =
+            p == 0 || loop_marks[p] < 0 ? p : out->loop_first[static_cast<size_t>(p - 1)];
+    for (int32_t p = npoints - 1; p >= 0; --p)
+        out->loop_last[static_cast<size_t>(p)] =
+            p + 1 >= npoints || loop_marks[p + 1] < 0 ? p : out->loop_last[static_cast<size_t>(p + 1)];
+    out->nrecords = nrecords;
+    out->npoints = npoints;
+    return true;
+}
+
+int32_t next_boundary_exit(const boundary_exit_index& index, const grid_intersect* records, int32_t e) {
+    if (e < 0 || e >= index.nrecords) return e;
+    const int32_t s = records[e].seg;
+    const double above = records[e].tseg + 1e-6;
+    if (s < 0 || s >= index.npoints) return e;
+    const int32_t l0 = index.loop_first[static_cast<size_t>(s)], l1 = index.loop_last[static_cast<size_t>(s)];
+    // The first record in boundary order after e's place (on e's segment
+    // past it, or on a later point of its loop); e itself is not past its
+    // own place.
+    const auto begin = index.order.begin(), end = index.order.end();
+    auto at = std::partition_point(begin, end, [&](int32_t r) {
+        return records[r].seg < s || (records[r].seg == s && records[r].tseg <= above);
+    });
+    if (at != end && records[*at].seg <= l1) return *at;
+    // Otherwise the first on the loop from its first point up to e's.
+    at = std::partition_point(begin, end, [&](int32_t r) { return records[r].seg < l0; });
+    if (at != end && *at == e) ++at;
+    if (at != end && records[*at].seg <= s) return *at;
+    return e;
 }
 
 void append_boundary_points(int32_t a, int32_t b, const trace_cell* cell, const int32_t* loop_marks,

@@ -19,6 +19,7 @@
 #define KW_FACET_CELL_TRACING_H
 
 #include <cstdint>
+#include <vector>
 
 #include "facet/facet_point_store.h"
 #include "facet/grid_intersections.h"
@@ -41,6 +42,8 @@ struct trace_cell {
 // arrays (numbers, triangle entries, flag) as for store_traced_facet, the
 // records, the node states (nuvals x nvvals), the cell geometry (25 doubles
 // a cell) and the store.
+struct boundary_exit_index;
+
 struct trace_inputs {
     const int32_t* loop_marks;
     const int32_t* boundary;
@@ -48,6 +51,9 @@ struct trace_inputs {
     const node_state* nodes;
     const double* cell_geometry;
     facet_point_store* store;
+    // The records in boundary order (build_boundary_exit_index) for the
+    // walks' next_boundary_exit; null to search the records one by one.
+    const boundary_exit_index* exits = nullptr;
 };
 
 // Side codes of the two triangles of a cell.
@@ -94,6 +100,27 @@ int32_t next_side_intersection(int32_t line, int32_t direction, double f, int32_
 // loop; e itself when there is none.
 int32_t next_boundary_exit(const grid_intersect* records, int32_t nrecords, int32_t nsnapped, int32_t e,
                            const int32_t* loop_marks, int32_t npoints);
+
+// The records of a block in boundary order, for next_boundary_exit's
+// lookups during a tracing in which they do not change: their indices by
+// seg, then tseg, then index, and the first and last point of each boundary
+// point's loop.
+struct boundary_exit_index {
+    std::vector<int32_t> order;
+    std::vector<int32_t> loop_first, loop_last;
+    int32_t nrecords = 0;
+    int32_t npoints = 0;
+};
+
+// Fills *out for the nrecords records and the npoints boundary points with
+// their loop marks. false (out emptied) when a record's tseg is not a
+// finite number, which has no place in the order.
+bool build_boundary_exit_index(const grid_intersect* records, int32_t nrecords, const int32_t* loop_marks,
+                               int32_t npoints, boundary_exit_index* out);
+
+// next_boundary_exit on the records the index was built for, by binary
+// search: the same record.
+int32_t next_boundary_exit(const boundary_exit_index& index, const grid_intersect* records, int32_t e);
 
 // Appends the point numbers of the boundary from record a to record b to the
 // list; entries past capacity are not written but counted.

@@ -380,11 +380,13 @@ int refine_edge_segments_on_faces(gco_data* slots, const facet_edge_record* e, d
     double t0 = 0.0, t1 = 0.0;
     if (get_pcurve_extents(curve, &t0, &t1) != 0) return -1;
 
-    // The 3D point at parameter t (on the first face's surface in (u, v) mode).
-    auto point_at = [&](double t, double P[3]) {
+    // The 3D point at parameter t (on the first face's surface in (u, v) mode,
+    // where uv gets the first face's (u, v) there).
+    auto point_at = [&](double t, double P[3], double* uv) {
         if (uv_mode) {
-            double uv[2];
-            if (!uv_at(faces[0], t, t0, t1, uv) || eval_gco_surface(slots, faces[0].surf, 1, uv, P) != 0) return false;
+            double at[2];
+            if (!uv_at(faces[0], t, t0, t1, at) || eval_gco_surface(slots, faces[0].surf, 1, at, P) != 0) return false;
+            if (uv) std::copy(at, at + 2, uv);
         } else if (eval_pcurve(curve, 1, &t, 0, P) != 0) {
             return false;
         }
@@ -394,9 +396,11 @@ int refine_edge_segments_on_faces(gco_data* slots, const facet_edge_record* e, d
     const double first = params[0];
     int n = static_cast<int>(std::ceil(counts[last] - 0.01));
     double prev[3], prev_t = first;
-    if (!point_at(first, prev)) return -1;
+    // Each face's (u, v) at prev_t where it is known (in (u, v) mode the
+    // first face's always is: the point came from it).
     double prev_uv[2][2];
-    bool prev_uv_known[2] = {false, false};
+    bool prev_uv_known[2] = {uv_mode, false};
+    if (!point_at(first, prev, prev_uv[0])) return -1;
     int32_t pos = 1;
     for (int j = 1; j <= n; ++j) {
         double t = params[last];
@@ -408,11 +412,11 @@ int refine_edge_segments_on_faces(gco_data* slots, const facet_edge_record* e, d
             pos = last;
         }
         double P[3];
-        if (!point_at(t, P)) return -1;
+        bool uv_known[2] = {uv_mode, false};
+        double uvs[2][2];
+        if (!point_at(t, P, uvs[0])) return -1;
         double chord[3] = {P[0] - prev[0], P[1] - prev[1], P[2] - prev[2]};
         const double c2 = dot3(chord, chord);
-        bool uv_known[2] = {false, false};
-        double uvs[2][2];
         int extra = 0;
         if (c2 > 100.0 * tol * tol) {
             const double c = std::sqrt(c2);
@@ -428,13 +432,24 @@ int refine_edge_segments_on_faces(gco_data* slots, const facet_edge_record* e, d
             // must get the same points in both of its faces, which are
             // facetted one at a time.
             double M[3];
-            if (!point_at(0.5 * (prev_t + t), M)) return -1;
+            if (!point_at(0.5 * (prev_t + t), M, nullptr)) return -1;
             ask_for(line_distance(prev, P, M));
             for (int k = 0; k < 2; ++k) {
                 if (k == 1 && !two) continue;
                 double a[2], b[2];
                 if (uv_mode) {
-                    if (!uv_at(faces[k], prev_t, t0, t1, a) || !uv_at(faces[k], t, t0, t1, b)) return -1;
+                    // The (u, v) of the face's curve at both ends, each
+                    // worked out once.
+                    if (prev_uv_known[k]) {
+                        std::copy(prev_uv[k], prev_uv[k] + 2, a);
+                    } else if (!uv_at(faces[k], prev_t, t0, t1, a)) {
+                        return -1;
+                    }
+                    if (!uv_known[k]) {
+                        if (!uv_at(faces[k], t, t0, t1, uvs[k])) return -1;
+                        uv_known[k] = true;
+                    }
+                    std::copy(uvs[k], uvs[k] + 2, b);
                 } else {
                     double rec[9];
                     if (prev_uv_known[k]) {

@@ -1,7 +1,10 @@
 // Boundary-grid intersections (see the header).
 #include "facet/grid_intersections.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
@@ -153,26 +156,65 @@ int check_facet_grid(const facet_surface_block* block) {
     return 0;
 }
 
+namespace {
+
+// The pairs (k, m), k < m, of the npoints points that lie within f of each
+// other in u and within g in v (as the pair walk of limit_snap_tolerances
+// tests them), in the order of that walk: found through the points sorted
+// by u, each met by those after it within twice f. false when a value is
+// not a finite number (or f or g not positive) and the pairs are not found.
+bool close_point_pairs(const double* uv, int32_t npoints, double f, double g,
+                       std::vector<std::pair<int32_t, int32_t>>* pairs) {
+    if (!(f > 0.0) || !(g > 0.0) || !std::isfinite(f) || !std::isfinite(g)) return false;
+    for (int32_t k = 0; k < 2 * npoints; ++k)
+        if (!std::isfinite(uv[k])) return false;
+    std::vector<int32_t> by_u(static_cast<size_t>(npoints));
+    for (int32_t k = 0; k < npoints; ++k) by_u[static_cast<size_t>(k)] = k;
+    std::sort(by_u.begin(), by_u.end(), [uv](int32_t a, int32_t b) { return uv[2 * a] < uv[2 * b]; });
+    const double window = 2.0 * f;
+    for (size_t a = 0; a < by_u.size(); ++a)
+        for (size_t b = a + 1; b < by_u.size(); ++b) {
+            const int32_t p = by_u[a], q = by_u[b];
+            if (uv[2 * q] - uv[2 * p] > window) break;
+            const int32_t k = std::min(p, q), m = std::max(p, q);
+            const double du = uv[2 * m] - uv[2 * k];
+            const double dv = uv[2 * m + 1] - uv[2 * k + 1];
+            if (du * du < f * f && dv * dv < g * g) pairs->emplace_back(k, m);
+        }
+    std::sort(pairs->begin(), pairs->end());
+    return true;
+}
+
+}  // namespace
+
 void limit_snap_tolerances(const double* uv, const int32_t* loop_marks, int32_t npoints, double* utol,
                            double* vtol) {
     double f = 2.0 * *utol;
     double g = 2.0 * *vtol;
-    for (int32_t k = 0; k < npoints; ++k) {
-        for (int32_t m = k + 1; m < npoints; ++m) {
-            const double du = uv[2 * m] - uv[2 * k];
-            const double dv = uv[2 * m + 1] - uv[2 * k + 1];
-            if (!(du * du < f * f && dv * dv < g * g)) continue;
-            if (!(du * du > 1e-10 || dv * dv > 1e-10)) continue;  // coincident points
-            const double ru = std::fabs(du) / f;
-            const double rv = std::fabs(dv) / g;
-            if (ru > rv) {
-                f = f * ru * 0.9;
-                *utol = f / 2.0;
-            } else {
-                g = g * rv * 0.9;
-                *vtol = g / 2.0;
-            }
+    // Pair (k, m) in the walk's order: the windows only shrink, so a pair
+    // outside the first windows never counts, and on a long boundary only
+    // the pairs within them are walked.
+    auto take = [&](int32_t k, int32_t m) {
+        const double du = uv[2 * m] - uv[2 * k];
+        const double dv = uv[2 * m + 1] - uv[2 * k + 1];
+        if (!(du * du < f * f && dv * dv < g * g)) return;
+        if (!(du * du > 1e-10 || dv * dv > 1e-10)) return;  // coincident points
+        const double ru = std::fabs(du) / f;
+        const double rv = std::fabs(dv) / g;
+        if (ru > rv) {
+            f = f * ru * 0.9;
+            *utol = f / 2.0;
+        } else {
+            g = g * rv * 0.9;
+            *vtol = g / 2.0;
         }
+    };
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    if (npoints >= 64 && close_point_pairs(uv, npoints, f, g, &pairs)) {
+        for (const auto& pq : pairs) take(pq.first, pq.second);
+    } else {
+        for (int32_t k = 0; k < npoints; ++k)
+            for (int32_t m = k + 1; m < npoints; ++m) take(k, m);
     }
 
     // A turning point and its neighbours must not share one snap window across

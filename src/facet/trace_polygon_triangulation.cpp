@@ -203,10 +203,60 @@ struct EarState {
     }
 };
 
+// The polygon's edges by place, for the diagonal checks: a grid of cells
+// over the box of the polygon's points, each cell listing the points whose
+// edge (to the next point of the ring) has a box meeting the cell. An edge
+// that changes is listed again for its new box; a cell may then list a point
+// whose edge no longer meets it, or one that has left the ring, and the
+// checks pass over those.
+struct EdgeGrid {
+    double lo[2] = {0, 0};
+    double size[2] = {1, 1};   // of a cell
+    int cells = 1;             // per side
+    std::vector<int32_t> head;   // per cell, its last link; -1 for none
+    std::vector<int32_t> next;   // per link, the cell's link before it
+    std::vector<int32_t> point;  // per link, the point whose edge it lists
+
+    int cell(double x, int c) const {
+        const double k = std::floor((x - lo[c]) / size[c]);
+        return static_cast<int>(std::clamp(k, 0.0, static_cast<double>(cells - 1)));
+    }
+    void start(const Poly& p) {
+        double hi[2] = {p.uv[0], p.uv[1]};
+        lo[0] = hi[0];
+        lo[1] = hi[1];
+        for (int k = 1; k < p.n; ++k)
+            for (int c = 0; c < 2; ++c) {
+                lo[c] = std::min(lo[c], p.uv[2 * k + c]);
+                hi[c] = std::max(hi[c], p.uv[2 * k + c]);
+            }
+        cells = static_cast<int>(std::clamp(std::sqrt(static_cast<double>(p.n)), 1.0, 256.0));
+        for (int c = 0; c < 2; ++c) size[c] = hi[c] > lo[c] ? (hi[c] - lo[c]) / cells : 1.0;
+        head.assign(static_cast<size_t>(cells) * static_cast<size_t>(cells), -1);
+        next.clear();
+        point.clear();
+    }
+    // Lists point a for its edge from A to B.
+    void add(int a, const double* A, const double* B) {
+        const int i0 = cell(std::min(A[0], B[0]), 0), i1 = cell(std::max(A[0], B[0]), 0);
+        const int j0 = cell(std::min(A[1], B[1]), 1), j1 = cell(std::max(A[1], B[1]), 1);
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j) {
+                const size_t c = static_cast<size_t>(i) * static_cast<size_t>(cells) + static_cast<size_t>(j);
+                next.push_back(head[c]);
+                point.push_back(a);
+                head[c] = static_cast<int32_t>(point.size() - 1);
+            }
+    }
+};
+
 struct Scratch {
     Poly poly;
     EarState ear;
+    EdgeGrid edges;
     std::vector<double> orig;  // positions before the merge
+    std::vector<int> by_u;     // the points in the order of their u before the merge
+    std::vector<int> at_u;     // each point's place in that order
 };
 
 Scratch& scratch() {
@@ -223,8 +273,10 @@ void emit(std::vector<int32_t>& triangles, int32_t a, int32_t b, int32_t c) {
 }
 
 // Points closer than the merge distance to an earlier point take its number
-// and place.
-void merge_close_polygon_points(Poly& p, std::vector<double>& orig) {
+// and place: the first earlier point within it in u and in v, as the points
+// stood before the merge. Past a few dozen points the earlier ones near a
+// point in u are found through the points sorted by u.
+void merge_close_polygon_points(Poly& p, std::vector<double>& orig, std::vector<int>& by_u, std::vector<int>& at) {
     const int n = p.n;
     double u0 = p.uv[0], u1 = u0, v0 = p.uv[1], v1 = v0;
     for (int k = 1; k < n; ++k) {
@@ -236,15 +288,45 @@ void merge_close_polygon_points(Poly& p, std::vector<double>& orig) {
     const double du = u1 - u0, dv = v1 - v0;
     const double eu = du > 0.001 ? 1e-6 : 0.001 * du, ev = dv > 0.001 ? 1e-6 : 0.001 * dv;
     orig.assign(p.uv.begin(), p.uv.begin() + 2 * n);
+    auto close = [&](int k, int j) {
+        return std::fabs(orig[2 * k] - orig[2 * j]) < eu && std::fabs(orig[2 * k + 1] - orig[2 * j + 1]) < ev;
+    };
+    auto take = [&](int k, int j) {
+        p.num[static_cast<size_t>(k)] = p.num[static_cast<size_t>(j)];
+        p.uv[2 * k] = p.uv[2 * j];
+        p.uv[2 * k + 1] = p.uv[2 * j + 1];
+    };
+    if (n < 48) {
+        for (int k = 1; k < n; ++k)
+            for (int j = 0; j < k; ++j)
+                if (close(k, j)) {
+                    take(k, j);
+                    break;
+                }
+        return;
+    }
+    // Where each point stands in the u order; the distance in u from a point
+    // only grows away from it along that order.
+    by_u.resize(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) by_u[static_cast<size_t>(k)] = k;
+    std::sort(by_u.begin(), by_u.end(),
+              [&orig](int a, int b) { return orig[2 * a] < orig[2 * b] || (orig[2 * a] == orig[2 * b] && a < b); });
+    at.resize(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) at[static_cast<size_t>(by_u[static_cast<size_t>(r)])] = r;
     for (int k = 1; k < n; ++k) {
-        for (int j = 0; j < k; ++j) {
-            if (std::fabs(orig[2 * k] - orig[2 * j]) < eu && std::fabs(orig[2 * k + 1] - orig[2 * j + 1]) < ev) {
-                p.num[static_cast<size_t>(k)] = p.num[static_cast<size_t>(j)];
-                p.uv[2 * k] = p.uv[2 * j];
-                p.uv[2 * k + 1] = p.uv[2 * j + 1];
-                break;
-            }
+        int first = -1;
+        const int r = at[static_cast<size_t>(k)];
+        for (int q = r - 1; q >= 0; --q) {
+            const int j = by_u[static_cast<size_t>(q)];
+            if (!(std::fabs(orig[2 * k] - orig[2 * j]) < eu)) break;
+            if (j < k && (first < 0 || j < first) && close(k, j)) first = j;
         }
+        for (int q = r + 1; q < n; ++q) {
+            const int j = by_u[static_cast<size_t>(q)];
+            if (!(std::fabs(orig[2 * k] - orig[2 * j]) < eu)) break;
+            if (j < k && (first < 0 || j < first) && close(k, j)) first = j;
+        }
+        if (first >= 0) take(k, first);
     }
 }
 
@@ -295,9 +377,41 @@ void vertex_turn(const Poly& p, EarState& s, int k) {
     }
 }
 
+// Lists point k in the grid for its edge to the next point of the ring.
+void add_ring_edge(const Poly& p, const EarState& s, EdgeGrid& grid, int k) {
+    const size_t b = static_cast<size_t>(s.nx[static_cast<size_t>(k)]);
+    grid.add(k, &p.uv[2 * static_cast<size_t>(k)], &p.uv[2 * b]);
+}
+
+// Whether edge P0 P1 (points n0, n1) crosses or runs along the diagonal of
+// length l from A (ax, ay) in unit direction (dx, dy) between points na and
+// nb.
+bool edge_blocks_diagonal(double ax, double ay, double dx, double dy, double l, int32_t na, int32_t nb,
+                          const double* P0, const double* P1, int32_t n0, int32_t n1) {
+    const double x0 = P0[0] - ax, y0 = P0[1] - ay, x1 = P1[0] - ax, y1 = P1[1] - ay;
+    double o = cross2(dx, dy, x0, y0), w = cross2(dx, dy, x1, y1);
+    if (o * o < 1e-18) o = 0;
+    if (w * w < 1e-18) w = 0;
+    if (o * w > 0) return false;
+    const bool away = n0 != na && n0 != nb && n1 != na && n1 != nb;
+    if (!((o * o >= 1e-10 && w * w >= 1e-10) || away)) return false;
+    const double a = dx * x0 + dy * y0, b = dx * x1 + dy * y1;
+    if (std::fabs(w - o) >= 1e-6) {
+        const double x = a - (b - a) * o / (w - o);
+        return x >= 0 && x <= l;
+    }
+    return !((a < 0 && b < 0) || (a > l && b > l));
+}
+
 // Blocks vertex k when an edge of the polygon other than the four next to
-// its triangle crosses or runs along its closing diagonal.
-void check_ear_diagonal(const Poly& p, EarState& s, int k) {
+// its triangle crosses or runs along its closing diagonal. An edge that does
+// so passes within a millionth of the diagonal (both its ends that close to
+// the diagonal's line, or a point of it on the diagonal, within rounding), so
+// only the edges listed in the grid cells of the diagonal's box, widened by
+// far more than that, are tried. A diagonal without length or direction
+// (blocked by any edge away from its ends, wherever it lies) tries every
+// edge in ring order.
+void check_ear_diagonal(const Poly& p, EarState& s, const EdgeGrid& grid, int k) {
     const size_t ki = static_cast<size_t>(k);
     s.blocked[ki] = 0;
     if (!(s.turn[ki] > 0)) return;
@@ -306,31 +420,39 @@ void check_ear_diagonal(const Poly& p, EarState& s, int k) {
     const int32_t* num = p.num.data();
     const double ax = uv[2 * pa], ay = uv[2 * pa + 1], dx = s.dx[ki], dy = s.dy[ki], l = s.diag[ki];
     const int32_t na = num[pa], nb = num[pb];
-    // Edges from the point after P(k+1) round to the edge ending before P(k-1).
-    int i = s.nx[static_cast<size_t>(pb)];
-    for (int step = 0; step < s.live - 4; ++step) {
-        const int i1 = s.nx[static_cast<size_t>(i)];
-        const double x0 = uv[2 * i] - ax, y0 = uv[2 * i + 1] - ay, x1 = uv[2 * i1] - ax, y1 = uv[2 * i1 + 1] - ay;
-        const int32_t n0 = num[i], n1 = num[i1];
-        i = i1;
-        double o = cross2(dx, dy, x0, y0), w = cross2(dx, dy, x1, y1);
-        if (o * o < 1e-18) o = 0;
-        if (w * w < 1e-18) w = 0;
-        if (o * w > 0) continue;
-        const bool away = n0 != na && n0 != nb && n1 != na && n1 != nb;
-        if (!((o * o >= 1e-10 && w * w >= 1e-10) || away)) continue;
-        const double a = dx * x0 + dy * y0, b = dx * x1 + dy * y1;
-        if (std::fabs(w - o) >= 1e-6) {
-            double x = a - (b - a) * o / (w - o);
-            if (x >= 0 && x <= l) {
+    if (!(l > 0) || !std::isfinite(l) || (dx == 0 && dy == 0)) {
+        // Edges from the point after P(k+1) round to the edge ending before P(k-1).
+        int i = s.nx[static_cast<size_t>(pb)];
+        for (int step = 0; step < s.live - 4; ++step) {
+            const int i1 = s.nx[static_cast<size_t>(i)];
+            if (edge_blocks_diagonal(ax, ay, dx, dy, l, na, nb, uv + 2 * i, uv + 2 * i1, num[i], num[i1])) {
                 s.blocked[ki] = 1;
                 return;
             }
-        } else if (!((a < 0 && b < 0) || (a > l && b > l))) {
-            s.blocked[ki] = 1;
-            return;
+            i = i1;
         }
+        return;
     }
+    // The four edges next to the triangle start at these points.
+    const int skip[4] = {s.pv[static_cast<size_t>(pa)], pa, k, pb};
+    const double bx = uv[2 * pb], by = uv[2 * pb + 1];
+    const double margin = 1e-5 + 1e-9 * (std::fabs(ax) + std::fabs(ay) + std::fabs(bx) + std::fabs(by));
+    const int i0 = grid.cell(std::min(ax, bx) - margin, 0), i1 = grid.cell(std::max(ax, bx) + margin, 0);
+    const int j0 = grid.cell(std::min(ay, by) - margin, 1), j1 = grid.cell(std::max(ay, by) + margin, 1);
+    for (int ci = i0; ci <= i1; ++ci)
+        for (int cj = j0; cj <= j1; ++cj) {
+            const size_t c = static_cast<size_t>(ci) * static_cast<size_t>(grid.cells) + static_cast<size_t>(cj);
+            for (int32_t link = grid.head[c]; link >= 0; link = grid.next[static_cast<size_t>(link)]) {
+                const int i = grid.point[static_cast<size_t>(link)];
+                if (s.gone[static_cast<size_t>(i)] || i == skip[0] || i == skip[1] || i == skip[2] || i == skip[3])
+                    continue;
+                const int e = s.nx[static_cast<size_t>(i)];
+                if (edge_blocks_diagonal(ax, ay, dx, dy, l, na, nb, uv + 2 * i, uv + 2 * e, num[i], num[e])) {
+                    s.blocked[ki] = 1;
+                    return;
+                }
+            }
+        }
 }
 
 // The ear to cut (the shortest unblocked diagonal whose cut keeps the
@@ -466,7 +588,7 @@ bool finish_small(std::vector<int32_t>& triangles, const Poly& p) {
 // 1 points were removed as spikes and the caller cuts again, -1 failure.
 int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
     Poly& p = sc.poly;
-    merge_close_polygon_points(p, sc.orig);
+    merge_close_polygon_points(p, sc.orig, sc.by_u, sc.at_u);
     drop_repeated_numbers(p);
     if (finish_small(triangles, p)) return 0;
     EarState& s = sc.ear;
@@ -477,14 +599,17 @@ int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
         vertex_turn(p, s, k);
         L = std::max(L, s.diag[static_cast<size_t>(k)]);
     }
-    for (int k = 0; k < p.n; ++k) check_ear_diagonal(p, s, k);
+    EdgeGrid& grid = sc.edges;
+    grid.start(p);
+    for (int k = 0; k < p.n; ++k) add_ring_edge(p, s, grid, k);
+    for (int k = 0; k < p.n; ++k) check_ear_diagonal(p, s, grid, k);
     bool stale = false;  // blocked flags of vertices away from the cuts not renewed
     const int rounds = p.n - 2;
     for (int round = 0; round < rounds && s.live > 4; ++round) {
         int k = select_ear(p, s, L);
         if (k < 0 && stale) {
             int j = s.head;
-            for (int c = 0; c < s.live; ++c, j = s.nx[static_cast<size_t>(j)]) check_ear_diagonal(p, s, j);
+            for (int c = 0; c < s.live; ++c, j = s.nx[static_cast<size_t>(j)]) check_ear_diagonal(p, s, grid, j);
             stale = false;
             k = select_ear(p, s, L);
         }
@@ -530,11 +655,12 @@ int clip_ears(std::vector<int32_t>& triangles, Scratch& sc, double tol) {
             return 0;
         }
         vertex_edge(p, s, left);  // the cut's edge
+        add_ring_edge(p, s, grid, left);
         for (int j : {left, right}) {
             vertex_turn(p, s, j);
             L = std::max(L, s.diag[static_cast<size_t>(j)]);
         }
-        for (int j : {left, right}) check_ear_diagonal(p, s, j);
+        for (int j : {left, right}) check_ear_diagonal(p, s, grid, j);
         stale = true;
     }
     return 0;
@@ -547,6 +673,27 @@ int bridge_facet_loops(int nloops, const int32_t* loops, std::vector<double>& uv
     if (nloops < 1 || !loops) {
         log_error("Facet polygon has no loop\n");
         return -1;
+    }
+    if (nloops == 1) {
+        // No hole: the loop as it stands, without the bridging's lists.
+        const int c = loops[0];
+        if (c < 1) {
+            log_error("Facet polygon loop %d has %d points\n", 1, c);
+            return -1;
+        }
+        const size_t total = static_cast<size_t>(c);
+        if (uv.size() < 2 * total) {
+            log_error("Facet polygon has %zu (u,v) values for %zu points\n", uv.size() / 2, total);
+            return -1;
+        }
+        for (size_t i = 0; i < 2 * total; ++i)
+            if (!std::isfinite(uv[i])) {
+                log_error("Facet polygon has a point that is not a number\n");
+                return -1;
+            }
+        numbers.assign(loops + 1, loops + 1 + c);
+        uv.resize(2 * total);
+        return 0;
     }
     // Loop starts in the loop list and in uv.
     std::vector<int> at(static_cast<size_t>(nloops)), first(static_cast<size_t>(nloops));

@@ -362,6 +362,74 @@ TEST(PolygonCrossings, TheFirstCrossingIsTheFirstInSegmentOrder) {
     EXPECT_GT(found_two, 100);
 }
 
+// Polygons with most of their points along lines of one u (or one v, or
+// both), where the boxes of the segments pile up in that direction: every
+// crossing is found and counted as a walk of all pairs finds it, and a
+// polygon and its copy with u and v swapped cross alike.
+TEST(PolygonCrossings, CrossingsOfPolygonsAlongIsoLinesAreFoundAsByAWalkOfAllPairs) {
+    std::mt19937 rnd(4321);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto orient = [](const double* a, const double* b, const double* c) {
+        return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    };
+    auto cross = [&](const double* p0, const double* p1, const double* q0, const double* q1) {
+        return orient(p0, p1, q0) * orient(p0, p1, q1) < 0 && orient(q0, q1, p0) * orient(q0, q1, p1) < 0;
+    };
+    // Up the side u = 1 and down the side u = 0 with k points each, u
+    // scattered by up to `spread` (sides that run into each other for a large
+    // one); with `square`, along the v sides too.
+    auto polygon = [&](int k, double spread, bool square) {
+        std::vector<double> p;
+        const int across = square ? k : 1;
+        for (int i = 0; i < across; ++i) p.insert(p.end(), {(i + 0.5) / across, spread * unit(rnd)});
+        for (int i = 0; i < k; ++i) p.insert(p.end(), {1.0 - spread * unit(rnd), (i + 0.5) / k});
+        for (int i = across - 1; i >= 0; --i) p.insert(p.end(), {(i + 0.5) / across, 1.0 - spread * unit(rnd)});
+        for (int i = k - 1; i >= 0; --i) p.insert(p.end(), {spread * unit(rnd), (i + 0.5) / k});
+        return p;
+    };
+    int with_crossings = 0;
+    for (int trial = 0; trial < 120; ++trial) {
+        const int k = 20 + trial % 50;
+        const double spread = (trial % 4) * 0.2;
+        const std::vector<double> a = polygon(k, spread, trial % 3 == 0);
+        const int n = static_cast<int>(a.size() / 2);
+        int want_i = -1, want_j = -1, want_count = 0;
+        for (int x = 0; x < n; ++x)
+            for (int y = x + 2; y < n; ++y) {
+                if (x == 0 && y == n - 1) continue;
+                if (cross(&a[2 * x], &a[2 * ((x + 1) % n)], &a[2 * y], &a[2 * ((y + 1) % n)])) {
+                    if (++want_count == 1) {
+                        want_i = x;
+                        want_j = y;
+                    }
+                }
+            }
+        if (want_count > 0) ++with_crossings;
+        std::vector<double> swapped = a;
+        for (size_t q = 0; q < swapped.size(); q += 2) std::swap(swapped[q], swapped[q + 1]);
+        for (const std::vector<double>* poly : {&a, static_cast<const std::vector<double>*>(&swapped)}) {
+            int i = -1, j = -1;
+            ASSERT_EQ(loop_self_crossing(poly->data(), n, &i, &j), want_i >= 0 ? -1 : 0) << trial;
+            if (want_i >= 0) {
+                EXPECT_EQ(i, want_i) << trial;
+                EXPECT_EQ(j, want_j) << trial;
+            }
+            std::vector<double> closed = *poly;
+            closed.insert(closed.end(), {(*poly)[0], (*poly)[1]});
+            int count = -1;
+            double X[2];
+            find_polygon_crossings(closed.data(), n + 1, &i, &j, &count, X);
+            EXPECT_EQ(count, want_count) << trial;
+            if (want_i >= 0) {
+                EXPECT_EQ(i, want_i) << trial;
+                EXPECT_EQ(j, want_j) << trial;
+            }
+        }
+    }
+    EXPECT_GT(with_crossings, 40);
+    EXPECT_LT(with_crossings, 120);
+}
+
 TEST(PolygonCrossings, SegmentCrossingPointOfTwoSkewLines) {
     const double p0[3] = {0, 0, 0}, p1[3] = {2, 0, 0}, q0[3] = {1, -1, 1}, q1[3] = {1, 1, 1};
     double X[3];

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,51 @@ TEST(CellTracingRules, SideGeometryAndNextIntersection) {
     EXPECT_EQ(3, next_side_intersection(13, 1, 0.7, 21, r.data(), 4, 1, with_diagonal, &h));
     EXPECT_EQ(2, next_side_intersection(13, 1, 0.7, 21, r.data(), 4, 0, nullptr, &h));
     EXPECT_EQ(-1, next_side_intersection(13, 1, 0.7, 24, r.data(), 4, 1, with_diagonal, &h));
+}
+
+// The indexed search finds the record the scan finds, for every record of
+// lists with several loops, records sharing a segment (some at the same
+// parameter, some within 1e-6 of each other), loops without records past a
+// point and records off the boundary.
+TEST(CellTracingRules, IndexedBoundaryExitMatchesTheScan) {
+    // Loops of 5, 1, 4 and 6 points (a loop's first point marked -1).
+    const std::vector<int32_t> marks = {-1, 1, 1, 1, 1, -1, -1, 1, 1, 1, -1, 1, 1, 1, 1, 1};
+    const int32_t npoints = static_cast<int32_t>(marks.size());
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const double params[] = {0.0, 0.25, 0.25 + 4e-7, 0.5, 0.5, 0.75, 1.0};
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<grid_intersect> r;
+        const int count = 1 + static_cast<int>(next() % 14);
+        for (int k = 0; k < count; ++k) {
+            // Mostly on the boundary; now and then a segment off it.
+            const int32_t seg = next() % 16 == 0 ? npoints + 1 : static_cast<int32_t>(next() % npoints);
+            r.push_back(record(k, seg, params[next() % 7], 0, 0, 0, 0, 1, 0, 1, k));
+        }
+        const int32_t n = static_cast<int32_t>(r.size());
+        boundary_exit_index index;
+        ASSERT_TRUE(build_boundary_exit_index(r.data(), n, marks.data(), npoints, &index));
+        for (int32_t e = -1; e <= n; ++e)
+            EXPECT_EQ(next_boundary_exit(r.data(), n, 0, e, marks.data(), npoints),
+                      next_boundary_exit(index, r.data(), e))
+                << "trial " << trial << " record " << e;
+    }
+}
+
+TEST(CellTracingRules, BoundaryExitIndexRefusesAParameterThatIsNotANumber) {
+    const std::vector<int32_t> marks = {-1, 1, 1};
+    std::vector<grid_intersect> r = {record(0, 0, 0.5, 0, 0, 0, 0, 1, 0, 1, 0),
+                                     record(1, 1, std::nan(""), 0, 0, 0, 0, 1, 0, 1, 1)};
+    boundary_exit_index index;
+    EXPECT_FALSE(build_boundary_exit_index(r.data(), 2, marks.data(), 3, &index));
+    EXPECT_TRUE(index.order.empty());
+    r[1].tseg = 0.5;
+    EXPECT_TRUE(build_boundary_exit_index(r.data(), 2, marks.data(), 3, &index));
+    EXPECT_EQ(1, next_boundary_exit(index, r.data(), 0));
+    EXPECT_EQ(0, next_boundary_exit(index, r.data(), 1));
 }
 
 }  // namespace

@@ -94,6 +94,62 @@ TEST(SnapTolerances, CloseDistinctPointsLowerTheRelativelyFartherDirection) {
     EXPECT_DOUBLE_EQ(vt, 0.05);
 }
 
+// Long boundaries with many close points: the tolerances come out as a
+// walk of every pair of points in order gives them, each pair tried with
+// the windows as they are when it comes. The loops are convex octagons whose
+// sides each run one way in u and in v (no turning point but the corners,
+// whose neighbours lie far away), with the points on the sides in bunches
+// of close ones, so that the pairs alone lower the tolerances.
+TEST(SnapTolerances, LongBoundariesLowerTheTolerancesAsAWalkOfAllPairs) {
+    uint32_t seed = 99;
+    auto unit = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0;
+    };
+    const double corners[8][2] = {{2, 0}, {6, 0.5}, {8, 2}, {7.5, 6}, {6, 8}, {2, 7.5}, {0, 6}, {0.5, 2}};
+    for (int trial = 0; trial < 40; ++trial) {
+        Boundary b;
+        std::vector<double> pts;
+        for (int side = 0; side < 8; ++side) {
+            const double* A = corners[side];
+            const double* B = corners[(side + 1) % 8];
+            pts.insert(pts.end(), {A[0], A[1]});
+            // Bunches of 2 to 4 points, a few thousandths apart, kept a
+            // tenth of the side away from its corners.
+            const int bunches = 3 + trial % 9;
+            for (int k = 0; k < bunches; ++k) {
+                double t = 0.1 + 0.8 * (k + 0.5 * unit()) / bunches;
+                const int size = 2 + static_cast<int>(unit() * 3);
+                for (int q = 0; q < size; ++q, t += 0.0005 + 0.002 * unit())
+                    pts.insert(pts.end(), {A[0] + t * (B[0] - A[0]), A[1] + t * (B[1] - A[1])});
+            }
+        }
+        b.add_loop(pts);
+        ASSERT_GE(b.npoints(), 64);
+        const double ut0 = 0.004 + 0.01 * unit(), vt0 = 0.004 + 0.01 * unit();
+        double f = 2 * ut0, g = 2 * vt0, want_u = ut0, want_v = vt0;
+        const double* uv = b.uv.data();
+        for (int32_t k = 0; k < b.npoints(); ++k)
+            for (int32_t m = k + 1; m < b.npoints(); ++m) {
+                const double du = uv[2 * m] - uv[2 * k], dv = uv[2 * m + 1] - uv[2 * k + 1];
+                if (!(du * du < f * f && dv * dv < g * g) || !(du * du > 1e-10 || dv * dv > 1e-10)) continue;
+                const double ru = std::fabs(du) / f, rv = std::fabs(dv) / g;
+                if (ru > rv) {
+                    f = f * ru * 0.9;
+                    want_u = f / 2;
+                } else {
+                    g = g * rv * 0.9;
+                    want_v = g / 2;
+                }
+            }
+        double ut = ut0, vt = vt0;
+        limit_snap_tolerances(b.uv.data(), b.marks.data(), b.npoints(), &ut, &vt);
+        EXPECT_EQ(ut, want_u) << trial;
+        EXPECT_EQ(vt, want_v) << trial;
+        EXPECT_TRUE(ut < ut0 || vt < vt0) << trial;
+    }
+}
+
 TEST(SnapTolerances, TurningPointLowersTheOtherDirection) {
     // The boundary turns back in u at (0.5, 0.51) with its neighbours 0.02
     // and 0.01 away in v: the v tolerance drops to 0.45 x |P.v - N.v|.

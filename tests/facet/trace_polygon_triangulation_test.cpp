@@ -245,6 +245,48 @@ TEST_F(TracePolygonTriangulation, RandomPolygonsWithHolesAreCoveredExactly) {
     }
 }
 
+// Large outlines, where most edges lie far from a diagonal and the few near
+// it block it: combs of many narrow teeth (every diagonal across a gap is
+// blocked by the tooth beside it) and jagged stars of hundreds of points
+// with a hole, each covered exactly.
+TEST_F(TracePolygonTriangulation, LargeCombsAndJaggedStarsAreCoveredExactly) {
+    for (int teeth : {40, 97, 150}) {
+        SCOPED_TRACE("comb of " + std::to_string(teeth) + " teeth");
+        Loop comb = {{0, 0}, {2.0 * teeth, 0}};
+        for (int k = teeth - 1; k >= 0; --k) {
+            const double x = 2.0 * k, depth = 5 + (k % 7);
+            comb.push_back({x + 2, depth});
+            comb.push_back({x + 1, depth});
+            comb.push_back({x + 1, 1});
+            comb.push_back({x, 1});
+        }
+        int r = -2;
+        auto t = cut({comb}, &r);
+        EXPECT_EQ(0, r);
+        expect_cover({comb}, t);
+    }
+    std::mt19937 rng(20261219);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double kPi = std::acos(-1.0);
+    for (int n : {200, 400, 640}) {
+        SCOPED_TRACE("star of " + std::to_string(n) + " points");
+        Loop star, hole;
+        for (int k = 0; k < n; ++k) {
+            const double a = 2 * kPi * (k + 0.5 * unit(rng)) / n;
+            const double rr = k % 2 == 0 ? 9 + unit(rng) : 4 + 4 * unit(rng);
+            star.push_back({rr * std::cos(a), rr * std::sin(a)});
+        }
+        for (int k = 11; k >= 0; --k) {
+            const double a = 2 * kPi * k / 12;
+            hole.push_back({1.5 * std::cos(a), 1.5 * std::sin(a)});
+        }
+        int r = -2;
+        auto t = cut({star, hole}, &r);
+        EXPECT_EQ(0, r);
+        expect_cover({star, hole}, t);
+    }
+}
+
 TEST_F(TracePolygonTriangulation, PointsCloserThanTheMergeDistanceAreOne) {
     // Point 9 lies 5e-7 from point 1 in u and v: it becomes point 1, and the
     // repeat is dropped; no triangle uses 9.
@@ -253,6 +295,49 @@ TEST_F(TracePolygonTriangulation, PointsCloserThanTheMergeDistanceAreOne) {
     EXPECT_EQ(0, r);
     ASSERT_EQ(6u, t.size());
     for (int32_t i : t) EXPECT_NE(9, i);
+}
+
+// On a long polygon too a point within the merge distance of an earlier one
+// becomes that point, and only that: a circle of 160 points with a near
+// copy (4e-7 off in u and v) after every ninth point and one of the first
+// point at the end (which merges into point 0 although the two lie far
+// apart in the polygon's order). No triangle names a copy, and the circle's
+// area is covered.
+TEST_F(TracePolygonTriangulation, NearCopiesOnALongPolygonMergeIntoTheirFirstPoint) {
+    const double kPi = std::acos(-1.0);
+    std::vector<double> uv;
+    std::vector<int32_t> numbers, copies;
+    Loop circle;
+    for (int k = 0; k < 160; ++k) {
+        const double a = 2 * kPi * k / 160;
+        const std::array<double, 2> p = {3 + 2 * std::cos(a), 1 + 2 * std::sin(a)};
+        circle.push_back(p);
+        numbers.push_back(static_cast<int32_t>(numbers.size()));
+        uv.insert(uv.end(), {p[0], p[1]});
+        if (k % 9 == 4 || k == 159) {
+            const std::array<double, 2> q = k == 159 ? circle[0] : p;
+            copies.push_back(static_cast<int32_t>(numbers.size()));
+            numbers.push_back(static_cast<int32_t>(numbers.size()));
+            uv.insert(uv.end(), {q[0] + 4e-7, q[1] - 4e-7});
+        }
+    }
+    ASSERT_GT(numbers.size(), 48u);
+    int r = -2;
+    auto t = cut_list(uv, numbers, &r);
+    EXPECT_EQ(0, r);
+    ASSERT_FALSE(t.empty());
+    double area = 0;
+    for (size_t k = 0; k < t.size(); k += 3) {
+        for (size_t q = 0; q < 3; ++q)
+            EXPECT_EQ(std::count(copies.begin(), copies.end(), t[k + q]), 0) << "triangle " << k / 3;
+        const double* a = &uv[2 * static_cast<size_t>(t[k])];
+        const double* b = &uv[2 * static_cast<size_t>(t[k + 1])];
+        const double* c = &uv[2 * static_cast<size_t>(t[k + 2])];
+        const double s = ((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])) / 2;
+        EXPECT_GT(s, 0.0);
+        area += s;
+    }
+    EXPECT_NEAR(polygon_loop_area(circle), area, 1e-9);
 }
 
 TEST_F(TracePolygonTriangulation, SpikeIsRemovedAndTheRestIsCut) {
