@@ -18,6 +18,16 @@
 #include "geometry/curve_closure.h"
 #include "geometry/curve_projection_helpers.h"
 
+// The scan over quiet spans takes four at a time where the processor has
+// AVX2 (checked when first needed); elsewhere, and with other compilers, one
+// at a time. Both give the same bits.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KW_QUIET_SCAN_AVX2 1
+#else
+#define KW_QUIET_SCAN_AVX2 0
+#endif
+
 namespace {
 
 constexpr double kNear = geom_tol::inversion_near_squared;
@@ -74,17 +84,19 @@ double tangent_meet_height(const sample_list_view& v, int32_t j) {
 // The scan of the spans passes over span i (samples i - 1, i) when nothing
 // can be recorded in it: |g_i| at least tol, no change of g from + to -, and
 // P not projecting inside the chord (c1 = (P - S_(i-1)) . (S_i - S_(i-1)) and
-// c2 = (P - S_i) . (S_(i-1) - S_i) not both positive). Returns the first span
-// from i on that is not passed over (n when none), with *g_prev the g of the
-// sample before it. Every value is computed as the scan computes it, so the
-// spans passed over are exactly those in which the scan does nothing.
-int32_t next_open_span(const double* records, int32_t i, int32_t n, const double P[3], double tol,
-                       double* g_prev) {
+// c2 = (P - S_i) . (S_(i-1) - S_i) not both positive). scan_quiet_spans
+// passes over the spans from i on while they are quiet, up to span `stop`
+// (exclusive), and returns the first that is not (stop when all are), with
+// *g_prev the g of the sample before it. Every value is computed as the scan
+// computes it, so the spans passed over are exactly those in which the scan
+// does nothing.
+int32_t scan_quiet_spans(const double* records, int32_t i, int32_t stop, const double P[3], double tol,
+                         double* g_prev) {
     const double p0 = P[0], p1 = P[1], p2 = P[2];
     const double* A = records + 6 * static_cast<std::size_t>(i - 1);
     double a0 = p0 - A[0], a1 = p1 - A[1], a2 = p2 - A[2];
     double gp = *g_prev;
-    for (; i < n; ++i) {
+    for (; i < stop; ++i) {
         const double* B = records + 6 * static_cast<std::size_t>(i);
         const double b0 = p0 - B[0], b1 = p1 - B[1], b2 = p2 - B[2];
         const double g = b0 * B[3] + b1 * B[4] + b2 * B[5];
@@ -100,6 +112,97 @@ int32_t next_open_span(const double* records, int32_t i, int32_t n, const double
     }
     *g_prev = gp;
     return i;
+}
+
+#if KW_QUIET_SCAN_AVX2
+// scan_quiet_spans four spans at a time, with the same operations in the same
+// order per span (no fused multiply-add: the target adds AVX2 alone), so the
+// same spans are passed over. Starts at span i >= 1 with *g_prev the g of
+// sample i - 1 as the scan computed it; stops before the last spans that do
+// not fill four, returning the first span not passed over or the first of
+// those left over, *g_prev the g of the sample before it.
+__attribute__((target("avx2"))) int32_t scan_quiet_spans_avx2(const double* records, int32_t i, int32_t n,
+                                                              const double P[3], double tol, double* g_prev) {
+    const __m256d px = _mm256_set1_pd(P[0]), py = _mm256_set1_pd(P[1]), pz = _mm256_set1_pd(P[2]);
+    const __m256d vtol = _mm256_set1_pd(tol), zero = _mm256_setzero_pd();
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    // The samples before the four of a block in lane 0 (the other lanes are
+    // filled from the block itself).
+    const double* first = records + 6 * static_cast<std::size_t>(i - 1);
+    __m256d carry_x = _mm256_set1_pd(first[0]), carry_y = _mm256_set1_pd(first[1]), carry_z = _mm256_set1_pd(first[2]);
+    __m256d carry_g = _mm256_set1_pd(*g_prev);
+    for (; i + 4 <= n; i += 4) {
+        // Samples i .. i + 3 (6 doubles each: point, tangent) into one lane each.
+        const double* R = records + 6 * static_cast<std::size_t>(i);
+        const __m256d r0 = _mm256_loadu2_m128d(R + 12, R), r1 = _mm256_loadu2_m128d(R + 18, R + 6);
+        const __m256d r2 = _mm256_loadu2_m128d(R + 14, R + 2), r3 = _mm256_loadu2_m128d(R + 20, R + 8);
+        const __m256d r4 = _mm256_loadu2_m128d(R + 16, R + 4), r5 = _mm256_loadu2_m128d(R + 22, R + 10);
+        const __m256d bx = _mm256_unpacklo_pd(r0, r1), by = _mm256_unpackhi_pd(r0, r1);
+        const __m256d bz = _mm256_unpacklo_pd(r2, r3), tx = _mm256_unpackhi_pd(r2, r3);
+        const __m256d ty = _mm256_unpacklo_pd(r4, r5), tz = _mm256_unpackhi_pd(r4, r5);
+        // The points before them: lanes moved up by one, lane 0 carried over.
+        const __m256d up_x = _mm256_permute4x64_pd(bx, _MM_SHUFFLE(2, 1, 0, 3));
+        const __m256d up_y = _mm256_permute4x64_pd(by, _MM_SHUFFLE(2, 1, 0, 3));
+        const __m256d up_z = _mm256_permute4x64_pd(bz, _MM_SHUFFLE(2, 1, 0, 3));
+        const __m256d ax = _mm256_blend_pd(up_x, carry_x, 1), ay = _mm256_blend_pd(up_y, carry_y, 1);
+        const __m256d az = _mm256_blend_pd(up_z, carry_z, 1);
+        // g = (P - B) . T
+        const __m256d b0 = _mm256_sub_pd(px, bx), b1 = _mm256_sub_pd(py, by), b2 = _mm256_sub_pd(pz, bz);
+        const __m256d g = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(b0, tx), _mm256_mul_pd(b1, ty)),
+                                        _mm256_mul_pd(b2, tz));
+        const __m256d up_g = _mm256_permute4x64_pd(g, _MM_SHUFFLE(2, 1, 0, 3));
+        const __m256d gp = _mm256_blend_pd(up_g, carry_g, 1);
+        // c1 = (P - A) . (B - A); c2 > 0 is (P - B) . (B - A) < 0.
+        const __m256d a0 = _mm256_sub_pd(px, ax), a1 = _mm256_sub_pd(py, ay), a2 = _mm256_sub_pd(pz, az);
+        const __m256d e0 = _mm256_sub_pd(bx, ax), e1 = _mm256_sub_pd(by, ay), e2 = _mm256_sub_pd(bz, az);
+        const __m256d c1 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a0, e0), _mm256_mul_pd(a1, e1)),
+                                         _mm256_mul_pd(a2, e2));
+        const __m256d be = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(b0, e0), _mm256_mul_pd(b1, e1)),
+                                         _mm256_mul_pd(b2, e2));
+        const __m256d small = _mm256_cmp_pd(_mm256_and_pd(g, magnitude), vtol, _CMP_LT_OQ);
+        const __m256d turn = _mm256_and_pd(_mm256_cmp_pd(gp, zero, _CMP_GT_OQ), _mm256_cmp_pd(g, zero, _CMP_LT_OQ));
+        const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(c1, zero, _CMP_GT_OQ), _mm256_cmp_pd(be, zero, _CMP_LT_OQ));
+        const int open = _mm256_movemask_pd(_mm256_or_pd(_mm256_or_pd(small, turn), inside));
+        if (open != 0) {
+            const int lane = __builtin_ctz(static_cast<unsigned>(open));
+            alignas(32) double before[4];
+            _mm256_store_pd(before, gp);
+            *g_prev = before[lane];
+            return i + lane;
+        }
+        carry_x = up_x;
+        carry_y = up_y;
+        carry_z = up_z;
+        carry_g = up_g;
+    }
+    *g_prev = _mm256_cvtsd_f64(carry_g);
+    return i;
+}
+
+// Whether the scan may take four spans at a time (asked once).
+bool quiet_scan_avx2() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
+// The first span from i on that is not passed over (n when none), with
+// *g_prev the g of the sample before it (see scan_quiet_spans).
+int32_t next_open_span(const double* records, int32_t i, int32_t n, const double P[3], double tol,
+                       double* g_prev) {
+#if KW_QUIET_SCAN_AVX2
+    // The first span alone: *g_prev may be a value the scan set rather than
+    // the g of the sample before it. Then four at a time, and the spans left
+    // over one at a time (a span found open near the end is found open there
+    // again at once).
+    if (n - i > 4 && quiet_scan_avx2()) {
+        const int32_t j = scan_quiet_spans(records, i, i + 1, P, tol, g_prev);
+        if (j == i) return j;
+        i = scan_quiet_spans_avx2(records, j, n, P, tol, g_prev);
+        if (i + 4 <= n) return i;
+    }
+#endif
+    return scan_quiet_spans(records, i, n, P, tol, g_prev);
 }
 
 }  // namespace
