@@ -151,26 +151,40 @@ double box_distance_squared(const double* points, int32_t count, std::size_t str
 // The Bezier control points (homogeneous) of knot span s of the full vector
 // (U(s) < U(s + 1), p <= s <= n - 1): point i is the blossom at U(s) taken
 // p - i times and U(s + 1) taken i times, by de Boor's rounds with one
-// argument each. False for a span whose knots give no weights.
+// argument each, the rounds at U(s) first. Point p - m continues the points
+// left by the first m rounds at U(s) with rounds at U(s + 1): the rounds at
+// U(s) are made once, each round on the same values as when every point is
+// made from the start. False for a span whose knots give no weights (the
+// rounds of point p, all at U(s + 1), meet every pair of knots; nothing is
+// written then).
 bool span_bezier(const Curve& c, int32_t s, double* out) {
     const int32_t p = c.p;
     const double a = c.U(s), b = c.U(s + 1);
-    double d[kMaxPoints];
-    for (int32_t i = 0; i <= p; ++i) {
-        for (int32_t j = 0; j <= p; ++j) c.homogeneous(s - p + j, &d[4 * static_cast<std::size_t>(j)]);
-        for (int32_t r = 1; r <= p; ++r) {
-            const double x = r <= p - i ? a : b;
-            for (int32_t j = p; j >= r; --j) {
-                const double lo = c.U(s - p + j), hi = c.U(s + j + 1 - r);
-                if (!(hi > lo)) return false;
-                const double alpha = (x - lo) / (hi - lo);
-                for (int k = 0; k < 4; ++k) {
-                    double& v = d[4 * static_cast<std::size_t>(j) + k];
-                    v = (1.0 - alpha) * d[4 * static_cast<std::size_t>(j - 1) + k] + alpha * v;
-                }
+    // Round r on the points d[r - 1 .. p] at x.
+    auto round = [&c, s, p](double* d, int32_t r, double x) {
+        for (int32_t j = p; j >= r; --j) {
+            const double lo = c.U(s - p + j), hi = c.U(s + j + 1 - r);
+            if (!(hi > lo)) return false;
+            const double alpha = (x - lo) / (hi - lo);
+            for (int k = 0; k < 4; ++k) {
+                double& v = d[4 * static_cast<std::size_t>(j) + k];
+                v = (1.0 - alpha) * d[4 * static_cast<std::size_t>(j - 1) + k] + alpha * v;
             }
         }
-        for (int k = 0; k < 4; ++k) out[4 * static_cast<std::size_t>(i) + k] = d[4 * static_cast<std::size_t>(p) + k];
+        return true;
+    };
+    double d[kMaxPoints], e[kMaxPoints];
+    for (int32_t j = 0; j <= p; ++j) c.homogeneous(s - p + j, &d[4 * static_cast<std::size_t>(j)]);
+    for (int32_t m = 0; m <= p; ++m) {
+        // d holds the points after m rounds at U(s); rounds m + 1 .. p read
+        // only d[m .. p].
+        const std::size_t from = 4 * static_cast<std::size_t>(m), to = 4 * (static_cast<std::size_t>(p) + 1);
+        std::copy(d + from, d + to, e + from);
+        for (int32_t r = m + 1; r <= p; ++r)
+            if (!round(e, r, b)) return false;
+        for (int k = 0; k < 4; ++k)
+            out[4 * static_cast<std::size_t>(p - m) + k] = e[4 * static_cast<std::size_t>(p) + k];
+        if (m < p && !round(d, m + 1, a)) return false;
     }
     return true;
 }
