@@ -5,6 +5,7 @@
 // corner refinement, end of the curve, nothing found).
 #include "geometry/pcurve_inversion_start.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 
@@ -179,12 +180,15 @@ __attribute__((target("avx2"))) int32_t scan_quiet_spans_avx2(const double* reco
     return i;
 }
 
-// Whether the scan may take four spans at a time (asked once).
+// Whether the processor lets the scan take four spans at a time (asked once).
 bool quiet_scan_avx2() {
     static const bool available = __builtin_cpu_supports("avx2");
     return available;
 }
 #endif
+
+// pcurve_start_scan_wide's setting.
+std::atomic<bool> scan_wide{true};
 
 // The first span from i on that is not passed over (n when none), with
 // *g_prev the g of the sample before it (see scan_quiet_spans).
@@ -195,7 +199,7 @@ int32_t next_open_span(const double* records, int32_t i, int32_t n, const double
     // the g of the sample before it. Then four at a time, and the spans left
     // over one at a time (a span found open near the end is found open there
     // again at once).
-    if (n - i > 4 && quiet_scan_avx2()) {
+    if (n - i > 4 && quiet_scan_avx2() && scan_wide.load(std::memory_order_relaxed)) {
         const int32_t j = scan_quiet_spans(records, i, i + 1, P, tol, g_prev);
         if (j == i) return j;
         i = scan_quiet_spans_avx2(records, j, n, P, tol, g_prev);
@@ -206,6 +210,10 @@ int32_t next_open_span(const double* records, int32_t i, int32_t n, const double
 }
 
 }  // namespace
+
+int pcurve_start_scan_wide(int wide) {
+    return scan_wide.exchange(wide != 0) ? 1 : 0;
+}
 
 // ---- Refinement inside one table span ------------------------------------------------------
 

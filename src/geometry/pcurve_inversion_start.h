@@ -48,4 +48,10 @@ int pcurve_inversion_start(gco_pcurve* curve, const double P[3], double tol, dou
 int refine_foot_in_sample_span(gco_pcurve* curve, const double P[3], int32_t j, double foot[3], double* t,
                                double* dist);
 
+// The start search passes over the spans where nothing can be recorded four
+// spans at a time where the processor has AVX2, else one at a time; both give
+// the same bits. wide 0 makes it take one at a time, 1 (the default) lets it
+// take four, so that both ways can be compared. Returns the previous setting.
+int pcurve_start_scan_wide(int wide);
+
 #endif

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -150,6 +151,70 @@ TEST(PcurveInversionStart, RecordedDistanceIsThatOfTheRecordedFoot) {
         }
         free_pcurve(&c);
     }
+}
+
+TEST(PcurveInversionStart, FourSpansAtATimeFindWhatOneAtATimeFinds) {
+    // Curves of many spans (tables of 10 to 250 samples), rational and not,
+    // and points near the samples, on the chords, beside and far from the
+    // curve: the scan taking four spans at a time and the scan taking one at
+    // a time give the same starts and the same feet, bit for bit, wherever in
+    // a block of four the span it stops at lies.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(-1.0, 1.0), w(0.5, 2.0);
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    int compared = 0;
+    for (int trial = 0; trial < 24; ++trial) {
+        const int p = 1 + trial % 5, m = p + 4 + (trial * 7) % 40;
+        std::vector<double> pts, knots(static_cast<size_t>(p), 0.0);
+        double x = 0.0;
+        for (int i = 0; i < m - p - 1; ++i) knots.push_back(x += 0.5 + 0.5 * (u(rng) + 1));
+        knots.insert(knots.end(), static_cast<size_t>(p), x + 1.0);
+        for (int i = 0; i < m; ++i) {
+            const double a = 0.7 * i;
+            pts.insert(pts.end(), {3.0 * i + u(rng), 4.0 * std::sin(a) + u(rng), 2.0 * std::cos(0.5 * a),
+                                   trial % 2 == 1 ? w(rng) : 1.0});
+        }
+        gco_pcurve* c = nurbs(p, pts, knots, trial % 2 == 1);
+        ASSERT_EQ(build_pcurve_sample_table(c), 0);
+        const int32_t n = c->samples->nsamples;
+        const double* rec = c->samples->samples;
+        for (int q = 0; q < 300; ++q) {
+            // Near a sample, on a chord, or anywhere about the curve.
+            const int32_t i = static_cast<int32_t>((q * 13) % n);
+            const double* S = rec + 6 * static_cast<size_t>(i);
+            const double* S2 = rec + 6 * static_cast<size_t>(i + 1 < n ? i + 1 : i);
+            const double scale = q % 3 == 0 ? 1e-4 : (q % 3 == 1 ? 0.5 : 20.0);
+            const double f = 0.5 * (u(rng) + 1);
+            double P[3];
+            for (int k = 0; k < 3; ++k) P[k] = S[k] + f * (S2[k] - S[k]) + scale * u(rng);
+            for (double tol : {1e-3, 1e-6, 1e-9}) {
+                double foot[2][3], t[2], dist[2];
+                int32_t k[2];
+                for (int wide = 0; wide < 2; ++wide) {
+                    const int before = pcurve_start_scan_wide(wide);
+                    ASSERT_EQ(pcurve_inversion_start(c, P, tol, foot[wide], &t[wide], &dist[wide], &k[wide]), 0);
+                    pcurve_start_scan_wide(before);
+                }
+                SCOPED_TRACE(::testing::Message() << "trial " << trial << " point " << q << " tol " << tol);
+                EXPECT_EQ(k[0], k[1]);
+                EXPECT_TRUE(same(t[0], t[1]) && same(dist[0], dist[1]));
+                for (int a = 0; a < 3; ++a) EXPECT_TRUE(same(foot[0][a], foot[1][a]));
+                double ft[2], fd[2], ff[2][3];
+                int r[2];
+                for (int wide = 0; wide < 2; ++wide) {
+                    const int before = pcurve_start_scan_wide(wide);
+                    r[wide] = project_point_on_pcurve(c, P, tol, ff[wide], &ft[wide], &fd[wide]);
+                    pcurve_start_scan_wide(before);
+                }
+                EXPECT_EQ(r[0], r[1]);
+                if (r[0] == 0 && r[1] == 0) EXPECT_TRUE(same(ft[0], ft[1]) && same(fd[0], fd[1]));
+                ++compared;
+            }
+        }
+        free_pcurve(&c);
+    }
+    EXPECT_EQ(compared, 24 * 300 * 3);
+    EXPECT_EQ(pcurve_start_scan_wide(1), 1);   // the setting is left as it was
 }
 
 TEST(PcurveInversion, CuspPicksTheNearerFoot) {
