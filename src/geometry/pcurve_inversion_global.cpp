@@ -130,19 +130,35 @@ double box_gap_squared(const double lo[3], const double hi[3], const double P[3]
     return d2;
 }
 
-// Squared distance from P to the box of count points (3 doubles each, stride
-// doubles apart, divided by the weight at offset 3 when homogeneous).
-double box_distance_squared(const double* points, int32_t count, std::size_t stride, bool homogeneous,
-                            const double P[3]) {
+// Squared distance from P to the box of count homogeneous points (w x, w y,
+// w z, w), each divided by its weight.
+double box_distance_squared(const double* points, int32_t count, const double P[3]) {
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (int32_t i = 0; i < count; ++i) {
-        const double* q = points + stride * static_cast<std::size_t>(i);
+        const double* q = points + 4 * static_cast<std::size_t>(i);
         for (int k = 0; k < 3; ++k) {
-            const double x = homogeneous ? q[k] / q[3] : q[k];
+            const double x = q[k] / q[3];
             lo[k] = std::min(lo[k], x);
             hi[k] = std::max(hi[k], x);
         }
     }
+    return box_gap_squared(lo, hi, P);
+}
+
+// Squared distance from P to the box of count control points (x, y, z, w),
+// their weights left out. The scan of the spans of a curve without kept
+// pieces makes one for every span, so the coordinates are kept apart.
+double control_box_distance_squared(const double* points, int32_t count, const double P[3]) {
+    double lx = HUGE_VAL, ly = HUGE_VAL, lz = HUGE_VAL, hx = -HUGE_VAL, hy = -HUGE_VAL, hz = -HUGE_VAL;
+    for (const double* q = points; q < points + 4 * static_cast<std::size_t>(count); q += 4) {
+        lx = std::min(lx, q[0]);
+        hx = std::max(hx, q[0]);
+        ly = std::min(ly, q[1]);
+        hy = std::max(hy, q[1]);
+        lz = std::min(lz, q[2]);
+        hz = std::max(hz, q[2]);
+    }
+    const double lo[3] = {lx, ly, lz}, hi[3] = {hx, hy, hz};
     return box_gap_squared(lo, hi, P);
 }
 
@@ -530,7 +546,7 @@ public:
             w_.current.assign(w_.pool.begin() + static_cast<std::ptrdiff_t>(piece.offset),
                               w_.pool.begin() + static_cast<std::ptrdiff_t>(piece.offset + size));
             w_.pool.resize(piece.offset);
-            search_piece(piece, w_.current.data(), box_distance_squared(w_.current.data(), c_.p + 1, 4, true, P_));
+            search_piece(piece, w_.current.data(), box_distance_squared(w_.current.data(), c_.p + 1, P_));
         }
     }
 
@@ -611,8 +627,8 @@ private:
         const std::size_t size = 4 * (static_cast<std::size_t>(p) + 1);
         w_.halves.resize(2 * size);
         halve(b, p, w_.halves.data(), w_.halves.data() + size);
-        const double dl = box_distance_squared(w_.halves.data(), p + 1, 4, true, P_);
-        const double dr = box_distance_squared(w_.halves.data() + size, p + 1, 4, true, P_);
+        const double dl = box_distance_squared(w_.halves.data(), p + 1, P_);
+        const double dr = box_distance_squared(w_.halves.data() + size, p + 1, P_);
         const bool left_first = dl <= dr;
         const std::size_t at = w_.pool.size();
         const double* later = w_.halves.data() + (left_first ? size : 0);
@@ -669,12 +685,16 @@ int nearer_pcurve_foot(const gco_pcurve* curve, const double P[3], double bound,
             }
         }
     } else {
+        // Room for every span, then the candidates in span order.
+        w.spans.resize(static_cast<std::size_t>(c.n - c.p));
+        std::size_t used = 0;
         for (int32_t s = c.p; s <= c.n - 1; ++s) {
             if (!(c.U(s + 1) > c.U(s))) continue;
             const double d2 =
-                box_distance_squared(c.points + 4 * static_cast<std::size_t>(s - c.p), c.p + 1, 4, false, Q);
-            if (d2 < reach * reach) w.spans.push_back(Candidate{d2, s});
+                control_box_distance_squared(c.points + 4 * static_cast<std::size_t>(s - c.p), c.p + 1, Q);
+            if (d2 < reach * reach) w.spans[used++] = Candidate{d2, s};
         }
+        w.spans.resize(used);
     }
     std::sort(w.spans.begin(), w.spans.end(), [](const Candidate& a, const Candidate& b) { return a.d2 < b.d2; });
 
@@ -693,7 +713,7 @@ int nearer_pcurve_foot(const gco_pcurve* curve, const double P[3], double bound,
             bezier.resize(4 * (static_cast<std::size_t>(c.p) + 1));
             if (!span_bezier(c, candidate.s, bezier.data())) return -1;
             search.span(c.U(candidate.s), c.U(candidate.s + 1), bezier.data(),
-                        box_distance_squared(bezier.data(), c.p + 1, 4, true, Q));
+                        box_distance_squared(bezier.data(), c.p + 1, Q));
         }
     }
     const Best& best = search.best();
