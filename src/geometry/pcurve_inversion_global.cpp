@@ -389,46 +389,61 @@ public:
     // the sign of the first coefficient that is not zero (0 when all are).
     int changes(const double* b, bool rational, const double P[3], int* first) {
         const int32_t p = p_;
-        // D_i = A_i - P W_i, and the derivative's coefficients.
-        for (int32_t i = 0; i <= p; ++i)
-            for (int k = 0; k < 3; ++k) D_[3 * i + k] = b[4 * i + k] - P[k] * b[4 * i + 3];
+        // D_i = A_i - P W_i, and the derivative's coefficients; each
+        // coordinate in its own array, so that the sums over a row run over
+        // adjacent values.
+        for (int32_t i = 0; i <= p; ++i) {
+            const double* q = b + 4 * static_cast<std::size_t>(i);
+            for (int k = 0; k < 3; ++k) D_[k][i] = q[k] - P[k] * q[3];
+        }
         if (!rational) {
             // g = D . A' (degree 2p - 1), A' = p (A_{i+1} - A_i); the
             // positive factor p does not change the signs and is left out.
             const int32_t top = 2 * p - 1;
             for (int32_t j = 0; j < p; ++j)
-                for (int k = 0; k < 3; ++k) N_[3 * j + k] = b[4 * (j + 1) + k] - b[4 * j + k];
+                for (int k = 0; k < 3; ++k) N_[k][j] = b[4 * (j + 1) + k] - b[4 * j + k];
             count_ = top + 1;
             for (int32_t m = 0; m < count_; ++m) g_[m] = 0.0;
             for (int32_t i = 0; i <= p; ++i) {
-                const double* d = &D_[3 * static_cast<std::size_t>(i)];
+                const double d0 = D_[0][i], d1 = D_[1][i], d2 = D_[2][i];
                 const double* w = &weights_.plain[static_cast<std::size_t>(i) * p];
-                for (int32_t j = 0; j < p; ++j) {
-                    const double* a = &N_[3 * static_cast<std::size_t>(j)];
-                    g_[static_cast<std::size_t>(i + j)] += w[j] * (d[0] * a[0] + d[1] * a[1] + d[2] * a[2]);
-                }
+                double* g = g_ + i;
+                for (int32_t j = 0; j < p; ++j) g[j] += w[j] * (d0 * N_[0][j] + d1 * N_[1][j] + d2 * N_[2][j]);
             }
         } else {
             // N = A' W - A W' (degree 2p - 1), then g = D . N (degree 3p - 1).
             const int32_t mid = 2 * p - 1, top = 3 * p - 1;
-            for (int32_t m = 0; m < 3 * (mid + 1); ++m) N_[m] = 0.0;
-            for (int32_t i = 0; i < p; ++i)
-                for (int32_t j = 0; j <= p; ++j) {
-                    const double c = weights_.derivative[static_cast<std::size_t>(i) * (p + 1) + j];
-                    const double dw = p * (b[4 * (i + 1) + 3] - b[4 * i + 3]);
-                    for (int k = 0; k < 3; ++k) {
-                        const double da = p * (b[4 * (i + 1) + k] - b[4 * i + k]);
-                        N_[3 * (i + j) + k] += c * (da * b[4 * j + 3] - dw * b[4 * j + k]);
-                    }
+            double bw[kMaxDegree + 1], bc[3][kMaxDegree + 1];
+            for (int32_t j = 0; j <= p; ++j) {
+                bw[j] = b[4 * j + 3];
+                for (int k = 0; k < 3; ++k) bc[k][j] = b[4 * j + k];
+            }
+            for (int k = 0; k < 3; ++k)
+                for (int32_t m = 0; m <= mid; ++m) N_[k][m] = 0.0;
+            for (int32_t i = 0; i < p; ++i) {
+                const double* c = &weights_.derivative[static_cast<std::size_t>(i) * (p + 1)];
+                const double dw = p * (bw[i + 1] - bw[i]);
+                for (int k = 0; k < 3; ++k) {
+                    const double da = p * (bc[k][i + 1] - bc[k][i]);
+                    const double* x = bc[k];
+                    double* n = N_[k] + i;
+                    for (int32_t j = 0; j <= p; ++j) n[j] += c[j] * (da * bw[j] - dw * x[j]);
                 }
+            }
             count_ = top + 1;
             for (int32_t m = 0; m < count_; ++m) g_[m] = 0.0;
-            for (int32_t i = 0; i <= p; ++i)
+            for (int32_t i = 0; i <= p; ++i) {
+                const double d0 = D_[0][i], d1 = D_[1][i], d2 = D_[2][i];
+                const double* w = &weights_.full[static_cast<std::size_t>(i) * (mid + 1)];
+                double* g = g_ + i;
                 for (int32_t j = 0; j <= mid; ++j) {
                     double dot = 0.0;
-                    for (int k = 0; k < 3; ++k) dot += D_[3 * i + k] * N_[3 * j + k];
-                    g_[static_cast<std::size_t>(i + j)] += weights_.full[static_cast<std::size_t>(i) * (mid + 1) + j] * dot;
+                    dot += d0 * N_[0][j];
+                    dot += d1 * N_[1][j];
+                    dot += d2 * N_[2][j];
+                    g[j] += w[j] * dot;
                 }
+            }
         }
         double largest = 0.0;
         for (int32_t m = 0; m < count_; ++m) largest = std::max(largest, std::fabs(g_[m]));
@@ -462,8 +477,8 @@ public:
 private:
     int32_t p_;
     const ProductWeights& weights_;
-    double D_[3 * (kMaxDegree + 1)];   // A_i - P W_i
-    double N_[3 * (2 * kMaxDegree)];   // A' W - A W', or A's differences on a polynomial piece
+    double D_[3][kMaxDegree + 1];   // A_i - P W_i, by coordinate
+    double N_[3][2 * kMaxDegree];   // A' W - A W', or A's differences on a polynomial piece, by coordinate
     double g_[3 * kMaxDegree];         // the coefficients
     int32_t count_ = 0;                // coefficients in g_
 };
