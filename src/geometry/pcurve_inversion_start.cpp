@@ -94,8 +94,8 @@ double tangent_meet_height(const sample_list_view& v, int32_t j) {
 // *g_prev the g of the sample before it. Every value is computed as the scan
 // computes it, so the spans passed over are exactly those in which the scan
 // does nothing.
-int32_t scan_quiet_spans(const double* records, int32_t i, int32_t stop, const double P[3], double tol,
-                         double* g_prev) {
+inline __attribute__((always_inline)) int32_t scan_quiet_spans(const double* records, int32_t i, int32_t stop,
+                                                              const double P[3], double tol, double* g_prev) {
     const double p0 = P[0], p1 = P[1], p2 = P[2];
     const double* A = records + 6 * static_cast<std::size_t>(i - 1);
     double a0 = p0 - A[0], a1 = p1 - A[1], a2 = p2 - A[2];
