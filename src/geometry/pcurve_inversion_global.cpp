@@ -17,6 +17,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gco/gco_memory.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/pcurve_eval.h"
@@ -147,18 +151,34 @@ double box_distance_squared(const double* points, int32_t count, const double P[
 
 // Squared distance from P to the box of count control points (x, y, z, w),
 // their weights left out. The scan of the spans of a curve without kept
-// pieces makes one for every span, so the coordinates are kept apart.
+// pieces makes one for every span: with SSE2 (every x86-64 processor) two
+// coordinates at a time, each lane as std::min and std::max take it
+// (minpd and maxpd keep the second operand where the first is not less,
+// or not greater).
 double control_box_distance_squared(const double* points, int32_t count, const double P[3]) {
-    double lx = HUGE_VAL, ly = HUGE_VAL, lz = HUGE_VAL, hx = -HUGE_VAL, hy = -HUGE_VAL, hz = -HUGE_VAL;
+#if defined(__SSE2__)
+    __m128d lxy = _mm_set1_pd(HUGE_VAL), lzw = lxy, hxy = _mm_set1_pd(-HUGE_VAL), hzw = hxy;
     for (const double* q = points; q < points + 4 * static_cast<std::size_t>(count); q += 4) {
-        lx = std::min(lx, q[0]);
-        hx = std::max(hx, q[0]);
-        ly = std::min(ly, q[1]);
-        hy = std::max(hy, q[1]);
-        lz = std::min(lz, q[2]);
-        hz = std::max(hz, q[2]);
+        const __m128d xy = _mm_loadu_pd(q), zw = _mm_loadu_pd(q + 2);
+        lxy = _mm_min_pd(xy, lxy);
+        lzw = _mm_min_pd(zw, lzw);
+        hxy = _mm_max_pd(xy, hxy);
+        hzw = _mm_max_pd(zw, hzw);
     }
-    const double lo[3] = {lx, ly, lz}, hi[3] = {hx, hy, hz};
+    double lo[4], hi[4];
+    _mm_storeu_pd(lo, lxy);
+    _mm_storeu_pd(lo + 2, lzw);
+    _mm_storeu_pd(hi, hxy);
+    _mm_storeu_pd(hi + 2, hzw);
+#else
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const double* q = points; q < points + 4 * static_cast<std::size_t>(count); q += 4) {
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], q[k]);
+            hi[k] = std::max(hi[k], q[k]);
+        }
+    }
+#endif
     return box_gap_squared(lo, hi, P);
 }
 
