@@ -372,10 +372,11 @@ __attribute__((always_inline)) inline int32_t spans_in_blocks(const double* reco
                                                               double* g_prev) {
     const int32_t nblocks = static_cast<int32_t>(blocks[2]);
     const double tpos = tol > 0.0 ? tol : 0.0;
-    const double pabs = std::fmax(std::fabs(P[0]), std::fmax(std::fabs(P[1]), std::fabs(P[2])));
+    // (A coordinate that is not a number leaves every block to the scan.)
+    const double pabs = std::max(std::fabs(P[0]), std::max(std::fabs(P[1]), std::fabs(P[2])));
     bool first = true;
     while (i < n) {
-        const int32_t b = (i - 1) / kBlockSpans;
+        const int32_t b = static_cast<int32_t>(static_cast<uint32_t>(i - 1) / kBlockSpans);   // i >= 1
         int32_t stop = n;
         if (b < nblocks) {
             const int32_t start = 1 + kBlockSpans * b;
