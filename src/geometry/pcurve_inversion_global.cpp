@@ -17,6 +17,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "gco/gco_memory.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/pcurve_eval.h"
@@ -130,19 +134,51 @@ double box_gap_squared(const double lo[3], const double hi[3], const double P[3]
     return d2;
 }
 
-// Squared distance from P to the box of count points (3 doubles each, stride
-// doubles apart, divided by the weight at offset 3 when homogeneous).
-double box_distance_squared(const double* points, int32_t count, std::size_t stride, bool homogeneous,
-                            const double P[3]) {
+// Squared distance from P to the box of count homogeneous points (w x, w y,
+// w z, w), each divided by its weight.
+double box_distance_squared(const double* points, int32_t count, const double P[3]) {
     double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     for (int32_t i = 0; i < count; ++i) {
-        const double* q = points + stride * static_cast<std::size_t>(i);
+        const double* q = points + 4 * static_cast<std::size_t>(i);
         for (int k = 0; k < 3; ++k) {
-            const double x = homogeneous ? q[k] / q[3] : q[k];
+            const double x = q[k] / q[3];
             lo[k] = std::min(lo[k], x);
             hi[k] = std::max(hi[k], x);
         }
     }
+    return box_gap_squared(lo, hi, P);
+}
+
+// Squared distance from P to the box of count control points (x, y, z, w),
+// their weights left out. The scan of the spans of a curve without kept
+// pieces makes one for every span: with SSE2 (every x86-64 processor) two
+// coordinates at a time, each lane as std::min and std::max take it
+// (minpd and maxpd keep the second operand where the first is not less,
+// or not greater).
+double control_box_distance_squared(const double* points, int32_t count, const double P[3]) {
+#if defined(__SSE2__)
+    __m128d lxy = _mm_set1_pd(HUGE_VAL), lzw = lxy, hxy = _mm_set1_pd(-HUGE_VAL), hzw = hxy;
+    for (const double* q = points; q < points + 4 * static_cast<std::size_t>(count); q += 4) {
+        const __m128d xy = _mm_loadu_pd(q), zw = _mm_loadu_pd(q + 2);
+        lxy = _mm_min_pd(xy, lxy);
+        lzw = _mm_min_pd(zw, lzw);
+        hxy = _mm_max_pd(xy, hxy);
+        hzw = _mm_max_pd(zw, hzw);
+    }
+    double lo[4], hi[4];
+    _mm_storeu_pd(lo, lxy);
+    _mm_storeu_pd(lo + 2, lzw);
+    _mm_storeu_pd(hi, hxy);
+    _mm_storeu_pd(hi + 2, hzw);
+#else
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const double* q = points; q < points + 4 * static_cast<std::size_t>(count); q += 4) {
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], q[k]);
+            hi[k] = std::max(hi[k], q[k]);
+        }
+    }
+#endif
     return box_gap_squared(lo, hi, P);
 }
 
@@ -151,26 +187,40 @@ double box_distance_squared(const double* points, int32_t count, std::size_t str
 // The Bezier control points (homogeneous) of knot span s of the full vector
 // (U(s) < U(s + 1), p <= s <= n - 1): point i is the blossom at U(s) taken
 // p - i times and U(s + 1) taken i times, by de Boor's rounds with one
-// argument each. False for a span whose knots give no weights.
+// argument each, the rounds at U(s) first. Point p - m continues the points
+// left by the first m rounds at U(s) with rounds at U(s + 1): the rounds at
+// U(s) are made once, each round on the same values as when every point is
+// made from the start. False for a span whose knots give no weights (the
+// rounds of point p, all at U(s + 1), meet every pair of knots; nothing is
+// written then).
 bool span_bezier(const Curve& c, int32_t s, double* out) {
     const int32_t p = c.p;
     const double a = c.U(s), b = c.U(s + 1);
-    double d[kMaxPoints];
-    for (int32_t i = 0; i <= p; ++i) {
-        for (int32_t j = 0; j <= p; ++j) c.homogeneous(s - p + j, &d[4 * static_cast<std::size_t>(j)]);
-        for (int32_t r = 1; r <= p; ++r) {
-            const double x = r <= p - i ? a : b;
-            for (int32_t j = p; j >= r; --j) {
-                const double lo = c.U(s - p + j), hi = c.U(s + j + 1 - r);
-                if (!(hi > lo)) return false;
-                const double alpha = (x - lo) / (hi - lo);
-                for (int k = 0; k < 4; ++k) {
-                    double& v = d[4 * static_cast<std::size_t>(j) + k];
-                    v = (1.0 - alpha) * d[4 * static_cast<std::size_t>(j - 1) + k] + alpha * v;
-                }
+    // Round r on the points d[r - 1 .. p] at x.
+    auto round = [&c, s, p](double* d, int32_t r, double x) {
+        for (int32_t j = p; j >= r; --j) {
+            const double lo = c.U(s - p + j), hi = c.U(s + j + 1 - r);
+            if (!(hi > lo)) return false;
+            const double alpha = (x - lo) / (hi - lo);
+            for (int k = 0; k < 4; ++k) {
+                double& v = d[4 * static_cast<std::size_t>(j) + k];
+                v = (1.0 - alpha) * d[4 * static_cast<std::size_t>(j - 1) + k] + alpha * v;
             }
         }
-        for (int k = 0; k < 4; ++k) out[4 * static_cast<std::size_t>(i) + k] = d[4 * static_cast<std::size_t>(p) + k];
+        return true;
+    };
+    double d[kMaxPoints], e[kMaxPoints];
+    for (int32_t j = 0; j <= p; ++j) c.homogeneous(s - p + j, &d[4 * static_cast<std::size_t>(j)]);
+    for (int32_t m = 0; m <= p; ++m) {
+        // d holds the points after m rounds at U(s); rounds m + 1 .. p read
+        // only d[m .. p].
+        const std::size_t from = 4 * static_cast<std::size_t>(m), to = 4 * (static_cast<std::size_t>(p) + 1);
+        std::copy(d + from, d + to, e + from);
+        for (int32_t r = m + 1; r <= p; ++r)
+            if (!round(e, r, b)) return false;
+        for (int k = 0; k < 4; ++k)
+            out[4 * static_cast<std::size_t>(p - m) + k] = e[4 * static_cast<std::size_t>(p) + k];
+        if (m < p && !round(d, m + 1, a)) return false;
     }
     return true;
 }
@@ -359,46 +409,61 @@ public:
     // the sign of the first coefficient that is not zero (0 when all are).
     int changes(const double* b, bool rational, const double P[3], int* first) {
         const int32_t p = p_;
-        // D_i = A_i - P W_i, and the derivative's coefficients.
-        for (int32_t i = 0; i <= p; ++i)
-            for (int k = 0; k < 3; ++k) D_[3 * i + k] = b[4 * i + k] - P[k] * b[4 * i + 3];
+        // D_i = A_i - P W_i, and the derivative's coefficients; each
+        // coordinate in its own array, so that the sums over a row run over
+        // adjacent values.
+        for (int32_t i = 0; i <= p; ++i) {
+            const double* q = b + 4 * static_cast<std::size_t>(i);
+            for (int k = 0; k < 3; ++k) D_[k][i] = q[k] - P[k] * q[3];
+        }
         if (!rational) {
             // g = D . A' (degree 2p - 1), A' = p (A_{i+1} - A_i); the
             // positive factor p does not change the signs and is left out.
             const int32_t top = 2 * p - 1;
             for (int32_t j = 0; j < p; ++j)
-                for (int k = 0; k < 3; ++k) N_[3 * j + k] = b[4 * (j + 1) + k] - b[4 * j + k];
+                for (int k = 0; k < 3; ++k) N_[k][j] = b[4 * (j + 1) + k] - b[4 * j + k];
             count_ = top + 1;
             for (int32_t m = 0; m < count_; ++m) g_[m] = 0.0;
             for (int32_t i = 0; i <= p; ++i) {
-                const double* d = &D_[3 * static_cast<std::size_t>(i)];
+                const double d0 = D_[0][i], d1 = D_[1][i], d2 = D_[2][i];
                 const double* w = &weights_.plain[static_cast<std::size_t>(i) * p];
-                for (int32_t j = 0; j < p; ++j) {
-                    const double* a = &N_[3 * static_cast<std::size_t>(j)];
-                    g_[static_cast<std::size_t>(i + j)] += w[j] * (d[0] * a[0] + d[1] * a[1] + d[2] * a[2]);
-                }
+                double* g = g_ + i;
+                for (int32_t j = 0; j < p; ++j) g[j] += w[j] * (d0 * N_[0][j] + d1 * N_[1][j] + d2 * N_[2][j]);
             }
         } else {
             // N = A' W - A W' (degree 2p - 1), then g = D . N (degree 3p - 1).
             const int32_t mid = 2 * p - 1, top = 3 * p - 1;
-            for (int32_t m = 0; m < 3 * (mid + 1); ++m) N_[m] = 0.0;
-            for (int32_t i = 0; i < p; ++i)
-                for (int32_t j = 0; j <= p; ++j) {
-                    const double c = weights_.derivative[static_cast<std::size_t>(i) * (p + 1) + j];
-                    const double dw = p * (b[4 * (i + 1) + 3] - b[4 * i + 3]);
-                    for (int k = 0; k < 3; ++k) {
-                        const double da = p * (b[4 * (i + 1) + k] - b[4 * i + k]);
-                        N_[3 * (i + j) + k] += c * (da * b[4 * j + 3] - dw * b[4 * j + k]);
-                    }
+            double bw[kMaxDegree + 1], bc[3][kMaxDegree + 1];
+            for (int32_t j = 0; j <= p; ++j) {
+                bw[j] = b[4 * j + 3];
+                for (int k = 0; k < 3; ++k) bc[k][j] = b[4 * j + k];
+            }
+            for (int k = 0; k < 3; ++k)
+                for (int32_t m = 0; m <= mid; ++m) N_[k][m] = 0.0;
+            for (int32_t i = 0; i < p; ++i) {
+                const double* c = &weights_.derivative[static_cast<std::size_t>(i) * (p + 1)];
+                const double dw = p * (bw[i + 1] - bw[i]);
+                for (int k = 0; k < 3; ++k) {
+                    const double da = p * (bc[k][i + 1] - bc[k][i]);
+                    const double* x = bc[k];
+                    double* n = N_[k] + i;
+                    for (int32_t j = 0; j <= p; ++j) n[j] += c[j] * (da * bw[j] - dw * x[j]);
                 }
+            }
             count_ = top + 1;
             for (int32_t m = 0; m < count_; ++m) g_[m] = 0.0;
-            for (int32_t i = 0; i <= p; ++i)
+            for (int32_t i = 0; i <= p; ++i) {
+                const double d0 = D_[0][i], d1 = D_[1][i], d2 = D_[2][i];
+                const double* w = &weights_.full[static_cast<std::size_t>(i) * (mid + 1)];
+                double* g = g_ + i;
                 for (int32_t j = 0; j <= mid; ++j) {
                     double dot = 0.0;
-                    for (int k = 0; k < 3; ++k) dot += D_[3 * i + k] * N_[3 * j + k];
-                    g_[static_cast<std::size_t>(i + j)] += weights_.full[static_cast<std::size_t>(i) * (mid + 1) + j] * dot;
+                    dot += d0 * N_[0][j];
+                    dot += d1 * N_[1][j];
+                    dot += d2 * N_[2][j];
+                    g[j] += w[j] * dot;
                 }
+            }
         }
         double largest = 0.0;
         for (int32_t m = 0; m < count_; ++m) largest = std::max(largest, std::fabs(g_[m]));
@@ -432,8 +497,8 @@ public:
 private:
     int32_t p_;
     const ProductWeights& weights_;
-    double D_[3 * (kMaxDegree + 1)];   // A_i - P W_i
-    double N_[3 * (2 * kMaxDegree)];   // A' W - A W', or A's differences on a polynomial piece
+    double D_[3][kMaxDegree + 1];   // A_i - P W_i, by coordinate
+    double N_[3][2 * kMaxDegree];   // A' W - A W', or A's differences on a polynomial piece, by coordinate
     double g_[3 * kMaxDegree];         // the coefficients
     int32_t count_ = 0;                // coefficients in g_
 };
@@ -516,7 +581,7 @@ public:
             w_.current.assign(w_.pool.begin() + static_cast<std::ptrdiff_t>(piece.offset),
                               w_.pool.begin() + static_cast<std::ptrdiff_t>(piece.offset + size));
             w_.pool.resize(piece.offset);
-            search_piece(piece, w_.current.data(), box_distance_squared(w_.current.data(), c_.p + 1, 4, true, P_));
+            search_piece(piece, w_.current.data(), box_distance_squared(w_.current.data(), c_.p + 1, P_));
         }
     }
 
@@ -597,8 +662,8 @@ private:
         const std::size_t size = 4 * (static_cast<std::size_t>(p) + 1);
         w_.halves.resize(2 * size);
         halve(b, p, w_.halves.data(), w_.halves.data() + size);
-        const double dl = box_distance_squared(w_.halves.data(), p + 1, 4, true, P_);
-        const double dr = box_distance_squared(w_.halves.data() + size, p + 1, 4, true, P_);
+        const double dl = box_distance_squared(w_.halves.data(), p + 1, P_);
+        const double dr = box_distance_squared(w_.halves.data() + size, p + 1, P_);
         const bool left_first = dl <= dr;
         const std::size_t at = w_.pool.size();
         const double* later = w_.halves.data() + (left_first ? size : 0);
@@ -655,12 +720,16 @@ int nearer_pcurve_foot(const gco_pcurve* curve, const double P[3], double bound,
             }
         }
     } else {
+        // Room for every span, then the candidates in span order.
+        w.spans.resize(static_cast<std::size_t>(c.n - c.p));
+        std::size_t used = 0;
         for (int32_t s = c.p; s <= c.n - 1; ++s) {
             if (!(c.U(s + 1) > c.U(s))) continue;
             const double d2 =
-                box_distance_squared(c.points + 4 * static_cast<std::size_t>(s - c.p), c.p + 1, 4, false, Q);
-            if (d2 < reach * reach) w.spans.push_back(Candidate{d2, s});
+                control_box_distance_squared(c.points + 4 * static_cast<std::size_t>(s - c.p), c.p + 1, Q);
+            if (d2 < reach * reach) w.spans[used++] = Candidate{d2, s};
         }
+        w.spans.resize(used);
     }
     std::sort(w.spans.begin(), w.spans.end(), [](const Candidate& a, const Candidate& b) { return a.d2 < b.d2; });
 
@@ -679,7 +748,7 @@ int nearer_pcurve_foot(const gco_pcurve* curve, const double P[3], double bound,
             bezier.resize(4 * (static_cast<std::size_t>(c.p) + 1));
             if (!span_bezier(c, candidate.s, bezier.data())) return -1;
             search.span(c.U(candidate.s), c.U(candidate.s + 1), bezier.data(),
-                        box_distance_squared(bezier.data(), c.p + 1, 4, true, Q));
+                        box_distance_squared(bezier.data(), c.p + 1, Q));
         }
     }
     const Best& best = search.best();

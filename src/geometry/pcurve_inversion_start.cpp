@@ -5,8 +5,12 @@
 // corner refinement, end of the curve, nothing found).
 #include "geometry/pcurve_inversion_start.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "gco/objects/pcurve.h"
 #include "geometry/curve_inversion_support.h"
@@ -17,6 +21,16 @@
 #include "math/vector_math.h"
 #include "geometry/curve_closure.h"
 #include "geometry/curve_projection_helpers.h"
+
+// The scan over quiet spans takes four at a time where the processor has
+// AVX2 (checked when first needed); elsewhere, and with other compilers, one
+// at a time. Both give the same bits.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KW_QUIET_SCAN_AVX2 1
+#else
+#define KW_QUIET_SCAN_AVX2 0
+#endif
 
 namespace {
 
@@ -74,17 +88,19 @@ double tangent_meet_height(const sample_list_view& v, int32_t j) {
 // The scan of the spans passes over span i (samples i - 1, i) when nothing
 // can be recorded in it: |g_i| at least tol, no change of g from + to -, and
 // P not projecting inside the chord (c1 = (P - S_(i-1)) . (S_i - S_(i-1)) and
-// c2 = (P - S_i) . (S_(i-1) - S_i) not both positive). Returns the first span
-// from i on that is not passed over (n when none), with *g_prev the g of the
-// sample before it. Every value is computed as the scan computes it, so the
-// spans passed over are exactly those in which the scan does nothing.
-int32_t next_open_span(const double* records, int32_t i, int32_t n, const double P[3], double tol,
-                       double* g_prev) {
+// c2 = (P - S_i) . (S_(i-1) - S_i) not both positive). scan_quiet_spans
+// passes over the spans from i on while they are quiet, up to span `stop`
+// (exclusive), and returns the first that is not (stop when all are), with
+// *g_prev the g of the sample before it. Every value is computed as the scan
+// computes it, so the spans passed over are exactly those in which the scan
+// does nothing.
+inline __attribute__((always_inline)) int32_t scan_quiet_spans(const double* records, int32_t i, int32_t stop,
+                                                              const double P[3], double tol, double* g_prev) {
     const double p0 = P[0], p1 = P[1], p2 = P[2];
     const double* A = records + 6 * static_cast<std::size_t>(i - 1);
     double a0 = p0 - A[0], a1 = p1 - A[1], a2 = p2 - A[2];
     double gp = *g_prev;
-    for (; i < n; ++i) {
+    for (; i < stop; ++i) {
         const double* B = records + 6 * static_cast<std::size_t>(i);
         const double b0 = p0 - B[0], b1 = p1 - B[1], b2 = p2 - B[2];
         const double g = b0 * B[3] + b1 * B[4] + b2 * B[5];
@@ -102,7 +118,329 @@ int32_t next_open_span(const double* records, int32_t i, int32_t n, const double
     return i;
 }
 
+#if KW_QUIET_SCAN_AVX2
+// scan_quiet_spans four spans at a time, with the same operations in the same
+// order per span (no fused multiply-add: the target adds AVX2 alone), so the
+// same spans are passed over. Starts at span i >= 1 with *g_prev the g the
+// scan holds for sample i - 1; stops before the last spans up to `stop` that
+// do not fill four, returning the first span not passed over or the first of
+// those left over, *g_prev the g of the sample before it.
+__attribute__((target("avx2"))) int32_t scan_quiet_spans_avx2(const double* records, int32_t i, int32_t stop,
+                                                              const double P[3], double tol, double* g_prev) {
+    const __m256d px = _mm256_set1_pd(P[0]), py = _mm256_set1_pd(P[1]), pz = _mm256_set1_pd(P[2]);
+    const __m256d vtol = _mm256_set1_pd(tol), zero = _mm256_setzero_pd();
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    // The samples before the four of a block in lane 0 (the other lanes are
+    // filled from the block itself).
+    const double* first = records + 6 * static_cast<std::size_t>(i - 1);
+    __m256d carry_x = _mm256_set1_pd(first[0]), carry_y = _mm256_set1_pd(first[1]), carry_z = _mm256_set1_pd(first[2]);
+    __m256d carry_g = _mm256_set1_pd(*g_prev);
+    for (; i + 4 <= stop; i += 4) {
+        // Samples i .. i + 3 (6 doubles each: point, tangent) into one lane each.
+        const double* R = records + 6 * static_cast<std::size_t>(i);
+        const __m256d r0 = _mm256_loadu2_m128d(R + 12, R), r1 = _mm256_loadu2_m128d(R + 18, R + 6);
+        const __m256d r2 = _mm256_loadu2_m128d(R + 14, R + 2), r3 = _mm256_loadu2_m128d(R + 20, R + 8);
+        const __m256d r4 = _mm256_loadu2_m128d(R + 16, R + 4), r5 = _mm256_loadu2_m128d(R + 22, R + 10);
+        const __m256d bx = _mm256_unpacklo_pd(r0, r1), by = _mm256_unpackhi_pd(r0, r1);
+        const __m256d bz = _mm256_unpacklo_pd(r2, r3), tx = _mm256_unpackhi_pd(r2, r3);
+        const __m256d ty = _mm256_unpacklo_pd(r4, r5), tz = _mm256_unpackhi_pd(r4, r5);
+        // The points before them: lanes moved up by one, lane 0 carried over.
+        const __m256d up_x = _mm256_permute4x64_pd(bx, _MM_SHUFFLE(2, 1, 0, 3));
+        const __m256d up_y = _mm256_permute4x64_pd(by, _MM_SHUFFLE(2, 1, 0, 3));
+        const __m256d up_z = _mm256_permute4x64_pd(bz, _MM_SHUFFLE(2, 1, 0, 3));
+        const __m256d ax = _mm256_blend_pd(up_x, carry_x, 1), ay = _mm256_blend_pd(up_y, carry_y, 1);
+        const __m256d az = _mm256_blend_pd(up_z, carry_z, 1);
+        // g = (P - B) . T
+        const __m256d b0 = _mm256_sub_pd(px, bx), b1 = _mm256_sub_pd(py, by), b2 = _mm256_sub_pd(pz, bz);
+        const __m256d g = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(b0, tx), _mm256_mul_pd(b1, ty)),
+                                        _mm256_mul_pd(b2, tz));
+        const __m256d up_g = _mm256_permute4x64_pd(g, _MM_SHUFFLE(2, 1, 0, 3));
+        const __m256d gp = _mm256_blend_pd(up_g, carry_g, 1);
+        // c1 = (P - A) . (B - A); c2 > 0 is (P - B) . (B - A) < 0.
+        const __m256d a0 = _mm256_sub_pd(px, ax), a1 = _mm256_sub_pd(py, ay), a2 = _mm256_sub_pd(pz, az);
+        const __m256d e0 = _mm256_sub_pd(bx, ax), e1 = _mm256_sub_pd(by, ay), e2 = _mm256_sub_pd(bz, az);
+        const __m256d c1 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a0, e0), _mm256_mul_pd(a1, e1)),
+                                         _mm256_mul_pd(a2, e2));
+        const __m256d be = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(b0, e0), _mm256_mul_pd(b1, e1)),
+                                         _mm256_mul_pd(b2, e2));
+        const __m256d small = _mm256_cmp_pd(_mm256_and_pd(g, magnitude), vtol, _CMP_LT_OQ);
+        const __m256d turn = _mm256_and_pd(_mm256_cmp_pd(gp, zero, _CMP_GT_OQ), _mm256_cmp_pd(g, zero, _CMP_LT_OQ));
+        const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(c1, zero, _CMP_GT_OQ), _mm256_cmp_pd(be, zero, _CMP_LT_OQ));
+        const int open = _mm256_movemask_pd(_mm256_or_pd(_mm256_or_pd(small, turn), inside));
+        if (open != 0) {
+            const int lane = __builtin_ctz(static_cast<unsigned>(open));
+            alignas(32) double before[4];
+            _mm256_store_pd(before, gp);
+            *g_prev = before[lane];
+            return i + lane;
+        }
+        carry_x = up_x;
+        carry_y = up_y;
+        carry_z = up_z;
+        carry_g = up_g;
+    }
+    *g_prev = _mm256_cvtsd_f64(carry_g);
+    return i;
+}
+
+// Whether the processor lets the scan take four spans at a time (asked once).
+bool quiet_scan_avx2() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
+// pcurve_start_scan_wide's setting.
+std::atomic<bool> scan_wide{true};
+
+// The first span from i to `stop` (exclusive) that is not passed over (stop
+// when none), with *g_prev the g of the sample before it (see
+// scan_quiet_spans). `first` tells whether the scan is likely to stop at
+// span i: then that span is taken alone first.
+int32_t scan_spans(const double* records, int32_t i, int32_t stop, const double P[3], double tol, double* g_prev,
+                   bool first) {
+#if KW_QUIET_SCAN_AVX2
+    // The spans left over after the blocks of four one at a time (a span
+    // found open near the end is found open there again at once).
+    if (stop - i >= (first ? 5 : 4) && quiet_scan_avx2() && scan_wide.load(std::memory_order_relaxed)) {
+        if (first) {
+            const int32_t j = scan_quiet_spans(records, i, i + 1, P, tol, g_prev);
+            if (j == i) return j;
+            i = j;
+        }
+        i = scan_quiet_spans_avx2(records, i, stop, P, tol, g_prev);
+        if (i + 4 <= stop) return i;
+    }
+#else
+    (void)first;
+#endif
+    return scan_quiet_spans(records, i, stop, P, tol, g_prev);
+}
+
+// ---- Blocks of spans passed over at once ------------------------------------------------------
+
+// The spans 1 + 8 b .. 8 + 8 b make block b (samples 8 b .. 8 + 8 b). Block
+// bounds (pcurve_scan_blocks): a head of kBlocksHead doubles (the sample
+// count, the coarse length, the block count), then kBlockSize doubles per
+// block:
+//   for each coordinate k, the least and largest T_ik of its tangents
+//   (i = 1 .. 8) and the least and largest E_ik of its chords
+//   E_i = S_i - S_(i-1) (4 doubles each, at kRanges + 4 k);
+//   at kCentre the centre C of its nine points and the largest magnitude of
+//   a coordinate of them;
+//   at kDots the largest (S_i - C) . T_i, the least (S_i - C) . T_i, the
+//   largest (S_i - C) . E_i and the least (S_(i-1) - C) . E_i;
+//   at kSizes the largest magnitude of a coordinate of the tangents (twice)
+//   and of the chords (twice).
+// With Q = P - C, each span's g = (P - S_i) . T_i = Q . T_i - (S_i - C) . T_i
+// lies between the sums over the coordinates of the least and of the
+// largest of Q_k min T_k and Q_k max T_k, less the largest and the least
+// (S_i - C) . T_i; likewise (P - S_i) . E_i and (P - S_(i-1)) . E_i.
+constexpr int32_t kBlockSpans = 8;
+constexpr int32_t kBlocksHead = 4;
+constexpr int32_t kBlockSize = 24;
+constexpr int32_t kRanges = 0, kCentre = 12, kDots = 16, kSizes = 20;
+// The bounds must hold for the scan's values as rounded: this fraction of
+// the size of the terms (far above the rounding of the scan and of the
+// bounds themselves) is kept as a margin.
+constexpr double kBlockMargin = 1e-10;
+
+// Coarse length of the table over every s-th sample (the start search's
+// "near" limit comes from it).
+double coarse_length(const sample_list_view& v) {
+    const int32_t n = v.n;
+    const int32_t s = n >= 10 ? n / kCoarseParts : 1;
+    double L = 0.0;
+    int32_t last = 0;
+    for (int32_t i = s; i < n; i += s) {
+        L += std::sqrt(squared_distance(v.S(i - s), v.S(i)));
+        last = i;
+    }
+    if (last != n - 1) L += std::sqrt(squared_distance(v.S(last), v.S(n - 1)));
+    return L;
+}
+
+// The bounds of block b of the table (see above).
+void make_block(const sample_list_view& v, int32_t b, double* out) {
+    const int32_t i0 = 1 + kBlockSpans * b;
+    double C[3] = {0, 0, 0};
+    for (int32_t i = i0 - 1; i < i0 + kBlockSpans; ++i)
+        for (int k = 0; k < 3; ++k) C[k] += v.S(i)[k];
+    for (int k = 0; k < 3; ++k) C[k] /= kBlockSpans + 1;
+    double* ranges = out + kRanges;
+    for (int k = 0; k < 3; ++k) {
+        ranges[4 * k] = ranges[4 * k + 2] = HUGE_VAL;
+        ranges[4 * k + 1] = ranges[4 * k + 3] = -HUGE_VAL;
+    }
+    double sabs = 0.0, tabs = 0.0, eabs = 0.0;
+    double glo = HUGE_VAL, ghi = -HUGE_VAL, bhi = -HUGE_VAL, alo = HUGE_VAL;
+    bool finite = true;
+    for (int32_t i = i0 - 1; i < i0 + kBlockSpans; ++i)
+        for (int k = 0; k < 3; ++k) {
+            sabs = std::fmax(sabs, std::fabs(v.S(i)[k]));
+            finite = finite && std::isfinite(v.S(i)[k]) && std::isfinite(v.T(i)[k]);
+        }
+    for (int32_t i = i0; i < i0 + kBlockSpans; ++i) {
+        const double* S = v.S(i);
+        const double* A = v.S(i - 1);
+        const double* T = v.T(i);
+        const double e[3] = {S[0] - A[0], S[1] - A[1], S[2] - A[2]};
+        const double s[3] = {S[0] - C[0], S[1] - C[1], S[2] - C[2]};
+        const double a[3] = {A[0] - C[0], A[1] - C[1], A[2] - C[2]};
+        for (int k = 0; k < 3; ++k) {
+            ranges[4 * k] = std::fmin(ranges[4 * k], T[k]);
+            ranges[4 * k + 1] = std::fmax(ranges[4 * k + 1], T[k]);
+            ranges[4 * k + 2] = std::fmin(ranges[4 * k + 2], e[k]);
+            ranges[4 * k + 3] = std::fmax(ranges[4 * k + 3], e[k]);
+            tabs = std::fmax(tabs, std::fabs(T[k]));
+            eabs = std::fmax(eabs, std::fabs(e[k]));
+        }
+        glo = std::fmin(glo, dot3(s, T));
+        ghi = std::fmax(ghi, dot3(s, T));
+        bhi = std::fmax(bhi, dot3(s, e));
+        alo = std::fmin(alo, dot3(a, e));
+    }
+    for (int k = 0; k < 3; ++k) out[kCentre + k] = C[k];
+    out[kCentre + 3] = sabs;
+    out[kDots] = ghi;
+    out[kDots + 1] = glo;
+    out[kDots + 2] = bhi;
+    out[kDots + 3] = alo;
+    out[kSizes] = out[kSizes + 1] = tabs;
+    out[kSizes + 2] = out[kSizes + 3] = eabs;
+    // A block of values that are not all numbers is never passed over.
+    if (!finite) out[kCentre] = std::numeric_limits<double>::quiet_NaN();
+}
+
+// Whether every span of block b is quiet for P, so that the scan does
+// nothing in it: g above tol and P beyond the far end of every chord, or g
+// below -tol, P before the near end of every chord and the g the scan holds
+// before the block's first span (gp) not positive. tpos is tol when positive,
+// else 0; pabs the largest magnitude of a coordinate of P. A comparison with
+// a value that is not a number passes nothing over (P not finite makes the
+// margin infinite or not a number).
+bool block_quiet(const double* b, const double P[3], double tpos, double pabs, double gp) {
+    // Lanes: least and largest g, least (P - S_i) . E_i, largest
+    // (P - S_(i-1)) . E_i.
+    double lane[4] = {0.0, 0.0, 0.0, 0.0};
+    for (int k = 0; k < 3; ++k) {
+        const double q = P[k] - b[kCentre + k];
+        const double* r = b + kRanges + 4 * k;
+        const double t1 = q * r[0], t2 = q * r[1], e1 = q * r[2], e2 = q * r[3];
+        lane[0] += std::min(t1, t2);
+        lane[1] += std::max(t1, t2);
+        lane[2] += std::min(e1, e2);
+        lane[3] += std::max(e1, e2);
+    }
+    const double m = kBlockMargin * (pabs + b[kCentre + 3]);
+    const double mg = m * b[kSizes], me = m * b[kSizes + 2];
+    if (lane[0] - b[kDots] > tpos + mg && lane[2] - b[kDots + 2] > me) return true;
+    return !(gp > 0.0) && lane[1] - b[kDots + 1] < -(tpos + mg) && lane[3] - b[kDots + 3] < -me;
+}
+
+#if KW_QUIET_SCAN_AVX2
+// block_quiet on four lanes at once (the bounds are rounded otherwise, well
+// within the margin).
+__attribute__((target("avx2"))) bool block_quiet_avx2(const double* b, const double P[3], double tpos, double pabs,
+                                                      double gp) {
+    const __m256d q = _mm256_sub_pd(_mm256_setr_pd(P[0], P[1], P[2], 0.0), _mm256_loadu_pd(b + kCentre));
+    __m256d sum = _mm256_setzero_pd();
+    const __m256d qs[3] = {_mm256_permute4x64_pd(q, 0x00), _mm256_permute4x64_pd(q, 0x55),
+                           _mm256_permute4x64_pd(q, 0xaa)};
+    for (int k = 0; k < 3; ++k) {
+        const __m256d p = _mm256_mul_pd(qs[k], _mm256_loadu_pd(b + kRanges + 4 * k));
+        const __m256d swapped = _mm256_permute_pd(p, 0x5);
+        sum = _mm256_add_pd(sum, _mm256_blend_pd(_mm256_min_pd(p, swapped), _mm256_max_pd(p, swapped), 0xa));
+    }
+    // Lanes 1 and 3 negated: every lane must exceed its threshold.
+    const __m256d sign = _mm256_setr_pd(1.0, -1.0, 1.0, -1.0);
+    const __m256d x = _mm256_mul_pd(_mm256_sub_pd(sum, _mm256_loadu_pd(b + kDots)), sign);
+    const double m = kBlockMargin * (pabs + b[kCentre + 3]);
+    const __m256d threshold =
+        _mm256_add_pd(_mm256_setr_pd(tpos, tpos, 0.0, 0.0), _mm256_mul_pd(_mm256_set1_pd(m), _mm256_loadu_pd(b + kSizes)));
+    const int above = _mm256_movemask_pd(_mm256_cmp_pd(x, threshold, _CMP_GT_OQ));
+    return (above & 0x5) == 0x5 || ((above & 0xa) == 0xa && !(gp > 0.0));
+}
+#endif
+
+// The next span not passed over from i on (n when none), as scan_spans from
+// i to n, passing over at once the blocks found quiet; Wide: four spans at a
+// time (only inside a function for AVX2).
+template <bool Wide>
+__attribute__((always_inline)) inline int32_t spans_in_blocks(const double* records, const double* blocks, int32_t i,
+                                                              int32_t n, const double P[3], double tol,
+                                                              double* g_prev) {
+    const int32_t nblocks = static_cast<int32_t>(blocks[2]);
+    const double tpos = tol > 0.0 ? tol : 0.0;
+    // (A coordinate that is not a number leaves every block to the scan.)
+    const double pabs = std::max(std::fabs(P[0]), std::max(std::fabs(P[1]), std::fabs(P[2])));
+    bool first = true;
+    while (i < n) {
+        const int32_t b = static_cast<int32_t>(static_cast<uint32_t>(i - 1) / kBlockSpans);   // i >= 1
+        int32_t stop = n;
+        if (b < nblocks) {
+            const int32_t start = 1 + kBlockSpans * b;
+            stop = start + kBlockSpans;
+            const double* block = blocks + kBlocksHead + kBlockSize * static_cast<std::size_t>(b);
+            bool quiet = false;
+            if (i == start) {
+#if KW_QUIET_SCAN_AVX2
+                if (Wide) quiet = block_quiet_avx2(block, P, tpos, pabs, *g_prev);
+#endif
+                if (!Wide) quiet = block_quiet(block, P, tpos, pabs, *g_prev);
+            }
+            if (quiet) {
+                // The g of the block's last sample, as the scan computes it.
+                const double* B = records + 6 * static_cast<std::size_t>(stop - 1);
+                const double b0 = P[0] - B[0], b1 = P[1] - B[1], b2 = P[2] - B[2];
+                *g_prev = b0 * B[3] + b1 * B[4] + b2 * B[5];
+                i = stop;
+                first = false;
+                continue;
+            }
+        }
+        int32_t j = i;
+#if KW_QUIET_SCAN_AVX2
+        if (Wide) {
+            // The first span of the search alone (it often stops there),
+            // then four at a time, the spans left over one at a time.
+            if (first) j = scan_quiet_spans(records, i, i + 1, P, tol, g_prev);
+            if (first && j == i) return j;
+            j = scan_quiet_spans_avx2(records, j, stop, P, tol, g_prev);
+            if (j + 4 <= stop) return j;
+        }
+#endif
+        j = scan_quiet_spans(records, j, stop, P, tol, g_prev);
+        if (j < stop) return j;
+        i = stop;
+        first = false;
+    }
+    return n;
+}
+
+#if KW_QUIET_SCAN_AVX2
+__attribute__((target("avx2"))) int32_t spans_in_blocks_avx2(const double* records, const double* blocks, int32_t i,
+                                                             int32_t n, const double P[3], double tol,
+                                                             double* g_prev) {
+    return spans_in_blocks<true>(records, blocks, i, n, P, tol, g_prev);
+}
+#endif
+
+// spans_in_blocks, four spans at a time where the processor allows.
+int32_t next_open_span_in_blocks(const double* records, const double* blocks, int32_t i, int32_t n,
+                                 const double P[3], double tol, double* g_prev) {
+#if KW_QUIET_SCAN_AVX2
+    if (quiet_scan_avx2() && scan_wide.load(std::memory_order_relaxed))
+        return spans_in_blocks_avx2(records, blocks, i, n, P, tol, g_prev);
+#endif
+    return spans_in_blocks<false>(records, blocks, i, n, P, tol, g_prev);
+}
+
 }  // namespace
+
+int pcurve_start_scan_wide(int wide) {
+    return scan_wide.exchange(wide != 0) ? 1 : 0;
+}
 
 // ---- Refinement inside one table span ------------------------------------------------------
 
@@ -188,29 +526,26 @@ int refine_foot_in_sample_span(gco_pcurve* curve, const double P[3], int32_t j, 
 
 // ---- The start search -------------------------------------------------------------------------
 
-int pcurve_inversion_start(gco_pcurve* curve, const double P[3], double tol, double foot[3], double* t,
-                           double* dist, int32_t* k_out) {
+namespace {
+
+int inversion_start(gco_pcurve* curve, const double* blocks, const double P[3], double tol, double foot[3],
+                    double* t, double* dist, int32_t* k_out) {
     if (curve == nullptr || P == nullptr || foot == nullptr || t == nullptr || dist == nullptr || k_out == nullptr)
         return -1;
     if (curve->samples == nullptr && build_pcurve_sample_table(curve) != 0) return -1;
     const sample_list_view v = table_view(curve);
     const int32_t n = v.n;
     if (n < 2) return -1;
+    // Bounds of another table are not used.
+    if (blocks != nullptr && !(blocks[0] == n)) blocks = nullptr;
 
     double best = DBL_MAX;
     int32_t k = -1;
     copy_vector3(v.S(0), foot);
     *t = v.u[0];
 
-    // Coarse length over every s-th sample, and the "near" limit from it.
-    const int32_t s = n >= 10 ? n / kCoarseParts : 1;
-    double L = 0.0;
-    int32_t last = 0;
-    for (int32_t i = s; i < n; i += s) {
-        L += std::sqrt(squared_distance(v.S(i - s), v.S(i)));
-        last = i;
-    }
-    if (last != n - 1) L += std::sqrt(squared_distance(v.S(last), v.S(n - 1)));
+    // Coarse length (kept with the block bounds), and the "near" limit from it.
+    const double L = blocks != nullptr ? blocks[1] : coarse_length(v);
     const double lim = kNearLengthFraction * L * L;
 
     // Start of the curve.
@@ -255,7 +590,8 @@ int pcurve_inversion_start(gco_pcurve* curve, const double P[3], double tol, dou
     double g_prev = g0;
     int corner = 0;
     for (int32_t i = 1; i < n; ++i) {
-        i = next_open_span(v.records, i, n, P, tol, &g_prev);
+        i = blocks != nullptr ? next_open_span_in_blocks(v.records, blocks, i, n, P, tol, &g_prev)
+                              : scan_spans(v.records, i, n, P, tol, &g_prev, true);
         if (i >= n) break;
         const double* A = v.S(i - 1);
         const double* B = v.S(i);
@@ -374,4 +710,32 @@ int pcurve_inversion_start(gco_pcurve* curve, const double P[3], double tol, dou
     *k_out = k;
     *dist = std::sqrt(best);
     return 0;
+}
+
+}  // namespace
+
+int pcurve_inversion_start(gco_pcurve* curve, const double P[3], double tol, double foot[3], double* t,
+                           double* dist, int32_t* k_out) {
+    return inversion_start(curve, nullptr, P, tol, foot, t, dist, k_out);
+}
+
+double* pcurve_scan_blocks(const gco_pcurve* curve) {
+    if (curve == nullptr) return nullptr;
+    const sample_list_view v = table_view(curve);
+    if (v.n < 2) return nullptr;
+    const int32_t nblocks = (v.n - 1) / kBlockSpans;
+    auto* out = static_cast<double*>(
+        std::malloc(sizeof(double) * (kBlocksHead + kBlockSize * static_cast<std::size_t>(nblocks))));
+    if (out == nullptr) return nullptr;
+    out[0] = v.n;
+    out[1] = coarse_length(v);
+    out[2] = nblocks;
+    out[3] = 0.0;
+    for (int32_t b = 0; b < nblocks; ++b) make_block(v, b, out + kBlocksHead + kBlockSize * static_cast<std::size_t>(b));
+    return out;
+}
+
+int pcurve_inversion_start_in_blocks(gco_pcurve* curve, const double* blocks, const double P[3], double tol,
+                                     double foot[3], double* t, double* dist, int32_t* k) {
+    return inversion_start(curve, blocks, P, tol, foot, t, dist, k);
 }

@@ -48,4 +48,25 @@ int pcurve_inversion_start(gco_pcurve* curve, const double P[3], double tol, dou
 int refine_foot_in_sample_span(gco_pcurve* curve, const double P[3], int32_t j, double foot[3], double* t,
                                double* dist);
 
+// Bounds of blocks of eight spans of the pcurve's sample table, and its
+// coarse length, with which the start search passes over a block at once
+// where it would do nothing in any of its spans (see
+// pcurve_inversion_start_in_blocks). A malloc'd array freed with free, made
+// from the table as it is; null when the pcurve has no table of at least two
+// samples or memory runs out.
+double* pcurve_scan_blocks(const gco_pcurve* curve);
+
+// pcurve_inversion_start with the block bounds made from the pcurve's
+// current sample table (pcurve_scan_blocks; null: none), which give the same
+// results in fewer steps. Bounds made for a table of another sample count are
+// not used; bounds made before a change of the table are wrong for it.
+int pcurve_inversion_start_in_blocks(gco_pcurve* curve, const double* blocks, const double P[3], double tol,
+                                     double foot[3], double* t, double* dist, int32_t* k);
+
+// The start search passes over the spans where nothing can be recorded four
+// spans at a time where the processor has AVX2, else one at a time; both give
+// the same bits. wide 0 makes it take one at a time, 1 (the default) lets it
+// take four, so that both ways can be compared. Returns the previous setting.
+int pcurve_start_scan_wide(int wide);
+
 #endif

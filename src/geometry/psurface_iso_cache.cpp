@@ -287,14 +287,23 @@ struct PassLine {
     Foot foot;
 };
 
-// Inverts P onto the line of slot i (the start search onto a cached curve).
+// Inverts P onto the line of slot i (the start search onto a cached curve),
+// with the bounds of the line's sample table, made with the table on the
+// first inversion onto the line (the table as the inversion would make it).
 void invert_onto_line(const knot_line_direction& dir, int32_t i, const double P[3], PassLine& line) {
     Foot& cur = line.foot;
     cur = Foot{};
     cur.x = dir.params[i];
     int32_t k = -1;
-    cur.ok = pcurve_inversion_start(dir.lines[i], P, surf_tol::iso_start_inversion_tol, cur.F, &cur.t, &cur.d, &k) ==
-                 0 &&
+    gco_pcurve* curve = dir.lines[i];
+    const double* blocks = nullptr;
+    if (dir.scan_blocks != nullptr) {
+        if (dir.scan_blocks[i] == nullptr && (curve->samples != nullptr || build_pcurve_sample_table(curve) == 0))
+            dir.scan_blocks[i] = pcurve_scan_blocks(curve);
+        blocks = dir.scan_blocks[i];
+    }
+    cur.ok = pcurve_inversion_start_in_blocks(curve, blocks, P, surf_tol::iso_start_inversion_tol, cur.F, &cur.t,
+                                              &cur.d, &k) == 0 &&
              k >= 0;
     line.inverted = true;
 }
@@ -463,6 +472,9 @@ int build_psurface_iso_cache(gco_psurface* s) {
     if (cache->u.nslots > 2 && cache->u.lines[1] == nullptr && u_step == 1) fill_missing_curves(s, cache->u, 1, &v_step);
     if (cache->v.nslots > 2 && cache->v.lines[1] == nullptr && v_step == 1) fill_missing_curves(s, cache->v, 2, &u_step);
     if (!line_boxes(cache->u) || !line_boxes(cache->v)) return fail();
+    // Room for the lines' scan bounds, made on first use (none when memory runs out).
+    for (knot_line_direction* dir : {&cache->u, &cache->v})
+        dir->scan_blocks = static_cast<double**>(std::calloc(static_cast<std::size_t>(dir->nslots), sizeof(double*)));
     return 0;
 }
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -148,6 +150,144 @@ TEST(PcurveInversionStart, RecordedDistanceIsThatOfTheRecordedFoot) {
                                        (P[2] - foot[2]) * (P[2] - foot[2]));
             EXPECT_NEAR(dist, d, 1e-9 * (1 + d)) << "trial " << trial << " point " << q << " span " << k;
         }
+        free_pcurve(&c);
+    }
+}
+
+TEST(PcurveInversionStart, FourSpansAtATimeFindWhatOneAtATimeFinds) {
+    // Curves of many spans (tables of 10 to 250 samples), rational and not,
+    // and points near the samples, on the chords, beside and far from the
+    // curve: the scan taking four spans at a time and the scan taking one at
+    // a time give the same starts and the same feet, bit for bit, wherever in
+    // a block of four the span it stops at lies.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(-1.0, 1.0), w(0.5, 2.0);
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    int compared = 0;
+    for (int trial = 0; trial < 24; ++trial) {
+        const int p = 1 + trial % 5, m = p + 4 + (trial * 7) % 40;
+        std::vector<double> pts, knots(static_cast<size_t>(p), 0.0);
+        double x = 0.0;
+        for (int i = 0; i < m - p - 1; ++i) knots.push_back(x += 0.5 + 0.5 * (u(rng) + 1));
+        knots.insert(knots.end(), static_cast<size_t>(p), x + 1.0);
+        for (int i = 0; i < m; ++i) {
+            const double a = 0.7 * i;
+            pts.insert(pts.end(), {3.0 * i + u(rng), 4.0 * std::sin(a) + u(rng), 2.0 * std::cos(0.5 * a),
+                                   trial % 2 == 1 ? w(rng) : 1.0});
+        }
+        gco_pcurve* c = nurbs(p, pts, knots, trial % 2 == 1);
+        ASSERT_EQ(build_pcurve_sample_table(c), 0);
+        const int32_t n = c->samples->nsamples;
+        const double* rec = c->samples->samples;
+        for (int q = 0; q < 300; ++q) {
+            // Near a sample, on a chord, or anywhere about the curve.
+            const int32_t i = static_cast<int32_t>((q * 13) % n);
+            const double* S = rec + 6 * static_cast<size_t>(i);
+            const double* S2 = rec + 6 * static_cast<size_t>(i + 1 < n ? i + 1 : i);
+            const double scale = q % 3 == 0 ? 1e-4 : (q % 3 == 1 ? 0.5 : 20.0);
+            const double f = 0.5 * (u(rng) + 1);
+            double P[3];
+            for (int k = 0; k < 3; ++k) P[k] = S[k] + f * (S2[k] - S[k]) + scale * u(rng);
+            for (double tol : {1e-3, 1e-6, 1e-9}) {
+                double foot[2][3], t[2], dist[2];
+                int32_t k[2];
+                for (int wide = 0; wide < 2; ++wide) {
+                    const int before = pcurve_start_scan_wide(wide);
+                    ASSERT_EQ(pcurve_inversion_start(c, P, tol, foot[wide], &t[wide], &dist[wide], &k[wide]), 0);
+                    pcurve_start_scan_wide(before);
+                }
+                SCOPED_TRACE(::testing::Message() << "trial " << trial << " point " << q << " tol " << tol);
+                EXPECT_EQ(k[0], k[1]);
+                EXPECT_TRUE(same(t[0], t[1]) && same(dist[0], dist[1]));
+                for (int a = 0; a < 3; ++a) EXPECT_TRUE(same(foot[0][a], foot[1][a]));
+                double ft[2], fd[2], ff[2][3];
+                int r[2];
+                for (int wide = 0; wide < 2; ++wide) {
+                    const int before = pcurve_start_scan_wide(wide);
+                    r[wide] = project_point_on_pcurve(c, P, tol, ff[wide], &ft[wide], &fd[wide]);
+                    pcurve_start_scan_wide(before);
+                }
+                EXPECT_EQ(r[0], r[1]);
+                if (r[0] == 0 && r[1] == 0) {
+                    EXPECT_TRUE(same(ft[0], ft[1]) && same(fd[0], fd[1]));
+                }
+                ++compared;
+            }
+        }
+        free_pcurve(&c);
+    }
+    EXPECT_EQ(compared, 24 * 300 * 3);
+    EXPECT_EQ(pcurve_start_scan_wide(1), 1);   // the setting is left as it was
+}
+
+TEST(PcurveInversionStart, BlockBoundsGiveTheStartsOfTheFullScan) {
+    // Long curves (tables of up to some 300 samples, so that most blocks of
+    // spans lie far from a point), rational and not, straight and winding,
+    // and points about them, near samples and far: the start search passing
+    // over the blocks its bounds find quiet gives the starts of the full
+    // scan, bit for bit, four spans at a time or one.
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> u(-1.0, 1.0), w(0.5, 2.0);
+    auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (int trial = 0; trial < 16; ++trial) {
+        const int p = 1 + trial % 4, m = 20 + 6 * trial;
+        const double wind = trial % 3 == 0 ? 0.0 : 0.15 * (trial % 5);
+        std::vector<double> pts, knots(static_cast<size_t>(p), 0.0);
+        double x = 0.0;
+        for (int i = 0; i < m - p - 1; ++i) knots.push_back(x += 0.5 + 0.5 * (u(rng) + 1));
+        knots.insert(knots.end(), static_cast<size_t>(p), x + 1.0);
+        for (int i = 0; i < m; ++i)
+            pts.insert(pts.end(), {2.0 * i + 0.3 * u(rng), 6.0 * std::sin(wind * i) + 0.3 * u(rng),
+                                   3.0 * std::cos(0.5 * wind * i), trial % 2 == 1 ? w(rng) : 1.0});
+        gco_pcurve* c = nurbs(p, pts, knots, trial % 2 == 1);
+        ASSERT_EQ(build_pcurve_sample_table(c), 0);
+        double* blocks = pcurve_scan_blocks(c);
+        ASSERT_NE(blocks, nullptr);
+        const int32_t n = c->samples->nsamples;
+        const double* rec = c->samples->samples;
+        for (int q = 0; q < 200; ++q) {
+            const double* S = rec + 6 * static_cast<size_t>((q * 7) % n);
+            const double scale = q % 4 == 0 ? 1e-4 : (q % 4 == 1 ? 0.5 : (q % 4 == 2 ? 5.0 : 60.0));
+            const double P[3] = {S[0] + scale * u(rng), S[1] + scale * u(rng), S[2] + scale * u(rng)};
+            for (double tol : {1e-3, 1e-6, 1e-9}) {
+                for (int wide = 0; wide < 2; ++wide) {
+                    const int before = pcurve_start_scan_wide(wide);
+                    double foot[2][3], t[2], dist[2];
+                    int32_t k[2];
+                    ASSERT_EQ(pcurve_inversion_start(c, P, tol, foot[0], &t[0], &dist[0], &k[0]), 0);
+                    ASSERT_EQ(pcurve_inversion_start_in_blocks(c, blocks, P, tol, foot[1], &t[1], &dist[1], &k[1]), 0);
+                    pcurve_start_scan_wide(before);
+                    SCOPED_TRACE(::testing::Message() << "trial " << trial << " point " << q << " tol " << tol
+                                                      << " wide " << wide);
+                    EXPECT_EQ(k[0], k[1]);
+                    EXPECT_TRUE(same(t[0], t[1]) && same(dist[0], dist[1]));
+                    for (int a = 0; a < 3; ++a) EXPECT_TRUE(same(foot[0][a], foot[1][a]));
+                }
+            }
+        }
+        // Bounds of another table, of another sample count, are not used:
+        // those of the curve without its last 8 points, moved far off, would
+        // pass over the spans where the foot lies.
+        std::vector<double> moved(pts.begin(), pts.end() - 32), fewer(knots.begin(), knots.end() - 8);
+        for (size_t i = 0; i < moved.size(); i += 4) moved[i] += 1000.0;
+        gco_pcurve* other = nurbs(p, moved, fewer, trial % 2 == 1);
+        ASSERT_EQ(build_pcurve_sample_table(other), 0);
+        ASSERT_NE(other->samples->nsamples, n);
+        double* wrong = pcurve_scan_blocks(other);
+        ASSERT_NE(wrong, nullptr);
+        for (int q = 0; q < 20; ++q) {
+            const double* S = rec + 6 * static_cast<size_t>((q * 11) % n);
+            const double P[3] = {S[0] + 0.3 * u(rng), S[1] + 0.3 * u(rng), S[2] + 0.3 * u(rng)};
+            double foot[2][3], t[2], dist[2];
+            int32_t k[2];
+            ASSERT_EQ(pcurve_inversion_start(c, P, 1e-6, foot[0], &t[0], &dist[0], &k[0]), 0);
+            ASSERT_EQ(pcurve_inversion_start_in_blocks(c, wrong, P, 1e-6, foot[1], &t[1], &dist[1], &k[1]), 0);
+            EXPECT_EQ(k[0], k[1]);
+            EXPECT_TRUE(same(t[0], t[1]) && same(dist[0], dist[1]));
+        }
+        std::free(wrong);
+        free_pcurve(&other);
+        std::free(blocks);
         free_pcurve(&c);
     }
 }

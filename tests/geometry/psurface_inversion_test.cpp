@@ -675,6 +675,60 @@ TEST(PsurfaceIsoCache, LinesPassedOverLeaveTheStartOfTheFullSearch) {
     }
 }
 
+TEST(PsurfaceIsoCache, ScanBoundsLeaveTheStartOfTheFullScan) {
+    // The lines' scan bounds let the start search pass over blocks of sample
+    // spans at once; without them it scans every span. Both give the same
+    // start, bit for bit, near the surface and far from it, and the bounds
+    // are made for the lines searched.
+    struct Case {
+        const char* name;
+        std::function<gco_psurface*()> make;
+        double u0, u1, v0, v1;
+    };
+    const std::vector<Case> cases = {
+        {"rational sheet", [] { return random_psurface(3, 3, 20, 20, true, 95, 0, 30, 0, 25); }, 0, 30, 0, 25},
+        {"polynomial sheet", [] { return random_psurface(3, 3, 20, 20, false, 96, 0, 30, 0, 25); }, 0, 30, 0, 25},
+        {"spread sheet", [] { return spread_sheet(24, 97); }, 0, 21, 0, 21},
+        {"rational few knots", [] { return random_psurface(2, 3, 5, 6, true, 98, 0, 1, 0, 2); }, 0, 1, 0, 2},
+        {"tube", [] { return tube(); }, 0, 3, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gco_psurface* s = c.make();
+        ASSERT_EQ(build_psurface_iso_cache(s), 0);
+        knot_line_cache* cache = s->knot_lines;
+        ASSERT_NE(cache->u.scan_blocks, nullptr);
+        ASSERT_NE(cache->v.scan_blocks, nullptr);
+        Random rnd(19);
+        int found = 0;
+        for (int i = 0; i < 300; ++i) {
+            double P[3], S[3];
+            const double reach = i % 10 == 0 ? 20.0 : 0.5;
+            off_surface(s, rnd(c.u0, c.u1), rnd(c.v0, c.v1), rnd(-reach, reach), P, S);
+            if (i % 17 == 0) P[0] += 40.0;
+            double u, v, d, fu, fv, fd;
+            const int with = psurface_iso_start_point(P, s, &u, &v, &d);
+            double** blocks[2] = {cache->u.scan_blocks, cache->v.scan_blocks};
+            cache->u.scan_blocks = cache->v.scan_blocks = nullptr;
+            const int without = psurface_iso_start_point(P, s, &fu, &fv, &fd);
+            cache->u.scan_blocks = blocks[0];
+            cache->v.scan_blocks = blocks[1];
+            ASSERT_EQ(with, without) << i;
+            if (with != 0) continue;
+            ++found;
+            EXPECT_EQ(u, fu) << i;
+            EXPECT_EQ(v, fv) << i;
+            EXPECT_EQ(d, fd) << i;
+        }
+        EXPECT_GT(found, 250);
+        int made = 0;
+        for (const knot_line_direction* dir : {&cache->u, &cache->v})
+            for (int i = 0; i < dir->nslots; ++i) made += dir->scan_blocks[i] != nullptr;
+        EXPECT_GT(made, 0);
+        free_psurface(&s);
+    }
+}
+
 TEST(PsurfaceIsoCache, StartPointNearTheFoot) {
     gco_psurface* s = random_psurface(3, 3, 8, 8, false, 51, 0, 1, 0, 1);
     Random rnd(9);

@@ -193,6 +193,10 @@ void free_knot_line_direction(knot_line_direction* direction) {
     std::free(direction->spans);
     std::free(direction->params);
     std::free(direction->boxes);
+    if (direction->scan_blocks) {
+        for (int32_t i = 0; i < direction->nslots; ++i) std::free(direction->scan_blocks[i]);
+        std::free(direction->scan_blocks);
+    }
     *direction = knot_line_direction{};
 }
 

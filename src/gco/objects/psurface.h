@@ -27,6 +27,7 @@ struct knot_line_direction {
     int32_t nslots;         // number of entries of params and lines: n, or 2n when lines lie between knots too
     gco_pcurve** lines;     // owned, nslots iso-line pcurves, each null until built
     double* boxes;          // owned, null or 6 per slot: low x, y, z, high x, y, z of the line's points
+    double** scan_blocks;   // owned, null or per slot null or the start search's bounds of the line's sample table
 };
 
 struct knot_line_cache {

@@ -163,8 +163,9 @@ TEST(Psurface, CopyOfBsplineKeepsNoKnotsAndNoCache) {
 }
 
 TEST(Psurface, KnotLineCacheFreesEveryBuiltLine) {
-    // 3 knot values in u with 5 iso-lines (one between every two knots) and
-    // their boxes, 2 in v with only the first line built.
+    // 3 knot values in u with 5 iso-lines (one between every two knots),
+    // their boxes and the scan bounds of all but the second, 2 in v with only
+    // the first line built.
     auto cache = static_cast<knot_line_cache*>(gco_calloc(1, sizeof(knot_line_cache)));
     auto fill = [](knot_line_direction& d, int count, int slots, int built) {
         d.count = count;
@@ -174,7 +175,12 @@ TEST(Psurface, KnotLineCacheFreesEveryBuiltLine) {
         d.params = static_cast<double*>(gco_calloc(slots, sizeof(double)));
         d.lines = static_cast<gco_pcurve**>(gco_calloc(slots, sizeof(gco_pcurve*)));
         for (int i = 0; i < built; ++i) d.lines[i] = create_uv_line(0, i, 1, i, nullptr);
-        if (built == slots) d.boxes = static_cast<double*>(gco_calloc(6 * slots, sizeof(double)));
+        if (built == slots) {
+            d.boxes = static_cast<double*>(gco_calloc(6 * slots, sizeof(double)));
+            d.scan_blocks = static_cast<double**>(gco_calloc(slots, sizeof(double*)));
+            for (int i = 0; i < slots; ++i)
+                if (i != 1) d.scan_blocks[i] = static_cast<double*>(gco_calloc(28, sizeof(double)));
+        }
     };
     fill(cache->u, 3, 5, 5);
     fill(cache->v, 2, 2, 1);
