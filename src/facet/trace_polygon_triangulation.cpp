@@ -18,6 +18,21 @@ double cross2(double ax, double ay, double bx, double by) { return ax * by - ay 
 
 // ------------------------------------------------------------ bridging ---
 
+// True when uv holds finite (u, v) values for the polygon's total points;
+// else says what is wrong.
+bool polygon_uv_usable(const std::vector<double>& uv, size_t total) {
+    if (uv.size() < 2 * total) {
+        log_error("Facet polygon has %zu (u,v) values for %zu points\n", uv.size() / 2, total);
+        return false;
+    }
+    for (size_t i = 0; i < 2 * total; ++i)
+        if (!std::isfinite(uv[i])) {
+            log_error("Facet polygon has a point that is not a number\n");
+            return false;
+        }
+    return true;
+}
+
 // Splices hole (hu, hnum; hn points, leftmost at m) into the polygon after
 // position at: M round to M again, then a second copy of the point at `at`.
 void splice_hole(std::vector<double>& uv, std::vector<int32_t>& num, int at, const double* huv,
@@ -682,15 +697,7 @@ int bridge_facet_loops(int nloops, const int32_t* loops, std::vector<double>& uv
             return -1;
         }
         const size_t total = static_cast<size_t>(c);
-        if (uv.size() < 2 * total) {
-            log_error("Facet polygon has %zu (u,v) values for %zu points\n", uv.size() / 2, total);
-            return -1;
-        }
-        for (size_t i = 0; i < 2 * total; ++i)
-            if (!std::isfinite(uv[i])) {
-                log_error("Facet polygon has a point that is not a number\n");
-                return -1;
-            }
+        if (!polygon_uv_usable(uv, total)) return -1;
         numbers.assign(loops + 1, loops + 1 + c);
         uv.resize(2 * total);
         return 0;
@@ -709,15 +716,7 @@ int bridge_facet_loops(int nloops, const int32_t* loops, std::vector<double>& uv
         pos += 1 + static_cast<size_t>(c);
         total += static_cast<size_t>(c);
     }
-    if (uv.size() < 2 * total) {
-        log_error("Facet polygon has %zu (u,v) values for %zu points\n", uv.size() / 2, total);
-        return -1;
-    }
-    for (size_t i = 0; i < 2 * total; ++i)
-        if (!std::isfinite(uv[i])) {
-            log_error("Facet polygon has a point that is not a number\n");
-            return -1;
-        }
+    if (!polygon_uv_usable(uv, total)) return -1;
     const std::vector<double> all(uv.begin(), uv.begin() + 2 * static_cast<std::ptrdiff_t>(total));
     const int outerCount = loops[0];
     numbers.assign(loops + 1, loops + 1 + outerCount);
