@@ -628,68 +628,26 @@ TEST(PsurfaceIsoCache, LineBoxesHoldTheirLines) {
     free_psurface(&s);
 }
 
-TEST(PsurfaceIsoCache, LinesPassedOverLeaveTheStartOfTheFullSearch) {
-    // The start search passes over lines whose boxes lie beyond the best start
-    // so far; without the boxes it inverts P onto every line. Both give the
-    // same start, bit for bit, near the surface and far from it.
+// The start search with a speed-up of the psurface's iso-line cache and
+// without it (toggle(cache, false) takes it away, toggle(cache, true) puts it
+// back) gives the same start, bit for bit, near the surface and far from it,
+// on rational and polynomial sheets, a spread sheet of n x n points, a
+// rational surface of few knots and a tube. check, when given, looks at each
+// surface's cache afterwards.
+void expect_same_start_without(unsigned seed, int n, unsigned point_seed,
+                               const std::function<void(knot_line_cache*, bool on)>& toggle,
+                               const std::function<void(knot_line_cache*)>& check = {}) {
     struct Case {
         const char* name;
         std::function<gco_psurface*()> make;
         double u0, u1, v0, v1;
     };
+    const double side = n - 3;
     const std::vector<Case> cases = {
-        {"rational sheet", [] { return random_psurface(3, 3, 20, 20, true, 91, 0, 30, 0, 25); }, 0, 30, 0, 25},
-        {"polynomial sheet", [] { return random_psurface(3, 3, 20, 20, false, 92, 0, 30, 0, 25); }, 0, 30, 0, 25},
-        {"spread sheet", [] { return spread_sheet(16, 93); }, 0, 13, 0, 13},
-        {"rational few knots", [] { return random_psurface(2, 3, 5, 6, true, 94, 0, 1, 0, 2); }, 0, 1, 0, 2},
-        {"tube", [] { return tube(); }, 0, 3, 0, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        gco_psurface* s = c.make();
-        ASSERT_EQ(build_psurface_iso_cache(s), 0);
-        Random rnd(17);
-        int found = 0;
-        for (int i = 0; i < 300; ++i) {
-            double P[3], S[3];
-            const double reach = i % 10 == 0 ? 20.0 : 0.5;
-            off_surface(s, rnd(c.u0, c.u1), rnd(c.v0, c.v1), rnd(-reach, reach), P, S);
-            if (i % 17 == 0) P[0] += 40.0;
-            double u, v, d, fu, fv, fd;
-            const int with = psurface_iso_start_point(P, s, &u, &v, &d);
-            knot_line_cache* cache = s->knot_lines;
-            double* boxes[2] = {cache->u.boxes, cache->v.boxes};
-            cache->u.boxes = cache->v.boxes = nullptr;
-            const int without = psurface_iso_start_point(P, s, &fu, &fv, &fd);
-            cache->u.boxes = boxes[0];
-            cache->v.boxes = boxes[1];
-            ASSERT_EQ(with, without) << i;
-            if (with != 0) continue;
-            ++found;
-            EXPECT_EQ(u, fu) << i;
-            EXPECT_EQ(v, fv) << i;
-            EXPECT_EQ(d, fd) << i;
-        }
-        EXPECT_GT(found, 250);
-        free_psurface(&s);
-    }
-}
-
-TEST(PsurfaceIsoCache, ScanBoundsLeaveTheStartOfTheFullScan) {
-    // The lines' scan bounds let the start search pass over blocks of sample
-    // spans at once; without them it scans every span. Both give the same
-    // start, bit for bit, near the surface and far from it, and the bounds
-    // are made for the lines searched.
-    struct Case {
-        const char* name;
-        std::function<gco_psurface*()> make;
-        double u0, u1, v0, v1;
-    };
-    const std::vector<Case> cases = {
-        {"rational sheet", [] { return random_psurface(3, 3, 20, 20, true, 95, 0, 30, 0, 25); }, 0, 30, 0, 25},
-        {"polynomial sheet", [] { return random_psurface(3, 3, 20, 20, false, 96, 0, 30, 0, 25); }, 0, 30, 0, 25},
-        {"spread sheet", [] { return spread_sheet(24, 97); }, 0, 21, 0, 21},
-        {"rational few knots", [] { return random_psurface(2, 3, 5, 6, true, 98, 0, 1, 0, 2); }, 0, 1, 0, 2},
+        {"rational sheet", [&] { return random_psurface(3, 3, 20, 20, true, seed, 0, 30, 0, 25); }, 0, 30, 0, 25},
+        {"polynomial sheet", [&] { return random_psurface(3, 3, 20, 20, false, seed + 1, 0, 30, 0, 25); }, 0, 30, 0, 25},
+        {"spread sheet", [&] { return spread_sheet(n, seed + 2); }, 0, side, 0, side},
+        {"rational few knots", [&] { return random_psurface(2, 3, 5, 6, true, seed + 3, 0, 1, 0, 2); }, 0, 1, 0, 2},
         {"tube", [] { return tube(); }, 0, 3, 0, 2},
     };
     for (const Case& c : cases) {
@@ -697,9 +655,7 @@ TEST(PsurfaceIsoCache, ScanBoundsLeaveTheStartOfTheFullScan) {
         gco_psurface* s = c.make();
         ASSERT_EQ(build_psurface_iso_cache(s), 0);
         knot_line_cache* cache = s->knot_lines;
-        ASSERT_NE(cache->u.scan_blocks, nullptr);
-        ASSERT_NE(cache->v.scan_blocks, nullptr);
-        Random rnd(19);
+        Random rnd(point_seed);
         int found = 0;
         for (int i = 0; i < 300; ++i) {
             double P[3], S[3];
@@ -708,11 +664,9 @@ TEST(PsurfaceIsoCache, ScanBoundsLeaveTheStartOfTheFullScan) {
             if (i % 17 == 0) P[0] += 40.0;
             double u, v, d, fu, fv, fd;
             const int with = psurface_iso_start_point(P, s, &u, &v, &d);
-            double** blocks[2] = {cache->u.scan_blocks, cache->v.scan_blocks};
-            cache->u.scan_blocks = cache->v.scan_blocks = nullptr;
+            toggle(cache, false);
             const int without = psurface_iso_start_point(P, s, &fu, &fv, &fd);
-            cache->u.scan_blocks = blocks[0];
-            cache->v.scan_blocks = blocks[1];
+            toggle(cache, true);
             ASSERT_EQ(with, without) << i;
             if (with != 0) continue;
             ++found;
@@ -721,12 +675,52 @@ TEST(PsurfaceIsoCache, ScanBoundsLeaveTheStartOfTheFullScan) {
             EXPECT_EQ(d, fd) << i;
         }
         EXPECT_GT(found, 250);
-        int made = 0;
-        for (const knot_line_direction* dir : {&cache->u, &cache->v})
-            for (int i = 0; i < dir->nslots; ++i) made += dir->scan_blocks[i] != nullptr;
-        EXPECT_GT(made, 0);
+        if (check) check(cache);
         free_psurface(&s);
     }
+}
+
+TEST(PsurfaceIsoCache, LinesPassedOverLeaveTheStartOfTheFullSearch) {
+    // The start search passes over lines whose boxes lie beyond the best start
+    // so far; without the boxes it inverts P onto every line.
+    double* boxes[2] = {nullptr, nullptr};
+    expect_same_start_without(91, 16, 17, [&](knot_line_cache* cache, bool on) {
+        if (!on) {
+            boxes[0] = cache->u.boxes;
+            boxes[1] = cache->v.boxes;
+            cache->u.boxes = cache->v.boxes = nullptr;
+        } else {
+            cache->u.boxes = boxes[0];
+            cache->v.boxes = boxes[1];
+        }
+    });
+}
+
+TEST(PsurfaceIsoCache, ScanBoundsLeaveTheStartOfTheFullScan) {
+    // The lines' scan bounds let the start search pass over blocks of sample
+    // spans at once; without them it scans every span. The bounds are made
+    // for the lines searched.
+    double** blocks[2] = {nullptr, nullptr};
+    expect_same_start_without(
+        95, 24, 19,
+        [&](knot_line_cache* cache, bool on) {
+            ASSERT_NE(on ? blocks[0] : cache->u.scan_blocks, nullptr);
+            ASSERT_NE(on ? blocks[1] : cache->v.scan_blocks, nullptr);
+            if (!on) {
+                blocks[0] = cache->u.scan_blocks;
+                blocks[1] = cache->v.scan_blocks;
+                cache->u.scan_blocks = cache->v.scan_blocks = nullptr;
+            } else {
+                cache->u.scan_blocks = blocks[0];
+                cache->v.scan_blocks = blocks[1];
+            }
+        },
+        [](knot_line_cache* cache) {
+            int made = 0;
+            for (const knot_line_direction* dir : {&cache->u, &cache->v})
+                for (int i = 0; i < dir->nslots; ++i) made += dir->scan_blocks[i] != nullptr;
+            EXPECT_GT(made, 0);
+        });
 }
 
 TEST(PsurfaceIsoCache, StartPointNearTheFoot) {
