@@ -9,12 +9,15 @@
 // work per byte than the walk, which copies the data as stored). The
 // reference of the ratio is way 1 warm: the whole file read with one fread
 // into a buffer allocated and touched before the timing, then swapped in
-// place, iteration after iteration, with the file in the page cache. That
-// is the fastest of the ways here on a warm file: no page of the buffer is
-// faulted in or cleared while timed, and no mapping is set up or torn down.
-// The other ways: 0 read into a new buffer each time (as a loader that
-// allocates per file), 2 a read-only mapping of the file swapped into the
-// touched buffer, 3 a private writable mapping swapped in place.
+// place, iteration after iteration, with the file in the page cache: no
+// page of the buffer is faulted in or cleared while timed, and no mapping is
+// set up or torn down. The other ways: 0 read into a new buffer each time
+// (as a loader that allocates per file), 2 a read-only mapping of the file
+// swapped into the touched buffer, 3 a private writable mapping swapped in
+// place. Way 2 skips the copy out of the page cache; on a kernel that maps
+// the page cache in large pieces it is the fastest way of all (about twice
+// as fast as way 1 on an x86-64 Linux 6 machine), so compare with the faster
+// of ways 1 and 2.
 //
 // Two files (first argument of every benchmark):
 //   0  mixed: about 100 MB of points, lines, planes, polynomial curves and
