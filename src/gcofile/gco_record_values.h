@@ -74,6 +74,11 @@ inline void gco_record_matrix(GcoWriteStream& s, const double (&matrix)[3][3], i
 // and the array is there, else 0.
 inline int32_t gco_record_count(int32_t count, const void* array) { return count > 0 && array ? count : 0; }
 
+// The count a record writes as it is held: 0 for a positive count whose array
+// is missing (nothing can be listed), else the count itself, a negative one
+// included (the reader sees what the object held and lists nothing).
+inline int32_t gco_record_held_count(int32_t count, const void* array) { return count > 0 && !array ? 0 : count; }
+
 // A counted list of 32-bit integers: the readable count, then the values.
 inline void gco_record_int_list(GcoWriteStream& s, int32_t count, const int32_t* values, int32_t* status) {
     const int32_t n = gco_record_count(count, values);

@@ -56,7 +56,7 @@ void gco_put_vertex(GcoWriteStream& s, const gco_vertex* vertex, int32_t* status
     gco_vertex empty{};
     empty.gco_type = 23;
     const gco_vertex& v = vertex != nullptr ? *vertex : empty;
-    const int32_t ncurves = v.ncurves > 0 && v.edgelist == nullptr ? 0 : v.ncurves;
+    const int32_t ncurves = gco_record_held_count(v.ncurves, v.edgelist);
     gco_record_int(s, 1, status);
     gco_record_doubles(s, v.org, 3, status);
     gco_record_int(s, v.solid, status);
@@ -86,7 +86,7 @@ void gco_put_face(GcoWriteStream& s, const gco_face* face, int32_t* status) {
 
     // S, the number of edge uses, from the domain counts. Domains whose
     // counts or edge uses are missing are written as none.
-    int32_t ndom = f.ndom > 0 && f.nedges == nullptr ? 0 : f.ndom;
+    int32_t ndom = gco_record_held_count(f.ndom, f.nedges);
     int64_t uses = ndom > 0 ? positive_count_sum(f.nedges, ndom) : 0;
     if (uses < 0 || (uses > 0 && (f.edgeptr == nullptr || f.direction == nullptr))) {
         ndom = 0;
@@ -118,7 +118,7 @@ void gco_put_solid(GcoWriteStream& s, const gco_brep* solid, int32_t* status) {
     const gco_brep& b = solid != nullptr ? *solid : empty;
 
     // Shells whose face counts or face ids are missing are written as none.
-    int32_t nshells = b.nshells > 0 && b.nfaces == nullptr ? 0 : b.nshells;
+    int32_t nshells = gco_record_held_count(b.nshells, b.nfaces);
     int64_t faces = nshells > 0 ? positive_count_sum(b.nfaces, nshells) : 0;
     if (faces < 0 || (faces > 0 && b.faceid == nullptr)) {
         nshells = 0;
@@ -132,20 +132,29 @@ void gco_put_solid(GcoWriteStream& s, const gco_brep* solid, int32_t* status) {
     gco_record_ints(s, b.faceid, faces, status);
 }
 
+namespace {
+
+// The points of a facetted solid, a line each.
+void put_point_rows(GcoWriteStream& s, const Avector* points, int32_t npts, int32_t* status) {
+    for (int32_t i = 0; i < npts && *status == 0; ++i) {
+        gco_record_line_end(s, status);
+        gco_put_point3(s, points[i], status);
+    }
+}
+
+}  // namespace
+
 void gco_put_fsol(GcoWriteStream& s, const fsol* solid, int32_t* status) {
     if (status == nullptr || *status != 0 || solid == nullptr) return;
-    const int32_t npts = solid->npts > 0 && solid->points == nullptr ? 0 : solid->npts;
-    const int32_t nfac = solid->nfac > 0 && solid->facets == nullptr ? 0 : solid->nfac;
+    const int32_t npts = gco_record_held_count(solid->npts, solid->points);
+    const int32_t nfac = gco_record_held_count(solid->nfac, solid->facets);
     gco_record_int(s, FSOL_RECORD_VERSION, status);
     gco_record_int(s, npts, status);
     gco_record_int(s, nfac, status);
-    for (int32_t i = 0; i < npts && *status == 0; ++i) {
-        gco_record_line_end(s, status);
-        gco_put_point3(s, solid->points[i], status);
-    }
+    put_point_rows(s, solid->points, npts, status);
     for (int32_t i = 0; i < nfac && *status == 0; ++i) {
         const fsol_facet& facet = solid->facets[i];
-        const int32_t npoly = facet.npoly > 0 && facet.polys == nullptr ? 0 : facet.npoly;
+        const int32_t npoly = gco_record_held_count(facet.npoly, facet.polys);
         gco_record_line_end(s, status);
         gco_record_int(s, npoly, status);
         gco_record_doubles(s, facet.normal, 3, status);
@@ -158,22 +167,19 @@ void gco_put_fsol2(GcoWriteStream& s, const fsol2* solid, int32_t* status) {
     if (status == nullptr || *status != 0 || solid == nullptr) return;
     const bool points_missing = solid->points == nullptr || solid->normals == nullptr;
     const int32_t npts = solid->npts > 0 && points_missing ? 0 : solid->npts;
-    const int32_t nfac = solid->nfac > 0 && solid->facets == nullptr ? 0 : solid->nfac;
-    const int32_t nfaces = solid->nfaces > 0 && solid->ffac == nullptr ? 0 : solid->nfaces;
+    const int32_t nfac = gco_record_held_count(solid->nfac, solid->facets);
+    const int32_t nfaces = gco_record_held_count(solid->nfaces, solid->ffac);
     gco_record_int(s, FSOL_RECORD_VERSION, status);
     gco_record_int(s, npts, status);
     gco_record_int(s, nfac, status);
-    for (int32_t i = 0; i < npts && *status == 0; ++i) {
-        gco_record_line_end(s, status);
-        gco_put_point3(s, solid->points[i], status);
-    }
+    put_point_rows(s, solid->points, npts, status);
     for (int32_t i = 0; i < npts && *status == 0; ++i) {
         gco_record_line_end(s, status);
         gco_record_doubles(s, solid->normals[i], 3, status);
     }
     for (int32_t i = 0; i < nfac && *status == 0; ++i) {
         const Facet2& facet = solid->facets[i];
-        const int32_t npoly = facet.npoly > 0 && facet.polys == nullptr ? 0 : facet.npoly;
+        const int32_t npoly = gco_record_held_count(facet.npoly, facet.polys);
         gco_record_line_end(s, status);
         gco_record_int(s, facet.ftype, status);
         gco_record_int(s, npoly, status);
@@ -203,7 +209,7 @@ void gco_put_csol(GcoWriteStream& s, const csol* solid, int32_t* status) {
         return;
     }
     const int32_t nops = solid->nops > 0 && (solid->ops == nullptr || solid->op_state == nullptr) ? 0 : solid->nops;
-    const int32_t nrefs = solid->nrefs > 0 && solid->refs == nullptr ? 0 : solid->nrefs;
+    const int32_t nrefs = gco_record_held_count(solid->nrefs, solid->refs);
     gco_record_int(s, 4, status);
     gco_record_int(s, nops, status);
     for (int32_t i = 0; i < nops && *status == 0; ++i) gco_record_ints(s, solid->ops[i], 3, status);
