@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,18 @@ std::string gco_file_test_path(const std::string& name) {
     std::string path = std::string(KW_TEST_OUTPUT_DIR) + "/gco_file_" + name;
     std::remove(path.c_str());
     return path;
+}
+
+// The whole text file that write makes on a fresh text stream, the magic's
+// line ended first (as the file header does before the first entity).
+std::string text_file_written(const std::string& name, const std::function<void(GcoWriteStream&)>& write) {
+    GcoWriteStream s;
+    const std::string path = gco_file_test_path(name);
+    EXPECT_EQ(open_gco_file(path.c_str(), 1, s), 0);
+    EXPECT_EQ(gco_flush(s), 0);
+    write(s);
+    EXPECT_EQ(close_gco_file(s), 0);
+    return read_file(path);
 }
 
 std::string raw_bytes(std::initializer_list<int> values) {
@@ -312,16 +325,13 @@ TEST_F(GcoFileTest, BitArrayAttributesWriteOneByteMoreThanTheirWholeBytes) {
     rows[1] = gco_attribute{'k', 1, "VIEW ENT VIS BITMASK", 't', 2, cells7};
     gco_attribute_list list{2, rows};
 
-    GcoWriteStream s;
-    std::string path = gco_file_test_path("bits.txt");
-    ASSERT_EQ(open_gco_file(path.c_str(), 1, s), 0);
-    ASSERT_EQ(gco_flush(s), 0);
     int32_t status = 0;
-    gco_put_attributes(s, &list, &status);
-    ASSERT_EQ(close_gco_file(s), 0);
+    const std::string written = text_file_written("bits.txt", [&](GcoWriteStream& s) {
+        gco_put_attributes(s, &list, &status);
+    });
     EXPECT_EQ(status, 0);
     // Each byte sign-extended: 0x81 is -127, 0xFE is -2.
-    EXPECT_EQ(joined_lines(read_file(path)), "KWC GCO 1,2,107,1,20,VIEW ENT VIS BITMASK,105,2,8,-127,127,"
+    EXPECT_EQ(joined_lines(written), "KWC GCO 1,2,107,1,20,VIEW ENT VIS BITMASK,105,2,8,-127,127,"
                                              "107,1,20,VIEW ENT VIS BITMASK,116,2,7,-2");
 }
 
@@ -333,14 +343,11 @@ TEST_F(GcoFileTest, AnAttributeWithTooFewCellsIsWrittenWithZerosNotReadBeyond) {
     rows[1] = gco_attribute{'k', 2, "ENT VIS ATTR", 'i', 1, one_cell};
     rows[2] = gco_attribute{'u', 7, "N", 'i', 2, nullptr};
     gco_attribute_list list{3, rows};
-    GcoWriteStream s;
-    std::string path = gco_file_test_path("few_cells.txt");
-    ASSERT_EQ(open_gco_file(path.c_str(), 1, s), 0);
-    ASSERT_EQ(gco_flush(s), 0);
     int32_t status = 0;
-    gco_put_attributes(s, &list, &status);
-    ASSERT_EQ(close_gco_file(s), 0);
-    EXPECT_EQ(joined_lines(read_file(path)), "KWC GCO 1,3,107,1,4,BITS,105,1,16,0,0,0,"
+    const std::string written = text_file_written("few_cells.txt", [&](GcoWriteStream& s) {
+        gco_put_attributes(s, &list, &status);
+    });
+    EXPECT_EQ(joined_lines(written), "KWC GCO 1,3,107,1,4,BITS,105,1,16,0,0,0,"
                                              "107,2,12,ENT VIS ATTR,105,1,16,0,0,0,0,0,0,0,"
                                              "117,7,1,N,105,2,0,0");
 }
@@ -359,14 +366,11 @@ TEST_F(GcoFileTest, VisibilityAttributesWriteEightCellsOfFixedTypes) {
     gco_attribute rows[1] = {};
     rows[0] = gco_attribute{'k', 2, "ENT VIS ATTR", 'i', 8, cells};
     gco_attribute_list list{1, rows};
-    GcoWriteStream s;
-    std::string path = gco_file_test_path("vis.txt");
-    ASSERT_EQ(open_gco_file(path.c_str(), 1, s), 0);
-    ASSERT_EQ(gco_flush(s), 0);
     int32_t status = 0;
-    gco_put_attributes(s, &list, &status);
-    ASSERT_EQ(close_gco_file(s), 0);
-    EXPECT_EQ(read_file(path), "KWC GCO \n1,1,107,2,12,ENT VIS ATTR,105,8,1,2,0.5,3,-2.25,4,5,6\n");
+    const std::string written = text_file_written("vis.txt", [&](GcoWriteStream& s) {
+        gco_put_attributes(s, &list, &status);
+    });
+    EXPECT_EQ(written, "KWC GCO \n1,1,107,2,12,ENT VIS ATTR,105,8,1,2,0.5,3,-2.25,4,5,6\n");
 }
 
 TEST_F(GcoFileTest, AttributeValuesAreWrittenByTheirType) {
@@ -437,18 +441,15 @@ TEST_F(GcoFileTest, EmptyOrNegativeListsAreWrittenAsNone) {
     gco_relation row{'a', 1, 2};
     gco_relations negative{-1, &row};
     gco_attribute_list no_attributes{2, nullptr};
-    GcoWriteStream s;
-    std::string path = gco_file_test_path("lists.txt");
-    ASSERT_EQ(open_gco_file(path.c_str(), 1, s), 0);
-    ASSERT_EQ(gco_flush(s), 0);
     int32_t status = 0;
-    gco_put_relations(s, nullptr, &status);
-    gco_put_relations(s, &no_rows, &status);
-    gco_put_relations(s, &negative, &status);
-    gco_put_attributes(s, nullptr, &status);
-    gco_put_attributes(s, &no_attributes, &status);
-    ASSERT_EQ(close_gco_file(s), 0);
-    EXPECT_EQ(read_file(path), "KWC GCO \n10,0,10,0,10,0,1,0,1,0\n");
+    const std::string written = text_file_written("lists.txt", [&](GcoWriteStream& s) {
+        gco_put_relations(s, nullptr, &status);
+        gco_put_relations(s, &no_rows, &status);
+        gco_put_relations(s, &negative, &status);
+        gco_put_attributes(s, nullptr, &status);
+        gco_put_attributes(s, &no_attributes, &status);
+    });
+    EXPECT_EQ(written, "KWC GCO \n10,0,10,0,10,0,1,0,1,0\n");
 }
 
 TEST_F(GcoFileTest, TheFrameWritersWriteNothingWhileTheStatusIsSet) {
