@@ -122,6 +122,27 @@ std::vector<std::string> path_components(const std::string& path) {
     return parts;
 }
 
+// Where the mirror or scale marker of a node name begins; null without one.
+const char* mirror_scale_marker(const char* name) {
+    if (!name) return nullptr;
+    const char* mirrored = std::strstr(name, "-mirrored");
+    const char* scaled = std::strstr(name, "-scale");
+    if (!mirrored) return scaled;
+    if (!scaled) return mirrored;
+    return std::min(mirrored, scaled);
+}
+
+// True for a node that the mirror and scale pass copied from another
+// detail: its name carries the marker and its source file's name does not,
+// for the copy keeps the source file of the detail it was made from. Such a
+// node has no file of its own: its part is the base detail's, translated
+// under the node's name, and its transform carries the mirror and scale.
+bool is_mirror_scale_copy(const std::string& file, const char* node) {
+    if (!mirror_scale_marker(node)) return false;
+    const PathParts parts = split_path_parts(file);
+    return !mirror_scale_marker(parts.base.c_str());
+}
+
 }  // namespace
 
 std::string sh_quote(const std::string& text) {
@@ -616,6 +637,17 @@ int PutPartScript::addPartToScript(const char* source_file, const char* node_nam
         ++error_counter;
         return 0;
     }
+    if (file_exists(source_file) && node_name && !writing_aliases && is_mirror_scale_copy(source_file, node_name)) {
+        // A copy made by the mirror and scale pass: its part is the base
+        // detail's file under the copy's name (an alias entry), also when
+        // the base detail itself is placed nowhere.
+        const std::string base(node_name, static_cast<size_t>(mirror_scale_marker(node_name) - node_name));
+        if (!base.empty()) {
+            partFiles.addToHash(base.c_str(), source_file);
+            addAlias(base, node_name);
+        }
+        return 0;
+    }
     if (file_exists(source_file)) {
         const std::string node = node_name ? node_name : "";
         const int update = jtPartUpdateRequired(source_file, output_directory.c_str(), node.c_str());
@@ -628,22 +660,21 @@ int PutPartScript::addPartToScript(const char* source_file, const char* node_nam
         writePartEntry(source_file, node_name, jt_path.empty() ? nullptr : jt_path.c_str(), update);
         return 1;
     }
-    if (node_name) {
-        const char* mirrored = std::strstr(node_name, "-mirrored");
-        const char* scaled = std::strstr(node_name, "-scale");
-        if (mirrored || scaled) {
-            const char* end = !mirrored ? scaled : !scaled ? mirrored : std::min(mirrored, scaled);
-            const std::string base(node_name, static_cast<size_t>(end - node_name));
-            if (!base.empty()) {
-                aliases.addToHash(base.c_str(), node_name);
-                log_debug("Alias Map adding [%s] - [%s]\n", base.c_str(), node_name);
-            }
-            return 0;
-        }
+    if (const char* marker = mirror_scale_marker(node_name)) {
+        const std::string base(node_name, static_cast<size_t>(marker - node_name));
+        if (!base.empty()) addAlias(base, node_name);
+        return 0;
     }
     log_error("addPartToScript, passed non existing part [%s]\n", source_file);
     ++error_counter;
     return 0;
+}
+
+void PutPartScript::addAlias(const std::string& base, const char* full_name) {
+    for (const auto& alias : aliases)
+        if (alias.first == base && alias.second == full_name) return;
+    aliases.emplace_back(base, full_name);
+    log_debug("Alias Map adding [%s] - [%s]\n", base.c_str(), full_name);
 }
 
 bool PutPartScript::outputJtPath(const char* node, std::string& path) const {
@@ -719,7 +750,7 @@ void apply_mirror_scale_fix(gco_block* block, int detail_id, float elements[16],
     if (!mirrored && !scaled) return;
     if (block && block->gco_data && detail_id >= 0 && detail_id < block->num_ents) {
         const std::string source = PutPartScript::findNodeSourceFile(block->gco_data, detail_id);
-        if (!source.empty() && file_exists(source.c_str())) return;
+        if (!source.empty() && file_exists(source.c_str()) && !is_mirror_scale_copy(source, node_name)) return;
     }
     log_debug("Mirror & Scale  fix applied to leaf node [%s]\n", node_name);
     const int diagonal[3] = {0, 5, 10};
@@ -745,27 +776,22 @@ int PutPartScript::completeScript() {
         ++error_counter;
         return 0;
     }
-    if (aliases.getCount() > 0 && partFiles.getCount() > 0) {
+    if (!aliases.empty() && partFiles.getCount() > 0) {
         std::fprintf(script, "%s\n# Adding Scale and Mirrored Items.\n%s\n", kRuleLine, kRuleLine);
-        Generic_Char_List keys;
-        aliases.visitAll(keys);
-        for (uint32_t i = 0; i < keys.count; ++i) {
-            const char* key = keys.get(i);
-            const char* full = key ? aliases.getValue(key) : nullptr;
-            if (!full) {
-                log_debug("Alias unable to lookup index [%d]\n", static_cast<int>(i));
-                continue;
-            }
-            const char* file = partFiles.getValue(key);
+        writing_aliases = true;
+        for (size_t i = 0; i < aliases.size(); ++i) {
+            const std::string& key = aliases[i].first;
+            const std::string& full = aliases[i].second;
+            const char* file = partFiles.getValue(key.c_str());
             if (!file) {
-                log_debug("Unable to lookup file name for index [%d] [%s]\n", static_cast<int>(i), full);
+                log_debug("Unable to lookup file name for index [%d] [%s]\n", static_cast<int>(i), full.c_str());
                 continue;
             }
-            log_debug("Detail name [%s] aliased to [%s] to select part [%s]\n", full, key, file);
+            log_debug("Detail name [%s] aliased to [%s] to select part [%s]\n", full.c_str(), key.c_str(), file);
             const std::string file_copy = file;
-            const std::string full_copy = full;
-            addPartToScript(file_copy.c_str(), full_copy.c_str());
+            addPartToScript(file_copy.c_str(), full.c_str());
         }
+        writing_aliases = false;
     }
     std::fputs("echo Finished Running Borvane Assembly Writer Script ...\n", script);
     std::fprintf(script, "%s\n# \n# End Of Automatically Generated Assembly Writer Script\n# \n%s\nexit 1\n", kRuleLine,

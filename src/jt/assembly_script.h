@@ -28,12 +28,21 @@
 // Every name written into a command is single-quoted for sh, so blanks,
 // quotes, '$', backquotes and ';' reach the part run unchanged; comment and
 // echo texts have their line breaks replaced by blanks.
+//
+// Mirrored and scaled leaves: a node whose name holds "-mirrored" or "-scale"
+// and that has no file of its own, or whose source file's name lacks the
+// marker (a copy the mirror and scale pass made keeps the file of the detail
+// it was copied from), is an alias of its base name (the text before the
+// marker): the completion writes an entry translating the base's file into
+// the JT file named after the node, once per full name, and the node's
+// transform carries the mirror and the scale (apply_mirror_scale_fix).
 #ifndef KW_JT_ASSEMBLY_SCRIPT_H
 #define KW_JT_ASSEMBLY_SCRIPT_H
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/containers/char_char_hash.h"
@@ -125,9 +134,13 @@ public:
     int32_t part_count = 0;             // part entries written so far
     FILE* script = nullptr;             // the open temporary script; null when none
     Generic_CharChar_Hash partFiles;    // node name -> source file of every part added with a file
-    Generic_CharChar_Hash aliases;      // base name -> full name of mirrored and scaled nodes without a file
+    // (base name, full name) of every mirrored and scaled node without a file
+    // of its own, in the order met; a base may have several.
+    std::vector<std::pair<std::string, std::string>> aliases;
 
 private:
+    void addAlias(const std::string& base, const char* full_name);
+    bool writing_aliases = false;       // set while the alias section adds its entries
     bool resolveExePath(const char* argument);
     bool setupPartConfig(const char* assembly_config, const char* part_config);
     bool writePartConfig(const char* assembly_config);

@@ -41,14 +41,18 @@ protected:
         return path;
     }
     // An assembly file assy.asm placing each (product, model file).
-    std::string assembly(const std::vector<std::pair<std::string, std::string>>& parts) {
+    // mirrored: the indexes of the occurrences placed with x negated.
+    std::string assembly(const std::vector<std::pair<std::string, std::string>>& parts,
+                         const std::vector<size_t>& mirrored = {}) {
         CatiaAssemblyFile file;
         double x = 0;
         for (const auto& p : parts) {
             CatiaAssemblyOccurrence o;
-            o.instance_name = p.first + ".1";
+            o.instance_name = p.first + "." + std::to_string(file.occurrences.size() + 1);
             o.product_name = p.first;
             o.file_name = p.second;
+            for (size_t m : mirrored)
+                if (m == file.occurrences.size()) o.rows[0] = -1;
             o.rows[9] = x;
             x += 100;
             file.occurrences.push_back(o);
@@ -89,6 +93,36 @@ TEST_F(AssemblyScriptOutput, TheScriptHoldsOneCommandPerLeafPart) {
     EXPECT_EQ(script.find("# OMIT : "), std::string::npos) << script;
     EXPECT_NE(script.find(" progress_file '" + dir + "/out/asm/BOLT.jt.log'\n"), std::string::npos) << script;
     EXPECT_EQ(script.substr(script.size() - 7), "exit 1\n");
+}
+
+TEST_F(AssemblyScriptOutput, AMirroredPlacementIsTheBaseFileUnderItsOwnNameWithTheMirrorOnTheNode) {
+    const std::string bracket = model("BRACKET.model", 1.0);
+    const std::string input = assembly({{"BRACKET", bracket}, {"BRACKET", bracket}}, {1});
+    const BinaryRun run = translate(input, {});
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    const std::string script = read_file(dir + "/out/assy.sh");
+    const size_t section = script.find("# Adding Scale and Mirrored Items.\n");
+    ASSERT_NE(section, std::string::npos) << script;
+    const std::string alias = "'" + bracket + "' -o '" + dir + "/out/asm/BRACKET-mirrored.jt'";
+    EXPECT_GT(script.find(alias), section) << script;
+    EXPECT_EQ(script.find(alias), script.rfind(alias)) << script;
+    EXPECT_NE(script.find("\nBORVANE_SUM_PARTS=2\n"), std::string::npos) << script;
+    jtread::File file;
+    ASSERT_EQ(jtread::readFile(dir + "/out/asm.jt", file), "");
+    bool seen = false;   // the mirrored node has a transform
+    for (const jtread::Element& e : file.elements) {
+        if (file.property(e.id, "JT_PROP_NAME") != "BRACKET-mirrored") continue;
+        for (int32_t a : e.attributes) {
+            const jtread::Element* t = file.element(a);
+            if (!t || t->kind != jtread::Kind::Transform) continue;
+            seen = true;
+            // The placement as the assembly gave it: x mirrored (the mirror
+            // pass took it off the instance, the script's fix put it back).
+            const float expected[12] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+            for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(t->matrix[i], expected[i]) << i;
+        }
+    }
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(AssemblyScriptOutput, AutoRunTranslatesEveryPartInARunOfItsOwn) {

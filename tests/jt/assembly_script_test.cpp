@@ -264,7 +264,7 @@ TEST_F(AssemblyScriptTest, PartEntriesUnitsUpToDatePartsAndAliases) {
         script.finishScript();
         const std::string text = script_file_text(path("out/assy.sh"));
         const std::string cfg = sh_quote(script.part_config_path);
-        EXPECT_NE(text.find("\nBORVANE_SUM_PARTS=5\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\nBORVANE_SUM_PARTS=6\n"), std::string::npos) << text;
         EXPECT_NE(text.find(sh_quote(exe_) + " " + sh_quote(bolt) + " -o " + sh_quote(path("out/asm/BOLT.jt")) +
                             "  -z " + cfg + " -outputunits INCHES  progress_file " +
                             sh_quote(path("out/asm/BOLT.jt.log")) + "\n"),
@@ -285,7 +285,10 @@ TEST_F(AssemblyScriptTest, PartEntriesUnitsUpToDatePartsAndAliases) {
         EXPECT_NE(text.find(sh_quote(bracket) + " -o " + sh_quote(path("out/asm/BRACKET-mirrored.jt")), section),
                   std::string::npos)
             << text;
-        EXPECT_EQ(text.find("BRACKET-scale2.0.jt"), std::string::npos);
+        // A second alias of the same base gets its own entry.
+        EXPECT_NE(text.find(sh_quote(bracket) + " -o " + sh_quote(path("out/asm/BRACKET-scale2.0.jt")), section),
+                  std::string::npos)
+            << text;
         EXPECT_NE(text.find("echo Translation ${PART_COUNT} of ${BORVANE_SUM_PARTS}\nPART_COUNT=$((${PART_COUNT}+1))\n"),
                   std::string::npos);
         EXPECT_EQ(text.substr(text.size() - 7), "exit 1\n");
@@ -293,6 +296,28 @@ TEST_F(AssemblyScriptTest, PartEntriesUnitsUpToDatePartsAndAliases) {
         EXPECT_EQ(script.addPartToScript(bolt.c_str(), "LATE"), 0);
         EXPECT_NE(written().find("PutPartScript, script, is complete, cannot add to it"), std::string::npos);
     });
+}
+
+TEST_F(AssemblyScriptTest, ACopyOfTheMirrorAndScalePassIsAnAliasOfItsBase) {
+    PutPartScript script;
+    initialise_standard(script);
+    ASSERT_EQ(script.state, PutPartScript::initialisedOK);
+    // The copy keeps the file of the detail it was made from; the base
+    // itself is placed nowhere.
+    const std::string wheel = write_file(path("WHEEL.model"), "m");
+    const std::string hinge = write_file(path("HINGE-mirrored.model"), "m");
+    EXPECT_EQ(script.addPartToScript(wheel.c_str(), "WHEEL-mirrored"), 0);
+    EXPECT_EQ(script.addPartToScript(wheel.c_str(), "WHEEL-mirrored"), 0);   // placed twice: one entry
+    EXPECT_EQ(script.addPartToScript(hinge.c_str(), "HINGE-mirrored"), 1);   // a file of its own
+    script.finishScript();
+    const std::string text = script_file_text(path("out/assy.sh"));
+    const size_t section = text.find("# Adding Scale and Mirrored Items.\n");
+    ASSERT_NE(section, std::string::npos) << text;
+    const std::string entry = sh_quote(wheel) + " -o " + sh_quote(path("out/WHEEL-mirrored.jt"));
+    EXPECT_EQ(text.find(entry), text.rfind(entry)) << text;
+    EXPECT_GT(text.find(entry), section) << text;
+    EXPECT_LT(text.find(sh_quote(hinge) + " -o " + sh_quote(path("out/HINGE-mirrored.jt"))), section) << text;
+    EXPECT_NE(text.find("\nBORVANE_SUM_PARTS=2\n"), std::string::npos) << text;
 }
 
 TEST_F(AssemblyScriptTest, ANodeNameWithAParentComponentNeverBecomesAnOutputPath) {
