@@ -45,12 +45,16 @@ protected:
         run_options.errors = 1;
         run_options.warnings = 1;
         setenv("KW_TEMP_DIR", dir_.c_str(), 1);
+        // Kept from run to run, so other tests may have left it on.
+        kept_expand_node_names_ = run_options.expand_node_names;
+        run_options.expand_node_names = 0;
         exe_ = write_file(path("bin/catia4jt"), "#!/bin/sh\n");
         chmod(exe_.c_str(), 0755);
         config_ = write_file(path("tess.config"), kAssemblyConfig);
     }
     void TearDown() override {
         unsetenv("KW_TEMP_DIR");
+        run_options.expand_node_names = kept_expand_node_names_;
         JtOutputTest::TearDown();
     }
 
@@ -73,6 +77,7 @@ protected:
 
     std::string exe_;
     std::string config_;
+    int32_t kept_expand_node_names_ = 0;
 };
 
 TEST_F(AssemblyScriptTest, WithoutTheOptionNothingIsWritten) {
@@ -328,11 +333,17 @@ TEST_F(AssemblyScriptTest, ANodeNameWithAParentComponentNeverBecomesAnOutputPath
     script.addPartToScript(part.c_str(), "../../escape");
     script.addPartToScript(part.c_str(), "a/../b");
     script.addPartToScript(part.c_str(), "..x");
+    run_options.expand_node_names = 1;
+    script.addPartToScript(part.c_str(), "EXPANDED");
     script.finishScript();
     const std::string text = script_file_text(path("out/assy.sh"));
     EXPECT_EQ(text.find("escape.jt"), std::string::npos) << text;
     EXPECT_EQ(text.find("b.jt"), std::string::npos) << text;
     EXPECT_NE(text.find(sh_quote(path("out/..x.jt"))), std::string::npos) << text;
+    EXPECT_NE(text.find(sh_quote(path("out/EXPANDED.jt")) + "  -z " + sh_quote(script.part_config_path) +
+                        " fdn  progress_file "),
+              std::string::npos)
+        << text;
     EXPECT_NE(written().find("Failed to generate output file name from [" + part + "]"), std::string::npos);
 }
 
