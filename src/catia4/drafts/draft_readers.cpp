@@ -2,9 +2,10 @@
 #include "catia4/drafts/draft_readers.h"
 
 #include "base/message_log.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/unread_entities.h"
 
-int read_drafts_gco(int32_t, int32_t, int32_t*, gco_block*, DrawingList* drawings) {
+int read_drafts_gco(int32_t, int32_t, ReadIdMap, gco_block*, DrawingList* drawings) {
     log_reader_not_built("read_drafts_gco");
     drawings->ids.clear();
     log_warn("Warning: drafts not yet read\n");
@@ -12,7 +13,7 @@ int read_drafts_gco(int32_t, int32_t, int32_t*, gco_block*, DrawingList* drawing
     return 0;
 }
 
-int read_draw_annotations_gco(int32_t model, int32_t, int32_t* gco_ids, gco_block*) {
+int read_draw_annotations_gco(int32_t model, int32_t, ReadIdMap gco_ids, gco_block*) {
     log_reader_not_built("read_draw_annotations_gco");
     const int32_t types[] = {91, 98, 99, 100, 102};
     report_unread_entities(model, types, 5, gco_ids, "annotation");
@@ -34,12 +35,12 @@ int get_bpln_transform(int32_t, int32_t, double transform[12]) {
     return -1;
 }
 
-int RD_dditto_CATIA(int32_t, int32_t, int32_t, gco_block*, int32_t*, int32_t, const DrawingList&) {
+int RD_dditto_CATIA(int32_t, int32_t, int32_t, gco_block*, ReadIdMap, int32_t, const DrawingList&) {
     log_reader_not_built("RD_dditto_CATIA");
     return KW_READER_NOT_BUILT;
 }
 
-int RD_dsymbol_CATIA(int32_t, int32_t, int32_t, int32_t, int32_t, gco_block*, int32_t*, int32_t, const DrawingList&) {
+int RD_dsymbol_CATIA(int32_t, int32_t, int32_t, int32_t, int32_t, gco_block*, ReadIdMap, int32_t, const DrawingList&) {
     log_reader_not_built("RD_dsymbol_CATIA");
     return KW_READER_NOT_BUILT;
 }

@@ -34,6 +34,7 @@
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/model_reader.h"
 #include "catia4/read/project_attributes.h"
@@ -217,7 +218,7 @@ bool is_drawing_element(int32_t type) {
 struct WalkState {
     int debug;   // the reader's debug level, read once per read
     int32_t model;
-    int32_t* gco_ids;
+    ReadIdMap gco_ids;
     gco_block* block;
     DrawingList* drawings;
     const int32_t* saved_masks;
@@ -530,7 +531,7 @@ void list_csg_breps(gco_block* block) {
 
 // ---- read_cat_gco ----
 
-int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t count) {
+int read_cat_gco(int32_t model, ReadIdMap gco_ids, gco_block* block, int32_t count) {
     std::vector<XmatCell> xmat;
     try {
         xmat.resize(5000);
