@@ -180,13 +180,10 @@ int give_up(gco_data** block, int32_t count) {
 
 }  // namespace
 
-int convert_fsol_to_brep(const gco_data* slot, gco_data** entities, int32_t* count) {
-    if (entities) *entities = nullptr;
-    if (count) *count = 0;
-    if (!slot || !entities || !count || !slot->header || slot->header->entity_type != GCO_FSOL || !slot->entity) {
-        log_error("Error - convert_fsol_to_brep needs a facetted solid\n");
-        return -1;
-    }
+namespace {
+
+// The conversion of a solid whose loops carry no closing repeat.
+int convert_fsol_loops(const gco_data* slot, gco_data** entities, int32_t* count) {
     const fsol* solid = static_cast<const fsol*>(slot->entity);
     const int32_t npts = fsol_position_count(*slot);
     if (check_fsol_mesh(solid, npts < 0 ? 0 : npts) != 0) {
@@ -335,4 +332,32 @@ int convert_fsol_to_brep(const gco_data* slot, gco_data** entities, int32_t* cou
     *entities = block;
     *count = n;
     return 0;
+}
+
+}  // namespace
+
+int convert_fsol_to_brep(const gco_data* slot, gco_data** entities, int32_t* count) {
+    if (entities) *entities = nullptr;
+    if (count) *count = 0;
+    if (!slot || !entities || !count || !slot->header || slot->header->entity_type != GCO_FSOL || !slot->entity) {
+        log_error("Error - convert_fsol_to_brep needs a facetted solid\n");
+        return -1;
+    }
+    // The loops of the edge form close on their first point: a copy without
+    // the repeats is converted, the solid itself stays as it is.
+    if (fsol_closing_repeats(static_cast<const fsol*>(slot->entity)) > 0) {
+        fsol* source = static_cast<fsol*>(slot->entity);
+        fsol* copy = copy_fsol(&source);
+        if (!copy) {
+            log_error("Error - facetted solid %d cannot be copied for its conversion\n", slot->he_id);
+            return -1;
+        }
+        drop_fsol_closing_repeats(copy);
+        gco_data plain = *slot;
+        plain.entity = copy;
+        const int status = convert_fsol_loops(&plain, entities, count);
+        free_fsol(&copy);
+        return status;
+    }
+    return convert_fsol_loops(slot, entities, count);
 }

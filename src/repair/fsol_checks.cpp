@@ -79,3 +79,43 @@ int check_fsol_mesh(const fsol* solid, int32_t npositions) {
     }
     return 0;
 }
+
+int64_t fsol_closing_repeats(const fsol* solid) {
+    int64_t n = 0;
+    if (!solid || !solid->facets) return 0;
+    for (int32_t f = 0; f < solid->nfac; ++f) {
+        const fsol_facet& facet = solid->facets[f];
+        const int32_t* loop = facet.polys;
+        for (int32_t l = 0; loop && l < facet.npoly; ++l) {
+            const int32_t k = loop[0];
+            if (k < 0) break;
+            if (k >= 2 && loop[k] == loop[1]) ++n;
+            loop += k + 1;
+        }
+    }
+    return n;
+}
+
+int64_t drop_fsol_closing_repeats(fsol* solid) {
+    int64_t n = 0;
+    if (!solid || !solid->facets) return 0;
+    for (int32_t f = 0; f < solid->nfac; ++f) {
+        fsol_facet& facet = solid->facets[f];
+        if (!facet.polys) continue;
+        // Read position and write position over the list.
+        int32_t* list = facet.polys;
+        int64_t from = 0, to = 0;
+        for (int32_t l = 0; l < facet.npoly; ++l) {
+            const int32_t k = list[from];
+            if (k < 0) break;
+            const bool repeat = k >= 2 && list[from + k] == list[from + 1];
+            const int32_t kept = repeat ? k - 1 : k;
+            list[to] = kept;
+            for (int32_t j = 1; j <= kept; ++j) list[to + j] = list[from + j];
+            from += k + 1;
+            to += kept + 1;
+            n += repeat;
+        }
+    }
+    return n;
+}

@@ -26,4 +26,13 @@ int32_t fsol_position_count(const gco_data& slot);
 // the loop and the value at fault.
 int check_fsol_mesh(const fsol* solid, int32_t npositions);
 
+// The loops of the CATIA edge form end on their first point again: the
+// number of loops of at least two points whose last point repeats the first.
+int64_t fsol_closing_repeats(const fsol* solid);
+
+// Drops that repeated last point from every such loop (later loops move
+// down in the facet's list), so that every loop is cyclic without a repeat.
+// The number of loops changed.
+int64_t drop_fsol_closing_repeats(fsol* solid);
+
 #endif

@@ -343,6 +343,7 @@ int massage_fsol_pass(fsol* solid) {
 }
 
 int massage_fsol(fsol* solid) {
+    if (solid) drop_fsol_closing_repeats(solid);
     if (!solid || check_fsol_mesh(solid, solid->npts) != 0) {
         log_error("Facetted solid massage - solid not massaged\n");
         return -3;
