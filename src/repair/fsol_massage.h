@@ -135,6 +135,22 @@ int free_over_constrained_point(fsol_massage& m, int32_t point, int32_t facet, d
 
 // ---- Type 5 solution --------------------------------------------------------
 
+// Replaces point (state 5, four or more facets of distinct planes) by the
+// corners where consecutive facet planes around it meet, rebuilding its
+// facets through them. 0, or -1 after a warning; changes made before a
+// failure stay.
 int solve_type5_point(fsol_massage& m, int32_t point);
+
+// For each facet use j of point, the cyclic neighbours prev[j] and next[j]
+// of its first occurrence in that facet's loops; false when a facet does not
+// hold it.
+bool point_neighbours_in_facets(const fsol_massage& m, int32_t point, std::vector<int32_t>* prev,
+                                std::vector<int32_t>* next);
+
+// The cycle of the n uses around a point: last[j] = the use k whose next
+// point is j's previous point, first[k] = j. 0; -1 after "Warning in facet
+// ordering definition" when a use is left without a match.
+int order_facets_around_point(int32_t n, const std::vector<int32_t>& prev, const std::vector<int32_t>& next,
+                              std::vector<int32_t>* first, std::vector<int32_t>* last);
 
 #endif
