@@ -429,6 +429,41 @@ TEST_F(FsolConversion, DamagedSolidsAreRefusedWithAMessageAndKeptAsTheyWere) {
     }
 }
 
+TEST_F(FsolConversion, LoopsClosingOnTheirFirstPointConvertWithoutTheRepeat) {
+    // The edge form's loops: the first point again at the end.
+    std::vector<FsolFacet> facets(4);
+    facets[0].loops = {{0, 2, 1, 0}};
+    facets[1].loops = {{0, 1, 3, 0}};
+    facets[2].loops = {{0, 3, 2, 0}};
+    facets[3].loops = {{1, 2, 3, 1}};
+    ASSERT_EQ(convert(make_test_fsol({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, facets)), 0) << log();
+    EXPECT_EQ(count_, 25);
+    EXPECT_EQ(object<gco_brep>(0, GCO_BREP)->complet, 0);
+    EXPECT_EQ(object<gco_face>(2, GCO_FACE)->nedges[0], 3);
+    // The solid itself keeps its loops.
+    EXPECT_EQ(static_cast<const fsol*>(slot_.entity)->facets[0].polys[0], 4);
+}
+
+TEST_F(FsolConversion, MillionPointSolidConvertsWithAVertexPerPoint) {
+    // A tetrahedron on the last four of a million points; the others unused.
+    const int32_t npts = 1000000, a = npts - 4;
+    std::vector<FsolPoint> points(npts, FsolPoint{5, 5, 5});
+    points[a] = {0, 0, 0};
+    points[a + 1] = {1, 0, 0};
+    points[a + 2] = {0, 1, 0};
+    points[a + 3] = {0, 0, 1};
+    std::vector<FsolFacet> facets(4);
+    facets[0].loops = {{a, a + 2, a + 1}};
+    facets[1].loops = {{a, a + 1, a + 3}};
+    facets[2].loops = {{a, a + 3, a + 2}};
+    facets[3].loops = {{a + 1, a + 2, a + 3}};
+    run_options.info = 0;
+    ASSERT_EQ(convert(make_test_fsol(points, facets)), 0) << log();
+    EXPECT_EQ(count_, 1 + 8 + 12 + npts);
+    EXPECT_EQ(object<gco_vertex>(21, GCO_VERTEX)->ncurves, 0);
+    EXPECT_EQ(object<gco_vertex>(21 + a, GCO_VERTEX)->ncurves, 3);
+}
+
 TEST_F(FsolConversion, BoxAndCylinderConvertToClosedSolidsOfEveryEdgeTwice) {
     std::vector<FsolPoint> points;
     std::vector<FsolFacet> facets;

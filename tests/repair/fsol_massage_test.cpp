@@ -339,6 +339,40 @@ TEST_F(FsolMassage, CollinearTriangleCannotBeRedefined) {
     EXPECT_DOUBLE_EQ(m.facets[0].vec[2], 1.0);
 }
 
+// ---- Snapping ---------------------------------------------------------------------
+
+TEST_F(FsolMassage, PointMovedAlmostOntoALoopNeighbourLandsOnIt) {
+    solid_ = make_box();
+    fsol_massage m = records();
+    // Point 5 moved 0.95 of the way towards point 4, its neighbour in the
+    // top loop (4, 5, 7, 6): more than 0.9 of the squared edge length.
+    m.points[5].xyz[0] = 0.05;
+    double d[3];
+    vector_between_points(m.points[5].xyz, solid_->points[5], d);
+    EXPECT_EQ(snap_moved_point(m, 5, dot3(d, d)), -1);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(m.points[5].xyz[k], m.points[4].xyz[k]);
+    // A shorter move stays where it is.
+    m.points[6].xyz[0] = 0.5;
+    vector_between_points(m.points[6].xyz, solid_->points[6], d);
+    EXPECT_EQ(snap_moved_point(m, 6, dot3(d, d)), 0);
+    EXPECT_EQ(m.points[6].xyz[0], 0.5);
+    // Written back, the two points make a short edge that the re-check merges.
+    copy_vector3(m.points[5].xyz, solid_->points[5]);
+    check_fsol_topology(solid_, 1e-5);
+    EXPECT_EQ(solid_->npts, 7);
+}
+
+TEST_F(FsolMassage, PointUsedByNoFacetIsReportedByTheRecords) {
+    std::vector<FsolPoint> points;
+    std::vector<FsolFacet> facets;
+    append_test_box(&points, &facets, {0, 0, 0}, {1, 1, 1});
+    points.push_back({3, 3, 3});
+    solid_ = make_test_fsol(points, facets);
+    fsol_massage m = records();
+    EXPECT_TRUE(m.points[8].items.empty());
+    EXPECT_NE(log().find("Error - point usage zero - point 8"), std::string::npos);
+}
+
 // ---- Whole massages --------------------------------------------------------------
 
 TEST_F(FsolMassage, SolidOnItsPlanesNeedsNoAdjusting) {
@@ -400,6 +434,26 @@ TEST_F(FsolMassage, PerturbedCylindersEndWithEveryPointOnItsPlanesAndClosed) {
         EXPECT_NEAR(test_fsol_volume(solid_), volume, volume * 1e-4);
         free_fsol(&solid_);
     }
+}
+
+TEST_F(FsolMassage, LoopsClosingOnTheirFirstPointLoseTheRepeat) {
+    solid_ = make_box();
+    solid_->points[7][2] += 1e-4;
+    // The box with every loop closing on its first point again.
+    std::vector<FsolFacet> facets(6);
+    for (int32_t f = 0; f < 6; ++f) {
+        std::vector<int32_t> loop(solid_->facets[f].polys + 1, solid_->facets[f].polys + 5);
+        loop.push_back(loop.front());
+        facets[f].loops = {loop};
+    }
+    std::vector<FsolPoint> points;
+    for (int32_t p = 0; p < 8; ++p) points.push_back({solid_->points[p][0], solid_->points[p][1], solid_->points[p][2]});
+    free_fsol(&solid_);
+    solid_ = make_test_fsol(points, facets);
+    EXPECT_GE(massage_fsol(solid_), 0) << log();
+    for (int32_t f = 0; f < 6; ++f) EXPECT_EQ(solid_->facets[f].polys[0], 4);
+    EXPECT_EQ(check_fsol_topology(solid_, 1e-12), 0);
+    EXPECT_LE(worst_plane_distance(solid_), run_options.scale * 1e-11);
 }
 
 TEST_F(FsolMassage, DamagedSolidsAreRefusedAndKeptAsTheyWere) {
