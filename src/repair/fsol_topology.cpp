@@ -133,13 +133,21 @@ int merge_fsol_points(fsol* solid, int32_t n, int32_t* lower, int32_t* upper) {
     for (int32_t j = 0; j < n; ++j) pairs[j] = {lower[j], upper[j]};
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const PointPair& x, const PointPair& y) { return x.first < y.first; });
-    // Chains: b follows the later pairs whose a it is.
-    for (int32_t j = 0; j < n; ++j)
-        for (int32_t k = j + 1; k < n; ++k)
-            if (pairs[k].first == pairs[j].second) pairs[j].second = pairs[k].second;
+    // Chains: b follows the later pairs whose a it is. The lower points are
+    // distinct and sorted, so the pair of a given a, if any, is found by its
+    // index, and a chain only climbs (b > a in every pair).
+    const int32_t npts = solid->npts;
+    std::vector<int32_t> pair_of(static_cast<size_t>(npts), -1);
+    for (int32_t k = 0; k < n; ++k) pair_of[pairs[k].first] = k;
+    for (int32_t j = 0; j < n; ++j) {
+        for (int32_t k = pair_of[pairs[j].second]; k > j; k = pair_of[pairs[j].second])
+            pairs[j].second = pairs[k].second;
+    }
+    // The pairs that name each point as the one they keep.
+    std::vector<std::vector<int32_t>> kept_by(static_cast<size_t>(npts));
+    for (int32_t k = 0; k < n; ++k) kept_by[pairs[k].second].push_back(k);
 
     // The facet uses of every point.
-    const int32_t npts = solid->npts;
     std::vector<std::vector<int32_t>> uses(static_cast<size_t>(npts));
     for (int32_t f = 0; f < solid->nfac; ++f) {
         const fsol_facet& facet = solid->facets[f];
@@ -166,8 +174,9 @@ int merge_fsol_points(fsol* solid, int32_t n, int32_t* lower, int32_t* upper) {
             uses[a].clear();
         }
         uses[last].clear();
-        for (int32_t k = 0; k < n; ++k)
-            if (pairs[k].second == last) pairs[k].second = a;
+        for (int32_t k : kept_by[last]) pairs[k].second = a;
+        kept_by[a].insert(kept_by[a].end(), kept_by[last].begin(), kept_by[last].end());
+        kept_by[last].clear();
     }
 
     // Repeats removed from every loop.
@@ -211,31 +220,29 @@ int delete_fsol_facets(fsol* solid, int32_t count, int32_t* list) {
         facet.polys = nullptr;
         facet.npoly = 0;
     };
+    // The list position of every facet still to be deleted.
+    std::vector<int32_t> entry(static_cast<size_t>(std::max(solid->nfac, 0)), -1);
+    for (int32_t k = count - 1; k >= 0; --k)
+        if (list[k] >= 0 && list[k] < solid->nfac) entry[list[k]] = k;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t b = list[i];
-        if (b < 0 || b >= solid->nfac) continue;
+        if (b < 0 || b >= solid->nfac || entry[b] != i) continue;
+        entry[b] = -1;
         // While the last facet is itself a later entry, it goes first.
-        bool again = true;
-        while (again && solid->nfac > 0) {
-            again = false;
-            for (int32_t k = i + 1; k < count; ++k) {
-                if (list[k] == solid->nfac - 1) {
-                    release(solid->facets[solid->nfac - 1]);
-                    --solid->nfac;
-                    list[k] = -1;
-                    again = true;
-                    break;
-                }
-            }
+        while (solid->nfac > 0 && entry[solid->nfac - 1] > i) {
+            const int32_t last = solid->nfac - 1;
+            list[entry[last]] = -1;
+            entry[last] = -1;
+            release(solid->facets[last]);
+            --solid->nfac;
         }
         if (b >= solid->nfac) continue;
-        if (b == solid->nfac - 1) {
-            release(solid->facets[b]);
-        } else {
-            release(solid->facets[b]);
-            solid->facets[b] = solid->facets[solid->nfac - 1];
-            solid->facets[solid->nfac - 1].polys = nullptr;
-            solid->facets[solid->nfac - 1].npoly = 0;
+        const int32_t last = solid->nfac - 1;
+        release(solid->facets[b]);
+        if (b != last) {
+            solid->facets[b] = solid->facets[last];
+            solid->facets[last].polys = nullptr;
+            solid->facets[last].npoly = 0;
         }
         --solid->nfac;
     }

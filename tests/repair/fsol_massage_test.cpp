@@ -193,6 +193,26 @@ TEST_F(FsolMassage, TriangleWithAShortEdgeIsDeletedAndItsNeighbourLosesThePoint)
     EXPECT_EQ(check_fsol_topology(solid_, 5e-5), 0);
 }
 
+TEST_F(FsolMassage, SmallTriangleOfThreeClosePointsCollapsesIntoOnePoint) {
+    // A tetrahedron whose apex is a tiny triangle of points 3, 4, 5.
+    const std::vector<FsolPoint> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1e-9, 0, 1}, {0, 1e-9, 1}};
+    std::vector<FsolFacet> facets(5);
+    facets[0].loops = {{0, 2, 1}};
+    facets[1].loops = {{0, 1, 4, 3}};
+    facets[2].loops = {{0, 3, 5, 2}};
+    facets[3].loops = {{1, 2, 5, 4}};
+    facets[4].loops = {{3, 4, 5}};
+    for (FsolFacet& f : facets) f.normal = {0, 0, 1};
+    solid_ = make_test_fsol(points, facets);
+    EXPECT_EQ(check_fsol_topology(solid_, 5e-5), 0) << log();
+    EXPECT_EQ(solid_->npts, 4);
+    ASSERT_EQ(solid_->nfac, 4);
+    for (int32_t f = 0; f < 4; ++f) EXPECT_EQ(solid_->facets[f].polys[0], 3);
+    EXPECT_DOUBLE_EQ(solid_->points[3][1], 1e-9);   // where the last of the three was
+    EXPECT_NE(log().find("Delete points 2 to delete"), std::string::npos);
+    EXPECT_EQ(check_fsol_topology(solid_, 5e-5), 0);
+}
+
 TEST_F(FsolMassage, UnusedPointIsReportedAndKept) {
     std::vector<FsolPoint> points;
     std::vector<FsolFacet> facets;
