@@ -88,6 +88,44 @@ TEST_F(FsolMassageGroups, AdjacentCoplanarFacetsEndWithTheSharedPointsOnBothPlan
     EXPECT_NEAR(m.facets[6].vec[0], 0.0, 1e-15);
 }
 
+TEST_F(FsolMassageGroups, ParallelFacetsWithOppositeNormalsShareThePlaneOnTheirOwnSides) {
+    // The second top facet's stored normal points down, and is tilted a
+    // little: it takes the first facet's plane, turned to its own side.
+    solid_ = make_split_top_box();
+    solid_->facets[6].normal[0] = 1e-6;
+    solid_->facets[6].normal[2] = -1.0;
+    normalise_vector(solid_->facets[6].normal);
+    fsol_massage m = records();
+    EXPECT_EQ(process_parallel_facets(m, run_options.scale * 1e-11), 0) << log();
+    EXPECT_NE(log().find("Warning for facet normal reversal"), std::string::npos);
+    EXPECT_EQ(m.facets[6].vec[0], 0.0);
+    EXPECT_EQ(m.facets[6].vec[2], -1.0);
+    EXPECT_EQ(solid_->facets[6].normal[2], -1.0);
+}
+
+TEST_F(FsolMassageGroups, ParallelFacetsThatDisagreeAcrossTheSecondTurnItAboutTheSharedEdge) {
+    // The second top facet rises by 0.005 over its length: parallel within
+    // 5e-5, but its planes part by more than s 1e-6 across it.
+    solid_ = make_split_top_box();
+    solid_->points[5][2] = 1.005;
+    solid_->points[7][2] = 1.005;
+    solid_->facets[6].normal[0] = -0.005;
+    normalise_vector(solid_->facets[6].normal);
+    solid_->points[9][2] += 2e-6;   // off the first facet's plane
+    fsol_massage m = records();
+    EXPECT_EQ(process_parallel_facets(m, run_options.scale * 1e-11), 0) << log();
+    for (int32_t p : {8, 9}) {
+        EXPECT_EQ(m.points[p].state, 2) << p;
+        EXPECT_NEAR(std::fabs(m.points[p].vec[1]), 1.0, 1e-12) << p;   // held to the edge line
+        EXPECT_LE(std::fabs(record_plane_distance(m, 1, p)), 1e-8) << p;
+        EXPECT_LE(std::fabs(record_plane_distance(m, 6, p)), 1e-8) << p;
+    }
+    // The second facet's plane runs through the shared edge and its far side.
+    EXPECT_LE(std::fabs(record_plane_distance(m, 6, 5)), 1e-8);
+    EXPECT_LE(std::fabs(record_plane_distance(m, 6, 7)), 1e-8);
+    EXPECT_GT(m.facets[6].vec[2], 0.99);
+}
+
 TEST_F(FsolMassageGroups, WholeMassageOfTheSplitTopEndsClosedWithEveryPointOnItsPlanes) {
     solid_ = make_split_top_box();
     solid_->points[8][2] += 3e-6;
