@@ -2,7 +2,7 @@
 // and a facetted cylinder become B-rep solids and then one kernel body each,
 // whose tessellation read back through the in-tree reader is a closed mesh
 // around the facetted solid's own volume; without it they stay facet shapes
-// and no B-rep is made.
+// and no B-rep is made; an open one stays facets with remove_fsol too.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -144,6 +144,26 @@ TEST_F(FsolTranslation, WithoutRemoveFsolTheSolidsStayFacetShapes) {
     char row[80];
     std::snprintf(row, sizeof row, "|%7d      |%7d           |%7d        |\n", 2, 2, 0);
     EXPECT_EQ(log.find(row), std::string::npos) << log;
+}
+
+// An open facetted box (its top left out) would give an open B-rep, which
+// no route writes yet: it stays a facet shape of its ten triangles.
+TEST_F(FsolTranslation, OpenFacettedSolidStaysAFacetShape) {
+    std::vector<Point3> points;
+    for (int k = 0; k < 8; ++k) points.push_back({(k & 1) * kSide, (k >> 1 & 1) * kSide, (k >> 2 & 1) * kSide});
+    CatiaWriterModel m;
+    m.entities = {edge_form_solid(points, {{0, 2, 3, 1}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}})};
+    const std::string model = dir + "/open.model";
+    ASSERT_TRUE(save_catia_file(model, write_catia_model(m)));
+    const program_run::BinaryRun run = program_run::run_binary(
+        program, {model, dir + "/jt/out.jt", "progress_file", dir + "/progress.log", "remove_fsol"}, dir);
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    const std::string log = config_test::read_file(dir + "/progress.log");
+    jtread::File file;
+    ASSERT_EQ(jtread::readFile(dir + "/jt/out.jt", file), "");
+    const ShapeTriangles read = shape_triangles(file);
+    EXPECT_EQ(read.triangles.size(), 10u) << log << run.errors;
+    EXPECT_EQ(log.find("not written"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -278,6 +278,17 @@ TEST_F(BlockPassesTest, FacettedSolidsThatCannotBeConvertedStay) {
     EXPECT_NE(written().find("Error - facetted solid has no facets"), std::string::npos);
 }
 
+TEST_F(BlockPassesTest, OpenFacettedSolidStaysFacetted) {
+    fsol* open = make_test_tetrahedron();
+    open->nfac = 3;   // the last facet left out of the mesh
+    const int32_t fsol_id = b.add(GCO_FSOL, open);
+    fsol_to_brep_pass(&b.block, b.block.num_ents, -1);
+    EXPECT_GE(b.block.gco_data[fsol_id].he_id, 0);
+    EXPECT_EQ(b.block.num_ents, 1);
+    EXPECT_NE(written().find("is not closed: kept as facets"), std::string::npos);
+    open->nfac = 4;   // freed whole with the block
+}
+
 TEST_F(BlockPassesTest, FacettedSolidOfADetailBecomesABrepSolidOfThatDetail) {
     const int32_t fsol_id = b.add(GCO_FSOL, make_test_tetrahedron());
     const int32_t members[1] = {fsol_id};
