@@ -187,6 +187,24 @@ TEST_F(FsolMassageGroups, PointBetweenNeighboursInLineGetsANewPointAndTwoTriangl
     EXPECT_EQ(check_fsol_topology(solid_, 1e-12), 0);
 }
 
+TEST_F(FsolMassageGroups, ConcaveCornerGetsItsNewPointHalfWayAwayFromItsNeighbours) {
+    // An L-shaped facet whose inner corner 3 is lifted off its plane.
+    std::vector<FsolFacet> facets(1);
+    facets[0].loops = {{0, 1, 2, 3, 4, 5}};
+    facets[0].normal = {0, 0, 1};
+    solid_ = make_test_fsol({{0, 0, 1}, {2, 0, 1}, {2, 1, 1}, {1, 1, 1.01}, {1, 2, 1}, {0, 2, 1}}, facets);
+    fsol_massage m = records();
+    EXPECT_EQ(free_over_constrained_point(m, 3, 0, 1e-8), 0);
+    ASSERT_EQ(solid_->npts, 7);
+    ASSERT_EQ(solid_->nfac, 3);
+    // p + (p - midpoint(prev, next)) / 2.
+    EXPECT_DOUBLE_EQ(solid_->points[6][0], 0.75);
+    EXPECT_DOUBLE_EQ(solid_->points[6][1], 0.75);
+    EXPECT_DOUBLE_EQ(solid_->points[6][2], 1.015);
+    EXPECT_EQ(solid_->facets[0].polys[4], 6);   // the new point in 3's place
+    EXPECT_EQ(m.points[6].items, (std::vector<int32_t>{0, 1, 2}));
+}
+
 TEST_F(FsolMassageGroups, PointOnItsFacetWithinTheToleranceIsLeftAlone) {
     std::vector<FsolPoint> points;
     std::vector<FsolFacet> facets;
