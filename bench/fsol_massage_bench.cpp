@@ -20,8 +20,9 @@
 // the sewn shell has as many faces and no free edge; a difference stops the
 // benchmark with an error. Timing: CPU time per run, medians of 5
 // repetitions, pinned to one core (taskset -c N); items are facets. The
-// counters peak_ratio give the peak heap growth of our side (in a child
-// process) over the facetted solid's own bytes.
+// counters peak_ratio and massage_ratio give the peak resident growth of a
+// run of our side, and of its massage alone, (in a child process, from the
+// massage's start) over the facetted solid's own bytes.
 // Targets: ours at most 0.5 x direct; peak memory at most 3 x the solid's.
 #include <benchmark/benchmark.h>
 
@@ -159,24 +160,32 @@ void BM_FsolToBrep_ours(benchmark::State& state) {
     const fsol* solid = mesh.solid;
     if (runInChild(
             [solid](long* out) {
-                const int64_t before = heapInUse();
-                int64_t peak = before;
+                // Resident growth over the run of each stage: the peak
+                // resident size, reset before the stage, less the resident
+                // size at its start.
                 fsol* original = const_cast<fsol*>(solid);
                 fsol* copy = copy_fsol(&original);
                 gco_data slot = test_fsol_slot(copy);
+                // The heap's free blocks (of the timed runs) go back to the
+                // system first, so that the stages' growth shows.
+                malloc_trim(0);
+                const long start = statusKb("VmRSS:");
+                resetPeakMemory();
                 massage_fsol(copy);
-                peak = std::max(peak, heapInUse());
+                out[1] = (statusKb("VmHWM:") - start) * 1024;
                 gco_data* brep = nullptr;
                 int32_t count = 0;
                 if (convert_fsol_to_brep(&slot, &brep, &count) != 0) return false;
-                peak = std::max(peak, heapInUse());
+                out[0] = (statusKb("VmHWM:") - start) * 1024;
                 free_brep_entity_block(&brep, count);
                 free_test_fsol_slot(&slot);
-                out[0] = static_cast<long>(peak - before);
-                return true;
+                return out[0] > 0;
             },
             values))
+    {
         state.counters["peak_ratio"] = static_cast<double>(values[0]) / static_cast<double>(solid_bytes(solid));
+        state.counters["massage_ratio"] = static_cast<double>(values[1]) / static_cast<double>(solid_bytes(solid));
+    }
 }
 BENCHMARK(BM_FsolToBrep_ours)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
