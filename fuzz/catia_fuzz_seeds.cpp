@@ -20,6 +20,7 @@
 //
 // Usage: catia_fuzz_seeds DIRECTORY
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -769,6 +770,78 @@ CatiaWriterModel pick_solids(CatiaForm form) {
 // a cut model no longer opens.
 constexpr size_t kMaxSeedBytes = 65536;
 
+// A facetted solid in the edge form from point loops (0-based, each running
+// anticlockwise seen from outside), every facet with the normal of its loop.
+CatiaWriterEntity massage_solid(const std::vector<std::array<double, 3>>& points,
+                                const std::vector<std::vector<int>>& loops) {
+    std::vector<std::array<int, 2>> edges;
+    std::vector<CatiaWriterFace> faces;
+    for (const std::vector<int>& loop : loops) {
+        CatiaWriterFacet facet;
+        std::array<double, 3> n = {0, 0, 0};
+        std::vector<int> values;
+        for (size_t j = 0; j < loop.size(); ++j) {
+            const int a = loop[j], b = loop[(j + 1) % loop.size()];
+            const auto& p = points[a];
+            const auto& q = points[b];
+            n[0] += (p[1] - q[1]) * (p[2] + q[2]);
+            n[1] += (p[2] - q[2]) * (p[0] + q[0]);
+            n[2] += (p[0] - q[0]) * (p[1] + q[1]);
+            int number = 0;
+            for (size_t e = 0; e < edges.size() && number == 0; ++e)
+                if ((edges[e][0] == a + 1 && edges[e][1] == b + 1) || (edges[e][0] == b + 1 && edges[e][1] == a + 1))
+                    number = static_cast<int>(e) + 1;
+            if (number == 0) {
+                edges.push_back({a + 1, b + 1});
+                number = static_cast<int>(edges.size());
+            }
+            values.push_back(number);
+        }
+        const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int k = 0; k < 3; ++k) facet.normal[k] = n[k] / l;
+        values.push_back(0);
+        facet.loops = {values};
+        faces.push_back(CatiaWriterFace{0, {facet}});
+    }
+    return catia_facetted_solid(points, faces, edges);
+}
+
+// Closed facetted solids whose points lie a little off their facet planes,
+// for the massage and the conversion to a B-rep: a box whose top is two
+// facets, a twelve-sided cylinder, and a hip roof whose apex lies on four
+// planes meeting in two points.
+CatiaWriterModel facetted_solids_to_massage(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    std::vector<std::array<double, 3>> box;
+    for (int k = 0; k < 8; ++k) box.push_back({2.0 * (k & 1), 1.0 * (k >> 1 & 1), 1.0 * (k >> 2 & 1)});
+    box.push_back({1, 0, 1 + 3e-6});
+    box.push_back({1, 1, 1 - 2e-6});
+    box[5][0] += 4e-6;
+    m.entities.push_back(massage_solid(box, {{0, 2, 3, 1}, {4, 8, 9, 6}, {0, 1, 5, 8, 4}, {2, 6, 9, 7, 3},
+                                             {0, 4, 6, 2}, {1, 3, 7, 5}, {8, 5, 7, 9}}));
+    std::vector<std::array<double, 3>> cylinder;
+    const int n = 12;
+    for (int z = 0; z < 2; ++z)
+        for (int i = 0; i < n; ++i)
+            cylinder.push_back({10 + 3 * std::cos(2 * M_PI * i / n) + 1e-5 * ((i * 7 + z) % 5 - 2),
+                                3 * std::sin(2 * M_PI * i / n), 4.0 * z + 1e-5 * (i % 3)});
+    std::vector<std::vector<int>> loops;
+    std::vector<int> bottom, top;
+    for (int i = 0; i < n; ++i) {
+        loops.push_back({i, (i + 1) % n, n + (i + 1) % n, n + i});
+        bottom.push_back((n - i) % n);
+        top.push_back(n + i);
+    }
+    loops.push_back(bottom);
+    loops.push_back(top);
+    m.entities.push_back(massage_solid(cylinder, loops));
+    const double d = 1e-3, w = 0.5 + d;
+    m.entities.push_back(massage_solid({{20, 0, 1}, {20 + w, 1, 0}, {20 - w, 1, 0}, {20 + w, -1, 0}, {20 - w, -1, 0}},
+                                       {{1, 2, 0}, {3, 1, 0}, {4, 3, 0}, {2, 4, 0}, {1, 3, 4, 2}}));
+    return m;
+}
+
 bool save(const std::string& dir, const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = dir + "/" + name;
     if (bytes.size() > kMaxSeedBytes) {
@@ -812,6 +885,7 @@ int main(int argc, char** argv) {
         ok = save(dir, "reference_solids" + suffix, write_catia_model(reference_solids(form))) && ok;
         ok = save(dir, "feature_solids" + suffix, write_catia_model(feature_solids(form))) && ok;
         ok = save(dir, "pick_solids" + suffix, write_catia_model(pick_solids(form))) && ok;
+        ok = save(dir, "facetted_solids_to_massage" + suffix, write_catia_model(facetted_solids_to_massage(form))) && ok;
     }
     // CSG solids without smart (byte 1 bit 7 clear), as detail trees (byte 3
     // bit 0) and with their mass properties (byte 3 bit 1).
