@@ -5,6 +5,7 @@
 // yet (draw dittos, draw symbols, drawing annotations).
 #include "catia4/drafts/draft_readers.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -342,6 +343,8 @@ int RD_draft_CATIA(int32_t model, int32_t draft, gco_block* block, DrawingList* 
 }
 
 int read_drafts_gco(int32_t model, int32_t, int32_t*, gco_block* block, DrawingList* drawings) {
+    reset_drawing_slot_index();
+    forget_plane_list();
     int32_t previous = 0, end = 0;
     bool failed = false;
     for (int32_t loop = 0; loop < kDraftLoopLimit && end == 0; ++loop) {
@@ -475,6 +478,51 @@ int32_t on_current_plane(int32_t model, int32_t jent, int32_t type) {
 
 }  // namespace
 
+namespace {
+
+// The background planes of the current workspace in ring order, as cisbpl
+// gives them one after the other: listed once per workspace root instead of
+// walking the ring again for every plane of every drawing entity. A new read
+// and a model close forget the list.
+struct PlaneList {
+    bool built = false;
+    int32_t root = 0;               // root record the list belongs to
+    std::vector<int32_t> planes;    // plane numbers in ring order
+    int32_t status = 0;             // cisbpl's error that ended the list, 0 at its end
+};
+PlaneList plane_list;
+
+const PlaneList& current_planes(int32_t model) {
+    int32_t root = 0;
+    get_model_root_record(&root);
+    if (plane_list.built && plane_list.root == root) return plane_list;
+    plane_list = PlaneList();
+    plane_list.built = true;
+    plane_list.root = root;
+    int32_t previous = 0;
+    // One step per Index record at most (cisbpl itself bounds each step).
+    for (int64_t step = 0; step <= get_block_size(KW_INDEX_BLOCK) / 8; ++step) {
+        int32_t next = 0, end = 0, status = 0;
+        cisbpl(&model, &previous, &next, &end, &status);
+        if (debug4()) log_debug("Debug: cisbpl nump %d numf %d iend %d ier1 %d\n", previous, next, end, status);
+        plane_list.status = status;
+        if (end != 0 || status != 0) break;
+        try {
+            plane_list.planes.push_back(next);
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+        // A plane number met again would make cisbpl give the same ones once more.
+        if (next == previous) break;
+        previous = next;
+    }
+    return plane_list;
+}
+
+}  // namespace
+
+void forget_plane_list() { plane_list = PlaneList(); }
+
 int entity_bpln(int32_t model, int32_t jent, int32_t type, int32_t, int32_t* plane) {
     *plane = 0;
     if (type == 98 || type == 100 || type == 102 || type == 95) {
@@ -486,33 +534,65 @@ int entity_bpln(int32_t model, int32_t jent, int32_t type, int32_t, int32_t* pla
     }
     if (!is_draw_element_type(type) && type != 90 && type != 91 && type != 99) return 0;
     int32_t result = 1;
-    int32_t previous = 0;
-    // One step per plane of the ring at most (cisbpl itself bounds each step).
-    for (int64_t step = 0; step <= get_block_size(KW_INDEX_BLOCK) / 8; ++step) {
-        int32_t next = 0, end = 0, status = 0;
-        cisbpl(&model, &previous, &next, &end, &status);
-        if (debug4()) log_debug("Debug: cisbpl nump %d numf %d iend %d ier1 %d\n", previous, next, end, status);
-        if (end != 0 || status != 0) break;
+    const PlaneList& list = current_planes(model);
+    for (int32_t next : list.planes) {
         *plane = next;
-        cicbpl(&model, plane, &status);
+        int32_t status = 0, current = 0;
+        get_current_view(&current);
+        if (current != next) cicbpl(&model, plane, &status);
         result = on_current_plane(model, jent, type);
         if (type == 99 && debug4()) log_debug("Debug: entity_bpln CAT_DTEXT ier %d bpln %d\n", result, *plane);
-        if (result == 0 || next == previous) break;
-        previous = next;
+        if (result == 0) break;
     }
     return result;
 }
 
+namespace {
+
+// The drawing and view slots of a block, kept as the entity loop asks about
+// every drawing entity: the slots are scanned once each, as the block fills,
+// instead of all of them at every question. A new slot array, a smaller
+// count or a new read (reset_drawing_slot_index) scans again from slot 0.
+struct DrawingSlotIndex {
+    const gco_data* slots = nullptr;   // the slot array scanned
+    int32_t scanned = 0;               // slots 0 to scanned-1 are in the lists
+    std::vector<int32_t> drawings;     // drawing slots, in slot order
+    std::vector<int32_t> views;        // view slots, in slot order
+};
+DrawingSlotIndex slot_index;
+
+const DrawingSlotIndex& drawing_slots(const gco_data* slots, int32_t count) {
+    if (slots != slot_index.slots || count < slot_index.scanned) {
+        slot_index = DrawingSlotIndex();
+        slot_index.slots = slots;
+    }
+    for (; slot_index.scanned < count; ++slot_index.scanned) {
+        const int32_t type = slot_entity_type(slots, slot_index.scanned);
+        if (type == GCO_DRAWING) slot_index.drawings.push_back(slot_index.scanned);
+        if (type == GCO_VIEW) slot_index.views.push_back(slot_index.scanned);
+    }
+    return slot_index;
+}
+
+}  // namespace
+
+void reset_drawing_slot_index() { slot_index = DrawingSlotIndex(); }
+
 bool is_required_bpln(int32_t plane, const gco_data* slots, int32_t count) {
     if (plane == 0) return true;
+    const DrawingSlotIndex& index = drawing_slots(slots, count);
     int32_t first = -1;
-    for (int32_t id = 0; id < count && first < 0; ++id) {
-        if (slot_entity_type(slots, id) == GCO_DRAWING) first = id;
+    for (int32_t id : index.drawings) {
+        if (id < count && slot_entity_type(slots, id) == GCO_DRAWING) {
+            first = id;
+            break;
+        }
     }
     if (first < 0) return false;
     if (static_cast<const gco_drawing*>(slots[first].entity)->number == plane) return true;
-    for (int32_t id = 0; id < count; ++id) {
-        if (slot_entity_type(slots, id) == GCO_VIEW && static_cast<const gco_view*>(slots[id].entity)->number == plane) {
+    for (int32_t id : index.views) {
+        if (id < count && slot_entity_type(slots, id) == GCO_VIEW &&
+            static_cast<const gco_view*>(slots[id].entity)->number == plane) {
             return true;
         }
     }
@@ -520,8 +600,10 @@ bool is_required_bpln(int32_t plane, const gco_data* slots, int32_t count) {
 }
 
 bool find_drawing_by_bpln(const gco_data* slots, int32_t count, int32_t plane) {
-    for (int32_t id = 0; id < count; ++id) {
-        if (slot_entity_type(slots, id) == GCO_DRAWING && static_cast<const gco_drawing*>(slots[id].entity)->number == plane) {
+    const DrawingSlotIndex& index = drawing_slots(slots, count);
+    for (int32_t id : index.drawings) {
+        if (id < count && slot_entity_type(slots, id) == GCO_DRAWING &&
+            static_cast<const gco_drawing*>(slots[id].entity)->number == plane) {
             return true;
         }
     }

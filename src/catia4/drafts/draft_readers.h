@@ -39,12 +39,19 @@ int merge_view_draw(gco_block* block, int32_t drawing, int32_t equivalent, const
 // The background plane of a drawing entity; 0 when found on it (or when its
 // type needs no plane: plane 0), else the error of the last check (1 when
 // the workspace has no plane), with the last plane tried.
+// The planes are listed once per workspace (forget_plane_list forgets them:
+// a new read and a model close).
 int entity_bpln(int32_t model, int32_t jent, int32_t type, int32_t subtype, int32_t* plane);
+void forget_plane_list();
 // Plane 0 always; else, when the slots hold a drawing, the first drawing's
 // number or the number of any view among the slots.
 bool is_required_bpln(int32_t plane, const gco_data* slots, int32_t count);
 // Whether a GCO drawing among the slots carries the plane number (a merged view).
 bool find_drawing_by_bpln(const gco_data* slots, int32_t count, int32_t plane);
+// Both keep an index of the drawing and view slots of the block they were
+// last asked about, scanning each slot once as the block fills; a new read
+// and a model close forget it.
+void reset_drawing_slot_index();
 // The placement of a background plane: rows v1, v2, v1 x v2, then the origin.
 // Plane 0 gives the identity and 0; an unreadable plane the identity and the
 // error of gcrbpl.

@@ -4,6 +4,7 @@
 // and plane data; model state and the draft-name filter.
 #include "catia4/drafts/draft_table.h"
 
+#include <climits>
 #include <cmath>
 #include <new>
 #include <vector>

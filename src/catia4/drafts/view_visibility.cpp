@@ -5,7 +5,9 @@
 #include "catia4/drafts/view_visibility.h"
 
 #include <cmath>
+#include <cstdio>
 #include <new>
+#include <utility>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
@@ -235,25 +237,70 @@ void get_subpart_display(int32_t jent, int32_t* show, int32_t* colour, int32_t* 
     *line_type = (p[7] & 1) ? (p[15] >> 4) + 1 : -1;
 }
 
-// Show flag of a non-curve entity in the current view: -1 when its table has
-// no entry for the view (or cannot be read).
-int32_t get_view_visibility(int32_t jent) {
-    int32_t view = 0;
-    get_current_view(&view);
+// The per-view table of a non-curve entity (its own first sub-record 44);
+// empty when it has none or it cannot be read.
+std::vector<unsigned char> read_entity_table(int32_t jent) {
     std::vector<unsigned char> table;
     int32_t status = 0;
     const int32_t d = entity_data_offset(jent);
     try {
-        if (d < 16 || !get_entity_dra(d, 44, 1, table, &status)) return -1;
+        if (d < 16 || !get_entity_dra(d, 44, 1, table, &status)) table.clear();
     } catch (const std::bad_alloc&) {
-        return -1;
+        table.clear();
     }
+    return table;
+}
+
+// Show flag of a non-curve entity in the current view from its table: -1
+// when the table has no entry for the view.
+int32_t get_view_visibility(const std::vector<unsigned char>& table) {
+    int32_t view = 0;
+    get_current_view(&view);
     for (size_t e = 0; e + kPlainEntry <= table.size(); e += kPlainEntry) {
         const unsigned char* p = &table[e];
         if (be16_at(p) != view) continue;
         return p[2] != 0 ? 1 - ((p[7] >> 3) & 1) : -1;
     }
     return -1;
+}
+
+// The slot of the k-th view asked for (in drawing and view order) among
+// the first `searched` slots by its he_id, or -1. Every entity asks for the
+// same views in the same order: the slot found for position k is kept and
+// used again while it still holds that view.
+int32_t find_view_slot(const gco_data* slots, int32_t searched, size_t k, int32_t view_id) {
+    static const gco_data* cached_slots = nullptr;
+    static std::vector<std::pair<int32_t, int32_t>> cached;   // per position: (he_id, slot)
+    if (slots != cached_slots) {
+        cached.clear();
+        cached_slots = slots;
+    }
+    if (k < cached.size()) {
+        const auto& c = cached[k];
+        if (c.first == view_id && c.second >= 0 && c.second < searched && slots[c.second].he_id == view_id) {
+            return c.second;
+        }
+    }
+    int32_t found = -1;
+    for (int32_t s = 0; s < searched && found < 0; ++s) {
+        if (slots[s].he_id == view_id) found = s;
+    }
+    if (found >= 0 && k < 65536) {
+        try {
+            if (cached.size() <= k) cached.resize(k + 1, std::make_pair(-1, -1));
+            cached[k] = std::make_pair(view_id, found);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    return found;
+}
+
+// Makes the plane the current view (unless it is already).
+int32_t make_current(int32_t model, int32_t plane) {
+    int32_t current = 0, status = 0;
+    get_current_view(&current);
+    if (current != plane) cicbpl(&model, &plane, &status);
+    return status;
 }
 
 // ---- The sub-parts of one entity ----
@@ -265,18 +312,17 @@ int get_view_subparts(int32_t model, gco_data* slots, int32_t searched, int32_t 
     if (run_options.draft <= 0 || !h || h->realm != 'm' || drawings.ids.empty() || !has_view_visibility(type)) {
         return 0;
     }
+    // A non-curve entity's table is read once for all views.
+    const std::vector<unsigned char> table = is_curve_type(type) ? std::vector<unsigned char>() : read_entity_table(jent);
+    size_t position = 0;
     for (int32_t drawing : drawings.ids) {
         if (drawing < 0 || drawing >= searched || slot_entity_type(slots, drawing) != GCO_DRAWING) return -1;
         const auto* d = static_cast<const gco_drawing*>(slots[drawing].entity);
         for (int32_t v = 0; d->view_ids && v < d->view_count; ++v) {
-            int32_t view = -1;
-            for (int32_t s = 0; s < searched && view < 0; ++s) {
-                if (slots[s].he_id == d->view_ids[v]) view = s;
-            }
+            const int32_t view = find_view_slot(slots, searched, position++, d->view_ids[v]);
             if (view < 0 || slot_entity_type(slots, view) != GCO_VIEW) return -1;
-            int32_t plane = static_cast<const gco_view*>(slots[view].entity)->number;
-            int32_t status = 0;
-            cicbpl(&model, &plane, &status);
+            const int32_t plane = static_cast<const gco_view*>(slots[view].entity)->number;
+            const int32_t status = make_current(model, plane);
             if (status != 0) return status;
             if (debug4()) log_debug("Debug: VISIBILITY in bpln %d\n", plane);
             if (is_curve_type(type)) {
@@ -313,7 +359,7 @@ int get_view_subparts(int32_t model, gco_data* slots, int32_t searched, int32_t 
                     if (debug4()) print_subpart("Debug: *subparts_struct[%d]\n", parts.size() - 1, s, true);
                     processed = ordinal;
                 }
-            } else if (get_view_visibility(jent) == 0) {
+            } else if (!table.empty() && get_view_visibility(table) == 0) {
                 const subparts_struct s{plane, -1, 0, 0.0, 1, 0.0, 0, -1, -1, -1};
                 try {
                     parts.push_back(s);
@@ -362,25 +408,29 @@ int add_ent_vis_attributes(gco_data* slots, int32_t id, const std::vector<subpar
         if (s.isho != 0 && s.icol != 0 && s.ithk <= 0 && s.ilnt <= 1) continue;
         const int font = s.isho == 0 ? 0 : (s.ilnt > 0 ? s.ilnt : -1);
         const int thick = s.ithk > 0 ? s.ithk : -1;
-        gco_attribute_list* row = create_attributes(1900, 1, kVisibilityKey, static_cast<int>(ATTR_KNOWN),
-                                                    kVisibilityName, static_cast<int>('i'), 8, s.bpln, s.start_arc, 0,
-                                                    s.end_arc, 0, font, thick, -1);
-        gco_attribute_list* list = slots[id].attributes;
-        bool added = row != nullptr;
-        if (row) {
-            row->attributes[0].values[2].d = s.start_parameter;
-            row->attributes[0].values[4].d = s.end_parameter;
-            if (!list) {
-                slots[id].attributes = row;
-                row = nullptr;
-            } else {
-                const int16_t before = list->num_attributes;
-                modify_attributes(&slots[id].attributes, 99, &row);
-                added = slots[id].attributes && slots[id].attributes->num_attributes > before;
-                free_attributes(&row);
-            }
-        }
-        if (!added) {
+        // The row is built here and appended as one copy (the list copies
+        // whatever it is given).
+        gco_attribute_value cells[8];
+        for (gco_attribute_value& c : cells) c.d = 0.0;
+        cells[0].i = s.bpln;
+        cells[1].i = s.start_arc;
+        cells[2].d = s.start_parameter;
+        cells[3].i = s.end_arc;
+        cells[4].d = s.end_parameter;
+        cells[5].i = font;
+        cells[6].i = thick;
+        cells[7].i = -1;
+        gco_attribute row{};
+        row.kind = ATTR_KNOWN;
+        row.key = kVisibilityKey;
+        std::snprintf(row.name, sizeof row.name, "%s", kVisibilityName);
+        row.value_type = 'i';
+        row.num_values = 8;
+        row.values = cells;
+        if (!slots[id].attributes) slots[id].attributes = create_attributes(0);
+        const int16_t before = slots[id].attributes ? slots[id].attributes->num_attributes : 0;
+        if (slots[id].attributes) modify_attributes(&slots[id].attributes, 101, &row);
+        if (!slots[id].attributes || slots[id].attributes->num_attributes <= before) {
             log_error("Error: in malloc/realloc for visiblity attributes\n");
             return -1;
         }

@@ -8,6 +8,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "catia4/drafts/draft_readers.h"
 #include "catia4/drafts/draft_table.h"
 #include "catia4/drafts/view_visibility.h"
 #include "catia4/elements/colours.h"
@@ -205,6 +206,8 @@ void reset_model_state() {
     free_backplane_views();
     free_graphism_table();
     free_draft_table();
+    reset_drawing_slot_index();
+    forget_plane_list();
     free_view_table_cache();
     close_model_file();
     reset_model_damage_count();
