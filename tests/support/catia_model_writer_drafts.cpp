@@ -175,6 +175,8 @@ int catia_add_curve_visibility(CatiaWriterModel& model, int curve, const std::ve
     CatiaWriterLink l;
     l.word = 10;
     l.target = index;
-    model.entities[static_cast<size_t>(curve)].links.push_back(l);
+    CatiaWriterEntity& c = model.entities[static_cast<size_t>(curve)];
+    c.links.push_back(l);
+    if (c.pointer_count >= 0 && c.pointer_count < 1) c.pointer_count = 1;   // pointer 1 is stored
     return index;
 }

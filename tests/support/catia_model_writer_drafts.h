@@ -98,7 +98,9 @@ struct CatiaWriterEntityView {
 CatiaWriterSubRecord catia_curve_visibility(const std::vector<CatiaWriterCurveView>& entries);
 CatiaWriterSubRecord catia_entity_visibility(const std::vector<CatiaWriterEntityView>& entries);
 // Gives the curve at index `curve` its per-view table: a record on no ring
-// holding the table, named by the curve's pointer 1. The record's index.
+// holding the table, named by the curve's pointer 1 (the curve's stored
+// pointer count becomes at least 1). The record's index. The parameters of
+// a conic curve (type byte 3 with conic data) are stored in radians.
 int catia_add_curve_visibility(CatiaWriterModel& model, int curve, const std::vector<CatiaWriterCurveView>& entries);
 
 #endif

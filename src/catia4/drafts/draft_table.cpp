@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "catia4/model/block_store.h"
@@ -95,6 +96,8 @@ int add_draft(int32_t a) {
     table.count += 1;
     int32_t r = a;
     const int64_t limit = ring_step_limit();
+    // The ring's records: one met again is a ring that does not come back.
+    std::unordered_set<int32_t> seen{a};
     for (int64_t step = 0;; ++step) {
         if (step >= limit) {
             report_model_damage(KW_INDEX_BLOCK, a, "ring of draft catia id %d does not come back - cut", draft);
@@ -103,6 +106,11 @@ int add_draft(int32_t a) {
         r = next_index_record(r);
         if (r < 0 || !index_record_inside(r / 4)) {
             report_model_damage(KW_INDEX_BLOCK, a, "ring of draft catia id %d leaves the Index block", draft);
+            return 0;
+        }
+        if (!seen.insert(r).second) {
+            if (r == a) return 0;
+            report_model_damage(KW_INDEX_BLOCK, a, "ring of draft catia id %d does not come back - cut", draft);
             return 0;
         }
         int32_t type = -1, subtype = -1;

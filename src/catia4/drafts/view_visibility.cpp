@@ -158,10 +158,14 @@ void get_subpart_limits(int32_t jent, int32_t type, int32_t* start_arc, double* 
     *start = read_buffer_double(p + 16);
     *end_arc = be16_at(p + 10);
     *end = read_buffer_double(p + 24);
-    if (type == 3) {
+    // The entity's own Index record type (3 also for a curve the walk gives
+    // as a conic), whatever type the caller gives.
+    if (type == 3 || type == 103) {
         const int32_t d = entity_data_offset(jent);
         const int32_t a = d >= 16 ? data_pointer_at(d) : -1;
-        if (a >= 0 && get_curve_data_kind(a / 4) == 103) {
+        int32_t stored = -1, subtype = 0, view = 0;
+        if (a >= 0 && get_index_type_fields(a, &stored, &subtype, &view) == 0 && stored == 3 &&
+            get_curve_data_kind(a / 4) == 103) {
             const double k = 45.0 / std::atan(1.0);
             *start *= k;
             *end *= k;

@@ -13,6 +13,7 @@
 #include "catia4/drafts/draft_readers.h"
 #include "catia4/drafts/draft_table.h"
 #include "catia4/drafts/drawing_routines.h"
+#include "catia4/model/entity_masks.h"
 #include "catia4/model/model_file.h"
 #include "catia4/drafts/view_visibility.h"
 #include "catia4/model/model_state.h"
@@ -603,9 +604,24 @@ TEST_F(DraftTest, RingThatNeverReturnsIsCut) {
     const int head = catia_add_draft(m, d);
     // The last view leads back to the first instead of the draft.
     m.entities[static_cast<size_t>(head + 2)].ring_next = head + 1;
-    const double seconds = seconds_taken([&] { ASSERT_EQ(read_model(m), 0); });
+    CatiaWriterLayout layout;
+    const double seconds = seconds_taken([&] { ASSERT_EQ(read_model(m, &layout), 0); });
     EXPECT_LT(seconds, kHangBudgetSeconds);
     EXPECT_GE(count("does not come back"), 1) << log_text_;
+    // No view of it finds its draft: the draft is not read.
+    EXPECT_TRUE(slots_of_type(GCO_DRAWING).empty());
+    EXPECT_EQ(read_status, 1);
+    // The table holds each view once.
+    ASSERT_EQ(open_written(m), 0);
+    const int32_t draft = layout.entity_numbers[static_cast<size_t>(head)];
+    int32_t previous = 0, next = 0, end = 0, error = 0, views = 0;
+    for (int k = 0; k < 10 && end == 0; ++k) {
+        cisvi1(0, 0, draft, previous, &next, &end, &error);
+        ASSERT_EQ(error, 0);
+        if (end == 0) ++views;
+        previous = next;
+    }
+    EXPECT_EQ(views, 2);
 }
 
 TEST_F(DraftTest, ZeroLengthIndexRecordEndsTheTableWalk) {
@@ -655,6 +671,187 @@ TEST_F(DraftTest, DraftsGrowTheBlockWhenTheyDoNotFit) {
     EXPECT_EQ(slot_entity_type(b.gco_data, drawings.ids[0] + 2), GCO_VIEW);
     for (int i = 0; i < drawings.ids[0]; ++i) b.gco_data[i].he_id = -1;
     free_gco_block(&b);
+}
+
+
+TEST_F(DraftTest, ViewAnglesFromTheirSineAndCosine) {
+    CatiaWriterModel m;
+    add_two_planes(m);
+    CatiaWriterDraft d;
+    CatiaWriterView a = make_view("A", 1);
+    a.cosine = std::sqrt(0.75);
+    a.sine = -0.5;   // cosine positive, sine negative: asin, -30 degrees
+    CatiaWriterView b = make_view("B", 2);
+    b.cosine = -std::sqrt(0.75);
+    b.sine = -0.5;   // both negative: -acos, -150 degrees
+    d.views = {a, b};
+    const int head = catia_add_draft(m, d);
+    CatiaWriterLayout layout;
+    ASSERT_EQ(open_written(m, &layout), 0);
+    ViewData v;
+    int32_t error = 0;
+    girvie(0, layout.entity_numbers[static_cast<size_t>(head + 1)], &v, &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_NEAR(v.angle, -30.0, 1e-4);
+    EXPECT_EQ(v.jsht, layout.entity_numbers[static_cast<size_t>(head)]);
+    EXPECT_EQ(v.npl, 1);
+    girvie(0, layout.entity_numbers[static_cast<size_t>(head + 2)], &v, &error);
+    ASSERT_EQ(error, 0);
+    EXPECT_NEAR(v.angle, -150.0, 1e-4);
+    EXPECT_LT(v.angle, -90.0);
+    // girvie gives the clip box as x minimum, x maximum, y maximum, y minimum.
+    EXPECT_NEAR(v.clip[2], 100, 1e-6);
+    EXPECT_NEAR(v.clip[3], 0, 1e-6);
+    // An entity that is no view: error 1994.
+    girvie(0, 0, &v, &error);
+    EXPECT_EQ(error, KW_CATIA_NO_RECORD);
+}
+
+TEST_F(DraftTest, DraftNameFilterAndBlankName) {
+    run_options.draft = 1;
+    char prefix[] = "SHE%";
+    add_draft_mask(prefix, 1);
+    CatiaWriterModel m;
+    add_two_planes(m);
+    CatiaWriterDraft wanted;
+    wanted.name = "SHEET1";
+    wanted.views = {make_view("A", 1)};
+    CatiaWriterDraft other;
+    other.name = "OTHER";
+    other.views = {make_view("B", 2)};
+    catia_add_draft(m, wanted);
+    catia_add_draft(m, other);
+    ASSERT_EQ(read_model(m), 0);
+    clear_draft_mask();
+    const std::vector<int> drawings = slots_of_type(GCO_DRAWING);
+    ASSERT_EQ(drawings.size(), 1u);
+    EXPECT_STREQ(drawing_at(drawings[0])->name, "SHEET1");
+    // A name of blanks keeps its first character.
+    run_options.draft = 2;
+    CatiaWriterModel b;
+    add_two_planes(b);
+    CatiaWriterDraft blank;
+    blank.name = "    ";
+    blank.views = {make_view("A", 1)};
+    catia_add_draft(b, blank);
+    ASSERT_EQ(read_model(b), 0);
+    ASSERT_EQ(slots_of_type(GCO_DRAWING).size(), 1u);
+    EXPECT_STREQ(drawing_at(slots_of_type(GCO_DRAWING)[0])->name, " ");
+}
+
+TEST_F(DraftTest, DraftOfAnotherWorkspaceIsNotRead) {
+    CatiaWriterModel m;
+    add_two_planes(m);
+    const int workspace = catia_add_workspace(m, {catia_point(5, 5, 5)}, "DETAIL");
+    CatiaWriterDraft d;
+    CatiaWriterView v = make_view("A", 1);
+    v.workspace = workspace;
+    d.views = {v};
+    catia_add_draft(m, d);
+    CatiaWriterDraft none;
+    none.name = "EMPTY";   // a draft without views is never read
+    catia_add_draft(m, none);
+    ASSERT_EQ(read_model(m), 0);
+    EXPECT_TRUE(slots_of_type(GCO_DRAWING).empty());
+    EXPECT_EQ(count("Info: Draft"), 0);
+}
+
+TEST_F(DraftTest, CurvePortionsInGcoParameters) {
+    CatiaWriterModel m = three_view_model();
+    const int line = static_cast<int>(m.entities.size());
+    m.entities.push_back(catia_line({0, 0, 0}, {10, 0, 0}));
+    CatiaWriterCurveView whole;   // arcs 0, parameters 0: the whole line
+    whole.view = 1;
+    whole.thickness = 2;   // a thickness makes the row differ from the default display
+    CatiaWriterCurveView before;  // t = t0 - 1: clamped to 0
+    before.view = 2;
+    before.start_arc = 1;
+    before.end_arc = 1;
+    before.start = -1.0;
+    before.end = 0.25;
+    before.thickness = 2;
+    CatiaWriterCurveView nine;    // line type 9 becomes 1: like the default display
+    nine.view = 3;
+    nine.line_type = 9;
+    nine.start_arc = 1;
+    nine.end_arc = 1;
+    nine.end = 1.0;
+    catia_add_curve_visibility(m, line, {whole, before, nine});
+    const int circle = static_cast<int>(m.entities.size());
+    m.entities.push_back(catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    m.entities.push_back(catia_conic({0, 0, 0, 2, 0, 0, std::acos(-1.0)}, circle));
+    CatiaWriterCurveView quarter;   // a quarter turn (stored in radians for a conic curve): pi / 2
+    quarter.view = 1;
+    quarter.start_arc = 1;
+    quarter.end_arc = 1;
+    quarter.start = 0.0;
+    quarter.end = std::acos(-1.0) / 2;
+    quarter.thickness = 3;
+    catia_add_curve_visibility(m, circle + 1, {quarter});
+    CatiaWriterLayout layout;
+    ASSERT_EQ(read_model(m, &layout), 0) << log_text_;
+    const int id = slot_of(layout.entity_numbers[static_cast<size_t>(line)]);
+    ASSERT_GE(id, 0);
+    std::vector<const gco_attribute*> rows = vis_rows(id);
+    const gco_attribute* r1 = nullptr;
+    const gco_attribute* r2 = nullptr;
+    const gco_attribute* r3 = nullptr;
+    for (const gco_attribute* r : rows) {
+        if (r->values[0].i == 1) r1 = r;
+        if (r->values[0].i == 2) r2 = r;
+        if (r->values[0].i == 3) r3 = r;
+    }
+    ASSERT_TRUE(r1 && r2);
+    EXPECT_DOUBLE_EQ(r1->values[2].d, 0.0);
+    EXPECT_DOUBLE_EQ(r1->values[4].d, 1.0);
+    EXPECT_DOUBLE_EQ(r2->values[2].d, 0.0);
+    EXPECT_DOUBLE_EQ(r2->values[4].d, 0.25);
+    EXPECT_EQ(r3, nullptr);
+    const int cid = slot_of(layout.entity_numbers[static_cast<size_t>(circle + 1)]);
+    ASSERT_GE(cid, 0) << log_text_;
+    ASSERT_EQ(slot_entity_type(block_.gco_data, cid), GCO_CONIC);
+    const gco_attribute* c1 = nullptr;
+    for (const gco_attribute* r : vis_rows(cid)) {
+        if (r->values[0].i == 1) c1 = r;
+    }
+    ASSERT_TRUE(c1);
+    EXPECT_NEAR(c1->values[4].d, std::acos(-1.0) / 2, 1e-9);
+    EXPECT_EQ(c1->values[6].i, 3);
+}
+
+TEST_F(DraftTest, UnitViewMoveStillMarksTheDimension) {
+    CatiaWriterModel m;
+    add_two_planes(m);
+    CatiaWriterDraft d;
+    d.views = {make_view("V1", 1)};
+    catia_add_draft(m, d);
+    ASSERT_EQ(read_model(m), 0);
+    ASSERT_EQ(open_written(m), 0);
+    const int id = block_.num_ents;
+    ASSERT_LT(id, block_.max_ents);
+    dimension2* dim = create_dimension2(-1);
+    ASSERT_TRUE(dim);
+    dim->picture_number = 1;
+    dim->dim_angle = 200.0;
+    dim->ntext = 1;
+    dim->text = static_cast<Gco_char_block2**>(std::calloc(1, sizeof(Gco_char_block2*)));
+    dim->text[0] = create_dimension2_text(0);
+    ASSERT_TRUE(dim->text[0]);
+    dim->text[0]->origin = {3, 4, 0};
+    dim->text[0]->params.base_angle = std::acos(-1.0) + 0.005;
+    gco_data& slot = block_.gco_data[id];
+    slot.header = create_entity_header(600, GCO_DIMENSION2, 0, 'v', 'y', 'y', 'n');
+    slot.entity = dim;
+    slot.he_id = 99999;
+    block_.num_ents += 1;
+    ASSERT_EQ(move_dim_to_draw(0, block_.gco_data, id, 1), 0);
+    EXPECT_DOUBLE_EQ(dim->text[0]->origin.x, 3);
+    EXPECT_DOUBLE_EQ(dim->text[0]->origin.y, 4);
+    EXPECT_EQ(dim->text[0]->params.base_angle, 0.0);
+    EXPECT_EQ(dim->text[0]->orientation_relative_to, 2);
+    EXPECT_DOUBLE_EQ(dim->dim_angle, 20.0);
+    EXPECT_EQ(slot.header->realm, 'd');
+    EXPECT_EQ(slot.header->realm_id, drawing_at(slots_of_type(GCO_DRAWING)[0])->number);
 }
 
 }  // namespace
