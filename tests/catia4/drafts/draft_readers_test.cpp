@@ -281,8 +281,8 @@ TEST_F(DraftTest, DrawElementsLieOnTheirPlanes) {
     d.views = {make_view("V1", 1), make_view("V2", 2)};
     catia_add_draft(m, d);
     m.entities.push_back(catia_draw_point(5, 6, 2));              // on plane 2: shifted by (1, 2, 3)
-    m.entities.push_back(catia_draw_line(0, 1, 5, -2, 3, 1));     // on plane 1
-    m.entities.push_back(catia_draw_circle(1, 1, 2, 0, 1, 2));
+    m.entities.push_back(catia_draw_line(0, 1, 5, -2, 3, 2));     // from (-2, 5) to (3, 5) on plane 2
+    m.entities.push_back(catia_draw_circle(1, 1, 2, 0, 1, 1));    // on plane 1
     m.entities.push_back(catia_draw_point(9, 9, 7));              // plane 7: no such plane
     CatiaWriterLayout layout;
     ASSERT_EQ(read_model(m, &layout), 0) << log_text_;
@@ -295,7 +295,13 @@ TEST_F(DraftTest, DrawElementsLieOnTheirPlanes) {
     EXPECT_DOUBLE_EQ(point->z, 3);
     EXPECT_EQ(block_.gco_data[p].header->realm, 'v');
     EXPECT_EQ(block_.gco_data[p].header->realm_id, 2);
-    EXPECT_GE(slot_of(layout.entity_numbers[first + 1]), 0);
+    const int l = slot_of(layout.entity_numbers[first + 1]);
+    ASSERT_GE(l, 0);
+    ASSERT_EQ(slot_entity_type(block_.gco_data, l), GCO_STRING);
+    const auto* line = static_cast<const gco_string*>(block_.gco_data[l].entity);
+    ASSERT_EQ(line->sections[0].num_points, 2);
+    const double want[6] = {-1, 7, 3, 4, 7, 3};
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(line->sections[0].points[i], want[i], 1e-12) << i;
     EXPECT_GE(slot_of(layout.entity_numbers[first + 2]), 0);
     EXPECT_EQ(slot_of(layout.entity_numbers[first + 3]), -1);
     EXPECT_EQ(count("catia id " + std::to_string(layout.entity_numbers[first + 1]) + " "), 1) << log_text_;
@@ -852,6 +858,40 @@ TEST_F(DraftTest, UnitViewMoveStillMarksTheDimension) {
     EXPECT_DOUBLE_EQ(dim->dim_angle, 20.0);
     EXPECT_EQ(slot.header->realm, 'd');
     EXPECT_EQ(slot.header->realm_id, drawing_at(slots_of_type(GCO_DRAWING)[0])->number);
+}
+
+
+TEST_F(DraftTest, SingleBlankViewMergesIntoItsDrawing) {
+    setenv("KWC_DEV", "1", 1);
+    CatiaWriterModel m;
+    add_two_planes(m);
+    CatiaWriterDraft d;
+    d.views = {make_view("SHEET", 2, 1.0, 0)};
+    catia_add_draft(m, d);
+    ASSERT_EQ(read_model(m), 0);
+    const std::vector<int> drawings = slots_of_type(GCO_DRAWING);
+    ASSERT_EQ(drawings.size(), 1u);
+    EXPECT_EQ(drawing_at(drawings[0])->number, 2);
+    EXPECT_EQ(drawing_at(drawings[0])->view_count, 0);
+    EXPECT_TRUE(slots_of_type(GCO_VIEW).empty());   // its slot is deleted (he_id -1)
+    EXPECT_EQ(block_.gco_data[drawings[0] + 1].he_id, -1);
+    EXPECT_TRUE(is_required_bpln(2, block_.gco_data, block_.num_ents));
+}
+
+TEST_F(DraftTest, IdenticalClipBoxesTheFirstBlankViewWins) {
+    setenv("KWC_DEV", "1", 1);
+    CatiaWriterModel m;
+    add_two_planes(m);
+    CatiaWriterDraft d;
+    d.views = {make_view("SHOWN", 1, 1.0, 1), make_view("BLANK", 2, 1.0, 0)};
+    catia_add_draft(m, d);
+    ASSERT_EQ(read_model(m), 0);
+    const std::vector<int> drawings = slots_of_type(GCO_DRAWING);
+    ASSERT_EQ(drawings.size(), 1u);
+    EXPECT_EQ(drawing_at(drawings[0])->number, 2);
+    const std::vector<int> views = slots_of_type(GCO_VIEW);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_STREQ(view_at(views[0])->name, "SHOWN");
 }
 
 }  // namespace
