@@ -489,6 +489,13 @@ struct PlaneList {
     int32_t root = 0;               // root record the list belongs to
     std::vector<int32_t> planes;    // plane numbers in ring order
     int32_t status = 0;             // cisbpl's error that ended the list, 0 at its end
+    // Transforms of the planes asked for so far: plane number, gcrbpl's error, values.
+    struct Transform {
+        int32_t plane;
+        int32_t error;
+        double values[12];
+    };
+    std::vector<Transform> transforms;
 };
 PlaneList plane_list;
 
@@ -616,6 +623,18 @@ int get_bpln_transform(int32_t model, int32_t plane, double transform[12]) {
     if (debug4()) log_debug("Debug: in get_bpln_transform\n");
     // Plane 0 is no plane: the entity already lies in the workspace's frame.
     if (plane == 0) return 0;
+    // Every entity of a plane asks for the same transform: it is kept with
+    // the workspace's plane list.
+    int32_t root = 0;
+    get_model_root_record(&root);
+    const bool kept = plane_list.built && plane_list.root == root;
+    if (kept && !debug4()) {
+        for (const PlaneList::Transform& t : plane_list.transforms) {
+            if (t.plane != plane) continue;
+            for (int i = 0; i < 12; ++i) transform[i] = t.values[i];
+            return t.error;
+        }
+    }
     double pt[3], v1[3], v2[3];
     int32_t error = 0;
     gcrbpl(model, plane, pt, v1, v2, &error);
@@ -633,6 +652,14 @@ int get_bpln_transform(int32_t model, int32_t plane, double transform[12]) {
             transform[3 + i] = v2[i];
             transform[6 + i] = n[i];
             transform[9 + i] = pt[i];
+        }
+    }
+    if (kept && plane_list.transforms.size() < 4096) {
+        PlaneList::Transform t{plane, error, {}};
+        for (int i = 0; i < 12; ++i) t.values[i] = transform[i];
+        try {
+            plane_list.transforms.push_back(t);
+        } catch (const std::bad_alloc&) {
         }
     }
     if (debug4()) log_debug("Debug: in get_bpln_transform transform set ier %d\n", error);

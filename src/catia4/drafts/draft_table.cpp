@@ -376,10 +376,21 @@ void gcrbpl(int32_t, int32_t plane, double pt[3], double v1[3], double v2[3], in
 
 // ---- Model state and the draft-name filter ----
 
-int32_t get_cur_lay(int32_t) {
-    int32_t layer = 0;
-    get_current_layer(&layer);
-    return layer;
+void get_model_state(int32_t, int32_t* root, int32_t* one, int32_t* ring_head, int32_t* view, int32_t* one2,
+                     int32_t* layer, int32_t* error) {
+    get_model_root_record(root);
+    *one = 1;
+    get_current_ring_head(ring_head);
+    get_current_view(view);
+    *one2 = 1;
+    get_current_layer(layer);
+    *error = 0;
+}
+
+int32_t get_cur_lay(int32_t model) {
+    int32_t root = 0, one = 0, head = 0, view = 0, one2 = 0, layer = 0, error = 0;
+    get_model_state(model, &root, &one, &head, &view, &one2, &layer, &error);
+    return error != 0 ? -1 : layer;
 }
 
 int is_required_draft(const char* name) { return check_draft_mask(name) != 0 ? 1 : 0; }

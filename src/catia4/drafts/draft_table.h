@@ -89,7 +89,11 @@ void girvie(int32_t model, int32_t view, ViewData* out, int32_t* error);
 void gcrbpl(int32_t model, int32_t plane, double pt[3], double v1[3], double v2[3], int32_t* error);
 
 // ---- Model state ----
-// The model's current layer, or -1 when the model state cannot be read.
+// The model-state values the draft reader reads: root record, current ring
+// head, current view and current layer (the two fixed outputs are 1); error 0.
+void get_model_state(int32_t model, int32_t* root, int32_t* one, int32_t* ring_head, int32_t* view, int32_t* one2,
+                     int32_t* layer, int32_t* error);
+// The model's current layer, or -1 when get_model_state reports an error.
 int32_t get_cur_lay(int32_t model);
 
 // ---- Draft-name filter ----

@@ -4,6 +4,7 @@
 // entity; attributes and view masks; dr_vis_attr.
 #include "catia4/drafts/view_visibility.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -319,6 +320,8 @@ int get_view_subparts(int32_t model, gco_data* slots, int32_t searched, int32_t 
     // A non-curve entity's table is read once for all views.
     const std::vector<unsigned char> table = is_curve_type(type) ? std::vector<unsigned char>() : read_entity_table(jent);
     size_t position = 0;
+    constexpr int32_t kNoPlane = INT32_MIN;
+    int32_t last_plane = kNoPlane;   // the view examined last becomes the current view
     for (int32_t drawing : drawings.ids) {
         if (drawing < 0 || drawing >= searched || slot_entity_type(slots, drawing) != GCO_DRAWING) return -1;
         const auto* d = static_cast<const gco_drawing*>(slots[drawing].entity);
@@ -326,9 +329,15 @@ int get_view_subparts(int32_t model, gco_data* slots, int32_t searched, int32_t 
             const int32_t view = find_view_slot(slots, searched, position++, d->view_ids[v]);
             if (view < 0 || slot_entity_type(slots, view) != GCO_VIEW) return -1;
             const int32_t plane = static_cast<const gco_view*>(slots[view].entity)->number;
+            last_plane = plane;
+            if (debug4()) log_debug("Debug: VISIBILITY in bpln %d\n", plane);
+            // Without a table (a curve's, once looked for, or another
+            // entity's) a view has nothing to add: only the current view is
+            // left at the last view examined, below.
+            const bool no_table = is_curve_type(type) ? cache.entity == jent && cache.bytes.empty() : table.empty();
+            if (no_table) continue;
             const int32_t status = make_current(model, plane);
             if (status != 0) return status;
-            if (debug4()) log_debug("Debug: VISIBILITY in bpln %d\n", plane);
             if (is_curve_type(type)) {
                 int32_t processed = 0;
                 // Each pass takes one more entry of the table: the table's
@@ -377,7 +386,7 @@ int get_view_subparts(int32_t model, gco_data* slots, int32_t searched, int32_t 
             }
         }
     }
-    return 0;
+    return last_plane == kNoPlane ? 0 : make_current(model, last_plane);
 }
 
 }  // namespace
