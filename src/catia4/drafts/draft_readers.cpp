@@ -18,6 +18,7 @@
 #include "base/run_status.h"
 #include "catia4/drafts/draft_table.h"
 #include "catia4/drafts/drawing_routines.h"
+#include "catia4/drafts/view_visibility.h"
 #include "catia4/model/ditto_lookup.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/entity_sets.h"
@@ -345,6 +346,7 @@ int RD_draft_CATIA(int32_t model, int32_t draft, gco_block* block, DrawingList* 
 int read_drafts_gco(int32_t model, int32_t, int32_t*, gco_block* block, DrawingList* drawings) {
     reset_drawing_slot_index();
     forget_plane_list();
+    free_view_table_cache();
     int32_t previous = 0, end = 0;
     bool failed = false;
     for (int32_t loop = 0; loop < kDraftLoopLimit && end == 0; ++loop) {

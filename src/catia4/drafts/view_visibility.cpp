@@ -273,9 +273,15 @@ int32_t get_view_visibility(const std::vector<unsigned char>& table) {
 // the first `searched` slots by its he_id, or -1. Every entity asks for the
 // same views in the same order: the slot found for position k is kept and
 // used again while it still holds that view.
+struct ViewSlotCache {
+    const gco_data* slots = nullptr;                  // the slot array the slots were found in
+    std::vector<std::pair<int32_t, int32_t>> found;   // per position: (he_id, slot)
+};
+ViewSlotCache view_slots;
+
 int32_t find_view_slot(const gco_data* slots, int32_t searched, size_t k, int32_t view_id) {
-    static const gco_data* cached_slots = nullptr;
-    static std::vector<std::pair<int32_t, int32_t>> cached;   // per position: (he_id, slot)
+    const gco_data*& cached_slots = view_slots.slots;
+    std::vector<std::pair<int32_t, int32_t>>& cached = view_slots.found;
     if (slots != cached_slots) {
         cached.clear();
         cached_slots = slots;
@@ -462,7 +468,10 @@ int add_ent_vis_attributes(gco_data* slots, int32_t id, const std::vector<subpar
     return 0;
 }
 
-void free_view_table_cache() { cache = TableCache(); }
+void free_view_table_cache() {
+    cache = TableCache();
+    view_slots = ViewSlotCache();
+}
 
 // ---- dr_vis_attr ----
 

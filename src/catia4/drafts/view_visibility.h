@@ -72,7 +72,8 @@ void clear_view_entity_bit(gco_attribute_list* list, int32_t view_number, int32_
 // Appends one "ENT VIS ATTR" row per sub-part that differs from the default
 // display; 0, or -1 when a row cannot be allocated.
 int add_ent_vis_attributes(gco_data* slots, int32_t id, const std::vector<subparts_struct>& parts);
-// Forgets the cached per-view table (at model close).
+// Forgets the cached per-view table and the view slots found (at model
+// close and at the start of a drafted read).
 void free_view_table_cache();
 
 #endif

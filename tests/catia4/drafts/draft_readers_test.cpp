@@ -894,4 +894,33 @@ TEST_F(DraftTest, IdenticalClipBoxesTheFirstBlankViewWins) {
     EXPECT_STREQ(view_at(views[0])->name, "SHOWN");
 }
 
+
+TEST_F(DraftTest, ViewsOutsideTheSearchedSlotsAndSmallMasks) {
+    CatiaWriterModel m = three_view_model();
+    const int point = static_cast<int>(m.entities.size());
+    m.entities.push_back(catia_point(1, 2, 3));
+    CatiaWriterLayout layout;
+    ASSERT_EQ(read_model(m, &layout), 0);
+    const int id = slot_of(layout.entity_numbers[static_cast<size_t>(point)]);
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(open_written(m), 0);
+    DrawingList drawings;
+    drawings.ids = slots_of_type(GCO_DRAWING);
+    ASSERT_EQ(drawings.ids.size(), 1u);
+    // Only the drawing's slot searched: its views are not among them.
+    EXPECT_EQ(dr_vis_attr(0, block_.gco_data, drawings.ids[0] + 1, id, layout.entity_numbers[static_cast<size_t>(point)],
+                          nullptr, 0, 1, drawings),
+              -1);
+    // An entity number below 1: cirvis's error 1, nothing written.
+    EXPECT_EQ(dr_vis_attr(0, block_.gco_data, id, id, 0, nullptr, 0, 1, drawings), 1);
+    // A mask smaller than the id: the warning, and the spare bit at the count is cleared.
+    const int view = slots_of_type(GCO_VIEW)[0];
+    gco_attribute* row = block_.gco_data[view].attributes->attributes;
+    const int32_t bits = row->values[0].i;
+    LogCapture log;
+    clear_view_entity_bit(block_.gco_data[view].attributes, 1, bits + 100);
+    EXPECT_NE(log.text().find("Warning: View 1 VIEW ENT VIS BITMASK is too small"), std::string::npos) << log.text();
+    EXPECT_EQ((row->values[1].mask[bits / 8] >> (7 - bits % 8)) & 1, 0);
+}
+
 }  // namespace
