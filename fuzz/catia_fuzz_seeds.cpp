@@ -2,7 +2,9 @@
 // from the test-only writer, in both number forms, holding every kind of
 // entity and link the reader follows (elements, continuation records, a
 // detail workspace with dittos, a pipe with segments and a node, a set ring;
-// facetted solids and pipe lines of every segment kind; texts, composite
+// drafts with their views, background planes, draw elements on them and
+// per-view visibility tables; facetted solids and pipe lines of every
+// segment kind; texts, composite
 // curves, axis systems and drawing elements; faces with their base surfaces,
 // edges, geometric curves, support rings, mass-property and display records;
 // isolated solids of one and several bodies and a face bounded by one edge;
@@ -32,6 +34,7 @@
 #include "support/catia_face_pick_writer.h"
 #include "support/catia_feature_writer.h"
 #include "support/catia_model_writer.h"
+#include "support/catia_model_writer_drafts.h"
 #include "support/catia_primitive_writer.h"
 
 namespace {
@@ -854,7 +857,66 @@ bool save(const std::string& dir, const std::string& name, const std::vector<uns
     return false;
 }
 
+// Two drafts of three views on three background planes, draw elements on
+// the planes, a line hidden in one view and a point with its own table.
+CatiaWriterModel drafts(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    m.current_layer = 3;
+    CatiaWriterPlane p1, p2, p3;
+    p1.number = 1;
+    p2.number = 2;
+    p2.origin = {100, 0, 0};
+    p3.number = 3;
+    p3.v1 = {0, 1, 0};
+    p3.v2 = {0, 0, 1};
+    catia_set_planes(m, {p1, p2, p3});
+    CatiaWriterView front;
+    front.name = "FRONT";
+    front.plane = 1;
+    front.angle = 30;
+    front.scale = 2;
+    front.layer_filter[0] = 0x80;
+    CatiaWriterView side = front;
+    side.name = "SIDE";
+    side.plane = 2;
+    side.show = 0;
+    CatiaWriterView sheet = front;
+    sheet.name = "SHEET";
+    sheet.plane = 3;
+    sheet.scale = 1;
+    sheet.clip = {-1000, 1000, -1000, 1000};
+    CatiaWriterDraft a;
+    a.name = "SHEET_A";
+    a.views = {front, side};
+    CatiaWriterDraft b;
+    b.name = "SHEET_B";
+    b.views = {sheet};
+    catia_add_draft(m, a);
+    catia_add_draft(m, b);
+    m.entities.push_back(catia_draw_point(1, 2, 1));
+    m.entities.push_back(catia_draw_line(0, 1, 5, -2, 3, 2));
+    m.entities.push_back(catia_draw_circle(1, 1, 2, 0, 1, 3));
+    const int line = static_cast<int>(m.entities.size());
+    m.entities.push_back(catia_line({0, 0, 0}, {10, 0, 0}));
+    CatiaWriterCurveView hidden;
+    hidden.view = 2;
+    hidden.hidden = true;
+    CatiaWriterCurveView part;
+    part.view = 1;
+    part.start_arc = 1;
+    part.end_arc = 1;
+    part.end = 0.5;
+    part.line_type = 3;
+    catia_add_curve_visibility(m, line, {part, hidden});
+    CatiaWriterEntity point = catia_point(1, 2, 3);
+    point.subrecords.push_back(catia_entity_visibility({{1, true, true}, {3, true, false}}));
+    m.entities.push_back(point);
+    return m;
+}
+
 }  // namespace
+
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -886,6 +948,7 @@ int main(int argc, char** argv) {
         ok = save(dir, "feature_solids" + suffix, write_catia_model(feature_solids(form))) && ok;
         ok = save(dir, "pick_solids" + suffix, write_catia_model(pick_solids(form))) && ok;
         ok = save(dir, "facetted_solids_to_massage" + suffix, write_catia_model(facetted_solids_to_massage(form))) && ok;
+        ok = save(dir, "drafts" + suffix, write_catia_model(drafts(form))) && ok;
     }
     // CSG solids without smart (byte 1 bit 7 clear), as detail trees (byte 3
     // bit 0) and with their mass properties (byte 3 bit 1).

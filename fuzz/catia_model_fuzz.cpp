@@ -502,6 +502,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.cvm = options.byte(1, 0) & 7;
         if (run_options.cvm > 4) run_options.cvm = 0;
         run_options.cnode = 51095;
+        // Drafts on: the read reaches the draft table, the views, the
+        // background planes of the drawing entities and the visibility
+        // tables of every entity.
+        run_options.draft = 2;
         run_options.smart = options.bit(1, 7, true) ? 1 : 0;
         run_options.csg_entity = options.bit(3, 0, false) ? -1 : 0;
         run_options.mprops = options.bit(3, 1, false) ? 11295 : 0;
@@ -525,6 +529,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.prim_surf = 0;
         if (end_face_sweeps) unsetenv("KW_USE_END_FACE_FOR_SWEEP");
         run_options.mprops = 0;
+        run_options.draft = -1;
         select_all_entity_types();
         run_options.offditto = 1;
         run_options.noshow = 0;

@@ -288,6 +288,7 @@ struct ModelPlan {
     int32_t project_record = 0;            // project record, 0 none
     int32_t project_data = 0;              // its Data record
     int32_t misc_head_data = 0;            // Data record of the misc ring head, 0 none
+    int32_t root_data = 0;                 // Data record of the root record, 0 none
     int64_t continuations = 0;             // continuation records in all
     int64_t continuation_units = 0;        // units of their Data records
     int32_t first_continuation = 0;        // Index record of the first continuation
@@ -370,6 +371,7 @@ ModelPlan plan_model(const CatiaWriterModel& model, const EntityWalk& walk, Cati
     plan.ring_name_data.assign(layout.ring_heads.size(), 0);
     for (size_t h = 0; h < model.ring_names.size() && h < layout.ring_heads.size(); ++h)
         if (!model.ring_names[h].empty()) plan.ring_name_data[h] = add_data(ring_name_record(model.ring_names[h]));
+    if (!model.root_subrecords.empty()) plan.root_data = add_data(model.root_subrecords);
     plan.first_continuation_data = next_data;
     next_data += static_cast<int32_t>(plan.continuation_units);
     // The Data block reaches at least as far as the Index block.
@@ -396,6 +398,7 @@ void write_data_section(const CatiaWriterModel& model, const EntityWalk& walk, c
     if (plan.project_record) sink.write(encode_data_record(plan.project_record, model.project_subrecords, form));
     for (size_t h = 0; h < plan.ring_name_data.size(); ++h)
         if (plan.ring_name_data[h]) sink.write(encode_data_record(layout.ring_heads[h], ring_name_record(model.ring_names[h]), form));
+    if (plan.root_data) sink.write(encode_data_record(layout.root_record, model.root_subrecords, form));
     if (plan.continuations > 0) {
         int32_t record = plan.first_continuation;
         walk([&](size_t, const CatiaWriterEntity& e) {
@@ -427,6 +430,7 @@ std::vector<unsigned char> head_records(const CatiaWriterModel& model, const Mod
     word(layout.root_record, 7, plan.ring_first[0] ? plan.ring_first[0] : layout.root_record);
     word(layout.root_record, 11, first_head);
     if (plan.project_record) word(layout.root_record, 6, plan.project_record);
+    if (plan.root_data) word(layout.root_record, 5, plan.root_data);
     for (size_t h = 0; h < layout.ring_heads.size(); ++h) {
         const int32_t head = layout.ring_heads[h];
         const int32_t next_head = h + 1 < layout.ring_heads.size() ? layout.ring_heads[h + 1] : layout.root_record;

@@ -149,6 +149,9 @@ struct CatiaWriterModel {
     // Ring h with a non-empty name: its head is a set record (subtype 35) with
     // a Data record holding the name as identifier.
     std::vector<std::string> ring_names;
+    // Non-empty: sub-records of a Data record of the root record (link 5),
+    // such as the background planes of sub-record 9.
+    std::vector<CatiaWriterSubRecord> root_subrecords;
 };
 
 // Where the writer put things (record numbers from 1 in 8-byte units; file
