@@ -23,7 +23,9 @@
 #include <new>
 
 #include "base/run_options.h"
+#include "base/message_log.h"
 #include "catia4/drafts/drawing_routines.h"
+#include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/index_records.h"

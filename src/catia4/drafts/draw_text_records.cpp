@@ -12,7 +12,9 @@
 #include <cstring>
 #include <new>
 
+#include "base/message_log.h"
 #include "catia4/drafts/drawing_routines.h"
+#include "catia4/model/block_store.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/index_records.h"
