@@ -18,6 +18,9 @@
 
 constexpr double kPiValue = 3.141592653589793;
 
+// Run options at their defaults, no model open.
+class DraftsTest : public ModelTest {};
+
 // Runs each test in the IEEE (AIX) and the IBM (MVS) number form.
 class DraftsFormTest : public ModelTest, public ::testing::WithParamInterface<CatiaForm> {
 protected:

@@ -43,12 +43,12 @@ std::vector<XmatCell> ieee_cells(const std::vector<double>& values) {
     return cells;
 }
 
-TEST(LineTextures, MapToGcoLineFonts) {
+TEST_F(DraftsTest, LineTexturesMapToGcoLineFonts) {
     const int expected[][2] = {{1, 1}, {2, 5}, {3, 2}, {4, 7}, {5, 3}, {6, 8}, {0, 0}, {9, -9}, {7, -7}};
     for (const auto& row : expected) EXPECT_EQ(map_line_texture(row[0]), row[1]) << row[0];
 }
 
-TEST(GraphicComponents, LineAppendedWithItsStyle) {
+TEST_F(DraftsTest, GraphicComponentsLineAppendedWithItsStyle) {
     GraphicsList g;
     const double v[6] = {1, 2, 3, 4, 0, 0};
     EXPECT_EQ(dr_cat_dim_grapics(10, 0.35, 0xFF0000, 3, 1, v, &g.count, &g.list), 0);
@@ -71,7 +71,7 @@ TEST(GraphicComponents, LineAppendedWithItsStyle) {
     EXPECT_EQ(g.list[1]->line_font, 8);
 }
 
-TEST(GraphicComponents, ArcFromItsEndsAndCentre) {
+TEST_F(DraftsTest, GraphicComponentsArcFromItsEndsAndCentre) {
     GraphicsList g;
     const double quarter[6] = {1, 0, 0, 1, 0, 0};
     ASSERT_EQ(dr_cat_dim_grapics(0, 0.2, 1, 1, 2, quarter, &g.count, &g.list), 0);
@@ -98,7 +98,7 @@ TEST(GraphicComponents, ArcFromItsEndsAndCentre) {
     EXPECT_NEAR(g.list[2]->dim_graphics.dim_arc.end_angle, 2 * kPiValue, 1e-12);
 }
 
-TEST(GraphicComponents, DebugLinesAtLevelTen) {
+TEST_F(DraftsTest, GraphicComponentsDebugLinesAtLevelTen) {
     reset_run_options(run_options);
     run_options.debug_level = 10;
     run_options.debug = 1;
@@ -116,7 +116,7 @@ TEST(GraphicComponents, DebugLinesAtLevelTen) {
 
 // ---- Draw arrows ----
 
-TEST(DrawArrows, TypeOutsideTheTableGivesNoObject) {
+TEST_F(DraftsTest, DrawArrowsTypeOutsideTheTableGivesNoObject) {
     const auto cells = ieee_cells({0, 0, 0, 10, 1, 0});
     for (int type : {10, 23}) {
         Dim2Holder h;
@@ -125,7 +125,7 @@ TEST(DrawArrows, TypeOutsideTheTableGivesNoObject) {
     }
 }
 
-TEST(DrawArrows, DataWithoutTheScaleWordsIsRefused) {
+TEST_F(DraftsTest, DrawArrowsDataWithoutTheScaleWordsIsRefused) {
     // Five doubles end before the scale mode and anchor words at bytes 40-43.
     const auto cells = ieee_cells({0, 0, 0, 10, 1});
     Dim2Holder h;
@@ -136,7 +136,7 @@ TEST(DrawArrows, DataWithoutTheScaleWordsIsRefused) {
     EXPECT_EQ(read_draw_arrow(0, 11, 1, 0.0, 0.0, ieee_cells({0, 0, 0, 10, 1, 0}).data(), 6, 5, &h.d), -2);
 }
 
-TEST(DrawArrows, SymbolKindsByArrowType) {
+TEST_F(DraftsTest, DrawArrowsSymbolKindsByArrowType) {
     const int kinds[][3] = {{11, 1, 2}, {12, 1, 3}, {13, 1, 1}, {14, 1, 1}, {15, 1, 1}, {16, 1, 4},
                             {17, 4, 2}, {18, 4, 4}, {19, 4, 3}, {20, 4, 5}, {21, 6, 0}, {22, 7, 0}};
     const auto cells = ieee_cells({0, 0, 0, 10, 1, 0});
@@ -238,7 +238,7 @@ KW_DRAFTS_FORMS(DrawArrowModel);
 
 // ---- Draw areas ----
 
-TEST(DrawAreaPatterns, TableRows) {
+TEST_F(DraftsTest, DrawAreaPatternsTableRows) {
     struct Row {
         int code, type;
         double angle, offset;
@@ -340,7 +340,7 @@ TEST_P(DrawAreaModel, CountsLargerThanTheDataAreRefused) {
 
 KW_DRAFTS_FORMS(DrawAreaModel);
 
-TEST(DrawAreas, PatternWordJustPastTheDataIsRefused) {
+TEST_F(DraftsTest, DrawAreasPatternWordJustPastTheDataIsRefused) {
     // One polygon of one vertex: count at 0, polygon at 32, vertex at 40-55,
     // pattern at 70; seven cells end at byte 56, nine hold the pattern.
     std::vector<XmatCell> cells(9);
