@@ -125,9 +125,18 @@ TEST(DegenerateSurface, ShortEdgeAtConeApexIsRemoved) {
     ASSERT_TRUE(c.live(c.A2));
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(c.vertex(c.A2)->org[i], 0.0, 1e-9) << i;
     EXPECT_EQ(c.vertex(c.A2)->ncurves, 2);
-    // Both faces lost their use of it, and the solid is sound again.
-    EXPECT_EQ(object<gco_face>(c.block, c.F1)->nedges[0], 3);
-    EXPECT_EQ(object<gco_face>(c.block, c.F2)->nedges[0], 3);
+    // At the apex, a pole of the cone, both faces keep its use as an empty
+    // entry, and the solid is sound again.
+    for (const int32_t f : {c.F1, c.F2}) {
+        const gco_face* face = object<gco_face>(c.block, f);
+        ASSERT_EQ(face->nedges[0], 4);
+        int empty = 0;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NE(face->edgeptr[k], c.Z);
+            empty += face->edgeptr[k] == 0;
+        }
+        EXPECT_EQ(empty, 1);
+    }
     EXPECT_EQ(check_brep_solid(&c.block, c.solid), 0);
     // The lines from the apex start on it.
     double ends[6];
@@ -152,9 +161,11 @@ TEST(DegenerateSurface, ConeApexEdgeRepairedAndPreparedPassesLinkCheck) {
         for (int32_t f : {c.F1, c.F2}) {
             const gco_face* face = object<gco_face>(c.block, f);
             EXPECT_EQ(slot_entity_type(c.block.gco_data, face->surfid), GCO_SREVOLUTION);
-            ASSERT_EQ(face->nedges[0], 3);
-            for (int k = 0; k < 3; ++k) {
+            // The apex edge's use stays as an empty entry at the pole.
+            ASSERT_EQ(face->nedges[0], 4);
+            for (int k = 0; k < 4; ++k) {
                 ASSERT_NE(face->curvelist[k], nullptr) << "face " << f << " entry " << k;
+                if (face->edgeptr[k] == 0) continue;
                 // The entry's (u, v) curve lies on its 3D edge: at its ends,
                 // and along the lines from the apex (the base edges are
                 // chords, off the cone between their ends).
