@@ -12,6 +12,8 @@
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
+#include "geometry/face_entry_curves.h"
+#include "geometry/loop_uv_periods.h"
 #include "geometry/solid_face_deletion.h"
 #include "geometry/topology_lists.h"
 #include "support/brep_test_solids.h"
@@ -191,6 +193,66 @@ TEST_F(TopologyEditsCube, TheCheckerFindsAnEdgePointingAtADeletedVertex) {
     block_.gco_data[v].tg_id = -999;
     const std::string report = join_violations(solid_topology_violations(&block_, cube_.solid));
     EXPECT_NE(report.find("is no live vertex"), std::string::npos) << report;
+}
+
+// A rectangle a x b in (u, v) from four straight lines, counter-clockwise or
+// clockwise.
+gco_face* rectangle_face(double a, double b, bool counter_clockwise) {
+    gco_face* face = create_face(2100, 0, 0, 1, 4, 1);
+    face->nedges[0] = 4;
+    double corners[5][2] = {{0, 0}, {a, 0}, {a, b}, {0, b}, {0, 0}};
+    if (!counter_clockwise) {
+        corners[1][0] = 0;
+        corners[1][1] = b;
+        corners[3][0] = a;
+        corners[3][1] = 0;
+    }
+    for (int k = 0; k < 4; ++k) {
+        face->edgeptr[k] = k + 1;
+        create_uv_line(corners[k][0], corners[k][1], corners[k + 1][0], corners[k + 1][1], &face->curvelist[k]);
+    }
+    return face;
+}
+
+TEST(LoopUvArea, ACounterClockwiseRectangleGivesMinusTwiceItsAreaAlongUAndPlusAlongV) {
+    const double a = 3.0, b = 2.0;
+    gco_face* ccw = rectangle_face(a, b, true);
+    gco_face* cw = rectangle_face(a, b, false);
+    double value = 0.0;
+    ASSERT_EQ(loop_uv_area(ccw, 0, 1, 1, &value), 0);
+    EXPECT_NEAR(value, -2 * a * b, 1e-9);
+    ASSERT_EQ(loop_uv_area(ccw, 0, 1, 2, &value), 0);
+    EXPECT_NEAR(value, 2 * a * b, 1e-9);
+    ASSERT_EQ(loop_uv_area(cw, 0, 1, 1, &value), 0);
+    EXPECT_NEAR(value, 2 * a * b, 1e-9);
+    // A gap closed by the straight connection: the last line left out.
+    free_pcurve(&ccw->curvelist[3]);
+    ASSERT_EQ(loop_uv_area(ccw, 0, 1, 1, &value), 0);
+    EXPECT_NEAR(value, -2 * a * b, 1e-9);
+    // Open along v: the missing closing side, from (0, b) down to (0, 0),
+    // would have added (0 + 0)(0 - b) = 0; the side from (a, b) to (0, b),
+    // now a connection, still counts.
+    ASSERT_EQ(loop_uv_area(ccw, 0, 0, 2, &value), 0);
+    EXPECT_NEAR(value, 2 * a * b, 1e-9);
+    EXPECT_EQ(loop_uv_area(ccw, 1, 1, 1, &value), -1);
+    release_face(ccw);
+    release_face(cw);
+}
+
+TEST_F(TopologyEditsCube, AnEdgeCurveOfAnUnsupportedTypeGetsBothMessagesAndNoUvCurve) {
+    const int32_t saved = run_options.errors;
+    run_options.errors = 1;
+    TestProgressFile progress;
+    ASSERT_TRUE(progress.open("uv_type_"));
+    double ends[6];
+    gco_pcurve* out = nullptr;
+    EXPECT_EQ(make_face_edge_uv_pcurve(block_.gco_data, cube_.surfaces[0], cube_.vertices[0], 1, ends, &out), -1);
+    const std::string log = progress.written();
+    progress.close();
+    run_options.errors = saved;
+    EXPECT_EQ(out, nullptr);
+    EXPECT_NE(log.find("Error in creation of edge curve "), std::string::npos) << log;
+    EXPECT_NE(log.find("- unsupported curve type 23\n"), std::string::npos) << log;
 }
 
 }  // namespace
