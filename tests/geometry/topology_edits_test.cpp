@@ -8,10 +8,13 @@
 
 #include "base/run_options.h"
 
+#include "gco/attribute_list.h"
+#include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
+#include "geometry/entity_deletion.h"
 #include "geometry/face_entry_curves.h"
 #include "geometry/loop_uv_periods.h"
 #include "geometry/solid_face_deletion.h"
@@ -253,6 +256,25 @@ TEST_F(TopologyEditsCube, AnEdgeCurveOfAnUnsupportedTypeGetsBothMessagesAndNoUvC
     EXPECT_EQ(out, nullptr);
     EXPECT_NE(log.find("Error in creation of edge curve "), std::string::npos) << log;
     EXPECT_NE(log.find("- unsupported curve type 23\n"), std::string::npos) << log;
+}
+
+TEST_F(TopologyEditsCube, DeletingASlotTwiceOnlyRewritesItsMarks) {
+    const int32_t curve = cube_.curves[0];
+    const double tol[1] = {0.5};
+    ASSERT_EQ(attach_double_attribute(block_.gco_data, curve, 5001, "EDGE_TOL", 1, tol), 0);
+    ASSERT_EQ(delete_gco_entity(block_.gco_data, curve), 0);
+    const gco_data& slot = block_.gco_data[curve];
+    EXPECT_EQ(slot.entity, nullptr);
+    EXPECT_EQ(slot.attributes, nullptr);
+    ASSERT_NE(slot.header, nullptr);   // the header stays, of type 0
+    EXPECT_EQ(slot.header->entity_type, 0);
+    EXPECT_EQ(slot.he_id, -1);
+    EXPECT_EQ(slot.tg_id, -999);
+    ASSERT_EQ(delete_gco_entity(block_.gco_data, curve), 0);   // nothing is freed again
+    EXPECT_EQ(slot.he_id, -1);
+    EXPECT_EQ(slot.tg_id, -999);
+    EXPECT_EQ(delete_gco_entity(block_.gco_data, -1), -1);
+    EXPECT_NE(join_violations(solid_topology_violations(&block_, cube_.solid)).find("is no live curve"), std::string::npos);
 }
 
 }  // namespace
