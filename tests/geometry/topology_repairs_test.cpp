@@ -25,8 +25,10 @@
 #include "geometry/pcurve_trim.h"
 #include "geometry/topology_lists.h"
 #include "geometry/vertex_repair.h"
+#include "base/run_options.h"
 #include "support/brep_test_solids.h"
 #include "support/test_constants.h"
+#include "support/test_progress_file.h"
 #include "support/topology_invariants.h"
 
 namespace {
@@ -126,6 +128,37 @@ TEST(SingleEdgeLoops, NoRoomOrABadFaceChangesNothing) {
     EXPECT_EQ(split_single_edge_loops(&block, 999, &count), -1);
     EXPECT_EQ(object<gco_face>(block, d.top)->nedges[0], 1);
     EXPECT_EQ(join_violations(solid_topology_violations(&block, d.solid)), "");
+    free_gco_block(&block);
+}
+
+TEST(SingleEdgeLoops, AFailureOnTheOtherFacePutsTheCurveBackAndLeavesTheSlotsEmpty) {
+    gco_block block = make_test_block(32);
+    const DiscPair d = append_disc_pair(&block);
+    gco_face* bottom = object<gco_face>(block, d.bottom);
+    bottom->edgeptr[0] = d.top;   // the other face no longer uses the edge
+    const int32_t n = block.num_ents;
+    int32_t count = n;
+    const int32_t saved = run_options.errors;
+    run_options.errors = 1;
+    TestProgressFile progress;
+    ASSERT_TRUE(progress.open("single_edge_"));
+    EXPECT_EQ(split_single_edge_loops(&block, d.top, &count), -1);
+    const std::string log = progress.written();
+    progress.close();
+    run_options.errors = saved;
+    EXPECT_NE(log.find("Error in evaluation of single edge split point"), std::string::npos) << log;
+    EXPECT_EQ(count, n);
+    const gco_conic* circle = object<gco_conic>(block, d.circle);
+    EXPECT_EQ(circle->start_angle, 0.0);
+    EXPECT_EQ(circle->end_angle, 2 * kPi);
+    for (int32_t id = n; id < n + 3; ++id) {
+        EXPECT_EQ(block.gco_data[id].header, nullptr) << id;
+        EXPECT_EQ(block.gco_data[id].entity, nullptr) << id;
+    }
+    const gco_face* top = object<gco_face>(block, d.top);
+    EXPECT_EQ(top->nedges[0], 1);
+    EXPECT_EQ(top->edgeptr[0], d.edge);
+    EXPECT_EQ(object<gco_edge>(block, d.edge)->vertid[1], d.vertex);
     free_gco_block(&block);
 }
 
