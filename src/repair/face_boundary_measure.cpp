@@ -157,9 +157,15 @@ int face_boundary_measure(gco_data* entities, int32_t count, int32_t index, doub
     }
     *value = sum;
 
-    // 8. The face as it came.
+    // 8. The face as it came; 9. a doubtful measure on sampled curves is taken
+    // again on curves made by the regular methods, released afterwards.
     if (!has_curves) {
         free_face_curves(face, entries);
+        if (sum > -0.001 && sum < 0.1 && generate_face_edge_data(entities, index) == 0) {
+            double again = 0.0;
+            if (face_boundary_measure(entities, count, index, &again) == 0) *value = again;
+            free_face_curves(face, face_entry_count(face));
+        }
     } else if (!origins.empty()) {
         for (int j = 0; j < entries && j < static_cast<int>(origins.size()); ++j) {
             gco_pcurve* c = face->curvelist[j];

@@ -11,7 +11,10 @@
 // that runs once around the surface is integrated open, and the measure is
 // corrected by the (u, v) rectangle where the loops close along its sides or
 // poles. A face without (u, v) curves gets sampled ones for the measure only
-// (generate_face_loops), released again.
+// (generate_face_loops), released again; when the measure on them lies
+// strictly between -0.001 and 0.1 it is taken again on curves made by
+// generate_face_edge_data, which are released too (a face whose curves could
+// not be made keeps its he_id mark -9999).
 #ifndef KW_REPAIR_FACE_BOUNDARY_MEASURE_H
 #define KW_REPAIR_FACE_BOUNDARY_MEASURE_H
 

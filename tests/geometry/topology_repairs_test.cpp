@@ -20,6 +20,7 @@
 #include "geometry/curve_closure.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/face_domains.h"
+#include "geometry/face_topology.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_trim.h"
@@ -159,6 +160,23 @@ TEST(SingleEdgeLoops, AFailureOnTheOtherFacePutsTheCurveBackAndLeavesTheSlotsEmp
     EXPECT_EQ(top->nedges[0], 1);
     EXPECT_EQ(top->edgeptr[0], d.edge);
     EXPECT_EQ(object<gco_edge>(block, d.edge)->vertid[1], d.vertex);
+    free_gco_block(&block);
+}
+
+TEST(FaceEdgeData, EveryEntryGetsItsUvCurveAndANonFaceIsRefused) {
+    gco_block block = make_test_block(32);
+    const DiscPair d = append_disc_pair(&block);
+    ASSERT_EQ(object<gco_face>(block, d.top)->curvelist[0], nullptr);
+    ASSERT_EQ(generate_face_edge_data(block.gco_data, d.top), 0);
+    const gco_pcurve* uv = object<gco_face>(block, d.top)->curvelist[0];
+    ASSERT_NE(uv, nullptr);
+    // The (u, v) curve runs around the circle of radius 2 on the plane.
+    double ends[6];
+    ASSERT_EQ(pcurve_end_points(uv, ends), 0);
+    EXPECT_NEAR(ends[0], 2.0, 1e-6);
+    EXPECT_NEAR(ends[1], 0.0, 1e-6);
+    EXPECT_EQ(generate_face_edge_data(block.gco_data, d.edge), -1);
+    EXPECT_EQ(block.gco_data[d.top].he_id >= 0, true);
     free_gco_block(&block);
 }
 
