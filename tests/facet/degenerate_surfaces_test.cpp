@@ -13,7 +13,9 @@
 
 #include "base/run_options.h"
 #include "geometry/brep_link_check.h"
+#include "facet/brep_solid_facetting.h"
 #include "facet/face_preparation.h"
+#include "facet/facet_records.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
@@ -26,7 +28,9 @@
 #include "geometry/surface_eval.h"
 #include "support/brep_test_solids.h"
 #include "support/test_progress_file.h"
+#include "support/test_constants.h"
 #include "support/topology_invariants.h"
+#include "support/triangle_mesh_check.h"
 
 namespace {
 
@@ -195,7 +199,8 @@ TEST(DegenerateSurface, ConeApexEdgeRepairedAndPreparedPassesLinkCheck) {
 struct CappedCone {
     gco_block block;
     int32_t solid, A1, A2, S1, S2, Z1, Z2, C1, C2, F1, F2, cap, base, cap_plane;
-    CappedCone() {
+    // arcs: the base edges are half circles (else chords, as in SplitCone).
+    explicit CappedCone(bool arcs = false) {
         block = make_test_block(48);
         append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
         const int32_t first = block.num_ents;
@@ -225,8 +230,14 @@ struct CappedCone {
         append_test_entity(&block, GCO_STRING, segment(a2, b2));
         append_test_entity(&block, GCO_STRING, segment(a1, a2));
         append_test_entity(&block, GCO_STRING, segment(a1, a2));
-        append_test_entity(&block, GCO_STRING, segment(b1, b2));
-        append_test_entity(&block, GCO_STRING, segment(b2, b1));
+        if (arcs) {
+            const double rim[3] = {0, 0, 2}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+            append_test_entity(&block, GCO_CONIC, create_conic(200, rim, 1.0, 0.0, kPi, frame));
+            append_test_entity(&block, GCO_CONIC, create_conic(200, rim, 1.0, kPi, 2 * kPi, frame));
+        } else {
+            append_test_entity(&block, GCO_STRING, segment(b1, b2));
+            append_test_entity(&block, GCO_STRING, segment(b2, b1));
+        }
         auto edge = [&](int32_t curve, int32_t fa, int32_t fb, int32_t va, int32_t vb) {
             const int32_t faces[2] = {fa, fb}, verts[2] = {va, vb};
             append_test_entity(&block, GCO_EDGE, create_edge(2200, curve, 2, faces, verts));
@@ -282,6 +293,31 @@ TEST(DegenerateSurface, ATinyCapFaceOfTwoShortEdgesAtTheApexIsRemoved) {
     EXPECT_EQ(join_violations(solid_topology_violations(&c.block, c.solid)), "");
     EXPECT_EQ(join_violations(block_topology_violations(&c.block)), "");
     EXPECT_EQ(check_brep_solid(&c.block, c.solid), 0);
+}
+
+// The same cone with round base edges, repaired, facets into a closed mesh
+// around the cone's volume (pi r^2 h / 3).
+TEST(DegenerateSurface, AConeWhoseApexCapWasRemovedFacetsIntoAClosedMesh) {
+    const int32_t saved_info = run_options.info;
+    const double saved_units = run_options.units, saved_edgetol = run_options.edgetol;
+    run_options.info = 0;
+    run_options.units = 1.0;
+    run_options.edgetol = -1.0;
+    CappedCone c(true);
+    object<gco_face>(c.block, c.base)->dirn = -1;   // the base faces down, against its plane's normal
+    int32_t count = c.block.num_ents;
+    ASSERT_EQ(process_degenerate_surface(c.block.gco_data, c.solid, &count, 0.05), 0);
+    ASSERT_FALSE(c.live(c.cap));
+    facet_set out{};
+    ASSERT_EQ(facet_brep_solid(&c.block, c.solid, &out), 0);
+    const MeshCheck m = check_triangle_mesh(facet_set_triangles(out), 1e-6);
+    free_facet_set_arrays(&out);
+    run_options.info = saved_info;
+    run_options.units = saved_units;
+    run_options.edgetol = saved_edgetol;
+    EXPECT_EQ(m.open_edges, 0);
+    EXPECT_EQ(m.same_way_edges, 0);
+    EXPECT_NEAR(std::fabs(m.volume), kPi * 2.0 / 3.0, 0.02 * kPi * 2.0 / 3.0);
 }
 
 TEST(DegenerateSurface, VertexUsedMoreOftenThanItHasEdgesStops) {
