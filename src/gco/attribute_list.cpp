@@ -510,6 +510,15 @@ int get_attribute_value_count(gco_data* slots, int id, int index, int* count) {
     return 0;
 }
 
+int get_attribute_row_info(gco_data* slots, int id, int index, int32_t* key, char* value_type, int* count) {
+    gco_attribute* row = entity_row(slots, id, index);
+    if (!row || !key || !value_type || !count) return -1;
+    *key = row->key;
+    *value_type = row->value_type;
+    *count = row->num_values;
+    return 0;
+}
+
 int get_int_attribute_values(gco_data* slots, int id, int index, int* count, int32_t* values) {
     return get_row_values(slots, id, index, 'i', count, values, &gco_attribute_value::i);
 }

@@ -151,6 +151,10 @@ int delete_attribute(gco_data* slots, int id, int index);
 // 0 and the row's value count in *count, or -1.
 int get_attribute_value_count(gco_data* slots, int id, int index, int* count);
 
+// 0 with the row's key, value type letter and value count; -1 (outputs
+// unwritten) as above or for a null output.
+int get_attribute_row_info(gco_data* slots, int id, int index, int32_t* key, char* value_type, int* count);
+
 // 'i' rows only. *count is the room in values. Room for all values: copies them,
 // sets *count to the value count, 0. Less room: copies *count values, -1.
 int get_int_attribute_values(gco_data* slots, int id, int index, int* count, int32_t* values);

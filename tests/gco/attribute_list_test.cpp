@@ -677,6 +677,40 @@ TEST_F(SlotsFixture, ResizeAttributeValues) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(texts.values[i].t, nullptr);
 }
 
+TEST_F(SlotsFixture, RowInfoAndReadsWithRoomEqualToOrBelowTheCount) {
+    const double three[] = {1.5, 2.5, 3.5};
+    list(1) = create_attributes(1902, 2, 5002, 'u', "VERTEX_TOL", 'd', 3, three, 9, 'u', "i", 'i', 1,
+                                std::vector<int32_t>{4}.data());
+    int32_t key = 0;
+    char type = 0;
+    int count = 0;
+    ASSERT_EQ(get_attribute_row_info(slots(), 1, 0, &key, &type, &count), 0);
+    EXPECT_EQ(key, 5002);
+    EXPECT_EQ(type, 'd');
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(get_attribute_row_info(slots(), 1, 1, &key, &type, &count), 0);
+    EXPECT_EQ(type, 'i');
+    EXPECT_EQ(get_attribute_row_info(slots(), 1, 2, &key, &type, &count), -1);   // no such row
+    EXPECT_EQ(get_attribute_row_info(slots(), 0, 0, &key, &type, &count), -1);   // no list
+    EXPECT_EQ(get_attribute_row_info(slots(), 1, 0, nullptr, &type, &count), -1);
+
+    double out[3] = {0, 0, 0};
+    int n = 3;   // room equal to the count
+    EXPECT_EQ(get_attribute_doubles(slots(), 1, 0, &n, out), 0);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(out[2], 3.5);
+    double two[3] = {0, 0, -7};
+    n = 2;       // less room: exactly two values arrive
+    EXPECT_EQ(get_attribute_doubles(slots(), 1, 0, &n, two), -1);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(two[1], 2.5);
+    EXPECT_EQ(two[2], -7);
+    double untouched = -9;
+    n = 1;       // an 'i' row is no double row
+    EXPECT_EQ(get_attribute_doubles(slots(), 1, 1, &n, &untouched), -1);
+    EXPECT_EQ(untouched, -9);
+}
+
 TEST_F(SlotsFixture, DoubleValues) {
     const double three[] = {1.5, 2.5, 3.5};
     list(1) = create_attributes(1902, 2, 80001, 'u', "MPROPS", 'd', 3, three, 9, 'u', "i", 'i', 1,
