@@ -16,6 +16,7 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
+#include "gco/objects/curves.h"
 #include "gco/relations.h"
 #include "geometry/curve_closure.h"
 #include "geometry/curve_dispatch.h"
@@ -127,11 +128,93 @@ int remove_adjacent_double_edge(gco_data* slots, int32_t edge_id, int32_t domain
     return 0;
 }
 
+namespace {
+
+// Step 5 of the interval: the ends of an edge on a closed curve, or on an
+// arc, came in reverse order; the one that lies in the curve's own range
+// [c0, c1] stays and the other moves by a period.
+void order_ends_by_period(double c0, double c1, double period, double* t0, double* t1) {
+    if ((*t0 - c0) * (c1 - 0.1 * period - *t0) >= 0.0 || c0 > *t0)
+        *t1 += period;
+    else
+        *t0 -= period;
+}
+
+// Switches a pcurve's trim off while the interval is found, so that its
+// whole range is used, and puts flag and extents back on every way out.
+class FullPcurveRange {
+public:
+    explicit FullPcurveRange(gco_data* slot)
+        : pcurve_(slot->header && slot->header->entity_type == GCO_PCURVE ? static_cast<gco_pcurve*>(slot->entity)
+                                                                         : nullptr) {
+        if (!pcurve_) return;
+        flag_ = pcurve_->trim_flag;
+        extents_[0] = pcurve_->extents[0];
+        extents_[1] = pcurve_->extents[1];
+        pcurve_->trim_flag = 0;
+    }
+    ~FullPcurveRange() {
+        if (!pcurve_) return;
+        pcurve_->trim_flag = flag_;
+        pcurve_->extents[0] = extents_[0];
+        pcurve_->extents[1] = extents_[1];
+    }
+    FullPcurveRange(const FullPcurveRange&) = delete;
+    FullPcurveRange& operator=(const FullPcurveRange&) = delete;
+
+private:
+    gco_pcurve* pcurve_;
+    int16_t flag_ = 0;
+    double extents_[2] = {0, 0};
+};
+
+}  // namespace
+
 int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]) {
-    (void)slots;
-    (void)params;
-    log_debug("edge_curve_end_data : not built yet - edge %d\n", edge_id);
-    return -1;
+    if (slots == nullptr || params == nullptr || slot_entity_type(slots, edge_id) != GCO_EDGE) return -1;
+    const auto* edge = static_cast<const gco_edge*>(slots[edge_id].entity);
+    if (edge == nullptr || edge->curvid <= 0 || slots[edge->curvid].entity == nullptr) return -1;
+    const int32_t curve = edge->curvid;
+    FullPcurveRange full(&slots[curve]);
+
+    // The curve's range is the first guess; each vertex that projects onto
+    // the curve replaces its end.
+    double t[2] = {0, 0};
+    if (get_gco_curve_extents(slots, curve, &t[0], &t[1]) != 0) return -1;
+    const double span = t[1] - t[0];
+    for (int k = 0; k < 2; ++k) {
+        const int32_t vertex_id = edge->vertid[k];
+        if (vertex_id <= 0 || slot_entity_type(slots, vertex_id) != GCO_VERTEX || slots[vertex_id].entity == nullptr)
+            continue;
+        const auto* vertex = static_cast<const gco_vertex*>(slots[vertex_id].entity);
+        double foot[3], found = 0, distance = 0;
+        if (project_point_to_gco_curve(slots, curve, vertex->org, foot, &found, &distance) == 0) t[k] = found;
+    }
+
+    int32_t closed = -1;  // not asked yet
+    double natural[2] = {0, 0};
+    auto is_closed = [&]() {
+        if (closed < 0 && check_curve_closed(&slots[curve], &closed, natural) != 0) closed = 0;
+        return closed == 1;
+    };
+    const bool one_vertex = edge->vertid[0] == edge->vertid[1];
+    if (one_vertex && slots[curve].header->entity_type == GCO_STRING) {
+        // The closed test never finds a string closed, which would leave an
+        // edge round a whole string with an empty interval: an edge that
+        // starts and ends at one vertex runs over the whole string.
+        get_gco_curve_extents(slots, curve, &t[0], &t[1]);
+    } else if (one_vertex && std::fabs(t[0] - t[1]) < 0.01 * span && is_closed()) {
+        t[1] = t[0] + span;
+    } else if (t[0] > t[1] - 1e-9 && is_closed()) {
+        order_ends_by_period(natural[0], natural[1], span, &t[0], &t[1]);
+    } else if (t[0] > t[1] - 1e-9 && slots[curve].header->entity_type == GCO_CONIC) {
+        const auto* conic = static_cast<const gco_conic*>(slots[curve].entity);
+        if (conic->type == 'a' || conic->type == 'e')
+            order_ends_by_period(conic->start_angle, conic->end_angle, 2.0 * 3.141592653589793, &t[0], &t[1]);
+    }
+    params[0] = t[0];
+    params[1] = t[1];
+    return 0;
 }
 
 int validate_solid(gco_data* slots, int32_t solid_id) {

@@ -59,8 +59,14 @@ int remove_short_edge_face(gco_data* slots, int32_t num_ents, int32_t face_id, d
 // restart fails.
 int trim_edge_curve_to_vertices(gco_data* slots, int32_t num_ents, int32_t edge_id);
 
-// The curve parameters of the edge's two vertices (params[2]). 0 on success.
-// Not built yet: reports that at debug level and gives -1 (params unwritten).
+// The parameter interval of an edge on its curve (params[2]: vertid[0],
+// then vertid[1]). The curve's range (a pcurve's untrimmed range) is the
+// first guess; each vertex that projects onto the curve replaces its end. An
+// edge whose one vertex stands at both ends of a closed curve runs once
+// round it (t1 = t0 + span); ends in reverse order on a closed curve, or on
+// an arc or ellipse, are put in order by a period (the curve's span, or
+// 2 pi for the conic). 0; -1 with params unwritten when the slot is no edge
+// or its curve is missing or has no range.
 int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]);
 
 // 0 when the solid is acceptably defined (or validation is switched off),
