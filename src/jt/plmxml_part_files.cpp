@@ -12,19 +12,13 @@
 #include "base/run_status.h"
 #include "jt/jt_export.h"
 #include "jt/jt_exporter_setup.h"
+#include "jt/tree_walk_nodes.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
 namespace {
 
 // Exporter option selected with the libra run option.
 constexpr int kOptionLibra = 59;
-
-// The node's name, said once when it is not UTF-8.
-std::string checked_name(const JtkHierarchy* node, const char* what) {
-    const std::string name = node->name().str();
-    if (!JtkString::isUTF8Encoded(name.c_str())) log_info("Name of %s is NOT UTF8 encoded \n", what);
-    return name;
-}
 
 // Exports one part node on its own; a failure counts as an error.
 void export_part_node(JtkCADExporter* exporter, JtkHierarchy* node) {
@@ -44,23 +38,11 @@ void export_part_node(JtkCADExporter* exporter, JtkHierarchy* node) {
 std::vector<JtkHierarchy*> walk_plmxml_node(JtkHierarchy* node, int level, const char* path, JtkConfig* config,
                                             JtkCADExporter* exporter) {
     std::vector<JtkHierarchy*> children;
-    const std::string name = checked_name(node, "current node");
-    JtkString file;
-    if (node->getFilename(file)) {
-        if (!file.isUTF8Encoded()) log_info("File Name of current node is NOT UTF8 encoded \n");
-        log_debug("\nPLMXML : Processing JT Node : \"%s\" Filename %s Level %d\n", name.c_str(), file.c_str(), level);
-    } else {
-        log_debug("\nPLMXML : Processing JT Node : \"%s\" No Filename stored \n", name.c_str());
-    }
+    const std::string name = checked_node_name(node, "current node");
+    say_walk_node("PLMXML", node, name, level);
     if (node->isOfType(JtkASSEMBLY)) {
         log_debug("PLMXML : CURRENT NODE IS ASSEMBLY Name %s Pointer %p\n", name.c_str(), static_cast<void*>(node));
-        log_debug("PLMXML : Found assembly %s with %d childern\n", name.c_str(), node->numChildren());
-        for (int i = 0; i < node->numChildren(); ++i) {
-            JtkHierarchy* child = node->getChild(i);
-            if (!child) continue;
-            checked_name(child, "current component");
-            children.push_back(child);
-        }
+        children = assembly_walk_children("PLMXML", node, name);
     } else if (node->isOfType(JtkPART)) {
         log_debug("PLMXML : CURRENT NODE IS PART Name %s Pointer %p\n", name.c_str(), static_cast<void*>(node));
         export_part_file(node, path, config, exporter);
@@ -73,7 +55,7 @@ std::vector<JtkHierarchy*> walk_plmxml_node(JtkHierarchy* node, int level, const
 int read_root_node_for_plmxml(JtkHierarchy* root, const char* output_directory, JtkConfig* config,
                               JtkCADExporter* exporter) {
     if (!root) return 0;
-    const std::string name = checked_name(root, "sub assembly node");
+    const std::string name = checked_node_name(root, "sub assembly node");
     log_debug("PLMXML : Reading root node : %s\n", name.c_str());
     // Depth first in child order, with a stack of its own so that no depth
     // of the tree can exhaust the call stack. Instances are leaves: the node

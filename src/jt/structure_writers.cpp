@@ -16,6 +16,7 @@
 #include "jt/jt_export.h"
 #include "jt/jt_exporter_setup.h"
 #include "jt/name_sanitizer.h"
+#include "jt/tree_walk_nodes.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
 namespace {
@@ -26,13 +27,6 @@ constexpr int kOptionLibra = 59;
 constexpr int kOptionSanitize = 45;
 // State code of the SUBNODE property.
 constexpr int kSubnodeStateCode = 2;
-
-// The node's name, said once when it is not UTF-8.
-std::string checked_name(const JtkHierarchy* node, const char* what) {
-    const std::string name = node->name().str();
-    if (!JtkString::isUTF8Encoded(name.c_str())) log_info("Name of %s is NOT UTF8 encoded \n", what);
-    return name;
-}
 
 void add_subnode_property(JtkHierarchy* node) {
     JtkProperty* property = JtkEntityFactory::createProperty(JtkString("SUBNODE"), JtkString("1"), 0, 1);
@@ -45,24 +39,12 @@ void add_subnode_property(JtkHierarchy* node) {
 // excepted), and the children of an assembly returned for the walk.
 std::vector<JtkHierarchy*> walk_sub_node(JtkHierarchy* node, int level) {
     std::vector<JtkHierarchy*> children;
-    const std::string name = checked_name(node, "current node");
-    JtkString file;
-    if (node->getFilename(file)) {
-        if (!file.isUTF8Encoded()) log_info("File Name of current node is NOT UTF8 encoded \n");
-        log_debug("\nSUBNOD : Processing JT Node : \"%s\" Filename %s Level %d\n", name.c_str(), file.c_str(), level);
-    } else {
-        log_debug("\nSUBNOD : Processing JT Node : \"%s\" No Filename stored \n", name.c_str());
-    }
+    const std::string name = checked_node_name(node, "current node");
+    say_walk_node("SUBNOD", node, name, level);
     if (node->isOfType(JtkASSEMBLY)) {
         log_debug("SUBNOD : CURRENT NODE IS ASSEMBLY Name %s Pointer %p\n", name.c_str(), static_cast<void*>(node));
         if (level > 0) add_subnode_property(node);
-        log_debug("SUBNOD : Found assembly %s with %d childern\n", name.c_str(), node->numChildren());
-        for (int i = 0; i < node->numChildren(); ++i) {
-            JtkHierarchy* child = node->getChild(i);
-            if (!child) continue;
-            checked_name(child, "current component");
-            children.push_back(child);
-        }
+        children = assembly_walk_children("SUBNOD", node, name);
     } else if (node->isOfType(JtkPART)) {
         log_debug("SUBNOD : CURRENT NODE IS PART Name %s Pointer %p\n", name.c_str(), static_cast<void*>(node));
         add_subnode_property(node);
@@ -76,7 +58,7 @@ std::vector<JtkHierarchy*> walk_sub_node(JtkHierarchy* node, int level) {
 
 int read_sub_assembly_nodes(JtkHierarchy* node) {
     if (!node) return 0;
-    const std::string name = checked_name(node, "sub assembly node");
+    const std::string name = checked_node_name(node, "sub assembly node");
     log_debug("SUBNOD : Reading sub-assembly node : %s\n", name.c_str());
     // Depth first in child order, with a stack of its own so that no depth
     // of the tree can exhaust the call stack. Instances are leaves: the walk

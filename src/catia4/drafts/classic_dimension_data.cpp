@@ -169,21 +169,7 @@ int32_t value_record(int32_t jdim, int32_t i, DimRecord& r, int* subtype, int* n
 
 // ---- Record access ----
 
-int32_t dim_data_length(int32_t d) {
-    int32_t length = 0;
-    const unsigned char* buffer = nullptr;
-    if (dimension_context(&length, &buffer)) {
-        if (length < 0 || static_cast<int64_t>(length) * 8 > get_dra_context_bytes()) {
-            report_model_damage(KW_DATA_BLOCK, d, "dimension data of %d words outside its buffer of %lld bytes",
-                                length, static_cast<long long>(get_dra_context_bytes()));
-            return -1;
-        }
-        return length;
-    }
-    int32_t address = 0, bytes = 0;
-    if (find_sub_record(d, 2, 1, &address, &bytes) != 0) return -1;
-    return bytes / 8;
-}
+int32_t dim_data_length(int32_t d) { return context_or_sub_record_words(d, kDimensionType, "dimension data"); }
 
 int dim_data_copy(int32_t d, std::vector<unsigned char>& data) {
     int32_t length = 0;

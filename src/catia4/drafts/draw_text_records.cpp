@@ -101,21 +101,7 @@ void report_short_record(int32_t jent, const char* what, int64_t at, int64_t siz
 
 // ---- Record access ----
 
-int32_t text_data_length(int32_t d) {
-    int32_t length = 0;
-    const unsigned char* buffer = nullptr;
-    if (text_context(&length, &buffer)) {
-        if (length < 0 || static_cast<int64_t>(length) * 8 > get_dra_context_bytes()) {
-            report_model_damage(KW_DATA_BLOCK, d, "text record of %d words outside its buffer of %lld bytes",
-                                length, static_cast<long long>(get_dra_context_bytes()));
-            return -1;
-        }
-        return length;
-    }
-    int32_t address = 0, bytes = 0;
-    if (find_sub_record(d, 2, 1, &address, &bytes) != 0) return -1;
-    return bytes / 8;
-}
+int32_t text_data_length(int32_t d) { return context_or_sub_record_words(d, kTextType, "text record"); }
 
 int read_text_data(int32_t d, int32_t n, void* buffer) {
     if (n < 0) return -3;

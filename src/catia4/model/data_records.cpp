@@ -303,3 +303,20 @@ void get_dra_context(int32_t* type, int32_t* entity, int32_t* length, const unsi
 }
 
 int64_t get_dra_context_bytes() { return context_buffer ? context_bytes : 0; }
+
+int32_t context_or_sub_record_words(int32_t d, int32_t context_type, const char* what) {
+    int32_t type = 0, entity = 0, length = 0;
+    const unsigned char* buffer = nullptr;
+    get_dra_context(&type, &entity, &length, &buffer);
+    if (type == context_type && buffer != nullptr) {
+        if (length < 0 || static_cast<int64_t>(length) * 8 > get_dra_context_bytes()) {
+            report_model_damage(KW_DATA_BLOCK, d, "%s of %d words outside its buffer of %lld bytes", what, length,
+                                static_cast<long long>(get_dra_context_bytes()));
+            return -1;
+        }
+        return length;
+    }
+    int32_t address = 0, bytes = 0;
+    if (find_sub_record(d, 2, 1, &address, &bytes) != 0) return -1;
+    return bytes / 8;
+}

@@ -78,5 +78,11 @@ void set_dra_context(int32_t type, int32_t entity, int32_t length, const unsigne
 void get_dra_context(int32_t* type, int32_t* entity, int32_t* length, const unsigned char** buffer);
 // Size in bytes of the context's buffer (0 without one): the bound of every read of it.
 int64_t get_dra_context_bytes();
+// The length in 8-byte words of the main data of the entity at Data offset d
+// whose records the drawing readers read: the context's length when the
+// context holds an entity of context_type (-1, reported as damage to the
+// record of `what`, when that length is negative or runs past the context's
+// buffer), else the size of the entity's sub-record 2 (-1 when it has none).
+int32_t context_or_sub_record_words(int32_t d, int32_t context_type, const char* what);
 
 #endif
