@@ -79,6 +79,17 @@ void export_jt_tree(JtkCADExporter* exporter, JtkConfig* config, JtkHierarchy* r
     if (FILE* progress = get_progress_stream()) std::fflush(progress);
 }
 
+void export_node_counting_failure(JtkCADExporter* exporter, JtkHierarchy* node) {
+    JtkEntityList* faults = nullptr;
+    if (exporter->exportJt(node, faults) != 1) {
+        ++error_counter;
+        if (write_status >= 0) ++write_status;
+        report_failed_export(faults);
+    }
+    std::fflush(stdout);
+    if (FILE* progress = get_progress_stream()) std::fflush(progress);
+}
+
 void report_failed_export(JtkEntityList* faults) {
     const JtkFault* reason = nullptr;
     const int count = faults ? faults->numEntities() : 0;

@@ -28,6 +28,10 @@ void export_jt_tree(JtkCADExporter* exporter, JtkConfig* config, JtkHierarchy* r
 // <reason>\n" as an error, the reason being the message of the first fault
 // of severity error (else of the first fault) with the file or node it names.
 void report_failed_export(JtkEntityList* faults);
+// Exports one node (a part, or a sub-tree) on its own: a failure counts as
+// an error (error counter and write status) and is reported; the console and
+// the progress file are flushed after it.
+void export_node_counting_failure(JtkCADExporter* exporter, JtkHierarchy* node);
 // "Translation Complete...\n      No export required\n" on the console and in the progress file.
 void report_no_export();
 // The toolkit's part-export pre-callback: JtkWRITE_PART or JtkSKIP_PART.

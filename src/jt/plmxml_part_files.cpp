@@ -23,14 +23,7 @@ constexpr int kOptionLibra = 59;
 // Exports one part node on its own; a failure counts as an error.
 void export_part_node(JtkCADExporter* exporter, JtkHierarchy* node) {
     if (run_options.export_parts) log_info("export_part_node - exportToJT - For INFO only\n");
-    JtkEntityList* faults = nullptr;
-    if (exporter->exportJt(node, faults) != 1) {
-        ++error_counter;
-        if (write_status >= 0) ++write_status;
-        report_failed_export(faults);
-    }
-    std::fflush(stdout);
-    if (FILE* progress = get_progress_stream()) std::fflush(progress);
+    export_node_counting_failure(exporter, node);
 }
 
 // One node of the walk: said, and a part exported; the children of an

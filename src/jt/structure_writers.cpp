@@ -82,14 +82,7 @@ void export_node(JtkCADExporter* exporter, JtkConfig*, JtkHierarchy* node, const
         log_info("export_node - no per-part process for node [%s], exported by this run\n",
                  node_name ? node_name : "NULL");
     }
-    JtkEntityList* faults = nullptr;
-    if (exporter->exportJt(node, faults) != 1) {
-        ++error_counter;
-        if (write_status >= 0) ++write_status;
-        report_failed_export(faults);
-    }
-    std::fflush(stdout);
-    if (FILE* progress = get_progress_stream()) std::fflush(progress);
+    export_node_counting_failure(exporter, node);
 }
 
 int export_node_file(JtkHierarchy* node, const char* output_directory, const char* base_name, JtkConfig* config,

@@ -42,11 +42,7 @@ constexpr int kDimensionType = 91;
 constexpr int kParentKey = 74;
 constexpr int kRelatedKey = 122;
 
-bool dimension_context(int32_t* length, const unsigned char** buffer) {
-    int32_t type = 0, entity = 0;
-    get_dra_context(&type, &entity, length, buffer);
-    return type == kDimensionType && *buffer != nullptr;
-}
+bool dimension_context(int32_t* length, const unsigned char** buffer) { return dra_context_holds(kDimensionType, length, buffer); }
 
 // ---- The checked view of a copied record ----
 

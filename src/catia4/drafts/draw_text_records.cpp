@@ -30,11 +30,7 @@ constexpr double kSinglePi = 3.1415927410125732;   // pi as CATIA's single-preci
 constexpr int kTextType = 99;
 
 // The context applies while it holds a draw text and a buffer.
-bool text_context(int32_t* length, const unsigned char** buffer) {
-    int32_t type = 0, entity = 0;
-    get_dra_context(&type, &entity, length, buffer);
-    return type == kTextType && *buffer != nullptr;
-}
+bool text_context(int32_t* length, const unsigned char** buffer) { return dra_context_holds(kTextType, length, buffer); }
 
 // ---- The checked view of a copied record ----
 

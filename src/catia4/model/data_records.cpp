@@ -304,11 +304,16 @@ void get_dra_context(int32_t* type, int32_t* entity, int32_t* length, const unsi
 
 int64_t get_dra_context_bytes() { return context_buffer ? context_bytes : 0; }
 
+bool dra_context_holds(int32_t type, int32_t* length, const unsigned char** buffer) {
+    int32_t held = 0, entity = 0;
+    get_dra_context(&held, &entity, length, buffer);
+    return held == type && *buffer != nullptr;
+}
+
 int32_t context_or_sub_record_words(int32_t d, int32_t context_type, const char* what) {
-    int32_t type = 0, entity = 0, length = 0;
+    int32_t length = 0;
     const unsigned char* buffer = nullptr;
-    get_dra_context(&type, &entity, &length, &buffer);
-    if (type == context_type && buffer != nullptr) {
+    if (dra_context_holds(context_type, &length, &buffer)) {
         if (length < 0 || static_cast<int64_t>(length) * 8 > get_dra_context_bytes()) {
             report_model_damage(KW_DATA_BLOCK, d, "%s of %d words outside its buffer of %lld bytes", what, length,
                                 static_cast<long long>(get_dra_context_bytes()));

@@ -78,6 +78,9 @@ void set_dra_context(int32_t type, int32_t entity, int32_t length, const unsigne
 void get_dra_context(int32_t* type, int32_t* entity, int32_t* length, const unsigned char** buffer);
 // Size in bytes of the context's buffer (0 without one): the bound of every read of it.
 int64_t get_dra_context_bytes();
+// Whether the context holds an entity of the type with a buffer; its length
+// (in 8-byte words) and buffer then.
+bool dra_context_holds(int32_t type, int32_t* length, const unsigned char** buffer);
 // The length in 8-byte words of the main data of the entity at Data offset d
 // whose records the drawing readers read: the context's length when the
 // context holds an entity of context_type (-1, reported as damage to the
