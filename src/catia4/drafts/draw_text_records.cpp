@@ -9,6 +9,7 @@
 // before it is read; a record too short for what its counts claim gives
 // error 1994.
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -227,7 +228,17 @@ void cirdts(int32_t, int32_t jent, int32_t l, int32_t* numlin, int32_t* nbchar, 
         report_short_record(jent, "the character metrics", tail, r.size());
         return;
     }
-    if (renumber == 2 || renumber == 5 || renumber == 8) line = base - line;
+    if (renumber == 2 || renumber == 5 || renumber == 8) {
+        // The stored line number is any 32-bit value: one the renumbering
+        // would take outside 32 bits is damage, not a line.
+        const int64_t renumbered = static_cast<int64_t>(base) - line;
+        if (renumbered < INT32_MIN || renumbered > INT32_MAX) {
+            report_model_damage(KW_DATA_BLOCK, entity_data_offset(jent),
+                                "draw text %d: line number %d cannot be renumbered from %d", jent, line, base);
+            return;
+        }
+        line = static_cast<int32_t>(renumbered);
+    }
     *numlin = line;
     *nbchar = count;
     *icset1 = font;

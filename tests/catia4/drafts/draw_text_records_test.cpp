@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "catia4/drafts/drafts_test_support.h"
@@ -153,6 +154,20 @@ TEST_P(DrawTextRecords, LineRenumberingTakesTheSixteenBitWord) {
     open_model({catia_draw_text(t, form()), catia_draw_text(kept, form())});
     EXPECT_EQ(piece_of(entity(0), 1).numlin, 3);
     EXPECT_EQ(piece_of(entity(1), 1).numlin, 1);
+}
+
+TEST_P(DrawTextRecords, ALineNumberTheRenumberingWouldTakePast32BitsIsDamage) {
+    CatiaDrawText t = three_pieces();
+    t.pieces = {{INT32_MIN + 2, "X"}};
+    t.renumber = 2;
+    t.d_low = 4;
+    CatiaDrawText kept = t;
+    kept.pieces = {{INT32_MIN + 2, "X"}};
+    kept.renumber = 3;
+    open_model({catia_draw_text(t, form()), catia_draw_text(kept, form())});
+    EXPECT_EQ(piece_of(entity(0), 1).ier, 1994);
+    EXPECT_EQ(piece_of(entity(1), 1).ier, 0);
+    EXPECT_EQ(piece_of(entity(1), 1).numlin, INT32_MIN + 2);
 }
 
 TEST_P(DrawTextRecords, LayoutOneFindsTheFontAfterItsList) {
