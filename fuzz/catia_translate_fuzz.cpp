@@ -101,6 +101,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+constexpr double kKernelBudgetSeconds = 1.0;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FuzzOptions options = split_fuzz_options(data, size);
     const std::string input = in_work_dir("input.model");
@@ -130,6 +132,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // storage by a pointer shifted by their lower bound).
     reset_run_options(run_options);
     pk_layer_start();
+    // Each kernel call gets one second, as in the model target: a call that
+    // runs longer (Open CASCADE meshing or sewing a folded body can take
+    // tens of seconds) ends in the kernel's over-budget failure, which the
+    // run then handles like any failed call.
+    pk_layer_set_time_budget(kKernelBudgetSeconds);
     run_translation(static_cast<int>(args.size()), argv.data(), KW_TRANSLATOR_VERSION);
     pk_layer_stop();
 
