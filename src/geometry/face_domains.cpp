@@ -10,6 +10,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
+#include "geometry/curve_dispatch.h"
 #include "geometry/entity_deletion.h"
 
 namespace {
@@ -180,10 +181,21 @@ int trim_edge_curve_to_vertices(gco_data* slots, int32_t edge_id, double tol) {
 }
 
 int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]) {
-    (void)slots;
-    (void)params;
-    log_debug("edge_curve_end_data : not built yet - edge %d\n", edge_id);
-    return -1;
+    if (slots == nullptr || params == nullptr || slot_entity_type(slots, edge_id) != GCO_EDGE) return -1;
+    const auto* edge = static_cast<const gco_edge*>(slots[edge_id].entity);
+    if (edge == nullptr || edge->curvid <= 0 || slots[edge->curvid].entity == nullptr) return -1;
+    double found[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const int32_t vertex_id = edge->vertid[k];
+        if (vertex_id <= 0 || slot_entity_type(slots, vertex_id) != GCO_VERTEX || slots[vertex_id].entity == nullptr)
+            return -1;
+        const auto* vertex = static_cast<const gco_vertex*>(slots[vertex_id].entity);
+        double foot[3], distance = 0;
+        if (project_point_to_gco_curve(slots, edge->curvid, vertex->org, foot, &found[k], &distance) != 0) return -1;
+    }
+    params[0] = found[0];
+    params[1] = found[1];
+    return 0;
 }
 
 int validate_solid(gco_data* slots, int32_t solid_id) {

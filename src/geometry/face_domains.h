@@ -25,8 +25,10 @@ int remove_short_edge_face(gco_data* slots, int32_t face_id, double tol);
 // Not built yet: reports that at debug level and changes nothing (-1).
 int trim_edge_curve_to_vertices(gco_data* slots, int32_t edge_id, double tol);
 
-// The curve parameters of the edge's two vertices (params[2]). 0 on success.
-// Not built yet: reports that at debug level and gives -1 (params unwritten).
+// The curve parameters of the edge's two vertices (params[2]: vertid[0],
+// then vertid[1]), each vertex projected onto the edge's curve. 0; -1 with
+// params unwritten when the slot is no edge, its curve or a vertex is
+// missing, or a projection fails.
 int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]);
 
 // 0 when the solid is acceptably defined (or validation is switched off),

@@ -48,6 +48,8 @@ protected:
         run_options.info = 1;
         run_options.screenprint = 0;
         ps_output_state() = body_builder_output{};
+        // The definitions of the session before are gone with it.
+        ps_attribute_defs() = PsAttributeDefs{};
         ASSERT_TRUE(progress_.open("ps_body_"));
         block_ = make_test_block(64);
     }
@@ -353,7 +355,10 @@ TEST_F(BrepToPsBody, CheckModeChecksTheBodyAndRefusesOneWithFaults) {
     EXPECT_FALSE(logged("CHCKEN gives"));
 
     // A corner 0.5 mm off its edges' ends: attached without complaint, then
-    // found by the check; the analysis (not built yet) keeps no such body.
+    // found by the check; without repairs or tolerant modelling its faults
+    // are not harmless ones, and the analysis keeps no such body.
+    run_options.repair_bodies = 0;
+    run_options.pstolmodel = 0;
     const TestSolid off = append_test_cube(&block_, 10.0);
     object<gco_vertex>(off.vertices[7])->org[2] += 0.5;
     body_ = -1;
