@@ -185,6 +185,13 @@ int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]) {
     const auto* edge = static_cast<const gco_edge*>(slots[edge_id].entity);
     if (edge == nullptr || edge->curvid <= 0 || slots[edge->curvid].entity == nullptr) return -1;
     double found[2] = {0, 0};
+    // A closed edge runs over its whole curve: its one vertex stands at both ends.
+    if (edge->vertid[0] == edge->vertid[1]) {
+        if (get_gco_curve_extents(slots, edge->curvid, &found[0], &found[1]) != 0) return -1;
+        params[0] = found[0];
+        params[1] = found[1];
+        return 0;
+    }
     for (int k = 0; k < 2; ++k) {
         const int32_t vertex_id = edge->vertid[k];
         if (vertex_id <= 0 || slot_entity_type(slots, vertex_id) != GCO_VERTEX || slots[vertex_id].entity == nullptr)

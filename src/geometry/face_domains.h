@@ -26,7 +26,8 @@ int remove_short_edge_face(gco_data* slots, int32_t face_id, double tol);
 int trim_edge_curve_to_vertices(gco_data* slots, int32_t edge_id, double tol);
 
 // The curve parameters of the edge's two vertices (params[2]: vertid[0],
-// then vertid[1]), each vertex projected onto the edge's curve. 0; -1 with
+// then vertid[1]), each vertex projected onto the edge's curve; a closed
+// edge (one vertex at both ends) gives its curve's range. 0; -1 with
 // params unwritten when the slot is no edge, its curve or a vertex is
 // missing, or a projection fails.
 int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]);
