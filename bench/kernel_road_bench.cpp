@@ -12,11 +12,12 @@
 // edge with an EDGE_TOL row of 0.003 mm and every vertex with a VERTEX_TOL
 // row of 0.004 mm (what the gap analysis would write). One timed run builds
 // the kernel body of every solid (a fresh kernel session, the definitions
-// made anew) in one of four settings:
+// made anew) in one of three settings:
 //   plain       nopstolmodel, nocheck (the reference)
-//   tolerant    pstolmodel 3, nocheck
-//   checked     nopstolmodel, check
-//   both        pstolmodel 3, check
+//   tolerant    pstolmodel 3, nocheck: beside plain
+//   both        pstolmodel 3, check: beside tolerant (check without
+//               tolerant modelling refuses these solids, whose vertices lie
+//               off their edges: they go to the sewing fallbacks instead)
 // Before timing, every setting builds every solid and the bodies must agree:
 // each solid a body in every setting, with the same faces, edges and
 // vertices and volumes equal within 1e-6 relative; a difference stops the
@@ -49,7 +50,7 @@ struct Setting {
     int pstolmodel;
     int nocheck;
 };
-constexpr Setting kPlain{0, 1}, kTolerant{3, 1}, kChecked{0, 0}, kBoth{3, 0};
+constexpr Setting kPlain{0, 1}, kTolerant{3, 1}, kBoth{3, 0};
 
 // The model, made once.
 struct Model {
@@ -139,9 +140,9 @@ int road(const Setting& s, std::vector<BodyFacts>* facts) {
 std::string check_settings() {
     std::vector<BodyFacts> reference;
     if (road(kPlain, &reference) != kSolids) return "the plain road did not make every body";
-    const Setting others[] = {kTolerant, kChecked, kBoth};
-    const char* names[] = {"tolerant", "checked", "both"};
-    for (int k = 0; k < 3; ++k) {
+    const Setting others[] = {kTolerant, kBoth};
+    const char* names[] = {"tolerant", "both"};
+    for (int k = 0; k < 2; ++k) {
         std::vector<BodyFacts> facts;
         const int made = road(others[k], &facts);
         if (made != kSolids) return std::string("the ") + names[k] + " road made " + std::to_string(made) + " bodies";
@@ -166,11 +167,9 @@ void run_setting(benchmark::State& state, const Setting& s) {
 
 void BM_KernelRoad_plain(benchmark::State& state) { run_setting(state, kPlain); }
 void BM_KernelRoad_tolerant(benchmark::State& state) { run_setting(state, kTolerant); }
-void BM_KernelRoad_checked(benchmark::State& state) { run_setting(state, kChecked); }
 void BM_KernelRoad_both(benchmark::State& state) { run_setting(state, kBoth); }
 BENCHMARK(BM_KernelRoad_plain)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_KernelRoad_tolerant)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_KernelRoad_checked)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_KernelRoad_both)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
