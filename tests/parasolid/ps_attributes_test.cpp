@@ -308,3 +308,41 @@ TEST_F(PsAttributes, BodyMonikersNameEachFaceByItsTag) {
     EXPECT_EQ(attach_body_monikers(987654), -1);
     EXPECT_TRUE(logged("Failed to retrieve shells for body 987654."));
 }
+
+TEST_F(PsAttributes, SheetFaceAttributesGoOnEveryFaceOfTheBody) {
+    const TestSolid cube = append_test_cube(&block_, 20.0);
+    ASSERT_EQ(brep_to_ps_body(&block_, cube.solid, &body_), 0) << progress_.written();
+    const int32_t face = cube.faces[0];
+    block_.gco_data[face].he_id = 4242;
+    attach_sheet_face_attributes(body_, block_.gco_data, face);
+    for (int tag : body_entities(body_, KI_class_face)) {
+        const std::vector<int> ids = attribute_ints(tag, "XT_ENTITY_ID");
+        ASSERT_EQ(ids.size(), 2u);   // its own and the sheet's face's
+        EXPECT_EQ(ids[1], 4242);
+    }
+    // The body may not own an id: that is logged, nothing stops.
+    EXPECT_TRUE(logged("Error " + std::to_string(KI_owner_not_allowed) + " attaching XT_ENTITY_ID attribute"));
+    attach_sheet_face_attributes(987654, block_.gco_data, face);
+    EXPECT_TRUE(logged("  Error " + std::to_string(KI_bad_tag) + " in idcoen call for faces"));
+}
+
+TEST_F(PsAttributes, KwlDebugReportsTheDefinitionsAndTheAttachedValues) {
+    setenv("KWL_DEBUG", "1", 1);
+    const TestSolid cube = append_test_cube(&block_, 20.0);
+    ASSERT_EQ(set_colour_attribute(block_.gco_data, cube.faces[0], 100, 0x336699), 0);
+    const int built = brep_to_ps_body(&block_, cube.solid, &body_);
+    unsetenv("KWL_DEBUG");
+    ASSERT_EQ(built, 0) << progress_.written();
+    EXPECT_TRUE(logged("<ATTR> - NOTE. Body MONIKER/BODY_ID_ATTRIB attributes are being stored"));
+    EXPECT_TRUE(logged("<ATTR> - NOTE. Body MONIKER/GUID_TABLE_ATTRIB attributes are being stored"));
+    EXPECT_TRUE(logged("<ATTR> - NOTE. Body MONIKER/MONIKER_DATA_ATTRIB attributes are being stored"));
+    EXPECT_TRUE(logged(">> DIAGS >>   RGB values 51 102 153"));
+    EXPECT_TRUE(logged("(0.200000 0.400000 0.600000)"));
+    EXPECT_TRUE(logged("<ATTR> - entity (gco_id " + std::to_string(cube.faces[0]) + ")"));
+    // Found again by a later definition call: the id definition says so.
+    setenv("KWL_DEBUG", "1", 1);
+    define_ps_attributes();
+    unsetenv("KWL_DEBUG");
+    EXPECT_TRUE(logged("<ATTR> - NOTE. Face/Edge XT_ENTITY_ID attributes are being stored"));
+    EXPECT_TRUE(logged("<ATTR> - NOTE. Face/Edge JT_ENTITY_PROP attributes are being stored"));
+}

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "base/program_code.h"
 #include "base/run_options.h"
 #include "gco/attribute_list.h"
 #include "gco/gco_types.h"
@@ -353,6 +356,9 @@ protected:
         for (int list : {token_list, entity_list, positions}) delete_entity(list);
         return result;
     }
+    int32_t object_surface(int32_t face) const {
+        return static_cast<const gco_face*>(block_.gco_data[face].entity)->surfid;
+    }
     double volume() const {
         const int one = 1, token = KI_mass_amount;
         const double accuracy = 0.95;
@@ -444,4 +450,44 @@ TEST_F(FaultAnalysis, DeadTagsAndBadListsGiveMessagesNotCrashes) {
                                         7, 12, cube_.edges.data()),
               0);
     EXPECT_EQ(analyse_body_check_faults(body_, 0, 0, 0, 0, &block_, cube_.solid, nullptr, 0, 0, 0, 0, nullptr), 10);
+}
+
+TEST_F(FaultAnalysis, FaceFaceCheckProblemsNameTheSurfacesAndALongLabelIsLeftOut) {
+    build_cube();
+    run_options.writeents = 1;
+    const std::vector<int> faces = entities(KI_class_face);
+    const int pair = tag_list({faces[0], faces[2]});
+    const char* saved = entity_id_label;
+    entity_id_label = "a label of 25 characters";
+    ASSERT_GE(std::strlen(entity_id_label), 20u);
+    EXPECT_EQ(analyse({KI_fault_face_check_failed}, {pair}), 10);
+    entity_id_label = saved;
+    const int32_t s0 = object_surface(cube_.faces[0]), s2 = object_surface(cube_.faces[2]);
+    EXPECT_TRUE(logged("Surfaces id " + std::to_string(s0) + " " + std::to_string(s2) + "  origid " +
+                       std::to_string(block_.gco_data[s0].he_id) + ", " + std::to_string(block_.gco_data[s2].he_id)))
+        << progress_.written();
+    EXPECT_FALSE(logged("a label of 25"));
+    // The cube's faces 0 and 2 share an edge: its mid point.
+    EXPECT_TRUE(logged(" edge mid point "));
+    delete_entity(pair);
+}
+
+TEST_F(FaultAnalysis, DebugPrintFaceGivesTheTolerancesAroundAFaultyFace) {
+    build_cube();
+    run_options.debug = 1;
+    const std::vector<int> faces = entities(KI_class_face);
+    add_double_attribute_k_u(block_.gco_data, cube_.edges[0], kEdgeTol, "EDGE_TOL", 0.25, 'u');
+    const double position[3] = {0.01, 0.0, 0.01};
+    std::vector<int> tags = {body_};
+    for (int f : faces) tags.push_back(f);
+    for (int32_t e : cube_.edges) tags.push_back(tag_of(e, KI_class_edge));
+    print_fault_face(faces[0], position, &block_, cube_.solid, tags.data(), 1, 6, 7, 12, cube_.edges.data());
+    EXPECT_FALSE(logged("Debug face info"));
+    setenv("DEBUG_PRINT_FACE", "1", 1);
+    print_fault_face(faces[0], position, &block_, cube_.solid, tags.data(), 1, 6, 7, 12, cube_.edges.data());
+    unsetenv("DEBUG_PRINT_FACE");
+    EXPECT_TRUE(logged("Debug face info for face " + std::to_string(cube_.faces[0])));
+    EXPECT_TRUE(logged(" in region of X 10.000000000 Y 0.000000000 Z 10.000000000"));
+    EXPECT_TRUE(logged("   Edge tag "));
+    EXPECT_TRUE(logged("      Vertex tag "));
 }
