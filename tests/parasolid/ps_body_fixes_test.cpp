@@ -491,3 +491,17 @@ TEST_F(FaultAnalysis, DebugPrintFaceGivesTheTolerancesAroundAFaultyFace) {
     EXPECT_TRUE(logged("   Edge tag "));
     EXPECT_TRUE(logged("      Vertex tag "));
 }
+
+// In nocheck mode nothing judges a repaired body: the edge repairs run, the
+// face and shell repairs only with the check.
+TEST_F(PsBodyFixes, NocheckRunsTheEdgeRepairsOnly) {
+    pk_layer_fail_call("PK_EDGE_repair", KI_repair_failed);
+    pk_layer_fail_call("PK_FACE_repair", KI_repair_failed);
+    pk_layer_fail_call("PK_BODY_repair_shells", KI_repair_failed);
+    build_cube();
+    pk_layer_fail_call("PK_EDGE_repair", 0);
+    pk_layer_fail_call("PK_FACE_repair", 0);
+    pk_layer_fail_call("PK_BODY_repair_shells", 0);
+    EXPECT_TRUE(logged("Return code from edge repair"));
+    EXPECT_FALSE(logged("Return code from face repair"));
+}
