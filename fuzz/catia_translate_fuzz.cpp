@@ -30,6 +30,7 @@
 #include "base/program_code.h"
 #include "base/run_options.h"
 #include "frontend/run_driver.h"
+#include "platform/pk/pk.h"
 #include "fuzz_input_file.h"
 #include "fuzz_options.h"
 #include "support/jt_reader.h"
@@ -121,8 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
 
+    // Each input is one run of the program, kernel session included: the
+    // program starts the session before its runs and ends it after them, so
+    // a session kept from one input to the next would carry the earlier
+    // input's bodies into this one (and hold them where the leak check
+    // cannot tell them from lost memory: Open CASCADE's arrays keep their
+    // storage by a pointer shifted by their lower bound).
     reset_run_options(run_options);
+    pk_layer_start();
     run_translation(static_cast<int>(args.size()), argv.data(), KW_TRANSLATOR_VERSION);
+    pk_layer_stop();
 
     for (const std::string& path : written_files()) {
         if (ends_with(path, ".jt")) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "jt/assembly_script.h"
 #include "jt/name_sanitizer.h"
 
 class JtkConfig;
@@ -110,50 +111,5 @@ public:
 
     char* name;   // owned heap copy of the component; null for a null path or when memory ran out
 };
-
-// The assembly-writer script, one object per process.
-class PutPartScript {
-public:
-    enum State {
-        uninitialised = 0,
-        partialInitialisedOK = 1,
-        initialisedOK = 2,
-        scriptNotRequested = 3,
-        completedScript = 4,
-        executedScript = 5,
-        abort = 6
-    };
-
-    // The process's object; the first call with a non-zero create flag makes
-    // it (state uninitialised). Null before it is made.
-    static PutPartScript* instance(int create);
-
-    // When the state is initialisedOK: completes the script, post-processes it
-    // and runs it when automatic running was asked for; otherwise nothing.
-    void finishScript();
-
-    // True when an argument (argv[0] included) is "-writeAssemblyScript" in any case.
-    static bool isScriptRequested(int argc, const char* const* argv);
-    bool isInitialisedOK() const { return state == initialisedOK; }
-    // True when the script's configuration selects one JT file per part.
-    bool isPerPart() const { return per_part != 0; }
-    // "status   : <state name>\n" at debug level; an unknown state as an error.
-    void printStatus() const;
-
-    State state;   // where the script stands; uninitialised after creation
-    int32_t per_part = 0;   // 1 when the script's configuration selects PER_PART
-};
-
-struct Generic_CharChar_Hash;
-
-// Adds the assembly-script options found in the configuration block map (may
-// be null) to the run's arguments and initialises the script, which sets its
-// state. cad_code names the calling translator (49 for this one). Until the
-// script writer exists the state becomes scriptNotRequested, and a
-// -writeAssemblyScript request is reported at debug level as not acted on.
-// Nothing for a null script.
-void init_part_script_with_config(PutPartScript* script, int argc, const char* const* argv,
-                                  Generic_CharChar_Hash* block_map, const char* config_path,
-                                  int cad_code);
 
 #endif

@@ -52,8 +52,12 @@ int run_process_wait(const char* const* argv) {
 }
 
 os_process* run_process_async(os_process* process, const char* const* argv) {
+    return run_process_async_to_file(process, argv, nullptr);
+}
+
+os_process* run_process_async_to_file(os_process* process, const char* const* argv, const char* output_path) {
     if (!process) return nullptr;
-    const int error = os_start_process(argv, 1, process);
+    const int error = os_start_process_to_file(argv, 1, output_path, process);
     if (error == 0)
         log_debug("INFO : Asynchronous process launched OK\n");
     else

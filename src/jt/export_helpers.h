@@ -30,6 +30,9 @@ int run_process_wait(const char* const* argv);
 // (os_poll_process) or waits for. "INFO : Asynchronous process launched OK\n"
 // at debug level, or "ERROR: %d invoking CreateProcess\n" (process->pid 0).
 os_process* run_process_async(os_process* process, const char* const* argv);
+// The same with the child's standard output and error in the file
+// output_path (null: the translator's own streams).
+os_process* run_process_async_to_file(os_process* process, const char* const* argv, const char* output_path);
 
 // The temporary directory ending in '/': the first of KWC_TEMP_DIR, TEMP,
 // TMP, TMPDIR that is set and longer than one character, else "/tmp".

@@ -13,6 +13,7 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
+#include "jt/assembly_script.h"
 #include "jt/export_helpers.h"
 #include "jt/geometry_writers.h"
 #include "jt/library_parts.h"
@@ -182,6 +183,8 @@ int PartBuilder::buildLeafPart(gco_block* in_block, int in_detail_id, int mtime,
     JtkString name;
     if (main_part) main_part->getName(name);
     if (!name.isUTF8Encoded()) log_info("Name of Part is NOT UTF8 encoded \n");
+    PutPartScript* script = PutPartScript::instance(0);
+    if (script && script->isInitialisedOK()) script->addNodeToScript(in_block->gco_data, in_detail_id, node_name);
 
     resetState();
     scope_kind = PB_SCOPE_LEAF;

@@ -223,24 +223,6 @@ int ditto_node_transform(double scale, const double transform[12], float element
 
 int get_detail_mtime(gco_block* block, int detail_id) { return mtime_attribute_value(block, detail_id); }
 
-void apply_mirror_scale_fix(gco_block*, int, float elements[16], const char* node_name) {
-    PutPartScript* script = PutPartScript::instance(0);
-    if (!script || !script->isInitialisedOK() || !node_name) return;
-    const char* mirrored = std::strstr(node_name, "-mirrored");
-    const char* scaled = std::strstr(node_name, "-scale");
-    if (!mirrored && !scaled) return;
-    log_debug("Mirror & Scale  fix applied to leaf node [%s]\n", node_name);
-    float factor = 1.0f;
-    if (mirrored) factor = -factor;
-    if (scaled) {
-        const double f = std::atof(scaled + std::strlen("-scale"));
-        if (f != 0.0 && std::isfinite(f)) factor *= static_cast<float>(f);
-    }
-    elements[0] *= factor;
-    elements[5] *= factor;
-    elements[10] *= factor;
-}
-
 void put_occurrence_data(gco_block* block, int ditto_id, JtkHierarchy* node, const std::string* occurrence_chain,
                          const std::string* cadid_chain) {
     if (!block || !block->gco_data || ditto_id < 0 || ditto_id >= block->num_ents) return;

@@ -92,7 +92,9 @@ void put_occurrence_data(gco_block* block, int ditto_id, JtkHierarchy* node, con
 int get_detail_mtime(gco_block* block, int detail_id);
 
 // In the assembly-script mode: for a node name holding "-mirrored" elements
-// 0, 5 and 10 are negated, for "-scale<f>" multiplied by f (f not 0).
+// 0, 5 and 10 are negated, for "-scale<f>" multiplied by f (f not 0), unless
+// the fix is disabled or the node has a source file of its own
+// (assembly_script.cpp).
 void apply_mirror_scale_fix(gco_block* block, int detail_id, float elements[16], const char* node_name);
 
 #endif

@@ -254,7 +254,7 @@ TEST_F(ExportHelpersTest, ChildExitCodeAndStartFailureAreReturned) {
     EXPECT_EQ(run_process_wait(empty), -1);
 }
 
-int refuse_spawn(pid_t*, const char*, char* const[], int) { return EAGAIN; }
+int refuse_spawn(pid_t*, const char*, char* const[], int, const char*) { return EAGAIN; }
 
 TEST_F(ExportHelpersTest, AsyncChildIsPolledAndAStartFailureReported) {
     run_options.errors = 1;

@@ -256,7 +256,7 @@ TEST_F(ProductStructureTest, AFormerLeafThatPlacesDetailsIsAttachedLastWithItsTr
     EXPECT_FLOAT_EQ(elements(node)[12], 5);   // the identity while the members were written, then the ditto's
     ASSERT_EQ(node->numChildren(), 1);
     EXPECT_EQ(node->getChild(0)->name().str(), "SUBASSY");
-    EXPECT_NE(written().find("read_sub_assembly_nodes: not built yet"), std::string::npos);
+    EXPECT_NE(written().find("SUBNOD : Reading sub-assembly node : FORMER"), std::string::npos);
 }
 
 TEST_F(ProductStructureTest, BadDittosAreReportedAndSkippedWhileTheirSiblingsAreWritten) {

@@ -1111,6 +1111,15 @@ int group_jt_output(const Scan& s, RunOptions& o) {
     if (is_any_case(a, {"view_calc_on"})) { o.view_calc = 2; return 0; }
     if (is_any_case(a, {"view_calc_off"})) { o.view_calc = 0; return 0; }
 
+    // The assembly-writer script's own options: read by the script's set-up
+    // from the arguments; here their values are passed over, so that a value
+    // is never taken for an option.
+    if (is_any_case(a, {"-writeAssemblyScript", "-useExeInAssemblyScript", "-useLogDirInAssemblyScript", "-zPart"}))
+        return s.has(1) ? 1 : 0;
+    if (is_any_case(a, {"-autoRunAssemblyScript", "-disableScaleMirror"})) return 0;
+    // The output unit a script gives a part run of an inch (or other unit) model.
+    if (is(a, {"-outputunits"})) return take_units(s, o.output_units);
+
     if (is(a, {"max_processes"})) return take_int(s, o.max_processes, non_negative_int);
     if (is(a, {"wr_sub_assy"})) { o.wr_sub_assy = 1; return 0; }
     if (is(a, {"export_part"})) return take_text(s, o.export_part);

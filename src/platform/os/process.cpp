@@ -2,6 +2,7 @@
 #include "platform/os/process.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
@@ -10,7 +11,7 @@ extern char** environ;
 
 os_spawn_function os_spawn_call = os_default_spawn;
 
-int os_default_spawn(pid_t* pid, const char* file, char* const argv[], int new_group) {
+int os_default_spawn(pid_t* pid, const char* file, char* const argv[], int new_group, const char* output_path) {
     posix_spawnattr_t attributes;
     int status = posix_spawnattr_init(&attributes);
     if (status != 0) return status;
@@ -18,12 +19,27 @@ int os_default_spawn(pid_t* pid, const char* file, char* const argv[], int new_g
         status = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         if (status == 0) status = posix_spawnattr_setpgroup(&attributes, 0);
     }
-    if (status == 0) status = posix_spawnp(pid, file, nullptr, &attributes, argv, environ);
+    posix_spawn_file_actions_t actions;
+    bool have_actions = false;
+    if (status == 0 && output_path) {
+        // Standard output to the file, standard error to the same file.
+        status = posix_spawn_file_actions_init(&actions);
+        have_actions = status == 0;
+        if (status == 0)
+            status = posix_spawn_file_actions_addopen(&actions, 1, output_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (status == 0) status = posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
+    if (status == 0) status = posix_spawnp(pid, file, have_actions ? &actions : nullptr, &attributes, argv, environ);
+    if (have_actions) posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return status;
 }
 
 int os_start_process(const char* const* argv, int new_group, os_process* process) {
+    return os_start_process_to_file(argv, new_group, nullptr, process);
+}
+
+int os_start_process_to_file(const char* const* argv, int new_group, const char* output_path, os_process* process) {
     if (!process) return EINVAL;
     *process = os_process{0, 0, 0};
     if (!argv || !argv[0] || !argv[0][0]) return EINVAL;
@@ -32,7 +48,7 @@ int os_start_process(const char* const* argv, int new_group, os_process* process
     for (const char* const* a = argv; *a; ++a) arguments.push_back(const_cast<char*>(*a));
     arguments.push_back(nullptr);
     pid_t pid = 0;
-    const int status = os_spawn_call(&pid, arguments[0], arguments.data(), new_group);
+    const int status = os_spawn_call(&pid, arguments[0], arguments.data(), new_group, output_path);
     if (status != 0) return status;
     process->pid = pid;
     return 0;

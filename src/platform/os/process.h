@@ -24,6 +24,11 @@ struct os_process {
 // cleared), also EINVAL for a null or empty argument vector.
 int os_start_process(const char* const* argv, int new_group, os_process* process);
 
+// As os_start_process, with the child's standard output and standard error
+// both going to the file output_path (created or emptied) when it is not
+// null. A file that cannot be opened makes the start fail (its error number).
+int os_start_process_to_file(const char* const* argv, int new_group, const char* output_path, os_process* process);
+
 // Waits without time limit for the child to end. 0 with process->exit_code
 // set; otherwise the system error number.
 int os_wait_process(os_process* process);
@@ -34,8 +39,10 @@ int os_poll_process(os_process* process);
 
 // The start call used by os_start_process: posix_spawnp by default. Tests may
 // set another one and must restore the default.
-using os_spawn_function = int (*)(pid_t* pid, const char* file, char* const argv[], int new_group);
+// output_path is null when the child keeps the translator's output streams.
+using os_spawn_function = int (*)(pid_t* pid, const char* file, char* const argv[], int new_group,
+                                  const char* output_path);
 extern os_spawn_function os_spawn_call;
-int os_default_spawn(pid_t* pid, const char* file, char* const argv[], int new_group);
+int os_default_spawn(pid_t* pid, const char* file, char* const argv[], int new_group, const char* output_path);
 
 #endif
