@@ -2,7 +2,9 @@
 // from the test-only writer, in both number forms, holding every kind of
 // entity and link the reader follows (elements, continuation records, a
 // detail workspace with dittos, a pipe with segments and a node, a set ring;
-// facetted solids and pipe lines of every segment kind; texts, composite
+// drafts with their views, background planes, draw elements on them and
+// per-view visibility tables; facetted solids and pipe lines of every
+// segment kind; texts, composite
 // curves, axis systems and drawing elements; faces with their base surfaces,
 // edges, geometric curves, support rings, mass-property and display records;
 // isolated solids of one and several bodies and a face bounded by one edge;
@@ -20,6 +22,7 @@
 //
 // Usage: catia_fuzz_seeds DIRECTORY
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -31,6 +34,7 @@
 #include "support/catia_face_pick_writer.h"
 #include "support/catia_feature_writer.h"
 #include "support/catia_model_writer.h"
+#include "support/catia_model_writer_drafts.h"
 #include "support/catia_primitive_writer.h"
 
 namespace {
@@ -769,6 +773,78 @@ CatiaWriterModel pick_solids(CatiaForm form) {
 // a cut model no longer opens.
 constexpr size_t kMaxSeedBytes = 65536;
 
+// A facetted solid in the edge form from point loops (0-based, each running
+// anticlockwise seen from outside), every facet with the normal of its loop.
+CatiaWriterEntity massage_solid(const std::vector<std::array<double, 3>>& points,
+                                const std::vector<std::vector<int>>& loops) {
+    std::vector<std::array<int, 2>> edges;
+    std::vector<CatiaWriterFace> faces;
+    for (const std::vector<int>& loop : loops) {
+        CatiaWriterFacet facet;
+        std::array<double, 3> n = {0, 0, 0};
+        std::vector<int> values;
+        for (size_t j = 0; j < loop.size(); ++j) {
+            const int a = loop[j], b = loop[(j + 1) % loop.size()];
+            const auto& p = points[a];
+            const auto& q = points[b];
+            n[0] += (p[1] - q[1]) * (p[2] + q[2]);
+            n[1] += (p[2] - q[2]) * (p[0] + q[0]);
+            n[2] += (p[0] - q[0]) * (p[1] + q[1]);
+            int number = 0;
+            for (size_t e = 0; e < edges.size() && number == 0; ++e)
+                if ((edges[e][0] == a + 1 && edges[e][1] == b + 1) || (edges[e][0] == b + 1 && edges[e][1] == a + 1))
+                    number = static_cast<int>(e) + 1;
+            if (number == 0) {
+                edges.push_back({a + 1, b + 1});
+                number = static_cast<int>(edges.size());
+            }
+            values.push_back(number);
+        }
+        const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        for (int k = 0; k < 3; ++k) facet.normal[k] = n[k] / l;
+        values.push_back(0);
+        facet.loops = {values};
+        faces.push_back(CatiaWriterFace{0, {facet}});
+    }
+    return catia_facetted_solid(points, faces, edges);
+}
+
+// Closed facetted solids whose points lie a little off their facet planes,
+// for the massage and the conversion to a B-rep: a box whose top is two
+// facets, a twelve-sided cylinder, and a hip roof whose apex lies on four
+// planes meeting in two points.
+CatiaWriterModel facetted_solids_to_massage(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    std::vector<std::array<double, 3>> box;
+    for (int k = 0; k < 8; ++k) box.push_back({2.0 * (k & 1), 1.0 * (k >> 1 & 1), 1.0 * (k >> 2 & 1)});
+    box.push_back({1, 0, 1 + 3e-6});
+    box.push_back({1, 1, 1 - 2e-6});
+    box[5][0] += 4e-6;
+    m.entities.push_back(massage_solid(box, {{0, 2, 3, 1}, {4, 8, 9, 6}, {0, 1, 5, 8, 4}, {2, 6, 9, 7, 3},
+                                             {0, 4, 6, 2}, {1, 3, 7, 5}, {8, 5, 7, 9}}));
+    std::vector<std::array<double, 3>> cylinder;
+    const int n = 12;
+    for (int z = 0; z < 2; ++z)
+        for (int i = 0; i < n; ++i)
+            cylinder.push_back({10 + 3 * std::cos(2 * M_PI * i / n) + 1e-5 * ((i * 7 + z) % 5 - 2),
+                                3 * std::sin(2 * M_PI * i / n), 4.0 * z + 1e-5 * (i % 3)});
+    std::vector<std::vector<int>> loops;
+    std::vector<int> bottom, top;
+    for (int i = 0; i < n; ++i) {
+        loops.push_back({i, (i + 1) % n, n + (i + 1) % n, n + i});
+        bottom.push_back((n - i) % n);
+        top.push_back(n + i);
+    }
+    loops.push_back(bottom);
+    loops.push_back(top);
+    m.entities.push_back(massage_solid(cylinder, loops));
+    const double d = 1e-3, w = 0.5 + d;
+    m.entities.push_back(massage_solid({{20, 0, 1}, {20 + w, 1, 0}, {20 - w, 1, 0}, {20 + w, -1, 0}, {20 - w, -1, 0}},
+                                       {{1, 2, 0}, {3, 1, 0}, {4, 3, 0}, {2, 4, 0}, {1, 3, 4, 2}}));
+    return m;
+}
+
 bool save(const std::string& dir, const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = dir + "/" + name;
     if (bytes.size() > kMaxSeedBytes) {
@@ -781,7 +857,66 @@ bool save(const std::string& dir, const std::string& name, const std::vector<uns
     return false;
 }
 
+// Two drafts of three views on three background planes, draw elements on
+// the planes, a line hidden in one view and a point with its own table.
+CatiaWriterModel drafts(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    m.current_layer = 3;
+    CatiaWriterPlane p1, p2, p3;
+    p1.number = 1;
+    p2.number = 2;
+    p2.origin = {100, 0, 0};
+    p3.number = 3;
+    p3.v1 = {0, 1, 0};
+    p3.v2 = {0, 0, 1};
+    catia_set_planes(m, {p1, p2, p3});
+    CatiaWriterView front;
+    front.name = "FRONT";
+    front.plane = 1;
+    front.angle = 30;
+    front.scale = 2;
+    front.layer_filter[0] = 0x80;
+    CatiaWriterView side = front;
+    side.name = "SIDE";
+    side.plane = 2;
+    side.show = 0;
+    CatiaWriterView sheet = front;
+    sheet.name = "SHEET";
+    sheet.plane = 3;
+    sheet.scale = 1;
+    sheet.clip = {-1000, 1000, -1000, 1000};
+    CatiaWriterDraft a;
+    a.name = "SHEET_A";
+    a.views = {front, side};
+    CatiaWriterDraft b;
+    b.name = "SHEET_B";
+    b.views = {sheet};
+    catia_add_draft(m, a);
+    catia_add_draft(m, b);
+    m.entities.push_back(catia_draw_point(1, 2, 1));
+    m.entities.push_back(catia_draw_line(0, 1, 5, -2, 3, 2));
+    m.entities.push_back(catia_draw_circle(1, 1, 2, 0, 1, 3));
+    const int line = static_cast<int>(m.entities.size());
+    m.entities.push_back(catia_line({0, 0, 0}, {10, 0, 0}));
+    CatiaWriterCurveView hidden;
+    hidden.view = 2;
+    hidden.hidden = true;
+    CatiaWriterCurveView part;
+    part.view = 1;
+    part.start_arc = 1;
+    part.end_arc = 1;
+    part.end = 0.5;
+    part.line_type = 3;
+    catia_add_curve_visibility(m, line, {part, hidden});
+    CatiaWriterEntity point = catia_point(1, 2, 3);
+    point.subrecords.push_back(catia_entity_visibility({{1, true, true}, {3, true, false}}));
+    m.entities.push_back(point);
+    return m;
+}
+
 }  // namespace
+
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -812,6 +947,8 @@ int main(int argc, char** argv) {
         ok = save(dir, "reference_solids" + suffix, write_catia_model(reference_solids(form))) && ok;
         ok = save(dir, "feature_solids" + suffix, write_catia_model(feature_solids(form))) && ok;
         ok = save(dir, "pick_solids" + suffix, write_catia_model(pick_solids(form))) && ok;
+        ok = save(dir, "facetted_solids_to_massage" + suffix, write_catia_model(facetted_solids_to_massage(form))) && ok;
+        ok = save(dir, "drafts" + suffix, write_catia_model(drafts(form))) && ok;
     }
     // CSG solids without smart (byte 1 bit 7 clear), as detail trees (byte 3
     // bit 0) and with their mass properties (byte 3 bit 1).

@@ -18,7 +18,8 @@
 // read with the CSG mask and, unless the option bytes say otherwise, with
 // smart solids on; the option bytes can also ask for their history as a
 // detail tree and for their mass properties. The first primitive solids the
-// read makes are converted into B-rep entities, as the output does.
+// read makes are converted into B-rep entities, as the output does, and so
+// are the first facetted solids, as read and after a massage of a copy.
 // Whatever the bytes, the reader must end each step with a status: no crash,
 // no overrun, no hang, no allocation of a size the file claims.
 #include <unistd.h>
@@ -64,6 +65,10 @@
 #include "geometry/analytic_srevolution.h"
 #include "geometry/srevolution_axis.h"
 #include "parasolid/brep_to_ps_body.h"
+#include "parasolid/fsol_conversion.h"
+#include "gco/objects/facetted_solids.h"
+#include "repair/fsol_checks.h"
+#include "repair/fsol_massage.h"
 #include "primitives/brep_entity_block.h"
 #include "primitives/primitive_to_brep.h"
 #include "platform/pk/pk.h"
@@ -281,6 +286,32 @@ void convert_primitives(gco_block* block) {
     }
 }
 
+// The first few facetted solids of a read block converted into B-rep
+// entities as they were read, then a copy of each (of the plain position
+// form) massaged and converted again, as remove_fsol and the primitive
+// route do.
+void massage_and_convert_fsols(gco_block* block) {
+    constexpr int kMaxSolids = 4;
+    int met = 0;
+    for (int32_t id = 0; id < block->num_ents && met < kMaxSolids; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (!slot.header || !slot.entity || slot.header->entity_type != GCO_FSOL) continue;
+        ++met;
+        gco_data* brep = nullptr;
+        int32_t count = 0;
+        if (convert_fsol_to_brep(&slot, &brep, &count) == 0) free_brep_entity_block(&brep, count);
+        fsol* source = static_cast<fsol*>(slot.entity);
+        if (fsol_position_count(slot) != source->npts) continue;
+        fsol* copy = copy_fsol(&source);
+        if (!copy) continue;
+        massage_fsol(copy);
+        gco_data massaged = slot;
+        massaged.entity = copy;
+        if (convert_fsol_to_brep(&massaged, &brep, &count) == 0) free_brep_entity_block(&brep, count);
+        free_fsol(&copy);
+    }
+}
+
 // The surfaces of the first faces of a read block converted into the NURBS
 // psurfaces the JT B-rep output needs: surfaces of revolution, tabulated
 // cylinders and planes (over the face's (u, v) box) into psurfaces, whole
@@ -471,6 +502,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.cvm = options.byte(1, 0) & 7;
         if (run_options.cvm > 4) run_options.cvm = 0;
         run_options.cnode = 51095;
+        // Drafts on: the read reaches the draft table, the views, the
+        // background planes of the drawing entities and the visibility
+        // tables of every entity.
+        run_options.draft = 2;
         run_options.smart = options.bit(1, 7, true) ? 1 : 0;
         run_options.csg_entity = options.bit(3, 0, false) ? -1 : 0;
         run_options.mprops = options.bit(3, 1, false) ? 11295 : 0;
@@ -484,6 +519,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (options.bit(1, 3, false)) facet_solids(&block, kChordTolerances[(options.byte(1, 0) >> 4) & 3]);
         if (options.bit(1, 6, false)) build_kernel_bodies(&block);
         convert_primitives(&block);
+        massage_and_convert_fsols(&block);
         if (options.bit(3, 4, false)) convert_face_surfaces(&block);
         if (options.bit(3, 5, false)) report_faces(&block);
         write_and_read_back(&block);
@@ -493,6 +529,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.prim_surf = 0;
         if (end_face_sweeps) unsetenv("KW_USE_END_FACE_FOR_SWEEP");
         run_options.mprops = 0;
+        run_options.draft = -1;
         select_all_entity_types();
         run_options.offditto = 1;
         run_options.noshow = 0;

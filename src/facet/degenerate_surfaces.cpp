@@ -325,7 +325,7 @@ int process_degenerate_surface(gco_data* slots, int32_t solid_id, int32_t* count
         bool inside = edge->vertid[0] >= 0 && edge->vertid[0] < ents && edge->vertid[1] >= 0 && edge->vertid[1] < ents;
         for (int k = 0; k < 2; ++k) inside = inside && edge->faceid[k] < ents;
         if (!inside || is_short_edge(slots, e, 2.5 * tol) != 1) continue;
-        const int r = delete_short_edge(slots, e, 2.5 * tol);
+        const int r = delete_short_edge(slots, ents, e, 2.5 * tol);
         result += r;
         if (r == 0) ++deleted;
     }
@@ -336,25 +336,10 @@ int process_degenerate_surface(gco_data* slots, int32_t solid_id, int32_t* count
     return result;
 }
 
-int is_short_edge(gco_data* slots, int32_t edge_id, double tol) {
-    if (slot_entity_type(slots, edge_id) != GCO_EDGE) return -1;
-    const gco_edge* edge = object_of<gco_edge>(slots, edge_id);
-    if (slot_entity_type(slots, edge->vertid[0]) != GCO_VERTEX || slot_entity_type(slots, edge->vertid[1]) != GCO_VERTEX)
-        return -1;
-    const double* a = object_of<gco_vertex>(slots, edge->vertid[0])->org;
-    const double* b = object_of<gco_vertex>(slots, edge->vertid[1])->org;
-    if (!(distance3(a, b) < tol)) return 0;
-    const double params[3] = {0.25, 0.5, 0.75};
-    double q[9];
-    if (edge->curvid < 0 || eval_gco_curve(slots, edge->curvid, 3, params, 1, q) != 0) return -1;
-    const double length = distance3(a, q) + distance3(q, q + 3) + distance3(q + 3, q + 6) + distance3(q + 6, b);
-    return tol > length ? 1 : 0;
-}
-
-int delete_short_edge(gco_data* slots, int32_t edge_id, double tol) {
+int delete_short_edge(gco_data* slots, int32_t num_ents, int32_t edge_id, double tol) {
     if (slot_entity_type(slots, edge_id) != GCO_EDGE) return -1;
     if (is_short_edge(slots, edge_id, 2 * tol) != 1) {
-        if (trim_edge_curve_to_vertices(slots, edge_id, 2 * tol) == 0) {
+        if (trim_edge_curve_to_vertices(slots, num_ents, edge_id) == 0) {
             if (is_short_edge(slots, edge_id, 2 * tol) != 1) return -1;
         } else {
             double params[2];
@@ -373,14 +358,14 @@ int delete_short_edge(gco_data* slots, int32_t edge_id, double tol) {
         const int n = face->nedges[0];
         if (n == 2) {
             const int32_t other = face->edgeptr[0] == edge_id ? face->edgeptr[1] : face->edgeptr[0];
-            if (other == 0) return remove_short_edge_face(slots, f, tol);
+            if (other == 0) return remove_short_edge_face(slots, num_ents, f, tol);
             const int other_short = is_short_edge(slots, other, tol);
             if (other_short < 0) return -1;
             const int this_short = is_short_edge(slots, edge_id, tol);
-            if (other_short == 1 && this_short == 1) return remove_short_edge_face(slots, f, tol);
+            if (other_short == 1 && this_short == 1) return remove_short_edge_face(slots, num_ents, f, tol);
             if (other_short == 1) return -2;
         } else if (n == 1) {
-            if (is_short_edge(slots, edge_id, tol) == 1) return remove_short_edge_face(slots, f, tol);
+            if (is_short_edge(slots, edge_id, tol) == 1) return remove_short_edge_face(slots, num_ents, f, tol);
         }
     }
 
@@ -404,7 +389,7 @@ int delete_short_edge(gco_data* slots, int32_t edge_id, double tol) {
         if (type == GCO_PSURFACE) collapse_psurface_degenerate_sides(object_of<gco_psurface>(slots, surf), pu, pv);
     }
 
-    if (remove_face_domains(slots, edge_id, v0) != 0) {
+    if (remove_face_domains(slots, num_ents, edge_id, v0) != 0) {
         log_error("Error in deletion of short edge %d\n", edge_id);
         return -1;
     }

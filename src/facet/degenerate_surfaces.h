@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "gco/gco_block.h"
+#include "geometry/face_domains.h"
 
 // Repairs B-rep or open solid solid_id of the block whose entity count is
 // *count (ids at or beyond it are not read): checks the use of its vertices
@@ -23,20 +24,15 @@
 // degenerate surface data\n", marks the run's write status and goes on.
 int process_degenerate_surface(gco_data* slots, int32_t solid_id, int32_t* count, double tol);
 
-// 1 when edge edge_id is shorter than tol (its vertices closer than tol and
-// the polyline through its curve at a quarter, half and three quarters of its
-// range shorter too); 0 when not; -1 when the edge or its curve cannot be
-// read or evaluated.
-int is_short_edge(gco_data* slots, int32_t edge_id, double tol);
-
-// Deletes short edge edge_id: 0 deleted; -1 not deleted or failed; -2 when a
+// Deletes short edge edge_id (is_short_edge, geometry/face_domains.h) of a
+// block of num_ents slots: 0 deleted; -1 not deleted or failed; -2 when a
 // face of two entries has a second short edge but this one is not short at
 // tol; or the result of removing the whole face when the edge bounds a face
 // of one loop of at most two short entries. The kept vertex (vertid[1]) is
 // repaired on its surfaces, or put at the midpoint of the two vertices.
 // "Error in deletion of short edge %d\n" when the edge cannot be taken out of
 // its faces' loops.
-int delete_short_edge(gco_data* slots, int32_t edge_id, double tol);
+int delete_short_edge(gco_data* slots, int32_t num_ents, int32_t edge_id, double tol);
 
 // Moves vertex vertex_id onto the pole points it hit: n hits, hit k being
 // pole pole_index[k] of face face_index[k]; pole_points holds two points (6

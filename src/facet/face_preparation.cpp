@@ -499,18 +499,14 @@ int prepare_face_for_ogl(gco_block* block, int32_t solid_id) {
 
     if (!solid_live()) return result;
     read_faces();
+    // Loops of one closed edge stay whole here: the facetter prepares each
+    // face on a copy of its own, so a split point would be known to this face
+    // only and the meshes of the two faces along the edge would no longer
+    // meet (split_single_edge_loops cuts both faces of the edge where a whole
+    // solid is rebuilt).
     for (int32_t f : faces) {
         if (!live_face(f)) continue;
         remove_double_edges(block->gco_data, f);
-        const gco_face* face = object_of<gco_face>(block->gco_data, f);
-        bool single = false;
-        for (int32_t d = 0; face->nedges != nullptr && d < face->ndom; ++d) single = single || face->nedges[d] == 1;
-        if (!single) continue;
-        if (!make_room(block, 3 * std::max(face->ndom, 1))) return -1;
-        int32_t next = block->num_ents;
-        if (split_single_edge_loops(block->gco_data, f, &next) != 0)
-            log_error("Error in OGL processing for single bound\n");
-        if (next > block->num_ents && next <= block->max_ents) block->num_ents = next;
     }
     return result;
 }

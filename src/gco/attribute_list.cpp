@@ -6,6 +6,7 @@
 #include "gco/attribute_list.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -29,31 +30,47 @@ void set_row_name(gco_attribute& row, const char* name) {
     row.name[length] = '\0';
 }
 
+// True when part lies inside the one allocation of a packed list (see the
+// header): it goes with the list and is never freed or reallocated alone.
+bool in_packed_list(const gco_attribute_list* list, const void* part) {
+    if (!list || list->packed_bytes == 0 || !part) return false;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(list);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(part);
+    return at >= base && at - base < list->packed_bytes;
+}
+
+// Frees a row array, value array or text of list (null for a row of no list)
+// unless it lies in the list's packed allocation.
+void free_list_part(const gco_attribute_list* list, void* part) {
+    if (!in_packed_list(list, part)) std::free(part);
+}
+
 // Frees the texts of a 't' row and the value array; leaves num_values alone.
 // In a key-1 row only the mask cells (1 onwards) are owned; cell 0 is nbits.
 // The row a reader makes has type 'i' and its mask in cell 1: the list owns
 // that mask too, so it is freed here rather than leaked with every view.
-void free_row_cells(gco_attribute& row) {
+// list is the row's list (null for a row of no list).
+void free_row_cells(gco_attribute& row, const gco_attribute_list* list = nullptr) {
     if (!row.values) return;
     if (row.value_type == 't') {
-        for (int i = row.key == vis_mask_key ? 1 : 0; i < row.num_values; ++i) std::free(row.values[i].t);
+        for (int i = row.key == vis_mask_key ? 1 : 0; i < row.num_values; ++i) free_list_part(list, row.values[i].t);
     } else if (row.key == vis_mask_key && row.value_type == 'i' && row.num_values >= 2) {
-        std::free(row.values[1].mask);
+        free_list_part(list, row.values[1].mask);
     }
-    std::free(row.values);
+    free_list_part(list, row.values);
     row.values = nullptr;
 }
 
-void free_row_values(gco_attribute& row) {
-    free_row_cells(row);
+void free_row_values(gco_attribute& row, const gco_attribute_list* list = nullptr) {
+    free_row_cells(row, list);
     row.num_values = 0;
 }
 
 void free_list(gco_attribute_list* list) {
     if (!list) return;
     if (list->attributes) {
-        for (int i = 0; i < list->num_attributes; ++i) free_row_cells(list->attributes[i]);
-        std::free(list->attributes);
+        for (int i = 0; i < list->num_attributes; ++i) free_row_cells(list->attributes[i], list);
+        free_list_part(list, list->attributes);
     }
     std::free(list);
 }
@@ -131,7 +148,15 @@ int append_row_copies(gco_attribute_list* list, const std::vector<const gco_attr
         }
     }
     size_t bytes = new_count * sizeof(gco_attribute);
-    auto grown = static_cast<gco_attribute*>(list->attributes ? gco_realloc(list->attributes, bytes) : gco_malloc(bytes));
+    gco_attribute* grown = nullptr;
+    if (in_packed_list(list, list->attributes)) {
+        // The packed row array stays in the list's allocation; the rows move
+        // to an array of their own (their values and texts stay where they are).
+        grown = static_cast<gco_attribute*>(gco_malloc(bytes));
+        if (grown) std::memcpy(grown, list->attributes, static_cast<size_t>(old_count) * sizeof(gco_attribute));
+    } else {
+        grown = static_cast<gco_attribute*>(list->attributes ? gco_realloc(list->attributes, bytes) : gco_malloc(bytes));
+    }
     if (!grown) {
         for (auto& row : copies) free_row_cells(row);
         return GCO_ERR_NO_MEMORY;
@@ -205,6 +230,7 @@ gco_attribute_list* create_attributes(int code, ...) {
         return nullptr;
     }
     list->num_attributes = 0;
+    list->packed_bytes = 0;
     list->attributes = nullptr;
     if (code == 0 || code == -1) return list;
     if (code != 1900 && code != 1901 && code != 1902) {
@@ -465,13 +491,13 @@ int delete_attribute(gco_data* slots, int id, int index) {
     gco_attribute* row = entity_row(slots, id, index);
     if (!row) return -1;
     gco_attribute_list* list = slots[id].attributes;
-    free_row_values(*row);
+    free_row_values(*row, list);
     const int count = list->num_attributes;
     std::memmove(&list->attributes[index], &list->attributes[index + 1],
                  static_cast<size_t>(count - index - 1) * sizeof(gco_attribute));
     list->num_attributes = static_cast<int16_t>(count - 1);
     if (list->num_attributes == 0) {
-        std::free(list->attributes);
+        free_list_part(list, list->attributes);
         list->attributes = nullptr;
     }
     return 0;
@@ -480,6 +506,15 @@ int delete_attribute(gco_data* slots, int id, int index) {
 int get_attribute_value_count(gco_data* slots, int id, int index, int* count) {
     gco_attribute* row = entity_row(slots, id, index);
     if (!row || !count) return -1;
+    *count = row->num_values;
+    return 0;
+}
+
+int get_attribute_row_info(gco_data* slots, int id, int index, int32_t* key, char* value_type, int* count) {
+    gco_attribute* row = entity_row(slots, id, index);
+    if (!row || !key || !value_type || !count) return -1;
+    *key = row->key;
+    *value_type = row->value_type;
     *count = row->num_values;
     return 0;
 }
@@ -519,8 +554,9 @@ int set_text_attribute_values(gco_data* slots, int id, int index, int n, const c
     if (n > 0 && !texts) return -1;
     if (resize_attribute_values(slots, id, index, n, 't') != 0) return -1;
     if (n > 0 && !row->values) return -1;
+    const gco_attribute_list* list = entity_list(slots, id);
     for (int i = n; i < row->num_values && row->values; ++i) {
-        std::free(row->values[i].t);
+        free_list_part(list, row->values[i].t);
         row->values[i].t = nullptr;
     }
     row->num_values = static_cast<int16_t>(n);
@@ -538,7 +574,7 @@ int set_text_attribute_values(gco_data* slots, int id, int index, int n, const c
             status = -1;   // the cell keeps its old text
             continue;
         }
-        std::free(cell);
+        free_list_part(list, cell);
         cell = copy;
     }
     return status;
@@ -565,7 +601,7 @@ int resize_attribute_values(gco_data* slots, int id, int index, int n, char valu
     if (n > max_attribute_count) return -1;
     auto cells = static_cast<gco_attribute_value*>(gco_calloc(static_cast<size_t>(n), sizeof(gco_attribute_value)));
     if (!cells) return -1;
-    free_row_cells(*row);
+    free_row_cells(*row, entity_list(slots, id));
     row->values = cells;
     return 0;
 }
@@ -588,6 +624,69 @@ int set_attribute_doubles(gco_data* slots, int id, int index, int count, const d
 // ============================================================== typed adders
 
 namespace {
+
+// A packed list (see the header) of one row with count cells of value_type
+// 'i', 'd' or 't' from values (int32_t, double or const char* elements; a null
+// text is an empty one), holding what create_attributes(1902, 1, key, kind,
+// name, value_type, count, values) would hold. Null when the row is not one to
+// pack (a visibility-mask row, a count out of range, no values for a positive
+// count, a list too long for packed_bytes) or memory runs out: the caller
+// then makes the list the usual way, which reports any error.
+gco_attribute_list* packed_row_list(int key, char kind, const char* name, char value_type, int count,
+                                    const void* values) {
+    if (key == vis_mask_key || count > max_attribute_count || (count > 0 && !values)) return nullptr;
+    if (count < 0) count = 0;
+    // A row's value array is allocated also for no values.
+    const size_t cells = count > 0 ? static_cast<size_t>(count) : 1;
+    size_t text_bytes = 0;
+    if (value_type == 't') {
+        for (int v = 0; v < count; ++v) {
+            const char* text = static_cast<const char* const*>(values)[v];
+            text_bytes += (text ? std::strlen(text) : 0) + 1;
+        }
+    }
+    const size_t bytes =
+        sizeof(gco_attribute_list) + sizeof(gco_attribute) + cells * sizeof(gco_attribute_value) + text_bytes;
+    if (bytes > UINT16_MAX) return nullptr;
+    auto* block = static_cast<unsigned char*>(gco_calloc(1, bytes));
+    if (!block) return nullptr;
+    auto* list = reinterpret_cast<gco_attribute_list*>(block);
+    auto* row = reinterpret_cast<gco_attribute*>(block + sizeof(gco_attribute_list));
+    auto* cell = reinterpret_cast<gco_attribute_value*>(block + sizeof(gco_attribute_list) + sizeof(gco_attribute));
+    char* text_at = reinterpret_cast<char*>(cell + cells);
+    list->num_attributes = 1;
+    list->packed_bytes = static_cast<uint16_t>(bytes);
+    list->attributes = row;
+    row->key = key;
+    row->kind = kind;
+    set_row_name(*row, name);
+    row->value_type = value_type;
+    row->num_values = static_cast<int16_t>(count);
+    row->values = cell;
+    for (int v = 0; v < count; ++v) {
+        if (value_type == 'i') {
+            cell[v].i = static_cast<const int32_t*>(values)[v];
+        } else if (value_type == 'd') {
+            cell[v].d = static_cast<const double*>(values)[v];
+        } else {
+            const char* text = static_cast<const char* const*>(values)[v];
+            const size_t length = text ? std::strlen(text) : 0;
+            if (length) std::memcpy(text_at, text, length);
+            text_at[length] = '\0';
+            cell[v].t = text_at;
+            text_at += length + 1;
+        }
+    }
+    return list;
+}
+
+// A one-row list of count values of value_type ('i', 'd' or 't', as
+// packed_row_list): packed when it can be, else by create_attributes (1902).
+gco_attribute_list* one_row_list(int key, char kind, const char* name, char value_type, int count,
+                                 const void* values) {
+    gco_attribute_list* list = packed_row_list(key, kind, name, value_type, count, values);
+    return list ? list : create_attributes(1902, 1, key, kind, name, value_type, count, values);
+}
 
 // Adds a one-row list to the entity and frees it: 0, or -1 when the list could
 // not be made or added.
@@ -614,57 +713,60 @@ bool valid_kind(char kind, const char* function_line) {
 
 }  // namespace
 
+// The adders of one value make what create_attributes(1900, 1, ..., 1, value)
+// makes: the same row as code 1902 with one value.
+
 int attach_text_attribute(gco_data* slots, int id, int key, const char* name, const char* text) {
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, create_attributes(1900, 1, key, ATTR_UNKNOWN, name, 't', 1, text));
+    return add_single_row(slots, id, one_row_list(key, ATTR_UNKNOWN, name, 't', 1, &text));
 }
 
 int attach_int_attribute(gco_data* slots, int id, int key, const char* name, int32_t value) {
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, create_attributes(1900, 1, key, ATTR_UNKNOWN, name, 'i', 1, value));
+    return add_single_row(slots, id, one_row_list(key, ATTR_UNKNOWN, name, 'i', 1, &value));
 }
 
 int attach_double_attribute(gco_data* slots, int id, int key, const char* name, int count, const double* values) {
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, create_attributes(1902, 1, key, ATTR_UNKNOWN, name, 'd', count, values));
+    return add_single_row(slots, id, one_row_list(key, ATTR_UNKNOWN, name, 'd', count, values));
 }
 
 int attach_int_array_attribute(gco_data* slots, int id, int key, const char* name, int count,
                                const int32_t* values) {
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, create_attributes(1902, 1, key, ATTR_UNKNOWN, name, 'i', count, values));
+    return add_single_row(slots, id, one_row_list(key, ATTR_UNKNOWN, name, 'i', count, values));
 }
 
 int add_text_attribute_k_u(gco_data* slots, int id, int key, const char* name, const char* text, char kind) {
     if (!valid_kind(kind, "     :  (in add_text_attribute_k_u'\n")) return -1;
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, create_attributes(1900, 1, key, kind, name, 't', 1, text));
+    return add_single_row(slots, id, one_row_list(key, kind, name, 't', 1, &text));
 }
 
 int add_int_attribute_k_u(gco_data* slots, int id, int key, const char* name, int32_t value, char kind) {
     if (!valid_kind(kind, "     :  (in add_int_attribute_k_u)\n")) return -1;
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, create_attributes(1900, 1, key, kind, name, 'i', 1, value));
+    return add_single_row(slots, id, one_row_list(key, kind, name, 'i', 1, &value));
 }
 
 int add_double_attribute_k_u(gco_data* slots, int id, int key, const char* name, double value, char kind) {
     if (!valid_kind(kind, "     :  (in add_double_attribute_k_u)\n")) return -1;
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, create_attributes(1900, 1, key, kind, name, 'd', 1, value));
+    return add_single_row(slots, id, one_row_list(key, kind, name, 'd', 1, &value));
 }
 
 int add_int_arr_attribute_k_u(gco_data* slots, int id, int key, const char* name, int count,
                               const int32_t* values, char kind) {
     if (!valid_kind(kind, "     :  (in add_int_arr_attribute_k_u)\n")) return -1;
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, create_attributes(1902, 1, key, kind, name, 'i', count, values));
+    return add_single_row(slots, id, one_row_list(key, kind, name, 'i', count, values));
 }
 
 int add_double_arr_attribute_k_u(gco_data* slots, int id, int key, const char* name, int count,
                                  const double* values, char kind) {
     if (!valid_kind(kind, "     :  (in add_double_arr_attribute_k_u)\n")) return -1;
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, create_attributes(1902, 1, key, kind, name, 'd', count, values));
+    return add_single_row(slots, id, one_row_list(key, kind, name, 'd', count, values));
 }
 
 // ====================================================== fillet point release

@@ -22,6 +22,15 @@
 // Holders are the address of the list pointer (normally &slot.attributes). The
 // slot owns its list; functions that take a list from a caller copy it.
 //
+// Packed lists: the typed adders below give an entity without a list a list
+// of one row made as one allocation: the list, its row array, the row's value
+// cells and its text lie in the packed_bytes bytes from the list's own
+// address. A row array, value array or text inside that range belongs to the
+// allocation and is never freed or reallocated by itself; everything else is
+// as in any list (rows appended later, values resized and texts replaced get
+// allocations of their own). Only the functions of this file free or
+// reallocate a list's parts. A visibility-mask row (key 1) is never packed.
+//
 // create_attributes codes (arguments through "...": characters and shorts
 // passed as int, floats as double; counts as int):
 //   0, -1  empty list (no rows, no row array).
@@ -90,6 +99,7 @@ struct gco_attribute {
 
 struct gco_attribute_list {
     int16_t num_attributes;      // number of rows (0 to 32767)
+    uint16_t packed_bytes;       // 0, or the length of the one allocation holding the list and its parts (see above)
     gco_attribute* attributes;   // owned row array; null in a list created empty or emptied by deletion
 };
 
@@ -120,7 +130,8 @@ int merge_attributes(gco_attribute_list** target, gco_attribute_list** source);
 void free_attributes(gco_attribute_list** holder);
 
 // Frees one row's texts and value array (the row itself is the caller's) and
-// leaves it with no values; a null row reports gco_error 1.
+// leaves it with no values; a null row reports gco_error 1. Not for a row of
+// an entity's list: delete_attribute removes those.
 void free_attribute(gco_attribute* row);
 
 // ---- Rows of one entity (row indexes count from 0) ----
@@ -139,6 +150,10 @@ int delete_attribute(gco_data* slots, int id, int index);
 
 // 0 and the row's value count in *count, or -1.
 int get_attribute_value_count(gco_data* slots, int id, int index, int* count);
+
+// 0 with the row's key, value type letter and value count; -1 (outputs
+// unwritten) as above or for a null output.
+int get_attribute_row_info(gco_data* slots, int id, int index, int32_t* key, char* value_type, int* count);
 
 // 'i' rows only. *count is the room in values. Room for all values: copies them,
 // sets *count to the value count, 0. Less room: copies *count values, -1.

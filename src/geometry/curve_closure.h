@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct gco_data;
+struct gco_conic;
 struct gco_pcurve;
 
 // Closed test of the curve entity in the slot, with its parameter range
@@ -33,5 +34,27 @@ int check_curve_closed(gco_data* slot, int32_t* closed, double range[2]);
 //   - otherwise the next pass; after four passes the curve is open (all its
 //     control points coincide within 1e-6).
 int bspline_curve_sample_check(const gco_pcurve* curve, int32_t* closed, double range[2]);
+
+// *closed = 1 for an arc or ellipse whose | |end - start| - 2 pi | is below
+// 1e-5, else 0; range = [start_angle, end_angle]. 0; -1 for a null argument.
+int check_conic_closed(const gco_conic* conic, int32_t* closed, double range[2]);
+
+// *joined = a new NURBS pcurve (the caller's) running along first and then
+// second: both are taken trimmed to their ranges; the end of the first and
+// the start of the second (control point plus origin, and weight) must agree
+// within 1e-4. Control points: the first's, then the second's from its second
+// on moved into the first's origin frame; knots: the first's, then the
+// second's from index degree to npoints + degree - 2 shifted by (the first's
+// last knot - the second's first). Trimmed to its whole knot range, rational
+// when either is. 0; -1 (*joined null) when the degrees differ, a curve
+// cannot be trimmed or the ends do not meet.
+int join_pcurves(const gco_pcurve* first, const gco_pcurve* second, gco_pcurve** joined);
+
+// *restarted = a copy of the closed pcurve curve that starts and ends at P's
+// projection (tolerance 1e-5): the curve joined with itself and trimmed to
+// one period from there. 0 with *restarted null when P projects within 0.001
+// of the period of an end (no restart needed) or the trim fails; -1 when the
+// curve is not closed, P cannot be projected or the join fails.
+int restart_closed_pcurve(gco_pcurve* curve, const double P[3], gco_pcurve** restarted);
 
 #endif

@@ -2,41 +2,39 @@
 #include "geometry/face_domains.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "base/message_log.h"
-#include "geometry/topology_lists.h"
+#include "gco/attribute_list.h"
+#include "gco/entity_dispatch.h"
+#include "gco/entity_header.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
 #include "gco/objects/pcurve.h"
+#include "gco/objects/psurface.h"
+#include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
+#include "gco/objects/curves.h"
+#include "gco/relations.h"
+#include "geometry/curve_closure.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/entity_deletion.h"
+#include "geometry/pcurve_edit.h"
+#include "geometry/pcurve_eval.h"
+#include "geometry/pcurve_trim.h"
+#include "geometry/psurface_edit.h"
+#include "geometry/short_edge_collapse.h"
+#include "geometry/solid_face_deletion.h"
+#include "geometry/srevolution_axis.h"
+#include "geometry/surface_eval.h"
+#include "geometry/surface_ranges.h"
+#include "geometry/topology_lists.h"
+#include "geometry/uv_curve_inversion.h"
+#include "math/vector_math.h"
 
 namespace {
-
-// Drops every entry of the face that names the edge, with its (u, v) curve.
-void drop_face_entries(gco_face* face, int32_t edge_id) {
-    if (face->nedges == nullptr || face->edgeptr == nullptr || face->direction == nullptr) return;
-    int read = 0, write = 0;
-    for (int32_t d = 0; d < face->ndom; ++d) {
-        const int32_t n = face->nedges[d] < 0 ? 0 : face->nedges[d];
-        int32_t kept = 0;
-        for (int32_t k = 0; k < n; ++k, ++read) {
-            if (face->edgeptr[read] == edge_id) {
-                if (face->curvelist != nullptr) free_pcurve(&face->curvelist[read]);
-                continue;
-            }
-            face->edgeptr[write] = face->edgeptr[read];
-            face->direction[write] = face->direction[read];
-            if (face->curvelist != nullptr) face->curvelist[write] = face->curvelist[read];
-            ++write;
-            ++kept;
-        }
-        face->nedges[d] = kept;
-    }
-    for (int i = write; i < read && face->curvelist != nullptr; ++i) face->curvelist[i] = nullptr;
-}
 
 // Takes every listing of edge_id out of the edge list of vertex v.
 void unlist_vertex_edge(gco_data* slots, int32_t v, int32_t edge_id) {
@@ -130,78 +128,92 @@ int remove_adjacent_double_edge(gco_data* slots, int32_t edge_id, int32_t domain
     return 0;
 }
 
-int remove_face_domains(gco_data* slots, int32_t edge_id, int32_t vertex_id) {
-    if (slot_entity_type(slots, edge_id) != GCO_EDGE) return -1;
-    gco_edge* edge = static_cast<gco_edge*>(slots[edge_id].entity);
-    const int32_t gone = edge->vertid[0], kept = edge->vertid[1];
-    if (gone != vertex_id || slot_entity_type(slots, gone) != GCO_VERTEX || slot_entity_type(slots, kept) != GCO_VERTEX)
-        return -1;
+namespace {
 
-    const int nface = edge->nface < 0 ? 0 : (edge->nface > 2 ? 2 : edge->nface);
-    for (int k = 0; k < nface; ++k) {
-        const int32_t f = edge->faceid[k];
-        if (k == 1 && f == edge->faceid[0]) continue;
-        if (slot_entity_type(slots, f) == GCO_FACE) drop_face_entries(static_cast<gco_face*>(slots[f].entity), edge_id);
+// Step 5 of the interval: the ends of an edge on a closed curve, or on an
+// arc, came in reverse order; the one that lies in the curve's own range
+// [c0, c1] stays and the other moves by a period.
+void order_ends_by_period(double c0, double c1, double period, double* t0, double* t1) {
+    if ((*t0 - c0) * (c1 - 0.1 * period - *t0) >= 0.0 || c0 > *t0)
+        *t1 += period;
+    else
+        *t0 -= period;
+}
+
+// Switches a pcurve's trim off while the interval is found, so that its
+// whole range is used, and puts flag and extents back on every way out.
+class FullPcurveRange {
+public:
+    explicit FullPcurveRange(gco_data* slot)
+        : pcurve_(slot->header && slot->header->entity_type == GCO_PCURVE ? static_cast<gco_pcurve*>(slot->entity)
+                                                                         : nullptr) {
+        if (!pcurve_) return;
+        flag_ = pcurve_->trim_flag;
+        extents_[0] = pcurve_->extents[0];
+        extents_[1] = pcurve_->extents[1];
+        pcurve_->trim_flag = 0;
     }
-
-    gco_vertex* vk = static_cast<gco_vertex*>(slots[kept].entity);
-    // The kept vertex no longer lists the removed edge.
-    unlist_vertex_edge(slots, kept, edge_id);
-    if (gone != kept) {
-        const gco_vertex* vg = static_cast<const gco_vertex*>(slots[gone].entity);
-        std::vector<int32_t> others;
-        if (vg->edgelist != nullptr && vg->ncurves > 0) others.assign(vg->edgelist, vg->edgelist + vg->ncurves);
-        for (int32_t e : others) {
-            if (e == edge_id || slot_entity_type(slots, e) != GCO_EDGE) continue;
-            gco_edge* other = static_cast<gco_edge*>(slots[e].entity);
-            for (int32_t& v : other->vertid)
-                if (v == gone) v = kept;
-            bool listed = false;
-            for (int32_t j = 0; vk->edgelist != nullptr && j < vk->ncurves; ++j) listed = listed || vk->edgelist[j] == e;
-            if (!listed) vertex_add_edge(slots, kept, e);
-        }
+    ~FullPcurveRange() {
+        if (!pcurve_) return;
+        pcurve_->trim_flag = flag_;
+        pcurve_->extents[0] = extents_[0];
+        pcurve_->extents[1] = extents_[1];
     }
-    const int32_t curve = edge->curvid;
-    if (curve > 0 && curve != edge_id) free_gco_entity_slot(slots, curve);
-    free_gco_entity_slot(slots, edge_id);
-    if (gone != kept) free_gco_entity_slot(slots, gone);
-    return 0;
-}
+    FullPcurveRange(const FullPcurveRange&) = delete;
+    FullPcurveRange& operator=(const FullPcurveRange&) = delete;
 
-int remove_short_edge_face(gco_data* slots, int32_t face_id, double tol) {
-    (void)slots;
-    log_debug("remove_short_edge_face : not built yet - face %d not removed (tol %g)\n", face_id, tol);
-    return -1;
-}
+private:
+    gco_pcurve* pcurve_;
+    int16_t flag_ = 0;
+    double extents_[2] = {0, 0};
+};
 
-int trim_edge_curve_to_vertices(gco_data* slots, int32_t edge_id, double tol) {
-    (void)slots;
-    log_debug("trim_edge_curve_to_vertices : not built yet - edge %d not trimmed (tol %g)\n", edge_id, tol);
-    return -1;
-}
+}  // namespace
 
 int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]) {
     if (slots == nullptr || params == nullptr || slot_entity_type(slots, edge_id) != GCO_EDGE) return -1;
     const auto* edge = static_cast<const gco_edge*>(slots[edge_id].entity);
     if (edge == nullptr || edge->curvid <= 0 || slots[edge->curvid].entity == nullptr) return -1;
-    double found[2] = {0, 0};
-    // A closed edge runs over its whole curve: its one vertex stands at both ends.
-    if (edge->vertid[0] == edge->vertid[1]) {
-        if (get_gco_curve_extents(slots, edge->curvid, &found[0], &found[1]) != 0) return -1;
-        params[0] = found[0];
-        params[1] = found[1];
-        return 0;
-    }
+    const int32_t curve = edge->curvid;
+    FullPcurveRange full(&slots[curve]);
+
+    // The curve's range is the first guess; each vertex that projects onto
+    // the curve replaces its end.
+    double t[2] = {0, 0};
+    if (get_gco_curve_extents(slots, curve, &t[0], &t[1]) != 0) return -1;
+    const double span = t[1] - t[0];
     for (int k = 0; k < 2; ++k) {
         const int32_t vertex_id = edge->vertid[k];
         if (vertex_id <= 0 || slot_entity_type(slots, vertex_id) != GCO_VERTEX || slots[vertex_id].entity == nullptr)
-            return -1;
+            continue;
         const auto* vertex = static_cast<const gco_vertex*>(slots[vertex_id].entity);
-        double foot[3], distance = 0;
-        if (project_point_to_gco_curve(slots, edge->curvid, vertex->org, foot, &found[k], &distance) != 0) return -1;
+        double foot[3], found = 0, distance = 0;
+        if (project_point_to_gco_curve(slots, curve, vertex->org, foot, &found, &distance) == 0) t[k] = found;
     }
-    params[0] = found[0];
-    params[1] = found[1];
+
+    int32_t closed = -1;  // not asked yet
+    double natural[2] = {0, 0};
+    auto is_closed = [&]() {
+        if (closed < 0 && check_curve_closed(&slots[curve], &closed, natural) != 0) closed = 0;
+        return closed == 1;
+    };
+    const bool one_vertex = edge->vertid[0] == edge->vertid[1];
+    if (one_vertex && slots[curve].header->entity_type == GCO_STRING) {
+        // The closed test never finds a string closed, which would leave an
+        // edge round a whole string with an empty interval: an edge that
+        // starts and ends at one vertex runs over the whole string.
+        get_gco_curve_extents(slots, curve, &t[0], &t[1]);
+    } else if (one_vertex && std::fabs(t[0] - t[1]) < 0.01 * span && is_closed()) {
+        t[1] = t[0] + span;
+    } else if (t[0] > t[1] - 1e-9 && is_closed()) {
+        order_ends_by_period(natural[0], natural[1], span, &t[0], &t[1]);
+    } else if (t[0] > t[1] - 1e-9 && slots[curve].header->entity_type == GCO_CONIC) {
+        const auto* conic = static_cast<const gco_conic*>(slots[curve].entity);
+        if (conic->type == 'a' || conic->type == 'e')
+            order_ends_by_period(conic->start_angle, conic->end_angle, 2.0 * 3.141592653589793, &t[0], &t[1]);
+    }
+    params[0] = t[0];
+    params[1] = t[1];
     return 0;
 }
 
@@ -284,9 +296,511 @@ int process_double_edges(gco_data* slots, int32_t edge_id) {
     return 0;
 }
 
-int split_single_edge_loops(gco_data* slots, int32_t face_id, int32_t* next) {
-    (void)slots;
-    (void)next;
-    log_debug("split_single_edge_loops : not built yet - face %d kept\n", face_id);
+
+// ---- Single-edge loops ------------------------------------------------------------
+
+namespace {
+
+double point_gap(const double a[3], const double b[3]) {
+    const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The knot range of a (u, v) curve: its first and last stored knot, or those
+// of its implied clamped knots.
+bool uv_knot_range(const gco_pcurve* curve, double* first, double* last) {
+    if (curve == nullptr || curve->degree < 1 || curve->npoints <= curve->degree) return false;
+    if (curve->knots == nullptr) {
+        *first = 0.0;
+        *last = static_cast<double>(curve->npoints - curve->degree);
+        return true;
+    }
+    *first = curve->knots[0];
+    *last = curve->knots[curve->npoints + curve->degree - 2];
+    return std::isfinite(*first) && std::isfinite(*last) && *last > *first;
+}
+
+// The entry of the face that uses edge_id outside loop skip_loop (-1: any
+// loop), the first found; its loop in *loop. -1 when there is none.
+int32_t find_use_outside(const gco_face* face, int32_t edge_id, int32_t skip_loop, int32_t* loop) {
+    if (face_entry_count(face) < 0) return -1;
+    int32_t at = 0;
+    for (int32_t d = 0; d < face->ndom; ++d) {
+        for (int32_t k = 0; k < face->nedges[d]; ++k)
+            if (d != skip_loop && face->edgeptr[at + k] == edge_id) {
+                *loop = d;
+                return at + k;
+            }
+        at += face->nedges[d];
+    }
     return -1;
+}
+
+// Takes back split_face_edge_curve's split of entry e of loop d: the entry of
+// new_edge (e or e + 1) goes with its curve piece, the other keeps `original`
+// as its (u, v) curve (its piece freed).
+void undo_entry_split(gco_face* face, int32_t d, int32_t e, int32_t new_edge, gco_pcurve* original) {
+    const int32_t gone = face->edgeptr[e] == new_edge ? e : e + 1;
+    drop_entry(face, gone);
+    --face->nedges[d];
+    if (face->curvelist != nullptr) {
+        free_pcurve(&face->curvelist[e]);
+        face->curvelist[e] = original;
+    } else if (original != nullptr) {
+        free_pcurve(&original);
+    }
+}
+
+gco_pcurve* entry_curve(const gco_face* face, int32_t e) {
+    return face->curvelist != nullptr ? face->curvelist[e] : nullptr;
+}
+
+gco_pcurve* copy_entry_curve(const gco_face* face, int32_t e) {
+    gco_pcurve* curve = entry_curve(face, e);
+    return curve != nullptr ? copy_pcurve(&curve) : nullptr;
+}
+
+// Splits the single edge of loop d (entry e) of face face_id at the middle of
+// its curve into slots n (second half of the curve), n + 1 (new edge) and
+// n + 2 (new vertex). 0, or -1 after the message with everything as before.
+int split_one_single_edge(gco_block* block, int32_t face_id, int32_t d, int32_t e, int32_t n) {
+    gco_data* slots = block->gco_data;
+    gco_face* face = static_cast<gco_face*>(slots[face_id].entity);
+    const int32_t edge_id = face->edgeptr[e];
+    gco_edge* edge = static_cast<gco_edge*>(slots[edge_id].entity);
+    const int32_t curve = edge->curvid;
+    if (curve <= 0 || curve >= block->num_ents || slot_entity_type(slots, edge->vertid[0]) != GCO_VERTEX ||
+        slot_entity_type(slots, edge->vertid[1]) != GCO_VERTEX) {
+        log_error("Error in curve division for single edge domain");
+        return -1;
+    }
+    // The whole curve is kept aside so that a later failure can put it back.
+    gco_data backup{};
+    if (copy_gco_object(slots[curve], &backup, 0) != 0) {
+        log_error("Error in curve division for single edge domain");
+        return -1;
+    }
+    // Frees the kept copy (by the curve's type, which its header gives).
+    auto discard_backup = [&]() {
+        backup.header = slots[curve].header;
+        free_gco_entity(&backup, 0);
+        backup.header = nullptr;
+    };
+    auto fail = [&](const char* message) {
+        log_error("%s", message);
+        free_gco_entity(slots, curve);
+        slots[curve].entity = backup.entity;
+        free_entity_slots3(block, n);
+        return -1;
+    };
+    if (split_gco_curve_in_two(slots, curve, n) != 0) {
+        discard_backup();
+        free_entity_slots3(block, n);
+        log_error("Error in curve division for single edge domain");
+        return -1;
+    }
+    const double one = 1.0;
+    double X[3];
+    if (eval_gco_curve(slots, curve, 1, &one, 1, X) != 0) return fail("Error in evaluation of single edge curve \n");
+
+    // The split parameter on this face's (u, v) curve.
+    double t1 = 0.5;
+    if (gco_pcurve* uv = entry_curve(face, e)) {
+        double p = 0.0;
+        if (face_edge_curve_points(slots, face->surfid, uv, X, &p) == 0) {
+            t1 = p;
+        } else {
+            double s = 0.0, t = 0.0, q[3], S[3];
+            const double half = 0.5;
+            if (get_pcurve_extents(uv, &s, &t) != 0 || eval_pcurve(uv, 1, &half, 1, q) != 0)
+                return fail("Error in evaluation of single edge split point\n");
+            const double uv2[2] = {q[0], q[1]};
+            if (eval_gco_surface(slots, face->surfid, 1, uv2, S) != 0 || !(point_gap(S, X) <= 1e-5))
+                return fail("Error in evaluation of single edge split point\n");
+            t1 = s + 0.5 * (t - s);
+        }
+    }
+
+    // The other use of the edge: in its other face, or in another loop of
+    // this face for a seam.
+    int32_t other_id = -1, other_loop = -1, other_entry = -1;
+    double t2 = 0.0;
+    if (edge->nface == 2) {
+        other_id = edge->faceid[0] == face_id ? edge->faceid[1] : edge->faceid[0];
+        if (slot_entity_type(slots, other_id) != GCO_FACE) return fail("Error in evaluation of single edge split point");
+        const gco_face* other = static_cast<const gco_face*>(slots[other_id].entity);
+        other_entry = find_use_outside(other, edge_id, other_id == face_id ? d : -1, &other_loop);
+        if (other_entry < 0) return fail("Error in evaluation of single edge split point");
+        if (gco_pcurve* uv = entry_curve(other, other_entry)) {
+            double k0 = 0.0, k1 = 0.0;
+            if (face_edge_curve_points(slots, other->surfid, uv, X, &t2) != 0 || !uv_knot_range(uv, &k0, &k1))
+                return fail("Error in evaluation of single edge split point");
+            if (t2 < k0) t2 += k1 - k0;
+            if (t2 > k1) t2 -= k1 - k0;
+        }
+    }
+
+    gco_pcurve* original1 = copy_entry_curve(face, e);
+    if (entry_curve(face, e) != nullptr && original1 == nullptr) return fail("Failure in splitting of face single edge\n");
+    if (split_face_edge_curve(slots, face_id, d, e, t1, n + 1) != 0) {
+        free_pcurve(&original1);
+        return fail("Failure in splitting of face single edge\n");
+    }
+    face = static_cast<gco_face*>(slots[face_id].entity);
+    gco_pcurve* original2 = nullptr;
+    int32_t e2 = -1;
+    if (other_id >= 0) {
+        gco_face* other = static_cast<gco_face*>(slots[other_id].entity);
+        e2 = find_use_outside(other, edge_id, other_id == face_id ? d : -1, &other_loop);
+        original2 = e2 >= 0 ? copy_entry_curve(other, e2) : nullptr;
+        if (e2 < 0 || (entry_curve(other, e2) != nullptr && original2 == nullptr) ||
+            split_face_edge_curve(slots, other_id, other_loop, e2, t2, n + 1) != 0) {
+            free_pcurve(&original2);
+            undo_entry_split(face, d, e, n + 1, original1);
+            return fail("Failure in splitting of single edge face\n");
+        }
+    }
+
+    // The new edge on the curve's second half and the new vertex.
+    split_edge_at_point(slots, edge_id, n, X, n + 1, n + 2);
+    if (slot_entity_type(slots, n + 1) != GCO_EDGE || slot_entity_type(slots, n + 2) != GCO_VERTEX) {
+        if (other_id >= 0) undo_entry_split(static_cast<gco_face*>(slots[other_id].entity), other_loop, e2, n + 1, original2);
+        undo_entry_split(face, d, e, n + 1, original1);
+        return fail("Failure in splitting of face single edge\n");
+    }
+    free_pcurve(&original1);
+    free_pcurve(&original2);
+    discard_backup();
+    return 0;
+}
+
+}  // namespace
+
+void free_entity_slots3(gco_block* block, int32_t first) {
+    if (block == nullptr || block->gco_data == nullptr || first < 0) return;
+    for (int32_t id = first; id < first + 3 && id < block->max_ents; ++id) {
+        gco_data& slot = block->gco_data[id];
+        free_gco_entity(block->gco_data, id);
+        if (slot.attributes != nullptr) free_attributes(&slot.attributes);
+        if (slot.relations != nullptr) free_relations(&slot.relations);
+        if (slot.header != nullptr) free_entity_header(&slot.header);
+        set_unused_slot(slot);
+    }
+}
+
+int split_single_edge_loops(gco_block* block, int32_t face_id, int32_t* count) {
+    if (block == nullptr || block->gco_data == nullptr || count == nullptr || face_id <= 0 ||
+        face_id >= block->num_ents || slot_entity_type(block->gco_data, face_id) != GCO_FACE)
+        return -1;
+    for (int32_t d = 0;; ++d) {
+        gco_data* slots = block->gco_data;
+        const gco_face* face = static_cast<const gco_face*>(slots[face_id].entity);
+        if (face_entry_count(face) < 0) return -1;
+        if (d >= face->ndom) return 0;
+        int32_t first = 0;
+        for (int32_t k = 0; k < d; ++k) first += face->nedges[k];
+        if (face->nedges[d] != 1) continue;
+        const int32_t edge_id = face->edgeptr[first];
+        if (edge_id <= 0) continue;
+        if (edge_id >= block->num_ents || slot_entity_type(slots, edge_id) != GCO_EDGE) return -1;
+        const int32_t n = *count;
+        if (n < block->num_ents || n > block->max_ents - 3) return -1;
+        for (int32_t id = n; id < n + 3; ++id)
+            if (slots[id].entity != nullptr || slots[id].header != nullptr) return -1;
+        // The new slots count as used while the split fills them.
+        const int32_t used = block->num_ents;
+        block->num_ents = n + 3;
+        const int status = split_one_single_edge(block, face_id, d, first, n);
+        block->num_ents = used;
+        if (status != 0) return -1;
+        *count = n + 3;
+    }
+}
+
+// ---- Short edges, vertex merges and edge-curve ranges ------------------------------
+
+namespace {
+
+template <typename T>
+T* live_object(gco_data* slots, int32_t num_ents, int32_t id, int type) {
+    if (id <= 0 || id >= num_ents || slot_entity_type(slots, id) != type) return nullptr;
+    return static_cast<T*>(slots[id].entity);
+}
+
+// The surface of face N, its pole sides re-established for tolerance t, and
+// whether vertex position K lies at one of its poles (closer than 10 t to the
+// surface point of the start or end corner): *pole then gets that point.
+bool vertex_at_surface_pole(gco_data* slots, int32_t num_ents, int32_t surface, const double K[3], double t,
+                            double pole[3]) {
+    const int type = surface > 0 && surface < num_ents ? slot_entity_type(slots, surface) : 0;
+    if (type == 0) return false;
+    int32_t pu = 0, pv = 0;
+    double range[4] = {0, 0, 1, 1};
+    get_surface_degenerate_sides(slots, surface, t, &pu, &pv, range);
+    if (pu == 0 && pv == 0) return false;
+    if (type == GCO_PSURFACE) {
+        collapse_psurface_degenerate_sides(static_cast<gco_psurface*>(slots[surface].entity), pu, pv);
+    } else if (type == GCO_SREVOLUTION) {
+        int32_t on_axis = 0, periodic[2] = {0, 0};
+        double again[4];
+        srevolution_param_range(static_cast<gco_srevolution*>(slots[surface].entity), t, &on_axis, periodic, again);
+    }
+    auto near = [&](double u, double v) {
+        const double uv[2] = {u, v};
+        double S[3];
+        if (eval_gco_surface(slots, surface, 1, uv, S) != 0 || !(point_gap(S, K) < 10.0 * t)) return false;
+        for (int c = 0; c < 3; ++c) pole[c] = S[c];
+        return true;
+    };
+    const bool start = pu == 1 || pu == 3 || pv == 1 || pv == 3;
+    const bool end = pu == 2 || pu == 3 || pv == 2 || pv == 3;
+    if (start && near(range[0], range[1])) return true;
+    return end && near(range[2], range[3]);
+}
+
+// Entry j of loop [first, first + n) of the face becomes an empty entry; its
+// (u, v) curve, when it has one, is replaced by the straight line from the end
+// of the previous entry's curve to the start of the next one's.
+void make_entry_empty(gco_face* face, int32_t j, int32_t first, int32_t n) {
+    face->edgeptr[j] = 0;
+    if (face->curvelist == nullptr || face->curvelist[j] == nullptr) return;
+    const int32_t prev = j == first ? first + n - 1 : j - 1;
+    const int32_t next = j == first + n - 1 ? first : j + 1;
+    double a[6], b[6];
+    gco_pcurve* line = nullptr;
+    if (face->curvelist[prev] != nullptr && face->curvelist[next] != nullptr &&
+        pcurve_end_points(face->curvelist[prev], a) == 0 && pcurve_end_points(face->curvelist[next], b) == 0)
+        create_uv_line(a[3], a[4], b[0], b[1], &line);
+    free_pcurve(&face->curvelist[j]);
+    face->curvelist[j] = line;
+}
+
+// The loop of entry j and that loop's first entry.
+bool loop_of_entry(const gco_face* face, int32_t j, int32_t* loop, int32_t* first) {
+    int32_t at = 0;
+    for (int32_t d = 0; d < face->ndom; ++d) {
+        if (j < at + face->nedges[d]) {
+            *loop = d;
+            *first = at;
+            return true;
+        }
+        at += face->nedges[d];
+    }
+    return false;
+}
+
+// Takes face_id out of the first shell of its solid that lists it.
+void drop_face_from_solid(gco_data* slots, int32_t num_ents, int32_t face_id, int32_t solid_id) {
+    gco_brep* solid = live_object<gco_brep>(slots, num_ents, solid_id, GCO_BREP);
+    if (solid == nullptr) solid = live_object<gco_brep>(slots, num_ents, solid_id, GCO_OPEN_SOLID);
+    if (solid == nullptr || solid->nshells <= 0 || solid->nfaces == nullptr || solid->faceid == nullptr) return;
+    const int64_t total = brep_face_total(solid->nshells, solid->nfaces);
+    if (total <= 0) return;
+    int64_t at = 0;
+    for (int32_t s = 0; s < solid->nshells; ++s) {
+        for (int32_t f = 0; f < solid->nfaces[s]; ++f, ++at) {
+            if (solid->faceid[at] != face_id) continue;
+            for (int64_t k = at; k + 1 < total; ++k) solid->faceid[k] = solid->faceid[k + 1];
+            --solid->nfaces[s];
+            return;
+        }
+    }
+}
+
+bool solid_is_empty(gco_data* slots, int32_t num_ents, int32_t solid_id) {
+    const int type = solid_id > 0 && solid_id < num_ents ? slot_entity_type(slots, solid_id) : 0;
+    if (type != GCO_BREP && type != GCO_OPEN_SOLID) return false;
+    const gco_brep* solid = static_cast<const gco_brep*>(slots[solid_id].entity);
+    return solid->nshells == 1 && solid->nfaces != nullptr && solid->nfaces[0] == 0;
+}
+
+}  // namespace
+
+int is_short_edge(gco_data* slots, int32_t edge_id, double tol) {
+    if (slot_entity_type(slots, edge_id) != GCO_EDGE) return -1;
+    const gco_edge* edge = static_cast<const gco_edge*>(slots[edge_id].entity);
+    if (slot_entity_type(slots, edge->vertid[0]) != GCO_VERTEX || slot_entity_type(slots, edge->vertid[1]) != GCO_VERTEX)
+        return -1;
+    const double* a = static_cast<const gco_vertex*>(slots[edge->vertid[0]].entity)->org;
+    const double* b = static_cast<const gco_vertex*>(slots[edge->vertid[1]].entity)->org;
+    if (!(point_gap(a, b) < tol)) return 0;
+    const double params[3] = {0.25, 0.5, 0.75};
+    double q[9];
+    if (edge->curvid < 0 || eval_gco_curve(slots, edge->curvid, 3, params, 1, q) != 0) return -1;
+    const double length = point_gap(a, q) + point_gap(q, q + 3) + point_gap(q + 3, q + 6) + point_gap(q + 6, b);
+    return tol > length ? 1 : 0;
+}
+
+int merge_vertices(gco_data* slots, int32_t num_ents, int32_t kept, int32_t removed, double tol) {
+    gco_vertex* K = live_object<gco_vertex>(slots, num_ents, kept, GCO_VERTEX);
+    gco_vertex* R = live_object<gco_vertex>(slots, num_ents, removed, GCO_VERTEX);
+    if (K == nullptr || R == nullptr) return -1;
+    if (kept == removed) return 0;
+    if (K->solid != R->solid || !(point_gap(K->org, R->org) <= tol)) return -1;
+    const int32_t nk = K->edgelist != nullptr && K->ncurves > 0 ? K->ncurves : 0;
+    const int32_t nr = R->edgelist != nullptr && R->ncurves > 0 ? R->ncurves : 0;
+    for (int32_t j = 0; j < nr; ++j) {
+        const gco_edge* e = live_object<gco_edge>(slots, num_ents, R->edgelist[j], GCO_EDGE);
+        if (e == nullptr || (e->vertid[0] != removed && e->vertid[1] != removed)) return -1;
+    }
+    if (static_cast<int64_t>(nk) + nr > INT32_MAX / 2) return -1;
+    auto* list = static_cast<int32_t*>(gco_malloc(sizeof(int32_t) * static_cast<size_t>(nk + nr + 1)));
+    if (list == nullptr) return -1;
+    for (int32_t j = 0; j < nr; ++j) {
+        gco_edge* e = static_cast<gco_edge*>(slots[R->edgelist[j]].entity);
+        for (int32_t& v : e->vertid)
+            if (v == removed) v = kept;
+    }
+    for (int32_t j = 0; j < nk; ++j) list[j] = K->edgelist[j];
+    for (int32_t j = 0; j < nr; ++j) list[nk + j] = R->edgelist[j];
+    std::free(K->edgelist);
+    K->edgelist = list;
+    K->ncurves = nk + nr;
+    delete_gco_entity(slots, removed);
+    return 0;
+}
+
+int remove_face_domains(gco_data* slots, int32_t num_ents, int32_t edge_id, int32_t vertex_id) {
+    return collapse_short_edge(slots, num_ents, edge_id, vertex_id);
+}
+
+int remove_short_edge_face(gco_data* slots, int32_t num_ents, int32_t face_id, double tol) {
+    gco_face* F = live_object<gco_face>(slots, num_ents, face_id, GCO_FACE);
+    if (F == nullptr || face_entry_count(F) < 0 || F->ndom > 1 || (F->ndom == 1 && F->nedges[0] > 2)) return -1;
+    const int32_t solid_id = F->solid;
+    if (F->ndom == 1) {
+        const int32_t n = F->nedges[0];
+        std::vector<int32_t> edges;
+        for (int32_t j = 0; j < n; ++j) {
+            const int32_t e = F->edgeptr[j];
+            if (e == 0) continue;
+            const gco_edge* edge = live_object<gco_edge>(slots, num_ents, e, GCO_EDGE);
+            if (edge == nullptr || edge->vertid[0] <= 0 || edge->vertid[0] >= num_ents || edge->vertid[1] <= 0 ||
+                edge->vertid[1] >= num_ents || is_short_edge(slots, e, tol) != 1)
+                return -1;
+            for (int k = 0; k < 2 && k < edge->nface; ++k)
+                if (edge->faceid[k] < 0 || edge->faceid[k] >= num_ents) return -1;
+            edges.push_back(e);
+        }
+        if (!edges.empty()) {
+            const gco_edge* ref = static_cast<const gco_edge*>(slots[edges[0]].entity);
+            const int32_t K = ref->vertid[0], O = ref->vertid[1];
+            if (K != O) {
+                const gco_vertex* vk = live_object<gco_vertex>(slots, num_ents, K, GCO_VERTEX);
+                const gco_vertex* vo = live_object<gco_vertex>(slots, num_ents, O, GCO_VERTEX);
+                if (vk == nullptr || vo == nullptr) return -1;
+                if (merge_vertices(slots, num_ents, K, O, 1.1 * point_gap(vk->org, vo->org)) != 0) return -1;
+            }
+            for (const int32_t H : edges) {
+                gco_edge* edge = live_object<gco_edge>(slots, num_ents, H, GCO_EDGE);
+                if (edge == nullptr) continue;
+                gco_vertex* vk = live_object<gco_vertex>(slots, num_ents, K, GCO_VERTEX);
+                bool moved = false;
+                const int32_t N = edge->nface == 2 ? (edge->faceid[0] == face_id ? edge->faceid[1] : edge->faceid[0]) : -1;
+                gco_face* other = N != face_id ? live_object<gco_face>(slots, num_ents, N, GCO_FACE) : nullptr;
+                double pole[3];
+                if (vk != nullptr && other != nullptr && vertex_at_surface_pole(slots, num_ents, other->surfid, vk->org, tol, pole)) {
+                    int32_t loop = -1, position = 0, entry = 0;
+                    if (loop_find_edge(other, H, &loop, &position, &entry) == 0) {
+                        int32_t first = 0;
+                        loop_of_entry(other, entry, &loop, &first);
+                        if (other->nedges[loop] == 1) {
+                            other->edgeptr[entry] = -K;
+                        } else {
+                            make_entry_empty(other, entry, first, other->nedges[loop]);
+                        }
+                    }
+                    for (int c = 0; c < 3; ++c) vk->org[c] = pole[c];
+                    moved = true;
+                } else if (other != nullptr) {
+                    int32_t last_loop = -1;
+                    for (int32_t j = face_entry_count(other) - 1; j >= 0; --j) {
+                        if (other->edgeptr[j] != H) continue;
+                        int32_t loop = 0, first = 0;
+                        loop_of_entry(other, j, &loop, &first);
+                        if (last_loop < 0) last_loop = loop;
+                        drop_entry(other, j);
+                        --other->nedges[loop];
+                        last_loop = loop;
+                    }
+                    if (last_loop >= 0 && other->nedges[last_loop] == 0 && remove_face_domain(last_loop, other) != 0)
+                        return -1;
+                    if (other->ndom == 0 && delete_solid_face(slots, num_ents, N) != 0) return -1;
+                }
+                if (vk != nullptr) {
+                    int_array_remove_value(vk, H);
+                    if (vk->ncurves == 0 && !moved) delete_gco_entity(slots, K);
+                }
+                const int32_t curve = edge->curvid;
+                if (curve > 0 && curve < num_ents && curve != H) delete_gco_entity(slots, curve);
+                delete_gco_entity(slots, H);
+            }
+        }
+    } else {
+        log_error("Error : face %d has no domain - removing\n", face_id);
+    }
+    drop_face_from_solid(slots, num_ents, face_id, solid_id);
+    const int32_t surface = F->surfid;
+    if (surface > 0 && surface < num_ents && surface != face_id) delete_gco_entity(slots, surface);
+    delete_gco_entity(slots, face_id);
+    if (solid_is_empty(slots, num_ents, solid_id)) delete_gco_entity(slots, solid_id);
+    return 0;
+}
+
+int trim_edge_curve_to_vertices(gco_data* slots, int32_t num_ents, int32_t edge_id) {
+    const gco_edge* edge = live_object<gco_edge>(slots, num_ents, edge_id, GCO_EDGE);
+    if (edge == nullptr) return -1;
+    const gco_vertex* vs = live_object<gco_vertex>(slots, num_ents, edge->vertid[0], GCO_VERTEX);
+    const gco_vertex* ve = live_object<gco_vertex>(slots, num_ents, edge->vertid[1], GCO_VERTEX);
+    const int32_t C = edge->curvid;
+    if (vs == nullptr || ve == nullptr || C <= 0 || C >= num_ents) return -1;
+    double foot[3], t_start = 0.0, t_end = 0.0, dist = 0.0;
+    if (project_point_to_gco_curve(slots, C, vs->org, foot, &t_start, &dist) != 0 ||
+        project_point_to_gco_curve(slots, C, ve->org, foot, &t_end, &dist) != 0)
+        return -1;
+    if (t_start > t_end - 1e-9) {
+        const int type = slot_entity_type(slots, C);
+        int32_t closed = 0;
+        double range[2] = {0.0, 0.0};
+        int status;
+        if (type == GCO_PCURVE) {
+            // The closed test sees the whole pcurve.
+            gco_pcurve* pc = static_cast<gco_pcurve*>(slots[C].entity);
+            const int16_t flag = pc->trim_flag;
+            const double extents[2] = {pc->extents[0], pc->extents[1]};
+            pc->trim_flag = 0;
+            status = check_curve_closed(&slots[C], &closed, range);
+            pc->trim_flag = flag;
+            if (flag != 0) {
+                pc->extents[0] = extents[0];
+                pc->extents[1] = extents[1];
+            }
+        } else {
+            status = check_curve_closed(&slots[C], &closed, range);
+        }
+        if (status == 0 && closed == 1) {
+            const double r0 = range[0], r1 = range[1], P = r1 - r0;
+            if (edge->vertid[0] == edge->vertid[1] &&
+                (std::fabs(t_start - r0) < 0.001 * P || std::fabs(t_start - r1) < 0.001 * P))
+                return 0;
+            if ((t_start > r0 && t_start < r1) || t_start <= r0) {
+                t_end += P;
+            } else {
+                t_start -= P;
+            }
+            if ((t_start < r0 - 1e-6 * P || t_end > r1 + 1e-6 * P) && type == GCO_PCURVE) {
+                gco_pcurve* restarted = nullptr;
+                if (restart_closed_pcurve(static_cast<gco_pcurve*>(slots[C].entity), vs->org, &restarted) != 0)
+                    return -1;
+                if (restarted != nullptr) {
+                    gco_pcurve* old = static_cast<gco_pcurve*>(slots[C].entity);
+                    free_pcurve(&old);
+                    slots[C].entity = restarted;
+                    t_end += restarted->extents[0] - t_start;
+                    t_start = restarted->extents[0];
+                }
+            }
+        }
+    }
+    return set_gco_curve_extents(slots, C, t_start, t_end);
 }

@@ -1,5 +1,7 @@
-// Edge removal from the loops of faces and the edge-curve services around it,
-// as the short-edge repairs use them.
+// In-place edits of face domains and the edge-curve services around them, as
+// the short-edge, seam and single-edge-loop repairs use them: short edges and
+// the faces they bound removed, vertices merged, edge curves set to their
+// vertices, doubled seam edges taken out, single-edge loops cut in two.
 #ifndef KW_GEOMETRY_FACE_DOMAINS_H
 #define KW_GEOMETRY_FACE_DOMAINS_H
 
@@ -7,29 +9,64 @@
 
 #include "gco/gco_block.h"
 
-// Takes edge edge_id out of the loops of its faces (each entry naming it goes,
-// with its (u, v) curve) and merges its vertex vertex_id, which must be the
-// edge's vertid[0], into its other vertex: every other edge of vertex_id
-// then ends at the kept vertex, which lists them instead of the removed
-// edge. The edge, its curve and vertex_id are freed. 0; -1 when the slots are
-// not an edge and its first vertex (nothing changes then).
-int remove_face_domains(gco_data* slots, int32_t edge_id, int32_t vertex_id);
+// Collapses edge edge_id into its other vertex, vertex_id going: the collapse
+// of collapse_short_edge (geometry/short_edge_collapse.h), whose result is
+// returned.
+int remove_face_domains(gco_data* slots, int32_t num_ents, int32_t edge_id, int32_t vertex_id);
 
-// Removes a face bounded by at most two short edges, merging their end
-// vertices and unlinking the edges. 0 on success.
-// Not built yet: reports that at debug level and changes nothing (-1).
-int remove_short_edge_face(gco_data* slots, int32_t face_id, double tol);
+// 1 when the edge is shorter than tol: its two vertices lie closer than tol
+// and so does the polygon through them and its curve points at the
+// fractions 0.25, 0.5 and 0.75; 0 when not; -1 when the edge, a vertex or the
+// curve's evaluation is missing.
+int is_short_edge(gco_data* slots, int32_t edge_id, double tol);
 
-// Sets the edge curve's extents to the parameters of its two vertices
-// projected onto it. 0 on success.
-// Not built yet: reports that at debug level and changes nothing (-1).
-int trim_edge_curve_to_vertices(gco_data* slots, int32_t edge_id, double tol);
+// Merges vertex removed into vertex kept (both of a block of num_ents slots):
+// the removed vertex's edges end at the kept one, whose edge list becomes its
+// own followed by theirs (duplicates stay), and the removed vertex is
+// deleted. 0 (also for kept == removed, nothing changed); -1 with nothing
+// changed when a slot is no vertex, the two name different solids, lie
+// farther apart than tol, an edge of the removed vertex does not end there,
+// or the list cannot be allocated.
+int merge_vertices(gco_data* slots, int32_t num_ents, int32_t kept, int32_t removed, double tol);
 
-// The curve parameters of the edge's two vertices (params[2]: vertid[0],
-// then vertid[1]), each vertex projected onto the edge's curve; a closed
-// edge (one vertex at both ends) gives its curve's range. 0; -1 with
-// params unwritten when the slot is no edge, its curve or a vertex is
-// missing, or a projection fails.
+// Removes face face_id, whose only loop holds at most two entries, each empty
+// or an edge that is_short_edge accepts for tol. The first edge's end vertex
+// is merged into its start vertex K; for each edge, in the face on its other
+// side (whose surface gets its pole sides re-established) the use becomes an
+// empty entry (a straight (u, v) line) or, alone in its loop, the vertex loop
+// of K when K lies within 10 tol of a pole of that surface (K then moves onto
+// the pole), and is removed otherwise (a loop left empty goes, and a face
+// left without loops leaves its solid with delete_solid_face). The edges and
+// their curves are deleted, K too when it is left without edges and was not
+// moved onto a pole. A face without loops is reported ("Error : face %d has
+// no domain - removing\n", error level) and removed all the same. The face
+// leaves its solid's list, its surface and the face are deleted, and a solid
+// left with one shell and no face is deleted. 0; -1 with nothing changed when
+// the face has more than one loop, a loop of more than two entries, an entry
+// that is no short edge, or ids outside the block; -1 when a merge or a
+// sub-removal fails on the way (the steps before it stay done).
+int remove_short_edge_face(gco_data* slots, int32_t num_ents, int32_t face_id, double tol);
+
+// Sets the edge's curve extents to the parameters of its start and end
+// vertices projected onto it. When the start parameter is not below the end
+// one and the curve is closed (its whole range tested, a pcurve's trim set
+// aside for the test) with period P: a closed edge whose start lies within
+// 0.001 P of an end of the range is left as it is (0); otherwise the end
+// moves up a period (start inside or below the range) or the start down one,
+// and a pcurve whose interval then leaves its range is restarted at the start
+// vertex (restart_closed_pcurve). The result of set_gco_curve_extents; -1
+// when the edge, its vertices or curve are missing, a projection or the
+// restart fails.
+int trim_edge_curve_to_vertices(gco_data* slots, int32_t num_ents, int32_t edge_id);
+
+// The parameter interval of an edge on its curve (params[2]: vertid[0],
+// then vertid[1]). The curve's range (a pcurve's untrimmed range) is the
+// first guess; each vertex that projects onto the curve replaces its end. An
+// edge whose one vertex stands at both ends of a closed curve runs once
+// round it (t1 = t0 + span); ends in reverse order on a closed curve, or on
+// an arc or ellipse, are put in order by a period (the curve's span, or
+// 2 pi for the conic). 0; -1 with params unwritten when the slot is no edge
+// or its curve is missing or has no range.
 int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]);
 
 // 0 when the solid is acceptably defined (or validation is switched off),
@@ -60,9 +97,27 @@ int process_double_edges(gco_data* slots, int32_t edge_id);
 // with nothing changed when the edge is no seam used at exactly those places.
 int remove_adjacent_double_edge(gco_data* slots, int32_t edge_id, int32_t domain, int32_t i, int32_t k);
 
-// Divides the curve of each single-entry loop of the face in two, taking new
-// ids from *next. 0 on success.
-// Not built yet: reports that at debug level and changes nothing (-1).
-int split_single_edge_loops(gco_data* slots, int32_t face_id, int32_t* next);
+// Cuts every loop of the face that is a single edge (a closed edge curve that
+// starts and ends at one vertex) into two edges: the edge's curve is split in
+// the middle (split_gco_curve_in_two), the split point found on the (u, v)
+// curves of the edge's uses in this face and in the face on its other side
+// (or the other loop of this face for a seam), both uses split there, and a
+// new edge on the second half runs from a new vertex at the split point to
+// the old edge's end. Each split takes three consecutive slots from *count
+// (the curve's second half, the new edge, the new vertex), which must lie
+// inside the block's allocated slots past num_ents and be empty; *count then
+// advances by 3 (the caller raises num_ents). 0 (also when no loop is a
+// single edge); -1 when the face, the count or the room is unusable, or after
+// one of the messages at the error level: "Error in curve division for single
+// edge domain", "Error in evaluation of single edge curve \n", "Error in
+// evaluation of single edge split point\n" (this face; without "\n" for the
+// other one), "Failure in splitting of face single edge\n" or "Failure in
+// splitting of single edge face\n". A failed split leaves the curve, both
+// faces and the three slots as they were before it.
+int split_single_edge_loops(gco_block* block, int32_t face_id, int32_t* count);
+
+// Releases the object (by its type), header, attribute and relation lists of
+// slots first to first + 2 and leaves them unused.
+void free_entity_slots3(gco_block* block, int32_t first);
 
 #endif

@@ -16,6 +16,7 @@
 #include "gco/objects/topology.h"
 #include "geometry/edge_uv_curve.h"
 #include "geometry/edge_uv_projection.h"
+#include "geometry/edge_uv_sampled.h"
 #include "geometry/edge_uv_string_fit.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_eval.h"
@@ -69,6 +70,28 @@ int make_edge_curve(gco_data* slots, int32_t surf, int32_t curve, int32_t direct
         default:
             log_error("Error in creation of edge curve ");
             log_continue("- unsupported curve type %d\n", type);
+            return -1;
+    }
+}
+
+int make_face_edge_uv_pcurve(gco_data* slots, int32_t surf, int32_t curve, int32_t sense, double ends[6],
+                             gco_pcurve** out) {
+    const int32_t type = slot_entity_type(slots, curve);
+    switch (type) {
+        case GCO_CONIC: return make_edge_uv_curve_general(slots, surf, curve, sense, ends, out);
+        case GCO_STRING:
+            if (make_string_edge_uv_curve_fit(slots, surf, curve, sense, ends, out) == 0) return 0;
+            return make_edge_uv_curve_general(slots, surf, curve, sense, ends, out);
+        case GCO_PCURVE: {
+            const int status = make_edge_uv_curve_pcurve(slots, surf, curve, sense, ends, out);
+            if (status == 0) return 0;
+            if (make_edge_uv_curve_sampled(slots, surf, curve, sense, ends, out) != 0) return status;
+            log_info("  - Alternate method OK, ignore last error(s)\n");
+            return 0;
+        }
+        default:
+            log_error("Error in creation of edge curve ");
+            log_error("- unsupported curve type %d\n", type);
             return -1;
     }
 }

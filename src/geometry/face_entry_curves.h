@@ -20,6 +20,16 @@ struct gco_pcurve;
 int make_edge_curve(gco_data* slots, int32_t surf, int32_t curve, int32_t direction, double tol, double ends[6],
                     gco_pcurve** out);
 
+// The (u, v) curve of an edge's curve on surf by the curve's type, oriented by
+// sense: a conic by the general route; a string by the direct string fit,
+// then the general route; a pcurve by the pcurve route and, when that fails,
+// the sampled route ("  - Alternate method OK, ignore last error(s)\n" at the
+// info level when it succeeds). Another type: "Error in creation of edge
+// curve " and "- unsupported curve type %d\n" at the error level, -1. 0 when
+// made, else the failure of the route tried last.
+int make_face_edge_uv_pcurve(gco_data* slots, int32_t surf, int32_t curve, int32_t sense, double ends[6],
+                             gco_pcurve** out);
+
 // Retry for a pcurve edge on a surface with a pole: a copy of the pcurve,
 // trimmed to the part the pole-crossing test finds, whose end near a corner
 // of the range (closer than snap) is moved onto that corner's surface point

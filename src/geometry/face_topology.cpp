@@ -185,9 +185,18 @@ int complete_face_loops(gco_data* slots, int face_id) {
     return generate_face_entries(slots, face_id, Family::complete, 0.0, 1);
 }
 
-int generate_face_edge_data(gco_data*, int face_id) {
-    log_debug("generate_face_edge_data : not built yet - face %d unchanged\n", face_id);
-    return 0;
+int generate_face_edge_data(gco_data* slots, int face_id) {
+    if (slot_entity_type(slots, face_id) != GCO_FACE) return -1;
+    // The edge tolerance: 0.01 mm for a unit scale inside (0, 1000), else 0.01.
+    const double scale = run_unit_scale();
+    const double tolerance = scale > 0 && scale < 1000 ? 0.01 / scale : 0.01;
+    const int32_t surf = static_cast<const gco_face*>(slots[face_id].entity)->surfid;
+    // A psurface cached as having no degenerate side is examined afresh.
+    if (slot_entity_type(slots, surf) == GCO_PSURFACE) {
+        gco_psurface* surface = static_cast<gco_psurface*>(slots[surf].entity);
+        if (surface->degenerate_sides == 1) surface->degenerate_sides = 0;
+    }
+    return generate_face_topology(slots, face_id, tolerance, 1) == 0 ? 0 : -1;
 }
 
 int pcurves_match(const gco_pcurve* a, const gco_pcurve* b, double tol) {

@@ -40,9 +40,12 @@ int generate_face_topology(gco_data* slots, int face_id, double tolerance, int r
 int generate_face_loops(gco_data* slots, int face_id);
 int complete_face_loops(gco_data* slots, int face_id);
 
-// Regenerates the edge data, vertex loops and degenerate edges of face
-// face_id of a solid that goes to the kernel. 0, or non-zero on failure.
-// Not built yet: says so at the debug level and leaves the face as it is (0).
+// Regenerates the (u, v) curves of every entry of face face_id
+// (generate_face_topology with the edge tolerance 0.01 mm, divided by the
+// unit scale when that lies strictly between 0 and 1000, else 0.01, and its
+// messages reported); a psurface cached as having no degenerate side has its
+// sides examined afresh. 0, or -1 when the slot is no face or an entry
+// failed (he_id -9999 when an entry was left without a curve).
 int generate_face_edge_data(gco_data* slots, int face_id);
 
 // Compares two (u, v) pcurves within tol: 0 when the degrees, the point

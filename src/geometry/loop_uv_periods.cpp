@@ -1,4 +1,4 @@
-// Period alignment of one loop of a face (see the header).
+// Period alignment and area integral of one loop of a face (see the header).
 #include "geometry/loop_uv_periods.h"
 
 #include <algorithm>
@@ -6,6 +6,8 @@
 
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
+#include "geometry/pcurve_edit.h"
+#include "geometry/topology_lists.h"
 
 namespace {
 
@@ -101,5 +103,40 @@ int align_loop_uv_periods(gco_face* face, int32_t d, int32_t cu, int32_t cv, int
     }
     if (cu == 1 && std::fabs(std::fabs(Su - A) - Pu) < wu) return 1;
     if (cv == 1 && std::fabs(std::fabs(Sv - B) - Pv) < wv) return 2;
+    return 0;
+}
+
+int loop_uv_area(gco_face* face, int32_t d, int32_t close, int32_t direction, double* value) {
+    const int total = face_entry_count(face);
+    if (total < 0 || value == nullptr || d < 0 || d >= face->ndom) return -1;
+    int32_t first = 0;
+    for (int32_t k = 0; k < d; ++k) first += face->nedges[k];
+    // The straight connection from (up, vp) to (us, vs).
+    auto connection = [direction](double up, double vp, double us, double vs) {
+        return direction == 2 ? (up + us) * (vs - vp) : (us - up) * (vp + vs);
+    };
+    double sum = 0.0;
+    bool any = false;
+    double start[2] = {0, 0}, last[2] = {0, 0};
+    for (int32_t j = first; j < first + face->nedges[d] && face->curvelist != nullptr; ++j) {
+        gco_pcurve* curve = face->curvelist[j];
+        if (curve == nullptr || curve->points == nullptr || curve->npoints < 1) continue;
+        double term = 0.0;
+        if (pcurve_signed_area(curve, direction == 2 ? 2 : 1, &term) == 0) sum += term;
+        const double* p0 = curve->points;
+        const double* p1 = curve->points + 4 * (curve->npoints - 1);
+        const double s[2] = {p0[0] + curve->origin[0], p0[1] + curve->origin[1]};
+        if (any) {
+            sum += connection(last[0], last[1], s[0], s[1]);
+        } else {
+            start[0] = s[0];
+            start[1] = s[1];
+        }
+        last[0] = p1[0] + curve->origin[0];
+        last[1] = p1[1] + curve->origin[1];
+        any = true;
+    }
+    if (any && close == 1) sum += connection(last[0], last[1], start[0], start[1]);
+    *value = sum;
     return 0;
 }

@@ -24,4 +24,16 @@ struct gco_face;
 int align_loop_uv_periods(gco_face* face, int32_t d, int32_t cu, int32_t cv, int32_t pu, int32_t pv,
                           const double range[4]);
 
+// *value = twice the signed area integral of loop d of the face from its
+// (u, v) curves: direction 1 the integral of v du, direction 2 of u dv, each
+// times 2. Every entry with a curve adds its own term (pcurve_signed_area; a
+// failed one adds nothing); every such curve after the first adds the
+// straight connection from the previous curve's end to its start, and with
+// close 1 the last curve's end is connected to the first's start the same
+// way (end points: the first and last control points plus origin). A
+// counter-clockwise loop gives minus twice its area along u (direction 1)
+// and plus twice it along v (direction 2). 0; -1 when d is not a loop of the
+// face or its loop data cannot be read.
+int loop_uv_area(gco_face* face, int32_t d, int32_t close, int32_t direction, double* value);
+
 #endif

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/message_log.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
@@ -123,4 +124,124 @@ int edge_partner_use(gco_data* slots, int32_t face_id, int32_t e, int32_t* other
         start += of->nedges[d];
     }
     return 0;
+}
+
+int remove_face_domain(int32_t d, gco_face* face) {
+    const int total = face_entry_count(face);
+    if (total < 0 || d < 0 || d >= face->ndom) {
+        log_error("Error - face domain removal is required for a non");
+        log_error("existing face domain\n");
+        return -3;
+    }
+    int32_t first = 0;
+    for (int32_t k = 0; k < d; ++k) first += face->nedges[k];
+    const int32_t n = face->nedges[d];
+    if (face->curvelist != nullptr)
+        for (int32_t j = first; j < first + n; ++j) free_pcurve(&face->curvelist[j]);
+    for (int32_t j = first; j + n < total; ++j) {
+        face->edgeptr[j] = face->edgeptr[j + n];
+        face->direction[j] = face->direction[j + n];
+        if (face->curvelist != nullptr) face->curvelist[j] = face->curvelist[j + n];
+    }
+    if (face->curvelist != nullptr)
+        for (int32_t j = total - n; j < total; ++j) face->curvelist[j] = nullptr;
+    for (int32_t k = d; k + 1 < face->ndom; ++k) face->nedges[k] = face->nedges[k + 1];
+    --face->ndom;
+    return 0;
+}
+
+int loop_find_edge(const gco_face* face, int32_t edge_id, int32_t* loop, int32_t* position, int32_t* entry) {
+    if (loop != nullptr) *loop = -1;
+    if (face_entry_count(face) < 0) return -1;
+    int32_t at = 0;
+    for (int32_t d = 0; d < face->ndom; ++d) {
+        for (int32_t k = 0; k < face->nedges[d]; ++k) {
+            if (face->edgeptr[at + k] != edge_id) continue;
+            if (loop != nullptr) *loop = d;
+            if (position != nullptr) *position = k;
+            if (entry != nullptr) *entry = at + k;
+            return 0;
+        }
+        at += face->nedges[d];
+    }
+    return -1;
+}
+
+int loop_previous_edge(const gco_face* face, int32_t e, int32_t loop, int32_t first, int32_t last,
+                       int32_t* previous) {
+    const int total = face_entry_count(face);
+    if (total < 0 || previous == nullptr || loop < 0 || loop >= face->ndom || first < 0 || last >= total ||
+        first > e || e > last)
+        return -1;
+    const int32_t n = last - first + 1;
+    const int32_t* ptr = face->edgeptr;
+    int32_t p = -1;
+    if (e != first) {
+        if (ptr[e - 1] > 0) {
+            p = e - 1;
+        } else if (e - 2 >= first && ptr[e - 2] > 0) {
+            p = e - 2;
+        } else if (e == first + 1 && n >= 3 && ptr[last] > 0) {
+            p = last;
+        }
+    } else {
+        if (ptr[last] > 0) {
+            p = last;
+        } else if (n >= 3 && ptr[last - 1] > 0) {
+            p = last - 1;
+        }
+    }
+    if (p < 0) return -1;
+    *previous = p;
+    return 0;
+}
+
+int find_edge_vertex_index(gco_data* slots, int32_t face_id, int32_t edge_id, int32_t vertex_id, int32_t* other) {
+    if (other == nullptr || slot_entity_type(slots, face_id) != GCO_FACE || edge_id <= 0 ||
+        slot_entity_type(slots, edge_id) != GCO_EDGE)
+        return -1;
+    const gco_edge* edge = static_cast<const gco_edge*>(slots[edge_id].entity);
+    const bool at_start = edge->vertid[0] == vertex_id, at_end = edge->vertid[1] == vertex_id;
+    if (!at_start && !at_end) return -1;
+    const gco_face* face = static_cast<const gco_face*>(slots[face_id].entity);
+    if (face_entry_count(face) < 0) return -1;
+    const int32_t* ptr = face->edgeptr;
+    int32_t at = 0;
+    for (int32_t d = 0; d < face->ndom; ++d) {
+        const int32_t n = face->nedges[d], first = at, last = at + n - 1;
+        at += n;
+        if (n == 0) return -1;
+        if (n == 1) {
+            if (ptr[first] != edge_id) continue;
+            *other = edge_id;
+            return 0;
+        }
+        for (int32_t j = first; j <= last; ++j) {
+            if (ptr[j] != edge_id) continue;
+            const bool forward = face->direction[j] >= 1;
+            // The loop arrives at this use at its start vertex along the
+            // loop: vertid[0] when it runs with the curve, vertid[1] against.
+            const bool previous = (at_end && !forward) || (at_start && forward);
+            int32_t k;
+            if (previous) {
+                if (j == first) {
+                    k = ptr[last] == 0 && last - 1 > first ? last - 1 : last;
+                } else {
+                    k = j - 1;
+                    if (ptr[k] == 0) k = k - 1 >= first ? k - 1 : last;
+                }
+            } else {
+                if (j == last) {
+                    k = ptr[first] == 0 && first + 1 < last ? first + 1 : first;
+                } else {
+                    k = j + 1;
+                    if (ptr[k] == 0) k = k + 1 <= last ? k + 1 : first;
+                }
+            }
+            if (ptr[k] <= 0) return -1;
+            *other = ptr[k];
+            return 0;
+        }
+    }
+    return -1;
 }

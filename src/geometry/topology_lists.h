@@ -46,4 +46,38 @@ int insert_face_loop_edge(gco_face* face, int32_t d, int32_t e, int32_t new_edge
 int edge_partner_use(gco_data* slots, int32_t face_id, int32_t e, int32_t* other_face, int32_t* other_entry,
                      int32_t* other_loop);
 
+// Removes loop d of the face: the (u, v) curves of its entries are freed, the
+// entries of the later loops move down over them, ndom drops by one and the
+// loop's count leaves nedges. The removed entries' edges are not touched. 0;
+// -3 after "Error - face domain removal is required for a non" and
+// "existing face domain\n" (error level) when d is not a loop of the face (or
+// its loop data cannot be read), the face then unchanged.
+int remove_face_domain(int32_t d, gco_face* face);
+
+// The first use of edge edge_id in the face (loops in order, entries in
+// order): 0 with its loop, its position in that loop and its position in the
+// whole entry list; -1 with *loop -1 when the face does not use the edge (or
+// its loop data cannot be read).
+int loop_find_edge(const gco_face* face, int32_t edge_id, int32_t* loop, int32_t* position, int32_t* entry);
+
+// The previous edge entry of entry e in the loop whose entries run from first
+// to last (indexes of the whole entry list, first <= e <= last), cyclically:
+// the entry before e when it is an edge (id above 0), else the one before
+// that; from the loop's first entry the last one, else the one before the
+// last. Every step that wraps from the second entry to the last or skips a
+// non-edge entry needs a loop of at least 3 entries. 0 with *previous; -1 when
+// there is none or the indexes are unusable. loop is the loop's index (not
+// read beyond the check that the face has it).
+int loop_previous_edge(const gco_face* face, int32_t e, int32_t loop, int32_t first, int32_t last,
+                       int32_t* previous);
+
+// The edge that meets edge edge_id at its vertex vertex_id in the loops of
+// face face_id: where the loop arrives at the edge's use (the previous entry)
+// when the vertex is the end the loop enters by, else the next entry, an
+// empty entry (0) being stepped over. A loop of only this edge gives the edge
+// itself. 0 with *other; -1 when the vertex is no end of the edge, the face
+// does not use the edge, a loop is empty before it is found, or the
+// neighbour found is no edge.
+int find_edge_vertex_index(gco_data* slots, int32_t face_id, int32_t edge_id, int32_t vertex_id, int32_t* other);
+
 #endif

@@ -174,6 +174,14 @@ void fsol_to_brep_pass(gco_block* block, int32_t end, int32_t previous) {
             continue;
         }
         gco_block temporary{converted, count, count, 1};
+        // An open mesh gives an open B-rep, which no route writes yet: the
+        // solid stays facetted rather than be lost.
+        const auto* solid = static_cast<const gco_brep*>(converted[0].entity);
+        if (!solid || solid->complet != 0) {
+            log_info("FSOL [%d] is not closed: kept as facets\n", id);
+            free_gco_block(&temporary);
+            continue;
+        }
         const int32_t first_new = block->num_ents;
         if (copy_gco_block(&temporary, block) == 0) {
             const int32_t owner = find_detail_of_member(block, id);

@@ -397,13 +397,7 @@ int delete_short_edges(gco_block* block, int32_t solid, int factor) {
                     else if (D > B)
                         gone = edge->vertid[0];
                     const int32_t kept = gone == edge->vertid[0] ? edge->vertid[1] : edge->vertid[0];
-                    // The merge removes the edge's first vertex: the edge is
-                    // turned round when the other one goes (it is deleted).
-                    if (gone != edge->vertid[0]) {
-                        edge->vertid[1] = edge->vertid[0];
-                        edge->vertid[0] = gone;
-                    }
-                    if (remove_face_domains(slots, edge_id, gone) != 0) {
+                    if (remove_face_domains(slots, block->num_ents, edge_id, gone) != 0) {
                         log_error("Error in deletion of short edge %d\n", edge_id);
                         ++e;
                         continue;

@@ -13,7 +13,9 @@
 
 #include "base/run_options.h"
 #include "geometry/brep_link_check.h"
+#include "facet/brep_solid_facetting.h"
 #include "facet/face_preparation.h"
+#include "facet/facet_records.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
@@ -26,6 +28,9 @@
 #include "geometry/surface_eval.h"
 #include "support/brep_test_solids.h"
 #include "support/test_progress_file.h"
+#include "support/test_constants.h"
+#include "support/topology_invariants.h"
+#include "support/triangle_mesh_check.h"
 
 namespace {
 
@@ -125,9 +130,18 @@ TEST(DegenerateSurface, ShortEdgeAtConeApexIsRemoved) {
     ASSERT_TRUE(c.live(c.A2));
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(c.vertex(c.A2)->org[i], 0.0, 1e-9) << i;
     EXPECT_EQ(c.vertex(c.A2)->ncurves, 2);
-    // Both faces lost their use of it, and the solid is sound again.
-    EXPECT_EQ(object<gco_face>(c.block, c.F1)->nedges[0], 3);
-    EXPECT_EQ(object<gco_face>(c.block, c.F2)->nedges[0], 3);
+    // At the apex, a pole of the cone, both faces keep its use as an empty
+    // entry, and the solid is sound again.
+    for (const int32_t f : {c.F1, c.F2}) {
+        const gco_face* face = object<gco_face>(c.block, f);
+        ASSERT_EQ(face->nedges[0], 4);
+        int empty = 0;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NE(face->edgeptr[k], c.Z);
+            empty += face->edgeptr[k] == 0;
+        }
+        EXPECT_EQ(empty, 1);
+    }
     EXPECT_EQ(check_brep_solid(&c.block, c.solid), 0);
     // The lines from the apex start on it.
     double ends[6];
@@ -152,9 +166,11 @@ TEST(DegenerateSurface, ConeApexEdgeRepairedAndPreparedPassesLinkCheck) {
         for (int32_t f : {c.F1, c.F2}) {
             const gco_face* face = object<gco_face>(c.block, f);
             EXPECT_EQ(slot_entity_type(c.block.gco_data, face->surfid), GCO_SREVOLUTION);
-            ASSERT_EQ(face->nedges[0], 3);
-            for (int k = 0; k < 3; ++k) {
+            // The apex edge's use stays as an empty entry at the pole.
+            ASSERT_EQ(face->nedges[0], 4);
+            for (int k = 0; k < 4; ++k) {
                 ASSERT_NE(face->curvelist[k], nullptr) << "face " << f << " entry " << k;
+                if (face->edgeptr[k] == 0) continue;
                 // The entry's (u, v) curve lies on its 3D edge: at its ends,
                 // and along the lines from the apex (the base edges are
                 // chords, off the cone between their ends).
@@ -172,6 +188,136 @@ TEST(DegenerateSurface, ConeApexEdgeRepairedAndPreparedPassesLinkCheck) {
             }
         }
     }
+}
+
+
+// The cone of SplitCone whose apex is a tiny cap face instead of one short
+// edge: A1 and A2, 0.01 apart beside the apex, are joined by Z1 (in F1) and
+// Z2 (in F2), and the cap face on the plane z = 0 is bounded by Z1 and Z2.
+//   F1: S1, C1, S2 reversed, Z1 reversed      F2: S1 reversed, Z2, S2, C2
+//   cap: Z1, Z2 reversed                      base: C2 reversed, C1 reversed
+struct CappedCone {
+    gco_block block;
+    int32_t solid, A1, A2, S1, S2, Z1, Z2, C1, C2, F1, F2, cap, base, cap_plane;
+    // arcs: the base edges are half circles (else chords, as in SplitCone).
+    explicit CappedCone(bool arcs = false) {
+        block = make_test_block(48);
+        append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+        const int32_t first = block.num_ents;
+        A1 = first;
+        A2 = first + 1;
+        const int32_t B1 = first + 2, B2 = first + 3;
+        S1 = first + 10;
+        S2 = first + 11;
+        Z1 = first + 12;
+        Z2 = first + 13;
+        C1 = first + 14;
+        C2 = first + 15;
+        const int32_t cone = first + 16, plane = first + 17;
+        cap_plane = first + 18;
+        F1 = first + 19;
+        F2 = first + 20;
+        cap = first + 21;
+        base = first + 22;
+        solid = first + 23;
+        const double a1[3] = {0.005, 0, 0}, a2[3] = {-0.005, 0, 0}, b1[3] = {1, 0, 2}, b2[3] = {-1, 0, 2};
+        const int32_t la1[3] = {S1, Z1, Z2}, la2[3] = {Z1, Z2, S2}, lb1[3] = {S1, C1, C2}, lb2[3] = {C1, S2, C2};
+        append_test_entity(&block, GCO_VERTEX, create_vertex(2300, a1, solid, 3, la1));
+        append_test_entity(&block, GCO_VERTEX, create_vertex(2300, a2, solid, 3, la2));
+        append_test_entity(&block, GCO_VERTEX, create_vertex(2300, b1, solid, 3, lb1));
+        append_test_entity(&block, GCO_VERTEX, create_vertex(2300, b2, solid, 3, lb2));
+        append_test_entity(&block, GCO_STRING, segment(a1, b1));
+        append_test_entity(&block, GCO_STRING, segment(a2, b2));
+        append_test_entity(&block, GCO_STRING, segment(a1, a2));
+        append_test_entity(&block, GCO_STRING, segment(a1, a2));
+        if (arcs) {
+            const double rim[3] = {0, 0, 2}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+            append_test_entity(&block, GCO_CONIC, create_conic(200, rim, 1.0, 0.0, kPi, frame));
+            append_test_entity(&block, GCO_CONIC, create_conic(200, rim, 1.0, kPi, 2 * kPi, frame));
+        } else {
+            append_test_entity(&block, GCO_STRING, segment(b1, b2));
+            append_test_entity(&block, GCO_STRING, segment(b2, b1));
+        }
+        auto edge = [&](int32_t curve, int32_t fa, int32_t fb, int32_t va, int32_t vb) {
+            const int32_t faces[2] = {fa, fb}, verts[2] = {va, vb};
+            append_test_entity(&block, GCO_EDGE, create_edge(2200, curve, 2, faces, verts));
+        };
+        edge(first + 4, F1, F2, A1, B1);
+        edge(first + 5, F1, F2, A2, B2);
+        edge(first + 6, F1, cap, A1, A2);
+        edge(first + 7, F2, cap, A1, A2);
+        edge(first + 8, F1, base, B1, B2);
+        edge(first + 9, F2, base, B2, B1);
+        const double centre[3] = {0, 0, 2};
+        append_test_entity(&block, GCO_CONE, create_cone(3102, 1.0, std::atan(0.5), centre));
+        const double org[3] = {0, 0, 2}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, below[3] = {0, 0, 0};
+        append_test_entity(&block, GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 2.0, org, x, y));
+        append_test_entity(&block, GCO_PLANE, create_plane(2500, 0.0, 0.0, -1.0, 0.0, below, x, y));
+        auto face = [&](int32_t surf, std::vector<std::pair<int32_t, int32_t>> loop) {
+            gco_face* f = create_face(2100, solid, surf, 1, static_cast<int>(loop.size()), 1);
+            f->nedges[0] = static_cast<int32_t>(loop.size());
+            for (size_t k = 0; k < loop.size(); ++k) {
+                f->edgeptr[k] = loop[k].first;
+                f->direction[k] = loop[k].second;
+            }
+            append_test_entity(&block, GCO_FACE, f);
+        };
+        face(cone, {{S1, 1}, {C1, 1}, {S2, -1}, {Z1, -1}});
+        face(cone, {{S1, -1}, {Z2, 1}, {S2, 1}, {C2, 1}});
+        face(cap_plane, {{Z1, 1}, {Z2, -1}});
+        face(plane, {{C2, -1}, {C1, -1}});
+        const int32_t nf[1] = {4}, fid[4] = {F1, F2, cap, base};
+        append_test_entity(&block, GCO_BREP, create_bsolid(2400, 1, 1, nf, fid), 'n');
+    }
+    ~CappedCone() { free_gco_block(&block); }
+    bool live(int32_t id) const { return slot_entity_type(block.gco_data, id) != 0; }
+};
+
+// The pole repair deletes the short edges of the apex with the cap face they
+// bound: one apex vertex is left, on the apex, and the cone faces keep the
+// apex as an empty entry each.
+TEST(DegenerateSurface, ATinyCapFaceOfTwoShortEdgesAtTheApexIsRemoved) {
+    CappedCone c;
+    ASSERT_EQ(check_brep_solid(&c.block, c.solid), 0);
+    ASSERT_EQ(join_violations(solid_topology_violations(&c.block, c.solid)), "");
+    int32_t count = c.block.num_ents;
+    EXPECT_EQ(process_degenerate_surface(c.block.gco_data, c.solid, &count, 0.05), 0);
+    for (const int32_t id : {c.cap, c.cap_plane, c.Z1, c.Z2}) EXPECT_FALSE(c.live(id)) << id;
+    EXPECT_NE(c.live(c.A1), c.live(c.A2));
+    const int32_t apex = c.live(c.A1) ? c.A1 : c.A2;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(object<gco_vertex>(c.block, apex)->org[i], 0.0, 1e-9) << i;
+    const gco_brep* solid = object<gco_brep>(c.block, c.solid);
+    ASSERT_EQ(solid->nfaces[0], 3);
+    EXPECT_EQ(std::vector<int32_t>(solid->faceid, solid->faceid + 3), (std::vector<int32_t>{c.F1, c.F2, c.base}));
+    EXPECT_EQ(slot_entity_type(c.block.gco_data, c.solid), GCO_BREP);
+    EXPECT_EQ(join_violations(solid_topology_violations(&c.block, c.solid)), "");
+    EXPECT_EQ(join_violations(block_topology_violations(&c.block)), "");
+    EXPECT_EQ(check_brep_solid(&c.block, c.solid), 0);
+}
+
+// The same cone with round base edges, repaired, facets into a closed mesh
+// around the cone's volume (pi r^2 h / 3).
+TEST(DegenerateSurface, AConeWhoseApexCapWasRemovedFacetsIntoAClosedMesh) {
+    const int32_t saved_info = run_options.info;
+    const double saved_units = run_options.units, saved_edgetol = run_options.edgetol;
+    run_options.info = 0;
+    run_options.units = 1.0;
+    run_options.edgetol = -1.0;
+    CappedCone c(true);
+    object<gco_face>(c.block, c.base)->dirn = -1;   // the base faces down, against its plane's normal
+    int32_t count = c.block.num_ents;
+    ASSERT_EQ(process_degenerate_surface(c.block.gco_data, c.solid, &count, 0.05), 0);
+    ASSERT_FALSE(c.live(c.cap));
+    facet_set out{};
+    ASSERT_EQ(facet_brep_solid(&c.block, c.solid, &out), 0);
+    const MeshCheck m = check_triangle_mesh(facet_set_triangles(out), 1e-6);
+    free_facet_set_arrays(&out);
+    run_options.info = saved_info;
+    run_options.units = saved_units;
+    run_options.edgetol = saved_edgetol;
+    EXPECT_EQ(m.open_edges, 0);
+    EXPECT_EQ(m.same_way_edges, 0);
+    EXPECT_NEAR(std::fabs(m.volume), kPi * 2.0 / 3.0, 0.02 * kPi * 2.0 / 3.0);
 }
 
 TEST(DegenerateSurface, VertexUsedMoreOftenThanItHasEdgesStops) {

@@ -437,7 +437,7 @@ TEST(CopyAttributes, EmptyListsGiveANewEmptyList) {
     free_attributes(&copy);
     free_attributes(&empty);
 
-    gco_attribute_list no_rows{3, nullptr};
+    gco_attribute_list no_rows{3, 0, nullptr};
     gco_attribute_list* held = &no_rows;
     copy = copy_attributes(&held);
     ASSERT_NE(copy, nullptr);
@@ -677,6 +677,40 @@ TEST_F(SlotsFixture, ResizeAttributeValues) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(texts.values[i].t, nullptr);
 }
 
+TEST_F(SlotsFixture, RowInfoAndReadsWithRoomEqualToOrBelowTheCount) {
+    const double three[] = {1.5, 2.5, 3.5};
+    list(1) = create_attributes(1902, 2, 5002, 'u', "VERTEX_TOL", 'd', 3, three, 9, 'u', "i", 'i', 1,
+                                std::vector<int32_t>{4}.data());
+    int32_t key = 0;
+    char type = 0;
+    int count = 0;
+    ASSERT_EQ(get_attribute_row_info(slots(), 1, 0, &key, &type, &count), 0);
+    EXPECT_EQ(key, 5002);
+    EXPECT_EQ(type, 'd');
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(get_attribute_row_info(slots(), 1, 1, &key, &type, &count), 0);
+    EXPECT_EQ(type, 'i');
+    EXPECT_EQ(get_attribute_row_info(slots(), 1, 2, &key, &type, &count), -1);   // no such row
+    EXPECT_EQ(get_attribute_row_info(slots(), 0, 0, &key, &type, &count), -1);   // no list
+    EXPECT_EQ(get_attribute_row_info(slots(), 1, 0, nullptr, &type, &count), -1);
+
+    double out[3] = {0, 0, 0};
+    int n = 3;   // room equal to the count
+    EXPECT_EQ(get_attribute_doubles(slots(), 1, 0, &n, out), 0);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(out[2], 3.5);
+    double two[3] = {0, 0, -7};
+    n = 2;       // less room: exactly two values arrive
+    EXPECT_EQ(get_attribute_doubles(slots(), 1, 0, &n, two), -1);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(two[1], 2.5);
+    EXPECT_EQ(two[2], -7);
+    double untouched = -9;
+    n = 1;       // an 'i' row is no double row
+    EXPECT_EQ(get_attribute_doubles(slots(), 1, 1, &n, &untouched), -1);
+    EXPECT_EQ(untouched, -9);
+}
+
 TEST_F(SlotsFixture, DoubleValues) {
     const double three[] = {1.5, 2.5, 3.5};
     list(1) = create_attributes(1902, 2, 80001, 'u', "MPROPS", 'd', 3, three, 9, 'u', "i", 'i', 1,
@@ -737,6 +771,103 @@ TEST_F(SlotsFixture, TypedAddersAddOneRowEach) {
     EXPECT_EQ(attach_text_attribute(slots(), -1, 1, "x", "y"), -1);
     std::string out = stderr_of([&] { EXPECT_EQ(attach_double_attribute(slots(), 1, 1, "x", 40000, doubles), -1); });
     EXPECT_EQ(list(1), nullptr);
+}
+
+// True when part lies in the one allocation of the packed list.
+bool inside(const gco_attribute_list* list, const void* part) {
+    const auto* base = reinterpret_cast<const unsigned char*>(list);
+    const auto* at = static_cast<const unsigned char*>(part);
+    return list->packed_bytes > 0 && at >= base && at < base + list->packed_bytes;
+}
+
+TEST_F(SlotsFixture, TypedAdderGivesAnEntityWithoutAListOneAllocation) {
+    EXPECT_EQ(attach_text_attribute(slots(), 0, 5, "CREATED", "by the reader"), 0);
+    gco_attribute_list* packed = list(0);
+    ASSERT_NE(packed, nullptr);
+    EXPECT_EQ(describe(packed), "5 u 'CREATED' t [\"by the reader\"]\n");
+    EXPECT_TRUE(inside(packed, packed->attributes));
+    EXPECT_TRUE(inside(packed, packed->attributes[0].values));
+    EXPECT_TRUE(inside(packed, packed->attributes[0].values[0].t));
+    EXPECT_FALSE(inside(packed, packed->attributes[0].values[0].t + std::strlen("by the reader") + 1));
+
+    // A shorter text reuses the packed text, a longer one gets its own.
+    const char* const shorter[] = {"short"};
+    EXPECT_EQ(set_text_attribute_values(slots(), 0, 0, 1, shorter), 0);
+    EXPECT_TRUE(inside(packed, packed->attributes[0].values[0].t));
+    const char* const longer[] = {"a text longer than the packed one"};
+    EXPECT_EQ(set_text_attribute_values(slots(), 0, 0, 1, longer), 0);
+    EXPECT_FALSE(inside(packed, packed->attributes[0].values[0].t));
+    // More cells than the packed row has: cells of their own.
+    const char* const three[] = {"1", "2", "3"};
+    EXPECT_EQ(set_text_attribute_values(slots(), 0, 0, 3, three), 0);
+    EXPECT_FALSE(inside(packed, packed->attributes[0].values));
+    EXPECT_EQ(describe(packed), "5 u 'CREATED' t [\"1\",\"2\",\"3\"]\n");
+
+    // Appending moves the rows out of the packed allocation.
+    EXPECT_EQ(attach_int_attribute(slots(), 0, 6, "N", 7), 0);
+    EXPECT_EQ(list(0), packed);
+    EXPECT_FALSE(inside(packed, packed->attributes));
+    EXPECT_EQ(describe(packed), "5 u 'CREATED' t [\"1\",\"2\",\"3\"]\n6 u 'N' i [7]\n");
+    EXPECT_EQ(delete_attribute(slots(), 0, 0), 0);
+    EXPECT_EQ(delete_attribute(slots(), 0, 0), 0);
+    EXPECT_EQ(packed->attributes, nullptr);
+
+    // Rows deleted from the packed row array itself, then a row added to the
+    // emptied list.
+    const int32_t rgb[] = {255, 128, 0};
+    EXPECT_EQ(add_int_arr_attribute_k_u(slots(), 1, 2000, "COLOUR", 3, rgb, 'k'), 0);
+    EXPECT_TRUE(inside(list(1), list(1)->attributes[0].values));
+    EXPECT_EQ(describe(list(1)), "2000 k 'COLOUR' i [255,128,0]\n");
+    EXPECT_EQ(delete_attribute(slots(), 1, 0), 0);
+    EXPECT_EQ(list(1)->attributes, nullptr);
+    EXPECT_EQ(add_double_attribute_k_u(slots(), 1, 3, "D", 1.5, 'u'), 0);
+    EXPECT_EQ(describe(list(1)), "3 u 'D' d [1.500000]\n");
+
+    // Copies are plain lists; removing a key rebuilds the list.
+    const double doubles[] = {1.0, 2.0};
+    EXPECT_EQ(attach_double_attribute(slots(), 2, 80001, "MPROPS", 2, doubles), 0);
+    gco_attribute_list* copy = copy_attributes(&list(2));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->packed_bytes, 0);
+    EXPECT_EQ(describe(copy), describe(list(2)));
+    EXPECT_EQ(merge_attributes(&copy, &list(1)), 0);
+    EXPECT_EQ(describe(copy), "80001 u 'MPROPS' d [1.000000,2.000000]\n3 u 'D' d [1.500000]\n");
+    free_attributes(&copy);
+    EXPECT_EQ(resize_attribute_values(slots(), 2, 0, 4, 'd'), 0);
+    EXPECT_FALSE(inside(list(2), list(2)->attributes[0].values));
+    EXPECT_NE(modify_attributes(&list(2), 103, 80001), nullptr);
+    EXPECT_EQ(describe(list(2)), "");
+
+    // No values (the row keeps a value array, as create_attributes makes it).
+    EXPECT_EQ(attach_int_array_attribute(slots(), 3, 9, "NONE", 0, nullptr), 0);
+    EXPECT_EQ(describe(list(3)), "9 u 'NONE' i []\n");
+    EXPECT_NE(list(3)->attributes[0].values, nullptr);
+}
+
+TEST_F(SlotsFixture, TypedAdderWithoutMemoryLeavesTheEntityAsItWas) {
+    for (int fail_at = 0;; ++fail_at) {
+        bool failed = false;
+        int status = 0;
+        std::string out = stderr_of([&] {
+            AllocationFailure failure(fail_at);
+            status = attach_text_attribute(slots(), 0, 5, "CREATED", "text");
+            failed = failure.failed();
+        });
+        if (!failed) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(describe(list(0)), "5 u 'CREATED' t [\"text\"]\n");
+            break;
+        }
+        if (status == 0) {   // the packed allocation failed; the list was made the usual way
+            EXPECT_EQ(describe(list(0)), "5 u 'CREATED' t [\"text\"]\n") << fail_at;
+            EXPECT_EQ(out, "") << fail_at;
+            free_attributes(&list(0));
+            continue;
+        }
+        EXPECT_EQ(status, -1) << fail_at;
+        EXPECT_EQ(list(0), nullptr) << fail_at;
+        EXPECT_EQ(out, gco_report(6, "create_attributes", no_memory_text)) << fail_at;
+    }
 }
 
 TEST_F(SlotsFixture, KindOtherThanKnownOrUnknownIsRefused) {

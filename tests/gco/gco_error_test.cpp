@@ -62,9 +62,9 @@ TEST(CheckNullStructure, TableOfRecords) {
     gco_relations relations_no_rows{2, nullptr};
     gco_relations relations_full{2, relation_rows};
     gco_attribute attribute_rows[3] = {};
-    gco_attribute_list attributes_no_rows{3, nullptr};
-    gco_attribute_list attributes_empty{0, attribute_rows};
-    gco_attribute_list attributes_full{3, attribute_rows};
+    gco_attribute_list attributes_no_rows{3, 0, nullptr};
+    gco_attribute_list attributes_empty{0, 0, attribute_rows};
+    gco_attribute_list attributes_full{3, 0, attribute_rows};
     int point = 0;
     int text = 0;
 

@@ -323,7 +323,7 @@ TEST_F(GcoFileTest, BitArrayAttributesWriteOneByteMoreThanTheirWholeBytes) {
     gco_attribute rows[2] = {};
     rows[0] = gco_attribute{'k', 1, "VIEW ENT VIS BITMASK", 'i', 2, cells8};
     rows[1] = gco_attribute{'k', 1, "VIEW ENT VIS BITMASK", 't', 2, cells7};
-    gco_attribute_list list{2, rows};
+    gco_attribute_list list{2, 0, rows};
 
     int32_t status = 0;
     const std::string written = text_file_written("bits.txt", [&](GcoWriteStream& s) {
@@ -342,7 +342,7 @@ TEST_F(GcoFileTest, AnAttributeWithTooFewCellsIsWrittenWithZerosNotReadBeyond) {
     rows[0] = gco_attribute{'k', 1, "BITS", 'i', 1, one_cell};
     rows[1] = gco_attribute{'k', 2, "ENT VIS ATTR", 'i', 1, one_cell};
     rows[2] = gco_attribute{'u', 7, "N", 'i', 2, nullptr};
-    gco_attribute_list list{3, rows};
+    gco_attribute_list list{3, 0, rows};
     int32_t status = 0;
     const std::string written = text_file_written("few_cells.txt", [&](GcoWriteStream& s) {
         gco_put_attributes(s, &list, &status);
@@ -365,7 +365,7 @@ TEST_F(GcoFileTest, VisibilityAttributesWriteEightCellsOfFixedTypes) {
     cells[7].i = 6;
     gco_attribute rows[1] = {};
     rows[0] = gco_attribute{'k', 2, "ENT VIS ATTR", 'i', 8, cells};
-    gco_attribute_list list{1, rows};
+    gco_attribute_list list{1, 0, rows};
     int32_t status = 0;
     const std::string written = text_file_written("vis.txt", [&](GcoWriteStream& s) {
         gco_put_attributes(s, &list, &status);
@@ -389,7 +389,7 @@ TEST_F(GcoFileTest, AttributeValuesAreWrittenByTheirType) {
     rows[3] = gco_attribute{'u', 13, "F", 'f', 1, fl};
     rows[4] = gco_attribute{'u', 14, "D", 'd', 1, d};
     rows[5] = gco_attribute{'u', 15, "X", 'z', 1, other};
-    gco_attribute_list list{6, rows};
+    gco_attribute_list list{6, 0, rows};
     GcoWriteStream s;
     std::string path = gco_file_test_path("typed.bin");
     ASSERT_EQ(open_gco_file(path.c_str(), 0, s), 0);
@@ -418,7 +418,7 @@ TEST_F(GcoFileTest, ALineFeedInATextAttributeIsABlankInTextAndTheBlockKeepsIt) {
     cells[0].t = note;
     gco_attribute rows[1] = {};
     rows[0] = gco_attribute{'u', 50, "NOTE", 't', 1, cells};
-    gco_attribute_list list{1, rows};
+    gco_attribute_list list{1, 0, rows};
     std::vector<gco_data> slots = test_slots(1);
     entity_header h0 = model_header(0);
     slots[0].header = &h0;
@@ -440,7 +440,7 @@ TEST_F(GcoFileTest, EmptyOrNegativeListsAreWrittenAsNone) {
     gco_relations no_rows{3, nullptr};
     gco_relation row{'a', 1, 2};
     gco_relations negative{-1, &row};
-    gco_attribute_list no_attributes{2, nullptr};
+    gco_attribute_list no_attributes{2, 0, nullptr};
     int32_t status = 0;
     const std::string written = text_file_written("lists.txt", [&](GcoWriteStream& s) {
         gco_put_relations(s, nullptr, &status);

@@ -55,7 +55,13 @@ TEST_F(SolidFaceDeletion, SharedEdgesBecomeSingleSidedAndTheOtherFacesKeepTheirO
     EXPECT_EQ(shell(), (std::vector<int32_t>{cube_.faces[0], cube_.faces[2], cube_.faces[3], cube_.faces[4],
                                              cube_.faces[5]}));
     EXPECT_FALSE(live(top));
-    EXPECT_TRUE(live(cube_.surfaces[1]));
+    EXPECT_FALSE(live(cube_.surfaces[1]));
+    // Deleted slots carry the deletion marks.
+    EXPECT_EQ(block_.gco_data[top].he_id, -1);
+    EXPECT_EQ(block_.gco_data[top].tg_id, -999);
+    // The solid is open now.
+    EXPECT_EQ(slot_entity_type(block_.gco_data, cube_.solid), GCO_OPEN_SOLID);
+    EXPECT_EQ(object<gco_brep>(cube_.solid)->complet, 1);
     for (const auto& pair : {std::pair<int, int>{4, 5}, {5, 7}, {7, 6}, {6, 4}}) {
         const int32_t e = edge_between(pair.first, pair.second);
         ASSERT_GT(e, 0);
@@ -97,6 +103,18 @@ TEST_F(SolidFaceDeletion, ASlotThatIsNoFaceChangesNothing) {
         EXPECT_EQ(remove(id), -1) << "slot " << id;
     }
     EXPECT_EQ(shell().size(), 6u);
+    for (const int32_t e : cube_.edges) EXPECT_EQ(object<gco_edge>(e)->nface, 2);
+}
+
+TEST_F(SolidFaceDeletion, AFaceNoSolidListsIsRefusedWithMinusTwo) {
+    auto* solid = object<gco_brep>(cube_.solid);
+    const int32_t face = cube_.faces[2];
+    solid->faceid[2] = cube_.faces[3];   // the list names face 3 twice, face 2 not at all
+    EXPECT_EQ(remove(face), -2);
+    object<gco_face>(face)->solid = cube_.edges[0];
+    EXPECT_EQ(remove(face), -2);
+    EXPECT_TRUE(live(face));
+    EXPECT_EQ(slot_entity_type(block_.gco_data, cube_.solid), GCO_BREP);
     for (const int32_t e : cube_.edges) EXPECT_EQ(object<gco_edge>(e)->nface, 2);
 }
 

@@ -18,6 +18,7 @@
 #include "gco/well_known_attributes.h"
 #include "jt/jt_output_test_support.h"
 #include "platform/jtk/jtk_entity_factory.h"
+#include "support/fsol_test_solids.h"
 
 namespace {
 
@@ -274,7 +275,37 @@ TEST_F(BlockPassesTest, FacettedSolidsThatCannotBeConvertedStay) {
     fsol_to_brep_pass(&b.block, b.block.num_ents, -1);
     EXPECT_GE(b.block.gco_data[fsol_id].he_id, 0);
     EXPECT_EQ(b.block.num_ents, 2);
-    EXPECT_NE(written().find("not built yet"), std::string::npos);
+    EXPECT_NE(written().find("Error - facetted solid has no facets"), std::string::npos);
+}
+
+TEST_F(BlockPassesTest, OpenFacettedSolidStaysFacetted) {
+    fsol* open = make_test_tetrahedron();
+    open->nfac = 3;   // the last facet left out of the mesh
+    const int32_t fsol_id = b.add(GCO_FSOL, open);
+    fsol_to_brep_pass(&b.block, b.block.num_ents, -1);
+    EXPECT_GE(b.block.gco_data[fsol_id].he_id, 0);
+    EXPECT_EQ(b.block.num_ents, 1);
+    EXPECT_NE(written().find("is not closed: kept as facets"), std::string::npos);
+    open->nfac = 4;   // freed whole with the block
+}
+
+TEST_F(BlockPassesTest, FacettedSolidOfADetailBecomesABrepSolidOfThatDetail) {
+    const int32_t fsol_id = b.add(GCO_FSOL, make_test_tetrahedron());
+    const int32_t members[1] = {fsol_id};
+    const int32_t owner = b.add(GCO_DETAIL, create_detail(2700, 1, members));
+    fsol_to_brep_pass(&b.block, b.block.num_ents, -1);
+    EXPECT_LT(b.block.gco_data[fsol_id].he_id, 0);
+    ASSERT_EQ(b.block.num_ents, 2 + 25);
+    int32_t solid_id = -1;
+    for (int32_t id = 2; id < b.block.num_ents; ++id)
+        if (b.block.gco_data[id].header && b.block.gco_data[id].header->entity_type == GCO_BREP) solid_id = id;
+    ASSERT_GE(solid_id, 0);
+    EXPECT_EQ(b.block.gco_data[solid_id].header->usage, 'g');
+    EXPECT_EQ(find_detail_of_member(&b.block, solid_id), owner);
+    const gco_brep* brep = solid(solid_id);
+    EXPECT_EQ(brep->complet, 0);
+    ASSERT_EQ(brep->nshells, 1);
+    EXPECT_EQ(brep->nfaces[0], 4);
 }
 
 }  // namespace

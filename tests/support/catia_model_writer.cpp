@@ -288,6 +288,7 @@ struct ModelPlan {
     int32_t project_record = 0;            // project record, 0 none
     int32_t project_data = 0;              // its Data record
     int32_t misc_head_data = 0;            // Data record of the misc ring head, 0 none
+    int32_t root_data = 0;                 // Data record of the root record, 0 none
     int64_t continuations = 0;             // continuation records in all
     int64_t continuation_units = 0;        // units of their Data records
     int32_t first_continuation = 0;        // Index record of the first continuation
@@ -370,6 +371,7 @@ ModelPlan plan_model(const CatiaWriterModel& model, const EntityWalk& walk, Cati
     plan.ring_name_data.assign(layout.ring_heads.size(), 0);
     for (size_t h = 0; h < model.ring_names.size() && h < layout.ring_heads.size(); ++h)
         if (!model.ring_names[h].empty()) plan.ring_name_data[h] = add_data(ring_name_record(model.ring_names[h]));
+    if (!model.root_subrecords.empty()) plan.root_data = add_data(model.root_subrecords);
     plan.first_continuation_data = next_data;
     next_data += static_cast<int32_t>(plan.continuation_units);
     // The Data block reaches at least as far as the Index block.
@@ -396,6 +398,7 @@ void write_data_section(const CatiaWriterModel& model, const EntityWalk& walk, c
     if (plan.project_record) sink.write(encode_data_record(plan.project_record, model.project_subrecords, form));
     for (size_t h = 0; h < plan.ring_name_data.size(); ++h)
         if (plan.ring_name_data[h]) sink.write(encode_data_record(layout.ring_heads[h], ring_name_record(model.ring_names[h]), form));
+    if (plan.root_data) sink.write(encode_data_record(layout.root_record, model.root_subrecords, form));
     if (plan.continuations > 0) {
         int32_t record = plan.first_continuation;
         walk([&](size_t, const CatiaWriterEntity& e) {
@@ -427,6 +430,7 @@ std::vector<unsigned char> head_records(const CatiaWriterModel& model, const Mod
     word(layout.root_record, 7, plan.ring_first[0] ? plan.ring_first[0] : layout.root_record);
     word(layout.root_record, 11, first_head);
     if (plan.project_record) word(layout.root_record, 6, plan.project_record);
+    if (plan.root_data) word(layout.root_record, 5, plan.root_data);
     for (size_t h = 0; h < layout.ring_heads.size(); ++h) {
         const int32_t head = layout.ring_heads[h];
         const int32_t next_head = h + 1 < layout.ring_heads.size() ? layout.ring_heads[h + 1] : layout.root_record;
@@ -1537,6 +1541,84 @@ int catia_add_cylinder_volume(CatiaWriterModel& model, double r, double h, const
     link_circle_rings(
         model, sides, [&](int k) { return bottom_face + 2 + 3 - k; }, [&](int k) { return top_face + 2 + k; });
     const std::vector<int> faces = {bottom_face, top_face, sides[0], sides[1]};
+    model.entities.push_back(catia_volume(faces, {4}, {1, 1, 1, 1}));
+    if (face_indexes) *face_indexes = faces;
+    return static_cast<int>(model.entities.size()) - 1;
+}
+
+int catia_add_capped_cone_volume(CatiaWriterModel& model, double r, double h, double cap_radius,
+                                 const std::array<double, 3>& base, std::vector<int>* face_indexes) {
+    // The bottom as the cylinder's: u = +y, v = +x (normal -z), arcs 3 to 0
+    // backwards.
+    const int bottom_plane = static_cast<int>(model.entities.size());
+    model.entities.push_back(catia_plane(base, {0, 1, 0}, {1, 0, 0}));
+    CatiaWriterBrepFace bottom;
+    bottom.surface = bottom_plane;
+    bottom.loops = {circle_edges(r, true, true)};
+    const int bottom_face = catia_add_face(model, bottom);
+    // The half cones: x = A_x(u) r (1 - v), y = A_y(u) r (1 - v), z = h v,
+    // closing to the apex at v = 1; the loop stops at v1, where the cone's
+    // radius is cap_radius.
+    const double v1 = 1.0 - cap_radius / r;
+    std::array<int, 2> sides{};
+    for (int s = 0; s < 2; ++s) {
+        std::vector<CatiaWriterPatch> patches;
+        for (int i = 0; i < 2; ++i) {
+            const auto c = arc_coefficients(r, kQuarterTurn * (2 * s + i), kQuarterTurn * (2 * s + i + 1), false);
+            CatiaWriterPatch p = zero_patch(4, 2);
+            for (size_t a = 0; a < 4; ++a) {
+                p.x[a] = c[0][a];
+                p.y[a] = c[1][a];
+                p.x[a + 4] = -c[0][a];
+                p.y[a + 4] = -c[1][a];
+            }
+            p.x[0] += base[0];
+            p.y[0] += base[1];
+            p.z[0] = base[2];
+            p.z[4] = h;
+            patches.push_back(p);
+        }
+        const int surface = static_cast<int>(model.entities.size());
+        model.entities.push_back(catia_surface(2, 1, patches));
+        // Loop in (u, v) counter-clockwise: the two bottom arcs, the line at
+        // the half's end angle up to v1, the top as one edge of two segments
+        // backwards, the line at its start angle down.
+        CatiaWriterBrepFace face;
+        face.surface = surface;
+        face.loops = {{catia_edge({CatiaWriterEdgeSegment{{0, 1}, {0, 0}, 1, 1}}),
+                       catia_edge({CatiaWriterEdgeSegment{{0, 1}, {0, 0}, 2, 1}}),
+                       catia_edge({CatiaWriterEdgeSegment{{1, 0}, {0, v1}, 2, 1}}),
+                       catia_edge({CatiaWriterEdgeSegment{{1, -1}, {v1, 0}, 2, 1},
+                                   CatiaWriterEdgeSegment{{1, -1}, {v1, 0}, 1, 1}}),
+                       catia_edge({CatiaWriterEdgeSegment{{0, 0}, {v1, -v1}, 1, 1}})}};
+        sides[static_cast<size_t>(s)] = catia_add_face(model, face);
+    }
+    // The cap: a plane at the loop's top, u = +x, v = +y (normal +z), two
+    // half circles of two quarter arcs each, counter-clockwise.
+    const int cap_plane = static_cast<int>(model.entities.size());
+    model.entities.push_back(catia_plane({base[0], base[1], base[2] + h * v1}, {1, 0, 0}, {0, 1, 0}));
+    CatiaWriterBrepFace cap;
+    cap.surface = cap_plane;
+    cap.loops.emplace_back();
+    for (int half = 0; half < 2; ++half) {
+        std::vector<CatiaWriterEdgeSegment> segments;
+        for (int i = 0; i < 2; ++i) {
+            const auto c = arc_coefficients(cap_radius, kQuarterTurn * (2 * half + i), kQuarterTurn * (2 * half + i + 1),
+                                            false);
+            segments.push_back(CatiaWriterEdgeSegment{c[0], c[1], 1, 1});
+        }
+        cap.loops.back().push_back(catia_edge(segments));
+    }
+    const int cap_face = catia_add_face(model, cap);
+    // Edge m of face f is at f + 2 + m.
+    for (int k = 0; k < 4; ++k) {
+        const int side = sides[static_cast<size_t>(k / 2)], i = k % 2;
+        catia_link_support_ring(model, {bottom_face + 2 + 3 - k, side + 2 + i});
+    }
+    catia_link_support_ring(model, {sides[0] + 2 + 2, sides[1] + 2 + 4});
+    catia_link_support_ring(model, {sides[1] + 2 + 2, sides[0] + 2 + 4});
+    for (int s = 0; s < 2; ++s) catia_link_support_ring(model, {cap_face + 2 + s, sides[static_cast<size_t>(s)] + 2 + 3});
+    const std::vector<int> faces = {bottom_face, sides[0], sides[1], cap_face};
     model.entities.push_back(catia_volume(faces, {4}, {1, 1, 1, 1}));
     if (face_indexes) *face_indexes = faces;
     return static_cast<int>(model.entities.size()) - 1;

@@ -149,6 +149,9 @@ struct CatiaWriterModel {
     // Ring h with a non-empty name: its head is a set record (subtype 35) with
     // a Data record holding the name as identifier.
     std::vector<std::string> ring_names;
+    // Non-empty: sub-records of a Data record of the root record (link 5),
+    // such as the background planes of sub-record 9.
+    std::vector<CatiaWriterSubRecord> root_subrecords;
 };
 
 // Where the writer put things (record numbers from 1 in 8-byte units; file
@@ -547,6 +550,18 @@ std::vector<CatiaWriterPlanarSide> catia_holed_box_sides();
 // angle 0, side from angle pi).
 int catia_add_cylinder_volume(CatiaWriterModel& model, double r, double h,
                               const std::array<double, 3>& base = {0, 0, 0}, std::vector<int>* face_indexes = nullptr);
+// A cone volume: base radius r at base, apex h above it on +z, whose tip is
+// cut off by a small cap face: the bottom on a plane as in
+// catia_add_cylinder_volume, two half-cone faces each on its own polynomial
+// surface of two patches in u (a cubic quarter arc each, radius r (1 - v);
+// z = h v, so the surface closes to the apex at v = 1) whose loops stop at the
+// height where the radius is cap_radius, and the cap there on a plane (normal
+// +z), bounded by two half-circle edges of two segments each, shared with
+// the half cones' top edges. Returns the volume's index; face_indexes
+// receives the faces' indexes (bottom, side from angle 0, side from pi, cap).
+int catia_add_capped_cone_volume(CatiaWriterModel& model, double r, double h, double cap_radius,
+                                 const std::array<double, 3>& base = {0, 0, 0},
+                                 std::vector<int>* face_indexes = nullptr);
 // A sphere volume of radius r about centre: four faces, each on its own
 // polynomial surface of two bicubic patches in u (a quarter turn each about
 // +z, cubic arcs) and one in v (from the equator, v = 0, to a pole, v = 1,

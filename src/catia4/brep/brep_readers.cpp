@@ -20,6 +20,7 @@
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/entity_loop.h"
 #include "catia4/read/model_reader.h"
@@ -44,7 +45,7 @@ int next_model_entity(int32_t model, int32_t* jent, EntityRecord* e, EntityWalk*
 }
 
 // Whether the walk's entity is selected and still unread.
-bool selected(int32_t model, const EntityRecord& e, const int32_t* gco_ids) {
+bool selected(int32_t model, const EntityRecord& e, ReadIdMap gco_ids) {
     int32_t jent = e.jent, layer = e.layer;
     if (jent < 1 || jent > -gco_ids[0] || gco_ids[jent] >= 0) return false;
     return gcheck_mask_cat(e.type, e.subtype, &layer, e.shown) > 0 && check_set_mask(&model, &jent) != 0 &&
@@ -74,7 +75,7 @@ struct PassWalk {
     // The next selected, unread entity of one of the two types: 1 with it in
     // e; 0 at the end of the walk; -2 after a walk error (reported, the read
     // error flag raised).
-    int next(int32_t* gco_ids, int32_t type1, int32_t type2, EntityRecord* e) {
+    int next(ReadIdMap gco_ids, int32_t type1, int32_t type2, EntityRecord* e) {
         int32_t data_length = 0;
         get_data_length(&data_length);
         const int64_t limit = bound >= 0 ? bound : std::max<int64_t>(block->max_ents, data_length);
@@ -108,7 +109,7 @@ struct PassWalk {
 
 }  // namespace
 
-int read_volumes_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings) {
+int read_volumes_gco(int32_t model, ReadIdMap gco_ids, gco_block* block, const DrawingList& drawings) {
     PassWalk pass{model, block, drawings, false};
     bool& failed = pass.failed;
     EntityRecord e;
@@ -165,7 +166,7 @@ int read_volumes_gco(int32_t model, int32_t* gco_ids, gco_block* block, const Dr
     return step < 0 ? -2 : 0;
 }
 
-int read_skins_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings, int) {
+int read_skins_gco(int32_t model, ReadIdMap gco_ids, gco_block* block, const DrawingList& drawings, int) {
     PassWalk pass{model, block, drawings, true};
     bool& failed = pass.failed;
     EntityRecord e;
@@ -213,7 +214,7 @@ namespace {
 // own workspace (the block grows before each face, status 14 is passed over,
 // the wrapping solid's face gets the colour too and both get visibility
 // attributes); else a ditto or detail workspace of `count` entities.
-int read_loose_faces(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings, bool main,
+int read_loose_faces(int32_t model, ReadIdMap gco_ids, gco_block* block, const DrawingList& drawings, bool main,
                      int32_t count) {
     const bool debug = get_cat_debug_level() == 4;
     if (main && debug) log_debug("Debug: in read_fac_gco_block\n");
@@ -261,11 +262,11 @@ int read_loose_faces(int32_t model, int32_t* gco_ids, gco_block* block, const Dr
 
 }  // namespace
 
-int read_fac_gco_block(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings) {
+int read_fac_gco_block(int32_t model, ReadIdMap gco_ids, gco_block* block, const DrawingList& drawings) {
     return read_loose_faces(model, gco_ids, block, drawings, true, 0);
 }
 
-int read_ws_faces_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings, int32_t count) {
+int read_ws_faces_gco(int32_t model, ReadIdMap gco_ids, gco_block* block, const DrawingList& drawings, int32_t count) {
     return read_loose_faces(model, gco_ids, block, drawings, false, count);
 }
 

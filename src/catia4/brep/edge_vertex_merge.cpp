@@ -16,6 +16,7 @@
 #include "base/run_options.h"
 #include "catia4/brep/brep_conventions.h"
 #include "catia4/brep/vertex_settling.h"
+#include "catia4/model/read_id_map.h"
 #include "geometry/face_topology.h"
 #include "gco/entity_header.h"
 #include "gco/objects/curves.h"
@@ -143,7 +144,7 @@ int collect_edges(int32_t nface, const int32_t* faces, gco_data* slots, int32_t 
 }
 
 // Step 2 for one curve: the second edge merged into the first.
-int merge_edge_pair(gco_data* slots, int32_t slot_count, CurveTables& t, int32_t c, int32_t* gco_ids) {
+int merge_edge_pair(gco_data* slots, int32_t slot_count, CurveTables& t, int32_t c, ReadIdMap gco_ids) {
     const int32_t s = t.slot(c);
     const int32_t e1 = t.edges[2 * s], e2 = t.edges[2 * s + 1];
     gco_edge* E1 = static_cast<gco_edge*>(slots[e1].entity);
@@ -178,7 +179,7 @@ int merge_edge_pair(gco_data* slots, int32_t slot_count, CurveTables& t, int32_t
 }
 
 // Step 3: single edges of the strict sort.
-int merge_single_edges(gco_data* slots, int32_t slot_count, CurveTables& t, int32_t* gco_ids) {
+int merge_single_edges(gco_data* slots, int32_t slot_count, CurveTables& t, ReadIdMap gco_ids) {
     for (size_t i = 0; i < t.used.size(); ++i) {
         const int32_t c = t.used[i];
         const int32_t s = t.slot(c);
@@ -307,7 +308,7 @@ int merge_vertex_class(gco_data* slots, int32_t slot_count, CurveTables& t, size
     return 0;
 }
 
-int sort_edges(int32_t nface, const int32_t* faces, gco_data* slots, int32_t slot_count, int32_t* gco_ids,
+int sort_edges(int32_t nface, const int32_t* faces, gco_data* slots, int32_t slot_count, ReadIdMap gco_ids,
                bool strict) {
     if (nface <= 0) return 0;
     if (faces == nullptr || slots == nullptr || slot_count <= 0) return invalid_solid();
@@ -346,7 +347,7 @@ int util_skin_sort(int32_t nface, const int32_t* faces, gco_data* slots, int32_t
 }
 
 int util_vol_edge_sort(int32_t nface, const int32_t* faces, gco_data* slots, int32_t slot_count,
-                       int32_t* gco_ids) {
+                       ReadIdMap gco_ids) {
     return sort_edges(nface, faces, slots, slot_count, gco_ids, true);
 }
 

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // Merges the edges and vertices of the faces (negative ids skipped); slot_count
@@ -34,7 +35,7 @@ int util_skin_sort(int32_t nface, const int32_t* faces, gco_data* slots, int32_t
 // The strict sort of a closed volume; the gco_ids entries of the CATIA
 // entities behind merged-away edges become -1 (gco_ids may be null).
 int util_vol_edge_sort(int32_t nface, const int32_t* faces, gco_data* slots, int32_t slot_count,
-                       int32_t* gco_ids);
+                       ReadIdMap gco_ids);
 
 // Greater than 0 when the two curve entities are the same curve: conics of one
 // kind whose 17 values agree within 1e-7, strings whose points agree within

@@ -13,6 +13,7 @@
 #include "base/run_options.h"
 #include "catia4/brep/edge_links.h"
 #include "catia4/brep/face_loop_check.h"
+#include "catia4/model/read_id_map.h"
 #include "geometry/loop_area.h"
 #include "catia4/brep/vertex_settling.h"
 #include "catia4/elements/element_dispatch.h"
@@ -77,7 +78,7 @@ void fit_entry_arrays(gco_face* face, int32_t capacity) {
 
 // Clears the map entry of the CATIA entity behind slot s, when it is a
 // number the map holds and the entry points at s.
-void clear_map_entry(gco_data* slots, int32_t* gco_ids, int32_t s) {
+void clear_map_entry(gco_data* slots, ReadIdMap gco_ids, int32_t s) {
     if (gco_ids == nullptr || s <= 0) return;
     const int32_t id = slots[s].he_id;
     const int32_t n = -gco_ids[0];
@@ -86,7 +87,7 @@ void clear_map_entry(gco_data* slots, int32_t* gco_ids, int32_t s) {
 
 // Gives a failed face's (u,v) curves back to the face alone (the slots of
 // edge type lose their object, which the face frees) and frees the face.
-void drop_face(gco_face* face, gco_data* slots, int32_t* gco_ids, bool clear_all) {
+void drop_face(gco_face* face, gco_data* slots, ReadIdMap gco_ids, bool clear_all) {
     const int32_t total = entry_total(face);
     for (int32_t q = 0; q < total; ++q) {
         const int32_t s = face->edgeptr[q];
@@ -291,7 +292,7 @@ void fallback_vertex_point(gco_data* slots, const gco_face* face, int32_t q, dou
 }  // namespace
 
 int util_face_build(const XmatCell* face_data, int32_t lmat, int32_t* ngco, int32_t layer, int32_t owner,
-                    const int32_t* edge_slots, gco_data* slots, int32_t* gco_ids) {
+                    const int32_t* edge_slots, gco_data* slots, ReadIdMap gco_ids) {
     if (ngco == nullptr || slots == nullptr) return -1;
     const bool lenient = lenient_mode(owner);
 

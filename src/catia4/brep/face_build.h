@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/xmat.h"
 #include "gco/gco_block.h"
 
@@ -33,7 +34,7 @@ struct gco_face;
 // up). Face data whose counts are negative or reach past lmat, or edge slots
 // that hold no (u,v) curve, are reported and give -1.
 int util_face_build(const XmatCell* face_data, int32_t lmat, int32_t* ngco, int32_t layer, int32_t owner,
-                    const int32_t* edge_slots, gco_data* slots, int32_t* gco_ids);
+                    const int32_t* edge_slots, gco_data* slots, ReadIdMap gco_ids);
 
 // Orients and settles every domain of the face in place (loop checking for
 // loops of several edges, the area sign for single-edge loops); capacity is

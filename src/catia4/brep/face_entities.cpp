@@ -15,6 +15,7 @@
 #include "catia4/model/entity_info.h"
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/model_reader.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
@@ -81,7 +82,7 @@ std::string entity_identifier(int32_t model, int32_t entity, int32_t* status) {
     return st == 0 ? std::string(text) : std::string();
 }
 
-bool in_id_map(const int32_t* gco_ids, int32_t n) {
+bool in_id_map(ReadIdMap gco_ids, int32_t n) {
     return gco_ids && n >= 1 && static_cast<int64_t>(n) <= -static_cast<int64_t>(gco_ids[0]);
 }
 
@@ -118,7 +119,7 @@ bool item_slot_headroom(gco_block* block, const DrawingList& drawings) {
     return true;
 }
 
-int util_face_srf(int32_t model, int32_t* surface, int32_t layer, int32_t* gco_ids, FaceSlots& slots,
+int util_face_srf(int32_t model, int32_t* surface, int32_t layer, ReadIdMap gco_ids, FaceSlots& slots,
                   int32_t* ngco) {
     std::vector<XmatCell> xmat;
     try {
@@ -162,7 +163,7 @@ int util_face_srf(int32_t model, int32_t* surface, int32_t layer, int32_t* gco_i
     return 0;
 }
 
-int util_face_crv(int32_t model, int32_t* curve, int32_t layer, std::vector<XmatCell>& xmat, int32_t* gco_ids,
+int util_face_crv(int32_t model, int32_t* curve, int32_t layer, std::vector<XmatCell>& xmat, ReadIdMap gco_ids,
                   FaceSlots& slots, int32_t* ngco) {
     const int32_t jent = *curve;
     if (!in_id_map(gco_ids, jent)) {
@@ -230,7 +231,7 @@ int util_face_crv(int32_t model, int32_t* curve, int32_t layer, std::vector<Xmat
 }
 
 int util_dr_edge(int32_t model, int32_t edge, int32_t surface, int32_t curve, int32_t layer,
-                 std::vector<XmatCell>& xmat, int32_t* gco_ids, FaceSlots& slots, int32_t* ngco) {
+                 std::vector<XmatCell>& xmat, ReadIdMap gco_ids, FaceSlots& slots, int32_t* ngco) {
     int32_t type = 0, subtype = 0, size = 0, lay = 0, shown = 0, colour = 0, derived = 0;
     if (!in_id_map(gco_ids, edge) ||
         entity_info(&model, &edge, &type, &subtype, &size, &lay, &shown, &colour, &derived) != 0) {
@@ -340,7 +341,7 @@ int util_face_geom_lays(int32_t face, int32_t other) {
 
 void clear_face_layer_table() { face_layer_table().clear(); }
 
-void free_made_slots(gco_data* all, int32_t* gco_ids, int32_t from, int32_t to) {
+void free_made_slots(gco_data* all, ReadIdMap gco_ids, int32_t from, int32_t to) {
     for (int32_t s = from; s < to; ++s) {
         const int32_t he = all[s].he_id;
         if (in_id_map(gco_ids, he) && gco_ids[he] == s) gco_ids[he] = -1;

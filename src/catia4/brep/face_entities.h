@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "catia4/brep/edge_links.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/read_context.h"
 #include "gco/gco_block.h"
@@ -48,7 +49,7 @@ bool item_slot_headroom(gco_block* block, const DrawingList& drawings);
 std::string entity_identifier(int32_t model, int32_t entity, int32_t* status = nullptr);
 // Whether n is an entity number of the id map (entry 0 holds minus the
 // number of entries).
-bool in_id_map(const int32_t* gco_ids, int32_t n);
+bool in_id_map(ReadIdMap gco_ids, int32_t n);
 // Type code stored at the start of a slot's object (pcurve 6 before the face
 // build turns an edge slot's (u,v) curve into a GCO edge, 24 after); 0 when
 // the slot holds none.
@@ -60,25 +61,25 @@ void release_uv_curve(gco_data& slot);
 // Frees what was made in slots [from, to) (an edge slot's (u,v) curve
 // included), leaves them unused and clears the map entries that name those
 // slots: a failed read leaves no entities past the count it gives back.
-void free_made_slots(gco_data* all, int32_t* gco_ids, int32_t from, int32_t to);
+void free_made_slots(gco_data* all, ReadIdMap gco_ids, int32_t from, int32_t to);
 
 
 // The face's base surface (a plane or a polynomial surface) into slot *ngco;
 // *surface is the CATIA number on entry and the GCO id on return. 0; -1 no
 // memory; -3 entity information failed; -4 data not read; -5 not a plane or
 // surface; -6 conversion failed.
-int util_face_srf(int32_t model, int32_t* surface, int32_t layer, int32_t* gco_ids, FaceSlots& slots,
+int util_face_srf(int32_t model, int32_t* surface, int32_t layer, ReadIdMap gco_ids, FaceSlots& slots,
                   int32_t* ngco);
 // An edge's geometric curve; *curve as for util_face_srf. A curve already read
 // during the current item is reused (no slot taken). 0; -11 information
 // failed or a composite curve; -12 data not read; -1 conversion failed.
-int util_face_crv(int32_t model, int32_t* curve, int32_t layer, std::vector<XmatCell>& xmat, int32_t* gco_ids,
+int util_face_crv(int32_t model, int32_t* curve, int32_t layer, std::vector<XmatCell>& xmat, ReadIdMap gco_ids,
                   FaceSlots& slots, int32_t* ngco);
 // The edge as a (u,v) pcurve under an edge header, linked to the surface and
 // the curve (0 none). 0; -9 information failed; -10 not an edge; -13 data not
 // read; -1 conversion failed.
 int util_dr_edge(int32_t model, int32_t edge, int32_t surface, int32_t curve, int32_t layer,
-                 std::vector<XmatCell>& xmat, int32_t* gco_ids, FaceSlots& slots, int32_t* ngco);
+                 std::vector<XmatCell>& xmat, ReadIdMap gco_ids, FaceSlots& slots, int32_t* ngco);
 // The 3D curve of the edge's (u,v) curve on its surface, into slot *ngco with
 // the CREATED attribute. 0 made; 1 the edge's image is a single point (no
 // slot taken); -1 failure.

@@ -15,6 +15,7 @@
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
@@ -51,7 +52,7 @@ struct FaceRead {
     int32_t model;
     int32_t jent;
     int32_t layer;
-    int32_t* gco_ids;
+    ReadIdMap gco_ids;
     FaceSlots& slots;
     int32_t entry;       // *ngco at entry
     int32_t next;        // next free slot
@@ -149,7 +150,7 @@ void face_mass_props(const FaceRead& f, int32_t face_slot, const std::string& id
 
 }  // namespace
 
-int RD_face_CATIA(int32_t model, int32_t jent, int32_t lmat, int32_t layer, int32_t owner, int32_t* gco_ids,
+int RD_face_CATIA(int32_t model, int32_t jent, int32_t lmat, int32_t layer, int32_t owner, ReadIdMap gco_ids,
                   FaceSlots& slots, int32_t* ngco, MassAccumulator& accumulator) {
     const double unit = run_options.units > 0.0 ? run_options.units : 1.0;
     FaceRead f{model, jent, layer, gco_ids, slots, *ngco, *ngco, 0, 0.001 / unit, get_cat_debug_level()};

@@ -21,6 +21,7 @@
 
 #include "catia4/brep/brep_conventions.h"
 #include "catia4/brep/face_entities.h"
+#include "catia4/model/read_id_map.h"
 
 // Reads face jent (lmat cells of data) on the layer, owned by solid `owner`
 // (0 none), from slot *ngco on. Results:
@@ -36,7 +37,7 @@
 //   -5000                       no memory
 // Only 0 and -100 write *ngco back. With the option mprops the face's MPROPS
 // are attached and added to the accumulator.
-int RD_face_CATIA(int32_t model, int32_t jent, int32_t lmat, int32_t layer, int32_t owner, int32_t* gco_ids,
+int RD_face_CATIA(int32_t model, int32_t jent, int32_t lmat, int32_t layer, int32_t owner, ReadIdMap gco_ids,
                   FaceSlots& slots, int32_t* ngco, MassAccumulator& accumulator);
 
 #endif

@@ -22,6 +22,7 @@
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/isolated_bodies.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/repacked_data.h"
 #include "catia4/read/entity_loop.h"
 #include "gco/attribute_list.h"
@@ -46,7 +47,7 @@ std::string identifier_of(int32_t model, int32_t jent) {
 
 // The body just converted into slot *num_ents: mapped, reported, tagged and
 // coloured. Its slot id.
-int32_t record_body(int32_t model, int32_t jent, int32_t layer, const char* kind, gco_data* slots, int32_t* gco_ids,
+int32_t record_body(int32_t model, int32_t jent, int32_t layer, const char* kind, gco_data* slots, ReadIdMap gco_ids,
                     int32_t num_ents, const std::string& ident, int32_t rgb) {
     const int32_t id = num_ents;
     gco_ids[jent] = id;
@@ -83,7 +84,7 @@ int convert_body(int32_t model, int32_t jent, std::vector<XmatCell>& xmat, int32
 }
 
 // Gives the slots [from, *num_ents) back: a failed solid leaves no bodies.
-void drop_bodies(gco_data* slots, int32_t* gco_ids, int32_t jent, int32_t from, int32_t* num_ents) {
+void drop_bodies(gco_data* slots, ReadIdMap gco_ids, int32_t jent, int32_t from, int32_t* num_ents) {
     for (int32_t s = from; s < *num_ents; ++s) {
         free_gco_entity_slot(slots, s);
         set_unused_slot(slots[s]);
@@ -94,7 +95,7 @@ void drop_bodies(gco_data* slots, int32_t* gco_ids, int32_t jent, int32_t from, 
 
 }  // namespace
 
-int RD_isol_CATIA(int32_t model, int32_t jent, FaceSlots& slots, int32_t* gco_ids, int32_t* num_ents) {
+int RD_isol_CATIA(int32_t model, int32_t jent, FaceSlots& slots, ReadIdMap gco_ids, int32_t* num_ents) {
     const int debug = get_cat_debug_level();
     if (debug == 4) log_debug("Debug: in RD_isol_CATIA \n");
     if (slots.block == nullptr || num_ents == nullptr || *num_ents < 0 || !in_id_map(gco_ids, jent)) {

@@ -19,6 +19,7 @@
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/entity_loop.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
@@ -37,7 +38,7 @@ constexpr int32_t kNoShownSkin = 4352;
 int16_t be16s(const unsigned char* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] << 8 | p[1])); }
 
 // Frees what a failed skin made and leaves the map without it.
-void discard_skin(FaceSlots& slots, int32_t* gco_ids, int32_t entity, int32_t from, int32_t to) {
+void discard_skin(FaceSlots& slots, ReadIdMap gco_ids, int32_t entity, int32_t from, int32_t to) {
     const int32_t n = -gco_ids[0];
     for (int32_t e = 1; e <= n; ++e)
         if (gco_ids[e] > from && gco_ids[e] <= to) gco_ids[e] = -1;
@@ -83,7 +84,7 @@ void get_skin_faces(int32_t model, int32_t skin, SkinFaces* out, int32_t* status
 }
 
 int RD_skin_CATIA(int32_t model, int32_t entity, int32_t member_flag, int32_t colour, int32_t colour_derived,
-                  int32_t type, int32_t* gco_ids, FaceSlots& slots, int32_t* num_ents, MassAccumulator& accumulator) {
+                  int32_t type, ReadIdMap gco_ids, FaceSlots& slots, int32_t* num_ents, MassAccumulator& accumulator) {
     const int debug = get_cat_debug_level();
     const int32_t S = *num_ents;
     int32_t next = S + 1;
@@ -204,7 +205,7 @@ int RD_skin_CATIA(int32_t model, int32_t entity, int32_t member_flag, int32_t co
     return 0;
 }
 
-int RD_skd_CATIA(int32_t model, int32_t skd, int32_t colour, int32_t colour_derived, int32_t* gco_ids,
+int RD_skd_CATIA(int32_t model, int32_t skd, int32_t colour, int32_t colour_derived, ReadIdMap gco_ids,
                  FaceSlots& slots, int32_t* num_ents, MassAccumulator& accumulator) {
     set_skin_reading(1);
     if (get_cat_debug_level() == 4) log_debug("Debug: in RD_skin_CATIA()\n");

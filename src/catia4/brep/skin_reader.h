@@ -18,6 +18,7 @@
 
 #include "catia4/brep/brep_conventions.h"
 #include "catia4/brep/face_entities.h"
+#include "catia4/model/read_id_map.h"
 
 // The members of a skin with their sides and offsets (both empty when the
 // skin has neither sub-record). status 0, or the member walk's error.
@@ -36,11 +37,11 @@ void get_skin_faces(int32_t model, int32_t skin, SkinFaces* out, int32_t* status
 // reader's failure r. On failure nothing of the skin stays and *num_ents is
 // unchanged.
 int RD_skin_CATIA(int32_t model, int32_t entity, int32_t member_flag, int32_t colour, int32_t colour_derived,
-                  int32_t type, int32_t* gco_ids, FaceSlots& slots, int32_t* num_ents, MassAccumulator& accumulator);
+                  int32_t type, ReadIdMap gco_ids, FaceSlots& slots, int32_t* num_ents, MassAccumulator& accumulator);
 
 // Reads the shown skins of an SKD. 0 when a skin was read; 4351 (no
 // members) and 4352 (no shown skin) with their warnings; -19; -1.
-int RD_skd_CATIA(int32_t model, int32_t skd, int32_t colour, int32_t colour_derived, int32_t* gco_ids,
+int RD_skd_CATIA(int32_t model, int32_t skd, int32_t colour, int32_t colour_derived, ReadIdMap gco_ids,
                  FaceSlots& slots, int32_t* num_ents, MassAccumulator& accumulator);
 
 #endif

@@ -25,6 +25,7 @@
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/entity_loop.h"
 #include "catia4/read/model_reader.h"
 #include "catia4/read/project_attributes.h"
@@ -95,7 +96,7 @@ int32_t count_solide_bodies(int32_t solide) {
     return list_solide_bodies(solide, &bodies);
 }
 
-int set_nosolide_gco(int32_t model, int32_t solide, int32_t* gco_ids) {
+int set_nosolide_gco(int32_t model, int32_t solide, ReadIdMap gco_ids) {
     if (get_cat_debug_level() == 4) log_debug("Debug: in set_nosolide_gco\n");
     std::vector<int32_t> bodies;
     if (list_solide_bodies(solide, &bodies) <= 0) return 0;
@@ -122,7 +123,7 @@ int set_nosolide_gco(int32_t model, int32_t solide, int32_t* gco_ids) {
     return 0;
 }
 
-int read_solide_gco(int32_t model, int32_t* gco_ids, gco_block* block, const DrawingList& drawings) {
+int read_solide_gco(int32_t model, ReadIdMap gco_ids, gco_block* block, const DrawingList& drawings) {
     const int debug = get_cat_debug_level();
     if (debug == 4) log_debug("Debug: in read_solide_gco\n");
     if (entmask[MASK_SOLID] == 0 && entmask[MASK_CSG] == 0 && entmask[MASK_BREP] == 0) return 0;

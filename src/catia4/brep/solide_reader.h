@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/read_context.h"
 #include "gco/gco_block.h"
 
@@ -25,7 +26,7 @@ int32_t list_solide_bodies(int32_t solide, std::vector<int32_t>* bodies);
 
 // Marks the faces of the SOLIDE's bodies, their surfaces and their edges'
 // curves as taken (gco_ids 0), so that the face loops pass them over. 0.
-int set_nosolide_gco(int32_t model, int32_t solide, int32_t* gco_ids);
+int set_nosolide_gco(int32_t model, int32_t solide, ReadIdMap gco_ids);
 
 // Attribute key whose integer values on a face are the GCO ids of the CSG
 // primitives that made the face.

@@ -7,6 +7,7 @@
 #include "catia4/brep/face_reader.h"
 #include "catia4/brep/single_edge_loops.h"
 #include "catia4/brep/surface_facet_check.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
@@ -21,7 +22,7 @@ bool has_header_of(const gco_data* slots, int32_t id, int type) {
     return slots[id].header != nullptr && slots[id].header->entity_type == type;
 }
 
-void clear_map_entry_of(gco_data* slots, int32_t* gco_ids, int32_t id) {
+void clear_map_entry_of(gco_data* slots, ReadIdMap gco_ids, int32_t id) {
     const int32_t he = slots[id].he_id;
     if (in_id_map(gco_ids, he) && gco_ids[he] == id) gco_ids[he] = -1;
 }
@@ -38,7 +39,7 @@ void drop_slot(gco_data* slots, int32_t id) {
 
 // Takes the face apart after a failed repair: its surface and the curves of
 // its edges stay as standalone geometry, the face, edges and vertices go.
-void dismantle_face(int32_t F, int32_t next, gco_data* slots, int32_t* gco_ids, int32_t face_entity) {
+void dismantle_face(int32_t F, int32_t next, gco_data* slots, ReadIdMap gco_ids, int32_t face_entity) {
     log_error("Error: in face processing - geometry will be saved\n");
     gco_face* face = static_cast<gco_face*>(slots[F].entity);
     if (face->surfid > 0 && face->surfid < next && slots[face->surfid].header != nullptr)
@@ -83,7 +84,7 @@ void log_mass_props(int32_t face, const MassAccumulator& acc) {
 
 }  // namespace
 
-int32_t pack_standalone_entities(int32_t S, int32_t next, gco_data* slots, int32_t* gco_ids) {
+int32_t pack_standalone_entities(int32_t S, int32_t next, gco_data* slots, ReadIdMap gco_ids) {
     int32_t i = S;
     for (int32_t j = S + 1; j < next; ++j) {
         gco_data& src = slots[j];
@@ -103,7 +104,7 @@ int32_t pack_standalone_entities(int32_t S, int32_t next, gco_data* slots, int32
     return i;
 }
 
-int process_face_gco(int32_t model, int32_t face, int32_t lmat, int32_t layer, int32_t* gco_ids, FaceSlots& slots,
+int process_face_gco(int32_t model, int32_t face, int32_t lmat, int32_t layer, ReadIdMap gco_ids, FaceSlots& slots,
                      int32_t* count) {
     if (slots.block == nullptr || count == nullptr || *count < 0 || !in_id_map(gco_ids, face)) {
         log_error("Error: face %d data not read\n", face);

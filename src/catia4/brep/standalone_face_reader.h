@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "catia4/brep/face_entities.h"
+#include "catia4/model/read_id_map.h"
 
 // Reads face `face` (lmat cells of data) on the layer. *count is the block's
 // next free slot on entry and after the call. Results: 0 the open solid made
@@ -22,12 +23,12 @@
 // memory) with *count unchanged when nothing was made, or with the standalone
 // entities packed from S; -1 when a single-edge split or a null-edge repair
 // failed (the face dismantled, its surface and edge curves kept).
-int process_face_gco(int32_t model, int32_t face, int32_t lmat, int32_t layer, int32_t* gco_ids, FaceSlots& slots,
+int process_face_gco(int32_t model, int32_t face, int32_t lmat, int32_t layer, ReadIdMap gco_ids, FaceSlots& slots,
                      int32_t* count);
 
 // Moves the entities of slots S + 1 .. next - 1 whose header says usage 'n'
 // down to S, S + 1, ... (gco_ids following the moves) and frees the others;
 // the first slot after the kept ones.
-int32_t pack_standalone_entities(int32_t S, int32_t next, gco_data* slots, int32_t* gco_ids);
+int32_t pack_standalone_entities(int32_t S, int32_t next, gco_data* slots, ReadIdMap gco_ids);
 
 #endif

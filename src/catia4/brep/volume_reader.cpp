@@ -23,6 +23,7 @@
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/entity_loop.h"
 #include "geometry/brep_link_check.h"
@@ -194,7 +195,7 @@ void read_body_face_colours(int32_t model, int32_t body, int32_t* group_count, s
     *status = 0;
 }
 
-void unmark_read_entities(const gco_data* slots, int32_t first, int32_t end, int32_t* gco_ids) {
+void unmark_read_entities(const gco_data* slots, int32_t first, int32_t end, ReadIdMap gco_ids) {
     for (int32_t s = first; s < end; ++s) {
         const int32_t he = slots[s].he_id;
         if (in_id_map(gco_ids, he)) gco_ids[he] = -1;
@@ -207,7 +208,7 @@ namespace {
 
 // Frees the slots [from, to) and sets to -1 every map entry that names one
 // of them.
-void discard_slots(FaceSlots& slots, int32_t* gco_ids, int32_t from, int32_t to) {
+void discard_slots(FaceSlots& slots, ReadIdMap gco_ids, int32_t from, int32_t to) {
     if (to <= from) return;
     const int32_t n = -gco_ids[0];
     for (int32_t e = 1; e <= n; ++e)
@@ -220,7 +221,7 @@ void discard_slots(FaceSlots& slots, int32_t* gco_ids, int32_t from, int32_t to)
 struct VolumeRead {
     int32_t model;
     int32_t volume;
-    int32_t* gco_ids;
+    ReadIdMap gco_ids;
     FaceSlots& slots;
     int32_t solid;        // S, the solid's slot
     int32_t next;         // next free slot
@@ -247,7 +248,7 @@ void finish_face(VolumeRead& v, int32_t first, int32_t end, int32_t orientation,
 
 }  // namespace
 
-int RD_volume_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, int32_t colour, FaceSlots& slots,
+int RD_volume_CATIA(int32_t model, int32_t volume, ReadIdMap gco_ids, int32_t colour, FaceSlots& slots,
                     int32_t* num_ents) {
     const int debug = get_cat_debug_level();
     if (debug == 4) log_debug("Debug: in RD_volume_CATIA()\n");
@@ -510,7 +511,7 @@ int RD_volume_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, int32_t col
 
 // ---- The re-read of a failed volume's faces ----
 
-int RD_volume_faces_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, FaceSlots& slots, int32_t* num_ents) {
+int RD_volume_faces_CATIA(int32_t model, int32_t volume, ReadIdMap gco_ids, FaceSlots& slots, int32_t* num_ents) {
     if (get_cat_debug_level() == 4) log_debug("Debug: in RD_volume_faces_CATIA()\n");
     item_start = *num_ents;
     int32_t next = *num_ents;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "catia4/brep/face_entities.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // Reads volume `volume` into the block from slot *num_ents on; colour is the
@@ -46,13 +47,13 @@
 // On 0 to 4 and -2 *num_ents moves past the new entities; on every other
 // result what the call made is freed, its gco_ids entries are -1 again and
 // *num_ents is unchanged.
-int RD_volume_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, int32_t colour, FaceSlots& slots,
+int RD_volume_CATIA(int32_t model, int32_t volume, ReadIdMap gco_ids, int32_t colour, FaceSlots& slots,
                     int32_t* num_ents);
 
 // Reads the volume's faces whose gco_ids entry is -1 as one-face open
 // solids. 0; -1 a member walk error; -19, -20 as RD_volume_CATIA. The
 // entities made stay counted in *num_ents on every return.
-int RD_volume_faces_CATIA(int32_t model, int32_t volume, int32_t* gco_ids, FaceSlots& slots, int32_t* num_ents);
+int RD_volume_faces_CATIA(int32_t model, int32_t volume, ReadIdMap gco_ids, FaceSlots& slots, int32_t* num_ents);
 
 // The members of a volume, skin, face or body in pointer order (at most
 // 50000): 0, or the walk's status; a member met twice (the walk would go
@@ -61,7 +62,7 @@ int32_t list_volume_members(int32_t model, int32_t entity, std::vector<int32_t>*
 
 // Sets gco_ids[he_id] = -1 for every slot from `first` to before `end` whose
 // he_id names an entity of the map.
-void unmark_read_entities(const gco_data* slots, int32_t first, int32_t end, int32_t* gco_ids);
+void unmark_read_entities(const gco_data* slots, int32_t first, int32_t end, ReadIdMap gco_ids);
 
 // The volume's shell record (see above) with the face numbers taken from its
 // members, one per orientation byte. status 0; -2 no record; -3 it cannot be

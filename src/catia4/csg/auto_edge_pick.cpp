@@ -13,6 +13,7 @@
 #include "catia4/csg/feature_helpers.h"
 #include "catia4/csg/pick_edge_search.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_types.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/topology.h"
@@ -148,7 +149,7 @@ void remove_lone_secondary_edges(gco_block* block, feature_info* info, std::vect
     info->n_ids_a = kept;
 }
 
-bool model_find_edges(int32_t model, int32_t subtype, const edge_pick* pick, int32_t* gco_ids, gco_block* block,
+bool model_find_edges(int32_t model, int32_t subtype, const edge_pick* pick, ReadIdMap gco_ids, gco_block* block,
                       std::vector<int32_t>* curves) {
     int32_t count = 0, status = 0;
     int32_t* found = find_pick_edges(model, subtype, pick, gco_ids, block, &count, &status);
@@ -158,7 +159,7 @@ bool model_find_edges(int32_t model, int32_t subtype, const edge_pick* pick, int
     return true;
 }
 
-bool model_find_gap_edges(int32_t model, int32_t subtype, const edge_pick* pick, int32_t gco_id, int32_t* gco_ids,
+bool model_find_gap_edges(int32_t model, int32_t subtype, const edge_pick* pick, int32_t gco_id, ReadIdMap gco_ids,
                           gco_block* block, std::vector<int32_t>* curves) {
     int32_t count = 0, status = 0;
     int32_t* found = find_tangent_gap_edges(model, subtype, pick, gco_id, gco_ids, block, &count, &status);
@@ -175,13 +176,13 @@ const AutoPickSearches& model_auto_pick_searches() {
     return searches;
 }
 
-void auto_pick_edges(int32_t model, int32_t subtype, int32_t primitive, feature_pick* pick, int32_t* gco_ids,
+void auto_pick_edges(int32_t model, int32_t subtype, int32_t primitive, feature_pick* pick, ReadIdMap gco_ids,
                      gco_block* block, int32_t gco_id, int32_t* status) {
     auto_pick_edges_using(model_auto_pick_searches(), model, subtype, primitive, pick, gco_ids, block, gco_id, status);
 }
 
 void auto_pick_edges_using(const AutoPickSearches& searches, int32_t model, int32_t subtype, int32_t primitive,
-                           const feature_pick* pick, int32_t* gco_ids, gco_block* block, int32_t gco_id,
+                           const feature_pick* pick, ReadIdMap gco_ids, gco_block* block, int32_t gco_id,
                            int32_t* status) {
     *status = 0;
     feature_info* info = feature_entity_info(block, gco_id);

@@ -11,6 +11,7 @@
 
 #include "catia4/csg/edge_picks.h"
 #include "catia4/csg/feature_picks.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // Status of a feature none of whose picks gave an edge.
@@ -21,9 +22,9 @@ constexpr int32_t KW_AUTO_PICK_NO_EDGES = -10;
 // *curves (possibly none), false when it gave no list.
 struct AutoPickSearches {
     edge_pick** (*read_picks)(int32_t primitive, int functional, int32_t* count, int32_t* status);
-    bool (*find_edges)(int32_t model, int32_t subtype, const edge_pick* pick, int32_t* gco_ids, gco_block* block,
+    bool (*find_edges)(int32_t model, int32_t subtype, const edge_pick* pick, ReadIdMap gco_ids, gco_block* block,
                        std::vector<int32_t>* curves);
-    bool (*find_gap_edges)(int32_t model, int32_t subtype, const edge_pick* pick, int32_t gco_id, int32_t* gco_ids,
+    bool (*find_gap_edges)(int32_t model, int32_t subtype, const edge_pick* pick, int32_t gco_id, ReadIdMap gco_ids,
                            gco_block* block, std::vector<int32_t>* curves);
 };
 
@@ -37,7 +38,7 @@ const AutoPickSearches& model_auto_pick_searches();
 // Picks that cannot be read are reported and leave the feature without edges
 // with status 0, so that its solid is still read.
 void auto_pick_edges_using(const AutoPickSearches& searches, int32_t model, int32_t subtype, int32_t primitive,
-                           const feature_pick* pick, int32_t* gco_ids, gco_block* block, int32_t gco_id,
+                           const feature_pick* pick, ReadIdMap gco_ids, gco_block* block, int32_t gco_id,
                            int32_t* status);
 
 #endif

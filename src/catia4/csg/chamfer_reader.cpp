@@ -8,6 +8,7 @@
 #include "catia4/csg/feature_frame.h"
 #include "catia4/csg/feature_helpers.h"
 #include "catia4/csg/feature_picks.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/objects/feature_primitives.h"
 
 namespace {
@@ -66,7 +67,7 @@ void read_chamfer_record(int32_t, int32_t primitive, int32_t* nconstraints, std:
 }
 
 void read_chamfer_feature(int32_t model, int32_t solid, int32_t primitive, const double*, const double*,
-                          int32_t* gco_ids, gco_block* block, int32_t* gco_id, int32_t* status) {
+                          ReadIdMap gco_ids, gco_block* block, int32_t* gco_id, int32_t* status) {
     begin_feature_entity(block, gco_id);
     feature_pick* pick = append_feature_pick(KW_PICK_CHAMFER, *gco_id);
     int32_t n = 0, st = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // The chamfer's constraints, numbered over all groups in record order: type,
@@ -21,7 +22,7 @@ void read_chamfer_record(int32_t model, int32_t primitive, int32_t* nconstraints
 // (status 1, no entity). The feature reader argument list of
 // feature_frame.h.
 void read_chamfer_feature(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                          const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
+                          const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* gco_id,
                           int32_t* status);
 
 #endif

@@ -12,6 +12,7 @@
 #include "catia4/model/entity_count.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/xmat.h"
 #include "gco/gco_types.h"
 
@@ -58,7 +59,7 @@ void debug_list(const char* head, const std::vector<int32_t>& ids, int64_t from,
 }
 
 // The new entity's GCO id entered for its source id, and the debug line.
-void note_contour_curve(int32_t* gco_ids, int32_t source, int32_t entity, int32_t type, int32_t id) {
+void note_contour_curve(ReadIdMap gco_ids, int32_t source, int32_t entity, int32_t type, int32_t id) {
     if (in_id_map(gco_ids, source)) gco_ids[source] = id;
     if (contour_debug()) log_debug("<FEAT> : contour curve catia id %d type %d - gco id %d\n", entity, type, id);
 }
@@ -148,7 +149,7 @@ int util_chk_ccv(int32_t model, int32_t contour_count, int32_t* curve_counts, st
 }
 
 int read_contour_curves(int32_t model, int32_t contour_count, int32_t* curve_counts, std::vector<int32_t>* curve_ids,
-                        std::vector<int32_t>* source_ids, int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                        std::vector<int32_t>* source_ids, ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                         int32_t* status) {
     *status = 0;
     if (!lists_usable(contour_count, curve_counts, *curve_ids, *source_ids, status)) return -1;

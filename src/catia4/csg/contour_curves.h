@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // Replaces every composite curve (entity type 24 or 212) of the lists by its
@@ -50,7 +51,7 @@ int util_chk_ccv(int32_t model, int32_t contour_count, int32_t* curve_counts, st
 // entity_info or of the data extraction, or -1 when a curve cannot be read
 // (entities made so far stay in the block, *num_ents advanced).
 int read_contour_curves(int32_t model, int32_t contour_count, int32_t* curve_counts, std::vector<int32_t>* curve_ids,
-                        std::vector<int32_t>* source_ids, int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                        std::vector<int32_t>* source_ids, ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                         int32_t* status);
 
 #endif

@@ -17,6 +17,7 @@
 #include "catia4/model/codecs.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/read_context.h"
 #include "gco/gco_types.h"
 #include "gco/objects/contours.h"
@@ -108,7 +109,7 @@ struct ContourLists {
 // the list), the ids become the consecutive slots the curves were read into.
 // False with the services' status (or -1) when a curve cannot be expanded or
 // read.
-bool read_contour_lists(int32_t model, ContourLists* lists, int64_t listed, int32_t* gco_ids, gco_block* block,
+bool read_contour_lists(int32_t model, ContourLists* lists, int64_t listed, ReadIdMap gco_ids, gco_block* block,
                         int32_t* num_ents, int32_t* status) {
     lists->sources = lists->ids;
     for (int pass = 0; pass < 5; ++pass) {
@@ -228,7 +229,7 @@ double pipe_chord_tolerance(double radius, int32_t nseg) {
 }
 
 void read_prim_prism(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                     const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                      int32_t* status) {
     int32_t nbct = 0, iclos = 0, nbdom = 0;
     double axes[9];
@@ -286,7 +287,7 @@ void read_prim_prism(int32_t model, int32_t solid, int32_t primitive, const doub
 }
 
 void read_prim_pyramid(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                       const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                       const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                        int32_t* status) {
     int32_t nbct = 0, iclos = 0, nbdom = 1;
     double axes[9];
@@ -316,7 +317,7 @@ void read_prim_pyramid(int32_t model, int32_t solid, int32_t primitive, const do
 }
 
 void read_prim_pipe(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                    const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                    const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                     int32_t* status) {
     int32_t nbct = 0, iclos = 0, nbdom = 0;
     double unused_plane[9];
@@ -350,7 +351,7 @@ void read_prim_pipe(int32_t model, int32_t solid, int32_t primitive, const doubl
 }
 
 void read_prim_vase(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                    const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                    const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                     int32_t* status) {
     const double pi = 4.0 * std::atan(1.0);
     int32_t nbct = 0, iclos = 0, nbdom = 1;

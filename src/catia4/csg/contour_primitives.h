@@ -39,19 +39,20 @@
 
 #include <cstdint>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 void read_prim_prism(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                     const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                      int32_t* status);
 void read_prim_pyramid(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                       const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                       const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                        int32_t* status);
 void read_prim_pipe(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                    const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                    const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                     int32_t* status);
 void read_prim_vase(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                    const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                    const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                     int32_t* status);
 
 // The chord tolerance of a pipe of the radius whose bends are divided into

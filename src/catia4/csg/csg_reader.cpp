@@ -28,6 +28,7 @@
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/entity_loop.h"
 #include "catia4/read/read_context.h"
 #include "gco/entity_header.h"
@@ -122,7 +123,7 @@ struct SolidRead {
     int32_t solid = 0;
     int32_t detail_context = 0;
     const int32_t* saved_masks = nullptr;
-    int32_t* gco_ids = nullptr;
+    ReadIdMap gco_ids = nullptr;
     gco_block* block = nullptr;
     int32_t* num_ents = nullptr;
     int32_t n = 0;
@@ -252,7 +253,7 @@ void write_audit(const SolidRead& r, time_t start, int32_t read, int32_t failed,
 }  // namespace
 
 int read_csg_solid_gco(int32_t model, int32_t solid, int32_t layer, int32_t detail_context,
-                       const int32_t* saved_masks, int32_t* gco_ids, gco_block* block, int32_t* num_ents) {
+                       const int32_t* saved_masks, ReadIdMap gco_ids, gco_block* block, int32_t* num_ents) {
     const time_t start = get_feature_audit_stream() ? std::time(nullptr) : 0;
     empty_feature_picks();
     const int32_t first = *num_ents;
@@ -316,7 +317,7 @@ int read_csg_solid_gco(int32_t model, int32_t solid, int32_t layer, int32_t deta
 }
 
 int read_csg_gco(int32_t model, int32_t allocated, int32_t workspace, const int32_t saved_masks[KW_ENTMASK_SIZE],
-                 int32_t* gco_ids, gco_block* block) {
+                 ReadIdMap gco_ids, gco_block* block) {
     const int debug = get_cat_debug_level();
     if (debug == 4) log_debug("Debug: in read_csg_gco()\n");
     if (entmask[MASK_CSG] == 0 && run_options.smart == 0 && run_options.csg_entity != -1) return 0;

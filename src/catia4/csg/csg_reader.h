@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "base/selection_masks.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // The CSG solids of a workspace (0: the current model; passed on to the
@@ -28,14 +29,14 @@
 // them. 0, or -1 when the next entity cannot be located. Leaves at once
 // unless the CSG mask, the option smart or csg_entity -1 asks for solids.
 int read_csg_gco(int32_t model, int32_t allocated, int32_t workspace, const int32_t saved_masks[KW_ENTMASK_SIZE],
-                 int32_t* gco_ids, gco_block* block);
+                 ReadIdMap gco_ids, gco_block* block);
 
 // One solid into the block at *num_ents (advanced by what was stored). 0, or
 // -1 when the solid was dropped (a failed primitive, an unsupported
 // operation, or a history with nothing to store); a dropped solid leaves
 // nothing in the block and *num_ents where it was.
 int read_csg_solid_gco(int32_t model, int32_t solid, int32_t layer, int32_t detail_context,
-                       const int32_t* saved_masks, int32_t* gco_ids, gco_block* block, int32_t* num_ents);
+                       const int32_t* saved_masks, ReadIdMap gco_ids, gco_block* block, int32_t* num_ents);
 
 // Splices into csol csol_id the history of every csol that one of its steps
 // (codes 1 to 6) takes as an operand, nested ones too; each merged csol gets

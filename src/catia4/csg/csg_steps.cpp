@@ -11,6 +11,7 @@
 #include "catia4/csg/local_solids.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/read_context.h"
 
 namespace {
@@ -50,7 +51,7 @@ void log_history_step(int32_t i, const int32_t* step) {
     log_continue("%-12s%4d %4d %4d\n", listed_operation_name(step[0]), step[0], step[1], step[2]);
 }
 
-bool read_solid_history(int32_t model, int32_t solid, int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+bool read_solid_history(int32_t model, int32_t solid, ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                         std::vector<int32_t>& history, int32_t* count) {
     const int32_t entities[2] = {solid, 0};
     int32_t n = 0, status = 0;
@@ -98,7 +99,7 @@ int empty_history_kind(int32_t count, const int32_t* history) {
     return 0;
 }
 
-void drop_made_slots(gco_block* block, int32_t* gco_ids, int32_t from, int32_t* num_ents) {
+void drop_made_slots(gco_block* block, ReadIdMap gco_ids, int32_t from, int32_t* num_ents) {
     if (*num_ents > from) free_made_slots(block->gco_data, gco_ids, from, *num_ents);
     *num_ents = from;
 }

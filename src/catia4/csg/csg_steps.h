@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 constexpr int32_t KW_FEATURE_DEBUG_LEVEL = 21;   // reader debug level of the "<FEAT> : " lines
@@ -37,7 +38,7 @@ void log_history_step(int32_t i, const int32_t* step);
 // flag is raised (a solid without that sub-record is passed over without a
 // word). With the isolate mask ONLY a solid with a history
 // is skipped. false in all those cases: the solid is done with.
-bool read_solid_history(int32_t model, int32_t solid, int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+bool read_solid_history(int32_t model, int32_t solid, ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                         std::vector<int32_t>& history, int32_t* count);
 
 // The local solid table of the solid (null when none could be built), with
@@ -52,7 +53,7 @@ int empty_history_kind(int32_t count, const int32_t* history);
 
 // Frees the entities of slots [from, *num_ents), leaves the slots unused,
 // clears the id map entries that named them and sets *num_ents to from.
-void drop_made_slots(gco_block* block, int32_t* gco_ids, int32_t from, int32_t* num_ents);
+void drop_made_slots(gco_block* block, ReadIdMap gco_ids, int32_t from, int32_t* num_ents);
 
 // Room in the block for slot `slot`; false, reported, when it cannot grow.
 bool csg_slot_room(gco_block* block, int64_t slot);

@@ -15,6 +15,7 @@
 #include "catia4/model/emulated_calls.h"
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/read_context.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
@@ -108,7 +109,7 @@ std::string csg_primitive_detail_name(int32_t type, int32_t local_solid) {
 }
 
 void read_csg_tree_gco(int32_t model, int32_t solid, int32_t /*layer*/, int32_t /*detail_context*/,
-                       const int32_t* /*saved_masks*/, int32_t* gco_ids, gco_block* block, int32_t* num_ents) {
+                       const int32_t* /*saved_masks*/, ReadIdMap gco_ids, gco_block* block, int32_t* num_ents) {
     empty_feature_picks();
     const int32_t first = *num_ents;
     std::vector<int32_t> history;

@@ -16,13 +16,14 @@
 #include <cstdint>
 #include <string>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // The tree of one solid at *num_ents (advanced by what was made). layer,
 // detail_context and saved_masks are not used; gco_ids serves the
 // isolated-solid fallback of a solid without history.
 void read_csg_tree_gco(int32_t model, int32_t solid, int32_t layer, int32_t detail_context,
-                       const int32_t* saved_masks, int32_t* gco_ids, gco_block* block, int32_t* num_ents);
+                       const int32_t* saved_masks, ReadIdMap gco_ids, gco_block* block, int32_t* num_ents);
 
 // The detail name of a primitive of the CSG type ("cuboid %d", ...,
 // "unknown %d" outside the table) with the local solid number.

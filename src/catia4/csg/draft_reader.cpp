@@ -14,6 +14,7 @@
 #include "catia4/model/entity_info.h"
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/index_records.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/xmat.h"
 #include "gco/objects/feature_primitives.h"
 
@@ -149,8 +150,8 @@ void set_feature_position(int32_t model, int32_t neutral, gco_block* block, int3
     info->vector_a[2] = xmat_double(xmat.data(), 6);
 }
 
-void read_draft_feature(int32_t model, int32_t solid, int32_t primitive, const double*, const double*, int32_t* gco_ids,
-                        gco_block* block, int32_t* gco_id, int32_t* status) {
+void read_draft_feature(int32_t model, int32_t solid, int32_t primitive, const double*, const double*,
+                        ReadIdMap gco_ids, gco_block* block, int32_t* gco_id, int32_t* status) {
     begin_feature_entity(block, gco_id);
     FeatureInfoPtr info = make_feature_info();
     if (!info) {

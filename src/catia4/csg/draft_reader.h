@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // The draft's record: *neutral the CATIA entity number of its neutral
@@ -37,7 +38,7 @@ void set_feature_position(int32_t model, int32_t neutral, gco_block* block, int3
 // record cannot be read makes no entity. The feature reader argument list
 // of feature_frame.h.
 void read_draft_feature(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                        const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
+                        const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* gco_id,
                         int32_t* status);
 
 #endif

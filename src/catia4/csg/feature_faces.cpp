@@ -20,6 +20,7 @@
 #include "catia4/model/entity_info.h"
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
 #include "gco/objects/feature_primitives.h"
@@ -235,7 +236,7 @@ edge_pick** read_face_picks(int32_t primitive, int32_t* count, int32_t* status) 
     return array;
 }
 
-int32_t* find_pick_faces(int32_t model, int32_t subtype, const edge_pick* pick, int32_t* gco_ids, gco_block* block,
+int32_t* find_pick_faces(int32_t model, int32_t subtype, const edge_pick* pick, ReadIdMap gco_ids, gco_block* block,
                          int32_t* count, int32_t* status) {
     *count = 0;
     *status = 0;
@@ -312,7 +313,7 @@ int32_t* find_pick_faces(int32_t model, int32_t subtype, const edge_pick* pick, 
     return faces;
 }
 
-void read_feature_faces(int32_t model, int32_t subtype, int32_t primitive, int32_t gco_id, int32_t* gco_ids,
+void read_feature_faces(int32_t model, int32_t subtype, int32_t primitive, int32_t gco_id, ReadIdMap gco_ids,
                         gco_block* block, int32_t* status) {
     *status = 0;
     int32_t n = 0;

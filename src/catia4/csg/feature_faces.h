@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "catia4/csg/edge_picks.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // The face picks of the feature primitive (CATIA entity number), each face1
@@ -39,7 +40,7 @@ edge_pick** read_face_picks(int32_t primitive, int32_t* count, int32_t* status);
 // cannot be read is reported and gives none. Null with *count 0 when
 // none. The faces read for the tests are released again. *status 0, or the
 // status of the operand's local solid lookup.
-int32_t* find_pick_faces(int32_t model, int32_t subtype, const edge_pick* pick, int32_t* gco_ids, gco_block* block,
+int32_t* find_pick_faces(int32_t model, int32_t subtype, const edge_pick* pick, ReadIdMap gco_ids, gco_block* block,
                          int32_t* count, int32_t* status);
 
 #endif

@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "catia4/csg/feature_picks.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // Finds the edges that the fillet or chamfer primitive (CATIA sub-type 26
 // or 30) picks and gives them to the feature entity gco_id, as GCO edges of
 // its feature_info's edge list.
-void auto_pick_edges(int32_t model, int32_t subtype, int32_t primitive, feature_pick* pick, int32_t* gco_ids,
+void auto_pick_edges(int32_t model, int32_t subtype, int32_t primitive, feature_pick* pick, ReadIdMap gco_ids,
                      gco_block* block, int32_t gco_id, int32_t* status);
 
 // Reads the faces that the draft, shell, until or thickness primitive
@@ -25,7 +26,7 @@ void auto_pick_edges(int32_t model, int32_t subtype, int32_t primitive, feature_
 // the list are still read); -10 when a pick yields no face (the others are
 // still read); the status of a face information query or of the block's
 // growth, which ends the reading. The readers do not keep it.
-void read_feature_faces(int32_t model, int32_t subtype, int32_t primitive, int32_t gco_id, int32_t* gco_ids,
+void read_feature_faces(int32_t model, int32_t subtype, int32_t primitive, int32_t gco_id, ReadIdMap gco_ids,
                         gco_block* block, int32_t* status);
 
 #endif

@@ -13,6 +13,7 @@
 #include "catia4/csg/feature_frame.h"
 #include "catia4/csg/feature_helpers.h"
 #include "catia4/csg/feature_picks.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/fillet_point.h"
@@ -157,7 +158,7 @@ void read_fillet_record(int32_t, int32_t primitive, int32_t* radius_stack, int32
 }
 
 void read_fillet_feature(int32_t model, int32_t solid, int32_t primitive, const double*, const double*,
-                         int32_t* gco_ids, gco_block* block, int32_t* gco_id, int32_t* status) {
+                         ReadIdMap gco_ids, gco_block* block, int32_t* gco_id, int32_t* status) {
     begin_feature_entity(block, gco_id);
     feature_pick* pick = append_feature_pick(KW_PICK_FILLET, *gco_id);
     int32_t radius_stack = 0, group_stack = 0, edge_stack = 0, st = 0;
@@ -377,7 +378,7 @@ void set_var_fillet_queries(const var_fillet_queries* queries) {
     g_var_fillet_queries = queries ? *queries : kNoVarFilletQueries;
 }
 
-void read_variable_fillet(int32_t model, int32_t solid, int32_t primitive, const double*, const double*, int32_t*,
+void read_variable_fillet(int32_t model, int32_t solid, int32_t primitive, const double*, const double*, ReadIdMap,
                           gco_block* block, int32_t* gco_id, int32_t* status) {
     begin_feature_entity(block, gco_id);
     const var_fillet_queries& q = g_var_fillet_queries;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // ---- Constant-radius fillet ----
@@ -31,7 +32,7 @@ void read_fillet_record(int32_t model, int32_t primitive, int32_t* radius_stack,
 // whose status becomes the reader's. A fillet without any radius is refused
 // (status 1, no entity).
 void read_fillet_feature(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                         const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
+                         const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* gco_id,
                          int32_t* status);
 
 // ---- Variable-radius fillet ----
@@ -69,7 +70,7 @@ void set_var_fillet_queries(const var_fillet_queries* queries);
 // the CSG solid. KW_VAR_FILLET_NOT_VARIABLE when no constraint is of a
 // variable kind; a query or stack status otherwise. No feature pick.
 void read_variable_fillet(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                          const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
+                          const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* gco_id,
                           int32_t* status);
 
 #endif

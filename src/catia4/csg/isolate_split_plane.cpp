@@ -14,6 +14,7 @@
 #include "catia4/model/codecs.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/isolated_bodies.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/repacked_data.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/read_context.h"
@@ -75,7 +76,7 @@ bool place_facetted_solid(gco_data& slot, const double primitive_transform[12], 
 // its psol of sub-type 15. status 0 or -1 (reported).
 void make_isolate_body(int32_t model, int32_t solid, const IsolatedSolid& isolated, std::vector<XmatCell>& xmat,
                        int32_t cells, const double primitive_transform[12], const double parent_transform[12],
-                       int32_t* gco_ids, gco_block* block, int32_t* num_ents, int32_t* status) {
+                       ReadIdMap gco_ids, gco_block* block, int32_t* num_ents, int32_t* status) {
     *status = -1;
     FaceSlots slots{block, nullptr};
     if (*num_ents < 0 || !face_slot_room(slots, static_cast<int64_t>(*num_ents) + 1)) return;
@@ -127,7 +128,7 @@ void get_isolate_primitive_solid(const int32_t* model, int32_t primitive, int32_
 }
 
 void read_prim_isolate(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                       const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                       const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                        int32_t* status) {
     IsolatedSolid isolated;
     get_isolated_solid_ident(&model, &solid, &primitive, &isolated.entity, status);
@@ -161,7 +162,7 @@ void read_prim_isolate(int32_t model, int32_t solid, int32_t primitive, const do
 
 void read_multi_body_isolate(int32_t model, int32_t solid, int32_t isolated_entity, int32_t bodies,
                              const double primitive_transform[12], const double parent_transform[12],
-                             int32_t* gco_ids, gco_block* block, int32_t* num_ents, int32_t* status) {
+                             ReadIdMap gco_ids, gco_block* block, int32_t* num_ents, int32_t* status) {
     IsolatedSolid isolated;
     isolated.entity = isolated_entity;
     int32_t size = 0;
@@ -179,7 +180,7 @@ void read_multi_body_isolate(int32_t model, int32_t solid, int32_t isolated_enti
 }
 
 void read_prim_split_plane(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                           const double parent_transform[12], int32_t* /*gco_ids*/, gco_block* block,
+                           const double parent_transform[12], ReadIdMap /*gco_ids*/, gco_block* block,
                            int32_t* num_ents, int32_t* status) {
     FileDouble plane_f[9];
     read_split_plane_data(&model, &solid, &primitive, plane_f, status);

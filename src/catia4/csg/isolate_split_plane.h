@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // The isolated solid an isolate names: link 10 of the Index record of the
@@ -30,7 +31,7 @@ void get_isolated_solid_ident(const int32_t* model, const int32_t* solid, const 
 void get_isolate_primitive_solid(const int32_t* model, int32_t primitive, int32_t* solid, int32_t* status);
 
 void read_prim_isolate(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                       const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                       const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                        int32_t* status);
 
 // An isolated solid of several bodies: one facetted solid and one psol per
@@ -38,14 +39,14 @@ void read_prim_isolate(int32_t model, int32_t solid, int32_t primitive, const do
 // every body but the last.
 void read_multi_body_isolate(int32_t model, int32_t solid, int32_t isolated, int32_t bodies,
                              const double primitive_transform[12], const double parent_transform[12],
-                             int32_t* gco_ids, gco_block* block, int32_t* num_ents, int32_t* status);
+                             ReadIdMap gco_ids, gco_block* block, int32_t* num_ents, int32_t* status);
 
 // The plane of the block, its second axis reversed by a side word of -1,
 // placed by the parent, then the primitive transform; under a mirroring
 // primitive transform the placed normal is kept (first axis and normal
 // reversed after the placement) so that the frame stays right-handed.
 void read_prim_split_plane(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                           const double parent_transform[12], int32_t* gco_ids, gco_block* block,
+                           const double parent_transform[12], ReadIdMap gco_ids, gco_block* block,
                            int32_t* num_ents, int32_t* status);
 
 #endif

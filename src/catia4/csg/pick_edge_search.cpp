@@ -15,6 +15,7 @@
 #include "catia4/csg/pick_geometry.h"
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_types.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/topology.h"
@@ -71,7 +72,7 @@ struct PickedFace {
     double box[6] = {0, 0, 0, 0, 0, 0};
 };
 
-PickedFace read_picked_face(int32_t model, int32_t entity, gco_block* block, int32_t* gco_ids, int32_t* counter,
+PickedFace read_picked_face(int32_t model, int32_t entity, gco_block* block, ReadIdMap gco_ids, int32_t* counter,
                             int32_t* status) {
     PickedFace p;
     const gco_face* face = read_pick_face(model, entity, block, gco_ids, counter, &p.surface, status);
@@ -170,7 +171,7 @@ struct PairSearch {
     // The curve slot the entity map gives for the last result entry; -1 when none.
     int32_t last_result_curve() const {
         const int32_t h = result.empty() ? 0 : result.back();
-        int32_t* ids = map.ids();
+        const ReadIdMap ids = map.ids();
         return in_id_map(ids, h) ? ids[h] : -1;
     }
 
@@ -271,7 +272,7 @@ int32_t edge_curve(const gco_block* block, int32_t e) {
 
 }  // namespace
 
-int32_t* find_pick_edges(int32_t model, int32_t sub_type, const edge_pick* pick, int32_t* gco_ids, gco_block* block,
+int32_t* find_pick_edges(int32_t model, int32_t sub_type, const edge_pick* pick, ReadIdMap gco_ids, gco_block* block,
                          int32_t* count, int32_t* status) {
     *count = 0;
     if (pick == nullptr || block == nullptr) return nullptr;
@@ -340,7 +341,7 @@ int32_t* find_pick_edges(int32_t model, int32_t sub_type, const edge_pick* pick,
 }
 
 int32_t* find_tangent_gap_edges(int32_t model, int32_t sub_type, const edge_pick* pick, int32_t feature_id,
-                                int32_t* gco_ids, gco_block* block, int32_t* count, int32_t* status) {
+                                ReadIdMap gco_ids, gco_block* block, int32_t* count, int32_t* status) {
     *count = 0;
     if (pick == nullptr || block == nullptr) return nullptr;
     const std::vector<int32_t> edges = feature_edges(block, feature_id);

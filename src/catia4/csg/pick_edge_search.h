@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "catia4/csg/edge_picks.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // The edges of the pick: for each pair of a face of face1 and a face of
@@ -32,13 +33,13 @@
 // *status: the status of the last face or box read (the callers do not test
 // it). Null with "<Error>: Failed to get faces for local solid\n" when the
 // operand has no local-solid faces.
-int32_t* find_pick_edges(int32_t model, int32_t sub_type, const edge_pick* pick, int32_t* gco_ids, gco_block* block,
+int32_t* find_pick_edges(int32_t model, int32_t sub_type, const edge_pick* pick, ReadIdMap gco_ids, gco_block* block,
                          int32_t* count, int32_t* status);
 
 // The second attempt for a secondary pick: the edges of the local-solid faces
 // near any pair of the picked faces that meet an edge of the feature entity's
 // edge list (feature_id: its GCO id) tangentially, at either end.
 int32_t* find_tangent_gap_edges(int32_t model, int32_t sub_type, const edge_pick* pick, int32_t feature_id,
-                                int32_t* gco_ids, gco_block* block, int32_t* count, int32_t* status);
+                                ReadIdMap gco_ids, gco_block* block, int32_t* count, int32_t* status);
 
 #endif

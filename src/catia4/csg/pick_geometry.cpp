@@ -20,6 +20,7 @@
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_types.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
@@ -130,7 +131,7 @@ double angle_tolerance() {
 
 }  // namespace
 
-gco_face* read_pick_face(int32_t model, int32_t entity, gco_block* block, int32_t* gco_ids, int32_t* counter,
+gco_face* read_pick_face(int32_t model, int32_t entity, gco_block* block, ReadIdMap gco_ids, int32_t* counter,
                          int32_t* surface_slot, int32_t* status) {
     *surface_slot = 0;
     int32_t type = 0, subtype = 0, size = 0, layer = 0, shown = 0, colour = 0, derived = 0;
@@ -175,37 +176,43 @@ gco_face* read_pick_face(int32_t model, int32_t entity, gco_block* block, int32_
     return nullptr;
 }
 
-void release_pick_slots(gco_block* block, int32_t* gco_ids, int32_t from, int32_t to) {
+void release_pick_slots(gco_block* block, ReadIdMap gco_ids, int32_t from, int32_t to) {
     if (block == nullptr || block->gco_data == nullptr) return;
     if (from < 0) from = 0;
     if (to > block->max_ents) to = block->max_ents;
     if (from < to) free_made_slots(block->gco_data, gco_ids, from, to);
 }
 
-PickScratchMap::PickScratchMap(int32_t* gco_ids) : original_(gco_ids) {
+PickScratchMap::PickScratchMap(ReadIdMap gco_ids) : original_(gco_ids) {
     if (gco_ids == nullptr || gco_ids[0] >= 0) return;
-    const int64_t size = 1 - static_cast<int64_t>(gco_ids[0]);
     try {
-        copy_.assign(gco_ids, gco_ids + size);
+        if (gco_ids.compact()) {
+            compact_copy_ = std::make_unique<CompactIdMap>(*gco_ids.compact());
+            return;
+        }
+        const int64_t size = 1 - static_cast<int64_t>(gco_ids[0]);
+        copy_.assign(gco_ids.plain(), gco_ids.plain() + size);
     } catch (const std::bad_alloc&) {
         copy_.clear();
+        compact_copy_.reset();
     }
 }
 
 void PickScratchMap::release(gco_block* block, int32_t from, int32_t to) {
-    if (copy_.empty()) {
+    if (copy_.empty() && !compact_copy_) {
         release_pick_slots(block, original_, from, to);
         return;
     }
     if (block == nullptr || block->gco_data == nullptr) return;
+    const ReadIdMap copy = ids();
     std::vector<int32_t> entities;
     const int32_t end = to < block->max_ents ? to : block->max_ents;
     for (int32_t s = from < 0 ? 0 : from; s < end; ++s) {
         const int32_t he = block->gco_data[s].he_id;
-        if (in_id_map(copy_.data(), he) && copy_[static_cast<size_t>(he)] == s) entities.push_back(he);
+        if (in_id_map(copy, he) && copy[he] == s) entities.push_back(he);
     }
-    release_pick_slots(block, copy_.data(), from, to);
-    for (int32_t he : entities) copy_[static_cast<size_t>(he)] = original_[he];
+    release_pick_slots(block, copy, from, to);
+    for (int32_t he : entities) copy[he] = original_[he];
 }
 
 void get_face_box(int32_t entity, double box[6], int32_t* status) {

@@ -22,8 +22,10 @@
 #define KW_CATIA4_CSG_PICK_GEOMETRY_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 struct gco_face;
@@ -43,13 +45,13 @@ constexpr int32_t KW_FACE_BOX_NO_ENTITY = -22;   // not an entity number, or an 
 // a status of 0 with null for any other entity type. Callers that read faces
 // only for a test pass a copy of num_ents and release the slots afterwards
 // (release_pick_slots).
-gco_face* read_pick_face(int32_t model, int32_t entity, gco_block* block, int32_t* gco_ids, int32_t* counter,
+gco_face* read_pick_face(int32_t model, int32_t entity, gco_block* block, ReadIdMap gco_ids, int32_t* counter,
                          int32_t* surface_slot, int32_t* status);
 
 // Releases the slots [from, to) of faces read for a test: the map entries
 // naming them become -1, their objects, headers, attributes and relations
 // are freed and the slots left unused.
-void release_pick_slots(gco_block* block, int32_t* gco_ids, int32_t from, int32_t to);
+void release_pick_slots(gco_block* block, ReadIdMap gco_ids, int32_t from, int32_t to);
 
 // A private copy of the entity map for the faces a search reads only for a
 // test. The face reader points map entries at the slots it fills, and a
@@ -59,19 +61,23 @@ void release_pick_slots(gco_block* block, int32_t* gco_ids, int32_t from, int32_
 // caller's map itself is used.
 class PickScratchMap {
 public:
-    explicit PickScratchMap(int32_t* gco_ids);
+    explicit PickScratchMap(ReadIdMap gco_ids);
     PickScratchMap(const PickScratchMap&) = delete;
     PickScratchMap& operator=(const PickScratchMap&) = delete;
 
     // The map to read the faces with.
-    int32_t* ids() { return copy_.empty() ? original_ : copy_.data(); }
+    ReadIdMap ids() {
+        if (compact_copy_) return compact_copy_.get();
+        return copy_.empty() ? original_ : ReadIdMap(copy_.data());
+    }
     // release_pick_slots on it; the entries of the released slots' entities
     // take the caller's values again.
     void release(gco_block* block, int32_t from, int32_t to);
 
 private:
-    int32_t* original_;
-    std::vector<int32_t> copy_;
+    ReadIdMap original_;
+    std::vector<int32_t> copy_;                    // the copy of a plain map
+    std::unique_ptr<CompactIdMap> compact_copy_;   // the copy of a compact map
 };
 
 // The box of the face or surface of CATIA entity number `entity`. A face

@@ -25,6 +25,7 @@
 #include "catia4/csg/transform_skin_until_readers.h"
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/entity_loop.h"
 #include "gco/transform/entity_transforms.h"
 #include "gco/transform/transform_record.h"
@@ -115,7 +116,7 @@ bool place_skin_solid(gco_block* block, int32_t num_ents, int32_t id, const doub
 // placed; *gco_id its first slot. false when its placement failed (the
 // dispatcher then returns at once, status -1).
 bool read_skin_primitive(int32_t model, int32_t solid, int32_t primitive, int32_t colour, const double ptr[12],
-                         const double par[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                         const double par[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                          int32_t* gco_id, int32_t* status) {
     int32_t skin = 0, kind = 0, parameter = 0;
     read_skin_parent(model, solid, primitive, &skin, &kind, &parameter, status);
@@ -139,7 +140,7 @@ bool read_skin_primitive(int32_t model, int32_t solid, int32_t primitive, int32_
 // The until steps: its limits applied to the primitive at *gco_id (set by
 // the caller); *gco_id 0 afterwards. The until record itself holds nothing
 // to read.
-void read_until_primitive(int32_t model, int32_t solid, int32_t primitive, int32_t* gco_ids, gco_block* block,
+void read_until_primitive(int32_t model, int32_t solid, int32_t primitive, ReadIdMap gco_ids, gco_block* block,
                           int32_t* num_ents, int32_t* gco_id, int32_t* status) {
     const int32_t untilled = *gco_id;
     if (untilled < 0 || untilled >= *num_ents || untilled >= block->max_ents || block->gco_data[untilled].he_id < 0) {
@@ -162,7 +163,7 @@ void read_until_primitive(int32_t model, int32_t solid, int32_t primitive, int32
 // The fillet: the variable-radius reader when KW_CATIA_VAR_FILL is set, then
 // the constant-radius one when that did not succeed.
 void read_fillet_primitive(int32_t model, int32_t solid, int32_t primitive, const double ptr[12],
-                           const double par[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
+                           const double par[12], ReadIdMap gco_ids, gco_block* block, int32_t* gco_id,
                            int32_t* status) {
     *status = -1;
     if (std::getenv("KW_CATIA_VAR_FILL") != nullptr)
@@ -174,7 +175,7 @@ void read_fillet_primitive(int32_t model, int32_t solid, int32_t primitive, cons
 // once without its own messages.
 bool read_kind(int32_t type, int32_t model, int32_t solid, int32_t primitive, int32_t detail_context,
                const int32_t* saved_masks, int32_t colour, const double ptr[12], const double par[12],
-               int32_t* gco_ids, gco_block* block, int32_t* num_ents, int32_t* gco_id, int32_t* status) {
+               ReadIdMap gco_ids, gco_block* block, int32_t* num_ents, int32_t* gco_id, int32_t* status) {
     switch (type) {
         case CSG_ISOLATE: read_prim_isolate(model, solid, primitive, ptr, par, gco_ids, block, num_ents, status); break;
         case CSG_SPLIT_PLANE:
@@ -257,7 +258,7 @@ void finish_primitive_entity(int32_t model, int32_t primitive, int32_t colour, g
 }  // namespace
 
 int read_csg_primitive(int32_t model, int32_t solid, int32_t primitive, int32_t detail_context,
-                       const int32_t* saved_masks, int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                       const int32_t* saved_masks, ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                        int32_t* type, int32_t* gco_id, int32_t* status) {
     int32_t colour = 0;
     unsigned char ptr_bytes[96], par_bytes[96];

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // model, solid and primitive entity numbers; detail context (0: the model
@@ -16,7 +17,7 @@
 // read_prim_characteristics' status. Entities made before a failure stay in
 // the block. The result is not meaningful.
 int read_csg_primitive(int32_t model, int32_t solid, int32_t primitive, int32_t detail_context,
-                       const int32_t* saved_masks, int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                       const int32_t* saved_masks, ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                        int32_t* type, int32_t* gco_id, int32_t* status);
 
 #endif

@@ -18,6 +18,7 @@
 #include "catia4/model/entity_count.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/read_context.h"
 #include "catia4/read/workspace_dittos.h"
@@ -108,7 +109,7 @@ const ReferenceKind kPlanarFace{false, "Error: reading plane approximation data 
 // The referenced face as a one-face open solid at the first new slot, placed
 // and, under a mirroring primitive transform, its face reversed.
 void read_reference_face(const ReferenceKind& kind, int32_t model, int32_t element, int32_t size, int32_t layer,
-                         const double primitive_transform[12], const double parent_transform[12], int32_t* gco_ids,
+                         const double primitive_transform[12], const double parent_transform[12], ReadIdMap gco_ids,
                          gco_block* block, int32_t* num_ents, int32_t* gco_id, int32_t* status) {
     const int32_t first = *num_ents;
     FaceSlots slots{block, nullptr};
@@ -163,7 +164,7 @@ bool place_element(const ReferenceKind& kind, gco_data& slot, const double primi
 // counter, placed.
 void read_reference_element(const ReferenceKind& kind, int32_t model, int32_t element, int32_t type, int32_t subtype,
                             int32_t size, int32_t layer, const double primitive_transform[12],
-                            const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                            const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                             int32_t* gco_id, int32_t* status) {
     std::vector<XmatCell> xmat;
     int32_t ier = 0;
@@ -197,8 +198,9 @@ void read_reference_element(const ReferenceKind& kind, int32_t model, int32_t el
 }
 
 void read_reference_primitive(const ReferenceKind& kind, int32_t model, int32_t solid, int32_t primitive,
-                              const double primitive_transform[12], const double parent_transform[12], int32_t* gco_ids,
-                              gco_block* block, int32_t* num_ents, int32_t* gco_id, int32_t* status) {
+                              const double primitive_transform[12], const double parent_transform[12],
+                              ReadIdMap gco_ids, gco_block* block, int32_t* num_ents, int32_t* gco_id,
+                              int32_t* status) {
     int32_t element = 0;
     if (kind.polyhedral) {
         int32_t u_count = 0, v_count = 0;
@@ -271,7 +273,7 @@ void read_volume_prim_data(int32_t model, int32_t /*solid*/, int32_t primitive, 
 }
 
 void read_prim_volume(int32_t model, int32_t solid, int32_t volume, const double primitive_transform[12],
-                      const double parent_transform[12], int32_t mode, int32_t* gco_ids, gco_block* block,
+                      const double parent_transform[12], int32_t mode, ReadIdMap gco_ids, gco_block* block,
                       int32_t* num_ents, int32_t* status) {
     *status = -1;
     if (!block || !num_ents || *num_ents < 0) return;
@@ -301,21 +303,21 @@ void read_prim_volume(int32_t model, int32_t solid, int32_t volume, const double
 }
 
 void read_prim_polyhedral(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                          const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                          const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                           int32_t* gco_id, int32_t* status) {
     read_reference_primitive(kPolyhedral, model, solid, primitive, primitive_transform, parent_transform, gco_ids,
                              block, num_ents, gco_id, status);
 }
 
 void read_prim_planar_face(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                           const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                           const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                            int32_t* gco_id, int32_t* status) {
     read_reference_primitive(kPlanarFace, model, solid, primitive, primitive_transform, parent_transform, gco_ids,
                              block, num_ents, gco_id, status);
 }
 
 void read_prim_import(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                      const double parent_transform[12], int32_t mode, int32_t* gco_ids, gco_block* block,
+                      const double parent_transform[12], int32_t mode, ReadIdMap gco_ids, gco_block* block,
                       int32_t* num_ents, int32_t* gco_id, int32_t* status) {
     int32_t volume = 0;
     get_import_volume(&model, &primitive, &volume, status);
@@ -337,7 +339,7 @@ void read_prim_import(int32_t model, int32_t solid, int32_t primitive, const dou
 }
 
 void read_prim_macro(int32_t model, int32_t primitive, int32_t solid, int32_t detail_context,
-                     const int32_t* saved_masks, const double primitive_transform[12], int32_t* gco_ids,
+                     const int32_t* saved_masks, const double primitive_transform[12], ReadIdMap gco_ids,
                      gco_block* block, int32_t* num_ents, int32_t* gco_id, int32_t* status) {
     const bool debug = feature_debug_on();
     if (debug) log_debug("<FEAT> : macro start \n");

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // The entity number of the element (a plane, face or volume: entity type 4,
@@ -43,7 +44,7 @@ void read_volume_prim_data(int32_t model, int32_t solid, int32_t primitive, int3
 // cannot be read (the volume reader's messages), cannot be placed or the psol
 // cannot be made.
 void read_prim_volume(int32_t model, int32_t solid, int32_t volume, const double primitive_transform[12],
-                      const double parent_transform[12], int32_t mode, int32_t* gco_ids, gco_block* block,
+                      const double parent_transform[12], int32_t mode, ReadIdMap gco_ids, gco_block* block,
                       int32_t* num_ents, int32_t* status);
 
 // The reader arguments of the standard list with the GCO id of the entity
@@ -57,10 +58,10 @@ void read_prim_volume(int32_t model, int32_t solid, int32_t volume, const double
 // other than a face or plane: "Plane approximation processing type error\n").
 // Entities made before a failure stay in the block.
 void read_prim_polyhedral(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                          const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                          const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                           int32_t* gco_id, int32_t* status);
 void read_prim_planar_face(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                           const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                           const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                            int32_t* gco_id, int32_t* status);
 
 // The imported volume (get_import_volume, primitive_blocks.h) read by
@@ -69,7 +70,7 @@ void read_prim_planar_face(int32_t model, int32_t solid, int32_t primitive, cons
 // (the psol on success). status -1 when the primitive imports no volume or the
 // block cannot grow; else read_prim_volume's status.
 void read_prim_import(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                      const double parent_transform[12], int32_t mode, int32_t* gco_ids, gco_block* block,
+                      const double parent_transform[12], int32_t mode, ReadIdMap gco_ids, gco_block* block,
                       int32_t* num_ents, int32_t* gco_id, int32_t* status);
 
 // The macro primitive (before the solid) read as a space ditto
@@ -83,7 +84,7 @@ void read_prim_import(int32_t model, int32_t solid, int32_t primitive, const dou
 // and is *gco_id; none found: *gco_id -1. status 0; the ditto read's
 // non-zero result when it fails or reads nothing (logged).
 void read_prim_macro(int32_t model, int32_t primitive, int32_t solid, int32_t detail_context,
-                     const int32_t* saved_masks, const double primitive_transform[12], int32_t* gco_ids,
+                     const int32_t* saved_masks, const double primitive_transform[12], ReadIdMap gco_ids,
                      gco_block* block, int32_t* num_ents, int32_t* gco_id, int32_t* status);
 
 #endif

@@ -25,6 +25,7 @@
 #include "catia4/model/codecs.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/read_context.h"
 #include "gco/entity_header.h"
@@ -111,7 +112,7 @@ bool surface_prim_element_info(int32_t model, SurfacePrimElement* e, const char*
 // The surface element read into the next slot with the usage (id map entry
 // and he_id set). 0; -1 when its data cannot be had; -2 when it cannot be
 // converted.
-int surface_prim_read_surface(int32_t model, SurfacePrimElement* e, int usage, int32_t* gco_ids, gco_block* block,
+int surface_prim_read_surface(int32_t model, SurfacePrimElement* e, int usage, ReadIdMap gco_ids, gco_block* block,
                               int32_t* num_ents) {
     std::vector<XmatCell> xmat;
     int32_t ier = -1;
@@ -139,7 +140,7 @@ int surface_prim_read_surface(int32_t model, SurfacePrimElement* e, int usage, i
 
 // The face element read into an open solid at the next slot; false when it
 // cannot be read.
-bool surface_prim_read_face(int32_t model, SurfacePrimElement* e, int32_t* gco_ids, gco_block* block,
+bool surface_prim_read_face(int32_t model, SurfacePrimElement* e, ReadIdMap gco_ids, gco_block* block,
                             int32_t* num_ents) {
     const int32_t first = *num_ents;
     FaceSlots slots{block, nullptr};
@@ -152,7 +153,7 @@ bool surface_prim_read_face(int32_t model, SurfacePrimElement* e, int32_t* gco_i
 // The skin element read into an open solid at the next slot; false, with
 // the reader's (`reader`: "Offset", "Project") refusal lines, when it cannot
 // be read (a skin skipped by the skin reader included).
-bool surface_prim_read_skin(int32_t model, SurfacePrimElement* e, int32_t* gco_ids, gco_block* block,
+bool surface_prim_read_skin(int32_t model, SurfacePrimElement* e, ReadIdMap gco_ids, gco_block* block,
                             int32_t* num_ents, const char* reader) {
     const int32_t first = *num_ents;
     FaceSlots slots{block, nullptr};
@@ -283,7 +284,7 @@ void surface_prim_turn_face_edges(gco_block* block, int32_t face_id) {
 }  // namespace
 
 void read_prim_offset(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                      const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                      const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                       int32_t* status) {
     SurfacePrimElement e;
     SurfacePrimGrid grid;
@@ -339,7 +340,7 @@ void read_prim_offset(int32_t model, int32_t solid, int32_t primitive, const dou
 }
 
 void read_prim_project(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                       const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                       const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                        int32_t* status) {
     SurfacePrimElement e;
     SurfacePrimGrid grid;
@@ -434,7 +435,7 @@ void read_prim_project(int32_t model, int32_t solid, int32_t primitive, const do
 }
 
 void read_prim_close(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                     const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                      int32_t* import_flag, int32_t* status) {
     *import_flag = 0;
     const bool debug = surface_prim_feature_debug();

@@ -35,6 +35,7 @@
 
 #include <cstdint>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 // Largest grid count of a surface refit: far beyond what a model stores,
@@ -42,15 +43,15 @@
 constexpr int32_t kSurfacePrimitiveMaxGridCount = 1000;
 
 void read_prim_offset(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                      const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                      const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                       int32_t* status);
 void read_prim_project(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                       const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                       const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                        int32_t* status);
 // The standard list with the import request flag before the status; the flag
 // always comes back 0.
 void read_prim_close(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                     const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                      int32_t* import_flag, int32_t* status);
 
 #endif

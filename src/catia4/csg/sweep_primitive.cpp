@@ -20,6 +20,7 @@
 #include "catia4/model/data_records.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/read_context.h"
 #include "gco/gco_types.h"
@@ -111,7 +112,7 @@ void place_sweep_entity(gco_block* block, int32_t id, const char* what, const do
 // curves expanded and every curve read into the block; ids the GCO ids of the
 // curves made. nbct 0 becomes the stack's size. False after the message of
 // the step that stops the reader.
-bool read_sweep_curves(int32_t model, SweepCurveSet set, int32_t* nbct, int32_t* gco_ids, gco_block* block,
+bool read_sweep_curves(int32_t model, SweepCurveSet set, int32_t* nbct, ReadIdMap gco_ids, gco_block* block,
                        int32_t* num_ents, std::vector<int32_t>* ids, int32_t* status) {
     const bool debug = sweep_debug();
     int32_t length = 0, n = 0;
@@ -197,7 +198,7 @@ SweepDefinitionPtr make_sweep_contour(const std::vector<int32_t>& ids, int32_t i
 }  // namespace
 
 void read_prim_sweep(int32_t model, int32_t solid, int32_t primitive, const double primitive_transform[12],
-                     const double parent_transform[12], int32_t* gco_ids, gco_block* block, int32_t* num_ents,
+                     const double parent_transform[12], ReadIdMap gco_ids, gco_block* block, int32_t* num_ents,
                      int32_t* status) {
     const bool debug = sweep_debug();
     int32_t layer = 0, layer_status = 0;

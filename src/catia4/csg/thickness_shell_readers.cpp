@@ -13,6 +13,7 @@
 #include "catia4/csg/feature_frame.h"
 #include "catia4/csg/feature_helpers.h"
 #include "catia4/csg/primitive_characteristics.h"
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_memory.h"
 #include "gco/objects/primitive_solids.h"
 
@@ -183,7 +184,7 @@ int32_t read_thickness_constraints(int32_t model, int32_t entity, bool log_stack
     return 0;
 }
 
-void read_thickness_feature(int32_t model, int32_t, int32_t primitive, const double*, const double*, int32_t* gco_ids,
+void read_thickness_feature(int32_t model, int32_t, int32_t primitive, const double*, const double*, ReadIdMap gco_ids,
                             gco_block* block, int32_t* gco_id, int32_t* status) {
     begin_feature_entity(block, gco_id);
     std::vector<double> offsets;
@@ -202,8 +203,8 @@ void read_thickness_feature(int32_t model, int32_t, int32_t primitive, const dou
     fit_thickness_to_faces(static_cast<pthck*>(solid_object->prim.record), n, primitive);
 }
 
-void read_shell_feature(int32_t model, int32_t solid, int32_t primitive, const double*, const double*, int32_t* gco_ids,
-                        gco_block* block, int32_t* gco_id, int32_t* status) {
+void read_shell_feature(int32_t model, int32_t solid, int32_t primitive, const double*, const double*,
+                        ReadIdMap gco_ids, gco_block* block, int32_t* gco_id, int32_t* status) {
     begin_feature_entity(block, gco_id);
     double offset1 = 1.0, offset2 = 0.0;
     read_shell_record(model, primitive, &offset1, &offset2, status);

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 #include "gco/objects/feature_primitives.h"
 
@@ -65,7 +66,7 @@ void read_shell_record(int32_t model, int32_t entity, double* offset1, double* o
 // %d\n" (count) or "ERROR  : %d (girseg) - reading thickness constraints\n"
 // (offsets), with the record helper's status; nothing is made.
 void read_thickness_feature(int32_t model, int32_t solid, int32_t primitive, const double trasfc[12],
-                            const double traspa[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id,
+                            const double traspa[12], ReadIdMap gco_ids, gco_block* block, int32_t* gco_id,
                             int32_t* status);
 // Shell: the psol with both offsets, no thickness records, usage n, layer 1
 // and the CSG solid's entity number as he_id, then the feature face list. A
@@ -73,7 +74,7 @@ void read_thickness_feature(int32_t model, int32_t solid, int32_t primitive, con
 // offset2 (%f)\n". A record that cannot be read: "Error %d - reading shell
 // %d\n" and nothing is made.
 void read_shell_feature(int32_t model, int32_t solid, int32_t primitive, const double trasfc[12],
-                        const double traspa[12], int32_t* gco_ids, gco_block* block, int32_t* gco_id, int32_t* status);
+                        const double traspa[12], ReadIdMap gco_ids, gco_block* block, int32_t* gco_id, int32_t* status);
 
 // The thickness entity of read_thickness_feature before its face list: the
 // psol in the slot at the block's num_ents (num_ents raised) holding a pthck

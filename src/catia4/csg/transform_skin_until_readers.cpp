@@ -20,6 +20,7 @@
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/read_context.h"
 #include "gco/gco_types.h"
 #include "gco/objects/feature_primitives.h"
@@ -190,7 +191,7 @@ void read_transform_record(int32_t, int32_t, int32_t primitive, int32_t* transfo
 }
 
 void read_transform_feature(int32_t model, int32_t solid, int32_t primitive, const double trasfc[12], const double*,
-                            int32_t*, gco_block* block, int32_t* status) {
+                            ReadIdMap, gco_block* block, int32_t* status) {
     // A record without a kind keeps the identity, which suits a translation.
     int32_t type = KW_TRANSFORM_TRANSLATION, number = 1, record_status = 0;
     double matrix[12];
@@ -288,7 +289,7 @@ void read_skin_parent(int32_t, int32_t, int32_t primitive, int32_t* parent, int3
 }
 
 void read_until_limit(int32_t model, int32_t, int32_t primitive, const unsigned char*, const unsigned char*,
-                      int32_t* gco_ids, gco_block* block, int32_t limited_id, int32_t* status) {
+                      ReadIdMap gco_ids, gco_block* block, int32_t limited_id, int32_t* status) {
     *status = 0;
     if (!feature_entity_info(block, limited_id)) {
         log_warn("WARNING : until %d limits entity %d, which holds no feature - its faces are not added\n", primitive,

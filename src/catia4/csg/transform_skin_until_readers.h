@@ -28,6 +28,7 @@
 
 #include <cstdint>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 constexpr int32_t KW_CATIA_SUBTYPE_UNTIL = 36;  // CATIA sub-type of an until primitive
@@ -58,7 +59,7 @@ void read_transform_record(int32_t model, int32_t solid, int32_t primitive, int3
 // record) after a warning naming the primitive. *status 0, or
 // KW_FEATURE_NOT_STORED when the entity cannot be stored.
 void read_transform_feature(int32_t model, int32_t solid, int32_t primitive, const double trasfc[12],
-                            const double traspa[12], int32_t* gco_ids, gco_block* block, int32_t* status);
+                            const double traspa[12], ReadIdMap gco_ids, gco_block* block, int32_t* status);
 
 // The element a functional surface (CATIA type 36) stands for: the base
 // element of the first face its face reference resolves to. *kind 10 when
@@ -78,7 +79,7 @@ void read_skin_parent(int32_t model, int32_t solid, int32_t primitive, int32_t* 
 // the psol at limited_id (the primitive the until limits; its transforms,
 // in the model's number form, are not used). *status always 0.
 void read_until_limit(int32_t model, int32_t solid, int32_t primitive, const unsigned char trasfc[96],
-                      const unsigned char traspa[96], int32_t* gco_ids, gco_block* block, int32_t limited_id,
+                      const unsigned char traspa[96], ReadIdMap gco_ids, gco_block* block, int32_t limited_id,
                       int32_t* status);
 
 #endif

@@ -172,7 +172,7 @@ void get_composite_members(int32_t, int32_t jent, int32_t* count, std::vector<in
     }
 }
 
-int dr_cat_composite_curve(int32_t model, int32_t jent, int32_t layer, int32_t colour, int usage, int32_t*,
+int dr_cat_composite_curve(int32_t model, int32_t jent, int32_t layer, int32_t colour, int usage, ReadIdMap,
                            gco_block* block, const DrawingList& drawings) {
     CompositeRead c{model, layer, colour, usage, block, &drawings, std::vector<XmatCell>(500), {}, 0};
     const int32_t first = block->num_ents;

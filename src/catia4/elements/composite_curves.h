@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/read_context.h"
 #include "gco/gco_block.h"
 
@@ -27,7 +28,7 @@
 // every slot made for the composite freed again (nothing of it stays).
 // gco_ids is the caller's map of entity numbers (the members are new
 // entities beyond it and are not entered).
-int dr_cat_composite_curve(int32_t model, int32_t jent, int32_t layer, int32_t colour, int usage, int32_t* gco_ids,
+int dr_cat_composite_curve(int32_t model, int32_t jent, int32_t layer, int32_t colour, int usage, ReadIdMap gco_ids,
                            gco_block* block, const DrawingList& drawings);
 
 // The member count and the standalone entity numbers made for the members

@@ -14,6 +14,7 @@
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/elements/polynomial_curves.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/entity_loop.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
@@ -167,7 +168,7 @@ void debug_direction(const NurbsData& n, bool u, const char* suffix) {
 }
 
 // Slot bookkeeping shared by both readers once the object is made.
-void record_entity(int32_t model, int32_t jent, int32_t layer, int32_t colour, int32_t* gco_ids, int32_t* count,
+void record_entity(int32_t model, int32_t jent, int32_t layer, int32_t colour, ReadIdMap gco_ids, int32_t* count,
                    gco_data* slots, const char* name) {
     const int32_t id = *count;
     gco_ids[jent] = id;
@@ -233,7 +234,7 @@ void read_nurbs_surface_data(int32_t jent, NurbsData* data, int32_t* status) {
 }
 
 int dr_cat_nurbs_curve(int32_t model, int32_t jent, int32_t, int32_t layer, int32_t colour, int32_t shown,
-                       int32_t* gco_ids, int32_t* count, gco_data* slots) {
+                       ReadIdMap gco_ids, int32_t* count, gco_data* slots) {
     if ((entmask[MASK_CURVE] & 3) == 0) return 0;
     // The data read checks the header fields first (read_nurbs_curve_header).
     NurbsData n;
@@ -283,7 +284,7 @@ int dr_cat_nurbs_curve(int32_t model, int32_t jent, int32_t, int32_t layer, int3
 }
 
 int dr_cat_nurbs_surface(int32_t model, int32_t jent, int32_t, int32_t layer, int32_t colour, int32_t shown,
-                         int32_t* gco_ids, int32_t* count, gco_data* slots) {
+                         ReadIdMap gco_ids, int32_t* count, gco_data* slots) {
     if ((entmask[MASK_SURFACE] & 3) == 0) return 0;
     NurbsData n;
     int32_t status = 0;

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "catia4/model/read_id_map.h"
 #include "gco/gco_block.h"
 
 constexpr int32_t KW_NURBS_INVALID = 4508;   // both degrees of a surface are 0
@@ -40,9 +41,9 @@ constexpr int32_t KW_NURBS_INVALID = 4508;   // both degrees of a surface are 0
 // ppoint) and COLOUR; *count advances. 0, also when the curve or surface
 // mask is off and nothing is made; -1 on failure (slot count unchanged).
 int dr_cat_nurbs_curve(int32_t model, int32_t jent, int32_t type, int32_t layer, int32_t colour, int32_t shown,
-                       int32_t* gco_ids, int32_t* count, gco_data* slots);
+                       ReadIdMap gco_ids, int32_t* count, gco_data* slots);
 int dr_cat_nurbs_surface(int32_t model, int32_t jent, int32_t type, int32_t layer, int32_t colour, int32_t shown,
-                         int32_t* gco_ids, int32_t* count, gco_data* slots);
+                         ReadIdMap gco_ids, int32_t* count, gco_data* slots);
 
 // A NURBS description as read: degrees, counts, points (x, y, z), weights,
 // expanded knot vectors, parameter range.

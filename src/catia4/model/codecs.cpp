@@ -158,6 +158,10 @@ double read_buffer_double(const unsigned char* stored) {
     return mvs_flag ? ibm_double_to_ieee(b) : swap_double(b);
 }
 
+double read_buffer_float(const unsigned char* stored) {
+    return mvs_flag ? ibm_float_to_ieee(stored) : static_cast<double>(swap_float(stored));
+}
+
 void encode_file_double(double value, unsigned char* destination) {
     uint64_t bits;
     std::memcpy(&bits, &value, 8);

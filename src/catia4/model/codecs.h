@@ -67,6 +67,8 @@ uint64_t ieee_to_ibm_double(uint64_t stored_ieee);
 double read_file_double(const unsigned char* bytes);
 // 8 stored bytes anywhere in a buffer: ibm_double_to_ieee for MVS, else swap_double.
 double read_buffer_double(const unsigned char* stored);
+// 4 stored bytes of a short float: ibm_float_to_ieee for MVS, else swap_float.
+double read_buffer_float(const unsigned char* stored);
 // Writes the big-endian IEEE bytes of value; in the IBM form when the MVS flag is set.
 void encode_file_double(double value, unsigned char* destination);
 

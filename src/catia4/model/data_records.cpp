@@ -301,3 +301,5 @@ void get_dra_context(int32_t* type, int32_t* entity, int32_t* length, const unsi
     *length = context_length;
     *buffer = context_buffer;
 }
+
+int64_t get_dra_context_bytes() { return context_buffer ? context_bytes : 0; }

@@ -76,5 +76,7 @@ bool read_misc1_sub_record(int subtype, int t, int n, std::vector<unsigned char>
 void clear_dra_context();
 void set_dra_context(int32_t type, int32_t entity, int32_t length, const unsigned char* buffer, int64_t buffer_bytes);
 void get_dra_context(int32_t* type, int32_t* entity, int32_t* length, const unsigned char** buffer);
+// Size in bytes of the context's buffer (0 without one): the bound of every read of it.
+int64_t get_dra_context_bytes();
 
 #endif

@@ -8,6 +8,9 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "catia4/drafts/draft_readers.h"
+#include "catia4/drafts/draft_table.h"
+#include "catia4/drafts/view_visibility.h"
 #include "catia4/elements/colours.h"
 #include "catia4/elements/fonts_graphisms.h"
 #include "catia4/model/block_store.h"
@@ -196,13 +199,16 @@ void reset_model_state() {
     current_ring_head = 0;
     // The per-model caches of the element readers: colour table, mode colour
     // record, visualisation colour caches, views per backplane and the
-    // graphism table. (The drafting tables join them when their readers
-    // exist.)
+    // graphism table, the draft table and the per-view visibility table.
     free_colour_table();
     free_colour_index_cache();
     free_visu_colour_cache();
     free_backplane_views();
     free_graphism_table();
+    free_draft_table();
+    reset_drawing_slot_index();
+    forget_plane_list();
+    free_view_table_cache();
     close_model_file();
     reset_model_damage_count();
 }

@@ -34,6 +34,7 @@
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/model_reader.h"
 #include "catia4/read/project_attributes.h"
@@ -217,7 +218,7 @@ bool is_drawing_element(int32_t type) {
 struct WalkState {
     int debug;   // the reader's debug level, read once per read
     int32_t model;
-    int32_t* gco_ids;
+    ReadIdMap gco_ids;
     gco_block* block;
     DrawingList* drawings;
     const int32_t* saved_masks;
@@ -530,7 +531,7 @@ void list_csg_breps(gco_block* block) {
 
 // ---- read_cat_gco ----
 
-int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t count) {
+int read_cat_gco(int32_t model, ReadIdMap gco_ids, gco_block* block, int32_t count) {
     std::vector<XmatCell> xmat;
     try {
         xmat.resize(5000);
@@ -638,7 +639,19 @@ int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t coun
             }
             EntityRecord e;
             note_model_walk_step();
-            const int r = next_entity(model, &jent, &e);
+            int r = next_entity(model, &jent, &e);
+            int32_t plane = 0;
+            bool plane_known = false;
+            if (r == KW_XMAT_OTHER_VIEW && reads_drafts && jent > 0) {
+                // A drawing entity of another view than the current one: its
+                // background plane becomes the current view, and then its
+                // size, layer and display can be had.
+                entity_bpln(model, jent, e.type, e.subtype, &plane);
+                plane_known = true;
+                int32_t from_mode = 0;
+                r = entity_info(&model, &jent, &e.type, &e.subtype, &e.lmat, &e.layer, &e.shown, &e.colour, &from_mode);
+                if (run_options.csg_entity > 0) e.shown = 1;
+            }
             if (r != 0) {
                 log_error("Error: next entity error %d\n", r);
                 if (r != 14) {
@@ -662,9 +675,8 @@ int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t coun
             bool wanted = gco_ids[jent] < 0 && check_set_mask(&m, &j) != 0 &&
                           (e.type == 28 || check_ent_tag_mask(&m, &j) != 0) &&
                           gcheck_mask_cat(e.type, e.subtype, &layer, e.shown) > 0;
-            int32_t plane = 0;
             if (reads_drafts && wanted) {
-                entity_bpln(model, jent, e.type, e.subtype, &plane);
+                if (!plane_known) entity_bpln(model, jent, e.type, e.subtype, &plane);
                 if (plane > 0 && !is_required_bpln(plane, block->gco_data, block->num_ents)) wanted = false;
             }
             if (w.debug >= 4) log_debug("Debug: in read_cat_gco_block jent %d wanted %d\n", jent, wanted);

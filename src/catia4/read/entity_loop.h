@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "catia4/model/entity_walks.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/read_context.h"
 #include "gco/gco_block.h"
 
@@ -44,7 +45,7 @@ int next_entity(int32_t model, int32_t* jent, EntityRecord* record, EntityWalk* 
 // Reads the model's entities into the block, whose slot 0 holds the design.
 // count: the entity count of the model. 0, or -1 when a whole-model pass or
 // the walk failed (the read error flag is then raised).
-int read_cat_gco(int32_t model, int32_t* gco_ids, gco_block* block, int32_t count);
+int read_cat_gco(int32_t model, ReadIdMap gco_ids, gco_block* block, int32_t count);
 
 // The READ line of one entity: "%s catia id %d ident %s layer %d processed"
 // (without " ident %s" when the entity has no identifier), then

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/entity_loop.h"
 #include "catia4/read/project_attributes.h"
 #include "catia4/read/workspace_dittos.h"
@@ -289,9 +291,10 @@ int get_cat_gco(gco_block* block) {
     int32_t limit = 0;
     get_data_length(&limit);
     if (limit < 0) limit = 0;
-    std::vector<int32_t> gco_ids;
+    // The id map of positions 0 to limit, entry 0 -limit (read_id_map.h).
+    std::unique_ptr<CompactIdMap> gco_ids;
     try {
-        gco_ids.assign(static_cast<size_t>(limit) + 1, -1);
+        gco_ids = std::make_unique<CompactIdMap>(limit);
     } catch (const std::bad_alloc&) {
         screen_print("Memory allocation error for ids array size %d\n", limit);
         log_error("Memory allocation error for ids array size %d\n", limit);
@@ -299,7 +302,6 @@ int get_cat_gco(gco_block* block) {
         return 0;
     }
     if (get_cat_debug_level() >= 20) log_debug("Malloc: gco_ids %d\n", static_cast<int>((limit + 1) * sizeof(int32_t)));
-    gco_ids[0] = -limit;
     // Slots: the full count first, then smaller ones.
     const int64_t wanted = slot_count(count, limit);
     const int64_t tries[4] = {wanted, count, count / 4, count / 16};
@@ -325,7 +327,7 @@ int get_cat_gco(gco_block* block) {
     block->max_ents = static_cast<int32_t>(allocated);
     block->num_ents = 0;
     build_design(block, comment);
-    read_cat_gco(model, gco_ids.data(), block, count);
+    read_cat_gco(model, gco_ids.get(), block, count);
     if (run_options.pdegen) {
         int32_t found = 0;
         fix_partial_degeneracy(block, &found);

@@ -9,6 +9,7 @@
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/read_context.h"
 
 void log_reader_not_built(const char* reader) {
@@ -65,7 +66,7 @@ void reset_unread_scan() {
     pass_walk_done = false;
 }
 
-void report_unread_entities(int32_t model, const int32_t* types, int type_count, const int32_t* gco_ids,
+void report_unread_entities(int32_t model, const int32_t* types, int type_count, ReadIdMap gco_ids,
                             const char* name) {
     bool covered = true;
     for (int i = 0; i < type_count; ++i) covered = covered && listed(types[i], kPassTypes, 10);

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "catia4/model/read_id_map.h"
+
 // Result of a reader that is not built yet (no entity made, nothing logged
 // beyond a debug line).
 constexpr int KW_READER_NOT_BUILT = -9000;
@@ -27,7 +29,7 @@ void report_entity_not_read(int32_t jent, const char* name);
 // by the entity limit) serves every pass of a read that asks for the types
 // of the passes not built yet (solids, volumes, skins, faces, annotations);
 // other types get a walk of their own.
-void report_unread_entities(int32_t model, const int32_t* types, int type_count, const int32_t* gco_ids,
+void report_unread_entities(int32_t model, const int32_t* types, int type_count, ReadIdMap gco_ids,
                             const char* name);
 // Forgets the walk kept for the passes: called at the start of each read.
 void reset_unread_scan();

@@ -34,6 +34,7 @@
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/entity_loop.h"
 #include "catia4/read/model_reader.h"
@@ -141,7 +142,7 @@ struct WorkspaceRead {
     int32_t model;
     int32_t workspace;
     const int32_t* saved_masks;
-    int32_t* gco_ids;
+    ReadIdMap gco_ids;
     gco_block* block;
     const DrawingList& drawings;
     bool exploded;                   // standalone entities, no member list
@@ -419,7 +420,7 @@ void restore_parent(int32_t model, int32_t parent, int32_t* status) {
 
 
 int read_ditto_detail(int32_t model, int32_t jent, int32_t parent, int32_t workspace, const double values[12],
-                      const int32_t* saved_masks, int32_t* gco_ids, gco_block* block, const DrawingList& drawings) {
+                      const int32_t* saved_masks, ReadIdMap gco_ids, gco_block* block, const DrawingList& drawings) {
     int32_t detail_id = find_workspace_detail(block, workspace);
     if (detail_id >= 0 && workspace_reading) {
         log_info("catia detail id %d previously processed - gco id %d\n", workspace, detail_id);
@@ -498,7 +499,7 @@ int read_ditto_detail(int32_t model, int32_t jent, int32_t parent, int32_t works
 // ---- Structure exploded: the workspace read again and moved ----
 
 int read_ditto_exploded(int32_t model, int32_t workspace, const double values[12], const int32_t* saved_masks,
-                        int32_t* gco_ids, gco_block* block, const DrawingList& drawings) {
+                        ReadIdMap gco_ids, gco_block* block, const DrawingList& drawings) {
     if (exploded_limit_met) {
         log_debug("Debug: ditto of workspace %d skipped - the reads of exploded dittos are spent\n", workspace);
         return -1;
@@ -555,7 +556,7 @@ int read_ditto_exploded(int32_t model, int32_t workspace, const double values[12
 // ---- The entry ----
 
 int RD_ditto_CATIA(int32_t model, int32_t jent, int32_t parent_workspace, const int32_t saved_masks[KW_ENTMASK_SIZE],
-                   const double[12], int32_t* gco_ids, gco_block* block, const DrawingList& drawings) {
+                   const double[12], ReadIdMap gco_ids, gco_block* block, const DrawingList& drawings) {
     const int debug = get_cat_debug_level();
     int32_t workspace = 0, status = 0;
     unsigned char raw[96] = {};

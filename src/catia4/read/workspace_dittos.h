@@ -32,6 +32,7 @@
 #include <string>
 
 #include "base/selection_masks.h"
+#include "catia4/model/read_id_map.h"
 #include "catia4/read/read_context.h"
 #include "gco/gco_block.h"
 
@@ -48,7 +49,7 @@ constexpr int64_t KW_DITTO_EXPLODED_FACTOR = 64;       // ... or this many per e
 // negative or a CATIA error number on failure. The parent workspace is
 // current again on return.
 int RD_ditto_CATIA(int32_t model, int32_t jent, int32_t parent_workspace, const int32_t saved_masks[KW_ENTMASK_SIZE],
-                   const double transform[12], int32_t* gco_ids, gco_block* block, const DrawingList& drawings);
+                   const double transform[12], ReadIdMap gco_ids, gco_block* block, const DrawingList& drawings);
 
 // Workspace reading on, no component matched yet, no workspace in reading,
 // no detail made yet: the state at each model read.

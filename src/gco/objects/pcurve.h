@@ -36,15 +36,17 @@ struct pcurve_sample_table {
                                 // w), origin left out, then the boxes (6 doubles) of blocks of 4 spans
 };
 
+// The members are ordered so that the padding stays small (104 bytes on 64-bit
+// targets): a model read makes one pcurve per face edge and per 3D edge curve.
 struct gco_pcurve {
     int32_t gco_type;               // GCO type code, always 6
     char type;                      // 'z' Bezier, 's' B-spline, 'n' NURBS; 0 when empty
     int16_t degree;                 // polynomial degree
     int16_t npoints;                // number of control points
+    int16_t trim_flag;              // 1 when the curve is trimmed to extents
     double* points;                 // owned, npoints x (x, y, z, w); null when empty
     double* knots;                  // owned, npoints + degree - 1 knots (first and last left out); null when empty
     double origin[3];               // origin offset of the curve; 0 unless given
-    int16_t trim_flag;              // 1 when the curve is trimmed to extents
     double extents[2];              // start and end parameter of the curve in use
     int16_t uniform;                // 1 for a uniform knot vector
     int16_t rational;               // > 0 when the weights matter
@@ -58,6 +60,7 @@ struct gco_pcurve {
     int32_t work;                   // 0; not used by this library
     pcurve_sample_table* samples;   // owned sample table, null until the geometry library builds one
 };
+static_assert(sizeof(void*) != 8 || sizeof(gco_pcurve) == 104, "gco_pcurve has grown holes");
 
 // Creation codes (every array is read, not kept):
 //   0      empty pcurve: type 0, every number 0, no arrays.

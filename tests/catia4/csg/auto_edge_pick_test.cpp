@@ -69,7 +69,7 @@ edge_pick** ap_read_picks(int32_t, int functional, int32_t* count, int32_t* stat
     return records;
 }
 
-bool ap_find_edges(int32_t, int32_t, const edge_pick* pick, int32_t*, gco_block*, std::vector<int32_t>* curves) {
+bool ap_find_edges(int32_t, int32_t, const edge_pick* pick, ReadIdMap, gco_block*, std::vector<int32_t>* curves) {
     const int32_t tag = pick->face2.pos;
     ap_first_asked.push_back(tag);
     ap_face1_seen[tag] = std::vector<int32_t>(pick->face1.faces, pick->face1.faces + pick->face1.nface);
@@ -78,7 +78,7 @@ bool ap_find_edges(int32_t, int32_t, const edge_pick* pick, int32_t*, gco_block*
     return p.listed;
 }
 
-bool ap_find_gap_edges(int32_t, int32_t, const edge_pick* pick, int32_t, int32_t*, gco_block*,
+bool ap_find_gap_edges(int32_t, int32_t, const edge_pick* pick, int32_t, ReadIdMap, gco_block*,
                        std::vector<int32_t>* curves) {
     const int32_t tag = pick->face2.pos;
     ap_gap_asked.push_back(tag);

@@ -22,7 +22,7 @@
 
 namespace {
 
-using FcrReader = void (*)(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+using FcrReader = void (*)(int32_t, int32_t, int32_t, const double*, const double*, ReadIdMap, gco_block*, int32_t*,
                            int32_t*);
 
 // The variable-fillet queries of a test: blocks of constraints.

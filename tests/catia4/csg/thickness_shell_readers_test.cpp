@@ -25,7 +25,7 @@ protected:
         CsgPrimitiveTest::SetUp();
         run_options.smart = 1;
     }
-    using Reader = void (*)(int32_t, int32_t, int32_t, const double*, const double*, int32_t*, gco_block*, int32_t*,
+    using Reader = void (*)(int32_t, int32_t, int32_t, const double*, const double*, ReadIdMap, gco_block*, int32_t*,
                             int32_t*);
     // Runs the reader on the primitive at the index, the block's num_ents
     // kept as the fixture's slot counter.
