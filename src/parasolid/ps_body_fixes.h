@@ -90,8 +90,9 @@ void print_fault_face(int entity, const double position[3], gco_block* block, in
 
 // Deletes edges shorter than the tolerances of their end vertices (factor:
 // the tolerant-modelling factor), merging one end vertex into the other, and
-// faces left with two edges that run along each other. 0, or -1 when a
-// deletion removed the solid itself.
+// faces left with two edges that run along each other. A short seam edge
+// that alone bounds its face, which the edge collapse refuses, takes the
+// face with it. 0, or -1 when a deletion removed the solid itself.
 int delete_short_edges(gco_block* block, int32_t solid, int factor);
 
 // Whether the short edge at loop entry `entry` of the face (loop `loop`) may

@@ -24,6 +24,7 @@
 #include "gco/objects/topology.h"
 #include "geometry/curve_closure.h"
 #include "geometry/curve_dispatch.h"
+#include "geometry/entity_deletion.h"
 #include "geometry/face_domains.h"
 #include "geometry/face_topology.h"
 #include "geometry/pcurve_edit.h"
@@ -121,6 +122,28 @@ bool face_has_edge(const gco_face* face) {
     for (int k = 0; k < uses; ++k)
         if (face->edgeptr[k] > 0) return true;
     return false;
+}
+
+// A short seam edge that is the whole of its face's only loop (the face is
+// bounded by that edge alone, once each way): the collapse will not take it
+// out, as that would leave the loop empty, yet deleting the edge leaves the
+// face without edges. The face then leaves the solid with the edge, and the
+// solid is deleted when it is left with one shell and no face. True when the
+// face went; false (nothing changed) for any other edge.
+bool remove_face_of_seam_edge(gco_block* block, int32_t edge_id) {
+    const auto* edge = object_at<gco_edge>(block, edge_id, GCO_EDGE);
+    if (edge == nullptr || edge->nface != 2 || edge->faceid[0] != edge->faceid[1]) return false;
+    const int32_t face_id = edge->faceid[0];
+    const auto* face = object_at<gco_face>(block, face_id, GCO_FACE);
+    if (face == nullptr || face->ndom != 1 || face_entry_count(face) != 2 || face->edgeptr[0] != edge_id ||
+        face->edgeptr[1] != edge_id)
+        return false;
+    const int32_t solid = face->solid;
+    if (delete_solid_face(block->gco_data, block->num_ents, face_id) != 0) return false;
+    if (const gco_brep* brep = solid_object(block, solid))
+        if (brep->nshells == 1 && brep->nfaces != nullptr && brep->nfaces[0] == 0)
+            delete_gco_entity(block->gco_data, solid);
+    return true;
 }
 
 // The edge's curve passes within the tolerance of the other edge's curve at
@@ -397,7 +420,8 @@ int delete_short_edges(gco_block* block, int32_t solid, int factor) {
                     else if (D > B)
                         gone = edge->vertid[0];
                     const int32_t kept = gone == edge->vertid[0] ? edge->vertid[1] : edge->vertid[0];
-                    if (remove_face_domains(slots, block->num_ents, edge_id, gone) != 0) {
+                    if (remove_face_domains(slots, block->num_ents, edge_id, gone) != 0 &&
+                        !remove_face_of_seam_edge(block, edge_id)) {
                         log_error("Error in deletion of short edge %d\n", edge_id);
                         ++e;
                         continue;

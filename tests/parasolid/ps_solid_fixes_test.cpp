@@ -292,6 +292,48 @@ TEST_F(PsSolidFixes, DeletingTheLastEdgesOfATinySolidRemovesIt) {
     for (int32_t v : cube.vertices) add_double_attribute(block_.gco_data, v, 5002, "VERTEX_TOL", 0.001);
     EXPECT_EQ(delete_short_edges(&block_, cube.solid, 3), -1) << progress_.written();
     EXPECT_EQ(block_.gco_data[cube.solid].entity, nullptr);
+    // The last face, bounded by one short seam edge, goes without complaint.
+    EXPECT_FALSE(logged("Error in deletion of short edge")) << progress_.written();
+}
+
+TEST_F(PsSolidFixes, AShortSeamEdgeThatAloneBoundsItsFaceTakesTheFaceWithIt) {
+    // A seventh face on the bottom plane whose only loop is one short edge,
+    // out from corner a and back: the edge collapse refuses it (the loop
+    // would be left empty), so the face goes with the edge and its far
+    // vertex; the cube keeps its six faces and corner a its three edges.
+    const TestSolid cube = append_test_cube(&block_, 1.0);
+    const int32_t a = cube.vertices[0];
+    const double tip[3] = {0.001, 0.0015, 0.0};
+    const int32_t m = append_test_entity(&block_, GCO_VERTEX, create_vertex(2300, tip, cube.solid, 0, nullptr));
+    const int32_t curve = line(object<gco_vertex>(a)->org, tip);
+    gco_face* lens = create_face(2100, static_cast<int>(cube.solid), static_cast<int>(cube.surfaces[0]), 1, 2, 1);
+    const int32_t face = append_test_entity(&block_, GCO_FACE, lens);
+    const int32_t faces[2] = {face, face};
+    const int32_t ends[2] = {a, m};
+    const int32_t seam = append_test_entity(&block_, GCO_EDGE, create_edge(2200, curve, 2, faces, ends));
+    for (int32_t v : {a, m}) vertex_add_edge(block_.gco_data, v, seam);
+    lens->nedges[0] = 2;
+    lens->edgeptr[0] = lens->edgeptr[1] = seam;
+    lens->direction[0] = 1;
+    lens->direction[1] = -1;
+    std::vector<int32_t> listed = cube.faces;
+    listed.push_back(face);
+    const int32_t counts[1] = {7};
+    gco_brep* with_lens = create_bsolid(2400, 0, 1, counts, listed.data());
+    gco_brep* old = object<gco_brep>(cube.solid);
+    free_bsolid(&old);
+    block_.gco_data[cube.solid].entity = with_lens;
+    for (int32_t v : {a, m}) add_double_attribute(block_.gco_data, v, 5002, "VERTEX_TOL", 0.001);
+
+    EXPECT_EQ(delete_short_edges(&block_, cube.solid, 3), 0) << progress_.written();
+    EXPECT_FALSE(logged("Error in deletion of short edge")) << progress_.written();
+    EXPECT_EQ(block_.gco_data[face].entity, nullptr);
+    EXPECT_EQ(block_.gco_data[seam].entity, nullptr);
+    EXPECT_EQ(block_.gco_data[m].entity, nullptr);
+    ASSERT_NE(object<gco_brep>(cube.solid), nullptr);
+    EXPECT_EQ(object<gco_brep>(cube.solid)->nfaces[0], 6);
+    EXPECT_EQ(object<gco_vertex>(a)->ncurves, 3);
+    for (int32_t e : cube.edges) EXPECT_NE(block_.gco_data[e].entity, nullptr);
 }
 
 TEST_F(PsSolidFixes, TheBodyBuilderStopsWhenEdgeLengthChecksRemoveTheSolid) {
