@@ -27,8 +27,6 @@
 #include "platform/jtk/jtk_entity_factory.h"
 #include "gco/live_entities.h"
 
-int32_t he_id_counter = 0;
-std::vector<solid_he_id_row> solid_he_id_table;
 int32_t next_layer_number = 9;
 
 namespace {

@@ -258,7 +258,7 @@ private:
 };
 
 int SolidBuild::run() {
-    if (ps_attribute_defs().colour == 0) define_ps_attributes();
+    if (ps_attribute_defs().colour == 0 || ps_attribute_defs().id == 0) define_ps_attributes();
     if (caller_ == nullptr || body_tag_ == nullptr || entity_type(caller_, caller_solid_) != GCO_BREP) {
         log_error("Error - entity %d is not a B-rep solid\n", caller_solid_);
         return -1;
@@ -490,8 +490,13 @@ int SolidBuild::kernel_work() {
     *body_tag_ = body;
     if (run_options.repair_bodies) {
         repair_kernel_edges(t.edges, &tags[t.first_edge()]);
-        repair_kernel_faces(t.faces, &tags[t.first_face()]);
-        repair_kernel_shells(body);
+        // The kernel's face and shell repairs rebuild faces its own check
+        // cannot judge for the facetter (a sphere's pole faces come out
+        // meshed worse); they run where the body check follows them.
+        if (!run_options.nocheck) {
+            repair_kernel_faces(t.faces, &tags[t.first_face()]);
+            repair_kernel_shells(body);
+        }
     }
     timing_.stage();
 

@@ -2,13 +2,24 @@
 // identity (he_ids, monikers, GUID table), and the tag map lines that let a
 // user trace kernel tags back to GCO ids.
 //
-// Only the tag map is built yet: the definitions are not made (every tag
-// stays 0, which disables its attribute) and no attribute value is written;
-// each of those calls says so at the debug level.
+// The definitions are looked up by name and made when missing; a definition
+// that cannot be made keeps the tag 0, which disables its attribute. With
+// the environment variable KWL_DEBUG set the definitions and attribute values
+// are reported at the info level.
+//
+// Attributes (owners; integer, real and string fields):
+//   SDL/TYSA_COLOUR              face; red, green, blue 0 to 1 (the kernel's own)
+//   SDL/TYSA_TRANSLUCENCY        face; 1 - the face's opacity (the kernel's own)
+//   XT_ENTITY_ID or KWL/HE_ID    face, edge, vertex; the he_id
+//   JT_ENTITY_PROP               face, edge, vertex; the he_id (direct XT mode only)
+//   MONIKER/BODY_ID_ATTRIB       body; two integers (defined, never written)
+//   MONIKER/GUID_TABLE_ATTRIB    body; 0, then "{" UUID "}" and the company text
+//   MONIKER/MONIKER_DATA_ATTRIB  face, edge, vertex; 0, the moniker id, an empty string
 #ifndef KW_PARASOLID_PS_ATTRIBUTES_H
 #define KW_PARASOLID_PS_ATTRIBUTES_H
 
 #include <cstdint>
+#include <string>
 
 #include "gco/gco_block.h"
 
@@ -38,8 +49,27 @@ int attach_ps_attributes(gco_data* items, int32_t gco_id, int tag, int row);
 // GUID table's kernel error.
 int attach_body_monikers(int body_tag);
 
-// First integer of the entity's XT_ENTITY_ID attribute, or -1.
+// The attributes of GCO entity gco_id on each face of sheet body body_tag,
+// then on the body, with no he_id table row.
+void attach_sheet_face_attributes(int body_tag, gco_data* items, int32_t gco_id);
+
+// First integer of the entity's XT_ENTITY_ID attribute (the last attribute
+// when it has several), or -1.
 int get_xt_entity_id(int tag);
+
+// The he_id to write for face (25) or edge (24) he_id of the solid in row
+// `row` of the he_id table: the he_id itself at its first use, a new one from
+// he_id_counter at every later use (listed under the entry). Another type, a
+// row outside the table or an he_id without an entry keep the he_id.
+int32_t unique_he_id_for_entity(int type, int row, int32_t he_id);
+
+// A new UUID in its 36-character text form. When the system cannot give
+// one, the error is logged and a fallback that is still distinct is given.
+std::string create_moniker_uuid();
+
+// The text of the GUID table of a body: "{" UUID "}" followed by the
+// company text, and the two string lengths.
+extern const char* const kGuidTableCompany;
 
 // Index of the he_id uniqueness table's row of the solid with this he_id;
 // -1 when there is none or no table.

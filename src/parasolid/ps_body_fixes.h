@@ -4,8 +4,10 @@
 // vertices, kernel repairs, body check fault analysis and short-edge
 // deletion.
 //
-// Not built yet: each leaves the solid and the body as they are, says so at
-// the debug level and returns its neutral result (given per routine).
+// Lengths in the GCO block are model units; lengths handed to the kernel are
+// metres (model lengths divided by the kernel scale, ps_kernel.h). Bad
+// topology (ids outside the block, missing entities, unreadable loops) is
+// skipped with a message; no routine here stops the build of a body.
 #ifndef KW_PARASOLID_PS_BODY_FIXES_H
 #define KW_PARASOLID_PS_BODY_FIXES_H
 
@@ -13,11 +15,43 @@
 
 #include "gco/gco_block.h"
 
-// Vertex spikes and degenerate pcurves of the solid's faces. 0.
+struct gco_face;
+
+// Vertex spikes and degenerate pcurves of the solid's faces: every edge is
+// visited once (from the face that uses it in the positive sense), its
+// pcurve ends fixed (option fix_degen), its vertices moved onto their
+// curves and their spikes removed. 0.
 int fix_solid_vertices(gco_block* block, int32_t solid);
 
-// Vertex edge-curve tolerance multipliers. 0, or -1 when a corner failed.
+// The spike at a vertex of two edges of the face: when the two curves run
+// back along each other, both are cut back to where they separate and the
+// vertex moves there. -1 when the entity is not a vertex, no loop edge of
+// the face ends at it, an edge found is null or a projection, evaluation or
+// extent fails; 0 when there is no spike or the search gives up; otherwise
+// the sum of the two trim results.
+int fix_vertex_spike(gco_block* block, int32_t face, int32_t vertex);
+
+// Curve a evaluated at t (with its tangent), that point projected onto curve
+// b and b evaluated there: the cosine of the two tangents times both senses,
+// the distance of the two points and the parameter on b. Points and
+// tangents go to the arrays when they are not null. 0, or -1 when an
+// evaluation or the projection fails or a tangent has no length.
+int curve_pair_tangent_cosine(gco_block* block, int32_t a, int32_t b, double t, int sense_a, int sense_b,
+                              double point_a[3], double tangent_a[3], double point_b[3], double tangent_b[3],
+                              double* cosine, double* distance, double* parameter_b);
+
+// Vertex edge-curve tolerance multipliers (option vertex_check): where the
+// curves of a loop corner cross off its vertex, the vertex's VERTEX_TOL_MULT
+// is set so that its VERTEX_TOL reaches 1.01 times that distance, and every
+// VERTEX_TOL of the solid's vertex id range is multiplied by its
+// multiplier. 0, or -1 when a corner failed.
 int check_vertex_edge_curve_tolerances(gco_block* block, int32_t solid);
+
+// The multiplier of the corner at the end of loop entry e1 of the face,
+// whose next loop edge is entry e2 (entries counted over all loops). 0, or
+// -1 when the corner vertex is not a vertex or a projection or evaluation
+// fails.
+int set_corner_tolerance_multiplier(gco_block* block, const gco_face* face, int e1, int e2);
 
 // Degeneracies of a kernel surface or curve (the tag may change). 0 when
 // nothing is left to fix; non-zero when nothing was fixed.
@@ -48,8 +82,29 @@ int analyse_body_check_faults(int body_tag, int token_list, int entity_list, int
                               gco_block* block, int32_t solid, const int* tags, int first_face, int faces,
                               int first_edge, int edges, const int32_t* edge_ids);
 
-// Deletes edges shorter than the tolerant-modelling tolerance. 0, or -1 when
-// a deletion removed the solid itself.
+// The tolerances of the edges and vertices around the faces of the solid
+// whose kernel tag is entity, at the debug level; only with the environment
+// variable DEBUG_PRINT_FACE set. position: the fault's, metres.
+void print_fault_face(int entity, const double position[3], gco_block* block, int32_t solid, const int* tags,
+                      int first_face, int faces, int first_edge, int edges, const int32_t* edge_ids);
+
+// Deletes edges shorter than the tolerances of their end vertices (factor:
+// the tolerant-modelling factor), merging one end vertex into the other, and
+// faces left with two edges that run along each other. A short seam edge
+// that alone bounds its face, which the edge collapse refuses, takes the
+// face with it. 0, or -1 when a deletion removed the solid itself.
 int delete_short_edges(gco_block* block, int32_t solid, int factor);
+
+// Whether the short edge at loop entry `entry` of the face (loop `loop`) may
+// go because the curve of its neighbour at vertex (an end with two edges)
+// already passes through its far vertex: 1 yes, 0 no, -1 when the vertex is
+// at neither end of the edge in the loop. chord: the short edge's chord.
+int short_edge_on_neighbour_curve(gco_block* block, const gco_face* face, int loop, int entry, int32_t vertex,
+                                  double chord);
+
+// Removes a face whose one loop holds two edges that run along each other
+// within their tolerances: its first edge is replaced by the second in the
+// neighbouring face.
+void collapse_two_edge_face(gco_block* block, int32_t solid, int32_t face, int factor);
 
 #endif

@@ -13,3 +13,9 @@ int delete_solid_tolerance_attributes(gco_block*, int32_t solid) {
     log_debug("delete_solid_tolerance_attributes : not built yet - solid %d unchanged\n", solid);
     return 0;
 }
+
+int check_edge_tolerances(gco_block*, int32_t curve, int32_t surface1, int32_t surface2, const double*, double*) {
+    log_debug("check_edge_tolerances : not built yet - no gaps of curve %d to surfaces %d and %d measured\n", curve,
+              surface1, surface2);
+    return -1;
+}

@@ -19,4 +19,10 @@ int check_viewer_tols(gco_block* block, int32_t solid, double edge_tolerance, do
 // 0, or non-zero.
 int delete_solid_tolerance_attributes(gco_block* block, int32_t solid);
 
+// The largest gaps of curve `curve` between the end parameters ends[2] to
+// surface1 and to surface2 (deviations[2], model units). 0 when both could
+// be measured.
+int check_edge_tolerances(gco_block* block, int32_t curve, int32_t surface1, int32_t surface2, const double ends[2],
+                          double deviations[2]);
+
 #endif

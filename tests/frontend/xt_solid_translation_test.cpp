@@ -26,6 +26,7 @@
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
 #include "support/triangle_mesh_check.h"
+#include "catia4/read/entity_loop.h"
 
 namespace {
 
@@ -262,4 +263,28 @@ TEST_F(XtSolidTranslation, BadSolidsAreReportedAndTheRestIsWritten) {
         for (const char* line : c.log) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
         EXPECT_NE(run.errors.find(c.console), std::string::npos) << run.errors;
     }
+}
+
+// The default translation of a coloured volume: its faces carry the kernel
+// colour of the volume, so the JT file holds a material of that colour.
+TEST_F(XtSolidTranslation, AColouredVolumeIsWrittenInItsColour) {
+    CatiaWriterModel m;
+    const int volume = catia_add_planar_volume(m, catia_box_sides(kBoxSide), std::vector<int>(6, 1));
+    m.entities[static_cast<size_t>(volume)].colour = 5;
+    const BinaryRun run = translate(m, {});
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    const int32_t rgb = entity_rgb(5);
+    const float want[3] = {static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
+                           static_cast<float>((rgb >> 8) & 0xff) / 255.0f, static_cast<float>(rgb & 0xff) / 255.0f};
+    jtread::File f;
+    ASSERT_EQ(jtread::readFile(dir + "/jt/out.jt", f), "");
+    int matching = 0;
+    for (const jtread::Element& e : f.elements)
+        if (e.kind == jtread::Kind::Material && std::fabs(e.diffuse[0] - want[0]) < 1e-3 &&
+            std::fabs(e.diffuse[1] - want[1]) < 1e-3 && std::fabs(e.diffuse[2] - want[2]) < 1e-3)
+            ++matching;
+    EXPECT_GT(matching, 0) << rgb;
+    SolidMeshes meshes;
+    ASSERT_NO_FATAL_FAILURE(read_meshes(&meshes));
+    expect_closed_within_half_percent(meshes.box, kBoxVolume, "box");
 }

@@ -48,6 +48,8 @@ protected:
         run_options.info = 1;
         run_options.screenprint = 0;
         ps_output_state() = body_builder_output{};
+        // The definitions of the session before are gone with it.
+        ps_attribute_defs() = PsAttributeDefs{};
         ASSERT_TRUE(progress_.open("ps_body_"));
         block_ = make_test_block(64);
     }
@@ -121,6 +123,21 @@ int parameter(int token) {
     double second = 0;
     OUINTP(&token, &value, &second, &ifail);
     return ifail == 0 ? value : -99;
+}
+
+// Moves corner vertex k of the cube by delta along axis, the ends of its
+// three edges' straight curves with it: the corner stays where its edges meet
+// (so the vertex fixes before the kernel leave it there), off the planes of
+// its faces.
+void move_cube_corner(gco_block* block, const TestSolid& cube, int k, int axis, double delta) {
+    const int32_t corner = cube.vertices[static_cast<size_t>(k)];
+    static_cast<gco_vertex*>(block->gco_data[corner].entity)->org[axis] += delta;
+    for (int32_t e : cube.edges) {
+        const auto* edge = static_cast<const gco_edge*>(block->gco_data[e].entity);
+        auto* line = static_cast<gco_string*>(block->gco_data[edge->curvid].entity);
+        for (int end = 0; end < 2; ++end)
+            if (edge->vertid[end] == corner) line->sections[0].points[3 * end + axis] += delta;
+    }
 }
 
 TEST_F(BrepToPsBody, ACubeBecomesASoundSolidOfSixFacesTwelveEdgesAndEightVertices) {
@@ -352,10 +369,15 @@ TEST_F(BrepToPsBody, CheckModeChecksTheBodyAndRefusesOneWithFaults) {
     ASSERT_EQ(build(sound.solid), 0) << progress_.written();
     EXPECT_FALSE(logged("CHCKEN gives"));
 
-    // A corner 0.5 mm off its edges' ends: attached without complaint, then
-    // found by the check; the analysis (not built yet) keeps no such body.
+    // A corner 0.5 mm off the planes of its three faces, its edges with it:
+    // attached without complaint, then found by the check; without repairs
+    // or tolerant modelling its faults are not harmless ones, and the
+    // analysis keeps no such body. (A corner moved off its edges' ends alone
+    // is put back where they meet before the kernel sees it.)
+    run_options.repair_bodies = 0;
+    run_options.pstolmodel = 0;
     const TestSolid off = append_test_cube(&block_, 10.0);
-    object<gco_vertex>(off.vertices[7])->org[2] += 0.5;
+    move_cube_corner(&block_, off, 7, 2, 0.5);
     body_ = -1;
     EXPECT_EQ(build(off.solid), -1);
     EXPECT_TRUE(logged("CHCKEN gives ")) << progress_.written();
@@ -365,7 +387,7 @@ TEST_F(BrepToPsBody, CheckModeChecksTheBodyAndRefusesOneWithFaults) {
     // Without the check the same solid is taken as it is.
     run_options.nocheck = 1;
     const TestSolid again = append_test_cube(&block_, 10.0);
-    object<gco_vertex>(again.vertices[7])->org[2] += 0.5;
+    move_cube_corner(&block_, again, 7, 2, 0.5);
     EXPECT_EQ(build(again.solid), 0);
 }
 
@@ -402,11 +424,9 @@ const BadSolid kBadSolids[] = {
          static_cast<gco_vertex*>(b->gco_data[c.vertices[3]].entity)->org[1] = std::numeric_limits<double>::quiet_NaN();
      },
      "Error in creation of vertex point id"},
-    {"VertexSixHundredMetresOut",
-     [](gco_block* b, const TestSolid& c) {
-         static_cast<gco_vertex*>(b->gco_data[c.vertices[3]].entity)->org[0] = 600000.0;
-     },
-     "Error in creation of vertex point id"},
+    {"CornerSixHundredMetresOut",
+     [](gco_block* b, const TestSolid& c) { move_cube_corner(b, c, 3, 0, 600000.0 - 10.0); },
+     "Error in creation of curve id"},
     {"FaceWithoutLoops", [](gco_block* b, const TestSolid& c) {
          static_cast<gco_face*>(b->gco_data[c.faces[4]].entity)->ndom = 0;
      },
@@ -436,6 +456,19 @@ TEST_P(BadSolids, FailWithTheirMessageAndNoBody) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadSolids, ::testing::ValuesIn(kBadSolids),
                          [](const ::testing::TestParamInfo<BadSolid>& info) { return std::string(info.param.name); });
+
+TEST_F(BrepToPsBody, AVertexSixHundredMetresOffItsEdgesIsPutBackWhereTheyMeet) {
+    // The vertex alone moves out; its three edges still meet at the corner,
+    // where the vertex fixes before the kernel put it back: a sound body.
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    object<gco_vertex>(cube.vertices[3])->org[0] = 600000.0;
+    ASSERT_EQ(build(cube.solid), 0) << progress_.written();
+    const BodyFacts f = facts_of(body_);
+    EXPECT_EQ(f.vertices, 8);
+    EXPECT_EQ(f.faults, 0);
+    EXPECT_NEAR(f.volume, 1e-6, 1e-12);
+    EXPECT_FALSE(logged("Error in creation of vertex point id"));
+}
 
 TEST_F(BrepToPsBody, NocheckParametersArePutBackAfterABuild) {
     const int relax = parameter(12), check = parameter(10);

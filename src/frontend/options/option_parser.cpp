@@ -27,6 +27,7 @@
 #include "catia4/model/set_tag_masks.h"
 #include "frontend/options/option_parser_config.h"
 #include "geometry/surface_newton.h"
+#include "parasolid/ps_attributes.h"
 
 int32_t config_assembly_only_request = 0;
 
@@ -1349,6 +1350,8 @@ int32_t parse_translator_options(int argc, const char* const* argv, std::string&
     write_status = 0;
     reset_message_log_state();
     reset_surface_inversion_state();
+    // The kernel attribute definitions are looked up again in each run's session.
+    ps_attribute_defs() = PsAttributeDefs{};
 
     std::vector<std::string> merged;
     for (int i = 0; i < argc; ++i) merged.emplace_back(argv[i] ? argv[i] : "");

@@ -283,6 +283,17 @@ int repair_face(int face_tag, const PK_FACE_repair_o_t& options, PK_TOPOL_track_
     if (options.o_t_version != 1) return KI_bad_option;
     const TopologyData* face_data = nullptr;
     if (int code = find_topology(face_tag, &face_data, KI_class_face)) return code;
+    {
+        // A sound face is left as it is, without copying the body: the
+        // fixes would find nothing to do.
+        int type = 0;
+        std::shared_ptr<const CompletedBody> completed;
+        if (int code = complete_solid_or_sheet(face_data->body, &type, &completed)) return code;
+        const TopoDS_Shape* original = completed->find(face_tag);
+        if (original != nullptr && !original->IsNull() && original->ShapeType() == TopAbs_FACE &&
+            BRepCheck_Analyzer(*original).IsValid() && !face_self_intersects(TopoDS::Face(*original)))
+            return KI_no_errors;
+    }
     BodyCopy copy;
     if (int code = copy_body(face_data->body, &copy)) return code;
     const TopoDS_Shape shape = copy.copy_of(face_tag);
@@ -316,12 +327,18 @@ int repair_shells(int body, const PK_BODY_repair_shells_o_t& options, int* statu
     if (options.o_t_version != 1) return KI_bad_option;
     if (options.body_kind != 0 && options.body_kind != KI_repair_keep_type) return KI_bad_token;
     if (options.repair != 0 && options.repair != KI_repair_orient_shells) return KI_bad_token;
+    {
+        // A valid body is left as it is, without copying it.
+        int type = 0;
+        std::shared_ptr<const CompletedBody> completed;
+        if (int code = complete_solid_or_sheet(body, &type, &completed)) return code;
+        if (shape_valid(completed->shape, type)) {
+            *status = KI_repair_shells_ok;
+            return KI_no_errors;
+        }
+    }
     BodyCopy copy;
     if (int code = copy_body(body, &copy)) return code;
-    if (shape_valid(copy.shape, copy.type)) {
-        *status = KI_repair_shells_ok;
-        return KI_no_errors;
-    }
 
     Handle(ShapeBuild_ReShape) context = new ShapeBuild_ReShape();
     Handle(AbortProgress) progress = new AbortProgress();

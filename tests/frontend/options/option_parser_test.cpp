@@ -12,6 +12,7 @@
 
 #include "base/run_options.h"
 #include "base/run_status.h"
+#include "parasolid/ps_attributes.h"
 #include "base/selection_masks.h"
 #include "catia4/model/set_tag_masks.h"
 #include "gco/objects/psurface.h"
@@ -822,3 +823,14 @@ TEST_F(OptionParser, MissingValueKeepsTheOption) {
 }
 
 }  // namespace
+
+// Each run looks the kernel attribute definitions up again in its session.
+TEST_F(OptionParser, ARunForgetsTheKernelAttributeDefinitions) {
+    ps_attribute_defs().colour = 12;
+    ps_attribute_defs().id = 34;
+    ps_attribute_defs().guid_table = 56;
+    parse({});
+    EXPECT_EQ(ps_attribute_defs().colour, 0);
+    EXPECT_EQ(ps_attribute_defs().id, 0);
+    EXPECT_EQ(ps_attribute_defs().guid_table, 0);
+}
