@@ -437,6 +437,12 @@ int PartBuilder::dispatchEntity(gco_block* in_block, int gco_id) {
             if (drawing && drawing->name && *drawing->name && file_exists(drawing->name)) {
                 screen_print("  Drawing File saved: %s\n", drawing->name);
                 drawing_saved = 1;
+            } else {
+                // The drawing's entities are written where their planes put
+                // them; the sheet itself has no element in the JT file.
+                log_warn("Drawing GCO Id %d not written: its entities are written in model space\n", gco_id);
+                screen_warn("WARNING : Drawing GCO Id %d not written: its entities are written in model space\n",
+                            gco_id);
             }
             return PB_HANDLED;
         }
@@ -524,6 +530,14 @@ int PartBuilder::addKindPart(int code, gco_block* in_block, int gco_id, int mtim
                 // are not written on their own: say so rather than lose it.
                 log_warn("CSG solid GCO Id %d not written: CSG solids are not evaluated into solids\n", gco_id);
                 screen_warn("WARNING : CSG solid GCO Id %d not written: CSG solids are not evaluated into solids\n",
+                            gco_id);
+                break;
+            }
+            if (slot_type(in_block, gco_id) == GCO_VIEW) {
+                // A drawing view (its placement, clip box, layer mask and
+                // per-view visibility) has no element in the JT file.
+                log_warn("Drawing view GCO Id %d not written: drawing views have no JT element\n", gco_id);
+                screen_warn("WARNING : Drawing view GCO Id %d not written: drawing views have no JT element\n",
                             gco_id);
                 break;
             }

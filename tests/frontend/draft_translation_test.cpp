@@ -67,6 +67,15 @@ TEST(DraftTranslation, ProgramReadsDraftsViewsAndDrawElements) {
     EXPECT_EQ(log.find("not yet read"), std::string::npos) << log;
     EXPECT_NE(run.output.find("Drawings      2"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Views         3"), std::string::npos) << run.output;
+    // The drawings and views themselves have no JT element: the console (its
+    // error stream, as with every warning) says so.
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = run.errors.find(text); at != std::string::npos; at = run.errors.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("WARNING : Drawing GCO Id "), 2u) << run.errors;
+    EXPECT_EQ(count("WARNING : Drawing view GCO Id "), 3u) << run.errors;
     // The draw line, the two draw points on planes 1 and 2 and the circle
     // are read; the point on plane 3 is not.
     const size_t n = layout.entity_numbers.size();
