@@ -34,4 +34,10 @@ T* live_object(const gco_data* slots, int32_t num_ents, int32_t id, int type) {
     return static_cast<T*>(slot->entity);
 }
 
+// The same over a whole block (null block: null).
+template <typename T>
+T* live_block_object(const gco_block* block, int32_t id, int type) {
+    return block ? live_object<T>(block->gco_data, block->num_ents, id, type) : nullptr;
+}
+
 #endif

@@ -165,11 +165,6 @@ int entity_type(const gco_block* block, int32_t id) {
     return slot && slot->entity ? slot->header->entity_type : 0;
 }
 
-template <typename T>
-T* object_at(const gco_block* block, int32_t id, int type) {
-    return live_object<T>(block->gco_data, block->num_ents, id, type);
-}
-
 int32_t he_id_of(const gco_block* block, int32_t id) { return in_block(block, id) ? block->gco_data[id].he_id : -1; }
 
 bool is_surface_type(int type) {
@@ -311,7 +306,7 @@ int SolidBuild::prepare() {
     if (faces.empty()) return 0;
 
     for (size_t k = 0; k < faces.size(); ++k) {
-        const auto* face = object_at<gco_face>(block_, faces[k], GCO_FACE);
+        const auto* face = live_block_object<gco_face>(block_, faces[k], GCO_FACE);
         if (face == nullptr || !is_surface_type(entity_type(block_, face->surfid))) continue;
         int32_t closed_u = 0, closed_v = 0;
         double box[4] = {0, 0, 0, 0};
@@ -371,7 +366,7 @@ void SolidBuild::fix_partial_degeneracies() {
             int64_t position = f;
             for (size_t t = 0; t < s; ++t) position += brep->nfaces[t];
             if (f >= brep->nfaces[s] || brep_face_total(brep->nshells, brep->nfaces) <= position) break;
-            const auto* face = object_at<gco_face>(block_, brep->faceid[position], GCO_FACE);
+            const auto* face = live_block_object<gco_face>(block_, brep->faceid[position], GCO_FACE);
             if (face == nullptr || entity_type(block_, face->surfid) != GCO_PSURFACE) continue;
             if (split_degenerate_face(block_, brep->faceid[position], 1e-5 / unit) != 0)
                 log_error("Error in processing of partially degenerate surface\n");
@@ -424,7 +419,7 @@ void SolidBuild::remove_faces_without_edges() {
             if (position >= brep_face_total(brep->nshells, brep->nfaces)) return;
             const int32_t face_id = brep->faceid[position];
             prepare_closed_face_surface(block_, face_id);
-            const auto* face = object_at<gco_face>(block_, face_id, GCO_FACE);
+            const auto* face = live_block_object<gco_face>(block_, face_id, GCO_FACE);
             if (face != nullptr && !face_has_edge(face) &&
                 delete_solid_face(block_->gco_data, block_->num_ents, face_id) == 0)
                 continue;   // the next face has moved into this position
@@ -554,7 +549,7 @@ int SolidBuild::attach_faces() {
 }
 
 int SolidBuild::attach_face(int32_t face_id, int face_tag) {
-    const auto* face = object_at<gco_face>(block_, face_id, GCO_FACE);
+    const auto* face = live_block_object<gco_face>(block_, face_id, GCO_FACE);
     const int32_t surf = face != nullptr ? face->surfid : -1;
     if (face == nullptr || !is_surface_type(entity_type(block_, surf))) {
         log_error("Error in creation of surface id %d for solid %d\n", surf, caller_solid_);
@@ -672,7 +667,7 @@ int SolidBuild::attach_edges() {
     for (int k = 0; k < topology_.edges; ++k) {
         const int32_t edge_id = topology_.edge_ids[k];
         int edge_tag = topology_.tags[first + k];
-        const auto* edge = object_at<gco_edge>(block_, edge_id, GCO_EDGE);
+        const auto* edge = live_block_object<gco_edge>(block_, edge_id, GCO_EDGE);
         const int32_t curve = edge != nullptr ? edge->curvid : -1;
         const char* name = " ";
         int curve_tag = 0;
@@ -697,7 +692,7 @@ int SolidBuild::attach_vertices() {
     for (int k = 0; k < topology_.vertices; ++k) {
         const int32_t vertex_id = topology_.vertex_ids[k];
         int vertex_tag = topology_.tags[first + k];
-        const auto* vertex = object_at<gco_vertex>(block_, vertex_id, GCO_VERTEX);
+        const auto* vertex = live_block_object<gco_vertex>(block_, vertex_id, GCO_VERTEX);
         int point_tag = 0;
         if (vertex == nullptr || create_ps_vertex_point(vertex, &point_tag) != 0) {
             log_error("Error in creation of vertex point id %d for solid %d\n", vertex_id, caller_solid_);

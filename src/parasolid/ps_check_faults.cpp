@@ -27,6 +27,7 @@
 #include "parasolid/ps_body_fixes.h"
 #include "parasolid/ps_kernel.h"
 #include "parasolid/ps_tolerance_attributes.h"
+#include "parasolid/ps_topology.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_tokens.h"
 
@@ -220,25 +221,13 @@ void edge_report(int token, int edge_tag, const SolidView& v) {
     if (token != KI_fault_vertex_off_edge) return;
 
     const int fin_type = 5010;
-    int list = 0, count = 0, ifail = 0;
-    IDCOEN(&edge_tag, &fin_type, &list, &count, &ifail);
-    if (ifail != 0 || count != 2) {
-        log_error("Edge trace error for fins\n");
-        if (ifail == 0) ps_delete_entity(list);
-        return;
-    }
     int fins[2] = {0, 0};
-    const int start = 1;
-    GTTGLI(&list, &start, &count, fins, &ifail);
-    ps_delete_entity(list);
-    if (ifail != 0) {
-        log_error("Fin trace error for fin list\n");
+    if (edge_entity_pair(edge_tag, fin_type, fins, "Edge trace error for fins\n", "Fin trace error for fin list\n") != 0)
         return;
-    }
     for (int fin : fins) {
         double parameters[2] = {0, 0}, ends[6] = {0, 0, 0, 0, 0, 0};
         int curve_type = 0, sense = 0;
-        ifail = 0;
+        int ifail = 0;
         OUGEEF(&fin, parameters, &curve_type, &sense, ends, &ifail);
         if (ifail != 0) {
             log_error("Fin GE read error %d for fin tag %d\n", ifail, fin);

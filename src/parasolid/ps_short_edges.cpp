@@ -38,14 +38,9 @@
 
 namespace {
 
-template <class T>
-T* object_at(gco_block* block, int32_t id, int type) {
-    return live_object<T>(block->gco_data, block->num_ents, id, type);
-}
-
 gco_brep* solid_object(gco_block* block, int32_t solid) {
-    auto* brep = object_at<gco_brep>(block, solid, GCO_BREP);
-    return brep != nullptr ? brep : object_at<gco_brep>(block, solid, GCO_OPEN_SOLID);
+    auto* brep = live_block_object<gco_brep>(block, solid, GCO_BREP);
+    return brep != nullptr ? brep : live_block_object<gco_brep>(block, solid, GCO_OPEN_SOLID);
 }
 
 bool live_curve(gco_block* block, int32_t id) {
@@ -74,11 +69,11 @@ double factored_vertex_tolerance(gco_block* block, int32_t vertex, double f) {
 // The largest distance from the vertex to the curves of its edges (edges
 // whose projection fails are left out); -1 when none could be measured.
 double largest_curve_distance(gco_block* block, int32_t vertex_id) {
-    const auto* vertex = object_at<gco_vertex>(block, vertex_id, GCO_VERTEX);
+    const auto* vertex = live_block_object<gco_vertex>(block, vertex_id, GCO_VERTEX);
     if (vertex == nullptr || vertex->edgelist == nullptr) return -1;
     double largest = -1;
     for (int32_t k = 0; k < vertex->ncurves; ++k) {
-        const auto* edge = object_at<gco_edge>(block, vertex->edgelist[k], GCO_EDGE);
+        const auto* edge = live_block_object<gco_edge>(block, vertex->edgelist[k], GCO_EDGE);
         if (edge == nullptr || !live_curve(block, edge->curvid)) continue;
         double foot[3], param = 0, distance = 0;
         if (project_point_to_gco_curve(block->gco_data, edge->curvid, vertex->org, foot, &param, &distance) != 0)
@@ -89,7 +84,7 @@ double largest_curve_distance(gco_block* block, int32_t vertex_id) {
 }
 
 int edge_count(gco_block* block, int32_t vertex_id) {
-    const auto* vertex = object_at<gco_vertex>(block, vertex_id, GCO_VERTEX);
+    const auto* vertex = live_block_object<gco_vertex>(block, vertex_id, GCO_VERTEX);
     return vertex != nullptr ? vertex->ncurves : -1;
 }
 
@@ -131,10 +126,10 @@ bool face_has_edge(const gco_face* face) {
 // solid is deleted when it is left with one shell and no face. True when the
 // face went; false (nothing changed) for any other edge.
 bool remove_face_of_seam_edge(gco_block* block, int32_t edge_id) {
-    const auto* edge = object_at<gco_edge>(block, edge_id, GCO_EDGE);
+    const auto* edge = live_block_object<gco_edge>(block, edge_id, GCO_EDGE);
     if (edge == nullptr || edge->nface != 2 || edge->faceid[0] != edge->faceid[1]) return false;
     const int32_t face_id = edge->faceid[0];
-    const auto* face = object_at<gco_face>(block, face_id, GCO_FACE);
+    const auto* face = live_block_object<gco_face>(block, face_id, GCO_FACE);
     if (face == nullptr || face->ndom != 1 || face_entry_count(face) != 2 || face->edgeptr[0] != edge_id ||
         face->edgeptr[1] != edge_id)
         return false;
@@ -157,13 +152,13 @@ bool curve_follows(gco_block* block, const gco_edge* edge, const gco_edge* other
     double range[2] = {0, 0};
     bool have[2] = {false, false};
     for (int k = 0; k < 2; ++k) {
-        const auto* vertex = object_at<gco_vertex>(block, edge->vertid[k], GCO_VERTEX);
+        const auto* vertex = live_block_object<gco_vertex>(block, edge->vertid[k], GCO_VERTEX);
         double foot[3], distance = 0;
         if (vertex != nullptr &&
             project_point_to_gco_curve(slots, C, vertex->org, foot, &range[k], &distance) == 0)
             have[k] = true;
     }
-    const auto* pcurve = object_at<gco_pcurve>(block, C, GCO_PCURVE);
+    const auto* pcurve = live_block_object<gco_pcurve>(block, C, GCO_PCURVE);
     if (pcurve != nullptr && pcurve->knots != nullptr && pcurve->degree >= 1 && pcurve->npoints > pcurve->degree) {
         int32_t count = 0;
         double* values = nullptr;
@@ -221,7 +216,7 @@ int short_edge_on_neighbour_curve(gco_block* block, const gco_face* face, int lo
     for (int l = 0; l < loop; ++l) first += face->nedges[l];
     const int count = face->nedges[loop];
     if (entry < first || entry >= first + count) return -1;
-    const auto* edge = object_at<gco_edge>(block, face->edgeptr[entry], GCO_EDGE);
+    const auto* edge = live_block_object<gco_edge>(block, face->edgeptr[entry], GCO_EDGE);
     if (edge == nullptr) return -1;
     const bool along = face->direction[entry] > 0;
     const int32_t start = along ? edge->vertid[0] : edge->vertid[1];
@@ -234,13 +229,13 @@ int short_edge_on_neighbour_curve(gco_block* block, const gco_face* face, int lo
     else
         return -1;
     const int32_t other_id = face->edgeptr[neighbour];
-    const auto* other = object_at<gco_edge>(block, other_id, GCO_EDGE);
+    const auto* other = live_block_object<gco_edge>(block, other_id, GCO_EDGE);
     if (other_id == 0 || other == nullptr) return 0;
-    const auto* a = object_at<gco_vertex>(block, other->vertid[0], GCO_VERTEX);
-    const auto* b = object_at<gco_vertex>(block, other->vertid[1], GCO_VERTEX);
+    const auto* a = live_block_object<gco_vertex>(block, other->vertid[0], GCO_VERTEX);
+    const auto* b = live_block_object<gco_vertex>(block, other->vertid[1], GCO_VERTEX);
     if (a == nullptr || b == nullptr || !(distance3(a->org, b->org) >= 20 * chord)) return 0;
     const int32_t far_id = edge->vertid[0] == vertex ? edge->vertid[1] : edge->vertid[0];
-    const auto* far = object_at<gco_vertex>(block, far_id, GCO_VERTEX);
+    const auto* far = live_block_object<gco_vertex>(block, far_id, GCO_VERTEX);
     if (far == nullptr || !live_curve(block, other->curvid)) return 0;
     double foot[3], param = 0, distance = 0;
     if (project_point_to_gco_curve(block->gco_data, other->curvid, far->org, foot, &param, &distance) != 0) return 0;
@@ -249,7 +244,7 @@ int short_edge_on_neighbour_curve(gco_block* block, const gco_face* face, int lo
 
 void collapse_two_edge_face(gco_block* block, int32_t solid, int32_t face_id, int factor) {
     if (block == nullptr) return;
-    auto* face = object_at<gco_face>(block, face_id, GCO_FACE);
+    auto* face = live_block_object<gco_face>(block, face_id, GCO_FACE);
     if (face == nullptr || face_entry_count(face) < 2 || face->ndom > 1 || face->nedges[0] != 2) return;
     gco_data* slots = block->gco_data;
     const double f = factor_of(factor);
@@ -259,7 +254,7 @@ void collapse_two_edge_face(gco_block* block, int32_t solid, int32_t face_id, in
     double t[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         if (ids[i] == 0) return;
-        edges[i] = object_at<gco_edge>(block, ids[i], GCO_EDGE);
+        edges[i] = live_block_object<gco_edge>(block, ids[i], GCO_EDGE);
         if (edges[i] == nullptr) return;
         double value = 0;
         t[i] = tolerance_value(slots, ids[i], kEdgeTolKey, 1, &value) && std::isfinite(value) ? f * value : -1;
@@ -286,7 +281,7 @@ void collapse_two_edge_face(gco_block* block, int32_t solid, int32_t face_id, in
     int32_t O = -1;
     for (int k = 0; k < e0->nface && k < 2; ++k)
         if (e0->faceid[k] != face_id) O = e0->faceid[k];
-    auto* other = object_at<gco_face>(block, O, GCO_FACE);
+    auto* other = live_block_object<gco_face>(block, O, GCO_FACE);
     if (O < 0 || other == nullptr || face_entry_count(other) < 0) return;
     const int sense_e0 = face->direction[0] > 0 ? 1 : -1, sense_e1 = face->direction[1] > 0 ? 1 : -1;
     bool replaced = false;
@@ -316,7 +311,7 @@ void collapse_two_edge_face(gco_block* block, int32_t solid, int32_t face_id, in
     if (generate_face_edge_data(slots, O) == 0) extend_surface_to_face_domain(slots, O);
 
     for (int32_t v : e1->vertid) {
-        auto* vertex = object_at<gco_vertex>(block, v, GCO_VERTEX);
+        auto* vertex = live_block_object<gco_vertex>(block, v, GCO_VERTEX);
         if (vertex == nullptr) continue;
         int_array_remove_value(vertex, ids[0]);
         double value = 0;
@@ -349,21 +344,21 @@ int delete_short_edges(gco_block* block, int32_t solid, int factor) {
             bool resume_face = false;
             int first = 0;
             for (int32_t l = 0; !resume_face; ++l) {
-                const auto* face = object_at<gco_face>(block, face_id, GCO_FACE);
+                const auto* face = live_block_object<gco_face>(block, face_id, GCO_FACE);
                 if (face == nullptr || face_entry_count(face) < 0 || l >= face->ndom) break;
                 for (int e = first; !resume_face && steps > 0; --steps) {
-                    face = object_at<gco_face>(block, face_id, GCO_FACE);
+                    face = live_block_object<gco_face>(block, face_id, GCO_FACE);
                     if (face == nullptr || face_entry_count(face) < 0 || l >= face->ndom ||
                         e >= first + face->nedges[l])
                         break;
                     const int32_t edge_id = face->edgeptr[e];
-                    auto* edge = object_at<gco_edge>(block, edge_id, GCO_EDGE);
+                    auto* edge = live_block_object<gco_edge>(block, edge_id, GCO_EDGE);
                     if (edge_id <= 0 || edge == nullptr || !(face->direction[e] * face->dirn > 0)) {
                         ++e;
                         continue;
                     }
-                    const auto* v0 = object_at<gco_vertex>(block, edge->vertid[0], GCO_VERTEX);
-                    const auto* v1 = object_at<gco_vertex>(block, edge->vertid[1], GCO_VERTEX);
+                    const auto* v0 = live_block_object<gco_vertex>(block, edge->vertid[0], GCO_VERTEX);
+                    const auto* v1 = live_block_object<gco_vertex>(block, edge->vertid[1], GCO_VERTEX);
                     if (v0 == nullptr || v1 == nullptr || !live_curve(block, edge->curvid)) {
                         ++e;
                         continue;
@@ -429,7 +424,7 @@ int delete_short_edges(gco_block* block, int32_t solid, int factor) {
                     // Faces left without edges leave the solid; the solid
                     // goes when none is left.
                     for (int32_t noted : faces_of_edge) {
-                        const auto* emptied = object_at<gco_face>(block, noted, GCO_FACE);
+                        const auto* emptied = live_block_object<gco_face>(block, noted, GCO_FACE);
                         if (emptied != nullptr && !face_has_edge(emptied))
                             delete_solid_face(slots, block->num_ents, noted);
                     }
@@ -452,7 +447,7 @@ int delete_short_edges(gco_block* block, int32_t solid, int factor) {
                         }
                     }
                     for (int32_t noted : faces_of_edge) {
-                        const auto* two = object_at<gco_face>(block, noted, GCO_FACE);
+                        const auto* two = live_block_object<gco_face>(block, noted, GCO_FACE);
                         if (two != nullptr && face_entry_count(two) == 2 && two->ndom == 1)
                             collapse_two_edge_face(block, solid, noted, factor);
                     }
@@ -466,11 +461,11 @@ int delete_short_edges(gco_block* block, int32_t solid, int factor) {
                         resume_face = true;
                         break;
                     }
-                    face = object_at<gco_face>(block, face_id, GCO_FACE);
+                    face = live_block_object<gco_face>(block, face_id, GCO_FACE);
                     if (face == nullptr || l >= face->ndom || face->nedges[l] >= loop_edges) ++e;
                 }
                 if (resume_face) break;
-                face = object_at<gco_face>(block, face_id, GCO_FACE);
+                face = live_block_object<gco_face>(block, face_id, GCO_FACE);
                 if (face == nullptr || face_entry_count(face) < 0 || l >= face->ndom) break;
                 first += face->nedges[l];
             }

@@ -16,6 +16,7 @@
 #include "parasolid/ps_body_fixes.h"
 #include "parasolid/ps_kernel.h"
 #include "parasolid/ps_tolerance_attributes.h"
+#include "parasolid/ps_topology.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_tokens.h"
 
@@ -84,25 +85,13 @@ void raise_in_place(int tag, int factor) {
 // The vertices of an edge fault, their points logged and their tolerances
 // raised.
 void raise_edge_vertices(int edge, int factor) {
-    const int type = KI_class_vertex;
-    int list = 0, count = 0, ifail = 0;
-    IDCOEN(&edge, &type, &list, &count, &ifail);
-    if (ifail != 0 || count != 2) {
-        log_error("Edge trace error for vertices\n");
-        if (ifail == 0) ps_delete_entity(list);
-        return;
-    }
     int vertices[2] = {0, 0};
-    const int start = 1;
-    GTTGLI(&list, &start, &count, vertices, &ifail);
-    ps_delete_entity(list);
-    if (ifail != 0) {
-        log_error("Vertex trace error for vertex list\n");
+    if (edge_entity_pair(edge, KI_class_vertex, vertices, "Edge trace error for vertices\n",
+                         "Vertex trace error for vertex list\n") != 0)
         return;
-    }
     const double scale = ps_kernel_scale();
     for (int vertex : vertices) {
-        int point = 0;
+        int point = 0, ifail = 0;
         IDPOFV(&vertex, &point, &ifail);
         if (ifail != 0 || point == 0) {
             log_error("Point trace error for vertex\n");

@@ -512,3 +512,30 @@ int report_topology_fault(int ifail, int state, int failing_id, int vertex_count
     log_info("INFO : ... The body will be created by sewing\n");
     return 0;
 }
+
+std::vector<int32_t> solid_face_ids(const gco_block* block, int32_t solid) {
+    const auto* brep = live_block_object<gco_brep>(block, solid, GCO_BREP);
+    if (brep == nullptr) brep = live_block_object<gco_brep>(block, solid, GCO_OPEN_SOLID);
+    if (brep == nullptr || brep->faceid == nullptr) return {};
+    const int64_t total = brep_face_total(brep->nshells, brep->nfaces);
+    if (total <= 0) return {};
+    return std::vector<int32_t>(brep->faceid, brep->faceid + total);
+}
+
+int edge_entity_pair(int edge, int entity_class, int out[2], const char* trace_error, const char* list_error) {
+    int list = 0, count = 0, ifail = 0;
+    IDCOEN(&edge, &entity_class, &list, &count, &ifail);
+    if (ifail != 0 || count != 2) {
+        log_error("%s", trace_error);
+        if (ifail == 0) ps_delete_entity(list);
+        return -1;
+    }
+    const int start = 1;
+    GTTGLI(&list, &start, &count, out, &ifail);
+    ps_delete_entity(list);
+    if (ifail != 0) {
+        log_error("%s", list_error);
+        return -1;
+    }
+    return 0;
+}

@@ -53,4 +53,14 @@ int report_topology_fault(int ifail, int state, int failing_id, int vertex_count
 int create_int_list(const int* values, int count, int* list);
 int create_tag_list(const int* tags, int count, int* list);
 
+// The face ids a B-rep solid (closed or open) lists, in order; empty when
+// the slot holds neither or lists no face.
+std::vector<int32_t> solid_face_ids(const gco_block* block, int32_t solid);
+
+// The two kernel entities of a class (its fins, its vertices) that an edge
+// has, by their list. 0 with both in out; -1 after trace_error when the edge
+// has not exactly two, or after list_error when the list cannot be read (the
+// list is deleted either way).
+int edge_entity_pair(int edge, int entity_class, int out[2], const char* trace_error, const char* list_error);
+
 #endif

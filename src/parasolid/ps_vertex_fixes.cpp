@@ -24,15 +24,11 @@
 #include "geometry/topology_lists.h"
 #include "geometry/vertex_repair.h"
 #include "parasolid/ps_body_fixes.h"
+#include "parasolid/ps_topology.h"
 
 namespace {
 
 constexpr int32_t kPcurveFixed = -2;   // tg_id of a pcurve slot whose ends were fixed
-
-template <class T>
-T* object_at(gco_block* block, int32_t id, int type) {
-    return live_object<T>(block->gco_data, block->num_ents, id, type);
-}
 
 bool live_curve(gco_block* block, int32_t id) {
     const gco_data* slot = live_slot(block->gco_data, block->num_ents, id);
@@ -41,9 +37,9 @@ bool live_curve(gco_block* block, int32_t id) {
 
 // The pcurve ends of the curve of edge, once per curve. True when a span went.
 bool fix_pcurve_ends(gco_block* block, int32_t edge_id) {
-    const auto* edge = object_at<gco_edge>(block, edge_id, GCO_EDGE);
+    const auto* edge = live_block_object<gco_edge>(block, edge_id, GCO_EDGE);
     if (edge == nullptr) return false;
-    auto* pcurve = object_at<gco_pcurve>(block, edge->curvid, GCO_PCURVE);
+    auto* pcurve = live_block_object<gco_pcurve>(block, edge->curvid, GCO_PCURVE);
     if (pcurve == nullptr) return false;
     gco_data& slot = block->gco_data[edge->curvid];
     if (slot.tg_id == kPcurveFixed) return false;
@@ -120,10 +116,10 @@ int curve_pair_tangent_cosine(gco_block* block, int32_t a, int32_t b, double t, 
 
 int fix_vertex_spike(gco_block* block, int32_t face_id, int32_t vertex_id) {
     if (block == nullptr) return -1;
-    auto* vertex = object_at<gco_vertex>(block, vertex_id, GCO_VERTEX);
+    auto* vertex = live_block_object<gco_vertex>(block, vertex_id, GCO_VERTEX);
     if (vertex == nullptr) return -1;
     if (vertex->ncurves != 2) return 0;
-    const auto* face = object_at<gco_face>(block, face_id, GCO_FACE);
+    const auto* face = live_block_object<gco_face>(block, face_id, GCO_FACE);
     std::vector<LoopEntries> loops;
     if (face == nullptr || !face_loops(face, &loops)) return -1;
 
@@ -131,7 +127,7 @@ int fix_vertex_spike(gco_block* block, int32_t face_id, int32_t vertex_id) {
     int ef = -1, eo = -1, s = 0;
     for (const LoopEntries& loop : loops) {
         for (int i = loop.first; i < loop.first + loop.count && ef < 0; ++i) {
-            const auto* edge = object_at<gco_edge>(block, face->edgeptr[i], GCO_EDGE);
+            const auto* edge = live_block_object<gco_edge>(block, face->edgeptr[i], GCO_EDGE);
             if (edge == nullptr) continue;
             const bool along = face->direction[i] > 0;
             const int32_t start = along ? edge->vertid[0] : edge->vertid[1];
@@ -149,8 +145,8 @@ int fix_vertex_spike(gco_block* block, int32_t face_id, int32_t vertex_id) {
         if (ef >= 0) break;
     }
     if (ef < 0) return -1;
-    const auto* edge_f = object_at<gco_edge>(block, face->edgeptr[ef], GCO_EDGE);
-    const auto* edge_o = object_at<gco_edge>(block, face->edgeptr[eo], GCO_EDGE);
+    const auto* edge_f = live_block_object<gco_edge>(block, face->edgeptr[ef], GCO_EDGE);
+    const auto* edge_o = live_block_object<gco_edge>(block, face->edgeptr[eo], GCO_EDGE);
     if (edge_f == nullptr || edge_o == nullptr || face->edgeptr[eo] <= 0) return -1;
     const int32_t U = edge_f->curvid, V = edge_o->curvid;
     const int dU = face->direction[ef] > 0 ? 1 : -1, dV = face->direction[eo] > 0 ? 1 : -1;
@@ -227,22 +223,17 @@ int fix_vertex_spike(gco_block* block, int32_t face_id, int32_t vertex_id) {
 }
 
 int fix_solid_vertices(gco_block* block, int32_t solid) {
-    if (block == nullptr) return 0;
-    const auto* brep = object_at<gco_brep>(block, solid, GCO_BREP);
-    if (brep == nullptr) brep = object_at<gco_brep>(block, solid, GCO_OPEN_SOLID);
-    if (brep == nullptr) return 0;
-    const int64_t total = brep_face_total(brep->nshells, brep->nfaces);
-    if (total <= 0 || brep->faceid == nullptr) return 0;
-    const std::vector<int32_t> faces(brep->faceid, brep->faceid + total);
+    const std::vector<int32_t> faces = solid_face_ids(block, solid);
+    if (faces.empty()) return 0;
     const double unit = run_unit_scale();
 
     for (int32_t face_id : faces) {
-        const auto* face = object_at<gco_face>(block, face_id, GCO_FACE);
+        const auto* face = live_block_object<gco_face>(block, face_id, GCO_FACE);
         const int uses = face != nullptr ? face_entry_count(face) : -1;
         if (uses < 0) continue;
         for (int e = 0; e < uses; ++e) {
             const int32_t edge_id = face->edgeptr[e];
-            const auto* edge = object_at<gco_edge>(block, edge_id, GCO_EDGE);
+            const auto* edge = live_block_object<gco_edge>(block, edge_id, GCO_EDGE);
             if (edge_id <= 0 || edge == nullptr) continue;
             if (!(face->direction[e] * face->dirn > 0 || edge->nface == 1)) continue;
 
@@ -250,12 +241,12 @@ int fix_solid_vertices(gco_block* block, int32_t solid) {
                 if (fix_pcurve_ends(block, edge_id))
                     log_debug("INFO : degen pcurve %d (edge %d) fixed\n", edge->curvid, edge_id);
                 for (int32_t vertex_id : edge->vertid) {
-                    const auto* vertex = object_at<gco_vertex>(block, vertex_id, GCO_VERTEX);
+                    const auto* vertex = live_block_object<gco_vertex>(block, vertex_id, GCO_VERTEX);
                     if (vertex == nullptr || vertex->edgelist == nullptr) continue;
                     for (int32_t k = 0; k < vertex->ncurves; ++k) {
                         const int32_t other = vertex->edgelist[k];
                         if (other <= 0) continue;
-                        const auto* other_edge = object_at<gco_edge>(block, other, GCO_EDGE);
+                        const auto* other_edge = live_block_object<gco_edge>(block, other, GCO_EDGE);
                         if (other_edge != nullptr && fix_pcurve_ends(block, other))
                             log_debug("INFO : degen pcurve %d fixed\n", other_edge->curvid);
                     }
@@ -264,7 +255,7 @@ int fix_solid_vertices(gco_block* block, int32_t solid) {
             // Each vertex once: from the first edge of its list.
             const int32_t ends[2] = {edge->vertid[0], edge->vertid[1]};
             for (int32_t vertex_id : ends) {
-                const auto* vertex = object_at<gco_vertex>(block, vertex_id, GCO_VERTEX);
+                const auto* vertex = live_block_object<gco_vertex>(block, vertex_id, GCO_VERTEX);
                 if (vertex == nullptr || vertex->ncurves < 1 || vertex->edgelist == nullptr ||
                     vertex->edgelist[0] != edge_id)
                     continue;

@@ -21,13 +21,9 @@
 #include "geometry/topology_lists.h"
 #include "parasolid/ps_body_fixes.h"
 #include "parasolid/ps_tolerance_attributes.h"
+#include "parasolid/ps_topology.h"
 
 namespace {
-
-template <class T>
-T* object_at(gco_block* block, int32_t id, int type) {
-    return live_object<T>(block->gco_data, block->num_ents, id, type);
-}
 
 double distance3(const double a[3], const double b[3]) {
     const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
@@ -57,12 +53,12 @@ int next_loop_edge(const gco_face* face, int first, int count, int e) {
 
 int set_corner_tolerance_multiplier(gco_block* block, const gco_face* face, int e1, int e2) {
     if (block == nullptr || face == nullptr) return -1;
-    const auto* edge1 = object_at<gco_edge>(block, face->edgeptr[e1], GCO_EDGE);
-    const auto* edge2 = object_at<gco_edge>(block, face->edgeptr[e2], GCO_EDGE);
+    const auto* edge1 = live_block_object<gco_edge>(block, face->edgeptr[e1], GCO_EDGE);
+    const auto* edge2 = live_block_object<gco_edge>(block, face->edgeptr[e2], GCO_EDGE);
     if (edge1 == nullptr || edge2 == nullptr) return -1;
     const int d1 = face->direction[e1] > 0 ? 1 : -1, d2 = face->direction[e2] > 0 ? 1 : -1;
     const int32_t vertex_id = d1 > 0 ? edge1->vertid[1] : edge1->vertid[0];
-    const auto* vertex = object_at<gco_vertex>(block, vertex_id, GCO_VERTEX);
+    const auto* vertex = live_block_object<gco_vertex>(block, vertex_id, GCO_VERTEX);
     if (vertex == nullptr) return -1;
     void *c1 = nullptr, *c2 = nullptr;
     int32_t type1 = 0, type2 = 0;
@@ -156,23 +152,18 @@ int set_corner_tolerance_multiplier(gco_block* block, const gco_face* face, int 
 }
 
 int check_vertex_edge_curve_tolerances(gco_block* block, int32_t solid) {
-    if (block == nullptr) return 0;
-    const auto* brep = object_at<gco_brep>(block, solid, GCO_BREP);
-    if (brep == nullptr) brep = object_at<gco_brep>(block, solid, GCO_OPEN_SOLID);
-    if (brep == nullptr) return 0;
-    const int64_t total = brep_face_total(brep->nshells, brep->nfaces);
-    if (total <= 0 || brep->faceid == nullptr) return 0;
-    const std::vector<int32_t> faces(brep->faceid, brep->faceid + total);
+    const std::vector<int32_t> faces = solid_face_ids(block, solid);
+    if (faces.empty()) return 0;
 
     bool failed = false;
     int32_t lowest = solid, highest = solid;
     for (int32_t face_id : faces) {
-        const auto* face = object_at<gco_face>(block, face_id, GCO_FACE);
+        const auto* face = live_block_object<gco_face>(block, face_id, GCO_FACE);
         if (face == nullptr || face_entry_count(face) < 0) continue;
         int first = 0;
         for (int32_t l = 0; l < face->ndom; first += face->nedges[l], ++l) {
             for (int e = first; e < first + face->nedges[l]; ++e) {
-                const auto* edge = object_at<gco_edge>(block, face->edgeptr[e], GCO_EDGE);
+                const auto* edge = live_block_object<gco_edge>(block, face->edgeptr[e], GCO_EDGE);
                 if (face->edgeptr[e] <= 0 || edge == nullptr) continue;
                 for (int32_t v : edge->vertid) {
                     if (v < lowest) lowest = v;
@@ -186,7 +177,7 @@ int check_vertex_edge_curve_tolerances(gco_block* block, int32_t solid) {
     }
     if (lowest < 0) lowest = 0;
     for (int32_t id = lowest; id <= highest && id < block->num_ents; ++id) {
-        if (object_at<gco_vertex>(block, id, GCO_VERTEX) == nullptr || block->gco_data[id].attributes == nullptr)
+        if (live_block_object<gco_vertex>(block, id, GCO_VERTEX) == nullptr || block->gco_data[id].attributes == nullptr)
             continue;
         double h = 0, g = 0;
         if (tolerance_value(block->gco_data, id, kVertexTolKey, 1, &h) && h > 0 &&

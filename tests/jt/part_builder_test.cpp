@@ -305,10 +305,14 @@ TEST_F(PartBuilderTest, DispatchOfEveryType) {
         auto row = first_code.find(type);
         if (row == first_code.end()) {
             // No writer: reported as unsupported with its type word, except the
-            // design; a CSG solid, which the file cannot hold, by a warning.
+            // design; a CSG solid and a drawing view, which the file cannot
+            // hold, by a warning.
             EXPECT_EQ(code, PB_UNSUPPORTED);
             if (type == GCO_CSOL) {
                 EXPECT_NE(log.find("CSG solid GCO Id " + std::to_string(id) + " not written"), std::string::npos)
+                    << log;
+            } else if (type == GCO_VIEW) {
+                EXPECT_NE(log.find("Drawing view GCO Id " + std::to_string(id) + " not written"), std::string::npos)
                     << log;
             } else {
                 EXPECT_EQ(log.find(report) != std::string::npos, type != GCO_DESIGN) << log;
