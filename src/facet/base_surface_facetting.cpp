@@ -288,7 +288,17 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
 
     // Facet records; a block without traces fails here.
     const int degenerate = (w->fu != 0 || w->fv != 0) ? 1 : 0;
-    if (facet_records_from_traces(block, degenerate, &w->store, chord_tol, out) != 0) return kBlockFailed;
+    // The edge points, which the neighbouring faces share, stand for
+    // themselves where close points are merged, and the points on a pole
+    // side are kept apart.
+    const bool poles[4] = {pole_code_names_start(w->fu), pole_code_names_start(w->fv), pole_code_names_end(w->fu),
+                           pole_code_names_end(w->fv)};
+    const std::vector<char> own = boundary_anchors(boundary, from_edges, w->store.npoints);
+    std::vector<char> apart(static_cast<size_t>(std::min(w->store.npoints, out->num_points)), 0);
+    if (degenerate)
+        for (size_t id = 0; id < apart.size(); ++id)
+            apart[id] = static_cast<char>(on_range_side(out->uv + 2 * id, range, poles));
+    if (facet_records_from_traces(block, degenerate, &w->store, chord_tol, out, own, apart) != 0) return kBlockFailed;
 
     // Triangles, then points and normals on the surface.
     if (block->dirn < 0) negate_set_u(out);
@@ -302,8 +312,6 @@ int facet_block(gco_data* slots, facet_surface_block* block, int block_index, co
     // face's grid, which a neighbouring face does not share, so its facets
     // would not meet these.
     std::vector<char> anchors = boundary_anchors(boundary, from_edges, out->num_points);
-    const bool poles[4] = {pole_code_names_start(w->fu), pole_code_names_start(w->fv), pole_code_names_end(w->fu),
-                           pole_code_names_end(w->fv)};
     const bool seams[4] = {seam[0], seam[1], seam[0], seam[1]};
     keep_side_points(*out, seam_range, seams, &anchors);
     std::vector<char> pole(static_cast<size_t>(out->num_points), 0);

@@ -110,6 +110,16 @@ void widen_direction(double* values, int32_t n, double lo_b, double hi_b, double
     last = std::max(last, hi_b + m);
     if (f == 2) last = r1;
     if (f == 3 && last > r1) last = r1;
+    // A boundary that stops short of a pole side by less than the snap
+    // tolerance evaluate_block_grid gives this grid keeps the grid off the
+    // pole: the grid line there is one point in space, and boundary points
+    // snapped onto it (the top of a cone face cut off just below its apex)
+    // would all move to the pole, the traces along them collapsing there and
+    // leaving the mesh open. The grid then ends just past the boundary, as
+    // on a side without a pole.
+    const double snap = std::min(0.02, 0.01 * (last - first) / (n - 1));
+    if (low_pole && lo_b > r0 + 1e-6 && lo_b < r0 + snap) first = lo_b - m;
+    if (high_pole && r1 > hi_b + 1e-6 && hi_b > r1 - snap) last = hi_b + m;
 }
 
 // ---- Refining the grid to the chord tolerance ----

@@ -65,7 +65,10 @@ int refine_block_grid(gco_data* slots, facet_surface_block* block, double chord_
 // more than 21 lines in that direction, else 4 % of it divided by the number
 // of spacings), except towards a degenerate side of the surface (fu, fv: 0
 // none, 1 low side, 2 high side, 3 both), where the grid ends on the side
-// itself. range = {umin, vmin, umax, vmax} of the surface. Only the first
+// itself, unless the points stop short of that side by less than the snap
+// tolerance of the widened grid (see evaluate_block_grid; they would snap
+// onto the pole), where the grid ends past them by the margin as on a side
+// without a pole. range = {umin, vmin, umax, vmax} of the surface. Only the first
 // and the last value of each direction change; pairs that are not numbers
 // are passed over. Nothing changes without grid lines or points.
 void widen_block_grid(facet_surface_block* block, const double* uv, int32_t npoints, const double range[4], int fu,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
@@ -289,7 +290,8 @@ int check_traced_area(const facet_surface_block* block, const block_boundary& bo
 }
 
 int facet_records_from_traces(const facet_surface_block* block, int degenerate_surface,
-                              const facet_point_store* store, double chord_tol, facet_set* set) {
+                              const facet_point_store* store, double chord_tol, facet_set* set,
+                              const std::vector<char>& own, const std::vector<char>& apart) {
     if (store == nullptr || set == nullptr || store->nfacets <= 0) return -1;
     const int32_t ntraces = store->nfacets;
     if (set->facets != nullptr) {
@@ -322,6 +324,74 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
     const double close2 = close * close;
     const int32_t surface = block != nullptr ? block->surfid : -1;
     auto point = [pts](int32_t id) { return pts + 3 * static_cast<size_t>(id); };
+    auto near = [&](int32_t a, int32_t b) {
+        const double* p = point(a);
+        const double* q = point(b);
+        const double d[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
+        return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < close2;
+    };
+    // A point dropped from one trace as the same as its neighbour there is
+    // that neighbour in every trace: the traces on the other side of the
+    // sides it ends would otherwise keep it, and their facets would not meet
+    // (along the top of a cone face cut off just below its apex, where the
+    // grid lines' crossings lie closer than that). same[id] is the point that
+    // stands for id. A point marked in own (an edge point, which the
+    // neighbouring face shares) stands for itself: the point beside it goes
+    // into it, and of two such points one is dropped within the trace only,
+    // as before. A point that stands for others goes into none, so that no
+    // point moves farther than that distance; two close points neither of
+    // which may go stay both. A point marked in apart (on a pole side: the
+    // pole's copies, one point in space at (u, v) of their own) is never
+    // merged, nor is a point into it: next to it a close point is dropped
+    // within the trace only, as before.
+    auto owned = [&own](int32_t id) { return static_cast<size_t>(id) < own.size() && own[static_cast<size_t>(id)] != 0; };
+    auto held = [&apart](int32_t id) {
+        return static_cast<size_t>(id) < apart.size() && apart[static_cast<size_t>(id)] != 0;
+    };
+    const size_t npoints = static_cast<size_t>(std::max(store->npoints, 0));
+    std::vector<int32_t> same(npoints);
+    std::vector<char> stands(npoints, 0);
+    for (size_t k = 0; k < npoints; ++k) same[k] = static_cast<int32_t>(k);
+    auto standing = [&same](int32_t id) { return same[static_cast<size_t>(id)]; };
+    // Close points that are only dropped within a trace, never merged.
+    auto only_dropped = [&](int32_t a, int32_t b) { return (owned(a) && owned(b)) || held(a) || held(b); };
+    // b into a, or a into b; false when neither may go. a and b stand for themselves.
+    auto merge = [&](int32_t a, int32_t b) {
+        for (int k = 0; k < 2; ++k) {
+            const int32_t into = k == 0 ? a : b, from = k == 0 ? b : a;
+            if (owned(from) || stands[static_cast<size_t>(from)]) continue;
+            same[static_cast<size_t>(from)] = into;
+            stands[static_cast<size_t>(into)] = 1;
+            return true;
+        }
+        return false;
+    };
+    for (int32_t t = 0; t < ntraces; ++t) {
+        const traced_facet& trace = store->facets[t];
+        if (trace.vertices == nullptr || trace.npoly < 1) continue;
+        int64_t at = 0;
+        for (int32_t l = 0; l < trace.npoly; ++l) {
+            const int32_t c = trace.vertices[at];
+            bool valid = c >= 0;
+            for (int32_t k = 1; valid && k <= c; ++k)
+                valid = trace.vertices[at + k] >= 0 && trace.vertices[at + k] < store->npoints;
+            if (!valid) break;
+            const int32_t* list = trace.vertices + at + 1;
+            at += 1 + c;
+            // As the records below walk the polygon.
+            int32_t first = -1, last = -1;
+            for (int32_t k = 0; k < c; ++k) {
+                const int32_t id = standing(list[k]);
+                if (last >= 0 && (id == last || (near(id, last) && (only_dropped(id, last) || merge(last, id))))) {
+                    last = standing(last);
+                    continue;
+                }
+                if (first < 0) first = id;
+                last = id;
+            }
+            if (first >= 0 && last != first && near(last, first) && !only_dropped(first, last)) merge(first, last);
+        }
+    }
     for (int32_t t = 0; t < ntraces; ++t) {
         const traced_facet& trace = store->facets[t];
         if (trace.vertices == nullptr || trace.npoly < 1) continue;
@@ -358,13 +428,10 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
             const int64_t head = out_at;
             int32_t kept = 0;
             for (int32_t k = 0; k < c; ++k) {
-                const int32_t id = list[k];
+                const int32_t id = standing(list[k]);
                 if (kept > 0) {
                     const int32_t last = out[head + kept];
-                    const double* p = point(id);
-                    const double* q = point(last);
-                    const double d[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
-                    if (id == last || d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < close2) {
+                    if (id == last || (only_dropped(id, last) && near(id, last))) {
                         dropped = true;
                         continue;
                     }
@@ -375,10 +442,8 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
             // same place under another catid (a pole reached along the
             // degenerate side) goes as well.
             if (kept > 1) {
-                const double* p = point(out[head + kept]);
-                const double* q = point(out[head + 1]);
-                const double d[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
-                if (out[head + kept] == out[head + 1] || d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < close2) {
+                const int32_t end = out[head + kept], start = out[head + 1];
+                if (end == start || (only_dropped(end, start) && near(end, start))) {
                     --kept;
                     dropped = true;
                 }

@@ -52,16 +52,24 @@ double traced_facets_area(const facet_point_store& store, const facet_set& set);
 int check_traced_area(const facet_surface_block* block, const block_boundary& boundary,
                       const facet_point_store& store, const facet_set& set);
 
-// The set's facet records from the store's traces: repeated points and
-// points closer than 0.01 x chord_tol (0.01 x the diagonal of the box of the
-// store's points when that is smaller) to the last kept one are dropped, and
-// so is a last point that is the first or as close to it; holes
-// of fewer than 3 points are dropped with a message, and a trace whose outer
-// polygon falls below 3 points is dropped. degenerate_surface is non-zero when
-// the surface has a degenerate side (it chooses the message). 0, or -1 when
-// the store holds no trace or the records cannot be had.
+// The set's facet records from the store's traces: repeated points are
+// dropped, and so is a last point that is the first; a point closer than
+// 0.01 x chord_tol (0.01 x the diagonal of the box of the store's points when
+// that is smaller) to the last kept one, or a last point as close to the
+// first, becomes that point in every trace (so that the facets on both sides
+// of a side still meet), unless neither may go into the other: a point marked
+// in own (by store index: the edge points) stands for itself, and so does a
+// point that already stands for another; of two such close points marked in
+// own, or of a pair with a point marked in apart (a pole's copies, each at
+// its own (u, v)), one is dropped within the trace only; other pairs stay
+// both. Holes of
+// fewer than 3 points are dropped with a message, and a trace whose outer
+// polygon falls below 3 points is dropped. degenerate_surface is non-zero
+// when the surface has a degenerate side (it chooses the message). 0, or -1
+// when the store holds no trace or the records cannot be had.
 int facet_records_from_traces(const facet_surface_block* block, int degenerate_surface,
-                              const facet_point_store* store, double chord_tol, facet_set* set);
+                              const facet_point_store* store, double chord_tol, facet_set* set,
+                              const std::vector<char>& own = {}, const std::vector<char>& apart = {});
 
 // Moves the set's point of every boundary point onto the 3D curve of its loop
 // edge when its projection there is closer than chord_tol (the store's copy is

@@ -313,8 +313,10 @@ TEST(BlockGridWidening, MarginsFollowTheNumberOfLinesAndThePoles) {
         // A low pole side: the grid starts on it, however far below it lies.
         {11, 1, 0, 0.0, 2.0 + 0.004, 4.0 - 0.002, 5.0 + 0.002},
         // A high pole side 0.001 beyond the boundary: the margin shrinks to a
-        // third of that gap and the grid ends on the side.
-        {11, 2, 0, 1.0 - 0.001 / 3, 2.001, 4.0 - 0.002, 5.0 + 0.002},
+        // third of that gap; the gap is within the snap tolerance the grid
+        // would have on the side (0.01 x 1.00133 / 10), so the grid ends
+        // past the boundary by that margin, off the pole.
+        {11, 2, 0, 1.0 - 0.001 / 3, 2.0 + 0.001 / 3, 4.0 - 0.002, 5.0 + 0.002},
         // Both sides: the shrunk margin again; the grid stays inside the range.
         {11, 3, 0, 1.0 - 0.001 / 3, 2.0 + 0.001 / 3, 4.0 - 0.002, 5.0 + 0.002},
         // v poles: low v side, then both.
@@ -332,6 +334,39 @@ TEST(BlockGridWidening, MarginsFollowTheNumberOfLinesAndThePoles) {
         EXPECT_NEAR(block.b.vvals[30], c.vlast, 1e-12);
         // Only the end values move.
         EXPECT_DOUBLE_EQ(block.b.uvals[1], evenly(1.2, 1.8, c.nu)[1]);
+    }
+}
+
+// Whether the grid ends on a pole side or just past a boundary that stops
+// short of it: on the side when the gap is beyond the snap tolerance that
+// evaluate_block_grid gives the widened grid (the boundary stays where it
+// is), past the boundary when the boundary would snap onto the pole's line,
+// which is one point in space.
+TEST(BlockGridWidening, AGridEndsOffAPoleItsBoundaryWouldSnapOnto) {
+    // A boundary spanning u 1 .. 2 and v 4 .. 5; 11 u lines, 31 v lines.
+    const std::vector<double> uv = {1.0, 4.0, 2.0, 4.5, 1.5, 5.0};
+    // The margins shrink to a third of each gap (at both ends of a direction).
+    struct Case {
+        double high_u, low_v;   // the range's pole sides
+        double last, vfirst;
+    } cases[] = {
+        // Gaps 0.01 in u (snap 0.01 x 1.0133 / 10) and 0.0005 in v (snap
+        // 0.01 x 1.0007 / 30): beyond the snap, the grid ends on both poles.
+        {2.01, 3.9995, 2.01, 3.9995},
+        // Gaps 0.0005 in u and 0.0002 in v: within the snap tolerance, the
+        // grid ends past the boundary by the margin.
+        {2.0005, 3.9998, 2.0 + 0.0005 / 3, 4.0 - 0.0002 / 3},
+    };
+    for (const Case& c : cases) {
+        const double range[4] = {0.0, c.low_v, c.high_u, 10.0};
+        Block block(0, GCO_PSURFACE);
+        block.set_grid(evenly(1.2, 1.8, 11), evenly(4.2, 4.8, 31));
+        widen_block_grid(&block.b, uv.data(), 3, range, 2, 1);
+        SCOPED_TRACE(::testing::Message() << "high u " << c.high_u << " low v " << c.low_v);
+        EXPECT_NEAR(block.b.uvals[10], c.last, 1e-12);
+        EXPECT_NEAR(block.b.vvals[0], c.vfirst, 1e-12);
+        EXPECT_NEAR(block.b.uvals[0], 1.0 - (c.high_u - 2.0) / 3, 1e-12);   // no pole on these sides
+        EXPECT_NEAR(block.b.vvals[30], 5.0 + (4.0 - c.low_v) / 3, 1e-12);
     }
 }
 

@@ -467,6 +467,67 @@ TEST_F(BlockTracing, FacetRecordsDropRepeatedAndClosePointsAndDegeneratePolygons
     EXPECT_EQ(0, empty.set.num_facets);
 }
 
+// Two traces meeting along the side 0 - 2: the first drops point 3 as the
+// same as its neighbour 2, the second names 3. The second then names 2 in
+// its place, so that the facets meet along one side; when 3 is an edge point
+// (own) it stands for itself and 2 goes into it in both traces instead. The
+// closing point of a polygon at its first point's place goes the same way.
+TEST_F(BlockTracing, APointDroppedAsItsNeighbourIsThatNeighbourInEveryTrace) {
+    const double pts[6][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1 - 1e-5, 1, 0}, {0, 1, 0}, {1e-5, 0, 0}};
+    const double n[3] = {0, 0, 1};
+    const int32_t first[5] = {4, 0, 1, 2, 3}, second[4] = {3, 0, 3, 4};
+    const struct {
+        std::vector<char> own;
+        std::vector<int32_t> a, b;
+    } cases[] = {
+        {{}, {3, 0, 1, 2}, {3, 0, 2, 4}},
+        {{0, 0, 0, 1}, {3, 0, 1, 3}, {3, 0, 3, 4}},
+        {{0, 0, 1, 1}, {3, 0, 1, 2}, {3, 0, 3, 4}},   // two edge points: dropped in the first trace only, as before
+    };
+    for (const auto& c : cases) {
+        blocktest::Store s;
+        for (const auto& p : pts) ASSERT_GE(add_facet_point(&s.store, p), 0);
+        ASSERT_EQ(0, add_multi_loop_facet(1, first, 5, n, 1, &s.store));
+        ASSERT_EQ(0, add_multi_loop_facet(1, second, 4, n, 1, &s.store));
+        gridtest::Grid g({0, 1}, {0, 1});
+        ASSERT_EQ(0, facet_records_from_traces(&g.block, 0, &s.store, 0.01, &s.set, c.own));
+        ASSERT_EQ(2, s.set.num_facets);
+        EXPECT_EQ(c.a, record_list(s.set.facets[0]));
+        EXPECT_EQ(c.b, record_list(s.set.facets[1]));
+    }
+    // A point that stands for another goes into none: 2 stands for 3, and
+    // the edge point 6 beside it cannot go either, so both stay (the
+    // triangle 1 6 2 is kept) rather than 2 moving on past 3's distance.
+    {
+        blocktest::Store s;
+        for (const auto& p : pts) ASSERT_GE(add_facet_point(&s.store, p), 0);
+        const double beside[3] = {1 + 1e-5, 1, 0};
+        ASSERT_EQ(6, add_facet_point(&s.store, beside));
+        const int32_t third[4] = {3, 1, 6, 2};
+        ASSERT_EQ(0, add_multi_loop_facet(1, first, 5, n, 1, &s.store));
+        ASSERT_EQ(0, add_multi_loop_facet(1, second, 4, n, 1, &s.store));
+        ASSERT_EQ(0, add_multi_loop_facet(1, third, 4, n, 1, &s.store));
+        gridtest::Grid g({0, 1}, {0, 1});
+        ASSERT_EQ(0, facet_records_from_traces(&g.block, 0, &s.store, 0.01, &s.set, {0, 0, 0, 0, 0, 0, 1}));
+        ASSERT_EQ(3, s.set.num_facets);
+        EXPECT_EQ((std::vector<int32_t>{3, 0, 1, 2}), record_list(s.set.facets[0]));
+        EXPECT_EQ((std::vector<int32_t>{3, 0, 2, 4}), record_list(s.set.facets[1]));
+        EXPECT_EQ((std::vector<int32_t>{3, 1, 6, 2}), record_list(s.set.facets[2]));
+    }
+    // A polygon closing on point 5 beside its first point 0: 5 is 0 in the
+    // trace after it too.
+    blocktest::Store s;
+    for (const auto& p : pts) ASSERT_GE(add_facet_point(&s.store, p), 0);
+    const int32_t closing[5] = {4, 0, 1, 2, 5}, after[4] = {3, 5, 2, 4};
+    ASSERT_EQ(0, add_multi_loop_facet(1, closing, 5, n, 1, &s.store));
+    ASSERT_EQ(0, add_multi_loop_facet(1, after, 4, n, 1, &s.store));
+    gridtest::Grid g({0, 1}, {0, 1});
+    ASSERT_EQ(0, facet_records_from_traces(&g.block, 0, &s.store, 0.01, &s.set));
+    ASSERT_EQ(2, s.set.num_facets);
+    EXPECT_EQ((std::vector<int32_t>{3, 0, 1, 2}), record_list(s.set.facets[0]));
+    EXPECT_EQ((std::vector<int32_t>{3, 0, 2, 4}), record_list(s.set.facets[1]));
+}
+
 // A block smaller than the chord tolerance: points a hundredth of the chord
 // tolerance apart are distinct places there (a vertex and a grid crossing
 // beside it), and only points a hundredth of the block's size apart are one.

@@ -2,7 +2,8 @@
 // edges 0.01 long, translated end to end with tess_output: with the readers'
 // pole repair (heal_degen_surf) the short edges are deleted with the cap face
 // they bound, one of the two apex vertices and the cap's plane going too;
-// without it the cap stays. Either way the JT file is written and read back.
+// without it the cap stays. Either way the JT file is written and read back,
+// its triangles closing around the cone's volume.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -11,17 +12,21 @@
 
 #include "frontend/config/config_test_support.h"
 #include "frontend/program_run_support.h"
+#include "frontend/closed_mesh_expectations.h"
 #include "support/catia_model_writer.h"
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
 #include "support/test_constants.h"
+#include "support/triangle_mesh_check.h"
 
 namespace {
 
 class CappedConeTranslation : public ::testing::Test {
 protected:
     // The progress file of a run on the capped cone with the extra options;
-    // the JT file must read back with triangles.
+    // the JT file must read back with triangles that close around the cone
+    // (pi r^2 h / 3; the tip cut off above the cap is far below the facets'
+    // error).
     std::string translate(const std::vector<std::string>& extra) {
         CatiaWriterModel m;
         m.entities.push_back(catia_point(-20, 0, 0));
@@ -40,13 +45,15 @@ protected:
         EXPECT_EQ(log.find("not written"), std::string::npos) << log;
         jtread::File file;
         EXPECT_EQ(jtread::readFile(dir + "/jt/out.jt", file), "");
-        size_t triangles = 0;
+        std::vector<MeshTriangle> mesh;
         for (const auto& entry : file.shapeLods) {
             ShapeTriangles read;
             add_lod_triangles(entry.second, &read);
-            triangles += read.triangles.size();
+            EXPECT_EQ(read.normals_against, 0);
+            mesh.insert(mesh.end(), read.triangles.begin(), read.triangles.end());
         }
-        EXPECT_GT(triangles, 0u);
+        EXPECT_GT(mesh.size(), 0u);
+        expect_closed_around(mesh, kPi * 10.0 * 10.0 * 20.0 / 3.0, 0.01, "capped cone");
         return log;
     }
     // The total of the entity listing's row of the kind.
