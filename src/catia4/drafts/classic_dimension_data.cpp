@@ -31,6 +31,7 @@
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/record_bytes.h"
 
 namespace {
 
@@ -46,25 +47,7 @@ bool dimension_context(int32_t* length, const unsigned char** buffer) { return d
 
 // ---- The checked view of a copied record ----
 
-struct DimRecord {
-    std::vector<unsigned char> bytes;
-
-    bool u8(int64_t at, int* v) const {
-        if (at < 0 || at >= static_cast<int64_t>(bytes.size())) return false;
-        *v = bytes[static_cast<size_t>(at)];
-        return true;
-    }
-    bool s16(int64_t at, int* v) const {
-        if (at < 0 || at + 2 > static_cast<int64_t>(bytes.size())) return false;
-        *v = static_cast<int16_t>(load_be16(&bytes[static_cast<size_t>(at)]));
-        return true;
-    }
-    bool f32(int64_t at, double* v) const {
-        if (at < 0 || at + 4 > static_cast<int64_t>(bytes.size())) return false;
-        *v = read_buffer_float(&bytes[static_cast<size_t>(at)]);
-        return true;
-    }
-};
+using DimRecord = RecordBytes;
 
 // Copies the main data sub-record of jdim: 0, 1994 or 1998.
 int32_t copy_dim_record(int32_t jdim, DimRecord& record) {

@@ -21,6 +21,7 @@
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
+#include "catia4/model/record_bytes.h"
 
 namespace {
 
@@ -35,37 +36,7 @@ bool text_context(int32_t* length, const unsigned char** buffer) { return dra_co
 
 // ---- The checked view of a copied record ----
 
-struct TextRecord {
-    std::vector<unsigned char> bytes;
-
-    int64_t size() const { return static_cast<int64_t>(bytes.size()); }
-    bool has(int64_t at, int64_t n) const { return at >= 0 && n >= 0 && at <= size() - n; }
-    bool u8(int64_t at, int* v) const {
-        if (!has(at, 1)) return false;
-        *v = bytes[static_cast<size_t>(at)];
-        return true;
-    }
-    bool s8(int64_t at, int* v) const {
-        if (!has(at, 1)) return false;
-        *v = static_cast<int8_t>(bytes[static_cast<size_t>(at)]);
-        return true;
-    }
-    bool s16(int64_t at, int* v) const {
-        if (!has(at, 2)) return false;
-        *v = static_cast<int16_t>(load_be16(&bytes[static_cast<size_t>(at)]));
-        return true;
-    }
-    bool s32(int64_t at, int32_t* v) const {
-        if (!has(at, 4)) return false;
-        *v = static_cast<int32_t>(load_be32(&bytes[static_cast<size_t>(at)]));
-        return true;
-    }
-    bool f32(int64_t at, double* v) const {
-        if (!has(at, 4)) return false;
-        *v = read_buffer_float(&bytes[static_cast<size_t>(at)]);
-        return true;
-    }
-};
+using TextRecord = RecordBytes;
 
 // Copies the whole text record of entity jent: 0, 1994 or 1998.
 int32_t copy_text_record(int32_t jent, TextRecord& record) {

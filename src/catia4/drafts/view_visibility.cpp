@@ -316,6 +316,18 @@ int32_t make_current(int32_t model, int32_t plane) {
 
 // ---- The sub-parts of one entity ----
 
+// Appends a sub-part; false after the out-of-memory lines when it cannot.
+bool append_subpart(std::vector<subparts_struct>& parts, const subparts_struct& s) {
+    try {
+        parts.push_back(s);
+        return true;
+    } catch (const std::bad_alloc&) {
+        log_error("Error: in malloc subpart_struct\n");
+        log_error("      insufficient memory available.\n");
+        return false;
+    }
+}
+
 int get_view_subparts(int32_t model, gco_data* slots, int32_t searched, int32_t id, int32_t jent,
                       const XmatCell* xmat, int32_t cells, int32_t type, const DrawingList& drawings,
                       std::vector<subparts_struct>& parts) {
@@ -368,25 +380,13 @@ int get_view_subparts(int32_t model, gco_data* slots, int32_t searched, int32_t 
                     s.icol = colour;
                     s.ithk = thickness;
                     s.ilnt = line_type > 0 ? limit_line_type(line_type) : -1;
-                    try {
-                        parts.push_back(s);
-                    } catch (const std::bad_alloc&) {
-                        log_error("Error: in malloc subpart_struct\n");
-                        log_error("      insufficient memory available.\n");
-                        return -1;
-                    }
+                    if (!append_subpart(parts, s)) return -1;
                     if (debug4()) print_subpart("Debug: *subparts_struct[%d]\n", parts.size() - 1, s, true);
                     processed = ordinal;
                 }
             } else if (!table.empty() && get_view_visibility(table) == 0) {
                 const subparts_struct s{plane, -1, 0, 0.0, 1, 0.0, 0, -1, -1, -1};
-                try {
-                    parts.push_back(s);
-                } catch (const std::bad_alloc&) {
-                    log_error("Error: in malloc subpart_struct\n");
-                    log_error("      insufficient memory available.\n");
-                    return -1;
-                }
+                if (!append_subpart(parts, s)) return -1;
                 if (debug4()) print_subpart("Debug: subparts_struct[%d]\n", parts.size() - 1, s, false);
                 clear_view_entity_bit(slots[view].attributes, plane, id);
             }
