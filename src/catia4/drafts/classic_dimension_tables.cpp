@@ -288,7 +288,7 @@ void cirdgl(int32_t, int32_t jdim, int32_t* nbwit, int32_t* nbldl, int32_t* nbcd
     DimTextItems items;
     const int t = read_dim_text_items(layout.ityp, layout.detail, layout.groups, 0, r, items);
     if (t != 0) {
-        *ier = t == -1 ? kNoMemory : kMissing;
+        *ier = kMissing;
         return;
     }
     int64_t cells = 10 * static_cast<int64_t>(items.counts.size()) + 1;
@@ -1059,14 +1059,20 @@ void cirdgv(int32_t, int32_t jdim, DimTable& tbwit, DimTable& tbldl, DimTable& t
     DimTextItems texts;
     const int t = read_dim_text_items(layout.ityp, layout.detail, layout.groups, 1, r, texts);
     if (t != 0) {
-        *ier = t == -1 ? kNoMemory : kMissing;
+        *ier = kMissing;
         return;
     }
     // The 336 bytes of the table routine hold heights and widths for the text
     // size indices 0 to 4 only.
     RecordBytes standard_record;
     Placement p;
-    if (size_index > kMaxTextSize || read_drafting_standard(kTextStandardBytes, standard_record) != 0 ||
+    if (size_index > kMaxTextSize) {
+        log_warn("Warning: dimension %d has text size index %d, beyond the sizes 0 to %d of the drafting standard\n",
+                 jdim, size_index, kMaxTextSize);
+        *ier = kMissing;
+        return;
+    }
+    if (read_drafting_standard(kTextStandardBytes, standard_record) != 0 ||
         !standard_record.f32(300 + 4 * size_index, &p.h) || !standard_record.f32(316 + 4 * size_index, &p.w)) {
         *ier = kMissing;
         return;
