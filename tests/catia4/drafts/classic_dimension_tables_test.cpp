@@ -704,6 +704,27 @@ TEST_P(DimensionTables, RadiusLineGrowsForItsText) {
     EXPECT_NEAR(real_at(dr.ldl, 4), 1.0625 + W + 2.0, 1e-5);
 }
 
+TEST_P(DimensionTables, RadiusFromTheCentreGrowsAtItsStart) {
+    CatiaClassicDimension d;
+    d.subtype = 84;
+    d.at20 = 0.0;
+    d.side = 1.0;
+    d.decimals = 3;
+    d.values = {2.125};
+    open_dims({d});
+    Drawn dr = draw(0);
+    ASSERT_EQ(dr.filled, 0);
+    // " 2.125" is longer than the line from the centre: the line grows at
+    // its start, through the centre, and the text is centred on it.
+    const double W = 6 * 1.2 * 2.0, L = 2.125, grow = W - L + 2.0;
+    EXPECT_NEAR(real_at(dr.ldl, 2), -grow, 1e-5);
+    EXPECT_NEAR(real_at(dr.ldl, 4), L, 1e-6);
+    ASSERT_EQ(dr.nbtxt, 2);
+    const double offset = (L + grow - W) / 2.0;
+    EXPECT_NEAR(real_at(dr.txt, 2), -grow + offset, 1e-5);
+    EXPECT_NEAR(real_at(dr.txt, 3), 1.0, 1e-6);
+}
+
 TEST_P(DimensionTables, MissingDraftingStandard) {
     open_dims({distance(10.0)}, false);
     Drawn dr = draw(0);
