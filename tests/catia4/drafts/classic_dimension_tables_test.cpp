@@ -611,6 +611,31 @@ TEST_P(DimensionTables, AngleArcsAndTexts) {
     EXPECT_NEAR(real_at(dr.txt, 6), expected, 1e-4);
 }
 
+TEST_P(DimensionTables, AngleTextCentredNearHalfATurn) {
+    CatiaClassicDimension d;
+    d.subtype = 64;
+    d.dimrad = 20.0;
+    d.angle = 2.75;
+    d.values = {0.5};
+    open_dims({d});
+    Drawn dr = draw(0);
+    ASSERT_EQ(dr.filled, 0);
+    ASSERT_EQ(dr.nbtxt, 1);
+    EXPECT_EQ(chars_at(dr.txt, 11, 3), std::string("29\xEF"));
+    // The arc's middle (3.0 rad) lies in the left half: the reference ray is
+    // the one at 90 degrees, where the tangent at the middle meets it.
+    const double tm = 3.0, ts = kSinglePi / 2.0, R = 20.0;
+    const double rho = R / std::cos(tm - ts);
+    const double Tx = rho * std::cos(ts), Ty = rho * std::sin(ts);
+    const double Mx = R * std::cos(tm), My = R * std::sin(tm);
+    const double len = std::hypot(Tx - Mx, Ty - My);
+    const double ux = (Tx - Mx) / len, uy = (Ty - My) / len;
+    const double a = kSinglePi / 2.0 + tm, W = 3 * 1.2 * 2.0;
+    EXPECT_NEAR(real_at(dr.txt, 2), Mx - W / 2.0 * ux + std::sin(a), 1e-5);
+    EXPECT_NEAR(real_at(dr.txt, 3), My - W / 2.0 * uy - std::cos(a), 1e-5);
+    EXPECT_NEAR(real_at(dr.txt, 6), (kSinglePi + a) * 180.0 / kSinglePi - 360.0, 1e-6);
+}
+
 TEST_P(DimensionTables, AngleArrowheadsOnAShortArc) {
     CatiaClassicDimension d;
     d.subtype = 64;
