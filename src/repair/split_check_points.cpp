@@ -96,21 +96,25 @@ int point_in_uv_polygon(int32_t n, const double* poly, const double point[2]) {
             hi[k] = std::fmax(hi[k], poly[2 * i + k]);
         }
     const double pu = point[0], pv = point[1];
-    if (pu < lo[0] || pu > hi[0] || pv < lo[1] || pv > hi[1]) return -1;
+    const double width = hi[0] - lo[0];
+    // Points found on the boundary within a rounding tolerance of the box,
+    // so that a point on a cut shared by two pieces goes to both of them
+    // whatever the rounding of their parameters.
+    const double eps = 1e-9 * (width + (hi[1] - lo[1]));
+    if (pu < lo[0] - eps || pu > hi[0] + eps || pv < lo[1] - eps || pv > hi[1] + eps) return -1;
     double above = hi[1] + 1, below = lo[1] - 1;
     int above_dir = 0, below_dir = 0;  // +1 rightward, -1 leftward
-    const double width = hi[0] - lo[0];
     for (int32_t i = 1; i < n; ++i) {
         const double u0 = poly[2 * i - 2], v0 = poly[2 * i - 1], u1 = poly[2 * i], v1 = poly[2 * i + 1];
-        if (u0 == u1) {
-            if (u0 == pu && pv >= std::fmin(v0, v1) && pv <= std::fmax(v0, v1)) return 1;
+        if (std::fabs(u0 - u1) <= eps) {
+            if (std::fabs(u0 - pu) <= eps && pv >= std::fmin(v0, v1) - eps && pv <= std::fmax(v0, v1) + eps) return 1;
             continue;
         }
         double s = 1e-5 * width;
         if (!(std::fabs(u1 - u0) > 10 * s)) s = 0.0;
         if (!(pu > std::fmin(u0, u1) - s && pu < std::fmax(u0, u1) + s)) continue;
         const double v = v0 + (v1 - v0) * (pu - u0) / (u1 - u0);
-        if (v == pv) return 1;
+        if (std::fabs(v - pv) <= eps) return 1;
         const int dir = u1 > u0 ? 1 : -1;
         if (v > pv && v < above) {
             above = v;
