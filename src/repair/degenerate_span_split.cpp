@@ -155,6 +155,8 @@ int32_t estimate_param_split_size(gco_data* slots, int32_t face_id, int32_t dire
     return 5 * changes;
 }
 
+double iso_split_tolerance(double low, double high) { return std::fmin(5e-6, 5e-6 * (high - low)); }
+
 int split_face_at_param(gco_data* slots, int32_t face_id, int32_t direction, double value, int32_t* entity_count,
                         int32_t* new_count, int32_t** new_ids) {
     if (new_count) *new_count = 0;
@@ -165,7 +167,7 @@ int split_face_at_param(gco_data* slots, int32_t face_id, int32_t direction, dou
     if (face_uv_bounds(f, box) != 0) return 0;
     const int k = direction - 1;
     if (value < box[k] || value > box[k + 2]) return 0;
-    const double tol = std::fmin(5e-6, 5e-6 * (box[k + 2] - box[k]));
+    const double tol = iso_split_tolerance(box[k], box[k + 2]);
     if (split_face_by_iso_edges(slots, face_id, entity_count, direction, value, tol) != 0) return -1;
     return sort_iso_split_face_edges(slots, face_id, entity_count, direction, value, tol, new_count, new_ids);
 }

@@ -33,6 +33,10 @@ int split_degenerate_face_u(gco_block* block, int32_t face_id, double tol, new_f
 // face without entries.
 int32_t estimate_param_split_size(gco_data* slots, int32_t face_id, int32_t direction, double value);
 
+// The tolerance of an iso split of a face whose (u, v) bounds in the split
+// direction run from low to high: min(5e-6, 5e-6 x (high - low)).
+double iso_split_tolerance(double low, double high);
+
 // Splits the face along the iso line direction = value with the tolerance
 // min(5e-6, 5e-6 x the face's (u, v) extent in that direction); new
 // entities from *entity_count on. *new_count and *new_ids (malloc'ed, the

@@ -21,6 +21,8 @@
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
 #include "geometry/pcurve_bezier_spans.h"
+#include "geometry/face_topology.h"
+#include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"
 #include "math/bspline_basis.h"
@@ -473,6 +475,163 @@ TEST(MakeSplitFaceSurface, UnsupportedTypesAndPartialCopies) {
     free_psurface(&part);
     EXPECT_EQ(copy_partial_psurface(nullptr, 0, 1, 0, 1), nullptr);
     free_gco_block(&b);
+}
+
+
+// A degree 1 (u, v) polyline and the same points as its 3D pcurve (the flat
+// surface maps (u, v) to (u, v, 0)).
+gco_pcurve* polyline_pcurve(const std::vector<double>& uv) {
+    const int n = static_cast<int>(uv.size() / 2);
+    std::vector<double> pts, knots;
+    for (int i = 0; i < n; ++i) {
+        pts.insert(pts.end(), {uv[2 * i], uv[2 * i + 1], 0.0, 1.0});
+        knots.push_back(i);
+    }
+    const double origin[3] = {0, 0, 0};
+    return create_pcurve(702, 1, n, pts.data(), knots.data(), origin, 0, nullptr, 0, 0, 0, 0, 0);
+}
+
+// The square face with its bottom edge (entry 0) replaced by the polyline.
+void bend_bottom_edge(SplitFixture& fx, const std::vector<double>& uv) {
+    gco_face* f = fx.face(fx.solid.faces[0]);
+    free_pcurve(&f->curvelist[0]);
+    f->curvelist[0] = polyline_pcurve(uv);
+    const int32_t curve = object<gco_edge>(fx.block, f->edgeptr[0])->curvid;
+    ASSERT_EQ(replace_gco_entity(fx.block.gco_data, curve, GCO_PCURVE, polyline_pcurve(uv)), 0);
+    ASSERT_EQ(grow_gco_block(&fx.block, 64), 0);
+}
+
+TEST(SplitFaceByIsoEdges, ThreeCrossingsAddThreeEntriesAndNineEntities) {
+    SplitFixture fx;
+    ASSERT_TRUE(fx.make({{0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9}}));
+    bend_bottom_edge(fx, {0.1, 0.1, 0.7, 0.08, 0.3, 0.06, 0.9, 0.1});
+    const int32_t face = fx.solid.faces[0];
+    const int32_t J = fx.face(face)->edgeptr[0];
+    int32_t count = fx.block.num_ents;
+    const int32_t before = count;
+    ASSERT_EQ(split_face_by_iso_edges(fx.block.gco_data, face, &count, 1, 0.5, 5e-6), 0);
+    fx.block.num_ents = count;
+    // The top edge crosses the line once more (split after the bottom one).
+    EXPECT_EQ(count, before + 12);
+    const gco_face* f = fx.face(face);
+    ASSERT_EQ(f->nedges[0], 8);
+    EXPECT_EQ(f->edgeptr[0], J);
+    // The last crossing was split first: its edge has the lowest new id.
+    EXPECT_EQ(f->edgeptr[3], before);
+    EXPECT_EQ(f->edgeptr[2], before + 3);
+    EXPECT_EQ(f->edgeptr[1], before + 6);
+    for (int e = 0; e < 3; ++e) {
+        double ends[6];
+        ASSERT_EQ(pcurve_end_points(f->curvelist[e], ends), 0);
+        EXPECT_NEAR(ends[3], 0.5, 1e-9) << e;
+    }
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+    // Every piece lies on one side of the line.
+    for (int e = 0; e < 4; ++e) {
+        int32_t side = 0, on = 0;
+        EXPECT_EQ(classify_edge_side_of_iso(f->curvelist[e], 1, 0.5, 5e-6, &side, &on), 0) << e;
+    }
+}
+
+TEST(SplitFaceByIsoEdges, CrossingAtASpanJunctionSplitsOnce) {
+    SplitFixture fx;
+    ASSERT_TRUE(fx.make({{0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9}}));
+    bend_bottom_edge(fx, {0.1, 0.1, 0.5, 0.08, 0.9, 0.1});
+    const int32_t face = fx.solid.faces[0];
+    int32_t count = fx.block.num_ents;
+    const int32_t before = count;
+    ASSERT_EQ(split_face_by_iso_edges(fx.block.gco_data, face, &count, 1, 0.5, 5e-6), 0);
+    fx.block.num_ents = count;
+    EXPECT_EQ(count, before + 6);  // and the top edge once
+    const gco_face* f = fx.face(face);
+    ASSERT_EQ(f->nedges[0], 6);
+    double ends[6];
+    ASSERT_EQ(pcurve_end_points(f->curvelist[1], ends), 0);
+    EXPECT_NEAR(ends[0], 0.5, 1e-9);
+    EXPECT_NEAR(ends[1], 0.08, 1e-9);
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+}
+
+TEST(SplitFaceByIsoEdges, CrossingNearACurveEndOnlyMovesTheEnds) {
+    SplitFixture fx;
+    ASSERT_TRUE(fx.make({{0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9}}));
+    const int32_t face = fx.solid.faces[0];
+    int32_t count = fx.block.num_ents;
+    const int32_t before = count;
+    // The line u = 0.9 + 2e-6 lies within 5e-6 of the range from the bottom
+    // edge's end: the right side is moved onto it, nothing is split.
+    ASSERT_EQ(grow_gco_block(&fx.block, 32), 0);
+    ASSERT_EQ(split_face_by_iso_edges(fx.block.gco_data, face, &count, 1, 0.9 - 2e-6, 5e-6), 0);
+    EXPECT_EQ(count, before);
+    EXPECT_EQ(fx.face(face)->nedges[0], 4);
+}
+
+TEST(SplitFaceByIsoEdges, CurveWithoutUvCurveIsPassedOverAndTheSortFails) {
+    SplitFixture fx;
+    ASSERT_TRUE(fx.make({{0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9}}));
+    const int32_t face = fx.solid.faces[0];
+    free_pcurve(&fx.face(face)->curvelist[2]);
+    ASSERT_EQ(grow_gco_block(&fx.block, 64), 0);
+    std::vector<int32_t> made;
+    const int32_t surface = fx.face(face)->surfid;
+    EXPECT_EQ(fx.split(face, 1, 0.5, &made), -1);
+    EXPECT_TRUE(made.empty());
+    // The face and its surface stay.
+    EXPECT_EQ(fx.face(face)->surfid, surface);
+    EXPECT_EQ(slot_entity_type(fx.block.gco_data, surface), GCO_PSURFACE);
+}
+
+TEST(SplitFaceEdgeAtParams, SeamUsedTwiceIsSplitInBothUses) {
+    gco_block b = make_test_block(64);
+    append_test_entity(&b, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    const double centre[3] = {0, 0, 0}, ref[3] = {1, 0, 0}, axis[3] = {0, 0, 1};
+    const int32_t surf = append_test_entity(&b, GCO_CYLINDER, create_cylinder(3000, 2.0, centre, ref, axis));
+    int32_t solid = -1, next = b.num_ents;
+    ASSERT_EQ(make_face_from_surface(&b, surf, &solid, &next), 0);
+    b.num_ents = std::max(b.num_ents, next);
+    int32_t face = -1;
+    for (int32_t i = 0; i < b.num_ents; ++i)
+        if (slot_entity_type(b.gco_data, i) == 25) face = i;
+    ASSERT_GE(face, 0);
+    ASSERT_EQ(grow_gco_block(&b, 64), 0);
+    gco_face* f = object<gco_face>(b, face);
+    // The seam: the edge the face uses twice.
+    int32_t seam_entry = -1;
+    for (int32_t e = 0; e < entries(f) && seam_entry < 0; ++e)
+        for (int32_t g = e + 1; g < entries(f); ++g)
+            if (f->edgeptr[e] > 0 && f->edgeptr[e] == f->edgeptr[g]) seam_entry = e;
+    ASSERT_GE(seam_entry, 0);
+    const int32_t seam = f->edgeptr[seam_entry];
+    double box[4];
+    ASSERT_EQ(face_uv_bounds(f, box), 0);
+    // The cylinder's u runs along its axis, v round it: the seam runs in u.
+    const double mid_u = 0.5 * (box[0] + box[2]);
+    int32_t count = b.num_ents;
+    const int32_t before = count, n0 = entries(f);
+    ASSERT_EQ(split_face_by_iso_edges(b.gco_data, face, &count, 1, mid_u, 5e-6), 0);
+    b.num_ents = count;
+    f = object<gco_face>(b, face);
+    EXPECT_EQ(count, before + 3);
+    EXPECT_EQ(entries(f), n0 + 2);
+    int uses = 0;
+    for (int32_t e = 0; e < entries(f); ++e)
+        if (f->edgeptr[e] == seam || f->edgeptr[e] == before) ++uses;
+    EXPECT_EQ(uses, 4);
+    // Both uses' pieces stay inside the period in v.
+    for (int32_t e = 0; e < entries(f); ++e) {
+        if (f->edgeptr[e] != seam && f->edgeptr[e] != before) continue;
+        double ends[6];
+        ASSERT_EQ(pcurve_end_points(f->curvelist[e], ends), 0);
+        EXPECT_GE(ends[1], box[1] - 1e-6);
+        EXPECT_LE(ends[1], box[3] + 1e-6);
+    }
+    EXPECT_TRUE(block_topology_violations(&b).empty()) << join_violations(block_topology_violations(&b));
+    free_gco_block(&b);
+}
+
+TEST(SplitFaceAtParam, ToleranceFollowsTheFaceWidth) {
+    EXPECT_DOUBLE_EQ(iso_split_tolerance(0.0, 1e-3), 5e-9);
+    EXPECT_DOUBLE_EQ(iso_split_tolerance(0.0, 10.0), 5e-6);
 }
 
 // A psurface over u in [0, 1], v in [0, 2] (linear in u, two linear spans in
