@@ -634,6 +634,42 @@ TEST(SplitFaceAtParam, ToleranceFollowsTheFaceWidth) {
     EXPECT_DOUBLE_EQ(iso_split_tolerance(0.0, 10.0), 5e-6);
 }
 
+
+// Faces on a surface of revolution (a cone's generator about y) and a
+// tabulated cylinder (the unit circle along z) split at the middle of u.
+TEST(SplitFaceAtParam, SweptSurfacesAreSplitWithTheirOwnCopies) {
+    struct Case {
+        int type;
+        void* surface;
+        std::vector<double> box;
+    };
+    const Case cases[] = {{GCO_SREVOLUTION, create_srevolution(-1), {0.2, 0.3, 0.9, 2.0}},
+                          {GCO_TCYLINDER, create_tcylinder(-1), {0.3, 0.1, 2.5, 0.9}}};
+    for (const Case& c : cases) {
+        SplitFixture fx;
+        if (fx.block.num_ents == 0) append_test_entity(&fx.block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+        const std::vector<double>& b = c.box;
+        ASSERT_TRUE(append_uv_polygon_face(&fx.block, c.type, c.surface, {{b[0], b[1], b[2], b[1], b[2], b[3], b[0], b[3]}},
+                                           1, 1, &fx.solid));
+        const int32_t face = fx.solid.faces[0];
+        const int32_t old_surface = fx.face(face)->surfid;
+        const double mid = 0.5 * (b[0] + b[2]);
+        std::vector<int32_t> made;
+        ASSERT_EQ(fx.split(face, 1, mid, &made), 0) << c.type;
+        ASSERT_EQ(made.size(), 1u) << c.type;
+        EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+        EXPECT_TRUE(slot_is_deleted(&fx.block, old_surface));
+        for (int32_t id : {face, made[0]}) {
+            const gco_face* f = fx.face(id);
+            EXPECT_EQ(slot_entity_type(fx.block.gco_data, f->surfid), c.type);
+            double box[4];
+            ASSERT_EQ(face_uv_bounds(f, box), 0);
+            EXPECT_NEAR(box[2] - box[0], 0.5 * (b[2] - b[0]), 1e-6) << c.type;
+            EXPECT_TRUE(box[2] <= mid + 1e-6 || box[0] >= mid - 1e-6) << c.type;
+        }
+    }
+}
+
 // A psurface over u in [0, 1], v in [0, 2] (linear in u, two linear spans in
 // v) whose u-start column collapses over the first v span only.
 gco_psurface* partly_collapsed_psurface() {
