@@ -22,7 +22,8 @@ struct new_face_list {
 // spans over which the u-start or u-end column (v-start or v-end row) of its
 // psurface collapses within tol, and each piece again; appends the new faces
 // to list. The block may grow. 0; -1 when the surface is not a psurface or
-// memory runs out; the status of a failed split (see the source).
+// memory runs out. A failed split does not stop the v walk, which returns the
+// status of the last split it tried; it ends the u walk with its status.
 int split_degenerate_face_v(gco_block* block, int32_t face_id, double tol, new_face_list* list);
 int split_degenerate_face_u(gco_block* block, int32_t face_id, double tol, new_face_list* list);
 

@@ -34,7 +34,6 @@ struct SpanView {
     std::vector<double>& pts;
     int32_t S, p, c;  // spans, degree, coordinate index
     double& at(int32_t j, int32_t m) { return pts[static_cast<std::size_t>((j * (p + 1) + m) * 3 + c)]; }
-    int32_t last() const { return S * p; }
     bool has(int32_t k) const { return k >= 0 && k <= S * p; }
     double G(int32_t k) {
         if (k == S * p) return at(S - 1, p);
@@ -342,13 +341,11 @@ int32_t bezier_iso_crossings(const double* points, const double* weights, int32_
     if (count) *count = 0;
     if (!points || !count || !out || p < 1 || p > kIsoMaxSpanDegree || (coordinate != 1 && coordinate != 2))
         return 0;
+    // The spans the face splitting searches are all polynomial (the rational
+    // ones are refitted first), so the weights and the flag are not read.
+    (void)weights;
+    (void)rational;
     std::vector<double> pts(points, points + static_cast<std::size_t>(p + 1) * 3);
-    if (rational && weights) {
-        // The crossing of the coordinate only depends on the polygon's shape
-        // for the spans the face splitting makes (all polynomial); a rational
-        // span is searched on its polygon as well.
-        (void)weights;
-    }
     const int32_t n = bezier_roots(pts.data(), p, x, T, coordinate - 1, 0, out);
     *count = n;
     return n;

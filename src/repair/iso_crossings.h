@@ -28,8 +28,10 @@ constexpr int32_t kIsoMaxRootDepth = 64;
 // a filter or an edge split fails (the entries split before stay split).
 int split_face_by_iso_edges(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t d, double x, double t);
 
-// Moves control points within T of the line onto it (see the source for the
-// points that are left alone); weights and the other coordinates unchanged.
+// Moves control points within T of the line onto it, with the points after
+// each that keep approaching it; a point is left alone when a neighbour lies
+// nearer the line and farther from it in the coordinate than in the other
+// coordinate. Weights and the other coordinates are unchanged.
 void snap_pcurve_poles_to_iso(gco_pcurve* curve, double x, double T, int32_t d);
 
 // *flag 1 when the control polygon reaches the other side of x from its
@@ -38,8 +40,10 @@ void pcurve_poles_cross_iso(const gco_pcurve* curve, double x, int32_t d, int32_
 
 // Local parameters in (0, 1) where the span's coordinate (1 first, 2 second
 // component of its points, three doubles each) equals x, by subdivision at
-// the first leg of the control polygon that crosses x. Returns the count (at
-// most kIsoRootsPerHalf, written to *count and out).
+// the first leg of the control polygon that crosses x. The span is taken as
+// polynomial (the weights and the rational flag are not read: the spans
+// searched here are the polynomial ones of pcurve_bezier_spans). Returns the
+// count (at most kIsoRootsPerHalf, written to *count and out).
 int32_t bezier_iso_crossings(const double* points, const double* weights, int32_t p, int32_t rational, double x,
                              double T, int32_t coordinate, int32_t* count, double* out);
 
