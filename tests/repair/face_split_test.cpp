@@ -670,6 +670,45 @@ TEST(SplitFaceAtParam, SweptSurfacesAreSplitWithTheirOwnCopies) {
     }
 }
 
+
+// Lines through a vertex, along a side and touching a corner: the split
+// either makes sound faces or fails and leaves the face as it was; the
+// topology stays sound either way.
+TEST(SplitFaceAtParam, LinesThroughVerticesAndAlongSidesLeaveSoundTopology) {
+    struct Case {
+        std::vector<double> loop;
+        int32_t d;
+        double x;
+        size_t made;  // new faces besides the first
+    };
+    // The notch's two pieces beyond the line meet at its tip on the line:
+    // their entries continue each other there, so they make one face.
+    const Case cases[] = {
+        {{0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9}, 1, 0.1, 0},            // along the left side
+        {{0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9}, 2, 0.9, 0},            // along the top
+        {{0.5, 0.1, 0.9, 0.5, 0.5, 0.9, 0.1, 0.5}, 1, 0.5, 1},            // a diamond through two corners
+        {{0.5, 0.1, 0.9, 0.5, 0.5, 0.9, 0.1, 0.5}, 1, 0.9, 0},            // touching its right corner
+        {{0.1, 0.1, 0.9, 0.1, 0.5, 0.5, 0.9, 0.9, 0.1, 0.9}, 1, 0.5, 1},  // a notch reaching the line
+    };
+    for (const Case& c : cases) {
+        SplitFixture fx;
+        ASSERT_TRUE(fx.make({c.loop}));
+        const int32_t face = fx.solid.faces[0];
+        const double before = face_area_3d(fx.block, face);
+        std::vector<int32_t> made;
+        const int status = fx.split(face, c.d, c.x, &made);
+        EXPECT_EQ(status, 0) << c.x;
+        EXPECT_EQ(made.size(), c.made) << c.x;
+        EXPECT_TRUE(block_topology_violations(&fx.block).empty())
+            << c.x << "\n" << join_violations(block_topology_violations(&fx.block));
+        double after = face_area_3d(fx.block, face);
+        for (int32_t id : made) after += face_area_3d(fx.block, id);
+        if (status == 0) {
+            EXPECT_NEAR(after, before, 1e-4 * std::fabs(before)) << c.x;
+        }
+    }
+}
+
 // A psurface over u in [0, 1], v in [0, 2] (linear in u, two linear spans in
 // v) whose u-start column collapses over the first v span only.
 gco_psurface* partly_collapsed_psurface() {
