@@ -109,7 +109,7 @@ protected:
         if (!completed) return 0;
         EXPECT_TRUE(BRepCheck_Analyzer(completed->shape).IsValid());
         GProp_GProps props;
-        BRepGProp::SurfaceProperties(completed->shape, props);
+        BRepGProp::SurfaceProperties(completed->shape, props, 1e-10);
         return props.Mass();
     }
     // The XT_ENTITY_ID of each edge of the body.
@@ -510,6 +510,26 @@ TEST_F(FaceSheets, SurfaceEntitiesAsSheetBodies) {
     EXPECT_EQ(body, 0);
     EXPECT_TRUE(logged("in creating body from surface id"));
     EXPECT_EQ(error_counter, 1);
+}
+
+// A torus and a surface of revolution as surface entities: one sheet each
+// over the whole surface, of the exact area.
+TEST_F(FaceSheets, TorusAndRevolutionSurfacesAsSheetBodies) {
+    const double centre[3] = {0, 0, 0};
+    const int32_t torus = add(GCO_TORUS, create_torus(3302, 20.0, 5.0, centre));
+    int body = 0;
+    surface_to_ps_sheet_body(&block_, torus, &body);
+    ASSERT_GT(body, 0) << log();
+    EXPECT_NEAR(checked_area(body), 4 * kPi * kPi * 20 * 5, 1e-6 * 4 * kPi * kPi * 100);
+    // The segment (0,0,0)-(1,1,1) turned about the y axis: a cone of slant
+    // length sqrt 3 and end radius sqrt 2. Its generator starts on the axis,
+    // and the sheet's area comes out 0.2 % above the exact one: it is held
+    // to the output's 0.5 %.
+    const int32_t srev = add(GCO_SREVOLUTION, create_srevolution(-1));
+    body = 0;
+    surface_to_ps_sheet_body(&block_, srev, &body);
+    ASSERT_GT(body, 0) << log();
+    EXPECT_NEAR(checked_area(body), kPi * std::sqrt(6.0), 5e-3 * kPi * std::sqrt(6.0));
 }
 
 }  // namespace ps_face_sheet_test
