@@ -13,7 +13,9 @@
 // of the whole read are then facetted, face by face, as the tessellated
 // output does (the whole translation's own target facets them as the
 // program does), and whether the first B-rep solids are built as kernel
-// bodies, as the default B-rep output does, in a fresh kernel session whose
+// bodies, as the default B-rep output does, with the first faces of the
+// first solids as sheet bodies one by one and the first standalone surfaces
+// as sheets, in a fresh kernel session whose
 // time budget stops any one kernel operation that runs long. CSG solids are
 // read with the CSG mask and, unless the option bytes say otherwise, with
 // smart solids on; the option bytes can also ask for their history as a
@@ -64,7 +66,10 @@
 #include "gco/objects/topology.h"
 #include "geometry/analytic_srevolution.h"
 #include "geometry/srevolution_axis.h"
+#include "gco/blockops/solid_blocks.h"
 #include "parasolid/brep_to_ps_body.h"
+#include "parasolid/ps_face_sheet.h"
+#include "parasolid/ps_routes.h"
 #include "parasolid/fsol_conversion.h"
 #include "gco/objects/facetted_solids.h"
 #include "repair/fsol_checks.h"
@@ -247,6 +252,49 @@ void facet_solids(gco_block* block, double chord_tol) {
     run_options.edgetol = edgetol;
 }
 
+// The first faces of the first open or closed solids of a read block as
+// kernel sheet bodies, one face at a time on a copy of the solid (the
+// builder changes the block it works on), a face that fails becoming its
+// surface and wire bodies as option create_wire has it; then the first
+// standalone surfaces as sheet bodies over the whole surface.
+void build_face_sheets(gco_block* block) {
+    constexpr int kMaxSolids = 2;
+    constexpr int kMaxFaces = 6;
+    constexpr int kMaxSurfaces = 4;
+    int solids = 0;
+    for (int32_t id = 0; id < block->num_ents && solids < kMaxSolids; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (!slot.header || !slot.entity) continue;
+        const int type = slot.header->entity_type;
+        if (type != GCO_BREP && type != GCO_OPEN_SOLID) continue;
+        ++solids;
+        gco_block copy{nullptr, 0, 0, 0};
+        if (copy_brep_block(block->gco_data, block->num_ents, id, &copy) == 0) {
+            int faces = 0;
+            for (int32_t f = 0; f < copy.num_ents && faces < kMaxFaces; ++f) {
+                if (slot_entity_type(copy.gco_data, f) != GCO_FACE) continue;
+                ++faces;
+                int body = -1, ifail = 0, state = 0;
+                if (face_to_ps_sheet_body(&copy, f, &body, &ifail, &state) != 0) {
+                    int assembly = -1;
+                    face_to_surface_and_wire_bodies(&copy, f, &assembly);
+                }
+            }
+        }
+        if (copy.gco_data != nullptr) free_gco_block(&copy);
+    }
+    int surfaces = 0;
+    for (int32_t id = 0; id < block->num_ents && surfaces < kMaxSurfaces; ++id) {
+        const int type = slot_entity_type(block->gco_data, id);
+        const bool surface = type == GCO_PSURFACE || type == GCO_TCYLINDER || type == GCO_SREVOLUTION ||
+                             type == GCO_RSURFACE || (type >= GCO_CYLINDER && type <= GCO_TORUS);
+        if (!surface || block->gco_data[id].header->usage != 'n') continue;
+        ++surfaces;
+        int body = 0;
+        surface_to_ps_sheet_body(block, id, &body);
+    }
+}
+
 // The first few B-rep solids of a read block as kernel bodies, in a fresh
 // kernel session: solids with many faces only slow the fuzzer down, and the
 // layer's time budget ends a kernel operation that runs past it (the body
@@ -268,6 +316,7 @@ void build_kernel_bodies(gco_block* block) {
         int body = 0;
         brep_to_ps_body(block, id, &body);
     }
+    build_face_sheets(block);
     pk_layer_stop();
 }
 
