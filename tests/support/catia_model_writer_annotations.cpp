@@ -147,7 +147,7 @@ CatiaAnnotationBytes catia_annotation_tokens(const CatiaAnnotation& a, CatiaForm
     size_t word = 5;
     for (const auto& token : a.tokens)
         for (int w : token) b.be16(2 * word++, w);
-    b.pad_to(2 * word + 64);
+    b.pad_to(2 * word + a.token_padding);
     return b;
 }
 

@@ -104,6 +104,7 @@ struct CatiaAnnotation {
     int token_options = 0;           // word 3
     std::vector<std::vector<int>> tokens;   // each token's 16-bit words
     int token_count_override = -1;
+    size_t token_padding = 64;       // zero bytes after the last token
     // 167
     bool has167 = false;
     int chain_mode = 0;
