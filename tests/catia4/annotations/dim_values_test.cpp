@@ -274,6 +274,31 @@ TEST_P(ValuesTest, ValueAndToleranceRuns) {
     EXPECT_EQ(runs.value_text, "234");
 }
 
+TEST_P(ValuesTest, ToleranceSignsFollowTheirNumbers) {
+    CatiaAnnotation a;
+    a.values = {value_of(10.0)};
+    a.tolerances = {{1, 1, -0.1}, {1, 2, 0.05}};   // both on the same side of the value
+    open_annotations({a});
+    ValueTextRuns runs;
+    ASSERT_EQ(build_value_text_runs(address(0), &runs), 0);
+    EXPECT_EQ(runs.tolerance_run_lengths[0], 4);
+    EXPECT_EQ(runs.tolerance_run_lengths[1], 5);
+    EXPECT_EQ(runs.tolerance_text, "-0.1+0.05");
+}
+
+TEST_P(ValuesTest, ChainMemberWithoutDirectionHasNoSign) {
+    CatiaAnnotation head;
+    head.chain_element = true;
+    CatiaAnnotation member = head;
+    member.entity_type = 133;
+    member.geometry_doubles = {{8, 1.0}, {16, 1.0}, {24, 1.0}, {32, 1.0}};
+    std::vector<CatiaWriterEntity> e = {catia_annotation(head, form()), catia_annotation(member, form())};
+    catia_link_annotation_chain(e, 0, {1});
+    open_entities(e);
+    int32_t sign = 0;
+    EXPECT_EQ(get_dim_value_sign(address(1), &sign), -3);
+}
+
 TEST_P(ValuesTest, NegativeValueKeepsItsMinus) {
     CatiaAnnotation a;
     a.values = {value_of(-12.5)};
