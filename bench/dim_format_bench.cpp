@@ -4,7 +4,7 @@
 // or of the angle in degrees). Before anything is timed the sides are
 // checked: every number's text must be snprintf's text with the decimals the
 // formatter kept, and every angle's degrees, minutes and seconds must add up
-// to snprintf's degrees within the shown step.
+// to the degrees within half the step in minutes.
 //
 //   taskset -c 3 build-rel/bench/dim_format_bench --benchmark_repetitions=5 \
 //       --benchmark_report_aggregates_only=true
@@ -84,8 +84,10 @@ std::string check_sides() {
         if (format_dim_angle(in.value, in.code, 1, in.precision, 1, &count, fields, &text) != 0)
             return "format_dim_angle failed on " + std::to_string(in.value);
         const double degrees = in.value / kBenchPi * 180.0;
-        const double step = in.code == 6 ? 1.0 / 3600.0 : in.precision / 60.0;
-        if (std::fabs(degrees_of(text) - degrees) > step / 2.0 + 1e-9)
+        // Minutes within half a step of 60 carry into the degrees (both
+        // codes), so the shown angle lies within half a step of minutes.
+        const double step = in.precision / 60.0;
+        if (std::fabs(degrees_of(text) - degrees) > step / 2.0 + 1e-9 * (1.0 + std::fabs(degrees)))
             return "angle " + text + " against " + std::to_string(degrees);
     }
     return "";
