@@ -14,6 +14,7 @@
 #include "catia4/annotations/annotation_records.h"
 #include "catia4/annotations/dim_format.h"
 #include "catia4/annotations/dim_values.h"
+#include "catia4/model/block_store.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/model_damage.h"
 
@@ -66,8 +67,11 @@ struct ParamView {
 
 // ---- Token scan ----
 
+// The one remembered scan: keyed by the data address and by the model's
+// generation, so that another model (or a changed one) is scanned afresh.
 struct FrameScanEntry {
     int32_t address = 0;
+    uint64_t generation = 0;
     int32_t frame_flag = 0, frame_shape = 0, second_frame = 0, symbol = 0;
 };
 FrameScanEntry last_scan;
@@ -80,11 +84,11 @@ int bit_count5(int v) {
 
 }  // namespace
 
-void reset_frame_scan_cache() { last_scan = FrameScanEntry{}; }
+void reset_frame_scan_cache() { last_scan = FrameScanEntry{0, model_generation(), 0, 0, 0, 0}; }
 
 int scan_frame_graphics(int32_t d, int type, int sub_type, int dual, int32_t* frame_flag, int32_t* frame_shape,
                         int32_t* second_frame, int32_t* symbol) {
-    if (d == last_scan.address) {
+    if (d == last_scan.address && last_scan.generation == model_generation()) {
         *frame_flag = last_scan.frame_flag;
         *frame_shape = last_scan.frame_shape;
         *second_frame = last_scan.second_frame;
@@ -178,7 +182,7 @@ int scan_frame_graphics(int32_t d, int type, int sub_type, int dual, int32_t* fr
     if (kind == 1 || kind == 9) *frame_shape = 3;
     else if (kind == 2 || kind == 10) *frame_shape = 2;
     else if (kind == 4 || kind == 12) *frame_shape = 1;
-    last_scan = FrameScanEntry{d, f_flag, *frame_shape, g_flag, sym};
+    last_scan = FrameScanEntry{d, model_generation(), f_flag, *frame_shape, g_flag, sym};
     return status;
 }
 

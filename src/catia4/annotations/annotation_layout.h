@@ -38,8 +38,9 @@ int get_dim_text_placement(int32_t d, int32_t* placement, double* position, doub
 
 // ---- Token scan, text kinds and option bytes ----
 // Frame flag, frame shape (3, 2, 1 by the frame kind; else left), second-frame
-// flag and frame symbol byte; one process-wide entry keyed by d answers a
-// repeated call at once.
+// flag and frame symbol byte; one process-wide entry keyed by d (and by the
+// model's generation: another or a changed model is scanned afresh) answers
+// a repeated call at once, whatever its other arguments.
 int scan_frame_graphics(int32_t d, int type, int sub_type, int dual, int32_t* frame_flag, int32_t* frame_shape,
                         int32_t* second_frame, int32_t* symbol);
 void reset_frame_scan_cache();

@@ -81,6 +81,27 @@ TEST_P(LayoutTest, TokenScanKindsAndTheCachedEntry) {
     EXPECT_EQ(sym2, sym);
 }
 
+TEST_P(LayoutTest, AnotherModelIsScannedAfresh) {
+    CatiaAnnotation framed = plain_distance();
+    framed.tokens = {{(1 << 8) | (8 << 4), 0}};
+    open_annotations({framed});
+    int32_t f = -1, shape = 0, g = -1, sym = -1;
+    EXPECT_EQ(scan_frame_graphics(address(0), 1, 0, 0, &f, &shape, &g, &sym), 0);
+    EXPECT_EQ(g, 1);
+    // The same data address in a model without the second-frame token.
+    CatiaWriterModel model;
+    model.form = form();
+    model.entities = {catia_annotation(plain_distance(), form())};
+    CatiaWriterLayout layout;
+    path_ = std::string(KW_TEST_OUTPUT_DIR) + "/annotations_afresh_" + std::to_string(getpid()) + ".cat";
+    ASSERT_TRUE(save_catia_file(path_, write_catia_model(model, &layout)));
+    char title[81] = "";
+    ASSERT_EQ(open_cat_model(title, path_.c_str(), 0, 0), 0);
+    ASSERT_EQ((layout.entity_numbers[0] - 1) * 8, address(0));
+    EXPECT_EQ(scan_frame_graphics(address(0), 1, 0, 0, &f, &shape, &g, &sym), 0);
+    EXPECT_EQ(g, 0);
+}
+
 TEST_P(LayoutTest, UnknownOpcodeStopsTheScan) {
     CatiaAnnotation a = plain_distance();
     a.tokens = {{(99 << 8) | (8 << 4), 0}};
