@@ -207,3 +207,113 @@ TEST_F(DescriptionListing, EntriesAreListedByTheirMeaning) {
 KW_ANNOTATION_FORMS(OptionsTest);
 
 }  // namespace
+
+namespace {
+
+using MoreOptionsTest = AnnotationTest;
+
+TEST_P(MoreOptionsTest, ValueStandardParametersAndTheirKeys) {
+    CatiaAnnotation a = optioned();
+    a.shorts[3] = 20;    // first symbol code: outside 0 to 13, bounded to 1
+    a.shorts[4] = 6;     // the fourth value
+    a.floats[13] = 1.5;  // symbol scale
+    a.floats[24] = 3.5;  // symbol length (t - 1, t = 25 under ISO)
+    a.floats[25] = 4.5;
+    a.floats[26] = 5.5;
+    open_annotations({a});
+    ValueStdParams p;
+    EXPECT_EQ(get_value_std_params(address(0), &p), 0);
+    EXPECT_EQ(p.codes[0], 1);
+    EXPECT_EQ(p.classes[0], 2);
+    EXPECT_EQ(p.codes[1], 0);
+    EXPECT_EQ(p.codes[2], 0);
+    EXPECT_EQ(p.fourth, 6);
+    EXPECT_FLOAT_EQ(p.scale, 1.5);
+    EXPECT_FLOAT_EQ(p.length, 3.5);
+    EXPECT_FLOAT_EQ(p.after[0], 4.5);
+    EXPECT_FLOAT_EQ(p.after[1], 5.5);
+    EXPECT_EQ(p.one, 1);
+    int32_t success = 0, status = -1;
+    std::vector<unsigned char> b = util_dim_yrepn(0, entity(0), "SSYLO1  ", 8, 3, "symbol length", &success, &status);
+    ASSERT_EQ(status, 0);
+    double v[3];
+    std::memcpy(v, b.data(), sizeof v);
+    for (double x : v) EXPECT_FLOAT_EQ(x, 3.5);
+    b = util_dim_yrepn(0, entity(0), "SECHE5  ", 8, 1, "symbol scale", &success, &status);
+    ASSERT_EQ(status, 0);
+    std::memcpy(v, b.data(), 8);
+    EXPECT_FLOAT_EQ(v[0], 1.5);
+}
+
+// A chamfer of one value with the given symbols and line components.
+CatiaAnnotation chamfer_with(int symbols, int lines) {
+    CatiaAnnotation c = optioned(6);
+    c.value_mode = 1;
+    c.geometry_words = {{48, 1}, {96, symbols}};
+    if (lines != 1) c.geometry_bytes = {{69, 2}, {5, lines}};
+    return c;
+}
+
+TEST_P(MoreOptionsTest, ChamferTypeKey) {
+    open_annotations({chamfer_with(1, 1), chamfer_with(2, 1), chamfer_with(2, 2), chamfer_with(1, 2)});
+    auto ask = [&](size_t k, int32_t* status) {
+        int32_t success = 0;
+        std::vector<unsigned char> b = util_dim_yrepn(0, entity(k), "SMESRE  ", 4, 8, "chanfer type", &success, status);
+        int32_t v[8] = {};
+        if (b.size() >= sizeof v) std::memcpy(v, b.data(), sizeof v);
+        return std::vector<int32_t>(v, v + 8);
+    };
+    int32_t status = -1;
+    EXPECT_EQ(ask(0, &status), std::vector<int32_t>({1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ask(1, &status), std::vector<int32_t>({3, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(status, 0);
+    ask(2, &status);
+    EXPECT_EQ(status, 1994);
+    EXPECT_EQ(ask(3, &status), std::vector<int32_t>({2, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(status, 0);
+    int32_t success = 0;
+    std::vector<unsigned char> b = util_dim_yrepn(0, entity(0), "SMECHA  ", 4, 1, "chamfer measure type", &success, &status);
+    ASSERT_EQ(status, 0);
+    int32_t m = 0;
+    std::memcpy(&m, b.data(), 4);
+    EXPECT_EQ(m, 1);
+}
+
+TEST_P(MoreOptionsTest, TokenSizesByOpcodeAndType) {
+    // Opcode 7 takes 12 words for an angular annotation and 8 for a distance;
+    // the frame token after it is found only where the size puts it.
+    CatiaAnnotation angular = optioned(3);
+    angular.tokens = {{7 << 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {(1 << 8) | 9, 0}};
+    CatiaAnnotation distance = optioned(1);
+    distance.tokens = {{7 << 8, 0, 0, 0, 0, 0, 0, 0}, {(1 << 8) | 10, 0}};
+    CatiaAnnotation misplaced = optioned(1);
+    misplaced.tokens = {{7 << 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {(1 << 8) | 9, 0}};
+    open_annotations({angular, distance, misplaced});
+    int32_t f = -1, shape = 0, g = -1, sym = -1;
+    EXPECT_EQ(scan_frame_graphics(address(0), 3, 0, 0, &f, &shape, &g, &sym), 0);
+    EXPECT_EQ(f, 1);
+    EXPECT_EQ(shape, 3);
+    shape = 0;
+    EXPECT_EQ(scan_frame_graphics(address(1), 1, 0, 0, &f, &shape, &g, &sym), 0);
+    EXPECT_EQ(f, 1);
+    EXPECT_EQ(shape, 2);
+    shape = 0;
+    EXPECT_EQ(scan_frame_graphics(address(2), 1, 0, 0, &f, &shape, &g, &sym), -4);   // an opcode 0 where it lands
+    EXPECT_EQ(f, 0);
+}
+
+TEST_P(MoreOptionsTest, TextCountAddsTheKindsPresent) {
+    CatiaAnnotation a = optioned();
+    a.values = {CatiaAnnotationValue{}};
+    a.values[0].value = 7.0;
+    a.texts = {{3, 0, "A"}, {10, 0, "B"}, {9, 0, "note"}};
+    open_annotations({a});
+    int32_t n = 0;
+    EXPECT_EQ(annot_text_count(address(0), &n), 0);
+    EXPECT_EQ(n, 3);   // one value run and two kinds (3 and 10); kind 9 is no dimension text
+}
+
+KW_ANNOTATION_FORMS(MoreOptionsTest);
+
+}  // namespace
