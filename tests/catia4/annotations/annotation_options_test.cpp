@@ -317,3 +317,49 @@ TEST_P(MoreOptionsTest, TextCountAddsTheKindsPresent) {
 KW_ANNOTATION_FORMS(MoreOptionsTest);
 
 }  // namespace
+
+namespace {
+
+using ChainCountTest = AnnotationTest;
+
+// A head of chain mode `mode` and three distance members with two
+// extension lines each; the third member's second text field is `second`.
+std::vector<CatiaWriterEntity> counted_chain(CatiaForm form, int mode, int second) {
+    CatiaAnnotation head = optioned();
+    head.chain_element = true;
+    head.has167 = true;
+    head.chain_mode = mode;
+    CatiaAnnotation member = head;
+    member.entity_type = 133;
+    member.has167 = false;
+    CatiaAnnotation last = member;
+    last.param_bytes[43] = second;
+    std::vector<CatiaWriterEntity> e = {catia_annotation(head, form), catia_annotation(member, form),
+                                        catia_annotation(member, form), catia_annotation(last, form)};
+    catia_link_annotation_chain(e, 0, {1, 2, 3});
+    return e;
+}
+
+TEST_P(ChainCountTest, ExtensionLinesOfChainMembers) {
+    open_entities(counted_chain(form(), 1, 0));
+    int32_t n = 0;
+    const int expected[] = {2, 1, 1, 2};
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(annot_extension_line_count(address(k), &n), 0) << k;
+        EXPECT_EQ(n, expected[k]) << k;
+    }
+}
+
+TEST_P(ChainCountTest, ExtensionLinesOfChainModeThree) {
+    open_entities(counted_chain(form(), 3, 1));
+    int32_t n = 0;
+    const int expected[] = {2, 2, 1, 1};   // positions 2 and 3 one line; the head's text field 0
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(annot_extension_line_count(address(k), &n), 0) << k;
+        EXPECT_EQ(n, expected[k]) << k;
+    }
+}
+
+KW_ANNOTATION_FORMS(ChainCountTest);
+
+}  // namespace
