@@ -214,6 +214,12 @@ void remake_face_curves(gco_block* block, int32_t e, double tol) {
     }
 }
 
+// Frees the two pcurve copies of a join (either may be missing).
+void release_copies(gco_pcurve* copies[2]) {
+    for (int k = 0; k < 2; ++k)
+        if (copies[k]) free_pcurve(&copies[k]);
+}
+
 // Moves the x, y, z of control point k of the pcurve by o.
 void move_point(gco_pcurve* c, int32_t k, const double o[3], double scale) {
     if (k < 0 || k >= c->npoints) return;
@@ -234,8 +240,7 @@ int join_pcurve_edges(gco_block* block, int32_t v, const int32_t curves[2], cons
         auto* source = static_cast<gco_pcurve*>(block->gco_data[curves[k]].entity);
         copies[k] = copy_pcurve(&source);
         if (!copies[k] || !copies[k]->knots || copies[k]->npoints < 2) {
-            free_pcurve(&copies[0]);
-            free_pcurve(&copies[1]);
+            release_copies(copies);
             return -1;
         }
         gco_pcurve* c = copies[k];
@@ -250,15 +255,13 @@ int join_pcurve_edges(gco_block* block, int32_t v, const int32_t curves[2], cons
         }
         c->trim_flag = 1;
         if (trim_pcurve(&copies[k]) != 0) {
-            free_pcurve(&copies[0]);
-            free_pcurve(&copies[1]);
+            release_copies(copies);
             return 0;
         }
     }
     double e0[6], e1[6];
     if (pcurve_end_points(copies[0], e0) != 0 || pcurve_end_points(copies[1], e1) != 0) {
-        free_pcurve(&copies[0]);
-        free_pcurve(&copies[1]);
+        release_copies(copies);
         return -1;
     }
     const double* P0 = ends[0] == 0 ? e0 : e0 + 3;
@@ -291,8 +294,7 @@ int join_pcurve_edges(gco_block* block, int32_t v, const int32_t curves[2], cons
         }
         join_pcurves(copies[0], c1, &joined);
     }
-    free_pcurve(&copies[0]);
-    free_pcurve(&copies[1]);
+    release_copies(copies);
     if (!joined) {
         if (sew_debug) log_info("vertex %d join curve failed\n", v);
         return 0;
