@@ -272,6 +272,16 @@ int copy_topology_entity(gco_block* block, int32_t e, int32_t b, int32_t a, int3
 
 int split_edges_at_vertices(gco_block* block, std::vector<int32_t>& free_edges, const std::vector<int32_t>& vertices,
                             int32_t* hint, double tol) {
+    // The vertices by x, so that an edge with a usable box meets only those
+    // inside the box's x range (then taken in vertex-list order, as a scan of
+    // the whole list would meet them).
+    std::vector<std::pair<double, size_t>> by_x;
+    by_x.reserve(vertices.size());
+    for (size_t q = 0; q < vertices.size(); ++q)
+        if (const gco_vertex* v = sew_vertex(block, vertices[q]))
+            if (std::isfinite(v->org[0])) by_x.emplace_back(v->org[0], q);
+    std::sort(by_x.begin(), by_x.end());
+    std::vector<size_t> candidates;
     for (size_t i = 0; i < free_edges.size(); ++i) {
         const int32_t E = free_edges[i];
         gco_edge* edge = sew_edge(block, E);
@@ -286,7 +296,16 @@ int split_edges_at_vertices(gco_block* block, std::vector<int32_t>& free_edges, 
         const bool usable = box.min[0] <= box.max[0];
         if (usable)
             for (int k = 0; k < 3; ++k) box.min[k] -= tol, box.max[k] += tol;
-        for (const int32_t V : vertices) {
+        candidates.clear();
+        if (usable) {
+            auto it = std::lower_bound(by_x.begin(), by_x.end(), std::make_pair(box.min[0], size_t{0}));
+            for (; it != by_x.end() && it->first <= box.max[0]; ++it) candidates.push_back(it->second);
+            std::sort(candidates.begin(), candidates.end());
+        } else {
+            for (size_t q = 0; q < vertices.size(); ++q) candidates.push_back(q);
+        }
+        for (const size_t q : candidates) {
+            const int32_t V = vertices[q];
             edge = sew_edge(block, E);
             const gco_vertex* vertex = sew_vertex(block, V);
             if (!edge || !vertex || V == edge->vertid[0] || V == edge->vertid[1]) continue;

@@ -201,16 +201,16 @@ int sew_solids(gco_block* block, std::vector<int32_t>& bodies, int32_t* count, d
     // Sliver faces.
     for (size_t i = 0; i < bodies.size();) {
         const int32_t body = bodies[i];
-        int32_t K = face_total(sew_solid(block, body));
+        std::vector<int32_t> faces = solid_face_ids(sew_solid(block, body));
+        int32_t K = static_cast<int32_t>(faces.size());
         bool dropped = false;
-        for (int32_t p = 0; p < K; ++p) {
-            const std::vector<int32_t> faces = solid_face_ids(sew_solid(block, body));
-            if (p >= static_cast<int32_t>(faces.size())) break;
+        for (int32_t p = 0; p < K && p < static_cast<int32_t>(faces.size()); ++p) {
             const int32_t f = faces[p];
             double width = 0.0;
             if (measure_face_width(block->gco_data, f, -1, tol, &width) == 0 && width < 1.05 * tol &&
                 fix_sliver_face(block, body, f, tol) == 0) {
-                if (face_total(sew_solid(block, body)) < K) {
+                faces = solid_face_ids(sew_solid(block, body));
+                if (static_cast<int32_t>(faces.size()) < K) {
                     log_info("Sliver face id %d width %f deleted from body %d for sew process\n", f, width, body);
                     --K;
                 }
