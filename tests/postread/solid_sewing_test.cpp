@@ -471,6 +471,20 @@ TEST_F(SewingTest, DeletedFacesAndNanVerticesDoNotCrash) {
     EXPECT_TRUE(r == 0 || (r >= 1001 && r <= 1009)) << r;
 }
 
+TEST_F(SewingTest, AnEdgeUsedThreeTimesDoesNotCrash) {
+    const auto sides = cube_sides(10.0);
+    std::vector<int32_t> faces;
+    for (const SewLoop& l : sides) faces.push_back(append_sew_face(blk(), l));
+    // The lid's first edge also sits in the bottom's loop and claims three faces.
+    gco_edge* e = edge(face(faces[1])->edgeptr[0]);
+    face(faces[0])->edgeptr[2] = face(faces[1])->edgeptr[0];
+    e->nface = 3;
+    std::vector<int32_t> bodies{append_sew_solid(blk(), faces)};
+    int32_t count = 1;
+    const int r = sew(bodies, &count);
+    EXPECT_TRUE(r == 0 || (r >= 1001 && r <= 1009)) << r;
+}
+
 TEST_F(SewingTest, ZeroLengthEdgesDoNotCrash) {
     const int32_t fa = append_sew_face(blk(), {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
     const int32_t fb = append_sew_face(blk(), {{0, 0, 0}, {0, -10, 0}, {10, -10, 0}, {10, 0, 0}});
