@@ -10,6 +10,8 @@
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/pcurve.h"
+#include "geometry/curve_dispatch.h"
 #include "gco/objects/topology.h"
 #include "postread/sewing_support.h"
 #include "postread/solid_sewing.h"
@@ -444,6 +446,64 @@ TEST_F(SewingTest, EdgesOfDifferentFacesOrWithMergingOffAreNotJoined) {
     edge(e1)->faceid[1] = fb;
     ASSERT_EQ(join_edges_at_vertices(blk(), {v}, kSewTol), 0);
     EXPECT_EQ(face(fa)->nedges[0], 4);
+}
+
+// Replaces the curve of edge e by a straight pcurve of the given degree from
+// its start vertex to its end vertex.
+void make_pcurve_edge(TestBlock& b, int32_t e, int degree) {
+    const gco_edge* ed = sew_edge(&b.block, e);
+    const double* A = sew_vertex(&b.block, ed->vertid[0])->org;
+    const double* B = sew_vertex(&b.block, ed->vertid[1])->org;
+    const int n = degree + 1;
+    std::vector<double> pts;
+    for (int k = 0; k < n; ++k) {
+        const double t = static_cast<double>(k) / degree;
+        for (int i = 0; i < 3; ++i) pts.push_back(A[i] + t * (B[i] - A[i]));
+        pts.push_back(1.0);
+    }
+    std::vector<double> knots(static_cast<size_t>(degree), 0.0);
+    knots.insert(knots.end(), static_cast<size_t>(degree), 1.0);
+    const double origin[3] = {0, 0, 0};
+    gco_data& slot = b.block.gco_data[ed->curvid];
+    gco_string* old = static_cast<gco_string*>(slot.entity);
+    free_string(&old);
+    slot.entity = create_pcurve(702, degree, n, pts.data(), knots.data(), origin, 0, nullptr, 0, 0, 0, 0, 0);
+    slot.header->entity_type = GCO_PCURVE;
+}
+
+TEST_F(SewingTest, TwoPcurveEdgesOfOneDegreeInLineAreJoined) {
+    int32_t fa = 0, fb = 0;
+    std::vector<int32_t> bodies{seam_faces(blk(), 0.0, &fa, &fb)};
+    int32_t count = 1;
+    run_options.merge_sewn_edges = 0;
+    ASSERT_EQ(sew(bodies, &count), 0);
+    const int32_t e0 = face(fa)->edgeptr[0], e1 = face(fa)->edgeptr[1];
+    const int32_t v = edge(e1)->vertid[0];
+    make_pcurve_edge(b, e0, 2);
+    make_pcurve_edge(b, e1, 2);
+    ASSERT_EQ(join_edges_at_vertices(blk(), {v}, kSewTol), 0);
+    EXPECT_EQ(face(fa)->nedges[0], 4);
+    EXPECT_EQ(face(fb)->nedges[0], 4);
+    const gco_edge* joined = edge(face(fa)->edgeptr[0]);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(type(joined->curvid), GCO_PCURVE);
+    double ends[6];
+    ASSERT_EQ(gco_curve_end_points(b.slots(), joined->curvid, ends), 0);
+    EXPECT_NEAR(std::fabs(ends[0] - ends[3]), 10.0, 1e-6);
+}
+
+TEST_F(SewingTest, PcurveEdgesOfDifferentDegreesAreNotJoined) {
+    int32_t fa = 0, fb = 0;
+    std::vector<int32_t> bodies{seam_faces(blk(), 0.0, &fa, &fb)};
+    int32_t count = 1;
+    run_options.merge_sewn_edges = 0;
+    ASSERT_EQ(sew(bodies, &count), 0);
+    const int32_t e0 = face(fa)->edgeptr[0], e1 = face(fa)->edgeptr[1];
+    const int32_t v = edge(e1)->vertid[0];
+    make_pcurve_edge(b, e0, 1);
+    make_pcurve_edge(b, e1, 2);
+    ASSERT_EQ(join_edges_at_vertices(blk(), {v}, kSewTol), 0);
+    EXPECT_EQ(face(fa)->nedges[0], 5);
 }
 
 // ---- Damaged topology ----------------------------------------------------------------------
