@@ -159,7 +159,7 @@ TEST_F(ShrinkWrapTest, ABossIsNoHole) {
 
 TEST_F(ShrinkWrapTest, StripValueDropsASmallSet) {
     run_options.strip_val = 5.0;
-    const Plate plate = make_plate(4, 4, 1.0, 1.0);   // a boss whose box diagonal is about 2.4
+    const Plate plate = make_plate(4, 4, 1.0, 1.0);   // a boss whose box diagonal is 3
     int32_t count = 0;
     std::vector<int32_t> list;
     ASSERT_EQ(shrink_wrap_solid(blk(), plate.solid, &count, list), 0);
