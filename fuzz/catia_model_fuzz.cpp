@@ -514,7 +514,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // (bit 1), primitive surfaces redefined as bicubic nets (bit 2),
         // sweep profiles from their end faces (bit 3), the surfaces of the
         // first faces converted into NURBS psurfaces (bit 4) and their face
-        // structure reports (bit 5), all off by default: the last two take
+        // structure reports (bit 5), the pdegen repair of partially
+        // degenerate faces (bit 6), all off by default: bits 4 and 5 take
         // several times a read, and seeds switch them on.
         const uint8_t kinds = options.byte(2, 0xff);
         select_all_entity_types();
@@ -547,6 +548,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.mprops = options.bit(3, 1, false) ? 11295 : 0;
         run_options.prim_surf = options.bit(3, 2, false) ? 230597 : 0;
         const bool end_face_sweeps = options.bit(3, 3, false);
+        // The pdegen repair after the read: faces marked partially
+        // degenerate are split at their collapsed spans (bit 6).
+        run_options.pdegen = options.bit(3, 6, false) ? 1 : 0;
         if (end_face_sweeps) setenv("KW_USE_END_FACE_FOR_SWEEP", "1", 1);
         forget_attribute_table();
         gco_block block{nullptr, 0, 0, 1};
@@ -564,6 +568,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.smart = 0;
         run_options.csg_entity = 0;
         run_options.prim_surf = 0;
+        run_options.pdegen = 0;
         if (end_face_sweeps) unsetenv("KW_USE_END_FACE_FOR_SWEEP");
         run_options.mprops = 0;
         run_options.draft = -1;

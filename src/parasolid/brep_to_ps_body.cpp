@@ -19,7 +19,7 @@
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "facet/degenerate_surfaces.h"
-#include "facet/partial_degeneracy.h"
+#include "repair/partial_degeneracy.h"
 #include "gco/blockops/solid_blocks.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
