@@ -22,6 +22,8 @@
 // detail tree and for their mass properties. The first primitive solids the
 // read makes are converted into B-rep entities, as the output does, and so
 // are the first facetted solids, as read and after a massage of a copy.
+// The first open solids of the read are then sewn by the program's own
+// sewing, each in a block of its own, and the first solids shrink-wrapped.
 // Whatever the bytes, the reader must end each step with a status: no crash,
 // no overrun, no hang, no allocation of a size the file claims.
 #include <unistd.h>
@@ -74,7 +76,10 @@
 #include "gco/objects/facetted_solids.h"
 #include "repair/fsol_checks.h"
 #include "repair/fsol_massage.h"
+#include "postread/shrink_wrap.h"
+#include "postread/solid_sewing.h"
 #include "primitives/brep_entity_block.h"
+#include "gco/blockops/solid_blocks.h"
 #include "primitives/primitive_to_brep.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_tokens.h"
@@ -454,6 +459,37 @@ void report_faces(gco_block* block) {
 // The read block written as the GCO interchange file in both forms and read
 // back by the test reader, which is written from the file layout alone: a
 // file the writer makes that the reader refuses is a fault of one of them.
+// The program's own sewing of the first open solids (each copied into a
+// block of its own, as the feature removal does) and the shrink wrap of the
+// first solids in the read block.
+void sew_and_wrap_solids(gco_block* block) {
+    constexpr int kMaxSewn = 4, kMaxWrapped = 4;
+    int sewn = 0, wrapped = 0;
+    const int32_t end = block->num_ents;
+    for (int32_t id = 0; id < end && sewn < kMaxSewn; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (slot.he_id < 0 || !slot.header || !slot.entity || slot.header->entity_type != GCO_OPEN_SOLID) continue;
+        ++sewn;
+        gco_block local{};
+        if (copy_brep_block(block->gco_data, block->num_ents, id, &local) == 0) {
+            std::vector<int32_t> bodies{0};
+            int32_t count = 1;
+            sew_solids(&local, bodies, &count, 0.1);
+        }
+        free_gco_block(&local);
+    }
+    for (int32_t id = 0; id < end && wrapped < kMaxWrapped && id < block->num_ents; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (slot.he_id < 0 || !slot.header || !slot.entity ||
+            (slot.header->entity_type != GCO_BREP && slot.header->entity_type != GCO_OPEN_SOLID))
+            continue;
+        ++wrapped;
+        int32_t count = 0;
+        std::vector<int32_t> list;
+        shrink_wrap_solid(block, id, &count, list);
+    }
+}
+
 void write_and_read_back(gco_block* block) {
     if (block->num_ents <= 0) return;
     for (int form : {0, 1}) {
@@ -575,6 +611,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         massage_and_convert_fsols(&block);
         if (options.bit(3, 4, false)) convert_face_surfaces(&block);
         if (options.bit(3, 5, false)) report_faces(&block);
+        sew_and_wrap_solids(&block);
         write_and_read_back(&block);
         free_gco_block(&block);
         run_options.smart = 0;
