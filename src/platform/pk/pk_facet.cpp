@@ -11,7 +11,8 @@
 // triangles as Open CASCADE orients them (anticlockwise about the surface's
 // own normal), turned on a face whose normal runs against its surface's (the
 // graph's sense, meshed as a REVERSED face) so that they run anticlockwise
-// about the face's normal, which points out of the material; at each node
+// about the face's normal, which points out of the material, less those with
+// two corners at one point (along a degenerate edge); at each node
 // the surface's unit normal at the node's (u, v), negated on such a face,
 // or, where the surface has none (a pole, an apex), the normal of the
 // node's triangles. Lengths go out in metres.
@@ -121,18 +122,6 @@ bool facet_face(const TopoDS_Face& face, FacetFace* out) {
     const int node_count = mesh->NbNodes(), triangle_count = mesh->NbTriangles();
     const std::size_t nodes = static_cast<std::size_t>(node_count);
 
-    out->triangles.resize(static_cast<std::size_t>(triangle_count) * 3);
-    for (int t = 0; t < triangle_count; ++t) {
-        int a = 0, b = 0, c = 0;
-        mesh->Triangle(t + 1).Get(a, b, c);
-        if (a < 1 || b < 1 || c < 1 || a > node_count || b > node_count || c > node_count) return false;
-        if (reversed) std::swap(b, c);
-        int* corner = &out->triangles[static_cast<std::size_t>(t) * 3];
-        corner[0] = a - 1;
-        corner[1] = b - 1;
-        corner[2] = c - 1;
-    }
-
     out->nodes.resize(nodes * 3);
     const gp_Trsf& move = location.Transformation();
     for (std::size_t i = 0; i < nodes; ++i) {
@@ -140,6 +129,26 @@ bool facet_face(const TopoDS_Face& face, FacetFace* out) {
         out->nodes[i * 3] = p.X() / kMillimetresPerMetre;
         out->nodes[i * 3 + 1] = p.Y() / kMillimetresPerMetre;
         out->nodes[i * 3 + 2] = p.Z() / kMillimetresPerMetre;
+    }
+
+    // A triangle with two corners at one point (two nodes of a degenerate
+    // edge, where the surface closes to a pole or an apex) has no area and
+    // no normal: it is left out, which leaves the mesh as closed as it was.
+    auto same_point = [&](int i, int j) {
+        const double* p = &out->nodes[static_cast<std::size_t>(i) * 3];
+        const double* q = &out->nodes[static_cast<std::size_t>(j) * 3];
+        return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+    };
+    out->triangles.reserve(static_cast<std::size_t>(triangle_count) * 3);
+    for (int t = 0; t < triangle_count; ++t) {
+        int a = 0, b = 0, c = 0;
+        mesh->Triangle(t + 1).Get(a, b, c);
+        if (a < 1 || b < 1 || c < 1 || a > node_count || b > node_count || c > node_count) return false;
+        if (reversed) std::swap(b, c);
+        if (same_point(a - 1, b - 1) || same_point(b - 1, c - 1) || same_point(c - 1, a - 1)) continue;
+        out->triangles.push_back(a - 1);
+        out->triangles.push_back(b - 1);
+        out->triangles.push_back(c - 1);
     }
 
     // Normals from the surface where it has one.

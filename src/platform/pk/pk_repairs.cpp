@@ -16,6 +16,7 @@
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <ShapeAnalysis_Edge.hxx>
 #include <ShapeAnalysis_Wire.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeExtend_Status.hxx>
@@ -214,6 +215,43 @@ int given_edges(int n_edges, const PK_EDGE_t* edges, int* body) {
     return KI_no_errors;
 }
 
+// Whether the fixes of an edge repair have something to do on the edges as
+// they lie in the body's completed shape, read without changing it: the
+// same analyses the fixes run first. A pcurve rebuild always does; a
+// same-parameter edge of the same range whose curves lie within its
+// tolerance is left by the same-parameter fix; the vertex fixes raise a
+// vertex's tolerance only where it does not reach a curve's end. False only
+// when each fix would leave each edge as it is (so the repair need not copy
+// the body); an edge not found, or one the analysis cannot judge, counts
+// as work.
+bool edge_repair_has_work(const CompletedBody& completed, int n_edges, const PK_EDGE_t* edges,
+                          const PK_EDGE_repair_o_t& options) {
+    if (options.rebuild_pcurves) return true;
+    const TopTools_IndexedDataMapOfShapeListOfShape& faces_of = completed.faces_at_edges();
+    ShapeAnalysis_Edge analysis;
+    for (int i = 0; i < n_edges; ++i) {
+        const TopoDS_Shape* shape = completed.find(edges[i]);
+        if (!shape || shape->IsNull() || shape->ShapeType() != TopAbs_EDGE) return true;
+        const TopoDS_Edge& edge = TopoDS::Edge(*shape);
+        if (BRep_Tool::Degenerated(edge)) return true;
+        if (options.same_parameter) {
+            if (!BRep_Tool::SameParameter(edge) || !BRep_Tool::SameRange(edge)) return true;
+            double deviation = 0.0;
+            if (analysis.CheckSameParameter(edge, deviation) || analysis.Status(ShapeExtend_FAIL)) return true;
+            if (!(deviation <= BRep_Tool::Tolerance(edge))) return true;
+        }
+        if (options.fix_vertices) {
+            double first = 0.0, last = 0.0;
+            if (analysis.CheckVertexTolerance(edge, first, last)) return true;
+            if (const TopTools_ListOfShape* faces = faces_of.Seek(edge))
+                for (TopTools_ListOfShape::Iterator f(*faces); f.More(); f.Next())
+                    if (analysis.CheckVertexTolerance(edge, TopoDS::Face(f.Value()), first, last)) return true;
+        }
+        if (stop_requested()) return true;
+    }
+    return false;
+}
+
 int repair_edges(int n_edges, const PK_EDGE_t* edges, const PK_EDGE_repair_o_t& options,
                  PK_TOPOL_track_r_t* tracking) {
     if (options.o_t_version != 3) return KI_bad_option;
@@ -223,6 +261,16 @@ int repair_edges(int n_edges, const PK_EDGE_t* edges, const PK_EDGE_repair_o_t& 
     const double limit = limit_metres * kMillimetresPerMetre;
     int body = 0;
     if (int code = given_edges(n_edges, edges, &body)) return code;
+    {
+        // Edges the fixes would leave as they are: no copy of the body.
+        int type = 0;
+        std::shared_ptr<const CompletedBody> completed;
+        if (int code = complete_solid_or_sheet(body, &type, &completed)) return code;
+        if (!edge_repair_has_work(*completed, n_edges, edges, options)) {
+            if (int code = stop_requested()) return code;
+            return KI_no_errors;
+        }
+    }
     BodyCopy copy;
     if (int code = copy_body(body, &copy)) return code;
 
