@@ -76,7 +76,12 @@ int copy_body(int body_tag, BodyCopy* copy) {
     return KI_no_errors;
 }
 
-bool shape_valid(const TopoDS_Shape& shape, int body_type) {
+namespace {
+
+// shape_valid, with shell_valid telling whether Open CASCADE's checker finds
+// a shell valid.
+template <class ShellValid>
+bool shape_valid_with(const TopoDS_Shape& shape, int body_type, ShellValid shell_valid) {
     // Shell by shell: the checker's classification of a whole malformed
     // solid is not sound. A shell checked on its own is not checked for
     // closure and orientation, so those are asked for here: a solid's
@@ -87,7 +92,7 @@ bool shape_valid(const TopoDS_Shape& shape, int body_type) {
     if (body_type == KI_body_solid && in_solids.IsEmpty()) return false;
     for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
         const TopoDS_Shell& shell = TopoDS::Shell(shells.Current());
-        if (!BRepCheck_Analyzer(shell).IsValid()) return false;
+        if (!shell_valid(shell)) return false;
         BRepCheck_Shell check(shell);
         const BRepCheck_Status closed = check.Closed(true);
         if (!in_solids.IsEmpty() && closed != BRepCheck_NoError) return false;
@@ -104,6 +109,22 @@ bool shape_valid(const TopoDS_Shape& shape, int body_type) {
         if (!(props.Mass() > 0.0)) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool shape_valid(const TopoDS_Shape& shape, int body_type) {
+    return shape_valid_with(shape, body_type, [](const TopoDS_Shell& shell) { return BRepCheck_Analyzer(shell).IsValid(); });
+}
+
+bool shape_valid(const CompletedBody& completed, int body_type) {
+    // The shells in the same order as the body's own shell checks.
+    const std::vector<CompletedBody::ShellCheck>& checks = completed.shell_checks();
+    std::size_t next = 0;
+    return shape_valid_with(completed.shape, body_type, [&](const TopoDS_Shell& shell) {
+        if (next < checks.size() && checks[next].shell.IsEqual(shell)) return checks[next++].valid;
+        return BRepCheck_Analyzer(shell).IsValid();
+    });
 }
 
 namespace {
@@ -338,8 +359,11 @@ int repair_face(int face_tag, const PK_FACE_repair_o_t& options, PK_TOPOL_track_
         std::shared_ptr<const CompletedBody> completed;
         if (int code = complete_solid_or_sheet(face_data->body, &type, &completed)) return code;
         const TopoDS_Shape* original = completed->find(face_tag);
+        // A face in a shell the body's shell check found valid is valid
+        // on its own as well: that check covers every check of the face.
         if (original != nullptr && !original->IsNull() && original->ShapeType() == TopAbs_FACE &&
-            BRepCheck_Analyzer(*original).IsValid() && !face_self_intersects(TopoDS::Face(*original)))
+            (completed->in_valid_shell(*original) || BRepCheck_Analyzer(*original).IsValid()) &&
+            !face_self_intersects(TopoDS::Face(*original)))
             return KI_no_errors;
     }
     BodyCopy copy;
@@ -380,7 +404,7 @@ int repair_shells(int body, const PK_BODY_repair_shells_o_t& options, int* statu
         int type = 0;
         std::shared_ptr<const CompletedBody> completed;
         if (int code = complete_solid_or_sheet(body, &type, &completed)) return code;
-        if (shape_valid(completed->shape, type)) {
+        if (shape_valid(*completed, type)) {
             *status = KI_repair_shells_ok;
             return KI_no_errors;
         }
