@@ -7,7 +7,10 @@
 // is shared and must not change) and imports the result into the same
 // body, keeping the tags through the copy's and the fix's histories. A
 // repair that changes nothing leaves the body as it was, with no new
-// version.
+// version; and where the body's shape shows beforehand that the fixes have
+// nothing to do (edges the same-parameter and vertex analyses pass, faces
+// in shells the body's shell check found valid, a valid body), no copy is
+// made at all.
 #include "platform/pk/pk_rework.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
