@@ -3,9 +3,10 @@
 //
 // Why: tolerant modelling (option pstolmodel, SETLEN of every edge and
 // vertex from its EDGE_TOL and VERTEX_TOL, short-edge deletion before) and
-// the check mode (CHCKEN, the kernel's face and shell repairs, the retries
-// and the fault analysis) run on every solid of a model. Target: together
-// they add at most 50% to the time per solid.
+// the check mode (CHCKEN, the retries and the fault analysis) run on every
+// solid of a model, beside the kernel's edge, face and shell repairs, which
+// every setting runs. Target: together they add at most 50% to the time per
+// solid.
 //
 // The model: 1,000 cubes of sides 5 to 50 mm, each with small gaps: every
 // vertex moved by up to 0.002 mm off the corner its edges meet at, every
