@@ -17,8 +17,8 @@
 // inside the timed part as write_gco_file does). It is the bound of any
 // writer of this file, which must at least hand the bytes to the C library
 // (target: binary throughput at least 0.5 x fwrite's). BM_FwriteBuffers: the
-// same bytes handed over 64 KiB at a time, as the writer does, on an
-// unbuffered stream: the file system's cost of that way of writing, so that
+// same bytes handed over 64 KiB and then 1 MiB at a time, as the writer
+// does, on an unbuffered stream: the file system's cost of that way of writing, so that
 // the difference to BM_WriteBinary is the encoding's own cost.
 //
 // Agreement first: before the timing each form is written once and read
@@ -213,10 +213,11 @@ BENCHMARK(BM_WriteBinary)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime(
 void BM_WriteText(benchmark::State& state) { write_form(state, 1); }
 BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The binary file's bytes written with fwrite in pieces of chunk bytes (0:
-// all in one call, on the stream as fopen makes it; else on an unbuffered
-// stream, as the writer hands over its buffer), checked after the timing.
-void fwrite_binary_bytes(benchmark::State& state, size_t chunk) {
+// The binary file's bytes written with fwrite, checked after the timing:
+// all in one call on the stream as fopen makes it (chunk 0), or on an
+// unbuffered stream in a first piece of first bytes and then pieces of chunk
+// bytes, as the writer hands over its buffer.
+void fwrite_binary_bytes(benchmark::State& state, size_t first, size_t chunk) {
     const std::string& bytes = binary_file();
     if (bytes.empty()) {
         state.SkipWithError("the binary file could not be made or read back");
@@ -227,8 +228,8 @@ void fwrite_binary_bytes(benchmark::State& state, size_t chunk) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         bool good = f != nullptr;
         if (good && chunk > 0) std::setvbuf(f, nullptr, _IONBF, 0);
-        const size_t piece = chunk > 0 ? chunk : bytes.size();
-        for (size_t at = 0; good && at < bytes.size(); at += piece) {
+        size_t piece = chunk > 0 ? first : bytes.size();
+        for (size_t at = 0; good && at < bytes.size(); at += piece, piece = chunk > 0 ? chunk : piece) {
             const size_t n = std::min(piece, bytes.size() - at);
             good = std::fwrite(bytes.data() + at, 1, n, f) == n;
         }
@@ -244,13 +245,13 @@ void fwrite_binary_bytes(benchmark::State& state, size_t chunk) {
     state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
 
-void BM_Fwrite(benchmark::State& state) { fwrite_binary_bytes(state, 0); }
+void BM_Fwrite(benchmark::State& state) { fwrite_binary_bytes(state, 0, 0); }
 BENCHMARK(BM_Fwrite)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Not the peer: the file system's share of the writer's way of handing over
-// its bytes (64 KiB at a time), so that the encoding's own cost is the
-// difference between BM_WriteBinary and this.
-void BM_FwriteBuffers(benchmark::State& state) { fwrite_binary_bytes(state, 1 << 16); }
+// its bytes (64 KiB, then 1 MiB at a time), so that the encoding's own cost
+// is the difference between BM_WriteBinary and this.
+void BM_FwriteBuffers(benchmark::State& state) { fwrite_binary_bytes(state, 1 << 16, 1 << 20); }
 BENCHMARK(BM_FwriteBuffers)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "base/message_log.h"
 
@@ -11,10 +12,14 @@ namespace {
 
 constexpr int kTextLine = 80;      // the longest line of the text form
 constexpr int kBinaryBlock = 800;  // the block of the binary form
-// The binary form's buffer, written to the file when full: 64 KiB, so that
-// every write but the last covers whole pages of the file (writes that end
-// inside a page cost the file system about twice as much per byte).
+// The binary form's buffer, written to the file when full: 64 KiB at first,
+// so that a file that refuses bytes is known early, then 1 MiB once the file
+// has taken a whole buffer (the file system's cost per byte falls with the
+// size of the writes). Both are whole pages, so that every write but the last
+// covers whole pages of the file (writes that end inside a page cost the file
+// system about twice as much per byte).
 constexpr int kBinaryBuffer = 1 << 16;
+constexpr int kLargestBinaryBuffer = 1 << 20;
 
 const char* shown_path(const char* path) { return path ? path : ""; }
 
@@ -58,6 +63,16 @@ int write_binary_block(GcoWriteStream& stream) {
     size_t length = static_cast<size_t>(stream.fill);
     stream.fill = 0;
     if (std::fwrite(binary_base(stream), 1, length, stream.file) != length) return -1;
+    // The file took a whole buffer: the next ones are larger (the buffer is
+    // empty now; without the memory the stream keeps the buffer it has).
+    if (stream.capacity > 0 && stream.capacity < kLargestBinaryBuffer &&
+        length == static_cast<size_t>(stream.capacity)) {
+        std::unique_ptr<unsigned char[]> larger(new (std::nothrow) unsigned char[kLargestBinaryBuffer]);
+        if (larger) {
+            stream.binary_buffer = std::move(larger);
+            stream.capacity = kLargestBinaryBuffer;
+        }
+    }
     return 0;
 }
 
@@ -92,11 +107,13 @@ int put_text_piece(GcoWriteStream& stream, const unsigned char* bytes, size_t co
 }
 
 int put_binary_bytes(GcoWriteStream& stream, const unsigned char* bytes, size_t count) {
-    unsigned char* base = binary_base(stream);
-    const size_t limit = binary_limit(stream);
-    if (stream.fill < 0 || static_cast<size_t>(stream.fill) > limit) stream.fill = 0;
+    if (stream.fill < 0 || static_cast<size_t>(stream.fill) > binary_limit(stream)) stream.fill = 0;
     int result = 0;
     while (count > 0) {
+        // Taken anew for each piece: a full buffer written may be replaced
+        // by a larger one.
+        unsigned char* base = binary_base(stream);
+        const size_t limit = binary_limit(stream);
         size_t room = limit - static_cast<size_t>(stream.fill);
         size_t take = count < room ? count : room;
         std::memcpy(base + stream.fill, bytes, take);

@@ -11,11 +11,11 @@
 // a piece become blanks in the written copy. Each line is written with its
 // line feed and the file stream flushed at once.
 //
-// The binary bytes gather in a buffer of 64 KiB (set up by the open), which
-// is written straight to the unbuffered file stream when it is full and at
-// the close: a file that refuses bytes
-// fails the write that fills the buffer, at most that many bytes later, and
-// the entity loop stops there. The bytes written do not depend on the buffer
+// The binary bytes gather in a buffer (set up by the open), which is written
+// straight to the unbuffered file stream when it is full and at the close:
+// 64 KiB at first, 1 MiB once the file has taken a whole buffer. A file that
+// refuses bytes fails the write that fills the buffer, at most that many
+// bytes later, and the entity loop stops there. The bytes written do not depend on the buffer
 // size. A binary stream set up without the open (no buffer: capacity 0)
 // gathers its bytes in the 800-byte buffer by block_size instead.
 //
@@ -43,7 +43,7 @@ struct GcoWriteStream {
     int block_size = 800;          // 80 in the text form (the longest line), 800 in the binary form
     int fill = 0;                  // bytes held (in binary_buffer when capacity is above 0, else in buffer)
     char id_marker = '#';
-    // The binary form's buffer, set by the open: capacity bytes (64 KiB).
+    // The binary form's buffer, set by the open: capacity bytes (64 KiB, then 1 MiB).
     std::unique_ptr<unsigned char[]> binary_buffer;
     int capacity = 0;
 

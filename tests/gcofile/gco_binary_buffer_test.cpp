@@ -1,7 +1,7 @@
 // The binary form's buffer: every record writes the same bytes wherever it
 // falls in the buffer — wholly inside it (the records that encode in one go),
 // or across its end (value by value, the buffer written in between) — and the
-// file gets whole buffers of 64 KiB.
+// file gets whole buffers of 64 KiB, then of 1 MiB.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -289,8 +289,8 @@ TEST(GcoBinaryBuffer, ArraysWriteTheSameBytesWhereverTheyFall) {
 }
 
 // The file gets whole buffers: nothing until the buffer is full, then its
-// 64 KiB at once, the rest at the close.
-TEST(GcoBinaryBuffer, TheFileGetsWholeBuffersOfSixtyFourKibibytes) {
+// 64 KiB at once, then buffers of 1 MiB, the rest at the close.
+TEST(GcoBinaryBuffer, TheFileGetsWholeBuffersOfSixtyFourKibibytesThenOfOneMebibyte) {
     const std::string path = std::string(KW_TEST_OUTPUT_DIR) + "/gco_binary_buffer_whole.bin";
     std::remove(path.c_str());
     GcoWriteStream s;
@@ -308,11 +308,56 @@ TEST(GcoBinaryBuffer, TheFileGetsWholeBuffersOfSixtyFourKibibytes) {
     ASSERT_EQ(gco_put_char(s, 'b'), 0);  // the byte that fills the buffer sends it
     EXPECT_EQ(file_size(), 65536);
     EXPECT_EQ(s.fill, 0);
+    // The file took a whole buffer: the next ones are of 1 MiB.
+    EXPECT_EQ(s.capacity, 1 << 20);
     ASSERT_EQ(gco_put_int(s, 7), 0);
     EXPECT_EQ(file_size(), 65536);
+    std::string piece((1 << 20) - 5, 'p');
+    ASSERT_EQ(gco_put_bytes(s, piece.data(), piece.size()), 0);
+    EXPECT_EQ(file_size(), 65536);
+    ASSERT_EQ(gco_put_bytes(s, "xy", 2), 0);  // the byte that fills it, and one behind
+    EXPECT_EQ(file_size(), 65536 + (1 << 20));
+    EXPECT_EQ(s.fill, 1);
     ASSERT_EQ(close_gco_file(s), 0);
-    EXPECT_EQ(file_size(), 65536 + 4);
+    EXPECT_EQ(file_size(), 65536 + (1 << 20) + 1);
     std::remove(path.c_str());
+}
+
+// A piece of bytes, an array and records that cross the end of the first
+// buffer and the end of the larger one behind it arrive whole and in order.
+TEST(GcoBinaryBuffer, ValuesAcrossTheEndsOfBothBuffersArriveWhole) {
+    std::vector<double> points = numbered(4 * 30, 0.5);
+    gco_pcurve curve = test_pcurve('z', 3, 30, points.data(), nullptr);
+    int32_t status = 0;
+    const std::string alone = written_behind(0, [&](GcoWriteStream& s, int32_t* st) { gco_put_pcurve(s, &curve, st); },
+                                             &status);
+    ASSERT_EQ(status, 0);
+    const std::vector<double> values = numbered(300000, 0.25);  // 2.4 MB
+    std::string expected_values;
+    for (double v : values) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int b = 7; b >= 0; --b) expected_values.push_back(static_cast<char>((bits >> (8 * b)) & 0xFF));
+    }
+    for (size_t lead : {size_t{0}, size_t{65521}, size_t{65528}, size_t{65533}}) {
+        for (size_t tail : {size_t{0}, size_t{3}, size_t{500}}) {
+            const std::string bytes = written_behind(lead, [&](GcoWriteStream& s, int32_t* st) {
+                std::string piece(70000, 'q');
+                if (gco_put_bytes(s, piece.data(), piece.size()) != 0) *st = -1;
+                if (gco_put_f64_array(s, values.data(), values.size()) != 0) *st = -1;
+                std::string filler(tail, 'r');
+                if (tail > 0 && gco_put_bytes(s, filler.data(), filler.size()) != 0) *st = -1;
+                for (int k = 0; k < 1200 && *st == 0; ++k) gco_put_pcurve(s, &curve, st);
+            }, &status);
+            ASSERT_EQ(status, 0) << lead << " " << tail;
+            std::string expected(70000, 'q');
+            expected += expected_values;
+            expected += std::string(tail, 'r');
+            for (int k = 0; k < 1200; ++k) expected += alone;
+            ASSERT_EQ(bytes.size(), expected.size()) << lead << " " << tail;
+            EXPECT_TRUE(bytes == expected) << lead << " " << tail;
+        }
+    }
 }
 
 // A record written into a buffer that the file refuses fails the status, as
