@@ -11,17 +11,20 @@
 // BM_WriteBinary: write_gco_file of the whole block in the binary form (the
 // form of the temporary files of sub-part translations and of the STEP BOM
 // route). BM_WriteText: the same block in the text form, reported as MB/s
-// beside it. BM_Fwrite: the peer, the fastest way to put the same number of
-// bytes in a file: one fwrite of a buffer of the binary file's size (filled
-// outside the timed part), on the same kind of file (same directory, opened
-// and closed inside the timed part as write_gco_file does). It is the bound
-// of any writer of this file, which must at least hand the bytes to the C
-// library; the ratio binary/fwrite is the writer's cost of encoding
-// (target: binary throughput at least 0.5 x fwrite's).
+// beside it. BM_Fwrite: the peer, the fastest way to put the same bytes in a
+// file: one fwrite of the binary file's bytes (read into memory outside the
+// timed part), on the same kind of file (same directory, opened and closed
+// inside the timed part as write_gco_file does). It is the bound of any
+// writer of this file, which must at least hand the bytes to the C library
+// (target: binary throughput at least 0.5 x fwrite's). BM_FwriteBuffers: the
+// same bytes handed over 64 KiB and then 1 MiB at a time, as the writer
+// does, on an unbuffered stream: the file system's cost of that way of writing, so that
+// the difference to BM_WriteBinary is the encoding's own cost.
 //
-// Agreement first: the binary file must hold exactly the bytes that the
-// fwrite side writes (its size is taken from it), and the write must
-// succeed.
+// Agreement first: before the timing each form is written once and read
+// back by the test reader (the same number of slots, each of the same type),
+// the binary file must hold exactly the bytes that the fwrite sides write,
+// and after the timing their files must hold those bytes.
 //
 // Pin the program to one core (e.g. taskset -c 5); CPU time, Release build;
 // the files go to $KW_BENCH_DIR or the temporary directory.
@@ -32,16 +35,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "base/run_options.h"
 #include "gcofile/gco_file.h"
+#include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/topology.h"
+#include "support/gco_file_reader.h"
 #include "support/mixed_block.h"
 
 namespace {
@@ -123,6 +129,52 @@ int64_t file_size(const std::string& path) {
     return stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
+std::string file_bytes(const std::string& path) {
+    std::string bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    char chunk[1 << 16];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    std::fclose(f);
+    return bytes;
+}
+
+// The block written once in the form and read back by the test reader: the
+// same number of slots, each of the same type. Empty when it agrees, else
+// the reason.
+std::string written_block_disagrees(Model& m, const std::string& path, int form) {
+    if (write_gco_file(path.c_str(), form, m.block.gco_data, m.block.num_ents) != 0) return "write_gco_file failed";
+    gco_block back{};
+    std::string error;
+    if (read_gco_file(path, &back, &error) != 0) return "the file does not read back: " + error;
+    std::string reason;
+    if (back.num_ents != m.block.num_ents) reason = "the file holds another number of entities";
+    for (int32_t i = 0; i < m.block.num_ents && reason.empty(); ++i) {
+        const entity_header* a = m.block.gco_data[i].header;
+        const entity_header* b = back.gco_data[i].header;
+        if (!a || !b || a->entity_type != b->entity_type)
+            reason = "slot " + std::to_string(i) + " reads back as another type";
+    }
+    free_gco_block(&back);
+    return reason;
+}
+
+// The binary file's bytes, made once (and checked as above): the fwrite
+// sides write exactly these.
+const std::string& binary_file() {
+    static std::string bytes;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        Model& m = model();
+        const std::string path = bench_path("gco_file_write_bench_reference.bin");
+        if (m.ready && written_block_disagrees(m, path, 0).empty()) bytes = file_bytes(path);
+        std::remove(path.c_str());
+    }
+    return bytes;
+}
+
 void write_form(benchmark::State& state, int form) {
     Model& m = model();
     if (!m.ready) {
@@ -130,6 +182,17 @@ void write_form(benchmark::State& state, int form) {
         return;
     }
     const std::string path = bench_path(form == 1 ? "gco_file_write_bench.txt" : "gco_file_write_bench.bin");
+    // Agreement first: the file reads back as the block, and in the binary
+    // form it holds the bytes that the fwrite sides write.
+    const std::string disagreement = written_block_disagrees(m, path, form);
+    if (!disagreement.empty()) {
+        state.SkipWithError(disagreement.c_str());
+        return;
+    }
+    if (form != 1 && (binary_file().empty() || file_bytes(path) != binary_file())) {
+        state.SkipWithError("the binary file differs from the bytes of the fwrite sides");
+        return;
+    }
     for (auto _ : state) {
         if (write_gco_file(path.c_str(), form, m.block.gco_data, m.block.num_ents) != 0) {
             state.SkipWithError("write_gco_file failed");
@@ -150,34 +213,45 @@ BENCHMARK(BM_WriteBinary)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime(
 void BM_WriteText(benchmark::State& state) { write_form(state, 1); }
 BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_Fwrite(benchmark::State& state) {
-    Model& m = model();
-    if (!m.ready) {
-        state.SkipWithError("the block could not be made");
+// The binary file's bytes written with fwrite, checked after the timing:
+// all in one call on the stream as fopen makes it (chunk 0), or on an
+// unbuffered stream in a first piece of first bytes and then pieces of chunk
+// bytes, as the writer hands over its buffer.
+void fwrite_binary_bytes(benchmark::State& state, size_t first, size_t chunk) {
+    const std::string& bytes = binary_file();
+    if (bytes.empty()) {
+        state.SkipWithError("the binary file could not be made or read back");
         return;
     }
-    // The size of the binary file, from one write of it (agreement first).
-    const std::string sized = bench_path("gco_file_write_bench_size.bin");
-    if (write_gco_file(sized.c_str(), 0, m.block.gco_data, m.block.num_ents) != 0) {
-        state.SkipWithError("write_gco_file failed");
-        return;
-    }
-    const int64_t bytes = file_size(sized);
-    std::remove(sized.c_str());
-    std::vector<unsigned char> buffer(static_cast<size_t>(bytes), 0x23);
     const std::string path = bench_path("gco_file_write_bench_fwrite.bin");
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(buffer.data(), 1, buffer.size(), f) != buffer.size() || std::fclose(f) != 0) {
+        bool good = f != nullptr;
+        if (good && chunk > 0) std::setvbuf(f, nullptr, _IONBF, 0);
+        size_t piece = chunk > 0 ? first : bytes.size();
+        for (size_t at = 0; good && at < bytes.size(); at += piece, piece = chunk > 0 ? chunk : piece) {
+            const size_t n = std::min(piece, bytes.size() - at);
+            good = std::fwrite(bytes.data() + at, 1, n, f) == n;
+        }
+        if (f && std::fclose(f) != 0) good = false;
+        if (!good) {
             state.SkipWithError("fwrite failed");
             break;
         }
     }
-    if (file_size(path) != bytes) state.SkipWithError("the fwrite file does not hold the binary file's size");
+    if (file_bytes(path) != bytes) state.SkipWithError("the fwrite file does not hold the binary file's bytes");
     std::remove(path.c_str());
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
 }
+
+void BM_Fwrite(benchmark::State& state) { fwrite_binary_bytes(state, 0, 0); }
 BENCHMARK(BM_Fwrite)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Not the peer: the file system's share of the writer's way of handing over
+// its bytes (64 KiB, then 1 MiB at a time), so that the encoding's own cost
+// is the difference between BM_WriteBinary and this.
+void BM_FwriteBuffers(benchmark::State& state) { fwrite_binary_bytes(state, 1 << 16, 1 << 20); }
+BENCHMARK(BM_FwriteBuffers)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

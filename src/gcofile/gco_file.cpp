@@ -94,7 +94,37 @@ void put_typed_values(GcoWriteStream& s, const gco_attribute& row, int32_t* stat
     }
 }
 
+// The binary bytes of a row of fixed-size values (a key other than 1 and 2,
+// a value type other than 't') in one go, when the buffer has room for them:
+// the same values as put_attribute_row puts. False when it wrote nothing.
+bool put_binary_value_row(GcoWriteStream& s, const gco_attribute& row) {
+    if (row.key == 1 || row.key == 2 || row.value_type == 't') return false;
+    const size_t name_length = strnlen(row.name, sizeof row.name - 1);
+    const size_t values = row.num_values > 0 ? static_cast<size_t>(row.num_values) : 0;
+    unsigned char* at = gco_binary_reserve(s, 14 + name_length + 8 * values);
+    if (at == nullptr) return false;
+    at = gco_at_char(at, row.kind);
+    at = gco_at_int(at, row.key);
+    at = gco_at_str(at, row.name, name_length);
+    at = gco_at_char(at, row.value_type);
+    at = gco_at_int(at, row.num_values);
+    for (size_t k = 0; k < values; ++k) {
+        const gco_attribute_value cell = cell_of(row, static_cast<int>(k));
+        switch (row.value_type) {
+        case 'c': at = gco_at_char(at, cell.c); break;
+        case 's': at = gco_at_int(at, cell.s); break;
+        case 'i': at = gco_at_int(at, cell.i); break;
+        case 'f': at = gco_at_double(at, static_cast<double>(cell.f)); break;
+        case 'd': at = gco_at_double(at, cell.d); break;
+        default: k = values; break;  // no values of another type are stored
+        }
+    }
+    gco_binary_commit(s, at);
+    return true;
+}
+
 void put_attribute_row(GcoWriteStream& s, const gco_attribute& row, int32_t* status) {
+    if (*status == 0 && put_binary_value_row(s, row)) return;
     // The name buffer may have lost its terminator; at most 79 characters.
     char name[GCO_ATTRIBUTE_NAME_SIZE];
     std::memcpy(name, row.name, sizeof name);
@@ -173,6 +203,18 @@ void gco_put_header(GcoWriteStream& s, const entity_header* header, int32_t* sta
     if (!status || *status != 0) return;
     entity_header fallback{0, 0, 'm', 0, 'y', 'y', 'g'};
     const entity_header& h = header ? *header : fallback;
+    if (unsigned char* at = gco_binary_reserve(s, 17)) {
+        at = gco_at_int(at, GCO_HEADER_RECORD_VERSION);
+        at = gco_at_char(at, static_cast<char>(h.entity_type));
+        at = gco_at_int(at, h.layer_number);
+        at = gco_at_char(at, h.realm);
+        at = gco_at_int(at, h.realm_id);
+        at = gco_at_char(at, h.status);
+        at = gco_at_char(at, h.visible);
+        at = gco_at_char(at, h.usage);
+        gco_binary_commit(s, at);
+        return;
+    }
     check(gco_put_int(s, GCO_HEADER_RECORD_VERSION), status);
     check(gco_put_char(s, static_cast<char>(h.entity_type)), status);
     check(gco_put_int(s, h.layer_number), status);
@@ -188,6 +230,19 @@ void gco_put_relations(GcoWriteStream& s, const gco_relations* relations, int32_
     check(gco_put_int(s, GCO_RELATIONS_RECORD_VERSION), status);
     if (!relations || relations->num_relations <= 0 || !relations->rows) {
         check(gco_put_int(s, 0), status);
+        return;
+    }
+    const size_t rows = static_cast<size_t>(relations->num_relations);
+    unsigned char* at = *status == 0 ? gco_binary_reserve(s, 4 + 9 * rows) : nullptr;
+    if (at != nullptr) {
+        at = gco_at_int(at, relations->num_relations);
+        for (size_t k = 0; k < rows; ++k) {
+            const gco_relation& row = relations->rows[k];
+            at = gco_at_char(at, row.rel_kind);
+            at = gco_at_int(at, row.rel_value1);
+            at = gco_at_int(at, row.rel_value2);
+        }
+        gco_binary_commit(s, at);
         return;
     }
     check(gco_put_short(s, relations->num_relations), status);

@@ -76,6 +76,75 @@ bool psurface_writable(const gco_psurface& surface) {
     return true;
 }
 
+// The binary bytes of a writable pcurve in one go, when the buffer has room
+// for them: the same values in the same order as the value writers of
+// gco_put_pcurve put them. False when it wrote nothing.
+bool put_binary_pcurve(GcoWriteStream& s, const gco_pcurve& c) {
+    const size_t points = c.npoints > 0 ? 4 * static_cast<size_t>(c.npoints) : 0;
+    const int64_t knot_count = pcurve_knot_count(c);
+    const size_t knots = c.type == 'n' && knot_count > 0 ? static_cast<size_t>(knot_count) : 0;
+    // Version, kind, degree, count; the points; the NURBS tail: knots,
+    // origin, trim flag, extents and five flags.
+    const size_t bound = 16 + 8 * points + (c.type == 'n' ? 8 * knots + 24 + 4 + 16 + 20 : 0);
+    unsigned char* at = gco_binary_reserve(s, bound);
+    if (at == nullptr) return false;
+    at = gco_at_int(at, 1);
+    at = gco_at_int(at, static_cast<unsigned char>(c.type));
+    at = gco_at_int(at, c.degree);
+    at = gco_at_int(at, c.npoints);
+    at = gco_at_doubles(at, c.points, points);
+    if (c.type == 'n') {
+        at = gco_at_doubles(at, c.knots, knots);
+        at = gco_at_doubles(at, c.origin, 3);
+        at = gco_at_int(at, c.trim_flag);
+        at = gco_at_doubles(at, c.extents, 2);
+        at = gco_at_int(at, c.uniform);
+        at = gco_at_int(at, c.rational);
+        at = gco_at_int(at, c.closed);
+        at = gco_at_int(at, c.iges_type);
+        at = gco_at_int(at, c.planar);
+    }
+    gco_binary_commit(s, at);
+    return true;
+}
+
+// The binary bytes of a writable psurface in one go, as put_binary_pcurve.
+bool put_binary_psurface(GcoWriteStream& s, const gco_psurface& p) {
+    const size_t row = p.ncols > 0 && p.nrows > 0 ? 4 * static_cast<size_t>(p.ncols) : 0;
+    const size_t rows = row > 0 ? static_cast<size_t>(p.nrows) : 0;
+    const int64_t u_count = int64_t{p.ncols} + p.udegree - 1;
+    const int64_t v_count = int64_t{p.nrows} + p.vdegree - 1;
+    const size_t uknots = p.type == 'n' && u_count > 0 ? static_cast<size_t>(u_count) : 0;
+    const size_t vknots = p.type == 'n' && v_count > 0 ? static_cast<size_t>(v_count) : 0;
+    // Version, kind, two degrees, two counts, the spare double; the rows; the
+    // NURBS tail: knots, origin and seven flags.
+    const size_t bound = 24 + 8 + 8 * row * rows + (p.type == 'n' ? 8 * (uknots + vknots) + 24 + 28 : 0);
+    unsigned char* at = gco_binary_reserve(s, bound);
+    if (at == nullptr) return false;
+    at = gco_at_int(at, 1);
+    at = gco_at_int(at, static_cast<unsigned char>(p.type));
+    at = gco_at_int(at, p.udegree);
+    at = gco_at_int(at, p.vdegree);
+    at = gco_at_int(at, p.ncols);
+    at = gco_at_int(at, p.nrows);
+    at = gco_at_double(at, p.spare);
+    for (size_t r = 0; r < rows; ++r) at = gco_at_doubles(at, p.rows[r], row);
+    if (p.type == 'n') {
+        at = gco_at_doubles(at, p.uknots, uknots);
+        at = gco_at_doubles(at, p.vknots, vknots);
+        at = gco_at_doubles(at, p.origin, 3);
+        at = gco_at_int(at, p.uniform_u);
+        at = gco_at_int(at, p.uniform_v);
+        at = gco_at_int(at, p.rational);
+        at = gco_at_int(at, p.uclosed);
+        at = gco_at_int(at, p.vclosed);
+        at = gco_at_int(at, p.iges_type);
+        at = gco_at_int(at, p.planar);
+    }
+    gco_binary_commit(s, at);
+    return true;
+}
+
 // Radius, centre line point, reference axis and centre line vector: the record
 // of the cylinder and the sphere.
 void put_cylinder_shape(GcoWriteStream& s, double radius, const double* centre_point, const double* reference_axis,
@@ -145,11 +214,12 @@ void gco_put_pcurve(GcoWriteStream& s, const gco_pcurve* pcurve, int32_t* status
         *status = -1;
         return;
     }
+    if (put_binary_pcurve(s, *pcurve)) return;
     gco_record_int(s, 1, status);
     put_kind_code(s, pcurve->type, status);
     gco_record_short(s, pcurve->degree, status);
     gco_record_short(s, pcurve->npoints, status);
-    for (int i = 0; i < pcurve->npoints && *status == 0; ++i) gco_put_control_point(s, pcurve->points + 4 * i, status);
+    gco_put_control_points(s, pcurve->points, pcurve->npoints, status);
     if (pcurve->type != 'n') return;
     gco_record_doubles(s, pcurve->knots, pcurve_knot_count(*pcurve), status);
     gco_put_point3(s, pcurve->origin, status);
@@ -169,6 +239,7 @@ void gco_put_psurface(GcoWriteStream& s, const gco_psurface* psurface, int32_t* 
     gco_psurface empty{};
     empty.gco_type = 7;
     const gco_psurface& p = psurface != nullptr && psurface_writable(*psurface) ? *psurface : empty;
+    if (put_binary_psurface(s, p)) return;
     gco_record_int(s, 1, status);
     put_kind_code(s, p.type, status);
     gco_record_short(s, p.udegree, status);
@@ -176,8 +247,8 @@ void gco_put_psurface(GcoWriteStream& s, const gco_psurface* psurface, int32_t* 
     gco_record_short(s, p.ncols, status);
     gco_record_short(s, p.nrows, status);
     gco_record_double(s, p.spare, status);
-    for (int r = 0; r < p.nrows && *status == 0; ++r)
-        for (int c = 0; c < p.ncols && *status == 0; ++c) gco_put_control_point(s, p.rows[r] + 4 * c, status);
+    if (p.ncols > 0)
+        for (int r = 0; r < p.nrows && *status == 0; ++r) gco_put_control_points(s, p.rows[r], p.ncols, status);
     if (p.type != 'n') return;
     gco_record_doubles(s, p.uknots, int64_t{p.ncols} + p.udegree - 1, status);
     gco_record_doubles(s, p.vknots, int64_t{p.nrows} + p.vdegree - 1, status);

@@ -83,17 +83,20 @@ inline int32_t gco_record_held_count(int32_t count, const void* array) { return 
 inline void gco_record_int_list(GcoWriteStream& s, int32_t count, const int32_t* values, int32_t* status) {
     const int32_t n = gco_record_count(count, values);
     gco_record_int(s, n, status);
-    for (int32_t i = 0; i < n && gco_record_good(status); ++i) gco_record_int(s, values[i], status);
+    if (n > 0 && gco_record_good(status))
+        gco_record_result(gco_put_int_array(s, values, static_cast<size_t>(n)), status);
 }
 
 // count doubles of values (none when count is 0 or below).
 inline void gco_record_doubles(GcoWriteStream& s, const double* values, int64_t count, int32_t* status) {
-    for (int64_t i = 0; i < count && gco_record_good(status); ++i) gco_record_double(s, values[i], status);
+    if (count > 0 && gco_record_good(status))
+        gco_record_result(gco_put_f64_array(s, values, static_cast<size_t>(count)), status);
 }
 
 // count 32-bit integers of values (none when count is 0 or below).
 inline void gco_record_ints(GcoWriteStream& s, const int32_t* values, int64_t count, int32_t* status) {
-    for (int64_t i = 0; i < count && gco_record_good(status); ++i) gco_record_int(s, values[i], status);
+    if (count > 0 && gco_record_good(status))
+        gco_record_result(gco_put_int_array(s, values, static_cast<size_t>(count)), status);
 }
 
 // Ends the held line of the text form. The binary form has no lines and
@@ -105,6 +108,11 @@ inline void gco_record_line_end(GcoWriteStream& s, int32_t* status) {
 // A control point of a pcurve or psurface: x, y, z and the weight w.
 inline void gco_put_control_point(GcoWriteStream& s, const double point[4], int32_t* status) {
     gco_record_doubles(s, point, 4, status);
+}
+
+// count control points held one after the other (four doubles each).
+inline void gco_put_control_points(GcoWriteStream& s, const double* points, int64_t count, int32_t* status) {
+    if (count > 0) gco_record_doubles(s, points, 4 * count, status);
 }
 
 // True when the pcurve's record can be written from its arrays: the object

@@ -93,19 +93,36 @@ void gco_put_face(GcoWriteStream& s, const gco_face* face, int32_t* status) {
         uses = 0;
     }
 
-    gco_record_int(s, 1, status);
-    gco_record_int(s, f.solid, status);
-    gco_record_int(s, f.surfid, status);
-    gco_record_int(s, ndom, status);
-    gco_record_ints(s, f.nedges, ndom, status);
-    gco_record_ints(s, f.edgeptr, uses, status);
-    gco_record_ints(s, f.direction, uses, status);
-
     // The edge curves go all or none: one missing (or unwritable) curve
     // writes flag 0 and no curve.
     bool all_curves = uses > 0 && f.curvelist != nullptr;
     for (int64_t i = 0; i < uses && all_curves; ++i) all_curves = gco_pcurve_writable(f.curvelist[i]);
-    gco_record_int(s, all_curves ? 1 : 0, status);
+
+    // Version, solid, surface, domain count, the domain counts, the uses'
+    // edges and directions, the curve flag: in one go when the binary buffer
+    // has room for them, else value by value.
+    const size_t domains = ndom > 0 ? static_cast<size_t>(ndom) : 0;
+    const size_t edge_uses = static_cast<size_t>(uses);
+    if (unsigned char* at = gco_binary_reserve(s, 20 + 4 * domains + 8 * edge_uses)) {
+        at = gco_at_int(at, 1);
+        at = gco_at_int(at, f.solid);
+        at = gco_at_int(at, f.surfid);
+        at = gco_at_int(at, ndom);
+        at = gco_at_ints(at, f.nedges, domains);
+        at = gco_at_ints(at, f.edgeptr, edge_uses);
+        at = gco_at_ints(at, f.direction, edge_uses);
+        at = gco_at_int(at, all_curves ? 1 : 0);
+        gco_binary_commit(s, at);
+    } else {
+        gco_record_int(s, 1, status);
+        gco_record_int(s, f.solid, status);
+        gco_record_int(s, f.surfid, status);
+        gco_record_int(s, ndom, status);
+        gco_record_ints(s, f.nedges, ndom, status);
+        gco_record_ints(s, f.edgeptr, uses, status);
+        gco_record_ints(s, f.direction, uses, status);
+        gco_record_int(s, all_curves ? 1 : 0, status);
+    }
     if (all_curves)
         for (int64_t i = 0; i < uses && *status == 0; ++i) gco_put_pcurve(s, f.curvelist[i], status);
     gco_record_int(s, f.dirn, status);

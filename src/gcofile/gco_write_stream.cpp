@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "base/message_log.h"
 
@@ -11,8 +12,14 @@ namespace {
 
 constexpr int kTextLine = 80;      // the longest line of the text form
 constexpr int kBinaryBlock = 800;  // the block of the binary form
-// The file stream's own buffer in the binary form, which gathers the blocks.
-constexpr size_t kBinaryFileBuffer = 1 << 16;
+// The binary form's buffer, written to the file when full: 64 KiB at first,
+// so that a file that refuses bytes is known early, then 1 MiB once the file
+// has taken a whole buffer (the file system's cost per byte falls with the
+// size of the writes). Both are whole pages, so that every write but the last
+// covers whole pages of the file (writes that end inside a page cost the file
+// system about twice as much per byte).
+constexpr int kBinaryBuffer = 1 << 16;
+constexpr int kLargestBinaryBuffer = 1 << 20;
 
 const char* shown_path(const char* path) { return path ? path : ""; }
 
@@ -34,11 +41,19 @@ int write_text_line(GcoWriteStream& stream) {
     return 0;
 }
 
-// Writes the held block of the binary form into the file stream, whose own
-// buffer (kBinaryFileBuffer) gathers the blocks: a file that refuses the
-// bytes is known at the next write of that buffer, at most that many bytes
-// later, and the entity loop stops there. (A flush per block would cost a
-// system call every 800 bytes.)
+// The binary form's bytes: the open's buffer, else the 800-byte block.
+unsigned char* binary_base(GcoWriteStream& stream) {
+    return stream.capacity > 0 && stream.binary_buffer ? stream.binary_buffer.get() : stream.buffer;
+}
+
+size_t binary_limit(const GcoWriteStream& stream) {
+    if (stream.capacity > 0 && stream.binary_buffer) return static_cast<size_t>(stream.capacity);
+    const size_t block = static_cast<size_t>(stream.block_size);
+    return block == 0 || block > sizeof stream.buffer ? sizeof stream.buffer : block;
+}
+
+// Writes the held bytes of the binary form to the file stream. The buffer is
+// emptied whether or not the file took them.
 int write_binary_block(GcoWriteStream& stream) {
     if (stream.fill <= 0) return 0;
     if (!stream.file) {
@@ -47,7 +62,17 @@ int write_binary_block(GcoWriteStream& stream) {
     }
     size_t length = static_cast<size_t>(stream.fill);
     stream.fill = 0;
-    if (std::fwrite(stream.buffer, 1, length, stream.file) != length) return -1;
+    if (std::fwrite(binary_base(stream), 1, length, stream.file) != length) return -1;
+    // The file took a whole buffer: the next ones are larger (the buffer is
+    // empty now; without the memory the stream keeps the buffer it has).
+    if (stream.capacity > 0 && stream.capacity < kLargestBinaryBuffer &&
+        length == static_cast<size_t>(stream.capacity)) {
+        std::unique_ptr<unsigned char[]> larger(new (std::nothrow) unsigned char[kLargestBinaryBuffer]);
+        if (larger) {
+            stream.binary_buffer = std::move(larger);
+            stream.capacity = kLargestBinaryBuffer;
+        }
+    }
     return 0;
 }
 
@@ -82,37 +107,22 @@ int put_text_piece(GcoWriteStream& stream, const unsigned char* bytes, size_t co
 }
 
 int put_binary_bytes(GcoWriteStream& stream, const unsigned char* bytes, size_t count) {
-    size_t block = static_cast<size_t>(stream.block_size);
-    if (block == 0 || block > sizeof stream.buffer) block = sizeof stream.buffer;
+    if (stream.fill < 0 || static_cast<size_t>(stream.fill) > binary_limit(stream)) stream.fill = 0;
     int result = 0;
     while (count > 0) {
-        size_t room = block - static_cast<size_t>(stream.fill);
+        // Taken anew for each piece: a full buffer written may be replaced
+        // by a larger one.
+        unsigned char* base = binary_base(stream);
+        const size_t limit = binary_limit(stream);
+        size_t room = limit - static_cast<size_t>(stream.fill);
         size_t take = count < room ? count : room;
-        std::memcpy(stream.buffer + stream.fill, bytes, take);
+        std::memcpy(base + stream.fill, bytes, take);
         stream.fill += static_cast<int>(take);
         bytes += take;
         count -= take;
-        if (static_cast<size_t>(stream.fill) == block && write_binary_block(stream) != 0) result = -1;
+        if (static_cast<size_t>(stream.fill) == limit && write_binary_block(stream) != 0) result = -1;
     }
     return result;
-}
-
-// An n-byte big-endian word (n up to 8) in the binary form: straight into the
-// block when it has room (the common case, without the general byte loop),
-// else through it.
-int put_binary_word(GcoWriteStream& stream, uint64_t value, int n) {
-    const int block = stream.block_size > 0 && stream.block_size <= static_cast<int>(sizeof stream.buffer)
-                          ? stream.block_size
-                          : static_cast<int>(sizeof stream.buffer);
-    if (stream.fill >= 0 && stream.fill + n <= block) {
-        unsigned char* out = stream.buffer + stream.fill;
-        for (int i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(value >> (8 * (n - 1 - i)));
-        stream.fill += n;
-        return stream.fill == block ? write_binary_block(stream) : 0;
-    }
-    unsigned char bytes[8];
-    for (int i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * (n - 1 - i)));
-    return put_binary_bytes(stream, bytes, static_cast<size_t>(n));
 }
 
 // The separator of the text form: "," in front of a value when the line
@@ -126,10 +136,6 @@ int put_text_value(GcoWriteStream& stream, const char* text) {
     int result = put_separator(stream);
     if (gco_put_bytes(stream, text, std::strlen(text)) != 0) result = -1;
     return result;
-}
-
-void big_endian(uint64_t value, unsigned char* out, int count) {
-    for (int i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(value >> (8 * (count - 1 - i)));
 }
 
 }  // namespace
@@ -151,6 +157,8 @@ int open_gco_file(const char* path, int form, GcoWriteStream& stream) {
     stream.fill = 0;
     stream.id_marker = '#';
     stream.file = nullptr;
+    stream.binary_buffer.reset();
+    stream.capacity = 0;
     if (stream.form == 1) {
         if (open_gco_text_file(path, stream) != 0) return -1;
     } else {
@@ -160,8 +168,11 @@ int open_gco_file(const char* path, int form, GcoWriteStream& stream) {
             log_error("File name %s\n", shown_path(path));
             return -1;
         }
-        stream.file_buffer.assign(kBinaryFileBuffer, 0);
-        std::setvbuf(stream.file, stream.file_buffer.data(), _IOFBF, stream.file_buffer.size());
+        // The stream's own buffer gathers the bytes; the file stream passes
+        // each full buffer straight to the file.
+        std::setvbuf(stream.file, nullptr, _IONBF, 0);
+        stream.binary_buffer.reset(new unsigned char[kBinaryBuffer]);
+        stream.capacity = kBinaryBuffer;
     }
     const char* magic = stream.form == 1 ? "KWC GCO " : "kwc gco ";
     if (gco_put_bytes(stream, magic, 8) != 0) {
@@ -200,18 +211,19 @@ int gco_put_int_general(GcoWriteStream& stream, int32_t value) {
         std::snprintf(text, sizeof text, "%d", value);
         return put_text_value(stream, text);
     }
-    return put_binary_word(stream, static_cast<uint32_t>(value), 4);
+    unsigned char bytes[4];
+    gco_store_be32(bytes, static_cast<uint32_t>(value));
+    return put_binary_bytes(stream, bytes, sizeof bytes);
 }
 
-
-
-int gco_put_char(GcoWriteStream& stream, char value) {
+int gco_put_char_general(GcoWriteStream& stream, char value) {
     if (stream.form == 1) {
         char text[8];
         std::snprintf(text, sizeof text, "%d", static_cast<int>(static_cast<signed char>(value)));
         return put_text_value(stream, text);
     }
-    return gco_put_bytes(stream, &value, 1);
+    const unsigned char byte = static_cast<unsigned char>(value);
+    return put_binary_bytes(stream, &byte, 1);
 }
 
 int gco_put_f64_general(GcoWriteStream& stream, double value) {
@@ -222,20 +234,90 @@ int gco_put_f64_general(GcoWriteStream& stream, double value) {
     }
     uint64_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    return put_binary_word(stream, bits, 8);
+    unsigned char bytes[8];
+    gco_store_be64(bytes, bits);
+    return put_binary_bytes(stream, bytes, sizeof bytes);
 }
 
-
-int gco_put_id(GcoWriteStream& stream, int32_t id) {
+int gco_put_id_general(GcoWriteStream& stream, int32_t id) {
     if (stream.form == 1) {
         char text[24];
         std::snprintf(text, sizeof text, "%c%d", stream.id_marker, id);
         return put_text_value(stream, text);
     }
     unsigned char bytes[4];
-    big_endian(static_cast<uint32_t>(id), bytes, 4);
+    gco_store_be32(bytes, static_cast<uint32_t>(id));
     if (id < 16777216) bytes[0] = static_cast<unsigned char>(stream.id_marker);
-    return gco_put_bytes(stream, bytes, 4);
+    return put_binary_bytes(stream, bytes, sizeof bytes);
+}
+
+namespace {
+
+// The number of whole values of size bytes that fit the binary buffer with a
+// byte to spare (0 in the text form and without the buffer).
+size_t binary_run(const GcoWriteStream& stream, size_t size) {
+    if (stream.fill < 0 || stream.capacity <= stream.fill) return 0;
+    return static_cast<size_t>(stream.capacity - stream.fill - 1) / size;
+}
+
+}  // namespace
+
+int gco_put_f64_array_general(GcoWriteStream& stream, const double* values, size_t count) {
+    if (count == 0) return 0;
+    if (!values) return -1;
+    size_t i = 0;
+    while (i < count) {
+        // A run of whole values straight into the buffer; the value that
+        // fills it or crosses its end goes through the general writer.
+        size_t run = binary_run(stream, 8);
+        if (run > count - i) run = count - i;
+        if (run > 0) {
+            unsigned char* out = stream.binary_buffer.get() + stream.fill;
+            const double* from = values + i;
+            size_t k = 0;
+            // Four at a time: the loop's own steps are a third of its work
+            // one value at a time.
+            for (; k + 4 <= run; k += 4) {
+                uint64_t bits[4];
+                std::memcpy(bits, from + k, sizeof bits);
+                gco_store_be64(out + 8 * k, bits[0]);
+                gco_store_be64(out + 8 * k + 8, bits[1]);
+                gco_store_be64(out + 8 * k + 16, bits[2]);
+                gco_store_be64(out + 8 * k + 24, bits[3]);
+            }
+            for (; k < run; ++k) {
+                uint64_t bits = 0;
+                std::memcpy(&bits, from + k, sizeof bits);
+                gco_store_be64(out + 8 * k, bits);
+            }
+            stream.fill += static_cast<int>(8 * run);
+            i += run;
+            continue;
+        }
+        if (gco_put_f64_general(stream, values[i]) != 0) return -1;
+        ++i;
+    }
+    return 0;
+}
+
+int gco_put_int_array_general(GcoWriteStream& stream, const int32_t* values, size_t count) {
+    if (count == 0) return 0;
+    if (!values) return -1;
+    size_t i = 0;
+    while (i < count) {
+        size_t run = binary_run(stream, 4);
+        if (run > count - i) run = count - i;
+        if (run > 0) {
+            unsigned char* out = stream.binary_buffer.get() + stream.fill;
+            for (size_t k = 0; k < run; ++k) gco_store_be32(out + 4 * k, static_cast<uint32_t>(values[i + k]));
+            stream.fill += static_cast<int>(4 * run);
+            i += run;
+            continue;
+        }
+        if (gco_put_int_general(stream, values[i]) != 0) return -1;
+        ++i;
+    }
+    return 0;
 }
 
 int gco_put_str(GcoWriteStream& stream, const char* text) {
@@ -252,30 +334,12 @@ int gco_put_str(GcoWriteStream& stream, const char* text) {
 
 void gco_put_point3(GcoWriteStream& stream, const double point[3], int32_t* status) {
     if (!status || *status != 0) return;
-    if (!point) {
-        *status = -1;
-        return;
-    }
-    for (int i = 0; i < 3; ++i) {
-        if (gco_put_double(stream, point[i]) != 0) {
-            *status = -1;
-            return;
-        }
-    }
+    if (!point || gco_put_f64_array(stream, point, 3) != 0) *status = -1;
 }
 
 void gco_put_matrix3(GcoWriteStream& stream, const double matrix[9], int32_t* status) {
     if (!status || *status != 0) return;
-    if (!matrix) {
-        *status = -1;
-        return;
-    }
-    for (int i = 0; i < 9; ++i) {
-        if (gco_put_double(stream, matrix[i]) != 0) {
-            *status = -1;
-            return;
-        }
-    }
+    if (!matrix || gco_put_f64_array(stream, matrix, 9) != 0) *status = -1;
 }
 
 void gco_put_point_list(GcoWriteStream& stream, int16_t count, const double* points, int32_t* status) {
@@ -290,8 +354,5 @@ void gco_put_point_list(GcoWriteStream& stream, int16_t count, const double* poi
         *status = -1;
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        gco_put_point3(stream, points + 3 * i, status);
-        if (*status != 0) return;
-    }
+    if (count > 0 && gco_put_f64_array(stream, points, 3 * static_cast<size_t>(count)) != 0) *status = -1;
 }

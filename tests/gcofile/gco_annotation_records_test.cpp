@@ -695,7 +695,7 @@ TEST(GcoAnnotationRecords, AWriteTheFileRefusesFailsTheStatusAndStopsTheRecord) 
     // Enough graphics to fill several blocks of the binary form and many text
     // lines, written to a device that takes no bytes.
     dim2_graphic line = annotation_line_graphic(1, 2, 3, 4);
-    // More than the binary form's file buffer of 64 KB, which meets the refusal.
+    // More than the binary form's buffer of 64 KiB, whose write meets the refusal.
     std::vector<dim2_graphic*> graphics(4000, &line);
     gco_xhatch x{38, 1, 0, nullptr, 4000, graphics.data(), 0, nullptr, 0.0, 0.0, 0.0, 0, nullptr};
     for (int form : {0, 1}) {

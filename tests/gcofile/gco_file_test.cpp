@@ -241,7 +241,7 @@ TEST_F(GcoFileTest, AFileThatCannotBeOpenedFailsTheCall) {
 }
 
 // A refused write stops the loop at the next slot and leaves the slots
-// behind alone. The binary form hands its blocks to the file stream, whose buffer of 64 KB
+// behind alone. The binary form gathers its bytes in a buffer of 64 KiB, whose write
 // meets the refusal: 20,000 slots of 45 bytes make 900 KB, and the loop
 // stops after the first 64 KB.
 TEST_F(GcoFileTest, AWriteThatFailsPartWayStopsTheLoop) {

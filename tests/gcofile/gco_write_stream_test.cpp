@@ -235,7 +235,8 @@ TEST(GcoWriteStream, LineBreaksBecomeBlanksInTextOnlyAndTheCallersTextIsKept) {
 TEST(GcoWriteStream, BinaryBytesPassTheBufferWholeAndInOrder) {
     StreamFile f("buffer.bin", 0);
     std::string expected;
-    // 2000 bytes in pieces of varying size cross the 800-byte buffer twice.
+    // 2000 bytes in pieces of varying size, then pieces that cross the
+    // 64 KiB buffer twice.
     for (int i = 0; i < 500; ++i) {
         gco_put_int(f.stream(), i);
         expected += bytes_of({0, 0, (i >> 8) & 0xFF, i & 0xFF});
@@ -243,7 +244,14 @@ TEST(GcoWriteStream, BinaryBytesPassTheBufferWholeAndInOrder) {
     std::string big(1700, 'z');
     gco_put_bytes(f.stream(), big.data(), big.size());
     expected += big;
-    EXPECT_LT(f.stream().fill, 800);
+    std::string bigger(70000, 'y');
+    for (int i = 0; i < 2; ++i) {
+        gco_put_bytes(f.stream(), bigger.data(), bigger.size());
+        expected += bigger;
+        gco_put_char(f.stream(), static_cast<char>(i));
+        expected += bytes_of({i});
+    }
+    EXPECT_LT(f.stream().fill, f.stream().capacity);
     EXPECT_EQ(f.close_and_read_body(), expected);
 }
 
@@ -296,7 +304,7 @@ TEST(GcoWriteStream, AFileThatRefusesTheBytesFailsTheWrites) {
     EXPECT_EQ(gco_put_bytes(text, line.data(), line.size()), -1);
     EXPECT_EQ(close_gco_file(text), -1);
 
-    // The binary blocks gather in the file stream's buffer of 64 KB: the
+    // The binary blocks gather in the stream's buffer of 64 KiB: the
     // refusal comes with the block that fills it, and every put after it
     // fails too.
     GcoWriteStream binary;
