@@ -1887,7 +1887,7 @@ int writeJtFiles(const JtWriteRequest& request, JtWriteResult& result) {
       if (written && request.callback &&
           request.callback(request.exporter, part, ordinal++, 0) == JtkSKIP_PART)
         skippedParts.insert(n);
-      else if (part->numXTBodies() > 0)
+      else if (part->numXTBodies() > 0 || (part->getBrep() && part->getBrep()->numRegions() > 0))
         bodyParts.push_back(part);
     }
     if (shatters(n)) {

@@ -16,6 +16,8 @@
 #include "platform/jtk/jtk_brep.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "support/jt_reader.h"
+#include "support/jt_shape_triangles.h"
+#include "support/triangle_mesh_check.h"
 
 namespace {
 
@@ -220,6 +222,24 @@ TEST_F(JtBrepSegmentTest, CubeRegionDecodesWithItsCountsAndSharedEdges) {
         EXPECT_LT(distance(end0, Vec{start[0], start[1], start[2]}), 1e-6);
       }
   }
+}
+
+// Every reader shows the faces: level of detail 0 holds their triangles,
+// which close round the cube's volume, turned outward.
+TEST_F(JtBrepSegmentTest, CubeFacesAreTessellatedIntoAClosedMesh) {
+  JtkPart* p = JtkEntityFactory::createPart("cube");
+  JtkBrep* brep = JtkEntityFactory::createBrep();
+  brep->addRegion(cubeRegion());
+  p->addBrep(brep);
+  write(p);
+  for (const auto& f : result_.faults) EXPECT_NE(JtkFAULT_TESSELLATION_FAILED, f.code) << f.message;
+  ShapeTriangles t = shape_triangles(file_);
+  ASSERT_GE(t.triangles.size(), 12u);
+  const MeshCheck mesh = check_triangle_mesh(t.triangles, 1e-5);
+  EXPECT_EQ(0, mesh.open_edges);
+  EXPECT_EQ(0, mesh.same_way_edges);
+  EXPECT_NEAR(1.0, mesh.volume, 1e-6);
+  EXPECT_EQ(0, t.normals_against);
 }
 
 TEST_F(JtBrepSegmentTest, InnerLoopIsAHoleAndReversedFaceIsFlagged) {
