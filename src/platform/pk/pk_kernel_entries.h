@@ -46,6 +46,8 @@ KW_PK_ENTRY(PK_ERROR_code_t, PK_TOPOL_track_r_f, (PK_TOPOL_track_r_t* tracking),
 KW_PK_ENTRY(PK_ERROR_code_t, PK_EDGE_repair, (int n_edges, const PK_EDGE_t* edges, const PK_EDGE_repair_o_t* options, PK_TOPOL_track_r_t* tracking), (n_edges, edges, options, tracking))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_FACE_repair, (PK_FACE_t face, const PK_FACE_repair_o_t* options, PK_TOPOL_track_r_t* tracking), (face, options, tracking))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_BODY_repair_shells, (PK_BODY_t body, const PK_BODY_repair_shells_o_t* options, int* status, PK_TOPOL_track_r_t* tracking), (body, options, status, tracking))
+KW_PK_ENTRY(PK_ERROR_code_t, PK_BODY_check, (PK_BODY_t body, const PK_BODY_check_o_t* options, int* n_faults, PK_check_fault_t** faults), (body, options, n_faults, faults))
+
 /* pk_classic.h */
 KW_PK_ENTRY(void, CRLIST, (const int* list_type, int* list, int* ifail), (list_type, list, ifail))
 KW_PK_ENTRY(void, PTINLI, (const int* list, const int* start, const int* count, const int* values, int* ifail), (list, start, count, values, ifail))
@@ -98,3 +100,5 @@ KW_PK_ENTRY(void, CREATT, (const int* entity, const int* definition, const int* 
 KW_PK_ENTRY(void, SETLEN, (const int* entity, const double* tolerance, int* results, int* second, int* ifail), (entity, tolerance, results, second, ifail))
 KW_PK_ENTRY(void, OUTLEN, (const int* entity, double* tolerance, int* ifail), (entity, tolerance, ifail))
 KW_PK_ENTRY(void, COLIST, (const int* list, int* count, int* ifail), (list, count, ifail))
+KW_PK_ENTRY(void, CRSPCU, (const int* surface, const int* dimension, const int* order, const int* count, const double* points, const double* knots, const int* knot_count, const int* split, int* n, int* list, int* ifail), (surface, dimension, order, count, points, knots, knot_count, split, n, list, ifail))
+KW_PK_ENTRY(void, CRTSFA, (const int* surface, const int* option, const int* loops, const double* etol, const double* ftol, const int* check, const int* mode, int* body, int* face, int* state, int* ifail), (surface, option, loops, etol, ftol, check, mode, body, face, state, ifail))
