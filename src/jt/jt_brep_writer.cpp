@@ -19,6 +19,9 @@
 #include "gco/objects/geometry_dumps.h"
 #include "gco/objects/topology.h"
 #include "geometry/face_topology.h"
+#include "geometry/surface_ranges.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/psurface.h"
 #include "jt/face_closure.h"
 #include "jt/he_id_part_map.h"
 #include "jt/jt_curves.h"
@@ -116,6 +119,26 @@ int degenerate_vertex(gco_block* block, const gco_face* face, int face_id, int f
     }
     const gco_edge* prev = edge_at(block, face->edgeptr[first + k - 1]);
     return prev ? coedge_vertex(face, prev, first + k - 1, true) : 0;
+}
+
+// The position of the face's first (u, v) curve that leaves the parameter
+// range of its psurface by more than 1e-6 of the range's width (a curve the
+// JT file could not trim the surface with), or -1 when none does.
+int uv_curve_leaving_surface(gco_block* block, const gco_face* face) {
+    if (live_type(block->gco_data, block->num_ents, face->surfid) != GCO_PSURFACE) return -1;
+    double range[4];
+    psurface_knot_range(static_cast<const gco_psurface*>(block->gco_data[face->surfid].entity), range);
+    const double mu = 1e-6 * (range[2] - range[0]), mv = 1e-6 * (range[3] - range[1]);
+    const int total = face_uses(face);
+    for (int i = 0; i < total; i++) {
+        const gco_pcurve* c = face->curvelist[i];
+        if (!c || !c->points) continue;
+        for (int k = 0; k < c->npoints; k++) {
+            const double u = c->points[4 * k] + c->origin[0], v = c->points[4 * k + 1] + c->origin[1];
+            if (!(u >= range[0] - mu && u <= range[2] + mu && v >= range[1] - mv && v <= range[3] + mv)) return i;
+        }
+    }
+    return -1;
 }
 
 bool face_selected(int face_id) {
@@ -235,6 +258,11 @@ JtkFace* WR_Face_to_JT(gco_block* block, int face_id, int part_id) {
     if (selected) {
         print_face(face);
         check_gco_face(block, face_id, face, 0, 0.001);
+    }
+    const int leaving = uv_curve_leaving_surface(block, face);
+    if (leaving >= 0) {
+        log_error("Face %d (u, v) curve at edge index %d leaves its surface - omit face\n", face_id, leaving);
+        return nullptr;
     }
     int p = 0;
     for (int d = 0; d < face->ndom; d++) {

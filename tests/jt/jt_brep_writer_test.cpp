@@ -26,6 +26,8 @@
 #include "platform/jtk/jtk_brep.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "support/brep_test_solids.h"
+#include "support/jt_shape_triangles.h"
+#include "support/triangle_mesh_check.h"
 
 namespace {
 
@@ -200,6 +202,13 @@ TEST_F(JtBrepWriter, CubeOfPsurfaceFacesDecodesOntoTheModel) {
     EXPECT_EQ(brep->numEntities(JtkEDGE), 12);
     jtread::File file;
     write_and_read(part, file);
+    // Level of detail 0: the faces' triangles close round the cube, outward.
+    const ShapeTriangles t = shape_triangles(file);
+    EXPECT_EQ(t.normals_against, 0);
+    const MeshCheck mesh = check_triangle_mesh(t.triangles, 1e-4);
+    EXPECT_EQ(mesh.open_edges, 0);
+    EXPECT_EQ(mesh.same_way_edges, 0);
+    EXPECT_NEAR(mesh.volume, 1000.0, 1e-6);
     ASSERT_EQ(file.breps.size(), 1u);
     const jtread::Element* node = nullptr;
     for (const auto& e : file.elements)
@@ -348,6 +357,29 @@ TEST_F(JtBrepWriter, FaceOfOneDegenerateEdgeIsOmitted) {
     EXPECT_NE(first, std::string::npos) << log;
     EXPECT_NE(second, std::string::npos) << log;
     EXPECT_LT(first, second);
+}
+
+// A face whose (u, v) curve runs far outside its surface (more than the
+// surface's whole width: the surface is not extended) is omitted with its
+// message; the other faces of the solid are still written.
+TEST_F(JtBrepWriter, FaceWhoseUvCurveLeavesItsSurfaceIsOmitted) {
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    cube_to_psurfaces(&block_, cube, 0.0);
+    run_options.fixup_face = 0;   // the curves stay as given
+    const int face = cube.faces[0];
+    ASSERT_EQ(ensure_face_uv_curves(&block_, face), 1) << written();
+    ASSERT_EQ(prepare_face_surface(&block_, face), 0) << written();
+    gco_face* f = static_cast<gco_face*>(block_.gco_data[face].entity);
+    f->curvelist[0]->origin[0] += 50.0;   // five widths off in u
+    f->curvelist[0]->origin[1] += 50.0;
+    EXPECT_EQ(WR_Face_to_JT(&block_, face, 1), nullptr);
+    EXPECT_NE(written().find("Face " + std::to_string(face) + " (u, v) curve at edge index 0 leaves its surface"),
+              std::string::npos)
+        << written();
+    int status = -1;
+    JtkRegion* region = put_brep_jt(&block_, cube.solid, 0, nullptr, 1, &status);
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->getShell(0)->numFaces(), 5);
 }
 
 // ------------------------------------------------------------ closure check ---
