@@ -983,6 +983,9 @@ int main(int argc, char** argv) {
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x80, 0xff, 0x10})) && ok;
     ok = save(dir, "curved_volumes_reports.cat",
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::mvs)), {0x0f, 0x80, 0xff, 0x20})) && ok;
+    // The pdegen repair of partially degenerate faces after the read (bit 6).
+    ok = save(dir, "curved_volumes_pdegen.cat",
+              with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x80, 0xff, 0x40})) && ok;
     // The first solids built as kernel bodies.
     ok = save(dir, "curved_volumes_bodies.cat",
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x40, 0xff})) && ok;

@@ -7,12 +7,19 @@
 // note geometry and the model's text visualisation record, arrows and areas
 // from their extracted data. Each dimension and text is read once more from
 // a copy of its record handed over as the data-record context, as the draw
-// symbol reader does. Whatever the bytes, every routine must end with an
+// symbol reader does. Each dimension's graphic tables are sized by cirdgl
+// and filled by cirdgv at exactly those sizes, and its text table carried
+// into a dimension2: cirdgv must never ask to write past the sizes cirdgl
+// gave (the target aborts when it does), and also runs once on tables too
+// short by a cell. Whatever the bytes, every routine must end with an
 // error number: no crash, no overrun, no hang.
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "base/run_options.h"
+#include "catia4/drafts/classic_dimension_tables.h"
 #include "catia4/drafts/drawing_routines.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/entity_walks.h"
@@ -32,6 +39,42 @@ const std::string& input_path() {
 // Parents and values asked for at most: the counts are bytes, so this
 // covers every claim.
 constexpr int kMaxAsked = 260;
+
+// Table lengths beyond any a dimension of a 64 KB input can claim.
+constexpr int32_t kMaxCells = 1 << 20;
+
+// The dimension's graphic tables at the sizes cirdgl gives (less `shorter`
+// cells each), filled by cirdgv; its text table into a dimension2.
+void draw_dimension(int32_t jdim, int32_t shorter) {
+    int32_t n[6] = {0, 0, 0, 0, 0, 0}, len[6] = {0, 0, 0, 0, 0, 0}, ier = 0;
+    cirdgl(0, jdim, &n[0], &n[1], &n[2], &n[3], &n[4], &n[5], &len[0], &len[1], &len[2], &len[3], &len[4], &len[5],
+           &ier);
+    if (ier != 0) return;
+    for (int32_t l : len) {
+        if (l < 1 || l > kMaxCells) {
+            std::fprintf(stderr, "cirdgl gave a table length of %d cells\n", l);
+            std::abort();
+        }
+    }
+    DimTable t[6];
+    for (int k = 0; k < 6; ++k) t[k] = DimTable(len[k] - shorter);
+    cirdgv(0, jdim, t[0], t[1], t[2], t[3], t[4], t[5], &ier);
+    bool refused = false;
+    for (const DimTable& table : t) refused = refused || table.refused;
+    if (shorter == 0 && refused) {
+        std::fprintf(stderr, "cirdgv wrote past the sizes cirdgl gave (error %d)\n", ier);
+        std::abort();
+    }
+    if (refused && ier == 0) {
+        std::fprintf(stderr, "cirdgv refused a write and reported success\n");
+        std::abort();
+    }
+    if (ier != 0) return;
+    dimension2* dim = create_dimension2(-1);
+    if (!dim) return;
+    add_dim_texts(dim, 3, t[5], len[5]);
+    free_dimension2(&dim);
+}
 
 void read_dimension(int32_t jdim) {
     int32_t ityp = 0, nbval = 0, nbtxt = 0, nbpar = 0, nbwit = 0, iwitns = 0, itolm[2] = {0, 0}, ier = 0;
@@ -55,6 +98,8 @@ void read_dimension(int32_t jdim) {
         cirdiv(0, jdim, i, &value, &ier);
         cirdit(0, jdim, i, &lower, &upper, &ier);
     }
+    draw_dimension(jdim, 0);
+    draw_dimension(jdim, 1);
 }
 
 void read_text(int32_t jent) {
@@ -126,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Both debug levels at which the routines log.
         run_options.debug_level = size % 2 ? 10 : 21;
         run_options.pt_assoc = static_cast<int32_t>(size % 3 == 0);
+        dim_decimal_separator_code = size % 4 == 1 ? 2 : 0;
         char fonts[16];
         int32_t ivisu = 0, ier = 0;
         double symang = 0, symlen = 0;
@@ -152,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         run_options.debug_level = 0;
         run_options.pt_assoc = 0;
+        dim_decimal_separator_code = 0;
     }
     close_cat_model(0);
     return 0;

@@ -2,7 +2,10 @@
 // from the test-only writers, in both number forms, holding classic
 // dimensions of every kind with parents, draw texts and notes with leaders
 // in both layouts, the text visualisation record, draw arrows of several
-// types and draw areas of several polygons and patterns.
+// types and draw areas of several polygons and patterns, and the drawn
+// classic dimensions: every subtype the table builders handle, in both
+// standards, with witness lines, tolerances, dual values and free texts, over
+// a drafting-standard record of each terminator kind.
 //
 // Usage: drawing_routines_fuzz_seeds DIRECTORY
 #include <cstdio>
@@ -62,6 +65,65 @@ CatiaWriterModel dimensions(CatiaForm form) {
         other.subtype = subtype;
         m.entities.push_back(catia_classic_dimension(other, form, 2));
     }
+    return m;
+}
+
+// Classic dimensions whose graphic tables are drawn, with the drafting
+// standard of terminator kind `terminators`.
+CatiaWriterModel drawn_dimensions(CatiaForm form, int terminators) {
+    CatiaWriterModel m;
+    m.form = form;
+    m.current_view = 2;
+    int variant = 0;
+    for (int subtype : {16, 17, 18, 64, 65, 66, 81, 82, 83, 84, 85, 86}) {
+        for (int standard : {0, 1}) {
+            CatiaClassicDimension d;
+            d.subtype = subtype;
+            d.standard = standard;
+            d.x = 3;
+            d.y = 4;
+            d.angle = ++variant % 3 == 0 ? 2.5 : 0.3;
+            d.decimals = 2;
+            d.text_size = variant % 5;
+            d.at20 = subtype >= 81 ? (standard ? -2.0 : 4.0) : 0.1;
+            d.side = variant % 2 ? 1.0 : -1.0;
+            d.dimrad = 25;
+            d.at32 = 0.4;
+            d.xlen2 = 6;
+            const bool distance = subtype <= 18, angle = subtype >= 64 && subtype <= 66;
+            d.values = angle ? std::vector<double>{0.4, 0.6} : std::vector<double>{12.5, 30};
+            if (subtype >= 81) d.values = {16};
+            if (distance && standard) {
+                d.marker = 201;
+                d.values = {25.4, 25.4, 12.7, 12.7};
+            }
+            d.tolerance_mode = 1 + variant % 2;
+            for (size_t i = 0; i < d.values.size(); ++i) d.tolerances.push_back({0.1, variant % 2 ? -0.1 : -0.05});
+            const int v = static_cast<int>(d.values.size());
+            if (distance && subtype != 16) {
+                const int c = d.marker == 201 ? v / 2 + 1 : v + 1;
+                d.witness = {{c - 1, 8.0}, {1, 0.0}};
+            }
+            if (angle && subtype != 64) {
+                d.witness = {{v + 1, 9.0}};
+                d.witness_count = v + 1;
+                d.at32 = 9;
+            }
+            d.texts = 2;
+            d.free_texts = {"PRE ", " TYP"};
+            d.free_codes[0] = 1;
+            d.free_codes[1] = 2;
+            if (distance) {
+                for (int k = 0; k < v; ++k) d.positions.push_back({k == 1 ? -1 : 0, 10.0 * k});
+                d.positions.push_back({-1, 3.0});
+                d.positions.push_back({1, 90.0});
+            }
+            m.entities.push_back(catia_classic_dimension(d, form, 2));
+        }
+    }
+    CatiaDraftingStandard st;
+    st.terminators = terminators;
+    m.misc_entities.push_back(catia_drafting_standard(st, form));
     return m;
 }
 
@@ -148,6 +210,11 @@ int main(int argc, char** argv) {
         ok = save(dir, "dimensions" + suffix, write_catia_model(dimensions(form))) && ok;
         ok = save(dir, "texts" + suffix, write_catia_model(texts(form))) && ok;
         ok = save(dir, "arrows_and_areas" + suffix, write_catia_model(arrows_and_areas(form))) && ok;
+        for (int terminators : {1, 2, 3}) {
+            ok = save(dir, "drawn_dimensions_" + std::to_string(terminators) + suffix,
+                      write_catia_model(drawn_dimensions(form, terminators))) &&
+                 ok;
+        }
     }
     return ok ? 0 : 1;
 }

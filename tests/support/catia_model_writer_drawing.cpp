@@ -190,7 +190,8 @@ void catia_classic_dimension_areas(const CatiaClassicDimension& dim, int* value_
     if (s >= 16 && s <= 18) {
         // The groups the reader walks end after the last one written: word
         // 19 + 4 * groups, and G is half of that, rounded up.
-        const int index = 19 + 4 * static_cast<int>(dim.groups.size());
+        const size_t groups = dim.witness.empty() ? dim.groups.size() : dim.witness.size();
+        const int index = 19 + 4 * static_cast<int>(groups);
         const int G = (index + 1) / 2;
         *value_start = G + 2 * t + 2 * v;
         *tolerance_start = G + 2 * t + 4 * v;
@@ -211,6 +212,7 @@ CatiaWriterEntity catia_classic_dimension(const CatiaClassicDimension& dim, Cati
     CatiaRecordBytes r(form, 40);
     const int v = dim.values_override >= 0 ? dim.values_override : static_cast<int>(dim.values.size());
     r.u8(1, dim.texts);
+    r.u8(3, dim.text_size);
     r.u8(4, dim.standard);
     r.u8(5, v);
     r.u8(6, dim.marker);
@@ -235,12 +237,40 @@ CatiaWriterEntity catia_classic_dimension(const CatiaClassicDimension& dim, Cati
         r.u8(31, dim.tolerance_mode);
         for (size_t k = 0; k < dim.groups.size(); ++k) r.be16(2 * (19 + 4 * k), dim.groups[k]);
     }
+    const bool distance = s >= 16 && s <= 18, angle = s >= 64 && s <= 66;
+    if (distance || angle) {
+        const size_t first = distance ? 38 : 30;
+        for (size_t k = 0; k < dim.witness.size(); ++k) {
+            r.be16(first + 8 * k, dim.witness[k].first);
+            r.real(first + 8 * k + 2, dim.witness[k].second);
+        }
+    }
+    if (distance) {
+        const size_t groups = dim.witness.empty() ? dim.groups.size() : dim.witness.size();
+        for (size_t k = 0; k < dim.positions.size(); ++k) {
+            const size_t at = 38 + 8 * (groups + k);
+            r.be16(at, dim.positions[k].first);
+            r.real(at + 2, dim.positions[k].second);
+        }
+    }
     int V = 0, T = 0;
     catia_classic_dimension_areas(dim, &V, &T);
     for (size_t i = 0; i < dim.values.size(); ++i) r.real(4 * (V + 2 * i), dim.values[i]);
     for (size_t i = 0; i < dim.tolerances.size(); ++i) {
         r.real(4 * (T + i), dim.tolerances[i].first);
         r.real(4 * (T + v + i), dim.tolerances[i].second);
+    }
+    if (!distance && !dim.free_texts.empty()) {
+        r.u8(4 * (V + 2 * v - 1), dim.free_codes[0]);
+        r.u8(4 * (V + 2 * v - 1) + 1, dim.free_codes[1]);
+    }
+    if (s >= 81 && s <= 87) r.real(4 * (V - 1), dim.side);
+    size_t at = 4 * (static_cast<size_t>(V) + 4 * static_cast<size_t>(v));
+    for (size_t k = 0; k < dim.free_texts.size(); ++k) {
+        const std::string& text = dim.free_texts[k];
+        r.u8(at, k == 0 && dim.free_length_override >= 0 ? dim.free_length_override : static_cast<int>(text.size()));
+        if (!text.empty()) r.chars(at + 1, text);
+        at += 1 + text.size();
     }
     r.pad_to(round_up8(r.bytes.size()));
     if (dim.truncate >= 0 && static_cast<size_t>(dim.truncate) < r.bytes.size()) r.bytes.resize(dim.truncate);
@@ -253,5 +283,26 @@ CatiaWriterEntity catia_classic_dimension(const CatiaClassicDimension& dim, Cati
         link.what = CatiaLinkTarget::index_record;
         e.links.push_back(link);
     }
+    return e;
+}
+
+// ---- Drafting standard ----
+
+CatiaWriterEntity catia_drafting_standard(const CatiaDraftingStandard& standard, CatiaForm form) {
+    CatiaWriterEntity e;
+    e.type_byte = 202;
+    e.subtype = 1;
+    e.ring = -1;
+    CatiaRecordBytes r(form, 496);
+    r.u8(15, standard.terminators);
+    r.real(64, standard.overshoot);
+    r.real(72, standard.half_angle);
+    r.real(76, standard.arrow_length);
+    // The height of size 4 shares its word with the width of size 0.
+    for (int g = 0; g < 4; ++g) r.real(300 + 4 * g, standard.heights[g]);
+    for (int g = 0; g < 5; ++g) r.real(316 + 4 * g, standard.widths[g]);
+    r.real(488, standard.dot_diameter);
+    r.bytes.resize(static_cast<size_t>(standard.bytes), 0);
+    e.subrecords.push_back(r.subrecord(2));
     return e;
 }

@@ -125,9 +125,39 @@ struct CatiaClassicDimension {
     int values_override = -1;      // >= 0: stored nbval
     int truncate = -1;             // >= 0: record bytes kept
     std::vector<int> parents;      // entity indexes named by pointers with key 74
+    // The drawing of the dimension:
+    int text_size = 0;             // byte 3: text size index
+    // Witness groups (16-bit count, float length at group byte 2): a
+    // distance's from byte 38 (they take the place of `groups`), an angle's
+    // from byte 30 (the first one overwrites byte 31 and the float at 32).
+    std::vector<std::pair<int, double>> witness;
+    // Distance: text position records (16-bit flag, float parameter) right
+    // after the groups, one per value, then one per free text.
+    std::vector<std::pair<int, double>> positions;
+    std::vector<std::string> free_texts;   // from byte 4 (V + 4v): a length byte and the characters
+    int free_length_override = -1;         // >= 0: the length byte of the first free text
+    int free_codes[2] = {0, 0};            // angle, radius: the two bytes at 4 (V + 2v - 1)
+    double side = 0.0;                     // radius: the float at word V - 1
 };
 // Value and tolerance area starts (4-byte words) as the layout places them.
 void catia_classic_dimension_areas(const CatiaClassicDimension& dim, int* value_start, int* tolerance_start);
 CatiaWriterEntity catia_classic_dimension(const CatiaClassicDimension& dim, CatiaForm form, int view = 0);
+
+// The drafting-standard record: the misc1 entity of subtype 1 whose
+// sub-record 2 holds the terminator setting at 15, the overshoot at 64, the
+// arrowhead half-angle (radians) at 72 and length at 76, the text heights at
+// 300 + 4g and character widths at 316 + 4g (g = 0 to 4) and the dot diameter
+// at 488 (floats 4 bytes); `bytes` of data.
+struct CatiaDraftingStandard {
+    int terminators = 1;            // byte 15: 2 dots, 3 slashes, otherwise arrowheads
+    double overshoot = 2.0;
+    double half_angle = 0.25;
+    double arrow_length = 3.0;
+    double dot_diameter = 1.0;
+    double heights[4] = {2.5, 3.5, 5.0, 7.0};   // sizes 0 to 3; the height of size 4 is the width of size 0
+    double widths[5] = {2.0, 3.0, 4.0, 6.0, 8.0};
+    int bytes = 496;
+};
+CatiaWriterEntity catia_drafting_standard(const CatiaDraftingStandard& standard, CatiaForm form);
 
 #endif

@@ -49,22 +49,6 @@ bool dimension_context(int32_t* length, const unsigned char** buffer) { return d
 
 using DimRecord = RecordBytes;
 
-// Copies the main data sub-record of jdim: 0, 1994 or 1998.
-int32_t copy_dim_record(int32_t jdim, DimRecord& record) {
-    const int32_t d = entity_data_offset(jdim);
-    if (d < 0) return kMissing;
-    const int32_t n = dim_data_length(d);
-    if (n <= 0) return kMissing;
-    try {
-        record.bytes.reserve(static_cast<size_t>(n) * 8);
-    } catch (const std::bad_alloc&) {
-        return kNoMemory;
-    }
-    if (dim_data_copy(d, record.bytes) != 0) return kMissing;
-    if (record.bytes.size() > static_cast<size_t>(n) * 8) record.bytes.resize(static_cast<size_t>(n) * 8);
-    return 0;
-}
-
 void report_short_dimension(int32_t jdim, const char* what, int64_t at, size_t size) {
     report_model_damage(KW_DATA_BLOCK, entity_data_offset(jdim),
                         "dimension %d: %s at byte %lld lies past its data of %zu bytes", jdim, what,
@@ -147,6 +131,22 @@ int32_t value_record(int32_t jdim, int32_t i, DimRecord& r, int* subtype, int* n
 }  // namespace
 
 // ---- Record access ----
+
+int32_t copy_dim_record(int32_t jdim, RecordBytes& record) {
+    const int32_t d = entity_data_offset(jdim);
+    if (d < 0) return kMissing;
+    const int32_t n = dim_data_length(d);
+    if (n <= 0) return kMissing;
+    try {
+        record.bytes.reserve(static_cast<size_t>(n) * 8);
+    } catch (const std::bad_alloc&) {
+        return kNoMemory;
+    }
+    if (dim_data_copy(d, record.bytes) != 0) return kMissing;
+    if (record.bytes.size() > static_cast<size_t>(n) * 8) record.bytes.resize(static_cast<size_t>(n) * 8);
+    return 0;
+}
+
 
 int32_t dim_data_length(int32_t d) { return context_or_sub_record_words(d, kDimensionType, "dimension data"); }
 

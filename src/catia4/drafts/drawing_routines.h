@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "catia4/model/record_bytes.h"
 #include "catia4/model/xmat.h"
 #include "gco/objects/dimension2.h"
 #include "gco/objects/sketch_objects.h"
@@ -156,6 +157,9 @@ constexpr int32_t KW_DIM_NOT_DIMENSION = -11;  // not of type 91
 int32_t dim_data_length(int32_t d);
 // Copies the main data sub-record into data; 0, -2 none, -3 the read failed.
 int dim_data_copy(int32_t d, std::vector<unsigned char>& data);
+// The main data sub-record of jdim (cut to its length in words) into a
+// checked copy: 0, 1994 none or unreadable, 1998 no memory.
+int32_t copy_dim_record(int32_t jdim, RecordBytes& record);
 // -1 unless the entity is a drawing element (types 80 to 83, 86 to 92, 95,
 // 99), 14 when it is not in the current view, else 0.
 void dim_view_check(int32_t model, int32_t jdim, int32_t* ier);

@@ -5,6 +5,7 @@
 #ifndef KW_CATIA4_MODEL_RECORD_BYTES_H
 #define KW_CATIA4_MODEL_RECORD_BYTES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

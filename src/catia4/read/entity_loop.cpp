@@ -41,7 +41,7 @@
 #include "catia4/read/read_context.h"
 #include "catia4/read/unread_entities.h"
 #include "catia4/read/workspace_dittos.h"
-#include "facet/partial_degeneracy.h"
+#include "repair/partial_degeneracy.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"

@@ -33,7 +33,7 @@
 #include "catia4/read/entity_loop.h"
 #include "catia4/read/project_attributes.h"
 #include "catia4/read/workspace_dittos.h"
-#include "facet/partial_degeneracy.h"
+#include "repair/partial_degeneracy.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
