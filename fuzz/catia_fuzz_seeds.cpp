@@ -993,6 +993,13 @@ int main(int argc, char** argv) {
               with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), {0x0f, 0x40, 0xff})) && ok;
     ok = save(dir, "solide_and_skins_facetted.cat",
               with_fuzz_options(write_catia_model(solide_and_skins(CatiaForm::aix)), {0x0f, 0x08, 0xff})) && ok;
+    // The whole translation in the exact JT B-rep mode (jt_brep), with and
+    // without the face closure check.
+    ok = save(dir, "volumes_jt_brep.cat", with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), {0x08, 0x01})) &&
+         ok;
+    ok = save(dir, "curved_volumes_jt_brep.cat",
+              with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x08, 0x03})) && ok;
+    ok = save(dir, "faces_jt_brep.cat", with_fuzz_options(write_catia_model(faces(CatiaForm::aix)), {0x08, 0x01})) && ok;
     for (uint8_t mode = 0; mode < 5; ++mode) {
         const std::vector<uint8_t> options = {static_cast<uint8_t>(0x3f | (mode % 3) << 6), mode, 0xff};
         ok = save(dir, "dittos_options" + std::to_string(mode) + ".cat",

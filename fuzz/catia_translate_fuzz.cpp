@@ -12,7 +12,11 @@
 // bit 0 explodes dittos into moved copies (off_ditto), bit 1 collapses the
 // hierarchy into one part, bit 2 gives the no_empty_parts option, bit 3
 // leaves out tess_output, bit 4 reads drafts, bit 5 writes the PLM XML file
-// alone (plmxml_only); bits 6 and 7 of byte 0 pick the chord tolerance. The
+// alone (plmxml_only); bits 6 and 7 of byte 0 pick the chord tolerance; with
+// tess_output left out, byte 1 bit 0 writes the solids, surfaces and
+// primitives as exact JT B-rep (jt_brep: the JT B-rep and wireframe
+// segments, and their faces tessellated), and bit 1 checks every face's
+// closure (set_face_closure_tol 0.01). The
 // facetting is bounded so that an input stays fast: each face's grid is held
 // to 48 lines a direction (KW_MAX_FACE_UV), the chord tolerance is 0.5 model
 // units unless the options pick another, and the edge points are placed at
@@ -115,6 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args = {"catia4jt", input, "-output_file", in_work_dir("out.jt"), "-config", in_work_dir("tess.config"),
                                      "progress_file", in_work_dir("progress.log"), "soltol", chord, "edgetol", edge};
     if (!options.bit(0, 3, false)) args.push_back("tess_output");
+    else if (options.bit(1, 0, false)) args.push_back("jt_brep");
+    if (options.bit(1, 1, false)) {
+        args.push_back("set_face_closure_tol");
+        args.push_back("0.01");
+    }
     args.push_back(options.bit(0, 5, false) ? "plmxml_only" : "write_plmxml");
     if (options.bit(0, 0, false)) args.push_back("off_ditto");
     if (options.bit(0, 1, false)) args.push_back("collapse_hierarchy_toPart");

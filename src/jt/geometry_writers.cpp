@@ -1,6 +1,4 @@
-// Geometry and appearance writers (see the header). The JT B-rep writers and
-// the body materials are stand-ins: each says at debug level what it did not
-// write.
+// Geometry and appearance writers (see the header): kernel bodies on parts.
 #include "jt/geometry_writers.h"
 
 #include <cstdlib>
@@ -23,71 +21,6 @@
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_tokens.h"
 #include "postread/xt_brep_results.h"
-
-namespace {
-
-void not_written(const char* writer, int id) {
-    log_debug("%s: not built yet; GCO entity %d not written\n", writer, id);
-}
-
-// A B-rep solid left out says so plainly, as an error (the output lacks a
-// solid of the model, and the line reaches the console): exact B-rep output
-// is not available, and the option that writes the solid as facets.
-void solid_not_written(const char* writer, int id) {
-    not_written(writer, id);
-    log_error("Brep GCO Id %d not written: exact B-rep output is not available (tess_output writes it as facets)\n",
-              id);
-}
-
-// A surface or primitive solid left out says so on the console too, as a
-// B-rep solid does: the output lacks an entity that was read.
-void entity_not_written(const char* writer, const char* what, int id) {
-    not_written(writer, id);
-    log_error("%s GCO Id %d not written: its JT output is not available yet\n", what, id);
-}
-
-}  // namespace
-
-JtkRegion* put_surface_jt_brep(gco_block*, int id, JtkRegion*, int, int* status) {
-    entity_not_written("put_surface_jt_brep", "Surface", id);
-    if (status) *status = -1;
-    return nullptr;
-}
-
-JtkRegion* put_brep_jt(gco_block*, int id, int, JtkRegion*, int, int* status) {
-    solid_not_written("put_brep_jt", id);
-    if (status) *status = -1;
-    return nullptr;
-}
-
-// The primitive becomes its checked B-rep block, whose solid would be written
-// as any B-rep solid is; until exact output exists the block is released and
-// the primitive reported as not written (tess_output writes it as facets,
-// primitive_output.h).
-JtkRegion* put_psol_jt_brep(gco_block* block, int id, int, JtkRegion*, int, int* status) {
-    PrimitiveBrep brep;
-    int converted = 0;
-    if (checked_primitive_brep(block, id, &brep, &converted) != 0) {
-        if (status) *status = converted;
-        return nullptr;
-    }
-    not_written("put_psol_jt_brep", id);
-    log_error("Primitive solid GCO Id %d not written: exact B-rep output is not available (tess_output writes it as "
-              "facets)\n",
-              id);
-    if (status) *status = -1;
-    return nullptr;
-}
-
-JtkFace* WR_Face_to_JT(gco_block*, int face_id, const int32_t*, int, int) {
-    not_written("WR_Face_to_JT", face_id);
-    return nullptr;
-}
-
-JtkRegion* create_region_from_faces(gco_block*, const int32_t*, const int32_t* faces, int count, int) {
-    for (int i = 0; faces && i < count; i++) not_written("create_region_from_faces", faces[i]);
-    return nullptr;
-}
 
 // ------------------------------------------------ kernel bodies on parts ---
 
@@ -298,15 +231,3 @@ int map_solid_faces_edges_to_part(gco_block* block, int id, int part_id) {
     return 0;
 }
 
-void validate_xt_solid_bodies(int id, JtkPart*) {
-    log_debug("validate_xt_solid_bodies: not built yet; bodies of GCO Solid %d not checked\n", id);
-}
-
-void validate_xt_open_solid_bodies(int id, JtkPart*) {
-    log_debug("validate_xt_open_solid_bodies: not built yet; bodies of GCO Open Solid %d not checked\n", id);
-}
-
-int addBodyMaterial(gco_block*, JtkUnitHierarchy*) {
-    log_debug("addBodyMaterial: not built yet; body materials not written\n");
-    return 0;
-}

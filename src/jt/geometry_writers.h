@@ -1,15 +1,14 @@
 // Geometry and appearance writers that the part builder calls: exact
 // geometry as JT B-rep or as Parasolid bodies, and materials.
 //
-// The JT B-rep writers and the body materials are still to come. Until each
-// is built it reports at debug level that it is not built yet and
-// which entity (or which scope's curves or points) was not written, writes
-// nothing and returns its failure result: no region, no part, no set, a
-// non-zero status. The callers then go on as they do for a failed writer.
 #ifndef KW_JT_GEOMETRY_WRITERS_H
 #define KW_JT_GEOMETRY_WRITERS_H
 
 #include <cstdint>
+#include <vector>
+
+#include "jt/jt_brep_writer.h"
+#include "jt/jt_face_surfaces.h"
 
 class JtkUnitHierarchy;
 class JtkPart;
@@ -21,23 +20,20 @@ class JtkPointSet;
 class JtkCylinderSet;
 struct gco_block;
 
-// ---- JT B-rep (status 0 when written) ----
-
-// A surface entity as a face in region (a new region when null); the region,
-// or null when nothing was written.
-JtkRegion* put_surface_jt_brep(gco_block* block, int id, JtkRegion* region, int part_id, int* status);
-// A B-rep or open solid into region (a new region when null); the region or null.
-JtkRegion* put_brep_jt(gco_block* block, int id, int verbose, JtkRegion* region, int part_id, int* status);
-// A primitive solid into region (a new region when null); the region or null.
-JtkRegion* put_psol_jt_brep(gco_block* block, int id, int verbose, JtkRegion* region, int part_id,
-                            int* status);
-// One face of an open solid as a JT face with the solid's colour pair; null when not written.
-JtkFace* WR_Face_to_JT(gco_block* block, int face_id, const int32_t colour[2], int part_id, int flag);
-// One region of the given faces (regrouped split solids); null when none was made.
-JtkRegion* create_region_from_faces(gco_block* block, const int32_t colour[2], const int32_t* faces,
-                                    int count, int part_id);
+// ---- JT B-rep ----
+//
+// The JT B-rep writers are in jt/jt_brep_writer.h (solids, open solids,
+// faces, regions of faces) and jt/jt_face_surfaces.h (standalone surfaces
+// and primitive solids).
 
 // ---- Parasolid bodies on JT parts ----
+
+// One fault of a kernel body check.
+struct JtBodyFault {
+    int32_t state = 0;              // the kernel's check state token
+    int32_t entities[2] = {0, 0};   // the two entities involved, 0 when none
+    double location[3] = {0, 0, 0}; // where, as the kernel gives it
+};
 //
 // Each solid, open solid, surface or primitive solid becomes kernel bodies
 // (parasolid/brep_to_ps_body.h and the routes of parasolid/ps_routes.h) that
@@ -63,13 +59,25 @@ int map_solid_faces_edges_to_part(gco_block* block, int id, int part_id);
 // kernel's fail code (48: nothing to merge, passed over silently).
 int merge_body_entities(int body);
 // Kernel check reports of the bodies on the part after a solid or open solid
-// (option validate_XT). Not built yet: they say so at the debug level.
+// (option validate_XT): per body a star line and "Validate GCO Solid %d -
+// Checked Okay", or the fault count and one line per fault.
 void validate_xt_solid_bodies(int id, JtkPart* part);
 void validate_xt_open_solid_bodies(int id, JtkPart* part);
+// The kernel check of body with the report's options (version 5, at most 10
+// faults, the fourteen check settings): the kernel's result, the faults in
+// *faults (empty when the check failed). The kernel's fault array is
+// released here.
+int check_ps_body(int body, std::vector<JtBodyFault>* faults);
 
 // ---- Materials ----
 
-// Materials of the bodies on part from their colours. 0.
+// Materials on the faces of the kernel bodies of part: each body face found
+// by its he_id in solid_he_id_table gets its own material, or the material
+// of its solid when the face's is a plain colour and the solid's is not (or
+// the face has none). Nothing when the block holds no material entity. 0.
 int addBodyMaterial(gco_block* block, JtkUnitHierarchy* part);
+// The face entry of solid_he_id_table with that he_id: 1 with the face's and
+// its solid's GCO ids, 0 when none.
+int find_face_by_he_id(gco_block* block, int he_id, int* face_id, int* solid_id);
 
 #endif

@@ -9,8 +9,8 @@
 // Only entities with a positive he_id are written. A curve or point that
 // cannot be written is skipped with a message; the rest is written.
 //
-// The file writer does not write JT B-rep segments yet, so a wire would be
-// lost: every wire that goes into a part's B-rep is also drawn as a
+// Viewers draw the shape levels of detail, not the wireframe segment that
+// carries the wires, so every wire that goes into a part's B-rep is also drawn as a
 // polyline shape of the part (level of detail 0, the wire's material), the
 // same line strip that no_brep_wire writes for the curve. A curve that
 // cannot be sampled into one is left out, wire and polyline, with the

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/jtk/jtk_brep.h"
+#include "platform/jtk/jtk_entity_factory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -198,21 +201,25 @@ TEST_F(PrimitiveOutput, PrimitivesThatCannotBeConvertedAddNothing) {
     part->unref();
 }
 
-// Without tess_output the exact B-rep writer, not built yet, reports the
-// primitive; the status says it was not written; a primitive that cannot be
-// converted gives the converter's status.
-TEST_F(PrimitiveOutput, ExactOutputReportsThePrimitiveAsNotWritten) {
+// Without tess_output the exact B-rep writer writes the primitive's B-rep
+// solid as a region of faces, status 0; a primitive that cannot be converted
+// gives no region and the converter's status.
+TEST_F(PrimitiveOutput, ExactOutputWritesThePrimitiveAsARegion) {
     run_options.tess_output = 0;
+    JtkEntityFactory::init(1, 0, nullptr);
     const int32_t id = kKinds[0].make(model_, 1.0);
-    int status = 0;
-    EXPECT_EQ(put_psol_jt_brep(&model_.block, id, 0, nullptr, 0, &status), nullptr);
-    EXPECT_EQ(status, -1);
-    EXPECT_NE(written().find("Primitive solid GCO Id " + std::to_string(id) + " not written"), std::string::npos)
-        << written();
+    int status = -1;
+    JtkRegion* region = put_psol_jt_brep(&model_.block, id, 0, nullptr, 0, &status);
+    ASSERT_NE(region, nullptr) << written();
+    EXPECT_EQ(status, 0);
+    ASSERT_GE(region->numShells(), 1);
+    EXPECT_GT(region->getShell(0)->numFaces(), 0) << written();
+    EXPECT_EQ(written().find("not written"), std::string::npos) << written();
     const int32_t plane = model_.add_psol(PSOL_PLANE, nullptr);
     status = 0;
     EXPECT_EQ(put_psol_jt_brep(&model_.block, plane, 0, nullptr, 0, &status), nullptr);
     EXPECT_EQ(status, -1);
+    JtkEntityFactory::fini();
 }
 
 }  // namespace

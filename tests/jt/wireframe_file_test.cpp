@@ -76,4 +76,46 @@ TEST_F(WireframeFileTest, LineStripsAndPointSetsCarryTheModelsCoordinates) {
     EXPECT_EQ(points[0], (std::vector<float>{20, 1, 2, 21, 1, 2, 22, 1, 2}));
 }
 
+// With B-rep wires (the default) the same curves are the wires of the part's
+// B-rep: the file's wireframe segment holds 3 edges whose decoded curves lie
+// on the line, the arc and the parabola within 1e-9 from end to end, and the
+// polylines are still drawn.
+TEST_F(WireframeFileTest, BrepWiresBecomeTheWireframeSegmentOnTheModelsCurves) {
+    CatiaWriterModel m;
+    std::vector<CatiaWriterEntity> members = {catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}),
+                                              catia_line({0, 0, 0}, {10, 0, 0}),
+                                              catia_conic({0, 5, 0, 2, 0, 0, M_PI / 2}, 2),
+                                              catia_curve({CatiaWriterSegment{{0, 1, 0}, {0, 0, 1}, {0, 0, 0}}})};
+    const int leaf = catia_add_workspace(m, members, "WIRES");
+    m.entities.push_back(catia_space_ditto(leaf, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
+    ASSERT_EQ(read_model(m), 0) << log_text_;
+    run_options.brep_wire = 1;
+    jtread::File file;
+    ASSERT_EQ(write_and_read(file), "");
+    ASSERT_EQ(file.wireframes.size(), 1u) << log_text_;
+    const jtread::WireframeSegment& w = file.wireframes.begin()->second;
+    EXPECT_EQ(w.edgeCount, 3);
+    EXPECT_EQ(w.curveCount, 3);
+    int lines = 0, arcs = 0, parabolas = 0;
+    for (const jtread::Nurbs& c : w.curves) {
+        bool line = true, arc = true, parabola = true;
+        for (int k = 0; k <= 8; k++) {
+            const double t = c.knots.front() + (c.knots.back() - c.knots.front()) * k / 8.0;
+            const std::vector<double> p = c.evaluate(t);
+            ASSERT_EQ(p.size(), 3u);
+            EXPECT_NEAR(p[2], 0.0, 1e-9);
+            line = line && std::fabs(p[1]) < 1e-9 && p[0] > -1e-9 && p[0] < 10 + 1e-9;
+            arc = arc && std::fabs(std::hypot(p[0] - 5, p[1]) - 2) < 1e-9;
+            parabola = parabola && std::fabs(p[1] - p[0] * p[0]) < 1e-9;
+        }
+        lines += line;
+        arcs += arc && !line;
+        parabolas += parabola && !line;
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(arcs, 1);
+    EXPECT_EQ(parabolas, 1);
+    EXPECT_FALSE(lod_positions(file, jtread::Kind::PolylineShape).empty());
+}
+
 }  // namespace

@@ -228,6 +228,8 @@ Kind kindOf(const Guid& g) {
       {"98134716-0011-0818-1998-080009835d5a", Kind::PointLod},
       {"10dd109f-2ac8-11d1-9b6b-0080c7bb5997", Kind::PolygonLod},
       {"e40373c2-1ad9-11d3-9daf-00a0c9c7ddc2", Kind::PrimitiveSetLod},
+      {"873a70c0-2ac8-11d1-9b6b-0080c7bb5997", Kind::BrepElement},
+      {"873a70d0-2ac8-11d1-9b6b-0080c7bb5997", Kind::WireframeElement},
   };
   auto it = kinds.find(g.text());
   return it == kinds.end() ? Kind::Unknown : it->second;
@@ -682,6 +684,549 @@ std::string readMetaData(const Segment& s, File& f) {
   return std::string();
 }
 
+// ------------------------------------------------ JT B-rep and wireframe ---
+//
+// Written from formats/jt-8.1-brep.md: Int32 packets (U8 codec 0, VecU32 of
+// predictor residuals, the first four values as they are), Float64 packets
+// in the one form of its section 9, knot vectors rebuilt by knot type.
+
+enum class Pred { Lag1, Xor1, Stride1 };
+
+std::vector<int32_t> int32Cdp(Cursor& c, Pred p, const char* what) {
+  std::vector<int32_t> v;
+  uint8_t codec = c.u8(what);
+  if (!c.ok()) return v;
+  if (codec != 0) {
+    c.fail(std::string("Int32 packet codec ") + std::to_string(codec) + " for " + what);
+    return v;
+  }
+  v = c.i32Vec(what);
+  for (size_t i = 4; i < v.size(); ++i) {
+    int64_t x = v[i];
+    switch (p) {
+      case Pred::Lag1: x = x + v[i - 1]; break;
+      case Pred::Xor1: x = static_cast<int64_t>(static_cast<uint32_t>(v[i]) ^ static_cast<uint32_t>(v[i - 1])); break;
+      case Pred::Stride1: x = x + 2 * static_cast<int64_t>(v[i - 1]) - v[i - 2]; break;
+    }
+    v[i] = static_cast<int32_t>(x);
+  }
+  return v;
+}
+
+double f64(Cursor& c, const char* what) {
+  uint32_t lo = c.u32(what), hi = c.u32(what);
+  uint64_t bits = (static_cast<uint64_t>(hi) << 32) | lo;
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return d;
+}
+
+std::vector<double> float64Cdp(Cursor& c, const char* what) {
+  std::vector<double> v;
+  uint8_t codec = c.u8(what);
+  int32_t tables = c.i32(what);
+  if (!c.ok()) return v;
+  if (codec != 3) {
+    c.fail(std::string("Float64 packet codec ") + std::to_string(codec) + " for " + what);
+    return v;
+  }
+  if (tables < 1 || tables > 2) {
+    c.fail(std::string("Float64 probability table count for ") + what);
+    return v;
+  }
+  for (int t = 0; t < tables && c.ok(); ++t) {
+    int32_t entries = c.i32(what);
+    if (entries < 0 || static_cast<size_t>(entries) > c.left() / 20) {
+      c.fail(std::string("Float64 context entry count for ") + what);
+      return v;
+    }
+    for (int e = 0; e < entries; ++e) {
+      c.i32(what);
+      c.i32(what);
+      f64(c, what);
+      c.i32(what);
+    }
+  }
+  double lo = f64(c, what), hi = f64(c, what);
+  int32_t outOfBand = c.i32(what);
+  int32_t n = c.i32(what);
+  if (!c.ok()) return v;
+  if (n < 0 || n != outOfBand || static_cast<size_t>(n) > c.left() / 8) {
+    c.fail(std::string("Float64 out-of-band counts for ") + what);
+    return v;
+  }
+  v.resize(static_cast<size_t>(n));
+  for (double& x : v) x = f64(c, what);
+  int32_t codeLength = c.i32(what), elements = c.i32(what);
+  std::vector<int32_t> code = c.i32Vec(what);
+  if (!c.ok()) return v;
+  if (codeLength != 0 || !code.empty() || elements != n) {
+    c.fail(std::string("Float64 packet with code text for ") + what);
+    return v;
+  }
+  for (double x : v)
+    if (!(x >= lo && x <= hi)) {
+      c.fail(std::string("Float64 value outside the packet's range for ") + what);
+      break;
+    }
+  return v;
+}
+
+// Compressed Entity List for Non-Trivial Knot Vector: the knot type of each
+// of count entities (-1 trivial).
+std::vector<int32_t> knotTypes(Cursor& c, int32_t count, const char* what) {
+  std::vector<int32_t> types(static_cast<size_t>(count > 0 ? count : 0), -1);
+  std::vector<int32_t> flags = c.i32Vec(what);
+  if (!c.ok()) return types;
+  if (flags.size() != 4) {
+    c.fail(std::string("knot type flag count for ") + what);
+    return types;
+  }
+  for (int k = 0; k < 4 && c.ok(); ++k) {
+    if (flags[static_cast<size_t>(k)] == 0) continue;
+    for (int32_t e : int32Cdp(c, Pred::Stride1, what)) {
+      if (e < 0 || e >= count || types[static_cast<size_t>(e)] != -1) {
+        c.fail(std::string("bad knot type entity index for ") + what);
+        break;
+      }
+      types[static_cast<size_t>(e)] = k;
+    }
+  }
+  return types;
+}
+
+// Stored knot values of a vector of the type, for count points of degree.
+int64_t storedKnotCount(int32_t type, int32_t count, int32_t degree) {
+  const int64_t n = static_cast<int64_t>(count) + degree + 1, c = degree + 1;
+  switch (type) {
+    case 0: return (n - 2 * c) / 2;
+    case 1: return (n - 2 * c) / 2 + 2;
+    case 2: return n - 2 * c;
+    case 3: return n - 2 * c + 2;
+    default: return 0;
+  }
+}
+
+// Rebuilds a knot vector of count + degree + 1 values from its stored values.
+bool rebuildKnots(int32_t type, int32_t count, int32_t degree, const double* stored, std::vector<double>& out) {
+  const int64_t n = static_cast<int64_t>(count) + degree + 1, c = degree + 1;
+  const int64_t interior = n - 2 * c;
+  if (interior < 0) return false;
+  out.clear();
+  double first = 0, last = 1;
+  std::vector<double> inner;
+  switch (type) {
+    case -1:
+      if (interior != 0) return false;  // only the plain clamped [0, 1] vector is rebuilt here
+      break;
+    case 0:
+    case 1: {
+      if (interior % 2 != 0) return false;
+      const int64_t off = type == 1 ? 1 : 0;
+      for (int64_t i = 0; i < interior / 2; ++i) {
+        inner.push_back(stored[off + i]);
+        inner.push_back(stored[off + i]);
+      }
+      if (type == 1) {
+        first = stored[0];
+        last = stored[interior / 2 + 1];
+      }
+      break;
+    }
+    case 2:
+      inner.assign(stored, stored + interior);
+      break;
+    case 3:
+      first = stored[0];
+      inner.assign(stored + 1, stored + 1 + interior);
+      last = stored[interior + 1];
+      break;
+    default:
+      return false;
+  }
+  for (int64_t i = 0; i < c; ++i) out.push_back(first);
+  out.insert(out.end(), inner.begin(), inner.end());
+  for (int64_t i = 0; i < c; ++i) out.push_back(last);
+  for (size_t i = 1; i < out.size(); ++i)
+    if (!(out[i] >= out[i - 1])) return false;
+  return static_cast<int64_t>(out.size()) == n;
+}
+
+// Control point weights data for the entities, whose point counts are given;
+// rational says which carry weights.
+void readWeights(Cursor& c, std::vector<Nurbs>& list, const char* what) {
+  int32_t count = c.i32(what);
+  std::vector<int32_t> indices = int32Cdp(c, Pred::Stride1, what);
+  std::vector<double> values = float64Cdp(c, what);
+  if (!c.ok()) return;
+  int64_t rationalPoints = 0;
+  for (const Nurbs& e : list)
+    if (e.rational()) rationalPoints += static_cast<int64_t>(e.count) * e.countV;
+  if (count != rationalPoints || indices.size() != values.size()) {
+    c.fail(std::string("weights data does not match the entities for ") + what);
+    return;
+  }
+  std::vector<double> all(static_cast<size_t>(rationalPoints), 1.0);
+  for (size_t i = 0; i < indices.size(); ++i) {
+    if (indices[i] < 0 || indices[i] >= count) {
+      c.fail(std::string("bad weight index for ") + what);
+      return;
+    }
+    all[static_cast<size_t>(indices[i])] = values[i];
+  }
+  size_t at = 0;
+  for (Nurbs& e : list) {
+    const size_t points = static_cast<size_t>(e.count) * static_cast<size_t>(e.countV);
+    if (e.rational()) {
+      e.weights.assign(all.begin() + static_cast<long>(at), all.begin() + static_cast<long>(at + points));
+      at += points;
+    } else {
+      e.weights.assign(points, 1.0);
+    }
+  }
+}
+
+// Points (spatial values each) of the entities, in order, from one vector.
+void splitPoints(Cursor& c, std::vector<Nurbs>& list, int spatial, const std::vector<double>& all, const char* what) {
+  size_t need = 0;
+  for (const Nurbs& e : list) need += static_cast<size_t>(e.count) * static_cast<size_t>(e.countV) * spatial;
+  if (need != all.size()) {
+    c.fail(std::string("control point count does not match for ") + what);
+    return;
+  }
+  size_t at = 0;
+  for (Nurbs& e : list) {
+    const size_t n = static_cast<size_t>(e.count) * static_cast<size_t>(e.countV) * spatial;
+    e.points.assign(all.begin() + static_cast<long>(at), all.begin() + static_cast<long>(at + n));
+    at += n;
+  }
+}
+
+// The knots of the listed entities from one vector; v for the v direction.
+void splitKnots(Cursor& c, std::vector<Nurbs>& list, bool v, const std::vector<double>& all, const char* what) {
+  size_t at = 0;
+  for (Nurbs& e : list) {
+    const int32_t type = v ? e.knotTypeV : e.knotType;
+    const int32_t count = v ? e.countV : e.count, degree = v ? e.degreeV : e.degree;
+    const int64_t n = storedKnotCount(type, count, degree);
+    if (n < 0 || at + static_cast<size_t>(n) > all.size() ||
+        !rebuildKnots(type, count, degree, all.data() + at, v ? e.knotsV : e.knots)) {
+      c.fail(std::string("bad knot vector for ") + what);
+      return;
+    }
+    at += static_cast<size_t>(n);
+  }
+  if (at != all.size()) c.fail(std::string("knot values left over for ") + what);
+}
+
+bool checkCounts(Cursor& c, const std::vector<int32_t>& v, int32_t n, const char* what) {
+  if (c.ok() && static_cast<int64_t>(v.size()) != n) c.fail(std::string("list length disagrees with count: ") + what);
+  return c.ok();
+}
+
+// Compressed Curve Data of count curves (spatial 2 for (u, v) curves).
+std::vector<Nurbs> curveData(Cursor& c, int32_t count, int spatial, const char* what) {
+  std::vector<Nurbs> list(static_cast<size_t>(count > 0 ? count : 0));
+  std::vector<int32_t> kt = knotTypes(c, count, what);
+  std::vector<int32_t> types = int32Cdp(c, Pred::Lag1, what), degrees = int32Cdp(c, Pred::Lag1, what),
+                       counts = int32Cdp(c, Pred::Lag1, what), dims = int32Cdp(c, Pred::Lag1, what),
+                       reserved = int32Cdp(c, Pred::Lag1, what);
+  for (auto* v : {&types, &degrees, &counts, &dims, &reserved})
+    if (!checkCounts(c, *v, count, what)) return list;
+  for (size_t i = 0; i < list.size(); ++i) {
+    Nurbs& e = list[i];
+    e.baseType = types[i];
+    e.degree = degrees[i];
+    e.count = counts[i];
+    e.countV = 1;
+    e.dimensionality = dims[i];
+    e.reserved = reserved[i];
+    e.knotType = kt[i];
+    e.spatial = spatial;
+    if (e.baseType != 1 || e.degree < 1 || e.count < e.degree + 1 || e.count > (1 << 24) ||
+        (e.dimensionality != spatial && e.dimensionality != spatial + 1)) {
+      c.fail(std::string("bad curve header for ") + what);
+      return list;
+    }
+  }
+  readWeights(c, list, what);
+  std::vector<double> points = float64Cdp(c, what);
+  if (c.ok()) splitPoints(c, list, spatial, points, what);
+  std::vector<double> knots = float64Cdp(c, what);
+  if (c.ok()) splitKnots(c, list, false, knots, what);
+  return list;
+}
+
+bool inRange(const std::vector<int32_t>& v, int32_t n) {
+  for (int32_t x : v)
+    if (x < 0 || x >= n) return false;
+  return true;
+}
+
+// An element of a type-2 or type-18 segment with its header; the end marker
+// after it.
+bool openElement(Cursor& c, Kind expect, size_t& end, const char* what) {
+  Guid type;
+  uint8_t base = 0;
+  int32_t id = 0;
+  bool isEnd = false;
+  if (!readElementHead(c, false, type, base, id, end, isEnd)) return false;
+  if (isEnd || kindOf(type) != expect) {
+    c.fail(std::string("segment without its ") + what);
+    return false;
+  }
+  if (base != 9) c.fail(std::string(what) + " with base type " + std::to_string(base));
+  return c.ok();
+}
+
+bool closeElement(Cursor& c, size_t end, const char* what) {
+  checkEnd(c, end, what);
+  if (!c.ok()) return false;
+  if (c.left() == 0) return false;
+  Guid type;
+  uint8_t base = 0;
+  int32_t id = 0;
+  size_t markerEnd = 0;
+  bool isEnd = false;
+  if (!readElementHead(c, false, type, base, id, markerEnd, isEnd)) return false;
+  if (!isEnd) c.fail(std::string("a second element after the ") + what);
+  if (c.ok() && c.left() != 0) c.fail(std::string("bytes after the end marker of the ") + what);
+  return c.ok();
+}
+
+std::string readBrep(const Segment& s, File& f) {
+  Cursor c(s.data.data(), s.data.size());
+  size_t end = 0;
+  BrepSegment b;
+  if (!openElement(c, Kind::BrepElement, end, "JT B-rep element")) return c.error();
+  b.version = c.i32("version");
+  b.reserved = c.u32("reserved");
+  for (int32_t& n : b.counts) n = c.i32("topological count");
+  for (int32_t& n : b.geometric) n = c.i32("geometric count");
+  for (double& d : b.reservedCoord) d = f64(c, "reserved");
+  if (!c.ok()) return c.error();
+  if (b.version != 4 && b.version != 5) return "JT B-rep version " + std::to_string(b.version);
+  for (int32_t n : b.counts)
+    if (n < 0) return "negative topological count";
+  for (int32_t n : b.geometric)
+    if (n < 0) return "negative geometric count";
+  const int32_t regions = b.counts[0], shells = b.counts[1], faces = b.counts[2], loops = b.counts[3],
+                coedges = b.counts[4], edges = b.counts[5], vertices = b.counts[6];
+  if (regions > 0) {
+    auto lag = [&](std::vector<int32_t>& v, int32_t n, const char* what) {
+      v = int32Cdp(c, Pred::Lag1, what);
+      checkCounts(c, v, n, what);
+    };
+    auto xor1 = [&](std::vector<int32_t>& v, int32_t n, const char* what) {
+      v = int32Cdp(c, Pred::Xor1, what);
+      checkCounts(c, v, n, what);
+    };
+    lag(b.regionFirstShell, regions, "region first shells");
+    lag(b.regionLastShell, regions, "region last shells");
+    lag(b.regionTags, regions, "region tags");
+    if (shells > 0) {
+      lag(b.shellFirstFace, shells, "shell first faces");
+      lag(b.shellLastFace, shells, "shell last faces");
+      lag(b.shellTags, shells, "shell tags");
+      xor1(b.shellAntiHole, shells, "shell anti-hole flags");
+    }
+    if (faces > 0) {
+      lag(b.faceFirstLoop, faces, "face first loops");
+      lag(b.faceLastLoop, faces, "face last loops");
+      lag(b.faceSurface, faces, "face surfaces");
+      lag(b.faceTags, faces, "face tags");
+      xor1(b.faceReversed, faces, "face reverse normal flags");
+    }
+    if (loops > 0) {
+      lag(b.loopFirstCoedge, loops, "loop first coedges");
+      lag(b.loopLastCoedge, loops, "loop last coedges");
+      lag(b.loopTags, loops, "loop tags");
+      xor1(b.loopAntiHole, loops, "loop anti-hole flags");
+    }
+    if (coedges > 0) {
+      lag(b.coedgeEdge, coedges, "coedge edges");
+      lag(b.coedgePcsCurve, coedges, "coedge (u, v) curves");
+      lag(b.coedgeTags, coedges, "coedge tags");
+      xor1(b.coedgeMcsReversed, coedges, "coedge reversed flags");
+    }
+    if (edges > 0) {
+      lag(b.edgeStartVertex, edges, "edge start vertices");
+      lag(b.edgeEndVertex, edges, "edge end vertices");
+      lag(b.edgeMcsCurve, edges, "edge curves");
+      lag(b.edgeTags, edges, "edge tags");
+    }
+    if (vertices > 0) {
+      lag(b.vertexPoint, vertices, "vertex points");
+      lag(b.vertexTags, vertices, "vertex tags");
+    }
+    if (!c.ok()) return c.error();
+    // Index ranges: every first/last pair inside the next list down.
+    auto pairs = [&](const std::vector<int32_t>& a, const std::vector<int32_t>& z, int32_t n) {
+      for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] < 0 || z[i] < a[i] || z[i] >= n) return false;
+      return true;
+    };
+    if (!pairs(b.regionFirstShell, b.regionLastShell, shells) || !pairs(b.shellFirstFace, b.shellLastFace, faces) ||
+        !pairs(b.faceFirstLoop, b.faceLastLoop, loops) || !pairs(b.loopFirstCoedge, b.loopLastCoedge, coedges))
+      return "a first/last index pair outside its list";
+    if (!inRange(b.faceSurface, b.geometric[0]) || !inRange(b.coedgeEdge, edges) ||
+        !inRange(b.coedgePcsCurve, b.geometric[1]) || !inRange(b.edgeStartVertex, vertices) ||
+        !inRange(b.edgeEndVertex, vertices) || !inRange(b.edgeMcsCurve, b.geometric[2]) ||
+        !inRange(b.vertexPoint, b.geometric[3]))
+      return "an entity index outside its list";
+    // Geometric data: surfaces.
+    const int32_t surfaces = b.geometric[0];
+    if (surfaces > 0) {
+      b.surfaces.resize(static_cast<size_t>(surfaces));
+      std::vector<int32_t> ku = knotTypes(c, surfaces, "surface u knot types");
+      std::vector<int32_t> kv = knotTypes(c, surfaces, "surface v knot types");
+      std::vector<int32_t> types, du, dv, cu, cv, dims, reserved;
+      lag(types, surfaces, "surface base types");
+      lag(du, surfaces, "surface u degrees");
+      lag(dv, surfaces, "surface v degrees");
+      lag(cu, surfaces, "surface u counts");
+      lag(cv, surfaces, "surface v counts");
+      lag(dims, surfaces, "surface dimensionality");
+      lag(reserved, surfaces, "surface reserved fields");
+      if (!c.ok()) return c.error();
+      for (size_t i = 0; i < b.surfaces.size(); ++i) {
+        Nurbs& e = b.surfaces[i];
+        e.baseType = types[i];
+        e.degree = du[i];
+        e.degreeV = dv[i];
+        e.count = cu[i];
+        e.countV = cv[i];
+        e.dimensionality = dims[i];
+        e.reserved = reserved[i];
+        e.knotType = ku[i];
+        e.knotTypeV = kv[i];
+        e.spatial = 3;
+        if (e.baseType != 1 || e.degree < 1 || e.degreeV < 1 || e.count < e.degree + 1 ||
+            e.countV < e.degreeV + 1 || static_cast<int64_t>(e.count) * e.countV > (1 << 24) ||
+            (e.dimensionality != 3 && e.dimensionality != 4))
+          return "bad surface header";
+      }
+      readWeights(c, b.surfaces, "surface weights");
+      std::vector<double> points = float64Cdp(c, "surface control points");
+      if (c.ok()) splitPoints(c, b.surfaces, 3, points, "surface control points");
+      std::vector<double> knotsU = float64Cdp(c, "surface u knots");
+      if (c.ok()) splitKnots(c, b.surfaces, false, knotsU, "surface u knots");
+      std::vector<double> knotsV = float64Cdp(c, "surface v knots");
+      if (c.ok()) splitKnots(c, b.surfaces, true, knotsV, "surface v knots");
+    }
+    if (b.geometric[1] > 0) {
+      for (int32_t& flag : b.trivialFlags) flag = c.i32("trivial (u, v) curve flag");
+      if (c.ok() && (b.trivialFlags[0] || b.trivialFlags[1] || b.trivialFlags[2]))
+        return "trivial (u, v) curves are not read";
+      b.pcsCurves = curveData(c, b.geometric[1], 2, "(u, v) curves");
+    }
+    if (b.geometric[2] > 0) b.mcsCurves = curveData(c, b.geometric[2], 3, "3D curves");
+    if (!c.ok()) return c.error();
+    const int32_t points = b.geometric[3];
+    if (static_cast<size_t>(points) > c.left() / 12) return "point count past the element";
+    for (int32_t i = 0; i < 3 * points; ++i) b.points.push_back(c.f32("point"));
+    for (int32_t& t : b.tagCounters) t = c.i32("tag counter");
+  }
+  if (c.ok() && b.version > 4 && c.i32("CAD tags flag") != 0) return "CAD tag data is not read";
+  b.endMarker = closeElement(c, end, "JT B-rep element");
+  if (!c.ok()) return c.error();
+  f.breps[s.id.text()] = std::move(b);
+  return std::string();
+}
+
+std::string readWireframe(const Segment& s, File& f) {
+  Cursor c(s.data.data(), s.data.size());
+  size_t end = 0;
+  WireframeSegment w;
+  if (!openElement(c, Kind::WireframeElement, end, "wireframe element")) return c.error();
+  w.edgeCount = c.i32("edge count");
+  w.curveCount = c.i32("curve count");
+  if (!c.ok()) return c.error();
+  if (w.edgeCount < 0 || w.curveCount < 0) return "negative wireframe count";
+  if (w.edgeCount > 0) {
+    w.curveIndices = int32Cdp(c, Pred::Lag1, "wire curve indices");
+    checkCounts(c, w.curveIndices, w.edgeCount, "wire curve indices");
+    w.edgeTags = int32Cdp(c, Pred::Lag1, "wire edge tags");
+    checkCounts(c, w.edgeTags, w.edgeCount, "wire edge tags");
+    if (c.ok() && !inRange(w.curveIndices, w.curveCount)) return "a wire curve index outside the curves";
+  }
+  if (w.curveCount > 0) w.curves = curveData(c, w.curveCount, 3, "wire curves");
+  w.tagCounter = c.i32("edge tag counter");
+  w.endId = c.u8("segment end id");
+  if (c.ok() && w.endId != 114) return "wireframe segment end id " + std::to_string(w.endId);
+  w.endMarker = closeElement(c, end, "wireframe element");
+  if (!c.ok()) return c.error();
+  f.wireframes[s.id.text()] = std::move(w);
+  return std::string();
+}
+
+// ------------------------------------------------------------- evaluation ---
+
+}  // namespace
+
+bool Nurbs::rational() const { return dimensionality == spatial + 1; }
+
+namespace {
+
+// De Boor's algorithm on count homogeneous points of h values each.
+std::vector<double> deBoor(const std::vector<double>& knots, int degree, const std::vector<double>& hom, int count,
+                           int h, double t) {
+  const int n = static_cast<int>(knots.size());
+  if (n != count + degree + 1 || !(t >= knots[static_cast<size_t>(degree)]) ||
+      !(t <= knots[static_cast<size_t>(count)]))
+    return {};
+  int k = degree;
+  while (k < count - 1 && !(t < knots[static_cast<size_t>(k + 1)])) ++k;
+  std::vector<double> d(static_cast<size_t>((degree + 1) * h));
+  for (int j = 0; j <= degree; ++j)
+    for (int q = 0; q < h; ++q)
+      d[static_cast<size_t>(j * h + q)] = hom[static_cast<size_t>((j + k - degree) * h + q)];
+  for (int r = 1; r <= degree; ++r)
+    for (int j = degree; j >= r; --j) {
+      const double lo = knots[static_cast<size_t>(j + k - degree)];
+      const double hi = knots[static_cast<size_t>(j + 1 + k - r)];
+      const double a = hi > lo ? (t - lo) / (hi - lo) : 0.0;
+      for (int q = 0; q < h; ++q)
+        d[static_cast<size_t>(j * h + q)] =
+            (1 - a) * d[static_cast<size_t>((j - 1) * h + q)] + a * d[static_cast<size_t>(j * h + q)];
+    }
+  return std::vector<double>(d.begin() + degree * h, d.begin() + (degree + 1) * h);
+}
+
+}  // namespace
+
+std::vector<double> Nurbs::evaluate(double t, double s) const {
+  const int h = spatial + 1;
+  const size_t total = static_cast<size_t>(count) * static_cast<size_t>(countV);
+  if (points.size() != total * static_cast<size_t>(spatial) || weights.size() != total) return {};
+  std::vector<double> hom(total * static_cast<size_t>(h));
+  for (size_t i = 0; i < total; ++i) {
+    for (int q = 0; q < spatial; ++q) hom[i * h + q] = points[i * spatial + q] * weights[i];
+    hom[i * h + spatial] = weights[i];
+  }
+  std::vector<double> p;
+  if (countV <= 1 && knotsV.empty()) {
+    p = deBoor(knots, degree, hom, count, h, t);
+  } else {
+    // Each row (u fastest) at t, then the column of the results at s.
+    std::vector<double> column;
+    for (int r = 0; r < countV; ++r) {
+      std::vector<double> row(hom.begin() + static_cast<long>(r) * count * h,
+                              hom.begin() + static_cast<long>(r + 1) * count * h);
+      std::vector<double> q = deBoor(knots, degree, row, count, h, t);
+      if (q.empty()) return {};
+      column.insert(column.end(), q.begin(), q.end());
+    }
+    p = deBoor(knotsV, degreeV, column, countV, h, s);
+  }
+  if (p.empty() || p[static_cast<size_t>(spatial)] == 0.0) return {};
+  std::vector<double> out(static_cast<size_t>(spatial));
+  for (int q = 0; q < spatial; ++q) out[static_cast<size_t>(q)] = p[static_cast<size_t>(q)] / p[static_cast<size_t>(spatial)];
+  return out;
+}
+
+namespace {
+
 bool segmentIsZlibCapable(int32_t type) {
   return type == 1 || type == 2 || type == 3 || type == 4 || type == 17 || type == 18;
 }
@@ -898,6 +1443,8 @@ std::string readBytes(const std::vector<uint8_t>& bytes, File& out) {
     if (s.type == 1) err = readLsg(s, out);
     else if (s.type >= 6 && s.type <= 16) err = readShapeLod(s, out);
     else if (s.type == 4) err = readMetaData(s, out);
+    else if (s.type == 2) err = readBrep(s, out);
+    else if (s.type == 18) err = readWireframe(s, out);
     if (!err.empty()) return "segment " + s.id.text() + " (type " + std::to_string(s.type) + "): " + err;
   }
   // Every child, attribute and instance target must name an element; every

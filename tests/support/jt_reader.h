@@ -2,7 +2,10 @@
 // segment (inflating zlib segments), every element of the LSG, shape LOD and
 // meta data segments, the property atoms and the property table, the vertex
 // and primitive index data of tri-strip, polyline, point and polygon set
-// LODs, and the lossless records of primitive set elements.
+// LODs, the lossless records of primitive set elements, and the JT B-rep
+// (type 2) and wireframe (type 18) segments (formats/jt-8.1-brep.md, with the
+// readings of its section 9: null-codec Int32 packets, Float64 packets with
+// every value out of band).
 //
 // It is written from the JT format facts kept beside the project
 // (formats/jt-8.1.md and jt-8.1-shapes.md), independently of the writer in platform/jtk, so that a
@@ -44,7 +47,7 @@ enum class Kind {
   TriStripShape, Material, Transform, StringProp, IntProp, FloatProp,
   LateLoadedProp, TriStripLod, PropertyProxy,
   PolylineShape, PointShape, PolygonShape, PrimitiveShape,
-  PolylineLod, PointLod, PolygonLod, PrimitiveSetLod
+  PolylineLod, PointLod, PolygonLod, PrimitiveSetLod, BrepElement, WireframeElement
 };
 
 struct BBox {
@@ -159,6 +162,62 @@ struct MetaValue {
   int16_t date[6] = {0, 0, 0, 0, 0, 0};  // year, month, day, hour, minute, second
 };
 
+// A NURBS curve or surface of a JT B-rep or wireframe segment, decoded
+// (formats/jt-8.1-brep.md sections 2, 5 and 9): knot vectors rebuilt in full
+// from their knot type, control points non-homogeneous, one weight per
+// control point (1 where none was stored).
+struct Nurbs {
+  int32_t baseType = 0;          // 1 NURBS
+  int32_t degree = 0;            // curve degree; surfaces: u degree
+  int32_t degreeV = 0;           // surfaces: v degree
+  int32_t count = 0;             // control points; surfaces: in u
+  int32_t countV = 0;            // surfaces: in v (1 for curves)
+  int32_t dimensionality = 0;    // as stored (curves 2/3 (u, v) or 3/4 3D; surfaces 3/4)
+  int32_t spatial = 3;           // values per point: 2 for (u, v) curves, else 3
+  int32_t reserved = 0;          // the reserved field
+  int32_t knotType = -1;         // u: 0 to 3 as listed, -1 trivial
+  int32_t knotTypeV = -1;        // surfaces: v
+  std::vector<double> knots;     // count + degree + 1 values
+  std::vector<double> knotsV;    // surfaces: countV + degreeV + 1 values
+  std::vector<double> points;    // spatial values per point (2 for (u, v) curves, 3 else), u fastest
+  std::vector<double> weights;   // one per point
+  bool rational() const;         // dimensionality names a weight
+  // The point at parameter t (curves) or (t, s) (surfaces), spatial values,
+  // by de Boor's algorithm on the homogeneous points. Empty outside the knots.
+  std::vector<double> evaluate(double t, double s = 0) const;
+};
+
+// A JT B-rep segment (type 2) decoded; every list has the length its count gives.
+struct BrepSegment {
+  int32_t version = 0;             // element version
+  uint32_t reserved = 0;           // the reserved U32
+  int32_t counts[7] = {0, 0, 0, 0, 0, 0, 0};  // regions, shells, faces, loops, coedges, edges, vertices
+  int32_t geometric[4] = {0, 0, 0, 0};        // surfaces, (u, v) curves, 3D curves, points
+  double reservedCoord[4] = {0, 0, 0, 0};     // CoordF64 and F64 reserved
+  std::vector<int32_t> regionFirstShell, regionLastShell, regionTags;
+  std::vector<int32_t> shellFirstFace, shellLastFace, shellTags, shellAntiHole;
+  std::vector<int32_t> faceFirstLoop, faceLastLoop, faceSurface, faceTags, faceReversed;
+  std::vector<int32_t> loopFirstCoedge, loopLastCoedge, loopTags, loopAntiHole;
+  std::vector<int32_t> coedgeEdge, coedgePcsCurve, coedgeTags, coedgeMcsReversed;
+  std::vector<int32_t> edgeStartVertex, edgeEndVertex, edgeMcsCurve, edgeTags;
+  std::vector<int32_t> vertexPoint, vertexTags;
+  int32_t trivialFlags[3] = {0, 0, 0};        // trivial (u, v) curve flags
+  std::vector<Nurbs> surfaces, pcsCurves, mcsCurves;
+  std::vector<float> points;                  // x, y, z per point
+  int32_t tagCounters[7] = {0, 0, 0, 0, 0, 0, 0};
+  bool endMarker = false;                     // the end-of-elements marker followed
+};
+
+// A wireframe segment (type 18) decoded.
+struct WireframeSegment {
+  int32_t edgeCount = 0, curveCount = 0;
+  std::vector<int32_t> curveIndices, edgeTags;
+  std::vector<Nurbs> curves;
+  int32_t tagCounter = 0;
+  uint8_t endId = 0;                          // 114
+  bool endMarker = false;
+};
+
 struct TocEntry {
   Guid id;                // segment id
   int32_t offset = 0;     // segment offset
@@ -191,6 +250,8 @@ struct File {
   std::map<std::string, TriStripLod> shapeLods;        // segment GUID text -> LOD
   std::map<std::string, PrimitiveSet> primitiveSets;   // segment GUID text -> primitive set
   std::map<std::string, std::vector<MetaValue>> metaData;  // segment GUID text -> values
+  std::map<std::string, BrepSegment> breps;            // segment GUID text -> JT B-rep
+  std::map<std::string, WireframeSegment> wireframes;  // segment GUID text -> wireframe
 
   const Element* element(int32_t id) const;  // graph element by object id (the first with it)
   const Atom* atom(int32_t id) const;        // property atom by object id (the first with it)

@@ -25,7 +25,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/jtk/jt_brep_segments.h"
 #include "platform/jtk/jtk_body_tessellation.h"
+#include "platform/jtk/jtk_brep.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/jtk/jtk_shape.h"
 #include "platform/jtk/jt_write_buffers.h"
@@ -450,6 +452,14 @@ LayerTexts collectLayerTexts() {
   return texts;
 }
 
+// A JT B-rep (type 2) or wireframe (type 18) segment of a part: its element,
+// made when the part's node is built.
+struct BrepJob {
+  Guid guid;          // segment GUID
+  int32_t type;       // 2 or 18
+  JtBytes element;    // the element (header and data)
+};
+
 struct ShapeJob {
   Guid guid;                // segment GUID
   const JtkShape* shape;    // the shape
@@ -542,6 +552,7 @@ class FileBuilder {
   void writeLsg(JtDeflateStream& z);
   const std::vector<ShapeJob>& shapes() const { return shapes_; }
   const std::vector<MetaJob>& metas() const { return metas_; }
+  const std::vector<BrepJob>& breps() const { return breps_; }
   Guid lsgGuid() const { return segmentGuid(name_, 0); }
 
  private:
@@ -611,6 +622,8 @@ class FileBuilder {
   std::vector<ShapeJob> shapes_;       // shape LOD segments
   std::vector<const JtkShape*> partShapes_;  // the shapes of the part at hand (partShapes)
   std::vector<MetaJob> metas_;         // meta data segments
+  std::vector<BrepJob> breps_;         // JT B-rep and wireframe segments
+  void brepSegments(int32_t id, JtkPart* part);
   LayerTexts layerTexts_;              // layers and filters of the nodes
   int segmentOrdinal_ = 1;             // next segment place (0 is the LSG)
 };
@@ -1019,7 +1032,6 @@ int32_t FileBuilder::shapeNode(const JtkShape* s, const ShapeStats& st, const Gu
 // so that nothing is left out silently.
 void FileBuilder::reportLeftOut(JtkPart* part) {
   auto info = [&](const std::string& what) { fault(JtkFAULT_SHAPE_NOT_WRITTEN, JtkFAULT_INFO, what, part); };
-  if (part->getBrep()) info("JT B-rep left out: the writer does not write B-rep segments yet");
   for (int lod = 1; lod <= 9; ++lod)
     if (part->numShapes(lod) > 0)
         info(std::to_string(part->numShapes(lod)) + " shapes of level of detail " + std::to_string(lod) +
@@ -1096,6 +1108,7 @@ int32_t FileBuilder::partContent(JtkPart* part, bool withTransform) {
   d.i32(0);  // reserved
   setElement(id, kPartGuid, true, 1, d);
   nameAndUnits(id, part);
+  brepSegments(id, part);
   // The part's own properties and layers go to a meta data segment of their own.
   MetaJob meta;
   for (const JtkProperty* p : part->properties()) {
@@ -1377,6 +1390,41 @@ void FileBuilder::writeLsg(JtDeflateStream& z) {
     flushOut(false);
   }
   flushOut(true);
+}
+
+// The part's JT B-rep segment (its regions) and wireframe segment (its
+// wires), each linked from the part by a late-loaded property; what cannot
+// be written is reported as information.
+void FileBuilder::brepSegments(int32_t id, JtkPart* part) {
+  const JtkBrep* brep = part->getBrep();
+  if (!brep) return;
+  auto info = [&](const std::string& what) { fault(JtkFAULT_SHAPE_NOT_WRITTEN, JtkFAULT_INFO, what, part); };
+  std::vector<std::string> notes;
+  auto link = [&](BrepJob& job, const char* key) {
+    job.guid = segmentGuid(name_, 2000000 + static_cast<int>(breps_.size()));
+    PropValue late;
+    late.kind = PropValue::LATE;
+    late.guid = &lateGuids_.emplace_back(job.guid);
+    late.i = job.type;
+    addProp(id, key, late);
+    breps_.push_back(std::move(job));
+  };
+  bool written = false;
+  BrepJob regions;
+  regions.type = 2;
+  if (brep->numRegions() > 0 && jtBrepElement(*brep, regions.element, nullptr, &notes)) {
+    link(regions, "JT_LLPROP_JTBREP");
+    addTextProp(id, "JT_PROP_ORIGINATING_BREPTYPE", "JtBrep");
+    written = true;
+  }
+  BrepJob wires;
+  wires.type = 18;
+  if (brep->numWires() > 0 && jtWireframeElement(*brep, wires.element, nullptr, &notes)) {
+    link(wires, "JT_LLPROP_WFREP");
+    written = true;
+  }
+  for (const std::string& n : notes) info(n);
+  if (!written) info("JT B-rep left out: it holds no region with a face and no wire that can be written");
 }
 
 // -------------------------------------------------------- segment writers ---
@@ -1674,7 +1722,7 @@ bool writeFile(FileBuilder& b, const std::string& path, std::string& tempPath, J
   setvbuf(f, buffer.get(), _IOFBF, kBuffer);
   FileSink sink(f);
 
-  size_t segments = 1 + b.shapes().size() + b.metas().size();
+  size_t segments = 1 + b.shapes().size() + b.metas().size() + b.breps().size();
   // Header.
   Bytes h;
   std::string version = "Version 8.1 JT";
@@ -1714,6 +1762,19 @@ bool writeFile(FileBuilder& b, const std::string& path, std::string& tempPath, J
     if (!ok) break;
     TocEntry t{m.guid, 4, sink.pos(), 0};
     ok = writeCompressedSegment(sink, z, m.guid, 4, [&](JtDeflateStream& s) { s.put(metaPayload(m)); }, t.length);
+    toc.push_back(t);
+  }
+  for (const BrepJob& j : b.breps()) {
+    if (!ok) break;
+    TocEntry t{j.guid, j.type, sink.pos(), 0};
+    ok = writeCompressedSegment(sink, z, j.guid, j.type,
+                                [&](JtDeflateStream& s) {
+                                  s.put(j.element);
+                                  Bytes end;
+                                  endMarker(end);
+                                  s.put(end);
+                                },
+                                t.length);
     toc.push_back(t);
   }
   if (ok && sink.pos() > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
@@ -1826,7 +1887,7 @@ int writeJtFiles(const JtWriteRequest& request, JtWriteResult& result) {
       if (written && request.callback &&
           request.callback(request.exporter, part, ordinal++, 0) == JtkSKIP_PART)
         skippedParts.insert(n);
-      else if (part->numXTBodies() > 0)
+      else if (part->numXTBodies() > 0 || (part->getBrep() && part->getBrep()->numRegions() > 0))
         bodyParts.push_back(part);
     }
     if (shatters(n)) {

@@ -18,6 +18,11 @@
 //     node by the late-loaded property JT_LLPROP_SHAPEIMPL;
 //   one shape segment (type 6) per cylinder set: a primitive set element of
 //     raw 60-byte cylinder records;
+//   one JT B-rep segment (type 2, zlib) per part whose B-rep has regions
+//     and one wireframe segment (type 18) per part whose B-rep has wires
+//     (jt_brep_segments.h), linked from the part node by the late-loaded
+//     properties JT_LLPROP_JTBREP and JT_LLPROP_WFREP, the part marked
+//     JT_PROP_ORIGINATING_BREPTYPE "JtBrep";
 //   one meta data segment (zlib) per part that has properties or layers of
 //     its own and per node that owns layer filters, linked by
 //     JT_LLPROP_METADATA;
@@ -30,7 +35,7 @@
 //     "MATERIAL_OVERRIDE_PATH" = the path's node names joined by "/".
 //
 // Partition nodes carry their untransformed box (flag bit 0). What a part
-// holds that the file cannot carry yet (JT B-rep, coarser levels of detail,
+// holds that the file cannot carry yet (coarser levels of detail,
 // texture coordinates and images, line styles) is reported as an
 // information fault naming it. The tessellation of the kernel bodies is made
 // once per export, before any file is built, and its faults come first.

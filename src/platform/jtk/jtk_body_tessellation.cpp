@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/jtk/jtk_brep.h"
 #include "platform/jtk/jtk_exporter.h"
 #include "platform/jtk/jtk_hierarchy.h"
 #include "platform/jtk/jtk_tri_strips.h"
@@ -121,6 +122,7 @@ class PartTessellator {
   void run() {
     for (int i = 0; i < part_.numXTBodies(); ++i) collect(part_.getXTBody(i), Placement(), 0);
     for (const PlacedBody& body : bodies_) mesh(body);
+    if (const JtkBrep* brep = part_.getBrep()) meshBrepFaces(*brep);
     for (Group& group : groups_)
       if (group.shape->numPrimitives() > 0) out_.shapes.push_back(std::move(group.shape));
     if (tooLarge_)
@@ -217,6 +219,121 @@ class PartTessellator {
                 std::to_string(facets.unmeshed_faces) + " faces left out");
     const KernelColour bodyColour = kernelColour(body.tag);
     for (const pk_layer::FacetFace& face : facets.faces) addFace(groupOf(appearance(face.face, bodyColour)), body, face);
+  }
+
+  // ---- JT B-rep faces: each a sheet of the kernel (its surface trimmed by
+  // its (u, v) loops), meshed as a body is, in the face's material, then
+  // deleted. Lengths go to the kernel in metres.
+
+  // A B-spline surface of the kernel from the face's surface; 0 when it
+  // cannot be made.
+  int kernelSurface(const JtkNURBSSurface* s) {
+    if (!s || s->getDimension() < 3) return 0;
+    const int dim = s->getDimension();
+    const int nu = s->numControlPointsU(), nv = s->numControlPointsV();
+    const std::vector<double>& in = s->controlPoints();
+    if (in.size() != static_cast<size_t>(nu) * static_cast<size_t>(nv) * static_cast<size_t>(dim)) return 0;
+    std::vector<double> points(in.size());
+    for (size_t i = 0; i < in.size() / static_cast<size_t>(dim); ++i) {
+      const double* p = &in[i * static_cast<size_t>(dim)];
+      const double w = dim == 4 ? p[3] : 1.0;
+      if (!(w > 0)) return 0;
+      for (int k = 0; k < 3; ++k) points[i * static_cast<size_t>(dim) + static_cast<size_t>(k)] = p[k] / w / scale_;
+      if (dim == 4) points[i * 4 + 3] = w;
+    }
+    const int orderU = s->getDegreeU() + 1, orderV = s->getDegreeV() + 1, count = 0;
+    int state = 0, surface = 0, ifail = 0;
+    CRBSPS(&dim, &orderU, &orderV, &nu, &nv, points.data(), s->knotsU().data(), s->knotsV().data(), &count, &state,
+           &surface, &ifail);
+    return ifail == 0 ? surface : 0;
+  }
+
+  // The sheet of one face; 0 when it cannot be made. made collects every
+  // entity made for it, for deletion.
+  int faceSheet(const JtkFace& face, std::vector<int>& made) {
+    const int surface = kernelSurface(face.getSurface());
+    if (!surface) return 0;
+    made.push_back(surface);
+    const int tagList = KI_class_tag_list;
+    int loops = 0, ifail = 0;
+    CRLIST(&tagList, &loops, &ifail);
+    if (ifail) return 0;
+    made.push_back(loops);
+    for (int l = 0; l < face.numLoops(); ++l) {
+      const JtkLoop* loop = face.getLoop(l);
+      if (!loop) return 0;
+      int curves = 0;
+      CRLIST(&tagList, &curves, &ifail);
+      if (ifail) return 0;
+      made.push_back(curves);
+      for (int c = 0; c < loop->numCoedges(); ++c) {
+        const JtkCoedge* coedge = loop->getCoedge(c);
+        const JtkUVCurve* uv = coedge ? coedge->getUVCurve() : nullptr;
+        if (!uv || uv->getDimension() != 3) return 0;
+        const int dim = 3, order = uv->getDegree() + 1, count = uv->numControlPoints(), knots = 0, split = 1;
+        int n = 0, list = 0;
+        CRSPCU(&surface, &dim, &order, &count, uv->controlPoints().data(), uv->knots().data(), &knots, &split, &n,
+               &list, &ifail);
+        if (ifail || n < 1) return 0;
+        made.push_back(list);
+        int curve = 0;
+        const int one = 1;
+        GTTGLI(&list, &one, &one, &curve, &ifail);
+        if (ifail) return 0;
+        made.push_back(curve);
+        int at = 0;
+        COLIST(&curves, &at, &ifail);
+        ++at;
+        PTTGLI(&curves, &at, &one, &curve, &ifail);
+        if (ifail) return 0;
+      }
+      int at = 0, one = 1;
+      COLIST(&loops, &at, &ifail);
+      ++at;
+      PTTGLI(&loops, &at, &one, &curves, &ifail);
+      if (ifail) return 0;
+    }
+    const int option = 0, check = 1, mode = 16303;
+    const double etol = 1e-5, ftol = 1e-5;  // metres
+    int body = 0, sheetFace = 0, state = 0;
+    CRTSFA(&surface, &option, &loops, &etol, &ftol, &check, &mode, &body, &sheetFace, &state, &ifail);
+    if (ifail || body == 0) return 0;
+    return body;
+  }
+
+  void meshBrepFaces(const JtkBrep& brep) {
+    int failedFaces = 0;
+    for (int r = 0; r < brep.numRegions(); ++r) {
+      const JtkRegion* region = brep.getRegion(r);
+      for (int s = 0; region && s < region->numShells(); ++s) {
+        const JtkShell* shell = region->getShell(s);
+        for (int f = 0; shell && f < shell->numFaces(); ++f) {
+          const JtkFace* face = shell->getFace(f);
+          if (!face) continue;
+          std::vector<int> made;
+          const int body = faceSheet(*face, made);
+          pk_layer::FacetBody facets;
+          bool meshed = false;
+          if (body && pk_layer::pk_facet_body(body, facet_, &facets) == KI_no_errors && !facets.faces.empty()) {
+            // A face whose normal is against its surface's is drawn turned.
+            if (face->isReversed())
+              for (pk_layer::FacetFace& ff : facets.faces) {
+                for (size_t t = 0; t + 2 < ff.triangles.size(); t += 3) std::swap(ff.triangles[t + 1], ff.triangles[t + 2]);
+                for (double& n : ff.normals) n = -n;
+              }
+            for (const pk_layer::FacetFace& ff : facets.faces) addFace(groupOf(face->getMaterial()), PlacedBody{body, Placement()}, ff);
+            meshed = true;
+          }
+          if (!meshed) ++failedFaces;
+          int ifail = 0;
+          if (body) DELENT(&body, &ifail);
+          for (auto it = made.rbegin(); it != made.rend(); ++it) DELENT(&*it, &ifail);
+        }
+      }
+    }
+    if (failedFaces > 0)
+      fault(JtkFAULT_TESSELLATION_FAILED, JtkFAULT_WARNING,
+            std::to_string(failedFaces) + " JT B-rep faces could not be tessellated");
   }
 
   KernelColour kernelColour(int entity) {

@@ -1,4 +1,5 @@
-// The kernel bodies of a part as tri-strip sets, made by the file writer at
+// The kernel bodies of a part, and the faces of its JT B-rep, as tri-strip
+// sets, made by the file writer at
 // each export and dropped after it: the part and its shapes are not changed.
 //
 // Each body tag of the part is meshed by the kernel layer's facetting
@@ -14,6 +15,11 @@
 //     from its body; faces of one colour share it; else
 //   - the part's material: the set carries no material of its own and takes
 //     the part's (or none, when the part has none).
+// Each face of the part's JT B-rep is drawn the same way: a sheet of the
+// kernel from its surface and (u, v) loops (made, meshed and deleted), in
+// the face's material (else the part's); faces that give no sheet or no
+// triangle are counted in one JtkFAULT_TESSELLATION_FAILED warning, "N JT
+// B-rep faces could not be tessellated".
 // Groups come in the order of their first face (bodies in the part's order,
 // faces in the order the kernel lists them), so the same scene gives the
 // same shapes.

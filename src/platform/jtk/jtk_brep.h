@@ -1,7 +1,8 @@
 // Exact geometry of the JT toolkit layer: B-rep topology (B-rep, region,
 // shell, face, loop, coedge, edge), NURBS curves and surfaces, wires, and the
 // XT (Parasolid) unit setting. Everything here is kept in memory with what
-// the writers give it; the file writer does not write B-rep segments yet.
+// the writers give it; the file writer writes the regions and the wires as
+// the JT B-rep and wireframe segments of the part (jt_brep_segments.h).
 #ifndef KW_PLATFORM_JTK_JTK_BREP_H
 #define KW_PLATFORM_JTK_JTK_BREP_H
 
@@ -120,7 +121,7 @@ class JtkFace : public JtkEntity {
  public:
   explicit JtkFace(int id) : JtkEntity(JtkFACE), id_(id) {}
   int getId() const { return id_; }
-  int addLoop(JtkLoop* loop, int loopType = 0);  // loop type: 0 outer, other inner
+  int addLoop(JtkLoop* loop, int loopType = 0);  // loop type: 2 inner (a hole), any other outer
   int numLoops() const { return static_cast<int>(loops_.size()); }
   JtkLoop* getLoop(int index) const;
   int getLoopType(int index) const;

@@ -46,6 +46,8 @@ KW_PK_ENTRY(PK_ERROR_code_t, PK_TOPOL_track_r_f, (PK_TOPOL_track_r_t* tracking),
 KW_PK_ENTRY(PK_ERROR_code_t, PK_EDGE_repair, (int n_edges, const PK_EDGE_t* edges, const PK_EDGE_repair_o_t* options, PK_TOPOL_track_r_t* tracking), (n_edges, edges, options, tracking))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_FACE_repair, (PK_FACE_t face, const PK_FACE_repair_o_t* options, PK_TOPOL_track_r_t* tracking), (face, options, tracking))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_BODY_repair_shells, (PK_BODY_t body, const PK_BODY_repair_shells_o_t* options, int* status, PK_TOPOL_track_r_t* tracking), (body, options, status, tracking))
+KW_PK_ENTRY(PK_ERROR_code_t, PK_BODY_check, (PK_BODY_t body, const PK_BODY_check_o_t* options, int* n_faults, PK_check_fault_t** faults), (body, options, n_faults, faults))
+
 /* pk_classic.h */
 KW_PK_ENTRY(void, CRLIST, (const int* list_type, int* list, int* ifail), (list_type, list, ifail))
 KW_PK_ENTRY(void, PTINLI, (const int* list, const int* start, const int* count, const int* values, int* ifail), (list, start, count, values, ifail))
