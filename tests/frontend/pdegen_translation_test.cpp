@@ -2,11 +2,28 @@
 // one side, translated end to end: read with pdegen the face is split at the
 // collapsed span's knot and the split is logged; by default and with
 // tess_output the translation writes its JT file, the tessellation closing
-// around the cube.
+// around the cube. Read in this process, the cube's volume becomes a kernel
+// body that Open CASCADE's shape check passes, read by default or with
+// pdegen (then the split faces' surfaces no longer carry the partial
+// degeneracy mark); a prism whose top's surface collapses along a whole side
+// keeps its mark and is not split.
 #include <gtest/gtest.h>
 
+#include <BRepCheck_Analyzer.hxx>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "catia4/read/read_test_support.h"
+#include "gco/entity_dispatch.h"
+#include "gco/objects/brep_solid.h"
+#include "gco/objects/topology.h"
+#include "parasolid/brep_to_ps_body.h"
+#include "platform/pk/pk.h"
+#include "platform/pk/pk_topology.h"
 
 #include "frontend/closed_mesh_expectations.h"
 #include "frontend/config/config_test_support.h"
@@ -66,6 +83,119 @@ TEST_F(PdegenTranslation, TheDefaultTranslationsWriteTheCube) {
     const std::string plain = translate("default", {}, false);
     EXPECT_EQ(plain.find("Surface edge partial degeneracy fixed"), std::string::npos) << plain;
     translate("tess", {"tess_output"}, true);
+}
+
+constexpr int kPdegenKey = 200108;   // "PDEGEN": partial-degeneracy code of a surface
+
+// The model read in this process into a block, its volume built as a kernel
+// body in a fresh kernel session.
+class PdegenBody : public ReadTest {
+protected:
+    void SetUp() override {
+        ReadTest::SetUp();
+        ASSERT_EQ(pk_layer_reset(), 0);
+    }
+    void TearDown() override {
+        pk_layer_reset();
+        ReadTest::TearDown();
+    }
+    // The block's solids (types 26 and 27).
+    std::vector<int32_t> solids() const {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < block_.num_ents; ++i) {
+            const int t = slot_entity_type(block_.gco_data, i);
+            if (t == 26 || t == 27) out.push_back(i);
+        }
+        return out;
+    }
+    // The faces of the solid.
+    std::vector<int32_t> faces_of(int32_t solid) const {
+        const auto* brep = static_cast<const gco_brep*>(block_.gco_data[solid].entity);
+        int32_t total = 0;
+        for (int32_t s = 0; s < brep->nshells; ++s) total += brep->nfaces[s];
+        return std::vector<int32_t>(brep->faceid, brep->faceid + total);
+    }
+    // The PDEGEN values of the face's surface.
+    std::vector<int32_t> marks_of(int32_t face) {
+        std::vector<int32_t> out;
+        const int32_t surf = static_cast<const gco_face*>(block_.gco_data[face].entity)->surfid;
+        int index = -1;
+        while (find_next_attribute_by_key(block_.gco_data, surf, kPdegenKey, &index) == 0) {
+            int count = 1;
+            int32_t value = 0;
+            if (get_int_attribute_values(block_.gco_data, surf, index, &count, &value) == 0 && count >= 1)
+                out.push_back(value);
+        }
+        return out;
+    }
+    // Builds the solid's kernel body; true when it was made and Open CASCADE's
+    // check finds its completed shape valid. faces receives its face count.
+    bool body_valid(int32_t solid, int* faces) {
+        int body = -1;
+        EXPECT_EQ(brep_to_ps_body(&block_, solid, &body), 0) << log_text_;
+        if (body <= 0) return false;
+        std::shared_ptr<const pk_layer::CompletedBody> completed;
+        if (pk_layer::complete_body(body, &completed) != 0 || !completed) return false;
+        int n = 0;
+        for (TopExp_Explorer e(completed->shape, TopAbs_FACE); e.More(); e.Next()) ++n;
+        *faces = n;
+        return BRepCheck_Analyzer(completed->shape).IsValid();
+    }
+};
+
+TEST_F(PdegenBody, ReadByDefaultTheCubeIsASoundBodyWithItsTopMarked) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_point(-20, 0, 0));
+    catia_add_pdegen_cube(m);
+    ASSERT_EQ(read_model(m), 0) << log_text_;
+    EXPECT_EQ(log_text_.find("Surface edge partial degeneracy fixed"), std::string::npos) << log_text_;
+    const std::vector<int32_t> found = solids();
+    ASSERT_EQ(found.size(), 1u) << log_text_;
+    int marked = 0;
+    for (int32_t face : faces_of(found[0]))
+        for (int32_t v : marks_of(face)) marked += v == 6;
+    EXPECT_EQ(marked, 1);
+    int faces = 0;
+    EXPECT_TRUE(body_valid(found[0], &faces));
+    EXPECT_EQ(faces, 6);
+}
+
+TEST_F(PdegenBody, ReadWithPdegenTheSplitCubeIsASoundBodyAndLosesTheMark) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_point(-20, 0, 0));
+    catia_add_pdegen_cube(m);
+    run_options.pdegen = 1;
+    ASSERT_EQ(read_model(m), 0) << log_text_;
+    EXPECT_EQ(count("Surface edge partial degeneracy fixed for Face id"), 1) << log_text_;
+    const std::vector<int32_t> found = solids();
+    ASSERT_EQ(found.size(), 1u) << log_text_;
+    const std::vector<int32_t> faces = faces_of(found[0]);
+    EXPECT_EQ(faces.size(), 7u);  // the top in two pieces
+    for (int32_t face : faces) EXPECT_TRUE(marks_of(face).empty()) << face;
+    int kernel_faces = 0;
+    EXPECT_TRUE(body_valid(found[0], &kernel_faces));
+    EXPECT_EQ(kernel_faces, 7);
+}
+
+TEST_F(PdegenBody, AWholeCollapsedSideIsNotSplitAndKeepsItsMark) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_point(-20, 0, 0));
+    catia_add_pdegen5_prism(m);
+    run_options.pdegen = 1;
+    ASSERT_EQ(read_model(m), 0) << log_text_;
+    EXPECT_EQ(log_text_.find("Surface edge partial degeneracy fixed"), std::string::npos) << log_text_;
+    EXPECT_EQ(log_text_.find("for partial degeneracy"), std::string::npos) << log_text_;
+    const std::vector<int32_t> found = solids();
+    ASSERT_EQ(found.size(), 1u) << log_text_;
+    const std::vector<int32_t> faces = faces_of(found[0]);
+    EXPECT_EQ(faces.size(), 5u);
+    int marked = 0;
+    for (int32_t face : faces)
+        for (int32_t v : marks_of(face)) {
+            EXPECT_EQ(v, 5);
+            ++marked;
+        }
+    EXPECT_EQ(marked, 1);
 }
 
 }  // namespace
