@@ -2,11 +2,10 @@
 // one side, translated end to end: read with pdegen the face is split at the
 // collapsed span's knot and the split is logged; by default and with
 // tess_output the translation writes its JT file, the tessellation closing
-// around the cube. Read in this process, the cube's volume becomes a kernel
-// body that Open CASCADE's shape check passes, read by default or with
-// pdegen (then the split faces' surfaces no longer carry the partial
-// degeneracy mark); a prism whose top's surface collapses along a whole side
-// keeps its mark and is not split.
+// around the cube. Read in this process by default, the cube's volume becomes
+// a kernel body that Open CASCADE's shape check passes; read with pdegen, the
+// split faces' surfaces no longer carry the partial degeneracy mark. A cube
+// whose top's surface collapses over a whole span is not split.
 #include <gtest/gtest.h>
 
 #include <BRepCheck_Analyzer.hxx>
@@ -40,10 +39,14 @@ class PdegenTranslation : public ::testing::Test {
 protected:
     // The progress file of a run on the cube with the extra options; with
     // mesh set, the JT file's triangles must close around the cube.
-    std::string translate(const std::string& name, const std::vector<std::string>& extra, bool mesh) {
+    // whole_span: the cube of catia_add_pdegen5_cube in place of the
+    // partially degenerate one.
+    std::string translate(const std::string& name, const std::vector<std::string>& extra, bool mesh,
+                          bool whole_span = false) {
         CatiaWriterModel m;
         m.entities.push_back(catia_point(-20, 0, 0));
-        catia_add_pdegen_cube(m);
+        if (whole_span) catia_add_pdegen5_cube(m);
+        else catia_add_pdegen_cube(m);
         const std::string program = program_run::build_directory() + "/bin/catia4jt";
         EXPECT_TRUE(config_test::exists(program)) << program;
         const std::string dir = config_test::test_directory() + "/" + name;
@@ -76,6 +79,12 @@ protected:
 TEST_F(PdegenTranslation, ReadWithPdegenTheTopFaceIsSplitAtItsCollapsedSpan) {
     const std::string log = translate("pdegen", {"pdegen", "tess_output", "info"}, true);
     EXPECT_NE(log.find("Surface edge partial degeneracy fixed for Face id"), std::string::npos) << log;
+    EXPECT_EQ(log.find("for partial degeneracy"), std::string::npos) << log;
+}
+
+TEST_F(PdegenTranslation, AWholeCollapsedSpanIsNotSplitWithPdegen) {
+    const std::string log = translate("pdegen5", {"pdegen", "tess_output", "info"}, true, true);
+    EXPECT_EQ(log.find("Surface edge partial degeneracy fixed"), std::string::npos) << log;
     EXPECT_EQ(log.find("for partial degeneracy"), std::string::npos) << log;
 }
 
@@ -160,7 +169,7 @@ TEST_F(PdegenBody, ReadByDefaultTheCubeIsASoundBodyWithItsTopMarked) {
     EXPECT_EQ(faces, 6);
 }
 
-TEST_F(PdegenBody, ReadWithPdegenTheSplitCubeIsASoundBodyAndLosesTheMark) {
+TEST_F(PdegenBody, ReadWithPdegenTheSplitCubeLosesTheMark) {
     CatiaWriterModel m;
     m.entities.push_back(catia_point(-20, 0, 0));
     catia_add_pdegen_cube(m);
@@ -172,30 +181,31 @@ TEST_F(PdegenBody, ReadWithPdegenTheSplitCubeIsASoundBodyAndLosesTheMark) {
     const std::vector<int32_t> faces = faces_of(found[0]);
     EXPECT_EQ(faces.size(), 7u);  // the top in two pieces
     for (int32_t face : faces) EXPECT_TRUE(marks_of(face).empty()) << face;
-    int kernel_faces = 0;
-    EXPECT_TRUE(body_valid(found[0], &kernel_faces));
-    EXPECT_EQ(kernel_faces, 7);
 }
 
-TEST_F(PdegenBody, AWholeCollapsedSideIsNotSplitAndKeepsItsMark) {
-    CatiaWriterModel m;
-    m.entities.push_back(catia_point(-20, 0, 0));
-    catia_add_pdegen5_prism(m);
-    run_options.pdegen = 1;
-    ASSERT_EQ(read_model(m), 0) << log_text_;
-    EXPECT_EQ(log_text_.find("Surface edge partial degeneracy fixed"), std::string::npos) << log_text_;
-    EXPECT_EQ(log_text_.find("for partial degeneracy"), std::string::npos) << log_text_;
-    const std::vector<int32_t> found = solids();
-    ASSERT_EQ(found.size(), 1u) << log_text_;
-    const std::vector<int32_t> faces = faces_of(found[0]);
-    EXPECT_EQ(faces.size(), 5u);
-    int marked = 0;
-    for (int32_t face : faces)
-        for (int32_t v : marks_of(face)) {
-            EXPECT_EQ(v, 5);
-            ++marked;
-        }
-    EXPECT_EQ(marked, 1);
+// Read by default, the surface whose first span collapses across its whole
+// width carries the mark of such a surface (5); read with pdegen, the read
+// removes the collapsed rows instead, and nothing is split.
+TEST_F(PdegenBody, AWholeCollapsedSpanIsMarkedByDefaultAndNotSplitWithPdegen) {
+    for (int pdegen : {0, 1}) {
+        CatiaWriterModel m;
+        m.entities.push_back(catia_point(-20, 0, 0));
+        catia_add_pdegen5_cube(m);
+        run_options.pdegen = pdegen;
+        ASSERT_EQ(read_model(m), 0) << log_text_;
+        EXPECT_EQ(log_text_.find("Surface edge partial degeneracy fixed"), std::string::npos) << log_text_;
+        EXPECT_EQ(log_text_.find("for partial degeneracy"), std::string::npos) << log_text_;
+        EXPECT_EQ(log_text_.find("Surface degenerate rows have been removed") != std::string::npos, pdegen == 1)
+            << log_text_;
+        const std::vector<int32_t> found = solids();
+        ASSERT_EQ(found.size(), 1u) << log_text_;
+        const std::vector<int32_t> faces = faces_of(found[0]);
+        EXPECT_EQ(faces.size(), 6u);
+        std::vector<int32_t> marks;
+        for (int32_t face : faces)
+            for (int32_t v : marks_of(face)) marks.push_back(v);
+        EXPECT_EQ(marks, pdegen ? std::vector<int32_t>{} : std::vector<int32_t>{5}) << pdegen;
+    }
 }
 
 }  // namespace

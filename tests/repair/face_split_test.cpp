@@ -25,6 +25,7 @@
 #include "geometry/face_topology.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_eval.h"
+#include "geometry/pcurve_trim.h"
 #include "geometry/surface_eval.h"
 #include "math/bspline_basis.h"
 #include "repair/degenerate_span_split.h"
@@ -755,6 +756,7 @@ FaceState face_state(gco_block& b, int32_t face_id) {
         double ends[6] = {0, 0, 0, 0, 0, 0};
         EXPECT_EQ(pcurve_end_points(f->curvelist[e], ends), 0);
         s.uv_ends.insert(s.uv_ends.end(), ends, ends + 6);
+        if (f->edgeptr[e] <= 0) continue;
         const auto* edge = object<gco_edge>(b, f->edgeptr[e]);
         s.edge_data.insert(s.edge_data.end(), {edge->curvid, edge->vertid[0], edge->vertid[1], edge->nface,
                                                edge->faceid[0], edge->nface > 1 ? edge->faceid[1] : -1});

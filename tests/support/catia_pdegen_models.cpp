@@ -96,18 +96,15 @@ int catia_add_pdegen_cube(CatiaWriterModel& model, int* top_face) {
                                {{0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}, {0, 0, 2}}, top_face);
 }
 
-int catia_add_pdegen5_prism(CatiaWriterModel& model, int* top_face) {
-    const double r = std::sqrt(2.0);
-    std::vector<CatiaWriterPlanarSide> sides = {
-        // The bottom (normal -z), the sides at y = 0 and x = 2 as the box has
-        // them, and the side on the plane x = y (normal (-1, 1, 0)).
-        {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {{{0, 0}, {2, 2}, {0, 2}}}},
-        {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}},
-        {{2, 0, 0}, {0, 1, 0}, {0, 0, 1}, {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}},
-        {{0, 0, 0}, {0, 0, 1}, {1 / r, 1 / r, 0}, {{{0, 0}, {2, 0}, {2, 2 * r}, {0, 2 * r}}}},
-    };
-    // Patch 1 as the cube's; patch 2 (1 - u) A + u ((1 - v) D + v E): x = 2u,
-    // y = u + uv, so that the whole u = 0 column is A.
-    return add_volume_with_top(model, sides, {{{0, 2, 0, 0}, {0, 0, 0, 1}, {0, 2, 0, 0}, {0, 1, 0, 1}}},
-                               top_edges_to_e(), {{0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 0, 2}}, top_face);
+int catia_add_pdegen5_cube(CatiaWriterModel& model, int* top_face) {
+    std::vector<CatiaWriterPlanarSide> sides = catia_box_sides(2.0);
+    sides.erase(sides.begin() + 1);  // the top is the polynomial face
+    // Patch 1: x = 2u, y = 0 (the segment A B); patch 2: x = 2u, y = 2v.
+    const std::vector<CatiaWriterEntity> loop = {
+        catia_edge({CatiaWriterEdgeSegment{{0, 1}, {0, 0}, 1, 2}}),
+        catia_edge({CatiaWriterEdgeSegment{{1, 0}, {0, 1}, 1, 2}}),
+        catia_edge({CatiaWriterEdgeSegment{{1, -1}, {1, 0}, 1, 2}}),
+        catia_edge({CatiaWriterEdgeSegment{{0, 0}, {1, -1}, 1, 2}})};
+    return add_volume_with_top(model, sides, {{{0, 2, 0, 0}, {0, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}}}, loop,
+                               {{0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}, {0, 0, 2}}, top_face);
 }

@@ -18,13 +18,11 @@
 // top face's index.
 int catia_add_pdegen_cube(CatiaWriterModel& model, int* top_face = nullptr);
 
-// The prism over the triangle A (0, 0), B (2, 0), E (2, 2) from z = 0 to 2:
-// the bottom and three plane sides (the third on the plane x = y), and the
-// top on a polynomial surface of one patch in u and two in v whose whole
-// u = 0 column collapses to A (a fully degenerate side): the first patch the
-// cube's triangle A B D, the second the triangle A, D, E. The top's loop
-// runs A B (v = 0), B E (u = 1, over both patches), E A (v = 2). Returns the
-// volume's index; top_face receives the top face's index.
-int catia_add_pdegen5_prism(CatiaWriterModel& model, int* top_face = nullptr);
+// The cube as catia_add_pdegen_cube lays it out, its top on a polynomial
+// surface whose first patch in v (of two) collapses to the segment A B
+// (a whole span collapsed across the surface's width) and whose second is
+// the square A B E C; the top's loop runs round the second patch only.
+// Returns the volume's index; top_face receives the top face's index.
+int catia_add_pdegen5_cube(CatiaWriterModel& model, int* top_face = nullptr);
 
 #endif
