@@ -3,9 +3,10 @@
 //
 // Why: tolerant modelling (option pstolmodel, SETLEN of every edge and
 // vertex from its EDGE_TOL and VERTEX_TOL, short-edge deletion before) and
-// the check mode (CHCKEN, the kernel's face and shell repairs, the retries
-// and the fault analysis) run on every solid of a model. Target: together
-// they add at most 50% to the time per solid.
+// the check mode (CHCKEN, the retries and the fault analysis) run on every
+// solid of a model, beside the kernel's edge, face and shell repairs, which
+// every setting runs. Target: together they add at most 50% to the time per
+// solid.
 //
 // The model: 1,000 cubes of sides 5 to 50 mm, each with small gaps: every
 // vertex moved by up to 0.002 mm off the corner its edges meet at, every
@@ -28,6 +29,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,17 @@
 
 namespace {
 
-constexpr int kSolids = 1000;
+// The number of solids: 1,000, or the value of the environment variable
+// KERNEL_ROAD_SOLIDS (1 to 1,000), so that a profile under valgrind can
+// take fewer.
+int solid_count() {
+    static const int count = [] {
+        const char* asked = std::getenv("KERNEL_ROAD_SOLIDS");
+        const int n = asked ? std::atoi(asked) : 0;
+        return n >= 1 && n <= 1000 ? n : 1000;
+    }();
+    return count;
+}
 
 struct Setting {
     int pstolmodel;
@@ -61,13 +73,13 @@ struct Model {
 const Model& model() {
     static const Model m = [] {
         Model out;
-        out.block = make_test_block(kSolids * 40);
+        out.block = make_test_block(solid_count() * 40);
         uint32_t seed = 12345;
         auto next = [&seed]() {
             seed = seed * 1664525u + 1013904223u;
             return (seed >> 8) / 16777216.0;   // [0, 1)
         };
-        for (int k = 0; k < kSolids; ++k) {
+        for (int k = 0; k < solid_count(); ++k) {
             const TestSolid cube = append_test_cube(&out.block, 5.0 + 45.0 * next());
             for (int32_t v : cube.vertices) {
                 auto* vertex = static_cast<gco_vertex*>(out.block.gco_data[v].entity);
@@ -139,14 +151,14 @@ int road(const Setting& s, std::vector<BodyFacts>* facts) {
 
 std::string check_settings() {
     std::vector<BodyFacts> reference;
-    if (road(kPlain, &reference) != kSolids) return "the plain road did not make every body";
+    if (road(kPlain, &reference) != solid_count()) return "the plain road did not make every body";
     const Setting others[] = {kTolerant, kBoth};
     const char* names[] = {"tolerant", "both"};
     for (int k = 0; k < 2; ++k) {
         std::vector<BodyFacts> facts;
         const int made = road(others[k], &facts);
-        if (made != kSolids) return std::string("the ") + names[k] + " road made " + std::to_string(made) + " bodies";
-        for (int i = 0; i < kSolids; ++i) {
+        if (made != solid_count()) return std::string("the ") + names[k] + " road made " + std::to_string(made) + " bodies";
+        for (int i = 0; i < solid_count(); ++i) {
             const BodyFacts& a = reference[i];
             const BodyFacts& b = facts[i];
             if (a.faces != b.faces || a.edges != b.edges || a.vertices != b.vertices ||
@@ -161,7 +173,7 @@ std::string check_settings() {
 void run_setting(benchmark::State& state, const Setting& s) {
     if (!sides_agree<check_settings>(state)) return;
     for (auto _ : state) benchmark::DoNotOptimize(road(s, nullptr));
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kSolids);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * solid_count());
     pk_layer_reset();
 }
 

@@ -13,13 +13,17 @@
 // of the whole read are then facetted, face by face, as the tessellated
 // output does (the whole translation's own target facets them as the
 // program does), and whether the first B-rep solids are built as kernel
-// bodies, as the default B-rep output does, in a fresh kernel session whose
+// bodies, as the default B-rep output does, with the first faces of the
+// first solids as sheet bodies one by one and the first standalone surfaces
+// as sheets, in a fresh kernel session whose
 // time budget stops any one kernel operation that runs long. CSG solids are
 // read with the CSG mask and, unless the option bytes say otherwise, with
 // smart solids on; the option bytes can also ask for their history as a
 // detail tree and for their mass properties. The first primitive solids the
 // read makes are converted into B-rep entities, as the output does, and so
 // are the first facetted solids, as read and after a massage of a copy.
+// The first open solids of the read are then sewn by the program's own
+// sewing, each in a block of its own, and the first solids shrink-wrapped.
 // Whatever the bytes, the reader must end each step with a status: no crash,
 // no overrun, no hang, no allocation of a size the file claims.
 #include <unistd.h>
@@ -64,12 +68,18 @@
 #include "gco/objects/topology.h"
 #include "geometry/analytic_srevolution.h"
 #include "geometry/srevolution_axis.h"
+#include "gco/blockops/solid_blocks.h"
 #include "parasolid/brep_to_ps_body.h"
+#include "parasolid/ps_face_sheet.h"
+#include "parasolid/ps_routes.h"
 #include "parasolid/fsol_conversion.h"
 #include "gco/objects/facetted_solids.h"
 #include "repair/fsol_checks.h"
 #include "repair/fsol_massage.h"
+#include "postread/shrink_wrap.h"
+#include "postread/solid_sewing.h"
 #include "primitives/brep_entity_block.h"
+#include "gco/blockops/solid_blocks.h"
 #include "primitives/primitive_to_brep.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_tokens.h"
@@ -247,6 +257,49 @@ void facet_solids(gco_block* block, double chord_tol) {
     run_options.edgetol = edgetol;
 }
 
+// The first faces of the first open or closed solids of a read block as
+// kernel sheet bodies, one face at a time on a copy of the solid (the
+// builder changes the block it works on), a face that fails becoming its
+// surface and wire bodies as option create_wire has it; then the first
+// standalone surfaces as sheet bodies over the whole surface.
+void build_face_sheets(gco_block* block) {
+    constexpr int kMaxSolids = 2;
+    constexpr int kMaxFaces = 6;
+    constexpr int kMaxSurfaces = 4;
+    int solids = 0;
+    for (int32_t id = 0; id < block->num_ents && solids < kMaxSolids; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (!slot.header || !slot.entity) continue;
+        const int type = slot.header->entity_type;
+        if (type != GCO_BREP && type != GCO_OPEN_SOLID) continue;
+        ++solids;
+        gco_block copy{nullptr, 0, 0, 0};
+        if (copy_brep_block(block->gco_data, block->num_ents, id, &copy) == 0) {
+            int faces = 0;
+            for (int32_t f = 0; f < copy.num_ents && faces < kMaxFaces; ++f) {
+                if (slot_entity_type(copy.gco_data, f) != GCO_FACE) continue;
+                ++faces;
+                int body = -1, ifail = 0, state = 0;
+                if (face_to_ps_sheet_body(&copy, f, &body, &ifail, &state) != 0) {
+                    int assembly = -1;
+                    face_to_surface_and_wire_bodies(&copy, f, &assembly);
+                }
+            }
+        }
+        if (copy.gco_data != nullptr) free_gco_block(&copy);
+    }
+    int surfaces = 0;
+    for (int32_t id = 0; id < block->num_ents && surfaces < kMaxSurfaces; ++id) {
+        const int type = slot_entity_type(block->gco_data, id);
+        const bool surface = type == GCO_PSURFACE || type == GCO_TCYLINDER || type == GCO_SREVOLUTION ||
+                             type == GCO_RSURFACE || (type >= GCO_CYLINDER && type <= GCO_TORUS);
+        if (!surface || block->gco_data[id].header->usage != 'n') continue;
+        ++surfaces;
+        int body = 0;
+        surface_to_ps_sheet_body(block, id, &body);
+    }
+}
+
 // The first few B-rep solids of a read block as kernel bodies, in a fresh
 // kernel session: solids with many faces only slow the fuzzer down, and the
 // layer's time budget ends a kernel operation that runs past it (the body
@@ -268,6 +321,7 @@ void build_kernel_bodies(gco_block* block) {
         int body = 0;
         brep_to_ps_body(block, id, &body);
     }
+    build_face_sheets(block);
     pk_layer_stop();
 }
 
@@ -405,6 +459,37 @@ void report_faces(gco_block* block) {
 // The read block written as the GCO interchange file in both forms and read
 // back by the test reader, which is written from the file layout alone: a
 // file the writer makes that the reader refuses is a fault of one of them.
+// The program's own sewing of the first open solids (each copied into a
+// block of its own, as the feature removal does) and the shrink wrap of the
+// first solids in the read block.
+void sew_and_wrap_solids(gco_block* block) {
+    constexpr int kMaxSewn = 4, kMaxWrapped = 4;
+    int sewn = 0, wrapped = 0;
+    const int32_t end = block->num_ents;
+    for (int32_t id = 0; id < end && sewn < kMaxSewn; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (slot.he_id < 0 || !slot.header || !slot.entity || slot.header->entity_type != GCO_OPEN_SOLID) continue;
+        ++sewn;
+        gco_block local{};
+        if (copy_brep_block(block->gco_data, block->num_ents, id, &local) == 0) {
+            std::vector<int32_t> bodies{0};
+            int32_t count = 1;
+            sew_solids(&local, bodies, &count, 0.1);
+        }
+        free_gco_block(&local);
+    }
+    for (int32_t id = 0; id < end && wrapped < kMaxWrapped && id < block->num_ents; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (slot.he_id < 0 || !slot.header || !slot.entity ||
+            (slot.header->entity_type != GCO_BREP && slot.header->entity_type != GCO_OPEN_SOLID))
+            continue;
+        ++wrapped;
+        int32_t count = 0;
+        std::vector<int32_t> list;
+        shrink_wrap_solid(block, id, &count, list);
+    }
+}
+
 void write_and_read_back(gco_block* block) {
     if (block->num_ents <= 0) return;
     for (int form : {0, 1}) {
@@ -526,6 +611,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         massage_and_convert_fsols(&block);
         if (options.bit(3, 4, false)) convert_face_surfaces(&block);
         if (options.bit(3, 5, false)) report_faces(&block);
+        sew_and_wrap_solids(&block);
         write_and_read_back(&block);
         free_gco_block(&block);
         run_options.smart = 0;

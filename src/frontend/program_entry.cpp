@@ -3,6 +3,8 @@
 
 #include "frontend/command_line.h"
 #include "frontend/run_driver.h"
+#include "gcofile/gco_file.h"
+#include "parasolid/ps_face_sheet.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/pk/pk.h"
 
@@ -15,6 +17,9 @@ int program_main(int argc, const char* const* argv) {
     pk_layer_start();
     JtkEntityFactory::init(KW_JTK_PARASOLID_OFF, KW_JTK_ENVIRONMENT_DEFAULT, nullptr);
     JtkEnvironment::setOption(KW_JTK_ENV_OPTION, KW_JTK_ENV_OPTION_VALUE);
+    // The body builder's failure dumps go out as GCO interchange files, whose
+    // writer lies above the body builder.
+    set_ps_gco_dump_writer(write_gco_file);
 
     int last_status = 0;
     {

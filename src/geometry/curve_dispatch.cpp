@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "base/message_log.h"
@@ -127,8 +128,28 @@ int set_range(gco_data* slots, int32_t id, double start, double end, int (*trim)
             const double fractions[2] = {start, end};
             double points[6];
             if (eval_string(string, 2, fractions, 1, points) != 0) return -1;
-            double* first = string->sections[0].points;
-            for (int k = 0; k < 6; ++k) first[k] = points[k];
+            gco_string_section& section = string->sections[0];
+            if (section.num_points == 2) {
+                for (int k = 0; k < 6; ++k) section.points[k] = points[k];
+                return 0;
+            }
+            // A longer string keeps its inner points between the two new
+            // ends, in the order the range runs.
+            const int32_t L = section.num_points - 1;
+            const double a = start * L, b = end * L, slack = 1e-12 * L;
+            std::vector<double> kept(points, points + 3);
+            const int32_t step = a <= b ? 1 : -1;
+            for (int32_t i = step > 0 ? 1 : L - 1; i >= 1 && i <= L - 1; i += step) {
+                const bool inside = step > 0 ? (i > a + slack && i < b - slack) : (i < a - slack && i > b + slack);
+                if (inside) kept.insert(kept.end(), section.points + 3 * i, section.points + 3 * i + 3);
+            }
+            kept.insert(kept.end(), points + 3, points + 6);
+            double* replaced = static_cast<double*>(gco_calloc(kept.size(), sizeof(double)));
+            if (replaced == nullptr) return -1;
+            std::memcpy(replaced, kept.data(), kept.size() * sizeof(double));
+            std::free(section.points);
+            section.points = replaced;
+            section.num_points = static_cast<int16_t>(kept.size() / 3);
             return 0;
         }
         case GCO_PCURVE: {

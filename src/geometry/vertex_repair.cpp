@@ -41,9 +41,28 @@ struct VertexEdge {
     double p = 0.0, d = 0.0, foot[3] = {0, 0, 0};
 };
 
-// Projection of P onto the edge's curve: 0 with the parameter, distance and foot.
+// The repair works in the parameters of its curves' extents, in which the
+// curves are trimmed: a conic's angles, a pcurve's knot range, a string's
+// fraction of its length in points (0 to 1). A string's projection and its
+// native evaluation use the point index instead, so its parameter is divided
+// by its number of spans on the way in and evaluated as a fraction.
+int32_t string_spans(gco_data* slots, int32_t curve) {
+    if (slot_entity_type(slots, curve) != GCO_STRING) return 0;
+    const gco_string* string = static_cast<const gco_string*>(slots[curve].entity);
+    if (string == nullptr || string->num_sections < 1 || string->sections == nullptr) return 0;
+    return string->sections[0].num_points - 1;
+}
+
+// The evaluation flag of a parameter in the extents' terms.
+int32_t extents_flag(gco_data* slots, int32_t curve) { return string_spans(slots, curve) > 0 ? 1 : 0; }
+
+// Projection of P onto the edge's curve: 0 with the parameter (in the curve's
+// extents), distance and foot.
 int project_on(gco_data* slots, int32_t curve, const double P[3], double* p, double* d, double foot[3]) {
-    return project_point_to_gco_curve(slots, curve, P, foot, p, d) == 0 ? 0 : -1;
+    if (project_point_to_gco_curve(slots, curve, P, foot, p, d) != 0) return -1;
+    const int32_t spans = string_spans(slots, curve);
+    if (spans > 0) *p /= spans;
+    return 0;
 }
 
 // The curve's end at the vertex and the middle of its extents.
@@ -122,7 +141,7 @@ int32_t repair_vertex_on_surface(gco_data* slots, int vertex_id, double toleranc
     for (VertexEdge& e : edges) {
         if (project_on(slots, e.curve, V->org, &e.p, &e.d, e.foot) != 0) {
             if (extend_pcurve_to_point(slots, e.curve, V->org, &e.p, &e.d) != 0 ||
-                eval_gco_curve(slots, e.curve, 1, &e.p, 0, e.foot) != 0)
+                eval_gco_curve(slots, e.curve, 1, &e.p, extents_flag(slots, e.curve), e.foot) != 0)
                 return -1;
         }
         B0.add(e.foot);
@@ -145,7 +164,7 @@ int32_t repair_vertex_on_surface(gco_data* slots, int vertex_id, double toleranc
     for (int32_t i = 0; i < n; ++i) {
         const VertexEdge& a = edges[i];
         double da[6];
-        if (eval_gco_curve_derivs(slots, a.curve, 1, &a.p, 0, da) != 0) continue;
+        if (eval_gco_curve_derivs(slots, a.curve, 1, &a.p, extents_flag(slots, a.curve), da) != 0) continue;
         for (int f = 0; f < 2 && f < a.edge->nface; ++f) {
             const int32_t face = a.edge->faceid[f];
             if (face < 0 || (f == 1 && face == a.edge->faceid[0])) continue;
@@ -156,7 +175,7 @@ int32_t repair_vertex_on_surface(gco_data* slots, int vertex_id, double toleranc
                                     (b.edge->nface > 1 && b.edge->faceid[1] == face);
                 if (!shares) continue;
                 double db[6];
-                if (eval_gco_curve_derivs(slots, b.curve, 1, &b.p, 0, db) != 0) continue;
+                if (eval_gco_curve_derivs(slots, b.curve, 1, &b.p, extents_flag(slots, b.curve), db) != 0) continue;
                 double M[3];
                 for (int c = 0; c < 3; ++c) M[c] = 0.5 * (da[c] + db[c]);
                 const double* ta = da + 3;

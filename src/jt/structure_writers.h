@@ -1,8 +1,7 @@
 // Writers that the product structure writer and the export driver call
 // around the tree: the export of a sub-assembly as a JT file of its own, the
 // sub-assembly walk of the written tree, the pre-write fix phase of the
-// solids (still to come: it reports at debug level that it is not built yet
-// and changes nothing) and the translation of GCO files that nodes
+// solids and the translation of GCO files that nodes
 // reference (referenced_gco_files.cpp). (The PLM XML node names are in
 // plmxml_node_names.h, the root walk of a PLM XML-only output in
 // plmxml_part_files.h, the STEP BOM in step_bom.h, the CADID map in
@@ -10,6 +9,7 @@
 #ifndef KW_JT_STRUCTURE_WRITERS_H
 #define KW_JT_STRUCTURE_WRITERS_H
 
+#include <cstdint>
 #include <string>
 
 class JtkConfig;
@@ -32,9 +32,39 @@ int export_node_file(JtkHierarchy* node, const char* output_directory, const cha
 // and node itself unless it is an assembly; instances are not followed. 0.
 int read_sub_assembly_nodes(JtkHierarchy* node);
 
-// The pre-write fix phase over the solids of the block; status (may be null)
-// is left as it is. 0.
-int fix_solids_before_output(gco_block* block, int* status);
+// The pre-write fix phase over the B-rep and open solids of the block (run
+// option fixup): faces whose edge data cannot be generated are dropped (a
+// solid whose face cannot be dropped is deleted), and a solid the validator
+// rejects is broken into single-face solids that take its place in the first
+// detail listing it. Every deleted or unprocessed solid adds one to *failures
+// (may be null); the problems count as write errors. 1 when the phase is
+// switched off (nothing changed), else 0.
+int fix_solids_before_output(gco_block* block, int* failures);
+
+// The name of the detail that lists the solid as a member, for the fix
+// phase's messages: over every slot of type 35 (live or deleted) that has an
+// attribute list and lists the solid, the last that has an MPARTNAME (21001)
+// or else a TAG (1001) text. A new copy (std::free) or null; null for a
+// negative id.
+char* get_solid_detail_name(gco_block* block, int32_t solid_id);
+
+// 0 when the member list of detail detail_id holds entity_id, else -1 (also
+// when the slot is no detail).
+int detail_has_member(gco_block* block, int32_t detail_id, int32_t entity_id);
+
+// The fix phase's records of rejected solids for the part builder
+// (invalid_solid_face_groups and invalid_solid_members, part_builder.h): one
+// record {solid id, n, the n ids of the solids made from its faces} per
+// rejected solid (collapse mode 0), and the rejected solids that were detail
+// members. Both are emptied at the start of each fix phase, so that a run
+// reads only its own block's ids.
+// The solid validator the fix phase calls (validate_solid); tests put a
+// stand-in in its place.
+extern int (*fix_phase_validator)(struct gco_data* slots, int32_t solid_id);
+// Appends {solid_id, n, ids}: 1, or 0 (nothing appended) for n < 1 or no ids.
+int record_invalid_solid_faces(int32_t solid_id, int32_t n, const int32_t* ids);
+// Appends solid_id to the rejected members. 1.
+int record_invalid_solid_member(int32_t solid_id);
 
 // Exports node through the exporter; a failure counts as an error, raises
 // the write status and is reported with its reason. Under export_parts an

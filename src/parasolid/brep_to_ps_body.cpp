@@ -485,13 +485,8 @@ int SolidBuild::kernel_work() {
     *body_tag_ = body;
     if (run_options.repair_bodies) {
         repair_kernel_edges(t.edges, &tags[t.first_edge()]);
-        // The kernel's face and shell repairs rebuild faces its own check
-        // cannot judge for the facetter (a sphere's pole faces come out
-        // meshed worse); they run where the body check follows them.
-        if (!run_options.nocheck) {
-            repair_kernel_faces(t.faces, &tags[t.first_face()]);
-            repair_kernel_shells(body);
-        }
+        repair_kernel_faces(t.faces, &tags[t.first_face()]);
+        repair_kernel_shells(body);
     }
     timing_.stage();
 

@@ -3,9 +3,10 @@
 //   fix_kernel_surface, fix_kernel_curve   self-intersections and
 //       degeneracies of geometry the kernel refused to attach, found and
 //       fixed by the kernel; a fix that makes one new entity replaces the tag
-//   repair_kernel_edges, _faces, _shells   the kernel's repairs of a body
-//       before its check; failures are logged (and recorded as issues with
-//       report_issues) and the next entity is still repaired
+//   repair_kernel_edges, _faces, _shells   the kernel's repairs of a body,
+//       run whenever repairs are on (with the check, before it);
+//       failures are logged (and recorded as issues with report_issues)
+//       and the next entity is still repaired
 //
 // The other routines of ps_body_fixes.h live beside this file:
 // ps_vertex_fixes.cpp, ps_vertex_tolerances.cpp, ps_short_edges.cpp,

@@ -1,12 +1,19 @@
-// The other routes from GCO entities to kernel bodies (see the header). None
-// is built yet: each makes no body, says so at the debug level and warns, in
-// the progress file and on the console, that the entity was not written, so
+// The other routes from GCO entities to kernel bodies (see the header). All
+// but the surface route are not built yet: each makes no body, says so at
+// the debug level and warns, in the progress file and on the console, that the entity was not written, so
 // that no entity that was read leaves the output unnoticed.
 #include "parasolid/ps_routes.h"
 
 #include "base/message_log.h"
+#include "base/run_options.h"
+#include "base/run_status.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
+#include "parasolid/body_builder_output.h"
+#include "parasolid/ps_attributes.h"
+#include "parasolid/ps_kernel.h"
+#include "parasolid/ps_surfaces.h"
+#include "platform/pk/pk_classic.h"
 
 namespace {
 
@@ -59,9 +66,60 @@ int brep_to_ps_by_face_separation(gco_block* block, int32_t solid, std::vector<i
     return -1;
 }
 
-int surface_to_ps_sheet_body(gco_block* block, int32_t id, int*) {
-    route_not_built("surface_to_ps_sheet_body", block, id, "sheet bodies of surfaces are");
-    return -1;
+// A sheet body over the whole surface; a plane gives none and logs nothing.
+// Every failure sets the run's error counter; a body the check faulted
+// keeps its tag, so that the writer still adds it to the part.
+int surface_to_ps_sheet_body(gco_block* block, int32_t id, int* body) {
+    if (ps_attribute_defs().id == 0) define_ps_attributes();
+    const int type = entity_type(block, id);
+    if (type == GCO_PLANE) return 0;
+    if (body == nullptr || type == 0) {
+        log_error("Error in creation of surface id %d\n", id);
+        error_counter = 1;
+        return -1;
+    }
+    const char* name = " ";
+    int surface = 0;
+    if (create_ps_surface(&block->gco_data[id], &name, &surface) != 0 || surface == 0) {
+        log_error("Error in creation of surface id %d\n", id);
+        error_counter = 1;
+        return -1;
+    }
+    log_gco_tag_map(id, block->gco_data[id].he_id, surface, 0, name);
+    int face = 0, shell = 0, made = 0, ifail = 0;
+    const int option = 0;
+    CRBYGE(&surface, &option, &face, &shell, &made, &ifail);
+    if (ifail != 0) {
+        log_error("Error %d in creating body from surface id %d\n", ifail, id);
+        error_counter = 1;
+        return -1;   // no body to carry monikers
+    }
+    *body = made;
+    if (!run_options.nocheck) {
+        int n = 0, tokens = 0, entities = 0, positions = 0;
+        const int none = 0;
+        CHCKEN(&made, &none, nullptr, &n, &tokens, &entities, &positions, &ifail);
+        if (n > 0) {
+            int first_token = 0, fail = 0;
+            const int first = 1, one = 1;
+            GTINLI(&tokens, &first, &one, &first_token, &fail);
+            if (n > 1) log_error("Sheet body creation - CHCKEN gives %d errors \n", n);
+            else log_error("Sheet body creation - CHCKEN error %d\n", first_token);
+            error_counter = 1;
+            ps_delete_entity(tokens);
+            ps_delete_entity(entities);
+            std::vector<int> held(static_cast<size_t>(n), 0);
+            fail = 0;
+            GTTGLI(&positions, &first, &n, held.data(), &fail);
+            if (fail == 0)
+                for (int tag : held)
+                    if (tag > 0) ps_delete_entity(tag);
+            ps_delete_entity(positions);
+            return attach_body_monikers(made);
+        }
+    }
+    if (ps_output_state().xt_output && made != 0) attach_sheet_face_attributes(made, block->gco_data, id);
+    return attach_body_monikers(made);
 }
 
 int primitive_to_ps_body(gco_block* block, int32_t id, int*, const char** kind_name) {

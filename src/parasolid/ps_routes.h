@@ -5,7 +5,8 @@
 // Each takes the block, so that every id it reads can be checked against
 // the block's count.
 //
-// Not built yet: each makes no body, warns naming the entity and fails.
+// Surfaces are built; the other routes are not built yet: each makes no
+// body, warns naming the entity and fails.
 #ifndef KW_PARASOLID_PS_ROUTES_H
 #define KW_PARASOLID_PS_ROUTES_H
 
@@ -26,8 +27,9 @@ int open_solid_to_ps_bodies(gco_block* block, int32_t id, std::vector<int>* bodi
 int brep_to_ps_by_face_separation(gco_block* block, int32_t solid, std::vector<int>* bodies, int* made,
                                   int* failed);
 
-// A surface entity as one sheet body (*body: its tag; the caller presets 0).
-// 0, or non-zero.
+// A surface entity as one sheet body over the whole surface (*body: its
+// tag; the caller presets 0). A plane makes no body and gives 0. 0, or
+// non-zero; a body the check faulted keeps its tag.
 int surface_to_ps_sheet_body(gco_block* block, int32_t id, int* body);
 
 // A primitive solid as one solid body; *kind_name gets the primitive's kind

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "support/bracket_model.h"
 #include "support/catia_model_writer.h"
 #include "support/jt_reader.h"
+#include "support/jt_shape_triangles.h"
 
 namespace {
 
@@ -91,9 +93,11 @@ TEST_F(DefaultOutput, DamagedModelSaysWhyOnStandardError) {
 
 namespace {
 
-// A surface the run reads but cannot write yet says so on standard error, as
-// a B-rep solid does, instead of leaving the JT file without it unnoticed.
-TEST_F(DefaultOutput, SurfaceThatIsNotWrittenSaysSoOnStandardError) {
+// A standalone surface is written with the default options as one sheet
+// body over the whole surface, tessellated in the part: the triangles'
+// area lies within 0.5 % of the exact surface's, and nothing says the
+// surface was not written.
+TEST_F(DefaultOutput, StandaloneSurfaceIsWrittenAsTessellatedSheet) {
     CatiaWriterModel m;
     m.entities.push_back(catia_point(0, 0, 0));
     // A bilinear patch: x = 10 u, y = 10 v, z = u v.
@@ -106,9 +110,29 @@ TEST_F(DefaultOutput, SurfaceThatIsNotWrittenSaysSoOnStandardError) {
     ASSERT_TRUE(save_catia_file(model, write_catia_model(m)));
     const BinaryRun run = translate(model, "surface");
     ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
-    EXPECT_NE(run.errors.find("Surface GCO Id"), std::string::npos) << run.output << run.errors;
-    EXPECT_NE(run.errors.find("not written: sheet bodies of surfaces are not built yet"), std::string::npos)
-        << run.errors;
+    EXPECT_EQ(run.errors.find("not written"), std::string::npos) << run.errors;
+    jtread::File file;
+    ASSERT_EQ(jtread::readFile(dir + "/surface.jt", file), "");
+    const ShapeTriangles mesh = shape_triangles(file);
+    ASSERT_FALSE(mesh.triangles.empty());
+    double area = 0;
+    for (const MeshTriangle& t : mesh.triangles) {
+        const auto& a = t.corner[0];
+        const auto& b = t.corner[1];
+        const auto& c = t.corner[2];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    }
+    // The exact area of z = x y / 100 over [0, 10] x [0, 10], by the midpoint rule.
+    const int steps = 400;
+    double exact = 0;
+    for (int i = 0; i < steps; ++i)
+        for (int j = 0; j < steps; ++j) {
+            const double x = 10.0 * (i + 0.5) / steps, y = 10.0 * (j + 0.5) / steps;
+            exact += std::sqrt(1 + (y / 100) * (y / 100) + (x / 100) * (x / 100)) * (10.0 / steps) * (10.0 / steps);
+        }
+    EXPECT_NEAR(area, exact, 0.005 * exact);
 }
 
 }  // namespace

@@ -235,6 +235,33 @@ TEST_F(VertexRepairCube, AVertexWithinNineTenthsOfTheToleranceOfItsCurvesIsNotMo
     EXPECT_NEAR(ends[0], 0.5 * t, 1e-12);
 }
 
+TEST_F(VertexRepairCube, AStringOfThreePointsIsTrimmedAtTheVertexAndKeepsItsInnerPoint) {
+    // The +x edge's curve becomes a string through an inner point: the
+    // projection's point index must not be taken for a fraction of the string.
+    const double t = 0.01;
+    int32_t x_edge = 0;
+    for (int k = 0; k < corner()->ncurves; ++k) {
+        const gco_edge* e = object<gco_edge>(block_, corner()->edgelist[k]);
+        if (e->vertid[1] == cube_.vertices[1]) x_edge = corner()->edgelist[k];
+    }
+    ASSERT_GT(x_edge, 0);
+    const int32_t curve = object<gco_edge>(block_, x_edge)->curvid;
+    double points[9] = {0, 0, 0, 4, 0, 0, 10, 0, 0};
+    gco_string* old = object<gco_string>(block_, curve);
+    free_string(&old);
+    block_.gco_data[curve].entity = create_string(301, 3, points, 304);
+    corner()->org[0] = 0.5 * t;
+    EXPECT_EQ(repair_vertex_on_surface(block_.gco_data, cube_.vertices[0], t), 0);
+    const gco_string* s = object<gco_string>(block_, curve);
+    ASSERT_EQ(s->sections[0].num_points, 3);
+    const double* q = s->sections[0].points;
+    EXPECT_NEAR(q[0], 0.5 * t, 1e-12);   // starts at the vertex's foot
+    EXPECT_NEAR(q[1], 0.0, 1e-12);
+    EXPECT_NEAR(q[3], 4.0, 1e-12);       // the inner point stays
+    EXPECT_NEAR(q[4], 0.0, 1e-12);
+    EXPECT_NEAR(q[6], 10.0, 1e-12);      // the far end stays
+}
+
 TEST_F(VertexRepairCube, NoVertexOrAMissingEdgeIsRefused) {
     EXPECT_EQ(repair_vertex_on_surface(block_.gco_data, cube_.edges[0], 0.01), -1);
     corner()->edgelist[1] = cube_.faces[0];

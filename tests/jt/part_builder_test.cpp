@@ -287,7 +287,7 @@ TEST_F(PartBuilderTest, DispatchOfEveryType) {
         {GCO_PSOL, PB_PRIMITIVE},    {GCO_DRAWING, PB_HANDLED},    {GCO_ESPACE, PB_HANDLED},
         {GCO_DIMENSION2, PB_HANDLED}, {GCO_VIEW_3D, PB_HANDLED},   {GCO_DITTO, PB_DITTO},
     };
-    const std::set<int> placeholder_words = {GCO_PSURFACE, GCO_BREP, GCO_PSOL,
+    const std::set<int> placeholder_words = {GCO_BREP, GCO_PSOL,
                                              GCO_ESPACE, GCO_DIMENSION2, GCO_VIEW_3D};
     JtkPart* main = JtkEntityFactory::createPart("M");
     JtkUnitHierarchy* root = JtkEntityFactory::createAssembly("R");

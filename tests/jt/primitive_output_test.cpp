@@ -269,8 +269,8 @@ TEST_P(PrimitiveExport, WritesEveryPrimitiveAsAClosedColouredSet) {
 // A close primitive that cannot be built (its tube's first end lifted out of
 // its plane) gives its surface back to the model: the export driver takes up
 // the surface, which comes before the primitive, as a standalone surface
-// (standalone surfaces are reported as not written yet: the console names
-// it), beside the good close primitive's closed set.
+// (written as a sheet body of its own, tessellated in its own shape),
+// beside the good close primitive's closed set.
 TEST_F(PrimitiveOutput, FailedCloseGivesItsSurfaceBackToTheWriter) {
     const ContourFrame f(1.0);
     gco_psurface* tube = close_tube_surface(f, 1.0, 2.0);
@@ -295,12 +295,12 @@ TEST_F(PrimitiveOutput, FailedCloseGivesItsSurfaceBackToTheWriter) {
         << written();
     EXPECT_NE(written().find("Primitive solid GCO Id " + std::to_string(failed) + " not written"), std::string::npos)
         << written();
-    EXPECT_NE(written().find("Surface GCO Id " + std::to_string(surface) + " not written"), std::string::npos)
+    EXPECT_EQ(written().find("Surface GCO Id " + std::to_string(surface) + " not written"), std::string::npos)
         << written();
     jtread::File file;
     ASSERT_EQ(jtread::readFile(recorded_output_path, file), "");
     const std::vector<ShapeMesh> shapes = shape_meshes(file);
-    ASSERT_EQ(shapes.size(), 1u) << written();
+    ASSERT_EQ(shapes.size(), 2u) << written();
     const Kind& close_kind = kKinds[std::size(kKinds) - 1];
     ASSERT_EQ(std::string(close_kind.name), "CloseTube");
     expect_one_closed_set(shapes, colour_of(0), close_kind, 3.0);

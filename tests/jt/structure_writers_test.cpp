@@ -172,8 +172,10 @@ protected:
                    "#!/bin/sh\n"
                    "echo \"start $(date +%s.%N)\" >> \"$CONVERTER_TIMES\"\n"
                    "sleep 0.3\n"
-                   "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> \"$CONVERTER_ARGS\"\n"
-                   "echo >> \"$CONVERTER_ARGS\"\n"
+                   // One write per run, so that converters running at once
+                   // never interleave their lines.
+                   "line=''; for a in \"$@\"; do line=\"$line[$a]\"; done\n"
+                   "printf '%s\\n' \"$line\" >> \"$CONVERTER_ARGS\"\n"
                    "echo converter output\n"
                    "echo converter error >&2\n"
                    "echo \"end $(date +%s.%N)\" >> \"$CONVERTER_TIMES\"\n"

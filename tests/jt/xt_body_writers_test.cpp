@@ -201,8 +201,10 @@ TEST_F(XtBodyWriters, FacesAndEdgesOfTheSolidMapToThePart) {
     EXPECT_EQ(he_id_part_map.lookup(9501, &part), 0);
 }
 
-// The routes of open solids, surfaces and primitives are not built yet: each
-// warns naming the entity, attaches nothing, counts what failed and fails.
+// The routes of open solids and primitives are not built yet: each warns
+// naming the entity, attaches nothing, counts what failed and fails. A
+// plane surface makes no sheet body: it is counted as failed, and the
+// surface route logs nothing of its own.
 TEST_F(XtBodyWriters, RoutesNotBuiltYetWarnAndAttachNothing) {
     const TestSolid open = append_test_cube(&block_, 10.0, GCO_OPEN_SOLID);
     EXPECT_EQ(put_open_solid_xt(&block_, open.solid, part_), -1);
@@ -214,7 +216,7 @@ TEST_F(XtBodyWriters, RoutesNotBuiltYetWarnAndAttachNothing) {
     const int32_t surface = open.surfaces[0];
     EXPECT_EQ(put_surface_xt(&block_, surface, part_), -1);
     EXPECT_NE(written().find("Processing Surface " + std::to_string(surface) + "\n"), std::string::npos);
-    EXPECT_NE(written().find("Surface GCO Id " + std::to_string(surface) + " not written"), std::string::npos);
+    EXPECT_EQ(written().find("Surface GCO Id " + std::to_string(surface) + " not written"), std::string::npos);
     EXPECT_EQ(xt_open_solid_results().processed, 2);
     EXPECT_EQ(xt_open_solid_results().failed_faces, 7);
     EXPECT_EQ(xt_open_solid_results().good_faces, 0);

@@ -492,9 +492,10 @@ TEST_F(FaultAnalysis, DebugPrintFaceGivesTheTolerancesAroundAFaultyFace) {
     EXPECT_TRUE(logged("      Vertex tag "));
 }
 
-// In nocheck mode nothing judges a repaired body: the edge repairs run, the
-// face and shell repairs only with the check.
-TEST_F(PsBodyFixes, NocheckRunsTheEdgeRepairsOnly) {
+// The repairs run whenever repairs are on, in the default nocheck mode as
+// with the check: every edge, every face, then the shells.
+TEST_F(PsBodyFixes, NocheckRunsEveryRepair) {
+    ASSERT_EQ(run_options.nocheck, 1);
     pk_layer_fail_call("PK_EDGE_repair", KI_repair_failed);
     pk_layer_fail_call("PK_FACE_repair", KI_repair_failed);
     pk_layer_fail_call("PK_BODY_repair_shells", KI_repair_failed);
@@ -502,6 +503,7 @@ TEST_F(PsBodyFixes, NocheckRunsTheEdgeRepairsOnly) {
     pk_layer_fail_call("PK_EDGE_repair", 0);
     pk_layer_fail_call("PK_FACE_repair", 0);
     pk_layer_fail_call("PK_BODY_repair_shells", 0);
-    EXPECT_TRUE(logged("Return code from edge repair"));
-    EXPECT_FALSE(logged("Return code from face repair"));
+    EXPECT_TRUE(logged("INFO : Edge 11 tag ")) << progress_.written();
+    EXPECT_TRUE(logged("INFO : Face 5 tag ")) << progress_.written();
+    EXPECT_TRUE(logged("INFO : Body tag " + std::to_string(body_) + " Return code from face repair = ")) << progress_.written();
 }

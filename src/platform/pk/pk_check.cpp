@@ -174,9 +174,10 @@ public:
         bool solid = false;
         for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More() && !solid; s.Next()) solid = true;
         if (solid) {
-            for (TopExp_Explorer shell(shape, TopAbs_SHELL); shell.More(); shell.Next()) {
+            for (const CompletedBody::ShellCheck& shell : completed_.shell_checks()) {
                 if (stop_requested()) return;
-                analyse(shell.Current());
+                for (const CompletedBody::ShellCheck::Status& found : shell.statuses)
+                    report(found.status, found.shape, found.context);
             }
             for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More(); s.Next()) {
                 if (stop_requested()) return;

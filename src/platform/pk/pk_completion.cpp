@@ -39,6 +39,9 @@
 // natural bound at its point). Where the body's shape is itself an entity's
 // (a sheet's one shell, an acorn's vertex), tag_of gives the entity's tag.
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_ListOfStatus.hxx>
+#include <BRepCheck_Result.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -62,6 +65,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
@@ -588,6 +592,46 @@ const TopTools_IndexedDataMapOfShapeListOfShape& CompletedBody::edges_at_vertice
 const TopTools_IndexedDataMapOfShapeListOfShape& CompletedBody::faces_at_edges() const {
     if (!faces_at_edges_) faces_at_edges_ = ancestors(shape, TopAbs_EDGE, TopAbs_FACE);
     return *faces_at_edges_;
+}
+
+const std::vector<CompletedBody::ShellCheck>& CompletedBody::shell_checks() const {
+    if (shell_checks_) return *shell_checks_;
+    auto checks = std::make_shared<std::vector<ShellCheck>>();
+    auto in_valid = std::make_shared<TopTools_MapOfOrientedShape>();
+    for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
+        const TopoDS_Shape& piece = shells.Current();
+        ShellCheck check;
+        check.shell = piece;
+        BRepCheck_Analyzer analyzer(piece);
+        check.valid = analyzer.IsValid();
+        if (check.valid) {
+            for (TopoDS_Iterator faces(piece); faces.More(); faces.Next()) in_valid->Add(faces.Value());
+        } else {
+            for (TopAbs_ShapeEnum kind : {TopAbs_VERTEX, TopAbs_EDGE, TopAbs_WIRE, TopAbs_FACE, TopAbs_SHELL}) {
+                TopTools_IndexedMapOfShape shapes;
+                TopExp::MapShapes(piece, kind, shapes);
+                for (int i = 1; i <= shapes.Extent(); ++i) {
+                    const Handle(BRepCheck_Result)& result = analyzer.Result(shapes(i));
+                    if (result.IsNull()) continue;
+                    for (BRepCheck_ListOfStatus::Iterator s(result->Status()); s.More(); s.Next())
+                        check.statuses.push_back({s.Value(), shapes(i), TopoDS_Shape()});
+                    for (result->InitContextIterator(); result->MoreShapeInContext(); result->NextShapeInContext()) {
+                        for (BRepCheck_ListOfStatus::Iterator s(result->StatusOnShape()); s.More(); s.Next())
+                            check.statuses.push_back({s.Value(), shapes(i), result->ContextualShape()});
+                    }
+                }
+            }
+        }
+        checks->push_back(std::move(check));
+    }
+    shell_checks_ = std::move(checks);
+    faces_in_valid_shells_ = std::move(in_valid);
+    return *shell_checks_;
+}
+
+bool CompletedBody::in_valid_shell(const TopoDS_Shape& face) const {
+    shell_checks();
+    return faces_in_valid_shells_->Contains(face);
 }
 
 int complete_body(int body, std::shared_ptr<const CompletedBody>* completed) {

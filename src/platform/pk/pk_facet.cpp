@@ -11,7 +11,9 @@
 // triangles as Open CASCADE orients them (anticlockwise about the surface's
 // own normal), turned on a face whose normal runs against its surface's (the
 // graph's sense, meshed as a REVERSED face) so that they run anticlockwise
-// about the face's normal, which points out of the material; at each node
+// about the face's normal, which points out of the material, less those with
+// two corners at a vertex where a degenerate edge closes the face between
+// two other edges; at each node
 // the surface's unit normal at the node's (u, v), negated on such a face,
 // or, where the surface has none (a pole, an apex), the normal of the
 // node's triangles. Lengths go out in metres.
@@ -23,7 +25,10 @@
 #include <IMeshTools_Parameters.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopLoc_Location.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <TopoDS_Face.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Pnt2d.hxx>
@@ -63,6 +68,10 @@ constexpr double kLeastAngle = 0.01;
 // derivative is left with rounding errors only, and can even point the
 // wrong way.
 constexpr double kSingularRatio = 1e-9;
+// How near a node must lie to a vertex a degenerate edge closes the face at
+// to be that vertex's (millimetres: the mesher puts the node on the vertex's
+// point, up to rounding).
+constexpr double kClosureDistance = 1e-9;
 
 bool normal_defined(const gp_Vec& du, const gp_Vec& dv, const gp_Vec& cross) {
     const double u2 = du.SquareMagnitude(), v2 = dv.SquareMagnitude();
@@ -112,6 +121,29 @@ void triangle_normals(FacetFace& face, const std::vector<std::size_t>& singular)
     }
 }
 
+// The points where a degenerate edge of the face ends at a vertex that an
+// edge of the face other than a seam or a degenerate edge also ends at
+// (millimetres, located).
+std::vector<gp_Pnt> repair_closures(const TopoDS_Face& face) {
+    std::vector<TopoDS_Vertex> degenerate_ends;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        if (!BRep_Tool::Degenerated(edge)) continue;
+        for (TopExp_Explorer v(edge, TopAbs_VERTEX); v.More(); v.Next())
+            degenerate_ends.push_back(TopoDS::Vertex(v.Current()));
+    }
+    std::vector<gp_Pnt> closures;
+    if (degenerate_ends.empty()) return closures;
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        if (BRep_Tool::Degenerated(edge) || BRep_Tool::IsClosed(edge, face)) continue;
+        for (TopExp_Explorer v(edge, TopAbs_VERTEX); v.More(); v.Next())
+            for (const TopoDS_Vertex& end : degenerate_ends)
+                if (end.IsSame(v.Current())) closures.push_back(BRep_Tool::Pnt(end));
+    }
+    return closures;
+}
+
 // The mesh of one face of the meshed copy: false when it has no triangle.
 bool facet_face(const TopoDS_Face& face, FacetFace* out) {
     TopLoc_Location location;
@@ -121,18 +153,6 @@ bool facet_face(const TopoDS_Face& face, FacetFace* out) {
     const int node_count = mesh->NbNodes(), triangle_count = mesh->NbTriangles();
     const std::size_t nodes = static_cast<std::size_t>(node_count);
 
-    out->triangles.resize(static_cast<std::size_t>(triangle_count) * 3);
-    for (int t = 0; t < triangle_count; ++t) {
-        int a = 0, b = 0, c = 0;
-        mesh->Triangle(t + 1).Get(a, b, c);
-        if (a < 1 || b < 1 || c < 1 || a > node_count || b > node_count || c > node_count) return false;
-        if (reversed) std::swap(b, c);
-        int* corner = &out->triangles[static_cast<std::size_t>(t) * 3];
-        corner[0] = a - 1;
-        corner[1] = b - 1;
-        corner[2] = c - 1;
-    }
-
     out->nodes.resize(nodes * 3);
     const gp_Trsf& move = location.Transformation();
     for (std::size_t i = 0; i < nodes; ++i) {
@@ -140,6 +160,36 @@ bool facet_face(const TopoDS_Face& face, FacetFace* out) {
         out->nodes[i * 3] = p.X() / kMillimetresPerMetre;
         out->nodes[i * 3 + 1] = p.Y() / kMillimetresPerMetre;
         out->nodes[i * 3 + 2] = p.Z() / kMillimetresPerMetre;
+    }
+
+    // Where a degenerate edge closes the face at a vertex its other edges
+    // meet at (as a face repair closes a sphere's pole between two
+    // meridians), the mesher leaves a triangle with two corners there: it
+    // has no area and no normal, and is left out, which leaves the mesh as
+    // closed as it was. The degenerate edges completion or the primitives
+    // make (at a vertex only a seam reaches) are meshed as they always were.
+    const std::vector<gp_Pnt> closures = repair_closures(face);
+    auto collapsed_at_closure = [&](int i, int j) {
+        const double* p = &out->nodes[static_cast<std::size_t>(i) * 3];
+        const double* q = &out->nodes[static_cast<std::size_t>(j) * 3];
+        if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) return false;
+        const gp_Pnt at(p[0] * kMillimetresPerMetre, p[1] * kMillimetresPerMetre, p[2] * kMillimetresPerMetre);
+        for (const gp_Pnt& closure : closures)
+            if (closure.Distance(at) <= kClosureDistance) return true;
+        return false;
+    };
+    out->triangles.reserve(static_cast<std::size_t>(triangle_count) * 3);
+    for (int t = 0; t < triangle_count; ++t) {
+        int a = 0, b = 0, c = 0;
+        mesh->Triangle(t + 1).Get(a, b, c);
+        if (a < 1 || b < 1 || c < 1 || a > node_count || b > node_count || c > node_count) return false;
+        if (reversed) std::swap(b, c);
+        if (!closures.empty() && (collapsed_at_closure(a - 1, b - 1) || collapsed_at_closure(b - 1, c - 1) ||
+                                  collapsed_at_closure(c - 1, a - 1)))
+            continue;
+        out->triangles.push_back(a - 1);
+        out->triangles.push_back(b - 1);
+        out->triangles.push_back(c - 1);
     }
 
     // Normals from the surface where it has one.

@@ -7,7 +7,10 @@
 // is shared and must not change) and imports the result into the same
 // body, keeping the tags through the copy's and the fix's histories. A
 // repair that changes nothing leaves the body as it was, with no new
-// version.
+// version; and where the body's shape shows beforehand that the fixes have
+// nothing to do (edges the same-parameter and vertex analyses pass, faces
+// in shells the body's shell check found valid, a valid body), no copy is
+// made at all.
 #include "platform/pk/pk_rework.h"
 
 #include <BRepBuilderAPI_Copy.hxx>
@@ -16,6 +19,7 @@
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <ShapeAnalysis_Edge.hxx>
 #include <ShapeAnalysis_Wire.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeExtend_Status.hxx>
@@ -75,7 +79,12 @@ int copy_body(int body_tag, BodyCopy* copy) {
     return KI_no_errors;
 }
 
-bool shape_valid(const TopoDS_Shape& shape, int body_type) {
+namespace {
+
+// shape_valid, with shell_valid telling whether Open CASCADE's checker finds
+// a shell valid.
+template <class ShellValid>
+bool shape_valid_with(const TopoDS_Shape& shape, int body_type, ShellValid shell_valid) {
     // Shell by shell: the checker's classification of a whole malformed
     // solid is not sound. A shell checked on its own is not checked for
     // closure and orientation, so those are asked for here: a solid's
@@ -86,7 +95,7 @@ bool shape_valid(const TopoDS_Shape& shape, int body_type) {
     if (body_type == KI_body_solid && in_solids.IsEmpty()) return false;
     for (TopExp_Explorer shells(shape, TopAbs_SHELL); shells.More(); shells.Next()) {
         const TopoDS_Shell& shell = TopoDS::Shell(shells.Current());
-        if (!BRepCheck_Analyzer(shell).IsValid()) return false;
+        if (!shell_valid(shell)) return false;
         BRepCheck_Shell check(shell);
         const BRepCheck_Status closed = check.Closed(true);
         if (!in_solids.IsEmpty() && closed != BRepCheck_NoError) return false;
@@ -103,6 +112,22 @@ bool shape_valid(const TopoDS_Shape& shape, int body_type) {
         if (!(props.Mass() > 0.0)) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool shape_valid(const TopoDS_Shape& shape, int body_type) {
+    return shape_valid_with(shape, body_type, [](const TopoDS_Shell& shell) { return BRepCheck_Analyzer(shell).IsValid(); });
+}
+
+bool shape_valid(const CompletedBody& completed, int body_type) {
+    // The shells in the same order as the body's own shell checks.
+    const std::vector<CompletedBody::ShellCheck>& checks = completed.shell_checks();
+    std::size_t next = 0;
+    return shape_valid_with(completed.shape, body_type, [&](const TopoDS_Shell& shell) {
+        if (next < checks.size() && checks[next].shell.IsEqual(shell)) return checks[next++].valid;
+        return BRepCheck_Analyzer(shell).IsValid();
+    });
 }
 
 namespace {
@@ -214,6 +239,43 @@ int given_edges(int n_edges, const PK_EDGE_t* edges, int* body) {
     return KI_no_errors;
 }
 
+// Whether the fixes of an edge repair have something to do on the edges as
+// they lie in the body's completed shape, read without changing it: the
+// same analyses the fixes run first. A pcurve rebuild always does; a
+// same-parameter edge of the same range whose curves lie within its
+// tolerance is left by the same-parameter fix; the vertex fixes raise a
+// vertex's tolerance only where it does not reach a curve's end. False only
+// when each fix would leave each edge as it is (so the repair need not copy
+// the body); an edge not found, or one the analysis cannot judge, counts
+// as work.
+bool edge_repair_has_work(const CompletedBody& completed, int n_edges, const PK_EDGE_t* edges,
+                          const PK_EDGE_repair_o_t& options) {
+    if (options.rebuild_pcurves) return true;
+    const TopTools_IndexedDataMapOfShapeListOfShape& faces_of = completed.faces_at_edges();
+    ShapeAnalysis_Edge analysis;
+    for (int i = 0; i < n_edges; ++i) {
+        const TopoDS_Shape* shape = completed.find(edges[i]);
+        if (!shape || shape->IsNull() || shape->ShapeType() != TopAbs_EDGE) return true;
+        const TopoDS_Edge& edge = TopoDS::Edge(*shape);
+        if (BRep_Tool::Degenerated(edge)) return true;
+        if (options.same_parameter) {
+            if (!BRep_Tool::SameParameter(edge) || !BRep_Tool::SameRange(edge)) return true;
+            double deviation = 0.0;
+            if (analysis.CheckSameParameter(edge, deviation) || analysis.Status(ShapeExtend_FAIL)) return true;
+            if (!(deviation <= BRep_Tool::Tolerance(edge))) return true;
+        }
+        if (options.fix_vertices) {
+            double first = 0.0, last = 0.0;
+            if (analysis.CheckVertexTolerance(edge, first, last)) return true;
+            if (const TopTools_ListOfShape* faces = faces_of.Seek(edge))
+                for (TopTools_ListOfShape::Iterator f(*faces); f.More(); f.Next())
+                    if (analysis.CheckVertexTolerance(edge, TopoDS::Face(f.Value()), first, last)) return true;
+        }
+        if (stop_requested()) return true;
+    }
+    return false;
+}
+
 int repair_edges(int n_edges, const PK_EDGE_t* edges, const PK_EDGE_repair_o_t& options,
                  PK_TOPOL_track_r_t* tracking) {
     if (options.o_t_version != 3) return KI_bad_option;
@@ -223,6 +285,16 @@ int repair_edges(int n_edges, const PK_EDGE_t* edges, const PK_EDGE_repair_o_t& 
     const double limit = limit_metres * kMillimetresPerMetre;
     int body = 0;
     if (int code = given_edges(n_edges, edges, &body)) return code;
+    {
+        // Edges the fixes would leave as they are: no copy of the body.
+        int type = 0;
+        std::shared_ptr<const CompletedBody> completed;
+        if (int code = complete_solid_or_sheet(body, &type, &completed)) return code;
+        if (!edge_repair_has_work(*completed, n_edges, edges, options)) {
+            if (int code = stop_requested()) return code;
+            return KI_no_errors;
+        }
+    }
     BodyCopy copy;
     if (int code = copy_body(body, &copy)) return code;
 
@@ -290,8 +362,11 @@ int repair_face(int face_tag, const PK_FACE_repair_o_t& options, PK_TOPOL_track_
         std::shared_ptr<const CompletedBody> completed;
         if (int code = complete_solid_or_sheet(face_data->body, &type, &completed)) return code;
         const TopoDS_Shape* original = completed->find(face_tag);
+        // A face in a shell the body's shell check found valid is valid
+        // on its own as well: that check covers every check of the face.
         if (original != nullptr && !original->IsNull() && original->ShapeType() == TopAbs_FACE &&
-            BRepCheck_Analyzer(*original).IsValid() && !face_self_intersects(TopoDS::Face(*original)))
+            (completed->in_valid_shell(*original) || BRepCheck_Analyzer(*original).IsValid()) &&
+            !face_self_intersects(TopoDS::Face(*original)))
             return KI_no_errors;
     }
     BodyCopy copy;
@@ -332,7 +407,7 @@ int repair_shells(int body, const PK_BODY_repair_shells_o_t& options, int* statu
         int type = 0;
         std::shared_ptr<const CompletedBody> completed;
         if (int code = complete_solid_or_sheet(body, &type, &completed)) return code;
-        if (shape_valid(completed->shape, type)) {
+        if (shape_valid(*completed, type)) {
             *status = KI_repair_shells_ok;
             return KI_no_errors;
         }

@@ -50,6 +50,8 @@ int copy_body(int body, BodyCopy* copy);
 // own, its faces oriented alike; a solid body's shape holds solids, their
 // shells closed and their volumes positive.
 bool shape_valid(const TopoDS_Shape& shape, int body_type);
+// The same for a completed body's shape, through its shell checks.
+bool shape_valid(const CompletedBody& completed, int body_type);
 
 // Makes result (the copy reworked; rework the history from the copy's
 // sub-shapes to result's, null when the tool changed the copy in place) the

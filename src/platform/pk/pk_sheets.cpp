@@ -29,6 +29,7 @@
 #include <ShapeAnalysis_Edge.hxx>
 #include <ShapeExtend_WireData.hxx>
 #include <ShapeFix_Edge.hxx>
+#include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Wire.hxx>
 #include <TopExp.hxx>
@@ -224,6 +225,9 @@ TopoDS_Wire loop_wire(const std::vector<TopoDS_Edge>& edges, const TopoDS_Face& 
     fix.SetPrecision(etol);
     fix.FixReorder();
     if (fix.LastFixStatus(ShapeExtend_FAIL)) state->found(KI_face_bad_vertex_order);
+    // On a closed surface the (u, v) curves of a loop that crosses the seam
+    // may lie a period apart: they are moved to follow one another.
+    fix.FixShifted();
     const Handle(ShapeExtend_WireData) ordered = fix.WireData();
     ShapeAnalysis_Edge ends;
     double widest = 0.0;
@@ -376,6 +380,9 @@ bool wraps_round(const TopoDS_Wire& wire, const TopoDS_Face& face) {
 // them.
 TopoDS_Face with_seam(const TopoDS_Face& face, double etol) {
     ShapeFix_Face fix(face);
+    // The fixes record what they replace in a context; without one the fix
+    // of a degenerate edge at a cone's apex follows a null handle.
+    fix.SetContext(new ShapeBuild_ReShape);
     fix.SetPrecision(etol);
     fix.FixSplitFaceMode() = 0;
     fix.FixMissingSeamMode() = 1;

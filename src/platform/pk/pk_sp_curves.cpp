@@ -7,6 +7,8 @@
 // the control points: a swap and a scale). The curves are always B-spline
 // curves, not periodic.
 #include <Geom2dConvert.hxx>
+#include <Geom2dConvert_ApproxCurve.hxx>
+#include <Geom2d_Conic.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomProjLib.hxx>
@@ -130,6 +132,15 @@ Handle(Geom2d_BSplineCurve) projected(const Handle(Geom_Curve)& curve, const Han
     }
     if (uv.IsNull()) return nullptr;
     if (uv->FirstParameter() != first || uv->LastParameter() != last) uv = new Geom2d_TrimmedCurve(uv, first, last);
+    // An exact (u, v) conic (a circle projected onto a plane) would become
+    // a rational B-spline whose parameter no longer runs in step with the
+    // curve's; it is approximated as a function of its own parameter instead.
+    Handle(Geom2d_Curve) basis = uv;
+    if (auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(uv); !trimmed.IsNull()) basis = trimmed->BasisCurve();
+    if (basis->IsKind(STANDARD_TYPE(Geom2d_Conic))) {
+        Geom2dConvert_ApproxCurve approx(uv, precision * 1e-2, GeomAbs_C2, 64, 8);
+        if (approx.HasResult()) uv = approx.Curve();
+    }
     Handle(Geom2d_BSplineCurve) b = Geom2dConvert::CurveToBSplineCurve(uv);
     if (b.IsNull()) return nullptr;
     if (b == uv) b = Handle(Geom2d_BSplineCurve)::DownCast(b->Copy());

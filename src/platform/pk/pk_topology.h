@@ -43,9 +43,11 @@
 #ifndef KW_PLATFORM_PK_PK_TOPOLOGY_H
 #define KW_PLATFORM_PK_PK_TOPOLOGY_H
 
+#include <BRepCheck_Status.hxx>
 #include <BRepTools_History.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_MapOfOrientedShape.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <cstdint>
@@ -82,9 +84,34 @@ struct CompletedBody {
     const TopTools_IndexedDataMapOfShapeListOfShape& edges_at_vertices() const;
     const TopTools_IndexedDataMapOfShapeListOfShape& faces_at_edges() const;
 
+    // Open CASCADE's checker run on one shell of shape: whether it found
+    // the shell valid and, when not, every status it gave (the vertices,
+    // edges, wires and faces of the shell, then the shell: each shape's
+    // statuses on its own, context null, then in each shape it was checked
+    // in).
+    struct ShellCheck {
+        struct Status {
+            BRepCheck_Status status;
+            TopoDS_Shape shape;
+            TopoDS_Shape context;
+        };
+        TopoDS_Shape shell;
+        bool valid = true;
+        std::vector<Status> statuses;
+    };
+    // The check of each shell of shape, in the order TopExp_Explorer meets
+    // them, made when first asked for and kept with it: the body check and
+    // the face and shell repairs read the one analysis.
+    const std::vector<ShellCheck>& shell_checks() const;
+    // Whether a face, as it lies in a shell of shape, lies in a shell the
+    // checker found valid (so that the face checked alone is valid too).
+    bool in_valid_shell(const TopoDS_Shape& face) const;
+
 private:
     mutable std::shared_ptr<const TopTools_IndexedDataMapOfShapeListOfShape> edges_at_vertices_;
     mutable std::shared_ptr<const TopTools_IndexedDataMapOfShapeListOfShape> faces_at_edges_;
+    mutable std::shared_ptr<const std::vector<ShellCheck>> shell_checks_;
+    mutable std::shared_ptr<const TopTools_MapOfOrientedShape> faces_in_valid_shells_;
 };
 
 // --- Reading the graph ---------------------------------------------------------

@@ -11,7 +11,9 @@
 #include <BRep_Tool.hxx>
 #include <Geom_Plane.hxx>
 #include <Poly_Triangulation.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
@@ -36,6 +38,7 @@
 #include "pk_graph_test_support.h"
 #include "pk_test_support.h"
 #include "platform/pk/pk_facet.h"
+#include "platform/pk/pk_topology.h"
 #include "support/test_constants.h"
 
 namespace {
@@ -55,6 +58,7 @@ struct MeshFacts {
     int triangles = 0;
     int open_edges = 0;            // mesh edges not used exactly once each way
     int inward_normals = 0;        // node normals not on the side the triangle faces
+    int collapsed = 0;             // triangles with two corners at one point (at a pole or an apex)
     double worst_unit_error = 0.0; // largest | |n| - 1 | of a node normal
     double low[3] = {1e300, 1e300, 1e300};
     double high[3] = {-1e300, -1e300, -1e300};
@@ -118,7 +122,10 @@ MeshFacts mesh_facts(const FacetBody& mesh) {
             facts.area += length(n) / 2.0;
             ++facts.triangles;
             const int m[3] = {number[c[0]], number[c[1]], number[c[2]]};
-            if (m[0] == m[1] || m[1] == m[2] || m[2] == m[0]) continue;  // collapsed at a pole or an apex
+            if (m[0] == m[1] || m[1] == m[2] || m[2] == m[0]) {  // collapsed at a pole or an apex
+                ++facts.collapsed;
+                continue;
+            }
             for (int k = 0; k < 3; ++k) {
                 const double* normal = &face.normals[static_cast<std::size_t>(c[k]) * 3];
                 if (dot({normal[0], normal[1], normal[2]}, n) <= 0.0) ++facts.inward_normals;
@@ -330,6 +337,79 @@ TEST_F(PkFacetTest, CurvedSolidsMeshClosedWithinTheChordalDeviation) {
             }
         }
     }
+}
+
+// A sphere of radius r about the origin in two faces, split along the plane
+// y = 0: each face's loop runs along the two meridians, which meet at the
+// poles with no edge along them (so the faces' (u, v) loops are open there).
+RoundGraph sphere_of_two_halves(double r) {
+    RoundGraph out;
+    GraphBuilder g(KI_body_solid);
+    out.body = g.body();
+    const int south = g.vertex(), north = g.vertex();
+    const int east = g.edge({south, north});  // through (r, 0, 0)
+    const int west = g.edge({south, north});  // through (-r, 0, 0)
+    const int front = g.face({g.loop({west, -east})});  // y > 0
+    const int back = g.face({g.loop({east, -west})});   // y < 0
+    g.finish({g.shell({front, back})});
+    out.faces = {front, back};
+    out.edges = {east, west};
+    out.vertices = {south, north};
+    const double origin[3] = {0, 0, 0}, minus_y[3] = {0, -1, 0}, plus_y[3] = {0, 1, 0};
+    int sphere = 0, ifail = -1;
+    CRSPSU(origin, &r, &sphere, &ifail);
+    EXPECT_EQ(ifail, KI_no_errors);
+    for (int face : out.faces) EXPECT_EQ(attgeo(face, sphere, 1), KI_no_errors);
+    EXPECT_EQ(attgeo(east, circle(origin, minus_y, r), 1), KI_no_errors);
+    EXPECT_EQ(attgeo(west, circle(origin, plus_y, r), 1), KI_no_errors);
+    EXPECT_EQ(attgeo(south, point_at(0, 0, -r), 1), KI_no_errors);
+    EXPECT_EQ(attgeo(north, point_at(0, 0, r), 1), KI_no_errors);
+    return out;
+}
+
+int degenerate_edges(int body) {
+    std::shared_ptr<const pk_layer::CompletedBody> completed;
+    EXPECT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
+    int count = 0;
+    if (!completed) return count;
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(completed->shape, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i)
+        if (BRep_Tool::Degenerated(TopoDS::Edge(edges(i)))) ++count;
+    return count;
+}
+
+// The face repair closes each half of that sphere at its poles with a
+// degenerate edge (as made, the mesher cannot mesh a half whose loop is
+// open at the poles), along which the mesher leaves a triangle with two
+// corners at the pole: the mesh leaves those out and is closed around the
+// sphere's volume with every node normal on its triangles' side.
+TEST_F(PkFacetTest, ASphereOfTwoHalvesRepairedAtItsPolesMeshesClosedWithoutCollapsedTriangles) {
+    const double r = 0.05;
+    const RoundGraph sphere = sphere_of_two_halves(r);
+    EXPECT_EQ(degenerate_edges(sphere.body), 0);
+    PK_FACE_repair_o_t options{};
+    options.o_t_version = 1;
+    options.fix_loops = 1;
+    options.fix_self_intersection = 1;
+    for (int face : sphere.faces) {
+        PK_TOPOL_track_r_t tracking{};
+        ASSERT_EQ(PK_FACE_repair(face, &options, &tracking), KI_no_errors);
+        if (tracking.n_track_records > 0) PK_TOPOL_track_r_f(&tracking);
+    }
+    EXPECT_EQ(degenerate_edges(sphere.body), 4);
+    EXPECT_EQ(faces_listed(sphere.body), sphere.faces);
+    FacetBody mesh;
+    ASSERT_EQ(facet(sphere.body, &mesh), KI_no_errors);
+    EXPECT_EQ(mesh.unmeshed_faces, 0);
+    const MeshFacts facts = mesh_facts(mesh);
+    EXPECT_GT(facts.triangles, 100);
+    EXPECT_EQ(facts.open_edges, 0);
+    EXPECT_EQ(facts.inward_normals, 0);
+    EXPECT_EQ(facts.collapsed, 0);
+    const double volume = 4.0 / 3.0 * kPi * r * r * r, area = 4 * kPi * r * r;
+    EXPECT_LE(facts.volume, volume + 1e-15);
+    EXPECT_LE(volume - facts.volume, area * 5e-4 * 2 * std::sqrt(3.0) * r);
 }
 
 // Options finer than the layer meshes to are taken at its floors (1e-6 m,

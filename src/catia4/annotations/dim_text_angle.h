@@ -1,0 +1,30 @@
+// Dimension text angle and attachment: the points a dimension line hangs on,
+// the direction angle of the line, and the angle at which its text is drawn
+// by the orientation mode (1 parallel, 2 perpendicular, 3 horizontal,
+// 4 vertical, 5 by angle) and the directional reference (3 the dimension
+// line; anything else screen or view). Angles in radians, pi 3.141592654,
+// comparisons within 0.0001.
+//
+// Attachment points: x0, y0, x1, y1 (the two ends), x2, y2 (the centre of a
+// circular line, point kind 2).
+#ifndef KW_CATIA4_ANNOTATIONS_DIM_TEXT_ANGLE_H
+#define KW_CATIA4_ANNOTATIONS_DIM_TEXT_ANGLE_H
+
+#include <cstdint>
+
+constexpr int KW_DIM_ANGLE_DEGENERATE = -7;   // a circular line of zero radius or a chord beyond its diameter
+
+int get_dim_attach_points(int32_t d, int merge, int32_t* point_kind, double points[6]);
+int get_dim_text_angle(int32_t d, double* line_angle, double* text_angle);
+
+// The direction angle of the line in [0, 2 pi): 0 or KW_DIM_ANGLE_DEGENERATE.
+int dim_line_angle(int point_kind, const double points[6], double* angle);
+// The text angle by orientation mode and reference.
+double dim_text_angle_by_mode(int mode, int reference, double orientation_angle, double line_angle);
+
+// Neighbours not built yet: the chain attachment reader and the free
+// attachment reader (dimension and extension line components).
+int annot_attach_point(int32_t d, int component, int merge, int32_t* point_kind, double points[6]);
+int annot_free_attach_point(int32_t d, int component, int32_t* point_kind, double points[6]);
+
+#endif

@@ -1,0 +1,39 @@
+// Drafting-standard parameters of a V4 annotation, asked by eight-character
+// blank-padded keys in the manner of the CATIA interface ("SMECHA  ").
+//
+// Value type codes: 4 32-bit integers, 8 doubles, 18 texts of 8 characters
+// (above 10: a text of code - 10 characters). The value buffer of
+// util_dim_yrepn holds 16 bytes per asked value: integers packed from the
+// start (4 bytes each, native), doubles packed (8 bytes each, native), text
+// value i in 16-byte slot i ended by a zero byte at character code - 10.
+// Keys outside the table always fail with 1994 and the readers keep their
+// own defaults.
+#ifndef KW_CATIA4_ANNOTATIONS_DRAFTING_STANDARD_H
+#define KW_CATIA4_ANNOTATIONS_DRAFTING_STANDARD_H
+
+#include <cstdint>
+#include <vector>
+
+// The value buffer (empty on failure, with *success left and *status 1994).
+std::vector<unsigned char> util_dim_yrepn(int model, int32_t entity, const char* key, int type_code, int count,
+                                          const char* description, int32_t* success, int32_t* status);
+// Fills buffer (at least 16 * count bytes); status 0 or 1994.
+void get_dim_std_param(int model, int32_t entity, const char* key, int type_code, int count, unsigned char* buffer,
+                       int32_t* success, int32_t* status);
+int chamfer_measure_type(int32_t d, int32_t* measure);
+// Floats, 16-bit values and option bytes: bytes[0] justification, [1]
+// directional reference, [2] orientation mode, [3] writing justification,
+// [4] a fifth option byte.
+int get_text_std_params(int32_t d, int type, double floats[3], int32_t shorts[3], int32_t bytes[5]);
+struct ValueStdParams {
+    int32_t codes[3] = {};     // first, second and third symbol codes
+    int32_t classes[3] = {};   // their classes
+    int32_t fourth = 0;        // the fourth 16-bit value (handed out twice)
+    int32_t one = 0;           // the constant 1
+    double scale = 0.0;        // symbol scale
+    double length = 0.0;       // symbol length
+    double after[2] = {};      // the two values after it
+};
+int get_value_std_params(int32_t d, ValueStdParams* out);
+
+#endif
