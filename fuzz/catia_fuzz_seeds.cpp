@@ -8,6 +8,7 @@
 // curves, axis systems and drawing elements; faces with their base surfaces,
 // edges, geometric curves, support rings, mass-property and display records;
 // isolated solids of one and several bodies and a face bounded by one edge;
+// a cube with its top on a partially degenerate polynomial surface;
 // volumes of planar faces, closed, holed, open and damaged; an exact solid
 // and skins; CSG solids of boxes, cylinders, spheres, cones, tori, split
 // planes and isolates, a smart solid with its ring of local solids, smart
@@ -17,8 +18,8 @@
 // type-165 sweep entities). Some seeds carry option bytes (fuzz_options.h):
 // facetting at each chord tolerance, the ditto, pipe, hidden-entity and
 // colour modes, a read of some element kinds only, CSG solids without smart,
-// as detail trees and with mass properties. No seed is longer than the
-// fuzzer reads.
+// as detail trees and with mass properties, the pdegen repair. No seed is
+// longer than the fuzzer reads.
 //
 // Usage: catia_fuzz_seeds DIRECTORY
 #include <array>
@@ -35,6 +36,7 @@
 #include "support/catia_feature_writer.h"
 #include "support/catia_model_writer.h"
 #include "support/catia_model_writer_drafts.h"
+#include "support/catia_pdegen_models.h"
 #include "support/catia_primitive_writer.h"
 
 namespace {
@@ -449,6 +451,16 @@ CatiaWriterModel curved_volumes(CatiaForm form) {
     m.form = form;
     catia_add_sphere_volume(m, 3.0, {0, 0, 0});
     catia_add_cylinder_volume(m, 2.0, 4.0, {10, 10, 0});
+    return m;
+}
+
+// The cube of catia_add_pdegen_cube, its top on a partially degenerate
+// polynomial surface.
+CatiaWriterModel pdegen_cube(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    m.entities.push_back(catia_point(-20, 0, 0));
+    catia_add_pdegen_cube(m);
     return m;
 }
 
@@ -986,6 +998,14 @@ int main(int argc, char** argv) {
     // The pdegen repair of partially degenerate faces after the read (bit 6).
     ok = save(dir, "curved_volumes_pdegen.cat",
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x80, 0xff, 0x40})) && ok;
+    // A cube whose top's surface collapses over part of one side: the read
+    // marks it, and the pdegen repair splits the face at the collapsed span
+    // (bit 6 of byte 3), also with kernel bodies of the split cube (byte 1
+    // bit 6).
+    ok = save(dir, "pdegen_cube_pdegen.cat",
+              with_fuzz_options(write_catia_model(pdegen_cube(CatiaForm::aix)), {0x0f, 0x80, 0xff, 0x40})) && ok;
+    ok = save(dir, "pdegen_cube_pdegen_bodies.cat",
+              with_fuzz_options(write_catia_model(pdegen_cube(CatiaForm::mvs)), {0x0f, 0xc0, 0xff, 0x40})) && ok;
     // The first solids built as kernel bodies.
     ok = save(dir, "curved_volumes_bodies.cat",
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x40, 0xff})) && ok;
