@@ -683,7 +683,7 @@ int read_cat_gco(int32_t model, ReadIdMap gco_ids, gco_block* block, int32_t cou
             if (wanted) dispatch(w, e, plane);
         }
         if (reads_drafts) {
-            const int r = read_draw_annotations_gco(model, block->max_ents, gco_ids, block);
+            const int r = read_draw_annotations_gco(model, block->max_ents, gco_ids, block, drawings);
             if (r != 0) return pass_failed("Error: %d processing annotation.\n", r, true);
         }
         if (get_cat_debug_level() >= 4) {
