@@ -97,6 +97,7 @@ void prepare_options() {
     reset_run_options(run_options);
     run_options.screenprint = 0;
     select_all_entity_types();
+    entmask[MASK_DIMENSION] = 1;   // dimensions are read when the masks ask
     run_options.draft = 2;
 }
 
