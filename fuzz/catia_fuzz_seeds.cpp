@@ -36,6 +36,7 @@
 #include "support/catia_model_writer.h"
 #include "support/catia_model_writer_drafts.h"
 #include "support/catia_model_writer_drawing.h"
+#include "support/catia_model_writer_grids.h"
 #include "support/catia_primitive_writer.h"
 
 namespace {
@@ -918,7 +919,8 @@ CatiaWriterModel drafts(CatiaForm form) {
 
 // A draft of one view with the drawing annotations on its plane: classic
 // distance, angle and radius dimensions, a TEXT, a NOTE with a leader on
-// each side, a draw arrow and a draw area, with the drafting standard.
+// each side, a draw arrow, a draw area and a line and a point grid, with
+// the drafting standard.
 CatiaWriterModel annotated_drafts(CatiaForm form) {
     CatiaWriterModel m;
     m.form = form;
@@ -976,6 +978,11 @@ CatiaWriterModel annotated_drafts(CatiaForm form) {
     CatiaDrawArea area;
     area.polygons = {{{0, 0}, {10, 0}, {10, 10}}};
     m.entities.push_back(catia_draw_area(area, 1));
+    CatiaGrid grid;
+    grid.c[2] = 2;
+    grid.s[0] = 1;
+    m.entities.push_back(catia_line_grid(grid, 1));
+    m.entities.push_back(catia_point_grid(grid, 1));
     m.misc_entities.push_back(catia_drafting_standard(CatiaDraftingStandard{}, form));
     return m;
 }
