@@ -279,7 +279,8 @@ struct NewEntries {
     std::vector<int32_t> edgeptr, direction;
     std::vector<gco_pcurve*> curves;
     ~NewEntries() {
-        for (gco_pcurve*& c : curves) free_pcurve(&c);
+        for (gco_pcurve*& c : curves)
+            if (c) free_pcurve(&c);
     }
 };
 
