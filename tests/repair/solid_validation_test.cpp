@@ -277,15 +277,20 @@ TEST(ValidateSolid, FaceInsideOneCellIsLeftAsItWas) {
 }
 
 TEST(ValidateSolid, FaceWhoseRebuildFailsLeavesTheSolidAndTheRunGoesOn) {
-    // A torus face across the u seam (the faces of the cells it does not
-    // reach cannot be made yet) and a cylinder face across the seam in one
-    // solid.
-    SolidFixture fx(GCO_TORUS, create_torus(3300, 5.0, 1.0, kC, kX, kZ), {{5.9, 1.0, 6.6, 1.0, 6.6, 2.0, 5.9, 2.0}});
+    // A cylinder face whose (u, v) curves are gone and whose edges have no
+    // usable curve (its 2D edges cannot be made), then a cylinder face across
+    // the seam, in one solid.
+    SolidFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 1.0, 1.0, 1.0, 1.0, 2.0, 0.0, 2.0}});
     ASSERT_TRUE(fx.ok);
     TestSolid second;
     ASSERT_TRUE(append_uv_polygon_face(&fx.block, GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ),
-                                       {{0.0, 5.9, 1.0, 5.9, 1.0, 6.6, 0.0, 6.6}}, 1, 1, &second));
-    // Move the cylinder face into the first solid.
+                                       {{2.0, 5.9, 3.0, 5.9, 3.0, 6.6, 2.0, 6.6}}, 1, 1, &second));
+    gco_face* bad = fx.face(fx.solid.faces[0]);
+    for (int32_t e = 0; e < count_entries(bad); ++e) {
+        free_pcurve(&bad->curvelist[e]);
+        static_cast<gco_edge*>(fx.block.gco_data[bad->edgeptr[e]].entity)->curvid = 0;  // a point
+    }
+    // Move the second face into the first solid.
     gco_brep* b = fx.brep();
     b->faceid = static_cast<int32_t*>(std::realloc(b->faceid, 2 * sizeof(int32_t)));
     b->faceid[1] = second.faces[0];
@@ -297,10 +302,20 @@ TEST(ValidateSolid, FaceWhoseRebuildFailsLeavesTheSolidAndTheRunGoesOn) {
     fx.block.gco_data[second.solid].he_id = -1;
     EXPECT_NE(validate_solid(&fx.block, fx.solid.solid), 0);
     const std::vector<int32_t> faces = fx.faces();
-    // The torus face is gone; the cylinder face was still split in two.
+    // The bad face is gone; the second face was still split in two.
     ASSERT_EQ(faces.size(), 2u);
-    for (int32_t f : faces) EXPECT_EQ(slot_entity_type(fx.block.gco_data, fx.face(f)->surfid), GCO_CYLINDER);
+    for (int32_t f : faces) EXPECT_NE(f, fx.solid.faces[0]);
     EXPECT_EQ(fx.block.gco_data[fx.solid.faces[0]].he_id, -1);
+}
+
+TEST(ValidateSolid, TorusFaceAcrossTheSeamIsKeptWhole) {
+    SolidFixture fx(GCO_TORUS, create_torus(3300, 5.0, 1.0, kC, kX, kZ), {{5.9, 1.0, 6.6, 1.0, 6.6, 2.0, 5.9, 2.0}});
+    ASSERT_TRUE(fx.ok);
+    EXPECT_EQ(validate_solid(&fx.block, fx.solid.solid), 0);
+    ASSERT_EQ(fx.faces().size(), 1u);
+    EXPECT_EQ(fx.faces()[0], fx.solid.faces[0]);
+    EXPECT_EQ(fx.face(fx.solid.faces[0])->surfid, fx.solid.surfaces[0]);
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
 }
 
 TEST(EstimateSolidSplitSize, SeamCrossingFaceCountsPieces) {
