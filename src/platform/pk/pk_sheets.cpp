@@ -81,9 +81,10 @@ int first_of_class(int body, int cls) {
 }
 
 // Imports the face as a new sheet body: its body, face and shell tags.
-int import_face(const TopoDS_Face& face, int* body, int* face_tag, int* shell_tag) {
+// checked_valid: Open CASCADE's checker found the face valid.
+int import_face(const TopoDS_Face& face, int* body, int* face_tag, int* shell_tag, bool checked_valid = false) {
     int made = 0;
-    if (int code = import_shape(face, KI_body_sheet, nullptr, &made)) return code;
+    if (int code = import_shape(face, KI_body_sheet, nullptr, &made, checked_valid)) return code;
     *body = made;
     *face_tag = first_of_class(made, KI_class_face);
     if (shell_tag) *shell_tag = first_of_class(made, KI_class_shell);
@@ -392,10 +393,10 @@ TopoDS_Face with_seam(const TopoDS_Face& face, double etol) {
 }
 
 // The state of the faults the checker finds in the face, where the loops'
-// own checks found none.
-void check_face(const TopoDS_Face& face, FaceState* state) {
+// own checks found none. Whether the checker found the face valid.
+bool check_face(const TopoDS_Face& face, FaceState* state) {
     BRepCheck_Analyzer analyzer(face);
-    if (analyzer.IsValid()) return;
+    if (analyzer.IsValid()) return true;
     int found = KI_face_loops_open;  // no sense could be made of the loops
     auto look = [&](const TopoDS_Shape& shape) {
         const Handle(BRepCheck_Result)& result = analyzer.Result(shape);
@@ -418,6 +419,7 @@ void check_face(const TopoDS_Face& face, FaceState* state) {
     look(face);
     for (TopExp_Explorer wire(face, TopAbs_WIRE); wire.More(); wire.Next()) look(wire.Current());
     state->found(found);
+    return false;
 }
 
 // Whether the surface has a normal somewhere in the loops' (u, v) box: a
@@ -504,10 +506,10 @@ int trimmed_face(int surface_tag, int loops_tag, double etol_metres, double ftol
     if (!round) place_loops(&wires, empty, &state);
     TopoDS_Face face = face_of(empty, wires);
     if (round) face = with_seam(face, etol);
-    check_face(face, &state);
+    const bool valid = check_face(face, &state);
 
     int body = 0, face_tag = 0;
-    if (int code = import_face(face, &body, &face_tag, nullptr)) return code;
+    if (int code = import_face(face, &body, &face_tag, nullptr, valid)) return code;
     result->body = body;
     result->face = face_tag;
     result->state = state.state;
