@@ -330,7 +330,8 @@ void place_loops(std::vector<TopoDS_Wire>* wires, const TopoDS_Face& empty, Face
         if (!ShapeAnalysis::IsOuterBound(face_of(empty, {wire}))) wire.Reverse();
     std::vector<std::size_t> holders(n, 0);  // how many loops each one lies inside
     std::vector<std::size_t> holding(n, 0);  // how many loops lie inside each one
-    for (std::size_t i = 0; i < n; ++i) {
+    // A lone loop holds no other: no classifier is needed.
+    for (std::size_t i = 0; i < n && n > 1; ++i) {
         BRepTopAdaptor_FClass2d inside(face_of(empty, {outward[i]}), Precision::PConfusion());
         for (std::size_t j = 0; j < n; ++j) {
             if (i == j) continue;
