@@ -21,6 +21,8 @@
 #include <Bnd_Box2d.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
@@ -254,6 +256,56 @@ TopoDS_Wire loop_wire(const std::vector<TopoDS_Edge>& edges, const TopoDS_Face& 
     return fix.Wire();
 }
 
+// The ends of a (u, v) curve over first .. last when it is a straight
+// segment (a line, or a B-spline of degree 1 with two poles and no weights).
+bool straight_segment(const Handle(Geom2d_Curve)& uv, double first, double last, gp_Pnt2d* start, gp_Pnt2d* end) {
+    Handle(Geom2d_Curve) basis = uv;
+    if (auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(uv); !trimmed.IsNull()) basis = trimmed->BasisCurve();
+    bool straight = basis->IsKind(STANDARD_TYPE(Geom2d_Line));
+    if (auto spline = Handle(Geom2d_BSplineCurve)::DownCast(basis); !spline.IsNull())
+        straight = spline->Degree() == 1 && spline->NbPoles() == 2 && !spline->IsRational();
+    if (!straight) return false;
+    *start = uv->Value(first);
+    *end = uv->Value(last);
+    return true;
+}
+
+// For two straight (u, v) segments of edges sharing a vertex, whether they
+// plainly meet only there: they are far from parallel, the point where
+// their lines meet lies on both within a sliver of their ends, and its
+// image on the surface lies well inside the shared vertex's reach (half of
+// what edges_cross allows). Then the general intersection can find nothing
+// but that point, which edges_cross takes as no crossing. False when in
+// any doubt (the general intersection decides).
+bool meet_only_at_shared_vertex(const gp_Pnt2d& a0, const gp_Pnt2d& a1, const gp_Pnt2d& b0, const gp_Pnt2d& b1,
+                                const TopoDS_Edge& a, const TopoDS_Edge& b, const Handle(Geom_Surface)& surface,
+                                double etol) {
+    const gp_Vec2d da(a0, a1), db(b0, b1);
+    const double la = da.Magnitude(), lb = db.Magnitude();
+    if (!(la > 0.0) || !(lb > 0.0)) return false;
+    const double cross = da.Crossed(db);
+    if (!(std::fabs(cross) > 1e-3 * la * lb)) return false;  // near parallel: may overlap
+    const gp_Vec2d ab(a0, b0);
+    const double s = ab.Crossed(db) / cross;  // along a, 0 .. 1
+    const double t = ab.Crossed(da) / cross;  // along b, 0 .. 1
+    // The lines meet at an end of each segment (else they cross inside one
+    // or miss: left to the general intersection).
+    constexpr double kSliver = 1e-6;
+    const bool end_of_a = std::fabs(s) <= kSliver || std::fabs(s - 1.0) <= kSliver;
+    const bool end_of_b = std::fabs(t) <= kSliver || std::fabs(t - 1.0) <= kSliver;
+    if (!end_of_a || !end_of_b) return false;
+    const gp_Pnt2d uv = a0.XY() + s * da.XY();
+    const gp_Pnt p = surface->Value(uv.X(), uv.Y());
+    for (TopExp_Explorer va(a, TopAbs_VERTEX); va.More(); va.Next())
+        for (TopExp_Explorer vb(b, TopAbs_VERTEX); vb.More(); vb.Next()) {
+            const TopoDS_Vertex& v = TopoDS::Vertex(va.Current());
+            if (v.IsSame(vb.Current()) &&
+                BRep_Tool::Pnt(v).Distance(p) <= 0.5 * (BRep_Tool::Tolerance(v) + etol))
+                return true;
+        }
+    return false;
+}
+
 // Whether two edges' (u, v) curves on the face cross or touch away from a
 // vertex they share.
 bool edges_cross(const TopoDS_Edge& a, const TopoDS_Edge& b, const TopoDS_Face& face, double etol) {
@@ -261,6 +313,12 @@ bool edges_cross(const TopoDS_Edge& a, const TopoDS_Edge& b, const TopoDS_Face& 
     const Handle(Geom2d_Curve) ca = BRep_Tool::CurveOnSurface(a, face, fa, la);
     const Handle(Geom2d_Curve) cb = BRep_Tool::CurveOnSurface(b, face, fb, lb);
     if (ca.IsNull() || cb.IsNull()) return false;
+    // Two straight neighbours meeting at their shared vertex (the common
+    // case of a polygon's sides) need no general intersection.
+    gp_Pnt2d a0, a1, b0, b1;
+    if (straight_segment(ca, fa, la, &a0, &a1) && straight_segment(cb, fb, lb, &b0, &b1) &&
+        meet_only_at_shared_vertex(a0, a1, b0, b1, a, b, BRep_Tool::Surface(face), etol))
+        return false;
     Geom2dAPI_InterCurveCurve meet(new Geom2d_TrimmedCurve(ca, fa, la), new Geom2d_TrimmedCurve(cb, fb, lb),
                                    Precision::PConfusion());
     if (meet.NbSegments() > 0) return true;
