@@ -199,7 +199,7 @@ std::string check_edges() {
     std::vector<EdgeInput>& inputs = edges();
     gco_data slots[4];
     for (gco_data& s : slots) set_unused_slot(s);
-    for (int k = 0; k < 200; ++k) {
+    for (int k = 0; k < 200 && k < kEdges; ++k) {
         const EdgeInput& in = inputs[static_cast<size_t>(k)];
         double got[9];
         if (read_back(in, slots, got) != 0) return "edge " + std::to_string(k) + " not read back";
@@ -371,7 +371,7 @@ double kernel_area(int body) {
 std::string check_faces() {
     set_progress_stream(nullptr);
     FaceModel& m = model();
-    for (size_t k = 0; k < 100; ++k) {
+    for (size_t k = 0; k < 100 && k < m.faces.size(); ++k) {
         int body = -1, ifail = 0, state = 0;
         if (face_to_ps_sheet_body(&m.block, m.faces[k], &body, &ifail, &state) != 0)
             return "face " + std::to_string(k) + " not made";

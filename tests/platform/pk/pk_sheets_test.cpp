@@ -447,6 +447,30 @@ TEST_F(PkSheetsTest, EachFaultOfTheLoopsHasItsState) {
     }
 }
 
+TEST_F(PkSheetsTest, StraightNeighboursFoldingBackOrTouchingASideCross) {
+    const int plane = crplsu({0, 0, 0}, {0, 0, 1});
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> corners;
+        int state;
+    };
+    const std::vector<Case> cases = {
+        // Neighbours meeting at their shared vertex only: no crossing.
+        {"a thin wedge", {{0, 0}, {1, 0.01}, {1, 0.02}}, KI_face_ok},
+        {"a square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, KI_face_ok},
+        // A corner of the loop lying on another side, away from its ends.
+        {"a corner on a side", {{0, 0}, {2, 0}, {2, 2}, {1, 0}, {0, 2}}, KI_face_self_intersecting},
+        // Two sides crossing inside both.
+        {"a bow tie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, KI_face_self_intersecting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Trimmed made = crtsfa(plane, loop_lists({uv_polygon(plane, c.corners)}));
+        ASSERT_EQ(made.ifail, KI_no_errors);
+        EXPECT_EQ(made.state, c.state);
+    }
+}
+
 TEST_F(PkSheetsTest, CurvesShorterThanEtolMakeNoFace) {
     const int plane = crplsu({0, 0, 0}, {0, 0, 1});
     const int loops = loop_lists({uv_polygon(plane, {{0, 0}, {1e-6, 0}, {1e-6, 1e-6}})});
