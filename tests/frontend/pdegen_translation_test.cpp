@@ -4,15 +4,19 @@
 // tess_output the translation writes its JT file, the tessellation closing
 // around the cube. Read in this process by default, the cube's volume becomes
 // a kernel body that Open CASCADE's shape check passes; read with pdegen, the
-// split faces' surfaces no longer carry the partial degeneracy mark. A cube
-// whose top's surface collapses over a whole span is not split.
+// split faces' surfaces no longer carry the partial degeneracy mark, and the
+// split cube's kernel body passes both checks. A cube whose top's surface
+// collapses over a whole span is not split; read by default its kernel body
+// passes the kernel's check too.
 #include <gtest/gtest.h>
 
 #include <BRepCheck_Analyzer.hxx>
+#include <BRep_Tool.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include <memory>
 #include <string>
@@ -257,6 +261,12 @@ TEST_F(PdegenBody, ReadWithPdegenTheSplitCubeIsASoundBody) {
     int faces = 0;
     for (TopExp_Explorer e(completed->shape, TopAbs_FACE); e.More(); e.Next()) ++faces;
     EXPECT_EQ(faces, 7);
+    // The piece whose u = 0 side collapses to a point has no edge there: the
+    // completed body closes its loop with one degenerate edge.
+    int degenerate = 0;
+    for (TopExp_Explorer e(completed->shape, TopAbs_EDGE); e.More(); e.Next())
+        degenerate += BRep_Tool::Degenerated(TopoDS::Edge(e.Current())) ? 1 : 0;
+    EXPECT_EQ(degenerate, 1);
     EXPECT_TRUE(BRepCheck_Analyzer(completed->shape).IsValid());
     EXPECT_EQ(kernel_faults(body), 0);
     EXPECT_NEAR(body_volume(completed->shape), 8.0, 0.08);
