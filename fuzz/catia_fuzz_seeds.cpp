@@ -466,6 +466,16 @@ CatiaWriterModel pdegen_cube(CatiaForm form) {
     return m;
 }
 
+// The cube of catia_add_pdegen5_cube, its top's surface collapsed across a
+// whole span.
+CatiaWriterModel pdegen5_cube(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    m.entities.push_back(catia_point(-20, 0, 0));
+    catia_add_pdegen5_cube(m);
+    return m;
+}
+
 // An exact solid (SOLIDE) of two box bodies; skins of two faces of a third
 // box, with their sides as offsets (sub-record 31) and as bytes (sub-record
 // 59), and a skin of one face.
@@ -1079,6 +1089,11 @@ int main(int argc, char** argv) {
               with_fuzz_options(write_catia_model(pdegen_cube(CatiaForm::aix)), {0x0f, 0x80, 0xff, 0x40})) && ok;
     ok = save(dir, "pdegen_cube_pdegen_bodies.cat",
               with_fuzz_options(write_catia_model(pdegen_cube(CatiaForm::mvs)), {0x0f, 0xc0, 0xff, 0x40})) && ok;
+    // A cube whose top's surface collapses across a whole span, read by
+    // default and built as a kernel body from a copy of the surface trimmed
+    // to the face.
+    ok = save(dir, "pdegen5_cube_bodies.cat",
+              with_fuzz_options(write_catia_model(pdegen5_cube(CatiaForm::aix)), {0x0f, 0xc0, 0xff, 0x00})) && ok;
     // The first solids built as kernel bodies.
     ok = save(dir, "curved_volumes_bodies.cat",
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x40, 0xff})) && ok;

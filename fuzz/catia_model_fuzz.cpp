@@ -70,6 +70,7 @@
 #include "geometry/srevolution_axis.h"
 #include "gco/blockops/solid_blocks.h"
 #include "parasolid/brep_to_ps_body.h"
+#include "parasolid/ps_attributes.h"
 #include "parasolid/ps_face_sheet.h"
 #include "parasolid/ps_routes.h"
 #include "parasolid/fsol_conversion.h"
@@ -309,6 +310,8 @@ void build_kernel_bodies(gco_block* block) {
     constexpr int32_t kMaxFaces = 32;
     constexpr double kKernelBudgetSeconds = 1.0;
     if (pk_layer_reset() != KI_no_errors) return;
+    // The attribute definitions of the session before are gone with it.
+    ps_attribute_defs() = PsAttributeDefs{};
     pk_layer_set_time_budget(kKernelBudgetSeconds);
     int solids = 0;
     for (int32_t id = 0; id < block->num_ents && solids < kMaxSolids; ++id) {

@@ -20,6 +20,7 @@
 #include "base/run_status.h"
 #include "facet/degenerate_surfaces.h"
 #include "repair/partial_degeneracy.h"
+#include "gco/attribute_list.h"
 #include "gco/blockops/solid_blocks.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
@@ -211,6 +212,47 @@ int attach_with_fix(int entity, int* geometry, int sense, int (*fix)(int*)) {
         ATTGEO(&entity, geometry, &sense, &ifail);
     }
     return ifail;
+}
+
+constexpr int kPdegenKey = 200108;   // "PDEGEN": partial-degeneracy code of a surface
+
+// Whether the surface carries the mark of a band collapsed over its whole
+// length (PDEGEN 5).
+bool collapsed_band_marked(gco_data* slots, int32_t surf) {
+    int index = -1;
+    while (find_next_attribute_by_key(slots, surf, kPdegenKey, &index) == 0) {
+        int count = 1;
+        int32_t value = 0;
+        if (get_int_attribute_values(slots, surf, index, &count, &value) == 0 && count >= 1 && value == 5)
+            return true;
+    }
+    return false;
+}
+
+// A psurface collapsed across a whole band holds there a span whose points
+// all lie on one line, where the surface is not G1: no kernel takes it. When
+// the face's (u, v) box keeps clear of the surface's ends, a copy trimmed to
+// the box (the parameters of the edges' (u, v) curves stay as they are) is
+// made in its place; null when the surface is not such a one or no trim
+// applies.
+gco_psurface* trimmed_to_face(gco_data* slots, const gco_face* face) {
+    const int32_t surf = face->surfid;
+    if (slot_entity_type(slots, surf) != GCO_PSURFACE || !collapsed_band_marked(slots, surf)) return nullptr;
+    int32_t closed_u = 0, closed_v = 0;
+    double range[4] = {0, 0, 0, 0}, box[4] = {0, 0, 0, 0};
+    if (check_surface_closed(slots, surf, &closed_u, &closed_v, range) != 0 || face_domain_uv_box(face, 0, box) != 0)
+        return nullptr;
+    const bool in_u = box[0] > range[0] && box[2] <= range[2] ? true : box[0] >= range[0] && box[2] < range[2];
+    const bool in_v = box[1] > range[1] && box[3] <= range[3] ? true : box[1] >= range[1] && box[3] < range[3];
+    if (!in_u && !in_v) return nullptr;
+    auto* source = static_cast<gco_psurface*>(slots[surf].entity);
+    gco_psurface* copy = copy_psurface(&source);
+    if (copy == nullptr) return nullptr;
+    bool trimmed = false;
+    if (in_u && trim_psurface_in_u(copy, box[0], box[2]) == 0) trimmed = true;
+    if (in_v && trim_psurface_in_v(copy, box[1], box[3]) == 0) trimmed = true;
+    if (!trimmed) free_psurface(&copy);
+    return copy;
 }
 
 // One solid's build.
@@ -577,6 +619,9 @@ int SolidBuild::make_and_attach(const gco_face* face, int face_tag) {
     // revolution. Any other surface is turned to the face's side while its
     // kernel surface is made; one that cannot be turned is attached against
     // the face instead.
+    gco_psurface* trimmed = trimmed_to_face(block_->gco_data, face);
+    void* kept = slot->entity;
+    if (trimmed != nullptr) slot->entity = trimmed;
     int sense = 1;
     bool reversed = false;
     if (is_quadric(type) || type == GCO_SREVOLUTION)
@@ -589,6 +634,10 @@ int SolidBuild::make_and_attach(const gco_face* face, int face_tag) {
     int surface_tag = 0;
     const int made = create_ps_surface(slot, &name, &surface_tag);
     if (reversed) reverse_surface(slot);
+    if (trimmed != nullptr) {
+        slot->entity = kept;
+        free_psurface(&trimmed);
+    }
     if (made != 0) {
         log_error("Error in creation of surface id %d for solid %d\n", surf, caller_solid_);
         return -1;

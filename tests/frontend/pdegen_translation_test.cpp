@@ -4,13 +4,19 @@
 // tess_output the translation writes its JT file, the tessellation closing
 // around the cube. Read in this process by default, the cube's volume becomes
 // a kernel body that Open CASCADE's shape check passes; read with pdegen, the
-// split faces' surfaces no longer carry the partial degeneracy mark. A cube
-// whose top's surface collapses over a whole span is not split.
+// split faces' surfaces no longer carry the partial degeneracy mark, and the
+// split cube's kernel body passes both checks. A cube whose top's surface
+// collapses over a whole span is not split; read by default its kernel body
+// passes the kernel's check too.
 #include <gtest/gtest.h>
 
 #include <BRepCheck_Analyzer.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include <memory>
 #include <string>
@@ -19,9 +25,12 @@
 #include "catia4/read/read_test_support.h"
 #include "gco/entity_dispatch.h"
 #include "gco/objects/brep_solid.h"
+#include "gco/objects/psurface.h"
 #include "gco/objects/topology.h"
 #include "parasolid/brep_to_ps_body.h"
+#include "parasolid/ps_attributes.h"
 #include "platform/pk/pk.h"
+#include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_topology.h"
 
 #include "frontend/closed_mesh_expectations.h"
@@ -103,9 +112,12 @@ protected:
     void SetUp() override {
         ReadTest::SetUp();
         ASSERT_EQ(pk_layer_reset(), 0);
+        // The attribute definitions of the session before are gone with it.
+        ps_attribute_defs() = PsAttributeDefs{};
     }
     void TearDown() override {
         pk_layer_reset();
+        ps_attribute_defs() = PsAttributeDefs{};
         ReadTest::TearDown();
     }
     // The block's solids (types 26 and 27).
@@ -206,6 +218,107 @@ TEST_F(PdegenBody, AWholeCollapsedSpanIsMarkedByDefaultAndNotSplitWithPdegen) {
             for (int32_t v : marks_of(face)) marks.push_back(v);
         EXPECT_EQ(marks, pdegen ? std::vector<int32_t>{} : std::vector<int32_t>{5}) << pdegen;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The number of faults the kernel's body check finds (-1 when it fails).
+int kernel_faults(int body) {
+    const int no_options = 0;
+    int faults = 0, tokens = 0, entities = 0, positions = 0, ifail = 0;
+    CHCKEN(&body, &no_options, nullptr, &faults, &tokens, &entities, &positions, &ifail);
+    if (ifail != 0) return -1;
+    for (int list : {tokens, entities, positions})
+        if (list != 0) DELENT(&list, &ifail);
+    return faults;
+}
+
+// The enclosed volume of a completed kernel body.
+double body_volume(const TopoDS_Shape& shape) {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shape, props);
+    return props.Mass();
+}
+
+// Read with pdegen, the split cube's volume builds with default options into
+// a kernel body that Open CASCADE's check passes, enclosing the cube.
+TEST_F(PdegenBody, ReadWithPdegenTheSplitCubeIsASoundBody) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_point(-20, 0, 0));
+    catia_add_pdegen_cube(m);
+    run_options.pdegen = 1;
+    ASSERT_EQ(read_model(m), 0) << log_text_;
+    const std::vector<int32_t> found = solids();
+    ASSERT_EQ(found.size(), 1u) << log_text_;
+    int body = -1;
+    ASSERT_EQ(brep_to_ps_body(&block_, found[0], &body), 0) << log_text_;
+    ASSERT_GT(body, 0);
+    std::shared_ptr<const pk_layer::CompletedBody> completed;
+    ASSERT_EQ(pk_layer::complete_body(body, &completed), 0);
+    ASSERT_TRUE(completed);
+    int faces = 0;
+    for (TopExp_Explorer e(completed->shape, TopAbs_FACE); e.More(); e.Next()) ++faces;
+    EXPECT_EQ(faces, 7);
+    // The piece whose u = 0 side collapses to a point has no edge there: the
+    // completed body closes its loop with one degenerate edge.
+    int degenerate = 0;
+    for (TopExp_Explorer e(completed->shape, TopAbs_EDGE); e.More(); e.Next())
+        degenerate += BRep_Tool::Degenerated(TopoDS::Edge(e.Current())) ? 1 : 0;
+    EXPECT_EQ(degenerate, 1);
+    EXPECT_TRUE(BRepCheck_Analyzer(completed->shape).IsValid());
+    EXPECT_EQ(kernel_faults(body), 0);
+    EXPECT_NEAR(body_volume(completed->shape), 8.0, 0.08);
+}
+
+// Read by default, the cube whose top collapses over a whole span builds
+// into a sound kernel body: the top's kernel surface leaves the collapsed
+// span out, where the surface is not G1 and which the kernel's check refuses.
+TEST_F(PdegenBody, ReadByDefaultTheWhollyCollapsedCubeIsASoundBody) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_point(-20, 0, 0));
+    catia_add_pdegen5_cube(m);
+    ASSERT_EQ(read_model(m), 0) << log_text_;
+    const std::vector<int32_t> found = solids();
+    ASSERT_EQ(found.size(), 1u) << log_text_;
+    int body = -1;
+    ASSERT_EQ(brep_to_ps_body(&block_, found[0], &body), 0) << log_text_;
+    ASSERT_GT(body, 0);
+    std::shared_ptr<const pk_layer::CompletedBody> completed;
+    ASSERT_EQ(pk_layer::complete_body(body, &completed), 0);
+    ASSERT_TRUE(completed);
+    EXPECT_TRUE(BRepCheck_Analyzer(completed->shape).IsValid());
+    EXPECT_EQ(kernel_faults(body), 0);
+    int faces = 0;
+    for (TopExp_Explorer e(completed->shape, TopAbs_FACE); e.More(); e.Next()) ++faces;
+    EXPECT_EQ(faces, 6);
+    EXPECT_NEAR(body_volume(completed->shape), 8.0, 0.08);
+    // The read block keeps the whole surface: only the kernel's copy is cut.
+    int32_t top = -1;
+    for (int32_t face : faces_of(found[0]))
+        for (int32_t v : marks_of(face))
+            if (v == 5) top = face;
+    ASSERT_GE(top, 0);
+    const int32_t surf = static_cast<const gco_face*>(block_.gco_data[top].entity)->surfid;
+    const auto* psurface = static_cast<const gco_psurface*>(block_.gco_data[surf].entity);
+    EXPECT_EQ(psurface->nrows, 3);   // two spans of degree 1 in v
+}
+
+// The program, by default, checks the cube's kernel body with validate_XT:
+// no fault is found.
+TEST_F(PdegenTranslation, TheWhollyCollapsedCubesKernelBodyChecksOkay) {
+    const std::string log = translate("pdegen5_validate", {"validate_XT", "info"}, false, true);
+    EXPECT_NE(log.find("Validate GCO Solid 1 - Checked Okay"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Faults"), std::string::npos) << log;
+}
+
+// Read with pdegen, the split cube's kernel body checks out in the program.
+TEST_F(PdegenTranslation, TheSplitCubesKernelBodyChecksOkay) {
+    const std::string log = translate("pdegen_validate", {"pdegen", "validate_XT", "info"}, false);
+    EXPECT_NE(log.find("Surface edge partial degeneracy fixed for Face id"), std::string::npos) << log;
+    EXPECT_NE(log.find("Validate GCO Solid 1 - Checked Okay"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Faults"), std::string::npos) << log;
 }
 
 }  // namespace
