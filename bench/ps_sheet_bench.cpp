@@ -24,6 +24,12 @@
 // read-back at most 2 x direct; faces at most 3 x direct. Compare the
 // medians of the CPU times (--benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true), pinned to one core.
+//
+// PS_SHEET_EDGES and PS_SHEET_FACES set smaller counts for profiles;
+// PS_SHEET_DUMP names a file that gets, before timing, every edge's
+// read-back (slot types, curve points at nine fractions) and every face's
+// result (status, ifail, state, area) in full decimals, so that two builds'
+// results can be compared exactly.
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -43,6 +49,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -64,9 +71,17 @@
 
 namespace {
 
-constexpr int kEdges = 100000;
-constexpr int kFaces = 2000;
 constexpr int kControlPoints = 8;
+
+// A count from the environment variable name, else fallback.
+int count_from(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    const int n = text != nullptr ? std::atoi(text) : 0;
+    return n > 0 ? n : fallback;
+}
+
+const int kEdges = count_from("PS_SHEET_EDGES", 100000);
+const int kFaces = count_from("PS_SHEET_FACES", 2000);
 
 // ---- Edges -------------------------------------------------------------------
 
@@ -184,7 +199,7 @@ std::string check_edges() {
     std::vector<EdgeInput>& inputs = edges();
     gco_data slots[4];
     for (gco_data& s : slots) set_unused_slot(s);
-    for (int k = 0; k < 200; ++k) {
+    for (int k = 0; k < 200 && k < kEdges; ++k) {
         const EdgeInput& in = inputs[static_cast<size_t>(k)];
         double got[9];
         if (read_back(in, slots, got) != 0) return "edge " + std::to_string(k) + " not read back";
@@ -200,7 +215,51 @@ std::string check_edges() {
     return "";
 }
 
+// Writes every edge's read-back to out (see the head comment).
+void dump_edges(std::FILE* out) {
+    std::vector<EdgeInput>& inputs = edges();
+    gco_data slots[4];
+    for (gco_data& s : slots) set_unused_slot(s);
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        int32_t count = 0, e = -1;
+        const int status = rd_edge_ps(inputs[k].edge, slots, 4, &count, 0, &e);
+        std::fprintf(out, "edge %zu status %d count %d edge %d types", k, status, count, e);
+        for (int32_t i = 0; i < count && i < 4; ++i) std::fprintf(out, " %d", slot_entity_type(slots, i));
+        if (status == 0 && e >= 0 && e < count) {
+            const auto* edge = static_cast<const gco_edge*>(slots[e].entity);
+            double f[9], p[27];
+            for (int i = 0; i < 9; ++i) f[i] = i / 8.0;
+            const int ok = eval_gco_curve(slots, edge->curvid, 9, f, 1, p);
+            std::fprintf(out, " eval %d", ok);
+            for (int i = 0; ok == 0 && i < 27; ++i) std::fprintf(out, " %.17g", p[i]);
+        }
+        std::fprintf(out, "\n");
+        release_readback_slots(slots, 4, count);
+    }
+}
+
+double kernel_area(int body);
+
+// Writes every face's result to out (see the head comment).
+void dump_faces(std::FILE* out);
+
+// Once per process, before timing: the dump PS_SHEET_DUMP asks for.
+void dump_once() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const char* path = std::getenv("PS_SHEET_DUMP");
+    if (path == nullptr) return;
+    std::FILE* out = std::fopen(path, "w");
+    if (out == nullptr) return;
+    set_progress_stream(nullptr);
+    dump_edges(out);
+    dump_faces(out);
+    std::fclose(out);
+}
+
 void ReadBack_kernel(benchmark::State& state) {
+    dump_once();
     if (!sides_agree<check_edges>(state)) return;
     std::vector<EdgeInput>& inputs = edges();
     gco_data slots[4];
@@ -312,7 +371,7 @@ double kernel_area(int body) {
 std::string check_faces() {
     set_progress_stream(nullptr);
     FaceModel& m = model();
-    for (size_t k = 0; k < 100; ++k) {
+    for (size_t k = 0; k < 100 && k < m.faces.size(); ++k) {
         int body = -1, ifail = 0, state = 0;
         if (face_to_ps_sheet_body(&m.block, m.faces[k], &body, &ifail, &state) != 0)
             return "face " + std::to_string(k) + " not made";
@@ -327,7 +386,19 @@ std::string check_faces() {
     return "";
 }
 
+void dump_faces(std::FILE* out) {
+    FaceModel& m = model();
+    for (size_t k = 0; k < m.faces.size(); ++k) {
+        int body = -1, ifail = 0, state = 0;
+        const int status = face_to_ps_sheet_body(&m.block, m.faces[k], &body, &ifail, &state);
+        std::fprintf(out, "face %zu status %d ifail %d state %d area %.17g\n", k, status, ifail, state,
+                     body > 0 ? kernel_area(body) : 0.0);
+        if (body > 0) DELENT(&body, &ifail);
+    }
+}
+
 void Faces_kernel(benchmark::State& state) {
+    dump_once();
     if (!sides_agree<check_faces>(state)) return;
     FaceModel& m = model();
     for (auto _ : state) {

@@ -8,6 +8,7 @@
 // curves, axis systems and drawing elements; faces with their base surfaces,
 // edges, geometric curves, support rings, mass-property and display records;
 // isolated solids of one and several bodies and a face bounded by one edge;
+// a cube with its top on a partially degenerate polynomial surface;
 // volumes of planar faces, closed, holed, open and damaged; an exact solid
 // and skins; CSG solids of boxes, cylinders, spheres, cones, tori, split
 // planes and isolates, a smart solid with its ring of local solids, smart
@@ -17,8 +18,8 @@
 // type-165 sweep entities). Some seeds carry option bytes (fuzz_options.h):
 // facetting at each chord tolerance, the ditto, pipe, hidden-entity and
 // colour modes, a read of some element kinds only, CSG solids without smart,
-// as detail trees and with mass properties. No seed is longer than the
-// fuzzer reads.
+// as detail trees and with mass properties, the pdegen repair. No seed is
+// longer than the fuzzer reads.
 //
 // Usage: catia_fuzz_seeds DIRECTORY
 #include <array>
@@ -35,6 +36,9 @@
 #include "support/catia_feature_writer.h"
 #include "support/catia_model_writer.h"
 #include "support/catia_model_writer_drafts.h"
+#include "support/catia_model_writer_drawing.h"
+#include "support/catia_model_writer_grids.h"
+#include "support/catia_pdegen_models.h"
 #include "support/catia_primitive_writer.h"
 
 namespace {
@@ -449,6 +453,16 @@ CatiaWriterModel curved_volumes(CatiaForm form) {
     m.form = form;
     catia_add_sphere_volume(m, 3.0, {0, 0, 0});
     catia_add_cylinder_volume(m, 2.0, 4.0, {10, 10, 0});
+    return m;
+}
+
+// The cube of catia_add_pdegen_cube, its top on a partially degenerate
+// polynomial surface.
+CatiaWriterModel pdegen_cube(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    m.entities.push_back(catia_point(-20, 0, 0));
+    catia_add_pdegen_cube(m);
     return m;
 }
 
@@ -915,6 +929,76 @@ CatiaWriterModel drafts(CatiaForm form) {
     return m;
 }
 
+// A draft of one view with the drawing annotations on its plane: classic
+// distance, angle and radius dimensions, a TEXT, a NOTE with a leader on
+// each side, a draw arrow, a draw area and a line and a point grid, with
+// the drafting standard.
+CatiaWriterModel annotated_drafts(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    CatiaWriterPlane p1;
+    p1.number = 1;
+    catia_set_planes(m, {p1});
+    CatiaWriterView front;
+    front.name = "FRONT";
+    front.plane = 1;
+    front.scale = 2;
+    CatiaWriterDraft a;
+    a.name = "SHEET_A";
+    a.views = {front};
+    catia_add_draft(m, a);
+    CatiaClassicDimension d;
+    d.subtype = 16;
+    d.x = 10;
+    d.y = 20;
+    d.values = {40.0};
+    d.decimals = 2;
+    d.tolerance_mode = 1;
+    d.tolerances = {{0.2, -0.1}};
+    m.entities.push_back(catia_classic_dimension(d, form, 1));
+    d.standard = 1;
+    m.entities.push_back(catia_classic_dimension(d, form, 1));
+    CatiaClassicDimension angle;
+    angle.subtype = 64;
+    angle.dimrad = 10;
+    angle.values = {1.5};
+    m.entities.push_back(catia_classic_dimension(angle, form, 1));
+    angle.standard = 1;
+    m.entities.push_back(catia_classic_dimension(angle, form, 1));
+    CatiaClassicDimension radius;
+    radius.subtype = 83;
+    radius.values = {20.0};
+    radius.at32 = 0.5;
+    radius.xlen2 = 5.0;
+    m.entities.push_back(catia_classic_dimension(radius, form, 1));
+    radius.standard = 1;
+    m.entities.push_back(catia_classic_dimension(radius, form, 1));
+    CatiaDrawText t;
+    t.kind = 1;
+    t.x = 5;
+    t.y = 5;
+    t.font = 1;
+    t.pieces = {{1, "AB"}, {2, "CD"}};
+    m.entities.push_back(catia_draw_text(t, form, 1));
+    t.kind = 0;
+    t.left = 5;
+    t.right = 5;
+    t.left_leaders = {{3.0, 5.0}};
+    t.right_leaders = {{0.0, 5.0}};
+    m.entities.push_back(catia_draw_text(t, form, 1));
+    m.entities.push_back(catia_draw_arrow(CatiaDrawArrow{}, 1));
+    CatiaDrawArea area;
+    area.polygons = {{{0, 0}, {10, 0}, {10, 10}}};
+    m.entities.push_back(catia_draw_area(area, 1));
+    CatiaGrid grid;
+    grid.c[2] = 2;
+    grid.s[0] = 1;
+    m.entities.push_back(catia_line_grid(grid, 1));
+    m.entities.push_back(catia_point_grid(grid, 1));
+    m.misc_entities.push_back(catia_drafting_standard(CatiaDraftingStandard{}, form));
+    return m;
+}
+
 }  // namespace
 
 
@@ -949,6 +1033,7 @@ int main(int argc, char** argv) {
         ok = save(dir, "pick_solids" + suffix, write_catia_model(pick_solids(form))) && ok;
         ok = save(dir, "facetted_solids_to_massage" + suffix, write_catia_model(facetted_solids_to_massage(form))) && ok;
         ok = save(dir, "drafts" + suffix, write_catia_model(drafts(form))) && ok;
+        ok = save(dir, "annotated_drafts" + suffix, write_catia_model(annotated_drafts(form))) && ok;
     }
     // CSG solids without smart (byte 1 bit 7 clear), as detail trees (byte 3
     // bit 0) and with their mass properties (byte 3 bit 1).
@@ -986,6 +1071,14 @@ int main(int argc, char** argv) {
     // The pdegen repair of partially degenerate faces after the read (bit 6).
     ok = save(dir, "curved_volumes_pdegen.cat",
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x80, 0xff, 0x40})) && ok;
+    // A cube whose top's surface collapses over part of one side: the read
+    // marks it, and the pdegen repair splits the face at the collapsed span
+    // (bit 6 of byte 3), also with kernel bodies of the split cube (byte 1
+    // bit 6).
+    ok = save(dir, "pdegen_cube_pdegen.cat",
+              with_fuzz_options(write_catia_model(pdegen_cube(CatiaForm::aix)), {0x0f, 0x80, 0xff, 0x40})) && ok;
+    ok = save(dir, "pdegen_cube_pdegen_bodies.cat",
+              with_fuzz_options(write_catia_model(pdegen_cube(CatiaForm::mvs)), {0x0f, 0xc0, 0xff, 0x40})) && ok;
     // The first solids built as kernel bodies.
     ok = save(dir, "curved_volumes_bodies.cat",
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x40, 0xff})) && ok;

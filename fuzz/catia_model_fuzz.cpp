@@ -590,8 +590,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.cnode = 51095;
         // Drafts on: the read reaches the draft table, the views, the
         // background planes of the drawing entities and the visibility
-        // tables of every entity.
+        // tables of every entity; with the dimension mask on, its annotation
+        // pass reads the classic dimensions, arrows and areas too.
         run_options.draft = 2;
+        entmask[MASK_DIMENSION] = 1;
         run_options.smart = options.bit(1, 7, true) ? 1 : 0;
         run_options.csg_entity = options.bit(3, 0, false) ? -1 : 0;
         run_options.mprops = options.bit(3, 1, false) ? 11295 : 0;

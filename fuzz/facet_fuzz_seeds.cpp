@@ -119,6 +119,11 @@ int main(int argc, char** argv) {
     revolved.loops = {kSquare};
     ok = save(dir, "surface_of_revolution", revolved) && ok;
 
+    FacetSurfaceCase seam = revolved;   // validated first: the loop runs across the end of the range
+    seam.flags = 0x40;
+    seam.loops = {loop({0.2, 0.9, 0.8, 0.9, 0.8, 1.03, 0.2, 1.03})};
+    ok = save(dir, "surface_of_revolution_across_the_seam", seam) && ok;
+
     FacetSurfaceCase tabulated;
     tabulated.kind = 3;
     tabulated.points_a = 2;   // four points

@@ -10,7 +10,9 @@
 // triangles) or, when the input asks (flags bit 5), as the tessellated
 // output facets solids (facet_brep_solid, which first makes the face's (u, v)
 // curves again from its edges), at the chord tolerance the input gives, each
-// face's grid held to 64 lines a direction (KW_MAX_FACE_UV). Whatever the bytes, the facetter must end with
+// face's grid held to 64 lines a direction (KW_MAX_FACE_UV); when it asks
+// (flags bit 6) the face's solid is validated first (faces on closed
+// surfaces split along the seam, pole edges added). Whatever the bytes, the facetter must end with
 // a status and a facet set it can free: no crash, no overrun, no leak, no
 // hang.
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include "facet_surface_input.h"
 #include "gco/gco_block.h"
 #include "geometry/surface_param_range.h"
+#include "repair/solid_validation.h"
 #include "support/brep_test_solids.h"
 #include "support/facet_test_faces.h"
 
@@ -77,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.screenprint = 0;
         run_options.soltol = facet_case.chord_tolerance();
         facet_set out{};
+        if (facet_case.flags & 0x40) validate_solid(&block, solid.solid);
         if (facet_case.flags & 0x20)
             facet_brep_solid(&block, solid.solid, &out);
         else

@@ -11,7 +11,8 @@
 //   u8 flags: bit 0 rational psurface, bit 1 the face reversed (dirn -1),
 //      bit 2 the ruled surface's curves joined end to start, bits 3 and 4
 //      the points of each edge curve per side (3, 5, 9 or 17), bit 5 the
-//      face facetted through the solid facetter;
+//      face facetted through the solid facetter, bit 6 the face's solid
+//      validated first (validate_solid: seam split, pole edges);
 //   u8 udegree, vdegree (1 to 3, below the points of their direction),
 //      ncols, nrows (2 to 7): the psurface's net;
 //   u8 points of the first and the second curve (2 to 8);

@@ -407,6 +407,8 @@ int torus_face_to_srevolution(gco_data* slots, int32_t face_id, int32_t surf, co
                                               torus_to_srevolution_range);
 }
 
+int (*face_preparation_validator)(gco_block* block, int32_t solid_id) = nullptr;
+
 int prepare_face_for_ogl(gco_block* block, int32_t solid_id) {
     if (block == nullptr || block->gco_data == nullptr || solid_id < 0 || solid_id >= block->num_ents) return -1;
     const uint32_t system = block->source_system;
@@ -491,7 +493,7 @@ int prepare_face_for_ogl(gco_block* block, int32_t solid_id) {
         }
     }
 
-    if (solid_live() && validate_solid(block->gco_data, solid_id) != 0) {
+    if (solid_live() && face_preparation_validator && face_preparation_validator(block, solid_id) != 0) {
         block->gco_data[solid_id].he_id = -1;
         log_error("Error - solid %d is not acceptably defined\n", solid_id);
         return -1;

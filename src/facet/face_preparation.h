@@ -27,6 +27,12 @@
 // surface conversion failed (the other faces are still prepared).
 int prepare_face_for_ogl(gco_block* block, int32_t solid_id);
 
+// The solid validation prepare_face_for_ogl runs after the surface
+// conversions: the repair layer's validate_solid, which lies above this layer
+// and puts itself here when it is linked into the program. Null: the solid
+// is taken as it is.
+extern int (*face_preparation_validator)(gco_block* block, int32_t solid_id);
+
 // The conversions below replace the surface in slot surf of face face_id and
 // bring the face's (u, v) curves onto the new parametrisation. A surface is
 // replaced once for all the faces on it: others names the other faces that

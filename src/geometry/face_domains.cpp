@@ -217,12 +217,6 @@ int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]) {
     return 0;
 }
 
-int validate_solid(gco_data* slots, int32_t solid_id) {
-    (void)slots;
-    log_debug("validate_solid : not built yet - solid %d taken as it is\n", solid_id);
-    return 0;
-}
-
 int process_double_edges(gco_data* slots, int32_t edge_id) {
     double_use use;
     if (!find_double_use(slots, edge_id, &use)) return -1;

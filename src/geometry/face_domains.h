@@ -69,12 +69,6 @@ int trim_edge_curve_to_vertices(gco_data* slots, int32_t num_ents, int32_t edge_
 // or its curve is missing or has no range.
 int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]);
 
-// 0 when the solid is acceptably defined (or validation is switched off),
-// non-zero otherwise.
-// Not built yet: reports that at debug level and gives 0 (the solid is taken
-// as it is).
-int validate_solid(gco_data* slots, int32_t solid_id);
-
 // Takes out a seam edge that its face (both of the edge's faces) uses exactly
 // twice, both times in one loop. Two uses side by side in the loop (or first
 // and last) are dropped with their (u, v) curves (remove_adjacent_double_edge).

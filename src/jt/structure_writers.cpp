@@ -25,6 +25,7 @@
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
 #include "geometry/face_domains.h"
+#include "repair/solid_validation.h"
 #include "geometry/face_topology.h"
 #include "geometry/solid_face_deletion.h"
 #include "jt/jt_export.h"
@@ -130,7 +131,7 @@ int export_node_file(JtkHierarchy* node, const char* output_directory, const cha
 
 // ---- Fix phase ------------------------------------------------------------------------
 
-int (*fix_phase_validator)(gco_data* slots, int32_t solid_id) = validate_solid;
+int (*fix_phase_validator)(gco_block* block, int32_t solid_id) = validate_solid;
 
 namespace {
 
@@ -265,7 +266,7 @@ void fix_rejected_solid(gco_block* block, int32_t s, const char* name, int* fail
         free_gco_block(&temp);
         return;
     }
-    if (fix_phase_validator(block->gco_data, s) == 0) {
+    if (fix_phase_validator(block, s) == 0) {
         free_gco_block(&temp);
         return;
     }

@@ -60,7 +60,7 @@ int detail_has_member(gco_block* block, int32_t detail_id, int32_t entity_id);
 // reads only its own block's ids.
 // The solid validator the fix phase calls (validate_solid); tests put a
 // stand-in in its place.
-extern int (*fix_phase_validator)(struct gco_data* slots, int32_t solid_id);
+extern int (*fix_phase_validator)(struct gco_block* block, int32_t solid_id);
 // Appends {solid_id, n, ids}: 1, or 0 (nothing appended) for n < 1 or no ids.
 int record_invalid_solid_faces(int32_t solid_id, int32_t n, const int32_t* ids);
 // Appends solid_id to the rejected members. 1.

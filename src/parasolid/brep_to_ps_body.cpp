@@ -49,6 +49,7 @@
 #include "platform/pk/pk_classic.h"
 #include "repair/brep_preparation.h"
 #include "repair/solid_tolerances.h"
+#include "repair/solid_validation.h"
 
 namespace {
 
@@ -318,7 +319,7 @@ int SolidBuild::prepare() {
             generate_simple_face_edges(block_, faces[k]);
         }
     }
-    if (run_options.validate_solid) validate_solid(block_->gco_data, solid_);
+    if (run_options.validate_solid) validate_solid(block_, solid_);
     if (run_options.fix_pdegen) fix_partial_degeneracies();
     if (fix_solid_vertices(block_, solid_) != 0) log_error("Error in initial vertex fixing \n");
 

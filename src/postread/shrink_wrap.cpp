@@ -131,6 +131,23 @@ void drop_empty(std::vector<FaceSet>& sets) {
 
 // Start and end tangents of the entry edge's curve. 0, -1 when it cannot be
 // evaluated.
+// A local copy of a solid, freed with it.
+struct WorkBlock {
+    gco_block block{};
+    WorkBlock() = default;
+    WorkBlock(const WorkBlock&) = delete;
+    WorkBlock& operator=(const WorkBlock&) = delete;
+    ~WorkBlock() { free_gco_block(&block); }
+};
+
+// Copies the solid and everything it uses into the work block; false, with
+// the error line, when it cannot.
+bool copy_solid_to_work(const gco_block* block, int32_t solid_id, WorkBlock& work) {
+    if (copy_brep_block(block->gco_data, block->num_ents, solid_id, &work.block) == 0) return true;
+    log_error("Error: Unable to copy solid gco %d to local block\n", solid_id);
+    return false;
+}
+
 int curve_end_tangents(gco_block* work, int32_t curve, double start[3], double end[3]) {
     if (!sew_curve_type(work, curve) || sew_curve_type(work, curve) == GCO_COMP_CRV) return -1;
     const double params[2] = {0.0, 1.0};
@@ -294,16 +311,9 @@ int shell_wrap(gco_block* block, int32_t solid_id, int32_t* count, std::vector<i
             if (face->ndom > 1) inner += face->ndom - 1;
     if (F < 1 || inner == 0) return 0;
 
-    gco_block work{};
-    if (copy_brep_block(block->gco_data, block->num_ents, solid_id, &work) != 0) {
-        log_error("Error: Unable to copy solid gco %d to local block\n", solid_id);
-        free_gco_block(&work);
-        return -1;
-    }
-    struct WorkRelease {
-        gco_block* b;
-        ~WorkRelease() { free_gco_block(b); }
-    } release{&work};
+    WorkBlock holder;
+    if (!copy_solid_to_work(block, solid_id, holder)) return -1;
+    gco_block& work = holder.block;
     const std::vector<int32_t> work_faces = solid_face_ids(sew_solid(&work, 0));
     const int32_t FW = static_cast<int32_t>(work_faces.size());
     std::vector<int32_t> inner_faces;
@@ -591,16 +601,9 @@ int shrink_wrap_solid(gco_block* block, int32_t solid_id, int32_t* count, std::v
         return 0;
     }
     const int32_t n = given->nshells;
-    gco_block work{};
-    if (copy_brep_block(block->gco_data, block->num_ents, solid_id, &work) != 0) {
-        log_error("Error: Unable to copy solid gco %d to local block\n", solid_id);
-        free_gco_block(&work);
-        return -1;
-    }
-    struct WorkRelease {
-        gco_block* b;
-        ~WorkRelease() { free_gco_block(b); }
-    } release{&work};
+    WorkBlock holder;
+    if (!copy_solid_to_work(block, solid_id, holder)) return -1;
+    gco_block& work = holder.block;
     if (work.num_ents + n > work.max_ents && grow_gco_block(&work, n) != 0) {
         log_error("Memory allocation error\n");
         return -1;

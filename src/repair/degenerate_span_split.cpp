@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/message_log.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/topology.h"
@@ -14,6 +15,7 @@
 #include "math/bspline_basis.h"
 #include "repair/iso_crossings.h"
 #include "repair/iso_split_faces.h"
+#include "repair/slot_snapshot.h"
 
 namespace {
 
@@ -168,6 +170,39 @@ int split_face_at_param(gco_data* slots, int32_t face_id, int32_t direction, dou
     const int k = direction - 1;
     if (value < box[k] || value > box[k + 2]) return 0;
     const double tol = iso_split_tolerance(box[k], box[k + 2]);
-    if (split_face_by_iso_edges(slots, face_id, entity_count, direction, value, tol) != 0) return -1;
-    return sort_iso_split_face_edges(slots, face_id, entity_count, direction, value, tol, new_count, new_ids);
+    // What the edge splits and the assembly may change: the face, its edges
+    // with their curves and vertices, and the faces on their other sides.
+    SlotSnapshot snapshot;
+    bool kept = snapshot.keep(slots, face_id);
+    int32_t total = 0;
+    for (int32_t l = 0; l < f->ndom; ++l) total += f->nedges[l];
+    for (int32_t e = 0; e < total && kept; ++e) {
+        const int32_t J = f->edgeptr[e];
+        if (J <= 0 || slot_entity_type(slots, J) != 24) continue;
+        const auto* edge = static_cast<const gco_edge*>(slots[J].entity);
+        kept = snapshot.keep(slots, J) && snapshot.keep(slots, edge->curvid) &&
+               snapshot.keep(slots, edge->vertid[0]) && snapshot.keep(slots, edge->vertid[1]);
+        for (int32_t n = 0; n < edge->nface && n < 2 && kept; ++n)
+            if (edge->faceid[n] != face_id && slot_entity_type(slots, edge->faceid[n]) == 25)
+                kept = snapshot.keep(slots, edge->faceid[n]);
+    }
+    if (!kept) {
+        log_error("Failure in splitting of face edge\n");
+        return -1;
+    }
+    const int32_t start = *entity_count;
+    int32_t count = start;
+    int status = split_face_by_iso_edges(slots, face_id, &count, direction, value, tol);
+    if (status == 0) status = sort_iso_split_face_edges(slots, face_id, &count, direction, value, tol, new_count, new_ids);
+    if (status != 0) {
+        // The face is left as it was: its edges whole again, nothing made.
+        snapshot.restore(slots);
+        clear_new_slots(slots, start, count);
+        std::free(*new_ids);
+        *new_ids = nullptr;
+        *new_count = 0;
+        return -1;
+    }
+    *entity_count = count;
+    return 0;
 }

@@ -42,7 +42,9 @@ double iso_split_tolerance(double low, double high);
 // min(5e-6, 5e-6 x the face's (u, v) extent in that direction); new
 // entities from *entity_count on. *new_count and *new_ids (malloc'ed, the
 // caller frees) name the faces made besides the first. 0 (also when value
-// lies outside the face's bounds: nothing split) or -1.
+// lies outside the face's bounds: nothing split) or -1, the face, its edges,
+// their curves and vertices and the faces beside it put back as they were
+// and the slots from *entity_count on emptied (*entity_count not written).
 int split_face_at_param(gco_data* slots, int32_t face_id, int32_t direction, double value, int32_t* entity_count,
                         int32_t* new_count, int32_t** new_ids);
 

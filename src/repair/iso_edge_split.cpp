@@ -12,6 +12,8 @@
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "gco/entity_dispatch.h"
+#include "gco/gco_types.h"
+#include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/topology.h"
@@ -27,6 +29,7 @@
 #include "geometry/uv_curve_inversion.h"
 
 int degenerate_face_split_flag = 0;
+int split_face_edge_fail_after = -1;
 
 namespace {
 
@@ -85,6 +88,17 @@ int trim_pcurve_end(gco_pcurve** holder, double t) {
 }
 
 }  // namespace
+
+int curve_param_as_range_param(gco_data* slots, int32_t curve_id, double* param) {
+    if (!param) return -1;
+    if (slot_entity_type(slots, curve_id) != GCO_STRING) return 0;
+    const auto* string = static_cast<const gco_string*>(slots[curve_id].entity);
+    // The split cuts a string's first section only: a string of more
+    // sections cannot be split at one parameter.
+    if (!string || string->num_sections != 1 || !string->sections || string->sections[0].num_points < 2) return -1;
+    *param /= string->sections[0].num_points - 1;
+    return 0;
+}
 
 double pcurve_knot_scale(const gco_pcurve* curve) {
     if (!curve || curve->npoints < 1 || curve->degree < 1) return 0.0;
@@ -201,7 +215,9 @@ int check_edge_split_param(gco_data* slots, int32_t face_id, int32_t loop, int32
     if (r == 2) {
         double pts[6];
         const double prm[2] = {near_end, c};
-        if (eval_gco_curve(slots, curve_id, 2, prm, 0, pts) != 0) return -1;
+        // A string's range parameters are fractions of its length in points.
+        const int32_t flag = slot_entity_type(slots, curve_id) == GCO_STRING ? 1 : 0;
+        if (eval_gco_curve(slots, curve_id, 2, prm, flag, pts) != 0) return -1;
         r = distance3(pts, pts + 3) >= 2.2 * h ? 1 : 0;
     }
     if (degenerate_face_split_flag == 1 && r == 0) {
@@ -284,12 +300,14 @@ int split_face_edge_at_params(gco_data* slots, int32_t face_id, int32_t* entity_
         log_error("Failure in splitting of face edge\n");
         return -1;
     }
+    // The split under way may have filled its three slots already.
     auto fail = [&](const char* message) {
         if (message) log_error("%s", message);
         snapshot.restore(slots);
-        clear_new_slots(slots, start_count, next);
+        clear_new_slots(slots, start_count, next + 3);
         return -1;
     };
+    int32_t made = 0;
 
     std::vector<double> prm(params, params + count);
     const int d0 = d - 1, d1 = 2 - d;  // coordinate and other coordinate
@@ -310,7 +328,8 @@ int split_face_edge_at_params(gco_data* slots, int32_t face_id, int32_t* entity_
             const double uv[2] = {P[0], P[1]};
             if (eval_gco_surface(slots, f->surfid, 1, uv, S) != 0)
                 return fail("Error in evaluation of edge curve surface point\n");
-            if (project_point_on_curve_entity(slots, edge->curvid, S, 1e-9, foot, &c, &h) != 0)
+            if (project_point_on_curve_entity(slots, edge->curvid, S, 1e-9, foot, &c, &h) != 0 ||
+                curve_param_as_range_param(slots, edge->curvid, &c) != 0)
                 return fail("Error in evaluation of geometry curve split point\n");
             for (int k = 0; k < 3; ++k) V[k] = S[k];
             double der9[9];
@@ -336,7 +355,8 @@ int split_face_edge_at_params(gco_data* slots, int32_t face_id, int32_t* entity_
                     if (tt < 1e-11 || tt < 0.1 * std::fabs(dt) || !std::isfinite(w)) w = 0.0;
                     double Q[3], foot2[3], c2 = 0.0, h2 = 0.0;
                     for (int k = 0; k < 3; ++k) Q[k] = S[k] + w * T[k];
-                    if (project_point_on_curve_entity(slots, edge->curvid, Q, 1e-9, foot2, &c2, &h2) == 0 && h2 < h) {
+                    if (project_point_on_curve_entity(slots, edge->curvid, Q, 1e-9, foot2, &c2, &h2) == 0 &&
+                        curve_param_as_range_param(slots, edge->curvid, &c2) == 0 && h2 < h) {
                         P[d1] += w;
                         for (int k = 0; k < 3; ++k) V[k] = foot2[k];
                         c = c2;
@@ -422,9 +442,12 @@ int split_face_edge_at_params(gco_data* slots, int32_t face_id, int32_t* entity_
                 if (partner == face_id && k < entry) ++entry;
             }
         }
+        if (split_face_edge_fail_after >= 0 && made == split_face_edge_fail_after)
+            return fail("Failure in splitting of face edge\n");
         split_edge_at_point(slots, J, g_id, V, e_id, n_id);
         if (edge_at(slots, e_id) == nullptr) return fail("Failure in splitting of face edge\n");
         next += 3;
+        ++made;
     }
     *entity_count = next;
     return 0;

@@ -22,13 +22,20 @@ struct gco_pcurve;
 // handling of pieces that collapse to one surface point), else 0.
 extern int degenerate_face_split_flag;
 
+// Test hook: when 0 or more, split_face_edge_at_params fails in the split
+// after that many splits of one entry were made, once the geometry curve of
+// that split has been cut and the partner face's entry split (so that its
+// undo has every kind of change to put back). -1, the default, never fails.
+extern int split_face_edge_fail_after;
+
 // Splits entry `entry` (of loop `loop`) of face face_id at the count
 // parameters of its (u, v) curve (ascending, absolute), used from the last to
 // the first. 0 with *entity_count moved past the new entities. On failure the
 // message of the failing step is written (error level), and the face, the
 // partner face, the edge, its curve and its end vertex are put back as they
-// were and the new entities are removed from their slots (which count as
-// free again: *entity_count is not written); -1.
+// were and the new entities, also those of the split that failed, are
+// removed from their slots (which count as free again: *entity_count is not
+// written); -1.
 int split_face_edge_at_params(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t count,
                               const double* params, int32_t loop, int32_t entry, int32_t d, double x);
 
@@ -56,6 +63,13 @@ int shift_split_pieces_into_period(gco_data* slots, int32_t face_id, int32_t k);
 int pcurve_degenerate_on_surface(gco_data* slots, int32_t surface_id, const gco_pcurve* curve, double tol);
 int pcurve_section_degenerate(gco_data* slots, int32_t surface_id, const gco_pcurve* curve, double t0, double t1,
                               double tol);
+
+// The parameter a projection on the geometry curve gives (a string's: its
+// point index) as a parameter of the curve's range, which the range checks
+// and the curve split work on (a string's: the fraction of its points, 0 at
+// its first and 1 at its last). Other curves' parameters stay. 0; -1 for a
+// string of more than one section or of fewer than two points.
+int curve_param_as_range_param(gco_data* slots, int32_t curve_id, double* param);
 
 // The knot scale 1e-6 (knot[npoints - 1] - knot[0]) of a pcurve (its implied
 // clamped knots for the forms without a knot array); 0 for an unusable curve.

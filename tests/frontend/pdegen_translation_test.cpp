@@ -2,11 +2,27 @@
 // one side, translated end to end: read with pdegen the face is split at the
 // collapsed span's knot and the split is logged; by default and with
 // tess_output the translation writes its JT file, the tessellation closing
-// around the cube.
+// around the cube. Read in this process by default, the cube's volume becomes
+// a kernel body that Open CASCADE's shape check passes; read with pdegen, the
+// split faces' surfaces no longer carry the partial degeneracy mark. A cube
+// whose top's surface collapses over a whole span is not split.
 #include <gtest/gtest.h>
 
+#include <BRepCheck_Analyzer.hxx>
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "catia4/read/read_test_support.h"
+#include "gco/entity_dispatch.h"
+#include "gco/objects/brep_solid.h"
+#include "gco/objects/topology.h"
+#include "parasolid/brep_to_ps_body.h"
+#include "platform/pk/pk.h"
+#include "platform/pk/pk_topology.h"
 
 #include "frontend/closed_mesh_expectations.h"
 #include "frontend/config/config_test_support.h"
@@ -23,10 +39,14 @@ class PdegenTranslation : public ::testing::Test {
 protected:
     // The progress file of a run on the cube with the extra options; with
     // mesh set, the JT file's triangles must close around the cube.
-    std::string translate(const std::string& name, const std::vector<std::string>& extra, bool mesh) {
+    // whole_span: the cube of catia_add_pdegen5_cube in place of the
+    // partially degenerate one.
+    std::string translate(const std::string& name, const std::vector<std::string>& extra, bool mesh,
+                          bool whole_span = false) {
         CatiaWriterModel m;
         m.entities.push_back(catia_point(-20, 0, 0));
-        catia_add_pdegen_cube(m);
+        if (whole_span) catia_add_pdegen5_cube(m);
+        else catia_add_pdegen_cube(m);
         const std::string program = program_run::build_directory() + "/bin/catia4jt";
         EXPECT_TRUE(config_test::exists(program)) << program;
         const std::string dir = config_test::test_directory() + "/" + name;
@@ -62,10 +82,130 @@ TEST_F(PdegenTranslation, ReadWithPdegenTheTopFaceIsSplitAtItsCollapsedSpan) {
     EXPECT_EQ(log.find("for partial degeneracy"), std::string::npos) << log;
 }
 
+TEST_F(PdegenTranslation, AWholeCollapsedSpanIsNotSplitWithPdegen) {
+    const std::string log = translate("pdegen5", {"pdegen", "tess_output", "info"}, true, true);
+    EXPECT_EQ(log.find("Surface edge partial degeneracy fixed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("for partial degeneracy"), std::string::npos) << log;
+}
+
 TEST_F(PdegenTranslation, TheDefaultTranslationsWriteTheCube) {
     const std::string plain = translate("default", {}, false);
     EXPECT_EQ(plain.find("Surface edge partial degeneracy fixed"), std::string::npos) << plain;
     translate("tess", {"tess_output"}, true);
+}
+
+constexpr int kPdegenKey = 200108;   // "PDEGEN": partial-degeneracy code of a surface
+
+// The model read in this process into a block, its volume built as a kernel
+// body in a fresh kernel session.
+class PdegenBody : public ReadTest {
+protected:
+    void SetUp() override {
+        ReadTest::SetUp();
+        ASSERT_EQ(pk_layer_reset(), 0);
+    }
+    void TearDown() override {
+        pk_layer_reset();
+        ReadTest::TearDown();
+    }
+    // The block's solids (types 26 and 27).
+    std::vector<int32_t> solids() const {
+        std::vector<int32_t> out;
+        for (int32_t i = 0; i < block_.num_ents; ++i) {
+            const int t = slot_entity_type(block_.gco_data, i);
+            if (t == 26 || t == 27) out.push_back(i);
+        }
+        return out;
+    }
+    // The faces of the solid.
+    std::vector<int32_t> faces_of(int32_t solid) const {
+        const auto* brep = static_cast<const gco_brep*>(block_.gco_data[solid].entity);
+        int32_t total = 0;
+        for (int32_t s = 0; s < brep->nshells; ++s) total += brep->nfaces[s];
+        return std::vector<int32_t>(brep->faceid, brep->faceid + total);
+    }
+    // The PDEGEN values of the face's surface.
+    std::vector<int32_t> marks_of(int32_t face) {
+        std::vector<int32_t> out;
+        const int32_t surf = static_cast<const gco_face*>(block_.gco_data[face].entity)->surfid;
+        int index = -1;
+        while (find_next_attribute_by_key(block_.gco_data, surf, kPdegenKey, &index) == 0) {
+            int count = 1;
+            int32_t value = 0;
+            if (get_int_attribute_values(block_.gco_data, surf, index, &count, &value) == 0 && count >= 1)
+                out.push_back(value);
+        }
+        return out;
+    }
+    // Builds the solid's kernel body; true when it was made and Open CASCADE's
+    // check finds its completed shape valid. faces receives its face count.
+    bool body_valid(int32_t solid, int* faces) {
+        int body = -1;
+        EXPECT_EQ(brep_to_ps_body(&block_, solid, &body), 0) << log_text_;
+        if (body <= 0) return false;
+        std::shared_ptr<const pk_layer::CompletedBody> completed;
+        if (pk_layer::complete_body(body, &completed) != 0 || !completed) return false;
+        int n = 0;
+        for (TopExp_Explorer e(completed->shape, TopAbs_FACE); e.More(); e.Next()) ++n;
+        *faces = n;
+        return BRepCheck_Analyzer(completed->shape).IsValid();
+    }
+};
+
+TEST_F(PdegenBody, ReadByDefaultTheCubeIsASoundBodyWithItsTopMarked) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_point(-20, 0, 0));
+    catia_add_pdegen_cube(m);
+    ASSERT_EQ(read_model(m), 0) << log_text_;
+    EXPECT_EQ(log_text_.find("Surface edge partial degeneracy fixed"), std::string::npos) << log_text_;
+    const std::vector<int32_t> found = solids();
+    ASSERT_EQ(found.size(), 1u) << log_text_;
+    int marked = 0;
+    for (int32_t face : faces_of(found[0]))
+        for (int32_t v : marks_of(face)) marked += v == 6;
+    EXPECT_EQ(marked, 1);
+    int faces = 0;
+    EXPECT_TRUE(body_valid(found[0], &faces));
+    EXPECT_EQ(faces, 6);
+}
+
+TEST_F(PdegenBody, ReadWithPdegenTheSplitCubeLosesTheMark) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_point(-20, 0, 0));
+    catia_add_pdegen_cube(m);
+    run_options.pdegen = 1;
+    ASSERT_EQ(read_model(m), 0) << log_text_;
+    EXPECT_EQ(count("Surface edge partial degeneracy fixed for Face id"), 1) << log_text_;
+    const std::vector<int32_t> found = solids();
+    ASSERT_EQ(found.size(), 1u) << log_text_;
+    const std::vector<int32_t> faces = faces_of(found[0]);
+    EXPECT_EQ(faces.size(), 7u);  // the top in two pieces
+    for (int32_t face : faces) EXPECT_TRUE(marks_of(face).empty()) << face;
+}
+
+// Read by default, the surface whose first span collapses across its whole
+// width carries the mark of such a surface (5); read with pdegen, the read
+// removes the collapsed rows instead, and nothing is split.
+TEST_F(PdegenBody, AWholeCollapsedSpanIsMarkedByDefaultAndNotSplitWithPdegen) {
+    for (int pdegen : {0, 1}) {
+        CatiaWriterModel m;
+        m.entities.push_back(catia_point(-20, 0, 0));
+        catia_add_pdegen5_cube(m);
+        run_options.pdegen = pdegen;
+        ASSERT_EQ(read_model(m), 0) << log_text_;
+        EXPECT_EQ(log_text_.find("Surface edge partial degeneracy fixed"), std::string::npos) << log_text_;
+        EXPECT_EQ(log_text_.find("for partial degeneracy"), std::string::npos) << log_text_;
+        EXPECT_EQ(log_text_.find("Surface degenerate rows have been removed") != std::string::npos, pdegen == 1)
+            << log_text_;
+        const std::vector<int32_t> found = solids();
+        ASSERT_EQ(found.size(), 1u) << log_text_;
+        const std::vector<int32_t> faces = faces_of(found[0]);
+        EXPECT_EQ(faces.size(), 6u);
+        std::vector<int32_t> marks;
+        for (int32_t face : faces)
+            for (int32_t v : marks_of(face)) marks.push_back(v);
+        EXPECT_EQ(marks, pdegen ? std::vector<int32_t>{} : std::vector<int32_t>{5}) << pdegen;
+    }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
 #include "geometry/face_domains.h"
+#include "repair/solid_validation.h"
 #include "jt/part_builder.h"
 #include "jt/structure_writers.h"
 #include "postread/solid_sewing.h"
@@ -27,7 +28,7 @@
 namespace {
 
 int32_t rejected_solid = -1;
-int reject_one_solid(gco_data*, int32_t solid_id) { return solid_id == rejected_solid ? 1 : 0; }
+int reject_one_solid(gco_block*, int32_t solid_id) { return solid_id == rejected_solid ? 1 : 0; }
 
 class FixPhaseTest : public PostReadTest {
 protected:

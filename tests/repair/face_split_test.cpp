@@ -21,9 +21,11 @@
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
 #include "geometry/pcurve_bezier_spans.h"
+#include "geometry/curve_dispatch.h"
 #include "geometry/face_topology.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_eval.h"
+#include "geometry/pcurve_trim.h"
 #include "geometry/surface_eval.h"
 #include "math/bspline_basis.h"
 #include "repair/degenerate_span_split.h"
@@ -251,9 +253,10 @@ struct SplitFixture {
         free_gco_block(&block);
         run_options.errors = saved_errors;
     }
-    bool make(const std::vector<std::vector<double>>& loops, gco_psurface* surface = nullptr) {
+    // The face's edges' 3D curves are strings of samples + 1 points.
+    bool make(const std::vector<std::vector<double>>& loops, gco_psurface* surface = nullptr, int samples = 1) {
         if (block.num_ents == 0) append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
-        return append_uv_polygon_face(&block, GCO_PSURFACE, surface ? surface : flat_psurface(), loops, 1, 1,
+        return append_uv_polygon_face(&block, GCO_PSURFACE, surface ? surface : flat_psurface(), loops, samples, 1,
                                       &solid);
     }
     gco_face* face(int32_t id) { return object<gco_face>(block, id); }
@@ -625,6 +628,228 @@ TEST(SplitFaceEdgeAtParams, SeamUsedTwiceIsSplitInBothUses) {
         EXPECT_GE(ends[1], box[1] - 1e-6);
         EXPECT_LE(ends[1], box[3] + 1e-6);
     }
+    EXPECT_TRUE(block_topology_violations(&b).empty()) << join_violations(block_topology_violations(&b));
+    free_gco_block(&b);
+}
+
+TEST(SplitFaceAtParam, HoleThatNoPieceTakesFailsTheSplitAndLeavesTheFace) {
+    // The second loop lies outside the outer one, beyond the line's reach:
+    // no piece holds it, and it would be lost with the face.
+    SplitFixture fx;
+    ASSERT_TRUE(fx.make({{0.1, 0.1, 0.5, 0.1, 0.5, 0.9, 0.1, 0.9}, {0.7, 0.3, 0.7, 0.7, 0.8, 0.7, 0.8, 0.3}}));
+    const int32_t face = fx.solid.faces[0];
+    const gco_face* f = fx.face(face);
+    const int32_t surface = f->surfid, total = entries(f);
+    std::vector<int32_t> edges(f->edgeptr, f->edgeptr + total);
+    const double before = face_area_3d(fx.block, face);
+    std::vector<int32_t> made;
+    run_options.errors = 0;
+    EXPECT_EQ(fx.split(face, 1, 0.3, &made), -1);
+    EXPECT_TRUE(made.empty());
+    f = fx.face(face);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->ndom, 2);
+    EXPECT_EQ(f->surfid, surface);
+    ASSERT_EQ(entries(f), total);
+    for (int32_t e = 0; e < total; ++e) EXPECT_EQ(f->edgeptr[e], edges[static_cast<size_t>(e)]) << e;
+    EXPECT_NEAR(face_area_3d(fx.block, face), before, 1e-12);
+    // The surface copies and half-made faces are gone from the block.
+    int faces = 0;
+    for (int32_t id = 0; id < fx.block.num_ents; ++id) faces += slot_entity_type(fx.block.gco_data, id) == 25;
+    EXPECT_EQ(faces, 1);
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+}
+
+TEST(SplitFaceAtParam, EdgesOnStringsOfManyPointsAreSplitWhereTheLineCrossesThem) {
+    // Every side's 3D curve is a string of five points: the line u = 0.45
+    // crosses the bottom and top strings inside their second section.
+    SplitFixture fx;
+    ASSERT_TRUE(fx.make({{0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9}}, nullptr, 4));
+    const int32_t face = fx.solid.faces[0];
+    const double before = face_area_3d(fx.block, face);
+    std::vector<int32_t> made;
+    ASSERT_EQ(fx.split(face, 1, 0.45, &made), 0);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+    const int32_t faces[2] = {face, made[0]};
+    int cut_strings = 0;
+    for (int32_t id : faces) {
+        EXPECT_TRUE(face_on_one_side(fx.block, id, 0.45, 1e-6));
+        const gco_face* f = fx.face(id);
+        for (int32_t e = 0; e < entries(f); ++e) {
+            const auto* edge = object<gco_edge>(fx.block, f->edgeptr[e]);
+            ASSERT_NE(edge, nullptr);
+            if (slot_entity_type(fx.block.gco_data, edge->curvid) != GCO_STRING) continue;
+            const auto* str = object<gco_string>(fx.block, edge->curvid);
+            ASSERT_EQ(str->num_sections, 1);
+            const int32_t n = str->sections[0].num_points;
+            const double* p = str->sections[0].points;
+            // The curve runs between its edge's vertices.
+            const auto* v0 = object<gco_vertex>(fx.block, edge->vertid[0]);
+            const auto* v1 = object<gco_vertex>(fx.block, edge->vertid[1]);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(p[k], v0->org[k], 1e-9);
+                EXPECT_NEAR(p[3 * (n - 1) + k], v1->org[k], 1e-9);
+            }
+            // A piece of the bottom or top string ends on the line and keeps
+            // the points on its side.
+            const bool horizontal = std::fabs(p[1] - p[3 * (n - 1) + 1]) < 1e-9 && std::fabs(p[1] - 0.5) > 0.3;
+            if (!horizontal) continue;
+            if (std::fabs(p[0] - 0.45) < 1e-9 || std::fabs(p[3 * (n - 1)] - 0.45) < 1e-9) ++cut_strings;
+            for (int32_t i = 0; i < n; ++i) {
+                const bool low = p[0] < 0.45 - 1e-9 || p[3 * (n - 1)] < 0.45 - 1e-9;
+                if (low) EXPECT_LE(p[3 * i], 0.45 + 1e-9);
+                else EXPECT_GE(p[3 * i], 0.45 - 1e-9);
+            }
+        }
+    }
+    EXPECT_EQ(cut_strings, 4);  // two pieces of each of the two strings
+    const double after = face_area_3d(fx.block, faces[0]) + face_area_3d(fx.block, faces[1]);
+    EXPECT_NEAR(after, before, 1e-4 * std::fabs(before));
+}
+
+TEST(SplitFaceEdgeAtParams, StringOfManySectionsFailsAndIsLeftWhole) {
+    SplitFixture fx;
+    ASSERT_TRUE(fx.make({{0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9}}, nullptr, 4));
+    const int32_t face = fx.solid.faces[0];
+    ASSERT_EQ(grow_gco_block(&fx.block, 64), 0);
+    const int32_t J = fx.face(face)->edgeptr[0];
+    const int32_t curve = object<gco_edge>(fx.block, J)->curvid;
+    // The bottom string in two sections of three points each.
+    const double pts[] = {0.1, 0.1, 0, 0.3, 0.1, 0, 0.5, 0.1, 0, 0.5, 0.1, 0, 0.7, 0.1, 0, 0.9, 0.1, 0};
+    gco_string* two = create_string(301, 3, pts, 301, 3, pts + 9, 304);
+    ASSERT_NE(two, nullptr);
+    ASSERT_EQ(replace_gco_entity(fx.block.gco_data, curve, GCO_STRING, two), 0);
+    run_options.errors = 0;
+    int32_t count = fx.block.num_ents;
+    const int32_t before = count;
+    const double param = 0.45;   // u = 0.1 + 0.8 t on the bottom (u, v) line
+    EXPECT_EQ(split_face_edge_at_params(fx.block.gco_data, face, &count, 1, &param, 0, 0, 1, 0.46), -1);
+    EXPECT_EQ(count, before);
+    EXPECT_EQ(entries(fx.face(face)), 4);
+    EXPECT_EQ(object<gco_string>(fx.block, curve)->num_sections, 2);
+    for (int32_t id = before; id < before + 3; ++id) EXPECT_EQ(fx.block.gco_data[id].entity, nullptr);
+}
+
+// What of a face, its edges, their curves and vertices a split may change,
+// for the comparison after an undo.
+struct FaceState {
+    std::vector<int32_t> nedges, edgeptr, direction;
+    std::vector<double> uv_ends;     // each entry's (u, v) curve end points
+    std::vector<int32_t> edge_data;  // each edge's curve, vertices, faces
+    std::vector<double> curve_ends;  // each edge's 3D curve end points
+    std::vector<int32_t> vertex_edges;
+    bool operator==(const FaceState& o) const {
+        return nedges == o.nedges && edgeptr == o.edgeptr && direction == o.direction && uv_ends == o.uv_ends &&
+               edge_data == o.edge_data && curve_ends == o.curve_ends && vertex_edges == o.vertex_edges;
+    }
+};
+
+FaceState face_state(gco_block& b, int32_t face_id) {
+    FaceState s;
+    const gco_face* f = object<gco_face>(b, face_id);
+    s.nedges.assign(f->nedges, f->nedges + f->ndom);
+    const int32_t total = entries(f);
+    s.edgeptr.assign(f->edgeptr, f->edgeptr + total);
+    s.direction.assign(f->direction, f->direction + total);
+    for (int32_t e = 0; e < total; ++e) {
+        double ends[6] = {0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(pcurve_end_points(f->curvelist[e], ends), 0);
+        s.uv_ends.insert(s.uv_ends.end(), ends, ends + 6);
+        if (f->edgeptr[e] <= 0) continue;
+        const auto* edge = object<gco_edge>(b, f->edgeptr[e]);
+        s.edge_data.insert(s.edge_data.end(), {edge->curvid, edge->vertid[0], edge->vertid[1], edge->nface,
+                                               edge->faceid[0], edge->nface > 1 ? edge->faceid[1] : -1});
+        double xyz[6] = {0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(gco_curve_end_points(b.gco_data, edge->curvid, xyz), 0);
+        s.curve_ends.insert(s.curve_ends.end(), xyz, xyz + 6);
+        for (int end = 0; end < 2; ++end) {
+            const auto* v = object<gco_vertex>(b, edge->vertid[end]);
+            s.vertex_edges.push_back(v->ncurves);
+            s.vertex_edges.insert(s.vertex_edges.end(), v->edgelist, v->edgelist + v->ncurves);
+        }
+    }
+    return s;
+}
+
+TEST(SplitFaceEdgeAtParams, FailureAfterSomeSplitsPutsEverythingBack) {
+    // The bottom edge crosses u = 0.5 three times (at 2/3, 1.5 and 7/3 of its
+    // polyline); the split fails in its first, second or third split.
+    for (int32_t after : {0, 1, 2}) {
+        SplitFixture fx;
+        ASSERT_TRUE(fx.make({{0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9}}));
+        bend_bottom_edge(fx, {0.1, 0.1, 0.7, 0.08, 0.3, 0.06, 0.9, 0.1});
+        const int32_t face = fx.solid.faces[0];
+        const FaceState before = face_state(fx.block, face);
+        const double params[3] = {2.0 / 3.0, 1.5, 7.0 / 3.0};
+        int32_t count = fx.block.num_ents;
+        const int32_t start = count;
+        run_options.errors = 0;
+        split_face_edge_fail_after = after;
+        const int status = split_face_edge_at_params(fx.block.gco_data, face, &count, 3, params, 0, 0, 1, 0.5);
+        split_face_edge_fail_after = -1;
+        EXPECT_EQ(status, -1) << after;
+        EXPECT_EQ(count, start);
+        EXPECT_TRUE(face_state(fx.block, face) == before) << after;
+        // The new slots, those of the split that failed among them, are empty.
+        for (int32_t id = start; id < start + 3 * (after + 1); ++id) {
+            EXPECT_EQ(fx.block.gco_data[id].entity, nullptr) << id;
+            EXPECT_EQ(slot_entity_type(fx.block.gco_data, id), 0) << id;
+            EXPECT_EQ(fx.block.gco_data[id].header, nullptr) << id;
+        }
+        EXPECT_TRUE(block_topology_violations(&fx.block).empty())
+            << join_violations(block_topology_violations(&fx.block));
+        // Without the hook the same split goes through.
+        ASSERT_EQ(split_face_edge_at_params(fx.block.gco_data, face, &count, 3, params, 0, 0, 1, 0.5), 0);
+        fx.block.num_ents = count;
+        EXPECT_EQ(count, start + 9);
+        EXPECT_EQ(entries(fx.face(face)), 7);
+        EXPECT_TRUE(block_topology_violations(&fx.block).empty())
+            << join_violations(block_topology_violations(&fx.block));
+    }
+}
+
+TEST(SplitFaceEdgeAtParams, FailureAfterASeamSplitPutsBothUsesBack) {
+    // The seam's split also splits its other use in the face; the failure
+    // comes after that, before the edge itself is split.
+    gco_block b = make_test_block(64);
+    append_test_entity(&b, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    const double centre[3] = {0, 0, 0}, ref[3] = {1, 0, 0}, axis[3] = {0, 0, 1};
+    const int32_t surf = append_test_entity(&b, GCO_CYLINDER, create_cylinder(3000, 2.0, centre, ref, axis));
+    int32_t solid = -1, next = b.num_ents;
+    ASSERT_EQ(make_face_from_surface(&b, surf, &solid, &next), 0);
+    b.num_ents = std::max(b.num_ents, next);
+    int32_t face = -1;
+    for (int32_t i = 0; i < b.num_ents; ++i)
+        if (slot_entity_type(b.gco_data, i) == 25) face = i;
+    ASSERT_GE(face, 0);
+    ASSERT_EQ(grow_gco_block(&b, 64), 0);
+    gco_face* f = object<gco_face>(b, face);
+    int32_t seam_entry = -1;
+    for (int32_t e = 0; e < entries(f) && seam_entry < 0; ++e)
+        for (int32_t g = e + 1; g < entries(f); ++g)
+            if (f->edgeptr[e] > 0 && f->edgeptr[e] == f->edgeptr[g]) seam_entry = e;
+    ASSERT_GE(seam_entry, 0);
+    double s = 0, e = 0;
+    ASSERT_EQ(get_pcurve_extents(f->curvelist[seam_entry], &s, &e), 0);
+    double ends[6];
+    ASSERT_EQ(pcurve_end_points(f->curvelist[seam_entry], ends), 0);
+    const double param = s + 0.4 * (e - s);
+    double mid[3];
+    ASSERT_EQ(eval_pcurve(f->curvelist[seam_entry], 1, &param, 0, mid), 0);
+    const FaceState before = face_state(b, face);
+    int32_t count = b.num_ents;
+    const int32_t start = count;
+    const int32_t saved_errors = run_options.errors;
+    run_options.errors = 0;
+    split_face_edge_fail_after = 0;
+    const int status = split_face_edge_at_params(b.gco_data, face, &count, 1, &param, 0, seam_entry, 1, mid[0]);
+    split_face_edge_fail_after = -1;
+    run_options.errors = saved_errors;
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(count, start);
+    EXPECT_TRUE(face_state(b, face) == before);
+    for (int32_t id = start; id < start + 3; ++id) EXPECT_EQ(b.gco_data[id].entity, nullptr) << id;
     EXPECT_TRUE(block_topology_violations(&b).empty()) << join_violations(block_topology_violations(&b));
     free_gco_block(&b);
 }

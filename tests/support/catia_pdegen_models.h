@@ -18,4 +18,11 @@
 // top face's index.
 int catia_add_pdegen_cube(CatiaWriterModel& model, int* top_face = nullptr);
 
+// The cube as catia_add_pdegen_cube lays it out, its top on a polynomial
+// surface whose first patch in v (of two) collapses to the segment A B
+// (a whole span collapsed across the surface's width) and whose second is
+// the square A B E C; the top's loop runs round the second patch only.
+// Returns the volume's index; top_face receives the top face's index.
+int catia_add_pdegen5_cube(CatiaWriterModel& model, int* top_face = nullptr);
+
 #endif

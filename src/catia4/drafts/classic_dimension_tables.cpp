@@ -330,6 +330,26 @@ struct Terminators {
     }
 };
 
+// The witness lengths of the c values, from the groups of (count, length)
+// words that start at byte first of the main data: a group gives its length
+// to count values, a count of 0 or below ends the groups, and values no group
+// reaches get 0. 0, -4 for a group past the record, -1 without memory.
+int witness_lengths(const RecordBytes& r, int64_t first, int32_t c, std::vector<double>& lengths) {
+    try {
+        for (int64_t group = 0; static_cast<int64_t>(lengths.size()) < c; ++group) {
+            int count = 0;
+            double length = 0.0;
+            if (!r.s16(first + 8 * group, &count) || !r.f32(first + 8 * group + 2, &length)) return -4;
+            if (count <= 0) break;
+            for (int k = 0; k < count && static_cast<int64_t>(lengths.size()) < c; ++k) lengths.push_back(length);
+        }
+        lengths.resize(static_cast<size_t>(c), 0.0);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return 0;
+}
+
 bool put_line(DimTable& table, int64_t k, Pt a, Pt b) {
     return table.put_ints(k, 1, 5) && table.put_real(k + 1, a.x) && table.put_real(k + 2, a.y) &&
            table.put_real(k + 3, b.x) && table.put_real(k + 4, b.y);
@@ -374,18 +394,8 @@ int build_distance_graphics(int32_t nbval, int32_t c, int32_t nbwit, int32_t nbl
     if ((nbwit > 0 || nbsmb > 0) && !read_standard(s)) return -3;
     if (nbwit > 0) {
         std::vector<double> lengths;
-        try {
-            for (int64_t group = 0; static_cast<int64_t>(lengths.size()) < c; ++group) {
-                int count = 0;
-                double length = 0.0;
-                if (!r.s16(38 + 8 * group, &count) || !r.f32(38 + 8 * group + 2, &length)) return -4;
-                if (count <= 0) break;
-                for (int k = 0; k < count && static_cast<int64_t>(lengths.size()) < c; ++k) lengths.push_back(length);
-            }
-        } catch (const std::bad_alloc&) {
-            return -1;
-        }
-        lengths.resize(static_cast<size_t>(c), 0.0);
+        const int status = witness_lengths(r, 38, c, lengths);
+        if (status != 0) return status;
         if (!tbwit.put_ints(0, nbwit, 5 * nbwit + 1)) return -2;
         int64_t k = 1;
         for (int32_t j = c - 1; j >= 0; --j) {
@@ -457,18 +467,8 @@ int build_angle_graphics(int32_t nbval, int subtype, int32_t c, int32_t nbwit, i
     if ((nbwit > 0 || nbsmb > 0) && !read_standard(s)) return -3;
     if (nbwit > 0) {
         std::vector<double> lengths;
-        try {
-            for (int64_t group = 0; static_cast<int64_t>(lengths.size()) < c; ++group) {
-                int count = 0;
-                double length = 0.0;
-                if (!r.s16(30 + 8 * group, &count) || !r.f32(30 + 8 * group + 2, &length)) return -4;
-                if (count <= 0) break;
-                for (int k = 0; k < count && static_cast<int64_t>(lengths.size()) < c; ++k) lengths.push_back(length);
-            }
-        } catch (const std::bad_alloc&) {
-            return -1;
-        }
-        lengths.resize(static_cast<size_t>(c), 0.0);
+        const int status = witness_lengths(r, 30, c, lengths);
+        if (status != 0) return status;
         if (!tbwit.put_ints(0, nbwit, 5 * nbwit + 1)) return -2;
         for (int32_t k = 0; k < c; ++k) {
             const int32_t j = c - 1 - k;

@@ -670,13 +670,6 @@ int get_bpln_transform(int32_t model, int32_t plane, double transform[12]) {
 
 // ---- Readers not built yet ----
 
-int read_draw_annotations_gco(int32_t model, int32_t, ReadIdMap gco_ids, gco_block*) {
-    log_reader_not_built("read_draw_annotations_gco");
-    const int32_t types[] = {91, 98, 99, 100, 102};
-    report_unread_entities(model, types, 5, gco_ids, "annotation");
-    return 0;
-}
-
 int RD_dditto_CATIA(int32_t, int32_t, int32_t, gco_block*, ReadIdMap, int32_t, const DrawingList&) {
     log_reader_not_built("RD_dditto_CATIA");
     return KW_READER_NOT_BUILT;

@@ -4,9 +4,9 @@
 //
 // Drafts (run option draft above 0) become GCO drawings, each followed by
 // its views; every drawing entity is found on its background plane, whose
-// transform places it in the workspace. Not built yet: the readers of draw
-// dittos, draw symbols and drawing annotations report what they would read
-// as not yet read.
+// transform places it in the workspace. The drawing annotations are read by
+// their own pass (annotation_pass.h). Not built yet: the readers of draw
+// dittos and draw symbols report what they would read as not yet read.
 #ifndef KW_CATIA4_DRAFTS_DRAFT_READERS_H
 #define KW_CATIA4_DRAFTS_DRAFT_READERS_H
 
@@ -59,8 +59,10 @@ void reset_drawing_slot_index();
 int get_bpln_transform(int32_t model, int32_t plane, double transform[12]);
 
 // ---- Readers not built yet ----
-// The drawing annotations (types 91, 98, 99, 100, 102), after the walk.
-int read_draw_annotations_gco(int32_t model, int32_t allocated, ReadIdMap gco_ids, gco_block* block);
+// The drawing annotations (types 91, 98, 99, 100, 102), after the walk:
+// the pass of annotation_pass.h. 0, or -1 when the entity walk fails.
+int read_draw_annotations_gco(int32_t model, int32_t allocated, ReadIdMap gco_ids, gco_block* block,
+                              const DrawingList& drawings);
 // A draw ditto's and a draw symbol's contents into new slots; 0 or negative.
 int RD_dditto_CATIA(int32_t model, int32_t jent, int32_t colour, gco_block* block, ReadIdMap gco_ids, int32_t plane,
                     const DrawingList& drawings);

@@ -211,7 +211,7 @@ int entity_info(const int32_t* model, const int32_t* entity, int32_t* type, int3
     switch (*type) {
         // Types without a size of their own.
         case 28: case 24: case 212: case 317: case 13: case 35: case -3: case 91:
-        case 90: case 95: case 98: case 99: case 46: case 47: case 37: no_size = true; break;
+        case 90: case 95: case 98: case 99: case 46: case 47: case 37: case 85: case 92: no_size = true; break;
         default: break;
     }
     *size = 0;

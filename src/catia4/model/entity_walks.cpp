@@ -535,7 +535,7 @@ void set_current_wsp(const int32_t* /*model*/, const int32_t* workspace_record, 
 int default_entity_types(int drawing, int32_t* types, int32_t* flags) {
     static const int32_t geometry[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 17, 20, 21, 22, 23, 24, 28, 46, 47, 14};
     static const int32_t drawings[] = {80, 81, 82, 83, 86, 87, 88, 89, 93, 100, 102,
-                                       91, 99, 98, 90, 95, 182, 186, 187, 188, 188};
+                                       91, 99, 98, 90, 95, 182, 186, 187, 188, 188, 85, 92};
     static const int32_t others[] = {103, 117, 163, 317, 13, 35, 164, 165, 18};
     for (int i = 0; i < KW_ENTITY_TYPE_LIST_SIZE; ++i) {
         types[i] = 0;

@@ -19,6 +19,7 @@
 #include "catia4/brep/face_entities.h"
 #include "catia4/csg/csg_reader.h"
 #include "catia4/drafts/draft_readers.h"
+#include "catia4/drafts/draw_grids.h"
 #include "catia4/elements/axis_systems.h"
 #include "catia4/elements/colours.h"
 #include "catia4/elements/composite_curves.h"
@@ -425,9 +426,30 @@ void read_generic_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
     failed(w, e);
 }
 
+// Point and line grids: their nodes and lines into new slots.
+void read_grid_entity(WalkState& w, const EntityRecord& e) {
+    std::vector<XmatCell> data;
+    const int32_t first = w.block->num_ents;
+    int r = read_grid_data(e.jent, data);
+    const int32_t cells = static_cast<int32_t>(data.size());
+    if (r == 0) {
+        r = e.type == 85 ? dr_cat_dpg(w.model, e.jent, cells, data.data(), e.layer, w.block, *w.drawings)
+                         : dr_cat_dlg(w.model, e.jent, cells, data.data(), e.layer, w.block, *w.drawings);
+    }
+    const int32_t rgb = entity_rgb(e.colour);
+    for (int32_t id = first; id < w.block->num_ents; ++id) set_colour_attribute(w.block->gco_data, id, 100, rgb);
+    if (w.block->num_ents > first) {
+        w.gco_ids[e.jent] = w.block->num_ents - 1;
+        print_entity_processed(w.model, e.jent, e.layer, e.type == 85 ? "draw point grid" : "draw line grid", -1);
+    }
+    if (r != 0) failed(w, e);
+}
+
 void dispatch(WalkState& w, const EntityRecord& e, int32_t plane) {
     gco_block* block = w.block;
     switch (e.type) {
+        case 85:
+        case 92: read_grid_entity(w, e); return;
         case 28:
         case 90:
         case 95: read_structure_entity(w, e, plane); return;
@@ -683,7 +705,7 @@ int read_cat_gco(int32_t model, ReadIdMap gco_ids, gco_block* block, int32_t cou
             if (wanted) dispatch(w, e, plane);
         }
         if (reads_drafts) {
-            const int r = read_draw_annotations_gco(model, block->max_ents, gco_ids, block);
+            const int r = read_draw_annotations_gco(model, block->max_ents, gco_ids, block, drawings);
             if (r != 0) return pass_failed("Error: %d processing annotation.\n", r, true);
         }
         if (get_cat_debug_level() >= 4) {

@@ -187,7 +187,10 @@ public:
                 BRepGProp::VolumePropertiesGK(s.Current(), properties, kVolumeSignAccuracy);
                 if (properties.Mass() < 0.0) faults_->add(KI_fault_inside_out, body_, 0, position_of(s.Current()));
             }
-        } else {
+        } else if (!completed_.checked_valid) {
+            // A shape the checker already found valid as it was made (and
+            // unchanged since: any change makes a new completed shape)
+            // would give no status.
             analyse(shape);
         }
         if (stop_requested()) return;

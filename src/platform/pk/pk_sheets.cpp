@@ -21,6 +21,8 @@
 #include <Bnd_Box2d.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2dAPI_InterCurveCurve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
@@ -81,9 +83,10 @@ int first_of_class(int body, int cls) {
 }
 
 // Imports the face as a new sheet body: its body, face and shell tags.
-int import_face(const TopoDS_Face& face, int* body, int* face_tag, int* shell_tag) {
+// checked_valid: Open CASCADE's checker found the face valid.
+int import_face(const TopoDS_Face& face, int* body, int* face_tag, int* shell_tag, bool checked_valid = false) {
     int made = 0;
-    if (int code = import_shape(face, KI_body_sheet, nullptr, &made)) return code;
+    if (int code = import_shape(face, KI_body_sheet, nullptr, &made, checked_valid)) return code;
     *body = made;
     *face_tag = first_of_class(made, KI_class_face);
     if (shell_tag) *shell_tag = first_of_class(made, KI_class_shell);
@@ -253,6 +256,56 @@ TopoDS_Wire loop_wire(const std::vector<TopoDS_Edge>& edges, const TopoDS_Face& 
     return fix.Wire();
 }
 
+// The ends of a (u, v) curve over first .. last when it is a straight
+// segment (a line, or a B-spline of degree 1 with two poles and no weights).
+bool straight_segment(const Handle(Geom2d_Curve)& uv, double first, double last, gp_Pnt2d* start, gp_Pnt2d* end) {
+    Handle(Geom2d_Curve) basis = uv;
+    if (auto trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(uv); !trimmed.IsNull()) basis = trimmed->BasisCurve();
+    bool straight = basis->IsKind(STANDARD_TYPE(Geom2d_Line));
+    if (auto spline = Handle(Geom2d_BSplineCurve)::DownCast(basis); !spline.IsNull())
+        straight = spline->Degree() == 1 && spline->NbPoles() == 2 && !spline->IsRational();
+    if (!straight) return false;
+    *start = uv->Value(first);
+    *end = uv->Value(last);
+    return true;
+}
+
+// For two straight (u, v) segments of edges sharing a vertex, whether they
+// plainly meet only there: they are far from parallel, the point where
+// their lines meet lies on both within a sliver of their ends, and its
+// image on the surface lies well inside the shared vertex's reach (half of
+// what edges_cross allows). Then the general intersection can find nothing
+// but that point, which edges_cross takes as no crossing. False when in
+// any doubt (the general intersection decides).
+bool meet_only_at_shared_vertex(const gp_Pnt2d& a0, const gp_Pnt2d& a1, const gp_Pnt2d& b0, const gp_Pnt2d& b1,
+                                const TopoDS_Edge& a, const TopoDS_Edge& b, const Handle(Geom_Surface)& surface,
+                                double etol) {
+    const gp_Vec2d da(a0, a1), db(b0, b1);
+    const double la = da.Magnitude(), lb = db.Magnitude();
+    if (!(la > 0.0) || !(lb > 0.0)) return false;
+    const double cross = da.Crossed(db);
+    if (!(std::fabs(cross) > 1e-3 * la * lb)) return false;  // near parallel: may overlap
+    const gp_Vec2d ab(a0, b0);
+    const double s = ab.Crossed(db) / cross;  // along a, 0 .. 1
+    const double t = ab.Crossed(da) / cross;  // along b, 0 .. 1
+    // The lines meet at an end of each segment (else they cross inside one
+    // or miss: left to the general intersection).
+    constexpr double kSliver = 1e-6;
+    const bool end_of_a = std::fabs(s) <= kSliver || std::fabs(s - 1.0) <= kSliver;
+    const bool end_of_b = std::fabs(t) <= kSliver || std::fabs(t - 1.0) <= kSliver;
+    if (!end_of_a || !end_of_b) return false;
+    const gp_Pnt2d uv = a0.XY() + s * da.XY();
+    const gp_Pnt p = surface->Value(uv.X(), uv.Y());
+    for (TopExp_Explorer va(a, TopAbs_VERTEX); va.More(); va.Next())
+        for (TopExp_Explorer vb(b, TopAbs_VERTEX); vb.More(); vb.Next()) {
+            const TopoDS_Vertex& v = TopoDS::Vertex(va.Current());
+            if (v.IsSame(vb.Current()) &&
+                BRep_Tool::Pnt(v).Distance(p) <= 0.5 * (BRep_Tool::Tolerance(v) + etol))
+                return true;
+        }
+    return false;
+}
+
 // Whether two edges' (u, v) curves on the face cross or touch away from a
 // vertex they share.
 bool edges_cross(const TopoDS_Edge& a, const TopoDS_Edge& b, const TopoDS_Face& face, double etol) {
@@ -260,6 +313,12 @@ bool edges_cross(const TopoDS_Edge& a, const TopoDS_Edge& b, const TopoDS_Face& 
     const Handle(Geom2d_Curve) ca = BRep_Tool::CurveOnSurface(a, face, fa, la);
     const Handle(Geom2d_Curve) cb = BRep_Tool::CurveOnSurface(b, face, fb, lb);
     if (ca.IsNull() || cb.IsNull()) return false;
+    // Two straight neighbours meeting at their shared vertex (the common
+    // case of a polygon's sides) need no general intersection.
+    gp_Pnt2d a0, a1, b0, b1;
+    if (straight_segment(ca, fa, la, &a0, &a1) && straight_segment(cb, fb, lb, &b0, &b1) &&
+        meet_only_at_shared_vertex(a0, a1, b0, b1, a, b, BRep_Tool::Surface(face), etol))
+        return false;
     Geom2dAPI_InterCurveCurve meet(new Geom2d_TrimmedCurve(ca, fa, la), new Geom2d_TrimmedCurve(cb, fb, lb),
                                    Precision::PConfusion());
     if (meet.NbSegments() > 0) return true;
@@ -329,7 +388,8 @@ void place_loops(std::vector<TopoDS_Wire>* wires, const TopoDS_Face& empty, Face
         if (!ShapeAnalysis::IsOuterBound(face_of(empty, {wire}))) wire.Reverse();
     std::vector<std::size_t> holders(n, 0);  // how many loops each one lies inside
     std::vector<std::size_t> holding(n, 0);  // how many loops lie inside each one
-    for (std::size_t i = 0; i < n; ++i) {
+    // A lone loop holds no other: no classifier is needed.
+    for (std::size_t i = 0; i < n && n > 1; ++i) {
         BRepTopAdaptor_FClass2d inside(face_of(empty, {outward[i]}), Precision::PConfusion());
         for (std::size_t j = 0; j < n; ++j) {
             if (i == j) continue;
@@ -392,10 +452,10 @@ TopoDS_Face with_seam(const TopoDS_Face& face, double etol) {
 }
 
 // The state of the faults the checker finds in the face, where the loops'
-// own checks found none.
-void check_face(const TopoDS_Face& face, FaceState* state) {
+// own checks found none. Whether the checker found the face valid.
+bool check_face(const TopoDS_Face& face, FaceState* state) {
     BRepCheck_Analyzer analyzer(face);
-    if (analyzer.IsValid()) return;
+    if (analyzer.IsValid()) return true;
     int found = KI_face_loops_open;  // no sense could be made of the loops
     auto look = [&](const TopoDS_Shape& shape) {
         const Handle(BRepCheck_Result)& result = analyzer.Result(shape);
@@ -418,6 +478,7 @@ void check_face(const TopoDS_Face& face, FaceState* state) {
     look(face);
     for (TopExp_Explorer wire(face, TopAbs_WIRE); wire.More(); wire.Next()) look(wire.Current());
     state->found(found);
+    return false;
 }
 
 // Whether the surface has a normal somewhere in the loops' (u, v) box: a
@@ -504,10 +565,10 @@ int trimmed_face(int surface_tag, int loops_tag, double etol_metres, double ftol
     if (!round) place_loops(&wires, empty, &state);
     TopoDS_Face face = face_of(empty, wires);
     if (round) face = with_seam(face, etol);
-    check_face(face, &state);
+    const bool valid = check_face(face, &state);
 
     int body = 0, face_tag = 0;
-    if (int code = import_face(face, &body, &face_tag, nullptr)) return code;
+    if (int code = import_face(face, &body, &face_tag, nullptr, valid)) return code;
     result->body = body;
     result->face = face_tag;
     result->state = state.state;

@@ -6,11 +6,14 @@
 // (u, v) into those on the way in and back on the way out (an exact map of
 // the control points: a swap and a scale). The curves are always B-spline
 // curves, not periodic.
+#include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2dConvert.hxx>
 #include <Geom2dConvert_ApproxCurve.hxx>
 #include <Geom2d_Conic.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <GeomProjLib.hxx>
 #include <ShapeConstruct_ProjectCurveOnSurface.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -103,15 +106,21 @@ CurveData sp_curve(int surface_tag, const SurfaceData& surface, const Handle(Geo
 }
 
 // The largest distance, in millimetres, between the curve and the image of
-// the (u, v) curve at the same parameters, sampled over first .. last.
+// the (u, v) curve at the same parameters, sampled over first .. last. The
+// samples run through the knot spans in order, so the adaptors' span caches
+// evaluate them (the same points to rounding; the distance is only held
+// against a tolerance).
 double largest_deviation(const Handle(Geom_Curve)& curve, const Handle(Geom2d_BSplineCurve)& uv,
                          const Handle(Geom_Surface)& surface, double first, double last) {
     const int samples = std::min(kMostSamples, std::max(kLeastSamples, kSamplesPerSpan * (uv->NbKnots() - 1)));
+    const GeomAdaptor_Curve in_space(curve);
+    const Geom2dAdaptor_Curve in_uv(uv);
+    const GeomAdaptor_Surface on(surface);
     double largest = 0.0;
     for (int i = 0; i <= samples; ++i) {
         const double t = i == samples ? last : first + (last - first) * i / samples;
-        const gp_Pnt2d p = uv->Value(t);
-        const double d = curve->Value(t).Distance(surface->Value(p.X(), p.Y()));
+        const gp_Pnt2d p = in_uv.Value(t);
+        const double d = in_space.Value(t).Distance(on.Value(p.X(), p.Y()));
         if (!(d <= largest)) largest = d;  // a NaN distance stays as the largest
     }
     return largest;

@@ -512,7 +512,7 @@ void build_graph(const TopoDS_Shape& shape, GraphBuilder& graph) {
 
 }  // namespace
 
-int import_shape(const TopoDS_Shape& shape, int body_type, const KeptTags* kept, int* body) {
+int import_shape(const TopoDS_Shape& shape, int body_type, const KeptTags* kept, int* body, bool checked_valid) {
     if (!body) return KI_null_argument;
     if (body_type != KI_body_solid && body_type != KI_body_sheet && body_type != KI_body_wire &&
         body_type != KI_body_acorn)
@@ -627,6 +627,7 @@ int import_shape(const TopoDS_Shape& shape, int body_type, const KeptTags* kept,
     // The completed shape, by tag.
     auto completed = std::make_shared<CompletedBody>();
     completed->shape = shape;
+    completed->checked_valid = checked_valid;
     // The body last: a body of one face (or edge) is that face's shape, which
     // names the face.
     for (std::size_t i = 1; i <= nodes.size(); ++i) {

@@ -73,6 +73,10 @@ struct CompletedBody {
     // The sub-shape of each tag (as it lies in the body, with the
     // orientation of its first use).
     std::unordered_map<int, TopoDS_Shape> shape_of;
+    // Whether Open CASCADE's checker, run on shape as it was made, found it
+    // valid (CRTSFA checks the face it makes): the body check need not run
+    // the checker on it again.
+    bool checked_valid = false;
 
     const TopoDS_Shape* find(int tag) const {
         auto found = shape_of.find(tag);
@@ -211,8 +215,10 @@ CompletedBody entities_of(int body_tag, const CompletedBody& body);
 // edges of the shape get no tags: a degenerate edge alone in a wire becomes
 // a vertex loop on its vertex. A wire body's edges (and an acorn's vertex)
 // go into one face without a surface, in the form above. The shape becomes the body's completed shape.
-// Journaled; 0 or a code (the session unchanged then).
-int import_shape(const TopoDS_Shape& shape, int body_type, const KeptTags* kept, int* body);
+// Journaled; 0 or a code (the session unchanged then). checked_valid: the
+// caller's checker run found the shape valid (CompletedBody::checked_valid).
+int import_shape(const TopoDS_Shape& shape, int body_type, const KeptTags* kept, int* body,
+                 bool checked_valid = false);
 
 // The kernel body type of an Open CASCADE shape: a solid (or a compound
 // holding solids only) KI_body_solid, faces or shells KI_body_sheet, edges or

@@ -293,11 +293,14 @@ TEST_F(Walks, DefaultEntityTypes) {
     EXPECT_EQ(types[0], 1);
     EXPECT_EQ(types[27], 18);
     EXPECT_EQ(types[28], 0);
-    EXPECT_EQ(default_entity_types(1, types, flags), 49);
+    EXPECT_EQ(default_entity_types(1, types, flags), 51);
     EXPECT_EQ(types[19], 80);
     EXPECT_EQ(types[38], 188);
     EXPECT_EQ(types[39], 188);
-    EXPECT_EQ(types[48], 18);
+    // The point and line grids, read with the drafts.
+    EXPECT_EQ(types[40], 85);
+    EXPECT_EQ(types[41], 92);
+    EXPECT_EQ(types[50], 18);
     for (int i = 0; i < 59; ++i) EXPECT_EQ(flags[i], 0);
 }
 

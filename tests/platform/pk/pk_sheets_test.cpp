@@ -228,6 +228,48 @@ TEST_F(PkSheetsTest, ASquareOfUvLinesOnAPlaneIsAValidFace) {
     }
 }
 
+// The number of faults CHCKEN finds in the body (its lists deleted); -1
+// when the call fails.
+int chcken_faults(int body) {
+    int n = 0, tokens = 0, entities = 0, positions = 0, ifail = -1;
+    const int none = 0;
+    CHCKEN(&body, &none, nullptr, &n, &tokens, &entities, &positions, &ifail);
+    if (ifail != KI_no_errors) return -1;
+    if (n > 0) {
+        for (int point : values_of(positions)) delent(point);
+        for (int list : {tokens, entities, positions}) delent(list);
+    }
+    return n;
+}
+
+TEST_F(PkSheetsTest, TheFaceCheckIsKeptForTheBodyCheckOnlyWhenValidAndUnchanged) {
+    const int plane = crplsu({0, 0, 0}, {0, 0, 1});
+    const Trimmed good = crtsfa(plane, loop_lists({uv_polygon(plane, {{0, 0}, {0.2, 0}, {0.2, 0.3}, {0, 0.3}})}));
+    ASSERT_EQ(good.ifail, KI_no_errors);
+    ASSERT_EQ(good.state, KI_face_ok);
+    EXPECT_TRUE(shape_of(good.body)->checked_valid);
+    EXPECT_EQ(chcken_faults(good.body), 0);
+
+    // A figure of eight: the checker's faults are found afresh by the body
+    // check.
+    const Trimmed crossed = crtsfa(plane, loop_lists({uv_polygon(plane, {{0, 0}, {1, 1}, {1, 0}, {0, 1}})}));
+    ASSERT_EQ(crossed.ifail, KI_no_errors);
+    ASSERT_EQ(crossed.state, KI_face_self_intersecting);
+    EXPECT_FALSE(shape_of(crossed.body)->checked_valid);
+    EXPECT_GT(chcken_faults(crossed.body), 0);
+
+    // A change of the body makes its shape again, without the kept check.
+    const std::vector<int> edges = entities_of(good.body, KI_class_edge);
+    ASSERT_FALSE(edges.empty());
+    int edge = edges[0], results = 0, second = 0, ifail = -1;
+    const double tolerance = 1e-5;
+    SETLEN(&edge, &tolerance, &results, &second, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    delent(results);
+    EXPECT_FALSE(shape_of(good.body)->checked_valid);
+    EXPECT_EQ(chcken_faults(good.body), 0);
+}
+
 TEST_F(PkSheetsTest, AManySidedPolygonIsAValidFace) {
     const int plane = crplsu({0, 0, 0}, {0, 0, 1});
     const int sides = 500;
@@ -402,6 +444,30 @@ TEST_F(PkSheetsTest, EachFaultOfTheLoopsHasItsState) {
         // Made all the same, as the state describes it.
         EXPECT_EQ(sheet_body_type(made.body), KI_body_sheet);
         EXPECT_EQ(class_of_topology(made.face), KI_class_face);
+    }
+}
+
+TEST_F(PkSheetsTest, StraightNeighboursFoldingBackOrTouchingASideCross) {
+    const int plane = crplsu({0, 0, 0}, {0, 0, 1});
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, double>> corners;
+        int state;
+    };
+    const std::vector<Case> cases = {
+        // Neighbours meeting at their shared vertex only: no crossing.
+        {"a thin wedge", {{0, 0}, {1, 0.01}, {1, 0.02}}, KI_face_ok},
+        {"a square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, KI_face_ok},
+        // A corner of the loop lying on another side, away from its ends.
+        {"a corner on a side", {{0, 0}, {2, 0}, {2, 2}, {1, 0}, {0, 2}}, KI_face_self_intersecting},
+        // Two sides crossing inside both.
+        {"a bow tie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, KI_face_self_intersecting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Trimmed made = crtsfa(plane, loop_lists({uv_polygon(plane, c.corners)}));
+        ASSERT_EQ(made.ifail, KI_no_errors);
+        EXPECT_EQ(made.state, c.state);
     }
 }
 

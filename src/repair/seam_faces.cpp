@@ -1,0 +1,903 @@
+#include "repair/seam_faces.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "base/message_log.h"
+#include "gco/attribute_list.h"
+#include "gco/entity_dispatch.h"
+#include "gco/entity_header.h"
+#include "gco/gco_types.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/topology.h"
+#include "geometry/curve_dispatch.h"
+#include "geometry/curve_projection_helpers.h"
+#include "geometry/pcurve_edit.h"
+#include "geometry/surface_eval.h"
+#include "geometry/surface_iso_curve.h"
+#include "geometry/surface_param_range.h"
+#include "geometry/surface_trimming.h"
+#include "geometry/topology_lists.h"
+#include "repair/seam_split.h"
+#include "repair/slot_snapshot.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool curve_ends(const gco_pcurve* c, double out[6]) {
+    if (!c || pcurve_end_points(c, out) != 0) return false;
+    for (int k = 0; k < 6; ++k)
+        if (!std::isfinite(out[k])) return false;
+    return true;
+}
+
+bool is_u_line(int32_t code) { return code == 1 || code == 3 || code == 5; }
+
+// Grid line indices of a point: u 0 min, 1 mid, 2 max (-1 none), v likewise.
+void line_indices(const double grid[6], int32_t closed_u, int32_t closed_v, double u, double v, int32_t* iu,
+                  int32_t* iv) {
+    *iu = *iv = -1;
+    if (closed_u == 1) {
+        const double tol = 1e-5 * (grid[4] - grid[0]);
+        for (int32_t k = 0; k < 3 && *iu < 0; ++k)
+            if (std::fabs(u - grid[2 * k]) < tol) *iu = k;
+    }
+    if (closed_v == 1) {
+        const double tol = 1e-5 * (grid[5] - grid[1]);
+        for (int32_t k = 0; k < 3 && *iv < 0; ++k)
+            if (std::fabs(v - grid[2 * k + 1]) < tol) *iv = k;
+    }
+}
+
+// Corner links: u index, v index, cell (0 any), start code and grid index of
+// its coordinate, end code and grid index.
+struct CornerLink {
+    int32_t iu, iv, cell, start_code, start_value, end_code, end_value;
+};
+const CornerLink kCornerLinks[] = {
+    {0, 0, 0, 1, 1, 2, 0}, {0, 1, 1, 4, 0, 1, 3}, {0, 1, 3, 1, 3, 4, 0}, {0, 2, 0, 6, 0, 1, 5},
+    {1, 0, 1, 2, 2, 3, 1}, {1, 0, 2, 3, 1, 2, 2}, {1, 1, 1, 3, 3, 4, 2}, {1, 1, 2, 4, 2, 3, 3},
+    {1, 1, 3, 4, 2, 3, 3}, {1, 1, 4, 3, 3, 4, 2}, {1, 2, 3, 3, 5, 6, 2}, {1, 2, 4, 6, 2, 3, 5},
+    {2, 0, 0, 2, 4, 5, 1}, {2, 1, 2, 5, 3, 4, 4}, {2, 1, 4, 4, 4, 5, 3}, {2, 2, 0, 5, 5, 6, 4},
+};
+
+// Direction of travel along a line for the cell's counter-clockwise boundary.
+int32_t travel_direction(int32_t line, int32_t cell) {
+    switch (line) {
+        case 1: case 6: return -1;
+        case 2: case 5: return 1;
+        case 4: return cell <= 2 ? -1 : 1;
+        case 3: return (cell == 1 || cell == 3) ? 1 : -1;
+        default: return 0;
+    }
+}
+
+// Where the cell's boundary goes on after leaving the line (doubly closed):
+// the next line and the grid index of the start coordinate on it.
+bool turn_corner(int32_t line, int32_t cell, int32_t* next, int32_t* value) {
+    struct Turn { int32_t line, cell, next, value; };
+    static const Turn turns[] = {
+        {1, 1, 2, 0}, {1, 3, 4, 0}, {2, 1, 3, 1}, {2, 2, 5, 1}, {3, 1, 4, 2}, {3, 4, 4, 2}, {3, 2, 2, 2},
+        {3, 3, 6, 2}, {4, 1, 1, 3}, {4, 2, 3, 3}, {4, 3, 3, 3}, {4, 4, 5, 3}, {5, 2, 4, 4}, {5, 4, 6, 4},
+        {6, 3, 1, 5}, {6, 4, 3, 5},
+    };
+    for (const Turn& t : turns)
+        if (t.line == line && t.cell == cell) {
+            *next = t.next;
+            *value = t.value;
+            return true;
+        }
+    return false;
+}
+
+// The corner where the cell's counter-clockwise boundary leaves the line:
+// grid index of its coordinate on the line, next line, grid index of its
+// coordinate there, corner slot.
+struct NextCorner { int32_t line, cell, on_line, next, on_next, slot; };
+const NextCorner kNextCorners[] = {
+    {1, 1, 1, 2, 0, 0}, {1, 3, 3, 4, 0, 2}, {2, 1, 2, 3, 1, 1}, {2, 2, 4, 5, 1, 0}, {3, 1, 3, 4, 2, 3},
+    {3, 4, 3, 4, 2, 3}, {3, 2, 1, 2, 2, 1}, {3, 3, 5, 6, 2, 1}, {4, 1, 0, 1, 3, 2}, {4, 2, 2, 3, 3, 3},
+    {4, 3, 2, 3, 3, 3}, {4, 4, 4, 5, 3, 2}, {5, 2, 3, 4, 4, 2}, {5, 4, 5, 6, 4, 0}, {6, 3, 0, 1, 5, 0},
+    {6, 4, 2, 3, 5, 1},
+};
+
+const NextCorner* next_cell_corner(int32_t line, int32_t cell) {
+    for (const NextCorner& c : kNextCorners)
+        if (c.line == line && c.cell == cell) return &c;
+    return nullptr;
+}
+
+struct Row {
+    int32_t a, b, sense, edge, line;
+};
+
+struct Made {
+    int32_t id = 0;
+    gco_face* face = nullptr;
+    int32_t cell = 1;
+    double shift[2] = {0, 0};
+};
+
+struct SeamWork {
+    gco_block* block = nullptr;
+    int32_t face_id = 0;
+    gco_face* old = nullptr;
+    int32_t surface = 0;
+    int32_t* next_id = nullptr;
+    int32_t first_new = 0;
+    int32_t closed_u = 0, closed_v = 0;
+    double grid[6] = {0, 0, 0, 0, 0, 0};
+    double P[2] = {0, 0};
+    int32_t n = 0;
+    std::vector<int32_t> cell, start_link, end_link, used;
+    std::vector<double> start_coord, end_coord;
+    std::vector<Row> rows;
+    int32_t corner[4] = {-1, -1, -1, -1};
+    std::vector<Made> made;
+    SlotSnapshot snapshot;  // the old entities the assembly edits
+    bool snapshot_ok = true;
+
+    gco_data* slots() { return block->gco_data; }
+    bool both() const { return closed_u == 1 && closed_v == 1; }
+    ~SeamWork() {
+        for (Made& m : made) free_face(&m.face);
+    }
+    // A new slot at the counter, the block grown when full.
+    int32_t new_slot() {
+        if (*next_id >= block->max_ents && grow_gco_block(block, std::max(64, block->max_ents / 4)) != 0) return -1;
+        if (*next_id >= block->max_ents) return -1;
+        set_unused_slot(block->gco_data[*next_id]);
+        return (*next_id)++;
+    }
+    void keep(int32_t id) {
+        if (id > 0 && id < first_new) snapshot_ok = snapshot.keep(slots(), id) && snapshot_ok;
+    }
+    int layer_of(int32_t id) {
+        return id >= 0 && slots()[id].header ? slots()[id].header->layer_number : 0;
+    }
+};
+
+int32_t& start_of(SeamWork& w, int32_t k) { return w.start_link[static_cast<std::size_t>(k)]; }
+int32_t& end_of(SeamWork& w, int32_t k) { return w.end_link[static_cast<std::size_t>(k)]; }
+
+// Vertex of an entry end: sense -1 the start, +1 the end (by the entry's
+// direction); a vertex loop's vertex; 0 for a degenerate entry.
+int32_t face_edge_end_vertex(gco_data* slots, const gco_face* f, int32_t e, int32_t sense) {
+    const int32_t id = f->edgeptr[e];
+    if (id < 0) return -id;
+    if (id == 0 || slot_entity_type(slots, id) != 24) return 0;
+    const auto* edge = static_cast<const gco_edge*>(slots[id].entity);
+    return sense * f->direction[e] < 1 ? edge->vertid[0] : edge->vertid[1];
+}
+
+// A new vertex at the surface point (u, v) with the given solid.
+int32_t create_surface_vertex(SeamWork& w, double u, double v, int32_t solid, int layer, int32_t he) {
+    const double uv[2] = {u, v};
+    double P[3];
+    if (eval_gco_surface(w.slots(), w.surface, 1, uv, P) != 0) {
+        log_error("Error in evaluation of vertex coordinates\n");
+        return -1;
+    }
+    const int32_t id = w.new_slot();
+    if (id < 0) return -1;
+    gco_data& s = w.slots()[id];
+    s.entity = create_vertex(2300, P, static_cast<int>(solid), 0, nullptr);
+    s.header = create_entity_header(600, 23, layer, 'm', 'y', 'y', 'g');
+    s.he_id = he;
+    s.tg_id = 0;
+    if (!s.entity || !s.header) return -1;
+    return id;
+}
+
+// The point of a grid line at coordinate c.
+void line_point(const double grid[6], int32_t code, double c, double* u, double* v) {
+    if (is_u_line(code)) {
+        *u = grid[code - 1];
+        *v = c;
+    } else {
+        *u = c;
+        *v = grid[code - 1];
+    }
+}
+
+int create_grid_edge(SeamWork& w, double a, double b, int32_t code, int32_t face, int32_t va, int32_t vb,
+                     int32_t* edge_id) {
+    int32_t type = 0;
+    void* curve = nullptr;
+    const int32_t direction = is_u_line(code) ? 1 : 2;
+    if (gco_surface_iso_curve(w.slots(), w.surface, direction, w.grid[code - 1], 0, &type, &curve) != 0 || !curve) {
+        log_error("Error in generation of surface edge curve\n");
+        return -1;
+    }
+    const int32_t c = w.new_slot();
+    if (c < 0) {
+        gco_data tmp;
+        set_unused_slot(tmp);
+        tmp.entity = curve;
+        tmp.header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'g');
+        free_gco_entity(&tmp, 0);
+        return -1;
+    }
+    const int layer = w.layer_of(w.surface);
+    gco_data* slots = w.slots();
+    slots[c].entity = curve;
+    slots[c].header = create_entity_header(600, type, layer, 'm', 'y', 'y', 'g');
+    slots[c].he_id = 0;
+    slots[c].tg_id = 0;
+    if (!slots[c].header) return -1;
+    double lo = std::fmin(a, b), hi = std::fmax(a, b);
+    const int32_t stype = slot_entity_type(slots, w.surface);
+    if (type == GCO_STRING) {
+        // A string runs over [0, 1] along the other direction's range.
+        const int k = direction == 1 ? 1 : 0;
+        const double r0 = w.grid[k], r1 = w.grid[k + 4];
+        if (r1 > r0) {
+            lo = (lo - r0) / (r1 - r0);
+            hi = (hi - r0) / (r1 - r0);
+        }
+    } else if ((stype == GCO_CYLINDER || stype == GCO_CONE) && direction == 2) {
+        double t[2] = {a, b};
+        const int32_t verts[2] = {va, vb};
+        for (int k = 0; k < 2; ++k) {
+            if (slot_entity_type(slots, verts[k]) != 23) continue;
+            const auto* vx = static_cast<const gco_vertex*>(slots[verts[k]].entity);
+            double foot[3], prm = 0, h = 0;
+            if (project_point_on_curve_entity(slots, c, vx->org, 1e-9, foot, &prm, &h) == 0) t[k] = prm;
+        }
+        lo = std::fmin(t[0], t[1]);
+        hi = std::fmax(t[0], t[1]);
+        a = t[0];
+        b = t[1];
+    }
+    if (set_gco_curve_extents(slots, c, lo, hi) != 0) {
+        log_error("Error in trim of surface edge curve\n");
+        return -1;
+    }
+    if (a > b) reverse_gco_curve(&slots[c]);
+    const int32_t faces[2] = {face, -1};
+    const int32_t verts[2] = {va, vb};
+    const int32_t e = w.new_slot();
+    if (e < 0) return -1;
+    slots = w.slots();
+    slots[e].entity = create_edge(2200, static_cast<int>(c), 1, faces, verts);
+    slots[e].header = create_entity_header(600, 24, layer, 'm', 'y', 'y', 'g');
+    slots[e].he_id = 1;
+    slots[e].tg_id = 0;
+    if (!slots[e].entity || !slots[e].header) return -1;
+    w.keep(va);
+    w.keep(vb);
+    if (vertex_add_edge(slots, va, e) != 0 || (vb != va && vertex_add_edge(slots, vb, e) != 0)) return -1;
+    *edge_id = e;
+    return 0;
+}
+
+// The entries of the face being made.
+struct NewEntries {
+    std::vector<int32_t> edgeptr, direction;
+    std::vector<gco_pcurve*> curves;
+    ~NewEntries() {
+        for (gco_pcurve*& c : curves)
+            if (c) free_pcurve(&c);
+    }
+};
+
+// One grid edge piece from a to b on line code, from vertex s to vertex e
+// (e >= 0 a vertex id; e < 0 minus one plus a corner slot: -1 - slot).
+int create_grid_edge_piece(SeamWork& w, double a, double b, int32_t code, int32_t s, int32_t e, int32_t face,
+                           int layer, NewEntries* out, int32_t* end_vertex) {
+    double u0, v0, u1, v1;
+    line_point(w.grid, code, a, &u0, &v0);
+    line_point(w.grid, code, b, &u1, &v1);
+    gco_pcurve* uv = nullptr;
+    if (!create_uv_line(u0, v0, u1, v1, &uv)) return -1;
+    out->curves.push_back(uv);
+    if (e < 0) {
+        const int32_t slot = -1 - e;
+        if (w.corner[slot] < 0) {
+            const int32_t id = create_surface_vertex(w, u1, v1, w.old->solid, layer, 0);
+            if (id < 0) return -1;
+            w.corner[slot] = id;
+        }
+        e = w.corner[slot];
+    }
+    *end_vertex = e;
+    for (Row& r : w.rows) {
+        if (r.a != e || r.b != s || r.sense == 0) continue;
+        if (!((r.sense == 1 && a >= b) || (r.sense == -1 && a < b))) continue;
+        if (std::abs(r.line - code) == 2) continue;
+        out->edgeptr.push_back(r.edge);
+        out->direction.push_back(-1);
+        auto* edge = static_cast<gco_edge*>(w.slots()[r.edge].entity);
+        edge->faceid[1] = face;
+        edge->nface = 2;
+        r.sense = 0;
+        return 0;
+    }
+    int32_t edge_id = 0;
+    if (create_grid_edge(w, a, b, code, face, s, e, &edge_id) != 0) return -1;
+    out->edgeptr.push_back(edge_id);
+    out->direction.push_back(1);
+    w.rows.push_back({s, e, a < b ? 1 : -1, edge_id, code});
+    return 0;
+}
+
+// Starts of entries of other cells on the line (or its periodic twin) that
+// lie strictly between a and b (farther than m from both), nearest first.
+std::vector<int32_t> starts_between(SeamWork& w, int32_t line, int32_t cell, double a, double b, double m) {
+    std::vector<std::pair<double, int32_t>> found;
+    const double dir = b >= a ? 1.0 : -1.0;
+    for (int32_t k = 0; k < w.n; ++k) {
+        const int32_t L = start_of(w, k);
+        if (L <= 0 || w.cell[static_cast<std::size_t>(k)] == cell || w.old->edgeptr[k] < 0) continue;
+        if (L != line && std::abs(L - line) != 4) continue;
+        const double d = (w.start_coord[static_cast<std::size_t>(k)] - a) * dir;
+        if (d > m && d < std::fabs(b - a) - m) found.push_back({d, k});
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<int32_t> out;
+    for (auto& f : found) out.push_back(f.second);
+    return out;
+}
+
+int create_grid_boundary_edges(SeamWork& w, double a, int32_t L, int32_t s, double b, int32_t T, int32_t e,
+                               int32_t cell, int32_t face, int layer, NewEntries* out) {
+    const double m = 1e-5 * std::max(w.P[0], w.P[1]);
+    bool corners = L != T;
+    if (!corners && w.both()) {
+        const NextCorner* nc = next_cell_corner(L, cell);
+        if (nc && (w.grid[nc->on_line] - a) * (b - a) <= 0) corners = true;
+    }
+    for (int turns = 0; corners; ++turns) {
+        const NextCorner* nc = next_cell_corner(L, cell);
+        if (!nc || turns > 4) {
+            log_error("Error in split face assembly - unlinked gap in boundary\n");
+            return -1;
+        }
+        const double target = w.grid[nc->on_line];
+        for (int32_t k : starts_between(w, L, cell, a, target, m)) {
+            const int32_t v = face_edge_end_vertex(w.slots(), w.old, k, -1);
+            const double c = w.start_coord[static_cast<std::size_t>(k)];
+            int32_t end = 0;
+            if (v > 0 && create_grid_edge_piece(w, a, c, L, s, v, face, layer, out, &end) != 0) return -1;
+            if (v > 0) {
+                s = end;
+                a = c;
+            }
+        }
+        int32_t end = 0;
+        if (create_grid_edge_piece(w, a, target, L, s, -1 - nc->slot, face, layer, out, &end) != 0) return -1;
+        s = end;
+        a = w.grid[nc->on_next];
+        L = nc->next;
+        corners = L != T;
+    }
+    for (int32_t k : starts_between(w, L, cell, a, b, m)) {
+        const int32_t v = face_edge_end_vertex(w.slots(), w.old, k, -1);
+        if (v <= 0 || v == s) continue;
+        const double c = w.start_coord[static_cast<std::size_t>(k)];
+        int32_t end = 0;
+        if (create_grid_edge_piece(w, a, c, L, s, v, face, layer, out, &end) != 0) return -1;
+        s = end;
+        a = c;
+    }
+    int32_t end = 0;
+    return create_grid_edge_piece(w, a, b, L, s, e, face, layer, out, &end);
+}
+
+// The next entry on the grid from the open end (line L, coordinate x, cell
+// c): *next and the number of grid edges the gap needs.
+int find_next_edge_on_grid(SeamWork& w, int32_t L, double x, int32_t c, int32_t* next, int32_t* edges) {
+    const double span = 2 * std::max(w.P[0], w.P[1]);
+    const double tol = w.P[0] > 10000 ? 1e-5 * w.P[1] : 1e-5 * span;
+    int32_t coincident = -1, count = 0;
+    const int lines = w.both() ? 5 : 1;
+    for (int step = 0; step < lines; ++step) {
+        const int32_t dir = travel_direction(L, c);
+        double best = span;
+        int32_t found = -1;
+        for (int32_t k = 0; k < w.n; ++k) {
+            if (w.cell[static_cast<std::size_t>(k)] != c || start_of(w, k) != L) continue;
+            const double sc = w.start_coord[static_cast<std::size_t>(k)];
+            const double d = (sc - x) * dir;
+            if (std::fabs(sc - x) <= tol && coincident < 0) coincident = k;
+            if (d > 1e-4 * tol && d < best) {
+                best = d;
+                found = k;
+            }
+        }
+        if (found >= 0) {
+            *next = found;
+            *edges = count + 1;
+            return 0;
+        }
+        int32_t nl = 0, value = 0;
+        if (!w.both() || !turn_corner(L, c, &nl, &value)) break;
+        ++count;
+        L = nl;
+        x = w.grid[value];
+    }
+    if (coincident >= 0) {
+        *next = coincident;
+        *edges = 0;
+        return 0;
+    }
+    log_error("Error in split face assembly - unlinked gap in boundary\n");
+    return -1;
+}
+
+int trace_split_face_loop(SeamWork& w, int32_t start, std::vector<int32_t>* list) {
+    list->assign(1, start);
+    ++w.used[static_cast<std::size_t>(start)];
+    int32_t cur = start;
+    for (int32_t step = 0; step < w.n; ++step) {
+        int32_t next = -1;
+        if (end_of(w, cur) <= 0) {
+            next = -end_of(w, cur);
+        } else {
+            int32_t edges = 0;
+            if (find_next_edge_on_grid(w, end_of(w, cur), w.end_coord[static_cast<std::size_t>(cur)],
+                                       w.cell[static_cast<std::size_t>(cur)], &next, &edges) != 0)
+                return -1;
+            if (edges == 0) {
+                end_of(w, cur) = -next;
+                start_of(w, next) = -cur;
+            }
+        }
+        if (next < 0 || next >= w.n) break;
+        if (next == start) return 0;
+        list->push_back(next);
+        ++w.used[static_cast<std::size_t>(next)];
+        cur = next;
+    }
+    log_error("Error in split face assembly - face not closed\n");
+    return -1;
+}
+
+// A copy of the surface trimmed to the cell, in a new slot.
+int copy_cell_surface(SeamWork& w, int32_t cell, int32_t* surface, double shift[2]) {
+    const int32_t type = slot_entity_type(w.slots(), w.surface);
+    const int32_t id = w.new_slot();
+    if (id < 0) return -1;
+    if (copy_gco_entity(w.slots(), w.surface, w.slots(), id) != 0) {
+        log_error("Failure to copy surface %d for split surface process (type %d)\n", w.surface, type);
+        return -1;
+    }
+    w.slots()[id].tg_id = 0;
+    const int32_t cu = (cell - 1) % 2, cv = (cell - 1) / 2;
+    const double u0 = cu == 0 ? w.grid[0] : w.grid[2], u1 = cu == 0 ? w.grid[2] : w.grid[4];
+    const double v0 = cv == 0 ? w.grid[1] : w.grid[3], v1 = cv == 0 ? w.grid[3] : w.grid[5];
+    int status = 0;
+    if (w.closed_u == 1) status |= trim_surface_u_by_type(w.slots(), id, u0, u1);
+    if (w.closed_v == 1 && status == 0) status |= trim_surface_v_by_type(w.slots(), id, v0, v1);
+    if (status != 0) {
+        log_error("Error in trimming of split surface\n");
+        return -1;
+    }
+    shift[0] = shift[1] = 0;
+    if (type == GCO_PSURFACE) {
+        // The (u, v) curves follow the trimmed surface's own parameters.
+        int32_t pu = 0, pv = 0;
+        double range[4] = {u0, v0, u1, v1};
+        surface_param_range(w.slots(), id, &pu, &pv, range);
+        if (w.closed_u == 1) shift[0] = u0 - range[0];
+        if (w.closed_v == 1) shift[1] = v0 - range[1];
+    }
+    *surface = id;
+    return 0;
+}
+
+int assemble_seam_split_face(SeamWork& w, int32_t start) {
+    std::vector<int32_t> list;
+    if (trace_split_face_loop(w, start, &list) != 0) return -1;
+    Made mf;
+    mf.cell = w.cell[static_cast<std::size_t>(start)];
+    if (w.made.empty()) {
+        mf.id = w.face_id;
+    } else {
+        mf.id = w.new_slot();
+        if (mf.id < 0) return -1;
+    }
+    int32_t surface = 0;
+    if (copy_cell_surface(w, mf.cell, &surface, mf.shift) != 0) return -1;
+    const int layer = w.layer_of(w.face_id);
+    NewEntries entries;
+    gco_data* slots = w.slots();
+    const int32_t L = static_cast<int32_t>(list.size());
+    // The vertex at an entry end; a degenerate entry takes its neighbour's.
+    // A degenerate entry (a point in space) ends where the entry before it
+    // ends and starts where the one after it starts; failing those, a new
+    // vertex at the surface point of its first (u, v) point.
+    auto vertex_at = [&](int32_t pos, int32_t sense) -> int32_t {
+        for (int32_t step = 0; step < 3 && step < L; ++step) {
+            const int32_t q = ((pos - sense * step) % L + L) % L;
+            const int32_t e = list[static_cast<std::size_t>(q)];
+            const int32_t v = face_edge_end_vertex(w.slots(), w.old, e, sense);
+            if (v > 0) return v;
+            if (w.old->edgeptr[e] != 0) break;
+        }
+        const int32_t e = list[static_cast<std::size_t>(pos)];
+        double p[6];
+        if (!curve_ends(w.old->curvelist[e], p)) return -1;
+        return create_surface_vertex(w, p[0], p[1], w.old->solid, w.layer_of(w.surface), w.slots()[w.surface].he_id);
+    };
+    for (int32_t pos = 0; pos < L; ++pos) {
+        const int32_t e = list[static_cast<std::size_t>(pos)];
+        gco_pcurve* copy = w.old->curvelist[e] ? copy_pcurve(&w.old->curvelist[e]) : nullptr;
+        if (w.old->curvelist[e] && !copy) return -1;
+        entries.curves.push_back(copy);
+        entries.edgeptr.push_back(w.old->edgeptr[e] < 0 ? 0 : w.old->edgeptr[e]);
+        entries.direction.push_back(w.old->direction[e]);
+        const int32_t J = w.old->edgeptr[e];
+        slots = w.slots();
+        if (J > 0 && slot_entity_type(slots, J) == 24) {
+            w.keep(J);
+            auto* edge = static_cast<gco_edge*>(slots[J].entity);
+            for (int k = 0; k < 2; ++k)
+                if (edge->faceid[k] == w.face_id) edge->faceid[k] = mf.id;
+        }
+        if (end_of(w, e) > 0) {
+            const int32_t nxt = (pos + 1) % L;
+            const int32_t f = list[static_cast<std::size_t>(nxt)];
+            const int32_t a = vertex_at(pos, 1), b = vertex_at(nxt, -1);
+            if (a <= 0 || b <= 0) return -1;
+            if (create_grid_boundary_edges(w, w.end_coord[static_cast<std::size_t>(e)], end_of(w, e), a,
+                                           w.start_coord[static_cast<std::size_t>(f)], start_of(w, f), b, mf.cell,
+                                           mf.id, layer, &entries) != 0)
+                return -1;
+        }
+    }
+    const int32_t total = static_cast<int32_t>(entries.curves.size());
+    gco_face* face = create_face(2100, static_cast<int>(w.old->solid), static_cast<int>(surface), 1,
+                                 static_cast<int>(total), static_cast<int>(w.old->dirn));
+    if (!face) return -1;
+    face->nedges[0] = total;
+    for (int32_t k = 0; k < total; ++k) {
+        face->edgeptr[k] = entries.edgeptr[static_cast<std::size_t>(k)];
+        face->direction[k] = entries.direction[static_cast<std::size_t>(k)];
+        face->curvelist[k] = entries.curves[static_cast<std::size_t>(k)];
+        entries.curves[static_cast<std::size_t>(k)] = nullptr;
+    }
+    mf.face = face;
+    w.made.push_back(mf);
+    return 0;
+}
+
+// Point-in-loop by the winding of the outer loop of the face round (u, v).
+bool outer_loop_holds(const gco_face* f, double u, double v) {
+    double sum = 0, prev = 0;
+    bool first = true;
+    for (int32_t e = 0; e < f->nedges[0]; ++e) {
+        const gco_pcurve* c = f->curvelist[e];
+        if (!c || !c->points) continue;
+        for (int32_t i = first ? 0 : 1; i < c->npoints; ++i) {
+            const double a = std::atan2(c->points[4 * i + 1] + c->origin[1] - v, c->points[4 * i] + c->origin[0] - u);
+            if (first) {
+                prev = a;
+                first = false;
+                continue;
+            }
+            double da = a - prev;
+            if (da > kPi) da -= 2 * kPi;
+            else if (da < -kPi) da += 2 * kPi;
+            sum += da;
+            prev = a;
+        }
+    }
+    return std::fabs(sum) > kPi;
+}
+
+// A closed loop of entries that no grid line reaches becomes an inner loop of
+// the made face of its cell around it.
+int assemble_internal_domain(SeamWork& w, int32_t j) {
+    std::vector<int32_t> loop;
+    int32_t c = j;
+    bool closed = false;
+    for (int32_t step = 0; step < w.n; ++step) {
+        if (end_of(w, c) > 0 || start_of(w, c) > 0) break;
+        loop.push_back(c);
+        ++w.used[static_cast<std::size_t>(c)];
+        const int32_t next = -end_of(w, c);
+        if (next == j) {
+            closed = true;
+            break;
+        }
+        if (next < 0 || next >= w.n) break;
+        c = next;
+    }
+    double p[6];
+    if (!closed || !curve_ends(w.old->curvelist[j], p)) {
+        log_error("Error in close of internal domain for split face\n");
+        return -1;
+    }
+    for (Made& mf : w.made) {
+        if (mf.cell != w.cell[static_cast<std::size_t>(j)] || !outer_loop_holds(mf.face, p[0], p[1])) continue;
+        gco_face* f = mf.face;
+        int32_t total = 0;
+        for (int32_t l = 0; l < f->ndom; ++l) total += f->nedges[l];
+        const int32_t L = static_cast<int32_t>(loop.size());
+        gco_face* g = create_face(2100, static_cast<int>(f->solid), static_cast<int>(f->surfid),
+                                  static_cast<int>(f->ndom + 1), static_cast<int>(total + L), static_cast<int>(f->dirn));
+        if (!g) return -1;
+        for (int32_t l = 0; l < f->ndom; ++l) g->nedges[l] = f->nedges[l];
+        g->nedges[f->ndom] = L;
+        for (int32_t e = 0; e < total; ++e) {
+            g->edgeptr[e] = f->edgeptr[e];
+            g->direction[e] = f->direction[e];
+            g->curvelist[e] = f->curvelist[e];
+            f->curvelist[e] = nullptr;
+        }
+        for (int32_t i = 0; i < L; ++i) {
+            const int32_t e = loop[static_cast<std::size_t>(i)];
+            g->curvelist[total + i] = w.old->curvelist[e] ? copy_pcurve(&w.old->curvelist[e]) : nullptr;
+            g->edgeptr[total + i] = w.old->edgeptr[e];
+            g->direction[total + i] = w.old->direction[e];
+            const int32_t J = w.old->edgeptr[e];
+            if (J > 0 && slot_entity_type(w.slots(), J) == 24) {
+                w.keep(J);
+                auto* edge = static_cast<gco_edge*>(w.slots()[J].entity);
+                for (int k = 0; k < 2; ++k)
+                    if (edge->faceid[k] == w.face_id) edge->faceid[k] = mf.id;
+            }
+        }
+        free_face(&mf.face);
+        mf.face = g;
+        return 0;
+    }
+    log_error("Error in locating split face external domain for internal domain\n");
+    return -1;
+}
+
+int create_seam_split_faces(SeamWork& w, int32_t* added, int32_t** added_ids) {
+    if (w.both()) {
+        // The faces of cells that no entry reaches (free-edge faces) and the
+        // cell-1 face of a face without grid boundary are not built yet: the
+        // split is refused rather than leaving cells uncovered.
+        log_debug("create_free_edge_faces : not built yet - face %d not split\n", w.face_id);
+        log_error("Error in split face assembly - face not closed\n");
+        return -1;
+    }
+    auto open = [&](int32_t k) { return start_of(w, k) > 0 || end_of(w, k) > 0; };
+    int32_t start = -1;
+    for (int32_t k = 0; k < w.n && start < 0; ++k)
+        if (open(k)) start = k;
+    while (start >= 0 && static_cast<int32_t>(w.made.size()) < 2 * w.n) {
+        if (assemble_seam_split_face(w, start) != 0) return -1;
+        start = -1;
+        for (int32_t k = 0; k < w.n && start < 0; ++k)
+            if (w.used[static_cast<std::size_t>(k)] == 0 && open(k)) start = k;
+    }
+    if (w.made.empty()) return -1;
+    for (int32_t k = 0; k < w.n; ++k)
+        if (w.used[static_cast<std::size_t>(k)] == 0 && assemble_internal_domain(w, k) != 0) return -1;
+    if (!w.snapshot_ok) return -1;
+    gco_data* slots = w.slots();
+    for (Made& mf : w.made) {
+        if (mf.shift[0] == 0 && mf.shift[1] == 0) continue;
+        int32_t total = 0;
+        for (int32_t l = 0; l < mf.face->ndom; ++l) total += mf.face->nedges[l];
+        for (int32_t e = 0; e < total; ++e) {
+            gco_pcurve* cv = mf.face->curvelist[e];
+            if (!cv || !cv->points) continue;
+            for (int32_t i = 0; i < cv->npoints; ++i) {
+                cv->points[4 * i] -= mf.shift[0];
+                cv->points[4 * i + 1] -= mf.shift[1];
+            }
+        }
+    }
+    const int layer = w.layer_of(w.face_id);
+    const int32_t he = slots[w.face_id].he_id >= 1 ? slots[w.face_id].he_id : slots[w.surface].he_id;
+    int32_t* ids = nullptr;
+    const int32_t k_new = static_cast<int32_t>(w.made.size()) - 1;
+    if (k_new > 0) {
+        ids = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * static_cast<std::size_t>(k_new)));
+        if (!ids) return -1;
+    }
+    for (int32_t k = 1; k <= k_new; ++k) {
+        gco_data& s = slots[w.made[static_cast<std::size_t>(k)].id];
+        s.header = create_entity_header(600, 25, layer, 'm', 'y', 'y', 'g');
+        if (!s.header) {
+            std::free(ids);
+            return -1;
+        }
+        if (slots[w.face_id].attributes) s.attributes = copy_attributes(&slots[w.face_id].attributes);
+        s.he_id = he;
+        s.tg_id = 0;
+    }
+    for (int32_t k = 1; k <= k_new; ++k) {
+        Made& mf = w.made[static_cast<std::size_t>(k)];
+        slots[mf.id].entity = mf.face;
+        mf.face = nullptr;
+        ids[k - 1] = mf.id;
+    }
+    auto* old = static_cast<gco_face*>(slots[w.face_id].entity);
+    free_face(&old);
+    slots[w.face_id].entity = w.made[0].face;
+    w.made[0].face = nullptr;
+    w.old = nullptr;
+    *added = k_new;
+    *added_ids = ids;
+    return 0;
+}
+
+}  // namespace
+
+int32_t classify_curve_cell(gco_pcurve* curve, const double grid[6], int32_t d) {
+    if (!curve || !curve->points || curve->npoints < 1 || (d != 1 && d != 2)) return 1;
+    const int c = d - 1, o = 2 - d;
+    const double lo = grid[c], mid = grid[c + 2], hi = grid[c + 4], P = hi - lo, t = 5e-6 * P;
+    auto coord = [&](int32_t i) { return curve->points[4 * i + c] + curve->origin[c]; };
+    auto other = [&](int32_t i) { return curve->points[4 * i + o] + curve->origin[o]; };
+    const double s = coord(0);
+    double line = 0;
+    if (s >= lo + t && s < mid - t) return 1;
+    if (s < lo + t) line = lo;
+    else if (s < mid + t) line = mid;
+    else if (s < hi - t) return 2;
+    else line = hi;
+    for (int32_t i = 1; i < curve->npoints; ++i) {
+        const double x = coord(i);
+        if (std::fabs(x - line) > t) return mid > 0.5 * (line + x) ? 1 : 2;
+    }
+    // The whole curve lies on the line: its cell is on its left.
+    const double rise = other(curve->npoints - 1) - other(0);
+    auto move = [&](double by) {
+        for (int32_t i = 0; i < curve->npoints; ++i) curve->points[4 * i + c] += by;
+    };
+    const bool up = d == 1 ? rise > 0 : rise < 0;  // in v the sense is mirrored
+    if (line == lo) {
+        if (!up) return 1;
+        move(P);
+        return 2;
+    }
+    if (line == mid) return up ? 1 : 2;
+    if (!up) {
+        move(-P);
+        return 1;
+    }
+    return 2;
+}
+
+int32_t joint_turns_clockwise(const gco_pcurve* before, const gco_pcurve* after) {
+    if (!before || !after || before->npoints < 2 || after->npoints < 2) return 0;
+    const int32_t n = before->npoints, m = after->npoints;
+    const int32_t b0 = n >= 3 ? n - 3 : n - 2, a1 = m >= 3 ? 2 : 1;
+    const double ex = before->points[4 * (n - 1)] - before->points[4 * b0];
+    const double ey = before->points[4 * (n - 1) + 1] - before->points[4 * b0 + 1];
+    const double sx = after->points[4 * a1] - after->points[0];
+    const double sy = after->points[4 * a1 + 1] - after->points[1];
+    return ex * sy - ey * sx < 0 ? 1 : 0;
+}
+
+int32_t grid_end_link(const double grid[6], int32_t closed_u, int32_t closed_v, double u, double v, int32_t cell,
+                      int32_t end, double* coordinate) {
+    int32_t iu = -1, iv = -1;
+    line_indices(grid, closed_u, closed_v, u, v, &iu, &iv);
+    if (iu >= 0 && iv < 0) {
+        *coordinate = v;
+        return 2 * iu + 1;
+    }
+    if (iv >= 0 && iu < 0) {
+        *coordinate = u;
+        return 2 * iv + 2;
+    }
+    if (iu < 0) return -1;
+    for (const CornerLink& c : kCornerLinks) {
+        if (c.iu != iu || c.iv != iv || (c.cell != 0 && c.cell != cell)) continue;
+        *coordinate = grid[end == 1 ? c.start_value : c.end_value];
+        return end == 1 ? c.start_code : c.end_code;
+    }
+    return -1;
+}
+
+int sort_split_seam_face_edges(gco_block* block, int32_t face_id, int32_t* next_id, int32_t closed_u,
+                               int32_t closed_v, const double range[4], int32_t* added, int32_t** added_ids) {
+    if (!block || !next_id || !range || !added || !added_ids) return -1;
+    *added = 0;
+    *added_ids = nullptr;
+    gco_data* slots = block->gco_data;
+    if (face_id < 0 || face_id >= block->num_ents || slot_entity_type(slots, face_id) != 25) return -1;
+    SeamWork w;
+    w.block = block;
+    w.face_id = face_id;
+    w.old = static_cast<gco_face*>(slots[face_id].entity);
+    w.surface = w.old->surfid;
+    w.next_id = next_id;
+    w.first_new = *next_id;
+    w.closed_u = closed_u;
+    w.closed_v = closed_v;
+    make_seam_grid(range, w.grid);
+    w.P[0] = range[2] - range[0];
+    w.P[1] = range[3] - range[1];
+    for (int32_t l = 0; l < w.old->ndom; ++l) w.n += w.old->nedges[l];
+    const std::size_t n = static_cast<std::size_t>(w.n);
+    w.cell.assign(n, 1);
+    w.start_link.assign(n, 0);
+    w.end_link.assign(n, 0);
+    w.used.assign(n, 0);
+    w.start_coord.assign(n, 0);
+    w.end_coord.assign(n, 0);
+    for (int32_t e = 0; e < w.n; ++e) {
+        int32_t cu = 1, cv = 1;
+        if (closed_u == 1) cu = classify_curve_cell(w.old->curvelist[e], w.grid, 1);
+        if (closed_v == 1) cv = classify_curve_cell(w.old->curvelist[e], w.grid, 2);
+        w.cell[static_cast<std::size_t>(e)] = cu + 2 * (cv - 1);
+    }
+    bool failed = false, open_pair = false;
+    int32_t base = 0;
+    for (int32_t l = 0; l < w.old->ndom; ++l) {
+        const int32_t m = w.old->nedges[l];
+        double prev[6];
+        if (m < 1) continue;
+        if (!curve_ends(w.old->curvelist[base + m - 1], prev)) {
+            log_error("Error in sort of split seam face edges\n");
+            failed = true;
+            base += m;
+            continue;
+        }
+        double pe[2] = {prev[3], prev[4]};
+        for (int32_t k = 0; k < m; ++k) {
+            const int32_t i = base + k, j = base + (k + m - 1) % m;
+            double p[6];
+            if (!curve_ends(w.old->curvelist[i], p)) {
+                log_error("Error in sort of split seam face edges\n");
+                failed = true;
+                continue;
+            }
+            const double du = p[0] - pe[0], dv = p[1] - pe[1], d2 = du * du + dv * dv;
+            int32_t iu = -1, iv = -1;
+            line_indices(w.grid, closed_u, closed_v, p[0], p[1], &iu, &iv);
+            const bool on_line = iu >= 0 || iv >= 0;
+            const bool same = w.cell[static_cast<std::size_t>(i)] == w.cell[static_cast<std::size_t>(j)];
+            auto link = [&] {
+                start_of(w, i) = -j;
+                end_of(w, j) = -i;
+            };
+            if (d2 < 1e-8 && same &&
+                (!on_line || !joint_turns_clockwise(w.old->curvelist[j], w.old->curvelist[i]))) {
+                link();
+            } else if (!on_line) {
+                if (d2 < 1e-4 && same) {
+                    link();
+                } else {
+                    log_error("Error in sort of split seam face edges\n");
+                    failed = true;
+                }
+            } else {
+                double sc = 0, ec = 0;
+                const int32_t sl = grid_end_link(w.grid, closed_u, closed_v, p[0], p[1],
+                                                 w.cell[static_cast<std::size_t>(i)], 1, &sc);
+                const int32_t el = grid_end_link(w.grid, closed_u, closed_v, pe[0], pe[1],
+                                                 w.cell[static_cast<std::size_t>(j)], 2, &ec);
+                if (sl < 0 || el < 0) {
+                    log_error("Error in sort of split seam face edges\n");
+                    failed = true;
+                } else {
+                    open_pair = true;
+                    start_of(w, i) = sl;
+                    end_of(w, j) = el;
+                    if (std::fabs(sc - ec) < 1e-4) sc = ec = 0.5 * (sc + ec);
+                    w.start_coord[static_cast<std::size_t>(i)] = sc;
+                    w.end_coord[static_cast<std::size_t>(j)] = ec;
+                }
+            }
+            pe[0] = p[3];
+            pe[1] = p[4];
+        }
+        base += m;
+    }
+    if (failed) return -1;
+    if (!open_pair && w.old->ndom > 0 && w.old->nedges[0] > 0) return 0;
+    const int status = create_seam_split_faces(w, added, added_ids);
+    if (status != 0) {
+        // Nothing half-made stays: the edited entities go back and the new
+        // slots are emptied.
+        w.snapshot.restore(block->gco_data);
+        clear_new_slots(block->gco_data, w.first_new, *next_id);
+        *next_id = w.first_new;
+        return -1;
+    }
+    return 0;
+}

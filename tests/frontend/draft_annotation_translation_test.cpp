@@ -1,0 +1,118 @@
+// The program with the draft option on a drafted model holding classic
+// dimensions, a draw text, a draw arrow, a draw area and a V4 annotation:
+// the entity summary counts what the annotation pass read, and only the V4
+// annotation is reported not yet read. Without the option none is read.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "catia4/read/read_test_support.h"
+#include "frontend/config/config_test_support.h"
+#include "frontend/program_run_support.h"
+#include "support/catia_model_writer_annotations.h"
+#include "support/catia_model_writer_drafts.h"
+#include "support/catia_model_writer_drawing.h"
+
+namespace {
+
+CatiaWriterModel annotated_model() {
+    CatiaWriterModel m;
+    CatiaWriterPlane p1;
+    p1.number = 1;
+    catia_set_planes(m, {p1});
+    CatiaWriterView front;
+    front.name = "FRONT";
+    front.plane = 1;
+    CatiaWriterDraft a;
+    a.name = "SHEET_A";
+    a.views = {front};
+    catia_add_draft(m, a);
+    m.entities.push_back(catia_point(1, 2, 3));
+    CatiaClassicDimension d;
+    d.subtype = 16;
+    d.x = 10;
+    d.y = 20;
+    d.values = {40.0};
+    m.entities.push_back(catia_classic_dimension(d, m.form, 1));
+    d.values = {25.0};
+    m.entities.push_back(catia_classic_dimension(d, m.form, 1));
+    CatiaDrawText t;
+    t.kind = 1;
+    t.x = 5;
+    t.y = 5;
+    t.font = 1;
+    t.pieces = {{1, "HELLO"}};
+    m.entities.push_back(catia_draw_text(t, m.form, 1));
+    m.entities.push_back(catia_draw_arrow(CatiaDrawArrow{}, 1));
+    CatiaDrawArea area;
+    area.polygons = {{{0, 0}, {10, 0}, {10, 10}}};
+    m.entities.push_back(catia_draw_area(area, 1));
+    CatiaAnnotation a4;
+    a4.subtype = 2;
+    CatiaWriterEntity v4 = catia_annotation(a4, m.form);
+    v4.view = 1;
+    m.entities.push_back(v4);
+    m.misc_entities.push_back(catia_drafting_standard(CatiaDraftingStandard{}, m.form));
+    return m;
+}
+
+size_t annotation_occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+BinaryRun run_annotated_program(const std::string& dir, bool draft, std::string* log) {
+    const std::string program = build_directory() + "/bin/catia4jt";
+    EXPECT_TRUE(exists(program)) << program;
+    CatiaWriterLayout layout;
+    EXPECT_TRUE(save_catia_file(dir + "/annotated.model", write_catia_model(annotated_model(), &layout)));
+    config_test::make_dir(dir + "/jt");
+    RunSettings settings;
+    settings.environment = {{"LIST_ENTITIES", "2"}};
+    // Dimensions, arrows and areas are read when the mask file asks for them.
+    {
+        std::FILE* f = std::fopen((dir + "/dims.mask").c_str(), "w");
+        EXPECT_TRUE(f);
+        if (f) {
+            std::fputs("ON DIM\n", f);
+            std::fclose(f);
+        }
+    }
+    std::vector<std::string> arguments = {dir + "/annotated.model", dir + "/jt/out.jt", "readents", "progress_file",
+                                          dir + "/progress.log", "mask", dir + "/dims.mask"};
+    if (draft) arguments.push_back("draft");
+    BinaryRun run = run_binary(program, arguments, dir, settings);
+    *log = read_file(dir + "/progress.log");
+    return run;
+}
+
+TEST(DraftAnnotationTranslation, SummaryCountsTheAnnotations) {
+    const std::string dir = config_test::test_directory();
+    std::string log;
+    const BinaryRun run = run_annotated_program(dir, true, &log);
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    EXPECT_NE(run.output.find("Dimensions    2"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Texts         1"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Cross Hatch   1"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Symbols       1"), std::string::npos) << run.output;
+    EXPECT_EQ(annotation_occurrences(log, "not yet read"), 1u) << log;
+    EXPECT_EQ(annotation_occurrences(log, "dimension2 catia id"), 1u) << log;
+    EXPECT_EQ(annotation_occurrences(log, "dimension catia id"), 2u) << log;
+    EXPECT_EQ(annotation_occurrences(log, "draw text catia id"), 1u) << log;
+}
+
+TEST(DraftAnnotationTranslation, WithoutTheDraftOptionNoneIsRead) {
+    const std::string dir = config_test::test_directory();
+    std::string log;
+    const BinaryRun run = run_annotated_program(dir, false, &log);
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    EXPECT_EQ(run.output.find("Dimensions "), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Texts "), std::string::npos) << run.output;
+    EXPECT_EQ(annotation_occurrences(log, "dimension catia id"), 0u) << log;
+    EXPECT_EQ(annotation_occurrences(log, "draw text catia id"), 0u) << log;
+}
+
+}  // namespace

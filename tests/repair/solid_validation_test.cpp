@@ -1,0 +1,333 @@
+// Pole edges and pole domains of faces on surfaces with collapsed sides, and
+// the validation of solids: faces on closed surfaces split along the seam
+// into pieces of the same sense with single-valued loops, the old surface
+// deleted, KWC_VALIDATE "OFF" leaving the solid alone, a face whose rebuild
+// fails taken out of its solid while the others are still validated.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/run_options.h"
+#include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/surfaces.h"
+#include "gco/objects/topology.h"
+#include "geometry/pcurve_edit.h"
+#include "geometry/surface_param_range.h"
+#include "repair/degenerate_surface_edges.h"
+#include "repair/solid_validation.h"
+#include "support/brep_test_solids.h"
+#include "support/facet_test_faces.h"
+#include "support/test_constants.h"
+#include "support/topology_invariants.h"
+
+namespace solid_validation_tests {
+
+constexpr double kTurn = 2 * kPi;
+const double kC[3] = {0, 0, 0}, kX[3] = {1, 0, 0}, kZ[3] = {0, 0, 1};
+
+int32_t count_entries(const gco_face* f) {
+    int32_t n = 0;
+    for (int32_t l = 0; l < f->ndom; ++l) n += f->nedges[l];
+    return n;
+}
+
+double uv_area(const gco_face* f) {
+    double a = 0;
+    for (int32_t e = 0; e < count_entries(f); ++e) {
+        const gco_pcurve* c = f->curvelist[e];
+        if (!c) continue;
+        for (int32_t i = 1; i < c->npoints; ++i) {
+            const double u0 = c->points[4 * (i - 1)] + c->origin[0], v0 = c->points[4 * (i - 1) + 1] + c->origin[1];
+            const double u1 = c->points[4 * i] + c->origin[0], v1 = c->points[4 * i + 1] + c->origin[1];
+            a += 0.5 * (u0 * v1 - u1 * v0);
+        }
+    }
+    return a;
+}
+
+// A surface at id 1 and a face at id 2 whose loops are polylines of (u, v)
+// points (a loop of one point is a vertex loop of vertex 3), no edges.
+struct BareFace {
+    gco_block block = make_test_block(16);
+    explicit BareFace(int type, void* surface, const std::vector<std::vector<double>>& loops, bool closed = true) {
+        append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+        append_test_entity(&block, type, surface);
+        int total = 0;
+        for (const auto& l : loops) total += l.size() == 2 ? 1 : static_cast<int>(l.size() / 2) - (closed ? 0 : 1);
+        gco_face* f = create_face(2100, 0, 1, static_cast<int>(loops.size()), total, 1);
+        int i = 0;
+        for (size_t d = 0; d < loops.size(); ++d) {
+            const auto& l = loops[d];
+            const int pts = static_cast<int>(l.size() / 2);
+            const int n = pts == 1 ? 1 : pts - (closed ? 0 : 1);
+            f->nedges[d] = n;
+            for (int k = 0; k < n; ++k, ++i) {
+                const int m = pts == 1 ? 0 : (k + 1) % pts;
+                f->edgeptr[i] = pts == 1 ? -3 : 100 + i;
+                create_uv_line(l[2 * k], l[2 * k + 1], l[2 * m], l[2 * m + 1], &f->curvelist[i]);
+            }
+        }
+        append_test_entity(&block, GCO_FACE, f);
+        const double org[3] = {0, 0, 0};
+        append_test_entity(&block, GCO_VERTEX, create_vertex(2300, org, 0, 0, nullptr));
+    }
+    ~BareFace() { free_gco_block(&block); }
+    gco_face* face() { return static_cast<gco_face*>(block.gco_data[2].entity); }
+};
+
+TEST(DegenerateSurfaceEdges, SphereCapBoundedByOneCircleGetsOnePoleDomainOnItsSide) {
+    // The circle at u = 1 (latitude) run so that the cap towards u_max lies on its left.
+    BareFace bf(GCO_SPHERE, create_sphere(3200, 2.0, kC, kX, kZ), {{1.0, kTurn, 1.0, 0.0}}, false);
+    int32_t pu = 0, pv = 0;
+    double r[4];
+    surface_param_range(bf.block.gco_data, 1, &pu, &pv, r);
+    ASSERT_EQ(pu, 3);
+    int32_t count = bf.block.num_ents;
+    ASSERT_EQ(process_degenerate_surface_edges(&bf.block, 2, pu, pv, &count), 0);
+    const gco_face* f = bf.face();
+    ASSERT_EQ(f->ndom, 2);
+    EXPECT_EQ(f->nedges[0], 1);
+    EXPECT_LT(f->edgeptr[0], 0);  // a vertex loop at the pole
+    double p[6];
+    ASSERT_EQ(pcurve_end_points(f->curvelist[0], p), 0);
+    EXPECT_NEAR(p[0], r[2], 1e-12);  // along u_max, running up
+    EXPECT_NEAR(p[3], r[2], 1e-12);
+    EXPECT_LT(p[1], p[4]);
+    EXPECT_EQ(count, 5);  // one new pole vertex
+    // The cap run the other way round lies towards u_min: the pole domain runs down u_min.
+    BareFace low(GCO_SPHERE, create_sphere(3200, 2.0, kC, kX, kZ), {{-1.0, 0.0, -1.0, kTurn}}, false);
+    count = low.block.num_ents;
+    ASSERT_EQ(process_degenerate_surface_edges(&low.block, 2, pu, pv, &count), 0);
+    ASSERT_EQ(low.face()->ndom, 2);
+    ASSERT_EQ(pcurve_end_points(low.face()->curvelist[0], p), 0);
+    EXPECT_NEAR(p[0], r[0], 1e-12);
+    EXPECT_GT(p[1], p[4]);
+}
+
+TEST(DegenerateSurfaceEdges, PoleDomainAtASideThatIsNoPoleIsRefused) {
+    BareFace bf(GCO_SPHERE, create_sphere(3200, 2.0, kC, kX, kZ), {{1.0, kTurn, 1.0, 0.0}}, false);
+    int32_t count = bf.block.num_ents;
+    // Only the start side is a pole: the cap towards u_max cannot be closed.
+    EXPECT_EQ(process_degenerate_surface_edges_u(1, &bf.block, 2, &count), -1);
+    EXPECT_EQ(bf.face()->ndom, 1);
+}
+
+TEST(DegenerateSurfaceEdges, LoopThroughTheConeApexGetsOnePoleEdgeAlongThePoleSide) {
+    BareFace bf(GCO_CONE, create_cone(3100, 0.0, kPi / 6, kC, kX, kZ), {{0.0, 1.0, 5.0, 1.0, 5.0, 2.0, 0.0, 2.0}},
+                false);
+    int32_t pu = 0, pv = 0;
+    double r[4];
+    surface_param_range(bf.block.gco_data, 1, &pu, &pv, r);
+    ASSERT_EQ(pu, 1);
+    ASSERT_DOUBLE_EQ(r[0], 0.0);
+    int32_t count = bf.block.num_ents;
+    ASSERT_EQ(process_degenerate_surface_edges(&bf.block, 2, pu, pv, &count), 0);
+    const gco_face* f = bf.face();
+    ASSERT_EQ(f->ndom, 1);
+    ASSERT_EQ(f->nedges[0], 4);
+    int pole_edges = 0;
+    for (int32_t e = 0; e < 4; ++e) {
+        if (f->edgeptr[e] != 0) continue;
+        ++pole_edges;
+        double p[6];
+        ASSERT_EQ(pcurve_end_points(f->curvelist[e], p), 0);
+        EXPECT_NEAR(p[0], 0.0, 1e-12);
+        EXPECT_NEAR(p[3], 0.0, 1e-12);
+        EXPECT_NEAR(p[1], 2.0, 1e-12);  // down along u_min from the last end to the first start
+        EXPECT_NEAR(p[4], 1.0, 1e-12);
+    }
+    EXPECT_EQ(pole_edges, 1);
+    EXPECT_EQ(count, bf.block.num_ents);  // no pole domain, no new vertex
+}
+
+TEST(DegenerateSurfaceEdges, FaceWithAnEntryWithoutUvCurveIsLeftAlone) {
+    BareFace bf(GCO_CONE, create_cone(3100, 0.0, kPi / 6, kC, kX, kZ), {{0.0, 1.0, 5.0, 1.0, 5.0, 2.0, 0.0, 2.0}},
+                false);
+    free_pcurve(&bf.face()->curvelist[1]);
+    int32_t count = bf.block.num_ents;
+    EXPECT_EQ(process_degenerate_surface_edges(&bf.block, 2, 1, 0, &count), 0);
+    EXPECT_EQ(bf.face()->nedges[0], 3);
+}
+
+// ---- Validation ---------------------------------------------------------------
+
+struct SolidFixture {
+    gco_block block = make_test_block(256);
+    TestSolid solid;
+    int32_t saved_errors = run_options.errors;
+    bool ok = false;
+    SolidFixture(int type, void* surface, const std::vector<std::vector<double>>& loops, int dirn = 1) {
+        run_options.errors = 1;
+        append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+        ok = append_uv_polygon_face(&block, type, surface, loops, 1, dirn, &solid);
+    }
+    ~SolidFixture() {
+        free_gco_block(&block);
+        run_options.errors = saved_errors;
+        unsetenv("KWC_VALIDATE");
+    }
+    gco_brep* brep() { return static_cast<gco_brep*>(block.gco_data[solid.solid].entity); }
+    gco_face* face(int32_t id) { return static_cast<gco_face*>(block.gco_data[id].entity); }
+    std::vector<int32_t> faces() {
+        const gco_brep* b = brep();
+        return std::vector<int32_t>(b->faceid, b->faceid + b->nfaces[0]);
+    }
+};
+
+// Every control point of the face's curves within [lo, hi] in coordinate k.
+bool within(const gco_face* f, int k, double lo, double hi) {
+    for (int32_t e = 0; e < count_entries(f); ++e) {
+        const gco_pcurve* c = f->curvelist[e];
+        if (!c) continue;
+        for (int32_t i = 0; i < c->npoints; ++i) {
+            const double x = c->points[4 * i + k] + c->origin[k];
+            if (x < lo || x > hi) return false;
+        }
+    }
+    return true;
+}
+
+TEST(ValidateSolid, CylinderFaceAcrossTheSeamIsSplitAndTheOldSurfaceDeleted) {
+    SolidFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 5.9, 1.0, 5.9, 1.0, 6.6, 0.0, 6.6}});
+    ASSERT_TRUE(fx.ok);
+    const int32_t surface = fx.solid.surfaces[0];
+    ASSERT_EQ(validate_solid(&fx.block, fx.solid.solid), 0);
+    const std::vector<int32_t> faces = fx.faces();
+    ASSERT_EQ(faces.size(), 2u);
+    double total = 0;
+    const double tol = 5e-6 * kTurn;
+    for (int32_t f : faces) {
+        const gco_face* face = fx.face(f);
+        EXPECT_EQ(face->solid, fx.solid.solid);
+        EXPECT_EQ(face->dirn, 1);
+        EXPECT_GT(uv_area(face), 0);
+        total += uv_area(face);
+        // Single-valued: at most half a period in v.
+        EXPECT_TRUE(within(face, 1, 0 - tol, kPi + tol) || within(face, 1, kPi - tol, kTurn + tol)) << f;
+    }
+    EXPECT_NEAR(total, 0.7, 1e-9);
+    EXPECT_EQ(fx.block.gco_data[surface].he_id, -1);
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+}
+
+TEST(ValidateSolid, SphereFaceWithOneLoopAcrossTheSeamIsSplitIntoSingleValuedPieces) {
+    SolidFixture fx(GCO_SPHERE, create_sphere(3200, 2.0, kC, kX, kZ), {{-0.5, 5.9, 0.5, 5.9, 0.5, 6.6, -0.5, 6.6}});
+    ASSERT_TRUE(fx.ok);
+    ASSERT_EQ(validate_solid(&fx.block, fx.solid.solid), 0);
+    const std::vector<int32_t> faces = fx.faces();
+    ASSERT_EQ(faces.size(), 2u);
+    const double tol = 5e-6 * kTurn;
+    for (int32_t f : faces) {
+        EXPECT_EQ(fx.face(f)->dirn, 1);
+        EXPECT_GT(uv_area(fx.face(f)), 0);
+        EXPECT_TRUE(within(fx.face(f), 1, 0 - tol, kPi + tol) || within(fx.face(f), 1, kPi - tol, kTurn + tol)) << f;
+    }
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+}
+
+TEST(ValidateSolid, FaceOfNegativeSenseIsSplitIntoPiecesOfTheSameSense) {
+    // Stored walked backwards (clockwise in (u, v)): handled reversed and
+    // given back with its own sense. (On a sphere such a loop would bound the
+    // rest of the sphere.)
+    SolidFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 5.9, 1.0, 5.9, 1.0, 6.6, 0.0, 6.6}},
+                    -1);
+    ASSERT_TRUE(fx.ok);
+    ASSERT_EQ(validate_solid(&fx.block, fx.solid.solid), 0);
+    const std::vector<int32_t> faces = fx.faces();
+    ASSERT_EQ(faces.size(), 2u);
+    for (int32_t f : faces) {
+        EXPECT_EQ(fx.face(f)->dirn, -1);
+        EXPECT_LT(uv_area(fx.face(f)), 0);  // stored walked backwards, as on entry
+    }
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+}
+
+TEST(ValidateSolid, OffLeavesTheSolidAloneOtherValuesValidate) {
+    for (const char* value : {"OFF", "off", "ON", ""}) {
+        SolidFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ),
+                        {{0.0, 5.9, 1.0, 5.9, 1.0, 6.6, 0.0, 6.6}});
+        ASSERT_TRUE(fx.ok);
+        setenv("KWC_VALIDATE", value, 1);
+        const int32_t before = fx.block.num_ents;
+        EXPECT_EQ(validate_solid(&fx.block, fx.solid.solid), 0) << value;
+        if (std::string(value) == "OFF") {
+            EXPECT_EQ(fx.block.num_ents, before);
+            EXPECT_EQ(fx.faces().size(), 1u);
+            EXPECT_EQ(fx.face(fx.solid.faces[0])->nedges[0], 4);
+        } else {
+            EXPECT_EQ(fx.faces().size(), 2u) << value;
+        }
+    }
+}
+
+TEST(ValidateSolid, FaceInsideOneCellIsLeftAsItWas) {
+    SolidFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 1.0, 1.0, 1.0, 1.0, 2.0, 0.0, 2.0}});
+    ASSERT_TRUE(fx.ok);
+    const int32_t before = fx.block.num_ents;
+    ASSERT_EQ(validate_solid(&fx.block, fx.solid.solid), 0);
+    EXPECT_EQ(fx.block.num_ents, before);
+    EXPECT_EQ(fx.faces().size(), 1u);
+    EXPECT_EQ(fx.face(fx.solid.faces[0])->surfid, fx.solid.surfaces[0]);
+}
+
+TEST(ValidateSolid, FaceWhoseRebuildFailsLeavesTheSolidAndTheRunGoesOn) {
+    // A cylinder face whose (u, v) curves are gone and whose edges have no
+    // usable curve (its 2D edges cannot be made), then a cylinder face across
+    // the seam, in one solid.
+    SolidFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 1.0, 1.0, 1.0, 1.0, 2.0, 0.0, 2.0}});
+    ASSERT_TRUE(fx.ok);
+    TestSolid second;
+    ASSERT_TRUE(append_uv_polygon_face(&fx.block, GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ),
+                                       {{2.0, 5.9, 3.0, 5.9, 3.0, 6.6, 2.0, 6.6}}, 1, 1, &second));
+    gco_face* bad = fx.face(fx.solid.faces[0]);
+    for (int32_t e = 0; e < count_entries(bad); ++e) {
+        free_pcurve(&bad->curvelist[e]);
+        static_cast<gco_edge*>(fx.block.gco_data[bad->edgeptr[e]].entity)->curvid = 0;  // a point
+    }
+    // Move the second face into the first solid.
+    gco_brep* b = fx.brep();
+    b->faceid = static_cast<int32_t*>(std::realloc(b->faceid, 2 * sizeof(int32_t)));
+    b->faceid[1] = second.faces[0];
+    b->nfaces[0] = 2;
+    fx.face(second.faces[0])->solid = fx.solid.solid;
+    for (int32_t v : second.vertices) static_cast<gco_vertex*>(fx.block.gco_data[v].entity)->solid = fx.solid.solid;
+    auto* other = static_cast<gco_brep*>(fx.block.gco_data[second.solid].entity);
+    other->nfaces[0] = 0;
+    fx.block.gco_data[second.solid].he_id = -1;
+    EXPECT_NE(validate_solid(&fx.block, fx.solid.solid), 0);
+    const std::vector<int32_t> faces = fx.faces();
+    // The bad face is gone; the second face was still split in two.
+    ASSERT_EQ(faces.size(), 2u);
+    for (int32_t f : faces) EXPECT_NE(f, fx.solid.faces[0]);
+    EXPECT_EQ(fx.block.gco_data[fx.solid.faces[0]].he_id, -1);
+}
+
+TEST(ValidateSolid, TorusFaceAcrossTheSeamIsKeptWhole) {
+    SolidFixture fx(GCO_TORUS, create_torus(3300, 5.0, 1.0, kC, kX, kZ), {{5.9, 1.0, 6.6, 1.0, 6.6, 2.0, 5.9, 2.0}});
+    ASSERT_TRUE(fx.ok);
+    EXPECT_EQ(validate_solid(&fx.block, fx.solid.solid), 0);
+    ASSERT_EQ(fx.faces().size(), 1u);
+    EXPECT_EQ(fx.faces()[0], fx.solid.faces[0]);
+    EXPECT_EQ(fx.face(fx.solid.faces[0])->surfid, fx.solid.surfaces[0]);
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+}
+
+TEST(EstimateSolidSplitSize, SeamCrossingFaceCountsPieces) {
+    SolidFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 5.9, 1.0, 5.9, 1.0, 6.6, 0.0, 6.6}});
+    ASSERT_TRUE(fx.ok);
+    int32_t faces = -1, ents = -1;
+    ASSERT_EQ(estimate_solid_split_size(&fx.block, fx.solid.solid, &faces, &ents), 0);
+    EXPECT_GE(faces, 0);
+    EXPECT_GT(ents, 0);
+    EXPECT_EQ(estimate_solid_split_size(&fx.block, fx.solid.faces[0], &faces, &ents), -1);
+    EXPECT_EQ(lowest_solid_entity_id(&fx.block, fx.solid.faces[0]), -1);
+    EXPECT_GE(lowest_solid_entity_id(&fx.block, fx.solid.solid), 0);
+}
+
+}  // namespace solid_validation_tests
