@@ -349,6 +349,26 @@ TEST_F(FaceSheets, ToleranceIterationCallCounts) {
     EXPECT_EQ(scripted::calls, 4);
 }
 
+// A face that fails to become a sheet gets the face structure report under
+// debug, naming the face, and none without it.
+TEST_F(FaceSheets, FailedFaceIsReportedUnderDebugOnly) {
+    const int32_t f = holed_plane_face();
+    set_ps_crtsfa_call(scripted::crtsfa);
+    run_options.face_edge_tol = -1;
+    scripted::reset(KI_projection_failed, 16403, false);
+    int body = 0, ifail = 0, state = 0;
+    EXPECT_EQ(face_to_ps_sheet_body(&block_, f, &body, &ifail, &state), -1);
+    EXPECT_FALSE(logged("----------- GCO FACE OBJECT STRUCTURE -----------"));
+
+    run_options.debug = 1;
+    scripted::reset(KI_projection_failed, 16403, false);
+    EXPECT_EQ(face_to_ps_sheet_body(&block_, f, &body, &ifail, &state), -1);
+    EXPECT_TRUE(logged("----------- GCO FACE OBJECT STRUCTURE -----------")) << log();
+    EXPECT_TRUE(logged("3D tolerance being used = 0.001000\n")) << log();
+    EXPECT_TRUE(logged("Gco id of Face   = " + std::to_string(f) + ",")) << log();
+    EXPECT_TRUE(logged("---------------------- END ---------------------------")) << log();
+}
+
 // A roll-back that finds its good state: the second call makes the face.
 TEST_F(FaceSheets, RetryAfterFailedFirstCallMakesTheFace) {
     const int32_t f = holed_plane_face();

@@ -199,6 +199,37 @@ TEST_F(PsSolidFixes, NoFixDegenTouchesNoPcurveAndFixDegenMarksEachOnce) {
     EXPECT_EQ(object<gco_pcurve>(bad)->npoints, 2);
 }
 
+// Two quadratic pcurves whose first three control points coincide: edge A
+// from P to Q is fixed as the pass reaches it, and edge C from R to P as the
+// pass walks P's edges from A. Each loses its second point and first
+// interior knot, and the log names each once, A with its edge.
+TEST_F(PsSolidFixes, DegeneratePcurveEndsAreTrimmedAndLoggedWithTheirEdge) {
+    const double p[3] = {0, 0, 0}, q[3] = {1, 0, 0}, r[3] = {0, 1, 0};
+    const int32_t P = vertex_at(p), Q = vertex_at(q), R = vertex_at(r);
+    const double knots[6] = {0, 0, 0.3, 0.6, 1, 1};
+    const double origin[3] = {0, 0, 0};
+    const double pq[20] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0, 0, 1, 1, 0, 0, 1};
+    const double rp[20] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 0.5, 0, 1, 0, 0, 0, 1};
+    const int32_t first = append_test_entity(
+        &block_, GCO_PCURVE, create_pcurve(702, 2, 5, pq, knots, origin, 0, nullptr, 0, 0, 0, 0, 0));
+    const int32_t last = append_test_entity(
+        &block_, GCO_PCURVE, create_pcurve(702, 2, 5, rp, knots, origin, 0, nullptr, 0, 0, 0, 0, 0));
+    const int32_t a = edge(first, P, Q), b = edge(line(q, r), Q, R), c = edge(last, R, P);
+    const int32_t solid = one_face_solid({a, b, c});
+    run_options.fix_degen = 1;
+    EXPECT_EQ(fix_solid_vertices(&block_, solid), 0);
+    for (int32_t id : {first, last}) {
+        const auto* curve = object<gco_pcurve>(id);
+        EXPECT_EQ(curve->npoints, 4) << id;
+        EXPECT_EQ(block_.gco_data[id].tg_id, -2) << id;
+    }
+    const std::string with_edge = "INFO : degen pcurve " + std::to_string(first) + " (edge " + std::to_string(a) +
+                                  ") fixed\n";
+    const std::string through_vertex = "INFO : degen pcurve " + std::to_string(last) + " fixed\n";
+    EXPECT_TRUE(logged(with_edge)) << progress_.written();
+    EXPECT_TRUE(logged(through_vertex)) << progress_.written();
+}
+
 // ---- Short edges ------------------------------------------------------------------
 
 namespace {

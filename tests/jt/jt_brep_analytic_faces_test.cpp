@@ -1,0 +1,142 @@
+// Faces on cylinders, cones, spheres and tori written as JT B-rep faces: the
+// writer converts each surface to a NURBS surface, and the decoded surface
+// lies on the face's own analytic surface.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/run_options.h"
+#include "gco/gco_block.h"
+#include "gco/gco_types.h"
+#include "gco/objects/surfaces.h"
+#include "gco/objects/topology.h"
+#include "jt/jt_brep_writer.h"
+#include "jt/jt_output_test_support.h"
+#include "platform/jtk/jtk_brep.h"
+#include "platform/jtk/jtk_entity_factory.h"
+#include "support/facet_test_faces.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct Axis {
+    double o[3], a[3];
+};
+
+// Height along the axis and distance from it.
+void axial(const Axis& axis, const std::vector<double>& p, double* h, double* rho) {
+    const double d[3] = {p[0] - axis.o[0], p[1] - axis.o[1], p[2] - axis.o[2]};
+    *h = d[0] * axis.a[0] + d[1] * axis.a[1] + d[2] * axis.a[2];
+    *rho = std::sqrt(std::max(0.0, d[0] * d[0] + d[1] * d[1] + d[2] * d[2] - *h * *h));
+}
+
+// The distance of p from the analytic surface (radial for a cone, whose half
+// angle may open either way along its axis); -1 for another type.
+double off_surface(int type, const void* surface, const std::vector<double>& p) {
+    double h = 0, rho = 0;
+    switch (type) {
+        case GCO_CYLINDER: {
+            const auto* s = static_cast<const gco_cylinder*>(surface);
+            axial({{s->centre_point[0], s->centre_point[1], s->centre_point[2]},
+                   {s->centre_vector[0], s->centre_vector[1], s->centre_vector[2]}},
+                  p, &h, &rho);
+            return std::fabs(rho - s->radius);
+        }
+        case GCO_CONE: {
+            const auto* s = static_cast<const gco_cone*>(surface);
+            axial({{s->centre_point[0], s->centre_point[1], s->centre_point[2]},
+                   {s->centre_vector[0], s->centre_vector[1], s->centre_vector[2]}},
+                  p, &h, &rho);
+            const double t = std::tan(s->cone_angle);
+            return std::min(std::fabs(rho - (s->radius + h * t)), std::fabs(rho - (s->radius - h * t)));
+        }
+        case GCO_SPHERE: {
+            const auto* s = static_cast<const gco_sphere*>(surface);
+            const double d[3] = {p[0] - s->centre_point[0], p[1] - s->centre_point[1], p[2] - s->centre_point[2]};
+            return std::fabs(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) - s->radius);
+        }
+        case GCO_TORUS: {
+            const auto* s = static_cast<const gco_torus*>(surface);
+            axial({{s->centre_point[0], s->centre_point[1], s->centre_point[2]},
+                   {s->centre_vector[0], s->centre_vector[1], s->centre_vector[2]}},
+                  p, &h, &rho);
+            return std::fabs(std::hypot(rho - s->major_radius, h) - s->minor_radius);
+        }
+        default:
+            return -1;
+    }
+}
+
+class JtBrepAnalyticFaces : public JtShapeTest {};
+
+// Each case's face goes through the writer as it stands in the model: one JT
+// face whose surface has degrees of 15 or less, a 9 x 9 grid over its knots
+// within 1e-6 of the original cylinder, cone, sphere or torus.
+TEST_F(JtBrepAnalyticFaces, EachAnalyticFaceBecomesANurbsSurfaceOnIt) {
+    const struct {
+        const char* name;
+        int type;
+    } cases[] = {{"cylinder_patch_across_seam", GCO_CYLINDER},
+                 {"cone_frustum", GCO_CONE},
+                 {"sphere_with_poles", GCO_SPHERE},
+                 {"torus", GCO_TORUS}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FacetTestCase tc;
+        if (std::string(c.name) == "cone_frustum") {
+            // A cone of radius 2 at its centre point and half angle pi / 6,
+            // the face over u in [0, 3] and three quarters of a turn in v.
+            tc.block = make_test_block(64);
+            const double centre[3] = {0, 0, 0};
+            ASSERT_TRUE(append_uv_polygon_face(&tc.block, GCO_CONE, create_cone(3102, 2.0, kPi / 6, centre),
+                                               {{0, 0, 3, 0, 3, 1.5 * kPi, 0, 1.5 * kPi}}, 8, 1, &tc.solid));
+        } else {
+            ASSERT_TRUE(make_facet_test_case(c.name, &tc));
+        }
+        ASSERT_EQ(tc.solid.faces.size(), 1u);
+        const int surf = static_cast<const gco_face*>(tc.block.gco_data[tc.solid.faces[0]].entity)->surfid;
+        ASSERT_EQ(slot_entity_type(tc.block.gco_data, surf), c.type);
+        // The writer replaces the surface by its conversion: keep a copy of
+        // the original's defining data.
+        std::vector<unsigned char> original(sizeof(gco_torus) + sizeof(gco_cone));
+        const size_t size = c.type == GCO_CYLINDER ? sizeof(gco_cylinder)
+                            : c.type == GCO_CONE   ? sizeof(gco_cone)
+                            : c.type == GCO_SPHERE ? sizeof(gco_sphere)
+                                                   : sizeof(gco_torus);
+        std::copy_n(static_cast<const unsigned char*>(tc.block.gco_data[surf].entity), size, original.begin());
+
+        int status = -1;
+        JtkRegion* region = put_brep_jt(&tc.block, tc.solid.solid, 0, nullptr, 3, &status);
+        ASSERT_NE(region, nullptr) << written();
+        EXPECT_EQ(status, 0);
+        JtkPart* part = JtkEntityFactory::createPart(c.name);
+        JtkBrep* brep = JtkEntityFactory::createBrep();
+        brep->addRegion(region);
+        part->addBrep(brep);
+        jtread::File file;
+        ASSERT_NO_FATAL_FAILURE(write_and_read(part, file));
+        ASSERT_EQ(file.breps.size(), 1u) << written();
+        const jtread::BrepSegment& b = file.breps.begin()->second;
+        ASSERT_EQ(b.counts[2], 1) << written();
+        const jtread::Nurbs& s = b.surfaces.at(static_cast<size_t>(b.faceSurface[0]));
+        EXPECT_LE(s.degree, 15);
+        EXPECT_LE(s.degreeV, 15);
+        const double u0 = s.knots.front(), u1 = s.knots.back(), v0 = s.knotsV.front(), v1 = s.knotsV.back();
+        double worst = 0;
+        for (int i = 0; i <= 8; ++i)
+            for (int j = 0; j <= 8; ++j) {
+                const std::vector<double> p = s.evaluate(u0 + (u1 - u0) * i / 8.0, v0 + (v1 - v0) * j / 8.0);
+                ASSERT_EQ(p.size(), 3u);
+                const double d = off_surface(c.type, original.data(), p);
+                ASSERT_GE(d, 0.0);
+                worst = std::max(worst, d);
+            }
+        EXPECT_LT(worst, 1e-6);
+    }
+}
+
+}  // namespace
