@@ -308,13 +308,71 @@ TEST(ValidateSolid, FaceWhoseRebuildFailsLeavesTheSolidAndTheRunGoesOn) {
     EXPECT_EQ(fx.block.gco_data[fx.solid.faces[0]].he_id, -1);
 }
 
-TEST(ValidateSolid, TorusFaceAcrossTheSeamIsKeptWhole) {
+// Every edge from slot first on that the faces use has two faces, each
+// using it once.
+void expect_closed_edge_uses(SolidFixture& fx, const std::vector<int32_t>& faces, int32_t first) {
+    std::vector<int> uses(static_cast<std::size_t>(fx.block.num_ents), 0);
+    for (int32_t id : faces) {
+        const gco_face* f = fx.face(id);
+        for (int32_t e = 0; e < count_entries(f); ++e)
+            if (f->edgeptr[e] > 0) ++uses[static_cast<std::size_t>(f->edgeptr[e])];
+    }
+    for (int32_t id = 0; id < fx.block.num_ents; ++id) {
+        if (id < first || uses[static_cast<std::size_t>(id)] == 0) continue;
+        EXPECT_EQ(uses[static_cast<std::size_t>(id)], 2) << "edge " << id;
+        const auto* edge = static_cast<const gco_edge*>(fx.block.gco_data[id].entity);
+        EXPECT_EQ(edge->nface, 2) << "edge " << id;
+        EXPECT_NE(edge->faceid[0], edge->faceid[1]) << "edge " << id;
+    }
+}
+
+TEST(ValidateSolid, TorusFaceAcrossTheSeamIsSplitIntoTwoCellFaces) {
     SolidFixture fx(GCO_TORUS, create_torus(3300, 5.0, 1.0, kC, kX, kZ), {{5.9, 1.0, 6.6, 1.0, 6.6, 2.0, 5.9, 2.0}});
     ASSERT_TRUE(fx.ok);
     EXPECT_EQ(validate_solid(&fx.block, fx.solid.solid), 0);
-    ASSERT_EQ(fx.faces().size(), 1u);
-    EXPECT_EQ(fx.faces()[0], fx.solid.faces[0]);
-    EXPECT_EQ(fx.face(fx.solid.faces[0])->surfid, fx.solid.surfaces[0]);
+    const std::vector<int32_t> faces = fx.faces();
+    ASSERT_EQ(faces.size(), 2u);
+    for (int32_t id : faces) {
+        const gco_face* f = fx.face(id);
+        EXPECT_NE(f->surfid, fx.solid.surfaces[0]);
+        EXPECT_TRUE(within(f, 1, 1.0 - 1e-9, 2.0 + 1e-9));
+        EXPECT_TRUE(within(f, 0, 0.0 - 1e-9, kPi + 1e-6) || within(f, 0, kPi - 1e-6, 2 * kPi + 1e-9));
+    }
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+}
+
+TEST(ValidateSolid, TorusFaceWithItsLoopInCellOneGetsThreeFreeEdgeFaces) {
+    // The face is the whole torus but a hole in cell 1 (a clockwise loop):
+    // the face of cell 1 holds the hole, the other three cells are bounded
+    // by grid edges alone.
+    SolidFixture fx(GCO_TORUS, create_torus(3300, 5.0, 1.0, kC, kX, kZ), {{1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 2.0, 1.0}});
+    ASSERT_TRUE(fx.ok);
+    const int32_t first = fx.block.num_ents;
+    EXPECT_EQ(validate_solid(&fx.block, fx.solid.solid), 0);
+    const std::vector<int32_t> faces = fx.faces();
+    ASSERT_EQ(faces.size(), 4u);
+    EXPECT_EQ(faces[0], fx.solid.faces[0]);
+    const double P = 2 * kPi, t = 1e-6;
+    int cells[4] = {0, 0, 0, 0};
+    for (int32_t id : faces) {
+        const gco_face* f = fx.face(id);
+        EXPECT_NE(f->surfid, fx.solid.surfaces[0]);
+        EXPECT_EQ(f->dirn, fx.face(fx.solid.faces[0])->dirn);
+        const int cu = within(f, 0, -t, 0.5 * P + t) ? 0 : within(f, 0, 0.5 * P - t, P + t) ? 1 : -1;
+        const int cv = within(f, 1, -t, 0.5 * P + t) ? 0 : within(f, 1, 0.5 * P - t, P + t) ? 1 : -1;
+        ASSERT_GE(cu, 0);
+        ASSERT_GE(cv, 0);
+        ++cells[cu + 2 * cv];
+    }
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(cells[c], 1) << "cell " << c + 1;
+    // The cell-1 face has its outer grid loop and the hole.
+    EXPECT_EQ(fx.face(faces[0])->ndom, 2);
+    expect_closed_edge_uses(fx, faces, first);
+    // The hole's edges still bound the cell-1 face only.
+    for (int32_t e : fx.solid.edges) {
+        const auto* edge = static_cast<const gco_edge*>(fx.block.gco_data[e].entity);
+        EXPECT_EQ(edge->faceid[0], faces[0]);
+    }
     EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
 }
 
