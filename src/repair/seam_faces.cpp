@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "base/message_log.h"
+#include "base/run_options.h"
+#include "facet/degenerate_surfaces.h"
+#include "geometry/curve_entity_length.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
@@ -987,6 +990,7 @@ int create_seam_split_faces(SeamWork& w, int32_t* added, int32_t** added_ids) {
             if (w.used[static_cast<std::size_t>(k)] == 0 && open(k)) start = k;
     }
     if (w.made.empty()) return -1;
+    const std::size_t assembled_rows = w.rows.size();
     if (w.both() && create_free_edge_faces(w) != 0) return -1;
     for (int32_t k = 0; k < w.n; ++k)
         if (w.used[static_cast<std::size_t>(k)] == 0 && assemble_internal_domain(w, k) != 0) return -1;
@@ -1037,10 +1041,30 @@ int create_seam_split_faces(SeamWork& w, int32_t* added, int32_t** added_ids) {
     w.old = nullptr;
     *added = k_new;
     *added_ids = ids;
+    std::vector<int32_t> table;
+    for (std::size_t r = 0; r < assembled_rows; ++r) {
+        const Row& row = w.rows[r];
+        table.insert(table.end(), {row.a, row.b, row.sense, row.edge, row.line});
+    }
+    remove_single_use_small_edges(w.block, table.data(), static_cast<int32_t>(assembled_rows));
     return 0;
 }
 
 }  // namespace
+
+void remove_single_use_small_edges(gco_block* block, const int32_t* rows, int32_t count) {
+    if (!block || !rows) return;
+    const double tol = run_options.units > 0.0 ? 0.01 / run_options.units : 0.1;
+    for (int32_t r = 0; r < count; ++r) {
+        const int32_t sense = rows[5 * r + 2], id = rows[5 * r + 3];
+        if (sense == 0 || id <= 0 || id >= block->num_ents || slot_entity_type(block->gco_data, id) != 24) continue;
+        const auto* edge = static_cast<const gco_edge*>(block->gco_data[id].entity);
+        if (edge->vertid[0] != edge->vertid[1]) continue;
+        double length = 0;
+        if (gco_curve_length(block->gco_data, edge->curvid, &length) != 0 || !(length < tol)) continue;
+        delete_short_edge(block->gco_data, block->num_ents, id, tol);
+    }
+}
 
 int32_t classify_curve_cell(gco_pcurve* curve, const double grid[6], int32_t d) {
     if (!curve || !curve->points || curve->npoints < 1 || (d != 1 && d != 2)) return 1;

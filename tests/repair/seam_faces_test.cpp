@@ -259,6 +259,36 @@ TEST(SortSplitSeamFaceEdges, DoublyClosedFaceWithoutGridBoundaryGetsTheFourCellF
     EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
 }
 
+TEST(RemoveSingleUseSmallEdges, KeepsEdgesWithTwoVerticesSharedOrLong) {
+    // A patch on a cylinder split in two: its grid edges have two vertices,
+    // or two faces, so none of the rows names an edge to delete.
+    SeamFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 5.9, 1.0, 5.9, 1.0, 6.6, 0.0, 6.6}});
+    ASSERT_TRUE(fx.ok);
+    std::vector<int32_t> made;
+    ASSERT_EQ(fx.split(&made), 0);
+    ASSERT_EQ(made.size(), 1u);
+    const gco_face* f = fx.face(fx.solid.faces[0]);
+    std::vector<int32_t> rows;
+    for (int32_t e = 0; e < count_entries(f); ++e) {
+        const int32_t id = f->edgeptr[e];
+        if (id <= 0) continue;
+        const auto* edge = static_cast<const gco_edge*>(fx.block.gco_data[id].entity);
+        // As if used by one face so far, in either sense.
+        rows.insert(rows.end(), {edge->vertid[0], edge->vertid[1], e % 2 ? 1 : -1, id, 3});
+    }
+    ASSERT_FALSE(rows.empty());
+    const int32_t count = static_cast<int32_t>(rows.size() / 5);
+    remove_single_use_small_edges(&fx.block, rows.data(), count);
+    for (int32_t r = 0; r < count; ++r)
+        EXPECT_EQ(slot_entity_type(fx.block.gco_data, rows[5 * r + 3]), 24) << "edge " << rows[5 * r + 3];
+    // A row naming no edge, a bad id, or no table at all is passed over.
+    const int32_t odd[10] = {0, 0, 1, 0, 3, 0, 0, 1, fx.block.num_ents + 7, 3};
+    remove_single_use_small_edges(&fx.block, odd, 2);
+    remove_single_use_small_edges(&fx.block, nullptr, 4);
+    remove_single_use_small_edges(nullptr, odd, 2);
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+}
+
 TEST(GridEndLink, LinesAndCorners) {
     const double grid[6] = {0, 0, 1, 2, 2, 4};
     double c = -1;
