@@ -5,6 +5,7 @@
 // fails taken out of its solid while the others are still validated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,7 @@
 #include "geometry/pcurve_edit.h"
 #include "geometry/surface_param_range.h"
 #include "repair/degenerate_surface_edges.h"
+#include "repair/face_boundary_measure.h"
 #include "repair/solid_validation.h"
 #include "support/brep_test_solids.h"
 #include "support/facet_test_faces.h"
@@ -389,3 +391,110 @@ TEST(EstimateSolidSplitSize, SeamCrossingFaceCountsPieces) {
 }
 
 }  // namespace solid_validation_tests
+
+// Checks of the pieces a validation makes of faces on closed surfaces, made
+// independently of the split's own bookkeeping: for a table of faces across
+// the seam (or the half-period lines) of cylinders, spheres, cones and tori,
+// every piece's loops close, its (u, v) extent is at most half a period in
+// each closed direction, its boundary measure is negative (counter-clockwise
+// round its region), the pieces' measures add up to the face's, and the
+// block passes the topology checker.
+namespace seam_split_table_tests {
+
+constexpr double kTurn = 2 * kPi;
+const double kC[3] = {0, 0, 0}, kX[3] = {1, 0, 0}, kZ[3] = {0, 0, 1};
+
+struct Case {
+    std::string name;
+    int type;
+    void* (*surface)();
+    std::vector<std::vector<double>> loops;
+    std::size_t min_pieces;  // a patch narrower than half a period may stay whole
+};
+
+void* cylinder() { return create_cylinder(3000, 2.0, kC, kX, kZ); }
+void* sphere() { return create_sphere(3200, 2.0, kC, kX, kZ); }
+void* cone() { return create_cone(3100, 0.0, kPi / 6, kC, kX, kZ); }
+void* torus() { return create_torus(3300, 5.0, 1.0, kC, kX, kZ); }
+
+const Case kCases[] = {
+    {"cylinder_patch_across_the_seam", GCO_CYLINDER, cylinder, {{0.0, 5.9, 1.0, 5.9, 1.0, 6.6, 0.0, 6.6}}, 2},
+    {"cylinder_patch_across_the_half_period", GCO_CYLINDER, cylinder, {{0.0, 2.9, 1.0, 2.9, 1.0, 3.6, 0.0, 3.6}}, 1},
+    {"sphere_patch_across_the_seam", GCO_SPHERE, sphere, {{-0.5, 5.9, 0.5, 5.9, 0.5, 6.6, -0.5, 6.6}}, 2},
+    {"cone_patch_across_the_seam", GCO_CONE, cone, {{1.0, 5.9, 3.0, 5.9, 3.0, 6.6, 1.0, 6.6}}, 2},
+    {"torus_patch_across_u_mid", GCO_TORUS, torus, {{2.0, 1.0, 4.0, 1.0, 4.0, 2.0, 2.0, 2.0}}, 1},
+    {"torus_patch_across_the_v_seam", GCO_TORUS, torus, {{1.0, 5.9, 2.0, 5.9, 2.0, 6.6, 1.0, 6.6}}, 2},
+    {"torus_with_a_hole_in_cell_one", GCO_TORUS, torus, {{1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 2.0, 1.0}}, 4},
+    {"torus_patch_across_both_seams", GCO_TORUS, torus, {{5.9, 5.9, 6.6, 5.9, 6.6, 6.6, 5.9, 6.6}}, 4},
+};
+
+class SeamSplitTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SeamSplitTable, PiecesAreSingleValuedClosedAndCoverTheFace) {
+    const Case& c = GetParam();
+    const int32_t saved_errors = run_options.errors;
+    run_options.errors = 1;
+    gco_block block = make_test_block(256);
+    append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    TestSolid solid;
+    ASSERT_TRUE(append_uv_polygon_face(&block, c.type, c.surface(), c.loops, 1, 1, &solid));
+    int32_t cu = 0, cv = 0;
+    double range[4] = {0, 0, 0, 0};
+    ASSERT_EQ(check_surface_closed(block.gco_data, solid.surfaces[0], &cu, &cv, range), 0);
+    const double P[2] = {range[2] - range[0], range[3] - range[1]};
+    double whole = 0;
+    ASSERT_EQ(face_boundary_measure(block.gco_data, block.num_ents, solid.faces[0], &whole), 0);
+    ASSERT_LT(whole, 0);
+
+    ASSERT_EQ(validate_solid(&block, solid.solid), 0);
+    const auto* brep = static_cast<const gco_brep*>(block.gco_data[solid.solid].entity);
+    const std::vector<int32_t> faces(brep->faceid, brep->faceid + brep->nfaces[0]);
+    EXPECT_GE(faces.size(), c.min_pieces);
+    const int32_t closed[2] = {cu, cv};
+    double sum = 0;
+    for (int32_t id : faces) {
+        const auto* f = static_cast<const gco_face*>(block.gco_data[id].entity);
+        ASSERT_EQ(slot_entity_type(block.gco_data, id), 25) << id;
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        int32_t base = 0;
+        for (int32_t l = 0; l < f->ndom; ++l) {
+            const int32_t m = f->nedges[l];
+            for (int32_t k = 0; k < m; ++k) {
+                const gco_pcurve* a = f->curvelist[base + k];
+                const gco_pcurve* b = f->curvelist[base + (k + 1) % m];
+                ASSERT_TRUE(a && b && a->points && b->points && a->npoints > 0 && b->npoints > 0);
+                for (int32_t i = 0; i < a->npoints; ++i)
+                    for (int d = 0; d < 2; ++d) {
+                        const double x = a->points[4 * i + d] + a->origin[d];
+                        lo[d] = std::min(lo[d], x);
+                        hi[d] = std::max(hi[d], x);
+                    }
+                // The loop closes: each curve ends where the next starts.
+                for (int d = 0; d < 2; ++d) {
+                    const double end = a->points[4 * (a->npoints - 1) + d] + a->origin[d];
+                    const double start = b->points[d] + b->origin[d];
+                    const double scale = closed[d] == 1 ? P[d] : 1.0;
+                    EXPECT_LE(std::fabs(end - start), 1e-6 * scale) << c.name << " face " << id << " loop " << l;
+                }
+            }
+            base += m;
+        }
+        for (int d = 0; d < 2; ++d) {
+            if (closed[d] != 1) continue;
+            EXPECT_LE(hi[d] - lo[d], 0.5 * P[d] + 5e-6 * P[d]) << c.name << " face " << id << " direction " << d;
+        }
+        double measure = 0;
+        ASSERT_EQ(face_boundary_measure(block.gco_data, block.num_ents, id, &measure), 0) << id;
+        EXPECT_LT(measure, 0) << c.name << " face " << id;
+        sum += measure;
+    }
+    EXPECT_NEAR(sum, whole, 1e-4 * std::fabs(whole)) << c.name;
+    EXPECT_TRUE(block_topology_violations(&block).empty()) << join_violations(block_topology_violations(&block));
+    free_gco_block(&block);
+    run_options.errors = saved_errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, SeamSplitTable, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace seam_split_table_tests
