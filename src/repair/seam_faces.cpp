@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "base/message_log.h"
+#include "base/run_options.h"
+#include "facet/degenerate_surfaces.h"
+#include "geometry/curve_entity_length.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
@@ -650,19 +653,336 @@ int assemble_internal_domain(SeamWork& w, int32_t j) {
     return -1;
 }
 
-int create_seam_split_faces(SeamWork& w, int32_t* added, int32_t** added_ids) {
-    if (w.both()) {
-        // The faces of cells that no entry reaches (free-edge faces) and the
-        // cell-1 face of a face without grid boundary are not built yet: the
-        // split is refused rather than leaving cells uncovered.
-        log_debug("create_free_edge_faces : not built yet - face %d not split\n", w.face_id);
-        log_error("Error in split face assembly - face not closed\n");
+// Corner slot of a point on two grid lines: 0 (min or max, min or max),
+// 1 (mid, min or max), 2 (min or max, mid), 3 (mid, mid); -1 off a corner.
+int32_t corner_slot_of(const double grid[6], double u, double v) {
+    int32_t iu = -1, iv = -1;
+    line_indices(grid, 1, 1, u, v, &iu, &iv);
+    if (iu < 0 || iv < 0) return -1;
+    return (iu == 1 ? 1 : 0) + (iv == 1 ? 2 : 0);
+}
+
+// The corner vertices the face's entries already have: every open entry end
+// that sits on a grid corner gives its vertex to that corner's slot.
+void find_grid_corner_vertices(SeamWork& w) {
+    for (int32_t k = 0; k < w.n; ++k) {
+        double p[6];
+        if (!curve_ends(w.old->curvelist[k], p)) continue;
+        for (int32_t end = 0; end < 2; ++end) {
+            if ((end == 0 ? start_of(w, k) : end_of(w, k)) <= 0) continue;
+            const int32_t slot = corner_slot_of(w.grid, p[3 * end], p[3 * end + 1]);
+            if (slot < 0 || w.corner[slot] >= 0) continue;
+            const int32_t v = face_edge_end_vertex(w.slots(), w.old, k, end == 0 ? -1 : 1);
+            if (v > 0) w.corner[slot] = v;
+        }
+    }
+}
+
+// A new vertex for every corner slot not yet set.
+int create_cell_corner_vertices(SeamWork& w, int layer) {
+    const double uv[4][2] = {{w.grid[0], w.grid[1]}, {w.grid[2], w.grid[1]}, {w.grid[0], w.grid[3]},
+                             {w.grid[2], w.grid[3]}};
+    for (int32_t s = 0; s < 4; ++s) {
+        if (w.corner[s] >= 0) continue;
+        const int32_t id = create_surface_vertex(w, uv[s][0], uv[s][1], w.old->solid, layer, 0);
+        if (id < 0) {
+            log_error("Error in evaluation of surface for vertex definition\n");
+            return -1;
+        }
+        w.corner[s] = id;
+    }
+    return 0;
+}
+
+// The face of cell 1 of a doubly closed face none of whose entries reaches a
+// grid line: bounded by the four grid sides of the cell, counter-clockwise.
+// The face's former loops become inner loops of the made faces afterwards.
+int create_full_cell_face(SeamWork& w) {
+    Made mf;
+    mf.id = w.face_id;
+    mf.cell = 1;
+    int32_t surface = 0;
+    if (copy_cell_surface(w, 1, &surface, mf.shift) != 0) return -1;
+    const int layer = w.layer_of(w.face_id);
+    if (create_cell_corner_vertices(w, w.layer_of(w.surface)) != 0) return -1;
+    NewEntries entries;
+    struct Side { double a, b; int32_t code, from, to; };
+    const Side sides[4] = {{w.grid[0], w.grid[2], 2, 0, 1}, {w.grid[1], w.grid[3], 3, 1, 3},
+                           {w.grid[2], w.grid[0], 4, 3, 2}, {w.grid[3], w.grid[1], 1, 2, 0}};
+    for (const Side& s : sides) {
+        int32_t end = 0;
+        if (create_grid_edge_piece(w, s.a, s.b, s.code, w.corner[s.from], w.corner[s.to], mf.id, layer, &entries,
+                                   &end) != 0)
+            return -1;
+    }
+    gco_face* face = create_face(2100, static_cast<int>(w.old->solid), static_cast<int>(surface), 1, 4,
+                                 static_cast<int>(w.old->dirn));
+    if (!face) return -1;
+    face->nedges[0] = 4;
+    for (int32_t k = 0; k < 4; ++k) {
+        face->edgeptr[k] = entries.edgeptr[static_cast<std::size_t>(k)];
+        face->direction[k] = entries.direction[static_cast<std::size_t>(k)];
+        face->curvelist[k] = entries.curves[static_cast<std::size_t>(k)];
+        entries.curves[static_cast<std::size_t>(k)] = nullptr;
+    }
+    mf.face = face;
+    w.made.push_back(mf);
+    return 0;
+}
+
+// The sides of the cells: from corner slot, to corner slot, sense, line,
+// grid indices of the from and to coordinates, the cell on the left, and the
+// next corner, line and sense counter-clockwise round that cell.
+struct CellSide { int32_t from, to, sense, line, a, b, cell, next, next_line, next_sense; };
+const CellSide kCellSides[] = {
+    {0, 1, 1, 2, 0, 2, 1, 3, 3, 1},    {0, 2, 1, 5, 1, 3, 2, 3, 4, -1},  {1, 0, 1, 2, 2, 4, 2, 2, 5, 1},
+    {1, 3, 1, 3, 1, 3, 1, 2, 4, -1},   {2, 0, 1, 5, 3, 5, 4, 1, 6, -1},  {2, 3, 1, 4, 0, 2, 3, 1, 3, 1},
+    {3, 1, 1, 3, 3, 5, 3, 0, 6, -1},   {3, 2, 1, 4, 2, 4, 4, 0, 5, 1},   {0, 1, -1, 6, 4, 2, 4, 3, 3, -1},
+    {0, 2, -1, 1, 5, 3, 3, 3, 4, 1},   {1, 0, -1, 6, 2, 0, 3, 2, 1, -1}, {1, 3, -1, 3, 5, 3, 4, 2, 4, 1},
+    {2, 0, -1, 1, 3, 1, 1, 1, 2, 1},   {2, 3, -1, 4, 4, 2, 2, 1, 3, -1}, {3, 1, -1, 3, 3, 1, 2, 0, 2, 1},
+    {3, 2, -1, 4, 2, 0, 1, 0, 1, -1},
+};
+
+const CellSide* free_edge_corner_step(int32_t from, int32_t to, int32_t sense) {
+    for (const CellSide& s : kCellSides)
+        if (s.from == from && s.to == to && s.sense == sense) return &s;
+    log_error("Error in corner trace for free edge\n");
+    return nullptr;
+}
+
+int32_t corner_of_vertex(const SeamWork& w, int32_t v) {
+    for (int32_t s = 0; s < 4; ++s)
+        if (w.corner[s] == v && v > 0) return s;
+    return -1;
+}
+
+bool same_parity(int32_t a, int32_t b) { return is_u_line(a) == is_u_line(b); }
+
+// The chain of free rows through row r, from the corner where its forward
+// end stops (initial) to the corner where its backward end stops (final),
+// running against the rows' own direction.
+int trace_free_edge_to_corners(SeamWork& w, int32_t r, std::vector<int32_t>* chain, int32_t* initial,
+                               int32_t* final_corner) {
+    const Row row = w.rows[static_cast<std::size_t>(r)];
+    const int32_t R = static_cast<int32_t>(w.rows.size());
+    std::vector<int32_t> forward;
+    int32_t v = row.b;
+    for (int32_t step = 0; step <= R && corner_of_vertex(w, v) < 0; ++step) {
+        int32_t found = -1;
+        for (int32_t k = 0; k < R && found < 0; ++k) {
+            const Row& q = w.rows[static_cast<std::size_t>(k)];
+            if (k != r && q.a == v && q.sense == row.sense && same_parity(q.line, row.line)) found = k;
+        }
+        if (found < 0) break;
+        forward.push_back(found);
+        v = w.rows[static_cast<std::size_t>(found)].b;
+    }
+    *initial = corner_of_vertex(w, v);
+    if (*initial < 0) {
+        log_error("Error in trace of free edge - no initial corner located\n");
         return -1;
     }
+    chain->assign(forward.rbegin(), forward.rend());
+    chain->push_back(r);
+    v = row.a;
+    for (int32_t step = 0; step <= R && corner_of_vertex(w, v) < 0; ++step) {
+        int32_t found = -1;
+        for (int32_t k = 0; k < R && found < 0; ++k) {
+            const Row& q = w.rows[static_cast<std::size_t>(k)];
+            if (k != r && q.b == v && q.sense == row.sense && same_parity(q.line, row.line)) found = k;
+        }
+        if (found < 0) break;
+        chain->push_back(found);
+        v = w.rows[static_cast<std::size_t>(found)].a;
+    }
+    *final_corner = corner_of_vertex(w, v);
+    if (*final_corner < 0) {
+        log_error("Error in trace of free edge - no final corner located\n");
+        return -1;
+    }
+    return 0;
+}
+
+// The free rows making up the side from corner `from` to corner `to` in the
+// sense (rows made the other way by the neighbouring faces); *count 0 when
+// the side has none.
+int trace_free_edges_between_corners(SeamWork& w, int32_t from, int32_t to, int32_t sense, int32_t line,
+                                     std::vector<int32_t>* chain, int32_t* count) {
+    const int32_t R = static_cast<int32_t>(w.rows.size());
+    int32_t v = w.corner[from];
+    *count = 0;
+    for (int32_t step = 0; step < R && (step == 0 || v != w.corner[to]); ++step) {
+        int32_t found = -1;
+        for (int32_t k = 0; k < R && found < 0; ++k) {
+            const Row& q = w.rows[static_cast<std::size_t>(k)];
+            if (q.b == v && q.sense == -sense && same_parity(q.line, line)) found = k;
+        }
+        if (found < 0) break;
+        chain->push_back(found);
+        ++*count;
+        v = w.rows[static_cast<std::size_t>(found)].a;
+    }
+    if (*count > 0 && v != w.corner[to]) {
+        log_error("Error in trace of free edge - incomplete trace\n");
+        return -1;
+    }
+    return 0;
+}
+
+const Made* made_face(const SeamWork& w, int32_t id) {
+    for (const Made& m : w.made)
+        if (m.id == id) return &m;
+    return nullptr;
+}
+
+// The line and coordinates of a row from its corner vertices and sense.
+const CellSide* locate_free_edge(const SeamWork& w, const Row& row) {
+    const int32_t a = corner_of_vertex(w, row.a);
+    int32_t b = -1;
+    for (int32_t s = 0; s < 4 && b < 0; ++s)
+        if (w.corner[s] == row.b && s != a) b = s;
+    if (b < 0 && row.a == row.b) b = a;
+    if (a < 0 || b < 0) {
+        log_error("Error in definition of free edge\n");
+        return nullptr;
+    }
+    for (const CellSide& s : kCellSides)
+        if (s.from == a && s.to == b && s.sense == row.sense) return &s;
+    log_error("Error in edge location for free edge\n");
+    return nullptr;
+}
+
+// The face of the cell bounded by the chain's rows: rows with an edge are
+// taken from the face that made them in the opposite sense, the others get
+// new grid edges (left free for the next cell).
+int fill_free_edge_face(SeamWork& w, const std::vector<int32_t>& chain, Made* mf, int32_t surface) {
+    const int32_t L = static_cast<int32_t>(chain.size());
+    NewEntries entries;
+    for (int32_t r : chain) {
+        Row& row = w.rows[static_cast<std::size_t>(r)];
+        if (row.edge > 0) {
+            if (slot_entity_type(w.slots(), row.edge) != 24) return -1;
+            auto* edge = static_cast<gco_edge*>(w.slots()[row.edge].entity);
+            const Made* owner = made_face(w, edge->faceid[0]);
+            if (!owner || !owner->face) return -1;
+            gco_pcurve* copy = nullptr;
+            int32_t total = 0;
+            for (int32_t l = 0; l < owner->face->ndom; ++l) total += owner->face->nedges[l];
+            for (int32_t e = 0; e < total && !copy; ++e)
+                if (owner->face->edgeptr[e] == row.edge && owner->face->curvelist[e])
+                    copy = copy_pcurve(&owner->face->curvelist[e]);
+            if (!copy || !copy->points || copy->npoints < 1) {
+                if (copy) free_pcurve(&copy);
+                return -1;
+            }
+            reverse_pcurve(&copy);
+            const int c = is_u_line(row.line) ? 0 : 1;
+            const double first = copy->points[c] + copy->origin[c];
+            double by = 0;
+            if (std::fabs(first - w.grid[c]) < 0.001) by = w.P[c];
+            else if (std::fabs(first - w.grid[c + 4]) < 0.001) by = -w.P[c];
+            for (int32_t i = 0; i < copy->npoints; ++i) copy->points[4 * i + c] += by;
+            entries.curves.push_back(copy);
+            entries.edgeptr.push_back(row.edge);
+            entries.direction.push_back(-1);
+            edge->faceid[1] = mf->id;
+            edge->nface = 2;
+            row.sense = 0;
+            continue;
+        }
+        const CellSide* side = locate_free_edge(w, row);
+        double u0, v0, u1, v1;
+        int32_t edge_id = 0;
+        gco_pcurve* uv = nullptr;
+        if (side) {
+            line_point(w.grid, side->line, w.grid[side->a], &u0, &v0);
+            line_point(w.grid, side->line, w.grid[side->b], &u1, &v1);
+        }
+        if (!side || !create_uv_line(u0, v0, u1, v1, &uv)) {
+            log_error("Failure to fill in free edge face\n");
+            return -1;
+        }
+        entries.curves.push_back(uv);
+        const Row copy = row;
+        if (create_grid_edge(w, w.grid[side->a], w.grid[side->b], side->line, mf->id, copy.a, copy.b, &edge_id) !=
+            0) {
+            log_error("Failure to fill in free edge face\n");
+            return -1;
+        }
+        w.rows[static_cast<std::size_t>(r)].edge = edge_id;
+        entries.edgeptr.push_back(edge_id);
+        entries.direction.push_back(1);
+    }
+    gco_face* face = create_face(2100, static_cast<int>(w.old->solid), static_cast<int>(surface), 1,
+                                 static_cast<int>(L), static_cast<int>(w.old->dirn));
+    if (!face) return -1;
+    face->nedges[0] = L;
+    for (int32_t k = 0; k < L; ++k) {
+        face->edgeptr[k] = entries.edgeptr[static_cast<std::size_t>(k)];
+        face->direction[k] = entries.direction[static_cast<std::size_t>(k)];
+        face->curvelist[k] = entries.curves[static_cast<std::size_t>(k)];
+        entries.curves[static_cast<std::size_t>(k)] = nullptr;
+    }
+    mf->face = face;
+    return 0;
+}
+
+// The faces of the cells on the far side of grid edges used by one face so
+// far, until every grid edge has two faces. Rows appended on the way are
+// visited too.
+int create_free_edge_faces(SeamWork& w) {
+    for (std::size_t r = 0; r < w.rows.size(); ++r) {
+        if (w.rows[r].sense == 0) continue;
+        std::vector<int32_t> chain;
+        int32_t initial = -1, final_corner = -1;
+        if (trace_free_edge_to_corners(w, static_cast<int32_t>(r), &chain, &initial, &final_corner) != 0)
+            return -1;
+        int32_t from = initial, to = final_corner, sense = -w.rows[r].sense;
+        int32_t cell = 0;
+        for (int32_t side = 2; side <= 4; ++side) {
+            const CellSide* step = free_edge_corner_step(from, to, sense);
+            if (!step) return -1;
+            if (side == 2) cell = step->cell;
+            from = to;
+            to = step->next;
+            sense = step->next_sense;
+            int32_t count = 0;
+            if (trace_free_edges_between_corners(w, from, to, sense, step->next_line, &chain, &count) != 0)
+                return -1;
+            if (count > 0) continue;
+            if (side == 3) {
+                log_error("Failure to locate edges for free edge face\n");
+                return -1;
+            }
+            w.rows.push_back({w.corner[from], w.corner[to], sense, 0, step->next_line});
+            chain.push_back(static_cast<int32_t>(w.rows.size()) - 1);
+        }
+        if (to != initial) {
+            log_error("Failure to trace edges of free edge face\n");
+            return -1;
+        }
+        Made mf;
+        mf.id = w.new_slot();
+        if (mf.id < 0) return -1;
+        mf.cell = cell;
+        int32_t surface = 0;
+        if (copy_cell_surface(w, cell, &surface, mf.shift) != 0) return -1;
+        if (fill_free_edge_face(w, chain, &mf, surface) != 0) {
+            free_face(&mf.face);
+            return -1;
+        }
+        w.made.push_back(mf);
+    }
+    return 0;
+}
+
+int create_seam_split_faces(SeamWork& w, int32_t* added, int32_t** added_ids) {
+    if (w.both()) find_grid_corner_vertices(w);
     auto open = [&](int32_t k) { return start_of(w, k) > 0 || end_of(w, k) > 0; };
     int32_t start = -1;
     for (int32_t k = 0; k < w.n && start < 0; ++k)
         if (open(k)) start = k;
+    if (start < 0 && w.both() && create_full_cell_face(w) != 0) return -1;
     while (start >= 0 && static_cast<int32_t>(w.made.size()) < 2 * w.n) {
         if (assemble_seam_split_face(w, start) != 0) return -1;
         start = -1;
@@ -670,6 +990,8 @@ int create_seam_split_faces(SeamWork& w, int32_t* added, int32_t** added_ids) {
             if (w.used[static_cast<std::size_t>(k)] == 0 && open(k)) start = k;
     }
     if (w.made.empty()) return -1;
+    const std::size_t assembled_rows = w.rows.size();
+    if (w.both() && create_free_edge_faces(w) != 0) return -1;
     for (int32_t k = 0; k < w.n; ++k)
         if (w.used[static_cast<std::size_t>(k)] == 0 && assemble_internal_domain(w, k) != 0) return -1;
     if (!w.snapshot_ok) return -1;
@@ -719,10 +1041,30 @@ int create_seam_split_faces(SeamWork& w, int32_t* added, int32_t** added_ids) {
     w.old = nullptr;
     *added = k_new;
     *added_ids = ids;
+    std::vector<int32_t> table;
+    for (std::size_t r = 0; r < assembled_rows; ++r) {
+        const Row& row = w.rows[r];
+        table.insert(table.end(), {row.a, row.b, row.sense, row.edge, row.line});
+    }
+    remove_single_use_small_edges(w.block, table.data(), static_cast<int32_t>(assembled_rows));
     return 0;
 }
 
 }  // namespace
+
+void remove_single_use_small_edges(gco_block* block, const int32_t* rows, int32_t count) {
+    if (!block || !rows) return;
+    const double tol = run_options.units > 0.0 ? 0.01 / run_options.units : 0.1;
+    for (int32_t r = 0; r < count; ++r) {
+        const int32_t sense = rows[5 * r + 2], id = rows[5 * r + 3];
+        if (sense == 0 || id <= 0 || id >= block->num_ents || slot_entity_type(block->gco_data, id) != 24) continue;
+        const auto* edge = static_cast<const gco_edge*>(block->gco_data[id].entity);
+        if (edge->vertid[0] != edge->vertid[1]) continue;
+        double length = 0;
+        if (gco_curve_length(block->gco_data, edge->curvid, &length) != 0 || !(length < tol)) continue;
+        delete_short_edge(block->gco_data, block->num_ents, id, tol);
+    }
+}
 
 int32_t classify_curve_cell(gco_pcurve* curve, const double grid[6], int32_t d) {
     if (!curve || !curve->points || curve->npoints < 1 || (d != 1 && d != 2)) return 1;

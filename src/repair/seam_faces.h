@@ -52,4 +52,11 @@ int32_t grid_end_link(const double grid[6], int32_t closed_u, int32_t closed_v, 
 int sort_split_seam_face_edges(gco_block* block, int32_t face_id, int32_t* next_id, int32_t closed_u,
                                int32_t closed_v, const double range[4], int32_t* added, int32_t** added_ids);
 
+// Deletes (delete_short_edge, tolerance 0.01 / unit scale, 0.1 without a
+// unit scale) every edge of the grid edge table (count rows of five ints:
+// start vertex, end vertex, sense, edge id, line code) that is used by one
+// face so far (sense not 0), starts and ends at one vertex and is shorter
+// than the tolerance. Reports nothing itself.
+void remove_single_use_small_edges(gco_block* block, const int32_t* rows, int32_t count);
+
 #endif

@@ -259,12 +259,6 @@ int rebuild_face_domain(gco_block* block, int32_t face_id, int32_t lowest, int32
         sync(block, *count);
         result = pole;
         if (single_edge_loops() != 0) result = -1;
-    } else if (cu == 1 && cv == 1) {
-        // The faces of the cells a split face on a surface closed both ways
-        // does not reach (free-edge faces) are not built yet: such a face is
-        // kept whole rather than split into pieces that leave cells uncovered.
-        log_debug("create_free_edge_faces : not built yet - face %d kept whole\n", face_id);
-        if (single_edge_loops() != 0) result = -1;
     } else {
         sync(block, *count);
         double grid[6];

@@ -195,38 +195,97 @@ TEST(SortSplitSeamFaceEdges, LoopInsideOneCellMakesNothing) {
     EXPECT_EQ(fx.face(fx.solid.faces[0])->surfid, fx.solid.surfaces[0]);
 }
 
-TEST(SortSplitSeamFaceEdges, RefusedSplitOnADoublyClosedSurfaceLeavesTheBlockAsItWas) {
-    // A torus patch across u = pi: the faces of the cells it does not reach
-    // cannot be made, so the split is refused whole.
+TEST(SortSplitSeamFaceEdges, TorusPatchAcrossTheHalfPeriodLineBecomesTwoFacesWithoutFreeEdges) {
+    // A torus patch across u = pi: its two pieces share their u_mid edges,
+    // no grid edge is left with one face, so no free-edge face is made.
     SeamFixture fx(GCO_TORUS, create_torus(3300, 5.0, 1.0, kC, kX, kZ), {{2.0, 1.0, 4.0, 1.0, 4.0, 2.0, 2.0, 2.0}});
     ASSERT_TRUE(fx.ok);
     ASSERT_EQ(fx.cu + fx.cv, 2);
+    std::vector<int32_t> made;
+    ASSERT_EQ(fx.split(&made), 0);
+    ASSERT_EQ(made.size(), 1u);
+    const int32_t a = fx.solid.faces[0], b = made[0];
+    EXPECT_GE(shared_edges(fx, a, b), 1);
+    EXPECT_TRUE(fx.within(a, 2, 1.0, 2.0, 1e-9));
+    EXPECT_TRUE(fx.within(b, 2, 1.0, 2.0, 1e-9));
+    EXPECT_TRUE(fx.within(a, 1, 0.0, kPi, 1e-9));
+    EXPECT_TRUE(fx.within(b, 1, kPi, kTurn, 1e-9));
+    EXPECT_NEAR(uv_area(fx.face(a)) + uv_area(fx.face(b)), 2.0, 1e-9);
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+}
+
+TEST(SortSplitSeamFaceEdges, DoublyClosedFaceWithoutGridBoundaryGetsTheFourCellFaces) {
+    // A torus face whose only loop (clockwise, a hole) lies inside cell 1,
+    // behind an empty first domain: cell 1's face holds the hole, the three
+    // other cells become free-edge faces; every grid edge has two faces.
+    SeamFixture fx(GCO_TORUS, create_torus(3300, 5.0, 1.0, kC, kX, kZ), {{1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 2.0, 1.0}});
+    ASSERT_TRUE(fx.ok);
     const int32_t face = fx.solid.faces[0];
-    double grid[6];
-    make_seam_grid(fx.range, grid);
-    int32_t next = fx.block.num_ents;
-    ASSERT_EQ(split_face_edges_at_seam(fx.block.gco_data, face, 1, grid, &next), 0);
-    ASSERT_EQ(split_face_edges_at_seam(fx.block.gco_data, face, 2, grid, &next), 0);
-    fx.block.num_ents = next;
-    const int32_t before = next;
-    std::vector<int32_t> faces_of_edges;
-    const gco_face* f = fx.face(face);
-    for (int32_t e = 0; e < count_entries(f); ++e) {
-        const auto* edge = static_cast<const gco_edge*>(fx.block.gco_data[f->edgeptr[e]].entity);
-        faces_of_edges.push_back(edge->faceid[0]);
+    gco_face* f = fx.face(face);
+    // The empty domain in front, as the domain preparation puts it.
+    f->ndom = 2;
+    f->nedges = static_cast<int32_t*>(std::realloc(f->nedges, 2 * sizeof(int32_t)));
+    f->nedges[1] = f->nedges[0];
+    f->nedges[0] = 0;
+    const int32_t first = fx.block.num_ents;
+    std::vector<int32_t> made;
+    ASSERT_EQ(fx.split(&made), 0);
+    ASSERT_EQ(made.size(), 3u);
+    const std::vector<int32_t> all = {face, made[0], made[1], made[2]};
+    // Side neighbours share two grid edges (a cell touches each side
+    // neighbour on both periodic sides); diagonal cells share none.
+    int pairs = 0, shared = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j) {
+            const int n = shared_edges(fx, all[i], all[j]);
+            EXPECT_TRUE(n == 0 || n == 2) << all[i] << " " << all[j];
+            pairs += n > 0;
+            shared += n;
+        }
+    EXPECT_EQ(pairs, 4);
+    EXPECT_EQ(shared, 8);
+    // Every new edge has two faces.
+    for (int32_t id = first; id < fx.block.num_ents; ++id) {
+        if (slot_entity_type(fx.block.gco_data, id) != 24) continue;
+        const auto* edge = static_cast<const gco_edge*>(fx.block.gco_data[id].entity);
+        EXPECT_EQ(edge->nface, 2) << "edge " << id;
     }
-    int32_t n = 0;
-    int32_t* ids = nullptr;
-    EXPECT_EQ(sort_split_seam_face_edges(&fx.block, face, &next, fx.cu, fx.cv, fx.range, &n, &ids), -1);
-    EXPECT_EQ(next, before);
-    EXPECT_EQ(n, 0);
-    EXPECT_EQ(ids, nullptr);
-    f = fx.face(face);
+    // The four cells are covered once each; total (u, v) area the torus's
+    // less the hole.
+    double area = 0;
+    for (int32_t id : all) area += uv_area(fx.face(id));
+    EXPECT_NEAR(area, kTurn * kTurn - 1.0, 1e-9);
+    EXPECT_EQ(fx.face(face)->ndom, 2);
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+}
+
+TEST(RemoveSingleUseSmallEdges, KeepsEdgesWithTwoVerticesSharedOrLong) {
+    // A patch on a cylinder split in two: its grid edges have two vertices,
+    // or two faces, so none of the rows names an edge to delete.
+    SeamFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 5.9, 1.0, 5.9, 1.0, 6.6, 0.0, 6.6}});
+    ASSERT_TRUE(fx.ok);
+    std::vector<int32_t> made;
+    ASSERT_EQ(fx.split(&made), 0);
+    ASSERT_EQ(made.size(), 1u);
+    const gco_face* f = fx.face(fx.solid.faces[0]);
+    std::vector<int32_t> rows;
     for (int32_t e = 0; e < count_entries(f); ++e) {
-        const auto* edge = static_cast<const gco_edge*>(fx.block.gco_data[f->edgeptr[e]].entity);
-        EXPECT_EQ(edge->faceid[0], faces_of_edges[static_cast<std::size_t>(e)]);
+        const int32_t id = f->edgeptr[e];
+        if (id <= 0) continue;
+        const auto* edge = static_cast<const gco_edge*>(fx.block.gco_data[id].entity);
+        // As if used by one face so far, in either sense.
+        rows.insert(rows.end(), {edge->vertid[0], edge->vertid[1], e % 2 ? 1 : -1, id, 3});
     }
-    EXPECT_EQ(f->surfid, fx.solid.surfaces[0]);
+    ASSERT_FALSE(rows.empty());
+    const int32_t count = static_cast<int32_t>(rows.size() / 5);
+    remove_single_use_small_edges(&fx.block, rows.data(), count);
+    for (int32_t r = 0; r < count; ++r)
+        EXPECT_EQ(slot_entity_type(fx.block.gco_data, rows[5 * r + 3]), 24) << "edge " << rows[5 * r + 3];
+    // A row naming no edge, a bad id, or no table at all is passed over.
+    const int32_t odd[10] = {0, 0, 1, 0, 3, 0, 0, 1, fx.block.num_ents + 7, 3};
+    remove_single_use_small_edges(&fx.block, odd, 2);
+    remove_single_use_small_edges(&fx.block, nullptr, 4);
+    remove_single_use_small_edges(nullptr, odd, 2);
     EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
 }
 

@@ -5,6 +5,7 @@
 // fails taken out of its solid while the others are still validated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,7 @@
 #include "geometry/pcurve_edit.h"
 #include "geometry/surface_param_range.h"
 #include "repair/degenerate_surface_edges.h"
+#include "repair/face_boundary_measure.h"
 #include "repair/solid_validation.h"
 #include "support/brep_test_solids.h"
 #include "support/facet_test_faces.h"
@@ -308,13 +310,71 @@ TEST(ValidateSolid, FaceWhoseRebuildFailsLeavesTheSolidAndTheRunGoesOn) {
     EXPECT_EQ(fx.block.gco_data[fx.solid.faces[0]].he_id, -1);
 }
 
-TEST(ValidateSolid, TorusFaceAcrossTheSeamIsKeptWhole) {
+// Every edge from slot first on that the faces use has two faces, each
+// using it once.
+void expect_closed_edge_uses(SolidFixture& fx, const std::vector<int32_t>& faces, int32_t first) {
+    std::vector<int> uses(static_cast<std::size_t>(fx.block.num_ents), 0);
+    for (int32_t id : faces) {
+        const gco_face* f = fx.face(id);
+        for (int32_t e = 0; e < count_entries(f); ++e)
+            if (f->edgeptr[e] > 0) ++uses[static_cast<std::size_t>(f->edgeptr[e])];
+    }
+    for (int32_t id = 0; id < fx.block.num_ents; ++id) {
+        if (id < first || uses[static_cast<std::size_t>(id)] == 0) continue;
+        EXPECT_EQ(uses[static_cast<std::size_t>(id)], 2) << "edge " << id;
+        const auto* edge = static_cast<const gco_edge*>(fx.block.gco_data[id].entity);
+        EXPECT_EQ(edge->nface, 2) << "edge " << id;
+        EXPECT_NE(edge->faceid[0], edge->faceid[1]) << "edge " << id;
+    }
+}
+
+TEST(ValidateSolid, TorusFaceAcrossTheSeamIsSplitIntoTwoCellFaces) {
     SolidFixture fx(GCO_TORUS, create_torus(3300, 5.0, 1.0, kC, kX, kZ), {{5.9, 1.0, 6.6, 1.0, 6.6, 2.0, 5.9, 2.0}});
     ASSERT_TRUE(fx.ok);
     EXPECT_EQ(validate_solid(&fx.block, fx.solid.solid), 0);
-    ASSERT_EQ(fx.faces().size(), 1u);
-    EXPECT_EQ(fx.faces()[0], fx.solid.faces[0]);
-    EXPECT_EQ(fx.face(fx.solid.faces[0])->surfid, fx.solid.surfaces[0]);
+    const std::vector<int32_t> faces = fx.faces();
+    ASSERT_EQ(faces.size(), 2u);
+    for (int32_t id : faces) {
+        const gco_face* f = fx.face(id);
+        EXPECT_NE(f->surfid, fx.solid.surfaces[0]);
+        EXPECT_TRUE(within(f, 1, 1.0 - 1e-9, 2.0 + 1e-9));
+        EXPECT_TRUE(within(f, 0, 0.0 - 1e-9, kPi + 1e-6) || within(f, 0, kPi - 1e-6, 2 * kPi + 1e-9));
+    }
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+}
+
+TEST(ValidateSolid, TorusFaceWithItsLoopInCellOneGetsThreeFreeEdgeFaces) {
+    // The face is the whole torus but a hole in cell 1 (a clockwise loop):
+    // the face of cell 1 holds the hole, the other three cells are bounded
+    // by grid edges alone.
+    SolidFixture fx(GCO_TORUS, create_torus(3300, 5.0, 1.0, kC, kX, kZ), {{1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 2.0, 1.0}});
+    ASSERT_TRUE(fx.ok);
+    const int32_t first = fx.block.num_ents;
+    EXPECT_EQ(validate_solid(&fx.block, fx.solid.solid), 0);
+    const std::vector<int32_t> faces = fx.faces();
+    ASSERT_EQ(faces.size(), 4u);
+    EXPECT_EQ(faces[0], fx.solid.faces[0]);
+    const double P = 2 * kPi, t = 1e-6;
+    int cells[4] = {0, 0, 0, 0};
+    for (int32_t id : faces) {
+        const gco_face* f = fx.face(id);
+        EXPECT_NE(f->surfid, fx.solid.surfaces[0]);
+        EXPECT_EQ(f->dirn, fx.face(fx.solid.faces[0])->dirn);
+        const int cu = within(f, 0, -t, 0.5 * P + t) ? 0 : within(f, 0, 0.5 * P - t, P + t) ? 1 : -1;
+        const int cv = within(f, 1, -t, 0.5 * P + t) ? 0 : within(f, 1, 0.5 * P - t, P + t) ? 1 : -1;
+        ASSERT_GE(cu, 0);
+        ASSERT_GE(cv, 0);
+        ++cells[cu + 2 * cv];
+    }
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(cells[c], 1) << "cell " << c + 1;
+    // The cell-1 face has its outer grid loop and the hole.
+    EXPECT_EQ(fx.face(faces[0])->ndom, 2);
+    expect_closed_edge_uses(fx, faces, first);
+    // The hole's edges still bound the cell-1 face only.
+    for (int32_t e : fx.solid.edges) {
+        const auto* edge = static_cast<const gco_edge*>(fx.block.gco_data[e].entity);
+        EXPECT_EQ(edge->faceid[0], faces[0]);
+    }
     EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
 }
 
@@ -331,3 +391,110 @@ TEST(EstimateSolidSplitSize, SeamCrossingFaceCountsPieces) {
 }
 
 }  // namespace solid_validation_tests
+
+// Checks of the pieces a validation makes of faces on closed surfaces, made
+// independently of the split's own bookkeeping: for a table of faces across
+// the seam (or the half-period lines) of cylinders, spheres, cones and tori,
+// every piece's loops close, its (u, v) extent is at most half a period in
+// each closed direction, its boundary measure is negative (counter-clockwise
+// round its region), the pieces' measures add up to the face's, and the
+// block passes the topology checker.
+namespace seam_split_table_tests {
+
+constexpr double kTurn = 2 * kPi;
+const double kC[3] = {0, 0, 0}, kX[3] = {1, 0, 0}, kZ[3] = {0, 0, 1};
+
+struct Case {
+    std::string name;
+    int type;
+    void* (*surface)();
+    std::vector<std::vector<double>> loops;
+    std::size_t min_pieces;  // a patch narrower than half a period may stay whole
+};
+
+void* cylinder() { return create_cylinder(3000, 2.0, kC, kX, kZ); }
+void* sphere() { return create_sphere(3200, 2.0, kC, kX, kZ); }
+void* cone() { return create_cone(3100, 0.0, kPi / 6, kC, kX, kZ); }
+void* torus() { return create_torus(3300, 5.0, 1.0, kC, kX, kZ); }
+
+const Case kCases[] = {
+    {"cylinder_patch_across_the_seam", GCO_CYLINDER, cylinder, {{0.0, 5.9, 1.0, 5.9, 1.0, 6.6, 0.0, 6.6}}, 2},
+    {"cylinder_patch_across_the_half_period", GCO_CYLINDER, cylinder, {{0.0, 2.9, 1.0, 2.9, 1.0, 3.6, 0.0, 3.6}}, 1},
+    {"sphere_patch_across_the_seam", GCO_SPHERE, sphere, {{-0.5, 5.9, 0.5, 5.9, 0.5, 6.6, -0.5, 6.6}}, 2},
+    {"cone_patch_across_the_seam", GCO_CONE, cone, {{1.0, 5.9, 3.0, 5.9, 3.0, 6.6, 1.0, 6.6}}, 2},
+    {"torus_patch_across_u_mid", GCO_TORUS, torus, {{2.0, 1.0, 4.0, 1.0, 4.0, 2.0, 2.0, 2.0}}, 1},
+    {"torus_patch_across_the_v_seam", GCO_TORUS, torus, {{1.0, 5.9, 2.0, 5.9, 2.0, 6.6, 1.0, 6.6}}, 2},
+    {"torus_with_a_hole_in_cell_one", GCO_TORUS, torus, {{1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 2.0, 1.0}}, 4},
+    {"torus_patch_across_both_seams", GCO_TORUS, torus, {{5.9, 5.9, 6.6, 5.9, 6.6, 6.6, 5.9, 6.6}}, 4},
+};
+
+class SeamSplitTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SeamSplitTable, PiecesAreSingleValuedClosedAndCoverTheFace) {
+    const Case& c = GetParam();
+    const int32_t saved_errors = run_options.errors;
+    run_options.errors = 1;
+    gco_block block = make_test_block(256);
+    append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    TestSolid solid;
+    ASSERT_TRUE(append_uv_polygon_face(&block, c.type, c.surface(), c.loops, 1, 1, &solid));
+    int32_t cu = 0, cv = 0;
+    double range[4] = {0, 0, 0, 0};
+    ASSERT_EQ(check_surface_closed(block.gco_data, solid.surfaces[0], &cu, &cv, range), 0);
+    const double P[2] = {range[2] - range[0], range[3] - range[1]};
+    double whole = 0;
+    ASSERT_EQ(face_boundary_measure(block.gco_data, block.num_ents, solid.faces[0], &whole), 0);
+    ASSERT_LT(whole, 0);
+
+    ASSERT_EQ(validate_solid(&block, solid.solid), 0);
+    const auto* brep = static_cast<const gco_brep*>(block.gco_data[solid.solid].entity);
+    const std::vector<int32_t> faces(brep->faceid, brep->faceid + brep->nfaces[0]);
+    EXPECT_GE(faces.size(), c.min_pieces);
+    const int32_t closed[2] = {cu, cv};
+    double sum = 0;
+    for (int32_t id : faces) {
+        const auto* f = static_cast<const gco_face*>(block.gco_data[id].entity);
+        ASSERT_EQ(slot_entity_type(block.gco_data, id), 25) << id;
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        int32_t base = 0;
+        for (int32_t l = 0; l < f->ndom; ++l) {
+            const int32_t m = f->nedges[l];
+            for (int32_t k = 0; k < m; ++k) {
+                const gco_pcurve* a = f->curvelist[base + k];
+                const gco_pcurve* b = f->curvelist[base + (k + 1) % m];
+                ASSERT_TRUE(a && b && a->points && b->points && a->npoints > 0 && b->npoints > 0);
+                for (int32_t i = 0; i < a->npoints; ++i)
+                    for (int d = 0; d < 2; ++d) {
+                        const double x = a->points[4 * i + d] + a->origin[d];
+                        lo[d] = std::min(lo[d], x);
+                        hi[d] = std::max(hi[d], x);
+                    }
+                // The loop closes: each curve ends where the next starts.
+                for (int d = 0; d < 2; ++d) {
+                    const double end = a->points[4 * (a->npoints - 1) + d] + a->origin[d];
+                    const double start = b->points[d] + b->origin[d];
+                    const double scale = closed[d] == 1 ? P[d] : 1.0;
+                    EXPECT_LE(std::fabs(end - start), 1e-6 * scale) << c.name << " face " << id << " loop " << l;
+                }
+            }
+            base += m;
+        }
+        for (int d = 0; d < 2; ++d) {
+            if (closed[d] != 1) continue;
+            EXPECT_LE(hi[d] - lo[d], 0.5 * P[d] + 5e-6 * P[d]) << c.name << " face " << id << " direction " << d;
+        }
+        double measure = 0;
+        ASSERT_EQ(face_boundary_measure(block.gco_data, block.num_ents, id, &measure), 0) << id;
+        EXPECT_LT(measure, 0) << c.name << " face " << id;
+        sum += measure;
+    }
+    EXPECT_NEAR(sum, whole, 1e-4 * std::fabs(whole)) << c.name;
+    EXPECT_TRUE(block_topology_violations(&block).empty()) << join_violations(block_topology_violations(&block));
+    free_gco_block(&block);
+    run_options.errors = saved_errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, SeamSplitTable, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+}  // namespace seam_split_table_tests
