@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "base/selection_masks.h"
 #include "catia4/drafts/draw_dittos.h"
 #include "catia4/drafts/draw_symbols.h"
 #include "catia4/read/read_test_support.h"
@@ -166,6 +167,29 @@ TEST_F(DrawSymbolTest, ErasePastTheDefinitionAndBadLengthsAreSafe) {
     ASSERT_EQ(read_model(m, &layout_), 0) << log_text_;
     EXPECT_EQ(strings().size(), 1u) << log_text_;
     EXPECT_EQ(count("running past its data"), 1) << log_text_;
+}
+
+TEST_F(DrawSymbolTest, ArrowElementGoesThroughTheAnnotationDispatchWhenDimensionsAreOn) {
+    CatiaSymbolElement arrow;
+    arrow.type = 100;
+    arrow.subtype = 11;
+    arrow.values = {1.0, 1.0, 0.5, 4.0, 1.0, 0.0};
+    for (int on : {0, 1}) {
+        entmask[MASK_DIMENSION] = on;
+        CatiaWriterModel m = drafted();
+        const int def = catia_add_symbol_definition(m, "ARR", {line_element(0, 1), arrow});
+        m.entities.push_back(catia_draw_symbol(def, 0.0, 0.0, 0.0, 1.0));
+        ASSERT_EQ(read_model(m, &layout_), 0) << log_text_;
+        int arrows = 0;
+        for (int i = 0; i < block_.num_ents; ++i) {
+            if (block_.gco_data[i].header && slot_entity_type(block_.gco_data, i) == GCO_DIMENSION2) {
+                ++arrows;
+                EXPECT_EQ(dsym(i), "ARR");
+            }
+        }
+        EXPECT_EQ(arrows, on) << log_text_;
+        EXPECT_EQ(strings().size(), 1u) << log_text_;
+    }
 }
 
 TEST_F(DrawSymbolTest, DittoOfScaleTwoAtNinetyDegrees) {
