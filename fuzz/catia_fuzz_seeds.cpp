@@ -38,6 +38,7 @@
 #include "support/catia_model_writer_drafts.h"
 #include "support/catia_model_writer_drawing.h"
 #include "support/catia_model_writer_grids.h"
+#include "support/catia_model_writer_symbols.h"
 #include "support/catia_pdegen_models.h"
 #include "support/catia_primitive_writer.h"
 
@@ -1005,6 +1006,20 @@ CatiaWriterModel annotated_drafts(CatiaForm form) {
     grid.s[0] = 1;
     m.entities.push_back(catia_line_grid(grid, 1));
     m.entities.push_back(catia_point_grid(grid, 1));
+    // A draw symbol of a line and an arrow with an erase list, and a draw
+    // ditto of a workspace holding a line and a ditto of another workspace.
+    CatiaSymbolElement line;
+    line.values = {0.0, 1.0, 0.0, 0.0, 5.0};
+    CatiaSymbolElement arrow;
+    arrow.type = 100;
+    arrow.subtype = 11;
+    arrow.values = {1.0, 1.0, 0.5, 4.0, 1.0, 0.0};
+    const int symbol = catia_add_symbol_definition(m, "SYM", {line, arrow, line});
+    m.entities.push_back(catia_draw_symbol(symbol, 20.0, 10.0, 0.5, -1.5, {2}, 1));
+    const int inner = catia_add_workspace(m, {catia_draw_line(0.0, 1.0, 0.0, 0.0, 2.0, 1)});
+    const int outer = catia_add_workspace(
+        m, {catia_draw_ditto(inner, 1.0, 1.0, 0.0, 2.0, 1), catia_draw_line(1.0, 0.0, 0.0, 0.0, 3.0, 1)});
+    m.entities.push_back(catia_draw_ditto(outer, 5.0, 5.0, 1.0, 1.0, 1));
     m.misc_entities.push_back(catia_drafting_standard(CatiaDraftingStandard{}, form));
     return m;
 }

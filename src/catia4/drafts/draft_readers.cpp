@@ -16,6 +16,7 @@
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "base/run_status.h"
+#include "catia4/drafts/draw_dittos.h"
 #include "catia4/drafts/draft_table.h"
 #include "catia4/drafts/drawing_routines.h"
 #include "catia4/drafts/view_visibility.h"
@@ -670,12 +671,7 @@ int get_bpln_transform(int32_t model, int32_t plane, double transform[12]) {
 
 // ---- Readers not built yet ----
 
-int RD_dditto_CATIA(int32_t, int32_t, int32_t, gco_block*, ReadIdMap, int32_t, const DrawingList&) {
-    log_reader_not_built("RD_dditto_CATIA");
-    return KW_READER_NOT_BUILT;
-}
-
-int RD_dsymbol_CATIA(int32_t, int32_t, int32_t, int32_t, int32_t, gco_block*, ReadIdMap, int32_t, const DrawingList&) {
-    log_reader_not_built("RD_dsymbol_CATIA");
-    return KW_READER_NOT_BUILT;
+int RD_dditto_CATIA(int32_t model, int32_t jent, int32_t colour, gco_block* block, ReadIdMap gco_ids, int32_t plane,
+                    const DrawingList& drawings) {
+    return RD_dditto_CATIA_nested(model, jent, 0, colour, block, gco_ids, plane, drawings);
 }

@@ -63,7 +63,8 @@ int get_bpln_transform(int32_t model, int32_t plane, double transform[12]);
 // the pass of annotation_pass.h. 0, or -1 when the entity walk fails.
 int read_draw_annotations_gco(int32_t model, int32_t allocated, ReadIdMap gco_ids, gco_block* block,
                               const DrawingList& drawings);
-// A draw ditto's and a draw symbol's contents into new slots; 0 or negative.
+// A draw ditto's and a draw symbol's contents into new slots, moved by their
+// placements (draw_dittos.h, draw_symbols.h); 0 or an error.
 int RD_dditto_CATIA(int32_t model, int32_t jent, int32_t colour, gco_block* block, ReadIdMap gco_ids, int32_t plane,
                     const DrawingList& drawings);
 int RD_dsymbol_CATIA(int32_t model, int32_t jent, int32_t layer, int32_t shown, int32_t colour, gco_block* block,
