@@ -221,7 +221,7 @@ int dr_cat_dditto(int32_t model, int32_t workspace, const double t[6], int32_t c
                 log_debug("Debug: i %d jent %d type %d lay %d sho %d ichk %d\n", step, e.jent, e.type, e.layer,
                           e.shown, ichk);
             }
-            if (ichk == 1) {
+            if (ichk != 0) {
                 read_ann_gco(model, e.jent, e.type, e.subtype, nullptr, e.lmat, e.layer, e.shown, rgb, own, count,
                              gco_ids, block, drawings, -1, 0);
             }
@@ -233,7 +233,7 @@ int dr_cat_dditto(int32_t model, int32_t workspace, const double t[6], int32_t c
             log_debug("Debug: i %d jent %d type %d lay %d sho %d ichk %d\n", step, e.jent, e.type, e.layer, e.shown,
                       ichk);
         }
-        if (ichk != 1) continue;
+        if (ichk == 0) continue;   // any selected value: curve and surface types give their bit set
         read_member_element(model, e, rgb, xmat, block, gco_ids, plane, drawings, debug);
     }
     if (debug >= 25) {

@@ -213,7 +213,7 @@ int dr_cat_dsymbol(int32_t model, int32_t jent, int32_t definition, int32_t laye
             log_debug("ent %d i %d type %d stype %d lay %d sho %d ichk %d\n", static_cast<int32_t>(k), at, type,
                       subtype, layer, shown, ichk);
         }
-        if (ichk != 1) continue;
+        if (ichk == 0) continue;   // any selected value: curve and surface types give their bit set
         int32_t rgb = static_cast<int32_t>(h[5]) - 127;
         map_colour_index(0, &rgb);
         bool annotation = false;
