@@ -184,6 +184,22 @@ int build_root_geometry(PartBuilder* builder, gco_block* block, int mtime, int f
     auto wanted = [&](gco_data* slot) {
         return slot && slot->header->realm == 'm' && slot->header->usage == 'n' && admitted(slot, filter);
     };
+    // Entities read into drawing or view space have no JT output yet: name
+    // them, so that none is left out of the file unsaid.
+    int outside_model = 0;
+    for (int id = 0; id < block->num_ents; id++) {
+        const gco_data* slot = live_slot(block, id);
+        if (!slot || slot->header->usage != 'n' || slot->header->realm == 'm' || !admitted(slot, filter)) continue;
+        log_info("GCO Entity %d of type %d in %s space not written\n", id, slot->header->entity_type,
+                 slot->header->realm == 'd' ? "drawing" : "view");
+        outside_model++;
+    }
+    if (outside_model > 0) {
+        log_warn("%d entities in drawing or view space not written: their JT output is not built yet\n",
+                 outside_model);
+        screen_warn("WARNING : %d entities in drawing or view space not written: their JT output is not built yet\n",
+                    outside_model);
+    }
     std::vector<char> visited;
     for (bool again = true; again;) {
         again = false;

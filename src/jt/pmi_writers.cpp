@@ -5,6 +5,9 @@
 
 int put_pmi_entity(JtkUnitHierarchy*, gco_block*, int gco_id) {
     log_debug("put_pmi_entity: not built yet; GCO entity %d not written\n", gco_id);
+    // The annotation was read: say on the console that the file lacks it.
+    log_warn("Annotation GCO Id %d not written: PMI output is not built yet\n", gco_id);
+    screen_warn("WARNING : Annotation GCO Id %d not written: PMI output is not built yet\n", gco_id);
     return -1;
 }
 

@@ -102,6 +102,11 @@ TEST(DraftAnnotationTranslation, SummaryCountsTheAnnotations) {
     EXPECT_EQ(annotation_occurrences(log, "dimension2 catia id"), 1u) << log;
     EXPECT_EQ(annotation_occurrences(log, "dimension catia id"), 2u) << log;
     EXPECT_EQ(annotation_occurrences(log, "draw text catia id"), 1u) << log;
+    // What was read into drawing space has no JT output yet: the console says so.
+    const std::string console = run.output + run.errors;
+    EXPECT_NE(console.find("entities in drawing or view space not written: their JT output is not built yet"),
+              std::string::npos)
+        << console;
 }
 
 TEST(DraftAnnotationTranslation, WithoutTheDraftOptionNoneIsRead) {
