@@ -139,4 +139,31 @@ TEST_F(JtBrepAnalyticFaces, EachAnalyticFaceBecomesANurbsSurfaceOnIt) {
     }
 }
 
+// A face the writer cannot prepare is never left out silently: the cone face
+// reaching its apex is either written or named by an "omit" line.
+TEST_F(JtBrepAnalyticFaces, AFaceLeftOutIsNamedOnTheConsole) {
+    FacetTestCase tc;
+    ASSERT_TRUE(make_facet_test_case("cone_with_apex", &tc));
+    ASSERT_EQ(tc.solid.faces.size(), 1u);
+    const int face = tc.solid.faces[0];
+    int status = -1;
+    JtkRegion* region = put_brep_jt(&tc.block, tc.solid.solid, 0, nullptr, 3, &status);
+    ASSERT_NE(region, nullptr) << written();
+    JtkPart* part = JtkEntityFactory::createPart("cone_with_apex");
+    JtkBrep* brep = JtkEntityFactory::createBrep();
+    brep->addRegion(region);
+    part->addBrep(brep);
+    jtread::File file;
+    ASSERT_NO_FATAL_FAILURE(write_and_read(part, file));
+    int faces = 0;
+    for (const auto& entry : file.breps) faces += entry.second.counts[2];
+    if (faces == 0) {
+        const std::string log = written();
+        EXPECT_NE(log.find("Face " + std::to_string(face) + " "), std::string::npos) << log;
+        EXPECT_NE(log.find("omit face"), std::string::npos) << log;
+    } else {
+        EXPECT_EQ(faces, 1) << written();
+    }
+}
+
 }  // namespace
