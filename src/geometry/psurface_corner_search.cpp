@@ -90,14 +90,11 @@ void record_point(Search& z, double u, double v, const double record[9], double 
     copy_record(record, z.best_record);
 }
 
-// Records the point of a descent from corner c when it lies within the
-// corner's tolerance and improves on the best one (or nothing is recorded
-// yet). A point farther away is no foot: a descent from a pole can stop on a
-// side of the range far from P (a cone's apex, or the seam line on the far
-// side of the axis), and the search would return it as found.
-void record_if_better(Search& z, int c, double u, double v, const double record[9], double d2) {
-    if (!(d2 < z.T[c])) return;
-    if (z.best > d2 || z.found == 0) record_point(z, u, v, record, d2);
+// Records the point when it improves on the best one; before the first
+// record the best is the descent window, so that a descent stopping far from
+// P (on a cone's apex, or on the seam line across the axis) records nothing.
+void record_if_better(Search& z, double u, double v, const double record[9], double d2) {
+    if (z.best > d2) record_point(z, u, v, record, d2);
 }
 
 // The side point of side k, made at its first use with e measured from the
@@ -282,14 +279,14 @@ void descend(Search& z, int c, double u, double v, double rec[9], double d2, int
                     const double tuv[2] = {along_u ? t : u, along_u ? v : t};
                     int32_t th = hu, tv = hv;
                     if (eval_psurface_uv_derivs(tuv, z.s, tr, &th, &tv) == 0)
-                        record_if_better(z, c, tuv[0], tuv[1], tr, record_distance_squared(z.P, tr));
+                        record_if_better(z, tuv[0], tuv[1], tr, record_distance_squared(z.P, tr));
                     end = true;
                 }
                 if (!(std::isfinite(d))) d = 0.0;
                 x += d;
             } else {
                 // Vanishing v derivative: the point may sit on a pole.
-                record_if_better(z, c, u, v, rec, d2);
+                record_if_better(z, u, v, rec, d2);
                 const bool u_pole_corner = corner_on_u_pole_side(z, c);
                 const bool v_pole_corner = corner_on_v_pole_side(z, c);
                 if (u_pole_corner || v_pole_corner) {
