@@ -90,10 +90,11 @@ void record_point(Search& z, double u, double v, const double record[9], double 
     copy_record(record, z.best_record);
 }
 
-// Records the point when it improves on the best one, or when nothing is
-// recorded yet.
+// Records the point when it improves on the best one; before the first
+// record the best is the descent window, so that a descent stopping far from
+// P (on a cone's apex, or on the seam line across the axis) records nothing.
 void record_if_better(Search& z, double u, double v, const double record[9], double d2) {
-    if (z.best > d2 || z.found == 0) record_point(z, u, v, record, d2);
+    if (z.best > d2) record_point(z, u, v, record, d2);
 }
 
 // The side point of side k, made at its first use with e measured from the

@@ -317,7 +317,10 @@ int extend_surface_for_face_trims(gco_block* block, int face_id) {
     return 0;
 }
 
-int prepare_face_surface(gco_block* block, int face_id) {
+namespace {
+
+// The steps of prepare_face_surface; its result.
+int prepare_face_surface_steps(gco_block* block, int face_id) {
     gco_face* face = face_at(block, face_id);
     if (!face) return -1;
     if (!face->nedges || face->ndom < 1) {
@@ -381,6 +384,15 @@ int prepare_face_surface(gco_block* block, int face_id) {
         result = regenerate_edge_data(block, face_id);
         if (result == -1 && block->gco_data[face_id].he_id == kFailedFace) return -1;
     }
+    return result;
+}
+
+}  // namespace
+
+int prepare_face_surface(gco_block* block, int face_id) {
+    const int result = prepare_face_surface_steps(block, face_id);
+    // A face left out of the JT file is always named on the console.
+    if (result != 0) log_error("Face %d surface could not be prepared - omit face\n", face_id);
     return result;
 }
 

@@ -14,10 +14,13 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "jt/jt_brep_writer.h"
+#include "jt/jt_face_surfaces.h"
 #include "jt/jt_output_test_support.h"
 #include "platform/jtk/jtk_brep.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "support/facet_test_faces.h"
+#include "support/jt_shape_triangles.h"
+#include "support/triangle_mesh_check.h"
 
 namespace {
 
@@ -137,6 +140,101 @@ TEST_F(JtBrepAnalyticFaces, EachAnalyticFaceBecomesANurbsSurfaceOnIt) {
             }
         EXPECT_LT(worst, 1e-6);
     }
+}
+
+// A cone face running from the cone's apex to a rim (the cone's (u, v) curve
+// of the rim projects across the axis from the seam): the face reaches the
+// JT B-rep, its surface of degrees 15 or less within 1e-6 of the cone, with
+// no omit line, and its level of detail 0 holds triangles on the cone whose
+// area is near the cone's pi / 2.
+TEST_F(JtBrepAnalyticFaces, ConeFaceReachingItsApexIsWritten) {
+    FacetTestCase tc;
+    ASSERT_TRUE(make_facet_test_case("cone_with_apex", &tc));
+    ASSERT_EQ(tc.solid.faces.size(), 1u);
+    const int surf = static_cast<const gco_face*>(tc.block.gco_data[tc.solid.faces[0]].entity)->surfid;
+    ASSERT_EQ(slot_entity_type(tc.block.gco_data, surf), GCO_CONE);
+    const gco_cone cone = *static_cast<const gco_cone*>(tc.block.gco_data[surf].entity);
+    int status = -1;
+    JtkRegion* region = put_brep_jt(&tc.block, tc.solid.solid, 0, nullptr, 3, &status);
+    ASSERT_NE(region, nullptr) << written();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(written().find("omit"), std::string::npos) << written();
+    EXPECT_EQ(written().find("Face Curve Re-Evaluation"), std::string::npos) << written();
+    JtkPart* part = JtkEntityFactory::createPart("cone_with_apex");
+    JtkBrep* brep = JtkEntityFactory::createBrep();
+    brep->addRegion(region);
+    part->addBrep(brep);
+    EXPECT_EQ(brep->numEntities(JtkFACE), 1) << written();
+    jtread::File file;
+    ASSERT_NO_FATAL_FAILURE(write_and_read(part, file));
+    ASSERT_EQ(file.breps.size(), 1u) << written();
+    const jtread::BrepSegment& b = file.breps.begin()->second;
+    ASSERT_EQ(b.counts[2], 1) << written();
+    const jtread::Nurbs& s = b.surfaces.at(static_cast<size_t>(b.faceSurface[0]));
+    EXPECT_LE(s.degree, 15);
+    EXPECT_LE(s.degreeV, 15);
+    const double u0 = s.knots.front(), u1 = s.knots.back(), v0 = s.knotsV.front(), v1 = s.knotsV.back();
+    double worst = 0;
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j) {
+            const std::vector<double> p = s.evaluate(u0 + (u1 - u0) * i / 8.0, v0 + (v1 - v0) * j / 8.0);
+            ASSERT_EQ(p.size(), 3u);
+            worst = std::max(worst, off_surface(GCO_CONE, &cone, p));
+        }
+    EXPECT_LT(worst, 1e-6);
+    // Level of detail 0.
+    const ShapeTriangles t = shape_triangles(file);
+    ASSERT_FALSE(t.triangles.empty()) << written();
+    double off = 0;
+    for (const MeshTriangle& tri : t.triangles)
+        for (const auto& c : tri.corner) off = std::max(off, off_surface(GCO_CONE, &cone, {c[0], c[1], c[2]}));
+    EXPECT_LT(off, 1e-5);
+    const MeshCheck mesh = check_triangle_mesh(t.triangles, 1e-5);
+    EXPECT_NEAR(mesh.area, kPi / 2, 0.05 * kPi / 2);
+}
+
+// A face the writer cannot prepare is never left out silently: the cone face
+// reaching its apex is either written or named by an "omit" line.
+TEST_F(JtBrepAnalyticFaces, AFaceLeftOutIsNamedOnTheConsole) {
+    FacetTestCase tc;
+    ASSERT_TRUE(make_facet_test_case("cone_with_apex", &tc));
+    ASSERT_EQ(tc.solid.faces.size(), 1u);
+    const int face = tc.solid.faces[0];
+    int status = -1;
+    JtkRegion* region = put_brep_jt(&tc.block, tc.solid.solid, 0, nullptr, 3, &status);
+    ASSERT_NE(region, nullptr) << written();
+    JtkPart* part = JtkEntityFactory::createPart("cone_with_apex");
+    JtkBrep* brep = JtkEntityFactory::createBrep();
+    brep->addRegion(region);
+    part->addBrep(brep);
+    jtread::File file;
+    ASSERT_NO_FATAL_FAILURE(write_and_read(part, file));
+    int faces = 0;
+    for (const auto& entry : file.breps) faces += entry.second.counts[2];
+    if (faces == 0) {
+        const std::string log = written();
+        EXPECT_NE(log.find("Face " + std::to_string(face) + " "), std::string::npos) << log;
+        EXPECT_NE(log.find("omit face"), std::string::npos) << log;
+    } else {
+        EXPECT_EQ(faces, 1) << written();
+    }
+}
+
+// A face whose surface cannot be prepared (here its first loop made empty) is
+// named by the omit line.
+TEST_F(JtBrepAnalyticFaces, AFaceThatCannotBePreparedIsNamedInAnOmitLine) {
+    FacetTestCase tc;
+    ASSERT_TRUE(make_facet_test_case("cone_with_apex", &tc));
+    ASSERT_EQ(tc.solid.faces.size(), 1u);
+    const int face = tc.solid.faces[0];
+    auto* f = static_cast<gco_face*>(tc.block.gco_data[face].entity);
+    const int32_t edges = f->nedges[0];
+    f->nedges[0] = 0;
+    EXPECT_NE(prepare_face_surface(&tc.block, face), 0);
+    f->nedges[0] = edges;
+    EXPECT_NE(written().find("Face " + std::to_string(face) + " surface could not be prepared - omit face\n"),
+              std::string::npos)
+        << written();
 }
 
 }  // namespace
