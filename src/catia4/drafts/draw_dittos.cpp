@@ -28,36 +28,6 @@ namespace {
 
 std::vector<int32_t> ditto_path;   // workspaces being read by draw dittos, outermost first
 
-// The kind name of a member read by the element converter, or null.
-const char* member_kind(int32_t type) {
-    switch (type) {
-        case 1: return "point";
-        case 2: return "line ";
-        case 3: return "curve";
-        case 4: return "plane";
-        case 5: return "surface";
-        case 17:
-        case 117: return "solid";
-        case 20: return "arc  ";
-        case 21:
-        case 22:
-        case 23:
-        case 103: return "conic";
-        case 80: return "draw point ";
-        case 81: return "draw line ";
-        case 82:
-        case 182: return "draw circle";
-        case 86:
-        case 186: return "draw ellipse";
-        case 87:
-        case 187: return "draw parabola";
-        case 88:
-        case 188: return "draw hyperbola";
-        case 89: return "draw curve";
-        default: return nullptr;
-    }
-}
-
 bool is_annotation(int32_t type) {
     return type == 91 || type == 98 || type == 99 || type == 100 || type == 102;
 }
@@ -91,7 +61,7 @@ void read_member_element(int32_t model, const EntityRecord& e, int32_t rgb, std:
         raise_read_error();
         return;
     }
-    const char* name = member_kind(e.type);
+    const char* name = draw_member_kind(e.type);
     if (!name) return;
     if (!ensure_slots(block, drawings, 2)) {
         report_entity_error(model, e.jent, e.type);
@@ -127,6 +97,35 @@ void read_member_element(int32_t model, const EntityRecord& e, int32_t rgb, std:
 }
 
 }  // namespace
+
+const char* draw_member_kind(int32_t type) {
+    switch (type) {
+        case 1: return "point";
+        case 2: return "line ";
+        case 3: return "curve";
+        case 4: return "plane";
+        case 5: return "surface";
+        case 17:
+        case 117: return "solid";
+        case 20: return "arc  ";
+        case 21:
+        case 22:
+        case 23:
+        case 103: return "conic";
+        case 80: return "draw point ";
+        case 81: return "draw line ";
+        case 82:
+        case 182: return "draw circle";
+        case 86:
+        case 186: return "draw ellipse";
+        case 87:
+        case 187: return "draw parabola";
+        case 88:
+        case 188: return "draw hyperbola";
+        case 89: return "draw curve";
+        default: return nullptr;
+    }
+}
 
 bool draw_placement_values(const double t[6], double values[12]) {
     for (int i = 0; i < 6; ++i) {

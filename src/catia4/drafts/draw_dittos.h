@@ -27,6 +27,10 @@ bool draw_placement_values(const double t[6], double values[12]);
 // error of read_dditto_transform (14: not in the current view); -1 when its
 // contents could not be read or it is refused. The parent workspace (or the
 // master) is current again on return.
+// The kind name of an element the element converter reads inside a draw
+// ditto or a draw symbol, or null for a type it does not read.
+const char* draw_member_kind(int32_t type);
+
 int RD_dditto_CATIA_nested(int32_t model, int32_t jent, int32_t parent_workspace, int32_t colour, gco_block* block,
                            ReadIdMap gco_ids, int32_t plane, const DrawingList& drawings);
 

@@ -36,28 +36,7 @@ constexpr int KW_DSYM_KEY = 11001;
 // dispatch; null for a type that is skipped.
 const char* element_kind(int32_t type, bool* annotation) {
     *annotation = false;
-    switch (type) {
-        case 1: return "point";
-        case 2: return "line ";
-        case 3: return "curve";
-        case 4: return "plane";
-        case 5: return "surface";
-        case 17:
-        case 117: return "solid";
-        case 20: return "arc  ";
-        case 21:
-        case 22:
-        case 23:
-        case 103: return "conic";
-        case 80: return "draw point ";
-        case 81: return "draw line ";
-        case 82: return "draw circle";
-        case 86: return "draw ellipse";
-        case 87: return "draw parabola";
-        case 88: return "draw hyperbola";
-        case 89: return "draw curve";
-        default: break;
-    }
+    if (const char* name = draw_member_kind(type)) return name;
     *annotation = true;
     switch (type) {
         case 91: return "draw v3 dimension ";
