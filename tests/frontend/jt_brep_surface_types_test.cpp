@@ -13,17 +13,14 @@
 #include <vector>
 
 #include "frontend/config/config_test_support.h"
+#include "frontend/model_program_test.h"
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer.h"
 #include "support/jt_reader.h"
 
 namespace {
 
-using config_test::exists;
-using config_test::read_file;
 using program_run::BinaryRun;
-using program_run::build_directory;
-using program_run::run_binary;
 
 using P3 = std::array<double, 3>;
 
@@ -115,25 +112,9 @@ CatiaWriterEntity elevated_patch() {
 
 
 
-class JtBrepSurfaceTypes : public ::testing::Test {
+class JtBrepSurfaceTypes : public ModelProgramTest {
 protected:
-    void SetUp() override {
-        program = build_directory() + "/bin/catia4jt";
-        ASSERT_TRUE(exists(program)) << program;
-        dir = config_test::test_directory();
-        config_test::make_dir(dir + "/jt");
-    }
-    BinaryRun translate(const CatiaWriterModel& m, const std::vector<std::string>& extra) {
-        const std::string model = dir + "/surfaces.model";
-        EXPECT_TRUE(save_catia_file(model, write_catia_model(m)));
-        std::vector<std::string> args = {model, dir + "/jt/out.jt", "progress_file", dir + "/progress.log"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return run_binary(program, args, dir);
-    }
-    std::string progress() const { return read_file(dir + "/progress.log"); }
-
-    std::string program;
-    std::string dir;
+    JtBrepSurfaceTypes() : ModelProgramTest("surfaces.model") {}
 };
 
 // A model of a box volume (planes), a pipe of a bend and a run (surfaces of

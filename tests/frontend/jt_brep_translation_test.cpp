@@ -8,6 +8,7 @@
 
 #include "frontend/closed_mesh_expectations.h"
 #include "frontend/config/config_test_support.h"
+#include "frontend/model_program_test.h"
 #include "frontend/program_run_support.h"
 #include "frontend/volume_model_dimensions.h"
 #include "support/catia_model_writer.h"
@@ -18,32 +19,9 @@
 
 namespace {
 
-using config_test::exists;
-using config_test::read_file;
 using program_run::BinaryRun;
-using program_run::build_directory;
-using program_run::run_binary;
 
-class JtBrepTranslation : public ::testing::Test {
-protected:
-    void SetUp() override {
-        program = build_directory() + "/bin/catia4jt";
-        ASSERT_TRUE(exists(program)) << program;
-        dir = config_test::test_directory();
-        config_test::make_dir(dir + "/jt");
-    }
-    BinaryRun translate(const CatiaWriterModel& m, const std::vector<std::string>& extra) {
-        const std::string model = dir + "/volumes.model";
-        EXPECT_TRUE(save_catia_file(model, write_catia_model(m)));
-        std::vector<std::string> args = {model, dir + "/jt/out.jt", "progress_file", dir + "/progress.log"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return run_binary(program, args, dir);
-    }
-    std::string progress() const { return read_file(dir + "/progress.log"); }
-
-    std::string program;
-    std::string dir;
-};
+class JtBrepTranslation : public ModelProgramTest {};
 
 // A box volume in the jt_brep mode: one region of 6 faces, 12 edges and 8
 // vertices in the JT B-rep segment, the part marked "JtBrep", and the faces'
