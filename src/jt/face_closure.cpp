@@ -1,6 +1,7 @@
 // Face closure check (see the header).
 #include "jt/face_closure.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/message_log.h"
@@ -28,22 +29,19 @@ bool uv_end(const gco_pcurve* c, bool last, double uv[2]) {
     return std::isfinite(uv[0]) && std::isfinite(uv[1]);
 }
 
-const gco_edge* edge_at(gco_block* block, int id) {
-    if (live_type(block->gco_data, block->num_ents, id) != GCO_EDGE) return nullptr;
-    return static_cast<const gco_edge*>(block->gco_data[id].entity);
-}
+const gco_edge* edge_at(gco_block* block, int id) { return live_block_object<const gco_edge>(block, id, GCO_EDGE); }
 
 }  // namespace
 
 int check_face_closure(gco_block* block, int face_id, double tol) {
-    if (!block || live_type(block->gco_data, block->num_ents, face_id) != GCO_FACE) return -1;
-    const auto* face = static_cast<const gco_face*>(block->gco_data[face_id].entity);
+    const auto* face = live_block_object<const gco_face>(block, face_id, GCO_FACE);
+    if (!face) return -1;
     if (!face->nedges || !face->edgeptr || !face->direction || !face->curvelist) return -1;
     const double tol2 = tol * tol;
     const int surf = face->surfid;
     int result = 0;
     int start = 0;
-    for (int d = 0; d < face->ndom; start += face->nedges[d], d++) {
+    for (int d = 0; d < face->ndom; start += std::max(face->nedges[d], 0), d++) {
         const int n = face->nedges[d];
         if (n < 1) continue;
         // Walk from the first ordinary edge; the previous edge is the last

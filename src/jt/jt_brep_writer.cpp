@@ -46,15 +46,9 @@ gco_block* capture_block = nullptr;  // the export block that holds it
 // so that the two coedges of an edge share it. Null outside a region.
 std::unordered_map<int, JtkEdge*>* region_edges = nullptr;
 
-gco_face* face_at(gco_block* block, int id) {
-    if (!block || live_type(block->gco_data, block->num_ents, id) != GCO_FACE) return nullptr;
-    return static_cast<gco_face*>(block->gco_data[id].entity);
-}
+gco_face* face_at(gco_block* block, int id) { return live_block_object<gco_face>(block, id, GCO_FACE); }
 
-const gco_edge* edge_at(gco_block* block, int id) {
-    if (!block || live_type(block->gco_data, block->num_ents, id) != GCO_EDGE) return nullptr;
-    return static_cast<const gco_edge*>(block->gco_data[id].entity);
-}
+const gco_edge* edge_at(gco_block* block, int id) { return live_block_object<const gco_edge>(block, id, GCO_EDGE); }
 
 int face_uses(const gco_face* face) {
     int total = 0;
@@ -325,12 +319,12 @@ JtkFace* WR_Face_to_JT(gco_block* block, int face_id, const int32_t*, int part_i
 JtkRegion* put_brep_region(gco_block* block, int id, JtkRegion* region, int part_id) {
     log_debug("Processing Brep GCO Id %d\n", id);
     if (!region) region = JtkEntityFactory::createRegion(-1);
-    const int type = block ? live_type(block->gco_data, block->num_ents, id) : 0;
-    if (type != GCO_BREP && type != GCO_OPEN_SOLID) {
+    const gco_brep* solid = live_block_object<const gco_brep>(block, id, GCO_BREP);
+    if (!solid) solid = live_block_object<const gco_brep>(block, id, GCO_OPEN_SOLID);
+    if (!solid) {
         log_error("Brep GCO Id %d not written: it is not a B-rep solid of the model\n", id);
         return region;
     }
-    const auto* solid = static_cast<const gco_brep*>(block->gco_data[id].entity);
     std::unordered_map<int, JtkEdge*> edges;
     std::unordered_map<int, JtkEdge*>* outer = region_edges;
     region_edges = &edges;

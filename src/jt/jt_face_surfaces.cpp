@@ -38,10 +38,7 @@
 
 namespace {
 
-gco_face* face_at(gco_block* block, int id) {
-    if (!block || live_type(block->gco_data, block->num_ents, id) != GCO_FACE) return nullptr;
-    return static_cast<gco_face*>(block->gco_data[id].entity);
-}
+gco_face* face_at(gco_block* block, int id) { return live_block_object<gco_face>(block, id, GCO_FACE); }
 
 int type_at(gco_block* block, int id) { return block ? live_type(block->gco_data, block->num_ents, id) : 0; }
 

@@ -5,11 +5,13 @@
 
 #include "repair/slot_snapshot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
 #include "base/message_log.h"
+#include "geometry/topology_lists.h"
 #include "base/run_options.h"
 #include "gco/entity_dispatch.h"
 #include "gco/gco_types.h"
@@ -43,11 +45,8 @@ gco_edge* edge_at(gco_data* slots, int32_t id) {
     return static_cast<gco_edge*>(slots[id].entity);
 }
 
-int32_t face_entry_total(const gco_face* f) {
-    int32_t n = 0;
-    for (int32_t i = 0; i < f->ndom; ++i) n += f->nedges[i];
-    return n;
-}
+// The face's loop entries; 0 when its loop data cannot be read.
+int32_t face_entry_total(const gco_face* f) { return std::max(face_entry_count(f), 0); }
 
 // First entry index of loop L, and the loop that holds entry k.
 int32_t loop_first_entry(const gco_face* f, int32_t L) {

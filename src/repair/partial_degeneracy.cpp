@@ -40,7 +40,7 @@ int add_faces_to_solid(gco_data* slots, int32_t face_id, const new_face_list& li
     const int t = slot_entity_type(slots, solid);
     if (solid <= 0 || (t != 26 && t != 27)) return 0;
     auto* brep = static_cast<gco_brep*>(slots[solid].entity);
-    if (!brep || !brep->nfaces) return 0;
+    if (!brep || !brep->nfaces || !brep->faceid || brep_face_total(brep->nshells, brep->nfaces) < 0) return 0;
     int32_t total = 0, shell = -1, shell_end = 0;
     for (int32_t s = 0; s < brep->nshells; ++s) {
         for (int32_t k = 0; k < brep->nfaces[s]; ++k)
@@ -125,9 +125,8 @@ int fix_partial_degeneracy(gco_block* block, int32_t* errors) {
             // The block and the solid may change with every split.
             gco_data* slots = block->gco_data;
             const auto* brep = static_cast<const gco_brep*>(slots[s].entity);
-            int32_t total = 0;
-            for (int32_t q = 0; brep && q < brep->nshells; ++q) total += brep->nfaces[q];
-            if (!brep || k >= total) break;
+            const int64_t total = brep ? brep_face_total(brep->nshells, brep->nfaces) : -1;
+            if (total < 0 || !brep->faceid || k >= total) break;
             const int32_t face = brep->faceid[k];
             if (slot_entity_type(slots, face) != 25) continue;
             const int32_t surf = static_cast<gco_face*>(slots[face].entity)->surfid;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gco/gco_block.h"
+#include "geometry/topology_lists.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_entity_split.h"
@@ -18,11 +19,8 @@ gco_face* seam_face(gco_data* slots, int32_t id) {
     return static_cast<gco_face*>(slots[id].entity);
 }
 
-int32_t face_entries(const gco_face* f) {
-    int32_t n = 0;
-    for (int32_t l = 0; l < f->ndom; ++l) n += f->nedges[l];
-    return n;
-}
+// The face's loop entries; 0 when its loop data cannot be read.
+int32_t face_entries(const gco_face* f) { return std::max(face_entry_count(f), 0); }
 
 // Box of the control points in direction d (1 u, 2 v): lo, hi. false for a
 // curve without points.

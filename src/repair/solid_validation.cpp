@@ -44,11 +44,8 @@ gco_face* face_in(gco_block* b, int32_t id) {
     return static_cast<gco_face*>(b->gco_data[id].entity);
 }
 
-int32_t entry_total(const gco_face* f) {
-    int32_t n = 0;
-    for (int32_t l = 0; l < f->ndom; ++l) n += f->nedges[l];
-    return n;
-}
+// The face's loop entries; 0 when its loop data cannot be read.
+int32_t entry_total(const gco_face* f) { return std::max(face_entry_count(f), 0); }
 
 int32_t face_count(const gco_brep* s) {
     int32_t n = 0;

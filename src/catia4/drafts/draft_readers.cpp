@@ -669,7 +669,7 @@ int get_bpln_transform(int32_t model, int32_t plane, double transform[12]) {
     return error;
 }
 
-// ---- Readers not built yet ----
+// ---- Annotations, draw dittos and draw symbols ----
 
 int RD_dditto_CATIA(int32_t model, int32_t jent, int32_t colour, gco_block* block, ReadIdMap gco_ids, int32_t plane,
                     const DrawingList& drawings) {

@@ -5,8 +5,8 @@
 // Drafts (run option draft above 0) become GCO drawings, each followed by
 // its views; every drawing entity is found on its background plane, whose
 // transform places it in the workspace. The drawing annotations are read by
-// their own pass (annotation_pass.h). Not built yet: the readers of draw
-// dittos and draw symbols report what they would read as not yet read.
+// their own pass (annotation_pass.h); draw dittos and draw symbols by
+// draw_dittos.h and draw_symbols.h.
 #ifndef KW_CATIA4_DRAFTS_DRAFT_READERS_H
 #define KW_CATIA4_DRAFTS_DRAFT_READERS_H
 
@@ -58,7 +58,7 @@ void reset_drawing_slot_index();
 // error of gcrbpl.
 int get_bpln_transform(int32_t model, int32_t plane, double transform[12]);
 
-// ---- Readers not built yet ----
+// ---- Annotations, draw dittos and draw symbols ----
 // The drawing annotations (types 91, 98, 99, 100, 102), after the walk:
 // the pass of annotation_pass.h. 0, or -1 when the entity walk fails.
 int read_draw_annotations_gco(int32_t model, int32_t allocated, ReadIdMap gco_ids, gco_block* block,

@@ -50,7 +50,6 @@ const char* element_kind(int32_t type, bool* annotation) {
     return nullptr;
 }
 
-int32_t be16(const unsigned char* p) { return static_cast<int32_t>((p[0] << 8) | p[1]); }
 
 }  // namespace
 
@@ -113,14 +112,14 @@ void read_symbol_erase_list(int32_t, int32_t jent, std::vector<int32_t>& ordinal
         *error = KW_XMAT_NOT_FOUND;
         return;
     }
-    for (int64_t i = 0; i < n; ++i) ordinals.push_back(be16(&data[8 + 2 * i]));
+    for (int64_t i = 0; i < n; ++i) ordinals.push_back(load_be16(&data[8 + 2 * i]));
 }
 
 bool walk_symbol_elements(const XmatCell* data, int32_t cells, std::vector<int32_t>& starts) {
     starts.clear();
     int32_t i = 0;
     while (i < cells) {
-        const int32_t length = be16(data[i].bytes);
+        const int32_t length = load_be16(data[i].bytes);
         if (length < 1 || length > cells - i) return false;
         starts.push_back(i);
         i += length;
@@ -183,7 +182,7 @@ int dr_cat_dsymbol(int32_t model, int32_t jent, int32_t definition, int32_t laye
         while (erased < erase.size() && erase[erased] < k) ++erased;
         if (erased < erase.size() && erase[erased] == k) continue;
         const unsigned char* h = xmat[static_cast<size_t>(at)].bytes;
-        const int32_t length = be16(h);
+        const int32_t length = load_be16(h);
         const int32_t type = static_cast<int8_t>(h[2]);
         const int32_t subtype = h[3];
         int32_t lay = layer;

@@ -242,6 +242,11 @@ class PartTessellator {
       if (dim == 4) points[i * 4 + 3] = w;
     }
     const int orderU = s->getDegreeU() + 1, orderV = s->getDegreeV() + 1, count = 0;
+    // The kernel reads count + order knots in each direction.
+    if (nu < 1 || nv < 1 || orderU < 1 || orderV < 1 ||
+        s->knotsU().size() != static_cast<size_t>(nu) + static_cast<size_t>(orderU) ||
+        s->knotsV().size() != static_cast<size_t>(nv) + static_cast<size_t>(orderV))
+      return 0;
     int state = 0, surface = 0, ifail = 0;
     CRBSPS(&dim, &orderU, &orderV, &nu, &nv, points.data(), s->knotsU().data(), s->knotsV().data(), &count, &state,
            &surface, &ifail);
@@ -271,6 +276,10 @@ class PartTessellator {
         const JtkUVCurve* uv = coedge ? coedge->getUVCurve() : nullptr;
         if (!uv || uv->getDimension() != 3) return 0;
         const int dim = 3, order = uv->getDegree() + 1, count = uv->numControlPoints(), knots = 0, split = 1;
+        // The kernel reads count points of dim values and count + order knots.
+        if (count < 1 || order < 1 || uv->controlPoints().size() != static_cast<size_t>(count) * dim ||
+            uv->knots().size() != static_cast<size_t>(count) + static_cast<size_t>(order))
+          return 0;
         int n = 0, list = 0;
         CRSPCU(&surface, &dim, &order, &count, uv->controlPoints().data(), uv->knots().data(), &knots, &split, &n,
                &list, &ifail);
