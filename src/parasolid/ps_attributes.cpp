@@ -34,7 +34,6 @@ std::vector<solid_he_id_row> solid_he_id_table;
 
 namespace {
 
-bool kwl_debug() { return std::getenv("KWL_DEBUG") != nullptr; }
 
 // A new integer list of the values; 0 when it cannot be made.
 int integer_list(const std::vector<int>& values) {

@@ -456,12 +456,7 @@ SolidView make_view(gco_block* block, int32_t solid, const int* tags, int first_
     v.block = block;
     v.scale = ps_kernel_scale();
     v.label = std::strlen(entity_id_label) >= 20 ? "" : entity_id_label;
-    const auto* brep = live_object<gco_brep>(block->gco_data, block->num_ents, solid, GCO_BREP);
-    if (brep == nullptr) brep = live_object<gco_brep>(block->gco_data, block->num_ents, solid, GCO_OPEN_SOLID);
-    if (brep != nullptr) {
-        const int64_t total = brep_face_total(brep->nshells, brep->nfaces);
-        if (total > 0 && brep->faceid != nullptr) v.face_ids.assign(brep->faceid, brep->faceid + total);
-    }
+    v.face_ids = solid_face_ids(block, solid);
     if (tags != nullptr) {
         v.face_tags = tags + first_face;
         v.faces = faces < static_cast<int>(v.face_ids.size()) ? faces : static_cast<int>(v.face_ids.size());

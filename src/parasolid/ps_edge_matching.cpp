@@ -21,7 +21,6 @@
 
 namespace {
 
-bool kwl_debug_on() { return std::getenv("KWL_DEBUG") != nullptr; }
 
 double dist(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
@@ -81,7 +80,7 @@ int match_edge_by_curve_points(gco_block* block, int32_t face_id, gco_data* temp
     *gco_id = -1;
     gco_face* face = face_at(block, face_id);
     if (face == nullptr || curve < 0 || curve >= temp_count) return -1;
-    const bool debug = kwl_debug_on();
+    const bool debug = kwl_debug();
     double rb[9];
     const int status = curve_points(temp, curve, true, rb);
     if (status != 0) {
@@ -159,7 +158,7 @@ int match_edge_by_vertices(gco_block* block, int32_t face_id, gco_data* temp, in
             return -1;
     const double* V1 = static_cast<const gco_vertex*>(temp[rb->vertid[0]].entity)->org;
     const double* V2 = static_cast<const gco_vertex*>(temp[rb->vertid[1]].entity)->org;
-    const bool debug = kwl_debug_on();
+    const bool debug = kwl_debug();
     if (debug) {
         log_info("<DIAGS> - curve %d to match, (type %d)\n", rb->curvid, slot_entity_type(temp, rb->curvid));
         log_info("<DIAGS> - start/End pt %f %f %f  %f %f %f\n", V1[0], V1[1], V1[2], V2[0], V2[1], V2[2]);
@@ -204,7 +203,7 @@ int match_edge_by_vertices(gco_block* block, int32_t face_id, gco_data* temp, in
 }
 
 void match_ps_face_edges(int face_tag, gco_block* block, int32_t face_id, int row) {
-    const bool debug = kwl_debug_on();
+    const bool debug = kwl_debug();
     int list = 0, n = 0, ifail = 0;
     const int token = kPsEdge;
     IDCOEN(&face_tag, &token, &list, &n, &ifail);

@@ -69,7 +69,6 @@ int session_kind() {
     return kind;
 }
 
-bool kwl_debug_on() { return std::getenv("KWL_DEBUG") != nullptr; }
 
 bool in_block(const gco_block* block, int32_t id) { return block && id >= 0 && id < block->num_ents; }
 
@@ -457,7 +456,7 @@ bool FaceSheetBuilder::set_up() {
         return false;
     }
     surface_type_ = slot_entity_type(items_, surface_id_);
-    kwl_debug_ = kwl_debug_on();
+    kwl_debug_ = kwl_debug();
     use2d_ = run_options.ps_use2d != 0;
     session_kind();
     v_ = run_options.face_edge_tol;

@@ -2,6 +2,7 @@
 #include "parasolid/ps_kernel.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "base/run_options.h"
 #include "platform/pk/pk_classic.h"
@@ -15,6 +16,8 @@ double ps_kernel_scale() {
     const double scale = run_options.scale;
     return (std::isfinite(scale) && scale > 0.0) ? scale : 1000.0;
 }
+
+bool kwl_debug() { return std::getenv("KWL_DEBUG") != nullptr; }
 
 void ps_kernel_lengths(const double model[3], double kernel[3]) {
     const double scale = ps_kernel_scale();

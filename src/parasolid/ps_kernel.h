@@ -17,6 +17,9 @@ int& ps_ifail();
 // when the option holds no positive value.
 double ps_kernel_scale();
 
+// Whether KWL_DEBUG is set: the kernel-body routines then log their traces.
+bool kwl_debug();
+
 // Model lengths of a point or vector (three values) in kernel lengths.
 void ps_kernel_lengths(const double model[3], double kernel[3]);
 

@@ -267,7 +267,8 @@ void collapse_two_edge_face(gco_block* block, int32_t solid, int32_t face_id, in
             double value = 0;
             int count = 1;
             if (get_attribute_value_count(slots, v, index, &count) == 0 && count > 0 &&
-                slots[v].attributes->attributes[index].value_type == 'd') {
+                slots[v].attributes->attributes[index].value_type == 'd' &&
+                slots[v].attributes->attributes[index].values != nullptr) {
                 value = slots[v].attributes->attributes[index].values[0].d;
                 if (f * value > K) K = f * value;
             }
