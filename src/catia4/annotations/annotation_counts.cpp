@@ -189,26 +189,9 @@ int annot_note_text_count(int32_t d, int32_t* count) {
     RecordBytes r;
     if (!read_annot_record(d, 165, &r)) return -2;
     int n = 0;
-    const bool whole = [&] {
-        int announced = 0;
-        if (!r.s16(2, &announced)) return false;
-        int64_t at = 24;
-        int first_tag = -1;
-        for (int i = 0; i < announced; ++i) {
-            int length = 0, kind = 0, tag = 0;
-            if (at >= r.size() || !r.has(at, 28) || !r.s16(at, &length) || !r.u8(at + 4, &kind) ||
-                !r.u8(at + 7, &tag))
-                return false;
-            length &= 0xFFFF;
-            if (kind == 9) ++n;
-            if (first_tag < 0) first_tag = tag;
-            int64_t next = at + 28 + ((static_cast<int64_t>(length) + 3) / 4) * 4;
-            int next_count = 0;
-            if (tag != first_tag || !r.s16(next, &next_count) || next + (next_count & 0xFFFF) > r.size()) next += 8;
-            at = next;
-        }
-        return true;
-    }();
+    const bool whole = walk_text_items(r, [&](int kind) {
+        if (kind == 9) ++n;
+    });
     *count = n;
     return whole ? 0 : -4;
 }

@@ -26,28 +26,6 @@ int flag(bool b) { return b ? 1 : 0; }
 
 // ---- Helpers ----
 
-// Walks the text items of sub-record 165: on_item(kind) per item, up to the
-// announced count; false when the record ends before that count.
-template <typename OnItem>
-bool walk_text_items(const RecordBytes& r, OnItem on_item) {
-    int count = 0;
-    if (!r.s16(2, &count)) return false;
-    int64_t at = 24;
-    int first_tag = -1;
-    for (int i = 0; i < count; ++i) {
-        int length = 0, kind = 0, tag = 0;
-        if (at >= r.size() || !r.has(at, 28) || !r.s16(at, &length) || !r.u8(at + 4, &kind) || !r.u8(at + 7, &tag))
-            return false;
-        length &= 0xFFFF;
-        on_item(kind);
-        if (first_tag < 0) first_tag = tag;
-        int64_t next = at + 28 + ((static_cast<int64_t>(length) + 3) / 4) * 4;
-        int next_count = 0;
-        if (tag != first_tag || !r.s16(next, &next_count) || next + (next_count & 0xFFFF) > r.size()) next += 8;
-        at = next;
-    }
-    return true;
-}
 
 // The parameter record, layout counts, type and standard that most readers
 // of sub-record 161 start from.

@@ -77,6 +77,29 @@ constexpr int KW_ANNOT_CHAIN_RING = -7;
 // lookup's status in *status when given (left alone while the sub-records
 // come from a context buffer).
 bool read_annot_record(int32_t d, int t, RecordBytes* rec, int32_t* status = nullptr);
+
+// Walks the text items of sub-record 165: on_item(kind) per item, up to the
+// announced count; false when the record ends before that count.
+template <typename OnItem>
+bool walk_text_items(const RecordBytes& r, OnItem on_item) {
+    int count = 0;
+    if (!r.s16(2, &count)) return false;
+    int64_t at = 24;
+    int first_tag = -1;
+    for (int i = 0; i < count; ++i) {
+        int length = 0, kind = 0, tag = 0;
+        if (!r.has(at, 28) || !r.s16(at, &length) || !r.u8(at + 4, &kind) || !r.u8(at + 7, &tag))
+            return false;
+        length &= 0xFFFF;
+        on_item(kind);
+        if (first_tag < 0) first_tag = tag;
+        int64_t next = at + 28 + ((static_cast<int64_t>(length) + 3) / 4) * 4;
+        int next_count = 0;
+        if (tag != first_tag || !r.s16(next, &next_count) || next + (next_count & 0xFFFF) > r.size()) next += 8;
+        at = next;
+    }
+    return true;
+}
 // An 8-byte file double at byte `at` of the record.
 bool record_double(const RecordBytes& rec, int64_t at, double* v);
 
