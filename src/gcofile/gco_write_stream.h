@@ -31,6 +31,7 @@
 #define KW_GCOFILE_GCO_WRITE_STREAM_H
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -185,9 +186,7 @@ inline int gco_put_int_array(GcoWriteStream& stream, const int32_t* values, size
 // cursor behind it; gco_binary_commit takes the bytes up to the cursor into
 // the buffer. A record must never put more bytes than it reserved.
 inline unsigned char* gco_binary_reserve(GcoWriteStream& stream, size_t bytes) {
-    if (stream.fill < 0 || stream.capacity <= stream.fill) return nullptr;
-    if (bytes >= static_cast<size_t>(stream.capacity - stream.fill)) return nullptr;
-    return stream.binary_buffer.get() + stream.fill;
+    return bytes < static_cast<size_t>(INT_MAX) ? gco_binary_room(stream, static_cast<int>(bytes)) : nullptr;
 }
 
 inline void gco_binary_commit(GcoWriteStream& stream, const unsigned char* end) {
