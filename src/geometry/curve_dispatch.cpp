@@ -282,6 +282,13 @@ int surface_edge_split(gco_data* slots, int32_t curve, int32_t new_id, double t)
     return 0;
 }
 
+int32_t gco_string_spans(gco_data* slots, int32_t id) {
+    if (slot_entity_type(slots, id) != GCO_STRING) return 0;
+    const auto* string = static_cast<const gco_string*>(slots[id].entity);
+    if (string == nullptr || string->num_sections < 1 || string->sections == nullptr) return 0;
+    return std::max(string->sections[0].num_points - 1, 0);
+}
+
 int project_point_to_gco_curve(gco_data* slots, int32_t id, const double P[3], double foot[3], double* param,
                                double* distance) {
     const int status = closest_param(slot_curve(slots, id), P, foot, param, distance);

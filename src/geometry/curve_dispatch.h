@@ -56,6 +56,12 @@ int split_gco_curve_in_two(gco_data* slots, int32_t id, int32_t new_id);
 // lie inside the range, or a piece that cannot be made.
 int surface_edge_split(gco_data* slots, int32_t curve, int32_t new_id, double t);
 
+// The spans of the string in slot id, the points of its first section less
+// one: the factor between a string's projection parameter (its point index)
+// and the fraction its extents, trims and splits use. 0 when the slot holds
+// no string with a readable first section.
+int32_t gco_string_spans(gco_data* slots, int32_t id);
+
 // conic_closest_param, string_closest_param or pcurve_closest_param; -1 for a
 // composite curve or any other type.
 int project_point_to_gco_curve(gco_data* slots, int32_t id, const double P[3], double foot[3], double* param,

@@ -46,21 +46,15 @@ struct VertexEdge {
 // fraction of its length in points (0 to 1). A string's projection and its
 // native evaluation use the point index instead, so its parameter is divided
 // by its number of spans on the way in and evaluated as a fraction.
-int32_t string_spans(gco_data* slots, int32_t curve) {
-    if (slot_entity_type(slots, curve) != GCO_STRING) return 0;
-    const gco_string* string = static_cast<const gco_string*>(slots[curve].entity);
-    if (string == nullptr || string->num_sections < 1 || string->sections == nullptr) return 0;
-    return string->sections[0].num_points - 1;
-}
 
 // The evaluation flag of a parameter in the extents' terms.
-int32_t extents_flag(gco_data* slots, int32_t curve) { return string_spans(slots, curve) > 0 ? 1 : 0; }
+int32_t extents_flag(gco_data* slots, int32_t curve) { return gco_string_spans(slots, curve) > 0 ? 1 : 0; }
 
 // Projection of P onto the edge's curve: 0 with the parameter (in the curve's
 // extents), distance and foot.
 int project_on(gco_data* slots, int32_t curve, const double P[3], double* p, double* d, double foot[3]) {
     if (project_point_to_gco_curve(slots, curve, P, foot, p, d) != 0) return -1;
-    const int32_t spans = string_spans(slots, curve);
+    const int32_t spans = gco_string_spans(slots, curve);
     if (spans > 0) *p /= spans;
     return 0;
 }

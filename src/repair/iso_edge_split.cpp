@@ -94,8 +94,9 @@ int curve_param_as_range_param(gco_data* slots, int32_t curve_id, double* param)
     const auto* string = static_cast<const gco_string*>(slots[curve_id].entity);
     // The split cuts a string's first section only: a string of more
     // sections cannot be split at one parameter.
-    if (!string || string->num_sections != 1 || !string->sections || string->sections[0].num_points < 2) return -1;
-    *param /= string->sections[0].num_points - 1;
+    const int32_t spans = gco_string_spans(slots, curve_id);
+    if (!string || string->num_sections != 1 || spans < 1) return -1;
+    *param /= spans;
     return 0;
 }
 
