@@ -19,3 +19,8 @@ int check_edge_tolerances(gco_block*, int32_t curve, int32_t surface1, int32_t s
               surface1, surface2);
     return -1;
 }
+
+int remeasure_edge_gap(gco_block*, int32_t edge, double*) {
+    log_debug("remeasure_edge_gap : not built yet - edge %d not measured\n", edge);
+    return -1;
+}

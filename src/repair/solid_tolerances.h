@@ -25,4 +25,8 @@ int delete_solid_tolerance_attributes(gco_block* block, int32_t solid);
 int check_edge_tolerances(gco_block* block, int32_t curve, int32_t surface1, int32_t surface2, const double ends[2],
                           double deviations[2]);
 
+// Measures edge `edge` again against the surfaces of its faces: 0 with *gap
+// the larger of its two curve-surface gaps, or -1.
+int remeasure_edge_gap(gco_block* block, int32_t edge, double* gap);
+
 #endif
