@@ -219,14 +219,7 @@ constexpr int kPdegenKey = 200108;   // "PDEGEN": partial-degeneracy code of a s
 // Whether the surface carries the mark of a band collapsed over its whole
 // length (PDEGEN 5).
 bool collapsed_band_marked(gco_data* slots, int32_t surf) {
-    int index = -1;
-    while (find_next_attribute_by_key(slots, surf, kPdegenKey, &index) == 0) {
-        int count = 1;
-        int32_t value = 0;
-        if (get_int_attribute_values(slots, surf, index, &count, &value) == 0 && count >= 1 && value == 5)
-            return true;
-    }
-    return false;
+    return find_int_attribute_row(slots, surf, kPdegenKey, 5) >= 0;
 }
 
 // A psurface collapsed across a whole band holds there a span whose points
