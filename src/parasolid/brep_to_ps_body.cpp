@@ -106,20 +106,8 @@ struct CheckLists {
     int positions = 0;
 
     void release() {
-        if (faults <= 0) return;
-        int ifail = 0;
-        if (tokens != 0) DELENT(&tokens, &ifail);
-        if (entities != 0) DELENT(&entities, &ifail);
-        if (positions != 0) {
-            std::vector<int> held(static_cast<size_t>(faults), 0);
-            int start = 1, count = faults;
-            ifail = 0;
-            GTTGLI(&positions, &start, &count, held.data(), &ifail);
-            if (ifail != 0) log_error("Error in clean up for solid topology\n");
-            for (size_t k = 0; k < held.size() && ifail == 0; ++k)
-                if (held[k] > 0) DELENT(&held[k], &ifail);
-            DELENT(&positions, &ifail);
-        }
+        if (release_body_check_lists(faults, tokens, entities, positions) != 0)
+            log_error("Error in clean up for solid topology\n");
         *this = CheckLists{};
     }
 };

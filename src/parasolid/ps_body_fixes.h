@@ -76,6 +76,11 @@ int repair_kernel_edges(int count, const int* edge_tags);
 int repair_kernel_faces(int count, const int* face_tags);
 int repair_kernel_shells(int body_tag);
 
+// Deletes the three result lists of a body check that found `faults` faults
+// (none when faults is 0 or less) and the lists the position list holds. 0,
+// or -1 when the position list could not be read (its held lists stay).
+int release_body_check_lists(int faults, int token_list, int entity_list, int position_list);
+
 // Analysis of the faults a body check found: 10 when the body may be kept,
 // 0 otherwise.
 int analyse_body_check_faults(int body_tag, int token_list, int entity_list, int position_list, int faults,

@@ -473,6 +473,27 @@ SolidView make_view(gco_block* block, int32_t solid, const int* tags, int first_
 
 }  // namespace
 
+int release_body_check_lists(int faults, int token_list, int entity_list, int position_list) {
+    if (faults <= 0) return 0;
+    int ifail = 0;
+    if (token_list != 0) DELENT(&token_list, &ifail);
+    if (entity_list != 0) DELENT(&entity_list, &ifail);
+    if (position_list == 0) return 0;
+    std::vector<int> held(static_cast<size_t>(faults), 0);
+    int start = 1, count = faults;
+    ifail = 0;
+    GTTGLI(&position_list, &start, &count, held.data(), &ifail);
+    const int read = ifail == 0 ? 0 : -1;
+    for (size_t k = 0; k < held.size() && read == 0; ++k) {
+        if (held[k] <= 0) continue;
+        ifail = 0;
+        DELENT(&held[k], &ifail);
+    }
+    ifail = 0;
+    DELENT(&position_list, &ifail);
+    return read;
+}
+
 int analyse_body_check_faults(int body_tag, int token_list, int entity_list, int position_list, int faults,
                               gco_block* block, int32_t solid, const int* tags, int first_face, int faces,
                               int first_edge, int edges, const int32_t* edge_ids) {
