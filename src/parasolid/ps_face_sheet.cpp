@@ -230,16 +230,10 @@ int trim_sp_curve_list(int count, int list, int* trimmed_list) {
 }
 
 int report_chcken_faults(int tokens, int entities, int positions, int count) {
-    if (count <= 0) return 0;
-    std::vector<int> token(static_cast<size_t>(count), 0), entity(static_cast<size_t>(count), 0),
-        position(static_cast<size_t>(count), 0);
+    std::vector<int> token, entity, position;
+    if (read_body_check_faults(count, tokens, entities, positions, &token, &entity, &position) < 0) return 0;
+    position.resize(static_cast<size_t>(count), 0);
     const int first = 1;
-    int ifail = 0;
-    GTINLI(&tokens, &first, &count, token.data(), &ifail);
-    ifail = 0;
-    GTTGLI(&entities, &first, &count, entity.data(), &ifail);
-    ifail = 0;
-    GTTGLI(&positions, &first, &count, position.data(), &ifail);
     const double scale = ps_kernel_scale();
     auto region = [&](int k) {
         double xyz[3] = {0, 0, 0};
