@@ -12,6 +12,7 @@
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
+#include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
@@ -53,10 +54,7 @@ struct SplitWork {
     std::vector<CutRecord> cuts;
 };
 
-gco_face* split_face_at(gco_data* slots, int32_t id) {
-    if (id < 0 || slot_entity_type(slots, id) != 25) return nullptr;
-    return static_cast<gco_face*>(slots[id].entity);
-}
+gco_face* split_face_at(gco_data* slots, int32_t id) { return slot_object<gco_face>(slots, id, GCO_FACE); }
 
 void curve_point(const gco_pcurve* c, int end, double out[2]) {
     const int32_t i = end == 0 ? 0 : c->npoints - 1;
