@@ -313,7 +313,9 @@ int revolution_from(const RevolutionSetup& st, int held, const CurveClass& circl
         if (!(interval > eps * steps)) continue;
         for (int i = 1; i <= steps; ++i) {
             double t = knots[j] + i * interval / steps;
-            if (j + 2 == knots.size() && i == steps) t = knots.back() - back;
+            // The end of the range is taken just inside it, off a pole there
+            // (the stored knots end with the last value repeated).
+            if (i == steps && knots[j + 1] == knots.back()) t = knots.back() - back;
             gco_pcurve* iso = nullptr;
             if (surface_iso_curve(s, held, t, 0, &iso) != 0 || !iso) return -1;
             gco_conic* arc = nullptr;

@@ -137,6 +137,29 @@ TEST(PsurfaceToSrevolution, FlatAnnulusAndBentNetsAreRefused) {
     EXPECT_EQ(srev, nullptr);
 }
 
+TEST(PsurfaceToSrevolution, HemisphereWithAPoleBecomesASphere) {
+    gco_psurface* ps = make_hemisphere_psurface(5.0);
+    ASSERT_NE(ps, nullptr);
+    gco_srevolution* srev = nullptr;
+    ASSERT_EQ(psurface_to_srevolution(ps, &srev, 1e-6), 0);
+    EXPECT_NEAR(srev->end_angle, 2 * M_PI, 1e-9);
+    ASSERT_EQ(srev->generator->kind, GCO_CONIC);
+    // The axis runs through the pole along z.
+    const double* axis = srev->axis->sections[0].points;
+    EXPECT_NEAR(std::hypot(axis[0], axis[1]), 0.0, 1e-9);
+    EXPECT_NEAR(std::fabs(axis[5] - axis[2]), 1.0, 1e-9);
+    void* analytic = nullptr;
+    int32_t type = 0, orientation = 0;
+    ASSERT_EQ(srevolution_to_analytic(srev, 1e-6, &analytic, &type, &orientation), 0);
+    ASSERT_EQ(type, GCO_SPHERE);
+    const auto* sphere = static_cast<gco_sphere*>(analytic);
+    EXPECT_NEAR(sphere->radius, 5.0, 1e-9);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(sphere->centre_point[k], 0.0, 1e-9);
+    free_analytic(analytic, type);
+    free_srevolution(&srev);
+    free_psurface(&ps);
+}
+
 // Analytic surface -> surface of revolution (the facetter's form) -> the
 // same analytic surface, orientation +1.
 TEST(SrevolutionToAnalytic, RoundTripsKeepTheSurface) {

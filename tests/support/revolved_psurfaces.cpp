@@ -31,3 +31,22 @@ gco_psurface* make_revolved_psurface(double r0, double z0, double r1, double z1,
     return create_psurface(802, 1, 2, 2, 9, net.data(), 0.0, line_knots.data(), circle_knots.data(), origin, 0, 0, 1,
                            0, 1, 0, 0);
 }
+
+gco_psurface* make_hemisphere_psurface(double r) {
+    const double w = std::sqrt(0.5);
+    // Generator control points (distance from the axis, height, weight).
+    const double generator[3][3] = {{r, 0.0, 1.0}, {r, r, w}, {0.0, r, 1.0}};
+    std::vector<double> net;
+    for (const auto& g : generator) {
+        for (int j = 0; j < 9; ++j) {
+            const double angle = j * M_PI / 4.0;
+            const double rad = (j % 2) ? g[0] / w : g[0];
+            net.insert(net.end(), {rad * std::cos(angle), rad * std::sin(angle), g[1], g[2] * ((j % 2) ? w : 1.0)});
+        }
+    }
+    const std::vector<double> circle_knots = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4};
+    const std::vector<double> arc_knots = {0, 0, 1, 1};
+    const double origin[3] = {0, 0, 0};
+    return create_psurface(802, 2, 2, 9, 3, net.data(), 0.0, circle_knots.data(), arc_knots.data(), origin, 0, 0, 1,
+                           1, 0, 0, 0);
+}

@@ -16,4 +16,10 @@ struct gco_psurface;
 // free_psurface; null when it cannot be made.
 gco_psurface* make_revolved_psurface(double r0, double z0, double r1, double z1, bool circles_along_u);
 
+// A NURBS psurface of the upper hemisphere of radius r about the origin: the
+// rows are the circles (u round the z axis as above), v runs along the
+// quarter-circle generator from the equator (v = 0) to the pole (0, 0, r)
+// (v = 1), where the last row collapses into one point.
+gco_psurface* make_hemisphere_psurface(double r);
+
 #endif
