@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -414,6 +415,21 @@ TEST(MergeCollinearC0Joints, StraightJointGoesAndTheCurveKeepsItsShape) {
     EXPECT_NEAR(p_new[0], 0.0, 1e-12);
     EXPECT_NEAR(p_new[60], 6.0, 1e-12);
     free_pcurve(&before);
+    // A joint point beyond B folds the curve back: it stays.
+    const double folded[20] = {0, 0, 0, 1, 1, 0, 0, 1, 5, 0, 0, 1, 3, 0, 0, 1, 6, 0, 0, 1};
+    gco_pcurve* back = create_pcurve(702, 2, 5, folded, knots, origin, 0, nullptr, 0, 0, 0, 0, 0);
+    ASSERT_EQ(merge_collinear_c0_joints(back, 1e-6), 0);
+    EXPECT_EQ(back->npoints, 5);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(back->knots[i], knots[i]);
+    free_pcurve(&back);
+    // A rational joint whose weights differ would change the curve: it stays.
+    double weighted[20];
+    std::copy(pts, pts + 20, weighted);
+    weighted[7] = 0.5;
+    gco_pcurve* rational = create_pcurve(702, 2, 5, weighted, knots, origin, 0, nullptr, 0, 1, 0, 0, 0);
+    ASSERT_EQ(merge_collinear_c0_joints(rational, 1e-9), 0);
+    EXPECT_EQ(rational->npoints, 5);
+    free_pcurve(&rational);
     // A real corner stays.
     const double bent[20] = {0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1, 3, 2, 0, 1, 6, 0, 0, 1};
     gco_pcurve* corner = create_pcurve(702, 2, 5, bent, knots, origin, 0, nullptr, 0, 0, 0, 0, 0);
