@@ -415,8 +415,13 @@ int psurface_to_srevolution(const gco_psurface* psurface, gco_srevolution** revo
     RevolutionSetup st{};
     st.surface = psurface;
     st.tol = tol;
-    // The side codes are cached in the surface; the geometry stays as it is.
-    get_psurface_degenerate_sides(const_cast<gco_psurface*>(psurface), tol, &st.u_code, &st.v_code, st.range);
+    // The side codes are found at this tolerance and then cached in the
+    // surface; the cache is put back as it was, so that later callers find
+    // the sides at their own tolerance.
+    auto* sides_cache = const_cast<gco_psurface*>(psurface);
+    const int16_t cached_sides = sides_cache->degenerate_sides;
+    get_psurface_degenerate_sides(sides_cache, tol, &st.u_code, &st.v_code, st.range);
+    sides_cache->degenerate_sides = cached_sides;
     st.du0 = st.du1 = st.dv0 = st.dv1 = 1e-5;
     const gco_psurface* s = psurface;
     const int last_col = s->ncols - 1, last_row = s->nrows - 1;

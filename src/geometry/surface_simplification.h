@@ -15,9 +15,8 @@
 // first row's or column's iso curve) along the directrix string (0, 0, 0) ..
 // h D between the bounds 0 and h.
 //
-// Every conversion leaves its input as it was (a psurface's cached
-// degenerate-side codes may be filled in) and returns a new object owned by
-// the caller, or fails with nothing made.
+// Every conversion leaves its input as it was and returns a new object owned
+// by the caller, or fails with nothing made.
 #ifndef KW_GEOMETRY_SURFACE_SIMPLIFICATION_H
 #define KW_GEOMETRY_SURFACE_SIMPLIFICATION_H
 

@@ -142,7 +142,10 @@ TEST(PsurfaceToSrevolution, HemisphereWithAPoleBecomesASphere) {
     gco_psurface* ps = make_hemisphere_psurface(5.0);
     ASSERT_NE(ps, nullptr);
     gco_srevolution* srev = nullptr;
+    ASSERT_EQ(ps->degenerate_sides, 0);
     ASSERT_EQ(psurface_to_srevolution(ps, &srev, 1e-6), 0);
+    // The sides found at this tolerance are not left cached in the input.
+    EXPECT_EQ(ps->degenerate_sides, 0);
     EXPECT_NEAR(srev->end_angle, 2 * M_PI, 1e-9);
     ASSERT_EQ(srev->generator->kind, GCO_CONIC);
     // The axis runs through the pole along z.
