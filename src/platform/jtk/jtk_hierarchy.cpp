@@ -274,6 +274,16 @@ int JtkUnitHierarchy::addRelationship(int kind, const JtkPMIReference& first, co
   return 1;
 }
 
+int JtkUnitHierarchy::getRelationship(int index, int& kind, const JtkPMIReference*& first,
+                                      const JtkPMIReference*& second) const {
+  if (index < 0 || index >= numRelationships()) return 0;
+  const Relationship& r = *relations_[static_cast<size_t>(index)];
+  kind = r.kind;
+  first = r.first.get();
+  second = r.second.get();
+  return 1;
+}
+
 int JtkUnitHierarchy::addUserAttribute(const JtkString& name, const JtkString& value) {
   if (name.isEmpty()) return 0;
   userAttrs_.emplace_back(name, value);

@@ -149,6 +149,9 @@ class JtkUnitHierarchy : public JtkHierarchy {
   void addPMIEntity(JtkPMIEntity* entity);
   int addRelationship(int kind, const JtkPMIReference& first, const JtkPMIReference& second);
   int numRelationships() const { return static_cast<int>(relations_.size()); }
+  // Relationship `index`: its kind and its two references. Returns 1, or 0
+  // outside the range.
+  int getRelationship(int index, int& kind, const JtkPMIReference*& first, const JtkPMIReference*& second) const;
   int addUserAttribute(const JtkString& name, const JtkString& value);
   const std::vector<std::pair<JtkString, JtkString>>& userAttributes() const { return userAttrs_; }
 
