@@ -316,10 +316,8 @@ struct Layout {
 };
 
 void layoutOf(const JtkUnitHierarchy& node, Layout& l, bool keepForms) {
-  const int n = node.numEntities(JtkPMI_ENTITY);
   uint32_t records = 0;
-  for (int i = 0; i < n; ++i) {
-    const auto* e = dynamic_cast<const JtkPMIEntity*>(node.getEntity(JtkPMI_ENTITY, i));
+  for (const JtkPMIEntity* e : node.pmiEntities()) {
     if (!e) continue;
     switch (categoryOf(e)) {
       case REFERENCE_POINT:
@@ -756,7 +754,7 @@ void ElementWriter::write(JtBytes& out, std::vector<std::string>* notes) {
 }  // namespace
 
 bool jtNodeHasPmi(const JtkUnitHierarchy& node) {
-  return node.numEntities(JtkPMI_ENTITY) > 0 || node.numRelationships() > 0 || !node.userAttributes().empty();
+  return !node.pmiEntities().empty() || node.numRelationships() > 0 || !node.userAttributes().empty();
 }
 
 void jtPmiElement(const JtkUnitHierarchy& node, JtBytes& out, JtPmiCounts* counts, std::vector<std::string>* notes) {

@@ -457,6 +457,23 @@ TEST_F(JtPmiSegmentTest, KindSpecificSettingsBecomeHiddenProperties) {
   EXPECT_EQ("N1", property(m->generic[1], "Identifier"));
 }
 
+TEST_F(JtPmiSegmentTest, EntityOfAnUnlistedKindIsWrittenAsUserDefined) {
+  JtkPart* part = JtkEntityFactory::createPart("odd");
+  JtkPMIEntity* odd = JtkEntityFactory::createPMI(999, part);
+  odd->setId(5);
+  strokedAnnotation(part, JtkPMI_SURFACE_FINISH, 6, "Note_6", 1);
+  EXPECT_EQ(1, part->numEntities(JtkPMI_ENTITY));  // 999 is not of the PMI family
+  EXPECT_EQ(2u, part->pmiEntities().size());
+  write(part);
+  const jtread::PmiManager* m = pmiOf(node(jtread::Kind::Part));
+  ASSERT_NE(nullptr, m);
+  ASSERT_EQ(2u, m->generic.size());
+  EXPECT_EQ(0x0114, m->generic[0].type);
+  EXPECT_EQ("User Defined", m->text(m->generic[0].typeNameId));
+  EXPECT_EQ(5, m->generic[0].data.base.userLabel);
+  EXPECT_EQ(0x0041, m->generic[1].type);
+}
+
 // ------------------------------------------------- the reader's strictness ---
 
 class JtPmiReaderTest : public ::testing::Test {
