@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -472,6 +473,52 @@ TEST_F(JtPmiSegmentTest, EntityOfAnUnlistedKindIsWrittenAsUserDefined) {
   EXPECT_EQ("User Defined", m->text(m->generic[0].typeNameId));
   EXPECT_EQ(5, m->generic[0].data.base.userLabel);
   EXPECT_EQ(0x0041, m->generic[1].type);
+}
+
+TEST_F(JtPmiSegmentTest, NonFiniteCoordinatesStayInTheirEntity) {
+  JtkPart* part = JtkEntityFactory::createPart("nan");
+  auto* e = dynamic_cast<JtkPMIVisualEntity*>(JtkEntityFactory::createPMI(JtkPMI_NOTE, part));
+  e->setId(0);
+  const int starts[2] = {0, 2};
+  const double v[6] = {std::nan(""), 0, 0, 1, HUGE_VAL, 0};
+  ASSERT_EQ(1, e->setVisualPolylines(3, 2, 0, starts, nullptr, v, nullptr, nullptr, 3, nullptr, nullptr));
+  write(part);
+  const jtread::PmiManager* m = pmiOf(node(jtread::Kind::Part));
+  ASSERT_NE(nullptr, m);
+  ASSERT_EQ(1u, m->generic.size());
+  ASSERT_EQ(6u, m->generic[0].data.polylines.coords.size());
+  EXPECT_TRUE(std::isnan(m->generic[0].data.polylines.coords[0]));
+  EXPECT_TRUE(std::isinf(m->generic[0].data.polylines.coords[4]));
+}
+
+TEST_F(JtPmiSegmentTest, ReferenceToAnotherNodeNamesItsOwner) {
+  JtkAssembly* top = JtkEntityFactory::createAssembly("top");
+  JtkPart* a = JtkEntityFactory::createPart("a");
+  JtkPart* b = JtkEntityFactory::createPart("b");
+  top->addChild(a);
+  top->addChild(b);
+  strokedAnnotation(a, JtkPMI_NOTE, 0, "Note_0", 1);
+  strokedAnnotation(b, JtkPMI_NOTE, 7, "Note_7", 1);
+  strokedAnnotation(b, JtkPMI_NOTE, 8, "Note_8", 1);
+  JtkPMIReference here, there;
+  here.setEntityId(0);
+  here.setEntityType(99);
+  there.setEntityId(8);
+  there.setEntityType(99);
+  there.addLink()->setNode(b);
+  a->addRelationship(11, here, there);
+  write(top);
+  const jtread::PmiManager* m = nullptr;
+  for (const auto& e : file_.elements)
+    if (e.kind == jtread::Kind::Part && file_.property(e.id, "JT_PROP_NAME") == "a") m = pmiOf(&e);
+  ASSERT_NE(nullptr, m);
+  ASSERT_EQ(1u, m->associations.size());
+  const jtread::PmiAssociation& r = m->associations[0];
+  EXPECT_EQ(11, r.reason);
+  EXPECT_EQ(-1, r.sourceOwner);
+  EXPECT_EQ("b", m->text(r.destinationOwner));
+  EXPECT_EQ(18u, jtread::PmiAssociation::type(r.destination));
+  EXPECT_EQ(1u, jtread::PmiAssociation::identifier(r.destination));  // the second entity of b
 }
 
 // ------------------------------------------------- the reader's strictness ---
