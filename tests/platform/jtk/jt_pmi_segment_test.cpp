@@ -366,6 +366,7 @@ TEST_F(JtPmiSegmentTest, ViewsSectionsPointsAndRelationships) {
   view->setTargetPoint(target);
   view->setBActive(1);
   view->addMember(0, 99, "", -1);
+  view->addAttrProperty("CAD_PMI_COUNT", "1", 0);
   auto* section = dynamic_cast<JtkPMISection*>(JtkEntityFactory::createPMI(JtkPMI_SECTION, part));
   section->setId(3);
   section->setName("Cut");
@@ -408,6 +409,11 @@ TEST_F(JtPmiSegmentTest, ViewsSectionsPointsAndRelationships) {
   EXPECT_FLOAT_EQ(100.0f, v.eyePosition[2]);
   EXPECT_FLOAT_EQ(-1.0f, v.eyeDirection[2]);
   EXPECT_EQ(1, infoFaultsMentioning("view set \"Captures\""));
+  // The view's property, which its record has no field for, as a user attribute.
+  ASSERT_EQ(1u, m->userAttributes.size());
+  EXPECT_EQ("PMI:2:CAD_PMI_COUNT", m->text(m->userAttributes[0].first));
+  EXPECT_EQ("1", m->text(m->userAttributes[0].second));
+  EXPECT_EQ(1, infoFaultsMentioning("user attributes"));
 
   ASSERT_EQ(2u, m->generic.size());
   const jtread::PmiGenericEntity& s = m->generic[1];
