@@ -3,10 +3,18 @@
 // what the PMI writer gives them: the common calls (id, name, attribute
 // properties, visual frame, text and polylines) as fields, and each
 // kind-specific setting as a recorded setting (name, numbers, text,
-// visibility). The file writer does not write a PMI segment yet.
+// visibility).
+//
+// The file writer puts each node's PMI into a JT 8.1 PMI segment
+// (jt_pmi_segment.h), where some of it takes a nearer form: polygon data
+// and glyphs become closed outline polylines, kind-specific settings
+// hidden properties, and view sets are not written at all (JT 8.1 has no
+// view set; their model views are written, and the export's faults name
+// each set left out).
 #ifndef KW_PLATFORM_JTK_JTK_PMI_H
 #define KW_PLATFORM_JTK_JTK_PMI_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +69,8 @@ class JtkPMIEntity : public JtkEntity {
   const std::vector<JtkPMISetting>& settings() const { return settings_; }
   // Named text properties (JtkPMIGenericEntity::addAttrProperty).
   const std::vector<std::pair<JtkString, JtkString>>& attrProperties() const { return attrs_; }
+  // The flag given with each attribute property, in the same order.
+  const std::vector<int>& attrPropertyFlags() const { return attrFlags_; }
 
  protected:
   std::vector<std::pair<JtkString, JtkString>> attrs_;  // name, value
@@ -88,24 +98,90 @@ class JtkPMIVisualEntity : public JtkPMIGenericEntity {
   // Polylines: points (3 floats each, count points) and the point count of
   // each polyline (lineCount of them).
   int setVisualPolylines(const float* points, int count, const int* lengths, int lineCount);
+  // Polylines as the stroking writers give them: `indexCount` boundaries
+  // (polyline k runs from vertex indices[k] to vertex indices[k + 1], the
+  // last boundary being the vertex count), `styleCount` style values as
+  // pairs (end, style): polyline k takes the style of the first pair whose
+  // end is greater than k + 1 (0 when none is), and the vertices,
+  // vertexDimension (2 or 3) doubles each, kept in single precision (2D
+  // vertices get z 0). dimension is the polylines' dimension (2 or 3);
+  // normals, colours, textureCoords and vertexFlags are not kept (the
+  // writers pass none). Replaces earlier polylines. Returns 1, or 0 when
+  // refused (counts or boundaries out of order, a dimension other than 2 or
+  // 3, no vertices for a vertex count above 0).
+  int setVisualPolylines(int dimension, int indexCount, int styleCount, const int* indices, const int* styles,
+                         const double* vertices, const double* normals, const double* colours,
+                         int vertexDimension, const double* textureCoords, const int* vertexFlags);
   // Polygon data: triangles' points (3 floats each).
   int setVisualPolygonData(const float* points, int count);
+  // Polygon data as the stroking writers give it: `primitiveCount` primitive
+  // starts (primitive k uses indices[starts[k]] .. indices[starts[k + 1] - 1]),
+  // `typeCount` type values as pairs (end, type), vertexCount vertices of
+  // dimension (2 or 3) floats each. A primitive that repeats the one before
+  // it index for index is kept once. The flags and the normal, colour,
+  // texture and vertex-flag arrays are not kept (the writers pass none).
+  // Adds to earlier polygon data. Returns 1, or 0 when refused (starts out
+  // of order, an index outside the vertices, a bad dimension).
+  int setVisualPolygonData(int dimension, int primitiveCount, int typeCount, int vertexCount, const int* types,
+                           const int* starts, const int* indices, bool hasNormals, bool hasColours,
+                           bool hasTextureCoords, const float* vertices, const float* normals,
+                           const float* colours, const float* textureCoords, const int* vertexFlags);
   int addVisualTextData(const JtkString& text);
+  // A text with its box (six doubles: origin x, y, lower-right corner x, y,
+  // upper-left corner x, y, in the visual frame) and its font: a stroke font
+  // number (1 Simplex ... 9, 101 to 105), or a glyph-set index handed out by
+  // JtkPMIGlyphSetTable::addGlyphSet, whose glyph for each character of the
+  // text stands in for it. reserved and reservedFlag are not kept. A null
+  // box gives a box of zeros. Returns 1.
+  int addVisualTextData(const JtkString& text, const double* box, int font, double reserved, int reservedFlag);
+  // Strokes of text `index` (0 for the first text added): 2D points in the
+  // visual frame (2 floats each, pointCount of them) and `startCount`
+  // boundaries as setVisualPolylines takes them (polyline k runs from
+  // starts[k] to starts[k + 1]). Replaces earlier strokes of that text.
+  // Returns 1, or 0 when refused (no such text, boundaries out of order or
+  // beyond the points).
+  int setVisualTextStrokes(int index, const float* points, int pointCount, const int* starts, int startCount);
   int setShowFlatToScreenOnly(int on) { flatToScreen_ = on; return 1; }
+  int setVisualValidity(int valid) { validity_ = valid; return 1; }
   const double* visualFrame() const { return frame_; }
   float visualTextHeight() const { return textHeight_; }
+  int showFlatToScreenOnly() const { return flatToScreen_; }
+  int visualValidity() const { return validity_; }
   const std::vector<float>& visualPolylinePoints() const { return polyPoints_; }
   const std::vector<int>& visualPolylineLengths() const { return polyLengths_; }
+  // Style of each polyline (empty when every polyline has style 0).
+  const std::vector<int>& visualPolylineStyles() const { return polyStyles_; }
   const std::vector<JtkString>& visualTexts() const { return texts_; }
+
+  // One text as addVisualTextData took it.
+  struct TextData {
+    JtkString text;                // the text
+    double box[6] = {0, 0, 0, 0, 0, 0};  // origin, lower-right, upper-left corner (2D)
+    int font = 1;                  // stroke font number or glyph-set index
+    std::vector<float> strokes;    // stroke points, 2 floats each
+    std::vector<int> strokeLengths;  // points per stroke
+  };
+  const std::vector<TextData>& visualTextData() const { return textData_; }
+  // Polygon facets: their points (3 floats each; 2D vertices get z 0), the
+  // point count of each facet, and whether the facets' points lie in the
+  // visual frame (2D) rather than in space.
+  const std::vector<float>& visualPolygonPoints() const { return polygonPoints_; }
+  const std::vector<int>& visualPolygonLengths() const { return polygonLengths_; }
+  const std::vector<uint8_t>& visualPolygonPlanar() const { return polygonPlanar_; }
 
  private:
   double frame_[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};  // origin, x point, y point
   float textHeight_ = 0.0f;                        // text height
   std::vector<float> polyPoints_;                  // polyline points
   std::vector<int> polyLengths_;                   // points per polyline
-  std::vector<float> polygonPoints_;               // polygon triangle points
+  std::vector<int> polyStyles_;                    // style per polyline, empty: all 0
+  std::vector<float> polygonPoints_;               // polygon facet points
+  std::vector<int> polygonLengths_;                // points per facet
+  std::vector<uint8_t> polygonPlanar_;             // per facet: 1 when given in 2D
   std::vector<JtkString> texts_;                   // visual texts
+  std::vector<TextData> textData_;                 // visual texts with box, font and strokes
   int flatToScreen_ = 0;                           // shown flat to screen only
+  int validity_ = 0;                               // visual validity as set
 };
 
 class JtkPMIAnnotationOutline : public JtkEntity {
@@ -113,6 +189,7 @@ class JtkPMIAnnotationOutline : public JtkEntity {
   JtkPMIAnnotationOutline() : JtkEntity(JtkNONE) {}
   int setType(int type, JtkPMIPropertyVisibility vis = 0) { type_ = type; vis_ = vis; return 1; }
   int getType() const { return type_; }
+  int getVisibility() const { return vis_; }
 
  private:
   int type_ = 0;  // outline (frame) type
@@ -128,6 +205,9 @@ class JtkPMIText : public JtkEntity {
   int setItemFormat(int item, int format);
   int numItems() const { return static_cast<int>(items_.size()); }
   JtkPMIAnnotationOutline* addOutline();
+  const std::vector<JtkString>& items() const { return items_; }
+  const std::vector<int>& itemFormats() const { return formats_; }
+  const std::vector<JtkPMIAnnotationOutline*>& outlines() const { return outlines_; }
 
  private:
   JtkString name_;                                  // text name
@@ -150,6 +230,7 @@ class JtkPMIAnnotation : public JtkPMIVisualEntity {
   int setBold(int on, JtkPMIPropertyVisibility vis = 0);
   int setItalic(int on, JtkPMIPropertyVisibility vis = 0);
   const std::vector<std::pair<int, JtkPMIReference>>& leaderReferences() const { return leaderRefs_; }
+  const std::vector<JtkPMIAnnotationOutline*>& outlines() const { return outlines_; }
 
  private:
   std::vector<JtkPMIAnnotationOutline*> outlines_;          // outlines
@@ -166,6 +247,7 @@ class JtkPMIDimension : public JtkPMIAnnotation {
   int setIsReference(int on, JtkPMIPropertyVisibility vis = 0) { return record("setIsReference", {double(on)}, JtkString(), vis); }
   JtkPMIText* addDimensionText();
   int numDimensionTexts() const { return static_cast<int>(texts_.size()); }
+  const std::vector<JtkPMIText*>& dimensionTexts() const { return texts_; }
 
  private:
   std::vector<JtkPMIText*> texts_;  // dimension texts
@@ -179,6 +261,7 @@ class JtkPMINote : public JtkPMIAnnotation {
   // With null: makes a new text and hands it back; with a text: adds it.
   JtkPMIText* addText(JtkPMIText* text);
   int numTexts() const { return static_cast<int>(texts_.size()); }
+  const std::vector<JtkPMIText*>& texts() const { return texts_; }
 
  private:
   std::vector<JtkPMIText*> texts_;  // texts added
@@ -223,26 +306,81 @@ class JtkPMILineWeld : public JtkPMIAnnotation {
 class JtkPMIReferencePoint : public JtkPMIAnnotation {
  public:
   using JtkPMIAnnotation::JtkPMIAnnotation;
+  // The point (3 doubles); null refused (0).
+  int setPoint(const double* point, JtkPMIPropertyVisibility vis = 0);
+  int setPoint(double x, double y, double z, JtkPMIPropertyVisibility vis = 0);
+  const double* getPoint() const { return point_; }
+
+ private:
+  double point_[3] = {0, 0, 0};  // the point
 };
 
 class JtkPMICoordinateSystem : public JtkPMIAnnotation {
  public:
   using JtkPMIAnnotation::JtkPMIAnnotation;
+  // Origin and the directions of the x and y axes (3 doubles each); any
+  // null refused (0).
+  int setCoordinateFrame(const double* origin, const double* xAxis, const double* yAxis,
+                         JtkPMIPropertyVisibility vis = 0);
+  // Origin, x axis, y axis: 9 doubles.
+  const double* getCoordinateFrame() const { return axes_; }
+
+ private:
+  double axes_[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};  // origin, x axis, y axis
 };
 
 class JtkPMIModelView : public JtkPMIGenericEntity {
  public:
   using JtkPMIGenericEntity::JtkPMIGenericEntity;
+  // Eye direction (3 doubles) and the view's angle about it (the fourth).
+  int setEyeDirection(const double* directionAndAngle);
+  int setEyePosition(const double* point);
+  int setTargetPoint(const double* point);
+  int getEyeDirection(double* directionAndAngle) const;  // 4 doubles; 1
+  int getEyePosition(double* point) const;               // 3 doubles; 1
+  int getTargetPoint(double* point) const;               // 3 doubles; 1
+  int setBClip(int on) { clip_ = on; return 1; }
+  int setClipThickness(double thickness) { clipThickness_ = thickness; return 1; }
+  int setBActive(int on) { active_ = on; return 1; }
+  int getBActive() const { return active_; }
+  int getBClip() const { return clip_; }
+  double getClipThickness() const { return clipThickness_; }
+  // A member shown by the view: an entity id and type, a node path text
+  // (empty: on this node) and a kind (the writers pass -1 for PMI shown by
+  // the view, 10 for a section of it). Returns 1.
+  int addMember(int id, int entityType, const JtkString& path, int kind);
+  struct Member {
+    int id;          // entity id
+    int type;        // entity type
+    JtkString path;  // node path text
+    int kind;        // member kind
+  };
+  const std::vector<Member>& members() const { return members_; }
+
+ private:
+  double eye_[4] = {0, 0, -1, 0};   // eye direction and angle
+  double eyePoint_[3] = {0, 0, 1};  // eye position
+  double target_[3] = {0, 0, 0};    // target point
+  int clip_ = 0;                    // clipping on
+  double clipThickness_ = 0.0;      // clip thickness
+  int active_ = 0;                  // the active view
+  std::vector<Member> members_;     // members in order
 };
 
+// A set of model views. JT 8.1 has no view set: the file writer leaves the
+// set out (naming it among the export's faults) and writes its views.
 class JtkPMIViewSet : public JtkPMIGenericEntity {
  public:
   using JtkPMIGenericEntity::JtkPMIGenericEntity;
   int addModelView(JtkPMIModelView* view);
-  int numModelViews() const { return static_cast<int>(views_.size()); }
+  // The view of that id and type (98) on the set's part; flag as the writers
+  // pass it (-1). Returns 1.
+  int addModelView(int id, int entityType, int flag);
+  int numModelViews() const { return static_cast<int>(views_.size() + viewIds_.size()); }
 
  private:
   std::vector<JtkPMIModelView*> views_;  // views in the set
+  std::vector<int> viewIds_;             // views named by id
 };
 
 class JtkPMISection : public JtkPMIGenericEntity {
@@ -250,6 +388,12 @@ class JtkPMISection : public JtkPMIGenericEntity {
   using JtkPMIGenericEntity::JtkPMIGenericEntity;
   int setPosition(const double* point, JtkPMIPropertyVisibility vis = 0);
   int setNormal(const double* direction, JtkPMIPropertyVisibility vis = 0);
+  const double* getPosition() const { return position_; }
+  const double* getNormal() const { return normal_; }
+
+ private:
+  double position_[3] = {0, 0, 0};  // clip position
+  double normal_[3] = {0, 0, 1};    // clip normal
 };
 
 class JtkPMIDesignGroup : public JtkPMIGenericEntity {
@@ -259,13 +403,15 @@ class JtkPMIDesignGroup : public JtkPMIGenericEntity {
   int addEntity(int id, int entityType, const JtkString& path, int kind);
   int numEntities() const { return static_cast<int>(members_.size()); }
 
- private:
   struct Member {
     int id;          // entity id
     int type;        // entity type
     JtkString path;  // node path text
     int kind;        // member kind
   };
+  const std::vector<Member>& members() const { return members_; }
+
+ private:
   std::vector<Member> members_;  // members in order
 };
 
@@ -275,10 +421,52 @@ class JtkPMIPolygonGlyph : public JtkEntity {
   explicit JtkPMIPolygonGlyph(int dimension) : JtkEntity(JtkPMI_GLYPH), dimension_(dimension) {}
   int getDimension() const { return dimension_; }
   int setPolygonData(const float* points, int count);
+  // Adds one primitive of a type (1 a polygon) with count points of the
+  // glyph's dimension (2 or 3 floats each). Returns 1, or 0 when refused
+  // (no points, a count below 1).
+  int addPrimitive(int type, int count, const float* points);
+  // Sizes of the glyph's polygon data: its dimension, the length of its
+  // primitive index list (primitives + 1), of its primitive type list and
+  // its vertex count. Returns 1 when the glyph holds a primitive, else 0.
+  int getInternals(int& dimension, int& primitiveIndexLength, int& primitiveTypesLength, int& vertexCount) const;
+  // Points (dimension floats each) and the point count of each primitive;
+  // setPolygonData's points make one primitive.
+  const std::vector<float>& points() const { return points_; }
+  const std::vector<int>& primitiveLengths() const { return lengths_; }
 
  private:
   int dimension_;              // 2 or 3
   std::vector<float> points_;  // polygon points, dimension floats each
+  std::vector<int> lengths_;   // points per primitive
+  std::vector<int> types_;     // type per primitive
+};
+
+// The glyph sets of the toolkit: each set names, for up to 26 character
+// codes, the glyph drawn for that character. A text whose font is a set's
+// index is drawn with the set's glyphs. The table keeps copies of the
+// glyphs' data, so the glyphs may go once they are in a set; it is emptied
+// by JtkEntityFactory::fini.
+class JtkPMIGlyphSetTable {
+ public:
+  // Indices handed out start here, above every stroke font number.
+  static constexpr int kFirstIndex = 1000;
+  // Adds a set named name of count glyphs, glyph k for character code
+  // codes[k]; setIndex receives the set's index. Returns 1, or 0 when
+  // refused (an empty name, a count below 1, a null array or glyph, a code
+  // given twice). flags is not kept.
+  static int addGlyphSet(const JtkString& name, int count, const int* codes, JtkPMIPolygonGlyph* const* glyphs,
+                         int& setIndex, int flags);
+  static int numGlyphSets();
+  // Copy of the glyph the set of that index draws for a character code, or
+  // null when there is none.
+  struct Glyph {
+    int dimension = 3;           // 2 or 3
+    std::vector<float> points;   // dimension floats each
+    std::vector<int> lengths;    // points per primitive
+  };
+  static const Glyph* findGlyph(int setIndex, int code);
+  // The set's name (empty when there is no such set).
+  static JtkString getName(int setIndex);
 };
 
 // Makes the PMI entity of a kind on a part (JtkEntityFactory::createPMI).
