@@ -378,16 +378,60 @@ int segment_pair_closest_approach(curve_hull_tree* A, curve_hull_segment& a, cur
     double U = s0, S = s1, eU = e0, eS = e1, uU = u0, uS = u1;
     double prev[3] = {A1[0], A1[1], A1[2]};
     int32_t span = a.span_hint;
+    // A at s, its foot on B inside the range, the distance and e.
+    auto probe = [&](double s, double As[6], double F[3], double* u, double* X, double* e) {
+        if (hull_tree_curve_eval(A, s, &span, As) != 0) return -1;
+        if (foot_in_range(B, As, ptol, 0.5 * (uU + uS), range_b, F, u, X) < 0) return -1;
+        if (move_into_range(B, As, range_b, F, u, X) != 0) return -1;
+        const double g[3] = {F[0] - As[0], F[1] - As[1], F[2] - As[2]};
+        *e = dot3(g, As + 3);
+        return 0;
+    };
+    // The search settles within the tolerance: a crossing (the distance
+    // falls to 0 where e changes sign) or a closest approach (it levels off).
+    // The settling test alone cannot tell them apart, since the points move
+    // less than 0.01 tol while a crossing is still up to about that far off:
+    // the bracket is narrowed further by false position (Illinois) until the
+    // curves meet, the bracket is used up or 50 steps are done.
+    auto settle = [&](double s, const double* As, const double* F, double u, double X) {
+        double bs = s, bu = u, bX = X, bA[3] = {As[0], As[1], As[2]}, bF[3] = {F[0], F[1], F[2]};
+        int kept = 0;  // the end kept by the last steps: +1 U, -1 S
+        for (int k = 0; k < 50; ++k) {
+            if (!(S - U > 1e-15 * (1.0 + std::fabs(U) + std::fabs(S)))) break;
+            const double t = eU != eS ? U + eU / (eU - eS) * (S - U) : 0.5 * (U + S);
+            double Ak[6], Fk[3], uk = 0, Xk = 0, ek = 0;
+            if (probe(t, Ak, Fk, &uk, &Xk, &ek) != 0) break;
+            if (Xk < bX) {
+                bs = t;
+                bu = uk;
+                bX = Xk;
+                std::copy(Ak, Ak + 3, bA);
+                std::copy(Fk, Fk + 3, bF);
+            }
+            if (Xk < 1e-8) return report(1, t, uk, Ak, Fk, Xk);
+            if (ek > 0) {
+                U = t;
+                eU = ek;
+                uU = uk;
+                if (kept == -1) eS *= 0.5;
+                kept = -1;
+            } else if (ek < 0) {
+                S = t;
+                eS = ek;
+                uS = uk;
+                if (kept == 1) eU *= 0.5;
+                kept = 1;
+            } else {
+                break;
+            }
+        }
+        return report(2, bs, bu, bA, bF, bX);
+    };
     for (int step = 1; step <= 20; ++step) {
         const double fp = eU != eS ? U + eU / (eU - eS) * (S - U) : 0.5 * (U + S);
         const double s = 0.75 * fp + 0.25 * (U + S) / 2.0;
-        double As[6];
-        if (hull_tree_curve_eval(A, s, &span, As) != 0) return -1;
-        double F[3], u = 0, X = 0;
-        if (foot_in_range(B, As, ptol, 0.5 * (uU + uS), range_b, F, &u, &X) < 0) return -1;
-        if (move_into_range(B, As, range_b, F, &u, &X) != 0) return -1;
-        const double g[3] = {F[0] - As[0], F[1] - As[1], F[2] - As[2]};
-        const double e = dot3(g, As + 3);
+        double As[6], F[3], u = 0, X = 0, e = 0;
+        if (probe(s, As, F, &u, &X, &e) != 0) return -1;
         if (X < 1e-8) return report(1, s, u, As, F, X);
         if (e > 0) {
             U = s;
@@ -405,7 +449,7 @@ int segment_pair_closest_approach(curve_hull_tree* A, curve_hull_segment& a, cur
             if (step >= 6 && X > tol) return 0;
             const double m[3] = {As[0] - prev[0], As[1] - prev[1], As[2] - prev[2]};
             if (dot3(m, m) < 1e-4 * tol * tol) {
-                if (X <= tol) return report(2, s, u, As, F, X);
+                if (X <= tol) return settle(s, As, F, u, X);
                 return 0;
             }
         }

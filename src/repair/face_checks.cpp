@@ -117,6 +117,17 @@ struct interval {
 bool edge_interval(const face_view& v, int32_t edge_id, interval* iv) {
     double t[2];
     if (edge_curve_end_data(v.slots, edge_id, t) != 0) return false;
+    // A string edge that starts and ends at one vertex runs over the whole
+    // string, which edge_curve_end_data gives as the string's normalised
+    // range [0, 1]: in the point-index parameters that the projections and
+    // evaluations here use, it is [0, spans].
+    const auto* edge = static_cast<const gco_edge*>(v.slots[edge_id].entity);
+    if (edge->vertid[0] == edge->vertid[1] && slot_entity_type(v.slots, edge->curvid) == GCO_STRING) {
+        const int32_t spans = gco_string_spans(v.slots, edge->curvid);
+        if (spans < 1) return false;
+        t[0] = 0.0;
+        t[1] = static_cast<double>(spans);
+    }
     if (!std::isfinite(t[0]) || !std::isfinite(t[1])) return false;
     iv->t0 = t[0];
     iv->t1 = t[1];

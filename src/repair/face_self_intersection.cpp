@@ -240,7 +240,7 @@ int curve_end_separation(curve_hull_tree* A, curve_hull_tree* B, int32_t end_a, 
         for (std::size_t i = 0; i < n; ++i) {
             const curve_hull_segment& s = end_x > 0 ? X->segments[i] : X->segments[n - 1 - i];
             if (end_x < 0 && i == 0) continue;  // from the second-to-last segment back
-            const double t = end_x > 0 ? s.t1 : s.t1;
+            const double t = s.t1;
             const double* p = s.end;
             double foot[3], u = 0, dd = 0;
             if (project_point_on_curve(Y->curve, Y->curve_type, p, 1e-5 * tol, foot, &u, &dd) != 0) continue;
@@ -353,6 +353,13 @@ namespace {
 // vertices; the tree's ends where that cannot be had.
 void edge_search_range(gco_data* slots, int32_t edge_id, const curve_hull_tree* tree, double range[2]) {
     double t[2];
+    const auto* edge = static_cast<const gco_edge*>(slots[edge_id].entity);
+    // A string edge round the whole string (one vertex at both ends) is
+    // searched over all its spans, in the tree's point-index parameters.
+    if (edge->vertid[0] == edge->vertid[1] && tree->curve_type == GCO_STRING) {
+        hull_tree_range(tree, range);
+        return;
+    }
     if (edge_curve_end_data(slots, edge_id, t) == 0 && std::isfinite(t[0]) && std::isfinite(t[1])) {
         range[0] = t[0];
         range[1] = t[1];

@@ -9,6 +9,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "geometry/pcurve_inversion.h"
 #include "repair/curve_hull_tree.h"
 
 namespace {
@@ -194,6 +195,43 @@ TEST(CurveHullTree, TouchingAtTheEndOfTheSearchedRangeIsCodeThree) {
     const curve_pair_result* r = nullptr;
     ASSERT_EQ(count_results(tb.t, 3, &r), 1);
     EXPECT_NEAR(r->param_a, 1.0, 1e-12);
+}
+
+TEST(CurveHullTree, PcurveCrossingAStringMeetsOnBoth) {
+    // A cubic arch from (0, 0) to (3, 0) crossed by the line x = 1.2.
+    const double pts[16] = {0, 0, 0, 1, 1, 2, 0, 1, 2, 2, 0, 1, 3, 0, 0, 1};
+    struct PcurveHolder {
+        gco_pcurve* c;
+        ~PcurveHolder() { free_pcurve(&c); }
+    } holder{create_pcurve(701, 3, 4, pts)};
+    gco_pcurve* c = holder.c;
+    StringHolder line({1.2, -1, 0, 1.2, 3, 0});
+    TreeHolder tp, ts;
+    ASSERT_EQ(build_curve_hull_tree_of(c, GCO_PCURVE, &tp.t), 0);
+    ASSERT_EQ(build_curve_hull_tree_of(line.s, GCO_STRING, &ts.t), 0);
+    double rp[2], rs[2];
+    hull_tree_range(tp.t, rp);
+    hull_tree_range(ts.t, rs);
+    // Both ways round: the string's tree first, then the pcurve's.
+    curve_tree_intersect(ts.t, tp.t, rs, rp, 1e-4);
+    const curve_pair_result* r = nullptr;
+    ASSERT_EQ(count_results(ts.t, 1, &r), 1);
+    EXPECT_NEAR(r->point_a[0], 1.2, 1e-9);
+    EXPECT_NEAR(r->point_a[1], 1.44, 1e-7);
+    double foot[3], t = 0, d = 1;
+    ASSERT_EQ(project_point_on_pcurve(c, r->point_a, 1e-9, foot, &t, &d), 0);
+    EXPECT_LT(d, 1e-7);
+    EXPECT_NEAR(t, r->param_b, 1e-6);
+    // The crossing lies at t = 0.4, where two of the pcurve's leaves meet:
+    // each may hold it (the face rows keep one crossing per place).
+    curve_tree_intersect(tp.t, ts.t, rp, rs, 1e-4);
+    const int found = count_results(tp.t, 1, &r);
+    EXPECT_GE(found, 1);
+    EXPECT_LE(found, 2);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(r->point_a[0], 1.2, 1e-7);
+    EXPECT_NEAR(r->point_a[1], 1.44, 1e-7);
+    EXPECT_NEAR(r->point_b[0], 1.2, 1e-12);
 }
 
 TEST(CurveHullTree, PairPreTestRejectsSegmentsSideBySide) {

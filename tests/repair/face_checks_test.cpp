@@ -234,6 +234,31 @@ TEST(FaceSelfIntersection, CrossingEdgesOfABowTieGiveOneFinding) {
     EXPECT_EQ(angles[0].size(), 4u);
 }
 
+TEST(FaceSelfIntersection, TwoCrossingEdgesOfATriangleNameBothCurves) {
+    FaceBlock b;
+    // The third edge runs from (1, 1) down through (1.5, -0.5) to (0, 0):
+    // it crosses the first edge at (4/3, 0) and meets it again at the
+    // shared vertex (0, 0), where nothing is to be reported.
+    TestPlanarFace f = append_planar_test_face(&b.block, {{0, 0}, {2, 0}, {1, 1}}, {{0, 1, 2}});
+    const double pts[9] = {1, 1, 0, 1.5, -0.5, 0, 0, 0, 0};
+    auto* old = static_cast<gco_string*>(b.block.gco_data[f.curves[2]].entity);
+    free_string(&old);
+    b.block.gco_data[f.curves[2]].entity = create_string(301, 3, pts, 304);
+    FaceTrees t(&b.block, f);
+    std::vector<double> values;
+    ASSERT_EQ(check_face_tolerances(&b.block, f.face, 0.001, 0.001, 0.001, t.trees.data(), 3, values), 0);
+    const auto rows = rows_of(&b.block, f.face, kFaceSelfIntersectKey);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(static_cast<int32_t>(rows[0][0]), f.curves[0]);
+    EXPECT_EQ(static_cast<int32_t>(rows[0][1]), f.curves[2]);
+    EXPECT_NEAR(rows[0][2], 4.0 / 3.0, 1e-6);
+    EXPECT_NEAR(rows[0][3], 0.0, 1e-9);
+    // Running the check again adds no second finding at the same place.
+    FaceTrees again(&b.block, f);
+    face_self_intersection_check(&b.block, f.face, again.trees.data(), 3, 0.001);
+    EXPECT_EQ(rows_of(&b.block, f.face, kFaceSelfIntersectKey).size(), 1u);
+}
+
 TEST(FaceSelfIntersection, SharpCornersOfAPlainTriangleAreNoFinding) {
     FaceBlock b;
     TestPlanarFace f = append_planar_test_face(&b.block, {{0, 0}, {1, 0}, {0.5, 0.1}}, {{0, 1, 2}});
