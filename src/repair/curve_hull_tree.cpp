@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <new>
 
+#include "base/message_log.h"
 #include "base/run_options.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
@@ -196,7 +197,9 @@ int build_curve_hull_tree(gco_block* block, int32_t curve_id, curve_hull_tree** 
     *tree = nullptr;
     if (block == nullptr || block->gco_data == nullptr || curve_id <= 0 || curve_id >= block->num_ents) return -1;
     const int32_t type = slot_entity_type(block->gco_data, curve_id);
-    return build_curve_hull_tree_of(block->gco_data[curve_id].entity, type, tree);
+    const int r = build_curve_hull_tree_of(block->gco_data[curve_id].entity, type, tree);
+    if (r != 0) log_debug("build_curve_hull_tree : no hull tree for curve %d (type %d)\n", curve_id, type);
+    return r;
 }
 
 void free_curve_hull_tree(curve_hull_tree* tree) { delete tree; }

@@ -698,7 +698,10 @@ int face_split_domains_check(gco_block* block, int32_t face_id, int32_t* second,
 int check_face_tolerances(gco_block* block, int32_t face_id, double a, double b, double c,
                           curve_hull_tree* const* trees, int32_t tree_count, std::vector<double>& values) {
     face_view v;
-    if (!open_face(block, face_id, &v)) return -1;
+    if (!open_face(block, face_id, &v)) {
+        log_debug("check_face_tolerances : entity %d is no readable face - not checked\n", face_id);
+        return -1;
+    }
     const int32_t n = v.entries;
     if (static_cast<int32_t>(values.size()) < n) values.resize(n);
     int status = 0;

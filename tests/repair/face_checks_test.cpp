@@ -8,6 +8,7 @@
 
 #include "gco/attribute_list.h"
 #include "gco/gco_block.h"
+#include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/topology.h"
 #include "repair/face_checks.h"
@@ -203,10 +204,14 @@ TEST(FaceSplitDomains, GeneratesAndFreesTheUvCurvesItNeeds) {
 
 TEST(FaceSplitDomains, ASeamUsedTwiceIsNoTouchingPoint) {
     FaceBlock b;
-    // 0 -> 1 -> 2 -> 1 -> 0 ... a slit: the edges around vertex 1 repeat.
-    TestPlanarFace f = append_planar_test_face(&b.block, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2, 3}});
+    // Two lobes through vertex 0 as above, but the second lobe is a slit:
+    // the edge 0 -> 5 is used there and back, so the edges around the
+    // touching point repeat.
+    TestPlanarFace f = append_planar_test_face(&b.block, {{0, 0}, {1, 0}, {1, 1}, {-1, 0}, {-1, -1}, {-1, 0.5}},
+                                               {{0, 1, 2, 0, 5}});
     auto* face = static_cast<gco_face*>(b.block.gco_data[f.face].entity);
-    (void)face;
+    face->edgeptr[4] = f.edges[3];  // 5 -> 0 runs back along 0 -> 5
+    face->direction[4] = -1;
     int32_t second = 0, first = 0, vertex = 0;
     EXPECT_EQ(face_split_domains_check(&b.block, f.face, &second, &first, &vertex), 0);
 }
@@ -388,15 +393,29 @@ TEST(FaceWidthCleanUp, OtherNarrowValuesKeepTheRow) {
     EXPECT_DOUBLE_EQ(rows[0][1], 0.0009);
 }
 
-TEST(FaceDistanceToEdgeCurve, ArcFootOutsideItsRangeTurnsHalfRound) {
+TEST(FaceDistanceToEdgeCurve, StringFootAndBadCurve) {
     FaceBlock b;
     TestPlanarFace f = append_planar_test_face(&b.block, {{0, 0}, {1, 0}, {1, 1}}, {{0, 1, 2}});
-    const double P[3] = {2, 0.5, 0}, foot[3] = {0, 0, 0};
+    const double P[3] = {2, 0.5, 0};
     double fo[3], t = 0, d = 0;
     ASSERT_EQ(distance_to_edge_curve(&b.block, f.curves[1], P, fo, &t, &d), 0);
     EXPECT_NEAR(d, 1.0, 1e-12);
-    (void)foot;
     EXPECT_NE(distance_to_edge_curve(&b.block, 0, P, fo, &t, &d), 0);
+}
+
+TEST(FaceDistanceToEdgeCurve, ArcFootOutsideItsRangeTurnsHalfRound) {
+    FaceBlock b;
+    const double centre[3] = {0, 0, 0}, orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    if (b.block.num_ents == 0) append_test_entity(&b.block, GCO_POINT, create_point(-1), 'n');
+    const int32_t arc = append_test_entity(&b.block, GCO_CONIC, create_conic(200, centre, 1.0, 0.0, kPiValue / 2, orient));
+    // Opposite the arc: the point's own angle lies half a turn from the arc.
+    const double P[3] = {-2, -0.1, 0};
+    double fo[3], t = 0, d = 0;
+    ASSERT_EQ(distance_to_edge_curve(&b.block, arc, P, fo, &t, &d), 0);
+    EXPECT_GE(t, 0.0);
+    EXPECT_LE(t, kPiValue / 2);
+    EXPECT_NEAR(std::hypot(fo[0], fo[1]), 1.0, 1e-12);
+    EXPECT_NEAR(d, std::hypot(P[0] - fo[0], P[1] - fo[1]), 1e-12);
 }
 
 }  // namespace
