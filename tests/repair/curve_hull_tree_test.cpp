@@ -9,6 +9,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_inversion.h"
 #include "repair/curve_hull_tree.h"
 
@@ -86,6 +87,36 @@ TEST(CurveHullTree, PcurveFollowsItsSampleTable) {
     ASSERT_EQ(subdivide_curve_segment(t.t, 0), 0);
     EXPECT_GE(t.t->segments[0].span_hint, 0);
     free_pcurve(&c);
+}
+
+TEST(CurveHullTree, GroupedPcurveSegmentsSubdivideOnTheCurve) {
+    // A long wavy cubic: its sample table has more than 200 entries, so the
+    // level-1 segments group several table intervals and run over several
+    // knot spans; the points of their parts must still lie on the curve.
+    const int n = 260;
+    std::vector<double> pts;
+    for (int i = 0; i < n; ++i) pts.insert(pts.end(), {0.5 * i, (i % 2) ? 0.4 : -0.4, 0.0, 1.0});
+    struct PcurveHolder {
+        gco_pcurve* c;
+        ~PcurveHolder() { free_pcurve(&c); }
+    } holder{create_pcurve(700, 3, n, pts.data())};
+    ASSERT_NE(holder.c, nullptr);
+    TreeHolder t;
+    ASSERT_EQ(build_curve_hull_tree_of(holder.c, GCO_PCURVE, &t.t), 0);
+    ASSERT_GT(holder.c->samples->nsamples, 200);
+    ASSERT_LT(static_cast<int32_t>(t.t->segments.size()), holder.c->samples->nsamples - 1);
+    bool spans_several_knots = false;
+    for (size_t i = 0; i < t.t->segments.size(); ++i) {
+        const curve_hull_segment& seg = t.t->segments[i];
+        if (std::floor(seg.t1 - 1e-9) > std::floor(seg.t0)) spans_several_knots = true;
+        ASSERT_EQ(subdivide_curve_segment(t.t, static_cast<int32_t>(i)), 0);
+        for (const curve_hull_segment& k : t.t->segments[i].child->segments) {
+            double ref[6];
+            ASSERT_EQ(eval_pcurve_derivs(holder.c, 1, &k.t0, 0, ref), 0);
+            for (int c = 0; c < 6; ++c) EXPECT_NEAR(k.start[c], ref[c], 1e-9) << "segment " << i << " at " << k.t0;
+        }
+    }
+    EXPECT_TRUE(spans_several_knots);
 }
 
 TEST(CurveHullTree, DegenerateCurvesAreRefusedOrBounded) {
