@@ -8,6 +8,7 @@
 
 #include "gco/attribute_list.h"
 #include "gco/gco_block.h"
+#include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/topology.h"
@@ -287,6 +288,55 @@ TEST(FaceSelfIntersection, ANarrowPlaceGivesOneMinWidthPerPair) {
         EXPECT_GT(r[2], 0.0004);
     }
     EXPECT_TRUE(rows_of(&b.block, f.face, kFaceSelfIntersectKey).empty());
+}
+
+TEST(FaceTolerances, CleanCubeFacesGetOnlyTheirAngles) {
+    FaceBlock b;
+    const TestSolid cube = append_test_cube(&b.block, 1.0);
+    for (int32_t face_id : cube.faces) {
+        const auto* face = static_cast<const gco_face*>(b.block.gco_data[face_id].entity);
+        std::vector<curve_hull_tree*> trees;
+        for (int k = 0; k < face->nedges[0]; ++k) {
+            const auto* edge = static_cast<const gco_edge*>(b.block.gco_data[face->edgeptr[k]].entity);
+            curve_hull_tree* t = nullptr;
+            ASSERT_EQ(build_curve_hull_tree(&b.block, edge->curvid, &t), 0);
+            trees.push_back(t);
+        }
+        std::vector<double> values;
+        EXPECT_EQ(check_face_tolerances(&b.block, face_id, 0.01, 0.01, 0.01, trees.data(),
+                                        static_cast<int32_t>(trees.size()), values),
+                  0);
+        for (curve_hull_tree* t : trees) free_curve_hull_tree(t);
+        const auto angles = rows_of(&b.block, face_id, kFaceEdgeAnglesKey);
+        ASSERT_EQ(angles.size(), 1u);
+        for (double a : angles[0]) EXPECT_NEAR(a, kPiValue / 2, 1e-9) << "face " << face_id;
+        for (int key : {kFaceSliverWidthKey, kFaceEdgeEdgeWidthKey, kFaceSelfIntersectKey, kFaceMinWidthKey,
+                        kFaceSplitDomainsKey})
+            EXPECT_TRUE(rows_of(&b.block, face_id, key).empty()) << "face " << face_id << " key " << key;
+    }
+}
+
+TEST(FaceTolerances, TwoEdgeLoopOfAnArcAndItsChordIsClean) {
+    FaceBlock b;
+    // The chord (-1, 0) -> (1, 0), then the half circle back over the top:
+    // both edges share both vertices.
+    TestPlanarFace f = append_planar_test_face(&b.block, {{-1, 0}, {1, 0}}, {{0, 1}});
+    const double centre[3] = {0, 0, 0}, orient[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    gco_data& slot = b.block.gco_data[f.curves[1]];
+    auto* old = static_cast<gco_string*>(slot.entity);
+    free_string(&old);
+    slot.entity = create_conic(200, centre, 1.0, 0.0, kPiValue, orient);
+    slot.header->entity_type = GCO_CONIC;
+    FaceTrees t(&b.block, f);
+    std::vector<double> values;
+    ASSERT_EQ(check_face_tolerances(&b.block, f.face, 0.01, 0.01, 0.01, t.trees.data(), 2, values), 0);
+    const auto angles = rows_of(&b.block, f.face, kFaceEdgeAnglesKey);
+    ASSERT_EQ(angles.size(), 1u);
+    EXPECT_NEAR(angles[0][0], kPiValue / 2, 1e-6);
+    EXPECT_NEAR(angles[0][1], kPiValue / 2, 1e-6);
+    for (int key : {kFaceSliverWidthKey, kFaceEdgeEdgeWidthKey, kFaceSelfIntersectKey, kFaceMinWidthKey,
+                    kFaceSplitDomainsKey})
+        EXPECT_TRUE(rows_of(&b.block, f.face, key).empty()) << "key " << key;
 }
 
 TEST(FaceTolerances, SliverKeepsOnlyItsSliverWidth) {
