@@ -292,8 +292,9 @@ int segment_pair_may_approach(const curve_hull_segment& a, const curve_hull_segm
 
 namespace {
 
-// Foot of P on B inside range_b: the projection, moved to the nearer range
-// end (evaluated there) when its parameter lies outside. 0 or -1.
+// Foot of P on B: 0 when its parameter lies inside range_b, 1 when outside
+// (move_into_range then moves it to the nearer range end), -1 when the
+// projection fails.
 int foot_in_range(curve_hull_tree* B, const double P[3], double ptol, double start, const double range_b[2],
                   double foot[3], double* u, double* distance) {
     if (hull_tree_curve_project(B, P, ptol, start, foot, u, distance) != 0) return -1;

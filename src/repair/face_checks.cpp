@@ -669,8 +669,8 @@ int face_split_domains_check(gco_block* block, int32_t face_id, int32_t* second,
                     }
                 }
             }
-            // Part one runs from l up to the entry before c; part two from c
-            // round to the entry before l.
+            // The first part runs from l up to the entry before c, the second
+            // from c round to the entry before l.
             const part_area one = loop_part_area(v.face, outer, l, c - l, axis, sign);
             const part_area two = loop_part_area(v.face, outer, c, outer - (c - l), axis, sign);
             auto wraps = [&](const part_area& p) {

@@ -45,8 +45,7 @@ double far_end_param(const curve_hull_tree* tree, int32_t end) {
     return end > 0 ? tree->segments.back().t1 : tree->segments.front().t0;
 }
 
-// Point of A at t; a pcurve whose evaluation fails gives the point on the
-// chord from lo to hi at the same fraction (when chord is given).
+// Point of the tree's curve at t. 0 or -1.
 int point_of(const curve_hull_tree* tree, double t, double out[3]) {
     double v[6];
     if (hull_tree_curve_eval(tree, t, nullptr, v) != 0) return -1;
