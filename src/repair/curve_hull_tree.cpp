@@ -12,6 +12,7 @@
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "geometry/conic_eval.h"
+#include "geometry/curve_projection_helpers.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_inversion.h"
 #include "geometry/pcurve_sample_table.h"
@@ -93,7 +94,31 @@ int hull_tree_curve_project(const curve_hull_tree* tree, const double P[3], doub
         *t = x;
         return 0;
     }
+    if (tree->curve_type == GCO_STRING)
+        return string_nearest_point(static_cast<const gco_string*>(tree->curve), P, foot, t, distance);
     return project_point_on_curve(tree->curve, tree->curve_type, P, tol, foot, t, distance) == 0 ? 0 : -1;
+}
+
+int string_nearest_point(const gco_string* string, const double P[3], double foot[3], double* t, double* distance) {
+    if (string == nullptr || P == nullptr || string->num_sections < 1 || string->sections == nullptr) return -1;
+    const gco_string_section& sec = string->sections[0];
+    if (sec.num_points < 2 || sec.points == nullptr) return -1;
+    bool found = false;
+    for (int32_t i = 0; i + 1 < sec.num_points; ++i) {
+        double f[3], s = 0, d = 0;
+        if (closest_point_on_segment_clamped(sec.points + 3 * static_cast<std::size_t>(i),
+                                             sec.points + 3 * static_cast<std::size_t>(i + 1), P, 3, f, &s,
+                                             &d) != 0)
+            continue;
+        if (!std::isfinite(d)) continue;
+        if (!found || d < *distance) {
+            found = true;
+            std::copy(f, f + 3, foot);
+            *t = i + s;
+            *distance = d;
+        }
+    }
+    return found ? 0 : -1;
 }
 
 void hull_tree_range(const curve_hull_tree* tree, double range[2]) {

@@ -25,6 +25,8 @@
 
 #include "repair/face_tolerance_checks.h"
 
+struct gco_string;
+
 // One finding of a tree intersection, kept by the segment of the first tree
 // in which it lies.
 struct curve_pair_result {
@@ -119,6 +121,16 @@ int hull_tree_curve_eval(const curve_hull_tree* tree, double t, int32_t* span, d
 // project_point_on_curve. 0 or -1.
 int hull_tree_curve_project(const curve_hull_tree* tree, const double P[3], double tol, double start,
                             double foot[3], double* t, double* distance);
+
+// The nearest point of the string's first section to P: each span's foot
+// clamped to the span (closest_point_on_segment_clamped), the nearest one
+// kept (the first on a tie). The string inversion of the geometry library
+// takes a foot on the extension of a span where P lies in the corner beyond
+// it, which can put the foot on the other curve's side of a corner and
+// make two curves seem to meet; these checks measure to the polyline itself.
+// 0 with foot, *t (span index + fraction) and *distance; -1 for a string
+// without a first section of two points.
+int string_nearest_point(const gco_string* string, const double P[3], double foot[3], double* t, double* distance);
 
 // The parameter interval the tree covers: the first segment's t0 and the
 // last one's t1.

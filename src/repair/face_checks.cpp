@@ -25,6 +25,7 @@
 #include "geometry/pcurve_edit.h"
 #include "geometry/surface_param_range.h"
 #include "geometry/topology_lists.h"
+#include "repair/curve_hull_tree.h"
 #include "repair/face_self_intersection.h"
 #include "repair/face_tolerance_checks.h"
 
@@ -40,6 +41,14 @@ double dot3(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]
 double dist3(const double* a, const double* b) {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return std::sqrt(dot3(d, d));
+}
+
+// Foot of P on curve entity id: a string's nearest polyline point
+// (string_nearest_point), else project_point_to_gco_curve.
+int curve_foot(gco_data* slots, int32_t id, const double P[3], double foot[3], double* param, double* distance) {
+    if (slot_entity_type(slots, id) == GCO_STRING)
+        return string_nearest_point(static_cast<const gco_string*>(slots[id].entity), P, foot, param, distance);
+    return project_point_to_gco_curve(slots, id, P, foot, param, distance);
 }
 
 // ---- Loop and edge access -------------------------------------------------------
@@ -191,7 +200,7 @@ int distance_to_edge_curve(gco_block* block, int32_t curve_id, const double P[3]
                            double* distance) {
     if (block == nullptr || block->gco_data == nullptr || curve_id <= 0 || curve_id >= block->num_ents) return -1;
     gco_data* slots = block->gco_data;
-    const int r = project_point_to_gco_curve(slots, curve_id, P, foot, param, distance);
+    const int r = curve_foot(slots, curve_id, P, foot, param, distance);
     if (r != 0) return r;
     if (slot_entity_type(slots, curve_id) == GCO_CONIC) {
         const auto* conic = static_cast<const gco_conic*>(slots[curve_id].entity);
@@ -233,7 +242,7 @@ bool corner_opens(gco_block* block, const face_view& v, const gco_edge* from, in
     double P[6];
     if (!curve_point(v, from->curvid, t1, P)) return false;
     double foot[3], t2 = 0, delta = 0;
-    if (project_point_to_gco_curve(v.slots, to->curvid, P, foot, &t2, &delta) != 0) return false;
+    if (curve_foot(v.slots, to->curvid, P, foot, &t2, &delta) != 0) return false;
     if (delta <= a) return false;
     interval iv_to;
     if (!edge_interval(v, to_id, &iv_to)) return false;
@@ -242,7 +251,7 @@ bool corner_opens(gco_block* block, const face_view& v, const gco_edge* from, in
     double Q[6];
     if (!curve_point(v, to->curvid, tq, Q)) return false;
     double foot2[3], t3 = 0, delta2 = 0;
-    if (project_point_to_gco_curve(v.slots, from->curvid, Q, foot2, &t3, &delta2) != 0) return false;
+    if (curve_foot(v.slots, from->curvid, Q, foot2, &t3, &delta2) != 0) return false;
     (void)block;
     return delta2 > a && edge_interval(v, from_id, &iv_from) && iv_from.within(t3);
 }
@@ -264,8 +273,8 @@ int face_edge_corner_angle(gco_block* block, int32_t face_id, int32_t k, double 
     const gco_vertex* V = vertex_of(v, loop_start_vertex(v, k, ek));
     if (V == nullptr) return -1;
     double f1[3], f2[3], t1 = 0, t2 = 0, d1 = 0, d2 = 0;
-    if (project_point_to_gco_curve(v.slots, ek->curvid, V->org, f1, &t1, &d1) != 0) return -1;
-    if (project_point_to_gco_curve(v.slots, ep->curvid, V->org, f2, &t2, &d2) != 0) return -1;
+    if (curve_foot(v.slots, ek->curvid, V->org, f1, &t1, &d1) != 0) return -1;
+    if (curve_foot(v.slots, ep->curvid, V->org, f2, &t2, &d2) != 0) return -1;
     double c1[6], c2[6];
     if (!curve_point(v, ek->curvid, t1, c1) || !curve_point(v, ep->curvid, t2, c2)) return -1;
     const double* T1 = c1 + 3;
@@ -510,7 +519,7 @@ int face_edge_edge_width(gco_block* block, int32_t face_id, int32_t entry, doubl
         std::vector<double> dn(n), feet(3 * n);
         for (std::size_t i = 0; i < n && !bad; ++i) {
             double t = 0, d = 0;
-            if (project_point_to_gco_curve(v.slots, neighbour->curvid, &points[6 * i], &feet[3 * i], &t, &d) != 0 ||
+            if (curve_foot(v.slots, neighbour->curvid, &points[6 * i], &feet[3 * i], &t, &d) != 0 ||
                 d > tol || t < iv.lo() - widen || t > iv.hi() + widen) {
                 bad = true;
                 break;
@@ -532,7 +541,7 @@ int face_edge_edge_width(gco_block* block, int32_t face_id, int32_t entry, doubl
                 if (!edge_interval(v, id3, &iv3)) continue;
                 for (std::size_t i = 0; i < n; ++i) {
                     double foot[3], t = 0, d = 0;
-                    if (project_point_to_gco_curve(v.slots, e3->curvid, &points[6 * i], foot, &t, &d) != 0) continue;
+                    if (curve_foot(v.slots, e3->curvid, &points[6 * i], foot, &t, &d) != 0) continue;
                     if (iv3.within(t) && d < dn[i] && dist3(foot, &feet[3 * i]) < dn[i]) {
                         between = true;
                         break;

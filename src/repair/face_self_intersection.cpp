@@ -242,7 +242,7 @@ int curve_end_separation(curve_hull_tree* A, curve_hull_tree* B, int32_t end_a, 
             const double t = s.t1;
             const double* p = s.end;
             double foot[3], u = 0, dd = 0;
-            if (project_point_on_curve(Y->curve, Y->curve_type, p, 1e-5 * tol, foot, &u, &dd) != 0) continue;
+            if (hull_tree_curve_project(Y, p, 1e-5 * tol, 0.5 * (ry[0] + ry[1]), foot, &u, &dd) != 0) continue;
             if (dd > tol) {
                 *px = t;
                 *py = u;

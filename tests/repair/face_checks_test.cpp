@@ -339,6 +339,38 @@ TEST(FaceTolerances, TwoEdgeLoopOfAnArcAndItsChordIsClean) {
         EXPECT_TRUE(rows_of(&b.block, f.face, key).empty()) << "key " << key;
 }
 
+TEST(FaceSelfIntersection, TwoNarrowPlacesOfOnePairKeepTheSmallerDistance) {
+    FaceBlock b;
+    // The top edge dips to within 0.0008 of the bottom edge at x = 1 and to
+    // within 0.0004 at x = 3.
+    TestPlanarFace f = append_planar_test_face(&b.block, {{0, 0}, {4, 0}, {4, 1}, {0, 1}}, {{0, 1, 2, 3}});
+    const double pts[15] = {4, 1, 0, 3, 0.0004, 0, 2, 0.5, 0, 1, 0.0008, 0, 0, 1, 0};
+    auto* old = static_cast<gco_string*>(b.block.gco_data[f.curves[2]].entity);
+    free_string(&old);
+    b.block.gco_data[f.curves[2]].entity = create_string(301, 5, pts, 304);
+    FaceTrees t(&b.block, f);
+    ASSERT_EQ(face_self_intersection_check(&b.block, f.face, t.trees.data(), 4, 0.001), 0);
+    const auto rows = rows_of(&b.block, f.face, kFaceMinWidthKey);
+    ASSERT_EQ(rows.size(), 1u);
+    const int32_t c0 = static_cast<int32_t>(rows[0][0]), c1 = static_cast<int32_t>(rows[0][1]);
+    EXPECT_TRUE((c0 == f.curves[0] && c1 == f.curves[2]) || (c0 == f.curves[2] && c1 == f.curves[0]));
+    EXPECT_NEAR(rows[0][2], 0.0004, 1e-7);
+    EXPECT_NEAR(rows[0][3], 3.0, 1e-4);
+    EXPECT_TRUE(rows_of(&b.block, f.face, kFaceSelfIntersectKey).empty());
+}
+
+TEST(FaceSelfIntersection, NeighboursOverlappingFromTheirVertexAreNotCompared) {
+    FaceBlock b;
+    TestPlanarFace f = spike_face(&b.block);
+    FaceTrees t(&b.block, f);
+    ASSERT_EQ(face_self_intersection_check(&b.block, f.face, t.trees.data(), 5, 0.001), 0);
+    for (const auto& r : rows_of(&b.block, f.face, kFaceMinWidthKey)) {
+        const int32_t c0 = static_cast<int32_t>(r[0]), c1 = static_cast<int32_t>(r[1]);
+        EXPECT_FALSE((c0 == f.curves[0] && c1 == f.curves[1]) || (c0 == f.curves[1] && c1 == f.curves[0]));
+    }
+    EXPECT_TRUE(rows_of(&b.block, f.face, kFaceSelfIntersectKey).empty());
+}
+
 TEST(FaceTolerances, SliverKeepsOnlyItsSliverWidth) {
     FaceBlock b;
     TestPlanarFace f = append_planar_test_face(&b.block, {{0, 0}, {1, 0}, {1, 0.002}, {0, 0.002}}, {{0, 1, 2, 3}});
