@@ -1,0 +1,106 @@
+// libFuzzer target over the face checks of the tolerance analysis: every
+// input is one planar face whose loops are lists of point numbers (each
+// consecutive pair a straight edge, so loops may cross, touch, double back
+// or collapse to a point), with points anywhere (also not finite), entries
+// turned against their edges, emptied or made vertex loops, (u, v) curves
+// present or not, and the three tolerances. The hull trees of the face's
+// edges are built, check_face_tolerances runs with them and the width
+// clean-up after it. Whatever the bytes, the checks must end: no crash, no
+// overrun, no leak, no hang.
+//
+// Layout (bytes, read in order; missing bytes read as 0):
+//   0      point count - 1 (low 4 bits: 1 to 16 points)
+//   1      loop count - 1 (low 2 bits: 1 to 4 loops)
+//   2      flags: bit 0 no (u, v) curves, bit 1 edge lengths written
+//   3..5   tolerance codes a, b, c: 0 off, else 10^-(code % 6) / 2
+//   then per point 4 bytes: x, y as int16 / 1000; x = 0x7fff is not a number
+//   then per loop: entry count - 1 (low 3 bits), then per entry one byte:
+//          low 4 bits the point number, bit 4 against the edge, bit 5 empty,
+//          bit 6 a vertex loop entry
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz_input_file.h"
+#include "gco/attribute_list.h"
+#include "gco/gco_block.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/topology.h"
+#include "repair/face_checks.h"
+#include "repair/face_tolerance_checks.h"
+#include "support/brep_test_solids.h"
+#include "support/face_check_faces.h"
+
+namespace {
+
+struct ByteReader {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    uint8_t next() { return at < size ? data[at++] : 0; }
+};
+
+double tolerance_of(uint8_t code) { return code == 0 ? 0.0 : 0.5 * std::pow(10.0, -(code % 6)); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool ready = (open_fuzz_message_sinks(), true);
+    (void)ready;
+    ByteReader in{data, size};
+    const int npoints = 1 + (in.next() & 15);
+    const int nloops = 1 + (in.next() & 3);
+    const uint8_t flags = in.next();
+    const double a = tolerance_of(in.next()), b = tolerance_of(in.next()), c = tolerance_of(in.next());
+    std::vector<std::array<double, 2>> points;
+    for (int i = 0; i < npoints; ++i) {
+        std::array<double, 2> p{};
+        for (int k = 0; k < 2; ++k) {
+            const int16_t raw = static_cast<int16_t>(in.next() | (in.next() << 8));
+            p[k] = raw == 0x7fff ? std::nan("") : raw / 1000.0;
+        }
+        points.push_back(p);
+    }
+    std::vector<std::vector<int>> loops;
+    std::vector<uint8_t> entry_flags;
+    for (int d = 0; d < nloops; ++d) {
+        const int n = 1 + (in.next() & 7);
+        loops.emplace_back();
+        for (int k = 0; k < n; ++k) {
+            const uint8_t e = in.next();
+            loops.back().push_back((e & 15) % npoints);
+            entry_flags.push_back(e);
+        }
+    }
+    gco_block block = make_test_block(64);
+    TestPlanarFace f = append_planar_test_face(&block, points, loops, (flags & 1) == 0);
+    auto* face = static_cast<gco_face*>(block.gco_data[f.face].entity);
+    for (size_t k = 0; k < entry_flags.size(); ++k) {
+        if (entry_flags[k] & 16) face->direction[k] = -1;
+        if (entry_flags[k] & 32) face->edgeptr[k] = 0;
+        if (entry_flags[k] & 64) face->edgeptr[k] = -f.vertices[(entry_flags[k] & 15) % npoints];
+    }
+    if (flags & 2) {
+        for (size_t k = 0; k < f.edges.size(); ++k) {
+            const double length = tolerance_of(entry_flags[k] >> 4);
+            attach_double_attribute(block.gco_data, f.edges[k], 5010, "EDGE_CURVE_LENGTH", 1, &length);
+        }
+    }
+    // Trees of the positive entries in entry order, as the analysis hands them.
+    std::vector<curve_hull_tree*> trees;
+    bool built = true;
+    for (size_t k = 0; k < f.edges.size(); ++k) {
+        if (face->edgeptr[k] <= 0) continue;
+        curve_hull_tree* t = nullptr;
+        if (build_curve_hull_tree(&block, f.curves[k], &t) != 0) built = false;
+        trees.push_back(t);
+    }
+    std::vector<double> values;
+    check_face_tolerances(&block, f.face, a, b, c, built ? trees.data() : nullptr,
+                          static_cast<int32_t>(trees.size()), values);
+    prune_face_width_attributes(&block, f.face, a);
+    for (curve_hull_tree* t : trees) free_curve_hull_tree(t);
+    free_gco_block(&block);
+    return 0;
+}
