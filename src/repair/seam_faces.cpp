@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "base/message_log.h"
@@ -142,6 +143,7 @@ struct SeamWork {
     std::vector<Row> rows;
     int32_t corner[4] = {-1, -1, -1, -1};
     std::vector<Made> made;
+    std::map<int32_t, int> seam_uses;  // seams the split face uses twice: their uses passed on so far
     SlotSnapshot snapshot;  // the old entities the assembly edits
     bool snapshot_ok = true;
 
@@ -164,6 +166,24 @@ struct SeamWork {
         return id >= 0 && slots()[id].header ? slots()[id].header->layer_number : 0;
     }
 };
+
+// A use of edge J passes from the split face to made face `face`: the edge
+// names the made face where it named the split face. A seam that the split
+// face uses twice names it in both places; each of its two uses takes one of
+// them in turn, so that the made faces on its two sides are both named.
+void pass_edge_use(SeamWork& w, int32_t J, int32_t face) {
+    auto* edge = static_cast<gco_edge*>(w.slots()[J].entity);
+    auto seam = w.seam_uses.find(J);
+    if (seam == w.seam_uses.end() && edge->faceid[0] == w.face_id && edge->faceid[1] == w.face_id)
+        seam = w.seam_uses.emplace(J, 0).first;
+    if (seam != w.seam_uses.end()) {
+        if (seam->second < 2) edge->faceid[seam->second] = face;
+        ++seam->second;
+        return;
+    }
+    for (int k = 0; k < 2; ++k)
+        if (edge->faceid[k] == w.face_id) edge->faceid[k] = face;
+}
 
 int32_t& start_of(SeamWork& w, int32_t k) { return w.start_link[static_cast<std::size_t>(k)]; }
 int32_t& end_of(SeamWork& w, int32_t k) { return w.end_link[static_cast<std::size_t>(k)]; }
@@ -552,9 +572,7 @@ int assemble_seam_split_face(SeamWork& w, int32_t start) {
         slots = w.slots();
         if (J > 0 && slot_entity_type(slots, J) == 24) {
             w.keep(J);
-            auto* edge = static_cast<gco_edge*>(slots[J].entity);
-            for (int k = 0; k < 2; ++k)
-                if (edge->faceid[k] == w.face_id) edge->faceid[k] = mf.id;
+            pass_edge_use(w, J, mf.id);
         }
         if (end_of(w, e) > 0) {
             const int32_t nxt = (pos + 1) % L;
@@ -655,9 +673,7 @@ int assemble_internal_domain(SeamWork& w, int32_t j) {
             const int32_t J = w.old->edgeptr[e];
             if (J > 0 && slot_entity_type(w.slots(), J) == 24) {
                 w.keep(J);
-                auto* edge = static_cast<gco_edge*>(w.slots()[J].entity);
-                for (int k = 0; k < 2; ++k)
-                    if (edge->faceid[k] == w.face_id) edge->faceid[k] = mf.id;
+                pass_edge_use(w, J, mf.id);
             }
         }
         free_face(&mf.face);

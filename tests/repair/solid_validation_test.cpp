@@ -522,6 +522,7 @@ const Case kCases[] = {
     {"cone_through_its_apex", 0, nullptr, {}, 2, cone_through_apex},
     {"closed_psurface_tube", 0, nullptr, {}, 2, psurface_tube},
     {"sphere_of_one_face", 0, nullptr, {}, 2, sphere_of_one_face},
+    {"torus_of_one_face", 0, nullptr, {}, 4, torus_of_one_face},
 };
 
 // Shown by name when a row fails.
