@@ -160,7 +160,9 @@ long validate_our_copy(gco_block* work, const std::vector<int32_t>& solids, std:
         const std::vector<int32_t> faces = solid_faces(*work, s);
         made += static_cast<long>(faces.size());
         if (!pieces) continue;
-        std::vector<double> areas;
+        pieces->emplace_back();
+        std::vector<double>& areas = pieces->back();
+        areas.reserve(faces.size());
         for (int32_t f : faces) {
             auto* face = static_cast<gco_face*>(work->gco_data[f].entity);
             if (face->ndom > 0 && face->nedges[0] > 0 && !face->curvelist[0] &&
@@ -172,7 +174,6 @@ long validate_our_copy(gco_block* work, const std::vector<int32_t>& solids, std:
             areas.push_back(box_area(work->gco_data, face->surfid, box));
         }
         std::sort(areas.begin(), areas.end());
-        pieces->push_back(areas);
     }
     return made;
 }
