@@ -347,7 +347,6 @@ TEST(ValidateSolid, FaceLeftOutIsReportedOnTheConsoleNamingTheSolid) {
     EXPECT_NE(text.find(expected), std::string::npos) << "[" << text << "]";
 }
 
-
 // Every edge from slot first on that the faces use has two faces, each
 // using it once.
 void expect_closed_edge_uses(SolidFixture& fx, const std::vector<int32_t>& faces, int32_t first) {
