@@ -40,6 +40,7 @@
 #include "support/catia_model_writer_grids.h"
 #include "support/catia_model_writer_symbols.h"
 #include "support/catia_pdegen_models.h"
+#include "support/catia_seam_volumes.h"
 #include "support/catia_primitive_writer.h"
 
 namespace {
@@ -454,6 +455,19 @@ CatiaWriterModel curved_volumes(CatiaForm form) {
     m.form = form;
     catia_add_sphere_volume(m, 3.0, {0, 0, 0});
     catia_add_cylinder_volume(m, 2.0, 4.0, {10, 10, 0});
+    return m;
+}
+
+// Curved volumes whose curved sides are each one face across the seam of
+// its surface (catia_seam_volumes.h): a capped cylinder, a cone to its apex,
+// a sphere and a ring torus, whose faces validation splits on the seam grid.
+CatiaWriterModel seam_volumes(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    catia_add_seam_cylinder_volume(m, 2.0, 4.0, {0, 0, 0});
+    catia_add_seam_cone_volume(m, 3.0, 4.0, {10, 0, 0});
+    catia_add_seam_sphere_volume(m, 3.0, {20, 0, 0});
+    catia_add_seam_torus_volume(m, 6.0, 2.0, {40, 0, 0});
     return m;
 }
 
@@ -1047,6 +1061,7 @@ int main(int argc, char** argv) {
                   write_catia_model(isolated_solids_and_loose_faces(form))) && ok;
         ok = save(dir, "volumes" + suffix, write_catia_model(volumes(form))) && ok;
         ok = save(dir, "curved_volumes" + suffix, write_catia_model(curved_volumes(form))) && ok;
+        ok = save(dir, "seam_volumes" + suffix, write_catia_model(seam_volumes(form))) && ok;
         ok = save(dir, "texts_composites_axes_drawings" + suffix,
                   write_catia_model(texts_composites_axes_drawings(form))) && ok;
         ok = save(dir, "solide_and_skins" + suffix, write_catia_model(solide_and_skins(form))) && ok;
@@ -1084,7 +1099,12 @@ int main(int argc, char** argv) {
                   with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), facet)) && ok;
         ok = save(dir, "volumes_facetted" + std::to_string(chord) + ".cat",
                   with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), facet)) && ok;
+        ok = save(dir, "seam_volumes_facetted" + std::to_string(chord) + ".cat",
+                  with_fuzz_options(write_catia_model(seam_volumes(CatiaForm::aix)), facet)) && ok;
     }
+    // The seam volumes built as kernel bodies (byte 1 bit 6).
+    ok = save(dir, "seam_volumes_bodies.cat",
+              with_fuzz_options(write_catia_model(seam_volumes(CatiaForm::mvs)), {0x0f, 0xc0, 0xff, 0x00})) && ok;
     // The surfaces of the first faces converted into NURBS psurfaces (byte 3
     // bit 4) and the faces' structure reports (bit 5).
     ok = save(dir, "faces_conversions_reports.cat",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "base/message_log.h"
@@ -13,6 +14,7 @@
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
+#include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
@@ -25,6 +27,7 @@
 #include "geometry/topology_lists.h"
 #include "repair/seam_split.h"
 #include "repair/slot_snapshot.h"
+#include "repair/split_face_vertex_merge.h"
 
 namespace {
 
@@ -140,6 +143,7 @@ struct SeamWork {
     std::vector<Row> rows;
     int32_t corner[4] = {-1, -1, -1, -1};
     std::vector<Made> made;
+    std::map<int32_t, int> seam_uses;  // seams the split face uses twice: their uses passed on so far
     SlotSnapshot snapshot;  // the old entities the assembly edits
     bool snapshot_ok = true;
 
@@ -162,6 +166,24 @@ struct SeamWork {
         return id >= 0 && slots()[id].header ? slots()[id].header->layer_number : 0;
     }
 };
+
+// A use of edge J passes from the split face to made face `face`: the edge
+// names the made face where it named the split face. A seam that the split
+// face uses twice names it in both places; each of its two uses takes one of
+// them in turn, so that the made faces on its two sides are both named.
+void pass_edge_use(SeamWork& w, int32_t J, int32_t face) {
+    auto* edge = static_cast<gco_edge*>(w.slots()[J].entity);
+    auto seam = w.seam_uses.find(J);
+    if (seam == w.seam_uses.end() && edge->faceid[0] == w.face_id && edge->faceid[1] == w.face_id)
+        seam = w.seam_uses.emplace(J, 0).first;
+    if (seam != w.seam_uses.end()) {
+        if (seam->second < 2) edge->faceid[seam->second] = face;
+        ++seam->second;
+        return;
+    }
+    for (int k = 0; k < 2; ++k)
+        if (edge->faceid[k] == w.face_id) edge->faceid[k] = face;
+}
 
 int32_t& start_of(SeamWork& w, int32_t k) { return w.start_link[static_cast<std::size_t>(k)]; }
 int32_t& end_of(SeamWork& w, int32_t k) { return w.end_link[static_cast<std::size_t>(k)]; }
@@ -215,13 +237,37 @@ int create_grid_edge(SeamWork& w, double a, double b, int32_t code, int32_t face
         log_error("Error in generation of surface edge curve\n");
         return -1;
     }
-    const int32_t c = w.new_slot();
-    if (c < 0) {
+    auto drop_curve = [&] {
         gco_data tmp;
         set_unused_slot(tmp);
         tmp.entity = curve;
         tmp.header = create_entity_header(600, type, 0, 'm', 'y', 'y', 'g');
         free_gco_entity(&tmp, 0);
+        if (tmp.header) free_entity_header(&tmp.header);
+    };
+    const int32_t stype = slot_entity_type(w.slots(), w.surface);
+    const bool generator_line = (stype == GCO_CYLINDER || stype == GCO_CONE) && direction == 2;
+    if (generator_line) {
+        // The generator line at the value: its iso curve is the unit segment
+        // from u = 0 to u = 1, and the surface's u range is unbounded, so
+        // neither fractions of that range nor the vertices' projections onto
+        // the segment reach a line outside it. The segment between the
+        // line's own ends is made instead (u runs linearly along it).
+        const double uv[4] = {std::fmin(a, b), w.grid[code - 1], std::fmax(a, b), w.grid[code - 1]};
+        double ends[6];
+        gco_string* seg = nullptr;
+        if (eval_gco_surface(w.slots(), w.surface, 2, uv, ends) == 0) seg = create_string(301, 2, ends, 304);
+        drop_curve();
+        if (!seg) {
+            log_error("Error in generation of surface edge curve\n");
+            return -1;
+        }
+        curve = seg;
+        type = GCO_STRING;
+    }
+    const int32_t c = w.new_slot();
+    if (c < 0) {
+        drop_curve();
         return -1;
     }
     const int layer = w.layer_of(w.surface);
@@ -232,8 +278,10 @@ int create_grid_edge(SeamWork& w, double a, double b, int32_t code, int32_t face
     slots[c].tg_id = 0;
     if (!slots[c].header) return -1;
     double lo = std::fmin(a, b), hi = std::fmax(a, b);
-    const int32_t stype = slot_entity_type(slots, w.surface);
-    if (type == GCO_STRING) {
+    if (generator_line) {
+        lo = 0.0;
+        hi = 1.0;
+    } else if (type == GCO_STRING) {
         // A string runs over [0, 1] along the other direction's range.
         const int k = direction == 1 ? 1 : 0;
         const double r0 = w.grid[k], r1 = w.grid[k + 4];
@@ -241,19 +289,6 @@ int create_grid_edge(SeamWork& w, double a, double b, int32_t code, int32_t face
             lo = (lo - r0) / (r1 - r0);
             hi = (hi - r0) / (r1 - r0);
         }
-    } else if ((stype == GCO_CYLINDER || stype == GCO_CONE) && direction == 2) {
-        double t[2] = {a, b};
-        const int32_t verts[2] = {va, vb};
-        for (int k = 0; k < 2; ++k) {
-            if (slot_entity_type(slots, verts[k]) != 23) continue;
-            const auto* vx = static_cast<const gco_vertex*>(slots[verts[k]].entity);
-            double foot[3], prm = 0, h = 0;
-            if (project_point_on_curve_entity(slots, c, vx->org, 1e-9, foot, &prm, &h) == 0) t[k] = prm;
-        }
-        lo = std::fmin(t[0], t[1]);
-        hi = std::fmax(t[0], t[1]);
-        a = t[0];
-        b = t[1];
     }
     if (set_gco_curve_extents(slots, c, lo, hi) != 0) {
         log_error("Error in trim of surface edge curve\n");
@@ -537,9 +572,7 @@ int assemble_seam_split_face(SeamWork& w, int32_t start) {
         slots = w.slots();
         if (J > 0 && slot_entity_type(slots, J) == 24) {
             w.keep(J);
-            auto* edge = static_cast<gco_edge*>(slots[J].entity);
-            for (int k = 0; k < 2; ++k)
-                if (edge->faceid[k] == w.face_id) edge->faceid[k] = mf.id;
+            pass_edge_use(w, J, mf.id);
         }
         if (end_of(w, e) > 0) {
             const int32_t nxt = (pos + 1) % L;
@@ -640,9 +673,7 @@ int assemble_internal_domain(SeamWork& w, int32_t j) {
             const int32_t J = w.old->edgeptr[e];
             if (J > 0 && slot_entity_type(w.slots(), J) == 24) {
                 w.keep(J);
-                auto* edge = static_cast<gco_edge*>(w.slots()[J].entity);
-                for (int k = 0; k < 2; ++k)
-                    if (edge->faceid[k] == w.face_id) edge->faceid[k] = mf.id;
+                pass_edge_use(w, J, mf.id);
             }
         }
         free_face(&mf.face);
@@ -1046,7 +1077,18 @@ int create_seam_split_faces(SeamWork& w, int32_t* added, int32_t** added_ids) {
         const Row& row = w.rows[r];
         table.insert(table.end(), {row.a, row.b, row.sense, row.edge, row.line});
     }
+    // The tidying steps look the new entities up by id: the block's count
+    // covers them while they run (the caller takes the count from *next_id).
+    const int32_t saved_count = w.block->num_ents;
+    if (*w.next_id > saved_count && *w.next_id <= w.block->max_ents) w.block->num_ents = *w.next_id;
     remove_single_use_small_edges(w.block, table.data(), static_cast<int32_t>(assembled_rows));
+    // Vertices that the split left side by side at one place become one; a
+    // failed merge only ends the merging.
+    const double tol = split_face_merge_tolerance(run_options.units);
+    if (merge_split_face_vertices(w.block, w.face_id, tol) == 0)
+        for (int32_t k = 0; k < k_new; ++k)
+            if (merge_split_face_vertices(w.block, ids[k], tol) != 0) break;
+    w.block->num_ents = saved_count;
     return 0;
 }
 

@@ -44,9 +44,12 @@ int32_t grid_end_link(const double grid[6], int32_t closed_u, int32_t closed_v, 
 // cells and links, and makes the new faces: the first keeps the face's slot,
 // the others take slots from *next_id on (the block grows as needed), as do
 // their surfaces, edges, curves and vertices. *added and *added_ids (from
-// std::malloc, the caller's) receive the other faces. 0 with *added 0 when
-// every joint continues directly (nothing to make), 0 when the faces were
-// made; -1 after "Error in sort of split seam face edges\n" for a bad joint,
+// std::malloc, the caller's) receive the other faces. Once the faces are
+// made, tiny single-use grid edges that start and end at one vertex are
+// deleted and near-coincident vertices along each made face's loops are
+// merged (merge_split_face_vertices, 0.001 / unit scale; a failed merge only
+// ends the merging). 0 with *added 0 when every joint continues directly
+// (nothing to make), 0 when the faces were made; -1 after "Error in sort of split seam face edges\n" for a bad joint,
 // or the message of a failed assembly. A failed assembly leaves the block as
 // it was before the call: no half-made face, edge or vertex stays.
 int sort_split_seam_face_edges(gco_block* block, int32_t face_id, int32_t* next_id, int32_t closed_u,

@@ -369,6 +369,7 @@ int validate_solid(gco_block* block, int32_t solid_id) {
                     have_check = true;
                 }
             }
+            const int32_t face_gco = block->gco_data[f].he_id;
             int32_t count = block->num_ents;
             std::vector<int32_t> pieces;
             const int status = rebuild_face_domain(block, f, lowest, &count, &pieces);
@@ -377,6 +378,10 @@ int validate_solid(gco_block* block, int32_t solid_id) {
                 // The face cannot be made usable: it leaves the solid, which
                 // becomes open, and validation goes on with the next face.
                 result = status;
+                // The face is lost to whatever uses the solid (the facetter
+                // leaves it out): said on the console, naming the solid.
+                screen_warn("Warning - face gco id %d of solid gco id %d left out: its domain could not be rebuilt\n",
+                            face_gco, block->gco_data[solid_id].he_id);
                 if (have_check) free_gco_block(&check);
                 for (int32_t p : pieces) made[static_cast<std::size_t>(shell)].push_back(p);
                 any_made = any_made || !pieces.empty();

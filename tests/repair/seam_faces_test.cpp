@@ -5,6 +5,7 @@
 // directly is left alone; a refused split leaves the block as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -16,10 +17,13 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
+#include "geometry/curve_dispatch.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/surface_param_range.h"
+#include "geometry/topology_lists.h"
 #include "repair/seam_faces.h"
 #include "repair/seam_split.h"
+#include "repair/split_face_vertex_merge.h"
 #include "support/brep_test_solids.h"
 #include "support/facet_test_faces.h"
 #include "support/test_constants.h"
@@ -71,6 +75,7 @@ struct SeamFixture {
         run_options.errors = saved_errors;
     }
     gco_face* face(int32_t id) { return static_cast<gco_face*>(block.gco_data[id].entity); }
+    const double* object_vertex(int32_t id) { return static_cast<gco_vertex*>(block.gco_data[id].entity)->org; }
     // Seam split in every closed direction, then the sort; new faces join the solid.
     int split(std::vector<int32_t>* made) {
         const int32_t f = solid.faces[0];
@@ -184,6 +189,36 @@ TEST(SortSplitSeamFaceEdges, FacesOnEitherSideOfTheHalfPeriodLineShareEveryGridE
     EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
 }
 
+TEST(SortSplitSeamFaceEdges, GridEdgeOnACylinderGeneratorRunsBetweenItsVertices) {
+    // A patch across the seam between the heights 2 and 5, beyond the unit
+    // segment of the cylinder's generator: the seam edge's 3D curve starts
+    // and ends at its two vertices.
+    SeamFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{2.0, 5.9, 5.0, 5.9, 5.0, 6.6, 2.0, 6.6}});
+    ASSERT_TRUE(fx.ok);
+    const int32_t face = fx.solid.faces[0];
+    const int32_t first = fx.block.num_ents;
+    std::vector<int32_t> made;
+    ASSERT_EQ(fx.split(&made), 0);
+    ASSERT_EQ(made.size(), 1u);
+    int checked = 0;
+    for (int32_t id = first; id < fx.block.num_ents; ++id) {
+        if (slot_entity_type(fx.block.gco_data, id) != 24) continue;
+        const auto* edge = static_cast<const gco_edge*>(fx.block.gco_data[id].entity);
+        if (edge->nface != 2) continue;
+        const double t[2] = {0.0, 1.0};
+        double ends[6];
+        ASSERT_EQ(eval_gco_curve(fx.block.gco_data, edge->curvid, 2, t, 1, ends), 0);
+        for (int k = 0; k < 2; ++k) {
+            const double* p = fx.object_vertex(edge->vertid[k]);
+            for (int a = 0; a < 3; ++a) EXPECT_NEAR(ends[3 * k + a], p[a], 1e-9) << "edge " << id << " end " << k;
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 1);
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+    (void)face;
+}
+
 TEST(SortSplitSeamFaceEdges, LoopInsideOneCellMakesNothing) {
     SeamFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 1.0, 1.0, 1.0, 1.0, 2.0, 0.0, 2.0}});
     ASSERT_TRUE(fx.ok);
@@ -257,6 +292,137 @@ TEST(SortSplitSeamFaceEdges, DoublyClosedFaceWithoutGridBoundaryGetsTheFourCellF
     EXPECT_NEAR(area, kTurn * kTurn - 1.0, 1e-9);
     EXPECT_EQ(fx.face(face)->ndom, 2);
     EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+}
+
+// ---- Vertex merge along the loops of split faces ----
+
+// Gives the use at entry k of face f a vertex of its own at its start: a new
+// vertex offset by `offset` in x from the shared one, the edge moved from the
+// shared vertex's list to the new one's. The new vertex's id.
+int32_t detach_use_start(gco_block* block, int32_t f, int32_t k, double offset) {
+    gco_face* face = static_cast<gco_face*>(block->gco_data[f].entity);
+    const int32_t id = face->edgeptr[k];
+    auto* edge = static_cast<gco_edge*>(block->gco_data[id].entity);
+    const int end = face->direction[k] >= 1 ? 0 : 1;
+    const int32_t shared = edge->vertid[end];
+    auto* v = static_cast<gco_vertex*>(block->gco_data[shared].entity);
+    const double p[3] = {v->org[0] + offset, v->org[1], v->org[2]};
+    const int32_t own = append_test_entity(block, GCO_VERTEX, create_vertex(2300, p, v->solid, 0, nullptr));
+    v = static_cast<gco_vertex*>(block->gco_data[shared].entity);
+    int32_t kept = 0;
+    for (int32_t j = 0; j < v->ncurves; ++j)
+        if (v->edgelist[j] != id) v->edgelist[kept++] = v->edgelist[j];
+    v->ncurves = kept;
+    edge = static_cast<gco_edge*>(block->gco_data[id].entity);
+    edge->vertid[end] = own;
+    vertex_add_edge(block->gco_data, own, id);
+    return own;
+}
+
+// The live vertices named by the edges of the faces that lie within r of p.
+int vertices_near(const gco_block& block, const std::vector<int32_t>& faces, const double p[3], double r) {
+    std::vector<int32_t> seen;
+    for (int32_t f : faces) {
+        const auto* face = static_cast<const gco_face*>(block.gco_data[f].entity);
+        for (int32_t e = 0; e < count_entries(face); ++e) {
+            if (face->edgeptr[e] <= 0) continue;
+            const auto* edge = static_cast<const gco_edge*>(block.gco_data[face->edgeptr[e]].entity);
+            for (int32_t v : edge->vertid) {
+                if (slot_is_deleted(&block, v) || std::find(seen.begin(), seen.end(), v) != seen.end()) continue;
+                const auto* vx = static_cast<const gco_vertex*>(block.gco_data[v].entity);
+                const double dx = vx->org[0] - p[0], dy = vx->org[1] - p[1], dz = vx->org[2] - p[2];
+                if (std::sqrt(dx * dx + dy * dy + dz * dz) < r) seen.push_back(v);
+            }
+        }
+    }
+    return static_cast<int>(seen.size());
+}
+
+TEST(MergeSplitFaceVertices, SplitWithCoincidentVerticesEndsWithOneVertexPerPlace) {
+    // The cylinder patch across the seam, its loop broken at the corner
+    // (1, 6.6): the third side starts at a vertex of its own 1e-5 from the
+    // second side's end vertex.
+    SeamFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 5.9, 1.0, 5.9, 1.0, 6.6, 0.0, 6.6}});
+    ASSERT_TRUE(fx.ok);
+    const int32_t face = fx.solid.faces[0];
+    const int32_t own = detach_use_start(&fx.block, face, 2, 1e-5);
+    const double place[3] = {fx.object_vertex(own)[0], fx.object_vertex(own)[1], fx.object_vertex(own)[2]};
+    // The checker sees the broken chain before the split.
+    EXPECT_FALSE(block_topology_violations(&fx.block).empty());
+    std::vector<int32_t> made;
+    ASSERT_EQ(fx.split(&made), 0);
+    ASSERT_EQ(made.size(), 1u);
+    const std::vector<int32_t> faces = {face, made[0]};
+    EXPECT_EQ(vertices_near(fx.block, faces, place, 1e-3), 1);
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+    // Every vertex of the pieces stands at a place of its own.
+    std::vector<int32_t> all;
+    for (int32_t f : faces) {
+        const gco_face* g = fx.face(f);
+        for (int32_t e = 0; e < count_entries(g); ++e) {
+            if (g->edgeptr[e] <= 0) continue;
+            const auto* edge = static_cast<const gco_edge*>(fx.block.gco_data[g->edgeptr[e]].entity);
+            for (int32_t v : edge->vertid) all.push_back(v);
+        }
+    }
+    for (int32_t v : all) EXPECT_EQ(vertices_near(fx.block, faces, fx.object_vertex(v), 1e-3), 1) << v;
+}
+
+TEST(MergeSplitFaceVertices, VerticesFartherApartThanTheToleranceStay) {
+    SeamFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 5.9, 1.0, 5.9, 1.0, 6.6, 0.0, 6.6}});
+    ASSERT_TRUE(fx.ok);
+    const int32_t face = fx.solid.faces[0];
+    const int32_t own = detach_use_start(&fx.block, face, 2, 0.01);
+    std::vector<int32_t> made;
+    ASSERT_EQ(fx.split(&made), 0);
+    EXPECT_FALSE(slot_is_deleted(&fx.block, own));
+    EXPECT_FALSE(block_topology_violations(&fx.block).empty());
+}
+
+TEST(MergeSplitFaceVertices, ShortEdgeBetweenTheTwoVerticesIsCollapsed) {
+    // A loop broken at one corner, and a short edge of no face from the
+    // use's own start vertex to the vertex the loop arrives at: the edge is
+    // collapsed, the arriving vertex goes and the loop meets at the other.
+    SeamFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 1.0, 1.0, 1.0, 1.0, 2.0, 0.0, 2.0}});
+    ASSERT_TRUE(fx.ok);
+    const int32_t face = fx.solid.faces[0];
+    gco_face* f = fx.face(face);
+    const auto* before = static_cast<const gco_edge*>(fx.block.gco_data[f->edgeptr[1]].entity);
+    const int32_t arriving = f->direction[1] >= 1 ? before->vertid[1] : before->vertid[0];
+    const int32_t own = detach_use_start(&fx.block, face, 2, 1e-5);
+    const double* a = fx.object_vertex(own);
+    const double* b = fx.object_vertex(arriving);
+    const double pts[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+    const int32_t curve = append_test_entity(&fx.block, GCO_STRING, create_string(301, 2, pts, 304));
+    const int32_t no_faces[2] = {-1, -1}, ends[2] = {own, arriving};
+    const int32_t tiny = append_test_entity(&fx.block, GCO_EDGE, create_edge(2200, curve, 0, no_faces, ends));
+    vertex_add_edge(fx.block.gco_data, own, tiny);
+    vertex_add_edge(fx.block.gco_data, arriving, tiny);
+    ASSERT_EQ(merge_split_face_vertices(&fx.block, face, 0.001), 0);
+    EXPECT_TRUE(slot_is_deleted(&fx.block, tiny));
+    EXPECT_TRUE(slot_is_deleted(&fx.block, arriving));
+    EXPECT_FALSE(slot_is_deleted(&fx.block, own));
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty()) << join_violations(block_topology_violations(&fx.block));
+}
+
+TEST(MergeSplitFaceVertices, RefusesWhatIsNoFaceAndLeavesAClosedChainAlone) {
+    SeamFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 1.0, 1.0, 1.0, 1.0, 2.0, 0.0, 2.0}});
+    ASSERT_TRUE(fx.ok);
+    EXPECT_EQ(merge_split_face_vertices(&fx.block, fx.solid.surfaces[0], 0.001), -1);
+    EXPECT_EQ(merge_split_face_vertices(&fx.block, fx.block.num_ents + 5, 0.001), -1);
+    const int32_t before = fx.block.num_ents;
+    ASSERT_EQ(merge_split_face_vertices(&fx.block, fx.solid.faces[0], 0.001), 0);
+    EXPECT_EQ(fx.block.num_ents, before);
+    for (int32_t v : fx.solid.vertices) EXPECT_FALSE(slot_is_deleted(&fx.block, v));
+    EXPECT_TRUE(block_topology_violations(&fx.block).empty());
+}
+
+TEST(MergeSplitFaceVertices, ToleranceFollowsTheUnitScale) {
+    EXPECT_DOUBLE_EQ(split_face_merge_tolerance(1.0), 0.001);
+    EXPECT_DOUBLE_EQ(split_face_merge_tolerance(25.4), 0.001 / 25.4);
+    EXPECT_DOUBLE_EQ(split_face_merge_tolerance(0.0), 0.001);
+    EXPECT_DOUBLE_EQ(split_face_merge_tolerance(-2.0), 0.001);
+    EXPECT_DOUBLE_EQ(split_face_merge_tolerance(100000.0), 0.001);
 }
 
 TEST(RemoveSingleUseSmallEdges, KeepsEdgesWithTwoVerticesSharedOrLong) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,19 @@
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
+#include "facet/face_from_surface.h"
+#include "facet/face_preparation.h"
+#include "geometry/face_topology.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/surface_param_range.h"
 #include "repair/degenerate_surface_edges.h"
 #include "repair/face_boundary_measure.h"
 #include "repair/solid_validation.h"
 #include "support/brep_test_solids.h"
+#include "support/console_capture.h"
 #include "support/facet_test_faces.h"
 #include "support/test_constants.h"
 #include "support/topology_invariants.h"
@@ -310,6 +316,37 @@ TEST(ValidateSolid, FaceWhoseRebuildFailsLeavesTheSolidAndTheRunGoesOn) {
     EXPECT_EQ(fx.block.gco_data[fx.solid.faces[0]].he_id, -1);
 }
 
+// Console lines on for a test (the run options' default), put back after.
+struct ScreenOn {
+    int32_t saved = run_options.screenprint;
+    ScreenOn() { run_options.screenprint = 1; }
+    ~ScreenOn() { run_options.screenprint = saved; }
+};
+
+// The solid of FaceWhoseRebuildFails...: its first face cannot be rebuilt.
+void break_first_face(SolidFixture& fx) {
+    gco_face* bad = fx.face(fx.solid.faces[0]);
+    for (int32_t e = 0; e < count_entries(bad); ++e) {
+        free_pcurve(&bad->curvelist[e]);
+        static_cast<gco_edge*>(fx.block.gco_data[bad->edgeptr[e]].entity)->curvid = 0;
+    }
+}
+
+TEST(ValidateSolid, FaceLeftOutIsReportedOnTheConsoleNamingTheSolid) {
+    SolidFixture fx(GCO_CYLINDER, create_cylinder(3000, 2.0, kC, kX, kZ), {{0.0, 1.0, 1.0, 1.0, 1.0, 2.0, 0.0, 2.0}});
+    ASSERT_TRUE(fx.ok);
+    break_first_face(fx);
+    ScreenOn screen;
+    const int32_t solid_he = fx.block.gco_data[fx.solid.solid].he_id;
+    const int32_t face_he = fx.block.gco_data[fx.solid.faces[0]].he_id;
+    ConsoleCapture console;
+    EXPECT_NE(validate_solid(&fx.block, fx.solid.solid), 0);
+    const std::string text = console.text();
+    const std::string expected = "Warning - face gco id " + std::to_string(face_he) + " of solid gco id " +
+                                 std::to_string(solid_he) + " left out";
+    EXPECT_NE(text.find(expected), std::string::npos) << "[" << text << "]";
+}
+
 // Every edge from slot first on that the faces use has two faces, each
 // using it once.
 void expect_closed_edge_uses(SolidFixture& fx, const std::vector<int32_t>& faces, int32_t first) {
@@ -401,6 +438,8 @@ TEST(EstimateSolidSplitSize, SeamCrossingFaceCountsPieces) {
 // block passes the topology checker.
 namespace seam_split_table_tests {
 
+using solid_validation_tests::count_entries;
+
 constexpr double kTurn = 2 * kPi;
 const double kC[3] = {0, 0, 0}, kX[3] = {1, 0, 0}, kZ[3] = {0, 0, 1};
 
@@ -410,7 +449,59 @@ struct Case {
     void* (*surface)();
     std::vector<std::vector<double>> loops;
     std::size_t min_pieces;  // a patch narrower than half a period may stay whole
+    // A whole solid instead of one face of (u, v) polygons: built into the
+    // block, its first face the one split (its other faces are not checked).
+    bool (*solid)(gco_block* block, TestSolid* out) = nullptr;
 };
+
+// A solid of the facet test cases moved into the block.
+bool facet_case_solid(const char* name, gco_block* block, TestSolid* out) {
+    FacetTestCase c;
+    if (!make_facet_test_case(name, &c)) return false;
+    free_gco_block(block);
+    *block = c.block;
+    c.block = gco_block{};
+    *out = c.solid;
+    return true;
+}
+
+// Cylinder of radius 4 and height 5 with plane caps: the side is one face
+// across its seam (the seam edge used twice), bounded by the two circles.
+bool capped_cylinder(gco_block* block, TestSolid* out) { return facet_case_solid("capped_cylinder", block, out); }
+
+// The whole cone from its apex (a pole entry) to slant 1, across its seam.
+bool cone_through_apex(gco_block* block, TestSolid* out) { return facet_case_solid("cone_with_apex", block, out); }
+
+// The whole sphere from pole to pole, and the whole ring torus, each one
+// face across its seams.
+bool sphere_of_one_face(gco_block* block, TestSolid* out) { return facet_case_solid("sphere_with_poles", block, out); }
+bool torus_of_one_face(gco_block* block, TestSolid* out) { return facet_case_solid("torus", block, out); }
+
+// A closed psurface tube: a degree-1 band of 13 x 2 points whose rows run
+// round a 12-gon of radius 2 (first point = last) at z = 0 and z = 3, closed
+// in u; its face is the whole band, across its seam.
+bool psurface_tube(gco_block* block, TestSolid* out) {
+    std::vector<double> net;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c <= 12; ++c) {
+            const double a = kTurn * (c % 12) / 12.0;
+            net.insert(net.end(), {2.0 * std::cos(a), 2.0 * std::sin(a), 3.0 * r, 1.0});
+        }
+    double uk[13];
+    for (int k = 0; k <= 12; ++k) uk[k] = k;
+    const double vk[2] = {0, 1}, zero[3] = {0, 0, 0};
+    gco_psurface* tube = create_psurface(802, 1, 1, 13, 2, net.data(), 0.0, uk, vk, zero, 0, 0, 0, 1, 0, 0, 0);
+    if (!tube) return false;
+    const int32_t surf = append_test_entity(block, GCO_PSURFACE, tube);
+    if (grow_gco_block(block, 32) != 0) return false;
+    int32_t solid = -1, next = block->num_ents;
+    if (make_face_from_surface(block, surf, &solid, &next) != 0) return false;
+    block->num_ents = std::max(block->num_ents, next);
+    out->solid = solid;
+    out->faces = {solid + 1};
+    out->surfaces = {surf};
+    return true;
+}
 
 void* cylinder() { return create_cylinder(3000, 2.0, kC, kX, kZ); }
 void* sphere() { return create_sphere(3200, 2.0, kC, kX, kZ); }
@@ -426,7 +517,15 @@ const Case kCases[] = {
     {"torus_patch_across_the_v_seam", GCO_TORUS, torus, {{1.0, 5.9, 2.0, 5.9, 2.0, 6.6, 1.0, 6.6}}, 2},
     {"torus_with_a_hole_in_cell_one", GCO_TORUS, torus, {{1.0, 1.0, 1.0, 2.0, 2.0, 2.0, 2.0, 1.0}}, 4},
     {"torus_patch_across_both_seams", GCO_TORUS, torus, {{5.9, 5.9, 6.6, 5.9, 6.6, 6.6, 5.9, 6.6}}, 4},
+    {"capped_cylinder_with_one_side_face", 0, nullptr, {}, 2, capped_cylinder},
+    {"cone_through_its_apex", 0, nullptr, {}, 2, cone_through_apex},
+    {"closed_psurface_tube", 0, nullptr, {}, 2, psurface_tube},
+    {"sphere_of_one_face", 0, nullptr, {}, 2, sphere_of_one_face},
+    {"torus_of_one_face", 0, nullptr, {}, 4, torus_of_one_face},
 };
+
+// Shown by name when a row fails.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class SeamSplitTable : public ::testing::TestWithParam<Case> {};
 
@@ -437,7 +536,10 @@ TEST_P(SeamSplitTable, PiecesAreSingleValuedClosedAndCoverTheFace) {
     gco_block block = make_test_block(256);
     append_test_entity(&block, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
     TestSolid solid;
-    ASSERT_TRUE(append_uv_polygon_face(&block, c.type, c.surface(), c.loops, 1, 1, &solid));
+    const bool built = c.solid ? c.solid(&block, &solid)
+                               : append_uv_polygon_face(&block, c.type, c.surface(), c.loops, 1, 1, &solid);
+    ASSERT_TRUE(built);
+    const std::vector<int32_t> unchecked(solid.faces.begin() + 1, solid.faces.end());
     int32_t cu = 0, cv = 0;
     double range[4] = {0, 0, 0, 0};
     ASSERT_EQ(check_surface_closed(block.gco_data, solid.surfaces[0], &cu, &cv, range), 0);
@@ -449,12 +551,20 @@ TEST_P(SeamSplitTable, PiecesAreSingleValuedClosedAndCoverTheFace) {
     ASSERT_EQ(validate_solid(&block, solid.solid), 0);
     const auto* brep = static_cast<const gco_brep*>(block.gco_data[solid.solid].entity);
     const std::vector<int32_t> faces(brep->faceid, brep->faceid + brep->nfaces[0]);
-    EXPECT_GE(faces.size(), c.min_pieces);
     const int32_t closed[2] = {cu, cv};
     double sum = 0;
+    std::size_t pieces = 0;
     for (int32_t id : faces) {
-        const auto* f = static_cast<const gco_face*>(block.gco_data[id].entity);
+        if (std::find(unchecked.begin(), unchecked.end(), id) != unchecked.end()) continue;
+        ++pieces;
         ASSERT_EQ(slot_entity_type(block.gco_data, id), 25) << id;
+        // A face whose edges carry no (u, v) curves gets sampled ones from
+        // its edges, on the piece's own surface.
+        if (count_entries(static_cast<const gco_face*>(block.gco_data[id].entity)) > 0 &&
+            !static_cast<const gco_face*>(block.gco_data[id].entity)->curvelist[0]) {
+            ASSERT_EQ(generate_face_loops(block.gco_data, id), 0) << c.name << " face " << id;
+        }
+        const auto* f = static_cast<const gco_face*>(block.gco_data[id].entity);
         double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
         int32_t base = 0;
         for (int32_t l = 0; l < f->ndom; ++l) {
@@ -474,7 +584,8 @@ TEST_P(SeamSplitTable, PiecesAreSingleValuedClosedAndCoverTheFace) {
                     const double end = a->points[4 * (a->npoints - 1) + d] + a->origin[d];
                     const double start = b->points[d] + b->origin[d];
                     const double scale = closed[d] == 1 ? P[d] : 1.0;
-                    EXPECT_LE(std::fabs(end - start), 1e-6 * scale) << c.name << " face " << id << " loop " << l;
+                    EXPECT_LE(std::fabs(end - start), 1e-6 * scale)
+                        << c.name << " face " << id << " loop " << l << " entry " << k << " direction " << d;
                 }
             }
             base += m;
@@ -488,6 +599,7 @@ TEST_P(SeamSplitTable, PiecesAreSingleValuedClosedAndCoverTheFace) {
         EXPECT_LT(measure, 0) << c.name << " face " << id;
         sum += measure;
     }
+    EXPECT_GE(pieces, c.min_pieces) << c.name;
     EXPECT_NEAR(sum, whole, 1e-4 * std::fabs(whole)) << c.name;
     EXPECT_TRUE(block_topology_violations(&block).empty()) << join_violations(block_topology_violations(&block));
     free_gco_block(&block);

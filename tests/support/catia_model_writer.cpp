@@ -1404,11 +1404,6 @@ std::vector<CatiaWriterPlanarSide> catia_holed_box_sides() {
     return s;
 }
 
-namespace {
-
-// Power-basis coefficients (lowest power first) of the cubic arc of radius r
-// about the origin from angle a0 to a1 (a quarter turn at most), in x and y;
-// reversed: from a1 back to a0.
 std::array<std::vector<double>, 2> arc_coefficients(double r, double a0, double a1, bool reversed) {
     const double k = 4.0 / 3.0 * std::tan((a1 - a0) / 4.0);
     std::array<std::array<double, 2>, 4> p = {{{r * std::cos(a0), r * std::sin(a0)},
@@ -1422,8 +1417,6 @@ std::array<std::vector<double>, 2> arc_coefficients(double r, double a0, double 
                                      -p[0][i] + 3.0 * p[1][i] - 3.0 * p[2][i] + p[3][i]};
     return c;
 }
-
-}  // namespace
 
 namespace {
 

@@ -536,6 +536,11 @@ std::vector<CatiaWriterPlanarSide> catia_box_sides(double L, const std::array<do
 // The box [0, 10]^3 with a square hole [3, 7]^2 through it along z (ten sides).
 std::vector<CatiaWriterPlanarSide> catia_holed_box_sides();
 
+// Power-basis coefficients (lowest power first) of the cubic arc of radius r
+// about the origin from angle a0 to a1 (a quarter turn at most), in x and y;
+// reversed: from a1 back to a0. The arcs of the curved volumes below.
+std::array<std::vector<double>, 2> arc_coefficients(double r, double a0, double a1, bool reversed);
+
 // A cylinder volume: radius r, height h, axis along +z from the centre of its
 // base. Four faces: the bottom and top caps on planes (bottom normal -z, top
 // +z; each bounded by four quarter-circle edges), and two half-cylinder side
