@@ -95,6 +95,7 @@ void take_index_header() {
 
 // A value the walks read: set, and the model's generation moved.
 static void set_walked(int32_t& value, int32_t v) {
+    if (value == v) return;   // the same value changes no answer
     value = v;
     note_model_changed();
 }
