@@ -144,61 +144,43 @@ struct Standard {
     }
 };
 
-// The drafting-standard record of the open model, read once while the model
-// is unchanged (model_generation): every classic dimension asks for it four
-// times (two layout analyses, its builder and its text sizes). Only a record
-// read whole is kept; otherwise every request reads again, as it always has.
+// The drafting-standard record of the open model, kept while the model is
+// unchanged (model_generation): every classic dimension asks for it four
+// times (two layout analyses, its builder and its text sizes). A request the
+// kept bytes cannot answer reads the record as it always has (with the same
+// messages when it fails), and a successful read is kept.
 struct StandardMemo {
-    bool held = false;
     uint64_t generation = 0;
-    int32_t length = 0;      // bytes of the sub-record
-    RecordBytes record;      // its first min(length, kLayoutStandardBytes) bytes
+    RecordBytes record;   // the first bytes of the sub-record; empty: nothing kept
 };
 StandardMemo standard_memo;
 
-const StandardMemo* standard_record() {
+// The record's first `bytes` bytes, or null after a failed read.
+const RecordBytes* standard_bytes(int32_t bytes) {
     StandardMemo& m = standard_memo;
-    if (m.held && m.generation == model_generation()) return &m;
-    m.held = false;
+    if (m.generation == model_generation() && m.record.size() >= bytes) return &m.record;
     const uint64_t generation = model_generation();
-    int32_t d = 0, address = 0, length = 0;
-    if (find_misc_entity(1, &d) != 0 || find_sub_record(d, 2, 1, &address, &length) != 0 ||
-        length < kTextStandardBytes) {
-        return nullptr;
+    static RecordBytes read;
+    if (read_drafting_standard(bytes, read) != 0) return nullptr;
+    if (model_generation() == generation && (m.generation != generation || read.size() > m.record.size())) {
+        m.record.bytes.swap(read.bytes);
+        m.generation = generation;
+        return &m.record;
     }
-    const int32_t n = length < kLayoutStandardBytes ? length : kLayoutStandardBytes;
-    try {
-        m.record.bytes.assign(static_cast<size_t>(n), 0);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    if (read_data_bytes(address, n, m.record.bytes.data()) != 0 || model_generation() != generation) return nullptr;
-    m.held = true;
-    m.generation = generation;
-    m.length = length;
-    return &m;
+    return &read;
 }
 
 bool read_standard(Standard& s) {
-    const StandardMemo* m = standard_record();
-    if (m && m->length >= kLayoutStandardBytes) {
-        const RecordBytes& r = m->record;
-        return r.u8(15, &s.setting) && r.f32(64, &s.overshoot) && r.f32(72, &s.half_angle) &&
-               r.f32(76, &s.length) && r.f32(488, &s.dot);
-    }
-    RecordBytes r;
-    if (read_drafting_standard(kLayoutStandardBytes, r) != 0) return false;
-    return r.u8(15, &s.setting) && r.f32(64, &s.overshoot) && r.f32(72, &s.half_angle) && r.f32(76, &s.length) &&
-           r.f32(488, &s.dot);
+    const RecordBytes* r = standard_bytes(kLayoutStandardBytes);
+    return r && r->u8(15, &s.setting) && r->f32(64, &s.overshoot) && r->f32(72, &s.half_angle) &&
+           r->f32(76, &s.length) && r->f32(488, &s.dot);
 }
 
-// The text height and width of size index g from the record's first
-// kTextStandardBytes bytes: false when they cannot be read.
+// The text height and width of size index g (0 to kMaxTextSize) from the
+// record's first kTextStandardBytes bytes: false when they cannot be read.
 bool read_text_size(int g, double* h, double* w) {
-    const StandardMemo* m = standard_record();
-    if (m) return m->record.f32(300 + 4 * g, h) && m->record.f32(316 + 4 * g, w);
-    RecordBytes r;
-    return read_drafting_standard(kTextStandardBytes, r) == 0 && r.f32(300 + 4 * g, h) && r.f32(316 + 4 * g, w);
+    const RecordBytes* r = standard_bytes(kTextStandardBytes);
+    return r && r->f32(300 + 4 * g, h) && r->f32(316 + 4 * g, w);
 }
 
 // Work buffers of cirdgl and cirdgv, kept from one dimension to the next so
