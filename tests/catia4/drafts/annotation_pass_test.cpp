@@ -385,6 +385,44 @@ TEST_F(AnnotationPassTest, AnEntityAnotherReaderTookIsSkipped) {
     EXPECT_NEAR(d->value[0], 30.0, 1e-4);
 }
 
+TEST_F(AnnotationPassTest, ADimensionReadsAlikeAfterALargerOne) {
+    // The readers keep their work buffers from one dimension to the next: a
+    // dimension read after a larger one (more values, witness lines,
+    // tolerance texts, ANSI) must come out as when it is read alone, and the
+    // larger one as after the smaller one.
+    run_options.dim_view_realm = 1;
+    CatiaClassicDimension big;
+    big.subtype = 17;
+    big.standard = 1;
+    big.decimals = 2;
+    big.values = {10.0, 20.0, 30.0};
+    big.witness = {{1, 10.0}, {1, 0.0}, {1, 10.0}, {1, 10.0}};
+    big.tolerance_mode = 1;
+    big.tolerances = {{0.2, -0.1}, {0.25, -0.05}, {0.1, -0.1}};
+    const CatiaClassicDimension small = pass_distance(40.0, 1);
+    auto printed = [](const dimension2* d) {
+        LogCapture log;
+        print_dimension2(d);
+        return log.text();
+    };
+    ASSERT_EQ(read(drafted({catia_classic_dimension(small, form_, 1)})), 0) << log_text_;
+    ASSERT_TRUE(dim_of(0)) << log_text_;
+    const std::string small_alone = printed(dim_of(0));
+    ASSERT_EQ(read(drafted({catia_classic_dimension(big, form_, 1), catia_classic_dimension(small, form_, 1)})), 0)
+        << log_text_;
+    ASSERT_TRUE(dim_of(0) && dim_of(1)) << log_text_;
+    const std::string big_first = printed(dim_of(0));
+    EXPECT_EQ(printed(dim_of(1)), small_alone);
+    EXPECT_GT(dim_of(0)->ntext, dim_of(1)->ntext);
+    EXPECT_GT(dim_of(0)->ngraphics, dim_of(1)->ngraphics);
+    ASSERT_EQ(read(drafted({catia_classic_dimension(small, form_, 1), catia_classic_dimension(big, form_, 1)})), 0)
+        << log_text_;
+    ASSERT_TRUE(dim_of(0) && dim_of(1)) << log_text_;
+    EXPECT_EQ(printed(dim_of(0)), small_alone);
+    EXPECT_EQ(printed(dim_of(1)), big_first);
+    EXPECT_FALSE(small_alone.empty());
+}
+
 TEST_F(AnnotationPassTest, UnsupportedKindsMakeNoEntity) {
     std::vector<CatiaWriterEntity> dims;
     for (int subtype : {32, 50, 112}) {
