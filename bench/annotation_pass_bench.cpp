@@ -1,15 +1,18 @@
 // The drawing annotation pass: a drafted model of 20,000 classic distance
-// dimensions and 20,000 draw texts on the plane of one view, read whole
-// with the draft option (annotations per second), and side by side the
+// dimensions and 20,000 draw texts on the plane of one view, with 1,000 draw
+// symbols (a draw line and a draw arrow each) and 1,000 draw dittos (of a
+// workspace holding a draw line), read whole with the draft option
+// (annotations per second), and side by side the
 // classic dimension reader on its own against the copy of each dimension's
 // main data sub-record, which the emulated routines re-read by design.
 //
 // Target: a classic dimension costs at most 20 times one copy of its main
 // data sub-record (compare BM_ClassicDimensions and BM_MainRecordCopies,
 // both per dimension). Before timing, the whole read is checked to make one
-// dimension2 per dimension and per text, and the reader to make a dimension
-// from every record copied. KW_BENCH_ANNOTATIONS chooses another count of
-// each kind.
+// dimension2 per dimension, per text and per symbol's arrow and one string
+// per symbol and per ditto, and the reader to make a dimension from every
+// record copied. KW_BENCH_ANNOTATIONS chooses another count of dimensions
+// and texts (a twentieth of it symbols and dittos).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -31,6 +34,7 @@
 #include "support/catia_model_writer.h"
 #include "support/catia_model_writer_drafts.h"
 #include "support/catia_model_writer_drawing.h"
+#include "support/catia_model_writer_symbols.h"
 
 namespace {
 
@@ -38,8 +42,12 @@ struct AnnotationBenchFile {
     std::string path;
     int64_t size = 0;
     int64_t each = 0;                  // dimensions, and texts
+    int64_t placed = 0;                // draw symbols, and draw dittos
     std::vector<int32_t> dimensions;   // entity numbers of the dimensions
 };
+
+// The symbols and dittos of the model: a twentieth of the dimensions each.
+int64_t placed_count(int64_t n) { return n / 20; }
 
 CatiaWriterModel annotation_model(int64_t n, std::vector<int32_t>* first_last) {
     CatiaWriterModel m;
@@ -71,6 +79,22 @@ CatiaWriterModel annotation_model(int64_t n, std::vector<int32_t>* first_last) {
         t.pieces = {{1, "TEXT" + std::to_string(i % 100)}, {2, "LINE"}};
         m.entities.push_back(catia_draw_text(t, m.form, 1));
     }
+    // Draw symbols of a definition holding a draw line (y = 0 from x = 0 to
+    // 5) and a draw arrow; draw dittos of a workspace holding a draw line.
+    CatiaSymbolElement line;
+    line.type = 81;
+    line.values = {0.0, 1.0, 0.0, 0.0, 5.0};
+    CatiaSymbolElement arrow;
+    arrow.type = 100;
+    arrow.subtype = 11;
+    arrow.values = {1.0, 1.0, 0.5, 4.0, 1.0, 0.0};
+    const int definition = catia_add_symbol_definition(m, "BENCH", {line, arrow});
+    const int workspace = catia_add_workspace(m, {catia_draw_line(0.0, 1.0, 0.0, 0.0, 3.0, 1)});
+    for (int64_t i = 0; i < placed_count(n); ++i) {
+        const double x = static_cast<double>(i % 400), y = static_cast<double>(i % 250);
+        m.entities.push_back(catia_draw_symbol(definition, x, y, 0.0, 1.0, {}, 1));
+        m.entities.push_back(catia_draw_ditto(workspace, x, y + 2, 0.0, 2.0, 1));
+    }
     m.misc_entities.push_back(catia_drafting_standard(CatiaDraftingStandard{}, m.form));
     return m;
 }
@@ -79,6 +103,7 @@ const AnnotationBenchFile& bench_file() {
     static AnnotationBenchFile file = [] {
         AnnotationBenchFile f;
         f.each = bench_models::env_number("KW_BENCH_ANNOTATIONS", 20000);
+        f.placed = placed_count(f.each);
         f.path = bench_models::model_path("annotation_pass_bench");
         CatiaWriterLayout layout;
         std::vector<int32_t> first;
@@ -101,21 +126,26 @@ void prepare_options() {
     run_options.draft = 2;
 }
 
-// The whole read makes one dimension2 per dimension and per text.
+// The whole read makes one dimension2 per dimension, per text and per
+// symbol's arrow, and one string per symbol and per ditto.
 bool whole_read_check(const AnnotationBenchFile& f, std::string* why) {
     prepare_options();
     gco_block block{nullptr, 0, 0, 1};
     const bool ok = bench_models::read_model(f.path, &block);
-    int64_t dims = 0, texts = 0;
+    int64_t dims = 0, texts = 0, arrows = 0, strings = 0;
     for (int32_t i = 0; ok && i < block.num_ents; ++i) {
+        if (!block.gco_data[i].header) continue;
+        if (slot_entity_type(block.gco_data, i) == GCO_STRING) ++strings;
         if (slot_entity_type(block.gco_data, i) != GCO_DIMENSION2) continue;
         const auto* d = static_cast<const dimension2*>(block.gco_data[i].entity);
         if (d->dim_type == 0) ++dims;
         if (d->dim_type == 9) ++texts;
+        if (d->dim_type == 21) ++arrows;
     }
     free_gco_block(&block);
-    if (!ok || dims != f.each || texts != f.each) {
-        *why = "the read made " + std::to_string(dims) + " dimensions and " + std::to_string(texts) + " texts";
+    if (!ok || dims != f.each || texts != f.each || arrows != f.placed || strings != 2 * f.placed) {
+        *why = "the read made " + std::to_string(dims) + " dimensions, " + std::to_string(texts) + " texts, " +
+               std::to_string(arrows) + " arrows and " + std::to_string(strings) + " strings";
         return false;
     }
     return true;
@@ -199,7 +229,7 @@ void BM_AnnotationPassRead(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["annotations_per_second"] =
-        benchmark::Counter(static_cast<double>(2 * f.each) * static_cast<double>(state.iterations()),
+        benchmark::Counter(static_cast<double>(2 * f.each + f.placed) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate);
 }
 

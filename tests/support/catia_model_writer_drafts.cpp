@@ -62,6 +62,24 @@ CatiaWriterSubRecord view_data(const CatiaWriterView& v, CatiaForm form) {
 
 }  // namespace
 
+void catia_number_drawing_with_plane(CatiaWriterDraft& draft, int plane, std::array<double, 2> tr) {
+    CatiaWriterView sheet;
+    sheet.name = "SHEET";
+    sheet.plane = plane;
+    sheet.show = 0;
+    sheet.scale = 1.0;
+    sheet.tr = tr;
+    std::array<double, 4> box{{0, 100, 0, 100}};   // x minimum, x maximum, y minimum, y maximum
+    for (const CatiaWriterView& v : draft.views) {
+        box[0] = std::min(box[0], v.clip[0]);
+        box[1] = std::max(box[1], v.clip[1]);
+        box[2] = std::min(box[2], v.clip[2]);
+        box[3] = std::max(box[3], v.clip[3]);
+    }
+    sheet.clip = box;
+    draft.views.push_back(sheet);
+}
+
 int catia_add_draft(CatiaWriterModel& model, const CatiaWriterDraft& draft) {
     const int head = static_cast<int>(model.entities.size());
     CatiaWriterEntity d;

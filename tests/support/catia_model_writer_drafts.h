@@ -62,6 +62,14 @@ struct CatiaWriterDraft {
     std::vector<CatiaWriterView> views;
 };
 
+// Makes the draft's drawing numbered with background plane `plane`: appends
+// the view that stands for the sheet itself, which the draft reader (with
+// the developer switch KWC_DEV set) merges into the drawing, the drawing
+// taking over the view's plane number. The sheet view shows no 3D geometry
+// (show flag 0), has scale 1 and a clip box enclosing the clip box of every
+// view already given (at least 0 to 100 both ways); tr its translation.
+void catia_number_drawing_with_plane(CatiaWriterDraft& draft, int plane, std::array<double, 2> tr = {{0, 0}});
+
 // Appends the draft and its views to the entity list: the index of the
 // draft's entity, its views at +1 onwards. form: the model's number form,
 // for the view floats.

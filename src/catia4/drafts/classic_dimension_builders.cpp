@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
@@ -71,14 +72,8 @@ int fill_tables(int32_t model, int32_t jdim, int ldl_factor, DimTables* t) {
             return -1;
         }
     }
-    try {
-        t->wit = DimTable(t->lenwit);
-        t->ldl = DimTable(static_cast<int64_t>(t->lenldl) * ldl_factor);
-        t->cdl = DimTable(t->lencdl);
-        t->vdl = DimTable(t->lenvdl);
-        t->smb = DimTable(t->lensmb);
-        t->txt = DimTable(t->lentxt);
-    } catch (const std::bad_alloc&) {
+    if (!t->wit.reset(t->lenwit) || !t->ldl.reset(static_cast<int64_t>(t->lenldl) * ldl_factor) ||
+        !t->cdl.reset(t->lencdl) || !t->vdl.reset(t->lenvdl) || !t->smb.reset(t->lensmb) || !t->txt.reset(t->lentxt)) {
         log_error("Error: in malloc for annotation data tables\n");
         return -1;
     }
@@ -100,6 +95,50 @@ int fill_tables(int32_t model, int32_t jdim, int ldl_factor, DimTables* t) {
     }
     return 0;
 }
+
+// The tables and the symbol walk of the builder at work, kept from one
+// dimension to the next so that their capacity is reused. A builder never
+// runs inside another; should one ever do, it gets buffers of its own.
+struct BuilderWork {
+    DimTables tables;
+    DimSymbolWalk walk;
+    bool busy = false;
+};
+
+class WorkLease {
+public:
+    WorkLease() {
+        static BuilderWork shared;
+        if (!shared.busy) {
+            shared.busy = true;
+            work_ = &shared;
+        } else {
+            own_.reset(new BuilderWork);
+            work_ = own_.get();
+        }
+        // The walk starts from its presets, keeping its points' capacity.
+        std::vector<double> points = std::move(work_->walk.points);
+        points.clear();
+        work_->walk = DimSymbolWalk{};
+        work_->walk.points = std::move(points);
+        // The counts start at 0 as a new table set's do (the trace prints
+        // them even when cirdgl fails).
+        DimTables& t = work_->tables;
+        t.nbwit = t.nbldl = t.nbcdl = t.nbvdl = t.nbsmb = t.nbtxt = 0;
+        t.lenwit = t.lenldl = t.lencdl = t.lenvdl = t.lensmb = t.lentxt = 0;
+    }
+    ~WorkLease() {
+        if (!own_) work_->busy = false;
+    }
+    WorkLease(const WorkLease&) = delete;
+    WorkLease& operator=(const WorkLease&) = delete;
+    DimTables& tables() { return work_->tables; }
+    DimSymbolWalk& walk() { return work_->walk; }
+
+private:
+    BuilderWork* work_ = nullptr;
+    std::unique_ptr<BuilderWork> own_;
+};
 
 // Allocates n doubles (0 for none); false without memory.
 bool alloc_doubles(double** out, int32_t n) {
@@ -921,7 +960,8 @@ int read_distance_dimension(int32_t model, int32_t jdim, int32_t plane, char rea
     if (dim->ndatum == 0) dim->associative = 'n';
     if (!read_values(model, jdim, dim, "Debug: cirdiv - jent %d i %d value[%d] %f\n")) return -1;
     read_tolerances(model, jdim, c.itolm, dim, 1);
-    DimTables t;
+    WorkLease work;
+    DimTables& t = work.tables();
     if (fill_tables(model, jdim, 1, &t) != 0) return -1;
     dim->appearance->standard = istand == 1 ? 2 : 0;
     if (debug4()) {
@@ -930,7 +970,7 @@ int read_distance_dimension(int32_t model, int32_t jdim, int32_t plane, char rea
     }
     set_precision(f, preci, itprec);
     if (debug4()) log_debug("Debug: linear_precision %d,angular_precision '%c'\n", f->linear_precision, f->angular_precision);
-    DimSymbolWalk walk;
+    DimSymbolWalk& walk = work.walk();
     walk_dim_symbols(t.smb, t.nbsmb, &walk);
     const int32_t npoints = static_cast<int32_t>(walk.points.size() / 2);
     dim->picture_number = plane;
@@ -1035,7 +1075,8 @@ int read_angle_dimension(int32_t model, int32_t jdim, int32_t plane, char realm,
     if (dim->ndatum == 0) dim->associative = 'n';
     if (!read_values(model, jdim, dim, "Debug: cirdiv - jent %d i %d value[%d] %f\n")) return -1;
     read_tolerances(model, jdim, c.itolm, dim, 4);
-    DimTables t;
+    WorkLease work;
+    DimTables& t = work.tables();
     if (fill_tables(model, jdim, 1, &t) != 0) return -1;
     dim->appearance->standard = istand == 1 ? 2 : 0;
     if (debug4()) {
@@ -1052,7 +1093,7 @@ int read_angle_dimension(int32_t model, int32_t jdim, int32_t plane, char realm,
         f->linear_precision = 0;
     }
     if (debug4()) log_debug("Debug: inear_precision %d,angular_precision '%c'\n", f->linear_precision, f->angular_precision);
-    DimSymbolWalk walk;
+    DimSymbolWalk& walk = work.walk();
     walk_dim_symbols(t.smb, t.nbsmb, &walk);
     const int32_t narcs = static_cast<int32_t>(walk.points.size() / 2) / 2;
     dim->picture_number = plane;
@@ -1127,7 +1168,8 @@ int read_radius_dimension(int32_t model, int32_t jdim, int32_t plane, char realm
     if (dim->ndatum == 0) dim->associative = 'n';
     if (!read_values(model, jdim, dim, "Debug: cirdiv - jent %d i %d value[%d] %f\n")) return -1;
     read_tolerances(model, jdim, c.itolm, dim, 5);
-    DimTables t;
+    WorkLease work;
+    DimTables& t = work.tables();
     if (fill_tables(model, jdim, istand + 1, &t) != 0) return -1;
     if (debug4()) {
         log_debug("Debug: preci[] %f, %f, itprec %d, unit %f, %f\n", preci[0], preci[1], itprec,
@@ -1135,7 +1177,7 @@ int read_radius_dimension(int32_t model, int32_t jdim, int32_t plane, char realm
     }
     set_precision(f, preci, itprec);
     if (debug4()) log_debug("Debug: linear_precision %d, angular_precision '%c'\n", f->linear_precision, f->angular_precision);
-    DimSymbolWalk walk;
+    DimSymbolWalk& walk = work.walk();
     walk_dim_symbols(t.smb, t.nbsmb, &walk);
     int32_t nlines = (istand + 1) * t.nbldl;
     dim->picture_number = plane;

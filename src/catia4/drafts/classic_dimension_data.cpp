@@ -49,6 +49,15 @@ bool dimension_context(int32_t* length, const unsigned char** buffer) { return d
 
 using DimRecord = RecordBytes;
 
+// The copy that each routine makes of the main data sub-record, kept from
+// one call to the next so that its capacity is reused: the routines re-read
+// the record by design, but need not allocate for it every time. No routine
+// of this file runs inside another while it holds the copy.
+DimRecord& routine_record() {
+    static DimRecord record;
+    return record;
+}
+
 void report_short_dimension(int32_t jdim, const char* what, int64_t at, size_t size) {
     report_model_damage(KW_DATA_BLOCK, entity_data_offset(jdim),
                         "dimension %d: %s at byte %lld lies past its data of %zu bytes", jdim, what,
@@ -189,7 +198,7 @@ void cirdig(int32_t model, int32_t jdim, int32_t* ityp, int32_t* nbval, int32_t*
             int32_t* nbwit, int32_t* iwitns, int32_t itolm[2], int32_t* ier) {
     dim_view_check(model, jdim, ier);
     if (*ier != 0) return;
-    DimRecord r;
+    DimRecord& r = routine_record();
     *ier = copy_dim_record(jdim, r);
     if (*ier != 0) return;
     int v = 0, t = 0;
@@ -283,7 +292,7 @@ void cirdis(int32_t, int32_t jdim, int32_t* istand, int32_t* ifram, double preci
         *ier = KW_DIM_NOT_DIMENSION;
         return;
     }
-    DimRecord r;
+    DimRecord& r = routine_record();
     *ier = copy_dim_record(jdim, r);
     if (*ier != 0) return;
     int standard = 0, b7 = 0;
@@ -310,7 +319,7 @@ void cirdis(int32_t, int32_t jdim, int32_t* istand, int32_t* ifram, double preci
 }
 
 void cirddl(int32_t, int32_t jdim, double dimpt[2], double* dim_angle, double* proj_angle, int32_t* ier) {
-    DimRecord r;
+    DimRecord& r = routine_record();
     *ier = copy_dim_record(jdim, r);
     if (*ier != 0) return;
     double x = 0.0, y = 0.0, a = 0.0, offset = 0.0;
@@ -326,7 +335,7 @@ void cirddl(int32_t, int32_t jdim, double dimpt[2], double* dim_angle, double* p
 }
 
 void cirdan(int32_t, int32_t jdim, double dimpt[2], double* dim_angle, double* dimrad, int32_t* ier) {
-    DimRecord r;
+    DimRecord& r = routine_record();
     *ier = copy_dim_record(jdim, r);
     if (*ier != 0) return;
     double x = 0.0, y = 0.0, a = 0.0, radius = 0.0;
@@ -356,7 +365,7 @@ void cirdrd(int32_t, int32_t jdim, int32_t* ityprd, int32_t* icir, double dimpt[
         *ier = KW_DIM_NO_VALUE;
         return;
     }
-    DimRecord r;
+    DimRecord& r = routine_record();
     *ier = copy_dim_record(jdim, r);
     if (*ier != 0) return;
     double x = 0.0, y = 0.0, a = 0.0, len1 = 0.0, len2 = 0.0, second = 0.0;
@@ -412,7 +421,7 @@ void cirdie(int32_t, int32_t jdim, int32_t n, int32_t* jpar, int32_t* ier) {
 }
 
 void cirdiv(int32_t, int32_t jdim, int32_t i, double* value, int32_t* ier) {
-    DimRecord r;
+    DimRecord& r = routine_record();
     int subtype = 0, nbval = 0;
     *ier = value_record(jdim, i, r, &subtype, &nbval);
     if (*ier != 0) return;
@@ -431,7 +440,7 @@ void cirdiv(int32_t, int32_t jdim, int32_t i, double* value, int32_t* ier) {
 }
 
 void cirdit(int32_t, int32_t jdim, int32_t i, double* lower, double* upper, int32_t* ier) {
-    DimRecord r;
+    DimRecord& r = routine_record();
     int subtype = 0, nbval = 0;
     *ier = value_record(jdim, i, r, &subtype, &nbval);
     if (*ier != 0) return;

@@ -82,6 +82,17 @@ bool DimTable::put_chars(int64_t k, const char* chars, int32_t n) {
     return true;
 }
 
+bool DimTable::reset(int64_t n) {
+    refused = false;
+    try {
+        cells.assign(n > 0 ? static_cast<size_t>(n) : 0, DimCell{});
+    } catch (const std::bad_alloc&) {
+        cells.clear();
+        return false;
+    }
+    return true;
+}
+
 bool DimTable::real(int64_t k, double* v) const {
     if (k < 0 || k >= size()) return false;
     std::memcpy(v, cells[static_cast<size_t>(k)].bytes, 8);
@@ -133,12 +144,50 @@ struct Standard {
     }
 };
 
-bool read_standard(Standard& s) {
-    RecordBytes r;
-    if (read_drafting_standard(kLayoutStandardBytes, r) != 0) return false;
-    return r.u8(15, &s.setting) && r.f32(64, &s.overshoot) && r.f32(72, &s.half_angle) && r.f32(76, &s.length) &&
-           r.f32(488, &s.dot);
+// The drafting-standard record of the open model, kept while the model is
+// unchanged (model_generation): every classic dimension asks for it four
+// times (two layout analyses, its builder and its text sizes). A request the
+// kept bytes cannot answer reads the record as it always has (with the same
+// messages when it fails), and a successful read is kept.
+struct StandardMemo {
+    uint64_t generation = 0;
+    RecordBytes record;   // the first bytes of the sub-record; empty: nothing kept
+};
+StandardMemo standard_memo;
+
+// The record's first `bytes` bytes, or null after a failed read.
+const RecordBytes* standard_bytes(int32_t bytes) {
+    StandardMemo& m = standard_memo;
+    if (m.generation == model_generation() && m.record.size() >= bytes) return &m.record;
+    const uint64_t generation = model_generation();
+    static RecordBytes read;
+    if (read_drafting_standard(bytes, read) != 0) return nullptr;
+    if (model_generation() == generation && (m.generation != generation || read.size() > m.record.size())) {
+        m.record.bytes.swap(read.bytes);
+        m.generation = generation;
+        return &m.record;
+    }
+    return &read;
 }
+
+bool read_standard(Standard& s) {
+    const RecordBytes* r = standard_bytes(kLayoutStandardBytes);
+    return r && r->u8(15, &s.setting) && r->f32(64, &s.overshoot) && r->f32(72, &s.half_angle) &&
+           r->f32(76, &s.length) && r->f32(488, &s.dot);
+}
+
+// The text height and width of size index g (0 to kMaxTextSize) from the
+// record's first kTextStandardBytes bytes: false when they cannot be read.
+bool read_text_size(int g, double* h, double* w) {
+    const RecordBytes* r = standard_bytes(kTextStandardBytes);
+    return r && r->f32(300 + 4 * g, h) && r->f32(316 + 4 * g, w);
+}
+
+// Work buffers of cirdgl and cirdgv, kept from one dimension to the next so
+// that their capacity is reused: the copied record, the text items, the
+// placed items and the angles. The two routines never run inside each other.
+RecordBytes table_record;
+DimTextItems table_items;
 
 // The subtype of the dimension whose Data record is at d; negative when unreadable.
 int dimension_subtype(int32_t d) {
@@ -265,7 +314,7 @@ int32_t dim_counts_fit(const DimLayout& l) {
 void cirdgl(int32_t, int32_t jdim, int32_t* nbwit, int32_t* nbldl, int32_t* nbcdl, int32_t* nbvdl, int32_t* nbsmb,
             int32_t* nbtxt, int32_t* lenwit, int32_t* lenldl, int32_t* lencdl, int32_t* lenvdl, int32_t* lensmb,
             int32_t* lentxt, int32_t* ier) {
-    RecordBytes r;
+    RecordBytes& r = table_record;
     *ier = copy_dim_record(jdim, r);
     if (*ier != 0) return;
     DimLayout layout;
@@ -285,7 +334,7 @@ void cirdgl(int32_t, int32_t jdim, int32_t* nbwit, int32_t* nbldl, int32_t* nbcd
     *lenvdl = 1;
     const int w = layout.terminator == 1 ? 8 : (layout.terminator == 2 ? 5 : (layout.terminator == 3 ? 4 : 8));
     *lensmb = layout.nbsmb * w + 1;
-    DimTextItems items;
+    DimTextItems& items = table_items;
     const int t = read_dim_text_items(layout.ityp, layout.detail, layout.groups, 0, r, items);
     if (t != 0) {
         *ier = kMissing;
@@ -1006,7 +1055,7 @@ void cirdgv(int32_t, int32_t jdim, DimTable& tbwit, DimTable& tbldl, DimTable& t
         *ier = kMissing;
         return;
     }
-    RecordBytes r;
+    RecordBytes& r = table_record;
     *ier = copy_dim_record(jdim, r);
     if (*ier != 0) return;
     DimLayout layout;
@@ -1028,7 +1077,8 @@ void cirdgv(int32_t, int32_t jdim, DimTable& tbwit, DimTable& tbldl, DimTable& t
         return;
     }
     const int ansi = standard != 0 ? 1 : 0;
-    std::vector<double> angles;
+    static std::vector<double> angles;
+    angles.clear();
     int32_t nbldl = layout.nbldl;
     *ier = dim_counts_fit(layout);
     if (*ier != 0) return;
@@ -1056,7 +1106,7 @@ void cirdgv(int32_t, int32_t jdim, DimTable& tbwit, DimTable& tbldl, DimTable& t
         *ier = kMissing;
         return;
     }
-    DimTextItems texts;
+    DimTextItems& texts = table_items;
     const int t = read_dim_text_items(layout.ityp, layout.detail, layout.groups, 1, r, texts);
     if (t != 0) {
         *ier = kMissing;
@@ -1064,7 +1114,6 @@ void cirdgv(int32_t, int32_t jdim, DimTable& tbwit, DimTable& tbldl, DimTable& t
     }
     // The 336 bytes of the table routine hold heights and widths for the text
     // size indices 0 to 4 only.
-    RecordBytes standard_record;
     Placement p;
     if (size_index > kMaxTextSize) {
         log_warn("Warning: dimension %d has text size index %d, beyond the sizes 0 to %d of the drafting standard\n",
@@ -1072,8 +1121,7 @@ void cirdgv(int32_t, int32_t jdim, DimTable& tbwit, DimTable& tbldl, DimTable& t
         *ier = kMissing;
         return;
     }
-    if (read_drafting_standard(kTextStandardBytes, standard_record) != 0 ||
-        !standard_record.f32(300 + 4 * size_index, &p.h) || !standard_record.f32(316 + 4 * size_index, &p.w)) {
+    if (!read_text_size(size_index, &p.h, &p.w)) {
         *ier = kMissing;
         return;
     }
@@ -1083,9 +1131,9 @@ void cirdgv(int32_t, int32_t jdim, DimTable& tbwit, DimTable& tbldl, DimTable& t
     p.ansi = ansi;
     p.angle2 = angle2;
     p.dim_angle = dim_angle;
-    std::vector<PlacedItem> items;
+    static std::vector<PlacedItem> items;
     try {
-        items.resize(texts.codes.size());
+        items.assign(texts.codes.size(), PlacedItem{});
     } catch (const std::bad_alloc&) {
         *ier = kNoMemory;
         return;

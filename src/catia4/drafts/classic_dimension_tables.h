@@ -79,6 +79,8 @@ struct DimTable {
     bool put_float_int(int64_t k, float a, int32_t b);
     bool put_int_float(int64_t k, int32_t a, float b);
     bool put_chars(int64_t k, const char* chars, int32_t n);   // n <= 8 characters, the rest of the cell zeros
+    // n zero cells (capacity kept from earlier use), refused cleared; false without memory (no cells).
+    bool reset(int64_t n);
     // Reads; false (nothing written) past the last cell.
     bool real(int64_t k, double* v) const;
     bool ints(int64_t k, int32_t* a, int32_t* b) const;

@@ -5,8 +5,10 @@
 // Sections: value formatting; the witness group walk of the texts; text
 // items; the order of a value and its companion.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <new>
 
 #include "base/run_options.h"
@@ -41,21 +43,83 @@ int digits_of(double whole) {
 
 int small_width(float v) { return (v == 0.0f || v == 1.0f) ? 1 : 2; }
 
-// printf into a string of exactly n bytes (cut or blank-padded).
-template <typename... Args>
-bool print_exact(std::string* out, int32_t n, const char* format, Args... args) {
-    const int need = std::snprintf(nullptr, 0, format, args...);
-    if (need < 0) return false;
+// ---- Decimal digits without the printf family ----
+//
+// The value texts are what "%W.Mf" and "%0W.0f" would print; they are made
+// here digit by digit, because the formatting runs several times for every
+// dimension. Every number written is a whole number held exactly by a
+// double (the callers below say why), so its digits are exact.
+
+// The decimal digits of a whole number v >= 0 held exactly by a double, most
+// significant first, into out (room for 40 digits: v < 2^128 suffices for
+// the 3.0e38 bound of the callers); the count. 0 gives "0".
+int whole_digits(double v, char* out) {
+    char reversed[48];
+    int n = 0;
+    if (v < 18446744073709551616.0) {
+        uint64_t u = static_cast<uint64_t>(v);
+        do {
+            reversed[n++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+    } else {
+        // mantissa x 2^e in limbs of base 10^9 (least significant first).
+        int e = 0;
+        const double f = std::frexp(v, &e);
+        uint64_t mantissa = static_cast<uint64_t>(std::ldexp(f, 53));
+        e -= 53;
+        uint32_t limbs[6] = {};
+        int used = 0;
+        while (mantissa != 0) {
+            limbs[used++] = static_cast<uint32_t>(mantissa % 1000000000u);
+            mantissa /= 1000000000u;
+        }
+        for (; e > 0; --e) {
+            uint32_t carry = 0;
+            for (int i = 0; i < used; ++i) {
+                const uint64_t t = 2 * static_cast<uint64_t>(limbs[i]) + carry;
+                limbs[i] = static_cast<uint32_t>(t % 1000000000u);
+                carry = static_cast<uint32_t>(t / 1000000000u);
+            }
+            if (carry != 0 && used < 6) limbs[used++] = carry;
+        }
+        for (int i = 0; i < used; ++i) {
+            uint32_t limb = limbs[i];
+            for (int d = 0; d < 9; ++d) {
+                if (i == used - 1 && limb == 0 && d > 0) break;
+                reversed[n++] = static_cast<char>('0' + limb % 10);
+                limb /= 10;
+            }
+        }
+    }
+    for (int i = 0; i < n; ++i) out[i] = reversed[n - 1 - i];
+    return n;
+}
+
+// A text of exactly n bytes from the `used` bytes of chars (cut, or padded
+// with blanks at the end), as the value texts have always been cut to their
+// computed count.
+bool text_of_count(std::string* out, int32_t n, const char* chars, size_t used) {
     try {
-        std::string s(static_cast<size_t>(need) + 1, '\0');
-        std::snprintf(&s[0], s.size(), format, args...);
-        s.resize(static_cast<size_t>(need));
-        s.resize(static_cast<size_t>(n), ' ');
-        *out = std::move(s);
+        out->assign(chars, used < static_cast<size_t>(n) ? used : static_cast<size_t>(n));
+        out->resize(static_cast<size_t>(n), ' ');
     } catch (const std::bad_alloc&) {
         return false;
     }
     return true;
+}
+
+// Appends the whole number v (of magnitude below 1e10) as "%0w.0f" prints
+// it: a minus sign for a negative value (also -0), then the digits
+// zero-padded so that sign and digits fill w.
+void put_padded(std::string& s, double v, int w) {
+    const bool negative = std::signbit(v);
+    char digits[48];
+    const int n = whole_digits(negative ? -v : v, digits);
+    if (negative) s.push_back('-');
+    const int used = n + (negative ? 1 : 0);
+    if (w > used) s.append(static_cast<size_t>(w - used), '0');
+    s.append(digits, static_cast<size_t>(n));
 }
 
 }  // namespace
@@ -91,21 +155,29 @@ int format_dim_value(int kind, double x, int precision, int unit, int mode, int3
         const int wd = digits_of(D), wm = small_width(M), ws = small_width(S);
         *count = seconds ? wd + wm + ws + 3 : wd + wm + 2;
         if (mode != 1) return 0;
-        const int deg = angle ? kDegree : 0, min = angle ? '\'' : 0, sec = angle ? '"' : 0;
-        char format[64];
-        bool ok;
-        if (seconds) {
-            std::snprintf(format, sizeof format, "%%0%d.0f%%c%%0%d.0f%%c%%0%d.0f%%c", wd, wm, ws);
-            ok = print_exact(text, *count, format, static_cast<double>(D), deg, static_cast<double>(M), min,
-                             static_cast<double>(S), sec);
-        } else {
-            std::snprintf(format, sizeof format, "%%0%d.0f%%c%%0%d.0f%%c", wd, wm);
-            ok = print_exact(text, *count, format, static_cast<double>(D), deg, static_cast<double>(M), min);
+        // Whole numbers that floats hold exactly: D below 1e9; M and S of at
+        // most a few thousand, negative when D, a float, rounded above x.
+        const char deg = static_cast<char>(angle ? kDegree : 0), min = angle ? '\'' : 0, sec = angle ? '"' : 0;
+        try {
+            std::string s;
+            s.reserve(32);
+            put_padded(s, D, wd);
+            s.push_back(deg);
+            put_padded(s, M, wm);
+            s.push_back(min);
+            if (seconds) {
+                put_padded(s, S, ws);
+                s.push_back(sec);
+            }
+            return text_of_count(text, *count, s.data(), s.size()) ? 0 : -1;
+        } catch (const std::bad_alloc&) {
+            return -1;
         }
-        return ok ? 0 : -1;
     }
     for (int k = 0; k < precision; ++k) x *= 10.0;
     x = round_half_down(x);
+    // The rounded whole number N; the value shown is N / 10^precision.
+    const double rounded = std::fabs(x);
     int m = 0;
     bool found = false;
     for (int k = 0; k < precision; ++k) {
@@ -128,11 +200,37 @@ int format_dim_value(int kind, double x, int precision, int unit, int mode, int3
     const int k = digits_of(std::floor(std::fabs(x)));
     *count = m + k + (m > 0 ? 1 : 0) + (angle ? 1 : 0);
     if (mode != 1) return 0;
-    x = std::fabs(x);
     const int w = angle ? *count - 1 : *count;
-    char format[32];
-    std::snprintf(format, sizeof format, "%%%d.%df", w, m);
-    if (!print_exact(text, *count, format, x)) return -1;
+    // The digits are those of shown = N / 10^(precision - m), a whole number:
+    // the divisions that dropped N's trailing zeros were exact, and the m
+    // that follow leave x within m units in the last place of shown / 10^m,
+    // far below half a unit of its m-th decimal while N < 2^31 (checked
+    // above whenever precision > 0). Without decimals shown is N itself.
+    double shown = rounded;
+    for (int z = 0; z < precision - m; ++z) shown /= 10.0;
+    shown = std::floor(shown + 0.5);
+    char digits[48];
+    const int nd = whole_digits(shown, digits);
+    try {
+        std::string s;
+        s.reserve(static_cast<size_t>(w > nd + m + 2 ? w : nd + m + 2));
+        const int whole_count = nd > m ? nd - m : 1;
+        const int length = whole_count + (m > 0 ? 1 + m : 0);
+        if (w > length) s.append(static_cast<size_t>(w - length), ' ');
+        if (nd > m) {
+            s.append(digits, static_cast<size_t>(nd - m));
+        } else {
+            s.push_back('0');
+        }
+        if (m > 0) {
+            s.push_back('.');
+            if (m > nd) s.append(static_cast<size_t>(m - nd), '0');
+            s.append(digits + (nd > m ? nd - m : 0), static_cast<size_t>(nd > m ? m : nd));
+        }
+        if (!text_of_count(text, *count, s.data(), s.size())) return -1;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
     if (m > 0 && k < *count) (*text)[static_cast<size_t>(k)] = dim_decimal_separator_code == 2 ? ',' : '.';
     if (angle && w >= 0 && w < *count) (*text)[static_cast<size_t>(w)] = static_cast<char>(kDegree);
     return 0;
@@ -225,7 +323,12 @@ int read_items(int ityp, int detail, int c, bool full, const RecordBytes& r, Dim
         V = ((detail == 3 || detail == 6) ? 16 : 14) + 2 * t + (dual ? 2 : 0);
     }
     // Values and tolerances: value, lower, upper per value.
-    std::vector<double> values(static_cast<size_t>(3 * v), 0.0);
+    // Work buffers kept from one dimension to the next (read_items never
+    // runs inside itself).
+    static std::vector<double> values;
+    static std::vector<int> flags;
+    static std::vector<double> params;
+    values.assign(static_cast<size_t>(3 * v), 0.0);
     for (int i = 0; i < v; ++i) {
         double x = 0.0;
         if (!r.f32(4 * (V + 2 * i), &x)) return -3;
@@ -240,8 +343,8 @@ int read_items(int ityp, int detail, int c, bool full, const RecordBytes& r, Dim
     }
     // Text position records of a distance: flag and parameter.
     const int records = t + v;
-    std::vector<int> flags(static_cast<size_t>(records), 0);
-    std::vector<double> params(static_cast<size_t>(records), 0.0);
+    flags.assign(static_cast<size_t>(records), 0);
+    params.assign(static_cast<size_t>(records), 0.0);
     if (ityp == 1) {
         for (int k = 0; k < records; ++k) {
             const int64_t at = 4 * G - 2 + 8 * k;
@@ -351,8 +454,20 @@ int read_items(int ityp, int detail, int c, bool full, const RecordBytes& r, Dim
 
 }  // namespace
 
+namespace {
+
+// Empties the items, keeping the capacity of their buffers for the next dimension.
+void clear_items(DimTextItems& items) {
+    items.counts.clear();
+    items.codes.clear();
+    items.positions.clear();
+    items.chars.clear();
+}
+
+}  // namespace
+
 int read_dim_text_items(int ityp, int detail, int c, int mode, const RecordBytes& record, DimTextItems& items) {
-    items = DimTextItems{};
+    clear_items(items);
     if (ityp != 1 && ityp != 4 && ityp != 5) return -2;
     int r;
     try {
@@ -360,7 +475,7 @@ int read_dim_text_items(int ityp, int detail, int c, int mode, const RecordBytes
     } catch (const std::bad_alloc&) {
         r = -1;
     }
-    if (r != 0) items = DimTextItems{};
+    if (r != 0) clear_items(items);
     return r;
 }
 

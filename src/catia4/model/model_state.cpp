@@ -102,7 +102,9 @@ void set_data_length(int32_t v) { set_walked(data_length, v); }
 void set_index_length(int32_t v) { set_walked(index_length, v); }
 void set_entity_limit(int32_t v) { set_walked(entity_limit, v); }
 void set_model_root_record(int32_t v) { set_walked(root_record, v); }
-void set_current_view(int32_t v) { set_walked(current_view, v); }
+void set_current_view(int32_t v) {
+    if (v != current_view) set_walked(current_view, v);   // the view every dimension names again changes nothing
+}
 void get_current_layer(int32_t* v) { *v = current_layer; }
 void set_current_layer(int32_t v) { current_layer = v; }
 void get_current_ring_head(int32_t* v) { *v = current_ring_head; }

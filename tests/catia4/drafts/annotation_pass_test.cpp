@@ -13,6 +13,7 @@
 #include "catia4/drafts/annotation_pass.h"
 #include "catia4/drafts/classic_dimension_builders.h"
 #include "catia4/drafts/classic_dimension_tables.h"
+#include "catia4/drafts/draft_readers.h"
 #include "catia4/drafts/draw_texts.h"
 #include "catia4/read/read_test_support.h"
 #include "gco/gco_types.h"
@@ -37,13 +38,16 @@ protected:
     }
     void TearDown() override {
         dim_decimal_separator_code = 0;
+        unsetenv("KWC_DEV");
         ReadTest::TearDown();
     }
 
     // A model with planes 1 and 2 and one draft whose view lies on plane 1
     // (scale `scale`), the drafting standard, then the given entities.
+    // drawing_plane > 0: the draft's drawing is numbered with that plane (a
+    // sheet view that the developer switch merges into it).
     CatiaWriterModel drafted(const std::vector<CatiaWriterEntity>& entities, double scale = 1.0,
-                             const CatiaDraftingStandard& st = CatiaDraftingStandard{}) {
+                             const CatiaDraftingStandard& st = CatiaDraftingStandard{}, int drawing_plane = 0) {
         CatiaWriterModel m;
         m.form = form_;
         m.entities.push_back(catia_point(0, 0, 0));
@@ -60,6 +64,7 @@ protected:
         v.scale = scale;
         v.show = 1;
         d.views = {v};
+        if (drawing_plane > 0) catia_number_drawing_with_plane(d, drawing_plane);
         catia_add_draft(m, d);
         first_ = m.entities.size();
         for (const CatiaWriterEntity& e : entities) m.entities.push_back(e);
@@ -281,6 +286,141 @@ TEST_F(AnnotationPassTest, ViewRealmKeepsTheDimensionUnmoved) {
     EXPECT_EQ(kept->picture_number, 1);
     EXPECT_NEAR(kept->graphics[0]->dim_graphics.dim_line.end.x, 50.0, 1e-4);
     EXPECT_NEAR(moved_x, 100.0, 1e-3);
+}
+
+TEST_F(AnnotationPassTest, OnThePlaneOfADrawingTheRealmIsTheDrawing) {
+    // Plane 2 carries the drawing itself (its sheet view merged into it),
+    // plane 1 the view FRONT.
+    setenv("KWC_DEV", "1", 1);
+    const std::vector<CatiaWriterEntity> dims = {catia_classic_dimension(pass_distance(40.0), form_, 2),
+                                                 catia_classic_dimension(pass_distance(40.0), form_, 1)};
+    const CatiaWriterModel m = drafted(dims, 2.0, CatiaDraftingStandard{}, 2);
+    ASSERT_EQ(read(m), 0) << log_text_;
+    int drawing = -1;
+    for (int i = 0; i < block_.num_ents && drawing < 0; ++i) {
+        if (block_.gco_data[i].header && slot_entity_type(block_.gco_data, i) == GCO_DRAWING) drawing = i;
+    }
+    ASSERT_GE(drawing, 0) << log_text_;
+    ASSERT_EQ(static_cast<const gco_drawing*>(block_.gco_data[drawing].entity)->number, 2) << log_text_;
+    // On the drawing's plane: drawing space with the plane as realm_id, and
+    // not moved (the view of scale 2 would double it).
+    const dimension2* on_sheet = dim_of(0);
+    ASSERT_TRUE(on_sheet && on_sheet->ngraphics > 0) << log_text_;
+    EXPECT_EQ(header_of(0)->realm, 'd');
+    EXPECT_EQ(header_of(0)->realm_id, 2);
+    EXPECT_EQ(on_sheet->picture_number, 2);
+    EXPECT_NEAR(on_sheet->graphics[0]->dim_graphics.dim_line.end.x, 50.0, 1e-4);
+    // On the view's plane: moved into the drawing by the view.
+    const dimension2* in_view = dim_of(1);
+    ASSERT_TRUE(in_view && in_view->ngraphics > 0) << log_text_;
+    EXPECT_EQ(header_of(1)->realm, 'd');
+    EXPECT_EQ(header_of(1)->realm_id, 2);
+    EXPECT_NEAR(in_view->graphics[0]->dim_graphics.dim_line.end.x, 100.0, 1e-3);
+
+    // The reader on its own: realm 'd' on the drawing's plane, 'v' on any
+    // other, realm_id the plane either way.
+    ASSERT_EQ(open_written(m, &layout_), 0);
+    const int32_t planes[2] = {2, 1};
+    const char realms[2] = {'d', 'v'};
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        const int32_t jdim = layout_.entity_numbers.at(first_ + k);
+        const int32_t start = block_.num_ents;
+        ASSERT_LT(start, block_.max_ents);
+        int32_t next = start;
+        ASSERT_EQ(read_cat_dimension(0, jdim, 0, 'n', planes[k], 0, &next, &block_), 0);
+        ASSERT_EQ(next, start + 1);
+        const entity_header* h = block_.gco_data[start].header;
+        ASSERT_TRUE(h);
+        EXPECT_EQ(h->realm, realms[k]);
+        EXPECT_EQ(h->realm_id, planes[k]);
+        free_gco_entity_slot(block_.gco_data, start);
+        set_unused_slot(block_.gco_data[start]);
+    }
+}
+
+TEST_F(AnnotationPassTest, AnEntityAnotherReaderTookIsSkipped) {
+    const std::vector<CatiaWriterEntity> dims = {catia_classic_dimension(pass_distance(40.0), form_, 1),
+                                                 catia_classic_dimension(pass_distance(30.0), form_, 1)};
+    const CatiaWriterModel m = drafted(dims);
+    ASSERT_EQ(read(m), 0) << log_text_;
+    ASSERT_TRUE(dim_of(0) && dim_of(1)) << log_text_;
+    // The block as the geometry walk left it: without the two dimensions.
+    const int32_t first = slot_of(layout_.entity_numbers.at(first_));
+    ASSERT_EQ(slot_of(layout_.entity_numbers.at(first_ + 1)), first + 1);
+    ASSERT_EQ(block_.num_ents, first + 2);
+    for (int32_t id = first; id < block_.num_ents; ++id) {
+        free_gco_entity_slot(block_.gco_data, id);
+        set_unused_slot(block_.gco_data[id]);
+    }
+    block_.num_ents = first;
+    DrawingList drawings;
+    for (int i = 0; i < first; ++i) {
+        if (block_.gco_data[i].header && slot_entity_type(block_.gco_data, i) == GCO_DRAWING) drawings.ids.push_back(i);
+    }
+    ASSERT_EQ(drawings.ids.size(), 1u);
+    // The first dimension was taken by another reader (say a ditto's): its id map entry is set.
+    const int32_t taken = layout_.entity_numbers.at(first_);
+    const int32_t free_one = layout_.entity_numbers.at(first_ + 1);
+    int32_t limit = 64;
+    for (int32_t n : layout_.entity_numbers) limit = n + 64 > limit ? n + 64 : limit;
+    std::vector<int32_t> ids(static_cast<size_t>(limit) + 1, -1);
+    ids[0] = -limit;
+    ids[static_cast<size_t>(taken)] = 0;
+    ASSERT_EQ(open_written(m, &layout_), 0);
+    {
+        LogCapture log;
+        const int r = read_draw_annotations_gco(1, block_.max_ents, ReadIdMap(ids.data()), &block_, drawings);
+        log_text_ = log.text();
+        ASSERT_EQ(r, 0) << log_text_;
+    }
+    ASSERT_EQ(block_.num_ents, first + 1) << log_text_;
+    EXPECT_EQ(block_.gco_data[first].he_id, free_one);
+    EXPECT_EQ(ids[static_cast<size_t>(free_one)], first);
+    EXPECT_EQ(ids[static_cast<size_t>(taken)], 0);
+    EXPECT_EQ(count("dimension catia id " + std::to_string(taken) + " "), 0) << log_text_;
+    EXPECT_EQ(count("dimension catia id " + std::to_string(free_one) + " "), 1) << log_text_;
+    const auto* d = static_cast<const dimension2*>(block_.gco_data[first].entity);
+    ASSERT_TRUE(d && d->nvals == 1);
+    EXPECT_NEAR(d->value[0], 30.0, 1e-4);
+}
+
+TEST_F(AnnotationPassTest, ADimensionReadsAlikeAfterALargerOne) {
+    // The readers keep their work buffers from one dimension to the next: a
+    // dimension read after a larger one (more values, witness lines,
+    // tolerance texts, ANSI) must come out as when it is read alone, and the
+    // larger one as after the smaller one.
+    run_options.dim_view_realm = 1;
+    CatiaClassicDimension big;
+    big.subtype = 17;
+    big.standard = 1;
+    big.decimals = 2;
+    big.values = {10.0, 20.0, 30.0};
+    big.witness = {{1, 10.0}, {1, 0.0}, {1, 10.0}, {1, 10.0}};
+    big.tolerance_mode = 1;
+    big.tolerances = {{0.2, -0.1}, {0.25, -0.05}, {0.1, -0.1}};
+    const CatiaClassicDimension small = pass_distance(40.0, 1);
+    auto printed = [](const dimension2* d) {
+        LogCapture log;
+        print_dimension2(d);
+        return log.text();
+    };
+    ASSERT_EQ(read(drafted({catia_classic_dimension(small, form_, 1)})), 0) << log_text_;
+    ASSERT_TRUE(dim_of(0)) << log_text_;
+    const std::string small_alone = printed(dim_of(0));
+    ASSERT_EQ(read(drafted({catia_classic_dimension(big, form_, 1), catia_classic_dimension(small, form_, 1)})), 0)
+        << log_text_;
+    ASSERT_TRUE(dim_of(0) && dim_of(1)) << log_text_;
+    const std::string big_first = printed(dim_of(0));
+    EXPECT_EQ(printed(dim_of(1)), small_alone);
+    EXPECT_GT(dim_of(0)->ntext, dim_of(1)->ntext);
+    EXPECT_GT(dim_of(0)->ngraphics, dim_of(1)->ngraphics);
+    ASSERT_EQ(read(drafted({catia_classic_dimension(small, form_, 1), catia_classic_dimension(big, form_, 1)})), 0)
+        << log_text_;
+    ASSERT_TRUE(dim_of(0) && dim_of(1)) << log_text_;
+    EXPECT_EQ(printed(dim_of(0)), small_alone);
+    EXPECT_EQ(printed(dim_of(1)), big_first);
+    EXPECT_FALSE(small_alone.empty());
 }
 
 TEST_F(AnnotationPassTest, UnsupportedKindsMakeNoEntity) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -131,6 +133,171 @@ TEST_F(DimensionValues, BeyondTheIntegerRangeAndNotFinite) {
     f = fmt(1, 3.0e12, 0);
     EXPECT_EQ(f.result, 0);
     EXPECT_EQ(f.text, "3000000000000");
+}
+
+// ---- The formatter against its printf form ----
+//
+// The value texts were once printed with snprintf ("%W.Mf" and "%0W.0f");
+// that formatter is kept here, as it was, to check the digit-by-digit one
+// over a table of values, precisions, kinds, units and separators.
+
+namespace printf_form {
+
+constexpr unsigned char kLegacyDegree = 0xEF;
+
+double round_half_down(double x) {
+    const double f = std::floor(x);
+    return std::fabs(x - f) > std::fabs(x - (f + 1.0)) ? f + 1.0 : f;
+}
+
+// Decimal digits of a whole number of at least 0, at least 1.
+int digits_of(double whole) {
+    int n = 0;
+    float y = static_cast<float>(whole);
+    while (y >= 1.0f && n < 64) {
+        y /= 10.0f;
+        ++n;
+    }
+    return n < 1 ? 1 : n;
+}
+
+int small_width(float v) { return (v == 0.0f || v == 1.0f) ? 1 : 2; }
+
+// printf into a string of exactly n bytes (cut or blank-padded).
+template <typename... Args>
+bool print_exact(std::string* out, int32_t n, const char* format, Args... args) {
+    const int need = std::snprintf(nullptr, 0, format, args...);
+    if (need < 0) return false;
+    try {
+        std::string s(static_cast<size_t>(need) + 1, '\0');
+        std::snprintf(&s[0], s.size(), format, args...);
+        s.resize(static_cast<size_t>(need));
+        s.resize(static_cast<size_t>(n), ' ');
+        *out = std::move(s);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+int printf_dim_value(int kind, double x, int precision, int unit, int mode, int32_t* count, std::string* text) {
+    *count = 0;
+    if (!std::isfinite(x)) return -2;
+    const double scale = run_options.units;
+    if (unit == 2) {
+        if (scale == 25.4) {
+            x *= 25.4;
+        } else if (scale == 1.0) {
+            x /= 25.4;
+        }
+    }
+    const bool angle = kind == 4;
+    if (precision < 0) {
+        x = std::fabs(x);
+        if (x >= 1e9) return -2;   // degrees past what the field widths can show
+        const float D = static_cast<float>(std::floor(x));
+        float M = static_cast<float>(60.0 * (x - D));
+        float S = 0.0f;
+        const bool seconds = precision != -2;
+        if (!seconds) {
+            M = static_cast<float>(round_half_down(M));
+        } else {
+            S = static_cast<float>(60.0 * (M - std::floor(M)));
+            M = std::floor(M);
+            S = static_cast<float>(round_half_down(S));
+        }
+        const int wd = digits_of(D), wm = small_width(M), ws = small_width(S);
+        *count = seconds ? wd + wm + ws + 3 : wd + wm + 2;
+        if (mode != 1) return 0;
+        const int deg = angle ? kLegacyDegree : 0, min = angle ? '\'' : 0, sec = angle ? '"' : 0;
+        char format[64];
+        bool ok;
+        if (seconds) {
+            std::snprintf(format, sizeof format, "%%0%d.0f%%c%%0%d.0f%%c%%0%d.0f%%c", wd, wm, ws);
+            ok = print_exact(text, *count, format, static_cast<double>(D), deg, static_cast<double>(M), min,
+                             static_cast<double>(S), sec);
+        } else {
+            std::snprintf(format, sizeof format, "%%0%d.0f%%c%%0%d.0f%%c", wd, wm);
+            ok = print_exact(text, *count, format, static_cast<double>(D), deg, static_cast<double>(M), min);
+        }
+        return ok ? 0 : -1;
+    }
+    for (int k = 0; k < precision; ++k) x *= 10.0;
+    x = round_half_down(x);
+    int m = 0;
+    bool found = false;
+    for (int k = 0; k < precision; ++k) {
+        // The whole part is taken as a 32-bit integer: past that range the
+        // test cannot be made.
+        if (!(std::fabs(x) < 2147483648.0)) {
+            *count = 0;
+            return -2;
+        }
+        const int32_t whole = static_cast<int32_t>(x);
+        if (found) {
+            ++m;
+        } else if (whole % 10 != 0) {
+            found = true;
+            ++m;
+        }
+        x /= 10.0;
+    }
+    if (!(std::fabs(x) < 3.0e38)) return -2;
+    const int k = digits_of(std::floor(std::fabs(x)));
+    *count = m + k + (m > 0 ? 1 : 0) + (angle ? 1 : 0);
+    if (mode != 1) return 0;
+    x = std::fabs(x);
+    const int w = angle ? *count - 1 : *count;
+    char format[32];
+    std::snprintf(format, sizeof format, "%%%d.%df", w, m);
+    if (!print_exact(text, *count, format, x)) return -1;
+    if (m > 0 && k < *count) (*text)[static_cast<size_t>(k)] = dim_decimal_separator_code == 2 ? ',' : '.';
+    if (angle && w >= 0 && w < *count) (*text)[static_cast<size_t>(w)] = static_cast<char>(kLegacyDegree);
+    return 0;
+}
+
+}  // namespace printf_form
+
+TEST_F(DimensionValues, DigitsAgreeWithThePrintfForm) {
+    std::vector<double> values = {0.0,      -0.0,      0.5,      1.0,       1.5,       2.5,        9.95,
+                                  9.96,     10.0,      12.345,   25.4,      99.995,    100.0,      0.004,
+                                  0.0049,   0.125,     1e-7,     123456.789, 2147483.6, 214748364.0, 2.0e8,
+                                  1.0e9,    3.0e9,     4.0e15,   9.0e15,    1.0e16,    1.0e18,     1.8e19,
+                                  1.0e20,   12345678901234567890.0, 1.0e30, 2.9e38,  -12.5,     -0.25,
+                                  359.9999, 45.7625,   5.125,    0.99999,   89.999999, 1.0 / 3.0,  2.0 / 3.0};
+    // A spread of values of many magnitudes and fractions.
+    for (int i = 1; i < 400; ++i) {
+        values.push_back(i * 0.0137);
+        values.push_back(i * 1.37 + 0.005);
+        values.push_back(std::ldexp(1.0 + i / 512.0, i % 70 - 20));
+        values.push_back(-std::pow(10.0, (i % 20) - 5) * (1.0 + i / 1000.0));
+    }
+    const int precisions[] = {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 8, 12, 15, 20};
+    const double scales[] = {1.0, 25.4, 1000.0};
+    int compared = 0;
+    for (double scale : scales) {
+        run_options.units = scale;
+        for (int separator : {0, 2}) {
+            dim_decimal_separator_code = separator;
+            for (int kind : {1, 4, 5}) {
+                for (int unit : {1, 2}) {
+                    for (int p : precisions) {
+                        for (double x : values) {
+                            int32_t n_new = -7, n_old = -7;
+                            std::string t_new = "x", t_old = "x";
+                            const int r_new = format_dim_value(kind, x, p, unit, 1, &n_new, &t_new);
+                            const int r_old = printf_form::printf_dim_value(kind, x, p, unit, 1, &n_old, &t_old);
+                            ASSERT_EQ(r_new, r_old) << kind << " " << x << " " << p << " " << unit;
+                            ASSERT_EQ(n_new, n_old) << kind << " " << x << " " << p << " " << unit;
+                            ASSERT_EQ(t_new, t_old) << kind << " " << x << " " << p << " " << unit;
+                            ++compared;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 100000);
 }
 
 // ---- Text item order ----
