@@ -227,7 +227,9 @@ int edge_sample_parameters(gco_data* slots, int32_t curve, const double ends[2],
                 break;
             }
         s[0] = t0;
-    } else if (s[0] > t1) {
+    } else {
+        // The edge's own end, not a ten-thousandth of the span inside it:
+        // a gap that peaks at the vertex is measured there.
         s[0] = t0;
     }
     int32_t u = n - 2;
@@ -238,8 +240,8 @@ int edge_sample_parameters(gco_data* slots, int32_t curve, const double ends[2],
                 u = i;
                 break;
             }
-        s[n - 1] = t1;
     }
+    s[n - 1] = t1;   // likewise the edge's own end
     std::vector<double> clipped;
     clipped.reserve(static_cast<size_t>(std::max(2, u - h + 3)));
     clipped.push_back(s[0]);

@@ -49,7 +49,9 @@ int check_edge_tolerances(gco_block* block, int32_t curve, int32_t surface_a, in
 // check_edge_tolerances uses them: per span between break values (a
 // pcurve's distinct knots, a string's points, else the range) a fixed count,
 // each end approached to within 1e-4 of its span with an extra sample near
-// it, then clipped to the interval. 0, or -1 for a curve without a range.
+// it; with an interval (ends[1] > ends[0]) the list then runs from exactly
+// ends[0] to exactly ends[1] through the samples strictly between them. 0,
+// or -1 for a curve without a range.
 int edge_sample_parameters(gco_data* slots, int32_t curve, const double ends[2], std::vector<double>* params);
 
 // The form of count curve points (3 doubles each) with their (u, v) on

@@ -435,4 +435,64 @@ TEST_F(ToleranceAnalysis, TheCylinderWithAPsurfaceSideMeasuresExact) {
     EXPECT_NEAR(gap, 0.0, 1e-6);
 }
 
+TEST_F(ToleranceAnalysis, TheFilletBlocksTangentEdgesAreSmoothAndItsOthersSharp) {
+    const TestSolid block = append_fillet_block(&block_, 8.0, 6.0, 4.0, 1.5);
+    EXPECT_EQ(check_viewer_tols(&block_, block.solid, 0, 0, 0), 0);
+    // Edges 12 and 13 (from 1) join the fillet to the top and the back.
+    for (int k = 0; k < 15; ++k) {
+        const int32_t code = int_value(block_, block.edges[k], kEdgeTypeAndFormAttr);
+        if (k == 11 || k == 12) {
+            EXPECT_GE(code, 100) << "edge " << k + 1;
+            EXPECT_LT(code, 200) << "edge " << k + 1;
+        } else {
+            EXPECT_EQ(code, 1) << "edge " << k + 1;
+        }
+        EXPECT_NEAR(first_value(block_, block.edges[k], kEdgeTolAttr), 0.0, 1e-7) << "edge " << k + 1;
+    }
+    // On the fillet the back edge runs along u = umin, the top edge along
+    // u = umax (the planes give 0): codes 110 + 0 or 100 + form on the
+    // plane side.
+    gap_tables t;
+    ASSERT_EQ(build_gap_tables(&block_, block.solid, &t), 0);
+    for (int32_t e = 0; e < t.edge_count; ++e) {
+        const edge_gap_row& row = t.edges[e];
+        const int32_t fillet = block.surfaces[4];
+        if (row.edge == block.edges[12]) {
+            EXPECT_EQ(row.surface_a == fillet ? row.form_a : row.form_b, 1);
+        }
+        if (row.edge == block.edges[11]) {
+            EXPECT_EQ(row.surface_a == fillet ? row.form_a : row.form_b, 2);
+        }
+        if (row.edge == block.edges[11] || row.edge == block.edges[12]) {
+            EXPECT_EQ(row.continuity, 0);
+        }
+    }
+    free_gap_tables(&t);
+}
+
+TEST_F(ToleranceAnalysis, AVertexThatCannotBeProjectedFailsItsRow) {
+    ASSERT_TRUE(progress_.open("gap_"));
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    // A vertex point that is not a number projects nowhere.
+    object<gco_vertex>(block_, cube.vertices[6])->org[0] = std::nan("");
+    EXPECT_NE(check_viewer_tols(&block_, cube.solid, 0, 0, 0), 0);
+    EXPECT_NE(progress_.written().find("Error in projection of vertex " + std::to_string(cube.vertices[6])),
+              std::string::npos);
+    EXPECT_EQ(rows_with_key(block_, cube.vertices[6], kVertexTolAttr), 0);
+    EXPECT_EQ(rows_with_key(block_, cube.vertices[1], kVertexTolAttr), 1);
+}
+
+TEST_F(ToleranceAnalysis, TheLargeGapLimitIsATenthOfAMillimetreInModelUnits) {
+    ASSERT_TRUE(progress_.open("gap_"));
+    run_options.debug = 1;
+    run_options.units = 25.4;   // inches: the limit is 0.1 / 25.4 = 0.0039
+    const int32_t floor = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t below = append_gap_line(&block_, {0, 0, 0.0035}, {1, 0, 0.0035});
+    EXPECT_NEAR(measure(below, floor, -1).gap_a, 0.0035, 1e-9);
+    EXPECT_EQ(progress_.written().find("Found large edge tolerance"), std::string::npos);
+    const int32_t above = append_gap_line(&block_, {0, 0, 0.0045}, {1, 0, 0.0045});
+    EXPECT_NEAR(measure(above, floor, -1).gap_a, 0.0045, 1e-9);
+    EXPECT_NE(progress_.written().find("Found large edge tolerance"), std::string::npos);
+}
+
 }  // namespace tolerance_analysis_tests

@@ -1,7 +1,9 @@
 // Solids for the tolerance analysis tests (see gap_test_solids.h).
 #include "support/gap_test_solids.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
@@ -149,4 +151,92 @@ TestSolid append_psurface_cylinder(gco_block* block, double r, double h) {
     out.vertices = {v0, v1};
     add_solid(block, &out, GCO_BREP);
     return out;
+}
+
+TestSolid append_gap_solid(gco_block* block, const std::vector<GapPoint>& points, const std::vector<GapEdge>& edges,
+                           const std::vector<GapFace>& faces, int solid_type) {
+    ensure_slot_zero(block);
+    TestSolid out;
+    const int32_t first_vertex = block->num_ents;
+    const int32_t first_edge = first_vertex + static_cast<int32_t>(points.size());
+    const int32_t first_face = first_edge + static_cast<int32_t>(edges.size());
+    for (size_t k = 0; k < points.size(); ++k) {
+        std::vector<int32_t> list;
+        for (size_t e = 0; e < edges.size(); ++e)
+            if (edges[e].a == static_cast<int>(k) || edges[e].b == static_cast<int>(k))
+                list.push_back(first_edge + static_cast<int32_t>(e));
+        out.vertices.push_back(add_vertex(block, points[k].data(), list));
+    }
+    for (const GapEdge& e : edges) {
+        std::vector<int32_t> named;
+        for (size_t f = 0; f < faces.size(); ++f)
+            for (int entry : faces[f].loop)
+                if (std::abs(entry) - 1 == static_cast<int>(&e - edges.data()) &&
+                    (named.empty() || named.back() != first_face + static_cast<int32_t>(f)))
+                    named.push_back(first_face + static_cast<int32_t>(f));
+        int32_t fid[2] = {-1, -1};
+        for (size_t k = 0; k < named.size() && k < 2; ++k) fid[k] = named[k];
+        const int32_t verts[2] = {out.vertices[e.a], out.vertices[e.b]};
+        out.edges.push_back(append_test_entity(
+            block, GCO_EDGE, create_edge(2200, static_cast<int>(e.curve), static_cast<int>(std::min<size_t>(named.size(), 2)), fid, verts)));
+        out.curves.push_back(e.curve);
+    }
+    for (const GapFace& f : faces) {
+        std::vector<int32_t> entries, senses;
+        for (int entry : f.loop) {
+            entries.push_back(first_edge + std::abs(entry) - 1);
+            senses.push_back(entry > 0 ? 1 : -1);
+        }
+        out.faces.push_back(add_face(block, f.surface, entries, senses));
+        out.surfaces.push_back(f.surface);
+    }
+    add_solid(block, &out, solid_type);
+    return out;
+}
+
+int32_t append_gap_arc(gco_block* block, const GapPoint& centre, const GapPoint& x, const GapPoint& y, double r,
+                       double a0, double a1) {
+    ensure_slot_zero(block);
+    const double n[3] = {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+    // Rows of the frame whose columns are x, y and the normal; the centre is
+    // given in the frame's own coordinates.
+    const double frame[9] = {x[0], y[0], n[0], x[1], y[1], n[1], x[2], y[2], n[2]};
+    const double local[3] = {x[0] * centre[0] + x[1] * centre[1] + x[2] * centre[2],
+                             y[0] * centre[0] + y[1] * centre[1] + y[2] * centre[2],
+                             n[0] * centre[0] + n[1] * centre[1] + n[2] * centre[2]};
+    return append_test_entity(block, GCO_CONIC, create_conic(200, local, r, a0, a1, frame));
+}
+
+TestSolid append_fillet_block(gco_block* block, double w, double d, double h, double r) {
+    ensure_slot_zero(block);
+    const double pi = std::acos(-1.0), c = std::sqrt(0.5);
+    // Vertices: 0-3 bottom, 4-5 front top, 6-7 where the top meets the
+    // fillet, 8-9 where the back meets it (x = 0, then x = w).
+    const std::vector<GapPoint> p = {{0, 0, 0}, {w, 0, 0}, {w, d, 0}, {0, d, 0}, {0, 0, h}, {w, 0, h},
+                                     {0, d - r, h}, {w, d - r, h}, {0, d, h - r}, {w, d, h - r}};
+    auto line = [&](int a, int b) { return GapEdge{append_gap_line(block, p[a], p[b]), a, b}; };
+    std::vector<GapEdge> e = {line(0, 1), line(1, 2), line(3, 2), line(0, 3),     // 1-4 bottom
+                              line(0, 4), line(1, 5), line(2, 9), line(3, 8),     // 5-8 upright
+                              line(4, 5), line(4, 6), line(5, 7),                  // 9-11 top
+                              line(6, 7), line(8, 9)};                             // 12-13 fillet sides
+    e.push_back({append_gap_arc(block, {0, d - r, h - r}, {0, 1, 0}, {0, 0, 1}, r, 0, 0.5 * pi), 8, 6});   // 14
+    e.push_back({append_gap_arc(block, {w, d - r, h - r}, {0, 1, 0}, {0, 0, 1}, r, 0, 0.5 * pi), 9, 7});   // 15
+    const int32_t bottom = append_gap_plane(block, {0, 0, 0}, {0, 1, 0}, {1, 0, 0});
+    const int32_t front = append_gap_plane(block, {0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    const int32_t back = append_gap_plane(block, {0, d, 0}, {0, 0, 1}, {1, 0, 0});
+    const int32_t top = append_gap_plane(block, {0, 0, h}, {1, 0, 0}, {0, 1, 0});
+    const int32_t left = append_gap_plane(block, {0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    const int32_t right = append_gap_plane(block, {w, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    std::vector<double> pts;
+    const double prof[3][3] = {{d, h - r, 1}, {d, h, c}, {d - r, h, 1}};
+    for (double x : {0.0, w})
+        for (const auto& q : prof) pts.insert(pts.end(), {x, q[0], q[1], q[2]});
+    const double uknots[4] = {0, 0, 1, 1}, vknots[2] = {0, 1}, origin[3] = {0, 0, 0};
+    const int32_t fillet = append_test_entity(
+        block, GCO_PSURFACE, create_psurface(802, 2, 1, 3, 2, pts.data(), 0.0, uknots, vknots, origin, 0, 1, 1, 0, 0, 0, 0));
+    const std::vector<GapFace> faces = {
+        {bottom, {4, 3, -2, -1}},          {front, {1, 6, -9, -5}},      {back, {-3, 8, 13, -7}},
+        {top, {9, 11, -12, -10}},          {fillet, {14, 12, -15, -13}}, {left, {5, 10, -14, -8, -4}},
+        {right, {2, 7, 15, -11, -6}}};
+    return append_gap_solid(block, p, e, faces);
 }

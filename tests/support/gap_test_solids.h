@@ -47,4 +47,33 @@ void move_cube_corner(gco_block* block, const TestSolid& cube, int k, const GapP
 // the vertices at (r, 0, 0) and (r, 0, h). Faces: side, bottom, top.
 TestSolid append_psurface_cylinder(gco_block* block, double r, double h);
 
+// A solid of one shell from its parts: vertex k at points[k]; edge k on
+// curve edges[k].curve from vertex a to vertex b; one face per entry of
+// faces on its surface with one loop listing edges by number from 1 (+k
+// along edge k - 1, -k against it). Edges name their faces in face order,
+// vertices list their edges in edge order.
+struct GapEdge {
+    int32_t curve = 0;
+    int a = 0, b = 0;
+};
+struct GapFace {
+    int32_t surface = 0;
+    std::vector<int> loop;
+};
+TestSolid append_gap_solid(gco_block* block, const std::vector<GapPoint>& points, const std::vector<GapEdge>& edges,
+                           const std::vector<GapFace>& faces, int solid_type = 26);
+
+// A circular arc of radius r about centre in the plane of the unit axes x
+// and y, from angle a0 to a1 (radians, from x towards y). Its id.
+int32_t append_gap_arc(gco_block* block, const GapPoint& centre, const GapPoint& x, const GapPoint& y, double r,
+                       double a0, double a1);
+
+// A box [0, w] x [0, d] x [0, h] whose edge at y = d, z = h (along x) is
+// rounded with radius r: the fillet face a rational quadratic psurface (u
+// from the back face y = d round to the top face z = h, v along x from 0 to
+// w), the other six faces planes, the fillet's two side edges straight lines
+// where it meets the back and the top tangentially, the end profiles arcs.
+// Faces: bottom, front, back, top, fillet, left (x = 0), right (x = w).
+TestSolid append_fillet_block(gco_block* block, double w, double d, double h, double r);
+
 #endif
