@@ -495,4 +495,59 @@ TEST_F(ToleranceAnalysis, TheLargeGapLimitIsATenthOfAMillimetreInModelUnits) {
     EXPECT_NE(progress_.written().find("Found large edge tolerance"), std::string::npos);
 }
 
+TEST_F(ToleranceAnalysis, TheSurfaceGapIsRaisedToTheCurveGapsBeforeFaceEdgeTol) {
+    // Two faces on one plane (two plane entities) and a curve 0.002 above
+    // it: both feet coincide (surface gap 0), both curve gaps are 0.002.
+    const int32_t a = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t b = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t line = append_gap_line(&block_, {0, 0, 0.002}, {1, 0, 0.002});
+    const TestSolid s = append_edge_solid(&block_, a, b, line);
+    EXPECT_EQ(check_viewer_tols(&block_, s.solid, 0, 0, 0), 0);
+    EXPECT_NEAR(first_value(block_, s.edges[0], kEdgeTolAttr), 0.00204, 1e-9);
+    EXPECT_NEAR(first_value(block_, s.edges[0], kFaceEdgeTolAttr), 0.00204, 1e-9);
+    EXPECT_EQ(int_value(block_, s.edges[0], kEdgeTypeAndFormAttr), 100);   // tangent, planes have no form
+}
+
+TEST_F(ToleranceAnalysis, TwoBoundaryEdgesAtACornerOfTheDomainGiveItsCornerCode) {
+    // One face on a flat psurface over [0, 1]^2 bounded by its four sides;
+    // vertex 3 at (0, 1) joins the side u = umin and the side v = vmax.
+    const int32_t sheet = append_gap_psurface(&block_, 1, 1, 2, 2, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    const std::vector<GapPoint> p = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    std::vector<GapEdge> edges;
+    for (int k = 0; k < 4; ++k) edges.push_back({append_gap_line(&block_, p[k], p[(k + 1) % 4]), k, (k + 1) % 4});
+    const TestSolid s = append_gap_solid(&block_, p, edges, {{sheet, {1, 2, 3, 4}}}, GCO_OPEN_SOLID);
+    gap_tables t;
+    ASSERT_EQ(build_gap_tables(&block_, s.solid, &t), 0);
+    ASSERT_EQ(t.vertex_count, 4);
+    const int expected[4] = {1, 2, 4, 3};
+    for (int32_t v = 0; v < 4; ++v) {
+        int k = 0;
+        while (k < 4 && s.vertices[k] != t.vertices[v].vertex) ++k;
+        ASSERT_LT(k, 4);
+        ASSERT_EQ(t.vertices[v].surface_count, 1);
+        EXPECT_EQ(t.vertices[v].positions[0], expected[k]) << "corner " << k;
+    }
+    free_gap_tables(&t);
+}
+
+TEST_F(ToleranceAnalysis, APointEdgeListsItsVertexAtEachOccurrence) {
+    const int32_t floor = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t line = append_gap_line(&block_, {0, 0, 0}, {1, 0, 0});
+    const TestSolid s = append_edge_solid(&block_, floor, -1, line);
+    auto* face = object<gco_face>(block_, s.faces[0]);
+    gco_face* bigger = create_face(2100, s.solid, floor, 1, 3, 1);
+    bigger->nedges[0] = 3;
+    bigger->edgeptr[0] = s.edges[0];
+    bigger->edgeptr[1] = -s.vertices[1];
+    bigger->edgeptr[2] = -s.vertices[1];
+    free_face(&face);
+    block_.gco_data[s.faces[0]].entity = bigger;
+    gap_tables t;
+    ASSERT_EQ(build_gap_tables(&block_, s.solid, &t), 0);
+    EXPECT_EQ(t.edge_count, 1);
+    EXPECT_EQ(t.vertex_count, 4);
+    EXPECT_EQ(t.faces[0].count, 1);
+    free_gap_tables(&t);
+}
+
 }  // namespace tolerance_analysis_tests
