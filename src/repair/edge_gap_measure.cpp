@@ -343,7 +343,8 @@ int classify_edge_form(gco_data* slots, int32_t surface, const double* points, c
 
 int check_edge_tolerances(gco_block* block, int32_t curve, int32_t surface_a, int32_t surface_b,
                           const double ends[2], edge_gap_result* out) {
-    if (block == nullptr || out == nullptr || ends == nullptr) return -1;
+    // Id 0 means "none" in the topology fields.
+    if (block == nullptr || out == nullptr || ends == nullptr || curve <= 0 || surface_a <= 0 || surface_b == 0) return -1;
     gco_data* slots = block->gco_data;
     const int ctype = live_type(slots, block->num_ents, curve);
     if ((ctype != GCO_CONIC && ctype != GCO_STRING && ctype != GCO_PCURVE) || slots[curve].entity == nullptr)

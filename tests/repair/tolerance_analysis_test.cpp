@@ -6,6 +6,7 @@
 // failure is returned and the curve tolerances of the vertices are left out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
+#include "geometry/curve_dispatch.h"
 #include "geometry/face_domains.h"
 #include "repair/edge_gap_measure.h"
 #include "repair/gap_rows.h"
@@ -548,6 +551,41 @@ TEST_F(ToleranceAnalysis, APointEdgeListsItsVertexAtEachOccurrence) {
     EXPECT_EQ(t.vertex_count, 4);
     EXPECT_EQ(t.faces[0].count, 1);
     free_gap_tables(&t);
+}
+
+TEST_F(ToleranceAnalysis, APcurveEdgeIsMeasuredSpanBySpanAndItsLengthFound) {
+    // A cubic B-spline of six control points (three spans) along a quarter
+    // of a circle of radius 4 in the plane z = 0, the edge on its middle.
+    std::vector<double> cp;
+    for (int k = 0; k < 6; ++k) {
+        const double a = 0.5 * std::acos(-1.0) * k / 5;
+        cp.insert(cp.end(), {4 * std::cos(a), 4 * std::sin(a), 0, 1});
+    }
+    const int32_t floor = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});   // slot 0 taken first
+    const int32_t pc = append_test_entity(&block_, GCO_PCURVE, create_pcurve(700, 3, 6, cp.data()));
+    std::vector<double> params;
+    const double whole[2] = {0, -1};
+    ASSERT_EQ(edge_sample_parameters(block_.gco_data, pc, whole, &params), 0);
+    EXPECT_EQ(params.size(), 4u * 3 + 3);   // d = degree + 1 per span, three spans
+    const TestSolid s = append_edge_solid(&block_, floor, -1, pc);
+    EXPECT_EQ(check_viewer_tols(&block_, s.solid, 0, 0, 0), 0);
+    EXPECT_NEAR(first_value(block_, s.edges[0], kEdgeTolAttr), 0.0, 1e-12);
+    // The polygon of 200 points along it is the length's lower bound, close.
+    double polygon = 0, prev[3] = {4, 0, 0};
+    for (int i = 1; i <= 200; ++i) {
+        const double t = 3.0 * i / 200;
+        double at[3];
+        ASSERT_EQ(eval_gco_curve(block_.gco_data, pc, 1, &t, 0, at), 0);
+        polygon += std::sqrt((at[0] - prev[0]) * (at[0] - prev[0]) + (at[1] - prev[1]) * (at[1] - prev[1]));
+        std::copy(at, at + 3, prev);
+    }
+    const double length = first_value(block_, s.edges[0], kEdgeCurveLengthAttr);
+    EXPECT_GE(length, polygon - 1e-9);
+    EXPECT_NEAR(length, polygon, 1e-3);
+    double gap = -1;
+    EXPECT_EQ(remeasure_edge_gap(&block_, s.edges[0], &gap), 0);
+    EXPECT_NEAR(gap, 0.0, 1e-12);
+    EXPECT_EQ(remeasure_edge_gap(&block_, s.faces[0], &gap), -1);
 }
 
 }  // namespace tolerance_analysis_tests
