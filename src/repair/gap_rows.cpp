@@ -274,10 +274,12 @@ int fill_vertex_gap_table(gco_block* block, int32_t vertex_count, const int32_t*
 
 int link_vertex_edge_tables(gco_block* block, int32_t vertex_count, int32_t edge_count, int32_t,
                             vertex_gap_row* vertex_rows, edge_gap_row* edge_rows) {
+    // The first row of each vertex (a pole vertex listed twice has two).
+    std::unordered_map<int32_t, int32_t> first_row;
+    for (int32_t v = vertex_count - 1; v >= 0; --v) first_row[vertex_rows[v].vertex] = v;
     auto row_of = [&](int32_t vertex) {
-        for (int32_t v = 0; v < vertex_count; ++v)
-            if (vertex_rows[v].vertex == vertex) return v;
-        return -1;
+        const auto it = first_row.find(vertex);
+        return it != first_row.end() ? it->second : -1;
     };
     for (int32_t e = 0; e < edge_count; ++e) {
         edge_gap_row& row = edge_rows[e];
