@@ -1,7 +1,14 @@
 // Code point of one UTF-8 character (see utf8_code_points.h).
 #include "jt/utf8_code_points.h"
 
-int utf8_to_unicode(const unsigned char* bytes, int count, unsigned short* code_point) {
+#include <cstdio>
+
+#include "base/message_log.h"
+#include "base/run_options.h"
+
+namespace {
+
+int decode_utf8_character(const unsigned char* bytes, int count, unsigned short* code_point) {
     if (!bytes || !code_point || count < 1 || count > 4) return -1;
     unsigned lead = bytes[0];
     unsigned value;
@@ -30,4 +37,16 @@ int utf8_to_unicode(const unsigned char* bytes, int count, unsigned short* code_
     if (value < minimum || value > 0xFFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
     *code_point = static_cast<unsigned short>(value);
     return 0;
+}
+
+}  // namespace
+
+int utf8_to_unicode(const unsigned char* bytes, int count, unsigned short* code_point) {
+    if (count < 1 || count > 4) {
+        log_error("Error - Invalid nbyte value %d for UTF8 to unicode conversion\n", count);
+        return -1;
+    }
+    const int status = decode_utf8_character(bytes, count, code_point);
+    if (status == 0 && run_options.debug) std::printf(" Unicode out = %d %x\n", *code_point, *code_point);
+    return status;
 }
