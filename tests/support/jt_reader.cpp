@@ -1445,6 +1445,7 @@ std::string readBytes(const std::vector<uint8_t>& bytes, File& out) {
     else if (s.type == 4) err = readMetaData(s, out);
     else if (s.type == 2) err = readBrep(s, out);
     else if (s.type == 18) err = readWireframe(s, out);
+    else if (s.type == 3) err = readPmiSegment(s.data.data(), s.data.size(), out.pmi[s.id.text()]);
     if (!err.empty()) return "segment " + s.id.text() + " (type " + std::to_string(s.type) + "): " + err;
   }
   // Every child, attribute and instance target must name an element; every

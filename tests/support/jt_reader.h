@@ -5,7 +5,7 @@
 // LODs, the lossless records of primitive set elements, and the JT B-rep
 // (type 2) and wireframe (type 18) segments (formats/jt-8.1-brep.md, with the
 // readings of its section 9: null-codec Int32 packets, Float64 packets with
-// every value out of band).
+// every value out of band), and the PMI segments (type 3, jt_pmi_reader.h).
 //
 // It is written from the JT format facts kept beside the project
 // (formats/jt-8.1.md and jt-8.1-shapes.md), independently of the writer in platform/jtk, so that a
@@ -22,6 +22,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "support/jt_pmi_reader.h"
 
 namespace jtread {
 
@@ -252,6 +254,7 @@ struct File {
   std::map<std::string, std::vector<MetaValue>> metaData;  // segment GUID text -> values
   std::map<std::string, BrepSegment> breps;            // segment GUID text -> JT B-rep
   std::map<std::string, WireframeSegment> wireframes;  // segment GUID text -> wireframe
+  std::map<std::string, PmiManager> pmi;               // segment GUID text -> PMI manager
 
   const Element* element(int32_t id) const;  // graph element by object id (the first with it)
   const Atom* atom(int32_t id) const;        // property atom by object id (the first with it)

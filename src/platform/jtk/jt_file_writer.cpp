@@ -26,6 +26,7 @@
 #include <unordered_set>
 
 #include "platform/jtk/jt_brep_segments.h"
+#include "platform/jtk/jt_pmi_segment.h"
 #include "platform/jtk/jtk_body_tessellation.h"
 #include "platform/jtk/jtk_brep.h"
 #include "platform/jtk/jtk_entity_factory.h"
@@ -452,11 +453,11 @@ LayerTexts collectLayerTexts() {
   return texts;
 }
 
-// A JT B-rep (type 2) or wireframe (type 18) segment of a part: its element,
-// made when the part's node is built.
+// A JT B-rep (type 2) or wireframe (type 18) segment of a part, or the PMI
+// segment (type 3) of a node: its element, made when the node is built.
 struct BrepJob {
   Guid guid;          // segment GUID
-  int32_t type;       // 2 or 18
+  int32_t type;       // 2, 18 or 3
   JtBytes element;    // the element (header and data)
 };
 
@@ -622,8 +623,10 @@ class FileBuilder {
   std::vector<ShapeJob> shapes_;       // shape LOD segments
   std::vector<const JtkShape*> partShapes_;  // the shapes of the part at hand (partShapes)
   std::vector<MetaJob> metas_;         // meta data segments
-  std::vector<BrepJob> breps_;         // JT B-rep and wireframe segments
+  std::vector<BrepJob> breps_;         // JT B-rep, wireframe and PMI segments
   void brepSegments(int32_t id, JtkPart* part);
+  void pmiSegment(int32_t id, JtkUnitHierarchy* node);
+  int pmiSegments_ = 0;                // PMI segments so far
   LayerTexts layerTexts_;              // layers and filters of the nodes
   int segmentOrdinal_ = 1;             // next segment place (0 is the LSG)
 };
@@ -1109,6 +1112,7 @@ int32_t FileBuilder::partContent(JtkPart* part, bool withTransform) {
   setElement(id, kPartGuid, true, 1, d);
   nameAndUnits(id, part);
   brepSegments(id, part);
+  pmiSegment(id, part);
   // The part's own properties and layers go to a meta data segment of their own.
   MetaJob meta;
   for (const JtkProperty* p : part->properties()) {
@@ -1208,6 +1212,7 @@ int32_t FileBuilder::content(JtkHierarchy* n) {
     setElement(id, kMetaDataNodeGuid, true, 1, d);
     nameAndUnits(id, n);
     addNodeProps(id, n, false);
+    if (auto* unit = dynamic_cast<JtkUnitHierarchy*>(n)) pmiSegment(id, unit);
     MetaJob meta;
     layerData(id, n, meta, false);
     addMeta(id, meta);
@@ -1425,6 +1430,25 @@ void FileBuilder::brepSegments(int32_t id, JtkPart* part) {
   }
   for (const std::string& n : notes) info(n);
   if (!written) info("JT B-rep left out: it holds no region with a face and no wire that can be written");
+}
+
+// The node's PMI segment (jt_pmi_segment.h), linked by JT_LLPROP_PMI; what
+// the segment leaves out is reported as information. Nothing for a node
+// without PMI.
+void FileBuilder::pmiSegment(int32_t id, JtkUnitHierarchy* node) {
+  if (!jtNodeHasPmi(*node)) return;
+  BrepJob job;
+  job.type = 3;
+  std::vector<std::string> notes;
+  jtPmiElement(*node, job.element, nullptr, &notes);
+  job.guid = segmentGuid(name_, 3000000 + pmiSegments_++);
+  PropValue late;
+  late.kind = PropValue::LATE;
+  late.guid = &lateGuids_.emplace_back(job.guid);
+  late.i = 3;
+  addProp(id, "JT_LLPROP_PMI", late);
+  breps_.push_back(std::move(job));
+  for (const std::string& n : notes) fault(JtkFAULT_PMI_NOT_WRITTEN, JtkFAULT_INFO, n, node);
 }
 
 // -------------------------------------------------------- segment writers ---

@@ -23,6 +23,12 @@
 //     (jt_brep_segments.h), linked from the part node by the late-loaded
 //     properties JT_LLPROP_JTBREP and JT_LLPROP_WFREP, the part marked
 //     JT_PROP_ORIGINATING_BREPTYPE "JtBrep";
+//   one PMI segment (type 3, zlib) per part or assembly that holds PMI
+//     entities, relationships or user attributes: the PMI Manager element
+//     and the end marker (jt_pmi_segment.h), linked from the node by the
+//     late-loaded property JT_LLPROP_PMI; what it leaves out (view sets,
+//     references without an identifier in the file) is reported as an
+//     information fault JtkFAULT_PMI_NOT_WRITTEN;
 //   one meta data segment (zlib) per part that has properties or layers of
 //     its own and per node that owns layer filters, linked by
 //     JT_LLPROP_METADATA;

@@ -39,6 +39,16 @@ class JtBytes {
     std::memcpy(&bits, &v, 4);
     u32(bits);
   }
+  // n floats, each as f32 would put it.
+  void f32s(const float* p, size_t n) {
+    if (n == 0) return;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    raw(p, 4 * n);
+#else
+    for (size_t i = 0; i < n; ++i) f32(p[i]);
+#endif
+  }
+  void reserve(size_t n) { b_.reserve(n); }
   void raw(const void* p, size_t n) {
     const uint8_t* q = static_cast<const uint8_t*>(p);
     b_.insert(b_.end(), q, q + n);

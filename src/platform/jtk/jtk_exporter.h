@@ -81,7 +81,8 @@ enum JtkFaultCode {
   JtkFAULT_COMPRESSION_FAILED = 7,  // zlib refused
   JtkFAULT_FILE_NAME_CHANGED = 8,   // two nodes wanted the same file
   JtkFAULT_BAD_OPTION = 9,          // an unknown option code or a bad configuration line
-  JtkFAULT_TESSELLATION_FAILED = 10 // shapes could not be tessellated
+  JtkFAULT_TESSELLATION_FAILED = 10, // shapes could not be tessellated
+  JtkFAULT_PMI_NOT_WRITTEN = 11     // PMI that JT 8.1 cannot carry (a view set, a face reference)
 };
 
 class JtkFault : public JtkEntity {
