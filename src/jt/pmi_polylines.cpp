@@ -404,6 +404,10 @@ int put_stroked_pmi_geometry(JtkPMIVisualEntity* pmi, gco_block* block, int gco_
     const gco_data* slot = slot_of_type(block, gco_id, GCO_DIMENSION2);
     if (!pmi || !slot) return 0;
     const auto* d = static_cast<const dimension2*>(slot->entity);
+    if (d->ngraphics <= 0 || !d->graphics) {
+        log_error("DIMENSION2 - zero graphic entity found\n");
+        return 0;
+    }
     const std::vector<std::pair<int, int>> order = pass_order(d);
 
     StrokeContext c{block, gco_id, &frame, StrokeBuffers(), pmi_float_limit(), 0};

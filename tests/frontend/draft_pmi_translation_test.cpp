@@ -1,10 +1,11 @@
 // The program with the draft option on a drafted model holding a classic
 // distance dimension and a NOTE: both annotations reach the JT part as
-// stroked PMI entities, the dimension with its lines and arrowheads, and
-// the console names what is not written yet (their semantic content).
+// stroked PMI entities, the dimension with its lines, and the console names
+// what is not written yet (their semantic content).
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer_drafts.h"
 #include "support/catia_model_writer_drawing.h"
+#include "support/jt_reader.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ CatiaWriterModel distance_and_note_model() {
     d.x = 10;
     d.y = 20;
     d.values = {40.0};
+    d.witness = {{1, 10.0}, {1, 10.0}};
     m.entities.push_back(catia_classic_dimension(d, m.form, 1));
     CatiaDrawText note;
     note.kind = 0;
@@ -42,6 +45,7 @@ CatiaWriterModel distance_and_note_model() {
     note.font = 1;
     note.pieces = {{1, "NOTE TEXT"}};
     m.entities.push_back(catia_draw_text(note, m.form, 1));
+    m.misc_entities.push_back(catia_drafting_standard(CatiaDraftingStandard{}, m.form));
     return m;
 }
 
@@ -72,16 +76,42 @@ TEST(DraftPmiTranslation, DistanceAndNoteBecomeTwoStrokedPmiEntities) {
     EXPECT_EQ(occurrences(log, "Added stroked PMI id "), 2u) << log;
     EXPECT_NE(log.find("Added stroked PMI id 1\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Added stroked PMI id 2\n"), std::string::npos) << log;
-    // The dimension's graphics: its lines (sub-type 0) and its arrowheads
-    // (terminator symbols, type 3) were stroked.
-    EXPECT_NE(log.find("Sub-type 0 - "), std::string::npos) << log;
-    EXPECT_NE(log.find("Type 3 Sub-type "), std::string::npos) << log;
+    // The dimension's graphics: the two halves of its dimension line, broken
+    // round the value. (Its arrowheads are terminator symbol records, which
+    // the stroked graphics do not draw.)
+    EXPECT_NE(log.find("Type 0 Sub-type 0 - 2 occurrences"), std::string::npos) << log;
+    EXPECT_NE(log.find("DIMENSION2 - zero graphic entity found"), std::string::npos) << log;   // the NOTE
     EXPECT_EQ(log.find("Annotation GCO Id"), std::string::npos) << log;
     // Their semantic content is not written yet, and the console says so.
     const std::string console = run.output + run.errors;
     EXPECT_NE(console.find("not built yet"), std::string::npos) << console;
     EXPECT_EQ(console.find("entities in drawing or view space not written"), std::string::npos) << console;
-    EXPECT_TRUE(exists(dir + "/jt/out.jt"));
+    ASSERT_TRUE(exists(dir + "/jt/out.jt"));
+
+    // The JT files hold the two entities as generic PMI: a dimension (type
+    // 0x0082) with polylines, and a note (0x0100).
+    std::vector<jtread::PmiGenericEntity> generic;
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/jt")) {
+        if (entry.path().extension() != ".jt") continue;
+        jtread::File file;
+        const std::string problem = jtread::readFile(entry.path().string(), file);
+        ASSERT_TRUE(problem.empty()) << entry.path() << ": " << problem;
+        for (const auto& manager : file.pmi)
+            generic.insert(generic.end(), manager.second.generic.begin(), manager.second.generic.end());
+    }
+    ASSERT_EQ(generic.size(), 2u);
+    int dimensions = 0, notes = 0;
+    for (const jtread::PmiGenericEntity& e : generic) {
+        if (e.type == 0x0082) {
+            ++dimensions;
+            // Both halves: two lines (joined where they meet) of 3D vertices.
+            EXPECT_GE(e.data.polylines.count(), 1u);
+            EXPECT_GE(e.data.polylines.coords.size(), 9u);
+        }
+        if (e.type == 0x0100) ++notes;
+    }
+    EXPECT_EQ(dimensions, 1);
+    EXPECT_EQ(notes, 1);
 }
 
 }  // namespace

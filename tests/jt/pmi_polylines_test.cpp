@@ -382,6 +382,15 @@ TEST_F(PmiPolylinesTest, GraphicTooLargeForAnyEntityIsLeftOut) {
     EXPECT_NE(written().find("too large for one PMI entity"), std::string::npos);
 }
 
+TEST_F(PmiPolylinesTest, AnnotationWithoutGraphicsGetsNoVisualData) {
+    const int32_t id = add(make_dimension(9));
+    JtkPMIVisualEntity* e = entity();
+    int resume = 0;
+    EXPECT_EQ(put_stroked_pmi_geometry(e, &b.block, id, identity(), &resume), 0);
+    EXPECT_TRUE(e->visualPolylineLengths().empty());
+    EXPECT_NE(written().find("DIMENSION2 - zero graphic entity found"), std::string::npos);
+}
+
 TEST_F(PmiPolylinesTest, LimitFollowsTheJtVersion) {
     EXPECT_EQ(pmi_float_limit(), 98301L);
     run_options.pmi_polygons = 1;
