@@ -354,7 +354,11 @@ void Decoder::checkReferences() {
     }
   };
   for (const PmiAssociation& a : m_.associations)
-    for (uint32_t w : {a.source, a.destination}) {
+    for (int side = 0; side < 2; ++side) {
+      const uint32_t w = side == 0 ? a.source : a.destination;
+      // An entity owned by another component (owner string given) is in
+      // that component's collections, not in these.
+      const bool here = (side == 0 ? a.sourceOwner : a.destinationOwner) == -1;
       if (w & 0x80000000u) {
         c_.fail("association names a CAD tag, but the element has none");
         return;
@@ -365,7 +369,7 @@ void Decoder::checkReferences() {
         return;
       }
       size_t size = 0;
-      if (sizeOf(type, size) && PmiAssociation::identifier(w) >= size) {
+      if (here && sizeOf(type, size) && PmiAssociation::identifier(w) >= size) {
         c_.fail("association names entity " + std::to_string(PmiAssociation::identifier(w)) + " of type " +
                 std::to_string(type) + ", which has " + std::to_string(size));
         return;

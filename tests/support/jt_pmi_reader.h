@@ -6,7 +6,8 @@
 // must fit the bytes left, polyline boundaries must rise and end at the
 // vertex count of their coordinates, type lists must have one type per
 // polyline, every string id must name a string of the table (or be -1), and
-// every association word must name an entity of its collection. CAD tag
+// every association word must name an entity of its collection (when no
+// owning-entity string puts the entity on another component). CAD tag
 // data (version 8 with its flag set) is refused as not decoded.
 #ifndef KW_TESTS_SUPPORT_JT_PMI_READER_H
 #define KW_TESTS_SUPPORT_JT_PMI_READER_H

@@ -316,10 +316,8 @@ struct Layout {
 };
 
 void layoutOf(const JtkUnitHierarchy& node, Layout& l, bool keepForms) {
-  const int n = node.numEntities(JtkPMI_ENTITY);
   uint32_t records = 0;
-  for (int i = 0; i < n; ++i) {
-    const auto* e = dynamic_cast<const JtkPMIEntity*>(node.getEntity(JtkPMI_ENTITY, i));
+  for (const JtkPMIEntity* e : node.pmiEntities()) {
     if (!e) continue;
     switch (categoryOf(e)) {
       case REFERENCE_POINT:
@@ -417,7 +415,7 @@ class ElementWriter {
   Layout layout_;
   std::map<const JtkUnitHierarchy*, std::unique_ptr<Layout>> others_;
   StringTable strings_;
-  int geometryRefs_ = 0, missingRefs_ = 0, textPaths_ = 0, farIds_ = 0, lostProperties_ = 0;
+  int geometryRefs_ = 0, missingRefs_ = 0, textPaths_ = 0, farIds_ = 0, lostDrawing_ = 0, movedProperties_ = 0;
 };
 
 bool ElementWriter::resolve(int id, int type, const JtkUnitHierarchy* n, uint32_t& w) {
@@ -634,7 +632,7 @@ void ElementWriter::write(JtBytes& out, std::vector<std::string>* notes) {
     head.i16(1);
     head.i32(3);
     coordF32(head, p->getPoint());
-    if (p->numProperties() > 0 || !p->visualPolylineLengths().empty()) ++lostProperties_;
+    if (!p->visualPolylineLengths().empty()) ++lostDrawing_;
   }
   head.i32(static_cast<int32_t>(l.groups.size()));
   for (const JtkPMIEntity* e : l.groups) {
@@ -658,16 +656,30 @@ void ElementWriter::write(JtBytes& out, std::vector<std::string>* notes) {
     coordF32(head, a);
     coordF32(head, x);
     coordF32(head, y);
-    if (c->numProperties() > 0 || !c->visualPolylineLengths().empty()) ++lostProperties_;
+    if (!c->visualPolylineLengths().empty()) ++lostDrawing_;
   }
   JtBytes assoc;
   associations(assoc);
+  // User attributes: the node's, then the properties of the model views,
+  // coordinate systems and reference points, whose records have no
+  // property field, as "PMI:<id>:<key>".
+  std::vector<std::pair<std::string, std::string>> moved;
+  for (const auto* list : {&l.views, &l.systems, &l.points})
+    for (const JtkPMIEntity* e : *list)
+      for (const auto& a : e->attrProperties()) {
+        moved.emplace_back("PMI:" + std::to_string(e->getId()) + ":" + a.first.str(), a.second.str());
+        ++movedProperties_;
+      }
   JtBytes users;
   const auto& attributes = node_.userAttributes();
-  users.i32(static_cast<int32_t>(attributes.size()));
+  users.i32(static_cast<int32_t>(attributes.size() + moved.size()));
   for (const auto& a : attributes) {
     users.i32(strings_.id(a.first.str()));
     users.i32(strings_.id(a.second.str()));
+  }
+  for (const auto& a : moved) {
+    users.i32(strings_.id(a.first));
+    users.i32(strings_.id(a.second));
   }
   JtBytes tail;
   tail.i32(static_cast<int32_t>(l.views.size()));
@@ -688,7 +700,6 @@ void ElementWriter::write(JtBytes& out, std::vector<std::string>* notes) {
     tail.i32(m->getBActive() ? 1 : 0);
     tail.i32(m->getId());
     tail.i32(strings_.id(m->getName().str()));
-    if (m->numProperties() > 0) ++lostProperties_;
   }
   size_t floats = 0;
   for (const auto& f : l.forms) floats += f->extra.size();
@@ -724,7 +735,7 @@ void ElementWriter::write(JtBytes& out, std::vector<std::string>* notes) {
   counts_.designGroups = static_cast<int>(l.groups.size());
   counts_.coordinateSystems = static_cast<int>(l.systems.size());
   counts_.modelViews = static_cast<int>(l.views.size());
-  counts_.userAttributes = static_cast<int>(attributes.size());
+  counts_.userAttributes = static_cast<int>(attributes.size() + moved.size());
   counts_.strings = strings_.count();
   counts_.viewSetsLeftOut = static_cast<int>(l.viewSets.size());
   counts_.referencesLeftOut = geometryRefs_ + missingRefs_ + textPaths_ + farIds_;
@@ -742,10 +753,13 @@ void ElementWriter::write(JtBytes& out, std::vector<std::string>* notes) {
                      " PMI members on other nodes not written: their node is named only by a path text");
   if (farIds_ > 0)
     notes->push_back(std::to_string(farIds_) + " PMI associations not written: identifier beyond 24 bits");
-  if (lostProperties_ > 0)
-    notes->push_back(std::to_string(lostProperties_) +
-                     " PMI model views, coordinate systems or reference points have properties or drawing that "
-                     "JT 8.1 gives them no place for");
+  if (movedProperties_ > 0)
+    notes->push_back(std::to_string(movedProperties_) +
+                     " properties of PMI model views, coordinate systems or reference points written as the node's "
+                     "user attributes \"PMI:<id>:<key>\" (their records have no properties)");
+  if (lostDrawing_ > 0)
+    notes->push_back(std::to_string(lostDrawing_) +
+                     " PMI coordinate systems or reference points have polylines that their records have no place for");
   int continued = 0;
   for (const auto& f : l.forms) continued += static_cast<int>(f->records.size()) - 1;
   if (continued > 0)
@@ -756,7 +770,7 @@ void ElementWriter::write(JtBytes& out, std::vector<std::string>* notes) {
 }  // namespace
 
 bool jtNodeHasPmi(const JtkUnitHierarchy& node) {
-  return node.numEntities(JtkPMI_ENTITY) > 0 || node.numRelationships() > 0 || !node.userAttributes().empty();
+  return !node.pmiEntities().empty() || node.numRelationships() > 0 || !node.userAttributes().empty();
 }
 
 void jtPmiElement(const JtkUnitHierarchy& node, JtBytes& out, JtPmiCounts* counts, std::vector<std::string>* notes) {

@@ -39,7 +39,9 @@
 // the notes: references to faces, edges, vertices and wires (the file has no
 // index for them here), to entities not found, and member paths given only
 // as text. View sets are not written (JT 8.1 has none); each is named in
-// the notes.
+// the notes. Properties of model views, coordinate systems and reference
+// points, whose records have no property field, become user attributes of
+// the node named "PMI:<id>:<key>".
 #ifndef KW_PLATFORM_JTK_JT_PMI_SEGMENT_H
 #define KW_PLATFORM_JTK_JT_PMI_SEGMENT_H
 

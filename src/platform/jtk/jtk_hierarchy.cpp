@@ -244,6 +244,7 @@ int JtkUnitHierarchy::getUnits(int& code) const {
 }
 
 int JtkUnitHierarchy::numEntities(int type) const {
+  if (type == JtkPMI_ENTITY && outsideFamily_ == 0) return static_cast<int>(pmi_.size());
   int n = 0;
   for (const JtkPMIEntity* e : pmi_)
     if (e->isOfType(type)) ++n;
@@ -252,6 +253,9 @@ int JtkUnitHierarchy::numEntities(int type) const {
 
 JtkEntity* JtkUnitHierarchy::getEntity(int type, int index) const {
   if (index < 0) return nullptr;
+  // Asked for every PMI entity, index by index: no walk when all are of the family.
+  if (type == JtkPMI_ENTITY && outsideFamily_ == 0)
+    return index < static_cast<int>(pmi_.size()) ? pmi_[static_cast<size_t>(index)] : nullptr;
   int n = 0;
   for (JtkPMIEntity* e : pmi_) {
     if (!e->isOfType(type)) continue;
@@ -262,7 +266,9 @@ JtkEntity* JtkUnitHierarchy::getEntity(int type, int index) const {
 }
 
 void JtkUnitHierarchy::addPMIEntity(JtkPMIEntity* entity) {
-  if (entity) pmi_.push_back(entity);
+  if (!entity) return;
+  pmi_.push_back(entity);
+  if (!entity->isOfType(JtkPMI_ENTITY)) ++outsideFamily_;
 }
 
 int JtkUnitHierarchy::addRelationship(int kind, const JtkPMIReference& first, const JtkPMIReference& second) {

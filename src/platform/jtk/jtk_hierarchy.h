@@ -147,6 +147,8 @@ class JtkUnitHierarchy : public JtkHierarchy {
   int numEntities(int type) const;                   // count of entities of a type (117: PMI)
   JtkEntity* getEntity(int type, int index) const;   // null outside the range
   void addPMIEntity(JtkPMIEntity* entity);
+  // Every PMI entity made on this node, in creation order, whatever its kind.
+  const std::vector<JtkPMIEntity*>& pmiEntities() const { return pmi_; }
   int addRelationship(int kind, const JtkPMIReference& first, const JtkPMIReference& second);
   int numRelationships() const { return static_cast<int>(relations_.size()); }
   // Relationship `index`: its kind and its two references. Returns 1, or 0
@@ -163,6 +165,7 @@ class JtkUnitHierarchy : public JtkHierarchy {
   int massUnits_ = 0;                    // mass units code
   int mtime_;                            // modification time given at creation
   std::vector<JtkPMIEntity*> pmi_;       // PMI entities in creation order
+  int outsideFamily_ = 0;                // entities of pmi_ whose kind is not of the PMI family (117)
   std::vector<std::shared_ptr<Relationship>> relations_;  // PMI relationships
   std::vector<std::pair<JtkString, JtkString>> userAttrs_;  // name, value
 };

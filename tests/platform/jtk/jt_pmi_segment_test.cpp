@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -365,6 +366,7 @@ TEST_F(JtPmiSegmentTest, ViewsSectionsPointsAndRelationships) {
   view->setTargetPoint(target);
   view->setBActive(1);
   view->addMember(0, 99, "", -1);
+  view->addAttrProperty("CAD_PMI_COUNT", "1", 0);
   auto* section = dynamic_cast<JtkPMISection*>(JtkEntityFactory::createPMI(JtkPMI_SECTION, part));
   section->setId(3);
   section->setName("Cut");
@@ -407,6 +409,11 @@ TEST_F(JtPmiSegmentTest, ViewsSectionsPointsAndRelationships) {
   EXPECT_FLOAT_EQ(100.0f, v.eyePosition[2]);
   EXPECT_FLOAT_EQ(-1.0f, v.eyeDirection[2]);
   EXPECT_EQ(1, infoFaultsMentioning("view set \"Captures\""));
+  // The view's property, which its record has no field for, as a user attribute.
+  ASSERT_EQ(1u, m->userAttributes.size());
+  EXPECT_EQ("PMI:2:CAD_PMI_COUNT", m->text(m->userAttributes[0].first));
+  EXPECT_EQ("1", m->text(m->userAttributes[0].second));
+  EXPECT_EQ(1, infoFaultsMentioning("user attributes"));
 
   ASSERT_EQ(2u, m->generic.size());
   const jtread::PmiGenericEntity& s = m->generic[1];
@@ -455,6 +462,69 @@ TEST_F(JtPmiSegmentTest, KindSpecificSettingsBecomeHiddenProperties) {
   ASSERT_EQ(1u, m->generic[0].data.texts.size());
   EXPECT_EQ("25.4", m->text(m->generic[0].data.texts[0].stringId));
   EXPECT_EQ("N1", property(m->generic[1], "Identifier"));
+}
+
+TEST_F(JtPmiSegmentTest, EntityOfAnUnlistedKindIsWrittenAsUserDefined) {
+  JtkPart* part = JtkEntityFactory::createPart("odd");
+  JtkPMIEntity* odd = JtkEntityFactory::createPMI(999, part);
+  odd->setId(5);
+  strokedAnnotation(part, JtkPMI_SURFACE_FINISH, 6, "Note_6", 1);
+  EXPECT_EQ(1, part->numEntities(JtkPMI_ENTITY));  // 999 is not of the PMI family
+  EXPECT_EQ(2u, part->pmiEntities().size());
+  write(part);
+  const jtread::PmiManager* m = pmiOf(node(jtread::Kind::Part));
+  ASSERT_NE(nullptr, m);
+  ASSERT_EQ(2u, m->generic.size());
+  EXPECT_EQ(0x0114, m->generic[0].type);
+  EXPECT_EQ("User Defined", m->text(m->generic[0].typeNameId));
+  EXPECT_EQ(5, m->generic[0].data.base.userLabel);
+  EXPECT_EQ(0x0041, m->generic[1].type);
+}
+
+TEST_F(JtPmiSegmentTest, NonFiniteCoordinatesStayInTheirEntity) {
+  JtkPart* part = JtkEntityFactory::createPart("nan");
+  auto* e = dynamic_cast<JtkPMIVisualEntity*>(JtkEntityFactory::createPMI(JtkPMI_NOTE, part));
+  e->setId(0);
+  const int starts[2] = {0, 2};
+  const double v[6] = {std::nan(""), 0, 0, 1, HUGE_VAL, 0};
+  ASSERT_EQ(1, e->setVisualPolylines(3, 2, 0, starts, nullptr, v, nullptr, nullptr, 3, nullptr, nullptr));
+  write(part);
+  const jtread::PmiManager* m = pmiOf(node(jtread::Kind::Part));
+  ASSERT_NE(nullptr, m);
+  ASSERT_EQ(1u, m->generic.size());
+  ASSERT_EQ(6u, m->generic[0].data.polylines.coords.size());
+  EXPECT_TRUE(std::isnan(m->generic[0].data.polylines.coords[0]));
+  EXPECT_TRUE(std::isinf(m->generic[0].data.polylines.coords[4]));
+}
+
+TEST_F(JtPmiSegmentTest, ReferenceToAnotherNodeNamesItsOwner) {
+  JtkAssembly* top = JtkEntityFactory::createAssembly("top");
+  JtkPart* a = JtkEntityFactory::createPart("a");
+  JtkPart* b = JtkEntityFactory::createPart("b");
+  top->addChild(a);
+  top->addChild(b);
+  strokedAnnotation(a, JtkPMI_NOTE, 0, "Note_0", 1);
+  strokedAnnotation(b, JtkPMI_NOTE, 7, "Note_7", 1);
+  strokedAnnotation(b, JtkPMI_NOTE, 8, "Note_8", 1);
+  JtkPMIReference here, there;
+  here.setEntityId(0);
+  here.setEntityType(99);
+  there.setEntityId(8);
+  there.setEntityType(99);
+  there.addLink()->setNode(b);
+  a->addRelationship(11, here, there);
+  write(top);
+  const jtread::PmiManager* m = nullptr;
+  for (const auto& e : file_.elements)
+    if (e.kind == jtread::Kind::Part && file_.property(e.id, "JT_PROP_NAME") == "a") m = pmiOf(&e);
+  ASSERT_NE(nullptr, m);
+  ASSERT_EQ(1u, m->associations.size());
+  const jtread::PmiAssociation& r = m->associations[0];
+  EXPECT_EQ(11, r.reason);
+  EXPECT_EQ(-1, r.sourceOwner);
+  EXPECT_EQ("b", m->text(r.destinationOwner));
+  EXPECT_EQ(18u, jtread::PmiAssociation::type(r.destination));
+  EXPECT_EQ(1u, jtread::PmiAssociation::identifier(r.destination));  // the second entity of b
 }
 
 // ------------------------------------------------- the reader's strictness ---

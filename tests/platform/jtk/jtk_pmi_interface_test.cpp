@@ -53,6 +53,13 @@ TEST_F(JtkPmiInterfaceTest, EveryKindGetsItsClassOnItsPart) {
   }
   EXPECT_EQ(made, part->numEntities(JtkPMI_ENTITY));
   EXPECT_EQ(1, part->numEntities(JtkPMI_NOTE));
+  EXPECT_EQ(JtkPMI_SECTION, part->getEntity(JtkPMI_ENTITY, made - 1)->typeID());
+  // An entity of a kind outside the PMI family is listed but not counted as PMI.
+  JtkEntityFactory::createPMI(7, part);
+  EXPECT_EQ(made, part->numEntities(JtkPMI_ENTITY));
+  EXPECT_EQ(JtkPMI_SECTION, part->getEntity(JtkPMI_ENTITY, made - 1)->typeID());
+  EXPECT_EQ(nullptr, part->getEntity(JtkPMI_ENTITY, made));
+  EXPECT_EQ(static_cast<size_t>(made + 1), part->pmiEntities().size());
   int id = 0;
   part->setId(7);
   EXPECT_EQ(1, part->getId(id));
