@@ -127,6 +127,30 @@ TEST_F(PmiAttributesTest, NoteTextFollowsLineNumbersAndConvertsCodes) {
     free_dimension2(&codes);
 }
 
+TEST_F(PmiAttributesTest, CodesOutsideEveryTableAndBrokenUtf8StillGiveText) {
+    dimension2* codes = make_dimension(9);
+    dim2_string* s = codes->text[0]->stxt[0]->string;
+    s->chars = static_cast<int32_t*>(std::calloc(4, sizeof(int32_t)));
+    s->chars[0] = 'X';
+    s->chars[1] = 99999;
+    s->chars[2] = -7;
+    s->chars[3] = 'Y';
+    s->nchars = 4;
+    int width = 0;
+    const std::string text = note_text_for_user_attribute(codes, &width);
+    EXPECT_EQ(text.front(), 'X');
+    EXPECT_EQ(text.back(), 'Y');
+    EXPECT_EQ(width, 4);
+    dimension2* bad = make_dimension(9);
+    set_utf8_text(bad, "A\xFF\xFE\xE2\x89");   // not UTF-8, then a cut sequence
+    EXPECT_FALSE(note_text_for_user_attribute(bad, &width).empty());
+    // A line number far beyond the text adds a bounded number of line feeds.
+    bad->text[0]->stxt[0]->nline = 2000000000;
+    EXPECT_LE(note_text_for_user_attribute(bad, &width).size(), 10010u);
+    free_dimension2(&codes);
+    free_dimension2(&bad);
+}
+
 TEST_F(PmiAttributesTest, UserAttributeNeedsATableAndAnEntry) {
     dimension2* d = make_dimension(9);
     EXPECT_EQ(put_user_attribute_from_note(part_, d, 0), -1);
