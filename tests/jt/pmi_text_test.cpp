@@ -333,6 +333,15 @@ TEST_F(PmiTextTest, ValueTextOfOneBlock) {
     EXPECT_EQ(numeric, 1);
 }
 
+TEST_F(PmiTextTest, NonNumericLineLeavesOutNulBytes) {
+    DimensionTexts d;
+    d.add_block(0);
+    d.add_codes(0, {'1', 'A', 0x100, 'B'});
+    int numeric = -7;
+    EXPECT_EQ(get_dimension2_value_text(d.get(), 0, 0, &numeric), "1AB");
+    EXPECT_EQ(numeric, 0);
+}
+
 TEST_F(PmiTextTest, ValueTextSkipsDiameterSigns) {
     DimensionTexts d;
     d.add_block(0);
