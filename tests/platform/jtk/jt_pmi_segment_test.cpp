@@ -349,6 +349,27 @@ TEST_F(JtPmiSegmentTest, LargeEntityContinuesInRecordsOfSixteenBitIndices) {
   EXPECT_EQ(1, infoFaultsMentioning("continue an entity"));
 }
 
+TEST_F(JtPmiSegmentTest, RecordsAtTheIndexLimitAndJustPast) {
+  JtkPart* part = JtkEntityFactory::createPart("limit");
+  for (int extra = 0; extra < 2; ++extra) {
+    auto* e = dynamic_cast<JtkPMIVisualEntity*>(JtkEntityFactory::createPMI(JtkPMI_NOTE, part));
+    e->setId(extra);
+    const int n = kJtPmiMaxVertices + extra;
+    const int starts[2] = {0, n};
+    std::vector<double> v(3 * static_cast<size_t>(n), 1.0);
+    ASSERT_EQ(1, e->setVisualPolylines(3, 2, 0, starts, nullptr, v.data(), nullptr, nullptr, 3, nullptr, nullptr));
+  }
+  write(part);
+  const jtread::PmiManager* m = pmiOf(node(jtread::Kind::Part));
+  ASSERT_NE(nullptr, m);
+  ASSERT_EQ(3u, m->generic.size());  // 32,767 vertices fit one record; 32,768 take two
+  EXPECT_EQ(kJtPmiMaxVertices, m->generic[0].data.polylines.indices.back());
+  EXPECT_EQ(1, m->generic[1].data.base.userLabel);
+  EXPECT_EQ(1, m->generic[2].data.base.userLabel);
+  EXPECT_EQ(kJtPmiMaxVertices, m->generic[1].data.polylines.indices.back());
+  EXPECT_EQ(2, m->generic[2].data.polylines.indices.back());  // the shared vertex and the last
+}
+
 TEST_F(JtPmiSegmentTest, ViewsSectionsPointsAndRelationships) {
   JtkPart* part = JtkEntityFactory::createPart("views");
   part->setId(1);
