@@ -22,6 +22,10 @@
 // detail tree and for their mass properties. The first primitive solids the
 // read makes are converted into B-rep entities, as the output does, and so
 // are the first facetted solids, as read and after a massage of a copy.
+// The option bytes can also ask for the surfaces of the first faces to be
+// simplified (psurfaces to surfaces of revolution, tabulated cylinders,
+// analytic surfaces and planes) and for the first solids' face loops and
+// shell orientation to be checked as the model analysis does.
 // The first open solids of the read are then sewn by the program's own
 // sewing, each in a block of its own, and the first solids shrink-wrapped.
 // Whatever the bytes, the reader must end each step with a status: no crash,
@@ -66,8 +70,10 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
+#include "geometry/analytic_conversion.h"
 #include "geometry/analytic_srevolution.h"
 #include "geometry/srevolution_axis.h"
+#include "geometry/surface_simplification.h"
 #include "gco/blockops/solid_blocks.h"
 #include "parasolid/brep_to_ps_body.h"
 #include "parasolid/ps_attributes.h"
@@ -75,6 +81,8 @@
 #include "parasolid/ps_routes.h"
 #include "parasolid/fsol_conversion.h"
 #include "gco/objects/facetted_solids.h"
+#include "repair/edge_tolerance_improvement.h"
+#include "repair/face_loop_checks.h"
 #include "repair/fsol_checks.h"
 #include "repair/fsol_massage.h"
 #include "postread/shrink_wrap.h"
@@ -438,6 +446,98 @@ void convert_face_surfaces(gco_block* block) {
     }
 }
 
+// The simplification of the first faces' surfaces, as the post-read
+// simplification tries them: a psurface to a surface of revolution and on to
+// an analytic surface, else to a tabulated cylinder and on to a plane; a
+// surface of revolution to an analytic surface. The read surfaces stay as
+// they are; what the conversions make is freed.
+void simplify_face_surfaces(gco_block* block) {
+    constexpr int kMaxFaces = 16;
+    constexpr int kMaxNet = 48;
+    constexpr double kTolerance = 0.001;
+    auto free_analytic = [](void* object, int32_t type) {
+        if (type == GCO_CYLINDER) { auto* p = static_cast<gco_cylinder*>(object); free_cylinder(&p); }
+        if (type == GCO_CONE) { auto* p = static_cast<gco_cone*>(object); free_cone(&p); }
+        if (type == GCO_SPHERE) { auto* p = static_cast<gco_sphere*>(object); free_sphere(&p); }
+        if (type == GCO_TORUS) { auto* p = static_cast<gco_torus*>(object); free_torus(&p); }
+    };
+    auto to_analytic = [&](const gco_srevolution* srev) {
+        void* analytic = nullptr;
+        int32_t type = 0, orientation = 0;
+        if (srevolution_to_analytic(srev, kTolerance, &analytic, &type, &orientation) == 0) free_analytic(analytic, type);
+    };
+    int faces = 0;
+    for (int32_t id = 0; id < block->num_ents && faces < kMaxFaces; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (!slot.header || !slot.entity || slot.header->entity_type != GCO_FACE) continue;
+        ++faces;
+        const int32_t surf = static_cast<const gco_face*>(slot.entity)->surfid;
+        if (surf < 0 || surf >= block->num_ents) continue;
+        const gco_data& s = block->gco_data[surf];
+        if (s.he_id < 0 || !s.header || !s.entity) continue;
+        if (s.header->entity_type == GCO_SREVOLUTION) {
+            to_analytic(static_cast<const gco_srevolution*>(s.entity));
+            continue;
+        }
+        if (s.header->entity_type != GCO_PSURFACE) continue;
+        const auto* surface = static_cast<const gco_psurface*>(s.entity);
+        if (surface->ncols > kMaxNet || surface->nrows > kMaxNet) continue;
+        gco_srevolution* srev = nullptr;
+        if (psurface_to_srevolution(surface, &srev, kTolerance) == 0 && srev) {
+            to_analytic(srev);
+            free_srevolution(&srev);
+            continue;
+        }
+        gco_tcylinder* tcyl = nullptr;
+        if (psurface_to_tcylinder(surface, &tcyl, kTolerance) != 0 || !tcyl) continue;
+        gco_plane* plane = nullptr;
+        if (tcylinder_to_plane(tcyl, &plane) == 0 && plane) {
+            void* holder = plane;
+            free_plain_object(&holder);
+        }
+        free_tcylinder(&tcyl);
+    }
+}
+
+// The model analysis's topology checks on the first solids of a read block:
+// every face's loop connectivity and adjacent double edges (reported and
+// marked), each shell's orientation vote, and the edge tolerance improvement
+// (which finds no stored tolerances on a fresh read and so changes nothing),
+// with the messages written into a progress file that discards them.
+void check_solid_loops(gco_block* block) {
+    constexpr int kMaxSolids = 4;
+    constexpr int32_t kMaxFaces = 32;
+    static FILE* discard = std::fopen("/dev/null", "w");
+    if (!discard || get_progress_stream()) return;
+    set_progress_stream(discard);
+    const int info = run_options.info;
+    run_options.info = 1;
+    int solids = 0;
+    for (int32_t id = 0; id < block->num_ents && solids < kMaxSolids; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (slot.he_id < 0 || !slot.header || !slot.entity) continue;
+        const int type = slot.header->entity_type;
+        if (type != GCO_BREP && type != GCO_OPEN_SOLID) continue;
+        const gco_brep* solid = static_cast<const gco_brep*>(slot.entity);
+        const int64_t faces = brep_face_total(solid->nshells, solid->nfaces);
+        if (faces < 0 || faces > kMaxFaces || !solid->faceid) continue;
+        ++solids;
+        for (int64_t f = 0; f < faces; ++f) {
+            int32_t count = 0;
+            check_face_loop_connectivity(block, solid->faceid[f], 3, &count);
+            check_edge_adjacency(block, solid->faceid[f], 3, &count);
+            print_face_edge_points(block, solid->faceid[f], 5, 1.0, "#AMSG04     ");
+        }
+        for (int32_t shell = 0; shell < solid->nshells; ++shell) {
+            int32_t direction = 0;
+            check_shell_orientation(block, id, shell, &direction);
+        }
+        improve_edge_tolerances(block, id, 0.001, 1);
+    }
+    run_options.info = info;
+    set_progress_stream(nullptr);
+}
+
 // The face structure report, with its psurface, pcurve and edge reports and
 // listings (mode 3), on the first faces of a read block, written into a
 // progress file that discards it.
@@ -565,8 +665,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Byte 3: CSG histories as detail trees (bit 0), mass properties
         // (bit 1), primitive surfaces redefined as bicubic nets (bit 2),
         // sweep profiles from their end faces (bit 3), the surfaces of the
-        // first faces converted into NURBS psurfaces (bit 4) and their face
-        // structure reports (bit 5), the pdegen repair of partially
+        // first faces converted into NURBS psurfaces and simplified (bit 4)
+        // and their face structure reports with the first solids' loop
+        // checks (bit 5), the pdegen repair of partially
         // degenerate faces (bit 6), all off by default: bits 4 and 5 take
         // several times a read, and seeds switch them on.
         const uint8_t kinds = options.byte(2, 0xff);
@@ -615,7 +716,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         convert_primitives(&block);
         massage_and_convert_fsols(&block);
         if (options.bit(3, 4, false)) convert_face_surfaces(&block);
+        if (options.bit(3, 4, false)) simplify_face_surfaces(&block);
         if (options.bit(3, 5, false)) report_faces(&block);
+        if (options.bit(3, 5, false)) check_solid_loops(&block);
         sew_and_wrap_solids(&block);
         write_and_read_back(&block);
         free_gco_block(&block);

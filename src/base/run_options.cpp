@@ -235,6 +235,7 @@ static void reset_pmi_assembly_options(RunOptions& o) {
     o.pmi_assoc_inst = 0;
     o.pmi_scale = 0;
     o.pmi_semantic_attr_original = 1;
+    o.vyr = 0;
 
     o.concat_assy = 0;
     o.delete_parts = 0;

@@ -252,6 +252,7 @@ struct RunOptions {
     int32_t pmi_assoc_inst;       // PMI to instance geometry association; default 0
     int32_t pmi_scale;            // semantic PMI scaled by the units; default 0
     int32_t pmi_semantic_attr_original;  // semantic PMI attribute values: 1 updated mapping, 0 original; default 1
+    int32_t vyr;                  // PMI markup lets the codes 201 to 254 through as single bytes; default 0
 
     // ---- Assemblies, part files and PLM XML ----
     int32_t concat_assy;          // prefix the assembly top-level name; default 0

@@ -90,15 +90,7 @@ void print_context(gco_block* block, int32_t face_id, const gco_face* face, doub
 // True when the surface carries a PDEGEN row whose single value is the code
 // of a partially collapsed corner.
 bool partially_degenerate(gco_block* block, int32_t surf) {
-    int index = -1;
-    while (find_next_attribute_by_key(block->gco_data, surf, kPdegenKey, &index) == 0) {
-        int count = 1;
-        int32_t value = 0;
-        if (get_int_attribute_values(block->gco_data, surf, index, &count, &value) == 0 && count == 1 &&
-            value == kPartiallyDegenerate)
-            return true;
-    }
-    return false;
+    return find_int_attribute_row(block->gco_data, surf, kPdegenKey, kPartiallyDegenerate) >= 0;
 }
 
 // The degenerate sides of a psurface base surface and their points.

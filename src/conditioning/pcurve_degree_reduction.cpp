@@ -14,6 +14,7 @@
 #include "conditioning/bspline_derivatives.h"
 #include "gco/gco_memory.h"
 #include "gco/objects/pcurve.h"
+#include "geometry/pcurve_bezier_spans.h"
 #include "math/bspline_basis.h"
 #include "geometry/edge_curve_fit.h"
 #include "geometry/pcurve_eval.h"
@@ -73,61 +74,10 @@ const char* unusable_pcurve(const gco_pcurve* c) {
 int pcurve_to_bezier_segments(const double* points, int32_t n, int32_t p, const double* knots, int32_t rational,
                               const double* weights, std::vector<double>& segments, int32_t* count,
                               int32_t* degree) {
-    if (!points || !knots || !count || !degree || p < 1 || n < p + 1 || (rational && !weights)) return -1;
-    const int32_t nk = n + p - 1;
-    const double e = kSnapFraction * (knots[nk - 1] - knots[0]);
-
-    // Segments: distinct values over the spans, no run longer than p.
-    int32_t s = 0;
-    double current = knots[p - 1];
-    int32_t seen = p;
-    for (int32_t i = p; i <= n - 1; ++i) {
-        if (knots[i] - current > e || seen >= p) {
-            ++s;
-            current = knots[i];
-            seen = 1;
-        } else {
-            ++seen;
-        }
-    }
-    if (s < 1) return -1;
-
-    // Interior distinct values and multiplicities, knots snapped to the
-    // first of their run in a working copy.
-    std::vector<double> work(knots, knots + nk);
-    std::vector<double> values;
-    std::vector<int32_t> mults;
-    for (int32_t i = p; i <= nk - 1; ++i) {
-        if (!values.empty() && work[sz(i)] - values.back() <= e) {
-            work[sz(i)] = values.back();
-            ++mults.back();
-        } else {
-            values.push_back(work[sz(i)]);
-            mults.push_back(1);
-        }
-    }
-    // The last run is the end of the range, not an interior knot.
-    const std::size_t interior = values.empty() ? 0 : values.size() - 1;
-
-    int32_t inserts = 0;
-    for (std::size_t k = 0; k < interior; ++k)
-        if (mults[k] < p) inserts += p - mults[k];
-    const int32_t capacity = n + inserts;
-    std::vector<double> pts(points, points + sz(n) * 3);
-    std::vector<double> wts;
-    if (rational) wts.assign(weights, weights + n);
-    pts.resize(sz(capacity) * 3);
-    if (rational) wts.resize(sz(capacity), 1.0);
-    work.resize(sz(capacity + p - 1));
-    int32_t m = n;
-    for (std::size_t k = 0; k < interior; ++k) {
-        if (mults[k] >= p) continue;
-        if (knot_insert(pts.data(), &m, p, work.data(), rational, rational ? wts.data() : nullptr, 3, values[k],
-                        p - mults[k], capacity) != 0)
-            return -1;
-    }
-    // s Bezier segments of degree p share their end points: s p + 1 points.
-    if (m != s * p + 1) return -1;
+    if (!count || !degree) return -1;
+    std::vector<double> pts, wts, starts;
+    if (bspline_bezier_control_points(points, n, p, knots, rational, weights, &pts, &wts, &starts) != 0) return -1;
+    const int32_t s = static_cast<int32_t>(starts.size());
 
     const int32_t q = rational ? kRationalSegmentDegree : p;
     segments.assign(sz(s) * sz(q + 1) * 3, 0.0);

@@ -77,6 +77,20 @@ bool words_fit(const block_boundary& b) {
     return b.num_points >= 1 && b.flags.size() >= d && b.words.size() >= 2 * d + 1;
 }
 
+// The length of a trace's list (per polygon a count and its catids) when
+// every count is non-negative and every catid names a stored point, else -1.
+int64_t trace_list_length(const traced_facet& trace, int32_t npoints) {
+    int64_t length = 0;
+    for (int32_t l = 0; l < trace.npoly; ++l) {
+        const int32_t c = trace.vertices[length];
+        if (c < 0) return -1;
+        for (int32_t k = 1; k <= c; ++k)
+            if (trace.vertices[length + k] < 0 || trace.vertices[length + k] >= npoints) return -1;
+        length += 1 + c;
+    }
+    return length;
+}
+
 }  // namespace
 
 void single_facet_verdict(block_boundary* boundary, int32_t nvvals) {
@@ -368,14 +382,11 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
     };
     for (int32_t t = 0; t < ntraces; ++t) {
         const traced_facet& trace = store->facets[t];
-        if (trace.vertices == nullptr || trace.npoly < 1) continue;
+        // A trace the records below reject moves no point of the others.
+        if (trace.vertices == nullptr || trace.npoly < 1 || trace_list_length(trace, store->npoints) < 0) continue;
         int64_t at = 0;
         for (int32_t l = 0; l < trace.npoly; ++l) {
             const int32_t c = trace.vertices[at];
-            bool valid = c >= 0;
-            for (int32_t k = 1; valid && k <= c; ++k)
-                valid = trace.vertices[at + k] >= 0 && trace.vertices[at + k] < store->npoints;
-            if (!valid) break;
             const int32_t* list = trace.vertices + at + 1;
             at += 1 + c;
             // As the records below walk the polygon.
@@ -396,19 +407,8 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
         const traced_facet& trace = store->facets[t];
         if (trace.vertices == nullptr || trace.npoly < 1) continue;
         // The trace's list: per polygon a count and its catids.
-        int64_t length = 0;
-        bool valid = true;
-        for (int32_t l = 0; l < trace.npoly && valid; ++l) {
-            const int32_t c = trace.vertices[length];
-            if (c < 0) {
-                valid = false;
-                break;
-            }
-            for (int32_t k = 1; k <= c; ++k)
-                if (trace.vertices[length + k] < 0 || trace.vertices[length + k] >= store->npoints) valid = false;
-            length += 1 + c;
-        }
-        if (!valid) {
+        const int64_t length = trace_list_length(trace, store->npoints);
+        if (length < 0) {
             log_error("OGL facetting - invalid outer domain data for surface\n");
             continue;
         }

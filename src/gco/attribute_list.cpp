@@ -519,6 +519,17 @@ int get_attribute_row_info(gco_data* slots, int id, int index, int32_t* key, cha
     return 0;
 }
 
+int find_int_attribute_row(gco_data* slots, int id, int key, int32_t value) {
+    int index = -1;
+    while (find_next_attribute_by_key(slots, id, key, &index) == 0) {
+        int count = 1;
+        int32_t found = 0;
+        if (get_int_attribute_values(slots, id, index, &count, &found) == 0 && count == 1 && found == value)
+            return index;
+    }
+    return -1;
+}
+
 int get_int_attribute_values(gco_data* slots, int id, int index, int* count, int32_t* values) {
     return get_row_values(slots, id, index, 'i', count, values, &gco_attribute_value::i);
 }

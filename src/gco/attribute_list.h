@@ -145,6 +145,10 @@ int find_attribute_by_key(gco_data* slots, int id, int key, int* index);
 // and the new *index, or -1 with *index unchanged.
 int find_next_attribute_by_key(gco_data* slots, int id, int key, int* index);
 
+// First row with the key that is an 'i' row holding exactly the one value
+// `value`: its index, or -1.
+int find_int_attribute_row(gco_data* slots, int id, int key, int32_t value);
+
 // Frees row index and moves the later rows down; an emptied list keeps no row array.
 int delete_attribute(gco_data* slots, int id, int index);
 

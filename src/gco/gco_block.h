@@ -55,6 +55,12 @@ void set_unused_slot(gco_data& slot);
 // (also for a null array or a negative id).
 int32_t slot_entity_type(const gco_data* slots, int32_t id);
 
+// The object of slot id when slot_entity_type gives `type`, else null.
+template <typename T>
+T* slot_object(const gco_data* slots, int32_t id, int32_t type) {
+    return slot_entity_type(slots, id) == type ? static_cast<T*>(slots[id].entity) : nullptr;
+}
+
 // Calls f with a holder (T**) of the object in the untyped slot pointer and
 // writes the holder back, so the typed functions that take a holder can work
 // on a slot's object.

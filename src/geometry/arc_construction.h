@@ -5,12 +5,14 @@
 
 struct gco_conic;
 
-// New arc (conic type 'a') in *out that starts at p1, passes p2 and ends at p3:
-// centre the circumcentre, local x axis towards p1, local z axis along
-// (p2 - p1) x (p3 - p1), angles 0 to the angle of p3 (in (0, 2 pi]). Returns 0;
-// 1 when the points are collinear within 1e-7 (no arc is made); -1 for a null
-// argument or when the conic cannot be created.
-int arc_through_three_points(const double p1[3], const double p2[3], const double p3[3], gco_conic** out);
+// New arc (conic type 'a') in *out that starts at p0, passes p1 and ends at
+// p2: centre the circumcentre, local x axis towards p0, normal (local z axis)
+// along (p1 - p0) x (p2 - p0), angles 0 to the angle of p2 (in [0, 2 pi)),
+// radius as the major half-axis, minor half-axis 0. Returns 0; -1 with *out
+// null when the points coincide or are collinear (p1 within 1e-7 of p0, or p2
+// within 1e-7 of the line p0 p1, in model units), for a null argument or when
+// the conic cannot be created.
+int arc_through_three_points(const double p0[3], const double p1[3], const double p2[3], gco_conic** out);
 
 // New arc (conic type 'a') in *out of the radius about centre, in the plane of
 // the perpendicular unit directions x and y: the point at angle t is centre +

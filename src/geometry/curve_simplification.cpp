@@ -103,10 +103,7 @@ int pcurve_to_arc(const gco_pcurve* curve, double tol, gco_conic** conic) {
     double x = tol;
     bool closed = simplify_distance_sq(P0, P1) < x * x;
     gco_conic* arc = nullptr;
-    if (arc_through_three_points(P0, Pm, closed ? Pq : P1, &arc) != 0 || arc == nullptr) {
-        free_conic(&arc);
-        return -1;
-    }
+    if (arc_through_three_points(P0, Pm, closed ? Pq : P1, &arc) != 0 || arc == nullptr) return -1;
     if (closed) {
         // A small circle needs a tighter closure test: ends within a tenth of
         // its radius may still be an open arc.
@@ -114,10 +111,7 @@ int pcurve_to_arc(const gco_pcurve* curve, double tol, gco_conic** conic) {
         if (simplify_distance_sq(P0, P1) > x * x) {
             closed = false;
             free_conic(&arc);
-            if (arc_through_three_points(P0, Pm, P1, &arc) != 0 || arc == nullptr) {
-                free_conic(&arc);
-                return -1;
-            }
+            if (arc_through_three_points(P0, Pm, P1, &arc) != 0 || arc == nullptr) return -1;
         } else {
             arc->end_angle = arc->start_angle + 2.0 * M_PI;
         }

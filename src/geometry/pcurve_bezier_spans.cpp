@@ -60,11 +60,13 @@ int refit_rational_bezier_span(const double* span_points, const double* weights,
     return 0;
 }
 
-int bspline_to_bezier_spans(const double* points, int32_t n, int32_t p, const double* knots, int32_t rational,
-                            const double* weights, double tol, std::vector<double>* out_points,
-                            std::vector<double>* breaks, int32_t* span_count, int32_t* degree) {
-    clear_outputs(out_points, breaks, span_count, degree);
-    if (!points || !knots || !out_points || !breaks || !span_count || !degree || p < 1 || n < p + 1) return -1;
+int bspline_bezier_control_points(const double* points, int32_t n, int32_t p, const double* knots, int32_t rational,
+                                  const double* weights, std::vector<double>* pts, std::vector<double>* w,
+                                  std::vector<double>* starts) {
+    if (pts) pts->clear();
+    if (w) w->clear();
+    if (starts) starts->clear();
+    if (!points || !knots || !pts || !w || !starts || p < 1 || n < p + 1) return -1;
     if (rational && !weights) return -1;
     const int32_t nk = n + p - 1;
     for (int32_t i = 0; i < nk; ++i)
@@ -78,14 +80,13 @@ int bspline_to_bezier_spans(const double* points, int32_t n, int32_t p, const do
     double c = kv[0];
     for (int32_t i = 0; i < p && i < nk; ++i)
         if (kv[i] - c <= eps) kv[i] = c;
-    std::vector<double> starts;
     std::vector<int32_t> mult;
     int32_t m = p;
     for (int32_t i = p; i < nk; ++i) {
         if (kv[i] > c + eps || m == p) {
             c = kv[i];
             m = 1;
-            starts.push_back(c);
+            starts->push_back(c);
             mult.push_back(1);
         } else {
             kv[i] = c;
@@ -93,7 +94,7 @@ int bspline_to_bezier_spans(const double* points, int32_t n, int32_t p, const do
             mult.back() = m;
         }
     }
-    const int32_t S = static_cast<int32_t>(starts.size());
+    const int32_t S = static_cast<int32_t>(starts->size());
     if (S < 1) return -1;
 
     // Knot insertion up to multiplicity p at every interior break.
@@ -101,24 +102,48 @@ int bspline_to_bezier_spans(const double* points, int32_t n, int32_t p, const do
     for (int32_t k = 0; k + 1 < S; ++k)
         if (mult[k] < p) extra += p - mult[k];
     const int32_t capacity = n + extra;
-    std::vector<double> pts(static_cast<std::size_t>(capacity) * 3);
-    std::vector<double> w(static_cast<std::size_t>(capacity), 1.0);
+    pts->assign(static_cast<std::size_t>(capacity) * 3, 0.0);
+    w->assign(static_cast<std::size_t>(capacity), 1.0);
     for (int32_t i = 0; i < n; ++i) {
-        for (int c3 = 0; c3 < 3; ++c3) pts[i * 3 + c3] = points[i * 3 + c3];
+        for (int c3 = 0; c3 < 3; ++c3) (*pts)[i * 3 + c3] = points[i * 3 + c3];
         if (rational) {
-            if (!(weights[i] > 0.0)) return -1;
-            w[i] = weights[i];
+            if (!(weights[i] > 0.0)) {
+                pts->clear();
+                w->clear();
+                starts->clear();
+                return -1;
+            }
+            (*w)[i] = weights[i];
         }
     }
     kv.resize(static_cast<std::size_t>(capacity + p - 1));
     int32_t count = n;
     for (int32_t k = 0; k + 1 < S; ++k) {
         if (mult[k] >= p) continue;
-        if (knot_insert(pts.data(), &count, p, kv.data(), rational ? 1 : 0, w.data(), 3, starts[k], p - mult[k],
-                        capacity) != 0)
-            return -1;
+        if (knot_insert(pts->data(), &count, p, kv.data(), rational ? 1 : 0, w->data(), 3, (*starts)[k],
+                        p - mult[k], capacity) != 0 ||
+            count > capacity) {
+            count = -1;
+            break;
+        }
     }
-    if (count != S * p + 1) return -1;  // not a clamped vector
+    if (count != S * p + 1) {  // a failed insertion, or not a clamped vector
+        pts->clear();
+        w->clear();
+        starts->clear();
+        return -1;
+    }
+    return 0;
+}
+
+int bspline_to_bezier_spans(const double* points, int32_t n, int32_t p, const double* knots, int32_t rational,
+                            const double* weights, double tol, std::vector<double>* out_points,
+                            std::vector<double>* breaks, int32_t* span_count, int32_t* degree) {
+    clear_outputs(out_points, breaks, span_count, degree);
+    if (!out_points || !breaks || !span_count || !degree) return -1;
+    std::vector<double> pts, w, starts;
+    if (bspline_bezier_control_points(points, n, p, knots, rational, weights, &pts, &w, &starts) != 0) return -1;
+    const int32_t S = static_cast<int32_t>(starts.size());
 
     breaks->push_back(knots[0]);
     for (int32_t k = 0; k < S; ++k) breaks->push_back(starts[k]);

@@ -28,6 +28,19 @@ constexpr int32_t kBezierRefitSamples = 15;
 int pcurve_bezier_spans(const gco_pcurve* curve, std::vector<double>* points, std::vector<double>* breaks,
                         int32_t* span_count, int32_t* degree);
 
+// The control points of a B-spline curve (points: n x 3; knots: n + p - 1;
+// weights: n values, read when rational is nonzero) with every interior break
+// raised to multiplicity p by knot insertion, so that span k is the Bezier
+// span of the p + 1 points from point k p of *pts (its weights from w[k p],
+// all 1 when not rational) starting at the value (*starts)[k]. Knots closer
+// than 1e-7 of the knot range to the value that opened their group count as
+// that value; a group holds at most p knots. 0; -1 (outputs cleared) when
+// n < p + 1, p < 1, the knots are not finite and non-decreasing over a
+// positive range, a weight is not positive or the insertion fails.
+int bspline_bezier_control_points(const double* points, int32_t n, int32_t p, const double* knots, int32_t rational,
+                                  const double* weights, std::vector<double>* pts, std::vector<double>* w,
+                                  std::vector<double>* starts);
+
 // The conversion on plain arrays (points: 3 doubles each; knots: n + p - 1;
 // weights: n values, read when rational is nonzero). Knots closer than
 // 1e-7 of the knot range to the value that opened their group count as that

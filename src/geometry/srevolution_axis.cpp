@@ -18,13 +18,6 @@
 #include "math/geometry_tolerances.h"
 #include "math/vector_math.h"
 
-int psurface_to_srevolution(const gco_psurface* psurface, gco_srevolution** revolution, double tol) {
-    (void)psurface;
-    (void)revolution;
-    log_debug("psurface_to_srevolution : not built yet - psurface kept as it is (tol %g)\n", tol);
-    return -1;
-}
-
 namespace {
 
 // The point of the generator's held object that its end (0 start, 1 end)

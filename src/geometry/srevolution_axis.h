@@ -1,6 +1,6 @@
-// Surfaces of revolution and their axis: a psurface recognised as a surface
-// of revolution, the ends of a generator that lie on the axis, and a cone
-// generator's apex end moved onto the axis.
+// Surfaces of revolution and their axis: the ends of a generator that lie on
+// the axis, and a cone generator's apex end moved onto the axis (a psurface
+// is recognised as a surface of revolution in surface_simplification.h).
 //
 // Forms assumed (gco_srevolution, gco/objects/surfaces.h): the axis is the
 // line through the first two points of the axis string's first section; the
@@ -12,15 +12,7 @@
 
 #include <cstdint>
 
-struct gco_psurface;
 struct gco_srevolution;
-
-// A new surface of revolution equal to the psurface within tol in
-// *revolution (the caller frees it with free_srevolution); 0, or non-zero
-// when the psurface is not one.
-// Not built yet: reports that at debug level and gives -1 (*revolution
-// untouched); the caller keeps the psurface.
-int psurface_to_srevolution(const gco_psurface* psurface, gco_srevolution** revolution, double tol);
 
 // Which ends of the generator lie on the axis within tol: *on_axis gets 1 for
 // the start, 2 for the end, 3 for both, 0 for neither. An end of a string

@@ -12,7 +12,6 @@
 #include "gco/objects/dimension2.h"
 #include "jt/utf8_code_points.h"
 
-int32_t pmi_markup_vyr = 0;
 
 // ---------------------------------------------------------------------------
 // Markup form
@@ -49,7 +48,7 @@ int gco_char_to_pmi_markup(int32_t code, char* out) {
     }
     if (code >= 177 && code <= 199) return put_byte(out, code);
     if (code >= 201 && code <= 254) {
-        if (pmi_markup_vyr) return put_byte(out, code);
+        if (run_options.vyr) return put_byte(out, code);
         return put_markup(out, "$", -1);
     }
     switch (code) {

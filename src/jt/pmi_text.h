@@ -34,14 +34,10 @@ struct dimension2;
 // The value that stands for a character that has no Unicode value here.
 constexpr int32_t PMI_UNFILLED_SQUARE = 0x25A1;
 
-// Process-wide switch of the markup form (off at program start): lets the
-// codes 201 to 254 through as single bytes. The run option that sets it is
-// read by the option parser.
-extern int32_t pmi_markup_vyr;
-
 // The PMI markup of one GCO code into out (room for at least 9 bytes; always
 // terminated): 0 when the code has an exact PMI form, -1 when it has none
-// (out then holds an approximation that callers drop).
+// (out then holds an approximation that callers drop). With the run option
+// vyr on, the codes 201 to 254 pass as single bytes.
 int gco_char_to_pmi_markup(int32_t code, char* out);
 
 // The markup text of count codes, codes dropped that have no exact form; null

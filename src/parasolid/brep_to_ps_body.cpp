@@ -106,20 +106,8 @@ struct CheckLists {
     int positions = 0;
 
     void release() {
-        if (faults <= 0) return;
-        int ifail = 0;
-        if (tokens != 0) DELENT(&tokens, &ifail);
-        if (entities != 0) DELENT(&entities, &ifail);
-        if (positions != 0) {
-            std::vector<int> held(static_cast<size_t>(faults), 0);
-            int start = 1, count = faults;
-            ifail = 0;
-            GTTGLI(&positions, &start, &count, held.data(), &ifail);
-            if (ifail != 0) log_error("Error in clean up for solid topology\n");
-            for (size_t k = 0; k < held.size() && ifail == 0; ++k)
-                if (held[k] > 0) DELENT(&held[k], &ifail);
-            DELENT(&positions, &ifail);
-        }
+        if (release_body_check_lists(faults, tokens, entities, positions) != 0)
+            log_error("Error in clean up for solid topology\n");
         *this = CheckLists{};
     }
 };
@@ -219,14 +207,7 @@ constexpr int kPdegenKey = 200108;   // "PDEGEN": partial-degeneracy code of a s
 // Whether the surface carries the mark of a band collapsed over its whole
 // length (PDEGEN 5).
 bool collapsed_band_marked(gco_data* slots, int32_t surf) {
-    int index = -1;
-    while (find_next_attribute_by_key(slots, surf, kPdegenKey, &index) == 0) {
-        int count = 1;
-        int32_t value = 0;
-        if (get_int_attribute_values(slots, surf, index, &count, &value) == 0 && count >= 1 && value == 5)
-            return true;
-    }
-    return false;
+    return find_int_attribute_row(slots, surf, kPdegenKey, 5) >= 0;
 }
 
 // A psurface collapsed across a whole band holds there a span whose points

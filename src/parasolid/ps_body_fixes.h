@@ -12,6 +12,7 @@
 #define KW_PARASOLID_PS_BODY_FIXES_H
 
 #include <cstdint>
+#include <vector>
 
 #include "gco/gco_block.h"
 
@@ -75,6 +76,20 @@ int retry_tolerant_model(int token_list, int entity_list, int faults, int factor
 int repair_kernel_edges(int count, const int* edge_tags);
 int repair_kernel_faces(int count, const int* face_tags);
 int repair_kernel_shells(int body_tag);
+
+// Reads the result lists of a body check that found `faults` faults into
+// tokens, entities and positions (`faults` entries each; position_list 0
+// reads no positions and leaves positions empty; positions may then be null).
+// A list that cannot be read leaves its entries 0. 0 when every list given
+// was read, else the number of the first that was not (1 the tokens, 2 the
+// entities, 3 the positions); -1 when faults is not between 1 and 2^20.
+int read_body_check_faults(int faults, int token_list, int entity_list, int position_list, std::vector<int>* tokens,
+                           std::vector<int>* entities, std::vector<int>* positions);
+
+// Deletes the three result lists of a body check that found `faults` faults
+// (none when faults is 0 or less) and the lists the position list holds. 0,
+// or -1 when the position list could not be read (its held lists stay).
+int release_body_check_lists(int faults, int token_list, int entity_list, int position_list);
 
 // Analysis of the faults a body check found: 10 when the body may be kept,
 // 0 otherwise.

@@ -473,6 +473,48 @@ SolidView make_view(gco_block* block, int32_t solid, const int* tags, int first_
 
 }  // namespace
 
+int read_body_check_faults(int faults, int token_list, int entity_list, int position_list, std::vector<int>* tokens,
+                           std::vector<int>* entities, std::vector<int>* positions) {
+    if (faults <= 0 || faults > kMaxFaults || tokens == nullptr || entities == nullptr) return -1;
+    const int start = 1;
+    int first_failed = 0;
+    auto read = [&](int list, std::vector<int>* into, bool tags, int number) {
+        into->assign(static_cast<size_t>(faults), 0);
+        int count = faults, ifail = 0;
+        if (tags) GTTGLI(&list, &start, &count, into->data(), &ifail);
+        else GTINLI(&list, &start, &count, into->data(), &ifail);
+        if (ifail == 0) return;
+        into->assign(into->size(), 0);
+        if (first_failed == 0) first_failed = number;
+    };
+    read(token_list, tokens, false, 1);
+    read(entity_list, entities, true, 2);
+    if (position_list != 0 && positions != nullptr) read(position_list, positions, true, 3);
+    else if (positions != nullptr) positions->clear();
+    return first_failed;
+}
+
+int release_body_check_lists(int faults, int token_list, int entity_list, int position_list) {
+    if (faults <= 0) return 0;
+    int ifail = 0;
+    if (token_list != 0) DELENT(&token_list, &ifail);
+    if (entity_list != 0) DELENT(&entity_list, &ifail);
+    if (position_list == 0) return 0;
+    std::vector<int> held(static_cast<size_t>(faults), 0);
+    int start = 1, count = faults;
+    ifail = 0;
+    GTTGLI(&position_list, &start, &count, held.data(), &ifail);
+    const int read = ifail == 0 ? 0 : -1;
+    for (size_t k = 0; k < held.size() && read == 0; ++k) {
+        if (held[k] <= 0) continue;
+        ifail = 0;
+        DELENT(&held[k], &ifail);
+    }
+    ifail = 0;
+    DELENT(&position_list, &ifail);
+    return read;
+}
+
 int analyse_body_check_faults(int body_tag, int token_list, int entity_list, int position_list, int faults,
                               gco_block* block, int32_t solid, const int* tags, int first_face, int faces,
                               int first_edge, int edges, const int32_t* edge_ids) {
@@ -480,22 +522,19 @@ int analyse_body_check_faults(int body_tag, int token_list, int entity_list, int
     if (block == nullptr || faults > kMaxFaults) return 0;
     const SolidView v = make_view(block, solid, tags, first_face, faces, first_edge, edges, edge_ids);
 
-    std::vector<int> tokens(static_cast<size_t>(faults), 0), entities(static_cast<size_t>(faults), 0),
-        positions(static_cast<size_t>(faults), 0);
-    const int start = 1;
+    std::vector<int> tokens, entities, positions;
+    const int read = read_body_check_faults(faults, token_list, entity_list, position_list, &tokens, &entities,
+                                            &positions);
+    if (read == 1) {
+        log_error("Error reading the faults of body tag %d\n", body_tag);
+        return 0;
+    }
+    if (read == 2) {
+        log_error("Error reading the faulty entities of body tag %d\n", body_tag);
+        return 0;
+    }
+    positions.resize(static_cast<size_t>(faults), 0);
     int ifail = 0;
-    GTINLI(&token_list, &start, &faults, tokens.data(), &ifail);
-    if (ifail != 0) {
-        log_error("Error %d reading the faults of body tag %d\n", ifail, body_tag);
-        return 0;
-    }
-    GTTGLI(&entity_list, &start, &faults, entities.data(), &ifail);
-    if (ifail != 0) {
-        log_error("Error %d reading the faulty entities of body tag %d\n", ifail, body_tag);
-        return 0;
-    }
-    GTTGLI(&position_list, &start, &faults, positions.data(), &ifail);
-    if (ifail != 0) positions.assign(positions.size(), 0);
 
     int harmless = 0;
     for (int k = 0; k < faults; ++k) {

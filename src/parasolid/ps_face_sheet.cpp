@@ -28,6 +28,7 @@
 #include "geometry/string_eval.h"
 #include "parasolid/body_builder_output.h"
 #include "parasolid/ps_attributes.h"
+#include "parasolid/ps_body_fixes.h"
 #include "parasolid/ps_curves.h"
 #include "parasolid/ps_edge_matching.h"
 #include "parasolid/ps_face_sheet_calls.h"
@@ -229,16 +230,10 @@ int trim_sp_curve_list(int count, int list, int* trimmed_list) {
 }
 
 int report_chcken_faults(int tokens, int entities, int positions, int count) {
-    if (count <= 0) return 0;
-    std::vector<int> token(static_cast<size_t>(count), 0), entity(static_cast<size_t>(count), 0),
-        position(static_cast<size_t>(count), 0);
+    std::vector<int> token, entity, position;
+    if (read_body_check_faults(count, tokens, entities, positions, &token, &entity, &position) < 0) return 0;
+    position.resize(static_cast<size_t>(count), 0);
     const int first = 1;
-    int ifail = 0;
-    GTINLI(&tokens, &first, &count, token.data(), &ifail);
-    ifail = 0;
-    GTTGLI(&entities, &first, &count, entity.data(), &ifail);
-    ifail = 0;
-    GTTGLI(&positions, &first, &count, position.data(), &ifail);
     const double scale = ps_kernel_scale();
     auto region = [&](int k) {
         double xyz[3] = {0, 0, 0};
@@ -759,16 +754,7 @@ int FaceSheetBuilder::check_stage() {
     const int none = 0;
     CHCKEN(&body, &none, nullptr, &n_faults, &tokens, &entities, &positions, &ifail);
     if (ifail == 0 && n_faults == 0) return 0;
-    auto release = [&]() {
-        if (n_faults <= 0) return;
-        ps_delete_entity(tokens);
-        ps_delete_entity(entities);
-        std::vector<int> held;
-        if (list_tags(positions, &held) == 0)
-            for (int tag : held)
-                if (tag > 0) ps_delete_entity(tag);
-        ps_delete_entity(positions);
-    };
+    auto release = [&]() { release_body_check_lists(n_faults, tokens, entities, positions); };
     if (native2d_) {
         release();
         screen_print("INFO: retrying face create with 2D curve re-create from 3D edge\n");
@@ -928,13 +914,7 @@ int face_to_surface_and_wire_bodies(gco_block* block, int32_t face_id, int* asse
             if (n == 1) log_error(one, first_token);
             else log_error(many, n);
             error_counter = 1;
-            ps_delete_entity(tokens);
-            ps_delete_entity(entities);
-            std::vector<int> held;
-            if (list_tags(positions, &held) == 0)
-                for (int tag : held)
-                    if (tag > 0) ps_delete_entity(tag);
-            ps_delete_entity(positions);
+            release_body_check_lists(n, tokens, entities, positions);
         }
     };
     const int32_t surface_id = face->surfid;

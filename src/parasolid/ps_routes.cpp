@@ -11,6 +11,7 @@
 #include "gco/objects/brep_solid.h"
 #include "parasolid/body_builder_output.h"
 #include "parasolid/ps_attributes.h"
+#include "parasolid/ps_body_fixes.h"
 #include "parasolid/ps_kernel.h"
 #include "parasolid/ps_surfaces.h"
 #include "platform/pk/pk_classic.h"
@@ -106,15 +107,7 @@ int surface_to_ps_sheet_body(gco_block* block, int32_t id, int* body) {
             if (n > 1) log_error("Sheet body creation - CHCKEN gives %d errors \n", n);
             else log_error("Sheet body creation - CHCKEN error %d\n", first_token);
             error_counter = 1;
-            ps_delete_entity(tokens);
-            ps_delete_entity(entities);
-            std::vector<int> held(static_cast<size_t>(n), 0);
-            fail = 0;
-            GTTGLI(&positions, &first, &n, held.data(), &fail);
-            if (fail == 0)
-                for (int tag : held)
-                    if (tag > 0) ps_delete_entity(tag);
-            ps_delete_entity(positions);
+            release_body_check_lists(n, tokens, entities, positions);
             return attach_body_monikers(made);
         }
     }

@@ -20,6 +20,7 @@
 #include "geometry/lines_planes.h"
 #include "geometry/srevolution_axis.h"
 #include "geometry/string_eval.h"
+#include "geometry/surface_simplification.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_trimming.h"
 #include "math/bspline_basis.h"

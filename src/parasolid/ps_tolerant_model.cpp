@@ -23,7 +23,6 @@
 namespace {
 
 constexpr double kNoTolerance = 5e-9;   // metres: a tolerance at or below this is none
-constexpr int kMaxFaults = 1 << 20;     // more faults than any body check gives
 
 double factor_of(int factor) { return factor < 2 ? 1.5 : static_cast<double>(factor); }
 
@@ -168,20 +167,14 @@ int set_vertex_kernel_tolerance(gco_block* block, int32_t vertex, int* vertex_ta
 int retry_tolerant_model(int token_list, int entity_list, int faults, int factor, gco_block* block, int edges,
                          int vertices, int first_edge, int first_vertex, const int32_t* edge_ids,
                          const int32_t* vertex_ids, int* tags) {
-    if (faults <= 0 || faults > kMaxFaults) return -1;
-    std::vector<int> tokens(static_cast<size_t>(faults), 0), entities(static_cast<size_t>(faults), 0);
-    const int start = 1;
-    int ifail = 0;
-    GTINLI(&token_list, &start, &faults, tokens.data(), &ifail);
-    if (ifail != 0) return -1;
-    GTTGLI(&entity_list, &start, &faults, entities.data(), &ifail);
-    if (ifail != 0) return -1;
+    std::vector<int> tokens, entities;
+    if (read_body_check_faults(faults, token_list, entity_list, 0, &tokens, &entities, nullptr) != 0) return -1;
     for (int token : tokens)
         if (token != KI_fault_vertex_off_edge && token != KI_fault_vertex_off_face &&
             token != KI_fault_edge_off_face)
             return -1;
 
-    ifail = 0;
+    int ifail = 0;
     ROLBLM(&ifail);
     if (ifail == 0) {
         if (tags == nullptr) return 0;

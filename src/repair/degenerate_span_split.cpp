@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/message_log.h"
+#include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/topology.h"
@@ -19,10 +20,7 @@
 
 namespace {
 
-gco_face* span_face(gco_data* slots, int32_t id) {
-    if (id < 0 || slot_entity_type(slots, id) != 25) return nullptr;
-    return static_cast<gco_face*>(slots[id].entity);
-}
+gco_face* span_face(gco_data* slots, int32_t id) { return slot_object<gco_face>(slots, id, GCO_FACE); }
 
 bool points_within(const double* a, const double* b, double tol) {
     for (int k = 0; k < 3; ++k)

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_projection_helpers.h"
@@ -21,10 +22,7 @@
 
 namespace {
 
-gco_face* iso_face(gco_data* slots, int32_t id) {
-    if (id < 0 || slot_entity_type(slots, id) != 25) return nullptr;
-    return static_cast<gco_face*>(slots[id].entity);
-}
+gco_face* iso_face(gco_data* slots, int32_t id) { return slot_object<gco_face>(slots, id, GCO_FACE); }
 
 int side_of(double v, double x) { return v < x ? -1 : 1; }
 

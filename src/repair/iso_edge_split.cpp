@@ -35,15 +35,9 @@ int split_face_edge_fail_after = -1;
 
 namespace {
 
-gco_face* face_at(gco_data* slots, int32_t id) {
-    if (id < 0 || slot_entity_type(slots, id) != 25) return nullptr;
-    return static_cast<gco_face*>(slots[id].entity);
-}
+gco_face* face_at(gco_data* slots, int32_t id) { return slot_object<gco_face>(slots, id, GCO_FACE); }
 
-gco_edge* edge_at(gco_data* slots, int32_t id) {
-    if (id <= 0 || slot_entity_type(slots, id) != 24) return nullptr;
-    return static_cast<gco_edge*>(slots[id].entity);
-}
+gco_edge* edge_at(gco_data* slots, int32_t id) { return id > 0 ? slot_object<gco_edge>(slots, id, GCO_EDGE) : nullptr; }
 
 // The face's loop entries; 0 when its loop data cannot be read.
 int32_t face_entry_total(const gco_face* f) { return std::max(face_entry_count(f), 0); }

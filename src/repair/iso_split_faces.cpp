@@ -12,6 +12,7 @@
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
+#include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
@@ -53,10 +54,7 @@ struct SplitWork {
     std::vector<CutRecord> cuts;
 };
 
-gco_face* split_face_at(gco_data* slots, int32_t id) {
-    if (id < 0 || slot_entity_type(slots, id) != 25) return nullptr;
-    return static_cast<gco_face*>(slots[id].entity);
-}
+gco_face* split_face_at(gco_data* slots, int32_t id) { return slot_object<gco_face>(slots, id, GCO_FACE); }
 
 void curve_point(const gco_pcurve* c, int end, double out[2]) {
     const int32_t i = end == 0 ? 0 : c->npoints - 1;
@@ -184,15 +182,8 @@ int assemble_split_domain(SplitWork& w, int32_t start) {
         return -1;
     if (slots[w.old->surfid].attributes) {
         slots[surface].attributes = copy_attributes(&slots[w.old->surfid].attributes);
-        int index = -1;
-        while (find_next_attribute_by_key(slots, surface, kPdegenKey, &index) == 0) {
-            int cnt = 1;
-            int32_t value = 0;
-            if (get_int_attribute_values(slots, surface, index, &cnt, &value) == 0 && cnt >= 1 && value == 6) {
-                delete_attribute(slots, surface, index);
-                index = -1;
-            }
-        }
+        for (int index; (index = find_int_attribute_row(slots, surface, kPdegenKey, 6)) >= 0;)
+            if (delete_attribute(slots, surface, index) != 0) break;
     }
     const int32_t room = static_cast<int32_t>(list.size()) + g;
     gco_face* face = create_face(2100, static_cast<int>(w.old->solid), static_cast<int>(surface), 1,

@@ -22,14 +22,7 @@ constexpr int kPdegenKey = 200108;   // "PDEGEN": partial-degeneracy code of a s
 
 // Row index of the surface's PDEGEN row of value 6, or -1.
 int pdegen6_row(gco_data* slots, int32_t surf) {
-    int index = -1;
-    while (find_next_attribute_by_key(slots, surf, kPdegenKey, &index) == 0) {
-        int count = 1;
-        int32_t value = 0;
-        if (get_int_attribute_values(slots, surf, index, &count, &value) == 0 && count >= 1 && value == 6)
-            return index;
-    }
-    return -1;
+    return find_int_attribute_row(slots, surf, kPdegenKey, 6);
 }
 
 // Inserts the new faces into the solid after the last face of the shell

@@ -8,6 +8,7 @@
 #include "base/run_options.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
+#include "gco/gco_types.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
@@ -23,10 +24,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 bool check_points_on() { return run_options.surf_check != 0 || run_options.surf_check_file != nullptr; }
 
-gco_face* check_face(gco_data* slots, int32_t id) {
-    if (id < 0 || slot_entity_type(slots, id) != 25) return nullptr;
-    return static_cast<gco_face*>(slots[id].entity);
-}
+gco_face* check_face(gco_data* slots, int32_t id) { return slot_object<gco_face>(slots, id, GCO_FACE); }
 
 bool copied_type(int t) {
     switch (t) {

@@ -514,6 +514,21 @@ TEST_F(BlockTracing, APointDroppedAsItsNeighbourIsThatNeighbourInEveryTrace) {
         EXPECT_EQ((std::vector<int32_t>{3, 0, 2, 4}), record_list(s.set.facets[1]));
         EXPECT_EQ((std::vector<int32_t>{3, 1, 6, 2}), record_list(s.set.facets[2]));
     }
+    // A trace rejected for a polygon naming a point the store does not hold
+    // moves no point of the others: its first polygon would have merged 3
+    // into 2, the second trace keeps 3.
+    {
+        blocktest::Store s;
+        for (const auto& p : pts) ASSERT_GE(add_facet_point(&s.store, p), 0);
+        const int32_t rejected[9] = {4, 0, 1, 2, 3, 3, 0, 1, 99};
+        ASSERT_EQ(0, add_multi_loop_facet(2, rejected, 9, n, 1, &s.store));
+        ASSERT_EQ(0, add_multi_loop_facet(1, second, 4, n, 1, &s.store));
+        gridtest::Grid g({0, 1}, {0, 1});
+        ASSERT_EQ(0, facet_records_from_traces(&g.block, 0, &s.store, 0.01, &s.set));
+        ASSERT_EQ(1, s.set.num_facets);
+        EXPECT_EQ((std::vector<int32_t>{3, 0, 3, 4}), record_list(s.set.facets[0]));
+        EXPECT_TRUE(logged("OGL facetting - invalid outer domain data for surface\n"));
+    }
     // A polygon closing on point 5 beside its first point 0: 5 is 0 in the
     // trace after it too.
     blocktest::Store s;

@@ -4,6 +4,7 @@
 // straight generator's nearer end onto its crossing with the axis: which end
 // moves and where, the dropped cache, and what it refuses.
 #include "geometry/srevolution_axis.h"
+#include "geometry/surface_simplification.h"
 
 #include <gtest/gtest.h>
 
@@ -139,9 +140,9 @@ TEST(SrevolutionAxis, NoGeneratorOrNoAxisFails) {
     free_string(&string);
 }
 
-// Recognising a psurface as a surface of revolution is not built yet: the
-// psurface is refused and stays as it is.
-TEST(SrevolutionAxis, PsurfaceIsNotRecognisedYet) {
+// A psurface that is no surface of revolution (the default bent Bezier
+// patch) is refused and stays as it is.
+TEST(SrevolutionAxis, PsurfaceOfNoRevolutionIsRefused) {
     gco_psurface* psurface = create_psurface(-1);
     gco_srevolution* revolution = nullptr;
     EXPECT_NE(psurface_to_srevolution(psurface, &revolution, 1e-5), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/pcurve.h"

@@ -97,13 +97,13 @@ protected:
         run_options.info = 1;
         run_options.debug = 1;
         ASSERT_TRUE(progress_.open("pmi_text_"));
-        pmi_markup_vyr = 0;
+        run_options.vyr = 0;
     }
     void TearDown() override {
         progress_.close();
         reset_run_options(run_options);
         reset_message_log_state();
-        pmi_markup_vyr = 0;
+        run_options.vyr = 0;
     }
     std::string written() const { return progress_.written(); }
     TestProgressFile progress_;
@@ -140,7 +140,7 @@ TEST_F(PmiTextTest, VyrLetsHighCodesThroughAsSingleBytes) {
     int result = 0;
     EXPECT_EQ(markup_of(220, &result), "$");
     EXPECT_EQ(result, -1);
-    pmi_markup_vyr = 1;
+    run_options.vyr = 1;
     EXPECT_EQ(markup_of(220, &result), "\xdc");
     EXPECT_EQ(result, 0);
     EXPECT_EQ(markup_of(255, &result), "$");

@@ -4,6 +4,7 @@
 // of surfaces of revolution; bad surfaces refused with a message.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -28,6 +29,7 @@
 #include "parasolid/ps_surfaces.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_test_support.h"
+#include "support/revolved_psurfaces.h"
 #include "support/test_constants.h"
 
 namespace {
@@ -124,15 +126,26 @@ TEST_F(PsSurfaces, StoredKnotsGetOneMoreEndKnotAtEachEnd) {
 }
 
 // A psurface with an inner knot of full multiplicity is first tried as a
-// surface of revolution (not recognised yet, so it goes as a B-spline); a
-// plain clamped cubic goes straight to the B-spline.
+// surface of revolution: a full cylinder made of rational quadratic circles
+// becomes the kernel's surface of revolution on the cylinder, a wavy net
+// goes as a B-spline, and a plain clamped cubic is not tried.
 TEST_F(PsSurfaces, FullInnerKnotIsTriedAsARevolutionFirst) {
-    run_options.debug = 1;
-    const char* note = "psurface_to_srevolution : not built yet";
-    gco_psurface* joined = nurbs_psurface(3, 1, 7, 2, {0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1}, {0, 1}, false);
+    gco_psurface* cylinder = make_revolved_psurface(3.0, -1.0, 3.0, 4.0, false);
     int surface = 0;
+    ASSERT_EQ(psurface_as_ps_revolution(cylinder, &surface), 0);
+    const std::array<std::array<double, 2>, 2> params = {{{0.25, 1.0}, {0.75, 4.0}}};
+    for (const auto& uv : params) {
+        double p[3];
+        ASSERT_EQ(pk_layer_eval_surface(surface, uv[0], uv[1], p), KI_no_errors);
+        // Kernel lengths are the model's divided by the kernel scale.
+        EXPECT_NEAR(std::hypot(p[0], p[1]) * kPsTestScale, 3.0, 1e-6);
+        EXPECT_GT(p[2] * kPsTestScale, -1.0 - 1e-9);
+        EXPECT_LT(p[2] * kPsTestScale, 4.0 + 1e-9);
+    }
+    free_psurface(&cylinder);
+
+    gco_psurface* joined = nurbs_psurface(3, 1, 7, 2, {0, 0, 0, 0.5, 0.5, 0.5, 1, 1, 1}, {0, 1}, false);
     EXPECT_EQ(psurface_as_ps_revolution(joined, &surface), -1);
-    EXPECT_NE(log().find(note), std::string::npos);
     OneSlot slot(GCO_PSURFACE, joined);
     const char* name = nullptr;
     ASSERT_EQ(create_ps_surface(slot.slots(), &name, &surface), 0);
@@ -141,11 +154,8 @@ TEST_F(PsSurfaces, FullInnerKnotIsTriedAsARevolutionFirst) {
         [joined](int n, const double* in, double* out) { return eval_psurface_points(joined, n, in, out); }, same,
         grid(0, 1, 0, 1));
 
-
     gco_psurface* plain = nurbs_psurface(3, 1, 5, 2, {0, 0, 0, 0.5, 1, 1, 1}, {0, 1}, false);
-    const std::size_t before = log().size();
     EXPECT_EQ(psurface_as_ps_revolution(plain, &surface), -1);
-    EXPECT_EQ(log().find(note, before), std::string::npos);
     free_psurface(&plain);
 }
 

@@ -965,6 +965,7 @@ int group_structure_output(const Scan& s, RunOptions& o) {
         o.pmi_if_level = v;
         return 1;
     }
+    if (is(a, {"vyr", "VYR"})) { o.vyr = 1; return 0; }
     if (is(a, {"pmi_polygons"})) { o.pmi_polygons = 1; return 0; }
     if (is(a, {"pmi_polygons_off"})) { o.pmi_polygons = 0; return 0; }
     if (is(a, {"pmi_attr_split"})) { o.pmi_attr_split = 1; return 0; }

@@ -321,6 +321,8 @@ TEST_F(OptionParser, KeywordsStoreTheirValues) {
         {{"progress_bar_wr"}, &RunOptions::progress_bar, 21},
         {{"view_calc_ON"}, &RunOptions::view_calc, 2},
         {{"pmi_2D_glyphs"}, &RunOptions::pmi_glyphs, 2},
+        {{"vyr"}, &RunOptions::vyr, 1},
+        {{"VYR"}, &RunOptions::vyr, 1},
         {{"write_stepbom_ed2"}, &RunOptions::write_stepbom, 2},
         {{"tag_holes_xml"}, &RunOptions::tag_holes, 2},
         {{"TAG_ALL_HOLES"}, &RunOptions::tag_holes, 3},
