@@ -167,12 +167,15 @@ int put_stroked_pmi(JtkUnitHierarchy* part, gco_block* block, int gco_id) {
 
     log_debug("Dimension %d Type %d Ngraphics %d \n", gco_id, d->dim_type, d->ngraphics);
     tally_graphics(d);
-    if (d->ntext <= 0 || !d->text) return pmi_id_counter;
     if (!part) {
         log_warn("Dimension %d has no JT part to hold its PMI - not written\n", gco_id);
         return pmi_id_counter;
     }
-    const Gco_char_block2* text = d->text[0];
+    // An annotation without a text block (an arrow, an area) has no frame of
+    // its own: its drawing is placed in the model axes rather than dropped.
+    // Without text and drawing there is nothing to write.
+    const Gco_char_block2* text = d->ntext > 0 && d->text ? d->text[0] : nullptr;
+    if (!text && d->ngraphics <= 0) return pmi_id_counter;
 
     // The axes: the columns of the orientation; an orientation that is not
     // numbers or has a zero first or second column is taken as none.
@@ -190,7 +193,8 @@ int put_stroked_pmi(JtkUnitHierarchy* part, gco_block* block, int gco_id) {
     }
     if (!text || !finite3(frame.x) || !finite3(frame.y) || !finite3(frame.z) || !(length3(frame.x) > 0.0) ||
         !(length3(frame.y) > 0.0)) {
-        log_warn("Dimension %d has no usable text orientation - drawn in the model axes\n", gco_id);
+        if (text) log_warn("Dimension %d has no usable text orientation - drawn in the model axes\n", gco_id);
+        else log_debug("Dimension %d has no text block - drawn in the model axes\n", gco_id);
         const double axes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
         for (int k = 0; k < 3; ++k) {
             frame.x[k] = axes[k];

@@ -15,13 +15,22 @@ namespace {
 
 using PmiEntitiesTest = PmiWriterTest;
 
-TEST_F(PmiEntitiesTest, DimensionWithoutTextMakesNoEntityAndLeavesTheCounter) {
+// An annotation without a text block but with a drawing (an arrow) is
+// written in the model axes rather than dropped; one with neither makes no
+// entity and leaves the counter.
+TEST_F(PmiEntitiesTest, DimensionWithoutTextIsDrawnInTheModelAxes) {
     pmi_id_counter = 4;
     dimension2* d = make_dimension(0, false);
     add_line(d, 0, 0, 0, 1, 0);
     const int32_t id = add(d);
-    EXPECT_EQ(put_stroked_pmi(part_, &b.block, id), 4);
-    EXPECT_EQ(pmi_count(), 0);
+    EXPECT_EQ(put_stroked_pmi(part_, &b.block, id), 5);
+    ASSERT_EQ(pmi_count(), 1);
+    EXPECT_EQ(pmi_id_counter, 5);
+
+    pmi_id_counter = 4;
+    const int32_t empty = add(make_dimension(0, false));
+    EXPECT_EQ(put_stroked_pmi(part_, &b.block, empty), 4);
+    EXPECT_EQ(pmi_count(), 1);
     EXPECT_EQ(pmi_id_counter, 4);
 }
 
