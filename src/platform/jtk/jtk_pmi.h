@@ -329,6 +329,15 @@ class JtkPMICoordinateSystem : public JtkPMIAnnotation {
   double axes_[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};  // origin, x axis, y axis
 };
 
+// A member of a model view or a design group: the entity, its node path and
+// the kind of membership.
+struct JtkPMIMember {
+  int id;          // entity id
+  int type;        // entity type
+  JtkString path;  // node path text
+  int kind;        // member kind
+};
+
 class JtkPMIModelView : public JtkPMIGenericEntity {
  public:
   using JtkPMIGenericEntity::JtkPMIGenericEntity;
@@ -349,12 +358,7 @@ class JtkPMIModelView : public JtkPMIGenericEntity {
   // (empty: on this node) and a kind (the writers pass -1 for PMI shown by
   // the view, 10 for a section of it). Returns 1.
   int addMember(int id, int entityType, const JtkString& path, int kind);
-  struct Member {
-    int id;          // entity id
-    int type;        // entity type
-    JtkString path;  // node path text
-    int kind;        // member kind
-  };
+  using Member = JtkPMIMember;
   const std::vector<Member>& members() const { return members_; }
 
  private:
@@ -403,12 +407,7 @@ class JtkPMIDesignGroup : public JtkPMIGenericEntity {
   int addEntity(int id, int entityType, const JtkString& path, int kind);
   int numEntities() const { return static_cast<int>(members_.size()); }
 
-  struct Member {
-    int id;          // entity id
-    int type;        // entity type
-    JtkString path;  // node path text
-    int kind;        // member kind
-  };
+  using Member = JtkPMIMember;
   const std::vector<Member>& members() const { return members_; }
 
  private:
