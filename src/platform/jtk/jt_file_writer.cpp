@@ -595,6 +595,15 @@ class FileBuilder {
     e.source = &singles_.back();
     props_.push_back(e);
   }
+  // The late-loaded property key of object that links it to the segment
+  // guid of the given segment type.
+  void addLateProp(int32_t object, const char* key, const Guid& guid, int32_t segmentType) {
+    PropValue late;
+    late.kind = PropValue::LATE;
+    late.guid = &lateGuids_.emplace_back(guid);
+    late.i = segmentType;
+    addProp(object, key, late);
+  }
   void addNodeProps(int32_t object, const JtkHierarchy* n, bool withName);
   void subtreeBox(const JtkHierarchy* n, const float* m, float* box, double& area, int& vertices,
                   int& nodes, int& triangles, int depth);
@@ -1023,11 +1032,7 @@ int32_t FileBuilder::shapeNode(const JtkShape* s, const ShapeStats& st, const Gu
       setElement(sid, kTriStripGuid, false, 2, d);
       break;
   }
-  PropValue late;
-  late.kind = PropValue::LATE;
-  late.guid = &lateGuids_.emplace_back(segment);
-  late.i = segmentType;
-  addProp(sid, "JT_LLPROP_SHAPEIMPL", late);
+  addLateProp(sid, "JT_LLPROP_SHAPEIMPL", segment, segmentType);
   return sid;
 }
 
@@ -1148,11 +1153,7 @@ void FileBuilder::layerData(int32_t id, const JtkHierarchy* n, MetaJob& meta, bo
 void FileBuilder::addMeta(int32_t id, MetaJob& meta) {
   if (meta.props.empty() && meta.texts.empty()) return;
   meta.guid = segmentGuid(name_, 1000000 + static_cast<int>(metas_.size()));
-  PropValue late;
-  late.kind = PropValue::LATE;
-  late.guid = &lateGuids_.emplace_back(meta.guid);
-  late.i = 4;
-  addProp(id, "JT_LLPROP_METADATA", late);
+  addLateProp(id, "JT_LLPROP_METADATA", meta.guid, 4);
   metas_.push_back(std::move(meta));
 }
 
@@ -1407,11 +1408,7 @@ void FileBuilder::brepSegments(int32_t id, JtkPart* part) {
   std::vector<std::string> notes;
   auto link = [&](BrepJob& job, const char* key) {
     job.guid = segmentGuid(name_, 2000000 + static_cast<int>(breps_.size()));
-    PropValue late;
-    late.kind = PropValue::LATE;
-    late.guid = &lateGuids_.emplace_back(job.guid);
-    late.i = job.type;
-    addProp(id, key, late);
+    addLateProp(id, key, job.guid, job.type);
     breps_.push_back(std::move(job));
   };
   bool written = false;
@@ -1442,11 +1439,7 @@ void FileBuilder::pmiSegment(int32_t id, JtkUnitHierarchy* node) {
   std::vector<std::string> notes;
   jtPmiElement(*node, job.element, nullptr, &notes);
   job.guid = segmentGuid(name_, 3000000 + pmiSegments_++);
-  PropValue late;
-  late.kind = PropValue::LATE;
-  late.guid = &lateGuids_.emplace_back(job.guid);
-  late.i = 3;
-  addProp(id, "JT_LLPROP_PMI", late);
+  addLateProp(id, "JT_LLPROP_PMI", job.guid, 3);
   breps_.push_back(std::move(job));
   for (const std::string& n : notes) fault(JtkFAULT_PMI_NOT_WRITTEN, JtkFAULT_INFO, n, node);
 }
