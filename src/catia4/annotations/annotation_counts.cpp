@@ -290,6 +290,7 @@ int build_value_text_runs(int32_t d, ValueTextRuns* out) {
         out->run_counts[i] = runs;
         out->heights[i] = h;
         out->precisions[i] = values.precisions[i];
+        out->display_modes[i] = values.display_modes[i];
         // The characters: the prefix, the formatted text, the separators.
         int take = sum - (chamfer_separator ? 1 : 0) - (last_separator ? 1 : 0);
         if (prefix) {

@@ -61,6 +61,7 @@ int get_dual_value_line(int32_t d, int32_t* present, double* length, int32_t* va
 struct ValueTextRuns {
     int32_t value_count = 0;              // n
     double precisions[4] = {};            // per value
+    int32_t display_modes[4] = {};        // per value: 1 decimal, other fraction
     int32_t run_counts[4] = {};           // runs per value
     double heights[4] = {};               // text height per value
     int32_t run_lengths[36] = {};         // characters per run, values one after another
