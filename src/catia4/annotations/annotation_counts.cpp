@@ -516,11 +516,6 @@ void dual_display_codes(int code1, int code2, int32_t* display1, int32_t* displa
 
 // ---- Neighbours not built yet ----
 
-int get_value_text_size(int32_t /*d*/, double* /*width*/, double* /*height*/) {
-    log_debug("Debug: get_value_text_size not built yet\n");
-    return -1;
-}
-
 int read_extension_line_style(int32_t /*d*/, int32_t* /*colour*/, double* /*thickness*/) {
     log_debug("Debug: read_extension_line_style not built yet\n");
     return -1;
