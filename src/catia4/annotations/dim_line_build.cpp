@@ -452,3 +452,12 @@ int read_dim_line_component(int32_t d, int index, dim_line_component* component)
     log_debug("Debug: annotation %d component %d: %s\n", d / 8 + 1, index, dim_line_component_name(component->kind));
     return 0;
 }
+
+int get_reference_line(int32_t d, int component, int32_t* plot_kind, double points[6]) {
+    dim_line_component c;
+    const int status = read_dim_line_component(d, component, &c);
+    if (status != 0) return status;
+    *plot_kind = c.plot_type;
+    for (int i = 0; i < 6; ++i) points[i] = c.points[i];
+    return 0;
+}

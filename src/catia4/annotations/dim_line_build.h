@@ -84,4 +84,9 @@ int dim_second_segment_arc_rule(const DimLineGeometry& g, const dim_line_params&
 // annotation gives 0 and leaves the component as it was.
 int read_dim_line_component(int32_t d, int index, dim_line_component* component);
 
+// The line a dimension text stands on: component `component` of
+// read_dim_line_component as plot kind (1 straight, 2 arc) and points
+// (start, end, arc centre). Its status.
+int get_reference_line(int32_t d, int component, int32_t* plot_kind, double points[6]);
+
 #endif

@@ -187,6 +187,12 @@ TEST_P(LineBuildTest, MainComponentOfADistance) {
     EXPECT_NEAR(c.thickness, 0.5, 1e-6);
     EXPECT_EQ(c.colour, 3);
     EXPECT_EQ(c.texture, 1);
+    int32_t plot = 0;
+    double points[6] = {};
+    ASSERT_EQ(get_reference_line(address(0), 1, &plot, points), 0);
+    EXPECT_EQ(plot, 1);
+    expect_segment(points, -2, 0, 22, 0);
+    EXPECT_EQ(get_reference_line(address(0), 5, &plot, points), -6);
 }
 
 TEST_P(LineBuildTest, IndexOutOfRange) {
