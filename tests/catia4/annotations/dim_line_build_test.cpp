@@ -218,6 +218,26 @@ TEST_P(LineBuildTest, SecondaryComponentFromTheCount) {
     expect_segment(c.points, -2, 0, -8, 0);
 }
 
+TEST_P(LineBuildTest, ChamferWithLeaderSegments) {
+    // Byte 69 = 2: byte 5 counts leader segments; component 1 is the first
+    // segment (kind 1), component 2 the second (kind 2). ISO type 6, stage 2:
+    // first overrun F[9], stored length (B[31] = 1) F[18].
+    CatiaAnnotation a = line_annotation(6, 2);
+    a.geometry_bytes.push_back({69, 2});
+    a.floats[9] = 3.0;
+    a.param_bytes[31] = 1;
+    a.floats[18] = 4.0;
+    open_annotations({a});
+    dim_line_component c;
+    ASSERT_EQ(read_dim_line_component(address(0), 1, &c), 0);
+    EXPECT_EQ(c.kind, KW_DIM_MAIN_COMPONENT);
+    expect_segment(c.points, 0, 0, 3, 0);
+    ASSERT_EQ(read_dim_line_component(address(0), 2, &c), 0);
+    EXPECT_EQ(c.kind, KW_DIM_SECONDARY_COMPONENT);
+    expect_segment(c.points, 3, 0, 7, 0);
+    EXPECT_EQ(read_dim_line_component(address(0), 3, &c), -6);
+}
+
 TEST_P(LineBuildTest, TextWithLeaderLeftAlone) {
     CatiaAnnotation a = line_annotation(15);
     open_annotations({a});
