@@ -11,6 +11,7 @@
 #include "repair/constraints/plane_psurface_classifiers.h"
 #include "repair/constraints/srev_classifiers.h"
 #include "repair/constraints/tcyl_classifiers.h"
+#include "repair/constraints/vertex_constraints.h"
 
 namespace {
 
@@ -357,11 +358,6 @@ int check_fillet_block_constraints(constraint_order* o, const int32_t* cluster, 
     return 0;
 }
 
-int eval_vertex_constraints(constraint_order* o, const int32_t* cluster, int32_t count) {
-    (void)o, (void)cluster;
-    log_debug("Vertex constraint evaluation of %d faces not built yet\n", count);
-    return 0;
-}
 
 int order_constraint_cluster(constraint_order* o, const int32_t* cluster, int32_t count, double heal_tol,
                              std::vector<int32_t>& solution) {
@@ -430,7 +426,8 @@ int order_constraint_cluster(constraint_order* o, const int32_t* cluster, int32_
         log_warn("Cluster of %d faces not ordered - not solved\n", count);
         return -1;
     }
-    eval_vertex_constraints(o, cluster, count);
+    if (eval_vertex_constraints(o, cluster, count) != 0 && debug_on())
+        log_info("Error - point constraints not fulfilled\n");
 
     std::vector<uint8_t> member(static_cast<size_t>(o->set_count), 0), placed(static_cast<size_t>(o->set_count), 0);
     for (int32_t k = 0; k < count; ++k)

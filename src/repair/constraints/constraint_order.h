@@ -16,12 +16,14 @@
 
 #include "gco/gco_block.h"
 #include "repair/constraints/constraint_sets.h"
+#include "repair/gap_rows.h"
 
 // The sets being ordered and the working store of the precedence test.
 struct constraint_order {
     gco_block* block = nullptr;
     surface_constraint_set* sets = nullptr;
     int32_t set_count = 0;
+    gap_tables* tables = nullptr;       // the gap rows the vertex constraints read; null: none evaluated
     std::vector<uint32_t> visit_mark;   // per set: the stamp of the test that last visited it
     uint32_t visit_stamp = 0;
     std::vector<int32_t> stack;
@@ -75,10 +77,8 @@ void place_dependent_sets(constraint_order* order, int32_t s, const std::vector<
 int order_constraint_cluster(constraint_order* order, const int32_t* cluster, int32_t count, double heal_tol,
                              std::vector<int32_t>& solution);
 
-// Fillet-block gathering before the passes, and the evaluation of the vertex
-// constraints after them: not built yet (they report so at debug level and
-// change nothing). 0.
+// Fillet-block gathering before the passes: not built yet (it reports so at
+// debug level and changes nothing). 0.
 int check_fillet_block_constraints(constraint_order* order, const int32_t* cluster, int32_t count, double heal_tol);
-int eval_vertex_constraints(constraint_order* order, const int32_t* cluster, int32_t count);
 
 #endif

@@ -15,6 +15,7 @@
 #include "geometry/solid_fix_debug.h"
 #include "repair/constraints/constraint_order.h"
 #include "repair/constraints/constraint_walk.h"
+#include "repair/constraints/vertex_constraints.h"
 #include "repair/gap_rows.h"
 #include "support/brep_test_solids.h"
 #include "support/fillet_strip_solids.h"
@@ -264,6 +265,57 @@ TEST_F(ConstraintWalk, FilletStripIsOneClusterOfAllItsFacesAndEverySetIsOrdered)
         const surface_constraint_set& s = walk_.sets[m];
         EXPECT_EQ(s.nbefore + s.nafter, s.fconstraint) << m;
         for (int32_t i = 0; i < s.nbefore; ++i) EXPECT_LT(at[s.beforelist[i]], at[m]);
+    }
+}
+
+TEST_F(ConstraintWalk, CornerOfFivePlanesIsDefinedByTheThreeFaceConstrainedSets) {
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    build(cube.solid);
+    const int32_t vr = tables_.edges[tables_.faces[0].rows[0]].start_vertex_row;
+    ASSERT_GE(vr, 0);
+    vertex_gap_row& row = tables_.vertices[vr];
+    const std::vector<int32_t> old_edges(row.edge_rows, row.edge_rows + row.slots);
+    std::vector<int32_t> surfaces;
+    for (int32_t i = 0; i < 5; ++i) surfaces.push_back(walk_.sets[i].surf_gco_id);
+    set_vertex_surfaces(&row, surfaces);
+    for (int32_t i = 0; i < 5; ++i) row.edge_rows[i] = i < static_cast<int32_t>(old_edges.size()) ? old_edges[i] : -1;
+    // Sets 0 to 2 have a face constraint; all five the vertex constraint.
+    for (int32_t i = 0; i < 5; ++i) {
+        surface_constraint_set& s = walk_.sets[i];
+        ASSERT_EQ(allocate_constraint_set_arrays(&s, 2), 0);
+        surface_constraint c;
+        if (i < 3) {
+            c.type = 4;
+            c.face_id = (i + 1) % 3;
+            c.surf_gco_id = walk_.sets[c.face_id].surf_gco_id;
+            insert_constraint(&s, 0, c);
+            s.fconstraint = 1;
+        }
+        surface_constraint v;
+        v.type = 9;
+        v.face_id = vr;
+        v.surf_gco_id = row.vertex;
+        insert_constraint(&s, s.nconstraint, v);
+        s.pconstraint = 1;
+    }
+    constraint_order order;
+    begin_constraint_order(&order, &block_, walk_.sets, tables_.face_count);
+    order.tables = &tables_;
+    const int32_t cluster[5] = {0, 1, 2, 3, 4};
+    ASSERT_EQ(eval_vertex_constraints(&order, cluster, 5), 0);
+    EXPECT_EQ(row.ctype, -4);
+    std::set<int32_t> defining = {row.set_curve, row.set_curve2, row.set_surface};
+    EXPECT_EQ(defining, (std::set<int32_t>{0, 1, 2}));
+    for (int32_t x : {3, 4}) {
+        const surface_constraint_set& s = walk_.sets[x];
+        EXPECT_EQ(s.nbefore, 3) << x;
+        for (int32_t d : {0, 1, 2}) EXPECT_TRUE(in_before_list(&s, d)) << x << " " << d;
+        EXPECT_EQ(s.constraints[0].type, 8);
+        EXPECT_EQ(s.constraints[0].iso_type, 3);
+    }
+    for (int32_t d : {0, 1, 2}) {
+        EXPECT_EQ(walk_.sets[d].constraints[1].type, 9);
+        EXPECT_EQ(walk_.sets[d].constraints[1].iso_type, 3);
     }
 }
 
