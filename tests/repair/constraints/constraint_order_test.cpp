@@ -8,6 +8,7 @@
 
 #include "base/run_options.h"
 #include "gco/entity_header.h"
+#include "repair/constraints/annulus_order.h"
 #include "repair/constraints/constraint_order.h"
 #include "repair/constraints/constraint_sets.h"
 #include "support/brep_test_solids.h"
@@ -41,6 +42,11 @@ protected:
         ++sets_[s].fconstraint;
     }
     int32_t plane(double z) { return append_test_entity(&block_, 22, make_test_plane({0, 0, z}, {1, 0, 0}, {0, 1, 0})); }
+    int32_t arc_srev(double z) {
+        return append_test_entity(&block_, 9,
+                                  make_arc_srev({0, 0, 0}, {0, 0, 1}, make_test_arc({5, 0, z}, {1, 0, 0}, {0, 0, 1}, 1, 0, 3.14159),
+                                                0, 6.28318));
+    }
     int32_t psurface() {
         return append_gap_psurface(&block_, 1, 1, 2, 2, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
     }
@@ -249,6 +255,60 @@ TEST_F(ConstraintOrder, ACompleteGraphOfParallelConstraintsEndsWithinItsBound) {
     } else {
         EXPECT_TRUE(solution.empty());
     }
+}
+
+TEST_F(ConstraintOrder, AnnulusOfAStartSetWithoutLinksIsThatSetAlone) {
+    make_sets({arc_srev(0), plane(0)});
+    link(0, 1, 5, 2);
+    link(1, 0, 5);
+    annulus_lists lists;
+    ASSERT_EQ(order_annulus_constraints(&order_, 0, 2, &lists), 0);
+    EXPECT_EQ(lists.annulus, std::vector<int32_t>{0});
+    EXPECT_EQ(sets_[0].nbefore + sets_[0].nafter + sets_[1].nbefore + sets_[1].nafter, 0);
+    EXPECT_EQ(order_annulus_constraints(&order_, 1, 2, &lists), -1);  // a plane starts no annulus
+}
+
+TEST_F(ConstraintOrder, RingsLinkedByATypeTenConstraintAreOrderedAlongTheChain) {
+    make_sets({arc_srev(0), arc_srev(2)});
+    link(0, 1, 10, 1);
+    link(1, 0, 10, 2);
+    annulus_lists lists;
+    ASSERT_EQ(order_annulus_constraints(&order_, 0, 2, &lists), 0);
+    EXPECT_EQ(lists.annulus, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(lists.rings, (std::vector<int32_t>{1, 1}));
+    // Rule 20c: the first is after the second.
+    EXPECT_TRUE(in_before_list(&sets_[0], 1));
+    EXPECT_TRUE(in_after_list(&sets_[1], 0));
+}
+
+TEST_F(ConstraintOrder, RingThatAlreadyPrecedesItsNeighbourStaysBeforeIt) {
+    make_sets({arc_srev(0), arc_srev(2)});
+    link(0, 1, 10, 1);
+    link(1, 0, 10, 2);
+    ASSERT_EQ(add_constraint_after(&order_, 0, 1), 0);  // 1 after 0 already
+    ASSERT_EQ(order_annulus_constraints(&order_, 0, 2), 0);
+    EXPECT_EQ(sets_[0].nbefore, 0);
+    EXPECT_EQ(sets_[1].nbefore, 1);
+}
+
+TEST_F(ConstraintOrder, SplitSrevIsOneGroupOrderedInAChainAndTypeFourLinksGetIsoTypeOne) {
+    const int32_t ring = arc_srev(0);
+    make_sets({ring, ring, ring, arc_srev(5)});
+    link(0, 1, 1);
+    link(1, 0, 1);
+    link(1, 2, 1);
+    link(2, 1, 1);
+    link(0, 3, 4, 2);
+    link(3, 0, 4, 2);
+    annulus_lists lists;
+    ASSERT_EQ(order_annulus_constraints(&order_, 0, 4, &lists), 0);
+    EXPECT_EQ(lists.equivalents, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(lists.owners, (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(lists.annulus, (std::vector<int32_t>{0, 3}));
+    EXPECT_EQ(sets_[0].constraints[1].iso_type, 1);  // examined type 4 link
+    // Rule 20e: 1 after 0, 2 after 1.
+    EXPECT_TRUE(in_before_list(&sets_[1], 0));
+    EXPECT_TRUE(in_before_list(&sets_[2], 1));
 }
 
 }  // namespace constraint_order_tests
