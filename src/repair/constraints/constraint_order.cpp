@@ -1,4 +1,5 @@
 #include "repair/constraints/constraint_order.h"
+#include "repair/constraints/fillet_block_order.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,9 +354,20 @@ void place_dependent_sets(constraint_order* o, int32_t s, const std::vector<uint
 }
 
 int check_fillet_block_constraints(constraint_order* o, const int32_t* cluster, int32_t count, double heal_tol) {
-    (void)o, (void)cluster, (void)heal_tol;
-    log_debug("Fillet-block ordering of %d faces not built yet\n", count);
-    return 0;
+    int status = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t m = cluster[k];
+        if (!valid(o, m)) continue;
+        for (int32_t j = 0; j < o->sets[m].nconstraint; ++j) {
+            const int type = o->sets[m].constraints[j].type;
+            if ((type != 10 && type != 11) || set_type(o, m) != kSrev || o->sets[m].nbefore != 0) continue;
+            if (order_fillet_block(o, m, count, heal_tol) != 0) {
+                status = -1;
+                if (debug_on()) log_error("Error in fillet block constraint processing for surface %d\n", o->sets[m].surf_gco_id);
+            }
+        }
+    }
+    return status;
 }
 
 
@@ -365,7 +377,8 @@ int order_constraint_cluster(constraint_order* o, const int32_t* cluster, int32_
     if (!o || !cluster || count <= 0) return -1;
     for (int32_t k = 0; k < count; ++k)
         if (set_type(o, cluster[k]) == kPsurf) order_psurf_neighbour_constraints(o, cluster[k]);
-    check_fillet_block_constraints(o, cluster, count, heal_tol);
+    if (check_fillet_block_constraints(o, cluster, count, heal_tol) != 0 && debug_on())
+        log_info("Error return from fillet block check\n");
 
     std::vector<uint8_t> done(static_cast<size_t>(o->set_count), 0);
     const int64_t max_passes = 2 * static_cast<int64_t>(count) * count;

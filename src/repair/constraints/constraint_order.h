@@ -77,8 +77,9 @@ void place_dependent_sets(constraint_order* order, int32_t s, const std::vector<
 int order_constraint_cluster(constraint_order* order, const int32_t* cluster, int32_t count, double heal_tol,
                              std::vector<int32_t>& solution);
 
-// Fillet-block gathering before the passes: not built yet (it reports so at
-// debug level and changes nothing). 0.
+// Fillet-block gathering before the passes: order_fillet_block for each srev
+// member with a blend constraint (type 10 or 11) and nothing before it yet.
+// 0, or -1 when a block could not be ordered.
 int check_fillet_block_constraints(constraint_order* order, const int32_t* cluster, int32_t count, double heal_tol);
 
 #endif

@@ -11,6 +11,9 @@
 #include "repair/constraints/annulus_order.h"
 #include "repair/constraints/constraint_order.h"
 #include "repair/constraints/constraint_sets.h"
+#include "repair/constraints/fillet_block_order.h"
+#include "repair/constraints/srev_classifiers.h"
+#include "gco/objects/generator.h"
 #include "support/brep_test_solids.h"
 #include "support/constraint_test_surfaces.h"
 #include "support/gap_test_solids.h"
@@ -309,6 +312,83 @@ TEST_F(ConstraintOrder, SplitSrevIsOneGroupOrderedInAChainAndTypeFourLinksGetIso
     // Rule 20e: 1 after 0, 2 after 1.
     EXPECT_TRUE(in_before_list(&sets_[1], 0));
     EXPECT_TRUE(in_before_list(&sets_[2], 1));
+}
+
+// An arc srev of radius 10 about the z axis (the corner of a bent tube)
+// linked by blend constraints to a straight tube about the same axis whose
+// generator lies at distance d from it.
+class FilletBlock : public ConstraintOrder {
+protected:
+    void make_block(double d) {
+        corner_ = append_test_entity(
+            &block_, 9,
+            make_arc_srev({0, 0, 0}, {0, 0, 1}, make_test_arc({30, 0, 0}, {1, 0, 0}, {0, 0, 1}, 10, 0, 1.5), 0, 1.0));
+        tube_ = append_test_entity(&block_, 9, make_line_srev({0, 0, 0}, {0, 0, 1}, {d, 0, 0}, {d, 0, 20}, 0, 6.28));
+        make_sets({corner_, tube_});
+        link(0, 1, 10, 1);
+        link(1, 0, 10, 1);  // value1 0: the tube's first generator point is at the join
+    }
+    double generator_distance(int k) {
+        auto* s = static_cast<gco_srevolution*>(block_.gco_data[tube_].entity);
+        auto* g = static_cast<gco_string*>(s->generator->object);
+        double foot[3], t = 0, dist = 0;
+        project_point_on_axis(g->sections[0].points + 3 * k, s->axis, foot, &t, &dist);
+        return dist;
+    }
+    int32_t corner_ = 0, tube_ = 0;
+};
+
+TEST_F(FilletBlock, TubeWithinTheRadiusToleranceJoinsAndItsJoinPointMovesToTheRadius) {
+    make_block(10.05);
+    fillet_block_lists lists;
+    ASSERT_EQ(order_fillet_block(&order_, 0, 2, 0.01, &lists), 0);
+    EXPECT_EQ(lists.block, (std::vector<int32_t>{0, 1}));
+    EXPECT_TRUE(lists.secondary.empty());
+    EXPECT_EQ(lists.blend_joins, 1);
+    EXPECT_NEAR(generator_distance(0), 10.0, 1e-9);
+    EXPECT_NEAR(generator_distance(1), 10.05, 1e-9);
+    // Rule 10d: the corner is after the straight tube.
+    EXPECT_TRUE(in_before_list(&sets_[0], 1));
+}
+
+TEST_F(FilletBlock, TubeOutsideTheRadiusToleranceGoesToTheSecondaryListAndKeepsItsRadius) {
+    make_block(10.2);
+    fillet_block_lists lists;
+    ASSERT_EQ(order_fillet_block(&order_, 0, 2, 0.01, &lists), 0);
+    EXPECT_EQ(lists.block, std::vector<int32_t>{0});
+    EXPECT_EQ(lists.secondary, std::vector<int32_t>{1});
+    EXPECT_NEAR(generator_distance(0), 10.2, 1e-9);
+    EXPECT_NEAR(generator_distance(1), 10.2, 1e-9);
+}
+
+TEST_F(FilletBlock, ParallelEndPlanesOfAStraightTubeGetALinkEachWayAndAnOrder) {
+    const int32_t tube = append_test_entity(&block_, 9, make_line_srev({0, 0, 0}, {0, 0, 1}, {10, 0, 0}, {10, 0, 20}, 0, 6.28));
+    const int32_t corner = append_test_entity(
+        &block_, 9, make_arc_srev({0, 0, 0}, {0, 0, 1}, make_test_arc({30, 0, 0}, {1, 0, 0}, {0, 0, 1}, 10, 0, 1.5), 0, 1.0));
+    make_sets({corner, tube, plane(0), plane(20)});
+    link(0, 1, 10, 1);
+    link(1, 0, 10, 1);
+    link(1, 2, 5);
+    link(1, 3, 5);
+    link(2, 1, 5);
+    link(3, 1, 5);
+    surface_constraint v;
+    v.type = 9;
+    v.face_id = 7;
+    insert_constraint(&sets_[2], sets_[2].nconstraint, v);
+    sets_[2].pconstraint = 1;
+    fillet_block_lists lists;
+    ASSERT_EQ(order_fillet_block(&order_, 0, 4, 0.01, &lists), 0);
+    EXPECT_EQ(lists.ends.size(), 2u);
+    // One type 12 link in each plane, the vertex constraint kept behind it.
+    ASSERT_EQ(sets_[2].fconstraint, 2);
+    EXPECT_EQ(sets_[2].constraints[1].type, 12);
+    EXPECT_EQ(sets_[2].constraints[2].type, 9);
+    EXPECT_EQ(sets_[3].constraints[1].type, 12);
+    int a = 0, b = 0;
+    test_set_precedes(&order_, 2, 3, &a);
+    test_set_precedes(&order_, 3, 2, &b);
+    EXPECT_EQ(a + b, 1);
 }
 
 }  // namespace constraint_order_tests
