@@ -139,6 +139,36 @@ TEST_F(ConstraintWalk, EdgesWithoutARowAreSkipped) {
     EXPECT_EQ(walk_constraint_cluster(&walk_, tables_.face_count), -1);
 }
 
+TEST_F(ConstraintWalk, AFaceWithoutASurfaceGetsAnEmptySetAndItsNeighboursNameNoSet) {
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    build_gap_tables(&block_, cube.solid, &tables_);
+    ASSERT_EQ(tables_.face_count, 6);
+    const int32_t lost = face(tables_.faces[0].face)->surfid;
+    face(tables_.faces[0].face)->surfid = block_.num_ents + 100;  // no such entity
+    ASSERT_EQ(begin_constraint_walk(&walk_, &block_, &tables_, 1e-4), 0);
+    for (int32_t r = 0; r < tables_.edge_count; ++r) tables_.edges[r].continuity = 0;
+    const int32_t next = set_of_face(neighbours(tables_.faces[0].face)[0]);
+    ASSERT_GT(next, 0);
+    const int32_t n = walk_constraint_cluster(&walk_, next);
+    EXPECT_EQ(walk_.sets[0].nconstraint, 0);
+    // The neighbour on the lost plane has no face left: it names no set.
+    const surface_constraint_set& s1 = walk_.sets[next];
+    bool named_none = false;
+    for (int32_t j = 0; j < s1.fconstraint; ++j)
+        if (s1.constraints[j].surf_gco_id == lost) named_none = s1.constraints[j].face_id == -1;
+    EXPECT_TRUE(named_none);
+    constraint_order order;
+    begin_constraint_order(&order, &block_, walk_.sets, tables_.face_count);
+    order.tables = &tables_;
+    std::vector<int32_t> solution;
+    const int status = order_constraint_cluster(&order, walk_.cluster.data(), n, 0.01, solution);
+    if (status == 0) {
+        EXPECT_EQ(static_cast<int32_t>(solution.size()), n);
+    } else {
+        EXPECT_TRUE(solution.empty());
+    }
+}
+
 // Gives vertex row r the surfaces listed (arrays reallocated to fit).
 void set_vertex_surfaces(vertex_gap_row* row, const std::vector<int32_t>& surfaces) {
     const int n = static_cast<int>(surfaces.size());
