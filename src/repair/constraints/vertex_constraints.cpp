@@ -420,3 +420,107 @@ int eval_vertex_constraints(constraint_order* o, const int32_t* cluster, int32_t
     }
     return status;
 }
+
+int check_button_vertex(constraint_order* o, int32_t v, const int32_t* cluster, int32_t count) {
+    vertex_gap_row* row = vertex_row(o, v);
+    if (!row) return -1;
+    const auto* vx = live_block_object<gco_vertex>(o->block, row->vertex, 23);
+    if (!vx) return -1;
+    const int32_t n = surfaces_of(row);
+    std::vector<std::array<double, 3>> normals(static_cast<size_t>(n));
+    std::vector<int32_t> sets(static_cast<size_t>(n), -1);
+    for (int32_t i = 0; i < n; ++i) {
+        if (surface_normal(o, row->surfaces[i], vx->org, 1e-5, normals[i].data()) != 0) return -1;
+        sets[i] = set_of_surface(o, row->surfaces[i], cluster, count);
+    }
+    auto face_count = [&](int32_t x) { return o->sets[x].fconstraint; };
+    auto has_low = [&](int32_t x) {
+        for (int32_t k = 0; k < o->sets[x].fconstraint; ++k)
+            if (o->sets[x].constraints[k].type <= 3) return true;
+        return false;
+    };
+    auto make_points = [&](int32_t later) {
+        surface_constraint_set& set = o->sets[later];
+        for (int32_t k = set.fconstraint; k < set.nconstraint; ++k)
+            if (set.constraints[k].face_id == v) {
+                set.constraints[k].type = 8;
+                set.constraints[k].iso_type = 1;
+            }
+    };
+    auto order_pair = [&](int32_t earlier, int32_t later) {
+        if (add_constraint_after(o, earlier, later) == 0) make_points(later);
+    };
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t x = sets[i];
+        if (x < 0) continue;
+        // The sets of the vertex reachable from x through face constraints.
+        std::vector<int32_t> reached = {x};
+        for (size_t k = 0; k < reached.size(); ++k) {
+            const surface_constraint_set& set = o->sets[reached[k]];
+            for (int32_t q = 0; q < set.fconstraint; ++q) {
+                const int32_t nb = set.constraints[q].face_id;
+                if (std::find(sets.begin(), sets.end(), nb) != sets.end() &&
+                    std::find(reached.begin(), reached.end(), nb) == reached.end())
+                    reached.push_back(nb);
+            }
+        }
+        for (int32_t j = 0; j < n; ++j) {
+            const int32_t y = sets[j];
+            if (j == i || y < 0 || std::find(reached.begin(), reached.end(), y) != reached.end()) continue;
+            if (!(std::fabs(std::fabs(dot3(normals[i].data(), normals[j].data())) - 1) < 1e-4)) continue;
+            if (face_count(x) == 0) {
+                order_pair(y, x);
+            } else if (face_count(y) == 0) {
+                order_pair(x, y);
+            } else {
+                const bool lx = has_low(x), ly = has_low(y);
+                if (lx && !ly) {
+                    order_pair(x, y);
+                } else if (ly && !lx) {
+                    order_pair(y, x);
+                    break;
+                } else if (!lx && !ly) {
+                    const auto others = [&](int32_t z) { return o->sets[z].nconstraint - o->sets[z].fconstraint; };
+                    bool x_later = face_count(x) < face_count(y) ||
+                                   (face_count(x) == face_count(y) && others(x) <= others(y));
+                    if (x_later)
+                        order_pair(y, x);
+                    else
+                        order_pair(x, y);
+                }
+            }
+        }
+    }
+    for (int32_t x : sets) {
+        if (x < 0) continue;
+        surface_constraint_set& set = o->sets[x];
+        for (int32_t k = set.fconstraint; k < set.nconstraint; ++k)
+            if (set.constraints[k].type == 9) set.constraints[k].iso_type = -1;
+    }
+    return 0;
+}
+
+int check_button_vertex_constraints(constraint_order* o, const int32_t* cluster, int32_t count) {
+    if (!o || !o->tables || !cluster) return 0;
+    int status = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t m = cluster[k];
+        if (!valid_set(o, m)) continue;
+        for (int32_t j = 0; j < o->sets[m].nconstraint; ++j) {
+            const surface_constraint c = o->sets[m].constraints[j];
+            if (c.type != 9 || c.iso_type != 0) continue;
+            if (check_button_vertex(o, c.face_id, cluster, count) != 0) {
+                status = -1;
+                if (debug_on()) log_debug("Error in button vertex constraint processing for vertex %d\n", c.face_id);
+            }
+        }
+    }
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t m = cluster[k];
+        if (!valid_set(o, m)) continue;
+        for (int32_t j = 0; j < o->sets[m].nconstraint; ++j)
+            if (o->sets[m].constraints[j].type == 9 && o->sets[m].constraints[j].iso_type < 0)
+                o->sets[m].constraints[j].iso_type = 0;
+    }
+    return status;
+}

@@ -29,4 +29,12 @@ int eval_levelm_vertex_constraint(constraint_order* order, int32_t v, int32_t sh
                                   int32_t count);
 int eval_three_point_vertex(constraint_order* order, int32_t v, const int32_t* cluster, int32_t count);
 
+// Button vertices: at each open vertex constraint's vertex, sets whose
+// surfaces have parallel normals there and are not linked through face
+// constraints are ordered, the later one's vertex constraints becoming point
+// constraints (iso_type 1). Not part of the ordering sequence; for callers
+// that want it. 0, or -1 when a vertex's normals could not be formed.
+int check_button_vertex_constraints(constraint_order* order, const int32_t* cluster, int32_t count);
+int check_button_vertex(constraint_order* order, int32_t v, const int32_t* cluster, int32_t count);
+
 #endif

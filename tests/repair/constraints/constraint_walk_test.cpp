@@ -349,6 +349,48 @@ TEST_F(ConstraintWalk, CornerOfFivePlanesIsDefinedByTheThreeFaceConstrainedSets)
     }
 }
 
+TEST_F(ConstraintWalk, ButtonVertexOrdersTheUnlinkedSetOfAParallelSurfaceAfterTheConstrainedOne) {
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    build(cube.solid);
+    const std::vector<int32_t> around = neighbours(tables_.faces[0].face);
+    int32_t opposite = -1;
+    for (int32_t i = 1; i < 6; ++i)
+        if (std::find(around.begin(), around.end(), tables_.faces[i].face) == around.end()) opposite = i;
+    ASSERT_GT(opposite, 0);
+    const int32_t side = set_of_face(around[0]);
+    const int32_t vr = tables_.edges[tables_.faces[0].rows[0]].start_vertex_row;
+    set_vertex_surfaces(&tables_.vertices[vr], {walk_.sets[0].surf_gco_id, walk_.sets[opposite].surf_gco_id,
+                                                walk_.sets[side].surf_gco_id});
+    for (int32_t i : {0, opposite, side}) {
+        surface_constraint_set& s = walk_.sets[i];
+        ASSERT_EQ(allocate_constraint_set_arrays(&s, 1), 0);
+        if (i == 0) {
+            surface_constraint c;
+            c.type = 2;
+            c.face_id = side;
+            insert_constraint(&s, 0, c);
+            s.fconstraint = 1;
+        }
+        surface_constraint v;
+        v.type = 9;
+        v.face_id = vr;
+        insert_constraint(&s, s.nconstraint, v);
+        s.pconstraint = 1;
+    }
+    constraint_order order;
+    begin_constraint_order(&order, &block_, walk_.sets, tables_.face_count);
+    order.tables = &tables_;
+    const int32_t cluster[3] = {0, opposite, side};
+    ASSERT_EQ(check_button_vertex_constraints(&order, cluster, 3), 0);
+    // The opposite face is parallel to face 0 and not linked to it.
+    EXPECT_TRUE(in_before_list(&walk_.sets[opposite], 0));
+    EXPECT_EQ(walk_.sets[opposite].constraints[0].type, 8);
+    EXPECT_EQ(walk_.sets[opposite].constraints[0].iso_type, 1);
+    EXPECT_EQ(walk_.sets[0].constraints[1].type, 9);
+    EXPECT_EQ(walk_.sets[0].constraints[1].iso_type, 0);  // reset after the check
+    EXPECT_EQ(walk_.sets[side].nbefore + walk_.sets[side].nafter, 0);
+}
+
 TEST_F(ConstraintWalk, DumpOfAnUnorderedSetHasNoListLines) {
     const TestSolid cube = append_test_cube(&block_, 10.0);
     build(cube.solid);
