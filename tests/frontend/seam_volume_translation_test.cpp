@@ -48,12 +48,14 @@ void cylinder(CatiaWriterModel& m) { catia_add_seam_cylinder_volume(m, 10.0, 20.
 void cone(CatiaWriterModel& m) { catia_add_seam_cone_volume(m, 10.0, 20.0, {0, 0, 0}); }
 void sphere(CatiaWriterModel& m) { catia_add_seam_sphere_volume(m, 10.0, {0, 0, 0}); }
 void torus(CatiaWriterModel& m) { catia_add_seam_torus_volume(m, 20.0, 6.0, {0, 0, 0}); }
+void closed_seam_torus(CatiaWriterModel& m) { catia_add_closed_seam_torus_volume(m, 20.0, 6.0, {0, 0, 0}); }
 
 const SeamVolume kVolumes[] = {
     {"capped_cylinder", cylinder, kPi * 10.0 * 10.0 * 20.0},
     {"cone_to_its_apex", cone, kPi * 10.0 * 10.0 * 20.0 / 3.0},
     {"sphere", sphere, 4.0 / 3.0 * kPi * 1000.0},
     {"ring_torus", torus, 2.0 * kPi * kPi * 20.0 * 36.0},
+    {"ring_torus_closed_seams", closed_seam_torus, 2.0 * kPi * kPi * 20.0 * 36.0},
 };
 
 CatiaWriterModel model_of(const SeamVolume& v) {
@@ -160,6 +162,7 @@ TEST_F(SeamVolumeBody, CappedCylinder) { expect_sound_body(kVolumes[0]); }
 TEST_F(SeamVolumeBody, ConeToItsApex) { expect_sound_body(kVolumes[1]); }
 TEST_F(SeamVolumeBody, Sphere) { expect_sound_body(kVolumes[2]); }
 TEST_F(SeamVolumeBody, RingTorus) { expect_sound_body(kVolumes[3]); }
+TEST_F(SeamVolumeBody, RingTorusWithClosedSeams) { expect_sound_body(kVolumes[4]); }
 
 }  // namespace
 
