@@ -1,9 +1,11 @@
 // Curved volumes whose curved sides are each one face across the seam of its
-// surface (a capped cylinder, a cone to its apex, a sphere, a ring torus),
-// translated end to end: with tess_output each volume's JT shape is a closed
-// mesh around its volume (within the chord tolerance times its area); read in this process by default, each volume
-// becomes a kernel body that Open CASCADE's shape check passes, enclosing
-// the volume within 0.5 %.
+// surface (a capped cylinder, a cone to its apex, a sphere, a ring torus with
+// seams of half-turn edges and one whose seams are closed circles, each used
+// twice), translated end to end: with tess_output each volume's JT shape is a
+// closed mesh around its volume (within the chord tolerance times its area),
+// a torus's vertex normals along the torus's own; read in this process by
+// default, each volume becomes a kernel body that Open CASCADE's shape check
+// passes, enclosing the volume within 0.5 %.
 #include <gtest/gtest.h>
 
 #include <BRepCheck_Analyzer.hxx>
