@@ -95,6 +95,18 @@ void six_numbers(const double e[6]) {
 // of half the span so that the sample lies nearer the start on its own side.
 constexpr double kSenseSample = 0.05;
 
+// Whether the 3D curve with ends c3 closes on itself: its ends lie within
+// the 3D junction tolerance while its midpoint lies further from them (an
+// edge shorter than the tolerance is no closed curve).
+bool is_closed_curve(gco_data* slots, int32_t curve3d, const double c3[6]) {
+    const double t2 = junction_3d() * junction_3d();
+    if (!(dist2(c3, c3 + 3) < t2)) return false;
+    const double half = 0.5;
+    double m[3];
+    if (eval_gco_curve(slots, curve3d, 1, &half, 1, m) != 0 || !all_finite(m, 3)) return false;
+    return dist2(m, c3) > t2;
+}
+
 // For a closed 3D curve, whether it runs against its (u,v) curve on the
 // surface: its point a little way in from its start lies nearer the surface
 // point as far in from the (u,v) curve's end than from its start. Both
@@ -128,7 +140,7 @@ int edge_uv_ends(gco_pcurve* curve, gco_data* slots, double ends[6]) {
     double s0[3];
     const double uv0[2] = {ends[0], ends[1]};
     if (eval_gco_surface(slots, surf, 1, uv0, s0) != 0 || !all_finite(s0, 3)) return -1;
-    if (dist2(c3, c3 + 3) < junction_3d() * junction_3d()) {
+    if (is_closed_curve(slots, curve3d, c3)) {
         // A closed 3D curve: both its ends lie at the (u,v) curve's start, so
         // they cannot tell the senses apart (a seam circle used twice would
         // get one sense for both uses). Its sense against the (u,v) curve's
