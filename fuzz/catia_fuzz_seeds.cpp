@@ -461,7 +461,9 @@ CatiaWriterModel curved_volumes(CatiaForm form) {
 
 // Curved volumes whose curved sides are each one face across the seam of
 // its surface (catia_seam_volumes.h): a capped cylinder, a cone to its apex,
-// a sphere and a ring torus, whose faces validation splits on the seam grid.
+// a sphere and two ring tori (seams of half-turn edges, and seams that are
+// closed edges each used twice), whose faces validation splits on the seam
+// grid.
 CatiaWriterModel seam_volumes(CatiaForm form) {
     CatiaWriterModel m;
     m.form = form;
@@ -469,6 +471,7 @@ CatiaWriterModel seam_volumes(CatiaForm form) {
     catia_add_seam_cone_volume(m, 3.0, 4.0, {10, 0, 0});
     catia_add_seam_sphere_volume(m, 3.0, {20, 0, 0});
     catia_add_seam_torus_volume(m, 6.0, 2.0, {40, 0, 0});
+    catia_add_closed_seam_torus_volume(m, 6.0, 2.0, {60, 0, 0});
     return m;
 }
 

@@ -245,3 +245,20 @@ int find_edge_vertex_index(gco_data* slots, int32_t face_id, int32_t edge_id, in
     }
     return -1;
 }
+
+int check_solid_face_links(const gco_face* face, int32_t e, int32_t loop, int32_t first, int32_t last, int32_t* next) {
+    if (face == nullptr || next == nullptr || loop < 0 || loop >= face->ndom || first > e || e > last ||
+        face->edgeptr == nullptr)
+        return -1;
+    const int32_t n = last - first + 1;
+    if (n < 2) return -1;
+    int32_t i = e + 1 > last ? first : e + 1;
+    if (face->edgeptr[i] <= 0) {
+        if (n < 3) return -1;
+        i = i + 1 > last ? first : i + 1;
+        if (face->edgeptr[i] <= 0) return -1;
+    }
+    if (i == e) return -1;
+    *next = i;
+    return 0;
+}

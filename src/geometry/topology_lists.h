@@ -80,4 +80,9 @@ int loop_previous_edge(const gco_face* face, int32_t e, int32_t loop, int32_t fi
 // neighbour found is no edge.
 int find_edge_vertex_index(gco_data* slots, int32_t face_id, int32_t edge_id, int32_t vertex_id, int32_t* other);
 
+// The next edge entry after entry e in the loop whose entries run from first
+// to last, cyclically, stepping over one entry that is no edge. 0 with
+// *next; -1 when there is none.
+int check_solid_face_links(const gco_face* face, int32_t e, int32_t loop, int32_t first, int32_t last, int32_t* next);
+
 #endif

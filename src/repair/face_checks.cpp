@@ -177,23 +177,6 @@ bool edge_samples(const face_view& v, int32_t k, sample_use use, std::vector<dou
 
 }  // namespace
 
-int check_solid_face_links(const gco_face* face, int32_t e, int32_t loop, int32_t first, int32_t last, int32_t* next) {
-    if (face == nullptr || next == nullptr || loop < 0 || loop >= face->ndom || first > e || e > last ||
-        face->edgeptr == nullptr)
-        return -1;
-    const int32_t n = last - first + 1;
-    if (n < 2) return -1;
-    int32_t i = e + 1 > last ? first : e + 1;
-    if (face->edgeptr[i] <= 0) {
-        if (n < 3) return -1;
-        i = i + 1 > last ? first : i + 1;
-        if (face->edgeptr[i] <= 0) return -1;
-    }
-    if (i == e) return -1;
-    *next = i;
-    return 0;
-}
-
 // ---- Distance to an edge curve ------------------------------------------------
 
 int distance_to_edge_curve(gco_block* block, int32_t curve_id, const double P[3], double foot[3], double* param,

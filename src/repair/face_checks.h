@@ -91,9 +91,4 @@ int nearest_loop_edge_distance(gco_block* block, int32_t face_id, int32_t sample
                                const double P[3], const std::vector<char>& short_marks, double tol, double* distance,
                                int32_t* found);
 
-// The next edge entry after entry e in the loop whose entries run from first
-// to last, cyclically, stepping over one entry that is no edge. 0 with
-// *next; -1 when there is none.
-int check_solid_face_links(const gco_face* face, int32_t e, int32_t loop, int32_t first, int32_t last, int32_t* next);
-
 #endif

@@ -1,9 +1,11 @@
 // Curved volumes whose curved sides are each one face across the seam of its
-// surface (a capped cylinder, a cone to its apex, a sphere, a ring torus),
-// translated end to end: with tess_output each volume's JT shape is a closed
-// mesh around its volume (within the chord tolerance times its area); read in this process by default, each volume
-// becomes a kernel body that Open CASCADE's shape check passes, enclosing
-// the volume within 0.5 %.
+// surface (a capped cylinder, a cone to its apex, a sphere, a ring torus with
+// seams of half-turn edges and one whose seams are closed circles, each used
+// twice), translated end to end: with tess_output each volume's JT shape is a
+// closed mesh around its volume (within the chord tolerance times its area),
+// a torus's vertex normals along the torus's own; read in this process by
+// default, each volume becomes a kernel body that Open CASCADE's shape check
+// passes, enclosing the volume within 0.5 %.
 #include <gtest/gtest.h>
 
 #include <BRepCheck_Analyzer.hxx>
@@ -12,11 +14,13 @@
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catia4/read/read_test_support.h"
@@ -39,7 +43,8 @@ namespace {
 struct SeamVolume {
     const char* name;
     void (*add)(CatiaWriterModel&);
-    double volume;   // exact enclosed volume
+    double volume;       // exact enclosed volume
+    double torus_R = 0;  // for a torus about the z axis through the origin: its centre circle's radius
 };
 
 // Large enough for the facets' chords (at the default chord tolerance) to
@@ -48,12 +53,14 @@ void cylinder(CatiaWriterModel& m) { catia_add_seam_cylinder_volume(m, 10.0, 20.
 void cone(CatiaWriterModel& m) { catia_add_seam_cone_volume(m, 10.0, 20.0, {0, 0, 0}); }
 void sphere(CatiaWriterModel& m) { catia_add_seam_sphere_volume(m, 10.0, {0, 0, 0}); }
 void torus(CatiaWriterModel& m) { catia_add_seam_torus_volume(m, 20.0, 6.0, {0, 0, 0}); }
+void closed_seam_torus(CatiaWriterModel& m) { catia_add_closed_seam_torus_volume(m, 20.0, 6.0, {0, 0, 0}); }
 
 const SeamVolume kVolumes[] = {
     {"capped_cylinder", cylinder, kPi * 10.0 * 10.0 * 20.0},
     {"cone_to_its_apex", cone, kPi * 10.0 * 10.0 * 20.0 / 3.0},
     {"sphere", sphere, 4.0 / 3.0 * kPi * 1000.0},
-    {"ring_torus", torus, 2.0 * kPi * kPi * 20.0 * 36.0},
+    {"ring_torus", torus, 2.0 * kPi * kPi * 20.0 * 36.0, 20.0},
+    {"ring_torus_closed_seams", closed_seam_torus, 2.0 * kPi * kPi * 20.0 * 36.0, 20.0},
 };
 
 CatiaWriterModel model_of(const SeamVolume& v) {
@@ -64,6 +71,64 @@ CatiaWriterModel model_of(const SeamVolume& v) {
 }
 
 class SeamVolumeMesh : public ::testing::TestWithParam<SeamVolume> {};
+
+// The vertex normals of a torus mesh against the torus itself: each vertex
+// normal is the torus's outward normal at its point (within 0.01 in
+// direction), and a triangle whose own normal is not along its vertex
+// normals is a sliver narrower than the chord tolerance (there the triangle's
+// plane is tilted by the surface's bend along the sliver, not its normals).
+struct TorusNormals {
+    int off_normal = 0;       // vertex normals away from the torus's normal
+    int wide_against = 0;     // triangles against their vertex normals, not slivers
+    int sliver_against = 0;   // sliver triangles against their vertex normals
+};
+
+TorusNormals torus_normals(const jtread::TriStripLod& lod, double R, double chord) {
+    TorusNormals out;
+    if (lod.kind != jtread::Kind::TriStripLod || lod.normals.size() != lod.positions.size()) return out;
+    auto point = [&](int32_t v, double p[3]) {
+        for (int a = 0; a < 3; ++a) p[a] = lod.positions[3 * static_cast<size_t>(v) + a];
+    };
+    for (size_t v = 0; 3 * v < lod.positions.size(); ++v) {
+        double p[3];
+        point(static_cast<int32_t>(v), p);
+        const double rho = std::hypot(p[0], p[1]);
+        if (rho == 0.0) continue;
+        double n[3] = {p[0] - R * p[0] / rho, p[1] - R * p[1] / rho, p[2]};
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        const float* vn = &lod.normals[3 * v];
+        const double vlen = std::sqrt(double(vn[0]) * vn[0] + double(vn[1]) * vn[1] + double(vn[2]) * vn[2]);
+        if (len == 0.0 || vlen == 0.0 || (vn[0] * n[0] + vn[1] * n[1] + vn[2] * n[2]) / (len * vlen) < 0.99995)
+            ++out.off_normal;
+    }
+    for (size_t s = 0; s + 1 < lod.stripStarts.size(); ++s) {
+        const int32_t first = lod.stripStarts[s], count = lod.stripStarts[s + 1] - first;
+        for (int32_t q = 2; q < count; ++q) {
+            int32_t v[3] = {first + q - 2, first + q - 1, first + q};
+            if (q % 2 == 1) std::swap(v[0], v[1]);
+            double p[3][3];
+            for (int c = 0; c < 3; ++c) point(v[c], p[c]);
+            const double a[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+            const double b[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+            const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+            bool against = false;
+            for (int c = 0; c < 3; ++c) {
+                const float* vn = &lod.normals[3 * static_cast<size_t>(v[c])];
+                if (vn[0] * n[0] + vn[1] * n[1] + vn[2] * n[2] <= 0) against = true;
+            }
+            if (!against) continue;
+            double longest = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                const double* x = p[c];
+                const double* y = p[(c + 1) % 3];
+                longest = std::max(longest, std::hypot(x[0] - y[0], x[1] - y[1], x[2] - y[2]));
+            }
+            const double width = longest > 0.0 ? std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / longest : 0.0;
+            ++(width < chord ? out.sliver_against : out.wide_against);
+        }
+    }
+    return out;
+}
 
 // The chord tolerance of the runs: the facets' volume may differ from the
 // exact one by at most it times their area.
@@ -90,12 +155,25 @@ TEST_P(SeamVolumeMesh, TessOutputClosesAroundTheVolume) {
     ASSERT_EQ(jtread::readFile(dir + "/jt/out.jt", file), "");
     std::vector<MeshTriangle> mesh;
     int against = 0;
+    TorusNormals normals;
     for (const auto& entry : file.shapeLods) {
         ShapeTriangles read;
         add_lod_triangles(entry.second, &read);
         EXPECT_EQ(read.not_triangles, 0);
         against += read.normals_against;
         mesh.insert(mesh.end(), read.triangles.begin(), read.triangles.end());
+        if (v.torus_R > 0.0) {
+            const TorusNormals t = torus_normals(entry.second, v.torus_R, kChord);
+            normals.off_normal += t.off_normal;
+            normals.wide_against += t.wide_against;
+            normals.sliver_against += t.sliver_against;
+        }
+    }
+    if (v.torus_R > 0.0) {
+        std::printf("%s: %d vertex normals off the torus's, %d sliver and %d wider triangles against their normals\n",
+                    v.name, normals.off_normal, normals.sliver_against, normals.wide_against);
+        EXPECT_EQ(normals.off_normal, 0) << v.name;
+        EXPECT_EQ(normals.wide_against, 0) << v.name;
     }
     ASSERT_FALSE(mesh.empty()) << log;
     const MeshCheck m = check_triangle_mesh(mesh, 1e-4);
@@ -160,6 +238,7 @@ TEST_F(SeamVolumeBody, CappedCylinder) { expect_sound_body(kVolumes[0]); }
 TEST_F(SeamVolumeBody, ConeToItsApex) { expect_sound_body(kVolumes[1]); }
 TEST_F(SeamVolumeBody, Sphere) { expect_sound_body(kVolumes[2]); }
 TEST_F(SeamVolumeBody, RingTorus) { expect_sound_body(kVolumes[3]); }
+TEST_F(SeamVolumeBody, RingTorusWithClosedSeams) { expect_sound_body(kVolumes[4]); }
 
 }  // namespace
 

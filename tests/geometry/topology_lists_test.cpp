@@ -164,3 +164,32 @@ TEST(EdgePartnerUse, NoEdgeOfTwoFacesIsRefused) {
     EXPECT_EQ(edge_partner_use(nullptr, 1, 1, &of, &oe, &ol), -1);
     EXPECT_EQ(of, -7);
 }
+
+// The next edge entry of a loop wraps round from its last entry to its first
+// and steps over one place that is no edge (a vertex loop or an empty place);
+// two such places in a row, a loop of one entry or of two with one edge, an entry outside the loop's
+// run or no such loop find none.
+TEST(CheckSolidFaceLinks, NextEdgeEntryOfTheLoop) {
+    // Loop 0: 11, an empty place, 13, 14; loop 1: 21, a vertex loop, an empty place.
+    gco_face* f = face_test::face_with(1, {{{11, 1}, {0, 1}, {13, -1}, {14, 1}}, {{21, 1}, {-5, 1}, {0, 1}}});
+    int32_t next = -7;
+    EXPECT_EQ(check_solid_face_links(f, 0, 0, 0, 3, &next), 0);
+    EXPECT_EQ(next, 2);   // over the empty place
+    EXPECT_EQ(check_solid_face_links(f, 2, 0, 0, 3, &next), 0);
+    EXPECT_EQ(next, 3);
+    EXPECT_EQ(check_solid_face_links(f, 3, 0, 0, 3, &next), 0);
+    EXPECT_EQ(next, 0);   // wraps to the loop's first entry
+    next = -7;
+    EXPECT_EQ(check_solid_face_links(f, 4, 1, 4, 6, &next), -1);   // two places without an edge
+    EXPECT_EQ(next, -7);
+    EXPECT_EQ(check_solid_face_links(f, 4, 1, 4, 4, &next), -1);   // a loop of one entry
+    EXPECT_EQ(check_solid_face_links(f, 4, 0, 0, 3, &next), -1);   // entry outside the run
+    EXPECT_EQ(check_solid_face_links(f, 0, 2, 0, 3, &next), -1);   // no such loop
+    EXPECT_EQ(check_solid_face_links(nullptr, 0, 0, 0, 3, &next), -1);
+    EXPECT_EQ(next, -7);
+    free_face(&f);
+    // Two entries, the other no edge: none.
+    gco_face* g = face_test::face_with(1, {{{11, 1}, {0, 1}}});
+    EXPECT_EQ(check_solid_face_links(g, 0, 0, 0, 1, &next), -1);
+    free_face(&g);
+}

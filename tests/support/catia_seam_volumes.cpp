@@ -154,8 +154,11 @@ int catia_add_seam_sphere_volume(CatiaWriterModel& model, double r, const std::a
     return finish(model, {face}, face_indexes);
 }
 
-int catia_add_seam_torus_volume(CatiaWriterModel& model, double R, double r, const std::array<double, 3>& centre,
-                                std::vector<int>* face_indexes) {
+namespace {
+
+// The torus surface's 4 x 4 bicubic patches (u round the axis, v round the
+// tube from its outer equator).
+std::vector<CatiaWriterPatch> torus_patches(double R, double r, const std::array<double, 3>& centre) {
     std::vector<CatiaWriterPatch> patches;
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j) {
@@ -173,6 +176,14 @@ int catia_add_seam_torus_volume(CatiaWriterModel& model, double R, double r, con
             shift(p, centre);
             patches.push_back(p);
         }
+    return patches;
+}
+
+}  // namespace
+
+int catia_add_seam_torus_volume(CatiaWriterModel& model, double R, double r, const std::array<double, 3>& centre,
+                                std::vector<int>* face_indexes) {
+    const std::vector<CatiaWriterPatch> patches = torus_patches(R, r, centre);
     // Each seam runs as two edges of half a turn, so that no edge starts
     // and ends at one vertex: the circle v = 0 (edges 0, 1), the meridian
     // u = 4 (2, 3), the circle v = 4 backwards (4, 5) and the meridian u = 0
@@ -187,5 +198,26 @@ int catia_add_seam_torus_volume(CatiaWriterModel& model, double R, double r, con
     catia_link_support_ring(model, {face + 2 + 1, face + 2 + 4});
     catia_link_support_ring(model, {face + 2 + 2, face + 2 + 7});
     catia_link_support_ring(model, {face + 2 + 3, face + 2 + 6});
+    return finish(model, {face}, face_indexes);
+}
+
+int catia_add_closed_seam_torus_volume(CatiaWriterModel& model, double R, double r, const std::array<double, 3>& centre,
+                                       std::vector<int>* face_indexes) {
+    const std::vector<CatiaWriterPatch> patches = torus_patches(R, r, centre);
+    // Each seam is one closed edge of four segments, starting and ending at
+    // the corner vertex: the circle v = 0 (edge 0), the meridian u = 4 (1),
+    // the circle v = 4 backwards (2) and the meridian u = 0 downwards (3).
+    std::vector<CatiaWriterEdgeSegment> circle, meridian, circle_back, meridian_down;
+    for (int k = 0; k < 4; ++k) {
+        circle.push_back({{0, 1}, {0, 0}, k + 1, 1});
+        meridian.push_back({{1, 0}, {0, 1}, 4, k + 1});
+    }
+    for (int k = 3; k >= 0; --k) {
+        circle_back.push_back({{1, -1}, {1, 0}, k + 1, 4});
+        meridian_down.push_back({{0, 0}, {1, -1}, 1, k + 1});
+    }
+    const int face = add_face(model, 4, 4, patches, {circle, meridian, circle_back, meridian_down});
+    catia_link_support_ring(model, {face + 2 + 0, face + 2 + 2});
+    catia_link_support_ring(model, {face + 2 + 1, face + 2 + 3});
     return finish(model, {face}, face_indexes);
 }

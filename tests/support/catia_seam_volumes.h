@@ -47,4 +47,12 @@ int catia_add_seam_sphere_volume(CatiaWriterModel& model, double r, const std::a
 int catia_add_seam_torus_volume(CatiaWriterModel& model, double R, double r, const std::array<double, 3>& centre,
                                 std::vector<int>* face_indexes = nullptr);
 
+// The same ring torus with each seam one closed edge starting and ending at
+// the face's corner vertex: the loop runs along the whole circle v = 0, up
+// the whole meridian u = 4, back along the circle v = 4 and down the
+// meridian u = 0, the two uses of each seam circle sharing a support ring.
+// Returns the volume's index.
+int catia_add_closed_seam_torus_volume(CatiaWriterModel& model, double R, double r, const std::array<double, 3>& centre,
+                                       std::vector<int>* face_indexes = nullptr);
+
 #endif

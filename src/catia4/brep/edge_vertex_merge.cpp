@@ -236,10 +236,13 @@ int merge_vertex_class(gco_data* slots, int32_t slot_count, CurveTables& t, size
     const int32_t B = t.verts[4 * s + b];
     if (B >= 1 && B != A) members.push_back(B);
 
-    // Closure over the pairs of the later curves; each pair is used once.
+    // Closure over the pairs of this curve and the later ones; each pair is
+    // used once. This curve's own pairs take part for a closed edge, whose
+    // start and end pairs meet at one vertex: its end pair then joins the
+    // class here instead of starting a class of vertices already merged.
     for (size_t m = 0; m < members.size(); ++m) {
         const int32_t x = members[m];
-        for (size_t j = i + 1; j < t.used.size(); ++j) {
+        for (size_t j = i; j < t.used.size(); ++j) {
             const int32_t s2 = t.slot(t.used[j]);
             if (t.count[s2] == 0) continue;
             for (int p = 0; p < 2; ++p) {

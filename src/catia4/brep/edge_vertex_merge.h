@@ -7,7 +7,9 @@
 // below turn this into shared topology: the two edges on one curve become one
 // edge used by both faces (the second edge's slot is freed), and every vertex
 // sitting at the same curve ends becomes one vertex (the others' slots freed),
-// which is then settled onto its curves (vertex_settling.h). A freed slot
+// which is then settled onto its curves (vertex_settling.h); a closed edge's
+// start and end vertices (of a seam circle a face uses twice, say) go into
+// one vertex with those of its other use. A freed slot
 // (free_gco_entity_slot: no header, object or lists, he_id -999) is never
 // reused: the block's entity count and every other entity's id stay as they
 // were.

@@ -90,6 +90,39 @@ void six_numbers(const double e[6]) {
     log_error(" %f %f %f %f %f %f\n", e[0], e[1], e[2], e[3], e[4], e[5]);
 }
 
+// Fraction of a closed curve's span from its start at which its sense is
+// read: far enough in for the sample to stand clear of the start, well short
+// of half the span so that the sample lies nearer the start on its own side.
+constexpr double kSenseSample = 0.05;
+
+// Whether the 3D curve with ends c3 closes on itself: its ends lie within
+// the 3D junction tolerance while its midpoint lies further from them (an
+// edge shorter than the tolerance is no closed curve).
+bool is_closed_curve(gco_data* slots, int32_t curve3d, const double c3[6]) {
+    const double t2 = junction_3d() * junction_3d();
+    if (!(dist2(c3, c3 + 3) < t2)) return false;
+    const double half = 0.5;
+    double m[3];
+    if (eval_gco_curve(slots, curve3d, 1, &half, 1, m) != 0 || !all_finite(m, 3)) return false;
+    return dist2(m, c3) > t2;
+}
+
+// For a closed 3D curve, whether it runs against its (u,v) curve on the
+// surface: its point a little way in from its start lies nearer the surface
+// point as far in from the (u,v) curve's end than from its start. Both
+// images start at one point, so, whatever the two parameterisations, the
+// point on the same side is the nearer one. False when a point cannot be
+// evaluated or the two distances do not differ (the sense then stays).
+bool closed_curve_runs_against(gco_pcurve* uv, int32_t surf, int32_t curve3d, gco_data* slots) {
+    const double t[2] = {kSenseSample, 1.0 - kSenseSample};
+    double c[3], w[6], s[6];
+    if (eval_gco_curve(slots, curve3d, 1, t, 1, c) != 0 || !all_finite(c, 3)) return false;
+    if (eval_pcurve(uv, 2, t, 1, w) != 0 || !all_finite(w, 6)) return false;
+    const double uv2[4] = {w[0], w[1], w[3], w[4]};
+    if (eval_gco_surface(slots, surf, 2, uv2, s) != 0 || !all_finite(s, 6)) return false;
+    return dist2(c, s + 3) < dist2(c, s);
+}
+
 }  // namespace
 
 // ---- Ends of edges ----
@@ -107,6 +140,18 @@ int edge_uv_ends(gco_pcurve* curve, gco_data* slots, double ends[6]) {
     double s0[3];
     const double uv0[2] = {ends[0], ends[1]};
     if (eval_gco_surface(slots, surf, 1, uv0, s0) != 0 || !all_finite(s0, 3)) return -1;
+    if (is_closed_curve(slots, curve3d, c3)) {
+        // A closed 3D curve: both its ends lie at the (u,v) curve's start, so
+        // they cannot tell the senses apart (a seam circle used twice would
+        // get one sense for both uses). Its sense against the (u,v) curve's
+        // is read from inside instead.
+        if (closed_curve_runs_against(curve, surf, curve3d, slots)) {
+            gco_pcurve* holder = curve;
+            reverse_pcurve(&holder);
+            for (int i = 0; i < 3; ++i) std::swap(ends[i], ends[i + 3]);
+        }
+        return 0;
+    }
     const double a = dist2(c3, s0), b = dist2(c3 + 3, s0);
     if (!(a > b)) return 0;
     double s1[3];

@@ -46,8 +46,11 @@ int check_face_loop(int32_t* counts, int32_t ndomains, int32_t capacity, gco_pcu
                     int32_t* direction, int32_t* orientation, gco_data* slots);
 
 // Ends of the (u,v) curve, after turning the curve in place to run the same
-// way as its 3D curve (judged from the surface points at its ends). 0;
-// non-zero when the ends or the 3D curve or surface cannot be evaluated.
+// way as its 3D curve (judged from the surface points at its ends; for a
+// closed 3D curve, whose ends within the 3D junction tolerance cannot tell,
+// from its point 0.05 of its span in against the surface points as far in
+// from either end of the (u,v) curve). 0; non-zero when the ends or the 3D
+// curve or surface cannot be evaluated.
 int edge_uv_ends(gco_pcurve* curve, gco_data* slots, double ends[6]);
 
 // Nearest pair of ends of A and B within tol: dA 1 when A meets with its end,

@@ -13,6 +13,7 @@
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "support/brep_test_solids.h"
 
@@ -273,3 +274,61 @@ TEST(CurvesIdenticalTest, ByTypeAndTolerance) {
 }
 
 }  // namespace
+
+// A face of two closed edges each used twice, as on a torus whose seams are
+// circles through one corner: the loop runs along the first circle, along
+// the second, back along the first and back along the second, every use with
+// its own edge and every loop position with its own vertex, all four at the
+// corner. Each second use merges into the first, and the four vertices into
+// one that both closed edges start and end at: the end pair of a closed edge
+// joins the class of its start pair (which already merged its vertices)
+// instead of starting a class of its own.
+TEST_F(MergeTest, ClosedEdgesUsedTwiceByOneFaceMeetAtOneVertex) {
+    if (block_.num_ents == 0) append_test_entity(&block_, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    const double corner[3] = {1, 0, 0};
+    // Two closed strings through the corner stand for the seam circles.
+    const double ring_a[12] = {1, 0, 0, 0, 1, 0, -1, 0, 0, 1, 0, 0};
+    const double ring_b[12] = {1, 0, 0, 1, 0, 1, 1, 1, 0, 1, 0, 0};
+    const int32_t ca = append_test_entity(&block_, GCO_STRING, create_string(301, 4, ring_a, 304));
+    const int32_t cb = append_test_entity(&block_, GCO_STRING, create_string(301, 4, ring_b, 304));
+    const double po[3] = {0, 0, 0}, pu[3] = {1, 0, 0}, pw[3] = {0, 1, 0};
+    const int32_t surf = append_test_entity(&block_, GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 0.0, po, pu, pw));
+    const int32_t F = block_.num_ents;
+    const int32_t E = F + 1, V = F + 5;   // edges E..E+3, vertices V..V+3
+    gco_face* face = create_face(2100, 0, static_cast<int>(surf), 1, 4, 1);
+    ASSERT_NE(face, nullptr);
+    face->nedges[0] = 4;
+    const int32_t curve_of[4] = {ca, cb, ca, cb};
+    const int32_t sense[4] = {1, 1, -1, -1};
+    ASSERT_EQ(append_test_entity(&block_, GCO_FACE, face), F);
+    for (int k = 0; k < 4; ++k) {
+        // Loop position k runs from vertex k to vertex k + 1 (the last back to 0).
+        const int32_t from = V + k, to = V + (k + 1) % 4;
+        const int32_t verts[2] = {sense[k] > 0 ? from : to, sense[k] > 0 ? to : from};
+        const int32_t faces[1] = {F};
+        gco_edge* edge = create_edge(2200, static_cast<int>(curve_of[k]), 1, faces, verts);
+        ASSERT_EQ(append_test_entity(&block_, GCO_EDGE, edge), E + k);
+        face->edgeptr[k] = E + k;
+        face->direction[k] = sense[k];
+    }
+    for (int k = 0; k < 4; ++k) {
+        const int32_t list[2] = {E + (k + 3) % 4, E + k};
+        ASSERT_EQ(append_test_entity(&block_, GCO_VERTEX, create_vertex(2300, corner, -1, 2, list)), V + k);
+    }
+    const int32_t faces[1] = {F};
+    ASSERT_EQ(util_vol_edge_sort(1, faces, block_.gco_data, block_.num_ents, nullptr), 0);
+    EXPECT_TRUE(freed(block_, E + 2));
+    EXPECT_TRUE(freed(block_, E + 3));
+    EXPECT_EQ(face_of(block_, F)->edgeptr[2], E);
+    EXPECT_EQ(face_of(block_, F)->edgeptr[3], E + 1);
+    const std::vector<int32_t> verts = live(block_, {V, V + 1, V + 2, V + 3}, GCO_VERTEX);
+    ASSERT_EQ(verts.size(), 1u);
+    const int32_t R = verts[0];
+    for (const int32_t e : {E, E + 1}) {
+        const gco_edge* edge = edge_of(block_, e);
+        EXPECT_EQ(edge->nface, 2) << e;
+        EXPECT_EQ(edge->vertid[0], R) << e;
+        EXPECT_EQ(edge->vertid[1], R) << e;
+        EXPECT_TRUE(lists(vertex_of(block_, R)->edgelist, vertex_of(block_, R)->ncurves, e)) << e;
+    }
+}

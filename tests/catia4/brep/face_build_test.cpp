@@ -20,6 +20,7 @@
 
 #include "catia4/brep/brep_test_support.h"
 #include "catia4/brep/edge_links.h"
+#include "catia4/brep/face_loop_check.h"
 #include "geometry/loop_area.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
@@ -29,6 +30,7 @@
 #include "geometry/curve_dispatch.h"
 #include "geometry/curve_test_support.h"
 #include "geometry/pcurve_edit.h"
+#include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"
 #include "support/test_constants.h"
 
@@ -364,6 +366,40 @@ TEST(FaceBuild, ADiscOfOneClockwiseEdgeIsTurnedAndMeetsItself) {
     double area = 0.0;
     ASSERT_EQ(pcurve_loop_area(face->curvelist[0], &area), 0);
     EXPECT_LT(area, 0.0);
+}
+
+// A closed edge curve starts and ends at one point, so its ends cannot say
+// which way its (u,v) curve runs against it: the sense is read from inside.
+// A (u,v) circle sampled against the 3D circle is turned to run with it, one
+// sampled along it stays, and both report their ends in the curve's sense.
+TEST(FaceBuild, TheUvCurveOfAClosedEdgeIsTurnedByItsRunNotItsEnds) {
+    for (const bool against : {true, false}) {
+        SCOPED_TRACE(against ? "sampled against the circle" : "sampled along the circle");
+        Fixture f(GCO_PLANE, xy_plane());
+        const double c[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+        const int32_t curve = f.curve(GCO_CONIC, arc(c, 2.0, 0.0, 2 * kPi, x, y));
+        std::vector<double> pts, knots;
+        const int n = 33;
+        for (int i = 0; i < n; ++i) {
+            const double t = 2 * kPi * i / (n - 1);
+            pts.insert(pts.end(), {2 * std::cos(t), (against ? -2 : 2) * std::sin(t), 0.0, 1.0});
+            knots.push_back(i);
+        }
+        const int32_t e = f.edge(nurbs(1, pts, knots), curve);
+        auto* uv = static_cast<gco_pcurve*>(f.block[e].entity);
+        double ends[6];
+        ASSERT_EQ(edge_uv_ends(uv, f.slots(), ends), 0);
+        // A quarter along, the (u,v) curve is where the circle is: (0, 2).
+        const double quarter = 0.25;
+        double p[3];
+        ASSERT_EQ(eval_pcurve(uv, 1, &quarter, 1, p), 0);
+        EXPECT_NEAR(p[0], 0.0, 1e-9);
+        EXPECT_NEAR(p[1], 2.0, 1e-9);
+        EXPECT_NEAR(ends[0], 2.0, 1e-12);
+        EXPECT_NEAR(ends[1], 0.0, 1e-12);
+        EXPECT_NEAR(ends[3], 2.0, 1e-12);
+        EXPECT_NEAR(ends[4], 0.0, 1e-12);
+    }
 }
 
 TEST(FaceBuild, SingleLoopCurveClosure) {
