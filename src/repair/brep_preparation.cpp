@@ -20,11 +20,6 @@ int trim_bow_tie_degenerate_surfaces(gco_block*, int32_t solid) {
     return 0;
 }
 
-int generate_simple_face_edges(gco_block*, int32_t face) {
-    log_debug("generate_simple_face_edges : not built yet - face %d unchanged\n", face);
-    return 0;
-}
-
 int fix_solid_analysis(gco_block*, double tolerance, int32_t solid) {
     log_debug("fix_solid_analysis : not built yet - small features of solid %d not fixed (tolerance %g)\n", solid,
               tolerance);

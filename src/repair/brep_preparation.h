@@ -1,6 +1,6 @@
 // Preparation and fixing of a B-rep solid before it goes to the solid
 // kernel: the face checks and splits of the preparation, the solid fix
-// driver, bow-tie surfaces, simple face edges, small-feature fixes, edge and
+// driver, bow-tie surfaces, small-feature fixes, edge and
 // vertex tolerances, closed-face surfaces and the plane fit of a psurface.
 //
 // Not built yet: each routine says so at the debug level, leaves the solid as
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "gco/gco_block.h"
+#include "repair/simple_face_edges.h"
 
 struct gco_psurface;
 struct gco_plane;
@@ -29,10 +30,6 @@ int fix_solid(gco_block* block, int32_t solid, int32_t copied, double tolerance,
 // Cuts psurfaces of the solid's faces that degenerate along a u or v line
 // inside a face. 0, or non-zero when something failed.
 int trim_bow_tie_degenerate_surfaces(gco_block* block, int32_t solid);
-
-// Gives the edge uses of the face without a (u, v) curve a simple generated
-// one. 0, or negative on failure.
-int generate_simple_face_edges(gco_block* block, int32_t face);
 
 // Small-edge, sliver, spike and pinch fixing of the solid at tolerance (a
 // length). 0 on success.
