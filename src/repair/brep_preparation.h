@@ -3,24 +3,21 @@
 // driver, bow-tie surfaces, small-feature fixes, edge and
 // vertex tolerances, closed-face surfaces and the plane fit of a psurface.
 //
-// Not built yet: each routine says so at the debug level, leaves the solid as
-// it is and succeeds (the plane fit finds no plane).
+// The B-rep preparation itself (prepare_brep) is in brep_split.h. Not built
+// yet: each routine below says so at the debug level, leaves the solid as it
+// is and succeeds (the plane fit finds no plane).
 #ifndef KW_REPAIR_BREP_PREPARATION_H
 #define KW_REPAIR_BREP_PREPARATION_H
 
 #include <cstdint>
 
 #include "gco/gco_block.h"
+#include "repair/brep_split.h"
 #include "repair/simple_face_edges.h"
 
 struct gco_psurface;
 struct gco_plane;
 
-// Face checks, closed-face surfaces, surface and curve splitting of the
-// solid. When the solid is copied into a new block, *new_flag becomes 1 and
-// *new_block (the caller's to free) holds it with the solid at slot 0;
-// otherwise *new_flag is 0 and *new_block is not touched. 0, or -1.
-int prepare_brep(gco_block* block, int32_t solid, int32_t* new_flag, gco_block* new_block);
 
 // The solid fix driver (surface redefinition, constraint solving, vertex and
 // edge passes); copied: 1 when the block is a copy of the solid's own.
