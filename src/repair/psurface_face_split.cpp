@@ -60,12 +60,49 @@ bool several_spans(const gco_psurface* s, int32_t direction) {
     return direction == 1 ? s->udegree + 1 < s->ncols : s->vdegree + 1 < s->nrows;
 }
 
+// True when the span of the net between control lines first and last
+// (across direction: rows for v, columns for u) is collapsed along the
+// direction: every line of it equals line first within tol. A face split at
+// the knot beside such a span would leave a face on a collapsed patch, whose
+// (u, v) loop runs along the collapse and encloses no area in space.
+bool span_collapsed(const gco_psurface* s, int32_t direction, int32_t first, int32_t last, double tol) {
+    const int32_t lines = direction == 1 ? s->ncols : s->nrows;
+    const int32_t across = direction == 1 ? s->nrows : s->ncols;
+    if (first < 0 || last >= lines || first >= last) return false;
+    auto point = [&](int32_t line, int32_t k) -> const double* {
+        return direction == 1 ? s->rows[k] + 4 * line : s->rows[line] + 4 * k;
+    };
+    for (int32_t line = first + 1; line <= last; ++line)
+        for (int32_t k = 0; k < across; ++k) {
+            const double* a = point(first, k);
+            const double* b = point(line, k);
+            const double d = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                       (a[2] - b[2]) * (a[2] - b[2]));
+            if (!(d <= tol)) return false;
+        }
+    return true;
+}
+
+// True when a span beside C0 knot i of kn (in direction) is collapsed.
+bool knot_beside_collapsed_span(const gco_psurface* s, int32_t direction, const SurfaceKnots& kn, int32_t i) {
+    if (s->rows == nullptr) return false;
+    int32_t j = 0;
+    for (int32_t m = 0; m < i; ++m) j += kn.mult[m];
+    const double scale = run_unit_scale();
+    const double tol = 0.001 / (scale > 0 ? scale : 1.0);
+    const int32_t p = kn.degree;
+    return span_collapsed(s, direction, j - p, j, tol) || span_collapsed(s, direction, j, j + p, tol);
+}
+
+// True when direction has a C0 knot line that is not beside a collapsed
+// span: a line beside one is left to the partial-degeneracy repairs, since a
+// split there would leave a face on a collapsed patch.
 bool has_c0_line(const gco_psurface* s, int32_t direction) {
     if (!several_spans(s, direction)) return false;
     SurfaceKnots k;
     if (!k.read(s, direction)) return false;
     for (int32_t i = 1; i + 1 < k.size(); ++i)
-        if (k.c0(i)) return true;
+        if (k.c0(i) && !knot_beside_collapsed_span(s, direction, k, i)) return true;
     return false;
 }
 
@@ -214,7 +251,7 @@ int split_face_at_c0_knots(gco_block* block, int32_t face_id, int32_t* count, in
     const size_t listed_before = new_faces->size();
     int status = 0;
     for (int32_t i = 1; i + 1 < kn.size() && status >= 0; ++i) {
-        if (!kn.c0(i)) continue;
+        if (!kn.c0(i) || knot_beside_collapsed_span(s, direction, kn, i)) continue;
         int32_t added = 0;
         const size_t first_new = new_faces->size();
         status = split_at(block, face_id, direction, kn.value[i], count, new_faces, &added);
