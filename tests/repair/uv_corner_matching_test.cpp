@@ -13,6 +13,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
+#include "geometry/surface_param_range.h"
 #include "support/brep_test_solids.h"
 
 namespace {
@@ -126,6 +127,39 @@ TEST(UvCornerMatching, MissingCurveLeavesItsCornersAlone) {
     // Only the corner between the last and the first curve is matched.
     EXPECT_EQ(corner_uv(face->curvelist[0], 0, 0), corner_uv(face->curvelist[2], 1, 0));
     EXPECT_NEAR(corner_uv(face->curvelist[2], 0, 0), 1 + 1e-5, 1e-12);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UvCornerMatching, SeamCornerIsClosedAcrossOnePeriod) {
+    gco_block block = make_test_block(8);
+    append_test_entity(&block, GCO_POINT, nullptr);
+    const double centre[3] = {0, 0, 0};
+    const int32_t sphere = append_test_entity(&block, GCO_SPHERE, create_sphere(3202, 3.0, centre));
+    int32_t uc = 0, vc = 0;
+    double r[4];
+    ASSERT_EQ(check_surface_closed(block.gco_data, sphere, &uc, &vc, r), 0);
+    ASSERT_EQ(vc, 1);
+    const double a = r[3] - r[1], u0 = r[0] + 0.25 * (r[2] - r[0]), mid = r[1] + 0.5 * a;
+    const double origin[3] = {0, 0, 0};
+    // Curve 0 runs up to just below v_max, curve 1 starts just above v_min:
+    // the loop crosses the seam between them.
+    const double a0[2] = {u0, mid}, a1[2] = {u0 + 0.3, r[3] - 1e-5};
+    const double b0[2] = {u0 + 0.3 + 1e-5, r[1] + 2e-5}, b1[2] = {u0, mid};
+    gco_face* f = create_face(2100, 0, sphere, 1, 2, 1);
+    f->nedges[0] = 2;
+    f->curvelist[0] = uv_line_curve(a0, a1, origin);
+    f->curvelist[1] = uv_line_curve(b0, b1, origin);
+    const int32_t face = append_test_entity(&block, GCO_FACE, f);
+    match_face_uv_corners(block.gco_data, face);
+    f = object<gco_face>(block, face);
+    const double end_v = corner_uv(f->curvelist[0], 1, 1), start_v = corner_uv(f->curvelist[1], 0, 1);
+    EXPECT_NEAR(end_v - start_v, a, 1e-12);   // one period apart, not averaged
+    EXPECT_NEAR(end_v, r[3] + 5e-6, 1e-9);
+    EXPECT_EQ(corner_uv(f->curvelist[0], 1, 0), corner_uv(f->curvelist[1], 0, 0));
+    free_gco_block(&block);
 }
 
 }  // namespace
