@@ -12,6 +12,7 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/pcurve_edit.h"
+#include "geometry/surface_param_range.h"
 #include "support/brep_test_solids.h"
 
 namespace {
@@ -95,6 +96,43 @@ TEST(SimpleFaceEdges, PcurveEdgeReachesItsVertexBeyondItsEnd) {
     ASSERT_EQ(pcurve_end_points(object<gco_pcurve>(block, curve), ends), 0);
     EXPECT_NEAR(ends[0], 0.2, 1e-9);
     EXPECT_NEAR(ends[3], 1.0, 1e-9);
+    free_gco_block(&block);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimpleFaceEdges, TcylinderFaceAtItsRangeEndGetsTheRangeMovedBeyondIt) {
+    gco_block block = make_test_block(8);
+    append_test_entity(&block, GCO_POINT, nullptr);
+    // Generator the line (0,0,0)-(3,1,0) as a pcurve (u in [0, 1]), directrix
+    // (0,0,0)-(0,0,1).
+    const double gpts[8] = {0, 0, 0, 1, 3, 1, 0, 1};
+    gco_pcurve* generator = create_pcurve(701, 1, 2, gpts);
+    const double dpts[8] = {0, 0, 0, 1, 0, 0, 1, 1};
+    gco_pcurve* directrix = create_pcurve(701, 1, 2, dpts);
+    gco_tcylinder* t = create_tcylinder(1100, 0.0, 1.0, GCO_PCURVE, &directrix, GCO_PCURVE, &generator);
+    free_pcurve(&generator);
+    free_pcurve(&directrix);
+    ASSERT_NE(t, nullptr);
+    const int32_t surf = append_test_entity(&block, GCO_TCYLINDER, t);
+    int32_t uc = 0, vc = 0;
+    double before[4];
+    ASSERT_EQ(check_surface_closed(block.gco_data, surf, &uc, &vc, before), 0);
+    ASSERT_EQ(uc, 0);
+    gco_face* f = create_face(2100, 0, surf, 1, 2, 1);
+    f->nedges[0] = 2;
+    const double u_lo = before[0] + 0.2 * (before[2] - before[0]);
+    const double v_lo = before[1] + 0.2 * (before[3] - before[1]), v_hi = before[1] + 0.8 * (before[3] - before[1]);
+    f->curvelist[0] = simple_edges_line(u_lo, v_lo, before[2], v_lo);
+    f->curvelist[1] = simple_edges_line(before[2], v_hi, u_lo, v_hi);
+    const int32_t face = append_test_entity(&block, GCO_FACE, f);
+    EXPECT_EQ(extend_surface_at_face_bounds(block.gco_data, face), 1);
+    double after[4];
+    ASSERT_EQ(check_surface_closed(block.gco_data, surf, &uc, &vc, after), 0);
+    EXPECT_NEAR(after[2], before[2] + 5e-5 * (before[2] - u_lo), 1e-12);
+    EXPECT_NEAR(after[0], before[0], 1e-12);
     free_gco_block(&block);
 }
 
