@@ -18,7 +18,9 @@
 // segments, and their faces tessellated), and bit 1 checks every face's
 // closure (set_face_closure_tol 0.01); byte 1 bit 2 turns on tolerant
 // modelling with the small-feature fix (pstolmodel, ps_fix_small), whose
-// tolerance analysis measures every solid's gaps before its kernel body. The
+// tolerance analysis measures every solid's gaps before its kernel body, and
+// bit 3 passes every B-rep solid through the B-rep preparation before it is
+// written (split_face). The
 // facetting is bounded so that an input stays fast: each face's grid is held
 // to 48 lines a direction (KW_MAX_FACE_UV), the chord tolerance is 0.5 model
 // units unless the options pick another, and the edge points are placed at
@@ -122,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      "progress_file", in_work_dir("progress.log"), "soltol", chord, "edgetol", edge};
     if (!options.bit(0, 3, false)) args.push_back("tess_output");
     else if (options.bit(1, 0, false)) args.push_back("jt_brep");
+    if (options.bit(1, 3, false)) args.push_back("split_face");
     if (options.bit(1, 1, false)) {
         args.push_back("set_face_closure_tol");
         args.push_back("0.01");

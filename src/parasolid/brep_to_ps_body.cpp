@@ -339,7 +339,7 @@ int SolidBuild::prepare() {
         if (closed_u + closed_v < 1 || first_curve) continue;
         if (generate_face_edge_data(block_->gco_data, faces[k]) != 0) {
             log_debug("INFO : failure to make_face_curvelist (sol=%d, face=%d)\n", caller_solid_, static_cast<int>(k));
-            generate_simple_face_edges(block_, faces[k]);
+            generate_simple_face_edges(block_->gco_data, faces[k]);
         }
     }
     if (run_options.validate_solid) validate_solid(block_, solid_);

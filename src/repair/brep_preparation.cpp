@@ -1,14 +1,9 @@
 // Preparation and fixing of a B-rep solid before the kernel (see
-// brep_preparation.h): not built yet.
+// brep_preparation.h). The solid fix, bow-tie trim, small-feature fixes,
+// tolerances, closed-face trim and plane fit are not built yet.
 #include "repair/brep_preparation.h"
 
 #include "base/message_log.h"
-
-int prepare_brep(gco_block*, int32_t solid, int32_t* new_flag, gco_block*) {
-    if (new_flag != nullptr) *new_flag = 0;
-    log_debug("prepare_brep : not built yet - solid %d taken as it is\n", solid);
-    return 0;
-}
 
 int fix_solid(gco_block*, int32_t solid, int32_t, double tolerance, double) {
     log_debug("fix_solid : not built yet - solid %d not healed (tolerance %g)\n", solid, tolerance);
@@ -17,11 +12,6 @@ int fix_solid(gco_block*, int32_t solid, int32_t, double tolerance, double) {
 
 int trim_bow_tie_degenerate_surfaces(gco_block*, int32_t solid) {
     log_debug("trim_bow_tie_degenerate_surfaces : not built yet - surfaces of solid %d not trimmed\n", solid);
-    return 0;
-}
-
-int generate_simple_face_edges(gco_block*, int32_t face) {
-    log_debug("generate_simple_face_edges : not built yet - face %d unchanged\n", face);
     return 0;
 }
 

@@ -1,25 +1,23 @@
 // Preparation and fixing of a B-rep solid before it goes to the solid
 // kernel: the face checks and splits of the preparation, the solid fix
-// driver, bow-tie surfaces, simple face edges, small-feature fixes, edge and
+// driver, bow-tie surfaces, small-feature fixes, edge and
 // vertex tolerances, closed-face surfaces and the plane fit of a psurface.
 //
-// Not built yet: each routine says so at the debug level, leaves the solid as
-// it is and succeeds (the plane fit finds no plane).
+// The B-rep preparation itself (prepare_brep) is in brep_split.h. Not built
+// yet: each routine below says so at the debug level, leaves the solid as it
+// is and succeeds (the plane fit finds no plane).
 #ifndef KW_REPAIR_BREP_PREPARATION_H
 #define KW_REPAIR_BREP_PREPARATION_H
 
 #include <cstdint>
 
 #include "gco/gco_block.h"
+#include "repair/brep_split.h"
+#include "repair/simple_face_edges.h"
 
 struct gco_psurface;
 struct gco_plane;
 
-// Face checks, closed-face surfaces, surface and curve splitting of the
-// solid. When the solid is copied into a new block, *new_flag becomes 1 and
-// *new_block (the caller's to free) holds it with the solid at slot 0;
-// otherwise *new_flag is 0 and *new_block is not touched. 0, or -1.
-int prepare_brep(gco_block* block, int32_t solid, int32_t* new_flag, gco_block* new_block);
 
 // The solid fix driver (surface redefinition, constraint solving, vertex and
 // edge passes); copied: 1 when the block is a copy of the solid's own.
@@ -29,10 +27,6 @@ int fix_solid(gco_block* block, int32_t solid, int32_t copied, double tolerance,
 // Cuts psurfaces of the solid's faces that degenerate along a u or v line
 // inside a face. 0, or non-zero when something failed.
 int trim_bow_tie_degenerate_surfaces(gco_block* block, int32_t solid);
-
-// Gives the edge uses of the face without a (u, v) curve a simple generated
-// one. 0, or negative on failure.
-int generate_simple_face_edges(gco_block* block, int32_t face);
 
 // Small-edge, sliver, spike and pinch fixing of the solid at tolerance (a
 // length). 0 on success.

@@ -176,9 +176,11 @@ TEST_F(PdegenBody, ReadByDefaultTheCubeIsASoundBodyWithItsTopMarked) {
     for (int32_t face : faces_of(found[0]))
         for (int32_t v : marks_of(face)) marked += v == 6;
     EXPECT_EQ(marked, 1);
+    // The B-rep preparation splits the top at its C0 knot line v = 1 (the
+    // two bilinear patches), so the body has seven faces.
     int faces = 0;
     EXPECT_TRUE(body_valid(found[0], &faces));
-    EXPECT_EQ(faces, 6);
+    EXPECT_EQ(faces, 7);
 }
 
 TEST_F(PdegenBody, ReadWithPdegenTheSplitCubeLosesTheMark) {
