@@ -25,6 +25,7 @@
 
 #include "base/run_options.h"
 #include "gco/attribute_list.h"
+#include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/psurface.h"
