@@ -124,19 +124,24 @@ CatiaAnnotationBytes catia_annotation_texts(const CatiaAnnotation& a, CatiaForm 
     CatiaAnnotationBytes b(form, 24);
     b.be16(2, a.text_count_override >= 0 ? a.text_count_override : static_cast<int>(a.texts.size()));
     b.real4(8, a.text_scale);
-    size_t at = 24;
+    size_t at = 16;   // the item's start
     const int first_group = a.texts.empty() ? 0 : a.texts.front().group;
     for (size_t i = 0; i < a.texts.size(); ++i) {
         const auto& t = a.texts[i];
-        b.be16(at, static_cast<int>(t.chars.size()));
-        b.u8(at + 4, t.kind);
-        b.u8(at + 7, t.group);
+        b.pad_to(at + 28);
+        b.real4(at, t.scale);
+        b.be16(at + 8, static_cast<int>(t.chars.size()));
+        b.be16(at + 10, t.graphism);
+        b.u8(at + 12, t.kind);
+        b.u8(at + 15, t.group);
         for (size_t k = 0; k < t.chars.size(); ++k) b.u8(at + 28 + k, static_cast<unsigned char>(t.chars[k]));
         at += 28 + (t.chars.size() + 3) / 4 * 4;
         // An item of another group than the first is followed by 8 bytes.
         if (t.group != first_group) at += 8;
         b.pad_to(at);
     }
+    // Eight zero bytes close the record.
+    b.pad_to(at + 8);
     return b;
 }
 

@@ -13,8 +13,10 @@
 //     from 8 (32 bytes, 40 with graphism 48: value, precision, height float,
 //     format, graphism, display mode byte 25, angle sub-code byte 26), then
 //     16-byte tolerance entries (slot at 2, kind byte 4, value at 8).
-// 165 texts: item count at 2, scale float at 8, items from 24 (16-bit count
-//     at 0, kind byte 4, group tag byte 7, characters from 28, padded to 4).
+// 165 texts: item count at 2, base height float at 8, items from 16 (scale
+//     float at 0, 16-bit count at 8, graphism word 10, kind byte 12, group
+//     tag byte 15, characters from 28, padded to 4; 8 more bytes after an
+//     item of another group than the first).
 // 166 tokens: token count low byte of word 1, option word 3, tokens from
 //     word 5 as given.
 // 167 chain mode at byte 4.
@@ -55,6 +57,8 @@ struct CatiaAnnotationTolerance {
 struct CatiaAnnotationText {
     int kind = 9, group = 0;
     std::string chars;
+    double scale = 1.0;   // the item's height factor
+    int graphism = 0;
 };
 struct CatiaAnnotationLeader {
     int end_kind = 0;

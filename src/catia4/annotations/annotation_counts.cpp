@@ -290,6 +290,7 @@ int build_value_text_runs(int32_t d, ValueTextRuns* out) {
         out->run_counts[i] = runs;
         out->heights[i] = h;
         out->precisions[i] = values.precisions[i];
+        out->display_modes[i] = values.display_modes[i];
         // The characters: the prefix, the formatted text, the separators.
         int take = sum - (chamfer_separator ? 1 : 0) - (last_separator ? 1 : 0);
         if (prefix) {
@@ -514,11 +515,6 @@ void dual_display_codes(int code1, int code2, int32_t* display1, int32_t* displa
 }
 
 // ---- Neighbours not built yet ----
-
-int get_value_text_size(int32_t /*d*/, double* /*width*/, double* /*height*/) {
-    log_debug("Debug: get_value_text_size not built yet\n");
-    return -1;
-}
 
 int read_extension_line_style(int32_t /*d*/, int32_t* /*colour*/, double* /*thickness*/) {
     log_debug("Debug: read_extension_line_style not built yet\n");

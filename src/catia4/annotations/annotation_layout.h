@@ -61,6 +61,7 @@ int get_dual_value_line(int32_t d, int32_t* present, double* length, int32_t* va
 struct ValueTextRuns {
     int32_t value_count = 0;              // n
     double precisions[4] = {};            // per value
+    int32_t display_modes[4] = {};        // per value: 1 decimal, other fraction
     int32_t run_counts[4] = {};           // runs per value
     double heights[4] = {};               // text height per value
     int32_t run_lengths[36] = {};         // characters per run, values one after another
@@ -95,8 +96,10 @@ int graphic_arc_params(int32_t d, double* thickness, int32_t* colour, double* mi
                        double* min_chord, double* max_chord);
 void dual_display_codes(int code1, int code2, int32_t* display1, int32_t* display2);
 
-// ---- Neighbours not built yet (they report so at debug level and fail) ----
+// ---- Text block size (get_dim_text_block_size, dim_text_box.h) ----
 int get_value_text_size(int32_t d, double* width, double* height);
+
+// ---- Neighbours not built yet (they report so at debug level and fail) ----
 int read_extension_line_style(int32_t d, int32_t* colour, double* thickness);
 
 #endif
