@@ -18,7 +18,8 @@
 // type-165 sweep entities). Some seeds carry option bytes (fuzz_options.h):
 // facetting at each chord tolerance, the ditto, pipe, hidden-entity and
 // colour modes, a read of some element kinds only, CSG solids without smart,
-// as detail trees and with mass properties, the pdegen repair. No seed is
+// as detail trees and with mass properties, the pdegen repair, the
+// tolerance analysis of the solids. No seed is
 // longer than the fuzzer reads.
 //
 // Usage: catia_fuzz_seeds DIRECTORY
@@ -1113,6 +1114,12 @@ int main(int argc, char** argv) {
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x80, 0xff, 0x10})) && ok;
     ok = save(dir, "curved_volumes_reports.cat",
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::mvs)), {0x0f, 0x80, 0xff, 0x20})) && ok;
+    // The tolerance analysis of the first solids (byte 3 bit 7), with the
+    // kernel bodies after it (byte 1 bit 6).
+    ok = save(dir, "curved_volumes_tolerances.cat",
+              with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0xc0, 0xff, 0x80})) && ok;
+    ok = save(dir, "volumes_tolerances.cat",
+              with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), {0x0f, 0x80, 0xff, 0x80})) && ok;
     // The pdegen repair of partially degenerate faces after the read (bit 6).
     ok = save(dir, "curved_volumes_pdegen.cat",
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x80, 0xff, 0x40})) && ok;

@@ -13,7 +13,9 @@
 // of the whole read are then facetted, face by face, as the tessellated
 // output does (the whole translation's own target facets them as the
 // program does), and whether the first B-rep solids are built as kernel
-// bodies, as the default B-rep output does, with the first faces of the
+// bodies, as the default B-rep output does (and, by a further bit, whether
+// the tolerance analysis measures the gaps of the first B-rep and open
+// solids, as the small-feature fix does before the kernel), with the first faces of the
 // first solids as sheet bodies one by one and the first standalone surfaces
 // as sheets, in a fresh kernel session whose
 // time budget stops any one kernel operation that runs long. CSG solids are
@@ -85,6 +87,7 @@
 #include "repair/face_loop_checks.h"
 #include "repair/fsol_checks.h"
 #include "repair/fsol_massage.h"
+#include "repair/solid_tolerances.h"
 #include "postread/shrink_wrap.h"
 #include "postread/solid_sewing.h"
 #include "primitives/brep_entity_block.h"
@@ -334,6 +337,27 @@ void build_kernel_bodies(gco_block* block) {
     }
     build_face_sheets(block);
     pk_layer_stop();
+}
+
+// The first few B-rep and open solids of a read block analysed for their
+// edge and vertex gaps with the small-feature fix's tolerances, and the
+// attributes removed again.
+void analyse_solid_tolerances(gco_block* block) {
+    constexpr int kMaxSolids = 4;
+    constexpr int64_t kMaxFaces = 64;
+    const double t = 0.0025;
+    int solids = 0;
+    for (int32_t id = 0; id < block->num_ents && solids < kMaxSolids; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (!slot.header || !slot.entity || slot.he_id < 0) continue;
+        if (slot.header->entity_type != GCO_BREP && slot.header->entity_type != GCO_OPEN_SOLID) continue;
+        const gco_brep* solid = static_cast<const gco_brep*>(slot.entity);
+        const int64_t faces = brep_face_total(solid->nshells, solid->nfaces);
+        if (faces < 0 || faces > kMaxFaces) continue;
+        ++solids;
+        check_viewer_tols(block, id, t, t, t);
+        delete_solid_tolerance_attributes(block, id);
+    }
 }
 
 // The first few primitive solids of a read block converted into B-rep
@@ -712,6 +736,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         get_cat_gco(&block);
         constexpr double kChordTolerances[4] = {0.5, 0.2, 1.0, 2.0};
         if (options.bit(1, 3, false)) facet_solids(&block, kChordTolerances[(options.byte(1, 0) >> 4) & 3]);
+        if (options.bit(3, 7, false)) analyse_solid_tolerances(&block);
         if (options.bit(1, 6, false)) build_kernel_bodies(&block);
         convert_primitives(&block);
         massage_and_convert_fsols(&block);

@@ -16,7 +16,9 @@
 // tess_output left out, byte 1 bit 0 writes the solids, surfaces and
 // primitives as exact JT B-rep (jt_brep: the JT B-rep and wireframe
 // segments, and their faces tessellated), and bit 1 checks every face's
-// closure (set_face_closure_tol 0.01). The
+// closure (set_face_closure_tol 0.01); byte 1 bit 2 turns on tolerant
+// modelling with the small-feature fix (pstolmodel, ps_fix_small), whose
+// tolerance analysis measures every solid's gaps before its kernel body. The
 // facetting is bounded so that an input stays fast: each face's grid is held
 // to 48 lines a direction (KW_MAX_FACE_UV), the chord tolerance is 0.5 model
 // units unless the options pick another, and the edge points are placed at
@@ -129,6 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (options.bit(0, 1, false)) args.push_back("collapse_hierarchy_toPart");
     if (options.bit(0, 2, false)) args.push_back("no_empty_parts");
     if (options.bit(0, 4, false)) args.push_back("draft");
+    if (options.bit(1, 2, false)) {
+        // Tolerant modelling with the small-feature fix: each solid's edge
+        // and vertex gaps are analysed before it becomes a kernel body.
+        args.push_back("pstolmodel");
+        args.push_back("ps_fix_small");
+    }
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);

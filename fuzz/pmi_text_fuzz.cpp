@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     reset_run_options(run_options);
     run_options.screenprint = 0;
-    pmi_markup_vyr = data[0] & 1;
+    run_options.vyr = data[0] & 1;
     run_options.debug = (data[0] >> 1) & 1;
     stroke_fonts.clear();
     stroke_font_aliases.clear();

@@ -742,6 +742,10 @@ int attach_double_attribute(gco_data* slots, int id, int key, const char* name, 
     return add_single_row(slots, id, one_row_list(key, ATTR_UNKNOWN, name, 'd', count, values));
 }
 
+int add_double_attribute(gco_data* slots, int32_t id, int key, const char* name, double value) {
+    return attach_double_attribute(slots, id, key, name, 1, &value);
+}
+
 int attach_int_array_attribute(gco_data* slots, int id, int key, const char* name, int count,
                                const int32_t* values) {
     if (!slots || id < 0) return -1;

@@ -201,6 +201,8 @@ int set_attribute_doubles(gco_data* slots, int id, int index, int count, const d
 int attach_text_attribute(gco_data* slots, int id, int key, const char* name, const char* text);
 int attach_int_attribute(gco_data* slots, int id, int key, const char* name, int32_t value);
 int attach_double_attribute(gco_data* slots, int id, int key, const char* name, int count, const double* values);
+// One double value (kind 'u'): the tolerance attributes of edges and vertices.
+int add_double_attribute(gco_data* slots, int32_t id, int key, const char* name, double value);
 int attach_int_array_attribute(gco_data* slots, int id, int key, const char* name, int count,
                                const int32_t* values);
 int add_text_attribute_k_u(gco_data* slots, int id, int key, const char* name, const char* text, char kind);

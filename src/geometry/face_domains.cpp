@@ -181,6 +181,15 @@ int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]) {
     // the curve replaces its end.
     double t[2] = {0, 0};
     if (get_gco_curve_extents(slots, curve, &t[0], &t[1]) != 0) return -1;
+    // A string's vertices project to point indexes: its range is taken in
+    // the same native parameter, 0 to its span count.
+    const bool string = slots[curve].header->entity_type == GCO_STRING;
+    if (string) {
+        t[0] = 0;
+        t[1] = gco_string_spans(slots, curve);
+        if (!(t[1] > 0)) return -1;
+    }
+    const double range[2] = {t[0], t[1]};
     const double span = t[1] - t[0];
     for (int k = 0; k < 2; ++k) {
         const int32_t vertex_id = edge->vertid[k];
@@ -198,11 +207,12 @@ int edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]) {
         return closed == 1;
     };
     const bool one_vertex = edge->vertid[0] == edge->vertid[1];
-    if (one_vertex && slots[curve].header->entity_type == GCO_STRING) {
+    if (one_vertex && string) {
         // The closed test never finds a string closed, which would leave an
         // edge round a whole string with an empty interval: an edge that
         // starts and ends at one vertex runs over the whole string.
-        get_gco_curve_extents(slots, curve, &t[0], &t[1]);
+        t[0] = range[0];
+        t[1] = range[1];
     } else if (one_vertex && std::fabs(t[0] - t[1]) < 0.01 * span && is_closed()) {
         t[1] = t[0] + span;
     } else if (t[0] > t[1] - 1e-9 && is_closed()) {

@@ -60,8 +60,9 @@ int remove_short_edge_face(gco_data* slots, int32_t num_ents, int32_t face_id, d
 int trim_edge_curve_to_vertices(gco_data* slots, int32_t num_ents, int32_t edge_id);
 
 // The parameter interval of an edge on its curve (params[2]: vertid[0],
-// then vertid[1]). The curve's range (a pcurve's untrimmed range) is the
-// first guess; each vertex that projects onto the curve replaces its end. An
+// then vertid[1]), in the curve's native parameter (a string's point index).
+// The curve's range (a pcurve's untrimmed range, a string's 0 to its span
+// count) is the first guess; each vertex that projects onto the curve replaces its end. An
 // edge whose one vertex stands at both ends of a closed curve runs once
 // round it (t1 = t0 + span); ends in reverse order on a closed curve, or on
 // an arc or ellipse, are put in order by a period (the curve's span, or

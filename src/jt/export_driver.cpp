@@ -39,6 +39,8 @@
 #include "jt/plmxml/plmxml_writer.h"
 #include "jt/plmxml_node_names.h"
 #include "jt/plmxml_part_files.h"
+#include "jt/pmi_entities.h"
+#include "jt/pmi_polylines.h"
 #include "jt/product_structure.h"
 #include "jt/reference_paths.h"
 #include "jt/reference_sets.h"
@@ -304,6 +306,12 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
         cell = write_status;
         return write_status;
     }
+
+    // The stroked PMI of this export: its split table starts empty, and its
+    // size limit follows the JT version being written.
+    clear_pmi_split_table();
+    stroked_pmi_jt_version_code = 0;
+    if (exporter) exporter->getSetting(JtkJT_VERSION, stroked_pmi_jt_version_code);
 
     // ---- Preparation of the block ----
     const bool extended_ascii = std::getenv("KW_JT_WR_ALLOW_EXTENDED_ASCII") != nullptr;

@@ -181,15 +181,20 @@ int build_root_geometry(PartBuilder* builder, gco_block* block, int mtime, int f
     // model (usage 'n'); the surface usually comes before it and was passed
     // over as subordinate, so the entities that became normal behind the
     // loop are visited again until none is left.
-    auto wanted = [&](gco_data* slot) {
-        return slot && slot->header->realm == 'm' && slot->header->usage == 'n' && admitted(slot, filter);
+    // Annotations (dimension2) read into drawing or view space are written
+    // too: the PMI writer places them by their own text frame.
+    auto in_model = [](const gco_data* slot) {
+        return slot->header->realm == 'm' || slot->header->entity_type == GCO_DIMENSION2;
     };
-    // Entities read into drawing or view space have no JT output yet: name
-    // them, so that none is left out of the file unsaid.
+    auto wanted = [&](gco_data* slot) {
+        return slot && in_model(slot) && slot->header->usage == 'n' && admitted(slot, filter);
+    };
+    // Other entities read into drawing or view space have no JT output yet:
+    // name them, so that none is left out of the file unsaid.
     int outside_model = 0;
     for (int id = 0; id < block->num_ents; id++) {
         const gco_data* slot = live_slot(block, id);
-        if (!slot || slot->header->usage != 'n' || slot->header->realm == 'm' || !admitted(slot, filter)) continue;
+        if (!slot || slot->header->usage != 'n' || in_model(slot) || !admitted(slot, filter)) continue;
         log_info("GCO Entity %d of type %d in %s space not written\n", id, slot->header->entity_type,
                  slot->header->realm == 'd' ? "drawing" : "view");
         outside_model++;

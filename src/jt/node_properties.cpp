@@ -266,6 +266,12 @@ bool filtered(const char* name) {
     return false;
 }
 
+}  // namespace
+
+int is_known_node_attribute(const char* name) { return name && filtered(name) ? 1 : 0; }
+
+namespace {
+
 void build_filter_list(gco_block* block, int index) {
     FilterState& f = filter_state();
     f.built = true;

@@ -72,6 +72,12 @@ int count_text_lines(const char* text);
 void set_instance_attribute_mode(int on);
 int instance_attribute_mode();
 
+// 1 when name is on the filter list of attribute names that are written as
+// node properties of their own (TAG, REFASSYNAME, ...): such attributes are
+// not written again elsewhere. The list is built by the first
+// put_jt_node_properties call that has a block; before that nothing is on it.
+int is_known_node_attribute(const char* name);
+
 // Forgets the filter list and switches the time stamp on again, as at the
 // start of a process (tests).
 void reset_node_property_state();

@@ -1,7 +1,13 @@
-// PMI and model-view writers that the part builder calls and that are still
-// to come. Until each is built it reports at debug level that it is not built
-// yet and which entity was not written, and returns its failure result, so
-// no entity disappears without a trace.
+// PMI and model-view writers that the part builder calls: the PMI entity
+// dispatch (annotations, axis systems and reference points) and the writers
+// still to come. Until each of those is built it reports at debug level that
+// it is not built yet, says on the console what is not written, and returns
+// its failure (or neutral) result, so no entity disappears without a trace.
+//
+// The dispatch: a dimension2 is written as stroked PMI (pmi_entities.h),
+// then given its semantic content by annotation kind; an espace becomes a
+// coordinate-system PMI, a point a reference-point PMI. A written entity's
+// slot then holds the part's node id in he_id and the PMI id in tg_id.
 #ifndef KW_JT_PMI_WRITERS_H
 #define KW_JT_PMI_WRITERS_H
 
@@ -14,8 +20,49 @@ struct gco_block;
 struct gco_attribute_list;
 struct gco_data;
 
-// One dimension2, espace or point entity as PMI under node: 0 written, -1 not.
+// One dimension2, espace or point entity as PMI under node: 0 written, -1
+// when the entity has no writer (its stroked PMI stays written).
 int put_pmi_entity(JtkUnitHierarchy* node, gco_block* block, int gco_id);
+
+// The semantic_pmi form of put_pmi_entity: only semantic notes. 0.
+int put_pmi_entity_semantic(JtkUnitHierarchy* node, gco_block* block, int gco_id);
+
+// 0 when entity gco_id is not a stroked dimension2 (dim_type 23 or 24, or
+// sub_type 99); -1 when it is and has no semantic twin; else the twin's GCO
+// id (first value of the integer attribute 30311).
+int find_linked_semantic_dim2(gco_block* block, int gco_id);
+
+// The espace gco_id as a coordinate-system PMI on part: its PMI id, or -1
+// when it cannot be written (no part, no espace).
+int put_coordinate_system_pmi(JtkUnitHierarchy* part, gco_block* block, int gco_id);
+
+// The point gco_id as a reference-point PMI "Ref_Point_<id>" on part: 0, or
+// -1 when he_id is negative or the point cannot be written.
+int put_reference_point_pmi(JtkUnitHierarchy* part, gco_block* block, int gco_id, int he_id);
+
+// Attribute key of a stroked annotation's semantic twin.
+constexpr int ATTR_KEY_SEMANTIC_TWIN = 30311;
+
+// Semantic writers still to come (annotation kinds with their own content):
+// each adds to the stroked entity of the annotation and returns
+// pmi_id_counter. link is the twin's GCO id (or the entity's own).
+int put_semantic_note(JtkUnitHierarchy* part, gco_block* block, int gco_id, int link,
+                      const gco_attribute_list* attributes);
+int put_semantic_datum_feature(JtkUnitHierarchy* part, gco_block* block, int gco_id, int link,
+                               const gco_attribute_list* attributes);
+int put_semantic_datum_target(JtkUnitHierarchy* part, gco_block* block, int gco_id, int link,
+                              const gco_attribute_list* attributes);
+int put_semantic_fcf(JtkUnitHierarchy* part, gco_block* block, int gco_id, int link,
+                     const gco_attribute_list* attributes);
+int put_semantic_dimension(JtkUnitHierarchy* part, gco_block* block, int gco_id, int link,
+                           const gco_attribute_list* attributes);
+int put_semantic_surface_finish(JtkUnitHierarchy* part, gco_block* block, int gco_id, int link,
+                                const gco_attribute_list* attributes);
+// A spot or line weld (dim_type 15, 26) as weld PMI: the PMI id given.
+int put_weld_pmi(JtkUnitHierarchy* part, gco_block* block, int gco_id);
+// The relationships of written PMI gco_id to the geometry it annotates: 0, or
+// -1 when none was written.
+int put_pmi_associations(JtkUnitHierarchy* part, gco_block* block, int gco_id);
 
 // A view_3d entity as a capture record for the node's model views: 0, -1 not.
 int add_view_capture(JtkUnitHierarchy* node, gco_block* block, int gco_id);

@@ -1,6 +1,6 @@
 // Node reference paths and the colour-override pass (see reference_paths.h).
 //
-// Sections: reference paths; the colour-override walk.
+// Sections: reference paths; node and PMI searches; the colour-override walk.
 #include "jt/reference_paths.h"
 
 #include <algorithm>
@@ -10,7 +10,10 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "gco/entity_header.h"
 #include "gco/gco_block.h"
+#include "gco/gco_types.h"
+#include "jt/export_driver.h"
 #include "gco/well_known_attributes.h"
 #include "jt/materials.h"
 #include "jt/plmxml/plmxml_writer.h"
@@ -121,6 +124,186 @@ int link_reference_path(const JtkEntityList* list, JtkReference* reference) {
         if (link) link->setNode(static_cast<JtkHierarchy*>(entity));
     }
     return reference->numLinks();
+}
+
+// --------------------------------------------------- node and PMI searches ---
+
+int find_pmi_entity_index(JtkUnitHierarchy* node, int pmi_id) {
+    const int count = node ? node->numEntities(JtkPMI_ENTITY) : 0;
+    for (int i = 0; i < count; ++i) {
+        JtkEntity* entity = node->getEntity(JtkPMI_ENTITY, i);
+        if (entity && static_cast<JtkPMIEntity*>(entity)->getId() == pmi_id) {
+            log_debug("Found PMI entity id %d index %d\n", pmi_id, i);
+            return i;
+        }
+    }
+    log_debug("Cant find PMI entity id %d \n", pmi_id);
+    return -1;
+}
+
+namespace {
+
+// Depth-first search for id from start. missing_id is the id of a node
+// given none; child_message the report for a child whose name is not UTF-8.
+// The stack is explicit, so a deep tree costs no call depth.
+JtkHierarchy* search_node(JtkHierarchy* start, int id, int missing_id, const char* child_message) {
+    if (!start) return nullptr;
+    auto id_of = [missing_id](const JtkHierarchy* n) {
+        int value = 0;
+        return n->getId(value) ? value : missing_id;
+    };
+    if (!start->name().isUTF8Encoded()) log_info("Name of current node is NOT UTF8 encoded \n");
+    // Each entry: an assembly and the index of its next child to look at.
+    std::vector<std::pair<JtkHierarchy*, int>> stack;
+    if (id_of(start) == id) return start;
+    if (start->isOfType(JtkASSEMBLY)) stack.emplace_back(start, 0);
+    while (!stack.empty()) {
+        auto& top = stack.back();
+        if (top.second >= top.first->numChildren() || static_cast<int>(stack.size()) > kDeepestWalk) {
+            stack.pop_back();
+            continue;
+        }
+        JtkHierarchy* child = top.first->getChild(top.second++);
+        if (!child) continue;
+        if (!child->name().isUTF8Encoded()) log_info("%s", child_message);
+        if (id_of(child) == id) return child;
+        if (child->isOfType(JtkASSEMBLY)) stack.emplace_back(child, 0);
+    }
+    return nullptr;
+}
+
+JtkHierarchy* root_node_with_id(int id) {
+    JtkHierarchy* found = nullptr;
+    find_node_by_id(jt_run_root_node, id, &found);
+    return found;
+}
+
+}  // namespace
+
+int find_node_by_id(JtkHierarchy* start, int id, JtkHierarchy** found) {
+    JtkHierarchy* node = search_node(start, id, 0, "Name of component is NOT UTF8 encoded \n");
+    if (found) *found = node;
+    return node ? 1 : 0;
+}
+
+int get_node_list_by_id(int id, JtkEntityList** list) {
+    if (list) *list = nullptr;
+    JtkHierarchy* node = root_node_with_id(id);
+    if (!node) return 0;
+    get_node_ancestor_list(node, list);
+    return 1;
+}
+
+int get_node_path_text(int id, std::string* text) {
+    JtkHierarchy* node = root_node_with_id(id);
+    if (!node) {
+        if (text) text->clear();
+        return 0;
+    }
+    std::string path;
+    make_node_reference_path(node, &path);
+    if (!path.empty()) {
+        log_debug("Path from ROOT to Part ID %d is \"%s\" \n", id, path.c_str());
+        if (text) *text = path;
+    }
+    return 1;
+}
+
+int set_reference_path_by_id(int id, JtkReference* reference) {
+    JtkHierarchy* node = root_node_with_id(id);
+    if (!node) return 0;
+    JtkEntityList* list = nullptr;
+    get_node_ancestor_list(node, &list);
+    link_reference_path(list, reference);
+    return 1;
+}
+
+int get_node_path_text_between(int id1, int id2, std::string* text) {
+    if (text) text->clear();
+    JtkHierarchy* upper = root_node_with_id(id1);
+    JtkHierarchy* lower = root_node_with_id(id2);
+    if (!upper || !lower) return -1;
+    JtkEntityList* list = nullptr;
+    get_node_path_between(upper, lower, &list);
+    if (list && list->numEntities() > 0) {
+        std::string path;
+        format_node_reference_path(list, &path);
+        log_debug("Path from Part ID %d to Part ID %d is \"%s\" \n", id1, id2, path.c_str());
+        if (text) *text = path;
+    }
+    return 1;
+}
+
+JtkHierarchy* find_subassembly_node(JtkHierarchy* node, int id) {
+    if (!node) return nullptr;
+    if (!node->name().isUTF8Encoded()) log_info("Name of sub assembly node is NOT UTF8 encoded \n");
+    JtkString file_name;
+    if (node->getFilename(file_name) && !file_name.isUTF8Encoded())
+        log_info("File Name of current node is NOT UTF8 encoded \n");
+    JtkHierarchy* found = search_node(node, id, -1, "Name of current component is NOT UTF8 encoded \n");
+    if (found)
+        log_debug("Found Node %p Id %d in sub-assembly node : %s\n", static_cast<void*>(found), id,
+                  node->name().c_str());
+    else
+        log_debug("Unable to find Id %d in sub-assembly node : %s\n", id, node->name().c_str());
+    return found;
+}
+
+namespace {
+
+// One step of a ditto walk from *current for ditto he_id: 1 and *current
+// moved to the match (a link added), or 0.
+int ditto_step(const gco_data* entities, int entity_count, int he_id, JtkHierarchy** current,
+               JtkReference* reference) {
+    JtkHierarchy* c = *current;
+    JtkHierarchy* parent = nullptr;
+    if (c && c->isOfType(JtkASSEMBLY)) {
+        log_debug("CURRENT NODE IS ASSEMBLY Name %s Pointer %p\n", c->name().c_str(), static_cast<void*>(c));
+        parent = c;
+    } else if (c && c->isOfType(JtkINSTANCE)) {
+        log_debug("CURRENT NODE IS INSTANCE Name %s Pointer %p\n", c->name().c_str(), static_cast<void*>(c));
+        parent = static_cast<JtkInstance*>(c)->getOriginal();
+    }
+    if (parent) {
+        log_debug("Found assembly %s with %d childern\n", parent->name().c_str(), parent->numChildren());
+        for (int i = 0; i < parent->numChildren(); ++i) {
+            JtkHierarchy* child = parent->getChild(i);
+            if (!child) continue;
+            log_debug("CURRENT NODE IS PART Name %s Pointer %p\n", child->name().c_str(), static_cast<void*>(child));
+            int k = 0;
+            if (!child->getId(k) || !entities || k < 0 || k >= entity_count) continue;
+            const gco_data& slot = entities[k];
+            if (!slot.header || slot.header->entity_type != GCO_DITTO) continue;
+            log_debug("CURRENT-NODE he_id %d part ID %d\n", slot.he_id, he_id);
+            if (slot.he_id != he_id) continue;
+            JtkReferenceLink* link = reference ? reference->addLink() : nullptr;
+            if (link) link->setNode(child);
+            *current = child;
+            return 1;
+        }
+    }
+    log_debug("CURRENT NODE Pointer %p\n", static_cast<void*>(c));
+    return 0;
+}
+
+}  // namespace
+
+int add_ditto_path_links(const gco_data* entities, int entity_count, const int* he_ids, int count,
+                         JtkHierarchy* start, JtkReference* reference) {
+    JtkHierarchy* current = start;
+    int result = 0;
+    for (int i = 0; he_ids && i < count; ++i)
+        result = ditto_step(entities, entity_count, he_ids[i], &current, reference);
+    return result;
+}
+
+int add_ditto_chain_links(const gco_data* entities, int entity_count, const gco_data* const* path, int count,
+                          JtkHierarchy* start, JtkReference* reference) {
+    JtkHierarchy* current = start;
+    int result = 0;
+    for (int i = 0; path && i < count; ++i)
+        result = path[i] ? ditto_step(entities, entity_count, path[i]->he_id, &current, reference) : 0;
+    return result;
 }
 
 // --------------------------------------------------- colour-override walk ---

@@ -49,6 +49,56 @@ void make_node_reference_path(JtkHierarchy* node, std::string* text);
 // the reference's link count.
 int link_reference_path(const JtkEntityList* list, JtkReference* reference);
 
+// ---- Node and PMI searches ----
+//
+// The searches by id start at the run's root node (jt_run_root_node). A
+// node's id is the GCO id of the entity it stands for; a node given no id
+// counts as 0 in the searches from the root and as -1 in the subtree search.
+// Assemblies are searched depth first, children in order, so of two nodes
+// with the same id the first in that order wins; parts and instances are
+// matched but nothing below them is searched. Names that are not UTF-8 are
+// reported at info level and the search goes on.
+
+class JtkUnitHierarchy;
+struct gco_data;
+
+// Index of the PMI entity with PMI id among node's PMI entities, or -1.
+int find_pmi_entity_index(JtkUnitHierarchy* node, int pmi_id);
+
+// Node with id at or below start into *found: 1, or 0 (found null).
+int find_node_by_id(JtkHierarchy* start, int id, JtkHierarchy** found);
+
+// Ancestor list of the node with id into *list: 1, or 0 with *list null.
+int get_node_list_by_id(int id, JtkEntityList** list);
+
+// Reference text of the node with id into text: 1, or 0 with text cleared
+// when there is no such node.
+int get_node_path_text(int id, std::string* text);
+
+// Links of reference set to the ancestor list of the node with id: 1, or 0
+// (reference unchanged).
+int set_reference_path_by_id(int id, JtkReference* reference);
+
+// 1 when both nodes exist (text: the path from below node id1 down to node
+// id2, cleared when there is none), else -1 (text cleared).
+int get_node_path_text_between(int id1, int id2, std::string* text);
+
+// Node with id in the subtree of node (the node itself included), or null.
+JtkHierarchy* find_subassembly_node(JtkHierarchy* node, int id);
+
+// Walks down from start, one step per ditto he_id of he_ids (count of them):
+// at each step the child (of an assembly, or of the node an instance stands
+// for) whose id names a ditto slot (type 36) of entities (entity_count slots)
+// holding that he_id is the match; a link to it is added to reference and it
+// becomes the node of the next step. A step without a match adds nothing and
+// keeps the node. Returns 1 when the last step matched, else 0.
+int add_ditto_path_links(const gco_data* entities, int entity_count, const int* he_ids, int count,
+                         JtkHierarchy* start, JtkReference* reference);
+
+// The same with the he_ids of the slots of path (count of them, in order).
+int add_ditto_chain_links(const gco_data* entities, int entity_count, const gco_data* const* path, int count,
+                          JtkHierarchy* start, JtkReference* reference);
+
 // The colour-override pass over the tree below root (the run's root node).
 // Returns 0.
 int apply_colour_overrides(gco_block* block, JtkHierarchy* root);

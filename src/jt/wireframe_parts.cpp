@@ -337,7 +337,7 @@ int add_point_to_set(gco_block* block, int id, JtkPointSet* set) {
     const auto* point = static_cast<const gco_point*>(slot->entity);
     float vertex[3];
     if (run_options.create_point_as_ref_point) {
-        vertex[0] = vertex[1] = vertex[2] = static_cast<float>(id);
+        point_set_id_vertex(id, vertex);
     } else {
         const double xyz[3] = {point->x, point->y, point->z};
         if (!all_finite(xyz, 3)) {
@@ -354,6 +354,28 @@ int add_point_to_set(gco_block* block, int id, JtkPointSet* set) {
         return set->addPrimitive(vertex, 1, nullptr, 0, colour, 1, nullptr, 0, 0) ? 0 : -1;
     }
     return set->addPrimitive(vertex, 1, nullptr, 0, nullptr, 0, nullptr, 0, 0) ? 0 : -1;
+}
+
+void point_set_id_vertex(int id, float* vertex) {
+    // A float holds integers exactly only up to 2^24: the two halves keep
+    // every id exact.
+    vertex[0] = static_cast<float>(id);
+    vertex[1] = static_cast<float>(id >> 16);
+    vertex[2] = static_cast<float>(id & 0xFFFF);
+}
+
+int point_set_gco_id(const float* vertex) {
+    if (!vertex || !std::isfinite(vertex[0])) return -1;
+    const float high = vertex[1], low = vertex[2];
+    if (high >= 0.0f && high <= 32767.0f && low >= 0.0f && low <= 65535.0f && std::floor(high) == high &&
+        std::floor(low) == low) {
+        const int64_t id = static_cast<int64_t>(high) * 65536 + static_cast<int64_t>(low);
+        // The halves count only when they agree with the first coordinate.
+        if (std::fabs(static_cast<double>(id) - vertex[0]) <= 1.0 + 1e-7 * static_cast<double>(id))
+            return static_cast<int>(id);
+    }
+    if (!(vertex[0] > -2147483648.0f && vertex[0] < 2147483648.0f)) return -1;
+    return static_cast<int>(vertex[0]);
 }
 
 namespace {

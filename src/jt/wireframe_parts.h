@@ -63,10 +63,17 @@ JtkPointSet* create_point_set(gco_block* block);
 JtkPointSet* create_detail_point_set(gco_block* block, int detail_id);
 // A new JT part holding the detail's point set; null when there is none.
 JtkPart* put_detail_point_part(gco_block* block, int detail_id, const char* name);
-// Adds point id (its position, or its GCO id in all three coordinates with
-// create_point_as_ref_point) to the set, with its colour (black without one)
+// Adds point id (its position, or with create_point_as_ref_point its GCO id:
+// the id, its high 16 bits and its low 16 bits as the three coordinates,
+// each exact in single precision) to the set, with its colour (black without one)
 // when the set binds colours. 0; -1 when the point cannot be written.
 int add_point_to_set(gco_block* block, int id, JtkPointSet* set);
+// The vertex that holds GCO id id (>= 0) in such a set.
+void point_set_id_vertex(int id, float* vertex);
+// The GCO id a vertex of such a set holds (the first coordinate truncated
+// when the other two do not hold its exact halves); -1 for a null vertex or
+// one that holds no id.
+int point_set_gco_id(const float* vertex);
 
 // ---- Cylinder sets ----
 

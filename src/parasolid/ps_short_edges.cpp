@@ -305,10 +305,9 @@ void collapse_two_edge_face(gco_block* block, int32_t solid, int32_t face_id, in
         ends[0] = 0;
         ends[1] = -1;
     }
-    double deviations[2] = {0, 0};
-    if (check_edge_tolerances(block, e1->curvid, face->surfid, other->surfid, ends, deviations) == 0)
-        set_tolerance_rows(slots, ids[1], kEdgeTolKey,
-                           1.1 * (deviations[0] > deviations[1] ? deviations[0] : deviations[1]));
+    edge_gap_result found;
+    if (check_edge_tolerances(block, e1->curvid, face->surfid, other->surfid, ends, &found) == 0)
+        set_tolerance_rows(slots, ids[1], kEdgeTolKey, 1.1 * (found.gap_a > found.gap_b ? found.gap_a : found.gap_b));
     if (generate_face_edge_data(slots, O) == 0) extend_surface_to_face_domain(slots, O);
 
     for (int32_t v : e1->vertid) {

@@ -40,7 +40,3 @@ bool set_last_tolerance_row(gco_data* slots, int32_t id, int key, double value) 
     while (find_next_attribute_by_key(slots, id, key, &index) == 0) found = index;
     return found >= 0 && set_attribute_doubles(slots, id, found, 1, &value) == 0;
 }
-
-int add_double_attribute(gco_data* slots, int32_t id, int key, const char* name, double value) {
-    return attach_double_attribute(slots, id, key, name, 1, &value);
-}

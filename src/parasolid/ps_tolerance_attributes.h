@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "gco/attribute_list.h"  // add_double_attribute, which the fixes use beside these
 #include "gco/gco_block.h"
 
 constexpr int kEdgeTolKey = 5001;            // "EDGE_TOL" on edges
@@ -23,8 +24,5 @@ int set_tolerance_rows(gco_data* slots, int32_t id, int key, double value);
 
 // Sets the first value of the last row with the key: true when there was one.
 bool set_last_tolerance_row(gco_data* slots, int32_t id, int key, double value);
-
-// Appends a one-double row (kind 'u'): 0, or -1 when it cannot be added.
-int add_double_attribute(gco_data* slots, int32_t id, int key, const char* name, double value);
 
 #endif

@@ -213,10 +213,12 @@ TEST(DraftAnnotationTranslation, SymbolAndDittoContentsReachThePart) {
     EXPECT_NE(run.output.find("Texts         1"), std::string::npos) << run.output;
     // All of it lies in view space (the entity loop places a symbol's and a
     // ditto's contents on the view of their background plane, plane 0
-    // included), whose JT output is not built yet: the part says so and
-    // holds the model's point alone.
+    // included). The two arrows and the text are annotations: they reach the
+    // part as PMI. The three lines are view-space geometry, whose JT output
+    // is not built yet: the part says so and holds the model's point as its
+    // only shape.
     const std::string console = run.output + run.errors;
-    EXPECT_NE(console.find("6 entities in drawing or view space not written: their JT output is not built yet"),
+    EXPECT_NE(console.find("3 entities in drawing or view space not written: their JT output is not built yet"),
               std::string::npos)
         << console;
     jtread::File file;
@@ -225,6 +227,9 @@ TEST(DraftAnnotationTranslation, SymbolAndDittoContentsReachThePart) {
     for (const auto& lod : file.shapeLods) (lod.second.kind == jtread::Kind::PointLod ? points : others) += 1;
     EXPECT_EQ(points, 1u);
     EXPECT_EQ(others, 0u);
+    size_t annotations = 0;
+    for (const auto& manager : file.pmi) annotations += manager.second.generic.size();
+    EXPECT_EQ(annotations, 3u) << console;
 }
 
 TEST(DraftAnnotationTranslation, WithoutTheDraftOptionNoSymbolOrDittoIsRead) {

@@ -269,8 +269,12 @@ TEST_F(WireframePartsTest, PointsAsReferenceIdsAndDetailPointParts) {
     run_options.create_point_as_ref_point = 1;
     JtkPointSet* refs = create_detail_point_set(&block_.block, detail);
     ASSERT_NE(refs, nullptr);
+    // Each point holds its GCO id, then the id's high and low 16 bits.
     const float fa = static_cast<float>(a), fb = static_cast<float>(b);
-    EXPECT_EQ(refs->positions(), (std::vector<float>{fa, fa, fa, fb, fb, fb}));
+    EXPECT_EQ(refs->positions(), (std::vector<float>{fa, static_cast<float>(a >> 16), static_cast<float>(a & 0xFFFF),
+                                                     fb, static_cast<float>(b >> 16), static_cast<float>(b & 0xFFFF)}));
+    EXPECT_EQ(point_set_gco_id(refs->position(0)), a);
+    EXPECT_EQ(point_set_gco_id(refs->position(1)), b);
 }
 
 TEST_F(WireframePartsTest, PointsThatAreNotNumbersAreSkippedAndEmptyScopesGiveNoSet) {
