@@ -3,9 +3,9 @@
 // a simple text and a chained annotation of two simple texts. No type-98
 // entity is reported not yet read; the simple text and the chain become
 // one dimension2 each, counted in the Texts row and written as PMI. The
-// four dimensions show nothing yet (their text engine, lines, symbols and
-// graphics are not built), so each is reported with an error line and
-// makes no entity.
+// four bare dimension records give no component counts (and would show
+// nothing yet: their text engine, lines, symbols and graphics are not
+// built), so each is reported with the error lines and makes no entity.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -95,7 +95,7 @@ size_t occurrences(const std::string& text, const std::string& what) {
 TEST(V4AnnotationTranslation, TextsAndChainsBecomePmi) {
     const std::string dir = config_test::test_directory();
     const std::string program = build_directory() + "/bin/catia4jt";
-    ASSERT_TRUE(exists(program)) << program;
+    ASSERT_TRUE(config_test::exists(program)) << program;
     ASSERT_TRUE(save_catia_file(dir + "/annotated.model", write_catia_model(annotations_model())));
     config_test::make_dir(dir + "/jt");
     {
@@ -104,18 +104,22 @@ TEST(V4AnnotationTranslation, TextsAndChainsBecomePmi) {
         std::fputs("ON DIM\n", f);
         std::fclose(f);
     }
-    const std::vector<std::string> arguments = {dir + "/annotated.model", dir + "/jt/out.jt", "progress_file",
-                                                dir + "/progress.log", "mask", dir + "/dims.mask", "draft", "debug"};
+    const std::vector<std::string> arguments = {dir + "/annotated.model", dir + "/jt/out.jt", "readents",
+                                                "progress_file", dir + "/progress.log", "mask", dir + "/dims.mask",
+                                                "draft", "debug"};
     RunSettings settings;
     settings.environment = {{"LIST_ENTITIES", "2"}};
     const BinaryRun run = run_binary(program, arguments, dir, settings);
     ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
-    const std::string log = read_file(dir + "/progress.log");
+    const std::string log = config_test::read_file(dir + "/progress.log");
     EXPECT_EQ(occurrences(log, "not yet read"), 0u) << log;
     EXPECT_NE(run.output.find("Texts         2"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Dimensions "), std::string::npos) << run.output;
     EXPECT_EQ(occurrences(log, "dimension2 catia id"), 2u) << log;   // the two "processed" lines
-    EXPECT_EQ(occurrences(log, "type 98"), 4u) << log;                // the four dimensions
+    // The four dimensions: their component counts cannot be read from these
+    // bare records, and they would show nothing yet besides.
+    EXPECT_EQ(occurrences(log, "type 98"), 4u) << log;
+    EXPECT_EQ(occurrences(log, "Error: for annotation type "), 4u) << log;
     // The placeholders say once on the console that the drawing is missing.
     const std::string console = run.output + run.errors;
     EXPECT_EQ(occurrences(console, "V4 annotation terminator symbols are not read yet"), 1u) << console;

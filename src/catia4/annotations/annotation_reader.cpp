@@ -368,8 +368,10 @@ std::set<std::pair<std::string, std::string>> noted;
 void pending(const char* reader, const char* what) {
     log_reader_not_built(reader);
     const char* file = get_current_model_file_name();
-    if (noted.insert({reader, file ? file : ""}).second)
-        log_info("Info: V4 annotation %s are not read yet: they are missing from the output\n", what);
+    if (noted.insert({reader, file ? file : ""}).second) {
+        log_warn("Warning: V4 annotation %s are not read yet: they are missing from the output\n", what);
+        screen_warn("WARNING : V4 annotation %s are not read yet: they are missing from the output\n", what);
+    }
 }
 
 }  // namespace
