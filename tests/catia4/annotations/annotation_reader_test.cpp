@@ -313,6 +313,15 @@ TEST_P(ReaderTest, SimpleTextBecomesOneDimension2) {
     EXPECT_EQ(b->params.vjustification, 'm');
 }
 
+TEST_P(ReaderTest, TextsOverTheBufferLimitAreKeptWhole) {
+    const std::string long_text(200, 'W');
+    open_annotations({simple_text(long_text, 1, form())});
+    ASSERT_EQ(read(entity(0), 1), 0);
+    const dim2_text_line* line = dim_at(0)->text[0]->stxt[0];
+    ASSERT_EQ(line->string->nchars, 200);
+    EXPECT_EQ(line->string->chars[199], 'W');
+}
+
 TEST_P(ReaderTest, AppearanceAndValuePassOnlyForSubtypesTwoAndThree) {
     CatiaAnnotation a = simple_text("AB");
     a.standard = 3;   // DIN
