@@ -4,7 +4,8 @@
 // counted, its drawing elements converted, and then read whole into a
 // gco_block (the reading driver with the element readers, attached texts,
 // composite curves, axis systems, sets, project attributes, faces, volumes,
-// exact solids, skins and colours), then closed. Facetted solids met by the
+// exact solids, skins and colours), then closed. Annotations met by the walk
+// are read through their text and line readers. Facetted solids met by the
 // walk are also read by their element reader, and faces by the face reader
 // and as loose faces. The input's option bytes (fuzz_options.h) choose the
 // read's options: sets, project attributes, the continuity mode, facet
@@ -43,6 +44,12 @@
 
 #include "base/run_options.h"
 #include "base/selection_masks.h"
+#include "catia4/annotations/annotation_text_items.h"
+#include "catia4/annotations/dim_line_build.h"
+#include "catia4/annotations/dim_line_params.h"
+#include "catia4/annotations/dim_text_box.h"
+#include "catia4/annotations/dim_text_runs.h"
+#include "catia4/model/data_records.h"
 #include "catia4/elements/element_dispatch.h"
 #include "catia4/elements/space_texts.h"
 #include "catia4/model/entity_count.h"
@@ -158,6 +165,38 @@ void read_loose_face(int32_t face, int32_t size, int32_t layer) {
     f.block.num_ents = count;
 }
 
+// The text items, runs, block size and box, and the line components of an
+// annotation (type 98), until the annotation pass reads them itself.
+void read_annotation_texts_and_lines(int32_t entity) {
+    const int32_t d = entity_data_offset(entity);
+    if (d < 0) return;
+    AnnotTextItems items;
+    read_annot_text_items(d, &items);
+    int32_t n = 0;
+    std::string chars;
+    for (int slot = 0; slot <= 10; ++slot) get_dim_text_item_chars(d, slot, 1, &n, &chars);
+    std::vector<DimTextLine> lines;
+    map_dim_text_lines(d, 8, &lines);
+    get_dim_layout_code_count(d, &n);
+    double x = 0, y = 0;
+    get_annotation_origin(d, &x, &y);
+    get_annotation_angle(d, &x);
+    DimTextRuns runs;
+    compose_dim_text_runs(d, &runs);
+    get_dim_text_block_size(d, &x, &y);
+    DimTextBox box;
+    get_dim_text_box(d, 2, 0, &box);
+    for (int n_sec : {0, 2})
+        for (int n_lead : {0, 1, 2}) {
+            dim_line_params params;
+            read_dim_line_params(d, n_sec, n_lead, &params);
+        }
+    for (int index : {1, 2, 3, 4, 101}) {
+        dim_line_component component;
+        read_dim_line_component(d, index, &component);
+    }
+}
+
 // Every entity of the current workspace with its information and data.
 void walk_entities(int drawing) {
     int32_t types[KW_ENTITY_TYPE_LIST_SIZE];
@@ -169,6 +208,8 @@ void walk_entities(int drawing) {
     EntityWalk walk;
     constexpr int kMaxFacesRead = 64;
     int faces_read = 0;
+    constexpr int kMaxAnnotationsRead = 64;
+    int annotations_read = 0;
     for (int step = 0; step < 5000 && entity >= 0; ++step) {
         int32_t type = 0, size = 0, layer = 0, shown = 0, colour = 0;
         int status = next_entity_type(&model, &entity, types, n, &type, &size, &layer, &shown, &colour, &walk);
@@ -199,6 +240,7 @@ void walk_entities(int drawing) {
         }
         // Each face gets an id map as large as the model claims: a few dozen
         // faces cover the face readers, thousands only slow the fuzzer down.
+        if (type == 98 && ++annotations_read <= kMaxAnnotationsRead) read_annotation_texts_and_lines(entity);
         if (type == 6 && ++faces_read <= kMaxFacesRead) {
             read_face(entity, size, layer);
             read_loose_face(entity, size, layer);

@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "base/message_log.h"
+#include "catia4/annotations/annotation_layout.h"
 #include "catia4/annotations/annotation_records.h"
+#include "catia4/elements/fonts_graphisms.h"
 #include "catia4/model/record_bytes.h"
 
 namespace {
@@ -136,6 +138,57 @@ int get_dim_text_item_chars(int32_t d, int slot, int n, int32_t* count, std::str
         return 0;
     }
     return status != 0 ? status : -5;
+}
+
+int get_dim_text_item(int32_t d, int slot, int n, DimTextItemInfo* out) {
+    *out = DimTextItemInfo{};
+    RecordBytes r;
+    if (!read_annot_record(d, 165, &r)) return -2;
+    const int kind = dim_text_slot_kind(slot);
+    if (kind < 0) return -5;
+    int32_t standard = 0, type = 0, sub = 0;
+    if (get_dim_standard(d, &standard) != 0) return -4;
+    int status = get_annotation_type(d, &type, &sub);
+    if (status != 0) return status - 10;
+    double H = 0.0;
+    std::vector<AnnotTextItemView> items;
+    status = walk_record(r, &H, &items);
+    const AnnotTextItemView* item = nullptr;
+    int seen = 0;
+    for (const auto& v : items)
+        if (v.kind == kind && ++seen == n) {
+            item = &v;
+            break;
+        }
+    if (!item) return status != 0 ? status : -6;
+    out->found = 1;
+    out->graphism = item->graphism;
+    int32_t graphism_kind = 0;
+    float gh = 1.0f, gw = 1.0f, gs = 1.0f;
+    get_graphism(item->graphism, KW_GRAPHISM_NAME_SELECTOR, out->font, &graphism_kind, &gh, &gw, &gs);
+    out->height = H * item->scale * gh;
+    const double width_factor = kCharWidth * gw, spacing_factor = kCharSpacing * gs;
+    if (type == 9 || type == 15) {
+        status = annot_text_line_params(d, type, out->spacing, out->codes, out->extra);
+        if (status != 0) return status - 20;
+    } else {
+        out->spacing[0] = standard == 2 ? 0.8128 : 0.2;
+        out->codes[0] = 0;
+        DimTextLayout layout;
+        status = get_dim_text_layout(d, &layout);
+        if (status != 0) return status - 30;
+        if (layout.S) {
+            status = annot_score_params(d, &out->spacing[1], &out->codes[1]);
+            if (status != 0) return status - 40;
+        }
+        if (layout.F) {
+            status = annot_frame_params(d, &out->spacing[2], &out->codes[2]);
+            if (status != 0) return status - 50;
+        }
+    }
+    const int count = item->count;
+    out->width = count > 0 ? out->height * (count * width_factor + (count - 1) * spacing_factor) : 0.0;
+    return 0;
 }
 
 // ---- Free-text lines ----

@@ -91,6 +91,32 @@ int dim_text_slot_kind(int slot);
 // KW_ANNOT_TEXT_DAMAGED.
 int get_dim_text_item_chars(int32_t d, int slot, int n, int32_t* count, std::string* chars);
 
+// One item of a slot as the emulated text routines see it.
+struct DimTextItemInfo {
+    int32_t found = 0;          // 1 when the item exists
+    int32_t fixed_minus1 = -1;
+    int32_t graphism = 0;
+    char font[9] = {};          // the graphism's name
+    double height = 0.0;        // f H times the graphism's height factor
+    int32_t fixed1 = 1, fixed0 = 0, fixed1b = 1;
+    double spacing[3] = {};     // line, score and frame spacing
+    int32_t codes[3] = {};
+    double width = 0.0;
+    int32_t extra[2] = {};      // two further codes of a text annotation
+};
+// The n-th item (from 1) of a slot with its font, size and spacings. 0; -2
+// sub-record 165 missing; -4 standard unreadable; -5 slot outside 0-10; -6
+// not found; type status minus 10; the text annotation's line parameters
+// minus 20; layout minus 30; score parameters minus 40; frame parameters
+// minus 50.
+int get_dim_text_item(int32_t d, int slot, int n, DimTextItemInfo* out);
+
+// Line spacings and codes of a text annotation (types 9 and 15), score and
+// frame distance and code: the text annotation readers.
+int annot_text_line_params(int32_t d, int type, double spacing[3], int32_t codes[3], int32_t extra[2]);
+int annot_score_params(int32_t d, double* distance, int32_t* code);
+int annot_frame_params(int32_t d, double* distance, int32_t* code);
+
 // Free-text lines of a text annotation (items of kinds 9 and 15), at most
 // `capacity` entries: line number, item length, item index (from 0).
 struct DimTextLine {

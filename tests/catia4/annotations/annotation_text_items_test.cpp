@@ -171,6 +171,34 @@ TEST_P(TextItemsTest, ItemCharactersBySlot) {
     EXPECT_EQ(dim_text_slot_kind(11), -1);
 }
 
+TEST_P(TextItemsTest, OneItemWithFontAndSpacing) {
+    CatiaAnnotation iso = item_annotation({item_text(4, "ab"), item_text(3, "xyz", 2.0, 0, 1)}, 2.0);
+    iso.doubles.assign(7, 0.0);
+    iso.floats.assign(30, 0.0);
+    iso.shorts.assign(8, 0);
+    iso.param_bytes.assign(80, 0);
+    CatiaAnnotation ansi = iso;
+    ansi.standard = 2;
+    CatiaAnnotation note = iso;
+    note.type = 9;
+    open_annotations({iso, ansi, note});
+    DimTextItemInfo info;
+    ASSERT_EQ(get_dim_text_item(address(0), 1, 1, &info), 0);
+    EXPECT_EQ(info.found, 1);
+    EXPECT_EQ(info.fixed_minus1, -1);
+    EXPECT_EQ(info.graphism, 1);
+    // Built-in graphism 1 has factors 1: the item's own height.
+    EXPECT_NEAR(info.height, 4.0, 1e-6);
+    EXPECT_NEAR(info.width, 4.0 * (3 * 0.7285714 + 2 * 0.2), 1e-5);
+    EXPECT_DOUBLE_EQ(info.spacing[0], 0.2);
+    ASSERT_EQ(get_dim_text_item(address(1), 1, 1, &info), 0);
+    EXPECT_DOUBLE_EQ(info.spacing[0], 0.8128);
+    EXPECT_EQ(get_dim_text_item(address(0), 1, 2, &info), -6);
+    EXPECT_EQ(get_dim_text_item(address(0), 11, 1, &info), -5);
+    // A text annotation's line spacings come from its own reader, not there yet.
+    EXPECT_EQ(get_dim_text_item(address(2), 2, 1, &info), -21);
+}
+
 // A layout record (sub-record 166) of `lines` kind-40 text entries, each on
 // its own line and naming free-text item i + 1.
 CatiaAnnotation item_lines(int lines, int marker = 39) {

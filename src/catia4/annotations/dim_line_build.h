@@ -1,0 +1,92 @@
+// Plane geometry of the dimension line components of a V4 annotation: the
+// main component of the dimension line (straight or an arc), a secondary
+// component at one of its ends, and the first and second segment of a
+// leader, from the points of the geometry record (sub-record 163) and the
+// parameters of dim_line_params.h. Coordinates are the annotation's own 2D
+// ones; angles radians.
+//
+// Sub-record 163 as read here:
+//   OFFSET  SIZE  DESCRIPTION
+//   1       1     side (1 or 2): the end a first overrun, a secondary
+//                 component or a reversed leader angle applies to
+//   2       1     plot kind: 1 linear, 2 circular (4 counts as 1)
+//   4       1     2 when a leader segment count is present
+//   5       1     secondary count (lowest bit cleared); chamfers: leader count
+//   8, 16         point 1 (x, y); 24, 32 point 2; 40, 48 arc centre
+//   42 / 58 1     leader segment count (linear / circular) when byte 4 is 2
+//   69      1     chamfer: 2 when byte 5 holds a leader segment count
+// The measured angle of an angular annotation is the double at 8 of
+// sub-record 164.
+#ifndef KW_CATIA4_ANNOTATIONS_DIM_LINE_BUILD_H
+#define KW_CATIA4_ANNOTATIONS_DIM_LINE_BUILD_H
+
+#include <cstdint>
+
+#include "catia4/annotations/dim_line_params.h"
+
+// Component kinds; 5 (underscore of a text leader) and 6 (foreshortened
+// segment) are named by the callers.
+constexpr int KW_DIM_MAIN_COMPONENT = 1;
+constexpr int KW_DIM_SECONDARY_COMPONENT = 2;
+constexpr int KW_LEADER_MAIN_COMPONENT = 3;
+constexpr int KW_LEADER_SECONDARY_COMPONENT = 4;
+// Status of a rule whose geometry has no direction (coincident points, an arc
+// of zero radius or a chord longer than its diameter).
+constexpr int KW_DIM_LINE_DEGENERATE = -3;
+
+struct dim_line_component {
+    int32_t kind = 0;          // KW_DIM_MAIN_COMPONENT ...
+    int32_t plot_type = 0;     // 1 linear, 2 circular
+    double points[6] = {};     // point 1, point 2, centre (0, 0 unless a circular main component)
+    double thickness = 0.0;
+    int32_t colour = 0;
+    int32_t texture = 0;
+};
+
+// The component's name as the debug output gives it.
+const char* dim_line_component_name(int kind);
+
+// P + length Rot(alpha) dir.
+void step_rotated(const double P[2], double length, double alpha, const double dir[2], double out[2]);
+
+// What the rules take of the annotation.
+struct DimLineGeometry {
+    int32_t type = 0, sub = 0;
+    bool ansi = false;
+    int32_t side = 1;
+    int32_t owner_kind = 0;       // 0 unless chained
+    double measured = 0.0;        // measured angle (angular annotations)
+    int32_t n_sec = 0;
+    double P1[2] = {}, P2[2] = {}, Cc[2] = {};
+    // The own main component (index 101) for the leader rules of a chained
+    // annotation: 0 or the reader's status.
+    int (*own_main)(int32_t d, double P[2], double Q[2]) = nullptr;
+    int32_t d = 0;
+};
+
+// The rules; each writes point 1, point 2 (and the centre) of `out`.
+int dim_main_line_rule(const DimLineGeometry& g, double a, double b, double out[6]);
+int dim_main_arc_rule(const DimLineGeometry& g, double a, double b, double out[6]);
+int dim_secondary_rule(const DimLineGeometry& g, const dim_line_params& q, double out[6]);
+int dim_secondary_arc_rule(const DimLineGeometry& g, const dim_line_params& q, double out[6]);
+int dim_leader_rule(const DimLineGeometry& g, double length, double alpha, double out[6]);
+int dim_leader_arc_rule(const DimLineGeometry& g, double length, double alpha, double out[6]);
+int dim_second_segment_rule(const DimLineGeometry& g, const dim_line_params& q, double l1, double l2, double out[6]);
+int dim_second_segment_arc_rule(const DimLineGeometry& g, const dim_line_params& q, double l1, double l2,
+                                double out[6]);
+
+// Component `index` (from 1; above 100: index - 100 without the chain shift)
+// of the annotation at d. 0; -2 value record, -4 geometry record, -6 index
+// out of range, -7 type, -8 unsupported type, -9 standard; parameters minus
+// 10, main line minus 20, main arc minus 30, secondary minus 40, secondary
+// on arc minus 50, leader minus 60, leader from arc minus 70, second segment
+// minus 80, second segment on arc minus 90, owner kind minus 100. A type-15
+// annotation gives 0 and leaves the component as it was.
+int read_dim_line_component(int32_t d, int index, dim_line_component* component);
+
+// The line a dimension text stands on: component `component` of
+// read_dim_line_component as plot kind (1 straight, 2 arc) and points
+// (start, end, arc centre). Its status.
+int get_reference_line(int32_t d, int component, int32_t* plot_kind, double points[6]);
+
+#endif
