@@ -363,33 +363,47 @@ int dr_cat_dim_v4(int32_t model, int32_t jent, int32_t subtype, int32_t layer, c
 
 namespace {
 
-std::set<std::pair<std::string, std::string>> noted;
+// The model last told, and which of the readers it was told of (one bit
+// each): compared per call without allocating.
+std::string noted_file;
+unsigned noted_readers = 0;
+bool noted_any = false;
 
-void pending(const char* reader, const char* what) {
+void pending(unsigned bit, const char* reader, const char* what) {
     log_reader_not_built(reader);
     const char* file = get_current_model_file_name();
-    if (noted.insert({reader, file ? file : ""}).second) {
-        log_warn("Warning: V4 annotation %s are not read yet: they are missing from the output\n", what);
-        screen_warn("WARNING : V4 annotation %s are not read yet: they are missing from the output\n", what);
+    if (!file) file = "";
+    if (!noted_any || noted_file != file) {
+        noted_file = file;
+        noted_readers = 0;
+        noted_any = true;
     }
+    if (noted_readers & bit) return;
+    noted_readers |= bit;
+    log_warn("Warning: V4 annotation %s are not read yet: they are missing from the output\n", what);
+    screen_warn("WARNING : V4 annotation %s are not read yet: they are missing from the output\n", what);
 }
 
 }  // namespace
 
-void reset_annotation_pending_notes() { noted.clear(); }
+void reset_annotation_pending_notes() {
+    noted_any = false;
+    noted_readers = 0;
+    noted_file.clear();
+}
 
 int dr_cat_dim_lines_v4(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, dimension2*, int32_t, int32_t) {
-    pending("dr_cat_dim_lines_v4", "dimension, extension and leader lines");
+    pending(1u, "dr_cat_dim_lines_v4", "dimension, extension and leader lines");
     return -1;
 }
 
 int dr_cat_dim_symbols_v4(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, dimension2*, int32_t) {
-    pending("dr_cat_dim_symbols_v4", "terminator symbols");
+    pending(2u, "dr_cat_dim_symbols_v4", "terminator symbols");
     return -1;
 }
 
 int dr_cat_dim_graphics_v4(int32_t, int32_t, int32_t, dimension2*, int32_t) {
-    pending("dr_cat_dim_graphics_v4", "score lines, bars, separators and arcs");
+    pending(4u, "dr_cat_dim_graphics_v4", "score lines, bars, separators and arcs");
     return -1;
 }
 
