@@ -36,6 +36,7 @@
 #include "support/catia_face_pick_writer.h"
 #include "support/catia_feature_writer.h"
 #include "support/catia_model_writer.h"
+#include "support/catia_model_writer_annotations.h"
 #include "support/catia_model_writer_drafts.h"
 #include "support/catia_model_writer_drawing.h"
 #include "support/catia_model_writer_grids.h"
@@ -1038,6 +1039,41 @@ CatiaWriterModel annotated_drafts(CatiaForm form) {
     const int outer = catia_add_workspace(
         m, {catia_draw_ditto(inner, 1.0, 1.0, 0.0, 2.0, 1), catia_draw_line(1.0, 0.0, 0.0, 0.0, 3.0, 1)});
     m.entities.push_back(catia_draw_ditto(outer, 5.0, 5.0, 1.0, 1.0, 1));
+    // V4 annotations: a distance, a simple text and a chain of two simple
+    // texts, for the annotation reader.
+    auto annotation = [&](const CatiaAnnotation& an) {
+        CatiaWriterEntity e = catia_annotation(an, form);
+        e.view = 1;
+        m.entities.push_back(e);
+        return m.entities.size() - 1;
+    };
+    CatiaAnnotation distance;
+    distance.subtype = 2;
+    distance.values.resize(1);
+    annotation(distance);
+    CatiaAnnotation note;
+    note.type = 9;
+    note.subtype = 2;
+    note.text_scale = 3.5;
+    note.floats = {0, 0, 0, 0, 0, 0, 0};
+    note.shorts = {0};
+    note.param_bytes = std::vector<int>(16, 0);
+    note.param_bytes[9] = 5;
+    CatiaAnnotationText item;
+    item.chars = "V4";
+    note.texts = {item};
+    annotation(note);
+    CatiaAnnotation head = note;
+    head.subtype = 3;
+    head.chain_element = true;
+    head.has167 = true;
+    const size_t h = annotation(head);
+    CatiaAnnotation member = note;
+    member.entity_type = 133;
+    member.chain_element = true;
+    const size_t m1 = annotation(member);
+    const size_t m2 = annotation(member);
+    catia_link_annotation_chain(m.entities, h, {m1, m2});
     m.misc_entities.push_back(catia_drafting_standard(CatiaDraftingStandard{}, form));
     return m;
 }

@@ -761,7 +761,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Drafts on: the read reaches the draft table, the views, the
         // background planes of the drawing entities and the visibility
         // tables of every entity; with the dimension mask on, its annotation
-        // pass reads the classic dimensions, arrows and areas too.
+        // pass reads the classic dimensions, V4 annotations, arrows and
+        // areas too.
         run_options.draft = 2;
         entmask[MASK_DIMENSION] = 1;
         run_options.smart = options.bit(1, 7, true) ? 1 : 0;

@@ -1,7 +1,8 @@
 // The program with the draft option on a drafted model holding classic
 // dimensions, a draw text, a draw arrow, a draw area and a V4 annotation:
 // the entity summary counts what the annotation pass read, and only the V4
-// annotation is reported not yet read. Without the option none is read.
+// annotation, a distance that shows nothing yet, is reported with an error
+// line instead of being made. Without the option none is read.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -100,8 +101,8 @@ TEST(DraftAnnotationTranslation, SummaryCountsTheAnnotations) {
     EXPECT_NE(run.output.find("Texts         1"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Cross Hatch   1"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Symbols       1"), std::string::npos) << run.output;
-    EXPECT_EQ(annotation_occurrences(log, "not yet read"), 1u) << log;
-    EXPECT_EQ(annotation_occurrences(log, "dimension2 catia id"), 1u) << log;
+    EXPECT_EQ(annotation_occurrences(log, "not yet read"), 0u) << log;
+    EXPECT_EQ(annotation_occurrences(log, "type 98"), 1u) << log;
     EXPECT_EQ(annotation_occurrences(log, "dimension catia id"), 2u) << log;
     EXPECT_EQ(annotation_occurrences(log, "draw text catia id"), 1u) << log;
     // What was read into drawing space has no JT output yet: the console says so.

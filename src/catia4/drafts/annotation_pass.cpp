@@ -341,10 +341,3 @@ int read_draw_annotations_gco(int32_t model, int32_t allocated, ReadIdMap gco_id
     }
     return 0;
 }
-
-// ---- Readers not built yet ----
-
-int dr_cat_dim_v4(int32_t, int32_t, int32_t, int32_t, char, int32_t, int32_t, int32_t*, gco_block*) {
-    log_reader_not_built("dr_cat_dim_v4");
-    return KW_READER_NOT_BUILT;
-}

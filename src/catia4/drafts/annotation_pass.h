@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "catia4/annotations/annotation_reader.h"
 #include "catia4/model/read_id_map.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/read_context.h"
@@ -32,9 +33,5 @@ int read_ann_gco(int32_t model, int32_t jent, int32_t type, int32_t subtype, con
                  int32_t layer, int32_t shown, int32_t colour, int32_t plane, int32_t count, ReadIdMap gco_ids,
                  gco_block* block, const DrawingList& drawings, int mode, int quiet);
 
-// The V4 annotation reader. Not built yet: reports the entity as not yet
-// read and answers KW_READER_NOT_BUILT.
-int dr_cat_dim_v4(int32_t model, int32_t jent, int32_t subtype, int32_t layer, char usage, int32_t plane,
-                  int32_t colour, int32_t* next, gco_block* block);
 
 #endif

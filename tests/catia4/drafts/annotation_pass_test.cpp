@@ -564,7 +564,7 @@ TEST_F(AnnotationPassTest, NoteWithALeaderOnEachSide) {
     EXPECT_EQ(b->nsymbols, 0);
 }
 
-// ---- Arrows, areas and the not-yet-read V4 annotations ----
+// ---- Arrows, areas and V4 annotations ----
 
 TEST_F(AnnotationPassTest, ArrowsAreasAndV4Annotations) {
     CatiaDrawArrow arrow;
@@ -580,8 +580,10 @@ TEST_F(AnnotationPassTest, ArrowsAreasAndV4Annotations) {
     ASSERT_GE(area_id, 0) << log_text_;
     EXPECT_EQ(slot_entity_type(block_.gco_data, area_id), GCO_XHATCH);
     EXPECT_EQ(slot_of(layout_.entity_numbers.at(first_ + 2)), -1);
-    EXPECT_EQ(count("not yet read"), 1) << log_text_;
-    EXPECT_EQ(count("dimension2 catia id"), 1) << log_text_;
+    // The V4 distance is read, but shows nothing (its text engine and lines
+    // are not built yet): no dimension2, an error line, no "not yet read".
+    EXPECT_EQ(count("not yet read"), 0) << log_text_;
+    EXPECT_EQ(count("type 98"), 1) << log_text_;
 }
 
 TEST_F(AnnotationPassTest, DecimalSeparatorFromTheTextSettings) {
