@@ -22,6 +22,9 @@
 #include "postread/detail_listing.h"
 #include "gco/live_entities.h"
 #include "postread/post_read_placeholders.h"
+#include "postread/feature_removal.h"
+#include "postread/psurface_simplification.h"
+#include "postread/solid_orientation.h"
 #include "postread/read_leg_summary.h"
 
 namespace {
