@@ -1159,6 +1159,15 @@ int main(int argc, char** argv) {
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0xc0, 0xff, 0x80})) && ok;
     ok = save(dir, "volumes_tolerances.cat",
               with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), {0x0f, 0x80, 0xff, 0x80})) && ok;
+    // The post-read stages on the whole read (byte 4): the analysis, the
+    // simplification in faces mode 1 with the edges, the orientation and the
+    // feature removal; and the simplification in faces mode 2 with the
+    // feature removal's void stripping and tagging.
+    ok = save(dir, "curved_volumes_post_read.cat",
+              with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)),
+                                {0x0f, 0x80, 0xff, 0x00, 0x77})) && ok;
+    ok = save(dir, "volumes_post_read.cat",
+              with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), {0x0f, 0x80, 0xff, 0x00, 0xcb})) && ok;
     // The pdegen repair of partially degenerate faces after the read (bit 6).
     ok = save(dir, "curved_volumes_pdegen.cat",
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x80, 0xff, 0x40})) && ok;

@@ -31,6 +31,11 @@
 // shell orientation to be checked as the model analysis does.
 // The first open solids of the read are then sewn by the program's own
 // sewing, each in a block of its own, and the first solids shrink-wrapped.
+// Option byte 4 runs the post-read stages on the whole read: the part
+// analysis (bit 0), the psurface and pcurve simplification (bit 1, its faces
+// mode from bits 2 and 3, the edges switch from bit 4), the solid
+// orientation (bit 5) and the feature removal (bit 6, with void stripping
+// and the tagging mode from bit 7).
 // Whatever the bytes, the reader must end each step with a status: no crash,
 // no overrun, no hang, no allocation of a size the file claims.
 #include <unistd.h>
@@ -95,7 +100,11 @@
 #include "repair/fsol_checks.h"
 #include "repair/fsol_massage.h"
 #include "repair/solid_tolerances.h"
+#include "postread/feature_removal.h"
+#include "postread/part_analysis.h"
+#include "postread/psurface_simplification.h"
 #include "postread/shrink_wrap.h"
+#include "postread/solid_orientation.h"
 #include "postread/solid_sewing.h"
 #include "primitives/brep_entity_block.h"
 #include "gco/blockops/solid_blocks.h"
@@ -659,6 +668,31 @@ void sew_and_wrap_solids(gco_block* block) {
     }
 }
 
+// The post-read stages of the listing, chosen by option byte 4.
+void run_post_read_stages(gco_block* block, const FuzzOptions& options) {
+    if (block->num_ents <= 0) return;
+    if (options.bit(4, 0, false)) analyse_part(block, 0.01, -1);
+    if (options.bit(4, 1, false)) {
+        run_options.simplify_faces = (options.byte(4, 0) >> 2) & 3;
+        run_options.simplify_edges = options.bit(4, 4, false) ? 1 : 0;
+        run_options.simplify_diags = 1;
+        simplify_psurfaces(block, block->num_ents, 0.001, 0.0001);
+        run_options.simplify_faces = 0;
+        run_options.simplify_edges = 0;
+        run_options.simplify_diags = 0;
+    }
+    if (options.bit(4, 5, false)) orient_solids(block);
+    if (options.bit(4, 6, false)) {
+        run_options.remove_features = 2;
+        run_options.strip_voids = options.bit(4, 7, false) ? 1 : 0;
+        run_options.tag_holes = options.bit(4, 7, false) ? 1 : 0;
+        remove_block_features(block);
+        run_options.remove_features = 0;
+        run_options.strip_voids = 0;
+        run_options.tag_holes = 0;
+    }
+}
+
 void write_and_read_back(gco_block* block) {
     if (block->num_ents <= 0) return;
     for (int form : {0, 1}) {
@@ -788,6 +822,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (options.bit(3, 5, false)) report_faces(&block);
         if (options.bit(3, 5, false)) check_solid_loops(&block);
         sew_and_wrap_solids(&block);
+        run_post_read_stages(&block, options);
         write_and_read_back(&block);
         free_gco_block(&block);
         run_options.smart = 0;

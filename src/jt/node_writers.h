@@ -1,5 +1,5 @@
-// Node writers that the part writers call and that are still to come: mass
-// properties and the Parasolid read-back of a detail. (The library parts
+// Node writers that the part writers call and that are still to come: the
+// Parasolid read-back of a detail. (The library parts
 // file is in library_parts.h.)
 //
 // Until each is built it reports at debug level that it is not built yet and
@@ -8,13 +8,13 @@
 #ifndef KW_JT_NODE_WRITERS_H
 #define KW_JT_NODE_WRITERS_H
 
+// The mass properties writer, put_mass_properties, which the same callers use.
+#include "jt/mass_properties.h"
+
 class JtkHierarchy;
 class JtkUnitHierarchy;
 class JtkPartTable;
 struct gco_block;
-
-// Mass properties of entity index (0 for the design) on node. 0.
-int put_mass_properties(JtkHierarchy* node, gco_block* block, int index);
 
 // Reads the Parasolid body that the detail's attributes name into part:
 // 0 when a body was read, negative when none was (always, until built).

@@ -21,7 +21,10 @@
 #include "postread/colour_change.h"
 #include "postread/detail_listing.h"
 #include "gco/live_entities.h"
-#include "postread/post_read_placeholders.h"
+#include "postread/part_analysis.h"
+#include "postread/feature_removal.h"
+#include "postread/psurface_simplification.h"
+#include "postread/solid_orientation.h"
 #include "postread/read_leg_summary.h"
 
 namespace {

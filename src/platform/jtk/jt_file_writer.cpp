@@ -579,6 +579,7 @@ class FileBuilder {
                            int nodes, int triangles);
   int32_t partContent(JtkPart* part, bool withTransform);
   void nameAndUnits(int32_t id, const JtkHierarchy* n);
+  void massProps(int32_t id, const JtkHierarchy* n);
   void layerData(int32_t id, const JtkHierarchy* n, MetaJob& meta, bool layersInMeta);
   void addMeta(int32_t id, MetaJob& meta);
   // The builder's copy of a text, kept (once per distinct text) until the
@@ -975,6 +976,38 @@ void FileBuilder::nameAndUnits(int32_t id, const JtkHierarchy* n) {
     if (u->getUnits(code) && jtkUnitsName(code))
       addTextProp(id, "JT_PROP_MEASUREMENT_UNITS", jtkUnitsName(code));
   }
+  massProps(id, n);
+}
+
+// The mass values set on a node with units, and with them its mass unit
+// code, as float and integer property atoms (nothing for a node without mass
+// values).
+void FileBuilder::massProps(int32_t id, const JtkHierarchy* n) {
+  const JtkUnitHierarchy* u = dynamic_cast<const JtkUnitHierarchy*>(n);
+  if (!u) return;
+  const JtkUnitHierarchy::MassValues* m = u->massValues();
+  if (!m) return;
+  if (u->hasMassUnits()) {
+    PropValue v;
+    v.kind = PropValue::INT;
+    v.i = u->getMassUnits();
+    addProp(id, "JT_PROP_MASS_UNITS", v);
+  }
+  auto put = [&](const char* key, double value) {
+    PropValue v;
+    v.kind = PropValue::FLOAT;
+    v.f = static_cast<float>(value);
+    addProp(id, key, v);
+  };
+  if (m->hasVolume) put("JT_PROP_VOLUME", m->volume);
+  if (m->hasArea) put("JT_PROP_AREA", m->area);
+  if (m->hasCog) {
+    put("JT_PROP_CG_X", m->cog[0]);
+    put("JT_PROP_CG_Y", m->cog[1]);
+    put("JT_PROP_CG_Z", m->cog[2]);
+  }
+  if (m->hasMass) put("JT_PROP_MASS", m->mass);
+  if (m->hasDensity) put("JT_PROP_DENSITY", m->density);
 }
 
 // ---------------------------------------------------- shape node elements ---

@@ -512,3 +512,40 @@ JtkReferenceSet* JtkReferenceSetManager::createReferenceSet(const JtkString& nam
   sets_.push_back(set);
   return set;
 }
+
+// ------------------------------------------------------- mass properties ---
+
+namespace {
+JtkUnitHierarchy::MassValues& massOf(std::unique_ptr<JtkUnitHierarchy::MassValues>& held) {
+  if (!held) held = std::make_unique<JtkUnitHierarchy::MassValues>();
+  return *held;
+}
+}  // namespace
+
+void JtkUnitHierarchy::setVolume(double value, int) {
+  massOf(mass_).volume = value;
+  mass_->hasVolume = true;
+}
+
+void JtkUnitHierarchy::setArea(double value, int) {
+  massOf(mass_).area = value;
+  mass_->hasArea = true;
+}
+
+void JtkUnitHierarchy::setCenterOfGravity(double x, double y, double z, int) {
+  MassValues& m = massOf(mass_);
+  m.cog[0] = x;
+  m.cog[1] = y;
+  m.cog[2] = z;
+  m.hasCog = true;
+}
+
+void JtkUnitHierarchy::setMass(double value, int) {
+  massOf(mass_).mass = value;
+  mass_->hasMass = true;
+}
+
+void JtkUnitHierarchy::setDensity(double value, int) {
+  massOf(mass_).density = value;
+  mass_->hasDensity = true;
+}

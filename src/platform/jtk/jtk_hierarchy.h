@@ -139,8 +139,29 @@ class JtkUnitHierarchy : public JtkHierarchy {
   int setUnits(int code);            // 1 for a known units code, else 0
   int getUnits(int& code) const;     // 1 when units were set
   int units() const { return units_; }
-  void setMassUnits(int code) { massUnits_ = code; }
+  void setMassUnits(int code) {
+    massUnits_ = code;
+    hasMassUnits_ = true;
+  }
   int getMassUnits() const { return massUnits_; }
+  bool hasMassUnits() const { return hasMassUnits_; }
+  // The node's mass properties, in its units and mass unit (the second
+  // argument of each setter is the caller's mark; it is kept out of the
+  // file). The writer puts each value that was set on the node as a float
+  // property (JT_PROP_VOLUME, JT_PROP_AREA, JT_PROP_CG_X, _Y, _Z, JT_PROP_MASS,
+  // JT_PROP_DENSITY) and, on a node with any of them, a mass unit code that
+  // was set as the integer property JT_PROP_MASS_UNITS.
+  struct MassValues {
+    double volume = 0.0, area = 0.0, cog[3] = {0.0, 0.0, 0.0}, mass = 0.0, density = 0.0;
+    bool hasVolume = false, hasArea = false, hasCog = false, hasMass = false, hasDensity = false;
+  };
+  void setVolume(double value, int mark = 0);
+  void setArea(double value, int mark = 0);
+  void setCenterOfGravity(double x, double y, double z, int mark = 0);
+  void setMass(double value, int mark = 0);
+  void setDensity(double value, int mark = 0);
+  // Null until a mass value is set.
+  const MassValues* massValues() const { return mass_.get(); }
   int getMTime() const { return mtime_; }
 
   // PMI entities made on this node and the relationships between them.
@@ -163,6 +184,8 @@ class JtkUnitHierarchy : public JtkHierarchy {
   int units_ = 0;                        // JT units code, 0 when not set
   bool hasUnits_ = false;                // units were set
   int massUnits_ = 0;                    // mass units code
+  bool hasMassUnits_ = false;            // a mass units code was set
+  std::unique_ptr<MassValues> mass_;     // mass properties, null until one is set
   int mtime_;                            // modification time given at creation
   std::vector<JtkPMIEntity*> pmi_;       // PMI entities in creation order
   int outsideFamily_ = 0;                // entities of pmi_ whose kind is not of the PMI family (117)

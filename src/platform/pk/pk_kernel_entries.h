@@ -42,6 +42,7 @@ KW_PK_ENTRY(PK_ERROR_code_t, PK_SURF_self_ints_f, (PK_SURF_self_ints_r_t* result
 KW_PK_ENTRY(PK_ERROR_code_t, PK_SURF_find_degens, (PK_SURF_t surf, const PK_SURF_find_degens_o_t* options, PK_SURF_degens_r_t* results), (surf, options, results))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_SURF_fix_degens, (PK_SURF_t surf, const PK_SURF_degens_r_t* found, const PK_SURF_fix_degens_o_t* options, PK_SURF_fix_degens_r_t* results), (surf, found, options, results))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_SURF_degens_f, (PK_SURF_degens_r_t* results), (results))
+KW_PK_ENTRY(PK_ERROR_code_t, PK_TOPOL_eval_mass_props, (int n_topols, const PK_TOPOL_t* topols, double accuracy, const PK_TOPOL_eval_mass_props_o_t* options, double* amount, double* mass, double c_of_g[3], double m_of_i[9], double* periphery), (n_topols, topols, accuracy, options, amount, mass, c_of_g, m_of_i, periphery))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_TOPOL_track_r_f, (PK_TOPOL_track_r_t* tracking), (tracking))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_EDGE_repair, (int n_edges, const PK_EDGE_t* edges, const PK_EDGE_repair_o_t* options, PK_TOPOL_track_r_t* tracking), (n_edges, edges, options, tracking))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_FACE_repair, (PK_FACE_t face, const PK_FACE_repair_o_t* options, PK_TOPOL_track_r_t* tracking), (face, options, tracking))
