@@ -245,6 +245,22 @@ JtkPMIText* JtkPMIDimension::addDimensionText() {
   return t;
 }
 
+// ---- semantic dimensions ----
+JtkPMIText* JtkPMIDimension::addDualDimensionText() {
+  JtkPMIText* t = jtkMake<JtkPMIText>();
+  dualTexts_.push_back(t);
+  return t;
+}
+// ---- end of semantic dimensions ----
+
+// ---- welds ----
+JtkPMIText* JtkPMIWeld::addProcessText() {
+  JtkPMIText* t = jtkMake<JtkPMIText>();
+  texts_.push_back(t);
+  return t;
+}
+// ---- end of welds ----
+
 JtkPMIText* JtkPMINote::addText(JtkPMIText* text) {
   if (!text) return jtkMake<JtkPMIText>();
   texts_.push_back(text);

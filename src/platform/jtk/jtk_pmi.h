@@ -201,6 +201,10 @@ class JtkPMIText : public JtkEntity {
   JtkPMIText() : JtkEntity(JtkNONE) {}
   int setName(const JtkString& name, JtkPMIPropertyVisibility vis = 0) { name_ = name; vis_ = vis; return 1; }
   const JtkString& getName() const { return name_; }
+  // ---- weld process text: its text height ----
+  int setTextHeight(double height, JtkPMIPropertyVisibility vis = 0) { height_ = height; heightVis_ = vis; return 1; }
+  double getTextHeight() const { return height_; }
+  // ---- end of weld process text ----
   int addItem(const JtkString& text);  // index of the new item
   int setItemFormat(int item, int format);
   int numItems() const { return static_cast<int>(items_.size()); }
@@ -212,6 +216,8 @@ class JtkPMIText : public JtkEntity {
  private:
   JtkString name_;                                  // text name
   int vis_ = 0;                                     // visibility of the name
+  double height_ = 0.0;                             // text height (weld process text)
+  int heightVis_ = 0;                               // visibility of the text height
   std::vector<JtkString> items_;                    // text items
   std::vector<int> formats_;                        // format of each item
   std::vector<JtkPMIAnnotationOutline*> outlines_;  // outlines of the text
@@ -248,6 +254,49 @@ class JtkPMIDimension : public JtkPMIAnnotation {
   JtkPMIText* addDimensionText();
   int numDimensionTexts() const { return static_cast<int>(texts_.size()); }
   const std::vector<JtkPMIText*>& dimensionTexts() const { return texts_; }
+  // ---- semantic dimension settings ----
+  int setType(int type, JtkPMIPropertyVisibility vis = 0) { return set1("setType", type, vis); }
+  int setStandard(int standard, JtkPMIPropertyVisibility vis = 0) { return set1("setStandard", standard, vis); }
+  int setAngleFormat(int format, JtkPMIPropertyVisibility vis = 0) { return set1("setAngleFormat", format, vis); }
+  int setDimensionTrailingZero(int on, JtkPMIPropertyVisibility vis = 0) { return set1("setDimensionTrailingZero", on, vis); }
+  int setDimensionLeadingZero(int on, JtkPMIPropertyVisibility vis = 0) { return set1("setDimensionLeadingZero", on, vis); }
+  int setToleranceLeadingZero(int on, JtkPMIPropertyVisibility vis = 0) { return set1("setToleranceLeadingZero", on, vis); }
+  int setPrecision(int precision, JtkPMIPropertyVisibility vis = 0) { return set1("setPrecision", precision, vis); }
+  int setTolerancePrecision(int precision, JtkPMIPropertyVisibility vis = 0) { return set1("setTolerancePrecision", precision, vis); }
+  int setDualPrecision(int precision, JtkPMIPropertyVisibility vis = 0) { return set1("setDualPrecision", precision, vis); }
+  int setDualTolerancePrecision(int precision, JtkPMIPropertyVisibility vis = 0) { return set1("setDualTolerancePrecision", precision, vis); }
+  int setDualUnit(const JtkString& unit, JtkPMIPropertyVisibility vis = 0) { return record("setDualUnit", {}, unit, vis); }
+  int setValue(double value, JtkPMIPropertyVisibility vis = 0) { return record("setValue", {value}, JtkString(), vis); }
+  int setLowerDelta(double delta, JtkPMIPropertyVisibility vis = 0) { return record("setLowerDelta", {delta}, JtkString(), vis); }
+  int setUpperDelta(double delta, JtkPMIPropertyVisibility vis = 0) { return record("setUpperDelta", {delta}, JtkString(), vis); }
+  int setToleranceDisplay(int display, JtkPMIPropertyVisibility vis = 0) { return set1("setToleranceDisplay", display, vis); }
+  int setZeroToleranceDisplay(int display, JtkPMIPropertyVisibility vis = 0) { return set1("setZeroToleranceDisplay", display, vis); }
+  // Leader settings of a dimension: the leader index first.
+  int setLeaderRadiusToCentre(int leader, double r, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderRadiusToCentre", leader, r, vis); }
+  int setLeaderDotDiameter(int leader, double d, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderDotDiameter", leader, d, vis); }
+  int setLeaderLineTextGap(int leader, double gap, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderLineTextGap", leader, gap, vis); }
+  int setLeaderExtensionLineColour(int leader, const JtkString& colour, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderExtensionLineColour", {double(leader)}, colour, vis); }
+  int setLeaderExtensionLineExtension(int leader, double e, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderExtensionLineExtension", leader, e, vis); }
+  int setLeaderExtensionLineType(int leader, JtkPMILineStyle style, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderExtensionLineType", leader, style, vis); }
+  int setLeaderExtensionLineGap(int leader, double gap, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderExtensionLineGap", leader, gap, vis); }
+  int setLeaderExtensionLineThickness(int leader, JtkPMITextLineThickness t, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderExtensionLineThickness", leader, t, vis); }
+  // The text of primary dimension text number (made by addDimensionText),
+  // or null.
+  JtkPMIText* addDimensionTextText(int number) const {
+    return number >= 0 && number < numDimensionTexts() ? texts_[static_cast<size_t>(number)] : nullptr;
+  }
+  // Dual texts, like the primary ones.
+  JtkPMIText* addDualDimensionText();
+  JtkPMIText* addDualDimensionTextText(int number) const {
+    return number >= 0 && number < static_cast<int>(dualTexts_.size()) ? dualTexts_[static_cast<size_t>(number)] : nullptr;
+  }
+  const std::vector<JtkPMIText*>& dualDimensionTexts() const { return dualTexts_; }
+
+ private:
+  int set1(const char* name, int v, JtkPMIPropertyVisibility vis) { return record(name, {double(v)}, JtkString(), vis); }
+  int set2(const char* name, int leader, double v, JtkPMIPropertyVisibility vis) { return record(name, {double(leader), v}, JtkString(), vis); }
+  std::vector<JtkPMIText*> dualTexts_;  // dual dimension texts
+  // ---- end of semantic dimension settings ----
 
  private:
   std::vector<JtkPMIText*> texts_;  // dimension texts
@@ -293,15 +342,45 @@ class JtkPMISurfaceFinish : public JtkPMIAnnotation {
   int setStandard(int standard, JtkPMIPropertyVisibility vis = 0) { return record("setStandard", {double(standard)}, JtkString(), vis); }
 };
 
-class JtkPMISpotWeld : public JtkPMIAnnotation {
+// ---- welds: process text and the settings of a weld ----
+// What spot and line welds share: the process texts (JtkPMIText, owned by
+// the toolkit like every text) and the attachment type.
+class JtkPMIWeld : public JtkPMIAnnotation {
  public:
   using JtkPMIAnnotation::JtkPMIAnnotation;
+  // Adds a new process text and hands it back.
+  JtkPMIText* addProcessText();
+  // The first process text, or null when none was added.
+  JtkPMIText* getProcessText() const { return texts_.empty() ? nullptr : texts_.front(); }
+  const std::vector<JtkPMIText*>& processTexts() const { return texts_; }
+  int setAttachmentType(int type, JtkPMIPropertyVisibility vis = 0) { return record("setAttachmentType", {double(type)}, JtkString(), vis); }
+
+ private:
+  std::vector<JtkPMIText*> texts_;  // process texts
 };
 
-class JtkPMILineWeld : public JtkPMIAnnotation {
+class JtkPMISpotWeld : public JtkPMIWeld {
  public:
-  using JtkPMIAnnotation::JtkPMIAnnotation;
+  using JtkPMIWeld::JtkPMIWeld;
+  int setType(int type, JtkPMIPropertyVisibility vis = 0) { return record("setType", {double(type)}, JtkString(), vis); }
+  // Points and directions: 3 doubles; null refused (0).
+  int setPosition(const double* p, JtkPMIPropertyVisibility vis = 0) { return vector3("setPosition", p, vis); }
+  int setNormalDirection(const double* d, JtkPMIPropertyVisibility vis = 0) { return vector3("setNormalDirection", d, vis); }
+  int setApproachDirection(const double* d, JtkPMIPropertyVisibility vis = 0) { return vector3("setApproachDirection", d, vis); }
+  int setClampingDirection(const double* d, JtkPMIPropertyVisibility vis = 0) { return vector3("setClampingDirection", d, vis); }
+  int setDiameter(double diameter, JtkPMIPropertyVisibility vis = 0) { return record("setDiameter", {diameter}, JtkString(), vis); }
+
+ private:
+  int vector3(const char* name, const double* v, JtkPMIPropertyVisibility vis) {
+    return v ? record(name, {v[0], v[1], v[2]}, JtkString(), vis) : 0;
+  }
 };
+
+class JtkPMILineWeld : public JtkPMIWeld {
+ public:
+  using JtkPMIWeld::JtkPMIWeld;
+};
+// ---- end of welds ----
 
 class JtkPMIReferencePoint : public JtkPMIAnnotation {
  public:
