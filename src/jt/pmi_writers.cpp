@@ -283,11 +283,6 @@ int put_semantic_surface_finish(JtkUnitHierarchy*, gco_block*, int gco_id, int, 
     return pmi_id_counter;
 }
 
-int put_weld_pmi(JtkUnitHierarchy*, gco_block*, int gco_id) {
-    not_built("put_weld_pmi", "Weld", gco_id);
-    return pmi_id_counter;
-}
-
 int put_pmi_associations(JtkUnitHierarchy*, gco_block* block, int gco_id) {
     log_debug("put_pmi_associations: not built yet; PMI associations of GCO entity %d not written\n", gco_id);
     // Say so where an annotation names the geometry it is attached to.
@@ -320,8 +315,3 @@ int put_selection_set_groups(JtkUnitHierarchy*) {
     return 0;
 }
 
-int build_semantic_pmi_text(gco_data*, int32_t, int32_t index, std::string& text) {
-    text.clear();
-    log_debug("build_semantic_pmi_text: not built yet; no semantic text for GCO entity %d\n", index);
-    return -1;
-}
