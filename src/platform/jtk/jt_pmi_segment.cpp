@@ -239,6 +239,7 @@ void formOf(const JtkPMIEntity* e, EntityForm& f) {
   // ---- weld process texts ----
   if (const auto* weld = dynamic_cast<const JtkPMIWeld*>(e)) semantic = &weld->processTexts();
   // ---- end of weld process texts ----
+  if (const auto* fcf = dynamic_cast<const JtkPMIFeatureControlFrame*>(e)) semantic = &fcf->fcfTexts();
   if (semantic)
     for (const JtkPMIText* t : *semantic)
       for (const JtkString& item : t->items()) {
@@ -307,6 +308,7 @@ void propertiesOf(const JtkPMIEntity* e, std::vector<Property>& props) {
   // ---- weld process texts ----
   if (const auto* weld = dynamic_cast<const JtkPMIWeld*>(e)) semantic = &weld->processTexts();
   // ---- end of weld process texts ----
+  if (const auto* fcf = dynamic_cast<const JtkPMIFeatureControlFrame*>(e)) semantic = &fcf->fcfTexts();
   if (semantic)
     for (size_t i = 0; i < semantic->size(); ++i) {
       const JtkPMIText* t = (*semantic)[i];
@@ -319,6 +321,14 @@ void propertiesOf(const JtkPMIEntity* e, std::vector<Property>& props) {
           props.push_back(Property{prefix + ".Item" + std::to_string(j) + ".Format", std::to_string(t->itemFormats()[j]), 1});
       for (const JtkPMIAnnotationOutline* o : t->outlines())
         props.push_back(Property{prefix + ".Outline", std::to_string(o->getType()), 1});
+      // Item styles: "Text<i>.Item<j>.<setting>" (the setter's name without "set").
+      for (const auto& item : t->itemSettings()) {
+        const JtkPMISetting& st = item.second;
+        std::string key = st.name.size() > 7 && st.name.compare(0, 7, "setItem") == 0 ? st.name.substr(7) : st.name;
+        std::string value = numbersText(st.numbers, "%.9g");
+        if (!st.text.empty()) value += value.empty() ? st.text : "," + st.text;
+        props.push_back(Property{prefix + ".Item" + std::to_string(item.first) + "." + key, value, 1});
+      }
     }
   // ---- dual dimension texts: their names ----
   if (const auto* dim = dynamic_cast<const JtkPMIDimension*>(e))

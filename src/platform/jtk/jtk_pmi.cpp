@@ -261,6 +261,17 @@ JtkPMIText* JtkPMIWeld::addProcessText() {
 }
 // ---- end of welds ----
 
+int JtkPMIFeatureControlFrame::addFCFText() {
+  texts_.push_back(jtkMake<JtkPMIText>());
+  record("addFCFText", {static_cast<double>(texts_.size() - 1)});
+  return static_cast<int>(texts_.size()) - 1;
+}
+
+JtkPMIText* JtkPMIFeatureControlFrame::addFCFTextText(int number) {
+  if (number < 0 || number >= static_cast<int>(texts_.size())) return nullptr;
+  return texts_[static_cast<size_t>(number)];
+}
+
 JtkPMIText* JtkPMINote::addText(JtkPMIText* text) {
   if (!text) return jtkMake<JtkPMIText>();
   texts_.push_back(text);
