@@ -273,11 +273,6 @@ int put_semantic_fcf(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_a
     return pmi_id_counter;
 }
 
-int put_semantic_dimension(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
-    not_built("put_semantic_dimension", "Semantic dimension content", gco_id);
-    return pmi_id_counter;
-}
-
 int put_semantic_surface_finish(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
     not_built("put_semantic_surface_finish", "Semantic surface finish content", gco_id);
     return pmi_id_counter;

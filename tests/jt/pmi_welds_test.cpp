@@ -51,13 +51,13 @@ protected:
     static std::vector<float> points(const JtkPMIVisualEntity* e) { return e->visualPolylinePoints(); }
 };
 
-const double kOrigin[3] = {0, 0, 0};
-const double kZ[3] = {0, 0, 1};
-const double kX[3] = {1, 0, 0};
-const double kZero[3] = {0, 0, 0};
+const double kWeldAt[3] = {0, 0, 0};
+const double kWeldUp[3] = {0, 0, 1};
+const double kWeldAlongX[3] = {1, 0, 0};
+const double kWeldNone[3] = {0, 0, 0};
 
 TEST_F(PmiWeldTest, ZeroApproachWithNormalAlongXTakesY) {
-    const int32_t id = weld(15, 100, kOrigin, kX, kZero);
+    const int32_t id = weld(15, 100, kWeldAt, kWeldAlongX, kWeldNone);
     tag(id, "W1");
     EXPECT_EQ(1, put_weld_pmi(part_, &b.block, id));
     ASSERT_EQ(1, pmi_count());
@@ -74,14 +74,14 @@ TEST_F(PmiWeldTest, ZeroApproachWithNormalAlongXTakesY) {
 }
 
 TEST_F(PmiWeldTest, ZeroApproachOtherwiseTakesX) {
-    const int32_t id = weld(15, 100, kOrigin, kZ, kZero);
+    const int32_t id = weld(15, 100, kWeldAt, kWeldUp, kWeldNone);
     put_weld_pmi(part_, &b.block, id);
     EXPECT_EQ("1.000000 0.000000 0.000000", property(pmi(0), "PMI_PROP_APPROACH_DIR"));
 }
 
 TEST_F(PmiWeldTest, OneSidedCodeWithKflagOneDrawsOnlyTheNormalSide) {
     const double a[3] = {1, 0, 0};
-    const int32_t id = weld(15, 132, kOrigin, kZ, a, 1.0);
+    const int32_t id = weld(15, 132, kWeldAt, kWeldUp, a, 1.0);
     tag(id, "W1");
     attr_int(id, "KFLAG", 1);
     put_weld_pmi(part_, &b.block, id);
@@ -104,7 +104,7 @@ TEST_F(PmiWeldTest, OneSidedCodeWithKflagOneDrawsOnlyTheNormalSide) {
 }
 
 TEST_F(PmiWeldTest, TwoSidedCodeDrawsBothSides) {
-    const int32_t id = weld(15, 100, kOrigin, kZ, kX, 1.0);
+    const int32_t id = weld(15, 100, kWeldAt, kWeldUp, kWeldAlongX, 1.0);
     put_weld_pmi(part_, &b.block, id);
     // No TAG: an empty process text, so only the 3D side lines are drawn.
     const std::vector<float>& pts = pmi(0)->visualPolylinePoints();
@@ -119,7 +119,7 @@ TEST_F(PmiWeldTest, TwoSidedCodeDrawsBothSides) {
 }
 
 TEST_F(PmiWeldTest, NoNormalDrawsNoSidesButTheNuggetCircles) {
-    const int32_t id = weld(15, 132, kOrigin, kZero, kX, 1.0);
+    const int32_t id = weld(15, 132, kWeldAt, kWeldNone, kWeldAlongX, 1.0);
     attr_text(id, "DIAMETER", "4");
     put_weld_pmi(part_, &b.block, id);
     const JtkPMIVisualEntity* e = pmi(0);
@@ -139,8 +139,8 @@ TEST_F(PmiWeldTest, NoNormalDrawsNoSidesButTheNuggetCircles) {
 }
 
 TEST_F(PmiWeldTest, SpotWeldTypeOnlyForPictureOneOrTwo) {
-    const int32_t one = weld(15, 1, kOrigin, kZ, kX);
-    const int32_t three = weld(15, 3, kOrigin, kZ, kX);
+    const int32_t one = weld(15, 1, kWeldAt, kWeldUp, kWeldAlongX);
+    const int32_t three = weld(15, 3, kWeldAt, kWeldUp, kWeldAlongX);
     put_weld_pmi(part_, &b.block, one);
     put_weld_pmi(part_, &b.block, three);
     ASSERT_NE(nullptr, setting(pmi(0), "setType"));
@@ -149,7 +149,7 @@ TEST_F(PmiWeldTest, SpotWeldTypeOnlyForPictureOneOrTwo) {
 }
 
 TEST_F(PmiWeldTest, ProcessTextNameHeightAndBox) {
-    const int32_t id = weld(15, 250, kOrigin, kZ, kX, 1.5);
+    const int32_t id = weld(15, 250, kWeldAt, kWeldUp, kWeldAlongX, 1.5);
     tag(id, "W7");
     attr_text(id, "PROCESS_TYPE", "RSW");
     put_weld_pmi(part_, &b.block, id);
@@ -189,7 +189,7 @@ TEST_F(PmiWeldTest, WeldLineDrawsItsPath) {
 }
 
 TEST_F(PmiWeldTest, AttributeProperties) {
-    const int32_t id = weld(15, 100, kOrigin, kZ, kX);
+    const int32_t id = weld(15, 100, kWeldAt, kWeldUp, kWeldAlongX);
     attr_text(id, "MATERIAL", "");
     attr_text(id, "WELD_PATH_A", "p");
     attr_int(id, "THICKNESS_COUNT", 3);
@@ -206,14 +206,14 @@ TEST_F(PmiWeldTest, AttributeProperties) {
 }
 
 TEST_F(PmiWeldTest, TooFewValuesAreSkippedWithAWarning) {
-    const int32_t id = weld(15, 100, kOrigin, kZ, kX, 1.0, 2);
+    const int32_t id = weld(15, 100, kWeldAt, kWeldUp, kWeldAlongX, 1.0, 2);
     EXPECT_EQ(0, put_weld_pmi(part_, &b.block, id));
     EXPECT_EQ(0, pmi_count());
     EXPECT_EQ(0, pmi_id_counter);
 }
 
 TEST_F(PmiWeldTest, WrittenEntityReadsBack) {
-    const int32_t id = weld(15, 110, kOrigin, kZ, kX, 1.0);
+    const int32_t id = weld(15, 110, kWeldAt, kWeldUp, kWeldAlongX, 1.0);
     tag(id, "AB");
     put_weld_pmi(part_, &b.block, id);
     JtBytes bytes;
@@ -226,7 +226,9 @@ TEST_F(PmiWeldTest, WrittenEntityReadsBack) {
     EXPECT_EQ(0x0004, g.type);
     bool name = false, approach = false;
     for (const jtread::PmiProperty& p : g.properties) {
-        if (p.key == "Text0.TextHeight") EXPECT_EQ("2", p.value);
+        if (p.key == "Text0.TextHeight") {
+            EXPECT_EQ("2", p.value);
+        }
         if (p.key == "Name") name = p.value == "AB";
         if (p.key == "PMI_PROP_APPROACH_DIR") approach = p.value == "1.000000 0.000000 0.000000";
     }
