@@ -107,6 +107,10 @@ TEST(DraftSemanticPmiTranslation, EntitiesCarryTheirSummaryTextAndDimensionsThei
             EXPECT_NE(property_of(e, "UpperDelta"), "<absent>");
             EXPECT_NE(property_of(e, "ToleranceDisplay"), "<absent>");
             EXPECT_NE(property_of(e, "Text0.Name"), "<absent>");
+            // Its written texts show as strokes (JT 8.1 has no fonts).
+            size_t stroked = 0;
+            for (const jtread::PmiText& t : e.data.texts) stroked += t.strokes.count() > 0;
+            EXPECT_GE(stroked, 1u);
         }
         if (e.type == 0x0100) {
             ++notes;

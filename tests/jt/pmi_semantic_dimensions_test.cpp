@@ -200,6 +200,23 @@ TEST_F(SemanticDimensionTest, DualTextsAndEmptyLines) {
     EXPECT_EQ("25.4", entity_->dualDimensionTexts()[0]->items()[1].str());
 }
 
+TEST_F(SemanticDimensionTest, WrittenTextsAreStrokedIntoTheEntity) {
+    dimension2* d = make(0);
+    d->text[0]->text_type = 4;
+    block(d, 5, "MM");
+    d->text[1]->origin = {20, 0, 0};
+    write(d);
+    // One stroked text per block that has characters: the first has none.
+    ASSERT_EQ(1u, entity_->visualTextData().size());
+    const JtkPMIVisualEntity::TextData& t = entity_->visualTextData()[0];
+    EXPECT_EQ("MM", t.text.str());
+    EXPECT_FALSE(t.strokeLengths.empty());
+    EXPECT_GT(t.box[2], t.box[0]);
+    EXPECT_GT(t.box[5], t.box[1]);
+    // Placed at the block's origin relative to the first block's.
+    EXPECT_GE(t.box[0], 19.0);
+}
+
 TEST_F(SemanticDimensionTest, AtMostTwoLeaders) {
     dimension2* d = make(0);
     add_line(d, 0, 0, 0, 10, 0);
