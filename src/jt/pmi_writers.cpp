@@ -253,33 +253,8 @@ void not_built(const char* writer, const char* what, int gco_id) {
 
 }  // namespace
 
-int put_semantic_note(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
-    not_built("put_semantic_note", "Semantic note content", gco_id);
-    return pmi_id_counter;
-}
-
-int put_semantic_datum_feature(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
-    not_built("put_semantic_datum_feature", "Semantic datum feature content", gco_id);
-    return pmi_id_counter;
-}
-
-int put_semantic_datum_target(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
-    not_built("put_semantic_datum_target", "Semantic datum target content", gco_id);
-    return pmi_id_counter;
-}
-
-int put_semantic_fcf(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
-    not_built("put_semantic_fcf", "Semantic feature control frame content", gco_id);
-    return pmi_id_counter;
-}
-
 int put_semantic_dimension(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
     not_built("put_semantic_dimension", "Semantic dimension content", gco_id);
-    return pmi_id_counter;
-}
-
-int put_semantic_surface_finish(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
-    not_built("put_semantic_surface_finish", "Semantic surface finish content", gco_id);
     return pmi_id_counter;
 }
 
