@@ -243,51 +243,6 @@ int put_ref_points_from_point_set(JtkUnitHierarchy* part, JtkPointSet* points, g
 
 // ----------------------------------------------------------- writers not built yet ---
 
-namespace {
-
-// The debug line and the console line of a writer not built yet.
-void not_built(const char* writer, const char* what, int gco_id) {
-    log_debug("%s: not built yet; %s of GCO entity %d not written\n", writer, what, gco_id);
-    screen_warn("WARNING : %s of annotation GCO Id %d not written: %s is not built yet\n", what, gco_id, writer);
-}
-
-}  // namespace
-
-int put_semantic_note(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
-    not_built("put_semantic_note", "Semantic note content", gco_id);
-    return pmi_id_counter;
-}
-
-int put_semantic_datum_feature(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
-    not_built("put_semantic_datum_feature", "Semantic datum feature content", gco_id);
-    return pmi_id_counter;
-}
-
-int put_semantic_datum_target(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
-    not_built("put_semantic_datum_target", "Semantic datum target content", gco_id);
-    return pmi_id_counter;
-}
-
-int put_semantic_fcf(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
-    not_built("put_semantic_fcf", "Semantic feature control frame content", gco_id);
-    return pmi_id_counter;
-}
-
-int put_semantic_dimension(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
-    not_built("put_semantic_dimension", "Semantic dimension content", gco_id);
-    return pmi_id_counter;
-}
-
-int put_semantic_surface_finish(JtkUnitHierarchy*, gco_block*, int gco_id, int, const gco_attribute_list*) {
-    not_built("put_semantic_surface_finish", "Semantic surface finish content", gco_id);
-    return pmi_id_counter;
-}
-
-int put_weld_pmi(JtkUnitHierarchy*, gco_block*, int gco_id) {
-    not_built("put_weld_pmi", "Weld", gco_id);
-    return pmi_id_counter;
-}
-
 int put_pmi_associations(JtkUnitHierarchy*, gco_block* block, int gco_id) {
     log_debug("put_pmi_associations: not built yet; PMI associations of GCO entity %d not written\n", gco_id);
     // Say so where an annotation names the geometry it is attached to.
@@ -320,8 +275,3 @@ int put_selection_set_groups(JtkUnitHierarchy*) {
     return 0;
 }
 
-int build_semantic_pmi_text(gco_data*, int32_t, int32_t index, std::string& text) {
-    text.clear();
-    log_debug("build_semantic_pmi_text: not built yet; no semantic text for GCO entity %d\n", index);
-    return -1;
-}

@@ -1,7 +1,7 @@
 // The program with the draft option on a drafted model holding a classic
 // distance dimension and a NOTE: both annotations reach the JT part as
-// stroked PMI entities, the dimension with its lines, and the console names
-// what is not written yet (their semantic content).
+// stroked PMI entities, the dimension with its lines, and their semantic
+// content is written with them (the console names nothing left unwritten).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -82,9 +82,9 @@ TEST(DraftPmiTranslation, DistanceAndNoteBecomeTwoStrokedPmiEntities) {
     EXPECT_NE(log.find("Type 0 Sub-type 0 - 2 occurrences"), std::string::npos) << log;
     EXPECT_NE(log.find("DIMENSION2 - zero graphic entity found"), std::string::npos) << log;   // the NOTE
     EXPECT_EQ(log.find("Annotation GCO Id"), std::string::npos) << log;
-    // Their semantic content is not written yet, and the console says so.
+    // Their semantic content is written too: nothing is left unwritten.
     const std::string console = run.output + run.errors;
-    EXPECT_NE(console.find("not built yet"), std::string::npos) << console;
+    EXPECT_EQ(console.find("not built yet"), std::string::npos) << console;
     EXPECT_EQ(console.find("entities in drawing or view space not written"), std::string::npos) << console;
     ASSERT_TRUE(exists(dir + "/jt/out.jt"));
 

@@ -181,7 +181,8 @@ TEST_F(PmiCountsTest, APmiEntityStatesTheAreaAndLengthOfItsAssociatedGeometryAtL
     std::snprintf(expected_length, sizeof expected_length, "%.16g mm", 5.0 * 25.4);
     EXPECT_EQ(attr(pmi, "CAD_PMI_ASSOCIATED_GEOM_AREA"), expected_area);
     EXPECT_EQ(attr(pmi, "CAD_PMI_ASSOCIATED_GEOM_LENGTH"), expected_length);
-    EXPECT_EQ(attr(pmi, "CAD_PMI_STRING"), "");
+    // A dimension without values or an appearance: its kind and an empty item.
+    EXPECT_EQ(attr(pmi, "CAD_PMI_STRING"), "DIM\\w");
 }
 
 }  // namespace

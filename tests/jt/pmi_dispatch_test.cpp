@@ -169,8 +169,11 @@ TEST_F(PmiDispatchTest, SemanticModeWritesNoStrokedEntity) {
     run_options.semantic_pmi = 1;
     const int32_t id = add(make_dimension(9));
     EXPECT_EQ(put_pmi_entity(part_, &b.block, id), 0);
-    EXPECT_EQ(pmi_count(), 0);
-    EXPECT_NE(written().find("put_semantic_note: not built yet"), std::string::npos);
+    // The only entity is the semantic note, without stroked drawing.
+    ASSERT_EQ(pmi_count(), 1);
+    EXPECT_EQ(pmi(0)->getCadType(), JtkPMI_NOTE);
+    EXPECT_TRUE(pmi(0)->visualPolylineLengths().empty());
+    EXPECT_EQ(static_cast<JtkPMINote*>(pmi(0))->numTexts(), 1);
 }
 
 TEST_F(PmiDispatchTest, PointSetPathWritesEveryPointAndKeepsIdsBeyondSinglePrecision) {

@@ -236,6 +236,10 @@ void formOf(const JtkPMIEntity* e, EntityForm& f) {
   const std::vector<JtkPMIText*>* semantic = nullptr;
   if (const auto* note = dynamic_cast<const JtkPMINote*>(e)) semantic = &note->texts();
   if (const auto* dim = dynamic_cast<const JtkPMIDimension*>(e)) semantic = &dim->dimensionTexts();
+  // ---- weld process texts ----
+  if (const auto* weld = dynamic_cast<const JtkPMIWeld*>(e)) semantic = &weld->processTexts();
+  // ---- end of weld process texts ----
+  if (const auto* fcf = dynamic_cast<const JtkPMIFeatureControlFrame*>(e)) semantic = &fcf->fcfTexts();
   if (semantic)
     for (const JtkPMIText* t : *semantic)
       for (const JtkString& item : t->items()) {
@@ -243,6 +247,15 @@ void formOf(const JtkPMIEntity* e, EntityForm& f) {
         out.text = item.str();
         f.texts.push_back(std::move(out));
       }
+  // ---- dual dimension texts: their items as strings too ----
+  if (const auto* dim = dynamic_cast<const JtkPMIDimension*>(e))
+    for (const JtkPMIText* t : dim->dualDimensionTexts())
+      for (const JtkString& item : t->items()) {
+        TextOut out;
+        out.text = item.str();
+        f.texts.push_back(std::move(out));
+      }
+  // ---- end of dual dimension texts ----
   splitIntoRecords(f);
 }
 
@@ -292,17 +305,38 @@ void propertiesOf(const JtkPMIEntity* e, std::vector<Property>& props) {
   const std::vector<JtkPMIText*>* semantic = nullptr;
   if (const auto* note = dynamic_cast<const JtkPMINote*>(e)) semantic = &note->texts();
   if (const auto* dim = dynamic_cast<const JtkPMIDimension*>(e)) semantic = &dim->dimensionTexts();
+  // ---- weld process texts ----
+  if (const auto* weld = dynamic_cast<const JtkPMIWeld*>(e)) semantic = &weld->processTexts();
+  // ---- end of weld process texts ----
+  if (const auto* fcf = dynamic_cast<const JtkPMIFeatureControlFrame*>(e)) semantic = &fcf->fcfTexts();
   if (semantic)
     for (size_t i = 0; i < semantic->size(); ++i) {
       const JtkPMIText* t = (*semantic)[i];
       std::string prefix = "Text" + std::to_string(i);
       if (!t->getName().isEmpty()) props.push_back(Property{prefix + ".Name", t->getName().str(), 1});
+      if (t->getTextHeight() != 0.0)
+        props.push_back(Property{prefix + ".TextHeight", numbersText({t->getTextHeight()}, "%.9g"), 1});
       for (size_t j = 0; j < t->itemFormats().size(); ++j)
         if (t->itemFormats()[j] != 0)
           props.push_back(Property{prefix + ".Item" + std::to_string(j) + ".Format", std::to_string(t->itemFormats()[j]), 1});
       for (const JtkPMIAnnotationOutline* o : t->outlines())
         props.push_back(Property{prefix + ".Outline", std::to_string(o->getType()), 1});
+      // Item styles: "Text<i>.Item<j>.<setting>" (the setter's name without "set").
+      for (const auto& item : t->itemSettings()) {
+        const JtkPMISetting& st = item.second;
+        std::string key = st.name.size() > 7 && st.name.compare(0, 7, "setItem") == 0 ? st.name.substr(7) : st.name;
+        std::string value = numbersText(st.numbers, "%.9g");
+        if (!st.text.empty()) value += value.empty() ? st.text : "," + st.text;
+        props.push_back(Property{prefix + ".Item" + std::to_string(item.first) + "." + key, value, 1});
+      }
     }
+  // ---- dual dimension texts: their names ----
+  if (const auto* dim = dynamic_cast<const JtkPMIDimension*>(e))
+    for (size_t i = 0; i < dim->dualDimensionTexts().size(); ++i) {
+      const JtkPMIText* t = dim->dualDimensionTexts()[i];
+      if (!t->getName().isEmpty()) props.push_back(Property{"DualText" + std::to_string(i) + ".Name", t->getName().str(), 1});
+    }
+  // ---- end of dual dimension texts ----
 }
 
 // Where a node's PMI lies in its element: the entities of each collection

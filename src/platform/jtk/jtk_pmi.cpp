@@ -245,6 +245,33 @@ JtkPMIText* JtkPMIDimension::addDimensionText() {
   return t;
 }
 
+// ---- semantic dimensions ----
+JtkPMIText* JtkPMIDimension::addDualDimensionText() {
+  JtkPMIText* t = jtkMake<JtkPMIText>();
+  dualTexts_.push_back(t);
+  return t;
+}
+// ---- end of semantic dimensions ----
+
+// ---- welds ----
+JtkPMIText* JtkPMIWeld::addProcessText() {
+  JtkPMIText* t = jtkMake<JtkPMIText>();
+  texts_.push_back(t);
+  return t;
+}
+// ---- end of welds ----
+
+int JtkPMIFeatureControlFrame::addFCFText() {
+  texts_.push_back(jtkMake<JtkPMIText>());
+  record("addFCFText", {static_cast<double>(texts_.size() - 1)});
+  return static_cast<int>(texts_.size()) - 1;
+}
+
+JtkPMIText* JtkPMIFeatureControlFrame::addFCFTextText(int number) {
+  if (number < 0 || number >= static_cast<int>(texts_.size())) return nullptr;
+  return texts_[static_cast<size_t>(number)];
+}
+
 JtkPMIText* JtkPMINote::addText(JtkPMIText* text) {
   if (!text) return jtkMake<JtkPMIText>();
   texts_.push_back(text);

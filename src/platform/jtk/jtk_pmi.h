@@ -191,9 +191,24 @@ class JtkPMIAnnotationOutline : public JtkEntity {
   int getType() const { return type_; }
   int getVisibility() const { return vis_; }
 
+  // ---- Semantic outline settings (style, thickness, colour, visibility, width) ----
+  int setStyle(int style, JtkPMIPropertyVisibility vis = 0) { return keep("setStyle", {double(style)}, "", vis); }
+  int setThickness(int thickness, JtkPMIPropertyVisibility vis = 0) { return keep("setThickness", {double(thickness)}, "", vis); }
+  int setColour(const JtkString& colour, JtkPMIPropertyVisibility vis = 0) { return keep("setColour", {}, colour.str(), vis); }
+  int setVisible(int on, JtkPMIPropertyVisibility vis = 0) { return keep("setVisible", {double(on)}, "", vis); }
+  // Width of a measurement type.
+  int setWidth(int measurement, double width, JtkPMIPropertyVisibility vis = 0) { return keep("setWidth", {double(measurement), width}, "", vis); }
+  const std::vector<JtkPMISetting>& settings() const { return settings_; }
+  // ---- end of the semantic outline settings ----
+
  private:
+  int keep(const char* name, std::vector<double> numbers, const std::string& text, JtkPMIPropertyVisibility vis) {
+    settings_.push_back(JtkPMISetting{name, std::move(numbers), text, vis});
+    return 1;
+  }
   int type_ = 0;  // outline (frame) type
   int vis_ = 0;   // visibility of the setting
+  std::vector<JtkPMISetting> settings_;  // further settings in call order
 };
 
 class JtkPMIText : public JtkEntity {
@@ -201,6 +216,10 @@ class JtkPMIText : public JtkEntity {
   JtkPMIText() : JtkEntity(JtkNONE) {}
   int setName(const JtkString& name, JtkPMIPropertyVisibility vis = 0) { name_ = name; vis_ = vis; return 1; }
   const JtkString& getName() const { return name_; }
+  // ---- weld process text: its text height ----
+  int setTextHeight(double height, JtkPMIPropertyVisibility vis = 0) { height_ = height; heightVis_ = vis; return 1; }
+  double getTextHeight() const { return height_; }
+  // ---- end of weld process text ----
   int addItem(const JtkString& text);  // index of the new item
   int setItemFormat(int item, int format);
   int numItems() const { return static_cast<int>(items_.size()); }
@@ -209,9 +228,36 @@ class JtkPMIText : public JtkEntity {
   const std::vector<int>& itemFormats() const { return formats_; }
   const std::vector<JtkPMIAnnotationOutline*>& outlines() const { return outlines_; }
 
+  // ---- Semantic item styles (plain values, no visibility) ----
+  int setItemTextHeight(int item, double height) { return keepItem("setItemTextHeight", item, {height}); }
+  int setItemFont(int item, const JtkString& font) { return keepItem("setItemFont", item, {}, font.str()); }
+  int setItemBold(int item, int on) { return keepItem("setItemBold", item, {double(on)}); }
+  int setItemSpaceFactor(int item, double factor) { return keepItem("setItemSpaceFactor", item, {factor}); }
+  int setItemLineFactor(int item, double factor) { return keepItem("setItemLineFactor", item, {factor}); }
+  int setItemItalic(int item, int on) { return keepItem("setItemItalic", item, {double(on)}); }
+  int setItemItalicAngle(int item, double angle) { return keepItem("setItemItalicAngle", item, {angle}); }
+  int setItemTextColour(int item, const JtkString& colour) { return keepItem("setItemTextColour", item, {}, colour.str()); }
+  int setItemTextAspect(int item, double aspect) { return keepItem("setItemTextAspect", item, {aspect}); }
+  int setItemSymbol(int item, int symbol) { return keepItem("setItemSymbol", item, {double(symbol)}); }
+  int setItemLanguage(int item, const JtkString& language) { return keepItem("setItemLanguage", item, {}, language.str()); }
+  int setItemTextThickness(int item, int thickness) { return keepItem("setItemTextThickness", item, {double(thickness)}); }
+  int setItemUnderline(int item, int on) { return keepItem("setItemUnderline", item, {double(on)}); }
+  // Item settings in call order: the item index and the setting (its
+  // numbers without the index). A setting of an item not made is refused (0).
+  const std::vector<std::pair<int, JtkPMISetting>>& itemSettings() const { return itemSettings_; }
+  // ---- end of the semantic item styles ----
+
  private:
+  int keepItem(const char* name, int item, std::vector<double> numbers, const std::string& text = std::string()) {
+    if (item < 0 || item >= numItems()) return 0;
+    itemSettings_.emplace_back(item, JtkPMISetting{name, std::move(numbers), text, 0});
+    return 1;
+  }
+  std::vector<std::pair<int, JtkPMISetting>> itemSettings_;  // item, setting
   JtkString name_;                                  // text name
   int vis_ = 0;                                     // visibility of the name
+  double height_ = 0.0;                             // text height (weld process text)
+  int heightVis_ = 0;                               // visibility of the text height
   std::vector<JtkString> items_;                    // text items
   std::vector<int> formats_;                        // format of each item
   std::vector<JtkPMIAnnotationOutline*> outlines_;  // outlines of the text
@@ -229,6 +275,38 @@ class JtkPMIAnnotation : public JtkPMIVisualEntity {
   int setBlanked(int on, JtkPMIPropertyVisibility vis = 0);
   int setBold(int on, JtkPMIPropertyVisibility vis = 0);
   int setItalic(int on, JtkPMIPropertyVisibility vis = 0);
+
+  // ---- Semantic common settings: units, text, font, leaders ----
+  int setUnits(int units, JtkPMIPropertyVisibility vis = 0) { return record("setUnits", {double(units)}, JtkString(), vis); }
+  int setCommaAsDecimal(int on, JtkPMIPropertyVisibility vis = 0) { return record("setCommaAsDecimal", {double(on)}, JtkString(), vis); }
+  int setTextAspect(double aspect, JtkPMIPropertyVisibility vis = 0) { return record("setTextAspect", {aspect}, JtkString(), vis); }
+  int setTextHeight(double height, JtkPMIPropertyVisibility vis = 0) { return record("setTextHeight", {height}, JtkString(), vis); }
+  int setLineFactor(double factor, JtkPMIPropertyVisibility vis = 0) { return record("setLineFactor", {factor}, JtkString(), vis); }
+  int setSpaceFactor(double factor, JtkPMIPropertyVisibility vis = 0) { return record("setSpaceFactor", {factor}, JtkString(), vis); }
+  int setTextColour(const JtkString& colour, JtkPMIPropertyVisibility vis = 0) { return record("setTextColour", {}, colour, vis); }
+  int setTextThickness(JtkPMITextLineThickness thickness, JtkPMIPropertyVisibility vis = 0) { return record("setTextThickness", {double(thickness)}, JtkString(), vis); }
+  int setJustification(int justification, JtkPMIPropertyVisibility vis = 0) { return record("setJustification", {double(justification)}, JtkString(), vis); }
+  // Points and directions: 3 doubles; null refused (0).
+  int setTextOrigin(const double* point, JtkPMIPropertyVisibility vis = 0) { return point ? record("setTextOrigin", {point[0], point[1], point[2]}, JtkString(), vis) : 0; }
+  int setTextDirection(const double* direction, JtkPMIPropertyVisibility vis = 0) { return direction ? record("setTextDirection", {direction[0], direction[1], direction[2]}, JtkString(), vis) : 0; }
+  int setFont(const JtkString& font, JtkPMIPropertyVisibility vis = 0) { return record("setFont", {}, font, vis); }
+  int setAttachmentType(int type, JtkPMIPropertyVisibility vis = 0) { return record("setAttachmentType", {double(type)}, JtkString(), vis); }
+  // Leader settings: the leader index first.
+  int setLeaderColour(int leader, const JtkString& colour, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderColour", {double(leader)}, colour, vis); }
+  int setLeaderTerminator(int leader, const double* point, JtkPMIPropertyVisibility vis = 0) { return point ? record("setLeaderTerminator", {double(leader), point[0], point[1], point[2]}, JtkString(), vis) : 0; }
+  int setLeaderLineThickness(int leader, JtkPMITextLineThickness thickness, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderLineThickness", {double(leader), double(thickness)}, JtkString(), vis); }
+  int setLeaderLineType(int leader, JtkPMILineStyle style, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderLineType", {double(leader), double(style)}, JtkString(), vis); }
+  int setLeaderArrowPlacement(int leader, int placement, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderArrowPlacement", {double(leader), double(placement)}, JtkString(), vis); }
+  int setLeaderArrowLineThickness(int leader, JtkPMITextLineThickness thickness, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderArrowLineThickness", {double(leader), double(thickness)}, JtkString(), vis); }
+  int setLeaderArrowLineType(int leader, JtkPMILineStyle style, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderArrowLineType", {double(leader), double(style)}, JtkString(), vis); }
+  int setLeaderArrowColour(int leader, const JtkString& colour, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderArrowColour", {double(leader)}, colour, vis); }
+  int setLeaderArrowType(int leader, int type, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderArrowType", {double(leader), double(type)}, JtkString(), vis); }
+  int setLeaderArrowAngle(int leader, double angle, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderArrowAngle", {double(leader), angle}, JtkString(), vis); }
+  int setLeaderArrowLength(int leader, double length, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderArrowLength", {double(leader), length}, JtkString(), vis); }
+  int setLeaderStubLength(int leader, double length, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderStubLength", {double(leader), length}, JtkString(), vis); }
+  int setLeaderStubDirection(int leader, int direction, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderStubDirection", {double(leader), double(direction)}, JtkString(), vis); }
+  // ---- end of the semantic common settings ----
+
   const std::vector<std::pair<int, JtkPMIReference>>& leaderReferences() const { return leaderRefs_; }
   const std::vector<JtkPMIAnnotationOutline*>& outlines() const { return outlines_; }
 
@@ -248,6 +326,49 @@ class JtkPMIDimension : public JtkPMIAnnotation {
   JtkPMIText* addDimensionText();
   int numDimensionTexts() const { return static_cast<int>(texts_.size()); }
   const std::vector<JtkPMIText*>& dimensionTexts() const { return texts_; }
+  // ---- semantic dimension settings ----
+  int setType(int type, JtkPMIPropertyVisibility vis = 0) { return set1("setType", type, vis); }
+  int setStandard(int standard, JtkPMIPropertyVisibility vis = 0) { return set1("setStandard", standard, vis); }
+  int setAngleFormat(int format, JtkPMIPropertyVisibility vis = 0) { return set1("setAngleFormat", format, vis); }
+  int setDimensionTrailingZero(int on, JtkPMIPropertyVisibility vis = 0) { return set1("setDimensionTrailingZero", on, vis); }
+  int setDimensionLeadingZero(int on, JtkPMIPropertyVisibility vis = 0) { return set1("setDimensionLeadingZero", on, vis); }
+  int setToleranceLeadingZero(int on, JtkPMIPropertyVisibility vis = 0) { return set1("setToleranceLeadingZero", on, vis); }
+  int setPrecision(int precision, JtkPMIPropertyVisibility vis = 0) { return set1("setPrecision", precision, vis); }
+  int setTolerancePrecision(int precision, JtkPMIPropertyVisibility vis = 0) { return set1("setTolerancePrecision", precision, vis); }
+  int setDualPrecision(int precision, JtkPMIPropertyVisibility vis = 0) { return set1("setDualPrecision", precision, vis); }
+  int setDualTolerancePrecision(int precision, JtkPMIPropertyVisibility vis = 0) { return set1("setDualTolerancePrecision", precision, vis); }
+  int setDualUnit(const JtkString& unit, JtkPMIPropertyVisibility vis = 0) { return record("setDualUnit", {}, unit, vis); }
+  int setValue(double value, JtkPMIPropertyVisibility vis = 0) { return record("setValue", {value}, JtkString(), vis); }
+  int setLowerDelta(double delta, JtkPMIPropertyVisibility vis = 0) { return record("setLowerDelta", {delta}, JtkString(), vis); }
+  int setUpperDelta(double delta, JtkPMIPropertyVisibility vis = 0) { return record("setUpperDelta", {delta}, JtkString(), vis); }
+  int setToleranceDisplay(int display, JtkPMIPropertyVisibility vis = 0) { return set1("setToleranceDisplay", display, vis); }
+  int setZeroToleranceDisplay(int display, JtkPMIPropertyVisibility vis = 0) { return set1("setZeroToleranceDisplay", display, vis); }
+  // Leader settings of a dimension: the leader index first.
+  int setLeaderRadiusToCentre(int leader, double r, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderRadiusToCentre", leader, r, vis); }
+  int setLeaderDotDiameter(int leader, double d, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderDotDiameter", leader, d, vis); }
+  int setLeaderLineTextGap(int leader, double gap, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderLineTextGap", leader, gap, vis); }
+  int setLeaderExtensionLineColour(int leader, const JtkString& colour, JtkPMIPropertyVisibility vis = 0) { return record("setLeaderExtensionLineColour", {double(leader)}, colour, vis); }
+  int setLeaderExtensionLineExtension(int leader, double e, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderExtensionLineExtension", leader, e, vis); }
+  int setLeaderExtensionLineType(int leader, JtkPMILineStyle style, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderExtensionLineType", leader, style, vis); }
+  int setLeaderExtensionLineGap(int leader, double gap, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderExtensionLineGap", leader, gap, vis); }
+  int setLeaderExtensionLineThickness(int leader, JtkPMITextLineThickness t, JtkPMIPropertyVisibility vis = 0) { return set2("setLeaderExtensionLineThickness", leader, t, vis); }
+  // The text of primary dimension text number (made by addDimensionText),
+  // or null.
+  JtkPMIText* addDimensionTextText(int number) const {
+    return number >= 0 && number < numDimensionTexts() ? texts_[static_cast<size_t>(number)] : nullptr;
+  }
+  // Dual texts, like the primary ones.
+  JtkPMIText* addDualDimensionText();
+  JtkPMIText* addDualDimensionTextText(int number) const {
+    return number >= 0 && number < static_cast<int>(dualTexts_.size()) ? dualTexts_[static_cast<size_t>(number)] : nullptr;
+  }
+  const std::vector<JtkPMIText*>& dualDimensionTexts() const { return dualTexts_; }
+
+ private:
+  int set1(const char* name, int v, JtkPMIPropertyVisibility vis) { return record(name, {double(v)}, JtkString(), vis); }
+  int set2(const char* name, int leader, double v, JtkPMIPropertyVisibility vis) { return record(name, {double(leader), v}, JtkString(), vis); }
+  std::vector<JtkPMIText*> dualTexts_;  // dual dimension texts
+  // ---- end of semantic dimension settings ----
 
  private:
   std::vector<JtkPMIText*> texts_;  // dimension texts
@@ -279,29 +400,125 @@ class JtkPMIDatumTarget : public JtkPMIAnnotation {
   using JtkPMIAnnotation::JtkPMIAnnotation;
   int setMovable(int on, JtkPMIPropertyVisibility vis = 0) { return record("setMovable", {double(on)}, JtkString(), vis); }
   int setLabel(const JtkString& label, JtkPMIPropertyVisibility vis = 0) { return record("setLabel", {}, label, vis); }
+  // ---- Semantic datum target settings ----
+  int setIndex(int index, JtkPMIPropertyVisibility vis = 0) { return record("setIndex", {double(index)}, JtkString(), vis); }
+  int setInnerDiameter(double diameter, JtkPMIPropertyVisibility vis = 0) { return record("setInnerDiameter", {diameter}, JtkString(), vis); }
+  int setType(int type, JtkPMIPropertyVisibility vis = 0) { return record("setType", {double(type)}, JtkString(), vis); }
+  int setDiameter(double diameter, JtkPMIPropertyVisibility vis = 0) { return record("setDiameter", {diameter}, JtkString(), vis); }
+  int setLength(double length, JtkPMIPropertyVisibility vis = 0) { return record("setLength", {length}, JtkString(), vis); }
+  int setWidth(double width, JtkPMIPropertyVisibility vis = 0) { return record("setWidth", {width}, JtkString(), vis); }
+  // ---- end of the semantic datum target settings ----
 };
 
 class JtkPMIFeatureControlFrame : public JtkPMIAnnotation {
  public:
   using JtkPMIAnnotation::JtkPMIAnnotation;
   int setAllAround(int on, JtkPMIPropertyVisibility vis = 0) { return record("setAllAround", {double(on)}, JtkString(), vis); }
+  // ---- Semantic feature control frame settings ----
+  // Compartments are numbered from 0 in the order made; datum groups 0, 1, 2
+  // are the primary, secondary and tertiary datum, each with its references
+  // (the writers use reference 0).
+  int setMaxBonus(int on, JtkPMIPropertyVisibility vis = 0) { return record("setMaxBonus", {double(on)}, JtkString(), vis); }
+  int setProfileType(int type, JtkPMIPropertyVisibility vis = 0) { return record("setProfileType", {double(type)}, JtkString(), vis); }
+  int setProfileValue(double value, JtkPMIPropertyVisibility vis = 0) { return record("setProfileValue", {value}, JtkString(), vis); }
+  int setCharacteristic(int characteristic, JtkPMIPropertyVisibility vis = 0) { return record("setCharacteristic", {double(characteristic)}, JtkString(), vis); }
+  // Index of the new compartment.
+  int addToleranceCompartment() { record("addToleranceCompartment", {double(compartments_)}); return compartments_++; }
+  int numToleranceCompartments() const { return compartments_; }
+  int setToleranceCompartmentValue(int c, const JtkString& value, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceCompartmentValue", {double(c)}, value, vis); }
+  int setToleranceCompartmentPrecision(int c, int precision, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceCompartmentPrecision", {double(c), double(precision)}, JtkString(), vis); }
+  int setToleranceCompartmentProjected(int c, int on, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceCompartmentProjected", {double(c), double(on)}, JtkString(), vis); }
+  int setToleranceCompartmentProjectedValue(int c, const JtkString& value, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceCompartmentProjectedValue", {double(c)}, value, vis); }
+  int setToleranceCompartmentTangentPlane(int c, int on, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceCompartmentTangentPlane", {double(c), double(on)}, JtkString(), vis); }
+  int setToleranceCompartmentZoneShape(int c, int shape, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceCompartmentZoneShape", {double(c), double(shape)}, JtkString(), vis); }
+  int setToleranceCompartmentModifier(int c, int modifier, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceCompartmentModifier", {double(c), double(modifier)}, JtkString(), vis); }
+  int addToleranceCompartmentStatistical(int c) { return record("addToleranceCompartmentStatistical", {double(c)}); }
+  int addToleranceCompartmentFreeState(int c) { return record("addToleranceCompartmentFreeState", {double(c)}); }
+  int setToleranceCompartmentUnequal(int c, int on, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceCompartmentUnequal", {double(c), double(on)}, JtkString(), vis); }
+  int setToleranceCompartmentUnequalDisplay(int c, int display, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceCompartmentUnequalDisplay", {double(c), double(display)}, JtkString(), vis); }
+  int setToleranceCompartmentUnequalValue(int c, const JtkString& value, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceCompartmentUnequalValue", {double(c)}, value, vis); }
+  int addToleranceCompartmentDatum(int c, int group) { return record("addToleranceCompartmentDatum", {double(c), double(group)}); }
+  int setToleranceCompartmentDatumLabel(int c, int group, int reference, const JtkString& label, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceCompartmentDatumLabel", {double(c), double(group), double(reference)}, label, vis); }
+  int setToleranceCompartmentDatumModifier(int c, int group, int reference, int modifier, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceCompartmentDatumModifier", {double(c), double(group), double(reference), double(modifier)}, JtkString(), vis); }
+  int addToleranceCompartmentDatumFreeState(int c, int group, int reference, JtkPMIPropertyVisibility vis = 0) { return record("addToleranceCompartmentDatumFreeState", {double(c), double(group), double(reference)}, JtkString(), vis); }
+  // Frame texts: addFCFText makes the next one (its number); addFCFTextText
+  // hands back the text of that number, or null.
+  int addFCFText();
+  JtkPMIText* addFCFTextText(int number);
+  int setFCFTextPosition(int number, int position, JtkPMIPropertyVisibility vis = 0) { return record("setFCFTextPosition", {double(number), double(position)}, JtkString(), vis); }
+  const std::vector<JtkPMIText*>& fcfTexts() const { return texts_; }
+  // ---- end of the semantic feature control frame settings ----
+
+ private:
+  int compartments_ = 0;            // tolerance compartments made
+  std::vector<JtkPMIText*> texts_;  // frame texts
 };
 
 class JtkPMISurfaceFinish : public JtkPMIAnnotation {
  public:
   using JtkPMIAnnotation::JtkPMIAnnotation;
   int setStandard(int standard, JtkPMIPropertyVisibility vis = 0) { return record("setStandard", {double(standard)}, JtkString(), vis); }
+  // ---- Semantic surface finish settings ----
+  int setPrecision(int precision, JtkPMIPropertyVisibility vis = 0) { return record("setPrecision", {double(precision)}, JtkString(), vis); }
+  int setZeroToleranceDisplay(int display, JtkPMIPropertyVisibility vis = 0) { return record("setZeroToleranceDisplay", {double(display)}, JtkString(), vis); }
+  int setToleranceLeadingZero(int on, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceLeadingZero", {double(on)}, JtkString(), vis); }
+  int setToleranceTrailingZero(int on, JtkPMIPropertyVisibility vis = 0) { return record("setToleranceTrailingZero", {double(on)}, JtkString(), vis); }
+  int setLowerDelta(double delta, JtkPMIPropertyVisibility vis = 0) { return record("setLowerDelta", {delta}, JtkString(), vis); }
+  int setUpperDelta(double delta, JtkPMIPropertyVisibility vis = 0) { return record("setUpperDelta", {delta}, JtkString(), vis); }
+  int setBottomExtensionLine(int on, JtkPMIPropertyVisibility vis = 0) { return record("setBottomExtensionLine", {double(on)}, JtkString(), vis); }
+  int setInvertText(int on, JtkPMIPropertyVisibility vis = 0) { return record("setInvertText", {double(on)}, JtkString(), vis); }
+  int setType(int type, JtkPMIPropertyVisibility vis = 0) { return record("setType", {double(type)}, JtkString(), vis); }
+  int setModifier(int modifier, JtkPMIPropertyVisibility vis = 0) { return record("setModifier", {double(modifier)}, JtkString(), vis); }
+  int setAllAround(int on, JtkPMIPropertyVisibility vis = 0) { return record("setAllAround", {double(on)}, JtkString(), vis); }
+  int setMaxRoughness(const JtkString& text, JtkPMIPropertyVisibility vis = 0) { return record("setMaxRoughness", {}, text, vis); }
+  int setMinRoughness(const JtkString& text, JtkPMIPropertyVisibility vis = 0) { return record("setMinRoughness", {}, text, vis); }
+  int setMachiningAllowance(const JtkString& text, JtkPMIPropertyVisibility vis = 0) { return record("setMachiningAllowance", {}, text, vis); }
+  int setWavinessHeight(const JtkString& text, JtkPMIPropertyVisibility vis = 0) { return record("setWavinessHeight", {}, text, vis); }
+  int setRoughnessCutoff(const JtkString& text, JtkPMIPropertyVisibility vis = 0) { return record("setRoughnessCutoff", {}, text, vis); }
+  int setRoughnessSpacing(const JtkString& text, JtkPMIPropertyVisibility vis = 0) { return record("setRoughnessSpacing", {}, text, vis); }
+  int setLay(int lay, JtkPMIPropertyVisibility vis = 0) { return record("setLay", {double(lay)}, JtkString(), vis); }
+  // ---- end of the semantic surface finish settings ----
 };
 
-class JtkPMISpotWeld : public JtkPMIAnnotation {
+// ---- welds: process text and the settings of a weld ----
+// What spot and line welds share: the process texts (JtkPMIText, owned by
+// the toolkit like every text) and the attachment type.
+class JtkPMIWeld : public JtkPMIAnnotation {
  public:
   using JtkPMIAnnotation::JtkPMIAnnotation;
+  // Adds a new process text and hands it back.
+  JtkPMIText* addProcessText();
+  // The first process text, or null when none was added.
+  JtkPMIText* getProcessText() const { return texts_.empty() ? nullptr : texts_.front(); }
+  const std::vector<JtkPMIText*>& processTexts() const { return texts_; }
+  int setAttachmentType(int type, JtkPMIPropertyVisibility vis = 0) { return record("setAttachmentType", {double(type)}, JtkString(), vis); }
+
+ private:
+  std::vector<JtkPMIText*> texts_;  // process texts
 };
 
-class JtkPMILineWeld : public JtkPMIAnnotation {
+class JtkPMISpotWeld : public JtkPMIWeld {
  public:
-  using JtkPMIAnnotation::JtkPMIAnnotation;
+  using JtkPMIWeld::JtkPMIWeld;
+  int setType(int type, JtkPMIPropertyVisibility vis = 0) { return record("setType", {double(type)}, JtkString(), vis); }
+  // Points and directions: 3 doubles; null refused (0).
+  int setPosition(const double* p, JtkPMIPropertyVisibility vis = 0) { return vector3("setPosition", p, vis); }
+  int setNormalDirection(const double* d, JtkPMIPropertyVisibility vis = 0) { return vector3("setNormalDirection", d, vis); }
+  int setApproachDirection(const double* d, JtkPMIPropertyVisibility vis = 0) { return vector3("setApproachDirection", d, vis); }
+  int setClampingDirection(const double* d, JtkPMIPropertyVisibility vis = 0) { return vector3("setClampingDirection", d, vis); }
+  int setDiameter(double diameter, JtkPMIPropertyVisibility vis = 0) { return record("setDiameter", {diameter}, JtkString(), vis); }
+
+ private:
+  int vector3(const char* name, const double* v, JtkPMIPropertyVisibility vis) {
+    return v ? record(name, {v[0], v[1], v[2]}, JtkString(), vis) : 0;
+  }
 };
+
+class JtkPMILineWeld : public JtkPMIWeld {
+ public:
+  using JtkPMIWeld::JtkPMIWeld;
+};
+// ---- end of welds ----
 
 class JtkPMIReferencePoint : public JtkPMIAnnotation {
  public:
