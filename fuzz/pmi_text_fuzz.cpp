@@ -5,6 +5,11 @@
 // encoded again, whose value text is taken, and whose font-switch text and
 // raw bytes are stroked as notes in rectangular and circular frames, with
 // the built-in fonts and with a loaded font whose tables come from the input.
+// The same dimension2, with two leader lines and a terminator symbol, then
+// goes through the semantic writers of notes, datum feature symbols and
+// targets, feature control frames and surface finishes (on entities of
+// their kinds on a JT part), and the part's PMI is written as a JT PMI
+// element.
 // The stroke buffers must stay consistent (boundaries rising, at most 32767,
 // two floats per point, every float finite): no crash, overrun or hang.
 //
@@ -24,9 +29,16 @@
 #include "base/containers/string_list.h"
 #include "base/run_options.h"
 #include "gco/objects/dimension2.h"
+#include "gco/entity_header.h"
+#include "gco/gco_block.h"
+#include "gco/gco_types.h"
 #include "jt/note_frames.h"
 #include "jt/pmi_text.h"
+#include "jt/pmi_writers.h"
 #include "jt/stroke_fonts.h"
+#include "platform/jtk/jt_pmi_segment.h"
+#include "platform/jtk/jtk_entity_factory.h"
+#include "platform/jtk/jtk_pmi.h"
 
 namespace {
 
@@ -85,6 +97,70 @@ void stroke_note_text(const char* text, const unsigned char* header, const PMIAt
     Generic_Float_Buffer fbuf;
     if (frame.createPolylines(sbuf, fbuf) != 1) std::abort();
     check_strokes(sbuf, fbuf);
+}
+
+// The semantic writers over dim, with graphics and a symbol from header.
+void write_semantic(dimension2* dim, const unsigned char* header) {
+    dim->graphics = static_cast<dim2_graphic**>(std::calloc(2, sizeof(dim2_graphic*)));
+    dim->ngraphics = 2;
+    for (int k = 0; k < 2; ++k) {
+        dim2_graphic* g = static_cast<dim2_graphic*>(std::calloc(1, sizeof(dim2_graphic)));
+        g->type = 2;
+        g->sub_type = (header[1] >> (4 + k)) & 1;
+        g->dim_graphics.dim_line = {{static_cast<double>(header[0]), 1.0}, {static_cast<double>(k), -2.0}};
+        g->line_font = header[1] % 10 - 1;
+        g->line_density = header[0] % 5;
+        g->colour = k ? -1 : header[1];
+        dim->graphics[k] = g;
+    }
+    dim->term_symbols = static_cast<dim2_term_symbol**>(std::calloc(1, sizeof(dim2_term_symbol*)));
+    dim->nsymbols = 1;
+    dim->term_symbols[0] = static_cast<dim2_term_symbol*>(std::calloc(1, sizeof(dim2_term_symbol)));
+    dim->term_symbols[0]->type = header[0] % 7;
+    dim->term_symbols[0]->sub_type = header[1] % 5;
+    dim->term_symbols[0]->length = header[1] % 3;
+    dim->term_symbols[0]->diam = header[0] % 4;
+    if (header[0] & 0x80) {
+        dim->text[0]->frame = static_cast<dim2_frame*>(std::calloc(1, sizeof(dim2_frame)));
+        dim->text[0]->frame->type = header[1] % 23 - 1;
+    }
+    dim->text[0]->params.justification = "lrcx"[header[1] & 3];
+    for (int k = 0; k < 3; ++k) dim->text[0]->orient[k][k] = 1.0;
+
+    gco_block block{nullptr, 0, 0, 1};
+    if (grow_gco_block(&block, 2) != 0) return;
+    for (int k = 0; k < 2; ++k) {
+        gco_data& slot = block.gco_data[k];
+        slot.he_id = k;
+        slot.header = create_entity_header(600, GCO_DIMENSION2, 1, 'm', 'y', 'y', 'n');
+        slot.entity = k == 1 ? dim : nullptr;
+    }
+    block.num_ents = 2;
+    JtkEntityFactory::init(1, 0, nullptr);
+    JtkUnitHierarchy* part = JtkEntityFactory::createPart("fuzz");
+    run_options.semantic_pmi = (header[0] >> 5) & 1;
+    run_options.units = (header[1] & 0x40) ? 25.4 : (header[1] & 0x80) ? 3.0 : 1.0;
+    const int kinds[] = {JtkPMI_NOTE, JtkPMI_DATUM_FEATURE_SYMBOL, JtkPMI_DATUM_TARGET,
+                         JtkPMI_FEATURE_CONTROL_FRAME, JtkPMI_SURFACE_FINISH};
+    const int types[] = {9, 11, 12, 10, 14};
+    for (int k = 0; k < 5; ++k) {
+        JtkEntityFactory::createPMI(kinds[k], part)->setId(k + 1);
+        dim->dim_type = types[k];
+        dim->sub_type = header[1] % 50 - 1;
+        const gco_attribute_list* attributes = block.gco_data[1].attributes;
+        switch (k) {
+        case 0: put_semantic_note(part, &block, 1, header[0] & 1, attributes); break;
+        case 1: put_semantic_datum_feature(part, &block, 1, 0, attributes); break;
+        case 2: put_semantic_datum_target(part, &block, 1, 0, attributes); break;
+        case 3: put_semantic_fcf(part, &block, 1, 0, attributes); break;
+        default: put_semantic_surface_finish(part, &block, 1, 0, attributes); break;
+        }
+    }
+    JtBytes bytes;
+    jtPmiElement(*part, bytes, nullptr, nullptr);
+    JtkEntityFactory::fini();
+    block.gco_data[1].entity = nullptr;   // the caller frees the dimension2
+    free_gco_block(&block);
 }
 
 }  // namespace
@@ -204,6 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     frame.draw_all(raw, sbuf, fbuf);
     check_strokes(sbuf, fbuf);
 
+    write_semantic(dim, data);
     free_dimension2(&dim);
     stroke_fonts.clear();
     stroke_font_aliases.clear();

@@ -24,6 +24,16 @@ JtkPMIEntity* find_pmi_by_type(JtkUnitHierarchy* part, int kind) {
     if (!part) return nullptr;
     JtkPMIEntity* found = nullptr;
     const int n = part->numEntities(JtkPMI_ENTITY);
+    if (!run_options.debug) {
+        // Nothing is logged: the last entity of the kind is the first one
+        // met from the end, which keeps a part of many annotations from
+        // being walked once per annotation.
+        for (int i = n - 1; i >= 0 && !found; --i) {
+            auto* e = static_cast<JtkPMIEntity*>(part->getEntity(JtkPMI_ENTITY, i));
+            if (e && e->getCadType() == kind) found = e;
+        }
+        return found;
+    }
     for (int i = 0; i < n; ++i) {
         auto* e = static_cast<JtkPMIEntity*>(part->getEntity(JtkPMI_ENTITY, i));
         if (!e) {

@@ -31,6 +31,12 @@ TEST_F(PmiCommonSetterTest, FindsTheLastEntityOfTheKind) {
     EXPECT_NE(written().find("Found JtkPMI_DIMENSION index [1] id 2 type id [124]\n"), std::string::npos);
     EXPECT_NE(written().find("Returning PMI id 3 type id [136]\n"), std::string::npos);
     EXPECT_EQ(find_pmi_by_type(nullptr, JtkPMI_NOTE), nullptr);
+    // Without debug logging the search from the end finds the same entity.
+    run_options.debug = 0;
+    EXPECT_EQ(find_pmi_by_type(part_, JtkPMI_NOTE), second);
+    EXPECT_EQ(find_pmi_by_type(part_, JtkPMI_DIMENSION)->getId(), 2);
+    EXPECT_EQ(find_pmi_by_type(part_, JtkPMI_SURFACE_FINISH), nullptr);
+    run_options.debug = 1;
 }
 
 TEST_F(PmiCommonSetterTest, ColoursAndTables) {
