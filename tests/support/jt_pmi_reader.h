@@ -139,6 +139,9 @@ struct PmiManager {
 // first problem met.
 std::string readPmiSegment(const uint8_t* data, size_t size, PmiManager& out);
 
+// UTF-16 code units (surrogate pairs joined) as UTF-8 text.
+std::string utf16ToUtf8(const std::vector<uint16_t>& units);
+
 }  // namespace jtread
 
 #endif
