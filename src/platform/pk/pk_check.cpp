@@ -55,6 +55,7 @@
 #include "platform/pk/pk_geometry.h"
 #include "platform/pk/pk_internal.h"
 #include "platform/pk/pk_occt.h"
+#include "platform/pk/pk_rework.h"
 #include "platform/pk/pk_session.h"
 #include "platform/pk/pk_topology.h"
 
@@ -463,6 +464,10 @@ int mend_body(int body_tag, int* state) {
     }
     std::shared_ptr<const CompletedBody> before;
     if (int code = complete_body(body_tag, &before)) return code;
+    if (has_degenerate_loops(before->shape)) {
+        *state = KI_mend_failed;
+        return KI_no_errors;
+    }
 
     BRepBuilderAPI_Copy copier(before->shape, true, false);
     if (!copier.IsDone()) return KI_invalid_geometry;

@@ -116,6 +116,22 @@ bool shape_valid_with(const TopoDS_Shape& shape, int body_type, ShellValid shell
 
 }  // namespace
 
+bool has_degenerate_loops(const TopoDS_Shape& shape) {
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        TopTools_IndexedMapOfShape seen;
+        for (TopExp_Explorer w(f.Current(), TopAbs_WIRE); w.More(); w.Next()) {
+            TopTools_IndexedMapOfShape own;
+            int uses = 0;
+            for (TopExp_Explorer e(w.Current(), TopAbs_EDGE); e.More(); e.Next(), ++uses) own.Add(e.Current());
+            if (own.Extent() == 1 && uses == 2) return true;
+            for (int k = 1; k <= own.Extent(); ++k)
+                if (seen.Contains(own(k))) return true;
+            for (int k = 1; k <= own.Extent(); ++k) seen.Add(own(k));
+        }
+    }
+    return false;
+}
+
 bool shape_valid(const TopoDS_Shape& shape, int body_type) {
     return shape_valid_with(shape, body_type, [](const TopoDS_Shell& shell) { return BRepCheck_Analyzer(shell).IsValid(); });
 }
@@ -374,6 +390,7 @@ int repair_face(int face_tag, const PK_FACE_repair_o_t& options, PK_TOPOL_track_
     const TopoDS_Shape shape = copy.copy_of(face_tag);
     if (shape.IsNull() || shape.ShapeType() != TopAbs_FACE) return KI_geometry_missing;
 
+    if (has_degenerate_loops(shape)) return KI_repair_failed;
     Handle(ShapeBuild_ReShape) context = new ShapeBuild_ReShape();
     ShapeFix_Face fixer(TopoDS::Face(shape));
     fixer.SetContext(context);
@@ -414,6 +431,10 @@ int repair_shells(int body, const PK_BODY_repair_shells_o_t& options, int* statu
     }
     BodyCopy copy;
     if (int code = copy_body(body, &copy)) return code;
+    if (has_degenerate_loops(copy.shape)) {
+        *status = KI_repair_shells_failed;
+        return KI_no_errors;
+    }
 
     Handle(ShapeBuild_ReShape) context = new ShapeBuild_ReShape();
     Handle(AbortProgress) progress = new AbortProgress();

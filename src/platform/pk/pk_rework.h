@@ -45,6 +45,14 @@ struct BodyCopy {
 // completion's code.
 int copy_body(int body, BodyCopy* copy);
 
+// True when a face of shape has a loop that only runs out and back along
+// one edge (enclosing nothing) or two loops that share an edge (damaged
+// input). Open CASCADE's wire orientation fix runs into a
+// replacement cycle on such a face that recurses until the stack runs out, so
+// the repairs and heals refuse them. An edge used twice within a loop that
+// has other edges (a seam; the two seams of a torus's one loop) is allowed.
+bool has_degenerate_loops(const TopoDS_Shape& shape);
+
 // Whether Open CASCADE's checker finds a shape valid as a body of that type
 // (KI_body_solid, _sheet): each shell (and each face in no shell) on its
 // own, its faces oriented alike; a solid body's shape holds solids, their

@@ -54,6 +54,7 @@
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_curve_parameters.h"
 #include "platform/pk/pk_geometry.h"
+#include "platform/pk/pk_rework.h"
 #include "platform/pk/pk_session.h"
 #include "platform/pk/pk_topology.h"
 
@@ -439,6 +440,7 @@ bool wraps_round(const TopoDS_Wire& wire, const TopoDS_Face& face) {
 // needs between them and the loops running so that the face lies between
 // them.
 TopoDS_Face with_seam(const TopoDS_Face& face, double etol) {
+    if (has_degenerate_loops(face)) return face;
     ShapeFix_Face fix(face);
     // The fixes record what they replace in a context; without one the fix
     // of a degenerate edge at a cone's apex follows a null handle.

@@ -404,3 +404,44 @@ TEST_F(PkRepairsTest, FreeingATrackingRefusesWhatTheLayerDidNotHandOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A planar face over the given wires (edges from the points of each wire).
+TopoDS_Face face_of_wires(const std::vector<std::vector<TopoDS_Edge>>& loops) {
+    BRep_Builder builder;
+    TopoDS_Face face;
+    builder.MakeFace(face, new Geom_Plane(gp_Pln()), 1e-7);
+    for (const auto& loop : loops) {
+        TopoDS_Wire wire;
+        builder.MakeWire(wire);
+        for (const TopoDS_Edge& e : loop) builder.Add(wire, e);
+        builder.Add(face, wire);
+    }
+    return face;
+}
+
+}  // namespace
+
+// Loops that run out and back along one edge, or two loops over one edge,
+// send Open CASCADE's wire orientation fix into a replacement cycle that
+// overflows the stack: the repairs refuse such faces. A square, and a loop
+// using a seam twice beside other edges, are no such faces.
+TEST(PkDegenerateLoops, OutAndBackLoopsAndSharedEdgesAreFound) {
+    const TopoDS_Edge a = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0));
+    const TopoDS_Edge b = BRepBuilderAPI_MakeEdge(gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0));
+    const TopoDS_Edge c = BRepBuilderAPI_MakeEdge(gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0));
+    const TopoDS_Edge d = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 1, 0), gp_Pnt(0, 0, 0));
+    const TopoDS_Edge ar = TopoDS::Edge(a.Reversed());
+    EXPECT_FALSE(pk_layer::has_degenerate_loops(face_of_wires({{a, b, c, d}})));
+    EXPECT_FALSE(pk_layer::has_degenerate_loops(face_of_wires({{a, b, ar, d}})));
+    EXPECT_TRUE(pk_layer::has_degenerate_loops(face_of_wires({{a, ar}})));
+    EXPECT_TRUE(pk_layer::has_degenerate_loops(face_of_wires({{a, b, c, d}, {a, b}})));
+    // Found in any face of a body's shape.
+    TopoDS_Shell shell;
+    BRep_Builder builder;
+    builder.MakeShell(shell);
+    builder.Add(shell, face_of_wires({{a, b, c, d}}));
+    builder.Add(shell, face_of_wires({{c, TopoDS::Edge(c.Reversed())}}));
+    EXPECT_TRUE(pk_layer::has_degenerate_loops(shell));
+}
