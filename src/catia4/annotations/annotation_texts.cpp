@@ -35,22 +35,6 @@ constexpr double kPi = 3.141592653589793;
 
 bool debug10() { return get_cat_debug_level() == 10; }
 
-bool int_parameter(int32_t model, int32_t annotation, const char* key, const char* description, int32_t* value) {
-    int32_t success = 0, status = 0;
-    std::vector<unsigned char> b = util_dim_yrepn(model, annotation, key, 4, 1, description, &success, &status);
-    if (status != 0 || b.size() < 4) return false;
-    std::memcpy(value, b.data(), 4);
-    return true;
-}
-
-bool double_parameter(int32_t model, int32_t annotation, const char* key, const char* description, double* value) {
-    int32_t success = 0, status = 0;
-    std::vector<unsigned char> b = util_dim_yrepn(model, annotation, key, 8, 1, description, &success, &status);
-    if (status != 0 || b.size() < 8) return false;
-    std::memcpy(value, b.data(), 8);
-    return true;
-}
-
 void print_chars(const std::string& chars, bool to_progress) {
     std::string shown;
     for (unsigned char c : chars) shown += std::isprint(c) ? static_cast<char>(c) : ' ';
@@ -155,7 +139,7 @@ void set_dim_text_params_v4(int32_t model, int32_t annotation, Gco_char_block2* 
         *horizontal = *vertical = 1;
     } else {
         int32_t v = 0;
-        if (!int_parameter(model, annotation, "SPTACT  ", "justification", &v)) {
+        if (!dim_std_int(model, annotation, "SPTACT  ", 1, 0, "justification", &v)) {
             p.justification = 'c';
             p.vjustification = 'm';
             *horizontal = *vertical = -2;
@@ -169,7 +153,7 @@ void set_dim_text_params_v4(int32_t model, int32_t annotation, Gco_char_block2* 
     }
     // 2: writing justification.
     int32_t w = 0;
-    if (!int_parameter(model, annotation, "SJUSTE  ", "writing justification", &w)) {
+    if (!dim_std_int(model, annotation, "SJUSTE  ", 1, 0, "writing justification", &w)) {
         p.horiz_just = 'l';
     } else if (w >= 1 && w <= 3) {
         p.horiz_just = "lcr"[w - 1];
@@ -187,7 +171,7 @@ void set_dim_text_params_v4(int32_t model, int32_t annotation, Gco_char_block2* 
     double a = metrics[4];
     if (block->text_type == 0) {
         int32_t rule = 0;
-        if (int_parameter(model, annotation, "SECRIT  ", "writing justification", &rule)) {
+        if (dim_std_int(model, annotation, "SECRIT  ", 1, 0, "writing justification", &rule)) {
             if (rule == 2) {
                 if (a > 90.0 && a <= 180.0) a += 180.0;
                 else if (a > 180.0 && a <= 270.0) a -= 180.0;
@@ -329,7 +313,7 @@ int dr_cat_dim_text_lines_v4(int32_t model, int32_t annotation, int32_t type, co
             double dist = 1.0;
             if (details.score == 3) {
                 dist = 0.0;
-            } else if (double_parameter(model, annotation, "ISTDIS  ", "score position", &dist)) {
+            } else if (dim_std_double(model, annotation, "ISTDIS  ", "score position", &dist)) {
                 if (debug10()) log_debug("Debug: score position %f\n", dist);
             } else {
                 dist = 1.0;
@@ -390,14 +374,14 @@ void dr_cat_dim_texts_v4(int32_t model, int32_t annotation, int32_t texts, int32
             int32_t v = 0;
             const char* reference = "unknown";
             block->orientation_relative_to = 1;
-            if (int_parameter(model, annotation, "SRFDI6  ", "dimension text directional reference", &v)) {
+            if (dim_std_int(model, annotation, "SRFDI6  ", 1, 0, "dimension text directional reference", &v)) {
                 if (v == 1) block->orientation_relative_to = 2, reference = "screen";
                 else if (v == 3) block->orientation_relative_to = 3, reference = "dim line";
                 else if (v == 4) block->orientation_relative_to = 1, reference = "view";
             }
             const char* orientation = "unknown";
             block->text_orientation = 1;
-            if (int_parameter(model, annotation, "SMODO6  ", "dimension text orientation mode", &v)) {
+            if (dim_std_int(model, annotation, "SMODO6  ", 1, 0, "dimension text orientation mode", &v)) {
                 switch (v) {
                     case 1: block->text_orientation = 1; orientation = "parallel"; break;
                     case 2: block->text_orientation = 2; orientation = "perpendicular"; break;
@@ -480,7 +464,7 @@ void dr_cat_dim_texts_v4(int32_t model, int32_t annotation, int32_t texts, int32
         p.text_density = 0;
         p.text_width = info.thickness;
         double upacln = 0.0;
-        p.line_spacing = double_parameter(model, annotation, "UPACLN  ", "interline spacing", &upacln) &&
+        p.line_spacing = dim_std_double(model, annotation, "UPACLN  ", "interline spacing", &upacln) &&
                                  std::fabs(upacln) > 1e-5
                              ? upacln
                              : 1.2;

@@ -22,24 +22,6 @@ namespace {
 
 bool debug10() { return get_cat_debug_level() == 10; }
 
-// One integer parameter: true with *value when it was read.
-bool int_parameter(int32_t model, int32_t annotation, const char* key, int count, int index, const char* description,
-                   int32_t* value) {
-    int32_t success = 0, status = 0;
-    std::vector<unsigned char> b = util_dim_yrepn(model, annotation, key, 4, count, description, &success, &status);
-    if (status != 0 || b.size() < static_cast<size_t>(4 * (index + 1))) return false;
-    std::memcpy(value, b.data() + 4 * index, 4);
-    return true;
-}
-
-bool double_parameter(int32_t model, int32_t annotation, const char* key, const char* description, double* value) {
-    int32_t success = 0, status = 0;
-    std::vector<unsigned char> b = util_dim_yrepn(model, annotation, key, 8, 1, description, &success, &status);
-    if (status != 0 || b.size() < 8) return false;
-    std::memcpy(value, b.data(), 8);
-    return true;
-}
-
 // Doubles array resized from n to n + extra (zeros appended); false without memory.
 bool grow(double** array, int32_t n, int32_t extra) {
     if (extra <= 0) return true;
@@ -93,7 +75,7 @@ void dr_cat_dim_values_v4(int32_t model, int32_t annotation, dimension2* dim) {
     }
     // 4: dual mode.
     int32_t dual = 0;
-    const bool dual_read = int_parameter(model, annotation, "UFDUAL  ", 1, 0, "dual mode", &dual);
+    const bool dual_read = dim_std_int(model, annotation, "UFDUAL  ", 1, 0, "dual mode", &dual);
     if (!dual_read || dual == 1) {
         ap->dual_mode_display = 0;
         ap->dual_mode_position = 0;
@@ -139,7 +121,7 @@ void dr_cat_dim_values_v4(int32_t model, int32_t annotation, dimension2* dim) {
         const int entry = dim->dim_type == 2 ? 1 : dim->dim_type == 5 ? 2 : 0;
         static const char* const names[3] = {"distance", "angular", "slope"};
         int32_t v = 0;
-        if (int_parameter(model, annotation, "UPRCFA  ", 6, entry, "value show", &v)) {
+        if (dim_std_int(model, annotation, "UPRCFA  ", 6, entry, "value show", &v)) {
             if (ap->first_value) {
                 if (v == 1) ap->first_value->value_show = 1;
                 else if (v == 2) ap->first_value->value_show = 4;
@@ -156,7 +138,7 @@ void dr_cat_dim_values_v4(int32_t model, int32_t annotation, dimension2* dim) {
     // 8: dual value position.
     {
         int32_t v = 0;
-        if (int_parameter(model, annotation, "SPRLDU  ", 1, 0, "value position", &v)) {
+        if (dim_std_int(model, annotation, "SPRLDU  ", 1, 0, "value position", &v)) {
             if (v == 1) ap->dual_mode_position = 1;
             else if (v == 2) ap->dual_mode_position = 3;
             if (debug10()) log_debug("Debug: dual value position %s\n", v == 1 ? "below" : "after");
@@ -165,7 +147,7 @@ void dr_cat_dim_values_v4(int32_t model, int32_t annotation, dimension2* dim) {
     // 9 to 11: foreshortening, its break and its text position.
     {
         int32_t v = 0;
-        if (!int_parameter(model, annotation, "STRPAR  ", 1, 0, "foreshortened", &v)) {
+        if (!dim_std_int(model, annotation, "STRPAR  ", 1, 0, "foreshortened", &v)) {
             ap->folded = 1;
         } else {
             if (v == 1) ap->folded = 1;
@@ -173,13 +155,13 @@ void dr_cat_dim_values_v4(int32_t model, int32_t annotation, dimension2* dim) {
             if (debug10()) log_debug("Debug: foreshortened %s\n", v == 1 ? "parallel" : "converging");
         }
         double b = 0.0;
-        if (!double_parameter(model, annotation, "SRAPLN  ", "foreshortened break position", &b)) {
+        if (!dim_std_double(model, annotation, "SRAPLN  ", "foreshortened break position", &b)) {
             ap->break_pos = 0.5;
         } else {
             ap->break_pos = b;
             if (debug10()) log_debug("Debug: fold break position %f\n", b);
         }
-        if (!int_parameter(model, annotation, "SECRPC  ", 1, 0, "foreshortened text position", &v)) {
+        if (!dim_std_int(model, annotation, "SECRPC  ", 1, 0, "foreshortened text position", &v)) {
             ap->text_pos = 0;
         } else {
             if (v == 1) ap->text_pos = 0;

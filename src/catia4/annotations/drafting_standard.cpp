@@ -319,3 +319,20 @@ int get_value_std_params(int32_t d, ValueStdParams* out) {
     out->one = 1;
     return 0;
 }
+
+bool dim_std_int(int32_t model, int32_t annotation, const char* key, int count, int index, const char* description,
+                 int32_t* value) {
+    int32_t success = 0, status = 0;
+    std::vector<unsigned char> b = util_dim_yrepn(model, annotation, key, 4, count, description, &success, &status);
+    if (status != 0 || index < 0 || b.size() < static_cast<size_t>(4) * static_cast<size_t>(index + 1)) return false;
+    std::memcpy(value, b.data() + 4 * static_cast<size_t>(index), 4);
+    return true;
+}
+
+bool dim_std_double(int32_t model, int32_t annotation, const char* key, const char* description, double* value) {
+    int32_t success = 0, status = 0;
+    std::vector<unsigned char> b = util_dim_yrepn(model, annotation, key, 8, 1, description, &success, &status);
+    if (status != 0 || b.size() < 8) return false;
+    std::memcpy(value, b.data(), 8);
+    return true;
+}

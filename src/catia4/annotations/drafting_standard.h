@@ -17,6 +17,14 @@
 // The value buffer (empty on failure, with *success left and *status 1994).
 std::vector<unsigned char> util_dim_yrepn(int model, int32_t entity, const char* key, int type_code, int count,
                                           const char* description, int32_t* success, int32_t* status);
+
+// Value index of the count integers of parameter key (util_dim_yrepn): true
+// with *value when it was read.
+bool dim_std_int(int32_t model, int32_t annotation, const char* key, int count, int index, const char* description,
+                 int32_t* value);
+
+// The one double of parameter key: true with *value when it was read.
+bool dim_std_double(int32_t model, int32_t annotation, const char* key, const char* description, double* value);
 // Fills buffer (at least 16 * count bytes); status 0 or 1994.
 void get_dim_std_param(int model, int32_t entity, const char* key, int type_code, int count, unsigned char* buffer,
                        int32_t* success, int32_t* status);
