@@ -45,4 +45,47 @@ void move_psurf_corner_to_point(gco_data* slots, int32_t surface, const double p
 int refit_edge_curve_to_intersection(gco_data* slots, double tol, const edge_gap_row& row,
                                      const vertex_gap_row* vertex_rows, int32_t vertex_count);
 
+// Rotates the psurface of face row face_row rigidly so that it passes
+// through the vertex at position count - 1 of list (vertex rows): about the
+// face corner farthest from the vertex at depth 0, about the vertex at
+// position count (fixed one level up) at depth 1; deeper levels only trace
+// "Multiple fixed vertex situation - solution not available\n". Then the
+// next vertex of the list (count - 1, depth + 1) while count is at least 2.
+// Nothing for a surface that is no psurface, a vertex already on it or a
+// degenerate frame; the net is turned only after the rotation is found.
+void fix_vertex_multi_surface(gco_data* slots, const face_edge_rows* faces, int32_t face_count, int32_t face_row,
+                              int32_t count, int32_t depth, const int32_t* list, const vertex_gap_row* vertex_rows,
+                              int32_t vertex_count);
+
+// The psurfaces of the vertex row that may be moved through the vertex:
+// psurfaces on which the vertex is no corner (position 0 or 5 to 8) and
+// whose edges at the vertex are all sharp (continuity 2). Written to out
+// (room for the row's surface count); their number.
+int32_t collect_free_psurfs_at_vertex(gco_data* slots, int32_t vertex_row, const vertex_gap_row* vertex_rows,
+                                      int32_t vertex_count, const edge_gap_row* edges, int32_t edge_count,
+                                      int32_t* out);
+
+// The end vertex rows of the face's edges, other than vertex_row, where more
+// than three surfaces meet, each once, in edge order (start before end).
+// out needs room for twice the face's edge count; their number.
+int32_t collect_multi_surface_vertices_of_face(int32_t vertex_row, int32_t face_row, const vertex_gap_row* vertex_rows,
+                                               int32_t vertex_count, const edge_gap_row* edges, int32_t edge_count,
+                                               const face_edge_rows* faces, int32_t face_count, int32_t* out);
+
+// Moves a vertex where smooth and sharp edges meet onto the crossing of a
+// smooth edge's curve with the far surface of a sharp edge (the pair whose
+// curve cuts that surface most steeply), at most 50 rounds. 0 with the
+// vertex moved ("fix_vertex_org2 vertex %d fixed\n" traced); -1 when there is
+// no such pair or the first round fails; otherwise, when the rounds end with
+// the surfaces farther apart than 0.1 tol, the damped retry's result.
+int fix_vertex_org2(gco_data* slots, int32_t vertex_row, const vertex_gap_row* vertex_rows, int32_t vertex_count,
+                    const edge_gap_row* edges, int32_t edge_count, double tol);
+int fix_vertex_org2_retry(gco_data* slots, int32_t vertex_row, const vertex_gap_row* vertex_rows,
+                          int32_t vertex_count, const edge_gap_row* edges, int32_t edge_count, double tol);
+
+// For a sharp edge between two psurfaces with boundary forms: swaps first
+// and second (the surfaces' ids, surface A first) so that first is the one
+// whose boundary the edge covers more of; a non-psurface goes second.
+void order_psurf_pair_by_coverage(gco_data* slots, const edge_gap_row& row, int32_t* first, int32_t* second);
+
 #endif

@@ -14,6 +14,7 @@
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/surface_eval.h"
+#include "geometry/surface_inversion.h"
 #include "repair/fixups/edge_pass.h"
 #include "repair/fixups/edge_refit_helpers.h"
 #include "repair/fixups/vertex_fixes.h"
@@ -267,6 +268,84 @@ TEST_F(EdgeFixups, OneFaceEdgeOffItsSurfaceIsMassagedOntoIt) {
     const double t = a + half * (b - a);
     ASSERT_EQ(eval_gco_curve(block_.gco_data, curve, 1, &t, 0, mid), 0);
     EXPECT_NEAR(mid[2], 0.1, 1e-3);
+}
+
+TEST_F(EdgeFixups, EdgeAlongAWholeSideSetsBothEndFlags) {
+    const int32_t surface = unit_square_psurface();
+    line_edge(surface, {0, 0, 0}, {1, 0, 0});
+    int32_t flags = 0;
+    ASSERT_EQ(edge_boundary_end_flags(block_.gco_data, surface, 3, tables_.edges[0], &flags), 0);
+    EXPECT_EQ(flags, 3);
+    free_gap_tables(&tables_);
+    line_edge(surface, {0.5, 0, 0}, {1, 0, 0});
+    ASSERT_EQ(edge_boundary_end_flags(block_.gco_data, surface, 3, tables_.edges[0], &flags), 0);
+    EXPECT_EQ(flags, 2);
+    EXPECT_EQ(edge_boundary_end_flags(block_.gco_data, surface, 7, tables_.edges[0], &flags), -1);
+}
+
+TEST_F(EdgeFixups, BoundaryCurveReplacesTheEdgeCurveRunningItsWay) {
+    const int32_t surface = unit_square_psurface();
+    TestSolid s = line_edge(surface, {1, 0.001, 0}, {0, 0.001, 0});
+    ASSERT_EQ(set_edge_curve_from_psurf_boundary(block_.gco_data, surface, 3, tables_.edges[0]), 0);
+    ASSERT_EQ(slot_entity_type(block_.gco_data, s.curves[0]), GCO_PCURVE);
+    double ends[6];
+    ASSERT_EQ(gco_curve_end_points(block_.gco_data, s.curves[0], ends), 0);
+    EXPECT_NEAR(ends[0], 1.0, 1e-12);
+    EXPECT_NEAR(ends[1], 0.0, 1e-12);
+    EXPECT_NEAR(ends[3], 0.0, 1e-12);
+}
+
+TEST_F(EdgeFixups, OppositeBoundariesTakeTheOtherNetsPointsReversed) {
+    // P's side v = 0 runs (0,0) to (3,0); Q's side v = 1 runs (3,0) to (0,0).
+    const int32_t p = append_gap_psurface(&block_, 3, 1, 4, 2,
+                                          {{0, 0, 0}, {1, 0, 0.1}, {2, 0, 0.2}, {3, 0, 0},
+                                           {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}});
+    const int32_t q = append_gap_psurface(&block_, 3, 1, 4, 2,
+                                          {{3, -1, 0}, {2, -1, 0}, {1, -1, 0}, {0, -1, 0},
+                                           {3, 0, 0}, {2, 0, -0.3}, {1, 0, 0.3}, {0, 0, 0}});
+    ASSERT_EQ(unify_psurf_boundaries(block_.gco_data, p, 3, q, 4), 0);
+    const gco_psurface* Q = object<gco_psurface>(block_, q);
+    EXPECT_DOUBLE_EQ(Q->rows[1][4 * 1 + 0], 2.0);
+    EXPECT_DOUBLE_EQ(Q->rows[1][4 * 1 + 2], 0.2);
+    EXPECT_DOUBLE_EQ(Q->rows[1][4 * 2 + 0], 1.0);
+    EXPECT_DOUBLE_EQ(Q->rows[1][4 * 2 + 2], 0.1);
+    // Sides that do not share their corners are refused.
+    EXPECT_EQ(unify_psurf_boundaries(block_.gco_data, p, 4, q, 3), -1);
+}
+
+TEST_F(EdgeFixups, VertexAlreadyOnThePsurfaceLeavesItUnrotated) {
+    const int32_t surface = unit_square_psurface();
+    line_edge(surface, {0.2, 0.2, 0}, {0.7, 0.2, 0});
+    const gco_psurface* s = object<gco_psurface>(block_, surface);
+    const std::vector<double> before(s->rows[0], s->rows[0] + 16);
+    const int32_t list[1] = {tables_.edges[0].start_vertex_row};
+    fix_vertex_multi_surface(block_.gco_data, tables_.faces, tables_.face_count, 0, 1, 0, list, tables_.vertices,
+                             tables_.vertex_count);
+    EXPECT_EQ(std::vector<double>(s->rows[0], s->rows[0] + 16), before);
+    // Off the surface: the net turns about its far corner through the vertex.
+    vertex(tables_.vertices[list[0]].vertex)->org[2] = 0.05;
+    fix_vertex_multi_surface(block_.gco_data, tables_.faces, tables_.face_count, 0, 1, 0, list, tables_.vertices,
+                             tables_.vertex_count);
+    double rec[9], uv[2] = {0, 0};
+    ASSERT_EQ(project_point_to_gco_surface(vertex(tables_.vertices[list[0]].vertex)->org, block_.gco_data, surface,
+                                           1e-10, 0, 0, rec, uv),
+              0);
+    EXPECT_NEAR(rec[2], 0.05, 1e-8);
+}
+
+TEST_F(EdgeFixups, APsurfaceGoesFirstOfASharpPair) {
+    const int32_t plane = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t surface = unit_square_psurface();
+    edge_gap_row row;
+    row.form_a = 3;
+    row.form_b = 1;
+    int32_t first = plane, second = surface;
+    order_psurf_pair_by_coverage(block_.gco_data, row, &first, &second);
+    EXPECT_EQ(first, surface);
+    EXPECT_EQ(second, plane);
+    row.form_b = 0;
+    order_psurf_pair_by_coverage(block_.gco_data, row, &second, &first);
+    EXPECT_EQ(first, surface);
 }
 
 }  // namespace edge_fixups_tests
