@@ -627,4 +627,77 @@ TEST_F(SplitTopPlate, CoincidentTopFaceIsSolvedOntoItsNeighbour) {
     EXPECT_EQ(placed, 2);
 }
 
+TEST_F(CubePlanes, MinusFiveVertexWithoutANearlyParallelNeighbourIsRefused) {
+    run_options.debug = 1;
+    fix_solid_debug = 1;
+    ASSERT_TRUE(progress_.open("plane_v5_"));
+    const int32_t id = cube_.vertices[7];
+    const int32_t row = vertex_row_of(id);
+    const int32_t x1 = set_on_plane({1, 0, 0}, 1.0), y1 = set_on_plane({0, 1, 0}, 1.0);
+    ASSERT_GE(x1, 0);
+    ASSERT_GE(y1, 0);
+    tables_.vertices[row].ctype = -5;
+    tables_.vertices[row].set_curve = x1;
+    tables_.vertices[row].set_curve2 = y1;
+    tables_.vertices[row].set_surface = top_;
+    surface_constraint c = point_constraint(id, row);
+    c.iso_type = 3;
+    add_constraint(top_, c);
+    append_before(&sets_[top_], x1);
+    append_before(&sets_[top_], y1);
+    const gco_plane before = *plane(sets_[top_].surf_gco_id);
+    EXPECT_EQ(solve_plane_constraints(context(), top_), -1);
+    EXPECT_NE(progress_.written().find("require ptype v-5 escape to -4 option"), std::string::npos);
+    EXPECT_EQ(std::memcmp(plane(sets_[top_].surf_gco_id), &before, sizeof before), 0);
+}
+
+class SmallCubePlanes : public PlaneSolver {
+protected:
+    void SetUp() override {
+        PlaneSolver::SetUp();
+        cube_ = append_test_cube(&block_, 0.05);
+        solid_ = cube_.solid;
+        build(solid_);
+        top_ = set_on_plane({0, 0, 1}, 0.05);
+        ASSERT_GE(top_, 0);
+    }
+    TestSolid cube_;
+    int32_t top_ = -1;
+};
+
+TEST_F(SmallCubePlanes, ShortSharedEdgeNearTheOriginOnlyMovesThePlanesHeight) {
+    // The neighbour across the top face's first edge, linked by a type 3
+    // constraint; the edge (0.05 long, below 0.1) raised by 0.002.
+    const face_edge_rows& f = tables_.faces[top_];
+    const edge_gap_row& e = tables_.edges[f.rows[0]];
+    const int32_t own = sets_[top_].surf_gco_id;
+    const int32_t other_surface = e.surface_a == own ? e.surface_b : e.surface_a;
+    int32_t neighbour = -1;
+    for (int32_t i = 0; i < tables_.face_count; ++i)
+        if (sets_[i].surf_gco_id == other_surface) neighbour = i;
+    ASSERT_GE(neighbour, 0);
+    const int32_t spare = (neighbour + 1) % tables_.face_count == top_ ? (neighbour + 2) % tables_.face_count
+                                                                         : (neighbour + 1) % tables_.face_count;
+    surface_constraint c;
+    c.type = 3;
+    c.surf_gco_id = other_surface;
+    c.face_id = neighbour;
+    add_constraint(top_, c);
+    const int32_t some_vertex = tables_.vertices[e.start_vertex_row].vertex;
+    add_constraint(top_, point_constraint(some_vertex, e.start_vertex_row));
+    append_before(&sets_[top_], neighbour);
+    append_before(&sets_[top_], spare);
+    vertex(tables_.vertices[e.start_vertex_row].vertex)->org[2] += 0.002;
+    vertex(tables_.vertices[e.end_vertex_row].vertex)->org[2] += 0.002;
+    const gco_plane before = *plane(own);
+    ASSERT_EQ(solve_plane_constraints(context(), top_), 0);
+    const gco_plane* p = plane(own);
+    EXPECT_NEAR(p->org[2], 0.052, 1e-12);
+    EXPECT_DOUBLE_EQ(p->org[0], before.org[0]);
+    EXPECT_DOUBLE_EQ(p->org[1], before.org[1]);
+    EXPECT_EQ(std::memcmp(p->uvec, before.uvec, sizeof before.uvec), 0);
+    EXPECT_EQ(std::memcmp(p->vvec, before.vvec, sizeof before.vvec), 0);
+    EXPECT_NEAR(p->d, -0.052, 1e-12);
+}
+
 }  // namespace plane_solver_tests

@@ -348,4 +348,56 @@ TEST_F(EdgeFixups, APsurfaceGoesFirstOfASharpPair) {
     EXPECT_EQ(first, surface);
 }
 
+class SmoothSharpVertex : public EdgeFixups {
+protected:
+    // Surface S1 z = 0, S2 x = 1; the smooth edge's curve from (0, 0, 0)
+    // along dir; the vertex at (0.9, 0.05, 0.01).
+    void build(const GapPoint& dir) {
+        s1_ = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+        s2_ = append_gap_plane(&block_, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+        const int32_t x = append_gap_plane(&block_, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+        smooth_ = append_edge_solid(&block_, s1_, x, append_gap_line(&block_, {0, 0, 0}, {2 * dir[0], 2 * dir[1], 0}));
+        sharp_ = append_edge_solid(&block_, s1_, s2_, append_gap_line(&block_, {1, -1, 0}, {1, 1, 0}));
+        edges_[0].edge = smooth_.edges[0];
+        edges_[0].surface_a = s1_;
+        edges_[0].surface_b = x;
+        edges_[0].continuity = 0;
+        edges_[1].edge = sharp_.edges[0];
+        edges_[1].surface_a = s1_;
+        edges_[1].surface_b = s2_;
+        edges_[1].continuity = 2;
+        row_.vertex = smooth_.vertices[0];
+        row_.surface_count = 3;
+        row_.slots = 2;
+        row_.edge_rows = edge_row_ids_;
+        gco_vertex* v = vertex(row_.vertex);
+        v->org[0] = 0.9;
+        v->org[1] = 0.05;
+        v->org[2] = 0.01;
+    }
+    int32_t s1_ = 0, s2_ = 0;
+    TestSolid smooth_, sharp_;
+    edge_gap_row edges_[2];
+    int32_t edge_row_ids_[2] = {0, 1};
+    vertex_gap_row row_;
+};
+
+TEST_F(SmoothSharpVertex, CurveAcrossTheFarSurfaceConverges) {
+    build({1, 0, 0});
+    ASSERT_EQ(fix_vertex_org2(block_.gco_data, 0, &row_, 1, edges_, 2, 1e-4), 0);
+    const double* v = vertex(row_.vertex)->org;
+    EXPECT_NEAR(v[0], 1.0, 1e-12);
+    EXPECT_NEAR(v[2], 0.0, 1e-12);
+    row_.edge_rows = nullptr;
+}
+
+TEST_F(SmoothSharpVertex, CurveAlongTheFarSurfaceFailsAtOnce) {
+    build({0, 1, 0});
+    EXPECT_EQ(fix_vertex_org2(block_.gco_data, 0, &row_, 1, edges_, 2, 1e-4), -1);
+    const double* v = vertex(row_.vertex)->org;
+    EXPECT_DOUBLE_EQ(v[0], 0.9);
+    EXPECT_DOUBLE_EQ(v[2], 0.01);
+    row_.edge_rows = nullptr;
+}
+
 }  // namespace edge_fixups_tests
