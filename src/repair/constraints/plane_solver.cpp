@@ -97,6 +97,12 @@ void trace_plane(const char* label, const char* stage, const gco_plane* p) {
               p->uvec[2], p->vvec[0], p->vvec[1], p->vvec[2]);
 }
 
+void trace_vectors(const char* head, const gco_plane* p) {
+    if (!tracing()) return;
+    log_debug("%s\n%-.8f %-.8f %-.8f, %-.8f %-.8f %-.8f\n", head, p->uvec[0], p->uvec[1], p->uvec[2], p->vvec[0],
+              p->vvec[1], p->vvec[2]);
+}
+
 // Mean of the start and end vertex positions of every edge of the face.
 int edge_vertex_centroid(const plane_solve_context& ctx, int32_t set, double out[3]) {
     if (!ctx.faces || set < 0 || set >= ctx.set_count) return -1;
@@ -743,10 +749,11 @@ int solve_plane_type3_points(const plane_solve_context& ctx, int32_t set, const 
             if (normalise_vector(w) != 0 || unit_cross_product(n, w, nw, 1e-8) != 0 ||
                 unit_cross_product(w, nw, m, 1e-8) != 0)
                 return -1;
-            trace_plane("Plane type2", "orig", p);
+            trace_vectors("Plane type2 orig vectors", p);
             if (rebuild_vectors(p, m) != 0) return -1;
             move_origin_onto(p, m, A);
             if (tracing()) log_debug("Plane type3 c2 modded org  %-.8f %-.8f %-.8f\n", p->org[0], p->org[1], p->org[2]);
+            trace_vectors("Plane type2 required modded vectors", p);
         }
         set_coefficients(p, m);
         return 0;
@@ -757,11 +764,12 @@ int solve_plane_type3_points(const plane_solve_context& ctx, int32_t set, const 
     if (normalise_vector(ab) != 0 || normalise_vector(ac) != 0 || unit_cross_product(ab, ac, m, 1e-8) != 0) return -1;
     if (vdot(m, n) < 0)
         for (int k = 0; k < 3; ++k) m[k] = -m[k];
-    trace_plane("Plane type2", "orig", p);
+    trace_vectors("Plane type2 orig vectors", p);
     if (rebuild_vectors(p, m) != 0) return -1;
     move_origin_onto(p, m, A);
     set_coefficients(p, m);
     if (tracing()) log_debug("Plane type3 modded c3 org  %-.8f %-.8f %-.8f\n", p->org[0], p->org[1], p->org[2]);
+    trace_vectors("Plane type2 required modded vectors", p);
     return 0;
 }
 
