@@ -1,7 +1,9 @@
 // Faces on closed surfaces (see closed_face_surfaces.h).
 #include "repair/closed_face_surfaces.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/message_log.h"
 #include "gco/gco_types.h"
@@ -68,17 +70,70 @@ int move_outside_loops(gco_face* face, int k, const double range[4], int state) 
     return state;
 }
 
-// The first positive edge entry that one loop uses twice, or 0.
-int32_t find_seam_edge(const gco_face* face) {
+// The first positive edge entry that one loop uses twice and that is not
+// among those passed over, or 0.
+int32_t find_seam_edge(const gco_face* face, const std::vector<int32_t>& passed_over) {
     int32_t first = 0;
     for (int32_t d = 0; d < face->ndom; first += face->nedges[d], ++d) {
         for (int32_t i = first; i < first + face->nedges[d]; ++i) {
-            if (face->edgeptr[i] <= 0) continue;
+            const int32_t e = face->edgeptr[i];
+            if (e <= 0 || std::find(passed_over.begin(), passed_over.end(), e) != passed_over.end()) continue;
             for (int32_t j = i + 1; j < first + face->nedges[d]; ++j)
-                if (face->edgeptr[j] == face->edgeptr[i]) return face->edgeptr[i];
+                if (face->edgeptr[j] == e) return e;
         }
     }
     return 0;
+}
+
+// True when a loop (its positive edge entries) runs out and back along one
+// edge, or an edge lies in two of the loops. The kernel takes no such face.
+bool loops_degenerate(const std::vector<std::vector<int32_t>>& loops) {
+    std::vector<int32_t> seen;
+    for (const std::vector<int32_t>& loop : loops) {
+        std::vector<int32_t> own;
+        for (int32_t e : loop)
+            if (std::find(own.begin(), own.end(), e) == own.end()) own.push_back(e);
+        if (own.size() == 1 && loop.size() == 2) return true;
+        for (int32_t e : own)
+            if (std::find(seen.begin(), seen.end(), e) != seen.end()) return true;
+        seen.insert(seen.end(), own.begin(), own.end());
+    }
+    return false;
+}
+
+// The positive edge entries of the face's loops as the seam's removal would
+// leave them: its two uses side by side (or first and last) dropped from
+// their loop; otherwise that loop split into the entries before the first
+// use followed by those after the second, and the entries between. Whether
+// those loops are degenerate.
+bool seam_removal_degenerates(const gco_face* face, int32_t seam) {
+    std::vector<std::vector<int32_t>> loops;
+    int32_t first = 0;
+    for (int32_t d = 0; d < face->ndom; first += face->nedges[d], ++d) {
+        const int32_t n = face->nedges[d], last = first + n - 1;
+        int32_t i = -1, k = -1;
+        for (int32_t j = first; j <= last; ++j)
+            if (face->edgeptr[j] == seam) {
+                if (i < 0) i = j;
+                else if (k < 0) k = j;
+            }
+        auto positives = [&](int32_t from, int32_t to, std::vector<int32_t>* out) {
+            for (int32_t j = from; j <= to; ++j)
+                if (face->edgeptr[j] > 0 && face->edgeptr[j] != seam) out->push_back(face->edgeptr[j]);
+        };
+        std::vector<int32_t> a, b;
+        if (k < 0 || k == i + 1 || (i == first && k == last)) {
+            positives(first, last, &a);
+            loops.push_back(a);
+            continue;
+        }
+        positives(first, i - 1, &a);
+        positives(k + 1, last, &a);
+        positives(i + 1, k - 1, &b);
+        loops.push_back(a);
+        loops.push_back(b);
+    }
+    return loops_degenerate(loops);
 }
 
 // One closed direction k: the surface trimmed to the face, or the seam edges
@@ -98,10 +153,19 @@ int treat_closed_direction(gco_data* slots, int32_t face_id, int32_t surf, int k
                                   : trim_surface_v_param_by_type(slots, surf, new_lo, new_hi);
         return status == 0 ? 0 : -1;
     }
+    // A seam whose removal would leave a loop out and back along one edge or
+    // an edge in two loops (a whole torus face: taking out either seam turns
+    // the other into two loops over one edge) stays where it is.
+    std::vector<int32_t> kept;
     for (int search = 0; search < 3; ++search) {
         const auto* face = slot_object<gco_face>(slots, face_id, GCO_FACE);
         if (face == nullptr) return 0;
-        const int32_t seam = find_seam_edge(face);
+        int32_t seam = find_seam_edge(face, kept);
+        while (seam != 0 && seam_removal_degenerates(face, seam)) {
+            log_info("Seam edge %d of face %d kept: its removal leaves a degenerate loop\n", seam, face_id);
+            kept.push_back(seam);
+            seam = find_seam_edge(face, kept);
+        }
         if (seam == 0) break;
         if (process_double_edges(slots, seam) != 0) {
             log_error("Error in removal of seam edge\n");
