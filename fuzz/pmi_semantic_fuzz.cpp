@@ -198,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run_options.pmi_scale = in.small(2);
     run_options.pmi_semantic_attr_original = in.small(2);
     run_options.units = in.small(2) ? 1.0 : 25.4;
+    run_options.pmi_if_level = in.small(2) ? 2 : 0;   // level 2: welds get their summary property
     JtkEntityFactory::init(1, 0, nullptr);
     pmi_id_counter = 0;
     gco_block block{nullptr, 0, 0, 1};

@@ -8,8 +8,8 @@
 // The same dimension2, with two leader lines and a terminator symbol, then
 // goes through the semantic writers of notes, datum feature symbols and
 // targets, feature control frames and surface finishes (on entities of
-// their kinds on a JT part), and the part's PMI is written as a JT PMI
-// element.
+// their kinds on a JT part; in the semantic mode at PMI interface level 2),
+// and the part's PMI is written as a JT PMI element.
 // The stroke buffers must stay consistent (boundaries rising, at most 32767,
 // two floats per point, every float finite): no crash, overrun or hang.
 //
@@ -139,6 +139,8 @@ void write_semantic(dimension2* dim, const unsigned char* header) {
     JtkEntityFactory::init(1, 0, nullptr);
     JtkUnitHierarchy* part = JtkEntityFactory::createPart("fuzz");
     run_options.semantic_pmi = (header[0] >> 5) & 1;
+    // The semantic-mode note gets the level-2 properties, its summary text.
+    run_options.pmi_if_level = run_options.semantic_pmi ? 2 : 0;
     run_options.units = (header[1] & 0x40) ? 25.4 : (header[1] & 0x80) ? 3.0 : 1.0;
     const int kinds[] = {JtkPMI_NOTE, JtkPMI_DATUM_FEATURE_SYMBOL, JtkPMI_DATUM_TARGET,
                          JtkPMI_FEATURE_CONTROL_FRAME, JtkPMI_SURFACE_FINISH};

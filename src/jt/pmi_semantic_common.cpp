@@ -2,13 +2,18 @@
 // pmi_semantic_common.h).
 //
 // Sections: finding the entity; values and texts; units; text properties;
-// leaders; outlines; item styles and common settings.
+// leaders; outlines; item styles and common settings; stroked texts.
 #include "jt/pmi_semantic_common.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "base/containers/float_buffer.h"
+#include "base/containers/string_list.h"
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "gco/entity_header.h"
@@ -16,6 +21,8 @@
 #include "gco/gco_types.h"
 #include "gco/objects/dimension2.h"
 #include "gco/well_known_attributes.h"
+#include "jt/note_frames.h"
+#include "jt/pmi_text.h"
 #include "platform/jtk/jtk_hierarchy.h"
 
 // ------------------------------------------------------------ finding the entity ---
@@ -115,10 +122,17 @@ int pmi_line_thickness(int density) {
 }
 
 std::string pmi_colour_text(int colour) {
-    char text[16];
+    // Written by hand: the writers ask for a colour text for every item and
+    // leader, and formatting through snprintf was a tenth of their time.
+    static const char kHex[] = "0123456789ABCDEF";
     const unsigned c = static_cast<unsigned>(colour);
-    std::snprintf(text, sizeof text, "0x00%02X%02X%02X", c & 0xFFu, (c >> 8) & 0xFFu, (c >> 16) & 0xFFu);
-    return text;
+    char text[10] = {'0', 'x', '0', '0'};
+    for (int k = 0; k < 3; ++k) {
+        const unsigned byte = (c >> (8 * k)) & 0xFFu;
+        text[4 + 2 * k] = kHex[byte >> 4];
+        text[5 + 2 * k] = kHex[byte & 0xFu];
+    }
+    return std::string(text, sizeof text);
 }
 
 const char* PMIAnnotation_GCO::itemColour(int colour) {
@@ -407,4 +421,73 @@ void PMIAnnotation_GCO::writeCommonSettings(const dimension2* d, JtkPMIAnnotatio
 void PMIAnnotation_GCO::validateEntity(JtkPMIAnnotation* a, const char* format) {
     if (!a) return;
     log_debug(format, a->validate());
+}
+
+// ---------------------------------------------------------------- stroked texts ---
+
+void stroke_block_text(const dimension2* d, int k, JtkPMIVisualEntity* dim) {
+    if (!d || !d->text || !dim || k < 0 || k >= d->ntext) return;
+    const Gco_char_block2* block = d->text[k];
+    const Gco_char_block2* first = d->text[0];
+    if (!block || !first || !block->stxt) return;
+    std::string text;
+    const dim2_text_line* lead = nullptr;
+    int previous = -1;
+    for (int l = 0; l < block->nstxt; ++l) {
+        const dim2_text_line* line = block->stxt[l];
+        if (!line) continue;
+        if (!lead) lead = line;
+        if (previous >= 0 && line->nline > previous) text += '\n';
+        for (const int32_t code : get_stxt_gco_chars(d, k, l)) {
+            char out[16];
+            gco_char_to_font_markup(code, out);
+            text += out;
+        }
+        previous = line->nline;
+    }
+    if (!lead || text.empty()) return;
+    PMIAttrNote note{};
+    const double h = lead->params.height;
+    note.height = h > 0.0 && h < 1e6 ? static_cast<float>(h) : 1.75f;
+    const double ratio = h > 0.0 && lead->params.width > 0.0 ? lead->params.width / h : 1.0;
+    note.width_ratio = ratio > 0.0 && ratio < 100.0 ? static_cast<float>(ratio) : 1.0f;
+    note.line_spacing = 0.5f;
+    note.justification = 3;
+    note.frame_kind = 0;
+    note.text = text.c_str();
+    // The note stroking spreads several lines over the frame's height, which
+    // is one text height when none is given, so that the lines would fall on
+    // one another: the frame is given the height of the lines at the note's
+    // line spacing (a gap of half a text height between lines and round them).
+    const long lines = 1 + static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+    const double frame_height = note.height * (static_cast<double>(lines) + note.line_spacing * (lines - 1) +
+                                               2.0 * note.line_spacing);
+    char height_text[64];
+    std::snprintf(height_text, sizeof height_text, "%.17g", frame_height);
+    const PMIAttrGenericEntry frame_entry{"FRAME_HEIGHT", height_text};
+    const PMIAttrGeneric frame{&frame_entry, 1};
+    PMITessNoteFrame_GCO stroker(note, lines > 1 ? &frame : nullptr);
+    Generic_Short_Buffer sbuf;
+    Generic_Float_Buffer fbuf;
+    stroker.createPolylines(sbuf, fbuf);
+    std::vector<int> starts;
+    for (const ShortBufferNode* n = sbuf.head; n; n = n->next) starts.push_back(n->value);
+    if (starts.size() < 2) return;
+    double dx = block->origin.x - first->origin.x, dy = block->origin.y - first->origin.y;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) dx = dy = 0.0;
+    std::vector<float> points(fbuf.count);
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (uint32_t i = 0; i + 1 < fbuf.count; i += 2) {
+        points[i] = static_cast<float>(fbuf.get(i) + dx);
+        points[i + 1] = static_cast<float>(fbuf.get(i + 1) + dy);
+        if (i == 0 || points[i] < x0) x0 = points[i];
+        if (i == 0 || points[i] > x1) x1 = points[i];
+        if (i == 0 || points[i + 1] < y0) y0 = points[i + 1];
+        if (i == 0 || points[i + 1] > y1) y1 = points[i + 1];
+    }
+    const double box[6] = {x0, y0, x1, y0, x0, y1};
+    dim->addVisualTextData(JtkString(text), box, 1, 0.0, 0);
+    const int index = static_cast<int>(dim->visualTextData().size()) - 1;
+    dim->setVisualTextStrokes(index, points.data(), static_cast<int>(points.size() / 2), starts.data(),
+                              static_cast<int>(starts.size()));
 }

@@ -38,6 +38,14 @@ std::string pmi_colour_text(int colour);
 // slot holds no dimension2 (reported at debug level).
 const dimension2* semantic_source(gco_block* block, int gco_id, int link);
 
+// JT 8.1 has no fonts: the text of text block k of d (its lines, a new line
+// where the line number grows) is stroked with the note stroking (built-in
+// font 1) and added to entity as a visual text whose box and strokes lie in
+// the visual frame, the block placed at its origin relative to the first
+// block's; its lines lie one and a half text heights apart. Nothing for a
+// block without lines or characters.
+void stroke_block_text(const dimension2* d, int k, JtkPMIVisualEntity* entity);
+
 class PMIAnnotation_GCO {
  public:
   PMIAnnotation_GCO(JtkUnitHierarchy* part, int kind);

@@ -16,7 +16,6 @@
 #include "base/run_options.h"
 #include "gco/gco_block.h"
 #include "gco/objects/dimension2.h"
-#include "jt/note_frames.h"
 #include "jt/pmi_entities.h"
 #include "jt/pmi_text.h"
 #include "jt/pmi_writers.h"
@@ -48,65 +47,6 @@ bool equal_ignoring_case(const char* a, const char* b, size_t size) {
 void model_point(const Gco_char_block2* b, double x, double y, double* p) {
     const double z = b->origin.z;
     for (int k = 0; k < 3; ++k) p[k] = x * b->orient[k][0] + y * b->orient[k][1] + z * b->orient[k][2];
-}
-
-// JT 8.1 has no fonts: the text of block k of d is stroked with the note
-// stroking (built-in font 1) and added to dim as a visual text whose box and
-// strokes lie in the visual frame, the block placed at its origin relative
-// to the first block's.
-void stroke_dimension_text(const dimension2* d, int k, JtkPMIDimension* dim) {
-    const Gco_char_block2* block = d->text[k];
-    const Gco_char_block2* first = d->text[0];
-    if (!block || !first || !block->stxt) return;
-    std::string text;
-    const dim2_text_line* lead = nullptr;
-    int previous = -1;
-    for (int l = 0; l < block->nstxt; ++l) {
-        const dim2_text_line* line = block->stxt[l];
-        if (!line) continue;
-        if (!lead) lead = line;
-        if (previous >= 0 && line->nline > previous) text += '\n';
-        for (const int32_t code : get_stxt_gco_chars(d, k, l)) {
-            char out[16];
-            gco_char_to_font_markup(code, out);
-            text += out;
-        }
-        previous = line->nline;
-    }
-    if (!lead || text.empty()) return;
-    PMIAttrNote note{};
-    const double h = lead->params.height;
-    note.height = h > 0.0 && h < 1e6 ? static_cast<float>(h) : 1.75f;
-    const double ratio = h > 0.0 && lead->params.width > 0.0 ? lead->params.width / h : 1.0;
-    note.width_ratio = ratio > 0.0 && ratio < 100.0 ? static_cast<float>(ratio) : 1.0f;
-    note.line_spacing = 0.5f;
-    note.justification = 3;
-    note.frame_kind = 0;
-    note.text = text.c_str();
-    PMITessNoteFrame_GCO stroker(note);
-    Generic_Short_Buffer sbuf;
-    Generic_Float_Buffer fbuf;
-    stroker.createPolylines(sbuf, fbuf);
-    std::vector<int> starts;
-    for (const ShortBufferNode* n = sbuf.head; n; n = n->next) starts.push_back(n->value);
-    if (starts.size() < 2) return;
-    double dx = block->origin.x - first->origin.x, dy = block->origin.y - first->origin.y;
-    if (!std::isfinite(dx) || !std::isfinite(dy)) dx = dy = 0.0;
-    std::vector<float> points(fbuf.count);
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (uint32_t i = 0; i + 1 < fbuf.count; i += 2) {
-        points[i] = static_cast<float>(fbuf.get(i) + dx);
-        points[i + 1] = static_cast<float>(fbuf.get(i + 1) + dy);
-        if (i == 0 || points[i] < x0) x0 = points[i];
-        if (i == 0 || points[i] > x1) x1 = points[i];
-        if (i == 0 || points[i + 1] < y0) y0 = points[i + 1];
-        if (i == 0 || points[i + 1] > y1) y1 = points[i + 1];
-    }
-    const double box[6] = {x0, y0, x1, y0, x0, y1};
-    dim->addVisualTextData(JtkString(text), box, 1, 0.0, 0);
-    const int index = static_cast<int>(dim->visualTextData().size()) - 1;
-    dim->setVisualTextStrokes(index, points.data(), static_cast<int>(points.size() / 2), starts.data(),
-                              static_cast<int>(starts.size()));
 }
 
 }  // namespace
@@ -327,7 +267,7 @@ void writeDimensionTexts(const dimension2* d, JtkPMIDimension* dim) {
         }
         if (!t) continue;
         if (const char* name = dimension_text_name(type)) t->setName(JtkString(name), 0);
-        stroke_dimension_text(d, k, dim);
+        stroke_block_text(d, k, dim);
         int item = 0;
         for (int l = 0; block->stxt && l < block->nstxt; ++l) {
             const dim2_text_line* line = block->stxt[l];

@@ -2,11 +2,14 @@
 // formatted item of the note's text, line breaks as "/n" items, the framed
 // blocks' outlines, and the common text, leader and unit settings. In the
 // semantic_pmi mode the note entity is made here (no stroked entity exists).
+// Each text block's text is stroked into the entity (JT 8.1 has no fonts).
 #include <cstring>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "gco/gco_block.h"
 #include "gco/objects/dimension2.h"
+#include "jt/pmi_counts.h"
 #include "jt/pmi_entities.h"
 #include "jt/pmi_semantic_common.h"
 #include "jt/pmi_text.h"
@@ -41,14 +44,7 @@ void PMINote_GCO::writeNote(const dimension2* d, const gco_attribute_list* attri
             if (text) {
                 t->addItem(JtkString(text));
                 t->setItemFormat(item, 6);
-                if (run_options.semantic_pmi) {
-                    const double o[3] = {0, 0, 0}, x[3] = {4, 0, 0}, y[3] = {3, 1, 0};
-                    note->setVisualFrame(o, x, y);
-                    note->setVisualTextHeight(1.0f);
-                    const double box[6] = {5, 0, 0, 0, 1, 1};
-                    note->addVisualTextData(JtkString(text), box, 1, 0.0, 0);
-                    note->setName(JtkString("Note_NAME"));
-                }
+                if (run_options.semantic_pmi) note->setName(JtkString("Note_NAME"));
                 writeItemStyle(t, item, l);
                 t->setItemSymbol(item, 0);
                 if (!outlined) {
@@ -62,6 +58,9 @@ void PMINote_GCO::writeNote(const dimension2* d, const gco_attribute_list* attri
             }
             previous = l->nline;
         }
+        // JT 8.1 has no fonts: the block's text shows as the strokes made
+        // here, as a dimension's texts do.
+        stroke_block_text(d, bi, note);
     }
     note->addText(t);
     writeCommonSettings(d, note);
@@ -75,9 +74,15 @@ int put_semantic_note(JtkUnitHierarchy* part, gco_block* block, int gco_id, int 
     if (!run_options.extended_pmi && !run_options.semantic_pmi) return pmi_id_counter;
     const dimension2* source = semantic_source(block, gco_id, link);
     if (!source) return pmi_id_counter;
-    // Semantic-only mode: the note is made here, without an id.
-    if (run_options.semantic_pmi && part) JtkEntityFactory::createPMI(JtkPMI_NOTE, part);
+    // Semantic-only mode: the note is made here, without an id, and gets the
+    // level-2 properties (its summary text) that the stroked writer gives
+    // its entities otherwise.
+    JtkPMIEntity* made = nullptr;
+    if (run_options.semantic_pmi && part) made = JtkEntityFactory::createPMI(JtkPMI_NOTE, part);
     PMINote_GCO writer(part);
     writer.writeNote(source, attributes);
+    if (made && run_options.pmi_if_level != 0 && block)
+        if (auto* generic = dynamic_cast<JtkPMIGenericEntity*>(made))
+            put_pmi_properties(block->gco_data, gco_id, generic, block->num_ents);
     return pmi_id_counter;
 }

@@ -3,7 +3,8 @@
 // with arrowheads, the nugget circles of a one-sided spot weld with a
 // diameter, the path of a weld line, and the weld symbol and process text
 // (pmi_weld_strokes.h). The weld's identification attributes become PMI
-// properties. (put_weld_pmi is declared with the other writers in
+// properties, and at PMI interface level 2 the weld gets the properties of
+// every PMI entity (its summary text "WLD"). (put_weld_pmi is declared with the other writers in
 // pmi_writers.h.)
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/dimension2.h"
+#include "jt/pmi_counts.h"
 #include "jt/pmi_entities.h"
 #include "jt/pmi_text.h"
 #include "jt/pmi_weld_strokes.h"
@@ -337,6 +339,8 @@ int put_weld_pmi(JtkUnitHierarchy* part, gco_block* block, int gco_id) {
     put_weld_symbol_strokes(weld, code, index, vertices, &text_start);
 
     add_weld_attribute_properties(weld, list);
+    // The level-2 properties every PMI entity gets, the summary text among them.
+    if (run_options.pmi_if_level != 0) put_pmi_properties(block->gco_data, gco_id, weld, block->num_ents);
 
     if (vertices.count() > 0) {
         std::vector<double> all(vertices.xyz);

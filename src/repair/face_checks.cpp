@@ -125,7 +125,7 @@ struct interval {
 
 bool edge_interval(const face_view& v, int32_t edge_id, interval* iv) {
     double t[2];
-    if (edge_curve_end_data(v.slots, edge_id, t) != 0) return false;
+    if (memo_edge_curve_end_data(v.slots, edge_id, t) != 0) return false;
     // A string edge that starts and ends at one vertex runs over the whole
     // string, which edge_curve_end_data gives as the string's normalised
     // range [0, 1]: in the point-index parameters that the projections and
@@ -176,6 +176,45 @@ bool edge_samples(const face_view& v, int32_t k, sample_use use, std::vector<dou
 }
 
 }  // namespace
+
+// ---- Edge ends kept for one analysis ----------------------------------------------
+
+namespace {
+edge_ends_memo* innermost_memo = nullptr;
+}  // namespace
+
+edge_ends_memo::edge_ends_memo(const gco_block* block)
+    : slots_(block ? block->gco_data : nullptr), num_ents_(block ? block->num_ents : 0), outer_(innermost_memo) {
+    innermost_memo = this;
+}
+
+edge_ends_memo::~edge_ends_memo() { innermost_memo = outer_; }
+
+int memo_edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]) {
+    edge_ends_memo* memo = innermost_memo;
+    if (memo == nullptr || slots == nullptr || memo->slots_ != slots || edge_id < 0 ||
+        edge_id >= memo->num_ents_ || params == nullptr)
+        return edge_curve_end_data(slots, edge_id, params);
+    const size_t at = static_cast<size_t>(edge_id);
+    if (at < memo->index_.size() && memo->index_[at] > 0) {
+        const edge_ends_memo::ends& e = memo->found_[static_cast<size_t>(memo->index_[at] - 1)];
+        if (e.result == 0) {
+            params[0] = e.params[0];
+            params[1] = e.params[1];
+        }
+        return e.result;
+    }
+    edge_ends_memo::ends e{0, {params[0], params[1]}};
+    e.result = edge_curve_end_data(slots, edge_id, e.params);
+    if (at >= memo->index_.size()) memo->index_.resize(at + 1, 0);
+    memo->found_.push_back(e);
+    memo->index_[at] = static_cast<int32_t>(memo->found_.size());
+    if (e.result == 0) {
+        params[0] = e.params[0];
+        params[1] = e.params[1];
+    }
+    return e.result;
+}
 
 // ---- Distance to an edge curve ------------------------------------------------
 

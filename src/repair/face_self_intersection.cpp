@@ -359,7 +359,7 @@ void edge_search_range(gco_data* slots, int32_t edge_id, const curve_hull_tree* 
         hull_tree_range(tree, range);
         return;
     }
-    if (edge_curve_end_data(slots, edge_id, t) == 0 && std::isfinite(t[0]) && std::isfinite(t[1])) {
+    if (memo_edge_curve_end_data(slots, edge_id, t) == 0 && std::isfinite(t[0]) && std::isfinite(t[1])) {
         range[0] = t[0];
         range[1] = t[1];
         return;

@@ -31,6 +31,39 @@ void free_curve_hull_tree(curve_hull_tree* tree);
 int check_face_tolerances(gco_block* block, int32_t face_id, double a, double b, double c,
                           curve_hull_tree* const* trees, int32_t tree_count, std::vector<double>& values);
 
+// The curve ends of edges, kept while one tolerance analysis runs: the face
+// checks ask for the ends of each edge many times (each projects both
+// vertices onto the curve), and nothing they ask about changes while the
+// analysis runs. While a memo made on a block lives, the ends of an edge of
+// its slot array (an id below its entity count) are worked out once
+// (edge_curve_end_data) and kept;
+// memos nest, the innermost serving. Not for use across changes of the
+// edges, their curves or their vertices.
+class edge_ends_memo {
+public:
+    explicit edge_ends_memo(const gco_block* block);
+    ~edge_ends_memo();
+    edge_ends_memo(const edge_ends_memo&) = delete;
+    edge_ends_memo& operator=(const edge_ends_memo&) = delete;
+
+    struct ends {
+        int result;        // what edge_curve_end_data returned
+        double params[2];  // the ends it gave
+    };
+
+private:
+    friend int memo_edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]);
+    gco_data* slots_;
+    int32_t num_ents_;
+    edge_ends_memo* outer_;
+    std::vector<int32_t> index_;   // per edge id: position in found_ plus 1, 0 when not asked yet
+    std::vector<ends> found_;
+};
+
+// edge_curve_end_data through the innermost live memo of slots (as it is
+// without one).
+int memo_edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]);
+
 // Removes the width findings of face_id that a short edge explains (a sliver
 // face keeps only its sliver width). 0.
 int prune_face_width_attributes(gco_block* block, int32_t face_id, double a);

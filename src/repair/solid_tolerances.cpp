@@ -237,7 +237,7 @@ int measure_vertex_curve_gaps(gco_block* block, int32_t vertex_count, int32_t ed
 
 int edge_curve_length(gco_block* block, int32_t edge_id, double* length) {
     double t[2] = {0, 0};
-    if (block == nullptr || length == nullptr || edge_curve_end_data(block->gco_data, edge_id, t) != 0) return -1;
+    if (block == nullptr || length == nullptr || memo_edge_curve_end_data(block->gco_data, edge_id, t) != 0) return -1;
     const int32_t curve = edge_curve(block, edge_id);
     const int type = live_type(block->gco_data, block->num_ents, curve);
     void* object = type != 0 ? block->gco_data[curve].entity : nullptr;
@@ -268,6 +268,8 @@ int check_viewer_tols(gco_block* block, int32_t solid, double a, double b, doubl
     const int type = block ? live_type(block->gco_data, block->num_ents, solid) : 0;
     if (type != GCO_BREP && type != GCO_OPEN_SOLID) return -1;
     gco_data* slots = block->gco_data;
+    // Only attributes change from here on: the edges' ends can be kept.
+    const edge_ends_memo memo(block);
     gap_tables t;
     const int d = build_gap_tables(block, solid, &t);
     if (d == -3) return -1;

@@ -101,8 +101,64 @@ TEST_F(PmiSemanticWriterTest, SemanticModeMakesTheNoteWithVisualText) {
     ASSERT_EQ(pmi_count(), 1);
     auto* note = static_cast<JtkPMINote*>(last());
     EXPECT_EQ(note->getName().str(), "Note_NAME");
-    EXPECT_EQ(note->visualTexts().size(), 2u);
+    // The block's two lines as one stroked text, as a dimension's block is.
+    ASSERT_EQ(note->visualTextData().size(), 1u);
+    const JtkPMIVisualEntity::TextData& text = note->visualTextData()[0];
+    EXPECT_EQ(text.text.str(), "X\nY");
+    EXPECT_FALSE(text.strokeLengths.empty());
+    EXPECT_EQ(text.strokes.size() % 2, 0u);
+    // The box holds every stroke point.
+    for (size_t i = 0; i + 1 < text.strokes.size(); i += 2) {
+        EXPECT_GE(text.strokes[i], text.box[0] - 1e-5);
+        EXPECT_LE(text.strokes[i], text.box[2] + 1e-5);
+        EXPECT_GE(text.strokes[i + 1], text.box[1] - 1e-5);
+        EXPECT_LE(text.strokes[i + 1], text.box[5] + 1e-5);
+    }
     EXPECT_FLOAT_EQ(note->visualTextHeight(), 8.0f);   // the text properties come last
+
+    // In the file: the stroked text beside the note's items (strings without strokes).
+    const jtread::PmiManager m = read_back();
+    ASSERT_EQ(m.generic.size(), 1u);
+    int stroked = 0;
+    for (const jtread::PmiText& t : m.generic[0].data.texts) {
+        if (t.strokes.count() == 0) continue;
+        ++stroked;
+        EXPECT_EQ(m.text(t.stringId), "X\nY");
+        EXPECT_EQ(t.strokes.count(), text.strokeLengths.size());
+    }
+    EXPECT_EQ(stroked, 1);
+
+    // Y lies below X: the two lines' box is taller than the box of X alone.
+    run_options.semantic_pmi = 1;
+    dimension2* one = bare(9);
+    add_text_line(one, 0, 1, ascii("X"));
+    write(one);
+    run_options.semantic_pmi = 0;
+    const auto* single = static_cast<JtkPMINote*>(last());
+    ASSERT_EQ(single->visualTextData().size(), 1u);
+    const double* box = single->visualTextData()[0].box;
+    EXPECT_GT(text.box[5] - text.box[1], 1.5 * (box[5] - box[1]));
+    EXPECT_LT(text.box[1], box[1]);
+}
+
+TEST_F(PmiSemanticWriterTest, SemanticModeStrokesEachTextBlockAtItsOrigin) {
+    run_options.semantic_pmi = 1;
+    dimension2* d = bare(9);
+    add_text_line(d, 0, 1, ascii("A"));
+    add_text_line(d, 1, 1, ascii("A"));
+    d->text[1]->origin = {100, 0, 0};
+    add_text_line(d, 2, 1, {});   // no characters: nothing stroked
+    write(d);
+    run_options.semantic_pmi = 0;
+    auto* note = static_cast<JtkPMINote*>(last());
+    ASSERT_EQ(note->visualTextData().size(), 2u);
+    const auto& first = note->visualTextData()[0];
+    const auto& second = note->visualTextData()[1];
+    ASSERT_EQ(first.strokes.size(), second.strokes.size());
+    for (size_t i = 0; i + 1 < first.strokes.size(); i += 2) {
+        EXPECT_NEAR(second.strokes[i] - first.strokes[i], 100.0, 1e-3);
+        EXPECT_NEAR(second.strokes[i + 1], first.strokes[i + 1], 1e-5);
+    }
 }
 
 TEST_F(PmiSemanticWriterTest, NoteWithoutExtendedPmiGetsNothing) {

@@ -277,6 +277,21 @@ std::string numbersText(const std::vector<double>& numbers, const char* format) 
   return s;
 }
 
+// ---- outline settings ----
+// The settings of one outline (style, thickness, colour, visibility, width)
+// as hidden properties "<prefix>.<setting>" (the setter's name without
+// "set"), in call order, numbers and text as the entity's own settings.
+void outlineSettingProperties(const JtkPMIAnnotationOutline* o, const std::string& prefix,
+                              std::vector<Property>& props) {
+  for (const JtkPMISetting& s : o->settings()) {
+    const std::string key = s.name.size() > 3 && s.name.compare(0, 3, "set") == 0 ? s.name.substr(3) : s.name;
+    std::string value = numbersText(s.numbers, "%.9g");
+    if (!s.text.empty()) value += value.empty() ? s.text : "," + s.text;
+    props.push_back(Property{prefix + "." + key, value, 1});
+  }
+}
+// ---- end of outline settings ----
+
 void propertiesOf(const JtkPMIEntity* e, std::vector<Property>& props) {
   const auto& attrs = e->attrProperties();
   const auto& flags = e->attrPropertyFlags();
@@ -298,8 +313,11 @@ void propertiesOf(const JtkPMIEntity* e, std::vector<Property>& props) {
     props.push_back(Property{key, value, 1});
   }
   if (const auto* a = dynamic_cast<const JtkPMIAnnotation*>(e)) {
-    for (const JtkPMIAnnotationOutline* o : a->outlines())
+    for (size_t k = 0; k < a->outlines().size(); ++k) {
+      const JtkPMIAnnotationOutline* o = a->outlines()[k];
       props.push_back(Property{"Outline", std::to_string(o->getType()), 1});
+      outlineSettingProperties(o, "Outline" + std::to_string(k), props);
+    }
     if (a->numLeaders() > 0) props.push_back(Property{"Leaders", std::to_string(a->numLeaders()), 1});
   }
   const std::vector<JtkPMIText*>* semantic = nullptr;
@@ -319,8 +337,11 @@ void propertiesOf(const JtkPMIEntity* e, std::vector<Property>& props) {
       for (size_t j = 0; j < t->itemFormats().size(); ++j)
         if (t->itemFormats()[j] != 0)
           props.push_back(Property{prefix + ".Item" + std::to_string(j) + ".Format", std::to_string(t->itemFormats()[j]), 1});
-      for (const JtkPMIAnnotationOutline* o : t->outlines())
+      for (size_t k = 0; k < t->outlines().size(); ++k) {
+        const JtkPMIAnnotationOutline* o = t->outlines()[k];
         props.push_back(Property{prefix + ".Outline", std::to_string(o->getType()), 1});
+        outlineSettingProperties(o, prefix + ".Outline" + std::to_string(k), props);
+      }
       // Item styles: "Text<i>.Item<j>.<setting>" (the setter's name without "set").
       for (const auto& item : t->itemSettings()) {
         const JtkPMISetting& st = item.second;
