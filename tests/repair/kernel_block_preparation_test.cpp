@@ -254,6 +254,23 @@ TEST(NegativeWeights, NonRationalAndPositiveCurvesAreNotChanged) {
     EXPECT_EQ(split_negative_weight_spans(nullptr), 0);
 }
 
+TEST(NegativeWeights, ZeroOrUnusableCurvesAreRefusedUnchanged) {
+    // A span whose insertion would meet a zero weight: refused, unchanged.
+    const double pts[] = {1, 0, 0, 1, 1, 1, 0, -1, 0, 1, 0, 1};
+    const double knots[] = {0, 0, 1, 1};
+    const double origin[3] = {0, 0, 0};
+    gco_pcurve* c = create_pcurve(702, 2, 3, pts, knots, origin, 0, nullptr, 0, 1, 0, 0, 0);
+    EXPECT_EQ(split_negative_weight_spans(c), -1);
+    EXPECT_EQ(c->npoints, 3);
+    EXPECT_EQ(c->points[7], -1.0);
+    // Fewer points than its order.
+    c->points[7] = -0.5;
+    c->degree = 4;
+    EXPECT_EQ(split_negative_weight_spans(c), -1);
+    EXPECT_EQ(c->npoints, 3);
+    free_pcurve(&c);
+}
+
 // ---- Generators on the axis, ranges widened -------------------------------------
 
 gco_srevolution* revolved_line(double x0) {
