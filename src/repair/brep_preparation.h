@@ -14,6 +14,9 @@
 #include "gco/gco_block.h"
 #include "repair/brep_split.h"
 #include "repair/simple_face_edges.h"
+#include "repair/bow_tie_surfaces.h"
+#include "repair/kernel_tolerances.h"
+#include "repair/planar_psurfaces.h"
 
 struct gco_psurface;
 struct gco_plane;

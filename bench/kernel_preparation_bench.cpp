@@ -1,0 +1,150 @@
+// The preparation of solids for the kernel, timed beside Open CASCADE:
+//   - ours: prepare_block_for_parasolid over a block of 1,000 mixed solids
+//     (400 boxes of six planes, 300 closed cylinders whose side is a
+//     rational psurface, 300 fillet blocks with a rational psurface fillet),
+//     then set_edge_vertex_tolerances on every solid (edge and vertex gaps
+//     measured, EDGE_TOL and VERTEX_TOL attached);
+//   - Open CASCADE: the same shapes (BRepPrimAPI boxes and cylinders, a box
+//     rounded with BRepFilletAPI_MakeFillet, the curved ones made B-spline
+//     with BRepBuilderAPI_NurbsConvert), each fixed with ShapeFix_Shape and
+//     its largest tolerance read with ShapeAnalysis_ShapeTolerance.
+// Before timing, both sides run once: the solid counts must agree and both
+// must find the exact shapes exact (our largest deviation and Open
+// CASCADE's largest tolerance below 1e-5). Solids per second are reported
+// as items processed.
+#include <benchmark/benchmark.h>
+
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Tool.hxx>
+#include <ShapeAnalysis_ShapeTolerance.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Pnt.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "base/run_options.h"
+#include "gco/gco_block.h"
+#include "repair/kernel_tolerances.h"
+#include "repair/parasolid_preparation.h"
+#include "support/brep_test_solids.h"
+#include "support/gap_test_solids.h"
+
+namespace {
+
+constexpr int kBoxes = 400, kCylinders = 300, kFilletBlocks = 300;
+
+struct OurSide {
+    gco_block block{};
+    std::vector<int32_t> solids;
+};
+
+OurSide& our_side() {
+    static OurSide side = [] {
+        OurSide s;
+        run_options.units = 1.0;
+        s.block = make_test_block(40000);
+        for (int k = 0; k < kBoxes; ++k) s.solids.push_back(append_test_cube(&s.block, 10.0).solid);
+        for (int k = 0; k < kCylinders; ++k) s.solids.push_back(append_psurface_cylinder(&s.block, 5.0, 3.0).solid);
+        for (int k = 0; k < kFilletBlocks; ++k)
+            s.solids.push_back(append_fillet_block(&s.block, 8.0, 6.0, 4.0, 1.5).solid);
+        return s;
+    }();
+    return side;
+}
+
+std::vector<TopoDS_Shape>& occt_side() {
+    static std::vector<TopoDS_Shape> side = [] {
+        std::vector<TopoDS_Shape> s;
+        auto nurbs = [](const TopoDS_Shape& shape) { return BRepBuilderAPI_NurbsConvert(shape, Standard_True).Shape(); };
+        const TopoDS_Shape box = BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape();
+        const TopoDS_Shape cylinder = nurbs(BRepPrimAPI_MakeCylinder(5.0, 3.0).Shape());
+        const TopoDS_Shape block = BRepPrimAPI_MakeBox(8.0, 6.0, 4.0).Shape();
+        BRepFilletAPI_MakeFillet fillet(block);
+        for (TopExp_Explorer e(block, TopAbs_EDGE); e.More(); e.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+            Standard_Real f = 0, l = 0;
+            const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, f, l);
+            const gp_Pnt m = curve->Value(0.5 * (f + l));
+            if (std::fabs(m.Y() - 6.0) < 1e-9 && std::fabs(m.Z() - 4.0) < 1e-9) fillet.Add(1.5, edge);
+        }
+        const TopoDS_Shape rounded = nurbs(fillet.Shape());
+        for (int k = 0; k < kBoxes; ++k) s.push_back(box);
+        for (int k = 0; k < kCylinders; ++k) s.push_back(cylinder);
+        for (int k = 0; k < kFilletBlocks; ++k) s.push_back(rounded);
+        return s;
+    }();
+    return side;
+}
+
+// Ours: the block preparation, then the tolerances of every solid. The
+// largest deviation, or -1 when a step fails.
+double run_ours(OurSide& s) {
+    if (prepare_block_for_parasolid(&s.block, s.block.num_ents) != 0) return -1;
+    double largest = 0;
+    for (int32_t solid : s.solids)
+        if (set_edge_vertex_tolerances(&s.block, solid, &largest) != 0) return -1;
+    return largest;
+}
+
+// Open CASCADE: ShapeFix_Shape on every shape and the largest tolerance of
+// the result.
+double run_occt(const std::vector<TopoDS_Shape>& shapes) {
+    double worst = 0;
+    ShapeAnalysis_ShapeTolerance tolerance;
+    for (const TopoDS_Shape& shape : shapes) {
+        ShapeFix_Shape fix(shape);
+        fix.Perform();
+        worst = std::max(worst, static_cast<double>(tolerance.Tolerance(fix.Shape(), 1)));
+    }
+    return worst;
+}
+
+bool checked() {
+    static const bool ok = [] {
+        OurSide& ours = our_side();
+        const std::vector<TopoDS_Shape>& theirs = occt_side();
+        const double a = run_ours(ours), b = run_occt(theirs);
+        std::printf("solids: ours %zu, Open CASCADE %zu; largest deviation %.3g, largest tolerance %.3g\n",
+                    ours.solids.size(), theirs.size(), a, b);
+        if (ours.solids.size() != theirs.size() || a < 0 || a > 1e-5 || b > 1e-5) {
+            std::fprintf(stderr, "the two sides disagree\n");
+            return false;
+        }
+        return true;
+    }();
+    return ok;
+}
+
+void BM_PrepareBlockAndTolerances(benchmark::State& state) {
+    if (!checked()) {
+        state.SkipWithError("results disagree");
+        return;
+    }
+    OurSide& s = our_side();
+    for (auto _ : state) benchmark::DoNotOptimize(run_ours(s));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.solids.size()));
+}
+BENCHMARK(BM_PrepareBlockAndTolerances)->Unit(benchmark::kMillisecond);
+
+void BM_OcctShapeFixAndTolerance(benchmark::State& state) {
+    if (!checked()) {
+        state.SkipWithError("results disagree");
+        return;
+    }
+    const std::vector<TopoDS_Shape>& s = occt_side();
+    for (auto _ : state) benchmark::DoNotOptimize(run_occt(s));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.size()));
+}
+BENCHMARK(BM_OcctShapeFixAndTolerance)->Unit(benchmark::kMillisecond);
+
+}  // namespace
