@@ -397,11 +397,6 @@ int dr_cat_dim_lines_v4(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, di
     return -1;
 }
 
-int dr_cat_dim_symbols_v4(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, dimension2*, int32_t) {
-    pending(2u, "dr_cat_dim_symbols_v4", "terminator symbols");
-    return -1;
-}
-
 int dr_cat_dim_graphics_v4(int32_t, int32_t, int32_t, dimension2*, int32_t) {
     pending(4u, "dr_cat_dim_graphics_v4", "score lines, bars, separators and arcs");
     return -1;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "catia4/annotations/annotation_symbols.h"
 #include "gco/gco_block.h"
 
 struct dimension2;
@@ -61,8 +62,6 @@ int dr_cat_dim_v4(int32_t model, int32_t jent, int32_t subtype, int32_t layer, c
 // on the console that the annotations' drawing of its kind is missing.
 int dr_cat_dim_lines_v4(int32_t model, int32_t annotation, int32_t lines, int32_t extensions, int32_t symbols,
                         int32_t masks, dimension2* dim, int32_t colour, int32_t type);
-int dr_cat_dim_symbols_v4(int32_t model, int32_t annotation, int32_t first, int32_t symbols, int32_t zero,
-                          int32_t minus_one, dimension2* dim, int32_t colour);
 int dr_cat_dim_graphics_v4(int32_t model, int32_t annotation, int32_t geometry, dimension2* dim, int32_t colour);
 // The geometric component count: not built yet, 0 with status 0.
 int annot_geometry_count(int32_t d, int32_t* count);
