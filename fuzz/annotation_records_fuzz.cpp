@@ -11,17 +11,23 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "catia4/annotations/annotation_geometry_counts.h"
+#include "catia4/annotations/annotation_graphics.h"
 #include "catia4/annotations/annotation_layout.h"
+#include "catia4/annotations/annotation_lines.h"
 #include "catia4/annotations/annotation_records.h"
 #include "catia4/annotations/dim_format.h"
 #include "catia4/annotations/dim_text_angle.h"
 #include "catia4/annotations/dim_values.h"
 #include "catia4/annotations/drafting_descriptions.h"
 #include "catia4/annotations/drafting_standard.h"
+#include "catia4/annotations/extension_lines.h"
+#include "catia4/annotations/text_mask_box.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_file.h"
 #include "catia4/model/model_state.h"
+#include "gco/objects/dimension2.h"
 #include "fuzz_input_file.h"
 
 namespace {
@@ -94,6 +100,46 @@ void read_annotation(int32_t entity) {
         int32_t success = 0, status = 0;
         util_dim_yrepn(0, entity, k.key, k.code, k.count, "fuzz", &success, &status);
     }
+    // Lines, masks, geometry counts and graphics.
+    for (int j = 0; j <= 3; ++j) {
+        int32_t line = 0, colour = 0, font = 0, plot = 0;
+        double thickness = 0;
+        read_extension_line(d, j, 30.0, 2.0, 1.0, &line, points, &thickness, &colour);
+        read_ext_line_component(d, j, &line, &thickness, &colour, &font, &plot, points);
+        dim_line_component component;
+        read_chained_dim_line_component(d, j, 1, &component);
+    }
+    owner_terminator_code(d, &a);
+    annot_link_role(d, &a);
+    read_extension_line_style(d, &a, &x);
+    annot_score_count(d, &a);
+    annot_text_graphic_count(d, &a);
+    annot_geometry_count(d, &a);
+    double u2[2], corners[8];
+    annot_text_mask_box(d, u2, corners);
+    for (int k = 1; k <= 4; ++k) {
+        int32_t found = 0, status = 0;
+        cygamg(0, entity, 1, k, &found, points, &status);
+    }
+    for (int i = 1; i <= 6; ++i) {
+        int32_t kind = 0, colour = 0, font = 0, plot = 0, status = 0;
+        double thickness = 0;
+        get_annot_graphic(0, entity, i, &kind, &thickness, &colour, &font, &plot, points, &status);
+    }
+    if (dimension2* dim = create_dimension2(-1)) {
+        int32_t counts[4] = {};
+        annot_line_info(d, &counts[0]);
+        annot_extension_line_count(d, &counts[1]);
+        annot_geometry_count(d, &counts[2]);
+        annot_mask_count(d, &counts[3]);
+        int32_t type = 0, sub = 0;
+        get_annotation_type(d, &type, &sub);
+        // Bounded: a damaged count asks at most a few components.
+        auto cap = [](int32_t n) { return n < 0 ? 0 : n > 8 ? 8 : n; };
+        dr_cat_dim_lines_v4(0, entity, cap(counts[0]), cap(counts[1]), 0, counts[3], dim, 0xFFFFFF, type);
+        dr_cat_dim_graphics_v4(0, entity, cap(counts[2]), dim, 0xFFFFFF);
+        free_dimension2(&dim);
+    }
     (void)v;
 }
 
@@ -135,8 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char title[81] = "";
     if (open_cat_model(title, input_path().c_str(), 0, 0) == 0) {
         // The debug levels at which the accessors log, and both unit rules.
-        static const int levels[] = {0, 10, 20};
-        run_options.debug_level = levels[size % 3];
+        static const int levels[] = {0, 10, 20, 4};
+        run_options.debug_level = levels[size % 4];
         run_options.pt_assoc = static_cast<int32_t>(size % 2);
         run_options.units = size % 4 < 2 ? 1.0 : 25.4;
         reset_frame_scan_cache();

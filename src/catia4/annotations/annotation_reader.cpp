@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "base/message_log.h"
+#include "catia4/annotations/annotation_geometry_counts.h"
+#include "catia4/annotations/annotation_graphics.h"
 #include "catia4/annotations/annotation_layout.h"
+#include "catia4/annotations/annotation_lines.h"
 #include "catia4/annotations/annotation_parents.h"
 #include "catia4/annotations/annotation_records.h"
 #include "catia4/annotations/annotation_texts.h"
@@ -392,23 +395,7 @@ void reset_annotation_pending_notes() {
     noted_file.clear();
 }
 
-int dr_cat_dim_lines_v4(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, dimension2*, int32_t, int32_t) {
-    pending(1u, "dr_cat_dim_lines_v4", "dimension, extension and leader lines");
-    return -1;
-}
-
 int dr_cat_dim_symbols_v4(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, dimension2*, int32_t) {
     pending(2u, "dr_cat_dim_symbols_v4", "terminator symbols");
     return -1;
-}
-
-int dr_cat_dim_graphics_v4(int32_t, int32_t, int32_t, dimension2*, int32_t) {
-    pending(4u, "dr_cat_dim_graphics_v4", "score lines, bars, separators and arcs");
-    return -1;
-}
-
-int annot_geometry_count(int32_t, int32_t* count) {
-    *count = 0;
-    if (get_cat_debug_level() >= 1) log_debug("Debug: annot_geometry_count not built yet\n");
-    return 0;
 }

@@ -12,6 +12,7 @@
 #include "catia4/annotations/annotation_layout.h"
 #include "catia4/annotations/drafting_descriptions.h"
 #include "catia4/annotations/drafting_standard.h"
+#include "catia4/annotations/text_mask_box.h"
 #include "catia4/drafts/drawing_routines.h"
 #include "catia4/elements/colours.h"
 #include "catia4/model/data_records.h"
@@ -422,7 +423,6 @@ int get_frame_outline(int32_t, int32_t, int32_t, FrameOutline*) {
     return -1;
 }
 
-int grow_mask_box(FrameOutline*, double) {
-    log_debug("Debug: grow_mask_box not built yet\n");
-    return -1;
+int grow_mask_box(FrameOutline* outline, double margin) {
+    return grow_mask_box(margin, outline->direction, 1, outline->corners);
 }
