@@ -22,9 +22,13 @@ int dim_line_angle(int point_kind, const double points[6], double* angle);
 // The text angle by orientation mode and reference.
 double dim_text_angle_by_mode(int mode, int reference, double orientation_angle, double line_angle);
 
-// Neighbours not built yet: the chain attachment reader and the free
-// attachment reader (dimension and extension line components).
+// The chain attachment reader (annot_attach_point.cpp): component
+// `component` of read_dim_line_component as point kind (2 circular, else 1)
+// and points; the main component of a chain member in the middle or at the
+// end of its chain is joined to the member before it. The merge flag is
+// taken as the callers pass it; the join does not depend on it.
 int annot_attach_point(int32_t d, int component, int merge, int32_t* point_kind, double points[6]);
+// Not built yet: the free attachment reader (extension line components).
 int annot_free_attach_point(int32_t d, int component, int32_t* point_kind, double points[6]);
 
 #endif

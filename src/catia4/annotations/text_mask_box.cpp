@@ -31,8 +31,8 @@ int annot_mask_text_elements(int32_t d, std::vector<MaskTextElement>* elements) 
     if (status != 0) return status - 20;
     for (int k = 1; k <= n; ++k) {
         AnnotTextInfo info;
-        const int32_t block = 0;   // the engine's layout gives one block
-        status = place_dim_text(d, k, &info);
+        int32_t block = 0;
+        status = place_dim_text_element(d, k, &info, &block);
         if (status != 0) return status - 30;
         MaskTextElement e;
         e.kind = info.kind;
