@@ -11,6 +11,8 @@
 #include "catia4/annotations/annotation_geometry_counts.h"
 #include "catia4/annotations/annotation_lines.h"
 #include "catia4/annotations/annotations_test_support.h"
+#include "catia4/annotations/dim_text_engine.h"
+#include "catia4/annotations/text_mask_box.h"
 #include "gco/objects/dimension2.h"
 
 namespace {
@@ -255,6 +257,71 @@ TEST_P(AnnotationLinesTest, ChainMemberJoinsTheRelatedLine) {
     ASSERT_EQ(read_chained_dim_line_component(address(1), 1, 1, &c), 0);
     EXPECT_NEAR(c.points[0], -2.0, 1e-9);
     EXPECT_NEAR(c.points[2], 22.0, 1e-9);
+}
+
+// An ANSI distance with its value 25.4 on the line from (0, 0) to (20, 0).
+CatiaAnnotation lines_ansi_distance(int standard = 2) {
+    CatiaAnnotation a = lines_line_annotation(0.0, 20.0);
+    a.standard = standard;
+    a.param_bytes.assign(80, 0);
+    CatiaAnnotationValue value;
+    value.value = 25.4;
+    value.precision = 0.1;
+    a.values = {value};
+    a.text_scale = 3.5;
+    a.geometry_bytes = {{1, 1}, {2, 1}, {5, 1}};
+    return a;
+}
+
+TEST_P(AnnotationLinesTest, AnsiValueCutsItsDimensionLine) {
+    open_annotations({lines_ansi_distance(2), lines_ansi_distance(1)});
+    AnnotTextInfo t;
+    ASSERT_EQ(place_dim_text(address(0), 1, &t), 0);
+    const double hw = 0.5 * t.metrics[0], hh = 0.5 * t.metrics[1];
+    const double cx = t.positions[0], cy = t.positions[1];
+    // The mask: the value's box.
+    double u[2], c[8];
+    ASSERT_EQ(annot_text_mask_box(address(0), u, c), 0);
+    EXPECT_NEAR(u[0], 1.0, 1e-9);
+    const double want[8] = {cx - hw, cy + hh, cx + hw, cy + hh, cx + hw, cy - hh, cx - hw, cy - hh};
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(c[i], want[i], 1e-9) << i;
+    // Its edges grown by 2 mm: edge 1 along the top.
+    int32_t found = 0, status = 0;
+    double e[6];
+    cygamg(0, entity(0), 1, 1, &found, e, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(found, 1);
+    EXPECT_NEAR(e[0], cx - hw - 2.0, 1e-9);
+    EXPECT_NEAR(e[1], cy + hh + 2.0, 1e-9);
+    EXPECT_NEAR(e[2], cx + hw + 2.0, 1e-9);
+    EXPECT_NEAR(e[3], cy + hh + 2.0, 1e-9);
+    ASSERT_LT(std::fabs(cy), hh + 2.0);   // the value stands on its line
+    // No score lines, separator, arc or bars.
+    int32_t n = -1;
+    ASSERT_EQ(annot_geometry_count(address(0), &n), 0);
+    EXPECT_EQ(n, 0);
+    for (size_t k = 0; k < 2; ++k) {
+        dimension2* dim = create_dimension2(-1);
+        ASSERT_TRUE(dim);
+        int32_t masks = 0;
+        ASSERT_EQ(annot_mask_count(address(k), &masks), 0);
+        dr_cat_dim_lines_v4(0, entity(k), 1, 0, 0, masks, dim, 0x00FF00, 1);
+        if (k == 0) {
+            // The line (-2, 0)-(22, 0) in two pieces outside the mask, each
+            // from its own end.
+            ASSERT_EQ(dim->ngraphics, 2);
+            const dim2_line& a = dim->graphics[0]->dim_graphics.dim_line;
+            const dim2_line& b = dim->graphics[1]->dim_graphics.dim_line;
+            EXPECT_NEAR(a.start.x, -2.0, 1e-9);
+            EXPECT_NEAR(a.end.x, cx - hw - 2.0, 1e-9);
+            EXPECT_NEAR(b.start.x, 22.0, 1e-9);
+            EXPECT_NEAR(b.end.x, cx + hw + 2.0, 1e-9);
+        } else {
+            // Not ANSI: never cut.
+            EXPECT_EQ(dim->ngraphics, 1);
+        }
+        free_dimension2(&dim);
+    }
 }
 
 KW_ANNOTATION_FORMS(AnnotationLinesTest);
