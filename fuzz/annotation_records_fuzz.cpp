@@ -2,7 +2,9 @@
 // members of annotation chains (type -123): every input is taken as a model
 // file, opened and walked for both types, and each entity is read through
 // every type, chain, count, layout, parameter, value, standard-key, style
-// and angle accessor, with each debug level at which they log. Each is read
+// and angle accessor, with each debug level at which they log, and through
+// the terminator symbol reader, the terminator shape of its owner and the
+// symbol pass against a line and an arc piece. Each is read
 // once more from a context buffer made of its sub-records 160 to 166, as the
 // draw symbol reader hands them over. Whatever the bytes, every accessor
 // must end with a status: no crash, no overrun, no hang.
@@ -16,25 +18,51 @@
 #include "catia4/annotations/annotation_layout.h"
 #include "catia4/annotations/annotation_lines.h"
 #include "catia4/annotations/annotation_records.h"
+#include "catia4/annotations/annotation_symbol_reader.h"
+#include "catia4/annotations/annotation_symbols.h"
 #include "catia4/annotations/dim_format.h"
 #include "catia4/annotations/dim_text_angle.h"
 #include "catia4/annotations/dim_values.h"
 #include "catia4/annotations/drafting_descriptions.h"
 #include "catia4/annotations/drafting_standard.h"
 #include "catia4/annotations/extension_lines.h"
+#include "catia4/annotations/terminator_shape.h"
 #include "catia4/annotations/text_mask_box.h"
+#include "catia4/drafts/drawing_routines.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_file.h"
 #include "catia4/model/model_state.h"
-#include "gco/objects/dimension2.h"
 #include "fuzz_input_file.h"
+#include "gco/objects/dimension2.h"
 
 namespace {
 
 const std::string& input_path() {
     static const std::string path = fuzz_input_path("annotation_records_fuzz", "cat");
     return path;
+}
+
+// The symbol pass over a line piece and an arc piece of the annotation's
+// main points, then the closing pass.
+void read_symbol_pass(int32_t entity) {
+    const int32_t d = entity_data_offset(entity);
+    int32_t count = 0;
+    if (annot_symbol_count(d, &count) != 0) count = 2;
+    dimension2* dim = create_dimension2(-1);
+    if (!dim) return;
+    AnnotSymbol first;
+    if (read_annot_symbol(d, 1, &first) != 0) first.x = first.y = 0.0;
+    const double line[6] = {first.x, first.y, first.x + 10.0, first.y, 0.0, 0.0};
+    const double arc[6] = {first.x, first.y, first.x - 5.0, first.y + 5.0, first.x - 5.0, first.y};
+    const int32_t g = dr_cat_dim_grapics(0, 0.35, 0, 1, 1, line, &dim->ngraphics, &dim->graphics);
+    const int32_t h = dr_cat_dim_grapics(0, 0.35, 0, 1, 2, arc, &dim->ngraphics, &dim->graphics);
+    for (int32_t cls : {1, 2}) {
+        dr_cat_dim_symbols_v4(0, entity, cls, count, 1, g, dim, 0x112233);
+        dr_cat_dim_symbols_v4(0, entity, cls, count, first.component, h, dim, 0x112233);
+    }
+    dr_cat_dim_symbols_v4(0, entity, 0, count, 0, -1, dim, 0x112233);
+    free_dimension2(&dim);
 }
 
 void read_annotation(int32_t entity) {
@@ -140,6 +168,14 @@ void read_annotation(int32_t entity) {
         dr_cat_dim_graphics_v4(0, entity, cap(counts[2]), dim, 0xFFFFFF);
         free_dimension2(&dim);
     }
+    for (int32_t j : {1, 2, 3, 40000}) {
+        AnnotSymbol symbol;
+        read_annot_symbol(d, j, &symbol);
+    }
+    int32_t shape_code = 0, shape_graphics = 0;
+    float vertex = 0.0f;
+    terminator_shape(d, &shape_code, &shape_graphics, &vertex);
+    read_symbol_pass(entity);
     (void)v;
 }
 
@@ -186,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         run_options.pt_assoc = static_cast<int32_t>(size % 2);
         run_options.units = size % 4 < 2 ? 1.0 : 25.4;
         reset_frame_scan_cache();
+        reset_annotation_symbols();
         const int32_t types[] = {98, -123};
         int32_t model = 1, entity = 0;
         for (int step = 0; step < 2000 && entity >= 0; ++step) {

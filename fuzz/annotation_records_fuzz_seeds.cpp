@@ -24,7 +24,8 @@ CatiaAnnotation filled(int type, int sub_type, int standard) {
     a.shorts.assign(10, 1);
     a.param_bytes.assign(90, 2);
     a.geometry_bytes = {{1, 1}, {4, type == 1 ? 2 : 0}, {5, 2}, {42, 1}};
-    a.geometry_words = {{48, 1}, {96, 2}, {136, 1}};
+    // The single-line symbol list at word 48: two items, at points 1 and 2.
+    a.geometry_words = {{48, 1}, {96, 2}, {104, 257}, {106, 8}, {116, 258}, {118, 8}, {136, 1}};
     a.geometry_doubles = {{8, 0.0}, {16, 0.0}, {24, 10.0}, {32, 0.0}, {40, 5.0}, {48, 5.0}, {80, 0.5}, {88, 3.0}};
     CatiaAnnotationValue v;
     v.value = type == 3 ? 0.5 : 12.5;
@@ -55,6 +56,7 @@ std::vector<CatiaWriterModel> seed_models(CatiaForm form) {
     head.chain_element = true;
     head.has167 = true;
     head.chain_mode = 3;
+    head.head_bytes = {{29, 2}, {30, 2}};   // the owner's terminator shape
     CatiaAnnotation member = head;
     member.entity_type = 133;
     member.has167 = false;

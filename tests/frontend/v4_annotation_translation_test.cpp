@@ -4,8 +4,8 @@
 // entity is reported not yet read; the simple text and the chain become
 // one dimension2 each, counted in the Texts row and written as PMI. The
 // four bare dimension records give no component counts (and would show
-// nothing yet: their text engine, lines, symbols and graphics are not
-// built), so each is reported with the error lines and makes no entity.
+// nothing yet: their text engine, lines and graphics are not built), so
+// each is reported with the error lines and makes no entity.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -120,9 +120,10 @@ TEST(V4AnnotationTranslation, TextsAndChainsBecomePmi) {
     // bare records, and they would show nothing yet besides.
     EXPECT_EQ(occurrences(log, "type 98"), 4u) << log;
     EXPECT_EQ(occurrences(log, "Error: for annotation type "), 4u) << log;
-    // The placeholders say once on the console that the drawing is missing.
+    // The placeholders say once on the console that the drawing is missing;
+    // the terminator symbols are read.
     const std::string console = run.output + run.errors;
-    EXPECT_EQ(occurrences(console, "V4 annotation terminator symbols are not read yet"), 1u) << console;
+    EXPECT_EQ(occurrences(console, "V4 annotation terminator symbols are not read yet"), 0u) << console;
     // Both reach the JT part as PMI.
     EXPECT_EQ(occurrences(log, "Added stroked PMI id "), 2u) << log;
     size_t generic = 0;

@@ -1,6 +1,8 @@
 // Test-only writer of V4 annotations (layouts in catia_model_writer_annotations.h).
 #include "support/catia_model_writer_annotations.h"
 
+#include <algorithm>
+
 #include "support/catia_model_writer_drawing.h"
 
 void CatiaAnnotationBytes::pad_to(size_t size) {
@@ -172,8 +174,11 @@ CatiaWriterEntity catia_annotation(const CatiaAnnotation& a, CatiaForm form) {
     if (a.has165) e.subrecords.push_back(catia_annotation_texts(a, form).subrecord(165));
     if (a.has166) e.subrecords.push_back(catia_annotation_tokens(a, form).subrecord(166));
     if (a.has167) {
-        CatiaAnnotationBytes b(form, 8);
+        size_t size = 8;
+        for (const auto& v : a.head_bytes) size = std::max(size, v.first + 1);
+        CatiaAnnotationBytes b(form, size);
         b.u8(4, a.chain_mode);
+        for (const auto& v : a.head_bytes) b.u8(v.first, v.second);
         e.subrecords.push_back(b.subrecord(167));
     }
     return e;

@@ -19,7 +19,8 @@
 //     item of another group than the first).
 // 166 tokens: token count low byte of word 1, option word 3, tokens from
 //     word 5 as given.
-// 167 chain mode at byte 4.
+// 167 chain mode at byte 4; terminator code 29, shape flag 30 (2: prescribed),
+//     byte 31 (128 with code 0: code 1).
 // Chain: in each element's Index record the first key-122 pointer names the
 // previous element, the second the next; the head closes the ring.
 #ifndef KW_TESTS_SUPPORT_CATIA_MODEL_WRITER_ANNOTATIONS_H
@@ -114,6 +115,7 @@ struct CatiaAnnotation {
     // 167
     bool has167 = false;
     int chain_mode = 0;
+    std::vector<std::pair<size_t, int>> head_bytes;   // further bytes of 167 (the record grows to hold them)
     int view = 0;
 };
 

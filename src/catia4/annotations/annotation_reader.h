@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "catia4/annotations/annotation_symbols.h"
 #include "gco/gco_block.h"
 
 struct dimension2;
@@ -56,15 +57,8 @@ void annotation_dimension_type(int32_t type, int32_t sub_type, dimension2* dim, 
 int dr_cat_dim_v4(int32_t model, int32_t jent, int32_t subtype, int32_t layer, char usage, int32_t plane,
                   int32_t colour, int32_t* next, gco_block* block);
 
-// The lines, graphics and geometry count are in annotation_lines.h,
-// annotation_graphics.h and annotation_geometry_counts.h.
-
-// ---- Readers not built yet ----
-// Each reports at debug level that it is not built yet and, once per model,
-// on the console that the annotations' drawing of its kind is missing.
-int dr_cat_dim_symbols_v4(int32_t model, int32_t annotation, int32_t first, int32_t symbols, int32_t zero,
-                          int32_t minus_one, dimension2* dim, int32_t colour);
-// Forgets which models were told of the missing drawing (tests).
-void reset_annotation_pending_notes();
+// The lines, symbols, graphics and geometry count are in annotation_lines.h,
+// annotation_symbols.h, annotation_graphics.h and
+// annotation_geometry_counts.h.
 
 #endif

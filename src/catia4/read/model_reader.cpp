@@ -16,6 +16,7 @@
 #include "base/progress_file.h"
 #include "base/run_options.h"
 #include "base/selection_masks.h"
+#include "catia4/annotations/annotation_symbols.h"
 #include "catia4/brep/brep_readers.h"
 #include "catia4/elements/segment_merge.h"
 #include "catia4/model/block_store.h"
@@ -276,6 +277,9 @@ int get_cat_gco(gco_block* block) {
     int32_t model = run_options.model;
     if (open_feature_audit_file() == 0 && get_feature_audit_stream()) std::fseek(get_feature_audit_stream(), 0, SEEK_END);
     reset_ditto_state();
+    // Each read measures its annotation symbols afresh (the default symbol
+    // length), so that a batch of runs reads as single runs.
+    reset_annotation_symbols();
     print_tolerances();
     const std::string comment = read_comment_page();
     settle_read_settings();
