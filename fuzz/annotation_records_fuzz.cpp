@@ -2,9 +2,12 @@
 // members of annotation chains (type -123): every input is taken as a model
 // file, opened and walked for both types, and each entity is read through
 // every type, chain, count, layout, parameter, value, standard-key, style
-// and angle accessor, with each debug level at which they log, and through
-// the terminator symbol reader, the terminator shape of its owner and the
-// symbol pass against a line and an arc piece. Each is read
+// and angle accessor, the dimension text engine with its runs, boxes and
+// frame outlines, the attachment points and the text line widths, the
+// extension lines, text mask, geometry counts, lines and graphics passes,
+// with each debug level at which they log, and through the terminator
+// symbol reader, the terminator shape of its owner and the symbol pass
+// against a line and an arc piece. Each is read
 // once more from a context buffer made of its sub-records 160 to 166, as the
 // draw symbol reader hands them over. Whatever the bytes, every accessor
 // must end with a status: no crash, no overrun, no hang.
@@ -21,12 +24,17 @@
 #include "catia4/annotations/annotation_symbol_reader.h"
 #include "catia4/annotations/annotation_symbols.h"
 #include "catia4/annotations/dim_format.h"
+#include "catia4/annotations/annotation_text_items.h"
 #include "catia4/annotations/dim_text_angle.h"
+#include "catia4/annotations/dim_text_box.h"
+#include "catia4/annotations/dim_text_engine.h"
+#include "catia4/annotations/dim_text_runs.h"
 #include "catia4/annotations/dim_values.h"
 #include "catia4/annotations/drafting_descriptions.h"
 #include "catia4/annotations/drafting_standard.h"
 #include "catia4/annotations/extension_lines.h"
 #include "catia4/annotations/terminator_shape.h"
+#include "catia4/annotations/text_frames.h"
 #include "catia4/annotations/text_mask_box.h"
 #include "catia4/drafts/drawing_routines.h"
 #include "catia4/model/data_records.h"
@@ -176,6 +184,34 @@ void read_annotation(int32_t entity) {
     float vertex = 0.0f;
     terminator_shape(d, &shape_code, &shape_graphics, &vertex);
     read_symbol_pass(entity);
+    // The dimension text engine over every element (and one past the
+    // last), the run placement, the boxes and frame outlines over them, the
+    // attachment points of each line component and the text line widths.
+    DimTextRuns text_runs;
+    const int32_t elements = compose_dim_text_runs(d, &text_runs) == 0 ? text_runs.count : 0;
+    for (int32_t k = 0; k <= elements + 1 && k <= 80; ++k) {
+        AnnotTextInfo info;
+        place_dim_text(d, k, &info);
+        DimTextPlacedRun placed;
+        place_dim_text_run(d, k, &placed);
+    }
+    double direction[2] = {}, corners[8] = {};
+    get_dim_text_box_simple(d, direction, corners);
+    for (int mode : {1, 4, 6})
+        for (int selection : {0, 1, 3, 4}) {
+            DimTextBox box;
+            get_dim_text_box(d, mode, selection, &box);
+        }
+    FrameOutline outline;
+    get_frame_outline(d, 6, 3, &outline);
+    for (int component : {1, 2, 3, 101}) annot_attach_point(d, component, component & 1, &a, points);
+    get_chain_text_offsets(d, &x, &y, &z);
+    double spacing[3] = {};
+    int32_t codes[3] = {}, extra[2] = {};
+    annot_text_line_params(d, 9, spacing, codes, extra);
+    annot_text_line_params(d, 15, spacing, codes, extra);
+    annot_score_params(d, &x, &a);
+    annot_frame_params(d, &x, &a);
     (void)v;
 }
 

@@ -3,6 +3,9 @@
 // Sections: key requests; chamfer measure type; text and value parameters.
 #include "catia4/annotations/drafting_standard.h"
 
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -11,6 +14,7 @@
 #include "catia4/annotations/annotation_layout.h"
 #include "catia4/annotations/annotation_records.h"
 #include "catia4/annotations/dim_values.h"
+#include "catia4/model/block_store.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/model_damage.h"
 
@@ -188,7 +192,84 @@ int chamfer_measure_type(int32_t d, int32_t* measure) {
 
 // ---- Text and value parameters ----
 
+namespace {
+
+// The one remembered override reading.
+struct StandardOverride {
+    bool read = false;
+    uint64_t generation = 0;
+    bool set = false;
+    int32_t value = 0;
+    uint64_t epoch = 0;   // counts the readings, for the memos that depend on them
+};
+StandardOverride standard_override;
+
+// The one remembered answer of get_text_std_params.
+struct TextStdMemo {
+    bool valid = false;
+    int32_t d = 0;
+    int type = 0;
+    uint64_t generation = 0, epoch = 0;
+    int status = 0;
+    double floats[3] = {};
+    int32_t shorts[3] = {}, bytes[5] = {};
+};
+TextStdMemo text_std_memo;
+
+int text_std_params(int32_t d, int type, double floats[3], int32_t shorts[3], int32_t bytes[5]);
+
+}  // namespace
+
+bool dim_standard_override(int32_t* standard) {
+    StandardOverride& o = standard_override;
+    if (!o.read || o.generation != model_generation()) {
+        o.read = true;
+        o.generation = model_generation();
+        ++o.epoch;
+        const char* env = std::getenv("KW_CATIA4_DIM_STD");
+        o.set = env != nullptr;
+        if (env) {
+            // Read as a decimal integer, atoi-like: a word gives 0.
+            const long v = std::strtol(env, nullptr, 10);
+            o.value = (v > INT32_MAX || v < INT32_MIN) ? 0 : static_cast<int32_t>(v);
+        }
+    }
+    if (o.set) *standard = o.value;
+    return o.set;
+}
+
+void reset_dim_standard_override() {
+    standard_override.read = false;
+    text_std_memo.valid = false;
+}
+
 int get_text_std_params(int32_t d, int type, double floats[3], int32_t shorts[3], int32_t bytes[5]) {
+    int32_t ignored = 0;
+    dim_standard_override(&ignored);
+    TextStdMemo& m = text_std_memo;
+    if (!(m.valid && m.d == d && m.type == type && m.generation == model_generation() &&
+          m.epoch == standard_override.epoch)) {
+        m = TextStdMemo();
+        m.status = text_std_params(d, type, m.floats, m.shorts, m.bytes);
+        m.valid = true;
+        m.d = d;
+        m.type = type;
+        m.generation = model_generation();
+        m.epoch = standard_override.epoch;
+    }
+    for (int i = 0; i < 3; ++i) {
+        floats[i] = m.floats[i];
+        shorts[i] = m.shorts[i];
+    }
+    for (int i = 0; i < 5; ++i) bytes[i] = m.bytes[i];
+    return m.status;
+}
+
+namespace {
+
+// The parameters read afresh: what get_text_std_params remembers. The
+// outputs as far as they were read before a failure.
+int text_std_params(int32_t d, int type, double floats[3], int32_t shorts[3], int32_t bytes[5]) {
     AnnotParams p;
     if (!p.load(d)) return -2;
     int32_t frame = 0, shape = 0, second = 0, symbol = 0;
@@ -228,6 +309,8 @@ int get_text_std_params(int32_t d, int type, double floats[3], int32_t shorts[3]
     }
     return 0;
 }
+
+}  // namespace
 
 namespace {
 

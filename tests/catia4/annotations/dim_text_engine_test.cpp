@@ -308,3 +308,37 @@ TEST_P(TextEngineTest, MissingRecordsAndADegenerateLine) {
 KW_ANNOTATION_FORMS(TextEngineTest);
 
 }  // namespace
+
+namespace {
+
+using StandardOverrideTest = AnnotationTest;
+
+TEST_P(StandardOverrideTest, ReadOncePerModel) {
+    CatiaAnnotation din;
+    din.standard = 3;
+    open_annotations({din});
+    int32_t s = 0;
+    ASSERT_EQ(get_dim_standard(address(0), &s), 0);
+    EXPECT_EQ(s, 3);
+    // Set in the middle of the model: the reading already made stands.
+    setenv("KW_CATIA4_DIM_STD", "2", 1);
+    ASSERT_EQ(get_dim_standard(address(0), &s), 0);
+    EXPECT_EQ(s, 3);
+    double floats[3] = {}, again[3] = {};
+    int32_t shorts[3] = {}, bytes[5] = {}, shorts2[3] = {}, bytes2[5] = {};
+    const int first = get_text_std_params(address(0), 9, floats, shorts, bytes);
+    EXPECT_EQ(get_text_std_params(address(0), 9, again, shorts2, bytes2), first);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(bytes2[i], bytes[i]);
+    // The next model reads it again.
+    open_annotations({din});
+    ASSERT_EQ(get_dim_standard(address(0), &s), 0);
+    EXPECT_EQ(s, 2);
+    unsetenv("KW_CATIA4_DIM_STD");
+    reset_dim_standard_override();
+    ASSERT_EQ(get_dim_standard(address(0), &s), 0);
+    EXPECT_EQ(s, 3);
+}
+
+KW_ANNOTATION_FORMS(StandardOverrideTest);
+
+}  // namespace
