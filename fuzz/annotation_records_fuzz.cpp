@@ -151,8 +151,8 @@ void read_annotation(int32_t entity) {
     annot_score_count(d, &a);
     annot_text_graphic_count(d, &a);
     annot_geometry_count(d, &a);
-    double u2[2], corners[8];
-    annot_text_mask_box(d, u2, corners);
+    double mask_u[2], mask_corners[8];
+    annot_text_mask_box(d, mask_u, mask_corners);
     for (int k = 1; k <= 4; ++k) {
         int32_t found = 0, status = 0;
         cygamg(0, entity, 1, k, &found, points, &status);
