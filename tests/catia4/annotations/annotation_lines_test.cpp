@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "catia4/annotations/annotation_geometry_counts.h"
 #include "catia4/annotations/annotation_lines.h"
 #include "catia4/annotations/annotations_test_support.h"
 #include "catia4/annotations/dim_text_engine.h"
 #include "catia4/annotations/text_mask_box.h"
+#include "catia4/annotations/annotation_reader.h"
+#include "gco/gco_block.h"
 #include "gco/objects/dimension2.h"
 
 namespace {
@@ -131,6 +134,24 @@ TEST(AnnotPolarAngle, Quadrants) {
     EXPECT_NEAR(annot_polar_angle(0, -1), 1.5 * kPi, 1e-15);
     EXPECT_NEAR(annot_polar_angle(1, -1), 1.75 * kPi, 1e-15);
     EXPECT_EQ(annot_polar_angle(1e-6, -1e-6), 0.0);
+}
+
+TEST(StoreLines, ArcOnItsCentreIsRefused) {
+    dimension2* dim = create_dimension2(-1);
+    ASSERT_TRUE(dim);
+    // Start on the centre: no radius to draw or cut it by.
+    double p[6] = {0, 0, 10, 0, 0, 0};
+    EXPECT_EQ(dr_cat_dim_store_lines_v4(0, 1, 0, 1, 0.2, 0, 1, 2, p, 0, 0, false, dim, 0), -1);
+    // End on the centre.
+    double q[6] = {10, 0, 5, 5, 5, 5};
+    EXPECT_EQ(dr_cat_dim_store_lines_v4(0, 1, 0, 1, 0.2, 0, 1, 2, q, 0, 0, false, dim, 0), -1);
+    EXPECT_EQ(dim->ngraphics, 0);
+    // A proper arc is stored whole without a mask.
+    double r[6] = {10, 0, 0, 10, 0, 0};
+    EXPECT_EQ(dr_cat_dim_store_lines_v4(0, 1, 0, 1, 0.2, 0, 1, 2, r, 0, 0, false, dim, 0), 0);
+    ASSERT_EQ(dim->ngraphics, 1);
+    EXPECT_EQ(dim->graphics[0]->sub_type, 1);
+    free_dimension2(&dim);
 }
 
 class AnnotationLinesTest : public AnnotationTest {};
@@ -322,6 +343,27 @@ TEST_P(AnnotationLinesTest, AnsiValueCutsItsDimensionLine) {
         }
         free_dimension2(&dim);
     }
+}
+
+TEST_P(AnnotationLinesTest, UnplacedTextKeepsTheLines) {
+    // Values without a text height: the text cannot be laid out, so no
+    // geometric component can be counted; the lines are kept.
+    CatiaAnnotation a = lines_line_annotation(0.0, 20.0);
+    a.text_scale = 0.0;
+    open_annotations({a});
+    int32_t n = -1;
+    const int counted = annot_geometry_count(address(0), &n);
+    gco_block block{};
+    block.gco_data = static_cast<gco_data*>(std::calloc(4, sizeof(gco_data)));
+    block.max_ents = 4;
+    for (int i = 0; i < 4; ++i) set_unused_slot(block.gco_data[i]);
+    int32_t next = 0;
+    EXPECT_NE(counted, 0);
+    ASSERT_EQ(dr_cat_dim_v4(0, entity(0), 2, 3, 'n', 0, 0x112233, &next, &block), 0) << counted;
+    block.num_ents = next;
+    const auto* d = static_cast<const dimension2*>(block.gco_data[0].entity);
+    EXPECT_EQ(d->ngraphics, 2);   // its two extension lines
+    free_gco_block(&block);
 }
 
 KW_ANNOTATION_FORMS(AnnotationLinesTest);
