@@ -12,7 +12,11 @@
 // members). Before timing, the reader is checked to make one dimension2 per
 // annotation with one text per entity read (each distance's value text
 // within its line's length of the line's middle, above the line), and the record reads to find
-// every sub-record the writer wrote. KW_BENCH_V4_ANNOTATIONS chooses another
+// every sub-record the writer wrote, and the drawing passes to draw every
+// distance's lines. The lines, symbols and graphics are timed on their own
+// too (BM_DrawingPasses): target, the reader with them at most twice the
+// reader without them (BM_V4Annotations against BM_V4Annotations less
+// BM_DrawingPasses). KW_BENCH_V4_ANNOTATIONS chooses another
 // count of single annotations (a tenth of it chains).
 #include <benchmark/benchmark.h>
 
@@ -25,7 +29,10 @@
 #include "base/run_options.h"
 #include "base/selection_masks.h"
 #include "bench_model_files.h"
+#include "catia4/annotations/annotation_graphics.h"
+#include "catia4/annotations/annotation_lines.h"
 #include "catia4/annotations/annotation_reader.h"
+#include "catia4/annotations/annotation_symbols.h"
 #include "catia4/annotations/annotation_records.h"
 #include "catia4/model/model_file.h"
 #include "catia4/model/model_state.h"
@@ -196,6 +203,29 @@ int64_t read_annotations(const V4BenchFile& f, gco_block* block, int64_t* texts,
     return made;
 }
 
+// The drawing passes alone (lines, symbols, graphics) of every entity read,
+// each into a dimension2 of its own, with the counts the reader asks:
+// the graphics made. Their share of BM_V4Annotations is what the reader
+// costs more for them.
+int64_t draw_annotations(const V4BenchFile& f, int64_t* distances_drawn = nullptr) {
+    int64_t graphics = 0;
+    for (int32_t entity : f.read) {
+        AnnotationCounts c;
+        int32_t status = 0, type = 0, sub = 0;
+        get_annotation_counts(0, entity, &c, &status);
+        if (status != 0 || get_annotation_type((entity - 1) * 8, &type, &sub) != 0) continue;
+        dimension2* dim = create_dimension2(-1);
+        if (!dim) continue;
+        dr_cat_dim_lines_v4(0, entity, c.lines, c.extensions, c.symbols, c.masks, dim, 0, type);
+        dr_cat_dim_symbols_v4(0, entity, 0, c.symbols, 0, -1, dim, 0);
+        dr_cat_dim_graphics_v4(0, entity, c.geometry, dim, 0);
+        graphics += dim->ngraphics;
+        if (distances_drawn && type == 1 && dim->ngraphics >= 1) ++*distances_drawn;
+        free_dimension2(&dim);
+    }
+    return graphics;
+}
+
 // Each read entity's eight sub-records once.
 int64_t read_records(const V4BenchFile& f) {
     int64_t found = 0;
@@ -219,17 +249,21 @@ bool checked(const V4BenchFile& f) {
         int64_t texts = 0, misplaced = 0;
         const int64_t made = read_annotations(f, &block, &texts, &misplaced);
         const int64_t found = read_records(f);
+        int64_t drawn = 0;
+        draw_annotations(f, &drawn);
         free_gco_block(&block);
         close_cat_model(0);
         const int64_t annotations = f.singles + f.chains;
+        // Every distance (every second single) gets its lines.
         if (made != annotations || texts != static_cast<int64_t>(f.read.size()) || found != f.records ||
-            misplaced != 0) {
+            misplaced != 0 || drawn != f.singles / 2) {
             std::fprintf(stderr,
                          "annotation_v4_bench: %lld of %lld annotations, %lld texts, %lld of %lld records, "
-                         "%lld value texts misplaced\n",
+                         "%lld value texts misplaced, %lld distances drawn\n",
                          static_cast<long long>(made), static_cast<long long>(annotations),
                          static_cast<long long>(texts), static_cast<long long>(found),
-                         static_cast<long long>(f.records), static_cast<long long>(misplaced));
+                         static_cast<long long>(f.records), static_cast<long long>(misplaced),
+                         static_cast<long long>(drawn));
             return false;
         }
         return true;
@@ -265,7 +299,21 @@ void BM_SubRecordReads(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * (f.singles + f.chains));
 }
 
+// The lines, symbols and graphics passes on their own, per annotation:
+// the reader without them costs BM_V4Annotations less this.
+void BM_DrawingPasses(benchmark::State& state) {
+    const V4BenchFile& f = bench_file();
+    if (!checked(f) || !open_bench_model(f)) {
+        state.SkipWithError("the checks before timing failed");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(draw_annotations(f));
+    close_cat_model(0);
+    state.SetItemsProcessed(state.iterations() * (f.singles + f.chains));
+}
+
 }  // namespace
 
 BENCHMARK(BM_V4Annotations)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawingPasses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubRecordReads)->Unit(benchmark::kMillisecond);
