@@ -9,7 +9,17 @@
 // of both lies that close, point 2 becomes the previous member's point 1.
 // The previous member's component is read by the component reader alone,
 // so the join never walks the chain further.
+//
+// The component reader may ask for the text extent of the annotation (an
+// overrun taken from the text), whose angle asks for the attachment points
+// again: a second request for the same annotation while one is open is
+// refused (KW_DIM_ATTACH_CYCLE) instead of recursing until the stack runs
+// out.
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "base/message_log.h"
 
 #include "catia4/annotations/annotation_records.h"
 #include "catia4/annotations/dim_line_build.h"
@@ -39,6 +49,16 @@ int32_t previous_member(int32_t d) {
 }  // namespace
 
 int annot_attach_point(int32_t d, int component, int /*merge*/, int32_t* point_kind, double points[6]) {
+    // The annotations whose attachment points are being read.
+    static std::vector<int32_t> open;
+    if (std::find(open.begin(), open.end(), d) != open.end()) {
+        log_debug("Debug: attachment points of annotation %d depend on themselves\n", d / 8 + 1);
+        return KW_DIM_ATTACH_CYCLE;
+    }
+    open.push_back(d);
+    struct Close {
+        ~Close() { open.pop_back(); }
+    } close;
     dim_line_component c;
     const int status = read_dim_line_component(d, component, &c);
     if (status != 0) return status;

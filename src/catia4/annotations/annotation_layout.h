@@ -29,6 +29,9 @@ struct DimTextLayout {
 };
 
 // ---- Text layout and text parameters ----
+// One process-wide entry (keyed by d, the model's generation, the standard
+// override and the data-record context) answers the repeated calls for one
+// annotation at once.
 int get_dim_text_layout(int32_t d, DimTextLayout* layout);
 // Text gap, prefix and suffix gap, text shift; the shift code only on the
 // path that reads the shift.

@@ -13,7 +13,9 @@
 #include "catia4/annotations/annotations_test_support.h"
 #include "catia4/annotations/dim_text_box.h"
 #include "catia4/annotations/dim_text_engine.h"
+#include "catia4/annotations/dim_text_angle.h"
 #include "catia4/annotations/dim_text_runs.h"
+#include "catia4/model/entity_walks.h"
 
 namespace {
 
@@ -340,5 +342,48 @@ TEST_P(StandardOverrideTest, ReadOncePerModel) {
 }
 
 KW_ANNOTATION_FORMS(StandardOverrideTest);
+
+}  // namespace
+
+namespace {
+
+using AttachCycleTest = AnnotationTest;
+
+// A damaged chained distance (kept from the annotation fuzz target) whose
+// line overrun is taken from its text: the text angle asks for the line,
+// the line for the text extent, the extent for the text angle. Every reader
+// ends with a status instead of recursing until the stack runs out.
+TEST_P(AttachCycleTest, TextExtentOverrunOfAChainEnds) {
+    if (form() != CatiaForm::aix) GTEST_SKIP() << "one stored model";
+    const std::string path = std::string(KW_TEST_DATA_DIR) + "/annotation_cycles/chained-text-extent-1.model";
+    char title[81] = "";
+    ASSERT_EQ(open_cat_model(title, path.c_str(), 0, 0), 0);
+    reset_frame_scan_cache();
+    const int32_t types[] = {98, -123};
+    int32_t model = 1, entity = 0, seen = 0;
+    for (int step = 0; step < 2000 && entity >= 0; ++step) {
+        int32_t type = 0, lmat = 0, layer = 0, shown = 0, colour = 0;
+        const int status = next_entity_type(&model, &entity, types, 2, &type, &lmat, &layer, &shown, &colour);
+        if ((status != 0 && status != 14) || entity <= 0) break;
+        ++seen;
+        const int32_t d = (entity - 1) * 8;
+        for (int component : {1, 2, 3, 101}) {
+            int32_t kind = 0;
+            double points[6] = {};
+            annot_attach_point(d, component, 0, &kind, points);
+        }
+        double line = 0, text = 0;
+        get_dim_text_angle(d, &line, &text);
+        for (int k = 1; k <= 3; ++k) {
+            AnnotTextInfo info;
+            place_dim_text(d, k, &info);
+        }
+        DimTextBox box;
+        get_dim_text_box(d, 2, 0, &box);
+    }
+    EXPECT_GT(seen, 0);
+}
+
+KW_ANNOTATION_FORMS(AttachCycleTest);
 
 }  // namespace
