@@ -376,6 +376,29 @@ TEST_P(SymbolReaderTest, TerminatorShapeOfTheOwner) {
     EXPECT_EQ(terminator_shape(address(1), &code, &graphics, &angle), -6);
 }
 
+TEST_P(SymbolReaderTest, ARingOfLinkEntitiesEndsTheShapeWalk) {
+    // Two link entities whose second key-122 pointers name each other: the
+    // walk never reaches an annotation and ends with a status.
+    CatiaAnnotation m = with_symbols(1, {{257, 8}});
+    m.entity_type = 133;
+    m.chain_element = true;
+    std::vector<CatiaWriterEntity> entities = {catia_annotation(m, form()), catia_annotation(m, form())};
+    for (size_t i = 0; i < 2; ++i) {
+        for (int word : {10, 11}) {
+            CatiaWriterLink l;
+            l.word = word;
+            l.target = static_cast<int>(1 - i);
+            l.key = 122;
+            entities[i].links.push_back(l);
+        }
+    }
+    open_entities(entities);
+    int32_t code = 0, graphics = 0;
+    float angle = 0;
+    EXPECT_EQ(terminator_shape(address(0), &code, &graphics, &angle), KW_TERMINATOR_LINK_RING);
+    EXPECT_EQ(code, -1);
+}
+
 TEST_P(SymbolReaderTest, ChainMembersTakeTheOwnersTerminator) {
     CatiaAnnotation m = with_symbols(1, {{257, 8}, {258, 8}});
     m.chain_element = true;
@@ -604,6 +627,18 @@ TEST_P(SymbolPassTest, FailedReadsAreReportedAtLevelFour) {
     EXPECT_EQ(dim_->nsymbols, 0);
     EXPECT_NE(log.text().find("Warning: in dr_cat_dim_symbols_v4 from cygayi 1994\n"), std::string::npos) << log.text();
     run_options.debug_level = 0;
+}
+
+TEST_P(SymbolPassTest, AnOverlargeSymbolCountIsCut) {
+    CatiaAnnotation a = with_symbols(1, {{257, 8}});
+    set_points(a, 0, 0, 10, 0);
+    open_annotations({a});
+    LogCapture log;
+    pass(30000, line(0, 0, 10, 0));
+    pass(30000, -1, 0, 0);
+    EXPECT_EQ(dim_->nsymbols, KW_MAX_ANNOT_SYMBOLS);   // each number past the list takes its last item
+    EXPECT_EQ(dim_->graphics[0]->nsymbols, KW_MAX_ANNOT_SYMBOLS);
+    EXPECT_NE(log.text().find("announces 30000 symbols: only the first 1024 are read"), std::string::npos) << log.text();
 }
 
 TEST_P(SymbolPassTest, ThroughTheAnnotationReader) {
