@@ -2,9 +2,12 @@
 // members of annotation chains (type -123): every input is taken as a model
 // file, opened and walked for both types, and each entity is read through
 // every type, chain, count, layout, parameter, value, standard-key, style
-// and angle accessor, with each debug level at which they log, and through
-// the terminator symbol reader, the terminator shape of its owner and the
-// symbol pass against a line and an arc piece. Each is read
+// and angle accessor, the dimension text engine with its runs, boxes and
+// frame outlines, the attachment points and the text line widths, the
+// extension lines, text mask, geometry counts, lines and graphics passes,
+// with each debug level at which they log, and through the terminator
+// symbol reader, the terminator shape of its owner and the symbol pass
+// against a line and an arc piece. Each is read
 // once more from a context buffer made of its sub-records 160 to 166, as the
 // draw symbol reader hands them over. Whatever the bytes, every accessor
 // must end with a status: no crash, no overrun, no hang.
@@ -13,16 +16,26 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "catia4/annotations/annotation_geometry_counts.h"
+#include "catia4/annotations/annotation_graphics.h"
 #include "catia4/annotations/annotation_layout.h"
+#include "catia4/annotations/annotation_lines.h"
 #include "catia4/annotations/annotation_records.h"
 #include "catia4/annotations/annotation_symbol_reader.h"
 #include "catia4/annotations/annotation_symbols.h"
 #include "catia4/annotations/dim_format.h"
+#include "catia4/annotations/annotation_text_items.h"
 #include "catia4/annotations/dim_text_angle.h"
+#include "catia4/annotations/dim_text_box.h"
+#include "catia4/annotations/dim_text_engine.h"
+#include "catia4/annotations/dim_text_runs.h"
 #include "catia4/annotations/dim_values.h"
 #include "catia4/annotations/drafting_descriptions.h"
 #include "catia4/annotations/drafting_standard.h"
+#include "catia4/annotations/extension_lines.h"
 #include "catia4/annotations/terminator_shape.h"
+#include "catia4/annotations/text_frames.h"
+#include "catia4/annotations/text_mask_box.h"
 #include "catia4/drafts/drawing_routines.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/entity_walks.h"
@@ -123,6 +136,46 @@ void read_annotation(int32_t entity) {
         int32_t success = 0, status = 0;
         util_dim_yrepn(0, entity, k.key, k.code, k.count, "fuzz", &success, &status);
     }
+    // Lines, masks, geometry counts and graphics.
+    for (int j = 0; j <= 3; ++j) {
+        int32_t line = 0, colour = 0, font = 0, plot = 0;
+        double thickness = 0;
+        read_extension_line(d, j, 30.0, 2.0, 1.0, &line, points, &thickness, &colour);
+        read_ext_line_component(d, j, &line, &thickness, &colour, &font, &plot, points);
+        dim_line_component component;
+        read_chained_dim_line_component(d, j, 1, &component);
+    }
+    owner_terminator_code(d, &a);
+    annot_link_role(d, &a);
+    read_extension_line_style(d, &a, &x);
+    annot_score_count(d, &a);
+    annot_text_graphic_count(d, &a);
+    annot_geometry_count(d, &a);
+    double mask_u[2], mask_corners[8];
+    annot_text_mask_box(d, mask_u, mask_corners);
+    for (int k = 1; k <= 4; ++k) {
+        int32_t found = 0, status = 0;
+        cygamg(0, entity, 1, k, &found, points, &status);
+    }
+    for (int i = 1; i <= 6; ++i) {
+        int32_t kind = 0, colour = 0, font = 0, plot = 0, status = 0;
+        double thickness = 0;
+        get_annot_graphic(0, entity, i, &kind, &thickness, &colour, &font, &plot, points, &status);
+    }
+    if (dimension2* dim = create_dimension2(-1)) {
+        int32_t counts[4] = {};
+        annot_line_info(d, &counts[0]);
+        annot_extension_line_count(d, &counts[1]);
+        annot_geometry_count(d, &counts[2]);
+        annot_mask_count(d, &counts[3]);
+        int32_t type = 0, sub = 0;
+        get_annotation_type(d, &type, &sub);
+        // Bounded: a damaged count asks at most a few components.
+        auto cap = [](int32_t n) { return n < 0 ? 0 : n > 8 ? 8 : n; };
+        dr_cat_dim_lines_v4(0, entity, cap(counts[0]), cap(counts[1]), 0, counts[3], dim, 0xFFFFFF, type);
+        dr_cat_dim_graphics_v4(0, entity, cap(counts[2]), dim, 0xFFFFFF);
+        free_dimension2(&dim);
+    }
     for (int32_t j : {1, 2, 3, 40000}) {
         AnnotSymbol symbol;
         read_annot_symbol(d, j, &symbol);
@@ -131,6 +184,34 @@ void read_annotation(int32_t entity) {
     float vertex = 0.0f;
     terminator_shape(d, &shape_code, &shape_graphics, &vertex);
     read_symbol_pass(entity);
+    // The dimension text engine over every element (and one past the
+    // last), the run placement, the boxes and frame outlines over them, the
+    // attachment points of each line component and the text line widths.
+    DimTextRuns text_runs;
+    const int32_t elements = compose_dim_text_runs(d, &text_runs) == 0 ? text_runs.count : 0;
+    for (int32_t k = 0; k <= elements + 1 && k <= 80; ++k) {
+        AnnotTextInfo info;
+        place_dim_text(d, k, &info);
+        DimTextPlacedRun placed;
+        place_dim_text_run(d, k, &placed);
+    }
+    double direction[2] = {}, corners[8] = {};
+    get_dim_text_box_simple(d, direction, corners);
+    for (int mode : {1, 4, 6})
+        for (int selection : {0, 1, 3, 4}) {
+            DimTextBox box;
+            get_dim_text_box(d, mode, selection, &box);
+        }
+    FrameOutline outline;
+    get_frame_outline(d, 6, 3, &outline);
+    for (int component : {1, 2, 3, 101}) annot_attach_point(d, component, component & 1, &a, points);
+    get_chain_text_offsets(d, &x, &y, &z);
+    double spacing[3] = {};
+    int32_t codes[3] = {}, extra[2] = {};
+    annot_text_line_params(d, 9, spacing, codes, extra);
+    annot_text_line_params(d, 15, spacing, codes, extra);
+    annot_score_params(d, &x, &a);
+    annot_frame_params(d, &x, &a);
     (void)v;
 }
 
@@ -172,8 +253,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char title[81] = "";
     if (open_cat_model(title, input_path().c_str(), 0, 0) == 0) {
         // The debug levels at which the accessors log, and both unit rules.
-        static const int levels[] = {0, 10, 20};
-        run_options.debug_level = levels[size % 3];
+        static const int levels[] = {0, 10, 20, 4};
+        run_options.debug_level = levels[size % 4];
         run_options.pt_assoc = static_cast<int32_t>(size % 2);
         run_options.units = size % 4 < 2 ? 1.0 : 25.4;
         reset_frame_scan_cache();

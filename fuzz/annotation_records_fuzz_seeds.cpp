@@ -63,6 +63,28 @@ std::vector<CatiaWriterModel> seed_models(CatiaForm form) {
     chain.entities = {catia_annotation(head, form), catia_annotation(member, form), catia_annotation(member, form)};
     catia_link_annotation_chain(chain.entities, 0, {1, 2});
     models.push_back(chain);
+    // An ANSI distance whose value text lies on its line (the mask cuts it),
+    // with two extension lines.
+    CatiaWriterModel lines;
+    lines.form = form;
+    CatiaAnnotation ansi;
+    ansi.type = 1;
+    ansi.standard = 2;
+    ansi.doubles.assign(8, 0.0);
+    ansi.floats.assign(40, 0.0);
+    ansi.shorts.assign(10, 0);
+    ansi.param_bytes.assign(80, 0);
+    CatiaAnnotationValue value;
+    value.value = 25.4;
+    value.precision = 0.1;
+    ansi.values = {value};
+    ansi.text_scale = 3.5;
+    ansi.geometry_bytes = {{1, 1}, {2, 1}, {5, 1}};
+    ansi.geometry_doubles = {{8, 0.0}, {16, 0.0}, {24, 20.0}, {32, 0.0},
+                             {80, 0.0}, {88, -10.0}, {120, 30.0}, {128, -10.0}};
+    ansi.floats[5] = 2.0;
+    lines.entities = {catia_annotation(ansi, form)};
+    models.push_back(lines);
     return models;
 }
 

@@ -1,13 +1,14 @@
 // The program with the draft option and the dimension mask on a drafted
 // model holding V4 annotations: a distance, an angle, a radius, a chamfer,
-// a simple text and a chained annotation of two simple texts. No type-98
-// entity is reported not yet read; the simple text and the chain become
+// a simple text and a chained annotation of two simple texts; and the same
+// with an ANSI distance and a text with two leaders, whose lines reach the
+// JT file's PMI. No type-98 entity is reported not yet read; the simple text and the chain become
 // one dimension2 each, counted in the Texts row and written as PMI. The
-// four bare dimension records give no component counts (and would show
-// nothing yet: their text engine, lines and graphics are not built), so
-// each is reported with the error lines and makes no entity.
+// four bare dimension records give no component counts, so each is
+// reported with the error lines and makes no entity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -92,6 +93,95 @@ size_t occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
+// An ANSI distance of 25.4 between (0, 0) and (20, 0) with two extension
+// lines from (0, -10) and (30, -10).
+CatiaAnnotation ansi_distance() {
+    CatiaAnnotation a;
+    a.type = 1;
+    a.subtype = 2;
+    a.standard = 2;
+    a.doubles.assign(8, 0.0);
+    a.floats.assign(40, 0.0);
+    a.shorts.assign(10, 0);
+    a.param_bytes.assign(80, 0);
+    CatiaAnnotationValue value;
+    value.value = 25.4;
+    value.precision = 0.1;
+    a.values = {value};
+    a.text_scale = 3.5;
+    a.geometry_bytes = {{1, 1}, {2, 1}, {5, 1}};
+    a.geometry_doubles = {{8, 0.0}, {16, 0.0}, {24, 20.0}, {32, 0.0},
+                          {80, 0.0}, {88, -10.0}, {120, 30.0}, {128, -10.0}};
+    a.floats[5] = 2.0;
+    a.floats[27] = 0.5;
+    return a;
+}
+
+// A text with two leaders of two vertices each.
+CatiaAnnotation leader_text() {
+    CatiaAnnotation a = simple_text("LEAD");
+    a.type = 15;
+    a.doubles.assign(8, 0.0);
+    a.floats.assign(40, 0.0);
+    a.shorts.assign(10, 0);
+    CatiaAnnotationLeader one;
+    one.points = {{-20, -5}, {-10, 0}};
+    CatiaAnnotationLeader two;
+    two.points = {{-20, 15}, {-10, 10}};
+    a.leaders = {one, two};
+    return a;
+}
+
+TEST(V4AnnotationTranslation, DimensionAndLeaderLinesBecomePmi) {
+    const std::string dir = config_test::test_directory();
+    const std::string program = build_directory() + "/bin/catia4jt";
+    ASSERT_TRUE(config_test::exists(program)) << program;
+    CatiaWriterModel model = annotations_model();
+    for (const CatiaAnnotation& a : {ansi_distance(), leader_text()}) {
+        CatiaWriterEntity e = catia_annotation(a, model.form);
+        e.view = 1;
+        model.entities.push_back(e);
+    }
+    ASSERT_TRUE(save_catia_file(dir + "/lines.model", write_catia_model(model)));
+    config_test::make_dir(dir + "/jt");
+    {
+        std::FILE* f = std::fopen((dir + "/dims.mask").c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fputs("ON DIM\n", f);
+        std::fclose(f);
+    }
+    const std::vector<std::string> arguments = {dir + "/lines.model", dir + "/jt/out.jt", "readents",
+                                                "progress_file", dir + "/progress.log", "mask", dir + "/dims.mask",
+                                                "draft", "debug"};
+    RunSettings settings;
+    settings.environment = {{"LIST_ENTITIES", "2"}};
+    const BinaryRun run = run_binary(program, arguments, dir, settings);
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    const std::string log = config_test::read_file(dir + "/progress.log");
+    // The distance and the text with leaders join the two texts; the four
+    // bare records are still refused.
+    EXPECT_NE(run.output.find("Dimensions    1"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Texts         3"), std::string::npos) << run.output;
+    EXPECT_EQ(occurrences(log, "dimension2 catia id"), 4u) << log;
+    EXPECT_EQ(occurrences(log, "type 98"), 4u) << log;
+    const std::string console = run.output + run.errors;
+    EXPECT_EQ(occurrences(console, "are not read yet"), 0u) << console;
+    // The distance: its dimension line in two pieces either side of the
+    // value and its two extension lines; the text: one line per leader
+    // segment (two per leader).
+    std::vector<size_t> lines;   // polylines per PMI entity
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/jt")) {
+        if (entry.path().extension() != ".jt") continue;
+        jtread::File file;
+        const std::string problem = jtread::readFile(entry.path().string(), file);
+        ASSERT_TRUE(problem.empty()) << entry.path() << ": " << problem;
+        for (const auto& manager : file.pmi)
+            for (const auto& g : manager.second.generic) lines.push_back(g.data.polylines.count());
+    }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<size_t>{0, 0, 4, 4}));
+}
+
 TEST(V4AnnotationTranslation, TextsAndChainsBecomePmi) {
     const std::string dir = config_test::test_directory();
     const std::string program = build_directory() + "/bin/catia4jt";
@@ -117,7 +207,7 @@ TEST(V4AnnotationTranslation, TextsAndChainsBecomePmi) {
     EXPECT_EQ(run.output.find("Dimensions "), std::string::npos) << run.output;
     EXPECT_EQ(occurrences(log, "dimension2 catia id"), 2u) << log;   // the two "processed" lines
     // The four dimensions: their component counts cannot be read from these
-    // bare records, and they would show nothing yet besides.
+    // bare records.
     EXPECT_EQ(occurrences(log, "type 98"), 4u) << log;
     EXPECT_EQ(occurrences(log, "Error: for annotation type "), 4u) << log;
     // The placeholders say once on the console that the drawing is missing;

@@ -80,6 +80,10 @@ CatiaAnnotationBytes catia_annotation_geometry(const CatiaAnnotation& a, CatiaFo
             b.u8(at + 8, static_cast<int>(leader.points.size()));
             b.u8(at + 11, leader.long_head ? 0 : 8);
             b.u8(at + 13, leader.end_kind);
+            if (leader.long_head) {
+                b.real4(at + 16, leader.thickness);
+                b.be16(at + 20, leader.colour);
+            }
             at += 16 + (leader.long_head ? 8 : 0);
             for (const auto& p : leader.points) {
                 b.real8(at + 8, p[0]);

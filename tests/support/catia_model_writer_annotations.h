@@ -65,6 +65,8 @@ struct CatiaAnnotationLeader {
     int end_kind = 0;
     bool long_head = false;                        // byte 11 not 8: 8 more head bytes
     std::vector<std::array<double, 2>> points;     // its 24-byte items
+    double thickness = 0.0;                        // long head: float at 16
+    int colour = 0;                                // long head: 16-bit at 20
 };
 
 struct CatiaAnnotation {

@@ -3,7 +3,7 @@
 // annotation_layout.h).
 //
 // Sections: counts; value text runs; score and separator styles; graphic
-// arcs and dual display codes; neighbours not built yet.
+// arcs and dual display codes; extension line style.
 #include <cmath>
 
 #include "base/message_log.h"
@@ -514,9 +514,16 @@ void dual_display_codes(int code1, int code2, int32_t* display1, int32_t* displa
     *display2 = code2 == 0 ? 0 : (code2 == 2 || code2 == 7) ? 2 : 1;
 }
 
-// ---- Neighbours not built yet ----
+// ---- Extension line style ----
 
-int read_extension_line_style(int32_t /*d*/, int32_t* /*colour*/, double* /*thickness*/) {
-    log_debug("Debug: read_extension_line_style not built yet\n");
-    return -1;
+// The thickness (the float output) and colour (the 16-bit output) of the
+// extension line parameters, which are the same for every component.
+int read_extension_line_style(int32_t d, int32_t* colour, double* thickness) {
+    double length = 0, extension = 0, threshold = 0, zero = 0, width = 0;
+    int32_t c = 0, one = 0;
+    const int status = get_extension_line_params(d, 1, &length, &extension, &threshold, &zero, &width, &c, &one);
+    if (status != 0) return status;
+    *colour = c;
+    *thickness = width;
+    return 0;
 }

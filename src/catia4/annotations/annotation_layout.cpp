@@ -14,6 +14,7 @@
 #include "catia4/annotations/annotation_records.h"
 #include "catia4/annotations/dim_format.h"
 #include "catia4/annotations/dim_values.h"
+#include "catia4/annotations/drafting_standard.h"
 #include "catia4/model/block_store.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/model_damage.h"
@@ -180,7 +181,54 @@ int annot_text_kinds(int32_t d, int32_t flags[12]) {
 
 // ---- Text layout ----
 
+namespace {
+
+// The one remembered answer of get_dim_text_layout: asked many times for one
+// annotation in a row, by every parameter reader; keyed by d, the model's
+// generation, the standard override and the data-record context.
+struct LayoutMemo {
+    bool valid = false;
+    int32_t d = -1;
+    uint64_t generation = 0;
+    int32_t standard = 0;
+    bool overridden = false;
+    const unsigned char* context = nullptr;
+    int64_t context_bytes = 0;
+    int status = 0;
+    DimTextLayout layout;
+};
+LayoutMemo layout_memo;
+
+int dim_text_layout_read(int32_t d, DimTextLayout* out);
+
+}  // namespace
+
 int get_dim_text_layout(int32_t d, DimTextLayout* out) {
+    int32_t ctype = 0, centity = 0, clength = 0, standard = 0;
+    const unsigned char* cbuffer = nullptr;
+    get_dra_context(&ctype, &centity, &clength, &cbuffer);
+    const int64_t cbytes = get_dra_context_bytes();
+    const bool overridden = dim_standard_override(&standard);
+    LayoutMemo& m = layout_memo;
+    if (!(m.valid && m.d == d && m.generation == model_generation() && m.overridden == overridden &&
+          m.standard == standard && m.context == cbuffer && m.context_bytes == cbytes)) {
+        m = LayoutMemo();
+        m.status = dim_text_layout_read(d, &m.layout);
+        m.valid = true;
+        m.d = d;
+        m.generation = model_generation();
+        m.overridden = overridden;
+        m.standard = standard;
+        m.context = cbuffer;
+        m.context_bytes = cbytes;
+    }
+    *out = m.layout;
+    return m.status;
+}
+
+namespace {
+
+int dim_text_layout_read(int32_t d, DimTextLayout* out) {
     *out = DimTextLayout{};
     int32_t dual = 0;
     int status = annot_dual_value_mode(d, &dual);
@@ -213,6 +261,8 @@ int get_dim_text_layout(int32_t d, DimTextLayout* out) {
     }
     return 0;
 }
+
+}  // namespace
 
 // ---- Option bytes ----
 

@@ -29,6 +29,9 @@ struct DimTextLayout {
 };
 
 // ---- Text layout and text parameters ----
+// One process-wide entry (keyed by d, the model's generation, the standard
+// override and the data-record context) answers the repeated calls for one
+// annotation at once.
 int get_dim_text_layout(int32_t d, DimTextLayout* layout);
 // Text gap, prefix and suffix gap, text shift; the shift code only on the
 // path that reads the shift.
@@ -99,7 +102,9 @@ void dual_display_codes(int code1, int code2, int32_t* display1, int32_t* displa
 // ---- Text block size (get_dim_text_block_size, dim_text_box.h) ----
 int get_value_text_size(int32_t d, double* width, double* height);
 
-// ---- Neighbours not built yet (they report so at debug level and fail) ----
+// ---- Extension line style ----
+// Colour and thickness of the annotation's extension lines: the status of
+// get_extension_line_params for component 1.
 int read_extension_line_style(int32_t d, int32_t* colour, double* thickness);
 
 #endif

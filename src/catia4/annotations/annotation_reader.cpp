@@ -1,7 +1,6 @@
 // The V4 annotation reader (see annotation_reader.h).
 //
-// Sections: type and counts; chains; types of the dimension2; the driver;
-// readers not built yet.
+// Sections: type and counts; chains; types of the dimension2; the driver.
 #include "catia4/annotations/annotation_reader.h"
 
 #include <cstring>
@@ -11,7 +10,10 @@
 #include <vector>
 
 #include "base/message_log.h"
+#include "catia4/annotations/annotation_geometry_counts.h"
+#include "catia4/annotations/annotation_graphics.h"
 #include "catia4/annotations/annotation_layout.h"
+#include "catia4/annotations/annotation_lines.h"
 #include "catia4/annotations/annotation_parents.h"
 #include "catia4/annotations/annotation_records.h"
 #include "catia4/annotations/annotation_texts.h"
@@ -114,9 +116,17 @@ void get_annotation_counts(int32_t, int32_t entity, AnnotationCounts* c, int32_t
     }
     if (annot_text_count(d, &c->texts) != 0 || annot_extension_line_count(d, &c->extensions) != 0 ||
         annot_line_info(d, &c->lines) != 0 || annot_symbol_count(d, &c->symbols) != 0 ||
-        annot_frame_count(d, &c->frames) != 0 || annot_geometry_count(d, &c->geometry) != 0 ||
-        annot_mask_count(d, &c->masks) != 0) {
+        annot_frame_count(d, &c->frames) != 0 || annot_mask_count(d, &c->masks) != 0) {
         *status = kFailed;
+        return;
+    }
+    // The geometric components are rebuilt from the laid-out text: when the
+    // text cannot be laid out there are none to draw, and the annotation
+    // keeps its lines and symbols.
+    const int geometry = annot_geometry_count(d, &c->geometry);
+    if (geometry != 0) {
+        c->geometry = 0;
+        if (debug10()) log_debug("Debug: geometric components not counted - %d\n", geometry);
     }
 }
 
@@ -356,54 +366,5 @@ int dr_cat_dim_v4(int32_t model, int32_t jent, int32_t subtype, int32_t layer, c
     s.entity = dim;
     *next = slot + 1;
     if (debug10()) print_dimension2(dim);
-    return 0;
-}
-
-// ---- Readers not built yet ----
-
-namespace {
-
-// The model last told, and which of the readers it was told of (one bit
-// each): compared per call without allocating.
-std::string noted_file;
-unsigned noted_readers = 0;
-bool noted_any = false;
-
-void pending(unsigned bit, const char* reader, const char* what) {
-    log_reader_not_built(reader);
-    const char* file = get_current_model_file_name();
-    if (!file) file = "";
-    if (!noted_any || noted_file != file) {
-        noted_file = file;
-        noted_readers = 0;
-        noted_any = true;
-    }
-    if (noted_readers & bit) return;
-    noted_readers |= bit;
-    log_warn("Warning: V4 annotation %s are not read yet: they are missing from the output\n", what);
-    screen_warn("WARNING : V4 annotation %s are not read yet: they are missing from the output\n", what);
-}
-
-}  // namespace
-
-void reset_annotation_pending_notes() {
-    noted_any = false;
-    noted_readers = 0;
-    noted_file.clear();
-}
-
-int dr_cat_dim_lines_v4(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, dimension2*, int32_t, int32_t) {
-    pending(1u, "dr_cat_dim_lines_v4", "dimension, extension and leader lines");
-    return -1;
-}
-
-int dr_cat_dim_graphics_v4(int32_t, int32_t, int32_t, dimension2*, int32_t) {
-    pending(4u, "dr_cat_dim_graphics_v4", "score lines, bars, separators and arcs");
-    return -1;
-}
-
-int annot_geometry_count(int32_t, int32_t* count) {
-    *count = 0;
-    if (get_cat_debug_level() >= 1) log_debug("Debug: annot_geometry_count not built yet\n");
     return 0;
 }

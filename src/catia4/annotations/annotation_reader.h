@@ -57,15 +57,8 @@ void annotation_dimension_type(int32_t type, int32_t sub_type, dimension2* dim, 
 int dr_cat_dim_v4(int32_t model, int32_t jent, int32_t subtype, int32_t layer, char usage, int32_t plane,
                   int32_t colour, int32_t* next, gco_block* block);
 
-// ---- Readers not built yet ----
-// Each reports at debug level that it is not built yet and, once per model,
-// on the console that the annotations' drawing of its kind is missing.
-int dr_cat_dim_lines_v4(int32_t model, int32_t annotation, int32_t lines, int32_t extensions, int32_t symbols,
-                        int32_t masks, dimension2* dim, int32_t colour, int32_t type);
-int dr_cat_dim_graphics_v4(int32_t model, int32_t annotation, int32_t geometry, dimension2* dim, int32_t colour);
-// The geometric component count: not built yet, 0 with status 0.
-int annot_geometry_count(int32_t d, int32_t* count);
-// Forgets which models were told of the missing drawing (tests).
-void reset_annotation_pending_notes();
+// The lines, symbols, graphics and geometry count are in annotation_lines.h,
+// annotation_symbols.h, annotation_graphics.h and
+// annotation_geometry_counts.h.
 
 #endif

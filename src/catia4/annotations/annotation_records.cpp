@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/message_log.h"
+#include "catia4/annotations/drafting_standard.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/index_records.h"
@@ -101,11 +102,8 @@ int get_dim_standard(int32_t d, int32_t* standard) {
     RecordBytes r;
     int s = 0;
     if (!read_annot_record(d, 160, &r) || !r.u8(1, &s)) return -2;
-    if (const char* env = std::getenv("KW_CATIA4_DIM_STD")) {
-        // Read as a decimal integer, atoi-like: a word gives 0.
-        const long v = std::strtol(env, nullptr, 10);
-        s = (v > INT32_MAX || v < INT32_MIN) ? 0 : static_cast<int>(v);
-    }
+    int32_t replaced = 0;
+    if (dim_standard_override(&replaced)) s = replaced;
     *standard = s;
     return 0;
 }

@@ -122,7 +122,8 @@ int get_annotation_type(int32_t d, int32_t* type, int32_t* sub_type);
 int annot_chain_flag(int32_t d, int32_t* flag);
 int annot_kind4_flag(int32_t d, int32_t* flag);
 int annot_single_extension_flag(int32_t d, int32_t* flag);
-// Standard byte 1, replaced by KW_CATIA4_DIM_STD (decimal; a word gives 0).
+// Standard byte 1, replaced by KW_CATIA4_DIM_STD (decimal; a word gives 0;
+// read once per model: dim_standard_override, drafting_standard.h).
 int get_dim_standard(int32_t d, int32_t* standard);
 int annot_dual_value_mode(int32_t d, int32_t* mode);
 // 0 no chain; 4 the chain's head; 3, 1, 2 a member by its key-122 pointers.

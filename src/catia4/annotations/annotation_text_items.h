@@ -111,8 +111,9 @@ struct DimTextItemInfo {
 // minus 50.
 int get_dim_text_item(int32_t d, int slot, int n, DimTextItemInfo* out);
 
-// Line spacings and codes of a text annotation (types 9 and 15), score and
-// frame distance and code: the text annotation readers.
+// Line widths and colour codes (annot_text_params.cpp): the three of a text
+// annotation (types 9 and 15: text, score, frame), and the score line's and
+// the frame's thickness and colour. 0 or the parameter reader's status.
 int annot_text_line_params(int32_t d, int type, double spacing[3], int32_t codes[3], int32_t extra[2]);
 int annot_score_params(int32_t d, double* distance, int32_t* code);
 int annot_frame_params(int32_t d, double* distance, int32_t* code);

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "base/message_log.h"
 #include "catia4/annotations/annotation_records.h"
@@ -322,7 +323,34 @@ int own_main_component(int32_t d, double P[2], double Q[2]) {
 
 }  // namespace
 
+namespace {
+
+int read_dim_line_component_once(int32_t d, int index, dim_line_component* component);
+
+// Reads in progress: the line parameters lay out the value text, whose
+// angle asks the attachment points, which read the main component again.
+// A component already being read of the same annotation is refused instead
+// of read again without end.
+struct ComponentRead {
+    int32_t d;
+    int index;
+};
+std::vector<ComponentRead> reads_in_progress;
+
+}  // namespace
+
 int read_dim_line_component(int32_t d, int index, dim_line_component* component) {
+    for (const ComponentRead& r : reads_in_progress)
+        if (r.d == d && r.index == index) return KW_DIM_LINE_CYCLE;
+    reads_in_progress.push_back({d, index});
+    const int status = read_dim_line_component_once(d, index, component);
+    reads_in_progress.pop_back();
+    return status;
+}
+
+namespace {
+
+int read_dim_line_component_once(int32_t d, int index, dim_line_component* component) {
     int32_t type = 0, sub = 0, standard = 0;
     if (get_annotation_type(d, &type, &sub) != 0) return -7;
     if (type < 0 || (type > 6 && type != 15)) return -8;
@@ -452,6 +480,8 @@ int read_dim_line_component(int32_t d, int index, dim_line_component* component)
     log_debug("Debug: annotation %d component %d: %s\n", d / 8 + 1, index, dim_line_component_name(component->kind));
     return 0;
 }
+
+}  // namespace
 
 int get_reference_line(int32_t d, int component, int32_t* plot_kind, double points[6]) {
     dim_line_component c;

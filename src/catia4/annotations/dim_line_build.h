@@ -33,6 +33,9 @@ constexpr int KW_LEADER_SECONDARY_COMPONENT = 4;
 // Status of a rule whose geometry has no direction (coincident points, an arc
 // of zero radius or a chord longer than its diameter).
 constexpr int KW_DIM_LINE_DEGENERATE = -3;
+// Status of a component asked again while it is being read (its parameters
+// lead back to it through the value text's attachment points).
+constexpr int KW_DIM_LINE_CYCLE = -5;
 
 struct dim_line_component {
     int32_t kind = 0;          // KW_DIM_MAIN_COMPONENT ...
@@ -76,7 +79,8 @@ int dim_second_segment_arc_rule(const DimLineGeometry& g, const dim_line_params&
                                 double out[6]);
 
 // Component `index` (from 1; above 100: index - 100 without the chain shift)
-// of the annotation at d. 0; -2 value record, -4 geometry record, -6 index
+// of the annotation at d. 0; -2 value record, -4 geometry record, -5
+// (KW_DIM_LINE_CYCLE) asked again while being read, -6 index
 // out of range, -7 type, -8 unsupported type, -9 standard; parameters minus
 // 10, main line minus 20, main arc minus 30, secondary minus 40, secondary
 // on arc minus 50, leader minus 60, leader from arc minus 70, second segment

@@ -105,11 +105,6 @@ int get_dim_text_angle(int32_t d, double* line_angle, double* text_angle) {
     return 0;
 }
 
-int annot_attach_point(int32_t /*d*/, int /*component*/, int /*merge*/, int32_t* /*point_kind*/, double* /*points*/) {
-    log_debug("Debug: annot_attach_point not built yet\n");
-    return -1;
-}
-
 int annot_free_attach_point(int32_t /*d*/, int /*component*/, int32_t* /*point_kind*/, double* /*points*/) {
     log_debug("Debug: annot_free_attach_point not built yet\n");
     return -1;

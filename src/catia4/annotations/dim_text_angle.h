@@ -13,6 +13,7 @@
 #include <cstdint>
 
 constexpr int KW_DIM_ANGLE_DEGENERATE = -7;   // a circular line of zero radius or a chord beyond its diameter
+constexpr int KW_DIM_ATTACH_CYCLE = -9;       // the attachment points asked again while they are being read
 
 int get_dim_attach_points(int32_t d, int merge, int32_t* point_kind, double points[6]);
 int get_dim_text_angle(int32_t d, double* line_angle, double* text_angle);
@@ -22,9 +23,15 @@ int dim_line_angle(int point_kind, const double points[6], double* angle);
 // The text angle by orientation mode and reference.
 double dim_text_angle_by_mode(int mode, int reference, double orientation_angle, double line_angle);
 
-// Neighbours not built yet: the chain attachment reader and the free
-// attachment reader (dimension and extension line components).
+// The chain attachment reader (annot_attach_point.cpp): component
+// `component` of read_dim_line_component as point kind (2 circular, else 1)
+// and points; the main component of a chain member in the middle or at the
+// end of its chain is joined to the member before it. The merge flag is
+// taken as the callers pass it; the join does not depend on it. A request
+// for an annotation whose points are being read (the component reader's
+// text extent asks for the text angle) gives KW_DIM_ATTACH_CYCLE.
 int annot_attach_point(int32_t d, int component, int merge, int32_t* point_kind, double points[6]);
+// Not built yet: the free attachment reader (extension line components).
 int annot_free_attach_point(int32_t d, int component, int32_t* point_kind, double points[6]);
 
 #endif

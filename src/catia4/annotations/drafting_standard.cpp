@@ -3,6 +3,9 @@
 // Sections: key requests; chamfer measure type; text and value parameters.
 #include "catia4/annotations/drafting_standard.h"
 
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -11,6 +14,7 @@
 #include "catia4/annotations/annotation_layout.h"
 #include "catia4/annotations/annotation_records.h"
 #include "catia4/annotations/dim_values.h"
+#include "catia4/model/block_store.h"
 #include "catia4/model/data_records.h"
 #include "catia4/model/model_damage.h"
 
@@ -61,12 +65,69 @@ std::vector<unsigned char> util_dim_yrepn(int model, int32_t entity, const char*
     return {};
 }
 
+namespace {
+uint64_t standard_override_epoch();
+}  // namespace
+
+namespace {
+
+// What the parameter keys of one annotation read from its sub-records, kept
+// while the same annotation is asked again (one key after another) and the
+// model, the override and the data-record context are unchanged: its type,
+// standard, dual mode and value parameters, each read at its first use.
+struct AnnotStdMemo {
+    bool valid = false;
+    int32_t d = -1;
+    uint64_t generation = 0, epoch = 0;
+    const unsigned char* context = nullptr;   // the data-record context's buffer, if any
+    int64_t context_bytes = 0;
+    int type_status = 0;
+    int32_t type = 0, sub = 0;
+    bool have_standard = false, have_dual = false, have_value = false;
+    int standard_status = 0, dual_status = 0;
+    int32_t standard = 0, dual = 0;
+    ValueStdParams value;
+};
+AnnotStdMemo annot_std_memo;
+
+AnnotStdMemo& std_memo_of(int32_t d) {
+    int32_t ignored = 0;
+    dim_standard_override(&ignored);
+    int32_t ctype = 0, centity = 0, clength = 0;
+    const unsigned char* cbuffer = nullptr;
+    get_dra_context(&ctype, &centity, &clength, &cbuffer);
+    const int64_t cbytes = get_dra_context_bytes();
+    AnnotStdMemo& m = annot_std_memo;
+    if (!(m.valid && m.d == d && m.generation == model_generation() && m.epoch == standard_override_epoch() &&
+          m.context == cbuffer && m.context_bytes == cbytes)) {
+        m = AnnotStdMemo();
+        m.valid = true;
+        m.d = d;
+        m.generation = model_generation();
+        m.epoch = standard_override_epoch();
+        m.context = cbuffer;
+        m.context_bytes = cbytes;
+        m.type_status = d < 0 ? -1 : get_annotation_type(d, &m.type, &m.sub);
+    }
+    return m;
+}
+
+}  // namespace
+
 void get_dim_std_param(int /*model*/, int32_t entity, const char* key, int type_code, int count,
                        unsigned char* buffer, int32_t* success, int32_t* status) {
     *status = 0;
     const int32_t d = entity_data_offset(entity);
-    int32_t type = 0, sub = 0;
-    if (d < 0 || get_annotation_type(d, &type, &sub) != 0) type = 0;
+    AnnotStdMemo& memo = std_memo_of(d);
+    const int32_t type = memo.type_status == 0 ? memo.type : 0;
+    auto standard_of = [&](int32_t* standard) {
+        if (!memo.have_standard) {
+            memo.have_standard = true;
+            memo.standard_status = get_dim_standard(d, &memo.standard);
+        }
+        if (memo.standard_status == 0) *standard = memo.standard;
+        return memo.standard_status;
+    };
     double floats[3] = {};
     int32_t shorts[3] = {}, bytes[5] = {};
     const bool text_type = type == 9 || type == 15;
@@ -86,7 +147,7 @@ void get_dim_std_param(int /*model*/, int32_t entity, const char* key, int type_
     if (type_code == 18) {
         if (k == "UNMSTD  ") {
             int32_t standard = 0;
-            if (d < 0 || get_dim_standard(d, &standard) != 0) standard = 0;
+            if (d < 0 || standard_of(&standard) != 0) standard = 0;
             const char* name = standard_name(standard);
             for (int i = 0; i < count; ++i) {
                 std::memset(buffer + 16 * i, 0, 16);
@@ -100,8 +161,11 @@ void get_dim_std_param(int /*model*/, int32_t entity, const char* key, int type_
             fill_doubles(1.4);
         } else if (k == "SSYLO1  " || k == "SECHE5  ") {
             // A failure leaves the parameters at 0, which are handed out.
-            ValueStdParams v;
-            get_value_std_params(d, &v);
+            if (!memo.have_value) {
+                memo.have_value = true;
+                get_value_std_params(d, &memo.value);
+            }
+            const ValueStdParams& v = memo.value;
             if (k == "SECHE5  ") {
                 fill_doubles(v.scale);
             } else if (v.codes[0] > 0) {
@@ -119,7 +183,7 @@ void get_dim_std_param(int /*model*/, int32_t entity, const char* key, int type_
                 fill_ints(bytes[0]);
             } else {
                 int32_t standard = 1;
-                if (get_dim_standard(d, &standard) != 0) standard = 1;
+                if (standard_of(&standard) != 0) standard = 1;
                 fill_ints(standard == 2 ? 3 : 5);
             }
         } else if (k == "SRFDI6  ") {
@@ -129,8 +193,11 @@ void get_dim_std_param(int /*model*/, int32_t entity, const char* key, int type_
         } else if (k == "SECRIT  ") {
             fill_ints(text_type ? bytes[3] : 1);
         } else if (k == "UFDUAL  ") {
-            int32_t dual = 0;
-            fill_ints(annot_dual_value_mode(d, &dual) == 0 && dual == 1 ? 2 : 1);
+            if (!memo.have_dual) {
+                memo.have_dual = true;
+                memo.dual_status = annot_dual_value_mode(d, &memo.dual);
+            }
+            fill_ints(memo.dual_status == 0 && memo.dual == 1 ? 2 : 1);
         } else if (k == "SMECHA  ") {
             fill_ints(0);
             if (type == 6) {
@@ -188,7 +255,88 @@ int chamfer_measure_type(int32_t d, int32_t* measure) {
 
 // ---- Text and value parameters ----
 
+namespace {
+
+// The one remembered override reading.
+struct StandardOverride {
+    bool read = false;
+    uint64_t generation = 0;
+    bool set = false;
+    int32_t value = 0;
+    uint64_t epoch = 0;   // counts the readings, for the memos that depend on them
+};
+StandardOverride standard_override;
+
+// The one remembered answer of get_text_std_params.
+struct TextStdMemo {
+    bool valid = false;
+    int32_t d = 0;
+    int type = 0;
+    uint64_t generation = 0, epoch = 0;
+    int status = 0;
+    double floats[3] = {};
+    int32_t shorts[3] = {}, bytes[5] = {};
+};
+TextStdMemo text_std_memo;
+
+int text_std_params(int32_t d, int type, double floats[3], int32_t shorts[3], int32_t bytes[5]);
+
+}  // namespace
+
+bool dim_standard_override(int32_t* standard) {
+    StandardOverride& o = standard_override;
+    if (!o.read || o.generation != model_generation()) {
+        o.read = true;
+        o.generation = model_generation();
+        ++o.epoch;
+        const char* env = std::getenv("KW_CATIA4_DIM_STD");
+        o.set = env != nullptr;
+        if (env) {
+            // Read as a decimal integer, atoi-like: a word gives 0.
+            const long v = std::strtol(env, nullptr, 10);
+            o.value = (v > INT32_MAX || v < INT32_MIN) ? 0 : static_cast<int32_t>(v);
+        }
+    }
+    if (o.set) *standard = o.value;
+    return o.set;
+}
+
+namespace {
+uint64_t standard_override_epoch() { return standard_override.epoch; }
+}  // namespace
+
+void reset_dim_standard_override() {
+    standard_override.read = false;
+    text_std_memo.valid = false;
+}
+
 int get_text_std_params(int32_t d, int type, double floats[3], int32_t shorts[3], int32_t bytes[5]) {
+    int32_t ignored = 0;
+    dim_standard_override(&ignored);
+    TextStdMemo& m = text_std_memo;
+    if (!(m.valid && m.d == d && m.type == type && m.generation == model_generation() &&
+          m.epoch == standard_override.epoch)) {
+        m = TextStdMemo();
+        m.status = text_std_params(d, type, m.floats, m.shorts, m.bytes);
+        m.valid = true;
+        m.d = d;
+        m.type = type;
+        m.generation = model_generation();
+        m.epoch = standard_override.epoch;
+    }
+    for (int i = 0; i < 3; ++i) {
+        floats[i] = m.floats[i];
+        shorts[i] = m.shorts[i];
+    }
+    for (int i = 0; i < 5; ++i) bytes[i] = m.bytes[i];
+    return m.status;
+}
+
+namespace {
+
+// The parameters read afresh: what get_text_std_params remembers. The
+// outputs as far as they were read before a failure.
+int text_std_params(int32_t d, int type, double floats[3], int32_t shorts[3], int32_t bytes[5]) {
     AnnotParams p;
     if (!p.load(d)) return -2;
     int32_t frame = 0, shape = 0, second = 0, symbol = 0;
@@ -228,6 +376,8 @@ int get_text_std_params(int32_t d, int type, double floats[3], int32_t shorts[3]
     }
     return 0;
 }
+
+}  // namespace
 
 namespace {
 

@@ -14,6 +14,14 @@
 #include <cstdint>
 #include <vector>
 
+// The drafting standard that KW_CATIA4_DIM_STD puts in place of every
+// annotation's (decimal; a word gives 0): true with *standard when the
+// variable is set. The variable is read once per model (while the open
+// model is unchanged, model_generation); reset_dim_standard_override()
+// makes the next call read it again.
+bool dim_standard_override(int32_t* standard);
+void reset_dim_standard_override();
+
 // The value buffer (empty on failure, with *success left and *status 1994).
 std::vector<unsigned char> util_dim_yrepn(int model, int32_t entity, const char* key, int type_code, int count,
                                           const char* description, int32_t* success, int32_t* status);
@@ -31,7 +39,9 @@ void get_dim_std_param(int model, int32_t entity, const char* key, int type_code
 int chamfer_measure_type(int32_t d, int32_t* measure);
 // Floats, 16-bit values and option bytes: bytes[0] justification, [1]
 // directional reference, [2] orientation mode, [3] writing justification,
-// [4] a fifth option byte.
+// [4] a fifth option byte. One process-wide entry keyed by d and type (and
+// by the model's generation and the standard override) answers the
+// repeated calls of one annotation, one per parameter key, at once.
 int get_text_std_params(int32_t d, int type, double floats[3], int32_t shorts[3], int32_t bytes[5]);
 struct ValueStdParams {
     int32_t codes[3] = {};     // first, second and third symbol codes

@@ -10,8 +10,10 @@
 
 #include "base/message_log.h"
 #include "catia4/annotations/annotation_layout.h"
+#include "catia4/annotations/dim_text_box.h"
 #include "catia4/annotations/drafting_descriptions.h"
 #include "catia4/annotations/drafting_standard.h"
+#include "catia4/annotations/text_mask_box.h"
 #include "catia4/drafts/drawing_routines.h"
 #include "catia4/elements/colours.h"
 #include "catia4/model/data_records.h"
@@ -415,14 +417,20 @@ void get_dim_frame_desc(int32_t model, int32_t annotation, int32_t which, dim2_f
     }
 }
 
-// ---- Neighbours not built yet ----
+// ---- The frame outline ----
 
-int get_frame_outline(int32_t, int32_t, int32_t, FrameOutline*) {
-    log_debug("Debug: get_frame_outline not built yet\n");
-    return -1;
+int get_frame_outline(int32_t d, int32_t end1, int32_t end2, FrameOutline* outline) {
+    DimTextBox box;
+    const int status = get_dim_text_box(d, end1, end2, &box);
+    if (status != 0) return status;
+    for (int i = 0; i < 8; ++i) outline->corners[i] = box.corners[i];
+    outline->centre[0] = box.centre[0];
+    outline->centre[1] = box.centre[1];
+    outline->direction[0] = box.direction[0];
+    outline->direction[1] = box.direction[1];
+    return 0;
 }
 
-int grow_mask_box(FrameOutline*, double) {
-    log_debug("Debug: grow_mask_box not built yet\n");
-    return -1;
+int grow_mask_box(FrameOutline* outline, double margin) {
+    return grow_mask_box(margin, outline->direction, 1, outline->corners);
 }

@@ -49,8 +49,13 @@ dim2_frame* dr_cat_dim_frames_v4(int32_t model, int32_t annotation, int32_t fram
 // whole annotation, 2 a text, 3 the third).
 void get_dim_frame_desc(int32_t model, int32_t annotation, int32_t which, dim2_frame* frame);
 
-// Neighbours not built yet: the text frame outline and the mask box growth.
+// The outline around the placed text: the text box (get_dim_text_box) of
+// extent mode end1 and line selection end2, its corners c0 to c3 as P1 to P4.
+// 0 or the box's status.
 int get_frame_outline(int32_t d, int32_t end1, int32_t end2, FrameOutline* outline);
+// The outline grown outward by the margin (grow_mask_box of text_mask_box.h,
+// corners in the order P1 top-left, P2 bottom-left, P3 bottom-right, P4
+// top-right, as the frame segments run). Always 0.
 int grow_mask_box(FrameOutline* outline, double margin);
 
 #endif

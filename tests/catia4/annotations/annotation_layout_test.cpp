@@ -372,15 +372,16 @@ TEST_P(LayoutTest, GraphicArcParametersByStandard) {
     open_annotations({iso, ansi});
     double th = -1, mid = -1, chord = -1, mn = -1, mx = -1;
     int32_t colour = -1;
-    // The extension line style reader is not built yet: the call fails at
-    // that step, with the four values read.
-    EXPECT_EQ(graphic_arc_params(address(0), &th, &colour, &mid, &chord, &mn, &mx), -31);
+    // Thickness and colour are the extension lines' (float 11, short 1 of a
+    // distance).
+    EXPECT_EQ(graphic_arc_params(address(0), &th, &colour, &mid, &chord, &mn, &mx), 0);
     EXPECT_EQ(mn, 6.0);
     EXPECT_EQ(mx, 8.0);
     EXPECT_EQ(mid, 10.0);
     EXPECT_EQ(chord, 12.0);
-    EXPECT_EQ(th, 0.0);
-    EXPECT_EQ(graphic_arc_params(address(1), &th, &colour, &mid, &chord, &mn, &mx), -31);
+    EXPECT_EQ(th, 11.0);
+    EXPECT_EQ(colour, 0);
+    EXPECT_EQ(graphic_arc_params(address(1), &th, &colour, &mid, &chord, &mn, &mx), 0);
     EXPECT_EQ(mn, 6.096);
     EXPECT_EQ(mx, 8.89);
     EXPECT_EQ(mid, 8.0);

@@ -227,7 +227,6 @@ class ReaderTest : public AnnotationTest {
 protected:
     void SetUp() override {
         AnnotationTest::SetUp();
-        reset_annotation_pending_notes();
         block_.gco_data = static_cast<gco_data*>(std::calloc(16, sizeof(gco_data)));
         block_.max_ents = 16;
         block_.num_ents = 0;

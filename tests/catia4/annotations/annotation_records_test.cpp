@@ -62,11 +62,13 @@ TEST_P(RecordsTest, StandardAndItsOverride) {
     EXPECT_EQ(get_dim_standard(address(1), &s), 0);
     EXPECT_EQ(s, 3);
     setenv("KW_CATIA4_DIM_STD", "2", 1);
+    reset_dim_standard_override();
     EXPECT_EQ(get_dim_standard(address(0), &s), 0);
     EXPECT_EQ(s, 2);
     EXPECT_EQ(get_dim_standard(address(1), &s), 0);
     EXPECT_EQ(s, 2);
     setenv("KW_CATIA4_DIM_STD", "ansi", 1);
+    reset_dim_standard_override();
     EXPECT_EQ(get_dim_standard(address(1), &s), 0);
     EXPECT_EQ(s, 0);
 }

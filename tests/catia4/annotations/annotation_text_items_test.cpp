@@ -195,8 +195,20 @@ TEST_P(TextItemsTest, OneItemWithFontAndSpacing) {
     EXPECT_DOUBLE_EQ(info.spacing[0], 0.8128);
     EXPECT_EQ(get_dim_text_item(address(0), 1, 2, &info), -6);
     EXPECT_EQ(get_dim_text_item(address(0), 11, 1, &info), -5);
-    // A text annotation's line spacings come from its own reader, not there yet.
-    EXPECT_EQ(get_dim_text_item(address(2), 2, 1, &info), -21);
+    // A text annotation's line widths come from its own reader: the text's
+    // by the standard, no score line, no frame.
+    ASSERT_EQ(get_dim_text_item(address(2), 2, 1, &info), 0);
+    EXPECT_DOUBLE_EQ(info.spacing[0], 0.2);
+    EXPECT_EQ(info.codes[0], 0);
+    EXPECT_EQ(info.spacing[1], 0.0);
+    EXPECT_EQ(info.spacing[2], 0.0);
+    EXPECT_EQ(info.extra[0], 0);
+    EXPECT_EQ(info.extra[1], 0);
+    double spacing[3] = {}, distance = 0;
+    int32_t codes[3] = {}, extra[2] = {}, code = 0;
+    EXPECT_EQ(annot_text_line_params(address(0), 1, spacing, codes, extra), -4);
+    // A distance without frame or score parameters in its record refuses them.
+    EXPECT_NE(annot_score_params(address(0), &distance, &code), 0);
 }
 
 // A layout record (sub-record 166) of `lines` kind-40 text entries, each on

@@ -14,6 +14,7 @@
 
 #include "catia4/annotations/annotation_layout.h"
 #include "catia4/annotations/dim_values.h"
+#include "catia4/annotations/drafting_standard.h"
 #include "catia4/model/model_test_support.h"
 #include "support/catia_model_writer.h"
 #include "support/catia_model_writer_annotations.h"
@@ -25,11 +26,13 @@ protected:
     void SetUp() override {
         ModelTest::SetUp();
         unsetenv("KW_CATIA4_DIM_STD");
+        reset_dim_standard_override();
         reset_frame_scan_cache();
         reset_dim_value_sign_reference();
     }
     void TearDown() override {
         unsetenv("KW_CATIA4_DIM_STD");
+        reset_dim_standard_override();
         reset_frame_scan_cache();
         ModelTest::TearDown();
     }

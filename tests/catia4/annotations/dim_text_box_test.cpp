@@ -176,12 +176,17 @@ TEST_P(TextBoxTest, MissingValueRecord) {
     EXPECT_LT(get_dim_text_block_size(address(0), &w, &h), -10);
 }
 
-TEST_P(TextBoxTest, PlacedBoxRefusedWhileThePlacementIsMissing) {
+TEST_P(TextBoxTest, PlacedBoxRefusedWithoutALineToStandOn) {
+    // No dimension line component (byte 5 of the geometry record 0): the
+    // runs cannot be placed, and the box passes the placement's status on.
     open_annotations({box_distance(10)});
+    DimTextPlacedRun run;
+    const int placed = place_dim_text_run(address(0), 1, &run);
+    ASSERT_LT(placed, 0);
     DimTextBox b;
-    EXPECT_EQ(get_dim_text_box(address(0), 2, 0, &b), -31);
-    EXPECT_EQ(get_dim_text_box(address(0), 5, 0, &b), -51);
-    EXPECT_EQ(get_dim_text_box(address(0), 2, 1, &b), -51);
+    EXPECT_EQ(get_dim_text_box(address(0), 2, 0, &b), placed - 30);
+    EXPECT_EQ(get_dim_text_box(address(0), 5, 0, &b), placed - 20 - 50);
+    EXPECT_EQ(get_dim_text_box(address(0), 2, 1, &b), placed - 20 - 50);
 }
 
 KW_ANNOTATION_FORMS(TextBoxTest);

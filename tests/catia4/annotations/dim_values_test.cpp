@@ -213,6 +213,7 @@ TEST_P(ValuesTest, OverrideMakesEveryDimensionAnsi) {
     a.values = {value_of(1.0)};
     open_annotations({a});
     setenv("KW_CATIA4_DIM_STD", "2", 1);
+    reset_dim_standard_override();
     int32_t success = 0, status = 0;
     std::vector<unsigned char> b = util_dim_yrepn(0, entity(0), "SPTACT  ", 4, 1, "justification", &success, &status);
     ASSERT_EQ(status, 0);
