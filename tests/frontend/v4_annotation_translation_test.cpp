@@ -182,6 +182,59 @@ TEST(V4AnnotationTranslation, DimensionAndLeaderLinesBecomePmi) {
     EXPECT_EQ(lines, (std::vector<size_t>{0, 0, 4, 4}));
 }
 
+// The ANSI distance with an arrowhead at each end of its dimension line
+// (symbol list codes 257 and 258, arrow filled): each terminator is stored
+// with the dimension-line piece it ends, at that piece's outer end.
+TEST(V4AnnotationTranslation, TerminatorsAttachToTheLinePiecesTheyEnd) {
+    const std::string dir = config_test::test_directory();
+    const std::string program = build_directory() + "/bin/catia4jt";
+    ASSERT_TRUE(config_test::exists(program)) << program;
+    CatiaAnnotation a = ansi_distance();
+    a.floats.resize(60, 0.0);
+    a.shorts[3] = 3;
+    a.floats[13] = 1.0;
+    a.floats[24] = 3.0;
+    a.floats[25] = 0.5;
+    a.floats[26] = 0.35;
+    a.geometry_size = 256;
+    a.geometry_words = {{136, 2}, {144, 257}, {146, 8}, {156, 258}, {158, 8}};
+    CatiaWriterModel model = annotations_model();
+    CatiaWriterEntity e = catia_annotation(a, model.form);
+    e.view = 1;
+    model.entities.push_back(e);
+    ASSERT_TRUE(save_catia_file(dir + "/arrows.model", write_catia_model(model)));
+    config_test::make_dir(dir + "/jt");
+    {
+        std::FILE* f = std::fopen((dir + "/dims.mask").c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fputs("ON DIM\n", f);
+        std::fclose(f);
+    }
+    const std::vector<std::string> arguments = {dir + "/arrows.model", dir + "/jt/out.jt", "progress_file",
+                                                dir + "/progress.log", "mask", dir + "/dims.mask", "draft",
+                                                "info", "debug_level", "10"};
+    const BinaryRun run = run_binary(program, arguments, dir, RunSettings{});
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    const std::string log = config_test::read_file(dir + "/progress.log");
+    // The dimension2 dump: the two pieces of the dimension line either side
+    // of the value, each holding one terminator, and the two extension lines
+    // holding none; each terminator names the piece it ends.
+    const size_t dump = log.find("rd->ngraphics = 4\n");
+    ASSERT_NE(dump, std::string::npos) << log;
+    const std::string d = log.substr(dump);
+    for (const char* line : {"rd->graphics[0]->type = 0 dimension", "rd->graphics[0]->nsymbols = 1",
+                             "rd->graphics[0]->term_symbols[0] = 0", "rd->graphics[1]->type = 0 dimension",
+                             "rd->graphics[1]->nsymbols = 1", "rd->graphics[1]->term_symbols[0] = 1",
+                             "rd->graphics[2]->type = 1 extension", "rd->graphics[2]->nsymbols = 0",
+                             "rd->graphics[3]->type = 1 extension", "rd->graphics[3]->nsymbols = 0",
+                             "rd->nsymbols = 2", "rd->term_symbols[0]->type = 1 Arrow",
+                             "rd->term_symbols[0]->assoc_graphics = 0", "rd->term_symbols[1]->type = 1 Arrow",
+                             "rd->term_symbols[1]->assoc_graphics = 1"})
+        EXPECT_NE(d.find(line), std::string::npos) << line << "\n" << d.substr(0, 6000);
+    const std::string console = run.output + run.errors;
+    EXPECT_EQ(occurrences(console, "are not read yet"), 0u) << console;
+}
+
 TEST(V4AnnotationTranslation, TextsAndChainsBecomePmi) {
     const std::string dir = config_test::test_directory();
     const std::string program = build_directory() + "/bin/catia4jt";
