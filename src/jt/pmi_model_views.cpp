@@ -270,9 +270,9 @@ int put_model_views(JtkUnitHierarchy* part, gco_block* block) {
         const ViewCapture* c = list.record(i);
         log_debug("Capture name [%s]\n", c->name.c_str());
         if (!list.hasClipPlane(i)) continue;
-        const gco_data* slot = live(block, c->view_gco_id);
-        const int view_id = slot ? slot->tg_id : c->model_view_id;
-        put_view_section(part, view_id, c->name.c_str(), c->clip_origin, c->clip_normal);
+        // The record's own model view: the view_3d slot names only the last
+        // view made from it when one view_3d was captured twice.
+        put_view_section(part, c->model_view_id, c->name.c_str(), c->clip_origin, c->clip_normal);
     }
     list.done = 1;
     unique_names.clear();

@@ -91,7 +91,10 @@ struct MaskRows {
         if (!list || !list->attributes) return;
         for (int r = 0; r < list->num_attributes; ++r) {
             const gco_attribute& a = list->attributes[r];
-            if (a.key != kMaskKey || a.num_values < 2 || !a.values || !a.values[1].mask || a.values[0].i < 0)
+            // A mask row is made with type 'i' and copied with type 't'; any
+            // other row of the key holds no mask to read.
+            if (a.key != kMaskKey || (a.value_type != 'i' && a.value_type != 't') || a.num_values < 2 || !a.values ||
+                !a.values[1].mask || a.values[0].i < 0)
                 continue;
             rows.emplace_back(a.values[0].i, a.values[1].mask);
         }

@@ -174,6 +174,25 @@ TEST_F(ModelViewTest, ShownAnnotationsBecomeMembersAndMissingOnesAreReported) {
               std::string::npos);
 }
 
+TEST_F(ModelViewTest, AViewCapturedTwiceGivesEachViewItsOwnSection) {
+    const int32_t id = add_view("Twice");
+    point_attr(id, "CLIP_PLANE_ORG", 1, 2, 3);
+    point_attr(id, "CLIP_PLANE_NORM", 0, 0, 1);
+    int_attr(id, 30308, 0);
+    add_view_capture(part_, &b.block, id);
+    add_view_capture(part_, &b.block, id);
+    put_model_views(part_, &b.block);
+    const std::vector<JtkPMIEntity*> views = of_kind(JtkPMI_MODEL_VIEW);
+    ASSERT_EQ(views.size(), 2u);
+    for (JtkPMIEntity* v : views) {
+        const auto* mv = static_cast<JtkPMIModelView*>(v);
+        ASSERT_EQ(mv->members().size(), 1u);
+        EXPECT_EQ(mv->members()[0].kind, 10);
+    }
+    EXPECT_NE(static_cast<JtkPMIModelView*>(views[0])->members()[0].id,
+              static_cast<JtkPMIModelView*>(views[1])->members()[0].id);
+}
+
 TEST_F(ModelViewTest, NoListNoViews) {
     EXPECT_EQ(put_model_views(part_, &b.block), -1);
     EXPECT_TRUE(part_->pmiEntities().empty());

@@ -159,6 +159,18 @@ TEST_F(ViewMemberTest, MasksDecideByTheirLastRowThatCoversTheEntity) {
     EXPECT_EQ(is_ent_erased_in_view(list, 3), 0);
 }
 
+TEST_F(ViewMemberTest, ARowOfTheMaskKeyThatHoldsNoMaskIsNotRead) {
+    build_model();
+    // Two doubles under key 1: the second cell is no mask pointer.
+    const double values[2] = {64.0, 12345.678};
+    add_double_arr_attribute_k_u(b.block.gco_data, view, 1, "NOT A MASK", 2, values, ATTR_KNOWN);
+    EXPECT_EQ(is_ent_erased_in_view(b.block.gco_data[view].attributes, 3), 0);
+    std::vector<view_member> members;
+    int status = 0;
+    collect_visible_view_entities(&b.block, view, &members, &status);
+    EXPECT_EQ(status, 1);
+}
+
 TEST_F(ViewMemberTest, ADetailThatHoldsItsOwnDittoIsNotFollowedForever) {
     build_model();
     auto* d = static_cast<detail*>(b.block.gco_data[detail_id].entity);
