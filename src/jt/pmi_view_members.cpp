@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/message_log.h"
+#include "base/run_options.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
@@ -160,12 +161,13 @@ struct Collector {
                 if (is_ditto) {
                     ditto_items(k, top, path);
                 } else {
-                    log_info("DITTO GCO_ID %d DETAIL %d (%s) Item GCO_ID %d type %s is visible in view\n", d,
-                             detail_id, tag.c_str(), k, name);
+                    if (run_options.info)
+                        log_info("DITTO GCO_ID %d DETAIL %d (%s) Item GCO_ID %d type %s is visible in view\n", d,
+                                 detail_id, tag.c_str(), k, name);
                     local.push_back(k);
                 }
             } else {
-                if (!is_ditto)
+                if (!is_ditto && run_options.info)
                     log_info("DITTO GCO_ID %d DETAIL %d (%s) Item GCO_ID %d type %s is NOT visible in view\n", d,
                              detail_id, tag.c_str(), k, name);
                 *status = 0;
@@ -197,6 +199,9 @@ void collect_visible_view_entities(gco_block* block, int view_gco_id, std::vecto
     const gco_attribute_list* list = view ? view->attributes : nullptr;
     if (list && list->attributes) {
         const MaskRows masks(list);
+        // Room for what a view with some of its entities shown may hold, so
+        // that the list is not moved again and again as it grows.
+        if (!masks.rows.empty()) found.reserve(static_cast<size_t>(limit) / 2 + 16);
         for (const auto& row : masks.rows) {
             const int len = row.first;
             Collector c{block, masks, len, &found, &st};
@@ -220,7 +225,9 @@ void collect_visible_view_entities(gco_block* block, int view_gco_id, std::vecto
                         if (is_ditto) {
                             c.ditto_items(j, 0, path);
                         } else {
-                            log_debug("GCO_ID %d type %s on root node is visible in view %d\n", j, name, view_gco_id);
+                            if (run_options.debug)
+                                log_debug("GCO_ID %d type %s on root node is visible in view %d\n", j, name,
+                                          view_gco_id);
                             found.push_back(view_member{j, 0, {}});
                         }
                     } else {
