@@ -41,6 +41,7 @@
 #include "jt/plmxml_part_files.h"
 #include "jt/pmi_entities.h"
 #include "jt/pmi_polylines.h"
+#include "jt/pmi_views.h"
 #include "jt/product_structure.h"
 #include "jt/reference_paths.h"
 #include "jt/reference_sets.h"
@@ -484,6 +485,7 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
     if (const int scaled = apply_output_units(block)) return scaled;
     get_block_box(block->gco_data, block->num_ents, 'm', 0, &model_extents_box);
     compute_view_extents(block, &view_extents_box);
+    begin_pmi_view_export(block);
     if (run_options.tess_output) toggle_solids_as_fsol(block, 0);
     const std::string root_name = root->name().str();
     if (!JtkString::isUTF8Encoded(root_name.c_str())) log_info("Name of root node is NOT UTF8 encoded \n");

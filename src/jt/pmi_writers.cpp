@@ -1,8 +1,7 @@
-// The PMI entity dispatch and the PMI and model-view writers still to come
-// (see pmi_writers.h).
+// The PMI entity dispatch (see pmi_writers.h).
 //
 // Sections: the dispatch; coordinate systems and reference points; the point
-// set path; writers not built yet.
+// set path.
 #include "jt/pmi_writers.h"
 
 #include <cmath>
@@ -239,39 +238,5 @@ int put_ref_points_from_point_set(JtkUnitHierarchy* part, JtkPointSet* points, g
         if (id != -1) put_pmi_entity(part, block, id);
     }
     return count;
-}
-
-// ----------------------------------------------------------- writers not built yet ---
-
-int put_pmi_associations(JtkUnitHierarchy*, gco_block* block, int gco_id) {
-    log_debug("put_pmi_associations: not built yet; PMI associations of GCO entity %d not written\n", gco_id);
-    // Say so where an annotation names the geometry it is attached to.
-    const dimension2* d = dimension_of(block, gco_id);
-    if (d && d->ndatum > 0)
-        screen_warn("WARNING : Associations of annotation GCO Id %d to %d entities not written: "
-                    "put_pmi_associations is not built yet\n",
-                    gco_id, d->ndatum);
-    return -1;
-}
-
-int add_view_capture(JtkUnitHierarchy*, gco_block*, int gco_id) {
-    log_debug("add_view_capture: not built yet; GCO entity %d not written\n", gco_id);
-    return -1;
-}
-
-int put_model_views(JtkUnitHierarchy*, gco_block*) {
-    log_debug("put_model_views: not built yet; no model views written\n");
-    return -1;
-}
-
-int add_to_selection_sets(const gco_attribute_list*, int he_id, int kind, int part_id) {
-    log_debug("add_to_selection_sets: not built yet; entity he_id %d (kind %d) of part %d not recorded\n", he_id,
-              kind, part_id);
-    return 0;
-}
-
-int put_selection_set_groups(JtkUnitHierarchy*) {
-    log_debug("put_selection_set_groups: not built yet; selection sets not written\n");
-    return 0;
 }
 

@@ -1,8 +1,7 @@
 // PMI and model-view writers that the part builder calls: the PMI entity
-// dispatch (annotations, axis systems and reference points) and the writers
-// still to come. Until each of those is built it reports at debug level that
-// it is not built yet, says on the console what is not written, and returns
-// its failure (or neutral) result, so no entity disappears without a trace.
+// dispatch (annotations, axis systems and reference points), the PMI
+// associations (pmi_associations.h), view captures and model views
+// (pmi_views.h) and selection sets as design groups (selection_sets.h).
 //
 // The dispatch: a dimension2 is written as stroked PMI (pmi_entities.h),
 // then given its semantic content by annotation kind; an espace becomes a
@@ -60,25 +59,38 @@ int put_semantic_surface_finish(JtkUnitHierarchy* part, gco_block* block, int gc
                                 const gco_attribute_list* attributes);
 // A spot or line weld (dim_type 15, 26) as weld PMI: the PMI id given.
 int put_weld_pmi(JtkUnitHierarchy* part, gco_block* block, int gco_id);
-// The relationships of written PMI gco_id to the geometry it annotates: 0, or
-// -1 when none was written.
+// The relationships of the PMI entity just written from gco_id (id
+// pmi_id_counter on part) to the faces, edges and vertices it annotates
+// (pmi_associations.h): 0, or -1 when that entity is not on part or gco_id
+// has neither association text nor datum links.
 int put_pmi_associations(JtkUnitHierarchy* part, gco_block* block, int gco_id);
 
-// A view_3d entity as a capture record for the node's model views: 0, -1 not.
+// A view_3d entity as a capture record for the node's model views
+// (pmi_views.h): the record's index, or -1 when gco_id is not a live
+// view_3d. node is not used.
 int add_view_capture(JtkUnitHierarchy* node, gco_block* block, int gco_id);
 
-// The model views of the captures gathered so far under node; -1 when there
-// is nothing to write.
+// One model view per capture gathered so far, on node, with its view set,
+// shown annotations, design group of visible geometry and section; the list
+// is then consumed. pmi_id_counter at the end, or -1 when there is no list
+// or it is already consumed.
 int put_model_views(JtkUnitHierarchy* node, gco_block* block);
 
 // The points of a point set as reference-point PMI entities of part.
 int put_ref_points_from_point_set(JtkUnitHierarchy* part, JtkPointSet* points, gco_block* block);
 
-// Records a written B-rep entity (kind 48 an edge) with its attributes and
-// he_id for the selection sets of part part_id. 0.
-int add_to_selection_sets(const gco_attribute_list* attributes, int he_id, int kind, int part_id);
+// Adds a written entity (entity id and type: 99 a PMI entity by its PMI id,
+// 48 an edge, 49 a face, 50 a body region by he_id) owned by JT node node_id
+// to every selection set its membership attributes name (key 44446, 'i',
+// "SELECTION_SET", first value the set id). 0 when it joined at least one
+// set, -1 otherwise (also for no attributes or no sets).
+int add_to_selection_sets(const gco_attribute_list* attributes, int entity_id, int entity_type, int node_id);
 
-// One design-group PMI entity per selection set under node. 0.
+// One design-group PMI entity per selection set under node, in set order,
+// each with the next pmi_id_counter value as id and the set's name, and
+// related to each member by a relationship of kind 14 (the group, entity
+// type 31 with the path of node, to the member with the path of its node).
+// A set without members is an empty group. 0.
 int put_selection_set_groups(JtkUnitHierarchy* node);
 
 // The semantic PMI text of dimension2 index (the text of its SEMANTIC_PMI

@@ -287,8 +287,9 @@ TEST_F(PartBuilderTest, DispatchOfEveryType) {
         {GCO_PSOL, PB_PRIMITIVE},    {GCO_DRAWING, PB_HANDLED},    {GCO_ESPACE, PB_HANDLED},
         {GCO_DIMENSION2, PB_HANDLED}, {GCO_VIEW_3D, PB_HANDLED},   {GCO_DITTO, PB_DITTO},
     };
-    const std::set<int> placeholder_words = {GCO_BREP, GCO_PSOL,
-                                             GCO_ESPACE, GCO_DIMENSION2, GCO_VIEW_3D};
+    // Axis systems, annotations and 3D views have their writers (PMI, its
+    // associations, view captures) and say nothing of the kind.
+    const std::set<int> placeholder_words = {GCO_BREP, GCO_PSOL};
     JtkPart* main = JtkEntityFactory::createPart("M");
     JtkUnitHierarchy* root = JtkEntityFactory::createAssembly("R");
     PartBuilder builder(&root, main, JtkEntityFactory::createBrep(-1));
@@ -325,6 +326,8 @@ TEST_F(PartBuilderTest, DispatchOfEveryType) {
             EXPECT_EQ(log.find(report), std::string::npos) << log;
             if (placeholder_words.count(type)) {
                 EXPECT_NE(log.find("not built yet"), std::string::npos) << log;
+            } else if (type == GCO_ESPACE || type == GCO_DIMENSION2 || type == GCO_VIEW_3D) {
+                EXPECT_EQ(log.find("not built yet"), std::string::npos) << log;
             }
         }
         seen.insert(type);

@@ -385,6 +385,21 @@ void Decoder::checkReferences() {
 
 }  // namespace
 
+std::string checkBrepAssociations(const PmiManager& m, int32_t faceCount, int32_t edgeCount) {
+  for (const PmiAssociation& a : m.associations)
+    for (int side = 0; side < 2; ++side) {
+      const uint32_t w = side == 0 ? a.source : a.destination;
+      if ((side == 0 ? a.sourceOwner : a.destinationOwner) != -1 || (w & 0x80000000u)) continue;
+      const uint32_t type = PmiAssociation::type(w);
+      if (type != 15 && type != 16) continue;
+      const int64_t limit = type == 16 ? faceCount : edgeCount;
+      if (static_cast<int64_t>(PmiAssociation::identifier(w)) >= limit)
+        return std::string("association names B-rep ") + (type == 16 ? "face " : "edge ") +
+               std::to_string(PmiAssociation::identifier(w)) + " of " + std::to_string(limit);
+    }
+  return std::string();
+}
+
 std::string readPmiSegment(const uint8_t* data, size_t size, PmiManager& out) {
   out = PmiManager();
   PmiCursor c(data, size);

@@ -139,6 +139,14 @@ struct PmiManager {
 // first problem met.
 std::string readPmiSegment(const uint8_t* data, size_t size, PmiManager& out);
 
+// The B-rep words of a node's associations against the node's own JT B-rep
+// segment (format note section 5: with bit 31 clear, the identifier of a
+// B-Rep Edge (15) or B-Rep Face (16) is the index of the edge or face in
+// the B-rep): every such word without an owning-entity string must index
+// one of the segment's edges or faces. Empty text when they all do, else
+// the first word that does not.
+std::string checkBrepAssociations(const PmiManager& m, int32_t faceCount, int32_t edgeCount);
+
 // UTF-16 code units (surrogate pairs joined) as UTF-8 text.
 std::string utf16ToUtf8(const std::vector<uint16_t>& units);
 

@@ -229,6 +229,7 @@ struct LoopOut {
 struct FaceOut {
   Surface surface;
   int reversed;
+  int id = -1;                    // the face's id in the layer
   std::vector<LoopOut> loops;
 };
 
@@ -266,7 +267,13 @@ class PointSet {
 }  // namespace
 
 bool jtBrepElement(const JtkBrep& brep, JtBytes& out, JtBrepCounts* counts, std::vector<std::string>* notes) {
+  return jtBrepElement(brep, out, counts, notes, nullptr);
+}
+
+bool jtBrepElement(const JtkBrep& brep, JtBytes& out, JtBrepCounts* counts, std::vector<std::string>* notes,
+                   JtBrepIndex* index) {
   out.clear();
+  if (index) *index = JtBrepIndex();
   auto note = [&](const std::string& s) {
     if (notes) notes->push_back(s);
   };
@@ -335,6 +342,7 @@ bool jtBrepElement(const JtkBrep& brep, JtBytes& out, JtBrepCounts* counts, std:
             lo.coedges[static_cast<size_t>(c)].edge = edgeIndex[loop->getCoedge(c)->getEdge()];
         }
         fo.reversed = face->isReversed();
+        fo.id = face->getId();
         faces.push_back(std::move(fo));
       }
       if (faces.empty()) {
@@ -349,6 +357,19 @@ bool jtBrepElement(const JtkBrep& brep, JtBytes& out, JtBrepCounts* counts, std:
     note(std::to_string(leftFaces) + " JT B-rep faces left out: a surface, loop or curve that cannot be written");
   if (leftShells > 0) note(std::to_string(leftShells) + " JT B-rep shells without faces left out");
   if (regions.empty()) return false;
+  if (index) {
+    // Faces are numbered region by region, shell by shell, as written; of
+    // two with one id the first keeps it.
+    int f = 0;
+    for (const auto& shells : regions)
+      for (const auto& faces : shells)
+        for (const FaceOut& fo : faces) {
+          if (fo.id >= 0) index->faces.emplace(fo.id, f);
+          ++f;
+        }
+    for (size_t e = 0; e < edges.size(); ++e)
+      if (edges[e]->getId() >= 0) index->edges.emplace(edges[e]->getId(), static_cast<int>(e));
+  }
 
   // Vertices: the distinct end points of the edge curves.
   double largest = 0;

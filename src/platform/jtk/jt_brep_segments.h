@@ -32,6 +32,7 @@
 #define KW_PLATFORM_JTK_JT_BREP_SEGMENTS_H
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/jtk/jt_write_buffers.h"
@@ -47,6 +48,19 @@ struct JtBrepCounts {
 // The JT B-rep element (header and data, no end marker) of the regions of
 // brep into out. false, with out empty, when no region has a face to write.
 bool jtBrepElement(const JtkBrep& brep, JtBytes& out, JtBrepCounts* counts, std::vector<std::string>* notes);
+
+// Where the element numbers the faces and edges of the layer: by the id a
+// face or edge was made with (ids below 0 are not numbered; of two with one
+// id the first is), its index among the element's faces or edges.
+struct JtBrepIndex {
+  std::unordered_map<int, int> faces;   // face id -> face index
+  std::unordered_map<int, int> edges;   // edge id -> edge index
+};
+
+// The same element, and the numbering of its faces and edges into index
+// (emptied first; may be null).
+bool jtBrepElement(const JtkBrep& brep, JtBytes& out, JtBrepCounts* counts, std::vector<std::string>* notes,
+                   JtBrepIndex* index);
 
 // The wireframe element of the wires of brep into out. false, with out
 // empty, when no wire can be written.

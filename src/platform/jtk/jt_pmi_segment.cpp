@@ -7,8 +7,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "platform/jtk/jt_brep_segments.h"
+#include "platform/jtk/jtk_brep.h"
 #include "platform/jtk/jtk_hierarchy.h"
 #include "platform/jtk/jtk_pmi.h"
 
@@ -20,6 +23,8 @@ enum AssociationType : uint32_t {
   kAssocCoordinateSystem = 11,
   kAssocDesignGroup = 12,
   kAssocModelView = 17,
+  kAssocBrepEdge = 15,
+  kAssocBrepFace = 16,
   kAssocGeneric = 18,
   kAssocPartInstance = 21
 };
@@ -462,6 +467,9 @@ class ElementWriter {
   bool resolve(int id, int type, const JtkUnitHierarchy* n, uint32_t& w);
   bool resolve(const JtkPMIReference& r, uint32_t& w, int32_t& owner);
   bool resolveMember(int id, int type, const JtkString& path, uint32_t& w);
+  // The word of a face or edge of node n's JT B-rep segment; false when the
+  // node writes none that numbers it.
+  bool resolveBrep(int id, int type, const JtkUnitHierarchy* n, uint32_t& w);
   void associations(JtBytes& b);
   void generic(JtBytes& b, const JtkPMIEntity* e, EntityForm& f);
 
@@ -469,11 +477,34 @@ class ElementWriter {
   JtPmiCounts& counts_;
   Layout layout_;
   std::map<const JtkUnitHierarchy*, std::unique_ptr<Layout>> others_;
+  std::map<const JtkUnitHierarchy*, std::unique_ptr<JtBrepIndex>> brepIndices_;  // null: no segment
   StringTable strings_;
   int geometryRefs_ = 0, missingRefs_ = 0, textPaths_ = 0, farIds_ = 0, lostDrawing_ = 0, movedProperties_ = 0;
 };
 
+bool ElementWriter::resolveBrep(int id, int type, const JtkUnitHierarchy* n, uint32_t& w) {
+  const auto* part = dynamic_cast<const JtkPart*>(n);
+  if (!part || !part->getBrep()) return false;
+  auto it = brepIndices_.find(n);
+  if (it == brepIndices_.end()) {
+    // Numbered as the file writer writes the part's B-rep segment.
+    auto index = std::make_unique<JtBrepIndex>();
+    JtBytes scratch;
+    if (part->getBrep()->numRegions() <= 0 || !jtBrepElement(*part->getBrep(), scratch, nullptr, nullptr, index.get()))
+      index.reset();
+    it = brepIndices_.emplace(n, std::move(index)).first;
+  }
+  if (!it->second) return false;
+  const std::unordered_map<int, int>& map = type == kRefFace ? it->second->faces : it->second->edges;
+  auto found = map.find(id);
+  if (found == map.end()) return false;
+  w = word(type == kRefFace ? kAssocBrepFace : kAssocBrepEdge, static_cast<uint32_t>(found->second));
+  if (w == kFarWord) return false;
+  return true;
+}
+
 bool ElementWriter::resolve(int id, int type, const JtkUnitHierarchy* n, uint32_t& w) {
+  if ((type == kRefFace || type == kRefEdge) && resolveBrep(id, type, n, w)) return true;
   if (type == kRefFace || type == kRefEdge || type == kRefVertex || type == kRefVertexPoint || type == kRefWire) {
     ++geometryRefs_;
     return false;
@@ -492,7 +523,9 @@ bool ElementWriter::resolve(int id, int type, const JtkUnitHierarchy* n, uint32_
   }
   const Layout& l = layoutFor(n);
   const std::unordered_map<int, uint32_t>* map = nullptr;
-  if (type == kRefPmi)
+  // A PMI entity is named by type 99 or, as the association writers name
+  // the entity they relate, by its own kind.
+  if (type == kRefPmi || (type >= JtkPMI_ENTITY && type <= JtkPMI_SECTION))
     map = &l.byId;
   else if (type == kRefModelView)
     map = &l.viewById;
@@ -547,6 +580,10 @@ void ElementWriter::associations(JtBytes& b) {
     const JtkPMIReference* first = nullptr;
     const JtkPMIReference* second = nullptr;
     if (!node_.getRelationship(i, kind, first, second) || !first || !second) continue;
+    // A design-group member is the source of its association and the group
+    // the destination, whichever way round the relationship was recorded.
+    if (kind == 14 && first->getEntityType() == kRefDesignGroup && second->getEntityType() != kRefDesignGroup)
+      std::swap(first, second);
     Association a{0, 0, kind, -1, -1};
     if (resolve(*first, a.source, a.sourceOwner) && resolve(*second, a.destination, a.destinationOwner))
       list.push_back(a);
@@ -565,12 +602,34 @@ void ElementWriter::associations(JtBytes& b) {
       if (resolveMember(m.id, m.type, m.path, a.source)) list.push_back(a);
     }
   }
+  // A leader reference that a leader relationship of the node already
+  // carries (same entity, same target) is written once.
+  auto sameTarget = [](const JtkPMIReference& x, const JtkPMIReference& y) {
+    if (x.getEntityId() != y.getEntityId() || x.getEntityType() != y.getEntityType() ||
+        x.numLinks() != y.numLinks())
+      return false;
+    JtkString px, py;
+    x.getPath(px);
+    y.getPath(py);
+    return px.str() == py.str();
+  };
   for (const JtkPMIEntity* e : layout_.generic) {
     const auto* annotation = dynamic_cast<const JtkPMIAnnotation*>(e);
     if (!annotation || annotation->leaderReferences().empty()) continue;
     uint32_t self = 0;
     if (!resolve(e->getId(), kRefPmi, &node_, self)) continue;
+    std::vector<const JtkPMIReference*> related;   // targets of this entity's leader relationships
+    for (int i = 0; i < node_.numRelationships(); ++i) {
+      int kind = 0;
+      const JtkPMIReference* first = nullptr;
+      const JtkPMIReference* second = nullptr;
+      if (!node_.getRelationship(i, kind, first, second) || !first || !second || kind != 11) continue;
+      if (first->getEntityId() == e->getId() && first->numLinks() == 0) related.push_back(second);
+    }
     for (const auto& leader : annotation->leaderReferences()) {
+      bool carried = false;
+      for (const JtkPMIReference* r : related) carried = carried || sameTarget(*r, leader.second);
+      if (carried) continue;
       Association a{0, self, 11, -1, -1};
       if (resolve(leader.second, a.source, a.sourceOwner)) list.push_back(a);
     }

@@ -29,16 +29,20 @@
 // properties (a polyline longer than that in pieces that share their end
 // vertices), and strokes of a text past that limit join the 3D polylines.
 //
-// Relationships (kind k as reason code k), design-group members (reason
-// 14, the group as destination), model-view members (reason 98, or the
-// member's own kind when it gives one, the view as destination) and leader
-// references (reason 11) become associations. A reference names a PMI
-// entity, design group or model view of the node, or of the node its link
-// path ends at (that path then the owning-entity string), or a part
-// instance. What has no identifier in the file is left out and counted in
-// the notes: references to faces, edges, vertices and wires (the file has no
-// index for them here), to entities not found, and member paths given only
-// as text. View sets are not written (JT 8.1 has none); each is named in
+// Relationships (kind k as reason code k; a kind-14 relationship from a
+// design group to a member is written member first), design-group members
+// (reason 14, the group as destination), model-view members (reason 98, or
+// the member's own kind when it gives one, the view as destination) and
+// leader references (reason 11, unless a leader relationship of the node
+// already names the same target) become associations. A reference names a
+// PMI entity, design group or model view of the node, or of the node its
+// link path ends at (that path then the owning-entity string), a part
+// instance, or a face or edge of that node's JT B-rep segment (B-rep face
+// 16 and edge 15, by the index the segment gives the face or edge made with
+// that id). What has no identifier in the file is left out and counted in
+// the notes: references to vertices and wires, to faces and edges of a
+// node without such a segment, to entities not found, and member paths
+// given only as text. View sets are not written (JT 8.1 has none); each is named in
 // the notes. Properties of model views, coordinate systems and reference
 // points, whose records have no property field, become user attributes of
 // the node named "PMI:<id>:<key>".
