@@ -95,10 +95,13 @@ int refit_neighbour_edges(const tcyl_solve_context& ctx, int32_t set, int32_t ne
             status = -1;
         }
     if (rows.empty()) {
-        const face_edge_rows& f = ctx.faces[set];
-        const int32_t last = f.count > 0 && f.rows && f.rows[f.count - 1] >= 0 && f.rows[f.count - 1] < ctx.edge_count
-                                 ? ctx.edges[f.rows[f.count - 1]].edge
-                                 : 0;
+        // The last edge row of the face, 0 when it has none.
+        int32_t last = 0;
+        if (ctx.faces && ctx.edges) {
+            const face_edge_rows& f = ctx.faces[set];
+            if (f.count > 0 && f.rows && f.rows[f.count - 1] >= 0 && f.rows[f.count - 1] < ctx.edge_count)
+                last = ctx.edges[f.rows[f.count - 1]].edge;
+        }
         log_error(location, last);
         status = -1;
     }
