@@ -11,7 +11,11 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Plane.hxx>
+#include <GC_MakeSegment.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
@@ -34,6 +38,8 @@
 #include "repair/constraints/tcyl_solver.h"
 #include "repair/gap_rows.h"
 #include "support/brep_test_solids.h"
+#include "support/constraint_test_surfaces.h"
+#include "support/gap_test_solids.h"
 #include "support/tcyl_fixture_solids.h"
 
 namespace tcyl_fixture_occt_tests {
@@ -45,6 +51,13 @@ Handle(Geom_Surface) occt_surface(const gco_block& block, int32_t id) {
     if (const gco_plane* p = slot_object<gco_plane>(block.gco_data, id, GCO_PLANE)) {
         const gp_Dir n(gp_Dir(p->uvec[0], p->uvec[1], p->uvec[2]).Crossed(gp_Dir(p->vvec[0], p->vvec[1], p->vvec[2])));
         return new Geom_Plane(gp_Pnt(p->org[0], p->org[1], p->org[2]), n);
+    }
+    if (const gco_srevolution* r = slot_object<gco_srevolution>(block.gco_data, id, GCO_SREVOLUTION)) {
+        const double* a = r->axis->sections[0].points;
+        const double* g = static_cast<const gco_string*>(r->generator->object)->sections[0].points;
+        Handle(Geom_TrimmedCurve) line = GC_MakeSegment(gp_Pnt(g[0], g[1], g[2]), gp_Pnt(g[3], g[4], g[5])).Value();
+        return new Geom_SurfaceOfRevolution(line, gp_Ax1(gp_Pnt(a[0], a[1], a[2]),
+                                                          gp_Dir(a[3] - a[0], a[4] - a[1], a[5] - a[2])));
     }
     const gco_tcylinder* t = slot_object<gco_tcylinder>(block.gco_data, id, GCO_TCYLINDER);
     if (!t) return nullptr;
@@ -168,6 +181,72 @@ TEST_P(TcylFixture, PerturbedFilletIsSolvedOntoBothWalls) {
     EXPECT_NEAR(std::fabs(d[2]), 1.0, 1e-15);
     EXPECT_DOUBLE_EQ(static_cast<gco_conic*>(object<gco_tcylinder>(block_, strip.fillet)->generator->object)->hmajor,
                      2.0);
+}
+
+// A flat extrusion tangent to a cylinder along a line of both: its
+// generator (a line along the cylinder's axis) moved by 0.0003 across the
+// contact line and its vector tilted by 0.0005, both within the tangent
+// plane; an offset across that plane is not what this contact corrects.
+TEST(TcylFixtureTangent, FlatExtrusionTangentToACylinderIsPutOntoTheContactLine) {
+    const double saved_units = run_options.units;
+    run_options.units = 1.0;
+    gco_block block = make_test_block(64);
+    const double R = 1.5, pi = 3.141592653589793;
+    const int32_t srev = append_test_entity(&block, GCO_SREVOLUTION,
+                                            make_line_srev({0, 0, 0}, {0, 0, 1}, {R, 0, 0}, {R, 0, 1}, -pi / 2, pi / 2));
+    const int32_t flat = append_test_entity(&block, GCO_TCYLINDER,
+                                            make_line_tcyl({R, 0.0003, 0}, {R, 0.0003, 1}, {0, 0, 0},
+                                                           {0, 2, 2 * 0.0005}, 0, 1));
+    const TestSolid solid = append_edge_solid(&block, flat, srev, append_gap_line(&block, {R, 0, 0}, {R, 0, 1}));
+    gap_tables tables{};
+    ASSERT_GE(build_gap_tables(&block, solid.solid, &tables), -2);
+    std::vector<int32_t> surfaces;
+    for (int32_t i = 0; i < tables.face_count; ++i)
+        surfaces.push_back(object<gco_face>(block, tables.faces[i].face)->surfid);
+    surface_constraint_set* sets = create_constraint_sets(tables.face_count, surfaces.data());
+    int32_t own = -1, other = -1;
+    for (int32_t i = 0; i < tables.face_count; ++i) {
+        ASSERT_EQ(allocate_constraint_set_arrays(&sets[i], 4), 0);
+        if (surfaces[i] == flat) own = i;
+        if (surfaces[i] == srev) other = i;
+    }
+    ASSERT_GE(own, 0);
+    ASSERT_GE(other, 0);
+    surface_constraint c;
+    c.type = 6;
+    c.surf_gco_id = srev;
+    c.face_id = other;
+    c.iso_type = 2;
+    c.value1 = 0;
+    ASSERT_EQ(insert_constraint(&sets[own], 0, c), 0);
+    ASSERT_EQ(append_before(&sets[own], other), 0);
+    const gco_srevolution saved = *object<gco_srevolution>(block, srev);
+    const std::vector<double> axis_before(object<gco_srevolution>(block, srev)->axis->sections[0].points,
+                                          object<gco_srevolution>(block, srev)->axis->sections[0].points + 6);
+    const tcyl_solve_context ctx = make_tcyl_solve_context(&block, &tables, sets);
+    ASSERT_EQ(solve_tcyl_constraints(ctx, own, kGapTol, 0.01), 0);
+    const Handle(Geom_Surface) a = occt_surface(block, flat), b = occt_surface(block, srev);
+    const gco_edge* e = object<gco_edge>(block, solid.edges[0]);
+    double worst = 0;
+    for (int i = 0; i <= 10; ++i) {
+        const double t = i / 10.0;
+        double P[3];
+        ASSERT_EQ(eval_gco_curve(block.gco_data, e->curvid, 1, &t, 1, P), 0);
+        worst = std::fmax(worst, std::fmax(occt_distance(a, P), occt_distance(b, P)));
+    }
+    for (int end = 0; end < 2; ++end) {
+        const gco_vertex* v = object<gco_vertex>(block, e->vertid[end]);
+        worst = std::fmax(worst, std::fmax(occt_distance(a, v->org), occt_distance(b, v->org)));
+    }
+    EXPECT_LE(worst, kGapTol);
+    EXPECT_EQ(std::memcmp(&saved, object<gco_srevolution>(block, srev), sizeof saved), 0);
+    EXPECT_EQ(std::memcmp(axis_before.data(), object<gco_srevolution>(block, srev)->axis->sections[0].points,
+                          6 * sizeof(double)),
+              0);
+    free_constraint_sets(sets, tables.face_count);
+    free_gap_tables(&tables);
+    free_gco_block(&block);
+    run_options.units = saved_units;
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, TcylFixture, ::testing::Values(false, true),

@@ -636,6 +636,136 @@ TEST_F(TcylSolver, EchoTypeSixAgainstANonPlaneTouchesNothing) {
     EXPECT_EQ(fix_tcyl_echo_type6(ctx_, 0, ci), 0);
 }
 
+// ---- Edge refits on small solids --------------------------------------------------
+
+class TcylEdges : public TcylSolver {
+protected:
+    // A two-face solid around the edge on curve, faces on own and nb.
+    void make_edge(int32_t own, int32_t nb, int32_t curve) {
+        own_ = own;
+        nb_ = nb;
+        solid_ = append_edge_solid(&block_, own, nb, curve);
+        build(solid_.solid);
+        own_set_ = set_of(own);
+        nb_set_ = set_of(nb);
+        row_ = edge_row_of(solid_.edges[0]);
+        ASSERT_GE(row_, 0);
+    }
+    int32_t curve_of_edge() const { return object<gco_edge>(block_, solid_.edges[0])->curvid; }
+    gco_vertex* end_vertex(int end) { return object<gco_vertex>(block_, object<gco_edge>(block_, solid_.edges[0])->vertid[end]); }
+    int32_t own_ = -1, nb_ = -1, own_set_ = -1, nb_set_ = -1, row_ = -1;
+    TestSolid solid_;
+};
+
+TEST_F(TcylEdges, GeneratorCopyEdgeOfTypeOneBecomesTheNewArc) {
+    const int32_t own = append_arc_tcyl({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0, kPi / 2, {0, 0, 1});
+    const int32_t nb = append_arc_tcyl({0.0003, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0, kPi / 2, {0, 0, 1});
+    make_edge(own, nb, append_gap_arc(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0, kPi / 2));
+    const int32_t ci = add(own_set_, 1, nb_, nb_set_);
+    ASSERT_EQ(solve_tcyl_type1(ctx_, own_set_, ci, 1e-4), 0);
+    ASSERT_EQ(slot_entity_type(block_.gco_data, curve_of_edge()), GCO_CONIC);
+    const gco_conic* k = object<gco_conic>(block_, curve_of_edge());
+    double C[3], X[3], Y[3], Z[3];
+    frame_of(k, C, X, Y, Z);
+    EXPECT_NEAR(C[0], 0.0003, 1e-12);
+    EXPECT_NEAR(k->hmajor, 1.0, 1e-12);
+    for (int end = 0; end < 2; ++end) {
+        const double* v = end_vertex(end)->org;
+        const double dx = v[0] - 0.0003, dy = v[1];
+        EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 1.0, 1e-9) << end;
+        EXPECT_NEAR(v[2], 0.0, 1e-9) << end;
+    }
+}
+
+TEST_F(TcylEdges, CircleEdgeOfTypeFiveEqualToTheParallelIsReplacedWithoutTraces) {
+    const int32_t s = append(GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 1}, {2, 0, 0}, {2, 0, 1}, 0, 2 * kPi));
+    const int32_t t = append(GCO_TCYLINDER, make_arc_tcyl(make_test_arc({0.0003, 0, 0.5}, {1, 0, 0}, {0, 1, 0}, 1.9,
+                                                                         0, kPi),
+                                                           {0, 0, 0}, {0, 0, 1}, 0, 1));
+    make_edge(t, s, append_gap_arc(&block_, {0, 0, 0.5}, {1, 0, 0}, {0, 1, 0}, 2, 0, kPi));
+    const void* old_curve = block_.gco_data[curve_of_edge()].entity;
+    trace_on();
+    const int32_t ci = add(own_set_, 5, nb_, nb_set_);
+    sets_[own_set_].constraints[ci].value2 = 0.5;
+    ASSERT_EQ(solve_tcyl_type5(ctx_, own_set_, ci), 0);
+    EXPECT_NE(block_.gco_data[curve_of_edge()].entity, old_curve);
+    const gco_conic* k = object<gco_conic>(block_, curve_of_edge());
+    EXPECT_NEAR(k->hmajor, 2.0, 1e-12);
+    EXPECT_NEAR(k->start_angle, 0.0, 1e-9);
+    EXPECT_NEAR(k->end_angle, kPi, 1e-9);
+    EXPECT_FALSE(traced("tcyl type5 original edge"));
+    EXPECT_TRUE(traced("tcyl type5 generator radius change from 1.9000000000 to 2.0000000000"));
+    EXPECT_EQ(tables_.vertices[tables_.edges[row_].start_vertex_row].ctype, 1);
+}
+
+TEST_F(TcylEdges, MeridianEdgeOfTypeSevenGetsBothVerticesOnTheStartMeridian) {
+    const int32_t s = append(GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 1}, {1.5, 0, 0}, {1.5, 0, 1}, 0, 2 * kPi));
+    const int32_t t = append(GCO_TCYLINDER, make_arc_tcyl(make_test_arc({0.0003, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1.5,
+                                                                         0, kPi),
+                                                           {0, 0, 0}, {0, 0, 1}, 0, 1));
+    const double a = 0.001;
+    make_edge(t, s, append_gap_line(&block_, {1.5, 0, 0}, {1.5 * std::cos(a), 1.5 * std::sin(a), 1}));
+    const int32_t ci = add(own_set_, 7, nb_, nb_set_);
+    ASSERT_EQ(solve_tcyl_type7(ctx_, own_set_, ci), 0);
+    const double* v = end_vertex(1)->org;
+    EXPECT_NEAR(v[0], 1.5, 1e-8);
+    EXPECT_NEAR(v[1], 0.0, 1e-8);
+    EXPECT_NEAR(v[2], 1.0, 1e-8);
+    const double* p = static_cast<gco_string*>(block_.gco_data[curve_of_edge()].entity)->sections[0].points;
+    EXPECT_NEAR(p[4], 0.0, 1e-8);
+}
+
+TEST_F(TcylEdges, VertexHeldAtThirtyDegreesMovesToTheCrossingButAtTwoDegreesStays) {
+    const int32_t p1 = append_plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    const int32_t p2 = append_plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    make_edge(p1, p2, append_gap_line(&block_, {0.001, 0, 0}, {0, 0, 1}));
+    const double s30 = 0.5, c30 = std::sqrt(3.0) / 2;
+    const int32_t held = append_gap_line(&block_, {0.001 - s30, 0, -c30}, {0.001 + s30, 0, c30});
+    vertex_gap_row& start = tables_.vertices[tables_.edges[row_].start_vertex_row];
+    start.ctype = 1;
+    start.set_curve = held;
+    const double P[3] = {0, 0, 0}, d[3] = {0, 0, 1};
+    ASSERT_EQ(refit_tcyl_2x_edge(ctx_, row_, P, d, "type6"), 0);
+    EXPECT_EQ(start.ctype, 3);
+    EXPECT_NEAR(end_vertex(0)->org[0], 0.0, 1e-12);
+    EXPECT_NEAR(end_vertex(0)->org[2], -0.002 * c30, 1e-12);
+
+    const double a = 2 * kPi / 180;
+    const double x0 = end_vertex(0)->org[0] + 0.001;
+    end_vertex(0)->org[0] = x0;
+    end_vertex(0)->org[2] = 0;
+    const int32_t held2 = append_gap_line(&block_, {x0 - std::sin(a), 0, -std::cos(a)}, {x0 + std::sin(a), 0, std::cos(a)});
+    start.ctype = 1;
+    start.set_curve = held2;
+    ASSERT_EQ(refit_tcyl_2x_edge(ctx_, row_, P, d, "type6"), 0);
+    EXPECT_EQ(start.ctype, 3);
+    EXPECT_DOUBLE_EQ(end_vertex(0)->org[0], x0);
+}
+
+TEST_F(TcylEdges, ConicEdgeOnALineRefitReturnsFailureAfterMovingItsVertices) {
+    const int32_t p1 = append_plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    const int32_t p2 = append_plane({0, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    make_edge(p1, p2, append_gap_arc(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0, 1));
+    const double P[3] = {0, 0, 0}, d[3] = {0, 0, 1};
+    EXPECT_EQ(refit_tcyl_type4_edge(ctx_, row_, P, d), -1);
+    EXPECT_NEAR(end_vertex(0)->org[0], 0.0, 1e-15);
+    EXPECT_EQ(tables_.vertices[tables_.edges[row_].start_vertex_row].ctype, 1);
+}
+
+TEST_F(TcylEdges, FixedVertexAtAnotherIsoValueIsReportedOverConstrainedAndStays) {
+    const int32_t own = append_line_tcyl({0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1});
+    const int32_t nb = append_line_tcyl({0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0, 1});
+    make_edge(own, nb, append_gap_line(&block_, {0.01, 0, 0}, {0, 0, 1}));
+    vertex_gap_row& start = tables_.vertices[tables_.edges[row_].start_vertex_row];
+    start.ctype = 2;
+    trace_on();
+    ASSERT_EQ(constrain_iso_edge_vertices(ctx_, own, row_, 1, 0.0, "tcyl type12"), 0);
+    EXPECT_TRUE(traced("Vertex error - over constrained vertices"));
+    EXPECT_DOUBLE_EQ(end_vertex(0)->org[0], 0.01);
+    EXPECT_NEAR(end_vertex(1)->org[0], 0.0, 1e-12);
+    EXPECT_EQ(start.ctype, 2);
+}
+
 // ---- Driver ---------------------------------------------------------------------
 
 class TcylDriver : public TcylSolver {
