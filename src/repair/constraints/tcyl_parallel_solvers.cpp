@@ -355,11 +355,9 @@ int refit_tcyl_type1_2_edge(const tcyl_solve_context& ctx, int32_t surface, int3
                 p->extents[0] = params[0];
                 p->extents[1] = params[1];
                 p->trim_flag = 1;
-                if (trim_pcurve(&p) != 0 || !p) {
-                    ctx.slots[v.curve].entity = p;
-                    return 0;
-                }
-                ctx.slots[v.curve].entity = p;
+                // A failed trim leaves the rebuilt curve untrimmed.
+                trim_pcurve(&p);
+                if (p) ctx.slots[v.curve].entity = p;
                 return 0;
             }
             if (tcyl_tracing()) log_debug("Error in resetting tcyl type 1/2 pcurve edge curve %d\n", v.curve);

@@ -17,6 +17,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
+#include "geometry/curve_dispatch.h"
 #include "geometry/solid_fix_debug.h"
 #include "repair/constraints/constraint_sets.h"
 #include "repair/constraints/tcyl_classifiers.h"
@@ -675,6 +676,35 @@ TEST_F(TcylEdges, GeneratorCopyEdgeOfTypeOneBecomesTheNewArc) {
         EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 1.0, 1e-9) << end;
         EXPECT_NEAR(v[2], 0.0, 1e-9) << end;
     }
+}
+
+TEST_F(TcylEdges, PcurveRulingEdgeRunningDownIsTrimmedRisingThenReversed) {
+    const int32_t own = append_line_tcyl({0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1});
+    const int32_t nb = append_line_tcyl({0, 0.0003, 0}, {1, 0.0003, 0}, {0, 0, 0}, {0, 0, 1});
+    const double pts[8] = {1, 0, 1, 1, 1, 0, 0, 1};
+    make_edge(own, nb, append(GCO_PCURVE, create_pcurve(700, 1, 2, pts)));
+    edge_gap_row& row = tables_.edges[row_];
+    if (row.surface_a == own) {
+        row.form_a = 1;
+        row.iso_a = 1.0;
+    } else {
+        row.form_b = 1;
+        row.iso_b = 1.0;
+    }
+    const int32_t ci = add(own_set_, 1, nb_, nb_set_);
+    ASSERT_EQ(solve_tcyl_type1(ctx_, own_set_, ci, 1e-4), 0);
+    ASSERT_EQ(slot_entity_type(block_.gco_data, curve_of_edge()), GCO_PCURVE);
+    const gco_pcurve* pc = object<gco_pcurve>(block_, curve_of_edge());
+    double ends[6];
+    ASSERT_EQ(gco_curve_end_points(block_.gco_data, curve_of_edge(), ends), 0);
+    // The start stays at the top: the rising iso line was reversed.
+    EXPECT_NEAR(ends[0], 1.0, 1e-9);
+    EXPECT_NEAR(ends[1], 0.0003, 1e-9);
+    EXPECT_NEAR(ends[2], 1.0, 1e-9);
+    EXPECT_NEAR(ends[5], 0.0, 1e-9);
+    EXPECT_NEAR(end_vertex(0)->org[1], 0.0003, 1e-9);
+    EXPECT_NEAR(end_vertex(0)->org[2], 1.0, 1e-9);
+    EXPECT_GT(pc->npoints, 1);
 }
 
 TEST_F(TcylEdges, CircleEdgeOfTypeFiveEqualToTheParallelIsReplacedWithoutTraces) {
