@@ -550,6 +550,42 @@ TEST_F(TcylSolver, TypeTwelveFlatSurfaceWithIsoTypeOneTakesTheNeighbourDirection
     EXPECT_NEAR(d[0], 0.0005 / std::sqrt(1 + 0.0005 * 0.0005), 1e-12);
 }
 
+TEST_F(TcylSolver, TypeTwelveTurnsAFlatSurfaceAboutItsGeneratorOntoTheNeighbourDirection) {
+    const int32_t flat = append_line_tcyl({0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1});
+    const int32_t b = append_arc_tcyl({0.5, 1, 0}, {1, 0, 0}, {0, 1, 0}, 1, -kPi, 0, {0, 0.01, 1});
+    make_sets({flat, b});
+    const int32_t ci = add(0, 12, b, 1);
+    sets_[0].constraints[ci].iso_type = 2;
+    sets_[0].constraints[ci].value2 = -kPi / 2;
+    EXPECT_EQ(solve_tcyl_type12(ctx_, 0, ci), -1);   // no shared edge here
+    double d[3], s0 = 0, s1 = 0;
+    ASSERT_EQ(get_line_direction(tcyl(flat), d, &s0, &s1), 0);
+    const double l = std::sqrt(1 + 1e-4);
+    EXPECT_NEAR(d[0], 0.0, 1e-12);
+    EXPECT_NEAR(d[1], 0.01 / l, 1e-12);
+    EXPECT_NEAR(d[2], 1.0 / l, 1e-12);
+    // The generator line stays where it was.
+    const double* g = generator_points(tcyl(flat));
+    EXPECT_NEAR(g[3], 1.0, 1e-12);
+    EXPECT_NEAR(g[4], 0.0, 1e-12);
+}
+
+TEST_F(TcylSolver, TypeSixAgainstAFlatTcylTurnsTheVectorIntoItAndTouchesIt) {
+    const int32_t wall = append_line_tcyl({-1, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1});   // y = 0
+    const int32_t t = append_arc_tcyl({0, 1.0003, 0}, {1, 0, 0}, {0, 1, 0}, 1, -kPi, 0, {0, 0.0005, 1});
+    make_sets({t, wall});
+    const int32_t ci = add(0, 6, wall, 1);
+    sets_[0].constraints[ci].value1 = -kPi / 2;
+    double F[3], d[3];
+    ASSERT_EQ(solve_tcyl_type6_tcyl(ctx_, 0, ci, F, d), 0);
+    EXPECT_NEAR(d[1], 0.0, 1e-15);
+    EXPECT_NEAR(std::fabs(d[2]), 1.0, 1e-15);
+    EXPECT_NEAR(F[1], 0.0, 1e-12);
+    double C[3], X[3], Y[3], Z[3];
+    frame_of(generator_conic(tcyl(t)), C, X, Y, Z);
+    EXPECT_NEAR(C[1], 1.0, 1e-12);
+}
+
 TEST_F(TcylSolver, TypeSixVectorAcrossThePlaneFailsBeforeAnythingChanges) {
     const int32_t p = append_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});   // z = 0
     const int32_t t = append_arc_tcyl({0, 1, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0, 1, {0, 0, 1});
