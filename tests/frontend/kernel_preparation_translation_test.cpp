@@ -4,10 +4,14 @@
 // stage errors and writes both solids as closed meshes. The box read in this
 // process with its top plane moved 0.002 off its edges, prepared and built
 // as a kernel body with tolerant modelling: the tolerances are attached and
-// Open CASCADE's BRepCheck_Analyzer finds the body valid.
+// Open CASCADE's BRepCheck_Analyzer finds the body valid. A model of a box
+// and a cube with a flat polynomial top goes through the program the same
+// way: no stage errors, both solids closed meshes.
 #include <gtest/gtest.h>
 
 #include <BRepCheck_Analyzer.hxx>
+
+#include <cmath>
 
 #include <memory>
 #include <string>
@@ -28,6 +32,7 @@
 #include "frontend/config/config_test_support.h"
 #include "frontend/program_run_support.h"
 #include "frontend/volume_model_dimensions.h"
+#include "support/catia_kernel_prep_models.h"
 #include "support/catia_model_writer.h"
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
@@ -121,6 +126,48 @@ TEST_F(KernelPreparationBodies, BoxWithATopPlaneOffItsEdgesBuildsAValidTolerantB
     EXPECT_TRUE(BRepCheck_Analyzer(completed->shape).IsValid());
     const std::string log = progress_.written();
     EXPECT_EQ(log.find("Error in edge and vertex tolerance calcs"), std::string::npos) << log;
+}
+
+// The box [0, 2]^3 and, beside it from x = 10, the cube with the flat
+// polynomial top.
+constexpr double kFlatTopCubeX = 10.0;
+
+CatiaWriterModel box_and_flat_top_cube() {
+    CatiaWriterModel m;
+    catia_add_planar_volume(m, catia_box_sides(2.0), std::vector<int>(6, 1));
+    catia_add_flat_top_cube(m, kFlatTopCubeX, false);
+    return m;
+}
+
+TEST(KernelPreparationTranslation, BoxAndFlatPsurfaceCubeTranslateWithoutStageErrors) {
+    const std::string program = program_run::build_directory() + "/bin/catia4jt";
+    ASSERT_TRUE(config_test::exists(program)) << program;
+    for (const std::string option : {"", "nopstolmodel"}) {
+        const std::string dir =
+            config_test::test_directory() + (option.empty() ? "/flat_default" : "/flat_" + option);
+        config_test::make_dir(dir);
+        config_test::make_dir(dir + "/jt");
+        const std::string model = dir + "/cubes.model";
+        ASSERT_TRUE(save_catia_file(model, write_catia_model(box_and_flat_top_cube())));
+        std::vector<std::string> args = {model, dir + "/jt/out.jt", "progress_file", dir + "/progress.log"};
+        if (!option.empty()) args.push_back(option);
+        const program_run::BinaryRun run = program_run::run_binary(program, args, dir);
+        ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+        const std::string log = config_test::read_file(dir + "/progress.log");
+        for (const char* stage : {"curves", "solids", "faces"})
+            EXPECT_EQ(log.find(std::string("ERROR : while processing ") + stage + " for Parasolid\n"),
+                      std::string::npos)
+                << option << log;
+        EXPECT_EQ(log.find("Error in edge and vertex tolerance calcs"), std::string::npos) << option << log;
+        EXPECT_EQ(log.find("not written"), std::string::npos) << option << log;
+        jtread::File f;
+        ASSERT_EQ(jtread::readFile(dir + "/jt/out.jt", f), "") << option;
+        const ShapeTriangles read = shape_triangles(f);
+        std::vector<MeshTriangle> box, cube;
+        for (const MeshTriangle& t : read.triangles) (t.corner[0][0] < 5 ? box : cube).push_back(t);
+        expect_closed_around(box, 8.0, 0.005, "box " + option);
+        expect_closed_around(cube, 8.0, 0.005, "flat top cube " + option);
+    }
 }
 
 }  // namespace kernel_preparation_translation_tests
