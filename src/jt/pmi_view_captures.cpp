@@ -92,6 +92,16 @@ int CaptureList::setModelViewId(int index, int id) {
     return 0;
 }
 
+int CaptureList::setPoint(int index, double (ViewCapture::*field)[3], double x, double y, double z) {
+    ViewCapture* c = at(index);
+    if (!c) return -1;
+    double* p = c->*field;
+    p[0] = x;
+    p[1] = y;
+    p[2] = z;
+    return 0;
+}
+
 int CaptureList::setEyeDirection(int index, double x, double y, double z, double angle) {
     ViewCapture* c = at(index);
     if (!c) return -1;
@@ -101,36 +111,21 @@ int CaptureList::setEyeDirection(int index, double x, double y, double z, double
 }
 
 int CaptureList::setEyePosition(int index, double x, double y, double z) {
-    ViewCapture* c = at(index);
-    if (!c) return -1;
-    const double v[3] = {x, y, z};
-    std::memcpy(c->eye_position, v, sizeof v);
-    return 0;
+    return setPoint(index, &ViewCapture::eye_position, x, y, z);
 }
 
 int CaptureList::setTargetPoint(int index, double x, double y, double z) {
-    ViewCapture* c = at(index);
-    if (!c) return -1;
-    const double v[3] = {x, y, z};
-    std::memcpy(c->target_point, v, sizeof v);
-    return 0;
+    return setPoint(index, &ViewCapture::target_point, x, y, z);
 }
 
 int CaptureList::setClipOrigin(int index, double x, double y, double z) {
-    ViewCapture* c = at(index);
-    if (!c) return -1;
-    const double v[3] = {x, y, z};
-    std::memcpy(c->clip_origin, v, sizeof v);
-    c->has_clip_plane = 1;
+    if (setPoint(index, &ViewCapture::clip_origin, x, y, z) != 0) return -1;
+    records_[static_cast<size_t>(index)].has_clip_plane = 1;
     return 0;
 }
 
 int CaptureList::setClipNormal(int index, double x, double y, double z) {
-    ViewCapture* c = at(index);
-    if (!c) return -1;
-    const double v[3] = {x, y, z};
-    std::memcpy(c->clip_normal, v, sizeof v);
-    return 0;
+    return setPoint(index, &ViewCapture::clip_normal, x, y, z);
 }
 
 const char* CaptureList::getName(int index) const {

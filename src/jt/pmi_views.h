@@ -81,6 +81,8 @@ public:
 
 private:
     ViewCapture* at(int index);   // null (with the message) outside the list
+    // Writes (x, y, z) into one point or direction of record index: 0, or -1.
+    int setPoint(int index, double (ViewCapture::*field)[3], double x, double y, double z);
     std::vector<ViewCapture> records_;
 };
 
