@@ -55,7 +55,7 @@ int Generic_Float_Buffer::addFirstBlock() {
     return 0;
 }
 
-int Generic_Float_Buffer::add(float value) {
+int Generic_Float_Buffer::addSlow(float value) {
     if (count == UINT32_MAX || blockSize == 0) return 0;
     // Appending: the last block takes the value when it has room, as the
     // walk below would find.
