@@ -48,18 +48,15 @@ struct OurSide {
     std::vector<int32_t> solids;
 };
 
-OurSide& our_side() {
-    static OurSide side = [] {
-        OurSide s;
-        run_options.units = 1.0;
-        s.block = make_test_block(40000);
-        for (int k = 0; k < kBoxes; ++k) s.solids.push_back(append_test_cube(&s.block, 10.0).solid);
-        for (int k = 0; k < kCylinders; ++k) s.solids.push_back(append_psurface_cylinder(&s.block, 5.0, 3.0).solid);
-        for (int k = 0; k < kFilletBlocks; ++k)
-            s.solids.push_back(append_fillet_block(&s.block, 8.0, 6.0, 4.0, 1.5).solid);
-        return s;
-    }();
-    return side;
+// A new, unprepared block of the mixed solids (ours frees it).
+void build_our_side(OurSide* s) {
+    run_options.units = 1.0;
+    s->block = make_test_block(40000);
+    s->solids.clear();
+    for (int k = 0; k < kBoxes; ++k) s->solids.push_back(append_test_cube(&s->block, 10.0).solid);
+    for (int k = 0; k < kCylinders; ++k) s->solids.push_back(append_psurface_cylinder(&s->block, 5.0, 3.0).solid);
+    for (int k = 0; k < kFilletBlocks; ++k)
+        s->solids.push_back(append_fillet_block(&s->block, 8.0, 6.0, 4.0, 1.5).solid);
 }
 
 std::vector<TopoDS_Shape>& occt_side() {
@@ -111,9 +108,11 @@ double run_occt(const std::vector<TopoDS_Shape>& shapes) {
 
 bool checked() {
     static const bool ok = [] {
-        OurSide& ours = our_side();
+        OurSide ours;
+        build_our_side(&ours);
         const std::vector<TopoDS_Shape>& theirs = occt_side();
         const double a = run_ours(ours), b = run_occt(theirs);
+        free_gco_block(&ours.block);
         std::printf("solids: ours %zu, Open CASCADE %zu; largest deviation %.3g, largest tolerance %.3g\n",
                     ours.solids.size(), theirs.size(), a, b);
         if (ours.solids.size() != theirs.size() || a < 0 || a > 1e-5 || b > 1e-5) {
@@ -130,9 +129,25 @@ void BM_PrepareBlockAndTolerances(benchmark::State& state) {
         state.SkipWithError("results disagree");
         return;
     }
-    OurSide& s = our_side();
-    for (auto _ : state) benchmark::DoNotOptimize(run_ours(s));
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.solids.size()));
+    OurSide s;
+    size_t solids = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        build_our_side(&s);
+        solids = s.solids.size();
+        state.ResumeTiming();
+        const double largest = run_ours(s);
+        state.PauseTiming();
+        free_gco_block(&s.block);
+        if (largest < 0) {
+            state.ResumeTiming();
+            state.SkipWithError("the preparation failed");
+            break;
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(largest);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(solids));
 }
 BENCHMARK(BM_PrepareBlockAndTolerances)->Unit(benchmark::kMillisecond);
 

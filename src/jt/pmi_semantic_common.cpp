@@ -477,9 +477,17 @@ void stroke_block_text(const dimension2* d, int k, JtkPMIVisualEntity* dim) {
     if (!std::isfinite(dx) || !std::isfinite(dy)) dx = dy = 0.0;
     std::vector<float> points(fbuf.count);
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    // The floats in order, block by block (as get would give them).
+    {
+        uint32_t i = 0;
+        for (const Generic_Float_Buffer::ListBlock* b = fbuf.head; b && i < fbuf.count; b = b->next)
+            for (uint32_t k = 0; k < fbuf.blockSize && i < fbuf.count; ++k, ++i) points[i] = b->values[k];
+        for (; i < fbuf.count; ++i) points[i] = -1.0f;
+        if (fbuf.count % 2) points[fbuf.count - 1] = 0.0f;  // an odd float is no point: left 0
+    }
     for (uint32_t i = 0; i + 1 < fbuf.count; i += 2) {
-        points[i] = static_cast<float>(fbuf.get(i) + dx);
-        points[i + 1] = static_cast<float>(fbuf.get(i + 1) + dy);
+        points[i] = static_cast<float>(points[i] + dx);
+        points[i + 1] = static_cast<float>(points[i + 1] + dy);
         if (i == 0 || points[i] < x0) x0 = points[i];
         if (i == 0 || points[i] > x1) x1 = points[i];
         if (i == 0 || points[i + 1] < y0) y0 = points[i + 1];

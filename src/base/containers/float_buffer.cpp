@@ -55,8 +55,26 @@ int Generic_Float_Buffer::addFirstBlock() {
     return 0;
 }
 
-int Generic_Float_Buffer::add(float value) {
+int Generic_Float_Buffer::addSlow(float value) {
     if (count == UINT32_MAX || blockSize == 0) return 0;
+    // Appending: the last block takes the value when it has room, as the
+    // walk below would find.
+    if (tail && cacheHead == head && head && !tail->next && !tail->full && count >= tailStart) {
+        if (count - tailStart < blockSize) {
+            tail->values[count - tailStart] = value;
+            ++count;
+            return 1;
+        }
+        ListBlock* block = make_float_block(blockSize);
+        if (!block) return 0;
+        tail->full = 1;
+        tail->next = block;
+        tail = block;
+        tailStart += blockSize;
+        block->values[0] = value;
+        ++count;
+        return 1;
+    }
     // Walk the blocks keeping the position of each block's slot 0; a block
     // not marked full takes the value when position count falls inside it.
     uint64_t position = 0;
@@ -67,6 +85,11 @@ int Generic_Float_Buffer::add(float value) {
             if (count >= position && count - position < blockSize) {
                 block->values[count - position] = value;
                 ++count;
+                if (!block->next) {
+                    cacheHead = head;
+                    tail = block;
+                    tailStart = position;
+                }
                 return 1;
             }
         }
@@ -80,16 +103,34 @@ int Generic_Float_Buffer::add(float value) {
         last->next = block;
     } else {
         head = block;
+        position = 0;
     }
     block->values[0] = value;
     ++count;
+    // The new block is the last; its slot 0 is the position the walk reached.
+    cacheHead = head;
+    tail = block;
+    tailStart = position;
     return 1;
 }
 
 float Generic_Float_Buffer::get(uint32_t index) const {
     if (index >= count || blockSize == 0) return -1.0f;
+    const uint64_t wanted = index / blockSize * static_cast<uint64_t>(blockSize);
     const ListBlock* block = head;
-    for (uint32_t i = 0; block && i < index / blockSize; ++i) block = block->next;
+    uint64_t start = 0;
+    // Reading in order: start from the block of the last get when it is not
+    // past the wanted one.
+    if (readBlock && cacheHead == head && readStart <= wanted) {
+        block = readBlock;
+        start = readStart;
+    }
+    while (block && start < wanted) {
+        block = block->next;
+        start += blockSize;
+    }
     if (!block) return -1.0f;
-    return block->values[index % blockSize];
+    readBlock = block;
+    readStart = start;
+    return block->values[index - start];
 }

@@ -34,8 +34,28 @@ struct Generic_Float_Buffer {
     Generic_Float_Buffer& operator=(const Generic_Float_Buffer&) = delete;
 
     int addFirstBlock();                 // 0, or -1 when the block cannot be made
-    int add(float value);                // stores value at position count; 1, or 0 when no memory
+    // Stores value at position count; 1, or 0 when no memory. Appending to a
+    // last block with room is done here; everything else in addSlow.
+    int add(float value) {
+        if (tail && cacheHead == head && !tail->full && !tail->next && count >= tailStart &&
+            count - tailStart < blockSize && count != UINT32_MAX) {
+            tail->values[count - tailStart] = value;
+            ++count;
+            return 1;
+        }
+        return addSlow(value);
+    }
+    int addSlow(float value);            // add by walking the chain
     float get(uint32_t index) const;     // float at index; -1.0 when index >= count
+
+    // Where add and get last were, so that appending and reading in order
+    // does not walk the chain from head every time. Used only while head is
+    // the block they were taken from.
+    const ListBlock* cacheHead = nullptr;  // head when the positions below were kept
+    ListBlock* tail = nullptr;             // last block of the chain
+    uint64_t tailStart = 0;                // position of tail's slot 0
+    mutable const ListBlock* readBlock = nullptr;  // block of the last get
+    mutable uint64_t readStart = 0;                // position of readBlock's slot 0
 };
 
 #endif

@@ -14,6 +14,8 @@ void JtkPMIReference::clear() {
 
 int JtkPMIEntity::record(const char* name, std::vector<double> numbers, const JtkString& text,
                          JtkPMIPropertyVisibility vis) {
+  // An entity takes a few dozen settings: grow in one step at the first.
+  if (settings_.empty()) settings_.reserve(16);
   JtkPMISetting s;
   s.name = name ? name : "";
   s.numbers = std::move(numbers);

@@ -131,3 +131,30 @@ TEST(GenericFloatBuffer, BlocksGrowAndUnsetSlotsHoldMinusOne) {
     }
     EXPECT_EQ(buffer.get(2501), -1.0f);
 }
+
+TEST(GenericFloatBuffer, ReadsBackwardAndForwardAfterInterleavedAdds) {
+    Generic_Float_Buffer buffer;
+    // Reads between the adds, so that the read position is kept while the
+    // chain grows, then reads in every order over the block boundaries.
+    for (int i = 0; i < 4500; ++i) {
+        ASSERT_EQ(buffer.add(static_cast<float>(i)), 1);
+        if (i % 700 == 0) {
+            ASSERT_EQ(buffer.get(static_cast<uint32_t>(i)), static_cast<float>(i)) << i;
+        }
+    }
+    int blocks = 0;
+    for (const Generic_Float_Buffer::ListBlock* b = buffer.head; b; b = b->next) ++blocks;
+    EXPECT_EQ(blocks, 5);
+    for (uint32_t i = 0; i < 4500; ++i) {
+        ASSERT_EQ(buffer.get(i), static_cast<float>(i)) << i;
+    }
+    for (uint32_t i = 4500; i-- > 0;) {
+        ASSERT_EQ(buffer.get(i), static_cast<float>(i)) << i;
+    }
+    for (uint32_t i : {3999u, 12u, 4000u, 999u, 1000u, 4499u, 0u}) {
+        EXPECT_EQ(buffer.get(i), static_cast<float>(i)) << i;
+    }
+    EXPECT_EQ(buffer.get(4500), -1.0f);
+    EXPECT_EQ(buffer.head->next->next->next->next->values[499], 4499.0f);
+    EXPECT_EQ(buffer.head->next->next->next->next->values[500], -1.0f);
+}
