@@ -62,7 +62,8 @@ int solve_srev_constraints(const srev_solve_context& ctx, int32_t set, double ga
         if (!s.constraints || s.nconstraint <= 0) return -1;
         int32_t ci = -1;
         for (int32_t i = 0; i < s.nconstraint; ++i)
-            if (s.constraints[i].face_id == s.beforelist[0]) {
+            if (s.constraints[i].face_id == s.beforelist[0] && s.constraints[i].type != 8 &&
+                s.constraints[i].type != 9) {
                 ci = i;
                 break;
             }
@@ -83,7 +84,9 @@ int solve_srev_constraints(const srev_solve_context& ctx, int32_t set, double ga
     for (int32_t b = 0; b < s.nbefore; ++b) {
         for (int32_t i = 0; i < s.nconstraint && s.constraints; ++i) {
             const surface_constraint& c = s.constraints[i];
-            if (c.face_id != s.beforelist[b] || c.type == 8) continue;
+            // The face_id of a point or vertex constraint (types 8 and 9)
+            // is a vertex row, not a set: it never names a dependency.
+            if (c.face_id != s.beforelist[b] || c.type == 8 || c.type == 9) continue;
             list.push_back(i);
             if (list.size() == 1) continue;
             const int32_t primary = type_at(list[0]);

@@ -278,6 +278,33 @@ TEST_F(SrevDriver, TypesFiveAndSixTogetherHaveNoSolver) {
     EXPECT_EQ(axis_points(s), axis);
 }
 
+TEST_F(SrevDriver, AVertexConstraintWhoseRowMatchesABeforeSetIsNoDependency) {
+    const int32_t a = add(GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 10}, {2, 0, 0}, {2, 0, 10}, 0, kTurn));
+    const int32_t p = add(GCO_PLANE, make_test_plane({0, 0, 10}, {1, 0, 0}, {0, 1, 0}));
+    const int32_t b =
+        add(GCO_SREVOLUTION, make_line_srev({0.0005, 0, 5}, {0.0005, 0, 10}, {2.0003, 0, 5}, {2.0003, 0, 10}, 0, kTurn));
+    const int32_t arc = add(GCO_CONIC, make_test_arc({0, 0, 5}, {1, 0, 0}, {0, 1, 0}, 2.0002, 0, kTurn / 2));
+    const int32_t v0 = add_vertex({2.0002, 0, 5}), v1 = add_vertex({-2.0002, 0, 5});
+    const int32_t fa = add_face(a), fp = add_face(p), fb = add_face(b);
+    const int32_t e = add_edge(arc, v0, v1, b, a);
+    face_uses(fb, e);
+    build();
+    constrain(fb, 3, fa);
+    // A vertex constraint on vertex row 1, the plane's set index, and a
+    // constraint towards the plane that no solver handles.
+    surface_constraint vc;
+    vc.type = 9;
+    vc.face_id = fp;
+    ASSERT_EQ(insert_constraint(&sets_[fb], sets_[fb].nconstraint, vc), 0);
+    constrain(fb, 0, fp);
+    before(fb, fa);
+    before(fb, fp);
+    ASSERT_TRUE(progress_.open("srev_driver_"));
+    EXPECT_EQ(solve_srev_constraints(context(), fb, 1e-6, 1e-4), 0);
+    EXPECT_EQ(progress_.written().find("error in identifying dependencies"), std::string::npos);
+    EXPECT_NEAR(srev(b)->axis->sections[0].points[0], 0.0, 1e-12);
+}
+
 TEST_F(SrevDriver, AListShorterThanTheBeforeListIsAnError) {
     const int32_t a = add(GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 5}, {2, 0, 0}, {2, 0, 5}, 0, kTurn));
     const int32_t b = add(GCO_SREVOLUTION, make_line_srev({0, 0, 5}, {0, 0, 9}, {2, 0, 5}, {2, 0, 9}, 0, kTurn));
