@@ -385,6 +385,42 @@ TEST(SrevRingShift, AnArcCentreMovesToTheMembersDistanceFromTheAxis) {
     free_conic(&k);
 }
 
+TEST_F(SrevDriver, ARingWithOneMemberIsLaidAcrossItsAxis) {
+    gco_conic* m = make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 0, kTurn);
+    const int32_t member = add(GCO_TCYLINDER, make_arc_tcyl(m, {0, 0, -5}, {0, 0, 5}, 0, 1));
+    gco_conic* k = make_test_arc({0.0002, 0, 0.3}, {1, 0, 0}, {0, 0, 1}, 1, 0, kTurn / 4);
+    const int32_t ring = add(GCO_SREVOLUTION, make_arc_srev({3, -5, 0.0004}, {3, 5, 0}, k, 0, 1));
+    const int32_t fm = add_face(member), fr = add_face(ring);
+    build();
+    constrain(fr, 11, fm);
+    const int32_t list[1] = {0};
+    ASSERT_TRUE(progress_.open("srev11a_"));
+    // No shared edge: the ring is solved, the edge location fails.
+    EXPECT_EQ(solve_srev_type11(context(), fr, ring, 1, list, 1e-6), -1);
+    EXPECT_NE(progress_.written().find("Error in location of srev type11 constraint edge\n"), std::string::npos);
+    const double* A = srev(ring)->axis->sections[0].points;
+    double a[3] = {A[3] - A[0], A[4] - A[1], A[5] - A[2]};
+    const double l = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+    EXPECT_NEAR(a[2] / l, 0.0, 1e-12);  // perpendicular to the member's axis
+    double C[3];
+    srev_support::conic_centre(static_cast<gco_conic*>(srev(ring)->generator->object), C);
+    EXPECT_NEAR(dist_from_axis(A, C), std::hypot(3.0, 0.0), 1e-9);
+}
+
+TEST_F(SrevDriver, AStraightSrevAfterItsArcNeighbourIsSolvedAsParallelAxes) {
+    gco_conic* k = make_test_arc({3, 0, 5}, {1, 0, 0}, {0, 0, 1}, 1, 0, kTurn / 4);
+    const int32_t ring = add(GCO_SREVOLUTION, make_arc_srev({0, 0, 0}, {0, 0, 1}, k, 0, kTurn));
+    const int32_t cyl = add(GCO_SREVOLUTION, make_line_srev({0, 0, 5}, {0, 0, 10}, {4, 0, 5}, {4, 0, 10}, 0, kTurn));
+    const int32_t fr = add_face(ring), fc = add_face(cyl);
+    build();
+    constrain(fr, 10, fc);
+    const int32_t ci = constrain(fc, 10, fr, 1, 0.0, 0.0);
+    const int32_t list[1] = {ci};
+    solve_srev_type10(context(), fc, cyl, 1, list, 1e-6, 1e-4);
+    EXPECT_EQ(sets_[fc].constraints[ci].type, 4);
+    EXPECT_EQ(sets_[fr].constraints[0].type, 4);
+}
+
 class SrevFilletBlock : public SrevRig {
 protected:
     // A cylinder member of radius 10 about z and a ring whose arc of
