@@ -250,13 +250,13 @@ int refit_srev_type11v6_edge(const srev_solve_context& ctx, int32_t edge_row, do
     if (!view_edge(ctx, edge_row, &ev)) return -1;
     if (tracing()) log_debug("srev type11v6 curve %d fix\n", ev.curve);
     const edge_gap_row& row = *ev.row;
-    int32_t srev_id = 0, plane_id = 0;
+    int32_t srev_id = -1, plane_id = -1;
     if (slot_entity_type(ctx.slots, row.surface_b) == GCO_SREVOLUTION) srev_id = row.surface_b;
     else if (slot_entity_type(ctx.slots, row.surface_a) == GCO_SREVOLUTION) srev_id = row.surface_a;
     if (slot_entity_type(ctx.slots, row.surface_b) == GCO_PLANE) plane_id = row.surface_b;
     else if (slot_entity_type(ctx.slots, row.surface_a) == GCO_PLANE) plane_id = row.surface_a;
     gco_srevolution* s = srev_at(ctx, srev_id);
-    if (!s || !plane_id || kind_of(s) != GCO_CONIC) return 0;
+    if (!s || plane_id < 0 || kind_of(s) != GCO_CONIC) return 0;
     const gco_plane* plane = static_cast<const gco_plane*>(ctx.slots[plane_id].entity);
     double u[2] = {0, 0};
     bool have[2] = {false, false};

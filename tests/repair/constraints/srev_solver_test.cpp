@@ -193,6 +193,68 @@ TEST_F(SrevDouble5, AnArcGeneratorBetweenTwoPlanesIsRefused) {
     EXPECT_NE(progress_.written().find("srev-plane 2xtype 5 fix required for curve type 2\n"), std::string::npos);
 }
 
+TEST_F(SrevDouble5, ACylinderOnAPlaneInsideAnArcCylinderTouchesBoth) {
+    const double r5 = std::sqrt(5.0);
+    const int32_t plane = add(GCO_PLANE, make_test_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    gco_conic* k = make_test_arc({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 5, 0, kTurn / 2);
+    const int32_t tube = add(GCO_TCYLINDER, make_arc_tcyl(k, {0, 0, 0}, {10, 0, 0}, 0, 1));
+    const int32_t cyl = add(GCO_SREVOLUTION, make_line_srev({0, r5, 2.0004}, {10, r5, 2.0004}, {0, r5, 4.0007},
+                                                            {10, r5, 4.0007}, 0, kTurn));
+    const int32_t lp = add(GCO_STRING, make_line_string({1, r5, 0.0001}, {9, r5, 0}));
+    const int32_t lt = add(GCO_STRING, make_line_string({1, 5 * r5 / 3, 10.0 / 3}, {9, 5 * r5 / 3, 10.0 / 3}));
+    const int32_t a0 = add_vertex({1, r5, 0.0001}), a1 = add_vertex({9, r5, 0});
+    const int32_t b0 = add_vertex({1, 5 * r5 / 3 + 0.0001, 10.0 / 3}), b1 = add_vertex({9, 5 * r5 / 3, 10.0 / 3});
+    const int32_t fp = add_face(plane), ft = add_face(tube), fc = add_face(cyl);
+    const int32_t ep = add_edge(lp, a0, a1, cyl, plane), et = add_edge(lt, b0, b1, cyl, tube);
+    face_uses(fc, ep);
+    face_uses(fc, et);
+    build();
+    const double theta = std::atan2(2.0 / 3, r5 / 3);
+    const int32_t list[2] = {constrain(fc, 5, fp), constrain(fc, 5, ft, 0, 0, theta)};
+    ASSERT_EQ(solve_srev_2xtype5(context(), fc, cyl, list), 0);
+    const double* A = srev(cyl)->axis->sections[0].points;
+    const double* G = static_cast<gco_string*>(srev(cyl)->generator->object)->sections[0].points;
+    // The generator lies at the axis's height above the plane from it.
+    EXPECT_NEAR(dist_from_axis(A, G), A[2], 1e-12);
+    EXPECT_NEAR(dist_from_axis(A, G + 3), A[5], 1e-12);
+    for (int32_t r : {a0, a1}) EXPECT_NEAR(vertex_of_row(r)->org[2], 0.0, 1e-15);
+    for (int32_t r : {b0, b1}) EXPECT_NEAR(std::hypot(vertex_of_row(r)->org[1], vertex_of_row(r)->org[2]), 5.0, 1e-12);
+}
+
+TEST_F(SrevDouble5, TwoArcCylindersAreRefused) {
+    gco_conic* k1 = make_test_arc({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 5, 0, 1);
+    const int32_t t1 = add(GCO_TCYLINDER, make_arc_tcyl(k1, {0, 0, 0}, {10, 0, 0}, 0, 1));
+    gco_conic* k2 = make_test_arc({0, 0, 0}, {0, 1, 0}, {0, 0, 1}, 7, 0, 1);
+    const int32_t t2 = add(GCO_TCYLINDER, make_arc_tcyl(k2, {0, 0, 0}, {10, 0, 0}, 0, 1));
+    const int32_t cyl = add(GCO_SREVOLUTION, make_line_srev({0, 6, 0}, {10, 6, 0}, {0, 7, 0}, {10, 7, 0}, 0, kTurn));
+    const int32_t f1 = add_face(t1), f2 = add_face(t2), fc = add_face(cyl);
+    build();
+    const int32_t list[2] = {constrain(fc, 5, f1), constrain(fc, 5, f2)};
+    fix_solid_debug = 1;
+    ASSERT_TRUE(progress_.open("srev2x5_"));
+    EXPECT_EQ(solve_srev_2xtype5(context(), fc, cyl, list), -1);
+    EXPECT_NE(progress_.written().find("2xtype5 for unsupported tcyl types required\n"), std::string::npos);
+}
+
+TEST_F(SrevRig, ARingEdgeAgainstAPlaneWithNoFixedVertexIsNotRefitted) {
+    const int32_t plane = add(GCO_PLANE, make_test_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    gco_conic* k = make_test_arc({5, 0, 1}, {1, 0, 0}, {0, 0, 1}, 1, -kTurn / 4, 0);
+    const int32_t ring = add(GCO_SREVOLUTION, make_arc_srev({0, 0, 0}, {0, 0, 1}, k, 0, kTurn));
+    const int32_t arc = add(GCO_CONIC, make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 5, 0, 1));
+    const int32_t v0 = add_vertex({5, 0, 0}), v1 = add_vertex({5 * std::cos(1.0), 5 * std::sin(1.0), 0});
+    add_face(plane);
+    const int32_t fr = add_face(ring);
+    const int32_t e = add_edge(arc, v0, v1, ring, plane);
+    face_uses(fr, e);
+    build();
+    EXPECT_EQ(refit_srev_type11v6_edge(context(), e, 1e-6), -1);
+    vertex_rows_[v0].ctype = 2;
+    ASSERT_EQ(refit_srev_type11v6_edge(context(), e, 1e-6), 0);
+    EXPECT_EQ(vertex_rows_[v1].ctype, 1);
+    EXPECT_NEAR(std::hypot(vertex_of_row(v1)->org[0], vertex_of_row(v1)->org[1]), 5.0, 1e-9);
+    EXPECT_NEAR(vertex_of_row(v1)->org[2], 0.0, 1e-9);
+}
+
 using SrevDriver = SrevRig;
 
 TEST_F(SrevDriver, NoDependencyReturnsAtOnceAndTouchesNothing) {
