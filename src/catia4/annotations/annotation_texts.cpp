@@ -228,6 +228,10 @@ void get_dim_text_info(int32_t, int32_t annotation, int32_t k, AnnotTextInfo* in
 
 // ---- Line search ----
 
+double dim_text_line_spacing(bool found, double upacln) {
+    return found && std::fabs(upacln) > 1e-5 ? upacln : 1.2;
+}
+
 int get_simple_text_line_count(int32_t d, int32_t* count) {
     RecordBytes r;
     int word = 0;
@@ -464,10 +468,8 @@ void dr_cat_dim_texts_v4(int32_t model, int32_t annotation, int32_t texts, int32
         p.text_density = 0;
         p.text_width = info.thickness;
         double upacln = 0.0;
-        p.line_spacing = dim_std_double(model, annotation, "UPACLN  ", "interline spacing", &upacln) &&
-                                 std::fabs(upacln) > 1e-5
-                             ? upacln
-                             : 1.2;
+        const bool found = dim_std_double(model, annotation, "UPACLN  ", "interline spacing", &upacln);
+        p.line_spacing = dim_text_line_spacing(found, upacln);
         if (d10) {
             progress_line("Debug: positioning point x %8.4f y %8.4f\n", line->origin.x, line->origin.y);
             progress_line("Debug: text length is %8.4f\n", length);

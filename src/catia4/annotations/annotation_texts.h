@@ -53,4 +53,8 @@ int get_simple_text_line_count(int32_t d, int32_t* count);
 void dr_cat_dim_texts_v4(int32_t model, int32_t annotation, int32_t texts, int32_t frames, dimension2* dim,
                          const gco_data* slots, int32_t colour);
 
+// The interline spacing of a text line: the standard's UPACLN when it was
+// found and is not 0 (within 1e-5), else 1.2.
+double dim_text_line_spacing(bool found, double upacln);
+
 #endif

@@ -6,6 +6,8 @@
 #include "base/message_log.h"
 #include "catia4/annotations/annotation_layout.h"
 #include "catia4/annotations/annotation_records.h"
+#include "catia4/annotations/extension_lines.h"
+#include "catia4/model/model_damage.h"
 
 namespace {
 constexpr double kPi = 3.141592654;
@@ -105,7 +107,22 @@ int get_dim_text_angle(int32_t d, double* line_angle, double* text_angle) {
     return 0;
 }
 
-int annot_free_attach_point(int32_t /*d*/, int /*component*/, int32_t* /*point_kind*/, double* /*points*/) {
-    log_debug("Debug: annot_free_attach_point not built yet\n");
-    return -1;
+int annot_free_attach_point(int32_t d, int component, int32_t* point_kind, double* points) {
+    int32_t type = 0, sub = 0;
+    int status = get_annotation_type(d, &type, &sub);
+    if (status != 0) return status - 10;
+    double distance = 0.0, overrun = 0.0, gap = 0.0, zero = 0.0, width = 0.0;
+    int32_t colour = 0, one = 0;
+    status = get_extension_line_params(d, component, &distance, &overrun, &gap, &zero, &width, &colour, &one);
+    if (status != 0) return status - 20;
+    // A diameter of sub-type 6 measures its distance along an inclined line;
+    // the inclination double is not read here, so the distance stays as stored.
+    if (type == 5 && sub == 6 && get_cat_debug_level() >= 1)
+        log_debug("Debug: annot_value_placement_params inclination not built yet\n");
+    int32_t line_number = 0;
+    double thickness = width;
+    status = read_extension_line(d, component, distance, overrun, gap, &line_number, points, &thickness, &colour);
+    if (status != 0) return -30;
+    *point_kind = 1;
+    return 0;
 }

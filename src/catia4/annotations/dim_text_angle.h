@@ -31,7 +31,11 @@ double dim_text_angle_by_mode(int mode, int reference, double orientation_angle,
 // for an annotation whose points are being read (the component reader's
 // text extent asks for the text angle) gives KW_DIM_ATTACH_CYCLE.
 int annot_attach_point(int32_t d, int component, int merge, int32_t* point_kind, double points[6]);
-// Not built yet: the free attachment reader (extension line components).
+// The free attachment reader of an annotation in no chain: extension line
+// component `component` (distance, overrun and gap of
+// get_extension_line_params) as a straight segment, point kind 1. 0; the
+// type status minus 10, the parameter status minus 20, -30 when the
+// extension line cannot be built.
 int annot_free_attach_point(int32_t d, int component, int32_t* point_kind, double points[6]);
 
 #endif

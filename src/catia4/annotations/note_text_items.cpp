@@ -5,9 +5,9 @@
 // number), the height f H scaled by the graphism's height factor and the
 // length n w + (n - 1) s with the graphism's width and spacing factors. Its
 // justification, line alignment, score, colours and line widths come from
-// the text annotation parameters, whose reader is not built yet: they stay
-// at justification 5 (centred), centred lines, no score, the annotation's
-// colour and width 0, and the routine says so at debug level.
+// the text annotation parameters: a text annotation (types 9 and 15) takes
+// its line widths and colours from them; justification 5 (centred),
+// centred lines and no score stay, as those parameters carry none.
 #include <cstring>
 
 #include "base/message_log.h"
@@ -46,7 +46,23 @@ int get_text_item_details(int32_t d, int slot, int n, AnnotItemDetails* out) {
         out->height = base * v.scale * gh;
         const double w = 0.7285714 * gw, s = 0.2 * gs;
         out->length = v.count > 0 ? out->height * (v.count * w + (v.count - 1) * s) : 0.0;
-        if (get_cat_debug_level() >= 1) log_debug("Debug: annot_text_line_params not built yet\n");
+        int32_t type = 0, sub = 0;
+        if (get_annotation_type(d, &type, &sub) == 0 && (type == 9 || type == 15)) {
+            // Text, score and frame line widths and colours of the text
+            // annotation; the details keep them as text, frame, score.
+            double spacing[3] = {};
+            int32_t codes[3] = {}, extra[2] = {};
+            if (annot_text_line_params(d, type, spacing, codes, extra) == 0) {
+                out->widths[0] = spacing[0];
+                out->widths[1] = spacing[2];
+                out->widths[2] = spacing[1];
+                out->colours[0] = codes[0];
+                out->colours[1] = codes[2];
+                out->colours[2] = codes[1];
+            } else if (get_cat_debug_level() >= 1) {
+                log_debug("Debug: line parameters of text annotation %d unreadable\n", d / 8 + 1);
+            }
+        }
         return 0;
     }
     return status != 0 ? status : -4;

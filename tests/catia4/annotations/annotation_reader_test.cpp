@@ -312,6 +312,14 @@ TEST_P(ReaderTest, SimpleTextBecomesOneDimension2) {
     EXPECT_EQ(b->params.vjustification, 'm');
 }
 
+TEST(TextLineSpacing, ZeroOrMissingInterlineSpacingGivesTheDefault) {
+    EXPECT_EQ(dim_text_line_spacing(true, 0.0), 1.2);
+    EXPECT_EQ(dim_text_line_spacing(true, 0.000009), 1.2);
+    EXPECT_EQ(dim_text_line_spacing(false, 1.4), 1.2);
+    EXPECT_EQ(dim_text_line_spacing(true, 1.4), 1.4);
+    EXPECT_EQ(dim_text_line_spacing(true, -0.5), -0.5);
+}
+
 TEST_P(ReaderTest, TextsOverTheBufferLimitAreKeptWhole) {
     const std::string long_text(200, 'W');
     open_annotations({simple_text(long_text, 1, form())});

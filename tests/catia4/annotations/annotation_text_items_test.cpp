@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/run_options.h"
 #include "catia4/annotations/annotation_text_items.h"
+#include "catia4/annotations/note_text_engine.h"
 #include "catia4/annotations/annotations_test_support.h"
 
 namespace {
@@ -209,6 +211,40 @@ TEST_P(TextItemsTest, OneItemWithFontAndSpacing) {
     EXPECT_EQ(annot_text_line_params(address(0), 1, spacing, codes, extra), -4);
     // A distance without frame or score parameters in its record refuses them.
     EXPECT_NE(annot_score_params(address(0), &distance, &code), 0);
+}
+
+TEST_P(TextItemsTest, NoteItemDetailsTakeTheTextAnnotationLineWidths) {
+    CatiaAnnotation iso = item_annotation({item_text(4, "ab"), item_text(3, "xyz", 2.0, 0, 1)}, 2.0);
+    iso.doubles.assign(7, 0.0);
+    iso.floats.assign(30, 0.0);
+    iso.shorts.assign(8, 0);
+    iso.param_bytes.assign(80, 0);
+    CatiaAnnotation note = iso;
+    note.type = 9;
+    CatiaAnnotation ansi_note = note;
+    ansi_note.standard = 2;
+    open_annotations({iso, note, ansi_note});
+    AnnotItemDetails details;
+    // A distance's item keeps width 0: its widths are not a text annotation's.
+    ASSERT_EQ(get_text_item_details(address(0), 2, 1, &details), 0);
+    EXPECT_EQ(details.widths[0], 0.0);
+    // A text annotation's item gets the text line width of its standard,
+    // and nothing at debug level says its parameters are missing.
+    const int debug_level = run_options.debug_level;
+    run_options.debug_level = 10;
+    LogCapture log;
+    const int status = get_text_item_details(address(1), 2, 1, &details);
+    run_options.debug_level = debug_level;
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(log.text().find("not built yet"), std::string::npos) << log.text();
+    EXPECT_DOUBLE_EQ(details.widths[0], 0.2);
+    EXPECT_EQ(details.widths[1], 0.0);
+    EXPECT_EQ(details.widths[2], 0.0);
+    EXPECT_EQ(details.colours[0], 0);
+    EXPECT_EQ(details.justification, 5);
+    ASSERT_EQ(get_text_item_details(address(2), 2, 1, &details), 0);
+    EXPECT_DOUBLE_EQ(details.widths[0], 0.8128);
+    EXPECT_NEAR(details.height, 2.0, 1e-6);
 }
 
 // A layout record (sub-record 166) of `lines` kind-40 text entries, each on

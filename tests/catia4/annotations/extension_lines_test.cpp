@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "catia4/annotations/annotations_test_support.h"
+#include "catia4/annotations/dim_text_angle.h"
 #include "catia4/annotations/extension_lines.h"
 
 namespace {
@@ -63,6 +64,24 @@ TEST_P(ExtensionLineTest, ReachHeldToTwiceTheDistance) {
     ASSERT_EQ(read_extension_line(address(0), 2, 15.0, 2.0, 1.0, &line, p, &t, &colour), 0);
     EXPECT_EQ(line, 2);
     ext_expect_points(p, 10, -9, 10, 7);
+}
+
+TEST_P(ExtensionLineTest, FreeAttachmentFromTheStoredLengths) {
+    // Distance 15 (double 1), gap 1 (float 0), overrun 2 (float 1).
+    CatiaAnnotation a = ext_two_lines();
+    a.doubles[1] = 15.0;
+    a.floats[0] = 1.0f;
+    a.floats[1] = 2.0f;
+    open_annotations({a});
+    int32_t kind = 0;
+    double p[6] = {1, 1, 1, 1, 1, 1};
+    ASSERT_EQ(annot_free_attach_point(address(0), 1, &kind, p), 0);
+    EXPECT_EQ(kind, 1);
+    ext_expect_points(p, 0, -9, 0, 7);
+    ASSERT_EQ(annot_free_attach_point(address(0), 2, &kind, p), 0);
+    ext_expect_points(p, 10, -9, 10, 7);
+    // A component past the extension line count fails as the line does.
+    EXPECT_EQ(annot_free_attach_point(address(0), 3, &kind, p), -30);
 }
 
 TEST_P(ExtensionLineTest, ZeroReachGivesNoNaN) {
