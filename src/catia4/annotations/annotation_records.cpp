@@ -237,24 +237,33 @@ int annot_chain_position(int32_t d, int32_t* position) {
     return 0;
 }
 
-int annot_chain_mode(int32_t d, int32_t* mode) {
-    *mode = 0;
-    int32_t a = annotation_index_record(d);
-    if (a < 0) return -2;
-    if (get_entity_type_at(a) != -123) return 0;
+int walk_to_chain_head(int32_t a, int ring_status, int32_t* head) {
+    *head = 0;
     // The walk is bounded by the number of Index records: a ring of members
     // that never reaches its head ends with a status instead of walking on.
     int32_t bound = 0;
     get_index_length(&bound);
     int64_t steps = 0;
     while (get_entity_type_at(a) == -123) {
-        if (++steps > static_cast<int64_t>(bound) + 1) return KW_ANNOT_CHAIN_RING;
+        if (++steps > static_cast<int64_t>(bound) + 1) return ring_status;
         a = find_nth_member_of_type(a, 122, 2);
         if (a < 0) return -3;
     }
     if (get_entity_type_at(a) != 98) return -4;
-    const int32_t head = get_index_data_pointer(a);
-    if (head < 1) return -5;
+    const int32_t data = get_index_data_pointer(a);
+    if (data < 1) return -5;
+    *head = data;
+    return 0;
+}
+
+int annot_chain_mode(int32_t d, int32_t* mode) {
+    *mode = 0;
+    int32_t a = annotation_index_record(d);
+    if (a < 0) return -2;
+    if (get_entity_type_at(a) != -123) return 0;
+    int32_t head = 0;
+    const int status = walk_to_chain_head(a, KW_ANNOT_CHAIN_RING, &head);
+    if (status != 0) return status;
     RecordBytes r;
     int m = 0;
     if (!read_annot_record(head, 167, &r) || !r.u8(4, &m)) return -6;

@@ -132,5 +132,11 @@ int annot_chain_position(int32_t d, int32_t* position);
 // Tolerance code to the format's tolerance_type (1, 3 -> 1; 2, 4 -> 3; 5-7 -> 10).
 void set_tolerance_type(int code, dim2_value_format* value);
 int annot_chain_mode(int32_t d, int32_t* mode);
+// Walks from the Index record a of a chain member (type -123) along its
+// type-122 links to the annotation at the head of the chain and gives that
+// annotation's data address in head: 0, or ring_status when the walk meets
+// more members than the model has Index records, -3 when a link is missing,
+// -4 when the walk ends on no annotation, -5 when the head has no data.
+int walk_to_chain_head(int32_t a, int ring_status, int32_t* head);
 
 #endif

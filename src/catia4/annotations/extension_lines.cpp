@@ -19,19 +19,9 @@ int owner_terminator_code(int32_t d, int32_t* code) {
     int32_t a = data_pointer_at(d);
     if (a < 0) return -2;
     if (get_entity_type_at(a) != -123) return 0;
-    // Bounded by the Index records: a ring that never reaches its head ends
-    // with a status instead of walking on.
-    int32_t bound = 0;
-    get_index_length(&bound);
-    int64_t steps = 0;
-    while (get_entity_type_at(a) == -123) {
-        if (++steps > static_cast<int64_t>(bound) + 1) return KW_ANNOT_CHAIN_RING;
-        a = find_nth_member_of_type(a, 122, 2);
-        if (a < 0) return -3;
-    }
-    if (get_entity_type_at(a) != 98) return -4;
-    const int32_t head = get_index_data_pointer(a);
-    if (head < 1) return -5;
+    int32_t head = 0;
+    const int status = walk_to_chain_head(a, KW_ANNOT_CHAIN_RING, &head);
+    if (status != 0) return status;
     RecordBytes r;
     int k = 0;
     if (!read_annot_record(head, 167, &r) || !r.u8(0, &k)) return -6;

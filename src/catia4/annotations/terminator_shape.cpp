@@ -89,19 +89,11 @@ int terminator_shape(int32_t d, int32_t* code, int32_t* graphics, float* vertex_
     int32_t a = data_pointer_at(d);
     if (a <= 0) return -2;
     if (get_entity_type_at(a) != -123) return -7;
-    // Bounded by the number of Index records: a ring of link entities that
-    // never reaches an annotation ends with a status instead of walking on.
-    int32_t bound = 0;
-    get_index_length(&bound);
-    int64_t steps = 0;
-    while (get_entity_type_at(a) == -123) {
-        if (++steps > static_cast<int64_t>(bound) + 1) return KW_TERMINATOR_LINK_RING;
-        a = find_nth_member_of_type(a, 122, 2);
-        if (a < 0) return -3;
-    }
-    if (get_entity_type_at(a) != 98) return -4;
-    const int32_t owner = get_index_data_pointer(a);
-    if (owner <= 0) return -5;
+    // A ring of link entities that never reaches an annotation ends with a
+    // status instead of walking on.
+    int32_t owner = 0;
+    const int status = walk_to_chain_head(a, KW_TERMINATOR_LINK_RING, &owner);
+    if (status != 0) return status;
     RecordBytes r;
     if (!read_annot_record(owner, 167, &r)) return -6;
     int shaped = 0, byte29 = 0, byte31 = 0;
