@@ -48,7 +48,7 @@ CatiaAnnotation laid_out_distance() {
     return a;
 }
 
-CatiaWriterModel distance_model() {
+CatiaWriterModel distance_model(const CatiaAnnotation& distance = laid_out_distance()) {
     CatiaWriterModel m;
     CatiaWriterPlane p1;
     p1.number = 1;
@@ -60,7 +60,7 @@ CatiaWriterModel distance_model() {
     a.name = "SHEET_A";
     a.views = {front};
     catia_add_draft(m, a);
-    CatiaWriterEntity e = catia_annotation(laid_out_distance(), m.form);
+    CatiaWriterEntity e = catia_annotation(distance, m.form);
     e.view = 1;
     m.entities.push_back(e);
     m.misc_entities.push_back(catia_drafting_standard(CatiaDraftingStandard{}, m.form));
@@ -117,6 +117,46 @@ TEST(V4DimensionTextTranslation, DistanceValueTextReachesThePmi) {
     EXPECT_EQ(elements, 1u);
     EXPECT_TRUE(value);
     EXPECT_TRUE(before);
+}
+
+// A distance shown with a second (dual) value: its two value texts, both
+// of kind 1, make one "Dimension value" text block of two sub texts.
+TEST(V4DimensionTextTranslation, TwoValueTextsMakeOneValueBlock) {
+    const std::string dir = config_test::test_directory();
+    const std::string program = build_directory() + "/bin/catia4jt";
+    ASSERT_TRUE(config_test::exists(program)) << program;
+    CatiaAnnotation a = laid_out_distance();
+    a.texts.clear();
+    CatiaAnnotationValue dual = a.values[0];
+    dual.value = 1.0;
+    a.values.push_back(dual);
+    a.value_mode = 2;
+    ASSERT_TRUE(save_catia_file(dir + "/dual.model", write_catia_model(distance_model(a))));
+    config_test::make_dir(dir + "/jt");
+    {
+        std::FILE* f = std::fopen((dir + "/dims.mask").c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fputs("ON DIM\n", f);
+        std::fclose(f);
+    }
+    const std::vector<std::string> arguments = {dir + "/dual.model", dir + "/jt/out.jt", "progress_file",
+                                                dir + "/progress.log", "mask", dir + "/dims.mask", "draft",
+                                                "info", "debug_level", "10"};
+    const BinaryRun run = run_binary(program, arguments, dir, RunSettings{});
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    const std::string log = config_test::read_file(dir + "/progress.log");
+    // The dump of the dimension2: one text block, of the value type, holding
+    // the main value above the line and the dual value below it.
+    const size_t dump = log.find("GCO DIMENSION2 OBJECT STRUCTURE");
+    ASSERT_NE(dump, std::string::npos) << log;
+    const size_t next = log.find("GCO DIMENSION2 OBJECT STRUCTURE", dump + 1);
+    const std::string d = log.substr(dump, next == std::string::npos ? std::string::npos : next - dump);
+    for (const char* line : {"rd->ntext = 1\n", "rd->text_type = 1 Dimension value\n", "rd->nstxt = 2\n",
+                             "rd->stxt[0]->string->nchars = 4\n", "rd->stxt[0]->origin.y = 2.750000\n",
+                             "rd->stxt[1]->string->nchars = 1\n", "rd->stxt[1]->string->gco_chars[0] = 49  '1'\n",
+                             "rd->stxt[1]->origin.y = -2.750000\n"})
+        EXPECT_NE(d.find(line), std::string::npos) << line << d.substr(0, 4000);
+    EXPECT_EQ(count_of(d, "rd->text_type = "), 1u) << d.substr(0, 4000);
 }
 
 }  // namespace
