@@ -44,12 +44,18 @@ constexpr int32_t kMaxPoints = 4096;
 
 enum class TargetKind { curve, surfaces };
 
+// Feet one massage may look for, over all its levels: a target that the
+// curve cannot reach (surfaces far from it, a curve that folds back) ends
+// the massage with -1 instead of running every sweep of every level.
+constexpr int64_t kTargetBudget = 20000;
+
 struct Target {
     TargetKind kind;
     int32_t curve_id;
     int32_t surface_1;
     int32_t surface_2;
     int32_t mode;
+    int64_t* budget;   // feet left, shared by every level of one massage
 };
 
 double distance3(const double a[3], const double b[3]) {
@@ -62,6 +68,7 @@ double distance3(const double a[3], const double b[3]) {
 int target_point(gco_data* block, const Target& T, double tolerance, const double P[3], bool interpolatory,
                  double X[3]) {
     const double ptol = 0.01 * tolerance;
+    if (T.budget != nullptr && --*T.budget < 0) return -1;
     if (T.kind == TargetKind::curve) {
         double param = 0, distance = 0;
         if (project_point_on_curve_entity(block, T.curve_id, P, ptol, X, &param, &distance) == 0) return 0;
@@ -407,9 +414,10 @@ int massage_bspline_to_curve(gco_data* block, int32_t curve_id, int32_t surface_
                              double* points, double* weights, int32_t level, int32_t mode) {
     const Curve c{n, d, knots, points};
     if (block == nullptr || pcurve == nullptr || !curve_form_ok(c, weights, tolerance)) return -1;
-    const Target T{TargetKind::curve, curve_id, -1, -1, 0};
+    int64_t budget = kTargetBudget;
+    const Target T{TargetKind::curve, curve_id, -1, -1, 0, &budget};
     const Target S{TargetKind::surfaces, -1, surface_1, surface_2 < 1 ? -1 : surface_2,
-                   mode == kMassageOntoMean ? kMassageOntoMean : kMassageOntoIntersection};
+                   mode == kMassageOntoMean ? kMassageOntoMean : kMassageOntoIntersection, &budget};
     return run_level(block, T, pcurve, tolerance, c, level, true, surface_1 >= 1 ? &S : nullptr);
 }
 
@@ -418,7 +426,8 @@ int massage_bspline_to_curve_level(gco_data* block, int32_t curve_id, gco_pcurve
                                    int32_t level) {
     const Curve c{n, d, knots, points};
     if (block == nullptr || pcurve == nullptr || !curve_form_ok(c, weights, tolerance)) return -1;
-    const Target T{TargetKind::curve, curve_id, -1, -1, 0};
+    int64_t budget = kTargetBudget;
+    const Target T{TargetKind::curve, curve_id, -1, -1, 0, &budget};
     return run_level(block, T, pcurve, tolerance, c, level, false, nullptr);
 }
 
@@ -427,7 +436,8 @@ int massage_bspline_to_surfaces(gco_data* block, int32_t surface_1, int32_t surf
                                 double* weights, int32_t level, int32_t mode) {
     const Curve c{n, d, knots, points};
     if (block == nullptr || pcurve == nullptr || !curve_form_ok(c, weights, tolerance)) return -1;
+    int64_t budget = kTargetBudget;
     const Target S{TargetKind::surfaces, -1, surface_1, surface_2 < 0 ? -1 : surface_2,
-                   mode == kMassageOntoMean ? kMassageOntoMean : kMassageOntoIntersection};
+                   mode == kMassageOntoMean ? kMassageOntoMean : kMassageOntoIntersection, &budget};
     return run_level(block, S, pcurve, tolerance, c, level, false, nullptr);
 }

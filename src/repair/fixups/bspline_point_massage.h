@@ -19,7 +19,9 @@
 // or while the new knots are fewer than half of its distinct knots and it is
 // below 10; otherwise the fit ends with -1 and the pcurve is left as it was.
 // At most 100 sweeps of control-point moves run per level, and a refined
-// curve holds at most 4096 control points (more ends the fit with -1).
+// curve holds at most 4096 control points (more ends the fit with -1); one
+// massage looks for at most 20000 feet on its targets over all its levels
+// (the next ends it with -1, the pcurve left as it was).
 //
 // A status of 0 means that the curve lies within the tolerance of its
 // target at ten parameters of every knot span and at the knots themselves;
