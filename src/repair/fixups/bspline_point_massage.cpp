@@ -182,10 +182,13 @@ int write_pcurve(gco_pcurve* pc, const Curve& c, bool keep_origin) {
     return 0;
 }
 
-// The final check of a level that writes its result: the curve within the
-// tolerance of its target at ten parameters of every span and at the last
-// knot. 0 when it is, 1 when not, -1 when a foot cannot be found.
-int check_spans(gco_data* block, const Target& T, double tol, const Curve& c, const std::vector<double>& k) {
+// The check along the spans, when the checks between control points found
+// nothing: ten parameters of every span and the last knot, each error above
+// the tolerance asking for knots in its span as those checks do. The status
+// (0, or -1 when an error was found) into *status; -1 when a foot cannot be
+// found, else 0.
+int check_spans(gco_data* block, const Target& T, double tol, const Curve& c, const std::vector<double>& k,
+                std::vector<int32_t>& nadd, int* status) {
     std::vector<double> basis(static_cast<size_t>(c.d + 1));
     const int32_t K = static_cast<int32_t>(k.size());
     for (int32_t j = 1; j < K; ++j) {
@@ -197,7 +200,13 @@ int check_spans(gco_data* block, const Target& T, double tol, const Curve& c, co
             double P[3], F[3];
             basis_point(c, basis.data(), first, P);
             if (target_point(block, T, tol, P, false, F) != 0) return -1;
-            if (distance3(P, F) > tol) return 1;
+            const double R = distance3(P, F);
+            if (!(R > tol)) continue;
+            *status = -1;
+            // A sample on a knot belongs to the span it opens, as X of the
+            // checks between control points does.
+            mark_span_knots(k.data(), K, t, massage_knot_count(R, tol, T.kind == TargetKind::surfaces ? 1 : 0),
+                            nadd.data());
         }
     }
     return 0;
@@ -313,6 +322,8 @@ int run_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, 
                         nadd.data());
     }
 
+    if (status == 0 && check_spans(block, T, tol, c, k, nadd, &status) != 0) return -1;
+
     // 7. New knot values.
     const std::vector<double> added =
         massage_new_knots(k.data(), K, nadd.data(), T.kind == TargetKind::surfaces ? 1 : 0);
@@ -337,10 +348,6 @@ int run_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, 
     }
     if (entry && surfaces != nullptr) return massage_surfaces_level(block, *surfaces, pcurve, tol, c, 1);
     if (write_pcurve(pcurve, c, T.kind == TargetKind::surfaces) != 0) return -1;
-    if (status == 0) {
-        const int check = check_spans(block, T, tol, c, k);
-        if (check != 0) status = -1;
-    }
     return status;
 }
 

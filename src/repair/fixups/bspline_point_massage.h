@@ -24,9 +24,10 @@
 // (the next ends it with -1, the pcurve left as it was).
 //
 // A status of 0 means that the curve lies within the tolerance of its
-// target at ten parameters of every knot span and at the knots themselves;
-// a level that writes its result checks this, besides the checks between
-// control points that steer the knot insertion.
+// target at ten parameters of every knot span and at the knots themselves:
+// when the checks between control points find no error, every level checks
+// the spans so, and an error there asks for knots in its span as the checks
+// between control points do.
 #ifndef KW_REPAIR_FIXUPS_BSPLINE_POINT_MASSAGE_H
 #define KW_REPAIR_FIXUPS_BSPLINE_POINT_MASSAGE_H
 
