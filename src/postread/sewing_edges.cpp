@@ -31,6 +31,7 @@
 #include "postread/sewing_placeholders.h"
 #include "postread/sewing_support.h"
 #include "postread/solid_sewing.h"
+#include "repair/fixups/curve_bspline_fit.h"
 
 namespace {
 
@@ -505,12 +506,13 @@ int make_merged_curve(gco_block* block, int32_t p, int32_t q, double tol, void**
             return 0;
         }
     }
-    void* fitted = nullptr;
+    gco_pcurve* fitted = nullptr;
     if (curve_to_bspline_fit(block->gco_data, P->curvid, 3, 1, S1, S2, 0.1 * tol, &fitted) == 0 && fitted) {
         *curve = fitted;
         *type = GCO_PCURVE;
         return 0;
     }
+    if (fitted) free_pcurve(&fitted);
     *curve = copy_curve(own, tp);
     *type = tp;
     return *curve ? 0 : -1;

@@ -18,9 +18,3 @@ int srev_plane_conic(const gco_srevolution*, const gco_plane*, gco_conic** conic
     if (conic) *conic = nullptr;
     return -1;
 }
-
-int curve_to_bspline_fit(gco_data*, int32_t, int32_t, int32_t, int32_t, int32_t, double, void** curve) {
-    log_debug("curve_to_bspline_fit: not built yet\n");
-    if (curve) *curve = nullptr;
-    return -1;
-}

@@ -1,7 +1,6 @@
 // Services the sewing calls whose own subsystems have not built them yet:
-// the face width measure and the sliver face fix of the solid repairs, the
-// plane section of a surface of revolution and the B-spline fit of an edge
-// curve onto two surfaces. Each keeps its final name and signature, says at
+// the face width measure and the sliver face fix of the solid repairs and
+// the plane section of a surface of revolution. Each keeps its final name and signature, says at
 // the DEBUG level that it is not built yet and reports a failure, so that
 // its caller takes the route it takes for a failed call (no sliver face is
 // removed; a merged edge keeps a copy of its own curve) and no data is lost.
@@ -26,10 +25,5 @@ int fix_sliver_face(gco_block* block, int32_t solid_id, int32_t face_id, double 
 // The conic in which the plane cuts a surface of revolution with a straight
 // generator. Not built yet: -1, *conic null.
 int srev_plane_conic(const gco_srevolution* srev, const gco_plane* plane, gco_conic** conic);
-
-// A B-spline of the given degree approximating curve curve_id, massaged onto
-// surfaces surf1 and surf2 within tolerance. Not built yet: -1, *curve null.
-int curve_to_bspline_fit(gco_data* slots, int32_t curve_id, int32_t degree, int32_t flag, int32_t surf1,
-                         int32_t surf2, double tolerance, void** curve);
 
 #endif
