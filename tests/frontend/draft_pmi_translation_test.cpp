@@ -61,12 +61,7 @@ TEST(DraftPmiTranslation, DistanceAndNoteBecomeTwoStrokedPmiEntities) {
     ASSERT_TRUE(exists(program)) << program;
     ASSERT_TRUE(save_catia_file(dir + "/drafted.model", write_catia_model(distance_and_note_model())));
     config_test::make_dir(dir + "/jt");
-    {
-        std::FILE* f = std::fopen((dir + "/dims.mask").c_str(), "w");
-        ASSERT_TRUE(f);
-        std::fputs("ON DIM\n", f);
-        std::fclose(f);
-    }
+    config_test::write_file(dir + "/dims.mask", "ON DIM\n");
     const std::vector<std::string> arguments = {dir + "/drafted.model", dir + "/jt/out.jt", "progress_file",
                                                 dir + "/progress.log", "mask", dir + "/dims.mask", "draft", "debug"};
     const BinaryRun run = run_binary(program, arguments, dir);

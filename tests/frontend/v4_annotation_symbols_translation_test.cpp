@@ -73,12 +73,7 @@ TEST(V4AnnotationSymbolsTranslation, ArrowheadsReachTheDimension2) {
     ASSERT_TRUE(config_test::exists(program)) << program;
     ASSERT_TRUE(save_catia_file(dir + "/arrowed.model", write_catia_model(arrowed_model())));
     config_test::make_dir(dir + "/jt");
-    {
-        std::FILE* f = std::fopen((dir + "/dims.mask").c_str(), "w");
-        ASSERT_TRUE(f);
-        std::fputs("ON DIM\n", f);
-        std::fclose(f);
-    }
+    config_test::write_file(dir + "/dims.mask", "ON DIM\n");
     const std::vector<std::string> arguments = {dir + "/arrowed.model", dir + "/jt/out.jt", "progress_file",
                                                 dir + "/progress.log", "mask", dir + "/dims.mask", "draft",
                                                 "debug_level", "10"};

@@ -144,12 +144,7 @@ TEST(V4AnnotationTranslation, DimensionAndLeaderLinesBecomePmi) {
     }
     ASSERT_TRUE(save_catia_file(dir + "/lines.model", write_catia_model(model)));
     config_test::make_dir(dir + "/jt");
-    {
-        std::FILE* f = std::fopen((dir + "/dims.mask").c_str(), "w");
-        ASSERT_TRUE(f);
-        std::fputs("ON DIM\n", f);
-        std::fclose(f);
-    }
+    config_test::write_file(dir + "/dims.mask", "ON DIM\n");
     const std::vector<std::string> arguments = {dir + "/lines.model", dir + "/jt/out.jt", "readents",
                                                 "progress_file", dir + "/progress.log", "mask", dir + "/dims.mask",
                                                 "draft", "debug"};
@@ -204,12 +199,7 @@ TEST(V4AnnotationTranslation, TerminatorsAttachToTheLinePiecesTheyEnd) {
     model.entities.push_back(e);
     ASSERT_TRUE(save_catia_file(dir + "/arrows.model", write_catia_model(model)));
     config_test::make_dir(dir + "/jt");
-    {
-        std::FILE* f = std::fopen((dir + "/dims.mask").c_str(), "w");
-        ASSERT_TRUE(f);
-        std::fputs("ON DIM\n", f);
-        std::fclose(f);
-    }
+    config_test::write_file(dir + "/dims.mask", "ON DIM\n");
     const std::vector<std::string> arguments = {dir + "/arrows.model", dir + "/jt/out.jt", "progress_file",
                                                 dir + "/progress.log", "mask", dir + "/dims.mask", "draft",
                                                 "info", "debug_level", "10"};
@@ -241,12 +231,7 @@ TEST(V4AnnotationTranslation, TextsAndChainsBecomePmi) {
     ASSERT_TRUE(config_test::exists(program)) << program;
     ASSERT_TRUE(save_catia_file(dir + "/annotated.model", write_catia_model(annotations_model())));
     config_test::make_dir(dir + "/jt");
-    {
-        std::FILE* f = std::fopen((dir + "/dims.mask").c_str(), "w");
-        ASSERT_TRUE(f);
-        std::fputs("ON DIM\n", f);
-        std::fclose(f);
-    }
+    config_test::write_file(dir + "/dims.mask", "ON DIM\n");
     const std::vector<std::string> arguments = {dir + "/annotated.model", dir + "/jt/out.jt", "readents",
                                                 "progress_file", dir + "/progress.log", "mask", dir + "/dims.mask",
                                                 "draft", "debug"};

@@ -79,12 +79,7 @@ TEST(V4DimensionTextTranslation, DistanceValueTextReachesThePmi) {
     ASSERT_TRUE(config_test::exists(program)) << program;
     ASSERT_TRUE(save_catia_file(dir + "/distance.model", write_catia_model(distance_model())));
     config_test::make_dir(dir + "/jt");
-    {
-        std::FILE* f = std::fopen((dir + "/dims.mask").c_str(), "w");
-        ASSERT_TRUE(f);
-        std::fputs("ON DIM\n", f);
-        std::fclose(f);
-    }
+    config_test::write_file(dir + "/dims.mask", "ON DIM\n");
     const std::vector<std::string> arguments = {dir + "/distance.model", dir + "/jt/out.jt", "readents",
                                                 "progress_file", dir + "/progress.log", "mask", dir + "/dims.mask",
                                                 "draft", "debug"};
@@ -133,12 +128,7 @@ TEST(V4DimensionTextTranslation, TwoValueTextsMakeOneValueBlock) {
     a.value_mode = 2;
     ASSERT_TRUE(save_catia_file(dir + "/dual.model", write_catia_model(distance_model(a))));
     config_test::make_dir(dir + "/jt");
-    {
-        std::FILE* f = std::fopen((dir + "/dims.mask").c_str(), "w");
-        ASSERT_TRUE(f);
-        std::fputs("ON DIM\n", f);
-        std::fclose(f);
-    }
+    config_test::write_file(dir + "/dims.mask", "ON DIM\n");
     const std::vector<std::string> arguments = {dir + "/dual.model", dir + "/jt/out.jt", "progress_file",
                                                 dir + "/progress.log", "mask", dir + "/dims.mask", "draft",
                                                 "info", "debug_level", "10"};
