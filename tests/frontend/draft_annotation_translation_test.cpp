@@ -21,17 +21,7 @@
 namespace {
 
 CatiaWriterModel annotated_model() {
-    CatiaWriterModel m;
-    CatiaWriterPlane p1;
-    p1.number = 1;
-    catia_set_planes(m, {p1});
-    CatiaWriterView front;
-    front.name = "FRONT";
-    front.plane = 1;
-    CatiaWriterDraft a;
-    a.name = "SHEET_A";
-    a.views = {front};
-    catia_add_draft(m, a);
+    CatiaWriterModel m = catia_front_view_model();
     m.entities.push_back(catia_point(1, 2, 3));
     CatiaClassicDimension d;
     d.subtype = 16;
@@ -139,17 +129,7 @@ CatiaSymbolElement symbol_line(double t0, double t1) {
 // the plane of the view; the ditto (on the view's plane) places a workspace
 // of a draw line and a draw text.
 CatiaWriterModel symbol_ditto_model() {
-    CatiaWriterModel m;
-    CatiaWriterPlane p1;
-    p1.number = 1;
-    catia_set_planes(m, {p1});
-    CatiaWriterView front;
-    front.name = "FRONT";
-    front.plane = 1;
-    CatiaWriterDraft a;
-    a.name = "SHEET_A";
-    a.views = {front};
-    catia_add_draft(m, a);
+    CatiaWriterModel m = catia_front_view_model();
     m.entities.push_back(catia_point(1, 2, 3));
     CatiaSymbolElement arrow;
     arrow.type = 100;

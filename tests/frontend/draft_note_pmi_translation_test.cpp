@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/config/config_test_support.h"
+#include "frontend/drafted_note_model.h"
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer_drafts.h"
 #include "support/catia_model_writer_drawing.h"
@@ -20,36 +21,6 @@
 namespace {
 
 using namespace program_run;
-
-CatiaWriterModel drafted_note_model() {
-    CatiaWriterModel m;
-    CatiaWriterPlane p1;
-    p1.number = 1;
-    catia_set_planes(m, {p1});
-    CatiaWriterView front;
-    front.name = "FRONT";
-    front.plane = 1;
-    CatiaWriterDraft a;
-    a.name = "SHEET_A";
-    a.views = {front};
-    catia_add_draft(m, a);
-    CatiaClassicDimension d;
-    d.subtype = 16;
-    d.x = 10;
-    d.y = 20;
-    d.values = {40.0};
-    d.witness = {{1, 10.0}, {1, 10.0}};
-    m.entities.push_back(catia_classic_dimension(d, m.form, 1));
-    CatiaDrawText note;
-    note.kind = 0;
-    note.x = 5;
-    note.y = 5;
-    note.font = 1;
-    note.pieces = {{1, "NOTE TEXT"}};
-    m.entities.push_back(catia_draw_text(note, m.form, 1));
-    m.misc_entities.push_back(catia_drafting_standard(CatiaDraftingStandard{}, m.form));
-    return m;
-}
 
 std::vector<std::string> note_properties(const jtread::PmiGenericEntity& e, const std::string& key) {
     std::vector<std::string> out;
@@ -74,7 +45,7 @@ NoteRun translate_drafted_note(const std::string& name, const std::vector<std::s
         out.problem = "no program " + program;
         return out;
     }
-    if (!save_catia_file(dir + "/drafted.model", write_catia_model(drafted_note_model()))) {
+    if (!save_catia_file(dir + "/drafted.model", write_catia_model(distance_and_note_model()))) {
         out.problem = "model not written";
         return out;
     }

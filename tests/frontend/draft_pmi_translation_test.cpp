@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/config/config_test_support.h"
+#include "frontend/drafted_note_model.h"
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer_drafts.h"
 #include "support/catia_model_writer_drawing.h"
@@ -18,36 +19,6 @@
 namespace {
 
 using namespace program_run;
-
-CatiaWriterModel distance_and_note_model() {
-    CatiaWriterModel m;
-    CatiaWriterPlane p1;
-    p1.number = 1;
-    catia_set_planes(m, {p1});
-    CatiaWriterView front;
-    front.name = "FRONT";
-    front.plane = 1;
-    CatiaWriterDraft a;
-    a.name = "SHEET_A";
-    a.views = {front};
-    catia_add_draft(m, a);
-    CatiaClassicDimension d;
-    d.subtype = 16;
-    d.x = 10;
-    d.y = 20;
-    d.values = {40.0};
-    d.witness = {{1, 10.0}, {1, 10.0}};
-    m.entities.push_back(catia_classic_dimension(d, m.form, 1));
-    CatiaDrawText note;
-    note.kind = 0;
-    note.x = 5;
-    note.y = 5;
-    note.font = 1;
-    note.pieces = {{1, "NOTE TEXT"}};
-    m.entities.push_back(catia_draw_text(note, m.form, 1));
-    m.misc_entities.push_back(catia_drafting_standard(CatiaDraftingStandard{}, m.form));
-    return m;
-}
 
 size_t occurrences(const std::string& text, const std::string& what) {
     size_t n = 0;

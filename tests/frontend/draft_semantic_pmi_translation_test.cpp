@@ -21,17 +21,7 @@ namespace {
 using namespace program_run;
 
 CatiaWriterModel semantic_model() {
-    CatiaWriterModel m;
-    CatiaWriterPlane p1;
-    p1.number = 1;
-    catia_set_planes(m, {p1});
-    CatiaWriterView front;
-    front.name = "FRONT";
-    front.plane = 1;
-    CatiaWriterDraft a;
-    a.name = "SHEET_A";
-    a.views = {front};
-    catia_add_draft(m, a);
+    CatiaWriterModel m = catia_front_view_model();
     CatiaClassicDimension d;
     d.subtype = 16;
     d.x = 10;

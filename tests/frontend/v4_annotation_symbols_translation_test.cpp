@@ -43,17 +43,7 @@ CatiaAnnotation arrowed_distance() {
 }
 
 CatiaWriterModel arrowed_model() {
-    CatiaWriterModel m;
-    CatiaWriterPlane p1;
-    p1.number = 1;
-    catia_set_planes(m, {p1});
-    CatiaWriterView front;
-    front.name = "FRONT";
-    front.plane = 1;
-    CatiaWriterDraft a;
-    a.name = "SHEET_A";
-    a.views = {front};
-    catia_add_draft(m, a);
+    CatiaWriterModel m = catia_front_view_model();
     CatiaWriterEntity e = catia_annotation(arrowed_distance(), m.form);
     e.view = 1;
     m.entities.push_back(e);

@@ -45,17 +45,7 @@ CatiaAnnotation simple_text(const std::string& chars) {
 }
 
 CatiaWriterModel annotations_model() {
-    CatiaWriterModel m;
-    CatiaWriterPlane p1;
-    p1.number = 1;
-    catia_set_planes(m, {p1});
-    CatiaWriterView front;
-    front.name = "FRONT";
-    front.plane = 1;
-    CatiaWriterDraft a;
-    a.name = "SHEET_A";
-    a.views = {front};
-    catia_add_draft(m, a);
+    CatiaWriterModel m = catia_front_view_model();
     auto add = [&](const CatiaAnnotation& an) {
         CatiaWriterEntity e = catia_annotation(an, m.form);
         e.view = 1;

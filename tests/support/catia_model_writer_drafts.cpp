@@ -198,3 +198,18 @@ int catia_add_curve_visibility(CatiaWriterModel& model, int curve, const std::ve
     if (c.pointer_count >= 0 && c.pointer_count < 1) c.pointer_count = 1;   // pointer 1 is stored
     return index;
 }
+
+CatiaWriterModel catia_front_view_model() {
+    CatiaWriterModel m;
+    CatiaWriterPlane p1;
+    p1.number = 1;
+    catia_set_planes(m, {p1});
+    CatiaWriterView front;
+    front.name = "FRONT";
+    front.plane = 1;
+    CatiaWriterDraft a;
+    a.name = "SHEET_A";
+    a.views = {front};
+    catia_add_draft(m, a);
+    return m;
+}

@@ -86,6 +86,10 @@ struct CatiaWriterPlane {
 // list) and the root record's sub-record 9, room for the highest number.
 void catia_set_planes(CatiaWriterModel& model, const std::vector<CatiaWriterPlane>& planes);
 
+// A model holding background plane 1 and the draft "SHEET_A" whose one view
+// "FRONT" lies on that plane: the setting of most drawing tests.
+CatiaWriterModel catia_front_view_model();
+
 // One entry of a curve's per-view visibility table.
 struct CatiaWriterCurveView {
     int view = 1;
