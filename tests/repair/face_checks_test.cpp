@@ -408,6 +408,31 @@ TEST(FaceTolerances, SpikeStoresItsEdgeEdgeWidths) {
     EXPECT_TRUE(rows_of(&b.block, f.face, kFaceSelfIntersectKey).empty());
 }
 
+TEST(FaceTolerances, FacePassWidthsAgreeWithTheSingleChecks) {
+    // The face pass projects each sample onto both neighbours of an entry;
+    // its stored widths must be those of the single checks run one by one,
+    // and a second pass on the same face must store the same again.
+    FaceBlock b;
+    TestPlanarFace f = spike_face(&b.block);
+    std::vector<double> values;
+    ASSERT_EQ(check_face_tolerances(&b.block, f.face, 0.0001, 0.01, 0.0, nullptr, 0, values), 0);
+    const auto rows = rows_of(&b.block, f.face, kFaceEdgeEdgeWidthKey);
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), 5u);
+    for (int32_t k = 0; k < 5; ++k) {
+        double w = 0.02;
+        if (face_edge_edge_width(&b.block, f.face, k, 0.01, &w) != 0 || !(w < 0.01)) w = 0.02;
+        EXPECT_EQ(rows[0][static_cast<size_t>(k)], w) << "entry " << k;
+    }
+    FaceBlock again;
+    TestPlanarFace g = spike_face(&again.block);
+    ASSERT_EQ(check_face_tolerances(&again.block, g.face, 0.0001, 0.01, 0.0, nullptr, 0, values), 0);
+    ASSERT_EQ(check_face_tolerances(&again.block, g.face, 0.0001, 0.01, 0.0, nullptr, 0, values), 0);
+    const auto twice = rows_of(&again.block, g.face, kFaceEdgeEdgeWidthKey);
+    ASSERT_FALSE(twice.empty());
+    for (const auto& row : twice) EXPECT_EQ(row, rows[0]);
+}
+
 TEST(FaceTolerances, SliverToleranceZeroLeavesTheOtherChecksOn) {
     FaceBlock b;
     TestPlanarFace f = spike_face(&b.block);
