@@ -471,6 +471,7 @@ void stroke_block_text(const dimension2* d, int k, JtkPMIVisualEntity* dim) {
     Generic_Float_Buffer fbuf;
     stroker.createPolylines(sbuf, fbuf);
     std::vector<int> starts;
+    starts.reserve(sbuf.count);
     for (const ShortBufferNode* n = sbuf.head; n; n = n->next) starts.push_back(n->value);
     if (starts.size() < 2) return;
     double dx = block->origin.x - first->origin.x, dy = block->origin.y - first->origin.y;

@@ -196,7 +196,8 @@ int PMITessFrame_GCO::draw_glyph(const stroke_glyph& glyph, double* cursor, doub
         if (text_angle) angle = std::strtod(text_angle, nullptr);
         if (!std::isfinite(angle)) angle = 0.0;
     }
-    const double c = std::cos(angle), s = std::sin(angle);
+    // Only a rotated glyph needs the angle's cosine and sine.
+    const double c = rotate ? std::cos(angle) : 1.0, s = rotate ? std::sin(angle) : 0.0;
 
     const int32_t base = stroke_last_boundary(sbuf);
     for (int32_t i = 1; i < glyph.nends; ++i) sbuf.append(static_cast<int16_t>(base + glyph.end(i)));

@@ -200,11 +200,70 @@ void Generic_Int_List::clear() { free_all_nodes(*this); }
 
 Generic_Short_Buffer::Generic_Short_Buffer() : count(0), head(nullptr), tail(nullptr) {}
 
-Generic_Short_Buffer::~Generic_Short_Buffer() { free_all_nodes(*this); }
+namespace {
+
+// Released short-buffer nodes kept for the next buffers of the same thread:
+// the stroking writers make and drop a buffer of a few hundred nodes per
+// text, and taking the nodes back from here spares a malloc and a free per
+// value. Each node stays its own malloc block, so a node may be released on
+// any thread; at most kKeptLimit are kept, the rest are freed. What is kept
+// is freed when the thread ends; buffers released after that (statics
+// destroyed late) free their nodes directly.
+constexpr uint32_t kKeptLimit = 65536;
+thread_local ShortBufferNode* kept_nodes = nullptr;  // chain of kept nodes
+thread_local uint32_t kept_count = 0;                // nodes kept
+thread_local bool pool_closed = false;               // the thread's pool is gone
+
+struct ShortNodePoolCloser {
+    bool armed = false;  // set once a node was kept
+    ~ShortNodePoolCloser() {
+        pool_closed = true;
+        while (kept_nodes) {
+            ShortBufferNode* next = kept_nodes->next;
+            std::free(kept_nodes);
+            kept_nodes = next;
+        }
+        kept_count = 0;
+    }
+};
+thread_local ShortNodePoolCloser pool_closer;
+
+void release_short_node(ShortBufferNode* node) {
+    if (pool_closed || kept_count >= kKeptLimit) {
+        std::free(node);
+        return;
+    }
+    pool_closer.armed = true;  // makes sure the closer runs at thread end
+    node->next = kept_nodes;
+    kept_nodes = node;
+    ++kept_count;
+}
+
+ShortBufferNode* take_short_node() {
+    ShortBufferNode* node = kept_nodes;
+    if (!node) return static_cast<ShortBufferNode*>(std::malloc(sizeof(ShortBufferNode)));
+    kept_nodes = node->next;
+    --kept_count;
+    return node;
+}
+
+}  // namespace
+
+Generic_Short_Buffer::~Generic_Short_Buffer() {
+    ShortBufferNode* node = head;
+    while (node) {
+        ShortBufferNode* next = node->next;
+        release_short_node(node);
+        node = next;
+    }
+    count = 0;
+    head = nullptr;
+    tail = nullptr;
+}
 
 int Generic_Short_Buffer::append(int16_t value) {
     if (count == UINT16_MAX) return 0;   // the 16-bit count is full
-    ShortBufferNode* node = static_cast<ShortBufferNode*>(std::malloc(sizeof(ShortBufferNode)));
+    ShortBufferNode* node = take_short_node();
     if (!node) return 0;
     node->value = value;
     link_at_tail(*this, node);

@@ -2,6 +2,7 @@
 #include "platform/jtk/jt_pmi_segment.h"
 
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -271,15 +272,23 @@ struct Property {
   uint32_t hidden;
 };
 
-std::string numbersText(const std::vector<double>& numbers, const char* format) {
+std::string numbersText(const double* numbers, size_t count, const char* format) {
   std::string s;
   char buf[64];
-  for (size_t i = 0; i < numbers.size(); ++i) {
+  for (size_t i = 0; i < count; ++i) {
     std::snprintf(buf, sizeof buf, format, numbers[i]);
     if (i > 0) s += ",";
     s += buf;
   }
   return s;
+}
+
+// A setting's property key: its name without the prefix, when the name is
+// longer than the prefix and begins with it.
+std::string settingKey(const JtkPMISettingName& name, const char* prefix) {
+  const size_t n = std::strlen(prefix);
+  const char* text = name.c_str();
+  return std::strlen(text) > n && std::strncmp(text, prefix, n) == 0 ? std::string(text + n) : std::string(text);
 }
 
 // ---- outline settings ----
@@ -289,8 +298,8 @@ std::string numbersText(const std::vector<double>& numbers, const char* format) 
 void outlineSettingProperties(const JtkPMIAnnotationOutline* o, const std::string& prefix,
                               std::vector<Property>& props) {
   for (const JtkPMISetting& s : o->settings()) {
-    const std::string key = s.name.size() > 3 && s.name.compare(0, 3, "set") == 0 ? s.name.substr(3) : s.name;
-    std::string value = numbersText(s.numbers, "%.9g");
+    const std::string key = settingKey(s.name, "set");
+    std::string value = numbersText(s.numbers.data(), s.numbers.size(), "%.9g");
     if (!s.text.empty()) value += value.empty() ? s.text : "," + s.text;
     props.push_back(Property{prefix + "." + key, value, 1});
   }
@@ -306,14 +315,14 @@ void propertiesOf(const JtkPMIEntity* e, std::vector<Property>& props) {
   const bool section = dynamic_cast<const JtkPMISection*>(e) != nullptr;
   if (section) {
     const auto* s = static_cast<const JtkPMISection*>(e);
-    props.push_back(Property{"CLIP_NORMAL", numbersText({s->getNormal()[0], s->getNormal()[1], s->getNormal()[2]}, "%lf"), 0});
+    props.push_back(Property{"CLIP_NORMAL", numbersText(s->getNormal(), 3, "%lf"), 0});
     props.push_back(
-        Property{"CLIP_POSITION", numbersText({s->getPosition()[0], s->getPosition()[1], s->getPosition()[2]}, "%lf"), 0});
+        Property{"CLIP_POSITION", numbersText(s->getPosition(), 3, "%lf"), 0});
   }
   for (const JtkPMISetting& s : e->settings()) {
     if (section && (s.name == "setPosition" || s.name == "setNormal")) continue;
-    std::string key = s.name.size() > 3 && s.name.compare(0, 3, "set") == 0 ? s.name.substr(3) : s.name;
-    std::string value = numbersText(s.numbers, "%.9g");
+    std::string key = settingKey(s.name, "set");
+    std::string value = numbersText(s.numbers.data(), s.numbers.size(), "%.9g");
     if (!s.text.empty()) value += value.empty() ? s.text : "," + s.text;
     props.push_back(Property{key, value, 1});
   }
@@ -337,8 +346,10 @@ void propertiesOf(const JtkPMIEntity* e, std::vector<Property>& props) {
       const JtkPMIText* t = (*semantic)[i];
       std::string prefix = "Text" + std::to_string(i);
       if (!t->getName().isEmpty()) props.push_back(Property{prefix + ".Name", t->getName().str(), 1});
-      if (t->getTextHeight() != 0.0)
-        props.push_back(Property{prefix + ".TextHeight", numbersText({t->getTextHeight()}, "%.9g"), 1});
+      if (t->getTextHeight() != 0.0) {
+        const double height = t->getTextHeight();
+        props.push_back(Property{prefix + ".TextHeight", numbersText(&height, 1, "%.9g"), 1});
+      }
       for (size_t j = 0; j < t->itemFormats().size(); ++j)
         if (t->itemFormats()[j] != 0)
           props.push_back(Property{prefix + ".Item" + std::to_string(j) + ".Format", std::to_string(t->itemFormats()[j]), 1});
@@ -350,8 +361,8 @@ void propertiesOf(const JtkPMIEntity* e, std::vector<Property>& props) {
       // Item styles: "Text<i>.Item<j>.<setting>" (the setter's name without "set").
       for (const auto& item : t->itemSettings()) {
         const JtkPMISetting& st = item.second;
-        std::string key = st.name.size() > 7 && st.name.compare(0, 7, "setItem") == 0 ? st.name.substr(7) : st.name;
-        std::string value = numbersText(st.numbers, "%.9g");
+        std::string key = settingKey(st.name, "setItem");
+        std::string value = numbersText(st.numbers.data(), st.numbers.size(), "%.9g");
         if (!st.text.empty()) value += value.empty() ? st.text : "," + st.text;
         props.push_back(Property{prefix + ".Item" + std::to_string(item.first) + "." + key, value, 1});
       }

@@ -12,16 +12,17 @@ void JtkPMIReference::clear() {
   clearLinks();
 }
 
-int JtkPMIEntity::record(const char* name, std::vector<double> numbers, const JtkString& text,
+int JtkPMIEntity::record(const char* name, std::initializer_list<double> numbers, const JtkString& text,
                          JtkPMIPropertyVisibility vis) {
+  if (numbers.size() > JtkPMINumbers::kCapacity) return 0;
   // An entity takes a few dozen settings: grow in one step at the first.
-  if (settings_.empty()) settings_.reserve(16);
-  JtkPMISetting s;
-  s.name = name ? name : "";
-  s.numbers = std::move(numbers);
-  s.text = text.str();
+  if (settings_.empty()) settings_.reserve(48);
+  settings_.emplace_back();
+  JtkPMISetting& s = settings_.back();
+  s.name = JtkPMISettingName(name);
+  s.numbers = JtkPMINumbers(numbers);
+  if (!text.isEmpty()) s.text = text.str();
   s.visibility = vis;
-  settings_.push_back(std::move(s));
   return 1;
 }
 

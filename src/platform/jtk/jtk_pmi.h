@@ -14,8 +14,12 @@
 #ifndef KW_PLATFORM_JTK_JTK_PMI_H
 #define KW_PLATFORM_JTK_JTK_PMI_H
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,10 +46,76 @@ class JtkPMIReference : public JtkReference {
   int entityType_ = -1;  // entity type, -1 when none
 };
 
+// The name of a setting: the setter's own static name, kept as a pointer
+// (never copied). Reads as a std::string where one is wanted.
+class JtkPMISettingName {
+ public:
+  JtkPMISettingName() = default;
+  JtkPMISettingName(const char* name) : name_(name ? name : "") {}  // NOLINT: names are static literals
+  const char* c_str() const { return name_; }
+  size_t size() const { return std::strlen(name_); }
+  bool empty() const { return name_[0] == '\0'; }
+  // True when the name begins with prefix.
+  bool startsWith(const char* prefix) const { return std::strncmp(name_, prefix, std::strlen(prefix)) == 0; }
+  std::string str() const { return std::string(name_); }
+  operator std::string() const { return std::string(name_); }  // NOLINT: read as a string key
+  friend bool operator==(const JtkPMISettingName& a, const char* b) { return std::strcmp(a.name_, b ? b : "") == 0; }
+  friend bool operator==(const char* a, const JtkPMISettingName& b) { return b == a; }
+  friend bool operator==(const JtkPMISettingName& a, const std::string& b) { return b == a.name_; }
+  friend bool operator==(const std::string& a, const JtkPMISettingName& b) { return a == b.name_; }
+  friend bool operator==(const JtkPMISettingName& a, const JtkPMISettingName& b) { return std::strcmp(a.name_, b.name_) == 0; }
+  friend bool operator!=(const JtkPMISettingName& a, const char* b) { return !(a == b); }
+  friend bool operator!=(const JtkPMISettingName& a, const std::string& b) { return !(a == b); }
+  friend std::ostream& operator<<(std::ostream& os, const JtkPMISettingName& n) { return os << n.name_; }
+
+ private:
+  const char* name_ = "";  // static setter name
+};
+
+// The numeric arguments of a setting, kept inline: no setter passes more
+// than kCapacity numbers. Reads as a std::vector<double> where one is wanted
+// and compares with one element by element.
+class JtkPMINumbers {
+ public:
+  static constexpr size_t kCapacity = 4;
+  using value_type = double;
+  using const_iterator = const double*;
+  using iterator = const double*;
+  JtkPMINumbers() = default;
+  // The first kCapacity numbers of the list (the store refuses longer lists).
+  JtkPMINumbers(std::initializer_list<double> numbers) {  // NOLINT: built from a setter's braces
+    for (double v : numbers) {
+      if (count_ == kCapacity) break;
+      values_[count_++] = v;
+    }
+  }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  double operator[](size_t i) const { return values_[i]; }
+  const double* data() const { return values_; }
+  const double* begin() const { return values_; }
+  const double* end() const { return values_ + count_; }
+  std::vector<double> vec() const { return std::vector<double>(begin(), end()); }
+  operator std::vector<double>() const { return vec(); }  // NOLINT: read as a vector
+  friend bool operator==(const JtkPMINumbers& a, const std::vector<double>& b) {
+    return a.count_ == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+  friend bool operator==(const std::vector<double>& a, const JtkPMINumbers& b) { return b == a; }
+  friend bool operator==(const JtkPMINumbers& a, const JtkPMINumbers& b) {
+    return a.count_ == b.count_ && std::equal(a.begin(), a.end(), b.begin());
+  }
+  friend bool operator!=(const JtkPMINumbers& a, const std::vector<double>& b) { return !(a == b); }
+  friend bool operator!=(const std::vector<double>& a, const JtkPMINumbers& b) { return !(b == a); }
+
+ private:
+  double values_[kCapacity] = {0, 0, 0, 0};  // the numbers in order
+  size_t count_ = 0;                          // numbers held
+};
+
 // One kind-specific setting as the writer gave it.
 struct JtkPMISetting {
-  std::string name;              // name of the setter
-  std::vector<double> numbers;   // numeric arguments
+  JtkPMISettingName name;        // name of the setter (its static text)
+  JtkPMINumbers numbers;         // numeric arguments
   std::string text;              // text argument, empty when none
   int visibility = 0;            // the trailing JtkPMIPropertyVisibility
 };
@@ -63,8 +133,10 @@ class JtkPMIEntity : public JtkEntity {
   // not made here.
   int validate() const { return id_ >= 0 ? 1 : 0; }
   int numProperties() const { return static_cast<int>(attrs_.size()); }
-  // Records a kind-specific setting; returns 1.
-  int record(const char* name, std::vector<double> numbers, const JtkString& text = JtkString(),
+  // Records a kind-specific setting under the setter's static name (kept,
+  // not copied); returns 1, or 0 when given more than
+  // JtkPMINumbers::kCapacity numbers.
+  int record(const char* name, std::initializer_list<double> numbers, const JtkString& text = JtkString(),
              JtkPMIPropertyVisibility vis = 0);
   const std::vector<JtkPMISetting>& settings() const { return settings_; }
   // Named text properties (JtkPMIGenericEntity::addAttrProperty).
@@ -202,8 +274,9 @@ class JtkPMIAnnotationOutline : public JtkEntity {
   // ---- end of the semantic outline settings ----
 
  private:
-  int keep(const char* name, std::vector<double> numbers, const std::string& text, JtkPMIPropertyVisibility vis) {
-    settings_.push_back(JtkPMISetting{name, std::move(numbers), text, vis});
+  int keep(const char* name, std::initializer_list<double> numbers, const std::string& text, JtkPMIPropertyVisibility vis) {
+    if (numbers.size() > JtkPMINumbers::kCapacity) return 0;
+    settings_.push_back(JtkPMISetting{name, numbers, text, vis});
     return 1;
   }
   int type_ = 0;  // outline (frame) type
@@ -248,9 +321,9 @@ class JtkPMIText : public JtkEntity {
   // ---- end of the semantic item styles ----
 
  private:
-  int keepItem(const char* name, int item, std::vector<double> numbers, const std::string& text = std::string()) {
-    if (item < 0 || item >= numItems()) return 0;
-    itemSettings_.emplace_back(item, JtkPMISetting{name, std::move(numbers), text, 0});
+  int keepItem(const char* name, int item, std::initializer_list<double> numbers, const std::string& text = std::string()) {
+    if (item < 0 || item >= numItems() || numbers.size() > JtkPMINumbers::kCapacity) return 0;
+    itemSettings_.emplace_back(item, JtkPMISetting{name, numbers, text, 0});
     return 1;
   }
   std::vector<std::pair<int, JtkPMISetting>> itemSettings_;  // item, setting

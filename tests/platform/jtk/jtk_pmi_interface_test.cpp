@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,41 @@ TEST_F(JtkPmiInterfaceTest, PartRelationshipsAndUserAttributes) {
   EXPECT_EQ(1, JtkString::isUTF8Encoded("abc"));
   s.clear();
   EXPECT_EQ(1, s.isEmpty());
+}
+
+TEST_F(JtkPmiInterfaceTest, SettingsKeepTheSetterNameAndTheirNumbersInOrder) {
+  JtkPart* part = JtkEntityFactory::createPart("p");
+  auto* dim = dynamic_cast<JtkPMIDimension*>(JtkEntityFactory::createPMI(124, part));
+  ASSERT_NE(dim, nullptr);
+  EXPECT_EQ(1, dim->setType(3, 1));
+  EXPECT_EQ(1, dim->setLeaderDotDiameter(1, 0.25));
+  EXPECT_EQ(1, dim->setStandard(2));
+  EXPECT_EQ(1, dim->record("setFour", {1.0, -2.5, 3.0, 4.0}, JtkString("t"), 1));
+  // More numbers than a setting holds are refused, nothing kept.
+  EXPECT_EQ(0, dim->record("setFive", {1.0, 2.0, 3.0, 4.0, 5.0}));
+  const std::vector<JtkPMISetting>& s = dim->settings();
+  ASSERT_EQ(s.size(), 4u);
+  EXPECT_EQ(s[0].name, std::string("setType"));
+  EXPECT_EQ(s[0].numbers, std::vector<double>{3.0});
+  EXPECT_EQ(s[0].visibility, 1);
+  EXPECT_TRUE(s[0].text.empty());
+  EXPECT_EQ(s[1].name, "setLeaderDotDiameter");
+  EXPECT_EQ(s[1].numbers, (std::vector<double>{1.0, 0.25}));
+  EXPECT_NE(s[1].numbers, (std::vector<double>{1.0}));
+  EXPECT_NE(s[1].numbers, (std::vector<double>{1.0, 0.5}));
+  EXPECT_EQ(s[2].numbers.size(), 1u);
+  EXPECT_EQ(s[2].numbers[0], 2.0);
+  EXPECT_EQ(s[3].name.str(), "setFour");
+  EXPECT_EQ(std::vector<double>(s[3].numbers), (std::vector<double>{1.0, -2.5, 3.0, 4.0}));
+  EXPECT_EQ(s[3].text, "t");
+  // The name reads as a string key.
+  std::map<std::string, std::vector<double>> seen;
+  for (const JtkPMISetting& x : s) seen[x.name] = x.numbers;
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen["setLeaderDotDiameter"], (std::vector<double>{1.0, 0.25}));
+  EXPECT_EQ(seen.count("setFive"), 0u);
+  EXPECT_FALSE(s[0].name == "setTyp");
+  EXPECT_FALSE(s[0].name == std::string("setTypes"));
 }
 
 }  // namespace
