@@ -116,4 +116,60 @@ TEST_F(SrevFixtureOcct, ARoundedBoxWithMovedCornerSpheresMeetsWithinTheGapTolera
     EXPECT_LT(after, 1e-6);
 }
 
+TEST_F(SrevFixtureOcct, AShaftWithAMovedTorusGrooveMeetsWithinTheGapTolerance) {
+    const FixtureSolid f = append_grooved_shaft(&block_, 10, 10, 3, 7, 4);
+    const int32_t outer = f.solid.surfaces[3], groove = f.solid.surfaces[4], inner = f.solid.surfaces[5];
+    // The groove floor's axis moved and its centre circle widened.
+    perturb({groove}, -1, 0.0005, 0.0003, 0.0);
+    static_cast<gco_conic*>(srev(groove)->generator->object)->vertex.x += 0.0003;
+    const std::vector<double> inner_axis(srev(inner)->axis->sections[0].points,
+                                         srev(inner)->axis->sections[0].points + 6);
+    ASSERT_GE(build_gap_tables(&block_, f.solid.solid, &tables_), -2);
+    EXPECT_GT(largest_occt_gap(), 1e-4);
+    EXPECT_EQ(solve_all(1e-6, 1e-3), 0);
+    for (int32_t m : failed_) ADD_FAILURE() << "set " << m << " failed";
+    const double after = largest_occt_gap();
+    ASSERT_GE(after, 0);
+    EXPECT_LT(after, 1e-6);
+    // The floor's axis is the walls' again, and no surface moved after its
+    // own solve.
+    const double* la = srev(outer)->axis->sections[0].points;
+    EXPECT_EQ(std::vector<double>(srev(inner)->axis->sections[0].points,
+                                  srev(inner)->axis->sections[0].points + 6),
+              inner_axis);
+    const double* A = srev(groove)->axis->sections[0].points;
+    for (int k = 0; k < 2; ++k) {
+        const double* P = A + 3 * k;
+        const double d[3] = {la[3] - la[0], la[4] - la[1], la[5] - la[2]};
+        const double w[3] = {P[0] - la[0], P[1] - la[1], P[2] - la[2]};
+        const double c[3] = {d[1] * w[2] - d[2] * w[1], d[2] * w[0] - d[0] * w[2], d[0] * w[1] - d[1] * w[0]};
+        const double dist =
+            std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        EXPECT_LT(dist, 1e-9) << "axis point " << k;
+    }
+    for (const auto& [id, axis] : axis_after_own_solve_) {
+        const double* B = srev(id)->axis->sections[0].points;
+        EXPECT_EQ(std::vector<double>(B, B + 6), axis) << "surface " << id;
+    }
+}
+
+// Walls no longer coaxial (the inner one tilted, moved and widened) leave
+// no floor that meets both: its solve must fail and leave the floor as it
+// was, not move it far off and report success. Disabled until the fillet
+// block solve refuses member lines that are near parallel but apart.
+TEST_F(SrevFixtureOcct, DISABLED_AGrooveBetweenWallsNoLongerCoaxialIsLeftAlone) {
+    const FixtureSolid f = append_grooved_shaft(&block_, 10, 10, 3, 7, 4);
+    const int32_t groove = f.solid.surfaces[4], inner = f.solid.surfaces[5];
+    perturb({inner}, -1, -0.0003, 0.0005, 0.0003);
+    ASSERT_GE(build_gap_tables(&block_, f.solid.solid, &tables_), -2);
+    const gco_srevolution* s = srev(groove);
+    const std::vector<double> axis(s->axis->sections[0].points, s->axis->sections[0].points + 6);
+    const gco_conic arc = *static_cast<const gco_conic*>(s->generator->object);
+    EXPECT_NE(solve_all(1e-6, 1e-3), 0);
+    EXPECT_EQ(std::vector<double>(s->axis->sections[0].points, s->axis->sections[0].points + 6), axis);
+    const gco_conic* now = static_cast<const gco_conic*>(s->generator->object);
+    EXPECT_EQ(now->vertex.x, arc.vertex.x);
+    EXPECT_EQ(now->vertex.z, arc.vertex.z);
+}
+
 }  // namespace srev_fixture_occt_tests

@@ -147,6 +147,50 @@ FixtureSolid append_boss_plate(gco_block* block, double p, double t, double b, d
     return out;
 }
 
+FixtureSolid append_grooved_shaft(gco_block* block, double rs, double l, double r1, double r2, double d) {
+    ensure_slot_zero(block);
+    const double c = 0.5 * (r1 + r2), rg = 0.5 * (r2 - r1), z0 = l - d;
+    // Vertices at angle 0: 0 and 1 on the shaft's bottom and top rims, 2
+    // and 3 at the top and foot of the groove's outer wall, 4 and 5 at the
+    // foot and top of its inner wall.
+    const std::vector<GapPoint> v = {{rs, 0, 0}, {rs, 0, l}, {r2, 0, l}, {r2, 0, z0}, {r1, 0, z0}, {r1, 0, l}};
+    auto line = [&](int i, int j) { return GapEdge{append_gap_line(block, v[i], v[j]), i, j}; };
+    auto circle = [&](double radius, double z, int k) {
+        return GapEdge{append_gap_arc(block, {0, 0, z}, {1, 0, 0}, {0, 1, 0}, radius, 0, 2 * kPi), k, k};
+    };
+    std::vector<GapEdge> e = {circle(rs, 0, 0), circle(rs, l, 1), circle(r2, l, 2),  // 1-3
+                              circle(r2, z0, 3), circle(r1, z0, 4), circle(r1, l, 5),  // 4-6
+                              line(0, 1), line(3, 2)};                                 // 7-8 seams
+    // 9: the groove's seam, the half circle from the outer wall's foot down
+    // and over to the inner wall's (x = c + rg cos a, z = z0 - rg sin a).
+    e.push_back({append_gap_arc(block, {c, 0, z0}, {1, 0, 0}, {0, 0, -1}, rg, 0, kPi), 3, 4});
+    e.push_back(line(4, 5));  // 10 seam
+    const int32_t bottom = append_gap_plane(block, {0, 0, 0}, {0, 1, 0}, {1, 0, 0});
+    const int32_t side = append_test_entity(
+        block, GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 1}, {rs, 0, 0}, {rs, 0, l}, 0, 2 * kPi));
+    const int32_t top = append_gap_plane(block, {0, 0, l}, {1, 0, 0}, {0, 1, 0});
+    const int32_t outer = append_test_entity(
+        block, GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 1}, {r2, 0, z0}, {r2, 0, l}, 0, 2 * kPi));
+    const int32_t groove = append_test_entity(
+        block, GCO_SREVOLUTION,
+        make_arc_srev({0, 0, 0}, {0, 0, 1}, make_test_arc({c, 0, z0}, {1, 0, 0}, {0, 0, -1}, rg, 0, kPi), 0, 2 * kPi));
+    const int32_t inner = append_test_entity(
+        block, GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 1}, {r1, 0, z0}, {r1, 0, l}, 0, 2 * kPi));
+    const int32_t pin = append_gap_plane(block, {0, 0, l}, {1, 0, 0}, {0, 1, 0});
+    // Loops run counter-clockwise seen from outside the material.
+    const std::vector<LoopFace> faces = {{bottom, {{-1}}},
+                                         {side, {{1, 7, -2, -7}}},
+                                         {top, {{2}, {-3}}},
+                                         {outer, {{8, 3, -8, -4}}},
+                                         {groove, {{4, 9, -5, -9}}},
+                                         {inner, {{5, 10, -6, -10}}},
+                                         {pin, {{6}}}};
+    FixtureSolid out;
+    out.solid = append_loop_solid(block, v, e, faces);
+    out.tangent_edges = edge_ids(out.solid, {4, 5});
+    return out;
+}
+
 FixtureSolid append_rounded_box(gco_block* block, double l, double r) {
     ensure_slot_zero(block);
     const double c = l - r;

@@ -41,6 +41,16 @@ TestSolid append_loop_solid(gco_block* block, const std::vector<GapPoint>& point
 // edges: the ring's two circles.
 FixtureSolid append_boss_plate(gco_block* block, double p, double t, double b, double h, double rf);
 
+// A round shaft of radius rs about the z axis from z = 0 to z = l with a
+// ring groove of depth d in its top face between radii r1 and r2 (r1 < r2
+// < rs): the groove's walls are cylinders, its floor a half torus (a
+// surface of revolution of a half circle of radius (r2 - r1) / 2) tangent
+// to both. Surfaces of revolution with a seam at angle 0. Faces: bottom
+// cap, shaft side, top ring (with the groove's hole), groove outer wall,
+// groove floor, groove inner wall, the top disc inside the groove. The
+// tangent edges: the floor's two circles.
+FixtureSolid append_grooved_shaft(gco_block* block, double rs, double l, double r1, double r2, double d);
+
 // A box [-l, l]^3 with all twelve edges rounded with radius r (r < l): six
 // planes, twelve quarter cylinders and eight sphere octants (surfaces of
 // revolution about lines along z, their poles on the top and bottom
